@@ -1,0 +1,57 @@
+# Two commands set everything up on a fresh Debian 12 machine:
+#   make run    install what is missing, build, pack the sample data, start the game
+#   make test   install what is missing, build, run every test (also under sanitizers)
+
+BUILD      ?= build
+ASAN_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
+JOBS       ?= $(shell nproc)
+SUDO       := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
+CMAKE_ARGS ?=
+WERROR     ?= $(if $(CI),ON,OFF)
+
+PACKAGES := build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev \
+	libgtest-dev libgmock-dev libbenchmark-dev libsdl2-dev libfreetype-dev libfontconfig-dev \
+	libstb-dev libavformat-dev libavcodec-dev libswscale-dev libavutil-dev \
+	libpugixml-dev libpixman-1-dev fonts-liberation fonts-dejavu-core xvfb xauth
+
+.PHONY: all run test deps build unit-test sanitize-test bench clean
+
+all: build
+
+deps:
+	@missing=$$(for p in $(PACKAGES); do \
+		dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; \
+	done); \
+	if [ -n "$$missing" ]; then \
+		echo "Installing:" $$missing; \
+		$(SUDO) apt-get update && \
+		$(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $$missing; \
+	fi
+
+$(BUILD)/build.ninja: | deps
+	cmake -S . -B $(BUILD) -G Ninja -DZELVO_WERROR=$(WERROR) -DZELVO_BENCHMARKS=ON $(CMAKE_ARGS)
+
+build: deps $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	cmake --build $(BUILD) --target rundir
+	cd $(BUILD)/run && ./brevlund
+
+unit-test: build
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+sanitize-test: deps
+	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZELVO_SANITIZE=ON \
+		-DZELVO_WERROR=$(WERROR) $(CMAKE_ARGS)
+	cmake --build $(ASAN_BUILD) -j $(JOBS)
+	ASAN_OPTIONS=detect_leaks=1 ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) -L unit
+
+test: unit-test sanitize-test
+
+bench: build
+	cmake --build $(BUILD) --target benchmarks
+
+clean:
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

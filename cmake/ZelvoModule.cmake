@@ -1,0 +1,70 @@
+# Helpers shared by every module's CMakeLists.txt.
+
+# Compiler warnings, one place for the whole tree.
+function(zelvo_warnings target)
+  target_compile_options(${target} PRIVATE
+    -Wall -Wextra -Wshadow=local -Wnon-virtual-dtor -Wcast-qual -Wformat=2
+    -Wimplicit-fallthrough -Wmissing-declarations)
+  if(ZELVO_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+endfunction()
+
+function(zelvo_sanitize target)
+  if(ZELVO_SANITIZE)
+    target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer
+      -fno-sanitize-recover=undefined)
+    target_link_options(${target} PRIVATE -fsanitize=address,undefined)
+  endif()
+endfunction()
+
+# zelvo_module(<name> [FOLDER <dir>] [DEPENDS <targets...>] [PRIVATE_DEPENDS <targets...>])
+# One static library from the .cpp files of one folder (not its subfolders).
+# Headers are included by module path from the source root: <core/XMLNode.h>.
+function(zelvo_module name)
+  cmake_parse_arguments(ARG "" "FOLDER" "DEPENDS;PRIVATE_DEPENDS;EXTRA_SOURCES" ${ARGN})
+  if(NOT ARG_FOLDER)
+    set(ARG_FOLDER ${CMAKE_CURRENT_SOURCE_DIR})
+  endif()
+  file(GLOB sources CONFIGURE_DEPENDS ${ARG_FOLDER}/*.cpp)
+  list(APPEND sources ${ARG_EXTRA_SOURCES})
+  if(NOT sources)
+    # A module whose code so far lives in headers only.
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} INTERFACE ${ARG_DEPENDS})
+    return()
+  endif()
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPENDS} PRIVATE ${ARG_PRIVATE_DEPENDS})
+  zelvo_warnings(${name})
+  zelvo_sanitize(${name})
+endfunction()
+
+# zelvo_tests(<module> [LIBS <targets...>])
+# One GoogleTest executable per module from tests/<module>/*.cpp. Tests run
+# headless on the null backend, each with a timeout, in a scratch folder of
+# their own under the build tree.
+function(zelvo_tests module)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  string(REPLACE "/" "_" target "${module}")
+  set(target "${target}_tests")
+  file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${module}/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${target} ${sources})
+  target_link_libraries(${target} PRIVATE ${ARG_LIBS} test_support GTest::gmock GTest::gtest_main)
+  zelvo_warnings(${target})
+  zelvo_sanitize(${target})
+  set(workdir ${CMAKE_BINARY_DIR}/testrun/${target})
+  file(MAKE_DIRECTORY ${workdir})
+  target_compile_definitions(${target} PRIVATE
+    ZELVO_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/${module}/data"
+    ZELVO_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  gtest_discover_tests(${target}
+    WORKING_DIRECTORY ${workdir}
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES LABELS unit TIMEOUT 120 ENVIRONMENT "ZELVO_BACKEND=null;XDG_DATA_HOME=${workdir}/xdg;HOME=${workdir}/home")
+endfunction()

@@ -1,0 +1,119 @@
+#pragma once
+// The one seam between the platform layer and the operating system.
+//
+// A backend opens windows, shows frames, lists display modes, shows message
+// boxes and reports what happened (keys, buttons, motion, focus, close,
+// display changes) by pushing events into an EventSink that the layer above
+// installs. Portable layer code never polls the OS itself.
+//
+// Two implementations exist: "sdl2" (a real window through SDL2) and "null"
+// (headless and deterministic, for tests). The backend is chosen on first
+// use from the environment variable ZELVO_BACKEND ("null" or "sdl2"); without
+// it, sdl2 is used when it can open a display, else null.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// Identifies a backend window; 0 is no window.
+using WindowId = std::uint32_t;
+
+struct WindowConfig {
+  std::string title;        // UTF-8
+  int x = 0;                // outer position on the desktop
+  int y = 0;
+  int width = 640;          // client size in pixels
+  int height = 480;
+  bool visible = true;
+  bool decorated = true;    // false: a borderless window
+  bool fullscreen = false;  // borderless, covering the desktop
+};
+
+struct DisplayMode {
+  int width = 0;
+  int height = 0;
+  int refreshRate = 0;      // hertz, 0 when unknown
+  int bitsPerPixel = 32;
+};
+
+struct DisplayRect {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+};
+
+// What happened. Keys are DirectInput scan codes (DIK_*), mapped from the
+// physical key position; mouse coordinates are client coordinates.
+struct BackendEvent {
+  enum class Kind {
+    CloseRequested,   // the user asked to close the window
+    FocusGained,
+    FocusLost,
+    KeyDown,          // key: scan code; repeats of the OS are not reported
+    KeyUp,
+    Text,             // text: one UTF-16 code unit per element
+    MouseMove,        // x, y
+    MouseButtonDown,  // button: 0 left, 1 right, 2 middle, 3.. extra; x, y
+    MouseButtonUp,
+    MouseWheel,       // wheel: steps, positive away from the user
+    WindowMoved,      // x, y: new outer position
+    WindowResized,    // x, y: new client size
+    DisplayChanged,   // the desktop mode changed
+  };
+  Kind kind = Kind::MouseMove;
+  WindowId window = 0;
+  int x = 0;
+  int y = 0;
+  int button = 0;
+  int key = 0;
+  int wheel = 0;
+  std::u16string text;
+};
+
+class EventSink {
+ public:
+  virtual ~EventSink() = default;
+  virtual void onBackendEvent(const BackendEvent& event) = 0;
+};
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+
+  virtual const char* name() const = 0;
+
+  // Windows.
+  virtual WindowId createWindow(const WindowConfig& config) = 0;  // 0 on failure
+  virtual void destroyWindow(WindowId window) = 0;  // unknown ids are ignored
+  virtual void configureWindow(WindowId window, const WindowConfig& config) = 0;
+  virtual void raiseWindow(WindowId window) = 0;
+  virtual void setCursorVisible(bool visible) = 0;
+
+  // Hands every pending event to the sink, in the order they happened.
+  virtual void pumpEvents(EventSink& sink) = 0;
+
+  // Display.
+  virtual std::vector<DisplayMode> displayModes() = 0;
+  virtual DisplayMode desktopMode() = 0;
+  virtual DisplayRect usableArea() = 0;  // the desktop without task bars
+
+  // Shows a finished frame: 32-bit pixels 0xAARRGGBB, rows `pitch` bytes apart.
+  virtual void present(WindowId window, const std::uint32_t* pixels, int width, int height,
+                       int pitch) = 0;
+
+  // Shows a message box and returns once it is closed. Never blocks headless.
+  virtual void messageBox(const std::string& caption, const std::string& text) = 0;
+};
+
+// The backend of this process, chosen on first use (see the top of this file).
+Backend& backend();
+
+// Replaces the backend of this process; tests use it to install a fresh null
+// backend. Returns the previous one.
+std::unique_ptr<Backend> replaceBackend(std::unique_ptr<Backend> next);
+
+}  // namespace platform
