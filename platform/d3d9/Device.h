@@ -1,0 +1,233 @@
+#pragma once
+// The device. Its methods are spread over several files by subject:
+//   Device.cpp          creation, lifetime, caps, the list of live resources
+//   DeviceResources.cpp Create... of textures, surfaces, buffers, declarations,
+//                       shaders, state blocks
+//   DeviceStates.cpp    Set/Get of states, transforms, viewport, bindings
+//   DeviceTargets.cpp   render targets, scenes, Clear and the surface copies
+//   DeviceDraw.cpp      the draw calls and the hand-over to the rasterizer
+//   DevicePresent.cpp   Present, loss, TestCooperativeLevel and Reset
+
+#include <array>
+#include <atomic>
+#include <map>
+#include <memory>
+#include <unordered_set>
+#include <vector>
+
+#include <platform/d3d9/Buffer.h>
+#include <platform/d3d9/DeviceState.h>
+#include <platform/d3d9/Direct3D9.h>
+#include <platform/d3d9/Rasterizer.h>
+#include <platform/d3d9/StateBlock.h>
+#include <platform/d3d9/Surface.h>
+#include <platform/d3d9/Texture.h>
+#include <platform/d3d9/VertexFetch.h>
+
+namespace platform::d3d9 {
+
+class Device final : public IDirect3DDevice9 {
+ public:
+  // Checks the parameters as Direct3D does, completes them (a back buffer
+  // count of 0 means 1, a size of 0 the window's client size, an unknown
+  // windowed format the desktop's) and makes the device with its back
+  // buffer and automatic depth buffer.
+  static HRESULT create(Direct3D9& d3d, HWND focusWindow, DWORD behaviorFlags,
+                        D3DPRESENT_PARAMETERS& parameters, Device** device);
+
+  static Device* from(IDirect3DDevice9* device) { return dynamic_cast<Device*>(device); }
+
+  // For the objects the device makes.
+  DeviceState& state() { return *state_; }
+  bool isRecording() const { return recording_ != nullptr; }
+  void registerResource(ResourceCore& resource) { resources_.insert(&resource); }
+  void unregisterResource(ResourceCore& resource) { resources_.erase(&resource); }
+
+  // Test hooks (DeviceTestHooks.h).
+  void loseDevice() { cooperation_ = Cooperation::Lost; }
+  void endDeviceLoss();
+  void failNextReset(HRESULT result) { failNextReset_ = result; }
+  void failNextCreation(HRESULT result) { failNextCreation_ = result; }
+  const Rasterizer& rasterizer() const { return rasterizer_; }
+
+  // IUnknown
+  HRESULT QueryInterface(REFIID riid, void** out) override;
+  ULONG AddRef() override;
+  ULONG Release() override;
+
+  // Device, loss and presentation
+  HRESULT TestCooperativeLevel() override;
+  HRESULT GetDirect3D(IDirect3D9** d3d) override;
+  HRESULT GetDeviceCaps(D3DCAPS9* caps) override;
+  HRESULT GetDisplayMode(UINT swapChain, D3DDISPLAYMODE* mode) override;
+  HRESULT GetCreationParameters(D3DDEVICE_CREATION_PARAMETERS* parameters) override;
+  HRESULT Reset(D3DPRESENT_PARAMETERS* parameters) override;
+  HRESULT Present(const RECT* sourceRect, const RECT* destRect, HWND destWindowOverride,
+                  const RGNDATA* dirtyRegion) override;
+  HRESULT GetBackBuffer(UINT swapChain, UINT index, D3DBACKBUFFER_TYPE type,
+                        IDirect3DSurface9** backBuffer) override;
+
+  // Resources
+  HRESULT CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format,
+                        D3DPOOL pool, IDirect3DTexture9** texture, HANDLE* shared) override;
+  HRESULT CreateVolumeTexture(UINT width, UINT height, UINT depth, UINT levels, DWORD usage,
+                              D3DFORMAT format, D3DPOOL pool, IDirect3DVolumeTexture9** texture,
+                              HANDLE* shared) override;
+  HRESULT CreateCubeTexture(UINT edge, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                            IDirect3DCubeTexture9** texture, HANDLE* shared) override;
+  HRESULT CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool,
+                             IDirect3DVertexBuffer9** buffer, HANDLE* shared) override;
+  HRESULT CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                            IDirect3DIndexBuffer9** buffer, HANDLE* shared) override;
+  HRESULT CreateRenderTarget(UINT width, UINT height, D3DFORMAT format,
+                             D3DMULTISAMPLE_TYPE multiSample, DWORD quality, BOOL lockable,
+                             IDirect3DSurface9** surface, HANDLE* shared) override;
+  HRESULT CreateDepthStencilSurface(UINT width, UINT height, D3DFORMAT format,
+                                    D3DMULTISAMPLE_TYPE multiSample, DWORD quality, BOOL discard,
+                                    IDirect3DSurface9** surface, HANDLE* shared) override;
+  HRESULT CreateOffscreenPlainSurface(UINT width, UINT height, D3DFORMAT format, D3DPOOL pool,
+                                      IDirect3DSurface9** surface, HANDLE* shared) override;
+  HRESULT CreateVertexDeclaration(const D3DVERTEXELEMENT9* elements,
+                                  IDirect3DVertexDeclaration9** declaration) override;
+  HRESULT CreateVertexShader(const DWORD* function, IDirect3DVertexShader9** shader) override;
+  HRESULT CreatePixelShader(const DWORD* function, IDirect3DPixelShader9** shader) override;
+  HRESULT CreateStateBlock(D3DSTATEBLOCKTYPE type, IDirect3DStateBlock9** block) override;
+  HRESULT BeginStateBlock() override;
+  HRESULT EndStateBlock(IDirect3DStateBlock9** block) override;
+
+  // Copies between surfaces
+  HRESULT UpdateSurface(IDirect3DSurface9* source, const RECT* sourceRect, IDirect3DSurface9* dest,
+                        const POINT* destPoint) override;
+  HRESULT UpdateTexture(IDirect3DBaseTexture9* source, IDirect3DBaseTexture9* dest) override;
+  HRESULT GetRenderTargetData(IDirect3DSurface9* renderTarget, IDirect3DSurface9* dest) override;
+  HRESULT StretchRect(IDirect3DSurface9* source, const RECT* sourceRect, IDirect3DSurface9* dest,
+                      const RECT* destRect, D3DTEXTUREFILTERTYPE filter) override;
+  HRESULT ColorFill(IDirect3DSurface9* surface, const RECT* rect, D3DCOLOR color) override;
+
+  // Targets and scenes
+  HRESULT SetRenderTarget(DWORD index, IDirect3DSurface9* target) override;
+  HRESULT GetRenderTarget(DWORD index, IDirect3DSurface9** target) override;
+  HRESULT SetDepthStencilSurface(IDirect3DSurface9* surface) override;
+  HRESULT GetDepthStencilSurface(IDirect3DSurface9** surface) override;
+  HRESULT BeginScene() override;
+  HRESULT EndScene() override;
+  HRESULT Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z,
+                DWORD stencil) override;
+
+  // States
+  HRESULT SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix) override;
+  HRESULT GetTransform(D3DTRANSFORMSTATETYPE state, D3DMATRIX* matrix) override;
+  HRESULT MultiplyTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix) override;
+  HRESULT SetViewport(const D3DVIEWPORT9* viewport) override;
+  HRESULT GetViewport(D3DVIEWPORT9* viewport) override;
+  HRESULT SetClipPlane(DWORD index, const float* plane) override;
+  HRESULT GetClipPlane(DWORD index, float* plane) override;
+  HRESULT SetRenderState(D3DRENDERSTATETYPE state, DWORD value) override;
+  HRESULT GetRenderState(D3DRENDERSTATETYPE state, DWORD* value) override;
+  HRESULT SetTexture(DWORD sampler, IDirect3DBaseTexture9* texture) override;
+  HRESULT GetTexture(DWORD sampler, IDirect3DBaseTexture9** texture) override;
+  HRESULT SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value) override;
+  HRESULT GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD* value) override;
+  HRESULT SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value) override;
+  HRESULT GetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD* value) override;
+  HRESULT SetScissorRect(const RECT* rect) override;
+  HRESULT GetScissorRect(RECT* rect) override;
+
+  // Vertex input and shaders
+  HRESULT SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offset,
+                          UINT stride) override;
+  HRESULT GetStreamSource(UINT stream, IDirect3DVertexBuffer9** buffer, UINT* offset,
+                          UINT* stride) override;
+  HRESULT SetStreamSourceFreq(UINT stream, UINT setting) override;
+  HRESULT GetStreamSourceFreq(UINT stream, UINT* setting) override;
+  HRESULT SetIndices(IDirect3DIndexBuffer9* indices) override;
+  HRESULT GetIndices(IDirect3DIndexBuffer9** indices) override;
+  HRESULT SetVertexDeclaration(IDirect3DVertexDeclaration9* declaration) override;
+  HRESULT GetVertexDeclaration(IDirect3DVertexDeclaration9** declaration) override;
+  HRESULT SetFVF(DWORD fvf) override;
+  HRESULT GetFVF(DWORD* fvf) override;
+  HRESULT SetVertexShader(IDirect3DVertexShader9* shader) override;
+  HRESULT GetVertexShader(IDirect3DVertexShader9** shader) override;
+  HRESULT SetPixelShader(IDirect3DPixelShader9* shader) override;
+  HRESULT GetPixelShader(IDirect3DPixelShader9** shader) override;
+  HRESULT SetVertexShaderConstantF(UINT start, const float* data, UINT count) override;
+  HRESULT GetVertexShaderConstantF(UINT start, float* data, UINT count) override;
+  HRESULT SetVertexShaderConstantI(UINT start, const int* data, UINT count) override;
+  HRESULT GetVertexShaderConstantI(UINT start, int* data, UINT count) override;
+  HRESULT SetVertexShaderConstantB(UINT start, const BOOL* data, UINT count) override;
+  HRESULT GetVertexShaderConstantB(UINT start, BOOL* data, UINT count) override;
+  HRESULT SetPixelShaderConstantF(UINT start, const float* data, UINT count) override;
+  HRESULT GetPixelShaderConstantF(UINT start, float* data, UINT count) override;
+  HRESULT SetPixelShaderConstantI(UINT start, const int* data, UINT count) override;
+  HRESULT GetPixelShaderConstantI(UINT start, int* data, UINT count) override;
+  HRESULT SetPixelShaderConstantB(UINT start, const BOOL* data, UINT count) override;
+  HRESULT GetPixelShaderConstantB(UINT start, BOOL* data, UINT count) override;
+
+  // Drawing
+  HRESULT DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount) override;
+  HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexIndex, UINT minVertexIndex,
+                               UINT numVertices, UINT startIndex, UINT primitiveCount) override;
+  HRESULT DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertexData,
+                          UINT vertexStride) override;
+  HRESULT DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minVertexIndex, UINT numVertices,
+                                 UINT primitiveCount, const void* indexData, D3DFORMAT indexFormat,
+                                 const void* vertexData, UINT vertexStride) override;
+
+ private:
+  enum class Cooperation { Operational, Lost, NotReset };
+
+  // Where Set... writes: the current state, or the block being recorded
+  // together with its mask.
+  struct StateTarget {
+    DeviceState& state;
+    StateMask* mask;
+  };
+
+  Device(Direct3D9& d3d, HWND focusWindow, DWORD behaviorFlags);
+  ~Device() override;
+
+  // DevicePresent.cpp
+  HRESULT makeSwapChain(const D3DPRESENT_PARAMETERS& parameters);
+  void restoreDefaults();
+  HRESULT checkResetAllowed() const;
+  // DeviceResources.cpp
+  HRESULT creationFailure();
+  HRESULT checkTexture(D3DRESOURCETYPE type, UINT width, UINT height, UINT depth, UINT& levels,
+                       DWORD usage, D3DFORMAT format, D3DPOOL pool) const;
+  HRESULT makeSurface(UINT width, UINT height, D3DFORMAT format, D3DPOOL pool, DWORD usage,
+                      IDirect3DSurface9** surface);
+  // DeviceStates.cpp
+  StateTarget target();
+  template <ConstantKind K, class T>
+  HRESULT setConstants(bool vertex, UINT start, const T* data, UINT count);
+  VertexDeclaration* fvfDeclaration(DWORD fvf);
+  // DeviceTargets.cpp
+  SurfaceBase* renderTarget(UINT index) const { return renderTargets_[index].get(); }
+  // DeviceDraw.cpp
+  HRESULT draw(D3DPRIMITIVETYPE type, UINT primitiveCount, const StreamInputs& streams, UINT first,
+               UINT count, std::vector<std::uint32_t> indices, UINT instances);
+  bool fillTargets(DrawCall& call);
+  StreamInputs streamInputs() const;
+
+  std::atomic<ULONG> refs_{1};
+  Direct3D9& d3d_;
+  D3DDEVICE_CREATION_PARAMETERS creation_;
+  D3DPRESENT_PARAMETERS parameters_{};
+  Cooperation cooperation_ = Cooperation::Operational;
+  HRESULT failNextReset_ = D3D_OK;
+  HRESULT failNextCreation_ = D3D_OK;
+  bool inScene_ = false;
+
+  std::unique_ptr<DeviceState> state_;
+  StateBlock* recording_ = nullptr;
+  OwnSurface* backBuffer_ = nullptr;        // the device's own; never null once made
+  OwnSurface* autoDepthStencil_ = nullptr;  // null without an automatic depth buffer
+  std::array<Bound<SurfaceBase>, kRenderTargets> renderTargets_;
+  Bound<SurfaceBase> depthStencil_;
+  std::map<DWORD, VertexDeclaration*> fvfDeclarations_;  // held by the device
+  std::unordered_set<ResourceCore*> resources_;
+  Rasterizer rasterizer_;
+  std::vector<std::uint32_t> presentPixels_;
+};
+
+}  // namespace platform::d3d9

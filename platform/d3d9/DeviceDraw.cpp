@@ -1,0 +1,220 @@
+#include <cstring>
+
+#include <platform/d3d9/Caps.h>
+#include <platform/d3d9/Device.h>
+
+namespace platform::d3d9 {
+namespace {
+
+// Vertices a primitive count needs; 0 for a type that is not one.
+UINT vertexCountOf(D3DPRIMITIVETYPE type, UINT primitives) {
+  switch (type) {
+    case D3DPT_POINTLIST:
+      return primitives;
+    case D3DPT_LINELIST:
+      return 2 * primitives;
+    case D3DPT_LINESTRIP:
+      return primitives + 1;
+    case D3DPT_TRIANGLELIST:
+      return 3 * primitives;
+    case D3DPT_TRIANGLESTRIP:
+    case D3DPT_TRIANGLEFAN:
+      return primitives + 2;
+    default:
+      return 0;
+  }
+}
+
+SurfaceView viewOf(Image& image) {
+  return {image.bits(), static_cast<int>(image.width()), static_cast<int>(image.height()),
+          static_cast<int>(image.rowPitch()), &image.info()};
+}
+
+TextureView viewOf(TextureCore& texture) {
+  return {texture.type(),
+          texture.levelCount(),
+          texture.faceCount(),
+          &texture.image(0, 0),
+          (texture.usage() & D3DUSAGE_AUTOGENMIPMAP) != 0,
+          texture.lod()};
+}
+
+// Reads `count` indices of `size` bytes each into absolute vertex numbers.
+bool readIndices(const std::uint8_t* bytes, UINT size, UINT count, INT base,
+                 std::vector<std::uint32_t>& out) {
+  out.resize(count);
+  for (UINT i = 0; i < count; ++i) {
+    std::uint32_t index = 0;
+    if (size == 2) {
+      std::uint16_t small;
+      std::memcpy(&small, bytes + 2 * static_cast<std::size_t>(i), 2);
+      index = small;
+    } else {
+      std::memcpy(&index, bytes + 4 * static_cast<std::size_t>(i), 4);
+    }
+    const std::int64_t vertex = static_cast<std::int64_t>(index) + base;
+    if (vertex < 0 || vertex > 0xFFFFFFFF) {
+      return false;
+    }
+    out[i] = static_cast<std::uint32_t>(vertex);
+  }
+  return true;
+}
+
+}  // namespace
+
+StreamInputs Device::streamInputs() const {
+  StreamInputs inputs;
+  for (UINT s = 0; s < kStreams; ++s) {
+    const StreamSource& source = state_->streams[s];
+    StreamInput& input = inputs[s];
+    input.stride = source.stride;
+    input.frequency = source.frequency;
+    if (source.buffer && source.offset <= source.buffer->size()) {
+      input.bytes = source.buffer->bytes() + source.offset;
+      input.size = source.buffer->size() - source.offset;
+    }
+  }
+  return inputs;
+}
+
+bool Device::fillTargets(DrawCall& call) {
+  const Image& first = renderTarget(0)->image();
+  for (UINT i = 0; i < kRenderTargets; ++i) {
+    SurfaceBase* target = renderTarget(i);
+    if (!target) {
+      continue;
+    }
+    // Multiple targets are drawn together and must match in size.
+    if (target->image().width() != first.width() || target->image().height() != first.height()) {
+      return false;
+    }
+    call.targets[i] = viewOf(target->image());
+  }
+  if (SurfaceBase* depth = depthStencil_.get()) {
+    if (depth->image().width() < first.width() || depth->image().height() < first.height()) {
+      return false;
+    }
+    call.depthStencil = viewOf(depth->image());
+  }
+  for (UINT slot = 0; slot < kSamplerSlots; ++slot) {
+    if (TextureCore* texture = state_->textures[slot].get()) {
+      call.textures[slot] = viewOf(*texture);
+    }
+  }
+  call.state = state_.get();
+  return true;
+}
+
+HRESULT Device::draw(D3DPRIMITIVETYPE type, UINT primitiveCount, const StreamInputs& streams,
+                     UINT first, UINT count, std::vector<std::uint32_t> indices, UINT instances) {
+  const VertexDeclaration* declaration = state_->declaration.get();
+  DrawCall call;
+  if (!declaration || !fillTargets(call)) {
+    return D3DERR_INVALIDCALL;
+  }
+  call.type = type;
+  call.primitiveCount = primitiveCount;
+  call.pretransformed = declaration->pretransformed();
+  // The last instance reads furthest into every stream: when it fits, all do.
+  call.instance = instances - 1;
+  if (!fetchVertices(declaration->elements(), streams, first, count, indices, call)) {
+    return D3DERR_INVALIDCALL;
+  }
+  if (cooperation_ != Cooperation::Operational) {
+    return D3D_OK;  // a lost device draws nothing, without complaint
+  }
+  for (UINT instance = 0; instance < instances; ++instance) {
+    if (instance != call.instance) {
+      call.instance = instance;
+      fetchVertices(declaration->elements(), streams, first, count, indices, call);
+    }
+    rasterizer_.draw(call);
+  }
+  return D3D_OK;
+}
+
+HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount) {
+  const UINT count = vertexCountOf(type, primitiveCount);
+  if (!inScene_ || (primitiveCount && !count) ||
+      primitiveCount > softwareCaps().MaxPrimitiveCount) {
+    return D3DERR_INVALIDCALL;
+  }
+  if (primitiveCount == 0) {
+    return D3D_OK;
+  }
+  return draw(type, primitiveCount, streamInputs(), startVertex, count, {}, 1);
+}
+
+HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexIndex,
+                                     UINT /*minVertexIndex*/, UINT /*numVertices*/, UINT startIndex,
+                                     UINT primitiveCount) {
+  // The vertex range the caller names is only a hint; the indices decide.
+  const UINT count = vertexCountOf(type, primitiveCount);
+  const IndexBuffer* buffer = state_->indices.get();
+  if (!inScene_ || !buffer || (primitiveCount && !count) ||
+      primitiveCount > softwareCaps().MaxPrimitiveCount) {
+    return D3DERR_INVALIDCALL;
+  }
+  if (primitiveCount == 0) {
+    return D3D_OK;
+  }
+  const UINT size = buffer->format() == D3DFMT_INDEX16 ? 2 : 4;
+  std::vector<std::uint32_t> indices;
+  const std::uint64_t end = (static_cast<std::uint64_t>(startIndex) + count) * size;
+  if (end > buffer->size() ||
+      !readIndices(buffer->bytes() + static_cast<std::size_t>(startIndex) * size, size, count,
+                   baseVertexIndex, indices)) {
+    return D3DERR_INVALIDCALL;
+  }
+  const UINT frequency = state_->streams[0].frequency;
+  const UINT instances = (frequency & D3DSTREAMSOURCE_INDEXEDDATA) ? (frequency & 0x3FFFFFFF) : 1;
+  return draw(type, primitiveCount, streamInputs(), 0, 0, std::move(indices), instances);
+}
+
+HRESULT Device::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertexData,
+                                UINT vertexStride) {
+  const UINT count = vertexCountOf(type, primitiveCount);
+  if (!inScene_ || !vertexData || vertexStride == 0 || (primitiveCount && !count) ||
+      primitiveCount > softwareCaps().MaxPrimitiveCount) {
+    return D3DERR_INVALIDCALL;
+  }
+  StreamInputs streams = streamInputs();
+  streams[0] = {static_cast<const std::uint8_t*>(vertexData),
+                static_cast<std::size_t>(count) * vertexStride, vertexStride, 1};
+  const HRESULT hr = primitiveCount ? draw(type, primitiveCount, streams, 0, count, {}, 1) : D3D_OK;
+  // The program's memory is not kept: stream 0 is left empty afterwards.
+  state_->streams[0].buffer.reset();
+  state_->streams[0].offset = state_->streams[0].stride = 0;
+  return hr;
+}
+
+HRESULT Device::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minVertexIndex, UINT numVertices,
+                                       UINT primitiveCount, const void* indexData,
+                                       D3DFORMAT indexFormat, const void* vertexData,
+                                       UINT vertexStride) {
+  const UINT count = vertexCountOf(type, primitiveCount);
+  const bool knownFormat = indexFormat == D3DFMT_INDEX16 || indexFormat == D3DFMT_INDEX32;
+  if (!inScene_ || !indexData || !vertexData || vertexStride == 0 || !knownFormat ||
+      (primitiveCount && !count) || primitiveCount > softwareCaps().MaxPrimitiveCount) {
+    return D3DERR_INVALIDCALL;
+  }
+  HRESULT hr = D3D_OK;
+  if (primitiveCount) {
+    // The vertices the caller vouches for are all that may be read.
+    StreamInputs streams = streamInputs();
+    const std::size_t vertices = static_cast<std::size_t>(minVertexIndex) + numVertices;
+    streams[0] = {static_cast<const std::uint8_t*>(vertexData), vertices * vertexStride,
+                  vertexStride, 1};
+    std::vector<std::uint32_t> indices;
+    readIndices(static_cast<const std::uint8_t*>(indexData), indexFormat == D3DFMT_INDEX16 ? 2 : 4,
+                count, 0, indices);
+    hr = draw(type, primitiveCount, streams, 0, 0, std::move(indices), 1);
+  }
+  state_->streams[0].buffer.reset();
+  state_->streams[0].offset = state_->streams[0].stride = 0;
+  state_->indices.reset();
+  return hr;
+}
+
+}  // namespace platform::d3d9

@@ -1,0 +1,26 @@
+#include <platform/d3d9/StateBlock.h>
+
+#include <platform/d3d9/Device.h>
+
+namespace platform::d3d9 {
+
+StateBlock::StateBlock(Device& device, const StateMask& mask)
+    : DeviceChild(device, Holder::Program), values_(std::make_unique<DeviceState>()), mask_(mask) {}
+
+HRESULT StateBlock::Capture() {
+  if (device().isRecording()) {
+    return D3DERR_INVALIDCALL;
+  }
+  copyState(device().state(), *values_, mask_);
+  return D3D_OK;
+}
+
+HRESULT StateBlock::Apply() {
+  if (device().isRecording()) {
+    return D3DERR_INVALIDCALL;
+  }
+  copyState(*values_, device().state(), mask_);
+  return D3D_OK;
+}
+
+}  // namespace platform::d3d9

@@ -1,0 +1,33 @@
+#pragma once
+// Reads the vertices of a draw out of its streams into the rasterizer's
+// float form (DrawCall.h), refusing any read outside a stream.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include <platform/d3d9/DrawCall.h>
+
+namespace platform::d3d9 {
+
+struct StreamInput {
+  const std::uint8_t* bytes = nullptr;  // from the stream's offset on
+  std::size_t size = 0;                 // bytes available from `bytes`
+  UINT stride = 0;
+  UINT frequency = 1;  // SetStreamSourceFreq's setting
+};
+
+using StreamInputs = std::array<StreamInput, kStreams>;
+
+// Fills call.vertices (and rebases call.indices) for the vertices named by
+// `indices`, or for `count` vertices from `first` when `indices` is empty.
+// Indices are absolute vertex numbers. False when a vertex lies outside its
+// stream or a stream the declaration needs is missing.
+bool fetchVertices(const std::vector<D3DVERTEXELEMENT9>& elements, const StreamInputs& streams,
+                   UINT first, UINT count, std::vector<std::uint32_t> indices, DrawCall& call);
+
+// One element read into four floats.
+void decodeElement(BYTE type, const std::uint8_t* source, float out[4]);
+
+}  // namespace platform::d3d9

@@ -1,0 +1,122 @@
+// Draw calls are checked and handed to the rasterizer, nothing else.
+
+#include "D3D9Fixture.h"
+
+#include <cstring>
+
+namespace d3d9_test {
+namespace {
+
+using platform::d3d9::drawStats;
+
+// The batching sprite renderer's layout: XYZRHW, colour, 2 + 1 + 4 floats.
+constexpr DWORD kSpriteFvf = 0x2C0344;
+constexpr UINT kStride = 48;
+
+class Draws : public D3D9Test {
+ protected:
+  void SetUp() override {
+    D3D9Test::SetUp();
+    makeDevice();
+    ASSERT_EQ(device->CreateVertexBuffer(8 * kStride, D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY, 0,
+                                         D3DPOOL_DEFAULT, &vertices, nullptr),
+              D3D_OK);
+    ASSERT_EQ(device->CreateIndexBuffer(12 * 2, D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, D3DPOOL_DEFAULT,
+                                        &indices, nullptr),
+              D3D_OK);
+    void* data = nullptr;
+    ASSERT_EQ(indices->Lock(0, 0, &data, 0), D3D_OK);
+    const std::uint16_t quads[12] = {0, 1, 2, 1, 3, 2, 4, 5, 6, 5, 7, 6};
+    std::memcpy(data, quads, sizeof quads);
+    indices->Unlock();
+    device->SetStreamSource(0, vertices, 0, kStride);
+    device->SetIndices(indices);
+    device->SetFVF(kSpriteFvf);
+  }
+  void TearDown() override {
+    vertices->Release();
+    indices->Release();
+    D3D9Test::TearDown();
+  }
+
+  IDirect3DVertexBuffer9* vertices = nullptr;
+  IDirect3DIndexBuffer9* indices = nullptr;
+};
+
+TEST_F(Draws, AnIndexedBatchReachesTheRasterizerOnce) {
+  ASSERT_EQ(device->BeginScene(), D3D_OK);
+  EXPECT_EQ(device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 65536, 0, 4), D3D_OK);
+  EXPECT_EQ(device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 65536, 6, 0), D3D_OK)
+      << "nothing to draw is no error";
+  device->EndScene();
+  EXPECT_EQ(drawStats(device).draws, 1u);
+  EXPECT_EQ(drawStats(device).primitives, 4u);
+  DWORD fvf = 0;
+  device->GetFVF(&fvf);
+  EXPECT_EQ(fvf, kSpriteFvf);
+}
+
+TEST_F(Draws, DrawsThatWouldReadOutsideTheirDataAreRefused) {
+  EXPECT_EQ(device->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 1), D3DERR_INVALIDCALL)
+      << "outside a scene";
+  ASSERT_EQ(device->BeginScene(), D3D_OK);
+  struct Case {
+    const char* what;
+    HRESULT (*draw)(IDirect3DDevice9*);
+  };
+  const Case cases[] = {
+      {"vertices past the buffer",
+       [](IDirect3DDevice9* d) { return d->DrawPrimitive(D3DPT_TRIANGLESTRIP, 6, 2); }},
+      {"indices past the buffer",
+       [](IDirect3DDevice9* d) {
+         return d->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 8, 6, 3);
+       }},
+      {"a base vertex that moves indices past the vertices",
+       [](IDirect3DDevice9* d) {
+         return d->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 4, 0, 8, 6, 2);
+       }},
+      {"a negative vertex number",
+       [](IDirect3DDevice9* d) {
+         return d->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, -1, 0, 8, 0, 2);
+       }},
+      {"no such primitive type",
+       [](IDirect3DDevice9* d) {
+         return d->DrawPrimitive(static_cast<D3DPRIMITIVETYPE>(7), 0, 1);
+       }},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.draw(device), D3DERR_INVALIDCALL) << c.what;
+  }
+  device->SetFVF(0);
+  EXPECT_EQ(device->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 1), D3DERR_INVALIDCALL)
+      << "no vertex declaration";
+  device->EndScene();
+  EXPECT_EQ(drawStats(device).draws, 0u);
+}
+
+TEST_F(Draws, DrawingFromProgramMemoryLeavesStreamZeroEmpty) {
+  float quad[4][6] = {};  // x, y, z, rhw, u, v
+  ASSERT_EQ(device->BeginScene(), D3D_OK);
+  device->SetFVF(D3DFVF_XYZRHW | D3DFVF_TEX1);
+  EXPECT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof quad[0]), D3D_OK);
+  device->EndScene();
+  IDirect3DVertexBuffer9* stream = nullptr;
+  UINT offset = 1;
+  UINT stride = 1;
+  ASSERT_EQ(device->GetStreamSource(0, &stream, &offset, &stride), D3D_OK);
+  EXPECT_EQ(stream, nullptr);
+  EXPECT_EQ(stride, 0u);
+  EXPECT_EQ(drawStats(device).primitives, 2u);
+}
+
+TEST_F(Draws, ALostDeviceAcceptsDrawsButDrawsNothing) {
+  platform::d3d9::loseDevice(device);
+  ASSERT_EQ(device->BeginScene(), D3D_OK);
+  EXPECT_EQ(device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 8, 0, 4), D3D_OK);
+  EXPECT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0), D3D_OK);
+  device->EndScene();
+  EXPECT_EQ(drawStats(device).draws, 0u);
+}
+
+}  // namespace
+}  // namespace d3d9_test
