@@ -1,0 +1,89 @@
+#pragma once
+// The program-wide log: every line goes to the log console and to
+// "logs\logfile.log", indented by the nesting level, when its level reaches
+// the threshold of its type. The one instance is globalLog() (LogModule.h).
+
+#include <core/MyLogger_buff.h>
+#include <core/Utf8FileBuf.h>
+
+#include <streambuf>
+#include <string_view>
+
+namespace Zelvo {
+
+// Message types.
+namespace LogType {
+inline constexpr int Error = 0;
+inline constexpr int Warning = 1;
+inline constexpr int Information = 2;
+inline constexpr int Other = 3;  // filtered by the information threshold
+}  // namespace LogType
+
+// Threshold masks for GlobalLogger::setThreshold.
+namespace LogMask {
+inline constexpr int Error = 1;
+inline constexpr int Warning = 2;
+inline constexpr int Information = 4;
+inline constexpr int All = -1;
+}  // namespace LogMask
+
+// Program-wide switch for both kinds of logger: they write only while the
+// count is above 0. It starts at 1; each "DISABLE_LOG" lowers it by one.
+int logEnableCount();
+void setLogEnableCount(int count);
+
+class GlobalLogger {
+ public:
+  // Everything a test may change, to be put back afterwards.
+  struct Settings {
+    int errorThreshold = 0;
+    int warningThreshold = 0;
+    int infoThreshold = 0;
+    int nesting = 0;
+    int enableCount = 1;
+  };
+
+  // Opens "logs\logfile.log" (emptied) and sends the standard wide output
+  // and log streams here until destruction.
+  GlobalLogger();
+  GlobalLogger(const GlobalLogger&) = delete;
+  GlobalLogger& operator=(const GlobalLogger&) = delete;
+  ~GlobalLogger();
+
+  // `text` is the whole message, ending in a line feed.
+  void write(int level, int type, std::wstring_view text, bool indent = true);
+  // Mask bits: 1 error, 2 warning, 4 information threshold; -1 all three.
+  void setThreshold(int value, const int& mask);
+  void indent() { ++nesting_; }
+  void unindent() { --nesting_; }
+  // Creates the console on the first request to show it.
+  void showConsole(const bool& show);
+  bool hasConsole() const { return console_.console() != nullptr; }
+
+  int errorThreshold() const { return errorThreshold_; }
+  int warningThreshold() const { return warningThreshold_; }
+  int infoThreshold() const { return infoThreshold_; }
+  int nesting() const { return nesting_; }
+
+  Settings settings() const;
+  void restore(const Settings& settings);
+  // Empties and reopens "logs\logfile.log" in the current working folder.
+  bool reopen();
+
+ private:
+  bool passesThreshold(int level, int type) const;
+  void createConsole();
+  void toConsole(std::wstring_view text);
+  void toFile(std::wstring_view text);
+
+  MyLogger_buff console_{100};
+  Utf8FileBuf file_;
+  std::basic_streambuf<wchar_t>* previousOut_ = nullptr;
+  std::basic_streambuf<wchar_t>* previousLog_ = nullptr;
+  int infoThreshold_ = 0;
+  int warningThreshold_ = 0;
+  int errorThreshold_ = 0;
+  int nesting_ = 0;
+};
+
+}  // namespace Zelvo

@@ -1,0 +1,131 @@
+#include <core/XMLProperty.h>
+
+#include <core/XMLValueList.h>
+#include <platform/crt/NumberText.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <ostream>
+
+namespace Zelvo {
+
+XMLProperty::XMLProperty(const std::wstring& value) : value_(value) {}
+XMLProperty::XMLProperty(const wchar_t* value) : value_(value ? value : L"") {}
+XMLProperty::XMLProperty(int value) {
+  setInt(value);
+}
+XMLProperty::XMLProperty(bool value) {
+  setBool(value);
+}
+XMLProperty::XMLProperty(double value) {
+  setDouble(value);
+}
+XMLProperty::XMLProperty(float value) {
+  setFloat(value);
+}
+XMLProperty::XMLProperty(unsigned int value) {
+  setUInt(value);
+}
+
+bool XMLProperty::read(const XMLTokenList& tokens, std::size_t& index) {
+  if (index >= tokens.size() || tokens[index].type != XMLToken::kFreeText)
+    return false;
+  value_ = tokens[index].text;
+  return true;
+}
+
+bool XMLProperty::write(std::wostream& out) const {
+  out << toString();
+  return true;
+}
+
+bool XMLProperty::writeUTF16(std::ostream& out) const {
+  writeUTF16LE(out, toString());
+  return true;
+}
+
+std::wstring XMLProperty::toString() const {
+  return L"\"|" + value_ + L"|\"";
+}
+
+int XMLProperty::getInt() const {
+  return crt::parseInt32(value_);
+}
+unsigned int XMLProperty::getUInt() const {
+  return crt::parseUInt32(value_);
+}
+unsigned int XMLProperty::getUIntInBase(const int& base) const {
+  return crt::parseUInt32(value_, base);
+}
+unsigned int XMLProperty::getHex() const {
+  return crt::parseUInt32(value_, 16);
+}
+bool XMLProperty::getBool() const {
+  return getInt() != 0;
+}
+double XMLProperty::getDouble() const {
+  return crt::parseDouble(value_);
+}
+
+float XMLProperty::getFloat() const {
+  const double number = getDouble();
+  // Narrowing a double beyond the float range is undefined behaviour; such a
+  // value becomes the infinity of its sign.
+  if (std::fabs(number) > FLT_MAX) {
+    const float infinity = std::numeric_limits<float>::infinity();
+    return number > 0 ? infinity : -infinity;
+  }
+  return static_cast<float>(number);
+}
+
+void XMLProperty::setInt(int number) {
+  value_ = crt::formatInt(number);
+}
+void XMLProperty::setUInt(unsigned int number) {
+  value_ = crt::formatUInt(number);
+}
+void XMLProperty::setBool(bool flag) {
+  value_ = flag ? L"1" : L"0";
+}
+void XMLProperty::setFloat(float number) {
+  value_ = crt::formatDouble(number);
+}
+void XMLProperty::setDouble(double number) {
+  value_ = crt::formatDouble(number);
+}
+void XMLProperty::setHex(int number) {
+  value_ = crt::formatHex(static_cast<std::uint32_t>(number));
+}
+
+XMLValueList XMLProperty::getValueList(const wchar_t& separator) {
+  XMLValueList list(&value_, separator);
+  std::size_t start = 0;
+  while (start <= value_.size()) {
+    const std::size_t end = std::min(value_.find(separator, start), value_.size());
+    if (end > start)
+      list.insert(new XMLProperty(value_.substr(start, end - start)), list.size());
+    start = end + 1;
+  }
+  return list;
+}
+
+void writeUTF16LE(std::ostream& out, std::wstring_view text) {
+  auto unit = [&out](std::uint32_t code) {
+    const char bytes[2] = {static_cast<char>(code & 0xFF), static_cast<char>((code >> 8) & 0xFF)};
+    out.write(bytes, 2);
+  };
+  for (const wchar_t c : text) {
+    const auto code = static_cast<std::uint32_t>(c);
+    if (code > 0xFFFF && code <= 0x10FFFF) {
+      unit(0xD800 + ((code - 0x10000) >> 10));
+      unit(0xDC00 + ((code - 0x10000) & 0x3FF));
+    } else {
+      unit(code > 0xFFFF ? 0xFFFD : code);
+    }
+  }
+}
+
+}  // namespace Zelvo

@@ -1,0 +1,75 @@
+#pragma once
+// A free text of a node, and the base of its attributes: one value as text,
+// with typed access that never fails (a value that is not a number reads as 0).
+
+#include <core/XMLToken.h>
+
+#include <cstddef>
+#include <iosfwd>
+#include <string>
+#include <string_view>
+
+namespace Zelvo {
+
+class XMLValueList;
+
+class XMLProperty {
+ public:
+  XMLProperty() = default;
+  explicit XMLProperty(const std::wstring& value);
+  // Keeps a text literal from being taken for a bool.
+  explicit XMLProperty(const wchar_t* value);
+  explicit XMLProperty(int value);
+  explicit XMLProperty(bool value);
+  explicit XMLProperty(double value);
+  explicit XMLProperty(float value);
+  explicit XMLProperty(unsigned int value);
+  XMLProperty(const XMLProperty&) = default;
+  XMLProperty& operator=(const XMLProperty&) = default;
+  virtual ~XMLProperty() = default;
+
+  // Takes the value from the token at `index` (a free text); the index does
+  // not move. False for another kind of token or an index past the end.
+  virtual bool read(const XMLTokenList& tokens, std::size_t& index);
+  // The text form, "|value|" in double quotes; nothing is escaped.
+  virtual bool write(std::wostream& out) const;
+  // The same text form as UTF-16LE code units.
+  virtual bool writeUTF16(std::ostream& out) const;
+  virtual std::wstring toString() const;
+
+  const std::wstring& getValue() const { return value_; }
+  std::wstring getValueCopy() const { return value_; }
+  void setValue(const std::wstring& text) { value_ = text; }
+
+  int getInt() const;
+  unsigned int getUInt() const;
+  unsigned int getUIntInBase(const int& base) const;
+  unsigned int getHex() const;
+  // Numbers only: "1", "2" and "-1" are true; "true" and "" are false.
+  bool getBool() const;
+  float getFloat() const;
+  double getDouble() const;
+
+  void setInt(int number);
+  void setUInt(unsigned int number);
+  void setBool(bool flag);
+  void setFloat(float number);
+  void setDouble(double number);
+  // Lower-case hexadecimal of the 32-bit pattern: -1 gives "ffffffff".
+  void setHex(int number);
+
+  // The value split at `separator` into its non-empty items. The list writes
+  // its items back into this value when it is destroyed, so it must not
+  // outlive this property, and only one list per value may exist at a time.
+  XMLValueList getValueList(const wchar_t& separator);
+
+ protected:
+  std::wstring value_;
+};
+
+// Writes each UTF-16 code unit of `text` as two bytes, low byte first. A
+// character above U+FFFF (possible in a 32-bit wchar_t) becomes its
+// surrogate pair.
+void writeUTF16LE(std::ostream& out, std::wstring_view text);
+
+}  // namespace Zelvo

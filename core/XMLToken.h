@@ -1,0 +1,22 @@
+#pragma once
+// One token of the node-file reader, and the list the tree is built from.
+
+#include <string>
+#include <vector>
+
+namespace Zelvo {
+
+struct XMLToken {
+  // Token types as the reader emits them.
+  static constexpr int kOpeningTag = 0;  // element name, or "/NAME" for a closing tag
+  static constexpr int kFreeText = 1;    // the text between the delimiters
+  static constexpr int kAttribute = 2;   // name, '=' and the quoted value as written
+  static constexpr int kSelfClosingTag = 5;
+
+  std::wstring text;
+  int type = kOpeningTag;
+};
+
+using XMLTokenList = std::vector<XMLToken>;
+
+}  // namespace Zelvo
