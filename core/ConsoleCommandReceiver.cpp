@@ -1,0 +1,67 @@
+#include <core/ConsoleCommandReceiver.h>
+
+#include <core/ConsoleSignals.h>
+
+#include <utility>
+
+namespace Zelvo {
+
+ConsoleCommandReceiver::ConsoleCommandReceiver() {
+  ConsoleSignals& signals = getConsoleSignals();
+  signals.completeSignal.connect(this, &ConsoleCommandReceiver::onComplete);
+  signals.executeSignal.connect(this, &ConsoleCommandReceiver::onExecute);
+}
+
+ConsoleCommandReceiver::~ConsoleCommandReceiver() = default;
+
+void ConsoleCommandReceiver::onCommand(ConsoleCommand& /*command*/, TypedConsoleCommand& /*line*/) {
+}
+
+void ConsoleCommandReceiver::completeArguments(const TypedConsoleCommand& /*line*/,
+                                               std::vector<std::wstring>& /*completions*/) {}
+
+void ConsoleCommandReceiver::addCommand(ConsoleCommand* command) {
+  std::unique_ptr<ConsoleCommand> owned(command);
+  if (owned) {
+    // Leaves `owned` alone, and so deletes it, when the name is taken.
+    commands_.try_emplace(owned->getLowerName(), std::move(owned));
+  }
+}
+
+void ConsoleCommandReceiver::onExecute(TypedConsoleCommand& line, bool& known) {
+  const auto found = commands_.find(line.getLowerName());
+  if (found == commands_.end()) {
+    return;
+  }
+  known = true;
+  ConsoleCommand& command = *found->second;
+  if (line.getArgCount() < command.getArgumentCount()) {
+    line.setAnswer(command.getUsage());
+    return;
+  }
+  command.executed.emit(command, line);
+  onCommand(command, line);
+}
+
+void ConsoleCommandReceiver::onComplete(const TypedConsoleCommand& line,
+                                        std::vector<std::wstring>& candidates) {
+  const std::wstring& typed = line.getLowerName();
+  for (const auto& [lowerName, command] : commands_) {
+    if (!lowerName.starts_with(typed)) {
+      continue;
+    }
+    if (lowerName != typed) {
+      if (line.getArgCount() == 0) {
+        candidates.push_back(command->getName());
+      }
+      continue;
+    }
+    std::vector<std::wstring> completions;
+    completeArguments(line, completions);
+    for (const std::wstring& completion : completions) {
+      candidates.push_back(command->getName() + L' ' + completion);
+    }
+  }
+}
+
+}  // namespace Zelvo

@@ -1,0 +1,295 @@
+#include <core/ConsoleCommand.h>
+#include <core/ConsoleCommandReceiver.h>
+#include <core/ConsoleSignals.h>
+#include <core/TypedConsoleCommand.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Zelvo::ConsoleCommand;
+using Zelvo::TypedConsoleCommand;
+using Strings = std::vector<std::wstring>;
+
+const std::wstring kNotFound = L"Befehl nicht gefunden!";
+
+// Answers every command it registered with its own id and notes each call.
+class Receiver : public Zelvo::ConsoleCommandReceiver {
+ public:
+  Receiver(std::wstring id, Strings* calls) : id_(std::move(id)), calls_(calls) {}
+
+  void onCommand(ConsoleCommand& command, TypedConsoleCommand& line) override {
+    calls_->push_back(id_ + L":" + command.getName());
+    line.setAnswer(id_);
+  }
+  void completeArguments(const TypedConsoleCommand& /*line*/, Strings& completions) override {
+    completions.insert(completions.end(), argumentCompletions.begin(), argumentCompletions.end());
+  }
+
+  Strings argumentCompletions;
+
+ private:
+  std::wstring id_;
+  Strings* calls_;
+};
+
+// Runs the line through the console signals the way the console does: with
+// the answer preset.
+std::wstring execute(const std::wstring& text) {
+  TypedConsoleCommand line(text);
+  line.setAnswer(kNotFound);
+  Zelvo::getConsoleSignals().execute(line);
+  return line.getAnswer();
+}
+
+Strings sorted(Strings list) {
+  std::sort(list.begin(), list.end());
+  return list;
+}
+
+struct ParseCase {
+  std::wstring line;
+  std::wstring name;
+  std::wstring lowerName;
+  Strings args;
+  Strings lowerArgs;
+};
+
+TEST(TypedConsoleCommand, SplitsAtBlanksOnly) {
+  const ParseCase cases[] = {
+      {L"  FX_ReloadEffect   Water  1 ",
+       L"FX_ReloadEffect",
+       L"fx_reloadeffect",
+       {L"Water", L"1"},
+       {L"water", L"1"}},
+      {L"", L"", L"", {}, {}},
+      {L"   ", L"   ", L"   ", {}, {}},
+      {L"a\tb c", L"a\tb", L"a\tb", {L"c"}, {L"c"}},
+      // Only A to Z fold; umlauts keep their case.
+      {L"\u00C4NDERN \u00D6L \u00DCbel",
+       L"\u00C4NDERN",
+       L"\u00C4ndern",
+       {L"\u00D6L", L"\u00DCbel"},
+       {L"\u00D6l", L"\u00DCbel"}},
+  };
+  for (const ParseCase& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.line));
+    const TypedConsoleCommand line(c.line);
+    EXPECT_EQ(line.getLine(), c.line);
+    EXPECT_EQ(line.getName(), c.name);
+    EXPECT_EQ(line.getLowerName(), c.lowerName);
+    EXPECT_EQ(line.getArgs(), c.args);
+    EXPECT_EQ(line.getLowerArgs(), c.lowerArgs);
+    EXPECT_EQ(line.getArgCount(), static_cast<int>(c.args.size()));
+  }
+  EXPECT_EQ(TypedConsoleCommand(L" E_Debug ONE").getLowerLine(), L" e_debug one");
+}
+
+TEST(TypedConsoleCommand, ReparsingKeepsAnswerCompletionAndCursor) {
+  TypedConsoleCommand line(L"first one two");
+  EXPECT_EQ(line.getCursor(), -1);
+  EXPECT_EQ(line.getAnswer(), L"");
+  line.setAnswer(L"answer");
+  line.setCompletionText(L"list");
+  line.setCursor(3);
+
+  // From one of its own arguments, which the split replaces.
+  line.parse(line.getArgs()[1]);
+  EXPECT_EQ(line.getName(), L"two");
+  EXPECT_EQ(line.getArgCount(), 0);
+  EXPECT_EQ(line.getAnswer(), L"answer");
+  EXPECT_EQ(line.getCompletionText(), L"list");
+  EXPECT_EQ(line.getCursor(), 3);
+
+  const TypedConsoleCommand copy(line);
+  EXPECT_EQ(copy.getName(), L"two");
+  EXPECT_EQ(copy.getAnswer(), L"answer");
+  EXPECT_EQ(copy.getCursor(), 3);
+}
+
+TEST(TypedConsoleCommand, NumericGettersReadTheLowerCaseArgument) {
+  struct Case {
+    std::wstring arg;
+    int asInt;
+    bool asBool;
+    unsigned asHex;
+    double asDouble;
+  };
+  const Case cases[] = {
+      {L"12", 12, true, 0x12u, 12.0},
+      {L"-1", -1, true, 0xFFFFFFFFu, -1.0},
+      {L"true", 0, false, 0u, 0.0},
+      {L"0", 0, false, 0u, 0.0},
+      {L"FF", 0, false, 255u, 0.0},
+      {L"0xff", 0, false, 255u, 0.0},
+      {L"1,5", 1, true, 1u, 1.0},
+      {L"2.5E1", 2, true, 2u, 25.0},
+      {L"99999999999", 2147483647, true, 0xFFFFFFFFu, 99999999999.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.arg));
+    const TypedConsoleCommand line(L"CMD " + c.arg);
+    EXPECT_EQ(line.getArgInt(0), c.asInt);
+    EXPECT_EQ(line.getArgBool(0), c.asBool);
+    EXPECT_EQ(line.getArgHex(0), c.asHex);
+    EXPECT_DOUBLE_EQ(line.getArgDouble(0), c.asDouble);
+    EXPECT_FLOAT_EQ(line.getArgFloat(0), static_cast<float>(c.asDouble));
+  }
+  EXPECT_TRUE(std::isinf(TypedConsoleCommand(L"CMD 1e39").getArgFloat(0)));
+}
+
+TEST(TypedConsoleCommand, MissingArgumentsReadAsEmptyZeroAndFalse) {
+  const TypedConsoleCommand line(L"CMD MiXed 7");
+  EXPECT_EQ(line.getArg(0), L"MiXed");
+  EXPECT_EQ(line.getArgLower(0), L"mixed");
+  for (const int index : {2, 5, -1}) {
+    SCOPED_TRACE(index);
+    EXPECT_EQ(line.getArg(index), L"");
+    EXPECT_EQ(line.getArgLower(index), L"");
+    EXPECT_EQ(line.getArgInt(index), 0);
+    EXPECT_EQ(line.getArgHex(index), 0u);
+    EXPECT_FALSE(line.getArgBool(index));
+    EXPECT_EQ(line.getArgDouble(index), 0.0);
+    EXPECT_EQ(line.getArgFloat(index), 0.0f);
+  }
+}
+
+TEST(ConsoleCommand, ComparesNamesInLowerCase) {
+  const ConsoleCommand command(L"FX_reloadEffect", 1, L"FX_reloadEffect eff; l\u00E4dt Effekt neu");
+  EXPECT_EQ(command.getLowerName(), L"fx_reloadeffect");
+  EXPECT_TRUE(command.is(L"fx_RELOADeffect"));
+  EXPECT_FALSE(command.is(L"FX_reloadEffects"));
+  EXPECT_TRUE(TypedConsoleCommand(L"Fx_ReloadEffect x").is(L"FX_RELOADEFFECT"));
+  EXPECT_FALSE(ConsoleCommand(L"\u00C4_CMD", 0, L"").is(L"\u00E4_cmd"));
+}
+
+TEST(ConsoleCommandReceiver, AnswersUsageWhenArgumentsAreMissing) {
+  struct Case {
+    std::wstring line;
+    bool known;
+    std::wstring answer;
+    Strings calls;
+  };
+  const Case cases[] = {
+      {L"CMD_two x", true, L"CMD_two a b; braucht zwei", {}},
+      {L"CMD_two x y", true, L"r", {L"r:CMD_two"}},
+      {L"cmd_TWO x y z", true, L"r", {L"r:CMD_two"}},
+      {L"CMD_none", true, L"r", {L"r:CMD_none"}},
+      {L"CMD_other x y", false, kNotFound, {}},
+  };
+  Strings calls;
+  Receiver receiver(L"r", &calls);
+  receiver.addCommand(new ConsoleCommand(L"CMD_two", 2, L"CMD_two a b; braucht zwei"));
+  receiver.addCommand(new ConsoleCommand(L"CMD_none", 0, L"CMD_none; braucht nichts"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.line));
+    calls.clear();
+    TypedConsoleCommand line(c.line);
+    line.setAnswer(kNotFound);
+    bool known = false;
+    receiver.onExecute(line, known);
+    EXPECT_EQ(known, c.known);
+    EXPECT_EQ(line.getAnswer(), c.answer);
+    EXPECT_EQ(calls, c.calls);
+  }
+}
+
+TEST(ConsoleCommandReceiver, ExecutedSignalPrecedesTheHandler) {
+  struct Listener : sigslot::has_slots<> {
+    void onExecuted(ConsoleCommand& command, TypedConsoleCommand& line) {
+      calls->push_back(L"executed:" + command.getName() + L":" + line.getArg(0));
+    }
+    Strings* calls = nullptr;
+  };
+  Strings calls;
+  Receiver receiver(L"r", &calls);
+  auto* command = new ConsoleCommand(L"CMD_signal", 1, L"CMD_signal x; test");
+  receiver.addCommand(command);
+  Listener listener;
+  listener.calls = &calls;
+  command->executed.connect(&listener, &Listener::onExecuted);
+
+  EXPECT_EQ(execute(L"cmd_signal Arg"), L"r");
+  EXPECT_EQ(calls, (Strings{L"executed:CMD_signal:Arg", L"r:CMD_signal"}));
+}
+
+TEST(ConsoleCommandReceiver, FirstRegistrationOfANameStays) {
+  Strings calls;
+  Receiver receiver(L"r", &calls);
+  receiver.addCommand(new ConsoleCommand(L"E_Exit", 1, L"first"));
+  receiver.addCommand(new ConsoleCommand(L"e_exit", 3, L"second"));
+  EXPECT_EQ(execute(L"E_Exit"), L"first");
+  EXPECT_EQ(execute(L"E_Exit 1"), L"r");
+  EXPECT_EQ(calls, (Strings{L"r:E_Exit"}));
+}
+
+TEST(ConsoleCommandReceiver, EveryReceiverOfANameAnswersInConstructionOrder) {
+  Strings calls;
+  Receiver earlier(L"earlier", &calls);
+  Receiver later(L"later", &calls);
+  later.addCommand(new ConsoleCommand(L"E_Exit", 1, L"E_Exit 1; um Anwendung zu beenden"));
+  earlier.addCommand(new ConsoleCommand(L"E_Exit", 1, L"E_Exit 1; um Anwendung zu beenden"));
+
+  EXPECT_EQ(execute(L"e_exit 1"), L"later");
+  EXPECT_EQ(calls, (Strings{L"earlier:E_Exit", L"later:E_Exit"}));
+}
+
+TEST(ConsoleCommandReceiver, DestroyedReceiverIsNoLongerAsked) {
+  Strings calls;
+  {
+    Receiver gone(L"gone", &calls);
+    gone.addCommand(new ConsoleCommand(L"CMD_gone", 0, L"CMD_gone; weg"));
+    EXPECT_EQ(execute(L"CMD_gone"), L"gone");
+  }
+  EXPECT_EQ(execute(L"CMD_gone"), kNotFound);
+  Strings candidates;
+  Zelvo::getConsoleSignals().complete(TypedConsoleCommand(L"cmd_go"), candidates);
+  EXPECT_TRUE(candidates.empty());
+}
+
+TEST(ConsoleCommandReceiver, CompletesNamesOrArgumentsOfAWholeName) {
+  struct Case {
+    std::wstring line;
+    Strings candidates;  // sorted
+  };
+  const Case cases[] = {
+      {L"fx_rel", {L"FX_reloadAllEffects", L"FX_reloadEffect"}},
+      {L"", {L"FX_enableShaderDebugging", L"FX_reloadAllEffects", L"FX_reloadEffect"}},
+      // A whole name gives its argument completions only, never the bare name.
+      {L"fx_reloadeffect", {L"FX_reloadEffect water", L"FX_reloadEffect wolken"}},
+      {L"FX_reloadEffect w", {L"FX_reloadEffect water", L"FX_reloadEffect wolken"}},
+      {L"FX_rel w", {}},
+      {L"GUI", {}},
+  };
+  Strings calls;
+  Receiver receiver(L"r", &calls);
+  receiver.addCommand(new ConsoleCommand(L"FX_reloadEffect", 1, L"FX_reloadEffect eff; l\u00E4dt"));
+  receiver.addCommand(
+      new ConsoleCommand(L"FX_reloadAllEffects", 0, L"FX_reloadAllEffects; l\u00E4dt"));
+  receiver.addCommand(new ConsoleCommand(L"FX_enableShaderDebugging", 1, L"FX_enable..."));
+  receiver.argumentCompletions = {L"water", L"wolken"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.line));
+    Strings candidates;
+    receiver.onComplete(TypedConsoleCommand(c.line), candidates);
+    EXPECT_EQ(sorted(candidates), c.candidates);
+  }
+}
+
+TEST(ConsoleSignals, CompletionAsksEveryReceiver) {
+  Strings calls;
+  Receiver first(L"first", &calls);
+  Receiver second(L"second", &calls);
+  first.addCommand(new ConsoleCommand(L"CMD_alpha", 0, L""));
+  second.addCommand(new ConsoleCommand(L"CMD_beta", 0, L""));
+  Strings candidates{L"kept"};
+  Zelvo::getConsoleSignals().complete(TypedConsoleCommand(L"cmd_"), candidates);
+  EXPECT_EQ(candidates, (Strings{L"kept", L"CMD_alpha", L"CMD_beta"}));
+}
+
+}  // namespace
