@@ -1,0 +1,39 @@
+#include <core/FindByName.h>
+
+#include <gtest/gtest.h>
+
+#include <list>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Zelvo::findByName;
+using Zelvo::NamedObject;
+
+TEST(FindByName, TakesTheFirstExactCaseSensitiveMatch) {
+  NamedObject first(L"Kiste"), other(L"Lager"), second(L"Kiste"), upper(L"KISTE");
+  const std::vector<NamedObject*> list = {&first, &other, &second, &upper};
+  const struct {
+    const wchar_t* name;
+    NamedObject* expected;
+  } cases[] = {
+      {L"Kiste", &first}, {L"Lager", &other},   {L"KISTE", &upper}, {L"kiste", nullptr},
+      {L"Kist", nullptr}, {L"Kiste ", nullptr}, {L"", nullptr},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(findByName(list, c.name), c.expected) << c.name;
+  EXPECT_EQ(findByName(std::vector<NamedObject*>{}, L"Kiste"), nullptr);
+}
+
+TEST(FindByName, AnswersWithTheElementTypeAndPassesOverNullEntries) {
+  struct Texture : NamedObject {
+    using NamedObject::NamedObject;
+  };
+  Texture wall(L"Wand"), floor(L"Boden");
+  const std::list<Texture*> list = {nullptr, &wall, &floor};
+  Texture* found = findByName(list, L"Boden");
+  EXPECT_EQ(found, &floor);
+}
+
+}  // namespace
