@@ -23,7 +23,7 @@ using WindowId = std::uint32_t;
 
 struct WindowConfig {
   std::string title;        // UTF-8
-  int x = 0;                // outer position on the desktop
+  int x = 0;                // position of the client area on the desktop
   int y = 0;
   int width = 640;          // client size in pixels
   int height = 480;
@@ -55,14 +55,15 @@ struct BackendEvent {
     FocusLost,
     KeyDown,          // key: scan code; repeats of the OS are not reported
     KeyUp,
-    Text,             // text: one UTF-16 code unit per element
+    Text,             // text: UTF-8, typed with the key reported just before
     MouseMove,        // x, y
     MouseButtonDown,  // button: 0 left, 1 right, 2 middle, 3.. extra; x, y
     MouseButtonUp,
     MouseWheel,       // wheel: steps, positive away from the user
-    WindowMoved,      // x, y: new outer position
+    WindowMoved,      // x, y: new position of the client area
     WindowResized,    // x, y: new client size
     DisplayChanged,   // the desktop mode changed
+    MouseLeft,        // the pointer left the client area
   };
   Kind kind = Kind::MouseMove;
   WindowId window = 0;
@@ -71,7 +72,7 @@ struct BackendEvent {
   int button = 0;
   int key = 0;
   int wheel = 0;
-  std::u16string text;
+  std::string text{};  // initialised so that designated initialisers may leave it out
 };
 
 class EventSink {
@@ -95,6 +96,11 @@ class Backend {
 
   // Hands every pending event to the sink, in the order they happened.
   virtual void pumpEvents(EventSink& sink) = 0;
+
+  // Waits up to `timeoutMs` for an event to arrive. Returns false when none
+  // can arrive at all (a headless backend with nothing queued), so callers
+  // that would otherwise wait forever can give up.
+  virtual bool waitEvents(int timeoutMs) = 0;
 
   // Display.
   virtual std::vector<DisplayMode> displayModes() = 0;

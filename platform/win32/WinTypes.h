@@ -114,3 +114,24 @@ constexpr HRESULT E_FAIL = makeHResult(0x80004005u);
 constexpr HRESULT E_UNEXPECTED = makeHResult(0x8000FFFFu);
 constexpr HRESULT E_OUTOFMEMORY = makeHResult(0x8007000Eu);
 constexpr HRESULT E_INVALIDARG = makeHResult(0x80070057u);
+
+// Calling conventions mean nothing on this platform; the names let callbacks
+// be declared the usual way.
+#define CALLBACK
+#define WINAPI
+
+// A resource named by number instead of by text.
+inline LPWSTR MAKEINTRESOURCEW(WORD id) {
+  return reinterpret_cast<LPWSTR>(static_cast<std::uintptr_t>(id));
+}
+
+constexpr DWORD MAX_PATH = 260;
+
+// The failure value of functions that return a search or file handle.
+inline HANDLE const INVALID_HANDLE_VALUE = reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(-1));
+
+// 100-nanosecond intervals since 1601-01-01.
+struct FILETIME {
+  DWORD dwLowDateTime;
+  DWORD dwHighDateTime;
+};

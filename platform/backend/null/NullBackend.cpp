@@ -1,0 +1,109 @@
+#include <platform/backend/null/NullBackend.h>
+
+#include <platform/backend/PlatformLog.h>
+
+#include <cstring>
+#include <string>
+
+namespace platform {
+
+NullBackend::NullBackend()
+    : modes_{{640, 480, 60, 32}, {800, 600, 60, 32}, {1024, 768, 60, 32}},
+      desktop_{1024, 768, 60, 32},
+      usable_{0, 0, 1024, 768} {}
+
+WindowId NullBackend::createWindow(const WindowConfig& config) {
+  const WindowId id = nextId_++;
+  windows_[id].config = config;
+  return id;
+}
+
+void NullBackend::destroyWindow(WindowId window) {
+  windows_.erase(window);
+  frames_.erase(window);
+}
+
+void NullBackend::configureWindow(WindowId window, const WindowConfig& config) {
+  auto it = windows_.find(window);
+  if (it != windows_.end())
+    it->second.config = config;
+}
+
+void NullBackend::raiseWindow(WindowId window) {
+  auto it = windows_.find(window);
+  if (it != windows_.end())
+    ++it->second.raiseCount;
+}
+
+void NullBackend::pumpEvents(EventSink& sink) {
+  // The sink may inject again (a test reacting to an event); those wait for
+  // the next pump, as events arriving during a pump would.
+  std::deque<BackendEvent> events;
+  events.swap(pending_);
+  for (const BackendEvent& event : events)
+    sink.onBackendEvent(event);
+}
+
+bool NullBackend::waitEvents(int /*timeoutMs*/) {
+  return !pending_.empty();
+}
+
+void NullBackend::present(WindowId window, const std::uint32_t* pixels, int width, int height,
+                          int pitch) {
+  if (!windows_.count(window))
+    return;
+  if (!pixels || width <= 0 || height <= 0 || pitch < width * 4) {
+    logLine("present: frame rejected (" + std::to_string(width) + "x" + std::to_string(height) +
+            ", pitch " + std::to_string(pitch) + ")");
+    return;
+  }
+  Frame& frame = frames_[window];
+  frame.width = width;
+  frame.height = height;
+  frame.pixels.resize(static_cast<std::size_t>(width) * height);
+  const auto* row = reinterpret_cast<const unsigned char*>(pixels);
+  for (int y = 0; y < height; ++y, row += pitch) {
+    std::memcpy(&frame.pixels[static_cast<std::size_t>(y) * width], row,
+                static_cast<std::size_t>(width) * 4);
+  }
+  ++frame.presentCount;
+}
+
+void NullBackend::messageBox(const std::string& caption, const std::string& text) {
+  logLine("message box \"" + caption + "\": " + text);
+  // Only the last boxes matter to a test; a long headless run must not grow.
+  constexpr std::size_t kKept = 64;
+  if (boxes_.size() == kKept)
+    boxes_.erase(boxes_.begin());
+  boxes_.push_back({caption, text});
+}
+
+const NullBackend::Window* NullBackend::window(WindowId id) const {
+  auto it = windows_.find(id);
+  return it == windows_.end() ? nullptr : &it->second;
+}
+
+std::vector<WindowId> NullBackend::windows() const {
+  std::vector<WindowId> ids;
+  for (const auto& entry : windows_)
+    ids.push_back(entry.first);
+  return ids;
+}
+
+const NullBackend::Frame* NullBackend::lastFrame(WindowId id) const {
+  auto it = frames_.find(id);
+  return it == frames_.end() ? nullptr : &it->second;
+}
+
+std::unique_ptr<Backend> createNullBackend() {
+  return std::make_unique<NullBackend>();
+}
+
+NullBackend& installNullBackend() {
+  auto fresh = std::make_unique<NullBackend>();
+  NullBackend& result = *fresh;
+  replaceBackend(std::move(fresh));
+  return result;
+}
+
+}  // namespace platform

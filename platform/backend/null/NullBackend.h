@@ -1,0 +1,82 @@
+#pragma once
+// The headless backend: no window system, everything deterministic. Windows
+// are records, frames are kept in memory, events are injected by tests and
+// handed out by pumpEvents, display modes are a configurable list, message
+// boxes are recorded and written to stderr.
+
+#include <platform/backend/Backend.h>
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+class NullBackend final : public Backend {
+ public:
+  struct Window {
+    WindowConfig config;
+    int raiseCount = 0;
+  };
+  struct Frame {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;  // 0xAARRGGBB, rows packed
+    int presentCount = 0;               // frames presented to the window so far
+  };
+  struct MessageBox {
+    std::string caption;
+    std::string text;
+  };
+
+  NullBackend();
+
+  // Backend.
+  const char* name() const override { return "null"; }
+  WindowId createWindow(const WindowConfig& config) override;
+  void destroyWindow(WindowId window) override;
+  void configureWindow(WindowId window, const WindowConfig& config) override;
+  void raiseWindow(WindowId window) override;
+  void setCursorVisible(bool visible) override { cursorVisible_ = visible; }
+  void pumpEvents(EventSink& sink) override;
+  bool waitEvents(int timeoutMs) override;
+  std::vector<DisplayMode> displayModes() override { return modes_; }
+  DisplayMode desktopMode() override { return desktop_; }
+  DisplayRect usableArea() override { return usable_; }
+  void present(WindowId window, const std::uint32_t* pixels, int width, int height,
+               int pitch) override;
+  void messageBox(const std::string& caption, const std::string& text) override;
+
+  // Test interface.
+  void injectEvent(const BackendEvent& event) { pending_.push_back(event); }
+  const Window* window(WindowId id) const;  // null once destroyed
+  std::vector<WindowId> windows() const;    // the live ones, oldest first
+  const Frame* lastFrame(WindowId id) const;
+  bool cursorVisible() const { return cursorVisible_; }
+  const std::vector<MessageBox>& messageBoxes() const { return boxes_; }
+  void setDisplayModes(std::vector<DisplayMode> modes) { modes_ = std::move(modes); }
+  // Only the value changes; inject a DisplayChanged event to announce it.
+  void setDesktopMode(const DisplayMode& mode) { desktop_ = mode; }
+  void setUsableArea(const DisplayRect& area) { usable_ = area; }
+
+ private:
+  std::map<WindowId, Window> windows_;
+  std::map<WindowId, Frame> frames_;
+  std::deque<BackendEvent> pending_;
+  std::vector<MessageBox> boxes_;
+  std::vector<DisplayMode> modes_;
+  DisplayMode desktop_;
+  DisplayRect usable_;
+  WindowId nextId_ = 1;
+  bool cursorVisible_ = true;
+};
+
+std::unique_ptr<Backend> createNullBackend();
+
+// Makes a fresh null backend the backend of this process and returns it.
+NullBackend& installNullBackend();
+
+}  // namespace platform

@@ -1,0 +1,396 @@
+#include <platform/backend/sdl2/Sdl2Backend.h>
+
+#include <platform/backend/PlatformLog.h>
+#include <platform/backend/sdl2/SdlScanCodes.h>
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <string>
+
+namespace platform {
+
+namespace {
+
+// SDL counts the primary mouse buttons left, middle, right; the contract counts
+// left, right, middle, then the extra buttons.
+int buttonFromSdl(Uint8 button) {
+  switch (button) {
+    case SDL_BUTTON_LEFT:
+      return 0;
+    case SDL_BUTTON_RIGHT:
+      return 1;
+    case SDL_BUTTON_MIDDLE:
+      return 2;
+    default:
+      return button - 1;
+  }
+}
+
+class Sdl2Backend final : public Backend {
+ public:
+  ~Sdl2Backend() override;
+
+  const char* name() const override { return "sdl2"; }
+  WindowId createWindow(const WindowConfig& config) override;
+  void destroyWindow(WindowId window) override;
+  void configureWindow(WindowId window, const WindowConfig& config) override;
+  void raiseWindow(WindowId window) override;
+  void setCursorVisible(bool visible) override;
+  void pumpEvents(EventSink& sink) override;
+  bool waitEvents(int timeoutMs) override;
+  std::vector<DisplayMode> displayModes() override;
+  DisplayMode desktopMode() override;
+  DisplayRect usableArea() override;
+  void present(WindowId window, const std::uint32_t* pixels, int width, int height,
+               int pitch) override;
+  void messageBox(const std::string& caption, const std::string& text) override;
+
+ private:
+  struct Window {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;  // sized like the last frame
+    int textureWidth = 0;
+    int textureHeight = 0;
+    int mouseX = 0;  // last pointer position, for wheel events
+    int mouseY = 0;
+  };
+
+  Window* find(WindowId id);
+  WindowId idOf(Uint32 sdlWindowId) const;
+  void translate(const SDL_Event& event, EventSink& sink);
+  void translateWindowEvent(const SDL_WindowEvent& event, EventSink& sink);
+  static void release(Window& window);
+
+  std::map<WindowId, Window> windows_;
+  WindowId nextId_ = 1;
+};
+
+Sdl2Backend::~Sdl2Backend() {
+  for (auto& entry : windows_)
+    release(entry.second);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  // SDL's own helpers (its desktop-bus connection) go only with the last user.
+  if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0)
+    SDL_Quit();
+}
+
+void Sdl2Backend::release(Window& window) {
+  if (window.texture)
+    SDL_DestroyTexture(window.texture);
+  if (window.renderer)
+    SDL_DestroyRenderer(window.renderer);
+  if (window.window)
+    SDL_DestroyWindow(window.window);
+  window = Window{};
+}
+
+Sdl2Backend::Window* Sdl2Backend::find(WindowId id) {
+  auto it = windows_.find(id);
+  return it == windows_.end() ? nullptr : &it->second;
+}
+
+WindowId Sdl2Backend::idOf(Uint32 sdlWindowId) const {
+  SDL_Window* sdlWindow = SDL_GetWindowFromID(sdlWindowId);
+  for (const auto& entry : windows_) {
+    if (entry.second.window == sdlWindow)
+      return entry.first;
+  }
+  return 0;
+}
+
+WindowId Sdl2Backend::createWindow(const WindowConfig& config) {
+  Uint32 flags = config.visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
+  if (!config.decorated)
+    flags |= SDL_WINDOW_BORDERLESS;
+  if (config.fullscreen)
+    flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  Window window;
+  window.window = SDL_CreateWindow(config.title.c_str(), config.x, config.y,
+                                   std::max(1, config.width), std::max(1, config.height), flags);
+  if (window.window) {
+    window.renderer = SDL_CreateRenderer(window.window, -1, SDL_RENDERER_ACCELERATED);
+    if (!window.renderer) {
+      window.renderer = SDL_CreateRenderer(window.window, -1, SDL_RENDERER_SOFTWARE);
+    }
+  }
+  if (!window.renderer) {
+    logLine(std::string("SDL window could not be created: ") + SDL_GetError());
+    release(window);
+    return 0;
+  }
+  const WindowId id = nextId_++;
+  windows_[id] = window;
+  return id;
+}
+
+void Sdl2Backend::destroyWindow(WindowId id) {
+  if (Window* window = find(id)) {
+    release(*window);
+    windows_.erase(id);
+  }
+}
+
+// Changes only what differs from the window's current state, so repeated
+// calls with the same settings do not make the window flicker.
+void Sdl2Backend::configureWindow(WindowId id, const WindowConfig& config) {
+  Window* window = find(id);
+  if (!window)
+    return;
+  SDL_Window* w = window->window;
+  if (config.title != SDL_GetWindowTitle(w))
+    SDL_SetWindowTitle(w, config.title.c_str());
+  const Uint32 flags = SDL_GetWindowFlags(w);
+  const bool fullscreen = (flags & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+  if (config.fullscreen) {
+    if (!fullscreen)
+      SDL_SetWindowFullscreen(w, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  } else {
+    if (fullscreen)
+      SDL_SetWindowFullscreen(w, 0);
+    const bool decorated = (flags & SDL_WINDOW_BORDERLESS) == 0;
+    if (decorated != config.decorated)
+      SDL_SetWindowBordered(w, config.decorated ? SDL_TRUE : SDL_FALSE);
+    int width = 0, height = 0, x = 0, y = 0;
+    SDL_GetWindowSize(w, &width, &height);
+    if (fullscreen || width != config.width || height != config.height) {
+      SDL_SetWindowSize(w, std::max(1, config.width), std::max(1, config.height));
+    }
+    SDL_GetWindowPosition(w, &x, &y);
+    if (fullscreen || x != config.x || y != config.y)
+      SDL_SetWindowPosition(w, config.x, config.y);
+  }
+  const bool shown = (flags & SDL_WINDOW_SHOWN) != 0;
+  if (config.visible && !shown)
+    SDL_ShowWindow(w);
+  if (!config.visible && shown)
+    SDL_HideWindow(w);
+}
+
+void Sdl2Backend::raiseWindow(WindowId id) {
+  if (Window* window = find(id))
+    SDL_RaiseWindow(window->window);
+}
+
+void Sdl2Backend::setCursorVisible(bool visible) {
+  SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+}
+
+void Sdl2Backend::pumpEvents(EventSink& sink) {
+  SDL_Event event;
+  while (SDL_PollEvent(&event))
+    translate(event, sink);
+}
+
+bool Sdl2Backend::waitEvents(int timeoutMs) {
+  SDL_WaitEventTimeout(nullptr, timeoutMs);
+  return true;
+}
+
+void Sdl2Backend::translate(const SDL_Event& event, EventSink& sink) {
+  BackendEvent out;
+  using Kind = BackendEvent::Kind;
+  switch (event.type) {
+    case SDL_WINDOWEVENT:
+      translateWindowEvent(event.window, sink);
+      return;
+    case SDL_DISPLAYEVENT:
+      out.kind = Kind::DisplayChanged;
+      break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+      // The game repeats keys itself; the OS's repeats would double them.
+      if (event.key.repeat)
+        return;
+      out.key = scanCodeFromSdl(event.key.keysym.scancode);
+      if (out.key == 0)
+        return;
+      out.kind = event.type == SDL_KEYDOWN ? Kind::KeyDown : Kind::KeyUp;
+      out.window = idOf(event.key.windowID);
+      break;
+    case SDL_TEXTINPUT:
+      out.kind = Kind::Text;
+      out.window = idOf(event.text.windowID);
+      out.text = event.text.text;
+      break;
+    case SDL_MOUSEMOTION:
+      out.kind = Kind::MouseMove;
+      out.window = idOf(event.motion.windowID);
+      out.x = event.motion.x;
+      out.y = event.motion.y;
+      if (Window* window = find(out.window)) {
+        window->mouseX = out.x;
+        window->mouseY = out.y;
+      }
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      out.kind = event.type == SDL_MOUSEBUTTONDOWN ? Kind::MouseButtonDown : Kind::MouseButtonUp;
+      out.window = idOf(event.button.windowID);
+      out.button = buttonFromSdl(event.button.button);
+      out.x = event.button.x;
+      out.y = event.button.y;
+      break;
+    case SDL_MOUSEWHEEL: {
+      const int sign = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
+      out.wheel = event.wheel.y * sign;
+      if (out.wheel == 0)
+        return;
+      out.kind = Kind::MouseWheel;
+      out.window = idOf(event.wheel.windowID);
+      if (Window* window = find(out.window)) {
+        out.x = window->mouseX;
+        out.y = window->mouseY;
+      }
+      break;
+    }
+    default:
+      // SDL_QUIT is not used: closing a window arrives as its own close event,
+      // and SDL_QUIT would report the same close a second time.
+      return;
+  }
+  sink.onBackendEvent(out);
+}
+
+void Sdl2Backend::translateWindowEvent(const SDL_WindowEvent& event, EventSink& sink) {
+  BackendEvent out;
+  using Kind = BackendEvent::Kind;
+  out.window = idOf(event.windowID);
+  switch (event.event) {
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+      out.kind = Kind::FocusGained;
+      break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      out.kind = Kind::FocusLost;
+      break;
+    case SDL_WINDOWEVENT_CLOSE:
+      out.kind = Kind::CloseRequested;
+      break;
+    case SDL_WINDOWEVENT_LEAVE:
+      out.kind = Kind::MouseLeft;
+      break;
+    case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+      out.kind = Kind::DisplayChanged;
+      break;
+    case SDL_WINDOWEVENT_MOVED:
+      out.kind = Kind::WindowMoved;
+      out.x = event.data1;
+      out.y = event.data2;
+      break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+      out.kind = Kind::WindowResized;
+      out.x = event.data1;
+      out.y = event.data2;
+      break;
+    default:
+      return;
+  }
+  sink.onBackendEvent(out);
+}
+
+std::vector<DisplayMode> Sdl2Backend::displayModes() {
+  std::vector<DisplayMode> modes;
+  const int count = SDL_GetNumDisplayModes(0);
+  for (int i = 0; i < count; ++i) {
+    SDL_DisplayMode mode;
+    if (SDL_GetDisplayMode(0, i, &mode) != 0)
+      continue;
+    // Bytes, not bits: 24-bit colour held in 32-bit pixels counts as 32 bits.
+    const DisplayMode entry{mode.w, mode.h, mode.refresh_rate,
+                            static_cast<int>(SDL_BYTESPERPIXEL(mode.format)) * 8};
+    const bool known = std::any_of(modes.begin(), modes.end(), [&](const DisplayMode& m) {
+      return m.width == entry.width && m.height == entry.height &&
+             m.refreshRate == entry.refreshRate && m.bitsPerPixel == entry.bitsPerPixel;
+    });
+    if (!known)
+      modes.push_back(entry);
+  }
+  return modes;
+}
+
+DisplayMode Sdl2Backend::desktopMode() {
+  SDL_DisplayMode mode;
+  if (SDL_GetDesktopDisplayMode(0, &mode) != 0)
+    return {};
+  return {mode.w, mode.h, mode.refresh_rate, static_cast<int>(SDL_BYTESPERPIXEL(mode.format)) * 8};
+}
+
+DisplayRect Sdl2Backend::usableArea() {
+  SDL_Rect rect;
+  if (SDL_GetDisplayUsableBounds(0, &rect) != 0) {
+    const DisplayMode desktop = desktopMode();
+    return {0, 0, desktop.width, desktop.height};
+  }
+  return {rect.x, rect.y, rect.w, rect.h};
+}
+
+// The frame is stretched over the client area with its aspect kept; the
+// renderer's logical size makes SDL report mouse positions in frame pixels,
+// which is what the game reads as client coordinates.
+void Sdl2Backend::present(WindowId id, const std::uint32_t* pixels, int width, int height,
+                          int pitch) {
+  Window* window = find(id);
+  if (!window)
+    return;
+  if (!pixels || width <= 0 || height <= 0 || pitch < width * 4) {
+    logLine("present: frame rejected (" + std::to_string(width) + "x" + std::to_string(height) +
+            ", pitch " + std::to_string(pitch) + ")");
+    return;
+  }
+  if (!window->texture || window->textureWidth != width || window->textureHeight != height) {
+    if (window->texture)
+      SDL_DestroyTexture(window->texture);
+    window->texture = SDL_CreateTexture(window->renderer, SDL_PIXELFORMAT_ARGB8888,
+                                        SDL_TEXTUREACCESS_STREAMING, width, height);
+    if (!window->texture) {
+      logLine(std::string("present: no texture: ") + SDL_GetError());
+      window->textureWidth = window->textureHeight = 0;
+      return;
+    }
+    SDL_SetTextureBlendMode(window->texture, SDL_BLENDMODE_NONE);
+    SDL_RenderSetLogicalSize(window->renderer, width, height);
+    window->textureWidth = width;
+    window->textureHeight = height;
+  }
+  SDL_UpdateTexture(window->texture, nullptr, pixels, pitch);
+  SDL_SetRenderDrawColor(window->renderer, 0, 0, 0, 255);
+  SDL_RenderClear(window->renderer);
+  SDL_RenderCopy(window->renderer, window->texture, nullptr, nullptr);
+  SDL_RenderPresent(window->renderer);
+}
+
+void Sdl2Backend::messageBox(const std::string& caption, const std::string& text) {
+  logLine("message box \"" + caption + "\": " + text);
+  if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption.c_str(), text.c_str(), nullptr) != 0) {
+    logLine(std::string("message box not shown: ") + SDL_GetError());
+  }
+}
+
+bool hasDisplay() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!driver)
+    return false;
+  const std::string name = driver;
+  return name != "dummy" && name != "offscreen" && SDL_GetNumVideoDisplays() > 0;
+}
+
+}  // namespace
+
+std::unique_ptr<Backend> createSdl2Backend(bool requireDisplay) {
+  // Ctrl+C should end the process as usual, not turn into a quit event.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // A full-screen window that loses focus stays where it is, as on Windows.
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    return nullptr;
+  if (requireDisplay && !hasDisplay()) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return nullptr;
+  }
+  return std::make_unique<Sdl2Backend>();
+}
+
+}  // namespace platform

@@ -1,0 +1,17 @@
+#pragma once
+// The SDL2 backend: real windows, keyboard and mouse, frames shown through an
+// SDL renderer. This header stays free of SDL types; only the sources of this
+// folder see SDL.
+
+#include <platform/backend/Backend.h>
+
+#include <memory>
+
+namespace platform {
+
+// An SDL2 backend, or null when SDL's video cannot start. With
+// `requireDisplay` a driver without a display (dummy, offscreen) counts as
+// failure too: that is the test for "a display can be opened".
+std::unique_ptr<Backend> createSdl2Backend(bool requireDisplay);
+
+}  // namespace platform

@@ -1,0 +1,41 @@
+#pragma once
+// Turns what the backend reports into window messages (internal to win32).
+//
+// Focus changes become WM_ACTIVATE, close requests WM_CLOSE, display changes
+// WM_DISPLAYCHANGE for every window, keys WM_KEYDOWN/WM_KEYUP (their text is
+// kept for TranslateMessage), the pointer WM_MOUSEMOVE and the button and
+// wheel messages with client coordinates, and leaving the client area
+// WM_NCMOUSEMOVE. The translator also keeps the input state that
+// GetAsyncKeyState, ShowCursor and the message's time and point read.
+
+#include <platform/backend/Backend.h>
+#include <platform/win32/Messages.h>
+
+#include <array>
+
+namespace platform {
+
+struct InputState {
+  std::array<bool, 256> keys{};  // by scan code
+  WPARAM buttons = 0;            // MK_LBUTTON | MK_RBUTTON | MK_MBUTTON held
+  POINT cursor{};                // pointer on the desktop
+  POINT client{};                // pointer in the client area it was last seen in
+  int cursorCount = 0;           // ShowCursor's display counter
+  struct Click {
+    HWND hwnd = nullptr;
+    int button = -1;
+    DWORD time = 0;
+    POINT at{};
+  } lastClick;  // a press that a second one may make a double click
+};
+
+InputState& inputState();
+void resetInputState();
+
+// Hands every event the backend has collected to the translator.
+void pumpBackendEvents();
+
+// A message stamped with the current time and pointer position.
+MSG makeMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+}  // namespace platform

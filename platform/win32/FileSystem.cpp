@@ -1,0 +1,273 @@
+#include <platform/win32/FileSystem.h>
+
+#include <platform/backend/PlatformLog.h>
+#include <platform/win32/Utf8.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <span>
+#include <string>
+
+namespace platform {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+enum class Want { File, Directory, Anything };
+
+struct SplitPath {
+  bool absolute = false;
+  std::vector<std::string> components;  // UTF-8, no empty ones
+};
+
+SplitPath split(std::wstring_view path) {
+  SplitPath result;
+  result.absolute = !path.empty() && (path.front() == L'\\' || path.front() == L'/');
+  std::wstring component;
+  auto flush = [&] {
+    if (!component.empty())
+      result.components.push_back(toUtf8(component));
+    component.clear();
+  };
+  for (wchar_t c : path) {
+    if (c == L'\\' || c == L'/') {
+      flush();
+    } else {
+      component += c;
+    }
+  }
+  flush();
+  return result;
+}
+
+char foldAscii(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool sameIgnoringAsciiCase(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return foldAscii(x) == foldAscii(y);
+         });
+}
+
+fs::path listable(const fs::path& folder) {
+  return folder.empty() ? fs::path(".") : folder;
+}
+
+bool isKind(const fs::path& path, Want want) {
+  std::error_code error;
+  switch (want) {
+    case Want::File:
+      return fs::is_regular_file(path, error);
+    case Want::Directory:
+      return fs::is_directory(path, error);
+    case Want::Anything:
+      return fs::exists(path, error);
+  }
+  return false;
+}
+
+// Other names in `folder` that match `name` without regard to A-Z case, in
+// byte order. Listing a folder costs, so this runs only when the name as
+// written does not lead anywhere.
+std::vector<std::string> foldedMatches(const fs::path& folder, const std::string& name) {
+  std::vector<std::string> matches;
+  std::error_code error;
+  for (fs::directory_iterator it(listable(folder), error), end; !error && it != end;
+       it.increment(error)) {
+    const std::string entry = it->path().filename().string();
+    if (entry != name && sameIgnoringAsciiCase(entry, name))
+      matches.push_back(entry);
+  }
+  std::sort(matches.begin(), matches.end());
+  return matches;
+}
+
+// Names in `folder` that match `name`: the exact one first, then the others.
+std::vector<std::string> candidates(const fs::path& folder, const std::string& name) {
+  std::vector<std::string> result;
+  if (isKind(folder / name, Want::Anything))
+    result.push_back(name);
+  for (std::string& match : foldedMatches(folder, name))
+    result.push_back(std::move(match));
+  return result;
+}
+
+std::optional<fs::path> resolveFrom(const fs::path& base, std::span<const std::string> rest,
+                                    Want want);
+
+std::optional<fs::path> resolveBelow(const fs::path& next, std::span<const std::string> rest,
+                                     Want want) {
+  if (!rest.empty() && !isKind(next, Want::Directory))
+    return std::nullopt;
+  return resolveFrom(next, rest, want);
+}
+
+std::optional<fs::path> resolveFrom(const fs::path& base, std::span<const std::string> rest,
+                                    Want want) {
+  if (rest.empty()) {
+    if (!isKind(listable(base), want))
+      return std::nullopt;
+    return base;
+  }
+  const std::string& name = rest.front();
+  if (name == "." || name == "..")
+    return resolveFrom(base / name, rest.subspan(1), want);
+  if (auto found = resolveBelow(base / name, rest.subspan(1), want))
+    return found;
+  for (const std::string& match : foldedMatches(base, name)) {
+    if (auto found = resolveBelow(base / match, rest.subspan(1), want))
+      return found;
+  }
+  return std::nullopt;
+}
+
+std::optional<fs::path> resolve(std::wstring_view path, Want want) {
+  const SplitPath parts = split(path);
+  if (parts.components.empty() && !parts.absolute)
+    return std::nullopt;
+  return resolveFrom(parts.absolute ? fs::path("/") : fs::path(), parts.components, want);
+}
+
+// The folder part of a path and its last component.
+struct Parent {
+  std::optional<fs::path> folder;
+  std::string name;
+};
+
+Parent resolveParent(std::wstring_view path) {
+  SplitPath parts = split(path);
+  if (parts.components.empty())
+    return {};
+  Parent parent;
+  parent.name = parts.components.back();
+  parts.components.pop_back();
+  parent.folder =
+      resolveFrom(parts.absolute ? fs::path("/") : fs::path(), parts.components, Want::Directory);
+  return parent;
+}
+
+bool writeAll(int fd, const void* data, std::size_t size) {
+  const auto* bytes = static_cast<const unsigned char*>(data);
+  while (size > 0) {
+    const ssize_t written = ::write(fd, bytes, size);
+    if (written < 0 && errno == EINTR)
+      continue;
+    if (written <= 0)
+      return false;
+    bytes += written;
+    size -= static_cast<std::size_t>(written);
+  }
+  return true;
+}
+
+}  // namespace
+
+std::optional<fs::path> resolveFile(std::wstring_view path) {
+  return resolve(path, Want::File);
+}
+
+std::optional<fs::path> resolveDirectory(std::wstring_view path) {
+  return resolve(path, Want::Directory);
+}
+
+std::optional<fs::path> resolveForWriting(std::wstring_view path) {
+  const Parent parent = resolveParent(path);
+  if (!parent.folder || parent.name == "." || parent.name == "..")
+    return std::nullopt;
+  for (const std::string& candidate : candidates(*parent.folder, parent.name)) {
+    if (isKind(*parent.folder / candidate, Want::File))
+      return *parent.folder / candidate;
+  }
+  return *parent.folder / parent.name;
+}
+
+bool readFile(std::wstring_view path, std::vector<std::uint8_t>& bytes) {
+  bytes.clear();
+  const auto file = resolveFile(path);
+  if (!file)
+    return false;
+  const int fd = ::open(file->c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0)
+    return false;
+  std::uint8_t buffer[65536];
+  bool ok = true;
+  for (;;) {
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR)
+      continue;
+    if (got < 0)
+      ok = false;
+    if (got <= 0)
+      break;
+    bytes.insert(bytes.end(), buffer, buffer + got);
+  }
+  ::close(fd);
+  if (!ok)
+    bytes.clear();
+  return ok;
+}
+
+bool writeFile(std::wstring_view path, const void* data, std::size_t size) {
+  const auto target = resolveForWriting(path);
+  if (!target || (size > 0 && !data))
+    return false;
+  fs::path temporary = *target;
+  temporary += ".tmp" + std::to_string(::getpid());
+  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    logLine("cannot write " + target->string() + ": " + std::strerror(errno));
+    return false;
+  }
+  bool ok = writeAll(fd, data, size) && ::fsync(fd) == 0;
+  ok = (::close(fd) == 0) && ok;
+  ok = ok && ::rename(temporary.c_str(), target->c_str()) == 0;
+  if (!ok) {
+    logLine("cannot write " + target->string() + ": " + std::strerror(errno));
+    ::unlink(temporary.c_str());
+  }
+  return ok;
+}
+
+bool createDirectory(std::wstring_view path) {
+  const Parent parent = resolveParent(path);
+  if (!parent.folder || parent.name == "." || parent.name == "..")
+    return false;
+  if (!candidates(*parent.folder, parent.name).empty())
+    return false;
+  return ::mkdir((*parent.folder / parent.name).c_str(), 0777) == 0;
+}
+
+bool createDirectories(std::wstring_view path) {
+  const SplitPath parts = split(path);
+  fs::path folder = parts.absolute ? fs::path("/") : fs::path();
+  for (const std::string& name : parts.components) {
+    const auto found = resolveFrom(folder, std::span<const std::string>(&name, 1), Want::Directory);
+    if (found) {
+      folder = *found;
+      continue;
+    }
+    folder /= name;
+    if (::mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST)
+      return false;
+  }
+  return isKind(listable(folder), Want::Directory);
+}
+
+bool deleteFile(std::wstring_view path) {
+  const auto file = resolveFile(path);
+  return file && ::unlink(file->c_str()) == 0;
+}
+
+std::wstring toWindowsPath(const fs::path& path) {
+  std::wstring result = fromUtf8(path.string());
+  std::replace(result.begin(), result.end(), L'/', L'\\');
+  return result;
+}
+
+}  // namespace platform

@@ -1,0 +1,108 @@
+#include <platform/win32/Messages.h>
+
+#include <platform/backend/Backend.h>
+#include <platform/backend/PlatformLog.h>
+#include <platform/win32/EventTranslator.h>
+#include <platform/win32/Keyboard.h>
+#include <platform/win32/MessageQueue.h>
+#include <platform/win32/WindowRegistry.h>
+#include <platform/win32/Windows.h>
+
+namespace {
+
+// What TranslateMessage types for keys that produce no text of their own.
+wchar_t controlCharacter(WPARAM virtualKey) {
+  switch (virtualKey) {
+    case VK_BACK:
+      return L'\b';
+    case VK_TAB:
+      return L'\t';
+    case VK_RETURN:
+      return L'\r';
+    case VK_ESCAPE:
+      return 0x1B;
+    default:
+      return 0;
+  }
+}
+
+WNDPROC procedureOf(HWND hwnd) {
+  const platform::WindowRecord* window = platform::windowRegistry().find(hwnd);
+  return window ? window->procedure : nullptr;
+}
+
+}  // namespace
+
+BOOL PeekMessageW(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeFlags) {
+  if (!msg)
+    return FALSE;
+  platform::pumpBackendEvents();
+  const bool remove = (removeFlags & PM_REMOVE) != 0;
+  return platform::messageQueue().take(*msg, hwnd, filterMin, filterMax, remove) ? TRUE : FALSE;
+}
+
+BOOL GetMessageW(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax) {
+  if (!msg)
+    return -1;
+  for (;;) {
+    platform::pumpBackendEvents();
+    if (platform::messageQueue().take(*msg, hwnd, filterMin, filterMax, true)) {
+      return msg->message == WM_QUIT ? 0 : 1;
+    }
+    if (!platform::backend().waitEvents(100)) {
+      platform::logLine("GetMessageW: the queue is empty and no event can arrive");
+      *msg = MSG{};
+      return -1;
+    }
+  }
+}
+
+BOOL TranslateMessage(const MSG* msg) {
+  if (!msg || msg->message != WM_KEYDOWN)
+    return FALSE;
+  std::optional<std::wstring> text = platform::messageQueue().takeTextOf(*msg);
+  if (!text)
+    return FALSE;
+  if (text->empty()) {
+    const wchar_t control = controlCharacter(msg->wParam);
+    if (control == 0)
+      return FALSE;
+    *text = control;
+  }
+  std::deque<MSG> characters;
+  for (wchar_t unit : *text) {
+    characters.push_back(
+        platform::makeMessage(msg->hwnd, WM_CHAR, static_cast<WPARAM>(unit), msg->lParam));
+  }
+  platform::messageQueue().postFront(characters);
+  return TRUE;
+}
+
+LRESULT DispatchMessageW(const MSG* msg) {
+  if (!msg)
+    return 0;
+  const WNDPROC procedure = procedureOf(msg->hwnd);
+  return procedure ? procedure(msg->hwnd, msg->message, msg->wParam, msg->lParam) : 0;
+}
+
+void PostQuitMessage(int exitCode) {
+  platform::messageQueue().postQuit(exitCode);
+}
+
+BOOL PostMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (hwnd && !platform::windowRegistry().find(hwnd))
+    return FALSE;
+  platform::messageQueue().post(platform::makeMessage(hwnd, message, wParam, lParam));
+  return TRUE;
+}
+
+LRESULT SendMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  const WNDPROC procedure = procedureOf(hwnd);
+  return procedure ? procedure(hwnd, message, wParam, lParam) : 0;
+}
+
+LRESULT DefWindowProcW(HWND hwnd, UINT message, WPARAM /*wParam*/, LPARAM /*lParam*/) {
+  if (message == WM_CLOSE)
+    DestroyWindow(hwnd);
+  return 0;
+}

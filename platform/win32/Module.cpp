@@ -1,0 +1,33 @@
+#include <platform/win32/Module.h>
+
+#include <platform/win32/FileSystem.h>
+
+#include <algorithm>
+#include <filesystem>
+
+namespace {
+
+// A token, never dereferenced.
+HMODULE programModule() {
+  return reinterpret_cast<HMODULE>(static_cast<std::uintptr_t>(0x400000));
+}
+
+}  // namespace
+
+HMODULE GetModuleHandleW(LPCWSTR moduleName) {
+  return moduleName ? nullptr : programModule();
+}
+
+DWORD GetModuleFileNameW(HMODULE module, LPWSTR buffer, DWORD size) {
+  if ((module && module != programModule()) || !buffer || size == 0)
+    return 0;
+  std::error_code error;
+  const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error)
+    return 0;
+  const std::wstring path = platform::toWindowsPath(executable);
+  const auto length = static_cast<DWORD>(std::min<std::size_t>(path.size(), size - 1));
+  std::copy_n(path.begin(), length, buffer);
+  buffer[length] = L'\0';
+  return path.size() < size ? length : size;
+}

@@ -1,0 +1,85 @@
+#include <platform/win32/Shell.h>
+
+#include <platform/backend/PlatformLog.h>
+#include <platform/win32/Utf8.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+#include <cerrno>
+#include <mutex>
+
+namespace platform {
+
+namespace {
+
+// Two forks: the middle child ends at once and is reaped here, the program
+// itself becomes a child of init, so no zombie stays behind and nobody waits.
+// Only async-signal-safe calls run between fork and exec.
+bool startDetached(const std::vector<std::string>& argv) {
+  if (argv.empty())
+    return false;
+  std::vector<char*> args;
+  for (const std::string& arg : argv)
+    args.push_back(const_cast<char*>(arg.c_str()));
+  args.push_back(nullptr);
+  const pid_t middle = ::fork();
+  if (middle < 0)
+    return false;
+  if (middle == 0) {
+    if (::fork() == 0) {
+      ::execvp(args[0], args.data());
+      ::_exit(127);
+    }
+    ::_exit(0);
+  }
+  int status = 0;
+  while (::waitpid(middle, &status, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+std::mutex launcherMutex;
+
+Launcher& installed() {
+  static auto* launcher = new Launcher;
+  return *launcher;
+}
+
+bool launch(const std::vector<std::string>& argv) {
+  Launcher launcher;
+  {
+    std::lock_guard<std::mutex> lock(launcherMutex);
+    launcher = installed();
+  }
+  return launcher ? launcher(argv) : startDetached(argv);
+}
+
+bool isOpen(LPCWSTR operation) {
+  return !operation || std::wstring_view(operation) == L"open" || *operation == L'\0';
+}
+
+}  // namespace
+
+Launcher setLauncher(Launcher launcher) {
+  std::lock_guard<std::mutex> lock(launcherMutex);
+  Launcher previous = std::move(installed());
+  installed() = std::move(launcher);
+  return previous;
+}
+
+}  // namespace platform
+
+HINSTANCE ShellExecuteW(HWND /*owner*/, LPCWSTR operation, LPCWSTR file, LPCWSTR /*parameters*/,
+                        LPCWSTR /*directory*/, INT /*showCommand*/) {
+  auto result = [](std::intptr_t value) { return reinterpret_cast<HINSTANCE>(value); };
+  if (!file || !*file)
+    return result(2);  // file not found
+  if (!platform::isOpen(operation))
+    return result(SE_ERR_NOASSOC);
+  const std::string target = platform::toUtf8(file);
+  if (!platform::launch({"xdg-open", target})) {
+    platform::logLine("ShellExecuteW: xdg-open could not be started for " + target);
+    return result(2);
+  }
+  return result(42);
+}

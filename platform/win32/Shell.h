@@ -1,0 +1,27 @@
+#pragma once
+// Opening a document or address with the desktop's preferred program.
+//
+// ShellExecuteW with the verb "open" (or none) runs `xdg-open <file>` without
+// a shell, so the text cannot smuggle in commands, and without waiting for it.
+
+#include <platform/win32/WinTypes.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// A value above 32 on success, as on Windows; SE_ERR_NOASSOC for other verbs.
+constexpr int SE_ERR_NOASSOC = 31;
+HINSTANCE ShellExecuteW(HWND owner, LPCWSTR operation, LPCWSTR file, LPCWSTR parameters,
+                        LPCWSTR directory, INT showCommand);
+
+namespace platform {
+
+// Starts a program with its arguments (argv[0] first) and does not wait for it.
+using Launcher = std::function<bool(const std::vector<std::string>& argv)>;
+
+// Tests install a recorder here so that nothing is really started; an empty
+// launcher brings back the real one. Returns the one it replaces.
+Launcher setLauncher(Launcher launcher);
+
+}  // namespace platform

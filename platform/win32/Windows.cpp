@@ -1,0 +1,274 @@
+#include <platform/win32/Windows.h>
+
+#include <platform/backend/PlatformLog.h>
+#include <platform/win32/EventTranslator.h>
+#include <platform/win32/MessageQueue.h>
+#include <platform/win32/WindowRegistry.h>
+
+#include <algorithm>
+
+namespace {
+
+using platform::WindowRecord;
+
+WindowRecord* findWindow(HWND hwnd) {
+  return platform::windowRegistry().find(hwnd);
+}
+
+void showInBackend(const WindowRecord& window) {
+  platform::backend().configureWindow(window.backendId, platform::backendConfigFor(window));
+}
+
+RECT desktopRect() {
+  const platform::DisplayMode desktop = platform::backend().desktopMode();
+  return {0, 0, desktop.width, desktop.height};
+}
+
+// Windows picks a place and size for CW_USEDEFAULT; these are ours.
+constexpr int kDefaultWidth = 640;
+constexpr int kDefaultHeight = 480;
+
+}  // namespace
+
+ATOM RegisterClassExW(const WNDCLASSEXW* windowClass) {
+  static ATOM nextAtom = 0xC000;
+  if (!windowClass || !windowClass->lpfnWndProc || !windowClass->lpszClassName)
+    return 0;
+  const platform::WindowClass entry{windowClass->lpszClassName, windowClass->style,
+                                    windowClass->lpfnWndProc};
+  if (!platform::windowRegistry().addClass(entry))
+    return 0;
+  return nextAtom++;
+}
+
+HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x,
+                     int y, int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
+                     LPVOID param) {
+  if (style & WS_CHILD) {
+    platform::logLine("CreateWindowExW: child windows are not supported");
+    return nullptr;
+  }
+  const platform::WindowClass* windowClass =
+      className ? platform::windowRegistry().findClass(className) : nullptr;
+  if (!windowClass) {
+    platform::logLine("CreateWindowExW: the window class is not registered");
+    return nullptr;
+  }
+  if (x == CW_USEDEFAULT)
+    x = y = 0;
+  if (width == CW_USEDEFAULT) {
+    width = kDefaultWidth;
+    height = kDefaultHeight;
+  }
+  WindowRecord record;
+  record.classStyle = windowClass->style;
+  record.procedure = windowClass->procedure;
+  record.style = record.frameStyle = style;
+  record.exStyle = exStyle;
+  record.title = windowName ? windowName : L"";
+  record.outer = {x, y, x + std::max(0, width), y + std::max(0, height)};
+  record.backendId = platform::backend().createWindow(platform::backendConfigFor(record));
+  if (record.backendId == 0)
+    return nullptr;
+  const HWND hwnd = platform::windowRegistry().add(std::move(record));
+
+  CREATESTRUCTW create{.lpCreateParams = param,
+                       .hInstance = instance,
+                       .hMenu = menu,
+                       .hwndParent = parent,
+                       .cy = height,
+                       .cx = width,
+                       .y = y,
+                       .x = x,
+                       .style = static_cast<LONG>(style),
+                       .lpszName = windowName,
+                       .lpszClass = className,
+                       .dwExStyle = exStyle};
+  if (SendMessageW(hwnd, WM_CREATE, 0, reinterpret_cast<LPARAM>(&create)) == -1) {
+    DestroyWindow(hwnd);
+    return nullptr;
+  }
+  return hwnd;
+}
+
+BOOL DestroyWindow(HWND hwnd) {
+  WindowRecord* window = findWindow(hwnd);
+  if (!window || window->destroying)
+    return FALSE;
+  window->destroying = true;
+  SendMessageW(hwnd, WM_DESTROY, 0, 0);
+  window = findWindow(hwnd);  // the procedure may have reset everything
+  if (!window)
+    return TRUE;
+  const platform::WindowId backendId = window->backendId;
+  platform::windowRegistry().remove(hwnd);
+  platform::messageQueue().removeWindow(hwnd);
+  if (platform::inputState().lastClick.hwnd == hwnd)
+    platform::inputState().lastClick = {};
+  platform::backend().destroyWindow(backendId);
+  return TRUE;
+}
+
+BOOL ShowWindow(HWND hwnd, int command) {
+  WindowRecord* window = findWindow(hwnd);
+  if (!window)
+    return FALSE;
+  const bool wasVisible = (window->style & WS_VISIBLE) != 0;
+  if (command == SW_HIDE) {
+    window->style &= ~WS_VISIBLE;
+  } else {
+    window->style |= WS_VISIBLE;
+  }
+  showInBackend(*window);
+  return wasVisible ? TRUE : FALSE;
+}
+
+BOOL UpdateWindow(HWND hwnd) {
+  return findWindow(hwnd) ? TRUE : FALSE;
+}
+
+BOOL SetWindowPos(HWND hwnd, HWND /*insertAfter*/, int x, int y, int width, int height,
+                  UINT flags) {
+  WindowRecord* window = findWindow(hwnd);
+  if (!window)
+    return FALSE;
+  RECT& outer = window->outer;
+  if (!(flags & SWP_NOMOVE)) {
+    outer = {x, y, x + (outer.right - outer.left), y + (outer.bottom - outer.top)};
+  }
+  if (!(flags & SWP_NOSIZE)) {
+    outer.right = outer.left + std::max(0, width);
+    outer.bottom = outer.top + std::max(0, height);
+  }
+  if (flags & SWP_FRAMECHANGED)
+    window->frameStyle = window->style;
+  if (flags & SWP_SHOWWINDOW)
+    window->style |= WS_VISIBLE;
+  if (flags & SWP_HIDEWINDOW)
+    window->style &= ~WS_VISIBLE;
+  showInBackend(*window);
+  return TRUE;
+}
+
+LONG SetWindowLongW(HWND hwnd, int index, LONG value) {
+  WindowRecord* window = findWindow(hwnd);
+  if (!window)
+    return 0;
+  DWORD* field = index == GWL_STYLE     ? &window->style
+                 : index == GWL_EXSTYLE ? &window->exStyle
+                                        : nullptr;
+  if (!field)
+    return 0;
+  const LONG previous = static_cast<LONG>(*field);
+  *field = static_cast<DWORD>(value);
+  return previous;
+}
+
+LONG GetWindowLongW(HWND hwnd, int index) {
+  const WindowRecord* window = findWindow(hwnd);
+  if (!window)
+    return 0;
+  if (index == GWL_STYLE)
+    return static_cast<LONG>(window->style);
+  if (index == GWL_EXSTYLE)
+    return static_cast<LONG>(window->exStyle);
+  return 0;
+}
+
+BOOL SetWindowTextW(HWND hwnd, LPCWSTR text) {
+  WindowRecord* window = findWindow(hwnd);
+  if (!window)
+    return FALSE;
+  window->title = text ? text : L"";
+  showInBackend(*window);
+  return TRUE;
+}
+
+// Windows made here never have a menu bar, so `hasMenu` adds nothing: the
+// rectangle stays consistent with the windows it is used to size.
+BOOL AdjustWindowRect(LPRECT rect, DWORD style, BOOL /*hasMenu*/) {
+  if (!rect)
+    return FALSE;
+  const RECT frame = platform::frameFor(style);
+  rect->left -= frame.left;
+  rect->top -= frame.top;
+  rect->right += frame.right;
+  rect->bottom += frame.bottom;
+  return TRUE;
+}
+
+BOOL GetWindowRect(HWND hwnd, LPRECT rect) {
+  if (!rect)
+    return FALSE;
+  if (hwnd == platform::desktopHandle()) {
+    *rect = desktopRect();
+    return TRUE;
+  }
+  const WindowRecord* window = findWindow(hwnd);
+  if (!window)
+    return FALSE;
+  *rect = window->outer;
+  return TRUE;
+}
+
+BOOL GetClientRect(HWND hwnd, LPRECT rect) {
+  if (!rect)
+    return FALSE;
+  if (hwnd == platform::desktopHandle()) {
+    *rect = desktopRect();
+    return TRUE;
+  }
+  const WindowRecord* window = findWindow(hwnd);
+  if (!window)
+    return FALSE;
+  const RECT client = platform::clientRectOnDesktop(*window);
+  *rect = {0, 0, client.right - client.left, client.bottom - client.top};
+  return TRUE;
+}
+
+HWND GetDesktopWindow() {
+  return platform::desktopHandle();
+}
+
+BOOL SetForegroundWindow(HWND hwnd) {
+  const WindowRecord* window = findWindow(hwnd);
+  if (!window)
+    return FALSE;
+  platform::backend().raiseWindow(window->backendId);
+  return TRUE;
+}
+
+HWND SetFocus(HWND hwnd) {
+  if (hwnd && !findWindow(hwnd))
+    return nullptr;
+  const HWND previous = platform::windowRegistry().focus;
+  platform::windowRegistry().focus = hwnd;
+  return previous;
+}
+
+HICON LoadIconW(HINSTANCE /*instance*/, LPCWSTR /*name*/) {
+  return nullptr;
+}
+
+BOOL KillTimer(HWND /*hwnd*/, std::uintptr_t /*id*/) {
+  return FALSE;
+}
+
+BOOL ValidateRect(HWND hwnd, const RECT* /*rect*/) {
+  return findWindow(hwnd) ? TRUE : FALSE;
+}
+
+namespace platform {
+
+WindowId windowIdOf(HWND hwnd) {
+  const WindowRecord* window = findWindow(hwnd);
+  return window ? window->backendId : 0;
+}
+
+void resetWindowsForTest() {
+  resetWindowRegistry();
+  resetMessageQueue();
+  resetInputState();
+}
+
+}  // namespace platform

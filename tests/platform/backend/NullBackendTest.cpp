@@ -1,0 +1,64 @@
+#include <platform/backend/null/NullBackend.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+using Kind = platform::BackendEvent::Kind;
+
+struct Recorder : platform::EventSink {
+  void onBackendEvent(const platform::BackendEvent& event) override { events.push_back(event); }
+  std::vector<platform::BackendEvent> events;
+};
+
+TEST(NullBackend, IsChosenWhenTheEnvironmentAsksForIt) {
+  const char* old = std::getenv("ZELVO_BACKEND");
+  const std::string saved = old ? old : "";
+  ::setenv("ZELVO_BACKEND", "null", 1);
+  auto previous = platform::replaceBackend(nullptr);
+  EXPECT_STREQ(platform::backend().name(), "null");
+  platform::replaceBackend(std::move(previous));
+  if (old) {
+    ::setenv("ZELVO_BACKEND", saved.c_str(), 1);
+  } else {
+    ::unsetenv("ZELVO_BACKEND");
+  }
+}
+
+TEST(NullBackend, HandsInjectedEventsToTheSinkOnceInOrder) {
+  platform::NullBackend backend;
+  backend.injectEvent({.kind = Kind::KeyDown, .key = 1});
+  backend.injectEvent({.kind = Kind::MouseMove, .x = 5});
+  EXPECT_TRUE(backend.waitEvents(0));
+  Recorder sink;
+  backend.pumpEvents(sink);
+  backend.pumpEvents(sink);
+  ASSERT_EQ(sink.events.size(), 2u);
+  EXPECT_EQ(sink.events[0].kind, Kind::KeyDown);
+  EXPECT_EQ(sink.events[1].x, 5);
+  EXPECT_FALSE(backend.waitEvents(1000)) << "nothing can arrive";
+}
+
+TEST(NullBackend, KeepsTheLastFrameOfEachWindowWithoutRowPadding) {
+  platform::NullBackend backend;
+  const platform::WindowId id = backend.createWindow({});
+  // Two rows of two pixels, each row padded to 12 bytes.
+  const std::uint32_t padded[] = {0xFF000001, 0xFF000002, 0xDEADBEEF,
+                                  0xFF000003, 0xFF000004, 0xDEADBEEF};
+  backend.present(id, padded, 2, 2, 12);
+  backend.present(id, padded, 2, 2, 4);  // pitch shorter than a row: refused
+  const auto* frame = backend.lastFrame(id);
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(frame->presentCount, 1);
+  EXPECT_EQ(frame->pixels,
+            (std::vector<std::uint32_t>{0xFF000001, 0xFF000002, 0xFF000003, 0xFF000004}));
+  backend.destroyWindow(id);
+  EXPECT_EQ(backend.lastFrame(id), nullptr);
+  backend.present(id, padded, 2, 2, 12);  // a window that is gone: ignored
+  EXPECT_EQ(backend.lastFrame(id), nullptr);
+}
+
+}  // namespace
