@@ -1,0 +1,232 @@
+// Reading and writing node files, side by side with pugixml reading and
+// writing the same tree as XML, so that the ratio between the two is known.
+//
+// The document: a level of 8000 objects, each with four attributes, a free
+// text and four children (an animation with two attributes and a free text,
+// an empty marker, a position with three attributes, a list with two items);
+// 48001 nodes in all. Node-file input is UTF-16LE with its mark, as the game
+// stores it; pugixml reads the XML as UTF-8 (its own form) and as UTF-16LE.
+//
+// The node-file reader logs a line per element; "LogOff" is the program's
+// "DISABLE_LOG" state, "LogOn" writes the log files into a scratch folder.
+
+#include <core/File.h>
+#include <core/GlobalLogger.h>
+#include <core/LogModule.h>
+#include <core/XMLNode.h>
+
+#include <benchmark/benchmark.h>
+#include <pugixml.hpp>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <span>
+#include <sstream>
+#include <string>
+
+namespace {
+
+constexpr int kObjects = 8000;
+
+int countNodes(const Zelvo::XMLNode& node) {
+  int count = 1;
+  for (unsigned int i = 0; i < node.countChildren(L""); ++i)
+    count += countNodes(*node.getChild(L"", static_cast<int>(i)));
+  return count;
+}
+
+Zelvo::XMLNode* withAttributes(
+    const wchar_t* name, std::initializer_list<std::pair<const wchar_t*, std::wstring>> list) {
+  auto* node = new Zelvo::XMLNode(name);
+  for (const auto& [key, value] : list)
+    node->addAttribute(new Zelvo::XMLAttribute(key, value));
+  return node;
+}
+
+Zelvo::XMLNode makeLevel() {
+  Zelvo::XMLNode level(L"LEVEL");
+  level.addAttribute(new Zelvo::XMLAttribute(L"NAME", L"Benchmark"));
+  for (int i = 0; i < kObjects; ++i) {
+    const std::wstring n = std::to_wstring(i);
+    Zelvo::XMLNode* object =
+        withAttributes(L"OBJECT", {{L"NAME", L"object_" + n},
+                                   {L"TYPE", i % 3 ? L"CONVEYOR" : L"CUSTOMER"},
+                                   {L"POSITION", n + L".5 " + std::to_wstring(i * 7 % 600)},
+                                   {L"ROTATION", std::to_wstring(i % 360)}});
+    object->addProperty(new Zelvo::XMLProperty(L"Beschreibung des Objekts Nr. " + n));
+    Zelvo::XMLNode* animation = withAttributes(
+        L"ANIMATION", {{L"FILE", L"data\\anim\\a" + n + L".ani"}, {L"SPEED", L"20"}});
+    animation->addProperty(new Zelvo::XMLProperty(L"loop"));
+    object->addChild(animation);
+    object->addChild(new Zelvo::XMLNode(L"MARKER"));
+    object->addChild(withAttributes(L"RECT", {{L"L", n}, {L"T", L"0"}, {L"W", L"64"}}));
+    Zelvo::XMLNode* items = new Zelvo::XMLNode(L"ITEMS");
+    items->addProperty(new Zelvo::XMLProperty(L"apple"));
+    items->addProperty(new Zelvo::XMLProperty(L"pear"));
+    object->addChild(items);
+    level.addChild(object);
+  }
+  return level;
+}
+
+std::string toUtf8(const std::wstring& text) {
+  std::string out;
+  for (const wchar_t c : text) {
+    const auto code = static_cast<unsigned int>(c);
+    if (code < 0x80) {
+      out += static_cast<char>(code);
+    } else if (code < 0x800) {
+      out += static_cast<char>(0xC0 | code >> 6);
+      out += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+      out += static_cast<char>(0xE0 | code >> 12);
+      out += static_cast<char>(0x80 | (code >> 6 & 0x3F));
+      out += static_cast<char>(0x80 | (code & 0x3F));
+    }
+  }
+  return out;
+}
+
+// The same tree for pugixml: free texts become text children.
+void copyInto(const Zelvo::XMLNode& node, pugi::xml_node parent,
+              std::initializer_list<const wchar_t*> attributeNames) {
+  pugi::xml_node element = parent.append_child(toUtf8(node.name).c_str());
+  for (const wchar_t* name : attributeNames) {
+    if (const Zelvo::XMLAttribute* attribute = node.getAttribute(name))
+      element.append_attribute(toUtf8(name).c_str()) = toUtf8(attribute->getValue()).c_str();
+  }
+  for (unsigned int i = 0; i < node.countProperties(); ++i)
+    element.append_child(pugi::node_pcdata)
+        .set_value(toUtf8(node.getProperty(i)->getValue()).c_str());
+  for (unsigned int i = 0; i < node.countChildren(L""); ++i)
+    copyInto(*node.getChild(L"", static_cast<int>(i)), element, attributeNames);
+}
+
+struct StringWriter : pugi::xml_writer {
+  std::string text;
+  void write(const void* data, size_t size) override {
+    text.append(static_cast<const char*>(data), size);
+  }
+};
+
+struct Document {
+  Zelvo::XMLNode tree = makeLevel();
+  int nodes = countNodes(tree);
+  std::string nodeFile;  // FF FE and UTF-16LE
+  pugi::xml_document xml;
+  std::string xmlUtf8;
+  std::string xmlUtf16;
+
+  Document() {
+    std::ostringstream out;
+    out.write("\xFF\xFE", 2);
+    tree.writeUTF16(out, 0);
+    nodeFile = out.str();
+    copyInto(tree, xml,
+             {L"NAME", L"TYPE", L"POSITION", L"ROTATION", L"FILE", L"SPEED", L"L", L"T", L"W"});
+    StringWriter utf8, utf16;
+    xml.save(utf8, "\t", pugi::format_default, pugi::encoding_utf8);
+    xml.save(utf16, "\t", pugi::format_default | pugi::format_write_bom, pugi::encoding_utf16_le);
+    xmlUtf8 = utf8.text;
+    xmlUtf16 = utf16.text;
+  }
+};
+
+const Document& document() {
+  static const Document doc;
+  return doc;
+}
+
+// Logging switched off for the scope, or on with the log files in a
+// scratch folder.
+class LogState {
+ public:
+  explicit LogState(bool on) : previousCount_(Zelvo::logEnableCount()) {
+    if (on) {
+      folder_ = std::filesystem::temp_directory_path() /
+                ("zelvo-xml-benchmark-" + std::to_string(::getpid()));
+      std::filesystem::create_directories(folder_ / "logs");
+      previousFolder_ = std::filesystem::current_path();
+      std::filesystem::current_path(folder_);
+      Zelvo::reopenLogFiles();
+    }
+    Zelvo::setLogEnableCount(on ? 1 : 0);
+  }
+  ~LogState() {
+    Zelvo::setLogEnableCount(previousCount_);
+    if (!folder_.empty()) {
+      std::filesystem::current_path(previousFolder_);
+      Zelvo::reopenLogFiles();
+      std::filesystem::remove_all(folder_);
+    }
+  }
+
+ private:
+  int previousCount_;
+  std::filesystem::path folder_;
+  std::filesystem::path previousFolder_;
+};
+
+void setRates(benchmark::State& state, std::size_t bytes) {
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+  state.counters["nodes/s"] = benchmark::Counter(
+      static_cast<double>(state.iterations()) * document().nodes, benchmark::Counter::kIsRate);
+}
+
+// The whole load from the file's bytes: decoding, comments, tokens, tree.
+void NodeFileRead(benchmark::State& state) {
+  const Document& doc = document();
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(doc.nodeFile.data());
+  LogState logs(state.range(0) != 0);
+  for (auto _ : state) {
+    Zelvo::XMLNode node;
+    const bool loaded = node.load(Zelvo::decodeFileText(std::span(bytes, doc.nodeFile.size())), 1);
+    benchmark::DoNotOptimize(loaded);
+  }
+  setRates(state, doc.nodeFile.size());
+}
+BENCHMARK(NodeFileRead)->ArgName("LogOn")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void PugiXmlRead(benchmark::State& state) {
+  const std::string& text = state.range(0) ? document().xmlUtf16 : document().xmlUtf8;
+  for (auto _ : state) {
+    pugi::xml_document xml;
+    const pugi::xml_parse_result result = xml.load_buffer(text.data(), text.size());
+    benchmark::DoNotOptimize(result.status);
+  }
+  setRates(state, text.size());
+}
+BENCHMARK(PugiXmlRead)->ArgName("UTF16")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void NodeFileWrite(benchmark::State& state) {
+  Zelvo::XMLNode& tree = const_cast<Document&>(document()).tree;
+  std::size_t size = 0;
+  for (auto _ : state) {
+    std::ostringstream out;
+    out.write("\xFF\xFE", 2);
+    tree.writeUTF16(out, 0);
+    size = static_cast<std::size_t>(out.tellp());
+    benchmark::DoNotOptimize(size);
+  }
+  setRates(state, size);
+}
+BENCHMARK(NodeFileWrite)->Unit(benchmark::kMillisecond);
+
+void PugiXmlWrite(benchmark::State& state) {
+  const pugi::xml_encoding encoding =
+      state.range(0) ? pugi::encoding_utf16_le : pugi::encoding_utf8;
+  std::size_t size = 0;
+  for (auto _ : state) {
+    StringWriter writer;
+    document().xml.save(writer, "\t", pugi::format_default, encoding);
+    size = writer.text.size();
+    benchmark::DoNotOptimize(size);
+  }
+  setRates(state, size);
+}
+BENCHMARK(PugiXmlWrite)->ArgName("UTF16")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,138 @@
+#include <core/File.h>
+
+#include <core/GOBFile.h>
+#include <core/GOBManager.h>
+#include <core/GOBOrder.h>
+#include <core/LogLine.h>
+#include <core/LogScope.h>
+#include <core/XMLNode.h>
+#include <platform/win32/FileSystem.h>
+
+#include <climits>
+
+namespace Zelvo {
+
+namespace {
+
+constexpr wchar_t kLoadFile[] = L"Zelvo::File::loadFile";
+constexpr wchar_t kGetFileData[] = L"Zelvo::File::getFILE_DATA";
+
+ModuleLogger& fileLog() {
+  return moduleLog(LogModule::File);
+}
+
+}  // namespace
+
+bool hasUTF16Mark(std::span<const std::uint8_t> bytes) {
+  return bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE;
+}
+
+std::wstring decodeFileText(std::span<const std::uint8_t> bytes) {
+  if (!hasUTF16Mark(bytes))
+    return std::wstring(bytes.begin(), bytes.end());
+  std::wstring text((bytes.size() - 2) / 2, L'\0');
+  for (std::size_t i = 0; i < text.size(); ++i)
+    text[i] = static_cast<wchar_t>(bytes[2 + 2 * i] | bytes[3 + 2 * i] << 8);
+  return text;
+}
+
+File::File(const std::wstring& name) : NamedObject(name) {}
+
+File::File(const XMLNode* node) : NamedObject(node) {
+  const XMLAttribute* fileName = node ? node->getAttribute(L"FILENAME") : nullptr;
+  if (!fileName)
+    return;
+  const XMLAttribute* orderName = node->getAttribute(L"GOBORDER");
+  GOBManager& manager = GOBManager::getInstance();
+  loadFile(fileName->getValue(), manager.getOrder(orderName ? orderName->getValue() : L"DEFAULT"));
+}
+
+File::~File() {
+  close();
+}
+
+void File::close() {
+  stream_ = nullptr;
+  ownStream_.reset();
+  if (archive_)
+    archive_->release();
+  archive_ = nullptr;
+  start_ = end_ = -1;
+}
+
+bool File::loadFile(const std::wstring& path, const GOBOrder* order) {
+  close();
+  path_ = path;
+  LogScope<ModuleLogger> scope(fileLog(), std::wstring(kLoadFile) + L" load File " + path);
+  for (GOBFile* archive : order ? order->getSlots() : std::vector<GOBFile*>()) {
+    if (archive) {
+      if (!archive->getStreamPtr(path, stream_, start_, end_))
+        continue;
+      archive->retain();
+      archive_ = archive;
+      logLine(fileLog(), 10, LogType::Information, {L" File found in Gob: ", archive->getName()});
+      return true;
+    }
+    const auto file = platform::resolveFile(path);
+    if (!file)
+      continue;
+    auto own = std::make_unique<std::ifstream>(*file, std::ios::binary | std::ios::ate);
+    const std::streamoff length = own->is_open() ? std::streamoff(own->tellg()) : -1;
+    if (length < 0)
+      continue;
+    ownStream_ = std::move(own);
+    stream_ = ownStream_.get();
+    start_ = 0;
+    end_ = length;
+    logLine(fileLog(), 10, LogType::Information, {L" File found direkt"});
+    return true;
+  }
+  logLine(fileLog(), 25, LogType::Error, {L" File not found ", path});
+  return false;
+}
+
+bool File::readBytes(const wchar_t* methodName, std::vector<std::uint8_t>& bytes) {
+  bytes.clear();
+  if (!isLoaded()) {
+    logLine(fileLog(), 10, LogType::Error, {path_, L" File not loaded"});
+    return false;
+  }
+  const std::int64_t size = end_ - start_;
+  if (size < 0 || size > INT_MAX) {
+    logLine(fileLog(), 25, LogType::Error, {methodName, L" ", path_, L" File too large"});
+    return false;
+  }
+  bytes.resize(static_cast<std::size_t>(size));
+  stream_->clear();
+  stream_->seekg(start_);
+  stream_->read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size));
+  if (stream_->gcount() != static_cast<std::streamsize>(size)) {
+    logLine(fileLog(), 25, LogType::Error, {methodName, L" ", path_, L" File not read whole"});
+    bytes.clear();
+    return false;
+  }
+  return true;
+}
+
+std::wstring File::getFILE_DATA() {
+  LogScope<ModuleLogger> scope(fileLog(), std::wstring(kGetFileData) + L" " + path_);
+  std::vector<std::uint8_t> bytes;
+  if (!readBytes(kGetFileData, bytes))
+    return std::wstring();
+  logLine(fileLog(), 10, LogType::Information,
+          {hasUTF16Mark(bytes) ? L"is Unicode File " : L"is Multibyte File "});
+  return decodeFileText(bytes);
+}
+
+bool File::getFILE_DATA(std::uint8_t*& data, int& size) {
+  LogScope<ModuleLogger> scope(fileLog(), std::wstring(kGetFileData) + L" " + path_);
+  std::vector<std::uint8_t> bytes;
+  if (!readBytes(kGetFileData, bytes))
+    return false;
+  data = new std::uint8_t[bytes.size()];
+  std::copy(bytes.begin(), bytes.end(), data);
+  size = static_cast<int>(bytes.size());
+  return true;
+}
+
+}  // namespace Zelvo

@@ -1,0 +1,27 @@
+#pragma once
+// Writes one message made of several pieces, ended by a line feed, to a
+// module log. The pieces are joined only while logging is switched on, so
+// that code which logs per node or per entry costs little when it is off.
+//
+//   logLine(moduleLog(LogModule::File), 25, LogType::Error, {L" File not found ", path});
+
+#include <core/LogModule.h>
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+namespace Zelvo {
+
+inline void logLine(ModuleLogger& log, int level, int type,
+                    std::initializer_list<std::wstring_view> pieces) {
+  if (logEnableCount() <= 0)
+    return;
+  std::wstring line;
+  for (const std::wstring_view piece : pieces)
+    line += piece;
+  line += L'\n';
+  log.write(level, type, line);
+}
+
+}  // namespace Zelvo

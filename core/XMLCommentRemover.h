@@ -1,0 +1,27 @@
+#pragma once
+// The first step of reading a node file: comments go before anything else
+// looks at the text.
+//
+// A comment runs from "<!--" through the first "-->" that begins at or after
+// its opener, so "<!-->" is a whole comment; an opener without an end cuts
+// the text there. Markers that come together when a comment is removed form
+// a comment in turn ("<!<!-- x -->-- y -->" leaves " y -->").
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace Zelvo {
+
+class XMLCommentRemover {
+ public:
+  // Called once per removed piece, in text order.
+  using Removed = std::function<void(std::wstring_view)>;
+
+  // The text without its comments: `text` itself when it has none,
+  // otherwise `storage`, which then holds the result.
+  static std::wstring_view run(std::wstring_view text, std::wstring& storage,
+                               const Removed& removed);
+};
+
+}  // namespace Zelvo

@@ -1,0 +1,155 @@
+// Reading node files: XMLNode::load from a path or a text, and the tree
+// builder that turns the token list into nodes. Log lines go to "MyXML.log".
+
+#include <core/XMLNode.h>
+
+#include <core/File.h>
+#include <core/GOBManager.h>
+#include <core/LogLine.h>
+#include <core/XMLCommentRemover.h>
+#include <core/XMLReader.h>
+#include <core/XMLTokenizer.h>
+#include <platform/crt/NumberText.h>
+
+#include <memory>
+
+namespace Zelvo {
+
+namespace {
+
+constexpr wchar_t kLoad[] = L"Zelvo::XMLNode::load";
+
+ModuleLogger& xmlLog() {
+  return moduleLog(LogModule::XML);
+}
+
+// Whether `token` is "/" followed by `name`, the closing tag of that name.
+bool closes(const XMLToken& token, const std::wstring& name) {
+  const std::wstring& text = token.text;
+  return text.size() == name.size() + 1 && text.front() == L'/' &&
+         text.compare(1, std::wstring::npos, name) == 0;
+}
+
+bool isTag(const XMLToken& token) {
+  return token.type == XMLToken::kOpeningTag || token.type == XMLToken::kSelfClosingTag;
+}
+
+// Builds one element and, through itself, its subtree. The index is shared
+// with the caller: on return it stands on the element's closing tag, or
+// just before the token that ended a self-closing element's attributes.
+class TreeBuilder {
+ public:
+  TreeBuilder(const XMLTokenList& tokens, std::size_t& index) : tokens_(tokens), index_(index) {}
+
+  bool build(XMLNode& node, int depth);
+
+ private:
+  const XMLTokenList& tokens_;
+  std::size_t& index_;
+  // Set when an element lies too deep: every open element then gives up.
+  bool refused_ = false;
+};
+
+bool TreeBuilder::build(XMLNode& node, int depth) {
+  if (index_ >= tokens_.size() || !isTag(tokens_[index_]))
+    return false;
+  const XMLToken& own = tokens_[index_];
+  if (depth > kXMLMaxDepth) {
+    logLine(xmlLog(), 25, LogType::Error,
+            {kLoad, L"Node: ", own.text, L" nested deeper than ", crt::formatInt(kXMLMaxDepth),
+             L" levels, file refused"});
+    refused_ = true;
+    return false;
+  }
+  node.name = own.text;
+  const bool selfClosing = own.type == XMLToken::kSelfClosingTag;
+  ++index_;
+  bool result = true;
+  unsigned int children = 0, texts = 0, attributes = 0;
+  xmlLog().indent();
+  for (;; ++index_) {
+    if (index_ >= tokens_.size()) {
+      // A missing closing tag is not a failure: the element holds what was read.
+      logLine(xmlLog(), 10, LogType::Error, {kLoad, L"Node: ", node.name, L" not closed"});
+      xmlLog().unindent();
+      return result;
+    }
+    const XMLToken& token = tokens_[index_];
+    if (closes(token, node.name) || (selfClosing && token.type != XMLToken::kAttribute))
+      break;
+    if (isTag(token)) {
+      // Closing tags of other elements, and empty tags, are passed over.
+      if (token.text.empty() || token.text.front() == L'/')
+        continue;
+      auto child = std::make_unique<XMLNode>();
+      result = build(*child, depth + 1) && result;
+      node.addChild(child.release());
+      ++children;
+      if (refused_) {
+        xmlLog().unindent();
+        return false;
+      }
+    } else if (token.type == XMLToken::kFreeText) {
+      auto* text = new XMLProperty;
+      result = text->read(tokens_, index_) && result;
+      node.addProperty(text);
+      ++texts;
+    } else if (token.type == XMLToken::kAttribute) {
+      auto* attribute = new XMLAttribute(L"");
+      result = attribute->read(tokens_, index_) && result;
+      node.addAttribute(attribute);
+      ++attributes;
+    }
+  }
+  logLine(xmlLog(), 10, LogType::Information,
+          {kLoad, L"Node: ", node.name, L" Items found N,P,A: ", crt::formatUInt(children), L" ",
+           crt::formatUInt(texts), L" ", crt::formatUInt(attributes)});
+  xmlLog().unindent();
+  if (selfClosing)
+    --index_;
+  return result;
+}
+
+bool parseText(XMLNode& node, std::wstring_view text) {
+  logLine(xmlLog(), 20, LogType::Information, {kLoad, L" Try parsing XML String: "});
+  std::wstring storage;
+  const std::wstring_view uncommented =
+      XMLCommentRemover::run(text, storage, [](std::wstring_view removed) {
+        logLine(xmlLog(), 10, LogType::Information, {kLoad, L"Comment removed: ", removed});
+      });
+  const XMLTokenList tokens = XMLTokenizer::run(uncommented);
+  if (tokens.empty()) {
+    logLine(xmlLog(), 25, LogType::Error, {kLoad, L" Tokens found: 0"});
+    return false;
+  }
+  logLine(xmlLog(), 10, LogType::Information,
+          {kLoad, L" Tokens found: ", crt::formatUInt(tokens.size())});
+  // Whatever follows the first top-level element is not read.
+  std::size_t index = 0;
+  return node.load(tokens, index);
+}
+
+bool loadPath(XMLNode& node, const std::wstring& path) {
+  File file(L"ZelvoXMLNode_" + path);
+  if (!file.loadFile(path, GOBManager::getInstance().getOrder(L"DEFAULT"))) {
+    logLine(xmlLog(), 25, LogType::Error, {kLoad, L" ", path, L" nicht gefunden!"});
+    return false;
+  }
+  logLine(xmlLog(), 10, LogType::Information, {kLoad, L" ", path, L" geladen!"});
+  xmlLog().indent();
+  const bool parsed = parseText(node, file.getFILE_DATA());
+  xmlLog().unindent();
+  return parsed;
+}
+
+}  // namespace
+
+bool XMLNode::load(const std::wstring& text, int mode) {
+  return mode == 0 ? loadPath(*this, text) : parseText(*this, text);
+}
+
+bool XMLNode::load(const XMLTokenList& tokens, std::size_t& index) {
+  return TreeBuilder(tokens, index).build(*this, 1);
+}
+
+}  // namespace Zelvo

@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets with clang and runs each of them for a while.
+#
+#   fuzz/run.sh [seconds per target, default 30]
+#
+# Environment: FUZZ_BUILD (build folder, default <repo>/build-fuzz),
+# FUZZ_JOBS (parallel compile jobs, default: all cores).
+#
+# Every target first runs its kept crash inputs (fuzz/regressions/<target>),
+# then fuzzes from its seeds (fuzz/corpus/<target>, never written to); new
+# inputs collect in <build>/fuzz-run/<target>/corpus. A crash, leak or
+# time-out leaves its input in <build>/fuzz-run/<target>/artifacts and makes
+# the script fail after all targets ran.
+set -u
+
+seconds=${1:-30}
+case $seconds in
+  '' | *[!0-9]*)
+    echo "usage: $0 [seconds per target]" >&2
+    exit 2
+    ;;
+esac
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${FUZZ_BUILD:-$root/build-fuzz}
+jobs=${FUZZ_JOBS:-$(nproc)}
+targets="xml_reader gob_reader"
+
+if ! command -v clang++ >/dev/null 2>&1; then
+  echo "fuzz/run.sh: clang++ is missing (make deps installs it)" >&2
+  exit 2
+fi
+
+mkdir -p "$build"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZELVO_FUZZ=ON -DZELVO_TESTS=OFF -DZELVO_BENCHMARKS=OFF \
+  >"$build/configure.log" 2>&1 || {
+  cat "$build/configure.log" >&2
+  echo "fuzz/run.sh: configuring failed" >&2
+  exit 1
+}
+cmake --build "$build" --target fuzzers -j "$jobs" || {
+  echo "fuzz/run.sh: building the fuzz targets failed" >&2
+  exit 1
+}
+
+failed=""
+for target in $targets; do
+  binary=$build/fuzz/fuzz_$target
+  work=$build/fuzz-run/$target
+  mkdir -p "$work/corpus" "$work/artifacts"
+  echo "== $target: kept crash inputs"
+  regressions=()
+  for file in "$root/fuzz/regressions/$target"/*; do
+    [ -f "$file" ] && regressions+=("$file")
+  done
+  if [ ${#regressions[@]} -gt 0 ] &&
+    ! (cd "$work" && "$binary" -artifact_prefix="$work/artifacts/" "${regressions[@]}"); then
+    failed="$failed $target"
+    continue
+  fi
+  echo "== $target: fuzzing for $seconds s"
+  if ! (cd "$work" && "$binary" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    -print_final_stats=1 -artifact_prefix="$work/artifacts/" \
+    "$work/corpus" "$root/fuzz/corpus/$target"); then
+    failed="$failed $target"
+  fi
+done
+
+if [ -n "$failed" ]; then
+  echo "fuzz/run.sh: failures in:$failed (inputs in $build/fuzz-run/<target>/artifacts)" >&2
+  exit 1
+fi
+echo "fuzz/run.sh: no failures"

@@ -1,0 +1,284 @@
+#include <core/XMLNode.h>
+#include <core/XMLReader.h>
+#include <platform/win32/Utf8.h>
+#include <tests/core/WorkFolder.h>
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+namespace {
+
+using testing_support::WorkFolder;
+using Zelvo::XMLAttribute;
+using Zelvo::XMLNode;
+using Zelvo::XMLProperty;
+
+// A node tree in one line: NAME[attr=value ...]("text" ...){child ...}.
+std::wstring describe(const XMLNode& node) {
+  std::wstring out = node.name;
+  std::wstring attributes;
+  // Attributes are reached by name only; the tests use the names a..e, x.
+  for (const wchar_t* name : {L"a", L"b", L"c", L"d", L"e", L"x", L"version"}) {
+    if (const XMLAttribute* attribute = node.getAttribute(name))
+      attributes +=
+          (attributes.empty() ? L"" : L" ") + attribute->name + L"=" + attribute->getValue();
+  }
+  if (!attributes.empty())
+    out += L"[" + attributes + L"]";
+  if (node.countProperties() > 0) {
+    out += L"(";
+    for (unsigned int i = 0; i < node.countProperties(); ++i)
+      out += (i ? L" \"" : L"\"") + node.getProperty(i)->getValue() + L"\"";
+    out += L")";
+  }
+  if (node.countChildren(L"") > 0) {
+    out += L"{";
+    for (unsigned int i = 0; i < node.countChildren(L""); ++i)
+      out += (i ? L" " : L"") + describe(*node.getChild(L"", static_cast<int>(i)));
+    out += L"}";
+  }
+  return out;
+}
+
+std::string utf16le(const std::wstring& text) {
+  std::ostringstream out;
+  Zelvo::writeUTF16LE(out, text);
+  return out.str();
+}
+
+std::wstring written(XMLNode& node, unsigned int depth = 0) {
+  std::ostringstream out;
+  EXPECT_TRUE(node.writeUTF16(out, depth));
+  const std::string bytes = out.str();
+  std::wstring text;
+  for (std::size_t i = 0; i + 1 < bytes.size(); i += 2)
+    text += static_cast<wchar_t>(static_cast<unsigned char>(bytes[i]) |
+                                 static_cast<unsigned char>(bytes[i + 1]) << 8);
+  return text;
+}
+
+XMLNode* element(const wchar_t* name, std::initializer_list<XMLNode*> children = {}) {
+  auto* node = new XMLNode(name);
+  for (XMLNode* child : children)
+    node->addChild(child);
+  return node;
+}
+
+TEST(XMLTextFormat, WriterLaysOutElementsWithTabsAndLineFeeds) {
+  XMLNode empty(L"A");
+
+  XMLNode attributesOnly(L"A");
+  attributesOnly.addAttribute(new XMLAttribute(L"x", L"1"));
+  attributesOnly.addAttribute(new XMLAttribute(L"y", L"a b"));
+
+  XMLNode textAndChild(L"A");
+  textAndChild.addProperty(new XMLProperty(L"t"));
+  textAndChild.addChild(element(L"B"));
+
+  XMLNode textsOnly(L"A");
+  textsOnly.addAttribute(new XMLAttribute(L"x", L"1"));
+  textsOnly.addProperty(new XMLProperty(L"a"));
+  textsOnly.addProperty(new XMLProperty(L"b|"));
+
+  XMLNode nested(L"R");
+  nested.addChild(element(L"P", {element(L"Q")}));
+  nested.getChild(L"P")->addAttribute(new XMLAttribute(L"x", L"<&>"));
+  nested.getChild(L"P")->addProperty(new XMLProperty(L"1"));
+  nested.getChild(L"P")->addProperty(new XMLProperty(L"2"));
+  nested.addChild(element(L"S"));
+  nested.getChild(L"S")->addAttribute(new XMLAttribute(L"a", L""));
+
+  const struct {
+    XMLNode* node;
+    unsigned int depth;
+    std::wstring expected;
+  } cases[] = {
+      {&empty, 0, L"<A> </A>"},
+      {&empty, 2, L"\t\t<A> </A>"},
+      {&attributesOnly, 0, L"<A x=\"1\" y=\"a b\"/>"},
+      {&textAndChild, 0, L"<A>\n\"|t|\"\n\t<B> </B>\n</A>"},
+      {&textsOnly, 0, L"<A x=\"1\"> \"|a|\" \"|b||\" </A>"},
+      {&nested, 0,
+       L"<R>\n\t<P x=\"<&>\">\n\t\"|1|\" \"|2|\"\n\t\t<Q> </Q>\n\t</P>\n\t<S a=\"\"/>\n</R>"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(platform::toUtf8(c.expected));
+    EXPECT_EQ(written(*c.node, c.depth), c.expected);
+  }
+}
+
+TEST(XMLTextFormat, SavedFileIsUTF16WithMarkAndNoFinalLineEnd) {
+  WorkFolder folder;
+  XMLNode root(L"R\u00c4");
+  root.addAttribute(new XMLAttribute(L"x", L"\u20ac"));
+  root.addChild(element(L"C"));
+  ASSERT_TRUE(root.save(L"out.cfg", true));
+
+  const std::string expected =
+      "\xFF\xFE" + utf16le(L"<R\u00c4 x=\"\u20ac\">\n\t<C> </C>\n</R\u00c4>");
+  EXPECT_EQ(WorkFolder::read(folder.path() / "out.cfg"), expected);
+
+  // Asked for a single-byte file, it still writes UTF-16 and says so.
+  ASSERT_TRUE(root.save(L"OUT.cfg", false));
+  EXPECT_EQ(WorkFolder::read(folder.path() / "out.cfg"), expected);
+  EXPECT_NE(folder.log("logfile.log").find("UNICODE ist aktiviert!\"OUT.cfg\" wird automatisch"),
+            std::string::npos);
+}
+
+TEST(XMLTextFormat, SaveReportsAFailedWrite) {
+  WorkFolder folder;
+  std::filesystem::create_directory(folder.path() / "folder.cfg");
+  XMLNode root(L"R");
+  EXPECT_FALSE(root.save(L"missing\\folder\\out.cfg", true));
+  EXPECT_FALSE(root.save(L"folder.cfg", true));
+  EXPECT_TRUE(std::filesystem::is_directory(folder.path() / "folder.cfg"));
+}
+
+TEST(XMLTextFormat, ReaderBuildsTheTreeAsTheFormatSays) {
+  const struct {
+    const wchar_t* text;
+    const wchar_t* tree;
+  } cases[] = {
+      // Free texts: a single bar drops out, a run of bars loses one.
+      {L"<A>\"|a|b|\"</A>", L"A(\"ab\")"},
+      {L"<A>\"|a||b|\"</A>", L"A(\"a|b\")"},
+      {L"<A>\"|x||\"</A>", L"A(\"x|\")"},
+      {L"<A>\"||\" \"|<B/>\t\"|\"</A>", L"A(\"\" \"<B/>\t\"\")"},
+      // Comments go first, also unclosed ones and those joined by a removal.
+      {L"<A><!-- <B/> --><C/></A>", L"A{C}"},
+      {L"<A><!--><B/></A>", L"A{B}"},
+      {L"<A><!<!-- x -->-- y --><B/></A>", L"A{B}"},
+      {L"<A><B/><!-- <C/></A>", L"A{B}"},
+      // Only the first top-level element is read.
+      {L"<A></A><B></B>", L"A"},
+      {L"<A x=\"1\"/><B/>", L"A[x=1]"},
+      // Self-closing forms, with and without a blank before the slash.
+      {L"<A><B/><C /><D x=\"1\" /></A>", L"A{B C D[x=1]}"},
+      // Attributes: blanks and '=' inside a value, a quote ends it, blanks
+      // around a name are trimmed, attributes after children still count.
+      {L"<A x=\"a b=c\"/>", L"A[x=a b=c]"},
+      {L"<A  b =\"2\"c=\"3\"/>", L"A[b=2 c=3]"},
+      {L"<A><B/>\"|t|\"<C/></A x=\"1\">", L"A(\"t\"){B C}"},
+      {L"<A x=\"1\"><B/><C d=\"4\"></C></A>", L"A[x=1]{B C[d=4]}"},
+      {L"<A><B/></C x=\"1\"></A>", L"A[x=1]{B}"},
+      // A tab does not end a name; a quote before '<' swallows the tag.
+      {L"<A\tx=\"1\"/>", L"A\tx=\"1\""},
+      {L"<A>\"<B/></A>", L"A"},
+      // A closing tag in other letter case closes nothing.
+      {L"<NAME><B/></name>", L"NAME{B}"},
+      // A declaration is an element like any other.
+      {L"<?xml version=\"1.0\"?>\n<A/>", L"?xml[version=1.0]{A}"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(platform::toUtf8(c.text));
+    XMLNode node;
+    EXPECT_TRUE(node.load(c.text, 1));
+    EXPECT_EQ(describe(node), c.tree);
+  }
+}
+
+TEST(XMLTextFormat, MissingClosingTagsAreLoggedAndTheFileStillLoads) {
+  WorkFolder folder;
+  XMLNode node;
+  EXPECT_TRUE(node.load(L"<A><B x=\"1\">\"|t|\"", 1));
+  EXPECT_EQ(describe(node), L"A{B[x=1](\"t\")}");
+  const std::string log = folder.log("MyXML.log");
+  EXPECT_NE(log.find("ERROR Zelvo::XMLNode::loadNode: B not closed"), std::string::npos) << log;
+  EXPECT_NE(log.find("ERROR Zelvo::XMLNode::loadNode: A not closed"), std::string::npos) << log;
+}
+
+TEST(XMLTextFormat, TextsWithoutElementsFail) {
+  WorkFolder folder;
+  const struct {
+    const wchar_t* text;
+    const char* logged;  // null: no line of its own
+  } cases[] = {
+      {L"", "ERROR Zelvo::XMLNode::load Tokens found: 0"},
+      {L"just words", "ERROR Zelvo::XMLNode::load Tokens found: 0"},
+      {L"<!-- <A/> -->", "ERROR Zelvo::XMLNode::load Tokens found: 0"},
+      {L"<A", "ERROR Zelvo::XMLNode::load Tokens found: 0"},
+      {L"\"|text|\"<A/>", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(platform::toUtf8(c.text));
+    XMLNode node;
+    EXPECT_FALSE(node.load(c.text, 1));
+    if (c.logged) {
+      EXPECT_NE(folder.log("MyXML.log").find(c.logged), std::string::npos);
+    }
+  }
+}
+
+TEST(XMLTextFormat, SavedTreesReadBackTheSame) {
+  WorkFolder folder;
+  XMLNode root(L"ROOT");
+  root.addAttribute(new XMLAttribute(L"a", L"x y = z"));
+  root.addProperty(new XMLProperty(L"ends in a bar|"));
+  root.addProperty(new XMLProperty(L"<not a tag> \u00e4\u20ac\n2nd line"));
+  XMLNode* child = element(L"CHILD", {element(L"LEAF")});
+  child->addAttribute(new XMLAttribute(L"b", L""));
+  root.addChild(child);
+  root.addChild(element(L"EMPTY"));
+  ASSERT_TRUE(root.save(L"tree.cfg", true));
+
+  XMLNode loaded;
+  ASSERT_TRUE(loaded.load(L"TREE.CFG", 0));
+  EXPECT_EQ(describe(loaded), describe(root));
+}
+
+TEST(XMLTextFormat, LoadFromPathDecodesBothFileKinds) {
+  WorkFolder folder;
+  folder.write("data/single.cfg", std::string("<A x=\"\xE4\"/>"));
+  folder.write("Data/Wide.cfg", "\xFF\xFE" + utf16le(L"<A x=\"\u20ac\"/>"));
+  const struct {
+    const wchar_t* path;
+    const wchar_t* tree;
+  } cases[] = {{L"data\\single.cfg", L"A[x=\u00e4]"}, {L"data\\wide.cfg", L"A[x=\u20ac]"}};
+  for (const auto& c : cases) {
+    XMLNode node;
+    EXPECT_TRUE(node.load(c.path, 0));
+    EXPECT_EQ(describe(node), c.tree);
+  }
+  EXPECT_NE(folder.log("MyXML.log").find("Zelvo::XMLNode::load data\\single.cfg geladen!"),
+            std::string::npos);
+}
+
+TEST(XMLTextFormat, MissingFileFailsWithALogLineAndLeavesTheNode) {
+  WorkFolder folder;
+  XMLNode node(L"KEEP");
+  EXPECT_FALSE(node.load(L"data\\missing.cfg", 0));
+  EXPECT_EQ(describe(node), L"KEEP");
+  EXPECT_NE(
+      folder.log("MyXML.log").find("ERROR Zelvo::XMLNode::load data\\missing.cfg nicht gefunden!"),
+      std::string::npos);
+}
+
+std::wstring nested(int depth) {
+  std::wstring text;
+  for (int i = 0; i < depth; ++i)
+    text += L"<N>";
+  for (int i = 0; i < depth; ++i)
+    text += L"</N>";
+  return text;
+}
+
+TEST(XMLTextFormat, NestingDeeperThanTheLimitIsRefused) {
+  WorkFolder folder;
+  XMLNode atLimit;
+  EXPECT_TRUE(atLimit.load(nested(Zelvo::kXMLMaxDepth), 1));
+  int depth = 0;
+  for (const XMLNode* node = &atLimit; node; node = node->getChild(L"N"))
+    ++depth;
+  EXPECT_EQ(depth, Zelvo::kXMLMaxDepth);
+
+  for (const int tooDeep : {Zelvo::kXMLMaxDepth + 1, 200000}) {
+    XMLNode node;
+    EXPECT_FALSE(node.load(nested(tooDeep), 1));
+  }
+  EXPECT_NE(folder.log("MyXML.log").find("nested deeper than 256 levels, file refused"),
+            std::string::npos);
+}
+
+}  // namespace
