@@ -3,8 +3,11 @@
 # Compiler warnings, one place for the whole tree.
 function(zelvo_warnings target)
   target_compile_options(${target} PRIVATE
-    -Wall -Wextra -Wshadow=local -Wnon-virtual-dtor -Wcast-qual -Wformat=2
+    -Wall -Wextra -Wnon-virtual-dtor -Wcast-qual -Wformat=2
     -Wimplicit-fallthrough -Wmissing-declarations)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wshadow=local)
+  endif()
   if(ZELVO_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
