@@ -8,6 +8,9 @@
 // all (services/ServiceSet) before the engine is first built. Without one the
 // engine runs on the defaults below: no services, every start succeeds, the
 // device is always usable, and configuration sections are kept as read.
+//
+//   Zelvo::EngineServices::install(std::make_unique<Zelvo::ServiceSet>());
+//   Zelvo::ZelvoEngine* engine = Zelvo::ZelvoEngine::getInstance();
 
 #include <core/sigslot.h>
 
@@ -54,8 +57,11 @@ class EngineServices {
   virtual ~EngineServices() = default;
 
   // The services of this process: the installed set, else the defaults.
+  // The engine takes them once, when it is built.
   static EngineServices& current();
-  // Installs the set the engine will use; call before the engine is built.
+  // Installs the set the engine will use. Only before anything has asked for
+  // the services: a set in use is never replaced (a late call is logged and
+  // the offered set deleted).
   static void install(std::unique_ptr<EngineServices> services);
 
   // Start parameter records, one per configuration section. The default keeps
@@ -74,6 +80,7 @@ class EngineServices {
   virtual CameraManager* cameras() { return nullptr; }
 
   virtual SceneManagers createSceneManagers() { return {}; }
+  // Deletes the managers in the order of SceneManagers and nulls each.
   virtual void destroySceneManagers(SceneManagers& /*managers*/) {}
 
   // Start-up: each service starts from its own parameter record.
@@ -84,16 +91,20 @@ class EngineServices {
   // the render manager's scene graph.
   virtual void finishStart(SceneManagers& /*managers*/) {}
 
-  // Main loop.
+  // Main loop, once per pass that handled no message.
   virtual bool deviceUsable() { return true; }  // false while lost or being reset
+  // Once per update step, in this order, before the engine's `update`.
   virtual void updateSound() {}
   virtual void updateModeConfirmation() {}
 
-  // The keyboard as the in-game console reads it.
+  // The keyboard as the in-game console reads it: the signal that fires on
+  // every press and repeat, also while the console is open.
   virtual ConsoleKeySignal* consoleKeySignal() { return nullptr; }
+  // Whether the key is down, asked with the console ignored.
   virtual bool isKeyDown(KeyState& /*keys*/, unsigned char /*scanCode*/) { return false; }
   // The key's type in the active keyboard layout; -1 when none is loaded.
   virtual int keyType(unsigned char /*scanCode*/) { return -1; }
+  // The character the key types in the current shift state; false for none.
   virtual bool keyChar(KeyState& /*keys*/, unsigned char /*scanCode*/, wchar_t& /*out*/) {
     return false;
   }

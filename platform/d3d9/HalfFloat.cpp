@@ -45,4 +45,22 @@ std::uint16_t floatToHalf(float value) {
   return static_cast<std::uint16_t>(sign | rebased);
 }
 
+std::uint16_t floatToHalfTowardZero(float value) {
+  const std::uint32_t bits = std::bit_cast<std::uint32_t>(value);
+  const std::uint16_t sign = static_cast<std::uint16_t>((bits >> 16) & 0x8000u);
+  const std::uint32_t magnitude = bits & 0x7FFFFFFFu;
+  if (magnitude > 0x7F800000u) {
+    const std::uint32_t fraction = (magnitude >> 13) & 0x3FFu;
+    return static_cast<std::uint16_t>(sign | 0x7C00u | (fraction != 0 ? fraction : 1u));
+  }
+  if (magnitude > 0x477FE000u) {
+    return static_cast<std::uint16_t>(sign | 0x7C00u);  // above 65504, or infinity
+  }
+  if (magnitude < 0x38800000u) {
+    const float scaled = std::ldexp(std::bit_cast<float>(magnitude), 24);
+    return static_cast<std::uint16_t>(sign | static_cast<std::uint16_t>(scaled));
+  }
+  return static_cast<std::uint16_t>(sign | ((magnitude - (112u << 23)) >> 13));
+}
+
 }  // namespace platform::d3d9

@@ -1,0 +1,63 @@
+#pragma once
+// Input for a run without a window system: end-to-end tests start the real
+// program on the headless backend and let it read what the "user" does from
+// a small script named by the environment variable ZELVO_EVENT_SCRIPT.
+//
+// One event per line, injected into the backend once the engine's update
+// step of that number (counted from 1) has run:
+//
+//   <update step> close               the user closes the main window
+//   <update step> keydown <scan code>  a key goes down (DirectInput code)
+//   <update step> keyup <scan code>    and up again
+//
+// Empty lines and lines starting with '#' are skipped; a line that does not
+// read is logged and skipped. With a real window system the variable is
+// ignored: input comes from the user.
+
+#include <core/sigslot.h>
+#include <platform/backend/Backend.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Zelvo {
+class ZelvoEngine;
+}
+
+namespace platform {
+class NullBackend;
+}
+
+namespace TimeManagement {
+
+class EventScript : public sigslot::has_slots<> {
+ public:
+  struct Event {
+    int step = 0;
+    platform::BackendEvent event;
+  };
+
+  // The script of ZELVO_EVENT_SCRIPT; null without one, or when the program
+  // does not run on the headless backend.
+  static std::unique_ptr<EventScript> fromEnvironment(Zelvo::ZelvoEngine& engine);
+  // The events of a script text, ordered by step; the window is filled in
+  // when they are injected.
+  static std::vector<Event> parse(const std::string& text);
+
+  EventScript(Zelvo::ZelvoEngine& engine, platform::NullBackend& backend,
+              std::vector<Event> events);
+  EventScript(const EventScript&) = delete;
+  EventScript& operator=(const EventScript&) = delete;
+
+ private:
+  void onUpdate();
+
+  Zelvo::ZelvoEngine& engine_;
+  platform::NullBackend& backend_;
+  std::vector<Event> events_;
+  std::size_t next_ = 0;
+  int step_ = 0;
+};
+
+}  // namespace TimeManagement

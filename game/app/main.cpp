@@ -1,0 +1,84 @@
+// The program: prepares the log and the data archive, builds the engine with
+// the program's services, reads the command line and the configuration,
+// opens the main window, runs the main loop and writes the configuration
+// back. The exit code is the main loop's, or -1 when the program ends
+// before it.
+
+#include <core/ApplicationInfo.h>
+#include <core/GOBFile.h>
+#include <core/GOBManager.h>
+#include <core/LogModule.h>
+#include <core/ZelvoEngine.h>
+#include <game/app/EventScript.h>
+#include <game/app/MyGlobals.h>
+#include <graphics/D3DInterface.h>
+#include <platform/win32/Com.h>
+#include <platform/win32/Module.h>
+#include <services/ServiceSet.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+// What Windows hands a program as its command line: the arguments after the
+// program's name, joined with blanks.
+std::string commandLineOf(int argc, char* argv[]) {
+  std::string line;
+  for (int i = 1; i < argc; ++i) {
+    if (i > 1)
+      line += ' ';
+    line += argv[i];
+  }
+  return line;
+}
+
+void startLog() {
+  Zelvo::GlobalLogger& log = Zelvo::globalLog();
+  log.write(100, Zelvo::LogType::Other, L"\n");
+  log.setThreshold(25, Zelvo::LogMask::All);
+  log.write(100, Zelvo::LogType::Information, L"WinMain\n");
+  log.indent();
+}
+
+// Loose files on disk come before the archive's entries.
+void openArchive() {
+  Zelvo::GOBManager& archives = Zelvo::GOBManager::getInstance();
+  archives.addGOB(new Zelvo::GOBFile(L"BASEGOB", L"brevdata.gob", 0));
+  archives.createDefaultOrder(0);
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  startLog();
+  openArchive();
+  Zelvo::globalLog().showConsole(false);
+  CoInitialize(nullptr);
+
+  Zelvo::EngineServices::install(std::make_unique<Zelvo::ServiceSet>());
+  Zelvo::ZelvoEngine* engine = Zelvo::ZelvoEngine::getInstance();
+  engine->parseCommandLine(commandLineOf(argc, argv));
+
+  Zelvo::ApplicationInfo* info = engine->getApplicationInfo();
+  info->setSaveDirectoryMode(1);
+  info->createSaveDirectory();
+  engine->setUserGlobals(new TimeManagement::MyGlobals);
+  engine->getWindow().setInstance(GetModuleHandleW(nullptr));
+  const std::wstring configFile = info->getSaveDirectory() + L"\\config.cfg";
+  engine->load(configFile);
+
+  // Without a window nothing could ever end the loop, so the program ends.
+  int exitCode = -1;
+  // The device interface sizes the window to the display mode it will use
+  // and shows the error box itself when the window cannot be made.
+  if (Zelvo::D3DInterface::getInstance()->createWindow() && engine->init()) {
+    const auto script = TimeManagement::EventScript::fromEnvironment(*engine);
+    exitCode = engine->run();
+  }
+
+  Zelvo::globalLog().unindent();
+  Zelvo::globalLog().write(100, Zelvo::LogType::Information, L"WinMain\t EXIT !!!\n");
+  engine->save(configFile);
+  return exitCode;
+}

@@ -1,0 +1,85 @@
+#include <graphics/BaseTexture.h>
+
+#include <graphics/D3DInterface.h>
+
+namespace Zelvo {
+namespace {
+
+void appendFreeTexts(const XMLNode* node, std::vector<std::wstring>& names) {
+  if (!node)
+    return;
+  for (unsigned int i = 0; i < node->countProperties(); ++i)
+    names.push_back(node->getProperty(i)->getValue());
+}
+
+}  // namespace
+
+BaseTexture::BaseTexture(const BaseTexture& other)
+    : NamedObject(other),
+      fileName_(other.fileName_),
+      created_(other.created_),
+      noRestore_(other.noRestore_),
+      creationKind_(other.creationKind_),
+      definition_(other.definition_),
+      applyFilterNames_(other.applyFilterNames_),
+      dontApplyFilterNames_(other.dontApplyFilterNames_),
+      filterDefault_(other.filterDefault_),
+      lost_(other.lost_) {}
+
+IDirect3DDevice9* BaseTexture::device() {
+  return D3DInterface::getInstance()->getDevice();
+}
+
+void BaseTexture::readFilterSettings(const XMLNode& node) {
+  if (const XMLAttribute* attribute = node.getAttribute(L"FILTER_DEFAULT"))
+    filterDefault_ = attribute->getBool();
+  appendFreeTexts(node.getChild(L"APPLY_FILTER"), applyFilterNames_);
+  appendFreeTexts(node.getChild(L"DONT_APPLY_FILTER"), dontApplyFilterNames_);
+}
+
+void BaseTexture::clearFilterSettings() {
+  applyFilterNames_.clear();
+  dontApplyFilterNames_.clear();
+}
+
+bool BaseTexture::subscribe(D3DPOOL pool, CreationKind kind, const XMLNode* definition) {
+  if (pool != D3DPOOL_DEFAULT || noRestore_)
+    return false;
+  creationKind_ = kind;
+  if (definition && definition != &definition_)
+    definition_ = *definition;
+  // Disconnecting first keeps one connection per signal, however often the
+  // texture is created.
+  unsubscribe();
+  D3DInterface* d3d = D3DInterface::getInstance();
+  d3d->deviceLost.connect(this, &BaseTexture::onLostDevice);
+  d3d->deviceReset.connect(this, &BaseTexture::onResetDevice);
+  return true;
+}
+
+void BaseTexture::unsubscribe() {
+  D3DInterface* d3d = D3DInterface::getInstance();
+  d3d->deviceLost.disconnect(this);
+  d3d->deviceReset.disconnect(this);
+}
+
+bool BaseTexture::beginRestore() {
+  if (!lost_)
+    return false;
+  lost_ = false;
+  noRestore_ = true;
+  return true;
+}
+
+void BaseTexture::endRestore() {
+  noRestore_ = false;
+  textureRestored.emit(this);
+}
+
+void BaseTexture::assignName(const std::wstring& name) {
+  XMLNode node;
+  node.addAttribute(new XMLAttribute(L"NAME", name));
+  NamedObject::load(&node);
+}
+
+}  // namespace Zelvo

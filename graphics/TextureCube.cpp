@@ -1,0 +1,101 @@
+#include <graphics/TextureCube.h>
+
+#include <graphics/ImageFileBytes.h>
+#include <graphics/TextureLog.h>
+#include <platform/d3dx9/D3DXTextureFile.h>
+#include <platform/d3dx9/TextureRequirements.h>
+
+namespace Zelvo {
+
+TextureCube::TextureCube(const TextureCube& other)
+    : BaseTexture(other), texture_(other.texture_), fileInfo_(other.fileInfo_) {
+  if (texture_)
+    texture_->AddRef();
+}
+
+TextureCube::~TextureCube() {
+  releaseObject(texture_);
+}
+
+void TextureCube::releaseForCreation() {
+  releaseObject(texture_);
+  created_ = false;
+  clearFilterSettings();
+}
+
+bool TextureCube::create(UINT size, UINT mipLevels, DWORD usage, D3DFORMAT format, D3DPOOL pool) {
+  releaseForCreation();
+  fileInfo_.size = size;
+  fileInfo_.mipLevels = mipLevels;
+  fileInfo_.usage = usage;
+  fileInfo_.format = format;
+  fileInfo_.pool = pool;
+  const UINT edge = (usage & D3DUSAGE_AUTOGENMIPMAP) ? platform::roundUpToPowerOfTwo(size) : size;
+  if (FAILED(D3DXCreateCubeTexture(device(), edge, mipLevels, usage, format, pool, &texture_))) {
+    texture_ = nullptr;
+    return false;
+  }
+  created_ = true;
+  D3DXIMAGE_INFO& image = fileInfo_.imageInfo;
+  image.Width = image.Height = image.Depth = edge;
+  image.MipLevels = mipLevels;
+  image.Format = format;
+  image.ResourceType = D3DRTYPE_CUBETEXTURE;
+  subscribe(pool, kFromParameters, nullptr);
+  return created_;
+}
+
+bool TextureCube::createFromNode(const XMLNode& node) {
+  TextureLog log(LogModule::TextureCube, L"Zelvo::TextureCube::createFromNode");
+  releaseForCreation();
+  readFilterSettings(node);
+  if (const XMLAttribute* name = node.getAttribute(L"NAME"))
+    rename(name->getValue());
+  if (const XMLNode* info = node.getChild(L"FILE_INFO"))
+    fileInfo_ = TextureFileInfoCube(*info);
+  ImageFileBytes bytes;
+  if (!readDefinitionFile(log, node, L"", fileName_, bytes))
+    return false;
+  TextureFileInfoCube& info = fileInfo_;
+  if (FAILED(D3DXCreateCubeTextureFromFileInMemoryEx(
+          device(), bytes.data.get(), static_cast<UINT>(bytes.size), info.size, info.mipLevels,
+          info.usage, info.format, info.pool, info.filter, info.mipFilter, info.colorKey,
+          &info.imageInfo, info.palette, &texture_))) {
+    texture_ = nullptr;
+    log.line(100, LogType::Error, {L" couldn't create Texture: ", getName(), L"!"});
+    return false;
+  }
+  created_ = true;
+  subscribe(info.pool, kFromNode, &node);
+  log.line(25, LogType::Information, {L" ", getName(), L" is OK"});
+  return created_;
+}
+
+TextureCube* TextureCube::clone(IDirect3DBaseTexture9* replacement) {
+  auto* copy = new TextureCube(*this);
+  if (replacement && replacement->GetType() == D3DRTYPE_CUBETEXTURE) {
+    releaseObject(copy->texture_);
+    copy->texture_ = static_cast<IDirect3DCubeTexture9*>(replacement);
+    copy->texture_->AddRef();
+  }
+  return copy;
+}
+
+void TextureCube::onLostDevice() {
+  loseObject(texture_);
+}
+
+void TextureCube::onResetDevice() {
+  if (!beginRestore())
+    return;
+  if (creationKind_ == kFromNode) {
+    const XMLNode definition(definition_);
+    createFromNode(definition);
+  } else if (creationKind_ == kFromParameters) {
+    const TextureFileInfoCube info = fileInfo_;
+    create(info.size, info.mipLevels, info.usage, info.format, info.pool);
+  }
+  endRestore();
+}
+
+}  // namespace Zelvo

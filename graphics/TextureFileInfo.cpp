@@ -1,0 +1,64 @@
+#include <graphics/TextureFileInfo.h>
+
+#include <core/XMLNode.h>
+#include <graphics/FormatNames.h>
+#include <graphics/TextureFormatNames.h>
+
+namespace Zelvo {
+namespace {
+
+// Sides and counts are written as signed integers; "-1" means 0xFFFFFFFF.
+void readUInt(const XMLNode& node, const wchar_t* key, unsigned int& value) {
+  if (const XMLAttribute* attribute = node.getAttribute(key))
+    value = static_cast<unsigned int>(attribute->getInt());
+}
+
+template <class Value>
+void readWord(const XMLNode& node, const wchar_t* key, bool (*lookUp)(const std::wstring&, Value&),
+              Value& value) {
+  if (const XMLAttribute* attribute = node.getAttribute(key))
+    lookUp(attribute->getValue(), value);
+}
+
+// The OR of the flag words among the child's free texts.
+DWORD readUsage(const XMLNode& usageNode) {
+  DWORD usage = 0;
+  for (unsigned int i = 0; i < usageNode.countProperties(); ++i) {
+    DWORD flag = 0;
+    if (getUsageFromString(usageNode.getProperty(i)->getValue(), flag))
+      usage |= flag;
+  }
+  return usage;
+}
+
+}  // namespace
+
+void TextureFileInfoBase::readCommon(const XMLNode& node) {
+  readUInt(node, L"MipLevels", mipLevels);
+  if (const XMLNode* usageNode = node.getChild(L"Usage"))
+    usage = readUsage(*usageNode);
+  readWord(node, L"Pool", &getPoolFromString, pool);
+  readWord(node, L"MipFilter", &getFilterFromString, mipFilter);
+  readWord(node, L"Filter", &getFilterFromString, filter);
+  if (const XMLAttribute* attribute = node.getAttribute(L"ColorKey"))
+    colorKey = attribute->getHex();
+  if (const XMLAttribute* attribute = node.getAttribute(L"Format"))
+    format = getFormatFromString(attribute->getValue());
+}
+
+TextureFileInfo::TextureFileInfo(const XMLNode& node) {
+  readCommon(node);
+  readUInt(node, L"Width", width);
+  readUInt(node, L"Height", height);
+}
+
+TextureFileInfo3D::TextureFileInfo3D(const XMLNode& node) : TextureFileInfo(node) {
+  readUInt(node, L"DEpth", depth);
+}
+
+TextureFileInfoCube::TextureFileInfoCube(const XMLNode& node) {
+  readCommon(node);
+  readUInt(node, L"Size", size);
+}
+
+}  // namespace Zelvo

@@ -1,0 +1,183 @@
+#include <graphics/TextureManager.h>
+
+#include <core/LogLine.h>
+#include <core/XMLNode.h>
+#include <graphics/Texture2D.h>
+#include <graphics/Texture3D.h>
+#include <graphics/TextureCube.h>
+
+namespace Zelvo {
+namespace {
+
+ModuleLogger& log() {
+  return moduleLog(LogModule::TextureManager);
+}
+
+void logMiss(const wchar_t* kind, const std::wstring& name) {
+  if (!TextureManager::quietLookups)
+    logLine(log(), 50, LogType::Error, {L" ", kind, L" \"", name, L"\" nicht gefunden"});
+}
+
+template <class Texture>
+Texture* findIn(const std::vector<Texture*>& list, const std::wstring& name) {
+  for (Texture* texture : list) {
+    if (texture->getName() == name)
+      return texture;
+  }
+  return nullptr;
+}
+
+std::wstring nameOf(const XMLNode& definition) {
+  const XMLAttribute* name = definition.getAttribute(L"NAME");
+  return name ? name->getValue() : std::wstring();
+}
+
+template <class Texture>
+void releaseList(std::vector<Texture*>& list) {
+  // Emptied first: a texture's destruction must not find itself listed.
+  std::vector<Texture*> entries;
+  entries.swap(list);
+  for (Texture* texture : entries)
+    texture->release();
+}
+
+}  // namespace
+
+bool TextureManager::quietLookups = false;
+
+TextureManager::~TextureManager() {
+  releaseAll();
+}
+
+void TextureManager::load(const XMLNode& node, const TextureSizeLimits& limits) {
+  const bool wasQuiet = quietLookups;
+  quietLookups = true;
+  logLine(log(), 25, LogType::Information, {L"Zelvo::TextureManager::load Start!"});
+  log().indent();
+  const unsigned int count2D = node.countChildren(L"TEXTUR2D");
+  for (unsigned int i = 0; i < count2D; ++i)
+    load2D(*node.getChild(L"TEXTUR2D", static_cast<int>(i)), limits);
+  loadOther(node, L"TEXTUR3D", textures3D_);
+  loadOther(node, L"TEXTURCUBE", texturesCube_);
+  log().unindent();
+  logLine(log(), 25, LogType::Information, {L"Zelvo::TextureManager::load End!"});
+  quietLookups = wasQuiet;
+}
+
+void TextureManager::load2D(const XMLNode& definition, const TextureSizeLimits& limits) {
+  Texture2D* existing = nullptr;
+  if (findTexture2D(nameOf(definition), existing))
+    return;  // the first definition of a name wins, parts included
+  auto* texture = new Texture2D();
+  if (texture->createFromNode(definition, limits)) {
+    add(texture, false);
+    loadParts(definition, *texture);
+  }
+  texture->release();
+}
+
+void TextureManager::loadParts(const XMLNode& definition, Texture2D& parent) {
+  const unsigned int count = definition.countChildren(L"TEX_PART");
+  for (unsigned int i = 0; i < count; ++i) {
+    const XMLNode& partNode = *definition.getChild(L"TEX_PART", static_cast<int>(i));
+    Texture2D* existing = nullptr;
+    if (findTexture2D(nameOf(partNode), existing))
+      continue;
+    auto* part = new Texture2D();
+    if (part->createPartFromTexture(partNode, parent))
+      add(part, false);
+    part->release();
+  }
+}
+
+template <class Texture>
+void TextureManager::loadOther(const XMLNode& node, const wchar_t* key,
+                               std::vector<Texture*>& list) {
+  const unsigned int count = node.countChildren(key);
+  for (unsigned int i = 0; i < count; ++i) {
+    const XMLNode& definition = *node.getChild(key, static_cast<int>(i));
+    if (findIn(list, nameOf(definition)))
+      continue;
+    auto* texture = new Texture();
+    if (texture->createFromNode(definition))
+      add(texture, false);
+    texture->release();
+  }
+}
+
+bool TextureManager::add(BaseTexture* texture, const bool& adopt) {
+  if (!texture)
+    return false;
+  if (auto* plain = dynamic_cast<Texture2D*>(texture))
+    textures2D_.push_back(plain);
+  else if (auto* volume = dynamic_cast<Texture3D*>(texture))
+    textures3D_.push_back(volume);
+  else if (auto* cube = dynamic_cast<TextureCube*>(texture))
+    texturesCube_.push_back(cube);
+  else
+    return false;
+  if (!adopt)
+    texture->retain();
+  return true;
+}
+
+BaseTexture* TextureManager::getBaseTexture(const std::wstring& name) {
+  if (BaseTexture* texture = findIn(textures2D_, name))
+    return texture;
+  if (BaseTexture* texture = findIn(textures3D_, name))
+    return texture;
+  if (BaseTexture* texture = findIn(texturesCube_, name))
+    return texture;
+  logMiss(L"BaseTexture", name);
+  return nullptr;
+}
+
+bool TextureManager::findTexture2D(const std::wstring& name, Texture2D*& out) {
+  Texture2D* texture = findIn(textures2D_, name);
+  if (!texture) {
+    logMiss(L"2DTexture", name);
+    return false;
+  }
+  out = texture;
+  return true;
+}
+
+bool TextureManager::findTexture3D(const std::wstring& name, Texture3D*& out) {
+  Texture3D* texture = findIn(textures3D_, name);
+  if (!texture) {
+    logMiss(L"3DTexture", name);
+    return false;
+  }
+  out = texture;
+  return true;
+}
+
+bool TextureManager::findTextureCube(const std::wstring& name, TextureCube*& out) {
+  TextureCube* texture = findIn(texturesCube_, name);
+  if (!texture) {
+    logMiss(L"CubeTexture", name);
+    return false;
+  }
+  out = texture;
+  return true;
+}
+
+Texture2D* TextureManager::getTexture2D(const std::wstring& name) {
+  Texture2D* texture = nullptr;
+  findTexture2D(name, texture);
+  return texture;
+}
+
+TextureCube* TextureManager::getTextureCube(const std::wstring& name) {
+  TextureCube* texture = nullptr;
+  findTextureCube(name, texture);
+  return texture;
+}
+
+void TextureManager::releaseAll() {
+  releaseList(textures2D_);
+  releaseList(textures3D_);
+  releaseList(texturesCube_);
+}
+
+}  // namespace Zelvo

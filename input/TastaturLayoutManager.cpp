@@ -1,0 +1,10 @@
+#include <input/TastaturLayoutManager.h>
+
+namespace Zelvo {
+
+TastaturLayoutManager* TastaturLayoutManager::getInstance() {
+  static TastaturLayoutManager instance;
+  return &instance;
+}
+
+}  // namespace Zelvo

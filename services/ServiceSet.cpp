@@ -1,0 +1,131 @@
+#include <services/ServiceSet.h>
+
+#include <graphics/D3DInitParams.h>
+#include <graphics/D3DInterface.h>
+#include <gui/GUISystem.h>
+#include <input/DInputInitParams.h>
+#include <input/DirectInputInterface.h>
+#include <input/Inputmanager.h>
+#include <input/KeyState.h>
+#include <input/TastaturLayout.h>
+#include <input/TastaturLayoutManager.h>
+#include <render3d/CameraManager.h>
+#include <render3d/RenderManager.h>
+#include <render3d/SceneGraph.h>
+#include <scene/ObjektManager.h>
+#include <sound/SoundInitParams.h>
+#include <sound/SoundInterface.h>
+#include <terrain/SplineManager.h>
+
+namespace Zelvo {
+
+std::unique_ptr<ConfigSection> ServiceSet::makeDeviceParams(Window& window) {
+  return std::make_unique<D3DInitParams>(&window);
+}
+
+std::unique_ptr<ConfigSection> ServiceSet::makeSoundParams() {
+  return std::make_unique<SoundInitParams>();
+}
+
+std::unique_ptr<ConfigSection> ServiceSet::makeInputParams(Window& window) {
+  return std::make_unique<DInputInitParams>(&window);
+}
+
+D3DInterface* ServiceSet::device() {
+  return D3DInterface::getInstance();
+}
+
+DirectInputInterface* ServiceSet::input() {
+  return DirectInputInterface::getInstance();
+}
+
+Inputmanager* ServiceSet::inputBindings() {
+  return Inputmanager::getInstance();
+}
+
+SoundInterface* ServiceSet::sound() {
+  return SoundInterface::getInstance();
+}
+
+GUISystem* ServiceSet::gui() {
+  return GUISystem::getInstance();
+}
+
+CameraManager* ServiceSet::cameras() {
+  return CameraManager::getInstance();
+}
+
+SceneManagers ServiceSet::createSceneManagers() {
+  SceneManagers managers;
+  managers.objekte = new ObjektManager;
+  managers.sceneGraph = new SceneGraph;
+  managers.renderManager = new RenderManager;
+  managers.splines = new SplineManager;
+  return managers;
+}
+
+void ServiceSet::destroySceneManagers(SceneManagers& managers) {
+  delete managers.objekte;
+  managers.objekte = nullptr;
+  delete managers.sceneGraph;
+  managers.sceneGraph = nullptr;
+  delete managers.renderManager;
+  managers.renderManager = nullptr;
+  delete managers.splines;
+  managers.splines = nullptr;
+}
+
+// The records are the ones this set made; anything else cannot start them.
+bool ServiceSet::startDevice(ConfigSection& params) {
+  auto* record = dynamic_cast<D3DInitParams*>(&params);
+  return record && D3DInterface::getInstance()->init(*record);
+}
+
+bool ServiceSet::startInput(ConfigSection& params) {
+  auto* record = dynamic_cast<DInputInitParams*>(&params);
+  return record && DirectInputInterface::getInstance()->init(record);
+}
+
+bool ServiceSet::startSound(ConfigSection& params) {
+  auto* record = dynamic_cast<SoundInitParams*>(&params);
+  return record && SoundInterface::getInstance()->init(record);
+}
+
+void ServiceSet::finishStart(SceneManagers& managers) {
+  if (managers.objekte)
+    managers.objekte->onResetDevice();
+  if (managers.renderManager)
+    managers.renderManager->setSceneGraph(managers.sceneGraph);
+}
+
+bool ServiceSet::deviceUsable() {
+  return D3DInterface::getInstance()->TestCooperative();
+}
+
+void ServiceSet::updateSound() {
+  SoundInterface::getInstance()->update();
+}
+
+void ServiceSet::updateModeConfirmation() {
+  D3DInterface::getInstance()->updateModeConfirmation();
+}
+
+ConsoleKeySignal* ServiceSet::consoleKeySignal() {
+  return &DirectInputInterface::getInstance()->getInputState().keyboard.keyTypedAlways;
+}
+
+bool ServiceSet::isKeyDown(KeyState& keys, unsigned char scanCode) {
+  return keys.isKeyDown(scanCode, true);
+}
+
+int ServiceSet::keyType(unsigned char scanCode) {
+  const TastaturLayout* layout = TastaturLayoutManager::getInstance()->getActiveLayout();
+  return layout ? layout->getKeyType(scanCode) : -1;
+}
+
+bool ServiceSet::keyChar(KeyState& keys, unsigned char scanCode, wchar_t& out) {
+  const TastaturLayout* layout = TastaturLayoutManager::getInstance()->getActiveLayout();
+  return layout && layout->getChar(scanCode, out, &keys);
+}
+
+}  // namespace Zelvo

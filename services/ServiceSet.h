@@ -1,0 +1,47 @@
+#pragma once
+// The program's services, as the engine root reaches them: every subsystem
+// above core, built and started in the engine's order. The program installs
+// one set before it first asks for the engine:
+//
+//   Zelvo::EngineServices::install(std::make_unique<Zelvo::ServiceSet>());
+
+#include <core/EngineServices.h>
+
+namespace Zelvo {
+
+class ServiceSet : public EngineServices {
+ public:
+  std::unique_ptr<ConfigSection> makeDeviceParams(Window& window) override;
+  std::unique_ptr<ConfigSection> makeSoundParams() override;
+  std::unique_ptr<ConfigSection> makeInputParams(Window& window) override;
+
+  D3DInterface* device() override;
+  DirectInputInterface* input() override;
+  Inputmanager* inputBindings() override;
+  SoundInterface* sound() override;
+  GUISystem* gui() override;
+  CameraManager* cameras() override;
+
+  SceneManagers createSceneManagers() override;
+  void destroySceneManagers(SceneManagers& managers) override;
+
+  bool startDevice(ConfigSection& params) override;
+  bool startInput(ConfigSection& params) override;
+  bool startSound(ConfigSection& params) override;
+  void finishStart(SceneManagers& managers) override;
+
+  bool deviceUsable() override;
+  void updateSound() override;
+  void updateModeConfirmation() override;
+
+  ConsoleKeySignal* consoleKeySignal() override;
+  bool isKeyDown(KeyState& keys, unsigned char scanCode) override;
+  int keyType(unsigned char scanCode) override;
+  bool keyChar(KeyState& keys, unsigned char scanCode, wchar_t& out) override;
+
+  // Not part of the set yet: the fonts of the graphics layer. Until they
+  // exist, fonts() keeps the default of EngineServices (none), and
+  // finishStart creates no fonts.
+};
+
+}  // namespace Zelvo

@@ -1,0 +1,33 @@
+#include <game/app/EventScript.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Kind = platform::BackendEvent::Kind;
+
+TEST(EventScript, ReadsOneEventPerLineInStepOrder) {
+  const std::vector<TimeManagement::EventScript::Event> events = TimeManagement::EventScript::parse(
+      "# a user closes the window after typing\n"
+      "\n"
+      "40 close\n"
+      "10 keydown 30\r\n"
+      "12 keyup 30\n"
+      "12 keydown 300\n"
+      "0 close\n"
+      "soon close\n"
+      "15 wave\n");
+  ASSERT_EQ(events.size(), 3u);
+  EXPECT_EQ(events[0].step, 10);
+  EXPECT_EQ(events[0].event.kind, Kind::KeyDown);
+  EXPECT_EQ(events[0].event.key, 30);
+  EXPECT_EQ(events[1].step, 12);
+  EXPECT_EQ(events[1].event.kind, Kind::KeyUp);
+  EXPECT_EQ(events[2].step, 40);
+  EXPECT_EQ(events[2].event.kind, Kind::CloseRequested);
+}
+
+}  // namespace

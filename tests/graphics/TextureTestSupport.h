@@ -1,0 +1,92 @@
+#pragma once
+// What the texture tests share: a fixture that starts the device of the
+// program's device interface (textures reach their device through it) in a
+// scratch working folder holding the test data under the program's paths,
+// a device loss with its reset as the main loop meets them, and node trees
+// from text.
+
+#include <core/Window.h>
+#include <core/XMLNode.h>
+#include <graphics/BaseTexture.h>
+#include <graphics/D3DInitParams.h>
+#include <graphics/D3DInterface.h>
+#include <platform/backend/null/NullBackend.h>
+#include <platform/d3d9/DeviceTestHooks.h>
+#include <platform/win32/Windows.h>
+#include <tests/core/WorkFolder.h>
+#include <tests/graphics/TestEngine.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace texture_test {
+
+class DeviceFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    graphics_test::engine();
+    platform::installNullBackend();
+    platform::resetWindowsForTest();
+    platform::d3d9::resetTestHooks();
+    install("grid.png", "data/textures/grid.png");
+    install("bad.png", "data/textures/bad.png");
+    install("menu.tex", "data/menu/menu.tex");
+    // Starting again releases the device of the test before.
+    ASSERT_TRUE(d3d().init(params));
+  }
+
+  static Zelvo::D3DInterface& d3d() { return *Zelvo::D3DInterface::getInstance(); }
+  static IDirect3DDevice9* device() { return d3d().getDevice(); }
+
+  // The device is lost, becomes resettable, and the next pass resets it.
+  // True when the device is usable afterwards: the reset succeeded, which
+  // it cannot while anything still holds a default-pool resource.
+  static bool loseAndResetDevice() {
+    platform::d3d9::loseDevice(device());
+    EXPECT_FALSE(d3d().TestCooperative());
+    platform::d3d9::endDeviceLoss(device());
+    EXPECT_FALSE(d3d().TestCooperative());  // the pass that resets
+    return d3d().TestCooperative();
+  }
+
+  static std::string testData(const std::string& name) {
+    return testing_support::WorkFolder::read(std::string(ZELVO_TEST_DATA) + "/" + name);
+  }
+  void install(const std::string& name, const std::string& relative) const {
+    folder.write(relative, testData(name));
+  }
+  bool logHas(const std::string& logName, const std::string& text) const {
+    return folder.log(logName).find(text) != std::string::npos;
+  }
+
+  testing_support::WorkFolder folder;
+  Zelvo::Window window;
+  Zelvo::D3DInitParams params{&window};
+};
+
+inline Zelvo::XMLNode parse(const std::wstring& text) {
+  Zelvo::XMLNode node;
+  EXPECT_TRUE(node.load(text, 1));
+  return node;
+}
+
+// A texture's two device signals, in the order they came.
+struct SignalRecorder : sigslot::has_slots<> {
+  void onReleased(Zelvo::BaseTexture* texture) {
+    events.push_back("released");
+    objectWhenReleased = texture->getD3DBaseTexture();
+  }
+  void onRestored(Zelvo::BaseTexture* texture) {
+    events.push_back(texture->isCreated() ? "restored" : "restored, not created");
+  }
+  void listenTo(Zelvo::BaseTexture& texture) {
+    texture.textureReleased.connect(this, &SignalRecorder::onReleased);
+    texture.textureRestored.connect(this, &SignalRecorder::onRestored);
+  }
+  std::vector<std::string> events;
+  IDirect3DBaseTexture9* objectWhenReleased = nullptr;
+};
+
+}  // namespace texture_test
