@@ -3,6 +3,8 @@
 #include <core/Window.h>
 #include <core/ZelvoEngine.h>
 #include <graphics/RenderInterfaceLog.h>
+#include <graphics/SpritePair.h>
+#include <graphics/TextureManager.h>
 #include <platform/win32/Win32.h>
 
 #include <sstream>
@@ -44,6 +46,8 @@ D3DInterface::D3DInterface() {
       L"D3D_autodegrade", 2,
       L"D3D_autodegrade 0/1 0/1; autmatisches anpassen der max. Auflösung an /aus"));
   renderlog::line(0, LogType::Information, L"Zelvo::D3DInterface::D3DInterface");
+  textureManager_ = new TextureManager();
+  sprites_ = new SpritePair(*this);
   // During the engine's own construction this hands out the engine being
   // built, whose signals already exist.
   ZelvoEngine::getInstance()->windowMessage.connect(this, &D3DInterface::onWindowMessage);
@@ -53,6 +57,14 @@ D3DInterface::D3DInterface() {
 D3DInterface::~D3DInterface() {
   renderlog::line(0, LogType::Information, L"Zelvo::D3DInterface::~D3DInterface");
   releaseInterfaces();
+  // What they still hold of the device goes with them; the device itself
+  // stays until its last object is gone.
+  delete textureManager_;
+  delete sprites_;
+}
+
+D3DXSprite* D3DInterface::getSprite() const {
+  return &sprites_->d3dxSprite;
 }
 
 void D3DInterface::releaseInterfaces() {
@@ -122,6 +134,7 @@ bool D3DInterface::init(D3DInitParams& params) {
   std::wostringstream size;
   size << L"Created ScreenSize: " << present.BackBufferWidth << L"x" << present.BackBufferHeight;
   renderlog::line(100, LogType::Information, size.str());
+  sprites_->init();
   return true;
 }
 

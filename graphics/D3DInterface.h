@@ -8,7 +8,9 @@
 // switches display mode and windowed state at run time, optionally waiting
 // for the user to confirm and reverting by itself otherwise; and keeps the
 // windowed resolution inside the desktop's work area when asked to. It
-// answers the "D3D_" console commands.
+// answers the "D3D_" console commands. It also keeps, for the whole
+// program, a texture manager for general use and the sprite renderers every
+// 2D draw goes through.
 //
 // The program uses the instance of getInstance(). The constructor is open so
 // that tests can build an interface of their own around their own window and
@@ -23,6 +25,10 @@
 #include <string>
 
 namespace Zelvo {
+
+class D3DXSprite;
+class SpritePair;
+class TextureManager;
 
 class D3DInterface : public ConsoleCommandReceiver {
  public:
@@ -56,6 +62,12 @@ class D3DInterface : public ConsoleCommandReceiver {
   UINT getScreenHeight() const;
   RECT getScreenRect() const;
   bool isDeviceCreated() const { return created_; }
+  // For general use; made with the interface, so never null.
+  TextureManager* getTextureManager() const { return textureManager_; }
+  // The renderer every caller draws through (the D3DXSprite of the sprite
+  // pair), ready once init has succeeded.
+  D3DXSprite* getSprite() const;
+  SpritePair* getSpritePair() const { return sprites_; }
 
   // Counter-clockwise culling becomes clockwise and back; no culling stays.
   // Mirrored passes call it before and after they draw.
@@ -111,6 +123,8 @@ class D3DInterface : public ConsoleCommandReceiver {
   IDirect3D9* direct3D_ = nullptr;
   IDirect3DDevice9* device_ = nullptr;
   D3DInitParams* params_ = nullptr;
+  TextureManager* textureManager_ = nullptr;
+  SpritePair* sprites_ = nullptr;
   bool created_ = false;
   int workAreaWidth_ = 0;
   int workAreaHeight_ = 0;

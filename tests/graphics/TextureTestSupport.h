@@ -14,6 +14,7 @@
 #include <platform/d3d9/DeviceTestHooks.h>
 #include <platform/win32/Windows.h>
 #include <tests/core/WorkFolder.h>
+#include <tests/graphics/ProgramDevice.h>
 #include <tests/graphics/TestEngine.h>
 
 #include <gtest/gtest.h>
@@ -34,8 +35,12 @@ class DeviceFixture : public ::testing::Test {
     install("bad.png", "data/textures/bad.png");
     install("menu.tex", "data/menu/menu.tex");
     // Starting again releases the device of the test before.
-    ASSERT_TRUE(d3d().init(params));
+    ASSERT_TRUE(graphics_test::ProgramDevice::start(window));
   }
+
+  // Before the window goes; a destructor, so that fixtures with a
+  // TearDown of their own need not remember it.
+  ~DeviceFixture() override { graphics_test::ProgramDevice::detach(); }
 
   static Zelvo::D3DInterface& d3d() { return *Zelvo::D3DInterface::getInstance(); }
   static IDirect3DDevice9* device() { return d3d().getDevice(); }
@@ -63,7 +68,6 @@ class DeviceFixture : public ::testing::Test {
 
   testing_support::WorkFolder folder;
   Zelvo::Window window;
-  Zelvo::D3DInitParams params{&window};
 };
 
 inline Zelvo::XMLNode parse(const std::wstring& text) {

@@ -1,0 +1,120 @@
+#pragma once
+// What the sprite tests share: the program's device started on a small
+// back buffer inside an open scene, textures filled from a function, and
+// the back buffer read back as a picture.
+
+#include <graphics/D3DXSprite.h>
+#include <graphics/Texture2D.h>
+#include <platform/backend/null/NullBackend.h>
+#include <platform/d3d9/DeviceTestHooks.h>
+#include <platform/win32/Windows.h>
+#include <tests/graphics/ProgramDevice.h>
+#include <tests/graphics/TestEngine.h>
+#include <tests/support/GoldenImage.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <vector>
+
+namespace sprite_test {
+
+class SpriteDeviceTest : public ::testing::Test {
+ public:
+  static constexpr int kWidth = 96;
+  static constexpr int kHeight = 64;
+  static constexpr D3DCOLOR kBackground = 0xFF303030;
+
+  ~SpriteDeviceTest() override {
+    for (Zelvo::Texture2D* texture : textures_)
+      texture->release();
+    graphics_test::ProgramDevice::detach();
+  }
+
+ protected:
+  void SetUp() override {
+    graphics_test::engine();
+    platform::NullBackend& backend = platform::installNullBackend();
+    platform::resetWindowsForTest();
+    platform::d3d9::resetTestHooks();
+    backend.setDisplayModes({{kWidth, kHeight, 60, 32}});
+    backend.setUsableArea({0, 0, 1920, 1200});
+    ASSERT_TRUE(graphics_test::ProgramDevice::start(window));
+    ASSERT_EQ(device()->BeginScene(), D3D_OK);
+    clear();
+  }
+
+  void TearDown() override {
+    if (device())
+      device()->EndScene();
+  }
+
+  static Zelvo::D3DInterface& d3d() { return graphics_test::ProgramDevice::d3d(); }
+  static IDirect3DDevice9* device() { return d3d().getDevice(); }
+  static Zelvo::D3DXSprite& sprite() { return *d3d().getSprite(); }
+
+  static void clear() { device()->Clear(0, nullptr, D3DCLEAR_TARGET, kBackground, 1.0f, 0); }
+
+  // A managed A8R8G8B8 texture whose texel (x, y) is argb(x, y); the
+  // fixture releases it.
+  Zelvo::Texture2D* makeTexture(unsigned width, unsigned height,
+                                const std::function<std::uint32_t(int, int)>& argb) {
+    auto* texture = new Zelvo::Texture2D();
+    textures_.push_back(texture);
+    EXPECT_TRUE(texture->create(width, height, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED));
+    D3DLOCKED_RECT locked{};
+    if (!texture->lockRect(0, locked, texture->getRect(), 0)) {
+      ADD_FAILURE() << "the texture will not lock";
+      return texture;
+    }
+    for (unsigned y = 0; y < height; ++y) {
+      auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(locked.pBits) +
+                                                   y * static_cast<unsigned>(locked.Pitch));
+      for (unsigned x = 0; x < width; ++x)
+        row[x] = argb(static_cast<int>(x), static_cast<int>(y));
+    }
+    texture->unlockRect(0);
+    return texture;
+  }
+
+  // The back buffer as it is now (its alpha means nothing).
+  static testing_support::Picture backBuffer() {
+    testing_support::Picture p;
+    IDirect3DSurface9* back = nullptr;
+    IDirect3DSurface9* copy = nullptr;
+    D3DSURFACE_DESC desc{};
+    D3DLOCKED_RECT locked{};
+    if (FAILED(device()->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back)) ||
+        FAILED(back->GetDesc(&desc)) ||
+        FAILED(device()->CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format,
+                                                     D3DPOOL_SYSTEMMEM, &copy, nullptr)) ||
+        FAILED(device()->GetRenderTargetData(back, copy)) ||
+        FAILED(copy->LockRect(&locked, nullptr, D3DLOCK_READONLY))) {
+      ADD_FAILURE() << "the back buffer cannot be read";
+    } else {
+      p.width = static_cast<int>(desc.Width);
+      p.height = static_cast<int>(desc.Height);
+      p.pixels.resize(static_cast<std::size_t>(p.width) * static_cast<std::size_t>(p.height));
+      for (int y = 0; y < p.height; ++y) {
+        std::memcpy(&p.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(p.width)],
+                    static_cast<const std::uint8_t*>(locked.pBits) + y * locked.Pitch,
+                    static_cast<std::size_t>(p.width) * 4);
+      }
+      copy->UnlockRect();
+    }
+    if (copy)
+      copy->Release();
+    if (back)
+      back->Release();
+    return p;
+  }
+
+  Zelvo::Window window;
+
+ private:
+  std::vector<Zelvo::Texture2D*> textures_;
+};
+
+}  // namespace sprite_test
