@@ -13,7 +13,8 @@ WERROR     ?= $(if $(CI),ON,OFF)
 PACKAGES := build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev \
 	libgtest-dev libgmock-dev libbenchmark-dev libsdl2-dev libfreetype-dev libfontconfig-dev \
 	libstb-dev libavformat-dev libavcodec-dev libswscale-dev libavutil-dev \
-	libpugixml-dev libpixman-1-dev fonts-liberation fonts-dejavu-core xvfb xauth
+	libpugixml-dev libpixman-1-dev fonts-liberation fonts-dejavu-core xvfb xauth \
+	libx11-dev libxrandr-dev evilwm
 
 .PHONY: all run test deps build unit-test sanitize-test bench clean
 

@@ -1,14 +1,15 @@
 // The program: prepares the log and the data archive, builds the engine with
 // the program's services, reads the command line and the configuration,
-// opens the main window, runs the main loop and writes the configuration
-// back. The exit code is the main loop's, or -1 when the program ends
-// before it.
+// opens the main window, runs the game in the main loop and writes the
+// configuration back. The exit code is the main loop's, or -1 when the
+// program ends before it.
 
 #include <core/ApplicationInfo.h>
 #include <core/GOBFile.h>
 #include <core/GOBManager.h>
 #include <core/LogModule.h>
 #include <core/ZelvoEngine.h>
+#include <game/app/Brevlund.h>
 #include <game/app/EventScript.h>
 #include <game/app/MyGlobals.h>
 #include <graphics/D3DInterface.h>
@@ -74,6 +75,9 @@ int main(int argc, char* argv[]) {
   // and shows the error box itself when the window cannot be made.
   if (Zelvo::D3DInterface::getInstance()->createWindow() && engine->init()) {
     const auto script = TimeManagement::EventScript::fromEnvironment(*engine);
+    // The game lives exactly as long as the main loop: it is gone, and so
+    // are its connections, before the configuration is written.
+    Brevlund game;
     exitCode = engine->run();
   }
 

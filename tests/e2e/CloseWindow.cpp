@@ -1,21 +1,38 @@
-// e2e_close_window <program> [arguments...]
+// e2e_close_window [options] <program> [arguments...]
 //
 // Starts the program on the X display of $DISPLAY, waits until its window is
 // shown, then asks the window to close exactly as a window manager does when
 // the user clicks its close button (a WM_DELETE_WINDOW client message), and
-// ends with the program's exit status. Exit status 90 when the program
-// showed no window within 30 s, 91 when it did not end within 30 s after the
-// request, 92 when the display cannot be opened or the program not started.
+// ends with the program's exit status. Before closing it can look at the
+// window as a user would:
+//
+//   --mode WxH            offer this display mode too (a virtual display
+//                         offers only its own size), before the program starts
+//   --expect-colour RRGGBB  wait until every pixel inside the window has this
+//                         colour
+//   --expect-size WxH     the inside of the window has this size
+//   --screenshot FILE     write what the display showed last as a PNG file
+//
+// Exit status 90 when the program showed no window within 30 s, 91 when it
+// did not end within 30 s after the request, 92 when the display cannot be
+// opened, the program not started or an option not read, 93 when the window
+// had another size, 94 when it did not show the colour within 30 s.
 
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb_image_write.h>
+
+#include <tests/e2e/XDisplay.h>
 
 #include <sys/wait.h>
 #include <unistd.h>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <optional>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -26,49 +43,52 @@ constexpr auto kPatience = 30s;
 constexpr int kNoWindow = 90;
 constexpr int kDidNotEnd = 91;
 constexpr int kCannotStart = 92;
+constexpr int kWrongSize = 93;
+constexpr int kWrongColour = 94;
 
-bool closesOnRequest(Display* display, Window window, Atom deleteWindow) {
-  Atom* protocols = nullptr;
-  int count = 0;
-  if (!XGetWMProtocols(display, window, &protocols, &count))
-    return false;
-  bool found = false;
-  for (int i = 0; i < count; ++i)
-    found = found || protocols[i] == deleteWindow;
-  XFree(protocols);
-  return found;
+struct Options {
+  std::optional<e2e::Area> mode;
+  std::optional<e2e::Area> size;
+  std::optional<std::uint32_t> colour;
+  std::string screenshot;
+  int program = 0;  // index of the program in argv
+};
+
+std::optional<e2e::Area> readSize(const char* text) {
+  e2e::Area area;
+  if (std::sscanf(text, "%dx%d", &area.width, &area.height) != 2 || area.width <= 0 ||
+      area.height <= 0)
+    return std::nullopt;
+  return area;
 }
 
-// A shown top-level window that takes close requests; 0 while there is none.
-Window findShownWindow(Display* display, Atom deleteWindow) {
-  Window root = 0;
-  Window parent = 0;
-  Window* children = nullptr;
-  unsigned count = 0;
-  if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
-    return 0;
-  Window found = 0;
-  for (unsigned i = 0; i < count && !found; ++i) {
-    XWindowAttributes attributes{};
-    if (XGetWindowAttributes(display, children[i], &attributes) &&
-        attributes.map_state == IsViewable && closesOnRequest(display, children[i], deleteWindow))
-      found = children[i];
+std::optional<Options> readOptions(int argc, char* argv[]) {
+  Options options;
+  int i = 1;
+  for (; i + 1 < argc && std::strncmp(argv[i], "--", 2) == 0; i += 2) {
+    const std::string name = argv[i];
+    const char* value = argv[i + 1];
+    if (name == "--mode") {
+      if (!(options.mode = readSize(value)))
+        return std::nullopt;
+    } else if (name == "--expect-size") {
+      if (!(options.size = readSize(value)))
+        return std::nullopt;
+    } else if (name == "--expect-colour") {
+      unsigned colour = 0;
+      if (std::sscanf(value, "%6x", &colour) != 1)
+        return std::nullopt;
+      options.colour = colour;
+    } else if (name == "--screenshot") {
+      options.screenshot = value;
+    } else {
+      return std::nullopt;
+    }
   }
-  if (children)
-    XFree(children);
-  return found;
-}
-
-void requestClose(Display* display, Window window, Atom protocols, Atom deleteWindow) {
-  XEvent event{};
-  event.xclient.type = ClientMessage;
-  event.xclient.window = window;
-  event.xclient.message_type = protocols;
-  event.xclient.format = 32;
-  event.xclient.data.l[0] = static_cast<long>(deleteWindow);
-  event.xclient.data.l[1] = CurrentTime;
-  XSendEvent(display, window, False, NoEventMask, &event);
-  XFlush(display);
+  if (i >= argc)
+    return std::nullopt;
+  options.program = i;
+  return options;
 }
 
 // The program's exit status once it ended, -1 while it runs.
@@ -85,43 +105,109 @@ int stop(pid_t program, int code) {
   return code;
 }
 
+bool writePng(const std::string& file, const e2e::Screenshot& shot) {
+  std::vector<unsigned char> rgb;
+  rgb.reserve(shot.pixels.size() * 3);
+  for (const std::uint32_t pixel : shot.pixels) {
+    rgb.push_back(static_cast<unsigned char>(pixel >> 16));
+    rgb.push_back(static_cast<unsigned char>(pixel >> 8));
+    rgb.push_back(static_cast<unsigned char>(pixel));
+  }
+  return stbi_write_png(file.c_str(), shot.width, shot.height, 3, rgb.data(), shot.width * 3) != 0;
+}
+
+// Pixels inside `area` that are not `colour` (all of them when the area
+// lies outside the screenshot).
+long countOtherPixels(const e2e::Screenshot& shot, const e2e::Area& area, std::uint32_t colour) {
+  if (area.width <= 0 || area.height <= 0 || area.x < 0 || area.y < 0 ||
+      area.x + area.width > shot.width || area.y + area.height > shot.height)
+    return static_cast<long>(area.width) * area.height;
+  long others = 0;
+  for (int y = area.y; y < area.y + area.height; ++y) {
+    for (int x = area.x; x < area.x + area.width; ++x)
+      others += shot.at(x, y) != colour;
+  }
+  return others;
+}
+
+// Waits until the window shows only `colour`: the first frames may come a
+// little after the window.
+bool showsColour(e2e::XDisplay& display, e2e::XWindowId window, std::uint32_t colour,
+                 e2e::Screenshot& shot) {
+  long others = -1;
+  for (const auto giveUp = Clock::now() + kPatience; Clock::now() < giveUp;
+       std::this_thread::sleep_for(100ms)) {
+    shot = display.takeScreenshot();
+    others = countOtherPixels(shot, display.screenArea(window), colour);
+    if (others == 0)
+      return true;
+  }
+  std::fprintf(stderr, "e2e_close_window: %ld pixels of the window are not %06x\n", others, colour);
+  return false;
+}
+
+// The checks the options ask for, on the shown window; 0 when all passed.
+int lookAt(e2e::XDisplay& display, e2e::XWindowId window, const Options& options) {
+  e2e::Screenshot shot;
+  int result = 0;
+  if (options.colour && !showsColour(display, window, *options.colour, shot))
+    result = kWrongColour;
+  const e2e::Area area = display.screenArea(window);
+  if (!result && options.size &&
+      (area.width != options.size->width || area.height != options.size->height)) {
+    std::fprintf(stderr, "e2e_close_window: the window is %s\n", e2e::text(area).c_str());
+    result = kWrongSize;
+  }
+  if (!options.screenshot.empty()) {
+    if (shot.pixels.empty())
+      shot = display.takeScreenshot();
+    if (!writePng(options.screenshot, shot))
+      std::fprintf(stderr, "e2e_close_window: cannot write %s\n", options.screenshot.c_str());
+  }
+  return result;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: %s program [arguments...]\n", argv[0]);
+  const std::optional<Options> options = readOptions(argc, argv);
+  if (!options) {
+    std::fprintf(stderr,
+                 "usage: %s [--mode WxH] [--expect-colour RRGGBB] [--expect-size WxH] "
+                 "[--screenshot FILE] program [arguments...]\n",
+                 argv[0]);
     return kCannotStart;
   }
-  Display* display = XOpenDisplay(nullptr);
-  if (!display)
+  e2e::XDisplay display;
+  if (!display.isOpen())
+    return kCannotStart;
+  if (options->mode && !display.addDisplayMode(options->mode->width, options->mode->height))
     return kCannotStart;
   const pid_t program = fork();
   if (program < 0)
     return kCannotStart;
   if (program == 0) {
-    execv(argv[1], argv + 1);
+    execv(argv[options->program], argv + options->program);
     _exit(kCannotStart);
   }
-  const Atom protocols = XInternAtom(display, "WM_PROTOCOLS", False);
-  const Atom deleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
 
-  Window window = 0;
+  e2e::XWindowId window = 0;
   for (const auto giveUp = Clock::now() + kPatience; !window; std::this_thread::sleep_for(50ms)) {
     if (const int status = endedWith(program); status >= 0)
       return status;
     if (Clock::now() > giveUp)
       return stop(program, kNoWindow);
-    window = findShownWindow(display, deleteWindow);
+    window = display.findShownWindow();
   }
   // Let the main loop run a little before the user closes the window.
   std::this_thread::sleep_for(500ms);
-  requestClose(display, window, protocols, deleteWindow);
+  if (const int failed = lookAt(display, window, *options))
+    return stop(program, failed);
+  display.requestClose(window);
 
   for (const auto giveUp = Clock::now() + kPatience;; std::this_thread::sleep_for(50ms)) {
-    if (const int status = endedWith(program); status >= 0) {
-      XCloseDisplay(display);
+    if (const int status = endedWith(program); status >= 0)
       return status;
-    }
     if (Clock::now() > giveUp)
       return stop(program, kDidNotEnd);
   }

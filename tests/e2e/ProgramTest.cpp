@@ -1,50 +1,38 @@
 // The program as a user starts it: from a working folder with a "logs"
 // folder, with its own home and data folders, closed through its window.
 
+#include <tests/e2e/Launch.h>
 #include <tests/support/ScratchDir.h>
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
-#include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
+using e2e::onPath;
+using e2e::read;
+using e2e::run;
 
-std::string read(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+// Node files are UTF-16LE with a byte-order mark; these hold only ASCII.
+void writeNodeFile(const fs::path& file, const std::string& text) {
+  fs::create_directories(file.parent_path());
+  std::ofstream out(file, std::ios::binary);
+  out << "\xFF\xFE";
+  for (const char c : text)
+    out << c << '\0';
 }
 
-// Runs a command in `folder` with extra environment variables; its exit
-// status, or 128 plus the signal that ended it (a hang ends with SIGALRM).
-int run(const std::vector<std::string>& command, const fs::path& folder,
-        const std::map<std::string, std::string>& environment) {
-  const pid_t child = fork();
-  if (child == 0) {
-    if (chdir(folder.c_str()) != 0)
-      _exit(127);
-    for (const auto& [name, value] : environment)
-      setenv(name.c_str(), value.c_str(), 1);
-    std::vector<char*> arguments;
-    for (const std::string& argument : command)
-      arguments.push_back(const_cast<char*>(argument.c_str()));
-    arguments.push_back(nullptr);
-    alarm(90);  // survives exec: a program that never ends is stopped
-    execvp(arguments[0], arguments.data());
-    _exit(127);
-  }
-  int status = 0;
-  waitpid(child, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+std::string readNodeFile(const fs::path& file) {
+  const std::string bytes = read(file);
+  std::string text;
+  for (std::size_t i = 2; i + 1 < bytes.size(); i += 2)
+    text += bytes[i + 1] == 0 ? bytes[i] : '?';
+  return text;
 }
 
 class Program : public ::testing::Test {
@@ -52,7 +40,9 @@ class Program : public ::testing::Test {
   void SetUp() override { fs::create_directory(scratch_ / "logs"); }
 
   std::map<std::string, std::string> environment(const std::string& backend) const {
+    // Nobody is there to answer a dialog.
     return {{"ZELVO_BACKEND", backend},
+            {"ZELVO_NO_DIALOGS", "1"},
             {"HOME", (scratch_ / "home").string()},
             {"XDG_DATA_HOME", (scratch_ / "data").string()}};
   }
@@ -78,10 +68,6 @@ TEST_F(Program, HeadlessRunEndsWhenTheWindowIsClosed) {
   EXPECT_NE(read(scratch_ / "logs" / "MyXML.log").find("config.cfg geladen!"), std::string::npos);
 }
 
-bool onPath(const std::string& program) {
-  return run({"sh", "-c", "command -v " + program + " >/dev/null"}, fs::current_path(), {}) == 0;
-}
-
 TEST_F(Program, WindowedRunEndsWhenTheWindowManagerClosesIt) {
 #ifndef ZELVO_CLOSE_WINDOW
   GTEST_SKIP() << "built without X11";
@@ -92,6 +78,43 @@ TEST_F(Program, WindowedRunEndsWhenTheWindowManagerClosesIt) {
                 environment("sdl2")),
             0);
   expectCleanEnd();
+#endif
+}
+
+// What the device start parameters look like in "config.cfg" for a
+// windowed 800 x 600 window.
+constexpr const char* kWindowed800x600 =
+    "<MyEngineParams><ENGINE_PARAMS><D3DINITPARAMS>"
+    "<WINDOW SIZE_X=\"800\" SIZE_Y=\"600\"/>"
+    "<DISP_MODE RES_X=\"800\" RES_Y=\"600\" FORMAT=\"D3DFMT_X8R8G8B8\" REFRESH_RATE=\"60\"/>"
+    "<PRESENTER_PARAMS FULLSCREEN=\"0\" BACKBUFFER_COUNT=\"1\" SWAP_EFFECT=\"1\" "
+    "PRESENTATION_INTERVAL=\"-2147483648\" FLAGS=\"0\">"
+    "<AUTO_DEPTH_STENCIL ENABLE=\"1\" FORMAT=\"D3DFMT_D24S8\"/>"
+    "<MULTISAMPLE TYPE=\"0\" QUALITY=\"0\"/></PRESENTER_PARAMS>"
+    "</D3DINITPARAMS></ENGINE_PARAMS></MyEngineParams>";
+
+// The virtual display is 1024 x 768 and also offers 800 x 600, so the size
+// the window gets is the one the configuration asks for. What the display
+// showed stays beside the test as "windowed-800x600.png".
+TEST_F(Program, WindowedRunShowsItsConfiguredWindowClearedToWhite) {
+#ifndef ZELVO_CLOSE_WINDOW
+  GTEST_SKIP() << "built without X11";
+#else
+  if (!onPath("xvfb-run"))
+    GTEST_SKIP() << "xvfb-run is not installed";
+  const fs::path config = scratch_ / "data" / "Brevlund" / "config.cfg";
+  writeNodeFile(config, kWindowed800x600);
+  const fs::path screenshot = fs::current_path() / "windowed-800x600.png";
+  EXPECT_EQ(run(e2e::onVirtualDisplay({ZELVO_CLOSE_WINDOW, "--mode", "800x600", "--expect-colour",
+                                       "ffffff", "--expect-size", "800x600", "--screenshot",
+                                       screenshot.string(), ZELVO_PROGRAM}),
+                scratch_.path(), environment("sdl2")),
+            0);
+  expectCleanEnd();
+  const std::string written = readNodeFile(config);
+  EXPECT_NE(written.find("<WINDOW SIZE_X=\"800\" SIZE_Y=\"600\"/>"), std::string::npos) << written;
+  EXPECT_NE(written.find("<DISP_MODE RES_X=\"800\" RES_Y=\"600\""), std::string::npos);
+  EXPECT_NE(written.find("FULLSCREEN=\"0\""), std::string::npos);
 #endif
 }
 

@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
@@ -27,6 +28,13 @@ int buttonFromSdl(Uint8 button) {
     default:
       return button - 1;
   }
+}
+
+// An unattended run (a test on a virtual display) sets ZELVO_NO_DIALOGS: it
+// has nobody to answer a dialog, which would wait forever.
+bool dialogsWanted() {
+  const char* noDialogs = std::getenv("ZELVO_NO_DIALOGS");
+  return !noDialogs || !*noDialogs || std::strcmp(noDialogs, "0") == 0;
 }
 
 class Sdl2Backend final : public Backend {
@@ -364,6 +372,8 @@ void Sdl2Backend::present(WindowId id, const std::uint32_t* pixels, int width, i
 
 void Sdl2Backend::messageBox(const std::string& caption, const std::string& text) {
   logLine("message box \"" + caption + "\": " + text);
+  if (!dialogsWanted())
+    return;
   if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption.c_str(), text.c_str(), nullptr) != 0) {
     logLine(std::string("message box not shown: ") + SDL_GetError());
   }

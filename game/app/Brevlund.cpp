@@ -1,0 +1,5 @@
+#include <game/app/Brevlund.h>
+
+Brevlund::Brevlund() = default;
+
+Brevlund::~Brevlund() = default;

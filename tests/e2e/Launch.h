@@ -1,0 +1,56 @@
+#pragma once
+// Starting programs from an end-to-end test, as a user would from a shell.
+
+#include <sys/wait.h>
+#include <unistd.h>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+inline std::string read(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Runs a command in `folder` with extra environment variables; its exit
+// status, or 128 plus the signal that ended it (a hang ends with SIGALRM).
+inline int run(const std::vector<std::string>& command, const std::filesystem::path& folder,
+               const std::map<std::string, std::string>& environment) {
+  const pid_t child = fork();
+  if (child == 0) {
+    if (chdir(folder.c_str()) != 0)
+      _exit(127);
+    for (const auto& [name, value] : environment)
+      setenv(name.c_str(), value.c_str(), 1);
+    std::vector<char*> arguments;
+    for (const std::string& argument : command)
+      arguments.push_back(const_cast<char*>(argument.c_str()));
+    arguments.push_back(nullptr);
+    alarm(90);  // survives exec: a program that never ends is stopped
+    execvp(arguments[0], arguments.data());
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+inline bool onPath(const std::string& program) {
+  return run({"sh", "-c", "command -v " + program + " >/dev/null"}, std::filesystem::current_path(),
+             {}) == 0;
+}
+
+// The command that runs `command` on a virtual X display of its own, 1024 x
+// 768 in true colour.
+inline std::vector<std::string> onVirtualDisplay(std::vector<std::string> command) {
+  command.insert(command.begin(), {"xvfb-run", "-a", "-s", "-screen 0 1024x768x24"});
+  return command;
+}
+
+}  // namespace e2e

@@ -1,0 +1,193 @@
+// e2e_sdl_window_modes: the program's main window on a real X display.
+//
+// Run on the sdl2 backend (ZELVO_BACKEND=sdl2) on a virtual display of
+// 1024 x 768; SdlWindowTest starts it that way. The main window is made by
+// the device interface, as the program makes it, and every check looks at
+// what the X server itself says about the window. Going full screen is the
+// window manager's work on X: with ZELVO_E2E_WINDOW_MANAGER set, one is
+// being started beside this program and is waited for; without one, the
+// full-screen test is skipped.
+
+#include <core/Window.h>
+#include <graphics/D3DInitParams.h>
+#include <graphics/D3DInterface.h>
+#include <platform/backend/Backend.h>
+#include <platform/win32/Messages.h>
+#include <platform/win32/Windows.h>
+#include <tests/e2e/XDisplay.h>
+#include <tests/graphics/TestEngine.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+using graphics_test::engine;
+
+constexpr auto kPatience = 10s;
+
+// Hands every waiting window message to the window, as the main loop does.
+void pumpMessages() {
+  MSG msg{};
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+}
+
+// Checks `done` every 20 ms until it holds or the patience runs out; whether
+// it held.
+bool waitUntil(const std::function<bool()>& done,
+               std::chrono::steady_clock::duration patience = kPatience) {
+  for (const auto giveUp = std::chrono::steady_clock::now() + patience;
+       std::chrono::steady_clock::now() < giveUp; std::this_thread::sleep_for(20ms)) {
+    if (done())
+      return true;
+  }
+  return false;
+}
+
+// The same, handing the window its messages in between, as the main loop
+// does.
+bool pumpUntil(const std::function<bool()>& done,
+               std::chrono::steady_clock::duration patience = kPatience) {
+  return waitUntil(
+      [&] {
+        pumpMessages();
+        return done();
+      },
+      patience);
+}
+
+// Where the inside of the main window should be on the screen, by the
+// window's own outer rectangle and frame.
+e2e::Area expectedClientArea(HWND hwnd) {
+  RECT outer{};
+  GetWindowRect(hwnd, &outer);
+  RECT frame{0, 0, 0, 0};
+  AdjustWindowRect(&frame, static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE)), FALSE);
+  RECT client{};
+  GetClientRect(hwnd, &client);
+  return {outer.left - frame.left, outer.top - frame.top, client.right - client.left,
+          client.bottom - client.top};
+}
+
+// The outer rectangle lies in the middle of the screen (to a pixel, as odd
+// sizes cannot be split evenly).
+void expectCentred(HWND hwnd, const e2e::Area& screen) {
+  RECT outer{};
+  ASSERT_TRUE(GetWindowRect(hwnd, &outer));
+  EXPECT_NEAR(outer.left + outer.right, screen.width, 1);
+  EXPECT_NEAR(outer.top + outer.bottom, screen.height, 1);
+}
+
+class Activations : public sigslot::has_slots<> {
+ public:
+  Activations() { engine().activation.connect(this, &Activations::onActivation); }
+  std::vector<bool> seen;
+
+ private:
+  void onActivation(const bool& active) { seen.push_back(active); }
+};
+
+class SdlWindow : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    display_ = new e2e::XDisplay;
+    if (!display_->isOpen())
+      return;
+    // Before the backend starts (no messages are pumped yet): it asks only
+    // once whether a window manager runs.
+    if (std::getenv("ZELVO_E2E_WINDOW_MANAGER")) {
+      ASSERT_TRUE(waitUntil([] { return display_->hasWindowManager(); }))
+          << "no window manager came up";
+    }
+    windowManager_ = display_->hasWindowManager();
+    // A windowed 800 x 600 window needs that display mode; the virtual
+    // display offers only its own size by itself.
+    ASSERT_TRUE(display_->addDisplayMode(800, 600));
+    ASSERT_STREQ(platform::backend().name(), "sdl2");
+    auto* params = dynamic_cast<Zelvo::D3DInitParams*>(engine().params.getDeviceParams());
+    ASSERT_NE(params, nullptr);
+    params->displayMode = {800, 600, 60, D3DFMT_X8R8G8B8};
+    params->presentParams.Windowed = TRUE;
+    ASSERT_TRUE(Zelvo::D3DInterface::getInstance()->createWindow());
+    window_ = &engine().getWindow();
+  }
+
+  static void TearDownTestSuite() { delete display_; }
+
+  void SetUp() override {
+    if (!display_->isOpen())
+      GTEST_SKIP() << "no X display";
+    ASSERT_NE(window_, nullptr);
+    ASSERT_TRUE(pumpUntil([this] { return (xWindow_ = display_->findShownWindow()) != 0; }))
+        << "the window was not shown";
+    screen_ = display_->screenSize();
+  }
+
+  // The inside of the window as the X server has it, once it is `wanted`.
+  e2e::Area waitForArea(const e2e::Area& wanted) {
+    e2e::Area area;
+    pumpUntil([&] { return (area = display_->screenArea(xWindow_)) == wanted; });
+    return area;
+  }
+
+  static e2e::XDisplay* display_;
+  static bool windowManager_;
+  static Zelvo::Window* window_;
+  e2e::XWindowId xWindow_ = 0;
+  e2e::Area screen_;
+};
+
+e2e::XDisplay* SdlWindow::display_ = nullptr;
+bool SdlWindow::windowManager_ = false;
+Zelvo::Window* SdlWindow::window_ = nullptr;
+
+TEST_F(SdlWindow, GoesFullScreenAndBackToItsCentredWindow) {
+  if (!windowManager_)
+    GTEST_SKIP() << "no window manager to make the window full screen";
+  const HWND hwnd = window_->getHWND();
+  const e2e::Area windowed = expectedClientArea(hwnd);
+  EXPECT_EQ(windowed.width, 800);
+  EXPECT_EQ(windowed.height, 600);
+  expectCentred(hwnd, screen_);
+  EXPECT_EQ(e2e::text(waitForArea(windowed)), e2e::text(windowed)) << "at the start";
+
+  window_->setFullscreen(true, true);
+  EXPECT_EQ(e2e::text(waitForArea(screen_)), e2e::text(screen_)) << "full screen";
+
+  window_->setFullscreen(false, true);
+  const e2e::Area back = expectedClientArea(hwnd);
+  EXPECT_EQ(back, windowed);
+  expectCentred(hwnd, screen_);
+  EXPECT_EQ(e2e::text(waitForArea(back)), e2e::text(back)) << "windowed again";
+}
+
+TEST_F(SdlWindow, FocusChangesReachTheEngine) {
+  // Another client's window that can take the keyboard focus away.
+  const e2e::XWindowId other = display_->createWindow();
+  // The window may have the focus already, and then taking it again changes
+  // nothing; what counts are the changes after this.
+  display_->setFocus(xWindow_);
+  pumpUntil([] { return false; }, 500ms);
+  Activations activations;
+  const auto lastSeen = [&](bool active) {
+    return !activations.seen.empty() && activations.seen.back() == active;
+  };
+
+  display_->setFocus(other);
+  EXPECT_TRUE(pumpUntil([&] { return lastSeen(false); })) << "focus taken away";
+  display_->setFocus(xWindow_);
+  EXPECT_TRUE(pumpUntil([&] { return lastSeen(true); })) << "focus given back";
+  EXPECT_EQ(activations.seen, (std::vector<bool>{false, true}));
+  display_->destroyWindow(other);
+}
+
+}  // namespace

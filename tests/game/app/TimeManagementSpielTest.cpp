@@ -1,0 +1,190 @@
+#include <game/app/Brevlund.h>
+
+#include <core/LogModule.h>
+#include <core/Window.h>
+#include <core/ZelvoEngine.h>
+#include <graphics/D3DInterface.h>
+#include <platform/backend/null/NullBackend.h>
+#include <platform/d3d9/DeviceTestHooks.h>
+#include <platform/win32/Clock.h>
+#include <platform/win32/Windows.h>
+#include <tests/graphics/ProgramDevice.h>
+#include <tests/graphics/TestEngine.h>
+#include <tests/support/ScratchDir.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+
+namespace {
+
+using namespace std::chrono_literals;
+using graphics_test::engine;
+using graphics_test::ProgramDevice;
+
+constexpr std::uint32_t kWhite = 0xFFFFFFFF;
+
+// The program's device, which each test starts windowed at 800 x 600, on a
+// fresh headless window system, with time standing still until the test
+// moves it.
+class TimeManagementSpielTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine();
+    std::filesystem::create_directory(scratch_ / "logs");
+    std::filesystem::current_path(scratch_.path());
+    Zelvo::reopenLogFiles();
+    backend_ = &platform::installNullBackend();
+    platform::resetWindowsForTest();
+    platform::d3d9::resetTestHooks();
+    platform::setClock(&clock_);
+  }
+
+  void TearDown() override {
+    ProgramDevice::detach();
+    platform::setClock(nullptr);
+    platform::d3d9::resetTestHooks();
+    platform::resetWindowsForTest();
+    std::filesystem::current_path(previousFolder_);
+  }
+
+  bool startDevice(bool depthBuffer = true) {
+    Zelvo::D3DInitParams& params = ProgramDevice::params();
+    params = Zelvo::D3DInitParams(&window_);
+    params.displayMode = {800, 600, 60, D3DFMT_X8R8G8B8};
+    params.presentParams.EnableAutoDepthStencil = depthBuffer ? TRUE : FALSE;
+    return ProgramDevice::d3d().init(params);
+  }
+
+  IDirect3DDevice9* device() const { return ProgramDevice::d3d().getDevice(); }
+
+  const platform::NullBackend::Frame* lastFrame() const {
+    return backend_->lastFrame(platform::windowIdOf(window_.getHWND()));
+  }
+  int framesPresented() const {
+    const platform::NullBackend::Frame* frame = lastFrame();
+    return frame ? frame->presentCount : 0;
+  }
+
+  // Paints the back buffer black and shows it, so that a frame of the game
+  // shows only what the game itself drew.
+  void presentBlack() {
+    device()->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    device()->Present(nullptr, nullptr, nullptr, nullptr);
+  }
+
+  platform::NullBackend* backend_ = nullptr;
+  platform::ManualClock clock_;
+  Zelvo::Window window_;
+
+ private:
+  std::filesystem::path previousFolder_ = std::filesystem::current_path();
+  testing_support::ScratchDir scratch_;
+};
+
+TEST_F(TimeManagementSpielTest, EachRenderStepPresentsOneFrameClearedToWhite) {
+  for (const bool depthBuffer : {true, false}) {
+    SCOPED_TRACE(depthBuffer ? "with a depth buffer" : "without a depth buffer");
+    ASSERT_TRUE(startDevice(depthBuffer));
+    presentBlack();
+    const int before = framesPresented();
+    Brevlund game;
+    engine().render.emit();
+    const platform::NullBackend::Frame* frame = lastFrame();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->presentCount, before + 1);
+    EXPECT_EQ(frame->width, 800);
+    EXPECT_EQ(frame->height, 600);
+    EXPECT_TRUE(std::all_of(frame->pixels.begin(), frame->pixels.end(),
+                            [](std::uint32_t pixel) { return pixel == kWhite; }));
+  }
+}
+
+TEST_F(TimeManagementSpielTest, PresentsNothingWhileTheDeviceCannotBeDrawnTo) {
+  ASSERT_TRUE(startDevice());
+  Brevlund game;
+  engine().render.emit();
+  ASSERT_EQ(framesPresented(), 1);
+
+  platform::d3d9::loseDevice(device());
+  engine().render.emit();
+  EXPECT_EQ(framesPresented(), 1) << "lost";
+  platform::d3d9::endDeviceLoss(device());
+  engine().render.emit();
+  EXPECT_EQ(framesPresented(), 1) << "reset in this step";
+  engine().render.emit();
+  EXPECT_EQ(framesPresented(), 2) << "usable again";
+}
+
+TEST_F(TimeManagementSpielTest, LetsGoOfTheEngineWhenDestroyed) {
+  ASSERT_TRUE(startDevice());
+  { Brevlund game; }
+  engine().render.emit();
+  engine().update.emit();
+  engine().activation.emit(true);
+  EXPECT_EQ(framesPresented(), 0);
+}
+
+TEST_F(TimeManagementSpielTest, TimeSpentInactiveDoesNotBecomeOneStep) {
+  ASSERT_TRUE(startDevice());
+  Brevlund game;
+  Zelvo::PerfTimer& gameClock = engine().getPerfTimer();
+  gameClock.update();
+  clock_.advance(1s);
+  gameClock.update();
+  const double lastStep = gameClock.getRealDeltaTime();
+  ASSERT_EQ(lastStep, 1.0);
+
+  engine().activation.emit(false);
+  EXPECT_EQ(gameClock.getRealDeltaTime(), lastStep) << "going inactive leaves the clock alone";
+  clock_.advance(5s);
+  engine().activation.emit(true);
+  EXPECT_EQ(gameClock.getRealDeltaTime(), 0.0);
+}
+
+// Every reading moves time on a little, as a real pass through the main loop
+// takes time; sleeping moves it on by the time asked for.
+class SteppingClock final : public platform::Clock {
+ public:
+  std::chrono::nanoseconds now() override { return now_ += 100us; }
+  void sleep(std::chrono::milliseconds duration) override { now_ += duration; }
+
+ private:
+  std::chrono::nanoseconds now_{0};
+};
+
+class StepCounter : public sigslot::has_slots<> {
+ public:
+  explicit StepCounter(std::chrono::nanoseconds runFor) : end_(runFor) {
+    engine().update.connect(this, &StepCounter::onUpdate);
+    engine().render.connect(this, &StepCounter::onRender);
+  }
+  int updates = 0;
+  int renders = 0;
+
+ private:
+  void onUpdate() {
+    if (++updates > 1 && platform::clock().now() >= end_)
+      engine().quit(0);
+  }
+  void onRender() { ++renders; }
+  std::chrono::nanoseconds end_;
+};
+
+TEST_F(TimeManagementSpielTest, InTheMainLoopUpdatesSixtyAndPresentsThirtyFramesASecond) {
+  ASSERT_TRUE(startDevice());
+  SteppingClock stepping;
+  platform::setClock(&stepping);
+  Brevlund game;
+  StepCounter steps(1s);
+  EXPECT_EQ(engine().run(), 0);
+  EXPECT_NEAR(steps.updates, 60, 1);
+  EXPECT_NEAR(steps.renders, 30, 1);
+  EXPECT_EQ(framesPresented(), steps.renders);
+  platform::setClock(&clock_);
+}
+
+}  // namespace
