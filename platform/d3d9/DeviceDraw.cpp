@@ -26,8 +26,12 @@ UINT vertexCountOf(D3DPRIMITIVETYPE type, UINT primitives) {
 }
 
 SurfaceView viewOf(Image& image) {
-  return {image.bits(), static_cast<int>(image.width()), static_cast<int>(image.height()),
-          static_cast<int>(image.rowPitch()), &image.info()};
+  return {image.bits(),
+          static_cast<int>(image.width()),
+          static_cast<int>(image.height()),
+          static_cast<int>(image.rowPitch()),
+          &image.info(),
+          &image};
 }
 
 TextureView viewOf(TextureCore& texture) {

@@ -220,6 +220,7 @@ HRESULT Device::UpdateTexture(IDirect3DBaseTexture9* source, IDirect3DBaseTextur
       const Image& a = from->image(face, level + skip);
       Image& b = to->image(face, level);
       std::copy(a.bits(), a.bits() + a.byteSize(), b.bits());
+      b.touch();
     }
   }
   return D3D_OK;

@@ -22,6 +22,7 @@ struct SurfaceView {
   int height = 0;
   int pitch = 0;
   const FormatInfo* format = nullptr;
+  Image* image = nullptr;  // the memory's owner, touched after each draw into it
 
   explicit operator bool() const { return bits != nullptr; }
 };

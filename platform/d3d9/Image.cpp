@@ -1,6 +1,7 @@
 #include <platform/d3d9/Image.h>
 
 #include <algorithm>
+#include <atomic>
 
 namespace platform::d3d9 {
 
@@ -28,7 +29,13 @@ bool Image::allocate(const FormatInfo& info, UINT width, UINT height, UINT depth
   slicePitch_ = static_cast<UINT>(slicePitch);
   bits_.reset(memory);
   locked_ = false;
+  touch();
   return true;
+}
+
+void Image::touch() {
+  static std::atomic<std::uint64_t> next{1};
+  stamp_ = next.fetch_add(1, std::memory_order_relaxed);
 }
 
 std::uint8_t* Image::at(UINT x, UINT y, UINT z) const {
@@ -83,6 +90,7 @@ HRESULT Image::unlock() {
     return D3DERR_INVALIDCALL;
   }
   locked_ = false;
+  touch();  // the program may have written while it held the lock
   return D3D_OK;
 }
 

@@ -47,6 +47,13 @@ class Image {
   HRESULT unlock();
   bool locked() const { return locked_; }
 
+  // A number that changes whenever the contents may have changed: a new
+  // allocation, an unlock, a copy or fill by the device, a draw into it.
+  // Numbers are never reused across images, so a cache of data derived
+  // from an image (converted texels, mip levels) can tell it is current.
+  std::uint64_t stamp() const { return stamp_; }
+  void touch();
+
  private:
   struct Free {
     void operator()(std::uint8_t* p) const { std::free(p); }
@@ -60,6 +67,7 @@ class Image {
   UINT slicePitch_ = 0;
   std::unique_ptr<std::uint8_t[], Free> bits_;
   bool locked_ = false;
+  std::uint64_t stamp_ = 0;
 };
 
 // The whole image as a box, and a rectangle (null: the whole image) as one.

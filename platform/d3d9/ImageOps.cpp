@@ -54,6 +54,7 @@ void copyBox(const Image& from, const D3DBOX& box, Image& to, UINT x, UINT y) {
   for (UINT row = box.Top; row < box.Bottom; row += block) {
     std::memmove(to.at(x, y + (row - box.Top)), from.at(box.Left, row), rowBytes);
   }
+  to.touch();
 }
 
 void stretchBox(const Image& from, const D3DBOX& fromBox, Image& to, const D3DBOX& toBox,
@@ -86,6 +87,7 @@ void stretchBox(const Image& from, const D3DBOX& fromBox, Image& to, const D3DBO
       encodeTexel(to.info(), rgba, out);
     }
   }
+  to.touch();
 }
 
 void fillBox(Image& image, const D3DBOX& box, const std::uint8_t* texel) {
@@ -101,6 +103,7 @@ void fillBox(Image& image, const D3DBOX& box, const std::uint8_t* texel) {
       std::memcpy(image.at(box.Left, y, z), row.data(), row.size());
     }
   }
+  image.touch();
 }
 
 void fillDepthStencil(Image& image, const D3DBOX& box, const float* depth,
@@ -120,6 +123,7 @@ void fillDepthStencil(Image& image, const D3DBOX& box, const float* depth,
       writeDepthStencil(info, texel, depth, stencil);
     }
   }
+  image.touch();
 }
 
 }  // namespace platform::d3d9

@@ -1,11 +1,134 @@
 #include <platform/d3d9/Rasterizer.h>
 
+#include <omp.h>
+
+#include <algorithm>
+#include <atomic>
+
+#include <platform/d3d9/ParallelFor.h>
+#include <platform/d3d9/RasterKernels.h>
+#include <platform/d3d9/SpanRenderer.h>
+
 namespace platform::d3d9 {
+namespace {
+
+std::atomic<bool> fastPaths{true};
+
+// Below this many pixels (bounding boxes summed) a draw is not worth
+// waking other threads for.
+constexpr std::uint64_t kParallelPixels = 32768;
+// Rows of a band: 32 rows of a 1024-pixel target are 128 KB.
+constexpr int kBandRows = 32;
+constexpr int kMinBandRows = 8;
+// Bands per thread at least, so that threads finishing early take more.
+constexpr int kBandsPerThread = 3;
+
+// Primitives assembled together, on one thread; runs are assembled side
+// by side only when there are this many of them.
+constexpr UINT kRunPrimitives = 256;
+constexpr std::size_t kParallelRuns = 16;
+
+}  // namespace
+
+void useRasterizerFastPaths(bool enabled) {
+  fastPaths.store(enabled, std::memory_order_relaxed);
+}
+
+bool useRasterKernels(const char* name) {
+  return chooseRasterKernels(name);
+}
 
 void Rasterizer::draw(const DrawCall& call) {
-  // Pixels come in the next step; until then a draw is counted.
   ++stats_.draws;
   stats_.primitives += call.primitiveCount;
+  if (!call.state || !call.targets[0]) {
+    return;
+  }
+  const DrawPipeline pipeline =
+      compilePipeline(call, cache_, fastPaths.load(std::memory_order_relaxed));
+  if (!pipeline.drawsNothing()) {
+    processVertices(call, pipeline.varyings, vertices_);
+    assemble(call, pipeline);
+    execute(pipeline);
+    if (call.targets[0].image) {
+      call.targets[0].image->touch();
+    }
+  }
+  cache_.trim();
+}
+
+void Rasterizer::assemble(const DrawCall& call, const DrawPipeline& pipeline) {
+  runCount_ = (call.primitiveCount + kRunPrimitives - 1) / kRunPrimitives;
+  if (runs_.size() < runCount_) {
+    runs_.resize(runCount_);
+  }
+  parallelFor(static_cast<int>(runCount_), runCount_ >= kParallelRuns, [&](int r) {
+    Run& run = runs_[static_cast<std::size_t>(r)];
+    run.items.clear();
+    run.taps.clear();
+    FastQuads quads(pipeline, run.taps);
+    PrimitiveAssembler assembler(pipeline, vertices_, pipeline.fastQuads ? &quads : nullptr);
+    const UINT first = static_cast<UINT>(r) * kRunPrimitives;
+    assembler.assemble(call, first, std::min(kRunPrimitives, call.primitiveCount - first),
+                       run.items);
+  });
+}
+
+void Rasterizer::bin(int top, int rows, int bandRows) {
+  const auto bands = static_cast<std::size_t>((rows + bandRows - 1) / bandRows);
+  bandStarts_.assign(bands + 1, 0);
+  const auto each = [&](auto f) {
+    for (std::size_t r = 0; r < runCount_; ++r) {
+      const auto& order = runs_[r].items.order;
+      for (std::size_t i = 0; i < order.size(); ++i) {
+        const auto first = static_cast<std::size_t>((order[i].top - top) / bandRows);
+        const auto last = static_cast<std::size_t>((order[i].bottom - 1 - top) / bandRows);
+        for (std::size_t b = first; b <= last; ++b) {
+          f(b, BandEntry{static_cast<std::uint32_t>(r), static_cast<std::uint32_t>(i)});
+        }
+      }
+    }
+  };
+  each([&](std::size_t b, BandEntry) { ++bandStarts_[b + 1]; });
+  for (std::size_t b = 0; b < bands; ++b) {
+    bandStarts_[b + 1] += bandStarts_[b];
+  }
+  bandEntries_.resize(bandStarts_[bands]);
+  std::vector<std::uint32_t> next(bandStarts_.begin(), bandStarts_.end() - 1);
+  each([&](std::size_t b, BandEntry e) { bandEntries_[next[b]++] = e; });
+}
+
+void Rasterizer::execute(const DrawPipeline& pipeline) {
+  std::uint64_t area = 0;
+  for (std::size_t r = 0; r < runCount_; ++r) {
+    area += runs_[r].items.area;
+  }
+  const int top = pipeline.clip.top;
+  const int rows = pipeline.clip.bottom - top;
+  const int threads = omp_get_max_threads();
+  const bool parallel = threads > 1 && area >= kParallelPixels;
+  int bandRows = kBandRows;
+  if (parallel) {
+    bandRows = std::clamp(rows / (threads * kBandsPerThread), kMinBandRows, kBandRows);
+  }
+  bin(top, rows, bandRows);
+  const int bands = static_cast<int>(bandStarts_.size()) - 1;
+  parallelFor(bands, parallel, [&](int band) {
+    const int first = top + band * bandRows;
+    const int last = std::min(first + bandRows, pipeline.clip.bottom);
+    SpanRenderer spans(pipeline);
+    thread_local FastQuads::Scratch scratch;  // kept from draw to draw
+    for (std::uint32_t e = bandStarts_[static_cast<std::size_t>(band)];
+         e < bandStarts_[static_cast<std::size_t>(band) + 1]; ++e) {
+      Run& run = runs_[bandEntries_[e].run];
+      const ItemList::Ref& ref = run.items.order[bandEntries_[e].ref];
+      if (ref.kind == ItemList::Kind::Triangle) {
+        spans.render(run.items.triangles[ref.index], first, last);
+      } else {
+        FastQuads(pipeline, run.taps).render(run.items.quads[ref.index], first, last, scratch);
+      }
+    }
+  });
 }
 
 }  // namespace platform::d3d9

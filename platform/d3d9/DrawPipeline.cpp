@@ -1,0 +1,71 @@
+#include <platform/d3d9/DrawPipeline.h>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+
+namespace platform::d3d9 {
+namespace {
+
+RECT clipRect(const DeviceState& state, const SurfaceView& target) {
+  const D3DVIEWPORT9& vp = state.viewport;
+  const auto toLong = [](std::uint64_t v) {
+    return static_cast<LONG>(std::min<std::uint64_t>(v, 0x7FFFFFFF));
+  };
+  RECT r{toLong(vp.X), toLong(vp.Y), toLong(std::uint64_t{vp.X} + vp.Width),
+         toLong(std::uint64_t{vp.Y} + vp.Height)};
+  if (state.renderStates[D3DRS_SCISSORTESTENABLE]) {
+    const RECT& s = state.scissorRect;
+    r = {std::max(r.left, s.left), std::max(r.top, s.top), std::min(r.right, s.right),
+         std::min(r.bottom, s.bottom)};
+  }
+  r = {std::max<LONG>(r.left, 0), std::max<LONG>(r.top, 0), std::min<LONG>(r.right, target.width),
+       std::min<LONG>(r.bottom, target.height)};
+  return r;
+}
+
+// Alpha tests that pass every alpha but 0.
+bool rejectsOnlyZero(const AlphaTest& t) {
+  return (t.func == D3DCMP_GREATER && t.ref == 0) || (t.func == D3DCMP_NOTEQUAL && t.ref == 0) ||
+         (t.func == D3DCMP_GREATEREQUAL && t.ref == 1);
+}
+
+float pointSizeOf(DWORD bits) {
+  const float size = std::bit_cast<float>(bits);
+  return std::isfinite(size) ? std::clamp(size, 0.0f, 256.0f) : 1.0f;
+}
+
+}  // namespace
+
+DrawPipeline compilePipeline(const DrawCall& call, TextureCache& cache, bool fastPaths) {
+  const DeviceState& state = *call.state;
+  DrawPipeline p;
+  p.clip = clipRect(state, call.targets[0]);
+  p.program = compileStages(state);
+  p.shape = matchTextureTimesDiffuse(p.program);
+  for (int s = 0; s < p.program.count; ++s) {
+    if (p.program.readsTexture(s)) {
+      p.samplers[static_cast<std::size_t>(s)] = prepareSampler(
+          state, static_cast<UINT>(s), call.textures[static_cast<std::size_t>(s)], cache);
+    }
+  }
+  p.varyings = layoutVaryings(p.program, p.samplers);
+  p.alphaTest = prepareAlphaTest(state);
+  p.depthStencil = prepareDepthStencil(state, call.depthStencil);
+  p.blend = prepareBlend(state, call.targets[0]);
+  p.alphaTestFolded = p.alphaTest.enabled && !p.depthStencil.active &&
+                      (p.blend.mode == Blend::Mode::Skip ||
+                       (p.blend.mode == Blend::Mode::SourceOver && rejectsOnlyZero(p.alphaTest)));
+  p.cullMode = state.renderStates[D3DRS_CULLMODE];
+  p.fillMode = state.renderStates[D3DRS_FILLMODE];
+  p.lastPixel = state.renderStates[D3DRS_LASTPIXEL] != 0;
+  p.pointSize = pointSizeOf(state.renderStates[D3DRS_POINTSIZE]);
+  const bool quadWrite = p.blend.mode == Blend::Mode::SourceOver ||
+                         (p.blend.mode == Blend::Mode::Replace && p.blend.writesAll());
+  p.fusedWrite =
+      fastPaths && quadWrite && !p.needsLiveMask() && p.shape.matches && p.samplers[0].hasTexels();
+  p.fastQuads = p.fusedWrite && p.fillMode == D3DFILL_SOLID;
+  return p;
+}
+
+}  // namespace platform::d3d9

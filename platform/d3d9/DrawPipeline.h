@@ -1,0 +1,49 @@
+#pragma once
+// Everything one draw needs to turn covered pixels into colours, compiled
+// once from the device state before any pixel is touched and read-only
+// afterwards, so that bands on several threads share it.
+
+#include <array>
+
+#include <platform/d3d9/Blend.h>
+#include <platform/d3d9/FragmentTests.h>
+#include <platform/d3d9/Sampler.h>
+#include <platform/d3d9/TextureStages.h>
+#include <platform/d3d9/VertexProcessor.h>
+
+namespace platform::d3d9 {
+
+struct DrawPipeline {
+  RECT clip{};  // pixels that may change: viewport, scissor rect and target
+  StageProgram program;
+  TextureTimesDiffuse shape;  // the program as "texture x diffuse", when it is that
+  std::array<SamplerSetup, kTextureStages> samplers;
+  VaryingLayout varyings;
+  AlphaTest alphaTest;
+  // The alpha test can be left out: it only rejects pixels with alpha 0,
+  // which source-over blending would leave unchanged anyway, and no depth
+  // or stencil write depends on it.
+  bool alphaTestFolded = false;
+  DepthStencil depthStencil;
+  Blend blend;
+  DWORD cullMode = D3DCULL_CCW;
+  DWORD fillMode = D3DFILL_SOLID;
+  bool lastPixel = true;
+  float pointSize = 1.0f;
+  // Texture x one colour written straight by a fused modulate-and-write
+  // loop (no test needs the pixels first); axis-aligned quads of such
+  // draws take FastQuad's loops.
+  bool fusedWrite = false;
+  bool fastQuads = false;
+
+  bool testsAlpha() const { return alphaTest.enabled && !alphaTestFolded; }
+  bool needsLiveMask() const { return testsAlpha() || depthStencil.active; }
+  bool drawsNothing() const {
+    return clip.left >= clip.right || clip.top >= clip.bottom ||
+           (blend.mode == Blend::Mode::Skip && !depthStencil.active);
+  }
+};
+
+DrawPipeline compilePipeline(const DrawCall& call, TextureCache& cache, bool fastPaths);
+
+}  // namespace platform::d3d9

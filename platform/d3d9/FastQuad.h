@@ -1,0 +1,83 @@
+#pragma once
+// The sprite case: two triangles forming an axis-aligned, unrotated
+// rectangle whose texture coordinates follow its axes (u along x, v along
+// y, mirrored or not), one colour at every corner, drawn as texture x
+// colour onto a 32-bit target, replaced or blended with source alpha.
+//
+// Such a quad is one item instead of two triangles. Its mapping from
+// destination column to texel (the "taps") is the same on every row, so it
+// is worked out once; each row then needs one texel row (or two, blended
+// down, for linear filtering), one pass across, and one fused
+// modulate-and-blend loop (RasterKernels). At scale 1 with corners on
+// pixel edges the texel row is read in place, texel for texel.
+//
+// Coverage, texel addressing and arithmetic are those of the general
+// path, so a quad looks the same whichever path draws it.
+
+#include <cstdint>
+#include <vector>
+
+#include <platform/d3d9/RasterKernels.h>
+#include <platform/d3d9/TriangleSetup.h>
+
+namespace platform::d3d9 {
+
+// Where the column taps of the quads of one draw are kept, one entry per
+// destination column, shared by all of them.
+struct ColumnTaps {
+  std::vector<std::int32_t> first;
+  std::vector<std::int32_t> second;
+  std::vector<std::uint32_t> weight;
+
+  void clear() {
+    first.clear();
+    second.clear();
+    weight.clear();
+  }
+};
+
+struct QuadItem {
+  int left = 0, top = 0, right = 0, bottom = 0;  // pixels, inside the clip rect
+  float refY = 0.0f;                             // the quad's top edge
+  float v0 = 0.0f;                               // v there
+  float dvdy = 0.0f;                             // per pixel down
+  int level = 0;
+  Filter filter = Filter::Point;     // down the rows
+  bool blendColumns = false;         // some column blends two texels
+  std::uint32_t color = 0xFFFFFFFF;  // modulation; white leaves the texture as it is
+  std::size_t taps = 0;              // first of its right - left column taps
+  int tapLow = 0, tapHigh = 0;       // columns the taps read, high exclusive
+  bool inPlace = false;              // columns run texel by texel from `firstColumn`: no taps
+  int firstColumn = 0;
+};
+
+class FastQuads {
+ public:
+  FastQuads(const DrawPipeline& pipeline, ColumnTaps& taps);
+
+  // Whether two consecutive triangles (vertex records in drawing order)
+  // are such a quad; if so it is added to `items` (or dropped when culled)
+  // and true is returned. `outside` are the vertices' clip bits.
+  bool tryQuad(const float* const a[3], const float* const b[3], std::uint32_t outside,
+               std::vector<QuadItem>& items);
+
+  // Draws the quad's rows in [top, bottom). `scratch` belongs to the
+  // calling thread.
+  struct Scratch {
+    std::vector<std::uint32_t> rows[3];
+    std::vector<std::uint32_t> across;
+  };
+  void render(const QuadItem& quad, int top, int bottom, Scratch& scratch) const;
+
+ private:
+  void mapColumns(QuadItem& q, float u0, float dudx, float refX);
+  const std::uint32_t* sourceRow(const TexelLevel& level, int row,
+                                 std::vector<std::uint32_t>& buffer) const;
+
+  const DrawPipeline& p_;
+  const SamplerSetup& sampler_;
+  bool copyRows_;  // rows go through a buffer with the border colour after the last texel
+  ColumnTaps& taps_;
+};
+
+}  // namespace platform::d3d9

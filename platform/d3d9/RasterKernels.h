@@ -1,0 +1,91 @@
+#pragma once
+// The inner loops of the rasterizer on 32-bit 0xAARRGGBB pixels, written
+// once over a small SIMD wrapper (RasterKernelsImpl.h) and built three
+// times: for SSE2, which every x86-64 processor has, and for AVX2 and
+// AVX-512, chosen at run time when the processor has them. A table of function pointers is picked
+// once; callers make one call per run of pixels, never one per pixel.
+//
+// Every kernel computes exactly what PixelMath.h's scalar helpers compute,
+// so the choice of kernels never changes a pixel.
+
+#include <cstdint>
+
+namespace platform::d3d9 {
+
+// The four texels of each pixel of a bilinear run: offsets into the level
+// (-1 for the border colour) and the 8-bit weights of the right column
+// and the lower row.
+struct BilinearTaps {
+  std::int32_t topLeft[128];
+  std::int32_t topRight[128];
+  std::int32_t bottomLeft[128];
+  std::int32_t bottomRight[128];
+  const std::uint32_t* across = nullptr;
+  const std::uint32_t* down = nullptr;
+};
+
+// A mip level for the fused samplers, which handle the two addressing
+// modes nearly every draw uses: clamping and wrapping on power-of-two
+// sides. Everything else goes through taps (Sampler.cpp).
+struct LevelView {
+  const std::uint32_t* texels = nullptr;
+  int width = 0;
+  int height = 0;
+  int pitch = 0;
+  std::uint32_t alphaOr = 0;
+  bool wrapU = false;  // else clamp
+  bool wrapV = false;
+};
+
+struct RasterKernels {
+  const char* name;
+
+  // out[i] = texels[offsets[i]] | alphaOr, or `border` where the offset is -1.
+  void (*gather)(const std::uint32_t* texels, const std::int32_t* offsets, int count,
+                 std::uint32_t alphaOr, std::uint32_t border, std::uint32_t* out);
+  // Bilinear blend of four taps per pixel: down each column, then across.
+  // `border`: some offsets may be -1.
+  void (*bilinear)(const std::uint32_t* texels, const BilinearTaps& taps, int count,
+                   std::uint32_t alphaOr, std::uint32_t border, bool anyBorder, std::uint32_t* out);
+  // out[i] = origin + step * (float(x + i) - ref): an attribute plane
+  // along a row, in the same float operations as the scalar code.
+  void (*planeRow)(float origin, float step, float ref, int x, int count, float* out);
+  // Point and bilinear sampling at normalised coordinates (Sampler.h's
+  // rules), coordinates to texels in one pass.
+  void (*samplePoint)(const LevelView& level, const float* u, const float* v, int count,
+                      std::uint32_t* out);
+  void (*sampleBilinear)(const LevelView& level, const float* u, const float* v, int count,
+                         std::uint32_t* out);
+  // out[i] = lerp(top[i], bottom[i], weight).
+  void (*lerpRows)(const std::uint32_t* top, const std::uint32_t* bottom, int count,
+                   std::uint32_t weight, std::uint32_t* out);
+  // out[i] = lerp(row[first[i]], row[second[i]], weight[i]).
+  void (*lerpColumns)(const std::uint32_t* row, const std::int32_t* first,
+                      const std::int32_t* second, const std::uint32_t* weight, int count,
+                      std::uint32_t* out);
+  // out[i] = row[first[i]].
+  void (*pickColumns)(const std::uint32_t* row, const std::int32_t* first, int count,
+                      std::uint32_t* out);
+  // Channel-wise a * b / 255.
+  void (*modulate)(const std::uint32_t* a, const std::uint32_t* b, int count, std::uint32_t* out);
+  // dst[i] = (src[i] | alphaOr) modulated by `color` (0xFFFFFFFF: unchanged).
+  void (*copyRow)(std::uint32_t* dst, const std::uint32_t* src, int count, std::uint32_t alphaOr,
+                  std::uint32_t color);
+  // The same source, blended over dst with its own alpha:
+  // dst = src * a + dst * (1 - a) in every channel, alpha included.
+  void (*blendRow)(std::uint32_t* dst, const std::uint32_t* src, int count, std::uint32_t alphaOr,
+                   std::uint32_t color);
+};
+
+const RasterKernels& baselineKernels();
+// Null when the processor or the compiler lacks the instructions.
+const RasterKernels* avx2Kernels();
+const RasterKernels* avx512Kernels();
+
+// The kernels in use: the widest the processor has, unless others were
+// chosen by name ("sse2", "avx2", "avx512"; empty: the widest again).
+// False, changing nothing, for a name this processor cannot run.
+const RasterKernels& rasterKernels();
+bool chooseRasterKernels(const char* name);
+
+}  // namespace platform::d3d9

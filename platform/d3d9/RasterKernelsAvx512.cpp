@@ -1,0 +1,137 @@
+// The kernels for AVX-512 (F, BW and DQ), sixteen pixels a register,
+// compiled for it here alone and used only after a run-time check of the
+// processor.
+
+#include <immintrin.h>
+
+#include <cstdint>
+
+#include <platform/d3d9/PixelMath.h>
+#include <platform/d3d9/RasterKernels.h>
+
+#if defined(__GNUC__) && defined(__x86_64__)
+#pragma GCC push_options
+#pragma GCC target("avx512f,avx512bw,avx512dq")
+// GCC 12's own AVX-512 headers start some intrinsics from a deliberately
+// undefined register, which its flow analysis then reports.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
+namespace platform::d3d9 {
+namespace {
+
+struct Halves {
+  __m512i lo;
+  __m512i hi;
+};
+
+struct V {
+  using R = __m512i;
+  static constexpr int kPixels = 16;
+  // A gather costs about the same per instruction whatever it fetches, so
+  // pairs of texels save nothing over gathering each texel.
+  static constexpr bool kPairGathers = false;
+  static constexpr const char* kName = "avx512";
+
+  static R load(const void* p) { return _mm512_loadu_si512(p); }
+  static void store(void* p, R v) { _mm512_storeu_si512(p, v); }
+  static R set32(std::uint32_t v) { return _mm512_set1_epi32(static_cast<int>(v)); }
+  static R set16(std::uint16_t v) { return _mm512_set1_epi16(static_cast<short>(v)); }
+  static R lo8(R v) { return _mm512_unpacklo_epi8(v, _mm512_setzero_si512()); }
+  static R hi8(R v) { return _mm512_unpackhi_epi8(v, _mm512_setzero_si512()); }
+  static R pack(R lo, R hi) { return _mm512_packus_epi16(lo, hi); }
+  static R mullo(R a, R b) { return _mm512_mullo_epi16(a, b); }
+  static R mulhi(R a, R b) { return _mm512_mulhi_epu16(a, b); }
+  static R add16(R a, R b) { return _mm512_add_epi16(a, b); }
+  static R srli16(R a, int n) { return _mm512_srli_epi16(a, static_cast<unsigned>(n)); }
+  static R slli16(R a, int n) { return _mm512_slli_epi16(a, static_cast<unsigned>(n)); }
+  static R slli32(R a, int n) { return _mm512_slli_epi32(a, static_cast<unsigned>(n)); }
+  static R or_(R a, R b) { return _mm512_or_si512(a, b); }
+  static R and_(R a, R b) { return _mm512_and_si512(a, b); }
+  static R xor_(R a, R b) { return _mm512_xor_si512(a, b); }
+  // Comparisons give masks here; the kernels want lanes of all ones.
+  static R cmpgt32(R a, R b) { return _mm512_movm_epi32(_mm512_cmpgt_epi32_mask(a, b)); }
+  static R alpha16(R v) {
+    const R spread = _mm512_set4_epi32(0x0F0E0F0E, 0x0F0E0F0E, 0x07060706, 0x07060706);
+    return _mm512_shuffle_epi8(v, spread);
+  }
+  static R add32(R a, R b) { return _mm512_add_epi32(a, b); }
+  static R sub32(R a, R b) { return _mm512_sub_epi32(a, b); }
+  static R srai32(R a, int n) { return _mm512_srai_epi32(a, static_cast<unsigned>(n)); }
+  static R min32(R a, R b) { return _mm512_min_epi32(a, b); }
+  static R max32(R a, R b) { return _mm512_max_epi32(a, b); }
+  static R mullo32(R a, int b) { return _mm512_mullo_epi32(a, _mm512_set1_epi32(b)); }
+  // p + (q - p) * f / 256 per 16-bit lane, rounded (lanes 0..255, f 0..256):
+  // mulhrs gives ((q - p) * 128 * f + 2^14) >> 15 = ((q - p) * f + 128) >> 8.
+  static R lerp16(R p, R q, R f) {
+    return _mm512_add_epi16(p,
+                            _mm512_mulhrs_epi16(_mm512_slli_epi16(_mm512_sub_epi16(q, p), 7), f));
+  }
+
+  // s * a + d * (1 - a) per channel with a the source's alpha, rounded:
+  // one multiply-add of the byte pairs (s - 128, d - 128) with (a, 255 - a)
+  // gives s a + d (255 - a) - 32640, and adding 32768 leaves the sum plus
+  // the 128 that rounds the division by 255.
+  static R blendSourceOver(R s, R d) {
+    const R flip = _mm512_set1_epi8(static_cast<char>(0x80));
+    const R inverse = _mm512_set1_epi16(static_cast<short>(0xFF00));
+    const R bias = _mm512_set1_epi16(static_cast<short>(0x8000));
+    const R third = _mm512_set1_epi16(257);
+    const R sf = _mm512_xor_si512(s, flip);
+    const R df = _mm512_xor_si512(d, flip);
+    const R wLo = _mm512_xor_si512(
+        _mm512_shuffle_epi8(s, _mm512_set4_epi32(0x07070707, 0x07070707, 0x03030303, 0x03030303)),
+        inverse);
+    const R wHi = _mm512_xor_si512(
+        _mm512_shuffle_epi8(s, _mm512_set4_epi32(0x0F0F0F0F, 0x0F0F0F0F, 0x0B0B0B0B, 0x0B0B0B0B)),
+        inverse);
+    const R lo = _mm512_maddubs_epi16(wLo, _mm512_unpacklo_epi8(sf, df));
+    const R hi = _mm512_maddubs_epi16(wHi, _mm512_unpackhi_epi8(sf, df));
+    return _mm512_packus_epi16(_mm512_mulhi_epu16(_mm512_add_epi16(lo, bias), third),
+                               _mm512_mulhi_epu16(_mm512_add_epi16(hi, bias), third));
+  }
+
+  using F = __m512;
+  static F loadf(const float* p) { return _mm512_loadu_ps(p); }
+  static F setf(float v) { return _mm512_set1_ps(v); }
+  static F mulf(F a, F b) { return _mm512_mul_ps(a, b); }
+  static F maxf(F a, F b) { return _mm512_max_ps(a, b); }  // b where a is NaN
+  static F minf(F a, F b) { return _mm512_min_ps(a, b); }
+  static void storef(float* p, F v) { _mm512_storeu_ps(p, v); }
+  static F addf(F a, F b) { return _mm512_add_ps(a, b); }
+  static F subf(F a, F b) { return _mm512_sub_ps(a, b); }
+  static F cvtf(R a) { return _mm512_cvtepi32_ps(a); }
+  static R lanes() {
+    return _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  }
+  static R cvt(F a) { return _mm512_cvtps_epi32(a); }
+
+  static R gather(const std::uint32_t* base, R offsets) {
+    return _mm512_i32gather_epi32(offsets, base, 4);
+  }
+  static R gatherMasked(const std::uint32_t* base, R offsets, R inside, R border) {
+    return _mm512_mask_i32gather_epi32(border, _mm512_movepi32_mask(inside), offsets, base, 4);
+  }
+};
+
+#include <platform/d3d9/RasterKernelsImpl.h>
+
+}  // namespace
+
+const RasterKernels* avx512Kernels() {
+  const bool supported = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                         __builtin_cpu_supports("avx512dq");
+  return supported ? &kKernels : nullptr;
+}
+
+}  // namespace platform::d3d9
+
+#pragma GCC diagnostic pop
+#pragma GCC pop_options
+#else
+namespace platform::d3d9 {
+const RasterKernels* avx512Kernels() {
+  return nullptr;
+}
+}  // namespace platform::d3d9
+#endif

@@ -1,0 +1,198 @@
+#include <platform/d3d9/SpanRenderer.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include <platform/d3d9/PixelMath.h>
+#include <platform/d3d9/RasterKernels.h>
+
+namespace platform::d3d9 {
+namespace {
+
+void toColors(const std::array<std::array<float, kSpanChunk>, kMaxVaryings>& v, int first,
+              int count, std::uint32_t* out) {
+  const float* r = v[static_cast<std::size_t>(first)].data();
+  const float* g = v[static_cast<std::size_t>(first + 1)].data();
+  const float* b = v[static_cast<std::size_t>(first + 2)].data();
+  const float* a = v[static_cast<std::size_t>(first + 3)].data();
+  for (int i = 0; i < count; ++i) {
+    out[i] = packArgb(unitToByte(a[i]), unitToByte(r[i]), unitToByte(g[i]), unitToByte(b[i]));
+  }
+}
+
+// The one colour a texture-x-diffuse program modulates by, as a word for
+// the fused loops: channels the program leaves alone are white.
+std::uint32_t modulation(const TextureTimesDiffuse& shape, std::uint32_t diffuse) {
+  return ((shape.modulateColor ? diffuse : 0xFFFFFFFFu) & 0x00FFFFFFu) |
+         ((shape.modulateAlpha ? diffuse : 0xFFFFFFFFu) & 0xFF000000u);
+}
+
+}  // namespace
+
+void SpanRenderer::render(const TriangleItem& item, int top, int bottom) {
+  const int first = std::max(top, item.top);
+  const int last = std::min(bottom, item.bottom);
+  for (int y = first; y < last; ++y) {
+    int x0 = 0;
+    int x1 = 0;
+    if (!item.span(y, x0, x1)) {
+      continue;
+    }
+    for (int x = x0; x < x1; x += kSpanChunk) {
+      run(item, y, x, std::min(kSpanChunk, x1 - x));
+    }
+  }
+}
+
+void SpanRenderer::interpolate(const TriangleItem& item, int y, int x, int count) {
+  const float py = static_cast<float>(y);
+  const RasterKernels& kernels = rasterKernels();
+  const auto evaluate = [&](const AttributePlane& plane, float* out) {
+    kernels.planeRow(plane.origin + plane.dy * (py - item.refY), plane.dx, item.refX, x, count,
+                     out);
+  };
+  if (item.perspective) {
+    evaluate(item.inverseW, w_);
+    for (int i = 0; i < count; ++i) {
+      w_[i] = 1.0f / w_[i];
+    }
+  }
+  const VaryingLayout& layout = p_.varyings;
+  const auto varying = [&](int k) {
+    float* out = varyings_[static_cast<std::size_t>(k)].data();
+    evaluate(item.varyings[static_cast<std::size_t>(k)], out);
+    if (item.perspective) {
+      for (int i = 0; i < count; ++i) {
+        out[i] *= w_[i];
+      }
+    }
+  };
+  if (layout.diffuse >= 0 && !item.flatDiffuse) {
+    for (int c = 0; c < 4; ++c) {
+      varying(layout.diffuse + c);
+    }
+  }
+  if (layout.specular >= 0) {
+    for (int c = 0; c < 4; ++c) {
+      varying(layout.specular + c);
+    }
+  }
+  for (int t : layout.texcoord) {
+    if (t >= 0) {
+      varying(t);
+      varying(t + 1);
+    }
+  }
+  if (p_.depthStencil.depthTest) {
+    evaluate(item.depth, depth_);
+  }
+}
+
+void SpanRenderer::sampleStage(const TriangleItem& item, std::size_t stage, int count) {
+  const SamplerSetup& sampler = p_.samplers[stage];
+  const int t = p_.varyings.texcoord[stage];
+  const float* u = varyings_[static_cast<std::size_t>(t)].data();
+  const float* v = varyings_[static_cast<std::size_t>(t + 1)].data();
+  std::uint32_t* out = textures_[stage].data();
+  if (!std::isnan(item.lod[stage])) {
+    sampleRun(sampler, chooseLod(sampler, item.lod[stage]), u, v, count, out);
+    return;
+  }
+  // Perspective: the footprint changes from pixel to pixel. Derivatives
+  // of u = U w with U and 1/w = Q planes: du/dx = (dU/dx - u dQ/dx) w.
+  const AttributePlane& pu = item.varyings[static_cast<std::size_t>(t)];
+  const AttributePlane& pv = item.varyings[static_cast<std::size_t>(t + 1)];
+  const AttributePlane& q = item.inverseW;
+  LodChoice choices[kSpanChunk];
+  for (int i = 0; i < count; ++i) {
+    const float dudx = (pu.dx - u[i] * q.dx) * w_[i];
+    const float dudy = (pu.dy - u[i] * q.dy) * w_[i];
+    const float dvdx = (pv.dx - v[i] * q.dx) * w_[i];
+    const float dvdy = (pv.dy - v[i] * q.dy) * w_[i];
+    choices[i] = chooseLod(sampler, footprintLod(sampler, dudx, dvdx, dudy, dvdy));
+  }
+  for (int i = 0; i < count;) {
+    int end = i + 1;
+    while (end < count && choices[end] == choices[i]) {
+      ++end;
+    }
+    sampleRun(sampler, choices[i], u + i, v + i, end - i, out + i);
+    i = end;
+  }
+}
+
+void SpanRenderer::shade(const TriangleItem& item, int count) {
+  const VaryingLayout& layout = p_.varyings;
+  const StageProgram& program = p_.program;
+  StageInputs inputs;
+  if (layout.diffuse >= 0) {
+    if (item.flatDiffuse) {
+      std::fill(diffuse_, diffuse_ + count, item.diffuse);
+    } else {
+      toColors(varyings_, layout.diffuse, count, diffuse_);
+    }
+    inputs.diffuse = diffuse_;
+  }
+  if (layout.specular >= 0) {
+    toColors(varyings_, layout.specular, count, specular_);
+    inputs.specular = specular_;
+  }
+  for (std::size_t s = 0; s < kTextureStages; ++s) {
+    if (layout.texcoord[s] >= 0) {
+      sampleStage(item, s, count);
+      inputs.texture[s] = textures_[s].data();
+    }
+  }
+  const TextureTimesDiffuse& shape = p_.shape;
+  if (!shape.matches || !inputs.texture[0]) {
+    runStages(program, inputs, count, colors_);
+    return;
+  }
+  const std::uint32_t* texture = inputs.texture[0];
+  if (!shape.modulateColor && !shape.modulateAlpha) {
+    std::memcpy(colors_, texture, static_cast<std::size_t>(count) * 4);
+    return;
+  }
+  const std::uint32_t keep =
+      (shape.modulateColor ? 0x00FFFFFFu : 0) | (shape.modulateAlpha ? 0xFF000000u : 0);
+  const std::uint32_t* factor = diffuse_;
+  std::uint32_t partial[kSpanChunk];
+  if (keep != 0xFFFFFFFFu) {
+    for (int i = 0; i < count; ++i) {
+      partial[i] = (diffuse_[i] & keep) | ~keep;
+    }
+    factor = partial;
+  }
+  rasterKernels().modulate(texture, factor, count, colors_);
+}
+
+void SpanRenderer::run(const TriangleItem& item, int y, int x, int count) {
+  interpolate(item, y, x, count);
+  if (p_.fusedWrite && (item.flatDiffuse || p_.varyings.diffuse < 0)) {
+    sampleStage(item, 0, count);
+    const RasterKernels& k = rasterKernels();
+    const Blend& b = p_.blend;
+    std::uint32_t* row = reinterpret_cast<std::uint32_t*>(
+                             b.target.bits + static_cast<std::ptrdiff_t>(y) * b.target.pitch) +
+                         x;
+    (b.mode == Blend::Mode::SourceOver ? k.blendRow : k.copyRow)(
+        row, textures_[0].data(), count, 0, modulation(p_.shape, item.diffuse));
+    return;
+  }
+  shade(item, count);
+  const std::uint8_t* live = nullptr;
+  if (p_.needsLiveMask()) {
+    std::memset(live_, 1, static_cast<std::size_t>(count));
+    if (p_.testsAlpha()) {
+      alphaTestRun(p_.alphaTest, colors_, count, live_);
+    }
+    if (p_.depthStencil.active) {
+      depthStencilRun(p_.depthStencil, x, y, count, depth_, item.counterClockwise, live_);
+    }
+    live = live_;
+  }
+  writeRun(p_.blend, x, y, count, colors_, live);
+}
+
+}  // namespace platform::d3d9

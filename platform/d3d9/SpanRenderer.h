@@ -1,0 +1,42 @@
+#pragma once
+// The general pixel path: the covered runs of a TriangleItem's rows, in
+// chunks of up to kSpanChunk pixels, through interpolation, sampling, the
+// texture stages, the alpha test, depth and stencil, and blending. Each
+// step works on the whole chunk with its choices made once per draw or per
+// item, never per pixel. Values depend only on the pixel's position, never
+// on where a chunk or a band starts, so any split gives the same pixels.
+//
+// One renderer per thread: it holds the chunk's working arrays.
+
+#include <array>
+#include <cstdint>
+
+#include <platform/d3d9/TriangleSetup.h>
+
+namespace platform::d3d9 {
+
+class SpanRenderer {
+ public:
+  explicit SpanRenderer(const DrawPipeline& pipeline) : p_(pipeline) {}
+
+  // Draws the item's rows in [top, bottom).
+  void render(const TriangleItem& item, int top, int bottom);
+
+ private:
+  void run(const TriangleItem& item, int y, int x, int count);
+  void interpolate(const TriangleItem& item, int y, int x, int count);
+  void sampleStage(const TriangleItem& item, std::size_t stage, int count);
+  void shade(const TriangleItem& item, int count);
+
+  const DrawPipeline& p_;
+  alignas(64) std::array<std::array<float, kSpanChunk>, kMaxVaryings> varyings_;
+  alignas(64) float w_[kSpanChunk];
+  alignas(64) float depth_[kSpanChunk];
+  alignas(64) std::uint32_t diffuse_[kSpanChunk];
+  alignas(64) std::uint32_t specular_[kSpanChunk];
+  alignas(64) std::array<std::array<std::uint32_t, kSpanChunk>, kTextureStages> textures_;
+  alignas(64) std::uint32_t colors_[kSpanChunk];
+  std::uint8_t live_[kSpanChunk];
+};
+
+}  // namespace platform::d3d9

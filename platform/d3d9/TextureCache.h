@@ -1,0 +1,65 @@
+#pragma once
+// Textures as the sampler reads them: every level as rows of 32-bit
+// 0xAARRGGBB texels. A8R8G8B8 and X8R8G8B8 levels are read in place; every
+// other format (16-bit colours, luminance, alpha, floats, DXT blocks) is
+// converted once and kept until the image changes (Image::stamp). The
+// lower levels of automatic mip chains are built here, from level 0, when
+// a sampler asks for them.
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include <platform/d3d9/DrawCall.h>
+
+namespace platform::d3d9 {
+
+struct TexelLevel {
+  const std::uint32_t* texels = nullptr;
+  int width = 0;
+  int height = 0;
+  int pitch = 0;  // texels from one row to the next
+};
+
+struct TexelChain {
+  std::vector<TexelLevel> levels;  // most detailed first; empty: nothing to sample
+  std::uint32_t alphaOr = 0;       // 0xFF000000 for X8R8G8B8 read in place: its alpha reads as 1
+};
+
+class TextureCache {
+ public:
+  // The levels of face 0 (slice 0 of a volume). `mips`: an automatic chain
+  // gets its lower levels too. Formats the sampler cannot read (depth,
+  // bump-map luminance) give an empty chain. The chain (the object, and
+  // the levels it lists) stays valid until trim(), however often the same
+  // texture is asked for in between.
+  const TexelChain& chain(const TextureView& texture, bool mips);
+
+  // Drops converted textures not used recently once the cache holds more
+  // than its budget. Called between draws.
+  void trim();
+
+ private:
+  struct Entry {
+    std::vector<std::uint64_t> stamps;  // of the source levels converted
+    D3DFORMAT format = D3DFMT_UNKNOWN;
+    bool mips = false;
+    std::vector<std::uint32_t> storage;
+    TexelChain chain;
+    std::uint64_t lastUse = 0;
+  };
+
+  bool current(const Entry& entry, const TextureView& texture, bool mips) const;
+  void rebuild(Entry& entry, const TextureView& texture, bool mips);
+
+  std::unordered_map<const Image*, Entry> entries_;
+  std::uint64_t clock_ = 0;
+  std::size_t held_ = 0;  // converted texels in all entries
+  std::uint64_t lastSweep_ = 0;
+};
+
+// Converts one row of `count` texels of `info`'s format (not compressed)
+// to 0xAARRGGBB, as decodeTexel would read them.
+void convertRow(const FormatInfo& info, const std::uint8_t* texels, int count, std::uint32_t* out);
+
+}  // namespace platform::d3d9

@@ -1,0 +1,280 @@
+#include <platform/d3d9/VertexProcessor.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include <platform/d3d9/ParallelFor.h>
+
+namespace platform::d3d9 {
+namespace {
+
+// Screen positions are kept within +-kGuard pixels so that the
+// rasterizer's fixed-point edge arithmetic cannot overflow; primitives
+// reaching further are clipped there, far outside any target.
+constexpr float kGuard = 32768.0f;
+// Clip-space w below this is treated as behind the eye.
+constexpr float kMinW = 1e-6f;
+
+// A plane as distance = a Hx + b Hy + c Hz + d Hw + e.
+using Plane = std::array<float, 5>;
+
+struct Matrix {
+  float m[4][4];
+};
+
+Matrix toMatrix(const D3DMATRIX& d) {
+  Matrix out{};
+  for (int r = 0; r < 4; ++r) {
+    for (int c = 0; c < 4; ++c) {
+      out.m[r][c] = d.m[r][c];
+    }
+  }
+  return out;
+}
+
+Matrix multiply(const Matrix& a, const Matrix& b) {
+  Matrix out{};
+  for (int r = 0; r < 4; ++r) {
+    for (int c = 0; c < 4; ++c) {
+      float sum = 0.0f;
+      for (int k = 0; k < 4; ++k) {
+        sum += a.m[r][k] * b.m[k][c];
+      }
+      out.m[r][c] = sum;
+    }
+  }
+  return out;
+}
+
+void transform(const float v[4], const Matrix& m, float out[4]) {
+  for (int c = 0; c < 4; ++c) {
+    out[c] = v[0] * m.m[0][c] + v[1] * m.m[1][c] + v[2] * m.m[2][c] + v[3] * m.m[3][c];
+  }
+}
+
+const D3DMATRIX& transformOf(const DeviceState& state, D3DTRANSFORMSTATETYPE which) {
+  return state.transforms[static_cast<std::size_t>(transformSlot(which))];
+}
+
+ScreenMapping viewportMapping(const D3DVIEWPORT9& vp) {
+  ScreenMapping m;
+  const float halfWidth = static_cast<float>(vp.Width) * 0.5f;
+  const float halfHeight = static_cast<float>(vp.Height) * 0.5f;
+  m.offsetX = static_cast<float>(vp.X) + halfWidth;
+  m.scaleX = halfWidth;
+  m.offsetY = static_cast<float>(vp.Y) + halfHeight;
+  m.scaleY = -halfHeight;
+  m.offsetZ = vp.MinZ;
+  m.scaleZ = vp.MaxZ - vp.MinZ;
+  return m;
+}
+
+// The guard band always; for transformed vertices w > 0, and the near and
+// far planes while clipping is on.
+std::vector<Plane> builtInPlanes(const ScreenMapping& m, bool pretransformed, bool clipping) {
+  std::vector<Plane> planes = {
+      {m.scaleX, 0, 0, m.offsetX + kGuard, 0},
+      {-m.scaleX, 0, 0, kGuard - m.offsetX, 0},
+      {0, m.scaleY, 0, m.offsetY + kGuard, 0},
+      {0, -m.scaleY, 0, kGuard - m.offsetY, 0},
+  };
+  if (!pretransformed) {
+    planes.push_back({0, 0, 0, 1, -kMinW});
+  }
+  if (!pretransformed && clipping) {
+    planes.push_back({0, 0, 1, 0, 0});   // near: z >= 0
+    planes.push_back({0, 0, -1, 1, 0});  // far: z <= w
+  }
+  return planes;
+}
+
+bool finite(const float* v, int n) {
+  for (int i = 0; i < n; ++i) {
+    if (!std::isfinite(v[i])) {
+      return false;
+    }
+  }
+  return true;
+}
+
+struct Elements {
+  int position = -1;
+  int diffuse = -1;
+  int specular = -1;
+  std::array<int, kTextureStages> texcoord{-1, -1, -1, -1, -1, -1, -1, -1};
+};
+
+Elements findElements(const DrawCall& call) {
+  const VertexArray& va = call.vertices;
+  Elements e;
+  e.position = va.find(call.pretransformed ? D3DDECLUSAGE_POSITIONT : D3DDECLUSAGE_POSITION, 0);
+  if (e.position < 0) {
+    e.position = va.find(call.pretransformed ? D3DDECLUSAGE_POSITION : D3DDECLUSAGE_POSITIONT, 0);
+  }
+  e.diffuse = va.find(D3DDECLUSAGE_COLOR, 0);
+  e.specular = va.find(D3DDECLUSAGE_COLOR, 1);
+  for (UINT s = 0; s < kTextureStages; ++s) {
+    const DWORD index = call.state->stageStates[s][D3DTSS_TEXCOORDINDEX] & 0xFFFF;
+    e.texcoord[s] = index < 16 ? va.find(D3DDECLUSAGE_TEXCOORD, static_cast<BYTE>(index)) : -1;
+  }
+  return e;
+}
+
+void writeVaryings(const DrawCall& call, const Elements& e, const VaryingLayout& layout, UINT v,
+                   float* out) {
+  static const float kWhite[4] = {1, 1, 1, 1};
+  static const float kBlack[4] = {0, 0, 0, 0};
+  static const float kOrigin[4] = {0, 0, 0, 1};
+  const auto read = [&](int slot, const float* fallback) {
+    return slot >= 0 ? call.vertices.element(v, static_cast<UINT>(slot)) : fallback;
+  };
+  if (layout.diffuse >= 0) {
+    const float* c = read(e.diffuse, kWhite);
+    std::copy(c, c + 4, out + layout.diffuse);
+  }
+  if (layout.specular >= 0) {
+    const float* c = read(e.specular, kBlack);
+    std::copy(c, c + 4, out + layout.specular);
+  }
+  for (UINT s = 0; s < kTextureStages; ++s) {
+    if (layout.texcoord[s] >= 0) {
+      const float* t = read(e.texcoord[s], kOrigin);
+      out[layout.texcoord[s]] = t[0];
+      out[layout.texcoord[s] + 1] = t[1];
+    }
+  }
+}
+
+}  // namespace
+
+VaryingLayout layoutVaryings(const StageProgram& program,
+                             const std::array<SamplerSetup, kTextureStages>& samplers) {
+  VaryingLayout layout;
+  if (program.readsDiffuse) {
+    layout.diffuse = layout.count;
+    layout.count += 4;
+  }
+  if (program.readsSpecular) {
+    layout.specular = layout.count;
+    layout.count += 4;
+  }
+  for (int s = 0; s < program.count; ++s) {
+    if (program.readsTexture(s) && samplers[static_cast<std::size_t>(s)].hasTexels()) {
+      layout.texcoord[static_cast<std::size_t>(s)] = layout.count;
+      layout.count += 2;
+    }
+  }
+  return layout;
+}
+
+namespace {
+
+// What every vertex of a draw goes through.
+struct Pass {
+  Pass(const DrawCall& c, const VaryingLayout& l) : call(c), layout(l), elements(findElements(c)) {}
+
+  const DrawCall& call;
+  const VaryingLayout& layout;
+  Elements elements;
+  std::vector<Plane> planes;    // built in, on H
+  std::vector<int> userPlanes;  // numbers of the enabled user planes
+  bool clipSpaceUserPlanes = false;
+  Matrix world{};
+  Matrix toClip{};
+};
+
+void processVertex(const Pass& pass, UINT v, ProcessedVertices& out) {
+  static const float kOrigin[4] = {0, 0, 0, 1};
+  const DrawCall& call = pass.call;
+  float* r = out.record(v);
+  const float* p = pass.elements.position >= 0
+                       ? call.vertices.element(v, static_cast<UINT>(pass.elements.position))
+                       : kOrigin;
+  bool valid = true;
+  if (call.pretransformed) {
+    const float rhw = p[3];
+    valid = rhw > 0.0f && finite(p, 4);
+    const float w = 1.0f / rhw;
+    r[0] = p[0] * w;
+    r[1] = p[1] * w;
+    r[2] = p[2] * w;
+    r[3] = w;
+    std::copy(p, p + 4, r + 4);
+  } else {
+    transform(p, pass.toClip, r);
+    out.mapping.project(r, r + 4);
+  }
+  valid = valid && finite(r, 4);
+  writeVaryings(call, pass.elements, pass.layout, v, r + 8);
+  float* distance = r + out.distanceOffset();
+  const int builtIn = static_cast<int>(pass.planes.size());
+  for (int k = 0; k < builtIn; ++k) {
+    const Plane& q = pass.planes[static_cast<std::size_t>(k)];
+    distance[k] = q[0] * r[0] + q[1] * r[1] + q[2] * r[2] + q[3] * r[3] + q[4];
+  }
+  float worldPosition[4];
+  if (!pass.userPlanes.empty() && !pass.clipSpaceUserPlanes) {
+    transform(p, pass.world, worldPosition);
+  }
+  for (std::size_t u = 0; u < pass.userPlanes.size(); ++u) {
+    const auto& plane = call.state->clipPlanes[static_cast<std::size_t>(pass.userPlanes[u])];
+    const float* at = pass.clipSpaceUserPlanes ? r : worldPosition;
+    distance[builtIn + static_cast<int>(u)] =
+        plane[0] * at[0] + plane[1] * at[1] + plane[2] * at[2] + plane[3] * at[3];
+  }
+  std::uint32_t outside = 0;
+  for (int k = 0; k < out.planes; ++k) {
+    if (!(distance[k] >= 0.0f)) {
+      outside |= 1u << k;
+    }
+  }
+  out.outside[v] = valid ? outside : kInvalidVertex;
+}
+
+// Below this many vertices a draw is not worth waking other threads for
+// (every parallel region costs a wake-up and a wait); above, threads take
+// blocks of this many.
+constexpr UINT kParallelVertices = 8192;
+constexpr UINT kVertexBlock = 256;
+
+}  // namespace
+
+void processVertices(const DrawCall& call, const VaryingLayout& layout, ProcessedVertices& out) {
+  const DeviceState& state = *call.state;
+  const bool pretransformed = call.pretransformed;
+  out.mapping = pretransformed ? ScreenMapping{} : viewportMapping(state.viewport);
+  const bool clipping = state.renderStates[D3DRS_CLIPPING] != 0;
+  Pass pass(call, layout);
+  pass.planes = builtInPlanes(out.mapping, pretransformed, clipping);
+  // User clip planes: in world space for the fixed-function pipeline, in
+  // clip space when a vertex shader stands in.
+  if (!pretransformed && clipping) {
+    for (UINT p = 0; p < kClipPlanes; ++p) {
+      if (state.renderStates[D3DRS_CLIPPLANEENABLE] & (1u << p)) {
+        pass.userPlanes.push_back(static_cast<int>(p));
+      }
+    }
+  }
+  pass.clipSpaceUserPlanes = state.vertexShader.get() != nullptr;
+  if (!pretransformed) {
+    pass.world = toMatrix(transformOf(state, D3DTS_WORLD));
+    pass.toClip = multiply(multiply(pass.world, toMatrix(transformOf(state, D3DTS_VIEW))),
+                           toMatrix(transformOf(state, D3DTS_PROJECTION)));
+  }
+  out.varyings = layout.count;
+  out.planes = static_cast<int>(pass.planes.size() + pass.userPlanes.size());
+  out.stride = 8 + out.varyings + out.planes;
+  const UINT count = call.vertices.count;
+  // Every float of every record is written below.
+  out.records.resize(static_cast<std::size_t>(count) * static_cast<std::size_t>(out.stride));
+  out.outside.resize(count);
+  const int blocks = static_cast<int>((count + kVertexBlock - 1) / kVertexBlock);
+  parallelFor(blocks, count >= kParallelVertices, [&](int block) {
+    const UINT first = static_cast<UINT>(block) * kVertexBlock;
+    for (UINT v = first; v < std::min(first + kVertexBlock, count); ++v) {
+      processVertex(pass, v, out);
+    }
+  });
+}
+
+}  // namespace platform::d3d9

@@ -1,0 +1,79 @@
+#pragma once
+// Vertices from the draw's float form to what clipping and rasterization
+// need. Each vertex becomes one record of floats:
+//   [0..3]  homogeneous position H: clip space for transformed vertices,
+//           (x, y, z, 1) / rhw for pre-transformed ones;
+//   [4..7]  screen position x, y, depth and 1/w;
+//   then    the varyings the pixel stages read (VaryingLayout);
+//   then    the signed distance to each clip plane (inside when >= 0).
+// Distances are linear in H, so clipping interpolates whole records.
+//
+// Transformed vertices go through world x view x projection (row vectors,
+// v' = v M) and the viewport: x = -1 lands on the centre of the
+// viewport's first column, as Direct3D 9 maps it. A draw with a vertex
+// shader set is transformed the same way: shader programs are not run, and
+// the bound transforms stand in for them. Lighting, fog, vertex blending
+// and texture-coordinate generation are not done: vertex colours (white
+// without a diffuse colour) and the texture coordinates pass through.
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include <platform/d3d9/DrawCall.h>
+#include <platform/d3d9/Sampler.h>
+#include <platform/d3d9/TextureStages.h>
+
+namespace platform::d3d9 {
+
+constexpr int kMaxVaryings = 4 + 4 + 2 * static_cast<int>(kTextureStages);
+
+// Where each interpolated value sits among a record's varyings.
+struct VaryingLayout {
+  int diffuse = -1;   // red, green, blue, alpha in 0..1
+  int specular = -1;  // likewise
+  std::array<int, kTextureStages> texcoord{-1, -1, -1, -1, -1, -1, -1, -1};  // u, v per stage
+  int count = 0;
+};
+
+VaryingLayout layoutVaryings(const StageProgram& program,
+                             const std::array<SamplerSetup, kTextureStages>& samplers);
+
+// From H to the screen: x = offsetX + scaleX * Hx / Hw, and so on.
+struct ScreenMapping {
+  float offsetX = 0.0f, scaleX = 1.0f;
+  float offsetY = 0.0f, scaleY = 1.0f;
+  float offsetZ = 0.0f, scaleZ = 1.0f;
+
+  void project(const float* h, float* screen) const {
+    const float w = 1.0f / h[3];
+    screen[0] = offsetX + scaleX * (h[0] * w);
+    screen[1] = offsetY + scaleY * (h[1] * w);
+    screen[2] = offsetZ + scaleZ * (h[2] * w);
+    screen[3] = w;
+  }
+};
+
+// A vertex that cannot be drawn at all (not finite, or behind the eye
+// while pre-transformed); primitives using it are dropped.
+constexpr std::uint32_t kInvalidVertex = 1u << 31;
+
+struct ProcessedVertices {
+  int varyings = 0;
+  int planes = 0;
+  int stride = 0;
+  ScreenMapping mapping;
+  std::vector<float> records;
+  std::vector<std::uint32_t> outside;  // bit p: outside plane p
+
+  std::size_t count() const { return outside.size(); }
+  float* record(std::size_t v) { return records.data() + v * static_cast<std::size_t>(stride); }
+  const float* record(std::size_t v) const {
+    return records.data() + v * static_cast<std::size_t>(stride);
+  }
+  int distanceOffset() const { return 8 + varyings; }
+};
+
+void processVertices(const DrawCall& call, const VaryingLayout& layout, ProcessedVertices& out);
+
+}  // namespace platform::d3d9

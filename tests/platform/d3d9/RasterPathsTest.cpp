@@ -1,0 +1,172 @@
+// The rasterizer's fast paths (axis-aligned quads, fused loops, AVX2
+// kernels, bands on several threads) only change the speed: a varied scene
+// must come out the same, pixel for pixel, whichever paths draw it.
+
+#include <omp.h>
+
+#include <cmath>
+
+#include <platform/d3d9/Rasterizer.h>
+
+#include "RasterFixture.h"
+
+namespace d3d9_test {
+namespace {
+
+using platform::d3d9::useRasterizerFastPaths;
+using platform::d3d9::useRasterKernels;
+
+std::uint32_t noise(int x, int y) {
+  std::uint32_t h =
+      static_cast<std::uint32_t>(x) * 73856093u ^ static_cast<std::uint32_t>(y) * 19349663u;
+  h ^= h >> 13;
+  h *= 0x5bd1e995u;
+  return h ^ (h >> 15);
+}
+
+class RasterPaths : public RasterTest {
+ protected:
+  void TearDown() override {
+    useRasterizerFastPaths(true);
+    useRasterKernels("");
+    omp_set_num_threads(omp_get_num_procs());
+    RasterTest::TearDown();
+  }
+
+  void sampling(DWORD filter, DWORD address) {
+    device->SetSamplerState(0, D3DSAMP_MINFILTER, filter);
+    device->SetSamplerState(0, D3DSAMP_MAGFILTER, filter);
+    device->SetSamplerState(0, D3DSAMP_ADDRESSU, address);
+    device->SetSamplerState(0, D3DSAMP_ADDRESSV, address);
+  }
+
+  void quadWith(DWORD filter, DWORD address, float x0, float y0, float x1, float y1, D3DCOLOR color,
+                float u0, float v0, float u1, float v1) {
+    sampling(filter, address);
+    drawQuad(x0, y0, x1, y1, color, u0, v0, u1, v1);
+  }
+
+  // Sprites of every kind the fast paths take, and some they do not.
+  testing_support::Picture scene() {
+    device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_STENCIL, 0xFF204060, 1.0f, 0);
+    spriteStates(true);
+    device->SetTexture(0, big);
+    quadWith(D3DTEXF_POINT, D3DTADDRESS_CLAMP, -0.5f, -0.5f, 255.5f, 191.5f, 0xC0FFE0A0, 0, 0, 1,
+             1);
+    device->SetTexture(0, small);
+    const DWORD filters[] = {D3DTEXF_POINT, D3DTEXF_LINEAR};
+    const DWORD addresses[] = {D3DTADDRESS_CLAMP, D3DTADDRESS_WRAP, D3DTADDRESS_MIRROR,
+                               D3DTADDRESS_BORDER, D3DTADDRESS_MIRRORONCE};
+    int n = 0;
+    for (const DWORD filter : filters) {
+      for (const DWORD address : addresses) {
+        const float x = static_cast<float>(8 + (n % 5) * 48);
+        const float y = static_cast<float>(4 + (n / 5) * 40);
+        ++n;
+        // At scale 1 on pixel edges, at a fraction of a pixel, magnified,
+        // minified and mirrored.
+        quadWith(filter, address, x - 0.5f, y - 0.5f, x + 15.5f, y + 15.5f, 0xFFFFFFFF, 0, 0, 1, 1);
+        quadWith(filter, address, x + 17.3f, y + 0.3f, x + 33.3f, y + 16.3f, 0xFF80FF80, 0, 0, 1,
+                 1);
+        quadWith(filter, address, x - 3.2f, y + 18.1f, x + 37.9f, y + 35.7f, 0x90FFFFFF, -0.7f,
+                 1.6f, 1.9f, -0.4f);
+        quadWith(filter, address, x + 30, y + 20, x + 39.5f, y + 29.5f, 0xFFFFFFFF, 0, 0, 1, 1);
+      }
+    }
+    // An opaque texture without alpha, replaced rather than blended.
+    spriteStates(false);
+    device->SetTexture(0, opaque);
+    quadWith(D3DTEXF_LINEAR, D3DTADDRESS_CLAMP, 180.5f, 100.5f, 250.5f, 150.5f, 0xFFC0C0FF, 0, 0, 1,
+             1);
+    // Turned quads and a gradient take the general path.
+    spriteStates(true);
+    device->SetTexture(0, small);
+    for (int k = 0; k < 3; ++k) {
+      const float angle = 0.3f + 0.7f * static_cast<float>(k);
+      const float c = std::cos(angle) * 30.0f;
+      const float s = std::sin(angle) * 30.0f;
+      const float cx = 60.0f + 70.0f * static_cast<float>(k), cy = 150.0f;
+      const auto v = [&](float dx, float dy, float u, float w) {
+        return ScreenVertex{cx + dx * c - dy * s, cy + dx * s + dy * c, 0, 1, 0xE0FFFFFF, u, w};
+      };
+      sampling(k == 1 ? D3DTEXF_POINT : D3DTEXF_LINEAR, D3DTADDRESS_WRAP);
+      drawTriangles(D3DPT_TRIANGLELIST, {v(-1, -1, 0, 0), v(1, -1, 2, 0), v(-1, 1, 0, 2),
+                                         v(1, -1, 2, 0), v(1, 1, 2, 2), v(-1, 1, 0, 2)});
+    }
+    drawTriangles(D3DPT_TRIANGLESTRIP, {{200, 10, 0, 1, 0xFFFF0000, 0, 0},
+                                        {250, 10, 0, 1, 0x8000FF00, 1, 0},
+                                        {200, 60, 0, 1, 0x800000FF, 0, 1},
+                                        {250, 60, 0, 1, 0xFFFFFFFF, 1, 1}});
+    // A batch of sprites large enough to be assembled on several threads,
+    // led by a lone triangle so that one sprite's two triangles fall into
+    // different runs of the assembly.
+    std::vector<ScreenVertex> batch = {{0, 0, 0, 1, 0x80FFFFFF, 0, 0},
+                                       {9, 0, 0, 1, 0x80FFFFFF, 1, 0},
+                                       {0, 9, 0, 1, 0x80FFFFFF, 0, 1}};
+    for (int i = 0; i < 2100; ++i) {
+      const float x = static_cast<float>((i * 37) % 240) - 0.5f;
+      const float y = static_cast<float>((i * 53) % 176) - 0.5f;
+      const D3DCOLOR c = 0xA0000000u | (noise(i, 1) & 0x00FFFFFFu);
+      const ScreenVertex q[4] = {{x, y, 0, 1, c, 0, 0},
+                                 {x + 16, y, 0, 1, c, 1, 0},
+                                 {x, y + 16, 0, 1, c, 0, 1},
+                                 {x + 16, y + 16, 0, 1, c, 1, 1}};
+      batch.insert(batch.end(), {q[0], q[1], q[2], q[1], q[3], q[2]});
+    }
+    sampling(D3DTEXF_POINT, D3DTADDRESS_CLAMP);
+    drawTriangles(D3DPT_TRIANGLELIST, batch);
+    // Alpha test alone, and stencil, need the general path's tests.
+    spriteStates(false);
+    device->SetRenderState(D3DRS_ALPHATESTENABLE, TRUE);
+    device->SetRenderState(D3DRS_ALPHAREF, 0x80);
+    quadWith(D3DTEXF_LINEAR, D3DTADDRESS_CLAMP, 100.5f, 120.5f, 160.5f, 180.5f, 0xFFFFFFFF, 0, 0, 1,
+             1);
+    return picture();
+  }
+
+  IDirect3DTexture9* big = nullptr;
+  IDirect3DTexture9* small = nullptr;
+  IDirect3DTexture9* opaque = nullptr;
+};
+
+TEST_F(RasterPaths, EveryPathDrawsTheSamePixels) {
+  makeTarget(256, 192);
+  big = makeTexture(256, 192, noise);
+  small = makeTexture(16, 16,
+                      [](int x, int y) { return noise(x, y) | ((x + y) & 3 ? 0 : 0xFF000000u); });
+  opaque = makeTexture(8, 8, noise, D3DFMT_X8R8G8B8);
+  device->SetSamplerState(0, D3DSAMP_BORDERCOLOR, 0x80FF00FF);
+
+  // The reference: general path only, baseline kernels, one thread.
+  useRasterizerFastPaths(false);
+  useRasterKernels("sse2");
+  omp_set_num_threads(1);
+  const testing_support::Picture reference = scene();
+
+  struct Case {
+    bool fast;
+    const char* kernels;
+    int threads;
+  };
+  const Case cases[] = {
+      {true, "sse2", 1},    {false, "avx2", 1},  {true, "avx2", 4},
+      {false, "avx512", 3}, {true, "avx512", 1},
+  };
+  for (const Case& c : cases) {
+    if (!useRasterKernels(c.kernels)) {
+      continue;  // this processor lacks them
+    }
+    useRasterizerFastPaths(c.fast);
+    omp_set_num_threads(c.threads);
+    const testing_support::Picture p = scene();
+    int differing = 0;
+    for (std::size_t i = 0; i < p.pixels.size(); ++i) {
+      differing += p.pixels[i] != reference.pixels[i];
+    }
+    EXPECT_EQ(differing, 0) << (c.fast ? "fast paths, " : "general path, ") << c.kernels
+                            << " kernels, " << c.threads << " threads";
+  }
+}
+
+}  // namespace
+}  // namespace d3d9_test
