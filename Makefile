@@ -9,6 +9,7 @@ JOBS       ?= $(shell nproc)
 SUDO       := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 CMAKE_ARGS ?=
 WERROR     ?= $(if $(CI),ON,OFF)
+FUZZ_SECONDS ?= 20
 
 PACKAGES := build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev \
 	libgtest-dev libgmock-dev libbenchmark-dev libsdl2-dev libfreetype-dev libfontconfig-dev \
@@ -16,7 +17,7 @@ PACKAGES := build-essential cmake ninja-build pkg-config clang libclang-rt-14-de
 	libpugixml-dev libpixman-1-dev fonts-liberation fonts-dejavu-core xvfb xauth \
 	libx11-dev libxrandr-dev evilwm
 
-.PHONY: all run test deps build unit-test sanitize-test bench clean
+.PHONY: all run test deps build unit-test sanitize-test fuzz-test bench clean
 
 all: build
 
@@ -49,7 +50,11 @@ sanitize-test: deps
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1 ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) -L unit
 
-test: unit-test sanitize-test
+# A short run of each fuzz target (clang, libFuzzer), after its kept crash inputs.
+fuzz-test: deps
+	FUZZ_BUILD=$(FUZZ_BUILD) fuzz/run.sh $(FUZZ_SECONDS)
+
+test: unit-test sanitize-test fuzz-test
 
 bench: build
 	cmake --build $(BUILD) --target benchmarks

@@ -11,8 +11,12 @@
 
 #if defined(__GNUC__) && defined(__x86_64__)
 #define ZELVO_HAVE_AVX2_KERNELS 1
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx2")
+#endif
 
 namespace platform::d3d9 {
 namespace {
@@ -124,7 +128,11 @@ const RasterKernels* avx2Kernels() {
 
 }  // namespace platform::d3d9
 
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
 #else
 namespace platform::d3d9 {
 const RasterKernels* avx2Kernels() {

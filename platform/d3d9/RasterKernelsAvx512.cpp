@@ -10,12 +10,16 @@
 #include <platform/d3d9/RasterKernels.h>
 
 #if defined(__GNUC__) && defined(__x86_64__)
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx512f,avx512bw,avx512dq"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx512f,avx512bw,avx512dq")
 // GCC 12's own AVX-512 headers start some intrinsics from a deliberately
 // undefined register, which its flow analysis then reports.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 
 namespace platform::d3d9 {
 namespace {
@@ -126,8 +130,12 @@ const RasterKernels* avx512Kernels() {
 
 }  // namespace platform::d3d9
 
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC diagnostic pop
 #pragma GCC pop_options
+#endif
 #else
 namespace platform::d3d9 {
 const RasterKernels* avx512Kernels() {
