@@ -1,0 +1,65 @@
+#include <graphics/Texture2DAnimationManager.h>
+
+#include <core/FindByName.h>
+#include <core/XMLNode.h>
+#include <graphics/D3DInterface.h>
+#include <graphics/Texture2DAnimation.h>
+#include <graphics/Texture2DAnimation360.h>
+
+namespace Zelvo {
+namespace {
+
+const TextureSizeLimits kNoSizeLimits(0, 0xFFFFFFFF, true, true);
+
+}  // namespace
+
+Texture2DAnimationManager* Texture2DAnimationManager::getInstance() {
+  static Texture2DAnimationManager instance;
+  return &instance;
+}
+
+// The library's textures live on the device: touching the device interface
+// first makes it outlive the library at program exit.
+Texture2DAnimationManager::Texture2DAnimationManager() {
+  D3DInterface::getInstance();
+}
+
+Texture2DAnimationManager::~Texture2DAnimationManager() {
+  std::vector<Texture2DAnimation*> animations;
+  animations.swap(animations_);
+  for (Texture2DAnimation* animation : animations)
+    animation->release();
+}
+
+void Texture2DAnimationManager::load(const XMLNode& node) {
+  if (const XMLNode* definitions = node.getChild(L"TEXTURES"))
+    textures.load(*definitions, kNoSizeLimits);
+  if (const XMLNode* files = node.getChild(L"TEXTURE_FILES")) {
+    for (unsigned int i = 0; i < files->countProperties(); ++i) {
+      XMLNode file;
+      if (file.load(files->getProperty(i)->getValue(), 0))
+        textures.load(file, kNoSizeLimits);
+    }
+  }
+  const unsigned int count = node.countChildren(L"ANIMATION_2D");
+  for (unsigned int i = 0; i < count; ++i) {
+    const XMLNode& element = *node.getChild(L"ANIMATION_2D", static_cast<int>(i));
+    const XMLAttribute* name = element.getAttribute(L"NAME");
+    if (name && getAnimation(name->getValue()))
+      continue;  // the first of a name stays
+    animations_.push_back(createAnimation(element));
+  }
+}
+
+Texture2DAnimation* Texture2DAnimationManager::createAnimation(const XMLNode& node) {
+  const XMLAttribute* type = node.getAttribute(L"TYPE");
+  if (type && type->getValue() == L"360")
+    return new Texture2DAnimation360(node);
+  return new Texture2DAnimation(node);
+}
+
+Texture2DAnimation* Texture2DAnimationManager::getAnimation(const std::wstring& name) const {
+  return findByName(animations_, name);
+}
+
+}  // namespace Zelvo
