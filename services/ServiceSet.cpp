@@ -2,6 +2,7 @@
 
 #include <graphics/D3DInitParams.h>
 #include <graphics/D3DInterface.h>
+#include <graphics/D3DXFontInterface.h>
 #include <gui/GUISystem.h>
 #include <input/DInputInitParams.h>
 #include <input/DirectInputInterface.h>
@@ -51,6 +52,10 @@ GUISystem* ServiceSet::gui() {
   return GUISystem::getInstance();
 }
 
+D3DXFontInterface* ServiceSet::fonts() {
+  return D3DXFontInterface::getInstance();
+}
+
 CameraManager* ServiceSet::cameras() {
   return CameraManager::getInstance();
 }
@@ -92,6 +97,8 @@ bool ServiceSet::startSound(ConfigSection& params) {
 }
 
 void ServiceSet::finishStart(SceneManagers& managers) {
+  // Fonts made from here on are made as they are added.
+  D3DXFontInterface::getInstance()->createFonts();
   if (managers.objekte)
     managers.objekte->onResetDevice();
   if (managers.renderManager)

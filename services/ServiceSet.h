@@ -20,6 +20,7 @@ class ServiceSet : public EngineServices {
   Inputmanager* inputBindings() override;
   SoundInterface* sound() override;
   GUISystem* gui() override;
+  D3DXFontInterface* fonts() override;
   CameraManager* cameras() override;
 
   SceneManagers createSceneManagers() override;
@@ -38,10 +39,6 @@ class ServiceSet : public EngineServices {
   bool isKeyDown(KeyState& keys, unsigned char scanCode) override;
   int keyType(unsigned char scanCode) override;
   bool keyChar(KeyState& keys, unsigned char scanCode, wchar_t& out) override;
-
-  // Not part of the set yet: the fonts of the graphics layer. Until they
-  // exist, fonts() keeps the default of EngineServices (none), and
-  // finishStart creates no fonts.
 };
 
 }  // namespace Zelvo

@@ -1,0 +1,118 @@
+#include <graphics/BitmapFontInterface.h>
+
+#include <core/FindByName.h>
+#include <core/XMLNode.h>
+#include <graphics/BitmapFont.h>
+#include <graphics/BitmapFontData.h>
+#include <graphics/BitmapFontText.h>
+#include <graphics/D3DInterface.h>
+#include <graphics/D3DXFontInterface.h>
+#include <graphics/D3DXSprite.h>
+#include <graphics/FloatRect.h>
+#include <graphics/FontRegistry.h>
+#include <graphics/FontStyle.h>
+#include <graphics/SpriteDrawParams.h>
+#include <platform/d3dx9/D3DXFont.h>
+
+namespace Zelvo {
+
+BitmapFontInterface::~BitmapFontInterface() {
+  BitmapFontInterface::clearFonts();
+}
+
+void BitmapFontInterface::clearFonts() {
+  FontDrawInterface::clearFonts();
+  releaseAllNamed(fontData_);
+}
+
+void BitmapFontInterface::loadFonts(XMLNode& fileRoot) {
+  const unsigned int sets = fileRoot.countChildren(L"BITMAPFONT_DATA");
+  for (unsigned int i = 0; i < sets; ++i) {
+    auto* data = new BitmapFontData(fileRoot.getChild(L"BITMAPFONT_DATA", static_cast<int>(i)));
+    addFontData(data);
+    data->release();
+  }
+  const unsigned int fonts = fileRoot.countChildren(L"BITMAPFONT");
+  for (unsigned int i = 0; i < fonts; ++i) {
+    auto* font = new BitmapFont(fileRoot.getChild(L"BITMAPFONT", static_cast<int>(i)));
+    addFont(font);
+    font->release();
+  }
+}
+
+void BitmapFontInterface::createOwnFonts() {
+  createAllFonts();
+}
+
+bool BitmapFontInterface::addFont(Font* font) {
+  if (!dynamic_cast<BitmapFont*>(font) || !FontDrawInterface::addFont(font))
+    return false;
+  if (fontsCreated_)
+    font->create();
+  return true;
+}
+
+bool BitmapFontInterface::addFontData(BitmapFontData* data) {
+  return addNamed(fontData_, data);
+}
+
+BitmapFontData* BitmapFontInterface::findFontData(const std::wstring& name) const {
+  return findByName(fontData_, name);
+}
+
+bool BitmapFontInterface::acceptsFont(Font* font) {
+  return dynamic_cast<BitmapFont*>(font) != nullptr;
+}
+
+bool BitmapFontInterface::acceptsText(FontText* text) {
+  return dynamic_cast<BitmapFontText*>(text) != nullptr;
+}
+
+void BitmapFontInterface::drawByNames(const std::wstring& fontName, const std::wstring& text,
+                                      RECT& rect, DWORD format, const std::wstring& styleName) {
+  if (const FontStyle* style = D3DXFontInterface::getInstance()->getFontStyle(styleName))
+    drawByFontName(fontName, text, rect, format, *style);
+}
+
+void BitmapFontInterface::drawByFontName(const std::wstring& fontName, const std::wstring& text,
+                                         RECT& rect, DWORD format, const FontStyle& style) {
+  drawByFont(findFont(fontName), text, rect, format, style);
+}
+
+void BitmapFontInterface::drawByFont(Font* font, const std::wstring& text, RECT& rect, DWORD format,
+                                     const FontStyle& style) {
+  if (!dynamic_cast<BitmapFont*>(font))
+    return;
+  BitmapFontText laidOut(font, &style);
+  laidOut.rect = rect;
+  laidOut.format = format;
+  laidOut.text = text;
+  laidOut.layout();
+  drawFontText(laidOut);
+  rect = (format & DT_CALCRECT) ? laidOut.getExtent() : laidOut.rect;
+}
+
+// A measure (DT_CALCRECT) draws nothing.
+void BitmapFontInterface::drawFontText(FontText& text) {
+  auto* laidOut = dynamic_cast<BitmapFontText*>(&text);
+  D3DXSprite* sprite = D3DInterface::getInstance()->getSprite();
+  if (!laidOut || !laidOut->style || !sprite || (text.format & DT_CALCRECT))
+    return;
+  const bool ownBatch = !sprite->isDrawing();
+  if (ownBatch)
+    sprite->Begin(D3DXSPRITE_ALPHABLEND, nullptr);
+  for (const FontPass& pass : laidOut->style->getPasses()) {
+    for (const BitmapLine& line : laidOut->getLines()) {
+      for (const BitmapQuad& quad : line.quads) {
+        if (quad.glyph) {
+          sprite->drawInRect(quad.glyph->texture, &quad.glyph->rect,
+                             FloatRect(pass.moved(quad.rect)), SDP_SCALE, SDP_SCALE, pass.colour);
+        }
+      }
+    }
+  }
+  if (ownBatch)
+    sprite->End();
+}
+
+}  // namespace Zelvo

@@ -1,0 +1,85 @@
+#include <graphics/D3DXFont.h>
+
+#include <graphics/D3DInterface.h>
+#include <graphics/FontPixels.h>
+#include <platform/d3dx9/D3DXFont.h>
+
+namespace Zelvo {
+namespace {
+
+constexpr long double kDesignScreenWidth = 1024.0L;
+constexpr long double kDesignScreenHeight = 768.0L;
+
+HRESULT makeFont(IDirect3DDevice9* device, int height, int width, int weight, bool italic,
+                 const wchar_t* face, ID3DXFont** out) {
+  return D3DXCreateFontW(device, height, static_cast<UINT>(width), static_cast<UINT>(weight), 1,
+                         italic ? TRUE : FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                         DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face, out);
+}
+
+}  // namespace
+
+D3DXFont::D3DXFont(const XMLNode* node) : Font(node) {}
+
+D3DXFont::~D3DXFont() {
+  releaseFont();
+}
+
+void D3DXFont::releaseFont() {
+  if (font_)
+    font_->Release();
+  font_ = nullptr;
+}
+
+void D3DXFont::create() {
+  if (created_)
+    return;
+  releaseFont();
+  D3DInterface* d3d = D3DInterface::getInstance();
+  int height = height_;
+  int width = width_;
+  if (scaleWithScreen_) {
+    height = toPixels(d3d->getScreenHeight() / kDesignScreenHeight * height_);
+    width = toPixels(d3d->getScreenWidth() * (1.0L / kDesignScreenWidth) * width_);
+  }
+  IDirect3DDevice9* device = d3d->getDevice();
+  if (FAILED(makeFont(device, height, width, weight_, italic_, faceName_.c_str(), &font_)) &&
+      FAILED(makeFont(device, height, width, weight_, italic_, L"Arial", &font_))) {
+    font_ = nullptr;
+  }
+  created_ = true;
+  changedSignal.emit(*this);
+}
+
+void D3DXFont::recreate() {
+  if (!created_)
+    return;
+  created_ = false;
+  create();
+}
+
+void D3DXFont::setFaceName(const std::wstring& face) {
+  Font::setFaceName(face);
+  recreate();
+}
+
+void D3DXFont::setHeight(const int& height) {
+  Font::setHeight(height);
+  recreate();
+}
+
+void D3DXFont::onLostDevice() {
+  if (font_)
+    font_->OnLostDevice();
+}
+
+void D3DXFont::onResetDevice() {
+  if (font_)
+    font_->OnResetDevice();
+  if (!scaleWithScreen_)
+    return;
+  releaseFont();
+  recreate();
+}
+
+}  // namespace Zelvo

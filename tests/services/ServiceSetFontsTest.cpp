@@ -1,0 +1,34 @@
+// The program's set hands the engine the font manager and has it make its
+// fonts once the device, input and sound have started.
+
+#include <core/ZelvoEngine.h>
+#include <graphics/D3DXFontInterface.h>
+#include <platform/backend/null/NullBackend.h>
+#include <platform/win32/Windows.h>
+#include <services/ServiceSet.h>
+#include <tests/core/WorkFolder.h>
+#include <tests/support/ChildProcess.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+TEST(ServiceSetFonts, EngineStartMakesTheFontManagersFonts) {
+  testing_support::WorkFolder folder;
+  testing_support::expectInChild([] {
+    platform::installNullBackend();
+    platform::resetWindowsForTest();
+    Zelvo::EngineServices::install(std::make_unique<Zelvo::ServiceSet>());
+    Zelvo::ZelvoEngine* engine = Zelvo::ZelvoEngine::getInstance();
+    Zelvo::D3DXFontInterface* fonts = Zelvo::D3DXFontInterface::getInstance();
+    EXPECT_EQ(engine->getFontInterface(), fonts);
+    EXPECT_FALSE(fonts->getFontsCreated());
+    ASSERT_TRUE(engine->init());
+    EXPECT_TRUE(fonts->getFontsCreated());
+    EXPECT_TRUE(fonts->getBitmapFontInterface().getFontsCreated());
+  });
+}
+
+}  // namespace

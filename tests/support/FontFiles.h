@@ -1,0 +1,16 @@
+#pragma once
+// A font file that only a private registration (AddFontMemResourceEx)
+// can supply: an installed font (fonts-dejavu-core) whose family is
+// renamed in a copy of its bytes to "Zelvo Probe", a family no system has.
+
+#include <string>
+
+namespace testing_support {
+
+inline constexpr wchar_t kProbeFamily[] = L"Zelvo Probe";
+
+// The renamed file's bytes; empty, with a test failure, when the installed
+// font is missing or unexpected.
+std::string probeFontFile();
+
+}  // namespace testing_support
