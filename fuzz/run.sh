@@ -22,7 +22,7 @@ case $seconds in
 esac
 
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${FUZZ_BUILD:-$root/build-fuzz}
+build=$(realpath -m "${FUZZ_BUILD:-$root/build-fuzz}")
 jobs=${FUZZ_JOBS:-$(nproc)}
 targets="xml_reader gob_reader"
 
