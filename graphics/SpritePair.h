@@ -1,10 +1,10 @@
 #pragma once
 // The sprite renderers the device interface keeps for the whole program.
-// Every caller draws through the D3DXSprite; the pair is where the
-// engine's batching renderer joins it, built after it and initialised
-// after it.
+// Every caller draws through the D3DXSprite; the engine's batching
+// renderer is built after it and initialised after it.
 
 #include <graphics/D3DXSprite.h>
+#include <graphics/Sprite.h>
 
 namespace Zelvo {
 
@@ -20,6 +20,7 @@ class SpritePair {
   void init();
 
   D3DXSprite d3dxSprite;
+  Sprite sprite;
 };
 
 }  // namespace Zelvo

@@ -30,6 +30,28 @@ bool rejectsOnlyZero(const AlphaTest& t) {
          (t.func == D3DCMP_GREATEREQUAL && t.ref == 1);
 }
 
+// The routine of the pixel shader, else of the vertex shader.
+const ShadingRoutine* routineOf(const DeviceState& state) {
+  if (state.pixelShader && state.pixelShader->routine()) {
+    return state.pixelShader->routine();
+  }
+  return state.vertexShader ? state.vertexShader->routine() : nullptr;
+}
+
+// Every sampler the routine reads takes the routine's texture coordinates.
+void prepareRoutine(const DrawCall& call, TextureCache& cache, DrawPipeline& p) {
+  const ShadingRoutine& routine = *p.routine;
+  p.varyings.count = routine.varyings;
+  for (UINT s = 0; s < kTextureStages; ++s) {
+    if (routine.samplers & (1u << s)) {
+      p.samplers[s] = prepareSampler(*call.state, s, call.textures[s], cache);
+      if (p.samplers[s].hasTexels()) {
+        p.varyings.texcoord[s] = routine.texcoord;
+      }
+    }
+  }
+}
+
 float pointSizeOf(DWORD bits) {
   const float size = std::bit_cast<float>(bits);
   return std::isfinite(size) ? std::clamp(size, 0.0f, 256.0f) : 1.0f;
@@ -41,15 +63,20 @@ DrawPipeline compilePipeline(const DrawCall& call, TextureCache& cache, bool fas
   const DeviceState& state = *call.state;
   DrawPipeline p;
   p.clip = clipRect(state, call.targets[0]);
-  p.program = compileStages(state);
-  p.shape = matchTextureTimesDiffuse(p.program);
-  for (int s = 0; s < p.program.count; ++s) {
-    if (p.program.readsTexture(s)) {
-      p.samplers[static_cast<std::size_t>(s)] = prepareSampler(
-          state, static_cast<UINT>(s), call.textures[static_cast<std::size_t>(s)], cache);
+  p.routine = routineOf(state);
+  if (p.routine) {
+    prepareRoutine(call, cache, p);
+  } else {
+    p.program = compileStages(state);
+    p.shape = matchTextureTimesDiffuse(p.program);
+    for (int s = 0; s < p.program.count; ++s) {
+      if (p.program.readsTexture(s)) {
+        p.samplers[static_cast<std::size_t>(s)] = prepareSampler(
+            state, static_cast<UINT>(s), call.textures[static_cast<std::size_t>(s)], cache);
+      }
     }
+    p.varyings = layoutVaryings(p.program, p.samplers);
   }
-  p.varyings = layoutVaryings(p.program, p.samplers);
   p.alphaTest = prepareAlphaTest(state);
   p.depthStencil = prepareDepthStencil(state, call.depthStencil);
   p.blend = prepareBlend(state, call.targets[0]);

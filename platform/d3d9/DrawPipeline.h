@@ -8,6 +8,7 @@
 #include <platform/d3d9/Blend.h>
 #include <platform/d3d9/FragmentTests.h>
 #include <platform/d3d9/Sampler.h>
+#include <platform/d3d9/ShadingRoutines.h>
 #include <platform/d3d9/TextureStages.h>
 #include <platform/d3d9/VertexProcessor.h>
 
@@ -15,6 +16,9 @@ namespace platform::d3d9 {
 
 struct DrawPipeline {
   RECT clip{};  // pixels that may change: viewport, scissor rect and target
+  // The shaders' routine, which then shades in place of the texture
+  // stages (`program` and `shape` stay empty); null for fixed function.
+  const ShadingRoutine* routine = nullptr;
   StageProgram program;
   TextureTimesDiffuse shape;  // the program as "texture x diffuse", when it is that
   std::array<SamplerSetup, kTextureStages> samplers;
@@ -37,7 +41,9 @@ struct DrawPipeline {
   bool fastQuads = false;
 
   bool testsAlpha() const { return alphaTest.enabled && !alphaTestFolded; }
-  bool needsLiveMask() const { return testsAlpha() || depthStencil.active; }
+  bool needsLiveMask() const {
+    return testsAlpha() || depthStencil.active || (routine && routine->discards);
+  }
   bool drawsNothing() const {
     return clip.left >= clip.right || clip.top >= clip.bottom ||
            (blend.mode == Blend::Mode::Skip && !depthStencil.active);

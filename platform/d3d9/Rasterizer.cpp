@@ -47,7 +47,7 @@ void Rasterizer::draw(const DrawCall& call) {
   const DrawPipeline pipeline =
       compilePipeline(call, cache_, fastPaths.load(std::memory_order_relaxed));
   if (!pipeline.drawsNothing()) {
-    processVertices(call, pipeline.varyings, vertices_);
+    processVertices(call, pipeline.varyings, pipeline.routine, vertices_);
     assemble(call, pipeline);
     execute(pipeline);
     if (call.targets[0].image) {

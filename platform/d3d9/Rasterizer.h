@@ -6,7 +6,8 @@
 // pixel.
 //
 // A draw goes through these steps (one file each):
-//   DrawPipeline        states compiled once: stages, samplers, tests, blend
+//   DrawPipeline        states compiled once: stages (or the shaders' shading
+//                       routine, ShadingRoutines), samplers, tests, blend
 //   TextureCache        textures as 32-bit texels; DXT, other formats and
 //                       automatic mip levels converted or built on demand
 //   VertexProcessor     transform, varyings, clip-plane distances

@@ -1,12 +1,14 @@
 #pragma once
 // Vertex and pixel shaders, kept as the token stream they were made from.
-// The device does not run them; it hands them to the rasterizer with the
-// draw, which chooses what to do for them.
+// The device does not run programs; a stream that names a built-in shading
+// routine (ShadingRoutines.h) makes the rasterizer run that routine, any
+// other is kept and ignored.
 
 #include <algorithm>
 #include <vector>
 
 #include <platform/d3d9/DeviceChild.h>
+#include <platform/d3d9/ShadingRoutines.h>
 
 namespace platform::d3d9 {
 
@@ -19,11 +21,15 @@ template <class I>
 class Shader final : public I, public DeviceChild {
  public:
   Shader(Device& device, std::vector<DWORD> tokens)
-      : DeviceChild(device, Holder::Program), tokens_(std::move(tokens)) {}
+      : DeviceChild(device, Holder::Program),
+        tokens_(std::move(tokens)),
+        routine_(routineOfTokens(tokens_)) {}
 
   static Shader* from(I* shader) { return dynamic_cast<Shader*>(shader); }
 
   const std::vector<DWORD>& tokens() const { return tokens_; }
+  // The routine the stream names; null for none.
+  const ShadingRoutine* routine() const { return routine_; }
 
   IUnknown& unknown() override { return *this; }
   HRESULT QueryInterface(REFIID riid, void** out) override {
@@ -49,6 +55,7 @@ class Shader final : public I, public DeviceChild {
 
  private:
   std::vector<DWORD> tokens_;
+  const ShadingRoutine* routine_;
 };
 
 using VertexShader = Shader<IDirect3DVertexShader9>;

@@ -30,6 +30,35 @@ std::uint32_t modulation(const TextureTimesDiffuse& shape, std::uint32_t diffuse
 
 }  // namespace
 
+void sampleVaryings(const SamplerSetup& sampler, const TriangleItem& item, float lod, int t,
+                    const float* u, const float* v, const float* w, int count, std::uint32_t* out) {
+  if (!std::isnan(lod)) {
+    sampleRun(sampler, chooseLod(sampler, lod), u, v, count, out);
+    return;
+  }
+  // Perspective: the footprint changes from pixel to pixel. Derivatives
+  // of u = U w with U and 1/w = Q planes: du/dx = (dU/dx - u dQ/dx) w.
+  const AttributePlane& pu = item.varyings[static_cast<std::size_t>(t)];
+  const AttributePlane& pv = item.varyings[static_cast<std::size_t>(t + 1)];
+  const AttributePlane& q = item.inverseW;
+  LodChoice choices[kSpanChunk];
+  for (int i = 0; i < count; ++i) {
+    const float dudx = (pu.dx - u[i] * q.dx) * w[i];
+    const float dudy = (pu.dy - u[i] * q.dy) * w[i];
+    const float dvdx = (pv.dx - v[i] * q.dx) * w[i];
+    const float dvdy = (pv.dy - v[i] * q.dy) * w[i];
+    choices[i] = chooseLod(sampler, footprintLod(sampler, dudx, dvdx, dudy, dvdy));
+  }
+  for (int i = 0; i < count;) {
+    int end = i + 1;
+    while (end < count && choices[end] == choices[i]) {
+      ++end;
+    }
+    sampleRun(sampler, choices[i], u + i, v + i, end - i, out + i);
+    i = end;
+  }
+}
+
 void SpanRenderer::render(const TriangleItem& item, int top, int bottom) {
   const int first = std::max(top, item.top);
   const int last = std::min(bottom, item.bottom);
@@ -68,20 +97,27 @@ void SpanRenderer::interpolate(const TriangleItem& item, int y, int x, int count
       }
     }
   };
-  if (layout.diffuse >= 0 && !item.flatDiffuse) {
-    for (int c = 0; c < 4; ++c) {
-      varying(layout.diffuse + c);
+  if (p_.routine) {
+    // The routine's attributes are its own: all of them are read.
+    for (int k = 0; k < layout.count; ++k) {
+      varying(k);
     }
-  }
-  if (layout.specular >= 0) {
-    for (int c = 0; c < 4; ++c) {
-      varying(layout.specular + c);
+  } else {
+    if (layout.diffuse >= 0 && !item.flatDiffuse) {
+      for (int c = 0; c < 4; ++c) {
+        varying(layout.diffuse + c);
+      }
     }
-  }
-  for (int t : layout.texcoord) {
-    if (t >= 0) {
-      varying(t);
-      varying(t + 1);
+    if (layout.specular >= 0) {
+      for (int c = 0; c < 4; ++c) {
+        varying(layout.specular + c);
+      }
+    }
+    for (int t : layout.texcoord) {
+      if (t >= 0) {
+        varying(t);
+        varying(t + 1);
+      }
     }
   }
   if (p_.depthStencil.depthTest) {
@@ -90,36 +126,10 @@ void SpanRenderer::interpolate(const TriangleItem& item, int y, int x, int count
 }
 
 void SpanRenderer::sampleStage(const TriangleItem& item, std::size_t stage, int count) {
-  const SamplerSetup& sampler = p_.samplers[stage];
   const int t = p_.varyings.texcoord[stage];
-  const float* u = varyings_[static_cast<std::size_t>(t)].data();
-  const float* v = varyings_[static_cast<std::size_t>(t + 1)].data();
-  std::uint32_t* out = textures_[stage].data();
-  if (!std::isnan(item.lod[stage])) {
-    sampleRun(sampler, chooseLod(sampler, item.lod[stage]), u, v, count, out);
-    return;
-  }
-  // Perspective: the footprint changes from pixel to pixel. Derivatives
-  // of u = U w with U and 1/w = Q planes: du/dx = (dU/dx - u dQ/dx) w.
-  const AttributePlane& pu = item.varyings[static_cast<std::size_t>(t)];
-  const AttributePlane& pv = item.varyings[static_cast<std::size_t>(t + 1)];
-  const AttributePlane& q = item.inverseW;
-  LodChoice choices[kSpanChunk];
-  for (int i = 0; i < count; ++i) {
-    const float dudx = (pu.dx - u[i] * q.dx) * w_[i];
-    const float dudy = (pu.dy - u[i] * q.dy) * w_[i];
-    const float dvdx = (pv.dx - v[i] * q.dx) * w_[i];
-    const float dvdy = (pv.dy - v[i] * q.dy) * w_[i];
-    choices[i] = chooseLod(sampler, footprintLod(sampler, dudx, dvdx, dudy, dvdy));
-  }
-  for (int i = 0; i < count;) {
-    int end = i + 1;
-    while (end < count && choices[end] == choices[i]) {
-      ++end;
-    }
-    sampleRun(sampler, choices[i], u + i, v + i, end - i, out + i);
-    i = end;
-  }
+  sampleVaryings(
+      p_.samplers[stage], item, item.lod[stage], t, varyings_[static_cast<std::size_t>(t)].data(),
+      varyings_[static_cast<std::size_t>(t + 1)].data(), w_, count, textures_[stage].data());
 }
 
 void SpanRenderer::shade(const TriangleItem& item, int count) {
@@ -180,10 +190,17 @@ void SpanRenderer::run(const TriangleItem& item, int y, int x, int count) {
         row, textures_[0].data(), count, 0, modulation(p_.shape, item.diffuse));
     return;
   }
-  shade(item, count);
   const std::uint8_t* live = nullptr;
   if (p_.needsLiveMask()) {
     std::memset(live_, 1, static_cast<std::size_t>(count));
+  }
+  if (p_.routine) {
+    p_.routine->pixel(RoutinePixels(p_, item, varyings_[0].data(), kSpanChunk, w_, count), colors_,
+                      live_);
+  } else {
+    shade(item, count);
+  }
+  if (p_.needsLiveMask()) {
     if (p_.testsAlpha()) {
       alphaTestRun(p_.alphaTest, colors_, count, live_);
     }

@@ -1,10 +1,11 @@
 #pragma once
 // The general pixel path: the covered runs of a TriangleItem's rows, in
 // chunks of up to kSpanChunk pixels, through interpolation, sampling, the
-// texture stages, the alpha test, depth and stencil, and blending. Each
-// step works on the whole chunk with its choices made once per draw or per
-// item, never per pixel. Values depend only on the pixel's position, never
-// on where a chunk or a band starts, so any split gives the same pixels.
+// texture stages (or the draw's shading routine), the alpha test, depth
+// and stencil, and blending. Each step works on the whole chunk with its
+// choices made once per draw or per item, never per pixel. Values depend
+// only on the pixel's position, never on where a chunk or a band starts,
+// so any split gives the same pixels.
 //
 // One renderer per thread: it holds the chunk's working arrays.
 
@@ -14,6 +15,12 @@
 #include <platform/d3d9/TriangleSetup.h>
 
 namespace platform::d3d9 {
+
+// Samples `count` pixels at u, v, the item's varyings t and t + 1: at the
+// item's level of detail `lod`, or, where that is NaN (perspective), at
+// each pixel's own, found from the attribute planes and w.
+void sampleVaryings(const SamplerSetup& sampler, const TriangleItem& item, float lod, int t,
+                    const float* u, const float* v, const float* w, int count, std::uint32_t* out);
 
 class SpanRenderer {
  public:

@@ -145,6 +145,39 @@ void writeVaryings(const DrawCall& call, const Elements& e, const VaryingLayout&
   }
 }
 
+// Where a routine finds the elements of a vertex: slots, -1 for missing.
+struct RoutineElements {
+  int position = -1;
+  int color = -1;
+  std::array<int, 8> texcoord{-1, -1, -1, -1, -1, -1, -1, -1};
+};
+
+RoutineElements findRoutineElements(const DrawCall& call, int position) {
+  const VertexArray& va = call.vertices;
+  RoutineElements e;
+  e.position = position;
+  e.color = va.find(D3DDECLUSAGE_COLOR, 0);
+  for (std::size_t n = 0; n < e.texcoord.size(); ++n) {
+    e.texcoord[n] = va.find(D3DDECLUSAGE_TEXCOORD, static_cast<BYTE>(n));
+  }
+  return e;
+}
+
+RoutineVertex routineVertex(const DrawCall& call, const RoutineElements& e, UINT v) {
+  static const float kWhite[4] = {1, 1, 1, 1};
+  static const float kOrigin[4] = {0, 0, 0, 1};
+  const auto read = [&](int slot, const float* fallback) {
+    return slot >= 0 ? call.vertices.element(v, static_cast<UINT>(slot)) : fallback;
+  };
+  RoutineVertex in;
+  in.position = read(e.position, kOrigin);
+  in.color = read(e.color, kWhite);
+  for (std::size_t n = 0; n < in.texcoord.size(); ++n) {
+    in.texcoord[n] = read(e.texcoord[n], kOrigin);
+  }
+  return in;
+}
+
 }  // namespace
 
 VaryingLayout layoutVaryings(const StageProgram& program,
@@ -176,6 +209,13 @@ struct Pass {
   const DrawCall& call;
   const VaryingLayout& layout;
   Elements elements;
+  // The routine, its elements and the vertex shader's constants.
+  const ShadingRoutine* routine = nullptr;
+  RoutineElements routineElements;
+  const std::array<float, 4>* constants = nullptr;
+  // Positions are screen positions with 1/w, or the routine's clip space.
+  bool screen = false;
+  bool routineClip = false;
   std::vector<Plane> planes;    // built in, on H
   std::vector<int> userPlanes;  // numbers of the enabled user planes
   bool clipSpaceUserPlanes = false;
@@ -190,8 +230,16 @@ void processVertex(const Pass& pass, UINT v, ProcessedVertices& out) {
   const float* p = pass.elements.position >= 0
                        ? call.vertices.element(v, static_cast<UINT>(pass.elements.position))
                        : kOrigin;
+  float routinePosition[4];
+  if (pass.routine) {
+    pass.routine->vertex(routineVertex(call, pass.routineElements, v), pass.constants,
+                         routinePosition, r + 8);
+    if (pass.routine->positions != RoutinePositions::FixedFunction) {
+      p = routinePosition;
+    }
+  }
   bool valid = true;
-  if (call.pretransformed) {
+  if (pass.screen) {
     const float rhw = p[3];
     valid = rhw > 0.0f && finite(p, 4);
     const float w = 1.0f / rhw;
@@ -200,12 +248,17 @@ void processVertex(const Pass& pass, UINT v, ProcessedVertices& out) {
     r[2] = p[2] * w;
     r[3] = w;
     std::copy(p, p + 4, r + 4);
+  } else if (pass.routineClip) {
+    std::copy(p, p + 4, r);
+    out.mapping.project(r, r + 4);
   } else {
     transform(p, pass.toClip, r);
     out.mapping.project(r, r + 4);
   }
   valid = valid && finite(r, 4);
-  writeVaryings(call, pass.elements, pass.layout, v, r + 8);
+  if (!pass.routine) {
+    writeVaryings(call, pass.elements, pass.layout, v, r + 8);
+  }
   float* distance = r + out.distanceOffset();
   const int builtIn = static_cast<int>(pass.planes.size());
   for (int k = 0; k < builtIn; ++k) {
@@ -239,24 +292,34 @@ constexpr UINT kVertexBlock = 256;
 
 }  // namespace
 
-void processVertices(const DrawCall& call, const VaryingLayout& layout, ProcessedVertices& out) {
+void processVertices(const DrawCall& call, const VaryingLayout& layout,
+                     const ShadingRoutine* routine, ProcessedVertices& out) {
   const DeviceState& state = *call.state;
-  const bool pretransformed = call.pretransformed;
-  out.mapping = pretransformed ? ScreenMapping{} : viewportMapping(state.viewport);
+  const RoutinePositions positions = routine ? routine->positions : RoutinePositions::FixedFunction;
+  const bool screen = positions == RoutinePositions::Screen ||
+                      (positions == RoutinePositions::FixedFunction && call.pretransformed);
+  out.mapping = screen ? ScreenMapping{} : viewportMapping(state.viewport);
   const bool clipping = state.renderStates[D3DRS_CLIPPING] != 0;
   Pass pass(call, layout);
-  pass.planes = builtInPlanes(out.mapping, pretransformed, clipping);
+  pass.screen = screen;
+  pass.routineClip = positions == RoutinePositions::Clip;
+  if (routine) {
+    pass.routine = routine;
+    pass.routineElements = findRoutineElements(call, pass.elements.position);
+    pass.constants = state.vertexConstants.f.data();
+  }
+  pass.planes = builtInPlanes(out.mapping, screen, clipping);
   // User clip planes: in world space for the fixed-function pipeline, in
-  // clip space when a vertex shader stands in.
-  if (!pretransformed && clipping) {
+  // clip space when a vertex shader or a routine stands in.
+  if (!screen && clipping) {
     for (UINT p = 0; p < kClipPlanes; ++p) {
       if (state.renderStates[D3DRS_CLIPPLANEENABLE] & (1u << p)) {
         pass.userPlanes.push_back(static_cast<int>(p));
       }
     }
   }
-  pass.clipSpaceUserPlanes = state.vertexShader.get() != nullptr;
-  if (!pretransformed) {
+  pass.clipSpaceUserPlanes = state.vertexShader.get() != nullptr || pass.routineClip;
+  if (!screen) {
     pass.world = toMatrix(transformOf(state, D3DTS_WORLD));
     pass.toClip = multiply(multiply(pass.world, toMatrix(transformOf(state, D3DTS_VIEW))),
                            toMatrix(transformOf(state, D3DTS_PROJECTION)));

@@ -15,6 +15,10 @@
 // the bound transforms stand in for them. Lighting, fog, vertex blending
 // and texture-coordinate generation are not done: vertex colours (white
 // without a diffuse colour) and the texture coordinates pass through.
+//
+// A draw with a shading routine runs the routine's vertex part for the
+// varyings instead, and for the position unless the routine leaves that
+// to the rules above.
 
 #include <array>
 #include <cstdint>
@@ -22,6 +26,7 @@
 
 #include <platform/d3d9/DrawCall.h>
 #include <platform/d3d9/Sampler.h>
+#include <platform/d3d9/ShadingRoutines.h>
 #include <platform/d3d9/TextureStages.h>
 
 namespace platform::d3d9 {
@@ -74,6 +79,8 @@ struct ProcessedVertices {
   int distanceOffset() const { return 8 + varyings; }
 };
 
-void processVertices(const DrawCall& call, const VaryingLayout& layout, ProcessedVertices& out);
+// `routine` may be null: fixed function.
+void processVertices(const DrawCall& call, const VaryingLayout& layout,
+                     const ShadingRoutine* routine, ProcessedVertices& out);
 
 }  // namespace platform::d3d9

@@ -1,0 +1,154 @@
+#pragma once
+// Built-in shading routines: what runs on this device in place of shader
+// programs, which cannot be compiled or run here.
+//
+// A routine has a vertex part (one fetched vertex and the vertex shader's
+// float constants in; a position and the attributes it passes on out) and
+// a pixel part (the interpolated attributes of a run of pixels and the
+// bound samplers in; colours out, and which pixels to drop). Both are plain
+// functions called once per vertex and once per run of up to kSpanChunk
+// pixels: nothing is called per pixel. Everything after the pixel part is
+// the device's as for fixed function: the alpha test, stencil and depth,
+// blending, the write mask, culling, clipping, targets.
+//
+// Which routine draws: a shader made from a token stream that names a
+// routine (below) carries it. A draw runs the routine of its pixel shader,
+// or, without one, of its vertex shader, and then runs both of that
+// routine's parts. A shader made from any other token stream names none
+// and is ignored as before (fixed function draws). A stream naming a
+// routine nobody registered gets the fallback routine: textured by
+// sampler 0 at texture coordinate set 0, modulated by the vertex colour,
+// positions as fixed function places them, unlit.
+//
+// Token streams naming a routine (DWORDs, little-endian as all tokens):
+//   word 0        version token: 0xFFFE0200 (vertex) or 0xFFFF0200 (pixel)
+//   word 1        comment token: (n << 16) | 0xFFFE, n = words that follow
+//   word 2        kRoutineMagic, the bytes "ZRTN"
+//   words 3..n+1  the routine's name in 8-bit characters, in order, ended by
+//                 a 0 byte and padded with 0 bytes to a whole word
+//   word n+2      end token 0x0000FFFF
+// Such a stream is an ordinary shader stream with one comment, so the
+// device keeps and hands it back (GetFunction) like any other.
+//
+// The registry holds routines by name (case matters, as in effect files)
+// and starts with the sprite routines:
+//   "Render2D", "Render2DAlpha"   screen positions (x, y, z, 1/w); x and y
+//                                 move by -0.5 so that a quad whose corners
+//                                 lie on whole pixels maps texels to pixels
+//                                 one to one
+//   "Render3D", "Render3DAlpha",  world positions turned about the quad's
+//   "Render3DAlphaTest"           centre (texture coordinate set 2) by
+//                                 c8-c11, then through the view (c0-c3) and
+//                                 the projection (c4-c7); a constant
+//                                 register holds one matrix row, and row
+//                                 vectors are multiplied from the left
+// Each of them samples one of samplers 0-3, chosen per vertex by the first
+// coordinate of texture coordinate set 1 (rounded; outside 0..3 it takes
+// the nearest end), at texture coordinate set 0, and modulates it by the
+// vertex colour. "Render3DAlphaTest" also drops pixels whose alpha is below
+// kRoutineAlphaThreshold. The names tell the effect that chose them what
+// else to set (blending, depth); the routines themselves differ only as
+// said here.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <platform/d3d9/D3D9Types.h>
+
+namespace platform::d3d9 {
+
+struct DrawPipeline;
+struct TriangleItem;
+
+constexpr DWORD kVertexShaderKind = 0xFFFE;
+constexpr DWORD kPixelShaderKind = 0xFFFF;
+constexpr DWORD kRoutineMagic = 0x4E54525A;  // "ZRTN"
+constexpr std::size_t kMaxRoutineName = 255;
+// "Render3DAlphaTest" keeps pixels whose alpha is at least this (of 255).
+constexpr std::uint32_t kRoutineAlphaThreshold = 128;
+
+// Where a vertex part's position goes. FixedFunction: the part writes
+// none; the vertex's own is pre-transformed or goes through the bound
+// transforms, as without shaders.
+enum class RoutinePositions : std::uint8_t {
+  FixedFunction,
+  Screen,  // screen x, y, depth and 1/w, as a pre-transformed vertex
+  Clip,    // clip space, then through the viewport
+};
+
+// One fetched vertex as four floats per element, missing components
+// (0, 0, 0, 1); a missing position reads (0, 0, 0, 1), a missing colour
+// opaque white, a missing texture coordinate set (0, 0, 0, 1).
+struct RoutineVertex {
+  const float* position = nullptr;
+  const float* color = nullptr;            // diffuse, red, green, blue, alpha in 0..1
+  std::array<const float*, 8> texcoord{};  // sets 0-7
+};
+
+// One run of pixels of a row as a pixel part sees it.
+class RoutinePixels {
+ public:
+  RoutinePixels(const DrawPipeline& pipeline, const TriangleItem& item, const float* varyings,
+                std::size_t stride, const float* w, int count)
+      : pipeline_(pipeline),
+        item_(item),
+        varyings_(varyings),
+        stride_(stride),
+        w_(w),
+        count_(count) {}
+
+  int count() const { return count_; }
+  // Attribute k of the vertex part, interpolated, one float per pixel.
+  const float* varying(int k) const { return varyings_ + static_cast<std::size_t>(k) * stride_; }
+  // Texels of sampler s (one the routine declared) for pixels
+  // [first, first + n), at the routine's texture coordinates, with the
+  // sampler's states; opaque white without a texture.
+  void sample(int s, int first, int n, std::uint32_t* out) const;
+
+ private:
+  const DrawPipeline& pipeline_;
+  const TriangleItem& item_;
+  const float* varyings_;
+  std::size_t stride_;
+  const float* w_;
+  int count_;
+};
+
+struct ShadingRoutine {
+  std::string name;
+  RoutinePositions positions = RoutinePositions::FixedFunction;
+  int varyings = 0;            // attributes the vertex part writes (at most 24)
+  int texcoord = -1;           // the attributes u, v that sampling reads; -1: no sampling
+  std::uint32_t samplers = 0;  // bit s: the pixel part samples sampler s (0-7)
+  bool discards = false;       // the pixel part may drop pixels
+  // `constants` are the vertex shader's 256 float registers; `position`
+  // is written as `positions` says.
+  void (*vertex)(const RoutineVertex& in, const std::array<float, 4>* constants, float* position,
+                 float* varyings) = nullptr;
+  // Writes count() colours (0xAARRGGBB) and clears live[i] for pixels it drops.
+  void (*pixel)(const RoutinePixels& pixels, std::uint32_t* colors, std::uint8_t* live) = nullptr;
+};
+
+// Adds a routine; false (nothing changes) for an empty or taken name, a
+// missing part, or attributes beyond what the rasterizer interpolates.
+// Routines stay for the life of the process.
+bool registerShadingRoutine(const ShadingRoutine& routine);
+// The registered routine of that name, or null.
+const ShadingRoutine* findShadingRoutine(std::string_view name);
+const ShadingRoutine& fallbackShadingRoutine();
+
+// A token stream naming `name` for a shader of `kind` (kVertexShaderKind or
+// kPixelShaderKind); empty for an empty name, one longer than
+// kMaxRoutineName, or one holding a 0 byte.
+std::vector<DWORD> routineShaderTokens(DWORD kind, std::string_view name);
+// The name a stream carries; false when it names no routine.
+bool routineNameOf(const std::vector<DWORD>& tokens, std::string& name);
+// The routine a shader made from `tokens` runs: null when the stream names
+// none, the fallback when it names one that is not registered.
+const ShadingRoutine* routineOfTokens(const std::vector<DWORD>& tokens);
+
+}  // namespace platform::d3d9
