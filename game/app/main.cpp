@@ -1,12 +1,13 @@
 // The program: prepares the log and the data archive, builds the engine with
 // the program's services, reads the command line and the configuration,
-// opens the main window, runs the game in the main loop and writes the
-// configuration back. The exit code is the main loop's, or -1 when the
-// program ends before it.
+// opens the main window, plays the intro video, runs the game in the main
+// loop and writes the configuration back. The exit code is the main loop's,
+// or -1 when the program ends before it.
 
 #include <core/ApplicationInfo.h>
 #include <core/GOBFile.h>
 #include <core/GOBManager.h>
+#include <core/IntroVideoPlayer.h>
 #include <core/LogModule.h>
 #include <core/ZelvoEngine.h>
 #include <game/app/Brevlund.h>
@@ -73,12 +74,17 @@ int main(int argc, char* argv[]) {
   int exitCode = -1;
   // The device interface sizes the window to the display mode it will use
   // and shows the error box itself when the window cannot be made.
-  if (Zelvo::D3DInterface::getInstance()->createWindow() && engine->init()) {
-    const auto script = TimeManagement::EventScript::fromEnvironment(*engine);
-    // The game lives exactly as long as the main loop: it is gone, and so
-    // are its connections, before the configuration is written.
-    Brevlund game;
-    exitCode = engine->run();
+  if (Zelvo::D3DInterface::getInstance()->createWindow()) {
+    // A video that cannot be played is skipped; closing the window while it
+    // plays ends the program before the engine starts.
+    const bool closedDuringIntro = Zelvo::IntroVideoPlayer(L"intro.wmv").play().quit;
+    if (!closedDuringIntro && engine->init()) {
+      const auto script = TimeManagement::EventScript::fromEnvironment(*engine);
+      // The game lives exactly as long as the main loop: it is gone, and so
+      // are its connections, before the configuration is written.
+      Brevlund game;
+      exitCode = engine->run();
+    }
   }
 
   Zelvo::globalLog().unindent();

@@ -1,10 +1,55 @@
 #include <platform/win32/Clock.h>
 
+#include <algorithm>
+#include <mutex>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace platform {
 
 namespace {
+
+constexpr std::chrono::nanoseconds kNothingDue = std::chrono::nanoseconds::max();
+
+struct SleepWorks {
+  std::mutex mutex;
+  std::vector<std::pair<SleepWork*, std::thread::id>> works;
+};
+
+SleepWorks& sleepWorks() {
+  static auto* works = new SleepWorks;  // never destroyed, like the clock
+  return *works;
+}
+
+std::vector<SleepWork*> worksOfThisThread() {
+  SleepWorks& registry = sleepWorks();
+  std::lock_guard lock(registry.mutex);
+  std::vector<SleepWork*> mine;
+  for (const auto& [work, thread] : registry.works) {
+    if (thread == std::this_thread::get_id())
+      mine.push_back(work);
+  }
+  return mine;
+}
+
+bool isRegistered(SleepWork* work) {
+  SleepWorks& registry = sleepWorks();
+  std::lock_guard lock(registry.mutex);
+  return std::any_of(registry.works.begin(), registry.works.end(),
+                     [work](const auto& entry) { return entry.first == work; });
+}
+
+// Runs this thread's work; when any of it is next due. A work may remove
+// itself (or another) while it runs, so each is looked up again first.
+std::chrono::nanoseconds runSleepWork(std::chrono::nanoseconds now) {
+  std::chrono::nanoseconds next = kNothingDue;
+  for (SleepWork* work : worksOfThisThread()) {
+    if (isRegistered(work))
+      next = std::min(next, work->runDue(now));
+  }
+  return next;
+}
 
 class SystemClock final : public Clock {
  public:
@@ -12,6 +57,23 @@ class SystemClock final : public Clock {
     return std::chrono::steady_clock::now().time_since_epoch();
   }
   void sleep(std::chrono::milliseconds duration) override {
+    if (worksOfThisThread().empty()) {
+      plainSleep(duration);
+      return;
+    }
+    const std::chrono::nanoseconds end = now() + duration;
+    for (;;) {
+      const std::chrono::nanoseconds wake = std::min(end, runSleepWork(now()));
+      const std::chrono::nanoseconds current = now();
+      if (current >= end)
+        return;
+      if (wake > current)
+        std::this_thread::sleep_for(wake - current);
+    }
+  }
+
+ private:
+  static void plainSleep(std::chrono::milliseconds duration) {
     if (duration.count() == 0) {
       std::this_thread::yield();
     } else {
@@ -28,6 +90,22 @@ void ManualClock::sleep(std::chrono::milliseconds duration) {
   advance(duration);
   ++sleepCount_;
   lastSleep_ = duration.count();
+  runSleepWork(now());
+}
+
+void addSleepWork(SleepWork* work) {
+  if (!work)
+    return;
+  removeSleepWork(work);
+  SleepWorks& registry = sleepWorks();
+  std::lock_guard lock(registry.mutex);
+  registry.works.emplace_back(work, std::this_thread::get_id());
+}
+
+void removeSleepWork(SleepWork* work) {
+  SleepWorks& registry = sleepWorks();
+  std::lock_guard lock(registry.mutex);
+  std::erase_if(registry.works, [work](const auto& entry) { return entry.first == work; });
 }
 
 Clock& clock() {

@@ -54,4 +54,23 @@ Clock& clock();
 // replaces. The caller keeps `clock` alive while it is installed.
 Clock* setClock(Clock* clock);
 
+// Work that goes on while its thread sleeps: a playing video decodes and
+// shows its frames while the program waits in Sleep. A sleep runs only the
+// work its own thread registered, so work that drives the window system stays
+// on the thread that runs the windows. The system clock wakes at the times
+// the work asks for and runs it once more when the sleep is over; a manual
+// clock moves to the end of the sleep and runs the work there once, so one
+// Sleep stays one sleep and tests stay deterministic.
+class SleepWork {
+ public:
+  virtual ~SleepWork() = default;
+  // Does what is due at `now`; answers when there is something to do next.
+  virtual std::chrono::nanoseconds runDue(std::chrono::nanoseconds now) = 0;
+};
+
+// Registers `work` for the calling thread. Removal works from any thread;
+// work that is not registered is ignored.
+void addSleepWork(SleepWork* work);
+void removeSleepWork(SleepWork* work);
+
 }  // namespace platform

@@ -1,8 +1,34 @@
 #include <platform/win32/Com.h>
 
+#include <mutex>
+#include <utility>
+#include <vector>
+
 namespace {
 
 thread_local int initialisations = 0;
+
+struct ClassTable {
+  std::mutex mutex;
+  std::vector<std::pair<CLSID, platform::ComClassFactory>> classes;
+};
+
+// Never destroyed: classes register while statics are built, and objects may
+// be made while others are destroyed at exit.
+ClassTable& classTable() {
+  static auto* table = new ClassTable;
+  return *table;
+}
+
+platform::ComClassFactory factoryOf(REFCLSID clsid) {
+  ClassTable& table = classTable();
+  std::lock_guard lock(table.mutex);
+  for (const auto& [id, factory] : table.classes) {
+    if (IsEqualCLSID(id, clsid))
+      return factory;
+  }
+  return nullptr;
+}
 
 }  // namespace
 
@@ -14,3 +40,33 @@ void CoUninitialize() {
   if (initialisations > 0)
     --initialisations;
 }
+
+HRESULT CoCreateInstance(REFCLSID clsid, LPUNKNOWN outer, DWORD clsContext, REFIID iid,
+                         LPVOID* object) {
+  if (!object)
+    return E_POINTER;
+  *object = nullptr;
+  if (outer)
+    return CLASS_E_NOAGGREGATION;
+  const platform::ComClassFactory factory = factoryOf(clsid);
+  if (!factory || (clsContext & CLSCTX_INPROC_SERVER) == 0)
+    return REGDB_E_CLASSNOTREG;
+  return factory(iid, object);
+}
+
+namespace platform {
+
+bool registerComClass(REFCLSID clsid, ComClassFactory factory) {
+  if (!factory)
+    return false;
+  ClassTable& table = classTable();
+  std::lock_guard lock(table.mutex);
+  for (const auto& entry : table.classes) {
+    if (IsEqualCLSID(entry.first, clsid))
+      return true;
+  }
+  table.classes.emplace_back(clsid, factory);
+  return true;
+}
+
+}  // namespace platform

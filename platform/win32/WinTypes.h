@@ -115,6 +115,12 @@ constexpr HRESULT E_UNEXPECTED = makeHResult(0x8000FFFFu);
 constexpr HRESULT E_OUTOFMEMORY = makeHResult(0x8007000Eu);
 constexpr HRESULT E_INVALIDARG = makeHResult(0x80070057u);
 
+// System error codes, and the HRESULT that carries one.
+constexpr DWORD ERROR_FILE_NOT_FOUND = 2;
+constexpr HRESULT HRESULT_FROM_WIN32(DWORD error) {
+  return error == 0 ? S_OK : makeHResult((error & 0xFFFFu) | 0x80070000u);
+}
+
 // Calling conventions mean nothing on this platform; the names let callbacks
 // be declared the usual way.
 #define CALLBACK
