@@ -130,9 +130,14 @@ bool BaseSprite::drawInRect(IDirect3DTexture9* texture, const RECT* source, cons
   return fill.fromDraws ? drawn : true;
 }
 
-bool BaseSprite::draw2D(Texture2D*, const RECT*, const D3DXVECTOR2*, const D3DXVECTOR2*,
-                        const float&, const D3DXVECTOR2*, const D3DCOLOR&) {
-  return false;
+bool BaseSprite::draw2D(Texture2D* texture, const RECT* source, const D3DXVECTOR2* scale,
+                        const D3DXVECTOR2* rotationCenter, const float& rotation,
+                        const D3DXVECTOR2* translation, const D3DCOLOR& colour) {
+  if (!texture)
+    return false;
+  const RECT whole = texture->getRect();
+  return draw2D(texture->getD3DTexture(), source ? source : &whole, scale, rotationCenter, rotation,
+                translation, colour);
 }
 
 bool BaseSprite::draw2D(IDirect3DTexture9*, const RECT*, const D3DXVECTOR2*, const D3DXVECTOR2*,
@@ -145,9 +150,14 @@ bool BaseSprite::draw3D(IDirect3DTexture9*, const RECT*, const D3DXVECTOR3*, con
   return false;
 }
 
-bool BaseSprite::draw3D(Texture2D*, const RECT*, const D3DXVECTOR3*, const D3DXQUATERNION*,
-                        const D3DXVECTOR3*, const D3DXVECTOR3*, const D3DCOLOR&) {
-  return false;
+bool BaseSprite::draw3D(Texture2D* texture, const RECT* source, const D3DXVECTOR3* scale,
+                        const D3DXQUATERNION* rotation, const D3DXVECTOR3* translation,
+                        const D3DXVECTOR3* centre, const D3DCOLOR& colour) {
+  if (!texture)
+    return false;
+  const RECT whole = texture->getRect();
+  return draw3D(texture->getD3DTexture(), source ? source : &whole, scale, rotation, translation,
+                centre, colour);
 }
 
 }  // namespace Zelvo

@@ -113,7 +113,8 @@ class BaseSprite : public sigslot::has_slots<> {
   // The source rectangle at its size times `scale`, turned by `rotation`
   // (radians) about `rotationCenter`, then moved by `translation`; null
   // vectors are no scaling, the origin and no move. This renderer draws
-  // nothing.
+  // nothing. The overloads for a Texture2D draw its Direct3D texture, the
+  // whole of it for a null source; a null texture draws nothing.
   virtual bool draw2D(Texture2D* texture, const RECT* source, const D3DXVECTOR2* scale,
                       const D3DXVECTOR2* rotationCenter, const float& rotation,
                       const D3DXVECTOR2* translation, const D3DCOLOR& colour);

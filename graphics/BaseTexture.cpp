@@ -48,12 +48,7 @@ bool BaseTexture::subscribe(D3DPOOL pool, CreationKind kind, const XMLNode* defi
   creationKind_ = kind;
   if (definition && definition != &definition_)
     definition_ = *definition;
-  // Disconnecting first keeps one connection per signal, however often the
-  // texture is created.
-  unsubscribe();
-  D3DInterface* d3d = D3DInterface::getInstance();
-  d3d->deviceLost.connect(this, &BaseTexture::onLostDevice);
-  d3d->deviceReset.connect(this, &BaseTexture::onResetDevice);
+  D3DInterface::getInstance()->followLossAndReset(this);
   return true;
 }
 

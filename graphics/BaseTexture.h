@@ -82,6 +82,42 @@ class BaseTexture : public NamedObject {
   bool subscribe(D3DPOOL pool, CreationKind kind, const XMLNode* definition);
   void unsubscribe();
 
+  // Answers whether the Direct3DX creation that wrote `object` succeeded:
+  // then the texture is created, otherwise `object` is null.
+  template <class Object>
+  bool adoptCreation(HRESULT result, Object*& object) {
+    if (FAILED(result)) {
+      object = nullptr;
+      return false;
+    }
+    created_ = true;
+    return true;
+  }
+
+  // createFromNode's common start: the filter settings, then, when the
+  // definition has them, its "NAME" and its "FILE_INFO" (read as Info).
+  template <class Info>
+  void readDefinition(const XMLNode& node, Info& info) {
+    readFilterSettings(node);
+    if (const XMLAttribute* name = node.getAttribute(L"NAME"))
+      rename(name->getValue());
+    if (const XMLNode* child = node.getChild(L"FILE_INFO"))
+      info = Info(*child);
+  }
+
+  // clone's common part: the copy holds `replacement` instead of the shared
+  // object when it is a texture of the same `kind`; anything else would be
+  // used as something it is not.
+  template <class Object>
+  static void takeReplacement(Object*& object, IDirect3DBaseTexture9* replacement,
+                              D3DRESOURCETYPE kind) {
+    if (!replacement || replacement->GetType() != kind)
+      return;
+    releaseObject(object);
+    object = static_cast<Object*>(replacement);
+    object->AddRef();
+  }
+
   // onLostDevice's common part: the object is released, the texture stays
   // created and waits for the reset.
   template <class Object>

@@ -6,7 +6,6 @@
 #include <graphics/BitmapFontData.h>
 #include <graphics/BitmapFontText.h>
 #include <graphics/D3DInterface.h>
-#include <graphics/D3DXFontInterface.h>
 #include <graphics/D3DXSprite.h>
 #include <graphics/FloatRect.h>
 #include <graphics/FontRegistry.h>
@@ -40,18 +39,6 @@ void BitmapFontInterface::loadFonts(XMLNode& fileRoot) {
   }
 }
 
-void BitmapFontInterface::createOwnFonts() {
-  createAllFonts();
-}
-
-bool BitmapFontInterface::addFont(Font* font) {
-  if (!dynamic_cast<BitmapFont*>(font) || !FontDrawInterface::addFont(font))
-    return false;
-  if (fontsCreated_)
-    font->create();
-  return true;
-}
-
 bool BitmapFontInterface::addFontData(BitmapFontData* data) {
   return addNamed(fontData_, data);
 }
@@ -66,17 +53,6 @@ bool BitmapFontInterface::acceptsFont(Font* font) {
 
 bool BitmapFontInterface::acceptsText(FontText* text) {
   return dynamic_cast<BitmapFontText*>(text) != nullptr;
-}
-
-void BitmapFontInterface::drawByNames(const std::wstring& fontName, const std::wstring& text,
-                                      RECT& rect, DWORD format, const std::wstring& styleName) {
-  if (const FontStyle* style = D3DXFontInterface::getInstance()->getFontStyle(styleName))
-    drawByFontName(fontName, text, rect, format, *style);
-}
-
-void BitmapFontInterface::drawByFontName(const std::wstring& fontName, const std::wstring& text,
-                                         RECT& rect, DWORD format, const FontStyle& style) {
-  drawByFont(findFont(fontName), text, rect, format, style);
 }
 
 void BitmapFontInterface::drawByFont(Font* font, const std::wstring& text, RECT& rect, DWORD format,

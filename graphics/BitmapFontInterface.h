@@ -28,19 +28,13 @@ class BitmapFontInterface : public FontDrawInterface {
   void clearFonts() override;
   // "BITMAPFONT_DATA" entries, then "BITMAPFONT" entries.
   void loadFonts(XMLNode& fileRoot) override;
-  void createOwnFonts() override;
   // Draws a laid-out BitmapFontText; anything else draws nothing.
   void drawFontText(FontText& text) override;
   void drawByFont(Font* font, const std::wstring& text, RECT& rect, DWORD format,
                   const FontStyle& style) override;
-  void drawByFontName(const std::wstring& fontName, const std::wstring& text, RECT& rect,
-                      DWORD format, const FontStyle& style) override;
-  void drawByNames(const std::wstring& fontName, const std::wstring& text, RECT& rect, DWORD format,
-                   const std::wstring& styleName) override;
+  // Only a BitmapFont.
   bool acceptsFont(Font* font) override;
   bool acceptsText(FontText* text) override;
-  // Only a BitmapFont.
-  bool addFont(Font* font) override;
 
   // The rule of addFont.
   bool addFontData(BitmapFontData* data);

@@ -2,6 +2,7 @@
 
 #include <core/Window.h>
 #include <core/ZelvoEngine.h>
+#include <graphics/EffectManager.h>
 #include <graphics/RenderInterfaceLog.h>
 #include <graphics/SpritePair.h>
 #include <graphics/TextureManager.h>
@@ -32,6 +33,9 @@ D3DInterface* D3DInterface::getInstance() {
 }
 
 D3DInterface::D3DInterface() {
+  // Made first, so that it outlives the interface: effects built later
+  // still find the device's signals until the interface goes.
+  effectManager_ = EffectManager::getInstance();
   addCommand(new ConsoleCommand(L"D3D_getResolution", 0,
                                 L"D3D_getResolution; gibt die Auflösung und Farbtiefe"));
   addCommand(new ConsoleCommand(L"D3D_setResolution", 3,

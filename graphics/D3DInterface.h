@@ -9,8 +9,8 @@
 // for the user to confirm and reverting by itself otherwise; and keeps the
 // windowed resolution inside the desktop's work area when asked to. It
 // answers the "D3D_" console commands. It also keeps, for the whole
-// program, a texture manager for general use and the sprite renderers every
-// 2D draw goes through.
+// program, a texture manager for general use, the effect manager and the
+// sprite renderers every 2D draw goes through.
 //
 // The program uses the instance of getInstance(). The constructor is open so
 // that tests can build an interface of their own around their own window and
@@ -27,6 +27,7 @@
 namespace Zelvo {
 
 class D3DXSprite;
+class EffectManager;
 class SpritePair;
 class TextureManager;
 
@@ -64,6 +65,8 @@ class D3DInterface : public ConsoleCommandReceiver {
   bool isDeviceCreated() const { return created_; }
   // For general use; made with the interface, so never null.
   TextureManager* getTextureManager() const { return textureManager_; }
+  // The effect registry (a singleton the interface fetches when it is made).
+  EffectManager* getEffectManager() const { return effectManager_; }
   // The renderer every caller draws through (the D3DXSprite of the sprite
   // pair), ready once init has succeeded.
   D3DXSprite* getSprite() const;
@@ -98,6 +101,18 @@ class D3DInterface : public ConsoleCommandReceiver {
 
   void onCommand(ConsoleCommand& command, TypedConsoleCommand& line) override;
 
+  // Connects the receiver's onLostDevice and onResetDevice to deviceLost and
+  // deviceReset. Its earlier connections to the two go first, so that it is
+  // connected once however often it asks (a second start of the device, a
+  // texture made again).
+  template <class Receiver>
+  void followLossAndReset(Receiver* receiver) {
+    deviceLost.disconnect(receiver);
+    deviceReset.disconnect(receiver);
+    deviceLost.connect(receiver, &Receiver::onLostDevice);
+    deviceReset.connect(receiver, &Receiver::onResetDevice);
+  }
+
   sigslot::signal0<> deviceLost;   // release default-pool resources now
   sigslot::signal0<> deviceReset;  // after every reset attempt, successful or not
   sigslot::signal0<> deviceCreated;
@@ -124,6 +139,7 @@ class D3DInterface : public ConsoleCommandReceiver {
   IDirect3DDevice9* device_ = nullptr;
   D3DInitParams* params_ = nullptr;
   TextureManager* textureManager_ = nullptr;
+  EffectManager* effectManager_ = nullptr;
   SpritePair* sprites_ = nullptr;
   bool created_ = false;
   int workAreaWidth_ = 0;

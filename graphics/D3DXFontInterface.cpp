@@ -83,10 +83,6 @@ void D3DXFontInterface::createFonts() {
   bitmapFonts_.createOwnFonts();
 }
 
-void D3DXFontInterface::createOwnFonts() {
-  createAllFonts();
-}
-
 Font* D3DXFontInterface::getFont(const std::wstring& name) {
   for (auto backEnd = backEnds_.rbegin(); backEnd != backEnds_.rend(); ++backEnd) {
     if (Font* font = (*backEnd)->findFont(name))
@@ -109,14 +105,6 @@ bool D3DXFontInterface::addFontStyle(FontStyle* style) {
 
 bool D3DXFontInterface::addFontResource(FontResourceHandle* resource) {
   return addNamed(resources_, resource);
-}
-
-bool D3DXFontInterface::addFont(Font* font) {
-  if (!dynamic_cast<D3DXFont*>(font) || !FontDrawInterface::addFont(font))
-    return false;
-  if (fontsCreated_)
-    font->create();
-  return true;
 }
 
 void D3DXFontInterface::drawTextWithFontName(const std::wstring& fontName, const std::wstring& text,
@@ -146,17 +134,6 @@ bool D3DXFontInterface::acceptsFont(Font* font) {
 
 bool D3DXFontInterface::acceptsText(FontText* text) {
   return text && acceptsFont(text->font);
-}
-
-void D3DXFontInterface::drawByNames(const std::wstring& fontName, const std::wstring& text,
-                                    RECT& rect, DWORD format, const std::wstring& styleName) {
-  if (const FontStyle* style = getFontStyle(styleName))
-    drawByFontName(fontName, text, rect, format, *style);
-}
-
-void D3DXFontInterface::drawByFontName(const std::wstring& fontName, const std::wstring& text,
-                                       RECT& rect, DWORD format, const FontStyle& style) {
-  drawByFont(findFont(fontName), text, rect, format, style);
 }
 
 // Each pass draws the whole text; the halo and shadow passes into moved

@@ -79,17 +79,11 @@ class D3DXFontInterface : public FontDrawInterface {
   void clearAll();
 
   void loadFonts(XMLNode& fileRoot) override;
-  void createOwnFonts() override;
   void drawByFont(Font* font, const std::wstring& text, RECT& rect, DWORD format,
                   const FontStyle& style) override;
-  void drawByFontName(const std::wstring& fontName, const std::wstring& text, RECT& rect,
-                      DWORD format, const FontStyle& style) override;
-  void drawByNames(const std::wstring& fontName, const std::wstring& text, RECT& rect, DWORD format,
-                   const std::wstring& styleName) override;
+  // Only a D3DXFont.
   bool acceptsFont(Font* font) override;
   bool acceptsText(FontText* text) override;
-  // Only a D3DXFont.
-  bool addFont(Font* font) override;
 
  private:
   D3DXFontInterface();

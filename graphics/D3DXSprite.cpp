@@ -1,7 +1,6 @@
 #include <graphics/D3DXSprite.h>
 
 #include <graphics/D3DInterface.h>
-#include <graphics/Texture2D.h>
 
 namespace Zelvo {
 
@@ -16,11 +15,7 @@ bool D3DXSprite::init() {
   if (sprite_)
     sprite_->Release();
   sprite_ = nullptr;
-  // A second start of the device runs init again: one connection each.
-  device_.deviceLost.disconnect(this);
-  device_.deviceReset.disconnect(this);
-  device_.deviceLost.connect(this, &D3DXSprite::onLostDevice);
-  device_.deviceReset.connect(this, &D3DXSprite::onResetDevice);
+  device_.followLossAndReset(this);
   nesting_ = 0;
   suspendedNesting_ = 0;
   if (FAILED(D3DXCreateSprite(device_.getDevice(), &sprite_))) {
@@ -78,16 +73,6 @@ void D3DXSprite::onResetDevice() {
     sprite_->OnResetDevice();
 }
 
-bool D3DXSprite::draw2D(Texture2D* texture, const RECT* source, const D3DXVECTOR2* scale,
-                        const D3DXVECTOR2* rotationCenter, const float& rotation,
-                        const D3DXVECTOR2* translation, const D3DCOLOR& colour) {
-  if (!texture)
-    return false;
-  const RECT whole = texture->getRect();
-  return draw2D(texture->getD3DTexture(), source ? source : &whole, scale, rotationCenter, rotation,
-                translation, colour);
-}
-
 bool D3DXSprite::draw2D(IDirect3DTexture9* texture, const RECT* source, const D3DXVECTOR2* scale,
                         const D3DXVECTOR2* rotationCenter, const float& rotation,
                         const D3DXVECTOR2* translation, const D3DCOLOR& colour) {
@@ -109,16 +94,6 @@ bool D3DXSprite::draw3D(IDirect3DTexture9* texture, const RECT* source, const D3
   D3DXMatrixTransformation(&transform, nullptr, nullptr, scale, nullptr, rotation, translation);
   sprite_->SetTransform(&transform);
   return SUCCEEDED(sprite_->Draw(texture, source, centre, nullptr, colour));
-}
-
-bool D3DXSprite::draw3D(Texture2D* texture, const RECT* source, const D3DXVECTOR3* scale,
-                        const D3DXQUATERNION* rotation, const D3DXVECTOR3* translation,
-                        const D3DXVECTOR3* centre, const D3DCOLOR& colour) {
-  if (!texture)
-    return false;
-  const RECT whole = texture->getRect();
-  return draw3D(texture->getD3DTexture(), source ? source : &whole, scale, rotation, translation,
-                centre, colour);
 }
 
 }  // namespace Zelvo

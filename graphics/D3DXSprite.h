@@ -41,18 +41,14 @@ class D3DXSprite : public BaseSprite {
   void onLostDevice() override;
   void onResetDevice() override;
 
-  bool draw2D(Texture2D* texture, const RECT* source, const D3DXVECTOR2* scale,
-              const D3DXVECTOR2* rotationCenter, const float& rotation,
-              const D3DXVECTOR2* translation, const D3DCOLOR& colour) override;
+  using BaseSprite::draw2D;
+  using BaseSprite::draw3D;
   bool draw2D(IDirect3DTexture9* texture, const RECT* source, const D3DXVECTOR2* scale,
               const D3DXVECTOR2* rotationCenter, const float& rotation,
               const D3DXVECTOR2* translation, const D3DCOLOR& colour) override;
   // The source is centred on `centre` and placed by scale, rotation and
   // translation.
   bool draw3D(IDirect3DTexture9* texture, const RECT* source, const D3DXVECTOR3* scale,
-              const D3DXQUATERNION* rotation, const D3DXVECTOR3* translation,
-              const D3DXVECTOR3* centre, const D3DCOLOR& colour) override;
-  bool draw3D(Texture2D* texture, const RECT* source, const D3DXVECTOR3* scale,
               const D3DXQUATERNION* rotation, const D3DXVECTOR3* translation,
               const D3DXVECTOR3* centre, const D3DCOLOR& colour) override;
 

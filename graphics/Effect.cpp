@@ -1,176 +1,357 @@
 #include <graphics/Effect.h>
 
+#include <core/AnsiConversion.h>
+#include <core/File.h>
+#include <core/FileManager.h>
+#include <core/GOBManager.h>
+#include <core/LogLine.h>
+#include <core/LogScope.h>
 #include <graphics/D3DInterface.h>
-#include <platform/d3d9/ShadingRoutines.h>
+#include <graphics/EffectInclude.h>
+#include <graphics/EffectManager.h>
+#include <graphics/EffectPool.h>
+#include <platform/win32/FileApi.h>
+#include <platform/win32/FileSystem.h>
+#include <platform/win32/MessageBox.h>
 
+#include <algorithm>
 #include <cstring>
-#include <vector>
+#include <span>
 
 namespace Zelvo {
-
 namespace {
 
-struct Technique {
-  const char* name;
-  bool blend;
-  bool depthTest;
-  bool depthWrite;
-};
+constexpr wchar_t kMethod[] = L"Zelvo::Effect::createFromNode";
+constexpr DWORD kFlags = D3DXSHADER_ENABLE_BACKWARDS_COMPATIBILITY;
+constexpr DWORD kDebugFlags = kFlags | D3DXSHADER_DEBUG | D3DXSHADER_SKIPOPTIMIZATION;
 
-constexpr Technique kTechniques[] = {
-    {"Render2D", false, false, false},       {"Render2DAlpha", true, false, false},
-    {"Render3D", false, true, true},         {"Render3DAlpha", true, true, false},
-    {"Render3DAlphaTest", true, true, true},
-};
-
-// Matrix parameters and the first constant register each fills.
-struct MatrixParameter {
-  const char* name;
-  UINT firstRegister;
-};
-constexpr MatrixParameter kMatrices[] = {{"g_View", 0}, {"g_Projection", 4}, {"g_ViewInv", 8}};
-constexpr const char* kTextures[] = {"g_Textur0", "g_Textur1", "g_Textur2", "g_Textur3"};
-
-// The entry of `table` whose name is `name`, or -1.
-template <class Table, class Name>
-int indexOf(const Table& table, const char* name, Name nameOf) {
-  if (!name)
-    return -1;
-  for (std::size_t i = 0; i < std::size(table); ++i) {
-    if (std::strcmp(nameOf(table[i]), name) == 0)
-      return static_cast<int>(i);
-  }
-  return -1;
+// A line of the build: the method's name, then the pieces.
+void line(int level, int type, std::initializer_list<std::wstring_view> pieces) {
+  if (logEnableCount() <= 0)
+    return;
+  std::wstring text = kMethod;
+  for (std::wstring_view piece : pieces)
+    text += piece;
+  logLine(moduleLog(LogModule::Effect), level, type, {text});
 }
 
-void setSamplers(IDirect3DDevice9* device) {
-  for (DWORD s = 0; s < std::size(kTextures); ++s) {
-    device->SetSamplerState(s, D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP);
-    device->SetSamplerState(s, D3DSAMP_ADDRESSV, D3DTADDRESS_CLAMP);
-    device->SetSamplerState(s, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
-    device->SetSamplerState(s, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
-    device->SetSamplerState(s, D3DSAMP_MIPFILTER, D3DTEXF_NONE);
-  }
+// The narrow text a Direct3DX call handed back; empty without a buffer.
+std::wstring textOf(ID3DXBuffer* buffer) {
+  if (!buffer || buffer->GetBufferSize() == 0)
+    return {};
+  const char* bytes = static_cast<const char*>(buffer->GetBufferPointer());
+  return ansiToWide(std::string(bytes, strnlen(bytes, buffer->GetBufferSize())));
+}
+
+void releaseBuffer(ID3DXBuffer*& buffer) {
+  if (buffer)
+    buffer->Release();
+  buffer = nullptr;
 }
 
 }  // namespace
 
-Effect::Effect() {
-  for (D3DXMATRIX& m : matrices_)
-    D3DXMatrixIdentity(&m);
-}
+bool Effect::useCache = true;
+std::wstring Effect::cacheFolder = L"FXCache";
+
+// The state of one build: the open source, its include object, the flags,
+// the compiled data and the result of the last Direct3DX call.
+class Effect::Build {
+ public:
+  Build(Effect& effect, const XMLNode* fileNode) : effect_(effect), file_(fileNode) {}
+  ~Build() { releaseBuffer(compiled_); }
+
+  bool openSource() {
+    if (!file_.isLoaded()) {
+      line(100, LogType::Error, {L" File not loaded"});
+      return false;
+    }
+    std::uint8_t* bytes = nullptr;
+    int size = 0;
+    if (!file_.getFILE_DATA(bytes, size)) {
+      line(100, LogType::Error, {L" cant get FileData"});
+      return false;
+    }
+    source_.reset(bytes);
+    sourceSize_ = static_cast<std::size_t>(size);
+    include_.directory = FileManager::getDirectory(file_.getFilePath());
+    return true;
+  }
+
+  void run(ID3DXEffectPool* pool) {
+    flags_ = effect_.shaderDebugging ? kDebugFlags : kFlags;
+    const std::wstring& cacheFile = effect_.getCacheFileName(file_.getFilePath());
+    const bool caching = useCache && effect_.preCompile;
+    if (!caching || !GOBManager::getInstance().getOrder(L"DEFAULT")->fileExists(cacheFile))
+      compile(caching);
+    else
+      readCache();
+    if (compiled_)
+      create(pool);
+    else
+      reportNoEffect();
+  }
+
+ private:
+  void box(const wchar_t* what, ID3DXBuffer* errors) const {
+    const std::wstring text = file_.getFilePath() + L"\n" + what + L"\n" + textOf(errors);
+    MessageBoxW(nullptr, text.c_str(), L"Fehler!", MB_ICONERROR);
+  }
+
+  void compile(bool caching) {
+    // Only single-byte text is an effect source; its length is that of the
+    // text handed over, which for a UTF-16 file is not the file's size.
+    const std::string text = wideToAnsi(decodeFileText(std::span(source_.get(), sourceSize_)));
+    ID3DXEffectCompiler* compiler = nullptr;
+    ID3DXBuffer* errors = nullptr;
+    last_ = D3DXCreateEffectCompiler(text.c_str(), static_cast<UINT>(text.size()),
+                                     effect_.macros.getD3DXMacros(), &include_, flags_, &compiler,
+                                     &errors);
+    if (FAILED(last_) && errors) {
+      line(100, LogType::Error, {L" D3DXCreateEffectCompiler() failed", effect_.getName()});
+      box(L"D3DXCreateEffectCompiler() schlug fehl", errors);
+    }
+    releaseBuffer(errors);
+    if (!compiler)
+      return;
+    last_ = compiler->CompileEffect(flags_, &compiled_, &errors);
+    if (FAILED(last_)) {
+      releaseBuffer(compiled_);
+      if (errors) {
+        line(100, LogType::Error, {L" CompileEffect() failed", effect_.getName()});
+        box(L"CompileEffect() schlug fehl", errors);
+      }
+    } else if (caching) {
+      writeCache();
+    }
+    releaseBuffer(errors);
+    compiler->Release();
+  }
+
+  // A cache file that cannot be written is passed over.
+  void writeCache() const {
+    CreateDirectoryW(cacheFolder.c_str(), nullptr);
+    platform::writeFile(effect_.cacheFileName, compiled_->GetBufferPointer(),
+                        compiled_->GetBufferSize());
+  }
+
+  void readCache() {
+    File cache(L"FXCache");
+    std::uint8_t* bytes = nullptr;
+    int size = 0;
+    if (!cache.loadFile(effect_.cacheFileName, GOBManager::getInstance().getOrder(L"DEFAULT")) ||
+        !cache.getFILE_DATA(bytes, size)) {
+      last_ = E_FAIL;  // the file went away or cannot be read
+      return;
+    }
+    const std::unique_ptr<std::uint8_t[]> owned(bytes);
+    last_ = D3DXCreateBuffer(static_cast<DWORD>(size), &compiled_);
+    if (SUCCEEDED(last_) && size > 0)
+      std::memcpy(compiled_->GetBufferPointer(), bytes, static_cast<std::size_t>(size));
+  }
+
+  void create(ID3DXEffectPool* pool) {
+    ID3DXBuffer* errors = nullptr;
+    IDirect3DDevice9* device = *D3DInterface::getInstance()->getDeviceRef();
+    last_ = D3DXCreateEffect(device, compiled_->GetBufferPointer(), compiled_->GetBufferSize(),
+                             effect_.macros.getD3DXMacros(), &include_, flags_, pool,
+                             &effect_.d3dxEffect, &errors);
+    if (SUCCEEDED(last_)) {
+      if (errors) {
+        line(50, LogType::Warning,
+             {file_.getFilePath(), L"\nD3DXCreateEffect() erzeugte folgende Ausgabe:\n",
+              textOf(errors)});
+      }
+      effect_.loaded = true;
+      line(10, LogType::Information, {L" ", effect_.getName(), L" is OK"});
+    } else if (errors) {
+      effect_.d3dxEffect = nullptr;
+      line(100, LogType::Error, {L" D3DXCreateEffect() failed", effect_.getName()});
+      box(L"D3DXCreateEffect() schlug fehl", errors);
+    } else {
+      effect_.d3dxEffect = nullptr;
+      reportNoEffect();
+    }
+    releaseBuffer(errors);
+  }
+
+  void reportNoEffect() const {
+    line(100, LogType::Error,
+         {L" D3DXCreateEffect() failed NAME: ", effect_.getName(), L" HRESULT: ",
+          std::to_wstring(last_)});
+  }
+
+  Effect& effect_;
+  File file_;
+  std::unique_ptr<std::uint8_t[]> source_;
+  std::size_t sourceSize_ = 0;
+  EffectInclude include_{L""};
+  DWORD flags_ = kFlags;
+  HRESULT last_ = S_OK;
+  ID3DXBuffer* compiled_ = nullptr;
+};
+
+Effect::Effect(const bool& shaderDebugging) : shaderDebugging(shaderDebugging) {}
 
 Effect::~Effect() {
-  if (saved_)
-    saved_->Release();
-  releaseDeviceObjects();
+  clear();
 }
 
-HRESULT Effect::SetTechnique(const char* name) {
-  const int i = indexOf(kTechniques, name, [](const Technique& t) { return t.name; });
-  if (i < 0 || device_)
-    return D3DERR_INVALIDCALL;
-  technique_ = static_cast<std::size_t>(i);
-  return D3D_OK;
-}
-
-HRESULT Effect::SetMatrix(const char* name, const D3DXMATRIX* matrix) {
-  const int i = indexOf(kMatrices, name, [](const MatrixParameter& p) { return p.name; });
-  if (i < 0 || !matrix)
-    return D3DERR_INVALIDCALL;
-  matrices_[static_cast<std::size_t>(i)] = *matrix;
-  return D3D_OK;
-}
-
-HRESULT Effect::SetTexture(const char* name, IDirect3DBaseTexture9* texture) {
-  const int i = indexOf(kTextures, name, [](const char* n) { return n; });
-  if (i < 0)
-    return D3DERR_INVALIDCALL;
-  textures_[static_cast<std::size_t>(i)] = texture;
-  return D3D_OK;
-}
-
-HRESULT Effect::CommitChanges() {
-  if (inPass_)
-    applyParameters();
-  return D3D_OK;
-}
-
-HRESULT Effect::Begin(UINT* passes, DWORD /*flags*/) {
-  IDirect3DDevice9* device = D3DInterface::getInstance()->getDevice();
-  if (!passes || !device || device_)
-    return D3DERR_INVALIDCALL;
-  device_ = device;
-  if (FAILED(device_->CreateStateBlock(D3DSBT_ALL, &saved_)))
-    saved_ = nullptr;  // drawn all the same, the states just stay
-  using platform::d3d9::routineShaderTokens;
-  const char* name = kTechniques[technique_].name;
-  const std::vector<DWORD> vertex = routineShaderTokens(platform::d3d9::kVertexShaderKind, name);
-  const std::vector<DWORD> pixel = routineShaderTokens(platform::d3d9::kPixelShaderKind, name);
-  if (FAILED(device_->CreateVertexShader(vertex.data(), &vertexShader_)))
-    vertexShader_ = nullptr;
-  if (FAILED(device_->CreatePixelShader(pixel.data(), &pixelShader_)))
-    pixelShader_ = nullptr;
-  *passes = 1;
-  return D3D_OK;
-}
-
-HRESULT Effect::BeginPass(UINT pass) {
-  if (!device_ || inPass_ || pass != 0)
-    return D3DERR_INVALIDCALL;
-  const Technique& technique = kTechniques[technique_];
-  device_->SetVertexShader(vertexShader_);
-  device_->SetPixelShader(pixelShader_);
-  device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
-  device_->SetRenderState(D3DRS_ALPHATESTENABLE, FALSE);
-  device_->SetRenderState(D3DRS_ALPHABLENDENABLE, technique.blend);
-  device_->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
-  device_->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
-  device_->SetRenderState(D3DRS_BLENDOP, D3DBLENDOP_ADD);
-  device_->SetRenderState(D3DRS_ZENABLE, technique.depthTest ? D3DZB_TRUE : D3DZB_FALSE);
-  device_->SetRenderState(D3DRS_ZWRITEENABLE, technique.depthWrite);
-  setSamplers(device_);
-  inPass_ = true;
-  applyParameters();
-  return D3D_OK;
-}
-
-HRESULT Effect::EndPass() {
-  if (!inPass_)
-    return D3DERR_INVALIDCALL;
-  inPass_ = false;
-  return D3D_OK;
-}
-
-HRESULT Effect::End() {
-  if (!device_)
-    return D3DERR_INVALIDCALL;
-  if (saved_) {
-    saved_->Apply();
-    saved_->Release();
-    saved_ = nullptr;
+bool Effect::createFromNode(const XMLNode* node) {
+  LogScope scope(moduleLog(LogModule::Effect), kMethod);
+  clear();
+  if (!node)
+    return false;
+  if (const XMLAttribute* name = node->getAttribute(L"NAME"))
+    rename(name->getValue());
+  if (const XMLAttribute* pre = node->getAttribute(L"PRE_COMPILE"))
+    preCompile = pre->getBool();
+  ID3DXEffectPool* pool = nullptr;
+  if (const XMLAttribute* poolName = node->getAttribute(L"EFFECT_POOL")) {
+    if (EffectPool* found = EffectManager::getInstance()->getEffectPool(poolName->getValue()))
+      pool = found->getD3DXPool();
   }
-  releaseDeviceObjects();
-  textures_.fill(nullptr);
-  inPass_ = false;
-  device_ = nullptr;
-  return D3D_OK;
+  if (const XMLNode* macroNode = node->getChild(L"MACROS"))
+    macros = MacroSet(macroNode);
+  const XMLNode* fileNode = node->getChild(L"FILE");
+  if (!fileNode)
+    return false;
+  Build build(*this, fileNode);
+  if (!build.openSource())
+    return false;
+  beforeCompile.emit(*this);
+  build.run(pool);
+  if (!loaded)
+    return false;
+  D3DInterface* device = D3DInterface::getInstance();
+  device->deviceLost.connect(this, &Effect::onLostDevice);
+  device->deviceReset.connect(this, &Effect::onResetDevice);
+  definition = *node;
+  for (UINT k = 0; D3DXHANDLE handle = d3dxEffect->GetTechnique(k); ++k) {
+    auto technique = std::make_unique<EffectTechnique>();
+    technique->handle = handle;
+    d3dxEffect->GetTechniqueDesc(handle, &technique->description);
+    technique->name = ansiToWide(technique->description.Name ? technique->description.Name : "");
+    techniquesByName.emplace(technique->name, technique.get());
+    techniques.push_back(std::move(technique));
+  }
+  for (UINT k = 0; D3DXHANDLE handle = d3dxEffect->GetParameter(nullptr, k); ++k) {
+    auto parameter = std::make_unique<EffectParameter>();
+    parameter->handle = handle;
+    d3dxEffect->GetParameterDesc(handle, &parameter->description);
+    parameter->name = ansiToWide(parameter->description.Name ? parameter->description.Name : "");
+    parametersByName.emplace(parameter->name, parameter.get());
+    for (const auto& technique : techniques)
+      parameter->usedBy[technique.get()] = d3dxEffect->IsParameterUsed(handle, technique->handle);
+    parameters.push_back(std::move(parameter));
+  }
+  const auto userNames = [node](const wchar_t* key, auto apply) {
+    for (unsigned int k = 0; k < node->countChildren(key); ++k) {
+      const XMLNode* child = node->getChild(key, static_cast<int>(k));
+      const XMLAttribute* name = child->getAttribute(L"NAME");
+      const XMLAttribute* userName = child->getAttribute(L"USER_NAME");
+      if (name && userName)
+        apply(name->getValue(), userName->getValue());
+    }
+  };
+  userNames(L"HANDLE_USERNAME",
+            [this](const std::wstring& n, const std::wstring& u) { renameParameter(n, u); });
+  userNames(L"TECHNIQUE_USERNAME",
+            [this](const std::wstring& n, const std::wstring& u) { renameTechnique(n, u); });
+  return true;
 }
 
-void Effect::applyParameters() const {
-  for (std::size_t i = 0; i < matrices_.size(); ++i)
-    device_->SetVertexShaderConstantF(kMatrices[i].firstRegister, &matrices_[i].m[0][0], 4);
-  for (std::size_t s = 0; s < textures_.size(); ++s)
-    device_->SetTexture(static_cast<DWORD>(s), textures_[s]);
+bool Effect::reload() {
+  if (!loaded)
+    return false;
+  const XMLNode copy = definition;
+  if (createFromNode(&copy))
+    reloaded.emit(*this);
+  return loaded;
 }
 
-void Effect::releaseDeviceObjects() {
-  if (vertexShader_)
-    vertexShader_->Release();
-  if (pixelShader_)
-    pixelShader_->Release();
-  vertexShader_ = nullptr;
-  pixelShader_ = nullptr;
+void Effect::clear() {
+  if (d3dxEffect)
+    d3dxEffect->Release();
+  d3dxEffect = nullptr;
+  loaded = false;
+  parametersByName.clear();
+  techniquesByName.clear();
+  parameters.clear();
+  techniques.clear();
+}
+
+D3DXHANDLE Effect::getTechniqueHandle(const unsigned int& index) const {
+  return index < techniques.size() ? techniques[index]->handle : nullptr;
+}
+
+D3DXHANDLE Effect::getParameterHandle(const std::wstring& name) const {
+  const auto found = parametersByName.find(name);
+  return found == parametersByName.end() ? nullptr : found->second->handle;
+}
+
+namespace {
+
+template <class Record>
+bool renameIn(std::map<std::wstring, Record*>& byName, const std::wstring& name,
+              const std::wstring& userName) {
+  const auto found = byName.find(name);
+  if (found == byName.end())
+    return false;
+  Record* record = found->second;
+  byName.erase(found);
+  record->name = userName;
+  byName.emplace(userName, record);
+  return true;
+}
+
+}  // namespace
+
+bool Effect::renameParameter(const std::wstring& name, const std::wstring& userName) {
+  return renameIn(parametersByName, name, userName);
+}
+
+bool Effect::renameTechnique(const std::wstring& name, const std::wstring& userName) {
+  return renameIn(techniquesByName, name, userName);
+}
+
+void Effect::addMacros(const MacroSet& more) {
+  std::vector<std::pair<std::string, std::string>> all = macros.entries;
+  all.insert(all.end(), more.entries.begin(), more.entries.end());
+  std::vector<std::pair<std::string, std::string>> kept;
+  for (std::size_t k = 0; k < all.size(); ++k) {
+    const bool overridden =
+        std::any_of(all.begin() + static_cast<std::ptrdiff_t>(k) + 1, all.end(),
+                    [&](const auto& later) { return later.first == all[k].first; });
+    if (!overridden)
+      kept.push_back(all[k]);
+  }
+  macros.entries = std::move(kept);
+}
+
+const std::wstring& Effect::getCacheFileName(const std::wstring& sourcePath) {
+  std::wstring path = cacheFolder;
+  if (!path.empty())
+    path += L'\\';
+  path += getName() + L"_" + FileManager::getFileName(sourcePath, true);
+  if (!macros.entries.empty())
+    path += L"_(" + macros.toString(L'_', L'_') + L")";
+  cacheFileName = path + L".fxo";
+  return cacheFileName;
+}
+
+void Effect::deleteCacheFile() {
+  DeleteFileW(cacheFileName.c_str());
+}
+
+void Effect::onLostDevice() {
+  if (d3dxEffect)
+    d3dxEffect->OnLostDevice();
+}
+
+void Effect::onResetDevice() {
+  if (d3dxEffect)
+    d3dxEffect->OnResetDevice();
 }
 
 }  // namespace Zelvo

@@ -1,85 +1,120 @@
 #pragma once
-// A shader effect: named techniques and parameters set by name, drawn pass
-// by pass.
+// One named shader effect, built from an "EFFECT" node of the effect file:
 //
-//   effect.SetTechnique("Render2DAlpha");
-//   effect.SetTexture("g_Textur0", texture);
-//   UINT passes = 0;
-//   effect.Begin(&passes, 0);
-//   for (UINT p = 0; p < passes; ++p) {
-//     effect.BeginPass(p);
-//     device->DrawIndexedPrimitive(...);
-//     effect.EndPass();
-//   }
-//   effect.End();
+//   <EFFECT NAME="Sprite" PRE_COMPILE="1" EFFECT_POOL="Common">
+//     <MACROS> <MACRO NAME="USE_FOG" DEFINITION="1"/> </MACROS>
+//     <FILE FILENAME="data\FX\sprite.fx"/>
+//     <HANDLE_USERNAME NAME="g_View" USER_NAME="View"/>
+//     <TECHNIQUE_USERNAME NAME="Render2D" USER_NAME="Flat"/>
+//   </EFFECT>
 //
-// For now every effect holds the built-in sprite techniques "Render2D",
-// "Render2DAlpha", "Render3D", "Render3DAlpha" and "Render3DAlphaTest",
-// one pass each, whose pixels come from the device's shading routines of
-// the same names (platform/d3d9/ShadingRoutines.h). Parameters: the
-// matrices "g_View", "g_Projection" and "g_ViewInv" (the routines' constant
-// registers c0, c4 and c8) and the textures "g_Textur0" to "g_Textur3"
-// (samplers 0 to 3). The first technique is chosen until SetTechnique
-// chooses another; matrices start as the identity.
+// The source is compiled with the Direct3DX effect compiler, its includes
+// read from the source's folder through the file layer. The compiled form
+// may be kept in the cache folder, one ".fxo" file per effect name, source
+// file and macro set, and is then read from there instead (also when the
+// source changed since: only deleting the file, or another name, source or
+// macro set, compiles anew). After a build the effect lists its techniques
+// and parameters with their handles under their names or the user names
+// the node gives them. Users draw through getD3DXEffect().
 //
-// A pass sets, besides the routine's shaders:
-//   - culling off (quads may be mirrored, and 3D quads face either way);
-//   - the device's alpha test off, the routine tests where it should;
-//   - "...Alpha" techniques blend by source alpha, the others replace;
-//   - 3D techniques test depth, and write it except "Render3DAlpha";
-//     2D techniques leave the depth buffer alone;
-//   - samplers 0 to 3 clamp at the edges and filter linearly, without mip
-//     levels.
-// Stencil and everything else stay as the caller set them. Begin saves the
-// device's states and End restores them.
-//
-// Values set are used from the next BeginPass or CommitChanges on. Texture
-// parameters hold no reference: a texture must live until the pass that
-// draws with it has ended; End forgets them.
+// Every successful build connects onLostDevice and onResetDevice to the
+// device interface again, so after rebuilds they run several times per
+// reset; the Direct3DX effect takes that calmly. Log: "ZelvoEffect.log".
 
 #include <core/NamedObject.h>
-#include <platform/d3d9/D3D9.h>
-#include <platform/d3dx9/D3DXMatrix.h>
+#include <core/XMLNode.h>
+#include <core/sigslot.h>
+#include <graphics/MacroSet.h>
+#include <platform/d3dx9/D3DXEffect.h>
 
-#include <array>
-#include <cstddef>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace Zelvo {
 
-// Results are D3D_OK, or D3DERR_INVALIDCALL for a call that changes nothing.
+struct EffectTechnique {
+  std::wstring name;  // the compiler's, or a user name
+  D3DXHANDLE handle = nullptr;
+  D3DXTECHNIQUE_DESC description{};
+};
+
+struct EffectParameter {
+  std::wstring name;  // the compiler's, or a user name
+  D3DXHANDLE handle = nullptr;
+  D3DXPARAMETER_DESC description{};
+  std::map<EffectTechnique*, bool> usedBy;  // for every technique
+};
+
 class Effect : public NamedObject {
  public:
-  Effect();
+  // Whether effects use the cache at all; the game switches it off.
+  static bool useCache;
+  // Relative to the working directory.
+  static std::wstring cacheFolder;
+
+  explicit Effect(const bool& shaderDebugging);
   Effect(const Effect&) = delete;
   Effect& operator=(const Effect&) = delete;
   ~Effect() override;
 
-  // Unknown names are refused. Not while begun.
-  HRESULT SetTechnique(const char* name);
-  HRESULT SetMatrix(const char* name, const D3DXMATRIX* matrix);
-  HRESULT SetTexture(const char* name, IDirect3DBaseTexture9* texture);
-  // Inside a pass: hands the values set since BeginPass to the device.
-  HRESULT CommitChanges();
-  // On the device interface's device; `passes` receives the technique's
-  // pass count. `flags` are not used.
-  HRESULT Begin(UINT* passes, DWORD flags);
-  HRESULT BeginPass(UINT pass);
-  HRESULT EndPass();
-  HRESULT End();
+  // Builds the effect from its node; answers whether it is loaded. A null
+  // node, like one without "FILE", gives false.
+  bool createFromNode(const XMLNode* node);
+  // Builds again from the node of the last successful build; only a loaded
+  // effect does. Emits reloaded when that succeeds.
+  bool reload();
+  // Releases the Direct3DX effect and forgets techniques and parameters;
+  // macros, definition, cache name, switches and connections stay.
+  void clear();
+
+  // Null while not built.
+  ID3DXEffect*& getD3DXEffect() { return d3dxEffect; }
+  // Null when `index` is not below the number of techniques.
+  D3DXHANDLE getTechniqueHandle(const unsigned int& index) const;
+  D3DXHANDLE getParameterHandle(const std::wstring& name) const;
+  // Moves the record found under `name` to `userName`; false when none is.
+  bool renameParameter(const std::wstring& name, const std::wstring& userName);
+  bool renameTechnique(const std::wstring& name, const std::wstring& userName);
+  // Appends the entries, then drops every entry that a later one of the
+  // same name overrides.
+  void addMacros(const MacroSet& more);
+  // Cache folder, effect name, source name without extension, the macros
+  // when there are any, ".fxo": "FXCache\E_F_(A_1_B_0).fxo". Also stored.
+  const std::wstring& getCacheFileName(const std::wstring& sourcePath);
+  void deleteCacheFile();
+
+  void onLostDevice();
+  void onResetDevice();
+
+  bool isLoaded() const { return loaded; }
+  bool getShaderDebugging() const { return shaderDebugging; }
+  void setShaderDebugging(bool on) { shaderDebugging = on; }
+  const MacroSet& getMacros() const { return macros; }
+  const std::wstring& getCacheFileName() const { return cacheFileName; }
+  const std::vector<std::unique_ptr<EffectTechnique>>& getTechniques() const { return techniques; }
+  const std::vector<std::unique_ptr<EffectParameter>>& getParameters() const { return parameters; }
+
+  sigslot::signal1<Effect&> reloaded;
+  // During every build, after the source is open and before it is compiled
+  // or read from the cache: bundles add their macros here.
+  sigslot::signal1<Effect&> beforeCompile;
 
  private:
-  void applyParameters() const;
-  void releaseDeviceObjects();
+  class Build;
 
-  std::size_t technique_ = 0;  // of the built-in table
-  std::array<D3DXMATRIX, 3> matrices_;
-  std::array<IDirect3DBaseTexture9*, 4> textures_{};
-  // Between Begin and End.
-  IDirect3DDevice9* device_ = nullptr;
-  IDirect3DStateBlock9* saved_ = nullptr;
-  IDirect3DVertexShader9* vertexShader_ = nullptr;
-  IDirect3DPixelShader9* pixelShader_ = nullptr;
-  bool inPass_ = false;
+  ID3DXEffect* d3dxEffect = nullptr;
+  bool preCompile = true;
+  std::map<std::wstring, EffectParameter*> parametersByName;
+  std::vector<std::unique_ptr<EffectParameter>> parameters;
+  std::map<std::wstring, EffectTechnique*> techniquesByName;
+  std::vector<std::unique_ptr<EffectTechnique>> techniques;
+  XMLNode definition;
+  bool loaded = false;
+  bool shaderDebugging;
+  MacroSet macros;
+  std::wstring cacheFileName;
 };
 
 }  // namespace Zelvo

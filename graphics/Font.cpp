@@ -28,9 +28,7 @@ Font::Font(const XMLNode* node) : NamedObject(node) {
   if (fontResource_)
     fontResource_->retain();
   // Through the virtual operations, so that a font kind's own are reached.
-  D3DInterface* device = D3DInterface::getInstance();
-  device->deviceLost.connect(this, &Font::onLostDevice);
-  device->deviceReset.connect(this, &Font::onResetDevice);
+  D3DInterface::getInstance()->followLossAndReset(this);
 }
 
 Font::~Font() {

@@ -2,6 +2,7 @@
 
 #include <core/FindByName.h>
 #include <graphics/D3DInterface.h>
+#include <graphics/D3DXFontInterface.h>
 #include <graphics/Font.h>
 #include <graphics/FontRegistry.h>
 #include <graphics/FontText.h>
@@ -12,9 +13,7 @@ namespace Zelvo {
 
 FontDrawInterface::FontDrawInterface() {
   // Through the virtual operations, so that a back end's own are reached.
-  D3DInterface* device = D3DInterface::getInstance();
-  device->deviceLost.connect(this, &FontDrawInterface::onLostDevice);
-  device->deviceReset.connect(this, &FontDrawInterface::onResetDevice);
+  D3DInterface::getInstance()->followLossAndReset(this);
 }
 
 FontDrawInterface::~FontDrawInterface() {
@@ -35,7 +34,22 @@ bool FontDrawInterface::hasFont(const std::wstring& name) {
 }
 
 bool FontDrawInterface::addFont(Font* font) {
-  return addNamed(fonts_, font);
+  if (!acceptsFont(font) || !addNamed(fonts_, font))
+    return false;
+  if (fontsCreated_)
+    font->create();
+  return true;
+}
+
+void FontDrawInterface::drawByNames(const std::wstring& fontName, const std::wstring& text,
+                                    RECT& rect, DWORD format, const std::wstring& styleName) {
+  if (const FontStyle* style = D3DXFontInterface::getInstance()->getFontStyle(styleName))
+    drawByFontName(fontName, text, rect, format, *style);
+}
+
+void FontDrawInterface::drawByFontName(const std::wstring& fontName, const std::wstring& text,
+                                       RECT& rect, DWORD format, const FontStyle& style) {
+  drawByFont(findFont(fontName), text, rect, format, style);
 }
 
 bool FontDrawInterface::removeFont(Font* font) {
@@ -52,7 +66,7 @@ Font* FontDrawInterface::findFont(const std::wstring& name) const {
   return findByName(fonts_, name);
 }
 
-void FontDrawInterface::createAllFonts() {
+void FontDrawInterface::createOwnFonts() {
   // A retained snapshot: a font's changedSignal may reach code that adds
   // or removes fonts.
   const std::vector<Font*> fonts = fonts_;

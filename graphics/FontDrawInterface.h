@@ -35,26 +35,28 @@ class FontDrawInterface : public sigslot::has_slots<sigslot::single_threaded> {
   // Reads this back end's entries of the font file.
   virtual void loadFonts(XMLNode& fileRoot) = 0;
   // Makes every font, in order, and from then on each font as it comes.
-  virtual void createOwnFonts() = 0;
+  void createOwnFonts();
   // drawByFont with the text's font, text, rectangle, flags and style.
   virtual void drawFontText(FontText& text);
   virtual void drawByFont(Font* font, const std::wstring& text, RECT& rect, DWORD format,
                           const FontStyle& style) = 0;
-  virtual void drawByFontName(const std::wstring& fontName, const std::wstring& text, RECT& rect,
-                              DWORD format, const FontStyle& style) = 0;
-  // Draws nothing when the manager has no style of that name.
-  virtual void drawByNames(const std::wstring& fontName, const std::wstring& text, RECT& rect,
-                           DWORD format, const std::wstring& styleName) = 0;
+  // drawByFont with this back end's font of that name.
+  void drawByFontName(const std::wstring& fontName, const std::wstring& text, RECT& rect,
+                      DWORD format, const FontStyle& style);
+  // drawByFontName with the manager's style of that name; draws nothing
+  // when the manager has none.
+  void drawByNames(const std::wstring& fontName, const std::wstring& text, RECT& rect, DWORD format,
+                   const std::wstring& styleName);
   // Whether the font, or the text's font, is of this back end's kind.
   virtual bool acceptsFont(Font* font) = 0;
   virtual bool acceptsText(FontText* text) = 0;
   virtual bool hasFont(const std::wstring& name);
   virtual void onLostDevice() {}
   virtual void onResetDevice() {}
-  // Refuses null, a font already held, and a font whose name is taken
-  // (the earlier one stays); otherwise keeps it (one reference) and says
-  // true.
-  virtual bool addFont(Font* font);
+  // Refuses null, a font of another back end's kind, a font already held,
+  // and a font whose name is taken (the earlier one stays); otherwise keeps
+  // it (one reference), makes it once createOwnFonts has run, and says true.
+  bool addFont(Font* font);
   // Releases every entry of that font; true when there was one.
   virtual bool removeFont(Font* font);
 
@@ -63,9 +65,6 @@ class FontDrawInterface : public sigslot::has_slots<sigslot::single_threaded> {
   bool getFontsCreated() const { return fontsCreated_; }
 
  protected:
-  // The body both back ends share for createOwnFonts.
-  void createAllFonts();
-
   std::vector<Font*> fonts_;
   bool fontsCreated_ = false;
 };

@@ -2,7 +2,6 @@
 
 #include <graphics/D3DInterface.h>
 #include <graphics/Effect.h>
-#include <graphics/Texture2D.h>
 #include <platform/d3dx9/D3DXSprite.h>
 
 #include <algorithm>
@@ -53,11 +52,8 @@ bool Sprite::init() {
   // A second start of the device runs init again: one connection each, and
   // no buffer of the old device kept.
   releaseBuffers();
-  device_.deviceLost.disconnect(this);
-  device_.deviceReset.disconnect(this);
+  device_.followLossAndReset(this);
   device_.deviceCreated.disconnect(this);
-  device_.deviceLost.connect(this, &Sprite::onLostDevice);
-  device_.deviceReset.connect(this, &Sprite::onResetDevice);
   begun_ = false;
   if (device_.isDeviceCreated())
     onResetDevice();
@@ -152,16 +148,6 @@ bool Sprite::mapSource(IDirect3DTexture9* texture, const RECT& source, SpriteBat
   return true;
 }
 
-bool Sprite::draw2D(Texture2D* texture, const RECT* source, const D3DXVECTOR2* scale,
-                    const D3DXVECTOR2* rotationCenter, const float& rotation,
-                    const D3DXVECTOR2* translation, const D3DCOLOR& colour) {
-  if (!texture)
-    return false;
-  const RECT whole = texture->getRect();
-  return draw2D(texture->getD3DTexture(), source ? source : &whole, scale, rotationCenter, rotation,
-                translation, colour);
-}
-
 bool Sprite::draw2D(IDirect3DTexture9* texture, const RECT* source, const D3DXVECTOR2* scale,
                     const D3DXVECTOR2* rotationCenter, const float& rotation,
                     const D3DXVECTOR2* translation, const D3DCOLOR& colour) {
@@ -230,21 +216,12 @@ bool Sprite::draw3D(IDirect3DTexture9* texture, const RECT* source, const D3DXVE
   return true;
 }
 
-bool Sprite::draw3D(Texture2D* texture, const RECT* source, const D3DXVECTOR3* scale,
-                    const D3DXQUATERNION* rotation, const D3DXVECTOR3* translation,
-                    const D3DXVECTOR3* centre, const D3DCOLOR& colour) {
-  if (!texture)
-    return false;
-  const RECT whole = texture->getRect();
-  return draw3D(texture->getD3DTexture(), source ? source : &whole, scale, rotation, translation,
-                centre, colour);
-}
-
 bool Sprite::End() {
   D3DPERF_BeginEvent(0xff000000, L"Sprite::End()");
   if (begun_) {
     begun_ = false;
-    if (vertexBuffer_ && (!items2D_.empty() || !items3D_.empty()))
+    // An effect that failed to build draws nothing.
+    if (vertexBuffer_ && effect_->getD3DXEffect() && (!items2D_.empty() || !items3D_.empty()))
       drawBatch();
   }
   D3DPERF_EndEvent();
@@ -257,7 +234,7 @@ void Sprite::drawBatch() {
   device->SetIndices(indexBuffer_);
   if (!items3D_.empty()) {
     device->SetFVF(kSprite3DFvf);
-    effect_->SetTechnique(technique3D(flags_));
+    effect_->getD3DXEffect()->SetTechnique(technique3D(flags_));
     D3DXMATRIX view;
     device->GetTransform(D3DTS_VIEW, &view);
     // The camera sits at the inverse view's translation; a billboard turns
@@ -276,14 +253,15 @@ void Sprite::drawBatch() {
       sortByDepth(camera);
     D3DXMATRIX projection;
     device->GetTransform(D3DTS_PROJECTION, &projection);
-    effect_->SetMatrix("g_ViewInv", &viewInverseParameter);
-    effect_->SetMatrix("g_View", &view);
-    effect_->SetMatrix("g_Projection", &projection);
+    effect_->getD3DXEffect()->SetMatrix("g_ViewInv", &viewInverseParameter);
+    effect_->getD3DXEffect()->SetMatrix("g_View", &view);
+    effect_->getD3DXEffect()->SetMatrix("g_Projection", &projection);
     drawList(items3D_);
   }
   if (!items2D_.empty()) {
     device->SetFVF(kSprite2DFvf);
-    effect_->SetTechnique((flags_ & D3DXSPRITE_ALPHABLEND) ? "Render2DAlpha" : "Render2D");
+    effect_->getD3DXEffect()->SetTechnique((flags_ & D3DXSPRITE_ALPHABLEND) ? "Render2DAlpha"
+                                                                            : "Render2D");
     drawList(items2D_);
   }
 }
@@ -309,7 +287,7 @@ void Sprite::sortByDepth(const D3DXVECTOR3& camera) {
 
 void Sprite::drawList(std::vector<SpriteBatchItem>& items) {
   UINT passes = 0;
-  effect_->Begin(&passes, 0);
+  effect_->getD3DXEffect()->Begin(&passes, 0);
   Run run{0, 1, {items[0].texture}, 1};
   items[0].slot = 0;
   for (std::size_t i = 1; i < items.size(); ++i) {
@@ -330,7 +308,7 @@ void Sprite::drawList(std::vector<SpriteBatchItem>& items) {
     ++run.count;
   }
   flush(items, run, passes);
-  effect_->End();
+  effect_->getD3DXEffect()->End();
 }
 
 void Sprite::flush(const std::vector<SpriteBatchItem>& items, const Run& run, UINT passes) {
@@ -349,14 +327,14 @@ void Sprite::flush(const std::vector<SpriteBatchItem>& items, const Run& run, UI
     vertexBuffer_->Unlock();
   }
   for (BYTE t = 0; t < run.used; ++t)
-    effect_->SetTexture(kTextureParameters[t], run.textures[t]);
-  effect_->CommitChanges();
+    effect_->getD3DXEffect()->SetTexture(kTextureParameters[t], run.textures[t]);
+  effect_->getD3DXEffect()->CommitChanges();
   IDirect3DDevice9* device = device_.getDevice();
   for (UINT pass = 0; pass < passes; ++pass) {
-    effect_->BeginPass(pass);
+    effect_->getD3DXEffect()->BeginPass(pass);
     device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4 * kRingQuads, 6 * ringPosition_,
                                  2 * run.count);
-    effect_->EndPass();
+    effect_->getD3DXEffect()->EndPass();
   }
   ringPosition_ = (ringPosition_ + run.count + 4) % kRingQuads;
 }

@@ -62,10 +62,8 @@ class Sprite : public BaseSprite {
   void onLostDevice() override;
   void onResetDevice() override;
 
-  // A null source is the whole texture.
-  bool draw2D(Texture2D* texture, const RECT* source, const D3DXVECTOR2* scale,
-              const D3DXVECTOR2* rotationCenter, const float& rotation,
-              const D3DXVECTOR2* translation, const D3DCOLOR& colour) override;
+  using BaseSprite::draw2D;
+  using BaseSprite::draw3D;
   // Queues the quad unless it lies wholly off the screen. False for a null
   // texture or source.
   bool draw2D(IDirect3DTexture9* texture, const RECT* source, const D3DXVECTOR2* scale,
@@ -74,9 +72,6 @@ class Sprite : public BaseSprite {
   // The unit square, scaled and turned about `centre`, then moved: its size
   // is the scale in world units. False for a null texture or source.
   bool draw3D(IDirect3DTexture9* texture, const RECT* source, const D3DXVECTOR3* scale,
-              const D3DXQUATERNION* rotation, const D3DXVECTOR3* translation,
-              const D3DXVECTOR3* centre, const D3DCOLOR& colour) override;
-  bool draw3D(Texture2D* texture, const RECT* source, const D3DXVECTOR3* scale,
               const D3DXQUATERNION* rotation, const D3DXVECTOR3* translation,
               const D3DXVECTOR3* centre, const D3DCOLOR& colour) override;
 

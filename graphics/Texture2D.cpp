@@ -74,12 +74,10 @@ bool Texture2D::create(UINT width, UINT height, UINT mipLevels, DWORD usage, D3D
   const bool pow2 = (usage & D3DUSAGE_AUTOGENMIPMAP) != 0;
   const UINT d3dWidth = pow2 ? platform::roundUpToPowerOfTwo(width) : width;
   const UINT d3dHeight = pow2 ? platform::roundUpToPowerOfTwo(height) : height;
-  if (FAILED(D3DXCreateTexture(device(), d3dWidth, d3dHeight, mipLevels, usage, format, pool,
-                               &texture_))) {
-    texture_ = nullptr;
+  if (!adoptCreation(D3DXCreateTexture(device(), d3dWidth, d3dHeight, mipLevels, usage, format,
+                                       pool, &texture_),
+                     texture_))
     return false;
-  }
-  created_ = true;
   width_ = width;
   height_ = height;
   fileInfo_.imageInfo.Width = width;
@@ -107,18 +105,14 @@ bool Texture2D::createFromFileName(const std::wstring& path, const TextureSizeLi
   if (!loadImage(log, bytes.data.get(), bytes.size, limits, D3DFMT_UNKNOWN))
     return false;
   subscribe(fileInfo_.pool, kFromFile, nullptr);
-  log.line(25, LogType::Information, {L" ", getName(), L" is OK"});
+  log.created(getName());
   return created_;
 }
 
 bool Texture2D::createFromNode(const XMLNode& node, const TextureSizeLimits& limits) {
   TextureLog log(LogModule::Texture2D, kNodeMethod);
   releaseTexture(false);
-  readFilterSettings(node);
-  if (const XMLAttribute* name = node.getAttribute(L"NAME"))
-    rename(name->getValue());
-  if (const XMLNode* info = node.getChild(L"FILE_INFO"))
-    fileInfo_ = TextureFileInfo(*info);
+  readDefinition(node, fileInfo_);
   TextureSizeLimits ownLimits = limits;
   if (const XMLNode* quality = node.getChild(L"QUALTIY"))
     ownLimits = TextureSizeLimits(*quality);
@@ -128,7 +122,7 @@ bool Texture2D::createFromNode(const XMLNode& node, const TextureSizeLimits& lim
   if (!loadImage(log, bytes.data.get(), bytes.size, ownLimits, fileInfo_.format))
     return false;
   subscribe(fileInfo_.pool, kFromNode, &node);
-  log.line(25, LogType::Information, {L" ", getName(), L" is OK"});
+  log.created(getName());
   return created_;
 }
 
@@ -151,15 +145,14 @@ bool Texture2D::loadImage(TextureLog& log, const std::uint8_t* bytes, int size,
   if (TextureQuality::global().anySwitchOn())
     limitSize(bytes, size, limits);
   TextureFileInfo& info = fileInfo_;
-  if (FAILED(D3DXCreateTextureFromFileInMemoryEx(
-          device(), bytes, static_cast<UINT>(size), info.width, info.height, info.mipLevels,
-          info.usage, format, info.pool, info.filter, info.mipFilter, info.colorKey,
-          &info.imageInfo, info.palette, &texture_))) {
-    texture_ = nullptr;
-    log.line(100, LogType::Error, {L" couldn't create Texture: ", getName(), L"!"});
+  if (!adoptCreation(D3DXCreateTextureFromFileInMemoryEx(
+                         device(), bytes, static_cast<UINT>(size), info.width, info.height,
+                         info.mipLevels, info.usage, format, info.pool, info.filter, info.mipFilter,
+                         info.colorKey, &info.imageInfo, info.palette, &texture_),
+                     texture_)) {
+    log.notCreated(getName());
     return false;
   }
-  created_ = true;
   info.format = info.imageInfo.Format;
   width_ = scaledSide(info.imageInfo.Width, scaleX_);
   height_ = scaledSide(info.imageInfo.Height, scaleY_);
@@ -171,13 +164,7 @@ bool Texture2D::loadImage(TextureLog& log, const std::uint8_t* bytes, int size,
 
 Texture2D* Texture2D::clone(IDirect3DBaseTexture9* replacement) {
   auto* copy = new Texture2D(*this);
-  // Only a 2D texture can stand in for one; anything else would be used as
-  // something it is not.
-  if (replacement && replacement->GetType() == D3DRTYPE_TEXTURE) {
-    releaseObject(copy->texture_);
-    copy->texture_ = static_cast<IDirect3DTexture9*>(replacement);
-    copy->texture_->AddRef();
-  }
+  takeReplacement(copy->texture_, replacement, D3DRTYPE_TEXTURE);
   return copy;
 }
 

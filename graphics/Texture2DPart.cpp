@@ -69,7 +69,7 @@ bool Texture2D::createPartFromTexture(const XMLNode& node, Texture2D& source) {
   } else if (!cutPart(log, pow2, source)) {
     return false;
   }
-  log.line(25, LogType::Information, {L" ", getName(), L" is OK"});
+  log.created(getName());
   if (subscribe(fileInfo_.pool, kPart, &node) && sourceTexture_ != &source) {
     source.retain();
     if (sourceTexture_)

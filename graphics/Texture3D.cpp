@@ -44,12 +44,10 @@ bool Texture3D::create(UINT width, UINT height, UINT depth, UINT mipLevels, DWOR
   fileInfo_.usage = usage;
   fileInfo_.format = format;
   fileInfo_.pool = pool;
-  if (FAILED(D3DXCreateVolumeTexture(device(), width, height, depth, mipLevels, usage, format, pool,
-                                     &texture_))) {
-    texture_ = nullptr;
+  if (!adoptCreation(D3DXCreateVolumeTexture(device(), width, height, depth, mipLevels, usage,
+                                             format, pool, &texture_),
+                     texture_))
     return false;
-  }
-  created_ = true;
   width_ = width;
   height_ = height;
   depth_ = depth;
@@ -76,38 +74,34 @@ bool Texture3D::createFromFileName(const std::wstring& path) {
   if (!read || !loadImage(log, bytes, D3DFMT_UNKNOWN))
     return false;
   subscribe(fileInfo_.pool, kFromFile, nullptr);
-  log.line(25, LogType::Information, {L" ", getName(), L" is OK"});
+  log.created(getName());
   return created_;
 }
 
 bool Texture3D::createFromNode(const XMLNode& node) {
   TextureLog log(LogModule::Texture3D, L"Zelvo::Texture3D::createFromNode");
   releaseForCreation();
-  readFilterSettings(node);
-  if (const XMLAttribute* name = node.getAttribute(L"NAME"))
-    rename(name->getValue());
-  if (const XMLNode* info = node.getChild(L"FILE_INFO"))
-    fileInfo_ = TextureFileInfo3D(*info);
+  readDefinition(node, fileInfo_);
   ImageFileBytes bytes;
   if (!readDefinitionFile(log, node, L"", fileName_, bytes) ||
       !loadImage(log, bytes, fileInfo_.format))
     return false;
   subscribe(fileInfo_.pool, kFromNode, &node);
-  log.line(25, LogType::Information, {L" ", getName(), L" is OK"});
+  log.created(getName());
   return created_;
 }
 
 bool Texture3D::loadImage(TextureLog& log, const ImageFileBytes& bytes, D3DFORMAT format) {
   TextureFileInfo3D& info = fileInfo_;
-  if (FAILED(D3DXCreateVolumeTextureFromFileInMemoryEx(
-          device(), bytes.data.get(), static_cast<UINT>(bytes.size), info.width, info.height,
-          info.depth, info.mipLevels, info.usage, format, info.pool, info.filter, info.mipFilter,
-          info.colorKey, &info.imageInfo, info.palette, &texture_))) {
-    texture_ = nullptr;
-    log.line(100, LogType::Error, {L" couldn't create Texture: ", getName(), L"!"});
+  if (!adoptCreation(
+          D3DXCreateVolumeTextureFromFileInMemoryEx(
+              device(), bytes.data.get(), static_cast<UINT>(bytes.size), info.width, info.height,
+              info.depth, info.mipLevels, info.usage, format, info.pool, info.filter,
+              info.mipFilter, info.colorKey, &info.imageInfo, info.palette, &texture_),
+          texture_)) {
+    log.notCreated(getName());
     return false;
   }
-  created_ = true;
   info.format = info.imageInfo.Format;
   width_ = info.width = info.imageInfo.Width;
   height_ = info.height = info.imageInfo.Height;
@@ -117,11 +111,7 @@ bool Texture3D::loadImage(TextureLog& log, const ImageFileBytes& bytes, D3DFORMA
 
 Texture3D* Texture3D::clone(IDirect3DBaseTexture9* replacement) {
   auto* copy = new Texture3D(*this);
-  if (replacement && replacement->GetType() == D3DRTYPE_VOLUMETEXTURE) {
-    releaseObject(copy->texture_);
-    copy->texture_ = static_cast<IDirect3DVolumeTexture9*>(replacement);
-    copy->texture_->AddRef();
-  }
+  takeReplacement(copy->texture_, replacement, D3DRTYPE_VOLUMETEXTURE);
   return copy;
 }
 

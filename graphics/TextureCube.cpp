@@ -31,11 +31,10 @@ bool TextureCube::create(UINT size, UINT mipLevels, DWORD usage, D3DFORMAT forma
   fileInfo_.format = format;
   fileInfo_.pool = pool;
   const UINT edge = (usage & D3DUSAGE_AUTOGENMIPMAP) ? platform::roundUpToPowerOfTwo(size) : size;
-  if (FAILED(D3DXCreateCubeTexture(device(), edge, mipLevels, usage, format, pool, &texture_))) {
-    texture_ = nullptr;
+  if (!adoptCreation(
+          D3DXCreateCubeTexture(device(), edge, mipLevels, usage, format, pool, &texture_),
+          texture_))
     return false;
-  }
-  created_ = true;
   D3DXIMAGE_INFO& image = fileInfo_.imageInfo;
   image.Width = image.Height = image.Depth = edge;
   image.MipLevels = mipLevels;
@@ -48,36 +47,27 @@ bool TextureCube::create(UINT size, UINT mipLevels, DWORD usage, D3DFORMAT forma
 bool TextureCube::createFromNode(const XMLNode& node) {
   TextureLog log(LogModule::TextureCube, L"Zelvo::TextureCube::createFromNode");
   releaseForCreation();
-  readFilterSettings(node);
-  if (const XMLAttribute* name = node.getAttribute(L"NAME"))
-    rename(name->getValue());
-  if (const XMLNode* info = node.getChild(L"FILE_INFO"))
-    fileInfo_ = TextureFileInfoCube(*info);
+  readDefinition(node, fileInfo_);
   ImageFileBytes bytes;
   if (!readDefinitionFile(log, node, L"", fileName_, bytes))
     return false;
   TextureFileInfoCube& info = fileInfo_;
-  if (FAILED(D3DXCreateCubeTextureFromFileInMemoryEx(
-          device(), bytes.data.get(), static_cast<UINT>(bytes.size), info.size, info.mipLevels,
-          info.usage, info.format, info.pool, info.filter, info.mipFilter, info.colorKey,
-          &info.imageInfo, info.palette, &texture_))) {
-    texture_ = nullptr;
-    log.line(100, LogType::Error, {L" couldn't create Texture: ", getName(), L"!"});
+  if (!adoptCreation(D3DXCreateCubeTextureFromFileInMemoryEx(
+                         device(), bytes.data.get(), static_cast<UINT>(bytes.size), info.size,
+                         info.mipLevels, info.usage, info.format, info.pool, info.filter,
+                         info.mipFilter, info.colorKey, &info.imageInfo, info.palette, &texture_),
+                     texture_)) {
+    log.notCreated(getName());
     return false;
   }
-  created_ = true;
   subscribe(info.pool, kFromNode, &node);
-  log.line(25, LogType::Information, {L" ", getName(), L" is OK"});
+  log.created(getName());
   return created_;
 }
 
 TextureCube* TextureCube::clone(IDirect3DBaseTexture9* replacement) {
   auto* copy = new TextureCube(*this);
-  if (replacement && replacement->GetType() == D3DRTYPE_CUBETEXTURE) {
-    releaseObject(copy->texture_);
-    copy->texture_ = static_cast<IDirect3DCubeTexture9*>(replacement);
-    copy->texture_->AddRef();
-  }
+  takeReplacement(copy->texture_, replacement, D3DRTYPE_CUBETEXTURE);
   return copy;
 }
 

@@ -34,6 +34,12 @@ class TextureLog {
     log_.write(level, type, text);
   }
 
+  // The last line of a creation: the texture `name` was made, or could not be.
+  void created(std::wstring_view name) { line(25, LogType::Information, {L" ", name, L" is OK"}); }
+  void notCreated(std::wstring_view name) {
+    line(100, LogType::Error, {L" couldn't create Texture: ", name, L"!"});
+  }
+
  private:
   ModuleLogger& log_;
   std::wstring_view method_;

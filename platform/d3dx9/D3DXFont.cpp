@@ -1,6 +1,6 @@
 #include <platform/d3dx9/D3DXFont.h>
 
-#include <platform/d3d9/DeviceChild.h>
+#include <platform/d3dx9/D3DXDeviceObject.h>
 #include <platform/d3dx9/D3DXErrors.h>
 #include <platform/d3dx9/FontFaceResolver.h>
 #include <platform/d3dx9/FontRasterizer.h>
@@ -29,40 +29,15 @@ int clampToInt(std::int64_t value) {
                                                    std::numeric_limits<int>::max()));
 }
 
-class Font final : public ID3DXFont {
+class Font final : public D3DXDeviceObject<ID3DXFont> {
  public:
   Font(IDirect3DDevice9* device, const D3DXFONT_DESCW& desc,
        std::unique_ptr<FontRasterizer> rasterizer)
-      : device_(device), desc_(desc), rasterizer_(std::move(rasterizer)), atlas_(device) {
-    device_->AddRef();
-  }
+      : D3DXDeviceObject(device, IID_ID3DXFont),
+        desc_(desc),
+        rasterizer_(std::move(rasterizer)),
+        atlas_(device) {}
 
-  HRESULT QueryInterface(REFIID riid, void** object) override {
-    if (!object)
-      return E_POINTER;
-    if (d3d9::sameIid(riid, IID_ID3DXFont) || d3d9::sameIid(riid, IID_IUnknown)) {
-      AddRef();
-      *object = static_cast<ID3DXFont*>(this);
-      return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG AddRef() override { return ++refs_; }
-  ULONG Release() override {
-    const ULONG left = --refs_;
-    if (left == 0)
-      delete this;
-    return left;
-  }
-
-  HRESULT GetDevice(IDirect3DDevice9** device) override {
-    if (!device)
-      return D3DERR_INVALIDCALL;
-    device_->AddRef();
-    *device = device_;
-    return D3D_OK;
-  }
   HRESULT GetDescW(D3DXFONT_DESCW* desc) override {
     if (!desc)
       return D3DERR_INVALIDCALL;
@@ -88,7 +63,6 @@ class Font final : public ID3DXFont {
     forgetLastSprite();
     if (ownSprite_)
       ownSprite_->Release();
-    device_->Release();
   }
 
   const CachedGlyph& glyph(char32_t c);
@@ -104,8 +78,6 @@ class Font final : public ID3DXFont {
   static void drawGlyph(ID3DXSprite* sprite, const GlyphAtlas::Slot& slot, std::int64_t x,
                         std::int64_t y, const RECT* clip, D3DCOLOR colour);
 
-  ULONG refs_ = 1;
-  IDirect3DDevice9* device_;
   D3DXFONT_DESCW desc_;
   std::unique_ptr<FontRasterizer> rasterizer_;
   GlyphAtlas atlas_;

@@ -1,6 +1,6 @@
 #include <platform/d3dx9/D3DXRenderToSurface.h>
 
-#include <platform/d3d9/DeviceChild.h>
+#include <platform/d3dx9/D3DXDeviceObject.h>
 
 #include <algorithm>
 
@@ -27,42 +27,11 @@ bool clipViewport(const D3DVIEWPORT9& asked, UINT width, UINT height, D3DVIEWPOR
   return true;
 }
 
-class RenderToSurface final : public ID3DXRenderToSurface {
+class RenderToSurface final : public D3DXDeviceObject<ID3DXRenderToSurface> {
  public:
   RenderToSurface(IDirect3DDevice9* device, const D3DXRTS_DESC& desc)
-      : device_(device), desc_(desc) {
-    device_->AddRef();
-  }
+      : D3DXDeviceObject(device, IID_ID3DXRenderToSurface), desc_(desc) {}
 
-  HRESULT QueryInterface(REFIID riid, void** object) override {
-    if (!object) {
-      return E_POINTER;
-    }
-    if (d3d9::sameIid(riid, IID_ID3DXRenderToSurface) || d3d9::sameIid(riid, IID_IUnknown)) {
-      AddRef();
-      *object = static_cast<ID3DXRenderToSurface*>(this);
-      return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG AddRef() override { return ++refs_; }
-  ULONG Release() override {
-    const ULONG left = --refs_;
-    if (left == 0) {
-      delete this;
-    }
-    return left;
-  }
-
-  HRESULT GetDevice(IDirect3DDevice9** device) override {
-    if (!device) {
-      return D3DERR_INVALIDCALL;
-    }
-    device_->AddRef();
-    *device = device_;
-    return D3D_OK;
-  }
   HRESULT GetDesc(D3DXRTS_DESC* desc) override {
     if (!desc) {
       return D3DERR_INVALIDCALL;
@@ -113,7 +82,6 @@ class RenderToSurface final : public ID3DXRenderToSurface {
       EndScene(0);
     }
     releaseAndClear(depth_);
-    device_->Release();
   }
 
   bool fits(IDirect3DSurface9* surface) const;
@@ -121,8 +89,6 @@ class RenderToSurface final : public ID3DXRenderToSurface {
   // lets go of them.
   void restore();
 
-  ULONG refs_ = 1;
-  IDirect3DDevice9* device_;
   D3DXRTS_DESC desc_;
   IDirect3DSurface9* depth_ = nullptr;
   bool inScene_ = false;

@@ -24,6 +24,23 @@ RECT desktopRect() {
   return {0, 0, desktop.width, desktop.height};
 }
 
+// GetWindowRect and GetClientRect: the window's rectangle as `measure` takes
+// it from the record; the desktop's is the whole desktop for both.
+template <class Measure>
+BOOL windowRect(HWND hwnd, LPRECT rect, Measure measure) {
+  if (!rect)
+    return FALSE;
+  if (hwnd == platform::desktopHandle()) {
+    *rect = desktopRect();
+    return TRUE;
+  }
+  const WindowRecord* window = findWindow(hwnd);
+  if (!window)
+    return FALSE;
+  *rect = measure(*window);
+  return TRUE;
+}
+
 // Windows picks a place and size for CW_USEDEFAULT; these are ours.
 constexpr int kDefaultWidth = 640;
 constexpr int kDefaultHeight = 480;
@@ -198,32 +215,14 @@ BOOL AdjustWindowRect(LPRECT rect, DWORD style, BOOL /*hasMenu*/) {
 }
 
 BOOL GetWindowRect(HWND hwnd, LPRECT rect) {
-  if (!rect)
-    return FALSE;
-  if (hwnd == platform::desktopHandle()) {
-    *rect = desktopRect();
-    return TRUE;
-  }
-  const WindowRecord* window = findWindow(hwnd);
-  if (!window)
-    return FALSE;
-  *rect = window->outer;
-  return TRUE;
+  return windowRect(hwnd, rect, [](const WindowRecord& window) { return window.outer; });
 }
 
 BOOL GetClientRect(HWND hwnd, LPRECT rect) {
-  if (!rect)
-    return FALSE;
-  if (hwnd == platform::desktopHandle()) {
-    *rect = desktopRect();
-    return TRUE;
-  }
-  const WindowRecord* window = findWindow(hwnd);
-  if (!window)
-    return FALSE;
-  const RECT client = platform::clientRectOnDesktop(*window);
-  *rect = {0, 0, client.right - client.left, client.bottom - client.top};
-  return TRUE;
+  return windowRect(hwnd, rect, [](const WindowRecord& window) {
+    const RECT client = platform::clientRectOnDesktop(window);
+    return RECT{0, 0, client.right - client.left, client.bottom - client.top};
+  });
 }
 
 HWND GetDesktopWindow() {

@@ -2,6 +2,7 @@
 #include <platform/win32/FileSystem.h>
 #include <platform/win32/Utf8.h>
 #include <platform/win32/VersionInfo.h>
+#include <tests/support/ScopedEnvironment.h>
 #include <tests/support/ScratchDir.h>
 
 #include <gtest/gtest.h>
@@ -12,7 +13,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -53,16 +53,10 @@ class ApplicationInformation : public ::testing::Test {
   void TearDown() override {
     platform::restoreVersionBlock();
     fs::current_path(previousFolder_);
-    for (const auto& [name, value] : savedEnvironment_)
-      apply(name, value);
   }
 
   void setEnv(const std::string& name, std::optional<std::string> value) {
-    if (!savedEnvironment_.count(name)) {
-      const char* old = std::getenv(name.c_str());
-      savedEnvironment_[name] = old ? std::optional<std::string>(old) : std::nullopt;
-    }
-    apply(name, value);
+    environment_.set(name, std::move(value));
   }
 
   // Folders in the scratch folder, as the program writes paths.
@@ -73,16 +67,9 @@ class ApplicationInformation : public ::testing::Test {
   testing_support::ScratchDir scratch_;
 
  private:
-  static void apply(const std::string& name, const std::optional<std::string>& value) {
-    if (value) {
-      ::setenv(name.c_str(), value->c_str(), 1);
-    } else {
-      ::unsetenv(name.c_str());
-    }
-  }
-
   fs::path previousFolder_;
-  std::map<std::string, std::optional<std::string>> savedEnvironment_;
+  // Put back before the scratch folder goes, as the variables point into it.
+  testing_support::ScopedEnvironment environment_;
 };
 
 TEST_F(ApplicationInformation, SaveFolderIsSavePathElseInternalNameElseStem) {

@@ -3,7 +3,7 @@
 #include <core/LogModule.h>
 #include <core/LogScope.h>
 #include <core/ModuleLogger.h>
-#include <tests/support/ScratchDir.h>
+#include <tests/core/LogFolder.h>
 
 #include <gtest/gtest.h>
 
@@ -24,33 +24,17 @@ using namespace Zelvo;
 class Logging : public ::testing::Test {
  protected:
   void SetUp() override {
-    saved_ = globalLog().settings();
-    previousFolder_ = fs::current_path();
-    fs::create_directory(scratch_ / "logs");
-    fs::current_path(scratch_.path());
-    reopenLogFiles();
-    globalLog().restore(GlobalLogger::Settings{});
     globalLog().showConsole(true);
     // A test may have freed the process's console through a logger of its own.
     LogConsole::instance().allocate();
     LogConsole::instance().captureInto(&console_);
   }
 
-  void TearDown() override {
-    LogConsole::instance().captureInto(nullptr);
-    globalLog().restore(saved_);
-    fs::current_path(previousFolder_);
-    reopenLogFiles();
-  }
+  void TearDown() override { LogConsole::instance().captureInto(nullptr); }
 
-  static std::string read(const std::string& name) {
-    std::ifstream in("logs/" + name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
+  std::string read(const std::string& name) const { return logs_.log(name); }
 
-  testing_support::ScratchDir scratch_;
-  fs::path previousFolder_;
-  GlobalLogger::Settings saved_;
+  testing_support::LogFolder logs_;
   std::wstring console_;
 };
 

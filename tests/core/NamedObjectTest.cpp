@@ -2,21 +2,17 @@
 #include <core/LogModule.h>
 #include <core/NamedObject.h>
 #include <core/XMLNode.h>
-#include <tests/support/ScratchDir.h>
+#include <tests/core/LogFolder.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <tuple>
 #include <vector>
 
 namespace {
 
-namespace fs = std::filesystem;
 using Named = Zelvo::NamedObject;
 using Zelvo::XMLAttribute;
 using Zelvo::XMLNode;
@@ -25,29 +21,9 @@ using Zelvo::XMLNode;
 // program-wide log, with the log in its initial state (every level printed).
 class NamedObject : public ::testing::Test {
  protected:
-  void SetUp() override {
-    saved_ = Zelvo::globalLog().settings();
-    previousFolder_ = fs::current_path();
-    fs::create_directory(scratch_ / "logs");
-    fs::current_path(scratch_.path());
-    Zelvo::reopenLogFiles();
-    Zelvo::globalLog().restore(Zelvo::GlobalLogger::Settings{});
-  }
+  std::string log() const { return logs_.log("logfile.log"); }
 
-  void TearDown() override {
-    Zelvo::globalLog().restore(saved_);
-    fs::current_path(previousFolder_);
-    Zelvo::reopenLogFiles();
-  }
-
-  static std::string log() {
-    std::ifstream in("logs/logfile.log", std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-
-  testing_support::ScratchDir scratch_;
-  fs::path previousFolder_;
-  Zelvo::GlobalLogger::Settings saved_;
+  testing_support::LogFolder logs_;
 };
 
 struct Listener : sigslot::has_slots<> {

@@ -3,12 +3,11 @@
 #include <core/MeasureManager.h>
 #include <core/Measures.h>
 #include <platform/win32/Clock.h>
-#include <tests/support/ScratchDir.h>
+#include <tests/core/LogFolder.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -16,7 +15,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using Zelvo::MeasureManager;
 using Zelvo::Measures;
@@ -29,12 +27,6 @@ using Lines = std::vector<std::string>;
 class Profiler : public ::testing::Test {
  protected:
   void SetUp() override {
-    saved_ = Zelvo::globalLog().settings();
-    previousFolder_ = fs::current_path();
-    fs::create_directory(scratch_ / "logs");
-    fs::current_path(scratch_.path());
-    Zelvo::reopenLogFiles();
-    Zelvo::globalLog().restore(Zelvo::GlobalLogger::Settings{});
     platform::setClock(&clock_);
     Zelvo::profilingEnabled = true;
   }
@@ -42,9 +34,6 @@ class Profiler : public ::testing::Test {
   void TearDown() override {
     Zelvo::profilingEnabled = false;
     platform::setClock(nullptr);
-    Zelvo::globalLog().restore(saved_);
-    fs::current_path(previousFolder_);
-    Zelvo::reopenLogFiles();
   }
 
   static MeasureManager& root() { return *MeasureManager::getInstance(); }
@@ -69,9 +58,7 @@ class Profiler : public ::testing::Test {
     return lines;
   }
 
-  testing_support::ScratchDir scratch_;
-  fs::path previousFolder_;
-  Zelvo::GlobalLogger::Settings saved_;
+  testing_support::LogFolder logs_;
   platform::ManualClock clock_{100s};
 };
 

@@ -156,11 +156,7 @@ TEST_F(D3DXSpriteTest, ABatchRunningAcrossADeviceResetGoesOn) {
   ASSERT_TRUE(sprite().Begin(D3DXSPRITE_ALPHABLEND, nullptr));
   const D3DXVECTOR2 at(4, 4);
   sprite().draw2D(texture, nullptr, nullptr, nullptr, 0.0f, &at, 0xFFFFFFFF);
-  platform::d3d9::loseDevice(device());
-  EXPECT_FALSE(d3d().TestCooperative());
-  platform::d3d9::endDeviceLoss(device());
-  EXPECT_FALSE(d3d().TestCooperative());  // the pass that resets
-  ASSERT_TRUE(d3d().TestCooperative()) << "the reset succeeded";
+  ASSERT_TRUE(loseAndResetDevice()) << "the reset succeeded";
   EXPECT_TRUE(sprite().isDrawing());
   device()->BeginScene();
   clear();

@@ -5,22 +5,15 @@
 // of the interface is written into one list of events, in order.
 
 #include <core/ConsoleSignals.h>
-#include <core/LogModule.h>
 #include <core/Window.h>
 #include <graphics/D3DInitParams.h>
 #include <graphics/D3DInterface.h>
-#include <platform/backend/null/NullBackend.h>
-#include <platform/d3d9/DeviceTestHooks.h>
 #include <platform/win32/Win32.h>
-#include <tests/graphics/TestEngine.h>
-#include <tests/support/ScratchDir.h>
+#include <tests/graphics/HeadlessSystem.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,15 +34,8 @@ inline std::string sizeText(unsigned width, unsigned height) {
 class DeviceTest : public ::testing::Test, public sigslot::has_slots<> {
  protected:
   void SetUp() override {
-    engine();
-    std::filesystem::create_directory(scratch_ / "logs");
-    std::filesystem::current_path(scratch_.path());
-    Zelvo::reopenLogFiles();
-    backend = &platform::installNullBackend();
-    platform::resetWindowsForTest();
-    platform::d3d9::resetTestHooks();
+    backend = &system_.enter(clock);
     platform::clearMessageBoxes();
-    platform::setClock(&clock);
     backend->setDisplayModes({{640, 480, 60, 32},
                               {800, 600, 60, 32},
                               {800, 600, 75, 32},
@@ -96,10 +82,7 @@ class DeviceTest : public ::testing::Test, public sigslot::has_slots<> {
   void TearDown() override {
     d3d.reset();
     setProgramInterfaceListening(true);
-    platform::setClock(nullptr);
-    platform::d3d9::resetTestHooks();
-    platform::resetWindowsForTest();
-    std::filesystem::current_path(previousFolder_);
+    system_.leave();
   }
 
  public:
@@ -126,10 +109,7 @@ class DeviceTest : public ::testing::Test, public sigslot::has_slots<> {
     return text + (params.presentParams.Windowed ? "" : " full screen");
   }
 
-  std::string renderLog() const {
-    std::ifstream in(scratch_ / "logs" / "ZelvoRenderInterface.log", std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
+  std::string renderLog() const { return system_.log("ZelvoRenderInterface.log"); }
 
   // A display change as the window procedure hands it to the engine.
   void emitDisplayChange() {
@@ -166,8 +146,7 @@ class DeviceTest : public ::testing::Test, public sigslot::has_slots<> {
   }
   void onDone(const bool& kept) { events.push_back(kept ? "kept" : "reverted"); }
 
-  std::filesystem::path previousFolder_ = std::filesystem::current_path();
-  testing_support::ScratchDir scratch_;
+  HeadlessSystem system_;
 };
 
 }  // namespace graphics_test

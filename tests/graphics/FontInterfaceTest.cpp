@@ -216,11 +216,7 @@ TEST_F(FontInterfaceTest, ScaledFontsFollowTheScreenThroughResets) {
   EXPECT_EQ(descOf(scaled).Height, 30);
 
   // A lost device comes back through a reset, and fonts draw as before.
-  platform::d3d9::loseDevice(device());
-  EXPECT_FALSE(d3d().TestCooperative());
-  platform::d3d9::endDeviceLoss(device());
-  EXPECT_FALSE(d3d().TestCooperative());
-  ASSERT_TRUE(d3d().TestCooperative());
+  ASSERT_TRUE(loseAndResetDevice());
   EXPECT_EQ(changes.count, 3);
   ASSERT_EQ(device()->BeginScene(), D3D_OK);
   RECT box{0, 0, 200, 100};

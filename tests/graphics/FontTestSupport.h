@@ -18,6 +18,7 @@
 #include <platform/win32/Clock.h>
 #include <tests/core/WorkFolder.h>
 #include <tests/graphics/SpriteTestSupport.h>
+#include <tests/support/Ink.h>
 
 #include <gtest/gtest.h>
 
@@ -37,16 +38,7 @@ inline const char kGlyphSet[] = R"(
     <LETTER L="28" W="4" T="0" H="16"><TYPE> "| |" </TYPE></LETTER>
   </BITMAPFONT_DATA>)";
 
-// Where a picture differs from the background.
-struct Ink {
-  int left = 1 << 30;
-  int top = 1 << 30;
-  int right = -1;  // exclusive
-  int bottom = -1;
-  int pixels = 0;
-
-  bool any() const { return pixels > 0; }
-};
+using testing_support::Ink;
 
 class FontTest : public sprite_test::SpriteDeviceTest {
  protected:
@@ -89,24 +81,10 @@ class FontTest : public sprite_test::SpriteDeviceTest {
     folder.write("data/fonts/glyphs.png", png);
   }
 
-  static Ink inkOf(const testing_support::Picture& p, std::uint32_t only = 0) {
-    Ink ink;
-    for (int y = 0; y < p.height; ++y) {
-      for (int x = 0; x < p.width; ++x) {
-        const std::uint32_t pixel = p.at(x, y) & 0xFFFFFF;
-        if (pixel == (kBackground & 0xFFFFFF) || (only && pixel != only))
-          continue;
-        ink.left = std::min(ink.left, x);
-        ink.top = std::min(ink.top, y);
-        ink.right = std::max(ink.right, x + 1);
-        ink.bottom = std::max(ink.bottom, y + 1);
-        ++ink.pixels;
-      }
-    }
-    return ink;
-  }
   // The ink of everything drawn so far (in `only` colour when given).
-  static Ink ink(std::uint32_t only = 0) { return inkOf(backBuffer(), only); }
+  static Ink ink(std::uint32_t only = 0) {
+    return testing_support::inkOf(backBuffer(), kBackground, only);
+  }
 
   testing_support::WorkFolder folder;
   platform::ManualClock clock;

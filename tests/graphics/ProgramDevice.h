@@ -10,6 +10,9 @@
 #include <core/Window.h>
 #include <graphics/D3DInitParams.h>
 #include <graphics/D3DInterface.h>
+#include <platform/d3d9/DeviceTestHooks.h>
+
+#include <gtest/gtest.h>
 
 namespace graphics_test {
 
@@ -29,6 +32,17 @@ class ProgramDevice {
   }
 
   static void detach() { params().window = nullptr; }
+
+  // The device is lost, becomes resettable, and the next pass resets it.
+  // True when the device is usable afterwards: the reset succeeded, which
+  // it cannot while anything still holds a default-pool resource.
+  static bool loseAndReset() {
+    platform::d3d9::loseDevice(d3d().getDevice());
+    EXPECT_FALSE(d3d().TestCooperative());
+    platform::d3d9::endDeviceLoss(d3d().getDevice());
+    EXPECT_FALSE(d3d().TestCooperative());  // the pass that resets
+    return d3d().TestCooperative();
+  }
 };
 
 }  // namespace graphics_test

@@ -70,17 +70,6 @@ class RenderToTextureTest : public sprite_test::SpriteDeviceTest {
     return desc;
   }
 
-  // The device is lost, becomes resettable, and the next pass resets it.
-  // True when the device is usable afterwards, which it is only when
-  // nothing held on to a default-pool object.
-  static bool loseAndResetDevice() {
-    platform::d3d9::loseDevice(device());
-    EXPECT_FALSE(d3d().TestCooperative());
-    platform::d3d9::endDeviceLoss(device());
-    EXPECT_FALSE(d3d().TestCooperative());  // the pass that resets
-    return d3d().TestCooperative();
-  }
-
   // Whether a render reaches the owner's slot.
   static bool renders(RenderToTexture& target, Owner& owner) {
     const int before = owner.renders;

@@ -8,6 +8,7 @@
 #include <graphics/Sprite.h>
 #include <graphics/SpritePair.h>
 #include <platform/d3dx9/D3DXSprite.h>
+#include <tests/graphics/SpriteEffect.h>
 #include <tests/graphics/SpriteTestSupport.h>
 
 #include <string>
@@ -21,6 +22,11 @@ using Zelvo::SpriteVertex;
 
 class SpriteTest : public SpriteDeviceTest {
  protected:
+  void SetUp() override {
+    SpriteDeviceTest::SetUp();
+    ASSERT_TRUE(sprite_test::buildSpriteEffect(effect));
+  }
+
   static Sprite& batch() { return d3d().getSpritePair()->sprite; }
   static platform::d3d9::DrawStats stats() { return platform::d3d9::drawStats(device()); }
 
@@ -59,7 +65,7 @@ class SpriteTest : public SpriteDeviceTest {
     return colours;
   }
 
-  Zelvo::Effect effect;
+  Zelvo::Effect effect{false};
 };
 
 TEST_F(SpriteTest, BeginNeedsAnEffectAndDoesNotNest) {
@@ -293,11 +299,7 @@ TEST_F(SpriteTest, ABatchOfFourTexturesMatchesItsPicture) {
 // cannot be made keeps Begin refusing until a later reset makes it.
 TEST_F(SpriteTest, BuffersGoWithTheDeviceAndComeBackWithItsReset) {
   Zelvo::Texture2D* texture = solid(0xFF0000FF);
-  platform::d3d9::loseDevice(device());
-  EXPECT_FALSE(d3d().TestCooperative());
-  platform::d3d9::endDeviceLoss(device());
-  EXPECT_FALSE(d3d().TestCooperative());  // the pass that resets
-  ASSERT_TRUE(d3d().TestCooperative()) << "the reset failed";
+  ASSERT_TRUE(loseAndResetDevice()) << "the reset failed";
   device()->BeginScene();
   clear();
   ASSERT_TRUE(batch().Begin(0, &effect));

@@ -5,11 +5,8 @@
 
 #include <graphics/D3DXSprite.h>
 #include <graphics/Texture2D.h>
-#include <platform/backend/null/NullBackend.h>
-#include <platform/d3d9/DeviceTestHooks.h>
-#include <platform/win32/Windows.h>
+#include <tests/graphics/HeadlessSystem.h>
 #include <tests/graphics/ProgramDevice.h>
-#include <tests/graphics/TestEngine.h>
 #include <tests/support/GoldenImage.h>
 
 #include <gtest/gtest.h>
@@ -35,10 +32,7 @@ class SpriteDeviceTest : public ::testing::Test {
 
  protected:
   void SetUp() override {
-    graphics_test::engine();
-    platform::NullBackend& backend = platform::installNullBackend();
-    platform::resetWindowsForTest();
-    platform::d3d9::resetTestHooks();
+    platform::NullBackend& backend = graphics_test::freshWindowSystem();
     backend.setDisplayModes({{kWidth, kHeight, 60, 32}});
     backend.setUsableArea({0, 0, 1920, 1200});
     ASSERT_TRUE(graphics_test::ProgramDevice::start(window));
@@ -52,6 +46,7 @@ class SpriteDeviceTest : public ::testing::Test {
   }
 
   static Zelvo::D3DInterface& d3d() { return graphics_test::ProgramDevice::d3d(); }
+  static bool loseAndResetDevice() { return graphics_test::ProgramDevice::loseAndReset(); }
   static IDirect3DDevice9* device() { return d3d().getDevice(); }
   static Zelvo::D3DXSprite& sprite() { return *d3d().getSprite(); }
 

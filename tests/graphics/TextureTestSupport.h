@@ -10,12 +10,9 @@
 #include <graphics/BaseTexture.h>
 #include <graphics/D3DInitParams.h>
 #include <graphics/D3DInterface.h>
-#include <platform/backend/null/NullBackend.h>
-#include <platform/d3d9/DeviceTestHooks.h>
-#include <platform/win32/Windows.h>
 #include <tests/core/WorkFolder.h>
+#include <tests/graphics/HeadlessSystem.h>
 #include <tests/graphics/ProgramDevice.h>
-#include <tests/graphics/TestEngine.h>
 
 #include <gtest/gtest.h>
 
@@ -27,10 +24,7 @@ namespace texture_test {
 class DeviceFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    graphics_test::engine();
-    platform::installNullBackend();
-    platform::resetWindowsForTest();
-    platform::d3d9::resetTestHooks();
+    graphics_test::freshWindowSystem();
     install("grid.png", "data/textures/grid.png");
     install("bad.png", "data/textures/bad.png");
     install("menu.tex", "data/menu/menu.tex");
@@ -45,16 +39,7 @@ class DeviceFixture : public ::testing::Test {
   static Zelvo::D3DInterface& d3d() { return *Zelvo::D3DInterface::getInstance(); }
   static IDirect3DDevice9* device() { return d3d().getDevice(); }
 
-  // The device is lost, becomes resettable, and the next pass resets it.
-  // True when the device is usable afterwards: the reset succeeded, which
-  // it cannot while anything still holds a default-pool resource.
-  static bool loseAndResetDevice() {
-    platform::d3d9::loseDevice(device());
-    EXPECT_FALSE(d3d().TestCooperative());
-    platform::d3d9::endDeviceLoss(device());
-    EXPECT_FALSE(d3d().TestCooperative());  // the pass that resets
-    return d3d().TestCooperative();
-  }
+  static bool loseAndResetDevice() { return graphics_test::ProgramDevice::loseAndReset(); }
 
   static std::string testData(const std::string& name) {
     return testing_support::WorkFolder::read(std::string(ZELVO_TEST_DATA) + "/" + name);

@@ -1,23 +1,16 @@
 #include <game/app/Brevlund.h>
 
-#include <core/LogModule.h>
 #include <core/Window.h>
 #include <core/ZelvoEngine.h>
 #include <graphics/D3DInterface.h>
-#include <platform/backend/null/NullBackend.h>
-#include <platform/d3d9/DeviceTestHooks.h>
-#include <platform/win32/Clock.h>
-#include <platform/win32/Windows.h>
+#include <tests/graphics/HeadlessSystem.h>
 #include <tests/graphics/ProgramDevice.h>
-#include <tests/graphics/TestEngine.h>
-#include <tests/support/ScratchDir.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
-#include <filesystem>
 
 namespace {
 
@@ -32,23 +25,11 @@ constexpr std::uint32_t kWhite = 0xFFFFFFFF;
 // moves it.
 class TimeManagementSpielTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    engine();
-    std::filesystem::create_directory(scratch_ / "logs");
-    std::filesystem::current_path(scratch_.path());
-    Zelvo::reopenLogFiles();
-    backend_ = &platform::installNullBackend();
-    platform::resetWindowsForTest();
-    platform::d3d9::resetTestHooks();
-    platform::setClock(&clock_);
-  }
+  void SetUp() override { backend_ = &system_.enter(clock_); }
 
   void TearDown() override {
     ProgramDevice::detach();
-    platform::setClock(nullptr);
-    platform::d3d9::resetTestHooks();
-    platform::resetWindowsForTest();
-    std::filesystem::current_path(previousFolder_);
+    system_.leave();
   }
 
   bool startDevice(bool depthBuffer = true) {
@@ -81,8 +62,7 @@ class TimeManagementSpielTest : public ::testing::Test {
   Zelvo::Window window_;
 
  private:
-  std::filesystem::path previousFolder_ = std::filesystem::current_path();
-  testing_support::ScratchDir scratch_;
+  graphics_test::HeadlessSystem system_;
 };
 
 TEST_F(TimeManagementSpielTest, EachRenderStepPresentsOneFrameClearedToWhite) {

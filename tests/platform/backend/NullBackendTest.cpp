@@ -1,8 +1,8 @@
 #include <platform/backend/null/NullBackend.h>
+#include <tests/support/ScopedEnvironment.h>
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -15,17 +15,11 @@ struct Recorder : platform::EventSink {
 };
 
 TEST(NullBackend, IsChosenWhenTheEnvironmentAsksForIt) {
-  const char* old = std::getenv("ZELVO_BACKEND");
-  const std::string saved = old ? old : "";
-  ::setenv("ZELVO_BACKEND", "null", 1);
+  testing_support::ScopedEnvironment environment;
+  environment.set("ZELVO_BACKEND", "null");
   auto previous = platform::replaceBackend(nullptr);
   EXPECT_STREQ(platform::backend().name(), "null");
   platform::replaceBackend(std::move(previous));
-  if (old) {
-    ::setenv("ZELVO_BACKEND", saved.c_str(), 1);
-  } else {
-    ::unsetenv("ZELVO_BACKEND");
-  }
 }
 
 TEST(NullBackend, HandsInjectedEventsToTheSinkOnceInOrder) {

@@ -5,55 +5,27 @@
 
 #include <platform/d3dx9/D3DXErrors.h>
 #include <platform/d3dx9/D3DXFont.h>
-#include <tests/platform/d3d9/RasterFixture.h>
+#include <tests/platform/d3dx9/SpriteTestSupport.h>
+#include <tests/support/Ink.h>
 
 #include <algorithm>
 #include <string>
 
 namespace {
 
-using d3d9_test::RasterTest;
+using testing_support::Ink;
 
 constexpr D3DCOLOR kBackground = 0xFF202020;
 constexpr int kHeight = 16;
 
-// Where a picture differs from the background.
-struct Ink {
-  int left = 1 << 30;
-  int top = 1 << 30;
-  int right = -1;  // exclusive
-  int bottom = -1;
-  int pixels = 0;
-
-  bool any() const { return pixels > 0; }
-  bool inside(const RECT& r) const {
-    return !any() || (left >= r.left && top >= r.top && right <= r.right && bottom <= r.bottom);
-  }
-};
-
 Ink inkOf(const testing_support::Picture& p) {
-  Ink ink;
-  for (int y = 0; y < p.height; ++y) {
-    for (int x = 0; x < p.width; ++x) {
-      if ((p.at(x, y) & 0xFFFFFF) == (kBackground & 0xFFFFFF))
-        continue;
-      ink.left = std::min(ink.left, x);
-      ink.top = std::min(ink.top, y);
-      ink.right = std::max(ink.right, x + 1);
-      ink.bottom = std::max(ink.bottom, y + 1);
-      ++ink.pixels;
-    }
-  }
-  return ink;
+  return testing_support::inkOf(p, kBackground);
 }
 
-class D3DXFontTest : public RasterTest {
+class D3DXFontTest : public spritetest::SpriteRasterTest {
  protected:
   void SetUp() override {
-    RasterTest::SetUp();
-    ID3DXSprite* made = nullptr;
-    ASSERT_EQ(D3DXCreateSprite(device, &made), D3D_OK);
-    sprite = own(made);
+    ASSERT_NO_FATAL_FAILURE(SpriteRasterTest::SetUp());
     font = makeFont(L"Arial");
     ASSERT_NE(font, nullptr);
   }
@@ -85,7 +57,6 @@ class D3DXFontTest : public RasterTest {
     return inkOf(picture());
   }
 
-  ID3DXSprite* sprite = nullptr;
   ID3DXFont* font = nullptr;
 };
 

@@ -286,16 +286,5 @@ TEST(ImageFile, AnyCutOrDamagedByteIsHandledSafely) {
         platform::makeSurface(image.info.Format, image.info.Width, image.info.Height, 1, expected));
     EXPECT_EQ(image.surfaces[0].bytes.size(), expected.bytes.size());
   };
-  for (const std::vector<BYTE>& file : files) {
-    for (std::size_t keep = 0; keep < file.size(); ++keep) {
-      check(std::vector<BYTE>(file.begin(), file.begin() + keep));
-    }
-    for (std::size_t at = 0; at < file.size(); ++at) {
-      for (BYTE flip : {0x01, 0x80, 0xFF}) {
-        std::vector<BYTE> bytes = file;
-        bytes[at] ^= flip;
-        check(bytes);
-      }
-    }
-  }
+  forEachDamagedCopy(files, check);
 }

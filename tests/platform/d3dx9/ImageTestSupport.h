@@ -99,4 +99,22 @@ inline std::vector<BYTE> handMadePng(std::uint32_t width, std::uint32_t height, 
   return png;
 }
 
+// Hands `check` what a broken file may look like: every shorter prefix of
+// each file, and each file with one byte flipped in a few ways.
+template <class Check>
+void forEachDamagedCopy(const std::vector<std::vector<BYTE>>& files, Check check) {
+  for (const std::vector<BYTE>& file : files) {
+    for (std::size_t keep = 0; keep < file.size(); ++keep) {
+      check(std::vector<BYTE>(file.begin(), file.begin() + keep));
+    }
+    for (std::size_t at = 0; at < file.size(); ++at) {
+      for (BYTE flip : {0x01, 0x80, 0xFF}) {
+        std::vector<BYTE> bytes = file;
+        bytes[at] ^= flip;
+        check(bytes);
+      }
+    }
+  }
+}
+
 }  // namespace imagetest

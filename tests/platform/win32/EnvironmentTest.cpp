@@ -1,10 +1,10 @@
 #include <platform/win32/Environment.h>
 #include <platform/win32/FileSystem.h>
+#include <tests/support/ScopedEnvironment.h>
 #include <tests/support/ScratchDir.h>
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <map>
 #include <optional>
 #include <string>
@@ -13,31 +13,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Sets variables for one test and puts the old values back afterwards.
-class ScopedEnvironment {
- public:
-  void set(const std::string& name, std::optional<std::string> value) {
-    if (!saved_.count(name)) {
-      const char* old = std::getenv(name.c_str());
-      saved_[name] = old ? std::optional<std::string>(old) : std::nullopt;
-    }
-    apply(name, value);
-  }
-  ~ScopedEnvironment() {
-    for (const auto& [name, value] : saved_)
-      apply(name, value);
-  }
-
- private:
-  static void apply(const std::string& name, const std::optional<std::string>& value) {
-    if (value) {
-      ::setenv(name.c_str(), value->c_str(), 1);
-    } else {
-      ::unsetenv(name.c_str());
-    }
-  }
-  std::map<std::string, std::optional<std::string>> saved_;
-};
+using testing_support::ScopedEnvironment;
 
 TEST(Environment, FolderVariablesMapToLinuxFoldersWhichAreCreated) {
   testing_support::ScratchDir scratch;

@@ -1,0 +1,113 @@
+#include <graphics/EffectBundle.h>
+
+#include <core/XMLNode.h>
+#include <graphics/Effect.h>
+#include <graphics/EffectManager.h>
+
+namespace Zelvo {
+
+EffectBundle::~EffectBundle() {
+  for (auto& [name, permutation] : permutations)
+    permutation.effect->release();
+  permutations.clear();
+}
+
+bool EffectBundle::load(const XMLNode& node) {
+  std::vector<const XMLNode*> effects;
+  for (unsigned int k = 0; k < node.countChildren(L"EFFECT"); ++k)
+    effects.push_back(node.getChild(L"EFFECT", static_cast<int>(k)));
+  if (const XMLAttribute* name = node.getAttribute(L"NAME"))
+    rename(name->getValue());
+  if (!effects.empty()) {
+    for (unsigned int k = 0; k < node.countChildren(L"PERMUTATION"); ++k)
+      buildPermutation(*node.getChild(L"PERMUTATION", static_cast<int>(k)), effects);
+  }
+  return !permutations.empty();
+}
+
+// "EXISTING_EFFECT" "Bundle Permutation": that bundle's permutation, when
+// the manager has them, under the same permutation name.
+bool EffectBundle::takeExisting(const XMLNode& permutation, std::wstring& name) {
+  XMLAttribute* existing = permutation.getAttribute(L"EXISTING_EFFECT");
+  if (!existing)
+    return false;
+  std::wstring bundleName;
+  {
+    const XMLValueList items = existing->getValueList(L' ');
+    if (items.get(0))
+      bundleName = items.get(0)->getValue();
+    if (items.get(1))
+      name = items.get(1)->getValue();
+  }
+  const EffectBundle* bundle = EffectManager::getInstance()->getEffectBundle(bundleName);
+  Effect* effect = bundle ? bundle->getPermutation(name) : nullptr;
+  if (!effect)
+    return false;
+  effect->retain();
+  if (!permutations.emplace(name, EffectPermutation{MacroSet(), effect}).second)
+    effect->release();  // the name is taken: the extra reference has no holder
+  return true;
+}
+
+void EffectBundle::buildPermutation(const XMLNode& permutation,
+                                    const std::vector<const XMLNode*>& effects) {
+  pendingMacros = MacroSet();
+  std::wstring name;
+  if (takeExisting(permutation, name))
+    return;
+  const XMLAttribute* nameAttribute = permutation.getAttribute(L"NAME");
+  if (!nameAttribute)
+    return;
+  name = nameAttribute->getValue();
+  if (const XMLNode* macros = permutation.getChild(L"MACROS"))
+    pendingMacros = MacroSet(macros);
+  const XMLNode* effectNode = effects.front();
+  if (const XMLAttribute* use = permutation.getAttribute(L"USE_EFFECT")) {
+    effectNode = nullptr;
+    for (const XMLNode* candidate : effects) {
+      const XMLAttribute* candidateName = candidate->getAttribute(L"NAME");
+      if (candidateName && candidateName->getValue() == use->getValue()) {
+        effectNode = candidate;
+        break;
+      }
+    }
+    if (!effectNode)
+      return;
+  }
+  auto* effect = new Effect(false);
+  effect->beforeCompile.connect(this, &EffectBundle::onBeforeCompile);
+  effect->rename(name);
+  if (!effect->createFromNode(effectNode)) {
+    effect->release();
+    return;
+  }
+  const bool entered = permutations.emplace(name, EffectPermutation{pendingMacros, effect}).second;
+  EffectManager::getInstance()->appendEffect(effect);
+  if (!entered)
+    effect->release();  // only the manager's list holds it
+}
+
+bool EffectBundle::selectPermutation(const std::wstring& name) {
+  Effect* effect = getPermutation(name);
+  if (!effect)
+    return false;
+  currentEffect = effect;
+  return true;
+}
+
+Effect* EffectBundle::getPermutation(const std::wstring& name) const {
+  const auto found = permutations.find(name);
+  return found == permutations.end() ? nullptr : found->second.effect;
+}
+
+void EffectBundle::onBeforeCompile(Effect& effect) {
+  for (const auto& [name, permutation] : permutations) {
+    if (permutation.effect == &effect) {
+      effect.addMacros(permutation.macros);
+      return;
+    }
+  }
+  effect.addMacros(pendingMacros);
+}
+
+}  // namespace Zelvo

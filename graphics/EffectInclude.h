@@ -1,0 +1,25 @@
+#pragma once
+// The include object the effect compiler gets: every include, nested ones
+// too, is read from the folder of the effect's own source file, through the
+// search order "DEFAULT" (so from the disk or from an archive).
+
+#include <platform/d3dx9/D3DXShader.h>
+
+#include <string>
+
+namespace Zelvo {
+
+class EffectInclude final : public ID3DXInclude {
+ public:
+  explicit EffectInclude(const std::wstring& directory) : directory(directory) {}
+
+  // The file's bytes in a buffer that Close frees; E_FAIL when it is not
+  // found or cannot be read. The include type and parent are not used.
+  HRESULT Open(D3DXINCLUDE_TYPE IncludeType, LPCSTR pFileName, LPCVOID pParentData, LPCVOID* ppData,
+               UINT* pBytes) override;
+  HRESULT Close(LPCVOID pData) override;
+
+  std::wstring directory;
+};
+
+}  // namespace Zelvo

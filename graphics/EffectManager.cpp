@@ -1,0 +1,180 @@
+#include <graphics/EffectManager.h>
+
+#include <core/FindByName.h>
+#include <core/LogLine.h>
+#include <core/ProgramCriticalSection.h>
+#include <core/XMLNode.h>
+#include <graphics/Effect.h>
+#include <graphics/EffectBundle.h>
+#include <graphics/EffectPool.h>
+
+namespace Zelvo {
+namespace {
+
+ModuleLogger& log() {
+  return moduleLog(LogModule::EffectManager);
+}
+
+// The node's "NAME", or null.
+const std::wstring* nameOf(const XMLNode& node) {
+  const XMLAttribute* name = node.getAttribute(L"NAME");
+  return name ? &name->getValue() : nullptr;
+}
+
+void skipDuplicate(const wchar_t* kind, const std::wstring& name) {
+  logLine(log(), 75, LogType::Warning, {kind, name, L" already exists! SKIP loading"});
+}
+
+// Each child of `root` named `key`, in order.
+template <class Load>
+void forEachChild(const XMLNode& root, const wchar_t* key, Load load) {
+  for (unsigned int k = 0; k < root.countChildren(key); ++k)
+    load(*root.getChild(key, static_cast<int>(k)));
+}
+
+}  // namespace
+
+EffectManager* EffectManager::getInstance() {
+  static EffectManager instance;
+  return &instance;
+}
+
+EffectManager::EffectManager() {
+  addCommand(new ConsoleCommand(L"FX_reloadAllEffects", 0,
+                                L"FX_reloadAllEffects; l\u00E4dt alle Effekte neu"));
+  addCommand(
+      new ConsoleCommand(L"FX_reloadEffect", 1, L"FX_reloadEffect eff; l\u00E4dt Effekt neu"));
+  addCommand(new ConsoleCommand(
+      L"FX_enableShaderDebugging", 2,
+      L"FX_enableShaderDebugging eff 0/1; kompiliert den Effekt neu mit Shaderdebugging an/aus"));
+}
+
+EffectManager::~EffectManager() {
+  for (Effect* effect : effects)
+    effect->release();
+  for (EffectPool* pool : pools)
+    pool->release();
+  for (EffectBundle* bundle : bundles)
+    bundle->release();
+  effects.clear();
+  pools.clear();
+  bundles.clear();
+}
+
+void EffectManager::load(const XMLNode* root) {
+  logLine(log(), 10, LogType::Information, {L"Zelvo::EffectManager::load", L" Start!"});
+  log().indent();
+  if (root) {
+    forEachChild(*root, L"EFFECT_POOL", [this](const XMLNode& n) { loadPool(n); });
+    forEachChild(*root, L"EFFECT_BUNDLE", [this](const XMLNode& n) { loadBundle(n); });
+    forEachChild(*root, L"EFFECT", [this](const XMLNode& n) { loadEffect(n); });
+  }
+  log().unindent();
+  logLine(log(), 10, LogType::Information, {L"Zelvo::EffectManager::load", L" End!"});
+}
+
+void EffectManager::loadPool(const XMLNode& node) {
+  const std::wstring* name = nameOf(node);
+  if (name && getEffectPool(*name)) {
+    skipDuplicate(L"Effectpool ", *name);
+    return;
+  }
+  pools.push_back(new EffectPool(&node));
+}
+
+void EffectManager::loadBundle(const XMLNode& node) {
+  const std::wstring* name = nameOf(node);
+  if (name && getEffectBundle(*name)) {
+    skipDuplicate(L"Effectbundle ", *name);
+    return;
+  }
+  auto* bundle = new EffectBundle();
+  if (bundle->load(node)) {
+    ZELVO_PROGRAM_CRITICAL {
+      bundles.push_back(bundle);
+      bundle->retain();
+    }
+  }
+  bundle->release();
+}
+
+void EffectManager::loadEffect(const XMLNode& node) {
+  const std::wstring* name = nameOf(node);
+  if (name && getEffect(*name)) {
+    skipDuplicate(L"Effect ", *name);
+    return;
+  }
+  auto* effect = new Effect(false);
+  if (effect->createFromNode(&node))
+    appendEffect(effect);
+  effect->release();
+}
+
+void EffectManager::appendEffect(Effect* effect) {
+  ZELVO_PROGRAM_CRITICAL {
+    effects.push_back(effect);
+    effect->retain();
+  }
+}
+
+Effect* EffectManager::getEffect(const std::wstring& name) const {
+  return findByName(effects, name);
+}
+
+EffectPool* EffectManager::getEffectPool(const std::wstring& name) const {
+  return findByName(pools, name);
+}
+
+EffectBundle* EffectManager::getEffectBundle(const std::wstring& name) const {
+  return findByName(bundles, name);
+}
+
+void EffectManager::reloadAll() {
+  for (Effect* effect : effects)
+    effect->reload();
+}
+
+void EffectManager::deleteAllCacheFiles() {
+  for (Effect* effect : effects)
+    effect->deleteCacheFile();
+}
+
+void EffectManager::onCommand(ConsoleCommand& command, TypedConsoleCommand& line) {
+  const bool deleteCache = line.getArgCount() >= 2 && line.getArgBool(1);
+  if (command.is(L"FX_reloadAllEffects")) {
+    if (deleteCache)
+      deleteAllCacheFiles();
+    reloadAll();
+    line.setAnswer(L"alle Effekte neu geladen");
+    return;
+  }
+  Effect* effect = getEffect(line.getArg(0));
+  if (command.is(L"FX_reloadEffect")) {
+    if (effect) {
+      if (deleteCache)
+        effect->deleteCacheFile();
+      effect->reload();
+    }
+    line.setAnswer(effect ? L"Effekt neu geladen!" : L"Effekt nicht gefunden!");
+  } else if (command.is(L"FX_enableShaderDebugging")) {
+    const bool debugging = line.getArgBool(1);
+    if (effect && effect->getShaderDebugging() != debugging) {
+      effect->setShaderDebugging(debugging);
+      effect->reload();
+    }
+    line.setAnswer(effect ? L"Effekt neu kompiliert!" : L"Effekt nicht gefunden!");
+  }
+}
+
+void EffectManager::completeArguments(const TypedConsoleCommand& line,
+                                      std::vector<std::wstring>& completions) {
+  if (!line.is(L"FX_reloadEffect") && !line.is(L"FX_enableShaderDebugging"))
+    return;
+  const std::wstring typed = line.getArg(0);
+  for (const Effect* effect : effects) {
+    if (effect->getName().starts_with(typed))
+      completions.push_back(effect->getName());
+  }
+}
+
+}  // namespace Zelvo

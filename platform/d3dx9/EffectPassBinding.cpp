@@ -1,0 +1,173 @@
+#include <platform/d3dx9/EffectPassBinding.h>
+
+#include <algorithm>
+#include <set>
+
+namespace platform::fx {
+namespace {
+
+constexpr std::uint32_t kVertexConstants = 256;
+constexpr std::uint32_t kPixelConstants = 224;
+constexpr std::uint32_t kSamplers = 16;
+
+std::uint32_t indexOf(const std::vector<Parameter>& parameters, const std::string& name) {
+  for (std::uint32_t k = 0; k < parameters.size(); ++k) {
+    if (parameters[k].name == name)
+      return k;
+  }
+  return kNoParameter;
+}
+
+// Registers for the parameters `wanted` (top-level indices, in declaration
+// order) of set `set`, each taking size(p) registers of `limit`; false
+// when they do not fit. `place` gets each index and its first register.
+template <class Size, class Place>
+bool allocate(const std::vector<Parameter>& parameters, const std::vector<std::uint32_t>& wanted,
+              RegisterSet set, std::uint32_t limit, Size size, Place place) {
+  std::vector<bool> taken(limit, false);
+  const auto claim = [&taken](std::uint32_t first, std::uint32_t n) {
+    for (std::uint32_t r = first; r < first + n; ++r)
+      taken[r] = true;
+  };
+  for (std::uint32_t k : wanted) {
+    const Parameter& p = parameters[k];
+    const std::uint32_t n = size(p);
+    if (p.registerSet != set || n == 0)
+      continue;
+    if (std::uint64_t{p.registerIndex} + n > limit)
+      return false;
+    claim(p.registerIndex, n);
+    place(k, p.registerIndex);
+  }
+  for (std::uint32_t k : wanted) {
+    const Parameter& p = parameters[k];
+    const std::uint32_t n = size(p);
+    if (p.registerSet == set || n == 0)
+      continue;
+    std::uint32_t first = 0;
+    while (first + n <= limit &&
+           std::any_of(taken.begin() + first, taken.begin() + first + n, [](bool t) { return t; }))
+      ++first;
+    if (first + n > limit)
+      return false;
+    claim(first, n);
+    place(k, first);
+  }
+  return true;
+}
+
+void applySampler(IDirect3DDevice9* device, DWORD sampler, const Parameter& decl,
+                  const std::vector<Parameter>& parameters, const ParameterTable& table) {
+  for (const StateAssignment& a : decl.samplerStates) {
+    if (a.target == StateTarget::Texture) {
+      const std::uint32_t k =
+          a.source == ValueSource::Parameter ? indexOf(parameters, a.name) : kNoParameter;
+      device->SetTexture(sampler, k == kNoParameter ? nullptr : table.texture(table.topLevel()[k]));
+    } else if (a.target == StateTarget::Sampler) {
+      const std::uint32_t k =
+          a.source == ValueSource::Parameter ? indexOf(parameters, a.name) : kNoParameter;
+      const DWORD value =
+          k == kNoParameter ? a.value : table.stateValue(table.topLevel()[k], a.format);
+      device->SetSamplerState(sampler, static_cast<D3DSAMPLERSTATETYPE>(a.state), value);
+    }
+  }
+}
+
+void uploadConstants(IDirect3DDevice9* device, const std::vector<ConstantBinding>& bindings,
+                     const ParameterTable& table, bool pixel) {
+  std::vector<std::array<float, 4>> registers;
+  for (const ConstantBinding& c : bindings) {
+    registers.clear();
+    table.appendRegisters(c.node, registers);
+    if (registers.empty())
+      continue;
+    const auto count = static_cast<UINT>(registers.size());
+    if (pixel)
+      device->SetPixelShaderConstantF(c.firstRegister, registers[0].data(), count);
+    else
+      device->SetVertexShaderConstantF(c.firstRegister, registers[0].data(), count);
+  }
+}
+
+}  // namespace
+
+bool bindPass(const Pass& pass, const std::vector<Parameter>& parameters,
+              const ParameterTable& table, PassBinding& out, std::string& error) {
+  out = PassBinding{};
+  std::set<std::uint32_t> used(pass.vertexParameters.begin(), pass.vertexParameters.end());
+  used.insert(pass.pixelParameters.begin(), pass.pixelParameters.end());
+  for (const StateAssignment& a : pass.states) {
+    std::uint32_t k = kNoParameter;
+    if (a.source == ValueSource::Parameter) {
+      k = indexOf(parameters, a.name);
+      if (k == kNoParameter) {
+        error = "a state of pass '" + pass.name + "' names '" + a.name + "', no parameter";
+        return false;
+      }
+      used.insert(k);
+      for (const StateAssignment& s : parameters[k].samplerStates) {
+        if (s.source == ValueSource::Parameter && indexOf(parameters, s.name) != kNoParameter)
+          used.insert(indexOf(parameters, s.name));
+      }
+    }
+    out.stateParameters.push_back(k);
+  }
+  out.used.assign(used.begin(), used.end());
+
+  const auto numbers = [](const Parameter& p) { return registerCount(p); };
+  const auto samplers = [](const Parameter& p) { return isSampler(p.type) ? 1u : 0u; };
+  const auto constantsOf = [&table](std::vector<ConstantBinding>& list) {
+    return [&table, &list](std::uint32_t k, std::uint32_t first) {
+      list.push_back({table.topLevel()[k], first});
+    };
+  };
+  const bool fits = allocate(parameters, pass.vertexParameters, RegisterSet::Float,
+                             kVertexConstants, numbers, constantsOf(out.vertexConstants)) &&
+                    allocate(parameters, pass.pixelParameters, RegisterSet::Float, kPixelConstants,
+                             numbers, constantsOf(out.pixelConstants)) &&
+                    allocate(parameters, pass.pixelParameters, RegisterSet::Sampler, kSamplers,
+                             samplers, [&out](std::uint32_t k, std::uint32_t first) {
+                               out.samplers.push_back({k, first});
+                             });
+  if (!fits)
+    error = "the parameters of pass '" + pass.name + "' do not fit in the registers";
+  return fits;
+}
+
+void applyPass(IDirect3DDevice9* device, const Pass& pass, const PassBinding& binding,
+               const std::vector<Parameter>& parameters, const ParameterTable& table) {
+  for (const SamplerBinding& s : binding.samplers)
+    applySampler(device, s.sampler, parameters[s.parameter], parameters, table);
+  for (std::size_t k = 0; k < pass.states.size(); ++k) {
+    const StateAssignment& a = pass.states[k];
+    const std::uint32_t ref = binding.stateParameters[k];
+    const std::uint32_t node = ref == kNoParameter ? kNoParameter : table.topLevel()[ref];
+    const DWORD value = node == kNoParameter ? a.value : table.stateValue(node, a.format);
+    switch (a.target) {
+      case StateTarget::Render:
+        device->SetRenderState(static_cast<D3DRENDERSTATETYPE>(a.state), value);
+        break;
+      case StateTarget::Sampler:
+        device->SetSamplerState(a.index, static_cast<D3DSAMPLERSTATETYPE>(a.state), value);
+        break;
+      case StateTarget::Stage:
+        device->SetTextureStageState(a.index, static_cast<D3DTEXTURESTAGESTATETYPE>(a.state),
+                                     value);
+        break;
+      case StateTarget::Texture:
+        device->SetTexture(a.index, node == kNoParameter ? nullptr : table.texture(node));
+        break;
+      case StateTarget::SamplerBinding:
+        if (ref != kNoParameter)
+          applySampler(device, a.index, parameters[ref], parameters, table);
+        break;
+      case StateTarget::VertexShader:
+      case StateTarget::PixelShader:
+        break;  // the routine is chosen when the pass begins
+    }
+  }
+  uploadConstants(device, binding.vertexConstants, table, false);
+  uploadConstants(device, binding.pixelConstants, table, true);
+}
+
+}  // namespace platform::fx

@@ -1,0 +1,51 @@
+#pragma once
+// What a pass hands to the device, worked out once when the effect is made.
+//
+// Registers, as a compiler would give them: the number parameters the
+// pass's vertex shader reaches go to vertex shader constants, those its
+// pixel shader reaches to pixel shader constants, the samplers its pixel
+// shader reaches to sampler registers. A parameter with ": register(cN)" or
+// ": register(sN)" takes that register; the others take, in declaration
+// order, the lowest registers still free. A number parameter takes one
+// register per row of each element (ParameterTable::appendRegisters);
+// 256 vertex, 224 pixel constants and 16 samplers are there.
+//
+// Applying a pass: first each bound sampler's sampler_state (its texture
+// and sampler states at its register), then the pass's state assignments
+// in source order (a parameter named in one gives its current value), then
+// the constants.
+
+#include <platform/d3dx9/EffectParameters.h>
+
+#include <string>
+#include <vector>
+
+namespace platform::fx {
+
+struct ConstantBinding {
+  std::uint32_t node;  // a top-level parameter's node
+  std::uint32_t firstRegister;
+};
+
+struct SamplerBinding {
+  std::uint32_t parameter;  // top-level index of the sampler
+  std::uint32_t sampler;    // register
+};
+
+struct PassBinding {
+  std::vector<ConstantBinding> vertexConstants;
+  std::vector<ConstantBinding> pixelConstants;
+  std::vector<SamplerBinding> samplers;
+  std::vector<std::uint32_t> stateParameters;  // per state: top-level index, or kNoParameter
+  std::vector<std::uint32_t> used;             // every top-level parameter the pass uses
+};
+
+// False with a message when a state names no parameter of the effect or
+// the parameters do not fit in the registers.
+bool bindPass(const Pass& pass, const std::vector<Parameter>& parameters,
+              const ParameterTable& table, PassBinding& out, std::string& error);
+
+void applyPass(IDirect3DDevice9* device, const Pass& pass, const PassBinding& binding,
+               const std::vector<Parameter>& parameters, const ParameterTable& table);
+
+}  // namespace platform::fx

@@ -1,0 +1,374 @@
+// An effect at draw time: what a pass hands to the device (registers,
+// samplers, states, the shading routine), what End gives back, typed
+// access to values, pools of shared parameters and the device's loss.
+
+#include <platform/d3d9/ShadingRoutines.h>
+#include <platform/d3dx9/D3DXEffect.h>
+#include <tests/platform/d3d9/D3D9Fixture.h>
+#include <tests/platform/d3dx9/EffectTestSupport.h>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+using effect_test::takeText;
+
+const char kSource[] = R"(
+float4x4 g_World;
+float4 g_Tint : register(c10);
+float4 g_PixelOnly;
+float4 g_Unreached;
+texture g_TexA;
+texture g_TexB;
+sampler sA = sampler_state { Texture = <g_TexA>; AddressU = Wrap; MinFilter = Point; };
+sampler sB : register(s3) = sampler_state { Texture = <g_TexB>; MagFilter = Linear; };
+bool g_Blend = false;
+float4 VS(float4 p : POSITION) : POSITION { return mul(p, g_World) * g_Tint; }
+float4 PS(float2 uv : TEXCOORD0) : COLOR { return (tex2D(sA, uv) + tex2D(sB, uv)) * g_PixelOnly; }
+float4 Render3DAlpha(float2 uv : TEXCOORD0) : COLOR { return tex2D(sA, uv); }
+technique Custom {
+  pass P {
+    VertexShader = compile vs_2_0 VS();
+    PixelShader = compile ps_2_0 PS();
+    AlphaBlendEnable = <g_Blend>;
+    CullMode = None;
+    MinFilter[2] = Linear;
+  }
+}
+technique Render2D { pass { PixelShader = compile ps_2_0 PS(); } }
+technique Fancy { pass { PixelShader = compile ps_2_0 Render3DAlpha(); } }
+technique { pass { } }
+)";
+
+class EffectRuntime : public d3d9_test::D3D9Test {
+ protected:
+  void SetUp() override {
+    D3D9Test::SetUp();
+    makeDevice();
+    ASSERT_EQ(make(kSource, nullptr, &effect), D3D_OK);
+  }
+  void TearDown() override {
+    for (IDirect3DTexture9* t : textures_)
+      t->Release();
+    if (effect)
+      effect->Release();
+    D3D9Test::TearDown();
+  }
+
+  HRESULT make(const std::string& source, ID3DXEffectPool* pool, ID3DXEffect** out,
+               std::string* messages = nullptr) {
+    ID3DXBuffer* errors = nullptr;
+    const HRESULT hr = D3DXCreateEffect(device, source.data(), static_cast<UINT>(source.size()),
+                                        nullptr, nullptr, 0, pool, out, &errors);
+    const std::string text = takeText(errors);
+    if (messages)
+      *messages = text;
+    return hr;
+  }
+
+  IDirect3DTexture9* texture(D3DPOOL pool = D3DPOOL_MANAGED) {
+    IDirect3DTexture9* t = nullptr;
+    EXPECT_EQ(device->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, pool, &t, nullptr), D3D_OK);
+    textures_.push_back(t);
+    return t;
+  }
+
+  std::array<float, 4> vertexConstant(UINT reg) {
+    std::array<float, 4> c{};
+    device->GetVertexShaderConstantF(reg, c.data(), 1);
+    return c;
+  }
+
+  DWORD renderState(D3DRENDERSTATETYPE state) {
+    DWORD value = 0;
+    device->GetRenderState(state, &value);
+    return value;
+  }
+
+  DWORD samplerState(DWORD sampler, D3DSAMPLERSTATETYPE state) {
+    DWORD value = 0;
+    device->GetSamplerState(sampler, state, &value);
+    return value;
+  }
+
+  IDirect3DBaseTexture9* boundTexture(DWORD sampler) {
+    IDirect3DBaseTexture9* t = nullptr;
+    device->GetTexture(sampler, &t);
+    if (t)
+      t->Release();  // the test's textures live on
+    return t;
+  }
+
+  // The routine the device's pixel shader runs; "" without one.
+  std::string routine() {
+    IDirect3DPixelShader9* shader = nullptr;
+    device->GetPixelShader(&shader);
+    if (!shader)
+      return "";
+    UINT size = 0;
+    shader->GetFunction(nullptr, &size);
+    std::vector<DWORD> tokens(size / sizeof(DWORD));
+    shader->GetFunction(tokens.data(), &size);
+    shader->Release();
+    std::string name;
+    platform::d3d9::routineNameOf(tokens, name);
+    return name;
+  }
+
+  ID3DXEffect* effect = nullptr;
+
+ private:
+  std::vector<IDirect3DTexture9*> textures_;
+};
+
+// g_World reaches the vertex shader and takes the lowest free registers,
+// g_Tint its own; sA takes sampler 0, sB its sampler 3. g_PixelOnly goes to
+// the pixel shader's constants only; g_Unreached nowhere.
+TEST_F(EffectRuntime, APassBindsWhatItsShadersReach) {
+  D3DXMATRIX world;
+  D3DXMatrixTranslation(&world, 5, 6, 7);
+  const D3DXVECTOR4 tint(0.5f, 0.25f, 1, 1), pixel(9, 8, 7, 6), unreached(3, 3, 3, 3);
+  IDirect3DTexture9* a = texture();
+  IDirect3DTexture9* b = texture();
+  ASSERT_EQ(effect->SetMatrix("g_World", &world), D3D_OK);
+  ASSERT_EQ(effect->SetVector("g_Tint", &tint), D3D_OK);
+  ASSERT_EQ(effect->SetVector("g_PixelOnly", &pixel), D3D_OK);
+  ASSERT_EQ(effect->SetVector("g_Unreached", &unreached), D3D_OK);
+  ASSERT_EQ(effect->SetTexture("g_TexA", a), D3D_OK);
+  ASSERT_EQ(effect->SetTexture("g_TexB", b), D3D_OK);
+  ASSERT_EQ(effect->SetTechnique("Custom"), D3D_OK);
+  UINT passes = 0;
+  ASSERT_EQ(effect->Begin(&passes, 0), D3D_OK);
+  EXPECT_EQ(passes, 1u);
+  ASSERT_EQ(effect->BeginPass(0), D3D_OK);
+
+  for (UINT r = 0; r < 4; ++r) {
+    const std::array<float, 4> row = {world.m[r][0], world.m[r][1], world.m[r][2], world.m[r][3]};
+    EXPECT_EQ(vertexConstant(r), row) << "row " << r;
+  }
+  EXPECT_EQ(vertexConstant(10), (std::array<float, 4>{0.5f, 0.25f, 1, 1}));
+  EXPECT_EQ(vertexConstant(4), (std::array<float, 4>{}))
+      << "nothing else reaches the vertex shader";
+  std::array<float, 4> ps{};
+  device->GetPixelShaderConstantF(0, ps.data(), 1);
+  EXPECT_EQ(ps, (std::array<float, 4>{9, 8, 7, 6}));
+  EXPECT_EQ(boundTexture(0), a);
+  EXPECT_EQ(samplerState(0, D3DSAMP_ADDRESSU), DWORD{D3DTADDRESS_WRAP});
+  EXPECT_EQ(samplerState(0, D3DSAMP_MINFILTER), DWORD{D3DTEXF_POINT});
+  EXPECT_EQ(boundTexture(3), b);
+  EXPECT_EQ(samplerState(3, D3DSAMP_MAGFILTER), DWORD{D3DTEXF_LINEAR});
+  EXPECT_EQ(samplerState(2, D3DSAMP_MINFILTER), DWORD{D3DTEXF_LINEAR});
+  EXPECT_EQ(renderState(D3DRS_CULLMODE), DWORD{D3DCULL_NONE});
+  EXPECT_EQ(renderState(D3DRS_ALPHABLENDENABLE), DWORD{FALSE});
+  EXPECT_EQ(routine(), "Custom") << "registered by nobody: the fallback routine draws";
+
+  // Changed values reach the device with CommitChanges.
+  D3DXMatrixIdentity(&world);
+  ASSERT_EQ(effect->SetMatrix("g_World", &world), D3D_OK);
+  ASSERT_EQ(effect->SetBool("g_Blend", TRUE), D3D_OK);
+  ASSERT_EQ(effect->SetTexture("g_TexA", b), D3D_OK);
+  EXPECT_EQ(renderState(D3DRS_ALPHABLENDENABLE), DWORD{FALSE});
+  ASSERT_EQ(effect->CommitChanges(), D3D_OK);
+  EXPECT_EQ(vertexConstant(0), (std::array<float, 4>{1, 0, 0, 0}));
+  EXPECT_EQ(renderState(D3DRS_ALPHABLENDENABLE), DWORD{TRUE});
+  EXPECT_EQ(boundTexture(0), b);
+
+  ASSERT_EQ(effect->EndPass(), D3D_OK);
+  ASSERT_EQ(effect->End(), D3D_OK);
+  EXPECT_EQ(renderState(D3DRS_CULLMODE), DWORD{D3DCULL_CCW}) << "End puts the states back";
+  EXPECT_EQ(boundTexture(0), nullptr);
+  EXPECT_EQ(routine(), "");
+}
+
+TEST_F(EffectRuntime, EndLeavesThePassesStatesWhenAskedNotToSave) {
+  UINT passes = 0;
+  ASSERT_EQ(effect->Begin(&passes, D3DXFX_DONOTSAVESTATE), D3D_OK);
+  ASSERT_EQ(effect->BeginPass(0), D3D_OK);
+  ASSERT_EQ(effect->EndPass(), D3D_OK);
+  ASSERT_EQ(effect->End(), D3D_OK);
+  EXPECT_EQ(renderState(D3DRS_CULLMODE), DWORD{D3DCULL_NONE});
+}
+
+// The routine: the technique's name when one is registered under it, else
+// the pixel shader function's, else the technique's (the fallback draws).
+TEST_F(EffectRuntime, ThePassDrawsWithTheRoutineItsNamesChoose) {
+  struct Case {
+    const char* technique;
+    const char* routine;
+  };
+  const Case cases[] = {{"Render2D", "Render2D"},
+                        {"Fancy", "Render3DAlpha"},
+                        {"Custom", "Custom"},
+                        {nullptr, "<unnamed>"}};
+  for (const Case& c : cases) {
+    const D3DXHANDLE t =
+        c.technique ? effect->GetTechniqueByName(c.technique) : effect->GetTechnique(3);
+    ASSERT_EQ(effect->SetTechnique(t), D3D_OK);
+    ASSERT_EQ(effect->GetCurrentTechnique(), t);
+    ASSERT_EQ(effect->Begin(nullptr, 0), D3D_OK);
+    ASSERT_EQ(effect->BeginPass(0), D3D_OK);
+    EXPECT_EQ(routine(), c.routine);
+    effect->EndPass();
+    effect->End();
+  }
+}
+
+TEST_F(EffectRuntime, CallsOutOfOrderAreRefused) {
+  UINT passes = 0;
+  EXPECT_EQ(effect->BeginPass(0), D3DERR_INVALIDCALL) << "not begun";
+  EXPECT_EQ(effect->End(), D3DERR_INVALIDCALL);
+  EXPECT_EQ(effect->SetTechnique("Nothing"), D3DERR_INVALIDCALL);
+  ASSERT_EQ(effect->Begin(&passes, 0), D3D_OK);
+  EXPECT_EQ(effect->Begin(&passes, 0), D3DERR_INVALIDCALL) << "begun already";
+  EXPECT_EQ(effect->BeginPass(1), D3DERR_INVALIDCALL) << "no such pass";
+  EXPECT_EQ(effect->SetTechnique("Fancy"), D3D_OK) << "for the next Begin";
+  ASSERT_EQ(effect->BeginPass(0), D3D_OK);
+  EXPECT_EQ(routine(), "Custom") << "the running Begin keeps its technique";
+  EXPECT_EQ(effect->BeginPass(0), D3DERR_INVALIDCALL) << "in a pass already";
+  EXPECT_EQ(effect->EndPass(), D3D_OK);
+  EXPECT_EQ(effect->EndPass(), D3DERR_INVALIDCALL);
+  EXPECT_EQ(effect->End(), D3D_OK);
+}
+
+TEST_F(EffectRuntime, ValuesConvertBetweenTheirTypes) {
+  const char source[] =
+      "float f; int i; bool b; float2 v2; float4x3 m43; float4 arr[3]; texture t; string s = "
+      "\"x\";";
+  ID3DXEffect* e = nullptr;
+  ASSERT_EQ(make(source, nullptr, &e), D3D_OK);
+  float f = 0;
+  INT n = 0;
+  BOOL b = FALSE;
+  EXPECT_EQ(e->SetInt("f", 7), D3D_OK);
+  EXPECT_EQ(e->GetFloat("f", &f), D3D_OK);
+  EXPECT_EQ(f, 7.0f);
+  EXPECT_EQ(e->SetFloat("i", -2.75f), D3D_OK);
+  EXPECT_EQ(e->GetInt("i", &n), D3D_OK);
+  EXPECT_EQ(n, -2) << "truncated";
+  EXPECT_EQ(e->SetFloat("i", 1e20f), D3D_OK);
+  EXPECT_EQ(e->GetInt("i", &n), D3D_OK);
+  EXPECT_EQ(n, 2147483647) << "clamped";
+  EXPECT_EQ(e->SetFloat("b", 0.5f), D3D_OK);
+  EXPECT_EQ(e->GetBool("b", &b), D3D_OK);
+  EXPECT_EQ(b, TRUE);
+  EXPECT_EQ(e->GetFloat("b", &f), D3D_OK);
+  EXPECT_EQ(f, 1.0f);
+
+  const D3DXVECTOR4 v(1, 2, 3, 4);
+  D3DXVECTOR4 back;
+  EXPECT_EQ(e->SetVector("v2", &v), D3D_OK);
+  EXPECT_EQ(e->GetVector("v2", &back), D3D_OK);
+  EXPECT_EQ(back, D3DXVECTOR4(1, 2, 0, 0)) << "a float2 keeps two components";
+  D3DXMATRIX m;
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c)
+      m.m[r][c] = static_cast<float>(10 * r + c);
+  D3DXMATRIX got;
+  EXPECT_EQ(e->SetMatrix("m43", &m), D3D_OK);
+  EXPECT_EQ(e->GetMatrix("m43", &got), D3D_OK);
+  EXPECT_EQ(got.m[3][2], 32.0f);
+  EXPECT_EQ(got.m[3][3], 0.0f) << "four rows of three columns";
+  EXPECT_EQ(e->SetMatrixTranspose("m43", &m), D3D_OK);
+  EXPECT_EQ(e->GetMatrix("m43", &got), D3D_OK);
+  EXPECT_EQ(got.m[1][2], m.m[2][1]);
+
+  const float many[13] = {};
+  EXPECT_EQ(e->SetFloatArray("arr", many, 12), D3D_OK);
+  EXPECT_EQ(e->SetFloatArray("arr", many, 13), D3DERR_INVALIDCALL) << "more than it holds";
+  const D3DXVECTOR4 vectors[4];
+  EXPECT_EQ(e->SetVectorArray("arr", vectors, 3), D3D_OK);
+  EXPECT_EQ(e->SetVectorArray("arr", vectors, 4), D3DERR_INVALIDCALL);
+  EXPECT_EQ(e->SetValue("arr", many, 48), D3D_OK);
+  EXPECT_EQ(e->SetValue("arr", many, 52), D3DERR_INVALIDCALL);
+  EXPECT_EQ(e->SetFloat(e->GetParameterElement("arr", 2), 5.0f), D3D_OK);
+  float all[12] = {};
+  EXPECT_EQ(e->GetFloatArray("arr", all, 12), D3D_OK);
+  EXPECT_EQ(all[8], 5.0f) << "element 2 starts at value 8";
+
+  EXPECT_EQ(e->SetFloat("t", 1.0f), D3DERR_INVALIDCALL) << "a texture holds no number";
+  EXPECT_EQ(e->SetTexture("f", nullptr), D3DERR_INVALIDCALL);
+  EXPECT_EQ(e->SetFloat("nothing", 1.0f), D3DERR_INVALIDCALL);
+  EXPECT_EQ(e->SetFloat(nullptr, 1.0f), D3DERR_INVALIDCALL);
+  EXPECT_EQ(effect->SetFloat(e->GetParameterByName(nullptr, "f"), 1.0f), D3DERR_INVALIDCALL)
+      << "a handle of another effect is not one of this effect's";
+  e->Release();
+}
+
+TEST_F(EffectRuntime, EffectsOfOnePoolShareTheirSharedParameters) {
+  ID3DXEffectPool* pool = nullptr;
+  ASSERT_EQ(D3DXCreateEffectPool(&pool), D3D_OK);
+  ID3DXEffect* a = nullptr;
+  ID3DXEffect* b = nullptr;
+  ID3DXEffect* c = nullptr;
+  ASSERT_EQ(make("shared float g_Time = 1; float g_Own = 1;", pool, &a), D3D_OK);
+  ASSERT_EQ(make("float g_Own = 2; shared float g_Time = 5;", pool, &b), D3D_OK);
+  float f = 0;
+  EXPECT_EQ(b->GetFloat("g_Time", &f), D3D_OK);
+  EXPECT_EQ(f, 1.0f) << "the pool's value, not the later declaration's";
+  EXPECT_EQ(a->SetFloat("g_Time", 3.0f), D3D_OK);
+  EXPECT_EQ(a->SetFloat("g_Own", 4.0f), D3D_OK);
+  EXPECT_EQ(b->GetFloat("g_Time", &f), D3D_OK);
+  EXPECT_EQ(f, 3.0f);
+  EXPECT_EQ(b->GetFloat("g_Own", &f), D3D_OK);
+  EXPECT_EQ(f, 2.0f);
+  std::string messages;
+  EXPECT_EQ(make("shared float4 g_Time;", pool, &c, &messages), D3DXERR_INVALIDDATA);
+  EXPECT_EQ(messages,
+            "effect: error: shared parameter 'g_Time' is declared otherwise by another effect of "
+            "the pool\n");
+  ID3DXEffectPool* got = nullptr;
+  EXPECT_EQ(a->GetPool(&got), D3D_OK);
+  EXPECT_EQ(got, pool);
+  got->Release();
+  a->Release();
+  b->Release();
+  pool->Release();
+}
+
+// The device resets only when no default-pool resource is held; the
+// effect lets go of such textures when told of the loss, as often as it is
+// told.
+TEST_F(EffectRuntime, TheDevicesLossLetsGoOfDefaultPoolTextures) {
+  IDirect3DTexture9* target = nullptr;
+  ASSERT_EQ(device->CreateTexture(4, 4, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT,
+                                  &target, nullptr),
+            D3D_OK);
+  IDirect3DTexture9* managed = texture();
+  ASSERT_EQ(effect->SetTexture("g_TexA", target), D3D_OK);
+  ASSERT_EQ(effect->SetTexture("g_TexB", managed), D3D_OK);
+  target->Release();
+  UINT passes = 0;
+  ASSERT_EQ(effect->Begin(&passes, 0), D3D_OK);
+  ASSERT_EQ(effect->BeginPass(0), D3D_OK);
+
+  D3DPRESENT_PARAMETERS pp = defaultParameters();
+  ASSERT_TRUE(platform::d3d9::loseDevice(device));
+  ASSERT_TRUE(platform::d3d9::endDeviceLoss(device));
+  device->SetTexture(0, nullptr);
+  EXPECT_EQ(device->Reset(&pp), D3DERR_INVALIDCALL) << "the effect still holds the target";
+  EXPECT_EQ(effect->OnLostDevice(), D3D_OK);
+  EXPECT_EQ(effect->OnLostDevice(), D3D_OK);
+  ASSERT_EQ(device->Reset(&pp), D3D_OK);
+  EXPECT_EQ(effect->OnResetDevice(), D3D_OK);
+  EXPECT_EQ(effect->OnResetDevice(), D3D_OK);
+
+  IDirect3DBaseTexture9* held = nullptr;
+  EXPECT_EQ(effect->GetTexture("g_TexA", &held), D3D_OK);
+  EXPECT_EQ(held, nullptr);
+  EXPECT_EQ(effect->GetTexture("g_TexB", &held), D3D_OK);
+  EXPECT_EQ(held, managed) << "a managed texture survives the reset";
+  held->Release();
+  EXPECT_EQ(effect->End(), D3DERR_INVALIDCALL) << "the loss ended the Begin";
+  ASSERT_EQ(effect->Begin(&passes, 0), D3D_OK);
+  EXPECT_EQ(effect->BeginPass(0), D3D_OK);
+  EXPECT_EQ(boundTexture(3), managed);
+  effect->EndPass();
+  effect->End();
+}
+
+}  // namespace
