@@ -10,7 +10,7 @@
 #include <platform/d3d9/D3D9Types.h>
 #include <platform/d3d9/D3D9Vertex.h>
 #include <platform/d3d9/D3DBaseTypes.h>
-#include <platform/d3d9/IUnknown.h>
+#include <platform/win32/IUnknown.h>
 
 struct RGNDATA;
 

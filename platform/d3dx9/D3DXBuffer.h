@@ -6,7 +6,7 @@
 //   buffer->GetBufferPointer(); buffer->GetBufferSize();
 //   buffer->Release();
 
-#include <platform/d3d9/IUnknown.h>
+#include <platform/win32/IUnknown.h>
 
 #include <cstddef>
 #include <string_view>

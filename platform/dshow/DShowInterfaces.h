@@ -5,7 +5,7 @@
 // classes and interfaces apart. Only the methods this system calls (and a
 // few that let tests look at playback) are declared.
 
-#include <platform/d3d9/IUnknown.h>
+#include <platform/win32/IUnknown.h>
 #include <platform/win32/Com.h>
 #include <platform/win32/WinTypes.h>
 

@@ -1,6 +1,7 @@
 #pragma once
-// The reference-counting root of every Direct3D object. Interface ids are
-// our own values; they only have to tell our interfaces apart.
+// The reference-counting root of every COM object: Direct3D, Direct3DX and
+// DirectShow objects alike. Interface ids other than IUnknown's are our own
+// values; they only have to tell our interfaces apart.
 
 #include <platform/win32/WinTypes.h>
 
