@@ -253,7 +253,8 @@ void writeRun(const Blend& b, int x, int y, int count, const std::uint32_t* colo
     }
     case Blend::Mode::SourceOver:
       if (!live) {
-        rasterKernels().blendRow(rowOf(b, x, y), colors, count, 0, 0xFFFFFFFFu);
+        const RowSpan row{rowOf(b, x, y), colors, count};
+        rasterKernels().blendRows(&row, 1, 0, 0xFFFFFFFFu);
         return;
       }
       [[fallthrough]];

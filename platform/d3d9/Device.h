@@ -205,7 +205,7 @@ class Device final : public IDirect3DDevice9 {
   SurfaceBase* renderTarget(UINT index) const { return renderTargets_[index].get(); }
   // DeviceDraw.cpp
   HRESULT draw(D3DPRIMITIVETYPE type, UINT primitiveCount, const StreamInputs& streams, UINT first,
-               UINT count, std::vector<std::uint32_t> indices, UINT instances);
+               UINT count, const std::vector<std::uint32_t>& indices, UINT instances);
   bool fillTargets(DrawCall& call);
   StreamInputs streamInputs() const;
 
@@ -227,6 +227,9 @@ class Device final : public IDirect3DDevice9 {
   std::map<DWORD, VertexDeclaration*> fvfDeclarations_;  // held by the device
   std::unordered_set<ResourceCore*> resources_;
   Rasterizer rasterizer_;
+  // DeviceDraw.cpp's, kept from draw to draw with their memory.
+  DrawCall drawCall_;
+  std::vector<std::uint32_t> drawIndices_;
   std::vector<std::uint32_t> presentPixels_;
 };
 

@@ -6,6 +6,13 @@
 namespace platform::d3d9 {
 namespace {
 
+// The most primitives one draw may have (the capabilities are built anew
+// on every request; this one never changes).
+UINT maxPrimitives() {
+  static const UINT kMax = softwareCaps().MaxPrimitiveCount;
+  return kMax;
+}
+
 // Vertices a primitive count needs; 0 for a type that is not one.
 UINT vertexCountOf(D3DPRIMITIVETYPE type, UINT primitives) {
   switch (type) {
@@ -111,9 +118,15 @@ bool Device::fillTargets(DrawCall& call) {
 }
 
 HRESULT Device::draw(D3DPRIMITIVETYPE type, UINT primitiveCount, const StreamInputs& streams,
-                     UINT first, UINT count, std::vector<std::uint32_t> indices, UINT instances) {
+                     UINT first, UINT count, const std::vector<std::uint32_t>& indices,
+                     UINT instances) {
   const VertexDeclaration* declaration = state_->declaration.get();
-  DrawCall call;
+  // One call object for every draw: its arrays keep their memory.
+  DrawCall& call = drawCall_;
+  call.targets.fill({});
+  call.depthStencil = {};
+  call.textures.fill({});
+  call.state = nullptr;
   if (!declaration || !fillTargets(call)) {
     return D3DERR_INVALIDCALL;
   }
@@ -140,8 +153,7 @@ HRESULT Device::draw(D3DPRIMITIVETYPE type, UINT primitiveCount, const StreamInp
 
 HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount) {
   const UINT count = vertexCountOf(type, primitiveCount);
-  if (!inScene_ || (primitiveCount && !count) ||
-      primitiveCount > softwareCaps().MaxPrimitiveCount) {
+  if (!inScene_ || (primitiveCount && !count) || primitiveCount > maxPrimitives()) {
     return D3DERR_INVALIDCALL;
   }
   if (primitiveCount == 0) {
@@ -156,15 +168,14 @@ HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexIndex,
   // The vertex range the caller names is only a hint; the indices decide.
   const UINT count = vertexCountOf(type, primitiveCount);
   const IndexBuffer* buffer = state_->indices.get();
-  if (!inScene_ || !buffer || (primitiveCount && !count) ||
-      primitiveCount > softwareCaps().MaxPrimitiveCount) {
+  if (!inScene_ || !buffer || (primitiveCount && !count) || primitiveCount > maxPrimitives()) {
     return D3DERR_INVALIDCALL;
   }
   if (primitiveCount == 0) {
     return D3D_OK;
   }
   const UINT size = buffer->format() == D3DFMT_INDEX16 ? 2 : 4;
-  std::vector<std::uint32_t> indices;
+  std::vector<std::uint32_t>& indices = drawIndices_;
   const std::uint64_t end = (static_cast<std::uint64_t>(startIndex) + count) * size;
   if (end > buffer->size() ||
       !readIndices(buffer->bytes() + static_cast<std::size_t>(startIndex) * size, size, count,
@@ -173,14 +184,14 @@ HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexIndex,
   }
   const UINT frequency = state_->streams[0].frequency;
   const UINT instances = (frequency & D3DSTREAMSOURCE_INDEXEDDATA) ? (frequency & 0x3FFFFFFF) : 1;
-  return draw(type, primitiveCount, streamInputs(), 0, 0, std::move(indices), instances);
+  return draw(type, primitiveCount, streamInputs(), 0, 0, indices, instances);
 }
 
 HRESULT Device::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertexData,
                                 UINT vertexStride) {
   const UINT count = vertexCountOf(type, primitiveCount);
   if (!inScene_ || !vertexData || vertexStride == 0 || (primitiveCount && !count) ||
-      primitiveCount > softwareCaps().MaxPrimitiveCount) {
+      primitiveCount > maxPrimitives()) {
     return D3DERR_INVALIDCALL;
   }
   StreamInputs streams = streamInputs();
@@ -200,7 +211,7 @@ HRESULT Device::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minVertexInde
   const UINT count = vertexCountOf(type, primitiveCount);
   const bool knownFormat = indexFormat == D3DFMT_INDEX16 || indexFormat == D3DFMT_INDEX32;
   if (!inScene_ || !indexData || !vertexData || vertexStride == 0 || !knownFormat ||
-      (primitiveCount && !count) || primitiveCount > softwareCaps().MaxPrimitiveCount) {
+      (primitiveCount && !count) || primitiveCount > maxPrimitives()) {
     return D3DERR_INVALIDCALL;
   }
   HRESULT hr = D3D_OK;
@@ -210,10 +221,10 @@ HRESULT Device::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minVertexInde
     const std::size_t vertices = static_cast<std::size_t>(minVertexIndex) + numVertices;
     streams[0] = {static_cast<const std::uint8_t*>(vertexData), vertices * vertexStride,
                   vertexStride, 1};
-    std::vector<std::uint32_t> indices;
+    std::vector<std::uint32_t>& indices = drawIndices_;
     readIndices(static_cast<const std::uint8_t*>(indexData), indexFormat == D3DFMT_INDEX16 ? 2 : 4,
                 count, 0, indices);
-    hr = draw(type, primitiveCount, streams, 0, 0, std::move(indices), 1);
+    hr = draw(type, primitiveCount, streams, 0, 0, indices, 1);
   }
   state_->streams[0].buffer.reset();
   state_->streams[0].offset = state_->streams[0].stride = 0;

@@ -1,7 +1,5 @@
 #include <platform/d3d9/FastQuad.h>
 
-#include <xmmintrin.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -12,10 +10,6 @@ namespace platform::d3d9 {
 namespace {
 
 constexpr std::int64_t kSub = 256;
-// Destination rows fetched ahead of the one being drawn, for rows of at
-// most so many bytes.
-constexpr int kPrefetchRows = 2;
-constexpr int kPrefetchBytes = 512;
 
 std::int64_t ceilDiv256(std::int64_t a) {
   return a >= 0 ? (a + kSub - 1) / kSub : -((-a) / kSub);
@@ -70,6 +64,29 @@ bool corners(const float* const a[3], const float* const b[3], int compared, con
   const int missingB = ~cornersOfB & 0xF;
   return single(missingA) && single(missingB) &&
          ((missingA | missingB) == 0b1001 || (missingA | missingB) == 0b0110);
+}
+
+// Whether a run of pixels whose 8-bit fixed-point texel coordinates are
+// s0 at its first, sm at pixel `mid` and s1 at its last (of `count`)
+// reads texel after texel of a side of `size`, each pixel well inside its
+// texel or, filtering, exactly on its centre: then they need no taps.
+bool steadyRun(Filter filter, std::int32_t s0, std::int32_t sm, std::int32_t s1, int mid, int count,
+               int size) {
+  const auto centred = [&](std::int32_t s) {
+    return filter == Filter::Point ? ((s & 255) >= 32 && (s & 255) <= 224) : (s & 255) == 128;
+  };
+  const std::int32_t step = 256 * (count - 1);
+  const bool steady = filter == Filter::Point ? std::abs((s1 - s0) - step) <= 1
+                                              : (s1 - s0) == step && std::abs(s1) < (4096 << 8);
+  return centred(s0) && centred(sm) && centred(s1) && steady && (sm >> 8) - (s0 >> 8) == mid &&
+         (s0 >> 8) >= 0 && (s1 >> 8) < size;
+}
+
+// The 8-bit fixed-point texel coordinate down a side of `size` texels
+// of destination row y.
+std::int32_t rowCoordinate(const QuadItem& q, int y, int size) {
+  const float coord = q.v0 + q.dvdy * (static_cast<float>(y) - q.refY);
+  return toFixed(coord * static_cast<float>(size), 8);
 }
 
 }  // namespace
@@ -147,6 +164,7 @@ bool FastQuads::tryQuad(const float* const a[3], const float* const b[3], std::u
   q.filter = choice.filter;
   q.color = color;
   mapColumns(q, u(0), dudx, refX);
+  mapRows(q);
   items.push_back(q);
   return true;
 }
@@ -162,17 +180,11 @@ void FastQuads::mapColumns(QuadItem& q, float u0, float dudx, float refX) {
   const auto fixedAt = [&](int x) {
     return toFixed((u0 + dudx * (static_cast<float>(x) - refX)) * scale, 8);
   };
-  const int mid = q.left + count / 2;
-  const std::int32_t s0 = fixedAt(q.left), sm = fixedAt(mid), s1 = fixedAt(q.right - 1);
-  const auto centred = [&](std::int32_t s) {
-    return q.filter == Filter::Point ? ((s & 255) >= 32 && (s & 255) <= 224) : (s & 255) == 128;
-  };
-  const std::int32_t step = 256 * (count - 1);
-  const bool steady = q.filter == Filter::Point ? std::abs((s1 - s0) - step) <= 1
-                                                : (s1 - s0) == step && std::abs(s1) < (4096 << 8);
+  const int mid = count / 2;
+  const std::int32_t s0 = fixedAt(q.left);
   q.firstColumn = s0 >> 8;
-  if (centred(s0) && centred(sm) && centred(s1) && steady &&
-      (sm >> 8) - q.firstColumn == mid - q.left && q.firstColumn >= 0 && (s1 >> 8) < level.width) {
+  if (steadyRun(q.filter, s0, fixedAt(q.left + mid), fixedAt(q.right - 1), mid, count,
+                level.width)) {
     q.inPlace = true;
     q.tapLow = q.firstColumn;
     q.tapHigh = q.firstColumn + count;
@@ -196,6 +208,18 @@ void FastQuads::mapColumns(QuadItem& q, float u0, float dudx, float refX) {
                                taps_.weight.end(), [](std::uint32_t w) { return w != 0; });
 }
 
+// Rows likewise, found by the rule texelRow() reads them by; rows copied
+// into a buffer (border addressing) are never read in place.
+void FastQuads::mapRows(QuadItem& q) const {
+  const TexelLevel& level = sampler_.level(q.level);
+  const int count = q.bottom - q.top;
+  const auto fixedAt = [&](int y) { return rowCoordinate(q, y, level.height); };
+  const int mid = count / 2;
+  q.firstRow = fixedAt(q.top) >> 8;
+  q.rowsInPlace = !copyRows_ && steadyRun(q.filter, fixedAt(q.top), fixedAt(q.top + mid),
+                                          fixedAt(q.bottom - 1), mid, count, level.height);
+}
+
 const std::uint32_t* FastQuads::sourceRow(const TexelLevel& level, int row,
                                           std::vector<std::uint32_t>& buffer) const {
   const std::size_t size = static_cast<std::size_t>(level.width) + 1;
@@ -215,69 +239,79 @@ const std::uint32_t* FastQuads::sourceRow(const TexelLevel& level, int row,
   return buffer.data();
 }
 
+// The texel row (or two, blended down) that destination row y reads;
+// `buffered` is set when it was made in a scratch buffer.
+const std::uint32_t* FastQuads::texelRow(const QuadItem& q, int y, Scratch& scratch,
+                                         bool& buffered) const {
+  const TexelLevel& level = sampler_.level(q.level);
+  const std::int32_t fixed = rowCoordinate(q, y, level.height);
+  const auto read = [&](int j, std::vector<std::uint32_t>& buffer) {
+    buffered = buffered || j < 0 || copyRows_;
+    return sourceRow(level, j, buffer);
+  };
+  if (q.filter == Filter::Point) {
+    return read(addressTexel(sampler_.addressV, pointTexel(fixed), level.height), scratch.rows[0]);
+  }
+  int texel = 0;
+  std::uint32_t weight = 0;
+  linearTaps(fixed, texel, weight);
+  const int j0 = addressTexel(sampler_.addressV, texel, level.height);
+  const int j1 = addressTexel(sampler_.addressV, texel + 1, level.height);
+  const std::uint32_t* row = read(j0, scratch.rows[0]);
+  if (weight == 0 || j1 == j0) {
+    return row;
+  }
+  const std::uint32_t* lower = read(j1, scratch.rows[1]);
+  scratch.rows[2].resize(static_cast<std::size_t>(level.width) + 1);
+  std::uint32_t* blended = scratch.rows[2].data();
+  // Only the columns the taps read, the border slot included.
+  rasterKernels().lerpRows(row + q.tapLow, lower + q.tapLow, q.tapHigh - q.tapLow, weight,
+                           blended + q.tapLow);
+  buffered = true;
+  return blended;
+}
+
 void FastQuads::render(const QuadItem& q, int top, int bottom, Scratch& scratch) const {
   const RasterKernels& k = rasterKernels();
-  const TexelLevel& level = sampler_.level(q.level);
-  const std::int32_t* firstTaps = taps_.first.data() + q.taps;
-  const int count = q.right - q.left;
+  const auto write = p_.blend.mode == Blend::Mode::SourceOver ? k.blendRows : k.copyRows;
   const std::uint32_t alphaOr = copyRows_ ? 0 : sampler_.alphaOr;
-  const auto write = p_.blend.mode == Blend::Mode::SourceOver ? k.blendRow : k.copyRow;
+  const int count = q.right - q.left;
   scratch.across.resize(static_cast<std::size_t>(count));
-  const float scale = static_cast<float>(level.height);
-  const int first = std::max(top, q.top);
-  const int last = std::min(bottom, q.bottom);
-  // Long rows are streamed well by the processor's own prefetching.
-  const bool prefetch = count * 4 <= kPrefetchBytes;
-  for (int y = first; y < last; ++y) {
-    const float coord = q.v0 + q.dvdy * (static_cast<float>(y) - q.refY);
-    const std::int32_t fixed = toFixed(coord * scale, 8);
-    const std::uint32_t* row = nullptr;
-    if (q.filter == Filter::Point) {
-      row = sourceRow(level, addressTexel(sampler_.addressV, pointTexel(fixed), level.height),
-                      scratch.rows[0]);
-    } else {
-      int texel = 0;
-      std::uint32_t weight = 0;
-      linearTaps(fixed, texel, weight);
-      const int j0 = addressTexel(sampler_.addressV, texel, level.height);
-      const int j1 = addressTexel(sampler_.addressV, texel + 1, level.height);
-      row = sourceRow(level, j0, scratch.rows[0]);
-      if (weight != 0 && j1 != j0) {
-        const std::uint32_t* lower = sourceRow(level, j1, scratch.rows[1]);
-        scratch.rows[2].resize(static_cast<std::size_t>(level.width) + 1);
-        std::uint32_t* blended = scratch.rows[2].data();
-        // Only the columns the taps read, the border slot included.
-        k.lerpRows(row + q.tapLow, lower + q.tapLow, q.tapHigh - q.tapLow, weight,
-                   blended + q.tapLow);
-        row = blended;
-      }
-    }
+  // Rows reading the texture in place are handed to the writer together;
+  // a row made in a scratch buffer is written before the buffer is reused.
+  RowSpan rows[kRowBatch];
+  int pending = 0;
+  const TexelLevel& level = sampler_.level(q.level);
+  for (int y = std::max(top, q.top); y < std::min(bottom, q.bottom); ++y) {
+    bool buffered = false;
+    const std::uint32_t* row =
+        q.rowsInPlace
+            ? level.texels + static_cast<std::ptrdiff_t>(q.firstRow + (y - q.top)) * level.pitch
+            : texelRow(q, y, scratch, buffered);
     const std::uint32_t* source = row + q.firstColumn;
     if (!q.inPlace) {
+      const std::int32_t* first = taps_.first.data() + q.taps;
       if (!q.blendColumns) {
-        k.pickColumns(row, firstTaps, count, scratch.across.data());
+        k.pickColumns(row, first, count, scratch.across.data());
       } else {
-        k.lerpColumns(row, firstTaps, taps_.second.data() + q.taps, taps_.weight.data() + q.taps,
-                      count, scratch.across.data());
+        k.lerpColumns(row, first, taps_.second.data() + q.taps, taps_.weight.data() + q.taps, count,
+                      scratch.across.data());
       }
       source = scratch.across.data();
+      buffered = true;
     }
     std::uint32_t* dst =
         reinterpret_cast<std::uint32_t*>(p_.blend.target.bits +
                                          static_cast<std::ptrdiff_t>(y) * p_.blend.target.pitch) +
         q.left;
-    // Short rows of sprites scattered over a large target miss the caches
-    // row after row; ask for the destination rows a few ahead while this
-    // one is blended (all of them at the first row).
-    for (int ahead = y == first ? 1 : kPrefetchRows; prefetch && ahead <= kPrefetchRows; ++ahead) {
-      if (y + ahead < last) {
-        const char* next = reinterpret_cast<const char*>(dst) + ahead * p_.blend.target.pitch;
-        for (int b = 0; b < count * 4; b += 64) {
-          _mm_prefetch(next + b, _MM_HINT_T0);
-        }
-      }
+    rows[pending++] = {dst, source, count};
+    if (buffered || pending == kRowBatch) {
+      write(rows, pending, alphaOr, q.color);
+      pending = 0;
     }
-    write(dst, source, count, alphaOr, q.color);
+  }
+  if (pending > 0) {
+    write(rows, pending, alphaOr, q.color);
   }
 }
 

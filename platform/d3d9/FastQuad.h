@@ -49,6 +49,8 @@ struct QuadItem {
   int tapLow = 0, tapHigh = 0;       // columns the taps read, high exclusive
   bool inPlace = false;              // columns run texel by texel from `firstColumn`: no taps
   int firstColumn = 0;
+  bool rowsInPlace = false;  // rows likewise, row `top` reading texel row `firstRow`
+  int firstRow = 0;
 };
 
 class FastQuads {
@@ -71,6 +73,11 @@ class FastQuads {
 
  private:
   void mapColumns(QuadItem& q, float u0, float dudx, float refX);
+  void mapRows(QuadItem& q) const;
+  // Rows handed to the writers at once.
+  static constexpr int kRowBatch = 64;
+
+  const std::uint32_t* texelRow(const QuadItem& q, int y, Scratch& scratch, bool& buffered) const;
   const std::uint32_t* sourceRow(const TexelLevel& level, int row,
                                  std::vector<std::uint32_t>& buffer) const;
 

@@ -35,6 +35,17 @@ double polygonArea(const float* const* v, int count) {
   return area;
 }
 
+constexpr std::size_t kNoItem = ~std::size_t{0};
+
+// How many of triangle b's vertices triangle a has too.
+int sharedVertices(const std::uint32_t a[3], const std::uint32_t b[3]) {
+  int shared = 0;
+  for (int i = 0; i < 3; ++i) {
+    shared += a[0] == b[i] || a[1] == b[i] || a[2] == b[i];
+  }
+  return shared;
+}
+
 }  // namespace
 
 void PrimitiveAssembler::assemble(const DrawCall& call, UINT first, UINT count, ItemList& items) {
@@ -57,14 +68,16 @@ void PrimitiveAssembler::assemble(const DrawCall& call, UINT first, UINT count, 
 void PrimitiveAssembler::addTriangles(std::size_t from, ItemList& items) const {
   for (std::size_t i = from; i < items.triangles.size(); ++i) {
     const TriangleItem& t = items.triangles[i];
-    items.order.push_back(
-        {ItemList::Kind::Triangle, static_cast<std::uint32_t>(i), t.top, t.bottom});
-    items.area +=
-        static_cast<std::uint64_t>(t.right - t.left) * static_cast<std::uint64_t>(t.bottom - t.top);
+    items.add(ItemList::Kind::Triangle, static_cast<std::uint32_t>(i), t.left, t.top, t.right,
+              t.bottom);
   }
 }
 
 void PrimitiveAssembler::triangles(const DrawCall& call, UINT first, UINT end, ItemList& items) {
+  // The item of the previous triangle while it may start a pair: the
+  // triangle made exactly one item, not paired with the one before.
+  std::size_t open = kNoItem;
+  std::uint32_t openVertices[3] = {};
   for (UINT k = first; k < end; ++k) {
     const Triangle t = triangleOf(call.type, k);
     const std::uint32_t a[3] = {vertexOf(call, t.v[0]), vertexOf(call, t.v[1]),
@@ -83,16 +96,24 @@ void PrimitiveAssembler::triangles(const DrawCall& call, UINT first, UINT end, I
       if (quads_->tryQuad(ra, rb, outside, items.quads)) {
         if (items.quads.size() > before) {
           const QuadItem& q = items.quads.back();
-          items.order.push_back(
-              {ItemList::Kind::Quad, static_cast<std::uint32_t>(before), q.top, q.bottom});
-          items.area += static_cast<std::uint64_t>(q.right - q.left) *
-                        static_cast<std::uint64_t>(q.bottom - q.top);
+          items.add(ItemList::Kind::Quad, static_cast<std::uint32_t>(before), q.left, q.top,
+                    q.right, q.bottom);
         }
         ++k;
+        open = kNoItem;
         continue;
       }
     }
+    const std::size_t before = items.triangles.size();
     triangle(a[0], a[1], a[2], items);
+    const bool one = items.triangles.size() == before + 1;
+    if (one && open != kNoItem && open + 1 == before && sharedVertices(openVertices, a) == 2) {
+      items.triangles[open].pairsWithNext = true;
+      open = kNoItem;
+    } else {
+      open = one ? before : kNoItem;
+      std::copy(a, a + 3, openVertices);
+    }
   }
 }
 

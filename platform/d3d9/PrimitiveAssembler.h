@@ -8,6 +8,7 @@
 // in runs of primitives of a fixed length, side by side on several
 // threads; the runs do not depend on the number of threads.
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -30,12 +31,23 @@ struct ItemList {
   std::vector<QuadItem> quads;
   std::vector<Ref> order;
   std::uint64_t area = 0;  // bounding boxes summed: the work to expect
+  int top = 0x7FFFFFFF;    // the rows the items reach, bottom exclusive
+  int bottom = 0;
 
   void clear() {
     triangles.clear();
     quads.clear();
     order.clear();
     area = 0;
+    top = 0x7FFFFFFF;
+    bottom = 0;
+  }
+  void add(Kind kind, std::uint32_t index, int left, int itemTop, int right, int itemBottom) {
+    order.push_back({kind, index, itemTop, itemBottom});
+    area +=
+        static_cast<std::uint64_t>(right - left) * static_cast<std::uint64_t>(itemBottom - itemTop);
+    top = std::min(top, itemTop);
+    bottom = std::max(bottom, itemBottom);
   }
 };
 

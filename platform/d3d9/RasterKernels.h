@@ -5,8 +5,9 @@
 // AVX-512, chosen at run time when the processor has them. A table of function pointers is picked
 // once; callers make one call per run of pixels, never one per pixel.
 //
-// Every kernel computes exactly what PixelMath.h's scalar helpers compute,
-// so the choice of kernels never changes a pixel.
+// Every kernel computes exactly what PixelMath.h's scalar helpers compute
+// (the last pixels of a run too, on a partly loaded register), so the
+// choice of kernels never changes a pixel.
 
 #include <cstdint>
 
@@ -35,6 +36,47 @@ struct LevelView {
   std::uint32_t alphaOr = 0;
   bool wrapU = false;  // else clamp
   bool wrapV = false;
+};
+
+// A row for the writers: `count` source pixels onto as many at dst. The
+// writers fetch the destination of rows ahead into the cache while they
+// work on one.
+struct RowSpan {
+  std::uint32_t* dst;
+  const std::uint32_t* src;
+  int count;
+};
+
+// The rows of an item without perspective, drawn in one pass: each
+// pixel's coordinates from the attribute planes along its row (as planeRow
+// gives them), the texel sampled there (as samplePoint or sampleBilinear
+// reads it), modulated by `color` and written as copyRows or blendRows
+// writes it.
+struct AffineSetup {
+  LevelView level;
+  bool linear = false;
+  bool blend = false;  // source over, else replace
+  std::uint32_t color = 0xFFFFFFFF;
+};
+
+// An item's planes along one row: u = uOrigin + uStep * (column - ref).
+struct AffinePiece {
+  float uOrigin, uStep;
+  float vOrigin, vStep;
+  float ref;
+};
+
+// One row: `count` pixels from column x, `dst` pointing at column x. A row
+// may join two items that meet on it (the two triangles of a quad):
+// columns before `split` take the left piece's planes, the others the
+// right one's.
+struct AffineSpan {
+  std::uint32_t* dst;
+  int x;
+  int count;
+  int split;
+  AffinePiece left;
+  AffinePiece right;
 };
 
 struct RasterKernels {
@@ -68,13 +110,14 @@ struct RasterKernels {
                       std::uint32_t* out);
   // Channel-wise a * b / 255.
   void (*modulate)(const std::uint32_t* a, const std::uint32_t* b, int count, std::uint32_t* out);
-  // dst[i] = (src[i] | alphaOr) modulated by `color` (0xFFFFFFFF: unchanged).
-  void (*copyRow)(std::uint32_t* dst, const std::uint32_t* src, int count, std::uint32_t alphaOr,
-                  std::uint32_t color);
+  // For each row: dst[i] = (src[i] | alphaOr) modulated by `color`
+  // (0xFFFFFFFF: unchanged).
+  void (*copyRows)(const RowSpan* rows, int count, std::uint32_t alphaOr, std::uint32_t color);
   // The same source, blended over dst with its own alpha:
   // dst = src * a + dst * (1 - a) in every channel, alpha included.
-  void (*blendRow)(std::uint32_t* dst, const std::uint32_t* src, int count, std::uint32_t alphaOr,
-                   std::uint32_t color);
+  void (*blendRows)(const RowSpan* rows, int count, std::uint32_t alphaOr, std::uint32_t color);
+  // The rows of an affine item (AffineSetup above).
+  void (*affineRows)(const AffineSetup& setup, const AffineSpan* spans, int count);
 };
 
 const RasterKernels& baselineKernels();

@@ -36,6 +36,18 @@ struct V {
 
   static R load(const void* p) { return _mm256_loadu_si256(static_cast<const __m256i*>(p)); }
   static void store(void* p, R v) { _mm256_storeu_si256(static_cast<__m256i*>(p), v); }
+  // The first n (< kPixels) lanes, the others 0; stores touch n lanes only.
+  static R partMask(int n) { return _mm256_cmpgt_epi32(_mm256_set1_epi32(n), lanes()); }
+  static R loadPart(const void* p, int n) {
+    return _mm256_maskload_epi32(static_cast<const int*>(p), partMask(n));
+  }
+  static void storePart(void* p, R v, int n) {
+    _mm256_maskstore_epi32(static_cast<int*>(p), partMask(n), v);
+  }
+  // Whether every pixel's alpha is 0.
+  static bool noAlpha(R v) {
+    return _mm256_testz_si256(v, _mm256_set1_epi32(static_cast<int>(0xFF000000u))) != 0;
+  }
   static R set32(std::uint32_t v) { return _mm256_set1_epi32(static_cast<int>(v)); }
   static R set16(std::uint16_t v) { return _mm256_set1_epi16(static_cast<short>(v)); }
   static R lo8(R v) { return _mm256_unpacklo_epi8(v, _mm256_setzero_si256()); }
@@ -59,15 +71,19 @@ struct V {
   static R srai32(R a, int n) { return _mm256_srai_epi32(a, n); }
   static R min32(R a, R b) { return _mm256_min_epi32(a, b); }
   static R max32(R a, R b) { return _mm256_max_epi32(a, b); }
-  static R mullo32(R a, int b) { return _mm256_mullo_epi32(a, _mm256_set1_epi32(b)); }
+  // A row index times a pitch, both below 32768: their low 16-bit lanes
+  // multiplied, the zero high ones adding nothing.
+  static R mulRow(R rows, R pitch) { return _mm256_madd_epi16(rows, pitch); }
 
   static R slli16(R a, int n) { return _mm256_slli_epi16(a, n); }
   static R slli32(R a, int n) { return _mm256_slli_epi32(a, n); }
-  // p + (q - p) * f / 256 per 16-bit lane, rounded (lanes 0..255, f 0..256):
-  // mulhrs gives ((q - p) * 128 * f + 2^14) >> 15 = ((q - p) * f + 128) >> 8.
-  static R lerp16(R p, R q, R f) {
-    return _mm256_add_epi16(p,
-                            _mm256_mulhrs_epi16(_mm256_slli_epi16(_mm256_sub_epi16(q, p), 7), f));
+  // Weights (0..255) as lerp16 takes them: times 128, so that mulhrs
+  // gives ((q - p) * 128 * f + 2^14) >> 15 = ((q - p) * f + 128) >> 8.
+  static constexpr bool kWeight256 = false;
+  static R lerpWeights(R f) { return _mm256_slli_epi16(f, 7); }
+  // p + (q - p) * f / 256 per 16-bit lane, rounded (lanes 0..255).
+  static R lerp16(R p, R q, R weights) {
+    return _mm256_add_epi16(p, _mm256_mulhrs_epi16(_mm256_sub_epi16(q, p), weights));
   }
 
   // s * a + d * (1 - a) per channel with a the source's alpha, rounded:
@@ -98,15 +114,19 @@ struct V {
 
   using F = __m256;
   static F loadf(const float* p) { return _mm256_loadu_ps(p); }
+  static F loadfPart(const float* p, int n) { return _mm256_maskload_ps(p, partMask(n)); }
   static F setf(float v) { return _mm256_set1_ps(v); }
   static F mulf(F a, F b) { return _mm256_mul_ps(a, b); }
   static F maxf(F a, F b) { return _mm256_max_ps(a, b); }  // b where a is NaN
   static F minf(F a, F b) { return _mm256_min_ps(a, b); }
   static void storef(float* p, F v) { _mm256_storeu_ps(p, v); }
+  static void storefPart(float* p, F v, int n) { _mm256_maskstore_ps(p, partMask(n), v); }
   static F addf(F a, F b) { return _mm256_add_ps(a, b); }
   static F subf(F a, F b) { return _mm256_sub_ps(a, b); }
   static F cvtf(R a) { return _mm256_cvtepi32_ps(a); }
   static R lanes() { return _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7); }
+  // a where the mask's lanes are set, else b.
+  static F selectf(R mask, F a, F b) { return _mm256_blendv_ps(b, a, _mm256_castsi256_ps(mask)); }
   static R cvt(F a) { return _mm256_cvtps_epi32(a); }
 
   static R gather(const std::uint32_t* base, R offsets) {

@@ -19,6 +19,7 @@
 // undefined register, which its flow analysis then reports.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
 #endif
 
 namespace platform::d3d9 {
@@ -39,6 +40,14 @@ struct V {
 
   static R load(const void* p) { return _mm512_loadu_si512(p); }
   static void store(void* p, R v) { _mm512_storeu_si512(p, v); }
+  // The first n (< kPixels) lanes, the others 0; stores touch n lanes only.
+  static __mmask16 partMask(int n) { return static_cast<__mmask16>((1u << n) - 1); }
+  static R loadPart(const void* p, int n) { return _mm512_maskz_loadu_epi32(partMask(n), p); }
+  static void storePart(void* p, R v, int n) { _mm512_mask_storeu_epi32(p, partMask(n), v); }
+  // Whether every pixel's alpha is 0.
+  static bool noAlpha(R v) {
+    return _mm512_test_epi32_mask(v, _mm512_set1_epi32(static_cast<int>(0xFF000000u))) == 0;
+  }
   static R set32(std::uint32_t v) { return _mm512_set1_epi32(static_cast<int>(v)); }
   static R set16(std::uint16_t v) { return _mm512_set1_epi16(static_cast<short>(v)); }
   static R lo8(R v) { return _mm512_unpacklo_epi8(v, _mm512_setzero_si512()); }
@@ -64,12 +73,16 @@ struct V {
   static R srai32(R a, int n) { return _mm512_srai_epi32(a, static_cast<unsigned>(n)); }
   static R min32(R a, R b) { return _mm512_min_epi32(a, b); }
   static R max32(R a, R b) { return _mm512_max_epi32(a, b); }
-  static R mullo32(R a, int b) { return _mm512_mullo_epi32(a, _mm512_set1_epi32(b)); }
-  // p + (q - p) * f / 256 per 16-bit lane, rounded (lanes 0..255, f 0..256):
-  // mulhrs gives ((q - p) * 128 * f + 2^14) >> 15 = ((q - p) * f + 128) >> 8.
-  static R lerp16(R p, R q, R f) {
-    return _mm512_add_epi16(p,
-                            _mm512_mulhrs_epi16(_mm512_slli_epi16(_mm512_sub_epi16(q, p), 7), f));
+  // A row index times a pitch, both below 32768: their low 16-bit lanes
+  // multiplied, the zero high ones adding nothing.
+  static R mulRow(R rows, R pitch) { return _mm512_madd_epi16(rows, pitch); }
+  // Weights (0..255) as lerp16 takes them: times 128, so that mulhrs
+  // gives ((q - p) * 128 * f + 2^14) >> 15 = ((q - p) * f + 128) >> 8.
+  static constexpr bool kWeight256 = false;
+  static R lerpWeights(R f) { return _mm512_slli_epi16(f, 7); }
+  // p + (q - p) * f / 256 per 16-bit lane, rounded (lanes 0..255).
+  static R lerp16(R p, R q, R weights) {
+    return _mm512_add_epi16(p, _mm512_mulhrs_epi16(_mm512_sub_epi16(q, p), weights));
   }
 
   // s * a + d * (1 - a) per channel with a the source's alpha, rounded:
@@ -97,16 +110,23 @@ struct V {
 
   using F = __m512;
   static F loadf(const float* p) { return _mm512_loadu_ps(p); }
+  static F loadfPart(const float* p, int n) { return _mm512_maskz_loadu_ps(partMask(n), p); }
   static F setf(float v) { return _mm512_set1_ps(v); }
   static F mulf(F a, F b) { return _mm512_mul_ps(a, b); }
   static F maxf(F a, F b) { return _mm512_max_ps(a, b); }  // b where a is NaN
   static F minf(F a, F b) { return _mm512_min_ps(a, b); }
   static void storef(float* p, F v) { _mm512_storeu_ps(p, v); }
+  static void storefPart(float* p, F v, int n) { _mm512_mask_storeu_ps(p, partMask(n), v); }
   static F addf(F a, F b) { return _mm512_add_ps(a, b); }
   static F subf(F a, F b) { return _mm512_sub_ps(a, b); }
   static F cvtf(R a) { return _mm512_cvtepi32_ps(a); }
   static R lanes() {
     return _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  }
+  // a where the mask's lanes are set, else b.
+  static F selectf(R mask, F a, F b) {
+    return _mm512_castsi512_ps(
+        _mm512_ternarylogic_epi32(mask, _mm512_castps_si512(a), _mm512_castps_si512(b), 0xCA));
   }
   static R cvt(F a) { return _mm512_cvtps_epi32(a); }
 

@@ -9,8 +9,36 @@
 //
 // Colours are unpacked to 16-bit lanes (B, G, R, A per pixel), multiplied
 // and divided by 255 with the same rounding as PixelMath.h's div255:
-// (x + 128) * 257 >> 16. Tails shorter than a register go through the
-// scalar helpers, which compute the same.
+// (x + 128) * 257 >> 16. A run's last pixels, fewer than a register holds,
+// go through the same code on a partly loaded register (V::loadPart,
+// V::storePart): its idle lanes read zeros, which address texel 0 at
+// worst, and are never stored.
+
+// Calls body(i, n) for the registers of a run of `count` pixels: i the
+// first pixel, n how many (V::kPixels, but fewer for the last).
+template <class Body>
+[[gnu::always_inline]] inline void eachRegister(int count, Body body) {
+  int i = 0;
+  for (; i + V::kPixels <= count; i += V::kPixels) {
+    body(i, V::kPixels);
+  }
+  if (i < count) {
+    body(i, count - i);
+  }
+}
+
+[[gnu::always_inline]] inline V::R loadN(const void* p, int n) {
+  return n == V::kPixels ? V::load(p) : V::loadPart(p, n);
+}
+[[gnu::always_inline]] inline void storeN(void* p, V::R v, int n) {
+  n == V::kPixels ? V::store(p, v) : V::storePart(p, v, n);
+}
+[[gnu::always_inline]] inline V::F loadfN(const float* p, int n) {
+  return n == V::kPixels ? V::loadf(p) : V::loadfPart(p, n);
+}
+[[gnu::always_inline]] inline void storefN(float* p, V::F v, int n) {
+  n == V::kPixels ? V::storef(p, v) : V::storefPart(p, v, n);
+}
 
 inline Halves unpack(V::R v) {
   return {V::lo8(v), V::hi8(v)};
@@ -37,9 +65,10 @@ inline V::R oddBytes(V::R x) {
 inline V::R joinBytes(V::R even, V::R odd) {
   return V::or_(even, V::slli16(odd, 8));
 }
-// A weight (0..256) per pixel in both 16-bit lanes of the pixel.
+// A weight per pixel in both 16-bit lanes of the pixel, as V::lerp16
+// takes it: 0..255, or 0..256 where V::kWeight256.
 inline V::R spreadWeights(V::R w) {
-  return V::or_(w, V::slli32(w, 16));
+  return V::lerpWeights(V::or_(w, V::slli32(w, 16)));
 }
 
 inline V::R lerpPixels(V::R a, V::R b, V::R weights) {
@@ -59,11 +88,6 @@ inline V::R bilinear4(V::R tl, V::R tr, V::R bl, V::R br, V::R across, V::R down
   return joinBytes(even, odd);
 }
 
-inline std::uint32_t fetchScalar(const std::uint32_t* texels, std::int32_t offset,
-                                 std::uint32_t alphaOr, std::uint32_t border) {
-  return offset < 0 ? border : (texels[offset] | alphaOr);
-}
-
 // Texels at offsets, the border colour where an offset is -1; alphaOr
 // applies to real texels only.
 template <bool Border>
@@ -81,44 +105,33 @@ void gatherKernel(const std::uint32_t* texels, const std::int32_t* offsets, int 
                   std::uint32_t alphaOr, std::uint32_t border, std::uint32_t* out) {
   const V::R orv = V::set32(alphaOr);
   const V::R bv = V::set32(border);
-  int i = 0;
-  for (; i + V::kPixels <= count; i += V::kPixels) {
-    V::store(out + i, fetch<true>(texels, V::load(offsets + i), orv, bv));
-  }
-  for (; i < count; ++i) {
-    out[i] = fetchScalar(texels, offsets[i], alphaOr, border);
-  }
+  eachRegister(count, [&](int i, int n) {
+    storeN(out + i, fetch<true>(texels, loadN(offsets + i, n), orv, bv), n);
+  });
 }
 
 template <bool Border>
-int bilinearLoop(const std::uint32_t* texels, const BilinearTaps& taps, int count,
-                 std::uint32_t alphaOr, std::uint32_t border, std::uint32_t* out) {
+void bilinearLoop(const std::uint32_t* texels, const BilinearTaps& taps, int count,
+                  std::uint32_t alphaOr, std::uint32_t border, std::uint32_t* out) {
   const V::R orv = V::set32(alphaOr);
   const V::R bv = V::set32(border);
-  int i = 0;
-  for (; i + V::kPixels <= count; i += V::kPixels) {
-    const V::R tl = fetch<Border>(texels, V::load(taps.topLeft + i), orv, bv);
-    const V::R tr = fetch<Border>(texels, V::load(taps.topRight + i), orv, bv);
-    const V::R bl = fetch<Border>(texels, V::load(taps.bottomLeft + i), orv, bv);
-    const V::R br = fetch<Border>(texels, V::load(taps.bottomRight + i), orv, bv);
-    V::store(out + i, bilinear4(tl, tr, bl, br, V::load(taps.across + i), V::load(taps.down + i)));
-  }
-  return i;
+  eachRegister(count, [&](int i, int n) {
+    const V::R tl = fetch<Border>(texels, loadN(taps.topLeft + i, n), orv, bv);
+    const V::R tr = fetch<Border>(texels, loadN(taps.topRight + i, n), orv, bv);
+    const V::R bl = fetch<Border>(texels, loadN(taps.bottomLeft + i, n), orv, bv);
+    const V::R br = fetch<Border>(texels, loadN(taps.bottomRight + i, n), orv, bv);
+    storeN(out + i, bilinear4(tl, tr, bl, br, loadN(taps.across + i, n), loadN(taps.down + i, n)),
+           n);
+  });
 }
 
 void bilinearKernel(const std::uint32_t* texels, const BilinearTaps& taps, int count,
                     std::uint32_t alphaOr, std::uint32_t border, bool anyBorder,
                     std::uint32_t* out) {
-  int i = anyBorder ? bilinearLoop<true>(texels, taps, count, alphaOr, border, out)
-                    : bilinearLoop<false>(texels, taps, count, alphaOr, border, out);
-  for (; i < count; ++i) {
-    const std::uint32_t left =
-        lerpArgb(fetchScalar(texels, taps.topLeft[i], alphaOr, border),
-                 fetchScalar(texels, taps.bottomLeft[i], alphaOr, border), taps.down[i]);
-    const std::uint32_t right =
-        lerpArgb(fetchScalar(texels, taps.topRight[i], alphaOr, border),
-                 fetchScalar(texels, taps.bottomRight[i], alphaOr, border), taps.down[i]);
-    out[i] = lerpArgb(left, right, taps.across[i]);
+  if (anyBorder) {
+    bilinearLoop<true>(texels, taps, count, alphaOr, border, out);
+  } else {
+    bilinearLoop<false>(texels, taps, count, alphaOr, border, out);
   }
 }
 
@@ -141,117 +154,87 @@ inline V::R address(V::R index, V::R last) {
   }
 }
 
-// The scalar rule for the same, for tails.
-template <bool Wrap>
-inline int addressScalar(int index, int last) {
-  if constexpr (Wrap) {
-    return index & last;
-  } else {
-    return index < 0 ? 0 : (index > last ? last : index);
-  }
-}
+// A level held in registers for sampling at normalised coordinates (its
+// sides and pitch below 32768: see fusedLevel).
+struct LevelRegisters {
+  explicit LevelRegisters(const LevelView& level)
+      : texels(level.texels),
+        scaleU(V::setf(static_cast<float>(level.width) * 256.0f)),
+        scaleV(V::setf(static_cast<float>(level.height) * 256.0f)),
+        pitch(V::set32(static_cast<std::uint32_t>(level.pitch))),
+        lastU(V::set32(static_cast<std::uint32_t>(level.width - 1))),
+        lastV(V::set32(static_cast<std::uint32_t>(level.height - 1))),
+        alphaOr(V::set32(level.alphaOr)) {}
 
-inline std::int32_t fixedScalar(float coord, float scale) {
-  float scaled = coord * scale;
-  scaled = scaled > -1073741824.0f ? scaled : -1073741824.0f;
-  scaled = scaled < 1073741824.0f ? scaled : 1073741824.0f;
-  return _mm_cvtss_si32(_mm_set_ss(scaled));
-}
+  const std::uint32_t* texels;
+  V::F scaleU, scaleV;
+  V::R pitch;
+  V::R lastU, lastV;
+  V::R alphaOr;
+};
+
+// The samplers: the texels of a register of pixels at coordinates u, v.
+// Filtering applies alphaOr once, to its result: blending four texels
+// whose alpha reads as 255 gives 255, and the colour channels never see
+// the alpha.
+template <bool WrapU, bool WrapV>
+struct PointSampler {
+  LevelRegisters l;
+
+  [[gnu::always_inline]] V::R operator()(V::F u, V::F v) const {
+    const V::R x = address<WrapU>(V::srai32(fixedTexels(u, l.scaleU), 8), l.lastU);
+    const V::R y = address<WrapV>(V::srai32(fixedTexels(v, l.scaleV), 8), l.lastV);
+    return V::or_(V::gather(l.texels, V::add32(V::mulRow(y, l.pitch), x)), l.alphaOr);
+  }
+};
 
 template <bool WrapU, bool WrapV>
-void samplePointLoop(const LevelView& level, const float* u, const float* v, int count,
-                     std::uint32_t* out) {
-  const V::F scaleU = V::setf(static_cast<float>(level.width) * 256.0f);
-  const V::F scaleV = V::setf(static_cast<float>(level.height) * 256.0f);
-  const V::R lastU = V::set32(static_cast<std::uint32_t>(level.width - 1));
-  const V::R lastV = V::set32(static_cast<std::uint32_t>(level.height - 1));
-  const V::R orv = V::set32(level.alphaOr);
-  int i = 0;
-  for (; i + V::kPixels <= count; i += V::kPixels) {
-    const V::R x = address<WrapU>(V::srai32(fixedTexels(V::loadf(u + i), scaleU), 8), lastU);
-    const V::R y = address<WrapV>(V::srai32(fixedTexels(V::loadf(v + i), scaleV), 8), lastV);
-    const V::R offsets = V::add32(V::mullo32(y, level.pitch), x);
-    V::store(out + i, V::or_(V::gather(level.texels, offsets), orv));
-  }
-  for (; i < count; ++i) {
-    const int x = addressScalar<WrapU>(
-        fixedScalar(u[i], static_cast<float>(level.width) * 256.0f) >> 8, level.width - 1);
-    const int y = addressScalar<WrapV>(
-        fixedScalar(v[i], static_cast<float>(level.height) * 256.0f) >> 8, level.height - 1);
-    out[i] = level.texels[y * level.pitch + x] | level.alphaOr;
-  }
-}
+struct BilinearSampler {
+  LevelRegisters l;
 
-template <bool WrapU, bool WrapV>
-void sampleBilinearLoop(const LevelView& level, const float* u, const float* v, int count,
-                        std::uint32_t* out) {
-  const V::F scaleU = V::setf(static_cast<float>(level.width) * 256.0f);
-  const V::F scaleV = V::setf(static_cast<float>(level.height) * 256.0f);
-  const V::R lastU = V::set32(static_cast<std::uint32_t>(level.width - 1));
-  const V::R lastV = V::set32(static_cast<std::uint32_t>(level.height - 1));
-  const V::R half = V::set32(128);
-  const V::R byte = V::set32(255);
-  const V::R one = V::set32(1);
-  const V::R orv = V::set32(level.alphaOr);
-  int i = 0;
-  for (; i + V::kPixels <= count; i += V::kPixels) {
-    const V::R s = V::sub32(fixedTexels(V::loadf(u + i), scaleU), half);
-    const V::R t = V::sub32(fixedTexels(V::loadf(v + i), scaleV), half);
+  [[gnu::always_inline]] V::R operator()(V::F u, V::F v) const {
+    const V::R byte = V::set32(255);
+    const V::R one = V::set32(1);
+    const V::R s = V::sub32(fixedTexels(u, l.scaleU), V::set32(128));
+    const V::R t = V::sub32(fixedTexels(v, l.scaleV), V::set32(128));
     const V::R x = V::srai32(s, 8);
     const V::R y = V::srai32(t, 8);
-    const V::R x0 = address<WrapU>(x, lastU);
-    const V::R x1 = address<WrapU>(V::add32(x, one), lastU);
-    const V::R row0 = V::mullo32(address<WrapV>(y, lastV), level.pitch);
-    const V::R row1 = V::mullo32(address<WrapV>(V::add32(y, one), lastV), level.pitch);
-    const V::R tl = V::or_(V::gather(level.texels, V::add32(row0, x0)), orv);
-    const V::R tr = V::or_(V::gather(level.texels, V::add32(row0, x1)), orv);
-    const V::R bl = V::or_(V::gather(level.texels, V::add32(row1, x0)), orv);
-    const V::R br = V::or_(V::gather(level.texels, V::add32(row1, x1)), orv);
-    V::store(out + i, bilinear4(tl, tr, bl, br, V::and_(s, byte), V::and_(t, byte)));
+    const V::R x0 = address<WrapU>(x, l.lastU);
+    const V::R x1 = address<WrapU>(V::add32(x, one), l.lastU);
+    const V::R row0 = V::mulRow(address<WrapV>(y, l.lastV), l.pitch);
+    const V::R row1 = V::mulRow(address<WrapV>(V::add32(y, one), l.lastV), l.pitch);
+    const V::R tl = V::gather(l.texels, V::add32(row0, x0));
+    const V::R tr = V::gather(l.texels, V::add32(row0, x1));
+    const V::R bl = V::gather(l.texels, V::add32(row1, x0));
+    const V::R br = V::gather(l.texels, V::add32(row1, x1));
+    return V::or_(bilinear4(tl, tr, bl, br, V::and_(s, byte), V::and_(t, byte)), l.alphaOr);
   }
-  const float su = static_cast<float>(level.width) * 256.0f;
-  const float sv = static_cast<float>(level.height) * 256.0f;
-  for (; i < count; ++i) {
-    const int s = fixedScalar(u[i], su) - 128;
-    const int t = fixedScalar(v[i], sv) - 128;
-    const int x0 = addressScalar<WrapU>(s >> 8, level.width - 1);
-    const int x1 = addressScalar<WrapU>((s >> 8) + 1, level.width - 1);
-    const int y0 = addressScalar<WrapV>(t >> 8, level.height - 1) * level.pitch;
-    const int y1 = addressScalar<WrapV>((t >> 8) + 1, level.height - 1) * level.pitch;
-    const std::uint32_t* p = level.texels;
-    const std::uint32_t o = level.alphaOr;
-    const std::uint32_t down = static_cast<std::uint32_t>(t & 255);
-    const std::uint32_t left = lerpArgb(p[y0 + x0] | o, p[y1 + x0] | o, down);
-    const std::uint32_t right = lerpArgb(p[y0 + x1] | o, p[y1 + x1] | o, down);
-    out[i] = lerpArgb(left, right, static_cast<std::uint32_t>(s & 255));
-  }
-}
+};
 
-// Clamped columns on a side of two texels or more (for wrappers that fetch
-// 64 bits as cheaply as 32, W being the wrapper): a pixel's two columns
-// are always neighbours in memory (left of the first column the pair
-// (0, 1) weighted 0, right of the last the last pair weighted 256), so
-// each row takes one 64-bit fetch per pixel instead of two 32-bit ones.
-// The wrapper may return the pixels in an order of its own (V::pairOrder,
-// its own inverse), in which the weights are given and the result comes.
+// Bilinear on clamped columns of a side of two texels or more, for
+// wrappers that fetch 64 bits as cheaply as 32 (W being the wrapper): a
+// pixel's two columns are always neighbours in memory (left of the first
+// column the pair (0, 1) weighted 0, right of the last the last pair
+// weighted 256), so each row takes one 64-bit fetch per pixel instead of
+// two 32-bit ones. The wrapper may return the pixels in an order of its
+// own (W::pairOrder, its own inverse), in which the weights are given and
+// the result comes.
+static_assert(!V::kPairGathers || V::kWeight256, "the pair sampler weights the last pair 256");
+
 template <class W, bool WrapV>
-int samplePairsLoop(const LevelView& level, const float* u, const float* v, int count,
-                    std::uint32_t* out) {
-  using R = typename W::R;
-  using F = typename W::F;
-  const F scaleU = W::setf(static_cast<float>(level.width) * 256.0f);
-  const F scaleV = W::setf(static_cast<float>(level.height) * 256.0f);
-  const R lastPair = W::set32(static_cast<std::uint32_t>(level.width - 2));
-  const R lastV = W::set32(static_cast<std::uint32_t>(level.height - 1));
-  const R zero = W::set32(0);
-  const R half = W::set32(128);
-  const R byte = W::set32(255);
-  const R one = W::set32(1);
-  const R orv = W::set32(level.alphaOr);
-  int i = 0;
-  for (; i + W::kPixels <= count; i += W::kPixels) {
-    const R s = W::sub32(fixedTexels(W::loadf(u + i), scaleU), half);
-    const R t = W::sub32(fixedTexels(W::loadf(v + i), scaleV), half);
+struct PairSampler {
+  LevelRegisters l;
+  typename W::R lastPair;
+
+  explicit PairSampler(const LevelView& level)
+      : l(level), lastPair(W::set32(static_cast<std::uint32_t>(level.width - 2))) {}
+
+  [[gnu::always_inline]] typename W::R operator()(typename W::F u, typename W::F v) const {
+    using R = typename W::R;
+    const R zero = W::set32(0);
+    const R byte = W::set32(255);
+    const R s = W::sub32(fixedTexels(u, l.scaleU), W::set32(128));
+    const R t = W::sub32(fixedTexels(v, l.scaleV), W::set32(128));
     const R x = W::srai32(s, 8);
     const R y = W::srai32(t, 8);
     const R before = W::cmpgt32(zero, x);
@@ -259,163 +242,143 @@ int samplePairsLoop(const LevelView& level, const float* u, const float* v, int 
     const R across =
         W::or_(W::andnot(W::or_(before, after), W::and_(s, byte)), W::and_(after, W::set32(256)));
     const R column = W::min32(W::max32(x, zero), lastPair);
-    const R top = W::add32(W::mullo32(address<WrapV>(y, lastV), level.pitch), column);
+    const R top = W::add32(W::mulRow(address<WrapV>(y, l.lastV), l.pitch), column);
     const R bottom =
-        W::add32(W::mullo32(address<WrapV>(W::add32(y, one), lastV), level.pitch), column);
+        W::add32(W::mulRow(address<WrapV>(W::add32(y, W::set32(1)), l.lastV), l.pitch), column);
     R tl, tr, bl, br;
-    W::gatherPairs(level.texels, top, tl, tr);
-    W::gatherPairs(level.texels, bottom, bl, br);
-    const R filtered = bilinear4(W::or_(tl, orv), W::or_(tr, orv), W::or_(bl, orv), W::or_(br, orv),
-                                 W::pairOrder(across), W::pairOrder(W::and_(t, byte)));
-    W::store(out + i, W::pairOrder(filtered));
+    W::gatherPairs(l.texels, top, tl, tr);
+    W::gatherPairs(l.texels, bottom, bl, br);
+    const R filtered =
+        bilinear4(tl, tr, bl, br, W::pairOrder(across), W::pairOrder(W::and_(t, byte)));
+    return W::or_(W::pairOrder(filtered), l.alphaOr);
   }
-  return i;
-}
+};
 
-// The four addressing combinations, chosen once per call.
-template <template <bool, bool> class Loop>
-void byAddressing(const LevelView& level, const float* u, const float* v, int count,
-                  std::uint32_t* out) {
+// Calls f with the sampler `level` and `linear` ask for, its addressing
+// compiled in.
+template <class F>
+void withSampler(const LevelView& level, bool linear, F f) {
+  if (!linear) {
+    if (level.wrapU) {
+      return level.wrapV ? f(PointSampler<true, true>{LevelRegisters(level)})
+                         : f(PointSampler<true, false>{LevelRegisters(level)});
+    }
+    return level.wrapV ? f(PointSampler<false, true>{LevelRegisters(level)})
+                       : f(PointSampler<false, false>{LevelRegisters(level)});
+  }
+  if constexpr (V::kPairGathers) {
+    if (!level.wrapU && level.width >= 2) {
+      return level.wrapV ? f(PairSampler<V, true>(level)) : f(PairSampler<V, false>(level));
+    }
+  }
   if (level.wrapU) {
-    level.wrapV ? Loop<true, true>::run(level, u, v, count, out)
-                : Loop<true, false>::run(level, u, v, count, out);
-  } else {
-    level.wrapV ? Loop<false, true>::run(level, u, v, count, out)
-                : Loop<false, false>::run(level, u, v, count, out);
+    return level.wrapV ? f(BilinearSampler<true, true>{LevelRegisters(level)})
+                       : f(BilinearSampler<true, false>{LevelRegisters(level)});
   }
+  return level.wrapV ? f(BilinearSampler<false, true>{LevelRegisters(level)})
+                     : f(BilinearSampler<false, false>{LevelRegisters(level)});
 }
 
-template <bool WrapU, bool WrapV>
-struct PointLoop {
-  static void run(const LevelView& l, const float* u, const float* v, int n, std::uint32_t* o) {
-    samplePointLoop<WrapU, WrapV>(l, u, v, n, o);
-  }
-};
+// The loops below take their sampler and writer by value: copies of their
+// own, which the compiler keeps in registers (vector members would
+// otherwise be read again after every store, which might change them).
+template <class Sampler>
+void sampleLoop(Sampler sample, const float* u, const float* v, int count, std::uint32_t* out) {
+  eachRegister(
+      count, [&](int i, int n) { storeN(out + i, sample(loadfN(u + i, n), loadfN(v + i, n)), n); });
+}
 
-template <bool WrapU, bool WrapV>
-struct BilinearLoop {
-  static void run(const LevelView& l, const float* u, const float* v, int n, std::uint32_t* o) {
-    sampleBilinearLoop<WrapU, WrapV>(l, u, v, n, o);
-  }
-};
+void sampleAt(const LevelView& level, bool linear, const float* u, const float* v, int count,
+              std::uint32_t* out) {
+  withSampler(level, linear, [&](auto sample) { sampleLoop(sample, u, v, count, out); });
+}
 
 void samplePointKernel(const LevelView& level, const float* u, const float* v, int count,
                        std::uint32_t* out) {
-  byAddressing<PointLoop>(level, u, v, count, out);
+  sampleAt(level, false, u, v, count, out);
 }
 
 void sampleBilinearKernel(const LevelView& level, const float* u, const float* v, int count,
                           std::uint32_t* out) {
-  if constexpr (V::kPairGathers) {
-    if (!level.wrapU && level.width >= 2) {
-      const int done = level.wrapV ? samplePairsLoop<V, true>(level, u, v, count, out)
-                                   : samplePairsLoop<V, false>(level, u, v, count, out);
-      byAddressing<BilinearLoop>(level, u + done, v + done, count - done, out + done);
-      return;
-    }
+  sampleAt(level, true, u, v, count, out);
+}
+
+// The columns of a row, a register at a time, as attribute planes take
+// them: float(column) - ref.
+struct ColumnOffsets {
+  ColumnOffsets(int x, V::F reference)
+      : column(V::add32(V::set32(static_cast<std::uint32_t>(x)), V::lanes())), ref(reference) {}
+
+  V::F next() {
+    const V::F offset = V::subf(V::cvtf(column), ref);
+    column = V::add32(column, V::set32(V::kPixels));
+    return offset;
   }
-  byAddressing<BilinearLoop>(level, u, v, count, out);
+
+  V::R column;
+  V::F ref;
+};
+
+// origin + step * offset, in the scalar code's float operations.
+inline V::F planeAt(V::F origin, V::F step, V::F offset) {
+  return V::addf(origin, V::mulf(step, offset));
 }
 
 void planeRowKernel(float origin, float step, float ref, int x, int count, float* out) {
   const V::F o = V::setf(origin);
   const V::F d = V::setf(step);
-  const V::F r = V::setf(ref);
-  V::R column = V::add32(V::set32(static_cast<std::uint32_t>(x)), V::lanes());
-  const V::R advance = V::set32(V::kPixels);
-  int i = 0;
-  for (; i + V::kPixels <= count; i += V::kPixels) {
-    V::storef(out + i, V::addf(o, V::mulf(d, V::subf(V::cvtf(column), r))));
-    column = V::add32(column, advance);
-  }
-  for (; i < count; ++i) {
-    out[i] = origin + step * (static_cast<float>(x + i) - ref);
-  }
+  ColumnOffsets columns(x, V::setf(ref));
+  eachRegister(count, [&](int i, int n) { storefN(out + i, planeAt(o, d, columns.next()), n); });
 }
 
 void lerpRowsKernel(const std::uint32_t* top, const std::uint32_t* bottom, int count,
                     std::uint32_t weight, std::uint32_t* out) {
   const V::R w = V::set32(weight);
-  int i = 0;
-  for (; i + V::kPixels <= count; i += V::kPixels) {
-    V::store(out + i, lerpPixels(V::load(top + i), V::load(bottom + i), w));
-  }
-  for (; i < count; ++i) {
-    out[i] = lerpArgb(top[i], bottom[i], weight);
-  }
+  eachRegister(count, [&](int i, int n) {
+    storeN(out + i, lerpPixels(loadN(top + i, n), loadN(bottom + i, n), w), n);
+  });
 }
 
 void lerpColumnsKernel(const std::uint32_t* row, const std::int32_t* first,
                        const std::int32_t* second, const std::uint32_t* weight, int count,
                        std::uint32_t* out) {
-  int i = 0;
-  for (; i + V::kPixels <= count; i += V::kPixels) {
-    const V::R a = V::gather(row, V::load(first + i));
-    const V::R b = V::gather(row, V::load(second + i));
-    V::store(out + i, lerpPixels(a, b, V::load(weight + i)));
-  }
-  for (; i < count; ++i) {
-    out[i] = lerpArgb(row[first[i]], row[second[i]], weight[i]);
-  }
+  eachRegister(count, [&](int i, int n) {
+    const V::R a = V::gather(row, loadN(first + i, n));
+    const V::R b = V::gather(row, loadN(second + i, n));
+    storeN(out + i, lerpPixels(a, b, loadN(weight + i, n)), n);
+  });
 }
 
 void pickColumnsKernel(const std::uint32_t* row, const std::int32_t* first, int count,
                        std::uint32_t* out) {
-  int i = 0;
-  for (; i + V::kPixels <= count; i += V::kPixels) {
-    V::store(out + i, V::gather(row, V::load(first + i)));
-  }
-  for (; i < count; ++i) {
-    out[i] = row[first[i]];
-  }
+  eachRegister(count,
+               [&](int i, int n) { storeN(out + i, V::gather(row, loadN(first + i, n)), n); });
 }
 
 void modulateKernel(const std::uint32_t* a, const std::uint32_t* b, int count, std::uint32_t* out) {
-  int i = 0;
-  for (; i + V::kPixels <= count; i += V::kPixels) {
-    const auto x = unpack(V::load(a + i));
-    const auto y = unpack(V::load(b + i));
-    V::store(out + i, V::pack(modulate16(x.lo, y.lo), modulate16(x.hi, y.hi)));
-  }
-  for (; i < count; ++i) {
-    out[i] = modulateArgb(a[i], b[i]);
-  }
+  eachRegister(count, [&](int i, int n) {
+    const auto x = unpack(loadN(a + i, n));
+    const auto y = unpack(loadN(b + i, n));
+    storeN(out + i, V::pack(modulate16(x.lo, y.lo), modulate16(x.hi, y.hi)), n);
+  });
 }
 
-inline std::uint32_t blendScalar(std::uint32_t s, std::uint32_t d) {
-  const std::uint32_t a = alphaOf(s);
-  return perChannel(
-      s, d, [a](std::uint32_t x, std::uint32_t y) { return div255(x * a + y * (255 - a)); });
-}
-
+// The writers of the fused loops: a register of source pixels (the
+// texture's, alphaOr applied) modulated by the colour, if Modulate, and
+// written over n pixels at dst.
 template <bool Modulate>
-void copyLoop(std::uint32_t* dst, const std::uint32_t* src, int count, std::uint32_t alphaOr,
-              std::uint32_t color) {
-  const V::R orv = V::set32(alphaOr);
-  const V::R c = V::lo8(V::set32(color));
-  int i = 0;
-  for (; i + V::kPixels <= count; i += V::kPixels) {
-    const V::R s = V::or_(V::load(src + i), orv);
+struct CopyWriter {
+  V::R color;  // unpacked
+
+  [[gnu::always_inline]] void operator()(std::uint32_t* dst, V::R s, int n) const {
     if constexpr (Modulate) {
       const auto h = unpack(s);
-      V::store(dst + i, V::pack(modulate16(h.lo, c), modulate16(h.hi, c)));
+      storeN(dst, V::pack(modulate16(h.lo, color), modulate16(h.hi, color)), n);
     } else {
-      V::store(dst + i, s);
+      storeN(dst, s, n);
     }
   }
-  for (; i < count; ++i) {
-    dst[i] = Modulate ? modulateArgb(src[i] | alphaOr, color) : (src[i] | alphaOr);
-  }
-}
-
-void copyRowKernel(std::uint32_t* dst, const std::uint32_t* src, int count, std::uint32_t alphaOr,
-                   std::uint32_t color) {
-  if (color == 0xFFFFFFFFu) {
-    copyLoop<false>(dst, src, count, alphaOr, color);
-  } else {
-    copyLoop<true>(dst, src, count, alphaOr, color);
-  }
-}
+};
 
 // Blending in 16-bit lanes: a modulated source is in them already.
 inline V::R blendHalves(Halves s, V::R dst) {
@@ -428,40 +391,124 @@ inline V::R blendHalves(Halves s, V::R dst) {
   return V::pack(divide255(lo), divide255(hi));
 }
 
+// Source over: where every source alpha is 0 the target keeps its pixels
+// (d * 255 / 255 is d again, modulated or not), so they are left alone.
 template <bool Modulate>
-void blendLoop(std::uint32_t* dst, const std::uint32_t* src, int count, std::uint32_t alphaOr,
-               std::uint32_t color) {
-  const V::R orv = V::set32(alphaOr);
-  const V::R c = V::lo8(V::set32(color));
-  int i = 0;
-  for (; i + V::kPixels <= count; i += V::kPixels) {
-    const V::R s = V::or_(V::load(src + i), orv);
+struct BlendWriter {
+  V::R color;  // unpacked
+
+  [[gnu::always_inline]] void operator()(std::uint32_t* dst, V::R s, int n) const {
+    if (V::noAlpha(s)) {
+      return;
+    }
     if constexpr (Modulate) {
       auto h = unpack(s);
-      h.lo = modulate16(h.lo, c);
-      h.hi = modulate16(h.hi, c);
-      V::store(dst + i, blendHalves(h, V::load(dst + i)));
+      h.lo = modulate16(h.lo, color);
+      h.hi = modulate16(h.hi, color);
+      storeN(dst, blendHalves(h, loadN(dst, n)), n);
     } else {
-      V::store(dst + i, V::blendSourceOver(s, V::load(dst + i)));
+      storeN(dst, V::blendSourceOver(s, loadN(dst, n)), n);
     }
   }
-  for (; i < count; ++i) {
-    const std::uint32_t s = Modulate ? modulateArgb(src[i] | alphaOr, color) : (src[i] | alphaOr);
-    dst[i] = blendScalar(s, dst[i]);
+};
+
+// Calls f with the writer for `blend` and `color` (white leaves the source
+// as it is: no modulation needed).
+template <class F>
+void withWriter(bool blend, std::uint32_t color, F f) {
+  const V::R c = V::lo8(V::set32(color));
+  const bool modulate = color != 0xFFFFFFFFu;
+  if (blend) {
+    return modulate ? f(BlendWriter<true>{c}) : f(BlendWriter<false>{c});
+  }
+  return modulate ? f(CopyWriter<true>{c}) : f(CopyWriter<false>{c});
+}
+
+// Short rows scattered over a large target miss the caches row after
+// row: the destination of the next rows is asked for while one is written.
+constexpr int kPrefetchRows = 2;
+constexpr int kPrefetchBytes = 512;  // longer rows are streamed well by the processor itself
+
+inline void prefetchRow(const RowSpan& row) {
+  const char* bytes = reinterpret_cast<const char*>(row.dst);
+  for (int b = 0; b < row.count * 4; b += 64) {
+    _mm_prefetch(bytes + b, _MM_HINT_T0);
   }
 }
 
-void blendRowKernel(std::uint32_t* dst, const std::uint32_t* src, int count, std::uint32_t alphaOr,
-                    std::uint32_t color) {
-  if (color == 0xFFFFFFFFu) {
-    blendLoop<false>(dst, src, count, alphaOr, color);
-  } else {
-    blendLoop<true>(dst, src, count, alphaOr, color);
+template <class Writer>
+void writeLoop(Writer write, const RowSpan* rows, int count, V::R alphaOr) {
+  for (int r = 0; r < count; ++r) {
+    const RowSpan& row = rows[r];
+    for (int ahead = r == 0 ? 1 : kPrefetchRows; ahead <= kPrefetchRows && r + ahead < count;
+         ++ahead) {
+      if (rows[r + ahead].count * 4 <= kPrefetchBytes) {
+        prefetchRow(rows[r + ahead]);
+      }
+    }
+    eachRegister(row.count, [&](int i, int n) {
+      write(row.dst + i, V::or_(loadN(row.src + i, n), alphaOr), n);
+    });
   }
+}
+
+void writeRows(bool blend, const RowSpan* rows, int count, std::uint32_t alphaOr,
+               std::uint32_t color) {
+  withWriter(blend, color, [&](auto write) { writeLoop(write, rows, count, V::set32(alphaOr)); });
+}
+
+void copyRowsKernel(const RowSpan* rows, int count, std::uint32_t alphaOr, std::uint32_t color) {
+  writeRows(false, rows, count, alphaOr, color);
+}
+
+void blendRowsKernel(const RowSpan* rows, int count, std::uint32_t alphaOr, std::uint32_t color) {
+  writeRows(true, rows, count, alphaOr, color);
+}
+
+// A piece's planes along a row in registers.
+struct PiecePlanes {
+  explicit PiecePlanes(const AffinePiece& piece)
+      : uOrigin(V::setf(piece.uOrigin)),
+        uStep(V::setf(piece.uStep)),
+        vOrigin(V::setf(piece.vOrigin)),
+        vStep(V::setf(piece.vStep)),
+        ref(V::setf(piece.ref)) {}
+
+  V::F uOrigin, uStep, vOrigin, vStep, ref;
+};
+
+template <class Sampler, class Writer>
+void affineLoop(Sampler sample, Writer write, const AffineSpan* spans, int count) {
+  for (const AffineSpan* span = spans; span != spans + count; ++span) {
+    const PiecePlanes left(span->left);
+    const PiecePlanes right(span->right);
+    const V::R split = V::set32(static_cast<std::uint32_t>(span->split));
+    V::R column = V::add32(V::set32(static_cast<std::uint32_t>(span->x)), V::lanes());
+    eachRegister(span->count, [&](int i, int n) {
+      const V::F x = V::cvtf(column);
+      const V::F l = V::subf(x, left.ref);
+      const V::F r = V::subf(x, right.ref);
+      const V::R inLeft = V::cmpgt32(split, column);
+      const V::F u = V::selectf(inLeft, planeAt(left.uOrigin, left.uStep, l),
+                                planeAt(right.uOrigin, right.uStep, r));
+      const V::F v = V::selectf(inLeft, planeAt(left.vOrigin, left.vStep, l),
+                                planeAt(right.vOrigin, right.vStep, r));
+      write(span->dst + i, sample(u, v), n);
+      column = V::add32(column, V::set32(V::kPixels));
+    });
+  }
+}
+
+void affineRowsKernel(const AffineSetup& setup, const AffineSpan* spans, int count) {
+  withSampler(setup.level, setup.linear, [&](auto sample) {
+    withWriter(setup.blend, setup.color,
+               [&](auto write) { affineLoop(sample, write, spans, count); });
+  });
 }
 
 const RasterKernels kKernels = {
     V::kName,          gatherKernel,         bilinearKernel, planeRowKernel,
     samplePointKernel, sampleBilinearKernel, lerpRowsKernel, lerpColumnsKernel,
-    pickColumnsKernel, modulateKernel,       copyRowKernel,  blendRowKernel,
+    pickColumnsKernel, modulateKernel,       copyRowsKernel, blendRowsKernel,
+    affineRowsKernel,
 };

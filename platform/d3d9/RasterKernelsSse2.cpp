@@ -3,6 +3,7 @@
 #include <emmintrin.h>
 
 #include <cstdint>
+#include <cstring>
 
 #include <platform/d3d9/PixelMath.h>
 #include <platform/d3d9/RasterKernels.h>
@@ -24,6 +25,22 @@ struct V {
 
   static R load(const void* p) { return _mm_loadu_si128(static_cast<const __m128i*>(p)); }
   static void store(void* p, R v) { _mm_storeu_si128(static_cast<__m128i*>(p), v); }
+  // The first n (< kPixels) lanes, the others 0; stores touch n lanes only.
+  static R loadPart(const void* p, int n) {
+    alignas(16) std::uint32_t lanes[4] = {};
+    std::memcpy(lanes, p, static_cast<std::size_t>(n) * 4);
+    return _mm_load_si128(reinterpret_cast<const __m128i*>(lanes));
+  }
+  static void storePart(void* p, R v, int n) {
+    alignas(16) std::uint32_t lanes[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), v);
+    std::memcpy(p, lanes, static_cast<std::size_t>(n) * 4);
+  }
+  // Whether every pixel's alpha is 0.
+  static bool noAlpha(R v) {
+    const R alpha = _mm_and_si128(v, _mm_set1_epi32(static_cast<int>(0xFF000000u)));
+    return _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_setzero_si128())) == 0xFFFF;
+  }
   static R set32(std::uint32_t v) { return _mm_set1_epi32(static_cast<int>(v)); }
   static R set16(std::uint16_t v) { return _mm_set1_epi16(static_cast<short>(v)); }
   static R lo8(R v) { return _mm_unpacklo_epi8(v, _mm_setzero_si128()); }
@@ -50,18 +67,16 @@ struct V {
     const R greater = _mm_cmpgt_epi32(a, b);
     return _mm_or_si128(_mm_and_si128(greater, a), _mm_andnot_si128(greater, b));
   }
-  // a * b for lanes whose products fit 32 bits.
-  static R mullo32(R a, int b) {
-    const R factor = _mm_set1_epi32(b);
-    const R even = _mm_mul_epu32(a, factor);
-    const R odd = _mm_mul_epu32(_mm_srli_epi64(a, 32), factor);
-    return _mm_unpacklo_epi32(_mm_shuffle_epi32(even, _MM_SHUFFLE(0, 0, 2, 0)),
-                              _mm_shuffle_epi32(odd, _MM_SHUFFLE(0, 0, 2, 0)));
-  }
+  // A row index times a pitch, both below 32768: their low 16-bit lanes
+  // multiplied, the zero high ones adding nothing.
+  static R mulRow(R rows, R pitch) { return _mm_madd_epi16(rows, pitch); }
 
   static R slli16(R a, int n) { return _mm_slli_epi16(a, n); }
   static R slli32(R a, int n) { return _mm_slli_epi32(a, n); }
-  // p + (q - p) * f / 256 per 16-bit lane, rounded (lanes 0..255, f 0..256).
+  // Weights (0..256) as lerp16 takes them: as they are.
+  static constexpr bool kWeight256 = true;
+  static R lerpWeights(R f) { return f; }
+  // p + (q - p) * f / 256 per 16-bit lane, rounded (lanes 0..255).
   static R lerp16(R p, R q, R f) {
     const R sum = _mm_add_epi16(_mm_mullo_epi16(p, _mm_sub_epi16(_mm_set1_epi16(256), f)),
                                 _mm_mullo_epi16(q, f));
@@ -99,15 +114,22 @@ struct V {
 
   using F = __m128;
   static F loadf(const float* p) { return _mm_loadu_ps(p); }
+  static F loadfPart(const float* p, int n) { return _mm_castsi128_ps(loadPart(p, n)); }
   static F setf(float v) { return _mm_set1_ps(v); }
   static F mulf(F a, F b) { return _mm_mul_ps(a, b); }
   static F maxf(F a, F b) { return _mm_max_ps(a, b); }  // b where a is NaN
   static F minf(F a, F b) { return _mm_min_ps(a, b); }
   static void storef(float* p, F v) { _mm_storeu_ps(p, v); }
+  static void storefPart(float* p, F v, int n) { storePart(p, _mm_castps_si128(v), n); }
   static F addf(F a, F b) { return _mm_add_ps(a, b); }
   static F subf(F a, F b) { return _mm_sub_ps(a, b); }
   static F cvtf(R a) { return _mm_cvtepi32_ps(a); }
   static R lanes() { return _mm_setr_epi32(0, 1, 2, 3); }
+  // a where the mask's lanes are set, else b.
+  static F selectf(R mask, F a, F b) {
+    const F m = _mm_castsi128_ps(mask);
+    return _mm_or_ps(_mm_and_ps(m, a), _mm_andnot_ps(m, b));
+  }
   static R cvt(F a) { return _mm_cvtps_epi32(a); }
 
   static R gather(const std::uint32_t* base, R offsets) {

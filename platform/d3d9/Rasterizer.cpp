@@ -94,17 +94,33 @@ void Rasterizer::bin(int top, int rows, int bandRows) {
     bandStarts_[b + 1] += bandStarts_[b];
   }
   bandEntries_.resize(bandStarts_[bands]);
-  std::vector<std::uint32_t> next(bandStarts_.begin(), bandStarts_.end() - 1);
-  each([&](std::size_t b, BandEntry e) { bandEntries_[next[b]++] = e; });
+  bandNext_.assign(bandStarts_.begin(), bandStarts_.end() - 1);
+  each([&](std::size_t b, BandEntry e) { bandEntries_[bandNext_[b]++] = e; });
+}
+
+// Whether entry `next` is the triangle after the one of `entry`.
+bool Rasterizer::pairs(BandEntry entry, BandEntry next) const {
+  const ItemList& items = runs_[entry.run].items;
+  return next.run == entry.run && next.ref == entry.ref + 1 &&
+         items.order[next.ref].kind == ItemList::Kind::Triangle;
 }
 
 void Rasterizer::execute(const DrawPipeline& pipeline) {
+  // Bands cover the rows the items reach, no more: a small draw visits
+  // a band or two, not every band of the target.
   std::uint64_t area = 0;
+  int top = pipeline.clip.bottom;
+  int bottom = pipeline.clip.top;
   for (std::size_t r = 0; r < runCount_; ++r) {
-    area += runs_[r].items.area;
+    const ItemList& items = runs_[r].items;
+    area += items.area;
+    top = std::min(top, items.top);
+    bottom = std::max(bottom, items.bottom);
   }
-  const int top = pipeline.clip.top;
-  const int rows = pipeline.clip.bottom - top;
+  if (top >= bottom) {
+    return;
+  }
+  const int rows = bottom - top;
   const int threads = omp_get_max_threads();
   const bool parallel = threads > 1 && area >= kParallelPixels;
   int bandRows = kBandRows;
@@ -114,16 +130,26 @@ void Rasterizer::execute(const DrawPipeline& pipeline) {
   bin(top, rows, bandRows);
   const int bands = static_cast<int>(bandStarts_.size()) - 1;
   parallelFor(bands, parallel, [&](int band) {
+    const auto b = static_cast<std::size_t>(band);
+    if (bandStarts_[b] == bandStarts_[b + 1]) {
+      return;
+    }
     const int first = top + band * bandRows;
-    const int last = std::min(first + bandRows, pipeline.clip.bottom);
+    const int last = std::min(first + bandRows, bottom);
     SpanRenderer spans(pipeline);
     thread_local FastQuads::Scratch scratch;  // kept from draw to draw
-    for (std::uint32_t e = bandStarts_[static_cast<std::size_t>(band)];
-         e < bandStarts_[static_cast<std::size_t>(band) + 1]; ++e) {
+    const std::uint32_t end = bandStarts_[b + 1];
+    for (std::uint32_t e = bandStarts_[b]; e < end; ++e) {
       Run& run = runs_[bandEntries_[e].run];
       const ItemList::Ref& ref = run.items.order[bandEntries_[e].ref];
       if (ref.kind == ItemList::Kind::Triangle) {
-        spans.render(run.items.triangles[ref.index], first, last);
+        const TriangleItem& item = run.items.triangles[ref.index];
+        if (item.pairsWithNext && e + 1 < end && pairs(bandEntries_[e], bandEntries_[e + 1])) {
+          spans.renderPair(item, run.items.triangles[ref.index + 1], first, last);
+          ++e;
+        } else {
+          spans.render(item, first, last);
+        }
       } else {
         FastQuads(pipeline, run.taps).render(run.items.quads[ref.index], first, last, scratch);
       }

@@ -14,7 +14,8 @@
 //   PrimitiveAssembler  primitive walking, culling, Clipper, fill modes
 //   TriangleSetup       edges (top-left rule) and attribute planes
 //   FastQuad            axis-aligned textured quads, fused span loops
-//   SpanRenderer        the general per-pixel path, a chunk at a time
+//   SpanRenderer        the general per-pixel path, a chunk at a time, and
+//                       fused rows for turned and scaled sprites
 //   RasterKernels       the SIMD inner loops (SSE2; AVX2, AVX-512 when present)
 // Pixels are drawn band by band: a band of rows is small enough to stay in
 // the processor's cache while every item reaching it is drawn there, in
@@ -61,6 +62,7 @@ class Rasterizer {
 
   void assemble(const DrawCall& call, const DrawPipeline& pipeline);
   void bin(int top, int rows, int bandRows);
+  bool pairs(BandEntry entry, BandEntry next) const;
   void execute(const DrawPipeline& pipeline);
 
   Stats stats_;
@@ -70,6 +72,7 @@ class Rasterizer {
   std::size_t runCount_ = 0;
   std::vector<std::uint32_t> bandStarts_;  // band b's entries: [starts[b], starts[b + 1])
   std::vector<BandEntry> bandEntries_;
+  std::vector<std::uint32_t> bandNext_;  // where binning puts each band's next entry
 };
 
 // For tests and measurements: with fast paths off every primitive takes the

@@ -136,14 +136,13 @@ bool fusedAddressing(DWORD mode, int size, bool& wrap) {
 
 void sampleLevel(const SamplerSetup& s, Filter filter, int index, const float* u, const float* v,
                  int count, std::uint32_t* out) {
-  const TexelLevel& level = s.level(index);
-  LevelView view{level.texels, level.width, level.height, level.pitch, s.alphaOr};
-  if (fusedAddressing(s.addressU, level.width, view.wrapU) &&
-      fusedAddressing(s.addressV, level.height, view.wrapV)) {
+  LevelView view;
+  if (fusedLevel(s, index, view)) {
     const RasterKernels& k = rasterKernels();
     (filter == Filter::Point ? k.samplePoint : k.sampleBilinear)(view, u, v, count, out);
     return;
   }
+  const TexelLevel& level = s.level(index);
   if (filter == Filter::Point) {
     samplePoint(s, level, u, v, count, out);
   } else {
@@ -152,6 +151,16 @@ void sampleLevel(const SamplerSetup& s, Filter filter, int index, const float* u
 }
 
 }  // namespace
+
+bool fusedLevel(const SamplerSetup& s, int index, LevelView& out) {
+  // The kernels multiply rows by the pitch in 16-bit lanes.
+  constexpr int kLimit = 32768;
+  const TexelLevel& level = s.level(index);
+  out = {level.texels, level.width, level.height, level.pitch, s.alphaOr};
+  return level.width < kLimit && level.height < kLimit && level.pitch < kLimit &&
+         fusedAddressing(s.addressU, level.width, out.wrapU) &&
+         fusedAddressing(s.addressV, level.height, out.wrapV);
+}
 
 void columnTaps(DWORD mode, Filter filter, int size, float origin, float step, float ref, int left,
                 int count, int borderSlot, std::int32_t* first, std::int32_t* second,

@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include <platform/d3d9/DeviceState.h>
+#include <platform/d3d9/RasterKernels.h>
 #include <platform/d3d9/TextureCache.h>
 
 namespace platform::d3d9 {
@@ -69,6 +70,11 @@ LodChoice chooseLod(const SamplerSetup& sampler, float lod);
 // Samples `count` (<= kSpanChunk) pixels at normalised coordinates.
 void sampleRun(const SamplerSetup& sampler, const LodChoice& choice, const float* u, const float* v,
                int count, std::uint32_t* out);
+
+// Level `index` as the fused kernels (RasterKernels.h) read it; false
+// when its addressing is not theirs (they clamp, and wrap power-of-two
+// sides only) or its sides or pitch reach 32768.
+bool fusedLevel(const SamplerSetup& sampler, int index, LevelView& out);
 
 // The texel index that index `i` addresses along a side of `size` texels;
 // -1 for the border colour.

@@ -60,6 +60,11 @@ void sampleVaryings(const SamplerSetup& sampler, const TriangleItem& item, float
 }
 
 void SpanRenderer::render(const TriangleItem& item, int top, int bottom) {
+  AffineSetup affine;
+  if (prepareAffine(item, affine)) {
+    renderAffine(affine, item, nullptr, top, bottom);
+    return;
+  }
   const int first = std::max(top, item.top);
   const int last = std::min(bottom, item.bottom);
   for (int y = first; y < last; ++y) {
@@ -71,6 +76,103 @@ void SpanRenderer::render(const TriangleItem& item, int top, int bottom) {
     for (int x = x0; x < x1; x += kSpanChunk) {
       run(item, y, x, std::min(kSpanChunk, x1 - x));
     }
+  }
+}
+
+void SpanRenderer::renderPair(const TriangleItem& a, const TriangleItem& b, int top, int bottom) {
+  AffineSetup first;
+  AffineSetup second;
+  if (prepareAffine(a, first) && prepareAffine(b, second) && sameSampling(first, second)) {
+    renderAffine(first, a, &b, top, bottom);
+    return;
+  }
+  render(a, top, bottom);
+  render(b, top, bottom);
+}
+
+// The fused write (texture x one colour, nothing tested) of an item
+// without perspective, reading one level with addressing the fused
+// kernels handle, needs no per-pixel arrays: its rows go straight through
+// RasterKernels::affineRows, which computes what run() would.
+bool SpanRenderer::prepareAffine(const TriangleItem& item, AffineSetup& setup) const {
+  const int t = p_.varyings.texcoord[0];
+  if (!p_.fusedWrite || !(item.flatDiffuse || p_.varyings.diffuse < 0) || item.perspective ||
+      t < 0 || std::isnan(item.lod[0])) {
+    return false;
+  }
+  const SamplerSetup& sampler = p_.samplers[0];
+  const LodChoice choice = chooseLod(sampler, item.lod[0]);
+  if (choice.next >= 0 || !fusedLevel(sampler, choice.level, setup.level)) {
+    return false;
+  }
+  setup.linear = choice.filter == Filter::Linear;
+  setup.blend = p_.blend.mode == Blend::Mode::SourceOver;
+  setup.color = modulation(p_.shape, item.diffuse);
+  return true;
+}
+
+bool SpanRenderer::sameSampling(const AffineSetup& a, const AffineSetup& b) {
+  const LevelView& l = a.level;
+  const LevelView& m = b.level;
+  return l.texels == m.texels && l.width == m.width && l.height == m.height && l.pitch == m.pitch &&
+         l.alphaOr == m.alphaOr && l.wrapU == m.wrapU && l.wrapV == m.wrapV &&
+         a.linear == b.linear && a.blend == b.blend && a.color == b.color;
+}
+
+AffinePiece SpanRenderer::pieceAt(const TriangleItem& item, int y) const {
+  const auto t = static_cast<std::size_t>(p_.varyings.texcoord[0]);
+  const AttributePlane& u = item.varyings[t];
+  const AttributePlane& v = item.varyings[t + 1];
+  // As interpolate() starts a row.
+  const float py = static_cast<float>(y);
+  return {u.origin + u.dy * (py - item.refY), u.dx, v.origin + v.dy * (py - item.refY), v.dx,
+          item.refX};
+}
+
+// Item a's rows, and b's (when not null) drawn after a's on each row: a
+// row where the two meet becomes one span, the rest one span each.
+void SpanRenderer::renderAffine(const AffineSetup& setup, const TriangleItem& a,
+                                const TriangleItem* b, int top, int bottom) {
+  const SurfaceView& target = p_.blend.target;
+  const RasterKernels& kernels = rasterKernels();
+  AffineSpan spans[kAffineSpans];
+  int count = 0;
+  const auto add = [&](std::uint32_t* row, int x0, int x1, int split, const AffinePiece& left,
+                       const AffinePiece& right) {
+    spans[count++] = {row + x0, x0, x1 - x0, split, left, right};
+    if (count == kAffineSpans) {
+      kernels.affineRows(setup, spans, count);
+      count = 0;
+    }
+  };
+  const int first = std::max(top, b ? std::min(a.top, b->top) : a.top);
+  const int last = std::min(bottom, b ? std::max(a.bottom, b->bottom) : a.bottom);
+  const auto spanOf = [](const TriangleItem& item, int y, int& x0, int& x1) {
+    return y >= item.top && y < item.bottom && item.span(y, x0, x1);
+  };
+  for (int y = first; y < last; ++y) {
+    int ax0 = 0, ax1 = 0, bx0 = 0, bx1 = 0;
+    const bool inA = spanOf(a, y, ax0, ax1);
+    const bool inB = b && spanOf(*b, y, bx0, bx1);
+    auto* row = reinterpret_cast<std::uint32_t*>(target.bits +
+                                                 static_cast<std::ptrdiff_t>(y) * target.pitch);
+    if (inA && inB && (ax1 == bx0 || bx1 == ax0)) {
+      const bool aLeft = ax1 == bx0;
+      add(row, std::min(ax0, bx0), std::max(ax1, bx1), aLeft ? bx0 : ax0,
+          pieceAt(aLeft ? a : *b, y), pieceAt(aLeft ? *b : a, y));
+      continue;
+    }
+    if (inA) {
+      const AffinePiece piece = pieceAt(a, y);
+      add(row, ax0, ax1, ax1, piece, piece);
+    }
+    if (inB) {
+      const AffinePiece piece = pieceAt(*b, y);
+      add(row, bx0, bx1, bx1, piece, piece);
+    }
+  }
+  if (count > 0) {
+    kernels.affineRows(setup, spans, count);
   }
 }
 
@@ -183,11 +285,12 @@ void SpanRenderer::run(const TriangleItem& item, int y, int x, int count) {
     sampleStage(item, 0, count);
     const RasterKernels& k = rasterKernels();
     const Blend& b = p_.blend;
-    std::uint32_t* row = reinterpret_cast<std::uint32_t*>(
-                             b.target.bits + static_cast<std::ptrdiff_t>(y) * b.target.pitch) +
-                         x;
-    (b.mode == Blend::Mode::SourceOver ? k.blendRow : k.copyRow)(
-        row, textures_[0].data(), count, 0, modulation(p_.shape, item.diffuse));
+    const RowSpan row{reinterpret_cast<std::uint32_t*>(
+                          b.target.bits + static_cast<std::ptrdiff_t>(y) * b.target.pitch) +
+                          x,
+                      textures_[0].data(), count};
+    (b.mode == Blend::Mode::SourceOver ? k.blendRows : k.copyRows)(
+        &row, 1, 0, modulation(p_.shape, item.diffuse));
     return;
   }
   const std::uint8_t* live = nullptr;

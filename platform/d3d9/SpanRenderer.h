@@ -7,11 +7,17 @@
 // only on the pixel's position, never on where a chunk or a band starts,
 // so any split gives the same pixels.
 //
+// Items the fused write serves (texture x one colour, nothing tested)
+// without perspective skip the chunks: their rows go to the fused kernel
+// (RasterKernels::affineRows), which computes the same values in
+// registers; the two triangles of a quad share each row's pass.
+//
 // One renderer per thread: it holds the chunk's working arrays.
 
 #include <array>
 #include <cstdint>
 
+#include <platform/d3d9/RasterKernels.h>
 #include <platform/d3d9/TriangleSetup.h>
 
 namespace platform::d3d9 {
@@ -28,8 +34,20 @@ class SpanRenderer {
 
   // Draws the item's rows in [top, bottom).
   void render(const TriangleItem& item, int top, int bottom);
+  // Draws two items drawn one after the other, as render(a) and render(b)
+  // would; rows where they meet (the two triangles of a quad) may be
+  // drawn as one.
+  void renderPair(const TriangleItem& a, const TriangleItem& b, int top, int bottom);
 
  private:
+  // Rows handed to the fused kernel at once.
+  static constexpr int kAffineSpans = 64;
+
+  bool prepareAffine(const TriangleItem& item, AffineSetup& setup) const;
+  static bool sameSampling(const AffineSetup& a, const AffineSetup& b);
+  AffinePiece pieceAt(const TriangleItem& item, int y) const;
+  void renderAffine(const AffineSetup& setup, const TriangleItem& a, const TriangleItem* b, int top,
+                    int bottom);
   void run(const TriangleItem& item, int y, int x, int count);
   void interpolate(const TriangleItem& item, int y, int x, int count);
   void sampleStage(const TriangleItem& item, std::size_t stage, int count);

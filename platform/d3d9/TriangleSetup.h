@@ -63,6 +63,9 @@ struct TriangleItem {
   std::array<float, kTextureStages> lod{};
   bool flatDiffuse = false;  // the diffuse colour is `diffuse` everywhere
   std::uint32_t diffuse = 0xFFFFFFFF;
+  // The next item is the other triangle of a quad this one starts (they
+  // share an edge), which may be drawn together with it.
+  bool pairsWithNext = false;
 
   // The columns of row y the item covers, [x0, x1); false when none.
   bool span(int y, int& x0, int& x1) const;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <numeric>
 
 #include <platform/d3d9/HalfFloat.h>
 #include <platform/d3d9/VertexDeclaration.h>
@@ -125,47 +124,48 @@ int VertexArray::find(BYTE usage, BYTE usageIndex) const {
 }
 
 bool fetchVertices(const std::vector<D3DVERTEXELEMENT9>& elements, const StreamInputs& streams,
-                   UINT first, UINT count, std::vector<std::uint32_t> indices, DrawCall& call) {
-  // The vertex numbers to read, in the order they land in the array.
-  std::vector<std::uint32_t> numbers;
-  if (indices.empty()) {
-    numbers.resize(count);
-    std::iota(numbers.begin(), numbers.end(), first);
-  } else {
-    const auto [low, high] = std::minmax_element(indices.begin(), indices.end());
-    const std::uint32_t lowest = *low;
-    const std::size_t span = static_cast<std::size_t>(*high) - lowest + 1;
-    if (span <= 4 * indices.size()) {
-      // Dense (a mesh range, a run of sprites): read the span in order.
-      numbers.resize(span);
-      std::iota(numbers.begin(), numbers.end(), lowest);
-      for (auto& index : indices) {
-        index -= lowest;
-      }
-    } else {
-      // Sparse: read each vertex used once.
-      numbers = indices;
-      std::sort(numbers.begin(), numbers.end());
-      numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
-      for (auto& index : indices) {
-        index = static_cast<std::uint32_t>(std::lower_bound(numbers.begin(), numbers.end(), index) -
-                                           numbers.begin());
-      }
-    }
-  }
+                   UINT first, UINT count, const std::vector<std::uint32_t>& indices,
+                   DrawCall& call) {
   VertexArray& vertices = call.vertices;
   vertices.elements = elements;
-  vertices.count = static_cast<UINT>(numbers.size());
-  vertices.data.assign(numbers.size() * elements.size() * 4, 0.0f);
-  float* out = vertices.data.data();
-  for (const std::uint32_t number : numbers) {
-    if (!readVertex(elements, streams, number, call.instance, out)) {
-      return false;
+  const std::size_t floats = elements.size() * 4;
+  // Reads n vertices, the i-th being vertex number(i), into the array in
+  // that order.
+  const auto read = [&](std::size_t n, auto number) {
+    vertices.count = static_cast<UINT>(n);
+    vertices.data.resize(n * floats);  // every float is written below
+    float* out = vertices.data.data();
+    for (std::size_t i = 0; i < n; ++i, out += floats) {
+      if (!readVertex(elements, streams, number(i), call.instance, out)) {
+        return false;
+      }
     }
-    out += elements.size() * 4;
+    return true;
+  };
+  call.indices.clear();
+  if (indices.empty()) {
+    return read(count, [first](std::size_t i) { return first + static_cast<UINT>(i); });
   }
-  call.indices = std::move(indices);
-  return true;
+  const auto [low, high] = std::minmax_element(indices.begin(), indices.end());
+  const std::uint32_t lowest = *low;
+  const std::size_t span = static_cast<std::size_t>(*high) - lowest + 1;
+  if (span <= 4 * indices.size()) {
+    // Dense (a mesh range, a run of sprites): read the span in order.
+    call.indices.resize(indices.size());
+    std::transform(indices.begin(), indices.end(), call.indices.begin(),
+                   [lowest](std::uint32_t index) { return index - lowest; });
+    return read(span, [lowest](std::size_t i) { return lowest + static_cast<UINT>(i); });
+  }
+  // Sparse: read each vertex used once.
+  std::vector<std::uint32_t> numbers = indices;
+  std::sort(numbers.begin(), numbers.end());
+  numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+  call.indices.resize(indices.size());
+  std::transform(indices.begin(), indices.end(), call.indices.begin(), [&](std::uint32_t index) {
+    return static_cast<std::uint32_t>(std::lower_bound(numbers.begin(), numbers.end(), index) -
+                                      numbers.begin());
+  });
+  return read(numbers.size(), [&numbers](std::size_t i) { return numbers[i]; });
 }
 
 }  // namespace platform::d3d9

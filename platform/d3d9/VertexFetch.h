@@ -20,12 +20,14 @@ struct StreamInput {
 
 using StreamInputs = std::array<StreamInput, kStreams>;
 
-// Fills call.vertices (and rebases call.indices) for the vertices named by
-// `indices`, or for `count` vertices from `first` when `indices` is empty.
-// Indices are absolute vertex numbers. False when a vertex lies outside its
-// stream or a stream the declaration needs is missing.
+// Fills call.vertices (and call.indices, rebased onto them) for the
+// vertices named by `indices`, or for `count` vertices from `first` when
+// `indices` is empty. Indices are absolute vertex numbers. False when a
+// vertex lies outside its stream or a stream the declaration needs is
+// missing. The call's arrays keep their memory from draw to draw.
 bool fetchVertices(const std::vector<D3DVERTEXELEMENT9>& elements, const StreamInputs& streams,
-                   UINT first, UINT count, std::vector<std::uint32_t> indices, DrawCall& call);
+                   UINT first, UINT count, const std::vector<std::uint32_t>& indices,
+                   DrawCall& call);
 
 // One element read into four floats.
 void decodeElement(BYTE type, const std::uint8_t* source, float out[4]);

@@ -69,21 +69,28 @@ ScreenMapping viewportMapping(const D3DVIEWPORT9& vp) {
   return m;
 }
 
+// The built-in planes, kept in place (a draw makes no allocation for them).
+struct PlaneList {
+  std::array<Plane, 7> items{};
+  int count = 0;
+
+  void add(const Plane& plane) { items[static_cast<std::size_t>(count++)] = plane; }
+};
+
 // The guard band always; for transformed vertices w > 0, and the near and
 // far planes while clipping is on.
-std::vector<Plane> builtInPlanes(const ScreenMapping& m, bool pretransformed, bool clipping) {
-  std::vector<Plane> planes = {
-      {m.scaleX, 0, 0, m.offsetX + kGuard, 0},
-      {-m.scaleX, 0, 0, kGuard - m.offsetX, 0},
-      {0, m.scaleY, 0, m.offsetY + kGuard, 0},
-      {0, -m.scaleY, 0, kGuard - m.offsetY, 0},
-  };
+PlaneList builtInPlanes(const ScreenMapping& m, bool pretransformed, bool clipping) {
+  PlaneList planes;
+  planes.add({m.scaleX, 0, 0, m.offsetX + kGuard, 0});
+  planes.add({-m.scaleX, 0, 0, kGuard - m.offsetX, 0});
+  planes.add({0, m.scaleY, 0, m.offsetY + kGuard, 0});
+  planes.add({0, -m.scaleY, 0, kGuard - m.offsetY, 0});
   if (!pretransformed) {
-    planes.push_back({0, 0, 0, 1, -kMinW});
+    planes.add({0, 0, 0, 1, -kMinW});
   }
   if (!pretransformed && clipping) {
-    planes.push_back({0, 0, 1, 0, 0});   // near: z >= 0
-    planes.push_back({0, 0, -1, 1, 0});  // far: z <= w
+    planes.add({0, 0, 1, 0, 0});   // near: z >= 0
+    planes.add({0, 0, -1, 1, 0});  // far: z <= w
   }
   return planes;
 }
@@ -216,7 +223,7 @@ struct Pass {
   // Positions are screen positions with 1/w, or the routine's clip space.
   bool screen = false;
   bool routineClip = false;
-  std::vector<Plane> planes;    // built in, on H
+  PlaneList planes;             // built in, on H
   std::vector<int> userPlanes;  // numbers of the enabled user planes
   bool clipSpaceUserPlanes = false;
   Matrix world{};
@@ -260,9 +267,9 @@ void processVertex(const Pass& pass, UINT v, ProcessedVertices& out) {
     writeVaryings(call, pass.elements, pass.layout, v, r + 8);
   }
   float* distance = r + out.distanceOffset();
-  const int builtIn = static_cast<int>(pass.planes.size());
+  const int builtIn = pass.planes.count;
   for (int k = 0; k < builtIn; ++k) {
-    const Plane& q = pass.planes[static_cast<std::size_t>(k)];
+    const Plane& q = pass.planes.items[static_cast<std::size_t>(k)];
     distance[k] = q[0] * r[0] + q[1] * r[1] + q[2] * r[2] + q[3] * r[3] + q[4];
   }
   float worldPosition[4];
@@ -325,7 +332,7 @@ void processVertices(const DrawCall& call, const VaryingLayout& layout,
                            toMatrix(transformOf(state, D3DTS_PROJECTION)));
   }
   out.varyings = layout.count;
-  out.planes = static_cast<int>(pass.planes.size() + pass.userPlanes.size());
+  out.planes = pass.planes.count + static_cast<int>(pass.userPlanes.size());
   out.stride = 8 + out.varyings + out.planes;
   const UINT count = call.vertices.count;
   // Every float of every record is written below.

@@ -1,6 +1,6 @@
 #include <platform/d3dx9/D3DXSprite.h>
 
-#include <platform/d3d9/DeviceChild.h>
+#include <platform/d3dx9/D3DXDeviceObject.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -22,53 +22,18 @@ constexpr DWORD kAcceptedFlags = D3DXSPRITE_DONOTSAVESTATE | D3DXSPRITE_DONOTMOD
                                  D3DXSPRITE_ALPHABLEND | D3DXSPRITE_SORT_TEXTURE |
                                  D3DXSPRITE_DO_NOT_ADDREF_TEXTURE;
 
-// Keeps one draw well inside the device's primitive limit.
-constexpr std::size_t kQuadsPerDraw = 0x10000;
+// Quads of one draw: their vertices fit 16-bit indices.
+constexpr std::size_t kQuadsPerDraw = 0x4000;
 
 // The device samples at pixel centres; pixel edges lie half a pixel before.
 constexpr float kPixelEdge = 0.5f;
 
-struct QueuedSprite {
-  IDirect3DTexture9* texture;
-  SpriteVertex corners[4];  // top-left, top-right, bottom-left, bottom-right
-};
-
-class Sprite final : public ID3DXSprite {
+class Sprite final : public D3DXDeviceObject<ID3DXSprite> {
  public:
-  explicit Sprite(IDirect3DDevice9* device) : device_(device) {
-    device_->AddRef();
+  explicit Sprite(IDirect3DDevice9* device) : D3DXDeviceObject(device, IID_ID3DXSprite) {
     D3DXMatrixIdentity(&transform_);
   }
 
-  HRESULT QueryInterface(REFIID riid, void** object) override {
-    if (!object) {
-      return E_POINTER;
-    }
-    if (d3d9::sameIid(riid, IID_ID3DXSprite) || d3d9::sameIid(riid, IID_IUnknown)) {
-      AddRef();
-      *object = static_cast<ID3DXSprite*>(this);
-      return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG AddRef() override { return ++refs_; }
-  ULONG Release() override {
-    const ULONG left = --refs_;
-    if (left == 0) {
-      delete this;
-    }
-    return left;
-  }
-
-  HRESULT GetDevice(IDirect3DDevice9** device) override {
-    if (!device) {
-      return D3DERR_INVALIDCALL;
-    }
-    device_->AddRef();
-    *device = device_;
-    return D3D_OK;
-  }
   HRESULT GetTransform(D3DXMATRIX* transform) override {
     if (!transform) {
       return D3DERR_INVALIDCALL;
@@ -137,7 +102,6 @@ class Sprite final : public ID3DXSprite {
   ~Sprite() {
     dropQueue();
     releaseSaved();
-    device_->Release();
   }
 
   bool holdsTextures() const { return (flags_ & D3DXSPRITE_DO_NOT_ADDREF_TEXTURE) == 0; }
@@ -158,11 +122,12 @@ class Sprite final : public ID3DXSprite {
 
   void dropQueue() {
     if (holdsTextures()) {
-      for (QueuedSprite& s : queue_) {
-        s.texture->Release();
+      for (IDirect3DTexture9* texture : queue_) {
+        texture->Release();
       }
     }
     queue_.clear();
+    corners_.clear();
   }
   void releaseSaved() {
     if (saved_) {
@@ -171,14 +136,15 @@ class Sprite final : public ID3DXSprite {
     saved_ = nullptr;
   }
 
-  ULONG refs_ = 1;
-  IDirect3DDevice9* device_;
   D3DXMATRIX transform_;
   bool begun_ = false;
   DWORD flags_ = 0;
   IDirect3DStateBlock9* saved_ = nullptr;
-  std::vector<QueuedSprite> queue_;
-  std::vector<SpriteVertex> vertices_;
+  std::vector<IDirect3DTexture9*> queue_;  // each collected sprite's texture
+  // Four corners per collected sprite, as the device gets them: top-left,
+  // top-right, bottom-left, bottom-right.
+  std::vector<SpriteVertex> corners_;
+  std::vector<std::uint16_t> indices_;  // two triangles per quad, for the longest run so far
 };
 
 void Sprite::setSpriteStates() {
@@ -254,63 +220,63 @@ HRESULT Sprite::Draw(IDirect3DTexture9* texture, const RECT* source, const D3DXV
   const float cornerY[4] = {0, 0, h, h};
   const float cornerU[4] = {u0, u1, u0, u1};
   const float cornerV[4] = {v0, v0, v1, v1};
-  QueuedSprite queued{texture, {}};
   for (int k = 0; k < 4; ++k) {
     const D3DXVECTOR3 local(origin.x + cornerX[k], origin.y + cornerY[k], origin.z);
     D3DXVECTOR3 placed;
     D3DXVec3TransformCoord(&placed, &local, &transform_);
-    queued.corners[k] = {placed.x - kPixelEdge,
-                         placed.y - kPixelEdge,
-                         placed.z,
-                         1.0f,
-                         color,
-                         cornerU[k],
-                         cornerV[k]};
+    corners_.push_back({placed.x - kPixelEdge, placed.y - kPixelEdge, placed.z, 1.0f, color,
+                        cornerU[k], cornerV[k]});
   }
   if (holdsTextures()) {
     texture->AddRef();
   }
-  queue_.push_back(queued);
+  queue_.push_back(texture);
   return D3D_OK;
 }
 
 // Runs of one texture, each as few draws as the primitive limit allows.
+// Drawing from the program's indices unbinds the device's index buffer:
+// the caller's is put back afterwards.
 HRESULT Sprite::drawQueue() {
   if (queue_.empty()) {
     return D3D_OK;
   }
+  IDirect3DIndexBuffer9* bound = nullptr;
+  device_->GetIndices(&bound);
   HRESULT result = device_->SetFVF(kSpriteFvf);
   std::size_t first = 0;
   while (SUCCEEDED(result) && first < queue_.size()) {
     std::size_t end = first + 1;
-    while (end < queue_.size() && end - first < kQuadsPerDraw &&
-           queue_[end].texture == queue_[first].texture) {
+    while (end < queue_.size() && end - first < kQuadsPerDraw && queue_[end] == queue_[first]) {
       ++end;
     }
     result = drawRun(first, end - first);
     first = end;
   }
+  if (bound) {
+    device_->SetIndices(bound);
+    bound->Release();
+  }
   return result;
 }
 
 // Two triangles per sprite: top-left, top-right, bottom-left; top-right,
-// bottom-right, bottom-left. Each pair spans an axis-aligned rectangle when
-// the transform keeps the axes, which the device draws on its quad path.
+// bottom-right, bottom-left, indexing the sprites' corners as collected.
+// Each pair spans an axis-aligned rectangle when the transform keeps the
+// axes, which the device draws on its quad path.
 HRESULT Sprite::drawRun(std::size_t first, std::size_t count) {
-  vertices_.clear();
-  vertices_.reserve(count * 6);
-  for (std::size_t i = first; i < first + count; ++i) {
-    const SpriteVertex* c = queue_[i].corners;
-    for (const int k : {0, 1, 2, 1, 3, 2}) {
-      vertices_.push_back(c[k]);
+  for (std::size_t quad = indices_.size() / 6; quad < count; ++quad) {
+    for (const std::size_t k : {0, 1, 2, 1, 3, 2}) {
+      indices_.push_back(static_cast<std::uint16_t>(4 * quad + k));
     }
   }
-  const HRESULT set = device_->SetTexture(0, queue_[first].texture);
+  const HRESULT set = device_->SetTexture(0, queue_[first]);
   if (FAILED(set)) {
     return set;
   }
-  return device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, static_cast<UINT>(count * 2),
-                                  vertices_.data(), sizeof(SpriteVertex));
+  return device_->DrawIndexedPrimitiveUP(
+      D3DPT_TRIANGLELIST, 0, static_cast<UINT>(count * 4), static_cast<UINT>(count * 2),
+      indices_.data(), D3DFMT_INDEX16, &corners_[first * 4], sizeof(SpriteVertex));
 }
 
 }  // namespace

@@ -17,7 +17,8 @@
 // an untransformed sprite at integer coordinates therefore covers whole
 // pixels and shows texel (x, y) of its source at pixel (position + (x, y)),
 // unchanged. Consecutive sprites of one texture go to the device in one
-// draw; the order of submission is the order on screen.
+// draw (four corners and six 16-bit indices a sprite; the caller's index
+// buffer stays bound); the order of submission is the order on screen.
 //
 // Begin saves the device's states in a state block (unless
 // D3DXSPRITE_DONOTSAVESTATE) and sets the sprite states (unless

@@ -1,10 +1,12 @@
-// The rasterizer's fast paths (axis-aligned quads, fused loops, AVX2
-// kernels, bands on several threads) only change the speed: a varied scene
-// must come out the same, pixel for pixel, whichever paths draw it.
+// The rasterizer's fast paths (axis-aligned quads, fused loops for turned
+// and scaled sprites, AVX2 and AVX-512 kernels, bands on several threads)
+// only change the speed: a varied scene must come out the same, pixel for
+// pixel, whichever paths draw it.
 
 #include <omp.h>
 
 #include <cmath>
+#include <vector>
 
 #include <platform/d3d9/Rasterizer.h>
 
@@ -115,6 +117,7 @@ class RasterPaths : public RasterTest {
     }
     sampling(D3DTEXF_POINT, D3DTADDRESS_CLAMP);
     drawTriangles(D3DPT_TRIANGLELIST, batch);
+    turnedSprites();
     // Alpha test alone, and stencil, need the general path's tests.
     spriteStates(false);
     device->SetRenderState(D3DRS_ALPHATESTENABLE, TRUE);
@@ -124,7 +127,100 @@ class RasterPaths : public RasterTest {
     return picture();
   }
 
+  // Turned and scaled sprites as a sprite batch sends them: four corners
+  // and six indices each, both diagonals, on pixel edges and between,
+  // blended and replaced, point and linear, every addressing mode, a mip
+  // level chosen by the footprint, a texture without alpha; then a folded
+  // quad whose triangles overlap, and a batch large enough for bands on
+  // several threads.
+  void turnedSprites() {
+    struct Turned {
+      float x, y, angle, scale;
+      DWORD filter, address;
+      D3DCOLOR color;
+      IDirect3DTexture9* texture;
+      bool blend;
+    };
+    const Turned cases[] = {
+        {20.0f, 40.0f, 0.5f, 1.0f, D3DTEXF_LINEAR, D3DTADDRESS_CLAMP, 0xC0FF8040, small, true},
+        {60.5f, 40.5f, -1.1f, 1.0f, D3DTEXF_LINEAR, D3DTADDRESS_CLAMP, 0xFFFFFFFF, small, true},
+        {100.3f, 40.7f, 2.6f, 1.7f, D3DTEXF_POINT, D3DTADDRESS_WRAP, 0x80FFFFFF, small, true},
+        {150.0f, 40.0f, 0.2f, 0.6f, D3DTEXF_LINEAR, D3DTADDRESS_MIRROR, 0xFF40C0FF, small, true},
+        {200.0f, 40.0f, 4.0f, 1.2f, D3DTEXF_LINEAR, D3DTADDRESS_BORDER, 0xE0FFFFFF, small, true},
+        {20.0f, 90.0f, 1.0f, 2.5f, D3DTEXF_LINEAR, D3DTADDRESS_WRAP, 0xFFC0C0C0, opaque, false},
+        {70.0f, 90.0f, -0.3f, 0.45f, D3DTEXF_LINEAR, D3DTADDRESS_CLAMP, 0xB0FFFFFF, mipped, true},
+        {120.0f, 90.0f, 0.8f, 0.7f, D3DTEXF_POINT, D3DTADDRESS_CLAMP, 0xFFFFFFFF, mipped, false},
+    };
+    spriteStates(true);
+    for (const Turned& t : cases) {
+      spriteStates(t.blend);
+      sampling(t.filter, t.address);
+      device->SetSamplerState(0, D3DSAMP_MIPFILTER,
+                              t.texture == mipped ? D3DTEXF_POINT : D3DTEXF_NONE);
+      device->SetTexture(0, t.texture);
+      std::vector<ScreenVertex> corners;
+      addTurned(corners, t.x, t.y, t.angle, 24.0f * t.scale, t.color);
+      drawIndexedQuads(corners);
+    }
+    device->SetSamplerState(0, D3DSAMP_MIPFILTER, D3DTEXF_NONE);
+    spriteStates(true, D3DTEXF_LINEAR);
+    device->SetTexture(0, small);
+    // Quads whose two triangles map the texture differently: where they
+    // meet on a row, each pixel keeps its own triangle's mapping.
+    for (const float angle : {0.7f, 2.3f, -2.0f}) {
+      std::vector<ScreenVertex> skewed;
+      addTurned(skewed, 100.0f + 40.0f * angle, 160.0f, angle, 36.0f, 0xF0FFFFFF);
+      skewed[3].u = 2.9f;
+      skewed[3].v = 2.3f;
+      sampling(D3DTEXF_POINT, D3DTADDRESS_WRAP);
+      drawIndexedQuads(skewed);
+    }
+    drawTriangles(D3DPT_TRIANGLELIST, {{160, 80, 0, 1, 0xA0FFFFFF, 0, 0},
+                                       {230, 95, 0, 1, 0xA0FFFFFF, 1, 0},
+                                       {170, 140, 0, 1, 0xA0FFFFFF, 0, 1},
+                                       {230, 95, 0, 1, 0xA0FFFFFF, 1, 0},
+                                       {170, 140, 0, 1, 0xA0FFFFFF, 0, 1},
+                                       {215, 125, 0, 1, 0xA0FFFFFF, 1, 1}});
+    std::vector<ScreenVertex> batch;
+    for (int i = 0; i < 600; ++i) {
+      const float x = static_cast<float>((i * 41) % 256);
+      const float y = static_cast<float>((i * 29) % 192);
+      addTurned(batch, x, y, 0.37f * static_cast<float>(i), 12.0f,
+                0x90000000u | (noise(i, 2) & 0x00FFFFFFu));
+    }
+    drawIndexedQuads(batch);
+  }
+
+  // A square of side `side` centred on (x, y), turned by `angle`: its
+  // corners top-left, top-right, bottom-left, bottom-right.
+  static void addTurned(std::vector<ScreenVertex>& out, float x, float y, float angle, float side,
+                        D3DCOLOR color) {
+    const float c = std::cos(angle) * side / 2;
+    const float s = std::sin(angle) * side / 2;
+    const auto corner = [&](float dx, float dy, float u, float v) {
+      return ScreenVertex{x + dx * c - dy * s, y + dx * s + dy * c, 0, 1, color, u, v};
+    };
+    out.insert(out.end(), {corner(-1, -1, 0, 0), corner(1, -1, 1, 0), corner(-1, 1, 0, 1),
+                           corner(1, 1, 1, 1)});
+  }
+
+  void drawIndexedQuads(const std::vector<ScreenVertex>& corners) {
+    std::vector<std::uint16_t> indices;
+    for (std::size_t q = 0; q < corners.size() / 4; ++q) {
+      for (const std::size_t k : {0, 1, 2, 1, 3, 2}) {
+        indices.push_back(static_cast<std::uint16_t>(4 * q + k));
+      }
+    }
+    device->SetFVF(kScreenFvf);
+    ASSERT_EQ(
+        device->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, static_cast<UINT>(corners.size()),
+                                       static_cast<UINT>(indices.size() / 3), indices.data(),
+                                       D3DFMT_INDEX16, corners.data(), sizeof(ScreenVertex)),
+        D3D_OK);
+  }
+
   IDirect3DTexture9* big = nullptr;
+  IDirect3DTexture9* mipped = nullptr;
   IDirect3DTexture9* small = nullptr;
   IDirect3DTexture9* opaque = nullptr;
 };
@@ -135,6 +231,7 @@ TEST_F(RasterPaths, EveryPathDrawsTheSamePixels) {
   small = makeTexture(16, 16,
                       [](int x, int y) { return noise(x, y) | ((x + y) & 3 ? 0 : 0xFF000000u); });
   opaque = makeTexture(8, 8, noise, D3DFMT_X8R8G8B8);
+  mipped = makeTexture(32, 32, noise, D3DFMT_A8R8G8B8, 0, 0);
   device->SetSamplerState(0, D3DSAMP_BORDERCOLOR, 0x80FF00FF);
 
   // The reference: general path only, baseline kernels, one thread.

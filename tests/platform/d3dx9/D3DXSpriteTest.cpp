@@ -2,14 +2,11 @@
 // quad drawn by hand, the Begin/End rules, the states it saves and the
 // references it holds.
 
-#include <platform/d3dx9/D3DXSprite.h>
-#include <tests/platform/d3d9/RasterFixture.h>
+#include <tests/platform/d3dx9/SpriteTestSupport.h>
 
 #include <optional>
 
 namespace {
-
-using d3d9_test::RasterTest;
 
 // Opaque texels that all differ.
 std::uint32_t pattern(int x, int y) {
@@ -37,15 +34,8 @@ constexpr D3DCOLOR kBackground = 0xFF202020;
   return ::testing::AssertionSuccess();
 }
 
-class SpriteTest : public RasterTest {
+class SpriteTest : public spritetest::SpriteRasterTest {
  protected:
-  void SetUp() override {
-    RasterTest::SetUp();
-    ID3DXSprite* made = nullptr;
-    ASSERT_EQ(D3DXCreateSprite(device, &made), D3D_OK);
-    sprite = own(made);
-  }
-
   // A refcount without changing it.
   static ULONG refs(IUnknown* object) {
     object->AddRef();
@@ -57,8 +47,6 @@ class SpriteTest : public RasterTest {
     device->GetRenderState(state, &value);
     return value;
   }
-
-  ID3DXSprite* sprite = nullptr;
 };
 
 struct Placement {
@@ -221,6 +209,29 @@ TEST_F(SpriteTest, EndPutsBackTheStatesBeginFound) {
   ASSERT_EQ(sprite->Begin(D3DXSPRITE_ALPHABLEND | D3DXSPRITE_DONOTSAVESTATE), D3D_OK);
   ASSERT_EQ(sprite->End(), D3D_OK);
   EXPECT_EQ(renderState(D3DRS_ALPHABLENDENABLE), TRUE) << "nothing saved, nothing restored";
+}
+
+// Sprites reach the device as indexed quads; the index buffer the caller
+// bound is still bound afterwards, even with nothing saved and restored.
+TEST_F(SpriteTest, DrawingLeavesTheCallersIndexBufferBound) {
+  makeTarget(8, 8);
+  IDirect3DTexture9* first = makeTexture(4, 4, pattern);
+  IDirect3DTexture9* second = makeTexture(4, 4, pattern);
+  IDirect3DIndexBuffer9* indices = nullptr;
+  ASSERT_EQ(device->CreateIndexBuffer(12, 0, D3DFMT_INDEX16, D3DPOOL_MANAGED, &indices, nullptr),
+            D3D_OK);
+  own(indices);
+  device->SetIndices(indices);
+  ASSERT_EQ(sprite->Begin(D3DXSPRITE_DONOTSAVESTATE), D3D_OK);
+  sprite->Draw(first, nullptr, nullptr, nullptr, 0xFFFFFFFF);
+  sprite->Draw(second, nullptr, nullptr, nullptr, 0xFFFFFFFF);
+  ASSERT_EQ(sprite->End(), D3D_OK);
+  IDirect3DIndexBuffer9* bound = nullptr;
+  ASSERT_EQ(device->GetIndices(&bound), D3D_OK);
+  EXPECT_EQ(bound, indices);
+  if (bound) {
+    bound->Release();
+  }
 }
 
 TEST_F(SpriteTest, CollectedTexturesAreHeldOnlyWhenAsked) {
