@@ -33,7 +33,7 @@ class Font final : public D3DXDeviceObject<ID3DXFont> {
  public:
   Font(IDirect3DDevice9* device, const D3DXFONT_DESCW& desc,
        std::unique_ptr<FontRasterizer> rasterizer)
-      : D3DXDeviceObject(device, IID_ID3DXFont),
+      : D3DXDeviceObject(device),
         desc_(desc),
         rasterizer_(std::move(rasterizer)),
         atlas_(device) {}

@@ -65,6 +65,9 @@ struct D3DXFONT_DESCW {
 
 class ID3DXFont : public IUnknown {
  public:
+  static constexpr IID kIid = {
+      0x5A4C0D3E, 0x00F0, 0x0009, {'z', 'e', 'l', 'v', 'o', 'd', '3', 'x'}};
+
   virtual HRESULT GetDevice(IDirect3DDevice9** ppDevice) = 0;
   // The request the font was made with; the face name as asked.
   virtual HRESULT GetDescW(D3DXFONT_DESCW* pDesc) = 0;
@@ -75,8 +78,7 @@ class ID3DXFont : public IUnknown {
   virtual HRESULT OnResetDevice() = 0;
 };
 
-constexpr IID IID_ID3DXFont = {
-    0x5A4C0D3E, 0x00F0, 0x0009, {'z', 'e', 'l', 'v', 'o', 'd', '3', 'x'}};
+constexpr IID IID_ID3DXFont = ID3DXFont::kIid;
 
 // D3DERR_INVALIDCALL without a device, out pointer or face name, or for a
 // size the font refuses (FontRasterizer::kMaxPixels); D3DXERR_INVALIDDATA

@@ -30,7 +30,7 @@ bool clipViewport(const D3DVIEWPORT9& asked, UINT width, UINT height, D3DVIEWPOR
 class RenderToSurface final : public D3DXDeviceObject<ID3DXRenderToSurface> {
  public:
   RenderToSurface(IDirect3DDevice9* device, const D3DXRTS_DESC& desc)
-      : D3DXDeviceObject(device, IID_ID3DXRenderToSurface), desc_(desc) {}
+      : D3DXDeviceObject(device), desc_(desc) {}
 
   HRESULT GetDesc(D3DXRTS_DESC* desc) override {
     if (!desc) {

@@ -37,6 +37,9 @@ struct D3DXRTS_DESC {
 
 class ID3DXRenderToSurface : public IUnknown {
  public:
+  static constexpr IID kIid = {
+      0x5A4C0D3E, 0x0002, 0x0009, {'z', 'e', 'l', 'v', 'o', 'd', '3', 'x'}};
+
   virtual HRESULT GetDevice(IDirect3DDevice9** ppDevice) = 0;
   virtual HRESULT GetDesc(D3DXRTS_DESC* pDesc) = 0;
   // pViewport null: the whole surface. D3DERR_INVALIDCALL while a scene of
@@ -48,8 +51,7 @@ class ID3DXRenderToSurface : public IUnknown {
   virtual HRESULT OnResetDevice() = 0;
 };
 
-constexpr IID IID_ID3DXRenderToSurface = {
-    0x5A4C0D3E, 0x0002, 0x0009, {'z', 'e', 'l', 'v', 'o', 'd', '3', 'x'}};
+constexpr IID IID_ID3DXRenderToSurface = ID3DXRenderToSurface::kIid;
 
 // Width and Height must not be 0. With DepthStencil the depth-stencil
 // surface is made at once, and a failure to make it is the answer.

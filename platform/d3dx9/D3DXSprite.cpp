@@ -30,7 +30,7 @@ constexpr float kPixelEdge = 0.5f;
 
 class Sprite final : public D3DXDeviceObject<ID3DXSprite> {
  public:
-  explicit Sprite(IDirect3DDevice9* device) : D3DXDeviceObject(device, IID_ID3DXSprite) {
+  explicit Sprite(IDirect3DDevice9* device) : D3DXDeviceObject(device) {
     D3DXMatrixIdentity(&transform_);
   }
 

@@ -52,6 +52,9 @@ constexpr DWORD D3DXSPRITE_DO_NOT_ADDREF_TEXTURE = 0x100;
 
 class ID3DXSprite : public IUnknown {
  public:
+  static constexpr IID kIid = {
+      0x5A4C0D3E, 0x0001, 0x0009, {'z', 'e', 'l', 'v', 'o', 'd', '3', 'x'}};
+
   virtual HRESULT GetDevice(IDirect3DDevice9** ppDevice) = 0;
   virtual HRESULT GetTransform(D3DXMATRIX* pTransform) = 0;
   // Applies to the sprites drawn after it; identity at creation.
@@ -76,7 +79,6 @@ class ID3DXSprite : public IUnknown {
   virtual HRESULT End() = 0;
 };
 
-constexpr IID IID_ID3DXSprite = {
-    0x5A4C0D3E, 0x0001, 0x0009, {'z', 'e', 'l', 'v', 'o', 'd', '3', 'x'}};
+constexpr IID IID_ID3DXSprite = ID3DXSprite::kIid;
 
 HRESULT D3DXCreateSprite(IDirect3DDevice9* pDevice, ID3DXSprite** ppSprite);

@@ -36,8 +36,7 @@ HRESULT EffectRuntime::create(IDirect3DDevice9* device, EffectDescription descri
 
 EffectRuntime::EffectRuntime(IDirect3DDevice9* device, EffectDescription description,
                              ID3DXEffectPool* pool)
-    : device_(device), pool_(pool), description_(std::move(description)) {
-  device_->AddRef();
+    : D3DXDeviceObject(device), pool_(pool), description_(std::move(description)) {
   if (pool_)
     pool_->AddRef();
 }
@@ -49,7 +48,6 @@ EffectRuntime::~EffectRuntime() {
     releaseShaders(p);
   if (pool_)
     pool_->Release();
-  device_->Release();
 }
 
 bool EffectRuntime::build(std::string& error) {
@@ -577,14 +575,6 @@ HRESULT EffectRuntime::End() {
   }
   begun_ = false;
   activePass_ = -1;
-  return D3D_OK;
-}
-
-HRESULT EffectRuntime::GetDevice(IDirect3DDevice9** ppDevice) {
-  if (!ppDevice)
-    return D3DERR_INVALIDCALL;
-  device_->AddRef();
-  *ppDevice = device_;
   return D3D_OK;
 }
 

@@ -3,7 +3,7 @@
 // device (D3DXCreateEffect makes it).
 
 #include <platform/d3dx9/D3DXEffect.h>
-#include <platform/d3dx9/D3DXRefCounted.h>
+#include <platform/d3dx9/D3DXDeviceObject.h>
 #include <platform/d3dx9/EffectPassBinding.h>
 
 #include <memory>
@@ -12,7 +12,7 @@
 
 namespace platform::fx {
 
-class EffectRuntime final : public D3DXRefCounted<ID3DXEffect> {
+class EffectRuntime final : public D3DXDeviceObject<ID3DXEffect> {
  public:
   // D3DXERR_INVALIDDATA (with a message) when the pool declares a shared
   // parameter otherwise or a pass cannot be bound.
@@ -67,7 +67,6 @@ class EffectRuntime final : public D3DXRefCounted<ID3DXEffect> {
   HRESULT CommitChanges() override;
   HRESULT EndPass() override;
   HRESULT End() override;
-  HRESULT GetDevice(IDirect3DDevice9** ppDevice) override;
   HRESULT OnLostDevice() override;
   HRESULT OnResetDevice() override;
 
@@ -109,7 +108,6 @@ class EffectRuntime final : public D3DXRefCounted<ID3DXEffect> {
   void chooseShaders(PassState& pass);
   void releaseShaders(PassState& pass);
 
-  IDirect3DDevice9* device_;
   ID3DXEffectPool* pool_;
   const EffectDescription description_;
   ParameterTable table_;
