@@ -2,23 +2,10 @@
 #include <type_traits>
 
 #include <platform/d3d9/Device.h>
+#include <platform/d3d9/MatrixProduct.h>
 
 namespace platform::d3d9 {
 namespace {
-
-D3DMATRIX multiply(const D3DMATRIX& a, const D3DMATRIX& b) {
-  D3DMATRIX out{};
-  for (int r = 0; r < 4; ++r) {
-    for (int c = 0; c < 4; ++c) {
-      float sum = 0.0f;
-      for (int k = 0; k < 4; ++k) {
-        sum += a.m[r][k] * b.m[k][c];
-      }
-      out.m[r][c] = sum;
-    }
-  }
-  return out;
-}
 
 template <class I, class T>
 HRESULT handOut(const Bound<T>& bound, I** out) {

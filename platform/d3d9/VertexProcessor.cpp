@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include <platform/d3d9/MatrixProduct.h>
 #include <platform/d3d9/ParallelFor.h>
 
 namespace platform::d3d9 {
@@ -18,35 +19,7 @@ constexpr float kMinW = 1e-6f;
 // A plane as distance = a Hx + b Hy + c Hz + d Hw + e.
 using Plane = std::array<float, 5>;
 
-struct Matrix {
-  float m[4][4];
-};
-
-Matrix toMatrix(const D3DMATRIX& d) {
-  Matrix out{};
-  for (int r = 0; r < 4; ++r) {
-    for (int c = 0; c < 4; ++c) {
-      out.m[r][c] = d.m[r][c];
-    }
-  }
-  return out;
-}
-
-Matrix multiply(const Matrix& a, const Matrix& b) {
-  Matrix out{};
-  for (int r = 0; r < 4; ++r) {
-    for (int c = 0; c < 4; ++c) {
-      float sum = 0.0f;
-      for (int k = 0; k < 4; ++k) {
-        sum += a.m[r][k] * b.m[k][c];
-      }
-      out.m[r][c] = sum;
-    }
-  }
-  return out;
-}
-
-void transform(const float v[4], const Matrix& m, float out[4]) {
+void transform(const float v[4], const D3DMATRIX& m, float out[4]) {
   for (int c = 0; c < 4; ++c) {
     out[c] = v[0] * m.m[0][c] + v[1] * m.m[1][c] + v[2] * m.m[2][c] + v[3] * m.m[3][c];
   }
@@ -226,8 +199,8 @@ struct Pass {
   PlaneList planes;             // built in, on H
   std::vector<int> userPlanes;  // numbers of the enabled user planes
   bool clipSpaceUserPlanes = false;
-  Matrix world{};
-  Matrix toClip{};
+  D3DMATRIX world{};
+  D3DMATRIX toClip{};
 };
 
 void processVertex(const Pass& pass, UINT v, ProcessedVertices& out) {
@@ -327,9 +300,9 @@ void processVertices(const DrawCall& call, const VaryingLayout& layout,
   }
   pass.clipSpaceUserPlanes = state.vertexShader.get() != nullptr || pass.routineClip;
   if (!screen) {
-    pass.world = toMatrix(transformOf(state, D3DTS_WORLD));
-    pass.toClip = multiply(multiply(pass.world, toMatrix(transformOf(state, D3DTS_VIEW))),
-                           toMatrix(transformOf(state, D3DTS_PROJECTION)));
+    pass.world = transformOf(state, D3DTS_WORLD);
+    pass.toClip = multiply(multiply(pass.world, transformOf(state, D3DTS_VIEW)),
+                           transformOf(state, D3DTS_PROJECTION));
   }
   out.varyings = layout.count;
   out.planes = pass.planes.count + static_cast<int>(pass.userPlanes.size());
