@@ -11,6 +11,7 @@
 // use from the environment variable ZELVO_BACKEND ("null" or "sdl2"); without
 // it, sdl2 is used when it can open a display, else null.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -75,6 +76,26 @@ struct BackendEvent {
   std::string text{};  // initialised so that designated initialisers may leave it out
 };
 
+// A game controller attached to the machine.
+struct ControllerInfo {
+  int id = 0;                           // names it in controllerState while attached
+  std::string name{};                   // product name, UTF-8
+  std::array<std::uint8_t, 16> guid{};  // identifies the model (equal for two of a kind)
+  int axes = 0;
+  int buttons = 0;
+  int hats = 0;
+};
+
+// Directions of a hat switch; a diagonal sets two bits, 0 is centred.
+enum ControllerHat : std::uint8_t { HatUp = 1, HatRight = 2, HatDown = 4, HatLeft = 8 };
+
+// What a controller reports now, sized by its ControllerInfo.
+struct ControllerState {
+  std::vector<int> axes{};              // -32768 ... 32767
+  std::vector<std::uint8_t> buttons{};  // 1 while down
+  std::vector<std::uint8_t> hats{};     // ControllerHat bits
+};
+
 class EventSink {
  public:
   virtual ~EventSink() = default;
@@ -113,6 +134,12 @@ class Backend {
 
   // Shows a message box and returns once it is closed. Never blocks headless.
   virtual void messageBox(const std::string& caption, const std::string& text) = 0;
+
+  // Game controllers attached now, in a stable order. Their state is current
+  // as of the last pumpEvents.
+  virtual std::vector<ControllerInfo> controllers() = 0;
+  // False (and `state` untouched) when `id` is not attached.
+  virtual bool controllerState(int id, ControllerState& state) = 0;
 };
 
 // The backend of this process, chosen on first use (see the top of this file).

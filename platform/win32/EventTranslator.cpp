@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 namespace platform {
 
@@ -234,9 +235,47 @@ void resetInputState() {
   inputState() = InputState{};
 }
 
+namespace {
+
+// Never destroyed: devices held by static objects remove themselves at exit.
+std::vector<EventSink*>& eventListeners() {
+  static auto* listeners = new std::vector<EventSink*>;
+  return *listeners;
+}
+
+// Window messages first, then the listeners. A listener removed by another
+// while an event is handed out is skipped.
+class EventDispatch final : public EventSink {
+ public:
+  void onBackendEvent(const BackendEvent& event) override {
+    translator_.onBackendEvent(event);
+    const std::vector<EventSink*> listeners = eventListeners();
+    for (EventSink* listener : listeners) {
+      if (std::find(eventListeners().begin(), eventListeners().end(), listener) !=
+          eventListeners().end())
+        listener->onBackendEvent(event);
+    }
+  }
+
+ private:
+  EventTranslator translator_;
+};
+
+}  // namespace
+
+void addEventListener(EventSink* listener) {
+  auto& listeners = eventListeners();
+  if (listener && std::find(listeners.begin(), listeners.end(), listener) == listeners.end())
+    listeners.push_back(listener);
+}
+
+void removeEventListener(EventSink* listener) {
+  std::erase(eventListeners(), listener);
+}
+
 void pumpBackendEvents() {
-  static auto* translator = new EventTranslator;
-  backend().pumpEvents(*translator);
+  static auto* dispatch = new EventDispatch;
+  backend().pumpEvents(*dispatch);
 }
 
 MSG makeMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -9,6 +9,7 @@
 // GetAsyncKeyState, ShowCursor and the message's time and point read.
 
 #include <platform/backend/Backend.h>
+#include <platform/win32/EventListeners.h>
 #include <platform/win32/Messages.h>
 
 #include <array>
@@ -31,9 +32,6 @@ struct InputState {
 
 InputState& inputState();
 void resetInputState();
-
-// Hands every event the backend has collected to the translator.
-void pumpBackendEvents();
 
 // A message stamped with the current time and pointer position.
 MSG makeMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);

@@ -245,6 +245,10 @@ HWND SetFocus(HWND hwnd) {
   return previous;
 }
 
+HWND GetFocus() {
+  return platform::windowRegistry().focus;
+}
+
 HICON LoadIconW(HINSTANCE /*instance*/, LPCWSTR /*name*/) {
   return nullptr;
 }

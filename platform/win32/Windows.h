@@ -115,6 +115,7 @@ BOOL GetClientRect(HWND hwnd, LPRECT rect);
 HWND GetDesktopWindow();
 BOOL SetForegroundWindow(HWND hwnd);
 HWND SetFocus(HWND hwnd);                           // the window that had the focus
+HWND GetFocus();                                    // null while none of ours has it
 HICON LoadIconW(HINSTANCE instance, LPCWSTR name);  // no icons are shipped: null
 // There are no timers and nothing is painted, so these have nothing to do.
 BOOL KillTimer(HWND hwnd, std::uintptr_t id);

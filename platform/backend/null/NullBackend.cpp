@@ -2,6 +2,7 @@
 
 #include <platform/backend/PlatformLog.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -76,6 +77,52 @@ void NullBackend::messageBox(const std::string& caption, const std::string& text
   if (boxes_.size() == kKept)
     boxes_.erase(boxes_.begin());
   boxes_.push_back({caption, text});
+}
+
+std::vector<ControllerInfo> NullBackend::controllers() {
+  std::vector<ControllerInfo> infos;
+  for (const auto& entry : controllers_)
+    infos.push_back(entry.first);
+  return infos;
+}
+
+bool NullBackend::controllerState(int id, ControllerState& state) {
+  for (const auto& entry : controllers_) {
+    if (entry.first.id == id) {
+      state = entry.second;
+      return true;
+    }
+  }
+  return false;
+}
+
+namespace {
+
+// Keeps a reported state the size its controller announces, so that readers
+// can index it by the counts.
+ControllerState fitToController(const ControllerInfo& info, ControllerState state) {
+  state.axes.resize(static_cast<std::size_t>(std::max(info.axes, 0)), 0);
+  state.buttons.resize(static_cast<std::size_t>(std::max(info.buttons, 0)), 0);
+  state.hats.resize(static_cast<std::size_t>(std::max(info.hats, 0)), 0);
+  return state;
+}
+
+}  // namespace
+
+void NullBackend::attachController(const ControllerInfo& info) {
+  detachController(info.id);
+  controllers_.emplace_back(info, fitToController(info, {}));
+}
+
+void NullBackend::detachController(int id) {
+  std::erase_if(controllers_, [id](const auto& entry) { return entry.first.id == id; });
+}
+
+void NullBackend::setControllerState(int id, const ControllerState& state) {
+  for (auto& entry : controllers_) {
+    if (entry.first.id == id)
+      entry.second = fitToController(entry.first, state);
+  }
 }
 
 const NullBackend::Window* NullBackend::window(WindowId id) const {

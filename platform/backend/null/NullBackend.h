@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -49,6 +50,8 @@ class NullBackend final : public Backend {
   void present(WindowId window, const std::uint32_t* pixels, int width, int height,
                int pitch) override;
   void messageBox(const std::string& caption, const std::string& text) override;
+  std::vector<ControllerInfo> controllers() override;
+  bool controllerState(int id, ControllerState& state) override;
 
   // Test interface.
   void injectEvent(const BackendEvent& event) { pending_.push_back(event); }
@@ -61,12 +64,20 @@ class NullBackend final : public Backend {
   // Only the value changes; inject a DisplayChanged event to announce it.
   void setDesktopMode(const DisplayMode& mode) { desktop_ = mode; }
   void setUsableArea(const DisplayRect& area) { usable_ = area; }
+  // Attaches `info` (replacing one with the same id) with everything at
+  // rest: axes 0, buttons up, hats centred.
+  void attachController(const ControllerInfo& info);
+  void detachController(int id);
+  // Sets what controller `id` reports; sizes are trimmed or padded to its
+  // counts. Unknown ids are ignored.
+  void setControllerState(int id, const ControllerState& state);
 
  private:
   std::map<WindowId, Window> windows_;
   std::map<WindowId, Frame> frames_;
   std::deque<BackendEvent> pending_;
   std::vector<MessageBox> boxes_;
+  std::vector<std::pair<ControllerInfo, ControllerState>> controllers_;
   std::vector<DisplayMode> modes_;
   DisplayMode desktop_;
   DisplayRect usable_;

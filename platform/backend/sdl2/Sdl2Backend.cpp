@@ -55,6 +55,8 @@ class Sdl2Backend final : public Backend {
   void present(WindowId window, const std::uint32_t* pixels, int width, int height,
                int pitch) override;
   void messageBox(const std::string& caption, const std::string& text) override;
+  std::vector<ControllerInfo> controllers() override;
+  bool controllerState(int id, ControllerState& state) override;
 
  private:
   struct Window {
@@ -72,14 +74,21 @@ class Sdl2Backend final : public Backend {
   void translate(const SDL_Event& event, EventSink& sink);
   void translateWindowEvent(const SDL_WindowEvent& event, EventSink& sink);
   static void release(Window& window);
+  bool startJoysticks();
 
   std::map<WindowId, Window> windows_;
+  std::map<int, SDL_Joystick*> joysticks_;  // by SDL instance id, opened when listed
+  bool joysticksStarted_ = false;
   WindowId nextId_ = 1;
 };
 
 Sdl2Backend::~Sdl2Backend() {
   for (auto& entry : windows_)
     release(entry.second);
+  for (auto& entry : joysticks_)
+    SDL_JoystickClose(entry.second);
+  if (joysticksStarted_)
+    SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
   // SDL's own helpers (its desktop-bus connection) go only with the last user.
   if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0)
@@ -377,6 +386,66 @@ void Sdl2Backend::messageBox(const std::string& caption, const std::string& text
   if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption.c_str(), text.c_str(), nullptr) != 0) {
     logLine(std::string("message box not shown: ") + SDL_GetError());
   }
+}
+
+// The joystick subsystem starts with the first question about controllers,
+// so programs that never ask do not open the devices.
+bool Sdl2Backend::startJoysticks() {
+  if (joysticksStarted_)
+    return true;
+  if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0) {
+    logLine(std::string("SDL joysticks could not start: ") + SDL_GetError());
+    return false;
+  }
+  joysticksStarted_ = true;
+  return true;
+}
+
+std::vector<ControllerInfo> Sdl2Backend::controllers() {
+  std::vector<ControllerInfo> infos;
+  if (!startJoysticks())
+    return infos;
+  const int count = SDL_NumJoysticks();
+  for (int index = 0; index < count; ++index) {
+    const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(index);
+    SDL_Joystick*& joystick = joysticks_[id];
+    if (!joystick)
+      joystick = SDL_JoystickOpen(index);
+    if (!joystick) {
+      joysticks_.erase(id);
+      continue;
+    }
+    ControllerInfo info;
+    info.id = id;
+    const char* name = SDL_JoystickName(joystick);
+    info.name = name ? name : "";
+    const SDL_JoystickGUID guid = SDL_JoystickGetGUID(joystick);
+    std::copy(std::begin(guid.data), std::end(guid.data), info.guid.begin());
+    info.axes = std::max(0, SDL_JoystickNumAxes(joystick));
+    info.buttons = std::max(0, SDL_JoystickNumButtons(joystick));
+    info.hats = std::max(0, SDL_JoystickNumHats(joystick));
+    infos.push_back(info);
+  }
+  return infos;
+}
+
+bool Sdl2Backend::controllerState(int id, ControllerState& state) {
+  auto it = joysticks_.find(id);
+  if (it == joysticks_.end() || !SDL_JoystickGetAttached(it->second))
+    return false;
+  SDL_Joystick* joystick = it->second;
+  state.axes.assign(static_cast<std::size_t>(std::max(0, SDL_JoystickNumAxes(joystick))), 0);
+  for (std::size_t i = 0; i < state.axes.size(); ++i)
+    state.axes[i] = SDL_JoystickGetAxis(joystick, static_cast<int>(i));
+  state.buttons.assign(static_cast<std::size_t>(std::max(0, SDL_JoystickNumButtons(joystick))), 0);
+  for (std::size_t i = 0; i < state.buttons.size(); ++i)
+    state.buttons[i] = SDL_JoystickGetButton(joystick, static_cast<int>(i)) ? 1 : 0;
+  state.hats.assign(static_cast<std::size_t>(std::max(0, SDL_JoystickNumHats(joystick))), 0);
+  for (std::size_t i = 0; i < state.hats.size(); ++i) {
+    // SDL's hat bits are up 1, right 2, down 4, left 8, as the contract's.
+    state.hats[i] = SDL_JoystickGetHat(joystick, static_cast<int>(i)) & 0x0F;
+  }
+  return true;
 }
 
 bool hasDisplay() {

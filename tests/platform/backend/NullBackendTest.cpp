@@ -55,4 +55,24 @@ TEST(NullBackend, KeepsTheLastFrameOfEachWindowWithoutRowPadding) {
   EXPECT_EQ(backend.lastFrame(id), nullptr);
 }
 
+// Controllers are attached at rest; states are kept to the announced counts
+// so readers can index them by the counts.
+TEST(NullBackend, ReportsAttachedControllersAndTheirStatesSizedByTheirCounts) {
+  platform::NullBackend backend;
+  backend.attachController({.id = 4, .name = "Pad", .axes = 2, .buttons = 3, .hats = 1});
+  backend.attachController({.id = 5, .name = "Stick", .axes = 1});
+  backend.setControllerState(4, {.axes = {100, -5, 7}, .buttons = {1}});
+  backend.setControllerState(6, {.axes = {1}});  // unknown: ignored
+  ASSERT_EQ(backend.controllers().size(), 2u);
+  EXPECT_EQ(backend.controllers()[1].name, "Stick");
+  platform::ControllerState state;
+  ASSERT_TRUE(backend.controllerState(4, state));
+  EXPECT_EQ(state.axes, (std::vector<int>{100, -5}));
+  EXPECT_EQ(state.buttons, (std::vector<std::uint8_t>{1, 0, 0}));
+  EXPECT_EQ(state.hats, (std::vector<std::uint8_t>{0}));
+  backend.detachController(4);
+  EXPECT_FALSE(backend.controllerState(4, state));
+  EXPECT_EQ(backend.controllers().size(), 1u);
+}
+
 }  // namespace
