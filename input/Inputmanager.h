@@ -1,10 +1,15 @@
 #pragma once
-// The input bindings: named actions bound to keys, buttons and axes. So far
-// only its place in the engine's update exists.
+// The input bindings: every registered binding is updated once per engine
+// update step, in registration order. The engine builds the manager while it
+// is itself being built.
 
 #include <core/sigslot.h>
 
+#include <vector>
+
 namespace Zelvo {
+
+class Input;
 
 class Inputmanager : public sigslot::has_slots<> {
  public:
@@ -12,12 +17,24 @@ class Inputmanager : public sigslot::has_slots<> {
   // update steps from then on.
   static Inputmanager* getInstance();
 
+  ~Inputmanager() override;
   Inputmanager(const Inputmanager&) = delete;
   Inputmanager& operator=(const Inputmanager&) = delete;
 
+  // Registers the binding, holding a reference until the manager goes.
+  void addInput(Input* input);
+  // Updates every binding with all its kinds of source.
+  void update();
+
+  // Offered for forwarding the bindings' own signals; nothing emits them.
+  sigslot::signal1<Input&> inputStarted;
+  sigslot::signal1<Input&> inputContinued;
+  sigslot::signal1<Input&> inputEnded;
+
  private:
   Inputmanager();
-  void onUpdate() {}
+
+  std::vector<Input*> inputs_;
 };
 
 }  // namespace Zelvo

@@ -1,10 +1,48 @@
 #include <input/TastaturLayoutManager.h>
 
+#include <core/XMLNode.h>
+#include <input/TastaturLayout.h>
+
 namespace Zelvo {
 
 TastaturLayoutManager* TastaturLayoutManager::getInstance() {
   static TastaturLayoutManager instance;
   return &instance;
+}
+
+TastaturLayoutManager::~TastaturLayoutManager() {
+  active_ = nullptr;
+  for (TastaturLayout* layout : layouts_)
+    layout->release();
+  layouts_.clear();
+}
+
+void TastaturLayoutManager::load(const XMLNode* root) {
+  if (!root)
+    return;
+  const unsigned int count = root->countChildren(L"TASTATUR_LAYOUT");
+  for (unsigned int i = 0; i < count; ++i)
+    layouts_.push_back(new TastaturLayout(root->getChild(L"TASTATUR_LAYOUT", static_cast<int>(i))));
+  if (count > 0)
+    setActiveLayout(layouts_.front());
+  if (const XMLAttribute* wanted = root->getAttribute(L"ACTIVE_LAYOUT")) {
+    if (TastaturLayout* layout = findLayout(wanted->getValue()))
+      setActiveLayout(layout);
+  }
+}
+
+TastaturLayout* TastaturLayoutManager::findLayout(const std::wstring& name) const {
+  for (auto it = layouts_.rbegin(); it != layouts_.rend(); ++it) {
+    if ((*it)->getName() == name)
+      return *it;
+  }
+  return nullptr;
+}
+
+void TastaturLayoutManager::setActiveLayout(TastaturLayout* layout) {
+  TastaturLayout* previous = active_;
+  active_ = layout;
+  layoutChanged.emit(previous, layout);
 }
 
 }  // namespace Zelvo
