@@ -13,7 +13,9 @@
 //
 // Single-core figures run with one OpenMP thread; the banded frame runs
 // with all of them (OMP_NUM_THREADS, or every processor) and reports its
-// speed-up over one thread, measured on frames drawn back to back. On a machine shared with other work,
+// speed-up over one thread, measured on frames drawn back to back, beside
+// the speed-up pixman reaches when every thread draws the frame into a
+// target of its own (the machine's ceiling). On a machine shared with other work,
 // OpenMP's waiting threads spin for a long time by default: run with
 // OMP_WAIT_POLICY=passive there, or the banded figure measures the
 // scheduler rather than the rasterizer.
@@ -389,6 +391,42 @@ struct SpriteFrame {
   }
 };
 
+// What the machine itself allows: pixman composites the frame on every
+// thread at once, each into a target of its own, with nothing shared and
+// no synchronisation; the result is its throughput over one thread's. Memory
+// and shared caches, not the renderer, set this ceiling on speed-up.
+double privateFrameSpeedup(const Scene::Texture& atlas, const std::vector<pixman_image_t*>& masks,
+                           const SpriteFrame& frame, int threads) {
+  constexpr int kFrames = 20;
+  std::vector<std::vector<std::uint32_t>> pixels(
+      threads, std::vector<std::uint32_t>(static_cast<std::size_t>(kWidth) * kHeight, 0xFF336699));
+  const auto run = [&](int n) {
+    const auto start = Clock::now();
+#pragma omp parallel num_threads(n)
+    {
+      std::vector<std::uint32_t>& own = pixels[omp_get_thread_num()];
+      pixman_image_t* target =
+          pixman_image_create_bits(PIXMAN_a8r8g8b8, kWidth, kHeight, own.data(), kWidth * 4);
+      for (int f = 0; f < kFrames; ++f) {
+        for (std::size_t i = 0; i < frame.placements.size(); ++i) {
+          const auto& p = frame.placements[i];
+          pixman_image_composite32(PIXMAN_OP_OVER, atlas.pixman, masks[i], target, p.sx, p.sy, 0,
+                                   0, p.x, p.y, 64, 64);
+        }
+      }
+      pixman_image_unref(target);
+    }
+    return n * kFrames / seconds(start);
+  };
+  double single = 0;
+  double parallel = 0;
+  for (int round = 0; round < 3; ++round) {
+    single = std::max(single, run(1));
+    parallel = std::max(parallel, run(threads));
+  }
+  return parallel / single;
+}
+
 void spriteFrame(benchmark::State& state, int threads) {
   Scene& s = Scene::get();
   static Scene::Texture atlas = s.makeTexture(512, 512);
@@ -421,6 +459,7 @@ void spriteFrame(benchmark::State& state, int threads) {
   };
   const double single = threads > 1 ? frameTime(1) : 0.0;
   const double banded = threads > 1 ? frameTime(threads) : 0.0;
+  const double ceiling = threads > 1 ? privateFrameSpeedup(atlas, masks, frame, threads) : 0.0;
   omp_set_num_threads(threads);
   measure(
       state, 500.0 * 64 * 64, draw,
@@ -442,6 +481,7 @@ void spriteFrame(benchmark::State& state, int threads) {
     state.counters["continuous_Gpix/s"] = 500.0 * 64 * 64 / banded / 1e9;
     state.counters["speedup"] = single / banded;
     state.counters["speedup_per_thread"] = single / banded / threads;
+    state.counters["pixman_private_speedup"] = ceiling;
   }
   for (pixman_image_t* m : masks) {
     pixman_image_unref(m);
