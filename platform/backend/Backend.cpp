@@ -47,6 +47,12 @@ std::unique_ptr<Backend> chooseBackend() {
 
 }  // namespace
 
+int audioFrameBytes(const AudioSpec& spec) {
+  if (spec.sampleRate <= 0 || spec.channels <= 0)
+    return 0;
+  return spec.channels * (spec.format == AudioFormat::Float32 ? 4 : 2);
+}
+
 Backend& backend() {
   std::lock_guard<std::mutex> lock(backendMutex());
   auto& current = currentBackend();

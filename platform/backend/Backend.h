@@ -2,7 +2,7 @@
 // The one seam between the platform layer and the operating system.
 //
 // A backend opens windows, shows frames, lists display modes, shows message
-// boxes and reports what happened (keys, buttons, motion, focus, close,
+// boxes, plays one audio stream and reports what happened (keys, buttons, motion, focus, close,
 // display changes) by pushing events into an EventSink that the layer above
 // installs. Portable layer code never polls the OS itself.
 //
@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -96,6 +97,25 @@ struct ControllerState {
   std::vector<std::uint8_t> hats{};     // ControllerHat bits
 };
 
+// An audio output stream: interleaved samples, `channels` per frame.
+enum class AudioFormat {
+  Float32,  // -1 ... 1
+  Int16,
+};
+struct AudioSpec {
+  int sampleRate = 44100;  // frames per second
+  int channels = 2;        // interleaved left, right, ...
+  AudioFormat format = AudioFormat::Float32;
+};
+
+// Bytes of one frame of `spec`; 0 when the spec is not positive.
+int audioFrameBytes(const AudioSpec& spec);
+
+// Fills `frames` frames of the stream's format at `buffer`, all of them.
+// Runs on the backend's audio thread (or, on the null backend, on the thread
+// that pulls), so it must guard what it shares and never call the backend.
+using AudioCallback = std::function<void(void* buffer, int frames)>;
+
 class EventSink {
  public:
   virtual ~EventSink() = default;
@@ -140,6 +160,15 @@ class Backend {
   virtual std::vector<ControllerInfo> controllers() = 0;
   // False (and `state` untouched) when `id` is not attached.
   virtual bool controllerState(int id, ControllerState& state) = 0;
+
+  // Audio output: one stream at a time, opened paused. False (and nothing
+  // opened) when no output can be opened, `spec` is not positive or a
+  // stream is open already. The backend converts to what the device plays.
+  virtual bool openAudio(const AudioSpec& spec, AudioCallback callback) = 0;
+  // A paused stream plays silence without calling the callback.
+  virtual void pauseAudio(bool paused) = 0;
+  // Once it returns the callback runs no more. Nothing open: nothing happens.
+  virtual void closeAudio() = 0;
 };
 
 // The backend of this process, chosen on first use (see the top of this file).

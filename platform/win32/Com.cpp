@@ -1,5 +1,6 @@
 #include <platform/win32/Com.h>
 
+#include <cstdlib>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -39,6 +40,14 @@ HRESULT CoInitialize(LPVOID /*reserved*/) {
 void CoUninitialize() {
   if (initialisations > 0)
     --initialisations;
+}
+
+LPVOID CoTaskMemAlloc(std::size_t size) {
+  return std::malloc(size);
+}
+
+void CoTaskMemFree(LPVOID memory) {
+  std::free(memory);
 }
 
 HRESULT CoCreateInstance(REFCLSID clsid, LPUNKNOWN outer, DWORD clsContext, REFIID iid,

@@ -9,6 +9,8 @@
 
 #include <platform/win32/WinTypes.h>
 
+#include <cstddef>
+
 // The reference-counting root of COM objects; defined with the interfaces.
 class IUnknown;
 using LPUNKNOWN = IUnknown*;
@@ -33,6 +35,11 @@ constexpr bool IsEqualCLSID(REFCLSID a, REFCLSID b) { return IsEqualGUID(a, b); 
 
 HRESULT CoInitialize(LPVOID reserved);
 void CoUninitialize();
+
+// The task allocator: memory one component hands to another, which frees it
+// with CoTaskMemFree. Null for a failed allocation; freeing null does nothing.
+LPVOID CoTaskMemAlloc(std::size_t size);
+void CoTaskMemFree(LPVOID memory);
 
 // A new object of class `clsid`, as the interface `iid`, in *object (null on
 // failure): REGDB_E_CLASSNOTREG for a class not in the table or a context

@@ -23,7 +23,7 @@ layer_of() {
   case "$1" in
     platform/backend|platform/crt) echo 0 ;;
     platform/win32) echo 1 ;;
-    platform/d3d9|platform/dshow|platform/dinput8) echo 2 ;;
+    platform/d3d9|platform/dshow|platform/dinput8|platform/xact3) echo 2 ;;
     platform/d3dx9) echo 3 ;;
     core) echo 4 ;;
     graphics|input|sound) echo 5 ;;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 
 namespace platform {
 
@@ -151,6 +152,30 @@ NullBackend& installNullBackend() {
   NullBackend& result = *fresh;
   replaceBackend(std::move(fresh));
   return result;
+}
+
+bool NullBackend::openAudio(const AudioSpec& spec, AudioCallback callback) {
+  if (!audioAvailable_ || audioCallback_ || !callback || audioFrameBytes(spec) == 0)
+    return false;
+  audioSpec_ = spec;
+  audioCallback_ = std::move(callback);
+  audioPaused_ = true;
+  return true;
+}
+
+void NullBackend::closeAudio() {
+  audioCallback_ = nullptr;
+  audioPaused_ = true;
+}
+
+bool NullBackend::pullAudio(void* buffer, int frames) {
+  if (!audioCallback_ || frames <= 0)
+    return audioCallback_ != nullptr;
+  if (audioPaused_)
+    std::memset(buffer, 0, static_cast<std::size_t>(frames) * audioFrameBytes(audioSpec_));
+  else
+    audioCallback_(buffer, frames);
+  return true;
 }
 
 }  // namespace platform

@@ -52,6 +52,9 @@ class NullBackend final : public Backend {
   void messageBox(const std::string& caption, const std::string& text) override;
   std::vector<ControllerInfo> controllers() override;
   bool controllerState(int id, ControllerState& state) override;
+  bool openAudio(const AudioSpec& spec, AudioCallback callback) override;
+  void pauseAudio(bool paused) override { audioPaused_ = paused; }
+  void closeAudio() override;
 
   // Test interface.
   void injectEvent(const BackendEvent& event) { pending_.push_back(event); }
@@ -71,6 +74,15 @@ class NullBackend final : public Backend {
   // Sets what controller `id` reports; sizes are trimmed or padded to its
   // counts. Unknown ids are ignored.
   void setControllerState(int id, const ControllerState& state);
+  // Audio is pulled on demand: `frames` frames of the open stream's format
+  // into `buffer`, through the callback when the stream plays, else silence.
+  // False (and nothing written) when no stream is open.
+  bool pullAudio(void* buffer, int frames);
+  // Makes openAudio fail (a machine without a sound device).
+  void setAudioAvailable(bool available) { audioAvailable_ = available; }
+  bool audioOpen() const { return static_cast<bool>(audioCallback_); }
+  bool audioPaused() const { return audioPaused_; }
+  const AudioSpec& audioSpec() const { return audioSpec_; }
 
  private:
   std::map<WindowId, Window> windows_;
@@ -83,6 +95,10 @@ class NullBackend final : public Backend {
   DisplayRect usable_;
   WindowId nextId_ = 1;
   bool cursorVisible_ = true;
+  AudioSpec audioSpec_;
+  AudioCallback audioCallback_;  // empty while no stream is open
+  bool audioPaused_ = true;
+  bool audioAvailable_ = true;
 };
 
 std::unique_ptr<Backend> createNullBackend();

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <utility>
 
 namespace platform {
 
@@ -57,6 +58,9 @@ class Sdl2Backend final : public Backend {
   void messageBox(const std::string& caption, const std::string& text) override;
   std::vector<ControllerInfo> controllers() override;
   bool controllerState(int id, ControllerState& state) override;
+  bool openAudio(const AudioSpec& spec, AudioCallback callback) override;
+  void pauseAudio(bool paused) override;
+  void closeAudio() override;
 
  private:
   struct Window {
@@ -75,14 +79,23 @@ class Sdl2Backend final : public Backend {
   void translateWindowEvent(const SDL_WindowEvent& event, EventSink& sink);
   static void release(Window& window);
   bool startJoysticks();
+  bool startAudio();
+  static void SDLCALL fillAudio(void* self, Uint8* stream, int length);
 
   std::map<WindowId, Window> windows_;
   std::map<int, SDL_Joystick*> joysticks_;  // by SDL instance id, opened when listed
   bool joysticksStarted_ = false;
   WindowId nextId_ = 1;
+  SDL_AudioDeviceID audioDevice_ = 0;  // 0: no stream open
+  int audioFrameBytes_ = 0;
+  AudioCallback audioCallback_;  // read by SDL's audio thread while the device is open
+  bool audioStarted_ = false;
 };
 
 Sdl2Backend::~Sdl2Backend() {
+  closeAudio();
+  if (audioStarted_)
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
   for (auto& entry : windows_)
     release(entry.second);
   for (auto& entry : joysticks_)
@@ -457,6 +470,59 @@ bool hasDisplay() {
 }
 
 }  // namespace
+
+bool Sdl2Backend::startAudio() {
+  if (audioStarted_)
+    return true;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    logLine(std::string("SDL audio could not start: ") + SDL_GetError());
+    return false;
+  }
+  audioStarted_ = true;
+  return true;
+}
+
+void SDLCALL Sdl2Backend::fillAudio(void* self, Uint8* stream, int length) {
+  auto* backend = static_cast<Sdl2Backend*>(self);
+  backend->audioCallback_(stream, length / backend->audioFrameBytes_);
+}
+
+bool Sdl2Backend::openAudio(const AudioSpec& spec, AudioCallback callback) {
+  const int frameBytes = audioFrameBytes(spec);
+  if (audioDevice_ != 0 || !callback || frameBytes == 0 || !startAudio())
+    return false;
+  SDL_AudioSpec wanted{};
+  wanted.freq = spec.sampleRate;
+  wanted.format = spec.format == AudioFormat::Float32 ? AUDIO_F32SYS : AUDIO_S16SYS;
+  wanted.channels = static_cast<Uint8>(spec.channels);
+  wanted.samples = 1024;  // about 23 ms at 44.1 kHz: short enough for clicks
+  wanted.callback = &Sdl2Backend::fillAudio;
+  wanted.userdata = this;
+  audioCallback_ = std::move(callback);
+  audioFrameBytes_ = frameBytes;
+  SDL_AudioSpec obtained{};
+  // No changes allowed: SDL converts to whatever the device plays.
+  audioDevice_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+  if (audioDevice_ == 0) {
+    logLine(std::string("SDL audio output could not be opened: ") + SDL_GetError());
+    audioCallback_ = nullptr;
+    return false;
+  }
+  return true;
+}
+
+void Sdl2Backend::pauseAudio(bool paused) {
+  if (audioDevice_ != 0)
+    SDL_PauseAudioDevice(audioDevice_, paused ? 1 : 0);
+}
+
+void Sdl2Backend::closeAudio() {
+  if (audioDevice_ == 0)
+    return;
+  SDL_CloseAudioDevice(audioDevice_);  // waits for a running callback
+  audioDevice_ = 0;
+  audioCallback_ = nullptr;
+}
 
 std::unique_ptr<Backend> createSdl2Backend(bool requireDisplay) {
   // Ctrl+C should end the process as usual, not turn into a quit event.
