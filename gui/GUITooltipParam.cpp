@@ -1,0 +1,57 @@
+#include <gui/GUITooltipParam.h>
+
+#include <core/XMLNode.h>
+#include <core/ZelvoEngine.h>
+
+namespace Zelvo {
+
+GUITooltipParam::GUITooltipParam(const XMLNode& node, GUIWindow* owner)
+    : NamedObject(&node), window(owner) {
+  if (const XMLAttribute* id = node.getAttribute(L"TEXT_ID")) {
+    textId = id->getValue();
+    useTextId = true;
+  }
+  if (const XMLAttribute* literal = node.getAttribute(L"TEXT")) {
+    text = literal->getValue();
+    useTextId = false;
+  }
+  if (const XMLAttribute* id = node.getAttribute(L"TOOLTIP_ID"))
+    tooltipId = id->getUInt();
+  if (const XMLAttribute* delay = node.getAttribute(L"TIMER"))
+    timer = delay->getDouble();
+}
+
+GUITooltipParam::GUITooltipParam(const GUITooltipParam& other)
+    : NamedObject(other),
+      tooltipId(other.tooltipId),
+      textId(other.textId),
+      text(other.text),
+      timer(other.timer),
+      window(other.window),
+      useTextId(other.useTextId) {}
+
+std::wstring GUITooltipParam::getText() {
+  std::wstring result =
+      useTextId ? ZelvoEngine::getInstance()->getTextManager().getString(textId) : text;
+  if (window)
+    textRequested.emit(*window, *this, result);
+  return result;
+}
+
+bool GUITooltipParam::isSame(const GUITooltipParam& other) const {
+  return textId == other.textId && tooltipId == other.tooltipId;
+}
+
+GUITooltipParam* findTooltipParam(const std::vector<GUITooltipParam*>& list, std::uint32_t id) {
+  for (GUITooltipParam* param : list) {
+    if (param && param->tooltipId == id)
+      return param;
+  }
+  return nullptr;
+}
+
+GUITooltipParam* firstTooltipParam(const std::vector<GUITooltipParam*>& list) {
+  return list.empty() ? nullptr : list.front();
+}
+
+}  // namespace Zelvo

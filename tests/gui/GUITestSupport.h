@@ -1,0 +1,99 @@
+#pragma once
+// What the GUI record tests share: the engine every test of this program
+// uses (built once, first, since the device interface and the texts hang
+// off it), node parsing from text, named textures in the device's texture
+// manager, and a stand-in window that hosts a GUIWindowState and writes
+// down what the state asks of it.
+
+#include <core/EngineServices.h>
+#include <core/XMLNode.h>
+#include <core/ZelvoEngine.h>
+#include <graphics/D3DInitParams.h>
+#include <graphics/D3DInterface.h>
+#include <graphics/Texture2D.h>
+#include <graphics/TextureManager.h>
+#include <gui/GUIWindowState.h>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace gui_test {
+
+class GUIServices : public Zelvo::EngineServices {
+ public:
+  std::unique_ptr<Zelvo::ConfigSection> makeDeviceParams(Zelvo::Window& window) override {
+    return std::make_unique<Zelvo::D3DInitParams>(&window);
+  }
+};
+
+inline Zelvo::ZelvoEngine& engine() {
+  static Zelvo::ZelvoEngine* const shared = [] {
+    Zelvo::EngineServices::install(std::make_unique<GUIServices>());
+    return Zelvo::ZelvoEngine::getInstance();
+  }();
+  return *shared;
+}
+
+inline Zelvo::XMLNode parse(const std::wstring& text) {
+  Zelvo::XMLNode node;
+  EXPECT_TRUE(node.load(text, 1)) << std::string(text.begin(), text.end());
+  return node;
+}
+
+// The device manager's texture of that name, made (empty, never drawn) on
+// first use; the manager holds its reference.
+inline Zelvo::Texture2D* texture(const std::wstring& name) {
+  engine();
+  Zelvo::TextureManager& textures = *Zelvo::D3DInterface::getInstance()->getTextureManager();
+  Zelvo::Texture2D* found = nullptr;
+  if (textures.findTexture2D(name, found))
+    return found;
+  auto* made = new Zelvo::Texture2D();
+  made->rename(name);
+  textures.add(made, true);
+  return made;
+}
+
+// A window as far as its state is concerned: layouts and announcements
+// are counted and written down ("started:" / "reached:" with the goal's
+// name and the progress at that moment), and so are the references held
+// around them.
+class StateWindow : public Zelvo::GUIGoalHost {
+ public:
+  void updateLayout() override { ++layouts; }
+  void emitGoalStarted(Zelvo::GUIAnimationsGoal& goal) override { note(L"started", goal); }
+  void emitGoalReached(Zelvo::GUIAnimationsGoal& goal) override { note(L"reached", goal); }
+  void holdForSignals() override { ++held; }
+  void releaseAfterSignals() override { --held; }
+
+  // Builds the state from a "WINDOW" node with `templates` as the known
+  // templates, as the window's constructor does.
+  void build(const std::wstring& windowNode,
+             const std::map<std::wstring, const Zelvo::GUIWindowState*>& templates = {}) {
+    const Zelvo::XMLNode node = parse(windowNode);
+    state.loadTemplateKeys(node, [&templates](const std::wstring& name) {
+      auto found = templates.find(name);
+      return found == templates.end() ? nullptr : found->second;
+    });
+    if (const Zelvo::XMLNode* params = node.getChild(L"WINDOW_PARAMS"))
+      state.loadWindowParams(*params, *this);
+  }
+
+  Zelvo::GUIWindowState state;
+  std::vector<std::wstring> events;
+  int layouts = 0;
+  int held = 0;
+
+ private:
+  void note(const wchar_t* what, const Zelvo::GUIAnimationsGoal& goal) {
+    EXPECT_EQ(held, 1) << "announced without a reference held";
+    events.push_back(std::wstring(what) + L":" + goal.name + L"@" +
+                     std::to_wstring(state.blendProgress));
+  }
+};
+
+}  // namespace gui_test
