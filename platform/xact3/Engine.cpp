@@ -206,7 +206,7 @@ const XACT_NOTIFICATION_DESCRIPTION* Engine::registrationFor(const EndedVoice& v
 // up again before it is reported.
 void Engine::notifyEnded(const std::vector<EndedVoice>& ended) {
   for (const EndedVoice& voice : ended) {
-    auto cue = cues_.find(static_cast<Cue*>(voice.handle));
+    auto cue = cues_.find(voice.handle);
     if (!voice.handle || cue == cues_.end())
       continue;
     if (const XACT_NOTIFICATION_DESCRIPTION* registration = registrationFor(voice);
@@ -219,10 +219,10 @@ void Engine::notifyEnded(const std::vector<EndedVoice>& ended) {
       if (!(registration->flags & XACT_FLAG_NOTIFICATION_PERSIST))
         registrations_.erase(registrations_.begin() + (registration - registrations_.data()));
       callback_(&notification);
-      cue = cues_.find(static_cast<Cue*>(voice.handle));
+      cue = cues_.find(voice.handle);
     }
     if (cue != cues_.end() && cue->second->destroysWhenEnded())
-      destroyCue(cue->first);
+      destroyCue(cue->second.get());
   }
 }
 
@@ -356,8 +356,8 @@ Cue* Engine::makeCue(IXACT3SoundBank* bank, XACTINDEX index, const CueInfo& info
 std::vector<Cue*> Engine::cuesOf(const IXACT3SoundBank* bank) const {
   std::vector<Cue*> found;
   for (const auto& entry : cues_) {
-    if (entry.first->bank() == bank)
-      found.push_back(entry.first);
+    if (entry.second->bank() == bank)
+      found.push_back(entry.second.get());
   }
   return found;
 }

@@ -93,7 +93,9 @@ class Engine final : public IXACT3Engine {
   std::vector<Category> categories_;
   std::vector<std::unique_ptr<WaveBank>> waveBanks_;  // oldest first
   std::vector<std::unique_ptr<SoundBank>> soundBanks_;
-  std::unordered_map<Cue*, std::unique_ptr<Cue>> cues_;
+  // Keyed by the handle the game holds, which may be stale when a voice
+  // ends: it is only compared, never followed, until found here.
+  std::unordered_map<const IXACT3Cue*, std::unique_ptr<Cue>> cues_;
 };
 
 }  // namespace platform::xact3
