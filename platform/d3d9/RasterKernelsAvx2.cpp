@@ -34,6 +34,11 @@ struct V {
   static constexpr bool kPairGathers = false;
   static constexpr const char* kName = "avx2";
 
+  // Zeroes the upper halves of the vector registers before the kernels
+  // return to code that may use the legacy SSE encoding (see Clean in
+  // RasterKernelsImpl.h).
+  static void leave() { _mm256_zeroupper(); }
+
   static R load(const void* p) { return _mm256_loadu_si256(static_cast<const __m256i*>(p)); }
   static void store(void* p, R v) { _mm256_storeu_si256(static_cast<__m256i*>(p), v); }
   // The first n (< kPixels) lanes, the others 0; stores touch n lanes only.

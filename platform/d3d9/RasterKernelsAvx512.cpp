@@ -38,6 +38,11 @@ struct V {
   static constexpr bool kPairGathers = false;
   static constexpr const char* kName = "avx512";
 
+  // Zeroes the upper halves of the vector registers before the kernels
+  // return to code that may use the legacy SSE encoding (see Clean in
+  // RasterKernelsImpl.h).
+  static void leave() { _mm256_zeroupper(); }
+
   static R load(const void* p) { return _mm512_loadu_si512(p); }
   static void store(void* p, R v) { _mm512_storeu_si512(p, v); }
   // The first n (< kPixels) lanes, the others 0; stores touch n lanes only.

@@ -506,9 +506,37 @@ void affineRowsKernel(const AffineSetup& setup, const AffineSpan* spans, int cou
   });
 }
 
+// Every kernel returns through V::leave. The compiler zeroes the upper
+// halves of the vector registers on the way out of most functions, but not
+// out of those that take vector registers by value, as the fused loops
+// take their samplers and writers, nor after calling one. A kernel ending
+// in such a loop returned with the upper halves dirty, and every SSE
+// instruction after it (libm's sines, the scalar float code of the
+// renderer and the engine) ran several times slower until some other
+// kernel happened to clean up: a frame of turned sprites only took a third
+// longer.
+template <auto kernel>
+struct Clean;
+template <class... Args, void (*kernel)(Args...)>
+struct Clean<kernel> {
+  static void call(Args... args) {
+    kernel(args...);
+    V::leave();
+  }
+};
+
 const RasterKernels kKernels = {
-    V::kName,          gatherKernel,         bilinearKernel, planeRowKernel,
-    samplePointKernel, sampleBilinearKernel, lerpRowsKernel, lerpColumnsKernel,
-    pickColumnsKernel, modulateKernel,       copyRowsKernel, blendRowsKernel,
-    affineRowsKernel,
+    V::kName,
+    Clean<gatherKernel>::call,
+    Clean<bilinearKernel>::call,
+    Clean<planeRowKernel>::call,
+    Clean<samplePointKernel>::call,
+    Clean<sampleBilinearKernel>::call,
+    Clean<lerpRowsKernel>::call,
+    Clean<lerpColumnsKernel>::call,
+    Clean<pickColumnsKernel>::call,
+    Clean<modulateKernel>::call,
+    Clean<copyRowsKernel>::call,
+    Clean<blendRowsKernel>::call,
+    Clean<affineRowsKernel>::call,
 };

@@ -23,6 +23,9 @@ struct V {
   static constexpr bool kPairGathers = true;
   static constexpr const char* kName = "sse2";
 
+  // Nothing to clean up after 128-bit code (see Clean in RasterKernelsImpl.h).
+  static void leave() {}
+
   static R load(const void* p) { return _mm_loadu_si128(static_cast<const __m128i*>(p)); }
   static void store(void* p, R v) { _mm_storeu_si128(static_cast<__m128i*>(p), v); }
   // The first n (< kPixels) lanes, the others 0; stores touch n lanes only.
