@@ -1,6 +1,7 @@
 #include <gui/GUIRect.h>
 
 #include <core/LogModule.h>
+#include <gui/GUIWindow.h>
 
 #include <string>
 
@@ -191,6 +192,10 @@ GUIRectParams GUIRect::getEffectiveSize(const FloatRect& reference) const {
   effective.offX += extents.aspectWidth - extents.plainWidth;
   effective.offY += (extents.rect.bottom - extents.rect.top) - extents.plainHeight;
   return effective;
+}
+
+GUIRectParams GUIRect::getEffectiveSize(const GUIWindow& reference) const {
+  return getEffectiveSize(reference.getScreenRect());
 }
 
 GUIRect GUIRect::interpolate(const GUIRect& start, const GUIRect& target, const GUIRect& live,

@@ -11,6 +11,8 @@
 
 namespace Zelvo {
 
+class GUIWindow;
+
 class GUIRect {
  public:
   // Anchor bits: one vertical and one horizontal edge; kAnchorSize marks the
@@ -49,6 +51,8 @@ class GUIRect {
   // take away inside `reference` (the screen rectangle of the window that
   // arranges this one); layout managers dock by it.
   GUIRectParams getEffectiveSize(const FloatRect& reference) const;
+  // The same inside the window's screen rectangle.
+  GUIRectParams getEffectiveSize(const GUIWindow& reference) const;
 
   // `live` with the parts named by `mode` blended from `start` to `target`
   // by t; the aspect switches and the anchor jump at half-way.

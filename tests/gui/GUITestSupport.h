@@ -1,18 +1,18 @@
 #pragma once
 // What the GUI record tests share: the engine every test of this program
 // uses (built once, first, since the device interface and the texts hang
-// off it), node parsing from text, named textures in the device's texture
-// manager, and a stand-in window that hosts a GUIWindowState and writes
-// down what the state asks of it.
+// off it; the same one the graphics tests use), node parsing from text,
+// named textures in the device's texture manager, and a stand-in window
+// that hosts a GUIWindowState and writes down what the state asks of it.
+// The tests of whole windows share GUIWindowTestSupport.h.
 
-#include <core/EngineServices.h>
 #include <core/XMLNode.h>
 #include <core/ZelvoEngine.h>
-#include <graphics/D3DInitParams.h>
 #include <graphics/D3DInterface.h>
 #include <graphics/Texture2D.h>
 #include <graphics/TextureManager.h>
 #include <gui/GUIWindowState.h>
+#include <tests/graphics/TestEngine.h>
 
 #include <gtest/gtest.h>
 
@@ -23,19 +23,8 @@
 
 namespace gui_test {
 
-class GUIServices : public Zelvo::EngineServices {
- public:
-  std::unique_ptr<Zelvo::ConfigSection> makeDeviceParams(Zelvo::Window& window) override {
-    return std::make_unique<Zelvo::D3DInitParams>(&window);
-  }
-};
-
 inline Zelvo::ZelvoEngine& engine() {
-  static Zelvo::ZelvoEngine* const shared = [] {
-    Zelvo::EngineServices::install(std::make_unique<GUIServices>());
-    return Zelvo::ZelvoEngine::getInstance();
-  }();
-  return *shared;
+  return graphics_test::engine();
 }
 
 inline Zelvo::XMLNode parse(const std::wstring& text) {
