@@ -1,0 +1,43 @@
+#include <game/app/HighscoreEintrag.h>
+
+#include <core/XMLNode.h>
+#include <game/app/StorableName.h>
+
+#include <cfloat>
+#include <cmath>
+
+namespace TimeManagement {
+
+namespace {
+
+// "nan" and "inf" read back as 0, and a table sorted by a score that
+// compares with nothing has no order at all.
+float storableScore(float score) {
+  if (std::isnan(score))
+    return 0.0f;
+  if (std::isinf(score))
+    return score > 0 ? FLT_MAX : -FLT_MAX;
+  return score;
+}
+
+float scoreOf(const Zelvo::XMLNode* node) {
+  const Zelvo::XMLAttribute* score = node ? node->getAttribute(L"WERT") : nullptr;
+  return score ? score->getFloat() : 0.0f;
+}
+
+}  // namespace
+
+HighscoreEintrag::HighscoreEintrag(const std::wstring& name, const float& score)
+    : Zelvo::NamedObject(name), score_(storableScore(score)) {}
+
+HighscoreEintrag::HighscoreEintrag(const Zelvo::XMLNode* node)
+    : Zelvo::NamedObject(node), score_(storableScore(scoreOf(node))) {}
+
+void HighscoreEintrag::save(Zelvo::XMLNode* node) {
+  if (!node)
+    return;
+  node->addAttribute(new Zelvo::XMLAttribute(L"NAME", storableName(getName())));
+  node->addAttribute(new Zelvo::XMLAttribute(L"WERT", score_));
+}
+
+}  // namespace TimeManagement

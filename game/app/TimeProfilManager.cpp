@@ -1,0 +1,208 @@
+#include <game/app/TimeProfilManager.h>
+
+#include <core/ApplicationInfo.h>
+#include <core/FindByName.h>
+#include <core/LogModule.h>
+#include <core/XMLNode.h>
+#include <game/app/HighscoreEintrag.h>
+#include <game/app/Profil.h>
+#include <game/app/StorableName.h>
+#include <game/app/TimeUnlockClassManager.h>
+#include <platform/crt/NumberText.h>
+#include <platform/win32/FileSystem.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <utility>
+
+namespace TimeManagement {
+
+namespace {
+
+constexpr wchar_t kActiveProfile[] = L"ACTIVE_PROFIL";
+constexpr wchar_t kProfile[] = L"PROFIL";
+constexpr wchar_t kHighscore[] = L"HIGHSCORE";
+
+void logLine(int type, const std::wstring& text) {
+  Zelvo::globalLog().write(100, type, L"TimeProfilManager: " + text + L"\n");
+}
+
+// A missing file means no player has saved yet. An existing one that could
+// not be read is kept beside it before anything is written over it.
+void reportUnreadable(const std::wstring& path) {
+  if (!platform::resolveFile(path)) {
+    logLine(Zelvo::LogType::Information, path + L" not found: no profiles yet");
+    return;
+  }
+  std::vector<std::uint8_t> bytes;
+  const std::wstring copy = path + L".bak";
+  if (platform::readFile(path, bytes) && platform::writeFile(copy, bytes.data(), bytes.size()))
+    logLine(Zelvo::LogType::Error, path + L" cannot be read; kept as " + copy);
+  else
+    logLine(Zelvo::LogType::Error, path + L" cannot be read, nor kept as " + copy);
+}
+
+bool higherScore(const HighscoreEintrag* a, const HighscoreEintrag* b) {
+  return a->getScore() > b->getScore();
+}
+
+}  // namespace
+
+TimeProfilManager* TimeProfilManager::getInstance() {
+  static TimeProfilManager instance;
+  return &instance;
+}
+
+TimeProfilManager::TimeProfilManager(std::wstring path) : path_(std::move(path)) {
+  // The save at exit needs the unlock registry and the save folder: made
+  // first, they are destroyed after this manager.
+  TimeUnlockClassManager::getInstance();
+  Zelvo::ApplicationInfo::getInstance();
+}
+
+TimeProfilManager::~TimeProfilManager() {
+  if (loaded_)
+    save();
+  activeProfile_ = nullptr;
+  dropProfiles();
+  std::vector<HighscoreEintrag*> highscores;
+  highscores.swap(highscores_);
+  for (HighscoreEintrag* entry : highscores)
+    entry->release();
+}
+
+std::wstring TimeProfilManager::filePath() const {
+  if (!path_.empty())
+    return path_;
+  return Zelvo::ApplicationInfo::getInstance()->getSaveDirectory() + L"\\profile.prf";
+}
+
+void TimeProfilManager::setActiveProfile(Profil* profile) {
+  Profil* previous = activeProfile_;
+  activeProfile_ = profile;
+  activeProfileChanged.emit(previous, profile);
+}
+
+Profil* TimeProfilManager::getProfile(const unsigned int& index) const {
+  return index < profiles_.size() ? profiles_[index] : nullptr;
+}
+
+Profil* TimeProfilManager::findProfile(const std::wstring& name) const {
+  return Zelvo::findByName(profiles_, name);
+}
+
+void TimeProfilManager::addProfile(Profil* profile) {
+  if (!profile || std::find(profiles_.begin(), profiles_.end(), profile) != profiles_.end())
+    return;
+  profiles_.push_back(profile);
+  profilesChanged.emit();
+  if (!activeProfile_)
+    setActiveProfile(profile);
+}
+
+void TimeProfilManager::removeProfile(Profil* profile) {
+  // Only the list's own reference may be dropped.
+  const auto found = std::find(profiles_.begin(), profiles_.end(), profile);
+  if (!profile || found == profiles_.end())
+    return;
+  profiles_.erase(found);
+  if (activeProfile_ == profile)
+    setActiveProfile(nullptr);
+  profilesChanged.emit();
+  profile->release();
+}
+
+void TimeProfilManager::insertHighscore(HighscoreEintrag* entry) {
+  if (!entry || std::find(highscores_.begin(), highscores_.end(), entry) != highscores_.end())
+    return;
+  highscores_.push_back(entry);
+  std::stable_sort(highscores_.begin(), highscores_.end(), higherScore);
+}
+
+bool TimeProfilManager::isHighscore(const float& score, const unsigned int& places) const {
+  const std::size_t count = std::min<std::size_t>(places, highscores_.size());
+  return std::any_of(highscores_.begin(), highscores_.begin() + static_cast<std::ptrdiff_t>(count),
+                     [&](const HighscoreEintrag* entry) { return entry->getScore() < score; });
+}
+
+std::vector<HighscoreEintrag*> TimeProfilManager::getTopHighscores(
+    const unsigned int& places) const {
+  const std::size_t count = std::min<std::size_t>(places, highscores_.size());
+  return {highscores_.begin(), highscores_.begin() + static_cast<std::ptrdiff_t>(count)};
+}
+
+void TimeProfilManager::fillHighscores(const unsigned int& count, const std::wstring& stem,
+                                       const float& base, const float& step) {
+  const std::size_t before = highscores_.size();
+  for (std::size_t i = 0; highscores_.size() < count; ++i) {
+    const std::size_t number = count - before - i;
+    const float score = base + static_cast<float>(i) * step;
+    insertHighscore(new HighscoreEintrag(stem + crt::formatUInt(number), score));
+  }
+}
+
+bool TimeProfilManager::load() {
+  loaded_ = true;
+  // Announced while the previous profile still exists: its receivers take
+  // its unlocks back into it.
+  Profil* previous = activeProfile_;
+  activeProfile_ = nullptr;
+  activeProfileChanged.emit(previous, nullptr);
+  dropProfiles();
+  profilesChanged.emit();
+
+  const std::wstring path = filePath();
+  Zelvo::XMLNode root;
+  if (!root.load(path, 0)) {
+    reportUnreadable(path);
+    return false;
+  }
+  readFile(root);
+  return true;
+}
+
+void TimeProfilManager::readFile(const Zelvo::XMLNode& root) {
+  const unsigned int count = root.countChildren(L"");
+  for (unsigned int i = 0; i < count; ++i) {
+    const Zelvo::XMLNode* child = root.getChild(L"", static_cast<int>(i));
+    if (child->name == kProfile)
+      profiles_.push_back(new Profil(child));
+    else if (child->name == kHighscore)
+      insertHighscore(new HighscoreEintrag(child));
+  }
+  profilesChanged.emit();
+  if (const Zelvo::XMLAttribute* active = root.getAttribute(kActiveProfile))
+    setActiveProfile(findProfile(active->getValue()));
+}
+
+bool TimeProfilManager::save() {
+  Zelvo::XMLNode root(L"PROFILE");
+  for (Profil* profile : profiles_) {
+    auto* element = new Zelvo::XMLNode(kProfile);
+    profile->save(element);
+    root.addChild(element);
+  }
+  for (HighscoreEintrag* entry : highscores_) {
+    auto* element = new Zelvo::XMLNode(kHighscore);
+    entry->save(element);
+    root.addChild(element);
+  }
+  if (activeProfile_) {
+    root.addAttribute(
+        new Zelvo::XMLAttribute(kActiveProfile, storableName(activeProfile_->getName())));
+  }
+  const std::wstring path = filePath();
+  if (root.save(path, true))
+    return true;
+  logLine(Zelvo::LogType::Error, L"cannot write " + path);
+  return false;
+}
+
+void TimeProfilManager::dropProfiles() {
+  std::vector<Profil*> profiles;
+  profiles.swap(profiles_);
+  for (Profil* profile : profiles)
+    profile->release();
+}
+
+}  // namespace TimeManagement

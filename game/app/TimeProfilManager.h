@@ -1,0 +1,102 @@
+#pragma once
+// The players' profiles and the highscore table, kept together in
+// "profile.prf" in the save folder:
+//
+//   <PROFILE ACTIVE_PROFIL="Anna">          the attribute only with an active profile
+//     <PROFIL NAME="Anna"> ... </PROFIL>    every profile (Profil), in list order
+//     <HIGHSCORE NAME="Anna" WERT="8500"/>  every entry, highest score first
+//   </PROFILE>
+//
+// The game loads the file at start-up; the manager writes it back when it is
+// destroyed at program exit, if it was loaded. The table keeps every entry
+// ever inserted; the game shows the top ten.
+//
+// A file that exists but cannot be read gives no profiles, like a missing
+// one; it is first copied to "profile.prf.bak", so the save at exit does not
+// take the last copy of the players' progress with it.
+
+#include <core/sigslot.h>
+
+#include <string>
+#include <vector>
+
+namespace Zelvo {
+class XMLNode;
+}
+
+namespace TimeManagement {
+
+class HighscoreEintrag;
+class Profil;
+
+class TimeProfilManager {
+ public:
+  // The program's manager of "profile.prf" in the save folder; made on the
+  // first call, destroyed (and saved) at program exit.
+  static TimeProfilManager* getInstance();
+
+  // A manager of the file at `path` (Windows form); an empty path means
+  // "profile.prf" in the save folder at the time of each load and save.
+  explicit TimeProfilManager(std::wstring path = {});
+  // Saves when loaded, then releases every profile and entry.
+  ~TimeProfilManager();
+  TimeProfilManager(const TimeProfilManager&) = delete;
+  TimeProfilManager& operator=(const TimeProfilManager&) = delete;
+
+  // The active profile holds no reference of its own; it may be null.
+  Profil* getActiveProfile() const { return activeProfile_; }
+  // Emits activeProfileChanged (previous, profile), also when unchanged.
+  void setActiveProfile(Profil* profile);
+
+  unsigned int getProfileCount() const { return static_cast<unsigned int>(profiles_.size()); }
+  // Null when the index is not below the count.
+  Profil* getProfile(const unsigned int& index) const;
+  // The first profile of exactly that name; null when none.
+  Profil* findProfile(const std::wstring& name) const;
+  // Takes over the caller's reference; a profile already listed is left
+  // alone. The first profile while none is active becomes active.
+  void addProfile(Profil* profile);
+  // Drops a listed profile and its reference; an active one leaves no
+  // profile active.
+  void removeProfile(Profil* profile);
+
+  // Takes over the caller's reference and keeps the table sorted by
+  // descending score; an entry already in the table is left alone. Equal
+  // scores keep the order they were inserted in.
+  void insertHighscore(HighscoreEintrag* entry);
+  // Whether the score beats one of the first `places` entries (strictly).
+  bool isHighscore(const float& score, const unsigned int& places) const;
+  // The first `places` entries (fewer when the table is shorter); no
+  // references are added.
+  std::vector<HighscoreEintrag*> getTopHighscores(const unsigned int& places) const;
+  // Adds entries until the table holds `count`: the i-th added one (from 0)
+  // is named `stem` followed by (count - size before - i) and scores
+  // base + i * step.
+  void fillHighscores(const unsigned int& count, const std::wstring& stem, const float& base,
+                      const float& step);
+
+  // Drops the profiles (the table stays), then reads the file's profiles,
+  // entries and active profile. False when the file could not be read.
+  bool load();
+  // Writes every profile, every entry and the active profile's name. False,
+  // with a log line, when the file could not be written; the previous file
+  // is then left as it was.
+  bool save();
+
+  sigslot::signal0<> profilesChanged;
+  // Previous and new active profile; either may be null.
+  sigslot::signal2<Profil*, Profil*> activeProfileChanged;
+
+ private:
+  std::wstring filePath() const;
+  void readFile(const Zelvo::XMLNode& root);
+  void dropProfiles();
+
+  std::vector<Profil*> profiles_;
+  Profil* activeProfile_ = nullptr;
+  std::vector<HighscoreEintrag*> highscores_;
+  bool loaded_ = false;
+  std::wstring path_;
+};
+
+}  // namespace TimeManagement
