@@ -1,8 +1,9 @@
 // The program: prepares the log and the data archive, builds the engine with
-// the program's services, reads the command line and the configuration,
-// opens the main window, plays the intro video, runs the game in the main
-// loop and writes the configuration back. The exit code is the main loop's,
-// or -1 when the program ends before it.
+// the program's services, reads the command line and the configuration
+// (forcing the input settings the game relies on), opens the main window,
+// plays the intro video, runs the game in the main loop and writes the
+// configuration back. The exit code is the main loop's, or -1 when the
+// program ends before it.
 
 #include <core/ApplicationInfo.h>
 #include <core/GOBFile.h>
@@ -13,7 +14,10 @@
 #include <game/app/Brevlund.h>
 #include <game/app/EventScript.h>
 #include <game/app/MyGlobals.h>
+#include <game/app/StartParams.h>
 #include <graphics/D3DInterface.h>
+#include <graphics/Effect.h>
+#include <input/DirectInputInterface.h>
 #include <platform/win32/Com.h>
 #include <platform/win32/Module.h>
 #include <services/ServiceSet.h>
@@ -60,6 +64,9 @@ int main(int argc, char* argv[]) {
 
   Zelvo::EngineServices::install(std::make_unique<Zelvo::ServiceSet>());
   Zelvo::ZelvoEngine* engine = Zelvo::ZelvoEngine::getInstance();
+  // Every effect is compiled from its source at every start; the cache
+  // folder is neither read nor written.
+  Zelvo::Effect::useCache = false;
   engine->parseCommandLine(commandLineOf(argc, argv));
 
   Zelvo::ApplicationInfo* info = engine->getApplicationInfo();
@@ -68,7 +75,9 @@ int main(int argc, char* argv[]) {
   engine->setUserGlobals(new TimeManagement::MyGlobals);
   engine->getWindow().setInstance(GetModuleHandleW(nullptr));
   const std::wstring configFile = info->getSaveDirectory() + L"\\config.cfg";
-  engine->load(configFile);
+  if (!engine->load(configFile))
+    TimeManagement::useFirstStartDisplay(engine->params);
+  TimeManagement::forceStartParams(engine->params);
 
   // Without a window nothing could ever end the loop, so the program ends.
   int exitCode = -1;
@@ -79,6 +88,8 @@ int main(int argc, char* argv[]) {
     // plays ends the program before the engine starts.
     const bool closedDuringIntro = Zelvo::IntroVideoPlayer(L"intro.wmv").play().quit;
     if (!closedDuringIntro && engine->init()) {
+      // The game's cursor starts in the middle of the screen.
+      engine->getInputInterface()->centerMouse();
       const auto script = TimeManagement::EventScript::fromEnvironment(*engine);
       // The game lives exactly as long as the main loop: it is gone, and so
       // are its connections, before the configuration is written.
