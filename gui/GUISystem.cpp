@@ -1,9 +1,13 @@
 #include <gui/GUISystem.h>
 
+#include <core/MeasureManager.h>
 #include <core/XMLNode.h>
 #include <graphics/D3DInterface.h>
 #include <graphics/D3DXSprite.h>
+#include <graphics/TextureManager.h>
+#include <graphics/TextureSizeLimits.h>
 #include <gui/GUIWindow.h>
+#include <platform/d3d9/D3D9.h>
 
 #include <algorithm>
 
@@ -18,9 +22,52 @@ GUIWindow* findIn(const std::vector<GUIWindow*>& windows, const std::wstring& na
   return nullptr;
 }
 
-// Stores `window` in `slot`, the reference moving from the old window to
-// the new one; true when it changed.
-bool replaceHeld(GUIWindow*& slot, GUIWindow* window) {
+// A copy of a window list with a reference on each, for loops whose calls
+// reach receivers that may change the list or drop the windows.
+class HeldWindows {
+ public:
+  explicit HeldWindows(const std::vector<GUIWindow*>& windows) : windows_(windows) {
+    for (GUIWindow* window : windows_)
+      window->retain();
+  }
+  ~HeldWindows() {
+    for (GUIWindow* window : windows_)
+      window->release();
+  }
+  HeldWindows(const HeldWindows&) = delete;
+  HeldWindows& operator=(const HeldWindows&) = delete;
+
+  std::vector<GUIWindow*>::const_iterator begin() const { return windows_.begin(); }
+  std::vector<GUIWindow*>::const_iterator end() const { return windows_.end(); }
+
+ private:
+  std::vector<GUIWindow*> windows_;
+};
+
+// Texture files load at the size of their images.
+TextureSizeLimits unlimited() {
+  return TextureSizeLimits(0, 0xFFFFFFFF, true, true);
+}
+
+std::wstring attributeText(const XMLNode& node, const wchar_t* name) {
+  const XMLAttribute* attribute = node.getAttribute(name);
+  return attribute ? attribute->getValue() : std::wstring();
+}
+
+// Each "WINDOW" child of `parent`, made by the factory, in order.
+template <class Use>
+void forEachWindowNode(const XMLNode& parent, Use use) {
+  const unsigned int count = parent.countChildren(L"WINDOW");
+  for (unsigned int i = 0; i < count; ++i) {
+    if (GUIWindow* window =
+            GUISystem::createWindow(*parent.getChild(L"WINDOW", static_cast<int>(i))))
+      use(window);
+  }
+}
+
+}  // namespace
+
+bool GUISystem::replaceHeld(GUIWindow*& slot, GUIWindow* window) {
   if (slot == window)
     return false;
   if (window)
@@ -32,14 +79,12 @@ bool replaceHeld(GUIWindow*& slot, GUIWindow* window) {
   return true;
 }
 
-}  // namespace
-
 GUISystem* GUISystem::getInstance() {
   static GUISystem instance;
   return &instance;
 }
 
-GUISystem::GUISystem() {
+GUISystem::GUISystem() : tooltipCalls_(widgetTooltipCalls()) {
   // The device interface is made first, so that it outlives the windows,
   // whose textures its texture manager holds.
   D3DInterface::getInstance()->followLossAndReset(this);
@@ -50,29 +95,72 @@ GUISystem::~GUISystem() {
 }
 
 void GUISystem::load(const XMLNode& root) {
+  loadTextureFiles(root);
   if (const XMLNode* vorlagen = root.getChild(L"VORLAGEN")) {
-    const unsigned int count = vorlagen->countChildren(L"WINDOW");
-    for (unsigned int i = 0; i < count; ++i) {
-      if (GUIWindow* vorlage = createWindow(*vorlagen->getChild(L"WINDOW", static_cast<int>(i)))) {
-        vorlage->applyVorlagenPost();
-        vorlagen_.push_back(vorlage);
-      }
-    }
+    forEachWindowNode(*vorlagen, [this](GUIWindow* vorlage) {
+      vorlage->applyVorlagenPost();
+      vorlagen_.push_back(vorlage);
+    });
   }
-  const unsigned int count = root.countChildren(L"WINDOW");
-  for (unsigned int i = 0; i < count; ++i) {
-    if (GUIWindow* window = createWindow(*root.getChild(L"WINDOW", static_cast<int>(i)))) {
-      topWindows_.push_back(window);
-      window->applyVorlagenPost();
-      window->updateLayout();
-    }
-  }
+  forEachWindowNode(root, [this](GUIWindow* window) {
+    topWindows_.push_back(window);
+    window->applyVorlagenPost();
+    window->updateLayout();
+  });
+  collectTooltips();
   sortByLayer();
 }
 
-GUIWindow* GUISystem::createWindow(const XMLNode& node) {
-  // Every "TYPE" is a plain window until the widget classes exist.
-  return new GUIWindow(node);
+void GUISystem::loadTextureFiles(const XMLNode& root) {
+  TextureManager& textures = *D3DInterface::getInstance()->getTextureManager();
+  if (const XMLNode* files = root.getChild(L"TEXTURE_2DFILES")) {
+    const unsigned int count = files->countChildren(L"TEXTURE_2D_FILE");
+    for (unsigned int i = 0; i < count; ++i) {
+      const XMLNode& file = *files->getChild(L"TEXTURE_2D_FILE", static_cast<int>(i));
+      XMLNode definitions;
+      if (definitions.load(attributeText(file, L"FILENAME"), 0))
+        textures.load(definitions, unlimited());
+    }
+  }
+  // This form hands the manager whatever was read, an empty node for a file
+  // that cannot be read.
+  const unsigned int count = root.countChildren(L"TEXTURES");
+  for (unsigned int i = 0; i < count; ++i) {
+    const XMLAttribute* path =
+        root.getChild(L"TEXTURES", static_cast<int>(i))->getAttribute(L"FILE");
+    if (!path)
+      continue;
+    XMLNode definitions;
+    definitions.load(path->getValue(), 0);
+    textures.load(definitions, unlimited());
+  }
+}
+
+void GUISystem::collectTooltips() {
+  dropTooltips();
+  if (!tooltipCalls_.isTooltip)
+    return;
+  std::vector<GUIWindow*> all;
+  collectAllWindows(all);
+  for (GUIWindow* window : all) {
+    if (tooltipCalls_.isTooltip(*window)) {
+      window->retain();
+      tooltips_.push_back(window);
+    }
+  }
+}
+
+void GUISystem::dropTooltips() {
+  std::vector<GUIWindow*> dropped;
+  dropped.swap(tooltips_);
+  for (GUIWindow* tooltip : dropped)
+    tooltip->release();
+}
+
+GUISystem::TooltipCalls GUISystem::bindTooltipClass(const TooltipCalls& calls) {
+  const TooltipCalls before = tooltipCalls_;
+  tooltipCalls_ = calls;
+  return before;
 }
 
 GUIWindow* GUISystem::findWindow(const std::wstring& name) const {
@@ -118,24 +206,48 @@ void GUISystem::sendToBack(GUIWindow* window) {
   sortByLayer();
 }
 
+void GUISystem::update(const double& dt) {
+  MeasureManager& measures = *MeasureManager::getInstance();
+  measures.beginMeasure(L"GUISystem.update");
+  {
+    const HeldWindows windows(topWindows_);
+    for (GUIWindow* window : windows)
+      window->update(dt);
+  }
+  measures.endMeasure(L"GUISystem.update");
+  refreshMouseOver(lastMouse_);
+}
+
 void GUISystem::draw() {
+  MeasureManager& measures = *MeasureManager::getInstance();
+  measures.beginMeasure(L"GUISystem.draw");
+  D3DPERF_BeginEvent(0xFF0000FF, L"GUISystem::draw()");
   D3DInterface& d3d = *D3DInterface::getInstance();
   BaseSprite* sprite = d3d.getSprite();
   const FloatRect screen(d3d.getScreenRect());
-  std::vector<GUIWindow*> windows = topWindows_;
-  for (GUIWindow* window : windows) {
-    window->retain();
-    sprite->Begin(D3DXSPRITE_ALPHABLEND, nullptr);
-    GUIWindow::resetStencil();
-    window->onDraw(screen);
-    sprite->End();
-    window->release();
+  {
+    const HeldWindows windows(topWindows_);
+    for (GUIWindow* window : windows) {
+      sprite->Begin(D3DXSPRITE_ALPHABLEND, nullptr);
+      GUIWindow::resetStencil();
+      window->onDraw(screen);
+      sprite->End();
+    }
   }
+  D3DPERF_EndEvent();
+  measures.endMeasure(L"GUISystem.draw");
 }
 
 void GUISystem::setMouseOverWindow(GUIWindow* window) {
+  // Held for the tooltips: a receiver of the change may let go of it.
+  const HeldWindows held(window ? std::vector<GUIWindow*>{window} : std::vector<GUIWindow*>{});
   if (replaceHeld(mouseOver_, window))
     mouseOverChanged.emit(window);
+  if (!tooltipCalls_.setMouseOverWindow)
+    return;
+  const HeldWindows tooltips(tooltips_);
+  for (GUIWindow* tooltip : tooltips)
+    tooltipCalls_.setMouseOverWindow(*tooltip, window);
 }
 
 void GUISystem::setFocusWindow(GUIWindow* window) {
@@ -144,11 +256,13 @@ void GUISystem::setFocusWindow(GUIWindow* window) {
 }
 
 void GUISystem::onResetDevice() {
-  for (GUIWindow* window : topWindows_)
+  const HeldWindows windows(topWindows_);
+  for (GUIWindow* window : windows)
     window->updateLayout();
 }
 
 void GUISystem::clear() {
+  ++clears_;
   std::vector<GUIWindow*> dropped;
   dropped.swap(topWindows_);
   dropped.insert(dropped.end(), vorlagen_.begin(), vorlagen_.end());
@@ -157,6 +271,8 @@ void GUISystem::clear() {
     window->release();
   replaceHeld(mouseOver_, nullptr);
   replaceHeld(focus_, nullptr);
+  replaceHeld(captured_, nullptr);
+  dropTooltips();
 }
 
 }  // namespace Zelvo

@@ -1,27 +1,63 @@
 #pragma once
 // The one registry of the GUI: the top-level windows in layer order, the
-// templates ("VORLAGEN") apart from them, the widget factory, and the
-// windows under the mouse and with the focus, which the windows report
-// back to it themselves.
+// templates ("VORLAGEN") apart from them, the tooltip windows, the widget
+// factory, and the three special windows: the one under the mouse, the one
+// with the focus (both reported back by the windows themselves) and the one
+// that took the last button press.
 //
-// So far it holds what the windows need: GUI files give it templates and
-// top windows (texture files and tooltip widgets are not read yet), and it
-// draws the top windows; the per-frame update and the mouse dispatch are
-// still to come.
+//   GUISystem& gui = *GUISystem::getInstance();
+//   gui.load(guiFileRoot);                      // files add up
+//   ...the game's mouse slots:  gui.onMouseDown(mouse, button);
+//                               gui.onMouseMove(mouse, axis);
+//                               gui.onMouseUp(mouse, button);
+//   ...each update step:        gui.update(dt);
+//   ...each frame:              gui.draw();
+//
+// The system reads no input device: the game forwards the mouse to it, and
+// keys never reach windows.
+//
+// Files: GUISystem.cpp (files, registry, update, drawing), GUISystemInput.cpp
+// (hit test and mouse dispatch), GUISystemWidgets.cpp (the "TYPE" table and
+// the tooltip class).
 
 #include <core/sigslot.h>
 #include <graphics/FloatRect.h>
+#include <input/ZelvoAchse.h>
+#include <input/ZelvoMouseButton.h>
+#include <platform/d3dx9/D3DXVector.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 namespace Zelvo {
 
 class GUIWindow;
+class MouseState;
 class XMLNode;
 
 class GUISystem : public sigslot::has_slots<sigslot::single_threaded> {
  public:
+  // How the system drives tooltip windows without knowing their class; the
+  // widget table binds the tooltip class (tooltipCallsOf<GUITooltip>()).
+  struct TooltipCalls {
+    bool (*isTooltip)(GUIWindow& window) = nullptr;  // null: no tooltip class
+    void (*setMouseOverWindow)(GUIWindow& tooltip, GUIWindow* window) = nullptr;
+    void (*onMouseMove)(GUIWindow& tooltip, MouseState& mouse) = nullptr;
+  };
+  template <class Tooltip>
+  static TooltipCalls tooltipCallsOf() {
+    TooltipCalls calls;
+    calls.isTooltip = [](GUIWindow& w) { return dynamic_cast<Tooltip*>(&w) != nullptr; };
+    calls.setMouseOverWindow = [](GUIWindow& t, GUIWindow* w) {
+      static_cast<Tooltip&>(t).setMouseOverWindow(w);
+    };
+    calls.onMouseMove = [](GUIWindow& t, MouseState& m) {
+      static_cast<Tooltip&>(t).onMouseMove(m);
+    };
+    return calls;
+  }
+
   // The one GUI system, built on the first call.
   static GUISystem* getInstance();
 
@@ -32,10 +68,12 @@ class GUISystem : public sigslot::has_slots<sigslot::single_threaded> {
   GUISystem& operator=(const GUISystem&) = delete;
   ~GUISystem() override;
 
-  // A GUI file's root node: its "VORLAGEN" windows become templates (post
-  // templates applied, not laid out), its "WINDOW" children top windows
-  // (post templates applied, laid out). Files add up: a window can use the
-  // templates of its own file and of every earlier one.
+  // A GUI file's root node: its texture files go to the device's texture
+  // manager, its "VORLAGEN" windows become templates (post templates
+  // applied, not laid out), its "WINDOW" children top windows (post
+  // templates applied, laid out); then the tooltip list is gathered anew.
+  // Files add up: a window can use the templates of its own file and of
+  // every earlier one.
   void load(const XMLNode& root);
   // The window class the node's "TYPE" names; one reference, the caller's.
   static GUIWindow* createWindow(const XMLNode& node);
@@ -51,30 +89,75 @@ class GUISystem : public sigslot::has_slots<sigslot::single_threaded> {
   // by layer again either way.
   void bringToFront(GUIWindow* window);
   void sendToBack(GUIWindow* window);
+  // Advances every top window, then finds the window under the resting
+  // mouse again, so that a window moving or appearing there takes the
+  // mouse-over without a mouse move.
+  void update(const double& dt);
   // Every top window in its own sprite batch, clipped to the screen.
   void draw();
 
   GUIWindow* getMouseOverWindow() const { return mouseOver_; }
   GUIWindow* getFocusWindow() const { return focus_; }
-  // Both hold a reference on the window and announce a change.
+  GUIWindow* getCapturedWindow() const { return captured_; }
+  // Both hold a reference on the window and announce a change; every
+  // tooltip learns the mouse-over window even when it did not change.
   void setMouseOverWindow(GUIWindow* window);
   void setFocusWindow(GUIWindow* window);
 
+  // Mouse dispatch (GUISystemInput.cpp), with the signatures of the mouse
+  // signals. A press goes to the top-most window under the mouse that the
+  // special windows let have it, which is then captured: it receives the
+  // release wherever the mouse is, and moves with the left button held
+  // drag it (with "MOUSE_MOVE").
+  void onMouseDown(MouseState& mouse, const ZelvoMouseButton& button);
+  void onMouseMove(MouseState& mouse, const ZelvoAchse& axis);
+  void onMouseUp(MouseState& mouse, const ZelvoMouseButton& button);
+  // The top-most window at `point`, searching the top windows from the
+  // last; `flags` is the window hit-test query.
+  GUIWindow* hitTest(const D3DXVECTOR2& point, std::uint32_t flags) const;
+
   void onLostDevice() {}
   void onResetDevice();
-  // Drops every top window, template and special window.
+  // Drops every top window, template, special window and tooltip.
   void clear();
+
+  // Returns the calls bound before.
+  TooltipCalls bindTooltipClass(const TooltipCalls& calls);
 
   sigslot::signal1<GUIWindow*> mouseOverChanged;
   sigslot::signal1<GUIWindow*> focusChanged;
 
  private:
+  // Stores `window` in `slot`, the reference moving from the old window to
+  // the new one; true when it changed.
+  static bool replaceHeld(GUIWindow*& slot, GUIWindow* window);
+  // The tooltip class of the widget table.
+  static TooltipCalls widgetTooltipCalls();
+
+  void loadTextureFiles(const XMLNode& root);
+  void collectTooltips();
+  void dropTooltips();
   void sortByLayer();
+  // The window takes the mouse-over, or the mouse-over ends, unless the
+  // present mouse-over window holds on to it.
+  void refreshMouseOver(const D3DXVECTOR2& point);
+  void dragCaptured(const MouseState& mouse);
+  void setCapturedWindow(GUIWindow* window, const MouseState& mouse);
 
   std::vector<GUIWindow*> topWindows_;  // one reference each, drawn in order
   std::vector<GUIWindow*> vorlagen_;    // one reference each, never drawn
+  std::vector<GUIWindow*> tooltips_;    // one reference each
   GUIWindow* mouseOver_ = nullptr;
   GUIWindow* focus_ = nullptr;
+  GUIWindow* captured_ = nullptr;
+  // Captured window's top-left corner minus the mouse at the press.
+  D3DXVECTOR2 grabOffset_{0.0f, 0.0f};
+  D3DXVECTOR2 lastDrag_{0.0f, 0.0f};
+  D3DXVECTOR2 lastMouse_{0.0f, 0.0f};
+  // Counts clears, so that a press whose receivers cleared the system
+  // captures nothing.
+  unsigned int clears_ = 0;
+  TooltipCalls tooltipCalls_;
 };
 
 }  // namespace Zelvo

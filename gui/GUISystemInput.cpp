@@ -1,0 +1,130 @@
+// The mouse as the game forwards it: which window tree is under the mouse,
+// which window takes a press and is captured, which one receives the
+// release, which movable window a held left button drags, and which window
+// is under the mouse.
+
+#include <gui/GUISystem.h>
+
+#include <graphics/D3DInterface.h>
+#include <gui/GUIWindow.h>
+#include <input/MouseState.h>
+
+namespace Zelvo {
+namespace {
+
+D3DXVECTOR2 positionOf(const MouseState& mouse) {
+  return D3DXVECTOR2(mouse.absX, mouse.absY);
+}
+
+// Holds one reference on a window for the length of a dispatch step, whose
+// receivers may drop every other reference (the GUI system's included).
+class Held {
+ public:
+  explicit Held(GUIWindow* window) : window_(window) { window_->retain(); }
+  ~Held() { window_->release(); }
+  Held(const Held&) = delete;
+  Held& operator=(const Held&) = delete;
+
+ private:
+  GUIWindow* window_;
+};
+
+}  // namespace
+
+GUIWindow* GUISystem::hitTest(const D3DXVECTOR2& point, std::uint32_t flags) const {
+  const FloatRect screen(D3DInterface::getInstance()->getScreenRect());
+  for (std::size_t i = topWindows_.size(); i-- > 0;) {
+    if (GUIWindow* hit = topWindows_[i]->hitTest(point, screen, flags))
+      return hit;
+  }
+  return nullptr;
+}
+
+void GUISystem::refreshMouseOver(const D3DXVECTOR2& point) {
+  if (mouseOver_ && !mouseOver_->canLoseMouseOver())
+    return;
+  if (GUIWindow* hit = hitTest(point, GUIWindow::kHitHover))
+    hit->setMouseOver(true, nullptr);
+  else if (mouseOver_)
+    mouseOver_->setMouseOver(false, nullptr);
+}
+
+void GUISystem::onMouseDown(MouseState& mouse, const ZelvoMouseButton& button) {
+  GUIWindow* target = hitTest(positionOf(mouse), GUIWindow::kHitPress);
+  setCapturedWindow(nullptr, mouse);
+  if (!target)
+    return;
+  if (mouseOver_ && !mouseOver_->canLoseMouseOver())
+    return;
+  if (focus_ && !focus_->canLoseFocus())
+    return;
+  if (!target->acceptsClick())
+    return;
+  const Held held(target);
+  const unsigned int clearsBefore = clears_;
+  target->setMouseOver(true, nullptr);
+  if (!target->isActive())
+    return;
+  target->bringToFront();
+  if (button == MB_0)
+    target->onLeftButtonDown(mouse);
+  else if (button == MB_1)
+    target->onRightButtonDown(mouse);
+  // A receiver that emptied the GUI has taken the target out of it: it
+  // must not go on receiving the mouse.
+  if (clears_ == clearsBefore)
+    setCapturedWindow(target, mouse);
+}
+
+void GUISystem::onMouseMove(MouseState& mouse, const ZelvoAchse&) {
+  lastMouse_ = positionOf(mouse);
+  if (tooltipCalls_.onMouseMove) {
+    std::vector<GUIWindow*> tooltips = tooltips_;
+    for (GUIWindow* tooltip : tooltips) {
+      const Held held(tooltip);
+      tooltipCalls_.onMouseMove(*tooltip, mouse);
+    }
+  }
+  if (captured_ && mouse.isButtonDown(MB_0))
+    dragCaptured(mouse);
+  else
+    refreshMouseOver(lastMouse_);
+}
+
+void GUISystem::dragCaptured(const MouseState& mouse) {
+  if (!captured_->getOptions().mouseMove)
+    return;
+  if (mouse.absX == lastDrag_.x && mouse.absY == lastDrag_.y)
+    return;
+  GUIWindow* captured = captured_;
+  const Held held(captured);
+  const GUIWindow* parent = captured->getDragWindow();
+  const double cornerX = parent ? parent->getScreenRect().left : 0.0;
+  const double cornerY = parent ? parent->getScreenRect().top : 0.0;
+  const D3DXVECTOR2 position(static_cast<float>(grabOffset_.x + (mouse.absX - cornerX)),
+                             static_cast<float>(grabOffset_.y + (mouse.absY - cornerY)));
+  captured->dragTo(position);
+  lastDrag_ = positionOf(mouse);
+}
+
+void GUISystem::onMouseUp(MouseState& mouse, const ZelvoMouseButton& button) {
+  GUIWindow* captured = captured_;
+  if (!captured)
+    return;
+  const Held held(captured);
+  if (button == MB_0)
+    captured->onLeftButtonUp(mouse);
+  else if (button == MB_1)
+    captured->onRightButtonUp(mouse);
+}
+
+void GUISystem::setCapturedWindow(GUIWindow* window, const MouseState& mouse) {
+  replaceHeld(captured_, window);
+  if (!window)
+    return;
+  const FloatRect& rect = window->getScreenRect();
+  grabOffset_ = D3DXVECTOR2(rect.left - mouse.absX, rect.top - mouse.absY);
+  lastDrag_ = positionOf(mouse);
+}
+
+}  // namespace Zelvo

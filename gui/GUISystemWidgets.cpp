@@ -1,0 +1,48 @@
+// The widget classes the GUI system knows: the window class each "TYPE" of
+// a "WINDOW" node makes, and the class of the tooltips it drives.
+
+#include <gui/GUISystem.h>
+
+#include <core/XMLNode.h>
+#include <gui/GUIWindow.h>
+
+#include <string_view>
+
+namespace Zelvo {
+namespace {
+
+template <class Window>
+GUIWindow* make(const XMLNode& node) {
+  return new Window(node);
+}
+
+struct WidgetType {
+  std::wstring_view type;
+  GUIWindow* (*make)(const XMLNode& node);
+};
+
+// Compared exactly, case included; one line per widget class. Any other
+// "TYPE" is a plain window.
+constexpr WidgetType kWidgetTypes[] = {
+    {L"", &make<GUIWindow>},
+    {L"WINDOW", &make<GUIWindow>},
+};
+
+}  // namespace
+
+GUIWindow* GUISystem::createWindow(const XMLNode& node) {
+  const XMLAttribute* type = node.getAttribute(L"TYPE");
+  const std::wstring_view name = type ? std::wstring_view(type->getValue()) : std::wstring_view();
+  for (const WidgetType& widget : kWidgetTypes) {
+    if (widget.type == name)
+      return widget.make(node);
+  }
+  return make<GUIWindow>(node);
+}
+
+GUISystem::TooltipCalls GUISystem::widgetTooltipCalls() {
+  // No tooltip class yet: tooltipCallsOf<GUITooltip>() once it exists.
+  return TooltipCalls();
+}
+
+}  // namespace Zelvo
