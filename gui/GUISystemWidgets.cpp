@@ -4,6 +4,11 @@
 #include <gui/GUISystem.h>
 
 #include <core/XMLNode.h>
+#include <gui/GUIButton.h>
+#include <gui/GUICheckbox.h>
+#include <gui/GUICheckboxButton.h>
+#include <gui/GUIFrame.h>
+#include <gui/GUILabel.h>
 #include <gui/GUIWindow.h>
 
 #include <string_view>
@@ -26,6 +31,11 @@ struct WidgetType {
 constexpr WidgetType kWidgetTypes[] = {
     {L"", &make<GUIWindow>},
     {L"WINDOW", &make<GUIWindow>},
+    {L"FRAME", &make<GUIFrame>},
+    {L"BUTTON", &make<GUIButton>},
+    {L"CHECKBOX_BUTTON", &make<GUICheckboxButton>},
+    {L"CHECKBOX", &make<GUICheckbox>},
+    {L"LABEL", &make<GUILabel>},
 };
 
 }  // namespace

@@ -3,6 +3,11 @@
 // its mouse-over refresh, the tooltip list and the device reset.
 
 #include <graphics/TextureManager.h>
+#include <gui/GUIButton.h>
+#include <gui/GUICheckbox.h>
+#include <gui/GUICheckboxButton.h>
+#include <gui/GUIFrame.h>
+#include <gui/GUILabel.h>
 #include <platform/d3dx9/ImageFile.h>
 #include <tests/core/WorkFolder.h>
 
@@ -50,11 +55,27 @@ TEST_F(GuiSystem, FilesAddUpAndTemplatesServeOnlyLaterWindows) {
 }
 
 TEST_F(GuiSystem, OnlyTheExactTypeNamesChooseAClass) {
-  for (const wchar_t* type : {L"", L"WINDOW", L"label", L"Button", L"NONSENSE"}) {
+  struct Case {
+    const wchar_t* type;
+    const std::type_info& made;
+  };
+  const Case cases[] = {
+      {L"", typeid(GUIWindow)},
+      {L"WINDOW", typeid(GUIWindow)},
+      {L"NONSENSE", typeid(GUIWindow)},
+      {L"label", typeid(GUIWindow)},
+      {L"Button", typeid(GUIWindow)},
+      {L"FRAME", typeid(Zelvo::GUIFrame)},
+      {L"BUTTON", typeid(Zelvo::GUIButton)},
+      {L"CHECKBOX_BUTTON", typeid(Zelvo::GUICheckboxButton)},
+      {L"CHECKBOX", typeid(Zelvo::GUICheckbox)},
+      {L"LABEL", typeid(Zelvo::GUILabel)},
+  };
+  for (const Case& c : cases) {
     GUIWindow* made = Zelvo::GUISystem::createWindow(
-        gui_test::parse(L"<WINDOW NAME=\"w\" TYPE=\"" + std::wstring(type) + L"\"/>"));
+        gui_test::parse(L"<WINDOW NAME=\"w\" TYPE=\"" + std::wstring(c.type) + L"\"/>"));
     ASSERT_NE(made, nullptr);
-    EXPECT_EQ(typeid(*made), typeid(GUIWindow)) << std::string(type, type + wcslen(type));
+    EXPECT_EQ(typeid(*made), c.made) << std::string(c.type, c.type + wcslen(c.type));
     EXPECT_EQ(made->getRefCount(), 1);
     made->release();
   }
