@@ -9,6 +9,10 @@
 #include <gui/GUICheckboxButton.h>
 #include <gui/GUIFrame.h>
 #include <gui/GUILabel.h>
+#include <gui/GUIProgressBar.h>
+#include <gui/GUIScrollPanel.h>
+#include <gui/GUISlider.h>
+#include <gui/GUITooltip.h>
 #include <gui/GUIWindow.h>
 
 #include <string_view>
@@ -36,6 +40,10 @@ constexpr WidgetType kWidgetTypes[] = {
     {L"CHECKBOX_BUTTON", &make<GUICheckboxButton>},
     {L"CHECKBOX", &make<GUICheckbox>},
     {L"LABEL", &make<GUILabel>},
+    {L"SCROLL_PANEL", &make<GUIScrollPanel>},
+    {L"PROGRESSBAR", &make<GUIProgressBar>},
+    {L"SLIDER", &make<GUISlider>},
+    {L"TOOLTIP", &make<GUITooltip>},
 };
 
 }  // namespace
@@ -51,8 +59,7 @@ GUIWindow* GUISystem::createWindow(const XMLNode& node) {
 }
 
 GUISystem::TooltipCalls GUISystem::widgetTooltipCalls() {
-  // No tooltip class yet: tooltipCallsOf<GUITooltip>() once it exists.
-  return TooltipCalls();
+  return tooltipCallsOf<GUITooltip>();
 }
 
 }  // namespace Zelvo

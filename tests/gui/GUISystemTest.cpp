@@ -8,6 +8,10 @@
 #include <gui/GUICheckboxButton.h>
 #include <gui/GUIFrame.h>
 #include <gui/GUILabel.h>
+#include <gui/GUIProgressBar.h>
+#include <gui/GUIScrollPanel.h>
+#include <gui/GUISlider.h>
+#include <gui/GUITooltip.h>
 #include <platform/d3dx9/ImageFile.h>
 #include <tests/core/WorkFolder.h>
 
@@ -70,6 +74,10 @@ TEST_F(GuiSystem, OnlyTheExactTypeNamesChooseAClass) {
       {L"CHECKBOX_BUTTON", typeid(Zelvo::GUICheckboxButton)},
       {L"CHECKBOX", typeid(Zelvo::GUICheckbox)},
       {L"LABEL", typeid(Zelvo::GUILabel)},
+      {L"SCROLL_PANEL", typeid(Zelvo::GUIScrollPanel)},
+      {L"PROGRESSBAR", typeid(Zelvo::GUIProgressBar)},
+      {L"SLIDER", typeid(Zelvo::GUISlider)},
+      {L"TOOLTIP", typeid(Zelvo::GUITooltip)},
   };
   for (const Case& c : cases) {
     GUIWindow* made = Zelvo::GUISystem::createWindow(

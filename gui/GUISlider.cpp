@@ -1,0 +1,362 @@
+// The slider: its parts and their tree, the value, the knob's place and
+// dragging, the order of its children and templates.
+
+#include <gui/GUISlider.h>
+
+#include <core/XMLNode.h>
+#include <gui/GUIButton.h>
+#include <gui/GUILabel.h>
+#include <gui/GUIWords.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace Zelvo {
+namespace {
+
+void readBool(const XMLNode& node, const wchar_t* key, bool& field) {
+  if (const XMLAttribute* attribute = node.getAttribute(key))
+    field = attribute->getBool();
+}
+
+void readFloat(const XMLNode& node, const wchar_t* key, float& field) {
+  if (const XMLAttribute* attribute = node.getAttribute(key))
+    field = attribute->getFloat();
+}
+
+}  // namespace
+
+GUISlider::GUISlider(const XMLNode& node) : GUIWindow(node) {
+  if (const XMLNode* params = node.getChild(L"SLIDER_PARAMS"))
+    readParams(*params);
+  if (!knob_)
+    takeKnob(new GUIWindow(std::wstring(L"_INNEN")));
+  if (!track_)
+    takeTrack(new GUIWindow(std::wstring(L"_AUSSEN")));
+  applyVorlage(getState().vorlagePre);
+  knobHome_ = knob_->getRect().pos;
+  if (showLabel_)
+    setUpLabel();
+  knob_->getOptions().mouseMove = true;
+  knob_->getOptions().canBringToFront = false;
+  if (alternateMode_) {
+    placeTrackBetweenButtons();
+  } else {
+    GUIOptions& track = track_->getOptions();
+    track.setLayoutManager(L"DEFAULT");
+    track.layoutParam = L"FILL";
+    track.canBringToFront = false;
+    track.activateParent = true;
+  }
+  buildTree(false);
+  for (GUIWindow* part : {knob_, track_, static_cast<GUIWindow*>(left_),
+                          static_cast<GUIWindow*>(right_), static_cast<GUIWindow*>(label_)})
+    shareTooltips(part);
+  setValue(value_);
+}
+
+GUISlider::GUISlider(const GUISlider& other)
+    : GUIWindow(other),
+      showButtons_(other.showButtons_),
+      showLabel_(other.showLabel_),
+      labelOnKnob_(other.labelOnKnob_),
+      minimum_(other.minimum_),
+      maximum_(other.maximum_),
+      value_(other.value_),
+      step_(other.step_),
+      alternateMode_(other.alternateMode_),
+      knobHome_(other.knobHome_),
+      horizontal_(other.horizontal_),
+      granularity_(other.granularity_) {
+  if (other.left_)
+    takeButton(new GUIButton(*other.left_), left_);
+  if (other.right_)
+    takeButton(new GUIButton(*other.right_), right_);
+  if (other.label_)
+    label_ = new GUILabel(*other.label_);
+  takeKnob(other.knob_->clone());
+  takeTrack(other.track_->clone());
+  buildTree(false);
+  setValue(value_);
+}
+
+GUISlider::~GUISlider() {
+  GUIWindow::releaseChildren();
+  for (GUIWindow* part : {static_cast<GUIWindow*>(left_), static_cast<GUIWindow*>(right_), track_,
+                          knob_, static_cast<GUIWindow*>(label_)}) {
+    if (part)
+      part->release();
+  }
+}
+
+GUIWindow* GUISlider::clone() const {
+  return new GUISlider(*this);
+}
+
+void GUISlider::readParams(const XMLNode& params) {
+  readBool(params, L"SHOW_BUTTONS", showButtons_);
+  readBool(params, L"ALTERNATE_MODE", alternateMode_);
+  readBool(params, L"HORIZONTAL", horizontal_);
+  readBool(params, L"SHOW_LABEL", showLabel_);
+  readBool(params, L"SHOW_LABEL_ON_SLIDER_INNEN", labelOnKnob_);
+  readFloat(params, L"GRANULARITAET", granularity_);
+  if (const XMLAttribute* range = params.getAttribute(L"VALUE_RANGE")) {
+    const std::vector<std::wstring> words = splitWords(range->getValue());
+    if (!words.empty())
+      minimum_ = maximum_ = value_ = XMLProperty(words[0]).getFloat();
+    if (words.size() > 1)
+      maximum_ = XMLProperty(words[1]).getFloat();
+  }
+  readFloat(params, L"VALUE", value_);
+  readFloat(params, L"VALUE_CHANGE", step_);
+  if (const XMLNode* node = params.getChild(L"BUTTON_LEFT"))
+    takeButton(new GUIButton(*node), left_);
+  if (const XMLNode* node = params.getChild(L"BUTTON_RIGHT"))
+    takeButton(new GUIButton(*node), right_);
+  if (const XMLNode* node = params.getChild(L"LABEL"))
+    label_ = new GUILabel(*node);
+  if (const XMLNode* node = params.getChild(L"SLIDER_INNEN"))
+    takeKnob(new GUIWindow(*node));
+  if (const XMLNode* node = params.getChild(L"SLIDER_AUSSEN"))
+    takeTrack(new GUIWindow(*node));
+}
+
+void GUISlider::takeButton(GUIButton* button, GUIButton*& slot) {
+  if (slot)
+    slot->release();
+  slot = button;
+  button->getOptions().usableForLayoutManager = true;
+  button->leftClick.connect(this, &GUISlider::onButtonClicked);
+}
+
+void GUISlider::takeKnob(GUIWindow* knob) {
+  if (knob_)
+    knob_->release();
+  knob_ = knob;
+  knob->moved.connect(this, &GUISlider::onKnobMoved);
+}
+
+void GUISlider::takeTrack(GUIWindow* track) {
+  if (track_)
+    track_->release();
+  track_ = track;
+  track->getOptions().usableForLayoutManager = true;
+  track->layoutChanged.connect(this, &GUISlider::onTrackLayoutChanged);
+}
+
+void GUISlider::setUpLabel() {
+  if (!label_)
+    label_ = new GUILabel(getName() + L"_LABEL");
+  label_->getRect().pos = GUIRectParams();
+  label_->getRect().size = GUIRectParams(1.0f, 1.0f, 0.0f, 0.0f);
+  // Drawn in its disabled style, it never takes input.
+  GUIOptions& options = label_->getOptions();
+  options.bringParentToFront = true;
+  options.activateParent = true;
+  options.enabled = false;
+  options.inputIgnore = GUIOptions::kIgnoreSelf;
+}
+
+void GUISlider::placeTrackBetweenButtons() {
+  const GUIRectParams none;
+  const GUIRectParams& l = left_ ? left_->getRect().size : none;
+  const GUIRectParams& r = right_ ? right_->getRect().size : none;
+  GUIRect& track = track_->getRect();
+  track.pos.relX = l.relX;
+  track.pos.offX = l.offX;
+  track.size.relX = 1.0f - (l.relX + r.relX);
+  track.size.offX = -(l.offX + r.offX);
+}
+
+void GUISlider::buildTree(bool rebuild) {
+  if (rebuild)
+    GUIWindow::releaseChildren();
+  if (knob_->getParent() && knob_->getParent() != track_)
+    knob_->getParent()->removeChild(knob_);
+  track_->addChild(knob_, false, true);
+  if (label_ && label_->getParent())
+    label_->getParent()->removeChild(label_);
+  if (label_ && showLabel_)
+    (labelOnKnob_ ? knob_ : track_)->addChild(label_, false, true);
+  if (showButtons_) {
+    const wchar_t* dock[2][2] = {{L"TOP", L"BOTTOM"}, {L"LEFT", L"RIGHT"}};
+    GUIButton* buttons[2] = {left_, right_};
+    for (int i = 0; i < 2; ++i) {
+      if (!buttons[i])
+        continue;
+      GUIWindow::addChild(buttons[i], false, true);
+      if (!alternateMode_) {
+        buttons[i]->getOptions().setLayoutManager(L"DEFAULT");
+        buttons[i]->getOptions().layoutParam = dock[horizontal_ ? 1 : 0][i];
+      }
+    }
+  }
+  GUIWindow::addChild(track_, false, true);
+}
+
+void GUISlider::shareTooltips(GUIWindow* part) {
+  if (part)
+    part->addTooltipParams(getTooltipParams());
+}
+
+void GUISlider::setUserID(const std::wstring& id) {
+  for (GUIWindow* part : {static_cast<GUIWindow*>(left_), static_cast<GUIWindow*>(right_),
+                          static_cast<GUIWindow*>(label_), track_, knob_}) {
+    if (part)
+      part->setUserID(id);
+  }
+}
+
+bool GUISlider::addChild(GUIWindow*, const bool&, const bool&) {
+  return false;
+}
+
+// Value and knob.
+
+void GUISlider::setValue(float value) {
+  if (maximum_ <= value)
+    value = maximum_;
+  if (value <= minimum_)
+    value = minimum_;
+  if (granularity_ > 0.0f)
+    value = std::trunc(value / granularity_ + 0.5f) * granularity_;
+  if (value != value_) {
+    value_ = value;
+    retain();  // a receiver may drop the slider's last other reference
+    valueChanged.emit(*this, value_);
+    placeKnob();
+    release();
+    return;
+  }
+  placeKnob();
+}
+
+void GUISlider::setRange(float minimum, float maximum) {
+  minimum_ = minimum;
+  maximum_ = maximum;
+  setValue(value_);
+}
+
+void GUISlider::placeKnob() {
+  const FloatRect& t = track_->getScreenRect();
+  // The knob's extent as the track's present rectangle gives it: the track
+  // announces a new layout before its children follow it.
+  const FloatRect k = knob_->getState().layoutRect(t);
+  const float free = horizontal_ ? (t.right - t.left) - (k.right - k.left)
+                                 : (t.bottom - t.top) - (k.bottom - k.top);
+  // An empty range has only one place for the knob: the start.
+  const float range = maximum_ - minimum_;
+  const float share = range != 0.0f ? (value_ - minimum_) / range : 0.0f;
+  GUIRectParams& pos = knob_->getRect().pos;
+  pos = knobHome_;
+  if (horizontal_) {
+    pos.relX = 0.0f;
+    pos.offX = share * free;
+  } else {
+    pos.relY = 0.0f;
+    pos.offY = share * free;
+  }
+  knob_->updateLayout();
+}
+
+void GUISlider::onKnobMoved(GUIWindow& knob) {
+  if (&knob != knob_)
+    return;
+  const FloatRect& t = track_->getScreenRect();
+  const FloatRect& k = knob_->getScreenRect();
+  const float free = horizontal_ ? (t.right - t.left) - (k.right - k.left)
+                                 : (t.bottom - t.top) - (k.bottom - k.top);
+  const float travelled = horizontal_ ? k.left - t.left : k.top - t.top;
+  // A knob as long as its track cannot travel: it stays at the minimum.
+  const float share = free != 0.0f ? travelled / free : 0.0f;
+  setValue(share * (maximum_ - minimum_) + minimum_);
+}
+
+void GUISlider::onTrackLayoutChanged(GUIWindow& track) {
+  if (&track == track_)
+    placeKnob();
+}
+
+void GUISlider::onButtonClicked(GUIWindow& button) {
+  if (&button == left_)
+    setValue(value_ - step_);
+  else if (&button == right_)
+    setValue(value_ + step_);
+}
+
+// Children.
+
+void GUISlider::update(double dt) {
+  GUIWindow::update(dt);
+  if (!showButtons_ || getChildren().size() < 3)
+    return;
+  std::vector<GUIWindow*> wanted;
+  for (GUIWindow* part :
+       {static_cast<GUIWindow*>(left_), static_cast<GUIWindow*>(right_), track_}) {
+    if (part)
+      wanted.push_back(part);
+  }
+  const std::vector<GUIWindow*>& children = getChildren();
+  if (std::equal(wanted.begin(), wanted.end(), children.begin()))
+    return;
+  // Inserted at the front last part first, so they end up in order.
+  for (auto it = wanted.rbegin(); it != wanted.rend(); ++it) {
+    (*it)->retain();
+    GUIWindow::removeChild(*it);
+    if (!GUIWindow::addChild(*it, true, false))
+      (*it)->release();
+  }
+  updateLayout();
+}
+
+// Templates.
+
+void GUISlider::applyVorlage(const GUIWindow* vorlage, const std::int32_t& mask) {
+  GUIWindow::applyVorlage(vorlage, mask);
+  const auto* other = dynamic_cast<const GUISlider*>(vorlage);
+  if (!other)
+    return;
+  const std::int32_t m = other->getState().isVorlageFor & mask;
+  if (!label_ && other->label_) {
+    label_ = new GUILabel(*other->label_);
+    shareTooltips(label_);
+  }
+  if (!left_ && other->left_) {
+    takeButton(new GUIButton(*other->left_), left_);
+    shareTooltips(left_);
+  }
+  if (!right_ && other->right_) {
+    takeButton(new GUIButton(*other->right_), right_);
+    shareTooltips(right_);
+  }
+  const std::int32_t partMask = m | GUIVorlageAspect::kPosition | GUIVorlageAspect::kSize;
+  const std::pair<GUIWindow*, const GUIWindow*> parts[] = {{label_, other->label_},
+                                                           {left_, other->left_},
+                                                           {right_, other->right_},
+                                                           {track_, other->track_},
+                                                           {knob_, other->knob_}};
+  for (const auto& [own, theirs] : parts) {
+    if (own && theirs)
+      own->applyVorlage(theirs, partMask);
+  }
+  knobHome_ = other->knobHome_;
+  if (m & GUIVorlageAspect::kTextIds) {
+    minimum_ = other->minimum_;
+    maximum_ = other->maximum_;
+    value_ = other->value_;
+    step_ = other->step_;
+    granularity_ = other->granularity_;
+  }
+  if (m & GUIVorlageAspect::kOptions) {
+    horizontal_ = other->horizontal_;
+    showLabel_ = other->showLabel_;
+    labelOnKnob_ = other->labelOnKnob_;
+    showButtons_ = other->showButtons_;
+    alternateMode_ = other->alternateMode_;
+    if (knob_ && track_)
+      buildTree(true);
+  }
+}
+
+}  // namespace Zelvo

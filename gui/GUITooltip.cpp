@@ -1,0 +1,262 @@
+// The tooltip: choosing the record to show, the wait before showing,
+// following the pointer, fitting the text and staying inside its bounds.
+
+#include <gui/GUITooltip.h>
+
+#include <core/XMLNode.h>
+#include <graphics/D3DInterface.h>
+#include <gui/GUILabel.h>
+#include <gui/GUITooltipParam.h>
+#include <gui/GUIWords.h>
+#include <input/MouseState.h>
+
+#include <cmath>
+#include <vector>
+
+namespace Zelvo {
+namespace {
+
+// One number for both axes, or two.
+bool readPair(const XMLNode& node, const wchar_t* key, float& x, float& y) {
+  const XMLAttribute* attribute = node.getAttribute(key);
+  if (!attribute)
+    return false;
+  const std::vector<std::wstring> words = splitWords(attribute->getValue());
+  if (words.empty())
+    return false;
+  x = XMLProperty(words[0]).getFloat();
+  y = words.size() > 1 ? XMLProperty(words[1]).getFloat() : x;
+  return true;
+}
+
+}  // namespace
+
+GUITooltip::GUITooltip(const XMLNode& node) : GUIWindow(node) {
+  if (const XMLNode* params = node.getChild(L"TOOLTIP_PARAMS"))
+    loadTooltipParams(*params);
+}
+
+GUITooltip::GUITooltip(const GUITooltip& other)
+    : GUIWindow(other),
+      tooltipId_(other.tooltipId_),
+      showTime_(other.showTime_),
+      timer_(other.timer_),
+      posOffset_(other.posOffset_),
+      sizeOffset_(other.sizeOffset_),
+      defaultSize_(other.defaultSize_),
+      useDefaultTip_(other.useDefaultTip_),
+      maxDistance_(other.maxDistance_),
+      onlyStatic_(other.onlyStatic_) {}
+
+GUITooltip::~GUITooltip() {
+  for (NamedObject* held : {static_cast<NamedObject*>(target_), static_cast<NamedObject*>(param_),
+                            static_cast<NamedObject*>(label_)}) {
+    if (held)
+      held->release();
+  }
+}
+
+GUIWindow* GUITooltip::clone() const {
+  return new GUITooltip(*this);
+}
+
+void GUITooltip::loadTooltipParams(const XMLNode& params) {
+  if (const XMLAttribute* a = params.getAttribute(L"TIMER"))
+    timer_ = showTime_ = a->getDouble();
+  if (const XMLAttribute* a = params.getAttribute(L"USE_DEFAULT_TIP"))
+    useDefaultTip_ = a->getBool();
+  if (const XMLAttribute* a = params.getAttribute(L"TOOLTIP_ID"))
+    tooltipId_ = a->getUInt();
+  if (const XMLAttribute* a = params.getAttribute(L"ONLY_STATIC"))
+    onlyStatic_ = a->getBool();
+  if (const XMLAttribute* a = params.getAttribute(L"ONLY_STATIC_MAX_DIST"))
+    maxDistance_ = a->getFloat();
+  if (const XMLAttribute* a = params.getAttribute(L"LABEL")) {
+    label_ = dynamic_cast<GUILabel*>(findWindow(a->getValue()));
+    if (label_) {
+      label_->retain();
+      if (const XMLNode* margin = params.getChild(L"RAND_SIZE"))
+        readMargin(*margin);
+      if (const XMLNode* labelParams = params.getChild(L"LABEL_PARAMS"))
+        label_->loadLabelParams(*labelParams);
+      label_->captureDefaultGoal();
+    }
+  }
+  if (const XMLNode* offset = params.getChild(L"POS_OFFSET"))
+    posOffset_.load(*offset);
+  if (const XMLNode* offset = params.getChild(L"SIZE_OFFSET"))
+    sizeOffset_.load(*offset);
+  if (const XMLNode* size = params.getChild(L"DEFAULT_SIZE"))
+    defaultSize_.load(*size);
+}
+
+void GUITooltip::readMargin(const XMLNode& margin) {
+  GUIRect& rect = label_->getRect();
+  float x = 0.0f;
+  float y = 0.0f;
+  if (readPair(margin, L"REL", x, y)) {
+    rect.pos.relX = x;
+    rect.pos.relY = y;
+    rect.size.relX = 1.0f - 2.0f * x;
+    rect.size.relY = 1.0f - 2.0f * y;
+  }
+  if (readPair(margin, L"OFF", x, y)) {
+    rect.pos.offX = x;
+    rect.pos.offY = y;
+    rect.size.offX = -2.0f * x;
+    rect.size.offY = -2.0f * y;
+  }
+}
+
+double GUITooltip::targetTime() const {
+  return target_ ? target_->getInputState().timeMouseOver : 0.0;
+}
+
+double GUITooltip::delay() const {
+  return param_ && param_->hasTimer() ? param_->getTimer() : timer_;
+}
+
+void GUITooltip::setMouseOverWindow(GUIWindow* window) {
+  GUITooltipParam* previous = param_;
+  param_ = nullptr;
+  if (window)
+    window->retain();
+  if (target_)
+    target_->release();
+  target_ = window;
+  if (target_ && label_) {
+    const std::vector<GUITooltipParam*>& params = target_->getTooltipParams();
+    param_ = findTooltipParam(params, tooltipId_);
+    if (!param_ && useDefaultTip_)
+      param_ = firstTooltipParam(params);
+    if (param_)
+      param_->retain();
+  }
+  if (param_ == previous || (param_ && previous && param_->isSame(*previous))) {
+    // The same hint: a shown tooltip stays up, a hidden one waits no more.
+    showTime_ = 0.0;
+  } else {
+    showTime_ = timer_;
+    anchorX_ = mouseAbsX_;
+    anchorY_ = mouseAbsY_;
+    if (param_) {
+      showTime_ = targetTime() + delay();
+      label_->setText(param_->getText());
+      shown_ = false;
+      setToGoal(L"AUS");
+    } else {
+      blendToGoal(L"AUS", 1.0);
+    }
+    place(kFollowMouse | kFitText);
+  }
+  if (previous)
+    previous->release();
+}
+
+void GUITooltip::onMouseMove(MouseState& mouse) {
+  mouseRelX_ = mouse.relX;
+  mouseRelY_ = mouse.relY;
+  mouseAbsX_ = mouse.absX;
+  mouseAbsY_ = mouse.absY;
+  if (!onlyStatic_) {
+    if (!shown_ && param_)
+      showTime_ = targetTime() + delay();
+    place(kFollowMouse);
+    return;
+  }
+  const float distance = std::hypot(mouseAbsX_ - anchorX_, mouseAbsY_ - anchorY_);
+  if (distance < maxDistance_) {
+    place(kFollowMouse);
+    return;
+  }
+  shown_ = false;
+  if (!param_)
+    return;
+  showTime_ = targetTime() + delay();
+  blendToGoal(L"AUS", 1.0);
+  place(kFollowMouse | kFitText);
+  anchorX_ = mouseAbsX_;
+  anchorY_ = mouseAbsY_;
+}
+
+void GUITooltip::update(double dt) {
+  retain();  // the blends announce goals to receivers that may drop us
+  GUIWindow::update(dt);
+  if (target_) {
+    if (targetTime() > showTime_ && param_) {
+      if (!shown_)
+        show();
+    } else if (shown_) {
+      hide();
+    }
+    if (param_ && label_) {
+      pinRectInGoals(false);
+      const std::wstring before = label_->getText();
+      label_->setText(param_->getText());
+      if (label_->getText() != before)
+        place(kFitText);
+    }
+  } else if (shown_) {
+    hide();
+  }
+  release();
+}
+
+void GUITooltip::show() {
+  anchorX_ = mouseAbsX_;
+  anchorY_ = mouseAbsY_;
+  shown_ = true;
+  blendToGoal(L"AN", 1.0);
+  place(0);
+}
+
+void GUITooltip::hide() {
+  shown_ = false;
+  blendToGoal(L"AUS", 1.0);
+  place(0);
+}
+
+void GUITooltip::pinRectInGoals(bool withSize) {
+  GUIWindowState& state = getState();
+  for (GUIAnimationsGoal* goal : {&state.startGoal, &state.targetGoal}) {
+    goal->rect.pos = getRect().pos;
+    if (withSize)
+      goal->rect.size = getRect().size;
+  }
+}
+
+void GUITooltip::place(std::uint32_t flags) {
+  GUIRect& rect = getRect();
+  if (flags & kFollowMouse)
+    rect.pos = GUIRectParams(mouseRelX_, mouseRelY_, 0.0f, 0.0f) + posOffset_;
+  if ((flags & kFitText) && label_) {
+    GUIRectParams& labelSize = label_->getRect().size;
+    const GUIRectParams saved = labelSize;
+    labelSize = defaultSize_;
+    label_->updateLayout();
+    const RECT needed = label_->getTextRect();
+    labelSize = saved;
+    rect.size = GUIRectParams(0.0f, 0.0f, static_cast<float>(needed.right - needed.left),
+                              static_cast<float>(needed.bottom - needed.top)) +
+                sizeOffset_;
+  }
+  if (flags)
+    keepInside();
+  pinRectInGoals(true);
+  getState().captureCurrentGoal();
+  if (flags)
+    updateLayout();
+}
+
+void GUITooltip::keepInside() {
+  updateLayout();
+  const FloatRect bounds = getParent() ? getParent()->getScreenRect()
+                                       : FloatRect(D3DInterface::getInstance()->getScreenRect());
+  const FloatRect before = getScreenRect();
+  FloatRect inside = before;
+  inside.moveInside(bounds);
+  getRect().pos.offX += inside.left - before.left;
+  getRect().pos.offY += inside.top - before.top;
+}
+
+}  // namespace Zelvo

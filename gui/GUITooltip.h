@@ -1,0 +1,105 @@
+#pragma once
+// A hint window that shows a text near the pointer once the pointer has
+// rested over another window for a while. The window under the pointer
+// (the GUI system's mouse-over window, the target) decides the text: the
+// tooltip shows the target's tooltip record with the tooltip's own id, or,
+// when allowed, the target's first one, so tooltips of different looks can
+// serve the same windows. The tooltip follows the pointer, fits itself to
+// its text, stays inside its parent (or the screen), and shows and hides by
+// blending to its goals "AN" and "AUS".
+//
+// The GUI system drives it:
+//   tooltip->setMouseOverWindow(window);   // at every mouse-over change
+//   tooltip->onMouseMove(mouse);           // at every mouse move
+//   tooltip->update(dt);                   // every frame, with the tree
+//
+// "TOOLTIP_PARAMS": "TIMER" (seconds), "USE_DEFAULT_TIP", "TOOLTIP_ID",
+// "ONLY_STATIC", "ONLY_STATIC_MAX_DIST" (pixels), "LABEL" (the name of the
+// label in the tooltip's tree that shows the text) with "RAND_SIZE" ("REL",
+// "OFF": a margin around the label) and "LABEL_PARAMS", and "POS_OFFSET",
+// "SIZE_OFFSET", "DEFAULT_SIZE" (X_REL, Y_REL, X_OFF, Y_OFF).
+
+#include <gui/GUIRectParams.h>
+#include <gui/GUIWindow.h>
+
+#include <cstdint>
+
+namespace Zelvo {
+
+class GUILabel;
+class GUITooltipParam;
+class MouseState;
+
+class GUITooltip : public GUIWindow {
+ public:
+  // Placement flags.
+  enum Place : std::uint32_t { kFollowMouse = 1, kFitText = 2 };
+
+  explicit GUITooltip(const XMLNode& node);
+  // The settings only: the copy starts hidden, without target, record or
+  // label, and so never shows.
+  GUITooltip(const GUITooltip& other);
+  ~GUITooltip() override;
+
+  GUIWindow* clone() const override;
+  // Shows the tooltip once the target's mouse-over time passes the show
+  // time, hides it when that no longer holds, and keeps the text current.
+  void update(double dt) override;
+
+  // The new mouse-over window, or null: picks its record and starts the
+  // wait, unless the record is the same as before.
+  void setMouseOverWindow(GUIWindow* window);
+  // Follows the pointer; with "ONLY_STATIC" a move far enough from where
+  // the tooltip showed hides it and starts the wait anew, without it every
+  // move while hidden restarts the wait.
+  void onMouseMove(MouseState& mouse);
+  // Follows the mouse and/or fits the text (Place flags), keeps inside;
+  // the goals then blend everything but the rectangle.
+  void place(std::uint32_t flags);
+  // Shifts the tooltip, size kept, so that it does not stick out of its
+  // parent or, at the top, the screen.
+  void keepInside();
+
+  // The "TOOLTIP_PARAMS" node (part of the construction from a node): the
+  // label named there must be in the tooltip's tree by then.
+  void loadTooltipParams(const XMLNode& params);
+
+  bool isShown() const { return shown_; }
+  GUIWindow* getTarget() const { return target_; }
+  GUITooltipParam* getParam() const { return param_; }
+  GUILabel* getLabel() const { return label_; }
+
+ private:
+  void readMargin(const XMLNode& margin);
+  // The target's time under the pointer; 0 without a target.
+  double targetTime() const;
+  // The record's own delay when it has one, else the tooltip's.
+  double delay() const;
+  void show();
+  void hide();
+  // Writes the present position (and size) into the blend's start and
+  // target goals, so showing and hiding never move or resize the tooltip.
+  void pinRectInGoals(bool withSize);
+
+  GUIWindow* target_ = nullptr;       // one reference
+  GUITooltipParam* param_ = nullptr;  // one reference
+  GUILabel* label_ = nullptr;         // one reference
+  std::uint32_t tooltipId_ = 0;
+  double showTime_ = 1.0;
+  double timer_ = 1.0;
+  GUIRectParams posOffset_{0.0f, 0.0f, 50.0f, 50.0f};
+  GUIRectParams sizeOffset_{0.0f, 0.0f, 20.0f, 20.0f};
+  GUIRectParams defaultSize_;
+  bool useDefaultTip_ = true;
+  bool shown_ = false;
+  float mouseRelX_ = 0.0f;
+  float mouseRelY_ = 0.0f;
+  float mouseAbsX_ = 0.0f;
+  float mouseAbsY_ = 0.0f;
+  float anchorX_ = 0.0f;
+  float anchorY_ = 0.0f;
+  float maxDistance_ = 5.0f;
+  bool onlyStatic_ = true;
+};
+
+}  // namespace Zelvo
