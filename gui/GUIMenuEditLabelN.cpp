@@ -1,0 +1,116 @@
+#include <core/XMLNode.h>
+#include <gui/GUILabel.h>
+#include <gui/GUIMenuEditLabelN.h>
+#include <gui/GUIMenuNodes.h>
+#include <gui/GUISystem.h>
+#include <input/TastaturLayout.h>
+#include <input/TastaturLayoutManager.h>
+
+namespace Zelvo {
+
+namespace {
+
+bool isTypingKey(int type) {
+  return type == TastaturLayout::KT_LETTER || type == TastaturLayout::KT_NUMBER ||
+         type == TastaturLayout::KT_SONDER;
+}
+
+void readFirstChar(const XMLNode& node, const wchar_t* key, wchar_t& out) {
+  const XMLAttribute* a = node.getAttribute(key);
+  if (a && !a->getValue().empty())
+    out = a->getValue()[0];
+}
+
+}  // namespace
+
+void GUIMenuEditLabelN::load(const XMLNode* node) {
+  GUIMenuLinkN::load(node);
+  if (!node)
+    return;
+  if (const XMLAttribute* a = node->getAttribute(L"MAX_LENGTH"))
+    maxLength_ = a->getUInt();
+  if (const XMLAttribute* a = node->getAttribute(L"FIRST_CLEAR"))
+    clearPending_ = firstClear_ = a->getBool();
+  if (const XMLAttribute* a = node->getAttribute(L"RESET_CLEAR"))
+    resetClear_ = a->getBool();
+  labelNames_ = readMenuNames(*node, L"LABELS");
+  if (const XMLAttribute* a = node->getAttribute(L"SHOW_CURSOR"))
+    showCursor_ = a->getBool();
+  if (const XMLAttribute* a = node->getAttribute(L"SHOW_CURSOR_IF_NOT_CLEARED"))
+    showCursorIfNotCleared_ = a->getBool();
+  if (const XMLAttribute* a = node->getAttribute(L"CURSOR_BLINK_FREQ"))
+    blinkCountdown_ = blinkInterval_ = a->getDouble();
+  readFirstChar(*node, L"CURSOR_ON", cursorOn_);
+  readFirstChar(*node, L"CURSOR_OFF", cursorOff_);
+}
+
+bool GUIMenuEditLabelN::onKey(KeyState& keys, const unsigned char& scanCode) {
+  if (!canTrigger())
+    return false;
+  const TastaturLayout* layout = TastaturLayoutManager::getInstance()->getActiveLayout();
+  if (!layout)
+    return false;
+  const int type = layout->getKeyType(scanCode);
+  if (!isTypingKey(type) && type != TastaturLayout::KT_BACKSPACE)
+    return false;
+  lastScanCode_ = scanCode;
+  lastKeys_ = &keys;
+  return true;
+}
+
+std::vector<GUILabel*> GUIMenuEditLabelN::findLabels() const {
+  std::vector<GUILabel*> labels;
+  for (const std::wstring& name : labelNames_)
+    if (GUILabel* label = menuLabelOf(GUISystem::getInstance()->findWindow(name)))
+      labels.push_back(label);
+  return labels;
+}
+
+void GUIMenuEditLabelN::edit(GUILabel& label, int keyType) const {
+  std::wstring text = clearPending_ ? std::wstring() : label.getText();
+  if (isTypingKey(keyType)) {
+    const TastaturLayout* layout = TastaturLayoutManager::getInstance()->getActiveLayout();
+    wchar_t c = 0;
+    if (layout && layout->getChar(lastScanCode_, c, lastKeys_) && text.size() < maxLength_ &&
+        c != L'%')
+      text.push_back(c);
+  } else if (!text.empty()) {
+    text.pop_back();
+  }
+  label.setText(text);
+}
+
+bool GUIMenuEditLabelN::execute() {
+  // Run by a click before any key was taken: there is nothing to apply.
+  const TastaturLayout* layout = TastaturLayoutManager::getInstance()->getActiveLayout();
+  if (!lastKeys_ || !layout)
+    return getBreakAfterAction();
+  const int type = layout->getKeyType(lastScanCode_);
+  for (GUILabel* label : findLabels())
+    edit(*label, type);
+  clearPending_ = false;
+  return getBreakAfterAction();
+}
+
+void GUIMenuEditLabelN::onMenuActivated() {
+  if (resetClear_)
+    clearPending_ = firstClear_;
+}
+
+void GUIMenuEditLabelN::update(const double& dt) {
+  if (!showCursor_ || !canTrigger())
+    return;
+  blinkCountdown_ -= dt;
+  if (blinkCountdown_ > 0.0)
+    return;
+  blinkCountdown_ = blinkInterval_;
+  cursorPhase_ = !cursorPhase_;
+  const bool shown = !clearPending_ || showCursorIfNotCleared_;
+  for (GUILabel* label : findLabels()) {
+    label->setCursorShown(shown);
+    label->setCursorChar(cursorPhase_ ? cursorOn_ : cursorOff_);
+    label->setCursorPos(-1);
+  }
+}
+
+}  // namespace Zelvo

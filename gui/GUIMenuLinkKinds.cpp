@@ -1,0 +1,112 @@
+#include <core/XMLNode.h>
+#include <gui/GUIMenuLinkKinds.h>
+#include <gui/GUIMenuManagerN.h>
+#include <gui/GUIMenuNodes.h>
+#include <gui/GUISystem.h>
+#include <gui/GUIWindow.h>
+#include <input/MouseState.h>
+
+namespace Zelvo {
+
+void GUIMenuLinkNUndo::load(const XMLNode* node) {
+  GUIMenuLinkN::load(node);
+  if (const XMLAttribute* steps = node ? node->getAttribute(L"UNDOS") : nullptr)
+    steps_ = steps->getInt();
+}
+
+bool GUIMenuLinkNUndo::execute() {
+  GUIMenuManagerN::getInstance()->undo(steps_, -1.0);
+  callEvents();
+  return getBreakAfterAction();
+}
+
+void GUIMenuCreateClickN::load(const XMLNode* node) {
+  GUIMenuLinkN::load(node);
+  if (!node)
+    return;
+  leftWindows_ = readMenuNames(*node, L"CREATE_LCLICK");
+  rightWindows_ = readMenuNames(*node, L"CREATE_RCLICK");
+  if (const XMLAttribute* times = node->getAttribute(L"N_TIMES"))
+    times_ = times->getUInt();
+}
+
+bool GUIMenuCreateClickN::execute() {
+  // The windows take a mouse that has nothing to say: a press and its
+  // release at once make a left click by the windows' own rule.
+  MouseState noMouse;
+  GUISystem& gui = *GUISystem::getInstance();
+  for (std::uint32_t i = 0; i < times_; ++i) {
+    for (const std::wstring& name : leftWindows_) {
+      if (GUIWindow* window = gui.findWindow(name)) {
+        window->onLeftButtonDown(noMouse);
+        window->onLeftButtonUp(noMouse);
+      }
+    }
+    for (const std::wstring& name : rightWindows_) {
+      if (GUIWindow* window = gui.findWindow(name)) {
+        window->onRightButtonDown(noMouse);
+        window->onRightButtonUp(noMouse);
+      }
+    }
+  }
+  return getBreakAfterAction();
+}
+
+void GUIMenuBlendToGoalsN::load(const XMLNode* node) {
+  GUIMenuLinkN::load(node);
+  if (!node)
+    return;
+  for (unsigned int i = 0; i < node->countChildren(L"BLENDGOAL"); ++i) {
+    const XMLNode& child = *node->getChild(L"BLENDGOAL", static_cast<int>(i));
+    Blend blend;
+    if (const XMLAttribute* a = child.getAttribute(L"GUIWINDOW"))
+      blend.window = a->getValue();
+    if (const XMLAttribute* a = child.getAttribute(L"BLENDGOAL"))
+      blend.goals.push_back(a->getValue());
+    for (unsigned int p = 0; p < child.countProperties(); ++p)
+      blend.goals.push_back(child.getProperty(p)->getValue());
+    if (const XMLAttribute* a = child.getAttribute(L"SPEED"))
+      blend.blendTime = a->getDouble();
+    if (const XMLAttribute* a = child.getAttribute(L"TOGGLE"))
+      blend.toggle = a->getBool();
+    blends_.push_back(blend);
+  }
+}
+
+bool GUIMenuBlendToGoalsN::execute() {
+  for (Blend& blend : blends_) {
+    // A record without goals has nothing to blend to or step through.
+    if (blend.goals.empty())
+      continue;
+    if (GUIWindow* window = GUISystem::getInstance()->findWindow(blend.window))
+      window->blendToGoal(blend.goals[blend.goalIndex], blend.blendTime);
+    if (blend.toggle)
+      blend.goalIndex = static_cast<std::uint32_t>((blend.goalIndex + 1) % blend.goals.size());
+  }
+  return getBreakAfterAction();
+}
+
+GUIMenuCombinationN::~GUIMenuCombinationN() {
+  for (GUIMenuLinkN* part : parts_)
+    part->release();
+}
+
+void GUIMenuCombinationN::load(const XMLNode* node) {
+  GUIMenuLinkN::load(node);
+  if (!node)
+    return;
+  for (unsigned int i = 0; i < node->countChildren(L"GUIMENULINK"); ++i) {
+    const XMLNode& child = *node->getChild(L"GUIMENULINK", static_cast<int>(i));
+    GUIMenuLinkN* part = GUIMenuLinkN::create(child);
+    part->load(&child);
+    parts_.push_back(part);
+  }
+}
+
+bool GUIMenuCombinationN::execute() {
+  for (GUIMenuLinkN* part : parts_)
+    part->execute();
+  return GUIMenuLinkN::execute();
+}
+
+}  // namespace Zelvo

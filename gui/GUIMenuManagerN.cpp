@@ -1,0 +1,232 @@
+#include <core/GlobalLogger.h>
+#include <core/LogModule.h>
+#include <core/XMLNode.h>
+#include <gui/GUIMenuEventN.h>
+#include <gui/GUIMenuLinkN.h>
+#include <gui/GUIMenuManagerN.h>
+#include <gui/GUIMenuN.h>
+#include <gui/GUISystem.h>
+#include <gui/GUIWindow.h>
+#include <input/DirectInputInterface.h>
+#include <input/KeyState.h>
+
+#include <algorithm>
+
+namespace Zelvo {
+
+namespace {
+
+template <class T>
+T* findNamed(const std::vector<T*>& list, const std::wstring& name) {
+  for (T* item : list)
+    if (item->getName() == name)
+      return item;
+  return nullptr;
+}
+
+double blendTimeFor(const GUIMenuN& menu, const double& blendTime) {
+  return blendTime < 0.0 ? menu.getSpeed() : blendTime;
+}
+
+}  // namespace
+
+GUIMenuManagerN* GUIMenuManagerN::getInstance() {
+  static GUIMenuManagerN instance;
+  return &instance;
+}
+
+GUIMenuManagerN::GUIMenuManagerN() {
+  // Both are made first, so that they outlive the menus and their windows.
+  GUISystem::getInstance();
+  DirectInputInterface::getKeyState().keyTyped.connect(this, &GUIMenuManagerN::onKeyTyped);
+}
+
+GUIMenuManagerN::~GUIMenuManagerN() {
+  clear();
+}
+
+void GUIMenuManagerN::clear() {
+  if (current_)
+    current_->release();
+  current_ = nullptr;
+  for (GUIMenuN* menu : menus_)
+    menu->release();
+  for (GUIMenuLinkN* link : links_)
+    link->release();
+  for (GUIMenuEventN* event : events_)
+    event->release();
+  menus_.clear();
+  links_.clear();
+  events_.clear();
+  history_.clear();
+  historyPos_ = -1;
+}
+
+void GUIMenuManagerN::load(const XMLNode& root) {
+  // The GUI files come first: menus look their windows up while they are read.
+  for (unsigned int i = 0; i < root.countChildren(L"GUI"); ++i) {
+    const XMLAttribute* file = root.getChild(L"GUI", static_cast<int>(i))->getAttribute(L"FILE");
+    if (!file)
+      continue;
+    XMLNode gui;
+    gui.load(file->getValue(), 0);  // an unreadable file adds nothing
+    GUISystem::getInstance()->load(gui);
+  }
+  if (const XMLNode* menus = root.getChild(L"GUIMENUS")) {
+    std::vector<GUIMenuN*> added;
+    for (unsigned int i = 0; i < menus->countChildren(L"GUIMENU"); ++i) {
+      added.push_back(new GUIMenuN(*menus->getChild(L"GUIMENU", static_cast<int>(i))));
+      menus_.push_back(added.back());
+    }
+    for (unsigned int i = 0; i < menus->countChildren(L"GUIMENULINK"); ++i) {
+      const XMLNode& node = *menus->getChild(L"GUIMENULINK", static_cast<int>(i));
+      GUIMenuLinkN* link = GUIMenuLinkN::create(node);
+      link->load(&node);
+      links_.push_back(link);
+    }
+    for (unsigned int i = 0; i < menus->countChildren(L"GUIEVENT"); ++i)
+      events_.push_back(new GUIMenuEventN(*menus->getChild(L"GUIEVENT", static_cast<int>(i))));
+    for (GUIMenuN* menu : added)
+      if (menu->isActive())
+        menu->activate(0.0);
+    if (const XMLAttribute* active = menus->getAttribute(L"ACTIVE_MENU"))
+      if (GUIMenuN* menu = findMenu(active->getValue()))
+        activateMenu(menu, 0.0);
+  }
+  routeClicks();
+}
+
+void GUIMenuManagerN::routeClicks() {
+  std::vector<GUIWindow*> windows;
+  GUISystem::getInstance()->collectAllWindows(windows);
+  for (GUIWindow* window : windows) {
+    // Dropped first, so that loading again never doubles a connection.
+    window->leftClick.disconnect(this);
+    window->rightClick.disconnect(this);
+    window->leftClick.connect(this, &GUIMenuManagerN::onWindowLeftClick);
+    window->rightClick.connect(this, &GUIMenuManagerN::onWindowRightClick);
+  }
+}
+
+void GUIMenuManagerN::makeCurrent(GUIMenuN* menu, const double& blendTime) {
+  menu->retain();
+  current_ = menu;
+  menu->activate(blendTimeFor(*menu, blendTime));
+}
+
+bool GUIMenuManagerN::activateMenu(GUIMenuN* menu, const double& blendTime) {
+  if (!menu)
+    return false;
+  GUIMenuN* previous = current_;
+  makeCurrent(menu, blendTime);
+  if (menu != previous) {
+    ++historyPos_;
+    history_.resize(static_cast<std::size_t>(historyPos_));
+    history_.push_back(menu);
+  }
+  menuChanged.emit(*menu, previous);
+  if (previous)
+    previous->release();
+  globalLog().write(100, LogType::Information, current_->getName() + L"\n");
+  return current_ != nullptr;
+}
+
+bool GUIMenuManagerN::activateMenu(const std::wstring& name, const double& blendTime) {
+  GUIMenuN* menu = findMenu(name);
+  return menu && activateMenu(menu, blendTime);
+}
+
+GUIMenuN* GUIMenuManagerN::undo(const std::int32_t& steps, const double& blendTime) {
+  if (history_.empty())
+    return nullptr;
+  const std::int64_t last = static_cast<std::int64_t>(history_.size()) - 1;
+  historyPos_ = static_cast<std::int32_t>(
+      std::max<std::int64_t>(0, std::min<std::int64_t>(std::int64_t{historyPos_} + steps, last)));
+  GUIMenuN* previous = current_;
+  GUIMenuN* menu = history_[static_cast<std::size_t>(historyPos_)];
+  makeCurrent(menu, blendTime);
+  menuChanged.emit(*menu, previous);
+  if (previous)
+    previous->release();
+  globalLog().write(100, LogType::Information, current_->getName() + L"\n");
+  return menu;
+}
+
+GUIMenuN* GUIMenuManagerN::getHistoryMenu(const std::int32_t& offset) const {
+  if (history_.empty())
+    return nullptr;
+  const std::int64_t last = static_cast<std::int64_t>(history_.size()) - 1;
+  const std::int64_t at =
+      std::max<std::int64_t>(0, std::min<std::int64_t>(std::int64_t{historyPos_} + offset, last));
+  return history_[static_cast<std::size_t>(at)];
+}
+
+GUIMenuN* GUIMenuManagerN::findMenu(const std::wstring& name) const {
+  return findNamed(menus_, name);
+}
+
+GUIMenuLinkN* GUIMenuManagerN::findLink(const std::wstring& name) const {
+  return findNamed(links_, name);
+}
+
+GUIMenuEventN* GUIMenuManagerN::findEvent(const std::wstring& name) const {
+  return findNamed(events_, name);
+}
+
+std::vector<GUIMenuN*> GUIMenuManagerN::getMenusByIdMask(const std::uint32_t& mask) const {
+  std::vector<GUIMenuN*> selected;
+  for (GUIMenuN* menu : menus_)
+    if (menu->getMenuID() & mask)
+      selected.push_back(menu);
+  return selected;
+}
+
+std::vector<GUIMenuLinkN*> GUIMenuManagerN::gatherLinks() const {
+  std::vector<GUIMenuLinkN*> links;
+  if (current_) {
+    links = current_->collectLinks();
+    if (current_->usesOnlyThisLinks())
+      return links;
+  }
+  for (GUIMenuN* menu : menus_) {
+    if (menu == current_ || !menu->isActive())
+      continue;
+    const std::vector<GUIMenuLinkN*> own = menu->collectLinks();
+    links.insert(links.end(), own.begin(), own.end());
+  }
+  std::stable_sort(links.begin(), links.end(), [](const GUIMenuLinkN* a, const GUIMenuLinkN* b) {
+    return a->getPriority() > b->getPriority();
+  });
+  return links;
+}
+
+void GUIMenuManagerN::update(const double& dt) {
+  for (GUIMenuLinkN* link : gatherLinks())
+    link->update(dt);
+}
+
+template <class Trigger>
+void GUIMenuManagerN::dispatch(Trigger&& triggered) {
+  // Every trigger is decided before any action runs.
+  std::vector<GUIMenuLinkN*> fired;
+  for (GUIMenuLinkN* link : gatherLinks())
+    if (triggered(*link))
+      fired.push_back(link);
+  for (GUIMenuLinkN* link : fired)
+    if (link->execute())
+      break;
+}
+
+void GUIMenuManagerN::onKeyTyped(KeyState& keys, const unsigned char& scanCode) {
+  dispatch([&](GUIMenuLinkN& link) { return link.onKey(keys, scanCode); });
+}
+
+void GUIMenuManagerN::onWindowLeftClick(GUIWindow& window) {
+  dispatch([&](GUIMenuLinkN& link) { return link.onLeftClick(window); });
+}
+
+void GUIMenuManagerN::onWindowRightClick(GUIWindow& window) {
+  dispatch([&](GUIMenuLinkN& link) { return link.onRightClick(window); });
+}
+
+}  // namespace Zelvo

@@ -1,0 +1,169 @@
+#include <core/XMLNode.h>
+#include <gui/GUIMenuLinkN.h>
+#include <gui/GUIMenuManagerN.h>
+#include <gui/GUIMenuN.h>
+#include <gui/GUIMenuNodes.h>
+#include <gui/GUISystem.h>
+#include <gui/GUIWindow.h>
+
+#include <algorithm>
+
+namespace Zelvo {
+
+GUIMenuN::GUIMenuN(const XMLNode& node) : NamedObject(&node) {
+  readKeys(node);
+}
+
+GUIMenuN::~GUIMenuN() {
+  for (GUIWindow* window : linkedWindows_)
+    window->release();
+  for (GUIMenuLinkN* link : ownLinks_)
+    link->release();
+}
+
+void GUIMenuN::readKeys(const XMLNode& node) {
+  if (const XMLAttribute* a = node.getAttribute(L"MENU_ID"))
+    menuId_ = a->getUInt();
+  if (const XMLAttribute* a = node.getAttribute(L"SPEED"))
+    speed_ = a->getDouble();
+  if (const XMLAttribute* a = node.getAttribute(L"ACTIVE"))
+    active_ = a->getBool();
+  if (const XMLAttribute* a = node.getAttribute(L"ACTIVATE_GOAL"))
+    activateGoal_ = configuredActivateGoal_ = a->getValue();
+  if (const XMLAttribute* a = node.getAttribute(L"DEACTIVATE_GOAL"))
+    deactivateGoal_ = configuredDeactivateGoal_ = a->getValue();
+  if (const XMLAttribute* a = node.getAttribute(L"USE_ONLY_THIS_LINKS"))
+    useOnlyThisLinks_ = a->getBool();
+  if (const XMLAttribute* a = node.getAttribute(L"ON_ACTIVATE_LINK"))
+    onActivateLink_ = a->getValue();
+  for (const std::wstring& name : readMenuNames(node, L"LINKED_GUI_WINDOWS")) {
+    if (GUIWindow* window = GUISystem::getInstance()->findWindow(name)) {
+      window->retain();
+      linkedWindows_.push_back(window);
+    }
+  }
+  invertNames_ = readMenuNames(node, L"INVERT_STATE");
+  invertMask_ = readMenuMask(node, L"INVERT_STATE", 0xFFFFFFFFu);
+  sameNames_ = readMenuNames(node, L"SAME_STATE");
+  sameMask_ = readMenuMask(node, L"SAME_STATE", 0);
+  ignoreNames_ = readMenuNames(node, L"IGNORE_STATE");
+  ignoreMask_ = readMenuMask(node, L"IGNORE_STATE", 0);
+  linkNames_ = readMenuNames(node, L"GUIMENULINKS");
+  for (unsigned int i = 0; i < node.countChildren(L"GUIMENULINK"); ++i) {
+    const XMLNode& child = *node.getChild(L"GUIMENULINK", static_cast<int>(i));
+    GUIMenuLinkN* link = GUIMenuLinkN::create(child);
+    link->load(&child);
+    ownLinks_.push_back(link);
+  }
+  activateOverrides_ = readOverrides(node, L"USE_ACTIVATE_GOAL");
+  deactivateOverrides_ = readOverrides(node, L"USE_DEACTIVATE_GOAL");
+}
+
+std::vector<GUIMenuN::GoalOverride> GUIMenuN::readOverrides(const XMLNode& node,
+                                                            const wchar_t* child) {
+  std::vector<GoalOverride> overrides;
+  for (unsigned int i = 0; i < node.countChildren(child); ++i) {
+    const XMLNode& entry = *node.getChild(child, static_cast<int>(i));
+    GoalOverride o;
+    if (const XMLAttribute* a = entry.getAttribute(L"MENU"))
+      o.menu = a->getValue();
+    if (const XMLAttribute* a = entry.getAttribute(L"GOAL"))
+      o.goal = a->getValue();
+    overrides.push_back(o);
+  }
+  return overrides;
+}
+
+void GUIMenuN::setActivateGoal(const std::wstring& goal) {
+  activateGoal_ = goal.empty() ? configuredActivateGoal_ : goal;
+}
+
+void GUIMenuN::setDeactivateGoal(const std::wstring& goal) {
+  deactivateGoal_ = goal.empty() ? configuredDeactivateGoal_ : goal;
+}
+
+std::vector<GUIMenuN*> GUIMenuN::menuSet(std::uint32_t mask,
+                                         const std::vector<std::wstring>& names) {
+  GUIMenuManagerN& manager = *GUIMenuManagerN::getInstance();
+  std::vector<GUIMenuN*> set = manager.getMenusByIdMask(mask);
+  for (const std::wstring& name : names)
+    if (GUIMenuN* menu = manager.findMenu(name))
+      set.push_back(menu);
+  return set;
+}
+
+void GUIMenuN::blendWindows(const std::wstring& goal, const std::wstring& configured,
+                            const wchar_t* fallback, double blendTime) {
+  for (GUIWindow* window : linkedWindows_) {
+    if (window->hasGoal(goal))
+      window->blendToGoal(goal, blendTime);
+    else if (window->hasGoal(configured))
+      window->blendToGoal(configured, blendTime);
+    else
+      window->blendToGoal(fallback, blendTime);
+  }
+}
+
+void GUIMenuN::applyOverrides() {
+  GUIMenuManagerN& manager = *GUIMenuManagerN::getInstance();
+  for (const GoalOverride& o : activateOverrides_)
+    if (GUIMenuN* menu = manager.findMenu(o.menu))
+      menu->setActivateGoal(o.goal);
+  for (const GoalOverride& o : deactivateOverrides_)
+    if (GUIMenuN* menu = manager.findMenu(o.menu))
+      menu->setDeactivateGoal(o.goal);
+}
+
+void GUIMenuN::applySets(const double& blendTime) {
+  const std::vector<GUIMenuN*> ignored = menuSet(ignoreMask_, ignoreNames_);
+  auto spared = [&](GUIMenuN* menu) {
+    return menu == this || std::find(ignored.begin(), ignored.end(), menu) != ignored.end();
+  };
+  for (GUIMenuN* menu : menuSet(invertMask_, invertNames_))
+    if (!spared(menu))
+      menu->deactivate(blendTime);
+  for (GUIMenuN* menu : menuSet(sameMask_, sameNames_))
+    if (!spared(menu))
+      menu->activate(blendTime);
+}
+
+void GUIMenuN::activate(const double& blendTime) {
+  if (busy_)
+    return;
+  busy_ = true;
+  active_ = true;
+  applyOverrides();
+  blendWindows(activateGoal_, configuredActivateGoal_, L"AN", blendTime);
+  applySets(blendTime);
+  for (GUIMenuLinkN* link : collectLinks())
+    link->onMenuActivated();
+  if (GUIMenuLinkN* link = findLink(onActivateLink_))
+    link->execute();
+  busy_ = false;
+}
+
+void GUIMenuN::deactivate(const double& blendTime) {
+  if (busy_)
+    return;
+  busy_ = true;
+  active_ = false;
+  blendWindows(deactivateGoal_, configuredDeactivateGoal_, L"AUS", blendTime);
+  busy_ = false;
+}
+
+std::vector<GUIMenuLinkN*> GUIMenuN::collectLinks() const {
+  std::vector<GUIMenuLinkN*> links = ownLinks_;
+  for (const std::wstring& name : linkNames_)
+    if (GUIMenuLinkN* link = GUIMenuManagerN::getInstance()->findLink(name))
+      links.push_back(link);
+  return links;
+}
+
+GUIMenuLinkN* GUIMenuN::findLink(const std::wstring& name) const {
+  for (GUIMenuLinkN* link : ownLinks_)
+    if (link->getName() == name)
+      return link;
+  return GUIMenuManagerN::getInstance()->findLink(name);
+}
+
+}  // namespace Zelvo
