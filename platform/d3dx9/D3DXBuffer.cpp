@@ -1,7 +1,7 @@
 #include <platform/d3dx9/D3DXBuffer.h>
 
 #include <platform/d3d9/D3D9Errors.h>
-#include <platform/d3dx9/D3DXRefCounted.h>
+#include <platform/win32/ComObject.h>
 
 #include <cstring>
 #include <limits>
@@ -11,7 +11,7 @@
 namespace platform {
 namespace {
 
-class Buffer final : public D3DXRefCounted<ID3DXBuffer> {
+class Buffer final : public ComObject<ID3DXBuffer> {
  public:
   explicit Buffer(std::vector<std::uint8_t> bytes) : bytes_(std::move(bytes)) {}
 

@@ -1,6 +1,6 @@
 #pragma once
 // What every Direct3DX object made on a device shares: the reference
-// counting of D3DXRefCounted (the object goes with the last Release) and a
+// counting of ComObject (the object goes with the last Release) and a
 // reference on the device for the object's whole life, handed out by
 // GetDevice.
 //
@@ -16,12 +16,12 @@
 //     ~Sprite();  // only Release destroys it
 //   };
 
-#include <platform/d3dx9/D3DXRefCounted.h>
+#include <platform/win32/ComObject.h>
 
 namespace platform {
 
 template <class Interface>
-class D3DXDeviceObject : public D3DXRefCounted<Interface> {
+class D3DXDeviceObject : public ComObject<Interface> {
  public:
   D3DXDeviceObject(const D3DXDeviceObject&) = delete;
   D3DXDeviceObject& operator=(const D3DXDeviceObject&) = delete;

@@ -1,13 +1,13 @@
 #include <platform/d3dx9/D3DXEffectCompiler.h>
 
-#include <platform/d3dx9/D3DXRefCounted.h>
+#include <platform/win32/ComObject.h>
 #include <platform/d3dx9/EffectBinary.h>
 #include <platform/d3dx9/EffectResolver.h>
 
 namespace platform::fx {
 namespace {
 
-class EffectCompiler final : public D3DXRefCounted<ID3DXEffectCompiler> {
+class EffectCompiler final : public ComObject<ID3DXEffectCompiler> {
  public:
   explicit EffectCompiler(EffectSource source) : source_(std::move(source)) {}
 

@@ -6,7 +6,7 @@
 // another shape cannot be made. Values stay in the pool as long as it lives.
 
 #include <platform/d3dx9/D3DXEffect.h>
-#include <platform/d3dx9/D3DXRefCounted.h>
+#include <platform/win32/ComObject.h>
 #include <platform/d3dx9/EffectParameters.h>
 
 #include <map>
@@ -15,7 +15,7 @@
 
 namespace platform::fx {
 
-class EffectPool final : public D3DXRefCounted<ID3DXEffectPool> {
+class EffectPool final : public ComObject<ID3DXEffectPool> {
  public:
   std::shared_ptr<ValueBlock> share(const Parameter& p, std::string& error);
 

@@ -8,13 +8,11 @@
 #include <platform/win32/Com.h>
 #include <platform/win32/IUnknown.h>
 
-constexpr IID IID_IDirectInput8W = {
-    0xBF798031, 0x483A, 0x4DA2, {0xAA, 0x99, 0x5D, 0x64, 0xED, 0x36, 0x97, 0x00}};
-constexpr IID IID_IDirectInputDevice8W = {
-    0x54D41081, 0xDC15, 0x4833, {0xA4, 0x1B, 0x74, 0x8F, 0x73, 0xA3, 0x81, 0x79}};
-
 class IDirectInputDevice8W : public IUnknown {
  public:
+  static constexpr IID kIid = {
+      0x54D41081, 0xDC15, 0x4833, {0xA4, 0x1B, 0x74, 0x8F, 0x73, 0xA3, 0x81, 0x79}};
+
   // DIDEVCAPS with dwSize set by the caller.
   virtual HRESULT GetCapabilities(LPDIDEVCAPS caps) = 0;
   // Calls `callback` for each object whose type matches `flags` (DIDFT_ALL:
@@ -48,6 +46,9 @@ using LPDIRECTINPUTDEVICE8W = IDirectInputDevice8W*;
 
 class IDirectInput8W : public IUnknown {
  public:
+  static constexpr IID kIid = {
+      0xBF798031, 0x483A, 0x4DA2, {0xAA, 0x99, 0x5D, 0x64, 0xED, 0x36, 0x97, 0x00}};
+
   // GUID_SysKeyboard, GUID_SysMouse or the instance GUID of an enumerated
   // controller; DIERR_DEVICENOTREG for any other.
   virtual HRESULT CreateDevice(REFGUID guid, LPDIRECTINPUTDEVICE8W* device, LPUNKNOWN outer) = 0;
@@ -61,3 +62,6 @@ class IDirectInput8W : public IUnknown {
   virtual HRESULT GetDeviceStatus(REFGUID guid) = 0;
 };
 using LPDIRECTINPUT8W = IDirectInput8W*;
+
+constexpr IID IID_IDirectInput8W = IDirectInput8W::kIid;
+constexpr IID IID_IDirectInputDevice8W = IDirectInputDevice8W::kIid;

@@ -60,29 +60,6 @@ DirectInput8::DirectInput8() {
   }
 }
 
-HRESULT DirectInput8::QueryInterface(REFIID riid, void** object) {
-  if (!object)
-    return E_POINTER;
-  if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IDirectInput8W)) {
-    AddRef();
-    *object = static_cast<IDirectInput8W*>(this);
-    return S_OK;
-  }
-  *object = nullptr;
-  return E_NOINTERFACE;
-}
-
-ULONG DirectInput8::AddRef() {
-  return ++references_;
-}
-
-ULONG DirectInput8::Release() {
-  const ULONG left = --references_;
-  if (left == 0)
-    delete this;
-  return left;
-}
-
 const DirectInput8::Controller* DirectInput8::findController(REFGUID guid) const {
   for (const Controller& controller : controllers_) {
     if (IsEqualGUID(controller.instance, guid))

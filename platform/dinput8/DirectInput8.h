@@ -6,20 +6,15 @@
 
 #include <platform/backend/Backend.h>
 #include <platform/dinput8/DInput.h>
+#include <platform/win32/ComObject.h>
 
-#include <atomic>
 #include <vector>
 
 namespace platform::dinput8 {
 
-class DirectInput8 final : public IDirectInput8W {
+class DirectInput8 final : public ComObject<IDirectInput8W> {
  public:
   DirectInput8();
-
-  // IUnknown.
-  HRESULT QueryInterface(REFIID riid, void** object) override;
-  ULONG AddRef() override;
-  ULONG Release() override;
 
   // IDirectInput8W.
   HRESULT CreateDevice(REFGUID guid, LPDIRECTINPUTDEVICE8W* device, LPUNKNOWN outer) override;
@@ -34,11 +29,10 @@ class DirectInput8 final : public IDirectInput8W {
     GUID product;
   };
 
-  ~DirectInput8() = default;
+  ~DirectInput8() override = default;
   const Controller* findController(REFGUID guid) const;
   static bool attached(const Controller& controller);
 
-  std::atomic<ULONG> references_{1};
   std::vector<Controller> controllers_;
 };
 

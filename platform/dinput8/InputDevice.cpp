@@ -6,6 +6,7 @@
 #include <platform/win32/Windows.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 namespace platform::dinput8 {
@@ -36,29 +37,6 @@ InputDevice::InputDevice(DWORD devType, DWORD stateSize)
 
 InputDevice::~InputDevice() {
   removeEventListener(this);
-}
-
-HRESULT InputDevice::QueryInterface(REFIID riid, void** object) {
-  if (!object)
-    return E_POINTER;
-  if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IDirectInputDevice8W)) {
-    AddRef();
-    *object = static_cast<IDirectInputDevice8W*>(this);
-    return S_OK;
-  }
-  *object = nullptr;
-  return E_NOINTERFACE;
-}
-
-ULONG InputDevice::AddRef() {
-  return ++references_;
-}
-
-ULONG InputDevice::Release() {
-  const ULONG left = --references_;
-  if (left == 0)
-    delete this;
-  return left;
 }
 
 bool InputDevice::inForeground() const {

@@ -14,8 +14,8 @@
 
 #include <platform/backend/Backend.h>
 #include <platform/dinput8/DInput.h>
+#include <platform/win32/ComObject.h>
 
-#include <atomic>
 #include <deque>
 #include <string>
 #include <vector>
@@ -28,13 +28,8 @@ constexpr DWORD kKeyboardDevType = DI8DEVTYPE_KEYBOARD | (4u << 8);
 constexpr DWORD kMouseDevType = DI8DEVTYPE_MOUSE | (1u << 8);
 constexpr DWORD kJoystickDevType = DI8DEVTYPE_JOYSTICK | (2u << 8) | DIDEVTYPE_HID;
 
-class InputDevice : public IDirectInputDevice8W, public EventSink {
+class InputDevice : public ComObject<IDirectInputDevice8W>, public EventSink {
  public:
-  // IUnknown.
-  HRESULT QueryInterface(REFIID riid, void** object) override;
-  ULONG AddRef() override;
-  ULONG Release() override;
-
   // IDirectInputDevice8W.
   HRESULT GetCapabilities(LPDIDEVCAPS caps) override;
   HRESULT EnumObjects(LPDIENUMDEVICEOBJECTSCALLBACKW callback, LPVOID ref, DWORD flags) override;
@@ -81,7 +76,6 @@ class InputDevice : public IDirectInputDevice8W, public EventSink {
   void checkFocus();
   HRESULT readFailure();
 
-  std::atomic<ULONG> references_{1};
   const DWORD devType_;
   const DWORD stateSize_;
   std::vector<DIDEVICEOBJECTINSTANCEW> objects_;

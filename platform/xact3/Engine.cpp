@@ -39,29 +39,6 @@ Engine::~Engine() {
   ShutDown();
 }
 
-HRESULT Engine::QueryInterface(REFIID riid, void** ppvObject) {
-  if (!ppvObject)
-    return E_POINTER;
-  if (!IsEqualIID(riid, IID_IUnknown) && !IsEqualIID(riid, IID_IXACT3Engine)) {
-    *ppvObject = nullptr;
-    return E_NOINTERFACE;
-  }
-  AddRef();
-  *ppvObject = static_cast<IXACT3Engine*>(this);
-  return S_OK;
-}
-
-ULONG Engine::AddRef() {
-  return ++references_;
-}
-
-ULONG Engine::Release() {
-  const ULONG left = --references_;
-  if (left == 0)
-    delete this;
-  return left;
-}
-
 HRESULT Engine::GetFinalMixFormat(WAVEFORMATEXTENSIBLE* pFinalMixFormat) {
   if (!pFinalMixFormat)
     return E_INVALIDARG;

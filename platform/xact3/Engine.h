@@ -10,9 +10,9 @@
 #include <platform/backend/Backend.h>
 #include <platform/xact3/BankFormat.h>
 #include <platform/xact3/Mixer.h>
+#include <platform/win32/ComObject.h>
 #include <platform/xact3/XACT3Interfaces.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -26,14 +26,10 @@ class Cue;
 class SoundBank;
 class WaveBank;
 
-class Engine final : public IXACT3Engine {
+class Engine final : public ComObject<IXACT3Engine> {
  public:
   Engine();
   ~Engine() override;
-
-  HRESULT QueryInterface(REFIID riid, void** ppvObject) override;
-  ULONG AddRef() override;
-  ULONG Release() override;
 
   HRESULT GetFinalMixFormat(WAVEFORMATEXTENSIBLE* pFinalMixFormat) override;
   HRESULT Initialize(const XACT_RUNTIME_PARAMETERS* pParams) override;
@@ -80,7 +76,6 @@ class Engine final : public IXACT3Engine {
   void notifyEnded(const std::vector<EndedVoice>& ended);
   const XACT_NOTIFICATION_DESCRIPTION* registrationFor(const EndedVoice& voice) const;
 
-  std::atomic<ULONG> references_{1};
   bool initialized_ = false;
   bool shutDown_ = false;
   Mixer mixer_;

@@ -20,9 +20,6 @@
 #include <platform/xact3/XACT3Errors.h>
 #include <platform/xact3/XACT3Types.h>
 
-constexpr IID IID_IXACT3Engine = {
-    0x5A1C0E70, 0x3D5B, 0x4E2A, {0x9C, 0x21, 0x7A, 0x5E, 0x11, 0x04, 0xC3, 0x01}};
-
 class IXACT3Cue {
  public:
   // Starts a prepared cue. XACTENGINE_E_INVALIDUSAGE when it has played
@@ -83,6 +80,9 @@ class IXACT3SoundBank {
 
 class IXACT3Engine : public IUnknown {
  public:
+  static constexpr IID kIid = {
+      0x5A1C0E70, 0x3D5B, 0x4E2A, {0x9C, 0x21, 0x7A, 0x5E, 0x11, 0x04, 0xC3, 0x01}};
+
   // The format the engine mixes into: 2 channels (SPEAKER_STEREO), 32-bit
   // float, 44100 Hz. Works before Initialize and without audio output.
   virtual HRESULT GetFinalMixFormat(WAVEFORMATEXTENSIBLE* pFinalMixFormat) = 0;
@@ -122,3 +122,5 @@ class IXACT3Engine : public IUnknown {
  protected:
   ~IXACT3Engine() override = default;
 };
+
+constexpr IID IID_IXACT3Engine = IXACT3Engine::kIid;
