@@ -1,0 +1,94 @@
+#include <gui/TutPoint.h>
+
+#include <core/XMLAttribute.h>
+#include <core/XMLNode.h>
+#include <core/XMLValueList.h>
+#include <gui/TutorialManager.h>
+
+namespace Zelvo {
+
+namespace {
+
+// The first number of the attribute sets both values, a second one the
+// second value; an attribute without numbers changes neither.
+void readPair(const XMLAttribute& attribute, float& first, float& second) {
+  XMLProperty text(attribute.getValue());  // a copy: the list writes back into its text
+  XMLValueList items = text.getValueList(L' ');
+  if (const XMLProperty* item = items.get(0))
+    first = second = item->getFloat();
+  if (const XMLProperty* item = items.get(1))
+    second = item->getFloat();
+}
+
+}  // namespace
+
+TutPoint::TutPoint(const XMLNode& node) : NamedObject(&node) {
+  if (const XMLAttribute* vorlage = node.getAttribute(L"VORLAGE")) {
+    if (const TutPoint* found =
+            TutorialManager::getInstance()->getPointTemplate(vorlage->getValue()))
+      copyValues(*found);
+  }
+  if (const XMLAttribute* window = node.getAttribute(L"GUIWINDOW")) {
+    windowName = window->getValue();
+    hasWindow = true;
+  }
+  if (const XMLAttribute* offset = node.getAttribute(L"OFFSET")) {
+    readPair(*offset, offsetX, offsetY);
+    hasOffset = true;
+  }
+  if (const XMLAttribute* relative = node.getAttribute(L"RELATIV")) {
+    readPair(*relative, relativeX, relativeY);
+    hasRelative = true;
+  }
+  if (const XMLAttribute* flag = node.getAttribute(L"DRAWPFEIL"))
+    drawArrow = flag->getBool();
+  if (const XMLAttribute* flag = node.getAttribute(L"REDRAW"))
+    redraw = flag->getBool();
+  if (const XMLAttribute* flag = node.getAttribute(L"USE_SIZE"))
+    useSize = flag->getBool();
+  if (const XMLAttribute* size = node.getAttribute(L"SIZE"))
+    readPair(*size, sizeX, sizeY);
+}
+
+TutPoint::TutPoint(const TutPoint& other) : NamedObject(other) {
+  copyValues(other);
+}
+
+void TutPoint::copyValues(const TutPoint& other) {
+  hasWindow = other.hasWindow;
+  windowName = other.windowName;
+  hasOffset = other.hasOffset;
+  offsetX = other.offsetX;
+  offsetY = other.offsetY;
+  hasRelative = other.hasRelative;
+  relativeX = other.relativeX;
+  relativeY = other.relativeY;
+  drawArrow = other.drawArrow;
+  redraw = other.redraw;
+  useSize = other.useSize;
+  sizeX = other.sizeX;
+  sizeY = other.sizeY;
+}
+
+TutPointPair::TutPointPair(const XMLNode& node) {
+  if (const XMLNode* child = node.getChild(L"START"))
+    start = new TutPoint(*child);
+  if (const XMLNode* child = node.getChild(L"GOAL"))
+    goal = new TutPoint(*child);
+}
+
+TutPointPair::TutPointPair(const TutPointPair& other) {
+  if (other.start)
+    start = new TutPoint(*other.start);
+  if (other.goal)
+    goal = new TutPoint(*other.goal);
+}
+
+TutPointPair::~TutPointPair() {
+  if (start)
+    start->release();
+  if (goal)
+    goal->release();
+}
+
+}  // namespace Zelvo

@@ -1,0 +1,291 @@
+#include <gui/TutorialPage.h>
+
+#include <core/XMLAttribute.h>
+#include <core/XMLNode.h>
+#include <core/XMLProperty.h>
+#include <core/XMLValueList.h>
+#include <graphics/D3DInterface.h>
+#include <graphics/Texture2DAnimation.h>
+#include <graphics/Texture2DAnimationManager.h>
+#include <gui/GUIButton.h>
+#include <gui/GUILabel.h>
+#include <gui/GUISystem.h>
+#include <gui/GUIWindow.h>
+#include <gui/TutPoint.h>
+#include <gui/TutorialManager.h>
+
+#include <algorithm>
+
+namespace Zelvo {
+
+namespace {
+
+constexpr std::uint32_t kAllCells = 0xFFFFFFFF;
+
+void readText(const XMLNode& node, const wchar_t* key, std::wstring& value) {
+  if (const XMLAttribute* attribute = node.getAttribute(key))
+    value = attribute->getValue();
+}
+
+void readBool(const XMLNode& node, const wchar_t* key, bool& value) {
+  if (const XMLAttribute* attribute = node.getAttribute(key))
+    value = attribute->getBool();
+}
+
+void readFloat(const XMLNode& node, const wchar_t* key, float& value) {
+  if (const XMLAttribute* attribute = node.getAttribute(key))
+    value = attribute->getFloat();
+}
+
+void readDouble(const XMLNode& node, const wchar_t* key, double& value) {
+  if (const XMLAttribute* attribute = node.getAttribute(key))
+    value = attribute->getDouble();
+}
+
+GUIWindow* findWindow(const std::wstring& name) {
+  return GUISystem::getInstance()->findWindow(name);
+}
+
+}  // namespace
+
+TutorialPage::TutorialPage(const XMLNode& node, TutorialStrip* strip)
+    : NamedObject(&node), d3d_(D3DInterface::getInstance()), strip_(strip) {
+  readNode(node);
+}
+
+TutorialPage::TutorialPage(const TutorialPage& vorlage, TutorialStrip* strip)
+    : NamedObject(vorlage), d3d_(D3DInterface::getInstance()), strip_(strip) {
+  copyValues(vorlage);
+}
+
+TutorialPage::~TutorialPage() {
+  clearPairs();
+  releaseAnimation();
+}
+
+void TutorialPage::readNode(const XMLNode& node) {
+  if (const XMLAttribute* vorlage = node.getAttribute(L"VORLAGE")) {
+    if (const TutorialPage* found =
+            TutorialManager::getInstance()->getPageTemplate(vorlage->getValue()))
+      copyValues(*found);
+  }
+  if (const XMLAttribute* goal = node.getAttribute(L"ANIMGOAL"))
+    animGoals_.push_back({goal->getValue(), {kAllCells}, false});
+  readDouble(node, L"BLENDSPEED", blendSpeed_);
+  readDouble(node, L"MAX_TIME_SHOWN", maxTimeShown_);
+  readText(node, L"GUIWINDOW", windowName_);
+  readText(node, L"TEXT_ID", textId_);
+  readText(node, L"TEXT", text_);
+  readBool(node, L"USE_TEXTID", useTextId_);
+  readText(node, L"TEXT_LABEL", labelName_);
+  readText(node, L"ANIMATION", animationName_);
+  readText(node, L"ANIM_WINDOW", animWindowName_);
+  readText(node, L"DARKEN_TEX", darkenTexture_);
+  readFloat(node, L"DARKEN_VALUE", darkenValue_);
+  readBool(node, L"DARKEN", darken_);
+  readText(node, L"PFEIL", arrowTexture_);
+  readFloat(node, L"PFEIL_SIZE", arrowSize_);
+  if (const XMLAttribute* drawType = node.getAttribute(L"PFEIL_DRAW_TYPE")) {
+    XMLProperty words(drawType->getValue());  // a copy: the list writes back into its text
+    XMLValueList list = words.getValueList(L' ');
+    if (const XMLProperty* first = list.get(0))
+      arrowDrawX_ = arrowDrawY_ =
+          static_cast<std::int32_t>(BaseSprite::getDrawParamFromString(first->getValue()));
+    if (const XMLProperty* second = list.get(1))
+      arrowDrawY_ =
+          static_cast<std::int32_t>(BaseSprite::getDrawParamFromString(second->getValue()));
+  }
+  readBool(node, L"IN_HG", arrowsBehind_);
+  const unsigned int pointLists = node.countChildren(L"TUT_POINTS");
+  for (unsigned int i = 0; i < pointLists; ++i)
+    pairs_.push_back(new TutPointPair(*node.getChild(L"TUT_POINTS", static_cast<int>(i))));
+  readAnimGoals(node);
+  readArrowMotion(node);
+  readTutorialBlends(node, L"BLEND_ON_SHOW", showBlends_);
+  readTutorialBlends(node, L"BLEND_ON_HIDE", hideBlends_);
+}
+
+void TutorialPage::readAnimGoals(const XMLNode& node) {
+  const XMLNode* goals = node.getChild(L"ANIMGOALS");
+  if (!goals)
+    return;
+  readBool(*goals, L"AUSWEICHEN", evade_);
+  const unsigned int count = goals->countChildren(L"ANIMGOAL");
+  for (unsigned int i = 0; i < count; ++i) {
+    const XMLNode& entry = *goals->getChild(L"ANIMGOAL", static_cast<int>(i));
+    TutorialAnimGoal goal;
+    readText(entry, L"GOALNAME", goal.name);
+    for (unsigned int m = 0; m < entry.countProperties(); ++m)
+      goal.masks.push_back(entry.getProperty(m)->getUIntInBase(2));
+    if (goal.masks.empty())
+      goal.masks.push_back(kAllCells);
+    animGoals_.push_back(std::move(goal));
+  }
+}
+
+void TutorialPage::readArrowMotion(const XMLNode& node) {
+  const XMLNode* motion = node.getChild(L"MOVE_PFEIL");
+  if (!motion)
+    return;
+  readBool(*motion, L"MOVE_PFEIL", move_);
+  readFloat(*motion, L"SPEED", moveSpeed_);
+  readFloat(*motion, L"MAX_MOVE_REL", maxMoveRel_);
+  readFloat(*motion, L"MAX_MOVE_ABS", maxMoveAbs_);
+}
+
+void TutorialPage::copyValues(const TutorialPage& vorlage) {
+  if (&vorlage == this)
+    return;
+  blendSpeed_ = vorlage.blendSpeed_;
+  evade_ = vorlage.evade_;
+  windowName_ = vorlage.windowName_;
+  animationName_ = vorlage.animationName_;
+  animWindowName_ = vorlage.animWindowName_;
+  move_ = vorlage.move_;
+  moveSpeed_ = vorlage.moveSpeed_;
+  phase_ = vorlage.phase_;
+  maxMoveRel_ = vorlage.maxMoveRel_;
+  maxMoveAbs_ = vorlage.maxMoveAbs_;
+  animGoals_ = vorlage.animGoals_;
+  clearPairs();
+  for (const TutPointPair* pair : vorlage.pairs_)
+    pairs_.push_back(new TutPointPair(*pair));
+  showBlends_ = vorlage.showBlends_;
+  hideBlends_ = vorlage.hideBlends_;
+  useTextId_ = vorlage.useTextId_;
+  text_ = vorlage.text_;
+  textId_ = vorlage.textId_;
+  labelName_ = vorlage.labelName_;
+  darken_ = vorlage.darken_;
+  darkenTexture_ = vorlage.darkenTexture_;
+  darkenValue_ = vorlage.darkenValue_;
+  arrowsBehind_ = vorlage.arrowsBehind_;
+  arrowSize_ = vorlage.arrowSize_;
+  arrowDrawX_ = vorlage.arrowDrawX_;
+  arrowDrawY_ = vorlage.arrowDrawY_;
+  arrowTexture_ = vorlage.arrowTexture_;
+  remainingTime_ = vorlage.remainingTime_;
+  maxTimeShown_ = vorlage.maxTimeShown_;
+  releaseAnimation();
+  if (vorlage.animation_) {
+    animation_ = vorlage.animation_->clone();
+    animWindow_ = vorlage.animWindow_;
+  }
+}
+
+void TutorialPage::clearPairs() {
+  for (TutPointPair* pair : pairs_)
+    delete pair;
+  pairs_.clear();
+}
+
+void TutorialPage::releaseAnimation() {
+  if (animation_)
+    animation_->release();
+  animation_ = nullptr;
+}
+
+void TutorialPage::show(bool on) {
+  if (on)
+    showPage();
+  else
+    hidePage();
+}
+
+void TutorialPage::blendAll(const std::vector<TutorialBlend>& blends) const {
+  for (const TutorialBlend& blend : blends) {
+    if (GUIWindow* target = findWindow(blend.first))
+      target->blendToGoal(blend.second, blendSpeed_);
+  }
+}
+
+void TutorialPage::showPage() {
+  blendAll(showBlends_);
+  if (GUIWindow* window = findWindow(windowName_)) {
+    window->blendToGoal(chooseWindowGoal(), blendSpeed_);
+    // A page shown twice without a hide in between stays connected once.
+    window->beforeDraw.disconnect(this);
+    window->drawn.disconnect(this);
+    window->beforeDraw.connect(this, &TutorialPage::onBeforeDraw);
+    window->drawn.connect(this, &TutorialPage::onDrawn);
+  }
+  remainingTime_ = maxTimeShown_;
+  setLabelText();
+  startAnimation();
+}
+
+void TutorialPage::hidePage() {
+  if (GUIWindow* window = findWindow(windowName_)) {
+    if (window->hasGoal(L"AUS"))
+      window->blendToGoal(L"AUS", blendSpeed_);
+    window->beforeDraw.disconnect(this);
+    window->drawn.disconnect(this);
+  }
+  releaseAnimation();
+  blendAll(hideBlends_);
+}
+
+std::wstring TutorialPage::chooseWindowGoal() const {
+  if (animGoals_.empty())
+    return L"AN";
+  return evade_ ? chooseEvasionGoal() : animGoals_.front().name;
+}
+
+void TutorialPage::setLabelText() {
+  GUIWindow* window = findWindow(labelName_);
+  GUILabel* label = dynamic_cast<GUILabel*>(window);
+  if (!label) {
+    if (auto* button = dynamic_cast<GUIButton*>(window))
+      label = button->getLabel();
+  }
+  if (!label)
+    return;
+  // The choice is asked for anew at every show; a changed text stays.
+  bool useId = useTextId_;
+  textRequest.emit(this, textId_, text_, useId);
+  if (useId)
+    label->setTextID(textId_);
+  else
+    label->setText(text_);
+}
+
+void TutorialPage::startAnimation() {
+  animWindow_ = findWindow(animWindowName_);
+  releaseAnimation();
+  if (!animWindow_)
+    return;
+  if (Texture2DAnimation* prototype =
+          Texture2DAnimationManager::getInstance()->getAnimation(animationName_)) {
+    animation_ = prototype->clone();
+    showFrame();
+  }
+}
+
+void TutorialPage::showFrame() {
+  const AnimationFrame* frame = animation_->getCurrentFrame();
+  GUIDrawOptions& options = animWindow_->getDrawOptions();
+  options.setTexBackground(frame->texture);
+  options.backPart = frame->rect;
+  options.useBackPart = true;
+}
+
+void TutorialPage::update(double dt) {
+  if (maxTimeShown_ > 0.0) {
+    remainingTime_ -= dt;
+    if (remainingTime_ <= 0.0 && strip_)
+      strip_->nextPage();
+  }
+  if (move_) {
+    phase_ = static_cast<float>(phase_ + moveSpeed_ * dt);
+    if (phase_ <= 0.0f || phase_ >= 1.0f) {
+      phase_ = std::clamp(phase_, 0.0f, 1.0f);
+      moveSpeed_ = -moveSpeed_;
+    }
+  }
+  if (animation_ && animWindow_) {
+    animation_->update(dt);
+    showFrame();
+  }
+}
+
+}  // namespace Zelvo

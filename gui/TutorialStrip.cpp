@@ -1,0 +1,115 @@
+#include <gui/TutorialStrip.h>
+
+#include <core/FindByName.h>
+#include <core/XMLAttribute.h>
+#include <core/XMLNode.h>
+#include <core/XMLProperty.h>
+#include <gui/GUISystem.h>
+#include <gui/GUIWindow.h>
+#include <gui/TutorialManager.h>
+#include <gui/TutorialPage.h>
+
+namespace Zelvo {
+
+namespace {
+
+void blendAll(const std::vector<TutorialBlend>& blends, double speed) {
+  for (const TutorialBlend& blend : blends) {
+    if (GUIWindow* window = GUISystem::getInstance()->findWindow(blend.first))
+      window->blendToGoal(blend.second, speed);
+  }
+}
+
+void setAll(const std::vector<std::wstring>& windows, const wchar_t* goal) {
+  for (const std::wstring& name : windows) {
+    if (GUIWindow* window = GUISystem::getInstance()->findWindow(name))
+      window->setToGoal(goal);
+  }
+}
+
+}  // namespace
+
+void readTutorialBlends(const XMLNode& node, const wchar_t* childName,
+                        std::vector<TutorialBlend>& blends) {
+  const XMLNode* child = node.getChild(childName);
+  if (!child)
+    return;
+  for (unsigned int i = 0; i + 1 < child->countProperties(); i += 2)
+    blends.emplace_back(child->getProperty(i)->getValue(), child->getProperty(i + 1)->getValue());
+}
+
+TutorialStrip::TutorialStrip(const XMLNode& node) : NamedObject(&node) {
+  if (const XMLAttribute* vorlage = node.getAttribute(L"VORLAGE")) {
+    if (const TutorialStrip* found =
+            TutorialManager::getInstance()->getStripTemplate(vorlage->getValue())) {
+      windows_ = found->windows_;
+      showBlends_ = found->showBlends_;
+      hideBlends_ = found->hideBlends_;
+      showBlendSpeed_ = found->showBlendSpeed_;
+      hideBlendSpeed_ = found->hideBlendSpeed_;
+      for (const TutorialPage* page : found->pages_)
+        pages_.push_back(new TutorialPage(*page, this));
+    }
+  }
+  const unsigned int pages = node.countChildren(L"PAGE");
+  for (unsigned int i = 0; i < pages; ++i)
+    pages_.push_back(new TutorialPage(*node.getChild(L"PAGE", static_cast<int>(i)), this));
+  for (unsigned int i = 0; i < node.countProperties(); ++i)
+    windows_.push_back(node.getProperty(i)->getValue());
+  readTutorialBlends(node, L"BLEND_ON_SHOW", showBlends_);
+  readTutorialBlends(node, L"BLEND_ON_HIDE", hideBlends_);
+  if (const XMLAttribute* speed = node.getAttribute(L"BLENDSPEED_SHOW"))
+    showBlendSpeed_ = speed->getFloat();
+  if (const XMLAttribute* speed = node.getAttribute(L"BLENDSPEED_HIDE"))
+    hideBlendSpeed_ = speed->getFloat();
+}
+
+TutorialStrip::~TutorialStrip() {
+  for (TutorialPage* page : pages_)
+    page->release();
+}
+
+void TutorialStrip::show() {
+  blendAll(showBlends_, showBlendSpeed_);
+  hideCurrentPage();
+  pageIndex_ = 0;
+  if (!pages_.empty())
+    pages_[0]->show(true);
+  setAll(windows_, L"AN");
+}
+
+void TutorialStrip::nextPage() {
+  hideCurrentPage();
+  ++pageIndex_;  // from hidden this wraps to the first page
+  if (TutorialPage* page = getCurrentPage()) {
+    page->show(true);
+    return;
+  }
+  finish();
+}
+
+void TutorialStrip::hide() {
+  hideCurrentPage();
+  pageIndex_ = kHidden;
+  finish();
+}
+
+TutorialPage* TutorialStrip::getPage(const std::wstring& name) const {
+  return findByName(pages_, name);
+}
+
+TutorialPage* TutorialStrip::getCurrentPage() const {
+  return pageIndex_ < pages_.size() ? pages_[pageIndex_] : nullptr;
+}
+
+void TutorialStrip::hideCurrentPage() {
+  if (TutorialPage* page = getCurrentPage())
+    page->show(false);
+}
+
+void TutorialStrip::finish() {
+  setAll(windows_, L"AUS");
+  blendAll(hideBlends_, hideBlendSpeed_);
+}
+
+}  // namespace Zelvo
