@@ -24,9 +24,11 @@ constexpr int kMinBandRows = 8;
 constexpr int kBandsPerThread = 3;
 
 // Primitives assembled together, on one thread; runs are assembled side
-// by side only when there are this many of them.
-constexpr UINT kRunPrimitives = 256;
-constexpr std::size_t kParallelRuns = 16;
+// by side only when there are this many of them. Small runs keep a frame
+// of a few hundred sprites from assembling on one thread while the others
+// wait for their bands.
+constexpr UINT kRunPrimitives = 64;
+constexpr std::size_t kParallelRuns = 4;
 
 }  // namespace
 

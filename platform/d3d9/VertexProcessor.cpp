@@ -267,7 +267,7 @@ void processVertex(const Pass& pass, UINT v, ProcessedVertices& out) {
 // Below this many vertices a draw is not worth waking other threads for
 // (every parallel region costs a wake-up and a wait); above, threads take
 // blocks of this many.
-constexpr UINT kParallelVertices = 8192;
+constexpr UINT kParallelVertices = 1024;
 constexpr UINT kVertexBlock = 256;
 
 }  // namespace
