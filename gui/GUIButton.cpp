@@ -1,7 +1,6 @@
 #include <gui/GUIButton.h>
 
 #include <core/XMLNode.h>
-#include <gui/GUIFrame.h>
 #include <gui/GUILabel.h>
 #include <gui/GUIWords.h>
 
@@ -89,7 +88,7 @@ bool GUIButton::removeChild(GUIWindow*) {
 
 void GUIButton::releaseChildren() {
   GUIWindow* const parts[] = {label_};
-  releaseChildrenExcept(*this, parts);
+  releaseChildrenExcept(parts);
 }
 
 void GUIButton::applyVorlage(const GUIWindow* vorlage, const std::int32_t& mask) {

@@ -2,7 +2,6 @@
 
 #include <core/XMLNode.h>
 #include <gui/GUICheckboxButton.h>
-#include <gui/GUIFrame.h>
 #include <gui/GUILabel.h>
 #include <gui/GUIWords.h>
 
@@ -156,7 +155,7 @@ bool GUICheckbox::removeChild(GUIWindow*) {
 
 void GUICheckbox::releaseChildren() {
   GUIWindow* const parts[] = {label_, button_};
-  releaseChildrenExcept(*this, parts);
+  releaseChildrenExcept(parts);
 }
 
 void GUICheckbox::applyVorlage(const GUIWindow* vorlage, const std::int32_t& mask) {

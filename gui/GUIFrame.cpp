@@ -67,14 +67,6 @@ void readSides(const XMLAttribute* attribute, bool divisor, float (&sides)[4]) {
 
 }  // namespace
 
-void releaseChildrenExcept(GUIWindow& owner, std::span<GUIWindow* const> parts) {
-  const std::vector<GUIWindow*> children = owner.getChildren();
-  for (auto child = children.rbegin(); child != children.rend(); ++child) {
-    if (std::find(parts.begin(), parts.end(), *child) == parts.end())
-      owner.GUIWindow::removeChild(*child);
-  }
-}
-
 GUIFrame::GUIFrame(const XMLNode& node) : GUIWindow(node) {
   for (Part part : kCreationOrder)
     parts_[part] = new GUIWindow(getName() + kPartKeys[part].suffix);
@@ -205,7 +197,7 @@ bool GUIFrame::shouldDrawChild(std::size_t, GUIWindow* child) {
 }
 
 void GUIFrame::releaseChildren() {
-  releaseChildrenExcept(*this, parts_);
+  releaseChildrenExcept(parts_);
 }
 
 void GUIFrame::applyVorlage(const GUIWindow* vorlage, const std::int32_t& mask) {

@@ -15,14 +15,8 @@
 
 #include <gui/GUIWindow.h>
 
-#include <span>
 
 namespace Zelvo {
-
-// Removes every child of `owner` that is not one of `parts`, last to
-// first: how composite widgets release their children but keep their own
-// parts.
-void releaseChildrenExcept(GUIWindow& owner, std::span<GUIWindow* const> parts);
 
 class GUIFrame : public GUIWindow {
  public:

@@ -131,6 +131,14 @@ void GUIWindow::releaseChildren() {
   }
 }
 
+void GUIWindow::releaseChildrenExcept(std::span<GUIWindow* const> parts) {
+  const std::vector<GUIWindow*> children = children_;
+  for (auto child = children.rbegin(); child != children.rend(); ++child) {
+    if (std::find(parts.begin(), parts.end(), *child) == parts.end())
+      GUIWindow::removeChild(*child);
+  }
+}
+
 std::vector<GUIWindow*> GUIWindow::holdChildren() const {
   for (GUIWindow* child : children_)
     child->retain();

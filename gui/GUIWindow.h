@@ -29,6 +29,7 @@
 #include <platform/d3dx9/D3DXVector.h>
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -210,6 +211,10 @@ class GUIWindow : public NamedObject, private GUIGoalHost {
   sigslot::signal2<GUIWindow&, const bool&> childAdded;
 
  protected:
+  // Removes every child that is not one of `parts`, last to first (each
+  // through GUIWindow::removeChild, so its signals go out): how composite
+  // widgets release their children but keep their own parts.
+  void releaseChildrenExcept(std::span<GUIWindow* const> parts);
   // Appends the clip flags of the ancestors, root first.
   void fillStencilHelper(GUIStencilPath& path) const;
   // Builds the stencil mask of this window's chain, outermost first.
