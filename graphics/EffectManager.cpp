@@ -2,6 +2,7 @@
 
 #include <core/FindByName.h>
 #include <core/LogLine.h>
+#include <core/LogScope.h>
 #include <core/ProgramCriticalSection.h>
 #include <core/XMLNode.h>
 #include <graphics/Effect.h>
@@ -22,7 +23,7 @@ const std::wstring* nameOf(const XMLNode& node) {
 }
 
 void skipDuplicate(const wchar_t* kind, const std::wstring& name) {
-  logLine(log(), 75, LogType::Warning, {kind, name, L" already exists! SKIP loading"});
+  logLine(log(), LogLevel::Major, LogType::Warning, {kind, name, L" already exists! SKIP loading"});
 }
 
 // Each child of `root` named `key`, in order.
@@ -62,15 +63,14 @@ EffectManager::~EffectManager() {
 }
 
 void EffectManager::load(const XMLNode* root) {
-  logLine(log(), 10, LogType::Information, {L"Zelvo::EffectManager::load", L" Start!"});
-  log().indent();
+  LogScope scope(log(), L"Zelvo::EffectManager::load Start!");
   if (root) {
     forEachChild(*root, L"EFFECT_POOL", [this](const XMLNode& n) { loadPool(n); });
     forEachChild(*root, L"EFFECT_BUNDLE", [this](const XMLNode& n) { loadBundle(n); });
     forEachChild(*root, L"EFFECT", [this](const XMLNode& n) { loadEffect(n); });
   }
-  log().unindent();
-  logLine(log(), 10, LogType::Information, {L"Zelvo::EffectManager::load", L" End!"});
+  scope.leave();
+  logLine(log(), LogLevel::Detail, LogType::Information, {L"Zelvo::EffectManager::load", L" End!"});
 }
 
 void EffectManager::loadPool(const XMLNode& node) {

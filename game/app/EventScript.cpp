@@ -19,7 +19,8 @@ using Kind = platform::BackendEvent::Kind;
 
 void logLine(const std::string& text) {
   std::wstring wide(text.begin(), text.end());
-  Zelvo::globalLog().write(100, Zelvo::LogType::Warning, L"EventScript: " + wide + L"\n");
+  Zelvo::globalLog().write(Zelvo::LogLevel::Essential, Zelvo::LogType::Warning,
+                           L"EventScript: " + wide + L"\n");
 }
 
 // One line; false when it names no event.
