@@ -47,6 +47,11 @@ bool readBOOLAttribute(const XMLNode& node, const std::wstring& key, BOOL& field
                   [](const XMLAttribute& a) { return a.getBool() ? TRUE : FALSE; });
 }
 
+bool readSignedAttribute(const XMLNode& node, const std::wstring& key, std::uint32_t& field) {
+  return readWith(node, key, field,
+                  [](const XMLAttribute& a) { return static_cast<std::uint32_t>(a.getInt()); });
+}
+
 XMLChildRange::iterator::iterator(Children::const_iterator position, Children::const_iterator end,
                                   const std::wstring* name)
     : position_(position), end_(end), name_(name) {

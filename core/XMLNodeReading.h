@@ -8,6 +8,7 @@
 #include <platform/win32/WinTypes.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -30,6 +31,10 @@ bool readAttribute(const XMLNode& node, const std::wstring& key, std::wstring& f
 // A Win32 BOOL is an int here, so it cannot be an overload of its own: read as
 // a bool, stored as TRUE or FALSE.
 bool readBOOLAttribute(const XMLNode& node, const std::wstring& key, BOOL& field);
+// An unsigned field written as a signed number: read as an int, stored as its
+// 32-bit pattern ("-1" gives 0xFFFFFFFF; beyond the int range the text stops
+// at its ends, so "4294967295" gives 0x7FFFFFFF).
+bool readSignedAttribute(const XMLNode& node, const std::wstring& key, std::uint32_t& field);
 
 // The children of one name, in order, walked once: the range behind
 //   for (XMLNode& item : childrenNamed(node, L"ITEM")) ...

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@ namespace {
 using Zelvo::childrenNamed;
 using Zelvo::readAttribute;
 using Zelvo::readBOOLAttribute;
+using Zelvo::readSignedAttribute;
 using Zelvo::XMLAttribute;
 using Zelvo::XMLNode;
 
@@ -23,17 +25,18 @@ TEST(XMLNodeReading, ReadAttributeSetsEachTypeOrLeavesTheFieldAlone) {
     BOOL asBOOL;
     int asInt;
     unsigned asUInt;
+    std::uint32_t asSigned;
     float asFloat;
     double asDouble;
   } cases[] = {
-      {nullptr, true, 7, 7, 7u, 7.5f, 7.5},
-      {L"", false, 0, 0, 0u, 0.0f, 0.0},
-      {L"2", true, 1, 2, 2u, 2.0f, 2.0},
-      {L"-1", true, 1, -1, 4294967295u, -1.0f, -1.0},
-      {L"true", false, 0, 0, 0u, 0.0f, 0.0},
-      {L"0.5", false, 0, 0, 0u, 0.5f, 0.5},
-      {L" 1.5x", true, 1, 1, 1u, 1.5f, 1.5},
-      {L"4294967296", true, 1, 2147483647, 4294967295u, 4294967296.0f, 4294967296.0},
+      {nullptr, true, 7, 7, 7u, 7u, 7.5f, 7.5},
+      {L"", false, 0, 0, 0u, 0u, 0.0f, 0.0},
+      {L"2", true, 1, 2, 2u, 2u, 2.0f, 2.0},
+      {L"-1", true, 1, -1, 4294967295u, 0xFFFFFFFFu, -1.0f, -1.0},
+      {L"true", false, 0, 0, 0u, 0u, 0.0f, 0.0},
+      {L"0.5", false, 0, 0, 0u, 0u, 0.5f, 0.5},
+      {L" 1.5x", true, 1, 1, 1u, 1u, 1.5f, 1.5},
+      {L"4294967295", true, 1, 2147483647, 4294967295u, 0x7FFFFFFFu, 4294967295.0f, 4294967295.0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "value " << (c.value ? c.value : L"(missing)"));
@@ -49,6 +52,7 @@ TEST(XMLNodeReading, ReadAttributeSetsEachTypeOrLeavesTheFieldAlone) {
     BOOL asBOOL = 7;
     int asInt = 7;
     unsigned asUInt = 7;
+    std::uint32_t asSigned = 7;
     float asFloat = 7.5f;
     double asDouble = 7.5;
     std::wstring asText = L"kept";
@@ -56,6 +60,7 @@ TEST(XMLNodeReading, ReadAttributeSetsEachTypeOrLeavesTheFieldAlone) {
     EXPECT_EQ(readBOOLAttribute(node, L"V", asBOOL), found);
     EXPECT_EQ(readAttribute(node, L"V", asInt), found);
     EXPECT_EQ(readAttribute(node, L"V", asUInt), found);
+    EXPECT_EQ(readSignedAttribute(node, L"V", asSigned), found);
     EXPECT_EQ(readAttribute(node, L"V", asFloat), found);
     EXPECT_EQ(readAttribute(node, L"V", asDouble), found);
     EXPECT_EQ(readAttribute(node, L"V", asText), found);
@@ -63,6 +68,7 @@ TEST(XMLNodeReading, ReadAttributeSetsEachTypeOrLeavesTheFieldAlone) {
     EXPECT_EQ(asBOOL, c.asBOOL);
     EXPECT_EQ(asInt, c.asInt);
     EXPECT_EQ(asUInt, c.asUInt);
+    EXPECT_EQ(asSigned, c.asSigned);
     EXPECT_EQ(asFloat, c.asFloat);
     EXPECT_EQ(asDouble, c.asDouble);
     EXPECT_EQ(asText, found ? c.value : L"kept");
