@@ -13,7 +13,7 @@
 #include <core/File.h>
 #include <core/GlobalLogger.h>
 #include <core/LogModule.h>
-#include <core/XMLNode.h>
+#include <core/XMLNodeReading.h>
 
 #include <benchmark/benchmark.h>
 #include <pugixml.hpp>
@@ -31,8 +31,8 @@ constexpr int kObjects = 8000;
 
 int countNodes(const Zelvo::XMLNode& node) {
   int count = 1;
-  for (unsigned int i = 0; i < node.countChildren(L""); ++i)
-    count += countNodes(*node.getChild(L"", static_cast<int>(i)));
+  for (const Zelvo::XMLNode& child : childrenNamed(node, L""))
+    count += countNodes(child);
   return count;
 }
 
@@ -99,8 +99,8 @@ void copyInto(const Zelvo::XMLNode& node, pugi::xml_node parent,
   for (unsigned int i = 0; i < node.countProperties(); ++i)
     element.append_child(pugi::node_pcdata)
         .set_value(toUtf8(node.getProperty(i)->getValue()).c_str());
-  for (unsigned int i = 0; i < node.countChildren(L""); ++i)
-    copyInto(*node.getChild(L"", static_cast<int>(i)), element, attributeNames);
+  for (const Zelvo::XMLNode& child : childrenNamed(node, L""))
+    copyInto(child, element, attributeNames);
 }
 
 struct StringWriter : pugi::xml_writer {

@@ -1,6 +1,6 @@
 #include <graphics/FrameGrid.h>
 
-#include <core/XMLNode.h>
+#include <core/XMLNodeReading.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -34,8 +34,7 @@ FrameGrid FrameGrid::read(const XMLNode* params, const RECT& defaultStart) {
     grid.count = count->getInt();
   if (const XMLAttribute* columns = params->getAttribute(L"SPALTEN"))
     grid.columns = std::max(columns->getInt(), 1);
-  if (const XMLAttribute* reverse = params->getAttribute(L"REVERSE"))
-    grid.reverse = reverse->getBool();
+  readAttribute(*params, L"REVERSE", grid.reverse);
   if (XMLAttribute* start = params->getAttribute(L"RECT_START")) {
     readStart(*start, grid.start);
     grid.startGiven = true;

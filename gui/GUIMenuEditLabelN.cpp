@@ -1,4 +1,4 @@
-#include <core/XMLNode.h>
+#include <core/XMLNodeReading.h>
 #include <gui/GUILabel.h>
 #include <gui/GUIMenuEditLabelN.h>
 #include <gui/GUIMenuNodes.h>
@@ -27,17 +27,13 @@ void GUIMenuEditLabelN::load(const XMLNode* node) {
   GUIMenuLinkN::load(node);
   if (!node)
     return;
-  if (const XMLAttribute* a = node->getAttribute(L"MAX_LENGTH"))
-    maxLength_ = a->getUInt();
+  readAttribute(*node, L"MAX_LENGTH", maxLength_);
   if (const XMLAttribute* a = node->getAttribute(L"FIRST_CLEAR"))
     clearPending_ = firstClear_ = a->getBool();
-  if (const XMLAttribute* a = node->getAttribute(L"RESET_CLEAR"))
-    resetClear_ = a->getBool();
+  readAttribute(*node, L"RESET_CLEAR", resetClear_);
   labelNames_ = readMenuNames(*node, L"LABELS");
-  if (const XMLAttribute* a = node->getAttribute(L"SHOW_CURSOR"))
-    showCursor_ = a->getBool();
-  if (const XMLAttribute* a = node->getAttribute(L"SHOW_CURSOR_IF_NOT_CLEARED"))
-    showCursorIfNotCleared_ = a->getBool();
+  readAttribute(*node, L"SHOW_CURSOR", showCursor_);
+  readAttribute(*node, L"SHOW_CURSOR_IF_NOT_CLEARED", showCursorIfNotCleared_);
   if (const XMLAttribute* a = node->getAttribute(L"CURSOR_BLINK_FREQ"))
     blinkCountdown_ = blinkInterval_ = a->getDouble();
   readFirstChar(*node, L"CURSOR_ON", cursorOn_);

@@ -1,6 +1,6 @@
 #include <gui/GUITooltipParam.h>
 
-#include <core/XMLNode.h>
+#include <core/XMLNodeReading.h>
 #include <core/ZelvoEngine.h>
 
 namespace Zelvo {
@@ -15,10 +15,8 @@ GUITooltipParam::GUITooltipParam(const XMLNode& node, GUIWindow* owner)
     text = literal->getValue();
     useTextId = false;
   }
-  if (const XMLAttribute* id = node.getAttribute(L"TOOLTIP_ID"))
-    tooltipId = id->getUInt();
-  if (const XMLAttribute* delay = node.getAttribute(L"TIMER"))
-    timer = delay->getDouble();
+  readAttribute(node, L"TOOLTIP_ID", tooltipId);
+  readAttribute(node, L"TIMER", timer);
 }
 
 GUITooltipParam::GUITooltipParam(const GUITooltipParam& other)

@@ -1,7 +1,7 @@
 #include <gui/TutPoint.h>
 
 #include <core/XMLAttribute.h>
-#include <core/XMLNode.h>
+#include <core/XMLNodeReading.h>
 #include <core/XMLValueList.h>
 #include <gui/TutorialManager.h>
 
@@ -40,12 +40,9 @@ TutPoint::TutPoint(const XMLNode& node) : NamedObject(&node) {
     readPair(*relative, relativeX, relativeY);
     hasRelative = true;
   }
-  if (const XMLAttribute* flag = node.getAttribute(L"DRAWPFEIL"))
-    drawArrow = flag->getBool();
-  if (const XMLAttribute* flag = node.getAttribute(L"REDRAW"))
-    redraw = flag->getBool();
-  if (const XMLAttribute* flag = node.getAttribute(L"USE_SIZE"))
-    useSize = flag->getBool();
+  readAttribute(node, L"DRAWPFEIL", drawArrow);
+  readAttribute(node, L"REDRAW", redraw);
+  readAttribute(node, L"USE_SIZE", useSize);
   if (const XMLAttribute* size = node.getAttribute(L"SIZE"))
     readPair(*size, sizeX, sizeY);
 }
