@@ -10,10 +10,8 @@ namespace Zelvo {
 Font::Font(const XMLNode* node) : NamedObject(node) {
   if (node) {
     readAttribute(*node, L"FONT_NAME", faceName_);
-    if (const XMLAttribute* value = node->getAttribute(L"HEIGHT"))
-      height_ = value->getInt();
-    if (const XMLAttribute* value = node->getAttribute(L"WIDTH"))
-      width_ = value->getInt();
+    readAttribute(*node, L"HEIGHT", height_);
+    readAttribute(*node, L"WIDTH", width_);
     readAttribute(*node, L"ITALIC", italic_);
     readAttribute(*node, L"SIZE", weight_);
     readAttribute(*node, L"SCALE_WITH_SCREEN", scaleWithScreen_);

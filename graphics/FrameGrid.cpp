@@ -30,8 +30,7 @@ FrameGrid FrameGrid::read(const XMLNode* params, const RECT& defaultStart) {
   grid.start = defaultStart;
   if (!params)
     return grid;
-  if (const XMLAttribute* count = params->getAttribute(L"ANZ_FRAMES"))
-    grid.count = count->getInt();
+  readAttribute(*params, L"ANZ_FRAMES", grid.count);
   if (const XMLAttribute* columns = params->getAttribute(L"SPALTEN"))
     grid.columns = std::max(columns->getInt(), 1);
   readAttribute(*params, L"REVERSE", grid.reverse);

@@ -28,14 +28,14 @@ void GUIMenuEditLabelN::load(const XMLNode* node) {
   if (!node)
     return;
   readAttribute(*node, L"MAX_LENGTH", maxLength_);
-  if (const XMLAttribute* a = node->getAttribute(L"FIRST_CLEAR"))
-    clearPending_ = firstClear_ = a->getBool();
+  if (readAttribute(*node, L"FIRST_CLEAR", firstClear_))
+    clearPending_ = firstClear_;
   readAttribute(*node, L"RESET_CLEAR", resetClear_);
   labelNames_ = readMenuNames(*node, L"LABELS");
   readAttribute(*node, L"SHOW_CURSOR", showCursor_);
   readAttribute(*node, L"SHOW_CURSOR_IF_NOT_CLEARED", showCursorIfNotCleared_);
-  if (const XMLAttribute* a = node->getAttribute(L"CURSOR_BLINK_FREQ"))
-    blinkCountdown_ = blinkInterval_ = a->getDouble();
+  if (readAttribute(*node, L"CURSOR_BLINK_FREQ", blinkInterval_))
+    blinkCountdown_ = blinkInterval_;
   readFirstChar(*node, L"CURSOR_ON", cursorOn_);
   readFirstChar(*node, L"CURSOR_OFF", cursorOff_);
 }

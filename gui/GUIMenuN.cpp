@@ -25,10 +25,10 @@ void GUIMenuN::readKeys(const XMLNode& node) {
   readAttribute(node, L"MENU_ID", menuId_);
   readAttribute(node, L"SPEED", speed_);
   readAttribute(node, L"ACTIVE", active_);
-  if (const XMLAttribute* a = node.getAttribute(L"ACTIVATE_GOAL"))
-    activateGoal_ = configuredActivateGoal_ = a->getValue();
-  if (const XMLAttribute* a = node.getAttribute(L"DEACTIVATE_GOAL"))
-    deactivateGoal_ = configuredDeactivateGoal_ = a->getValue();
+  if (readAttribute(node, L"ACTIVATE_GOAL", configuredActivateGoal_))
+    activateGoal_ = configuredActivateGoal_;
+  if (readAttribute(node, L"DEACTIVATE_GOAL", configuredDeactivateGoal_))
+    deactivateGoal_ = configuredDeactivateGoal_;
   readAttribute(node, L"USE_ONLY_THIS_LINKS", useOnlyThisLinks_);
   readAttribute(node, L"ON_ACTIVATE_LINK", onActivateLink_);
   for (const std::wstring& name : readMenuNames(node, L"LINKED_GUI_WINDOWS")) {

@@ -80,8 +80,7 @@ void GUIProgressBar::readParams(const XMLNode& params) {
   readAttribute(params, L"MAX_WERT", maximum_);
   readAttribute(params, L"AKT_WERT", value_);
   readAttribute(params, L"CUT_TEXTURE", cutTexture_);
-  if (const XMLAttribute* a = params.getAttribute(L"DRAW_IN_CLIENT_ONLY"))
-    getOptions().drawInClientOnly = a->getBool();
+  readAttribute(params, L"DRAW_IN_CLIENT_ONLY", getOptions().drawInClientOnly);
   readAttribute(params, L"GRANULARITAET", granularity_);
   if (const XMLAttribute* a = params.getAttribute(L"TYP")) {
     for (std::int32_t i = 0; i < 4; ++i) {

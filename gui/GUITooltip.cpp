@@ -61,8 +61,8 @@ GUIWindow* GUITooltip::clone() const {
 }
 
 void GUITooltip::loadTooltipParams(const XMLNode& params) {
-  if (const XMLAttribute* a = params.getAttribute(L"TIMER"))
-    timer_ = showTime_ = a->getDouble();
+  if (readAttribute(params, L"TIMER", showTime_))
+    timer_ = showTime_;
   readAttribute(params, L"USE_DEFAULT_TIP", useDefaultTip_);
   readAttribute(params, L"TOOLTIP_ID", tooltipId_);
   readAttribute(params, L"ONLY_STATIC", onlyStatic_);

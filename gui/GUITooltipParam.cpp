@@ -7,14 +7,10 @@ namespace Zelvo {
 
 GUITooltipParam::GUITooltipParam(const XMLNode& node, GUIWindow* owner)
     : NamedObject(&node), window(owner) {
-  if (const XMLAttribute* id = node.getAttribute(L"TEXT_ID")) {
-    textId = id->getValue();
+  if (readAttribute(node, L"TEXT_ID", textId))
     useTextId = true;
-  }
-  if (const XMLAttribute* literal = node.getAttribute(L"TEXT")) {
-    text = literal->getValue();
+  if (readAttribute(node, L"TEXT", text))
     useTextId = false;
-  }
   readAttribute(node, L"TOOLTIP_ID", tooltipId);
   readAttribute(node, L"TIMER", timer);
 }

@@ -28,10 +28,8 @@ TutPoint::TutPoint(const XMLNode& node) : NamedObject(&node) {
             TutorialManager::getInstance()->getPointTemplate(vorlage->getValue()))
       copyValues(*found);
   }
-  if (const XMLAttribute* window = node.getAttribute(L"GUIWINDOW")) {
-    windowName = window->getValue();
+  if (readAttribute(node, L"GUIWINDOW", windowName))
     hasWindow = true;
-  }
   if (const XMLAttribute* offset = node.getAttribute(L"OFFSET")) {
     readPair(*offset, offsetX, offsetY);
     hasOffset = true;
