@@ -213,6 +213,26 @@ void NodeFileWrite(benchmark::State& state) {
 }
 BENCHMARK(NodeFileWrite)->Unit(benchmark::kMillisecond);
 
+// A loader's walk over the level's objects: the lookup by index starts at the
+// first child every time (quadratic), the range walks the list once.
+void ChildWalk(benchmark::State& state) {
+  const Zelvo::XMLNode& level = document().tree;
+  const bool byIndex = state.range(0) == 0;
+  for (auto _ : state) {
+    std::size_t attributes = 0;
+    if (byIndex) {
+      for (unsigned int i = 0; i < level.countChildren(L"OBJECT"); ++i)
+        attributes +=
+            level.getChild(L"OBJECT", static_cast<int>(i))->getAttribute(L"NAME") != nullptr;
+    } else {
+      for (const Zelvo::XMLNode& object : childrenNamed(level, L"OBJECT"))
+        attributes += object.getAttribute(L"NAME") != nullptr;
+    }
+    benchmark::DoNotOptimize(attributes);
+  }
+}
+BENCHMARK(ChildWalk)->ArgName("Range")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 void PugiXmlWrite(benchmark::State& state) {
   const pugi::xml_encoding encoding =
       state.range(0) ? pugi::encoding_utf16_le : pugi::encoding_utf8;
