@@ -19,7 +19,7 @@ PACKAGES := build-essential cmake ninja-build pkg-config clang libclang-rt-14-de
 	python3 librsvg2-bin fonts-lobster fonts-quicksand fonts-liberation2 fluidsynth \
 	timgm6mb-soundfont ffmpeg sound-theme-freedesktop
 
-.PHONY: all run test deps build unit-test sanitize-test fuzz-test bench clean
+.PHONY: all run test deps build unit-test sanitize-test fuzz-test bench screenshots audio-check clean
 
 all: build
 
@@ -60,6 +60,21 @@ test: unit-test sanitize-test fuzz-test
 
 bench: build
 	cmake --build $(BUILD) --target benchmarks
+
+# The README's picture of the main menu, taken from the real program on a
+# virtual display (Xvfb) some seconds after it started with a profile.
+screenshots: build
+	cmake --build $(BUILD) --target rundir e2e_close_window
+	tools/content/run_shown.sh $(BUILD) 16 docs/main-menu.png
+
+# The program is heard: its audio output, written to a file by SDL's "disk"
+# driver while it runs into the main menu, is not silence.
+audio-check: build
+	cmake --build $(BUILD) --target rundir e2e_close_window
+	rm -f $(BUILD)/audio-check.raw
+	SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$(abspath $(BUILD))/audio-check.raw \
+		tools/content/run_shown.sh $(BUILD) 14 $(BUILD)/audio-check.png
+	tools/content/check_not_silent.py $(BUILD)/audio-check.raw f32
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
