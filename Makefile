@@ -61,19 +61,20 @@ test: unit-test sanitize-test fuzz-test
 bench: build
 	cmake --build $(BUILD) --target benchmarks
 
-# The README's picture of the main menu, taken from the real program on a
-# virtual display (Xvfb) some seconds after it started with a profile.
+# The README's picture of the main menu, a frame of the real program taken
+# by its event script on the headless backend, some seconds into the menu.
 screenshots: build
-	cmake --build $(BUILD) --target rundir e2e_close_window
-	tools/content/run_shown.sh $(BUILD) 16 docs/main-menu.png
+	cmake --build $(BUILD) --target rundir
+	tools/content/screenshot.sh $(BUILD) 150 docs/main-menu.png
 
-# The program is heard: its audio output, written to a file by SDL's "disk"
-# driver while it runs into the main menu, is not silence.
+# The program is heard: on a virtual display (Xvfb), its audio output,
+# written to a file by SDL's "disk" driver while it runs into the main menu,
+# is not silence.
 audio-check: build
-	cmake --build $(BUILD) --target rundir e2e_close_window
+	cmake --build $(BUILD) --target rundir
 	rm -f $(BUILD)/audio-check.raw
 	SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$(abspath $(BUILD))/audio-check.raw \
-		tools/content/run_shown.sh $(BUILD) 14 $(BUILD)/audio-check.png
+		tools/content/run_shown.sh $(BUILD) 20 $(BUILD)/audio-check.png
 	tools/content/check_not_silent.py $(BUILD)/audio-check.raw f32
 
 clean:

@@ -1,21 +1,34 @@
 #!/bin/sh
-# Runs the game from <build>/run on a virtual 1024 x 768 display, as a player
-# with one profile would start it, lets it run <seconds>, then closes its
-# window; what the display showed then is written to <screenshot.png>.
-# Extra environment (SDL_AUDIODRIVER=disk ...) passes through.
+# Runs the game from <build>/run on a virtual 1024 x 768 display (Xvfb), as a
+# player with one profile would start it, lets it run <seconds>, writes what
+# the display shows then to <screenshot.png>, and ends the game with SIGTERM
+# (which it takes like a closed window). Extra environment, such as
+# SDL_AUDIODRIVER=disk, passes through.
 #
 #   run_shown.sh <build folder> <seconds> <screenshot.png>
 set -eu
 build=$(cd "$1" && pwd)
 seconds=$2
 shot=$(cd "$(dirname "$3")" && pwd)/$(basename "$3")
+tools=$(cd "$(dirname "$0")" && pwd)
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
-# A profile, so that the main menu comes up rather than the new-profile dialog.
+# A window of the display's size and a profile, so that the main menu comes
+# up rather than the new-profile dialog.
 mkdir -p "$home/Brevlund"
+printf '%s' '<MyEngineParams><ENGINE_PARAMS><D3DINITPARAMS><WINDOW SIZE_X="1024" SIZE_Y="768"/>' \
+  '<DISP_MODE RES_X="1024" RES_Y="768" FORMAT="D3DFMT_X8R8G8B8" REFRESH_RATE="60"/>' \
+  '<PRESENTER_PARAMS FULLSCREEN="0" BACKBUFFER_COUNT="1" SWAP_EFFECT="1" FLAGS="0">' \
+  '<AUTO_DEPTH_STENCIL ENABLE="1" FORMAT="D3DFMT_D24S8"/></PRESENTER_PARAMS>' \
+  '</D3DINITPARAMS></ENGINE_PARAMS></MyEngineParams>' >"$home/Brevlund/config.cfg"
 printf '<PROFILE ACTIVE_PROFIL="Postie"><PROFIL NAME="Postie"><TUTORIAL SHOW="1"/></PROFIL></PROFILE>\n' \
   >"$home/Brevlund/profile.prf"
 cd "$build/run"
-XDG_DATA_HOME=$home HOME=$home ZELVO_BACKEND=sdl2 ZELVO_NO_DIALOGS=1 SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} \
-  xvfb-run -a -s "-screen 0 1024x768x24" \
-  "$build/tests/e2e/e2e_close_window" --wait "$seconds" --screenshot "$shot" ./brevlund
+export XDG_DATA_HOME="$home" HOME="$home" ZELVO_BACKEND=sdl2 ZELVO_NO_DIALOGS=1 \
+  SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}" SECONDS_SHOWN="$seconds" SHOT="$shot" TOOLS="$tools"
+xvfb-run -a -s "-screen 0 1024x768x24" sh -c '
+  ./brevlund & game=$!
+  sleep "$SECONDS_SHOWN"
+  python3 "$TOOLS/capture_screen.py" "$SHOT"; shot=$?
+  kill -TERM $game; wait $game
+  exit $shot'
