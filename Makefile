@@ -74,7 +74,7 @@ audio-check: build
 	cmake --build $(BUILD) --target rundir
 	rm -f $(BUILD)/audio-check.raw
 	SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$(abspath $(BUILD))/audio-check.raw \
-		tools/content/run_shown.sh $(BUILD) 20 $(BUILD)/audio-check.png
+		tools/content/run_on_display.sh $(BUILD) 20
 	tools/content/check_not_silent.py $(BUILD)/audio-check.raw f32
 
 clean:

@@ -1,16 +1,12 @@
 #!/bin/sh
-# Runs the game from <build>/run on a virtual 1024 x 768 display (Xvfb), as a
-# player with one profile would start it, lets it run <seconds>, writes what
-# the display shows then to <screenshot.png>, and ends the game with SIGTERM
-# (which it takes like a closed window). Extra environment, such as
-# SDL_AUDIODRIVER=disk, passes through.
+# Runs the game from <build>/run on a virtual 1024 x 768 display (Xvfb) with
+# the SDL backend, as a player with one profile would start it, for
+# <seconds>, then ends it with SIGTERM (which it takes like a closed window).
+# Extra environment, such as SDL_AUDIODRIVER=disk, passes through.
 #
-#   run_shown.sh <build folder> <seconds> <screenshot.png>
+#   run_on_display.sh <build folder> <seconds>
 set -eu
 build=$(cd "$1" && pwd)
-seconds=$2
-shot=$(cd "$(dirname "$3")" && pwd)/$(basename "$3")
-tools=$(cd "$(dirname "$0")" && pwd)
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
 # A window of the display's size and a profile, so that the main menu comes
@@ -25,10 +21,8 @@ printf '<PROFILE ACTIVE_PROFIL="Postie"><PROFIL NAME="Postie"><TUTORIAL SHOW="1"
   >"$home/Brevlund/profile.prf"
 cd "$build/run"
 export XDG_DATA_HOME="$home" HOME="$home" ZELVO_BACKEND=sdl2 ZELVO_NO_DIALOGS=1 \
-  SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}" SECONDS_SHOWN="$seconds" SHOT="$shot" TOOLS="$tools"
+  SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}" SECONDS_RUN="$2"
 xvfb-run -a -s "-screen 0 1024x768x24" sh -c '
   ./brevlund & game=$!
-  sleep "$SECONDS_SHOWN"
-  python3 "$TOOLS/capture_screen.py" "$SHOT"; shot=$?
-  kill -TERM $game; wait $game
-  exit $shot'
+  sleep "$SECONDS_RUN"
+  kill -TERM $game; wait $game'
