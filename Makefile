@@ -68,13 +68,14 @@ screenshots: build
 	tools/content/screenshot.sh $(BUILD) 150 docs/main-menu.png
 
 # The program is heard: on a virtual display (Xvfb), its audio output,
-# written to a file by SDL's "disk" driver while it runs into the main menu,
+# written to a file by SDL's "disk" driver while it runs for a minute (start-up
+# with the intro and the splash, then the main menu with its music),
 # is not silence.
 audio-check: build
 	cmake --build $(BUILD) --target rundir
 	rm -f $(BUILD)/audio-check.raw
 	SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$(abspath $(BUILD))/audio-check.raw \
-		tools/content/run_on_display.sh $(BUILD) 20
+		tools/content/run_on_display.sh $(BUILD) 60
 	tools/content/check_not_silent.py $(BUILD)/audio-check.raw f32
 
 clean:
