@@ -22,7 +22,7 @@ const float* Clipper::interpolate(const float* inside, const float* outside, flo
   for (int i = 0; i < stride; ++i) {
     r[i] = inside[i] + (outside[i] - inside[i]) * t;
   }
-  vertices_.mapping.project(r, r + 4);
+  vertices_.mapping.project(r + kRecordPosition, screenOf(r));
   return r;
 }
 

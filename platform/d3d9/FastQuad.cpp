@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include <platform/d3d9/PixelMath.h>
+#include <platform/d3d9/VertexRecord.h>
 
 namespace platform::d3d9 {
 namespace {
@@ -15,16 +16,13 @@ std::int64_t ceilDiv256(std::int64_t a) {
   return a >= 0 ? (a + kSub - 1) / kSub : -((-a) / kSub);
 }
 
-const float* screenOf(const float* r) {
-  return r + 4;
-}
-
 // The four corners of the rectangle the two triangles span, as records,
 // ordered top-left, top-right, bottom-left, bottom-right; false when the
 // six vertices are not such a rectangle split along a diagonal, or when
 // vertices at one corner disagree about anything but their position.
 // `compared`: floats of a record from its start up to the end of the
-// varyings; those from the screen depth on must match at one corner.
+// varyings; those from the screen depth (kRecordDepth) on must match at one
+// corner.
 bool corners(const float* const a[3], const float* const b[3], int compared, const float* out[4]) {
   const float* all[6] = {a[0], a[1], a[2], b[0], b[1], b[2]};
   float xs[2] = {screenOf(all[0])[0], screenOf(all[0])[0]};
@@ -52,8 +50,9 @@ bool corners(const float* const a[3], const float* const b[3], int compared, con
     (i < 3 ? cornersOfA : cornersOfB) |= 1 << corner;
     if (!out[corner]) {
       out[corner] = all[i];
-    } else if (std::memcmp(out[corner] + 6, all[i] + 6,
-                           sizeof(float) * static_cast<std::size_t>(compared - 6)) != 0) {
+    } else if (std::memcmp(out[corner] + kRecordDepth, all[i] + kRecordDepth,
+                           sizeof(float) * static_cast<std::size_t>(compared - kRecordDepth)) !=
+               0) {
       return false;
     }
   }
@@ -101,7 +100,7 @@ FastQuads::FastQuads(const DrawPipeline& pipeline, ColumnTaps& taps)
 bool FastQuads::tryQuad(const float* const a[3], const float* const b[3], std::uint32_t outside,
                         std::vector<QuadItem>& items) {
   const float* c[4];
-  if (outside != 0 || !corners(a, b, p_.varyings.count + 8, c)) {
+  if (outside != 0 || !corners(a, b, kRecordVaryings + p_.varyings.count, c)) {
     return false;
   }
   // One 1/w at every corner (no perspective) and, being one item, one
@@ -119,16 +118,16 @@ bool FastQuads::tryQuad(const float* const a[3], const float* const b[3], std::u
   // u along x only, v along y only, one colour.
   const VaryingLayout& layout = p_.varyings;
   const int t = layout.texcoord[0];
-  const auto u = [&](int k) { return c[k][8 + t]; };
-  const auto v = [&](int k) { return c[k][8 + t + 1]; };
+  const auto u = [&](int k) { return varyingsOf(c[k])[t]; };
+  const auto v = [&](int k) { return varyingsOf(c[k])[t + 1]; };
   if (u(0) != u(2) || u(1) != u(3) || v(0) != v(1) || v(2) != v(3)) {
     return false;
   }
   std::uint32_t color = 0xFFFFFFFFu;
   if (layout.diffuse >= 0) {
-    const float* d = c[0] + 8 + layout.diffuse;
+    const float* d = varyingsOf(c[0]) + layout.diffuse;
     for (int k = 1; k < 4; ++k) {
-      if (std::memcmp(d, c[k] + 8 + layout.diffuse, 4 * sizeof(float)) != 0) {
+      if (std::memcmp(d, varyingsOf(c[k]) + layout.diffuse, 4 * sizeof(float)) != 0) {
         return false;
       }
     }

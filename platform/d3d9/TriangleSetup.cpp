@@ -7,6 +7,7 @@
 #include <limits>
 
 #include <platform/d3d9/PixelMath.h>
+#include <platform/d3d9/VertexRecord.h>
 
 namespace platform::d3d9 {
 namespace {
@@ -20,14 +21,6 @@ std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
 
 std::int64_t ceilDiv(std::int64_t a, std::int64_t b) {
   return -floorDiv(-a, b);
-}
-
-const float* screenOf(const float* record) {
-  return record + 4;
-}
-
-const float* varyingsOf(const float* record) {
-  return record + 8;
 }
 
 // Plane through three values at three snapped positions (relative to the
@@ -58,9 +51,12 @@ std::int64_t snap(float v) {
 }
 
 double signedArea(const float* v0, const float* v1, const float* v2) {
-  const std::int64_t x0 = snap(v0[4]), y0 = snap(v0[5]);
-  const std::int64_t x1 = snap(v1[4]), y1 = snap(v1[5]);
-  const std::int64_t x2 = snap(v2[4]), y2 = snap(v2[5]);
+  const float* s0 = screenOf(v0);
+  const float* s1 = screenOf(v1);
+  const float* s2 = screenOf(v2);
+  const std::int64_t x0 = snap(s0[0]), y0 = snap(s0[1]);
+  const std::int64_t x1 = snap(s1[0]), y1 = snap(s1[1]);
+  const std::int64_t x2 = snap(s2[0]), y2 = snap(s2[1]);
   return static_cast<double>((x1 - x0) * (y2 - y0) - (x2 - x0) * (y1 - y0));
 }
 

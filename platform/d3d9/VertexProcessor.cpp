@@ -213,37 +213,38 @@ void processVertex(const Pass& pass, UINT v, ProcessedVertices& out) {
   float routinePosition[4];
   if (pass.routine) {
     pass.routine->vertex(routineVertex(call, pass.routineElements, v), pass.constants,
-                         routinePosition, r + 8);
+                         routinePosition, varyingsOf(r));
     if (pass.routine->positions != RoutinePositions::FixedFunction) {
       p = routinePosition;
     }
   }
+  float* h = r + kRecordPosition;
   bool valid = true;
   if (pass.screen) {
     const float rhw = p[3];
     valid = rhw > 0.0f && finite(p, 4);
     const float w = 1.0f / rhw;
-    r[0] = p[0] * w;
-    r[1] = p[1] * w;
-    r[2] = p[2] * w;
-    r[3] = w;
-    std::copy(p, p + 4, r + 4);
+    h[0] = p[0] * w;
+    h[1] = p[1] * w;
+    h[2] = p[2] * w;
+    h[3] = w;
+    std::copy(p, p + 4, screenOf(r));
   } else if (pass.routineClip) {
-    std::copy(p, p + 4, r);
-    out.mapping.project(r, r + 4);
+    std::copy(p, p + 4, h);
+    out.mapping.project(h, screenOf(r));
   } else {
-    transform(p, pass.toClip, r);
-    out.mapping.project(r, r + 4);
+    transform(p, pass.toClip, h);
+    out.mapping.project(h, screenOf(r));
   }
-  valid = valid && finite(r, 4);
+  valid = valid && finite(h, 4);
   if (!pass.routine) {
-    writeVaryings(call, pass.elements, pass.layout, v, r + 8);
+    writeVaryings(call, pass.elements, pass.layout, v, varyingsOf(r));
   }
   float* distance = r + out.distanceOffset();
   const int builtIn = pass.planes.count;
   for (int k = 0; k < builtIn; ++k) {
     const Plane& q = pass.planes.items[static_cast<std::size_t>(k)];
-    distance[k] = q[0] * r[0] + q[1] * r[1] + q[2] * r[2] + q[3] * r[3] + q[4];
+    distance[k] = q[0] * h[0] + q[1] * h[1] + q[2] * h[2] + q[3] * h[3] + q[4];
   }
   float worldPosition[4];
   if (!pass.userPlanes.empty() && !pass.clipSpaceUserPlanes) {
@@ -251,7 +252,7 @@ void processVertex(const Pass& pass, UINT v, ProcessedVertices& out) {
   }
   for (std::size_t u = 0; u < pass.userPlanes.size(); ++u) {
     const auto& plane = call.state->clipPlanes[static_cast<std::size_t>(pass.userPlanes[u])];
-    const float* at = pass.clipSpaceUserPlanes ? r : worldPosition;
+    const float* at = pass.clipSpaceUserPlanes ? h : worldPosition;
     distance[builtIn + static_cast<int>(u)] =
         plane[0] * at[0] + plane[1] * at[1] + plane[2] * at[2] + plane[3] * at[3];
   }
@@ -306,7 +307,7 @@ void processVertices(const DrawCall& call, const VaryingLayout& layout,
   }
   out.varyings = layout.count;
   out.planes = pass.planes.count + static_cast<int>(pass.userPlanes.size());
-  out.stride = 8 + out.varyings + out.planes;
+  out.stride = kRecordVaryings + out.varyings + out.planes;
   const UINT count = call.vertices.count;
   // Every float of every record is written below.
   out.records.resize(static_cast<std::size_t>(count) * static_cast<std::size_t>(out.stride));

@@ -1,12 +1,6 @@
 #pragma once
 // Vertices from the draw's float form to what clipping and rasterization
-// need. Each vertex becomes one record of floats:
-//   [0..3]  homogeneous position H: clip space for transformed vertices,
-//           (x, y, z, 1) / rhw for pre-transformed ones;
-//   [4..7]  screen position x, y, depth and 1/w;
-//   then    the varyings the pixel stages read (VaryingLayout);
-//   then    the signed distance to each clip plane (inside when >= 0).
-// Distances are linear in H, so clipping interpolates whole records.
+// need. Each vertex becomes one record of floats (VertexRecord.h).
 //
 // Transformed vertices go through world x view x projection (row vectors,
 // v' = v M) and the viewport: x = -1 lands on the centre of the
@@ -28,6 +22,7 @@
 #include <platform/d3d9/Sampler.h>
 #include <platform/d3d9/ShadingRoutines.h>
 #include <platform/d3d9/TextureStages.h>
+#include <platform/d3d9/VertexRecord.h>
 
 namespace platform::d3d9 {
 
@@ -76,7 +71,7 @@ struct ProcessedVertices {
   const float* record(std::size_t v) const {
     return records.data() + v * static_cast<std::size_t>(stride);
   }
-  int distanceOffset() const { return 8 + varyings; }
+  int distanceOffset() const { return kRecordVaryings + varyings; }
 };
 
 // `routine` may be null: fixed function.
