@@ -20,7 +20,6 @@ namespace Zelvo {
 
 class XMLNode;
 class Window;
-class KeyState;
 class D3DInterface;
 class DirectInputInterface;
 class Inputmanager;
@@ -50,7 +49,8 @@ struct SceneManagers {
   SplineManager* splines = nullptr;
 };
 
-using ConsoleKeySignal = sigslot::signal2<KeyState&, const unsigned char&>;
+// A key's scan code, on every press and repeat.
+using ConsoleKeySignal = sigslot::signal1<const unsigned char&>;
 
 class EngineServices {
  public:
@@ -98,16 +98,16 @@ class EngineServices {
   virtual void updateModeConfirmation() {}
 
   // The keyboard as the in-game console reads it: the signal that fires on
-  // every press and repeat, also while the console is open.
+  // every press and repeat, also while the console is open. The questions
+  // below answer for the keyboard state of the key being signalled.
   virtual ConsoleKeySignal* consoleKeySignal() { return nullptr; }
   // Whether the key is down, asked with the console ignored.
-  virtual bool isKeyDown(KeyState& /*keys*/, unsigned char /*scanCode*/) { return false; }
-  // The key's type in the active keyboard layout; -1 when none is loaded.
+  virtual bool isKeyDown(unsigned char /*scanCode*/) { return false; }
+  // The key's type (KeyType.h) in the active keyboard layout; -1 when none
+  // is loaded.
   virtual int keyType(unsigned char /*scanCode*/) { return -1; }
   // The character the key types in the current shift state; false for none.
-  virtual bool keyChar(KeyState& /*keys*/, unsigned char /*scanCode*/, wchar_t& /*out*/) {
-    return false;
-  }
+  virtual bool keyChar(unsigned char /*scanCode*/, wchar_t& /*out*/) { return false; }
 };
 
 }  // namespace Zelvo

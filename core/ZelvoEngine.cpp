@@ -91,8 +91,7 @@ ZelvoEngine::~ZelvoEngine() {
     userGlobals_ = nullptr;
     services_.destroySceneManagers(managers_);
   }
-  currentLine_ = nullptr;
-  history_.clear();
+  console_.clear();
   // The window is destroyed with the members below; its last messages must
   // not reach an engine that is half gone.
   window_.setHost(nullptr);

@@ -28,6 +28,7 @@
 // and command line), ZelvoEngineConsole.cpp (in-game console and commands).
 
 #include <core/ConsoleCommandReceiver.h>
+#include <core/ConsoleLineEditor.h>
 #include <core/EngineParams.h>
 #include <core/EngineServices.h>
 #include <core/PerfTimer.h>
@@ -38,7 +39,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -96,21 +96,18 @@ class ZelvoEngine : public ConsoleCommandReceiver, public WindowHost {
 
   // --- In-game console ------------------------------------------------------
 
-  bool isConsoleOpen() const { return consoleOpen_; }
-  // The key slot on the keyboard's typed-always signal.
-  void onConsoleKey(KeyState& keys, const unsigned char& scanCode);
-  // Inserts text at the cursor of the current line (appends when the cursor
-  // lies outside the text).
-  void insertConsoleText(const std::wstring& text);
-  // Appends a new empty line (position is always 0) and returns it.
-  TypedConsoleCommand* addConsoleLine(const int& position);
-  // Keeps at most the history limit (at least 2) and the newest line current.
-  void trimConsoleHistory();
-  void onCommand(ConsoleCommand& command, TypedConsoleCommand& line) override;
+  // The line editor's (ConsoleLineEditor.h), which these forward to.
+  bool isConsoleOpen() const { return console_.isOpen(); }
+  // The key slot on the keyboard's typed-always signal; keys reach the
+  // editor only while the command line enabled the console.
+  void onConsoleKey(const unsigned char& scanCode);
+  void insertConsoleText(const std::wstring& text) { console_.insertText(text); }
+  TypedConsoleCommand* addConsoleLine(const int& position) { return console_.addLine(position); }
+  void trimConsoleHistory() { console_.trimHistory(); }
+  TypedConsoleCommand* getConsoleLine() const { return console_.getLine(); }
+  std::size_t getConsoleHistorySize() const { return console_.getHistorySize(); }
 
-  // The line being edited; null before the console first opened.
-  TypedConsoleCommand* getConsoleLine() const { return currentLine_; }
-  std::size_t getConsoleHistorySize() const { return history_.size(); }
+  void onCommand(ConsoleCommand& command, TypedConsoleCommand& line) override;
 
   // --- Getters ------------------------------------------------------------
 
@@ -173,24 +170,13 @@ class ZelvoEngine : public ConsoleCommandReceiver, public WindowHost {
   void onActivation(const bool& active) { windowActive_ = active; }
   void showConsoleAndWindow();
 
-  // Console editing (ZelvoEngineConsole.cpp).
-  void editLine(KeyState& keys, unsigned char scanCode, int keyType);
-  void completeLine();
-  void executeLine();
-  void browseHistory(int step);
-  void moveCursor(int step);
   void registerConsoleCommands();
-
-  bool debug_ = false;
-  bool consoleOpen_ = false;
-  bool inGameConsoleEnabled_ = false;
-  std::deque<std::unique_ptr<TypedConsoleCommand>> history_;  // oldest first
-  TypedConsoleCommand* currentLine_ = nullptr;
-  int historyIndex_ = 0;
-  int maxConsoleHistory_ = 10;
 
   // Plain state, set before any service is touched so that a service
   // constructor asking the engine (isRunning, isConsoleOpen) gets answers.
+  bool debug_ = false;
+  bool inGameConsoleEnabled_ = false;
+  ConsoleLineEditor console_{services_, {consoleShown, lineChanged, lineRemoved, lineAdded}};
   UserGlobals* userGlobals_ = nullptr;  // owned
   std::int32_t exitCode_ = 0;
   // 0 before and after the loop, 1 while it runs, -1 after quit() before it.

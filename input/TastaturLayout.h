@@ -6,6 +6,7 @@
 //
 // Characters are UTF-16 code units; 0 means the key types nothing.
 
+#include <core/KeyType.h>
 #include <core/NamedObject.h>
 #include <input/ZelvoAchse.h>
 #include <input/ZelvoMouseButton.h>
@@ -21,15 +22,8 @@ class XMLNode;
 class TastaturLayout : public NamedObject {
  public:
   // Key types, as the layout file names them ("KT_LETTER" ...).
-  enum KeyType {
-    KT_LETTER = 0,
-    KT_NUMBER = 1,
-    KT_SONDER = 2,
-    KT_STEUER = 3,
-    KT_REST = 4,
-    KT_BACKSPACE = 5,
-    KT_DEL = 6,
-  };
+  using KeyType = Zelvo::KeyType;
+  using enum Zelvo::KeyType;
 
   struct Key {
     int type = KT_REST;

@@ -9,7 +9,9 @@
 
 namespace Zelvo {
 
-class ServiceSet : public EngineServices {
+class KeyState;
+
+class ServiceSet : public EngineServices, public sigslot::has_slots<> {
  public:
   std::unique_ptr<ConfigSection> makeDeviceParams(Window& window) override;
   std::unique_ptr<ConfigSection> makeSoundParams() override;
@@ -35,10 +37,18 @@ class ServiceSet : public EngineServices {
   void updateSound() override;
   void updateModeConfirmation() override;
 
+  // Forwards the input interface's typed-always keys.
   ConsoleKeySignal* consoleKeySignal() override;
-  bool isKeyDown(KeyState& keys, unsigned char scanCode) override;
+  bool isKeyDown(unsigned char scanCode) override;
   int keyType(unsigned char scanCode) override;
-  bool keyChar(KeyState& keys, unsigned char scanCode, wchar_t& out) override;
+  bool keyChar(unsigned char scanCode, wchar_t& out) override;
+
+ private:
+  void onKeyTypedAlways(KeyState& keys, const unsigned char& scanCode);
+
+  ConsoleKeySignal consoleKeys_;
+  bool listening_ = false;
+  KeyState* typing_ = nullptr;  // the state of the key being forwarded
 };
 
 }  // namespace Zelvo

@@ -30,12 +30,6 @@
 #include <string>
 #include <vector>
 
-// The engine sees the keyboard only as a type; this program does not link
-// the input library, so the tests' keyboard is an empty record.
-namespace Zelvo {
-class KeyState {};
-}  // namespace Zelvo
-
 namespace engine_test {
 
 using namespace std::chrono_literals;
@@ -91,16 +85,14 @@ class TestServices : public Zelvo::EngineServices {
   void updateModeConfirmation() override { calls.push_back("update mode"); }
 
   Zelvo::ConsoleKeySignal* consoleKeySignal() override { return &keySignal; }
-  bool isKeyDown(Zelvo::KeyState& /*keys*/, unsigned char scanCode) override {
-    return held.count(scanCode) > 0;
-  }
+  bool isKeyDown(unsigned char scanCode) override { return held.count(scanCode) > 0; }
   int keyType(unsigned char scanCode) override {
     if (!layoutLoaded)
       return -1;
     const auto found = layout.find(scanCode);
     return found == layout.end() ? 4 : found->second.type;
   }
-  bool keyChar(Zelvo::KeyState& /*keys*/, unsigned char scanCode, wchar_t& out) override {
+  bool keyChar(unsigned char scanCode, wchar_t& out) override {
     const auto found = layout.find(scanCode);
     out = found == layout.end() ? 0 : found->second.character;
     return out != 0;

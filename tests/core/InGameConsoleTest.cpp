@@ -68,7 +68,7 @@ struct Console : sigslot::has_slots<> {
   }
 
   void enable() { engine.parseCommandLine("-ENABLE_INGAME_CONSOLE 1"); }
-  void press(unsigned char scanCode) { services.keySignal.emit(keyboard, scanCode); }
+  void press(unsigned char scanCode) { services.keySignal.emit(scanCode); }
   void play(const std::vector<Step>& steps) {
     for (const Step& step : steps) {
       for (wchar_t c : step.text)
@@ -95,7 +95,6 @@ struct Console : sigslot::has_slots<> {
 
   Zelvo::ZelvoEngine& engine;
   engine_test::TestServices& services;
-  Zelvo::KeyState keyboard;
   std::vector<bool> shown;
   std::vector<int> added;
   std::vector<std::wstring> removed;

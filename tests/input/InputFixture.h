@@ -45,10 +45,8 @@ inline Zelvo::ZelvoEngine& engine() {
 inline void setConsoleOpen(bool open) {
   Zelvo::ZelvoEngine& shared = engine();
   shared.parseCommandLine("-ENABLE_INGAME_CONSOLE 1");
-  if (shared.isConsoleOpen() != open) {
-    Zelvo::KeyState keys;
-    shared.onConsoleKey(keys, 0x29);
-  }
+  if (shared.isConsoleOpen() != open)
+    shared.onConsoleKey(0x29);
 }
 
 // Records what the signals of an input state report, as short texts.
