@@ -13,8 +13,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -31,6 +33,28 @@ void writeNodeFile(const fs::path& file, const std::string& text) {
   out << "\xFF\xFE";
   for (const char c : text)
     out << c << '\0';
+}
+
+struct Image {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint32_t> pixels;  // 0xRRGGBB
+};
+
+// A binary PPM as the event script writes it.
+Image readPpm(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::string magic;
+  int maximum = 0;
+  Image image;
+  in >> magic >> image.width >> image.height >> maximum;
+  in.get();
+  for (int i = 0; in && i < image.width * image.height; ++i) {
+    unsigned char rgb[3] = {};
+    in.read(reinterpret_cast<char*>(rgb), 3);
+    image.pixels.push_back((rgb[0] << 16) | (rgb[1] << 8) | rgb[2]);
+  }
+  return image;
 }
 
 class GameStart : public ::testing::Test {
@@ -82,12 +106,49 @@ class GameStart : public ::testing::Test {
     return false;
   }
 
+  std::string reportedMenu() const {
+    std::string name;
+    std::ifstream(scratch_ / "menu.txt") >> name;
+    return name;
+  }
+
+  // Runs a start that reports its menu and frame, then closes the window.
+  int runToMenu() const {
+    return waitForEnd(start("150 menu " + (scratch_ / "menu.txt").string() + "\n150 capture " +
+                            (scratch_ / "frame.ppm").string() + "\n200 close\n"));
+  }
+
   testing_support::ScratchDir scratch_;
 };
 
 constexpr const char* kOneProfile =
     "<PROFILE ACTIVE_PROFIL=\"Anna\"><PROFIL NAME=\"Anna\"><TUTORIAL SHOW=\"0\"/><STORY/>"
     "<UNLOCKS/></PROFIL></PROFILE>";
+
+// The main menu shows our art, not a cleared frame: a cleared frame has one
+// colour, the menu at least a few dozen, and no single colour covers more
+// than 90 % of it.
+TEST_F(GameStart, WithAProfileTheMainMenuComesUpDrawn) {
+  writeNodeFile(saveFolder() / "profile.prf", kOneProfile);
+  ASSERT_EQ(runToMenu(), 0);
+  EXPECT_EQ(reportedMenu(), "HAUPTMENU");
+  const Image frame = readPpm(scratch_ / "frame.ppm");
+  ASSERT_GT(frame.width, 0);
+  ASSERT_EQ(frame.pixels.size(), static_cast<std::size_t>(frame.width) * frame.height);
+  std::map<std::uint32_t, std::size_t> counts;
+  for (const std::uint32_t pixel : frame.pixels)
+    ++counts[pixel];
+  std::size_t largest = 0;
+  for (const auto& [colour, count] : counts)
+    largest = std::max(largest, count);
+  EXPECT_GE(counts.size(), 32u);
+  EXPECT_LE(largest, frame.pixels.size() * 9 / 10);
+}
+
+TEST_F(GameStart, WithoutAProfileTheNewProfileDialogComesUp) {
+  EXPECT_EQ(runToMenu(), 0);
+  EXPECT_EQ(reportedMenu(), "NEUESPROFIL");
+}
 
 // SIGTERM ends the program like closing its window: exit code 0, the
 // configuration written.
