@@ -4,8 +4,8 @@
 #include <core/ZelvoEngine.h>
 #include <gui/GUIMenuManagerN.h>
 #include <gui/GUIMenuN.h>
-#include <platform/win32/Utf8.h>
 #include <platform/backend/null/NullBackend.h>
+#include <platform/win32/Utf8.h>
 #include <platform/win32/Windows.h>
 
 #include <algorithm>
@@ -20,8 +20,9 @@ namespace {
 
 using Kind = platform::BackendEvent::Kind;
 
+// The script and its path are UTF-8, as every text from outside the program.
 void logLine(const std::string& text) {
-  std::wstring wide(text.begin(), text.end());
+  const std::wstring wide = platform::fromUtf8(text);
   Zelvo::globalLog().write(100, Zelvo::LogType::Warning, L"EventScript: " + wide + L"\n");
 }
 

@@ -1,4 +1,5 @@
 #include <game/app/EventScript.h>
+#include <tests/core/LogFolder.h>
 
 #include <gtest/gtest.h>
 
@@ -42,6 +43,13 @@ TEST(EventScript, ReadsWhatATestWantsToSee) {
   EXPECT_EQ(events[1].action, Action::Menu);
   EXPECT_EQ(events[1].step, 20);
   EXPECT_EQ(events[1].file, "/tmp/menu.txt");
+}
+
+TEST(EventScript, SkippedLinesReachTheLogAsTheirCharacters) {
+  testing_support::LogFolder logs;
+  EXPECT_TRUE(TimeManagement::EventScript::parse("15 w\xC3\xB6lbe \xE2\x82\xAC\n").empty());
+  EXPECT_NE(logs.log("logfile.log").find("EventScript: skipped \"15 w\xC3\xB6lbe \xE2\x82\xAC\""),
+            std::string::npos);
 }
 
 }  // namespace
