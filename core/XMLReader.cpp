@@ -44,11 +44,29 @@ class TreeBuilder {
   bool build(XMLNode& node, int depth);
 
  private:
+  void logItems(const XMLNode& node, unsigned int children, unsigned int texts,
+                unsigned int attributes);
+
   const XMLTokenList& tokens_;
   std::size_t& index_;
   // Set when an element lies too deep: every open element then gives up.
   bool refused_ = false;
+  unsigned int loggedNodes_ = 0;
 };
+
+void TreeBuilder::logItems(const XMLNode& node, unsigned int children, unsigned int texts,
+                           unsigned int attributes) {
+  if (loggedNodes_ < kXMLMaxLoggedNodes) {
+    logLine(xmlLog(), 10, LogType::Information,
+            {kLoad, L"Node: ", node.name, L" Items found N,P,A: ", crt::formatUInt(children), L" ",
+             crt::formatUInt(texts), L" ", crt::formatUInt(attributes)});
+  } else if (loggedNodes_ == kXMLMaxLoggedNodes) {
+    logLine(xmlLog(), 10, LogType::Information,
+            {kLoad, L"More than ", crt::formatUInt(kXMLMaxLoggedNodes),
+             L" nodes: the others are not logged"});
+  }
+  ++loggedNodes_;
+}
 
 bool TreeBuilder::build(XMLNode& node, int depth) {
   if (index_ >= tokens_.size() || !isTag(tokens_[index_]))
@@ -101,9 +119,7 @@ bool TreeBuilder::build(XMLNode& node, int depth) {
       ++attributes;
     }
   }
-  logLine(xmlLog(), 10, LogType::Information,
-          {kLoad, L"Node: ", node.name, L" Items found N,P,A: ", crt::formatUInt(children), L" ",
-           crt::formatUInt(texts), L" ", crt::formatUInt(attributes)});
+  logItems(node, children, texts, attributes);
   xmlLog().unindent();
   if (selfClosing)
     --index_;
@@ -133,6 +149,12 @@ bool loadPath(XMLNode& node, const std::wstring& path) {
   File file(L"ZelvoXMLNode_" + path);
   if (!file.loadFile(path, GOBManager::getInstance().getOrder(L"DEFAULT"))) {
     logLine(xmlLog(), 25, LogType::Error, {kLoad, L" ", path, L" nicht gefunden!"});
+    return false;
+  }
+  if (file.getSize() > kXMLMaxFileBytes) {
+    logLine(xmlLog(), 25, LogType::Error,
+            {kLoad, L" ", path, L" is larger than ", crt::formatInt(kXMLMaxFileBytes >> 20),
+             L" MB, file refused"});
     return false;
   }
   logLine(xmlLog(), 10, LogType::Information, {kLoad, L" ", path, L" geladen!"});
