@@ -1,0 +1,155 @@
+#pragma once
+// Holders for objects with an intrusive reference count (retain/release, as
+// NamedObject has them).
+//
+// Retained<T> owns one reference: copying retains, destruction releases, a
+// move hands the reference over. A fresh object already holds its creator's
+// reference; adopt takes that one over instead of adding a second:
+//
+//   Retained<GUIWindow> window = Retained<GUIWindow>::adopt(new GUIWindow(L"w"));
+//   Retained<GUIWindow> other = window;        // two references now
+//   other.reset();                             // one again
+//
+// RetainedSnapshot<T> is a copy of a list with one reference on each member,
+// for loops whose calls reach receivers that may change the list or drop its
+// members:
+//
+//   for (GUIWindow* window : RetainedSnapshot<GUIWindow>(topWindows_))
+//     window->update(dt);
+//
+// Every change of a holder stores the new object (retained) before it
+// releases the old one, so that code a release reaches by destroying the old
+// object sees the holder in its new state.
+
+#include <cstddef>
+#include <utility>
+#include <vector>
+
+namespace Zelvo {
+
+template <class T>
+class Retained {
+ public:
+  Retained() = default;
+  Retained(std::nullptr_t) {}
+  // Adds a reference of its own; the caller keeps the one it had.
+  explicit Retained(T* object) : object_(object) { retainObject(); }
+  // Takes over the reference the caller holds (the creator's, for a new
+  // object) without adding one.
+  [[nodiscard]] static Retained adopt(T* object) {
+    Retained held;
+    held.object_ = object;
+    return held;
+  }
+
+  Retained(const Retained& other) : object_(other.object_) { retainObject(); }
+  Retained(Retained&& other) noexcept : object_(std::exchange(other.object_, nullptr)) {}
+  // From a holder of a derived class.
+  template <class U>
+  Retained(const Retained<U>& other) : object_(other.get()) {
+    retainObject();
+  }
+  template <class U>
+  Retained(Retained<U>&& other) noexcept : object_(other.detach()) {}
+
+  Retained& operator=(const Retained& other) {
+    reset(other.object_);
+    return *this;
+  }
+  Retained& operator=(Retained&& other) noexcept {
+    if (this != &other) {
+      replace(std::exchange(other.object_, nullptr));
+    }
+    return *this;
+  }
+  Retained& operator=(std::nullptr_t) {
+    reset();
+    return *this;
+  }
+  ~Retained() { reset(); }
+
+  // Holds `object` (with a reference of its own) instead of the present one.
+  void reset(T* object = nullptr) {
+    if (object) {
+      object->retain();
+    }
+    replace(object);
+  }
+  // Hands the held reference to the caller and holds nothing.
+  [[nodiscard]] T* detach() { return std::exchange(object_, nullptr); }
+
+  T* get() const { return object_; }
+  T* operator->() const { return object_; }
+  T& operator*() const { return *object_; }
+  explicit operator bool() const { return object_ != nullptr; }
+
+  friend bool operator==(const Retained& held, const T* object) { return held.object_ == object; }
+  friend bool operator==(const Retained& a, const Retained& b) { return a.object_ == b.object_; }
+
+ private:
+  void retainObject() {
+    if (object_) {
+      object_->retain();
+    }
+  }
+  // Stores `object`, whose reference the holder now owns, then releases the
+  // old one.
+  void replace(T* object) {
+    T* old = std::exchange(object_, object);
+    if (old) {
+      old->release();
+    }
+  }
+
+  T* object_ = nullptr;
+};
+
+// The raw pointer of a list element, raw or held.
+template <class T>
+T* rawPointerOf(T* object) {
+  return object;
+}
+template <class T>
+T* rawPointerOf(const Retained<T>& object) {
+  return object.get();
+}
+
+template <class T>
+class RetainedSnapshot {
+ public:
+  using const_iterator = typename std::vector<T*>::const_iterator;
+
+  RetainedSnapshot() = default;
+  // Any list of T* or Retained<T>, in its order; null members stay null.
+  template <class List>
+  explicit RetainedSnapshot(const List& objects) {
+    for (const auto& object : objects) {
+      objects_.push_back(rawPointerOf(object));
+    }
+    for (T* object : objects_) {
+      if (object) {
+        object->retain();
+      }
+    }
+  }
+  ~RetainedSnapshot() {
+    for (T* object : objects_) {
+      if (object) {
+        object->release();
+      }
+    }
+  }
+  RetainedSnapshot(const RetainedSnapshot&) = delete;
+  RetainedSnapshot& operator=(const RetainedSnapshot&) = delete;
+
+  const_iterator begin() const { return objects_.begin(); }
+  const_iterator end() const { return objects_.end(); }
+  std::size_t size() const { return objects_.size(); }
+  bool empty() const { return objects_.empty(); }
+  T* operator[](std::size_t i) const { return objects_[i]; }
+
+ private:
+  std::vector<T*> objects_;
+};
+
+}  // namespace Zelvo

@@ -1,0 +1,131 @@
+#include <core/NamedObject.h>
+#include <core/Retained.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Zelvo::NamedObject;
+using Zelvo::Retained;
+using Zelvo::RetainedSnapshot;
+
+// Records the names of the objects it saw go away, and what a holder it
+// watches held at that moment.
+struct Watcher : sigslot::has_slots<> {
+  void watch(NamedObject& object) { object.destroyed.connect(this, &Watcher::onDestroyed); }
+  void onDestroyed(NamedObject* object) {
+    gone.push_back(object->getName());
+    if (holder)
+      heldWhileGoing.push_back(holder->get());
+  }
+
+  const Retained<NamedObject>* holder = nullptr;
+  std::vector<std::wstring> gone;
+  std::vector<NamedObject*> heldWhileGoing;
+};
+
+NamedObject* fresh(Watcher& watcher, const wchar_t* name) {
+  auto* object = new NamedObject(name);
+  watcher.watch(*object);
+  return object;
+}
+
+TEST(Retained, CountsOneReferencePerHolder) {
+  Watcher watcher;
+  {
+    Retained<NamedObject> first = Retained<NamedObject>::adopt(fresh(watcher, L"a"));
+    EXPECT_EQ(first->getRefCount(), 1);
+    {
+      Retained<NamedObject> copy = first;
+      Retained<NamedObject> alsoRetained(first.get());
+      EXPECT_EQ(first->getRefCount(), 3);
+      Retained<NamedObject> moved = std::move(copy);
+      EXPECT_FALSE(copy);
+      EXPECT_EQ(moved, first.get());
+      EXPECT_EQ(first->getRefCount(), 3);
+    }
+    EXPECT_EQ(first->getRefCount(), 1);
+    EXPECT_TRUE(watcher.gone.empty());
+  }
+  EXPECT_EQ(watcher.gone, std::vector<std::wstring>{L"a"});
+}
+
+TEST(Retained, AssignmentKeepsTheCountsRight) {
+  Watcher watcher;
+  NamedObject* a = fresh(watcher, L"a");
+  NamedObject* b = fresh(watcher, L"b");
+  Retained<NamedObject> holdsA = Retained<NamedObject>::adopt(a);
+  Retained<NamedObject> holdsB = Retained<NamedObject>::adopt(b);
+
+  // Assigning a holder to itself leaves the count alone.
+  Retained<NamedObject>& sameA = holdsA;
+  Retained<NamedObject>& sameB = holdsB;
+  holdsA = sameA;
+  holdsB = std::move(sameB);
+  EXPECT_EQ(a->getRefCount(), 1);
+  EXPECT_EQ(b->getRefCount(), 1);
+
+  holdsA = holdsB;  // a goes, b is held twice
+  EXPECT_EQ(watcher.gone, std::vector<std::wstring>{L"a"});
+  EXPECT_EQ(b->getRefCount(), 2);
+
+  holdsA = nullptr;
+  holdsB.reset(b);  // the same object again: still held
+  EXPECT_EQ(b->getRefCount(), 1);
+
+  NamedObject* detached = holdsB.detach();
+  EXPECT_FALSE(holdsB);
+  EXPECT_EQ(detached->getRefCount(), 1);
+  detached->release();
+  EXPECT_EQ(watcher.gone, (std::vector<std::wstring>{L"a", L"b"}));
+}
+
+TEST(Retained, ReleasesTheOldObjectOnlyAfterHoldingTheNewOne) {
+  // Whatever the old object's destruction reaches finds the holder changed.
+  Watcher watcher;
+  NamedObject* a = fresh(watcher, L"a");
+  NamedObject* b = fresh(watcher, L"b");
+  Retained<NamedObject> holder = Retained<NamedObject>::adopt(a);
+  watcher.holder = &holder;
+
+  holder = Retained<NamedObject>::adopt(b);
+  holder.reset();
+
+  EXPECT_EQ(watcher.heldWhileGoing, (std::vector<NamedObject*>{b, nullptr}));
+}
+
+TEST(RetainedSnapshot, KeepsMembersAliveWhileTheListLetsGoOfThem) {
+  Watcher watcher;
+  std::vector<Retained<NamedObject>> list;
+  for (const wchar_t* name : {L"a", L"b", L"c"})
+    list.push_back(Retained<NamedObject>::adopt(fresh(watcher, name)));
+
+  std::vector<std::wstring> visited;
+  for (NamedObject* member : RetainedSnapshot<NamedObject>(list)) {
+    list.clear();  // a receiver empties the list on the first member
+    visited.push_back(member->getName());
+    EXPECT_TRUE(watcher.gone.empty());
+  }
+
+  EXPECT_EQ(visited, (std::vector<std::wstring>{L"a", L"b", L"c"}));
+  EXPECT_EQ(watcher.gone, (std::vector<std::wstring>{L"a", L"b", L"c"}));
+}
+
+TEST(RetainedSnapshot, TakesRawListsAndSkipsNullMembers) {
+  Watcher watcher;
+  NamedObject* a = fresh(watcher, L"a");
+  const std::vector<NamedObject*> raw{a, nullptr};
+  {
+    const RetainedSnapshot<NamedObject> snapshot(raw);
+    ASSERT_EQ(snapshot.size(), 2u);
+    EXPECT_EQ(snapshot[1], nullptr);
+    EXPECT_EQ(a->getRefCount(), 2);
+  }
+  EXPECT_EQ(a->getRefCount(), 1);
+  a->release();
+}
+
+}  // namespace
