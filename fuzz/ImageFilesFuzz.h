@@ -15,9 +15,11 @@
 
 namespace fuzz {
 
-template <class Texture>
-void releaseMade(HRESULT result, Texture* texture) {
-  if (SUCCEEDED(result) && texture)
+// Makes a texture with `make` and releases it again.
+template <class Texture, class Make>
+void makeAndRelease(Make make) {
+  Texture* texture = nullptr;
+  if (SUCCEEDED(make(&texture)) && texture)
     texture->Release();
 }
 
@@ -39,24 +41,24 @@ inline void imageFiles(IDirect3DDevice9* device, const std::uint8_t* data, std::
       {3, 2, D3DFMT_DXT5, D3DX_FILTER_BOX, 0},
   };
   for (const auto& r : requests) {
-    IDirect3DTexture9* texture = nullptr;
-    releaseMade(D3DXCreateTextureFromFileInMemoryEx(device, data, bytes, r.side, r.side, r.levels,
-                                                    0, r.format, D3DPOOL_MANAGED, r.filter,
-                                                    D3DX_FILTER_BOX, r.colorKey, &info, nullptr,
-                                                    &texture),
-                texture);
+    makeAndRelease<IDirect3DTexture9>([&](IDirect3DTexture9** texture) {
+      return D3DXCreateTextureFromFileInMemoryEx(device, data, bytes, r.side, r.side, r.levels, 0,
+                                                 r.format, D3DPOOL_MANAGED, r.filter,
+                                                 D3DX_FILTER_BOX, r.colorKey, &info, nullptr,
+                                                 texture);
+    });
   }
-  IDirect3DCubeTexture9* cube = nullptr;
-  releaseMade(D3DXCreateCubeTextureFromFileInMemoryEx(
-                  device, data, bytes, D3DX_DEFAULT, 1, 0, D3DFMT_UNKNOWN, D3DPOOL_MANAGED,
-                  D3DX_FILTER_NONE, D3DX_FILTER_NONE, 0, &info, nullptr, &cube),
-              cube);
-  IDirect3DVolumeTexture9* volume = nullptr;
-  releaseMade(D3DXCreateVolumeTextureFromFileInMemoryEx(
-                  device, data, bytes, D3DX_DEFAULT, D3DX_DEFAULT, D3DX_DEFAULT, 1, 0,
-                  D3DFMT_UNKNOWN, D3DPOOL_MANAGED, D3DX_FILTER_LINEAR, D3DX_FILTER_NONE,
-                  0xFFFFFFFF, &info, nullptr, &volume),
-              volume);
+  makeAndRelease<IDirect3DCubeTexture9>([&](IDirect3DCubeTexture9** cube) {
+    return D3DXCreateCubeTextureFromFileInMemoryEx(device, data, bytes, D3DX_DEFAULT, 1, 0,
+                                                   D3DFMT_UNKNOWN, D3DPOOL_MANAGED,
+                                                   D3DX_FILTER_NONE, D3DX_FILTER_NONE, 0, &info,
+                                                   nullptr, cube);
+  });
+  makeAndRelease<IDirect3DVolumeTexture9>([&](IDirect3DVolumeTexture9** volume) {
+    return D3DXCreateVolumeTextureFromFileInMemoryEx(
+        device, data, bytes, D3DX_DEFAULT, D3DX_DEFAULT, D3DX_DEFAULT, 1, 0, D3DFMT_UNKNOWN,
+        D3DPOOL_MANAGED, D3DX_FILTER_LINEAR, D3DX_FILTER_NONE, 0xFFFFFFFF, &info, nullptr, volume);
+  });
 }
 
 }  // namespace fuzz
