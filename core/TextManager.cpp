@@ -1,7 +1,7 @@
 #include <core/TextManager.h>
 
 #include <core/LogModule.h>
-#include <core/XMLNode.h>
+#include <core/XMLNodeReading.h>
 
 namespace Zelvo {
 
@@ -11,7 +11,7 @@ constexpr wchar_t kTextEntry[] = L"TEXT";
 constexpr wchar_t kDefaultLanguage[] = L"DEF_LANGUAGE";
 
 void warnDuplicate(const std::wstring& id) {
-  globalLog().write(75, LogType::Warning,
+  globalLog().write(LogLevel::Major, LogType::Warning,
                     L"Text \"" + id + L"\" ist bereits in der Liste -> wird nicht hinzugefügt\n",
                     true);
 }
@@ -30,14 +30,8 @@ void TextManager::load(const XMLNode* root) {
   if (!root)
     return;
   Language* firstInFile = nullptr;
-  // By position, in file order: a lookup by name would walk the children
-  // again for every entry.
-  const unsigned int count = root->countChildren(L"");
-  for (unsigned int i = 0; i < count; ++i) {
-    const XMLNode* entry = root->getChild(L"", static_cast<int>(i));
-    if (entry->name != kTextEntry)
-      continue;
-    auto* text = new Text(entry);
+  for (const XMLNode& entry : childrenNamed(*root, kTextEntry)) {
+    auto* text = new Text(&entry);
     Language& language =
         languages_.try_emplace(text->getLanguage(), text->getLanguage()).first->second;
     if (!firstInFile)

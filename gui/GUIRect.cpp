@@ -1,6 +1,7 @@
 #include <gui/GUIRect.h>
 
 #include <core/LogModule.h>
+#include <core/XMLNodeReading.h>
 #include <gui/GUIWindow.h>
 
 #include <string>
@@ -126,14 +127,13 @@ void GUIRect::load(const XMLNode& node) {
 
   Slot slots[2] = {{kAnchorTop | kAnchorLeft, {}}, {kAnchorSize, {}}};
   int filled = 0;
-  for (unsigned int i = 0; i < node.countChildren(L""); ++i) {
-    const XMLNode& child = *node.getChild(L"", static_cast<int>(i));
+  for (const XMLNode& child : childrenNamed(node, L"")) {
     if (child.name == L"PARAMS") {
       aspect.load(child);
       continue;
     }
     if (filled == 2) {
-      globalLog().write(30, LogType::Warning,
+      globalLog().write(LogLevel::Notable, LogType::Warning,
                         L"GUIRect::load: a third placement \"" + child.name +
                             L"\" is ignored; a GUIRECT takes two\n");
       continue;

@@ -29,7 +29,7 @@ float readFraction(const XMLNode& node, const wchar_t* key) {
   const float value = fractionOf(splitWords(attribute->getValue()));
   if (std::isfinite(value))
     return value;
-  globalLog().write(30, LogType::Warning,
+  globalLog().write(LogLevel::Notable, LogType::Warning,
                     L"GUIRectParams::load: " + std::wstring(key) + L"=\"" +
                         attribute->getValue() + L"\" is not a finite number; 0 is used\n");
   return 0.0f;

@@ -1,7 +1,8 @@
 #include <sound/SoundInitParams.h>
 
 #include <core/LogModule.h>
-#include <core/XMLNode.h>
+#include <core/LogScope.h>
+#include <core/XMLNodeReading.h>
 
 namespace Zelvo {
 
@@ -11,16 +12,17 @@ namespace {
 // repeat.
 constexpr std::uint32_t kDefaultLookAheadTime = 250;
 
+// A flag the node does not have is off.
 bool readsTrue(const XMLNode& node, const wchar_t* key) {
-  const XMLAttribute* attribute = node.getAttribute(key);
-  return attribute && attribute->getBool();
+  bool on = false;
+  readAttribute(node, key, on);
+  return on;
 }
 
 }  // namespace
 
 bool SoundInitParams::load(XMLNode* node) {
-  globalLog().write(10, LogType::Information, L"Zelvo::SoundInitParams::load\n");
-  globalLog().indent();
+  LogScope scope(globalLog(), L"Zelvo::SoundInitParams::load");
   // The flags are wholly the file's: a flag it does not set stays off.
   m_CreationFlags = 0;
   if (XMLNode* flags = node ? node->getChild(L"CREATION_FLAGS") : nullptr) {
@@ -33,14 +35,13 @@ bool SoundInitParams::load(XMLNode* node) {
     if (const XMLAttribute* lookAhead = runtime->getAttribute(L"LOOK_AHEAD_TIME"))
       m_runtime_params.lookAheadTime = static_cast<std::uint32_t>(lookAhead->getInt());
   }
-  if (const XMLAttribute* init3D = node ? node->getAttribute(L"INIT_3D") : nullptr)
-    m_init3D = init3D->getBool();
-  globalLog().unindent();
+  if (node)
+    readAttribute(*node, L"INIT_3D", m_init3D);
   return true;
 }
 
 bool SoundInitParams::save(XMLNode* node) {
-  globalLog().write(10, LogType::Information, L"Zelvo::SoundInitParams::save\n");
+  globalLog().write(LogLevel::Detail, LogType::Information, L"Zelvo::SoundInitParams::save\n");
   if (!node)
     return true;
   auto* flags = new XMLNode(L"CREATION_FLAGS");

@@ -4,7 +4,8 @@
 #include <core/File.h>
 #include <core/GOBManager.h>
 #include <core/LogModule.h>
-#include <core/XMLNode.h>
+#include <core/LogScope.h>
+#include <core/XMLNodeReading.h>
 #include <graphics/BaseSprite.h>
 #include <graphics/D3DInterface.h>
 #include <graphics/D3DXSprite.h>
@@ -58,7 +59,7 @@ std::pair<void*, std::uint32_t> readFactorySettings() {
     return {nullptr, 0};
   void* buffer = CoTaskMemAlloc(static_cast<std::size_t>(size));
   if (!buffer) {
-    Zelvo::globalLog().write(100, Zelvo::LogType::Error,
+    Zelvo::globalLog().write(Zelvo::LogLevel::Essential, Zelvo::LogType::Error,
                              L"CoTaskMemAlloc(" + std::to_wstring(size) + L") failed!\n");
     return {nullptr, 0};
   }
@@ -91,14 +92,11 @@ bool MyGlobals::load(Zelvo::XMLNode* node) {
   if (!node)
     return true;
   if (const Zelvo::XMLNode* volume = node->getChild(L"VOLUME")) {
-    if (const Zelvo::XMLAttribute* sound = volume->getAttribute(L"SOUNDVOLUME"))
-      soundVolume_ = sound->getFloat();
-    if (const Zelvo::XMLAttribute* music = volume->getAttribute(L"MUSICVOLUME"))
-      musicVolume_ = music->getFloat();
+    readAttribute(*volume, L"SOUNDVOLUME", soundVolume_);
+    readAttribute(*volume, L"MUSICVOLUME", musicVolume_);
     applyVolumes();
   }
-  if (const Zelvo::XMLAttribute* cursor = node->getAttribute(L"MOUSE_CURSOR"))
-    mouseCursor_ = cursor->getUInt();
+  readAttribute(*node, L"MOUSE_CURSOR", mouseCursor_);
   return true;
 }
 
@@ -132,9 +130,8 @@ bool MyGlobals::init(Zelvo::EngineParams& params) {
 }
 
 bool MyGlobals::postInit(Zelvo::EngineParams& /*params*/) {
-  Zelvo::GlobalLogger& log = Zelvo::globalLog();
-  log.write(25, Zelvo::LogType::Information, L"TimeManagement::MyGlobals::postInit\n");
-  log.indent();
+  Zelvo::LogScope scope(Zelvo::globalLog(), L"TimeManagement::MyGlobals::postInit",
+                        Zelvo::LogLevel::Normal);
   Zelvo::TextureManager* textures = Zelvo::D3DInterface::getInstance()->getTextureManager();
   Zelvo::XMLNode definitions;
   definitions.load(L"Data\\Menu\\rects.tex", 0);
@@ -146,7 +143,6 @@ bool MyGlobals::postInit(Zelvo::EngineParams& /*params*/) {
     const LONG y = (i / 3) * kCellSide;
     partRects_[i] = {x, y, x + kCellSide, y + kCellSide};
   }
-  log.unindent();
   return true;
 }
 

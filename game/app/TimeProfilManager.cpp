@@ -3,7 +3,7 @@
 #include <core/ApplicationInfo.h>
 #include <core/FindByName.h>
 #include <core/LogModule.h>
-#include <core/XMLNode.h>
+#include <core/XMLNodeReading.h>
 #include <game/app/HighscoreEintrag.h>
 #include <game/app/Profil.h>
 #include <game/app/StorableName.h>
@@ -24,7 +24,7 @@ constexpr wchar_t kProfile[] = L"PROFIL";
 constexpr wchar_t kHighscore[] = L"HIGHSCORE";
 
 void logLine(int type, const std::wstring& text) {
-  Zelvo::globalLog().write(100, type, L"TimeProfilManager: " + text + L"\n");
+  Zelvo::globalLog().write(Zelvo::LogLevel::Essential, type, L"TimeProfilManager: " + text + L"\n");
 }
 
 // A missing file means no player has saved yet. An existing one that could
@@ -162,13 +162,11 @@ bool TimeProfilManager::load() {
 }
 
 void TimeProfilManager::readFile(const Zelvo::XMLNode& root) {
-  const unsigned int count = root.countChildren(L"");
-  for (unsigned int i = 0; i < count; ++i) {
-    const Zelvo::XMLNode* child = root.getChild(L"", static_cast<int>(i));
-    if (child->name == kProfile)
-      profiles_.push_back(new Profil(child));
-    else if (child->name == kHighscore)
-      insertHighscore(new HighscoreEintrag(child));
+  for (const Zelvo::XMLNode& child : childrenNamed(root, L"")) {
+    if (child.name == kProfile)
+      profiles_.push_back(new Profil(&child));
+    else if (child.name == kHighscore)
+      insertHighscore(new HighscoreEintrag(&child));
   }
   profilesChanged.emit();
   if (const Zelvo::XMLAttribute* active = root.getAttribute(kActiveProfile))
