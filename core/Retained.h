@@ -114,6 +114,14 @@ T* rawPointerOf(const Retained<T>& object) {
   return object.get();
 }
 
+// Empties `list` before it releases the members, so that code a release
+// reaches finds the list empty rather than half destroyed.
+template <class T>
+void releaseAll(std::vector<Retained<T>>& list) {
+  std::vector<Retained<T>> dropped;
+  dropped.swap(list);
+}
+
 template <class T>
 class RetainedSnapshot {
  public:
