@@ -48,13 +48,7 @@ GUITooltip::GUITooltip(const GUITooltip& other)
       maxDistance_(other.maxDistance_),
       onlyStatic_(other.onlyStatic_) {}
 
-GUITooltip::~GUITooltip() {
-  for (NamedObject* held : {static_cast<NamedObject*>(target_), static_cast<NamedObject*>(param_),
-                            static_cast<NamedObject*>(label_)}) {
-    if (held)
-      held->release();
-  }
-}
+GUITooltip::~GUITooltip() = default;
 
 GUIWindow* GUITooltip::clone() const {
   return new GUITooltip(*this);
@@ -72,9 +66,8 @@ void GUITooltip::loadTooltipParams(const XMLNode& params) {
   if (const XMLAttribute* a = params.getAttribute(L"ONLY_STATIC_MAX_DIST"))
     maxDistance_ = a->getFloat();
   if (const XMLAttribute* a = params.getAttribute(L"LABEL")) {
-    label_ = dynamic_cast<GUILabel*>(findWindow(a->getValue()));
+    label_.reset(dynamic_cast<GUILabel*>(findWindow(a->getValue())));
     if (label_) {
-      label_->retain();
       if (const XMLNode* margin = params.getChild(L"RAND_SIZE"))
         readMargin(*margin);
       if (const XMLNode* labelParams = params.getChild(L"LABEL_PARAMS"))
@@ -117,20 +110,14 @@ double GUITooltip::delay() const {
 }
 
 void GUITooltip::setMouseOverWindow(GUIWindow* window) {
-  GUITooltipParam* previous = param_;
-  param_ = nullptr;
-  if (window)
-    window->retain();
-  if (target_)
-    target_->release();
-  target_ = window;
+  const Retained<GUITooltipParam> previous = std::move(param_);
+  target_.reset(window);
   if (target_ && label_) {
     const std::vector<GUITooltipParam*>& params = target_->getTooltipParams();
-    param_ = findTooltipParam(params, tooltipId_);
-    if (!param_ && useDefaultTip_)
-      param_ = firstTooltipParam(params);
-    if (param_)
-      param_->retain();
+    GUITooltipParam* param = findTooltipParam(params, tooltipId_);
+    if (!param && useDefaultTip_)
+      param = firstTooltipParam(params);
+    param_.reset(param);
   }
   if (param_ == previous || (param_ && previous && param_->isSame(*previous))) {
     // The same hint: a shown tooltip stays up, a hidden one waits no more.
@@ -149,8 +136,6 @@ void GUITooltip::setMouseOverWindow(GUIWindow* window) {
     }
     place(kFollowMouse | kFitText);
   }
-  if (previous)
-    previous->release();
 }
 
 void GUITooltip::onMouseMove(MouseState& mouse) {
@@ -180,7 +165,8 @@ void GUITooltip::onMouseMove(MouseState& mouse) {
 }
 
 void GUITooltip::update(double dt) {
-  retain();  // the blends announce goals to receivers that may drop us
+  // The blends announce goals to receivers that may drop us.
+  const Retained<GUIWindow> self(this);
   GUIWindow::update(dt);
   if (target_) {
     if (targetTime() > showTime_ && param_) {
@@ -199,7 +185,6 @@ void GUITooltip::update(double dt) {
   } else if (shown_) {
     hide();
   }
-  release();
 }
 
 void GUITooltip::show() {

@@ -81,16 +81,16 @@ void GUIWindow::sortChildren() {
 bool GUIWindow::addChild(GUIWindow* child, const bool& adopt, const bool& append) {
   if (!child)
     return true;
-  child->retain();
+  const Retained<GUIWindow> held(child);
   childAdding.emit(*child);
   // A window inside its own subtree would make every walk of the tree
   // endless, and the tree would keep itself alive.
   if (std::find(children_.begin(), children_.end(), child) != children_.end() ||
       isSelfOrAncestor(child)) {
     childAdded.emit(*child, false);
-    child->release();
     return false;
   }
+  // The list's reference: the caller's, or one of its own.
   if (!adopt)
     child->retain();
   children_.insert(append ? children_.end() : children_.begin(), child);
@@ -101,14 +101,13 @@ bool GUIWindow::addChild(GUIWindow* child, const bool& adopt, const bool& append
   child->updateLayout();
   updateLayout();
   childAdded.emit(*child, true);
-  child->release();
   return true;
 }
 
 bool GUIWindow::removeChild(GUIWindow* child) {
   if (!child)
     return false;
-  child->retain();
+  const Retained<GUIWindow> held(child);
   childRemoving.emit(*child);
   const auto found = std::find(children_.begin(), children_.end(), child);
   const bool removed = found != children_.end();
@@ -118,7 +117,6 @@ bool GUIWindow::removeChild(GUIWindow* child) {
     child->release();
   }
   childRemoved.emit(*child, removed);
-  child->release();
   return removed;
 }
 
@@ -137,17 +135,6 @@ void GUIWindow::releaseChildrenExcept(std::span<GUIWindow* const> parts) {
     if (std::find(parts.begin(), parts.end(), *child) == parts.end())
       GUIWindow::removeChild(*child);
   }
-}
-
-std::vector<GUIWindow*> GUIWindow::holdChildren() const {
-  for (GUIWindow* child : children_)
-    child->retain();
-  return children_;
-}
-
-void GUIWindow::dropHeld(const std::vector<GUIWindow*>& held) {
-  for (GUIWindow* child : held)
-    child->release();
 }
 
 void GUIWindow::setParent(GUIWindow* parent) {
@@ -248,14 +235,11 @@ void GUIWindow::sendToBack() {
 // Update.
 
 void GUIWindow::update(double dt) {
-  retain();
+  const Retained<GUIWindow> self(this);
   state_.updateBlend(dt, *this);
   advanceTimers(dt);
-  const std::vector<GUIWindow*> held = holdChildren();
-  for (GUIWindow* child : held)
+  for (GUIWindow* child : RetainedSnapshot<GUIWindow>(children_))
     child->update(dt);
-  dropHeld(held);
-  release();
 }
 
 void GUIWindow::advanceTimers(double dt) {
@@ -277,10 +261,8 @@ void GUIWindow::advanceTimers(double dt) {
 
 void GUIWindow::applyVorlagenPost() {
   applyVorlage(state_.vorlagePost);
-  const std::vector<GUIWindow*> held = holdChildren();
-  for (GUIWindow* child : held)
+  for (GUIWindow* child : RetainedSnapshot<GUIWindow>(children_))
     child->applyVorlagenPost();
-  dropHeld(held);
 }
 
 void GUIWindow::applyVorlage(const GUIVorlageRef& ref) {
@@ -326,10 +308,8 @@ void GUIWindow::updateLayout() {
       entries.push_back({&child->state_.rect, &child->state_.options});
     manager->apply(screenRect_, entries);
   }
-  const std::vector<GUIWindow*> held = holdChildren();
-  for (GUIWindow* child : held)
+  for (GUIWindow* child : RetainedSnapshot<GUIWindow>(children_))
     child->updateLayout();
-  dropHeld(held);
 }
 
 }  // namespace Zelvo

@@ -154,7 +154,7 @@ void GUIWindow::drawChildren(const FloatRect& clip) {
   GUIStencilPath siblingPath = path;
   siblingPath.append(false);
   bool siblingDrew = false;
-  const std::vector<GUIWindow*> held = holdChildren();
+  const RetainedSnapshot<GUIWindow> held(children_);
   for (std::size_t i = 0; i < held.size(); ++i) {
     if (!shouldDrawChild(i, held[i]))
       continue;
@@ -164,7 +164,6 @@ void GUIWindow::drawChildren(const FloatRect& clip) {
     held[i]->onDraw(childClip);
     siblingDrew = true;
   }
-  dropHeld(held);
 }
 
 bool GUIWindow::shouldDrawChild(std::size_t, GUIWindow*) {
