@@ -1,3 +1,4 @@
+#include <core/Retained.h>
 #include <core/XMLNode.h>
 #include <gui/GUIMenuLinkKinds.h>
 #include <gui/GUIMenuManagerN.h>
@@ -87,8 +88,7 @@ bool GUIMenuBlendToGoalsN::execute() {
 }
 
 GUIMenuCombinationN::~GUIMenuCombinationN() {
-  for (GUIMenuLinkN* part : parts_)
-    part->release();
+  releaseAll(parts_);
 }
 
 void GUIMenuCombinationN::load(const XMLNode* node) {

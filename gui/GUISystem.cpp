@@ -50,10 +50,18 @@ GUISystem* GUISystem::getInstance() {
   return &instance;
 }
 
-GUISystem::GUISystem() {
+GUISystem::GUISystem() : device_(*D3DInterface::getInstance()) {
   // The device interface is made first, so that it outlives the windows,
   // whose textures its texture manager holds.
-  D3DInterface::getInstance()->followLossAndReset(this);
+  device_.followLossAndReset(this);
+}
+
+FloatRect GUISystem::getScreenRect() const {
+  return FloatRect(device_.getScreenRect());
+}
+
+void GUISystem::adopt(GUIWindow& window) {
+  window.system_ = this;
 }
 
 GUISystem::~GUISystem() {
@@ -64,11 +72,13 @@ void GUISystem::load(const XMLNode& root) {
   loadTextureFiles(root);
   if (const XMLNode* vorlagen = root.getChild(L"VORLAGEN")) {
     forEachWindowNode(*vorlagen, [this](GUIWindow* vorlage) {
+      adopt(*vorlage);
       vorlage->applyVorlagenPost();
       vorlagen_.push_back(Retained<GUIWindow>::adopt(vorlage));
     });
   }
   forEachWindowNode(root, [this](GUIWindow* window) {
+    adopt(*window);
     topWindows_.push_back(Retained<GUIWindow>::adopt(window));
     window->applyVorlagenPost();
     window->updateLayout();
@@ -78,7 +88,7 @@ void GUISystem::load(const XMLNode& root) {
 }
 
 void GUISystem::loadTextureFiles(const XMLNode& root) {
-  TextureManager& textures = *D3DInterface::getInstance()->getTextureManager();
+  TextureManager& textures = *device_.getTextureManager();
   if (const XMLNode* files = root.getChild(L"TEXTURE_2DFILES")) {
     const unsigned int count = files->countChildren(L"TEXTURE_2D_FILE");
     for (unsigned int i = 0; i < count; ++i) {
@@ -166,9 +176,8 @@ void GUISystem::draw() {
   MeasureManager& measures = *MeasureManager::getInstance();
   measures.beginMeasure(L"GUISystem.draw");
   D3DPERF_BeginEvent(0xFF0000FF, L"GUISystem::draw()");
-  D3DInterface& d3d = *D3DInterface::getInstance();
-  BaseSprite* sprite = d3d.getSprite();
-  const FloatRect screen(d3d.getScreenRect());
+  BaseSprite* sprite = device_.getSprite();
+  const FloatRect screen = getScreenRect();
   for (GUIWindow* window : RetainedSnapshot<GUIWindow>(topWindows_)) {
     sprite->Begin(D3DXSPRITE_ALPHABLEND, nullptr);
     GUIWindow::resetStencil();

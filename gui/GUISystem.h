@@ -33,6 +33,7 @@
 
 namespace Zelvo {
 
+class D3DInterface;
 class GUIWindow;
 class MouseState;
 class XMLNode;
@@ -77,6 +78,11 @@ class GUISystem : public sigslot::has_slots<sigslot::single_threaded> {
   // Every top window in its own sprite batch, clipped to the screen.
   void draw();
 
+  // The device the windows draw with, and the screen they lay themselves
+  // out in: windows reach both through the system that holds them.
+  D3DInterface& getDevice() const { return device_; }
+  FloatRect getScreenRect() const;
+
   GUIWindow* getMouseOverWindow() const { return mouseOver_.get(); }
   GUIWindow* getFocusWindow() const { return focus_.get(); }
   GUIWindow* getCapturedWindow() const { return captured_.get(); }
@@ -115,6 +121,10 @@ class GUISystem : public sigslot::has_slots<sigslot::single_threaded> {
   void dragCaptured(const MouseState& mouse);
   void setCapturedWindow(GUIWindow* window, const MouseState& mouse);
 
+  // Windows (and their children) this system holds reach it through this.
+  void adopt(GUIWindow& window);
+
+  D3DInterface& device_;
   std::vector<Retained<GUIWindow>> topWindows_;  // drawn in order
   std::vector<Retained<GUIWindow>> vorlagen_;    // never drawn
   std::vector<Retained<GUIWindow>> tooltips_;

@@ -19,7 +19,7 @@ D3DXVECTOR2 positionOf(const MouseState& mouse) {
 }  // namespace
 
 GUIWindow* GUISystem::hitTest(const D3DXVECTOR2& point, std::uint32_t flags) const {
-  const FloatRect screen(D3DInterface::getInstance()->getScreenRect());
+  const FloatRect screen = getScreenRect();
   for (std::size_t i = topWindows_.size(); i-- > 0;) {
     if (GUIWindow* hit = topWindows_[i]->hitTest(point, screen, flags))
       return hit;

@@ -6,6 +6,7 @@
 #include <core/XMLNode.h>
 #include <graphics/D3DInterface.h>
 #include <gui/GUILabel.h>
+#include <gui/GUISystem.h>
 #include <gui/GUITooltipParam.h>
 #include <gui/GUIWords.h>
 #include <input/MouseState.h>
@@ -235,8 +236,7 @@ void GUITooltip::place(std::uint32_t flags) {
 
 void GUITooltip::keepInside() {
   updateLayout();
-  const FloatRect bounds = getParent() ? getParent()->getScreenRect()
-                                       : FloatRect(D3DInterface::getInstance()->getScreenRect());
+  const FloatRect bounds = getParent() ? getParent()->getScreenRect() : getSystem().getScreenRect();
   const FloatRect before = getScreenRect();
   FloatRect inside = before;
   inside.moveInside(bounds);

@@ -37,8 +37,8 @@ GUIWindow::~GUIWindow() {
 void GUIWindow::loadWindowNode(const XMLNode& node) {
   // The pre-template comes from the templates loaded so far; one loaded
   // later is not looked for again.
-  state_.loadTemplateKeys(node, [](const std::wstring& name) -> const GUIWindowState* {
-    const GUIWindow* vorlage = GUISystem::getInstance()->findVorlage(name);
+  state_.loadTemplateKeys(node, [this](const std::wstring& name) -> const GUIWindowState* {
+    const GUIWindow* vorlage = getSystem().findVorlage(name);
     return vorlage ? &vorlage->state_ : nullptr;
   });
   const XMLAttribute* userId = node.getAttribute(L"USER_ID");
@@ -137,6 +137,13 @@ void GUIWindow::releaseChildrenExcept(std::span<GUIWindow* const> parts) {
   }
 }
 
+GUISystem& GUIWindow::getSystem() const {
+  const GUIWindow* root = this;
+  while (root->parent_)
+    root = root->parent_;
+  return root->system_ ? *root->system_ : *GUISystem::getInstance();
+}
+
 void GUIWindow::setParent(GUIWindow* parent) {
   if (parent_ && parent_ != parent)
     parent_->removeChild(this);
@@ -192,7 +199,7 @@ void GUIWindow::bringChildToFront(GUIWindow* child) {
   if (parent_)
     parent_->bringChildToFront(this);
   else
-    GUISystem::getInstance()->bringToFront(this);
+    getSystem().bringToFront(this);
 }
 
 void GUIWindow::sendChildToBack(GUIWindow* child) {
@@ -207,14 +214,14 @@ void GUIWindow::sendChildToBack(GUIWindow* child) {
   if (parent_)
     parent_->sendChildToBack(this);
   else
-    GUISystem::getInstance()->sendToBack(this);
+    getSystem().sendToBack(this);
 }
 
 void GUIWindow::bringToFront() {
   if (!state_.options.canBringToFront)
     return;
   if (!parent_)
-    GUISystem::getInstance()->bringToFront(this);
+    getSystem().bringToFront(this);
   else if (state_.options.bringParentToFront)
     parent_->bringToFront();
   else
@@ -225,7 +232,7 @@ void GUIWindow::sendToBack() {
   if (!state_.options.canBringToFront)
     return;
   if (!parent_)
-    GUISystem::getInstance()->sendToBack(this);
+    getSystem().sendToBack(this);
   else if (state_.options.bringParentToFront)
     parent_->sendToBack();
   else
@@ -266,7 +273,7 @@ void GUIWindow::applyVorlagenPost() {
 }
 
 void GUIWindow::applyVorlage(const GUIVorlageRef& ref) {
-  if (const GUIWindow* vorlage = GUISystem::getInstance()->findVorlage(ref.name))
+  if (const GUIWindow* vorlage = getSystem().findVorlage(ref.name))
     applyVorlage(vorlage, ref.mask);
 }
 
@@ -296,8 +303,7 @@ void GUIWindow::emitGoalReached(GUIAnimationsGoal& goal) {
 
 void GUIWindow::updateLayout() {
   const FloatRect before = screenRect_;
-  const FloatRect parentRect =
-      parent_ ? parent_->screenRect_ : FloatRect(D3DInterface::getInstance()->getScreenRect());
+  const FloatRect parentRect = parent_ ? parent_->screenRect_ : getSystem().getScreenRect();
   screenRect_ = state_.layoutRect(parentRect);
   if (screenRect_.left != before.left || screenRect_.top != before.top ||
       screenRect_.right != before.right || screenRect_.bottom != before.bottom)

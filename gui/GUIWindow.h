@@ -37,6 +37,7 @@
 namespace Zelvo {
 
 class GUIStencilPath;
+class GUISystem;
 class GUITooltipParam;
 class Texture2D;
 class MouseState;
@@ -190,6 +191,10 @@ class GUIWindow : public NamedObject, private GUIGoalHost {
   // The parent of the window a drag moves; null for a top window.
   GUIWindow* getDragWindow();
 
+  // The GUI system that holds this window's root; for a window no system
+  // holds (yet), the program's one.
+  GUISystem& getSystem() const;
+
   // Called at the start of each top window's sprite batch: the batch
   // starts without stencil states, so no mask built before is in force.
   static void resetStencil();
@@ -253,6 +258,9 @@ class GUIWindow : public NamedObject, private GUIGoalHost {
   FloatRect screenRect_;
   std::vector<GUIWindow*> children_;
   GUIWindow* parent_ = nullptr;
+  // Set by the system that holds the window as a top window or template.
+  friend class GUISystem;
+  GUISystem* system_ = nullptr;
   void* userData_ = nullptr;
   std::wstring userId_;
   std::vector<GUITooltipParam*> tooltips_;

@@ -12,6 +12,7 @@
 #include <graphics/D3DInterface.h>
 #include <graphics/D3DXSprite.h>
 #include <gui/GUIStencilPath.h>
+#include <gui/GUISystem.h>
 #include <platform/d3d9/D3D9.h>
 
 #include <algorithm>
@@ -186,7 +187,7 @@ void GUIWindow::rebuildStencil() {
 
 void GUIWindow::createStencil(int& counter, int depth) {
   StencilState& s = stencil();
-  D3DInterface& d3d = *D3DInterface::getInstance();
+  D3DInterface& d3d = getSystem().getDevice();
   IDirect3DDevice9* device = d3d.getDevice();
   BaseSprite* sprite = d3d.getSprite();
   const int own = state_.options.drawInClientOnly ? 1 : 0;
@@ -239,7 +240,7 @@ void GUIWindow::createStencil(int& counter, int depth) {
 
 void GUIWindow::drawLayers(Texture2D* texture, const RECT* source, DWORD flagsX, DWORD flagsY,
                            D3DCOLOR colour) const {
-  BaseSprite* sprite = D3DInterface::getInstance()->getSprite();
+  BaseSprite* sprite = getSystem().getDevice().getSprite();
   if (!texture || !sprite)
     return;
   // Whole pixels, so that layers of neighbouring windows meet without seams.

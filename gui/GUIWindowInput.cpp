@@ -177,7 +177,7 @@ bool GUIWindow::isOverlappedFromAbove() const {
     root = w->parent_;
   }
   std::vector<GUIWindow*> topWindows;
-  GUISystem::getInstance()->collectTopWindows(topWindows);
+  getSystem().collectTopWindows(topWindows);
   return anyOverlaps(after(topWindows, root), screenRect_);
 }
 
@@ -186,7 +186,7 @@ void GUIWindow::setFocus(bool on) {
     parent_->setFocus(on);
     return;
   }
-  GUISystem& system = *GUISystem::getInstance();
+  GUISystem& system = getSystem();
   GUIWindow* focus = system.getFocusWindow();
   GUIInputState& s = inputState_;
   const Retained<GUIWindow> self(this);
@@ -212,7 +212,7 @@ void GUIWindow::setMouseOver(bool on, GUIWindow* other) {
     parent_->setMouseOver(on, other);
     return;
   }
-  GUISystem& system = *GUISystem::getInstance();
+  GUISystem& system = getSystem();
   GUIWindow* hovered = system.getMouseOverWindow();
   GUIInputState& s = inputState_;
   const Retained<GUIWindow> self(this);

@@ -3,6 +3,7 @@
 #include <core/ApplicationInfo.h>
 #include <core/FindByName.h>
 #include <core/LogModule.h>
+#include <core/Retained.h>
 #include <core/XMLNode.h>
 #include <game/app/HighscoreEintrag.h>
 #include <game/app/Profil.h>
@@ -65,10 +66,7 @@ TimeProfilManager::~TimeProfilManager() {
     save();
   activeProfile_ = nullptr;
   dropProfiles();
-  std::vector<HighscoreEintrag*> highscores;
-  highscores.swap(highscores_);
-  for (HighscoreEintrag* entry : highscores)
-    entry->release();
+  Zelvo::releaseAll(highscores_);
 }
 
 std::wstring TimeProfilManager::filePath() const {
@@ -199,10 +197,7 @@ bool TimeProfilManager::save() {
 }
 
 void TimeProfilManager::dropProfiles() {
-  std::vector<Profil*> profiles;
-  profiles.swap(profiles_);
-  for (Profil* profile : profiles)
-    profile->release();
+  Zelvo::releaseAll(profiles_);
 }
 
 }  // namespace TimeManagement

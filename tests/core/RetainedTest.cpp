@@ -135,6 +135,20 @@ TEST(Retained, ReleaseAllEmptiesTheListBeforeTheMembersGo) {
   EXPECT_EQ(sizesSeen, (std::vector<std::size_t>{0, 0}));
 }
 
+TEST(Retained, ReleaseAllTakesRawListsHoldingAReferenceEach) {
+  Watcher watcher;
+  std::vector<NamedObject*> list{fresh(watcher, L"a"), nullptr, fresh(watcher, L"b")};
+  NamedObject* shared = list[2];
+  shared->retain();
+
+  Zelvo::releaseAll(list);
+
+  EXPECT_TRUE(list.empty());
+  EXPECT_EQ(watcher.gone, std::vector<std::wstring>{L"a"});
+  EXPECT_EQ(shared->getRefCount(), 1);
+  shared->release();
+}
+
 TEST(RetainedSnapshot, TakesRawListsAndSkipsNullMembers) {
   Watcher watcher;
   NamedObject* a = fresh(watcher, L"a");
