@@ -2,6 +2,7 @@
 
 #include <core/FindByName.h>
 #include <core/LogLine.h>
+#include <core/LogScope.h>
 #include <core/ProgramCriticalSection.h>
 #include <core/Retained.h>
 #include <core/XMLNodeReading.h>
@@ -23,7 +24,7 @@ const std::wstring* nameOf(const XMLNode& node) {
 }
 
 void skipDuplicate(const wchar_t* kind, const std::wstring& name) {
-  logLine(log(), 75, LogType::Warning, {kind, name, L" already exists! SKIP loading"});
+  logLine(log(), LogLevel::Major, LogType::Warning, {kind, name, L" already exists! SKIP loading"});
 }
 
 }  // namespace
@@ -50,8 +51,7 @@ EffectManager::~EffectManager() {
 }
 
 void EffectManager::load(const XMLNode* root) {
-  logLine(log(), 10, LogType::Information, {L"Zelvo::EffectManager::load", L" Start!"});
-  log().indent();
+  LogScope scope(log(), L"Zelvo::EffectManager::load Start!");
   if (root) {
     for (const XMLNode& node : childrenNamed(*root, L"EFFECT_POOL"))
       loadPool(node);
@@ -60,8 +60,8 @@ void EffectManager::load(const XMLNode* root) {
     for (const XMLNode& node : childrenNamed(*root, L"EFFECT"))
       loadEffect(node);
   }
-  log().unindent();
-  logLine(log(), 10, LogType::Information, {L"Zelvo::EffectManager::load", L" End!"});
+  scope.leave();
+  logLine(log(), LogLevel::Detail, LogType::Information, {L"Zelvo::EffectManager::load", L" End!"});
 }
 
 void EffectManager::loadPool(const XMLNode& node) {

@@ -117,7 +117,7 @@ bool GUIMenuManagerN::activateMenu(GUIMenuN* menu, const double& blendTime) {
     history_.push_back(menu);
   }
   menuChanged.emit(*menu, previous.get());
-  globalLog().write(100, LogType::Information, current_->getName() + L"\n");
+  globalLog().write(LogLevel::Essential, LogType::Information, current_->getName() + L"\n");
   return current_ != nullptr;
 }
 
@@ -136,7 +136,7 @@ GUIMenuN* GUIMenuManagerN::undo(const std::int32_t& steps, const double& blendTi
   GUIMenuN* menu = history_[static_cast<std::size_t>(historyPos_)];
   makeCurrent(menu, blendTime);
   menuChanged.emit(*menu, previous.get());
-  globalLog().write(100, LogType::Information, current_->getName() + L"\n");
+  globalLog().write(LogLevel::Essential, LogType::Information, current_->getName() + L"\n");
   return menu;
 }
 

@@ -1,6 +1,6 @@
 #include <gui/GUISystem.h>
 
-#include <core/MeasureManager.h>
+#include <core/ScopedMeasure.h>
 #include <core/XMLNodeReading.h>
 #include <graphics/D3DInterface.h>
 #include <graphics/D3DXSprite.h>
@@ -150,17 +150,16 @@ void GUISystem::sendToBack(GUIWindow* window) {
 }
 
 void GUISystem::update(const double& dt) {
-  MeasureManager& measures = *MeasureManager::getInstance();
-  measures.beginMeasure(L"GUISystem.update");
-  for (GUIWindow* window : RetainedSnapshot<GUIWindow>(topWindows_))
-    window->update(dt);
-  measures.endMeasure(L"GUISystem.update");
+  {
+    const ScopedMeasure measure(L"GUISystem.update");
+    for (GUIWindow* window : RetainedSnapshot<GUIWindow>(topWindows_))
+      window->update(dt);
+  }
   refreshMouseOver(lastMouse_);
 }
 
 void GUISystem::draw() {
-  MeasureManager& measures = *MeasureManager::getInstance();
-  measures.beginMeasure(L"GUISystem.draw");
+  const ScopedMeasure measure(L"GUISystem.draw");
   D3DPERF_BeginEvent(0xFF0000FF, L"GUISystem::draw()");
   BaseSprite* sprite = device_.getSprite();
   const FloatRect screen = getScreenRect();
@@ -171,7 +170,6 @@ void GUISystem::draw() {
     sprite->End();
   }
   D3DPERF_EndEvent();
-  measures.endMeasure(L"GUISystem.draw");
 }
 
 void GUISystem::setMouseOverWindow(GUIWindow* window) {

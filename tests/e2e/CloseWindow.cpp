@@ -12,6 +12,8 @@
 //                         colour
 //   --expect-size WxH     the inside of the window has this size
 //   --screenshot FILE     write what the display showed last as a PNG file
+//   --wait SECONDS        let the program run this long after its window shows
+//                         before looking at it (a screen reached after start-up)
 //
 // Exit status 90 when the program showed no window within 30 s, 91 when it
 // did not end within 30 s after the request, 92 when the display cannot be
@@ -51,6 +53,7 @@ struct Options {
   std::optional<e2e::Area> size;
   std::optional<std::uint32_t> colour;
   std::string screenshot;
+  int waitSeconds = 0;
   int program = 0;  // index of the program in argv
 };
 
@@ -81,6 +84,9 @@ std::optional<Options> readOptions(int argc, char* argv[]) {
       options.colour = colour;
     } else if (name == "--screenshot") {
       options.screenshot = value;
+    } else if (name == "--wait") {
+      if (std::sscanf(value, "%d", &options.waitSeconds) != 1 || options.waitSeconds < 0)
+        return std::nullopt;
     } else {
       return std::nullopt;
     }
@@ -174,7 +180,7 @@ int main(int argc, char* argv[]) {
   if (!options) {
     std::fprintf(stderr,
                  "usage: %s [--mode WxH] [--expect-colour RRGGBB] [--expect-size WxH] "
-                 "[--screenshot FILE] program [arguments...]\n",
+                 "[--screenshot FILE] [--wait SECONDS] program [arguments...]\n",
                  argv[0]);
     return kCannotStart;
   }
@@ -199,8 +205,13 @@ int main(int argc, char* argv[]) {
       return stop(program, kNoWindow);
     window = display.findShownWindow();
   }
-  // Let the main loop run a little before the user closes the window.
-  std::this_thread::sleep_for(500ms);
+  // Let the main loop run a little (or as long as asked) before the user
+  // looks and closes the window.
+  const auto lookAtTime = Clock::now() + 500ms + std::chrono::seconds(options->waitSeconds);
+  for (; Clock::now() < lookAtTime; std::this_thread::sleep_for(50ms)) {
+    if (const int status = endedWith(program); status >= 0)
+      return status;
+  }
   if (const int failed = lookAt(display, window, *options))
     return stop(program, failed);
   display.requestClose(window);
