@@ -5,6 +5,9 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/Xrandr.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace e2e {
 namespace {
 
@@ -36,6 +39,18 @@ std::uint32_t channel(unsigned long pixel, unsigned long mask) {
   return top ? static_cast<std::uint32_t>(((pixel & mask) >> shift) * 255 / top) : 0u;
 }
 
+// A window listed by the server can be gone by the time it is asked about
+// (a program's short-lived helper windows): that window is skipped, not the
+// whole look-out ended. Every other error ends it as Xlib would.
+int skipVanishedWindows(Display* display, XErrorEvent* error) {
+  if (error->error_code == BadWindow)
+    return 0;
+  char message[256] = {};
+  XGetErrorText(display, error->error_code, message, sizeof message);
+  std::fprintf(stderr, "X error: %s\n", message);
+  std::exit(1);
+}
+
 }  // namespace
 
 std::string text(const Area& area) {
@@ -43,7 +58,9 @@ std::string text(const Area& area) {
          std::to_string(area.x) + "+" + std::to_string(area.y);
 }
 
-XDisplay::XDisplay() : display_(XOpenDisplay(nullptr)) {}
+XDisplay::XDisplay() : display_(XOpenDisplay(nullptr)) {
+  XSetErrorHandler(&skipVanishedWindows);
+}
 
 XDisplay::~XDisplay() {
   if (display_)
