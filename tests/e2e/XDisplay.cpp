@@ -36,6 +36,14 @@ std::uint32_t channel(unsigned long pixel, unsigned long mask) {
   return top ? static_cast<std::uint32_t>(((pixel & mask) >> shift) * 255 / top) : 0u;
 }
 
+// Windows come and go while the helpers walk the tree: one gone between
+// being listed and being asked about makes the request fail, and Xlib's own
+// handler would end the whole process over it. Here the call only fails
+// (its result says so), and the helpers skip that window.
+int ignoreError(Display*, XErrorEvent*) {
+  return 0;
+}
+
 }  // namespace
 
 std::string text(const Area& area) {
@@ -43,7 +51,9 @@ std::string text(const Area& area) {
          std::to_string(area.x) + "+" + std::to_string(area.y);
 }
 
-XDisplay::XDisplay() : display_(XOpenDisplay(nullptr)) {}
+XDisplay::XDisplay() : display_(XOpenDisplay(nullptr)) {
+  XSetErrorHandler(ignoreError);
+}
 
 XDisplay::~XDisplay() {
   if (display_)
