@@ -15,7 +15,9 @@ PACKAGES := build-essential cmake ninja-build pkg-config clang libclang-rt-14-de
 	libgtest-dev libgmock-dev libbenchmark-dev libsdl2-dev libfreetype-dev libfontconfig-dev \
 	libstb-dev libavformat-dev libavcodec-dev libswscale-dev libavutil-dev \
 	libpugixml-dev libpixman-1-dev fonts-liberation fonts-dejavu-core xvfb xauth \
-	libx11-dev libxrandr-dev evilwm clang-format-16
+	libx11-dev libxrandr-dev evilwm clang-format-16 \
+	python3 librsvg2-bin fonts-lobster fonts-quicksand fonts-liberation2 fluidsynth \
+	timgm6mb-soundfont ffmpeg sound-theme-freedesktop
 
 .PHONY: all run test deps build lint unit-test sanitize-test fuzz-test bench clean
 

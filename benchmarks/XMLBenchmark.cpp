@@ -13,7 +13,7 @@
 #include <core/File.h>
 #include <core/GlobalLogger.h>
 #include <core/LogModule.h>
-#include <core/XMLNode.h>
+#include <core/XMLNodeReading.h>
 
 #include <benchmark/benchmark.h>
 #include <pugixml.hpp>
@@ -31,8 +31,8 @@ constexpr int kObjects = 8000;
 
 int countNodes(const Zelvo::XMLNode& node) {
   int count = 1;
-  for (unsigned int i = 0; i < node.countChildren(L""); ++i)
-    count += countNodes(*node.getChild(L"", static_cast<int>(i)));
+  for (const Zelvo::XMLNode& child : childrenNamed(node, L""))
+    count += countNodes(child);
   return count;
 }
 
@@ -99,8 +99,8 @@ void copyInto(const Zelvo::XMLNode& node, pugi::xml_node parent,
   for (unsigned int i = 0; i < node.countProperties(); ++i)
     element.append_child(pugi::node_pcdata)
         .set_value(toUtf8(node.getProperty(i)->getValue()).c_str());
-  for (unsigned int i = 0; i < node.countChildren(L""); ++i)
-    copyInto(*node.getChild(L"", static_cast<int>(i)), element, attributeNames);
+  for (const Zelvo::XMLNode& child : childrenNamed(node, L""))
+    copyInto(child, element, attributeNames);
 }
 
 struct StringWriter : pugi::xml_writer {
@@ -212,6 +212,26 @@ void NodeFileWrite(benchmark::State& state) {
   setRates(state, size);
 }
 BENCHMARK(NodeFileWrite)->Unit(benchmark::kMillisecond);
+
+// A loader's walk over the level's objects: the lookup by index starts at the
+// first child every time (quadratic), the range walks the list once.
+void ChildWalk(benchmark::State& state) {
+  const Zelvo::XMLNode& level = document().tree;
+  const bool byIndex = state.range(0) == 0;
+  for (auto _ : state) {
+    std::size_t attributes = 0;
+    if (byIndex) {
+      for (unsigned int i = 0; i < level.countChildren(L"OBJECT"); ++i)
+        attributes +=
+            level.getChild(L"OBJECT", static_cast<int>(i))->getAttribute(L"NAME") != nullptr;
+    } else {
+      for (const Zelvo::XMLNode& object : childrenNamed(level, L"OBJECT"))
+        attributes += object.getAttribute(L"NAME") != nullptr;
+    }
+    benchmark::DoNotOptimize(attributes);
+  }
+}
+BENCHMARK(ChildWalk)->ArgName("Range")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void PugiXmlWrite(benchmark::State& state) {
   const pugi::xml_encoding encoding =

@@ -1,7 +1,7 @@
 #include <core/Text.h>
 
 #include <core/LogModule.h>
-#include <core/XMLNode.h>
+#include <core/XMLNodeReading.h>
 
 #include <sstream>
 
@@ -16,16 +16,13 @@ constexpr struct {
 } kBufferSteps[] = {{512, 2048}, {256, 1024}, {128, 512}, {64, 256}};
 constexpr std::size_t kSmallestBuffer = 128;
 
-std::wstring attributeValue(const XMLNode* node, const wchar_t* name) {
-  const XMLAttribute* attribute = node ? node->getAttribute(name) : nullptr;
-  return attribute ? attribute->getValue() : std::wstring();
-}
-
 }  // namespace
 
 Text::Text(const std::wstring& name) : NamedObject(name) {}
 
-Text::Text(const XMLNode* node) : NamedObject(node), language_(attributeValue(node, L"LANG")) {
+Text::Text(const XMLNode* node) : NamedObject(node) {
+  if (node)
+    readAttribute(*node, L"LANG", language_);
   const unsigned int count = node ? node->countProperties() : 0;
   for (unsigned int i = 0; i < count; ++i) {
     const std::wstring& line = node->getProperty(i)->getValue();

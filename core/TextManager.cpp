@@ -1,7 +1,7 @@
 #include <core/TextManager.h>
 
 #include <core/LogModule.h>
-#include <core/XMLNode.h>
+#include <core/XMLNodeReading.h>
 
 namespace Zelvo {
 
@@ -30,14 +30,8 @@ void TextManager::load(const XMLNode* root) {
   if (!root)
     return;
   Language* firstInFile = nullptr;
-  // By position, in file order: a lookup by name would walk the children
-  // again for every entry.
-  const unsigned int count = root->countChildren(L"");
-  for (unsigned int i = 0; i < count; ++i) {
-    const XMLNode* entry = root->getChild(L"", static_cast<int>(i));
-    if (entry->name != kTextEntry)
-      continue;
-    auto* text = new Text(entry);
+  for (const XMLNode& entry : childrenNamed(*root, kTextEntry)) {
+    auto* text = new Text(&entry);
     Language& language =
         languages_.try_emplace(text->getLanguage(), text->getLanguage()).first->second;
     if (!firstInFile)

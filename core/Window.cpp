@@ -1,7 +1,7 @@
 #include <core/Window.h>
 
 #include <core/GlobalLogger.h>
-#include <core/XMLNode.h>
+#include <core/XMLNodeReading.h>
 #include <platform/win32/Win32.h>
 
 #include <cstdint>
@@ -213,10 +213,8 @@ bool Window::load(XMLNode* node) {
   log_.write(10, LogType::Information, L"Zelvo::Window::load\n");
   if (!node)
     return false;
-  if (const XMLAttribute* sizeX = node->getAttribute(L"SIZE_X"))
-    wantedWidth_ = sizeX->getInt();
-  if (const XMLAttribute* sizeY = node->getAttribute(L"SIZE_Y"))
-    wantedHeight_ = sizeY->getInt();
+  readAttribute(*node, L"SIZE_X", wantedWidth_);
+  readAttribute(*node, L"SIZE_Y", wantedHeight_);
   return true;
 }
 

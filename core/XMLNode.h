@@ -32,7 +32,8 @@ class XMLNode {
   XMLAttribute* getAttribute(const std::wstring& attributeName) const;
   // With a name: the (index+1)-th child of that name (index <= 0: the first).
   // With an empty name: the child at position index (below 0 counts as 0).
-  // Null when there are not enough children.
+  // Null when there are not enough children. Each call scans from the first
+  // child: loops over children take childrenNamed (XMLNodeReading.h).
   XMLNode* getChild(const std::wstring& childName, int index = 0) const;
   // Children with exactly this name; all children for an empty name.
   unsigned int countChildren(const std::wstring& childName) const;
@@ -55,6 +56,9 @@ class XMLNode {
   std::wstring name;
 
  private:
+  // Walks the children of one name without a lookup per index.
+  friend class XMLChildRange;
+
   void copyContentsFrom(const XMLNode& other);
 
   // Declared in this order so that destruction removes children first, then

@@ -1,15 +1,10 @@
 #!/usr/bin/env python3
-"""Makes the sample data's binary files from nothing but this script:
+"""Makes archive/data/Menu/rects.png, the panel texture "RECTS": one row of
+nine 90 x 90 cells on a 100-pixel grid; cells 0-2 a filled rounded body, 3-5
+a sheen over its top half, 6-8 its rounded outline.
 
-  archive/data/Menu/rects.png  the panel texture "RECTS": one row of nine
-                               90 x 90 cells on a 100-pixel grid; cells 0-2
-                               a filled rounded body, 3-5 a sheen over its
-                               top half, 6-8 its rounded outline
-  sounds/click.wav             a short click, 8-bit mono 8000 Hz
-  sounds/tune.wav              a one-second loop of three tones
-
-The files are kept in the repository; run this again only to change them.
-Standard library only.
+The file is kept in the repository (tests read it from there); run this
+again only to change it. Standard library only.
 """
 
 import math
@@ -76,33 +71,6 @@ def panel_pixel(x, y):
     return cell_pixel(column // 3, cx, y)
 
 
-def wav(path, samples, rate=8000):
-    """Writes an 8-bit mono PCM WAV of samples in -1 ... 1."""
-    data = bytes(min(255, max(0, round(128 + 127 * s))) for s in samples)
-    with open(path, "wb") as out:
-        out.write(b"RIFF" + struct.pack("<I", 36 + len(data)) + b"WAVE")
-        out.write(b"fmt " + struct.pack("<IHHIIHH", 16, 1, 1, rate, rate, 1, 8))
-        out.write(b"data" + struct.pack("<I", len(data)) + data)
-
-
-def click(rate=8000):
-    n = rate // 25  # 40 ms
-    return [math.sin(2 * math.pi * 1200 * i / rate) * math.exp(-i / (n / 5)) for i in range(n)]
-
-
-def tune(rate=8000):
-    notes = [440.0, 554.37, 659.25]  # A major, a third of a second each
-    out = []
-    for f in notes:
-        n = rate // 3
-        for i in range(n):
-            envelope = min(1.0, i / 80, (n - i) / 80)  # no clicks at the joins
-            out.append(0.4 * envelope * math.sin(2 * math.pi * f * i / rate))
-    return out
-
-
 if __name__ == "__main__":
     png(os.path.join(HERE, "archive", "data", "Menu", "rects.png"), 8 * GRID + CELL, CELL,
         panel_pixel)
-    wav(os.path.join(HERE, "sounds", "click.wav"), click())
-    wav(os.path.join(HERE, "sounds", "tune.wav"), tune())

@@ -1,5 +1,6 @@
 #include <graphics/BaseTexture.h>
 
+#include <core/XMLNodeReading.h>
 #include <graphics/D3DInterface.h>
 
 namespace Zelvo {
@@ -31,8 +32,7 @@ IDirect3DDevice9* BaseTexture::device() {
 }
 
 void BaseTexture::readFilterSettings(const XMLNode& node) {
-  if (const XMLAttribute* attribute = node.getAttribute(L"FILTER_DEFAULT"))
-    filterDefault_ = attribute->getBool();
+  readAttribute(node, L"FILTER_DEFAULT", filterDefault_);
   appendFreeTexts(node.getChild(L"APPLY_FILTER"), applyFilterNames_);
   appendFreeTexts(node.getChild(L"DONT_APPLY_FILTER"), dontApplyFilterNames_);
 }

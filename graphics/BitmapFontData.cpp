@@ -1,6 +1,6 @@
 #include <graphics/BitmapFontData.h>
 
-#include <core/XMLNode.h>
+#include <core/XMLNodeReading.h>
 #include <graphics/Texture2D.h>
 #include <graphics/TextureSizeLimits.h>
 
@@ -21,11 +21,6 @@ bool letterCharacter(const XMLNode& letter, wchar_t& out) {
     return true;
   }
   return false;
-}
-
-void readInt(const XMLNode& node, const wchar_t* key, LONG& out) {
-  if (const XMLAttribute* value = node.getAttribute(key))
-    out = value->getInt();
 }
 
 // An edge given directly, or as the opposite edge plus a size.
@@ -55,11 +50,8 @@ BitmapFontData::BitmapFontData(const XMLNode* node) : NamedObject(node), table_(
     if (zeroSize->getFloat() != 0.0f)
       zeroScale_ = 1.0f / zeroSize->getFloat();
   }
-  const unsigned int letters = node->countChildren(L"LETTER");
-  for (unsigned int i = 0; i < letters; ++i) {
-    if (const XMLNode* letter = node->getChild(L"LETTER", static_cast<int>(i)))
-      addLetter(*letter, defaultTexture);
-  }
+  for (const XMLNode& letter : childrenNamed(*node, L"LETTER"))
+    addLetter(letter, defaultTexture);
 }
 
 void BitmapFontData::addLetter(const XMLNode& letter, Texture2D* defaultTexture) {
@@ -71,9 +63,9 @@ void BitmapFontData::addLetter(const XMLNode& letter, Texture2D* defaultTexture)
   glyph.texture = defaultTexture;
   if (const XMLAttribute* texture = letter.getAttribute(L"TEXTUR"))
     glyph.texture = textures_.getTexture2D(texture->getValue());
-  readInt(letter, L"L", glyph.rect.left);
+  readAttribute(letter, L"L", glyph.rect.left);
   readFarEdge(letter, L"R", L"W", glyph.rect.left, glyph.rect.right);
-  readInt(letter, L"T", glyph.rect.top);
+  readAttribute(letter, L"T", glyph.rect.top);
   readFarEdge(letter, L"B", L"H", glyph.rect.top, glyph.rect.bottom);
   glyph.b = static_cast<float>(glyph.rect.right) - static_cast<float>(glyph.rect.left);
   if (const XMLAttribute* abc = letter.getAttribute(L"ABC")) {

@@ -1,7 +1,7 @@
 #include <graphics/BitmapFontInterface.h>
 
 #include <core/FindByName.h>
-#include <core/XMLNode.h>
+#include <core/XMLNodeReading.h>
 #include <graphics/BitmapFont.h>
 #include <graphics/BitmapFontData.h>
 #include <graphics/BitmapFontText.h>
@@ -25,15 +25,13 @@ void BitmapFontInterface::clearFonts() {
 }
 
 void BitmapFontInterface::loadFonts(XMLNode& fileRoot) {
-  const unsigned int sets = fileRoot.countChildren(L"BITMAPFONT_DATA");
-  for (unsigned int i = 0; i < sets; ++i) {
-    auto* data = new BitmapFontData(fileRoot.getChild(L"BITMAPFONT_DATA", static_cast<int>(i)));
+  for (const XMLNode& node : childrenNamed(fileRoot, L"BITMAPFONT_DATA")) {
+    auto* data = new BitmapFontData(&node);
     addFontData(data);
     data->release();
   }
-  const unsigned int fonts = fileRoot.countChildren(L"BITMAPFONT");
-  for (unsigned int i = 0; i < fonts; ++i) {
-    auto* font = new BitmapFont(fileRoot.getChild(L"BITMAPFONT", static_cast<int>(i)));
+  for (const XMLNode& node : childrenNamed(fileRoot, L"BITMAPFONT")) {
+    auto* font = new BitmapFont(&node);
     addFont(font);
     font->release();
   }

@@ -3,7 +3,7 @@
 #include <core/LogModule.h>
 #include <core/LogScope.h>
 #include <core/Window.h>
-#include <core/XMLNode.h>
+#include <core/XMLNodeReading.h>
 #include <graphics/FormatNames.h>
 
 namespace Zelvo {
@@ -13,20 +13,17 @@ namespace {
 // Unsigned fields go through their 32-bit pattern, so 0xFFFFFFFF is -1 in
 // the file and D3DPRESENT_INTERVAL_IMMEDIATE is -2147483648.
 
-template <class Field>
-void readInt(const XMLNode& node, const wchar_t* key, Field& field) {
-  if (const XMLAttribute* attribute = node.getAttribute(key))
-    field = static_cast<Field>(static_cast<std::uint32_t>(attribute->getInt()));
-}
-
-void readBool(const XMLNode& node, const wchar_t* key, BOOL& field) {
-  if (const XMLAttribute* attribute = node.getAttribute(key))
-    field = attribute->getBool() ? TRUE : FALSE;
+template <class Enum>
+void readEnum(const XMLNode& node, const wchar_t* key, Enum& field) {
+  std::uint32_t bits = 0;
+  if (readSignedAttribute(node, key, bits))
+    field = static_cast<Enum>(bits);
 }
 
 void readFormat(const XMLNode& node, const wchar_t* key, D3DFORMAT& field) {
-  if (const XMLAttribute* attribute = node.getAttribute(key))
-    field = getFormatFromString(attribute->getValue());
+  std::wstring name;
+  if (readAttribute(node, key, name))
+    field = getFormatFromString(name);
 }
 
 template <class Field>
@@ -50,10 +47,10 @@ XMLNode& appendChild(XMLNode& parent, const wchar_t* name) {
 
 void readDisplayMode(const XMLNode& node, D3DDISPLAYMODE& mode) {
   mode = {};
-  readInt(node, L"RES_X", mode.Width);
-  readInt(node, L"RES_Y", mode.Height);
+  readSignedAttribute(node, L"RES_X", mode.Width);
+  readSignedAttribute(node, L"RES_Y", mode.Height);
   readFormat(node, L"FORMAT", mode.Format);
-  readInt(node, L"REFRESH_RATE", mode.RefreshRate);
+  readSignedAttribute(node, L"REFRESH_RATE", mode.RefreshRate);
 }
 
 // Everything that was there before is dropped, the constructor's defaults
@@ -61,17 +58,17 @@ void readDisplayMode(const XMLNode& node, D3DDISPLAYMODE& mode) {
 void readPresentParams(const XMLNode& node, D3DPRESENT_PARAMETERS& params) {
   params = {};
   if (const XMLNode* depth = node.getChild(L"AUTO_DEPTH_STENCIL")) {
-    readBool(*depth, L"ENABLE", params.EnableAutoDepthStencil);
+    readBOOLAttribute(*depth, L"ENABLE", params.EnableAutoDepthStencil);
     readFormat(*depth, L"FORMAT", params.AutoDepthStencilFormat);
   }
   if (const XMLAttribute* fullscreen = node.getAttribute(L"FULLSCREEN"))
     params.Windowed = fullscreen->getBool() ? FALSE : TRUE;
-  readInt(node, L"BACKBUFFER_COUNT", params.BackBufferCount);
-  readInt(node, L"PRESENTATION_INTERVAL", params.PresentationInterval);
-  readInt(node, L"SWAP_EFFECT", params.SwapEffect);
+  readSignedAttribute(node, L"BACKBUFFER_COUNT", params.BackBufferCount);
+  readSignedAttribute(node, L"PRESENTATION_INTERVAL", params.PresentationInterval);
+  readEnum(node, L"SWAP_EFFECT", params.SwapEffect);
   if (const XMLNode* multisample = node.getChild(L"MULTISAMPLE")) {
-    readInt(*multisample, L"TYPE", params.MultiSampleType);
-    readInt(*multisample, L"QUALITY", params.MultiSampleQuality);
+    readEnum(*multisample, L"TYPE", params.MultiSampleType);
+    readSignedAttribute(*multisample, L"QUALITY", params.MultiSampleQuality);
   }
 }
 
@@ -118,10 +115,10 @@ bool D3DInitParams::load(XMLNode* node) {
   if (const XMLNode* presentNode = node->getChild(L"PRESENTER_PARAMS"))
     readPresentParams(*presentNode, presentParams);
   if (XMLNode* misc = node->getChild(L"MISC")) {
-    readInt(*misc, L"MIN_RES_X", minResX);
-    readInt(*misc, L"MIN_RES_Y", minResY);
-    readInt(*misc, L"MAX_RES_X", maxResX);
-    readInt(*misc, L"MAX_RES_Y", maxResY);
+    readSignedAttribute(*misc, L"MIN_RES_X", minResX);
+    readSignedAttribute(*misc, L"MIN_RES_Y", minResY);
+    readSignedAttribute(*misc, L"MAX_RES_X", maxResX);
+    readSignedAttribute(*misc, L"MAX_RES_Y", maxResY);
     if (XMLAttribute* flags = misc->getAttribute(L"AUTO_DEGRADE")) {
       const XMLValueList values = flags->getValueList(L' ');
       if (values.size() >= 1)

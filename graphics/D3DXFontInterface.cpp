@@ -1,7 +1,7 @@
 #include <graphics/D3DXFontInterface.h>
 
 #include <core/FindByName.h>
-#include <core/XMLNode.h>
+#include <core/XMLNodeReading.h>
 #include <graphics/D3DInterface.h>
 #include <graphics/D3DXFont.h>
 #include <graphics/D3DXSprite.h>
@@ -11,20 +11,8 @@
 #include <graphics/FontText.h>
 #include <platform/d3dx9/D3DXFont.h>
 
-#include <functional>
-
 namespace Zelvo {
 namespace {
-
-// Every child of that name, in file order.
-void forEachChild(const XMLNode& root, const wchar_t* name,
-                  const std::function<void(const XMLNode&)>& visit) {
-  const unsigned int count = root.countChildren(name);
-  for (unsigned int i = 0; i < count; ++i) {
-    if (const XMLNode* child = root.getChild(name, static_cast<int>(i)))
-      visit(*child);
-  }
-}
 
 // The creator's reference goes once the list has taken its own, so a
 // refused object is gone at once.
@@ -61,21 +49,19 @@ void D3DXFontInterface::clearAll() {
 }
 
 void D3DXFontInterface::load(XMLNode& fileRoot) {
-  forEachChild(fileRoot, L"FONTSTYLE", [this](const XMLNode& node) {
+  for (const XMLNode& node : childrenNamed(fileRoot, L"FONTSTYLE"))
     addMade(new FontStyle(&node), [this](FontStyle* style) { addFontStyle(style); });
-  });
-  forEachChild(fileRoot, L"FONT_RESOURCE", [this](const XMLNode& node) {
+  for (const XMLNode& node : childrenNamed(fileRoot, L"FONT_RESOURCE")) {
     addMade(new FontResourceHandle(&node),
             [this](FontResourceHandle* resource) { addFontResource(resource); });
-  });
+  }
   loadFonts(fileRoot);
   bitmapFonts_.loadFonts(fileRoot);
 }
 
 void D3DXFontInterface::loadFonts(XMLNode& fileRoot) {
-  forEachChild(fileRoot, L"D3DXFONT", [this](const XMLNode& node) {
+  for (const XMLNode& node : childrenNamed(fileRoot, L"D3DXFONT"))
     addMade(new D3DXFont(&node), [this](Font* font) { addFont(font); });
-  });
 }
 
 void D3DXFontInterface::createFonts() {

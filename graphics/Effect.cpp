@@ -6,6 +6,7 @@
 #include <core/GOBManager.h>
 #include <core/LogLine.h>
 #include <core/LogScope.h>
+#include <core/XMLNodeReading.h>
 #include <graphics/D3DInterface.h>
 #include <graphics/EffectInclude.h>
 #include <graphics/EffectManager.h>
@@ -202,31 +203,52 @@ bool Effect::createFromNode(const XMLNode* node) {
   clear();
   if (!node)
     return false;
-  if (const XMLAttribute* name = node->getAttribute(L"NAME"))
-    rename(name->getValue());
-  if (const XMLAttribute* pre = node->getAttribute(L"PRE_COMPILE"))
-    preCompile = pre->getBool();
-  ID3DXEffectPool* pool = nullptr;
-  if (const XMLAttribute* poolName = node->getAttribute(L"EFFECT_POOL")) {
-    if (EffectPool* found = EffectManager::getInstance()->getEffectPool(poolName->getValue()))
-      pool = found->getD3DXPool();
-  }
-  if (const XMLNode* macroNode = node->getChild(L"MACROS"))
-    macros = MacroSet(macroNode);
+  readSettings(*node);
+  ID3DXEffectPool* pool = poolOf(*node);
   const XMLNode* fileNode = node->getChild(L"FILE");
-  if (!fileNode)
+  if (!fileNode || !compile(*fileNode, pool))
     return false;
-  Build build(*this, fileNode);
+  followDevice();
+  definition = *node;
+  listTechniques();
+  listParameters();
+  applyUserNames(*node);
+  return true;
+}
+
+void Effect::readSettings(const XMLNode& node) {
+  std::wstring name;
+  if (readAttribute(node, L"NAME", name))
+    rename(name);
+  readAttribute(node, L"PRE_COMPILE", preCompile);
+  if (const XMLNode* macroNode = node.getChild(L"MACROS"))
+    macros = MacroSet(macroNode);
+}
+
+ID3DXEffectPool* Effect::poolOf(const XMLNode& node) {
+  std::wstring poolName;
+  if (!readAttribute(node, L"EFFECT_POOL", poolName))
+    return nullptr;
+  EffectPool* pool = EffectManager::getInstance()->getEffectPool(poolName);
+  return pool ? pool->getD3DXPool() : nullptr;
+}
+
+bool Effect::compile(const XMLNode& fileNode, ID3DXEffectPool* pool) {
+  Build build(*this, &fileNode);
   if (!build.openSource())
     return false;
   beforeCompile.emit(*this);
   build.run(pool);
-  if (!loaded)
-    return false;
+  return loaded;
+}
+
+void Effect::followDevice() {
   D3DInterface* device = D3DInterface::getInstance();
   device->deviceLost.connect(this, &Effect::onLostDevice);
   device->deviceReset.connect(this, &Effect::onResetDevice);
-  definition = *node;
+}
+
+void Effect::listTechniques() {
   for (UINT k = 0; D3DXHANDLE handle = d3dxEffect->GetTechnique(k); ++k) {
     auto technique = std::make_unique<EffectTechnique>();
     technique->handle = handle;
@@ -235,6 +257,9 @@ bool Effect::createFromNode(const XMLNode* node) {
     techniquesByName.emplace(technique->name, technique.get());
     techniques.push_back(std::move(technique));
   }
+}
+
+void Effect::listParameters() {
   for (UINT k = 0; D3DXHANDLE handle = d3dxEffect->GetParameter(nullptr, k); ++k) {
     auto parameter = std::make_unique<EffectParameter>();
     parameter->handle = handle;
@@ -245,20 +270,21 @@ bool Effect::createFromNode(const XMLNode* node) {
       parameter->usedBy[technique.get()] = d3dxEffect->IsParameterUsed(handle, technique->handle);
     parameters.push_back(std::move(parameter));
   }
-  const auto userNames = [node](const wchar_t* key, auto apply) {
-    for (unsigned int k = 0; k < node->countChildren(key); ++k) {
-      const XMLNode* child = node->getChild(key, static_cast<int>(k));
-      const XMLAttribute* name = child->getAttribute(L"NAME");
-      const XMLAttribute* userName = child->getAttribute(L"USER_NAME");
-      if (name && userName)
-        apply(name->getValue(), userName->getValue());
+}
+
+void Effect::applyUserNames(const XMLNode& node) {
+  const auto userNames = [&node](const wchar_t* key, auto apply) {
+    for (const XMLNode& child : childrenNamed(node, key)) {
+      std::wstring name;
+      std::wstring userName;
+      if (readAttribute(child, L"NAME", name) && readAttribute(child, L"USER_NAME", userName))
+        apply(name, userName);
     }
   };
   userNames(L"HANDLE_USERNAME",
             [this](const std::wstring& n, const std::wstring& u) { renameParameter(n, u); });
   userNames(L"TECHNIQUE_USERNAME",
             [this](const std::wstring& n, const std::wstring& u) { renameTechnique(n, u); });
-  return true;
 }
 
 bool Effect::reload() {

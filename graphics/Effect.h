@@ -104,6 +104,19 @@ class Effect : public NamedObject {
  private:
   class Build;
 
+  // The steps of createFromNode, in order.
+  void readSettings(const XMLNode& node);
+  // The Direct3DX pool of the manager's pool named by "EFFECT_POOL"; null
+  // without one.
+  static ID3DXEffectPool* poolOf(const XMLNode& node);
+  // Opens the source, lets the bundles add their macros and compiles (or
+  // reads the cache); answers whether the effect is loaded.
+  bool compile(const XMLNode& fileNode, ID3DXEffectPool* pool);
+  void followDevice();
+  void listTechniques();
+  void listParameters();
+  void applyUserNames(const XMLNode& node);
+
   ID3DXEffect* d3dxEffect = nullptr;
   bool preCompile = true;
   std::map<std::wstring, EffectParameter*> parametersByName;

@@ -1,6 +1,6 @@
 #include <graphics/EffectBundle.h>
 
-#include <core/XMLNode.h>
+#include <core/XMLNodeReading.h>
 #include <graphics/Effect.h>
 #include <graphics/EffectManager.h>
 
@@ -14,13 +14,13 @@ EffectBundle::~EffectBundle() {
 
 bool EffectBundle::load(const XMLNode& node) {
   std::vector<const XMLNode*> effects;
-  for (unsigned int k = 0; k < node.countChildren(L"EFFECT"); ++k)
-    effects.push_back(node.getChild(L"EFFECT", static_cast<int>(k)));
+  for (const XMLNode& effect : childrenNamed(node, L"EFFECT"))
+    effects.push_back(&effect);
   if (const XMLAttribute* name = node.getAttribute(L"NAME"))
     rename(name->getValue());
   if (!effects.empty()) {
-    for (unsigned int k = 0; k < node.countChildren(L"PERMUTATION"); ++k)
-      buildPermutation(*node.getChild(L"PERMUTATION", static_cast<int>(k)), effects);
+    for (const XMLNode& permutation : childrenNamed(node, L"PERMUTATION"))
+      buildPermutation(permutation, effects);
   }
   return !permutations.empty();
 }

@@ -3,7 +3,7 @@
 #include <core/FindByName.h>
 #include <core/LogLine.h>
 #include <core/ProgramCriticalSection.h>
-#include <core/XMLNode.h>
+#include <core/XMLNodeReading.h>
 #include <graphics/Effect.h>
 #include <graphics/EffectBundle.h>
 #include <graphics/EffectPool.h>
@@ -23,13 +23,6 @@ const std::wstring* nameOf(const XMLNode& node) {
 
 void skipDuplicate(const wchar_t* kind, const std::wstring& name) {
   logLine(log(), 75, LogType::Warning, {kind, name, L" already exists! SKIP loading"});
-}
-
-// Each child of `root` named `key`, in order.
-template <class Load>
-void forEachChild(const XMLNode& root, const wchar_t* key, Load load) {
-  for (unsigned int k = 0; k < root.countChildren(key); ++k)
-    load(*root.getChild(key, static_cast<int>(k)));
 }
 
 }  // namespace
@@ -65,9 +58,12 @@ void EffectManager::load(const XMLNode* root) {
   logLine(log(), 10, LogType::Information, {L"Zelvo::EffectManager::load", L" Start!"});
   log().indent();
   if (root) {
-    forEachChild(*root, L"EFFECT_POOL", [this](const XMLNode& n) { loadPool(n); });
-    forEachChild(*root, L"EFFECT_BUNDLE", [this](const XMLNode& n) { loadBundle(n); });
-    forEachChild(*root, L"EFFECT", [this](const XMLNode& n) { loadEffect(n); });
+    for (const XMLNode& node : childrenNamed(*root, L"EFFECT_POOL"))
+      loadPool(node);
+    for (const XMLNode& node : childrenNamed(*root, L"EFFECT_BUNDLE"))
+      loadBundle(node);
+    for (const XMLNode& node : childrenNamed(*root, L"EFFECT"))
+      loadEffect(node);
   }
   log().unindent();
   logLine(log(), 10, LogType::Information, {L"Zelvo::EffectManager::load", L" End!"});

@@ -1,6 +1,6 @@
 #include <graphics/Font.h>
 
-#include <core/XMLNode.h>
+#include <core/XMLNodeReading.h>
 #include <graphics/D3DInterface.h>
 #include <graphics/D3DXFontInterface.h>
 #include <graphics/FontResourceHandle.h>
@@ -9,18 +9,12 @@ namespace Zelvo {
 
 Font::Font(const XMLNode* node) : NamedObject(node) {
   if (node) {
-    if (const XMLAttribute* value = node->getAttribute(L"FONT_NAME"))
-      faceName_ = value->getValue();
-    if (const XMLAttribute* value = node->getAttribute(L"HEIGHT"))
-      height_ = value->getInt();
-    if (const XMLAttribute* value = node->getAttribute(L"WIDTH"))
-      width_ = value->getInt();
-    if (const XMLAttribute* value = node->getAttribute(L"ITALIC"))
-      italic_ = value->getBool();
-    if (const XMLAttribute* value = node->getAttribute(L"SIZE"))
-      weight_ = value->getInt();
-    if (const XMLAttribute* value = node->getAttribute(L"SCALE_WITH_SCREEN"))
-      scaleWithScreen_ = value->getBool();
+    readAttribute(*node, L"FONT_NAME", faceName_);
+    readAttribute(*node, L"HEIGHT", height_);
+    readAttribute(*node, L"WIDTH", width_);
+    readAttribute(*node, L"ITALIC", italic_);
+    readAttribute(*node, L"SIZE", weight_);
+    readAttribute(*node, L"SCALE_WITH_SCREEN", scaleWithScreen_);
   }
   const XMLAttribute* resourceName = node ? node->getAttribute(L"USE_FONT_RESOURCE") : nullptr;
   fontResource_ = D3DXFontInterface::getInstance()->findFontResource(

@@ -1,6 +1,6 @@
 #include <graphics/FontStyle.h>
 
-#include <core/XMLNode.h>
+#include <core/XMLNodeReading.h>
 #include <graphics/FontPixels.h>
 
 #include <algorithm>
@@ -71,14 +71,10 @@ FontStyle::FontStyle(const XMLNode* node) : NamedObject(node) {
     colorVG = colourFromHex(*colour);
   if (const XMLAttribute* colour = node->getAttribute(L"COLOR_HG"))
     colorHG = colourFromHex(*colour);
-  if (const XMLAttribute* flag = node->getAttribute(L"DRAW_HG"))
-    drawHG = flag->getBool();
-  if (const XMLAttribute* value = node->getAttribute(L"RADIUS"))
-    radius = value->getFloat();
-  if (const XMLAttribute* value = node->getAttribute(L"SAMPLES"))
-    samples = value->getFloat();
-  if (const XMLAttribute* value = node->getAttribute(L"RINGS"))
-    rings = value->getFloat();
+  readAttribute(*node, L"DRAW_HG", drawHG);
+  readAttribute(*node, L"RADIUS", radius);
+  readAttribute(*node, L"SAMPLES", samples);
+  readAttribute(*node, L"RINGS", rings);
   if (const XMLAttribute* shadow = node->getAttribute(L"SHADOW")) {
     // A copy, so that reading the list does not tidy the node.
     XMLProperty value(shadow->getValue());
@@ -89,10 +85,8 @@ FontStyle::FontStyle(const XMLNode* node) : NamedObject(node) {
       shadowY = list.get(1)->getFloat();
   }
   if (const XMLNode* shadow = node->getChild(L"SHADOW")) {
-    if (const XMLAttribute* x = shadow->getAttribute(L"X"))
-      shadowX = x->getFloat();
-    if (const XMLAttribute* y = shadow->getAttribute(L"Y"))
-      shadowY = y->getFloat();
+    readAttribute(*shadow, L"X", shadowX);
+    readAttribute(*shadow, L"Y", shadowY);
   }
 }
 

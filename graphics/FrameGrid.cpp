@@ -1,6 +1,6 @@
 #include <graphics/FrameGrid.h>
 
-#include <core/XMLNode.h>
+#include <core/XMLNodeReading.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -30,12 +30,10 @@ FrameGrid FrameGrid::read(const XMLNode* params, const RECT& defaultStart) {
   grid.start = defaultStart;
   if (!params)
     return grid;
-  if (const XMLAttribute* count = params->getAttribute(L"ANZ_FRAMES"))
-    grid.count = count->getInt();
+  readAttribute(*params, L"ANZ_FRAMES", grid.count);
   if (const XMLAttribute* columns = params->getAttribute(L"SPALTEN"))
     grid.columns = std::max(columns->getInt(), 1);
-  if (const XMLAttribute* reverse = params->getAttribute(L"REVERSE"))
-    grid.reverse = reverse->getBool();
+  readAttribute(*params, L"REVERSE", grid.reverse);
   if (XMLAttribute* start = params->getAttribute(L"RECT_START")) {
     readStart(*start, grid.start);
     grid.startGiven = true;

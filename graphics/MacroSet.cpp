@@ -1,19 +1,18 @@
 #include <graphics/MacroSet.h>
 
 #include <core/AnsiConversion.h>
-#include <core/XMLNode.h>
+#include <core/XMLNodeReading.h>
 
 namespace Zelvo {
 
 MacroSet::MacroSet(const XMLNode* node) {
   if (!node)
     return;
-  for (unsigned int k = 0; k < node->countChildren(L"MACRO"); ++k) {
-    const XMLNode* macro = node->getChild(L"MACRO", static_cast<int>(k));
-    const XMLAttribute* name = macro->getAttribute(L"NAME");
-    const XMLAttribute* definition = macro->getAttribute(L"DEFINITION");
-    if (name && definition)
-      entries.emplace_back(wideToAnsi(name->getValue()), wideToAnsi(definition->getValue()));
+  for (const XMLNode& macro : childrenNamed(*node, L"MACRO")) {
+    std::wstring name;
+    std::wstring definition;
+    if (readAttribute(macro, L"NAME", name) && readAttribute(macro, L"DEFINITION", definition))
+      entries.emplace_back(wideToAnsi(name), wideToAnsi(definition));
   }
 }
 

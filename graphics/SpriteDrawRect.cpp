@@ -1,4 +1,4 @@
-#include <core/XMLNode.h>
+#include <core/XMLNodeReading.h>
 #include <graphics/BaseSprite.h>
 
 #include <cstdint>
@@ -86,8 +86,7 @@ void BaseSprite::SpriteDrawRect::load(const XMLNode& node) {
   readVector(node, L"POSITION", position);
   readVector(node, L"SIZE", size);
   readVector(node, L"ROTATION_CENTER", rotationCenter);
-  if (const XMLAttribute* angle = node.getAttribute(L"ROTATION"))
-    rotation = angle->getFloat();
+  readAttribute(node, L"ROTATION", rotation);
   readParams(node, params);
 }
 

@@ -1,7 +1,7 @@
 #include <graphics/Texture2DAnimation.h>
 
 #include <core/LogModule.h>
-#include <core/XMLNode.h>
+#include <core/XMLNodeReading.h>
 #include <graphics/D3DInterface.h>
 #include <graphics/FrameGrid.h>
 #include <graphics/Texture2D.h>
@@ -47,16 +47,14 @@ Texture2D* findIn(TextureManager* textures, const std::wstring& name) {
 }  // namespace
 
 Texture2DAnimation::Texture2DAnimation(const XMLNode& node) : NamedObject(&node) {
-  if (const XMLAttribute* speed = node.getAttribute(L"ANIMSPEED"))
-    speed_ = speed->getFloat();
+  readAttribute(node, L"ANIMSPEED", speed_);
   readPlayType(node);
   // Textures of this animation alone; they live on through the frames that
   // show them.
   TextureManager own;
   loadOwnTextures(node, own);
-  const unsigned int entries = node.countChildren(L"FRAMES");
-  for (unsigned int i = 0; i < entries; ++i)
-    readFrames(*node.getChild(L"FRAMES", static_cast<int>(i)), &own, frames_);
+  for (const XMLNode& frames : childrenNamed(node, L"FRAMES"))
+    readFrames(frames, &own, frames_);
   if (frames_.empty())
     logError(L" no Frames assigned!");
   if (const XMLAttribute* reverse = node.getAttribute(L"REVERSE"))
@@ -133,14 +131,10 @@ void Texture2DAnimation::saveState(XMLNode& node) {
 }
 
 void Texture2DAnimation::loadState(const XMLNode& node) {
-  if (const XMLAttribute* playing = node.getAttribute(L"PLAY"))
-    playing_ = playing->getBool();
-  if (const XMLAttribute* speed = node.getAttribute(L"SPEED"))
-    speed_ = speed->getFloat();
-  if (const XMLAttribute* playType = node.getAttribute(L"PLAYTYPE"))
-    playType_ = playType->getUInt();
-  if (const XMLAttribute* frame = node.getAttribute(L"FRAME"))
-    position_ = frame->getFloat();
+  readAttribute(node, L"PLAY", playing_);
+  readAttribute(node, L"SPEED", speed_);
+  readAttribute(node, L"PLAYTYPE", playType_);
+  readAttribute(node, L"FRAME", position_);
 }
 
 Texture2DAnimation* Texture2DAnimation::clone() const {

@@ -1,6 +1,6 @@
 #include <graphics/Texture2DAnimation360.h>
 
-#include <core/XMLNode.h>
+#include <core/XMLNodeReading.h>
 #include <graphics/FrameGrid.h>
 #include <graphics/Texture2D.h>
 #include <platform/crt/Format.h>
@@ -56,12 +56,10 @@ std::wstring fileName(const std::wstring& pattern, int angle, unsigned int numbe
 }  // namespace
 
 Texture2DAnimation360::Texture2DAnimation360(const XMLNode& node) : Texture2DAnimation(node) {
-  const unsigned int angleSets = node.countChildren(L"ANGLE");
-  for (unsigned int i = 0; i < angleSets; ++i)
-    readAngleSet(*node.getChild(L"ANGLE", static_cast<int>(i)));
-  const unsigned int series = node.countChildren(L"LOAD_PARAMS");
-  for (unsigned int i = 0; i < series; ++i)
-    readLoadParams(*node.getChild(L"LOAD_PARAMS", static_cast<int>(i)));
+  for (const XMLNode& angleSet : childrenNamed(node, L"ANGLE"))
+    readAngleSet(angleSet);
+  for (const XMLNode& series : childrenNamed(node, L"LOAD_PARAMS"))
+    readLoadParams(series);
   if (const XMLAttribute* angle = node.getAttribute(L"ANGLE"))
     setAngle(angle->getFloat());
 }
@@ -106,11 +104,9 @@ const AnimationFrameSet* Texture2DAnimation360::getCurrentSet() const {
 
 void Texture2DAnimation360::readAngleSet(const XMLNode& element) {
   AnimationFrameSet set;
-  if (const XMLAttribute* angle = element.getAttribute(L"ANGLE"))
-    set.angle = angle->getFloat();
-  const unsigned int entries = element.countChildren(L"FRAMES");
-  for (unsigned int i = 0; i < entries; ++i)
-    readFrames(*element.getChild(L"FRAMES", static_cast<int>(i)), nullptr, set.frames);
+  readAttribute(element, L"ANGLE", set.angle);
+  for (const XMLNode& frames : childrenNamed(element, L"FRAMES"))
+    readFrames(frames, nullptr, set.frames);
   // Kept even when empty: it can still be the nearest set.
   frameSets_.push_back(std::move(set));
 }

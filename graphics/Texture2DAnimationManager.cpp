@@ -1,7 +1,7 @@
 #include <graphics/Texture2DAnimationManager.h>
 
 #include <core/FindByName.h>
-#include <core/XMLNode.h>
+#include <core/XMLNodeReading.h>
 #include <graphics/D3DInterface.h>
 #include <graphics/Texture2DAnimation.h>
 #include <graphics/Texture2DAnimation360.h>
@@ -41,9 +41,7 @@ void Texture2DAnimationManager::load(const XMLNode& node) {
         textures.load(file, kNoSizeLimits);
     }
   }
-  const unsigned int count = node.countChildren(L"ANIMATION_2D");
-  for (unsigned int i = 0; i < count; ++i) {
-    const XMLNode& element = *node.getChild(L"ANIMATION_2D", static_cast<int>(i));
+  for (const XMLNode& element : childrenNamed(node, L"ANIMATION_2D")) {
     const XMLAttribute* name = element.getAttribute(L"NAME");
     if (name && getAnimation(name->getValue()))
       continue;  // the first of a name stays

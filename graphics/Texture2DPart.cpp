@@ -3,6 +3,7 @@
 
 #include <graphics/Texture2D.h>
 
+#include <core/XMLNodeReading.h>
 #include <graphics/TextureLog.h>
 #include <platform/d3dx9/TextureRequirements.h>
 
@@ -14,11 +15,6 @@ namespace Zelvo {
 namespace {
 
 constexpr wchar_t kPartMethod[] = L"Zelvo::Texture2D::createPartFromTexture";
-
-bool readBool(const XMLNode& node, const wchar_t* key, bool fallback) {
-  const XMLAttribute* attribute = node.getAttribute(key);
-  return attribute ? attribute->getBool() : fallback;
-}
 
 // An edge of "TEX_RECT": its own key, else the opposite edge plus the
 // extent key; 0 when neither is there.
@@ -52,8 +48,10 @@ bool Texture2D::createPartFromTexture(const XMLNode& node, Texture2D& source) {
   fileName_ = source.fileName_;
   if (const XMLAttribute* name = node.getAttribute(L"NAME"))
     rename(name->getValue());
-  const bool cut = readBool(node, L"CUT", false);
-  const bool pow2 = readBool(node, L"POW2", true);
+  bool cut = false;
+  readAttribute(node, L"CUT", cut);
+  bool pow2 = true;
+  readAttribute(node, L"POW2", pow2);
   if (!readPartRect(log, node, source))
     return false;
   // A part of a texture that has nothing to share or copy (it failed, or

@@ -1,23 +1,18 @@
 #include <graphics/TextureFileInfo.h>
 
-#include <core/XMLNode.h>
+#include <core/XMLNodeReading.h>
 #include <graphics/FormatNames.h>
 #include <graphics/TextureFormatNames.h>
 
 namespace Zelvo {
 namespace {
 
-// Sides and counts are written as signed integers; "-1" means 0xFFFFFFFF.
-void readUInt(const XMLNode& node, const wchar_t* key, unsigned int& value) {
-  if (const XMLAttribute* attribute = node.getAttribute(key))
-    value = static_cast<unsigned int>(attribute->getInt());
-}
-
 template <class Value>
 void readWord(const XMLNode& node, const wchar_t* key, bool (*lookUp)(const std::wstring&, Value&),
               Value& value) {
-  if (const XMLAttribute* attribute = node.getAttribute(key))
-    lookUp(attribute->getValue(), value);
+  std::wstring word;
+  if (readAttribute(node, key, word))
+    lookUp(word, value);
 }
 
 // The OR of the flag words among the child's free texts.
@@ -34,7 +29,7 @@ DWORD readUsage(const XMLNode& usageNode) {
 }  // namespace
 
 void TextureFileInfoBase::readCommon(const XMLNode& node) {
-  readUInt(node, L"MipLevels", mipLevels);
+  readSignedAttribute(node, L"MipLevels", mipLevels);
   if (const XMLNode* usageNode = node.getChild(L"Usage"))
     usage = readUsage(*usageNode);
   readWord(node, L"Pool", &getPoolFromString, pool);
@@ -48,17 +43,17 @@ void TextureFileInfoBase::readCommon(const XMLNode& node) {
 
 TextureFileInfo::TextureFileInfo(const XMLNode& node) {
   readCommon(node);
-  readUInt(node, L"Width", width);
-  readUInt(node, L"Height", height);
+  readSignedAttribute(node, L"Width", width);
+  readSignedAttribute(node, L"Height", height);
 }
 
 TextureFileInfo3D::TextureFileInfo3D(const XMLNode& node) : TextureFileInfo(node) {
-  readUInt(node, L"DEpth", depth);
+  readSignedAttribute(node, L"DEpth", depth);
 }
 
 TextureFileInfoCube::TextureFileInfoCube(const XMLNode& node) {
   readCommon(node);
-  readUInt(node, L"Size", size);
+  readSignedAttribute(node, L"Size", size);
 }
 
 }  // namespace Zelvo

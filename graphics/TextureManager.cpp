@@ -1,7 +1,7 @@
 #include <graphics/TextureManager.h>
 
 #include <core/LogLine.h>
-#include <core/XMLNode.h>
+#include <core/XMLNodeReading.h>
 #include <graphics/Texture2D.h>
 #include <graphics/Texture3D.h>
 #include <graphics/TextureCube.h>
@@ -54,9 +54,8 @@ void TextureManager::load(const XMLNode& node, const TextureSizeLimits& limits) 
   quietLookups = true;
   logLine(log(), 25, LogType::Information, {L"Zelvo::TextureManager::load Start!"});
   log().indent();
-  const unsigned int count2D = node.countChildren(L"TEXTUR2D");
-  for (unsigned int i = 0; i < count2D; ++i)
-    load2D(*node.getChild(L"TEXTUR2D", static_cast<int>(i)), limits);
+  for (const XMLNode& definition : childrenNamed(node, L"TEXTUR2D"))
+    load2D(definition, limits);
   loadOther(node, L"TEXTUR3D", textures3D_);
   loadOther(node, L"TEXTURCUBE", texturesCube_);
   log().unindent();
@@ -77,9 +76,7 @@ void TextureManager::load2D(const XMLNode& definition, const TextureSizeLimits& 
 }
 
 void TextureManager::loadParts(const XMLNode& definition, Texture2D& parent) {
-  const unsigned int count = definition.countChildren(L"TEX_PART");
-  for (unsigned int i = 0; i < count; ++i) {
-    const XMLNode& partNode = *definition.getChild(L"TEX_PART", static_cast<int>(i));
+  for (const XMLNode& partNode : childrenNamed(definition, L"TEX_PART")) {
     Texture2D* existing = nullptr;
     if (findTexture2D(nameOf(partNode), existing))
       continue;
@@ -93,9 +90,7 @@ void TextureManager::loadParts(const XMLNode& definition, Texture2D& parent) {
 template <class Texture>
 void TextureManager::loadOther(const XMLNode& node, const wchar_t* key,
                                std::vector<Texture*>& list) {
-  const unsigned int count = node.countChildren(key);
-  for (unsigned int i = 0; i < count; ++i) {
-    const XMLNode& definition = *node.getChild(key, static_cast<int>(i));
+  for (const XMLNode& definition : childrenNamed(node, key)) {
     if (findIn(list, nameOf(definition)))
       continue;
     auto* texture = new Texture();

@@ -1,16 +1,12 @@
 #include <gui/GUIAnimationsGoal.h>
 
+#include <core/XMLNodeReading.h>
 #include <gui/GUIWords.h>
 
 #include <vector>
 
 namespace Zelvo {
 namespace {
-
-void readBool(const XMLNode& node, const wchar_t* key, bool& field) {
-  if (const XMLAttribute* attribute = node.getAttribute(key))
-    field = attribute->getBool();
-}
 
 // The parts of "INTERPOLATE_GUIRECT_MODE". The words are ORed: repeating
 // a part or combining "ALL" with a part must not carry into other bits.
@@ -57,15 +53,13 @@ GUIAnimationsGoal::GUIAnimationsGoal(const XMLNode& node) {
 
 void GUIAnimationsGoal::load(const XMLNode& node) {
   *this = GUIAnimationsGoal();
-  if (const XMLAttribute* goalName = node.getAttribute(L"NAME"))
-    name = goalName->getValue();
-  readBool(node, L"INTERPOLATE_DRAWOPTIONS", interpolateDrawOptions);
-  readBool(node, L"INTERPOLATE_GUIRECTS", interpolateRects);
+  readAttribute(node, L"NAME", name);
+  readAttribute(node, L"INTERPOLATE_DRAWOPTIONS", interpolateDrawOptions);
+  readAttribute(node, L"INTERPOLATE_GUIRECTS", interpolateRects);
   if (const XMLAttribute* mode = node.getAttribute(L"INTERPOLATE_GUIRECT_MODE"))
     rectMode = readRectMode(mode->getValue());
-  readBool(node, L"INTERPOLATE_OPTIONS", interpolateOptions);
-  if (const XMLAttribute* goalSpeed = node.getAttribute(L"SPEED"))
-    speed = goalSpeed->getDouble();
+  readAttribute(node, L"INTERPOLATE_OPTIONS", interpolateOptions);
+  readAttribute(node, L"SPEED", speed);
   if (const XMLAttribute* textures = node.getAttribute(L"INTERPOLATE_TEXTURES")) {
     const std::vector<std::wstring> words = splitWords(textures->getValue());
     if (words.size() > 0)

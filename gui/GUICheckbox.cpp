@@ -1,6 +1,6 @@
 #include <gui/GUICheckbox.h>
 
-#include <core/XMLNode.h>
+#include <core/XMLNodeReading.h>
 #include <gui/GUICheckboxButton.h>
 #include <gui/GUILabel.h>
 #include <gui/GUIWords.h>
@@ -69,8 +69,7 @@ void GUICheckbox::readParams(const XMLNode& params) {
   float s = 0.25f;
   float o = 0.0f;
   readSize(params.getAttribute(L"CHECKBOX_SIZE"), s);
-  if (const XMLAttribute* a = params.getAttribute(L"SEND_TO_BOX"))
-    sendToBox_ = a->getBool();
+  readAttribute(params, L"SEND_TO_BOX", sendToBox_);
   if (const XMLNode* b = params.getChild(L"CHECKBOX_BUTTON_PARAMS")) {
     if (const XMLAttribute* a = b->getAttribute(L"ENABLED"))
       button_->setChecked(a->getBool());

@@ -1,6 +1,6 @@
 #include <gui/GUICheckboxButton.h>
 
-#include <core/XMLNode.h>
+#include <core/XMLNodeReading.h>
 #include <graphics/D3DInterface.h>
 #include <graphics/D3DXSprite.h>
 #include <gui/GUISystem.h>
@@ -28,14 +28,10 @@ GUICheckboxButton::GUICheckboxButton(const XMLNode& node) : GUIWindow(node) {
   GUIWindow::applyVorlage(getState().vorlagePre);
   if (const XMLNode* params = node.getChild(L"CHECKBOX_BUTTON_PARAMS")) {
     // Set quietly: nobody can listen yet.
-    if (const XMLAttribute* a = params->getAttribute(L"ENABLED"))
-      checked_ = a->getBool();
-    if (const XMLAttribute* a = params->getAttribute(L"ENABLE_TIMER"))
-      enableTimer_ = a->getDouble();
-    if (const XMLAttribute* a = params->getAttribute(L"ONE_WAY_CLICK"))
-      oneWayClick_ = a->getInt();
-    if (const XMLAttribute* a = params->getAttribute(L"DRAW_ENABLED_FULL"))
-      drawCheckedFull_ = a->getBool();
+    readAttribute(*params, L"ENABLED", checked_);
+    readAttribute(*params, L"ENABLE_TIMER", enableTimer_);
+    readAttribute(*params, L"ONE_WAY_CLICK", oneWayClick_);
+    readAttribute(*params, L"DRAW_ENABLED_FULL", drawCheckedFull_);
     if (const XMLNode* names = params->getChild(L"GROUP_NAMES"))
       readGroupNames(*names);
   }

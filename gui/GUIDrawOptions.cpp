@@ -1,5 +1,6 @@
 #include <gui/GUIDrawOptions.h>
 
+#include <core/XMLNodeReading.h>
 #include <graphics/BaseSprite.h>
 #include <graphics/D3DInterface.h>
 #include <graphics/Texture2D.h>
@@ -25,11 +26,6 @@ constexpr TextureKey kTextureKeys[] = {
     {L"TEX_SHAPE", GUIDrawOptions::kTexShape},
     {L"TEX_BACKGROUND", GUIDrawOptions::kTexBackground},
 };
-
-void readDouble(const XMLNode& node, const wchar_t* key, double& field) {
-  if (const XMLAttribute* attribute = node.getAttribute(key))
-    field = attribute->getDouble();
-}
 
 void readDrawFlags(const XMLAttribute* attribute, DWORD& field) {
   if (!attribute)
@@ -138,15 +134,13 @@ void GUIDrawOptions::takeBackground(const GUIDrawOptions& source) {
 }
 
 void GUIDrawOptions::load(const XMLNode& node) {
-  readDouble(node, L"ALPHA", alpha);
-  readDouble(node, L"ACTIVE_BLEND", activeBlend);
-  readDouble(node, L"INACTIVE_BLEND", inactiveBlend);
+  readAttribute(node, L"ALPHA", alpha);
+  readAttribute(node, L"ACTIVE_BLEND", activeBlend);
+  readAttribute(node, L"INACTIVE_BLEND", inactiveBlend);
   if (const XMLAttribute* colour = node.getAttribute(L"MODULATE_COLOR"))
     modulateColor = D3DXCOLOR(static_cast<DWORD>(colour->getHex()));
-  if (const XMLAttribute* depth = node.getAttribute(L"EBENE"))
-    ebene = depth->getUInt();
-  if (const XMLAttribute* cross = node.getAttribute(L"CROSSBLEND"))
-    crossBlend = cross->getBool();
+  readAttribute(node, L"EBENE", ebene);
+  readAttribute(node, L"CROSSBLEND", crossBlend);
   readDrawTypes(node, L"DRAW_TYPE", drawTypeX, drawTypeY);
   readDrawTypes(node, L"SHAPE_DRAW_TYPE", shapeDrawTypeX, shapeDrawTypeY);
   readDrawTypes(node, L"BACK_DRAW_TYPE", backDrawTypeX, backDrawTypeY);

@@ -1,4 +1,4 @@
-#include <core/XMLNode.h>
+#include <core/XMLNodeReading.h>
 #include <gui/GUILabel.h>
 #include <gui/GUIMenuEditLabelN.h>
 #include <gui/GUIMenuNodes.h>
@@ -27,19 +27,15 @@ void GUIMenuEditLabelN::load(const XMLNode* node) {
   GUIMenuLinkN::load(node);
   if (!node)
     return;
-  if (const XMLAttribute* a = node->getAttribute(L"MAX_LENGTH"))
-    maxLength_ = a->getUInt();
-  if (const XMLAttribute* a = node->getAttribute(L"FIRST_CLEAR"))
-    clearPending_ = firstClear_ = a->getBool();
-  if (const XMLAttribute* a = node->getAttribute(L"RESET_CLEAR"))
-    resetClear_ = a->getBool();
+  readAttribute(*node, L"MAX_LENGTH", maxLength_);
+  if (readAttribute(*node, L"FIRST_CLEAR", firstClear_))
+    clearPending_ = firstClear_;
+  readAttribute(*node, L"RESET_CLEAR", resetClear_);
   labelNames_ = readMenuNames(*node, L"LABELS");
-  if (const XMLAttribute* a = node->getAttribute(L"SHOW_CURSOR"))
-    showCursor_ = a->getBool();
-  if (const XMLAttribute* a = node->getAttribute(L"SHOW_CURSOR_IF_NOT_CLEARED"))
-    showCursorIfNotCleared_ = a->getBool();
-  if (const XMLAttribute* a = node->getAttribute(L"CURSOR_BLINK_FREQ"))
-    blinkCountdown_ = blinkInterval_ = a->getDouble();
+  readAttribute(*node, L"SHOW_CURSOR", showCursor_);
+  readAttribute(*node, L"SHOW_CURSOR_IF_NOT_CLEARED", showCursorIfNotCleared_);
+  if (readAttribute(*node, L"CURSOR_BLINK_FREQ", blinkInterval_))
+    blinkCountdown_ = blinkInterval_;
   readFirstChar(*node, L"CURSOR_ON", cursorOn_);
   readFirstChar(*node, L"CURSOR_OFF", cursorOff_);
 }

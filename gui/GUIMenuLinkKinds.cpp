@@ -1,4 +1,4 @@
-#include <core/XMLNode.h>
+#include <core/XMLNodeReading.h>
 #include <gui/GUIMenuLinkKinds.h>
 #include <gui/GUIMenuManagerN.h>
 #include <gui/GUIMenuNodes.h>
@@ -26,8 +26,7 @@ void GUIMenuCreateClickN::load(const XMLNode* node) {
     return;
   leftWindows_ = readMenuNames(*node, L"CREATE_LCLICK");
   rightWindows_ = readMenuNames(*node, L"CREATE_RCLICK");
-  if (const XMLAttribute* times = node->getAttribute(L"N_TIMES"))
-    times_ = times->getUInt();
+  readAttribute(*node, L"N_TIMES", times_);
 }
 
 bool GUIMenuCreateClickN::execute() {
@@ -56,19 +55,15 @@ void GUIMenuBlendToGoalsN::load(const XMLNode* node) {
   GUIMenuLinkN::load(node);
   if (!node)
     return;
-  for (unsigned int i = 0; i < node->countChildren(L"BLENDGOAL"); ++i) {
-    const XMLNode& child = *node->getChild(L"BLENDGOAL", static_cast<int>(i));
+  for (const XMLNode& child : childrenNamed(*node, L"BLENDGOAL")) {
     Blend blend;
-    if (const XMLAttribute* a = child.getAttribute(L"GUIWINDOW"))
-      blend.window = a->getValue();
+    readAttribute(child, L"GUIWINDOW", blend.window);
     if (const XMLAttribute* a = child.getAttribute(L"BLENDGOAL"))
       blend.goals.push_back(a->getValue());
     for (unsigned int p = 0; p < child.countProperties(); ++p)
       blend.goals.push_back(child.getProperty(p)->getValue());
-    if (const XMLAttribute* a = child.getAttribute(L"SPEED"))
-      blend.blendTime = a->getDouble();
-    if (const XMLAttribute* a = child.getAttribute(L"TOGGLE"))
-      blend.toggle = a->getBool();
+    readAttribute(child, L"SPEED", blend.blendTime);
+    readAttribute(child, L"TOGGLE", blend.toggle);
     blends_.push_back(blend);
   }
 }
@@ -95,8 +90,7 @@ void GUIMenuCombinationN::load(const XMLNode* node) {
   GUIMenuLinkN::load(node);
   if (!node)
     return;
-  for (unsigned int i = 0; i < node->countChildren(L"GUIMENULINK"); ++i) {
-    const XMLNode& child = *node->getChild(L"GUIMENULINK", static_cast<int>(i));
+  for (const XMLNode& child : childrenNamed(*node, L"GUIMENULINK")) {
     GUIMenuLinkN* part = GUIMenuLinkN::create(child);
     part->load(&child);
     parts_.push_back(part);

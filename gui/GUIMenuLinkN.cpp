@@ -1,4 +1,4 @@
-#include <core/XMLNode.h>
+#include <core/XMLNodeReading.h>
 #include <gui/GUILabel.h>
 #include <gui/GUIMenuEditLabelN.h>
 #include <gui/GUIMenuEventN.h>
@@ -91,19 +91,16 @@ void GUIMenuLinkN::load(const XMLNode* node) {
   NamedObject::load(node);
   if (!node)
     return;
-  if (const XMLAttribute* a = node->getAttribute(L"BREAK_AFTER_AKTION"))
-    breakAfterAction_ = a->getBool();
-  if (const XMLAttribute* a = node->getAttribute(L"PRIORITY"))
-    priority_ = a->getUInt();
-  if (const XMLAttribute* a = node->getAttribute(L"CONTINUOUS_KEY_TRIGGER"))
-    continuousKeyTrigger_ = a->getBool();
+  readAttribute(*node, L"BREAK_AFTER_AKTION", breakAfterAction_);
+  readAttribute(*node, L"PRIORITY", priority_);
+  readAttribute(*node, L"CONTINUOUS_KEY_TRIGGER", continuousKeyTrigger_);
   requiredMenus_ = readMenuNames(*node, L"CAN_TRIGGER_IF_ACTIVE");
   requiredMask_ = readMenuMask(*node, L"CAN_TRIGGER_IF_ACTIVE", 0);
   forbiddenMenus_ = readMenuNames(*node, L"CANT_TRIGGER_IF_ACTIVE");
   forbiddenMask_ = readMenuMask(*node, L"CANT_TRIGGER_IF_ACTIVE", 0);
   if (const XMLNode* keys = node->getChild(L"TRIGGER_KEYS"))
-    for (unsigned int i = 0; i < keys->countChildren(L"TRIGGER_KEYCOMBO"); ++i)
-      keyCombos_.push_back(readCombo(*keys->getChild(L"TRIGGER_KEYCOMBO", static_cast<int>(i))));
+    for (const XMLNode& combo : childrenNamed(*keys, L"TRIGGER_KEYCOMBO"))
+      keyCombos_.push_back(readCombo(combo));
   leftClickIds_ = readMenuNames(*node, L"TRIGGER_WINDOW_LCLICK");
   rightClickIds_ = readMenuNames(*node, L"TRIGGER_WINDOW_RCLICK");
   menusToActivate_ = readMenuNames(*node, L"ACTIVATE_MENUS");

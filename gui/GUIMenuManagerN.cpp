@@ -1,6 +1,6 @@
 #include <core/GlobalLogger.h>
 #include <core/LogModule.h>
-#include <core/XMLNode.h>
+#include <core/XMLNodeReading.h>
 #include <gui/GUIMenuEventN.h>
 #include <gui/GUIMenuLinkN.h>
 #include <gui/GUIMenuManagerN.h>
@@ -64,28 +64,27 @@ void GUIMenuManagerN::clear() {
 
 void GUIMenuManagerN::load(const XMLNode& root) {
   // The GUI files come first: menus look their windows up while they are read.
-  for (unsigned int i = 0; i < root.countChildren(L"GUI"); ++i) {
-    const XMLAttribute* file = root.getChild(L"GUI", static_cast<int>(i))->getAttribute(L"FILE");
-    if (!file)
+  for (const XMLNode& entry : childrenNamed(root, L"GUI")) {
+    std::wstring file;
+    if (!readAttribute(entry, L"FILE", file))
       continue;
     XMLNode gui;
-    gui.load(file->getValue(), 0);  // an unreadable file adds nothing
+    gui.load(file, 0);  // an unreadable file adds nothing
     GUISystem::getInstance()->load(gui);
   }
   if (const XMLNode* menus = root.getChild(L"GUIMENUS")) {
     std::vector<GUIMenuN*> added;
-    for (unsigned int i = 0; i < menus->countChildren(L"GUIMENU"); ++i) {
-      added.push_back(new GUIMenuN(*menus->getChild(L"GUIMENU", static_cast<int>(i))));
+    for (const XMLNode& node : childrenNamed(*menus, L"GUIMENU")) {
+      added.push_back(new GUIMenuN(node));
       menus_.push_back(added.back());
     }
-    for (unsigned int i = 0; i < menus->countChildren(L"GUIMENULINK"); ++i) {
-      const XMLNode& node = *menus->getChild(L"GUIMENULINK", static_cast<int>(i));
+    for (const XMLNode& node : childrenNamed(*menus, L"GUIMENULINK")) {
       GUIMenuLinkN* link = GUIMenuLinkN::create(node);
       link->load(&node);
       links_.push_back(link);
     }
-    for (unsigned int i = 0; i < menus->countChildren(L"GUIEVENT"); ++i)
-      events_.push_back(new GUIMenuEventN(*menus->getChild(L"GUIEVENT", static_cast<int>(i))));
+    for (const XMLNode& node : childrenNamed(*menus, L"GUIEVENT"))
+      events_.push_back(new GUIMenuEventN(node));
     for (GUIMenuN* menu : added)
       if (menu->isActive())
         menu->activate(0.0);

@@ -1,4 +1,4 @@
-#include <core/XMLNode.h>
+#include <core/XMLNodeReading.h>
 #include <gui/GUIMenuLinkN.h>
 #include <gui/GUIMenuManagerN.h>
 #include <gui/GUIMenuN.h>
@@ -22,20 +22,15 @@ GUIMenuN::~GUIMenuN() {
 }
 
 void GUIMenuN::readKeys(const XMLNode& node) {
-  if (const XMLAttribute* a = node.getAttribute(L"MENU_ID"))
-    menuId_ = a->getUInt();
-  if (const XMLAttribute* a = node.getAttribute(L"SPEED"))
-    speed_ = a->getDouble();
-  if (const XMLAttribute* a = node.getAttribute(L"ACTIVE"))
-    active_ = a->getBool();
-  if (const XMLAttribute* a = node.getAttribute(L"ACTIVATE_GOAL"))
-    activateGoal_ = configuredActivateGoal_ = a->getValue();
-  if (const XMLAttribute* a = node.getAttribute(L"DEACTIVATE_GOAL"))
-    deactivateGoal_ = configuredDeactivateGoal_ = a->getValue();
-  if (const XMLAttribute* a = node.getAttribute(L"USE_ONLY_THIS_LINKS"))
-    useOnlyThisLinks_ = a->getBool();
-  if (const XMLAttribute* a = node.getAttribute(L"ON_ACTIVATE_LINK"))
-    onActivateLink_ = a->getValue();
+  readAttribute(node, L"MENU_ID", menuId_);
+  readAttribute(node, L"SPEED", speed_);
+  readAttribute(node, L"ACTIVE", active_);
+  if (readAttribute(node, L"ACTIVATE_GOAL", configuredActivateGoal_))
+    activateGoal_ = configuredActivateGoal_;
+  if (readAttribute(node, L"DEACTIVATE_GOAL", configuredDeactivateGoal_))
+    deactivateGoal_ = configuredDeactivateGoal_;
+  readAttribute(node, L"USE_ONLY_THIS_LINKS", useOnlyThisLinks_);
+  readAttribute(node, L"ON_ACTIVATE_LINK", onActivateLink_);
   for (const std::wstring& name : readMenuNames(node, L"LINKED_GUI_WINDOWS")) {
     if (GUIWindow* window = GUISystem::getInstance()->findWindow(name)) {
       window->retain();
@@ -49,8 +44,7 @@ void GUIMenuN::readKeys(const XMLNode& node) {
   ignoreNames_ = readMenuNames(node, L"IGNORE_STATE");
   ignoreMask_ = readMenuMask(node, L"IGNORE_STATE", 0);
   linkNames_ = readMenuNames(node, L"GUIMENULINKS");
-  for (unsigned int i = 0; i < node.countChildren(L"GUIMENULINK"); ++i) {
-    const XMLNode& child = *node.getChild(L"GUIMENULINK", static_cast<int>(i));
+  for (const XMLNode& child : childrenNamed(node, L"GUIMENULINK")) {
     GUIMenuLinkN* link = GUIMenuLinkN::create(child);
     link->load(&child);
     ownLinks_.push_back(link);
@@ -62,13 +56,10 @@ void GUIMenuN::readKeys(const XMLNode& node) {
 std::vector<GUIMenuN::GoalOverride> GUIMenuN::readOverrides(const XMLNode& node,
                                                             const wchar_t* child) {
   std::vector<GoalOverride> overrides;
-  for (unsigned int i = 0; i < node.countChildren(child); ++i) {
-    const XMLNode& entry = *node.getChild(child, static_cast<int>(i));
+  for (const XMLNode& entry : childrenNamed(node, child)) {
     GoalOverride o;
-    if (const XMLAttribute* a = entry.getAttribute(L"MENU"))
-      o.menu = a->getValue();
-    if (const XMLAttribute* a = entry.getAttribute(L"GOAL"))
-      o.goal = a->getValue();
+    readAttribute(entry, L"MENU", o.menu);
+    readAttribute(entry, L"GOAL", o.goal);
     overrides.push_back(o);
   }
   return overrides;

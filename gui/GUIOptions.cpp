@@ -1,14 +1,8 @@
 #include <gui/GUIOptions.h>
 
+#include <core/XMLNodeReading.h>
+
 namespace Zelvo {
-namespace {
-
-void readBool(const XMLNode& node, const wchar_t* key, bool& field) {
-  if (const XMLAttribute* attribute = node.getAttribute(key))
-    field = attribute->getBool();
-}
-
-}  // namespace
 
 GUIOptions::GUIOptions(const GUIOptions& other) : layoutParam(other.layoutParam) {
   copySwitches(other);
@@ -61,24 +55,22 @@ void GUIOptions::setLayoutManager(const std::wstring& name) {
 }
 
 void GUIOptions::load(const XMLNode& node) {
-  readBool(node, L"ENABLED", enabled);
-  readBool(node, L"DRAW_SUBWINDOWS", drawSubwindows);
-  readBool(node, L"VISIBLE", visible);
-  readBool(node, L"ACTIVATE_PARENT", activateParent);
-  if (const XMLAttribute* ignore = node.getAttribute(L"INPUT_IGNORE"))
-    inputIgnore = ignore->getUInt();
-  readBool(node, L"INPUT_TO_PARENT", inputToParent);
-  readBool(node, L"USE_TEXTURE_CHECK", useTextureCheck);
-  readBool(node, L"MOUSE_MOVE", mouseMove);
-  readBool(node, L"MOVE_PARENT", moveParent);
-  readBool(node, L"CAN_BRING_TO_FRONT", canBringToFront);
-  readBool(node, L"CAN_BRING_PARENT_TO_FRONT", bringParentToFront);
-  readBool(node, L"DRAW_IN_CLIENT_ONLY", drawInClientOnly);
-  readBool(node, L"USABLE_FOR_LAYOUTMANAGER", usableForLayoutManager);
+  readAttribute(node, L"ENABLED", enabled);
+  readAttribute(node, L"DRAW_SUBWINDOWS", drawSubwindows);
+  readAttribute(node, L"VISIBLE", visible);
+  readAttribute(node, L"ACTIVATE_PARENT", activateParent);
+  readAttribute(node, L"INPUT_IGNORE", inputIgnore);
+  readAttribute(node, L"INPUT_TO_PARENT", inputToParent);
+  readAttribute(node, L"USE_TEXTURE_CHECK", useTextureCheck);
+  readAttribute(node, L"MOUSE_MOVE", mouseMove);
+  readAttribute(node, L"MOVE_PARENT", moveParent);
+  readAttribute(node, L"CAN_BRING_TO_FRONT", canBringToFront);
+  readAttribute(node, L"CAN_BRING_PARENT_TO_FRONT", bringParentToFront);
+  readAttribute(node, L"DRAW_IN_CLIENT_ONLY", drawInClientOnly);
+  readAttribute(node, L"USABLE_FOR_LAYOUTMANAGER", usableForLayoutManager);
   if (const XMLAttribute* manager = node.getAttribute(L"LAYOUTMANAGER"))
     setLayoutManager(manager->getValue());
-  if (const XMLAttribute* param = node.getAttribute(L"LAYOUT_PARAM"))
-    layoutParam = param->getValue();
+  readAttribute(node, L"LAYOUT_PARAM", layoutParam);
 }
 
 GUIOptions GUIOptions::interpolate(const GUIOptions& start, const GUIOptions& target,

@@ -3,7 +3,7 @@
 
 #include <gui/GUIProgressBar.h>
 
-#include <core/XMLNode.h>
+#include <core/XMLNodeReading.h>
 #include <graphics/D3DInterface.h>
 #include <graphics/D3DXSprite.h>
 #include <graphics/SpriteDrawParams.h>
@@ -77,16 +77,11 @@ GUIWindow* GUIProgressBar::clone() const {
 }
 
 void GUIProgressBar::readParams(const XMLNode& params) {
-  if (const XMLAttribute* a = params.getAttribute(L"MAX_WERT"))
-    maximum_ = a->getFloat();
-  if (const XMLAttribute* a = params.getAttribute(L"AKT_WERT"))
-    value_ = a->getFloat();
-  if (const XMLAttribute* a = params.getAttribute(L"CUT_TEXTURE"))
-    cutTexture_ = a->getBool();
-  if (const XMLAttribute* a = params.getAttribute(L"DRAW_IN_CLIENT_ONLY"))
-    getOptions().drawInClientOnly = a->getBool();
-  if (const XMLAttribute* a = params.getAttribute(L"GRANULARITAET"))
-    granularity_ = a->getFloat();
+  readAttribute(params, L"MAX_WERT", maximum_);
+  readAttribute(params, L"AKT_WERT", value_);
+  readAttribute(params, L"CUT_TEXTURE", cutTexture_);
+  readAttribute(params, L"DRAW_IN_CLIENT_ONLY", getOptions().drawInClientOnly);
+  readAttribute(params, L"GRANULARITAET", granularity_);
   if (const XMLAttribute* a = params.getAttribute(L"TYP")) {
     for (std::int32_t i = 0; i < 4; ++i) {
       if (a->getValue() == kDirectionWords[i])

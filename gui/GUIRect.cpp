@@ -1,6 +1,7 @@
 #include <gui/GUIRect.h>
 
 #include <core/LogModule.h>
+#include <core/XMLNodeReading.h>
 #include <gui/GUIWindow.h>
 
 #include <string>
@@ -126,8 +127,7 @@ void GUIRect::load(const XMLNode& node) {
 
   Slot slots[2] = {{kAnchorTop | kAnchorLeft, {}}, {kAnchorSize, {}}};
   int filled = 0;
-  for (unsigned int i = 0; i < node.countChildren(L""); ++i) {
-    const XMLNode& child = *node.getChild(L"", static_cast<int>(i));
+  for (const XMLNode& child : childrenNamed(node, L"")) {
     if (child.name == L"PARAMS") {
       aspect.load(child);
       continue;

@@ -3,7 +3,7 @@
 
 #include <gui/GUIScrollPanel.h>
 
-#include <core/XMLNode.h>
+#include <core/XMLNodeReading.h>
 #include <gui/GUIButton.h>
 #include <gui/GUISystem.h>
 #include <gui/GUIWords.h>
@@ -21,11 +21,6 @@ std::vector<float> readFloats(const XMLNode& node, const wchar_t* key) {
       values.push_back(XMLProperty(word).getFloat());
   }
   return values;
-}
-
-void readBool(const XMLNode& node, const wchar_t* key, bool& field) {
-  if (const XMLAttribute* attribute = node.getAttribute(key))
-    field = attribute->getBool();
 }
 
 // "a", "a b", "a b c" (a / c, b / c) or "a b c d" (a / c, b / d); other
@@ -137,20 +132,18 @@ void GUIScrollPanel::readParams(const XMLNode& params) {
     readBarParams(*bar, true);
   if (const XMLNode* bar = params.getChild(L"HORIZONTAL_PARAMS"))
     readBarParams(*bar, false);
-  readBool(params, L"USE_LAYOUTMANAGER", useLayoutManager_);
-  if (const XMLAttribute* name = params.getAttribute(L"LAYOUTMANAGER"))
-    layoutManagerName_ = name->getValue();
-  if (const XMLAttribute* param = params.getAttribute(L"LAYOUTMANAGER_PARAMS"))
-    layoutParam_ = param->getValue();
+  readAttribute(params, L"USE_LAYOUTMANAGER", useLayoutManager_);
+  readAttribute(params, L"LAYOUTMANAGER", layoutManagerName_);
+  readAttribute(params, L"LAYOUTMANAGER_PARAMS", layoutParam_);
   const std::vector<float> size = readFloats(params, L"SIZE_ABSOLUT");
   if (!size.empty())
     barSize_ = {size[0], size.size() > 1 ? size[1] : size[0]};
   readRelativePair(params, L"SIZE_RELATIV", barSizeRelative_);
   readRelativePair(params, L"SCROLL_SIZE_RELATIV", knobSizeRelative_);
-  readBool(params, L"VERTICAL_SCROLL", vWanted_);
-  readBool(params, L"HORIZONTAL_SCROLL", hWanted_);
-  readBool(params, L"AUTO_SCROLL", autoScroll_);
-  readBool(params, L"AUTO_FOCUS", autoFocus_);
+  readAttribute(params, L"VERTICAL_SCROLL", vWanted_);
+  readAttribute(params, L"HORIZONTAL_SCROLL", hWanted_);
+  readAttribute(params, L"AUTO_SCROLL", autoScroll_);
+  readAttribute(params, L"AUTO_FOCUS", autoFocus_);
   if (const XMLAttribute* border = params.getAttribute(L"FOCUS_BORDER")) {
     for (const std::wstring& word : splitWords(border->getValue())) {
       if (word == L"RIGHT")
@@ -173,7 +166,7 @@ void GUIScrollPanel::readBarParams(const XMLNode& bar, bool vertical) {
     pixels = step[0];
   if (step.size() > 1)
     relative = step.size() > 2 ? step[1] / step[2] : step[1];
-  readBool(bar, L"SCROLL_RASTER", vertical ? vRaster_ : hRaster_);
+  readAttribute(bar, L"SCROLL_RASTER", vertical ? vRaster_ : hRaster_);
   // Parts without a node of their own are made by name afterwards.
   const auto make = [&bar](GUIWindow*& part, const wchar_t* key, bool any,
                            GUIWindow* (*fallback)(const XMLNode*, const wchar_t*)) {

@@ -3,7 +3,7 @@
 
 #include <gui/GUISlider.h>
 
-#include <core/XMLNode.h>
+#include <core/XMLNodeReading.h>
 #include <gui/GUIButton.h>
 #include <gui/GUILabel.h>
 #include <gui/GUIWords.h>
@@ -13,19 +13,6 @@
 #include <vector>
 
 namespace Zelvo {
-namespace {
-
-void readBool(const XMLNode& node, const wchar_t* key, bool& field) {
-  if (const XMLAttribute* attribute = node.getAttribute(key))
-    field = attribute->getBool();
-}
-
-void readFloat(const XMLNode& node, const wchar_t* key, float& field) {
-  if (const XMLAttribute* attribute = node.getAttribute(key))
-    field = attribute->getFloat();
-}
-
-}  // namespace
 
 GUISlider::GUISlider(const XMLNode& node) : GUIWindow(node) {
   if (const XMLNode* params = node.getChild(L"SLIDER_PARAMS"))
@@ -95,12 +82,12 @@ GUIWindow* GUISlider::clone() const {
 }
 
 void GUISlider::readParams(const XMLNode& params) {
-  readBool(params, L"SHOW_BUTTONS", showButtons_);
-  readBool(params, L"ALTERNATE_MODE", alternateMode_);
-  readBool(params, L"HORIZONTAL", horizontal_);
-  readBool(params, L"SHOW_LABEL", showLabel_);
-  readBool(params, L"SHOW_LABEL_ON_SLIDER_INNEN", labelOnKnob_);
-  readFloat(params, L"GRANULARITAET", granularity_);
+  readAttribute(params, L"SHOW_BUTTONS", showButtons_);
+  readAttribute(params, L"ALTERNATE_MODE", alternateMode_);
+  readAttribute(params, L"HORIZONTAL", horizontal_);
+  readAttribute(params, L"SHOW_LABEL", showLabel_);
+  readAttribute(params, L"SHOW_LABEL_ON_SLIDER_INNEN", labelOnKnob_);
+  readAttribute(params, L"GRANULARITAET", granularity_);
   if (const XMLAttribute* range = params.getAttribute(L"VALUE_RANGE")) {
     const std::vector<std::wstring> words = splitWords(range->getValue());
     if (!words.empty())
@@ -108,8 +95,8 @@ void GUISlider::readParams(const XMLNode& params) {
     if (words.size() > 1)
       maximum_ = XMLProperty(words[1]).getFloat();
   }
-  readFloat(params, L"VALUE", value_);
-  readFloat(params, L"VALUE_CHANGE", step_);
+  readAttribute(params, L"VALUE", value_);
+  readAttribute(params, L"VALUE_CHANGE", step_);
   if (const XMLNode* node = params.getChild(L"BUTTON_LEFT"))
     takeButton(new GUIButton(*node), left_);
   if (const XMLNode* node = params.getChild(L"BUTTON_RIGHT"))

@@ -1,7 +1,7 @@
 #include <gui/GUISystem.h>
 
 #include <core/MeasureManager.h>
-#include <core/XMLNode.h>
+#include <core/XMLNodeReading.h>
 #include <graphics/D3DInterface.h>
 #include <graphics/D3DXSprite.h>
 #include <graphics/TextureManager.h>
@@ -49,22 +49,6 @@ TextureSizeLimits unlimited() {
   return TextureSizeLimits(0, 0xFFFFFFFF, true, true);
 }
 
-std::wstring attributeText(const XMLNode& node, const wchar_t* name) {
-  const XMLAttribute* attribute = node.getAttribute(name);
-  return attribute ? attribute->getValue() : std::wstring();
-}
-
-// Each "WINDOW" child of `parent`, made by the factory, in order.
-template <class Use>
-void forEachWindowNode(const XMLNode& parent, Use use) {
-  const unsigned int count = parent.countChildren(L"WINDOW");
-  for (unsigned int i = 0; i < count; ++i) {
-    if (GUIWindow* window =
-            GUISystem::createWindow(*parent.getChild(L"WINDOW", static_cast<int>(i))))
-      use(window);
-  }
-}
-
 }  // namespace
 
 bool GUISystem::replaceHeld(GUIWindow*& slot, GUIWindow* window) {
@@ -97,16 +81,20 @@ GUISystem::~GUISystem() {
 void GUISystem::load(const XMLNode& root) {
   loadTextureFiles(root);
   if (const XMLNode* vorlagen = root.getChild(L"VORLAGEN")) {
-    forEachWindowNode(*vorlagen, [this](GUIWindow* vorlage) {
-      vorlage->applyVorlagenPost();
-      vorlagen_.push_back(vorlage);
-    });
+    for (const XMLNode& node : childrenNamed(*vorlagen, L"WINDOW")) {
+      if (GUIWindow* vorlage = createWindow(node)) {
+        vorlage->applyVorlagenPost();
+        vorlagen_.push_back(vorlage);
+      }
+    }
   }
-  forEachWindowNode(root, [this](GUIWindow* window) {
-    topWindows_.push_back(window);
-    window->applyVorlagenPost();
-    window->updateLayout();
-  });
+  for (const XMLNode& node : childrenNamed(root, L"WINDOW")) {
+    if (GUIWindow* window = createWindow(node)) {
+      topWindows_.push_back(window);
+      window->applyVorlagenPost();
+      window->updateLayout();
+    }
+  }
   collectTooltips();
   sortByLayer();
 }
@@ -114,24 +102,22 @@ void GUISystem::load(const XMLNode& root) {
 void GUISystem::loadTextureFiles(const XMLNode& root) {
   TextureManager& textures = *D3DInterface::getInstance()->getTextureManager();
   if (const XMLNode* files = root.getChild(L"TEXTURE_2DFILES")) {
-    const unsigned int count = files->countChildren(L"TEXTURE_2D_FILE");
-    for (unsigned int i = 0; i < count; ++i) {
-      const XMLNode& file = *files->getChild(L"TEXTURE_2D_FILE", static_cast<int>(i));
+    for (const XMLNode& file : childrenNamed(*files, L"TEXTURE_2D_FILE")) {
+      std::wstring path;
+      readAttribute(file, L"FILENAME", path);
       XMLNode definitions;
-      if (definitions.load(attributeText(file, L"FILENAME"), 0))
+      if (definitions.load(path, 0))
         textures.load(definitions, unlimited());
     }
   }
   // This form hands the manager whatever was read, an empty node for a file
   // that cannot be read.
-  const unsigned int count = root.countChildren(L"TEXTURES");
-  for (unsigned int i = 0; i < count; ++i) {
-    const XMLAttribute* path =
-        root.getChild(L"TEXTURES", static_cast<int>(i))->getAttribute(L"FILE");
-    if (!path)
+  for (const XMLNode& entry : childrenNamed(root, L"TEXTURES")) {
+    std::wstring path;
+    if (!readAttribute(entry, L"FILE", path))
       continue;
     XMLNode definitions;
-    definitions.load(path->getValue(), 0);
+    definitions.load(path, 0);
     textures.load(definitions, unlimited());
   }
 }

@@ -3,7 +3,7 @@
 
 #include <gui/GUITooltip.h>
 
-#include <core/XMLNode.h>
+#include <core/XMLNodeReading.h>
 #include <graphics/D3DInterface.h>
 #include <gui/GUILabel.h>
 #include <gui/GUITooltipParam.h>
@@ -61,16 +61,12 @@ GUIWindow* GUITooltip::clone() const {
 }
 
 void GUITooltip::loadTooltipParams(const XMLNode& params) {
-  if (const XMLAttribute* a = params.getAttribute(L"TIMER"))
-    timer_ = showTime_ = a->getDouble();
-  if (const XMLAttribute* a = params.getAttribute(L"USE_DEFAULT_TIP"))
-    useDefaultTip_ = a->getBool();
-  if (const XMLAttribute* a = params.getAttribute(L"TOOLTIP_ID"))
-    tooltipId_ = a->getUInt();
-  if (const XMLAttribute* a = params.getAttribute(L"ONLY_STATIC"))
-    onlyStatic_ = a->getBool();
-  if (const XMLAttribute* a = params.getAttribute(L"ONLY_STATIC_MAX_DIST"))
-    maxDistance_ = a->getFloat();
+  if (readAttribute(params, L"TIMER", showTime_))
+    timer_ = showTime_;
+  readAttribute(params, L"USE_DEFAULT_TIP", useDefaultTip_);
+  readAttribute(params, L"TOOLTIP_ID", tooltipId_);
+  readAttribute(params, L"ONLY_STATIC", onlyStatic_);
+  readAttribute(params, L"ONLY_STATIC_MAX_DIST", maxDistance_);
   if (const XMLAttribute* a = params.getAttribute(L"LABEL")) {
     label_ = dynamic_cast<GUILabel*>(findWindow(a->getValue()));
     if (label_) {

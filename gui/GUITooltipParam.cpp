@@ -1,24 +1,18 @@
 #include <gui/GUITooltipParam.h>
 
-#include <core/XMLNode.h>
+#include <core/XMLNodeReading.h>
 #include <core/ZelvoEngine.h>
 
 namespace Zelvo {
 
 GUITooltipParam::GUITooltipParam(const XMLNode& node, GUIWindow* owner)
     : NamedObject(&node), window(owner) {
-  if (const XMLAttribute* id = node.getAttribute(L"TEXT_ID")) {
-    textId = id->getValue();
+  if (readAttribute(node, L"TEXT_ID", textId))
     useTextId = true;
-  }
-  if (const XMLAttribute* literal = node.getAttribute(L"TEXT")) {
-    text = literal->getValue();
+  if (readAttribute(node, L"TEXT", text))
     useTextId = false;
-  }
-  if (const XMLAttribute* id = node.getAttribute(L"TOOLTIP_ID"))
-    tooltipId = id->getUInt();
-  if (const XMLAttribute* delay = node.getAttribute(L"TIMER"))
-    timer = delay->getDouble();
+  readAttribute(node, L"TOOLTIP_ID", tooltipId);
+  readAttribute(node, L"TIMER", timer);
 }
 
 GUITooltipParam::GUITooltipParam(const GUITooltipParam& other)

@@ -3,7 +3,7 @@
 
 #include <gui/GUIWindow.h>
 
-#include <core/XMLNode.h>
+#include <core/XMLNodeReading.h>
 #include <graphics/D3DInterface.h>
 #include <gui/GUISystem.h>
 #include <gui/GUITooltipParam.h>
@@ -45,14 +45,11 @@ void GUIWindow::loadWindowNode(const XMLNode& node) {
   userId_ = userId ? userId->getValue() : getName();
   if (const XMLNode* params = node.getChild(L"WINDOW_PARAMS")) {
     state_.loadWindowParams(*params, *this);
-    const unsigned int count = params->countChildren(L"TOOLTIP");
-    for (unsigned int i = 0; i < count; ++i)
-      tooltips_.push_back(
-          new GUITooltipParam(*params->getChild(L"TOOLTIP", static_cast<int>(i)), this));
+    for (const XMLNode& tooltip : childrenNamed(*params, L"TOOLTIP"))
+      tooltips_.push_back(new GUITooltipParam(tooltip, this));
   }
-  const unsigned int count = node.countChildren(L"WINDOW");
-  for (unsigned int i = 0; i < count; ++i) {
-    GUIWindow* child = GUISystem::createWindow(*node.getChild(L"WINDOW", static_cast<int>(i)));
+  for (const XMLNode& childNode : childrenNamed(node, L"WINDOW")) {
+    GUIWindow* child = GUISystem::createWindow(childNode);
     if (child && !addChild(child, true, true))
       child->release();
   }

@@ -1,5 +1,6 @@
 #include <gui/GUIWindowState.h>
 
+#include <core/XMLNodeReading.h>
 #include <gui/GUIWords.h>
 
 namespace Zelvo {
@@ -91,10 +92,8 @@ void GUIWindowState::loadWindowParams(const XMLNode& params, GUIGoalHost& host) 
   defaultGoal.load(params);
   currentGoal = defaultGoal;
   applyGoalState(currentGoal, host);
-  const unsigned int count = params.countChildren(L"ANIMATION_GOAL");
-  for (unsigned int i = 0; i < count; ++i) {
-    goals.push_back(std::make_unique<GUIAnimationsGoal>(
-        *params.getChild(L"ANIMATION_GOAL", static_cast<int>(i))));
+  for (const XMLNode& goal : childrenNamed(params, L"ANIMATION_GOAL")) {
+    goals.push_back(std::make_unique<GUIAnimationsGoal>(goal));
     if (goals.back()->name == L"DEFAULT") {
       defaultGoal = *goals.back();
       currentGoal = defaultGoal;

@@ -1,7 +1,7 @@
 #include <gui/TutPoint.h>
 
 #include <core/XMLAttribute.h>
-#include <core/XMLNode.h>
+#include <core/XMLNodeReading.h>
 #include <core/XMLValueList.h>
 #include <gui/TutorialManager.h>
 
@@ -28,10 +28,8 @@ TutPoint::TutPoint(const XMLNode& node) : NamedObject(&node) {
             TutorialManager::getInstance()->getPointTemplate(vorlage->getValue()))
       copyValues(*found);
   }
-  if (const XMLAttribute* window = node.getAttribute(L"GUIWINDOW")) {
-    windowName = window->getValue();
+  if (readAttribute(node, L"GUIWINDOW", windowName))
     hasWindow = true;
-  }
   if (const XMLAttribute* offset = node.getAttribute(L"OFFSET")) {
     readPair(*offset, offsetX, offsetY);
     hasOffset = true;
@@ -40,12 +38,9 @@ TutPoint::TutPoint(const XMLNode& node) : NamedObject(&node) {
     readPair(*relative, relativeX, relativeY);
     hasRelative = true;
   }
-  if (const XMLAttribute* flag = node.getAttribute(L"DRAWPFEIL"))
-    drawArrow = flag->getBool();
-  if (const XMLAttribute* flag = node.getAttribute(L"REDRAW"))
-    redraw = flag->getBool();
-  if (const XMLAttribute* flag = node.getAttribute(L"USE_SIZE"))
-    useSize = flag->getBool();
+  readAttribute(node, L"DRAWPFEIL", drawArrow);
+  readAttribute(node, L"REDRAW", redraw);
+  readAttribute(node, L"USE_SIZE", useSize);
   if (const XMLAttribute* size = node.getAttribute(L"SIZE"))
     readPair(*size, sizeX, sizeY);
 }

@@ -2,7 +2,7 @@
 
 #include <core/FindByName.h>
 #include <core/XMLAttribute.h>
-#include <core/XMLNode.h>
+#include <core/XMLNodeReading.h>
 #include <graphics/D3DInterface.h>
 #include <graphics/Texture2DAnimationManager.h>
 #include <gui/GUISystem.h>
@@ -46,36 +46,27 @@ void TutorialManager::clear() {
 }
 
 void TutorialManager::load(const XMLNode& root) {
-  const unsigned int libraries = root.countChildren(L"ANIMATIONEN");
-  for (unsigned int i = 0; i < libraries; ++i) {
-    const XMLAttribute* file =
-        root.getChild(L"ANIMATIONEN", static_cast<int>(i))->getAttribute(L"FILE");
+  for (const XMLNode& entry : childrenNamed(root, L"ANIMATIONEN")) {
+    std::wstring file;
     XMLNode library;
-    if (file && library.load(file->getValue(), 0))
+    if (readAttribute(entry, L"FILE", file) && library.load(file, 0))
       Texture2DAnimationManager::getInstance()->load(library);
   }
   if (const XMLNode* vorlagen = root.getChild(L"VORLAGEN"))
     loadTemplates(*vorlagen);
-  const unsigned int strips = root.countChildren(L"STRIP");
-  for (unsigned int i = 0; i < strips; ++i)
-    strips_.push_back(new TutorialStrip(*root.getChild(L"STRIP", static_cast<int>(i))));
+  for (const XMLNode& strip : childrenNamed(root, L"STRIP"))
+    strips_.push_back(new TutorialStrip(strip));
 }
 
 // Each kind is built completely before the next, so the pages of a strip
 // template cannot see the page templates of the same block.
 void TutorialManager::loadTemplates(const XMLNode& vorlagen) {
-  const unsigned int strips = vorlagen.countChildren(L"STRIP_VORLAGE");
-  for (unsigned int i = 0; i < strips; ++i)
-    stripTemplates_.push_back(
-        new TutorialStrip(*vorlagen.getChild(L"STRIP_VORLAGE", static_cast<int>(i))));
-  const unsigned int pages = vorlagen.countChildren(L"PAGE_VORLAGE");
-  for (unsigned int i = 0; i < pages; ++i)
-    pageTemplates_.push_back(
-        new TutorialPage(*vorlagen.getChild(L"PAGE_VORLAGE", static_cast<int>(i)), nullptr));
-  const unsigned int points = vorlagen.countChildren(L"PTS_VORLAGE");
-  for (unsigned int i = 0; i < points; ++i)
-    pointTemplates_.push_back(
-        new TutPoint(*vorlagen.getChild(L"PTS_VORLAGE", static_cast<int>(i))));
+  for (const XMLNode& strip : childrenNamed(vorlagen, L"STRIP_VORLAGE"))
+    stripTemplates_.push_back(new TutorialStrip(strip));
+  for (const XMLNode& page : childrenNamed(vorlagen, L"PAGE_VORLAGE"))
+    pageTemplates_.push_back(new TutorialPage(page, nullptr));
+  for (const XMLNode& point : childrenNamed(vorlagen, L"PTS_VORLAGE"))
+    pointTemplates_.push_back(new TutPoint(point));
 }
 
 TutorialStrip* TutorialManager::showStrip(const std::wstring& name) {

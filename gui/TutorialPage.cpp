@@ -1,7 +1,7 @@
 #include <gui/TutorialPage.h>
 
 #include <core/XMLAttribute.h>
-#include <core/XMLNode.h>
+#include <core/XMLNodeReading.h>
 #include <core/XMLProperty.h>
 #include <core/XMLValueList.h>
 #include <graphics/D3DInterface.h>
@@ -21,26 +21,6 @@ namespace Zelvo {
 namespace {
 
 constexpr std::uint32_t kAllCells = 0xFFFFFFFF;
-
-void readText(const XMLNode& node, const wchar_t* key, std::wstring& value) {
-  if (const XMLAttribute* attribute = node.getAttribute(key))
-    value = attribute->getValue();
-}
-
-void readBool(const XMLNode& node, const wchar_t* key, bool& value) {
-  if (const XMLAttribute* attribute = node.getAttribute(key))
-    value = attribute->getBool();
-}
-
-void readFloat(const XMLNode& node, const wchar_t* key, float& value) {
-  if (const XMLAttribute* attribute = node.getAttribute(key))
-    value = attribute->getFloat();
-}
-
-void readDouble(const XMLNode& node, const wchar_t* key, double& value) {
-  if (const XMLAttribute* attribute = node.getAttribute(key))
-    value = attribute->getDouble();
-}
 
 GUIWindow* findWindow(const std::wstring& name) {
   return GUISystem::getInstance()->findWindow(name);
@@ -71,20 +51,20 @@ void TutorialPage::readNode(const XMLNode& node) {
   }
   if (const XMLAttribute* goal = node.getAttribute(L"ANIMGOAL"))
     animGoals_.push_back({goal->getValue(), {kAllCells}, false});
-  readDouble(node, L"BLENDSPEED", blendSpeed_);
-  readDouble(node, L"MAX_TIME_SHOWN", maxTimeShown_);
-  readText(node, L"GUIWINDOW", windowName_);
-  readText(node, L"TEXT_ID", textId_);
-  readText(node, L"TEXT", text_);
-  readBool(node, L"USE_TEXTID", useTextId_);
-  readText(node, L"TEXT_LABEL", labelName_);
-  readText(node, L"ANIMATION", animationName_);
-  readText(node, L"ANIM_WINDOW", animWindowName_);
-  readText(node, L"DARKEN_TEX", darkenTexture_);
-  readFloat(node, L"DARKEN_VALUE", darkenValue_);
-  readBool(node, L"DARKEN", darken_);
-  readText(node, L"PFEIL", arrowTexture_);
-  readFloat(node, L"PFEIL_SIZE", arrowSize_);
+  readAttribute(node, L"BLENDSPEED", blendSpeed_);
+  readAttribute(node, L"MAX_TIME_SHOWN", maxTimeShown_);
+  readAttribute(node, L"GUIWINDOW", windowName_);
+  readAttribute(node, L"TEXT_ID", textId_);
+  readAttribute(node, L"TEXT", text_);
+  readAttribute(node, L"USE_TEXTID", useTextId_);
+  readAttribute(node, L"TEXT_LABEL", labelName_);
+  readAttribute(node, L"ANIMATION", animationName_);
+  readAttribute(node, L"ANIM_WINDOW", animWindowName_);
+  readAttribute(node, L"DARKEN_TEX", darkenTexture_);
+  readAttribute(node, L"DARKEN_VALUE", darkenValue_);
+  readAttribute(node, L"DARKEN", darken_);
+  readAttribute(node, L"PFEIL", arrowTexture_);
+  readAttribute(node, L"PFEIL_SIZE", arrowSize_);
   if (const XMLAttribute* drawType = node.getAttribute(L"PFEIL_DRAW_TYPE")) {
     XMLProperty words(drawType->getValue());  // a copy: the list writes back into its text
     XMLValueList list = words.getValueList(L' ');
@@ -95,10 +75,9 @@ void TutorialPage::readNode(const XMLNode& node) {
       arrowDrawY_ =
           static_cast<std::int32_t>(BaseSprite::getDrawParamFromString(second->getValue()));
   }
-  readBool(node, L"IN_HG", arrowsBehind_);
-  const unsigned int pointLists = node.countChildren(L"TUT_POINTS");
-  for (unsigned int i = 0; i < pointLists; ++i)
-    pairs_.push_back(new TutPointPair(*node.getChild(L"TUT_POINTS", static_cast<int>(i))));
+  readAttribute(node, L"IN_HG", arrowsBehind_);
+  for (const XMLNode& points : childrenNamed(node, L"TUT_POINTS"))
+    pairs_.push_back(new TutPointPair(points));
   readAnimGoals(node);
   readArrowMotion(node);
   readTutorialBlends(node, L"BLEND_ON_SHOW", showBlends_);
@@ -109,12 +88,10 @@ void TutorialPage::readAnimGoals(const XMLNode& node) {
   const XMLNode* goals = node.getChild(L"ANIMGOALS");
   if (!goals)
     return;
-  readBool(*goals, L"AUSWEICHEN", evade_);
-  const unsigned int count = goals->countChildren(L"ANIMGOAL");
-  for (unsigned int i = 0; i < count; ++i) {
-    const XMLNode& entry = *goals->getChild(L"ANIMGOAL", static_cast<int>(i));
+  readAttribute(*goals, L"AUSWEICHEN", evade_);
+  for (const XMLNode& entry : childrenNamed(*goals, L"ANIMGOAL")) {
     TutorialAnimGoal goal;
-    readText(entry, L"GOALNAME", goal.name);
+    readAttribute(entry, L"GOALNAME", goal.name);
     for (unsigned int m = 0; m < entry.countProperties(); ++m)
       goal.masks.push_back(entry.getProperty(m)->getUIntInBase(2));
     if (goal.masks.empty())
@@ -127,10 +104,10 @@ void TutorialPage::readArrowMotion(const XMLNode& node) {
   const XMLNode* motion = node.getChild(L"MOVE_PFEIL");
   if (!motion)
     return;
-  readBool(*motion, L"MOVE_PFEIL", move_);
-  readFloat(*motion, L"SPEED", moveSpeed_);
-  readFloat(*motion, L"MAX_MOVE_REL", maxMoveRel_);
-  readFloat(*motion, L"MAX_MOVE_ABS", maxMoveAbs_);
+  readAttribute(*motion, L"MOVE_PFEIL", move_);
+  readAttribute(*motion, L"SPEED", moveSpeed_);
+  readAttribute(*motion, L"MAX_MOVE_REL", maxMoveRel_);
+  readAttribute(*motion, L"MAX_MOVE_ABS", maxMoveAbs_);
 }
 
 void TutorialPage::copyValues(const TutorialPage& vorlage) {

@@ -2,7 +2,7 @@
 
 #include <core/FindByName.h>
 #include <core/XMLAttribute.h>
-#include <core/XMLNode.h>
+#include <core/XMLNodeReading.h>
 #include <core/XMLProperty.h>
 #include <gui/GUISystem.h>
 #include <gui/GUIWindow.h>
@@ -51,17 +51,14 @@ TutorialStrip::TutorialStrip(const XMLNode& node) : NamedObject(&node) {
         pages_.push_back(new TutorialPage(*page, this));
     }
   }
-  const unsigned int pages = node.countChildren(L"PAGE");
-  for (unsigned int i = 0; i < pages; ++i)
-    pages_.push_back(new TutorialPage(*node.getChild(L"PAGE", static_cast<int>(i)), this));
+  for (const XMLNode& page : childrenNamed(node, L"PAGE"))
+    pages_.push_back(new TutorialPage(page, this));
   for (unsigned int i = 0; i < node.countProperties(); ++i)
     windows_.push_back(node.getProperty(i)->getValue());
   readTutorialBlends(node, L"BLEND_ON_SHOW", showBlends_);
   readTutorialBlends(node, L"BLEND_ON_HIDE", hideBlends_);
-  if (const XMLAttribute* speed = node.getAttribute(L"BLENDSPEED_SHOW"))
-    showBlendSpeed_ = speed->getFloat();
-  if (const XMLAttribute* speed = node.getAttribute(L"BLENDSPEED_HIDE"))
-    hideBlendSpeed_ = speed->getFloat();
+  readAttribute(node, L"BLENDSPEED_SHOW", showBlendSpeed_);
+  readAttribute(node, L"BLENDSPEED_HIDE", hideBlendSpeed_);
 }
 
 TutorialStrip::~TutorialStrip() {

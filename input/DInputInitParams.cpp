@@ -1,6 +1,6 @@
 #include <input/DInputInitParams.h>
 
-#include <core/XMLNode.h>
+#include <core/XMLNodeReading.h>
 #include <input/DirectInputInterface.h>
 
 #include <string>
@@ -9,11 +9,14 @@ namespace Zelvo {
 
 namespace {
 
-// Calls `read` with the attribute when the node has it.
-template <class Read>
-void readKey(const XMLNode& node, const wchar_t* key, Read read) {
-  if (XMLAttribute* attribute = node.getAttribute(key))
-    read(*attribute);
+// One number sets delay and interval alike, a second the interval; the
+// list tidies the attribute's blanks as it goes.
+void readRepeatRate(XMLAttribute& attribute, std::uint32_t& delay, std::uint32_t& interval) {
+  XMLValueList items = attribute.getValueList(L' ');
+  if (items.size() >= 1)
+    delay = interval = static_cast<std::uint32_t>(items.get(0)->getInt());
+  if (items.size() >= 2)
+    interval = static_cast<std::uint32_t>(items.get(1)->getInt());
 }
 
 }  // namespace
@@ -21,24 +24,15 @@ void readKey(const XMLNode& node, const wchar_t* key, Read read) {
 bool DInputInitParams::load(XMLNode* node) {
   if (!node)
     return true;
-  readKey(*node, L"MOUSE_SENSITIVITY", [&](XMLAttribute& a) { mouseSensitivity = a.getFloat(); });
-  readKey(*node, L"SWAP_MOUSE", [&](XMLAttribute& a) { swapMouse = a.getInt(); });
-  readKey(*node, L"USE_WINAPI", [&](XMLAttribute& a) { useWindowMessages = a.getBool(); });
-  readKey(*node, L"BUFFERED_KEYBOARD", [&](XMLAttribute& a) { bufferedKeyboard = a.getBool(); });
-  readKey(*node, L"MAX_POLL_RATE_KEYBOARD",
-          [&](XMLAttribute& a) { keyboardPollInterval = static_cast<std::uint32_t>(a.getInt()); });
-  readKey(*node, L"BUFFERED_MOUSE", [&](XMLAttribute& a) { bufferedMouse = a.getBool(); });
-  readKey(*node, L"MAX_POLL_RATE_MOUSE",
-          [&](XMLAttribute& a) { mousePollInterval = static_cast<std::uint32_t>(a.getInt()); });
-  // One number sets delay and interval alike, a second the interval; the
-  // list tidies the attribute's blanks as it goes.
-  readKey(*node, L"KEY_REPEAT_RATE", [&](XMLAttribute& a) {
-    XMLValueList items = a.getValueList(L' ');
-    if (items.size() >= 1)
-      keyRepeatDelay = keyRepeatInterval = static_cast<std::uint32_t>(items.get(0)->getInt());
-    if (items.size() >= 2)
-      keyRepeatInterval = static_cast<std::uint32_t>(items.get(1)->getInt());
-  });
+  readAttribute(*node, L"MOUSE_SENSITIVITY", mouseSensitivity);
+  readAttribute(*node, L"SWAP_MOUSE", swapMouse);
+  readAttribute(*node, L"USE_WINAPI", useWindowMessages);
+  readAttribute(*node, L"BUFFERED_KEYBOARD", bufferedKeyboard);
+  readSignedAttribute(*node, L"MAX_POLL_RATE_KEYBOARD", keyboardPollInterval);
+  readAttribute(*node, L"BUFFERED_MOUSE", bufferedMouse);
+  readSignedAttribute(*node, L"MAX_POLL_RATE_MOUSE", mousePollInterval);
+  if (XMLAttribute* repeatRate = node->getAttribute(L"KEY_REPEAT_RATE"))
+    readRepeatRate(*repeatRate, keyRepeatDelay, keyRepeatInterval);
   return true;
 }
 

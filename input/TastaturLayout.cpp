@@ -1,7 +1,7 @@
 #include <input/TastaturLayout.h>
 
 #include <core/LogModule.h>
-#include <core/XMLNode.h>
+#include <core/XMLNodeReading.h>
 #include <input/DikNames.h>
 #include <input/KeyState.h>
 
@@ -61,8 +61,7 @@ int axisNumber(const std::wstring* name) {
 template <std::size_t N, class Index>
 void readNames(const XMLNode& node, const wchar_t* childName, std::array<std::wstring, N>& names,
                Index index) {
-  for (unsigned int i = 0; i < node.countChildren(childName); ++i) {
-    const XMLNode& child = *node.getChild(childName, static_cast<int>(i));
+  for (const XMLNode& child : childrenNamed(node, childName)) {
     if (const std::wstring* text = attribute(child, L"STRING"))
       names[index(child)] = *text;
   }
@@ -74,8 +73,8 @@ TastaturLayout::TastaturLayout(const XMLNode* node) : NamedObject(node) {
   if (!node)
     return;
   readNamedButtonsAndAxes(*node);
-  for (unsigned int i = 0; i < node->countChildren(L"KEY"); ++i)
-    readKey(*node->getChild(L"KEY", static_cast<int>(i)));
+  for (const XMLNode& key : childrenNamed(*node, L"KEY"))
+    readKey(key);
 }
 
 void TastaturLayout::readNamedButtonsAndAxes(const XMLNode& node) {

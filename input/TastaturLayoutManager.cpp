@@ -1,6 +1,6 @@
 #include <input/TastaturLayoutManager.h>
 
-#include <core/XMLNode.h>
+#include <core/XMLNodeReading.h>
 #include <input/TastaturLayout.h>
 
 namespace Zelvo {
@@ -20,10 +20,10 @@ TastaturLayoutManager::~TastaturLayoutManager() {
 void TastaturLayoutManager::load(const XMLNode* root) {
   if (!root)
     return;
-  const unsigned int count = root->countChildren(L"TASTATUR_LAYOUT");
-  for (unsigned int i = 0; i < count; ++i)
-    layouts_.push_back(new TastaturLayout(root->getChild(L"TASTATUR_LAYOUT", static_cast<int>(i))));
-  if (count > 0)
+  const XMLChildRange layouts = childrenNamed(*root, L"TASTATUR_LAYOUT");
+  for (const XMLNode& layout : layouts)
+    layouts_.push_back(new TastaturLayout(&layout));
+  if (!layouts.empty())
     setActiveLayout(layouts_.front());
   if (const XMLAttribute* wanted = root->getAttribute(L"ACTIVE_LAYOUT")) {
     if (TastaturLayout* layout = findLayout(wanted->getValue()))

@@ -1,7 +1,7 @@
 #include <sound/SoundInitParams.h>
 
 #include <core/LogModule.h>
-#include <core/XMLNode.h>
+#include <core/XMLNodeReading.h>
 
 namespace Zelvo {
 
@@ -11,9 +11,11 @@ namespace {
 // repeat.
 constexpr std::uint32_t kDefaultLookAheadTime = 250;
 
+// A flag the node does not have is off.
 bool readsTrue(const XMLNode& node, const wchar_t* key) {
-  const XMLAttribute* attribute = node.getAttribute(key);
-  return attribute && attribute->getBool();
+  bool on = false;
+  readAttribute(node, key, on);
+  return on;
 }
 
 }  // namespace
@@ -33,8 +35,8 @@ bool SoundInitParams::load(XMLNode* node) {
     if (const XMLAttribute* lookAhead = runtime->getAttribute(L"LOOK_AHEAD_TIME"))
       m_runtime_params.lookAheadTime = static_cast<std::uint32_t>(lookAhead->getInt());
   }
-  if (const XMLAttribute* init3D = node ? node->getAttribute(L"INIT_3D") : nullptr)
-    m_init3D = init3D->getBool();
+  if (node)
+    readAttribute(*node, L"INIT_3D", m_init3D);
   globalLog().unindent();
   return true;
 }

@@ -3,7 +3,7 @@
 
 #include <core/FindByName.h>
 #include <core/LogModule.h>
-#include <core/XMLNode.h>
+#include <core/XMLNodeReading.h>
 #include <sound/CueSoundVariable.h>
 #include <sound/GlobalSoundVariable.h>
 #include <sound/SoundInterface.h>
@@ -21,10 +21,8 @@ namespace {
 template <class Entry, class Make>
 void loadEntries(const XMLNode& root, const wchar_t* element, const wchar_t* label,
                  std::vector<Entry*>& entries, Make make) {
-  const unsigned int count = root.countChildren(element);
-  for (unsigned int i = 0; i < count; ++i) {
-    const XMLNode* node = root.getChild(element, static_cast<int>(i));
-    if (const XMLAttribute* name = node->getAttribute(L"NAME")) {
+  for (const XMLNode& node : childrenNamed(root, element)) {
+    if (const XMLAttribute* name = node.getAttribute(L"NAME")) {
       if (findByName(entries, name->getValue())) {
         globalLog().write(
             75, LogType::Warning,
@@ -32,7 +30,7 @@ void loadEntries(const XMLNode& root, const wchar_t* element, const wchar_t* lab
         continue;
       }
     }
-    entries.push_back(make(node));
+    entries.push_back(make(&node));
   }
 }
 
@@ -51,14 +49,10 @@ void SoundInterface::load(const XMLNode* root) {
               [this](const XMLNode* node) { return new GlobalSoundVariable(node, *this); });
   loadEntries(*root, L"CUE_VARIABLE", L"CUE_VARIABLE", cueVariables_,
               [](const XMLNode* node) { return new CueSoundVariable(node); });
-  const unsigned int volumeOffCount = root->countChildren(L"VOLUME_OFF_VARIABLE");
-  for (unsigned int i = 0; i < volumeOffCount; ++i) {
-    const XMLNode* node = root->getChild(L"VOLUME_OFF_VARIABLE", static_cast<int>(i));
+  for (const XMLNode& node : childrenNamed(*root, L"VOLUME_OFF_VARIABLE")) {
     VolumeOffVariable record;
-    if (const XMLAttribute* name = node->getAttribute(L"NAME"))
-      record.name = name->getValue();
-    if (const XMLAttribute* off = node->getAttribute(L"VOLUME_OFF"))
-      record.offValue = off->getFloat();
+    readAttribute(node, L"NAME", record.name);
+    readAttribute(node, L"VOLUME_OFF", record.offValue);
     volumeOff_.push_back(record);
   }
   if (const XMLAttribute* name = root->getAttribute(L"DEFAULT_SOUNDBANK"))

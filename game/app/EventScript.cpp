@@ -3,6 +3,7 @@
 #include <core/LogModule.h>
 #include <core/ZelvoEngine.h>
 #include <platform/backend/null/NullBackend.h>
+#include <platform/win32/Utf8.h>
 #include <platform/win32/Windows.h>
 
 #include <algorithm>
@@ -17,8 +18,9 @@ namespace {
 
 using Kind = platform::BackendEvent::Kind;
 
+// The script and its path are UTF-8, as every text from outside the program.
 void logLine(const std::string& text) {
-  std::wstring wide(text.begin(), text.end());
+  const std::wstring wide = platform::fromUtf8(text);
   Zelvo::globalLog().write(100, Zelvo::LogType::Warning, L"EventScript: " + wide + L"\n");
 }
 

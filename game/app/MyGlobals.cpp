@@ -4,7 +4,7 @@
 #include <core/File.h>
 #include <core/GOBManager.h>
 #include <core/LogModule.h>
-#include <core/XMLNode.h>
+#include <core/XMLNodeReading.h>
 #include <graphics/BaseSprite.h>
 #include <graphics/D3DInterface.h>
 #include <graphics/D3DXSprite.h>
@@ -91,14 +91,11 @@ bool MyGlobals::load(Zelvo::XMLNode* node) {
   if (!node)
     return true;
   if (const Zelvo::XMLNode* volume = node->getChild(L"VOLUME")) {
-    if (const Zelvo::XMLAttribute* sound = volume->getAttribute(L"SOUNDVOLUME"))
-      soundVolume_ = sound->getFloat();
-    if (const Zelvo::XMLAttribute* music = volume->getAttribute(L"MUSICVOLUME"))
-      musicVolume_ = music->getFloat();
+    readAttribute(*volume, L"SOUNDVOLUME", soundVolume_);
+    readAttribute(*volume, L"MUSICVOLUME", musicVolume_);
     applyVolumes();
   }
-  if (const Zelvo::XMLAttribute* cursor = node->getAttribute(L"MOUSE_CURSOR"))
-    mouseCursor_ = cursor->getUInt();
+  readAttribute(*node, L"MOUSE_CURSOR", mouseCursor_);
   return true;
 }
 

@@ -1,5 +1,6 @@
 #include <game/app/Profil.h>
 
+#include <core/XMLNodeReading.h>
 #include <game/app/StorableName.h>
 #include <game/app/TimeUnlockClassManager.h>
 
@@ -44,8 +45,7 @@ void Profil::load(const Zelvo::XMLNode* node) {
     return;
   Zelvo::NamedObject::load(node);
   if (const Zelvo::XMLNode* tutorial = node->getChild(L"TUTORIAL")) {
-    if (const Zelvo::XMLAttribute* show = tutorial->getAttribute(L"SHOW"))
-      showTutorials_ = show->getBool();
+    readAttribute(*tutorial, L"SHOW", showTutorials_);
     appendTexts(*tutorial, seenTutorials_);
   }
   if (const Zelvo::XMLNode* story = node->getChild(L"STORY"))

@@ -1,6 +1,6 @@
 #include <game/app/TimeCounter.h>
 
-#include <core/XMLNode.h>
+#include <core/XMLNodeReading.h>
 #include <game/app/TimeCounterManager.h>
 
 #include <cmath>
@@ -8,16 +8,6 @@
 namespace TimeManagement {
 
 namespace {
-
-void readFloat(const Zelvo::XMLNode& node, const wchar_t* name, float& value) {
-  if (const Zelvo::XMLAttribute* attribute = node.getAttribute(name))
-    value = attribute->getFloat();
-}
-
-void readText(const Zelvo::XMLNode& node, const wchar_t* name, std::wstring& value) {
-  if (const Zelvo::XMLAttribute* attribute = node.getAttribute(name))
-    value = attribute->getValue();
-}
 
 // The smaller of the candidate and the maximum, then the larger of that and
 // the minimum: crossed bounds give the minimum.
@@ -29,22 +19,20 @@ float clampTo(float candidate, float minimum, float maximum) {
 }  // namespace
 
 TimeCounterTrigger::TimeCounterTrigger(const Zelvo::XMLNode& node) {
-  readFloat(node, L"MIN", minimum);
-  readFloat(node, L"MAX", maximum);
-  readText(node, L"EVENT", event);
-  readText(node, L"NAME", name);
-  if (const Zelvo::XMLAttribute* count = node.getAttribute(L"MAX_TRIGGERCOUNT"))
-    maxFireCount = count->getUInt();
+  readAttribute(node, L"MIN", minimum);
+  readAttribute(node, L"MAX", maximum);
+  readAttribute(node, L"EVENT", event);
+  readAttribute(node, L"NAME", name);
+  readAttribute(node, L"MAX_TRIGGERCOUNT", maxFireCount);
 }
 
 TimeCounter::TimeCounter(const Zelvo::XMLNode& node) : Zelvo::NamedObject(&node) {
-  readFloat(node, L"STARTVALUE", startValue_);
-  readFloat(node, L"MAX", maximum_);
-  readFloat(node, L"MIN", minimum_);
-  readText(node, L"ON_CHANGE_EVENT", changeEvent_);
-  const unsigned int count = node.countChildren(L"TRIGGER");
-  for (unsigned int i = 0; i < count; ++i)
-    triggers_.emplace_back(*node.getChild(L"TRIGGER", static_cast<int>(i)));
+  readAttribute(node, L"STARTVALUE", startValue_);
+  readAttribute(node, L"MAX", maximum_);
+  readAttribute(node, L"MIN", minimum_);
+  readAttribute(node, L"ON_CHANGE_EVENT", changeEvent_);
+  for (const Zelvo::XMLNode& trigger : childrenNamed(node, L"TRIGGER"))
+    triggers_.emplace_back(trigger);
 }
 
 void TimeCounter::setValue(const float& value) {

@@ -2,7 +2,7 @@
 
 #include <core/FindByName.h>
 #include <core/LogModule.h>
-#include <core/XMLNode.h>
+#include <core/XMLNodeReading.h>
 #include <game/app/TimeCounter.h>
 
 #include <algorithm>
@@ -49,15 +49,13 @@ void TimeCounterManager::load(const Zelvo::XMLNode& root) {
 }
 
 void TimeCounterManager::loadNode(const Zelvo::XMLNode& root, std::vector<std::wstring>& files) {
-  const unsigned int includes = root.countChildren(L"COUNTER_FILE");
-  for (unsigned int i = 0; i < includes; ++i) {
-    const Zelvo::XMLNode* include = root.getChild(L"COUNTER_FILE", static_cast<int>(i));
-    if (const Zelvo::XMLAttribute* file = include->getAttribute(L"FILE"))
-      loadIncluded(file->getValue(), files);
+  for (const Zelvo::XMLNode& include : childrenNamed(root, L"COUNTER_FILE")) {
+    std::wstring file;
+    if (readAttribute(include, L"FILE", file))
+      loadIncluded(file, files);
   }
-  const unsigned int count = root.countChildren(L"COUNTER");
-  for (unsigned int i = 0; i < count; ++i)
-    add(new TimeCounter(*root.getChild(L"COUNTER", static_cast<int>(i))));
+  for (const Zelvo::XMLNode& counter : childrenNamed(root, L"COUNTER"))
+    add(new TimeCounter(counter));
 }
 
 // `files` holds the chain of files being read, outermost first.

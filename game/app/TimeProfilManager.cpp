@@ -3,7 +3,7 @@
 #include <core/ApplicationInfo.h>
 #include <core/FindByName.h>
 #include <core/LogModule.h>
-#include <core/XMLNode.h>
+#include <core/XMLNodeReading.h>
 #include <game/app/HighscoreEintrag.h>
 #include <game/app/Profil.h>
 #include <game/app/StorableName.h>
@@ -162,13 +162,11 @@ bool TimeProfilManager::load() {
 }
 
 void TimeProfilManager::readFile(const Zelvo::XMLNode& root) {
-  const unsigned int count = root.countChildren(L"");
-  for (unsigned int i = 0; i < count; ++i) {
-    const Zelvo::XMLNode* child = root.getChild(L"", static_cast<int>(i));
-    if (child->name == kProfile)
-      profiles_.push_back(new Profil(child));
-    else if (child->name == kHighscore)
-      insertHighscore(new HighscoreEintrag(child));
+  for (const Zelvo::XMLNode& child : childrenNamed(root, L"")) {
+    if (child.name == kProfile)
+      profiles_.push_back(new Profil(&child));
+    else if (child.name == kHighscore)
+      insertHighscore(new HighscoreEintrag(&child));
   }
   profilesChanged.emit();
   if (const Zelvo::XMLAttribute* active = root.getAttribute(kActiveProfile))

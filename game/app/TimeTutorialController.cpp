@@ -2,7 +2,7 @@
 
 #include <core/GlobalLogger.h>
 #include <core/LogModule.h>
-#include <core/XMLNode.h>
+#include <core/XMLNodeReading.h>
 #include <game/app/Profil.h>
 #include <game/app/TimeProfilManager.h>
 #include <gui/GUIMenuManagerN.h>
@@ -23,11 +23,6 @@ namespace {
 // A negative blend time lets a menu blend at its own speed.
 constexpr double kMenuSpeed = -1.0;
 
-std::wstring attributeText(const Zelvo::XMLNode& node, const wchar_t* name) {
-  const Zelvo::XMLAttribute* attribute = node.getAttribute(name);
-  return attribute ? attribute->getValue() : std::wstring();
-}
-
 }  // namespace
 
 TimeTutorialController* TimeTutorialController::getInstance() {
@@ -46,17 +41,17 @@ TimeTutorialController::~TimeTutorialController() {
 }
 
 void TimeTutorialController::load(const Zelvo::XMLNode& root) {
-  if (root.getAttribute(L"TUTORIAL_MENU"))
-    tutorialMenu_ = attributeText(root, L"TUTORIAL_MENU");
+  readAttribute(root, L"TUTORIAL_MENU", tutorialMenu_);
   if (const Zelvo::XMLNode* ids = root.getChild(L"NEXT_ON_CLICK")) {
     for (unsigned int i = 0; i < ids->countProperties(); ++i)
       nextOnClick_.push_back(ids->getProperty(i)->getValue());
   }
-  const unsigned int count = root.countChildren(L"USER_COORDS");
-  for (unsigned int i = 0; i < count; ++i) {
-    const Zelvo::XMLNode& record = *root.getChild(L"USER_COORDS", static_cast<int>(i));
-    userCoords_.push_back({attributeText(record, L"STRIP"), attributeText(record, L"PAGE"),
-                           attributeText(record, L"POINT")});
+  for (const Zelvo::XMLNode& record : childrenNamed(root, L"USER_COORDS")) {
+    UserCoords coords;
+    readAttribute(record, L"STRIP", coords.strip);
+    readAttribute(record, L"PAGE", coords.page);
+    readAttribute(record, L"POINT", coords.point);
+    userCoords_.push_back(coords);
   }
 }
 

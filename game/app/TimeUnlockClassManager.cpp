@@ -1,7 +1,7 @@
 #include <game/app/TimeUnlockClassManager.h>
 
 #include <core/FindByName.h>
-#include <core/XMLNode.h>
+#include <core/XMLNodeReading.h>
 #include <game/app/TimeUnlockClass.h>
 
 namespace TimeManagement {
@@ -34,9 +34,8 @@ TimeUnlockClass* TimeUnlockClassManager::findOrCreate(const std::wstring& name,
 void TimeUnlockClassManager::readFrom(const Zelvo::XMLNode* node) {
   if (!node)
     return;
-  const unsigned int count = node->countChildren(kClassElement);
-  for (unsigned int i = 0; i < count; ++i)
-    classes_.push_back(new TimeUnlockClass(node->getChild(kClassElement, static_cast<int>(i))));
+  for (const Zelvo::XMLNode& child : childrenNamed(*node, kClassElement))
+    classes_.push_back(new TimeUnlockClass(&child));
 }
 
 void TimeUnlockClassManager::writeTo(Zelvo::XMLNode* node) const {

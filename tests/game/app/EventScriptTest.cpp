@@ -1,4 +1,5 @@
 #include <game/app/EventScript.h>
+#include <tests/core/LogFolder.h>
 
 #include <gtest/gtest.h>
 
@@ -28,6 +29,13 @@ TEST(EventScript, ReadsOneEventPerLineInStepOrder) {
   EXPECT_EQ(events[1].event.kind, Kind::KeyUp);
   EXPECT_EQ(events[2].step, 40);
   EXPECT_EQ(events[2].event.kind, Kind::CloseRequested);
+}
+
+TEST(EventScript, SkippedLinesReachTheLogAsTheirCharacters) {
+  testing_support::LogFolder logs;
+  EXPECT_TRUE(TimeManagement::EventScript::parse("15 w\xC3\xB6lbe \xE2\x82\xAC\n").empty());
+  EXPECT_NE(logs.log("logfile.log").find("EventScript: skipped \"15 w\xC3\xB6lbe \xE2\x82\xAC\""),
+            std::string::npos);
 }
 
 }  // namespace
