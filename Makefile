@@ -19,7 +19,8 @@ PACKAGES := build-essential cmake ninja-build pkg-config clang libclang-rt-14-de
 	python3 librsvg2-bin fonts-lobster fonts-quicksand fonts-liberation2 fluidsynth \
 	timgm6mb-soundfont ffmpeg sound-theme-freedesktop
 
-.PHONY: all run test deps build lint unit-test sanitize-test fuzz-test bench clean
+.PHONY: all run test deps build lint unit-test sanitize-test fuzz-test bench screenshots audio-check \
+	clean
 
 all: build
 
@@ -66,6 +67,23 @@ test: lint unit-test sanitize-test fuzz-test
 
 bench: build
 	cmake --build $(BUILD) --target benchmarks
+
+# The README's picture of the main menu, a frame of the real program taken
+# by its event script on the headless backend, some seconds into the menu.
+screenshots: build
+	cmake --build $(BUILD) --target rundir
+	tools/content/screenshot.sh $(BUILD) 150 docs/main-menu.png
+
+# The program is heard: on a virtual display (Xvfb), its audio output,
+# written to a file by SDL's "disk" driver while it runs for a minute (start-up
+# with the intro and the splash, then the main menu with its music),
+# is not silence.
+audio-check: build
+	cmake --build $(BUILD) --target rundir
+	rm -f $(BUILD)/audio-check.raw
+	SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$(abspath $(BUILD))/audio-check.raw \
+		tools/content/run_on_display.sh $(BUILD) 60
+	tools/content/check_not_silent.py $(BUILD)/audio-check.raw f32
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

@@ -24,7 +24,7 @@ EngineServices& EngineServices::current() {
 
 void EngineServices::install(std::unique_ptr<EngineServices> services) {
   if (servicesHandedOut) {
-    globalLog().write(100, LogType::Error,
+    globalLog().write(LogLevel::Essential, LogType::Error,
                       L"Zelvo::EngineServices::install: services already in use, not replaced\n");
     return;
   }

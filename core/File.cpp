@@ -70,7 +70,8 @@ bool File::loadFile(const std::wstring& path, const GOBOrder* order) {
         continue;
       archive->retain();
       archive_ = archive;
-      logLine(fileLog(), 10, LogType::Information, {L" File found in Gob: ", archive->getName()});
+      logLine(fileLog(), LogLevel::Detail, LogType::Information,
+              {L" File found in Gob: ", archive->getName()});
       return true;
     }
     const auto file = platform::resolveFile(path);
@@ -84,22 +85,23 @@ bool File::loadFile(const std::wstring& path, const GOBOrder* order) {
     stream_ = ownStream_.get();
     start_ = 0;
     end_ = length;
-    logLine(fileLog(), 10, LogType::Information, {L" File found direkt"});
+    logLine(fileLog(), LogLevel::Detail, LogType::Information, {L" File found direkt"});
     return true;
   }
-  logLine(fileLog(), 25, LogType::Error, {L" File not found ", path});
+  logLine(fileLog(), LogLevel::Normal, LogType::Error, {L" File not found ", path});
   return false;
 }
 
 bool File::readBytes(const wchar_t* methodName, std::vector<std::uint8_t>& bytes) {
   bytes.clear();
   if (!isLoaded()) {
-    logLine(fileLog(), 10, LogType::Error, {path_, L" File not loaded"});
+    logLine(fileLog(), LogLevel::Detail, LogType::Error, {path_, L" File not loaded"});
     return false;
   }
   const std::int64_t size = end_ - start_;
   if (size < 0 || size > INT_MAX) {
-    logLine(fileLog(), 25, LogType::Error, {methodName, L" ", path_, L" File too large"});
+    logLine(fileLog(), LogLevel::Normal, LogType::Error,
+            {methodName, L" ", path_, L" File too large"});
     return false;
   }
   bytes.resize(static_cast<std::size_t>(size));
@@ -107,7 +109,8 @@ bool File::readBytes(const wchar_t* methodName, std::vector<std::uint8_t>& bytes
   stream_->seekg(start_);
   stream_->read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size));
   if (stream_->gcount() != static_cast<std::streamsize>(size)) {
-    logLine(fileLog(), 25, LogType::Error, {methodName, L" ", path_, L" File not read whole"});
+    logLine(fileLog(), LogLevel::Normal, LogType::Error,
+            {methodName, L" ", path_, L" File not read whole"});
     bytes.clear();
     return false;
   }
@@ -119,7 +122,7 @@ std::wstring File::getFILE_DATA() {
   std::vector<std::uint8_t> bytes;
   if (!readBytes(kGetFileData, bytes))
     return std::wstring();
-  logLine(fileLog(), 10, LogType::Information,
+  logLine(fileLog(), LogLevel::Detail, LogType::Information,
           {hasUTF16Mark(bytes) ? L"is Unicode File " : L"is Multibyte File "});
   return decodeFileText(bytes);
 }

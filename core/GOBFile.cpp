@@ -68,7 +68,7 @@ bool GOBFile::loadFile(const std::wstring& path) {
   if (file)
     stream_.open(*file, std::ios::binary);
   if (!stream_.is_open()) {
-    logLine(gobLog(), 25, LogType::Error, {kLoadFile, L" ", path, L" not found!"});
+    logLine(gobLog(), LogLevel::Normal, LogType::Error, {kLoadFile, L" ", path, L" not found!"});
     return false;
   }
   if (!readDirectory(path)) {
@@ -76,7 +76,7 @@ bool GOBFile::loadFile(const std::wstring& path) {
     return false;
   }
   path_ = path;
-  logLine(gobLog(), 10, LogType::Information,
+  logLine(gobLog(), LogLevel::Detail, LogType::Information,
           {kLoadFile, L" ", path, L" found Entries: ", crt::formatUInt(directory_.size())});
   return true;
 }
@@ -88,7 +88,8 @@ bool GOBFile::readDirectory(const std::wstring& path) {
   unsigned char header[GOBFormat::kHeaderSize];
   if (length < 0 || !readExactly(stream_, reinterpret_cast<char*>(header), sizeof header) ||
       !std::equal(std::begin(GOBFormat::kMagic), std::end(GOBFormat::kMagic), header)) {
-    logLine(gobLog(), 25, LogType::Error, {kLoadFile, L" ", path, L" is no GOB archive"});
+    logLine(gobLog(), LogLevel::Normal, LogType::Error,
+            {kLoadFile, L" ", path, L" is no GOB archive"});
     return false;
   }
   const auto archiveSize = static_cast<std::uint64_t>(length);
@@ -98,13 +99,14 @@ bool GOBFile::readDirectory(const std::wstring& path) {
   const std::uint64_t room = (archiveSize - GOBFormat::kHeaderSize) / GOBFormat::kEntrySize;
   const auto readable = static_cast<std::size_t>(std::min<std::uint64_t>(count, room));
   if (readable < count) {
-    logLine(gobLog(), 25, LogType::Error,
+    logLine(gobLog(), LogLevel::Normal, LogType::Error,
             {kLoadFile, L" ", path, L" directory cut: ", crt::formatUInt(count),
              L" entries announced, room for ", crt::formatUInt(readable)});
   }
   std::vector<unsigned char> entries(readable * GOBFormat::kEntrySize);
   if (!readExactly(stream_, reinterpret_cast<char*>(entries.data()), entries.size())) {
-    logLine(gobLog(), 25, LogType::Error, {kLoadFile, L" ", path, L" directory unreadable"});
+    logLine(gobLog(), LogLevel::Normal, LogType::Error,
+            {kLoadFile, L" ", path, L" directory unreadable"});
     return false;
   }
   for (std::size_t i = 0; i < readable; ++i) {
@@ -114,12 +116,12 @@ bool GOBFile::readDirectory(const std::wstring& path) {
     GOBEntry entry{GOBFormat::readUInt32(raw), GOBFormat::readUInt32(raw + 4),
                    std::string(nameBytes, nameEnd)};
     if (nameEnd == nameBytes + GOBFormat::kNameSize) {
-      logLine(gobLog(), 25, LogType::Error,
+      logLine(gobLog(), LogLevel::Normal, LogType::Error,
               {kLoadFile, L" ", path, L" entry ", crt::formatUInt(i), L": name not terminated"});
       continue;
     }
     if (std::uint64_t{entry.offset} + entry.size > archiveSize) {
-      logLine(gobLog(), 25, LogType::Error,
+      logLine(gobLog(), LogLevel::Normal, LogType::Error,
               {kLoadFile, L" ", path, L" entry ", ansiToWide(entry.name),
                L" lies past the archive's end"});
       continue;
@@ -128,7 +130,8 @@ bool GOBFile::readDirectory(const std::wstring& path) {
     directory_.push_back(std::move(entry));
   }
   if (directory_.empty()) {
-    logLine(gobLog(), 25, LogType::Error, {kLoadFile, L" ", path, L" holds no entries"});
+    logLine(gobLog(), LogLevel::Normal, LogType::Error,
+            {kLoadFile, L" ", path, L" holds no entries"});
     return false;
   }
   return true;
@@ -139,7 +142,7 @@ const GOBEntry* GOBFile::find(const std::wstring& methodName, const std::wstring
   const auto found = std::find_if(directory_.begin(), directory_.end(),
                                   [&name](const GOBEntry& entry) { return entry.name == name; });
   if (found == directory_.end()) {
-    logLine(gobLog(), 25, LogType::Error, {methodName, L" ", path, L" not found!"});
+    logLine(gobLog(), LogLevel::Normal, LogType::Error, {methodName, L" ", path, L" not found!"});
     return nullptr;
   }
   return &*found;

@@ -19,6 +19,23 @@ inline constexpr int Information = 2;
 inline constexpr int Other = 3;  // filtered by the information threshold
 }  // namespace LogType
 
+// Message levels, from the least to the most important. A line is written
+// when its level reaches the threshold of its type; the game sets every
+// threshold to Normal.
+namespace LogLevel {
+inline constexpr int Trace = 0;        // entry lines of device, window and texture operations
+inline constexpr int Fine = 1;         // small changes of single objects (renaming)
+inline constexpr int Detail = 10;      // the steps of loading and saving, method brackets
+inline constexpr int Progress = 20;    // the start of a longer step
+inline constexpr int Normal = 25;      // what a player's log shows: results and ordinary faults
+inline constexpr int Notable = 30;     // doubtful input that is still used
+inline constexpr int Important = 50;   // missing content and failed locks
+inline constexpr int Major = 75;       // duplicates skipped, changed key layouts, a window made
+inline constexpr int Essential = 100;  // program start and end, failed calls, menu changes
+// A threshold above every level: nothing is written.
+inline constexpr int Silent = 200;
+}  // namespace LogLevel
+
 // Threshold masks for GlobalLogger::setThreshold.
 namespace LogMask {
 inline constexpr int Error = 1;

@@ -3,7 +3,8 @@
 // module log. The pieces are joined only while logging is switched on, so
 // that code which logs per node or per entry costs little when it is off.
 //
-//   logLine(moduleLog(LogModule::File), 25, LogType::Error, {L" File not found ", path});
+//   logLine(moduleLog(LogModule::File), LogLevel::Normal, LogType::Error, {L" File not found ",
+//   path});
 
 #include <core/LogModule.h>
 

@@ -5,7 +5,8 @@
 //
 //   std::wostringstream msg;
 //   msg << L"Zelvo::File::loadFile " << path << L" nicht gefunden!\n";
-//   Zelvo::moduleLog(Zelvo::LogModule::File).write(25, Zelvo::LogType::Error, msg.str());
+//   Zelvo::moduleLog(Zelvo::LogModule::File).write(Zelvo::LogLevel::Normal, Zelvo::LogType::Error,
+//   msg.str());
 
 #include <core/GlobalLogger.h>
 #include <core/ModuleLogger.h>

@@ -146,7 +146,7 @@ void Measures::reportChange(double ended, double earlier) const {
   std::wstring line = getDisplayName() + L" auf das " + crt::formatDouble(factor) +
                       (rose ? L" fache angestiegen! Jetzt " : L" fache gefallen! Jetzt ") +
                       crt::formatDouble(roundTo(ended * 1000.0, 3)) + L"ms\n";
-  globalLog().write(100, rose ? LogType::Warning : LogType::Information, line);
+  globalLog().write(LogLevel::Essential, rose ? LogType::Warning : LogType::Information, line);
 }
 
 }  // namespace Zelvo

@@ -15,7 +15,7 @@ constexpr wchar_t kNameAttribute[] = L"NAME";
 void logEvent(const std::wstring& name, const std::wstring& event) {
   std::wostringstream msg;
   msg << L"NamedObject: " << name << event << L'\n';
-  globalLog().write(1, LogType::Information, msg.str(), true);
+  globalLog().write(LogLevel::Fine, LogType::Information, msg.str(), true);
 }
 
 std::wstring nameOrId(const XMLNode* node, std::int32_t id) {
@@ -77,7 +77,7 @@ void NamedObject::release() {
   if (refCount_ == 0) {
     std::wostringstream msg;
     msg << L'"' << name_ << L"\" Release() on Objekt with Zero RefCount !\n";
-    globalLog().write(25, LogType::Warning, msg.str(), true);
+    globalLog().write(LogLevel::Normal, LogType::Warning, msg.str(), true);
     return;
   }
   if (--refCount_ == 0) {

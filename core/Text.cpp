@@ -49,7 +49,7 @@ std::wstring Text::formatList(std::span<const crt::FormatArg> args) const {
         << report.missingArguments << L", of another kind " << report.mismatchedArguments
         << L", no conversion " << report.invalidConversions
         << L"); those conversions stay as written\n";
-    globalLog().write(75, LogType::Warning, msg.str(), true);
+    globalLog().write(LogLevel::Major, LogType::Warning, msg.str(), true);
   }
   return result;
 }

@@ -11,7 +11,7 @@ constexpr wchar_t kTextEntry[] = L"TEXT";
 constexpr wchar_t kDefaultLanguage[] = L"DEF_LANGUAGE";
 
 void warnDuplicate(const std::wstring& id) {
-  globalLog().write(75, LogType::Warning,
+  globalLog().write(LogLevel::Major, LogType::Warning,
                     L"Text \"" + id + L"\" ist bereits in der Liste -> wird nicht hinzugefügt\n",
                     true);
 }

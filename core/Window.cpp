@@ -1,6 +1,7 @@
 #include <core/Window.h>
 
 #include <core/GlobalLogger.h>
+#include <core/LogScope.h>
 #include <core/XMLNodeReading.h>
 #include <platform/win32/Win32.h>
 
@@ -62,7 +63,7 @@ Window::Window(WindowHost* host)
     : style_(WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX),
       log_(L"window.log", true),
       host_(host) {
-  log_.write(0, LogType::Information, L"Zelvo::Window::Window\n");
+  log_.write(LogLevel::Trace, LogType::Information, L"Zelvo::Window::Window\n");
 }
 
 Window::~Window() {
@@ -71,14 +72,13 @@ Window::~Window() {
     DestroyWindow(hwnd_);
     windowsByHandle().erase(hwnd_);
   }
-  log_.write(0, LogType::Information, L"Zelvo::Window::~Window\n");
+  log_.write(LogLevel::Trace, LogType::Information, L"Zelvo::Window::~Window\n");
 }
 
 bool Window::createWindow() {
   if (hwnd_)
     return true;
-  log_.write(0, LogType::Information, L"Zelvo::Window::createWindow\n");
-  log_.indent();
+  LogScope scope(log_, L"Zelvo::Window::createWindow", LogLevel::Trace);
   width_ = wantedWidth_;
   height_ = wantedHeight_;
   title_ = wantedTitle_;
@@ -104,15 +104,14 @@ bool Window::createWindow() {
                       nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
   windowBeingCreated = nullptr;
   if (!createdHandle) {
-    log_.write(100, LogType::Error, L"CreateWindow failed\n");
-    log_.unindent();
+    log_.write(LogLevel::Essential, LogType::Error, L"CreateWindow failed\n");
     return false;
   }
   hwnd_ = createdHandle;
   windowsByHandle()[hwnd_] = this;
   created.emit(hwnd_);
-  log_.unindent();
-  log_.write(75, LogType::Information, L"Zelvo::Window::createWindow succeded!\n");
+  scope.leave();
+  log_.write(LogLevel::Major, LogType::Information, L"Zelvo::Window::createWindow succeded!\n");
   return true;
 }
 
@@ -210,7 +209,7 @@ int Window::getHeight() const {
 }
 
 bool Window::load(XMLNode* node) {
-  log_.write(10, LogType::Information, L"Zelvo::Window::load\n");
+  log_.write(LogLevel::Detail, LogType::Information, L"Zelvo::Window::load\n");
   if (!node)
     return false;
   readAttribute(*node, L"SIZE_X", wantedWidth_);
@@ -219,7 +218,7 @@ bool Window::load(XMLNode* node) {
 }
 
 bool Window::save(XMLNode* node) {
-  log_.write(10, LogType::Information, L"Zelvo::Window::save\n");
+  log_.write(LogLevel::Detail, LogType::Information, L"Zelvo::Window::save\n");
   if (!node)
     return false;
   node->addAttribute(new XMLAttribute(L"SIZE_X", wantedWidth_));

@@ -6,6 +6,7 @@
 #include <core/File.h>
 #include <core/GOBManager.h>
 #include <core/LogLine.h>
+#include <core/LogScope.h>
 #include <core/XMLCommentRemover.h>
 #include <core/XMLReader.h>
 #include <core/XMLTokenizer.h>
@@ -55,7 +56,7 @@ bool TreeBuilder::build(XMLNode& node, int depth) {
     return false;
   const XMLToken& own = tokens_[index_];
   if (depth > kXMLMaxDepth) {
-    logLine(xmlLog(), 25, LogType::Error,
+    logLine(xmlLog(), LogLevel::Normal, LogType::Error,
             {kLoad, L"Node: ", own.text, L" nested deeper than ", crt::formatInt(kXMLMaxDepth),
              L" levels, file refused"});
     refused_ = true;
@@ -66,12 +67,12 @@ bool TreeBuilder::build(XMLNode& node, int depth) {
   ++index_;
   bool result = true;
   unsigned int children = 0, texts = 0, attributes = 0;
-  xmlLog().indent();
+  LogScope nested(xmlLog());
   for (;; ++index_) {
     if (index_ >= tokens_.size()) {
       // A missing closing tag is not a failure: the element holds what was read.
-      logLine(xmlLog(), 10, LogType::Error, {kLoad, L"Node: ", node.name, L" not closed"});
-      xmlLog().unindent();
+      logLine(xmlLog(), LogLevel::Detail, LogType::Error,
+              {kLoad, L"Node: ", node.name, L" not closed"});
       return result;
     }
     const XMLToken& token = tokens_[index_];
@@ -85,10 +86,8 @@ bool TreeBuilder::build(XMLNode& node, int depth) {
       result = build(*child, depth + 1) && result;
       node.addChild(child.release());
       ++children;
-      if (refused_) {
-        xmlLog().unindent();
+      if (refused_)
         return false;
-      }
     } else if (token.type == XMLToken::kFreeText) {
       auto* text = new XMLProperty;
       result = text->read(tokens_, index_) && result;
@@ -101,28 +100,30 @@ bool TreeBuilder::build(XMLNode& node, int depth) {
       ++attributes;
     }
   }
-  logLine(xmlLog(), 10, LogType::Information,
+  logLine(xmlLog(), LogLevel::Detail, LogType::Information,
           {kLoad, L"Node: ", node.name, L" Items found N,P,A: ", crt::formatUInt(children), L" ",
            crt::formatUInt(texts), L" ", crt::formatUInt(attributes)});
-  xmlLog().unindent();
+  nested.leave();
   if (selfClosing)
     --index_;
   return result;
 }
 
 bool parseText(XMLNode& node, std::wstring_view text) {
-  logLine(xmlLog(), 20, LogType::Information, {kLoad, L" Try parsing XML String: "});
+  logLine(xmlLog(), LogLevel::Progress, LogType::Information,
+          {kLoad, L" Try parsing XML String: "});
   std::wstring storage;
   const std::wstring_view uncommented =
       XMLCommentRemover::run(text, storage, [](std::wstring_view removed) {
-        logLine(xmlLog(), 10, LogType::Information, {kLoad, L"Comment removed: ", removed});
+        logLine(xmlLog(), LogLevel::Detail, LogType::Information,
+                {kLoad, L"Comment removed: ", removed});
       });
   const XMLTokenList tokens = XMLTokenizer::run(uncommented);
   if (tokens.empty()) {
-    logLine(xmlLog(), 25, LogType::Error, {kLoad, L" Tokens found: 0"});
+    logLine(xmlLog(), LogLevel::Normal, LogType::Error, {kLoad, L" Tokens found: 0"});
     return false;
   }
-  logLine(xmlLog(), 10, LogType::Information,
+  logLine(xmlLog(), LogLevel::Detail, LogType::Information,
           {kLoad, L" Tokens found: ", crt::formatUInt(tokens.size())});
   // Whatever follows the first top-level element is not read.
   std::size_t index = 0;
@@ -132,14 +133,12 @@ bool parseText(XMLNode& node, std::wstring_view text) {
 bool loadPath(XMLNode& node, const std::wstring& path) {
   File file(L"ZelvoXMLNode_" + path);
   if (!file.loadFile(path, GOBManager::getInstance().getOrder(L"DEFAULT"))) {
-    logLine(xmlLog(), 25, LogType::Error, {kLoad, L" ", path, L" nicht gefunden!"});
+    logLine(xmlLog(), LogLevel::Normal, LogType::Error, {kLoad, L" ", path, L" nicht gefunden!"});
     return false;
   }
-  logLine(xmlLog(), 10, LogType::Information, {kLoad, L" ", path, L" geladen!"});
-  xmlLog().indent();
-  const bool parsed = parseText(node, file.getFILE_DATA());
-  xmlLog().unindent();
-  return parsed;
+  logLine(xmlLog(), LogLevel::Detail, LogType::Information, {kLoad, L" ", path, L" geladen!"});
+  const LogScope nested(xmlLog());
+  return parseText(node, file.getFILE_DATA());
 }
 
 }  // namespace

@@ -82,7 +82,7 @@ bool XMLNode::writeUTF16(std::ostream& out, unsigned int depth) {
 
 bool XMLNode::save(const std::wstring& path, bool unicode) {
   if (!unicode) {
-    globalLog().write(100, LogType::Warning,
+    globalLog().write(LogLevel::Essential, LogType::Warning,
                       L"UNICODE ist aktiviert!\"" + path +
                           L"\" wird automatisch als UNICODE Datei gespeichert!\n");
   }

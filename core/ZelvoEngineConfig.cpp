@@ -29,7 +29,7 @@ bool ZelvoEngine::load(std::wstring fileName) {
   XMLNode root;
   if (!root.load(fileName, 0)) {
     log().write(
-        25, LogType::Warning,
+        LogLevel::Normal, LogType::Warning,
         L"Zelvo::ZelvoEngine::load " + fileName + L" nicht gelesen, Standardwerte bleiben\n");
     return false;
   }
@@ -56,7 +56,7 @@ bool ZelvoEngine::save(std::wstring fileName) {
   // A failed write must not pass for a saved configuration: the settings
   // would be lost at the next start without a word.
   if (!root.save(fileName, true)) {
-    log().write(100, LogType::Error,
+    log().write(LogLevel::Essential, LogType::Error,
                 L"Zelvo::ZelvoEngine::save " + fileName + L" konnte nicht geschrieben werden!\n");
     return false;
   }
@@ -119,7 +119,7 @@ std::vector<CommandLineItem> itemsOf(std::string_view commandLine) {
 bool ZelvoEngine::parseCommandLine(std::string_view commandLine) {
   if (initialised_)
     return false;
-  globalLog().setThreshold(200, LogMask::All);
+  globalLog().setThreshold(LogLevel::Silent, LogMask::All);
   instancing = false;
   bool showConsole = false;
   bool showConsoleFirst = false;

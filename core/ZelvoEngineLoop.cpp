@@ -13,6 +13,7 @@
 
 #include <core/MeasureManager.h>
 #include <core/MeasureTime.h>
+#include <core/ScopedMeasure.h>
 #include <platform/win32/Clock.h>
 #include <platform/win32/Messages.h>
 
@@ -33,6 +34,44 @@ double reduced(double accumulator, double interval) {
 double msUntilDue(double interval, double accumulator) {
   return std::trunc((interval - accumulator) * 1000.0);
 }
+
+// The update or the render half of a pass, with its own accumulator. The
+// interval is the engine's, read afresh at every use: a slot may change the
+// rate.
+class LoopStep {
+ public:
+  LoopStep(sigslot::signal0<>& before, sigslot::signal0<>& after, Measures& section,
+           const double& interval)
+      : before_(before), after_(after), section_(section), interval_(interval) {}
+
+  void add(double dt) { accumulator_ += dt; }
+
+  // When due: the signal before, the timed work, the section's report, the
+  // signal after. Gives the milliseconds until the step is due again, or
+  // the longest sleep when it was not due.
+  template <class Work>
+  double run(Work&& work) {
+    if (accumulator_ < interval_)
+      return kLongestSleepMs;
+    before_.emit();
+    {
+      const ScopedMeasure measure(section_);
+      work();
+      accumulator_ = reduced(accumulator_, interval_);
+    }
+    section_.tick(Measures::kSectionReport);
+    const double untilDue = msUntilDue(interval_, accumulator_);
+    after_.emit();
+    return untilDue;
+  }
+
+ private:
+  sigslot::signal0<>& before_;
+  sigslot::signal0<>& after_;
+  Measures& section_;
+  const double& interval_;
+  double accumulator_ = 0.0;
+};
 
 }  // namespace
 
@@ -58,8 +97,6 @@ int ZelvoEngine::run() {
   exitCode_ = 0;
 
   double loopAccumulator = 0.0;
-  double updateAccumulator = 0.0;
-  double renderAccumulator = 0.0;
   MeasureTime stopwatch;
   // While profiling is off both handles are the profiler's root, on which
   // begin and end only count.
@@ -67,6 +104,8 @@ int ZelvoEngine::run() {
   Measures* updateLoop = measures_->getMeasure(L"UpdateLoop", true);
   renderLoop->setLoopMeasure(true);
   updateLoop->setLoopMeasure(true);
+  LoopStep updateStep(preUpdate, postUpdate, *updateLoop, updateInterval_);
+  LoopStep renderStep(preRender, postRender, *renderLoop, renderInterval_);
 
   while (runState_ > 0) {
     MSG msg{};
@@ -89,35 +128,19 @@ int ZelvoEngine::run() {
 
     const double dt = stopwatch.lap();
     loopAccumulator += dt;
-    updateAccumulator += dt;
-    renderAccumulator += dt;
+    updateStep.add(dt);
+    renderStep.add(dt);
     double sleepMs = kLongestSleepMs;
 
     if (loopAccumulator >= loopInterval_) {
       loopAccumulator = reduced(loopAccumulator, loopInterval_);
-      if (updateAccumulator >= updateInterval_) {
-        preUpdate.emit();
-        updateLoop->begin();
+      sleepMs = std::min(sleepMs, updateStep.run([this] {
         clock_.update();
         services_.updateSound();
         services_.updateModeConfirmation();
         update.emit();
-        updateAccumulator = reduced(updateAccumulator, updateInterval_);
-        updateLoop->end();
-        updateLoop->tick(Measures::kSectionReport);
-        sleepMs = std::min(sleepMs, msUntilDue(updateInterval_, updateAccumulator));
-        postUpdate.emit();
-      }
-      if (renderAccumulator >= renderInterval_) {
-        preRender.emit();
-        renderLoop->begin();
-        render.emit();
-        renderAccumulator = reduced(renderAccumulator, renderInterval_);
-        renderLoop->end();
-        renderLoop->tick(Measures::kSectionReport);
-        sleepMs = std::min(sleepMs, msUntilDue(renderInterval_, renderAccumulator));
-        postRender.emit();
-      }
+      }));
+      sleepMs = std::min(sleepMs, renderStep.run([this] { render.emit(); }));
       measures_->tick(Measures::kSectionReport);
     }
     sleepMs = std::min(sleepMs, msUntilDue(loopInterval_, loopAccumulator));

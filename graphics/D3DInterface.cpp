@@ -1,5 +1,6 @@
 #include <graphics/D3DInterface.h>
 
+#include <core/LogScope.h>
 #include <core/Window.h>
 #include <core/ZelvoEngine.h>
 #include <graphics/EffectManager.h>
@@ -49,7 +50,7 @@ D3DInterface::D3DInterface() {
   addCommand(new ConsoleCommand(
       L"D3D_autodegrade", 2,
       L"D3D_autodegrade 0/1 0/1; autmatisches anpassen der max. Auflösung an /aus"));
-  renderlog::line(0, LogType::Information, L"Zelvo::D3DInterface::D3DInterface");
+  renderlog::line(LogLevel::Trace, LogType::Information, L"Zelvo::D3DInterface::D3DInterface");
   textureManager_ = new TextureManager();
   sprites_ = new SpritePair(*this);
   // During the engine's own construction this hands out the engine being
@@ -59,7 +60,7 @@ D3DInterface::D3DInterface() {
 }
 
 D3DInterface::~D3DInterface() {
-  renderlog::line(0, LogType::Information, L"Zelvo::D3DInterface::~D3DInterface");
+  renderlog::line(LogLevel::Trace, LogType::Information, L"Zelvo::D3DInterface::~D3DInterface");
   releaseInterfaces();
   // What they still hold of the device goes with them; the device itself
   // stays until its last object is gone.
@@ -83,13 +84,13 @@ void D3DInterface::releaseInterfaces() {
 
 bool D3DInterface::failStart(const wchar_t* errorLine, const wchar_t* boxText) {
   if (errorLine)
-    renderlog::line(100, LogType::Error, errorLine);
+    renderlog::line(LogLevel::Essential, LogType::Error, errorLine);
   errorBox(boxText);
   return false;
 }
 
 bool D3DInterface::init(D3DInitParams& params) {
-  renderlog::Scope scope(L"Zelvo::D3DInterface::init");
+  LogScope scope(renderlog::log(), L"Zelvo::D3DInterface::init", LogLevel::Trace);
   params_ = &params;
   CoInitialize(nullptr);
   createDisplayModeList();
@@ -134,10 +135,11 @@ bool D3DInterface::init(D3DInitParams& params) {
   created_ = true;
   deviceCreated.emit();
   scope.leave();
-  renderlog::line(100, LogType::Information, L"Zelvo::D3DInterface::init succeded!");
+  renderlog::line(LogLevel::Essential, LogType::Information,
+                  L"Zelvo::D3DInterface::init succeded!");
   std::wostringstream size;
   size << L"Created ScreenSize: " << present.BackBufferWidth << L"x" << present.BackBufferHeight;
-  renderlog::line(100, LogType::Information, size.str());
+  renderlog::line(LogLevel::Essential, LogType::Information, size.str());
   sprites_->init();
   return true;
 }
@@ -201,12 +203,12 @@ void D3DInterface::applyWindowFromPresentParams(UINT width, UINT height) {
 D3DPRESENT_PARAMETERS* D3DInterface::setPresenterParams(const D3DPRESENT_PARAMETERS& params) {
   if (!params_)
     return nullptr;
-  renderlog::Scope scope(L"Zelvo::D3DInterface::setPresenterParams");
+  LogScope scope(renderlog::log(), L"Zelvo::D3DInterface::setPresenterParams", LogLevel::Trace);
   D3DPRESENT_PARAMETERS& present = params_->presentParams;
   if (!device_) {
     // Nothing to reset yet: the parameters wait for the device's creation.
     present = params;
-    renderlog::line(100, LogType::Error, L"setPresenterParams: no device");
+    renderlog::line(LogLevel::Essential, LogType::Error, L"setPresenterParams: no device");
     return &present;
   }
   deviceLost.emit();
@@ -214,11 +216,11 @@ D3DPRESENT_PARAMETERS* D3DInterface::setPresenterParams(const D3DPRESENT_PARAMET
   const HRESULT result = device_->Reset(&present);
   std::wostringstream text;
   text << L"Reset D3DDevice with HRESULT:" << result;
-  renderlog::line(10, LogType::Information, text.str());
+  renderlog::line(LogLevel::Detail, LogType::Information, text.str());
   if (FAILED(result)) {
     std::wostringstream error;
     error << L"Reset D3DDevice Failed HRESULT:" << result;
-    renderlog::line(100, LogType::Error, error.str());
+    renderlog::line(LogLevel::Essential, LogType::Error, error.str());
   }
   applyWindowFromPresentParams(present.BackBufferWidth, present.BackBufferHeight);
   deviceReset.emit();
@@ -233,7 +235,7 @@ bool D3DInterface::TestCooperative() {
   if (state == D3DERR_DEVICELOST)
     return false;  // resources stay while the device cannot be reset
   if (state == D3DERR_DEVICENOTRESET) {
-    renderlog::Scope scope(L"Zelvo::D3DInterface::TestCooperative");
+    LogScope scope(renderlog::log(), L"Zelvo::D3DInterface::TestCooperative", LogLevel::Trace);
     const D3DPRESENT_PARAMETERS stored = params_->presentParams;
     setPresenterParams(stored);
     return false;

@@ -1,6 +1,7 @@
 // D3DInterface: the display-mode list, mode switching with its confirmation,
 // and automatic degrading of the windowed resolution to the work area.
 
+#include <core/LogScope.h>
 #include <graphics/D3DInterface.h>
 #include <graphics/RenderInterfaceLog.h>
 #include <platform/win32/Win32.h>
@@ -25,7 +26,8 @@ void D3DInterface::createDisplayModeList() {
   IDirect3D9* direct3D = direct3D_ ? direct3D_ : Direct3DCreate9(D3D_SDK_VERSION);
   if (!direct3D)
     return;
-  renderlog::line(0, LogType::Information, L"Zelvo::D3DInterface::createDisplayModeList ");
+  renderlog::line(LogLevel::Trace, LogType::Information,
+                  L"Zelvo::D3DInterface::createDisplayModeList ");
   for (D3DFORMAT format : kModeFormats) {
     const UINT count = direct3D->GetAdapterModeCount(D3DADAPTER_DEFAULT, format);
     for (UINT i = 0; i < count; ++i) {
@@ -38,14 +40,14 @@ void D3DInterface::createDisplayModeList() {
     direct3D->Release();
   std::wostringstream text;
   text << L"create " << displayModes_.size() << L" DisplayModes";
-  renderlog::line(0, LogType::Information, text.str());
+  renderlog::line(LogLevel::Trace, LogType::Information, text.str());
   sortDisplayModeList(SortByResolution, SortByFormat, SortByRefreshRate);
 }
 
 void D3DInterface::sortDisplayModeList(int key0, int key1, int key2) {
   std::wostringstream text;
   text << L"Zelvo::D3DInterface::sortDisplayModeList " << key0 << L" " << key1 << L" " << key2;
-  renderlog::line(0, LogType::Information, text.str());
+  renderlog::line(LogLevel::Trace, LogType::Information, text.str());
   sortDisplayModes(displayModes_, key0, key1, key2);
 }
 
@@ -83,9 +85,10 @@ void D3DInterface::degradeToWorkArea(bool windowed) {
 }
 
 bool D3DInterface::setDisplayMode(const D3DDISPLAYMODE& wantedMode, int fullscreen, bool confirm) {
-  renderlog::Scope scope(L"Zelvo::D3DInterface::setDisplayMode");
+  LogScope scope(renderlog::log(), L"Zelvo::D3DInterface::setDisplayMode", LogLevel::Trace);
   if (!params_ || displayModes_.empty()) {
-    renderlog::line(100, LogType::Error, L"setDisplayMode: no display mode to choose from");
+    renderlog::line(LogLevel::Essential, LogType::Error,
+                    L"setDisplayMode: no display mode to choose from");
     return false;
   }
   const D3DDISPLAYMODE wanted = wantedMode;  // may be one of the modes changed below

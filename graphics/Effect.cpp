@@ -64,13 +64,13 @@ class Effect::Build {
 
   bool openSource() {
     if (!file_.isLoaded()) {
-      line(100, LogType::Error, {L" File not loaded"});
+      line(LogLevel::Essential, LogType::Error, {L" File not loaded"});
       return false;
     }
     std::uint8_t* bytes = nullptr;
     int size = 0;
     if (!file_.getFILE_DATA(bytes, size)) {
-      line(100, LogType::Error, {L" cant get FileData"});
+      line(LogLevel::Essential, LogType::Error, {L" cant get FileData"});
       return false;
     }
     source_.reset(bytes);
@@ -109,7 +109,8 @@ class Effect::Build {
                                      effect_.macros.getD3DXMacros(), &include_, flags_, &compiler,
                                      &errors);
     if (FAILED(last_) && errors) {
-      line(100, LogType::Error, {L" D3DXCreateEffectCompiler() failed", effect_.getName()});
+      line(LogLevel::Essential, LogType::Error,
+           {L" D3DXCreateEffectCompiler() failed", effect_.getName()});
       box(L"D3DXCreateEffectCompiler() schlug fehl", errors);
     }
     releaseBuffer(errors);
@@ -119,7 +120,7 @@ class Effect::Build {
     if (FAILED(last_)) {
       releaseBuffer(compiled_);
       if (errors) {
-        line(100, LogType::Error, {L" CompileEffect() failed", effect_.getName()});
+        line(LogLevel::Essential, LogType::Error, {L" CompileEffect() failed", effect_.getName()});
         box(L"CompileEffect() schlug fehl", errors);
       }
     } else if (caching) {
@@ -159,15 +160,15 @@ class Effect::Build {
                              &effect_.d3dxEffect, &errors);
     if (SUCCEEDED(last_)) {
       if (errors) {
-        line(50, LogType::Warning,
+        line(LogLevel::Important, LogType::Warning,
              {file_.getFilePath(), L"\nD3DXCreateEffect() erzeugte folgende Ausgabe:\n",
               textOf(errors)});
       }
       effect_.loaded = true;
-      line(10, LogType::Information, {L" ", effect_.getName(), L" is OK"});
+      line(LogLevel::Detail, LogType::Information, {L" ", effect_.getName(), L" is OK"});
     } else if (errors) {
       effect_.d3dxEffect = nullptr;
-      line(100, LogType::Error, {L" D3DXCreateEffect() failed", effect_.getName()});
+      line(LogLevel::Essential, LogType::Error, {L" D3DXCreateEffect() failed", effect_.getName()});
       box(L"D3DXCreateEffect() schlug fehl", errors);
     } else {
       effect_.d3dxEffect = nullptr;
@@ -177,7 +178,7 @@ class Effect::Build {
   }
 
   void reportNoEffect() const {
-    line(100, LogType::Error,
+    line(LogLevel::Essential, LogType::Error,
          {L" D3DXCreateEffect() failed NAME: ", effect_.getName(), L" HRESULT: ",
           std::to_wstring(last_)});
   }

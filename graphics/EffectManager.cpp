@@ -2,6 +2,7 @@
 
 #include <core/FindByName.h>
 #include <core/LogLine.h>
+#include <core/LogScope.h>
 #include <core/ProgramCriticalSection.h>
 #include <core/XMLNodeReading.h>
 #include <graphics/Effect.h>
@@ -22,7 +23,7 @@ const std::wstring* nameOf(const XMLNode& node) {
 }
 
 void skipDuplicate(const wchar_t* kind, const std::wstring& name) {
-  logLine(log(), 75, LogType::Warning, {kind, name, L" already exists! SKIP loading"});
+  logLine(log(), LogLevel::Major, LogType::Warning, {kind, name, L" already exists! SKIP loading"});
 }
 
 }  // namespace
@@ -55,8 +56,7 @@ EffectManager::~EffectManager() {
 }
 
 void EffectManager::load(const XMLNode* root) {
-  logLine(log(), 10, LogType::Information, {L"Zelvo::EffectManager::load", L" Start!"});
-  log().indent();
+  LogScope scope(log(), L"Zelvo::EffectManager::load Start!");
   if (root) {
     for (const XMLNode& node : childrenNamed(*root, L"EFFECT_POOL"))
       loadPool(node);
@@ -65,8 +65,8 @@ void EffectManager::load(const XMLNode* root) {
     for (const XMLNode& node : childrenNamed(*root, L"EFFECT"))
       loadEffect(node);
   }
-  log().unindent();
-  logLine(log(), 10, LogType::Information, {L"Zelvo::EffectManager::load", L" End!"});
+  scope.leave();
+  logLine(log(), LogLevel::Detail, LogType::Information, {L"Zelvo::EffectManager::load", L" End!"});
 }
 
 void EffectManager::loadPool(const XMLNode& node) {

@@ -20,11 +20,11 @@ bool readWhole(File& file, ImageFileBytes& bytes) {
 
 bool readLoaded(TextureLog& log, File& file, std::wstring_view prefix, ImageFileBytes& bytes) {
   if (!file.isLoaded()) {
-    log.line(100, LogType::Error, {prefix, L" File not loaded"});
+    log.line(LogLevel::Essential, LogType::Error, {prefix, L" File not loaded"});
     return false;
   }
   if (!readWhole(file, bytes)) {
-    log.line(100, LogType::Error, {prefix, L" cant get FileData"});
+    log.line(LogLevel::Essential, LogType::Error, {prefix, L" cant get FileData"});
     return false;
   }
   return true;

@@ -120,7 +120,7 @@ void Texture2DAnimation::logError(std::wstring_view what) const {
   std::wstring line = L" Animation: " + getName();
   line += what;
   line += L'\n';
-  globalLog().write(50, LogType::Error, line, true);
+  globalLog().write(LogLevel::Important, LogType::Error, line, true);
 }
 
 void Texture2DAnimation::saveState(XMLNode& node) {

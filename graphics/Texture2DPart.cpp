@@ -57,7 +57,7 @@ bool Texture2D::createPartFromTexture(const XMLNode& node, Texture2D& source) {
   // A part of a texture that has nothing to share or copy (it failed, or
   // its device object is gone) would be an empty shell that claims to exist.
   if (!source.created_ || !source.texture_) {
-    log.line(100, LogType::Error, {L" source texture not created!"});
+    log.line(LogLevel::Essential, LogType::Error, {L" source texture not created!"});
     return false;
   }
   if (!cut) {
@@ -82,7 +82,7 @@ bool Texture2D::createPartFromTexture(const XMLNode& node, Texture2D& source) {
 bool Texture2D::readPartRect(TextureLog& log, const XMLNode& node, const Texture2D& source) {
   const XMLNode* rectNode = node.getChild(L"TEX_RECT");
   if (!rectNode) {
-    log.line(50, LogType::Error, {L" no TEX_RECT Node found!"});
+    log.line(LogLevel::Important, LogType::Error, {L" no TEX_RECT Node found!"});
     return false;
   }
   const std::int64_t left = readEdge(*rectNode, L"L", 0, nullptr);
@@ -99,7 +99,7 @@ bool Texture2D::readPartRect(TextureLog& log, const XMLNode& node, const Texture
   if (scaled[2] < scaled[0] || scaled[3] < scaled[1] || !fitsLong(scaled[0]) ||
       !fitsLong(scaled[1]) || !fitsLong(scaled[2]) || !fitsLong(scaled[3]) ||
       !fitsLong(scaled[2] - scaled[0]) || !fitsLong(scaled[3] - scaled[1])) {
-    log.line(50, LogType::Error, {L" TEX_RECT is inverted or too large!"});
+    log.line(LogLevel::Important, LogType::Error, {L" TEX_RECT is inverted or too large!"});
     return false;
   }
   rect_ = RECT{static_cast<LONG>(scaled[0]), static_cast<LONG>(scaled[1]),
@@ -110,7 +110,7 @@ bool Texture2D::readPartRect(TextureLog& log, const XMLNode& node, const Texture
 }
 
 bool Texture2D::cutPart(TextureLog& log, bool pow2, Texture2D& source) {
-  log.line(0, LogType::Information, {L" Cutting out"});
+  log.line(LogLevel::Trace, LogType::Information, {L" Cutting out"});
   const UINT width = pow2 ? platform::roundUpToPowerOfTwo(width_) : width_;
   const UINT height = pow2 ? platform::roundUpToPowerOfTwo(height_) : height_;
   IDirect3DTexture9* cut = nullptr;
@@ -118,7 +118,7 @@ bool Texture2D::cutPart(TextureLog& log, bool pow2, Texture2D& source) {
                                            fileInfo_.format, fileInfo_.pool, &cut);
   if (FAILED(result)) {
     log.line(
-        100, LogType::Error,
+        LogLevel::Essential, LogType::Error,
         {L" D3DXCreateTexture() failed: ", std::to_wstring(static_cast<std::int32_t>(result))});
     return false;
   }
@@ -132,7 +132,7 @@ bool Texture2D::cutPart(TextureLog& log, bool pow2, Texture2D& source) {
   D3DLOCKED_RECT sourceLock{};
   if (!source.lockRect(0, sourceLock, rect_, D3DLOCK_READONLY)) {
     cut->Release();
-    log.line(100, LogType::Error, {L" src LockRect() failed!"});
+    log.line(LogLevel::Essential, LogType::Error, {L" src LockRect() failed!"});
     return false;
   }
   rect_ = RECT{0, 0, static_cast<LONG>(width_), static_cast<LONG>(height_)};
@@ -153,7 +153,7 @@ bool Texture2D::copyTexels(TextureLog& log, Texture2D& source) {
   D3DLOCKED_RECT lock{};
   if (!lockRect(0, lock, rect_, D3DLOCK_DISCARD)) {
     source.unlockRect(0);
-    return fail(100, L" dst LockRect() failed!");
+    return fail(LogLevel::Essential, L" dst LockRect() failed!");
   }
   for (unsigned int x = 0; x < width_; ++x) {
     for (unsigned int y = 0; y < height_; ++y) {
@@ -165,9 +165,9 @@ bool Texture2D::copyTexels(TextureLog& log, Texture2D& source) {
   const bool partUnlocked = unlockRect(0);
   const bool sourceUnlocked = source.unlockRect(0);
   if (!partUnlocked)
-    return fail(50, L" dst UnlockRect() failed!");
+    return fail(LogLevel::Important, L" dst UnlockRect() failed!");
   if (!sourceUnlocked)
-    return fail(50, L" src UnlockRect() failed!");
+    return fail(LogLevel::Important, L" src UnlockRect() failed!");
   return true;
 }
 

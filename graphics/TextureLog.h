@@ -1,12 +1,13 @@
 #pragma once
-// Logging of the texture operations: each logged operation writes its
-// qualified name as its first line (level 0, information), logs everything
-// else one level deeper, and starts each further line with its name.
+// Logging of the texture operations: each logged operation opens a LogScope
+// with its qualified name (LogLevel::Trace) and starts each further line
+// with that name.
 //
 //   TextureLog log(LogModule::Texture2D, L"Zelvo::Texture2D::createFromNode");
-//   log.line(100, LogType::Error, {L" Textur2D ", getName(), L" File not loaded"});
+//   log.line(LogLevel::Essential, LogType::Error, {L" Textur2D ", getName(), L" File not loaded"});
 
 #include <core/LogLine.h>
+#include <core/LogScope.h>
 
 #include <initializer_list>
 #include <string_view>
@@ -16,13 +17,9 @@ namespace Zelvo {
 class TextureLog {
  public:
   TextureLog(LogModule module, std::wstring_view methodName)
-      : log_(moduleLog(module)), method_(methodName) {
-    logLine(log_, 0, LogType::Information, {method_});
-    log_.indent();
-  }
+      : log_(moduleLog(module)), method_(methodName), scope_(log_, methodName, LogLevel::Trace) {}
   TextureLog(const TextureLog&) = delete;
   TextureLog& operator=(const TextureLog&) = delete;
-  ~TextureLog() { log_.unindent(); }
 
   void line(int level, int type, std::initializer_list<std::wstring_view> pieces) {
     if (logEnableCount() <= 0)
@@ -35,14 +32,17 @@ class TextureLog {
   }
 
   // The last line of a creation: the texture `name` was made, or could not be.
-  void created(std::wstring_view name) { line(25, LogType::Information, {L" ", name, L" is OK"}); }
+  void created(std::wstring_view name) {
+    line(LogLevel::Normal, LogType::Information, {L" ", name, L" is OK"});
+  }
   void notCreated(std::wstring_view name) {
-    line(100, LogType::Error, {L" couldn't create Texture: ", name, L"!"});
+    line(LogLevel::Essential, LogType::Error, {L" couldn't create Texture: ", name, L"!"});
   }
 
  private:
   ModuleLogger& log_;
   std::wstring_view method_;
+  LogScope<ModuleLogger> scope_;
 };
 
 }  // namespace Zelvo

@@ -1,6 +1,7 @@
 #include <graphics/TextureManager.h>
 
 #include <core/LogLine.h>
+#include <core/LogScope.h>
 #include <core/XMLNodeReading.h>
 #include <graphics/Texture2D.h>
 #include <graphics/Texture3D.h>
@@ -15,7 +16,8 @@ ModuleLogger& log() {
 
 void logMiss(const wchar_t* kind, const std::wstring& name) {
   if (!TextureManager::quietLookups)
-    logLine(log(), 50, LogType::Error, {L" ", kind, L" \"", name, L"\" nicht gefunden"});
+    logLine(log(), LogLevel::Important, LogType::Error,
+            {L" ", kind, L" \"", name, L"\" nicht gefunden"});
 }
 
 template <class Texture>
@@ -52,14 +54,13 @@ TextureManager::~TextureManager() {
 void TextureManager::load(const XMLNode& node, const TextureSizeLimits& limits) {
   const bool wasQuiet = quietLookups;
   quietLookups = true;
-  logLine(log(), 25, LogType::Information, {L"Zelvo::TextureManager::load Start!"});
-  log().indent();
+  LogScope scope(log(), L"Zelvo::TextureManager::load Start!", LogLevel::Normal);
   for (const XMLNode& definition : childrenNamed(node, L"TEXTUR2D"))
     load2D(definition, limits);
   loadOther(node, L"TEXTUR3D", textures3D_);
   loadOther(node, L"TEXTURCUBE", texturesCube_);
-  log().unindent();
-  logLine(log(), 25, LogType::Information, {L"Zelvo::TextureManager::load End!"});
+  scope.leave();
+  logLine(log(), LogLevel::Normal, LogType::Information, {L"Zelvo::TextureManager::load End!"});
   quietLookups = wasQuiet;
 }
 

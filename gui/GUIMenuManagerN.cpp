@@ -126,7 +126,7 @@ bool GUIMenuManagerN::activateMenu(GUIMenuN* menu, const double& blendTime) {
   menuChanged.emit(*menu, previous);
   if (previous)
     previous->release();
-  globalLog().write(100, LogType::Information, current_->getName() + L"\n");
+  globalLog().write(LogLevel::Essential, LogType::Information, current_->getName() + L"\n");
   return current_ != nullptr;
 }
 
@@ -147,7 +147,7 @@ GUIMenuN* GUIMenuManagerN::undo(const std::int32_t& steps, const double& blendTi
   menuChanged.emit(*menu, previous);
   if (previous)
     previous->release();
-  globalLog().write(100, LogType::Information, current_->getName() + L"\n");
+  globalLog().write(LogLevel::Essential, LogType::Information, current_->getName() + L"\n");
   return menu;
 }
 

@@ -133,7 +133,7 @@ void GUIRect::load(const XMLNode& node) {
       continue;
     }
     if (filled == 2) {
-      globalLog().write(30, LogType::Warning,
+      globalLog().write(LogLevel::Notable, LogType::Warning,
                         L"GUIRect::load: a third placement \"" + child.name +
                             L"\" is ignored; a GUIRECT takes two\n");
       continue;

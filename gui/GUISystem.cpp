@@ -1,6 +1,6 @@
 #include <gui/GUISystem.h>
 
-#include <core/MeasureManager.h>
+#include <core/ScopedMeasure.h>
 #include <core/XMLNodeReading.h>
 #include <graphics/D3DInterface.h>
 #include <graphics/D3DXSprite.h>
@@ -193,20 +193,17 @@ void GUISystem::sendToBack(GUIWindow* window) {
 }
 
 void GUISystem::update(const double& dt) {
-  MeasureManager& measures = *MeasureManager::getInstance();
-  measures.beginMeasure(L"GUISystem.update");
   {
+    const ScopedMeasure measure(L"GUISystem.update");
     const HeldWindows windows(topWindows_);
     for (GUIWindow* window : windows)
       window->update(dt);
   }
-  measures.endMeasure(L"GUISystem.update");
   refreshMouseOver(lastMouse_);
 }
 
 void GUISystem::draw() {
-  MeasureManager& measures = *MeasureManager::getInstance();
-  measures.beginMeasure(L"GUISystem.draw");
+  const ScopedMeasure measure(L"GUISystem.draw");
   D3DPERF_BeginEvent(0xFF0000FF, L"GUISystem::draw()");
   D3DInterface& d3d = *D3DInterface::getInstance();
   BaseSprite* sprite = d3d.getSprite();
@@ -221,7 +218,6 @@ void GUISystem::draw() {
     }
   }
   D3DPERF_EndEvent();
-  measures.endMeasure(L"GUISystem.draw");
 }
 
 void GUISystem::setMouseOverWindow(GUIWindow* window) {

@@ -8,7 +8,7 @@
 
 #include <gui/GUIWindow.h>
 
-#include <core/MeasureManager.h>
+#include <core/ScopedMeasure.h>
 #include <graphics/D3DInterface.h>
 #include <graphics/D3DXSprite.h>
 #include <gui/GUIStencilPath.h>
@@ -36,19 +36,6 @@ StencilState& stencil() {
   static StencilState state;
   return state;
 }
-
-class Measure {
- public:
-  explicit Measure(const wchar_t* name) : name_(name) {
-    MeasureManager::getInstance()->beginMeasure(name_);
-  }
-  ~Measure() { MeasureManager::getInstance()->endMeasure(name_); }
-  Measure(const Measure&) = delete;
-  Measure& operator=(const Measure&) = delete;
-
- private:
-  const wchar_t* name_;
-};
 
 class Marker {
  public:
@@ -111,7 +98,7 @@ void GUIWindow::onDraw(const FloatRect& clip) {
       const Marker marker(L"fillStencilHelper()");
       StencilState& s = stencil();
       {
-        const Measure measure(L"GUIWindow.fillStencilHelper");
+        const ScopedMeasure measure(L"GUIWindow.fillStencilHelper");
         s.candidate.clear();
         fillStencilHelper(s.candidate);
         s.candidate.append(state_.options.drawInClientOnly);
@@ -119,7 +106,7 @@ void GUIWindow::onDraw(const FloatRect& clip) {
       if (s.candidate != s.current)
         rebuildStencil();
     }
-    const Measure measure(L"GUIWindow.drawSelf");
+    const ScopedMeasure measure(L"GUIWindow.drawSelf");
     const Marker marker(L"drawSelf()");
     bool draw = true;
     bool restencil = false;
@@ -131,7 +118,7 @@ void GUIWindow::onDraw(const FloatRect& clip) {
     drawnNow = true;
   }
   {
-    const Measure measure(L"GUIWindow.onDraw");
+    const ScopedMeasure measure(L"GUIWindow.onDraw");
     drawn.emit(*this, drawnNow);
   }
   const Marker marker(L"drawSubWindows");
@@ -143,7 +130,7 @@ void GUIWindow::drawChildren(const FloatRect& clip) {
   const FloatRect childClip = state_.options.drawInClientOnly ? intersect(clip, screenRect_) : clip;
   GUIStencilPath path;
   {
-    const Measure measure(L"GUIWindow.fillStencilHelper");
+    const ScopedMeasure measure(L"GUIWindow.fillStencilHelper");
     fillStencilHelper(path);
     path.append(state_.options.drawInClientOnly);
   }
@@ -179,7 +166,7 @@ void GUIWindow::fillStencilHelper(GUIStencilPath& path) const {
 }
 
 void GUIWindow::rebuildStencil() {
-  const Measure measure(L"GUIWindow.createStencil");
+  const ScopedMeasure measure(L"GUIWindow.createStencil");
   stencil().current.clear();
   stencil().counter = 0;
   createStencil(stencil().counter, 0);

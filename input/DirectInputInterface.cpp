@@ -1,6 +1,6 @@
 #include <input/DirectInputInterface.h>
 
-#include <core/MeasureManager.h>
+#include <core/ScopedMeasure.h>
 #include <core/Window.h>
 #include <core/ZelvoEngine.h>
 #include <graphics/D3DInterface.h>
@@ -209,11 +209,10 @@ bool DirectInputInterface::addJoystick(const GUID& instance, const std::wstring&
 }
 
 void DirectInputInterface::update() {
-  MeasureManager::getInstance()->beginMeasure(L"UpdateLoop.DirectInputInterface");
+  const ScopedMeasure measure(L"UpdateLoop.DirectInputInterface");
   updateMouse();
   updateKeyBoard();
   updateJoysticks();
-  MeasureManager::getInstance()->endMeasure(L"UpdateLoop.DirectInputInterface");
 }
 
 void DirectInputInterface::centerMouse() {

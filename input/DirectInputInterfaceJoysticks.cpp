@@ -4,7 +4,7 @@
 
 #include <input/DirectInputInterface.h>
 
-#include <core/MeasureManager.h>
+#include <core/ScopedMeasure.h>
 
 namespace Zelvo {
 
@@ -17,10 +17,9 @@ constexpr int kAxes = 6;
 }  // namespace
 
 void DirectInputInterface::updateJoysticks() {
-  MeasureManager::getInstance()->beginMeasure(kMeasure);
+  const ScopedMeasure measure(kMeasure);
   for (std::size_t i = 0; i < controllers_.size() && i < state_.controllers.size(); ++i)
     pollJoystick(i);
-  MeasureManager::getInstance()->endMeasure(kMeasure);
 }
 
 // A controller is read even while not present; one that cannot be read

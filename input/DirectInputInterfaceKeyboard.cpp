@@ -5,7 +5,7 @@
 #include <input/DInputInitParams.h>
 #include <input/DirectInputInterface.h>
 
-#include <core/MeasureManager.h>
+#include <core/ScopedMeasure.h>
 #include <platform/win32/Clock.h>
 
 namespace Zelvo {
@@ -22,7 +22,7 @@ bool down(unsigned char state) {
 }  // namespace
 
 void DirectInputInterface::updateKeyBoard() {
-  MeasureManager::getInstance()->beginMeasure(kMeasure);
+  const ScopedMeasure measure(kMeasure);
   const std::uint32_t now = GetTickCount();
   if (keyboard_ && settings_ && now - lastKeyboardPoll_ >= state_.keyboardPollInterval) {
     lastKeyboardPoll_ = now;
@@ -32,7 +32,6 @@ void DirectInputInterface::updateKeyBoard() {
     else
       readImmediateKeys(before, now);
   }
-  MeasureManager::getInstance()->endMeasure(kMeasure);
 }
 
 // Events the poll does not take stay in the device for the next one.

@@ -5,7 +5,7 @@
 #include <input/DInputInitParams.h>
 #include <input/DirectInputInterface.h>
 
-#include <core/MeasureManager.h>
+#include <core/ScopedMeasure.h>
 #include <platform/win32/Clock.h>
 #include <platform/win32/Messages.h>
 
@@ -38,7 +38,7 @@ void clearMovement(MouseState& mouse) {
 }  // namespace
 
 void DirectInputInterface::updateMouse() {
-  MeasureManager::getInstance()->beginMeasure(kMeasure);
+  const ScopedMeasure measure(kMeasure);
   const std::uint32_t now = GetTickCount();
   if (settings_ && now - lastMousePoll_ >= state_.mousePollInterval) {
     lastMousePoll_ = now;
@@ -50,7 +50,6 @@ void DirectInputInterface::updateMouse() {
       readImmediateMouse();
     state_.mouse.record(GetTickCount());
   }
-  MeasureManager::getInstance()->endMeasure(kMeasure);
 }
 
 // ---- Window messages -------------------------------------------------------

@@ -96,7 +96,8 @@ void TastaturLayout::readKey(const XMLNode& node) {
   unsigned char code = 0;
   if (const std::wstring* name = attribute(node, L"KEY_NAME")) {
     scanCodeFromName(*name, code);
-    globalLog().write(75, LogType::Information, *name + L" " + std::to_wstring(code) + L"\n");
+    globalLog().write(LogLevel::Major, LogType::Information,
+                      *name + L" " + std::to_wstring(code) + L"\n");
     for (int slot = 1; slot < kNameSlots; ++slot) {
       if (names_[code][slot].empty()) {
         names_[code][slot] = *name;

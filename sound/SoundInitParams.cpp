@@ -1,6 +1,7 @@
 #include <sound/SoundInitParams.h>
 
 #include <core/LogModule.h>
+#include <core/LogScope.h>
 #include <core/XMLNodeReading.h>
 
 namespace Zelvo {
@@ -21,8 +22,7 @@ bool readsTrue(const XMLNode& node, const wchar_t* key) {
 }  // namespace
 
 bool SoundInitParams::load(XMLNode* node) {
-  globalLog().write(10, LogType::Information, L"Zelvo::SoundInitParams::load\n");
-  globalLog().indent();
+  LogScope scope(globalLog(), L"Zelvo::SoundInitParams::load");
   // The flags are wholly the file's: a flag it does not set stays off.
   m_CreationFlags = 0;
   if (XMLNode* flags = node ? node->getChild(L"CREATION_FLAGS") : nullptr) {
@@ -37,12 +37,11 @@ bool SoundInitParams::load(XMLNode* node) {
   }
   if (node)
     readAttribute(*node, L"INIT_3D", m_init3D);
-  globalLog().unindent();
   return true;
 }
 
 bool SoundInitParams::save(XMLNode* node) {
-  globalLog().write(10, LogType::Information, L"Zelvo::SoundInitParams::save\n");
+  globalLog().write(LogLevel::Detail, LogType::Information, L"Zelvo::SoundInitParams::save\n");
   if (!node)
     return true;
   auto* flags = new XMLNode(L"CREATION_FLAGS");

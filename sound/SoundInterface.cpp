@@ -94,7 +94,7 @@ bool SoundInterface::init(SoundInitParams* params) {
     // refusing to start.
     logSoundModuleFailure(kInit, L"m_soundengine->Initialize(&m_initparams->m_runtime_params)");
     moduleLog(LogModule::SoundInterface)
-        .write(100, LogType::Warning,
+        .write(LogLevel::Essential, LogType::Warning,
                L"m_soundengine->Initialize ERROR: " + std::to_wstring(initialized) +
                    L" wird ignoriert!\n");
   }

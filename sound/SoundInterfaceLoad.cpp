@@ -25,7 +25,7 @@ void loadEntries(const XMLNode& root, const wchar_t* element, const wchar_t* lab
     if (const XMLAttribute* name = node.getAttribute(L"NAME")) {
       if (findByName(entries, name->getValue())) {
         globalLog().write(
-            75, LogType::Warning,
+            LogLevel::Major, LogType::Warning,
             std::wstring(label) + L" " + name->getValue() + L" already exists! SKIP loading\n");
         continue;
       }

@@ -7,7 +7,7 @@ namespace Zelvo {
 
 namespace {
 
-constexpr int kFailureLevel = 100;
+constexpr int kFailureLevel = LogLevel::Essential;
 constexpr std::size_t kEngineNameBytes = 1023;
 
 }  // namespace

@@ -21,7 +21,8 @@ using Kind = platform::BackendEvent::Kind;
 // The script and its path are UTF-8, as every text from outside the program.
 void logLine(const std::string& text) {
   const std::wstring wide = platform::fromUtf8(text);
-  Zelvo::globalLog().write(100, Zelvo::LogType::Warning, L"EventScript: " + wide + L"\n");
+  Zelvo::globalLog().write(Zelvo::LogLevel::Essential, Zelvo::LogType::Warning,
+                           L"EventScript: " + wide + L"\n");
 }
 
 // One line; false when it names no event.

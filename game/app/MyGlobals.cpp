@@ -4,6 +4,7 @@
 #include <core/File.h>
 #include <core/GOBManager.h>
 #include <core/LogModule.h>
+#include <core/LogScope.h>
 #include <core/XMLNodeReading.h>
 #include <graphics/BaseSprite.h>
 #include <graphics/D3DInterface.h>
@@ -58,7 +59,7 @@ std::pair<void*, std::uint32_t> readFactorySettings() {
     return {nullptr, 0};
   void* buffer = CoTaskMemAlloc(static_cast<std::size_t>(size));
   if (!buffer) {
-    Zelvo::globalLog().write(100, Zelvo::LogType::Error,
+    Zelvo::globalLog().write(Zelvo::LogLevel::Essential, Zelvo::LogType::Error,
                              L"CoTaskMemAlloc(" + std::to_wstring(size) + L") failed!\n");
     return {nullptr, 0};
   }
@@ -129,9 +130,8 @@ bool MyGlobals::init(Zelvo::EngineParams& params) {
 }
 
 bool MyGlobals::postInit(Zelvo::EngineParams& /*params*/) {
-  Zelvo::GlobalLogger& log = Zelvo::globalLog();
-  log.write(25, Zelvo::LogType::Information, L"TimeManagement::MyGlobals::postInit\n");
-  log.indent();
+  Zelvo::LogScope scope(Zelvo::globalLog(), L"TimeManagement::MyGlobals::postInit",
+                        Zelvo::LogLevel::Normal);
   Zelvo::TextureManager* textures = Zelvo::D3DInterface::getInstance()->getTextureManager();
   Zelvo::XMLNode definitions;
   definitions.load(L"Data\\Menu\\rects.tex", 0);
@@ -143,7 +143,6 @@ bool MyGlobals::postInit(Zelvo::EngineParams& /*params*/) {
     const LONG y = (i / 3) * kCellSide;
     partRects_[i] = {x, y, x + kCellSide, y + kCellSide};
   }
-  log.unindent();
   return true;
 }
 

@@ -28,7 +28,7 @@ std::wstring comparablePath(std::wstring path) {
 }
 
 void logSkipped(const std::wstring& path, const wchar_t* why) {
-  Zelvo::globalLog().write(25, Zelvo::LogType::Warning,
+  Zelvo::globalLog().write(Zelvo::LogLevel::Normal, Zelvo::LogType::Warning,
                            L"TimeCounterManager: " + path + L" skipped: " + why + L"\n");
 }
 

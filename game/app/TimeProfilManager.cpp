@@ -24,7 +24,7 @@ constexpr wchar_t kProfile[] = L"PROFIL";
 constexpr wchar_t kHighscore[] = L"HIGHSCORE";
 
 void logLine(int type, const std::wstring& text) {
-  Zelvo::globalLog().write(100, type, L"TimeProfilManager: " + text + L"\n");
+  Zelvo::globalLog().write(Zelvo::LogLevel::Essential, type, L"TimeProfilManager: " + text + L"\n");
 }
 
 // A missing file means no player has saved yet. An existing one that could

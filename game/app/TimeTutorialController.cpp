@@ -72,7 +72,7 @@ bool TimeTutorialController::showTutorial(const std::wstring& name, const bool& 
   current_ = found != strips.end() ? *found : nullptr;
   if (!current_) {
     running_ = false;
-    Zelvo::globalLog().write(25, Zelvo::LogType::Warning,
+    Zelvo::globalLog().write(Zelvo::LogLevel::Normal, Zelvo::LogType::Warning,
                              L"TimeTutorialController: no tutorial strip " + name + L"\n");
     return false;
   }

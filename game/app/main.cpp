@@ -10,6 +10,7 @@
 #include <core/GOBManager.h>
 #include <core/IntroVideoPlayer.h>
 #include <core/LogModule.h>
+#include <core/LogScope.h>
 #include <core/ZelvoEngine.h>
 #include <game/app/Brevlund.h>
 #include <game/app/EventScript.h>
@@ -41,10 +42,8 @@ std::string commandLineOf(int argc, char* argv[]) {
 
 void startLog() {
   Zelvo::GlobalLogger& log = Zelvo::globalLog();
-  log.write(100, Zelvo::LogType::Other, L"\n");
-  log.setThreshold(25, Zelvo::LogMask::All);
-  log.write(100, Zelvo::LogType::Information, L"WinMain\n");
-  log.indent();
+  log.write(Zelvo::LogLevel::Essential, Zelvo::LogType::Other, L"\n");
+  log.setThreshold(Zelvo::LogLevel::Normal, Zelvo::LogMask::All);
 }
 
 // Loose files on disk come before the archive's entries.
@@ -58,6 +57,7 @@ void openArchive() {
 
 int main(int argc, char* argv[]) {
   startLog();
+  Zelvo::LogScope winMain(Zelvo::globalLog(), L"WinMain", Zelvo::LogLevel::Essential);
   openArchive();
   Zelvo::globalLog().showConsole(false);
   CoInitialize(nullptr);
@@ -98,8 +98,9 @@ int main(int argc, char* argv[]) {
     }
   }
 
-  Zelvo::globalLog().unindent();
-  Zelvo::globalLog().write(100, Zelvo::LogType::Information, L"WinMain\t EXIT !!!\n");
+  winMain.leave();
+  Zelvo::globalLog().write(Zelvo::LogLevel::Essential, Zelvo::LogType::Information,
+                           L"WinMain\t EXIT !!!\n");
   engine->save(configFile);
   return exitCode;
 }
