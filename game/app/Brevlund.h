@@ -1,10 +1,63 @@
 #pragma once
-// The concrete game, Brevlund: what it adds to the generic game class.
+// The concrete game, Brevlund: the generic game class with this game's own
+// look. It animates the seven buttons of the main menu (the hovered one
+// restarts its animation every 3 to 6 seconds), lets a trail of dots in the
+// screen's colours fall from the mouse pointer outside the in-game screen,
+// and draws its frame in two scenes: first the level views, the GUI and the
+// pause veil, then the dots and the cursor over them.
 
 #include <game/app/TimeManagementSpiel.h>
+#include <game/app/TrailDot.h>
+
+#include <array>
+#include <list>
+
+namespace Zelvo {
+class Texture2DAnimation;
+}
 
 class Brevlund : public TimeManagementSpiel {
  public:
+  static constexpr int kMenuButtons = 7;
+
   Brevlund();
   ~Brevlund() override;
+
+  void update() override;
+  void render() override;
+
+  // Slots.
+  void releaseScreenCopy();
+  void createScreenCopy();
+  void onButtonEnter(Zelvo::GUIWindow& window);
+  void onButtonLeave(Zelvo::GUIWindow& window);
+
+  int getHoveredButton() const { return hovered_; }
+  std::size_t getDotCount() const { return dots_.size(); }
+
+ private:
+  struct MenuButton {
+    Zelvo::GUIWindow* button = nullptr;
+    Zelvo::GUIWindow* animationWindow = nullptr;
+    Zelvo::Texture2DAnimation* animation = nullptr;
+  };
+
+  void findMenuButtons();
+  void animateMenuButtons(double dt);
+  void moveDots(double dt);
+  // Turns the collected dot time into new dots at the mouse.
+  void makeDots(const Zelvo::MouseState& mouse);
+  // The colour of the screen under the mouse, white when it cannot be read.
+  D3DXCOLOR screenColourAt(const Zelvo::MouseState& mouse);
+
+  Zelvo::Texture2D* screenCopy_ = nullptr;  // one reference
+  Zelvo::Texture2D* dotTexture_ = nullptr;  // owned by the texture manager
+  std::list<TimeManagement::TrailDot> dots_;  // oldest first
+  double dotTime_ = 0.0;
+  double dotInterval_ = 1.0 / 30.0;
+  std::array<MenuButton, kMenuButtons> menuButtons_{};
+  double animationTimer_ = 0.0;
+  double timerMinimum_ = 3.0;
+  double timerMaximum_ = 6.0;
+  int hovered_ = -1;
 };

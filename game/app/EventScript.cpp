@@ -2,6 +2,8 @@
 
 #include <core/LogModule.h>
 #include <core/ZelvoEngine.h>
+#include <gui/GUIMenuManagerN.h>
+#include <gui/GUIMenuN.h>
 #include <platform/backend/null/NullBackend.h>
 #include <platform/win32/Utf8.h>
 #include <platform/win32/Windows.h>
@@ -32,6 +34,11 @@ bool readEvent(const std::string& line, EventScript::Event& out) {
   std::string what;
   if (!(in >> out.step >> what) || out.step < 1)
     return false;
+  if (what == "capture" || what == "menu") {
+    out.action = what == "capture" ? EventScript::Event::Action::Capture
+                                   : EventScript::Event::Action::Menu;
+    return static_cast<bool>(in >> out.file);
+  }
   if (what == "close") {
     out.event.kind = Kind::CloseRequested;
     return true;
@@ -88,11 +95,43 @@ EventScript::EventScript(Zelvo::ZelvoEngine& engine, platform::NullBackend& back
 
 void EventScript::onUpdate() {
   ++step_;
-  const platform::WindowId window = platform::windowIdOf(engine_.getWindow().getHWND());
-  for (; next_ < events_.size() && events_[next_].step <= step_; ++next_) {
-    platform::BackendEvent event = events_[next_].event;
-    event.window = window;
-    backend_.injectEvent(event);
+  for (; next_ < events_.size() && events_[next_].step <= step_; ++next_)
+    run(events_[next_]);
+}
+
+void EventScript::run(const Event& event) {
+  switch (event.action) {
+    case Event::Action::Inject: {
+      platform::BackendEvent injected = event.event;
+      injected.window = platform::windowIdOf(engine_.getWindow().getHWND());
+      backend_.injectEvent(injected);
+      break;
+    }
+    case Event::Action::Capture:
+      capture(event.file);
+      break;
+    case Event::Action::Menu: {
+      const Zelvo::GUIMenuN* menu = Zelvo::GUIMenuManagerN::getInstance()->getCurrentMenu();
+      std::ofstream(event.file, std::ios::binary)
+          << (menu ? platform::toUtf8(menu->getName()) : std::string()) << '\n';
+      break;
+    }
+  }
+}
+
+void EventScript::capture(const std::string& file) const {
+  const platform::NullBackend::Frame* frame =
+      backend_.lastFrame(platform::windowIdOf(engine_.getWindow().getHWND()));
+  if (!frame) {
+    logLine("capture: no frame shown yet");
+    return;
+  }
+  std::ofstream out(file, std::ios::binary);
+  out << "P6\n" << frame->width << ' ' << frame->height << "\n255\n";
+  for (const std::uint32_t pixel : frame->pixels) {
+    const char rgb[3] = {static_cast<char>((pixel >> 16) & 0xFF), static_cast<char>((pixel >> 8) & 0xFF),
+                         static_cast<char>(pixel & 0xFF)};
+    out.write(rgb, 3);
   }
 }
 

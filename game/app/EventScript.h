@@ -9,6 +9,10 @@
 //   <update step> close               the user closes the main window
 //   <update step> keydown <scan code>  a key goes down (DirectInput code)
 //   <update step> keyup <scan code>    and up again
+//   <update step> capture <file>       the last frame shown goes to <file>
+//                                      (binary PPM), for the test to look at
+//   <update step> menu <file>          the name of the active menu goes to
+//                                      <file>, one line
 //
 // Empty lines and lines starting with '#' are skipped; a line that does not
 // read is logged and skipped. With a real window system the variable is
@@ -34,8 +38,11 @@ namespace TimeManagement {
 class EventScript : public sigslot::has_slots<> {
  public:
   struct Event {
+    enum class Action { Inject, Capture, Menu };
     int step = 0;
-    platform::BackendEvent event;
+    Action action = Action::Inject;
+    platform::BackendEvent event;  // what Inject injects
+    std::string file;              // where Capture and Menu write
   };
 
   // The script of ZELVO_EVENT_SCRIPT; null without one, or when the program
@@ -52,6 +59,8 @@ class EventScript : public sigslot::has_slots<> {
 
  private:
   void onUpdate();
+  void run(const Event& event);
+  void capture(const std::string& file) const;
 
   Zelvo::ZelvoEngine& engine_;
   platform::NullBackend& backend_;

@@ -1,51 +1,172 @@
 #include <game/app/TimeManagementSpiel.h>
 
+#include <core/LogModule.h>
+#include <core/MeasureManager.h>
+#include <core/MeasureTime.h>
 #include <core/ZelvoEngine.h>
+#include <game/app/MyGlobals.h>
+#include <game/app/Profil.h>
+#include <game/app/TimeCounterManager.h>
+#include <game/app/TimeLevelLoader.h>
+#include <game/app/TimeProfilManager.h>
+#include <game/app/TimeTutorialController.h>
+#include <game/app/TimeUnlockClassManager.h>
 #include <graphics/D3DInterface.h>
-
-namespace {
-
-// Wherever nothing else is drawn, the player sees white.
-constexpr D3DCOLOR kClearColour = 0xFFFFFFFF;
-
-}  // namespace
+#include <graphics/D3DXSprite.h>
+#include <gui/GUIMenuManagerN.h>
+#include <gui/GUISystem.h>
+#include <gui/GUIWindow.h>
+#include <gui/TutorialManager.h>
+#include <input/DirectInputInterface.h>
+#include <input/InputState.h>
+#include <platform/win32/Windows.h>
+#include <sound/PlayingSoundCue.h>
 
 TimeManagementSpiel::TimeManagementSpiel()
-    : engine_(Zelvo::ZelvoEngine::getInstance()), device_(Zelvo::D3DInterface::getInstance()) {
+    : engine_(Zelvo::ZelvoEngine::getInstance()),
+      device_(Zelvo::D3DInterface::getInstance()),
+      renderManager_(engine_->getRenderManager()),
+      gui_(Zelvo::GUISystem::getInstance()),
+      displayModes_(&device_->getDisplayModeList()),
+      menus_(Zelvo::GUIMenuManagerN::getInstance()),
+      ingameView_(device_->getSprite(), &camera_),
+      levelSelectionView_(device_->getSprite(), &camera_),
+      trophyView_(device_->getSprite(), &camera_),
+      unlocks_(TimeManagement::TimeUnlockClassManager::getInstance()),
+      profiles_(TimeManagement::TimeProfilManager::getInstance()),
+      counters_(TimeManagement::TimeCounterManager::getInstance()),
+      levelLoader_(TimeManagement::TimeLevelLoader::getInstance()),
+      tutorialController_(TimeManagement::TimeTutorialController::getInstance()),
+      tutorials_(Zelvo::TutorialManager::getInstance()) {
+  Zelvo::profilingEnabled = false;
+  Zelvo::MeasureTime stopwatch;
+  Zelvo::globalLog().write(100, Zelvo::LogType::Information,
+                           L"TimeManagementSpiel::TimeManagementSpiel\n");
+  Zelvo::globalLog().indent();
+
+  connectEngine();
+  // The start mode may be missing from the list (-1).
+  currentMode_ = static_cast<std::uint32_t>(
+      device_->findDisplayMode(device_->getInitParams()->displayMode));
+  selectedMode_ = currentMode_;
+  connectDevice();
+  connectInput();
+  connectProfilesAndGui();
+
+  settings_ = dynamic_cast<TimeManagement::MyGlobals*>(engine_->getUserGlobals());
+  showWindow();
+  showSplash();
+  if (!loadData(stopwatch))
+    return;
+
+  Zelvo::globalLog().unindent();
+  createLevelViewTargets();
+  menus_->menuChanged.connect(this, &TimeManagementSpiel::onMenuChanged);
+  connectWindowClicks();
+
+  profiles_->load();
+  profiles_->fillHighscores(10, engine_->getTextManager().getString(L"PLAYERNAME_HS"), 1000.0f,
+                            1000.0f);
+  rebuildProfileList();
+  initOptionsWindows();
+  if (!setLoadingProgress(1.0f, true))
+    return;
+  openFirstMenu();
+  // The time spent loading does not become the first time step.
+  engine_->getPerfTimer().update();
+  engine_->getPerfTimer().update();
+}
+
+TimeManagementSpiel::~TimeManagementSpiel() {
+  if (loadingScreen_)
+    loadingScreen_->release();
+  loadingScreen_ = nullptr;
+  if (pendingProfile_)
+    pendingProfile_->release();
+  pendingProfile_ = nullptr;
+  if (music_) {
+    music_->stop();
+    music_->release();
+    music_ = nullptr;
+  }
+  // The level views, the camera and the cursor list go with the members;
+  // the receiver base then drops every connection still made.
+}
+
+void TimeManagementSpiel::connectEngine() {
   // Through the virtual members, so that the concrete game's overrides run.
   engine_->update.connect(this, &TimeManagementSpiel::update);
   engine_->render.connect(this, &TimeManagementSpiel::render);
   engine_->setRenderRate(30.0);
   engine_->setUpdateRate(60.0);
+}
+
+void TimeManagementSpiel::connectDevice() {
+  device_->resolutionDegraded.connect(this, &TimeManagementSpiel::onResolutionDegraded);
+  device_->modeConfirmAsk.connect(this, &TimeManagementSpiel::onDisplayModeConfirmAsk);
+  device_->modeConfirmDone.connect(this, &TimeManagementSpiel::onDisplayModeConfirmDone);
+  device_->modeConfirmSeconds.connect(this, &TimeManagementSpiel::onDisplayModeConfirmCountdown);
+}
+
+void TimeManagementSpiel::connectInput() {
+  Zelvo::InputState& input = Zelvo::DirectInputInterface::getInputState();
+  input.keyboard.keyPressed.connect(this, &TimeManagementSpiel::onKeyPressed);
+  input.mouse.buttonPressed.connect(this, &TimeManagementSpiel::onMouseDown);
+  input.mouse.buttonReleased.connect(this, &TimeManagementSpiel::onMouseUp);
+  input.mouse.axisMoved.connect(this, &TimeManagementSpiel::onMouseMove);
+}
+
+void TimeManagementSpiel::connectProfilesAndGui() {
   engine_->activation.connect(this, &TimeManagementSpiel::onWindowActivated);
+  profiles_->profilesChanged.connect(this, &TimeManagementSpiel::rebuildProfileList);
+  profiles_->activeProfileChanged.connect(this, &TimeManagementSpiel::onActiveProfileChanged);
+  gui_->mouseOverChanged.connect(this, &TimeManagementSpiel::onHoverChanged);
 }
 
-void TimeManagementSpiel::update() {
-  // Nothing of the game advances in real time yet.
+void TimeManagementSpiel::connectTutorialsAndLevels() {
+  tutorialController_->tutorialStarted.connect(this, &TimeManagementSpiel::onTutorialStarted);
+  tutorialController_->tutorialEnded.connect(this, &TimeManagementSpiel::onTutorialEnded);
+  tutorialController_->tutorialCoordinates.connect(this, &TimeManagementSpiel::levelToScreen);
+  levelLoader_->levelNumberLoaded.connect(this, &TimeManagementSpiel::onNumberedLevelLoaded);
+  levelLoader_->levelNameLoaded.connect(this, &TimeManagementSpiel::onNamedLevelLoaded);
 }
 
-void TimeManagementSpiel::render() {
-  // A lost device, or one being reset in this very pass, cannot take a frame.
-  if (!device_->TestCooperative())
+void TimeManagementSpiel::connectWindowClicks() {
+  // The menu links connected themselves while the menu file was read, so on
+  // a click they run before the buttons' own handling. Windows made later
+  // are not connected here.
+  std::vector<Zelvo::GUIWindow*> windows;
+  gui_->collectAllWindows(windows);
+  for (Zelvo::GUIWindow* window : windows)
+    window->leftClick.connect(this, &TimeManagementSpiel::onWindowClicked);
+  if (Zelvo::GUIWindow* tooltip = gui_->findWindow(L"TOOLTIP"))
+    tooltip->beforeDraw.connect(this, &TimeManagementSpiel::onTooltipDraw);
+}
+
+void TimeManagementSpiel::showWindow() {
+  const HWND window = engine_->getWindow().getHWND();
+  ShowWindow(window, SW_SHOW);
+  SetForegroundWindow(window);
+  SetFocus(window);
+}
+
+void TimeManagementSpiel::createLevelViewTargets() {
+  // Every level is laid out for 1024 x 768 pixels.
+  const RECT level{0, 0, 1024, 768};
+  ingameView_.setRenderTarget(level);
+  levelSelectionView_.setRenderTarget(level);
+  trophyView_.setRenderTarget(level);
+}
+
+void TimeManagementSpiel::openFirstMenu() {
+  if (!profiles_->getActiveProfile() && profiles_->getProfileCount() > 0)
+    profiles_->setActiveProfile(profiles_->getProfile(0));
+  if (TimeManagement::Profil* active = profiles_->getActiveProfile()) {
+    onActiveProfileChanged(nullptr, active);
+    menus_->activateMenu(L"HAUPTMENU", -1.0);
     return;
-  IDirect3DDevice9* device = device_->getDevice();
-  // The configuration may switch the depth buffer off; asking to clear a
-  // missing one would make the device refuse the whole clear.
-  DWORD flags = D3DCLEAR_TARGET;
-  if (device_->getPresentParams()->EnableAutoDepthStencil)
-    flags |= D3DCLEAR_ZBUFFER;
-  device->Clear(0, nullptr, flags, kClearColour, 1.0f, 0);
-  if (SUCCEEDED(device->BeginScene()))
-    device->EndScene();
-  device->Present(nullptr, nullptr, nullptr, nullptr);
-}
-
-void TimeManagementSpiel::onWindowActivated(const bool& active) {
-  active_ = active;
-  // Two advances in a row: the time spent inactive does not arrive as one
-  // huge step.
-  if (active) {
-    engine_->getPerfTimer().update();
-    engine_->getPerfTimer().update();
   }
+  // The first start: the player makes a profile before anything else.
+  firstProfileMode_ = true;
+  openNewProfileDialog();
 }

@@ -3,22 +3,67 @@
 //
 // The program builds the concrete game (Brevlund, derived from this class)
 // once the engine has started and destroys it when the main loop has ended.
-// While it lives, the engine's update and render steps run the game, and the
-// window's activation reaches it. Being a receiver, it takes every one of
-// its connections with it when it is destroyed.
+// Its constructor does the whole start of the game: it connects to the
+// engine, the device, the input, the profiles and the GUI, shows the
+// publisher splash, loads every data file with a progress bar and opens the
+// first menu ("HAUPTMENU", or "NEUESPROFIL" while no profile exists). While it
+// lives, the engine's update and render steps run the game. Being a
+// receiver, it takes every one of its connections with it when destroyed.
+//
+// Its work is spread over files by concern: construction and loading
+// (TimeManagementSpiel.cpp, TimeManagementSpielLoading.cpp), the frame
+// (TimeManagementSpielFrame.cpp), the mouse (TimeManagementSpielMouse.cpp),
+// menu changes (TimeManagementSpielMenus.cpp) and the handlers of the game's
+// screens (TimeManagementSpielScreens.cpp).
 
 #include <core/sigslot.h>
+#include <game/app/TimeCamera.h>
+#include <game/app/TimeRenderer.h>
+#include <graphics/DisplayModeList.h>
+#include <input/ZelvoAchse.h>
+#include <input/ZelvoMouseButton.h>
+#include <platform/d3dx9/D3DXVector.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
 
 namespace Zelvo {
 class D3DInterface;
+class GUIAnimationsGoal;
+class GUIButton;
+class GUILabel;
+class GUIMenuManagerN;
+class GUIMenuN;
+class GUISystem;
+class GUIWindow;
+class KeyState;
+class MeasureTime;
+class MouseState;
+class PlayingSoundCue;
+class RenderManager;
+class Texture2D;
+class TutorialManager;
+class XMLNode;
 class ZelvoEngine;
 }  // namespace Zelvo
 
+namespace TimeManagement {
+class MyGlobals;
+class Profil;
+class TimeCounterManager;
+class TimeLevelLoader;
+class TimeProfilManager;
+class TimeTutorialController;
+class TimeUnlockClassManager;
+}  // namespace TimeManagement
+
 class TimeManagementSpiel : public sigslot::has_slots<> {
  public:
-  // Only after the engine started: it connects to the engine at once.
+  // Only after the engine started. A close request during the start leaves
+  // the rest of the start undone and the engine told to quit.
   TimeManagementSpiel();
-  ~TimeManagementSpiel() override = default;
+  ~TimeManagementSpiel() override;
   TimeManagementSpiel(const TimeManagementSpiel&) = delete;
   TimeManagementSpiel& operator=(const TimeManagementSpiel&) = delete;
 
@@ -26,11 +71,123 @@ class TimeManagementSpiel : public sigslot::has_slots<> {
   virtual void update();
   // The engine's render step (30 per second): one whole frame.
   virtual void render();
+
+  // Moves the loading screen's bar; with `draw` also shows a loading frame.
+  // False once the program was asked to quit.
+  bool setLoadingProgress(const float& ratio, bool draw);
+  // One frame of the loading picture.
+  void drawLoadingScreen();
+
   // The main window became active (true) or inactive (false).
   void onWindowActivated(const bool& active);
+  // A game tutorial strip holds the level still while it runs.
+  void onTutorialStarted();
+  void onTutorialEnded();
+  void onNumberedLevelLoaded(const std::uint32_t& number);
+  void onNamedLevelLoaded(const std::wstring& name);
+
+  // The mouse, forwarded to the GUI and turned into clicks on level objects.
+  void onMouseDown(Zelvo::MouseState& mouse, const Zelvo::ZelvoMouseButton& button);
+  void onMouseUp(Zelvo::MouseState& mouse, const Zelvo::ZelvoMouseButton& button);
+  void onMouseMove(Zelvo::MouseState& mouse, const Zelvo::ZelvoAchse& axis);
+  void onHoverChanged(Zelvo::GUIWindow* window);
+  // Between the screen and the level of the active level view.
+  D3DXVECTOR2 screenToLevel(const D3DXVECTOR2& point) const;
+  void levelToScreen(D3DXVECTOR2& point);
+
+  void onMenuChanged(Zelvo::GUIMenuN& menu, Zelvo::GUIMenuN* previous);
+
+  // The game's screens: buttons, options and display modes, profiles, help.
+  void onWindowClicked(Zelvo::GUIWindow& window);
+  void initOptionsWindows();
+  void onKeyPressed(Zelvo::KeyState& keys, const unsigned char& scanCode);
+  void onResolutionDegraded();
+  void onDisplayModeConfirmAsk();
+  void onDisplayModeConfirmDone(const bool& accepted);
+  void onDisplayModeConfirmCountdown(const float& seconds);
+  void rebuildProfileList();
+  void onActiveProfileChanged(TimeManagement::Profil* previous, TimeManagement::Profil* current);
+  void onProfileMenuGoalReached(Zelvo::GUIWindow& window, Zelvo::GUIAnimationsGoal& goal);
+  void openNewProfileDialog();
+  void showHelpPage(std::int32_t& section, std::int32_t& page);
+  void stepHelpPage(std::int32_t& section, std::int32_t& page, const bool& forward);
+  void fitHelpLabel(Zelvo::GUIWindow& window);
+  void onHelpMenuGoalReached(Zelvo::GUIWindow& window, Zelvo::GUIAnimationsGoal& goal);
+  void fitTutorialHelpText(Zelvo::GUIWindow& window);
+  void onTutorialHelpTextChanged(Zelvo::GUILabel& label);
+  void onTutorialHelpGoalReached(Zelvo::GUIWindow& window, Zelvo::GUIAnimationsGoal& goal);
+  void onTooltipDraw(Zelvo::GUIWindow& window, bool& draw, bool& restencil);
 
  protected:
+  // Whether the menu of that name exists and is active.
+  bool isMenuActive(const std::wstring& name) const;
+  // Advances the loaded level by a whole number of level steps.
+  void advanceLevel(double step);
+  // Renders the level view of every active level menu into its target.
+  void renderLevelViews();
+  // The PAUSE veil over the whole screen; inside a sprite batch.
+  void drawPauseVeil();
+  // The game's cursor at the mouse while the system cursor is hidden;
+  // inside a sprite batch.
+  void drawCursor(const D3DXVECTOR2& mouse);
+
   bool active_ = true;
   Zelvo::ZelvoEngine* engine_;
   Zelvo::D3DInterface* device_;
+  Zelvo::RenderManager* renderManager_;
+  Zelvo::GUISystem* gui_;
+  const Zelvo::DisplayModeList* displayModes_;
+  std::uint32_t currentMode_ = 0;
+  std::uint32_t selectedMode_ = 0;
+  std::vector<Zelvo::Texture2D*> cursorTextures_;  // owned by the texture manager
+  TimeManagement::MyGlobals* settings_ = nullptr;
+  Zelvo::GUIWindow* loadingScreen_ = nullptr;  // one reference
+  std::uint32_t lastClickTick_ = 0;
+  Zelvo::GUIMenuManagerN* menus_;
+  TimeManagement::TimeCamera camera_;
+  TimeManagement::TimeRenderer ingameView_;
+  TimeManagement::TimeRenderer levelSelectionView_;
+  TimeManagement::TimeRenderer trophyView_;
+  TimeManagement::TimeUnlockClassManager* unlocks_;
+  TimeManagement::TimeProfilManager* profiles_;
+  TimeManagement::TimeCounterManager* counters_;
+  bool firstProfileMode_ = false;
+  TimeManagement::Profil* pendingProfile_ = nullptr;  // one reference
+  TimeManagement::TimeLevelLoader* levelLoader_;
+  TimeManagement::TimeTutorialController* tutorialController_;
+  Zelvo::TutorialManager* tutorials_;
+  bool suppressTutorialOffers_ = false;
+  bool ingameMusic_ = true;
+  Zelvo::PlayingSoundCue* music_ = nullptr;  // one reference
+  double levelTime_ = 0.0;
+  double levelStep_ = 1.0 / 60.0;
+
+ private:
+  void connectEngine();
+  void connectDevice();
+  void connectInput();
+  void connectProfilesAndGui();
+  void connectTutorialsAndLevels();
+  void connectWindowClicks();
+  void showWindow();
+  void showSplash();
+  // The loading steps in their order; false when a quit cut them short.
+  bool loadData(Zelvo::MeasureTime& stopwatch);
+  void createLevelViewTargets();
+  void openFirstMenu();
+  // Dispatches every waiting window message; false when the quit message
+  // was among them (the engine is then told to quit).
+  bool pumpMessages();
+  // Plays a cue of the default sound bank, letting it play on by itself.
+  void playDefaultCue(const std::wstring& cue);
+  void switchMusic(bool wasIngame);
+  // Parts of the reaction to a menu change.
+  void offerTutorials(const std::wstring& menu);
+  void hookTutorialHelp();
+  void hookHelp();
+  void fillHighscoreTable();
+  void showVersion();
+
+  // Set once a close request came during the start.
+  bool quitDuringStart_ = false;
 };

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <utility>
 
 namespace TimeManagement {
@@ -27,19 +28,51 @@ void logLine(int type, const std::wstring& text) {
   Zelvo::globalLog().write(Zelvo::LogLevel::Essential, type, L"TimeProfilManager: " + text + L"\n");
 }
 
-// A missing file means no player has saved yet. An existing one that could
-// not be read is kept beside it before anything is written over it.
+// Keeps a copy of the file beside it, "profile.prf.bak", so that the save
+// at exit does not take the last copy of the players' progress with it.
+void keepBeside(const std::wstring& path, const std::vector<std::uint8_t>& bytes,
+                const std::wstring& what) {
+  const std::wstring copy = path + L".bak";
+  if (platform::writeFile(copy, bytes.data(), bytes.size()))
+    logLine(Zelvo::LogType::Error, path + L" " + what + L"; kept as " + copy);
+  else
+    logLine(Zelvo::LogType::Error, path + L" " + what + L", nor kept as " + copy);
+}
+
+// A missing file means no player has saved yet.
 void reportUnreadable(const std::wstring& path) {
   if (!platform::resolveFile(path)) {
     logLine(Zelvo::LogType::Information, path + L" not found: no profiles yet");
     return;
   }
   std::vector<std::uint8_t> bytes;
-  const std::wstring copy = path + L".bak";
-  if (platform::readFile(path, bytes) && platform::writeFile(copy, bytes.data(), bytes.size()))
-    logLine(Zelvo::LogType::Error, path + L" cannot be read; kept as " + copy);
-  else
-    logLine(Zelvo::LogType::Error, path + L" cannot be read, nor kept as " + copy);
+  platform::readFile(path, bytes);
+  keepBeside(path, bytes, L"cannot be read");
+}
+
+// The text of the file's bytes: UTF-16LE after a byte-order mark, else one
+// character per byte.
+std::wstring textOf(const std::vector<std::uint8_t>& bytes) {
+  std::wstring text;
+  if (bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE) {
+    for (std::size_t i = 2; i + 1 < bytes.size(); i += 2)
+      text += static_cast<wchar_t>(bytes[i] | (bytes[i + 1] << 8));
+  } else {
+    text.assign(bytes.begin(), bytes.end());
+  }
+  return text;
+}
+
+// Whether the file ends where its root element ends. The reader takes a file
+// cut short for what it holds; the root's closing is the last thing written.
+bool endsWithRoot(const std::vector<std::uint8_t>& bytes, const Zelvo::XMLNode& root) {
+  std::wstring text = textOf(bytes);
+  text.erase(text.find_last_not_of(L" \t\r\n") + 1);
+  const std::wstring closing = L"</" + root.name + L">";
+  if (text.size() >= closing.size() && text.ends_with(closing))
+    return true;
+  // A root without content may close itself.
+  return text.ends_with(L"/>") && root.countChildren(L"") == 0 && root.countProperties() == 0;
 }
 
 bool higherScore(const HighscoreEintrag* a, const HighscoreEintrag* b) {
@@ -115,8 +148,9 @@ void TimeProfilManager::removeProfile(Profil* profile) {
 void TimeProfilManager::insertHighscore(HighscoreEintrag* entry) {
   if (!entry || std::find(highscores_.begin(), highscores_.end(), entry) != highscores_.end())
     return;
-  highscores_.push_back(entry);
-  std::stable_sort(highscores_.begin(), highscores_.end(), higherScore);
+  // After every entry of the same score: equal scores keep their order.
+  highscores_.insert(std::upper_bound(highscores_.begin(), highscores_.end(), entry, higherScore),
+                     entry);
 }
 
 bool TimeProfilManager::isHighscore(const float& score, const unsigned int& places) const {
@@ -157,20 +191,40 @@ bool TimeProfilManager::load() {
     reportUnreadable(path);
     return false;
   }
+  // A file cut short still gives what it holds, and is kept beside as it is.
+  std::vector<std::uint8_t> bytes;
+  const bool whole = platform::readFile(path, bytes) && endsWithRoot(bytes, root);
+  if (!whole)
+    keepBeside(path, bytes, L"is cut short");
   readFile(root);
-  return true;
+  return whole;
 }
 
 void TimeProfilManager::readFile(const Zelvo::XMLNode& root) {
+  std::vector<HighscoreEintrag*> entries;
   for (const Zelvo::XMLNode& child : childrenNamed(root, L"")) {
     if (child.name == kProfile)
       profiles_.push_back(new Profil(&child));
     else if (child.name == kHighscore)
-      insertHighscore(new HighscoreEintrag(&child));
+      entries.push_back(new HighscoreEintrag(&child));
   }
+  mergeHighscores(entries);
   profilesChanged.emit();
   if (const Zelvo::XMLAttribute* active = root.getAttribute(kActiveProfile))
     setActiveProfile(findProfile(active->getValue()));
+}
+
+void TimeProfilManager::mergeHighscores(std::vector<HighscoreEintrag*>& entries) {
+  // The file holds the table in order, so a load takes linear time; a file
+  // put in another order is sorted once.
+  if (!std::is_sorted(entries.begin(), entries.end(), higherScore))
+    std::stable_sort(entries.begin(), entries.end(), higherScore);
+  // Entries already in the table come first among equal scores.
+  std::vector<HighscoreEintrag*> merged;
+  merged.reserve(highscores_.size() + entries.size());
+  std::merge(highscores_.begin(), highscores_.end(), entries.begin(), entries.end(),
+             std::back_inserter(merged), higherScore);
+  highscores_.swap(merged);
 }
 
 bool TimeProfilManager::save() {

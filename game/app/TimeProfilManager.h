@@ -12,8 +12,10 @@
 // ever inserted; the game shows the top ten.
 //
 // A file that exists but cannot be read gives no profiles, like a missing
-// one; it is first copied to "profile.prf.bak", so the save at exit does not
-// take the last copy of the players' progress with it.
+// one; a file cut short (it does not end with its root element) gives what
+// it holds. Either is first copied to "profile.prf.bak", so the save at exit
+// does not take the last copy of the players' progress with it. A table in
+// file order (highest first, as it is written) loads in linear time.
 
 #include <core/sigslot.h>
 
@@ -76,7 +78,8 @@ class TimeProfilManager {
                       const float& step);
 
   // Drops the profiles (the table stays), then reads the file's profiles,
-  // entries and active profile. False when the file could not be read.
+  // entries and active profile. False when the file could not be read
+  // whole.
   bool load();
   // Writes every profile, every entry and the active profile's name. False,
   // with a log line, when the file could not be written; the previous file
@@ -90,6 +93,9 @@ class TimeProfilManager {
  private:
   std::wstring filePath() const;
   void readFile(const Zelvo::XMLNode& root);
+  // Adds entries read from a file to the table, in linear time when they
+  // come in table order.
+  void mergeHighscores(std::vector<HighscoreEintrag*>& entries);
   void dropProfiles();
 
   std::vector<Profil*> profiles_;

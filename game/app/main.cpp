@@ -15,11 +15,13 @@
 #include <game/app/Brevlund.h>
 #include <game/app/EventScript.h>
 #include <game/app/MyGlobals.h>
+#include <game/app/ShutdownSignals.h>
 #include <game/app/StartParams.h>
 #include <graphics/D3DInterface.h>
 #include <graphics/Effect.h>
 #include <input/DirectInputInterface.h>
 #include <platform/win32/Com.h>
+#include <platform/win32/MessageBox.h>
 #include <platform/win32/Module.h>
 #include <services/ServiceSet.h>
 
@@ -46,11 +48,22 @@ void startLog() {
   log.setThreshold(Zelvo::LogLevel::Normal, Zelvo::LogMask::All);
 }
 
-// Loose files on disk come before the archive's entries.
+// Loose files on disk come before the archive's entries. Without the
+// archive the game starts with what loose files it finds, after telling the
+// player what is missing.
 void openArchive() {
   Zelvo::GOBManager& archives = Zelvo::GOBManager::getInstance();
-  archives.addGOB(new Zelvo::GOBFile(L"BASEGOB", L"brevdata.gob", 0));
+  auto* archive = new Zelvo::GOBFile(L"BASEGOB", L"brevdata.gob", 0);
+  archives.addGOB(archive);
   archives.createDefaultOrder(0);
+  if (!archive->getPath().empty())
+    return;
+  const wchar_t* text =
+      L"Die Spieldaten \"brevdata.gob\" fehlen oder sind beschädigt.\n"
+      L"The game data \"brevdata.gob\" is missing or damaged.";
+  Zelvo::globalLog().write(100, Zelvo::LogType::Error,
+                           L"WinMain: brevdata.gob is missing or cannot be read\n");
+  MessageBoxW(nullptr, text, L"Fehler!", MB_OK | MB_ICONERROR);
 }
 
 }  // namespace
@@ -64,6 +77,8 @@ int main(int argc, char* argv[]) {
 
   Zelvo::EngineServices::install(std::make_unique<Zelvo::ServiceSet>());
   Zelvo::ZelvoEngine* engine = Zelvo::ZelvoEngine::getInstance();
+  // SIGTERM and SIGINT close the main window.
+  TimeManagement::ShutdownSignals signals(*engine);
   // Every effect is compiled from its source at every start; the cache
   // folder is neither read nor written.
   Zelvo::Effect::useCache = false;

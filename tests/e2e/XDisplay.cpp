@@ -5,6 +5,9 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/Xrandr.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace e2e {
 namespace {
 
@@ -36,12 +39,16 @@ std::uint32_t channel(unsigned long pixel, unsigned long mask) {
   return top ? static_cast<std::uint32_t>(((pixel & mask) >> shift) * 255 / top) : 0u;
 }
 
-// Windows come and go while the helpers walk the tree: one gone between
-// being listed and being asked about makes the request fail, and Xlib's own
-// handler would end the whole process over it. Here the call only fails
-// (its result says so), and the helpers skip that window.
-int ignoreError(Display*, XErrorEvent*) {
-  return 0;
+// A window listed by the server can be gone by the time it is asked about
+// (a program's short-lived helper windows): that window is skipped, not the
+// whole look-out ended. Every other error ends it as Xlib would.
+int skipVanishedWindows(Display* display, XErrorEvent* error) {
+  if (error->error_code == BadWindow)
+    return 0;
+  char message[256] = {};
+  XGetErrorText(display, error->error_code, message, sizeof message);
+  std::fprintf(stderr, "X error: %s\n", message);
+  std::exit(1);
 }
 
 }  // namespace
@@ -52,7 +59,7 @@ std::string text(const Area& area) {
 }
 
 XDisplay::XDisplay() : display_(XOpenDisplay(nullptr)) {
-  XSetErrorHandler(ignoreError);
+  XSetErrorHandler(&skipVanishedWindows);
 }
 
 XDisplay::~XDisplay() {

@@ -31,6 +31,20 @@ TEST(EventScript, ReadsOneEventPerLineInStepOrder) {
   EXPECT_EQ(events[2].event.kind, Kind::CloseRequested);
 }
 
+TEST(EventScript, ReadsWhatATestWantsToSee) {
+  using Action = TimeManagement::EventScript::Event::Action;
+  const std::vector<TimeManagement::EventScript::Event> events = TimeManagement::EventScript::parse(
+      "20 menu /tmp/menu.txt\n"
+      "10 capture frame.ppm\n"
+      "30 capture\n");
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(events[0].action, Action::Capture);
+  EXPECT_EQ(events[0].file, "frame.ppm");
+  EXPECT_EQ(events[1].action, Action::Menu);
+  EXPECT_EQ(events[1].step, 20);
+  EXPECT_EQ(events[1].file, "/tmp/menu.txt");
+}
+
 TEST(EventScript, SkippedLinesReachTheLogAsTheirCharacters) {
   testing_support::LogFolder logs;
   EXPECT_TRUE(TimeManagement::EventScript::parse("15 w\xC3\xB6lbe \xE2\x82\xAC\n").empty());

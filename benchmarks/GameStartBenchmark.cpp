@@ -1,0 +1,124 @@
+// The game's start and its main menu, with the data of the run folder
+// (build/run), headless.
+//
+//   StartToFirstMenu      the real program from its start until the first
+//                         menu is up (it reports the menu, then closes):
+//                         counters beyond_splash_s (wall time less the 3 s
+//                         of the publisher splash) and peak_kib (the
+//                         program's peak resident memory at that menu)
+//   MainMenuFrame         one frame of the main menu (Brevlund::render) in
+//                         this process, on one core
+//
+// The machine may be shared: run with --benchmark_repetitions=5 and read the
+// medians, with OMP_WAIT_POLICY=passive.
+
+#include <benchmark/benchmark.h>
+#include <omp.h>
+
+#include <core/ApplicationInfo.h>
+#include <core/GOBFile.h>
+#include <core/GOBManager.h>
+#include <core/ZelvoEngine.h>
+#include <game/app/Brevlund.h>
+#include <game/app/MyGlobals.h>
+#include <game/app/StartParams.h>
+#include <graphics/D3DInterface.h>
+#include <services/ServiceSet.h>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr double kSplashSeconds = 3.0;
+
+// A save folder with one active profile, so that the main menu comes up.
+fs::path prepareSaveFolder() {
+  const fs::path home = fs::temp_directory_path() / ("game-benchmark-" + std::to_string(getpid()));
+  fs::create_directories(home / "Brevlund");
+  const std::string text =
+      "<PROFILE ACTIVE_PROFIL=\"Anna\"><PROFIL NAME=\"Anna\"><TUTORIAL SHOW=\"0\"/><STORY/>"
+      "<UNLOCKS/></PROFIL></PROFILE>";
+  std::ofstream out(home / "Brevlund" / "profile.prf", std::ios::binary);
+  out << "\xFF\xFE";
+  for (const char c : text)
+    out << c << '\0';
+  return home;
+}
+
+void BM_StartToFirstMenu(benchmark::State& state) {
+  const fs::path home = prepareSaveFolder();
+  const fs::path script = home / "events.txt";
+  std::ofstream(script) << "1 menu " << (home / "menu.txt").string() << "\n2 close\n";
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t child = fork();
+    if (child == 0) {
+      if (chdir(ZELVO_RUN_DIR) != 0)
+        _exit(127);
+      setenv("ZELVO_BACKEND", "null", 1);
+      setenv("ZELVO_NO_DIALOGS", "1", 1);
+      setenv("XDG_DATA_HOME", home.c_str(), 1);
+      setenv("ZELVO_EVENT_SCRIPT", script.c_str(), 1);
+      execl(ZELVO_PROGRAM, ZELVO_PROGRAM, static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    wait4(child, &status, 0, &usage);
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.SetIterationTime(seconds);
+    state.counters["beyond_splash_s"] = seconds - kSplashSeconds;
+    state.counters["peak_kib"] = static_cast<double>(usage.ru_maxrss);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+      state.SkipWithError("the program did not end cleanly");
+  }
+  fs::remove_all(home);
+}
+BENCHMARK(BM_StartToFirstMenu)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
+
+// The engine and the game as the program starts them, once per process.
+Brevlund& mainMenu() {
+  static Brevlund* game = [] {
+    setenv("ZELVO_BACKEND", "null", 1);
+    setenv("ZELVO_NO_DIALOGS", "1", 1);
+    setenv("XDG_DATA_HOME", prepareSaveFolder().c_str(), 1);
+    fs::current_path(ZELVO_RUN_DIR);
+    Zelvo::GOBManager& archives = Zelvo::GOBManager::getInstance();
+    archives.addGOB(new Zelvo::GOBFile(L"BASEGOB", L"brevdata.gob", 0));
+    archives.createDefaultOrder(0);
+    Zelvo::EngineServices::install(std::make_unique<Zelvo::ServiceSet>());
+    Zelvo::ZelvoEngine* engine = Zelvo::ZelvoEngine::getInstance();
+    engine->getApplicationInfo()->setSaveDirectoryMode(1);
+    engine->setUserGlobals(new TimeManagement::MyGlobals);
+    TimeManagement::useFirstStartDisplay(engine->params);
+    TimeManagement::forceStartParams(engine->params);
+    Zelvo::D3DInterface::getInstance()->createWindow();
+    engine->init();
+    return new Brevlund;
+  }();
+  return *game;
+}
+
+void BM_MainMenuFrame(benchmark::State& state) {
+  Brevlund& game = mainMenu();
+  omp_set_num_threads(1);
+  for (auto _ : state)
+    game.render();
+}
+BENCHMARK(BM_MainMenuFrame)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

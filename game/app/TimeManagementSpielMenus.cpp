@@ -1,0 +1,177 @@
+// Menu changes: the game's reaction to each menu the menu flow activates.
+
+#include <game/app/TimeManagementSpiel.h>
+
+#include <core/ApplicationInfo.h>
+#include <core/Text.h>
+#include <core/ZelvoEngine.h>
+#include <game/app/HighscoreEintrag.h>
+#include <game/app/TimeLevelLoader.h>
+#include <game/app/TimeProfilManager.h>
+#include <game/app/TimeTutorialController.h>
+#include <gui/GUILabel.h>
+#include <gui/GUIMenuManagerN.h>
+#include <gui/GUIMenuN.h>
+#include <gui/GUISlider.h>
+#include <gui/GUISystem.h>
+#include <gui/GUIWindow.h>
+#include <sound/PlayingSoundCue.h>
+#include <sound/SoundInterface.h>
+#include <sound/Soundbank.h>
+
+#include <cmath>
+#include <string>
+
+namespace {
+
+// The game clock's pause slot of the pause menu.
+constexpr unsigned char kPauseMenuSlot = 1;
+constexpr unsigned int kHighscoresShown = 10;
+
+template <class Receiver>
+void hookGoalReached(Zelvo::GUISystem& gui, const std::wstring& name, Receiver* receiver,
+                     void (Receiver::*slot)(Zelvo::GUIWindow&, Zelvo::GUIAnimationsGoal&)) {
+  // Made anew at every activation, never twice.
+  if (Zelvo::GUIWindow* window = gui.findWindow(name)) {
+    window->goalReached.disconnect(receiver);
+    window->goalReached.connect(receiver, slot);
+  }
+}
+
+Zelvo::GUILabel* findLabel(Zelvo::GUISystem& gui, const std::wstring& name) {
+  return dynamic_cast<Zelvo::GUILabel*>(gui.findWindow(name));
+}
+
+}  // namespace
+
+void TimeManagementSpiel::onMenuChanged(Zelvo::GUIMenuN& menu, Zelvo::GUIMenuN* previous) {
+  const std::wstring& name = menu.getName();
+  const std::wstring before = previous ? previous->getName() : std::wstring();
+  if (before == L"TUTORIALMENU" && name != L"TUTORIALMENU")
+    tutorialController_->stop();
+  const bool wasIngame = ingameMusic_;
+  if (!suppressTutorialOffers_)
+    offerTutorials(name);
+
+  if (name == L"TUTORIALMENU")
+    hookTutorialHelp();
+  if (name == L"HIGHSCOREMENU")
+    fillHighscoreTable();
+  if (name == L"INGAMEMENU") {
+    ingameMusic_ = true;
+    ingameView_.bindWindow(gui_->findWindow(L"I_RenderWindow"));
+    // Back from the pause menu the level script hears "ON_PAUSE_END"; that
+    // comes with the level scripting.
+  }
+  if (name == L"LEVELAUSWAHLMENU") {
+    levelSelectionView_.bindWindow(gui_->findWindow(L"LA_LevelauswahlMenu"));
+    levelLoader_->loadByName(L"LevelAuswahl");
+  }
+  if (name == L"TROPHYMENU") {
+    trophyView_.bindWindow(gui_->findWindow(L"TH_TrophyMenu"));
+    levelLoader_->loadByName(L"Trophy");
+  }
+  // The evaluation menus and the pause menu tell the level script
+  // "ON_PAUSE"; that comes with the level scripting.
+  if (before == L"PAUSEMENU")
+    engine_->getPerfTimer().setPause(kPauseMenuSlot, false);
+  if (name == L"PAUSEMENU")
+    engine_->getPerfTimer().setPause(kPauseMenuSlot, true);
+  if (name == L"PROFILMENU")
+    hookGoalReached(*gui_, L"P_ProfileMenue", this, &TimeManagementSpiel::onProfileMenuGoalReached);
+  if (name == L"OPTIONENMENU") {
+    if (auto* slider = dynamic_cast<Zelvo::GUISlider*>(gui_->findWindow(L"AufloesungSlider")))
+      slider->setValue(static_cast<float>(currentMode_));
+  }
+  if (name == L"HILFEMENU")
+    hookHelp();
+  if (name == L"CREDITSMENU")
+    showVersion();
+
+  // Every menu of the game's own is accompanied by the menu music.
+  static const wchar_t* const kMenuMusic[] = {
+      L"HAUPTMENU",   L"HIGHSCOREMENU", L"LEVELAUSWAHLMENU", L"TROPHYMENU",  L"PROFILMENU",
+      L"NEUESPROFIL", L"OPTIONENMENU",  L"HILFEMENU",        L"CREDITSMENU",
+  };
+  for (const wchar_t* music : kMenuMusic) {
+    if (name == music)
+      ingameMusic_ = false;
+  }
+  switchMusic(wasIngame);
+}
+
+void TimeManagementSpiel::offerTutorials(const std::wstring& menu) {
+  // The controller shows only tutorials that exist and that the profile
+  // still wants; one asked for while another runs waits its turn.
+  const D3DXVECTOR2 nowhere(0.0f, 0.0f);
+  if (menu == L"SPIELARTMENU")
+    tutorialController_->showTutorial(L"STORY_START", false, nowhere);
+  tutorialController_->showTutorial(L"TUTORIALMENU", false, nowhere);
+  tutorialController_->showTutorial(menu, false, nowhere);
+}
+
+void TimeManagementSpiel::hookTutorialHelp() {
+  hookGoalReached(*gui_, L"T_HELP_SCROLL", this, &TimeManagementSpiel::onTutorialHelpGoalReached);
+  hookGoalReached(*gui_, L"T_TutorialBaseFrame", this,
+                  &TimeManagementSpiel::onTutorialHelpGoalReached);
+  Zelvo::GUILabel* text = findLabel(*gui_, L"T_HELP_TEXT");
+  if (!text)
+    return;
+  text->layoutChanged.disconnect(this);
+  text->layoutChanged.connect(this, &TimeManagementSpiel::fitTutorialHelpText);
+  text->textChanged.disconnect(this);
+  text->textChanged.connect(this, &TimeManagementSpiel::onTutorialHelpTextChanged);
+  fitTutorialHelpText(*text);
+}
+
+void TimeManagementSpiel::hookHelp() {
+  if (Zelvo::GUILabel* label = findLabel(*gui_, L"H_HilfeLabel")) {
+    label->layoutChanged.disconnect(this);
+    label->layoutChanged.connect(this, &TimeManagementSpiel::fitHelpLabel);
+    fitHelpLabel(*label);
+  }
+  hookGoalReached(*gui_, L"H_Hilfemenue", this, &TimeManagementSpiel::onHelpMenuGoalReached);
+  std::int32_t section = 0;
+  std::int32_t page = 0;
+  showHelpPage(section, page);
+}
+
+void TimeManagementSpiel::fillHighscoreTable() {
+  const auto entries = profiles_->getTopHighscores(kHighscoresShown);
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const std::wstring number = std::to_wstring(i);
+    if (Zelvo::GUILabel* label = findLabel(*gui_, L"HS_NAME_" + number))
+      label->setText(entries[i]->getName());
+    if (Zelvo::GUILabel* label = findLabel(*gui_, L"HS_PUNKTE_" + number)) {
+      const auto score = static_cast<long long>(std::trunc(entries[i]->getScore()));
+      label->setText(std::to_wstring(score));
+    }
+  }
+}
+
+void TimeManagementSpiel::showVersion() {
+  Zelvo::GUILabel* label = findLabel(*gui_, L"C_Version");
+  if (!label)
+    return;
+  std::uint32_t major = 0;
+  std::uint32_t minor = 0;
+  std::uint32_t third = 0;
+  std::uint32_t fourth = 0;
+  engine_->getApplicationInfo()->getProductVersion(major, minor, third, fourth);
+  const Zelvo::Text* version = engine_->getTextManager().getText(L"VERSION");
+  label->setText(version ? version->format(2, static_cast<int>(major), static_cast<int>(minor))
+                         : std::wstring());
+}
+
+void TimeManagementSpiel::switchMusic(bool wasIngame) {
+  // The music goes on unless the wanted theme changed, or none plays.
+  if (ingameMusic_ == wasIngame && music_)
+    return;
+  if (music_) {
+    music_->stop();
+    music_->release();
+    music_ = nullptr;
+  }
+  if (Zelvo::Soundbank* bank = Zelvo::SoundInterface::getInstance()->getSoundbank(L"Soundbank_Music"))
+    music_ = bank->play2D(ingameMusic_ ? L"Ingame" : L"Menu", true);
+}

@@ -1,0 +1,138 @@
+#include <game/app/TimeLevelLoader.h>
+
+#include <core/XMLNode.h>
+#include <game/app/TimeCounter.h>
+#include <game/app/TimeCounterManager.h>
+#include <game/app/TimeRenderParamList.h>
+#include <platform/win32/FileSystem.h>
+#include <tests/support/ScratchDir.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace {
+
+using TimeManagement::TimeCounterManager;
+using TimeManagement::TimeLevelLoader;
+using TimeManagement::TimeRenderParamList;
+using Names = std::vector<std::wstring>;
+
+// Hears the loader's two signals.
+class Announcements : public sigslot::has_slots<> {
+ public:
+  explicit Announcements(TimeLevelLoader& loader) {
+    loader.levelNumberLoaded.connect(this, &Announcements::onNumber);
+    loader.levelNameLoaded.connect(this, &Announcements::onName);
+  }
+  void onNumber(const std::uint32_t& number) { heard.push_back(L"#" + std::to_wstring(number)); }
+  void onName(const std::wstring& name) { heard.push_back(name); }
+
+  Names heard;
+};
+
+// A level folder in a scratch directory: the shared base files give the
+// render name "Base" and the counter "Shared".
+class TimeLevelLoaderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TimeLevelLoader::clearLevel();
+    write("base_render.rnd", L"<RENDER> \"|Base|\" </RENDER>");
+    write("base_counter.cnt", L"<C><COUNTER NAME=\"Shared\"/></C>");
+  }
+  void TearDown() override { TimeLevelLoader::clearLevel(); }
+
+  void write(const std::string& relative, const std::wstring& text) {
+    Zelvo::XMLNode node;
+    ASSERT_TRUE(node.load(text, 1));
+    std::filesystem::create_directories((dir_ / relative).parent_path());
+    ASSERT_TRUE(node.save(platform::toWindowsPath(dir_ / relative), true));
+  }
+  std::wstring base() const { return platform::toWindowsPath(dir_.path()) + L"\\"; }
+
+  static Names renderNames() { return TimeRenderParamList::getInstance()->getNames(); }
+  static Names counterNames() {
+    Names names;
+    for (const TimeManagement::TimeCounter* counter : TimeCounterManager::getInstance()->getCounters())
+      names.push_back(counter->getName());
+    return names;
+  }
+
+  testing_support::ScratchDir dir_;
+};
+
+TEST_F(TimeLevelLoaderTest, ALevelReadsWhatItLacksFromTheSharedBaseFiles) {
+  write("Level3/render.rnd", L"<RENDER> \"|Floor|\" \"|Items|\" </RENDER>");
+  TimeLevelLoader loader(base());
+  Announcements announced(loader);
+  EXPECT_TRUE(loader.loadNumber(3));
+  EXPECT_EQ(renderNames(), (Names{L"Floor", L"Items"}));
+  EXPECT_EQ(counterNames(), (Names{L"Shared"}));
+  EXPECT_EQ(announced.heard, (Names{L"#3"}));
+}
+
+TEST_F(TimeLevelLoaderTest, EveryLoadStartsFromEmptyRegistries) {
+  write("Trophy/counter.cnt", L"<C><COUNTER NAME=\"Cups\"/></C>");
+  write("Level1/render.rnd", L"<RENDER> \"|Own|\" </RENDER>");
+  TimeLevelLoader loader(base());
+  ASSERT_TRUE(loader.loadByName(L"Trophy"));
+  EXPECT_EQ(counterNames(), (Names{L"Cups"}));
+  EXPECT_EQ(renderNames(), (Names{L"Base"}));
+  ASSERT_TRUE(loader.loadNumber(1));
+  EXPECT_EQ(counterNames(), (Names{L"Shared"}));
+  EXPECT_EQ(renderNames(), (Names{L"Own"}));
+}
+
+// A level without a folder of its own fails and is not announced; the
+// registries then hold the shared base level.
+TEST_F(TimeLevelLoaderTest, OnlyALevelWithAFolderOfItsOwnIsAnnounced) {
+  write("Survival/render.rnd", L"<RENDER> \"|Own|\" </RENDER>");
+  TimeLevelLoader loader(base());
+  Announcements announced(loader);
+  struct Case {
+    const char* what;
+    bool (*load)(TimeLevelLoader&);
+    bool loaded;
+    Names heard;
+  };
+  const Case cases[] = {
+      {"named, no folder", [](TimeLevelLoader& l) { return l.loadByName(L"Nowhere"); }, false, {}},
+      {"numbered, no folder", [](TimeLevelLoader& l) { return l.loadNumber(7); }, false, {}},
+      {"next after a failed 7", [](TimeLevelLoader& l) { return l.loadNext(); }, false, {}},
+      {"named", [](TimeLevelLoader& l) { return l.loadByName(L"Survival"); }, true, {L"Survival"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    announced.heard.clear();
+    EXPECT_EQ(c.load(loader), c.loaded);
+    EXPECT_EQ(announced.heard, c.heard);
+    EXPECT_EQ(renderNames(), c.loaded ? Names{L"Own"} : Names{L"Base"});
+    EXPECT_EQ(counterNames(), (Names{L"Shared"}));
+  }
+}
+
+TEST_F(TimeLevelLoaderTest, NextAndReloadFollowTheNumberedLevel) {
+  write("Level0/render.rnd", L"<RENDER> \"|Zero|\" </RENDER>");
+  write("Level1/render.rnd", L"<RENDER> \"|One|\" </RENDER>");
+  TimeLevelLoader loader(base());
+  Announcements announced(loader);
+  EXPECT_TRUE(loader.loadNext());  // a fresh loader stands before level 1
+  loader.reload();
+  EXPECT_FALSE(loader.loadNext());  // no level 2
+  EXPECT_EQ(loader.getNumber(), 2u);
+  loader.reload();  // tries level 2 again
+  EXPECT_TRUE(loader.loadNumber(0));
+  EXPECT_EQ(announced.heard, (Names{L"#1", L"#1", L"#0"}));
+
+  // Named mode has no next level and leaves the loaded one alone.
+  write("LevelAuswahl/render.rnd", L"<RENDER> \"|Map|\" </RENDER>");
+  ASSERT_TRUE(loader.loadByName(L"LevelAuswahl"));
+  EXPECT_FALSE(loader.loadNext());
+  EXPECT_EQ(renderNames(), (Names{L"Map"}));
+  loader.reload();
+  EXPECT_EQ(announced.heard, (Names{L"#1", L"#1", L"#0", L"LevelAuswahl", L"LevelAuswahl"}));
+}
+
+}  // namespace
