@@ -19,7 +19,8 @@ PACKAGES := build-essential cmake ninja-build pkg-config clang libclang-rt-14-de
 	python3 librsvg2-bin fonts-lobster fonts-quicksand fonts-liberation2 fluidsynth \
 	timgm6mb-soundfont ffmpeg sound-theme-freedesktop
 
-.PHONY: all run test deps build unit-test sanitize-test fuzz-test bench screenshots audio-check clean
+.PHONY: all run test deps build unit-test sanitize-test fuzz-test fuzz-long bench screenshots \
+	audio-check clean
 
 all: build
 
@@ -55,6 +56,10 @@ sanitize-test: deps
 # A short run of each fuzz target (clang, libFuzzer), after its kept crash inputs.
 fuzz-test: deps
 	FUZZ_BUILD=$(FUZZ_BUILD) fuzz/run.sh $(FUZZ_SECONDS)
+
+# Each fuzz target for ten minutes, one after the other.
+fuzz-long: deps
+	FUZZ_BUILD=$(FUZZ_BUILD) fuzz/run.sh 600
 
 test: unit-test sanitize-test fuzz-test
 

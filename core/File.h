@@ -45,6 +45,8 @@ class File : public NamedObject {
   // has no slots.
   bool loadFile(const std::wstring& path, const GOBOrder* order);
   bool isLoaded() const { return stream_ != nullptr; }
+  // The size in bytes of the file found; -1 when it is not loaded.
+  std::int64_t getSize() const { return isLoaded() ? end_ - start_ : -1; }
   // The path given to the last loadFile.
   const std::wstring& getFilePath() const { return path_; }
 

@@ -45,11 +45,29 @@ class TreeBuilder {
   bool build(XMLNode& node, int depth);
 
  private:
+  void logItems(const XMLNode& node, unsigned int children, unsigned int texts,
+                unsigned int attributes);
+
   const XMLTokenList& tokens_;
   std::size_t& index_;
   // Set when an element lies too deep: every open element then gives up.
   bool refused_ = false;
+  unsigned int loggedNodes_ = 0;
 };
+
+void TreeBuilder::logItems(const XMLNode& node, unsigned int children, unsigned int texts,
+                           unsigned int attributes) {
+  if (loggedNodes_ < kXMLMaxLoggedNodes) {
+    logLine(xmlLog(), LogLevel::Detail, LogType::Information,
+            {kLoad, L"Node: ", node.name, L" Items found N,P,A: ", crt::formatUInt(children), L" ",
+             crt::formatUInt(texts), L" ", crt::formatUInt(attributes)});
+  } else if (loggedNodes_ == kXMLMaxLoggedNodes) {
+    logLine(xmlLog(), LogLevel::Detail, LogType::Information,
+            {kLoad, L"More than ", crt::formatUInt(kXMLMaxLoggedNodes),
+             L" nodes: the others are not logged"});
+  }
+  ++loggedNodes_;
+}
 
 bool TreeBuilder::build(XMLNode& node, int depth) {
   if (index_ >= tokens_.size() || !isTag(tokens_[index_]))
@@ -100,9 +118,7 @@ bool TreeBuilder::build(XMLNode& node, int depth) {
       ++attributes;
     }
   }
-  logLine(xmlLog(), LogLevel::Detail, LogType::Information,
-          {kLoad, L"Node: ", node.name, L" Items found N,P,A: ", crt::formatUInt(children), L" ",
-           crt::formatUInt(texts), L" ", crt::formatUInt(attributes)});
+  logItems(node, children, texts, attributes);
   nested.leave();
   if (selfClosing)
     --index_;
@@ -134,6 +150,12 @@ bool loadPath(XMLNode& node, const std::wstring& path) {
   File file(L"ZelvoXMLNode_" + path);
   if (!file.loadFile(path, GOBManager::getInstance().getOrder(L"DEFAULT"))) {
     logLine(xmlLog(), LogLevel::Normal, LogType::Error, {kLoad, L" ", path, L" nicht gefunden!"});
+    return false;
+  }
+  if (file.getSize() > kXMLMaxFileBytes) {
+    logLine(xmlLog(), LogLevel::Normal, LogType::Error,
+            {kLoad, L" ", path, L" is larger than ", crt::formatInt(kXMLMaxFileBytes >> 20),
+             L" MB, file refused"});
     return false;
   }
   logLine(xmlLog(), LogLevel::Detail, LogType::Information, {kLoad, L" ", path, L" geladen!"});

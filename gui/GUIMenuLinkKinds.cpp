@@ -1,3 +1,4 @@
+#include <core/LogModule.h>
 #include <core/XMLNodeReading.h>
 #include <gui/GUIMenuLinkKinds.h>
 #include <gui/GUIMenuManagerN.h>
@@ -27,9 +28,32 @@ void GUIMenuCreateClickN::load(const XMLNode* node) {
   leftWindows_ = readMenuNames(*node, L"CREATE_LCLICK");
   rightWindows_ = readMenuNames(*node, L"CREATE_RCLICK");
   readAttribute(*node, L"N_TIMES", times_);
+  if (times_ > kMaxTimes) {
+    globalLog().write(LogLevel::Notable, LogType::Warning,
+                      L"GUIMenuCreateClickN::load: N_TIMES=" + std::to_wstring(times_) +
+                          L" of link \"" + getName() + L"\" is cut to " +
+                          std::to_wstring(kMaxTimes) + L"\n");
+    times_ = kMaxTimes;
+  }
 }
 
 bool GUIMenuCreateClickN::execute() {
+  // A click made here may trigger this link again (it clicks its own
+  // trigger window, or another link clicks back): that repeat is dropped,
+  // or the clicks would recurse until the stack runs out.
+  if (clicking_) {
+    globalLog().write(LogLevel::Notable, LogType::Warning,
+                      L"GUIMenuCreateClickN::execute: link \"" + getName() +
+                          L"\" is triggered by its own clicks; the repeat is ignored\n");
+    return getBreakAfterAction();
+  }
+  clicking_ = true;
+  clickWindows();
+  clicking_ = false;
+  return getBreakAfterAction();
+}
+
+void GUIMenuCreateClickN::clickWindows() {
   // The windows take a mouse that has nothing to say: a press and its
   // release at once make a left click by the windows' own rule.
   MouseState noMouse;
@@ -48,7 +72,6 @@ bool GUIMenuCreateClickN::execute() {
       }
     }
   }
-  return getBreakAfterAction();
 }
 
 void GUIMenuBlendToGoalsN::load(const XMLNode* node) {

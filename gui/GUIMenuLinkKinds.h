@@ -25,16 +25,23 @@ class GUIMenuLinkNUndo : public GUIMenuLinkN {
 };
 
 // Presses and releases the "CREATE_LCLICK" windows with the left button and
-// the "CREATE_RCLICK" windows with the right one, "N_TIMES" times.
+// the "CREATE_RCLICK" windows with the right one, "N_TIMES" times (at most
+// kMaxTimes). A click that triggers the link again while its clicks are
+// delivered is ignored.
 class GUIMenuCreateClickN : public GUIMenuLinkN {
  public:
+  static constexpr std::uint32_t kMaxTimes = 100;
+
   void load(const XMLNode* node) override;
   bool execute() override;
 
  private:
+  void clickWindows();
+
   std::vector<std::wstring> leftWindows_;
   std::vector<std::wstring> rightWindows_;
   std::uint32_t times_ = 1;
+  bool clicking_ = false;
 };
 
 // One "BLENDGOAL" child each: a window blended to the goal at the record's

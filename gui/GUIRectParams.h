@@ -19,7 +19,8 @@ struct GUIRectParams {
 
   // Starts from zero and reads "X_REL", "Y_REL", "X_OFF", "Y_OFF". A value of
   // one number is that number; "a b" is the fraction a / b, so that thirds
-  // can be written exactly ("1 3"). A zero divisor gives an infinite value.
+  // can be written exactly ("1 3"). A value that is no finite number (a zero
+  // divisor) is logged and read as 0.
   void load(const XMLNode& node);
 
   float relX = 0.0f;

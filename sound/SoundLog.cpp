@@ -26,22 +26,22 @@ std::wstring soundFailureLine(std::wstring_view method, std::uint_least32_t line
 }
 
 void logSoundFailure(std::wstring_view method, std::wstring_view expression,
-                     std::source_location where) {
+                     CallerLine line) {
   globalLog().write(kFailureLevel, LogType::Error,
-                    soundFailureLine(method, where.line(), expression, L" failed!"));
+                    soundFailureLine(method, line, expression, L" failed!"));
 }
 
 void logSoundModuleFailure(std::wstring_view method, std::wstring_view expression,
-                           std::source_location where) {
+                           CallerLine line) {
   moduleLog(LogModule::SoundInterface)
       .write(kFailureLevel, LogType::Error,
-             soundFailureLine(method, where.line(), expression, L" failed!"));
+             soundFailureLine(method, line, expression, L" failed!"));
 }
 
-void logCueStartFailure(std::wstring_view method, std::source_location where) {
+void logCueStartFailure(std::wstring_view method, CallerLine line) {
   globalLog().write(
       kFailureLevel, LogType::Error,
-      soundFailureLine(method, where.line(), L"start = cue->start()", L" returned false!"));
+      soundFailureLine(method, line, L"start = cue->start()", L" returned false!"));
 }
 
 std::string soundEngineName(const std::wstring& name) {

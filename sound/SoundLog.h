@@ -9,7 +9,6 @@
 // else to the program-wide log.
 
 #include <cstdint>
-#include <source_location>
 #include <string>
 #include <string_view>
 
@@ -17,18 +16,23 @@ namespace Zelvo {
 
 class ModuleLogger;
 
+// The source line of the call, filled in at the call site. (Not
+// std::source_location: the standard library's needs a builtin that not every
+// compiler we build with has.)
+using CallerLine = std::uint_least32_t;
+
 std::wstring soundFailureLine(std::wstring_view method, std::uint_least32_t line,
                               std::wstring_view expression, std::wstring_view ending);
 
 // An error line "... failed!" on the program-wide log.
 void logSoundFailure(std::wstring_view method, std::wstring_view expression,
-                     std::source_location where = std::source_location::current());
+                     CallerLine line = __builtin_LINE());
 // The same on the sound module's log.
 void logSoundModuleFailure(std::wstring_view method, std::wstring_view expression,
-                           std::source_location where = std::source_location::current());
+                           CallerLine line = __builtin_LINE());
 // A cue that would not start: "start = cue->start() returned false!".
 void logCueStartFailure(std::wstring_view method,
-                        std::source_location where = std::source_location::current());
+                        CallerLine line = __builtin_LINE());
 
 // A name as the sound engine looks it up: in the ANSI code page, unknown
 // characters as blanks, cut to the 1023 bytes the engine's name buffers

@@ -165,14 +165,21 @@ float readChannel(const FormatInfo& info, const std::uint8_t* texel, std::uint64
   return 0.0f;
 }
 
+// An integer format has no NaN: a NaN texel (a float image may hold any
+// bits) is stored as 0 instead of reaching the conversion, which has no
+// defined result for it.
+double clampedOrZero(float value, double low, double high) {
+  return std::isnan(value) ? 0.0 : std::clamp(static_cast<double>(value), low, high);
+}
+
 std::uint64_t packUnsigned(float value, int bits) {
-  const double clamped = std::clamp(static_cast<double>(value), 0.0, 1.0);
+  const double clamped = clampedOrZero(value, 0.0, 1.0);
   return static_cast<std::uint64_t>(clamped * static_cast<double>(maskOf(bits)) + 0.5);
 }
 
 std::uint64_t packSigned(float value, int bits) {
   const double scale = static_cast<double>((std::int64_t{1} << (bits - 1)) - 1);
-  const double clamped = std::clamp(static_cast<double>(value), -1.0, 1.0);
+  const double clamped = clampedOrZero(value, -1.0, 1.0);
   const auto v = static_cast<std::int64_t>(std::llround(clamped * scale));
   return static_cast<std::uint64_t>(v) & maskOf(bits);
 }

@@ -30,8 +30,9 @@ std::size_t texelOffset(const ImageSurface& s, std::size_t bytes, UINT x, UINT y
   return std::size_t{z} * s.slicePitch + std::size_t{y} * s.rowPitch + x * bytes;
 }
 
+// NaN (possible in a float image) reads as 0, like a negative value.
 DWORD toByte(float value) {
-  const float clamped = value < 0.0f ? 0.0f : value > 1.0f ? 1.0f : value;
+  const float clamped = !(value > 0.0f) ? 0.0f : value > 1.0f ? 1.0f : value;
   return static_cast<DWORD>(clamped * 255.0f + 0.5f);
 }
 

@@ -1,4 +1,5 @@
 #include <fuzz/GOBReaderFuzz.h>
+#include <fuzz/TextsFileFuzz.h>
 #include <fuzz/XMLReaderFuzz.h>
 #include <tests/core/WorkFolder.h>
 #include <tests/support/FuzzInputs.h>
@@ -16,6 +17,11 @@ TEST(FuzzRegression, NodeFileReaderInputsRunCleanly) {
 TEST(FuzzRegression, ArchiveReaderInputsRunCleanly) {
   testing_support::WorkFolder folder;
   testing_support::runKeptFuzzInputs("gob_reader", fuzz::gobReader);
+}
+
+TEST(FuzzRegression, TextsFileInputsRunCleanly) {
+  testing_support::WorkFolder folder;
+  testing_support::runKeptFuzzInputs("texts_file", fuzz::textsFile);
 }
 
 }  // namespace

@@ -281,4 +281,43 @@ TEST(XMLTextFormat, NestingDeeperThanTheLimitIsRefused) {
             std::string::npos);
 }
 
+// A file beyond the bound is refused before it is read; one at the bound
+// still loads.
+TEST(XMLTextFormat, FilesLargerThanTheBoundAreRefused) {
+  WorkFolder folder;
+  const std::string element = "<A x=\"1\"/>";
+  const auto padded = [&](long long size) {
+    return element + std::string(static_cast<std::size_t>(size) - element.size(), ' ');
+  };
+  folder.write("data/at_bound.cfg", padded(Zelvo::kXMLMaxFileBytes));
+  folder.write("data/too_large.cfg", padded(Zelvo::kXMLMaxFileBytes + 1));
+  XMLNode atBound;
+  EXPECT_TRUE(atBound.load(L"data\\at_bound.cfg", 0));
+  EXPECT_EQ(describe(atBound), L"A[x=1]");
+  XMLNode tooLarge(L"KEEP");
+  EXPECT_FALSE(tooLarge.load(L"data\\too_large.cfg", 0));
+  EXPECT_EQ(describe(tooLarge), L"KEEP");
+  EXPECT_NE(folder.log("MyXML.log").find("data\\too_large.cfg is larger than 16 MB, file refused"),
+            std::string::npos);
+}
+
+// Per-node log lines stop at a bound, so a file with many elements cannot
+// write a log many times its size.
+TEST(XMLTextFormat, NodeLogLinesStopAtTheirBound) {
+  WorkFolder folder;
+  std::wstring text = L"<ROOT>";
+  for (unsigned int i = 0; i < 3 * Zelvo::kXMLMaxLoggedNodes; ++i)
+    text += L"<N/>";
+  XMLNode node;
+  ASSERT_TRUE(node.load(text + L"</ROOT>", 1));
+  EXPECT_EQ(node.countChildren(L"N"), 3 * Zelvo::kXMLMaxLoggedNodes);
+  const std::string log = folder.log("MyXML.log");
+  std::size_t lines = 0;
+  for (std::size_t at = log.find("Items found"); at != std::string::npos;
+       at = log.find("Items found", at + 1))
+    ++lines;
+  EXPECT_EQ(lines, Zelvo::kXMLMaxLoggedNodes);
+  EXPECT_NE(log.find("More than 1000 nodes: the others are not logged"), std::string::npos);
+}
+
 }  // namespace

@@ -315,4 +315,27 @@ TEST_F(SpriteTest, BuffersGoWithTheDeviceAndComeBackWithItsReset) {
   batch().End();
 }
 
+// A hundred losses and resets with textures and the sprite's buffers alive:
+// every reset succeeds (nothing keeps a default-pool object of an earlier
+// device), and the same frame draws afterwards.
+TEST_F(SpriteTest, AHundredResetsLeaveTheSameFrame) {
+  Zelvo::Texture2D* red = solid(0xFFFF0000);
+  Zelvo::Texture2D* blue = solid(0xFF0000FF, 8);
+  const auto drawFrame = [&] {
+    clear();
+    EXPECT_TRUE(batch().Begin(D3DXSPRITE_ALPHABLEND, &effect));
+    EXPECT_TRUE(queue2D(red, 4, 4));
+    EXPECT_TRUE(queue2D(blue, 10, 6, 0x80FFFFFF));
+    EXPECT_TRUE(queue2D(red, 30, 20, 0xFF00FF00));
+    batch().End();
+    return backBuffer().pixels;
+  };
+  const std::vector<std::uint32_t> before = drawFrame();
+  device()->EndScene();
+  for (int i = 0; i < 100; ++i)
+    ASSERT_TRUE(loseAndResetDevice()) << "reset " << i << " failed";
+  ASSERT_EQ(device()->BeginScene(), D3D_OK);
+  EXPECT_EQ(drawFrame(), before);
+}
+
 }  // namespace

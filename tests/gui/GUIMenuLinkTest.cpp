@@ -4,6 +4,10 @@
 
 #include "GUIMenuTestSupport.h"
 
+#include <gui/GUIMenuLinkKinds.h>
+
+#include <algorithm>
+
 namespace {
 
 using gui_test::box;
@@ -186,6 +190,41 @@ TEST_F(MenuLink, CreateClickMakesLeftClicksButOnlyRightPressesAndReleases) {
   // The manager's own click routing reacts before the later receiver.
   EXPECT_EQ(log_.lines, (Lines{L"event by react", L"event by react"}));
   EXPECT_EQ(counter.lines, (Lines{L"L click", L"R rightUp", L"L click", L"R rightUp"}));
+}
+
+std::wstring clicker(const std::wstring& name, const wchar_t* trigger, const wchar_t* target,
+                     const std::wstring& times) {
+  return L"<GUIMENULINK NAME=\"" + name + L"\" TYPE=\"CREATE_CLICK\" N_TIMES=\"" + times +
+         L"\" BREAK_AFTER_AKTION=\"0\">" + list(L"TRIGGER_WINDOW_LCLICK", {trigger}) +
+         list(L"CREATE_LCLICK", {target}) + L"</GUIMENULINK>";
+}
+
+// A click by program that comes back to the link making it (the link clicks
+// its own trigger, or two links click each other's) is dropped instead of
+// recursing until the stack runs out; N_TIMES is cut to its bound.
+TEST_F(MenuLink, CreateClickNeverRunsAgainFromItsOwnClicks) {
+  system().load(
+      parse(guiFile(box(L"L", 0, 0, 5, 5) + box(L"A", 0, 0, 5, 5) + box(L"B", 0, 0, 5, 5))));
+  currentMenuWith(clicker(L"self", L"L", L"L", L"3") + clicker(L"toB", L"A", L"B", L"1") +
+                      clicker(L"toA", L"B", L"A", L"1"),
+                  clicker(L"many", L"Nothing", L"L", L"4294967295"));
+  ClickCounter counter;
+  for (const wchar_t* name : {L"L", L"A", L"B"})
+    find(name)->leftClick.connect(&counter, &ClickCounter::onClick);
+  const auto clicksOf = [&](const std::wstring& name) {
+    return std::count(counter.lines.begin(), counter.lines.end(), name + L" click");
+  };
+
+  find(L"L")->leftClick.emit(*find(L"L"));
+  EXPECT_EQ(clicksOf(L"L"), 1 + 3);
+  find(L"A")->leftClick.emit(*find(L"A"));
+  EXPECT_EQ(clicksOf(L"A"), 2);
+  EXPECT_EQ(clicksOf(L"B"), 1);
+
+  counter.lines.clear();
+  manager().findLink(L"many")->execute();
+  // Each of its clicks on L also runs "self" once.
+  EXPECT_EQ(clicksOf(L"L"), Zelvo::GUIMenuCreateClickN::kMaxTimes * (1 + 3));
 }
 
 }  // namespace

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cwchar>
 #include <string>
 
 #include "GUITestSupport.h"
+#include <tests/core/LogFolder.h>
 
 namespace {
 
@@ -33,8 +35,20 @@ TEST(GUIRectParams, ReadsNumbersAndFractions) {
   params.load(parse(L"<P X_REL=\"1 3\" X_OFF=\"10\" Y_OFF=\"-1 4\"/>"));
   expectParams(params, {1.0f / 3.0f, 0.0f, 10.0f, -0.25f});
 
-  params.load(parse(L"<P X_OFF=\"1 0\"/>"));
-  EXPECT_TRUE(std::isinf(params.offX));
+}
+
+// Edges at infinity or NaN would leave the mouse tests without a defined
+// result: such a value is logged and read as 0.
+TEST(GUIRectParams, ValuesThatAreNoFiniteNumberReadAsZero) {
+  testing_support::LogFolder folder;
+  for (const wchar_t* value : {L"1 0", L"0 0", L"-1 0", L"1e39", L"1 1e-39"}) {
+    SCOPED_TRACE(std::string(value, value + std::wcslen(value)));
+    GUIRectParams params;
+    params.load(parse(std::wstring(L"<P X_REL=\"0.5\" X_OFF=\"") + value + L"\"/>"));
+    expectParams(params, {0.5f, 0.0f, 0.0f, 0.0f});
+  }
+  EXPECT_NE(folder.log("logfile.log").find("GUIRectParams::load: X_OFF=\"1 0\" is not a finite number"),
+            std::string::npos);
 }
 
 struct RectCase {

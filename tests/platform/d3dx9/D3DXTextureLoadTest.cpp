@@ -3,6 +3,8 @@
 #include <platform/d3d9/DeviceTestHooks.h>
 #include <platform/d3dx9/DxtDecoder.h>
 
+#include <cstring>
+#include <limits>
 #include <string>
 
 using namespace texturetest;
@@ -258,6 +260,56 @@ TEST_F(TextureTest, ConvertsToTheRequestedFormat) {
     EXPECT_EQ(info.Format, c.format);
     EXPECT_EQ(levelDesc(texture).Format, c.format);
     EXPECT_EQ(levelBytes(texture, 0), c.expected);
+    texture->Release();
+  }
+}
+
+// A float image may hold NaN texels; integer formats have no NaN, so such a
+// channel is stored as 0, whichever way the texels reach the format.
+TEST_F(TextureTest, NaNTexelsOfFloatImagesBecomeZero) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  DecodedImage image;
+  image.info = {2, 1, 1, 1, D3DFMT_A32B32G32R32F, D3DRTYPE_TEXTURE, D3DXIFF_DDS};
+  platform::ImageSurface surface;
+  ASSERT_TRUE(platform::makeSurface(D3DFMT_A32B32G32R32F, 2, 1, 1, surface));
+  const float texels[2][4] = {{nan, 1.0f, nan, 1.0f}, {1.0f, 0.0f, 0.0f, nan}};
+  std::memcpy(surface.bytes.data(), texels, sizeof texels);
+  image.surfaces.push_back(std::move(surface));
+  const std::vector<BYTE> file = fileOf(D3DXIFF_DDS, image);
+  const struct {
+    const char* name;
+    Load load;
+    std::vector<DWORD> expected;
+  } cases[] = {
+      {"named format", {.format = D3DFMT_A8R8G8B8}, {0xFF00FF00, 0x00FF0000}},
+      {"colour key", {.format = D3DFMT_A8R8G8B8, .colorKey = 0xFF00FF00}, {0, 0x00FF0000}},
+      {"scaled",
+       {.width = 4,
+        .height = 1,
+        .format = D3DFMT_A8R8G8B8,
+        .filter = D3DX_FILTER_LINEAR | D3DX_FILTER_MIRROR},
+       {0xFF00FF00, 0x0000BF00, 0x00004000, 0x00FF0000}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    IDirect3DTexture9* texture = nullptr;
+    ASSERT_EQ(load(file, c.load, &texture), D3D_OK);
+    EXPECT_EQ(levelArgb(texture, 0), c.expected);
+    texture->Release();
+  }
+  const struct {
+    D3DFORMAT format;
+    std::vector<BYTE> expected;
+  } formats[] = {
+      {D3DFMT_L8, {0x00, 0x36}},
+      {D3DFMT_Q8W8V8U8, {0x00, 0x7F, 0x00, 0x7F, 0x7F, 0x00, 0x00, 0x00}},
+      {D3DFMT_A16B16G16R16, {0, 0, 0xFF, 0xFF, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0}},
+  };
+  for (const auto& f : formats) {
+    SCOPED_TRACE(f.format);
+    IDirect3DTexture9* texture = nullptr;
+    ASSERT_EQ(load(file, {.format = f.format}, &texture), D3D_OK);
+    EXPECT_EQ(levelBytes(texture, 0), f.expected);
     texture->Release();
   }
 }

@@ -1,0 +1,28 @@
+#pragma once
+// What the fuzz targets of node-file readers share: the input read as a
+// node file, and a tree written back as the bytes a saved file would hold.
+
+#include <core/File.h>
+#include <core/XMLNode.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <sstream>
+#include <string>
+
+namespace fuzz {
+
+// The input decoded as a file would be (UTF-16LE after FF FE, else one
+// character per byte) and read as a node file; false when it does not read.
+inline bool readNodeFile(const std::uint8_t* data, std::size_t size, Zelvo::XMLNode& root) {
+  return root.load(Zelvo::decodeFileText(std::span<const std::uint8_t>(data, size)), 1);
+}
+
+inline std::string written(Zelvo::XMLNode& node) {
+  std::ostringstream out;
+  node.writeUTF16(out, 0);
+  return out.str();
+}
+
+}  // namespace fuzz

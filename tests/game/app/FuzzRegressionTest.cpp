@@ -1,0 +1,21 @@
+#include <fuzz/ConfigFileFuzz.h>
+#include <fuzz/ProfileFileFuzz.h>
+#include <tests/core/WorkFolder.h>
+#include <tests/support/FuzzInputs.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(FuzzRegression, ConfigFileInputsRunCleanly) {
+  testing_support::WorkFolder folder;
+  testing_support::runKeptFuzzInputs("config_file", fuzz::configFile);
+}
+
+// Each input becomes "profile.prf" in the test's own folder.
+TEST(FuzzRegression, ProfileFileInputsRunCleanly) {
+  testing_support::WorkFolder folder;
+  testing_support::runKeptFuzzInputs("profile_file", fuzz::profileFile);
+}
+
+}  // namespace

@@ -1,0 +1,14 @@
+#include <fuzz/KeyboardLayoutsFuzz.h>
+#include <tests/core/WorkFolder.h>
+#include <tests/support/FuzzInputs.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(FuzzRegression, KeyboardLayoutInputsRunCleanly) {
+  testing_support::WorkFolder folder;
+  testing_support::runKeptFuzzInputs("keyboard_layouts", fuzz::keyboardLayouts);
+}
+
+}  // namespace
