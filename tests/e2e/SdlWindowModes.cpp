@@ -169,6 +169,21 @@ TEST_F(SdlWindow, GoesFullScreenAndBackToItsCentredWindow) {
   EXPECT_EQ(e2e::text(waitForArea(back)), e2e::text(back)) << "windowed again";
 }
 
+// Without a window manager nobody honours the full-screen state: the window
+// itself must take the screen's place and size, and give them back.
+TEST_F(SdlWindow, CoversTheScreenAloneAndGivesItBack) {
+  if (windowManager_)
+    GTEST_SKIP() << "a window manager places the window";
+  window_->setFullscreen(true, true);
+  EXPECT_EQ(e2e::text(waitForArea(screen_)), e2e::text(screen_)) << "full screen";
+
+  window_->setFullscreen(false, true);
+  const e2e::Area back = expectedClientArea(window_->getHWND());
+  EXPECT_EQ(back.width, 800);
+  EXPECT_EQ(back.height, 600);
+  EXPECT_EQ(e2e::text(waitForArea(back)), e2e::text(back)) << "windowed again";
+}
+
 TEST_F(SdlWindow, FocusChangesReachTheEngine) {
   // Another client's window that can take the keyboard focus away.
   const e2e::XWindowId other = display_->createWindow();
