@@ -15,11 +15,11 @@ PACKAGES := build-essential cmake ninja-build pkg-config clang libclang-rt-14-de
 	libgtest-dev libgmock-dev libbenchmark-dev libsdl2-dev libfreetype-dev libfontconfig-dev \
 	libstb-dev libavformat-dev libavcodec-dev libswscale-dev libavutil-dev \
 	libpugixml-dev libpixman-1-dev fonts-liberation fonts-dejavu-core xvfb xauth \
-	libx11-dev libxrandr-dev evilwm \
+	libx11-dev libxrandr-dev evilwm clang-format-16 \
 	python3 librsvg2-bin fonts-lobster fonts-quicksand fonts-liberation2 fluidsynth \
 	timgm6mb-soundfont ffmpeg sound-theme-freedesktop
 
-.PHONY: all run test deps build unit-test sanitize-test fuzz-test fuzz-long bench screenshots \
+.PHONY: all run test deps build lint unit-test sanitize-test fuzz-test fuzz-long bench screenshots \
 	audio-check clean
 
 all: build
@@ -44,6 +44,12 @@ run: build
 	cmake --build $(BUILD) --target rundir
 	cd $(BUILD)/run && ./brevlund
 
+# The form of every C++ file (tools/format-all.sh puts it right) and the
+# module layers.
+lint: deps
+	tools/checks/format.sh .
+	tools/checks/layering.sh .
+
 unit-test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
@@ -61,7 +67,7 @@ fuzz-test: deps
 fuzz-long: deps
 	FUZZ_BUILD=$(FUZZ_BUILD) fuzz/run.sh 600
 
-test: unit-test sanitize-test fuzz-test
+test: lint unit-test sanitize-test fuzz-test
 
 bench: build
 	cmake --build $(BUILD) --target benchmarks

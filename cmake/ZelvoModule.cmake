@@ -21,15 +21,21 @@ function(zelvo_sanitize target)
   endif()
 endfunction()
 
-# zelvo_module(<name> [FOLDER <dir>] [DEPENDS <targets...>] [PRIVATE_DEPENDS <targets...>])
-# One static library from the .cpp files of one folder (not its subfolders).
+# zelvo_module(<name> [FOLDER <dir>] [DEPENDS <targets...>] [PRIVATE_DEPENDS <targets...>]
+#              [EXTRA_SOURCES <files...>] [EXCLUDE <file names...>])
+# One static library from the .cpp files of one folder (not its subfolders),
+# less those named in EXCLUDE (e.g. a program's entry file beside its library).
 # Headers are included by module path from the source root: <core/XMLNode.h>.
 function(zelvo_module name)
-  cmake_parse_arguments(ARG "" "FOLDER" "DEPENDS;PRIVATE_DEPENDS;EXTRA_SOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "" "FOLDER" "DEPENDS;PRIVATE_DEPENDS;EXTRA_SOURCES;EXCLUDE" ${ARGN})
   if(NOT ARG_FOLDER)
     set(ARG_FOLDER ${CMAKE_CURRENT_SOURCE_DIR})
   endif()
   file(GLOB sources CONFIGURE_DEPENDS ${ARG_FOLDER}/*.cpp)
+  list(TRANSFORM ARG_EXCLUDE PREPEND ${ARG_FOLDER}/)
+  if(ARG_EXCLUDE)
+    list(REMOVE_ITEM sources ${ARG_EXCLUDE})
+  endif()
   list(APPEND sources ${ARG_EXTRA_SOURCES})
   if(NOT sources)
     # A module whose code so far lives in headers only.

@@ -3,24 +3,28 @@
 // as registries are short.
 
 #include <core/NamedObject.h>
+#include <core/Retained.h>
 
 #include <ranges>
 #include <string>
 #include <type_traits>
+#include <utility>
 
 namespace Zelvo {
 
 // The first element, in list order, whose name equals `name` exactly (same
 // length, same characters, case-sensitive); null when there is none. Works on
-// any list of pointers to named objects and answers with the element type.
-// Null entries are passed over.
+// any list of pointers to named objects, raw or held (Retained), and answers
+// with the raw pointer. Null entries are passed over.
 template <std::ranges::input_range List>
-requires std::is_convertible_v < std::ranges::range_value_t<List>,
-const NamedObject* >
-    std::ranges::range_value_t<List> findByName(const List& list, const std::wstring& name) {
+requires std::is_convertible_v<decltype(rawPointerOf(
+                                   std::declval<std::ranges::range_reference_t<const List&>>())),
+                               const NamedObject*>
+auto findByName(const List& list, const std::wstring& name)
+    -> decltype(rawPointerOf(std::declval<std::ranges::range_reference_t<const List&>>())) {
   for (const auto& element : list) {
     if (element && element->getName() == name) {
-      return element;
+      return rawPointerOf(element);
     }
   }
   return nullptr;

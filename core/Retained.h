@@ -114,6 +114,26 @@ T* rawPointerOf(const Retained<T>& object) {
   return object.get();
 }
 
+// Empties `list` before it releases the members, so that code a release
+// reaches finds the list empty rather than half destroyed.
+template <class T>
+void releaseAll(std::vector<Retained<T>>& list) {
+  std::vector<Retained<T>> dropped;
+  dropped.swap(list);
+}
+// The same for a list of raw pointers holding one reference each, where a
+// signature fixes the element type; first to last.
+template <class T>
+void releaseAll(std::vector<T*>& list) {
+  std::vector<T*> dropped;
+  dropped.swap(list);
+  for (T* object : dropped) {
+    if (object) {
+      object->release();
+    }
+  }
+}
+
 template <class T>
 class RetainedSnapshot {
  public:

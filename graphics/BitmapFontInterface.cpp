@@ -15,13 +15,15 @@
 
 namespace Zelvo {
 
+BitmapFontInterface::BitmapFontInterface() = default;
+
 BitmapFontInterface::~BitmapFontInterface() {
   BitmapFontInterface::clearFonts();
 }
 
 void BitmapFontInterface::clearFonts() {
   FontDrawInterface::clearFonts();
-  releaseAllNamed(fontData_);
+  releaseAll(fontData_);
 }
 
 void BitmapFontInterface::loadFonts(XMLNode& fileRoot) {

@@ -21,7 +21,7 @@ class BitmapFontData;
 
 class BitmapFontInterface : public FontDrawInterface {
  public:
-  BitmapFontInterface() = default;
+  BitmapFontInterface();
   ~BitmapFontInterface() override;
 
   // The fonts, then the glyph sets.
@@ -44,7 +44,7 @@ class BitmapFontInterface : public FontDrawInterface {
   // Starts the manager's back ends afresh (D3DXFontInterface::clearAll).
   friend class D3DXFontInterface;
 
-  std::vector<BitmapFontData*> fontData_;
+  std::vector<Retained<BitmapFontData>> fontData_;
 };
 
 }  // namespace Zelvo

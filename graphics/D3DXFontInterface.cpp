@@ -38,8 +38,8 @@ D3DXFontInterface::~D3DXFontInterface() {
 void D3DXFontInterface::releaseEverything() {
   for (auto backEnd = backEnds_.rbegin(); backEnd != backEnds_.rend(); ++backEnd)
     (*backEnd)->clearFonts();
-  releaseAllNamed(resources_);
-  releaseAllNamed(styles_);
+  releaseAll(resources_);
+  releaseAll(styles_);
 }
 
 void D3DXFontInterface::clearAll() {

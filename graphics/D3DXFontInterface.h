@@ -90,9 +90,9 @@ class D3DXFontInterface : public FontDrawInterface {
   void releaseEverything();
 
   BitmapFontInterface bitmapFonts_;
-  std::vector<FontStyle*> styles_;
+  std::vector<Retained<FontStyle>> styles_;
   std::vector<FontDrawInterface*> backEnds_;  // this, then the bitmap back end
-  std::vector<FontResourceHandle*> resources_;
+  std::vector<Retained<FontResourceHandle>> resources_;
 };
 
 }  // namespace Zelvo

@@ -4,6 +4,7 @@
 #include <core/LogLine.h>
 #include <core/LogScope.h>
 #include <core/ProgramCriticalSection.h>
+#include <core/Retained.h>
 #include <core/XMLNodeReading.h>
 #include <graphics/Effect.h>
 #include <graphics/EffectBundle.h>
@@ -44,15 +45,9 @@ EffectManager::EffectManager() {
 }
 
 EffectManager::~EffectManager() {
-  for (Effect* effect : effects)
-    effect->release();
-  for (EffectPool* pool : pools)
-    pool->release();
-  for (EffectBundle* bundle : bundles)
-    bundle->release();
-  effects.clear();
-  pools.clear();
-  bundles.clear();
+  releaseAll(effects);
+  releaseAll(pools);
+  releaseAll(bundles);
 }
 
 void EffectManager::load(const XMLNode* root) {

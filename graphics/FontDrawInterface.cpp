@@ -17,11 +17,11 @@ FontDrawInterface::FontDrawInterface() {
 }
 
 FontDrawInterface::~FontDrawInterface() {
-  releaseAllNamed(fonts_);
+  releaseAll(fonts_);
 }
 
 void FontDrawInterface::clearFonts() {
-  releaseAllNamed(fonts_);
+  releaseAll(fonts_);
 }
 
 void FontDrawInterface::drawFontText(FontText& text) {
@@ -55,11 +55,13 @@ void FontDrawInterface::drawByFontName(const std::wstring& fontName, const std::
 bool FontDrawInterface::removeFont(Font* font) {
   if (!font)
     return false;
-  const auto held = static_cast<std::size_t>(std::count(fonts_.begin(), fonts_.end(), font));
-  fonts_.erase(std::remove(fonts_.begin(), fonts_.end(), font), fonts_.end());
-  for (std::size_t i = 0; i < held; ++i)
-    font->release();
-  return held > 0;
+  // Held until the list is whole again: the last release may reach code
+  // that reads it.
+  const Retained<Font> held(font);
+  const auto removed = std::remove(fonts_.begin(), fonts_.end(), font);
+  const bool found = removed != fonts_.end();
+  fonts_.erase(removed, fonts_.end());
+  return found;
 }
 
 Font* FontDrawInterface::findFont(const std::wstring& name) const {
@@ -69,13 +71,8 @@ Font* FontDrawInterface::findFont(const std::wstring& name) const {
 void FontDrawInterface::createOwnFonts() {
   // A retained snapshot: a font's changedSignal may reach code that adds
   // or removes fonts.
-  const std::vector<Font*> fonts = fonts_;
-  for (Font* font : fonts)
-    font->retain();
-  for (Font* font : fonts)
+  for (Font* font : RetainedSnapshot<Font>(fonts_))
     font->create();
-  for (Font* font : fonts)
-    font->release();
   fontsCreated_ = true;
 }
 

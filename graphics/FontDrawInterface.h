@@ -9,6 +9,7 @@
 // them measure instead of draw) and the rectangle by reference, so that a
 // measure can answer in it.
 
+#include <core/Retained.h>
 #include <core/sigslot.h>
 #include <platform/win32/WinTypes.h>
 
@@ -65,7 +66,7 @@ class FontDrawInterface : public sigslot::has_slots<sigslot::single_threaded> {
   bool getFontsCreated() const { return fontsCreated_; }
 
  protected:
-  std::vector<Font*> fonts_;
+  std::vector<Retained<Font>> fonts_;
   bool fontsCreated_ = false;
 };
 

@@ -4,6 +4,7 @@
 // reference each, with names unique in the list.
 
 #include <core/FindByName.h>
+#include <core/Retained.h>
 
 #include <algorithm>
 #include <vector>
@@ -12,25 +13,15 @@ namespace Zelvo {
 
 // Refuses null, an object the list holds, and an object whose name is
 // taken (case-sensitive; the earlier one stays). Otherwise appends it with
-// one more reference.
+// one more reference. releaseAll (core/Retained.h) empties such a list.
 template <class T>
-bool addNamed(std::vector<T*>& list, T* object) {
+bool addNamed(std::vector<Retained<T>>& list, T* object) {
   if (!object || std::find(list.begin(), list.end(), object) != list.end() ||
       findByName(list, object->getName())) {
     return false;
   }
-  object->retain();
-  list.push_back(object);
+  list.emplace_back(object);
   return true;
-}
-
-// Releases every entry, first to last, and empties the list.
-template <class T>
-void releaseAllNamed(std::vector<T*>& list) {
-  std::vector<T*> held;
-  held.swap(list);
-  for (T* object : held)
-    object->release();
 }
 
 }  // namespace Zelvo

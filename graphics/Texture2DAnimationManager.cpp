@@ -1,6 +1,7 @@
 #include <graphics/Texture2DAnimationManager.h>
 
 #include <core/FindByName.h>
+#include <core/Retained.h>
 #include <core/XMLNodeReading.h>
 #include <graphics/D3DInterface.h>
 #include <graphics/Texture2DAnimation.h>
@@ -25,10 +26,7 @@ Texture2DAnimationManager::Texture2DAnimationManager() {
 }
 
 Texture2DAnimationManager::~Texture2DAnimationManager() {
-  std::vector<Texture2DAnimation*> animations;
-  animations.swap(animations_);
-  for (Texture2DAnimation* animation : animations)
-    animation->release();
+  releaseAll(animations_);
 }
 
 void Texture2DAnimationManager::load(const XMLNode& node) {

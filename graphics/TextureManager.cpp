@@ -2,6 +2,7 @@
 
 #include <core/LogLine.h>
 #include <core/LogScope.h>
+#include <core/Retained.h>
 #include <core/XMLNodeReading.h>
 #include <graphics/Texture2D.h>
 #include <graphics/Texture3D.h>
@@ -32,15 +33,6 @@ Texture* findIn(const std::vector<Texture*>& list, const std::wstring& name) {
 std::wstring nameOf(const XMLNode& definition) {
   const XMLAttribute* name = definition.getAttribute(L"NAME");
   return name ? name->getValue() : std::wstring();
-}
-
-template <class Texture>
-void releaseList(std::vector<Texture*>& list) {
-  // Emptied first: a texture's destruction must not find itself listed.
-  std::vector<Texture*> entries;
-  entries.swap(list);
-  for (Texture* texture : entries)
-    texture->release();
 }
 
 }  // namespace
@@ -171,9 +163,10 @@ TextureCube* TextureManager::getTextureCube(const std::wstring& name) {
 }
 
 void TextureManager::releaseAll() {
-  releaseList(textures2D_);
-  releaseList(textures3D_);
-  releaseList(texturesCube_);
+  // Emptied first: a texture's destruction must not find itself listed.
+  Zelvo::releaseAll(textures2D_);
+  Zelvo::releaseAll(textures3D_);
+  Zelvo::releaseAll(texturesCube_);
 }
 
 }  // namespace Zelvo

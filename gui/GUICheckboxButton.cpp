@@ -71,7 +71,8 @@ void GUICheckboxButton::setChecked(bool checked) {
   if (checked == checked_)
     return;
   checked_ = checked;
-  retain();  // receivers may drop every other reference
+  // Receivers may drop every other reference.
+  const Retained<GUIWindow> self(this);
   checkedChanged.emit(*this);
   if (checked_) {
     // A receiver may unlink or destroy partners meanwhile.
@@ -81,7 +82,6 @@ void GUICheckboxButton::setChecked(bool checked) {
         partner.button->setChecked(false);
     }
   }
-  release();
 }
 
 bool GUICheckboxButton::isPartner(const GUICheckboxButton* button) const {
@@ -118,7 +118,7 @@ void GUICheckboxButton::onGroupButtonDeleted(NamedObject* button) {
 void GUICheckboxButton::applyVorlagenPost() {
   GUIWindow::applyVorlagenPost();
   for (const std::wstring& name : groupNames_)
-    addToGroup(dynamic_cast<GUICheckboxButton*>(GUISystem::getInstance()->findWindow(name)));
+    addToGroup(dynamic_cast<GUICheckboxButton*>(getSystem().findWindow(name)));
 }
 
 void GUICheckboxButton::applyVorlage(const GUIWindow* vorlage, const std::int32_t& mask) {
@@ -148,13 +148,12 @@ void GUICheckboxButton::onLeftButtonDown(MouseState& mouse) {
     getParent()->onLeftButtonDown(mouse);
     return;
   }
-  retain();
+  const Retained<GUIWindow> self(this);
   setChecked(oneWayClick_ == 0 ? !checked_ : oneWayClick_ > 0);
   // The release and the click test read these.
   GUIInputState& s = getInputState();
   s.pressed = true;
   s.timePressed = s.timeUnpressed = 0.0;
-  release();
 }
 
 void GUICheckboxButton::update(double dt) {
@@ -168,7 +167,7 @@ void GUICheckboxButton::fillStencil() {
 }
 
 void GUICheckboxButton::drawSelf() {
-  auto* sprite = D3DInterface::getInstance()->getSprite();
+  auto* sprite = getSystem().getDevice().getSprite();
   if (!sprite)
     return;
   const double a = getEffectiveAlpha();

@@ -70,6 +70,8 @@ const GUIDrawOptions* textureSource(int mode, double t, const GUIDrawOptions& st
 
 }  // namespace
 
+GUIDrawOptions::GUIDrawOptions() = default;
+
 GUIDrawOptions::GUIDrawOptions(const GUIDrawOptions& other) {
   copyFrom(other);
 }
@@ -98,11 +100,7 @@ void GUIDrawOptions::copyFrom(const GUIDrawOptions& other) {
 void GUIDrawOptions::setTexture(TextureSlot slot, Texture2D* texture) {
   // Retained before the old one goes, so that setting the texture a slot
   // holds already (or copying a record onto itself) never frees it.
-  if (texture)
-    texture->retain();
-  if (textures_[slot])
-    textures_[slot]->release();
-  textures_[slot] = texture;
+  textures_[slot].reset(texture);
 }
 
 void GUIDrawOptions::setDrawType(DWORD x, DWORD y) {
@@ -117,7 +115,7 @@ void GUIDrawOptions::releaseTextures() {
 
 void GUIDrawOptions::takeLayerTextures(const GUIDrawOptions& source) {
   for (TextureSlot slot : {kTexDisable, kTexNormal, kTexPress, kTexMark, kTexPressMark, kTexShape})
-    setTexture(slot, source.textures_[slot]);
+    setTexture(slot, source.textures_[slot].get());
   useTexPart = source.useTexPart;
   texPart = source.texPart;
   crossBlend = source.crossBlend;
@@ -128,7 +126,7 @@ void GUIDrawOptions::takeLayerTextures(const GUIDrawOptions& source) {
 }
 
 void GUIDrawOptions::takeBackground(const GUIDrawOptions& source) {
-  setTexture(kTexBackground, source.textures_[kTexBackground]);
+  setTexture(kTexBackground, source.textures_[kTexBackground].get());
   backDrawTypeX = source.backDrawTypeX;
   backDrawTypeY = source.backDrawTypeY;
 }

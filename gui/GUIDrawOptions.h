@@ -4,6 +4,7 @@
 // The record holds one reference on each texture it keeps, so a texture
 // stays alive while any window, goal or template shows it.
 
+#include <core/Retained.h>
 #include <core/XMLNode.h>
 #include <platform/d3dx9/D3DXColor.h>
 #include <platform/win32/WinTypes.h>
@@ -27,7 +28,7 @@ class GUIDrawOptions {
     kTextureSlotCount
   };
 
-  GUIDrawOptions() = default;
+  GUIDrawOptions();
   // The copy takes a reference on every texture.
   GUIDrawOptions(const GUIDrawOptions& other);
   GUIDrawOptions& operator=(const GUIDrawOptions& other);
@@ -41,13 +42,13 @@ class GUIDrawOptions {
   // a name the manager does not hold empties its slot.
   void loadTextures(const XMLNode& node);
 
-  Texture2D* getTexture(TextureSlot slot) const { return textures_[slot]; }
+  Texture2D* getTexture(TextureSlot slot) const { return textures_[slot].get(); }
   // Releases the old texture and retains the new one; null empties the slot.
   void setTexture(TextureSlot slot, Texture2D* texture);
-  Texture2D* getTexNormal() const { return textures_[kTexNormal]; }
-  Texture2D* getTexMark() const { return textures_[kTexMark]; }
-  Texture2D* getTexPressMark() const { return textures_[kTexPressMark]; }
-  Texture2D* getTexDisable() const { return textures_[kTexDisable]; }
+  Texture2D* getTexNormal() const { return textures_[kTexNormal].get(); }
+  Texture2D* getTexMark() const { return textures_[kTexMark].get(); }
+  Texture2D* getTexPressMark() const { return textures_[kTexPressMark].get(); }
+  Texture2D* getTexDisable() const { return textures_[kTexDisable].get(); }
   void setTexNormal(Texture2D* texture) { setTexture(kTexNormal, texture); }
   void setTexDisable(Texture2D* texture) { setTexture(kTexDisable, texture); }
   void setTexBackground(Texture2D* texture) { setTexture(kTexBackground, texture); }
@@ -89,7 +90,7 @@ class GUIDrawOptions {
  private:
   void copyFrom(const GUIDrawOptions& other);
 
-  Texture2D* textures_[kTextureSlotCount] = {};
+  Retained<Texture2D> textures_[kTextureSlotCount];
 };
 
 }  // namespace Zelvo

@@ -64,10 +64,8 @@ GUILabel::GUILabel(const GUILabel& other)
     styles_[i] = other.styles_[i];
     styleFound_[i] = other.styleFound_[i];
   }
-  if (font_) {
-    font_->retain();
+  if (font_)
     font_->changedSignal.connect(this, &GUILabel::onFontCreated);
-  }
 }
 
 GUILabel::~GUILabel() {
@@ -87,8 +85,7 @@ void GUILabel::releaseFont() {
   if (!font_)
     return;
   font_->changedSignal.disconnect(this);
-  font_->release();
-  font_ = nullptr;
+  font_.reset();
 }
 
 // Parameters and templates.
@@ -190,10 +187,9 @@ void GUILabel::setFontStyle(const std::wstring& name, std::uint32_t slot) {
 void GUILabel::setFont(const std::wstring& name) {
   releaseFont();
   fontName_ = name;
-  font_ = fonts().getFont(name);
+  font_.reset(fonts().getFont(name));
   if (!font_)
     return;
-  font_->retain();
   font_->changedSignal.connect(this, &GUILabel::onFontCreated);
 }
 
@@ -250,7 +246,7 @@ void GUILabel::drawSelf() {
   if (!haveFont())
     return;
   RECT box = pixelRect();
-  fonts().drawText(font_, text, box, flags_, style);
+  fonts().drawText(font_.get(), text, box, flags_, style);
   if (cursorShown_ && cursor >= text.size())
     drawCursorAfter(text, pixelRect(), style);
 }
@@ -259,19 +255,19 @@ void GUILabel::drawCursorAfter(const std::wstring& text, const RECT& box, const 
   const std::wstring cursor(1, cursorChar_);
   if (text.empty()) {
     RECT place = box;
-    fonts().drawText(font_, cursor, place, flags_, style);
+    fonts().drawText(font_.get(), cursor, place, flags_, style);
     return;
   }
   // The flags are ORed, not added: with NOCLIP set, an addition would turn
   // the measure into another flag.
   RECT bounds = box;
-  fonts().drawText(font_, text, bounds, flags_ | DT_CALCRECT, style);
+  fonts().drawText(font_.get(), text, bounds, flags_ | DT_CALCRECT, style);
   RECT glyph = pixelRect();
-  fonts().drawText(font_, cursor, glyph, flags_ | DT_CALCRECT, style);
+  fonts().drawText(font_.get(), cursor, glyph, flags_ | DT_CALCRECT, style);
   const LONG w = glyph.right - glyph.left;
   const LONG h = glyph.bottom - glyph.top;
   RECT place{bounds.right, bounds.bottom - h, bounds.right + w, bounds.bottom};
-  fonts().drawText(font_, cursor, place, flags_, style);
+  fonts().drawText(font_.get(), cursor, place, flags_, style);
 }
 
 RECT GUILabel::getTextRect() {
@@ -280,7 +276,7 @@ RECT GUILabel::getTextRect() {
   FontStyle style = chooseStyle();
   style.drawHG = false;
   if (haveFont())
-    fonts().drawText(font_, text, result, flags_ | DT_CALCRECT | DT_NOCLIP, style);
+    fonts().drawText(font_.get(), text, result, flags_ | DT_CALCRECT | DT_NOCLIP, style);
   return result;
 }
 

@@ -70,7 +70,7 @@ class GUILabel : public GUIWindow {
   void setFontStyle(const std::wstring& name, std::uint32_t slot);
   void setFont(const std::wstring& name);
   void onFontCreated(Font& font);
-  Font* getFont() const { return font_; }
+  Font* getFont() const { return font_.get(); }
   const std::wstring& getFontName() const { return fontName_; }
   const std::wstring& getFontStyleName(std::uint32_t slot) const { return styleNames_[slot]; }
 
@@ -103,7 +103,7 @@ class GUILabel : public GUIWindow {
   std::wstring fontName_ = L"default";
   std::wstring styleNames_[3] = {L"default", L"default", L"default"};
   std::uint32_t flags_ = kDefaultFlags;
-  Font* font_ = nullptr;  // one reference
+  Retained<Font> font_;
   FontStyle styles_[3];
   bool styleFound_[3] = {false, false, false};
   bool usesTextId_ = false;

@@ -1,4 +1,5 @@
 #include <core/LogModule.h>
+#include <core/Retained.h>
 #include <core/XMLNodeReading.h>
 #include <gui/GUIMenuLinkKinds.h>
 #include <gui/GUIMenuManagerN.h>
@@ -105,8 +106,7 @@ bool GUIMenuBlendToGoalsN::execute() {
 }
 
 GUIMenuCombinationN::~GUIMenuCombinationN() {
-  for (GUIMenuLinkN* part : parts_)
-    part->release();
+  releaseAll(parts_);
 }
 
 void GUIMenuCombinationN::load(const XMLNode* node) {

@@ -1,5 +1,6 @@
 #include <core/GlobalLogger.h>
 #include <core/LogModule.h>
+#include <core/Retained.h>
 #include <core/XMLNodeReading.h>
 #include <gui/GUIMenuEventN.h>
 #include <gui/GUIMenuLinkN.h>
@@ -46,18 +47,10 @@ GUIMenuManagerN::~GUIMenuManagerN() {
 }
 
 void GUIMenuManagerN::clear() {
-  if (current_)
-    current_->release();
-  current_ = nullptr;
-  for (GUIMenuN* menu : menus_)
-    menu->release();
-  for (GUIMenuLinkN* link : links_)
-    link->release();
-  for (GUIMenuEventN* event : events_)
-    event->release();
-  menus_.clear();
-  links_.clear();
-  events_.clear();
+  current_.reset();
+  releaseAll(menus_);
+  releaseAll(links_);
+  releaseAll(events_);
   history_.clear();
   historyPos_ = -1;
 }
@@ -108,24 +101,22 @@ void GUIMenuManagerN::routeClicks() {
 }
 
 void GUIMenuManagerN::makeCurrent(GUIMenuN* menu, const double& blendTime) {
-  menu->retain();
-  current_ = menu;
+  current_.reset(menu);
   menu->activate(blendTimeFor(*menu, blendTime));
 }
 
 bool GUIMenuManagerN::activateMenu(GUIMenuN* menu, const double& blendTime) {
   if (!menu)
     return false;
-  GUIMenuN* previous = current_;
+  // Held until the change is announced.
+  const Retained<GUIMenuN> previous = current_;
   makeCurrent(menu, blendTime);
-  if (menu != previous) {
+  if (menu != previous.get()) {
     ++historyPos_;
     history_.resize(static_cast<std::size_t>(historyPos_));
     history_.push_back(menu);
   }
-  menuChanged.emit(*menu, previous);
-  if (previous)
-    previous->release();
+  menuChanged.emit(*menu, previous.get());
   globalLog().write(LogLevel::Essential, LogType::Information, current_->getName() + L"\n");
   return current_ != nullptr;
 }
@@ -141,12 +132,10 @@ GUIMenuN* GUIMenuManagerN::undo(const std::int32_t& steps, const double& blendTi
   const std::int64_t last = static_cast<std::int64_t>(history_.size()) - 1;
   historyPos_ = static_cast<std::int32_t>(
       std::max<std::int64_t>(0, std::min<std::int64_t>(std::int64_t{historyPos_} + steps, last)));
-  GUIMenuN* previous = current_;
+  const Retained<GUIMenuN> previous = current_;
   GUIMenuN* menu = history_[static_cast<std::size_t>(historyPos_)];
   makeCurrent(menu, blendTime);
-  menuChanged.emit(*menu, previous);
-  if (previous)
-    previous->release();
+  menuChanged.emit(*menu, previous.get());
   globalLog().write(LogLevel::Essential, LogType::Information, current_->getName() + L"\n");
   return menu;
 }

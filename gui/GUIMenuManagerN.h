@@ -15,6 +15,7 @@
 // Keys arrive by the keyboard's keyTyped signal; clicks by the click
 // signals of every window that existed when a menu file was loaded.
 
+#include <core/Retained.h>
 #include <core/sigslot.h>
 
 #include <cstdint>
@@ -59,7 +60,7 @@ class GUIMenuManagerN : public sigslot::has_slots<sigslot::single_threaded> {
   // The history entry `offset` from the current one, clamped to the
   // history; null while it is empty.
   GUIMenuN* getHistoryMenu(const std::int32_t& offset) const;
-  GUIMenuN* getCurrentMenu() const { return current_; }
+  GUIMenuN* getCurrentMenu() const { return current_.get(); }
 
   GUIMenuN* findMenu(const std::wstring& name) const;
   GUIMenuLinkN* findLink(const std::wstring& name) const;
@@ -95,7 +96,7 @@ class GUIMenuManagerN : public sigslot::has_slots<sigslot::single_threaded> {
   std::vector<GUIMenuN*> menus_;        // one reference each
   std::vector<GUIMenuLinkN*> links_;    // owned
   std::vector<GUIMenuEventN*> events_;  // owned
-  GUIMenuN* current_ = nullptr;         // one reference
+  Retained<GUIMenuN> current_;
   std::int32_t historyPos_ = -1;
   std::vector<GUIMenuN*> history_;  // no references
 };

@@ -1,3 +1,4 @@
+#include <core/Retained.h>
 #include <core/XMLNodeReading.h>
 #include <gui/GUIMenuLinkN.h>
 #include <gui/GUIMenuManagerN.h>
@@ -15,10 +16,8 @@ GUIMenuN::GUIMenuN(const XMLNode& node) : NamedObject(&node) {
 }
 
 GUIMenuN::~GUIMenuN() {
-  for (GUIWindow* window : linkedWindows_)
-    window->release();
-  for (GUIMenuLinkN* link : ownLinks_)
-    link->release();
+  releaseAll(linkedWindows_);
+  releaseAll(ownLinks_);
 }
 
 void GUIMenuN::readKeys(const XMLNode& node) {
@@ -32,10 +31,8 @@ void GUIMenuN::readKeys(const XMLNode& node) {
   readAttribute(node, L"USE_ONLY_THIS_LINKS", useOnlyThisLinks_);
   readAttribute(node, L"ON_ACTIVATE_LINK", onActivateLink_);
   for (const std::wstring& name : readMenuNames(node, L"LINKED_GUI_WINDOWS")) {
-    if (GUIWindow* window = GUISystem::getInstance()->findWindow(name)) {
-      window->retain();
-      linkedWindows_.push_back(window);
-    }
+    if (GUIWindow* window = GUISystem::getInstance()->findWindow(name))
+      linkedWindows_.emplace_back(window);
   }
   invertNames_ = readMenuNames(node, L"INVERT_STATE");
   invertMask_ = readMenuMask(node, L"INVERT_STATE", 0xFFFFFFFFu);
@@ -85,7 +82,7 @@ std::vector<GUIMenuN*> GUIMenuN::menuSet(std::uint32_t mask,
 
 void GUIMenuN::blendWindows(const std::wstring& goal, const std::wstring& configured,
                             const wchar_t* fallback, double blendTime) {
-  for (GUIWindow* window : linkedWindows_) {
+  for (const Retained<GUIWindow>& window : linkedWindows_) {
     if (window->hasGoal(goal))
       window->blendToGoal(goal, blendTime);
     else if (window->hasGoal(configured))

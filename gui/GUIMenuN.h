@@ -10,6 +10,7 @@
 // The blend time goes to GUIWindow::blendToGoal unchanged (0: at once).
 
 #include <core/NamedObject.h>
+#include <core/Retained.h>
 
 #include <cstdint>
 #include <string>
@@ -72,7 +73,7 @@ class GUIMenuN : public NamedObject {
   std::vector<std::wstring> ignoreNames_;
   std::uint32_t ignoreMask_ = 0;
   std::uint32_t menuId_ = 0;
-  std::vector<GUIWindow*> linkedWindows_;  // one reference each
+  std::vector<Retained<GUIWindow>> linkedWindows_;
   std::vector<std::wstring> linkNames_;
   std::vector<GUIMenuLinkN*> ownLinks_;  // owned
   std::vector<GoalOverride> activateOverrides_;

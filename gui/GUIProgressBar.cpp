@@ -9,6 +9,7 @@
 #include <graphics/SpriteDrawParams.h>
 #include <graphics/Texture2D.h>
 #include <gui/GUILabel.h>
+#include <gui/GUISystem.h>
 
 #include <algorithm>
 #include <cmath>
@@ -151,7 +152,8 @@ float GUIProgressBar::getDisplayRatio() const {
 }
 
 void GUIProgressBar::setValue(float value) {
-  retain();  // a receiver may drop the bar's last other reference
+  // A receiver may drop the bar's last other reference.
+  const Retained<GUIWindow> self(this);
   value_ = value;
   const float ratio = getDisplayRatio();
   progressChanged.emit(*this, ratio);
@@ -161,7 +163,6 @@ void GUIProgressBar::setValue(float value) {
   if (!(value_ > 0.0f))
     value_ = 0.0f;
   updateProgress();
-  release();
 }
 
 void GUIProgressBar::setRatio(float ratio) {
@@ -222,7 +223,7 @@ void GUIProgressBar::drawCutFill() {
   D3DXCOLOR colour = getDrawOptions().modulateColor;
   colour.a = static_cast<float>(colour.a * progress_->getEffectiveAlpha());
   Texture2D* texture = progress_->getDrawOptions().getTexNormal();
-  BaseSprite* sprite = D3DInterface::getInstance()->getSprite();
+  BaseSprite* sprite = getSystem().getDevice().getSprite();
   if (!texture || !sprite || direction_ < kLeftRight || direction_ > kBottomTop)
     return;
   // The filled share of the picture, not the whole picture squeezed.

@@ -228,10 +228,9 @@ void GUIScrollPanel::takeOverOwnChildren() {
   std::vector<GUIWindow*> own;
   collectChildren(own);
   for (GUIWindow* child : own) {
-    child->retain();
+    const Retained<GUIWindow> held(child);
     GUIWindow::removeChild(child);
-    if (!addChild(child, true, true))
-      child->release();
+    addChild(child, false, true);
   }
 }
 
@@ -269,7 +268,7 @@ void GUIScrollPanel::copySettings(const GUIScrollPanel& other) {
 bool GUIScrollPanel::addChild(GUIWindow* child, const bool& adopt, const bool& append) {
   if (!panel_ || !child)
     return GUIWindow::addChild(child, adopt, append);
-  child->retain();
+  const Retained<GUIWindow> held(child);
   if (useLayoutManager_) {
     child->getOptions().usableForLayoutManager = true;
     child->getOptions().layoutParam = layoutParam_;
@@ -286,7 +285,6 @@ bool GUIScrollPanel::addChild(GUIWindow* child, const bool& adopt, const bool& a
     if (child->getParent() != panel_)
       child->layoutChanged.disconnect(this);
   }
-  child->release();
   return added;
 }
 

@@ -84,7 +84,7 @@ class GUIScrollPanel : public GUIWindow {
   float getOverhangBottom() const { return overBottom_; }
   bool isVerticalShown() const { return vShown_; }
   bool isHorizontalShown() const { return hShown_; }
-  GUIWindow* getFocusWindow() const { return focus_; }
+  GUIWindow* getFocusWindow() const { return focus_.get(); }
 
   sigslot::signal1<GUIScrollPanel&> scrolledUp;
   sigslot::signal1<GUIScrollPanel&> scrolledDown;
@@ -156,7 +156,7 @@ class GUIScrollPanel : public GUIWindow {
   bool hShown_ = false;
   bool rangeGuard_ = false;
   bool autoScroll_ = false;
-  GUIWindow* focus_ = nullptr;  // one reference while a request is pending
+  Retained<GUIWindow> focus_;  // while a request is pending
   bool autoFocus_ = false;
   std::uint32_t focusBorder_ = 0;
 };

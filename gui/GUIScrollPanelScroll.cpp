@@ -60,15 +60,10 @@ void GUIScrollPanel::shiftContent(float dx, float dy) {
   // once the whole content has moved.
   const bool guard = rangeGuard_;
   rangeGuard_ = true;
-  std::vector<GUIWindow*> children;
-  panel_->collectChildren(children);
-  for (GUIWindow* child : children)
-    child->retain();
-  for (GUIWindow* child : children) {
+  for (GUIWindow* child : RetainedSnapshot<GUIWindow>(panel_->getChildren())) {
     child->getRect().pos.offX += dx;
     child->getRect().pos.offY += dy;
     child->updateLayout();
-    child->release();
   }
   scrollX_ += dx;
   scrollY_ += dy;
@@ -243,11 +238,7 @@ void GUIScrollPanel::setScrollPosition(float x, float y) {
 void GUIScrollPanel::setFocusWindow(GUIWindow* window) {
   // Held until served, so that a window removed and dropped meanwhile is
   // never read.
-  if (window)
-    window->retain();
-  if (focus_)
-    focus_->release();
-  focus_ = window;
+  focus_.reset(window);
 }
 
 void GUIScrollPanel::update(double dt) {

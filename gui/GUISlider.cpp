@@ -210,10 +210,10 @@ void GUISlider::setValue(float value) {
     value = std::trunc(value / granularity_ + 0.5f) * granularity_;
   if (value != value_) {
     value_ = value;
-    retain();  // a receiver may drop the slider's last other reference
+    // A receiver may drop the slider's last other reference.
+    const Retained<GUIWindow> self(this);
     valueChanged.emit(*this, value_);
     placeKnob();
-    release();
     return;
   }
   placeKnob();
@@ -289,10 +289,9 @@ void GUISlider::update(double dt) {
     return;
   // Inserted at the front last part first, so they end up in order.
   for (auto it = wanted.rbegin(); it != wanted.rend(); ++it) {
-    (*it)->retain();
+    const Retained<GUIWindow> held(*it);
     GUIWindow::removeChild(*it);
-    if (!GUIWindow::addChild(*it, true, false))
-      (*it)->release();
+    GUIWindow::addChild(*it, false, false);
   }
   updateLayout();
 }

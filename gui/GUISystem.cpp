@@ -14,35 +14,13 @@
 namespace Zelvo {
 namespace {
 
-GUIWindow* findIn(const std::vector<GUIWindow*>& windows, const std::wstring& name) {
-  for (GUIWindow* window : windows) {
+GUIWindow* findIn(const std::vector<Retained<GUIWindow>>& windows, const std::wstring& name) {
+  for (const Retained<GUIWindow>& window : windows) {
     if (GUIWindow* found = window->findWindow(name))
       return found;
   }
   return nullptr;
 }
-
-// A copy of a window list with a reference on each, for loops whose calls
-// reach receivers that may change the list or drop the windows.
-class HeldWindows {
- public:
-  explicit HeldWindows(const std::vector<GUIWindow*>& windows) : windows_(windows) {
-    for (GUIWindow* window : windows_)
-      window->retain();
-  }
-  ~HeldWindows() {
-    for (GUIWindow* window : windows_)
-      window->release();
-  }
-  HeldWindows(const HeldWindows&) = delete;
-  HeldWindows& operator=(const HeldWindows&) = delete;
-
-  std::vector<GUIWindow*>::const_iterator begin() const { return windows_.begin(); }
-  std::vector<GUIWindow*>::const_iterator end() const { return windows_.end(); }
-
- private:
-  std::vector<GUIWindow*> windows_;
-};
 
 // Texture files load at the size of their images.
 TextureSizeLimits unlimited() {
@@ -51,27 +29,23 @@ TextureSizeLimits unlimited() {
 
 }  // namespace
 
-bool GUISystem::replaceHeld(GUIWindow*& slot, GUIWindow* window) {
-  if (slot == window)
-    return false;
-  if (window)
-    window->retain();
-  GUIWindow* old = slot;
-  slot = window;
-  if (old)
-    old->release();
-  return true;
-}
-
 GUISystem* GUISystem::getInstance() {
   static GUISystem instance;
   return &instance;
 }
 
-GUISystem::GUISystem() : tooltipCalls_(widgetTooltipCalls()) {
+GUISystem::GUISystem() : device_(*D3DInterface::getInstance()) {
   // The device interface is made first, so that it outlives the windows,
   // whose textures its texture manager holds.
-  D3DInterface::getInstance()->followLossAndReset(this);
+  device_.followLossAndReset(this);
+}
+
+FloatRect GUISystem::getScreenRect() const {
+  return FloatRect(device_.getScreenRect());
+}
+
+void GUISystem::adopt(GUIWindow& window) {
+  window.system_ = this;
 }
 
 GUISystem::~GUISystem() {
@@ -83,14 +57,16 @@ void GUISystem::load(const XMLNode& root) {
   if (const XMLNode* vorlagen = root.getChild(L"VORLAGEN")) {
     for (const XMLNode& node : childrenNamed(*vorlagen, L"WINDOW")) {
       if (GUIWindow* vorlage = createWindow(node)) {
+        adopt(*vorlage);
         vorlage->applyVorlagenPost();
-        vorlagen_.push_back(vorlage);
+        vorlagen_.push_back(Retained<GUIWindow>::adopt(vorlage));
       }
     }
   }
   for (const XMLNode& node : childrenNamed(root, L"WINDOW")) {
     if (GUIWindow* window = createWindow(node)) {
-      topWindows_.push_back(window);
+      adopt(*window);
+      topWindows_.push_back(Retained<GUIWindow>::adopt(window));
       window->applyVorlagenPost();
       window->updateLayout();
     }
@@ -100,7 +76,7 @@ void GUISystem::load(const XMLNode& root) {
 }
 
 void GUISystem::loadTextureFiles(const XMLNode& root) {
-  TextureManager& textures = *D3DInterface::getInstance()->getTextureManager();
+  TextureManager& textures = *device_.getTextureManager();
   if (const XMLNode* files = root.getChild(L"TEXTURE_2DFILES")) {
     for (const XMLNode& file : childrenNamed(*files, L"TEXTURE_2D_FILE")) {
       std::wstring path;
@@ -123,30 +99,13 @@ void GUISystem::loadTextureFiles(const XMLNode& root) {
 }
 
 void GUISystem::collectTooltips() {
-  dropTooltips();
-  if (!tooltipCalls_.isTooltip)
-    return;
+  releaseAll(tooltips_);
   std::vector<GUIWindow*> all;
   collectAllWindows(all);
   for (GUIWindow* window : all) {
-    if (tooltipCalls_.isTooltip(*window)) {
-      window->retain();
-      tooltips_.push_back(window);
-    }
+    if (window->isTooltip())
+      tooltips_.emplace_back(window);
   }
-}
-
-void GUISystem::dropTooltips() {
-  std::vector<GUIWindow*> dropped;
-  dropped.swap(tooltips_);
-  for (GUIWindow* tooltip : dropped)
-    tooltip->release();
-}
-
-GUISystem::TooltipCalls GUISystem::bindTooltipClass(const TooltipCalls& calls) {
-  const TooltipCalls before = tooltipCalls_;
-  tooltipCalls_ = calls;
-  return before;
 }
 
 GUIWindow* GUISystem::findWindow(const std::wstring& name) const {
@@ -158,45 +117,42 @@ GUIWindow* GUISystem::findVorlage(const std::wstring& name) const {
 }
 
 void GUISystem::collectTopWindows(std::vector<GUIWindow*>& list) const {
-  list.insert(list.end(), topWindows_.begin(), topWindows_.end());
+  for (const Retained<GUIWindow>& window : topWindows_)
+    list.push_back(window.get());
 }
 
 void GUISystem::collectAllWindows(std::vector<GUIWindow*>& list) const {
-  for (GUIWindow* window : topWindows_) {
-    list.push_back(window);
+  for (const Retained<GUIWindow>& window : topWindows_) {
+    list.push_back(window.get());
     window->collectDescendants(list);
   }
 }
 
 void GUISystem::sortByLayer() {
-  std::stable_sort(topWindows_.begin(), topWindows_.end(), [](GUIWindow* a, GUIWindow* b) {
-    return a->getDrawOptions().ebene < b->getDrawOptions().ebene;
-  });
+  std::stable_sort(topWindows_.begin(), topWindows_.end(),
+                   [](const Retained<GUIWindow>& a, const Retained<GUIWindow>& b) {
+                     return a->getDrawOptions().ebene < b->getDrawOptions().ebene;
+                   });
 }
 
 void GUISystem::bringToFront(GUIWindow* window) {
   const auto found = std::find(topWindows_.begin(), topWindows_.end(), window);
-  if (found != topWindows_.end()) {
-    topWindows_.erase(found);
-    topWindows_.push_back(window);
-  }
+  if (found != topWindows_.end())
+    std::rotate(found, found + 1, topWindows_.end());
   sortByLayer();
 }
 
 void GUISystem::sendToBack(GUIWindow* window) {
   const auto found = std::find(topWindows_.begin(), topWindows_.end(), window);
-  if (found != topWindows_.end()) {
-    topWindows_.erase(found);
-    topWindows_.insert(topWindows_.begin(), window);
-  }
+  if (found != topWindows_.end())
+    std::rotate(topWindows_.begin(), found, found + 1);
   sortByLayer();
 }
 
 void GUISystem::update(const double& dt) {
   {
     const ScopedMeasure measure(L"GUISystem.update");
-    const HeldWindows windows(topWindows_);
-    for (GUIWindow* window : windows)
+    for (GUIWindow* window : RetainedSnapshot<GUIWindow>(topWindows_))
       window->update(dt);
   }
   refreshMouseOver(lastMouse_);
@@ -205,56 +161,52 @@ void GUISystem::update(const double& dt) {
 void GUISystem::draw() {
   const ScopedMeasure measure(L"GUISystem.draw");
   D3DPERF_BeginEvent(0xFF0000FF, L"GUISystem::draw()");
-  D3DInterface& d3d = *D3DInterface::getInstance();
-  BaseSprite* sprite = d3d.getSprite();
-  const FloatRect screen(d3d.getScreenRect());
-  {
-    const HeldWindows windows(topWindows_);
-    for (GUIWindow* window : windows) {
-      sprite->Begin(D3DXSPRITE_ALPHABLEND, nullptr);
-      GUIWindow::resetStencil();
-      window->onDraw(screen);
-      sprite->End();
-    }
+  BaseSprite* sprite = device_.getSprite();
+  const FloatRect screen = getScreenRect();
+  for (GUIWindow* window : RetainedSnapshot<GUIWindow>(topWindows_)) {
+    sprite->Begin(D3DXSPRITE_ALPHABLEND, nullptr);
+    GUIWindow::resetStencil();
+    window->onDraw(screen);
+    sprite->End();
   }
   D3DPERF_EndEvent();
 }
 
 void GUISystem::setMouseOverWindow(GUIWindow* window) {
   // Held for the tooltips: a receiver of the change may let go of it.
-  const HeldWindows held(window ? std::vector<GUIWindow*>{window} : std::vector<GUIWindow*>{});
-  if (replaceHeld(mouseOver_, window))
+  const Retained<GUIWindow> held(window);
+  if (mouseOver_ != window) {
+    mouseOver_.reset(window);
     mouseOverChanged.emit(window);
-  if (!tooltipCalls_.setMouseOverWindow)
-    return;
-  const HeldWindows tooltips(tooltips_);
-  for (GUIWindow* tooltip : tooltips)
-    tooltipCalls_.setMouseOverWindow(*tooltip, window);
+  }
+  for (GUIWindow* tooltip : RetainedSnapshot<GUIWindow>(tooltips_))
+    tooltip->setMouseOverWindow(window);
 }
 
 void GUISystem::setFocusWindow(GUIWindow* window) {
-  if (replaceHeld(focus_, window))
-    focusChanged.emit(window);
+  if (focus_ == window)
+    return;
+  focus_.reset(window);
+  focusChanged.emit(window);
 }
 
 void GUISystem::onResetDevice() {
-  const HeldWindows windows(topWindows_);
-  for (GUIWindow* window : windows)
+  for (GUIWindow* window : RetainedSnapshot<GUIWindow>(topWindows_))
     window->updateLayout();
 }
 
 void GUISystem::clear() {
   ++clears_;
-  std::vector<GUIWindow*> dropped;
+  std::vector<Retained<GUIWindow>> dropped;
   dropped.swap(topWindows_);
-  dropped.insert(dropped.end(), vorlagen_.begin(), vorlagen_.end());
+  for (Retained<GUIWindow>& vorlage : vorlagen_)
+    dropped.push_back(std::move(vorlage));
   vorlagen_.clear();
-  for (GUIWindow* window : dropped)
-    window->release();
-  replaceHeld(mouseOver_, nullptr);
-  replaceHeld(focus_, nullptr);
-  replaceHeld(captured_, nullptr);
-  dropTooltips();
+  dropped.clear();
+  mouseOver_.reset();
+  focus_.reset();
+  captured_.reset();
+  releaseAll(tooltips_);
 }
 
 }  // namespace Zelvo

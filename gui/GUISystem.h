@@ -17,9 +17,10 @@
 // keys never reach windows.
 //
 // Files: GUISystem.cpp (files, registry, update, drawing), GUISystemInput.cpp
-// (hit test and mouse dispatch), GUISystemWidgets.cpp (the "TYPE" table and
-// the tooltip class).
+// (hit test and mouse dispatch), GUISystemWidgets.cpp (the "TYPE" table).
+// The tooltip windows are those whose isTooltip() says so).
 
+#include <core/Retained.h>
 #include <core/sigslot.h>
 #include <graphics/FloatRect.h>
 #include <input/ZelvoAchse.h>
@@ -32,32 +33,13 @@
 
 namespace Zelvo {
 
+class D3DInterface;
 class GUIWindow;
 class MouseState;
 class XMLNode;
 
 class GUISystem : public sigslot::has_slots<sigslot::single_threaded> {
  public:
-  // How the system drives tooltip windows without knowing their class; the
-  // widget table binds the tooltip class (tooltipCallsOf<GUITooltip>()).
-  struct TooltipCalls {
-    bool (*isTooltip)(GUIWindow& window) = nullptr;  // null: no tooltip class
-    void (*setMouseOverWindow)(GUIWindow& tooltip, GUIWindow* window) = nullptr;
-    void (*onMouseMove)(GUIWindow& tooltip, MouseState& mouse) = nullptr;
-  };
-  template <class Tooltip>
-  static TooltipCalls tooltipCallsOf() {
-    TooltipCalls calls;
-    calls.isTooltip = [](GUIWindow& w) { return dynamic_cast<Tooltip*>(&w) != nullptr; };
-    calls.setMouseOverWindow = [](GUIWindow& t, GUIWindow* w) {
-      static_cast<Tooltip&>(t).setMouseOverWindow(w);
-    };
-    calls.onMouseMove = [](GUIWindow& t, MouseState& m) {
-      static_cast<Tooltip&>(t).onMouseMove(m);
-    };
-    return calls;
-  }
-
   // The one GUI system, built on the first call.
   static GUISystem* getInstance();
 
@@ -96,9 +78,14 @@ class GUISystem : public sigslot::has_slots<sigslot::single_threaded> {
   // Every top window in its own sprite batch, clipped to the screen.
   void draw();
 
-  GUIWindow* getMouseOverWindow() const { return mouseOver_; }
-  GUIWindow* getFocusWindow() const { return focus_; }
-  GUIWindow* getCapturedWindow() const { return captured_; }
+  // The device the windows draw with, and the screen they lay themselves
+  // out in: windows reach both through the system that holds them.
+  D3DInterface& getDevice() const { return device_; }
+  FloatRect getScreenRect() const;
+
+  GUIWindow* getMouseOverWindow() const { return mouseOver_.get(); }
+  GUIWindow* getFocusWindow() const { return focus_.get(); }
+  GUIWindow* getCapturedWindow() const { return captured_.get(); }
   // Both hold a reference on the window and announce a change; every
   // tooltip learns the mouse-over window even when it did not change.
   void setMouseOverWindow(GUIWindow* window);
@@ -121,22 +108,12 @@ class GUISystem : public sigslot::has_slots<sigslot::single_threaded> {
   // Drops every top window, template, special window and tooltip.
   void clear();
 
-  // Returns the calls bound before.
-  TooltipCalls bindTooltipClass(const TooltipCalls& calls);
-
   sigslot::signal1<GUIWindow*> mouseOverChanged;
   sigslot::signal1<GUIWindow*> focusChanged;
 
  private:
-  // Stores `window` in `slot`, the reference moving from the old window to
-  // the new one; true when it changed.
-  static bool replaceHeld(GUIWindow*& slot, GUIWindow* window);
-  // The tooltip class of the widget table.
-  static TooltipCalls widgetTooltipCalls();
-
   void loadTextureFiles(const XMLNode& root);
   void collectTooltips();
-  void dropTooltips();
   void sortByLayer();
   // The window takes the mouse-over, or the mouse-over ends, unless the
   // present mouse-over window holds on to it.
@@ -144,12 +121,16 @@ class GUISystem : public sigslot::has_slots<sigslot::single_threaded> {
   void dragCaptured(const MouseState& mouse);
   void setCapturedWindow(GUIWindow* window, const MouseState& mouse);
 
-  std::vector<GUIWindow*> topWindows_;  // one reference each, drawn in order
-  std::vector<GUIWindow*> vorlagen_;    // one reference each, never drawn
-  std::vector<GUIWindow*> tooltips_;    // one reference each
-  GUIWindow* mouseOver_ = nullptr;
-  GUIWindow* focus_ = nullptr;
-  GUIWindow* captured_ = nullptr;
+  // Windows (and their children) this system holds reach it through this.
+  void adopt(GUIWindow& window);
+
+  D3DInterface& device_;
+  std::vector<Retained<GUIWindow>> topWindows_;  // drawn in order
+  std::vector<Retained<GUIWindow>> vorlagen_;    // never drawn
+  std::vector<Retained<GUIWindow>> tooltips_;
+  Retained<GUIWindow> mouseOver_;
+  Retained<GUIWindow> focus_;
+  Retained<GUIWindow> captured_;
   // Captured window's top-left corner minus the mouse at the press.
   D3DXVECTOR2 grabOffset_{0.0f, 0.0f};
   D3DXVECTOR2 lastDrag_{0.0f, 0.0f};
@@ -157,7 +138,6 @@ class GUISystem : public sigslot::has_slots<sigslot::single_threaded> {
   // Counts clears, so that a press whose receivers cleared the system
   // captures nothing.
   unsigned int clears_ = 0;
-  TooltipCalls tooltipCalls_;
 };
 
 }  // namespace Zelvo

@@ -16,23 +16,10 @@ D3DXVECTOR2 positionOf(const MouseState& mouse) {
   return D3DXVECTOR2(mouse.absX, mouse.absY);
 }
 
-// Holds one reference on a window for the length of a dispatch step, whose
-// receivers may drop every other reference (the GUI system's included).
-class Held {
- public:
-  explicit Held(GUIWindow* window) : window_(window) { window_->retain(); }
-  ~Held() { window_->release(); }
-  Held(const Held&) = delete;
-  Held& operator=(const Held&) = delete;
-
- private:
-  GUIWindow* window_;
-};
-
 }  // namespace
 
 GUIWindow* GUISystem::hitTest(const D3DXVECTOR2& point, std::uint32_t flags) const {
-  const FloatRect screen(D3DInterface::getInstance()->getScreenRect());
+  const FloatRect screen = getScreenRect();
   for (std::size_t i = topWindows_.size(); i-- > 0;) {
     if (GUIWindow* hit = topWindows_[i]->hitTest(point, screen, flags))
       return hit;
@@ -60,7 +47,8 @@ void GUISystem::onMouseDown(MouseState& mouse, const ZelvoMouseButton& button) {
     return;
   if (!target->acceptsClick())
     return;
-  const Held held(target);
+  // Held for the dispatch: its receivers may drop every other reference.
+  const Retained<GUIWindow> held(target);
   const unsigned int clearsBefore = clears_;
   target->setMouseOver(true, nullptr);
   if (!target->isActive())
@@ -78,13 +66,8 @@ void GUISystem::onMouseDown(MouseState& mouse, const ZelvoMouseButton& button) {
 
 void GUISystem::onMouseMove(MouseState& mouse, const ZelvoAchse&) {
   lastMouse_ = positionOf(mouse);
-  if (tooltipCalls_.onMouseMove) {
-    std::vector<GUIWindow*> tooltips = tooltips_;
-    for (GUIWindow* tooltip : tooltips) {
-      const Held held(tooltip);
-      tooltipCalls_.onMouseMove(*tooltip, mouse);
-    }
-  }
+  for (GUIWindow* tooltip : RetainedSnapshot<GUIWindow>(tooltips_))
+    tooltip->onMouseMove(mouse);
   if (captured_ && mouse.isButtonDown(MB_0))
     dragCaptured(mouse);
   else
@@ -96,8 +79,7 @@ void GUISystem::dragCaptured(const MouseState& mouse) {
     return;
   if (mouse.absX == lastDrag_.x && mouse.absY == lastDrag_.y)
     return;
-  GUIWindow* captured = captured_;
-  const Held held(captured);
+  const Retained<GUIWindow> captured = captured_;
   const GUIWindow* parent = captured->getDragWindow();
   const double cornerX = parent ? parent->getScreenRect().left : 0.0;
   const double cornerY = parent ? parent->getScreenRect().top : 0.0;
@@ -108,10 +90,9 @@ void GUISystem::dragCaptured(const MouseState& mouse) {
 }
 
 void GUISystem::onMouseUp(MouseState& mouse, const ZelvoMouseButton& button) {
-  GUIWindow* captured = captured_;
+  const Retained<GUIWindow> captured = captured_;
   if (!captured)
     return;
-  const Held held(captured);
   if (button == MB_0)
     captured->onLeftButtonUp(mouse);
   else if (button == MB_1)
@@ -119,7 +100,7 @@ void GUISystem::onMouseUp(MouseState& mouse, const ZelvoMouseButton& button) {
 }
 
 void GUISystem::setCapturedWindow(GUIWindow* window, const MouseState& mouse) {
-  replaceHeld(captured_, window);
+  captured_.reset(window);
   if (!window)
     return;
   const FloatRect& rect = window->getScreenRect();

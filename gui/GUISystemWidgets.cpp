@@ -1,5 +1,5 @@
 // The widget classes the GUI system knows: the window class each "TYPE" of
-// a "WINDOW" node makes, and the class of the tooltips it drives.
+// a "WINDOW" node makes.
 
 #include <gui/GUISystem.h>
 
@@ -56,10 +56,6 @@ GUIWindow* GUISystem::createWindow(const XMLNode& node) {
       return widget.make(node);
   }
   return make<GUIWindow>(node);
-}
-
-GUISystem::TooltipCalls GUISystem::widgetTooltipCalls() {
-  return tooltipCallsOf<GUITooltip>();
 }
 
 }  // namespace Zelvo

@@ -6,6 +6,7 @@
 #include <core/XMLNodeReading.h>
 #include <graphics/D3DInterface.h>
 #include <gui/GUILabel.h>
+#include <gui/GUISystem.h>
 #include <gui/GUITooltipParam.h>
 #include <gui/GUIWords.h>
 #include <input/MouseState.h>
@@ -48,13 +49,7 @@ GUITooltip::GUITooltip(const GUITooltip& other)
       maxDistance_(other.maxDistance_),
       onlyStatic_(other.onlyStatic_) {}
 
-GUITooltip::~GUITooltip() {
-  for (NamedObject* held : {static_cast<NamedObject*>(target_), static_cast<NamedObject*>(param_),
-                            static_cast<NamedObject*>(label_)}) {
-    if (held)
-      held->release();
-  }
-}
+GUITooltip::~GUITooltip() = default;
 
 GUIWindow* GUITooltip::clone() const {
   return new GUITooltip(*this);
@@ -68,9 +63,8 @@ void GUITooltip::loadTooltipParams(const XMLNode& params) {
   readAttribute(params, L"ONLY_STATIC", onlyStatic_);
   readAttribute(params, L"ONLY_STATIC_MAX_DIST", maxDistance_);
   if (const XMLAttribute* a = params.getAttribute(L"LABEL")) {
-    label_ = dynamic_cast<GUILabel*>(findWindow(a->getValue()));
+    label_.reset(dynamic_cast<GUILabel*>(findWindow(a->getValue())));
     if (label_) {
-      label_->retain();
       if (const XMLNode* margin = params.getChild(L"RAND_SIZE"))
         readMargin(*margin);
       if (const XMLNode* labelParams = params.getChild(L"LABEL_PARAMS"))
@@ -113,20 +107,14 @@ double GUITooltip::delay() const {
 }
 
 void GUITooltip::setMouseOverWindow(GUIWindow* window) {
-  GUITooltipParam* previous = param_;
-  param_ = nullptr;
-  if (window)
-    window->retain();
-  if (target_)
-    target_->release();
-  target_ = window;
+  const Retained<GUITooltipParam> previous = std::move(param_);
+  target_.reset(window);
   if (target_ && label_) {
     const std::vector<GUITooltipParam*>& params = target_->getTooltipParams();
-    param_ = findTooltipParam(params, tooltipId_);
-    if (!param_ && useDefaultTip_)
-      param_ = firstTooltipParam(params);
-    if (param_)
-      param_->retain();
+    GUITooltipParam* param = findTooltipParam(params, tooltipId_);
+    if (!param && useDefaultTip_)
+      param = firstTooltipParam(params);
+    param_.reset(param);
   }
   if (param_ == previous || (param_ && previous && param_->isSame(*previous))) {
     // The same hint: a shown tooltip stays up, a hidden one waits no more.
@@ -145,8 +133,6 @@ void GUITooltip::setMouseOverWindow(GUIWindow* window) {
     }
     place(kFollowMouse | kFitText);
   }
-  if (previous)
-    previous->release();
 }
 
 void GUITooltip::onMouseMove(MouseState& mouse) {
@@ -176,7 +162,8 @@ void GUITooltip::onMouseMove(MouseState& mouse) {
 }
 
 void GUITooltip::update(double dt) {
-  retain();  // the blends announce goals to receivers that may drop us
+  // The blends announce goals to receivers that may drop us.
+  const Retained<GUIWindow> self(this);
   GUIWindow::update(dt);
   if (target_) {
     if (targetTime() > showTime_ && param_) {
@@ -195,7 +182,6 @@ void GUITooltip::update(double dt) {
   } else if (shown_) {
     hide();
   }
-  release();
 }
 
 void GUITooltip::show() {
@@ -246,8 +232,7 @@ void GUITooltip::place(std::uint32_t flags) {
 
 void GUITooltip::keepInside() {
   updateLayout();
-  const FloatRect bounds = getParent() ? getParent()->getScreenRect()
-                                       : FloatRect(D3DInterface::getInstance()->getScreenRect());
+  const FloatRect bounds = getParent() ? getParent()->getScreenRect() : getSystem().getScreenRect();
   const FloatRect before = getScreenRect();
   FloatRect inside = before;
   inside.moveInside(bounds);

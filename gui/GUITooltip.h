@@ -46,13 +46,14 @@ class GUITooltip : public GUIWindow {
   // time, hides it when that no longer holds, and keeps the text current.
   void update(double dt) override;
 
+  bool isTooltip() const override { return true; }
   // The new mouse-over window, or null: picks its record and starts the
   // wait, unless the record is the same as before.
-  void setMouseOverWindow(GUIWindow* window);
+  void setMouseOverWindow(GUIWindow* window) override;
   // Follows the pointer; with "ONLY_STATIC" a move far enough from where
   // the tooltip showed hides it and starts the wait anew, without it every
   // move while hidden restarts the wait.
-  void onMouseMove(MouseState& mouse);
+  void onMouseMove(MouseState& mouse) override;
   // Follows the mouse and/or fits the text (Place flags), keeps inside;
   // the goals then blend everything but the rectangle.
   void place(std::uint32_t flags);
@@ -65,9 +66,9 @@ class GUITooltip : public GUIWindow {
   void loadTooltipParams(const XMLNode& params);
 
   bool isShown() const { return shown_; }
-  GUIWindow* getTarget() const { return target_; }
-  GUITooltipParam* getParam() const { return param_; }
-  GUILabel* getLabel() const { return label_; }
+  GUIWindow* getTarget() const { return target_.get(); }
+  GUITooltipParam* getParam() const { return param_.get(); }
+  GUILabel* getLabel() const { return label_.get(); }
 
  private:
   void readMargin(const XMLNode& margin);
@@ -81,9 +82,10 @@ class GUITooltip : public GUIWindow {
   // target goals, so showing and hiding never move or resize the tooltip.
   void pinRectInGoals(bool withSize);
 
-  GUIWindow* target_ = nullptr;       // one reference
-  GUITooltipParam* param_ = nullptr;  // one reference
-  GUILabel* label_ = nullptr;         // one reference
+  // Released in the order target, record, label.
+  Retained<GUILabel> label_;
+  Retained<GUITooltipParam> param_;
+  Retained<GUIWindow> target_;
   std::uint32_t tooltipId_ = 0;
   double showTime_ = 1.0;
   double timer_ = 1.0;

@@ -37,8 +37,8 @@ GUIWindow::~GUIWindow() {
 void GUIWindow::loadWindowNode(const XMLNode& node) {
   // The pre-template comes from the templates loaded so far; one loaded
   // later is not looked for again.
-  state_.loadTemplateKeys(node, [](const std::wstring& name) -> const GUIWindowState* {
-    const GUIWindow* vorlage = GUISystem::getInstance()->findVorlage(name);
+  state_.loadTemplateKeys(node, [this](const std::wstring& name) -> const GUIWindowState* {
+    const GUIWindow* vorlage = getSystem().findVorlage(name);
     return vorlage ? &vorlage->state_ : nullptr;
   });
   const XMLAttribute* userId = node.getAttribute(L"USER_ID");
@@ -78,16 +78,16 @@ void GUIWindow::sortChildren() {
 bool GUIWindow::addChild(GUIWindow* child, const bool& adopt, const bool& append) {
   if (!child)
     return true;
-  child->retain();
+  const Retained<GUIWindow> held(child);
   childAdding.emit(*child);
   // A window inside its own subtree would make every walk of the tree
   // endless, and the tree would keep itself alive.
   if (std::find(children_.begin(), children_.end(), child) != children_.end() ||
       isSelfOrAncestor(child)) {
     childAdded.emit(*child, false);
-    child->release();
     return false;
   }
+  // The list's reference: the caller's, or one of its own.
   if (!adopt)
     child->retain();
   children_.insert(append ? children_.end() : children_.begin(), child);
@@ -98,14 +98,13 @@ bool GUIWindow::addChild(GUIWindow* child, const bool& adopt, const bool& append
   child->updateLayout();
   updateLayout();
   childAdded.emit(*child, true);
-  child->release();
   return true;
 }
 
 bool GUIWindow::removeChild(GUIWindow* child) {
   if (!child)
     return false;
-  child->retain();
+  const Retained<GUIWindow> held(child);
   childRemoving.emit(*child);
   const auto found = std::find(children_.begin(), children_.end(), child);
   const bool removed = found != children_.end();
@@ -115,7 +114,6 @@ bool GUIWindow::removeChild(GUIWindow* child) {
     child->release();
   }
   childRemoved.emit(*child, removed);
-  child->release();
   return removed;
 }
 
@@ -136,15 +134,11 @@ void GUIWindow::releaseChildrenExcept(std::span<GUIWindow* const> parts) {
   }
 }
 
-std::vector<GUIWindow*> GUIWindow::holdChildren() const {
-  for (GUIWindow* child : children_)
-    child->retain();
-  return children_;
-}
-
-void GUIWindow::dropHeld(const std::vector<GUIWindow*>& held) {
-  for (GUIWindow* child : held)
-    child->release();
+GUISystem& GUIWindow::getSystem() const {
+  const GUIWindow* root = this;
+  while (root->parent_)
+    root = root->parent_;
+  return root->system_ ? *root->system_ : *GUISystem::getInstance();
 }
 
 void GUIWindow::setParent(GUIWindow* parent) {
@@ -202,7 +196,7 @@ void GUIWindow::bringChildToFront(GUIWindow* child) {
   if (parent_)
     parent_->bringChildToFront(this);
   else
-    GUISystem::getInstance()->bringToFront(this);
+    getSystem().bringToFront(this);
 }
 
 void GUIWindow::sendChildToBack(GUIWindow* child) {
@@ -217,14 +211,14 @@ void GUIWindow::sendChildToBack(GUIWindow* child) {
   if (parent_)
     parent_->sendChildToBack(this);
   else
-    GUISystem::getInstance()->sendToBack(this);
+    getSystem().sendToBack(this);
 }
 
 void GUIWindow::bringToFront() {
   if (!state_.options.canBringToFront)
     return;
   if (!parent_)
-    GUISystem::getInstance()->bringToFront(this);
+    getSystem().bringToFront(this);
   else if (state_.options.bringParentToFront)
     parent_->bringToFront();
   else
@@ -235,7 +229,7 @@ void GUIWindow::sendToBack() {
   if (!state_.options.canBringToFront)
     return;
   if (!parent_)
-    GUISystem::getInstance()->sendToBack(this);
+    getSystem().sendToBack(this);
   else if (state_.options.bringParentToFront)
     parent_->sendToBack();
   else
@@ -245,14 +239,11 @@ void GUIWindow::sendToBack() {
 // Update.
 
 void GUIWindow::update(double dt) {
-  retain();
+  const Retained<GUIWindow> self(this);
   state_.updateBlend(dt, *this);
   advanceTimers(dt);
-  const std::vector<GUIWindow*> held = holdChildren();
-  for (GUIWindow* child : held)
+  for (GUIWindow* child : RetainedSnapshot<GUIWindow>(children_))
     child->update(dt);
-  dropHeld(held);
-  release();
 }
 
 void GUIWindow::advanceTimers(double dt) {
@@ -274,14 +265,12 @@ void GUIWindow::advanceTimers(double dt) {
 
 void GUIWindow::applyVorlagenPost() {
   applyVorlage(state_.vorlagePost);
-  const std::vector<GUIWindow*> held = holdChildren();
-  for (GUIWindow* child : held)
+  for (GUIWindow* child : RetainedSnapshot<GUIWindow>(children_))
     child->applyVorlagenPost();
-  dropHeld(held);
 }
 
 void GUIWindow::applyVorlage(const GUIVorlageRef& ref) {
-  if (const GUIWindow* vorlage = GUISystem::getInstance()->findVorlage(ref.name))
+  if (const GUIWindow* vorlage = getSystem().findVorlage(ref.name))
     applyVorlage(vorlage, ref.mask);
 }
 
@@ -311,8 +300,7 @@ void GUIWindow::emitGoalReached(GUIAnimationsGoal& goal) {
 
 void GUIWindow::updateLayout() {
   const FloatRect before = screenRect_;
-  const FloatRect parentRect =
-      parent_ ? parent_->screenRect_ : FloatRect(D3DInterface::getInstance()->getScreenRect());
+  const FloatRect parentRect = parent_ ? parent_->screenRect_ : getSystem().getScreenRect();
   screenRect_ = state_.layoutRect(parentRect);
   if (screenRect_.left != before.left || screenRect_.top != before.top ||
       screenRect_.right != before.right || screenRect_.bottom != before.bottom)
@@ -323,10 +311,8 @@ void GUIWindow::updateLayout() {
       entries.push_back({&child->state_.rect, &child->state_.options});
     manager->apply(screenRect_, entries);
   }
-  const std::vector<GUIWindow*> held = holdChildren();
-  for (GUIWindow* child : held)
+  for (GUIWindow* child : RetainedSnapshot<GUIWindow>(children_))
     child->updateLayout();
-  dropHeld(held);
 }
 
 }  // namespace Zelvo

@@ -21,6 +21,7 @@
 // (hit test, buttons, focus, mouse-over, dragging).
 
 #include <core/NamedObject.h>
+#include <core/Retained.h>
 #include <core/sigslot.h>
 #include <graphics/FloatRect.h>
 #include <gui/GUIInputState.h>
@@ -36,6 +37,7 @@
 namespace Zelvo {
 
 class GUIStencilPath;
+class GUISystem;
 class GUITooltipParam;
 class Texture2D;
 class MouseState;
@@ -98,6 +100,13 @@ class GUIWindow : public NamedObject, private GUIGoalHost {
   virtual void setMouseOver(bool on, GUIWindow* other);
   virtual bool acceptsClick() const { return true; }
   virtual bool canLoseMouseOver() const { return true; }
+
+  // Tooltips: the GUI system gathers the windows that answer true when it
+  // loads a file and tells them every mouse-over window (null when the
+  // mouse-over ends) and every mouse move; other windows ignore both.
+  virtual bool isTooltip() const { return false; }
+  virtual void setMouseOverWindow(GUIWindow*) {}
+  virtual void onMouseMove(MouseState&) {}
 
   // With `adopt` the caller's reference passes to the list; `append` puts
   // the child last among its depth, else first. False (and nothing
@@ -182,6 +191,10 @@ class GUIWindow : public NamedObject, private GUIGoalHost {
   // The parent of the window a drag moves; null for a top window.
   GUIWindow* getDragWindow();
 
+  // The GUI system that holds this window's root; for a window no system
+  // holds (yet), the program's one.
+  GUISystem& getSystem() const;
+
   // Called at the start of each top window's sprite batch: the batch
   // starts without stencil states, so no mask built before is in force.
   static void resetStencil();
@@ -224,16 +237,11 @@ class GUIWindow : public NamedObject, private GUIGoalHost {
   // GUIGoalHost.
   void emitGoalStarted(GUIAnimationsGoal& goal) override;
   void emitGoalReached(GUIAnimationsGoal& goal) override;
-  void holdForSignals() override { retain(); }
-  void releaseAfterSignals() override { release(); }
+  Retained<NamedObject> holdForSignals() override { return Retained<NamedObject>(this); }
 
   void loadWindowNode(const XMLNode& node);
   void sortChildren();
   bool isSelfOrAncestor(const GUIWindow* window) const;
-  // A copy of the child list with a reference on each, for loops whose
-  // signals may change the list.
-  std::vector<GUIWindow*> holdChildren() const;
-  static void dropHeld(const std::vector<GUIWindow*>& held);
   void advanceTimers(double dt);
   // Drawing steps.
   void drawLayers(Texture2D* texture, const RECT* source, DWORD flagsX, DWORD flagsY,
@@ -250,6 +258,9 @@ class GUIWindow : public NamedObject, private GUIGoalHost {
   FloatRect screenRect_;
   std::vector<GUIWindow*> children_;
   GUIWindow* parent_ = nullptr;
+  // Set by the system that holds the window as a top window or template.
+  friend class GUISystem;
+  GUISystem* system_ = nullptr;
   void* userData_ = nullptr;
   std::wstring userId_;
   std::vector<GUITooltipParam*> tooltips_;

@@ -12,6 +12,7 @@
 #include <graphics/D3DInterface.h>
 #include <graphics/D3DXSprite.h>
 #include <gui/GUIStencilPath.h>
+#include <gui/GUISystem.h>
 #include <platform/d3d9/D3D9.h>
 
 #include <algorithm>
@@ -141,7 +142,7 @@ void GUIWindow::drawChildren(const FloatRect& clip) {
   GUIStencilPath siblingPath = path;
   siblingPath.append(false);
   bool siblingDrew = false;
-  const std::vector<GUIWindow*> held = holdChildren();
+  const RetainedSnapshot<GUIWindow> held(children_);
   for (std::size_t i = 0; i < held.size(); ++i) {
     if (!shouldDrawChild(i, held[i]))
       continue;
@@ -151,7 +152,6 @@ void GUIWindow::drawChildren(const FloatRect& clip) {
     held[i]->onDraw(childClip);
     siblingDrew = true;
   }
-  dropHeld(held);
 }
 
 bool GUIWindow::shouldDrawChild(std::size_t, GUIWindow*) {
@@ -174,7 +174,7 @@ void GUIWindow::rebuildStencil() {
 
 void GUIWindow::createStencil(int& counter, int depth) {
   StencilState& s = stencil();
-  D3DInterface& d3d = *D3DInterface::getInstance();
+  D3DInterface& d3d = getSystem().getDevice();
   IDirect3DDevice9* device = d3d.getDevice();
   BaseSprite* sprite = d3d.getSprite();
   const int own = state_.options.drawInClientOnly ? 1 : 0;
@@ -227,7 +227,7 @@ void GUIWindow::createStencil(int& counter, int depth) {
 
 void GUIWindow::drawLayers(Texture2D* texture, const RECT* source, DWORD flagsX, DWORD flagsY,
                            D3DCOLOR colour) const {
-  BaseSprite* sprite = D3DInterface::getInstance()->getSprite();
+  BaseSprite* sprite = getSystem().getDevice().getSprite();
   if (!texture || !sprite)
     return;
   // Whole pixels, so that layers of neighbouring windows meet without seams.

@@ -122,10 +122,10 @@ void GUIWindow::onRightButtonUp(MouseState& mouse) {
 void GUIWindow::buttonDown(MouseState& mouse, bool left) {
   sigslot::signal2<GUIWindow&, const bool&>& down = left ? leftDown : rightDown;
   const GUIOptions& o = state_.options;
+  // Held to the end: a receiver may drop every other reference.
+  const Retained<GUIWindow> self(this);
   if (o.inputIgnore & GUIOptions::kIgnoreSelf) {
-    retain();
     down.emit(*this, false);
-    release();
     return;
   }
   if (o.inputToParent && parent_) {
@@ -135,23 +135,19 @@ void GUIWindow::buttonDown(MouseState& mouse, bool left) {
       parent_->onRightButtonDown(mouse);
     return;
   }
-  // Held to the end: a receiver may drop every other reference.
-  retain();
   down.emit(*this, true);
   if (isOverlappedFromAbove())
     setFocus(true);
   inputState_.pressed = true;
   inputState_.timePressed = inputState_.timeUnpressed = 0.0;
-  release();
 }
 
 void GUIWindow::buttonUp(MouseState& mouse, bool left) {
   sigslot::signal2<GUIWindow&, const bool&>& up = left ? leftUp : rightUp;
   const GUIOptions& o = state_.options;
+  const Retained<GUIWindow> self(this);
   if (o.inputIgnore & GUIOptions::kIgnoreSelf) {
-    retain();
     up.emit(*this, false);
-    release();
     return;
   }
   if (o.inputToParent && parent_) {
@@ -161,7 +157,6 @@ void GUIWindow::buttonUp(MouseState& mouse, bool left) {
       parent_->onRightButtonUp(mouse);
     return;
   }
-  retain();
   // The left button counts a release in the same update as its press; the
   // right button does not.
   const double t = inputState_.timePressed;
@@ -172,7 +167,6 @@ void GUIWindow::buttonUp(MouseState& mouse, bool left) {
   up.emit(*this, true);
   inputState_.pressed = true;
   inputState_.timePressed = inputState_.timeUnpressed = 0.0;
-  release();
 }
 
 bool GUIWindow::isOverlappedFromAbove() const {
@@ -183,7 +177,7 @@ bool GUIWindow::isOverlappedFromAbove() const {
     root = w->parent_;
   }
   std::vector<GUIWindow*> topWindows;
-  GUISystem::getInstance()->collectTopWindows(topWindows);
+  getSystem().collectTopWindows(topWindows);
   return anyOverlaps(after(topWindows, root), screenRect_);
 }
 
@@ -192,30 +186,25 @@ void GUIWindow::setFocus(bool on) {
     parent_->setFocus(on);
     return;
   }
-  GUISystem& system = *GUISystem::getInstance();
+  GUISystem& system = getSystem();
   GUIWindow* focus = system.getFocusWindow();
   GUIInputState& s = inputState_;
-  retain();
+  const Retained<GUIWindow> self(this);
   if (on) {
-    if (s.focused && focus == this) {
-      release();
+    if (s.focused && focus == this)
       return;
-    }
     if (focus)
       focus->setFocus(false);
     focusGained.emit(*this);
     s.focused = true;
   } else {
-    if (!s.focused && focus != this) {
-      release();
+    if (!s.focused && focus != this)
       return;
-    }
     focusLost.emit(*this);
     s.focused = false;
   }
   s.timeFocused = s.timeUnfocused = 0.0;
   system.setFocusWindow(on ? this : nullptr);
-  release();
 }
 
 void GUIWindow::setMouseOver(bool on, GUIWindow* other) {
@@ -223,10 +212,10 @@ void GUIWindow::setMouseOver(bool on, GUIWindow* other) {
     parent_->setMouseOver(on, other);
     return;
   }
-  GUISystem& system = *GUISystem::getInstance();
+  GUISystem& system = getSystem();
   GUIWindow* hovered = system.getMouseOverWindow();
   GUIInputState& s = inputState_;
-  retain();
+  const Retained<GUIWindow> self(this);
   if (on && !(s.mouseOver && hovered == this)) {
     if (hovered)
       hovered->setMouseOver(false, this);
@@ -242,7 +231,6 @@ void GUIWindow::setMouseOver(bool on, GUIWindow* other) {
     if (!other)
       system.setMouseOverWindow(nullptr);
   }
-  release();
 }
 
 GUIWindow* GUIWindow::getDragWindow() {

@@ -17,6 +17,8 @@
 // Copying gives the same state with copies of every goal; textures are
 // shared by reference, layout managers made anew (see the records).
 
+#include <core/NamedObject.h>
+#include <core/Retained.h>
 #include <gui/GUIAnimationsGoal.h>
 #include <gui/GUIDrawOptions.h>
 #include <gui/GUIOptions.h>
@@ -41,10 +43,9 @@ class GUIGoalHost {
   // The window's goalStarted and goalReached signals.
   virtual void emitGoalStarted(GUIAnimationsGoal& goal) = 0;
   virtual void emitGoalReached(GUIAnimationsGoal& goal) = 0;
-  // A reference held around the announcements, whose receivers may drop
-  // the window's last other one.
-  virtual void holdForSignals() = 0;
-  virtual void releaseAfterSignals() = 0;
+  // A reference on the window, held around the announcements, whose
+  // receivers may drop the window's last other one.
+  virtual Retained<NamedObject> holdForSignals() = 0;
 };
 
 class GUIWindowState {

@@ -33,10 +33,9 @@ void GUIWindowState::blendToGoal(const std::wstring& goalName, double factor, GU
   startGoal = currentGoal;
   targetGoal = goal;
   blendProgress = 0.0;
-  host.holdForSignals();
+  const Retained<NamedObject> held = host.holdForSignals();
   host.emitGoalStarted(targetGoal);
   blendRate = rate;
-  host.releaseAfterSignals();
 }
 
 void GUIWindowState::setToGoal(const std::wstring& goalName, GUIGoalHost& host) {
@@ -45,10 +44,9 @@ void GUIWindowState::setToGoal(const std::wstring& goalName, GUIGoalHost& host) 
   applyGoalState(currentGoal, host);
   targetGoal = currentGoal;
   blendProgress = 1.0;
-  host.holdForSignals();
+  const Retained<NamedObject> held = host.holdForSignals();
   host.emitGoalStarted(currentGoal);
   host.emitGoalReached(currentGoal);
-  host.releaseAfterSignals();
 }
 
 void GUIWindowState::updateBlend(double dt, GUIGoalHost& host) {
@@ -66,9 +64,8 @@ void GUIWindowState::updateBlend(double dt, GUIGoalHost& host) {
                                                blendProgress);
   applyGoalState(currentGoal, host);
   if (blendProgress >= 1.0) {
-    host.holdForSignals();
+    const Retained<NamedObject> held = host.holdForSignals();
     host.emitGoalReached(currentGoal);
-    host.releaseAfterSignals();
   }
 }
 

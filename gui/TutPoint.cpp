@@ -67,23 +67,21 @@ void TutPoint::copyValues(const TutPoint& other) {
 
 TutPointPair::TutPointPair(const XMLNode& node) {
   if (const XMLNode* child = node.getChild(L"START"))
-    start = new TutPoint(*child);
+    start = Retained<TutPoint>::adopt(new TutPoint(*child));
   if (const XMLNode* child = node.getChild(L"GOAL"))
-    goal = new TutPoint(*child);
+    goal = Retained<TutPoint>::adopt(new TutPoint(*child));
 }
 
 TutPointPair::TutPointPair(const TutPointPair& other) {
   if (other.start)
-    start = new TutPoint(*other.start);
+    start = Retained<TutPoint>::adopt(new TutPoint(*other.start));
   if (other.goal)
-    goal = new TutPoint(*other.goal);
+    goal = Retained<TutPoint>::adopt(new TutPoint(*other.goal));
 }
 
 TutPointPair::~TutPointPair() {
-  if (start)
-    start->release();
-  if (goal)
-    goal->release();
+  start.reset();
+  goal.reset();
 }
 
 }  // namespace Zelvo

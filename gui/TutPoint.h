@@ -13,6 +13,7 @@
 // getPointPosition), since it depends on the windows present when drawing.
 
 #include <core/NamedObject.h>
+#include <core/Retained.h>
 
 #include <string>
 
@@ -64,8 +65,8 @@ class TutPointPair {
 
   bool isComplete() const { return start && goal; }
 
-  TutPoint* start = nullptr;  // one reference each
-  TutPoint* goal = nullptr;
+  Retained<TutPoint> start;
+  Retained<TutPoint> goal;
 };
 
 }  // namespace Zelvo

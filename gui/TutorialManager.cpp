@@ -1,6 +1,7 @@
 #include <gui/TutorialManager.h>
 
 #include <core/FindByName.h>
+#include <core/Retained.h>
 #include <core/XMLAttribute.h>
 #include <core/XMLNodeReading.h>
 #include <graphics/D3DInterface.h>
@@ -11,17 +12,6 @@
 #include <gui/TutorialStrip.h>
 
 namespace Zelvo {
-
-namespace {
-
-template <class T>
-void releaseAll(std::vector<T*>& list) {
-  for (T* element : list)
-    element->release();
-  list.clear();
-}
-
-}  // namespace
 
 TutorialManager* TutorialManager::getInstance() {
   static TutorialManager instance;

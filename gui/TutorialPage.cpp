@@ -145,7 +145,7 @@ void TutorialPage::copyValues(const TutorialPage& vorlage) {
   maxTimeShown_ = vorlage.maxTimeShown_;
   releaseAnimation();
   if (vorlage.animation_) {
-    animation_ = vorlage.animation_->clone();
+    animation_ = Retained<Texture2DAnimation>::adopt(vorlage.animation_->clone());
     animWindow_ = vorlage.animWindow_;
   }
 }
@@ -157,9 +157,7 @@ void TutorialPage::clearPairs() {
 }
 
 void TutorialPage::releaseAnimation() {
-  if (animation_)
-    animation_->release();
-  animation_ = nullptr;
+  animation_.reset();
 }
 
 void TutorialPage::show(bool on) {
@@ -233,7 +231,7 @@ void TutorialPage::startAnimation() {
     return;
   if (Texture2DAnimation* prototype =
           Texture2DAnimationManager::getInstance()->getAnimation(animationName_)) {
-    animation_ = prototype->clone();
+    animation_ = Retained<Texture2DAnimation>::adopt(prototype->clone());
     showFrame();
   }
 }

@@ -25,6 +25,7 @@
 // (pointer positions, evasion, darkening and arrows).
 
 #include <core/NamedObject.h>
+#include <core/Retained.h>
 #include <core/sigslot.h>
 #include <graphics/BaseSprite.h>
 #include <gui/TutorialStrip.h>
@@ -102,7 +103,7 @@ class TutorialPage : public NamedObject {
   const std::wstring& getWindowName() const { return windowName_; }
   const std::vector<TutPointPair*>& getPointPairs() const { return pairs_; }
   const std::vector<TutorialAnimGoal>& getAnimGoals() const { return animGoals_; }
-  Texture2DAnimation* getAnimation() const { return animation_; }
+  Texture2DAnimation* getAnimation() const { return animation_.get(); }
   double getRemainingTime() const { return remainingTime_; }
   float getPhase() const { return phase_; }
 
@@ -140,7 +141,7 @@ class TutorialPage : public NamedObject {
   std::wstring textId_;
   std::wstring labelName_;
   std::wstring animationName_;
-  Texture2DAnimation* animation_ = nullptr;  // one reference while showing
+  Retained<Texture2DAnimation> animation_;  // while showing
   std::wstring animWindowName_;
   GUIWindow* animWindow_ = nullptr;  // not owned
   bool darken_ = true;

@@ -65,9 +65,9 @@ std::uint32_t TutorialPage::alphaByte(double alpha) {
 TutPoint* TutorialPage::findTutPoint(const std::wstring& name) const {
   for (const TutPointPair* pair : pairs_) {
     if (pair->start && pair->start->getName() == name)
-      return pair->start;
+      return pair->start.get();
     if (pair->goal && pair->goal->getName() == name)
-      return pair->goal;
+      return pair->goal.get();
   }
   return nullptr;
 }
@@ -151,7 +151,7 @@ void TutorialPage::darkenAround(GUIWindow& window, bool& restencil) {
       for (const TutPointPair* pair : pairs_) {
         if (!pair->isComplete())
           continue;
-        for (const TutPoint* point : {pair->start, pair->goal}) {
+        for (const TutPoint* point : {pair->start.get(), pair->goal.get()}) {
           if (point->redraw) {
             redrawTarget(window, *point);
             restencil = true;

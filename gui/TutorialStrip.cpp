@@ -1,6 +1,7 @@
 #include <gui/TutorialStrip.h>
 
 #include <core/FindByName.h>
+#include <core/Retained.h>
 #include <core/XMLAttribute.h>
 #include <core/XMLNodeReading.h>
 #include <core/XMLProperty.h>
@@ -62,8 +63,7 @@ TutorialStrip::TutorialStrip(const XMLNode& node) : NamedObject(&node) {
 }
 
 TutorialStrip::~TutorialStrip() {
-  for (TutorialPage* page : pages_)
-    page->release();
+  releaseAll(pages_);
 }
 
 void TutorialStrip::show() {

@@ -15,28 +15,20 @@ Inputmanager::Inputmanager() {
 }
 
 Inputmanager::~Inputmanager() {
-  for (Input* input : inputs_)
-    input->release();
-  inputs_.clear();
+  releaseAll(inputs_);
 }
 
 void Inputmanager::addInput(Input* input) {
   if (!input)
     return;
-  input->retain();
-  inputs_.push_back(input);
+  inputs_.emplace_back(input);
 }
 
-// Over a snapshot held by reference, so a binding's receiver may register
+// Over a retained snapshot, so a binding's receiver may register
 // another one without disturbing this pass.
 void Inputmanager::update() {
-  std::vector<Input*> snapshot = inputs_;
-  for (Input* input : snapshot)
-    input->retain();
-  for (Input* input : snapshot) {
+  for (Input* input : RetainedSnapshot<Input>(inputs_))
     input->update(InputKind::All);
-    input->release();
-  }
 }
 
 }  // namespace Zelvo

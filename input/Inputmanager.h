@@ -3,6 +3,7 @@
 // update step, in registration order. The engine builds the manager while it
 // is itself being built.
 
+#include <core/Retained.h>
 #include <core/sigslot.h>
 
 #include <vector>
@@ -34,7 +35,7 @@ class Inputmanager : public sigslot::has_slots<> {
  private:
   Inputmanager();
 
-  std::vector<Input*> inputs_;
+  std::vector<Retained<Input>> inputs_;
 };
 
 }  // namespace Zelvo

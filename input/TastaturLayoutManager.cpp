@@ -1,5 +1,6 @@
 #include <input/TastaturLayoutManager.h>
 
+#include <core/Retained.h>
 #include <core/XMLNodeReading.h>
 #include <input/TastaturLayout.h>
 
@@ -12,9 +13,7 @@ TastaturLayoutManager* TastaturLayoutManager::getInstance() {
 
 TastaturLayoutManager::~TastaturLayoutManager() {
   active_ = nullptr;
-  for (TastaturLayout* layout : layouts_)
-    layout->release();
-  layouts_.clear();
+  releaseAll(layouts_);
 }
 
 void TastaturLayoutManager::load(const XMLNode* root) {

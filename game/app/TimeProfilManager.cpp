@@ -3,6 +3,7 @@
 #include <core/ApplicationInfo.h>
 #include <core/FindByName.h>
 #include <core/LogModule.h>
+#include <core/Retained.h>
 #include <core/XMLNodeReading.h>
 #include <game/app/HighscoreEintrag.h>
 #include <game/app/Profil.h>
@@ -98,10 +99,7 @@ TimeProfilManager::~TimeProfilManager() {
     save();
   activeProfile_ = nullptr;
   dropProfiles();
-  std::vector<HighscoreEintrag*> highscores;
-  highscores.swap(highscores_);
-  for (HighscoreEintrag* entry : highscores)
-    entry->release();
+  Zelvo::releaseAll(highscores_);
 }
 
 std::wstring TimeProfilManager::filePath() const {
@@ -251,10 +249,7 @@ bool TimeProfilManager::save() {
 }
 
 void TimeProfilManager::dropProfiles() {
-  std::vector<Profil*> profiles;
-  profiles.swap(profiles_);
-  for (Profil* profile : profiles)
-    profile->release();
+  Zelvo::releaseAll(profiles_);
 }
 
 }  // namespace TimeManagement

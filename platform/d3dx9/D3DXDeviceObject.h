@@ -16,6 +16,7 @@
 //     ~Sprite();  // only Release destroys it
 //   };
 
+#include <platform/d3d9/D3D9.h>
 #include <platform/win32/ComObject.h>
 
 namespace platform {

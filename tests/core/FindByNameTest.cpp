@@ -36,4 +36,17 @@ TEST(FindByName, AnswersWithTheElementTypeAndPassesOverNullEntries) {
   EXPECT_EQ(found, &floor);
 }
 
+TEST(FindByName, SearchesListsOfHeldObjects) {
+  struct Texture : NamedObject {
+    using NamedObject::NamedObject;
+  };
+  std::vector<Zelvo::Retained<Texture>> list;
+  list.emplace_back(nullptr);
+  for (const wchar_t* name : {L"Wand", L"Boden"})
+    list.push_back(Zelvo::Retained<Texture>::adopt(new Texture(name)));
+  Texture* found = findByName(list, L"Boden");
+  EXPECT_EQ(found, list[2].get());
+  EXPECT_EQ(findByName(list, L"Decke"), nullptr);
+}
+
 }  // namespace

@@ -114,6 +114,41 @@ TEST(RetainedSnapshot, KeepsMembersAliveWhileTheListLetsGoOfThem) {
   EXPECT_EQ(watcher.gone, (std::vector<std::wstring>{L"a", L"b", L"c"}));
 }
 
+TEST(Retained, ReleaseAllEmptiesTheListBeforeTheMembersGo) {
+  std::vector<Retained<NamedObject>> list;
+  std::vector<std::size_t> sizesSeen;
+  struct SizeWatcher : sigslot::has_slots<> {
+    void onDestroyed(NamedObject*) { sizes->push_back(list->size()); }
+    std::vector<Retained<NamedObject>>* list = nullptr;
+    std::vector<std::size_t>* sizes = nullptr;
+  } watcher;
+  watcher.list = &list;
+  watcher.sizes = &sizesSeen;
+  for (const wchar_t* name : {L"a", L"b"}) {
+    auto* object = new NamedObject(name);
+    object->destroyed.connect(&watcher, &SizeWatcher::onDestroyed);
+    list.push_back(Retained<NamedObject>::adopt(object));
+  }
+
+  Zelvo::releaseAll(list);
+
+  EXPECT_EQ(sizesSeen, (std::vector<std::size_t>{0, 0}));
+}
+
+TEST(Retained, ReleaseAllTakesRawListsHoldingAReferenceEach) {
+  Watcher watcher;
+  std::vector<NamedObject*> list{fresh(watcher, L"a"), nullptr, fresh(watcher, L"b")};
+  NamedObject* shared = list[2];
+  shared->retain();
+
+  Zelvo::releaseAll(list);
+
+  EXPECT_TRUE(list.empty());
+  EXPECT_EQ(watcher.gone, std::vector<std::wstring>{L"a"});
+  EXPECT_EQ(shared->getRefCount(), 1);
+  shared->release();
+}
+
 TEST(RetainedSnapshot, TakesRawListsAndSkipsNullMembers) {
   Watcher watcher;
   NamedObject* a = fresh(watcher, L"a");

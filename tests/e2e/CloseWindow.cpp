@@ -12,18 +12,24 @@
 //                         colour
 //   --expect-size WxH     the inside of the window has this size
 //   --screenshot FILE     write what the display showed last as a PNG file
-//   --wait SECONDS        let the program run this long after its window shows
-//                         before looking at it (a screen reached after start-up)
+//   --ready-when FILE:TEXT  wait until FILE (from the working folder) holds
+//                         TEXT, the sign that the program has come as far as
+//                         the test is about, before looking and closing
+//   --wait SECONDS        then let the program run this much longer before
+//                         looking (a screenshot of a later screen; tests wait
+//                         for a state with --ready-when instead)
 //
-// Exit status 90 when the program showed no window within 30 s, 91 when it
-// did not end within 30 s after the request, 92 when the display cannot be
-// opened, the program not started or an option not read, 93 when the window
-// had another size, 94 when it did not show the colour within 30 s.
+// Every wait is for a state, bounded by 30 s. Exit status 90 when the program
+// showed no window, 91 when it did not end after the request, 92 when the
+// display cannot be opened, the program not started or an option not read,
+// 93 when the window did not get the expected size, 94 when it did not show
+// the colour, 95 when the program did not get ready.
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
 
 #include <tests/e2e/XDisplay.h>
+#include <tests/support/WaitUntil.h>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -31,28 +37,31 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
 
 using namespace std::chrono_literals;
-using Clock = std::chrono::steady_clock;
+using testing_support::waitUntil;
 
-constexpr auto kPatience = 30s;
 constexpr int kNoWindow = 90;
 constexpr int kDidNotEnd = 91;
 constexpr int kCannotStart = 92;
 constexpr int kWrongSize = 93;
 constexpr int kWrongColour = 94;
+constexpr int kNotReady = 95;
 
 struct Options {
   std::optional<e2e::Area> mode;
   std::optional<e2e::Area> size;
   std::optional<std::uint32_t> colour;
   std::string screenshot;
+  std::string readyFile;  // with --ready-when
+  std::string readyText;
   int waitSeconds = 0;
   int program = 0;  // index of the program in argv
 };
@@ -84,6 +93,12 @@ std::optional<Options> readOptions(int argc, char* argv[]) {
       options.colour = colour;
     } else if (name == "--screenshot") {
       options.screenshot = value;
+    } else if (name == "--ready-when") {
+      const char* colon = std::strchr(value, ':');
+      if (!colon || colon == value || colon[1] == 0)
+        return std::nullopt;
+      options.readyFile.assign(value, colon);
+      options.readyText = colon + 1;
     } else if (name == "--wait") {
       if (std::sscanf(value, "%d", &options.waitSeconds) != 1 || options.waitSeconds < 0)
         return std::nullopt;
@@ -141,15 +156,36 @@ long countOtherPixels(const e2e::Screenshot& shot, const e2e::Area& area, std::u
 bool showsColour(e2e::XDisplay& display, e2e::XWindowId window, std::uint32_t colour,
                  e2e::Screenshot& shot) {
   long others = -1;
-  for (const auto giveUp = Clock::now() + kPatience; Clock::now() < giveUp;
-       std::this_thread::sleep_for(100ms)) {
-    shot = display.takeScreenshot();
-    others = countOtherPixels(shot, display.screenArea(window), colour);
-    if (others == 0)
-      return true;
-  }
-  std::fprintf(stderr, "e2e_close_window: %ld pixels of the window are not %06x\n", others, colour);
-  return false;
+  const bool shown = waitUntil(
+      [&] {
+        shot = display.takeScreenshot();
+        others = countOtherPixels(shot, display.screenArea(window), colour);
+        return others == 0;
+      },
+      testing_support::kPatience, 100ms);
+  if (!shown)
+    std::fprintf(stderr, "e2e_close_window: %ld pixels of the window are not %06x\n", others,
+                 colour);
+  return shown;
+}
+
+// Waits until the inside of the window has the size `wanted`: a window
+// manager may place and size the window a little after it is shown.
+bool hasSize(e2e::XDisplay& display, e2e::XWindowId window, const e2e::Area& wanted) {
+  e2e::Area area;
+  const bool sized = waitUntil([&] {
+    area = display.screenArea(window);
+    return area.width == wanted.width && area.height == wanted.height;
+  });
+  if (!sized)
+    std::fprintf(stderr, "e2e_close_window: the window is %s\n", e2e::text(area).c_str());
+  return sized;
+}
+
+bool holds(const std::string& file, const std::string& text) {
+  std::ifstream in(file, std::ios::binary);
+  const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return content.find(text) != std::string::npos;
 }
 
 // The checks the options ask for, on the shown window; 0 when all passed.
@@ -158,12 +194,8 @@ int lookAt(e2e::XDisplay& display, e2e::XWindowId window, const Options& options
   int result = 0;
   if (options.colour && !showsColour(display, window, *options.colour, shot))
     result = kWrongColour;
-  const e2e::Area area = display.screenArea(window);
-  if (!result && options.size &&
-      (area.width != options.size->width || area.height != options.size->height)) {
-    std::fprintf(stderr, "e2e_close_window: the window is %s\n", e2e::text(area).c_str());
+  if (!result && options.size && !hasSize(display, window, *options.size))
     result = kWrongSize;
-  }
   if (!options.screenshot.empty()) {
     if (shot.pixels.empty())
       shot = display.takeScreenshot();
@@ -180,7 +212,8 @@ int main(int argc, char* argv[]) {
   if (!options) {
     std::fprintf(stderr,
                  "usage: %s [--mode WxH] [--expect-colour RRGGBB] [--expect-size WxH] "
-                 "[--screenshot FILE] [--wait SECONDS] program [arguments...]\n",
+                 "[--screenshot FILE] [--ready-when FILE:TEXT] [--wait SECONDS] program "
+                 "[arguments...]\n",
                  argv[0]);
     return kCannotStart;
   }
@@ -198,28 +231,32 @@ int main(int argc, char* argv[]) {
   }
 
   e2e::XWindowId window = 0;
-  for (const auto giveUp = Clock::now() + kPatience; !window; std::this_thread::sleep_for(50ms)) {
-    if (const int status = endedWith(program); status >= 0)
-      return status;
-    if (Clock::now() > giveUp)
-      return stop(program, kNoWindow);
-    window = display.findShownWindow();
-  }
-  // Let the main loop run a little (or as long as asked) before the user
-  // looks and closes the window.
-  const auto lookAtTime = Clock::now() + 500ms + std::chrono::seconds(options->waitSeconds);
-  for (; Clock::now() < lookAtTime; std::this_thread::sleep_for(50ms)) {
-    if (const int status = endedWith(program); status >= 0)
-      return status;
-  }
+  int status = -1;
+  if (!waitUntil(
+          [&] {
+            return (status = endedWith(program)) >= 0 || (window = display.findShownWindow());
+          },
+          testing_support::kPatience, 50ms))
+    return stop(program, kNoWindow);
+  if (status >= 0)
+    return status;
+  if (!options->readyFile.empty() && !waitUntil([&] {
+        return (status = endedWith(program)) >= 0 || holds(options->readyFile, options->readyText);
+      }))
+    return stop(program, kNotReady);
+  if (status >= 0)
+    return status;
+  // Only the asked-for extra time: waitUntil checks at least once, so a
+  // program that ended meanwhile is seen.
+  if (waitUntil([&] { return (status = endedWith(program)) >= 0; },
+                std::chrono::seconds(options->waitSeconds), 50ms))
+    return status;
   if (const int failed = lookAt(display, window, *options))
     return stop(program, failed);
   display.requestClose(window);
 
-  for (const auto giveUp = Clock::now() + kPatience;; std::this_thread::sleep_for(50ms)) {
-    if (const int status = endedWith(program); status >= 0)
-      return status;
-    if (Clock::now() > giveUp)
-      return stop(program, kDidNotEnd);
-  }
+  if (!waitUntil([&] { return (status = endedWith(program)) >= 0; }, testing_support::kPatience,
+                 50ms))
+    return stop(program, kDidNotEnd);
+  return status;
 }

@@ -35,6 +35,10 @@ std::string readNodeFile(const fs::path& file) {
   return text;
 }
 
+// The engine's log tells that the intro is over and the engine starts: a
+// window closed from then on ends the main loop, not the intro.
+constexpr const char* kEngineStarted = "logs/ZelvoEngine.log:Zelvo::ZelvoEngine::init";
+
 class Program : public ::testing::Test {
  protected:
   void SetUp() override { fs::create_directory(scratch_ / "logs"); }
@@ -74,9 +78,10 @@ TEST_F(Program, WindowedRunEndsWhenTheWindowManagerClosesIt) {
 #else
   if (!onPath("xvfb-run"))
     GTEST_SKIP() << "xvfb-run is not installed";
-  EXPECT_EQ(run({"xvfb-run", "-a", ZELVO_CLOSE_WINDOW, ZELVO_PROGRAM}, scratch_.path(),
-                environment("sdl2")),
-            0);
+  EXPECT_EQ(
+      run({"xvfb-run", "-a", ZELVO_CLOSE_WINDOW, "--ready-when", kEngineStarted, ZELVO_PROGRAM},
+          scratch_.path(), environment("sdl2")),
+      0);
   expectCleanEnd();
 #endif
 }
@@ -107,7 +112,8 @@ TEST_F(Program, WindowedRunShowsItsConfiguredWindowClearedToWhite) {
   const fs::path screenshot = fs::current_path() / "windowed-800x600.png";
   EXPECT_EQ(run(e2e::onVirtualDisplay({ZELVO_CLOSE_WINDOW, "--mode", "800x600", "--expect-colour",
                                        "ffffff", "--expect-size", "800x600", "--screenshot",
-                                       screenshot.string(), ZELVO_PROGRAM}),
+                                       screenshot.string(), "--ready-when", kEngineStarted,
+                                       ZELVO_PROGRAM}),
                 scratch_.path(), environment("sdl2")),
             0);
   expectCleanEnd();

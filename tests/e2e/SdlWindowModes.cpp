@@ -16,21 +16,17 @@
 #include <platform/win32/Windows.h>
 #include <tests/e2e/XDisplay.h>
 #include <tests/graphics/TestEngine.h>
+#include <tests/support/WaitUntil.h>
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <functional>
-#include <thread>
 #include <vector>
 
 namespace {
 
-using namespace std::chrono_literals;
 using graphics_test::engine;
-
-constexpr auto kPatience = 10s;
 
 // Hands every waiting window message to the window, as the main loop does.
 void pumpMessages() {
@@ -41,28 +37,13 @@ void pumpMessages() {
   }
 }
 
-// Checks `done` every 20 ms until it holds or the patience runs out; whether
-// it held.
-bool waitUntil(const std::function<bool()>& done,
-               std::chrono::steady_clock::duration patience = kPatience) {
-  for (const auto giveUp = std::chrono::steady_clock::now() + patience;
-       std::chrono::steady_clock::now() < giveUp; std::this_thread::sleep_for(20ms)) {
-    if (done())
-      return true;
-  }
-  return false;
-}
-
-// The same, handing the window its messages in between, as the main loop
-// does.
-bool pumpUntil(const std::function<bool()>& done,
-               std::chrono::steady_clock::duration patience = kPatience) {
-  return waitUntil(
-      [&] {
-        pumpMessages();
-        return done();
-      },
-      patience);
+// Checks `done` until it holds or the patience runs out, handing the window
+// its messages in between, as the main loop does; whether it held.
+bool pumpUntil(const std::function<bool()>& done) {
+  return testing_support::waitUntil([&] {
+    pumpMessages();
+    return done();
+  });
 }
 
 // Where the inside of the main window should be on the screen, by the
@@ -78,8 +59,14 @@ e2e::Area expectedClientArea(HWND hwnd) {
           client.bottom - client.top};
 }
 
-// The outer rectangle lies in the middle of the screen (to a pixel, as odd
-// sizes cannot be split evenly).
+// Whether the outer rectangle lies in the middle of the screen (to a pixel,
+// as odd sizes cannot be split evenly).
+bool isCentred(HWND hwnd, const e2e::Area& screen) {
+  RECT outer{};
+  return GetWindowRect(hwnd, &outer) && std::abs(outer.left + outer.right - screen.width) <= 1 &&
+         std::abs(outer.top + outer.bottom - screen.height) <= 1;
+}
+
 void expectCentred(HWND hwnd, const e2e::Area& screen) {
   RECT outer{};
   ASSERT_TRUE(GetWindowRect(hwnd, &outer));
@@ -105,7 +92,7 @@ class SdlWindow : public ::testing::Test {
     // Before the backend starts (no messages are pumped yet): it asks only
     // once whether a window manager runs.
     if (std::getenv("ZELVO_E2E_WINDOW_MANAGER")) {
-      ASSERT_TRUE(waitUntil([] { return display_->hasWindowManager(); }))
+      ASSERT_TRUE(testing_support::waitUntil([] { return display_->hasWindowManager(); }))
           << "no window manager came up";
     }
     windowManager_ = display_->hasWindowManager();
@@ -139,6 +126,16 @@ class SdlWindow : public ::testing::Test {
     return area;
   }
 
+  // Waits until the window manager has placed the window in the middle of
+  // the screen and the window has heard where: until then the window's own
+  // rectangle and the X server's may tell of a placement still under way.
+  void waitUntilPlacedInTheMiddle() {
+    const HWND hwnd = window_->getHWND();
+    pumpUntil([&] {
+      return isCentred(hwnd, screen_) && display_->screenArea(xWindow_) == expectedClientArea(hwnd);
+    });
+  }
+
   static e2e::XDisplay* display_;
   static bool windowManager_;
   static Zelvo::Window* window_;
@@ -154,6 +151,7 @@ TEST_F(SdlWindow, GoesFullScreenAndBackToItsCentredWindow) {
   if (!windowManager_)
     GTEST_SKIP() << "no window manager to make the window full screen";
   const HWND hwnd = window_->getHWND();
+  waitUntilPlacedInTheMiddle();
   const e2e::Area windowed = expectedClientArea(hwnd);
   EXPECT_EQ(windowed.width, 800);
   EXPECT_EQ(windowed.height, 600);
@@ -164,9 +162,25 @@ TEST_F(SdlWindow, GoesFullScreenAndBackToItsCentredWindow) {
   EXPECT_EQ(e2e::text(waitForArea(screen_)), e2e::text(screen_)) << "full screen";
 
   window_->setFullscreen(false, true);
+  waitUntilPlacedInTheMiddle();
   const e2e::Area back = expectedClientArea(hwnd);
   EXPECT_EQ(back, windowed);
   expectCentred(hwnd, screen_);
+  EXPECT_EQ(e2e::text(waitForArea(back)), e2e::text(back)) << "windowed again";
+}
+
+// Without a window manager nobody honours the full-screen state: the window
+// itself must take the screen's place and size, and give them back.
+TEST_F(SdlWindow, CoversTheScreenAloneAndGivesItBack) {
+  if (windowManager_)
+    GTEST_SKIP() << "a window manager places the window";
+  window_->setFullscreen(true, true);
+  EXPECT_EQ(e2e::text(waitForArea(screen_)), e2e::text(screen_)) << "full screen";
+
+  window_->setFullscreen(false, true);
+  const e2e::Area back = expectedClientArea(window_->getHWND());
+  EXPECT_EQ(back.width, 800);
+  EXPECT_EQ(back.height, 600);
   EXPECT_EQ(e2e::text(waitForArea(back)), e2e::text(back)) << "windowed again";
 }
 
@@ -176,7 +190,7 @@ TEST_F(SdlWindow, FocusChangesReachTheEngine) {
   // The window may have the focus already, and then taking it again changes
   // nothing; what counts are the changes after this.
   display_->setFocus(xWindow_);
-  pumpUntil([] { return false; }, 500ms);
+  pumpUntil([this] { return GetFocus() == window_->getHWND(); });
   Activations activations;
   const auto lastSeen = [&](bool active) {
     return !activations.seen.empty() && activations.seen.back() == active;

@@ -58,6 +58,10 @@ TEST_F(SdlWindow, ReportsFocusChangesToTheEngine) {
   expectCheckPasses("FocusChangesReachTheEngine", false);
 }
 
+TEST_F(SdlWindow, GoesFullScreenWithoutAWindowManager) {
+  expectCheckPasses("CoversTheScreenAloneAndGivesItBack", false);
+}
+
 // On X a window goes full screen by asking the window manager; a small one
 // that follows the desktop conventions does it here.
 TEST_F(SdlWindow, GoesFullScreenAndBackUnderAWindowManager) {

@@ -1,7 +1,7 @@
 #pragma once
 // What the tests of the GUI system share: GUI files written in pixels, a
 // window whose refusals and update the test decides, a stand-in tooltip
-// class bound for the length of a test, and a mouse.
+// that writes down what the system tells it, and a mouse.
 
 #include <input/MouseState.h>
 
@@ -63,10 +63,11 @@ inline ProbeWindow* addProbe(Zelvo::GUIWindow* parent, const std::wstring& name,
 class FakeTooltip : public Zelvo::GUIWindow {
  public:
   using GUIWindow::GUIWindow;
-  void setMouseOverWindow(Zelvo::GUIWindow* window) {
+  bool isTooltip() const override { return true; }
+  void setMouseOverWindow(Zelvo::GUIWindow* window) override {
     calls->push_back(name() + " over " + (window ? narrow(window->getName()) : "-"));
   }
-  void onMouseMove(Zelvo::MouseState& mouse) {
+  void onMouseMove(Zelvo::MouseState& mouse) override {
     calls->push_back(name() + " move " + std::to_string(static_cast<int>(mouse.absX)) + "," +
                      std::to_string(static_cast<int>(mouse.absY)));
   }
@@ -85,10 +86,8 @@ class SystemTest : public WindowTest {
   void SetUp() override {
     WindowTest::SetUp();
     FakeTooltip::calls = &tooltipCalls;
-    boundBefore_ = system().bindTooltipClass(Zelvo::GUISystem::tooltipCallsOf<FakeTooltip>());
   }
   void TearDown() override {
-    system().bindTooltipClass(boundBefore_);
     FakeTooltip::calls = nullptr;
     WindowTest::TearDown();
   }
@@ -116,9 +115,6 @@ class SystemTest : public WindowTest {
 
   Zelvo::MouseState mouse;
   std::vector<std::string> tooltipCalls;
-
- private:
-  Zelvo::GUISystem::TooltipCalls boundBefore_;
 };
 
 }  // namespace gui_test

@@ -56,8 +56,11 @@ class StateWindow : public Zelvo::GUIGoalHost {
   void updateLayout() override { ++layouts; }
   void emitGoalStarted(Zelvo::GUIAnimationsGoal& goal) override { note(L"started", goal); }
   void emitGoalReached(Zelvo::GUIAnimationsGoal& goal) override { note(L"reached", goal); }
-  void holdForSignals() override { ++held; }
-  void releaseAfterSignals() override { --held; }
+  Zelvo::Retained<Zelvo::NamedObject> holdForSignals() override {
+    return Zelvo::Retained<Zelvo::NamedObject>(self_.get());
+  }
+  // References held for the announcements at the moment.
+  int held() const { return self_->getRefCount() - 1; }
 
   // Builds the state from a "WINDOW" node with `templates` as the known
   // templates, as the window's constructor does.
@@ -75,14 +78,17 @@ class StateWindow : public Zelvo::GUIGoalHost {
   Zelvo::GUIWindowState state;
   std::vector<std::wstring> events;
   int layouts = 0;
-  int held = 0;
 
  private:
   void note(const wchar_t* what, const Zelvo::GUIAnimationsGoal& goal) {
-    EXPECT_EQ(held, 1) << "announced without a reference held";
+    EXPECT_EQ(held(), 1) << "announced without a reference held";
     events.push_back(std::wstring(what) + L":" + goal.name + L"@" +
                      std::to_wstring(state.blendProgress));
   }
+
+  // Stands for the window; its own reference is the one its owner holds.
+  Zelvo::Retained<Zelvo::NamedObject> self_ =
+      Zelvo::Retained<Zelvo::NamedObject>::adopt(new Zelvo::NamedObject(L"window"));
 };
 
 }  // namespace gui_test

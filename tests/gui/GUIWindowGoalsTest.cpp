@@ -51,7 +51,7 @@ TEST_F(WindowGoals, ABlendRunsInUpdateStepsAndEndsOnceClampedAtOne) {
   step(0.25);
   EXPECT_EQ(window.events.size(), 2u);
   EXPECT_EQ(window.layouts, layouts + 3);
-  EXPECT_EQ(window.held, 0);
+  EXPECT_EQ(window.held(), 0);
 }
 
 TEST_F(WindowGoals, AskingForTheSameGoalAgainDoesNothingUntilSetDirectly) {
@@ -73,7 +73,7 @@ TEST_F(WindowGoals, AZeroRatePutsTheWindowThereAtOnce) {
     EXPECT_EQ(window.events, (Events{L"started:@1.000000", L"reached:@1.000000"})) << name;
     EXPECT_FALSE(window.state.isBlending());
   }
-  EXPECT_EQ(window.held, 0);
+  EXPECT_EQ(window.held(), 0);
 }
 
 TEST_F(WindowGoals, AnUnknownNameBlendsToTheDefaultGoal) {

@@ -138,9 +138,14 @@ WindowId Sdl2Backend::createWindow(const WindowConfig& config) {
     flags |= SDL_WINDOW_BORDERLESS;
   if (config.fullscreen)
     flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  // A full-screen window is made with the display's bounds: without a window
+  // manager nobody honours the full-screen state and the window keeps the
+  // size it was made with.
+  SDL_Rect area{config.x, config.y, std::max(1, config.width), std::max(1, config.height)};
+  if (config.fullscreen)
+    SDL_GetDisplayBounds(0, &area);
   Window window;
-  window.window = SDL_CreateWindow(config.title.c_str(), config.x, config.y,
-                                   std::max(1, config.width), std::max(1, config.height), flags);
+  window.window = SDL_CreateWindow(config.title.c_str(), area.x, area.y, area.w, area.h, flags);
   if (window.window) {
     window.renderer = SDL_CreateRenderer(window.window, -1, SDL_RENDERER_ACCELERATED);
     if (!window.renderer) {
@@ -176,8 +181,14 @@ void Sdl2Backend::configureWindow(WindowId id, const WindowConfig& config) {
   const Uint32 flags = SDL_GetWindowFlags(w);
   const bool fullscreen = (flags & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
   if (config.fullscreen) {
-    if (!fullscreen)
+    if (!fullscreen) {
+      SDL_Rect display;
+      if (SDL_GetDisplayBounds(0, &display) == 0) {
+        SDL_SetWindowPosition(w, display.x, display.y);
+        SDL_SetWindowSize(w, display.w, display.h);
+      }
       SDL_SetWindowFullscreen(w, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
   } else {
     if (fullscreen)
       SDL_SetWindowFullscreen(w, 0);
