@@ -4,8 +4,8 @@
 // The engine is one per process and takes its services once, when it is
 // built. So every engine test runs in a forked child of the test program
 // (tests/support/ChildProcess.h) that builds a fresh engine with the test's
-// own services, on a fresh headless window system and a manual clock, in a
-// scratch working folder made by the parent. The test program itself never
+// own services, on the headless platform the parent entered (a fresh
+// window system, a scratch working folder) and a manual clock. The test program itself never
 // builds the engine, so no test sees what another one did to it, and the
 // one-way steps (a successful start, quit before the loop, program exit)
 // are safe to test.
@@ -16,10 +16,9 @@
 
 #include <core/EngineServices.h>
 #include <core/ZelvoEngine.h>
-#include <platform/backend/null/NullBackend.h>
 #include <platform/win32/Clock.h>
 #include <platform/win32/Windows.h>
-#include <tests/core/WorkFolder.h>
+#include <tests/support/HeadlessPlatform.h>
 #include <tests/support/ChildProcess.h>
 
 #include <chrono>
@@ -132,10 +131,8 @@ inline void withEngine(
     std::function<std::unique_ptr<TestServices>()> makeServices = [] {
       return std::make_unique<TestServices>();
     }) {
-  testing_support::WorkFolder folder;
+  const testing_support::HeadlessPlatform headless;
   testing_support::expectInChild([&] {
-    platform::installNullBackend();
-    platform::resetWindowsForTest();
     platform::ManualClock clock(1s);
     platform::setClock(&clock);
     std::unique_ptr<TestServices> services = makeServices();

@@ -3,7 +3,7 @@
 #include <core/GOBManager.h>
 #include <core/XMLNode.h>
 #include <tests/core/Archive.h>
-#include <tests/core/WorkFolder.h>
+#include <tests/support/WorkFolder.h>
 
 #include <gtest/gtest.h>
 

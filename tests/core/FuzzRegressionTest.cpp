@@ -1,7 +1,7 @@
 #include <fuzz/GOBReaderFuzz.h>
 #include <fuzz/TextsFileFuzz.h>
 #include <fuzz/XMLReaderFuzz.h>
-#include <tests/core/WorkFolder.h>
+#include <tests/support/WorkFolder.h>
 #include <tests/support/FuzzInputs.h>
 
 #include <gtest/gtest.h>

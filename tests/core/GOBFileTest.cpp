@@ -4,7 +4,7 @@
 #include <core/GOBOrder.h>
 #include <platform/win32/Utf8.h>
 #include <tests/core/Archive.h>
-#include <tests/core/WorkFolder.h>
+#include <tests/support/WorkFolder.h>
 
 #include <gtest/gtest.h>
 

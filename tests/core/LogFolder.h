@@ -4,7 +4,7 @@
 // the folder goes.
 
 #include <core/GlobalLogger.h>
-#include <tests/core/WorkFolder.h>
+#include <tests/support/WorkFolder.h>
 
 #include <string>
 

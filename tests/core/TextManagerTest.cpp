@@ -5,7 +5,7 @@
 #include <core/TextManager.h>
 #include <core/XMLNode.h>
 #include <platform/win32/Utf8.h>
-#include <tests/core/WorkFolder.h>
+#include <tests/support/WorkFolder.h>
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include <platform/backend/null/NullBackend.h>
 #include <platform/win32/Utf8.h>
 #include <platform/win32/Win32.h>
-#include <tests/support/ScratchDir.h>
+#include <tests/support/HeadlessPlatform.h>
 
 #include <gtest/gtest.h>
 
@@ -48,25 +48,20 @@ struct TestHost : Zelvo::WindowHost, sigslot::has_slots<> {
   Events* events = nullptr;
 };
 
-// A fresh null backend and window system, a scratch working folder with a
-// "logs" folder, and a window whose signals and host are recorded in one
+// The headless platform (a fresh null backend and window system, a scratch
+// working folder with a "logs" folder) and a window whose signals and host are recorded in one
 // list of events.
 class MainWindow : public ::testing::Test, public sigslot::has_slots<> {
  protected:
   void SetUp() override {
-    previousFolder_ = fs::current_path();
-    fs::create_directory(scratch_ / "logs");
-    fs::current_path(scratch_.path());
-    backend_ = &platform::installNullBackend();
-    platform::resetWindowsForTest();
+    backend_ = &headless_.emplace().backend();
     host_.events = &events_;
     newWindow();
   }
 
   void TearDown() override {
     window_.reset();
-    platform::resetWindowsForTest();
-    fs::current_path(previousFolder_);
+    headless_.reset();
   }
 
   void newWindow() {
@@ -137,8 +132,7 @@ class MainWindow : public ::testing::Test, public sigslot::has_slots<> {
     events_.push_back(on ? "fullscreen" : "windowed");
   }
 
-  testing_support::ScratchDir scratch_;
-  fs::path previousFolder_;
+  std::optional<testing_support::HeadlessPlatform> headless_;
   platform::NullBackend* backend_ = nullptr;
   Events events_;
   TestHost host_;

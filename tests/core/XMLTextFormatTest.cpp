@@ -1,7 +1,7 @@
 #include <core/XMLNode.h>
 #include <core/XMLReader.h>
 #include <platform/win32/Utf8.h>
-#include <tests/core/WorkFolder.h>
+#include <tests/support/WorkFolder.h>
 
 #include <gtest/gtest.h>
 

@@ -56,8 +56,8 @@ constexpr int kWrongColour = 94;
 constexpr int kNotReady = 95;
 
 struct Options {
-  std::optional<e2e::Area> mode;
-  std::optional<e2e::Area> size;
+  std::optional<e2e_test::Area> mode;
+  std::optional<e2e_test::Area> size;
   std::optional<std::uint32_t> colour;
   std::string screenshot;
   std::string readyFile;  // with --ready-when
@@ -66,8 +66,8 @@ struct Options {
   int program = 0;  // index of the program in argv
 };
 
-std::optional<e2e::Area> readSize(const char* text) {
-  e2e::Area area;
+std::optional<e2e_test::Area> readSize(const char* text) {
+  e2e_test::Area area;
   if (std::sscanf(text, "%dx%d", &area.width, &area.height) != 2 || area.width <= 0 ||
       area.height <= 0)
     return std::nullopt;
@@ -126,7 +126,7 @@ int stop(pid_t program, int code) {
   return code;
 }
 
-bool writePng(const std::string& file, const e2e::Screenshot& shot) {
+bool writePng(const std::string& file, const e2e_test::Screenshot& shot) {
   std::vector<unsigned char> rgb;
   rgb.reserve(shot.pixels.size() * 3);
   for (const std::uint32_t pixel : shot.pixels) {
@@ -139,7 +139,7 @@ bool writePng(const std::string& file, const e2e::Screenshot& shot) {
 
 // Pixels inside `area` that are not `colour` (all of them when the area
 // lies outside the screenshot).
-long countOtherPixels(const e2e::Screenshot& shot, const e2e::Area& area, std::uint32_t colour) {
+long countOtherPixels(const e2e_test::Screenshot& shot, const e2e_test::Area& area, std::uint32_t colour) {
   if (area.width <= 0 || area.height <= 0 || area.x < 0 || area.y < 0 ||
       area.x + area.width > shot.width || area.y + area.height > shot.height)
     return static_cast<long>(area.width) * area.height;
@@ -153,8 +153,8 @@ long countOtherPixels(const e2e::Screenshot& shot, const e2e::Area& area, std::u
 
 // Waits until the window shows only `colour`: the first frames may come a
 // little after the window.
-bool showsColour(e2e::XDisplay& display, e2e::XWindowId window, std::uint32_t colour,
-                 e2e::Screenshot& shot) {
+bool showsColour(e2e_test::XDisplay& display, e2e_test::XWindowId window, std::uint32_t colour,
+                 e2e_test::Screenshot& shot) {
   long others = -1;
   const bool shown = waitUntil(
       [&] {
@@ -171,14 +171,14 @@ bool showsColour(e2e::XDisplay& display, e2e::XWindowId window, std::uint32_t co
 
 // Waits until the inside of the window has the size `wanted`: a window
 // manager may place and size the window a little after it is shown.
-bool hasSize(e2e::XDisplay& display, e2e::XWindowId window, const e2e::Area& wanted) {
-  e2e::Area area;
+bool hasSize(e2e_test::XDisplay& display, e2e_test::XWindowId window, const e2e_test::Area& wanted) {
+  e2e_test::Area area;
   const bool sized = waitUntil([&] {
     area = display.screenArea(window);
     return area.width == wanted.width && area.height == wanted.height;
   });
   if (!sized)
-    std::fprintf(stderr, "e2e_close_window: the window is %s\n", e2e::text(area).c_str());
+    std::fprintf(stderr, "e2e_close_window: the window is %s\n", e2e_test::text(area).c_str());
   return sized;
 }
 
@@ -189,8 +189,8 @@ bool holds(const std::string& file, const std::string& text) {
 }
 
 // The checks the options ask for, on the shown window; 0 when all passed.
-int lookAt(e2e::XDisplay& display, e2e::XWindowId window, const Options& options) {
-  e2e::Screenshot shot;
+int lookAt(e2e_test::XDisplay& display, e2e_test::XWindowId window, const Options& options) {
+  e2e_test::Screenshot shot;
   int result = 0;
   if (options.colour && !showsColour(display, window, *options.colour, shot))
     result = kWrongColour;
@@ -217,7 +217,7 @@ int main(int argc, char* argv[]) {
                  argv[0]);
     return kCannotStart;
   }
-  e2e::XDisplay display;
+  e2e_test::XDisplay display;
   if (!display.isOpen())
     return kCannotStart;
   if (options->mode && !display.addDisplayMode(options->mode->width, options->mode->height))
@@ -230,7 +230,7 @@ int main(int argc, char* argv[]) {
     _exit(kCannotStart);
   }
 
-  e2e::XWindowId window = 0;
+  e2e_test::XWindowId window = 0;
   int status = -1;
   if (!waitUntil(
           [&] {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace e2e {
+namespace e2e_test {
 
 inline std::string read(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -53,4 +53,4 @@ inline std::vector<std::string> onVirtualDisplay(std::vector<std::string> comman
   return command;
 }
 
-}  // namespace e2e
+}  // namespace e2e_test

@@ -14,9 +14,9 @@
 namespace {
 
 namespace fs = std::filesystem;
-using e2e::onPath;
-using e2e::read;
-using e2e::run;
+using e2e_test::onPath;
+using e2e_test::read;
+using e2e_test::run;
 
 // Node files are UTF-16LE with a byte-order mark; these hold only ASCII.
 void writeNodeFile(const fs::path& file, const std::string& text) {
@@ -110,7 +110,7 @@ TEST_F(Program, WindowedRunShowsItsConfiguredWindowClearedToWhite) {
   const fs::path config = scratch_ / "data" / "Brevlund" / "config.cfg";
   writeNodeFile(config, kWindowed800x600);
   const fs::path screenshot = fs::current_path() / "windowed-800x600.png";
-  EXPECT_EQ(run(e2e::onVirtualDisplay({ZELVO_CLOSE_WINDOW, "--mode", "800x600", "--expect-colour",
+  EXPECT_EQ(run(e2e_test::onVirtualDisplay({ZELVO_CLOSE_WINDOW, "--mode", "800x600", "--expect-colour",
                                        "ffffff", "--expect-size", "800x600", "--screenshot",
                                        screenshot.string(), "--ready-when", kEngineStarted,
                                        ZELVO_PROGRAM}),

@@ -48,7 +48,7 @@ bool pumpUntil(const std::function<bool()>& done) {
 
 // Where the inside of the main window should be on the screen, by the
 // window's own outer rectangle and frame.
-e2e::Area expectedClientArea(HWND hwnd) {
+e2e_test::Area expectedClientArea(HWND hwnd) {
   RECT outer{};
   GetWindowRect(hwnd, &outer);
   RECT frame{0, 0, 0, 0};
@@ -61,13 +61,13 @@ e2e::Area expectedClientArea(HWND hwnd) {
 
 // Whether the outer rectangle lies in the middle of the screen (to a pixel,
 // as odd sizes cannot be split evenly).
-bool isCentred(HWND hwnd, const e2e::Area& screen) {
+bool isCentred(HWND hwnd, const e2e_test::Area& screen) {
   RECT outer{};
   return GetWindowRect(hwnd, &outer) && std::abs(outer.left + outer.right - screen.width) <= 1 &&
          std::abs(outer.top + outer.bottom - screen.height) <= 1;
 }
 
-void expectCentred(HWND hwnd, const e2e::Area& screen) {
+void expectCentred(HWND hwnd, const e2e_test::Area& screen) {
   RECT outer{};
   ASSERT_TRUE(GetWindowRect(hwnd, &outer));
   EXPECT_NEAR(outer.left + outer.right, screen.width, 1);
@@ -86,7 +86,7 @@ class Activations : public sigslot::has_slots<> {
 class SdlWindow : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    display_ = new e2e::XDisplay;
+    display_ = new e2e_test::XDisplay;
     if (!display_->isOpen())
       return;
     // Before the backend starts (no messages are pumped yet): it asks only
@@ -120,8 +120,8 @@ class SdlWindow : public ::testing::Test {
   }
 
   // The inside of the window as the X server has it, once it is `wanted`.
-  e2e::Area waitForArea(const e2e::Area& wanted) {
-    e2e::Area area;
+  e2e_test::Area waitForArea(const e2e_test::Area& wanted) {
+    e2e_test::Area area;
     pumpUntil([&] { return (area = display_->screenArea(xWindow_)) == wanted; });
     return area;
   }
@@ -136,14 +136,14 @@ class SdlWindow : public ::testing::Test {
     });
   }
 
-  static e2e::XDisplay* display_;
+  static e2e_test::XDisplay* display_;
   static bool windowManager_;
   static Zelvo::Window* window_;
-  e2e::XWindowId xWindow_ = 0;
-  e2e::Area screen_;
+  e2e_test::XWindowId xWindow_ = 0;
+  e2e_test::Area screen_;
 };
 
-e2e::XDisplay* SdlWindow::display_ = nullptr;
+e2e_test::XDisplay* SdlWindow::display_ = nullptr;
 bool SdlWindow::windowManager_ = false;
 Zelvo::Window* SdlWindow::window_ = nullptr;
 
@@ -152,21 +152,21 @@ TEST_F(SdlWindow, GoesFullScreenAndBackToItsCentredWindow) {
     GTEST_SKIP() << "no window manager to make the window full screen";
   const HWND hwnd = window_->getHWND();
   waitUntilPlacedInTheMiddle();
-  const e2e::Area windowed = expectedClientArea(hwnd);
+  const e2e_test::Area windowed = expectedClientArea(hwnd);
   EXPECT_EQ(windowed.width, 800);
   EXPECT_EQ(windowed.height, 600);
   expectCentred(hwnd, screen_);
-  EXPECT_EQ(e2e::text(waitForArea(windowed)), e2e::text(windowed)) << "at the start";
+  EXPECT_EQ(e2e_test::text(waitForArea(windowed)), e2e_test::text(windowed)) << "at the start";
 
   window_->setFullscreen(true, true);
-  EXPECT_EQ(e2e::text(waitForArea(screen_)), e2e::text(screen_)) << "full screen";
+  EXPECT_EQ(e2e_test::text(waitForArea(screen_)), e2e_test::text(screen_)) << "full screen";
 
   window_->setFullscreen(false, true);
   waitUntilPlacedInTheMiddle();
-  const e2e::Area back = expectedClientArea(hwnd);
+  const e2e_test::Area back = expectedClientArea(hwnd);
   EXPECT_EQ(back, windowed);
   expectCentred(hwnd, screen_);
-  EXPECT_EQ(e2e::text(waitForArea(back)), e2e::text(back)) << "windowed again";
+  EXPECT_EQ(e2e_test::text(waitForArea(back)), e2e_test::text(back)) << "windowed again";
 }
 
 // Without a window manager nobody honours the full-screen state: the window
@@ -175,18 +175,18 @@ TEST_F(SdlWindow, CoversTheScreenAloneAndGivesItBack) {
   if (windowManager_)
     GTEST_SKIP() << "a window manager places the window";
   window_->setFullscreen(true, true);
-  EXPECT_EQ(e2e::text(waitForArea(screen_)), e2e::text(screen_)) << "full screen";
+  EXPECT_EQ(e2e_test::text(waitForArea(screen_)), e2e_test::text(screen_)) << "full screen";
 
   window_->setFullscreen(false, true);
-  const e2e::Area back = expectedClientArea(window_->getHWND());
+  const e2e_test::Area back = expectedClientArea(window_->getHWND());
   EXPECT_EQ(back.width, 800);
   EXPECT_EQ(back.height, 600);
-  EXPECT_EQ(e2e::text(waitForArea(back)), e2e::text(back)) << "windowed again";
+  EXPECT_EQ(e2e_test::text(waitForArea(back)), e2e_test::text(back)) << "windowed again";
 }
 
 TEST_F(SdlWindow, FocusChangesReachTheEngine) {
   // Another client's window that can take the keyboard focus away.
-  const e2e::XWindowId other = display_->createWindow();
+  const e2e_test::XWindowId other = display_->createWindow();
   // The window may have the focus already, and then taking it again changes
   // nothing; what counts are the changes after this.
   display_->setFocus(xWindow_);

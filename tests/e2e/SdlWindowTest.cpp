@@ -24,7 +24,7 @@ class SdlWindow : public ::testing::Test {
   void SetUp() override {
     if (!kChecks)
       GTEST_SKIP() << "built without X11";
-    if (!e2e::onPath("xvfb-run"))
+    if (!e2e_test::onPath("xvfb-run"))
       GTEST_SKIP() << "xvfb-run is not installed";
     std::filesystem::create_directory(scratch_ / "logs");
   }
@@ -44,8 +44,8 @@ class SdlWindow : public ::testing::Test {
       command.insert(command.begin(), {"sh", "-c", "evilwm -fn fixed & exec \"$@\"", "sh"});
       environment["ZELVO_E2E_WINDOW_MANAGER"] = "1";
     }
-    EXPECT_EQ(e2e::run(e2e::onVirtualDisplay(command), scratch_.path(), environment), 0);
-    const std::string ran = e2e::read(report);
+    EXPECT_EQ(e2e_test::run(e2e_test::onVirtualDisplay(command), scratch_.path(), environment), 0);
+    const std::string ran = e2e_test::read(report);
     EXPECT_NE(ran.find("<testsuites tests=\"1\""), std::string::npos) << ran;
     EXPECT_EQ(ran.find("result=\"skipped\""), std::string::npos) << ran;
   }
@@ -65,7 +65,7 @@ TEST_F(SdlWindow, GoesFullScreenWithoutAWindowManager) {
 // On X a window goes full screen by asking the window manager; a small one
 // that follows the desktop conventions does it here.
 TEST_F(SdlWindow, GoesFullScreenAndBackUnderAWindowManager) {
-  if (!e2e::onPath("evilwm"))
+  if (!e2e_test::onPath("evilwm"))
     GTEST_SKIP() << "the window manager evilwm is not installed";
   expectCheckPasses("GoesFullScreenAndBackToItsCentredWindow", true);
 }

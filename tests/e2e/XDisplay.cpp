@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace e2e {
+namespace e2e_test {
 namespace {
 
 bool closesOnRequest(Display* display, Window window, Atom deleteWindow) {
@@ -215,4 +215,4 @@ void XDisplay::setFocus(XWindowId window) {
   XSync(display_, False);
 }
 
-}  // namespace e2e
+}  // namespace e2e_test

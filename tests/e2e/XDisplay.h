@@ -11,7 +11,7 @@
 
 struct _XDisplay;
 
-namespace e2e {
+namespace e2e_test {
 
 using XWindowId = unsigned long;
 
@@ -77,4 +77,4 @@ class XDisplay {
   _XDisplay* display_;
 };
 
-}  // namespace e2e
+}  // namespace e2e_test

@@ -265,12 +265,12 @@ TEST(BaseSpriteDraw, AnswersWhetherSomethingWasDrawn) {
     bool draw, drawInRect;
   };
   const Case cases[] = {
-      {"scale, drawn", k64x64, SDP_SCALE, SDP_SCALE, true, true, true},
-      {"scale, refused by the renderer", k64x64, SDP_SCALE, SDP_SCALE, false, false, true},
-      {"clamp passes the draw's answer on", k64x64, SDP_CLAMP, 0, false, false, false},
-      {"stretch passes the draw's answer on", k64x64, SDP_STRETCH, 0, false, false, false},
-      {"no rule", k64x64, 0, 0, true, false, true},
-      {"nothing to draw from", {5, 5, 5, 9}, SDP_SCALE, SDP_SCALE, true, false, false},
+      {.name = "scale, drawn", .source = k64x64, .fx = SDP_SCALE, .fy = SDP_SCALE, .pieceAnswer = true, .draw = true, .drawInRect = true},
+      {.name = "scale, refused by the renderer", .source = k64x64, .fx = SDP_SCALE, .fy = SDP_SCALE, .pieceAnswer = false, .draw = false, .drawInRect = true},
+      {.name = "clamp passes the draw's answer on", .source = k64x64, .fx = SDP_CLAMP, .fy = 0, .pieceAnswer = false, .draw = false, .drawInRect = false},
+      {.name = "stretch passes the draw's answer on", .source = k64x64, .fx = SDP_STRETCH, .fy = 0, .pieceAnswer = false, .draw = false, .drawInRect = false},
+      {.name = "no rule", .source = k64x64, .fx = 0, .fy = 0, .pieceAnswer = true, .draw = false, .drawInRect = true},
+      {.name = "nothing to draw from", .source = {5, 5, 5, 9}, .fx = SDP_SCALE, .fy = SDP_SCALE, .pieceAnswer = true, .draw = false, .drawInRect = false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

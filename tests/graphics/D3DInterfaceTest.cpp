@@ -1,4 +1,6 @@
 #include <tests/graphics/DeviceFixture.h>
+#include <platform/d3d9/DeviceTestHooks.h>
+#include <platform/win32/Windows.h>
 
 #include <cctype>
 #include <functional>

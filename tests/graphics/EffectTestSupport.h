@@ -8,7 +8,7 @@
 #include <graphics/Effect.h>
 #include <platform/d3d9/DeviceTestHooks.h>
 #include <platform/win32/MessageBox.h>
-#include <tests/core/WorkFolder.h>
+#include <tests/support/WorkFolder.h>
 #include <tests/graphics/SpriteTestSupport.h>
 
 #include <gtest/gtest.h>

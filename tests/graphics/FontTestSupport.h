@@ -16,7 +16,7 @@
 #include <platform/d3dx9/D3DXFont.h>
 #include <platform/d3dx9/ImageFile.h>
 #include <platform/win32/Clock.h>
-#include <tests/core/WorkFolder.h>
+#include <tests/support/WorkFolder.h>
 #include <tests/graphics/SpriteTestSupport.h>
 #include <tests/support/Ink.h>
 
@@ -43,8 +43,8 @@ using testing_support::Ink;
 class FontTest : public sprite_test::SpriteDeviceTest {
  protected:
   void SetUp() override {
-    platform::setClock(&clock);
     SpriteDeviceTest::SetUp();
+    platform::setClock(&clock);
     fonts().clearAll();
     writeGlyphImage();
   }

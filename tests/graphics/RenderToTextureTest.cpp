@@ -4,6 +4,7 @@
 // and failures.
 
 #include <graphics/RenderToTexture.h>
+#include <platform/d3d9/DeviceTestHooks.h>
 #include <tests/graphics/SpriteTestSupport.h>
 
 #include <cstdint>

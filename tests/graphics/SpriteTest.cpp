@@ -7,6 +7,7 @@
 #include <graphics/Effect.h>
 #include <graphics/Sprite.h>
 #include <graphics/SpritePair.h>
+#include <platform/d3d9/DeviceTestHooks.h>
 #include <platform/d3dx9/D3DXSprite.h>
 #include <tests/graphics/SpriteEffect.h>
 #include <tests/graphics/SpriteTestSupport.h>

@@ -4,7 +4,7 @@
 #include <core/XMLNode.h>
 #include <graphics/Texture2DAnimation.h>
 #include <graphics/Texture2DAnimationManager.h>
-#include <tests/core/WorkFolder.h>
+#include <tests/support/WorkFolder.h>
 #include <tests/graphics/SpriteTestSupport.h>
 
 #include <cstdint>

@@ -66,10 +66,10 @@ TEST(TextureSizeLimits, ReadsSizeAndUseFromTheQualityNode) {
     bool useMin, useMax;
   };
   const std::vector<Case> cases = {
-      {L"<QUALTIY/>", 0, 0xFFFFFFFF, true, true},
-      {L"<QUALTIY MIN_SIZE=\"64 0\"/>", 64, 0xFFFFFFFF, false, true},
-      {L"<QUALTIY MAX_SIZE=\"256\"/>", 0, 256, true, true},
-      {L"<QUALTIY MIN_SIZE=\"8  1\" MAX_SIZE=\"512 0\"/>", 8, 512, true, false},
+      {.node = L"<QUALTIY/>", .minSize = 0, .maxSize = 0xFFFFFFFF, .useMin = true, .useMax = true},
+      {.node = L"<QUALTIY MIN_SIZE=\"64 0\"/>", .minSize = 64, .maxSize = 0xFFFFFFFF, .useMin = false, .useMax = true},
+      {.node = L"<QUALTIY MAX_SIZE=\"256\"/>", .minSize = 0, .maxSize = 256, .useMin = true, .useMax = true},
+      {.node = L"<QUALTIY MIN_SIZE=\"8  1\" MAX_SIZE=\"512 0\"/>", .minSize = 8, .maxSize = 512, .useMin = true, .useMax = false},
   };
   for (const Case& c : cases) {
     const TextureSizeLimits limits(parse(c.node));

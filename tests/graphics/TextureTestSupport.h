@@ -10,7 +10,7 @@
 #include <graphics/BaseTexture.h>
 #include <graphics/D3DInitParams.h>
 #include <graphics/D3DInterface.h>
-#include <tests/core/WorkFolder.h>
+#include <tests/support/WorkFolder.h>
 #include <tests/graphics/HeadlessSystem.h>
 #include <tests/graphics/ProgramDevice.h>
 

@@ -13,7 +13,7 @@
 #include <gui/GUISlider.h>
 #include <gui/GUITooltip.h>
 #include <platform/d3dx9/ImageFile.h>
-#include <tests/core/WorkFolder.h>
+#include <tests/support/WorkFolder.h>
 
 #include <cwchar>
 #include <typeinfo>

@@ -1,5 +1,5 @@
 #include <fuzz/KeyboardLayoutsFuzz.h>
-#include <tests/core/WorkFolder.h>
+#include <tests/support/WorkFolder.h>
 #include <tests/support/FuzzInputs.h>
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #pragma once
 // What the tests of the input layer start from: the engine every test
-// shares, a fresh null backend and window system, a manual clock, a focused
+// shares, the headless platform with a manual clock, a focused
 // main window with a device behind it (which gives the screen size), and an
 // input interface of the test's own, built once the clock runs.
 
@@ -12,15 +12,16 @@
 #include <input/DInputInitParams.h>
 #include <input/DirectInputInterface.h>
 #include <platform/backend/null/NullBackend.h>
-#include <platform/dinput8/DInputTestHooks.h>
 #include <platform/win32/Clock.h>
 #include <platform/win32/Messages.h>
 #include <platform/win32/Windows.h>
+#include <tests/support/HeadlessPlatform.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -87,10 +88,7 @@ class InputTest : public ::testing::Test {
 
   void SetUp() override {
     engine();
-    backend = &platform::installNullBackend();
-    platform::resetWindowsForTest();
-    platform::dinput8::resetTestHooks();
-    platform::setClock(&clock);
+    backend = &headless.emplace(&clock).backend();
     window = std::make_unique<Zelvo::Window>();
     window->setSize(640, 480, false);
     ASSERT_TRUE(window->createWindow());
@@ -105,9 +103,7 @@ class InputTest : public ::testing::Test {
     input.reset();
     setConsoleOpen(false);
     deviceParams().window = nullptr;
-    platform::resetWindowsForTest();
-    platform::dinput8::resetTestHooks();
-    platform::setClock(nullptr);
+    headless.reset();
   }
 
   // The device keeps pointing at its start parameters after the test, so
@@ -150,8 +146,9 @@ class InputTest : public ::testing::Test {
     return static_cast<float>(Zelvo::D3DInterface::getInstance()->getScreenWidth());
   }
 
-  platform::NullBackend* backend = nullptr;
   platform::ManualClock clock{std::chrono::seconds(1000)};
+  std::optional<testing_support::HeadlessPlatform> headless;
+  platform::NullBackend* backend = nullptr;
   std::unique_ptr<Zelvo::Window> window;
   std::unique_ptr<Zelvo::DInputInitParams> settings;
   std::unique_ptr<Zelvo::DirectInputInterface> input;

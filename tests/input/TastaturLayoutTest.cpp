@@ -111,13 +111,13 @@ TEST(TastaturLayout, ReadsCharactersNamesAndTypesOfTheFile) {
     wchar_t expected;
   };
   const Case cases[] = {
-      {DIK_APOSTROPHE, false, true, L'\u00e4'},  // UTF-16 in the file
-      {DIK_APOSTROPHE, true, true, L'\u00c4'},
-      {DIK_2, true, true, L'"'},  // from the child element
-      {DIK_2, false, true, L'2'},
-      {DIK_BACK, false, false, L'-'},  // no character: `out` unchanged
-      {0, false, true, L'x'},          // keys without a known name land on 0
-      {0, true, true, L'y'},
+      {.code = DIK_APOSTROPHE, .shifted = false, .types = true, .expected = L'\u00e4'},  // UTF-16 in the file
+      {.code = DIK_APOSTROPHE, .shifted = true, .types = true, .expected = L'\u00c4'},
+      {.code = DIK_2, .shifted = true, .types = true, .expected = L'"'},  // from the child element
+      {.code = DIK_2, .shifted = false, .types = true, .expected = L'2'},
+      {.code = DIK_BACK, .shifted = false, .types = false, .expected = L'-'},  // no character: `out` unchanged
+      {.code = 0, .shifted = false, .types = true, .expected = L'x'},          // keys without a known name land on 0
+      {.code = 0, .shifted = true, .types = true, .expected = L'y'},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << int(c.code) << " shifted " << c.shifted);

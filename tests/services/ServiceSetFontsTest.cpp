@@ -3,10 +3,8 @@
 
 #include <core/ZelvoEngine.h>
 #include <graphics/D3DXFontInterface.h>
-#include <platform/backend/null/NullBackend.h>
-#include <platform/win32/Windows.h>
 #include <services/ServiceSet.h>
-#include <tests/core/WorkFolder.h>
+#include <tests/support/HeadlessPlatform.h>
 #include <tests/support/ChildProcess.h>
 
 #include <gtest/gtest.h>
@@ -16,10 +14,8 @@
 namespace {
 
 TEST(ServiceSetFonts, EngineStartMakesTheFontManagersFonts) {
-  testing_support::WorkFolder folder;
+  const testing_support::HeadlessPlatform headless;
   testing_support::expectInChild([] {
-    platform::installNullBackend();
-    platform::resetWindowsForTest();
     Zelvo::EngineServices::install(std::make_unique<Zelvo::ServiceSet>());
     Zelvo::ZelvoEngine* engine = Zelvo::ZelvoEngine::getInstance();
     Zelvo::D3DXFontInterface* fonts = Zelvo::D3DXFontInterface::getInstance();

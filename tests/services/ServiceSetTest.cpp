@@ -4,12 +4,10 @@
 #include <input/DInputInitParams.h>
 #include <input/DirectInputInterface.h>
 #include <input/KeyState.h>
-#include <platform/backend/null/NullBackend.h>
-#include <platform/win32/Windows.h>
 #include <render3d/RenderManager.h>
 #include <services/ServiceSet.h>
 #include <sound/SoundInitParams.h>
-#include <tests/core/WorkFolder.h>
+#include <tests/support/HeadlessPlatform.h>
 #include <tests/support/ChildProcess.h>
 
 #include <gtest/gtest.h>
@@ -72,10 +70,8 @@ struct RecordingSet : Zelvo::ServiceSet {
 
 // Builds the engine with a recording set in a child process of its own.
 void withProgramServices(const std::function<void(Zelvo::ZelvoEngine&, RecordingSet&)>& body) {
-  testing_support::WorkFolder folder;
+  const testing_support::HeadlessPlatform headless;
   testing_support::expectInChild([&] {
-    platform::installNullBackend();
-    platform::resetWindowsForTest();
     auto services = std::make_unique<RecordingSet>();
     RecordingSet& set = *services;
     Zelvo::EngineServices::install(std::move(services));

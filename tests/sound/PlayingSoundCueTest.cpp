@@ -45,9 +45,9 @@ TEST_F(PlayingSoundCue, A2DCueSaysItStoppedOnlyWhenStoppedOnce) {
     bool stoppedAfterwards;
   };
   const Case cases[] = {
-      {"stopped twice", true, 2, 0, 1, true},
-      {"never started", false, 1, 0, 0, true},
-      {"ended by itself", true, 0, 500, 0, false},
+      {.what = "stopped twice", .start = true, .stops = 2, .endByItself = 0, .emissions = 1, .stoppedAfterwards = true},
+      {.what = "never started", .start = false, .stops = 1, .endByItself = 0, .emissions = 0, .stoppedAfterwards = true},
+      {.what = "ended by itself", .start = true, .stops = 0, .endByItself = 500, .emissions = 0, .stoppedAfterwards = false},
   };
   Zelvo::Soundbank& bank = startWithBanks(false);
   for (const Case& c : cases) {

@@ -1,8 +1,8 @@
 #pragma once
 // What the sound tests start from: the shared engine (whose activation
 // signal the interface follows), a null backend whose audio device can be
-// switched off, a manual clock (a silent sound engine moves its cues on by
-// it), a working folder with logs and the default file order, and a sound
+// switched off, the headless platform with a manual clock (a silent sound
+// engine moves its cues on by it) and the default file order, and a sound
 // interface of the test's own with small banks made for it:
 //
 //   wave bank "data/Sounds/ui.xwb"  waves "click" (100 ms) and "tune" (1 s)
@@ -13,7 +13,6 @@
 //                                    "SoundVol" (80), each 0 ... 100
 
 #include <core/GOBManager.h>
-#include <core/LogModule.h>
 #include <core/XMLNode.h>
 #include <core/ZelvoEngine.h>
 #include <platform/backend/null/NullBackend.h>
@@ -23,16 +22,14 @@
 #include <sound/SoundInitParams.h>
 #include <sound/SoundInterface.h>
 #include <sound/Soundbank.h>
-#include <tests/support/ScratchDir.h>
+#include <tests/support/HeadlessPlatform.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -85,37 +82,24 @@ class SoundTest : public ::testing::Test {
  protected:
   void SetUp() override {
     engine();
-    backend = &platform::installNullBackend();
+    backend = &headless.emplace(&clock).backend();
     // Without a device the engine runs silent and moves cues on by the
     // clock, which the tests control.
     backend->setAudioAvailable(false);
-    platform::setClock(&clock);
-    std::filesystem::create_directory(scratch / "logs");
-    std::filesystem::current_path(scratch.path());
-    Zelvo::reopenLogFiles();
     Zelvo::GOBManager::getInstance().createDefaultOrder(0);
     writeBanks();
   }
 
   void TearDown() override {
     sound.reset();
-    platform::setClock(nullptr);
-    std::filesystem::current_path(previousFolder);
-    Zelvo::reopenLogFiles();
+    headless.reset();
   }
 
   void write(const std::string& relative, const std::vector<std::uint8_t>& bytes) const {
-    const std::filesystem::path file = scratch / relative;
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()));
+    headless->folder().write(relative, bytes);
   }
 
-  std::string log(const std::string& name) const {
-    std::ifstream in(scratch / "logs" / name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
+  std::string log(const std::string& name) const { return headless->log(name); }
 
   // Starts a new interface with the fixture's global settings.
   bool start(bool init3D) {
@@ -158,10 +142,9 @@ class SoundTest : public ::testing::Test {
     return value;
   }
 
-  platform::NullBackend* backend = nullptr;
   platform::ManualClock clock{std::chrono::hours(1)};
-  testing_support::ScratchDir scratch;
-  std::filesystem::path previousFolder = std::filesystem::current_path();
+  std::optional<testing_support::HeadlessPlatform> headless;
+  platform::NullBackend* backend = nullptr;
   std::vector<std::uint8_t> settingsBytes;
   Zelvo::SoundInitParams params;
   std::unique_ptr<Zelvo::SoundInterface> sound;

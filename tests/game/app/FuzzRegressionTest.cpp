@@ -1,6 +1,6 @@
 #include <fuzz/ConfigFileFuzz.h>
 #include <fuzz/ProfileFileFuzz.h>
-#include <tests/core/WorkFolder.h>
+#include <tests/support/WorkFolder.h>
 #include <tests/support/FuzzInputs.h>
 
 #include <gtest/gtest.h>

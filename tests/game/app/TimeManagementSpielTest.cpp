@@ -3,6 +3,8 @@
 #include <core/Window.h>
 #include <core/ZelvoEngine.h>
 #include <graphics/D3DInterface.h>
+#include <platform/d3d9/DeviceTestHooks.h>
+#include <platform/win32/Windows.h>
 #include <tests/graphics/HeadlessSystem.h>
 #include <tests/graphics/ProgramDevice.h>
 

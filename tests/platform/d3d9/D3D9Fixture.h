@@ -2,6 +2,7 @@
 // A fresh null backend and window system per test, a window to present
 // into, the factory and a helper that makes a small windowed device.
 
+#include <platform/ResetForTests.h>
 #include <platform/backend/null/NullBackend.h>
 #include <platform/d3d9/D3D9.h>
 #include <platform/d3d9/DeviceTestHooks.h>
@@ -19,9 +20,7 @@ inline LRESULT quietProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
 class D3D9Test : public ::testing::Test {
  protected:
   void SetUp() override {
-    backend = &platform::installNullBackend();
-    platform::resetWindowsForTest();
-    platform::d3d9::resetTestHooks();
+    backend = &platform::resetForTests();
     window = makeWindow(320, 240);
     d3d = Direct3DCreate9(D3D_SDK_VERSION);
     ASSERT_NE(d3d, nullptr);
@@ -32,8 +31,7 @@ class D3D9Test : public ::testing::Test {
       EXPECT_EQ(device->Release(), 0u) << "something still holds the device";
     }
     d3d->Release();
-    platform::d3d9::resetTestHooks();
-    platform::resetWindowsForTest();
+    platform::resetForTests();
   }
 
   HWND makeWindow(int width, int height) {

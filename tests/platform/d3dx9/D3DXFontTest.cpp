@@ -22,7 +22,7 @@ Ink inkOf(const testing_support::Picture& p) {
   return testing_support::inkOf(p, kBackground);
 }
 
-class D3DXFontTest : public spritetest::SpriteRasterTest {
+class D3DXFontTest : public sprite_test::SpriteRasterTest {
  protected:
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(SpriteRasterTest::SetUp());

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-using namespace mathtest;
+using namespace math_test;
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <platform/d3d9/D3D9Errors.h>
 
-using namespace mathtest;
+using namespace math_test;
 
 // Water planes are built from three points of a raised surface; the order of
 // the points decides which side the normal faces.

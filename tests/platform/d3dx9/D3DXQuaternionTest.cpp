@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-using namespace mathtest;
+using namespace math_test;
 
 namespace {
 

@@ -34,7 +34,7 @@ constexpr D3DCOLOR kBackground = 0xFF202020;
   return ::testing::AssertionSuccess();
 }
 
-class SpriteTest : public spritetest::SpriteRasterTest {
+class SpriteTest : public sprite_test::SpriteRasterTest {
  protected:
   // A refcount without changing it.
   static ULONG refs(IUnknown* object) {

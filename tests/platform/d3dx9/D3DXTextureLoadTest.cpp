@@ -7,8 +7,8 @@
 #include <limits>
 #include <string>
 
-using namespace texturetest;
-using imagetest::patterned;
+using namespace texture_test;
+using image_test::patterned;
 using platform::DecodedImage;
 
 namespace {
@@ -398,7 +398,7 @@ TEST_F(TextureTest, DxtFilesStayInBlocks) {
   ASSERT_TRUE(platform::decodeDxtSurface(D3DFMT_DXT1, stored, decoded));
   for (UINT y = 0; y < 8; ++y) {
     for (UINT x = 0; x < 8; ++x)
-      EXPECT_EQ(imagetest::argbAt(decoded, x, y), x < 6 && y < 6 ? 0xFFFF0000u : 0u) << x << y;
+      EXPECT_EQ(image_test::argbAt(decoded, x, y), x < 6 && y < 6 ? 0xFFFF0000u : 0u) << x << y;
   }
   texture->Release();
 }

@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
-using namespace texturetest;
-using imagetest::argbAt;
+using namespace texture_test;
+using image_test::argbAt;
 using platform::DecodedImage;
 
 namespace {

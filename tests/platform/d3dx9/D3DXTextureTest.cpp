@@ -2,8 +2,8 @@
 
 #include <platform/d3d9/DeviceTestHooks.h>
 
-using texturetest::levelDesc;
-using texturetest::TextureTest;
+using texture_test::levelDesc;
+using texture_test::TextureTest;
 
 TEST_F(TextureTest, EmptyTexturesGetTheirSizeLevelsUsageAndFormatFittedToTheDevice) {
   constexpr DWORD kAuto = D3DUSAGE_AUTOGENMIPMAP;

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-using namespace mathtest;
+using namespace math_test;
 
 // Bicubic sampling and splines rely on the curve running from the second
 // point (s = 0) to the third (s = 1), shaped by the outer two.

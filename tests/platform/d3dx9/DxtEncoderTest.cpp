@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-using imagetest::argbAt;
+using image_test::argbAt;
 using platform::ImageSurface;
 
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-using namespace imagetest;
+using namespace image_test;
 using platform::DecodedImage;
 
 namespace {

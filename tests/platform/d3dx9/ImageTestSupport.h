@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace imagetest {
+namespace image_test {
 
 // The texel (x, y) of an A8R8G8B8 or X8R8G8B8 surface as 0xAARRGGBB.
 inline DWORD argbAt(const platform::ImageSurface& s, UINT x, UINT y) {
@@ -117,4 +117,4 @@ void forEachDamagedCopy(const std::vector<std::vector<BYTE>>& files, Check check
   }
 }
 
-}  // namespace imagetest
+}  // namespace image_test

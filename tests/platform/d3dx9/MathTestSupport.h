@@ -7,7 +7,7 @@
 
 #include <numbers>
 
-namespace mathtest {
+namespace math_test {
 
 constexpr float kPi = std::numbers::pi_v<float>;
 constexpr float kTolerance = 1e-5f;
@@ -62,4 +62,4 @@ inline float radians(float degrees) {
   return degrees * kPi / 180.0f;
 }
 
-}  // namespace mathtest
+}  // namespace math_test

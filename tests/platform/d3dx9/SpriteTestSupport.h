@@ -6,7 +6,7 @@
 #include <platform/d3dx9/D3DXSprite.h>
 #include <tests/platform/d3d9/RasterFixture.h>
 
-namespace spritetest {
+namespace sprite_test {
 
 class SpriteRasterTest : public d3d9_test::RasterTest {
  protected:
@@ -20,4 +20,4 @@ class SpriteRasterTest : public d3d9_test::RasterTest {
   ID3DXSprite* sprite = nullptr;
 };
 
-}  // namespace spritetest
+}  // namespace sprite_test

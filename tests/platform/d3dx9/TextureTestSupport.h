@@ -15,7 +15,7 @@
 #include <cstring>
 #include <vector>
 
-namespace texturetest {
+namespace texture_test {
 
 // A one-level 2D image of 0xAARRGGBB texels, row by row.
 inline platform::DecodedImage argbImage(UINT width, UINT height, const std::vector<DWORD>& texels,
@@ -126,4 +126,4 @@ class TextureTest : public d3d9_test::D3D9Test {
   }
 };
 
-}  // namespace texturetest
+}  // namespace texture_test

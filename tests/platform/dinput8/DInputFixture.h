@@ -3,6 +3,7 @@
 // window, and the DirectInput object made for it (after the test's
 // controllers are attached, since it lists them once).
 
+#include <platform/ResetForTests.h>
 #include <platform/backend/null/NullBackend.h>
 #include <platform/dinput8/DInput.h>
 #include <platform/dinput8/DInputTestHooks.h>
@@ -26,9 +27,7 @@ class DInputTest : public ::testing::Test {
   using Kind = platform::BackendEvent::Kind;
 
   void SetUp() override {
-    backend = &platform::installNullBackend();
-    platform::resetWindowsForTest();
-    platform::dinput8::resetTestHooks();
+    backend = &platform::resetForTests();
     platform::setClock(&clock);
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
@@ -45,9 +44,7 @@ class DInputTest : public ::testing::Test {
       device->Release();
     if (input)
       input->Release();
-    platform::resetWindowsForTest();
-    platform::dinput8::resetTestHooks();
-    platform::setClock(nullptr);
+    platform::resetForTests();
   }
 
   IDirectInput8W* directInput() {

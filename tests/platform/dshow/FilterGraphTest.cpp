@@ -1,3 +1,4 @@
+#include <platform/ResetForTests.h>
 #include <platform/backend/null/NullBackend.h>
 #include <platform/dshow/DShow.h>
 #include <platform/win32/Clock.h>
@@ -90,8 +91,7 @@ struct Graph {
 class FilterGraphTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    backend_ = &platform::installNullBackend();
-    platform::resetWindowsForTest();
+    backend_ = &platform::resetForTests();
     platform::setClock(&clock_);
     ASSERT_EQ(dshow_test::writeClip(clipFile_, dshow_test::eightColourClip()), "");
     WNDCLASSEXW windowClass{};
@@ -105,8 +105,7 @@ class FilterGraphTest : public ::testing::Test {
   }
 
   void TearDown() override {
-    platform::resetWindowsForTest();
-    platform::setClock(nullptr);
+    platform::resetForTests();
   }
 
   static std::wstring programPath(const fs::path& file) { return platform::toWindowsPath(file); }

@@ -2,6 +2,7 @@
 // A fresh null backend, an empty window system and a manual clock per test,
 // plus a window procedure that writes down what it receives.
 
+#include <platform/ResetForTests.h>
 #include <platform/backend/null/NullBackend.h>
 #include <platform/win32/Clock.h>
 #include <platform/win32/Messages.h>
@@ -43,8 +44,7 @@ inline LRESULT RecordingProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM
 class Win32Test : public ::testing::Test {
  protected:
   void SetUp() override {
-    backend = &platform::installNullBackend();
-    platform::resetWindowsForTest();
+    backend = &platform::resetForTests();
     platform::setClock(&clock);
     received.clear();
     quitOnDestroy = true;
@@ -52,8 +52,7 @@ class Win32Test : public ::testing::Test {
   }
 
   void TearDown() override {
-    platform::resetWindowsForTest();
-    platform::setClock(nullptr);
+    platform::resetForTests();
   }
 
   // Registers a class (once per test) and makes a visible window with the

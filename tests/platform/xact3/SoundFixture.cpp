@@ -1,5 +1,6 @@
 #include <tests/platform/xact3/SoundFixture.h>
 
+#include <platform/ResetForTests.h>
 #include <tools/xactpack/XactPack.h>
 
 namespace xact3_test {
@@ -100,7 +101,7 @@ cue Missing Elsewhere ramp
 }
 
 void EngineTest::SetUp() {
-  backend_ = &platform::installNullBackend();
+  backend_ = &platform::resetForTests();
   platform::setClock(&clock_);
 }
 
@@ -109,7 +110,7 @@ void EngineTest::TearDown() {
     engine_->ShutDown();
     engine_->Release();
   }
-  platform::setClock(nullptr);
+  platform::resetForTests();
 }
 
 HRESULT EngineTest::start(const Bytes& settings, XACT_NOTIFICATION_CALLBACK callback) {

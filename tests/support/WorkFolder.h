@@ -6,6 +6,7 @@
 #include <tests/support/ScratchDir.h>
 
 #include <filesystem>
+#include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -28,6 +29,7 @@ class WorkFolder {
   WorkFolder& operator=(const WorkFolder&) = delete;
 
   const std::filesystem::path& path() const { return scratch_.path(); }
+  std::filesystem::path operator/(const std::string& name) const { return scratch_ / name; }
 
   // Writes a file below the folder, making its parent folders.
   void write(const std::string& relative, const std::string& bytes) const {

@@ -1,0 +1,24 @@
+#include <platform/ResetForTests.h>
+
+#include <platform/backend/null/NullBackend.h>
+#include <platform/d3d9/DeviceTestHooks.h>
+#include <platform/dinput8/DInputTestHooks.h>
+#include <platform/win32/Clock.h>
+#include <platform/win32/MessageBox.h>
+#include <platform/win32/VersionInfo.h>
+#include <platform/win32/Windows.h>
+
+namespace platform {
+
+NullBackend& resetForTests() {
+  d3d9::resetTestHooks();
+  dinput8::resetTestHooks();
+  setClock(nullptr);
+  clearMessageBoxes();
+  restoreVersionBlock();
+  NullBackend& backend = installNullBackend();
+  resetWindowsForTest();
+  return backend;
+}
+
+}  // namespace platform

@@ -1,0 +1,15 @@
+#pragma once
+// One call that puts every process-wide hook of the platform folders back
+// to where a test starts: a fresh null backend, no windows, messages or
+// input state, the system clock, no message boxes recorded, the built-in
+// version block, and no device or DirectInput test hooks. Tests call it on
+// entering and on leaving (tests/support/HeadlessPlatform.h does both).
+
+namespace platform {
+
+class NullBackend;
+
+// Returns the fresh null backend, now the backend of this process.
+NullBackend& resetForTests();
+
+}  // namespace platform
