@@ -12,8 +12,18 @@
 // The machine may be shared: run with --benchmark_repetitions=5 and read the
 // medians, with OMP_WAIT_POLICY=passive.
 
-#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
 #include <omp.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <benchmark/benchmark.h>
 
 #include <core/ApplicationInfo.h>
 #include <core/GOBFile.h>
@@ -24,17 +34,6 @@
 #include <game/app/StartParams.h>
 #include <graphics/D3DInterface.h>
 #include <services/ServiceSet.h>
-
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <memory>
-#include <string>
 
 namespace {
 
@@ -51,8 +50,9 @@ fs::path prepareSaveFolder() {
       "<UNLOCKS/></PROFIL></PROFILE>";
   std::ofstream out(home / "Brevlund" / "profile.prf", std::ios::binary);
   out << "\xFF\xFE";
-  for (const char c : text)
+  for (const char c : text) {
     out << c << '\0';
+  }
   return home;
 }
 
@@ -64,8 +64,9 @@ void BM_StartToFirstMenu(benchmark::State& state) {
     const auto start = std::chrono::steady_clock::now();
     const pid_t child = fork();
     if (child == 0) {
-      if (chdir(ZELVO_RUN_DIR) != 0)
+      if (chdir(ZELVO_RUN_DIR) != 0) {
         _exit(127);
+      }
       setenv("ZELVO_BACKEND", "null", 1);
       setenv("ZELVO_NO_DIALOGS", "1", 1);
       setenv("XDG_DATA_HOME", home.c_str(), 1);
@@ -81,8 +82,9 @@ void BM_StartToFirstMenu(benchmark::State& state) {
     state.SetIterationTime(seconds);
     state.counters["beyond_splash_s"] = seconds - kSplashSeconds;
     state.counters["peak_kib"] = static_cast<double>(usage.ru_maxrss);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
       state.SkipWithError("the program did not end cleanly");
+    }
   }
   fs::remove_all(home);
 }
@@ -114,8 +116,9 @@ Brevlund& mainMenu() {
 void BM_MainMenuFrame(benchmark::State& state) {
   Brevlund& game = mainMenu();
   omp_set_num_threads(1);
-  for (auto _ : state)
+  for (auto _ : state) {
     game.render();
+  }
 }
 BENCHMARK(BM_MainMenuFrame)->Unit(benchmark::kMillisecond);
 

@@ -22,15 +22,15 @@
 // Run with --benchmark_repetitions=5 and read the medians: the machine
 // is shared.
 
-#include <benchmark/benchmark.h>
-#include <omp.h>
-#include <pixman.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <omp.h>
 #include <vector>
+
+#include <benchmark/benchmark.h>
+#include <pixman.h>
 
 #include <platform/backend/null/NullBackend.h>
 #include <platform/d3d9/D3D9.h>
@@ -410,8 +410,8 @@ double privateFrameSpeedup(const Scene::Texture& atlas, const std::vector<pixman
       for (int f = 0; f < kFrames; ++f) {
         for (std::size_t i = 0; i < frame.placements.size(); ++i) {
           const auto& p = frame.placements[i];
-          pixman_image_composite32(PIXMAN_OP_OVER, atlas.pixman, masks[i], target, p.sx, p.sy, 0,
-                                   0, p.x, p.y, 64, 64);
+          pixman_image_composite32(PIXMAN_OP_OVER, atlas.pixman, masks[i], target, p.sx, p.sy, 0, 0,
+                                   p.x, p.y, 64, 64);
         }
       }
       pixman_image_unref(target);

@@ -27,17 +27,17 @@
 // the drawing ones need. Run with --benchmark_repetitions=5 and read the
 // medians: the machine is shared.
 
-#include <SDL2/SDL.h>
-#include <benchmark/benchmark.h>
-#include <omp.h>
-
 #include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <omp.h>
 #include <vector>
+
+#include <SDL2/SDL.h>
+#include <benchmark/benchmark.h>
 
 #include <core/EngineServices.h>
 #include <core/Window.h>
@@ -197,18 +197,21 @@ class Scene {
     d3d_ = Zelvo::D3DInterface::getInstance();
     params_.displayMode = D3DDISPLAYMODE{kWidth, kHeight, 60, D3DFMT_X8R8G8B8};
     params_.presentParams.Windowed = TRUE;
-    if (!d3d_->init(params_))
+    if (!d3d_->init(params_)) {
       std::abort();
+    }
 
     surface_ = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
     renderer_ = SDL_CreateSoftwareRenderer(surface_);
-    if (!surface_ || !renderer_)
+    if (!surface_ || !renderer_) {
       std::abort();
+    }
     std::vector<std::uint32_t> texels(kSide * kSide);
     for (int k = 0; k < kTextures; ++k) {
       for (int y = 0; y < kSide; ++y) {
-        for (int x = 0; x < kSide; ++x)
+        for (int x = 0; x < kSide; ++x) {
           texels[static_cast<std::size_t>(y * kSide + x)] = texel(k, x, y);
+        }
       }
       ours_.push_back(makeOurTexture(texels));
       sdl_.push_back(makeSdlTexture(texels));
@@ -265,14 +268,16 @@ void spriteFrame(benchmark::State& state, int threads) {
   double sdlTime = 0;
   for (auto _ : state) {
     auto start = Clock::now();
-    for (int i = 0; i < kBatch; ++i)
+    for (int i = 0; i < kBatch; ++i) {
       scene.drawOurs(frame);
+    }
     const double t = seconds(start);
     state.SetIterationTime(t);
     ourTime += t;
     start = Clock::now();
-    for (int i = 0; i < kBatch; ++i)
+    for (int i = 0; i < kBatch; ++i) {
       scene.drawSdl(frame);
+    }
     sdlTime += seconds(start);
   }
   const double frames = static_cast<double>(state.iterations()) * kBatch;

@@ -10,20 +10,19 @@
 // The node-file reader logs a line per element; "LogOff" is the program's
 // "DISABLE_LOG" state, "LogOn" writes the log files into a scratch folder.
 
-#include <core/File.h>
-#include <core/GlobalLogger.h>
-#include <core/LogModule.h>
-#include <core/XMLNodeReading.h>
-
-#include <benchmark/benchmark.h>
-#include <pugixml.hpp>
-
-#include <unistd.h>
-
 #include <filesystem>
 #include <span>
 #include <sstream>
 #include <string>
+#include <unistd.h>
+
+#include <benchmark/benchmark.h>
+#include <pugixml.hpp>
+
+#include <core/File.h>
+#include <core/GlobalLogger.h>
+#include <core/LogModule.h>
+#include <core/XMLNodeReading.h>
 
 namespace {
 
@@ -31,16 +30,18 @@ constexpr int kObjects = 8000;
 
 int countNodes(const Zelvo::XMLNode& node) {
   int count = 1;
-  for (const Zelvo::XMLNode& child : childrenNamed(node, L""))
+  for (const Zelvo::XMLNode& child : childrenNamed(node, L"")) {
     count += countNodes(child);
+  }
   return count;
 }
 
 Zelvo::XMLNode* withAttributes(
     const wchar_t* name, std::initializer_list<std::pair<const wchar_t*, std::wstring>> list) {
   auto* node = new Zelvo::XMLNode(name);
-  for (const auto& [key, value] : list)
+  for (const auto& [key, value] : list) {
     node->addAttribute(new Zelvo::XMLAttribute(key, value));
+  }
   return node;
 }
 
@@ -93,14 +94,17 @@ void copyInto(const Zelvo::XMLNode& node, pugi::xml_node parent,
               std::initializer_list<const wchar_t*> attributeNames) {
   pugi::xml_node element = parent.append_child(toUtf8(node.name).c_str());
   for (const wchar_t* name : attributeNames) {
-    if (const Zelvo::XMLAttribute* attribute = node.getAttribute(name))
+    if (const Zelvo::XMLAttribute* attribute = node.getAttribute(name)) {
       element.append_attribute(toUtf8(name).c_str()) = toUtf8(attribute->getValue()).c_str();
+    }
   }
-  for (unsigned int i = 0; i < node.countProperties(); ++i)
+  for (unsigned int i = 0; i < node.countProperties(); ++i) {
     element.append_child(pugi::node_pcdata)
         .set_value(toUtf8(node.getProperty(i)->getValue()).c_str());
-  for (const Zelvo::XMLNode& child : childrenNamed(node, L""))
+  }
+  for (const Zelvo::XMLNode& child : childrenNamed(node, L"")) {
     copyInto(child, element, attributeNames);
+  }
 }
 
 struct StringWriter : pugi::xml_writer {
@@ -221,12 +225,14 @@ void ChildWalk(benchmark::State& state) {
   for (auto _ : state) {
     std::size_t attributes = 0;
     if (byIndex) {
-      for (unsigned int i = 0; i < level.countChildren(L"OBJECT"); ++i)
+      for (unsigned int i = 0; i < level.countChildren(L"OBJECT"); ++i) {
         attributes +=
             level.getChild(L"OBJECT", static_cast<int>(i))->getAttribute(L"NAME") != nullptr;
+      }
     } else {
-      for (const Zelvo::XMLNode& object : childrenNamed(level, L"OBJECT"))
+      for (const Zelvo::XMLNode& object : childrenNamed(level, L"OBJECT")) {
         attributes += object.getAttribute(L"NAME") != nullptr;
+      }
     }
     benchmark::DoNotOptimize(attributes);
   }

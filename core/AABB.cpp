@@ -1,4 +1,4 @@
-#include <core/AABB.h>
+#include "core/AABB.h"
 
 #include <algorithm>
 

@@ -4,9 +4,9 @@
 // a box is valid when each minimum is not above its maximum, which nothing
 // enforces: a cleared box is a point at the origin, not an empty box.
 
-#include <platform/d3dx9/D3DXVector.h>
-
 #include <array>
+
+#include <platform/d3dx9/D3DXVector.h>
 
 namespace Zelvo {
 

@@ -1,9 +1,9 @@
-#include <core/AnsiConversion.h>
-
-#include <platform/win32/CodePage.h>
+#include "core/AnsiConversion.h"
 
 #include <algorithm>
 #include <climits>
+
+#include <platform/win32/CodePage.h>
 
 namespace Zelvo {
 
@@ -22,8 +22,9 @@ bool fitsWin32Lengths(std::size_t length) {
 }  // namespace
 
 std::string wideToAnsi(const std::wstring& text) {
-  if (!fitsWin32Lengths(text.size()))
+  if (!fitsWin32Lengths(text.size())) {
     return {};
+  }
   std::string buffer(text.size() + kSpare, '\0');
   // The whole text, including its terminating zero.
   WideCharToMultiByte(CP_ACP, 0, text.c_str(), static_cast<int>(text.size() + 1), buffer.data(),
@@ -33,8 +34,9 @@ std::string wideToAnsi(const std::wstring& text) {
 }
 
 std::wstring ansiToWide(const std::string& text) {
-  if (!fitsWin32Lengths(text.size()))
+  if (!fitsWin32Lengths(text.size())) {
     return {};
+  }
   std::wstring buffer(text.size() + kSpare, L'\0');
   MultiByteToWideChar(CP_ACP, 0, text.c_str(), static_cast<int>(text.size() + 1), buffer.data(),
                       static_cast<int>(buffer.size()));

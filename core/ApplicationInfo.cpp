@@ -1,9 +1,9 @@
-#include <core/ApplicationInfo.h>
-
-#include <platform/win32/Win32.h>
+#include "core/ApplicationInfo.h"
 
 #include <string_view>
 #include <vector>
+
+#include <platform/win32/Win32.h>
 
 namespace Zelvo {
 
@@ -21,8 +21,9 @@ std::wstring currentDirectory() {
   if (length >= buffer.size()) {
     buffer.resize(length);
     length = GetCurrentDirectoryW(static_cast<DWORD>(buffer.size()), buffer.data());
-    if (length >= buffer.size())
+    if (length >= buffer.size()) {
       return {};
+    }
   }
   return std::wstring(buffer.data(), length);
 }
@@ -32,10 +33,12 @@ std::wstring modulePath() {
   for (;;) {
     const auto size = static_cast<DWORD>(buffer.size());
     const DWORD length = GetModuleFileNameW(nullptr, buffer.data(), size);
-    if (length < size)
+    if (length < size) {
       return std::wstring(buffer.data(), length);
-    if (size >= kLongestPath)
+    }
+    if (size >= kLongestPath) {
       return {};
+    }
     buffer.resize(buffer.size() * 2);
   }
 }
@@ -47,8 +50,9 @@ std::wstring expandEnvironment(const wchar_t* text) {
     buffer.resize(needed);
     needed = ExpandEnvironmentStringsW(text, buffer.data(), static_cast<DWORD>(buffer.size()));
   }
-  if (needed == 0 || needed > buffer.size())
+  if (needed == 0 || needed > buffer.size()) {
     return {};
+  }
   return std::wstring(buffer.data(), needed - 1);
 }
 
@@ -67,8 +71,9 @@ std::wstring withoutExtension(const std::wstring& fileName) {
 
 void appendHex4(std::wstring& out, WORD value) {
   static constexpr wchar_t kDigits[] = L"0123456789abcdef";
-  for (int shift = 12; shift >= 0; shift -= 4)
+  for (int shift = 12; shift >= 0; shift -= 4) {
     out += kDigits[(value >> shift) & 0xF];
+  }
 }
 
 // Looks values up in a version block read into memory.
@@ -77,12 +82,14 @@ class VersionBlockReader {
   explicit VersionBlockReader(const std::wstring& executablePath) {
     DWORD handle = 0;
     const DWORD size = GetFileVersionInfoSizeW(executablePath.c_str(), &handle);
-    if (size == 0)
+    if (size == 0) {
       return;
+    }
     // Whole DWORDs, so the values handed out inside it are aligned.
     block_.resize((size + sizeof(DWORD) - 1) / sizeof(DWORD));
-    if (!GetFileVersionInfoW(executablePath.c_str(), handle, size, block_.data()))
+    if (!GetFileVersionInfoW(executablePath.c_str(), handle, size, block_.data())) {
       block_.clear();
+    }
   }
 
   bool present() const { return !block_.empty(); }
@@ -98,8 +105,9 @@ class VersionBlockReader {
   std::vector<DWORD> translations() const {
     UINT length = 0;
     const auto* list = static_cast<const DWORD*>(query(L"\\VarFileInfo\\Translation", length));
-    if (!list)
+    if (!list) {
       return {};
+    }
     return std::vector<DWORD>(list, list + length / sizeof(DWORD));
   }
 
@@ -112,8 +120,9 @@ class VersionBlockReader {
     path += key;
     UINT length = 0;
     const auto* text = static_cast<const wchar_t*>(query(path.c_str(), length));
-    if (!text)
+    if (!text) {
       return;
+    }
     const std::wstring_view value(text, length);
     field = value.substr(0, value.find(L'\0'));
   }
@@ -121,8 +130,9 @@ class VersionBlockReader {
  private:
   const void* query(const wchar_t* subBlock, UINT& length) const {
     void* value = nullptr;
-    if (!VerQueryValueW(block_.data(), subBlock, &value, &length))
+    if (!VerQueryValueW(block_.data(), subBlock, &value, &length)) {
       return nullptr;
+    }
     return value;
   }
 
@@ -150,8 +160,9 @@ void ApplicationInfo::readExecutable() {
 
 void ApplicationInfo::readVersionBlock() {
   const VersionBlockReader block(executablePath_);
-  if (!block.present())
+  if (!block.present()) {
     return;
+  }
   if (const VS_FIXEDFILEINFO* fixed = block.fixedPart()) {
     productVersion_[0] = HIWORD(fixed->dwProductVersionMS);
     productVersion_[1] = LOWORD(fixed->dwProductVersionMS);
@@ -179,10 +190,12 @@ void ApplicationInfo::getProductVersion(std::uint32_t& major, std::uint32_t& min
 std::wstring ApplicationInfo::getSaveDirectory() const {
   static constexpr const wchar_t* kBases[] = {L"%USERPROFILE%", L"%APPDATA%", L"%ALLUSERSPROFILE%"};
   constexpr int kWorkingDirectory = 3;
-  if (saveDirectoryMode_ == kWorkingDirectory)
+  if (saveDirectoryMode_ == kWorkingDirectory) {
     return currentDirectory_;
-  if (saveDirectoryMode_ < 0 || saveDirectoryMode_ >= kWorkingDirectory)
+  }
+  if (saveDirectoryMode_ < 0 || saveDirectoryMode_ >= kWorkingDirectory) {
     return {};
+  }
   return expandEnvironment(kBases[saveDirectoryMode_]) + L"\\" + saveFolderName_;
 }
 

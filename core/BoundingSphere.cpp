@@ -1,4 +1,4 @@
-#include <core/BoundingSphere.h>
+#include "core/BoundingSphere.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include <core/ConsoleCommand.h>
+#include "core/ConsoleCommand.h"
 
 namespace Zelvo {
 

@@ -6,10 +6,10 @@
 // By convention the usage text is the name, the argument names, "; " and a
 // description: "FX_reloadEffect eff; lädt Effekt neu".
 
-#include <core/sigslot.h>
-
 #include <string>
 #include <string_view>
+
+#include <core/sigslot.h>
 
 namespace Zelvo {
 

@@ -1,8 +1,8 @@
-#include <core/ConsoleCommandReceiver.h>
-
-#include <core/ConsoleSignals.h>
+#include "core/ConsoleCommandReceiver.h"
 
 #include <utility>
+
+#include <core/ConsoleSignals.h>
 
 namespace Zelvo {
 

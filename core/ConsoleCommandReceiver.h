@@ -21,14 +21,14 @@
 // onCommand. Several receivers with the same command all answer, in the order
 // they were built; the last answer stays.
 
-#include <core/ConsoleCommand.h>
-#include <core/TypedConsoleCommand.h>
-#include <core/sigslot.h>
-
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
+
+#include <core/ConsoleCommand.h>
+#include <core/TypedConsoleCommand.h>
+#include <core/sigslot.h>
 
 namespace Zelvo {
 

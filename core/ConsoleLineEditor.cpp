@@ -3,17 +3,17 @@
 // a word; Tab completes; Enter executes; Up and Down browse the history;
 // Left and Right move the cursor.
 
-#include <core/ConsoleLineEditor.h>
+#include "core/ConsoleLineEditor.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
 
 #include <core/ConsoleSignals.h>
 #include <core/EngineServices.h>
 #include <core/KeyType.h>
 #include <core/TypedConsoleCommand.h>
 #include <platform/backend/ScanCodes.h>
-
-#include <algorithm>
-#include <string>
-#include <vector>
 
 namespace Zelvo {
 
@@ -33,11 +33,13 @@ void deleteWord(std::wstring& text, int& cursor, At at, Step step) {
   bool deletedBlank = false;
   while (true) {
     const int position = at(cursor, static_cast<int>(text.size()));
-    if (position < 0)
+    if (position < 0) {
       return;
+    }
     const wchar_t c = text[static_cast<std::size_t>(position)];
-    if (deletedBlank && !isBlank(c))
+    if (deletedBlank && !isBlank(c)) {
       return;
+    }
     text.erase(static_cast<std::size_t>(position), 1);
     step(cursor);
     deletedBlank = isBlank(c);
@@ -67,8 +69,9 @@ std::size_t insertPosition(int cursor, const std::wstring& text) {
 std::wstring joined(const std::vector<std::wstring>& items, wchar_t separator) {
   std::wstring text;
   for (std::size_t i = 0; i < items.size(); ++i) {
-    if (i > 0)
+    if (i > 0) {
       text += separator;
+    }
     text += items[i];
   }
   return text;
@@ -77,20 +80,23 @@ std::wstring joined(const std::vector<std::wstring>& items, wchar_t separator) {
 // The typed text replaced by the candidates' common beginning, spelt as the
 // first candidate spells it.
 std::wstring completed(const std::wstring& typed, const std::vector<std::wstring>& candidates) {
-  if (candidates.empty())
+  if (candidates.empty()) {
     return typed;
+  }
   const std::wstring& first = candidates.front();
   std::size_t shortest = first.size();
-  for (const std::wstring& candidate : candidates)
+  for (const std::wstring& candidate : candidates) {
     shortest = std::min(shortest, candidate.size());
+  }
   std::wstring text = first.substr(0, typed.size());
   for (std::size_t position = typed.size(); position < shortest; ++position) {
     const wchar_t c = first[position];
     const bool shared =
         std::all_of(candidates.begin(), candidates.end(),
                     [&](const std::wstring& other) { return other[position] == c; });
-    if (!shared)
+    if (!shared) {
       break;
+    }
     text += c;
   }
   return text;
@@ -110,8 +116,9 @@ void ConsoleLineEditor::onKey(unsigned char scanCode) {
     return;
   }
   const int keyType = open_ ? services_.keyType(scanCode) : -1;
-  if (keyType < 0)
+  if (keyType < 0) {
     return;
+  }
   switch (keyType) {
     case KT_LETTER:
     case KT_NUMBER:
@@ -121,14 +128,15 @@ void ConsoleLineEditor::onKey(unsigned char scanCode) {
       editLine(scanCode, keyType);
       break;
     default:
-      if (scanCode == DIK_TAB)
+      if (scanCode == DIK_TAB) {
         completeLine();
-      else if (scanCode == DIK_RETURN || scanCode == DIK_NUMPADENTER)
+      } else if (scanCode == DIK_RETURN || scanCode == DIK_NUMPADENTER) {
         executeLine();
-      else if (scanCode == DIK_UP || scanCode == DIK_DOWN)
+      } else if (scanCode == DIK_UP || scanCode == DIK_DOWN) {
         browseHistory(scanCode == DIK_UP ? 1 : -1);
-      else if (scanCode == DIK_LEFT || scanCode == DIK_RIGHT)
+      } else if (scanCode == DIK_LEFT || scanCode == DIK_RIGHT) {
         moveCursor(scanCode == DIK_LEFT ? -1 : 1);
+      }
       break;
   }
   trimHistory();
@@ -136,8 +144,9 @@ void ConsoleLineEditor::onKey(unsigned char scanCode) {
 
 void ConsoleLineEditor::editLine(unsigned char scanCode, int keyType) {
   TypedConsoleCommand* line = currentLine_;
-  if (!line)
+  if (!line) {
     return;
+  }
   std::wstring text = line->getLine();
   int cursor = line->getCursor();
   const bool control = services_.isKeyDown(DIK_LCONTROL) || services_.isKeyDown(DIK_RCONTROL);
@@ -149,10 +158,11 @@ void ConsoleLineEditor::editLine(unsigned char scanCode, int keyType) {
       text.erase(static_cast<std::size_t>(cursor), 1);
     }
   } else if (keyType == KT_DEL) {
-    if (control)
+    if (control) {
       deleteWordForwards(text, cursor);
-    else if (cursor >= 0 && static_cast<std::size_t>(cursor) < text.size())
+    } else if (cursor >= 0 && static_cast<std::size_t>(cursor) < text.size()) {
       text.erase(static_cast<std::size_t>(cursor), 1);
+    }
   } else {
     wchar_t typed = 0;
     if (services_.keyChar(scanCode, typed)) {
@@ -168,8 +178,9 @@ void ConsoleLineEditor::editLine(unsigned char scanCode, int keyType) {
 
 void ConsoleLineEditor::completeLine() {
   TypedConsoleCommand* line = currentLine_;
-  if (!line)
+  if (!line) {
     return;
+  }
   const std::wstring typed = line->getLine();
   std::vector<std::wstring> candidates;
   getConsoleSignals().complete(*line, candidates);
@@ -182,8 +193,9 @@ void ConsoleLineEditor::completeLine() {
 
 void ConsoleLineEditor::executeLine() {
   TypedConsoleCommand* line = currentLine_;
-  if (!line || line->getLine().empty())
+  if (!line || line->getLine().empty()) {
     return;
+  }
   line->parse(line->getLine());
   line->setAnswer(kNotFound);
   line->setCompletionText(L"");
@@ -198,8 +210,9 @@ void ConsoleLineEditor::executeLine() {
 
 void ConsoleLineEditor::browseHistory(int step) {
   TypedConsoleCommand* line = currentLine_;
-  if (!line)
+  if (!line) {
     return;
+  }
   const int oldest = static_cast<int>(history_.size()) - 1;
   historyIndex_ = std::max(0, std::min(historyIndex_ + step, oldest));
   const std::wstring text =
@@ -212,8 +225,9 @@ void ConsoleLineEditor::browseHistory(int step) {
 
 void ConsoleLineEditor::moveCursor(int step) {
   TypedConsoleCommand* line = currentLine_;
-  if (!line)
+  if (!line) {
     return;
+  }
   const int length = static_cast<int>(line->getLine().size());
   line->setCursor(std::max(0, std::min(line->getCursor() + step, length)));
   signals_.lineChanged.emit(line);
@@ -221,8 +235,9 @@ void ConsoleLineEditor::moveCursor(int step) {
 
 void ConsoleLineEditor::insertText(const std::wstring& text) {
   TypedConsoleCommand* line = currentLine_;
-  if (!line)
+  if (!line) {
     return;
+  }
   std::wstring edited = line->getLine();
   int cursor = line->getCursor();
   if (cursor >= 0 && static_cast<std::size_t>(cursor) <= edited.size()) {
@@ -249,12 +264,14 @@ void ConsoleLineEditor::trimHistory() {
   while (history_.size() > static_cast<std::size_t>(maxHistory_)) {
     TypedConsoleCommand* oldest = history_.front().get();
     signals_.lineRemoved.emit(oldest);
-    if (currentLine_ == oldest)
+    if (currentLine_ == oldest) {
       currentLine_ = nullptr;
+    }
     history_.pop_front();
   }
-  if (history_.empty())
+  if (history_.empty()) {
     addLine(0);
+  }
   TypedConsoleCommand* newest = history_.back().get();
   if (currentLine_ != newest) {
     currentLine_ = newest;

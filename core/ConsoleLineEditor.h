@@ -8,12 +8,12 @@
 // It draws nothing; its changes are announced through the signals it is
 // given (the engine's consoleShown, lineChanged, lineAdded, lineRemoved).
 
-#include <core/sigslot.h>
-
 #include <cstddef>
 #include <deque>
 #include <memory>
 #include <string>
+
+#include <core/sigslot.h>
 
 namespace Zelvo {
 

@@ -1,4 +1,4 @@
-#include <core/ConsoleSignals.h>
+#include "core/ConsoleSignals.h"
 
 #include <core/TypedConsoleCommand.h>
 

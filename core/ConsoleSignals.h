@@ -7,10 +7,10 @@
 // The pair is made on first use, also during static initialisation (a static
 // receiver registers commands before main), and lives until program exit.
 
-#include <core/sigslot.h>
-
 #include <string>
 #include <vector>
+
+#include <core/sigslot.h>
 
 namespace Zelvo {
 

@@ -1,4 +1,4 @@
-#include <core/CountDown.h>
+#include "core/CountDown.h"
 
 namespace Zelvo {
 

@@ -1,11 +1,11 @@
-#include <core/EngineParams.h>
-
-#include <core/KeptConfigSection.h>
-#include <core/XMLNode.h>
+#include "core/EngineParams.h"
 
 #include <array>
 #include <string>
 #include <utility>
+
+#include <core/KeptConfigSection.h>
+#include <core/XMLNode.h>
 
 namespace Zelvo {
 
@@ -33,18 +33,21 @@ std::array<std::pair<const wchar_t*, ConfigSection*>, 3> EngineParams::sections(
 }
 
 bool EngineParams::load(XMLNode* node) {
-  if (!node)
+  if (!node) {
     return true;
+  }
   for (const auto& [name, record] : sections()) {
-    if (XMLNode* section = node->getChild(name))
+    if (XMLNode* section = node->getChild(name)) {
       record->load(section);
+    }
   }
   return true;
 }
 
 bool EngineParams::save(XMLNode* node) {
-  if (!node)
+  if (!node) {
     return false;
+  }
   for (const auto& [name, record] : sections()) {
     auto* section = new XMLNode(name);
     record->save(section);

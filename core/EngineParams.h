@@ -7,12 +7,12 @@
 // The records are made by the installed services (EngineServices); each
 // subsystem knows its own record's real type.
 
-#include <core/EngineServices.h>
-#include <core/sigslot.h>
-
 #include <array>
 #include <memory>
 #include <utility>
+
+#include <core/EngineServices.h>
+#include <core/sigslot.h>
 
 namespace Zelvo {
 

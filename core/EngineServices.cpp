@@ -1,4 +1,4 @@
-#include <core/EngineServices.h>
+#include "core/EngineServices.h"
 
 #include <core/KeptConfigSection.h>
 #include <core/LogModule.h>
@@ -16,8 +16,9 @@ bool servicesHandedOut = false;
 
 EngineServices& EngineServices::current() {
   servicesHandedOut = true;
-  if (installedServices)
+  if (installedServices) {
     return *installedServices;
+  }
   static EngineServices defaults;
   return defaults;
 }

@@ -12,9 +12,9 @@
 //   Zelvo::EngineServices::install(std::make_unique<Zelvo::ServiceSet>());
 //   Zelvo::ZelvoEngine* engine = Zelvo::ZelvoEngine::getInstance();
 
-#include <core/sigslot.h>
-
 #include <memory>
+
+#include <core/sigslot.h>
 
 namespace Zelvo {
 

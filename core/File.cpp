@@ -1,4 +1,6 @@
-#include <core/File.h>
+#include "core/File.h"
+
+#include <climits>
 
 #include <core/GOBFile.h>
 #include <core/GOBManager.h>
@@ -7,8 +9,6 @@
 #include <core/LogScope.h>
 #include <core/XMLNode.h>
 #include <platform/win32/FileSystem.h>
-
-#include <climits>
 
 namespace Zelvo {
 
@@ -28,11 +28,13 @@ bool hasUTF16Mark(std::span<const std::uint8_t> bytes) {
 }
 
 std::wstring decodeFileText(std::span<const std::uint8_t> bytes) {
-  if (!hasUTF16Mark(bytes))
+  if (!hasUTF16Mark(bytes)) {
     return std::wstring(bytes.begin(), bytes.end());
+  }
   std::wstring text((bytes.size() - 2) / 2, L'\0');
-  for (std::size_t i = 0; i < text.size(); ++i)
+  for (std::size_t i = 0; i < text.size(); ++i) {
     text[i] = static_cast<wchar_t>(bytes[2 + 2 * i] | bytes[3 + 2 * i] << 8);
+  }
   return text;
 }
 
@@ -40,8 +42,9 @@ File::File(const std::wstring& name) : NamedObject(name) {}
 
 File::File(const XMLNode* node) : NamedObject(node) {
   const XMLAttribute* fileName = node ? node->getAttribute(L"FILENAME") : nullptr;
-  if (!fileName)
+  if (!fileName) {
     return;
+  }
   const XMLAttribute* orderName = node->getAttribute(L"GOBORDER");
   GOBManager& manager = GOBManager::getInstance();
   loadFile(fileName->getValue(), manager.getOrder(orderName ? orderName->getValue() : L"DEFAULT"));
@@ -54,8 +57,9 @@ File::~File() {
 void File::close() {
   stream_ = nullptr;
   ownStream_.reset();
-  if (archive_)
+  if (archive_) {
     archive_->release();
+  }
   archive_ = nullptr;
   start_ = end_ = -1;
 }
@@ -66,8 +70,9 @@ bool File::loadFile(const std::wstring& path, const GOBOrder* order) {
   LogScope<ModuleLogger> scope(fileLog(), std::wstring(kLoadFile) + L" load File " + path);
   for (GOBFile* archive : order ? order->getSlots() : std::vector<GOBFile*>()) {
     if (archive) {
-      if (!archive->getStreamPtr(path, stream_, start_, end_))
+      if (!archive->getStreamPtr(path, stream_, start_, end_)) {
         continue;
+      }
       archive->retain();
       archive_ = archive;
       logLine(fileLog(), LogLevel::Detail, LogType::Information,
@@ -75,12 +80,14 @@ bool File::loadFile(const std::wstring& path, const GOBOrder* order) {
       return true;
     }
     const auto file = platform::resolveFile(path);
-    if (!file)
+    if (!file) {
       continue;
+    }
     auto own = std::make_unique<std::ifstream>(*file, std::ios::binary | std::ios::ate);
     const std::streamoff length = own->is_open() ? std::streamoff(own->tellg()) : -1;
-    if (length < 0)
+    if (length < 0) {
       continue;
+    }
     ownStream_ = std::move(own);
     stream_ = ownStream_.get();
     start_ = 0;
@@ -120,8 +127,9 @@ bool File::readBytes(const wchar_t* methodName, std::vector<std::uint8_t>& bytes
 std::wstring File::getFILE_DATA() {
   LogScope<ModuleLogger> scope(fileLog(), std::wstring(kGetFileData) + L" " + path_);
   std::vector<std::uint8_t> bytes;
-  if (!readBytes(kGetFileData, bytes))
+  if (!readBytes(kGetFileData, bytes)) {
     return std::wstring();
+  }
   logLine(fileLog(), LogLevel::Detail, LogType::Information,
           {hasUTF16Mark(bytes) ? L"is Unicode File " : L"is Multibyte File "});
   return decodeFileText(bytes);
@@ -130,8 +138,9 @@ std::wstring File::getFILE_DATA() {
 bool File::getFILE_DATA(std::uint8_t*& data, int& size) {
   LogScope<ModuleLogger> scope(fileLog(), std::wstring(kGetFileData) + L" " + path_);
   std::vector<std::uint8_t> bytes;
-  if (!readBytes(kGetFileData, bytes))
+  if (!readBytes(kGetFileData, bytes)) {
     return false;
+  }
   data = new std::uint8_t[bytes.size()];
   std::copy(bytes.begin(), bytes.end(), data);
   size = static_cast<int>(bytes.size());

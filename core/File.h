@@ -8,8 +8,6 @@
 //
 // Log lines go to "ZelvoFile.log".
 
-#include <core/NamedObject.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <fstream>
@@ -17,6 +15,8 @@
 #include <span>
 #include <string>
 #include <vector>
+
+#include <core/NamedObject.h>
 
 namespace Zelvo {
 

@@ -2,13 +2,13 @@
 // The lookup behind the find-by-name of the named registries: a linear scan,
 // as registries are short.
 
-#include <core/NamedObject.h>
-#include <core/Retained.h>
-
 #include <ranges>
 #include <string>
 #include <type_traits>
 #include <utility>
+
+#include <core/NamedObject.h>
+#include <core/Retained.h>
 
 namespace Zelvo {
 
@@ -17,9 +17,9 @@ namespace Zelvo {
 // any list of pointers to named objects, raw or held (Retained), and answers
 // with the raw pointer. Null entries are passed over.
 template <std::ranges::input_range List>
-requires std::is_convertible_v<decltype(rawPointerOf(
-                                   std::declval<std::ranges::range_reference_t<const List&>>())),
-                               const NamedObject*>
+  requires std::is_convertible_v<
+      decltype(rawPointerOf(std::declval<std::ranges::range_reference_t<const List&>>())),
+      const NamedObject*>
 auto findByName(const List& list, const std::wstring& name)
     -> decltype(rawPointerOf(std::declval<std::ranges::range_reference_t<const List&>>())) {
   for (const auto& element : list) {

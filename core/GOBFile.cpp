@@ -1,4 +1,6 @@
-#include <core/GOBFile.h>
+#include "core/GOBFile.h"
+
+#include <algorithm>
 
 #include <core/AnsiConversion.h>
 #include <core/FileManager.h>
@@ -7,8 +9,6 @@
 #include <core/LogScope.h>
 #include <platform/crt/NumberText.h>
 #include <platform/win32/FileSystem.h>
-
-#include <algorithm>
 
 namespace Zelvo {
 
@@ -25,8 +25,9 @@ ModuleLogger& gobLog() {
 // Only A-Z change, whatever the code page: names are compared byte by byte.
 void lowerAsciiLetters(std::string& text) {
   for (char& c : text) {
-    if (c >= 'A' && c <= 'Z')
+    if (c >= 'A' && c <= 'Z') {
       c = static_cast<char>(c - 'A' + 'a');
+    }
   }
 }
 
@@ -55,8 +56,9 @@ GOBFile::GOBFile(const std::wstring& name, const std::wstring& path, std::uint32
 GOBFile::~GOBFile() = default;
 
 void GOBFile::close() {
-  if (stream_.is_open())
+  if (stream_.is_open()) {
     stream_.close();
+  }
   stream_.clear();
   directory_.clear();
 }
@@ -65,8 +67,9 @@ bool GOBFile::loadFile(const std::wstring& path) {
   LogScope<ModuleLogger> scope(gobLog(), std::wstring(kLoadFile) + L" load File " + path);
   close();
   const auto file = platform::resolveFile(path);
-  if (file)
+  if (file) {
     stream_.open(*file, std::ios::binary);
+  }
   if (!stream_.is_open()) {
     logLine(gobLog(), LogLevel::Normal, LogType::Error, {kLoadFile, L" ", path, L" not found!"});
     return false;
@@ -152,8 +155,9 @@ bool GOBFile::getStreamPtr(const std::wstring& path, std::istream*& stream, std:
                            std::int64_t& end) {
   LogScope<ModuleLogger> scope(gobLog(), std::wstring(kGetStreamPtr) + L" " + path);
   const GOBEntry* entry = find(kGetStreamPtr, path);
-  if (!entry)
+  if (!entry) {
     return false;
+  }
   stream_.clear();
   stream_.seekg(entry->offset);
   stream = &stream_;

@@ -7,12 +7,12 @@
 // is not zero-terminated or whose bytes lie past the archive's end is left
 // out of the directory with a log line ("ZelvoGOBFile.log").
 
-#include <core/NamedObject.h>
-
 #include <cstdint>
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include <core/NamedObject.h>
 
 namespace Zelvo {
 

@@ -27,8 +27,9 @@ inline std::uint32_t readUInt32(const unsigned char* bytes) {
 }
 
 inline void writeUInt32(unsigned char* bytes, std::uint32_t value) {
-  for (int i = 0; i < 4; ++i)
+  for (int i = 0; i < 4; ++i) {
     bytes[i] = static_cast<unsigned char>(value >> (8 * i));
+  }
 }
 
 }  // namespace Zelvo::GOBFormat

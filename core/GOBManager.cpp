@@ -1,12 +1,12 @@
-#include <core/GOBManager.h>
+#include "core/GOBManager.h"
+
+#include <algorithm>
+#include <cstdint>
 
 #include <core/GOBFile.h>
 #include <core/LogModule.h>
 #include <core/LogScope.h>
 #include <platform/crt/NumberText.h>
-
-#include <algorithm>
-#include <cstdint>
 
 namespace Zelvo {
 
@@ -22,8 +22,9 @@ GOBManager::~GOBManager() {
 }
 
 void GOBManager::addGOB(GOBFile* archive) {
-  if (archive)
+  if (archive) {
     archives_.push_back(archive);
+  }
 }
 
 void GOBManager::createDefaultOrder(int priority) {
@@ -36,11 +37,14 @@ void GOBManager::createDefaultOrder(int priority) {
   });
   std::size_t disk = 0;
   if (priority < 0) {
-    while (disk < slots.size() && slots[disk]->getPriority() == disk)
+    while (disk < slots.size() && slots[disk]->getPriority() == disk) {
       ++disk;
+    }
   } else {
-    while (disk < slots.size() && slots[disk]->getPriority() < static_cast<std::uint32_t>(priority))
+    while (disk < slots.size() &&
+           slots[disk]->getPriority() < static_cast<std::uint32_t>(priority)) {
       ++disk;
+    }
   }
   slots.insert(slots.begin() + static_cast<std::ptrdiff_t>(disk), nullptr);
   defaultOrder_.setSlots(std::move(slots));
@@ -54,8 +58,9 @@ void GOBManager::releaseArchives() {
   defaultOrder_.setSlots({nullptr});
   std::vector<GOBFile*> archives;
   archives.swap(archives_);
-  for (GOBFile* archive : archives)
+  for (GOBFile* archive : archives) {
     archive->release();
+  }
 }
 
 }  // namespace Zelvo

@@ -6,10 +6,10 @@
 //   manager.addGOB(new Zelvo::GOBFile(L"BASEGOB", L"brevdata.gob", 0));
 //   manager.createDefaultOrder(0);  // [disk, BASEGOB]: loose files win
 
-#include <core/GOBOrder.h>
-
 #include <string>
 #include <vector>
+
+#include <core/GOBOrder.h>
 
 namespace Zelvo {
 

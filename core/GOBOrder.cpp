@@ -1,9 +1,9 @@
-#include <core/GOBOrder.h>
+#include "core/GOBOrder.h"
+
+#include <algorithm>
 
 #include <core/GOBFile.h>
 #include <platform/win32/FileApi.h>
-
-#include <algorithm>
 
 namespace Zelvo {
 
@@ -12,8 +12,9 @@ namespace {
 bool existsOnDisk(const std::wstring& path) {
   WIN32_FIND_DATAW found;
   const HANDLE search = FindFirstFileW(path.c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE)
+  if (search == INVALID_HANDLE_VALUE) {
     return false;
+  }
   FindClose(search);
   return true;
 }

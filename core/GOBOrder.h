@@ -4,10 +4,10 @@
 // file at the path, relative to the working directory, found whatever the
 // case of its letters on disk).
 
-#include <core/NamedObject.h>
-
 #include <string>
 #include <vector>
+
+#include <core/NamedObject.h>
 
 namespace Zelvo {
 

@@ -1,9 +1,9 @@
-#include <core/GOBWriter.h>
-
-#include <core/GOBFormat.h>
+#include "core/GOBWriter.h"
 
 #include <algorithm>
 #include <limits>
+
+#include <core/GOBFormat.h>
 
 namespace Zelvo {
 
@@ -19,13 +19,16 @@ bool validName(const std::string& name) {
 bool writeGOB(const std::vector<GOBWriterEntry>& entries, std::vector<std::uint8_t>& archive) {
   archive.clear();
   if (entries.empty() || !std::all_of(entries.begin(), entries.end(),
-                                      [](const GOBWriterEntry& e) { return validName(e.name); }))
+                                      [](const GOBWriterEntry& e) { return validName(e.name); })) {
     return false;
+  }
   std::uint64_t total = GOBFormat::kHeaderSize + GOBFormat::kEntrySize * entries.size();
-  for (const GOBWriterEntry& entry : entries)
+  for (const GOBWriterEntry& entry : entries) {
     total += entry.data.size();
-  if (total > std::numeric_limits<std::uint32_t>::max())
+  }
+  if (total > std::numeric_limits<std::uint32_t>::max()) {
     return false;
+  }
 
   archive.assign(GOBFormat::kHeaderSize + GOBFormat::kEntrySize * entries.size(), 0);
   archive.reserve(static_cast<std::size_t>(total));

@@ -1,9 +1,9 @@
-#include <core/GlobalLogger.h>
-
-#include <core/LogConsole.h>
+#include "core/GlobalLogger.h"
 
 #include <iostream>
 #include <string>
+
+#include <core/LogConsole.h>
 
 namespace Zelvo {
 namespace {
@@ -51,13 +51,16 @@ GlobalLogger::~GlobalLogger() {
 }
 
 void GlobalLogger::write(int level, int type, std::wstring_view text, bool indent) {
-  if (enableCount <= 0)
+  if (enableCount <= 0) {
     return;
-  if (!passesThreshold(level, type))
+  }
+  if (!passesThreshold(level, type)) {
     return;
+  }
   const int colour = colourOf(type);
-  if (colour >= 0 && console_.console())
+  if (colour >= 0 && console_.console()) {
     console_.console()->setTextAttribute(colour);
+  }
 
   std::wstring consoleText;
   std::wstring fileText;
@@ -91,19 +94,24 @@ bool GlobalLogger::passesThreshold(int level, int type) const {
 }
 
 void GlobalLogger::setThreshold(int value, const int& mask) {
-  if (mask & LogMask::Error)
+  if (mask & LogMask::Error) {
     errorThreshold_ = value;
-  if (mask & LogMask::Warning)
+  }
+  if (mask & LogMask::Warning) {
     warningThreshold_ = value;
-  if (mask & LogMask::Information)
+  }
+  if (mask & LogMask::Information) {
     infoThreshold_ = value;
+  }
 }
 
 void GlobalLogger::showConsole(const bool& show) {
-  if (!console_.console() && show)
+  if (!console_.console() && show) {
     createConsole();
-  if (console_.console())
+  }
+  if (console_.console()) {
     console_.console()->show(show);
+  }
 }
 
 void GlobalLogger::createConsole() {

@@ -3,11 +3,11 @@
 // "logs\logfile.log", indented by the nesting level, when its level reaches
 // the threshold of its type. The one instance is globalLog() (LogModule.h).
 
-#include <core/MyLogger_buff.h>
-#include <core/Utf8FileBuf.h>
-
 #include <streambuf>
 #include <string_view>
+
+#include <core/MyLogger_buff.h>
+#include <core/Utf8FileBuf.h>
 
 namespace Zelvo {
 

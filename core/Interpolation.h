@@ -24,10 +24,10 @@
 // infinite); the curve is kept inside [0, 1], so such an exponent jumps
 // straight to `to`.
 
-#include <core/sigslot.h>
-
 #include <cmath>
 #include <type_traits>
+
+#include <core/sigslot.h>
 
 namespace Zelvo {
 
@@ -43,8 +43,9 @@ namespace interpolation_detail {
 // Into [0, 1]; not a number counts as 0.
 template <class Scalar>
 Scalar clampUnit(Scalar value) {
-  if (value > Scalar(1))
+  if (value > Scalar(1)) {
     return Scalar(1);
+  }
   return value > Scalar(0) ? value : Scalar(0);
 }
 
@@ -91,22 +92,25 @@ class Interpolation {
     to = toCopy;
     t = interpolation_detail::clampUnit(given);
     current = interpolation_detail::blend(from, to, curve());
-    if (given >= Scalar(1))
+    if (given >= Scalar(1)) {
       atEnd.emit(*this);
-    else if (given <= Scalar(0))
+    } else if (given <= Scalar(0)) {
       atStart.emit(*this);
+    }
     changed.emit(*this);
   }
 
   // Moves t by dt. An end is announced only when t arrives there, so a
   // blend pushed further against its end stays silent.
   int advance(const Scalar& dt) {
-    if (dt == Scalar(0))
+    if (dt == Scalar(0)) {
       return InterpolationResult::Unchanged;
+    }
     const Scalar old = t;
     t = interpolation_detail::clampUnit(static_cast<Scalar>(old + dt));
-    if (t == old)
+    if (t == old) {
       return InterpolationResult::Unchanged;
+    }
     current = interpolation_detail::blend(from, to, curve());
     bool reachedEnd = false;
     if (t <= Scalar(0) && old > Scalar(0)) {
@@ -122,8 +126,9 @@ class Interpolation {
 
   // advance by speed x dt while enabled; nothing otherwise.
   virtual int update(const Scalar& dt) {
-    if (!enabled)
+    if (!enabled) {
       return InterpolationResult::Unchanged;
+    }
     return advance(static_cast<Scalar>(speed * dt));
   }
 

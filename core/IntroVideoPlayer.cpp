@@ -1,4 +1,4 @@
-#include <core/IntroVideoPlayer.h>
+#include "core/IntroVideoPlayer.h"
 
 #include <core/Window.h>
 #include <core/ZelvoEngine.h>
@@ -22,8 +22,9 @@ HRESULT queryGraph(IGraphBuilder* graph, REFIID iid, Interface*& out) {
 
 template <class Interface>
 void release(Interface*& object) {
-  if (object)
+  if (object) {
     object->Release();
+  }
   object = nullptr;
 }
 
@@ -61,31 +62,42 @@ HRESULT IntroVideoPlayer::start(HWND window) {
   HRESULT result =
       CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder, &graph);
   graph_ = static_cast<IGraphBuilder*>(graph);
-  if (SUCCEEDED(result))
+  if (SUCCEEDED(result)) {
     result = graph_->RenderFile(fileName_.c_str(), nullptr);
-  if (SUCCEEDED(result))
+  }
+  if (SUCCEEDED(result)) {
     result = queryGraph(graph_, IID_IMediaControl, control_);
-  if (SUCCEEDED(result))
+  }
+  if (SUCCEEDED(result)) {
     result = queryGraph(graph_, IID_IMediaEventEx, events_);
-  if (SUCCEEDED(result))
+  }
+  if (SUCCEEDED(result)) {
     result = queryGraph(graph_, IID_IMediaSeeking, seeking_);
-  if (SUCCEEDED(result))
+  }
+  if (SUCCEEDED(result)) {
     result = queryGraph(graph_, IID_IVideoWindow, videoWindow_);
-  if (SUCCEEDED(result))
+  }
+  if (SUCCEEDED(result)) {
     result = queryGraph(graph_, IID_IBasicVideo, basicVideo_);
-  if (SUCCEEDED(result))
+  }
+  if (SUCCEEDED(result)) {
     result = queryGraph(graph_, IID_IBasicAudio, basicAudio_);
+  }
 
   // Full screen the video covers the screen, windowed the client area.
   Window& mainWindow = engine_->getWindow();
-  if (SUCCEEDED(result))
+  if (SUCCEEDED(result)) {
     result = videoWindow_->put_Owner(reinterpret_cast<OAHWND>(window));
-  if (SUCCEEDED(result))
+  }
+  if (SUCCEEDED(result)) {
     result = videoWindow_->put_WindowStyle(static_cast<LONG>(kVideoStyle));
-  if (SUCCEEDED(result))
+  }
+  if (SUCCEEDED(result)) {
     result = videoWindow_->SetWindowPosition(0, 0, mainWindow.getWidth(), mainWindow.getHeight());
-  if (FAILED(result))
+  }
+  if (FAILED(result)) {
     return result;
+  }
 
   ShowCursor(FALSE);
   ShowWindow(window, SW_SHOW);
@@ -109,11 +121,13 @@ void IntroVideoPlayer::waitForEnd(HWND window, PlayResult& outcome) {
     const bool gotEvent = outcome.result != E_ABORT;
     if (gotEvent) {
       outcome.result = events_->FreeEventParams(code, param1, param2);
-      if (code == EC_COMPLETE)
+      if (code == EC_COMPLETE) {
         playing_ = false;
+      }
     }
-    if (!gotEvent || code != EC_COMPLETE)
+    if (!gotEvent || code != EC_COMPLETE) {
       Sleep(kPollMs);
+    }
 
     takeMessages(window, outcome);
 
@@ -135,8 +149,9 @@ void IntroVideoPlayer::takeMessages(HWND window, PlayResult& outcome) {
   MSG msg{};
   while (PeekMessageW(&msg, window, 0, 0, PM_NOREMOVE)) {
     const BOOL got = GetMessageW(&msg, window, 0, 0);
-    if (got == -1)
+    if (got == -1) {
       break;
+    }
     if (got == 0) {
       engine_->quit(0);
       outcome.quit = true;

@@ -10,9 +10,9 @@
 //
 // The pointer stays hidden afterwards: the game draws its own.
 
-#include <platform/win32/WinTypes.h>
-
 #include <string>
+
+#include <platform/win32/WinTypes.h>
 
 class IGraphBuilder;
 class IMediaControl;

@@ -1,4 +1,4 @@
-#include <core/Language.h>
+#include "core/Language.h"
 
 #include <core/Text.h>
 
@@ -7,13 +7,15 @@ namespace Zelvo {
 Language::Language(const std::wstring& name) : NamedObject(name) {}
 
 Language::~Language() {
-  for (const auto& entry : texts_)
+  for (const auto& entry : texts_) {
     entry.second->release();
+  }
 }
 
 bool Language::add(Text* text) {
-  if (!text || !texts_.try_emplace(text->getName(), text).second)
+  if (!text || !texts_.try_emplace(text->getName(), text).second) {
     return false;
+  }
   text->retain();
   return true;
 }

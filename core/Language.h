@@ -2,10 +2,10 @@
 // The texts of one language, by id. The language shares each text it holds
 // (one reference apiece) and lets them go when it is destroyed.
 
-#include <core/NamedObject.h>
-
 #include <string>
 #include <unordered_map>
+
+#include <core/NamedObject.h>
 
 namespace Zelvo {
 

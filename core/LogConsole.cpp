@@ -1,10 +1,9 @@
-#include <core/LogConsole.h>
-
-#include <platform/win32/Utf8.h>
-
-#include <unistd.h>
+#include "core/LogConsole.h"
 
 #include <string>
+#include <unistd.h>
+
+#include <platform/win32/Utf8.h>
 
 namespace Zelvo {
 namespace {
@@ -28,8 +27,9 @@ LogConsole& LogConsole::instance() {
 }
 
 bool LogConsole::allocate() {
-  if (allocated_)
+  if (allocated_) {
     return false;
+  }
   allocated_ = true;
   visible_ = true;
   colours_ = ::isatty(STDERR_FILENO) == 1;
@@ -40,8 +40,9 @@ bool LogConsole::allocate() {
 
 void LogConsole::release() {
   // Leave the terminal in its own colours.
-  if (allocated_ && colours_ && !capture_ && shownAttribute_ != -1)
+  if (allocated_ && colours_ && !capture_ && shownAttribute_ != -1) {
     emit("\x1b[0m");
+  }
   allocated_ = false;
   visible_ = false;
 }
@@ -55,10 +56,12 @@ void LogConsole::setTextAttribute(int attribute) {
 }
 
 bool LogConsole::write(std::wstring_view text) {
-  if (!allocated_)
+  if (!allocated_) {
     return false;
-  if (!visible_ || text.empty())
+  }
+  if (!visible_ || text.empty()) {
     return true;
+  }
   if (capture_) {
     capture_->append(text);
     return true;
@@ -74,8 +77,9 @@ bool LogConsole::write(std::wstring_view text) {
 void LogConsole::emit(std::string_view bytes) const {
   while (!bytes.empty()) {
     const ssize_t written = ::write(STDERR_FILENO, bytes.data(), bytes.size());
-    if (written <= 0)
+    if (written <= 0) {
       return;
+    }
     bytes.remove_prefix(static_cast<std::size_t>(written));
   }
 }

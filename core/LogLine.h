@@ -6,21 +6,23 @@
 //   logLine(moduleLog(LogModule::File), LogLevel::Normal, LogType::Error, {L" File not found ",
 //   path});
 
-#include <core/LogModule.h>
-
 #include <initializer_list>
 #include <string>
 #include <string_view>
+
+#include <core/LogModule.h>
 
 namespace Zelvo {
 
 inline void logLine(ModuleLogger& log, int level, int type,
                     std::initializer_list<std::wstring_view> pieces) {
-  if (logEnableCount() <= 0)
+  if (logEnableCount() <= 0) {
     return;
+  }
   std::wstring line;
-  for (const std::wstring_view piece : pieces)
+  for (const std::wstring_view piece : pieces) {
     line += piece;
+  }
   line += L'\n';
   log.write(level, type, line);
 }

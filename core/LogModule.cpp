@@ -1,4 +1,4 @@
-#include <core/LogModule.h>
+#include "core/LogModule.h"
 
 namespace Zelvo {
 namespace {
@@ -49,11 +49,13 @@ GlobalLogger& globalLog() {
 
 void reopenLogFiles() {
   LogTable& loggers = table();
-  for (ModuleLogger& log : loggers.early)
+  for (ModuleLogger& log : loggers.early) {
     log.reopen();
+  }
   loggers.global.reopen();
-  for (ModuleLogger& log : loggers.late)
+  for (ModuleLogger& log : loggers.late) {
     log.reopen();
+  }
 }
 
 }  // namespace Zelvo

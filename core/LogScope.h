@@ -10,10 +10,10 @@
 // ends the bracket early, for the lines after it that belong to the caller's
 // level.
 
-#include <core/GlobalLogger.h>
-
 #include <string>
 #include <string_view>
+
+#include <core/GlobalLogger.h>
 
 namespace Zelvo {
 
@@ -32,8 +32,9 @@ class LogScope {
   ~LogScope() { leave(); }
 
   void leave() {
-    if (open_)
+    if (open_) {
       log_.unindent();
+    }
     open_ = false;
   }
 

@@ -1,4 +1,4 @@
-#include <core/MeasureManager.h>
+#include "core/MeasureManager.h"
 
 namespace Zelvo {
 

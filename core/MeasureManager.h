@@ -16,10 +16,10 @@
 // little more than the calls. The main loop's handles are then the root, on
 // which its direct begin and end only count, without any report.
 
-#include <core/Measures.h>
-
 #include <string>
 #include <string_view>
+
+#include <core/Measures.h>
 
 namespace Zelvo {
 

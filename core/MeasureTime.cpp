@@ -1,4 +1,4 @@
-#include <core/MeasureTime.h>
+#include "core/MeasureTime.h"
 
 namespace Zelvo {
 

@@ -5,11 +5,11 @@
 //   Zelvo::MeasureTime watch;  // starts at once
 //   double dt = watch.lap();
 
-#include <core/NamedObject.h>
-#include <core/TickSource.h>
-
 #include <cstdint>
 #include <string>
+
+#include <core/NamedObject.h>
+#include <core/TickSource.h>
 
 namespace Zelvo {
 

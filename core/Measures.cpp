@@ -1,10 +1,10 @@
-#include <core/Measures.h>
-
-#include <core/LogModule.h>
-#include <platform/crt/NumberText.h>
+#include "core/Measures.h"
 
 #include <algorithm>
 #include <cmath>
+
+#include <core/LogModule.h>
+#include <platform/crt/NumberText.h>
 
 namespace Zelvo {
 

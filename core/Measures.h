@@ -12,13 +12,13 @@
 // "MeasureManager", below a top-level section that section's name, further
 // down the parent's whole name ("A.B" for the section "A.B.C").
 
-#include <core/MeasureTime.h>
-#include <core/NamedObject.h>
-
 #include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
+
+#include <core/MeasureTime.h>
+#include <core/NamedObject.h>
 
 namespace Zelvo {
 

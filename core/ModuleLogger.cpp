@@ -1,4 +1,4 @@
-#include <core/ModuleLogger.h>
+#include "core/ModuleLogger.h"
 
 #include <core/GlobalLogger.h>
 #include <core/LogModule.h>
@@ -16,33 +16,39 @@ bool ModuleLogger::reopen() {
 }
 
 void ModuleLogger::write(int level, int type, std::wstring_view text, bool indent) {
-  if (logEnableCount() <= 0)
+  if (logEnableCount() <= 0) {
     return;
+  }
   if (level >= threshold_) {
     std::wstring line;
-    if (indent && nesting_ > 0)
+    if (indent && nesting_ > 0) {
       line.assign(static_cast<std::size_t>(nesting_), L'\t');
-    if (type == LogType::Error)
+    }
+    if (type == LogType::Error) {
       line += L"ERROR ";
+    }
     line += text;
     file_.sputn(line.data(), static_cast<std::streamsize>(line.size()));
     // Flushed per message so that the log is complete even after a crash.
     file_.pubsync();
   }
-  if (forward_)
+  if (forward_) {
     globalLog().write(level, type, text, indent);
+  }
 }
 
 void ModuleLogger::indent() {
   ++nesting_;
-  if (forward_)
+  if (forward_) {
     globalLog().indent();
+  }
 }
 
 void ModuleLogger::unindent() {
   --nesting_;
-  if (forward_)
+  if (forward_) {
     globalLog().unindent();
+  }
 }
 
 }  // namespace Zelvo

@@ -4,10 +4,10 @@
 // program-wide log. The modules' loggers are reached through moduleLog()
 // (LogModule.h).
 
-#include <core/Utf8FileBuf.h>
-
 #include <string>
 #include <string_view>
+
+#include <core/Utf8FileBuf.h>
 
 namespace Zelvo {
 

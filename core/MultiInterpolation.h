@@ -20,11 +20,11 @@
 // There is no speed-scaled step: owners that use `enabled` and `speed` call
 // update with speed x dt themselves, only while enabled.
 
-#include <core/Interpolation.h>
-#include <core/sigslot.h>
-
 #include <cstddef>
 #include <vector>
+
+#include <core/Interpolation.h>
+#include <core/sigslot.h>
 
 namespace Zelvo {
 
@@ -75,8 +75,9 @@ class MultiInterpolation {
       const Scalar wait = key.duration;
       key.duration = Scalar(0);
       keys.push_back(key);
-      if (keys.size() >= 2)
+      if (keys.size() >= 2) {
         keys[keys.size() - 2].duration = wait;
+      }
     } else {
       keys.insert(keys.begin(), key);
     }
@@ -85,8 +86,9 @@ class MultiInterpolation {
 
   void updateTotal() {
     Scalar sum = Scalar(0);
-    for (std::size_t i = 0; i + 1 < keys.size(); ++i)
+    for (std::size_t i = 0; i + 1 < keys.size(); ++i) {
       sum = static_cast<Scalar>(sum + keys[i].duration);
+    }
     total = sum;
   }
 
@@ -96,8 +98,9 @@ class MultiInterpolation {
   // start.
   int findSegment(Scalar& fraction, const Scalar& t) const {
     fraction = Scalar(0);
-    if (keys.size() < 2)
+    if (keys.size() < 2) {
       return 0;
+    }
     Scalar start = Scalar(0);
     for (std::size_t i = 0; i + 1 < keys.size(); ++i) {
       const Scalar end = static_cast<Scalar>(start + keys[i].duration);
@@ -121,8 +124,9 @@ class MultiInterpolation {
     const int segment = findSegment(fraction, time);
     if (keys.size() >= 2) {
       setInner(segment, fraction);
-      if (time != old)
+      if (time != old) {
         changed.emit(*this);
+      }
     }
     dirty = true;
   }
@@ -131,13 +135,15 @@ class MultiInterpolation {
     const Scalar old = time;
     const Scalar unclamped = static_cast<Scalar>(old + dt);
     time = clampTime(unclamped);
-    if (time == old && !dirty)
+    if (time == old && !dirty) {
       return InterpolationResult::Unchanged;
+    }
     dirty = false;
     Scalar fraction;
     const int segment = findSegment(fraction, time);
-    if (keys.size() < 2)
+    if (keys.size() < 2) {
       return InterpolationResult::Unchanged;
+    }
     bool reachedEnd = false;
     if (time <= Scalar(0)) {
       passedStart.emit(*this, -unclamped);
@@ -175,16 +181,18 @@ class MultiInterpolation {
   // Into [0, total]; not a number, or a total below 0 from negative
   // durations, gives 0.
   Scalar clampTime(Scalar t) const {
-    if (t > total)
+    if (t > total) {
       t = total;
+    }
     return t > Scalar(0) ? t : Scalar(0);
   }
 
   // The end signals' receivers may have changed the keys meanwhile.
   void setInner(int segment, Scalar fraction) {
     const std::size_t next = static_cast<std::size_t>(segment) + 1;
-    if (next < keys.size())
+    if (next < keys.size()) {
       inner.set(keys[next - 1].value, keys[next].value, fraction);
+    }
   }
 };
 

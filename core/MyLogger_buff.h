@@ -3,11 +3,11 @@
 // put area and hands it to the console on flush. While it has no console
 // (before the console is created) flushed text is lost.
 
-#include <core/LogConsole.h>
-
 #include <cstddef>
 #include <streambuf>
 #include <vector>
+
+#include <core/LogConsole.h>
 
 namespace Zelvo {
 

@@ -1,9 +1,9 @@
-#include <core/NamedObject.h>
+#include "core/NamedObject.h"
+
+#include <sstream>
 
 #include <core/LogModule.h>
 #include <core/XMLNode.h>
-
-#include <sstream>
 
 namespace Zelvo {
 

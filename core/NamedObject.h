@@ -9,10 +9,10 @@
 // Members and locals are destroyed by their owner instead; either way the
 // destroyed signal fires first thing in the destructor.
 
-#include <core/sigslot.h>
-
 #include <cstdint>
 #include <string>
+
+#include <core/sigslot.h>
 
 namespace Zelvo {
 

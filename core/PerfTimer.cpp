@@ -1,4 +1,4 @@
-#include <core/PerfTimer.h>
+#include "core/PerfTimer.h"
 
 #include <utility>
 

@@ -14,14 +14,14 @@
 // Console commands: "TIME_Pause 0/1 slot" sets or clears a slot,
 // "TIME_UserTimeFaktor f" sets the factor.
 
+#include <cstdint>
+#include <list>
+#include <memory>
+
 #include <core/ConsoleCommandReceiver.h>
 #include <core/CountDown.h>
 #include <core/TickSource.h>
 #include <core/sigslot.h>
-
-#include <cstdint>
-#include <list>
-#include <memory>
 
 namespace Zelvo {
 

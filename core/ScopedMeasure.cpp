@@ -1,4 +1,4 @@
-#include <core/ScopedMeasure.h>
+#include "core/ScopedMeasure.h"
 
 #include <core/MeasureManager.h>
 
@@ -13,10 +13,11 @@ ScopedMeasure::ScopedMeasure(Measures& section) : section_(&section) {
 }
 
 ScopedMeasure::~ScopedMeasure() {
-  if (section_)
+  if (section_) {
     section_->end();
-  else
+  } else {
     MeasureManager::getInstance()->endMeasure(name_);
+  }
 }
 
 }  // namespace Zelvo

@@ -1,4 +1,4 @@
-#include <core/SocketManager.h>
+#include "core/SocketManager.h"
 
 namespace Zelvo {
 
@@ -10,8 +10,9 @@ SocketManager* SocketManager::getInstance() {
 SocketManager::~SocketManager() {
   std::vector<NamedObject*> objects;
   objects.swap(objects_);
-  for (NamedObject* object : objects)
+  for (NamedObject* object : objects) {
     object->release();
+  }
 }
 
 }  // namespace Zelvo

@@ -4,9 +4,9 @@
 // the list stays empty; the engine only keeps the service alive from its own
 // construction on.
 
-#include <core/NamedObject.h>
-
 #include <vector>
+
+#include <core/NamedObject.h>
 
 namespace Zelvo {
 

@@ -1,9 +1,9 @@
-#include <core/Text.h>
+#include "core/Text.h"
+
+#include <sstream>
 
 #include <core/LogModule.h>
 #include <core/XMLNodeReading.h>
-
-#include <sstream>
 
 namespace Zelvo {
 
@@ -21,8 +21,9 @@ constexpr std::size_t kSmallestBuffer = 128;
 Text::Text(const std::wstring& name) : NamedObject(name) {}
 
 Text::Text(const XMLNode* node) : NamedObject(node) {
-  if (node)
+  if (node) {
     readAttribute(*node, L"LANG", language_);
+  }
   const unsigned int count = node ? node->countProperties() : 0;
   for (unsigned int i = 0; i < count; ++i) {
     const std::wstring& line = node->getProperty(i)->getValue();
@@ -33,8 +34,9 @@ Text::Text(const XMLNode* node) : NamedObject(node) {
 
 std::size_t Text::bufferSize(std::size_t formatLength) {
   for (const auto& step : kBufferSteps) {
-    if (formatLength >= step.formatLength)
+    if (formatLength >= step.formatLength) {
       return step.bufferSize;
+    }
   }
   return kSmallestBuffer;
 }

@@ -6,13 +6,13 @@
 //   if (const Zelvo::Text* text = texts.getText(L"O_SOUND_VOLUME_PERC"))
 //     label->setText(text->format(1, percent));
 
-#include <core/NamedObject.h>
-#include <platform/crt/Format.h>
-
 #include <cstddef>
 #include <span>
 #include <string>
 #include <vector>
+
+#include <core/NamedObject.h>
+#include <platform/crt/Format.h>
 
 namespace Zelvo {
 

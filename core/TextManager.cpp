@@ -1,4 +1,4 @@
-#include <core/TextManager.h>
+#include "core/TextManager.h"
 
 #include <core/LogModule.h>
 #include <core/XMLNodeReading.h>
@@ -27,27 +27,32 @@ TextManager::~TextManager() {
 }
 
 void TextManager::load(const XMLNode* root) {
-  if (!root)
+  if (!root) {
     return;
+  }
   Language* firstInFile = nullptr;
   for (const XMLNode& entry : childrenNamed(*root, kTextEntry)) {
     auto* text = new Text(&entry);
     Language& language =
         languages_.try_emplace(text->getLanguage(), text->getLanguage()).first->second;
-    if (!firstInFile)
+    if (!firstInFile) {
       firstInFile = &language;
-    if (!language.add(text))
+    }
+    if (!language.add(text)) {
       warnDuplicate(text->getName());
+    }
     text->release();  // a dropped duplicate goes here
   }
 
   const XMLAttribute* wanted = root->getAttribute(kDefaultLanguage);
-  if (Language* language = wanted ? findLanguage(wanted->getValue()) : nullptr)
+  if (Language* language = wanted ? findLanguage(wanted->getValue()) : nullptr) {
     makeCurrent(*language);
+  }
   // The file's first language rather than the map's first, so that the
   // choice does not depend on how names hash.
-  if (!currentLanguage_ && firstInFile)
+  if (!currentLanguage_ && firstInFile) {
     makeCurrent(*firstInFile);
+  }
 }
 
 Language* TextManager::findLanguage(const std::wstring& name) {

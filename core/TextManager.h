@@ -10,12 +10,12 @@
 // A missing text is no error: the lookup gives null or an empty string and
 // the caller shows nothing or keeps its own text.
 
+#include <string>
+#include <unordered_map>
+
 #include <core/Language.h>
 #include <core/Text.h>
 #include <core/sigslot.h>
-
-#include <string>
-#include <unordered_map>
 
 namespace Zelvo {
 

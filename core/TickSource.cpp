@@ -1,4 +1,4 @@
-#include <core/TickSource.h>
+#include "core/TickSource.h"
 
 #include <platform/win32/Clock.h>
 

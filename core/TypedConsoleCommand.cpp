@@ -1,10 +1,10 @@
-#include <core/TypedConsoleCommand.h>
-
-#include <core/ConsoleCommand.h>
-#include <platform/crt/NumberText.h>
+#include "core/TypedConsoleCommand.h"
 
 #include <cstddef>
 #include <iterator>
+
+#include <core/ConsoleCommand.h>
+#include <platform/crt/NumberText.h>
 
 namespace Zelvo {
 

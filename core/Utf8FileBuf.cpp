@@ -1,8 +1,8 @@
-#include <core/Utf8FileBuf.h>
-
-#include <platform/win32/Utf8.h>
+#include "core/Utf8FileBuf.h"
 
 #include <string>
+
+#include <platform/win32/Utf8.h>
 
 namespace Zelvo {
 namespace {
@@ -24,8 +24,9 @@ bool Utf8FileBuf::open(const std::string& path) {
 }
 
 void Utf8FileBuf::close() {
-  if (!file_)
+  if (!file_) {
     return;
+  }
   if (pendingHighSurrogate_) {
     const std::string lone = platform::toUtf8(std::wstring_view(&pendingHighSurrogate_, 1));
     std::fwrite(lone.data(), 1, lone.size(), file_);
@@ -37,8 +38,9 @@ void Utf8FileBuf::close() {
 
 void Utf8FileBuf::put(const wchar_t* text, std::size_t count) {
   std::wstring units;
-  if (pendingHighSurrogate_)
+  if (pendingHighSurrogate_) {
     units += pendingHighSurrogate_;
+  }
   units.append(text, count);
   pendingHighSurrogate_ = 0;
   // Hold back a high surrogate at the end: its partner may come next.
@@ -51,25 +53,29 @@ void Utf8FileBuf::put(const wchar_t* text, std::size_t count) {
 }
 
 Utf8FileBuf::int_type Utf8FileBuf::overflow(int_type ch) {
-  if (traits_type::eq_int_type(ch, traits_type::eof()))
+  if (traits_type::eq_int_type(ch, traits_type::eof())) {
     return traits_type::not_eof(ch);
-  if (!file_)
+  }
+  if (!file_) {
     return traits_type::eof();
+  }
   const wchar_t c = traits_type::to_char_type(ch);
   put(&c, 1);
   return ch;
 }
 
 std::streamsize Utf8FileBuf::xsputn(const wchar_t* text, std::streamsize count) {
-  if (!file_ || count <= 0)
+  if (!file_ || count <= 0) {
     return 0;
+  }
   put(text, static_cast<std::size_t>(count));
   return count;
 }
 
 int Utf8FileBuf::sync() {
-  if (!file_)
+  if (!file_) {
     return 0;
+  }
   return std::fflush(file_) == 0 ? 0 : -1;
 }
 

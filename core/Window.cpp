@@ -1,12 +1,12 @@
-#include <core/Window.h>
+#include "core/Window.h"
+
+#include <cstdint>
+#include <map>
 
 #include <core/GlobalLogger.h>
 #include <core/LogScope.h>
 #include <core/XMLNodeReading.h>
 #include <platform/win32/Win32.h>
-
-#include <cstdint>
-#include <map>
 
 namespace Zelvo {
 
@@ -76,14 +76,16 @@ Window::~Window() {
 }
 
 bool Window::createWindow() {
-  if (hwnd_)
+  if (hwnd_) {
     return true;
+  }
   LogScope scope(log_, L"Zelvo::Window::createWindow", LogLevel::Trace);
   width_ = wantedWidth_;
   height_ = wantedHeight_;
   title_ = wantedTitle_;
-  if (instance_ && !icon_)
+  if (instance_ && !icon_) {
     icon_ = LoadIconW(instance_, MAKEINTRESOURCEW(kIconResource));
+  }
 
   WNDCLASSEXW windowClass{};
   windowClass.cbSize = sizeof windowClass;
@@ -117,26 +119,30 @@ bool Window::createWindow() {
 
 void Window::setTitle(const std::wstring& title, bool apply) {
   wantedTitle_ = title;
-  if (apply)
+  if (apply) {
     this->apply();
+  }
 }
 
 void Window::setSize(int width, int height, bool apply) {
   wantedWidth_ = width;
   wantedHeight_ = height;
-  if (apply)
+  if (apply) {
     this->apply();
+  }
 }
 
 void Window::setFullscreen(bool on, bool apply) {
   wantedFullscreen_ = on;
-  if (apply)
+  if (apply) {
     this->apply();
+  }
 }
 
 bool Window::apply() {
-  if (!hwnd_)
+  if (!hwnd_) {
     return false;
+  }
   bool changed = false;
   if (wantedTitle_ != title_) {
     title_ = wantedTitle_;
@@ -157,8 +163,9 @@ bool Window::apply() {
   }
   // Also when nothing changed: the system may have moved the full-screen
   // window off the screen in the meantime.
-  if (fullscreen_)
+  if (fullscreen_) {
     coverScreen();
+  }
   // The game draws its own pointer.
   ShowCursor(FALSE);
   return changed;
@@ -170,8 +177,9 @@ bool Window::apply() {
 void Window::applySize() {
   width_ = wantedWidth_;
   height_ = wantedHeight_;
-  if (wantedFullscreen_)
+  if (wantedFullscreen_) {
     return;
+  }
   const SIZE outer = outerSize(width_, height_, style_);
   POINT at;
   if (fullscreen_) {
@@ -193,8 +201,9 @@ void Window::coverScreen() {
 }
 
 bool Window::show() {
-  if (!hwnd_)
+  if (!hwnd_) {
     return false;
+  }
   ShowWindow(hwnd_, SW_SHOWDEFAULT);
   UpdateWindow(hwnd_);
   return true;
@@ -210,8 +219,9 @@ int Window::getHeight() const {
 
 bool Window::load(XMLNode* node) {
   log_.write(LogLevel::Detail, LogType::Information, L"Zelvo::Window::load\n");
-  if (!node)
+  if (!node) {
     return false;
+  }
   readAttribute(*node, L"SIZE_X", wantedWidth_);
   readAttribute(*node, L"SIZE_Y", wantedHeight_);
   return true;
@@ -219,8 +229,9 @@ bool Window::load(XMLNode* node) {
 
 bool Window::save(XMLNode* node) {
   log_.write(LogLevel::Detail, LogType::Information, L"Zelvo::Window::save\n");
-  if (!node)
+  if (!node) {
     return false;
+  }
   node->addAttribute(new XMLAttribute(L"SIZE_X", wantedWidth_));
   node->addAttribute(new XMLAttribute(L"SIZE_Y", wantedHeight_));
   return true;
@@ -229,14 +240,16 @@ bool Window::save(XMLNode* node) {
 LRESULT CALLBACK Window::windowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   const auto found = windowsByHandle().find(hwnd);
   Window* window = found != windowsByHandle().end() ? found->second : windowBeingCreated;
-  if (!window)
+  if (!window) {
     return DefWindowProcW(hwnd, message, wParam, lParam);
+  }
   return window->handleMessage(hwnd, message, wParam, lParam);
 }
 
 LRESULT Window::handleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (host_ && host_->isRunning())
+  if (host_ && host_->isRunning()) {
     host_->windowMessage.emit(hwnd, message, wParam, lParam);
+  }
   switch (message) {
     case WM_CREATE:
       return 0;
@@ -263,8 +276,9 @@ LRESULT Window::handleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
       break;
     case WM_NCMOUSEMOVE:
       if (nonClientPress_) {
-        if (lastActive_)
+        if (lastActive_) {
           emitActivation(true);
+        }
         nonClientPress_ = false;
       }
       break;
@@ -275,8 +289,9 @@ LRESULT Window::handleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
 }
 
 void Window::emitActivation(bool active) {
-  if (host_)
+  if (host_) {
     host_->activation.emit(active);
+  }
 }
 
 }  // namespace Zelvo

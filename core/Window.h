@@ -14,12 +14,12 @@
 // WindowHost given to the constructor or to setHost(). Without a host the
 // procedure still answers every message; it just has nobody to tell.
 
+#include <string>
+
 #include <core/ModuleLogger.h>
 #include <core/WindowHost.h>
 #include <core/sigslot.h>
 #include <platform/win32/WinTypes.h>
-
-#include <string>
 
 namespace Zelvo {
 

@@ -1,4 +1,4 @@
-#include <core/XMLAttribute.h>
+#include "core/XMLAttribute.h"
 
 #include <ostream>
 
@@ -7,8 +7,9 @@ namespace {
 
 std::wstring trimBlanks(const std::wstring& text) {
   const std::size_t first = text.find_first_not_of(L' ');
-  if (first == std::wstring::npos)
+  if (first == std::wstring::npos) {
     return std::wstring();
+  }
   return text.substr(first, text.find_last_not_of(L' ') - first + 1);
 }
 
@@ -29,16 +30,19 @@ XMLAttribute::XMLAttribute(const std::wstring& name, unsigned int value)
     : XMLProperty(value), name(name) {}
 
 bool XMLAttribute::read(const XMLTokenList& tokens, std::size_t& index) {
-  if (index >= tokens.size() || tokens[index].type != XMLToken::kAttribute)
+  if (index >= tokens.size() || tokens[index].type != XMLToken::kAttribute) {
     return false;
+  }
   const std::wstring& text = tokens[index].text;
   const std::size_t equals = text.find(L'=');
   name = trimBlanks(text.substr(0, equals));
   std::wstring quoted = equals == std::wstring::npos ? std::wstring() : text.substr(equals + 1);
-  if (!quoted.empty() && quoted.front() == L'"')
+  if (!quoted.empty() && quoted.front() == L'"') {
     quoted.erase(0, 1);
-  if (!quoted.empty() && quoted.back() == L'"')
+  }
+  if (!quoted.empty() && quoted.back() == L'"') {
     quoted.pop_back();
+  }
   value_ = quoted;
   return true;
 }

@@ -1,9 +1,9 @@
 #pragma once
 // A named value of a node, written as name="value".
 
-#include <core/XMLProperty.h>
-
 #include <string>
+
+#include <core/XMLProperty.h>
 
 namespace Zelvo {
 

@@ -1,4 +1,4 @@
-#include <core/XMLCommentRemover.h>
+#include "core/XMLCommentRemover.h"
 
 namespace Zelvo {
 
@@ -12,10 +12,12 @@ constexpr std::wstring_view kCloser = L"-->";
 // the opener's last two dashes.
 std::size_t commentEnd(std::wstring_view text, std::size_t next) {
   const std::wstring_view rest = text.substr(next);
-  if (rest.starts_with(L">"))
+  if (rest.starts_with(L">")) {
     return next + 1;
-  if (rest.starts_with(L"->"))
+  }
+  if (rest.starts_with(L"->")) {
     return next + 2;
+  }
   const std::size_t closer = text.find(kCloser, next);
   return closer == std::wstring_view::npos ? closer : closer + kCloser.size();
 }
@@ -30,23 +32,27 @@ std::size_t commentEnd(std::wstring_view text, std::size_t next) {
 // after every removal would.
 std::wstring_view XMLCommentRemover::run(std::wstring_view text, std::wstring& storage,
                                          const Removed& removed) {
-  if (text.find(kOpener) == std::wstring_view::npos)
+  if (text.find(kOpener) == std::wstring_view::npos) {
     return text;
+  }
   std::wstring& result = storage;
   result.clear();
   result.reserve(text.size());
   std::size_t next = 0;
   while (next < text.size()) {
     result += text[next++];
-    if (!result.ends_with(kOpener))
+    if (!result.ends_with(kOpener)) {
       continue;
+    }
     const std::size_t end = commentEnd(text, next);
     const std::size_t restLength = end == std::wstring_view::npos ? end : end - next;
-    if (removed)
+    if (removed) {
       removed(std::wstring(kOpener) + std::wstring(text.substr(next, restLength)));
+    }
     result.resize(result.size() - kOpener.size());
-    if (end == std::wstring_view::npos)
+    if (end == std::wstring_view::npos) {
       break;
+    }
     next = end;
   }
   return result;

@@ -1,4 +1,4 @@
-#include <core/XMLNode.h>
+#include "core/XMLNode.h"
 
 #include <algorithm>
 #include <utility>
@@ -24,8 +24,9 @@ XMLNode& XMLNode::operator=(const XMLNode& other) {
 
 void XMLNode::copyContentsFrom(const XMLNode& other) {
   name = other.name;
-  for (const auto& child : other.children_)
+  for (const auto& child : other.children_) {
     addChild(new XMLNode(*child));
+  }
   for (const auto& property : other.properties_) {
     addProperty(new XMLProperty(property->getValue()));
   }
@@ -43,27 +44,31 @@ void XMLNode::clear() {
 
 XMLAttribute* XMLNode::getAttribute(const std::wstring& attributeName) const {
   for (const auto& attribute : attributes_) {
-    if (attribute->name == attributeName)
+    if (attribute->name == attributeName) {
       return attribute.get();
+    }
   }
   return nullptr;
 }
 
 XMLNode* XMLNode::getChild(const std::wstring& childName, int index) const {
   const std::size_t wanted = index > 0 ? static_cast<std::size_t>(index) : 0;
-  if (childName.empty())
+  if (childName.empty()) {
     return wanted < children_.size() ? children_[wanted].get() : nullptr;
+  }
   std::size_t seen = 0;
   for (const auto& child : children_) {
-    if (child->name == childName && seen++ == wanted)
+    if (child->name == childName && seen++ == wanted) {
       return child.get();
+    }
   }
   return nullptr;
 }
 
 unsigned int XMLNode::countChildren(const std::wstring& childName) const {
-  if (childName.empty())
+  if (childName.empty()) {
     return static_cast<unsigned int>(children_.size());
+  }
   return static_cast<unsigned int>(
       std::count_if(children_.begin(), children_.end(),
                     [&](const auto& child) { return child->name == childName; }));
@@ -78,19 +83,22 @@ unsigned int XMLNode::countProperties() const {
 }
 
 void XMLNode::addAttribute(XMLAttribute* attribute) {
-  if (attribute)
+  if (attribute) {
     attributes_.emplace_back(attribute);
+  }
 }
 
 void XMLNode::addProperty(XMLProperty* property) {
-  if (property)
+  if (property) {
     properties_.emplace_back(property);
+  }
 }
 
 void XMLNode::addChild(XMLNode* child) {
   // A node cannot own itself.
-  if (child && child != this)
+  if (child && child != this) {
     children_.emplace_back(child);
+  }
 }
 
 }  // namespace Zelvo

@@ -3,16 +3,16 @@
 // attributes, free texts and children, all owned by the node. Names need not
 // be unique; every lookup takes the first exact, case-sensitive match.
 
-#include <core/XMLAttribute.h>
-#include <core/XMLProperty.h>
-#include <core/XMLToken.h>
-#include <core/XMLValueList.h>
-
 #include <cstddef>
 #include <iosfwd>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <core/XMLAttribute.h>
+#include <core/XMLProperty.h>
+#include <core/XMLToken.h>
+#include <core/XMLValueList.h>
 
 namespace Zelvo {
 

@@ -1,4 +1,4 @@
-#include <core/XMLNodeReading.h>
+#include "core/XMLNodeReading.h"
 
 #include <utility>
 
@@ -10,8 +10,9 @@ namespace {
 template <class Field, class Read>
 bool readWith(const XMLNode& node, const std::wstring& key, Field& field, Read read) {
   const XMLAttribute* attribute = node.getAttribute(key);
-  if (!attribute)
+  if (!attribute) {
     return false;
+  }
   field = read(*attribute);
   return true;
 }
@@ -71,10 +72,12 @@ XMLChildRange::iterator XMLChildRange::iterator::operator++(int) {
 }
 
 void XMLChildRange::iterator::skipOthers() {
-  if (name_->empty())
+  if (name_->empty()) {
     return;
-  while (position_ != end_ && (*position_)->name != *name_)
+  }
+  while (position_ != end_ && (*position_)->name != *name_) {
     ++position_;
+  }
 }
 
 XMLChildRange::XMLChildRange(const XMLNode& node, std::wstring name)

@@ -4,15 +4,15 @@
 // than its own copy of the lookup, so a missing key behaves the same
 // everywhere: the field keeps the value it had.
 
-#include <core/XMLNode.h>
-#include <platform/win32/WinTypes.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <core/XMLNode.h>
+#include <platform/win32/WinTypes.h>
 
 namespace Zelvo {
 

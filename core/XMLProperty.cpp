@@ -1,7 +1,4 @@
-#include <core/XMLProperty.h>
-
-#include <core/XMLValueList.h>
-#include <platform/crt/NumberText.h>
+#include "core/XMLProperty.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -9,6 +6,9 @@
 #include <cstdint>
 #include <limits>
 #include <ostream>
+
+#include <core/XMLValueList.h>
+#include <platform/crt/NumberText.h>
 
 namespace Zelvo {
 
@@ -31,8 +31,9 @@ XMLProperty::XMLProperty(unsigned int value) {
 }
 
 bool XMLProperty::read(const XMLTokenList& tokens, std::size_t& index) {
-  if (index >= tokens.size() || tokens[index].type != XMLToken::kFreeText)
+  if (index >= tokens.size() || tokens[index].type != XMLToken::kFreeText) {
     return false;
+  }
   value_ = tokens[index].text;
   return true;
 }
@@ -105,8 +106,9 @@ XMLValueList XMLProperty::getValueList(const wchar_t& separator) {
   std::size_t start = 0;
   while (start <= value_.size()) {
     const std::size_t end = std::min(value_.find(separator, start), value_.size());
-    if (end > start)
+    if (end > start) {
       list.insert(new XMLProperty(value_.substr(start, end - start)), list.size());
+    }
     start = end + 1;
   }
   return list;

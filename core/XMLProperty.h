@@ -2,12 +2,12 @@
 // A free text of a node, and the base of its attributes: one value as text,
 // with typed access that never fails (a value that is not a number reads as 0).
 
-#include <core/XMLToken.h>
-
 #include <cstddef>
 #include <iosfwd>
 #include <string>
 #include <string_view>
+
+#include <core/XMLToken.h>
 
 namespace Zelvo {
 

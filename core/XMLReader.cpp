@@ -1,18 +1,18 @@
 // Reading node files: XMLNode::load from a path or a text, and the tree
 // builder that turns the token list into nodes. Log lines go to "MyXML.log".
 
-#include <core/XMLNode.h>
+#include "core/XMLReader.h"
+
+#include <memory>
 
 #include <core/File.h>
 #include <core/GOBManager.h>
 #include <core/LogLine.h>
 #include <core/LogScope.h>
 #include <core/XMLCommentRemover.h>
-#include <core/XMLReader.h>
+#include <core/XMLNode.h>
 #include <core/XMLTokenizer.h>
 #include <platform/crt/NumberText.h>
-
-#include <memory>
 
 namespace Zelvo {
 
@@ -70,8 +70,9 @@ void TreeBuilder::logItems(const XMLNode& node, unsigned int children, unsigned 
 }
 
 bool TreeBuilder::build(XMLNode& node, int depth) {
-  if (index_ >= tokens_.size() || !isTag(tokens_[index_]))
+  if (index_ >= tokens_.size() || !isTag(tokens_[index_])) {
     return false;
+  }
   const XMLToken& own = tokens_[index_];
   if (depth > kXMLMaxDepth) {
     logLine(xmlLog(), LogLevel::Normal, LogType::Error,
@@ -94,18 +95,21 @@ bool TreeBuilder::build(XMLNode& node, int depth) {
       return result;
     }
     const XMLToken& token = tokens_[index_];
-    if (closes(token, node.name) || (selfClosing && token.type != XMLToken::kAttribute))
+    if (closes(token, node.name) || (selfClosing && token.type != XMLToken::kAttribute)) {
       break;
+    }
     if (isTag(token)) {
       // Closing tags of other elements, and empty tags, are passed over.
-      if (token.text.empty() || token.text.front() == L'/')
+      if (token.text.empty() || token.text.front() == L'/') {
         continue;
+      }
       auto child = std::make_unique<XMLNode>();
       result = build(*child, depth + 1) && result;
       node.addChild(child.release());
       ++children;
-      if (refused_)
+      if (refused_) {
         return false;
+      }
     } else if (token.type == XMLToken::kFreeText) {
       auto* text = new XMLProperty;
       result = text->read(tokens_, index_) && result;
@@ -120,8 +124,9 @@ bool TreeBuilder::build(XMLNode& node, int depth) {
   }
   logItems(node, children, texts, attributes);
   nested.leave();
-  if (selfClosing)
+  if (selfClosing) {
     --index_;
+  }
   return result;
 }
 

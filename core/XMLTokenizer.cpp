@@ -1,4 +1,4 @@
-#include <core/XMLTokenizer.h>
+#include "core/XMLTokenizer.h"
 
 #include <string>
 
@@ -16,17 +16,21 @@ void readAttributes(std::wstring_view tag, std::size_t from, XMLTokenList& token
   std::size_t blank = from;
   while (rest < tag.size()) {
     const std::size_t equals = tag.find(L'=', rest);
-    if (equals == npos)
+    if (equals == npos) {
       return;
-    if (blank != npos && blank < rest)
+    }
+    if (blank != npos && blank < rest) {
       blank = tag.find(L' ', rest);
+    }
     const std::size_t start = blank != npos && blank < equals ? blank + 1 : rest;
     const std::size_t open = tag.find(L'"', equals + 1);
-    if (open == npos)
+    if (open == npos) {
       return;
+    }
     const std::size_t close = tag.find(L'"', open + 1);
-    if (close == npos)
+    if (close == npos) {
       return;
+    }
     tokens.push_back({std::wstring(tag.substr(start, close + 1 - start)), XMLToken::kAttribute});
     rest = close + 1;
   }
@@ -37,12 +41,14 @@ void finishTag(std::wstring_view tag, XMLTokenList& tokens) {
   const std::size_t last = tag.find_last_not_of(L" \t");
   const bool selfClosing = last != npos && tag[last] == L'/';
   std::wstring_view name = tag.substr(0, blank);
-  if (selfClosing && blank == npos)
+  if (selfClosing && blank == npos) {
     name.remove_suffix(1);
+  }
   tokens.push_back(
       {std::wstring(name), selfClosing ? XMLToken::kSelfClosingTag : XMLToken::kOpeningTag});
-  if (blank != npos)
+  if (blank != npos) {
     readAttributes(tag, blank, tokens);
+  }
 }
 
 }  // namespace
@@ -59,18 +65,21 @@ XMLTokenList XMLTokenizer::run(std::wstring_view text) {
     const wchar_t c = text[i++];
     if (c == L'<') {
       const std::size_t close = text.find(L'>', i);
-      if (close == npos)
+      if (close == npos) {
         break;
+      }
       finishTag(text.substr(i, close - i), tokens);
       i = close + 1;
       continue;
     }
-    if (c != L'"' || i >= size)
+    if (c != L'"' || i >= size) {
       continue;
+    }
     // A double quote swallows the next character, which opens a free text
     // only when it is a bar.
-    if (text[i++] != L'|')
+    if (text[i++] != L'|') {
       continue;
+    }
     freeText.clear();
     bool closed = false;
     while (!closed && i < size) {
@@ -83,18 +92,21 @@ XMLTokenList XMLTokenizer::run(std::wstring_view text) {
       // After a bar: further bars are kept, a double quote ends the text,
       // any other character is kept while the bar drops out.
       i = bar + 1;
-      while (i < size && text[i] == L'|')
+      while (i < size && text[i] == L'|') {
         freeText += text[i++];
+      }
       if (i < size) {
-        if (text[i] == L'"')
+        if (text[i] == L'"') {
           closed = true;
-        else
+        } else {
           freeText += text[i];
+        }
         ++i;
       }
     }
-    if (closed)
+    if (closed) {
       tokens.push_back({freeText, XMLToken::kFreeText});
+    }
   }
   return tokens;
 }

@@ -14,9 +14,9 @@
 // the next double quote, so it cannot hold one, and text that does not
 // complete that pattern is dropped.
 
-#include <core/XMLToken.h>
-
 #include <string_view>
+
+#include <core/XMLToken.h>
 
 namespace Zelvo {
 

@@ -1,4 +1,4 @@
-#include <core/XMLValueList.h>
+#include "core/XMLValueList.h"
 
 #include <utility>
 
@@ -13,12 +13,14 @@ XMLValueList::XMLValueList(XMLValueList&& other) noexcept
       source_(std::exchange(other.source_, nullptr)) {}
 
 XMLValueList::~XMLValueList() {
-  if (!source_)
+  if (!source_) {
     return;
+  }
   std::wstring joined;
   for (const auto& item : items_) {
-    if (&item != &items_.front())
+    if (&item != &items_.front()) {
       joined += separator_;
+    }
     joined += item->getValue();
   }
   *source_ = joined;
@@ -33,8 +35,9 @@ XMLProperty* XMLValueList::get(const unsigned int& index) const {
 }
 
 void XMLValueList::insert(XMLProperty* item, unsigned int index) {
-  if (!item)
+  if (!item) {
     return;
+  }
   const auto position = index < items_.size() ? items_.begin() + index : items_.end();
   items_.emplace(position, item);
 }

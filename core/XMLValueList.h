@@ -4,11 +4,11 @@
 // separator and writes them back into the value it came from, so reading a
 // list also tidies the value (runs of separators become one, none at the ends).
 
-#include <core/XMLProperty.h>
-
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <core/XMLProperty.h>
 
 namespace Zelvo {
 

@@ -1,14 +1,13 @@
 // Writing node files: UTF-16LE after an FF FE mark, one tab per depth, LF
 // line ends and no line end after the last closing tag. Nothing is escaped.
 
-#include <core/XMLNode.h>
-
-#include <core/LogModule.h>
-#include <platform/win32/FileSystem.h>
-
 #include <cstdint>
 #include <sstream>
 #include <string_view>
+
+#include <core/LogModule.h>
+#include <core/XMLNode.h>
+#include <platform/win32/FileSystem.h>
 
 namespace Zelvo {
 
@@ -57,8 +56,9 @@ bool XMLNode::writeUTF16(std::ostream& out, unsigned int depth) {
       return;
     }
     text += hasChildren ? L">\n" : L"> ";
-    if (hasChildren && !node.properties_.empty())
+    if (hasChildren && !node.properties_.empty()) {
       text += tabs;
+    }
     for (const auto& property : node.properties_) {
       text += L"\"|";
       text += property->getValue();
@@ -69,8 +69,9 @@ bool XMLNode::writeUTF16(std::ostream& out, unsigned int depth) {
       self(self, *child, level + 1);
       text += L'\n';
     }
-    if (hasChildren)
+    if (hasChildren) {
       text += tabs;
+    }
     text += L"</";
     text += node.name;
     text += L'>';

@@ -1,7 +1,10 @@
 // The engine's lifetime and start-up: the hand-built singleton, the fixed
 // construction order, init and the destructor.
 
-#include <core/ZelvoEngine.h>
+#include "core/ZelvoEngine.h"
+
+#include <cstdlib>
+#include <new>
 
 #include <core/ApplicationInfo.h>
 #include <core/LogModule.h>
@@ -11,9 +14,6 @@
 #include <core/TypedConsoleCommand.h>
 #include <core/UserGlobals.h>
 #include <platform/win32/Windows.h>
-
-#include <cstdlib>
-#include <new>
 
 namespace Zelvo {
 
@@ -77,8 +77,9 @@ ZelvoEngine::ZelvoEngine()
       cameras_(services_.cameras()),
       window_(this),
       sockets_(SocketManager::getInstance()) {
-  if (ConsoleKeySignal* keys = services_.consoleKeySignal())
+  if (ConsoleKeySignal* keys = services_.consoleKeySignal()) {
     keys->connect(this, &ZelvoEngine::onConsoleKey);
+  }
   registerConsoleCommands();
   // The window does not exist yet: the title is kept for its creation.
   window_.setTitle(appInfo_->getProductName(), true);
@@ -102,16 +103,19 @@ ModuleLogger& ZelvoEngine::log() const {
 }
 
 bool ZelvoEngine::init() {
-  if (initialised_)
+  if (initialised_) {
     return true;
+  }
   LogScope scope(log(), L"Zelvo::ZelvoEngine::init");
-  if (showConsoleFirst_)
+  if (showConsoleFirst_) {
     globalLog().showConsole(showConsole_);
+  }
 
   bool ok = true;
   params.preInit.emit(ok);
-  if (userGlobals_ && ok)
+  if (userGlobals_ && ok) {
     ok = userGlobals_->init(params);
+  }
 
   // Each start is tried whatever the others gave, so every failing service
   // reports itself in one run.
@@ -120,18 +124,21 @@ bool ZelvoEngine::init() {
   const bool soundStarted = services_.startSound(*params.getSoundParams());
   ok = ok && deviceStarted && inputStarted && soundStarted;
 
-  if (ok)
+  if (ok) {
     services_.finishStart(managers_);
-  if (userGlobals_ && ok)
+  }
+  if (userGlobals_ && ok) {
     ok = userGlobals_->postInit(params);
+  }
   params.postInit.emit(ok);
 
   if (ok) {
     activation.connect(this, &ZelvoEngine::onActivation);
     initialised_ = true;
   }
-  if (!showConsoleFirst_)
+  if (!showConsoleFirst_) {
     showConsoleAndWindow();
+  }
   return ok;
 }
 

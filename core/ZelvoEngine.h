@@ -27,6 +27,12 @@
 // ZelvoEngineLoop.cpp (main loop), ZelvoEngineConfig.cpp (configuration file
 // and command line), ZelvoEngineConsole.cpp (in-game console and commands).
 
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
 #include <core/ConsoleCommandReceiver.h>
 #include <core/ConsoleLineEditor.h>
 #include <core/EngineParams.h>
@@ -36,12 +42,6 @@
 #include <core/Window.h>
 #include <core/WindowHost.h>
 #include <core/sigslot.h>
-
-#include <cstddef>
-#include <cstdint>
-#include <memory>
-#include <string>
-#include <string_view>
 
 namespace Zelvo {
 

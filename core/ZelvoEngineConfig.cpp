@@ -10,17 +10,16 @@
 // starts an item of its own). Names compare exactly; an item without a value
 // is skipped; a value without a number reads as 0.
 
-#include <core/ZelvoEngine.h>
+#include <cstdint>
+#include <string>
+#include <vector>
 
 #include <core/LogModule.h>
 #include <core/LogScope.h>
 #include <core/UserGlobals.h>
 #include <core/XMLNode.h>
+#include <core/ZelvoEngine.h>
 #include <platform/crt/NumberText.h>
-
-#include <cstdint>
-#include <string>
-#include <vector>
 
 namespace Zelvo {
 
@@ -34,11 +33,13 @@ bool ZelvoEngine::load(std::wstring fileName) {
     return false;
   }
   bool ok = true;
-  if (XMLNode* engineNode = root.getChild(L"ENGINE_PARAMS"))
+  if (XMLNode* engineNode = root.getChild(L"ENGINE_PARAMS")) {
     ok = params.load(engineNode);
+  }
   XMLNode* applicationNode = root.getChild(L"API_PARAMS");
-  if (applicationNode && userGlobals_)
+  if (applicationNode && userGlobals_) {
     ok = userGlobals_->load(applicationNode) && ok;
+  }
   return ok;
 }
 
@@ -47,12 +48,14 @@ bool ZelvoEngine::save(std::wstring fileName) {
   XMLNode root(L"MyEngineParams");
   auto* applicationNode = new XMLNode(L"API_PARAMS");
   root.addChild(applicationNode);
-  if (userGlobals_)
+  if (userGlobals_) {
     userGlobals_->save(applicationNode);
+  }
   auto* engineNode = new XMLNode(L"ENGINE_PARAMS");
   root.addChild(engineNode);
-  if (!params.save(engineNode))
+  if (!params.save(engineNode)) {
     return false;
+  }
   // A failed write must not pass for a saved configuration: the settings
   // would be lost at the next start without a word.
   if (!root.save(fileName, true)) {
@@ -71,23 +74,26 @@ bool isBlank(char c) {
 
 template <class Drop>
 std::string_view withoutLeading(std::string_view text, Drop drop) {
-  while (!text.empty() && drop(text.front()))
+  while (!text.empty() && drop(text.front())) {
     text.remove_prefix(1);
+  }
   return text;
 }
 
 std::string_view trimmedBlanks(std::string_view text) {
   text = withoutLeading(text, isBlank);
-  while (!text.empty() && isBlank(text.back()))
+  while (!text.empty() && isBlank(text.back())) {
     text.remove_suffix(1);
+  }
   return text;
 }
 
 // The decimal number at the start of the value, clamped to 32 bits.
 std::int32_t numberOf(std::string_view value) {
   std::wstring wide;
-  for (const char c : value)
+  for (const char c : value) {
     wide += static_cast<wchar_t>(static_cast<unsigned char>(c));
+  }
   return crt::parseInt32(wide, 10);
 }
 
@@ -107,8 +113,9 @@ std::vector<CommandLineItem> itemsOf(std::string_view commandLine) {
     start = next;
     item = withoutLeading(item, [](char c) { return c == '-' || isBlank(c); });
     const std::size_t blank = item.find(' ');
-    if (item.empty() || blank == std::string_view::npos)
+    if (item.empty() || blank == std::string_view::npos) {
       continue;
+    }
     items.push_back({item.substr(0, blank), numberOf(trimmedBlanks(item.substr(blank + 1)))});
   }
   return items;
@@ -117,8 +124,9 @@ std::vector<CommandLineItem> itemsOf(std::string_view commandLine) {
 }  // namespace
 
 bool ZelvoEngine::parseCommandLine(std::string_view commandLine) {
-  if (initialised_)
+  if (initialised_) {
     return false;
+  }
   globalLog().setThreshold(LogLevel::Silent, LogMask::All);
   instancing = false;
   bool showConsole = false;

@@ -2,19 +2,19 @@
 // typed-always signal go to the line editor (ConsoleLineEditor.h) while the
 // command line enabled the console; and the engine's own "E_" commands.
 
-#include <core/ZelvoEngine.h>
+#include <utility>
 
 #include <core/ConsoleCommand.h>
 #include <core/LogModule.h>
+#include <core/ZelvoEngine.h>
 #include <platform/win32/Windows.h>
-
-#include <utility>
 
 namespace Zelvo {
 
 void ZelvoEngine::onConsoleKey(const unsigned char& scanCode) {
-  if (inGameConsoleEnabled_)
+  if (inGameConsoleEnabled_) {
     console_.onKey(scanCode);
+  }
 }
 
 void ZelvoEngine::registerConsoleCommands() {
@@ -31,8 +31,9 @@ void ZelvoEngine::registerConsoleCommands() {
       {L"E_SetInfoOutputPriority",
        L"E_SetInfoOutputPriority 0 - 100; zum Infomeldungen filtern 0- viele 100 wenige"},
   };
-  for (const auto& [name, usage] : commands)
+  for (const auto& [name, usage] : commands) {
     addCommand(new ConsoleCommand(name, 1, usage));
+  }
 }
 
 void ZelvoEngine::onCommand(ConsoleCommand& command, TypedConsoleCommand& line) {
@@ -42,10 +43,11 @@ void ZelvoEngine::onCommand(ConsoleCommand& command, TypedConsoleCommand& line) 
       {L"E_SetInfoOutputPriority", LogMask::Information},
   };
   if (command.is(L"E_Exit")) {
-    if (line.getArgBool(0))
+    if (line.getArgBool(0)) {
       quit(0);
-    else
+    } else {
       line.setAnswer(L" still running!");
+    }
     return;
   }
   if (command.is(L"E_MaxConsoleHistory")) {
@@ -55,12 +57,14 @@ void ZelvoEngine::onCommand(ConsoleCommand& command, TypedConsoleCommand& line) 
   } else if (command.is(L"E_ShowOutputWindow")) {
     const bool show = line.getArgBool(0);
     globalLog().showConsole(show);
-    if (show)
+    if (show) {
       ShowWindow(window_.getHWND(), SW_SHOW);
+    }
   } else {
     for (const auto& [name, mask] : thresholds) {
-      if (command.is(name))
+      if (command.is(name)) {
         globalLog().setThreshold(line.getArgInt(0), mask);
+      }
     }
   }
   line.setAnswer(L"");

@@ -9,16 +9,15 @@
 // long message, a lost device) is never caught up step by step: each pass
 // at most halves it.
 
-#include <core/ZelvoEngine.h>
+#include <algorithm>
+#include <cmath>
 
 #include <core/MeasureManager.h>
 #include <core/MeasureTime.h>
 #include <core/ScopedMeasure.h>
+#include <core/ZelvoEngine.h>
 #include <platform/win32/Clock.h>
 #include <platform/win32/Messages.h>
-
-#include <algorithm>
-#include <cmath>
 
 namespace Zelvo {
 
@@ -51,8 +50,9 @@ class LoopStep {
   // the longest sleep when it was not due.
   template <class Work>
   double run(Work&& work) {
-    if (accumulator_ < interval_)
+    if (accumulator_ < interval_) {
       return kLongestSleepMs;
+    }
     before_.emit();
     {
       const ScopedMeasure measure(section_);
@@ -89,10 +89,12 @@ void ZelvoEngine::setRenderRate(const double& hertz) {
 }
 
 int ZelvoEngine::run() {
-  if (!init())
+  if (!init()) {
     return -1;
-  if (runState_ < 0)
+  }
+  if (runState_ < 0) {
     return -1;
+  }
   runState_ = 1;
   exitCode_ = 0;
 
@@ -123,8 +125,9 @@ int ZelvoEngine::run() {
     }
     // While the device is lost the stopwatch is not read: the waiting time
     // arrives as one step when it is usable again.
-    if (!services_.deviceUsable())
+    if (!services_.deviceUsable()) {
       continue;
+    }
 
     const double dt = stopwatch.lap();
     loopAccumulator += dt;
@@ -144,8 +147,9 @@ int ZelvoEngine::run() {
       measures_->tick(Measures::kSectionReport);
     }
     sleepMs = std::min(sleepMs, msUntilDue(loopInterval_, loopAccumulator));
-    if (sleepMs > 0.0)
+    if (sleepMs > 0.0) {
       Sleep(static_cast<DWORD>(sleepMs));
+    }
   }
 
   const std::uint32_t code = static_cast<std::uint32_t>(exitCode_);

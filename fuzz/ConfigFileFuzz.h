@@ -7,15 +7,15 @@
 // record reads what was written: writing that one again must give the
 // same section, or a setting would drift from start to start.
 
+#include <cstdlib>
+#include <functional>
+#include <memory>
+
 #include <core/Window.h>
 #include <fuzz/NodeFileFuzz.h>
 #include <graphics/D3DInitParams.h>
 #include <input/DInputInitParams.h>
 #include <sound/SoundInitParams.h>
-
-#include <cstdlib>
-#include <functional>
-#include <memory>
 
 namespace fuzz {
 
@@ -40,14 +40,16 @@ inline void configFile(const std::uint8_t* data, std::size_t size) {
   };
   for (const auto& r : records) {
     const std::unique_ptr<Zelvo::ConfigSection> first = r.make();
-    if (Zelvo::XMLNode* section = engine ? engine->getChild(r.key) : nullptr)
+    if (Zelvo::XMLNode* section = engine ? engine->getChild(r.key) : nullptr) {
       first->load(section);
+    }
     Zelvo::XMLNode saved(r.key);
     first->save(&saved);
     const std::unique_ptr<Zelvo::ConfigSection> second = r.make();
     second->load(&saved);
-    if (written(saved) != sectionWritten(*second, r.key))
+    if (written(saved) != sectionWritten(*second, r.key)) {
       std::abort();
+    }
   }
 }
 

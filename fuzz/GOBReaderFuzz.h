@@ -7,14 +7,6 @@
 // a caller may use, and read as text and as bytes; the bytes must be the
 // archive's bytes in the range the lookup gave.
 
-#include <core/AnsiConversion.h>
-#include <core/File.h>
-#include <core/GOBFile.h>
-#include <core/GOBOrder.h>
-#include <platform/win32/FileSystem.h>
-
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -23,6 +15,13 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <unistd.h>
+
+#include <core/AnsiConversion.h>
+#include <core/File.h>
+#include <core/GOBFile.h>
+#include <core/GOBOrder.h>
+#include <platform/win32/FileSystem.h>
 
 namespace fuzz {
 
@@ -32,16 +31,19 @@ inline void readEntry(Zelvo::GOBFile& archive, const Zelvo::GOBOrder& order,
   std::int64_t start = 0, end = 0;
   const bool found = archive.getStreamPtr(name, stream, start, end);
   Zelvo::File file(L"fuzz");
-  if (!file.loadFile(name, &order) || !found)
+  if (!file.loadFile(name, &order) || !found) {
     return;
+  }
   std::uint8_t* bytes = nullptr;
   int count = 0;
-  if (!file.getFILE_DATA(bytes, count))
+  if (!file.getFILE_DATA(bytes, count)) {
     std::abort();  // the range was checked when the archive opened
+  }
   const std::unique_ptr<std::uint8_t[]> owned(bytes);
   if (start < 0 || end < start || static_cast<std::uint64_t>(end) > size || count != end - start ||
-      !std::equal(bytes, bytes + count, data + start))
+      !std::equal(bytes, bytes + count, data + start)) {
     std::abort();
+  }
   file.getFILE_DATA();
 }
 

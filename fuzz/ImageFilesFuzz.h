@@ -8,10 +8,10 @@
 // a colour key, scaled with a filter and mip levels, as a cube map and as a
 // volume.
 
-#include <platform/d3dx9/D3DXTextureFile.h>
-
 #include <cstddef>
 #include <cstdint>
+
+#include <platform/d3dx9/D3DXTextureFile.h>
 
 namespace fuzz {
 
@@ -19,8 +19,9 @@ namespace fuzz {
 template <class Texture, class Make>
 void makeAndRelease(Make make) {
   Texture* texture = nullptr;
-  if (SUCCEEDED(make(&texture)) && texture)
+  if (SUCCEEDED(make(&texture)) && texture) {
     texture->Release();
+  }
 }
 
 inline void imageFiles(IDirect3DDevice9* device, const std::uint8_t* data, std::size_t size) {
@@ -42,17 +43,15 @@ inline void imageFiles(IDirect3DDevice9* device, const std::uint8_t* data, std::
   };
   for (const auto& r : requests) {
     makeAndRelease<IDirect3DTexture9>([&](IDirect3DTexture9** texture) {
-      return D3DXCreateTextureFromFileInMemoryEx(device, data, bytes, r.side, r.side, r.levels, 0,
-                                                 r.format, D3DPOOL_MANAGED, r.filter,
-                                                 D3DX_FILTER_BOX, r.colorKey, &info, nullptr,
-                                                 texture);
+      return D3DXCreateTextureFromFileInMemoryEx(
+          device, data, bytes, r.side, r.side, r.levels, 0, r.format, D3DPOOL_MANAGED, r.filter,
+          D3DX_FILTER_BOX, r.colorKey, &info, nullptr, texture);
     });
   }
   makeAndRelease<IDirect3DCubeTexture9>([&](IDirect3DCubeTexture9** cube) {
-    return D3DXCreateCubeTextureFromFileInMemoryEx(device, data, bytes, D3DX_DEFAULT, 1, 0,
-                                                   D3DFMT_UNKNOWN, D3DPOOL_MANAGED,
-                                                   D3DX_FILTER_NONE, D3DX_FILTER_NONE, 0, &info,
-                                                   nullptr, cube);
+    return D3DXCreateCubeTextureFromFileInMemoryEx(
+        device, data, bytes, D3DX_DEFAULT, 1, 0, D3DFMT_UNKNOWN, D3DPOOL_MANAGED, D3DX_FILTER_NONE,
+        D3DX_FILTER_NONE, 0, &info, nullptr, cube);
   });
   makeAndRelease<IDirect3DVolumeTexture9>([&](IDirect3DVolumeTexture9** volume) {
     return D3DXCreateVolumeTextureFromFileInMemoryEx(

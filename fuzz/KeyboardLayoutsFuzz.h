@@ -23,14 +23,16 @@ inline void keyboardLayouts(const std::uint8_t* data, std::size_t size) {
     const Zelvo::XMLNode& node = *root.getChild(L"TASTATUR_LAYOUT", static_cast<int>(i));
     const Zelvo::XMLAttribute* name = node.getAttribute(L"NAME");
     const Zelvo::TastaturLayout* layout = layouts.findLayout(name ? name->getValue() : L"");
-    if (!layout)
+    if (!layout) {
       continue;
+    }
     for (unsigned int code = 0; code < 256; ++code) {
       const auto scanCode = static_cast<unsigned char>(code);
       unsigned char found = 0;
       wchar_t c = 0;
-      if (layout->getChar(scanCode, c, &keys))
+      if (layout->getChar(scanCode, c, &keys)) {
         layout->findScancode(c, found);
+      }
       layout->findKeyByName(layout->getKeyName(scanCode), found);
       layout->getKeyType(scanCode);
     }

@@ -2,14 +2,14 @@
 // What the fuzz targets of node-file readers share: the input read as a
 // node file, and a tree written back as the bytes a saved file would hold.
 
-#include <core/File.h>
-#include <core/XMLNode.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <sstream>
 #include <string>
+
+#include <core/File.h>
+#include <core/XMLNode.h>
 
 namespace fuzz {
 

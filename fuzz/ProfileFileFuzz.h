@@ -7,15 +7,15 @@
 // saved files must be the same, or the players' progress would change
 // from one start of the game to the next.
 
-#include <game/app/TimeProfilManager.h>
-#include <game/app/TimeUnlockClassManager.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
+
+#include <game/app/TimeProfilManager.h>
+#include <game/app/TimeUnlockClassManager.h>
 
 namespace fuzz {
 
@@ -37,12 +37,14 @@ inline void profileFile(const std::uint8_t* data, std::size_t size) {
   }
   {
     TimeManagement::TimeProfilManager second(L"profile.prf");
-    if (!second.load())
+    if (!second.load()) {
       std::abort();  // what the game wrote must read back
+    }
     second.save();
   }
-  if (profileFileBytes() != saved)
+  if (profileFileBytes() != saved) {
     std::abort();
+  }
   TimeManagement::TimeUnlockClassManager::getInstance()->clear();
 }
 

@@ -6,13 +6,13 @@
 // wave of a wave bank that reads is decoded. Reading either fails or gives
 // records within the documented limits.
 
-#include <platform/xact3/BankFormat.h>
-#include <platform/xact3/WaveFile.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <span>
+
+#include <platform/xact3/BankFormat.h>
+#include <platform/xact3/WaveFile.h>
 
 namespace fuzz {
 
@@ -21,19 +21,22 @@ inline void soundFiles(const std::uint8_t* data, std::size_t size) {
   const std::span<const std::uint8_t> bytes(data, size);
   if (const auto settings = xact3::readGlobalSettings(bytes);
       settings && (settings->variables.size() > xact3::kMaxEntries ||
-                   settings->categories.size() > xact3::kMaxEntries))
+                   settings->categories.size() > xact3::kMaxEntries)) {
     std::abort();
+  }
   if (const auto bank = xact3::readWaveBank(bytes)) {
     for (const xact3::WaveEntry& wave : bank->waves) {
       const auto decoded = xact3::decodeWav(wave.wav);
-      if (decoded && (decoded->channels < 1 || decoded->channels > 2))
+      if (decoded && (decoded->channels < 1 || decoded->channels > 2)) {
         std::abort();
+      }
     }
   }
   if (const auto bank = xact3::readSoundBank(bytes)) {
     for (const xact3::CueInfo& cue : bank->cues) {
-      if (!(cue.volume >= 0 && cue.volume <= xact3::kMaxCueVolume))
+      if (!(cue.volume >= 0 && cue.volume <= xact3::kMaxCueVolume)) {
         std::abort();
+      }
     }
   }
   xact3::decodeWav(bytes);

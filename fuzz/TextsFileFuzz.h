@@ -19,8 +19,9 @@ inline void textsFile(const std::uint8_t* data, std::size_t size) {
   texts.load(&root);  // a second file with the same ids: every one is dropped
   for (unsigned int i = 0; i < root.countChildren(L"TEXT"); ++i) {
     const Zelvo::XMLNode& entry = *root.getChild(L"TEXT", static_cast<int>(i));
-    if (const Zelvo::XMLAttribute* id = entry.getAttribute(L"NAME"))
+    if (const Zelvo::XMLAttribute* id = entry.getAttribute(L"NAME")) {
       texts.getString(id->getValue());
+    }
   }
   texts.getString(L"PAUSE");
 }

@@ -2,14 +2,14 @@
 // What the node-file reader fuzz target does with one input; the unit tests
 // run the kept crash inputs through the same function.
 
-#include <core/File.h>
-#include <core/XMLNode.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <sstream>
 #include <string>
+
+#include <core/File.h>
+#include <core/XMLNode.h>
 
 namespace fuzz {
 
@@ -25,8 +25,9 @@ inline void xmlReader(const std::uint8_t* data, std::size_t size) {
   // The same bytes as UTF-16 code units, so that every code unit, not just
   // those below 256, reaches the reader.
   std::wstring units(size / 2, L'\0');
-  for (std::size_t i = 0; i < units.size(); ++i)
+  for (std::size_t i = 0; i < units.size(); ++i) {
     units[i] = static_cast<wchar_t>(data[2 * i] | data[2 * i + 1] << 8);
+  }
   Zelvo::XMLNode fromUnits;
   fromUnits.load(units, 1);
 }

@@ -29,8 +29,8 @@ IDirect3DDevice9* makeDevice() {
   pp.hDeviceWindow = window;
   pp.Windowed = TRUE;
   IDirect3DDevice9* device = nullptr;
-  d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window,
-                    D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &device);
+  d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window, D3DCREATE_HARDWARE_VERTEXPROCESSING,
+                    &pp, &device);
   return device;
 }
 

@@ -1,15 +1,16 @@
-#include <graphics/AnimationFrame.h>
-
-#include <graphics/Texture2D.h>
+#include "graphics/AnimationFrame.h"
 
 #include <utility>
+
+#include <graphics/Texture2D.h>
 
 namespace Zelvo {
 
 AnimationFrame::AnimationFrame(Texture2D* texture, const RECT& rect)
     : texture(texture), rect(rect) {
-  if (texture)
+  if (texture) {
     texture->retain();
+  }
 }
 
 AnimationFrame::AnimationFrame(const AnimationFrame& other)
@@ -25,8 +26,9 @@ AnimationFrame& AnimationFrame::operator=(const AnimationFrame& other) {
 
 AnimationFrame& AnimationFrame::operator=(AnimationFrame&& other) noexcept {
   if (this != &other) {
-    if (texture)
+    if (texture) {
       texture->release();
+    }
     texture = std::exchange(other.texture, nullptr);
     rect = other.rect;
   }
@@ -34,8 +36,9 @@ AnimationFrame& AnimationFrame::operator=(AnimationFrame&& other) noexcept {
 }
 
 AnimationFrame::~AnimationFrame() {
-  if (texture)
+  if (texture) {
     texture->release();
+  }
 }
 
 }  // namespace Zelvo

@@ -1,10 +1,10 @@
-#include <graphics/BaseSprite.h>
-
-#include <graphics/SpriteQuadBuilder.h>
-#include <graphics/Texture2D.h>
+#include "graphics/BaseSprite.h"
 
 #include <array>
 #include <vector>
+
+#include <graphics/SpriteQuadBuilder.h>
+#include <graphics/Texture2D.h>
 
 namespace Zelvo {
 namespace {
@@ -42,12 +42,15 @@ constexpr std::array<DrawParamWord, 7> kDrawParamWords{{
 D3DXMATRIX BaseSprite::getTransform(const SpriteDrawRect& rect) {
   D3DXVECTOR2 centre = rect.rotationCenter;
   D3DXVECTOR2 position = rect.position;
-  if (rect.params & SpriteDrawRect::RELATIV)
+  if (rect.params & SpriteDrawRect::RELATIV) {
     centre = {centre.x * rect.size.x, centre.y * rect.size.y};
-  if (rect.params & SpriteDrawRect::FROM_SCREEN)
+  }
+  if (rect.params & SpriteDrawRect::FROM_SCREEN) {
     centre -= position;
-  if (rect.params & SpriteDrawRect::MOVE_ROTCENTER_TO_POS)
+  }
+  if (rect.params & SpriteDrawRect::MOVE_ROTCENTER_TO_POS) {
     position -= centre;
+  }
   D3DXMATRIX transform;
   D3DXMatrixTransformation2D(&transform, nullptr, 0.0f, nullptr, &centre,
                              rect.rotation * kDegreesToRadians, &position);
@@ -72,28 +75,32 @@ FloatRect BaseSprite::getBoundingRect(const SpriteDrawRect& rect) {
 DWORD BaseSprite::getDrawParamFromString(const std::wstring& word) {
   std::wstring upper = word;
   for (wchar_t& c : upper) {
-    if (c >= L'a' && c <= L'z')
+    if (c >= L'a' && c <= L'z') {
       c = static_cast<wchar_t>(c - L'a' + L'A');
+    }
   }
   for (const DrawParamWord& entry : kDrawParamWords) {
-    if (upper == entry.word || upper == std::wstring(L"SDP_") + entry.word)
+    if (upper == entry.word || upper == std::wstring(L"SDP_") + entry.word) {
       return entry.flag;
+    }
   }
   return 0;
 }
 
 bool BaseSprite::draw(Texture2D* texture, const RECT* source, const SpriteDrawRect& rect,
                       const DWORD& flagsX, const DWORD& flagsY, const D3DCOLOR& colour) {
-  if (!texture)
+  if (!texture) {
     return false;
+  }
   const RECT whole = texture->getRect();
   return draw(texture->getD3DTexture(), source ? source : &whole, rect, flagsX, flagsY, colour);
 }
 
 bool BaseSprite::draw(IDirect3DTexture9*& texture, const RECT* source, const SpriteDrawRect& rect,
                       const DWORD& flagsX, const DWORD& flagsY, const D3DCOLOR& colour) {
-  if (!texture || !source)
+  if (!texture || !source) {
     return false;
+  }
   const D3DXMATRIX transform = getTransform(rect);
   const D3DXVECTOR2 units[2] = {{1.0f, 0.0f}, {0.0f, 1.0f}};
   const D3DXVECTOR2 origin;
@@ -113,8 +120,9 @@ bool BaseSprite::draw(IDirect3DTexture9*& texture, const RECT* source, const Spr
 
 bool BaseSprite::drawInRect(Texture2D* texture, const RECT* source, const FloatRect& target,
                             const DWORD& flagsX, const DWORD& flagsY, const D3DCOLOR& colour) {
-  if (!texture)
+  if (!texture) {
     return false;
+  }
   const RECT whole = texture->getRect();
   return drawInRect(texture->getD3DTexture(), source ? source : &whole, target, flagsX, flagsY,
                     colour);
@@ -122,8 +130,9 @@ bool BaseSprite::drawInRect(Texture2D* texture, const RECT* source, const FloatR
 
 bool BaseSprite::drawInRect(IDirect3DTexture9* texture, const RECT* source, const FloatRect& target,
                             const DWORD& flagsX, const DWORD& flagsY, const D3DCOLOR& colour) {
-  if (!texture || !source)
+  if (!texture || !source) {
     return false;
+  }
   const SpriteQuadBuilder::Fill fill =
       SpriteQuadBuilder::fillPieces(target, *source, flagsX, flagsY);
   const bool drawn = drawPieces(*this, texture, fill.pieces, colour);
@@ -133,8 +142,9 @@ bool BaseSprite::drawInRect(IDirect3DTexture9* texture, const RECT* source, cons
 bool BaseSprite::draw2D(Texture2D* texture, const RECT* source, const D3DXVECTOR2* scale,
                         const D3DXVECTOR2* rotationCenter, const float& rotation,
                         const D3DXVECTOR2* translation, const D3DCOLOR& colour) {
-  if (!texture)
+  if (!texture) {
     return false;
+  }
   const RECT whole = texture->getRect();
   return draw2D(texture->getD3DTexture(), source ? source : &whole, scale, rotationCenter, rotation,
                 translation, colour);
@@ -153,8 +163,9 @@ bool BaseSprite::draw3D(IDirect3DTexture9*, const RECT*, const D3DXVECTOR3*, con
 bool BaseSprite::draw3D(Texture2D* texture, const RECT* source, const D3DXVECTOR3* scale,
                         const D3DXQUATERNION* rotation, const D3DXVECTOR3* translation,
                         const D3DXVECTOR3* centre, const D3DCOLOR& colour) {
-  if (!texture)
+  if (!texture) {
     return false;
+  }
   const RECT whole = texture->getRect();
   return draw3D(texture->getD3DTexture(), source ? source : &whole, scale, rotation, translation,
                 centre, colour);

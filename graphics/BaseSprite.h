@@ -18,14 +18,14 @@
 // an unturned rectangle. Every draw answers whether something was drawn.
 // Colours are D3DCOLOR 0xAARRGGBB.
 
+#include <string>
+
 #include <core/sigslot.h>
 #include <graphics/FloatRect.h>
 #include <graphics/My2DQuad.h>
 #include <graphics/SpriteDrawParams.h>
 #include <platform/d3d9/D3D9.h>
 #include <platform/d3dx9/D3DXMatrix.h>
-
-#include <string>
 
 namespace Zelvo {
 

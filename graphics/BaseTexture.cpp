@@ -1,4 +1,4 @@
-#include <graphics/BaseTexture.h>
+#include "graphics/BaseTexture.h"
 
 #include <core/XMLNodeReading.h>
 #include <graphics/D3DInterface.h>
@@ -7,10 +7,12 @@ namespace Zelvo {
 namespace {
 
 void appendFreeTexts(const XMLNode* node, std::vector<std::wstring>& names) {
-  if (!node)
+  if (!node) {
     return;
-  for (unsigned int i = 0; i < node->countProperties(); ++i)
+  }
+  for (unsigned int i = 0; i < node->countProperties(); ++i) {
     names.push_back(node->getProperty(i)->getValue());
+  }
 }
 
 }  // namespace
@@ -43,11 +45,13 @@ void BaseTexture::clearFilterSettings() {
 }
 
 bool BaseTexture::subscribe(D3DPOOL pool, CreationKind kind, const XMLNode* definition) {
-  if (pool != D3DPOOL_DEFAULT || noRestore_)
+  if (pool != D3DPOOL_DEFAULT || noRestore_) {
     return false;
+  }
   creationKind_ = kind;
-  if (definition && definition != &definition_)
+  if (definition && definition != &definition_) {
     definition_ = *definition;
+  }
   D3DInterface::getInstance()->followLossAndReset(this);
   return true;
 }
@@ -59,8 +63,9 @@ void BaseTexture::unsubscribe() {
 }
 
 bool BaseTexture::beginRestore() {
-  if (!lost_)
+  if (!lost_) {
     return false;
+  }
   lost_ = false;
   noRestore_ = true;
   return true;

@@ -14,13 +14,13 @@
 // the second. Textures in the other pools never connect and are never made
 // again.
 
+#include <string>
+#include <vector>
+
 #include <core/NamedObject.h>
 #include <core/XMLNode.h>
 #include <core/sigslot.h>
 #include <platform/d3d9/D3D9.h>
-
-#include <string>
-#include <vector>
 
 namespace Zelvo {
 
@@ -99,10 +99,12 @@ class BaseTexture : public NamedObject {
   template <class Info>
   void readDefinition(const XMLNode& node, Info& info) {
     readFilterSettings(node);
-    if (const XMLAttribute* name = node.getAttribute(L"NAME"))
+    if (const XMLAttribute* name = node.getAttribute(L"NAME")) {
       rename(name->getValue());
-    if (const XMLNode* child = node.getChild(L"FILE_INFO"))
+    }
+    if (const XMLNode* child = node.getChild(L"FILE_INFO")) {
       info = Info(*child);
+    }
   }
 
   // clone's common part: the copy holds `replacement` instead of the shared
@@ -111,8 +113,9 @@ class BaseTexture : public NamedObject {
   template <class Object>
   static void takeReplacement(Object*& object, IDirect3DBaseTexture9* replacement,
                               D3DRESOURCETYPE kind) {
-    if (!replacement || replacement->GetType() != kind)
+    if (!replacement || replacement->GetType() != kind) {
       return;
+    }
     releaseObject(object);
     object = static_cast<Object*>(replacement);
     object->AddRef();
@@ -133,8 +136,9 @@ class BaseTexture : public NamedObject {
 
   template <class Object>
   static void releaseObject(Object*& object) {
-    if (object)
+    if (object) {
       object->Release();
+    }
     object = nullptr;
   }
 

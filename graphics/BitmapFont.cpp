@@ -1,4 +1,4 @@
-#include <graphics/BitmapFont.h>
+#include "graphics/BitmapFont.h"
 
 #include <core/XMLNode.h>
 #include <graphics/BitmapFontData.h>
@@ -8,16 +8,19 @@ namespace Zelvo {
 
 BitmapFont::BitmapFont(const XMLNode* node) : Font(node) {
   const XMLAttribute* name = node ? node->getAttribute(L"BITMAPFONT_DATA") : nullptr;
-  if (!name)
+  if (!name) {
     return;
+  }
   data_ = D3DXFontInterface::getInstance()->getBitmapFontInterface().findFontData(name->getValue());
-  if (data_)
+  if (data_) {
     data_->retain();
+  }
 }
 
 BitmapFont::~BitmapFont() {
-  if (data_)
+  if (data_) {
     data_->release();
+  }
 }
 
 }  // namespace Zelvo

@@ -19,12 +19,12 @@
 // the set's first glyph; a letter for U+FFFF is skipped. When two letters
 // give the same character, the later one counts.
 
+#include <cstdint>
+#include <vector>
+
 #include <core/NamedObject.h>
 #include <graphics/TextureManager.h>
 #include <platform/win32/WinTypes.h>
-
-#include <cstdint>
-#include <vector>
 
 namespace Zelvo {
 

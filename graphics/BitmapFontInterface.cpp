@@ -1,4 +1,4 @@
-#include <graphics/BitmapFontInterface.h>
+#include "graphics/BitmapFontInterface.h"
 
 #include <core/FindByName.h>
 #include <core/XMLNodeReading.h>
@@ -57,8 +57,9 @@ bool BitmapFontInterface::acceptsText(FontText* text) {
 
 void BitmapFontInterface::drawByFont(Font* font, const std::wstring& text, RECT& rect, DWORD format,
                                      const FontStyle& style) {
-  if (!dynamic_cast<BitmapFont*>(font))
+  if (!dynamic_cast<BitmapFont*>(font)) {
     return;
+  }
   BitmapFontText laidOut(font, &style);
   laidOut.rect = rect;
   laidOut.format = format;
@@ -72,11 +73,13 @@ void BitmapFontInterface::drawByFont(Font* font, const std::wstring& text, RECT&
 void BitmapFontInterface::drawFontText(FontText& text) {
   auto* laidOut = dynamic_cast<BitmapFontText*>(&text);
   D3DXSprite* sprite = D3DInterface::getInstance()->getSprite();
-  if (!laidOut || !laidOut->style || !sprite || (text.format & DT_CALCRECT))
+  if (!laidOut || !laidOut->style || !sprite || (text.format & DT_CALCRECT)) {
     return;
+  }
   const bool ownBatch = !sprite->isDrawing();
-  if (ownBatch)
+  if (ownBatch) {
     sprite->Begin(D3DXSPRITE_ALPHABLEND, nullptr);
+  }
   for (const FontPass& pass : laidOut->style->getPasses()) {
     for (const BitmapLine& line : laidOut->getLines()) {
       for (const BitmapQuad& quad : line.quads) {
@@ -87,8 +90,9 @@ void BitmapFontInterface::drawFontText(FontText& text) {
       }
     }
   }
-  if (ownBatch)
+  if (ownBatch) {
     sprite->End();
+  }
 }
 
 }  // namespace Zelvo

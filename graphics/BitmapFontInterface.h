@@ -10,10 +10,10 @@
 // the rectangle becomes the text's extent (BitmapFontText::getExtent), as
 // with system fonts. Glyphs are never clipped.
 
-#include <graphics/FontDrawInterface.h>
-
 #include <string>
 #include <vector>
+
+#include <graphics/FontDrawInterface.h>
 
 namespace Zelvo {
 

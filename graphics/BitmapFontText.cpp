@@ -1,13 +1,13 @@
-#include <graphics/BitmapFontText.h>
+#include "graphics/BitmapFontText.h"
+
+#include <algorithm>
+#include <string>
 
 #include <graphics/BitmapFont.h>
 #include <graphics/BitmapFontData.h>
 #include <graphics/D3DInterface.h>
 #include <graphics/FontPixels.h>
 #include <platform/d3dx9/D3DXFont.h>
-
-#include <algorithm>
-#include <string>
 
 namespace Zelvo {
 namespace {
@@ -28,14 +28,17 @@ std::vector<Words> inputLines(const std::wstring& text) {
       word.push_back(c);
       continue;
     }
-    if (!word.empty())
+    if (!word.empty()) {
       lines.back().push_back(word);
+    }
     word.clear();
-    if (c == L'\n' || c == L'\r')
+    if (c == L'\n' || c == L'\r') {
       lines.emplace_back();
+    }
   }
-  if (!word.empty())
+  if (!word.empty()) {
     lines.back().push_back(word);
+  }
   const auto hasWords = [](const Words& words) { return !words.empty(); };
   const auto first = std::find_if(lines.begin(), lines.end(), hasWords);
   const auto last = std::find_if(lines.rbegin(), lines.rend(), hasWords).base();
@@ -71,12 +74,14 @@ void BitmapFontText::layout() {
   lines_.clear();
   auto* bitmapFont = dynamic_cast<BitmapFont*>(font);
   const BitmapFontData* data = bitmapFont ? bitmapFont->getFontData() : nullptr;
-  if (!data)
+  if (!data) {
     return;
+  }
   // Heights are taken as unsigned numbers, as the font file's fields are.
   double screen = 1.0;
-  if (bitmapFont->getScaleWithScreen())
+  if (bitmapFont->getScaleWithScreen()) {
     screen = D3DInterface::getInstance()->getScreenHeight() / kDesignScreenHeight;
+  }
   const double height = static_cast<unsigned int>(bitmapFont->getHeight());
   const Scale scale{*data, height * data->getZeroScale() * screen};
   const double available = static_cast<double>(rect.right) - rect.left;
@@ -113,16 +118,18 @@ void BitmapFontText::placeLines(double lineHeight) {
   for (std::size_t k = 0; k < lines_.size(); ++k) {
     BitmapLine& line = lines_[k];
     double top = rect.top + k * lineHeight;
-    if (format & DT_BOTTOM)
+    if (format & DT_BOTTOM) {
       top = rect.bottom - count * lineHeight + k * lineHeight;
-    else if (format & DT_VCENTER)
+    } else if (format & DT_VCENTER) {
       top = ((static_cast<double>(rect.bottom) + rect.top) - count * lineHeight) * 0.5 +
             k * lineHeight;
+    }
     double pen = rect.left;
-    if (format & DT_RIGHT)
+    if (format & DT_RIGHT) {
       pen = rect.right - static_cast<double>(line.width);
-    else if (format & DT_CENTER)
+    } else if (format & DT_CENTER) {
       pen = ((static_cast<double>(rect.right) + rect.left) - line.width) * 0.5;
+    }
     for (BitmapQuad& quad : line.quads) {
       quad.rect = RECT{toPixels(pen + quad.a), toPixels(top),
                        toPixels(static_cast<double>(pen) + quad.a + quad.b + positive(quad.c)),
@@ -134,8 +141,9 @@ void BitmapFontText::placeLines(double lineHeight) {
 
 RECT BitmapFontText::getExtent() const {
   float widest = 0.0f;
-  for (const BitmapLine& line : lines_)
+  for (const BitmapLine& line : lines_) {
     widest = std::max(widest, line.width);
+  }
   return RECT{rect.left, rect.top, toPixels(static_cast<long double>(rect.left) + widest),
               toPixels(rect.top + lines_.size() * lineHeight_)};
 }

@@ -25,9 +25,9 @@
 // and top, right at left plus the widest line, bottom at top plus the
 // lines' height.
 
-#include <graphics/FontText.h>
-
 #include <vector>
+
+#include <graphics/FontText.h>
 
 namespace Zelvo {
 

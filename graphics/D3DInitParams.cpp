@@ -1,4 +1,4 @@
-#include <graphics/D3DInitParams.h>
+#include "graphics/D3DInitParams.h"
 
 #include <core/LogModule.h>
 #include <core/LogScope.h>
@@ -16,14 +16,16 @@ namespace {
 template <class Enum>
 void readEnum(const XMLNode& node, const wchar_t* key, Enum& field) {
   std::uint32_t bits = 0;
-  if (readSignedAttribute(node, key, bits))
+  if (readSignedAttribute(node, key, bits)) {
     field = static_cast<Enum>(bits);
+  }
 }
 
 void readFormat(const XMLNode& node, const wchar_t* key, D3DFORMAT& field) {
   std::wstring name;
-  if (readAttribute(node, key, name))
+  if (readAttribute(node, key, name)) {
     field = getFormatFromString(name);
+  }
 }
 
 template <class Field>
@@ -61,8 +63,9 @@ void readPresentParams(const XMLNode& node, D3DPRESENT_PARAMETERS& params) {
     readBOOLAttribute(*depth, L"ENABLE", params.EnableAutoDepthStencil);
     readFormat(*depth, L"FORMAT", params.AutoDepthStencilFormat);
   }
-  if (const XMLAttribute* fullscreen = node.getAttribute(L"FULLSCREEN"))
+  if (const XMLAttribute* fullscreen = node.getAttribute(L"FULLSCREEN")) {
     params.Windowed = fullscreen->getBool() ? FALSE : TRUE;
+  }
   readSignedAttribute(node, L"BACKBUFFER_COUNT", params.BackBufferCount);
   readSignedAttribute(node, L"PRESENTATION_INTERVAL", params.PresentationInterval);
   readEnum(node, L"SWAP_EFFECT", params.SwapEffect);
@@ -106,14 +109,18 @@ D3DInitParams::D3DInitParams(Window* mainWindow) : window(mainWindow) {
 
 bool D3DInitParams::load(XMLNode* node) {
   LogScope scope(globalLog(), L"Zelvo::D3DInitParams::load");
-  if (!node)
+  if (!node) {
     return true;
-  if (XMLNode* windowNode = node->getChild(L"WINDOW"); windowNode && window)
+  }
+  if (XMLNode* windowNode = node->getChild(L"WINDOW"); windowNode && window) {
     window->load(windowNode);
-  if (const XMLNode* modeNode = node->getChild(L"DISP_MODE"))
+  }
+  if (const XMLNode* modeNode = node->getChild(L"DISP_MODE")) {
     readDisplayMode(*modeNode, displayMode);
-  if (const XMLNode* presentNode = node->getChild(L"PRESENTER_PARAMS"))
+  }
+  if (const XMLNode* presentNode = node->getChild(L"PRESENTER_PARAMS")) {
     readPresentParams(*presentNode, presentParams);
+  }
   if (XMLNode* misc = node->getChild(L"MISC")) {
     readSignedAttribute(*misc, L"MIN_RES_X", minResX);
     readSignedAttribute(*misc, L"MIN_RES_Y", minResY);
@@ -121,10 +128,12 @@ bool D3DInitParams::load(XMLNode* node) {
     readSignedAttribute(*misc, L"MAX_RES_Y", maxResY);
     if (XMLAttribute* flags = misc->getAttribute(L"AUTO_DEGRADE")) {
       const XMLValueList values = flags->getValueList(L' ');
-      if (values.size() >= 1)
+      if (values.size() >= 1) {
         autoDegrade = autoDegradeApply = values.get(0)->getBool();
-      if (values.size() >= 2)
+      }
+      if (values.size() >= 2) {
         autoDegradeApply = values.get(1)->getBool();
+      }
     }
   }
   return true;
@@ -132,11 +141,13 @@ bool D3DInitParams::load(XMLNode* node) {
 
 bool D3DInitParams::save(XMLNode* node) {
   LogScope scope(globalLog(), L"Zelvo::D3DInitParams::save");
-  if (!node)
+  if (!node) {
     return true;
+  }
   XMLNode& windowNode = appendChild(*node, L"WINDOW");
-  if (window)
+  if (window) {
     window->save(&windowNode);
+  }
   writeDisplayMode(appendChild(*node, L"DISP_MODE"),
                    confirmPending ? savedDisplayMode : displayMode);
   writePresentParams(appendChild(*node, L"PRESENTER_PARAMS"),

@@ -5,10 +5,10 @@
 // "D3DINITPARAMS" section of the configuration file; the engine owns them
 // and D3DInterface works on them.
 
+#include <cstdint>
+
 #include <core/EngineServices.h>
 #include <platform/d3d9/D3D9Types.h>
-
-#include <cstdint>
 
 namespace Zelvo {
 

@@ -1,4 +1,6 @@
-#include <graphics/D3DInterface.h>
+#include "graphics/D3DInterface.h"
+
+#include <sstream>
 
 #include <core/LogScope.h>
 #include <core/Window.h>
@@ -8,8 +10,6 @@
 #include <graphics/SpritePair.h>
 #include <graphics/TextureManager.h>
 #include <platform/win32/Win32.h>
-
-#include <sstream>
 
 namespace Zelvo {
 namespace {
@@ -73,18 +73,21 @@ D3DXSprite* D3DInterface::getSprite() const {
 }
 
 void D3DInterface::releaseInterfaces() {
-  if (device_)
+  if (device_) {
     device_->Release();
+  }
   device_ = nullptr;
-  if (direct3D_)
+  if (direct3D_) {
     direct3D_->Release();
+  }
   direct3D_ = nullptr;
   created_ = false;
 }
 
 bool D3DInterface::failStart(const wchar_t* errorLine, const wchar_t* boxText) {
-  if (errorLine)
+  if (errorLine) {
     renderlog::line(LogLevel::Essential, LogType::Error, errorLine);
+  }
   errorBox(boxText);
   return false;
 }
@@ -96,12 +99,14 @@ bool D3DInterface::init(D3DInitParams& params) {
   createDisplayModeList();
   // Without a single mode there is nothing to size the window and the back
   // buffer by; starting would only fail later and less clearly.
-  if (displayModes_.empty())
+  if (displayModes_.empty()) {
     return failStart(L"no display mode to start the device in", L"CreateDevice() schlug fehl");
+  }
 
   D3DPRESENT_PARAMETERS& present = params.presentParams;
-  if (params.autoDegrade)
+  if (params.autoDegrade) {
     degradeToWorkArea(present.Windowed != FALSE);
+  }
   createWindow();  // a failure shows its own box; creating the device then fails as well
 
   requestedMode_ = params.displayMode;
@@ -116,8 +121,9 @@ bool D3DInterface::init(D3DInitParams& params) {
 
   releaseInterfaces();  // a second start begins afresh
   direct3D_ = Direct3DCreate9(D3D_SDK_VERSION);
-  if (!direct3D_)
+  if (!direct3D_) {
     return failStart(L"Direct3DCreate9 failed", L"Direct3DCreate9() schlug fehl");
+  }
   DWORD flags = D3DCREATE_MULTITHREADED;
   chooseVertexProcessing(flags);
   chooseMultisampling();
@@ -129,8 +135,9 @@ bool D3DInterface::init(D3DInitParams& params) {
 
   params.window->setSize(static_cast<int>(best.Width), static_cast<int>(best.Height), false);
   params.window->setFullscreen(!present.Windowed, true);
-  if (!params.window->show())
+  if (!params.window->show()) {
     return failStart(nullptr, L"showWindow() schlug fehl");
+  }
 
   created_ = true;
   deviceCreated.emit();
@@ -162,8 +169,9 @@ void D3DInterface::chooseMultisampling() {
         &present.MultiSampleQuality));
   };
   if (check(present.BackBufferFormat) && check(present.AutoDepthStencilFormat)) {
-    if (present.MultiSampleQuality > 0)
+    if (present.MultiSampleQuality > 0) {
       --present.MultiSampleQuality;
+    }
   } else {
     present.MultiSampleType = D3DMULTISAMPLE_NONE;
     present.MultiSampleQuality = 0;
@@ -176,17 +184,21 @@ bool D3DInterface::createWindow() {
     // device: the engine's start parameters are the ones to use.
     createDisplayModeList();
     params_ = engineDeviceParams();
-    if (!params_)
+    if (!params_) {
       return failStart(L"createWindow: no device start parameters", L"createWindow() schlug fehl");
-    if (params_->autoDegrade && params_->presentParams.Windowed)
+    }
+    if (params_->autoDegrade && params_->presentParams.Windowed) {
       degradeToWorkArea(true);
+    }
   }
-  if (displayModes_.empty())
+  if (displayModes_.empty()) {
     return failStart(L"createWindow: no display mode to size the window by",
                      L"createWindow() schlug fehl");
+  }
   Window* window = params_->window;
-  if (!window || !window->createWindow())
+  if (!window || !window->createWindow()) {
     return failStart(nullptr, L"createWindow() schlug fehl");
+  }
   const D3DDISPLAYMODE* best = getBestDisplayMode(&params_->displayMode);
   window->setSize(static_cast<int>(best->Width), static_cast<int>(best->Height), false);
   window->setFullscreen(!params_->presentParams.Windowed, true);
@@ -194,15 +206,17 @@ bool D3DInterface::createWindow() {
 }
 
 void D3DInterface::applyWindowFromPresentParams(UINT width, UINT height) {
-  if (!params_->window)
+  if (!params_->window) {
     return;
+  }
   params_->window->setSize(static_cast<int>(width), static_cast<int>(height), false);
   params_->window->setFullscreen(!params_->presentParams.Windowed, true);
 }
 
 D3DPRESENT_PARAMETERS* D3DInterface::setPresenterParams(const D3DPRESENT_PARAMETERS& params) {
-  if (!params_)
+  if (!params_) {
     return nullptr;
+  }
   LogScope scope(renderlog::log(), L"Zelvo::D3DInterface::setPresenterParams", LogLevel::Trace);
   D3DPRESENT_PARAMETERS& present = params_->presentParams;
   if (!device_) {
@@ -229,11 +243,13 @@ D3DPRESENT_PARAMETERS* D3DInterface::setPresenterParams(const D3DPRESENT_PARAMET
 }
 
 bool D3DInterface::TestCooperative() {
-  if (!device_ || !params_)
+  if (!device_ || !params_) {
     return false;
+  }
   const HRESULT state = device_->TestCooperativeLevel();
-  if (state == D3DERR_DEVICELOST)
+  if (state == D3DERR_DEVICELOST) {
     return false;  // resources stay while the device cannot be reset
+  }
   if (state == D3DERR_DEVICENOTRESET) {
     LogScope scope(renderlog::log(), L"Zelvo::D3DInterface::TestCooperative", LogLevel::Trace);
     const D3DPRESENT_PARAMETERS stored = params_->presentParams;
@@ -260,8 +276,9 @@ RECT D3DInterface::getScreenRect() const {
 }
 
 void D3DInterface::flipCullMode() {
-  if (!device_)
+  if (!device_) {
     return;
+  }
   DWORD cull = 0;
   if (FAILED(device_->GetRenderState(D3DRS_CULLMODE, &cull))) {
     device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);

@@ -16,13 +16,13 @@
 // that tests can build an interface of their own around their own window and
 // start parameters.
 
+#include <string>
+
 #include <core/ConsoleCommandReceiver.h>
 #include <core/sigslot.h>
 #include <graphics/D3DInitParams.h>
 #include <graphics/DisplayModeList.h>
 #include <platform/d3d9/D3D9.h>
-
-#include <string>
 
 namespace Zelvo {
 

@@ -1,7 +1,6 @@
 // D3DInterface: the "D3D_" console commands.
 
 #include <graphics/D3DInterface.h>
-
 #include <platform/crt/NumberText.h>
 
 namespace Zelvo {

@@ -1,13 +1,13 @@
 // D3DInterface: the display-mode list, mode switching with its confirmation,
 // and automatic degrading of the windowed resolution to the work area.
 
+#include <array>
+#include <sstream>
+
 #include <core/LogScope.h>
 #include <graphics/D3DInterface.h>
 #include <graphics/RenderInterfaceLog.h>
 #include <platform/win32/Win32.h>
-
-#include <array>
-#include <sstream>
 
 namespace Zelvo {
 namespace {
@@ -24,20 +24,23 @@ constexpr std::uint32_t kNoLimit = 0xFFFFFFFF;
 void D3DInterface::createDisplayModeList() {
   displayModes_.clear();
   IDirect3D9* direct3D = direct3D_ ? direct3D_ : Direct3DCreate9(D3D_SDK_VERSION);
-  if (!direct3D)
+  if (!direct3D) {
     return;
+  }
   renderlog::line(LogLevel::Trace, LogType::Information,
                   L"Zelvo::D3DInterface::createDisplayModeList ");
   for (D3DFORMAT format : kModeFormats) {
     const UINT count = direct3D->GetAdapterModeCount(D3DADAPTER_DEFAULT, format);
     for (UINT i = 0; i < count; ++i) {
       D3DDISPLAYMODE mode{};
-      if (SUCCEEDED(direct3D->EnumAdapterModes(D3DADAPTER_DEFAULT, format, i, &mode)))
+      if (SUCCEEDED(direct3D->EnumAdapterModes(D3DADAPTER_DEFAULT, format, i, &mode))) {
         displayModes_.push_back(mode);
+      }
     }
   }
-  if (direct3D != direct3D_)
+  if (direct3D != direct3D_) {
     direct3D->Release();
+  }
   std::wostringstream text;
   text << L"create " << displayModes_.size() << L" DisplayModes";
   renderlog::line(LogLevel::Trace, LogType::Information, text.str());
@@ -57,8 +60,9 @@ DisplayModeLimits D3DInterface::limits() const {
 
 const D3DDISPLAYMODE* D3DInterface::getBestDisplayMode(const D3DDISPLAYMODE* wanted) const {
   DisplayModeLimits bounds;
-  if (params_)
+  if (params_) {
     bounds = limits();
+  }
   const int index = bestDisplayModeIndex(displayModes_, wanted, params_ ? &bounds : nullptr);
   return index < 0 ? nullptr : &displayModes_[static_cast<std::size_t>(index)];
 }
@@ -101,8 +105,9 @@ bool D3DInterface::setDisplayMode(const D3DDISPLAYMODE& wantedMode, int fullscre
     params.confirmStartTick = GetTickCount();
   }
   const bool windowed = fullscreen == 0 || (fullscreen < 0 && params.presentParams.Windowed);
-  if (params.autoDegrade)
+  if (params.autoDegrade) {
     degradeToWorkArea(windowed);
+  }
 
   requestedMode_ = wanted;
   const D3DDISPLAYMODE best = *getBestDisplayMode(&wanted);
@@ -113,10 +118,11 @@ bool D3DInterface::setDisplayMode(const D3DDISPLAYMODE& wantedMode, int fullscre
     present.BackBufferWidth = best.Width;
     present.BackBufferHeight = best.Height;
     present.BackBufferFormat = best.Format;
-    if (fullscreen == 0)
+    if (fullscreen == 0) {
       present.Windowed = TRUE;
-    else if (fullscreen > 0)
+    } else if (fullscreen > 0) {
       present.Windowed = FALSE;
+    }
     present.FullScreen_RefreshRateInHz = present.Windowed ? 0 : best.RefreshRate;
     setPresenterParams(present);
     displayModeChanged.emit(params.displayMode);
@@ -139,8 +145,9 @@ void D3DInterface::revertDisplayMode() {
 }
 
 void D3DInterface::updateModeConfirmation() {
-  if (!params_ || !params_->confirmPending)
+  if (!params_ || !params_->confirmPending) {
     return;
+  }
   // Measured as time since the start, so the wrap of the 32-bit tick count
   // neither ends the wait at once nor lets it run forever.
   const std::uint32_t elapsed = GetTickCount() - params_->confirmStartTick;
@@ -156,21 +163,25 @@ void D3DInterface::updateModeConfirmation() {
 }
 
 void D3DInterface::confirmDisplayMode(bool keep) {
-  if (!params_ || !params_->confirmPending)
+  if (!params_ || !params_->confirmPending) {
     return;
+  }
   params_->confirmPending = false;
-  if (!keep)
+  if (!keep) {
     revertDisplayMode();
+  }
   modeConfirmDone.emit(keep);
 }
 
 void D3DInterface::setAutoDegrade(bool autoDegrade, bool apply) {
-  if (!params_)
+  if (!params_) {
     return;
+  }
   params_->autoDegrade = autoDegrade;
   params_->autoDegradeApply = apply;
-  if (!autoDegrade || !apply || !params_->presentParams.Windowed)
+  if (!autoDegrade || !apply || !params_->presentParams.Windowed) {
     return;
+  }
   measureWorkArea();
   degradeToWorkArea(true);
   const D3DDISPLAYMODE current = params_->displayMode;
@@ -180,12 +191,15 @@ void D3DInterface::setAutoDegrade(bool autoDegrade, bool apply) {
 void D3DInterface::onWindowMessage(HWND& /*hwnd*/, UINT& message, WPARAM& /*wParam*/,
                                    LPARAM& /*lParam*/) {
   // The mode switch itself changes the display; that is no news to act on.
-  if (message != WM_DISPLAYCHANGE || inSetDisplayMode_ || !params_)
+  if (message != WM_DISPLAYCHANGE || inSetDisplayMode_ || !params_) {
     return;
-  if (params_->presentParams.Windowed)
+  }
+  if (params_->presentParams.Windowed) {
     measureWorkArea();
-  if (!params_->autoDegrade)
+  }
+  if (!params_->autoDegrade) {
     return;
+  }
   params_->maxResX = static_cast<std::uint32_t>(workAreaWidth_);
   params_->maxResY = static_cast<std::uint32_t>(workAreaHeight_);
   if (params_->autoDegradeApply) {

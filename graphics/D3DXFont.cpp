@@ -1,4 +1,4 @@
-#include <graphics/D3DXFont.h>
+#include "graphics/D3DXFont.h"
 
 #include <graphics/D3DInterface.h>
 #include <graphics/FontPixels.h>
@@ -26,14 +26,16 @@ D3DXFont::~D3DXFont() {
 }
 
 void D3DXFont::releaseFont() {
-  if (font_)
+  if (font_) {
     font_->Release();
+  }
   font_ = nullptr;
 }
 
 void D3DXFont::create() {
-  if (created_)
+  if (created_) {
     return;
+  }
   releaseFont();
   D3DInterface* d3d = D3DInterface::getInstance();
   int height = height_;
@@ -52,8 +54,9 @@ void D3DXFont::create() {
 }
 
 void D3DXFont::recreate() {
-  if (!created_)
+  if (!created_) {
     return;
+  }
   created_ = false;
   create();
 }
@@ -69,15 +72,18 @@ void D3DXFont::setHeight(const int& height) {
 }
 
 void D3DXFont::onLostDevice() {
-  if (font_)
+  if (font_) {
     font_->OnLostDevice();
+  }
 }
 
 void D3DXFont::onResetDevice() {
-  if (font_)
+  if (font_) {
     font_->OnResetDevice();
-  if (!scaleWithScreen_)
+  }
+  if (!scaleWithScreen_) {
     return;
+  }
   releaseFont();
   recreate();
 }

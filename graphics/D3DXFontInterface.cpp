@@ -1,4 +1,4 @@
-#include <graphics/D3DXFontInterface.h>
+#include "graphics/D3DXFontInterface.h"
 
 #include <core/FindByName.h>
 #include <core/XMLNodeReading.h>
@@ -36,8 +36,9 @@ D3DXFontInterface::~D3DXFontInterface() {
 }
 
 void D3DXFontInterface::releaseEverything() {
-  for (auto backEnd = backEnds_.rbegin(); backEnd != backEnds_.rend(); ++backEnd)
+  for (auto backEnd = backEnds_.rbegin(); backEnd != backEnds_.rend(); ++backEnd) {
     (*backEnd)->clearFonts();
+  }
   releaseAll(resources_);
   releaseAll(styles_);
 }
@@ -49,8 +50,9 @@ void D3DXFontInterface::clearAll() {
 }
 
 void D3DXFontInterface::load(XMLNode& fileRoot) {
-  for (const XMLNode& node : childrenNamed(fileRoot, L"FONTSTYLE"))
+  for (const XMLNode& node : childrenNamed(fileRoot, L"FONTSTYLE")) {
     addMade(new FontStyle(&node), [this](FontStyle* style) { addFontStyle(style); });
+  }
   for (const XMLNode& node : childrenNamed(fileRoot, L"FONT_RESOURCE")) {
     addMade(new FontResourceHandle(&node),
             [this](FontResourceHandle* resource) { addFontResource(resource); });
@@ -60,8 +62,9 @@ void D3DXFontInterface::load(XMLNode& fileRoot) {
 }
 
 void D3DXFontInterface::loadFonts(XMLNode& fileRoot) {
-  for (const XMLNode& node : childrenNamed(fileRoot, L"D3DXFONT"))
+  for (const XMLNode& node : childrenNamed(fileRoot, L"D3DXFONT")) {
     addMade(new D3DXFont(&node), [this](Font* font) { addFont(font); });
+  }
 }
 
 void D3DXFontInterface::createFonts() {
@@ -71,8 +74,9 @@ void D3DXFontInterface::createFonts() {
 
 Font* D3DXFontInterface::getFont(const std::wstring& name) {
   for (auto backEnd = backEnds_.rbegin(); backEnd != backEnds_.rend(); ++backEnd) {
-    if (Font* font = (*backEnd)->findFont(name))
+    if (Font* font = (*backEnd)->findFont(name)) {
       return font;
+    }
   }
   return nullptr;
 }
@@ -130,11 +134,13 @@ void D3DXFontInterface::drawByFont(Font* font, const std::wstring& text, RECT& r
   auto* systemFont = dynamic_cast<D3DXFont*>(font);
   ID3DXFont* d3dxFont = systemFont ? systemFont->getD3DXFont() : nullptr;
   D3DXSprite* sprite = D3DInterface::getInstance()->getSprite();
-  if (!d3dxFont || !sprite)
+  if (!d3dxFont || !sprite) {
     return;
+  }
   const bool ownBatch = !sprite->isDrawing();
-  if (ownBatch)
+  if (ownBatch) {
     sprite->Begin(D3DXSPRITE_ALPHABLEND, nullptr);
+  }
   ID3DXSprite* target = sprite->getD3DXSprite();
   D3DXMATRIX kept;
   D3DXMATRIX identity;
@@ -150,10 +156,12 @@ void D3DXFontInterface::drawByFont(Font* font, const std::wstring& text, RECT& r
     d3dxFont->DrawTextW(target, text.c_str(), -1, textPass ? &rect : &moved, format,
                         passes[i].colour);
   }
-  if (target)
+  if (target) {
     target->SetTransform(&kept);
-  if (ownBatch)
+  }
+  if (ownBatch) {
     sprite->End();
+  }
 }
 
 }  // namespace Zelvo

@@ -32,11 +32,11 @@
 // entry of a taken name is dropped. Nothing here writes to a log: a name
 // that is not found draws nothing.
 
-#include <graphics/BitmapFontInterface.h>
-#include <graphics/FontDrawInterface.h>
-
 #include <string>
 #include <vector>
+
+#include <graphics/BitmapFontInterface.h>
+#include <graphics/FontDrawInterface.h>
 
 namespace Zelvo {
 

@@ -1,4 +1,4 @@
-#include <graphics/D3DXSprite.h>
+#include "graphics/D3DXSprite.h"
 
 #include <graphics/D3DInterface.h>
 
@@ -7,13 +7,15 @@ namespace Zelvo {
 D3DXSprite::D3DXSprite(D3DInterface& device) : device_(device) {}
 
 D3DXSprite::~D3DXSprite() {
-  if (sprite_)
+  if (sprite_) {
     sprite_->Release();
+  }
 }
 
 bool D3DXSprite::init() {
-  if (sprite_)
+  if (sprite_) {
     sprite_->Release();
+  }
   sprite_ = nullptr;
   device_.followLossAndReset(this);
   nesting_ = 0;
@@ -26,12 +28,14 @@ bool D3DXSprite::init() {
 }
 
 bool D3DXSprite::Begin(const DWORD& flags, Effect* /*effect*/) {
-  if (!sprite_)
+  if (!sprite_) {
     return false;
+  }
   if (nesting_ == 0) {
     const DWORD outermost = flags | D3DXSPRITE_DO_NOT_ADDREF_TEXTURE;
-    if (FAILED(sprite_->Begin(outermost)))
+    if (FAILED(sprite_->Begin(outermost))) {
       return false;
+    }
     flags_ = outermost;
   }
   ++nesting_;
@@ -39,12 +43,15 @@ bool D3DXSprite::Begin(const DWORD& flags, Effect* /*effect*/) {
 }
 
 bool D3DXSprite::End() {
-  if (!sprite_)
+  if (!sprite_) {
     return false;
-  if (nesting_ > 0)
+  }
+  if (nesting_ > 0) {
     --nesting_;
-  if (nesting_ == 0)
+  }
+  if (nesting_ == 0) {
     return SUCCEEDED(sprite_->End());
+  }
   return false;
 }
 
@@ -64,20 +71,23 @@ void D3DXSprite::resume() {
 }
 
 void D3DXSprite::onLostDevice() {
-  if (sprite_)
+  if (sprite_) {
     sprite_->OnLostDevice();
+  }
 }
 
 void D3DXSprite::onResetDevice() {
-  if (sprite_)
+  if (sprite_) {
     sprite_->OnResetDevice();
+  }
 }
 
 bool D3DXSprite::draw2D(IDirect3DTexture9* texture, const RECT* source, const D3DXVECTOR2* scale,
                         const D3DXVECTOR2* rotationCenter, const float& rotation,
                         const D3DXVECTOR2* translation, const D3DCOLOR& colour) {
-  if (!sprite_ || !texture)
+  if (!sprite_ || !texture) {
     return false;
+  }
   D3DXMATRIX transform;
   D3DXMatrixTransformation2D(&transform, nullptr, 0.0f, scale, rotationCenter, rotation,
                              translation);
@@ -88,8 +98,9 @@ bool D3DXSprite::draw2D(IDirect3DTexture9* texture, const RECT* source, const D3
 bool D3DXSprite::draw3D(IDirect3DTexture9* texture, const RECT* source, const D3DXVECTOR3* scale,
                         const D3DXQUATERNION* rotation, const D3DXVECTOR3* translation,
                         const D3DXVECTOR3* centre, const D3DCOLOR& colour) {
-  if (!sprite_ || !texture)
+  if (!sprite_ || !texture) {
     return false;
+  }
   D3DXMATRIX transform;
   D3DXMatrixTransformation(&transform, nullptr, nullptr, scale, nullptr, rotation, translation);
   sprite_->SetTransform(&transform);

@@ -1,9 +1,9 @@
-#include <graphics/DisplayModeList.h>
-
-#include <platform/crt/NumberText.h>
+#include "graphics/DisplayModeList.h"
 
 #include <algorithm>
 #include <array>
+
+#include <platform/crt/NumberText.h>
 
 namespace Zelvo {
 namespace {
@@ -49,8 +49,9 @@ void sortDisplayModes(DisplayModeList& modes, int key0, int key1, int key2) {
   std::stable_sort(modes.begin(), modes.end(),
                    [&keys](const D3DDISPLAYMODE& a, const D3DDISPLAYMODE& b) {
                      for (int key : keys) {
-                       if (const int order = compareByKey(a, b, key); order != 0)
+                       if (const int order = compareByKey(a, b, key); order != 0) {
                          return order < 0;
+                       }
                      }
                      return false;
                    });
@@ -66,8 +67,9 @@ std::int32_t displayModeCost(const D3DDISPLAYMODE& mode, const D3DDISPLAYMODE& w
 
 int bestDisplayModeIndex(const DisplayModeList& modes, const D3DDISPLAYMODE* wanted,
                          const DisplayModeLimits* limits) {
-  if (modes.empty())
+  if (modes.empty()) {
     return -1;
+  }
   const auto acceptable = [limits](const D3DDISPLAYMODE& mode) {
     return !limits || limits->accepts(mode);
   };
@@ -75,14 +77,16 @@ int bestDisplayModeIndex(const DisplayModeList& modes, const D3DDISPLAYMODE* wan
   int best = -1;
   if (!wanted) {
     for (int i = count - 1; i >= 0 && best < 0; --i) {
-      if (acceptable(modes[i]))
+      if (acceptable(modes[i])) {
         best = i;
+      }
     }
   } else {
     std::int32_t bestCost = 0;
     for (int i = 0; i < count; ++i) {
-      if (!acceptable(modes[i]))
+      if (!acceptable(modes[i])) {
         continue;
+      }
       const std::int32_t cost = displayModeCost(modes[i], *wanted);
       if (best < 0 || cost < bestCost) {
         best = i;

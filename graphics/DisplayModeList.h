@@ -3,11 +3,11 @@
 // mode nearest to a wish within resolution limits, and the text a menu shows.
 // D3DInterface keeps the list; these functions hold the rules.
 
-#include <platform/d3d9/D3D9Types.h>
-
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include <platform/d3d9/D3D9Types.h>
 
 namespace Zelvo {
 

@@ -1,4 +1,8 @@
-#include <graphics/Effect.h>
+#include "graphics/Effect.h"
+
+#include <algorithm>
+#include <cstring>
+#include <span>
 
 #include <core/AnsiConversion.h>
 #include <core/File.h>
@@ -15,10 +19,6 @@
 #include <platform/win32/FileSystem.h>
 #include <platform/win32/MessageBox.h>
 
-#include <algorithm>
-#include <cstring>
-#include <span>
-
 namespace Zelvo {
 namespace {
 
@@ -28,25 +28,29 @@ constexpr DWORD kDebugFlags = kFlags | D3DXSHADER_DEBUG | D3DXSHADER_SKIPOPTIMIZ
 
 // A line of the build: the method's name, then the pieces.
 void line(int level, int type, std::initializer_list<std::wstring_view> pieces) {
-  if (logEnableCount() <= 0)
+  if (logEnableCount() <= 0) {
     return;
+  }
   std::wstring text = kMethod;
-  for (std::wstring_view piece : pieces)
+  for (std::wstring_view piece : pieces) {
     text += piece;
+  }
   logLine(moduleLog(LogModule::Effect), level, type, {text});
 }
 
 // The narrow text a Direct3DX call handed back; empty without a buffer.
 std::wstring textOf(ID3DXBuffer* buffer) {
-  if (!buffer || buffer->GetBufferSize() == 0)
+  if (!buffer || buffer->GetBufferSize() == 0) {
     return {};
+  }
   const char* bytes = static_cast<const char*>(buffer->GetBufferPointer());
   return ansiToWide(std::string(bytes, strnlen(bytes, buffer->GetBufferSize())));
 }
 
 void releaseBuffer(ID3DXBuffer*& buffer) {
-  if (buffer)
+  if (buffer) {
     buffer->Release();
+  }
   buffer = nullptr;
 }
 
@@ -83,14 +87,16 @@ class Effect::Build {
     flags_ = effect_.shaderDebugging ? kDebugFlags : kFlags;
     const std::wstring& cacheFile = effect_.getCacheFileName(file_.getFilePath());
     const bool caching = useCache && effect_.preCompile;
-    if (!caching || !GOBManager::getInstance().getOrder(L"DEFAULT")->fileExists(cacheFile))
+    if (!caching || !GOBManager::getInstance().getOrder(L"DEFAULT")->fileExists(cacheFile)) {
       compile(caching);
-    else
+    } else {
       readCache();
-    if (compiled_)
+    }
+    if (compiled_) {
       create(pool);
-    else
+    } else {
       reportNoEffect();
+    }
   }
 
  private:
@@ -114,8 +120,9 @@ class Effect::Build {
       box(L"D3DXCreateEffectCompiler() schlug fehl", errors);
     }
     releaseBuffer(errors);
-    if (!compiler)
+    if (!compiler) {
       return;
+    }
     last_ = compiler->CompileEffect(flags_, &compiled_, &errors);
     if (FAILED(last_)) {
       releaseBuffer(compiled_);
@@ -148,8 +155,9 @@ class Effect::Build {
     }
     const std::unique_ptr<std::uint8_t[]> owned(bytes);
     last_ = D3DXCreateBuffer(static_cast<DWORD>(size), &compiled_);
-    if (SUCCEEDED(last_) && size > 0)
+    if (SUCCEEDED(last_) && size > 0) {
       std::memcpy(compiled_->GetBufferPointer(), bytes, static_cast<std::size_t>(size));
+    }
   }
 
   void create(ID3DXEffectPool* pool) {
@@ -202,13 +210,15 @@ Effect::~Effect() {
 bool Effect::createFromNode(const XMLNode* node) {
   LogScope scope(moduleLog(LogModule::Effect), kMethod);
   clear();
-  if (!node)
+  if (!node) {
     return false;
+  }
   readSettings(*node);
   ID3DXEffectPool* pool = poolOf(*node);
   const XMLNode* fileNode = node->getChild(L"FILE");
-  if (!fileNode || !compile(*fileNode, pool))
+  if (!fileNode || !compile(*fileNode, pool)) {
     return false;
+  }
   followDevice();
   definition = *node;
   listTechniques();
@@ -219,25 +229,29 @@ bool Effect::createFromNode(const XMLNode* node) {
 
 void Effect::readSettings(const XMLNode& node) {
   std::wstring name;
-  if (readAttribute(node, L"NAME", name))
+  if (readAttribute(node, L"NAME", name)) {
     rename(name);
+  }
   readAttribute(node, L"PRE_COMPILE", preCompile);
-  if (const XMLNode* macroNode = node.getChild(L"MACROS"))
+  if (const XMLNode* macroNode = node.getChild(L"MACROS")) {
     macros = MacroSet(macroNode);
+  }
 }
 
 ID3DXEffectPool* Effect::poolOf(const XMLNode& node) {
   std::wstring poolName;
-  if (!readAttribute(node, L"EFFECT_POOL", poolName))
+  if (!readAttribute(node, L"EFFECT_POOL", poolName)) {
     return nullptr;
+  }
   EffectPool* pool = EffectManager::getInstance()->getEffectPool(poolName);
   return pool ? pool->getD3DXPool() : nullptr;
 }
 
 bool Effect::compile(const XMLNode& fileNode, ID3DXEffectPool* pool) {
   Build build(*this, &fileNode);
-  if (!build.openSource())
+  if (!build.openSource()) {
     return false;
+  }
   beforeCompile.emit(*this);
   build.run(pool);
   return loaded;
@@ -267,8 +281,9 @@ void Effect::listParameters() {
     d3dxEffect->GetParameterDesc(handle, &parameter->description);
     parameter->name = ansiToWide(parameter->description.Name ? parameter->description.Name : "");
     parametersByName.emplace(parameter->name, parameter.get());
-    for (const auto& technique : techniques)
+    for (const auto& technique : techniques) {
       parameter->usedBy[technique.get()] = d3dxEffect->IsParameterUsed(handle, technique->handle);
+    }
     parameters.push_back(std::move(parameter));
   }
 }
@@ -278,8 +293,9 @@ void Effect::applyUserNames(const XMLNode& node) {
     for (const XMLNode& child : childrenNamed(node, key)) {
       std::wstring name;
       std::wstring userName;
-      if (readAttribute(child, L"NAME", name) && readAttribute(child, L"USER_NAME", userName))
+      if (readAttribute(child, L"NAME", name) && readAttribute(child, L"USER_NAME", userName)) {
         apply(name, userName);
+      }
     }
   };
   userNames(L"HANDLE_USERNAME",
@@ -289,17 +305,20 @@ void Effect::applyUserNames(const XMLNode& node) {
 }
 
 bool Effect::reload() {
-  if (!loaded)
+  if (!loaded) {
     return false;
+  }
   const XMLNode copy = definition;
-  if (createFromNode(&copy))
+  if (createFromNode(&copy)) {
     reloaded.emit(*this);
+  }
   return loaded;
 }
 
 void Effect::clear() {
-  if (d3dxEffect)
+  if (d3dxEffect) {
     d3dxEffect->Release();
+  }
   d3dxEffect = nullptr;
   loaded = false;
   parametersByName.clear();
@@ -323,8 +342,9 @@ template <class Record>
 bool renameIn(std::map<std::wstring, Record*>& byName, const std::wstring& name,
               const std::wstring& userName) {
   const auto found = byName.find(name);
-  if (found == byName.end())
+  if (found == byName.end()) {
     return false;
+  }
   Record* record = found->second;
   byName.erase(found);
   record->name = userName;
@@ -350,19 +370,22 @@ void Effect::addMacros(const MacroSet& more) {
     const bool overridden =
         std::any_of(all.begin() + static_cast<std::ptrdiff_t>(k) + 1, all.end(),
                     [&](const auto& later) { return later.first == all[k].first; });
-    if (!overridden)
+    if (!overridden) {
       kept.push_back(all[k]);
+    }
   }
   macros.entries = std::move(kept);
 }
 
 const std::wstring& Effect::getCacheFileName(const std::wstring& sourcePath) {
   std::wstring path = cacheFolder;
-  if (!path.empty())
+  if (!path.empty()) {
     path += L'\\';
+  }
   path += getName() + L"_" + FileManager::getFileName(sourcePath, true);
-  if (!macros.entries.empty())
+  if (!macros.entries.empty()) {
     path += L"_(" + macros.toString(L'_', L'_') + L")";
+  }
   cacheFileName = path + L".fxo";
   return cacheFileName;
 }
@@ -372,13 +395,15 @@ void Effect::deleteCacheFile() {
 }
 
 void Effect::onLostDevice() {
-  if (d3dxEffect)
+  if (d3dxEffect) {
     d3dxEffect->OnLostDevice();
+  }
 }
 
 void Effect::onResetDevice() {
-  if (d3dxEffect)
+  if (d3dxEffect) {
     d3dxEffect->OnResetDevice();
+  }
 }
 
 }  // namespace Zelvo

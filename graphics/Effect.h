@@ -21,16 +21,16 @@
 // device interface again, so after rebuilds they run several times per
 // reset; the Direct3DX effect takes that calmly. Log: "ZelvoEffect.log".
 
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
 #include <core/NamedObject.h>
 #include <core/XMLNode.h>
 #include <core/sigslot.h>
 #include <graphics/MacroSet.h>
 #include <platform/d3dx9/D3DXEffect.h>
-
-#include <map>
-#include <memory>
-#include <string>
-#include <vector>
 
 namespace Zelvo {
 

@@ -1,4 +1,4 @@
-#include <graphics/EffectBundle.h>
+#include "graphics/EffectBundle.h"
 
 #include <core/XMLNodeReading.h>
 #include <graphics/Effect.h>
@@ -7,20 +7,24 @@
 namespace Zelvo {
 
 EffectBundle::~EffectBundle() {
-  for (auto& [name, permutation] : permutations)
+  for (auto& [name, permutation] : permutations) {
     permutation.effect->release();
+  }
   permutations.clear();
 }
 
 bool EffectBundle::load(const XMLNode& node) {
   std::vector<const XMLNode*> effects;
-  for (const XMLNode& effect : childrenNamed(node, L"EFFECT"))
+  for (const XMLNode& effect : childrenNamed(node, L"EFFECT")) {
     effects.push_back(&effect);
-  if (const XMLAttribute* name = node.getAttribute(L"NAME"))
+  }
+  if (const XMLAttribute* name = node.getAttribute(L"NAME")) {
     rename(name->getValue());
+  }
   if (!effects.empty()) {
-    for (const XMLNode& permutation : childrenNamed(node, L"PERMUTATION"))
+    for (const XMLNode& permutation : childrenNamed(node, L"PERMUTATION")) {
       buildPermutation(permutation, effects);
+    }
   }
   return !permutations.empty();
 }
@@ -29,23 +33,28 @@ bool EffectBundle::load(const XMLNode& node) {
 // the manager has them, under the same permutation name.
 bool EffectBundle::takeExisting(const XMLNode& permutation, std::wstring& name) {
   XMLAttribute* existing = permutation.getAttribute(L"EXISTING_EFFECT");
-  if (!existing)
+  if (!existing) {
     return false;
+  }
   std::wstring bundleName;
   {
     const XMLValueList items = existing->getValueList(L' ');
-    if (items.get(0))
+    if (items.get(0)) {
       bundleName = items.get(0)->getValue();
-    if (items.get(1))
+    }
+    if (items.get(1)) {
       name = items.get(1)->getValue();
+    }
   }
   const EffectBundle* bundle = EffectManager::getInstance()->getEffectBundle(bundleName);
   Effect* effect = bundle ? bundle->getPermutation(name) : nullptr;
-  if (!effect)
+  if (!effect) {
     return false;
+  }
   effect->retain();
-  if (!permutations.emplace(name, EffectPermutation{MacroSet(), effect}).second)
+  if (!permutations.emplace(name, EffectPermutation{MacroSet(), effect}).second) {
     effect->release();  // the name is taken: the extra reference has no holder
+  }
   return true;
 }
 
@@ -53,14 +62,17 @@ void EffectBundle::buildPermutation(const XMLNode& permutation,
                                     const std::vector<const XMLNode*>& effects) {
   pendingMacros = MacroSet();
   std::wstring name;
-  if (takeExisting(permutation, name))
+  if (takeExisting(permutation, name)) {
     return;
+  }
   const XMLAttribute* nameAttribute = permutation.getAttribute(L"NAME");
-  if (!nameAttribute)
+  if (!nameAttribute) {
     return;
+  }
   name = nameAttribute->getValue();
-  if (const XMLNode* macros = permutation.getChild(L"MACROS"))
+  if (const XMLNode* macros = permutation.getChild(L"MACROS")) {
     pendingMacros = MacroSet(macros);
+  }
   const XMLNode* effectNode = effects.front();
   if (const XMLAttribute* use = permutation.getAttribute(L"USE_EFFECT")) {
     effectNode = nullptr;
@@ -71,8 +83,9 @@ void EffectBundle::buildPermutation(const XMLNode& permutation,
         break;
       }
     }
-    if (!effectNode)
+    if (!effectNode) {
       return;
+    }
   }
   auto* effect = new Effect(false);
   effect->beforeCompile.connect(this, &EffectBundle::onBeforeCompile);
@@ -83,14 +96,16 @@ void EffectBundle::buildPermutation(const XMLNode& permutation,
   }
   const bool entered = permutations.emplace(name, EffectPermutation{pendingMacros, effect}).second;
   EffectManager::getInstance()->appendEffect(effect);
-  if (!entered)
+  if (!entered) {
     effect->release();  // only the manager's list holds it
+  }
 }
 
 bool EffectBundle::selectPermutation(const std::wstring& name) {
   Effect* effect = getPermutation(name);
-  if (!effect)
+  if (!effect) {
     return false;
+  }
   currentEffect = effect;
   return true;
 }

@@ -15,11 +15,11 @@
 // for equal names, on the first build and on every rebuild; each
 // permutation has its own cache file.
 
-#include <core/NamedObject.h>
-#include <graphics/MacroSet.h>
-
 #include <map>
 #include <string>
+
+#include <core/NamedObject.h>
+#include <graphics/MacroSet.h>
 
 namespace Zelvo {
 

@@ -1,4 +1,4 @@
-#include <graphics/EffectInclude.h>
+#include "graphics/EffectInclude.h"
 
 #include <core/AnsiConversion.h>
 #include <core/File.h>
@@ -9,16 +9,18 @@ namespace Zelvo {
 
 HRESULT EffectInclude::Open(D3DXINCLUDE_TYPE /*IncludeType*/, LPCSTR pFileName,
                             LPCVOID /*pParentData*/, LPCVOID* ppData, UINT* pBytes) {
-  if (!pFileName || !ppData || !pBytes)
+  if (!pFileName || !ppData || !pBytes) {
     return E_FAIL;
+  }
   const std::wstring path =
       FileManager::collapseBackslashes(FileManager::joinPath(directory, ansiToWide(pFileName)));
   File file(L"EffectInclude");
   std::uint8_t* bytes = nullptr;
   int size = 0;
   if (!file.loadFile(path, GOBManager::getInstance().getOrder(L"DEFAULT")) ||
-      !file.getFILE_DATA(bytes, size))
+      !file.getFILE_DATA(bytes, size)) {
     return E_FAIL;
+  }
   *ppData = bytes;
   *pBytes = static_cast<UINT>(size);
   return S_OK;

@@ -3,9 +3,9 @@
 // too, is read from the folder of the effect's own source file, through the
 // search order "DEFAULT" (so from the disk or from an archive).
 
-#include <platform/d3dx9/D3DXShader.h>
-
 #include <string>
+
+#include <platform/d3dx9/D3DXShader.h>
 
 namespace Zelvo {
 

@@ -1,4 +1,4 @@
-#include <graphics/EffectManager.h>
+#include "graphics/EffectManager.h"
 
 #include <core/FindByName.h>
 #include <core/LogLine.h>
@@ -53,12 +53,15 @@ EffectManager::~EffectManager() {
 void EffectManager::load(const XMLNode* root) {
   LogScope scope(log(), L"Zelvo::EffectManager::load Start!");
   if (root) {
-    for (const XMLNode& node : childrenNamed(*root, L"EFFECT_POOL"))
+    for (const XMLNode& node : childrenNamed(*root, L"EFFECT_POOL")) {
       loadPool(node);
-    for (const XMLNode& node : childrenNamed(*root, L"EFFECT_BUNDLE"))
+    }
+    for (const XMLNode& node : childrenNamed(*root, L"EFFECT_BUNDLE")) {
       loadBundle(node);
-    for (const XMLNode& node : childrenNamed(*root, L"EFFECT"))
+    }
+    for (const XMLNode& node : childrenNamed(*root, L"EFFECT")) {
       loadEffect(node);
+    }
   }
   scope.leave();
   logLine(log(), LogLevel::Detail, LogType::Information, {L"Zelvo::EffectManager::load", L" End!"});
@@ -96,8 +99,9 @@ void EffectManager::loadEffect(const XMLNode& node) {
     return;
   }
   auto* effect = new Effect(false);
-  if (effect->createFromNode(&node))
+  if (effect->createFromNode(&node)) {
     appendEffect(effect);
+  }
   effect->release();
 }
 
@@ -121,20 +125,23 @@ EffectBundle* EffectManager::getEffectBundle(const std::wstring& name) const {
 }
 
 void EffectManager::reloadAll() {
-  for (Effect* effect : effects)
+  for (Effect* effect : effects) {
     effect->reload();
+  }
 }
 
 void EffectManager::deleteAllCacheFiles() {
-  for (Effect* effect : effects)
+  for (Effect* effect : effects) {
     effect->deleteCacheFile();
+  }
 }
 
 void EffectManager::onCommand(ConsoleCommand& command, TypedConsoleCommand& line) {
   const bool deleteCache = line.getArgCount() >= 2 && line.getArgBool(1);
   if (command.is(L"FX_reloadAllEffects")) {
-    if (deleteCache)
+    if (deleteCache) {
       deleteAllCacheFiles();
+    }
     reloadAll();
     line.setAnswer(L"alle Effekte neu geladen");
     return;
@@ -142,8 +149,9 @@ void EffectManager::onCommand(ConsoleCommand& command, TypedConsoleCommand& line
   Effect* effect = getEffect(line.getArg(0));
   if (command.is(L"FX_reloadEffect")) {
     if (effect) {
-      if (deleteCache)
+      if (deleteCache) {
         effect->deleteCacheFile();
+      }
       effect->reload();
     }
     line.setAnswer(effect ? L"Effekt neu geladen!" : L"Effekt nicht gefunden!");
@@ -159,12 +167,14 @@ void EffectManager::onCommand(ConsoleCommand& command, TypedConsoleCommand& line
 
 void EffectManager::completeArguments(const TypedConsoleCommand& line,
                                       std::vector<std::wstring>& completions) {
-  if (!line.is(L"FX_reloadEffect") && !line.is(L"FX_enableShaderDebugging"))
+  if (!line.is(L"FX_reloadEffect") && !line.is(L"FX_enableShaderDebugging")) {
     return;
+  }
   const std::wstring typed = line.getArg(0);
   for (const Effect* effect : effects) {
-    if (effect->getName().starts_with(typed))
+    if (effect->getName().starts_with(typed)) {
       completions.push_back(effect->getName());
+    }
   }
 }
 

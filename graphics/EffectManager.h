@@ -14,10 +14,10 @@
 // "FX_reloadAllEffects", "FX_reloadEffect" and "FX_enableShaderDebugging"
 // rebuild effects in place. Log: "ZelvoEffectManager.log".
 
-#include <core/ConsoleCommandReceiver.h>
-
 #include <string>
 #include <vector>
+
+#include <core/ConsoleCommandReceiver.h>
 
 namespace Zelvo {
 

@@ -1,4 +1,4 @@
-#include <graphics/FloatRect.h>
+#include "graphics/FloatRect.h"
 
 #include <algorithm>
 
@@ -27,14 +27,18 @@ void FloatRect::moveInside(const FloatRect& bounds) {
     top += by;
     bottom += by;
   };
-  if (bounds.left > left)
+  if (bounds.left > left) {
     shiftX(bounds.left - left);
-  if (right > bounds.right)
+  }
+  if (right > bounds.right) {
     shiftX(bounds.right - right);
-  if (bounds.top > top)
+  }
+  if (bounds.top > top) {
     shiftY(bounds.top - top);
-  if (bottom > bounds.bottom)
+  }
+  if (bottom > bounds.bottom) {
     shiftY(bounds.bottom - bottom);
+  }
 }
 
 }  // namespace Zelvo

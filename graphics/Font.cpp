@@ -1,4 +1,4 @@
-#include <graphics/Font.h>
+#include "graphics/Font.h"
 
 #include <core/XMLNodeReading.h>
 #include <graphics/D3DInterface.h>
@@ -19,15 +19,17 @@ Font::Font(const XMLNode* node) : NamedObject(node) {
   const XMLAttribute* resourceName = node ? node->getAttribute(L"USE_FONT_RESOURCE") : nullptr;
   fontResource_ = D3DXFontInterface::getInstance()->findFontResource(
       resourceName ? resourceName->getValue() : faceName_);
-  if (fontResource_)
+  if (fontResource_) {
     fontResource_->retain();
+  }
   // Through the virtual operations, so that a font kind's own are reached.
   D3DInterface::getInstance()->followLossAndReset(this);
 }
 
 Font::~Font() {
-  if (fontResource_)
+  if (fontResource_) {
     fontResource_->release();
+  }
 }
 
 }  // namespace Zelvo

@@ -15,10 +15,10 @@
 // changedSignal tells listeners (GUI labels) that the font's device object
 // was made again, so that they lay their text out anew.
 
+#include <string>
+
 #include <core/NamedObject.h>
 #include <core/sigslot.h>
-
-#include <string>
 
 namespace Zelvo {
 

@@ -1,4 +1,6 @@
-#include <graphics/FontDrawInterface.h>
+#include "graphics/FontDrawInterface.h"
+
+#include <algorithm>
 
 #include <core/FindByName.h>
 #include <graphics/D3DInterface.h>
@@ -6,8 +8,6 @@
 #include <graphics/Font.h>
 #include <graphics/FontRegistry.h>
 #include <graphics/FontText.h>
-
-#include <algorithm>
 
 namespace Zelvo {
 
@@ -25,8 +25,9 @@ void FontDrawInterface::clearFonts() {
 }
 
 void FontDrawInterface::drawFontText(FontText& text) {
-  if (text.style)
+  if (text.style) {
     drawByFont(text.font, text.text, text.rect, text.format, *text.style);
+  }
 }
 
 bool FontDrawInterface::hasFont(const std::wstring& name) {
@@ -34,17 +35,20 @@ bool FontDrawInterface::hasFont(const std::wstring& name) {
 }
 
 bool FontDrawInterface::addFont(Font* font) {
-  if (!acceptsFont(font) || !addNamed(fonts_, font))
+  if (!acceptsFont(font) || !addNamed(fonts_, font)) {
     return false;
-  if (fontsCreated_)
+  }
+  if (fontsCreated_) {
     font->create();
+  }
   return true;
 }
 
 void FontDrawInterface::drawByNames(const std::wstring& fontName, const std::wstring& text,
                                     RECT& rect, DWORD format, const std::wstring& styleName) {
-  if (const FontStyle* style = D3DXFontInterface::getInstance()->getFontStyle(styleName))
+  if (const FontStyle* style = D3DXFontInterface::getInstance()->getFontStyle(styleName)) {
     drawByFontName(fontName, text, rect, format, *style);
+  }
 }
 
 void FontDrawInterface::drawByFontName(const std::wstring& fontName, const std::wstring& text,
@@ -53,8 +57,9 @@ void FontDrawInterface::drawByFontName(const std::wstring& fontName, const std::
 }
 
 bool FontDrawInterface::removeFont(Font* font) {
-  if (!font)
+  if (!font) {
     return false;
+  }
   // Held until the list is whole again: the last release may reach code
   // that reads it.
   const Retained<Font> held(font);
@@ -71,8 +76,9 @@ Font* FontDrawInterface::findFont(const std::wstring& name) const {
 void FontDrawInterface::createOwnFonts() {
   // A retained snapshot: a font's changedSignal may reach code that adds
   // or removes fonts.
-  for (Font* font : RetainedSnapshot<Font>(fonts_))
+  for (Font* font : RetainedSnapshot<Font>(fonts_)) {
     font->create();
+  }
   fontsCreated_ = true;
 }
 

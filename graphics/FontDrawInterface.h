@@ -9,12 +9,12 @@
 // them measure instead of draw) and the rectangle by reference, so that a
 // measure can answer in it.
 
+#include <string>
+#include <vector>
+
 #include <core/Retained.h>
 #include <core/sigslot.h>
 #include <platform/win32/WinTypes.h>
-
-#include <string>
-#include <vector>
 
 namespace Zelvo {
 

@@ -3,11 +3,11 @@
 // styles, font resources and glyph sets: in a list of their own, one
 // reference each, with names unique in the list.
 
-#include <core/FindByName.h>
-#include <core/Retained.h>
-
 #include <algorithm>
 #include <vector>
+
+#include <core/FindByName.h>
+#include <core/Retained.h>
 
 namespace Zelvo {
 

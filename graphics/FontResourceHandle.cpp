@@ -1,10 +1,10 @@
-#include <graphics/FontResourceHandle.h>
+#include "graphics/FontResourceHandle.h"
+
+#include <cstdint>
 
 #include <core/File.h>
 #include <platform/win32/Clock.h>
 #include <platform/win32/Gdi.h>
-
-#include <cstdint>
 
 namespace Zelvo {
 namespace {
@@ -17,8 +17,9 @@ FontResourceHandle::FontResourceHandle(const XMLNode* node) : NamedObject(node) 
   File file(node);
   std::uint8_t* bytes = nullptr;
   int size = 0;
-  if (!file.isLoaded() || !file.getFILE_DATA(bytes, size))
+  if (!file.isLoaded() || !file.getFILE_DATA(bytes, size)) {
     return;
+  }
   handle_ = AddFontMemResourceEx(bytes, static_cast<DWORD>(size), nullptr, &fontCount_);
   // The system is given time to take in the new fonts before the first
   // font asks for them.
@@ -27,8 +28,9 @@ FontResourceHandle::FontResourceHandle(const XMLNode* node) : NamedObject(node) 
 }
 
 FontResourceHandle::~FontResourceHandle() {
-  if (handle_)
+  if (handle_) {
     RemoveFontMemResourceEx(handle_);
+  }
 }
 
 }  // namespace Zelvo

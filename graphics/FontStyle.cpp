@@ -1,12 +1,12 @@
-#include <graphics/FontStyle.h>
-
-#include <core/XMLNodeReading.h>
-#include <graphics/FontPixels.h>
+#include "graphics/FontStyle.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+
+#include <core/XMLNodeReading.h>
+#include <graphics/FontPixels.h>
 
 namespace Zelvo {
 namespace {
@@ -22,10 +22,12 @@ D3DXCOLOR colourFromHex(const XMLAttribute& attribute) {
 }
 
 DWORD byteOf(float channel) {
-  if (channel >= 1.0f)
+  if (channel >= 1.0f) {
     return 255;
-  if (!(channel > 0.0f))
+  }
+  if (!(channel > 0.0f)) {
     return 0;
+  }
   return static_cast<DWORD>(channel * 255.0f + 0.5f);
 }
 
@@ -40,8 +42,9 @@ D3DXCOLOR blend(const D3DXCOLOR& a, const D3DXCOLOR& b, float t) {
 // The whole part of a count, limited: more steps than that are no
 // drawing anyone can see, only a hang.
 long double wholeSteps(float count) {
-  if (!(count > 0.0f))
+  if (!(count > 0.0f)) {
     return 0.0L;
+  }
   return std::trunc(std::fmin(count, static_cast<float>(FontStyle::kMaxHaloSteps)));
 }
 
@@ -65,12 +68,15 @@ FontStyle::FontStyle(const FontStyle& other) : NamedObject(other) {
 }
 
 FontStyle::FontStyle(const XMLNode* node) : NamedObject(node) {
-  if (!node)
+  if (!node) {
     return;
-  if (const XMLAttribute* colour = node->getAttribute(L"COLOR_VG"))
+  }
+  if (const XMLAttribute* colour = node->getAttribute(L"COLOR_VG")) {
     colorVG = colourFromHex(*colour);
-  if (const XMLAttribute* colour = node->getAttribute(L"COLOR_HG"))
+  }
+  if (const XMLAttribute* colour = node->getAttribute(L"COLOR_HG")) {
     colorHG = colourFromHex(*colour);
+  }
   readAttribute(*node, L"DRAW_HG", drawHG);
   readAttribute(*node, L"RADIUS", radius);
   readAttribute(*node, L"SAMPLES", samples);
@@ -79,10 +85,12 @@ FontStyle::FontStyle(const XMLNode* node) : NamedObject(node) {
     // A copy, so that reading the list does not tidy the node.
     XMLProperty value(shadow->getValue());
     const XMLValueList list = value.getValueList(L' ');
-    if (list.size() > 0)
+    if (list.size() > 0) {
       shadowX = shadowY = list.get(0)->getFloat();
-    if (list.size() > 1)
+    }
+    if (list.size() > 1) {
       shadowY = list.get(1)->getFloat();
+    }
   }
   if (const XMLNode* shadow = node->getChild(L"SHADOW")) {
     readAttribute(*shadow, L"X", shadowX);
@@ -127,10 +135,12 @@ std::vector<FontPass> FontStyle::getPasses() const {
   std::vector<FontPass> passes;
   if (drawHG) {
     const D3DCOLOR halo = toColour(colorHG);
-    if (samples < 1.0f)
+    if (samples < 1.0f) {
       passes.push_back({toPixels(shadowX), toPixels(shadowY), halo});
-    if (samples > 0.0f)
+    }
+    if (samples > 0.0f) {
       addHalo(passes, halo);
+    }
   }
   passes.push_back({0, 0, toColour(colorVG)});
   return passes;
@@ -143,8 +153,9 @@ std::vector<FontPass> FontStyle::getPasses() const {
 void FontStyle::addHalo(std::vector<FontPass>& passes, D3DCOLOR colour) const {
   const long double directions = wholeSteps(samples);
   const double ringCount = static_cast<double>(wholeSteps(rings));
-  if (directions < 1.0L || ringCount < 1.0)
+  if (directions < 1.0L || ringCount < 1.0) {
     return;
+  }
   for (int i = 0; i < samples && i <= kMaxHaloSteps; ++i) {
     const auto angle = static_cast<float>(i / directions * 360.0L * kDegreesToRadians);
     for (int k = 1; k - 1 < rings && k <= kMaxHaloSteps + 1; ++k) {

@@ -18,12 +18,12 @@
 // "COLOR_VG" or "COLOR_HG") draws opaque white text over an opaque black
 // halo, so that a missing colour shows as plain readable text.
 
+#include <vector>
+
 #include <core/NamedObject.h>
 #include <platform/d3d9/D3DBaseTypes.h>
 #include <platform/d3dx9/D3DXColor.h>
 #include <platform/win32/WinTypes.h>
-
-#include <vector>
 
 namespace Zelvo {
 

@@ -3,9 +3,9 @@
 // and style, in which rectangle, with which DrawText flags. Only the bitmap
 // back end makes them (BitmapFontText); font and style are not owned.
 
-#include <platform/win32/WinTypes.h>
-
 #include <string>
+
+#include <platform/win32/WinTypes.h>
 
 namespace Zelvo {
 

@@ -1,9 +1,9 @@
-#include <graphics/FormatNames.h>
-
-#include <platform/crt/NumberText.h>
+#include "graphics/FormatNames.h"
 
 #include <array>
 #include <string_view>
+
+#include <platform/crt/NumberText.h>
 
 namespace Zelvo {
 namespace {
@@ -53,20 +53,23 @@ D3DFORMAT getFormatFromString(const std::wstring& text) {
   const std::wstring_view view(text);
   const bool prefixed = view.substr(0, kPrefix.size()) == kPrefix;
   for (const FormatName& entry : kFormatNames) {
-    if (prefixed && view.substr(kPrefix.size()) == entry.name)
+    if (prefixed && view.substr(kPrefix.size()) == entry.name) {
       return entry.format;
+    }
   }
   for (const FormatName& entry : kFormatNames) {
-    if (view == entry.name)
+    if (view == entry.name) {
       return entry.format;
+    }
   }
   return static_cast<D3DFORMAT>(static_cast<DWORD>(crt::parseInt32(view)));
 }
 
 std::wstring getFormatString(D3DFORMAT format) {
   for (const FormatName& entry : kFormatNames) {
-    if (entry.format == format)
+    if (entry.format == format) {
       return std::wstring(kPrefix) + std::wstring(entry.name);
+    }
   }
   return std::wstring(kPrefix) + L"UNKNOWN";
 }

@@ -3,9 +3,9 @@
 // name with the "D3DFMT_" prefix ("D3DFMT_X8R8G8B8"). Reading also takes the
 // bare name ("X8R8G8B8") and, for formats without a name here, the number.
 
-#include <platform/d3d9/D3D9Formats.h>
-
 #include <string>
+
+#include <platform/d3d9/D3D9Formats.h>
 
 namespace Zelvo {
 

@@ -1,10 +1,10 @@
-#include <graphics/FrameGrid.h>
-
-#include <core/XMLNodeReading.h>
+#include "graphics/FrameGrid.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+
+#include <core/XMLNodeReading.h>
 
 namespace Zelvo {
 namespace {
@@ -19,8 +19,9 @@ LONG toLong(std::int64_t value) {
 void readStart(XMLAttribute& attribute, RECT& start) {
   const XMLValueList values = attribute.getValueList(L' ');
   LONG* const fields[] = {&start.left, &start.top, &start.right, &start.bottom};
-  for (unsigned int i = 0; i < values.size() && i < 4; ++i)
+  for (unsigned int i = 0; i < values.size() && i < 4; ++i) {
     *fields[i] = values.get(i)->getInt();
+  }
 }
 
 }  // namespace
@@ -28,11 +29,13 @@ void readStart(XMLAttribute& attribute, RECT& start) {
 FrameGrid FrameGrid::read(const XMLNode* params, const RECT& defaultStart) {
   FrameGrid grid;
   grid.start = defaultStart;
-  if (!params)
+  if (!params) {
     return grid;
+  }
   readAttribute(*params, L"ANZ_FRAMES", grid.count);
-  if (const XMLAttribute* columns = params->getAttribute(L"SPALTEN"))
+  if (const XMLAttribute* columns = params->getAttribute(L"SPALTEN")) {
     grid.columns = std::max(columns->getInt(), 1);
+  }
   readAttribute(*params, L"REVERSE", grid.reverse);
   if (XMLAttribute* start = params->getAttribute(L"RECT_START")) {
     readStart(*start, grid.start);

@@ -9,10 +9,10 @@
 // gives the cells (0 0 64 32), (64 0 128 32), (0 32 64 64), (64 32 128 64),
 // (0 64 64 96). "REVERSE" takes the cells from the last to the first.
 
+#include <vector>
+
 #include <graphics/AnimationFrame.h>
 #include <platform/win32/WinTypes.h>
-
-#include <vector>
 
 namespace Zelvo {
 

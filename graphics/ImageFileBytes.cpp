@@ -1,4 +1,4 @@
-#include <graphics/ImageFileBytes.h>
+#include "graphics/ImageFileBytes.h"
 
 #include <core/File.h>
 #include <core/GOBManager.h>
@@ -11,8 +11,9 @@ namespace {
 bool readWhole(File& file, ImageFileBytes& bytes) {
   std::uint8_t* data = nullptr;
   int size = 0;
-  if (!file.getFILE_DATA(data, size))
+  if (!file.getFILE_DATA(data, size)) {
     return false;
+  }
   bytes.data.reset(data);
   bytes.size = size;
   return true;
@@ -35,16 +36,18 @@ bool readLoaded(TextureLog& log, File& file, std::wstring_view prefix, ImageFile
 bool readImageFile(TextureLog& log, const std::wstring& path, std::wstring& fileName,
                    ImageFileBytes& bytes) {
   File file(path);
-  if (file.loadFile(path, GOBManager::getInstance().getOrder(L"DEFAULT")))
+  if (file.loadFile(path, GOBManager::getInstance().getOrder(L"DEFAULT"))) {
     fileName = file.getFilePath();
+  }
   return readLoaded(log, file, L"", bytes);
 }
 
 bool readDefinitionFile(TextureLog& log, const XMLNode& definition, std::wstring_view prefix,
                         std::wstring& fileName, ImageFileBytes& bytes) {
   const XMLNode* fileNode = definition.getChild(L"FILE");
-  if (!fileNode)
+  if (!fileNode) {
     return false;
+  }
   File file(fileNode);
   fileName = file.getFilePath();
   return readLoaded(log, file, prefix, bytes);

@@ -2,11 +2,11 @@
 // Preprocessor macros handed to the effect compiler: (name, definition)
 // pairs of text in the ANSI code page, in order.
 
-#include <platform/d3dx9/D3DXShader.h>
-
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <platform/d3dx9/D3DXShader.h>
 
 namespace Zelvo {
 

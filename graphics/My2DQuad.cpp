@@ -1,4 +1,4 @@
-#include <graphics/My2DQuad.h>
+#include "graphics/My2DQuad.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include <graphics/My2DTriangle.h>
+#include "graphics/My2DTriangle.h"
 
 #include <cmath>
 
@@ -27,8 +27,9 @@ My2DTriangle::My2DTriangle(const D3DXVECTOR2& a, const D3DXVECTOR2& b, const D3D
     : a_(a), b_(b), c_(c), degenerate_(a == b || b == c || a == c) {}
 
 bool My2DTriangle::contains(const D3DXVECTOR2& p) const {
-  if (degenerate_)
+  if (degenerate_) {
     return false;
+  }
   return sameSide(b_, c_, p, a_) && sameSide(a_, c_, p, b_) && sameSide(a_, b_, p, c_);
 }
 

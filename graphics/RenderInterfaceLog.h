@@ -4,9 +4,9 @@
 //
 //   LogScope scope(renderlog::log(), L"Zelvo::D3DInterface::init", LogLevel::Trace);
 
-#include <core/LogModule.h>
-
 #include <string>
+
+#include <core/LogModule.h>
 
 namespace Zelvo::renderlog {
 

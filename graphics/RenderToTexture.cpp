@@ -1,10 +1,10 @@
-#include <graphics/RenderToTexture.h>
-
-#include <graphics/D3DInterface.h>
-#include <platform/d3dx9/D3DXTexture.h>
+#include "graphics/RenderToTexture.h"
 
 #include <cstdint>
 #include <limits>
+
+#include <graphics/D3DInterface.h>
+#include <platform/d3dx9/D3DXTexture.h>
 
 namespace Zelvo {
 namespace {
@@ -13,17 +13,20 @@ namespace {
 // then too large for any device).
 int span(LONG from, LONG to) {
   const std::int64_t length = static_cast<std::int64_t>(to) - from;
-  if (length > std::numeric_limits<int>::max())
+  if (length > std::numeric_limits<int>::max()) {
     return std::numeric_limits<int>::max();
-  if (length < std::numeric_limits<int>::min())
+  }
+  if (length < std::numeric_limits<int>::min()) {
     return std::numeric_limits<int>::min();
+  }
   return static_cast<int>(length);
 }
 
 template <class Object>
 void releaseObject(Object*& object) {
-  if (object)
+  if (object) {
     object->Release();
+  }
   object = nullptr;
 }
 
@@ -53,16 +56,18 @@ RenderToTexture::~RenderToTexture() {
 }
 
 RenderToTexture& RenderToTexture::operator=(const RenderToTexture& other) {
-  if (this == &other)
+  if (this == &other) {
     return *this;
+  }
   release();
   rect_ = other.rect_;
   colourFormat_ = other.colourFormat_;
   depthFormat_ = other.depthFormat_;
   width_ = other.width_;
   height_ = other.height_;
-  if (other.created_)
+  if (other.created_) {
     recreate();
+  }
   return *this;
 }
 
@@ -73,8 +78,9 @@ void RenderToTexture::create() {
   // cannot be reset while a default-pool object is held.
   releaseObject(surface_);
   releaseObject(renderToSurface_);
-  if (!createObjects())
+  if (!createObjects()) {
     return;
+  }
   created_ = true;
   createdSignal.emit(*this);
 }
@@ -84,18 +90,22 @@ void RenderToTexture::create() {
 bool RenderToTexture::createObjects() {
   // A rectangle without area would ask the device for a texture whose
   // sides wrap around to enormous sizes.
-  if (width_ <= 0 || height_ <= 0)
+  if (width_ <= 0 || height_ <= 0) {
     return false;
+  }
   IDirect3DDevice9* device = D3DInterface::getInstance()->getDevice();
-  if (!device)
+  if (!device) {
     return false;
+  }
   const UINT width = static_cast<UINT>(width_);
   const UINT height = static_cast<UINT>(height_);
   const D3DFORMAT format = colourFormatToUse();
-  if (!texture_.create(width, height, 1, D3DUSAGE_RENDERTARGET, format, D3DPOOL_DEFAULT))
+  if (!texture_.create(width, height, 1, D3DUSAGE_RENDERTARGET, format, D3DPOOL_DEFAULT)) {
     return false;
-  if (FAILED(device->GetViewport(&viewport_)))
+  }
+  if (FAILED(device->GetViewport(&viewport_))) {
     return false;
+  }
   viewport_.X = static_cast<DWORD>(rect_.left);
   viewport_.Y = static_cast<DWORD>(rect_.top);
   viewport_.Width = width;
@@ -115,8 +125,9 @@ bool RenderToTexture::createObjects() {
 }
 
 D3DFORMAT RenderToTexture::colourFormatToUse() const {
-  if (colourFormat_ != D3DFMT_UNKNOWN)
+  if (colourFormat_ != D3DFMT_UNKNOWN) {
     return colourFormat_;
+  }
   const D3DInitParams* params = D3DInterface::getInstance()->getInitParams();
   return params ? params->displayMode.Format : D3DFMT_UNKNOWN;
 }
@@ -134,28 +145,32 @@ void RenderToTexture::recreate() {
 }
 
 void RenderToTexture::render() {
-  if (!created_)
+  if (!created_) {
     return;
+  }
   D3DPERF_BeginEvent(0xff000000, L"RenderToTexture");
   if (SUCCEEDED(renderToSurface_->BeginScene(surface_, &viewport_))) {
     renderSignal.emit(*this);
     // A slot that released the target has ended the scene with the helper.
-    if (renderToSurface_)
+    if (renderToSurface_) {
       renderToSurface_->EndScene(D3DX_FILTER_NONE);
+    }
   }
   D3DPERF_EndEvent();
 }
 
 void RenderToTexture::onTextureLost(BaseTexture* texture) {
-  if (texture != &texture_)
+  if (texture != &texture_) {
     return;
+  }
   releaseObject(surface_);
   created_ = false;
 }
 
 void RenderToTexture::onTextureReset(BaseTexture* texture) {
-  if (texture != &texture_)
+  if (texture != &texture_) {
     return;
+  }
   releaseObject(surface_);
   IDirect3DTexture9* d3dTexture = texture_.getD3DTexture();
   if (!d3dTexture || FAILED(d3dTexture->GetSurfaceLevel(0, &surface_))) {

@@ -1,11 +1,11 @@
-#include <graphics/Sprite.h>
+#include "graphics/Sprite.h"
+
+#include <algorithm>
+#include <cstring>
 
 #include <graphics/D3DInterface.h>
 #include <graphics/Effect.h>
 #include <platform/d3dx9/D3DXSprite.h>
-
-#include <algorithm>
-#include <cstring>
 
 namespace Zelvo {
 namespace {
@@ -22,8 +22,9 @@ bool has(DWORD flags, DWORD wanted) {
 }
 
 const char* technique3D(DWORD flags) {
-  if (has(flags, D3DXSPRITE_ALPHABLEND | SPRITE_ALPHATEST))
+  if (has(flags, D3DXSPRITE_ALPHABLEND | SPRITE_ALPHATEST)) {
     return "Render3DAlphaTest";
+  }
   return has(flags, D3DXSPRITE_ALPHABLEND) ? "Render3DAlpha" : "Render3D";
 }
 
@@ -55,18 +56,21 @@ bool Sprite::init() {
   device_.followLossAndReset(this);
   device_.deviceCreated.disconnect(this);
   begun_ = false;
-  if (device_.isDeviceCreated())
+  if (device_.isDeviceCreated()) {
     onResetDevice();
-  else
+  } else {
     device_.deviceCreated.connect(this, &Sprite::onResetDevice);
+  }
   return true;
 }
 
 void Sprite::releaseBuffers() {
-  if (vertexBuffer_)
+  if (vertexBuffer_) {
     vertexBuffer_->Release();
-  if (indexBuffer_)
+  }
+  if (indexBuffer_) {
     indexBuffer_->Release();
+  }
   vertexBuffer_ = nullptr;
   indexBuffer_ = nullptr;
 }
@@ -81,8 +85,9 @@ void Sprite::onResetDevice() {
   // the loss first, so holding the buffers meanwhile costs nothing.
   releaseBuffers();
   IDirect3DDevice9* device = device_.getDevice();
-  if (!device)
+  if (!device) {
     return;
+  }
   if (FAILED(device->CreateVertexBuffer(kVertexBufferBytes, D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY,
                                         0, D3DPOOL_DEFAULT, &vertexBuffer_, nullptr))) {
     vertexBuffer_ = nullptr;
@@ -99,8 +104,9 @@ void Sprite::onResetDevice() {
 // Quad q is the triangles (4q, 4q+1, 4q+2) and (4q+1, 4q+3, 4q+2).
 void Sprite::fillIndices() {
   void* data = nullptr;
-  if (FAILED(indexBuffer_->Lock(0, kIndexBufferBytes, &data, 0)))
+  if (FAILED(indexBuffer_->Lock(0, kIndexBufferBytes, &data, 0))) {
     return;
+  }
   auto* index = static_cast<WORD*>(data);
   for (UINT q = 0; q < kRingQuads; ++q) {
     const auto first = static_cast<WORD>(4 * q);
@@ -117,11 +123,13 @@ void Sprite::fillIndices() {
 
 bool Sprite::Begin(const DWORD& flags, Effect* effect) {
   // Without both buffers nothing queued could ever be drawn.
-  if (begun_ || !vertexBuffer_ || !indexBuffer_)
+  if (begun_ || !vertexBuffer_ || !indexBuffer_) {
     return false;
+  }
   effect_ = effect;
-  if (!effect)
+  if (!effect) {
     return false;
+  }
   begun_ = true;
   flags_ = flags;
   items2D_.clear();
@@ -131,8 +139,9 @@ bool Sprite::Begin(const DWORD& flags, Effect* effect) {
 
 bool Sprite::mapSource(IDirect3DTexture9* texture, const RECT& source, SpriteBatchItem& item) {
   D3DSURFACE_DESC level{};
-  if (FAILED(texture->GetLevelDesc(0, &level)) || level.Width == 0 || level.Height == 0)
+  if (FAILED(texture->GetLevelDesc(0, &level)) || level.Width == 0 || level.Height == 0) {
     return false;
+  }
   const float width = static_cast<float>(level.Width);
   const float height = static_cast<float>(level.Height);
   const float left = static_cast<float>(source.left) / width;
@@ -151,8 +160,9 @@ bool Sprite::mapSource(IDirect3DTexture9* texture, const RECT& source, SpriteBat
 bool Sprite::draw2D(IDirect3DTexture9* texture, const RECT* source, const D3DXVECTOR2* scale,
                     const D3DXVECTOR2* rotationCenter, const float& rotation,
                     const D3DXVECTOR2* translation, const D3DCOLOR& colour) {
-  if (!texture || !source)
+  if (!texture || !source) {
     return false;
+  }
   D3DXMATRIX transform;
   D3DXMatrixTransformation2D(&transform, nullptr, 0.0f, scale, rotationCenter, rotation,
                              translation);
@@ -171,11 +181,13 @@ bool Sprite::draw2D(IDirect3DTexture9* texture, const RECT* source, const D3DXVE
   }
   const FloatRect screen(0.0f, 0.0f, static_cast<float>(device_.getScreenWidth()),
                          static_cast<float>(device_.getScreenHeight()));
-  if (!bounds.overlaps(screen))
+  if (!bounds.overlaps(screen)) {
     return false;
+  }
   SpriteBatchItem item;
-  if (!mapSource(texture, *source, item))
+  if (!mapSource(texture, *source, item)) {
     return false;
+  }
   for (int k = 0; k < 4; ++k) {
     SpriteVertex& v = item.vertices[k];
     v.position[0] = placed[k].x;
@@ -189,18 +201,21 @@ bool Sprite::draw2D(IDirect3DTexture9* texture, const RECT* source, const D3DXVE
 bool Sprite::draw3D(IDirect3DTexture9* texture, const RECT* source, const D3DXVECTOR3* scale,
                     const D3DXQUATERNION* rotation, const D3DXVECTOR3* translation,
                     const D3DXVECTOR3* centre, const D3DCOLOR& colour) {
-  if (!texture || !source)
+  if (!texture || !source) {
     return false;
+  }
   SpriteBatchItem item;
-  if (!mapSource(texture, *source, item))
+  if (!mapSource(texture, *source, item)) {
     return false;
+  }
   D3DXMATRIX transform;
   D3DXMatrixTransformation(&transform, centre, nullptr, scale, centre, rotation, translation);
   D3DXVec3TransformCoordArray(transformedCorners_, sizeof(D3DXVECTOR3), unitCorners_,
                               sizeof(D3DXVECTOR3), &transform, 4);
   D3DXVECTOR3 middle(0, 0, 0);
-  for (const D3DXVECTOR3& corner : transformedCorners_)
+  for (const D3DXVECTOR3& corner : transformedCorners_) {
     middle += corner;
+  }
   middle *= 0.25f;
   for (int k = 0; k < 4; ++k) {
     SpriteVertex& v = item.vertices[k];
@@ -221,8 +236,9 @@ bool Sprite::End() {
   if (begun_) {
     begun_ = false;
     // An effect that failed to build draws nothing.
-    if (vertexBuffer_ && effect_->getD3DXEffect() && (!items2D_.empty() || !items3D_.empty()))
+    if (vertexBuffer_ && effect_->getD3DXEffect() && (!items2D_.empty() || !items3D_.empty())) {
       drawBatch();
+    }
   }
   D3DPERF_EndEvent();
   return false;
@@ -240,8 +256,9 @@ void Sprite::drawBatch() {
     // The camera sits at the inverse view's translation; a billboard turns
     // by the inverse view without moving.
     D3DXMATRIX inverseView;
-    if (!D3DXMatrixInverse(&inverseView, nullptr, &view))
+    if (!D3DXMatrixInverse(&inverseView, nullptr, &view)) {
       D3DXMatrixIdentity(&inverseView);
+    }
     const D3DXVECTOR3 camera(inverseView._41, inverseView._42, inverseView._43);
     D3DXMATRIX viewInverseParameter;
     D3DXMatrixIdentity(&viewInverseParameter);
@@ -249,8 +266,9 @@ void Sprite::drawBatch() {
       viewInverseParameter = inverseView;
       viewInverseParameter._41 = viewInverseParameter._42 = viewInverseParameter._43 = 0.0f;
     }
-    if (sorts(flags_))
+    if (sorts(flags_)) {
       sortByDepth(camera);
+    }
     D3DXMATRIX projection;
     device->GetTransform(D3DTS_PROJECTION, &projection);
     effect_->getD3DXEffect()->SetMatrix("g_ViewInv", &viewInverseParameter);
@@ -326,8 +344,9 @@ void Sprite::flush(const std::vector<SpriteBatchItem>& items, const Run& run, UI
     }
     vertexBuffer_->Unlock();
   }
-  for (BYTE t = 0; t < run.used; ++t)
+  for (BYTE t = 0; t < run.used; ++t) {
     effect_->getD3DXEffect()->SetTexture(kTextureParameters[t], run.textures[t]);
+  }
   effect_->getD3DXEffect()->CommitChanges();
   IDirect3DDevice9* device = device_.getDevice();
   for (UINT pass = 0; pass < passes; ++pass) {

@@ -24,12 +24,12 @@
 // and come back with its reset. Begins do not nest; suspend and resume do
 // nothing; End always answers false.
 
+#include <cstddef>
+#include <vector>
+
 #include <graphics/BaseSprite.h>
 #include <graphics/SpriteBatchItem.h>
 #include <platform/d3dx9/D3DXVector.h>
-
-#include <cstddef>
-#include <vector>
 
 namespace Zelvo {
 

@@ -1,7 +1,7 @@
+#include <cstdint>
+
 #include <core/XMLNodeReading.h>
 #include <graphics/BaseSprite.h>
-
-#include <cstdint>
 
 namespace Zelvo {
 namespace {
@@ -11,37 +11,44 @@ namespace {
 // screen). Items past the fourth are ignored.
 void readVector(const XMLNode& node, const wchar_t* key, D3DXVECTOR2& out) {
   XMLAttribute* attribute = node.getAttribute(key);
-  if (!attribute)
+  if (!attribute) {
     return;
+  }
   const XMLValueList values = attribute->getValueList(L' ');
   const auto item = [&values](unsigned int index) { return values.get(index)->getFloat(); };
-  if (values.size() > 0)
+  if (values.size() > 0) {
     out.x = item(0);
-  if (values.size() > 1)
+  }
+  if (values.size() > 1) {
     out.y = item(1);
-  if (values.size() > 2)
+  }
+  if (values.size() > 2) {
     out.x *= item(2);
-  if (values.size() > 3)
+  }
+  if (values.size() > 3) {
     out.y *= item(3);
+  }
 }
 
 void readParams(const XMLNode& node, DWORD& params) {
   using Rect = BaseSprite::SpriteDrawRect;
   XMLAttribute* attribute = node.getAttribute(L"PARAMS");
-  if (!attribute)
+  if (!attribute) {
     return;
+  }
   params = Rect::RELATIV;
   const XMLValueList words = attribute->getValueList(L' ');
   for (unsigned int i = 0; i < words.size(); ++i) {
     const std::wstring& word = words.get(i)->getValue();
-    if (word == L"ABSOLUT")
+    if (word == L"ABSOLUT") {
       params &= ~static_cast<DWORD>(Rect::RELATIV);
-    else if (word == L"RELATIV")
+    } else if (word == L"RELATIV") {
       params |= Rect::RELATIV;
-    else if (word == L"FROM_SCREEN")
+    } else if (word == L"FROM_SCREEN") {
       params |= Rect::FROM_SCREEN;
-    else if (word == L"MOVE_ROTCENTER_TO_POS")
+    } else if (word == L"MOVE_ROTCENTER_TO_POS") {
       params |= Rect::MOVE_ROTCENTER_TO_POS;
+    }
   }
 }
 

@@ -1,4 +1,4 @@
-#include <graphics/SpritePair.h>
+#include "graphics/SpritePair.h"
 
 namespace Zelvo {
 

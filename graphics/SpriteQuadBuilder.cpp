@@ -1,11 +1,11 @@
-#include <graphics/SpriteQuadBuilder.h>
-
-#include <graphics/SpriteDrawParams.h>
+#include "graphics/SpriteQuadBuilder.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+
+#include <graphics/SpriteDrawParams.h>
 
 namespace Zelvo {
 namespace {
@@ -23,10 +23,12 @@ bool usableCount(float count) {
 // the target's signed length there, `drawn` the source's scaled length.
 // Front and back swap when the direction is mirrored.
 float alignOffset(DWORD flags, float extent, float drawn) {
-  if (flags & SDP_ALIGN_FRONT)
+  if (flags & SDP_ALIGN_FRONT) {
     return extent < 0.0f ? extent - drawn : 0.0f;
-  if (flags & SDP_ALIGN_BACK)
+  }
+  if (flags & SDP_ALIGN_BACK) {
     return extent >= 0.0f ? extent - drawn : 0.0f;
+  }
   return (extent - drawn) / 2.0f;
 }
 
@@ -60,30 +62,36 @@ class Builder {
   // Scaled to fill the width, repeated down the height.
   void stretchNumberDown() {
     const float s = f_.width / sw_;
-    if (s == 0.0f)
+    if (s == 0.0f) {
       return;
+    }
     const float n = (f_.height / sh_) / s;
-    if (!usableCount(n))
+    if (!usableCount(n)) {
       return;
+    }
     const float whole = std::floor(n);
     const float tile = sh_ * s;
-    for (long k = 0; k < static_cast<long>(whole); ++k)
+    for (long k = 0; k < static_cast<long>(whole); ++k) {
       add(source_, {s, s}, f_.axisY * (static_cast<float>(k) * tile));
+    }
     add(cutBottom(std::floor((n - whole) * sh_)), {s, s}, f_.axisY * (whole * tile));
   }
 
   // Scaled to fill the height, repeated across the width.
   void stretchNumberAcross() {
     const float s = f_.height / sh_;
-    if (s == 0.0f)
+    if (s == 0.0f) {
       return;
+    }
     const float n = (f_.width / sw_) / s;
-    if (!usableCount(n))
+    if (!usableCount(n)) {
       return;
+    }
     const float whole = std::floor(n);
     const float tile = sw_ * s;
-    for (long k = 0; k < static_cast<long>(whole); ++k)
+    for (long k = 0; k < static_cast<long>(whole); ++k) {
       add(source_, {s, s}, f_.axisX * (static_cast<float>(k) * tile));
+    }
     add(cutRight(std::floor((n - whole) * sw_)), {s, s}, f_.axisX * (whole * tile));
   }
 
@@ -105,20 +113,25 @@ class Builder {
     const float tilesY = f_.height / sh_;
     if (!usableCount(tilesX) || !usableCount(tilesY) ||
         (std::fabs(tilesX) + 1.0f) * (std::fabs(tilesY) + 1.0f) >
-            static_cast<float>(SpriteQuadBuilder::kMaxPieces))
+            static_cast<float>(SpriteQuadBuilder::kMaxPieces)) {
       return false;
+    }
     const long nx = static_cast<long>(tilesX);
     const long ny = static_cast<long>(tilesY);
     const RECT right = cutRight(remainder(tilesX, nx, sw_));
     const RECT bottom = cutBottom(remainder(tilesY, ny, sh_));
     const RECT corner{source_.left, source_.top, right.right, bottom.bottom};
-    for (long i = 0; i < nx; ++i)
-      for (long j = 0; j < ny; ++j)
+    for (long i = 0; i < nx; ++i) {
+      for (long j = 0; j < ny; ++j) {
         add(source_, {1.0f, 1.0f}, tileAt(i, j));
-    for (long j = 0; j < ny; ++j)
+      }
+    }
+    for (long j = 0; j < ny; ++j) {
       add(right, {1.0f, 1.0f}, tileAt(nx, j));
-    for (long i = 0; i < nx; ++i)
+    }
+    for (long i = 0; i < nx; ++i) {
       add(bottom, {1.0f, 1.0f}, tileAt(i, ny));
+    }
     add(corner, {1.0f, 1.0f}, tileAt(nx, ny));
     return true;
   }
@@ -126,12 +139,14 @@ class Builder {
   // Scaled across, repeated down.
   bool scaleAcrossRepeatDown() {
     const float tilesY = f_.height / sh_;
-    if (!usableCount(tilesY))
+    if (!usableCount(tilesY)) {
       return false;
+    }
     const long ny = static_cast<long>(tilesY);
     const D3DXVECTOR2 scale(f_.width / sw_, 1.0f);
-    for (long j = 0; j < ny; ++j)
+    for (long j = 0; j < ny; ++j) {
       add(source_, scale, tileAt(0, j));
+    }
     add(cutBottom(remainder(tilesY, ny, sh_)), scale, tileAt(0, ny));
     return true;
   }
@@ -139,12 +154,14 @@ class Builder {
   // Repeated across, scaled down.
   bool repeatAcrossScaleDown() {
     const float tilesX = f_.width / sw_;
-    if (!usableCount(tilesX))
+    if (!usableCount(tilesX)) {
       return false;
+    }
     const long nx = static_cast<long>(tilesX);
     const D3DXVECTOR2 scale(1.0f, f_.height / sh_);
-    for (long i = 0; i < nx; ++i)
+    for (long i = 0; i < nx; ++i) {
       add(source_, scale, tileAt(i, 0));
+    }
     add(cutRight(remainder(tilesX, nx, sw_)), scale, tileAt(nx, 0));
     return true;
   }
@@ -193,26 +210,32 @@ bool hasArea(const RECT& source) {
 
 std::vector<SpritePiece> SpriteQuadBuilder::placePieces(const SpriteFrame& frame,
                                                         const RECT& source, DWORD fx, DWORD fy) {
-  if (!hasArea(source))
+  if (!hasArea(source)) {
     return {};
+  }
   Builder b(frame, source, Cut::Down);
-  if ((fx & SDP_CLAMP) || (fy & SDP_CLAMP))
+  if ((fx & SDP_CLAMP) || (fy & SDP_CLAMP)) {
     b.clamp(fx, fy);
-  if ((fx & SDP_STRETCH_NUMBER) && (fy & SDP_REPEAT))
+  }
+  if ((fx & SDP_STRETCH_NUMBER) && (fy & SDP_REPEAT)) {
     b.stretchNumberDown();
+  }
   const bool across = (fx & SDP_REPEAT) && (fy & SDP_STRETCH_NUMBER);
-  if (across)
+  if (across) {
     b.stretchNumberAcross();
-  if (!across && ((fx & SDP_STRETCH) || (fy & SDP_STRETCH)))
+  }
+  if (!across && ((fx & SDP_STRETCH) || (fy & SDP_STRETCH))) {
     b.stretch(fx, fy);
-  if ((fx & SDP_SCALE) && (fy & SDP_SCALE))
+  }
+  if ((fx & SDP_SCALE) && (fy & SDP_SCALE)) {
     b.scale();
-  else if ((fx & SDP_REPEAT) && (fy & SDP_REPEAT))
+  } else if ((fx & SDP_REPEAT) && (fy & SDP_REPEAT)) {
     b.repeat();
-  else if ((fx & SDP_SCALE) && (fy & SDP_REPEAT))
+  } else if ((fx & SDP_SCALE) && (fy & SDP_REPEAT)) {
     b.scaleAcrossRepeatDown();
-  else if ((fx & SDP_REPEAT) && (fy & SDP_SCALE))
+  } else if ((fx & SDP_REPEAT) && (fy & SDP_SCALE)) {
     b.repeatAcrossScaleDown();
+  }
   return std::move(b.pieces());
 }
 

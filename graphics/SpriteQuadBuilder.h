@@ -15,11 +15,11 @@
 // A source without area builds no piece, and neither does a rule whose
 // divisor is 0 or that would need more than kMaxPieces pieces.
 
+#include <vector>
+
 #include <graphics/FloatRect.h>
 #include <platform/d3dx9/D3DXVector.h>
 #include <platform/win32/WinTypes.h>
-
-#include <vector>
 
 namespace Zelvo {
 

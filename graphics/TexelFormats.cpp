@@ -1,9 +1,9 @@
-#include <graphics/TexelFormats.h>
-
-#include <platform/d3d9/HalfFloat.h>
+#include "graphics/TexelFormats.h"
 
 #include <array>
 #include <cstring>
+
+#include <platform/d3d9/HalfFloat.h>
 
 namespace Zelvo {
 namespace {
@@ -46,10 +46,12 @@ float unorm(std::uint32_t value, double maximum) {
 // Limited to 0..1: first to at most 1 (which a NaN fails, so it becomes 1),
 // then to at least 0; times the maximum, truncated.
 std::uint32_t toUnorm(float channel, std::uint32_t maximum) {
-  if (!(channel <= 1.0f))
+  if (!(channel <= 1.0f)) {
     channel = 1.0f;
-  if (channel < 0.0f)
+  }
+  if (channel < 0.0f) {
     channel = 0.0f;
+  }
   return static_cast<std::uint32_t>(channel * static_cast<float>(maximum));
 }
 
@@ -59,12 +61,13 @@ std::uint32_t toUnorm(float channel, std::uint32_t maximum) {
 std::uint32_t toSigned16(float channel) {
   const float scaled = (channel - 0.5f) * 65535.0f;
   std::int64_t value = 0;
-  if (scaled >= 9.2e18f)
+  if (scaled >= 9.2e18f) {
     value = INT64_MAX;
-  else if (scaled <= -9.2e18f)
+  } else if (scaled <= -9.2e18f) {
     value = INT64_MIN;
-  else if (scaled == scaled)
+  } else if (scaled == scaled) {
     value = static_cast<std::int64_t>(scaled);
+  }
   return static_cast<std::uint32_t>(value) & 0xFFFF;
 }
 
@@ -195,14 +198,16 @@ void writeG16R16F(const D3DXCOLOR& c, std::uint8_t* p) {
 
 D3DXCOLOR readA16B16G16R16F(const std::uint8_t* p) {
   float channels[4];
-  for (int i = 0; i < 4; ++i)
+  for (int i = 0; i < 4; ++i) {
     channels[i] = halfToFloat(static_cast<std::uint16_t>(load16(p + 2 * i)));
+  }
   return D3DXCOLOR(channels);
 }
 void writeA16B16G16R16F(const D3DXCOLOR& c, std::uint8_t* p) {
   const float* channels = c;
-  for (int i = 0; i < 4; ++i)
+  for (int i = 0; i < 4; ++i) {
     store16(p + 2 * i, floatToHalfTowardZero(channels[i]));
+  }
 }
 
 D3DXCOLOR readR32F(const std::uint8_t* p) {
@@ -215,14 +220,16 @@ void writeR32F(const D3DXCOLOR& c, std::uint8_t* p) {
 
 D3DXCOLOR readA32B32G32R32F(const std::uint8_t* p) {
   float channels[4];
-  for (int i = 0; i < 4; ++i)
+  for (int i = 0; i < 4; ++i) {
     channels[i] = loadFloat(p + 4 * i);
+  }
   return D3DXCOLOR(channels);
 }
 void writeA32B32G32R32F(const D3DXCOLOR& c, std::uint8_t* p) {
   const float* channels = c;
-  for (int i = 0; i < 4; ++i)
+  for (int i = 0; i < 4; ++i) {
     storeFloat(p + 4 * i, channels[i]);
+  }
 }
 
 struct TexelFormat {
@@ -254,8 +261,9 @@ constexpr std::array<TexelFormat, 17> kTexelFormats{{
 
 const TexelFormat* find(D3DFORMAT format) {
   for (const TexelFormat& entry : kTexelFormats) {
-    if (entry.format == format)
+    if (entry.format == format) {
       return &entry;
+    }
   }
   return nullptr;
 }
@@ -269,16 +277,18 @@ unsigned int texelSize(D3DFORMAT format) {
 
 bool readTexel(D3DFORMAT format, const std::uint8_t* texel, D3DXCOLOR& out) {
   const TexelFormat* entry = find(format);
-  if (!entry)
+  if (!entry) {
     return false;
+  }
   out = entry->read(texel);
   return true;
 }
 
 bool writeTexel(D3DFORMAT format, const D3DXCOLOR& colour, std::uint8_t* texel) {
   const TexelFormat* entry = find(format);
-  if (!entry)
+  if (!entry) {
     return false;
+  }
   entry->write(colour, texel);
   return true;
 }

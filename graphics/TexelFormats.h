@@ -9,10 +9,10 @@
 // formats are neither clamped nor scaled, and halves are written rounding
 // toward zero. Every other format, compressed ones included, is refused.
 
+#include <cstdint>
+
 #include <platform/d3d9/D3D9Formats.h>
 #include <platform/d3dx9/D3DXColor.h>
-
-#include <cstdint>
 
 namespace Zelvo {
 

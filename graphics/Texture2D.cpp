@@ -1,4 +1,4 @@
-#include <graphics/Texture2D.h>
+#include "graphics/Texture2D.h"
 
 #include <graphics/ImageFileBytes.h>
 #include <graphics/TextureLog.h>
@@ -32,16 +32,19 @@ Texture2D::Texture2D(const Texture2D& other)
       sourceTexture_(other.sourceTexture_),
       scaleX_(other.scaleX_),
       scaleY_(other.scaleY_) {
-  if (texture_)
+  if (texture_) {
     texture_->AddRef();
-  if (sourceTexture_)
+  }
+  if (sourceTexture_) {
     sourceTexture_->retain();
+  }
 }
 
 Texture2D::~Texture2D() {
   releaseObject(texture_);
-  if (sourceTexture_)
+  if (sourceTexture_) {
     sourceTexture_->release();
+  }
 }
 
 void Texture2D::dropTexture() {
@@ -50,8 +53,9 @@ void Texture2D::dropTexture() {
 }
 
 void Texture2D::releaseTexture(const bool& disconnect) {
-  if (disconnect)
+  if (disconnect) {
     unsubscribe();
+  }
   dropTexture();
   created_ = false;
   clearFilterSettings();
@@ -76,8 +80,9 @@ bool Texture2D::create(UINT width, UINT height, UINT mipLevels, DWORD usage, D3D
   const UINT d3dHeight = pow2 ? platform::roundUpToPowerOfTwo(height) : height;
   if (!adoptCreation(D3DXCreateTexture(device(), d3dWidth, d3dHeight, mipLevels, usage, format,
                                        pool, &texture_),
-                     texture_))
+                     texture_)) {
     return false;
+  }
   width_ = width;
   height_ = height;
   fileInfo_.imageInfo.Width = width;
@@ -98,12 +103,15 @@ bool Texture2D::createFromFileName(const std::wstring& path, const TextureSizeLi
   ImageFileBytes bytes;
   const bool read = readImageFile(log, path, fileName_, bytes);
   // Named after the file as soon as it was found, without a rename signal.
-  if (!fileName_.empty())
+  if (!fileName_.empty()) {
     assignName(fileName_);
-  if (!read)
+  }
+  if (!read) {
     return false;
-  if (!loadImage(log, bytes.data.get(), bytes.size, limits, D3DFMT_UNKNOWN))
+  }
+  if (!loadImage(log, bytes.data.get(), bytes.size, limits, D3DFMT_UNKNOWN)) {
     return false;
+  }
   subscribe(fileInfo_.pool, kFromFile, nullptr);
   log.created(getName());
   return created_;
@@ -114,13 +122,16 @@ bool Texture2D::createFromNode(const XMLNode& node, const TextureSizeLimits& lim
   releaseTexture(false);
   readDefinition(node, fileInfo_);
   TextureSizeLimits ownLimits = limits;
-  if (const XMLNode* quality = node.getChild(L"QUALTIY"))
+  if (const XMLNode* quality = node.getChild(L"QUALTIY")) {
     ownLimits = TextureSizeLimits(*quality);
+  }
   ImageFileBytes bytes;
-  if (!readDefinitionFile(log, node, L" Textur2D " + getName(), fileName_, bytes))
+  if (!readDefinitionFile(log, node, L" Textur2D " + getName(), fileName_, bytes)) {
     return false;
-  if (!loadImage(log, bytes.data.get(), bytes.size, ownLimits, fileInfo_.format))
+  }
+  if (!loadImage(log, bytes.data.get(), bytes.size, ownLimits, fileInfo_.format)) {
     return false;
+  }
   subscribe(fileInfo_.pool, kFromNode, &node);
   log.created(getName());
   return created_;
@@ -130,8 +141,9 @@ bool Texture2D::createFromNode(const XMLNode& node, const TextureSizeLimits& lim
 // through the limits, and the image is scaled to them linearly.
 void Texture2D::limitSize(const std::uint8_t* bytes, int size, const TextureSizeLimits& limits) {
   D3DXIMAGE_INFO image{};
-  if (FAILED(D3DXGetImageInfoFromFileInMemory(bytes, static_cast<UINT>(size), &image)))
+  if (FAILED(D3DXGetImageInfoFromFileInMemory(bytes, static_cast<UINT>(size), &image))) {
     return;  // the load itself fails and says so
+  }
   fileInfo_.width = image.Width;
   fileInfo_.height = image.Height;
   fileInfo_.filter = D3DX_FILTER_LINEAR;
@@ -142,8 +154,9 @@ void Texture2D::limitSize(const std::uint8_t* bytes, int size, const TextureSize
 
 bool Texture2D::loadImage(TextureLog& log, const std::uint8_t* bytes, int size,
                           const TextureSizeLimits& limits, D3DFORMAT format) {
-  if (TextureQuality::global().anySwitchOn())
+  if (TextureQuality::global().anySwitchOn()) {
     limitSize(bytes, size, limits);
+  }
   TextureFileInfo& info = fileInfo_;
   if (!adoptCreation(D3DXCreateTextureFromFileInMemoryEx(
                          device(), bytes, static_cast<UINT>(size), info.width, info.height,
@@ -174,8 +187,9 @@ void Texture2D::onLostDevice() {
 }
 
 void Texture2D::onResetDevice() {
-  if (!beginRestore())
+  if (!beginRestore()) {
     return;
+  }
   // Each creation starts by releasing what the texture holds, so it is
   // given copies of the remembered origin.
   switch (creationKind_) {

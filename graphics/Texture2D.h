@@ -27,13 +27,13 @@
 // the locked rectangle; readPixel, readPixelUV and writePixel lock one texel
 // of level 0 themselves and refuse to run while a lock is open.
 
+#include <cstdint>
+#include <string>
+
 #include <graphics/BaseTexture.h>
 #include <graphics/TextureFileInfo.h>
 #include <graphics/TextureSizeLimits.h>
 #include <platform/d3dx9/D3DXColor.h>
-
-#include <cstdint>
-#include <string>
 
 namespace Zelvo {
 

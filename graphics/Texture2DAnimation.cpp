@@ -1,4 +1,8 @@
-#include <graphics/Texture2DAnimation.h>
+#include "graphics/Texture2DAnimation.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 
 #include <core/LogModule.h>
 #include <core/XMLNodeReading.h>
@@ -7,10 +11,6 @@
 #include <graphics/Texture2D.h>
 #include <graphics/Texture2DAnimationManager.h>
 #include <graphics/TextureManager.h>
-
-#include <algorithm>
-#include <cmath>
-#include <cstdint>
 
 namespace Zelvo {
 namespace {
@@ -35,8 +35,9 @@ class KeepAlive {
 // 64-bit range before the conversion, which would be undefined beyond it.
 std::int64_t truncatedPosition(float position) {
   constexpr double kLimit = 1e15;
-  if (std::isnan(position))
+  if (std::isnan(position)) {
     return 0;
+  }
   return static_cast<std::int64_t>(std::clamp<double>(position, -kLimit, kLimit));
 }
 
@@ -53,14 +54,18 @@ Texture2DAnimation::Texture2DAnimation(const XMLNode& node) : NamedObject(&node)
   // show them.
   TextureManager own;
   loadOwnTextures(node, own);
-  for (const XMLNode& frames : childrenNamed(node, L"FRAMES"))
+  for (const XMLNode& frames : childrenNamed(node, L"FRAMES")) {
     readFrames(frames, &own, frames_);
-  if (frames_.empty())
+  }
+  if (frames_.empty()) {
     logError(L" no Frames assigned!");
-  if (const XMLAttribute* reverse = node.getAttribute(L"REVERSE"))
+  }
+  if (const XMLAttribute* reverse = node.getAttribute(L"REVERSE")) {
     setReverse(reverse->getBool());
-  if (const XMLAttribute* playing = node.getAttribute(L"PLAY"); playing && playing->getBool())
+  }
+  if (const XMLAttribute* playing = node.getAttribute(L"PLAY"); playing && playing->getBool()) {
     play();
+  }
 }
 
 Texture2DAnimation::Texture2DAnimation(const Texture2DAnimation& other)
@@ -76,25 +81,29 @@ Texture2DAnimation::~Texture2DAnimation() = default;
 
 void Texture2DAnimation::readPlayType(const XMLNode& node) {
   XMLAttribute* words = node.getAttribute(L"PLAY_TYPE");
-  if (!words)
+  if (!words) {
     return;
+  }
   const XMLValueList list = words->getValueList(L' ');
   for (unsigned int i = 0; i < list.size(); ++i) {
     const std::wstring& word = list.get(i)->getValue();
-    if (word == L"ONCE")
+    if (word == L"ONCE") {
       playType_ |= ONCE;
-    else if (word == L"FORWARD_BACKWARD")
+    } else if (word == L"FORWARD_BACKWARD") {
       playType_ |= FORWARD_BACKWARD;
+    }
   }
 }
 
 void Texture2DAnimation::loadOwnTextures(const XMLNode& node, TextureManager& own) {
-  if (const XMLNode* definitions = node.getChild(L"TEXTURES"))
+  if (const XMLNode* definitions = node.getChild(L"TEXTURES")) {
     own.load(*definitions, kNoSizeLimits);
+  }
   if (const XMLAttribute* path = node.getAttribute(L"TEXTURE_FILE")) {
     XMLNode file;
-    if (file.load(path->getValue(), 0))
+    if (file.load(path->getValue(), 0)) {
       own.load(file, kNoSizeLimits);
+    }
   }
 }
 
@@ -104,10 +113,12 @@ void Texture2DAnimation::readFrames(const XMLNode& entry, TextureManager* own,
   if (const XMLAttribute* name = entry.getAttribute(L"TEXTUR")) {
     const std::wstring& wanted = name->getValue();
     texture = findIn(own, wanted);
-    if (!texture)
+    if (!texture) {
       texture = Texture2DAnimationManager::getInstance()->textures.getTexture2D(wanted);
-    if (!texture)
+    }
+    if (!texture) {
       texture = findIn(D3DInterface::getInstance()->getTextureManager(), wanted);
+    }
   }
   if (!texture) {
     logError(L" no Texture assigned!");
@@ -147,44 +158,52 @@ float Texture2DAnimation::span() const {
 }
 
 void Texture2DAnimation::update(const double& dt) {
-  if (!playing_)
+  if (!playing_) {
     return;
+  }
   KeepAlive keep(*this);
   position_ = position_ + static_cast<float>(speed_ * dt);
-  if (position_ < 0.0f || position_ >= span())
+  if (position_ < 0.0f || position_ >= span()) {
     outOfRange.emit(*this);
-  if (!(playType_ & ONCE))
+  }
+  if (!(playType_ & ONCE)) {
     return;
+  }
   // Held one step inside the end it passed, so the end frame shows.
   const float end = span();
-  if (position_ >= end)
+  if (position_ >= end) {
     position_ = end - 1.0f;
-  else if (position_ <= -end)
+  } else if (position_ <= -end) {
     position_ = -(end - 1.0f);
+  }
 }
 
 unsigned int Texture2DAnimation::getCurrentFrameIndex() const {
   const std::int64_t n = static_cast<std::int64_t>(frames_.size());
-  if (n == 0)
+  if (n == 0) {
     return 0;
+  }
   std::int64_t p = truncatedPosition(position_);
   const bool once = (playType_ & ONCE) != 0;
   const bool forwardBackward = (playType_ & FORWARD_BACKWARD) != 0;
   if (once && forwardBackward) {
     p = std::clamp(p, -2 * n, 2 * n);
-    if (p >= n)
+    if (p >= n) {
       p = 2 * n - p - 1;
+    }
   } else if (once) {
     p = std::clamp(p, -n, n);
   } else if (forwardBackward) {
     p %= 2 * n;
-    if (p >= n)
+    if (p >= n) {
       p = 2 * n - p - 1;
+    }
   } else {
     p %= n;
   }
-  while (p < 0)
+  while (p < 0) {
     p += n;
+  }
   return static_cast<unsigned int>(p);
 }
 
@@ -202,8 +221,9 @@ unsigned int Texture2DAnimation::getFrameCount() const {
 }
 
 void Texture2DAnimation::play() {
-  if (playing_)
+  if (playing_) {
     return;
+  }
   playing_ = true;
   started.emit(*this);
 }
@@ -212,8 +232,9 @@ void Texture2DAnimation::stop() {
   const bool wasPlaying = playing_;
   playing_ = false;
   position_ = 0.0f;
-  if (wasPlaying)
+  if (wasPlaying) {
     stopped.emit(*this);
+  }
 }
 
 void Texture2DAnimation::rewind() {
@@ -234,16 +255,20 @@ void Texture2DAnimation::setPosition(const float& position) {
   KeepAlive keep(*this);
   position_ = position;
   // Unlike update, the end itself is still in range here.
-  if (position < 0.0f || position > span())
+  if (position < 0.0f || position > span()) {
     outOfRange.emit(*this);
-  if (!(playType_ & ONCE))
+  }
+  if (!(playType_ & ONCE)) {
     return;
+  }
   const float last = static_cast<float>(frames_.size()) - 1.0f;
   const float limit = (playType_ & FORWARD_BACKWARD) ? 2.0f * last : last;
-  if (position_ > limit)
+  if (position_ > limit) {
     position_ = limit;
-  if (position_ < -limit)
+  }
+  if (position_ < -limit) {
     position_ = -limit;
+  }
 }
 
 void Texture2DAnimation::toggleReverse() {
@@ -252,8 +277,9 @@ void Texture2DAnimation::toggleReverse() {
 }
 
 void Texture2DAnimation::setReverse(const bool& reverse) {
-  if (reverse != reversed_)
+  if (reverse != reversed_) {
     std::reverse(frames_.begin(), frames_.end());
+  }
   reversed_ = reverse;
 }
 

@@ -37,14 +37,14 @@
 // ("TEXTURES", "TEXTURE_FILE"), then the library's, then the device
 // interface's.
 
-#include <core/NamedObject.h>
-#include <core/sigslot.h>
-#include <graphics/AnimationFrame.h>
-
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <core/NamedObject.h>
+#include <core/sigslot.h>
+#include <graphics/AnimationFrame.h>
 
 namespace Zelvo {
 

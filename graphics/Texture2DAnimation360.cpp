@@ -1,9 +1,4 @@
-#include <graphics/Texture2DAnimation360.h>
-
-#include <core/XMLNodeReading.h>
-#include <graphics/FrameGrid.h>
-#include <graphics/Texture2D.h>
-#include <platform/crt/Format.h>
+#include "graphics/Texture2DAnimation360.h"
 
 #include <algorithm>
 #include <climits>
@@ -11,6 +6,11 @@
 #include <limits>
 #include <string_view>
 #include <utility>
+
+#include <core/XMLNodeReading.h>
+#include <graphics/FrameGrid.h>
+#include <graphics/Texture2D.h>
+#include <platform/crt/Format.h>
 
 namespace Zelvo {
 namespace {
@@ -28,14 +28,18 @@ int integerConversions(std::wstring_view pattern) {
   constexpr std::wstring_view kIntegerTypes = L"diuoxX";
   int count = 0;
   for (std::size_t i = 0; i < pattern.size(); ++i) {
-    if (pattern[i] != L'%')
+    if (pattern[i] != L'%') {
       continue;
-    if (++i < pattern.size() && pattern[i] == L'%')
+    }
+    if (++i < pattern.size() && pattern[i] == L'%') {
       continue;
-    while (i < pattern.size() && kFlagsWidthsLengths.find(pattern[i]) != std::wstring_view::npos)
+    }
+    while (i < pattern.size() && kFlagsWidthsLengths.find(pattern[i]) != std::wstring_view::npos) {
       ++i;
-    if (i >= pattern.size() || kIntegerTypes.find(pattern[i]) == std::wstring_view::npos)
+    }
+    if (i >= pattern.size() || kIntegerTypes.find(pattern[i]) == std::wstring_view::npos) {
       return -1;
+    }
     ++count;
   }
   return count;
@@ -44,8 +48,9 @@ int integerConversions(std::wstring_view pattern) {
 // The angle truncated toward zero for a file name; angles beyond the
 // integer range (only nonsense data has them) are held at its ends.
 int truncatedAngle(float angle) {
-  if (std::isnan(angle))
+  if (std::isnan(angle)) {
     return 0;
+  }
   return static_cast<int>(std::clamp<double>(angle, INT_MIN, INT_MAX));
 }
 
@@ -56,12 +61,15 @@ std::wstring fileName(const std::wstring& pattern, int angle, unsigned int numbe
 }  // namespace
 
 Texture2DAnimation360::Texture2DAnimation360(const XMLNode& node) : Texture2DAnimation(node) {
-  for (const XMLNode& angleSet : childrenNamed(node, L"ANGLE"))
+  for (const XMLNode& angleSet : childrenNamed(node, L"ANGLE")) {
     readAngleSet(angleSet);
-  for (const XMLNode& series : childrenNamed(node, L"LOAD_PARAMS"))
+  }
+  for (const XMLNode& series : childrenNamed(node, L"LOAD_PARAMS")) {
     readLoadParams(series);
-  if (const XMLAttribute* angle = node.getAttribute(L"ANGLE"))
+  }
+  if (const XMLAttribute* angle = node.getAttribute(L"ANGLE")) {
     setAngle(angle->getFloat());
+  }
 }
 
 // The base copies the frames shown; choosing a set replaces them. Without
@@ -82,8 +90,9 @@ void Texture2DAnimation360::setAngle(const float& angle) {
   // get there. A second fmod catches a tiny negative angle that rounds up
   // to 360 when 360 is added; + 0 turns -0 into 0.
   float a = std::isfinite(angle) ? std::fmod(angle, 360.0f) : 0.0f;
-  if (a < 0.0f)
+  if (a < 0.0f) {
     a += 360.0f;
+  }
   angle_ = std::fmod(a, 360.0f) + 0.0f;
   currentSet_ = -1;
   float nearest = std::numeric_limits<float>::infinity();
@@ -94,8 +103,9 @@ void Texture2DAnimation360::setAngle(const float& angle) {
       currentSet_ = static_cast<int>(i);
     }
   }
-  if (const AnimationFrameSet* set = getCurrentSet())
+  if (const AnimationFrameSet* set = getCurrentSet()) {
     frames_ = set->frames;
+  }
 }
 
 const AnimationFrameSet* Texture2DAnimation360::getCurrentSet() const {
@@ -105,8 +115,9 @@ const AnimationFrameSet* Texture2DAnimation360::getCurrentSet() const {
 void Texture2DAnimation360::readAngleSet(const XMLNode& element) {
   AnimationFrameSet set;
   readAttribute(element, L"ANGLE", set.angle);
-  for (const XMLNode& frames : childrenNamed(element, L"FRAMES"))
+  for (const XMLNode& frames : childrenNamed(element, L"FRAMES")) {
     readFrames(frames, nullptr, set.frames);
+  }
   // Kept even when empty: it can still be the nearest set.
   frameSets_.push_back(std::move(set));
 }
@@ -114,8 +125,9 @@ void Texture2DAnimation360::readAngleSet(const XMLNode& element) {
 void Texture2DAnimation360::readLoadParams(const XMLNode& element) {
   const XMLAttribute* file = element.getAttribute(L"FILE");
   const std::wstring pattern = file ? file->getValue() : std::wstring();
-  if (!acceptsPattern(pattern))
+  if (!acceptsPattern(pattern)) {
     return;
+  }
   const XMLAttribute* start = element.getAttribute(L"START_ANGLE");
   const XMLAttribute* step = element.getAttribute(L"INC_ANGLE");
   const XMLAttribute* angles = element.getAttribute(L"ANZ_ANGLES");
@@ -137,16 +149,18 @@ void Texture2DAnimation360::readLoadParams(const XMLNode& element) {
       }
       loadFileFrames(name, grid, set);
     }
-    if (!set.frames.empty())
+    if (!set.frames.empty()) {
       frameSets_.push_back(std::move(set));
+    }
   }
 }
 
 bool Texture2DAnimation360::acceptsPattern(const std::wstring& pattern) const {
   crt::FormatReport report;
   crt::formatList(pattern, crt::makeFormatArgs(0, 0u), kFileNameRoom, &report);
-  if (integerConversions(pattern) == 2 && report.wellFormed() && report.unusedArguments == 0)
+  if (integerConversions(pattern) == 2 && report.wellFormed() && report.unusedArguments == 0) {
     return true;
+  }
   logError(L" LOAD_PARAMS: FILE \"" + pattern +
            L"\" refused: the pattern must take exactly two integers");
   return false;
@@ -161,8 +175,9 @@ void Texture2DAnimation360::loadFileFrames(const std::wstring& name, const Frame
     if (grid.startGiven) {
       grid.cut(texture, set.frames);
     } else {
-      for (int k = 0; k < grid.count; ++k)
+      for (int k = 0; k < grid.count; ++k) {
         set.frames.emplace_back(texture, texture->getRect());
+      }
     }
   }
   // The frames hold the texture now; no manager keeps it.

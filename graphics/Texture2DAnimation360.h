@@ -26,9 +26,9 @@
 // Without an "ANGLE" attribute the animation shows its top-level frames;
 // a clone of it always shows the set nearest to its angle.
 
-#include <graphics/Texture2DAnimation.h>
-
 #include <vector>
+
+#include <graphics/Texture2DAnimation.h>
 
 namespace Zelvo {
 

@@ -1,4 +1,4 @@
-#include <graphics/Texture2DAnimationManager.h>
+#include "graphics/Texture2DAnimationManager.h"
 
 #include <core/FindByName.h>
 #include <core/Retained.h>
@@ -30,27 +30,31 @@ Texture2DAnimationManager::~Texture2DAnimationManager() {
 }
 
 void Texture2DAnimationManager::load(const XMLNode& node) {
-  if (const XMLNode* definitions = node.getChild(L"TEXTURES"))
+  if (const XMLNode* definitions = node.getChild(L"TEXTURES")) {
     textures.load(*definitions, kNoSizeLimits);
+  }
   if (const XMLNode* files = node.getChild(L"TEXTURE_FILES")) {
     for (unsigned int i = 0; i < files->countProperties(); ++i) {
       XMLNode file;
-      if (file.load(files->getProperty(i)->getValue(), 0))
+      if (file.load(files->getProperty(i)->getValue(), 0)) {
         textures.load(file, kNoSizeLimits);
+      }
     }
   }
   for (const XMLNode& element : childrenNamed(node, L"ANIMATION_2D")) {
     const XMLAttribute* name = element.getAttribute(L"NAME");
-    if (name && getAnimation(name->getValue()))
+    if (name && getAnimation(name->getValue())) {
       continue;  // the first of a name stays
+    }
     animations_.push_back(createAnimation(element));
   }
 }
 
 Texture2DAnimation* Texture2DAnimationManager::createAnimation(const XMLNode& node) {
   const XMLAttribute* type = node.getAttribute(L"TYPE");
-  if (type && type->getValue() == L"360")
+  if (type && type->getValue() == L"360") {
     return new Texture2DAnimation360(node);
+  }
   return new Texture2DAnimation(node);
 }
 

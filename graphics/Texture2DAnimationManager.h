@@ -24,10 +24,10 @@
 // program ends; a user that plays a prototype itself changes it for every
 // later user, so users play clones.
 
-#include <graphics/TextureManager.h>
-
 #include <string>
 #include <vector>
+
+#include <graphics/TextureManager.h>
 
 namespace Zelvo {
 

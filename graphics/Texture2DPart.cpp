@@ -1,15 +1,14 @@
 // Texture parts: a rectangle of another texture, either sharing that
 // texture's Direct3D object or copied texel by texel into one of its own.
 
-#include <graphics/Texture2D.h>
-
-#include <core/XMLNodeReading.h>
-#include <graphics/TextureLog.h>
-#include <platform/d3dx9/TextureRequirements.h>
-
 #include <cstdint>
 #include <limits>
 #include <string>
+
+#include <core/XMLNodeReading.h>
+#include <graphics/Texture2D.h>
+#include <graphics/TextureLog.h>
+#include <platform/d3dx9/TextureRequirements.h>
 
 namespace Zelvo {
 namespace {
@@ -20,11 +19,13 @@ constexpr wchar_t kPartMethod[] = L"Zelvo::Texture2D::createPartFromTexture";
 // extent key; 0 when neither is there.
 std::int64_t readEdge(const XMLNode& rect, const wchar_t* key, std::int64_t start,
                       const wchar_t* extentKey) {
-  if (const XMLAttribute* attribute = rect.getAttribute(key))
+  if (const XMLAttribute* attribute = rect.getAttribute(key)) {
     return attribute->getInt();
+  }
   if (extentKey) {
-    if (const XMLAttribute* extent = rect.getAttribute(extentKey))
+    if (const XMLAttribute* extent = rect.getAttribute(extentKey)) {
       return start + extent->getInt();
+    }
   }
   return 0;
 }
@@ -46,14 +47,16 @@ bool Texture2D::createPartFromTexture(const XMLNode& node, Texture2D& source) {
   scaleY_ = source.scaleY_;
   readFilterSettings(node);
   fileName_ = source.fileName_;
-  if (const XMLAttribute* name = node.getAttribute(L"NAME"))
+  if (const XMLAttribute* name = node.getAttribute(L"NAME")) {
     rename(name->getValue());
+  }
   bool cut = false;
   readAttribute(node, L"CUT", cut);
   bool pow2 = true;
   readAttribute(node, L"POW2", pow2);
-  if (!readPartRect(log, node, source))
+  if (!readPartRect(log, node, source)) {
     return false;
+  }
   // A part of a texture that has nothing to share or copy (it failed, or
   // its device object is gone) would be an empty shell that claims to exist.
   if (!source.created_ || !source.texture_) {
@@ -70,8 +73,9 @@ bool Texture2D::createPartFromTexture(const XMLNode& node, Texture2D& source) {
   log.created(getName());
   if (subscribe(fileInfo_.pool, kPart, &node) && sourceTexture_ != &source) {
     source.retain();
-    if (sourceTexture_)
+    if (sourceTexture_) {
       sourceTexture_->release();
+    }
     sourceTexture_ = &source;
   }
   return created_;
@@ -90,8 +94,9 @@ bool Texture2D::readPartRect(TextureLog& log, const XMLNode& node, const Texture
   const std::int64_t right = readEdge(*rectNode, L"R", left, L"W");
   const std::int64_t bottom = readEdge(*rectNode, L"B", top, L"H");
   fileInfo_ = source.fileInfo_;
-  if (const XMLNode* info = node.getChild(L"FILE_INFO"))
+  if (const XMLNode* info = node.getChild(L"FILE_INFO")) {
     fileInfo_ = TextureFileInfo(*info);
+  }
   const std::int64_t scaled[4] = {scaleEdge(left, scaleX_), scaleEdge(top, scaleY_),
                                   scaleEdge(right, scaleX_), scaleEdge(bottom, scaleY_)};
   // An inverted rectangle would give a negative size, which as a texel count
@@ -126,8 +131,9 @@ bool Texture2D::cutPart(TextureLog& log, bool pow2, Texture2D& source) {
   // its texels are written in that format, not in none.
   if (fileInfo_.format == D3DFMT_UNKNOWN) {
     D3DSURFACE_DESC desc{};
-    if (SUCCEEDED(cut->GetLevelDesc(0, &desc)))
+    if (SUCCEEDED(cut->GetLevelDesc(0, &desc))) {
       fileInfo_.format = desc.Format;
+    }
   }
   D3DLOCKED_RECT sourceLock{};
   if (!source.lockRect(0, sourceLock, rect_, D3DLOCK_READONLY)) {
@@ -158,16 +164,19 @@ bool Texture2D::copyTexels(TextureLog& log, Texture2D& source) {
   for (unsigned int x = 0; x < width_; ++x) {
     for (unsigned int y = 0; y < height_; ++y) {
       D3DXCOLOR colour;
-      if (source.getPixel(colour, x, y))
+      if (source.getPixel(colour, x, y)) {
         setPixel(colour, x, y);
+      }
     }
   }
   const bool partUnlocked = unlockRect(0);
   const bool sourceUnlocked = source.unlockRect(0);
-  if (!partUnlocked)
+  if (!partUnlocked) {
     return fail(LogLevel::Important, L" dst UnlockRect() failed!");
-  if (!sourceUnlocked)
+  }
+  if (!sourceUnlocked) {
     return fail(LogLevel::Important, L" src UnlockRect() failed!");
+  }
   return true;
 }
 

@@ -1,14 +1,13 @@
 // Locking a texture and reading, writing and sampling its texels.
 
-#include <graphics/Texture2D.h>
-
-#include <graphics/TexelFormats.h>
-#include <platform/d3d9/FormatInfo.h>
-#include <platform/d3dx9/D3DXVector.h>
-
 #include <array>
 #include <cmath>
 #include <cstddef>
+
+#include <graphics/TexelFormats.h>
+#include <graphics/Texture2D.h>
+#include <platform/d3d9/FormatInfo.h>
+#include <platform/d3dx9/D3DXVector.h>
 
 namespace Zelvo {
 namespace {
@@ -24,8 +23,9 @@ struct Cell {
 
 Cell cellOf(float coordinate, unsigned int size) {
   const long double position = static_cast<long double>(size) * coordinate;
-  if (!(position > 0.0L))
+  if (!(position > 0.0L)) {
     return {0, 0.0f};
+  }
   const unsigned int last = size - 1;
   const unsigned int index =
       position >= static_cast<long double>(last) ? last : static_cast<unsigned int>(position);
@@ -35,8 +35,9 @@ Cell cellOf(float coordinate, unsigned int size) {
 }
 
 unsigned int clampIndex(long long index, unsigned int size) {
-  if (index < 0)
+  if (index < 0) {
     return 0;
+  }
   return index >= static_cast<long long>(size) ? size - 1 : static_cast<unsigned int>(index);
 }
 
@@ -57,11 +58,13 @@ D3DXVECTOR4 catmullRom(const std::array<D3DXVECTOR4, 4>& points, float s) {
 }  // namespace
 
 bool Texture2D::lockRect(UINT level, D3DLOCKED_RECT& out, const RECT& area, DWORD flags) {
-  if (!created_ || locked_ || !texture_)
+  if (!created_ || locked_ || !texture_) {
     return false;
+  }
   D3DLOCKED_RECT locked{};
-  if (FAILED(texture_->LockRect(level, &locked, &area, flags)))
+  if (FAILED(texture_->LockRect(level, &locked, &area, flags))) {
     return false;
+  }
   D3DSURFACE_DESC desc{};
   const platform::d3d9::FormatInfo* stored = SUCCEEDED(texture_->GetLevelDesc(level, &desc))
                                                  ? platform::d3d9::formatInfo(desc.Format)
@@ -76,10 +79,12 @@ bool Texture2D::lockRect(UINT level, D3DLOCKED_RECT& out, const RECT& area, DWOR
 }
 
 bool Texture2D::unlockRect(UINT level) {
-  if (!created_ || !texture_)
+  if (!created_ || !texture_) {
     return false;
-  if (FAILED(texture_->UnlockRect(level)))
+  }
+  if (FAILED(texture_->UnlockRect(level))) {
     return false;
+  }
   locked_ = false;
   return true;
 }
@@ -87,11 +92,13 @@ bool Texture2D::unlockRect(UINT level) {
 // The texel's first byte, or null when (x, y) is outside the open lock or
 // the recorded format cannot be read from the stored one.
 std::uint8_t* Texture2D::texelAddress(const unsigned int& x, const unsigned int& y) const {
-  if (!created_ || !locked_ || x >= lockedWidth_ || y >= lockedHeight_)
+  if (!created_ || !locked_ || x >= lockedWidth_ || y >= lockedHeight_) {
     return nullptr;
+  }
   const unsigned int size = texelSize(fileInfo_.format);
-  if (size == 0 || size > lockedTexelBytes_)
+  if (size == 0 || size > lockedTexelBytes_) {
     return nullptr;
+  }
   return static_cast<std::uint8_t*>(lockedRect_.pBits) +
          static_cast<std::ptrdiff_t>(y) * lockedRect_.Pitch + static_cast<std::ptrdiff_t>(x) * size;
 }
@@ -107,20 +114,23 @@ bool Texture2D::setPixel(const D3DXCOLOR& colour, const unsigned int& x, const u
 }
 
 bool Texture2D::sample(D3DXCOLOR& out, const float& u, const float& v, const int& filter) {
-  if (!created_ || !locked_ || lockedWidth_ == 0 || lockedHeight_ == 0)
+  if (!created_ || !locked_ || lockedWidth_ == 0 || lockedHeight_ == 0) {
     return false;
+  }
   const Cell column = cellOf(u, lockedWidth_);
   const Cell row = cellOf(v, lockedHeight_);
-  if (filter == 0)
+  if (filter == 0) {
     return getPixel(out, column.index, row.index);
+  }
 
   if (filter == 1) {
     const unsigned int right = clampIndex(column.index + 1LL, lockedWidth_);
     const unsigned int below = clampIndex(row.index + 1LL, lockedHeight_);
     D3DXCOLOR c00, c10, c01, c11;
     if (!getPixel(c00, column.index, row.index) || !getPixel(c10, right, row.index) ||
-        !getPixel(c01, column.index, below) || !getPixel(c11, right, below))
+        !getPixel(c01, column.index, below) || !getPixel(c11, right, below)) {
       return false;
+    }
     const D3DXCOLOR upper = lerp(c00, c10, column.fraction);
     const D3DXCOLOR lower = lerp(c01, c11, column.fraction);
     out = lerp(upper, lower, row.fraction);
@@ -136,8 +146,9 @@ bool Texture2D::sample(D3DXCOLOR& out, const float& u, const float& v, const int
     for (int j = 0; j < 4; ++j) {
       const unsigned int x = clampIndex(static_cast<long long>(column.index) - 1 + j, lockedWidth_);
       D3DXCOLOR colour;
-      if (!getPixel(colour, x, y))
+      if (!getPixel(colour, x, y)) {
         return false;
+      }
       texels[static_cast<std::size_t>(j)] = toVector(colour);
     }
     rows[static_cast<std::size_t>(i)] = catmullRom(texels, column.fraction);
@@ -155,39 +166,47 @@ bool Texture2D::lockOneTexel(const unsigned int& x, const unsigned int& y, DWORD
 }
 
 bool Texture2D::readOneTexel(D3DXCOLOR& out, const unsigned int& x, const unsigned int& y) {
-  if (!lockOneTexel(x, y, D3DLOCK_READONLY))
+  if (!lockOneTexel(x, y, D3DLOCK_READONLY)) {
     return false;
+  }
   const bool read = getPixel(out, 0, 0);
   unlockRect(0);
   return read;
 }
 
 bool Texture2D::readPixel(D3DXCOLOR& out, const unsigned int& x, const unsigned int& y) {
-  if (!created_ || locked_ || !texture_)
+  if (!created_ || locked_ || !texture_) {
     return false;
+  }
   D3DSURFACE_DESC desc{};
-  if (FAILED(texture_->GetLevelDesc(0, &desc)) || x >= desc.Width || y >= desc.Height)
+  if (FAILED(texture_->GetLevelDesc(0, &desc)) || x >= desc.Width || y >= desc.Height) {
     return false;
+  }
   return readOneTexel(out, x, y);
 }
 
 bool Texture2D::readPixelUV(D3DXCOLOR& out, const float& u, const float& v) {
-  if (!created_ || locked_ || !texture_)
+  if (!created_ || locked_ || !texture_) {
     return false;
-  if (!(u >= 0.0f && u < 1.0f && v >= 0.0f && v < 1.0f))
+  }
+  if (!(u >= 0.0f && u < 1.0f && v >= 0.0f && v < 1.0f)) {
     return false;
+  }
   const auto x = static_cast<unsigned int>(static_cast<float>(width_) * u);
   const auto y = static_cast<unsigned int>(static_cast<float>(height_) * v);
   return readOneTexel(out, x, y);
 }
 
 bool Texture2D::writePixel(const D3DXCOLOR& colour, const unsigned int& x, const unsigned int& y) {
-  if (!created_ || locked_ || !texture_)
+  if (!created_ || locked_ || !texture_) {
     return false;
-  if (x >= width_ || y >= height_)
+  }
+  if (x >= width_ || y >= height_) {
     return false;
-  if (!lockOneTexel(x, y, D3DLOCK_DISCARD))
+  }
+  if (!lockOneTexel(x, y, D3DLOCK_DISCARD)) {
     return false;
+  }
   const bool written = setPixel(colour, 0, 0);
   unlockRect(0);
   return written;

@@ -1,4 +1,4 @@
-#include <graphics/Texture3D.h>
+#include "graphics/Texture3D.h"
 
 #include <graphics/ImageFileBytes.h>
 #include <graphics/TextureLog.h>
@@ -14,8 +14,9 @@ Texture3D::Texture3D(const Texture3D& other)
       depth_(other.depth_),
       texture_(other.texture_),
       fileInfo_(other.fileInfo_) {
-  if (texture_)
+  if (texture_) {
     texture_->AddRef();
+  }
 }
 
 Texture3D::~Texture3D() {
@@ -46,8 +47,9 @@ bool Texture3D::create(UINT width, UINT height, UINT depth, UINT mipLevels, DWOR
   fileInfo_.pool = pool;
   if (!adoptCreation(D3DXCreateVolumeTexture(device(), width, height, depth, mipLevels, usage,
                                              format, pool, &texture_),
-                     texture_))
+                     texture_)) {
     return false;
+  }
   width_ = width;
   height_ = height;
   depth_ = depth;
@@ -71,8 +73,9 @@ bool Texture3D::createFromFileName(const std::wstring& path) {
     fileName_ = found;
     assignName(found);
   }
-  if (!read || !loadImage(log, bytes, D3DFMT_UNKNOWN))
+  if (!read || !loadImage(log, bytes, D3DFMT_UNKNOWN)) {
     return false;
+  }
   subscribe(fileInfo_.pool, kFromFile, nullptr);
   log.created(getName());
   return created_;
@@ -84,8 +87,9 @@ bool Texture3D::createFromNode(const XMLNode& node) {
   readDefinition(node, fileInfo_);
   ImageFileBytes bytes;
   if (!readDefinitionFile(log, node, L"", fileName_, bytes) ||
-      !loadImage(log, bytes, fileInfo_.format))
+      !loadImage(log, bytes, fileInfo_.format)) {
     return false;
+  }
   subscribe(fileInfo_.pool, kFromNode, &node);
   log.created(getName());
   return created_;
@@ -120,8 +124,9 @@ void Texture3D::onLostDevice() {
 }
 
 void Texture3D::onResetDevice() {
-  if (!beginRestore())
+  if (!beginRestore()) {
     return;
+  }
   switch (creationKind_) {
     case kFromNode: {
       const XMLNode definition(definition_);

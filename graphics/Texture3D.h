@@ -2,10 +2,10 @@
 // A volume texture, from a "TEXTUR3D" definition, an image file path or
 // creation parameters. Size limits do not apply to volumes.
 
+#include <string>
+
 #include <graphics/BaseTexture.h>
 #include <graphics/TextureFileInfo.h>
-
-#include <string>
 
 namespace Zelvo {
 

@@ -1,4 +1,4 @@
-#include <graphics/TextureCube.h>
+#include "graphics/TextureCube.h"
 
 #include <graphics/ImageFileBytes.h>
 #include <graphics/TextureLog.h>
@@ -9,8 +9,9 @@ namespace Zelvo {
 
 TextureCube::TextureCube(const TextureCube& other)
     : BaseTexture(other), texture_(other.texture_), fileInfo_(other.fileInfo_) {
-  if (texture_)
+  if (texture_) {
     texture_->AddRef();
+  }
 }
 
 TextureCube::~TextureCube() {
@@ -33,8 +34,9 @@ bool TextureCube::create(UINT size, UINT mipLevels, DWORD usage, D3DFORMAT forma
   const UINT edge = (usage & D3DUSAGE_AUTOGENMIPMAP) ? platform::roundUpToPowerOfTwo(size) : size;
   if (!adoptCreation(
           D3DXCreateCubeTexture(device(), edge, mipLevels, usage, format, pool, &texture_),
-          texture_))
+          texture_)) {
     return false;
+  }
   D3DXIMAGE_INFO& image = fileInfo_.imageInfo;
   image.Width = image.Height = image.Depth = edge;
   image.MipLevels = mipLevels;
@@ -49,8 +51,9 @@ bool TextureCube::createFromNode(const XMLNode& node) {
   releaseForCreation();
   readDefinition(node, fileInfo_);
   ImageFileBytes bytes;
-  if (!readDefinitionFile(log, node, L"", fileName_, bytes))
+  if (!readDefinitionFile(log, node, L"", fileName_, bytes)) {
     return false;
+  }
   TextureFileInfoCube& info = fileInfo_;
   if (!adoptCreation(D3DXCreateCubeTextureFromFileInMemoryEx(
                          device(), bytes.data.get(), static_cast<UINT>(bytes.size), info.size,
@@ -76,8 +79,9 @@ void TextureCube::onLostDevice() {
 }
 
 void TextureCube::onResetDevice() {
-  if (!beginRestore())
+  if (!beginRestore()) {
     return;
+  }
   if (creationKind_ == kFromNode) {
     const XMLNode definition(definition_);
     createFromNode(definition);

@@ -1,4 +1,4 @@
-#include <graphics/TextureFileInfo.h>
+#include "graphics/TextureFileInfo.h"
 
 #include <core/XMLNodeReading.h>
 #include <graphics/FormatNames.h>
@@ -11,8 +11,9 @@ template <class Value>
 void readWord(const XMLNode& node, const wchar_t* key, bool (*lookUp)(const std::wstring&, Value&),
               Value& value) {
   std::wstring word;
-  if (readAttribute(node, key, word))
+  if (readAttribute(node, key, word)) {
     lookUp(word, value);
+  }
 }
 
 // The OR of the flag words among the child's free texts.
@@ -20,8 +21,9 @@ DWORD readUsage(const XMLNode& usageNode) {
   DWORD usage = 0;
   for (unsigned int i = 0; i < usageNode.countProperties(); ++i) {
     DWORD flag = 0;
-    if (getUsageFromString(usageNode.getProperty(i)->getValue(), flag))
+    if (getUsageFromString(usageNode.getProperty(i)->getValue(), flag)) {
       usage |= flag;
+    }
   }
   return usage;
 }
@@ -30,15 +32,18 @@ DWORD readUsage(const XMLNode& usageNode) {
 
 void TextureFileInfoBase::readCommon(const XMLNode& node) {
   readSignedAttribute(node, L"MipLevels", mipLevels);
-  if (const XMLNode* usageNode = node.getChild(L"Usage"))
+  if (const XMLNode* usageNode = node.getChild(L"Usage")) {
     usage = readUsage(*usageNode);
+  }
   readWord(node, L"Pool", &getPoolFromString, pool);
   readWord(node, L"MipFilter", &getFilterFromString, mipFilter);
   readWord(node, L"Filter", &getFilterFromString, filter);
-  if (const XMLAttribute* attribute = node.getAttribute(L"ColorKey"))
+  if (const XMLAttribute* attribute = node.getAttribute(L"ColorKey")) {
     colorKey = attribute->getHex();
-  if (const XMLAttribute* attribute = node.getAttribute(L"Format"))
+  }
+  if (const XMLAttribute* attribute = node.getAttribute(L"Format")) {
     format = getFormatFromString(attribute->getValue());
+  }
 }
 
 TextureFileInfo::TextureFileInfo(const XMLNode& node) {

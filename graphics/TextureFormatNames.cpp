@@ -1,9 +1,9 @@
-#include <graphics/TextureFormatNames.h>
-
-#include <platform/d3dx9/D3DXTexture.h>
+#include "graphics/TextureFormatNames.h"
 
 #include <array>
 #include <string_view>
+
+#include <platform/d3dx9/D3DXTexture.h>
 
 namespace Zelvo {
 namespace {

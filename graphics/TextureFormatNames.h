@@ -4,9 +4,9 @@
 // Every lookup is exact and case-sensitive; an unknown word answers false so
 // that the reader keeps its default.
 
-#include <platform/d3d9/D3D9Types.h>
-
 #include <string>
+
+#include <platform/d3d9/D3D9Types.h>
 
 namespace Zelvo {
 

@@ -6,11 +6,11 @@
 //   TextureLog log(LogModule::Texture2D, L"Zelvo::Texture2D::createFromNode");
 //   log.line(LogLevel::Essential, LogType::Error, {L" Textur2D ", getName(), L" File not loaded"});
 
-#include <core/LogLine.h>
-#include <core/LogScope.h>
-
 #include <initializer_list>
 #include <string_view>
+
+#include <core/LogLine.h>
+#include <core/LogScope.h>
 
 namespace Zelvo {
 
@@ -22,11 +22,13 @@ class TextureLog {
   TextureLog& operator=(const TextureLog&) = delete;
 
   void line(int level, int type, std::initializer_list<std::wstring_view> pieces) {
-    if (logEnableCount() <= 0)
+    if (logEnableCount() <= 0) {
       return;
+    }
     std::wstring text(method_);
-    for (const std::wstring_view piece : pieces)
+    for (const std::wstring_view piece : pieces) {
       text += piece;
+    }
     text += L'\n';
     log_.write(level, type, text);
   }

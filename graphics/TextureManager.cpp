@@ -1,4 +1,4 @@
-#include <graphics/TextureManager.h>
+#include "graphics/TextureManager.h"
 
 #include <core/LogLine.h>
 #include <core/LogScope.h>
@@ -16,16 +16,18 @@ ModuleLogger& log() {
 }
 
 void logMiss(const wchar_t* kind, const std::wstring& name) {
-  if (!TextureManager::quietLookups)
+  if (!TextureManager::quietLookups) {
     logLine(log(), LogLevel::Important, LogType::Error,
             {L" ", kind, L" \"", name, L"\" nicht gefunden"});
+  }
 }
 
 template <class Texture>
 Texture* findIn(const std::vector<Texture*>& list, const std::wstring& name) {
   for (Texture* texture : list) {
-    if (texture->getName() == name)
+    if (texture->getName() == name) {
       return texture;
+    }
   }
   return nullptr;
 }
@@ -47,8 +49,9 @@ void TextureManager::load(const XMLNode& node, const TextureSizeLimits& limits) 
   const bool wasQuiet = quietLookups;
   quietLookups = true;
   LogScope scope(log(), L"Zelvo::TextureManager::load Start!", LogLevel::Normal);
-  for (const XMLNode& definition : childrenNamed(node, L"TEXTUR2D"))
+  for (const XMLNode& definition : childrenNamed(node, L"TEXTUR2D")) {
     load2D(definition, limits);
+  }
   loadOther(node, L"TEXTUR3D", textures3D_);
   loadOther(node, L"TEXTURCUBE", texturesCube_);
   scope.leave();
@@ -58,8 +61,9 @@ void TextureManager::load(const XMLNode& node, const TextureSizeLimits& limits) 
 
 void TextureManager::load2D(const XMLNode& definition, const TextureSizeLimits& limits) {
   Texture2D* existing = nullptr;
-  if (findTexture2D(nameOf(definition), existing))
+  if (findTexture2D(nameOf(definition), existing)) {
     return;  // the first definition of a name wins, parts included
+  }
   auto* texture = new Texture2D();
   if (texture->createFromNode(definition, limits)) {
     add(texture, false);
@@ -71,11 +75,13 @@ void TextureManager::load2D(const XMLNode& definition, const TextureSizeLimits& 
 void TextureManager::loadParts(const XMLNode& definition, Texture2D& parent) {
   for (const XMLNode& partNode : childrenNamed(definition, L"TEX_PART")) {
     Texture2D* existing = nullptr;
-    if (findTexture2D(nameOf(partNode), existing))
+    if (findTexture2D(nameOf(partNode), existing)) {
       continue;
+    }
     auto* part = new Texture2D();
-    if (part->createPartFromTexture(partNode, parent))
+    if (part->createPartFromTexture(partNode, parent)) {
       add(part, false);
+    }
     part->release();
   }
 }
@@ -84,38 +90,46 @@ template <class Texture>
 void TextureManager::loadOther(const XMLNode& node, const wchar_t* key,
                                std::vector<Texture*>& list) {
   for (const XMLNode& definition : childrenNamed(node, key)) {
-    if (findIn(list, nameOf(definition)))
+    if (findIn(list, nameOf(definition))) {
       continue;
+    }
     auto* texture = new Texture();
-    if (texture->createFromNode(definition))
+    if (texture->createFromNode(definition)) {
       add(texture, false);
+    }
     texture->release();
   }
 }
 
 bool TextureManager::add(BaseTexture* texture, const bool& adopt) {
-  if (!texture)
+  if (!texture) {
     return false;
-  if (auto* plain = dynamic_cast<Texture2D*>(texture))
+  }
+  if (auto* plain = dynamic_cast<Texture2D*>(texture)) {
     textures2D_.push_back(plain);
-  else if (auto* volume = dynamic_cast<Texture3D*>(texture))
+  } else if (auto* volume = dynamic_cast<Texture3D*>(texture)) {
     textures3D_.push_back(volume);
-  else if (auto* cube = dynamic_cast<TextureCube*>(texture))
+  } else if (auto* cube = dynamic_cast<TextureCube*>(texture)) {
     texturesCube_.push_back(cube);
-  else
+  } else {
     return false;
-  if (!adopt)
+  }
+  if (!adopt) {
     texture->retain();
+  }
   return true;
 }
 
 BaseTexture* TextureManager::getBaseTexture(const std::wstring& name) {
-  if (BaseTexture* texture = findIn(textures2D_, name))
+  if (BaseTexture* texture = findIn(textures2D_, name)) {
     return texture;
-  if (BaseTexture* texture = findIn(textures3D_, name))
+  }
+  if (BaseTexture* texture = findIn(textures3D_, name)) {
     return texture;
-  if (BaseTexture* texture = findIn(texturesCube_, name))
+  }
+  if (BaseTexture* texture = findIn(texturesCube_, name)) {
     return texture;
+  }
   logMiss(L"BaseTexture", name);
   return nullptr;
 }

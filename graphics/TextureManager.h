@@ -15,10 +15,10 @@
 // present already. A lookup that finds nothing logs it ("ZelvoTextureManager.log"),
 // except while a load runs, which looks names up to skip them.
 
-#include <graphics/TextureSizeLimits.h>
-
 #include <string>
 #include <vector>
+
+#include <graphics/TextureSizeLimits.h>
 
 namespace Zelvo {
 

@@ -1,8 +1,8 @@
-#include <graphics/TextureSizeLimits.h>
-
-#include <core/XMLNode.h>
+#include "graphics/TextureSizeLimits.h"
 
 #include <algorithm>
+
+#include <core/XMLNode.h>
 
 namespace Zelvo {
 namespace {
@@ -13,27 +13,32 @@ constexpr unsigned int kNoLimit = 0xFFFFFFFF;
 // decides `use` instead.
 void readLimit(const XMLNode& node, const wchar_t* key, unsigned int& size, bool& use) {
   const XMLAttribute* attribute = node.getAttribute(key);
-  if (!attribute)
+  if (!attribute) {
     return;
+  }
   // A copy, so that reading the list does not tidy the caller's node.
   XMLProperty value(attribute->getValue());
   const XMLValueList list = value.getValueList(L' ');
-  if (list.size() == 0)
+  if (list.size() == 0) {
     return;
+  }
   size = list.get(0)->getUInt();
   use = true;
-  if (list.size() > 1)
+  if (list.size() > 1) {
     use = list.get(1)->getBool();
+  }
 }
 
 // side × scale truncated; a scale that would leave the 32-bit range or is not
 // a number keeps to the range's ends rather than being undefined.
 unsigned int scaledSide(unsigned int side, float scale) {
   const double scaled = static_cast<double>(static_cast<float>(side) * scale);
-  if (!(scaled > 0.0))
+  if (!(scaled > 0.0)) {
     return 0;
-  if (scaled >= 4294967295.0)
+  }
+  if (scaled >= 4294967295.0) {
     return kNoLimit;
+  }
   return static_cast<unsigned int>(scaled);
 }
 

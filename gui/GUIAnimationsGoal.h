@@ -4,12 +4,12 @@
 // that say which of the three records the goal controls and how the
 // textures change on the way.
 
+#include <cstdint>
+#include <string>
+
 #include <gui/GUIDrawOptions.h>
 #include <gui/GUIOptions.h>
 #include <gui/GUIRect.h>
-
-#include <cstdint>
-#include <string>
 
 namespace Zelvo {
 

@@ -1,4 +1,4 @@
-#include <gui/GUIButton.h>
+#include "gui/GUIButton.h"
 
 #include <core/XMLNode.h>
 #include <gui/GUILabel.h>
@@ -9,8 +9,9 @@ namespace {
 
 // "x" or "x y": one value serves both axes; no value gives 0 0.
 void readPair(const XMLAttribute* attribute, float& x, float& y) {
-  if (!attribute)
+  if (!attribute) {
     return;
+  }
   const std::vector<std::wstring> words = splitWords(attribute->getValue());
   x = words.empty() ? 0.0f : XMLProperty(words[0]).getFloat();
   y = words.size() > 1 ? XMLProperty(words[1]).getFloat() : x;
@@ -28,8 +29,9 @@ GUIButton::GUIButton(const XMLNode& node) : GUIWindow(node) {
   o.moveParent = true;
   o.inputToParent = true;
   fitLabel();
-  if (const XMLNode* params = node.getChild(L"BUTTON_PARAMS"))
+  if (const XMLNode* params = node.getChild(L"BUTTON_PARAMS")) {
     readParams(*params);
+  }
   label_->captureDefaultGoal();
   setUserID(getUserID());
 }
@@ -69,8 +71,9 @@ void GUIButton::readParams(const XMLNode& params) {
     r.size = GUIRectParams(1.0f - 2.0f * r.pos.relX, 1.0f - 2.0f * r.pos.relY, -2.0f * r.pos.offX,
                            -2.0f * r.pos.offY);
   }
-  if (const XMLNode* labelParams = params.getChild(L"LABEL_PARAMS"))
+  if (const XMLNode* labelParams = params.getChild(L"LABEL_PARAMS")) {
     label_->loadLabelParams(*labelParams);
+  }
 }
 
 void GUIButton::setUserID(const std::wstring& id) {
@@ -94,8 +97,9 @@ void GUIButton::releaseChildren() {
 void GUIButton::applyVorlage(const GUIWindow* vorlage, const std::int32_t& mask) {
   GUIWindow::applyVorlage(vorlage, mask);
   const auto* button = dynamic_cast<const GUIButton*>(vorlage);
-  if (!button)
+  if (!button) {
     return;
+  }
   label_->applyVorlage(button->label_, (button->getState().isVorlageFor & mask) |
                                            GUIVorlageAspect::kPosition | GUIVorlageAspect::kSize);
 }

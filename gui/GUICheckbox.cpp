@@ -1,25 +1,28 @@
-#include <gui/GUICheckbox.h>
+#include "gui/GUICheckbox.h"
+
+#include <vector>
 
 #include <core/XMLNodeReading.h>
 #include <gui/GUICheckboxButton.h>
 #include <gui/GUILabel.h>
 #include <gui/GUIWords.h>
 
-#include <vector>
-
 namespace Zelvo {
 namespace {
 
 // "a", or "a b" meaning a / b; `value` stays without the attribute.
 void readSize(const XMLAttribute* attribute, float& value) {
-  if (!attribute)
+  if (!attribute) {
     return;
+  }
   const std::vector<std::wstring> words = splitWords(attribute->getValue());
-  if (words.empty())
+  if (words.empty()) {
     return;
+  }
   value = XMLProperty(words[0]).getFloat();
-  if (words.size() > 1)
+  if (words.size() > 1) {
     value /= XMLProperty(words[1]).getFloat();
+  }
 }
 
 }  // namespace
@@ -38,8 +41,9 @@ GUICheckbox::GUICheckbox(const XMLNode& node) : GUIWindow(node) {
   // Hit tests pass through the caption to the checkbox.
   label_->getOptions().inputIgnore = GUIOptions::kIgnoreSelf;
   button_->getOptions().moveParent = true;
-  if (const XMLNode* params = node.getChild(L"CHECKBOX_PARAMS"))
+  if (const XMLNode* params = node.getChild(L"CHECKBOX_PARAMS")) {
     readParams(*params);
+  }
   label_->captureDefaultGoal();
   button_->captureDefaultGoal();
   GUIWindow::addChild(label_, true, true);
@@ -71,31 +75,39 @@ void GUICheckbox::readParams(const XMLNode& params) {
   readSize(params.getAttribute(L"CHECKBOX_SIZE"), s);
   readAttribute(params, L"SEND_TO_BOX", sendToBox_);
   if (const XMLNode* b = params.getChild(L"CHECKBOX_BUTTON_PARAMS")) {
-    if (const XMLAttribute* a = b->getAttribute(L"ENABLED"))
+    if (const XMLAttribute* a = b->getAttribute(L"ENABLED")) {
       button_->setChecked(a->getBool());
-    if (const XMLAttribute* a = b->getAttribute(L"ENABLE_TIMER"))
+    }
+    if (const XMLAttribute* a = b->getAttribute(L"ENABLE_TIMER")) {
       button_->setEnableTimer(a->getDouble());
-    if (const XMLAttribute* a = b->getAttribute(L"ONE_WAY_CLICK"))
+    }
+    if (const XMLAttribute* a = b->getAttribute(L"ONE_WAY_CLICK")) {
       button_->setOneWayClick(a->getInt());
+    }
     if (const XMLNode* size = b->getChild(L"CHECKBOX_SIZE")) {
       readSize(size->getAttribute(L"OFF"), o);
       readSize(size->getAttribute(L"REL"), s);
     }
-    if (const XMLNode* names = b->getChild(L"GROUP_NAMES"))
+    if (const XMLNode* names = b->getChild(L"GROUP_NAMES")) {
       button_->readGroupNames(*names);
-    if (const XMLNode* limit = b->getChild(L"MIN_SIZE"))
+    }
+    if (const XMLNode* limit = b->getChild(L"MIN_SIZE")) {
       button_->getMinSize().load(*limit);
-    if (const XMLNode* limit = b->getChild(L"MAX_SIZE"))
+    }
+    if (const XMLNode* limit = b->getChild(L"MAX_SIZE")) {
       button_->getMaxSize().load(*limit);
+    }
     placeButton(side, s, o);
-    if (const XMLNode* textures = b->getChild(L"TEXTURES_2D"))
+    if (const XMLNode* textures = b->getChild(L"TEXTURES_2D")) {
       button_->getDrawOptions().loadTextures(*textures);
+    }
   }
   if (const XMLNode* labelParams = params.getChild(L"LABEL_PARAMS")) {
     label_->loadLabelParams(*labelParams);
     placeLabel(side, s, o);
-    if (const XMLNode* textures = labelParams->getChild(L"TEXTURES_2D"))
+    if (const XMLNode* textures = labelParams->getChild(L"TEXTURES_2D")) {
       label_->getDrawOptions().loadTextures(*textures);
+    }
   }
 }
 
@@ -138,10 +150,11 @@ void GUICheckbox::setUserID(const std::wstring& id) {
 }
 
 void GUICheckbox::onLeftButtonDown(MouseState& mouse) {
-  if (button_ && sendToBox_)
+  if (button_ && sendToBox_) {
     button_->onLeftButtonDown(mouse);
-  else
+  } else {
     GUIWindow::onLeftButtonDown(mouse);
+  }
 }
 
 bool GUICheckbox::addChild(GUIWindow*, const bool&, const bool&) {
@@ -160,14 +173,16 @@ void GUICheckbox::releaseChildren() {
 void GUICheckbox::applyVorlage(const GUIWindow* vorlage, const std::int32_t& mask) {
   GUIWindow::applyVorlage(vorlage, mask);
   const auto* box = dynamic_cast<const GUICheckbox*>(vorlage);
-  if (!box)
+  if (!box) {
     return;
+  }
   const std::int32_t given = box->getState().isVorlageFor & mask;
   const std::int32_t partMask = given | GUIVorlageAspect::kPosition | GUIVorlageAspect::kSize;
   label_->applyVorlage(box->label_, partMask);
   button_->applyVorlage(box->button_, partMask);
-  if (given & GUIVorlageAspect::kOptions)
+  if (given & GUIVorlageAspect::kOptions) {
     sendToBox_ = box->sendToBox_;
+  }
 }
 
 }  // namespace Zelvo

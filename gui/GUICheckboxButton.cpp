@@ -1,12 +1,12 @@
-#include <gui/GUICheckboxButton.h>
+#include "gui/GUICheckboxButton.h"
+
+#include <algorithm>
+#include <cmath>
 
 #include <core/XMLNodeReading.h>
 #include <graphics/D3DInterface.h>
 #include <graphics/D3DXSprite.h>
 #include <gui/GUISystem.h>
-
-#include <algorithm>
-#include <cmath>
 
 namespace Zelvo {
 namespace {
@@ -14,10 +14,11 @@ namespace {
 // White with the alpha as its byte.
 D3DCOLOR whiteWithAlpha(double alpha) {
   std::uint32_t byte = 0;
-  if (alpha >= 1.0)
+  if (alpha >= 1.0) {
     byte = 255;
-  else if (alpha > 0.0)
+  } else if (alpha > 0.0) {
     byte = static_cast<std::uint32_t>(alpha * 255.0 + 0.5);
+  }
   return byte << 24 | 0x00FFFFFFu;
 }
 
@@ -32,8 +33,9 @@ GUICheckboxButton::GUICheckboxButton(const XMLNode& node) : GUIWindow(node) {
     readAttribute(*params, L"ENABLE_TIMER", enableTimer_);
     readAttribute(*params, L"ONE_WAY_CLICK", oneWayClick_);
     readAttribute(*params, L"DRAW_ENABLED_FULL", drawCheckedFull_);
-    if (const XMLNode* names = params->getChild(L"GROUP_NAMES"))
+    if (const XMLNode* names = params->getChild(L"GROUP_NAMES")) {
       readGroupNames(*names);
+    }
   }
   blendTime_ = checked_ ? 0.0 : enableTimer_;
 }
@@ -52,8 +54,9 @@ GUICheckboxButton::~GUICheckboxButton() {
   // Partners that linked this button drop it now; those this button
   // linked simply lose the connection along with it.
   const std::vector<Partner> partners = group_;
-  for (const Partner& partner : partners)
+  for (const Partner& partner : partners) {
     partner.button->removeFromGroup(this);
+  }
 }
 
 GUIWindow* GUICheckboxButton::clone() const {
@@ -61,15 +64,17 @@ GUIWindow* GUICheckboxButton::clone() const {
 }
 
 void GUICheckboxButton::readGroupNames(const XMLNode& names) {
-  for (unsigned int i = 0; i < names.countProperties(); ++i)
+  for (unsigned int i = 0; i < names.countProperties(); ++i) {
     groupNames_.push_back(names.getProperty(i)->getValue());
+  }
 }
 
 // State and group.
 
 void GUICheckboxButton::setChecked(bool checked) {
-  if (checked == checked_)
+  if (checked == checked_) {
     return;
+  }
   checked_ = checked;
   // Receivers may drop every other reference.
   const Retained<GUIWindow> self(this);
@@ -78,8 +83,9 @@ void GUICheckboxButton::setChecked(bool checked) {
     // A receiver may unlink or destroy partners meanwhile.
     const std::vector<Partner> partners = group_;
     for (const Partner& partner : partners) {
-      if (isPartner(partner.button))
+      if (isPartner(partner.button)) {
         partner.button->setChecked(false);
+      }
     }
   }
 }
@@ -91,8 +97,9 @@ bool GUICheckboxButton::isPartner(const GUICheckboxButton* button) const {
 
 void GUICheckboxButton::addToGroup(GUICheckboxButton* button) {
   // Linking itself would uncheck a button the moment it is checked.
-  if (!button || button == this || isPartner(button))
+  if (!button || button == this || isPartner(button)) {
     return;
+  }
   button->destroyed.connect(this, &GUICheckboxButton::onGroupButtonDeleted);
   group_.push_back({button, button});
 }
@@ -111,21 +118,24 @@ void GUICheckboxButton::onGroupButtonDeleted(NamedObject* button) {
   // The partner is no checkbox button any more by now: compare addresses.
   const auto found = std::find_if(group_.begin(), group_.end(),
                                   [button](const Partner& p) { return p.named == button; });
-  if (found != group_.end())
+  if (found != group_.end()) {
     group_.erase(found);
+  }
 }
 
 void GUICheckboxButton::applyVorlagenPost() {
   GUIWindow::applyVorlagenPost();
-  for (const std::wstring& name : groupNames_)
+  for (const std::wstring& name : groupNames_) {
     addToGroup(dynamic_cast<GUICheckboxButton*>(getSystem().findWindow(name)));
+  }
 }
 
 void GUICheckboxButton::applyVorlage(const GUIWindow* vorlage, const std::int32_t& mask) {
   GUIWindow::applyVorlage(vorlage, mask);
   const auto* button = dynamic_cast<const GUICheckboxButton*>(vorlage);
-  if (!button)
+  if (!button) {
     return;
+  }
   const std::int32_t given = button->getState().isVorlageFor & mask;
   if (given & GUIVorlageAspect::kTimes) {
     blendTime_ = button->blendTime_;
@@ -142,8 +152,9 @@ void GUICheckboxButton::applyVorlage(const GUIWindow* vorlage, const std::int32_
 
 void GUICheckboxButton::onLeftButtonDown(MouseState& mouse) {
   const GUIOptions& o = getOptions();
-  if (o.inputIgnore != 0)
+  if (o.inputIgnore != 0) {
     return;
+  }
   if (o.inputToParent && getParent()) {
     getParent()->onLeftButtonDown(mouse);
     return;
@@ -168,8 +179,9 @@ void GUICheckboxButton::fillStencil() {
 
 void GUICheckboxButton::drawSelf() {
   auto* sprite = getSystem().getDevice().getSprite();
-  if (!sprite)
+  if (!sprite) {
     return;
+  }
   const double a = getEffectiveAlpha();
   // Without a fade time the look changes at once (and nothing divides by 0).
   const double r = enableTimer_ > 0.0 ? blendTime_ / enableTimer_ : (checked_ ? 1.0 : 0.0);
@@ -188,9 +200,10 @@ void GUICheckboxButton::drawSelf() {
                 {GUIDrawOptions::kTexPressMark, a * c * m},
                 {GUIDrawOptions::kTexMark, a * u * m}};
   for (const auto& layer : layers) {
-    if (Texture2D* texture = d.getTexture(layer.slot))
+    if (Texture2D* texture = d.getTexture(layer.slot)) {
       sprite->drawInRect(texture, nullptr, target, d.drawTypeX, d.drawTypeY,
                          whiteWithAlpha(layer.alpha));
+    }
   }
 }
 

@@ -14,11 +14,11 @@
 // in every member. The links are not counted references: each side hears
 // of the other's destruction.
 
-#include <gui/GUIWindow.h>
-
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include <gui/GUIWindow.h>
 
 namespace Zelvo {
 

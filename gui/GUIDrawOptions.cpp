@@ -1,4 +1,6 @@
-#include <gui/GUIDrawOptions.h>
+#include "gui/GUIDrawOptions.h"
+
+#include <string>
 
 #include <core/XMLNodeReading.h>
 #include <graphics/BaseSprite.h>
@@ -6,8 +8,6 @@
 #include <graphics/Texture2D.h>
 #include <graphics/TextureManager.h>
 #include <gui/GUIWords.h>
-
-#include <string>
 
 namespace Zelvo {
 namespace {
@@ -28,11 +28,13 @@ constexpr TextureKey kTextureKeys[] = {
 };
 
 void readDrawFlags(const XMLAttribute* attribute, DWORD& field) {
-  if (!attribute)
+  if (!attribute) {
     return;
+  }
   DWORD flags = 0;
-  for (const std::wstring& word : splitWords(attribute->getValue()))
+  for (const std::wstring& word : splitWords(attribute->getValue())) {
     flags |= BaseSprite::getDrawParamFromString(word);
+  }
   field = flags;
 }
 
@@ -109,13 +111,16 @@ void GUIDrawOptions::setDrawType(DWORD x, DWORD y) {
 }
 
 void GUIDrawOptions::releaseTextures() {
-  for (int slot = 0; slot < kTextureSlotCount; ++slot)
+  for (int slot = 0; slot < kTextureSlotCount; ++slot) {
     setTexture(static_cast<TextureSlot>(slot), nullptr);
+  }
 }
 
 void GUIDrawOptions::takeLayerTextures(const GUIDrawOptions& source) {
-  for (TextureSlot slot : {kTexDisable, kTexNormal, kTexPress, kTexMark, kTexPressMark, kTexShape})
+  for (TextureSlot slot :
+       {kTexDisable, kTexNormal, kTexPress, kTexMark, kTexPressMark, kTexShape}) {
     setTexture(slot, source.textures_[slot].get());
+  }
   useTexPart = source.useTexPart;
   texPart = source.texPart;
   crossBlend = source.crossBlend;
@@ -135,8 +140,9 @@ void GUIDrawOptions::load(const XMLNode& node) {
   readAttribute(node, L"ALPHA", alpha);
   readAttribute(node, L"ACTIVE_BLEND", activeBlend);
   readAttribute(node, L"INACTIVE_BLEND", inactiveBlend);
-  if (const XMLAttribute* colour = node.getAttribute(L"MODULATE_COLOR"))
+  if (const XMLAttribute* colour = node.getAttribute(L"MODULATE_COLOR")) {
     modulateColor = D3DXCOLOR(static_cast<DWORD>(colour->getHex()));
+  }
   readAttribute(node, L"EBENE", ebene);
   readAttribute(node, L"CROSSBLEND", crossBlend);
   readDrawTypes(node, L"DRAW_TYPE", drawTypeX, drawTypeY);
@@ -147,11 +153,13 @@ void GUIDrawOptions::load(const XMLNode& node) {
 
 void GUIDrawOptions::loadTextures(const XMLNode& node) {
   TextureManager& textures = *D3DInterface::getInstance()->getTextureManager();
-  if (const XMLNode* inline2D = node.getChild(L"TEXTURE_2D_NODE"))
+  if (const XMLNode* inline2D = node.getChild(L"TEXTURE_2D_NODE")) {
     textures.load(*inline2D, TextureSizeLimits(0, 0xFFFFFFFF, true, true));
+  }
   for (const TextureKey& entry : kTextureKeys) {
-    if (const XMLAttribute* name = node.getAttribute(entry.key))
+    if (const XMLAttribute* name = node.getAttribute(entry.key)) {
       setTexture(entry.slot, textures.getTexture2D(name->getValue()));
+    }
   }
 }
 
@@ -167,10 +175,12 @@ GUIDrawOptions GUIDrawOptions::interpolate(const GUIDrawOptions& start,
   result.modulateColor.a = blend(start.modulateColor.a, target.modulateColor.a, t);
   result.activeBlend = blend(start.activeBlend, target.activeBlend, t);
   result.inactiveBlend = blend(start.inactiveBlend, target.inactiveBlend, t);
-  if (const GUIDrawOptions* layers = textureSource(textureMode, t, start, target, current))
+  if (const GUIDrawOptions* layers = textureSource(textureMode, t, start, target, current)) {
     result.takeLayerTextures(*layers);
-  if (const GUIDrawOptions* back = textureSource(backgroundMode, t, start, target, current))
+  }
+  if (const GUIDrawOptions* back = textureSource(backgroundMode, t, start, target, current)) {
     result.takeBackground(*back);
+  }
   return result;
 }
 

@@ -4,12 +4,12 @@
 // The record holds one reference on each texture it keeps, so a texture
 // stays alive while any window, goal or template shows it.
 
+#include <cstdint>
+
 #include <core/Retained.h>
 #include <core/XMLNode.h>
 #include <platform/d3dx9/D3DXColor.h>
 #include <platform/win32/WinTypes.h>
-
-#include <cstdint>
 
 namespace Zelvo {
 

@@ -1,10 +1,10 @@
-#include <gui/GUIFrame.h>
-
-#include <core/XMLNode.h>
-#include <gui/GUIWords.h>
+#include "gui/GUIFrame.h"
 
 #include <algorithm>
 #include <vector>
+
+#include <core/XMLNode.h>
+#include <gui/GUIWords.h>
 
 namespace Zelvo {
 namespace {
@@ -36,11 +36,13 @@ constexpr GUIFrame::Part kCreationOrder[GUIFrame::kPartCount] = {
 // bottom b; "a b c" left a, top and bottom b, right c; "l t r b". With
 // `divisor` a fifth value divides all four. No value changes nothing.
 void readSides(const XMLAttribute* attribute, bool divisor, float (&sides)[4]) {
-  if (!attribute)
+  if (!attribute) {
     return;
+  }
   std::vector<float> v;
-  for (const std::wstring& word : splitWords(attribute->getValue()))
+  for (const std::wstring& word : splitWords(attribute->getValue())) {
     v.push_back(XMLProperty(word).getFloat());
+  }
   switch (v.size()) {
     case 0:
       return;
@@ -59,8 +61,9 @@ void readSides(const XMLAttribute* attribute, bool divisor, float (&sides)[4]) {
     default:
       std::copy_n(v.begin(), 4, sides);
       if (divisor && v.size() > 4) {
-        for (float& side : sides)
+        for (float& side : sides) {
           side /= v[4];
+        }
       }
   }
 }
@@ -68,16 +71,19 @@ void readSides(const XMLAttribute* attribute, bool divisor, float (&sides)[4]) {
 }  // namespace
 
 GUIFrame::GUIFrame(const XMLNode& node) : GUIWindow(node) {
-  for (Part part : kCreationOrder)
+  for (Part part : kCreationOrder) {
     parts_[part] = new GUIWindow(getName() + kPartKeys[part].suffix);
+  }
   // Now that this is a frame, a template frame's parts pass as well.
   GUIWindow::applyVorlage(getState().vorlagePre);
   prepareParts();
-  if (const XMLNode* params = node.getChild(L"FRAME_PARAMS"))
+  if (const XMLNode* params = node.getChild(L"FRAME_PARAMS")) {
     readParams(*params);
+  }
   adoptParts();
-  for (GUIWindow* part : parts_)
+  for (GUIWindow* part : parts_) {
     part->addTooltipParams(getTooltipParams());
+  }
   setUserID(getUserID());
 }
 
@@ -92,8 +98,9 @@ GUIFrame::GUIFrame(const GUIFrame& other) : GUIWindow(other) {
 }
 
 GUIFrame::~GUIFrame() {
-  for (GUIWindow* part : parts_)
+  for (GUIWindow* part : parts_) {
     part->release();
+  }
 }
 
 GUIWindow* GUIFrame::clone() const {
@@ -114,12 +121,15 @@ void GUIFrame::prepareParts() {
   }
   // Repeating textures repeat only along the axes a part stretches on.
   constexpr DWORD kRepeat = 2;
-  if (own.drawTypeX != kRepeat && own.drawTypeY != kRepeat)
+  if (own.drawTypeX != kRepeat && own.drawTypeY != kRepeat) {
     return;
-  for (Part part : {kTop, kBottom})
+  }
+  for (Part part : {kTop, kBottom}) {
     parts_[part]->getDrawOptions().drawTypeX = own.drawTypeX;
-  for (Part part : {kLeft, kRight})
+  }
+  for (Part part : {kLeft, kRight}) {
     parts_[part]->getDrawOptions().drawTypeY = own.drawTypeY;
+  }
   parts_[kFill]->getDrawOptions().setDrawType(own.drawTypeX, own.drawTypeY);
 }
 
@@ -130,8 +140,9 @@ void GUIFrame::readParams(const XMLNode& params) {
   }
   placeParts();
   for (int i = 0; i < kPartCount; ++i) {
-    if (const XMLNode* textures = params.getChild(kPartKeys[i].textures))
+    if (const XMLNode* textures = params.getChild(kPartKeys[i].textures)) {
       parts_[i]->getDrawOptions().loadTextures(*textures);
+    }
   }
 }
 
@@ -178,18 +189,21 @@ bool GUIFrame::isPart(const GUIWindow* window) const {
 
 void GUIFrame::setUserID(const std::wstring& id) {
   GUIWindow::setUserID(id);
-  for (GUIWindow* part : parts_)
+  for (GUIWindow* part : parts_) {
     part->setUserID(id);
+  }
 }
 
 void GUIFrame::fillStencil() {
-  for (GUIWindow* part : parts_)
+  for (GUIWindow* part : parts_) {
     part->fillStencil();
+  }
 }
 
 void GUIFrame::drawSelf() {
-  for (GUIWindow* part : parts_)
+  for (GUIWindow* part : parts_) {
     part->drawSelf();
+  }
 }
 
 bool GUIFrame::shouldDrawChild(std::size_t, GUIWindow* child) {
@@ -203,12 +217,14 @@ void GUIFrame::releaseChildren() {
 void GUIFrame::applyVorlage(const GUIWindow* vorlage, const std::int32_t& mask) {
   GUIWindow::applyVorlage(vorlage, mask);
   const auto* frame = dynamic_cast<const GUIFrame*>(vorlage);
-  if (!frame)
+  if (!frame) {
     return;
+  }
   const std::int32_t partMask = (frame->getState().isVorlageFor & mask) |
                                 GUIVorlageAspect::kPosition | GUIVorlageAspect::kSize;
-  for (int i = 0; i < kPartCount; ++i)
+  for (int i = 0; i < kPartCount; ++i) {
     parts_[i]->applyVorlage(frame->parts_[i], partMask);
+  }
 }
 
 }  // namespace Zelvo

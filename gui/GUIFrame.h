@@ -15,7 +15,6 @@
 
 #include <gui/GUIWindow.h>
 
-
 namespace Zelvo {
 
 class GUIFrame : public GUIWindow {

@@ -1,4 +1,6 @@
-#include <gui/GUILabel.h>
+#include "gui/GUILabel.h"
+
+#include <cmath>
 
 #include <core/XMLNode.h>
 #include <core/ZelvoEngine.h>
@@ -6,8 +8,6 @@
 #include <graphics/Font.h>
 #include <gui/GUIWords.h>
 #include <platform/d3dx9/D3DXFont.h>
-
-#include <cmath>
 
 namespace Zelvo {
 namespace {
@@ -27,8 +27,9 @@ std::uint32_t flagOf(const std::wstring& word) {
                                  {L"VCENTER", DT_VCENTER},     {L"BOTTOM", DT_BOTTOM},
                                  {L"WORDBREAK", DT_WORDBREAK}, {L"NOCLIP", DT_NOCLIP}};
   for (const Entry& entry : kWords) {
-    if (word == entry.word)
+    if (word == entry.word) {
       return entry.bit;
+    }
   }
   return 0;
 }
@@ -40,8 +41,9 @@ GUILabel::GUILabel(const XMLNode& node) : GUIWindow(node) {
   // The window part took the template already; now that this is a label,
   // its label settings pass as well.
   GUIWindow::applyVorlage(getState().vorlagePre);
-  if (const XMLNode* params = node.getChild(L"LABEL_PARAMS"))
+  if (const XMLNode* params = node.getChild(L"LABEL_PARAMS")) {
     loadLabelParams(*params);
+  }
 }
 
 GUILabel::GUILabel(const std::wstring& name) : GUIWindow(name) {
@@ -64,8 +66,9 @@ GUILabel::GUILabel(const GUILabel& other)
     styles_[i] = other.styles_[i];
     styleFound_[i] = other.styleFound_[i];
   }
-  if (font_)
+  if (font_) {
     font_->changedSignal.connect(this, &GUILabel::onFontCreated);
+  }
 }
 
 GUILabel::~GUILabel() {
@@ -82,8 +85,9 @@ GUIWindow* GUILabel::clone() const {
 }
 
 void GUILabel::releaseFont() {
-  if (!font_)
+  if (!font_) {
     return;
+  }
   font_->changedSignal.disconnect(this);
   font_.reset();
 }
@@ -95,17 +99,22 @@ void GUILabel::loadLabelParams(const XMLNode& params) {
     return params.getAttribute(key);
   };
   if (const XMLAttribute* a = text(L"FONT_STYLENAME")) {
-    for (std::wstring& name : styleNames_)
+    for (std::wstring& name : styleNames_) {
       name = a->getValue();
+    }
   }
-  if (const XMLAttribute* a = text(L"FONT_STYLENAME_MARK"))
+  if (const XMLAttribute* a = text(L"FONT_STYLENAME_MARK")) {
     styleNames_[1] = a->getValue();
-  if (const XMLAttribute* a = text(L"FONT_STYLENAME_DISABLED"))
+  }
+  if (const XMLAttribute* a = text(L"FONT_STYLENAME_DISABLED")) {
     styleNames_[2] = a->getValue();
-  if (const XMLAttribute* a = text(L"INPUT_IGNORE"))
+  }
+  if (const XMLAttribute* a = text(L"INPUT_IGNORE")) {
     getOptions().inputIgnore = a->getBool() ? std::uint32_t{GUIOptions::kIgnoreSelf} : 0u;
-  if (const XMLAttribute* a = text(L"FONT_NAME"))
+  }
+  if (const XMLAttribute* a = text(L"FONT_NAME")) {
     fontName_ = a->getValue();
+  }
   if (const XMLAttribute* a = text(L"TEXT")) {
     text_ = a->getValue();
     usesTextId_ = false;
@@ -114,28 +123,33 @@ void GUILabel::loadLabelParams(const XMLNode& params) {
     textId_ = a->getValue();
     usesTextId_ = true;
   }
-  if (const XMLAttribute* a = text(L"ACTIVATE_PARENT"))
+  if (const XMLAttribute* a = text(L"ACTIVATE_PARENT")) {
     getOptions().activateParent = a->getBool();
+  }
   if (const XMLAttribute* a = text(L"FLAGS")) {
     flags_ = 0;
-    for (const std::wstring& word : splitWords(a->getValue()))
+    for (const std::wstring& word : splitWords(a->getValue())) {
       flags_ |= flagOf(word);
+    }
   }
   if (const XMLNode* child = params.getChild(L"FLAGS")) {
     flags_ = 0;
-    for (unsigned int i = 0; i < child->countProperties(); ++i)
+    for (unsigned int i = 0; i < child->countProperties(); ++i) {
       flags_ |= flagOf(child->getProperty(i)->getValue());
+    }
   }
-  for (std::uint32_t slot = 0; slot < 3; ++slot)
+  for (std::uint32_t slot = 0; slot < 3; ++slot) {
     setFontStyle(styleNames_[slot], slot);
+  }
   setFont(fontName_);
 }
 
 void GUILabel::applyVorlage(const GUIWindow* vorlage, const std::int32_t& mask) {
   GUIWindow::applyVorlage(vorlage, mask);
   const auto* label = dynamic_cast<const GUILabel*>(vorlage);
-  if (!label)
+  if (!label) {
     return;
+  }
   const std::int32_t given = label->getState().isVorlageFor & mask;
   if (given & GUIVorlageAspect::kTextIds) {
     textId_ = label->textId_;
@@ -144,14 +158,17 @@ void GUILabel::applyVorlage(const GUIWindow* vorlage, const std::int32_t& mask) 
   }
   if (given & GUIVorlageAspect::kFontStyles) {
     fontName_ = label->fontName_;
-    for (std::uint32_t slot = 0; slot < 3; ++slot)
+    for (std::uint32_t slot = 0; slot < 3; ++slot) {
       styleNames_[slot] = label->styleNames_[slot];
-    for (std::uint32_t slot = 0; slot < 3; ++slot)
+    }
+    for (std::uint32_t slot = 0; slot < 3; ++slot) {
       setFontStyle(styleNames_[slot], slot);
+    }
     setFont(fontName_);
   }
-  if (given & GUIVorlageAspect::kOptions)
+  if (given & GUIVorlageAspect::kOptions) {
     flags_ = label->flags_;
+  }
 }
 
 // Text, font and styles.
@@ -169,27 +186,31 @@ void GUILabel::setTextID(const std::wstring& id) {
 }
 
 std::wstring GUILabel::getText() const {
-  if (!usesTextId_)
+  if (!usesTextId_) {
     return text_;
+  }
   return ZelvoEngine::getInstance()->getTextManager().getString(textId_);
 }
 
 void GUILabel::setFontStyle(const std::wstring& name, std::uint32_t slot) {
-  if (slot > 2)
+  if (slot > 2) {
     return;
+  }
   styleNames_[slot] = name;
   const FontStyle* style = fonts().getFontStyle(name);
   styleFound_[slot] = style != nullptr;
-  if (style)
+  if (style) {
     styles_[slot] = *style;
+  }
 }
 
 void GUILabel::setFont(const std::wstring& name) {
   releaseFont();
   fontName_ = name;
   font_.reset(fonts().getFont(name));
-  if (!font_)
+  if (!font_) {
     return;
+  }
   font_->changedSignal.connect(this, &GUILabel::onFontCreated);
 }
 
@@ -197,8 +218,9 @@ void GUILabel::onFontCreated(Font&) {}
 
 void GUILabel::lookUpMissingStyles() {
   for (std::uint32_t slot = 0; slot < 3; ++slot) {
-    if (styleFound_[slot])
+    if (styleFound_[slot]) {
       continue;
+    }
     if (const FontStyle* style = fonts().getFontStyle(styleNames_[slot])) {
       styles_[slot] = *style;
       styleFound_[slot] = true;
@@ -208,8 +230,9 @@ void GUILabel::lookUpMissingStyles() {
 
 FontStyle GUILabel::chooseStyle() {
   lookUpMissingStyles();
-  if (!isEnabledInChain())
+  if (!isEnabledInChain()) {
     return styles_[2];
+  }
   GUIWindow* parent = getParent();
   const double t = getOptions().activateParent && parent ? parent->getInputState().markBlend
                                                          : getInputState().markBlend;
@@ -219,8 +242,9 @@ FontStyle GUILabel::chooseStyle() {
 }
 
 bool GUILabel::haveFont() {
-  if (!font_)
+  if (!font_) {
     setFont(fontName_);
+  }
   return font_ != nullptr;
 }
 
@@ -238,17 +262,20 @@ void GUILabel::drawSelf() {
   std::wstring text = getText();
   // Compared unsigned, so -1 never lies inside.
   const auto cursor = static_cast<std::uint32_t>(cursorPos_);
-  if (cursorShown_ && cursor < text.size())
+  if (cursorShown_ && cursor < text.size()) {
     text.insert(cursor, 1, cursorChar_);
+  }
   FontStyle style = chooseStyle();
   style.colorVG.a = static_cast<float>(style.colorVG.a * alpha);
   style.colorHG.a = static_cast<float>(style.colorHG.a * alpha);
-  if (!haveFont())
+  if (!haveFont()) {
     return;
+  }
   RECT box = pixelRect();
   fonts().drawText(font_.get(), text, box, flags_, style);
-  if (cursorShown_ && cursor >= text.size())
+  if (cursorShown_ && cursor >= text.size()) {
     drawCursorAfter(text, pixelRect(), style);
+  }
 }
 
 void GUILabel::drawCursorAfter(const std::wstring& text, const RECT& box, const FontStyle& style) {
@@ -275,8 +302,9 @@ RECT GUILabel::getTextRect() {
   const std::wstring text = getText();
   FontStyle style = chooseStyle();
   style.drawHG = false;
-  if (haveFont())
+  if (haveFont()) {
     fonts().drawText(font_.get(), text, result, flags_ | DT_CALCRECT | DT_NOCLIP, style);
+  }
   return result;
 }
 

@@ -20,13 +20,12 @@
 // after the text's measured bounds when the position lies at or past its
 // end (-1 always does).
 
-#include <gui/GUIWindow.h>
-#include <platform/win32/WinTypes.h>
-
-#include <graphics/FontStyle.h>
-
 #include <cstdint>
 #include <string>
+
+#include <graphics/FontStyle.h>
+#include <gui/GUIWindow.h>
+#include <platform/win32/WinTypes.h>
 
 namespace Zelvo {
 

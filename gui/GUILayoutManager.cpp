@@ -1,8 +1,8 @@
-#include <gui/GUILayoutManager.h>
-
-#include <gui/GUIOptions.h>
+#include "gui/GUILayoutManager.h"
 
 #include <string>
+
+#include <gui/GUIOptions.h>
 
 namespace Zelvo {
 namespace {
@@ -10,19 +10,25 @@ namespace {
 enum class Side { None, Top, Bottom, Left, Right, Fill };
 
 Side sideOf(const GUIOptions& options) {
-  if (!options.usableForLayoutManager)
+  if (!options.usableForLayoutManager) {
     return Side::None;
+  }
   const std::wstring& param = options.layoutParam;
-  if (param == L"TOP")
+  if (param == L"TOP") {
     return Side::Top;
-  if (param == L"BOTTOM")
+  }
+  if (param == L"BOTTOM") {
     return Side::Bottom;
-  if (param == L"LEFT")
+  }
+  if (param == L"LEFT") {
     return Side::Left;
-  if (param == L"RIGHT")
+  }
+  if (param == L"RIGHT") {
     return Side::Right;
-  if (param == L"FILL")
+  }
+  if (param == L"FILL") {
     return Side::Fill;
+  }
   return Side::None;
 }
 
@@ -108,8 +114,9 @@ void GUILayoutManager::dock(const FloatRect& area, const std::vector<GUILayoutCh
   FreeArea free;
   for (const GUILayoutChild& child : children) {
     const Side side = sideOf(*child.options);
-    if (side == Side::None)
+    if (side == Side::None) {
       continue;
+    }
     dockOne(side, *child.rect, area, free);
     child.rect->pos.offX += shiftX;
     child.rect->pos.offY += shiftY;

@@ -17,9 +17,9 @@
 //   if (GUILayoutManager* manager = options.getLayoutManager())
 //     manager->apply(screenRect, entries);
 
-#include <gui/GUIRect.h>
-
 #include <vector>
+
+#include <gui/GUIRect.h>
 
 namespace Zelvo {
 

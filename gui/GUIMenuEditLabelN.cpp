@@ -1,6 +1,7 @@
+#include "gui/GUIMenuEditLabelN.h"
+
 #include <core/XMLNodeReading.h>
 #include <gui/GUILabel.h>
-#include <gui/GUIMenuEditLabelN.h>
 #include <gui/GUIMenuNodes.h>
 #include <gui/GUISystem.h>
 #include <input/TastaturLayout.h>
@@ -17,38 +18,45 @@ bool isTypingKey(int type) {
 
 void readFirstChar(const XMLNode& node, const wchar_t* key, wchar_t& out) {
   const XMLAttribute* a = node.getAttribute(key);
-  if (a && !a->getValue().empty())
+  if (a && !a->getValue().empty()) {
     out = a->getValue()[0];
+  }
 }
 
 }  // namespace
 
 void GUIMenuEditLabelN::load(const XMLNode* node) {
   GUIMenuLinkN::load(node);
-  if (!node)
+  if (!node) {
     return;
+  }
   readAttribute(*node, L"MAX_LENGTH", maxLength_);
-  if (readAttribute(*node, L"FIRST_CLEAR", firstClear_))
+  if (readAttribute(*node, L"FIRST_CLEAR", firstClear_)) {
     clearPending_ = firstClear_;
+  }
   readAttribute(*node, L"RESET_CLEAR", resetClear_);
   labelNames_ = readMenuNames(*node, L"LABELS");
   readAttribute(*node, L"SHOW_CURSOR", showCursor_);
   readAttribute(*node, L"SHOW_CURSOR_IF_NOT_CLEARED", showCursorIfNotCleared_);
-  if (readAttribute(*node, L"CURSOR_BLINK_FREQ", blinkInterval_))
+  if (readAttribute(*node, L"CURSOR_BLINK_FREQ", blinkInterval_)) {
     blinkCountdown_ = blinkInterval_;
+  }
   readFirstChar(*node, L"CURSOR_ON", cursorOn_);
   readFirstChar(*node, L"CURSOR_OFF", cursorOff_);
 }
 
 bool GUIMenuEditLabelN::onKey(KeyState& keys, const unsigned char& scanCode) {
-  if (!canTrigger())
+  if (!canTrigger()) {
     return false;
+  }
   const TastaturLayout* layout = TastaturLayoutManager::getInstance()->getActiveLayout();
-  if (!layout)
+  if (!layout) {
     return false;
+  }
   const int type = layout->getKeyType(scanCode);
-  if (!isTypingKey(type) && type != TastaturLayout::KT_BACKSPACE)
+  if (!isTypingKey(type) && type != TastaturLayout::KT_BACKSPACE) {
     return false;
+  }
   lastScanCode_ = scanCode;
   lastKeys_ = &keys;
   return true;
@@ -56,9 +64,11 @@ bool GUIMenuEditLabelN::onKey(KeyState& keys, const unsigned char& scanCode) {
 
 std::vector<GUILabel*> GUIMenuEditLabelN::findLabels() const {
   std::vector<GUILabel*> labels;
-  for (const std::wstring& name : labelNames_)
-    if (GUILabel* label = menuLabelOf(GUISystem::getInstance()->findWindow(name)))
+  for (const std::wstring& name : labelNames_) {
+    if (GUILabel* label = menuLabelOf(GUISystem::getInstance()->findWindow(name))) {
       labels.push_back(label);
+    }
+  }
   return labels;
 }
 
@@ -68,8 +78,9 @@ void GUIMenuEditLabelN::edit(GUILabel& label, int keyType) const {
     const TastaturLayout* layout = TastaturLayoutManager::getInstance()->getActiveLayout();
     wchar_t c = 0;
     if (layout && layout->getChar(lastScanCode_, c, lastKeys_) && text.size() < maxLength_ &&
-        c != L'%')
+        c != L'%') {
       text.push_back(c);
+    }
   } else if (!text.empty()) {
     text.pop_back();
   }
@@ -79,26 +90,31 @@ void GUIMenuEditLabelN::edit(GUILabel& label, int keyType) const {
 bool GUIMenuEditLabelN::execute() {
   // Run by a click before any key was taken: there is nothing to apply.
   const TastaturLayout* layout = TastaturLayoutManager::getInstance()->getActiveLayout();
-  if (!lastKeys_ || !layout)
+  if (!lastKeys_ || !layout) {
     return getBreakAfterAction();
+  }
   const int type = layout->getKeyType(lastScanCode_);
-  for (GUILabel* label : findLabels())
+  for (GUILabel* label : findLabels()) {
     edit(*label, type);
+  }
   clearPending_ = false;
   return getBreakAfterAction();
 }
 
 void GUIMenuEditLabelN::onMenuActivated() {
-  if (resetClear_)
+  if (resetClear_) {
     clearPending_ = firstClear_;
+  }
 }
 
 void GUIMenuEditLabelN::update(const double& dt) {
-  if (!showCursor_ || !canTrigger())
+  if (!showCursor_ || !canTrigger()) {
     return;
+  }
   blinkCountdown_ -= dt;
-  if (blinkCountdown_ > 0.0)
+  if (blinkCountdown_ > 0.0) {
     return;
+  }
   blinkCountdown_ = blinkInterval_;
   cursorPhase_ = !cursorPhase_;
   const bool shown = !clearPending_ || showCursorIfNotCleared_;

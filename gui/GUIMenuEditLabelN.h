@@ -11,11 +11,11 @@
 // activated. The percent sign is never typed: texts may be used as
 // formats.
 
-#include <gui/GUIMenuLinkN.h>
-
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include <gui/GUIMenuLinkN.h>
 
 namespace Zelvo {
 

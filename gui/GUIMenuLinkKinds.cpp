@@ -1,7 +1,8 @@
+#include "gui/GUIMenuLinkKinds.h"
+
 #include <core/LogModule.h>
 #include <core/Retained.h>
 #include <core/XMLNodeReading.h>
-#include <gui/GUIMenuLinkKinds.h>
 #include <gui/GUIMenuManagerN.h>
 #include <gui/GUIMenuNodes.h>
 #include <gui/GUISystem.h>
@@ -12,8 +13,9 @@ namespace Zelvo {
 
 void GUIMenuLinkNUndo::load(const XMLNode* node) {
   GUIMenuLinkN::load(node);
-  if (const XMLAttribute* steps = node ? node->getAttribute(L"UNDOS") : nullptr)
+  if (const XMLAttribute* steps = node ? node->getAttribute(L"UNDOS") : nullptr) {
     steps_ = steps->getInt();
+  }
 }
 
 bool GUIMenuLinkNUndo::execute() {
@@ -24,8 +26,9 @@ bool GUIMenuLinkNUndo::execute() {
 
 void GUIMenuCreateClickN::load(const XMLNode* node) {
   GUIMenuLinkN::load(node);
-  if (!node)
+  if (!node) {
     return;
+  }
   leftWindows_ = readMenuNames(*node, L"CREATE_LCLICK");
   rightWindows_ = readMenuNames(*node, L"CREATE_RCLICK");
   readAttribute(*node, L"N_TIMES", times_);
@@ -77,15 +80,18 @@ void GUIMenuCreateClickN::clickWindows() {
 
 void GUIMenuBlendToGoalsN::load(const XMLNode* node) {
   GUIMenuLinkN::load(node);
-  if (!node)
+  if (!node) {
     return;
+  }
   for (const XMLNode& child : childrenNamed(*node, L"BLENDGOAL")) {
     Blend blend;
     readAttribute(child, L"GUIWINDOW", blend.window);
-    if (const XMLAttribute* a = child.getAttribute(L"BLENDGOAL"))
+    if (const XMLAttribute* a = child.getAttribute(L"BLENDGOAL")) {
       blend.goals.push_back(a->getValue());
-    for (unsigned int p = 0; p < child.countProperties(); ++p)
+    }
+    for (unsigned int p = 0; p < child.countProperties(); ++p) {
       blend.goals.push_back(child.getProperty(p)->getValue());
+    }
     readAttribute(child, L"SPEED", blend.blendTime);
     readAttribute(child, L"TOGGLE", blend.toggle);
     blends_.push_back(blend);
@@ -95,12 +101,15 @@ void GUIMenuBlendToGoalsN::load(const XMLNode* node) {
 bool GUIMenuBlendToGoalsN::execute() {
   for (Blend& blend : blends_) {
     // A record without goals has nothing to blend to or step through.
-    if (blend.goals.empty())
+    if (blend.goals.empty()) {
       continue;
-    if (GUIWindow* window = GUISystem::getInstance()->findWindow(blend.window))
+    }
+    if (GUIWindow* window = GUISystem::getInstance()->findWindow(blend.window)) {
       window->blendToGoal(blend.goals[blend.goalIndex], blend.blendTime);
-    if (blend.toggle)
+    }
+    if (blend.toggle) {
       blend.goalIndex = static_cast<std::uint32_t>((blend.goalIndex + 1) % blend.goals.size());
+    }
   }
   return getBreakAfterAction();
 }
@@ -111,8 +120,9 @@ GUIMenuCombinationN::~GUIMenuCombinationN() {
 
 void GUIMenuCombinationN::load(const XMLNode* node) {
   GUIMenuLinkN::load(node);
-  if (!node)
+  if (!node) {
     return;
+  }
   for (const XMLNode& child : childrenNamed(*node, L"GUIMENULINK")) {
     GUIMenuLinkN* part = GUIMenuLinkN::create(child);
     part->load(&child);
@@ -121,8 +131,9 @@ void GUIMenuCombinationN::load(const XMLNode* node) {
 }
 
 bool GUIMenuCombinationN::execute() {
-  for (GUIMenuLinkN* part : parts_)
+  for (GUIMenuLinkN* part : parts_) {
     part->execute();
+  }
   return GUIMenuLinkN::execute();
 }
 

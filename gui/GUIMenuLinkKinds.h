@@ -5,11 +5,11 @@
 // "COMBINATION" runs several links. The text-entry kind has its own file
 // (GUIMenuEditLabelN.h).
 
-#include <gui/GUIMenuLinkN.h>
-
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include <gui/GUIMenuLinkN.h>
 
 namespace Zelvo {
 

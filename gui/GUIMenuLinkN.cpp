@@ -1,9 +1,10 @@
+#include "gui/GUIMenuLinkN.h"
+
 #include <core/XMLNodeReading.h>
 #include <gui/GUILabel.h>
 #include <gui/GUIMenuEditLabelN.h>
 #include <gui/GUIMenuEventN.h>
 #include <gui/GUIMenuLinkKinds.h>
-#include <gui/GUIMenuLinkN.h>
 #include <gui/GUIMenuManagerN.h>
 #include <gui/GUIMenuN.h>
 #include <gui/GUIMenuNodes.h>
@@ -26,8 +27,9 @@ TastaturLayout* activeLayout() {
 bool keyOfWindow(const std::wstring& name, unsigned char& out) {
   GUILabel* label = menuLabelOf(GUISystem::getInstance()->findWindow(name));
   TastaturLayout* layout = activeLayout();
-  if (!label || !layout)
+  if (!label || !layout) {
     return false;
+  }
   const std::wstring text = label->getText();
   return !text.empty() && layout->findScancode(text[0], out);
 }
@@ -38,34 +40,41 @@ GUIMenuLinkN::KeyCombo readCombo(const XMLNode& node) {
   for (unsigned int i = 0; i < node.countProperties(); ++i) {
     const std::wstring& name = node.getProperty(i)->getValue();
     unsigned char code = 0;
-    if (layout && layout->findKeyByName(name, code))
+    if (layout && layout->findKeyByName(name, code)) {
       combo.scanCodes.push_back(code);
-    else
+    } else {
       combo.keyWindows.push_back(name);
+    }
   }
   return combo;
 }
 
 bool anyActive(const std::vector<GUIMenuN*>& menus) {
-  for (const GUIMenuN* menu : menus)
-    if (menu->isActive())
+  for (const GUIMenuN* menu : menus) {
+    if (menu->isActive()) {
       return true;
+    }
+  }
   return false;
 }
 
 bool allActive(const std::vector<GUIMenuN*>& menus) {
-  for (const GUIMenuN* menu : menus)
-    if (!menu->isActive())
+  for (const GUIMenuN* menu : menus) {
+    if (!menu->isActive()) {
       return false;
+    }
+  }
   return true;
 }
 
 // The menus of those names that exist.
 std::vector<GUIMenuN*> existingMenus(const std::vector<std::wstring>& names) {
   std::vector<GUIMenuN*> menus;
-  for (const std::wstring& name : names)
-    if (GUIMenuN* menu = GUIMenuManagerN::getInstance()->findMenu(name))
+  for (const std::wstring& name : names) {
+    if (GUIMenuN* menu = GUIMenuManagerN::getInstance()->findMenu(name)) {
       menus.push_back(menu);
+    }
+  }
   return menus;
 }
 
@@ -74,23 +83,29 @@ std::vector<GUIMenuN*> existingMenus(const std::vector<std::wstring>& names) {
 GUIMenuLinkN* GUIMenuLinkN::create(const XMLNode& node) {
   const XMLAttribute* type = node.getAttribute(L"TYPE");
   const std::wstring kind = type ? type->getValue() : L"";
-  if (kind == L"CREATE_CLICK")
+  if (kind == L"CREATE_CLICK") {
     return new GUIMenuCreateClickN();
-  if (kind == L"UNDO")
+  }
+  if (kind == L"UNDO") {
     return new GUIMenuLinkNUndo();
-  if (kind == L"EDIT_LABEL")
+  }
+  if (kind == L"EDIT_LABEL") {
     return new GUIMenuEditLabelN();
-  if (kind == L"BLENDGOAL")
+  }
+  if (kind == L"BLENDGOAL") {
     return new GUIMenuBlendToGoalsN();
-  if (kind == L"COMBINATION")
+  }
+  if (kind == L"COMBINATION") {
     return new GUIMenuCombinationN();
+  }
   return new GUIMenuLinkN();
 }
 
 void GUIMenuLinkN::load(const XMLNode* node) {
   NamedObject::load(node);
-  if (!node)
+  if (!node) {
     return;
+  }
   readAttribute(*node, L"BREAK_AFTER_AKTION", breakAfterAction_);
   readAttribute(*node, L"PRIORITY", priority_);
   readAttribute(*node, L"CONTINUOUS_KEY_TRIGGER", continuousKeyTrigger_);
@@ -98,9 +113,11 @@ void GUIMenuLinkN::load(const XMLNode* node) {
   requiredMask_ = readMenuMask(*node, L"CAN_TRIGGER_IF_ACTIVE", 0);
   forbiddenMenus_ = readMenuNames(*node, L"CANT_TRIGGER_IF_ACTIVE");
   forbiddenMask_ = readMenuMask(*node, L"CANT_TRIGGER_IF_ACTIVE", 0);
-  if (const XMLNode* keys = node->getChild(L"TRIGGER_KEYS"))
-    for (const XMLNode& combo : childrenNamed(*keys, L"TRIGGER_KEYCOMBO"))
+  if (const XMLNode* keys = node->getChild(L"TRIGGER_KEYS")) {
+    for (const XMLNode& combo : childrenNamed(*keys, L"TRIGGER_KEYCOMBO")) {
       keyCombos_.push_back(readCombo(combo));
+    }
+  }
   leftClickIds_ = readMenuNames(*node, L"TRIGGER_WINDOW_LCLICK");
   rightClickIds_ = readMenuNames(*node, L"TRIGGER_WINDOW_RCLICK");
   menusToActivate_ = readMenuNames(*node, L"ACTIVATE_MENUS");
@@ -112,26 +129,32 @@ bool GUIMenuLinkN::combinationFires(const KeyCombo& combo, KeyState& keys) const
   std::vector<unsigned char> list = combo.scanCodes;
   for (const std::wstring& window : combo.keyWindows) {
     unsigned char code = 0;
-    if (keyOfWindow(window, code))
+    if (keyOfWindow(window, code)) {
       list.push_back(code);
+    }
   }
-  if (!keys.isKeyComboDown(list, true, false))
+  if (!keys.isKeyComboDown(list, true, false)) {
     return false;
+  }
   return continuousKeyTrigger_ || keys.countPressedKeys(list, false) > 0;
 }
 
 bool GUIMenuLinkN::onKey(KeyState& keys, const unsigned char& scanCode) {
   (void)scanCode;  // the whole keyboard state decides
-  for (const KeyCombo& combo : keyCombos_)
-    if (combinationFires(combo, keys))
+  for (const KeyCombo& combo : keyCombos_) {
+    if (combinationFires(combo, keys)) {
       return canTrigger();
+    }
+  }
   return false;
 }
 
 bool GUIMenuLinkN::clickMatches(const std::vector<std::wstring>& ids, GUIWindow& window) {
-  for (const std::wstring& id : ids)
-    if (id == window.getUserID())
+  for (const std::wstring& id : ids) {
+    if (id == window.getUserID()) {
       return canTrigger();
+    }
+  }
   return false;
 }
 
@@ -145,17 +168,21 @@ bool GUIMenuLinkN::onRightClick(GUIWindow& window) {
 
 bool GUIMenuLinkN::canTrigger() {
   GUIMenuManagerN& manager = *GUIMenuManagerN::getInstance();
-  if (!allActive(existingMenus(requiredMenus_)) || anyActive(existingMenus(forbiddenMenus_)))
+  if (!allActive(existingMenus(requiredMenus_)) || anyActive(existingMenus(forbiddenMenus_))) {
     return false;
+  }
   if (!allActive(manager.getMenusByIdMask(requiredMask_)) ||
-      anyActive(manager.getMenusByIdMask(forbiddenMask_)))
+      anyActive(manager.getMenusByIdMask(forbiddenMask_))) {
     return false;
-  if (mouseOverWindows_.empty())
+  }
+  if (mouseOverWindows_.empty()) {
     return true;
+  }
   for (const std::wstring& name : mouseOverWindows_) {
     GUIWindow* window = GUISystem::getInstance()->findWindow(name);
-    if (window && window->getInputState().mouseOver)
+    if (window && window->getInputState().mouseOver) {
       return true;
+    }
   }
   return false;
 }
@@ -163,17 +190,21 @@ bool GUIMenuLinkN::canTrigger() {
 bool GUIMenuLinkN::execute() {
   // The first name is activated last, so that it becomes the current menu.
   GUIMenuManagerN& manager = *GUIMenuManagerN::getInstance();
-  for (auto name = menusToActivate_.rbegin(); name != menusToActivate_.rend(); ++name)
-    if (GUIMenuN* menu = manager.findMenu(*name))
+  for (auto name = menusToActivate_.rbegin(); name != menusToActivate_.rend(); ++name) {
+    if (GUIMenuN* menu = manager.findMenu(*name)) {
       manager.activateMenu(menu, -1.0);
+    }
+  }
   callEvents();
   return breakAfterAction_;
 }
 
 void GUIMenuLinkN::callEvents() {
-  for (const std::wstring& name : eventsToCall_)
-    if (GUIMenuEventN* event = GUIMenuManagerN::getInstance()->findEvent(name))
+  for (const std::wstring& name : eventsToCall_) {
+    if (GUIMenuEventN* event = GUIMenuManagerN::getInstance()->findEvent(name)) {
       event->called.emit(*this);
+    }
+  }
 }
 
 }  // namespace Zelvo

@@ -13,11 +13,11 @@
 // Links are owned by whoever read them (the menu manager for the global
 // ones, a menu for its own, a combination for its parts).
 
-#include <core/NamedObject.h>
-
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include <core/NamedObject.h>
 
 namespace Zelvo {
 

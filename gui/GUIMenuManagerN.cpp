@@ -1,17 +1,18 @@
+#include "gui/GUIMenuManagerN.h"
+
+#include <algorithm>
+
 #include <core/GlobalLogger.h>
 #include <core/LogModule.h>
 #include <core/Retained.h>
 #include <core/XMLNodeReading.h>
 #include <gui/GUIMenuEventN.h>
 #include <gui/GUIMenuLinkN.h>
-#include <gui/GUIMenuManagerN.h>
 #include <gui/GUIMenuN.h>
 #include <gui/GUISystem.h>
 #include <gui/GUIWindow.h>
 #include <input/DirectInputInterface.h>
 #include <input/KeyState.h>
-
-#include <algorithm>
 
 namespace Zelvo {
 
@@ -19,9 +20,11 @@ namespace {
 
 template <class T>
 T* findNamed(const std::vector<T*>& list, const std::wstring& name) {
-  for (T* item : list)
-    if (item->getName() == name)
+  for (T* item : list) {
+    if (item->getName() == name) {
       return item;
+    }
+  }
   return nullptr;
 }
 
@@ -59,8 +62,9 @@ void GUIMenuManagerN::load(const XMLNode& root) {
   // The GUI files come first: menus look their windows up while they are read.
   for (const XMLNode& entry : childrenNamed(root, L"GUI")) {
     std::wstring file;
-    if (!readAttribute(entry, L"FILE", file))
+    if (!readAttribute(entry, L"FILE", file)) {
       continue;
+    }
     XMLNode gui;
     gui.load(file, 0);  // an unreadable file adds nothing
     GUISystem::getInstance()->load(gui);
@@ -76,14 +80,19 @@ void GUIMenuManagerN::load(const XMLNode& root) {
       link->load(&node);
       links_.push_back(link);
     }
-    for (const XMLNode& node : childrenNamed(*menus, L"GUIEVENT"))
+    for (const XMLNode& node : childrenNamed(*menus, L"GUIEVENT")) {
       events_.push_back(new GUIMenuEventN(node));
-    for (GUIMenuN* menu : added)
-      if (menu->isActive())
+    }
+    for (GUIMenuN* menu : added) {
+      if (menu->isActive()) {
         menu->activate(0.0);
-    if (const XMLAttribute* active = menus->getAttribute(L"ACTIVE_MENU"))
-      if (GUIMenuN* menu = findMenu(active->getValue()))
+      }
+    }
+    if (const XMLAttribute* active = menus->getAttribute(L"ACTIVE_MENU")) {
+      if (GUIMenuN* menu = findMenu(active->getValue())) {
         activateMenu(menu, 0.0);
+      }
+    }
   }
   routeClicks();
 }
@@ -106,8 +115,9 @@ void GUIMenuManagerN::makeCurrent(GUIMenuN* menu, const double& blendTime) {
 }
 
 bool GUIMenuManagerN::activateMenu(GUIMenuN* menu, const double& blendTime) {
-  if (!menu)
+  if (!menu) {
     return false;
+  }
   // Held until the change is announced.
   const Retained<GUIMenuN> previous = current_;
   makeCurrent(menu, blendTime);
@@ -127,8 +137,9 @@ bool GUIMenuManagerN::activateMenu(const std::wstring& name, const double& blend
 }
 
 GUIMenuN* GUIMenuManagerN::undo(const std::int32_t& steps, const double& blendTime) {
-  if (history_.empty())
+  if (history_.empty()) {
     return nullptr;
+  }
   const std::int64_t last = static_cast<std::int64_t>(history_.size()) - 1;
   historyPos_ = static_cast<std::int32_t>(
       std::max<std::int64_t>(0, std::min<std::int64_t>(std::int64_t{historyPos_} + steps, last)));
@@ -141,8 +152,9 @@ GUIMenuN* GUIMenuManagerN::undo(const std::int32_t& steps, const double& blendTi
 }
 
 GUIMenuN* GUIMenuManagerN::getHistoryMenu(const std::int32_t& offset) const {
-  if (history_.empty())
+  if (history_.empty()) {
     return nullptr;
+  }
   const std::int64_t last = static_cast<std::int64_t>(history_.size()) - 1;
   const std::int64_t at =
       std::max<std::int64_t>(0, std::min<std::int64_t>(std::int64_t{historyPos_} + offset, last));
@@ -163,9 +175,11 @@ GUIMenuEventN* GUIMenuManagerN::findEvent(const std::wstring& name) const {
 
 std::vector<GUIMenuN*> GUIMenuManagerN::getMenusByIdMask(const std::uint32_t& mask) const {
   std::vector<GUIMenuN*> selected;
-  for (GUIMenuN* menu : menus_)
-    if (menu->getMenuID() & mask)
+  for (GUIMenuN* menu : menus_) {
+    if (menu->getMenuID() & mask) {
       selected.push_back(menu);
+    }
+  }
   return selected;
 }
 
@@ -173,12 +187,14 @@ std::vector<GUIMenuLinkN*> GUIMenuManagerN::gatherLinks() const {
   std::vector<GUIMenuLinkN*> links;
   if (current_) {
     links = current_->collectLinks();
-    if (current_->usesOnlyThisLinks())
+    if (current_->usesOnlyThisLinks()) {
       return links;
+    }
   }
   for (GUIMenuN* menu : menus_) {
-    if (menu == current_ || !menu->isActive())
+    if (menu == current_ || !menu->isActive()) {
       continue;
+    }
     const std::vector<GUIMenuLinkN*> own = menu->collectLinks();
     links.insert(links.end(), own.begin(), own.end());
   }
@@ -189,20 +205,25 @@ std::vector<GUIMenuLinkN*> GUIMenuManagerN::gatherLinks() const {
 }
 
 void GUIMenuManagerN::update(const double& dt) {
-  for (GUIMenuLinkN* link : gatherLinks())
+  for (GUIMenuLinkN* link : gatherLinks()) {
     link->update(dt);
+  }
 }
 
 template <class Trigger>
 void GUIMenuManagerN::dispatch(Trigger&& triggered) {
   // Every trigger is decided before any action runs.
   std::vector<GUIMenuLinkN*> fired;
-  for (GUIMenuLinkN* link : gatherLinks())
-    if (triggered(*link))
+  for (GUIMenuLinkN* link : gatherLinks()) {
+    if (triggered(*link)) {
       fired.push_back(link);
-  for (GUIMenuLinkN* link : fired)
-    if (link->execute())
+    }
+  }
+  for (GUIMenuLinkN* link : fired) {
+    if (link->execute()) {
       break;
+    }
+  }
 }
 
 void GUIMenuManagerN::onKeyTyped(KeyState& keys, const unsigned char& scanCode) {

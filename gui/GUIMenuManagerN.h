@@ -15,12 +15,12 @@
 // Keys arrive by the keyboard's keyTyped signal; clicks by the click
 // signals of every window that existed when a menu file was loaded.
 
-#include <core/Retained.h>
-#include <core/sigslot.h>
-
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include <core/Retained.h>
+#include <core/sigslot.h>
 
 namespace Zelvo {
 

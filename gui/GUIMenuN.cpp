@@ -1,13 +1,14 @@
+#include "gui/GUIMenuN.h"
+
+#include <algorithm>
+
 #include <core/Retained.h>
 #include <core/XMLNodeReading.h>
 #include <gui/GUIMenuLinkN.h>
 #include <gui/GUIMenuManagerN.h>
-#include <gui/GUIMenuN.h>
 #include <gui/GUIMenuNodes.h>
 #include <gui/GUISystem.h>
 #include <gui/GUIWindow.h>
-
-#include <algorithm>
 
 namespace Zelvo {
 
@@ -24,15 +25,18 @@ void GUIMenuN::readKeys(const XMLNode& node) {
   readAttribute(node, L"MENU_ID", menuId_);
   readAttribute(node, L"SPEED", speed_);
   readAttribute(node, L"ACTIVE", active_);
-  if (readAttribute(node, L"ACTIVATE_GOAL", configuredActivateGoal_))
+  if (readAttribute(node, L"ACTIVATE_GOAL", configuredActivateGoal_)) {
     activateGoal_ = configuredActivateGoal_;
-  if (readAttribute(node, L"DEACTIVATE_GOAL", configuredDeactivateGoal_))
+  }
+  if (readAttribute(node, L"DEACTIVATE_GOAL", configuredDeactivateGoal_)) {
     deactivateGoal_ = configuredDeactivateGoal_;
+  }
   readAttribute(node, L"USE_ONLY_THIS_LINKS", useOnlyThisLinks_);
   readAttribute(node, L"ON_ACTIVATE_LINK", onActivateLink_);
   for (const std::wstring& name : readMenuNames(node, L"LINKED_GUI_WINDOWS")) {
-    if (GUIWindow* window = GUISystem::getInstance()->findWindow(name))
+    if (GUIWindow* window = GUISystem::getInstance()->findWindow(name)) {
       linkedWindows_.emplace_back(window);
+    }
   }
   invertNames_ = readMenuNames(node, L"INVERT_STATE");
   invertMask_ = readMenuMask(node, L"INVERT_STATE", 0xFFFFFFFFu);
@@ -74,32 +78,39 @@ std::vector<GUIMenuN*> GUIMenuN::menuSet(std::uint32_t mask,
                                          const std::vector<std::wstring>& names) {
   GUIMenuManagerN& manager = *GUIMenuManagerN::getInstance();
   std::vector<GUIMenuN*> set = manager.getMenusByIdMask(mask);
-  for (const std::wstring& name : names)
-    if (GUIMenuN* menu = manager.findMenu(name))
+  for (const std::wstring& name : names) {
+    if (GUIMenuN* menu = manager.findMenu(name)) {
       set.push_back(menu);
+    }
+  }
   return set;
 }
 
 void GUIMenuN::blendWindows(const std::wstring& goal, const std::wstring& configured,
                             const wchar_t* fallback, double blendTime) {
   for (const Retained<GUIWindow>& window : linkedWindows_) {
-    if (window->hasGoal(goal))
+    if (window->hasGoal(goal)) {
       window->blendToGoal(goal, blendTime);
-    else if (window->hasGoal(configured))
+    } else if (window->hasGoal(configured)) {
       window->blendToGoal(configured, blendTime);
-    else
+    } else {
       window->blendToGoal(fallback, blendTime);
+    }
   }
 }
 
 void GUIMenuN::applyOverrides() {
   GUIMenuManagerN& manager = *GUIMenuManagerN::getInstance();
-  for (const GoalOverride& o : activateOverrides_)
-    if (GUIMenuN* menu = manager.findMenu(o.menu))
+  for (const GoalOverride& o : activateOverrides_) {
+    if (GUIMenuN* menu = manager.findMenu(o.menu)) {
       menu->setActivateGoal(o.goal);
-  for (const GoalOverride& o : deactivateOverrides_)
-    if (GUIMenuN* menu = manager.findMenu(o.menu))
+    }
+  }
+  for (const GoalOverride& o : deactivateOverrides_) {
+    if (GUIMenuN* menu = manager.findMenu(o.menu)) {
       menu->setDeactivateGoal(o.goal);
+    }
+  }
 }
 
 void GUIMenuN::applySets(const double& blendTime) {
@@ -107,32 +118,40 @@ void GUIMenuN::applySets(const double& blendTime) {
   auto spared = [&](GUIMenuN* menu) {
     return menu == this || std::find(ignored.begin(), ignored.end(), menu) != ignored.end();
   };
-  for (GUIMenuN* menu : menuSet(invertMask_, invertNames_))
-    if (!spared(menu))
+  for (GUIMenuN* menu : menuSet(invertMask_, invertNames_)) {
+    if (!spared(menu)) {
       menu->deactivate(blendTime);
-  for (GUIMenuN* menu : menuSet(sameMask_, sameNames_))
-    if (!spared(menu))
+    }
+  }
+  for (GUIMenuN* menu : menuSet(sameMask_, sameNames_)) {
+    if (!spared(menu)) {
       menu->activate(blendTime);
+    }
+  }
 }
 
 void GUIMenuN::activate(const double& blendTime) {
-  if (busy_)
+  if (busy_) {
     return;
+  }
   busy_ = true;
   active_ = true;
   applyOverrides();
   blendWindows(activateGoal_, configuredActivateGoal_, L"AN", blendTime);
   applySets(blendTime);
-  for (GUIMenuLinkN* link : collectLinks())
+  for (GUIMenuLinkN* link : collectLinks()) {
     link->onMenuActivated();
-  if (GUIMenuLinkN* link = findLink(onActivateLink_))
+  }
+  if (GUIMenuLinkN* link = findLink(onActivateLink_)) {
     link->execute();
+  }
   busy_ = false;
 }
 
 void GUIMenuN::deactivate(const double& blendTime) {
-  if (busy_)
+  if (busy_) {
     return;
+  }
   busy_ = true;
   active_ = false;
   blendWindows(deactivateGoal_, configuredDeactivateGoal_, L"AUS", blendTime);
@@ -141,16 +160,20 @@ void GUIMenuN::deactivate(const double& blendTime) {
 
 std::vector<GUIMenuLinkN*> GUIMenuN::collectLinks() const {
   std::vector<GUIMenuLinkN*> links = ownLinks_;
-  for (const std::wstring& name : linkNames_)
-    if (GUIMenuLinkN* link = GUIMenuManagerN::getInstance()->findLink(name))
+  for (const std::wstring& name : linkNames_) {
+    if (GUIMenuLinkN* link = GUIMenuManagerN::getInstance()->findLink(name)) {
       links.push_back(link);
+    }
+  }
   return links;
 }
 
 GUIMenuLinkN* GUIMenuN::findLink(const std::wstring& name) const {
-  for (GUIMenuLinkN* link : ownLinks_)
-    if (link->getName() == name)
+  for (GUIMenuLinkN* link : ownLinks_) {
+    if (link->getName() == name) {
       return link;
+    }
+  }
   return GUIMenuManagerN::getInstance()->findLink(name);
 }
 

@@ -9,12 +9,12 @@
 // activates them with a history; menus also switch each other directly.
 // The blend time goes to GUIWindow::blendToGoal unchanged (0: at once).
 
-#include <core/NamedObject.h>
-#include <core/Retained.h>
-
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include <core/NamedObject.h>
+#include <core/Retained.h>
 
 namespace Zelvo {
 

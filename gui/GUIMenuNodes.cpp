@@ -1,17 +1,20 @@
+#include "gui/GUIMenuNodes.h"
+
 #include <core/XMLNode.h>
 #include <gui/GUIButton.h>
 #include <gui/GUILabel.h>
-#include <gui/GUIMenuNodes.h>
 
 namespace Zelvo {
 
 std::vector<std::wstring> readMenuNames(const XMLNode& node, const wchar_t* child) {
   std::vector<std::wstring> names;
   const XMLNode* list = node.getChild(child);
-  if (!list)
+  if (!list) {
     return names;
-  for (unsigned int i = 0; i < list->countProperties(); ++i)
+  }
+  for (unsigned int i = 0; i < list->countProperties(); ++i) {
     names.push_back(list->getProperty(i)->getValue());
+  }
   return names;
 }
 
@@ -22,10 +25,12 @@ std::uint32_t readMenuMask(const XMLNode& node, const wchar_t* child, std::uint3
 }
 
 GUILabel* menuLabelOf(GUIWindow* window) {
-  if (auto* label = dynamic_cast<GUILabel*>(window))
+  if (auto* label = dynamic_cast<GUILabel*>(window)) {
     return label;
-  if (auto* button = dynamic_cast<GUIButton*>(window))
+  }
+  if (auto* button = dynamic_cast<GUIButton*>(window)) {
     return button->getLabel();
+  }
   return nullptr;
 }
 

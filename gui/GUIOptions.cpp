@@ -1,4 +1,4 @@
-#include <gui/GUIOptions.h>
+#include "gui/GUIOptions.h"
 
 #include <core/XMLNodeReading.h>
 
@@ -37,21 +37,23 @@ void GUIOptions::copySwitches(const GUIOptions& other) {
 
 void GUIOptions::copyLayoutManager(const GUIOptions& source) {
   const GUILayoutManager* manager = source.layoutManager_.get();
-  if (dynamic_cast<const GUILayoutFILL_WOffset*>(manager))
+  if (dynamic_cast<const GUILayoutFILL_WOffset*>(manager)) {
     setLayoutManager(L"DEFAULT_USEOFFEST");
-  else if (dynamic_cast<const GUILayoutFILL*>(manager))
+  } else if (dynamic_cast<const GUILayoutFILL*>(manager)) {
     setLayoutManager(L"DEFAULT");
-  else
+  } else {
     setLayoutManager(L"NULL");
+  }
 }
 
 void GUIOptions::setLayoutManager(const std::wstring& name) {
   layoutManager_.reset();
   // The key's spelling is the one the GUI files use.
-  if (name == L"DEFAULT_USEOFFEST")
+  if (name == L"DEFAULT_USEOFFEST") {
     layoutManager_ = std::make_unique<GUILayoutFILL_WOffset>();
-  else if (name == L"DEFAULT")
+  } else if (name == L"DEFAULT") {
     layoutManager_ = std::make_unique<GUILayoutFILL>();
+  }
 }
 
 void GUIOptions::load(const XMLNode& node) {
@@ -68,8 +70,9 @@ void GUIOptions::load(const XMLNode& node) {
   readAttribute(node, L"CAN_BRING_PARENT_TO_FRONT", bringParentToFront);
   readAttribute(node, L"DRAW_IN_CLIENT_ONLY", drawInClientOnly);
   readAttribute(node, L"USABLE_FOR_LAYOUTMANAGER", usableForLayoutManager);
-  if (const XMLAttribute* manager = node.getAttribute(L"LAYOUTMANAGER"))
+  if (const XMLAttribute* manager = node.getAttribute(L"LAYOUTMANAGER")) {
     setLayoutManager(manager->getValue());
+  }
   readAttribute(node, L"LAYOUT_PARAM", layoutParam);
 }
 

@@ -3,12 +3,12 @@
 // manager of the same kind with default settings, never a share of the
 // source's: a scroll panel's offset belongs to the panel that set it.
 
-#include <core/XMLNode.h>
-#include <gui/GUILayoutManager.h>
-
 #include <cstdint>
 #include <memory>
 #include <string>
+
+#include <core/XMLNode.h>
+#include <gui/GUILayoutManager.h>
 
 namespace Zelvo {
 

@@ -1,7 +1,11 @@
 // The progress bar: its two parts, the value and its display ratio, the
 // fill's rectangle and the cut-texture drawing.
 
-#include <gui/GUIProgressBar.h>
+#include "gui/GUIProgressBar.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
 #include <core/XMLNodeReading.h>
 #include <graphics/D3DInterface.h>
@@ -11,18 +15,16 @@
 #include <gui/GUILabel.h>
 #include <gui/GUISystem.h>
 
-#include <algorithm>
-#include <cmath>
-#include <vector>
-
 namespace Zelvo {
 namespace {
 
 std::uint32_t channel(float x) {
-  if (x >= 1.0f)
+  if (x >= 1.0f) {
     return 255;
-  if (!(x > 0.0f))
+  }
+  if (!(x > 0.0f)) {
     return 0;
+  }
   return static_cast<std::uint32_t>(x * 255.0f + 0.5f);
 }
 
@@ -50,8 +52,9 @@ GUIProgressBar::GUIProgressBar(const XMLNode& node) : GUIWindow(node) {
   // The bar draws its parts itself, inside its own shape.
   getOptions().drawInClientOnly = true;
   getOptions().drawSubwindows = false;
-  if (const XMLNode* params = node.getChild(L"PROGRESSBAR_PARAMS"))
+  if (const XMLNode* params = node.getChild(L"PROGRESSBAR_PARAMS")) {
     readParams(*params);
+  }
   adoptPart(label_, true);
   adoptPart(progress_, false);
   setUserID(getUserID());
@@ -85,14 +88,17 @@ void GUIProgressBar::readParams(const XMLNode& params) {
   readAttribute(params, L"GRANULARITAET", granularity_);
   if (const XMLAttribute* a = params.getAttribute(L"TYP")) {
     for (std::int32_t i = 0; i < 4; ++i) {
-      if (a->getValue() == kDirectionWords[i])
+      if (a->getValue() == kDirectionWords[i]) {
         direction_ = i;
+      }
     }
   }
-  if (const XMLNode* textures = params.getChild(L"TEXTURES_2D_PROGRESS"))
+  if (const XMLNode* textures = params.getChild(L"TEXTURES_2D_PROGRESS")) {
     progress_->getDrawOptions().loadTextures(*textures);
-  if (const XMLNode* label = params.getChild(L"LABEL_PARAMS"))
+  }
+  if (const XMLNode* label = params.getChild(L"LABEL_PARAMS")) {
     label_->loadLabelParams(*label);
+  }
 }
 
 void GUIProgressBar::shareDrawOptions(GUIWindow& part) {
@@ -112,10 +118,12 @@ void GUIProgressBar::adoptPart(GUIWindow* part, bool append) {
 
 void GUIProgressBar::setUserID(const std::wstring& id) {
   GUIWindow::setUserID(id);
-  if (progress_)
+  if (progress_) {
     progress_->setUserID(id);
-  if (label_)
+  }
+  if (label_) {
     label_->setUserID(id);
+  }
 }
 
 bool GUIProgressBar::addChild(GUIWindow*, const bool&, const bool&) {
@@ -130,8 +138,9 @@ void GUIProgressBar::releaseChildren() {
   std::vector<GUIWindow*> children;
   collectChildren(children);
   for (auto it = children.rbegin(); it != children.rend(); ++it) {
-    if (*it != progress_ && *it != label_)
+    if (*it != progress_ && *it != label_) {
       GUIWindow::removeChild(*it);
+    }
   }
 }
 
@@ -143,11 +152,13 @@ bool GUIProgressBar::shouldDrawChild(std::size_t, GUIWindow* child) {
 
 float GUIProgressBar::getDisplayRatio() const {
   // A bar without a maximum shows nothing rather than a division by zero.
-  if (maximum_ == 0.0f)
+  if (maximum_ == 0.0f) {
     return 0.0f;
+  }
   const float ratio = value_ / maximum_;
-  if (granularity_ > 0.0f)
+  if (granularity_ > 0.0f) {
     return std::trunc(ratio / granularity_ + 0.5f) * granularity_;
+  }
   return ratio;
 }
 
@@ -157,11 +168,13 @@ void GUIProgressBar::setValue(float value) {
   value_ = value;
   const float ratio = getDisplayRatio();
   progressChanged.emit(*this, ratio);
-  if (value >= maximum_)
+  if (value >= maximum_) {
     full.emit(*this);
+  }
   value_ = std::min(value, maximum_);
-  if (!(value_ > 0.0f))
+  if (!(value_ > 0.0f)) {
     value_ = 0.0f;
+  }
   updateProgress();
 }
 
@@ -171,8 +184,9 @@ void GUIProgressBar::setRatio(float ratio) {
 
 void GUIProgressBar::updateProgress() {
   float t = std::min(getDisplayRatio(), 1.0f);
-  if (!(t > 0.0f))
+  if (!(t > 0.0f)) {
     t = 0.0f;
+  }
   GUIRect& rect = progress_->getRect();
   switch (direction_) {
     case kLeftRight:
@@ -207,12 +221,14 @@ void GUIProgressBar::fillStencil() {
 
 void GUIProgressBar::drawSelf() {
   GUIWindow::drawSelf();
-  if (stencilPass_)
+  if (stencilPass_) {
     return;
-  if (cutTexture_)
+  }
+  if (cutTexture_) {
     drawCutFill();
-  else
+  } else {
     progress_->onDraw(getScreenRect());
+  }
   label_->onDraw(getScreenRect());
 }
 
@@ -224,8 +240,9 @@ void GUIProgressBar::drawCutFill() {
   colour.a = static_cast<float>(colour.a * progress_->getEffectiveAlpha());
   Texture2D* texture = progress_->getDrawOptions().getTexNormal();
   BaseSprite* sprite = getSystem().getDevice().getSprite();
-  if (!texture || !sprite || direction_ < kLeftRight || direction_ > kBottomTop)
+  if (!texture || !sprite || direction_ < kLeftRight || direction_ > kBottomTop) {
     return;
+  }
   // The filled share of the picture, not the whole picture squeezed.
   const float r = getDisplayRatio();
   const LONG w = static_cast<LONG>(texture->getWidth());
@@ -255,8 +272,9 @@ void GUIProgressBar::drawCutFill() {
 void GUIProgressBar::applyVorlage(const GUIWindow* vorlage, const std::int32_t& mask) {
   GUIWindow::applyVorlage(vorlage, mask);
   const auto* other = dynamic_cast<const GUIProgressBar*>(vorlage);
-  if (!other)
+  if (!other) {
     return;
+  }
   const std::int32_t m = other->getState().isVorlageFor & mask;
   if (m & GUIVorlageAspect::kOptions) {
     maximum_ = other->maximum_;
@@ -265,10 +283,12 @@ void GUIProgressBar::applyVorlage(const GUIWindow* vorlage, const std::int32_t& 
     granularity_ = other->granularity_;
     direction_ = other->direction_;
   }
-  if (progress_ && other->progress_)
+  if (progress_ && other->progress_) {
     progress_->applyVorlage(other->progress_, m);
-  if (label_ && other->label_)
+  }
+  if (label_ && other->label_) {
     label_->applyVorlage(other->label_, m);
+  }
 }
 
 }  // namespace Zelvo

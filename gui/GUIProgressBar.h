@@ -11,10 +11,10 @@
 //   bar->setRatio(0.5f);                              // half of the maximum
 //   bar->getLabel()->setText(L"50 %");
 
-#include <gui/GUIWindow.h>
-
 #include <cstdint>
 #include <string>
+
+#include <gui/GUIWindow.h>
 
 namespace Zelvo {
 

@@ -1,10 +1,10 @@
-#include <gui/GUIRect.h>
+#include "gui/GUIRect.h"
+
+#include <string>
 
 #include <core/LogModule.h>
 #include <core/XMLNodeReading.h>
 #include <gui/GUIWindow.h>
-
-#include <string>
 
 namespace Zelvo {
 namespace {
@@ -65,27 +65,30 @@ void deriveAxis(const Axis& axis, const Slot& first, const Slot& second, GUIRect
   const bool secondIsSize = (second.anchor & GUIRect::kAnchorSize) != 0;
   float posShare = 0.0f;  // how much of the extent lies before the edge of slot 0
   if (first.anchor & axis.front) {
-    if (secondIsSize)
+    if (secondIsSize) {
       size = p1;
-    else if (second.anchor & axis.middle)
+    } else if (second.anchor & axis.middle) {
       setExtent(axis, size, p0, p1, 2.0f);
-    else if (second.anchor & axis.back)
+    } else if (second.anchor & axis.back) {
       setExtent(axis, size, p0, p1, 1.0f);
+    }
   } else if (first.anchor & axis.middle) {
-    if (secondIsSize)
+    if (secondIsSize) {
       size = p1;
-    else if (second.anchor & axis.front)
+    } else if (second.anchor & axis.front) {
       setExtent(axis, size, p1, p0, 2.0f);
-    else if (second.anchor & axis.back)
+    } else if (second.anchor & axis.back) {
       setExtent(axis, size, p0, p1, 2.0f);
+    }
     posShare = 0.5f;
   } else if (first.anchor & axis.back) {
-    if (secondIsSize)
+    if (secondIsSize) {
       size = p1;
-    else if (second.anchor & axis.front)
+    } else if (second.anchor & axis.front) {
       setExtent(axis, size, p1, p0, 1.0f);
-    else if (second.anchor & axis.middle)
+    } else if (second.anchor & axis.middle) {
       setExtent(axis, size, p1, p0, 2.0f);
+    }
     posShare = 1.0f;
   } else {
     return;  // slot 0 names no edge on this axis
@@ -106,10 +109,12 @@ GUIRectParams blend(const GUIRectParams& start, const GUIRectParams& target, dou
 // An extent whose aspect rule moves one edge or both about the centre.
 void applyAspect(float& front, float& back, std::uint32_t anchor, const Axis& axis, float length,
                  float offset) {
-  if (anchor & axis.front)
+  if (anchor & axis.front) {
     back = front + length + offset;
-  if (anchor & axis.back)
+  }
+  if (anchor & axis.back) {
     front = back - length - offset;
+  }
   if (anchor & axis.middle) {
     const float centre = (front + back) / 2.0f;
     back = centre + length / 2.0f + offset;
@@ -120,10 +125,12 @@ void applyAspect(float& front, float& back, std::uint32_t anchor, const Axis& ax
 }  // namespace
 
 void GUIRect::load(const XMLNode& node) {
-  if (const XMLAttribute* paramsX = node.getAttribute(L"PARAMS_X"))
+  if (const XMLAttribute* paramsX = node.getAttribute(L"PARAMS_X")) {
     modeX = paramsX->getValue() == L"AS_VERH" ? 1 : 0;
-  if (const XMLAttribute* paramsY = node.getAttribute(L"PARAMS_Y"))
+  }
+  if (const XMLAttribute* paramsY = node.getAttribute(L"PARAMS_Y")) {
     modeY = paramsY->getValue() == L"AS_VERH" ? 1 : 0;
+  }
 
   Slot slots[2] = {{kAnchorTop | kAnchorLeft, {}}, {kAnchorSize, {}}};
   int filled = 0;
@@ -141,8 +148,9 @@ void GUIRect::load(const XMLNode& node) {
     Slot& slot = slots[filled++];
     slot.point.load(child);
     anchorOfName(child.name, slot.anchor);
-    if (child.name != L"SIZE")
+    if (child.name != L"SIZE") {
       anchor = slot.anchor;
+    }
   }
   deriveAxis(kVertical, slots[0], slots[1], pos, size);
   deriveAxis(kHorizontal, slots[0], slots[1], pos, size);
@@ -168,21 +176,25 @@ GUIRect::Extents GUIRect::calcExtents(const FloatRect& parent) const {
   r.right = r.left + size.relX * width + size.offX;
   result.plainWidth = r.right - r.left;
   result.plainHeight = r.bottom - r.top;
-  if (modeX == 1)
+  if (modeX == 1) {
     applyAspect(r.left, r.right, anchor, kHorizontal, aspect.relX * (r.bottom - r.top),
                 aspect.offX);
+  }
   result.aspectWidth = r.right - r.left;
-  if (modeY == 1)
+  if (modeY == 1) {
     applyAspect(r.top, r.bottom, anchor, kVertical, aspect.relY * (r.right - r.left), aspect.offY);
+  }
   return result;
 }
 
 FloatRect GUIRect::calcScreenRect(const FloatRect& parent) const {
   FloatRect r = calcExtents(parent).rect;
-  if (r.left > r.right)
+  if (r.left > r.right) {
     r.left = r.right = (r.left + r.right) / 2.0f;
-  if (r.top > r.bottom)
+  }
+  if (r.top > r.bottom) {
     r.top = r.bottom = (r.top + r.bottom) / 2.0f;
+  }
   return r;
 }
 
@@ -201,12 +213,15 @@ GUIRectParams GUIRect::getEffectiveSize(const GUIWindow& reference) const {
 GUIRect GUIRect::interpolate(const GUIRect& start, const GUIRect& target, const GUIRect& live,
                              double t, int mode) {
   GUIRect result = live;
-  if (mode & kPartSize)
+  if (mode & kPartSize) {
     result.size = blend(start.size, target.size, t);
-  if (mode & kPartPosition)
+  }
+  if (mode & kPartPosition) {
     result.pos = blend(start.pos, target.pos, t);
-  if (mode & kPartAspect)
+  }
+  if (mode & kPartAspect) {
     result.aspect = blend(start.aspect, target.aspect, t);
+  }
   const GUIRect& switches = t < 0.5 ? start : target;
   result.modeX = switches.modeX;
   result.modeY = switches.modeY;

@@ -4,10 +4,10 @@
 // parent (or the display) changes size. Optionally one extent follows the
 // other by an aspect rule; the anchor says which edge stays put when it does.
 
+#include <cstdint>
+
 #include <graphics/FloatRect.h>
 #include <gui/GUIRectParams.h>
-
-#include <cstdint>
 
 namespace Zelvo {
 

@@ -1,21 +1,23 @@
-#include <gui/GUIRectParams.h>
-
-#include <core/LogModule.h>
-#include <gui/GUIWords.h>
+#include "gui/GUIRectParams.h"
 
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include <core/LogModule.h>
+#include <gui/GUIWords.h>
+
 namespace Zelvo {
 namespace {
 
 float fractionOf(const std::vector<std::wstring>& words) {
-  if (words.empty())
+  if (words.empty()) {
     return 0.0f;
+  }
   const float numerator = XMLProperty(words[0]).getFloat();
-  if (words.size() == 1)
+  if (words.size() == 1) {
     return numerator;
+  }
   return numerator / XMLProperty(words[1]).getFloat();
 }
 
@@ -24,14 +26,16 @@ float fractionOf(const std::vector<std::wstring>& words) {
 // and the drawing have no defined result: it counts as 0.
 float readFraction(const XMLNode& node, const wchar_t* key) {
   const XMLAttribute* attribute = node.getAttribute(key);
-  if (!attribute)
+  if (!attribute) {
     return 0.0f;
+  }
   const float value = fractionOf(splitWords(attribute->getValue()));
-  if (std::isfinite(value))
+  if (std::isfinite(value)) {
     return value;
+  }
   globalLog().write(LogLevel::Notable, LogType::Warning,
-                    L"GUIRectParams::load: " + std::wstring(key) + L"=\"" +
-                        attribute->getValue() + L"\" is not a finite number; 0 is used\n");
+                    L"GUIRectParams::load: " + std::wstring(key) + L"=\"" + attribute->getValue() +
+                        L"\" is not a finite number; 0 is used\n");
   return 0.0f;
 }
 

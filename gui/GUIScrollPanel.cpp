@@ -1,15 +1,15 @@
 // The scroll panel's structure: its parts, the node keys, the bar layout,
 // the redirection of children into the panel, copies and templates.
 
-#include <gui/GUIScrollPanel.h>
+#include "gui/GUIScrollPanel.h"
+
+#include <iterator>
+#include <vector>
 
 #include <core/XMLNodeReading.h>
 #include <gui/GUIButton.h>
 #include <gui/GUISystem.h>
 #include <gui/GUIWords.h>
-
-#include <iterator>
-#include <vector>
 
 namespace Zelvo {
 namespace {
@@ -17,8 +17,9 @@ namespace {
 std::vector<float> readFloats(const XMLNode& node, const wchar_t* key) {
   std::vector<float> values;
   if (const XMLAttribute* attribute = node.getAttribute(key)) {
-    for (const std::wstring& word : splitWords(attribute->getValue()))
+    for (const std::wstring& word : splitWords(attribute->getValue())) {
       values.push_back(XMLProperty(word).getFloat());
+    }
   }
   return values;
 }
@@ -68,16 +69,18 @@ void setPlacement(GUIWindow* part, const GUIRectParams& pos, const GUIRectParams
 }
 
 void applyPart(GUIWindow* own, const GUIWindow* vorlage, std::int32_t mask) {
-  if (own && vorlage)
+  if (own && vorlage) {
     own->applyVorlage(vorlage, mask);
+  }
 }
 
 }  // namespace
 
 GUIScrollPanel::GUIScrollPanel(const XMLNode& node) : GUIWindow(node) {
   applyVorlage(getState().vorlagePre);
-  if (const XMLNode* params = node.getChild(L"SCROLL_PANEL_PARAMS"))
+  if (const XMLNode* params = node.getChild(L"SCROLL_PANEL_PARAMS")) {
     readParams(*params);
+  }
   createMissingParts();
   setUpPanel();
   setUpBar(up_, down_, vKnob_, vTrack_);
@@ -101,8 +104,9 @@ GUIScrollPanel::GUIScrollPanel(const GUIScrollPanel& other) : GUIWindow(other) {
   const GUIWindow* source[] = {other.panel_, other.up_,     other.down_,
                                other.vKnob_, other.vTrack_, other.left_,
                                other.right_, other.hKnob_,  other.hTrack_};
-  for (std::size_t i = 0; i < std::size(own); ++i)
+  for (std::size_t i = 0; i < std::size(own); ++i) {
     *own[i] = source[i]->clone();
+  }
   setUpBar(up_, down_, vKnob_, vTrack_);
   setUpBar(left_, right_, hKnob_, hTrack_);
   rangeGuard_ = false;
@@ -117,8 +121,9 @@ GUIScrollPanel::~GUIScrollPanel() {
   // children; nothing of this object may hear it any more.
   disconnect_all();
   setFocusWindow(nullptr);
-  for (GUIWindow* part : {up_, down_, vTrack_, left_, right_, hTrack_})
+  for (GUIWindow* part : {up_, down_, vTrack_, left_, right_, hTrack_}) {
     part->release();
+  }
 }
 
 GUIWindow* GUIScrollPanel::clone() const {
@@ -126,18 +131,22 @@ GUIWindow* GUIScrollPanel::clone() const {
 }
 
 void GUIScrollPanel::readParams(const XMLNode& params) {
-  if (const XMLNode* panel = params.getChild(L"PANEL"))
+  if (const XMLNode* panel = params.getChild(L"PANEL")) {
     panel_ = makePlain(panel, L"");
-  if (const XMLNode* bar = params.getChild(L"VERTICAL_PARAMS"))
+  }
+  if (const XMLNode* bar = params.getChild(L"VERTICAL_PARAMS")) {
     readBarParams(*bar, true);
-  if (const XMLNode* bar = params.getChild(L"HORIZONTAL_PARAMS"))
+  }
+  if (const XMLNode* bar = params.getChild(L"HORIZONTAL_PARAMS")) {
     readBarParams(*bar, false);
+  }
   readAttribute(params, L"USE_LAYOUTMANAGER", useLayoutManager_);
   readAttribute(params, L"LAYOUTMANAGER", layoutManagerName_);
   readAttribute(params, L"LAYOUTMANAGER_PARAMS", layoutParam_);
   const std::vector<float> size = readFloats(params, L"SIZE_ABSOLUT");
-  if (!size.empty())
+  if (!size.empty()) {
     barSize_ = {size[0], size.size() > 1 ? size[1] : size[0]};
+  }
   readRelativePair(params, L"SIZE_RELATIV", barSizeRelative_);
   readRelativePair(params, L"SCROLL_SIZE_RELATIV", knobSizeRelative_);
   readAttribute(params, L"VERTICAL_SCROLL", vWanted_);
@@ -146,14 +155,15 @@ void GUIScrollPanel::readParams(const XMLNode& params) {
   readAttribute(params, L"AUTO_FOCUS", autoFocus_);
   if (const XMLAttribute* border = params.getAttribute(L"FOCUS_BORDER")) {
     for (const std::wstring& word : splitWords(border->getValue())) {
-      if (word == L"RIGHT")
+      if (word == L"RIGHT") {
         focusBorder_ |= kFocusRight;
-      else if (word == L"LEFT")
+      } else if (word == L"LEFT") {
         focusBorder_ &= ~kFocusRight;
-      else if (word == L"BOTTOM")
+      } else if (word == L"BOTTOM") {
         focusBorder_ |= kFocusBottom;
-      else if (word == L"TOP")
+      } else if (word == L"TOP") {
         focusBorder_ &= ~kFocusBottom;
+      }
     }
   }
 }
@@ -162,16 +172,19 @@ void GUIScrollPanel::readBarParams(const XMLNode& bar, bool vertical) {
   const std::vector<float> step = readFloats(bar, L"SCROLL_CHANGE");
   float& pixels = vertical ? vStepPixels_ : hStepPixels_;
   float& relative = vertical ? vStepRelative_ : hStepRelative_;
-  if (!step.empty())
+  if (!step.empty()) {
     pixels = step[0];
-  if (step.size() > 1)
+  }
+  if (step.size() > 1) {
     relative = step.size() > 2 ? step[1] / step[2] : step[1];
+  }
   readAttribute(bar, L"SCROLL_RASTER", vertical ? vRaster_ : hRaster_);
   // Parts without a node of their own are made by name afterwards.
   const auto make = [&bar](GUIWindow*& part, const wchar_t* key, bool any,
                            GUIWindow* (*fallback)(const XMLNode*, const wchar_t*)) {
-    if (const XMLNode* node = bar.getChild(key))
+    if (const XMLNode* node = bar.getChild(key)) {
       part = any ? makeAnyPart(node, fallback, L"") : fallback(node, L"");
+    }
   };
   make(vertical ? up_ : left_, vertical ? L"BUTTON_UP" : L"BUTTON_LEFT", false, &makeButton);
   make(vertical ? down_ : right_, vertical ? L"BUTTON_DOWN" : L"BUTTON_RIGHT", false, &makeButton);
@@ -195,8 +208,9 @@ void GUIScrollPanel::createMissingParts() {
   };
   for (const Part& p : parts) {
     const std::wstring partName = name + p.suffix;
-    if (!p.part)
+    if (!p.part) {
       p.part = p.make(nullptr, partName.c_str());
+    }
     p.part->addTooltipParams(getTooltipParams());
     p.part->rename(partName);
   }
@@ -208,8 +222,9 @@ void GUIScrollPanel::setUpPanel() {
   options.activateParent = true;
   options.moveParent = true;
   options.drawInClientOnly = true;
-  if (useLayoutManager_)
+  if (useLayoutManager_) {
     options.setLayoutManager(layoutManagerName_);
+  }
   panel_->captureDefaultGoal();
 }
 
@@ -266,8 +281,9 @@ void GUIScrollPanel::copySettings(const GUIScrollPanel& other) {
 // Children.
 
 bool GUIScrollPanel::addChild(GUIWindow* child, const bool& adopt, const bool& append) {
-  if (!panel_ || !child)
+  if (!panel_ || !child) {
     return GUIWindow::addChild(child, adopt, append);
+  }
   const Retained<GUIWindow> held(child);
   if (useLayoutManager_) {
     child->getOptions().usableForLayoutManager = true;
@@ -282,8 +298,9 @@ bool GUIScrollPanel::addChild(GUIWindow* child, const bool& adopt, const bool& a
   if (!added) {
     pos.offX -= scrollX_;
     pos.offY -= scrollY_;
-    if (child->getParent() != panel_)
+    if (child->getParent() != panel_) {
       child->layoutChanged.disconnect(this);
+    }
   }
   return added;
 }
@@ -293,28 +310,32 @@ bool GUIScrollPanel::removeChild(GUIWindow* child) {
 }
 
 void GUIScrollPanel::releaseChildren() {
-  if (panel_)
+  if (panel_) {
     panel_->releaseChildren();
+  }
 }
 
 void GUIScrollPanel::setUserID(const std::wstring& id) {
   for (GUIWindow* part : {panel_, up_, down_, vKnob_}) {
-    if (part)
+    if (part) {
       part->setUserID(id);
+    }
   }
 }
 
 // Bars.
 
 void GUIScrollPanel::setScrollBars(bool horizontal, bool vertical) {
-  if (horizontal == hShown_ && vertical == vShown_)
+  if (horizontal == hShown_ && vertical == vShown_) {
     return;
+  }
   layoutBars(horizontal, vertical);
 }
 
 void GUIScrollPanel::layoutBars(bool h, bool v) {
-  for (GUIWindow* part : {up_, down_, vTrack_, left_, right_, hTrack_})
+  for (GUIWindow* part : {up_, down_, vTrack_, left_, right_, hTrack_}) {
     GUIWindow::removeChild(part);
+  }
   const float W = barSize_.x;
   const float H = barSize_.y;
   const float w = barSizeRelative_.x;
@@ -337,12 +358,14 @@ void GUIScrollPanel::layoutBars(bool h, bool v) {
   hShown_ = h;
   vShown_ = v;
   if (v) {
-    for (GUIWindow* part : {up_, down_, vTrack_})
+    for (GUIWindow* part : {up_, down_, vTrack_}) {
       GUIWindow::addChild(part, false, false);
+    }
   }
   if (h) {
-    for (GUIWindow* part : {left_, right_, hTrack_})
+    for (GUIWindow* part : {left_, right_, hTrack_}) {
       GUIWindow::addChild(part, false, false);
+    }
   }
   panel_->captureDefaultGoal();
   panel_->updateLayout();
@@ -354,8 +377,9 @@ void GUIScrollPanel::layoutBars(bool h, bool v) {
 void GUIScrollPanel::applyVorlage(const GUIWindow* vorlage, const std::int32_t& mask) {
   GUIWindow::applyVorlage(vorlage, mask);
   const auto* other = dynamic_cast<const GUIScrollPanel*>(vorlage);
-  if (!other)
+  if (!other) {
     return;
+  }
   const std::int32_t m = other->getState().isVorlageFor & mask;
   applyPart(panel_, other->panel_, m);
   applyPart(up_, other->up_, m);
@@ -366,8 +390,9 @@ void GUIScrollPanel::applyVorlage(const GUIWindow* vorlage, const std::int32_t& 
   applyPart(right_, other->right_, m);
   applyPart(hKnob_, other->hKnob_, m);
   applyPart(hTrack_, other->hTrack_, m);
-  if (!(m & GUIVorlageAspect::kOptions))
+  if (!(m & GUIVorlageAspect::kOptions)) {
     return;
+  }
   copySettings(*other);
   layoutManagerName_ = other->layoutManagerName_;
   useLayoutManager_ = other->useLayoutManager_;
@@ -392,11 +417,13 @@ void GUIScrollPanel::applyVorlagenPost() {
   const bool autoScroll = autoScroll_;
   autoScroll_ = false;
   const bool bothShown = h && v;
-  if (!bothShown)
+  if (!bothShown) {
     setScrollBars(true, true);
+  }
   GUIWindow::applyVorlagenPost();
-  if (!bothShown)
+  if (!bothShown) {
     setScrollBars(h, v);
+  }
   autoScroll_ = autoScroll;
 }
 

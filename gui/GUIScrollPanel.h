@@ -14,10 +14,10 @@
 // Files: GUIScrollPanel.cpp (parts, node keys, bar layout, children,
 // templates), GUIScrollPanelScroll.cpp (measuring and moving the content).
 
-#include <gui/GUIWindow.h>
-
 #include <cstdint>
 #include <string>
+
+#include <gui/GUIWindow.h>
 
 namespace Zelvo {
 

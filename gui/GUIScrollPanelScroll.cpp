@@ -3,13 +3,12 @@
 // show which share of it is visible, and the content moves on clicks, drags
 // and requests, and back when it leaves a gap.
 
-#include <gui/GUIScrollPanel.h>
-
-#include <gui/GUILayoutManager.h>
-
 #include <algorithm>
 #include <cmath>
 #include <vector>
+
+#include <gui/GUILayoutManager.h>
+#include <gui/GUIScrollPanel.h>
 
 namespace Zelvo {
 namespace {
@@ -71,47 +70,54 @@ void GUIScrollPanel::shiftContent(float dx, float dy) {
 }
 
 void GUIScrollPanel::updateScrollRange() {
-  if (rangeGuard_ || !panel_)
+  if (rangeGuard_ || !panel_) {
     return;
+  }
   rangeGuard_ = true;
   if (panel_->getChildren().empty()) {
     fillTracksWithKnobs();
   } else {
     if (auto* manager =
-            dynamic_cast<GUILayoutFILL_WOffset*>(panel_->getOptions().getLayoutManager()))
+            dynamic_cast<GUILayoutFILL_WOffset*>(panel_->getOptions().getLayoutManager())) {
       manager->setOffset(scrollX_, scrollY_);
+    }
     panel_->updateLayout();
     const Content c = measure(false);
     storeOverhangs(c);
-    if (!switchBarsForContent(c))
+    if (!switchBarsForContent(c)) {
       placeKnobs(c);
+    }
   }
   rangeGuard_ = false;
 }
 
 bool GUIScrollPanel::switchBarsForContent(const Content& c) {
-  if (!autoScroll_)
+  if (!autoScroll_) {
     return false;
+  }
   const float cw = c.content.right - c.content.left;
   const float ch = c.content.bottom - c.content.top;
   const float pw = c.panel.right - c.panel.left;
   const float ph = c.panel.bottom - c.panel.top;
   bool hNeed = hShown_;
-  if (cw > pw && !hShown_)
+  if (cw > pw && !hShown_) {
     hNeed = true;
-  else if (cw < pw && hShown_)
+  } else if (cw < pw && hShown_) {
     hNeed = false;
+  }
   bool vNeed = vShown_;
-  if (ch > ph && !vShown_)
+  if (ch > ph && !vShown_) {
     vNeed = true;
-  else if (ch < ph && vShown_)
+  } else if (ch < ph && vShown_) {
     vNeed = false;
+  }
   // A bar that is not wanted never shows, so needing it switches nothing;
   // counting it would end every pass before the knobs are placed.
   hNeed = hNeed && hWanted_;
   vNeed = vNeed && vWanted_;
-  if (hNeed == hShown_ && vNeed == vShown_)
+  if (hNeed == hShown_ && vNeed == vShown_) {
     return false;
+  }
   setScrollBars(hNeed, vNeed);
   return true;
 }
@@ -119,10 +125,12 @@ bool GUIScrollPanel::switchBarsForContent(const Content& c) {
 void GUIScrollPanel::placeKnobs(const Content& c) {
   float cw = c.content.right - c.content.left;
   float ch = c.content.bottom - c.content.top;
-  if (cw == 0.0f)
+  if (cw == 0.0f) {
     cw = 1.0f;
-  if (ch == 0.0f)
+  }
+  if (ch == 0.0f) {
     ch = 1.0f;
+  }
   const float pw = c.panel.right - c.panel.left;
   const float ph = c.panel.bottom - c.panel.top;
 
@@ -150,26 +158,30 @@ void GUIScrollPanel::fillTracksWithKnobs() {
 void GUIScrollPanel::scrollBy(Direction direction, float amount) {
   switch (direction) {
     case kUp:
-      if (overTop_ > 0.0f)
+      if (overTop_ > 0.0f) {
         shiftContent(0.0f, std::min(amount, overTop_));
+      }
       scrolledUp.emit(*this);
       scrolledVertically.emit(*this);
       break;
     case kDown:
-      if (overBottom_ > 0.0f)
+      if (overBottom_ > 0.0f) {
         shiftContent(0.0f, -std::min(amount, overBottom_));
+      }
       scrolledDown.emit(*this);
       scrolledVertically.emit(*this);
       break;
     case kLeft:
-      if (overLeft_ > 0.0f)
+      if (overLeft_ > 0.0f) {
         shiftContent(std::min(amount, overLeft_), 0.0f);
+      }
       scrolledLeft.emit(*this);
       scrolledHorizontally.emit(*this);
       break;
     case kRight:
-      if (overRight_ > 0.0f)
+      if (overRight_ > 0.0f) {
         shiftContent(-std::min(amount, overRight_), 0.0f);
+      }
       scrolledRight.emit(*this);
       scrolledHorizontally.emit(*this);
       break;
@@ -182,21 +194,23 @@ void GUIScrollPanel::onScrollButtonClicked(GUIWindow& button) {
   const FloatRect& p = panel_->getScreenRect();
   const float vStep = (p.bottom - p.top) * vStepRelative_ + vStepPixels_;
   const float hStep = (p.right - p.left) * hStepRelative_ + hStepPixels_;
-  if (&button == up_)
+  if (&button == up_) {
     scrollBy(kUp, vStep);
-  else if (&button == down_)
+  } else if (&button == down_) {
     scrollBy(kDown, vStep);
-  else if (&button == left_)
+  } else if (&button == left_) {
     scrollBy(kLeft, hStep);
-  else if (&button == right_)
+  } else if (&button == right_) {
     scrollBy(kRight, hStep);
+  }
   updateScrollRange();
 }
 
 void GUIScrollPanel::onKnobMoved(GUIWindow& knob) {
   const Content c = measure(true);
-  if (c.hasChildren)
+  if (c.hasChildren) {
     storeOverhangs(c);
+  }
   const float children = static_cast<float>(panel_->getChildren().size());
   const bool vertical = &knob == vKnob_;
   if (vertical || &knob == hKnob_) {
@@ -206,8 +220,9 @@ void GUIScrollPanel::onKnobMoved(GUIWindow& knob) {
     const float knobLength = vertical ? k.bottom - k.top : k.right - k.left;
     const float L = trackLength == 0.0f ? 1.0f : trackLength;
     float f = vertical ? k.top - t.top : k.left - t.left;
-    if ((vertical ? vRaster_ : hRaster_) && children > 0.0f)
+    if ((vertical ? vRaster_ : hRaster_) && children > 0.0f) {
       f = L * (std::floor(f / L * children) / children);
+    }
     const float share = std::max(std::min(f / L, 1.0f - knobLength / L), 0.0f);
     const float contentLength =
         vertical ? c.content.bottom - c.content.top : c.content.right - c.content.left;
@@ -215,8 +230,9 @@ void GUIScrollPanel::onKnobMoved(GUIWindow& knob) {
         vertical ? c.panel.bottom - c.panel.top : c.panel.right - c.panel.left;
     const float over = vertical ? overBottom_ : overRight_;
     const float u = over - ((1.0f - share) * contentLength - panelLength);
-    if (u != 0.0f && c.hasChildren)
+    if (u != 0.0f && c.hasChildren) {
       shiftContent(vertical ? 0.0f : -u, vertical ? -u : 0.0f);
+    }
     (vertical ? scrolledVertically : scrolledHorizontally).emit(*this);
     scrolled.emit(*this);
   }
@@ -226,8 +242,9 @@ void GUIScrollPanel::onKnobMoved(GUIWindow& knob) {
 void GUIScrollPanel::setScrollPosition(float x, float y) {
   const float dx = scrollX_ - x;
   const float dy = scrollY_ - y;
-  if (dx == 0.0f && dy == 0.0f)
+  if (dx == 0.0f && dy == 0.0f) {
     return;
+  }
   shiftContent(-dx, -dy);
   scrollX_ = x;
   scrollY_ = y;
@@ -256,18 +273,20 @@ void GUIScrollPanel::settle() {
     const float ph = c.panel.bottom - c.panel.top;
     const float cw = c.content.right - c.content.left;
     const float ch = c.content.bottom - c.content.top;
-    if (pw > cw)
+    if (pw > cw) {
       dx = -overLeft_;
-    else if (overLeft_ < 0.0f && overRight_ > 0.0f)
+    } else if (overLeft_ < 0.0f && overRight_ > 0.0f) {
       dx = std::min(-overLeft_, overRight_);
-    else if (overRight_ < 0.0f && overLeft_ > 0.0f)
+    } else if (overRight_ < 0.0f && overLeft_ > 0.0f) {
       dx = -std::min(overLeft_, -overRight_);
-    if (ph > ch)
+    }
+    if (ph > ch) {
       dy = -overTop_;
-    else if (overTop_ < 0.0f && overBottom_ > 0.0f)
+    } else if (overTop_ < 0.0f && overBottom_ > 0.0f) {
       dy = std::min(-overTop_, overBottom_);
-    else if (overBottom_ < 0.0f && overTop_ > 0.0f)
+    } else if (overBottom_ < 0.0f && overTop_ > 0.0f) {
       dy = -std::min(overTop_, -overBottom_);
+    }
   }
   if (std::fabs(dx) < 1.0f && std::fabs(dy) < 1.0f && focus_) {
     const FloatRect& p = panel_->getScreenRect();
@@ -276,14 +295,18 @@ void GUIScrollPanel::settle() {
     const float fh = f.bottom - f.top;
     const bool bottom = focusBorder_ & kFocusBottom;
     const bool right = focusBorder_ & kFocusRight;
-    if (f.bottom > p.bottom)
+    if (f.bottom > p.bottom) {
       dy += f.bottom - p.bottom + (bottom ? fh : 0.0f);
-    if (f.top < p.top)
+    }
+    if (f.top < p.top) {
       dy += f.top - p.top + (bottom ? fh : 0.0f);
-    if (f.right > p.right)
+    }
+    if (f.right > p.right) {
       dx += f.right - p.right + (right ? fw : 0.0f);
-    if (f.left < p.left)
+    }
+    if (f.left < p.left) {
       dx += f.left - p.left + (right ? fw : 0.0f);
+    }
     setFocusWindow(nullptr);
   }
   if (std::fabs(dx) >= 1.0f || std::fabs(dy) >= 1.0f) {
@@ -293,19 +316,22 @@ void GUIScrollPanel::settle() {
 }
 
 void GUIScrollPanel::onContentLayoutChanged(GUIWindow&) {
-  if (!useLayoutManager_)
+  if (!useLayoutManager_) {
     updateScrollRange();
+  }
 }
 
 void GUIScrollPanel::onPanelChildAdded(GUIWindow& child, const bool& added) {
-  if (added && autoFocus_)
+  if (added && autoFocus_) {
     setFocusWindow(&child);
+  }
   updateScrollRange();
 }
 
 void GUIScrollPanel::onPanelChildRemoved(GUIWindow& child, const bool& removed) {
-  if (removed)
+  if (removed) {
     child.layoutChanged.disconnect(this);
+  }
   updateScrollRange();
 }
 

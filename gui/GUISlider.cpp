@@ -1,30 +1,34 @@
 // The slider: its parts and their tree, the value, the knob's place and
 // dragging, the order of its children and templates.
 
-#include <gui/GUISlider.h>
+#include "gui/GUISlider.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
 #include <core/XMLNodeReading.h>
 #include <gui/GUIButton.h>
 #include <gui/GUILabel.h>
 #include <gui/GUIWords.h>
 
-#include <algorithm>
-#include <cmath>
-#include <vector>
-
 namespace Zelvo {
 
 GUISlider::GUISlider(const XMLNode& node) : GUIWindow(node) {
-  if (const XMLNode* params = node.getChild(L"SLIDER_PARAMS"))
+  if (const XMLNode* params = node.getChild(L"SLIDER_PARAMS")) {
     readParams(*params);
-  if (!knob_)
+  }
+  if (!knob_) {
     takeKnob(new GUIWindow(std::wstring(L"_INNEN")));
-  if (!track_)
+  }
+  if (!track_) {
     takeTrack(new GUIWindow(std::wstring(L"_AUSSEN")));
+  }
   applyVorlage(getState().vorlagePre);
   knobHome_ = knob_->getRect().pos;
-  if (showLabel_)
+  if (showLabel_) {
     setUpLabel();
+  }
   knob_->getOptions().mouseMove = true;
   knob_->getOptions().canBringToFront = false;
   if (alternateMode_) {
@@ -38,8 +42,9 @@ GUISlider::GUISlider(const XMLNode& node) : GUIWindow(node) {
   }
   buildTree(false);
   for (GUIWindow* part : {knob_, track_, static_cast<GUIWindow*>(left_),
-                          static_cast<GUIWindow*>(right_), static_cast<GUIWindow*>(label_)})
+                          static_cast<GUIWindow*>(right_), static_cast<GUIWindow*>(label_)}) {
     shareTooltips(part);
+  }
   setValue(value_);
 }
 
@@ -56,12 +61,15 @@ GUISlider::GUISlider(const GUISlider& other)
       knobHome_(other.knobHome_),
       horizontal_(other.horizontal_),
       granularity_(other.granularity_) {
-  if (other.left_)
+  if (other.left_) {
     takeButton(new GUIButton(*other.left_), left_);
-  if (other.right_)
+  }
+  if (other.right_) {
     takeButton(new GUIButton(*other.right_), right_);
-  if (other.label_)
+  }
+  if (other.label_) {
     label_ = new GUILabel(*other.label_);
+  }
   takeKnob(other.knob_->clone());
   takeTrack(other.track_->clone());
   buildTree(false);
@@ -72,8 +80,9 @@ GUISlider::~GUISlider() {
   GUIWindow::releaseChildren();
   for (GUIWindow* part : {static_cast<GUIWindow*>(left_), static_cast<GUIWindow*>(right_), track_,
                           knob_, static_cast<GUIWindow*>(label_)}) {
-    if (part)
+    if (part) {
       part->release();
+    }
   }
 }
 
@@ -90,51 +99,62 @@ void GUISlider::readParams(const XMLNode& params) {
   readAttribute(params, L"GRANULARITAET", granularity_);
   if (const XMLAttribute* range = params.getAttribute(L"VALUE_RANGE")) {
     const std::vector<std::wstring> words = splitWords(range->getValue());
-    if (!words.empty())
+    if (!words.empty()) {
       minimum_ = maximum_ = value_ = XMLProperty(words[0]).getFloat();
-    if (words.size() > 1)
+    }
+    if (words.size() > 1) {
       maximum_ = XMLProperty(words[1]).getFloat();
+    }
   }
   readAttribute(params, L"VALUE", value_);
   readAttribute(params, L"VALUE_CHANGE", step_);
-  if (const XMLNode* node = params.getChild(L"BUTTON_LEFT"))
+  if (const XMLNode* node = params.getChild(L"BUTTON_LEFT")) {
     takeButton(new GUIButton(*node), left_);
-  if (const XMLNode* node = params.getChild(L"BUTTON_RIGHT"))
+  }
+  if (const XMLNode* node = params.getChild(L"BUTTON_RIGHT")) {
     takeButton(new GUIButton(*node), right_);
-  if (const XMLNode* node = params.getChild(L"LABEL"))
+  }
+  if (const XMLNode* node = params.getChild(L"LABEL")) {
     label_ = new GUILabel(*node);
-  if (const XMLNode* node = params.getChild(L"SLIDER_INNEN"))
+  }
+  if (const XMLNode* node = params.getChild(L"SLIDER_INNEN")) {
     takeKnob(new GUIWindow(*node));
-  if (const XMLNode* node = params.getChild(L"SLIDER_AUSSEN"))
+  }
+  if (const XMLNode* node = params.getChild(L"SLIDER_AUSSEN")) {
     takeTrack(new GUIWindow(*node));
+  }
 }
 
 void GUISlider::takeButton(GUIButton* button, GUIButton*& slot) {
-  if (slot)
+  if (slot) {
     slot->release();
+  }
   slot = button;
   button->getOptions().usableForLayoutManager = true;
   button->leftClick.connect(this, &GUISlider::onButtonClicked);
 }
 
 void GUISlider::takeKnob(GUIWindow* knob) {
-  if (knob_)
+  if (knob_) {
     knob_->release();
+  }
   knob_ = knob;
   knob->moved.connect(this, &GUISlider::onKnobMoved);
 }
 
 void GUISlider::takeTrack(GUIWindow* track) {
-  if (track_)
+  if (track_) {
     track_->release();
+  }
   track_ = track;
   track->getOptions().usableForLayoutManager = true;
   track->layoutChanged.connect(this, &GUISlider::onTrackLayoutChanged);
 }
 
 void GUISlider::setUpLabel() {
-  if (!label_)
+  if (!label_) {
     label_ = new GUILabel(getName() + L"_LABEL");
+  }
   label_->getRect().pos = GUIRectParams();
   label_->getRect().size = GUIRectParams(1.0f, 1.0f, 0.0f, 0.0f);
   // Drawn in its disabled style, it never takes input.
@@ -157,21 +177,26 @@ void GUISlider::placeTrackBetweenButtons() {
 }
 
 void GUISlider::buildTree(bool rebuild) {
-  if (rebuild)
+  if (rebuild) {
     GUIWindow::releaseChildren();
-  if (knob_->getParent() && knob_->getParent() != track_)
+  }
+  if (knob_->getParent() && knob_->getParent() != track_) {
     knob_->getParent()->removeChild(knob_);
+  }
   track_->addChild(knob_, false, true);
-  if (label_ && label_->getParent())
+  if (label_ && label_->getParent()) {
     label_->getParent()->removeChild(label_);
-  if (label_ && showLabel_)
+  }
+  if (label_ && showLabel_) {
     (labelOnKnob_ ? knob_ : track_)->addChild(label_, false, true);
+  }
   if (showButtons_) {
     const wchar_t* dock[2][2] = {{L"TOP", L"BOTTOM"}, {L"LEFT", L"RIGHT"}};
     GUIButton* buttons[2] = {left_, right_};
     for (int i = 0; i < 2; ++i) {
-      if (!buttons[i])
+      if (!buttons[i]) {
         continue;
+      }
       GUIWindow::addChild(buttons[i], false, true);
       if (!alternateMode_) {
         buttons[i]->getOptions().setLayoutManager(L"DEFAULT");
@@ -183,15 +208,17 @@ void GUISlider::buildTree(bool rebuild) {
 }
 
 void GUISlider::shareTooltips(GUIWindow* part) {
-  if (part)
+  if (part) {
     part->addTooltipParams(getTooltipParams());
+  }
 }
 
 void GUISlider::setUserID(const std::wstring& id) {
   for (GUIWindow* part : {static_cast<GUIWindow*>(left_), static_cast<GUIWindow*>(right_),
                           static_cast<GUIWindow*>(label_), track_, knob_}) {
-    if (part)
+    if (part) {
       part->setUserID(id);
+    }
   }
 }
 
@@ -202,12 +229,15 @@ bool GUISlider::addChild(GUIWindow*, const bool&, const bool&) {
 // Value and knob.
 
 void GUISlider::setValue(float value) {
-  if (maximum_ <= value)
+  if (maximum_ <= value) {
     value = maximum_;
-  if (value <= minimum_)
+  }
+  if (value <= minimum_) {
     value = minimum_;
-  if (granularity_ > 0.0f)
+  }
+  if (granularity_ > 0.0f) {
     value = std::trunc(value / granularity_ + 0.5f) * granularity_;
+  }
   if (value != value_) {
     value_ = value;
     // A receiver may drop the slider's last other reference.
@@ -248,8 +278,9 @@ void GUISlider::placeKnob() {
 }
 
 void GUISlider::onKnobMoved(GUIWindow& knob) {
-  if (&knob != knob_)
+  if (&knob != knob_) {
     return;
+  }
   const FloatRect& t = track_->getScreenRect();
   const FloatRect& k = knob_->getScreenRect();
   const float free = horizontal_ ? (t.right - t.left) - (k.right - k.left)
@@ -261,32 +292,37 @@ void GUISlider::onKnobMoved(GUIWindow& knob) {
 }
 
 void GUISlider::onTrackLayoutChanged(GUIWindow& track) {
-  if (&track == track_)
+  if (&track == track_) {
     placeKnob();
+  }
 }
 
 void GUISlider::onButtonClicked(GUIWindow& button) {
-  if (&button == left_)
+  if (&button == left_) {
     setValue(value_ - step_);
-  else if (&button == right_)
+  } else if (&button == right_) {
     setValue(value_ + step_);
+  }
 }
 
 // Children.
 
 void GUISlider::update(double dt) {
   GUIWindow::update(dt);
-  if (!showButtons_ || getChildren().size() < 3)
+  if (!showButtons_ || getChildren().size() < 3) {
     return;
+  }
   std::vector<GUIWindow*> wanted;
   for (GUIWindow* part :
        {static_cast<GUIWindow*>(left_), static_cast<GUIWindow*>(right_), track_}) {
-    if (part)
+    if (part) {
       wanted.push_back(part);
+    }
   }
   const std::vector<GUIWindow*>& children = getChildren();
-  if (std::equal(wanted.begin(), wanted.end(), children.begin()))
+  if (std::equal(wanted.begin(), wanted.end(), children.begin())) {
     return;
+  }
   // Inserted at the front last part first, so they end up in order.
   for (auto it = wanted.rbegin(); it != wanted.rend(); ++it) {
     const Retained<GUIWindow> held(*it);
@@ -301,8 +337,9 @@ void GUISlider::update(double dt) {
 void GUISlider::applyVorlage(const GUIWindow* vorlage, const std::int32_t& mask) {
   GUIWindow::applyVorlage(vorlage, mask);
   const auto* other = dynamic_cast<const GUISlider*>(vorlage);
-  if (!other)
+  if (!other) {
     return;
+  }
   const std::int32_t m = other->getState().isVorlageFor & mask;
   if (!label_ && other->label_) {
     label_ = new GUILabel(*other->label_);
@@ -323,8 +360,9 @@ void GUISlider::applyVorlage(const GUIWindow* vorlage, const std::int32_t& mask)
                                                            {track_, other->track_},
                                                            {knob_, other->knob_}};
   for (const auto& [own, theirs] : parts) {
-    if (own && theirs)
+    if (own && theirs) {
       own->applyVorlage(theirs, partMask);
+    }
   }
   knobHome_ = other->knobHome_;
   if (m & GUIVorlageAspect::kTextIds) {
@@ -340,8 +378,9 @@ void GUISlider::applyVorlage(const GUIWindow* vorlage, const std::int32_t& mask)
     labelOnKnob_ = other->labelOnKnob_;
     showButtons_ = other->showButtons_;
     alternateMode_ = other->alternateMode_;
-    if (knob_ && track_)
+    if (knob_ && track_) {
       buildTree(true);
+    }
   }
 }
 

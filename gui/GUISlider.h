@@ -14,11 +14,11 @@
 // ("BUTTON_LEFT", "BUTTON_RIGHT", shown with "SHOW_BUTTONS") and a label
 // ("LABEL", shown with "SHOW_LABEL") over the track or the knob.
 
-#include <gui/GUIRectParams.h>
-#include <gui/GUIWindow.h>
-
 #include <cstdint>
 #include <string>
+
+#include <gui/GUIRectParams.h>
+#include <gui/GUIWindow.h>
 
 namespace Zelvo {
 

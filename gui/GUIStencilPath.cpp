@@ -1,10 +1,11 @@
-#include <gui/GUIStencilPath.h>
+#include "gui/GUIStencilPath.h"
 
 namespace Zelvo {
 
 void GUIStencilPath::append(bool clips) {
-  if (length_ < kCapacity)
+  if (length_ < kCapacity) {
     entries_[length_++] = clips ? 1 : 0;
+  }
 }
 
 void GUIStencilPath::clear() {

@@ -1,4 +1,6 @@
-#include <gui/GUISystem.h>
+#include "gui/GUISystem.h"
+
+#include <algorithm>
 
 #include <core/ScopedMeasure.h>
 #include <core/XMLNodeReading.h>
@@ -9,15 +11,14 @@
 #include <gui/GUIWindow.h>
 #include <platform/d3d9/D3D9.h>
 
-#include <algorithm>
-
 namespace Zelvo {
 namespace {
 
 GUIWindow* findIn(const std::vector<Retained<GUIWindow>>& windows, const std::wstring& name) {
   for (const Retained<GUIWindow>& window : windows) {
-    if (GUIWindow* found = window->findWindow(name))
+    if (GUIWindow* found = window->findWindow(name)) {
       return found;
+    }
   }
   return nullptr;
 }
@@ -82,16 +83,18 @@ void GUISystem::loadTextureFiles(const XMLNode& root) {
       std::wstring path;
       readAttribute(file, L"FILENAME", path);
       XMLNode definitions;
-      if (definitions.load(path, 0))
+      if (definitions.load(path, 0)) {
         textures.load(definitions, unlimited());
+      }
     }
   }
   // This form hands the manager whatever was read, an empty node for a file
   // that cannot be read.
   for (const XMLNode& entry : childrenNamed(root, L"TEXTURES")) {
     std::wstring path;
-    if (!readAttribute(entry, L"FILE", path))
+    if (!readAttribute(entry, L"FILE", path)) {
       continue;
+    }
     XMLNode definitions;
     definitions.load(path, 0);
     textures.load(definitions, unlimited());
@@ -103,8 +106,9 @@ void GUISystem::collectTooltips() {
   std::vector<GUIWindow*> all;
   collectAllWindows(all);
   for (GUIWindow* window : all) {
-    if (window->isTooltip())
+    if (window->isTooltip()) {
       tooltips_.emplace_back(window);
+    }
   }
 }
 
@@ -117,8 +121,9 @@ GUIWindow* GUISystem::findVorlage(const std::wstring& name) const {
 }
 
 void GUISystem::collectTopWindows(std::vector<GUIWindow*>& list) const {
-  for (const Retained<GUIWindow>& window : topWindows_)
+  for (const Retained<GUIWindow>& window : topWindows_) {
     list.push_back(window.get());
+  }
 }
 
 void GUISystem::collectAllWindows(std::vector<GUIWindow*>& list) const {
@@ -137,23 +142,26 @@ void GUISystem::sortByLayer() {
 
 void GUISystem::bringToFront(GUIWindow* window) {
   const auto found = std::find(topWindows_.begin(), topWindows_.end(), window);
-  if (found != topWindows_.end())
+  if (found != topWindows_.end()) {
     std::rotate(found, found + 1, topWindows_.end());
+  }
   sortByLayer();
 }
 
 void GUISystem::sendToBack(GUIWindow* window) {
   const auto found = std::find(topWindows_.begin(), topWindows_.end(), window);
-  if (found != topWindows_.end())
+  if (found != topWindows_.end()) {
     std::rotate(topWindows_.begin(), found, found + 1);
+  }
   sortByLayer();
 }
 
 void GUISystem::update(const double& dt) {
   {
     const ScopedMeasure measure(L"GUISystem.update");
-    for (GUIWindow* window : RetainedSnapshot<GUIWindow>(topWindows_))
+    for (GUIWindow* window : RetainedSnapshot<GUIWindow>(topWindows_)) {
       window->update(dt);
+    }
   }
   refreshMouseOver(lastMouse_);
 }
@@ -179,28 +187,32 @@ void GUISystem::setMouseOverWindow(GUIWindow* window) {
     mouseOver_.reset(window);
     mouseOverChanged.emit(window);
   }
-  for (GUIWindow* tooltip : RetainedSnapshot<GUIWindow>(tooltips_))
+  for (GUIWindow* tooltip : RetainedSnapshot<GUIWindow>(tooltips_)) {
     tooltip->setMouseOverWindow(window);
+  }
 }
 
 void GUISystem::setFocusWindow(GUIWindow* window) {
-  if (focus_ == window)
+  if (focus_ == window) {
     return;
+  }
   focus_.reset(window);
   focusChanged.emit(window);
 }
 
 void GUISystem::onResetDevice() {
-  for (GUIWindow* window : RetainedSnapshot<GUIWindow>(topWindows_))
+  for (GUIWindow* window : RetainedSnapshot<GUIWindow>(topWindows_)) {
     window->updateLayout();
+  }
 }
 
 void GUISystem::clear() {
   ++clears_;
   std::vector<Retained<GUIWindow>> dropped;
   dropped.swap(topWindows_);
-  for (Retained<GUIWindow>& vorlage : vorlagen_)
+  for (Retained<GUIWindow>& vorlage : vorlagen_) {
     dropped.push_back(std::move(vorlage));
+  }
   vorlagen_.clear();
   dropped.clear();
   mouseOver_.reset();

@@ -20,16 +20,16 @@
 // (hit test and mouse dispatch), GUISystemWidgets.cpp (the "TYPE" table).
 // The tooltip windows are those whose isTooltip() says so).
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include <core/Retained.h>
 #include <core/sigslot.h>
 #include <graphics/FloatRect.h>
 #include <input/ZelvoAchse.h>
 #include <input/ZelvoMouseButton.h>
 #include <platform/d3dx9/D3DXVector.h>
-
-#include <cstdint>
-#include <string>
-#include <vector>
 
 namespace Zelvo {
 

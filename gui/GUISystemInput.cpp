@@ -3,9 +3,8 @@
 // release, which movable window a held left button drags, and which window
 // is under the mouse.
 
-#include <gui/GUISystem.h>
-
 #include <graphics/D3DInterface.h>
+#include <gui/GUISystem.h>
 #include <gui/GUIWindow.h>
 #include <input/MouseState.h>
 
@@ -21,64 +20,78 @@ D3DXVECTOR2 positionOf(const MouseState& mouse) {
 GUIWindow* GUISystem::hitTest(const D3DXVECTOR2& point, std::uint32_t flags) const {
   const FloatRect screen = getScreenRect();
   for (std::size_t i = topWindows_.size(); i-- > 0;) {
-    if (GUIWindow* hit = topWindows_[i]->hitTest(point, screen, flags))
+    if (GUIWindow* hit = topWindows_[i]->hitTest(point, screen, flags)) {
       return hit;
+    }
   }
   return nullptr;
 }
 
 void GUISystem::refreshMouseOver(const D3DXVECTOR2& point) {
-  if (mouseOver_ && !mouseOver_->canLoseMouseOver())
+  if (mouseOver_ && !mouseOver_->canLoseMouseOver()) {
     return;
-  if (GUIWindow* hit = hitTest(point, GUIWindow::kHitHover))
+  }
+  if (GUIWindow* hit = hitTest(point, GUIWindow::kHitHover)) {
     hit->setMouseOver(true, nullptr);
-  else if (mouseOver_)
+  } else if (mouseOver_) {
     mouseOver_->setMouseOver(false, nullptr);
+  }
 }
 
 void GUISystem::onMouseDown(MouseState& mouse, const ZelvoMouseButton& button) {
   GUIWindow* target = hitTest(positionOf(mouse), GUIWindow::kHitPress);
   setCapturedWindow(nullptr, mouse);
-  if (!target)
+  if (!target) {
     return;
-  if (mouseOver_ && !mouseOver_->canLoseMouseOver())
+  }
+  if (mouseOver_ && !mouseOver_->canLoseMouseOver()) {
     return;
-  if (focus_ && !focus_->canLoseFocus())
+  }
+  if (focus_ && !focus_->canLoseFocus()) {
     return;
-  if (!target->acceptsClick())
+  }
+  if (!target->acceptsClick()) {
     return;
+  }
   // Held for the dispatch: its receivers may drop every other reference.
   const Retained<GUIWindow> held(target);
   const unsigned int clearsBefore = clears_;
   target->setMouseOver(true, nullptr);
-  if (!target->isActive())
+  if (!target->isActive()) {
     return;
+  }
   target->bringToFront();
-  if (button == MB_0)
+  if (button == MB_0) {
     target->onLeftButtonDown(mouse);
-  else if (button == MB_1)
+  } else if (button == MB_1) {
     target->onRightButtonDown(mouse);
+  }
   // A receiver that emptied the GUI has taken the target out of it: it
   // must not go on receiving the mouse.
-  if (clears_ == clearsBefore)
+  if (clears_ == clearsBefore) {
     setCapturedWindow(target, mouse);
+  }
 }
 
 void GUISystem::onMouseMove(MouseState& mouse, const ZelvoAchse&) {
   lastMouse_ = positionOf(mouse);
-  for (GUIWindow* tooltip : RetainedSnapshot<GUIWindow>(tooltips_))
+  for (GUIWindow* tooltip : RetainedSnapshot<GUIWindow>(tooltips_)) {
     tooltip->onMouseMove(mouse);
-  if (captured_ && mouse.isButtonDown(MB_0))
+  }
+  if (captured_ && mouse.isButtonDown(MB_0)) {
     dragCaptured(mouse);
-  else
+  } else {
     refreshMouseOver(lastMouse_);
+  }
 }
 
 void GUISystem::dragCaptured(const MouseState& mouse) {
-  if (!captured_->getOptions().mouseMove)
+  if (!captured_->getOptions().mouseMove) {
     return;
-  if (mouse.absX == lastDrag_.x && mouse.absY == lastDrag_.y)
+  }
+  if (mouse.absX == lastDrag_.x && mouse.absY == lastDrag_.y) {
     return;
+  }
   const Retained<GUIWindow> captured = captured_;
   const GUIWindow* parent = captured->getDragWindow();
   const double cornerX = parent ? parent->getScreenRect().left : 0.0;
@@ -91,18 +104,21 @@ void GUISystem::dragCaptured(const MouseState& mouse) {
 
 void GUISystem::onMouseUp(MouseState& mouse, const ZelvoMouseButton& button) {
   const Retained<GUIWindow> captured = captured_;
-  if (!captured)
+  if (!captured) {
     return;
-  if (button == MB_0)
+  }
+  if (button == MB_0) {
     captured->onLeftButtonUp(mouse);
-  else if (button == MB_1)
+  } else if (button == MB_1) {
     captured->onRightButtonUp(mouse);
+  }
 }
 
 void GUISystem::setCapturedWindow(GUIWindow* window, const MouseState& mouse) {
   captured_.reset(window);
-  if (!window)
+  if (!window) {
     return;
+  }
   const FloatRect& rect = window->getScreenRect();
   grabOffset_ = D3DXVECTOR2(rect.left - mouse.absX, rect.top - mouse.absY);
   lastDrag_ = positionOf(mouse);

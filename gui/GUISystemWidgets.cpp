@@ -1,7 +1,7 @@
 // The widget classes the GUI system knows: the window class each "TYPE" of
 // a "WINDOW" node makes.
 
-#include <gui/GUISystem.h>
+#include <string_view>
 
 #include <core/XMLNode.h>
 #include <gui/GUIButton.h>
@@ -12,10 +12,9 @@
 #include <gui/GUIProgressBar.h>
 #include <gui/GUIScrollPanel.h>
 #include <gui/GUISlider.h>
+#include <gui/GUISystem.h>
 #include <gui/GUITooltip.h>
 #include <gui/GUIWindow.h>
-
-#include <string_view>
 
 namespace Zelvo {
 namespace {
@@ -52,8 +51,9 @@ GUIWindow* GUISystem::createWindow(const XMLNode& node) {
   const XMLAttribute* type = node.getAttribute(L"TYPE");
   const std::wstring_view name = type ? std::wstring_view(type->getValue()) : std::wstring_view();
   for (const WidgetType& widget : kWidgetTypes) {
-    if (widget.type == name)
+    if (widget.type == name) {
       return widget.make(node);
+    }
   }
   return make<GUIWindow>(node);
 }

@@ -1,7 +1,10 @@
 // The tooltip: choosing the record to show, the wait before showing,
 // following the pointer, fitting the text and staying inside its bounds.
 
-#include <gui/GUITooltip.h>
+#include "gui/GUITooltip.h"
+
+#include <cmath>
+#include <vector>
 
 #include <core/XMLNodeReading.h>
 #include <graphics/D3DInterface.h>
@@ -11,20 +14,19 @@
 #include <gui/GUIWords.h>
 #include <input/MouseState.h>
 
-#include <cmath>
-#include <vector>
-
 namespace Zelvo {
 namespace {
 
 // One number for both axes, or two.
 bool readPair(const XMLNode& node, const wchar_t* key, float& x, float& y) {
   const XMLAttribute* attribute = node.getAttribute(key);
-  if (!attribute)
+  if (!attribute) {
     return false;
+  }
   const std::vector<std::wstring> words = splitWords(attribute->getValue());
-  if (words.empty())
+  if (words.empty()) {
     return false;
+  }
   x = XMLProperty(words[0]).getFloat();
   y = words.size() > 1 ? XMLProperty(words[1]).getFloat() : x;
   return true;
@@ -33,8 +35,9 @@ bool readPair(const XMLNode& node, const wchar_t* key, float& x, float& y) {
 }  // namespace
 
 GUITooltip::GUITooltip(const XMLNode& node) : GUIWindow(node) {
-  if (const XMLNode* params = node.getChild(L"TOOLTIP_PARAMS"))
+  if (const XMLNode* params = node.getChild(L"TOOLTIP_PARAMS")) {
     loadTooltipParams(*params);
+  }
 }
 
 GUITooltip::GUITooltip(const GUITooltip& other)
@@ -56,8 +59,9 @@ GUIWindow* GUITooltip::clone() const {
 }
 
 void GUITooltip::loadTooltipParams(const XMLNode& params) {
-  if (readAttribute(params, L"TIMER", showTime_))
+  if (readAttribute(params, L"TIMER", showTime_)) {
     timer_ = showTime_;
+  }
   readAttribute(params, L"USE_DEFAULT_TIP", useDefaultTip_);
   readAttribute(params, L"TOOLTIP_ID", tooltipId_);
   readAttribute(params, L"ONLY_STATIC", onlyStatic_);
@@ -65,19 +69,24 @@ void GUITooltip::loadTooltipParams(const XMLNode& params) {
   if (const XMLAttribute* a = params.getAttribute(L"LABEL")) {
     label_.reset(dynamic_cast<GUILabel*>(findWindow(a->getValue())));
     if (label_) {
-      if (const XMLNode* margin = params.getChild(L"RAND_SIZE"))
+      if (const XMLNode* margin = params.getChild(L"RAND_SIZE")) {
         readMargin(*margin);
-      if (const XMLNode* labelParams = params.getChild(L"LABEL_PARAMS"))
+      }
+      if (const XMLNode* labelParams = params.getChild(L"LABEL_PARAMS")) {
         label_->loadLabelParams(*labelParams);
+      }
       label_->captureDefaultGoal();
     }
   }
-  if (const XMLNode* offset = params.getChild(L"POS_OFFSET"))
+  if (const XMLNode* offset = params.getChild(L"POS_OFFSET")) {
     posOffset_.load(*offset);
-  if (const XMLNode* offset = params.getChild(L"SIZE_OFFSET"))
+  }
+  if (const XMLNode* offset = params.getChild(L"SIZE_OFFSET")) {
     sizeOffset_.load(*offset);
-  if (const XMLNode* size = params.getChild(L"DEFAULT_SIZE"))
+  }
+  if (const XMLNode* size = params.getChild(L"DEFAULT_SIZE")) {
     defaultSize_.load(*size);
+  }
 }
 
 void GUITooltip::readMargin(const XMLNode& margin) {
@@ -112,8 +121,9 @@ void GUITooltip::setMouseOverWindow(GUIWindow* window) {
   if (target_ && label_) {
     const std::vector<GUITooltipParam*>& params = target_->getTooltipParams();
     GUITooltipParam* param = findTooltipParam(params, tooltipId_);
-    if (!param && useDefaultTip_)
+    if (!param && useDefaultTip_) {
       param = firstTooltipParam(params);
+    }
     param_.reset(param);
   }
   if (param_ == previous || (param_ && previous && param_->isSame(*previous))) {
@@ -141,8 +151,9 @@ void GUITooltip::onMouseMove(MouseState& mouse) {
   mouseAbsX_ = mouse.absX;
   mouseAbsY_ = mouse.absY;
   if (!onlyStatic_) {
-    if (!shown_ && param_)
+    if (!shown_ && param_) {
       showTime_ = targetTime() + delay();
+    }
     place(kFollowMouse);
     return;
   }
@@ -152,8 +163,9 @@ void GUITooltip::onMouseMove(MouseState& mouse) {
     return;
   }
   shown_ = false;
-  if (!param_)
+  if (!param_) {
     return;
+  }
   showTime_ = targetTime() + delay();
   blendToGoal(L"AUS", 1.0);
   place(kFollowMouse | kFitText);
@@ -167,8 +179,9 @@ void GUITooltip::update(double dt) {
   GUIWindow::update(dt);
   if (target_) {
     if (targetTime() > showTime_ && param_) {
-      if (!shown_)
+      if (!shown_) {
         show();
+      }
     } else if (shown_) {
       hide();
     }
@@ -176,8 +189,9 @@ void GUITooltip::update(double dt) {
       pinRectInGoals(false);
       const std::wstring before = label_->getText();
       label_->setText(param_->getText());
-      if (label_->getText() != before)
+      if (label_->getText() != before) {
         place(kFitText);
+      }
     }
   } else if (shown_) {
     hide();
@@ -202,15 +216,17 @@ void GUITooltip::pinRectInGoals(bool withSize) {
   GUIWindowState& state = getState();
   for (GUIAnimationsGoal* goal : {&state.startGoal, &state.targetGoal}) {
     goal->rect.pos = getRect().pos;
-    if (withSize)
+    if (withSize) {
       goal->rect.size = getRect().size;
+    }
   }
 }
 
 void GUITooltip::place(std::uint32_t flags) {
   GUIRect& rect = getRect();
-  if (flags & kFollowMouse)
+  if (flags & kFollowMouse) {
     rect.pos = GUIRectParams(mouseRelX_, mouseRelY_, 0.0f, 0.0f) + posOffset_;
+  }
   if ((flags & kFitText) && label_) {
     GUIRectParams& labelSize = label_->getRect().size;
     const GUIRectParams saved = labelSize;
@@ -222,12 +238,14 @@ void GUITooltip::place(std::uint32_t flags) {
                               static_cast<float>(needed.bottom - needed.top)) +
                 sizeOffset_;
   }
-  if (flags)
+  if (flags) {
     keepInside();
+  }
   pinRectInGoals(true);
   getState().captureCurrentGoal();
-  if (flags)
+  if (flags) {
     updateLayout();
+  }
 }
 
 void GUITooltip::keepInside() {

@@ -19,10 +19,10 @@
 // "OFF": a margin around the label) and "LABEL_PARAMS", and "POS_OFFSET",
 // "SIZE_OFFSET", "DEFAULT_SIZE" (X_REL, Y_REL, X_OFF, Y_OFF).
 
+#include <cstdint>
+
 #include <gui/GUIRectParams.h>
 #include <gui/GUIWindow.h>
-
-#include <cstdint>
 
 namespace Zelvo {
 

@@ -1,4 +1,4 @@
-#include <gui/GUITooltipParam.h>
+#include "gui/GUITooltipParam.h"
 
 #include <core/XMLNodeReading.h>
 #include <core/ZelvoEngine.h>
@@ -7,10 +7,12 @@ namespace Zelvo {
 
 GUITooltipParam::GUITooltipParam(const XMLNode& node, GUIWindow* owner)
     : NamedObject(&node), window(owner) {
-  if (readAttribute(node, L"TEXT_ID", textId))
+  if (readAttribute(node, L"TEXT_ID", textId)) {
     useTextId = true;
-  if (readAttribute(node, L"TEXT", text))
+  }
+  if (readAttribute(node, L"TEXT", text)) {
     useTextId = false;
+  }
   readAttribute(node, L"TOOLTIP_ID", tooltipId);
   readAttribute(node, L"TIMER", timer);
 }
@@ -27,8 +29,9 @@ GUITooltipParam::GUITooltipParam(const GUITooltipParam& other)
 std::wstring GUITooltipParam::getText() {
   std::wstring result =
       useTextId ? ZelvoEngine::getInstance()->getTextManager().getString(textId) : text;
-  if (window)
+  if (window) {
     textRequested.emit(*window, *this, result);
+  }
   return result;
 }
 
@@ -38,8 +41,9 @@ bool GUITooltipParam::isSame(const GUITooltipParam& other) const {
 
 GUITooltipParam* findTooltipParam(const std::vector<GUITooltipParam*>& list, std::uint32_t id) {
   for (GUITooltipParam* param : list) {
-    if (param && param->tooltipId == id)
+    if (param && param->tooltipId == id) {
       return param;
+    }
   }
   return nullptr;
 }

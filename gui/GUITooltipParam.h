@@ -3,12 +3,12 @@
 // tooltip widget picks it, and an optional delay. Before the text is shown
 // the application may change it through textRequested.
 
-#include <core/NamedObject.h>
-#include <core/sigslot.h>
-
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include <core/NamedObject.h>
+#include <core/sigslot.h>
 
 namespace Zelvo {
 

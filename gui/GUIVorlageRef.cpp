@@ -1,4 +1,4 @@
-#include <gui/GUIVorlageRef.h>
+#include "gui/GUIVorlageRef.h"
 
 #include <gui/GUIWords.h>
 
@@ -24,8 +24,9 @@ constexpr AspectWord kAspectWords[] = {
 
 std::int32_t bitOf(const std::wstring& word) {
   for (const AspectWord& entry : kAspectWords) {
-    if (word == entry.word)
+    if (word == entry.word) {
       return entry.bit;
+    }
   }
   return 0;
 }
@@ -36,20 +37,22 @@ std::int32_t parseVorlageMask(const std::vector<std::wstring>& words, std::size_
   std::int32_t mask = 0;
   for (std::size_t i = start; i < words.size(); ++i) {
     const std::wstring& word = words[i];
-    if (word == L"ALL")
+    if (word == L"ALL") {
       mask = GUIVorlageAspect::kAll;
-    else if (!word.empty() && word[0] == L'!')
+    } else if (!word.empty() && word[0] == L'!') {
       mask &= ~bitOf(word.substr(1));
-    else
+    } else {
       mask |= bitOf(word);
+    }
   }
   return mask;
 }
 
 GUIVorlageRef::GUIVorlageRef(const std::wstring& value) {
   const std::vector<std::wstring> words = splitWords(value);
-  if (words.empty())
+  if (words.empty()) {
     return;
+  }
   name = words[0];
   mask = parseVorlageMask(words, 1);
 }

@@ -1,14 +1,14 @@
 // The window as a whole: construction from a node, copying, the child
 // tree, the z-order, the per-frame update and the layout.
 
-#include <gui/GUIWindow.h>
+#include "gui/GUIWindow.h"
+
+#include <algorithm>
 
 #include <core/XMLNodeReading.h>
 #include <graphics/D3DInterface.h>
 #include <gui/GUISystem.h>
 #include <gui/GUITooltipParam.h>
-
-#include <algorithm>
 
 namespace Zelvo {
 
@@ -28,10 +28,12 @@ GUIWindow::GUIWindow(const GUIWindow& other)
 }
 
 GUIWindow::~GUIWindow() {
-  while (!children_.empty())
+  while (!children_.empty()) {
     GUIWindow::removeChild(children_.back());
-  for (GUITooltipParam* tooltip : tooltips_)
+  }
+  for (GUITooltipParam* tooltip : tooltips_) {
     tooltip->release();
+  }
 }
 
 void GUIWindow::loadWindowNode(const XMLNode& node) {
@@ -45,13 +47,15 @@ void GUIWindow::loadWindowNode(const XMLNode& node) {
   userId_ = userId ? userId->getValue() : getName();
   if (const XMLNode* params = node.getChild(L"WINDOW_PARAMS")) {
     state_.loadWindowParams(*params, *this);
-    for (const XMLNode& tooltip : childrenNamed(*params, L"TOOLTIP"))
+    for (const XMLNode& tooltip : childrenNamed(*params, L"TOOLTIP")) {
       tooltips_.push_back(new GUITooltipParam(tooltip, this));
+    }
   }
   for (const XMLNode& childNode : childrenNamed(node, L"WINDOW")) {
     GUIWindow* child = GUISystem::createWindow(childNode);
-    if (child && !addChild(child, true, true))
+    if (child && !addChild(child, true, true)) {
       child->release();
+    }
   }
 }
 
@@ -63,8 +67,9 @@ GUIWindow* GUIWindow::clone() const {
 
 bool GUIWindow::isSelfOrAncestor(const GUIWindow* window) const {
   for (const GUIWindow* w = this; w; w = w->parent_) {
-    if (w == window)
+    if (w == window) {
       return true;
+    }
   }
   return false;
 }
@@ -76,8 +81,9 @@ void GUIWindow::sortChildren() {
 }
 
 bool GUIWindow::addChild(GUIWindow* child, const bool& adopt, const bool& append) {
-  if (!child)
+  if (!child) {
     return true;
+  }
   const Retained<GUIWindow> held(child);
   childAdding.emit(*child);
   // A window inside its own subtree would make every walk of the tree
@@ -88,12 +94,14 @@ bool GUIWindow::addChild(GUIWindow* child, const bool& adopt, const bool& append
     return false;
   }
   // The list's reference: the caller's, or one of its own.
-  if (!adopt)
+  if (!adopt) {
     child->retain();
+  }
   children_.insert(append ? children_.end() : children_.begin(), child);
   sortChildren();
-  if (child->parent_ && child->parent_ != this)
+  if (child->parent_ && child->parent_ != this) {
     child->parent_->removeChild(child);
+  }
   child->parent_ = this;
   child->updateLayout();
   updateLayout();
@@ -102,8 +110,9 @@ bool GUIWindow::addChild(GUIWindow* child, const bool& adopt, const bool& append
 }
 
 bool GUIWindow::removeChild(GUIWindow* child) {
-  if (!child)
+  if (!child) {
     return false;
+  }
   const Retained<GUIWindow> held(child);
   childRemoving.emit(*child);
   const auto found = std::find(children_.begin(), children_.end(), child);
@@ -129,24 +138,28 @@ void GUIWindow::releaseChildren() {
 void GUIWindow::releaseChildrenExcept(std::span<GUIWindow* const> parts) {
   const std::vector<GUIWindow*> children = children_;
   for (auto child = children.rbegin(); child != children.rend(); ++child) {
-    if (std::find(parts.begin(), parts.end(), *child) == parts.end())
+    if (std::find(parts.begin(), parts.end(), *child) == parts.end()) {
       GUIWindow::removeChild(*child);
+    }
   }
 }
 
 GUISystem& GUIWindow::getSystem() const {
   const GUIWindow* root = this;
-  while (root->parent_)
+  while (root->parent_) {
     root = root->parent_;
+  }
   return root->system_ ? *root->system_ : *GUISystem::getInstance();
 }
 
 void GUIWindow::setParent(GUIWindow* parent) {
-  if (parent_ && parent_ != parent)
+  if (parent_ && parent_ != parent) {
     parent_->removeChild(this);
+  }
   parent_ = parent;
-  if (parent_)
+  if (parent_) {
     updateLayout();
+  }
 }
 
 void GUIWindow::collectChildren(std::vector<GUIWindow*>& list) const {
@@ -161,19 +174,22 @@ void GUIWindow::collectDescendants(std::vector<GUIWindow*>& list) const {
 }
 
 GUIWindow* GUIWindow::findWindow(const std::wstring& name) {
-  if (getName() == name)
+  if (getName() == name) {
     return this;
+  }
   for (GUIWindow* child : children_) {
-    if (GUIWindow* found = child->findWindow(name))
+    if (GUIWindow* found = child->findWindow(name)) {
       return found;
+    }
   }
   return nullptr;
 }
 
 bool GUIWindow::isEnabledInChain() const {
   for (const GUIWindow* w = this; w; w = w->parent_) {
-    if (!w->state_.options.enabled)
+    if (!w->state_.options.enabled) {
       return false;
+    }
   }
   return true;
 }
@@ -191,12 +207,14 @@ void GUIWindow::bringChildToFront(GUIWindow* child) {
     children_.push_back(child);
   }
   sortChildren();
-  if (!state_.options.canBringToFront)
+  if (!state_.options.canBringToFront) {
     return;
-  if (parent_)
+  }
+  if (parent_) {
     parent_->bringChildToFront(this);
-  else
+  } else {
     getSystem().bringToFront(this);
+  }
 }
 
 void GUIWindow::sendChildToBack(GUIWindow* child) {
@@ -206,34 +224,40 @@ void GUIWindow::sendChildToBack(GUIWindow* child) {
     children_.insert(children_.begin(), child);
   }
   sortChildren();
-  if (!state_.options.canBringToFront)
+  if (!state_.options.canBringToFront) {
     return;
-  if (parent_)
+  }
+  if (parent_) {
     parent_->sendChildToBack(this);
-  else
+  } else {
     getSystem().sendToBack(this);
+  }
 }
 
 void GUIWindow::bringToFront() {
-  if (!state_.options.canBringToFront)
+  if (!state_.options.canBringToFront) {
     return;
-  if (!parent_)
+  }
+  if (!parent_) {
     getSystem().bringToFront(this);
-  else if (state_.options.bringParentToFront)
+  } else if (state_.options.bringParentToFront) {
     parent_->bringToFront();
-  else
+  } else {
     parent_->bringChildToFront(this);
+  }
 }
 
 void GUIWindow::sendToBack() {
-  if (!state_.options.canBringToFront)
+  if (!state_.options.canBringToFront) {
     return;
-  if (!parent_)
+  }
+  if (!parent_) {
     getSystem().sendToBack(this);
-  else if (state_.options.bringParentToFront)
+  } else if (state_.options.bringParentToFront) {
     parent_->sendToBack();
-  else
+  } else {
     parent_->sendChildToBack(this);
+  }
 }
 
 // Update.
@@ -242,8 +266,9 @@ void GUIWindow::update(double dt) {
   const Retained<GUIWindow> self(this);
   state_.updateBlend(dt, *this);
   advanceTimers(dt);
-  for (GUIWindow* child : RetainedSnapshot<GUIWindow>(children_))
+  for (GUIWindow* child : RetainedSnapshot<GUIWindow>(children_)) {
     child->update(dt);
+  }
 }
 
 void GUIWindow::advanceTimers(double dt) {
@@ -265,18 +290,21 @@ void GUIWindow::advanceTimers(double dt) {
 
 void GUIWindow::applyVorlagenPost() {
   applyVorlage(state_.vorlagePost);
-  for (GUIWindow* child : RetainedSnapshot<GUIWindow>(children_))
+  for (GUIWindow* child : RetainedSnapshot<GUIWindow>(children_)) {
     child->applyVorlagenPost();
+  }
 }
 
 void GUIWindow::applyVorlage(const GUIVorlageRef& ref) {
-  if (const GUIWindow* vorlage = getSystem().findVorlage(ref.name))
+  if (const GUIWindow* vorlage = getSystem().findVorlage(ref.name)) {
     applyVorlage(vorlage, ref.mask);
+  }
 }
 
 void GUIWindow::applyVorlage(const GUIWindow* vorlage, const std::int32_t& mask) {
-  if (vorlage)
+  if (vorlage) {
     state_.applyVorlage(vorlage->state_, mask);
+  }
 }
 
 void GUIWindow::addTooltipParams(const std::vector<GUITooltipParam*>& list) {
@@ -303,16 +331,19 @@ void GUIWindow::updateLayout() {
   const FloatRect parentRect = parent_ ? parent_->screenRect_ : getSystem().getScreenRect();
   screenRect_ = state_.layoutRect(parentRect);
   if (screenRect_.left != before.left || screenRect_.top != before.top ||
-      screenRect_.right != before.right || screenRect_.bottom != before.bottom)
+      screenRect_.right != before.right || screenRect_.bottom != before.bottom) {
     layoutChanged.emit(*this);
+  }
   if (GUILayoutManager* manager = state_.options.getLayoutManager()) {
     std::vector<GUILayoutChild> entries;
-    for (GUIWindow* child : children_)
+    for (GUIWindow* child : children_) {
       entries.push_back({&child->state_.rect, &child->state_.options});
+    }
     manager->apply(screenRect_, entries);
   }
-  for (GUIWindow* child : RetainedSnapshot<GUIWindow>(children_))
+  for (GUIWindow* child : RetainedSnapshot<GUIWindow>(children_)) {
     child->updateLayout();
+  }
 }
 
 }  // namespace Zelvo

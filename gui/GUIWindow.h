@@ -20,6 +20,11 @@
 // GUIWindowDraw.cpp (drawing and stencil clipping), GUIWindowInput.cpp
 // (hit test, buttons, focus, mouse-over, dragging).
 
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
 #include <core/NamedObject.h>
 #include <core/Retained.h>
 #include <core/sigslot.h>
@@ -28,11 +33,6 @@
 #include <gui/GUIWindowState.h>
 #include <platform/d3dx9/D3DXColor.h>
 #include <platform/d3dx9/D3DXVector.h>
-
-#include <cstdint>
-#include <span>
-#include <string>
-#include <vector>
 
 namespace Zelvo {
 

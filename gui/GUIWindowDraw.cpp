@@ -6,17 +6,16 @@
 // where all outer ones had raised it already, so that a pixel passes when
 // its value reaches the number of clipping windows of the chain.
 
-#include <gui/GUIWindow.h>
+#include <algorithm>
+#include <cmath>
 
 #include <core/ScopedMeasure.h>
 #include <graphics/D3DInterface.h>
 #include <graphics/D3DXSprite.h>
 #include <gui/GUIStencilPath.h>
 #include <gui/GUISystem.h>
+#include <gui/GUIWindow.h>
 #include <platform/d3d9/D3D9.h>
-
-#include <algorithm>
-#include <cmath>
 
 namespace Zelvo {
 namespace {
@@ -47,10 +46,12 @@ class Marker {
 };
 
 std::uint32_t channel(float x) {
-  if (x >= 1.0f)
+  if (x >= 1.0f) {
     return 255;
-  if (!(x > 0.0f))  // also NaN
+  }
+  if (!(x > 0.0f)) {  // also NaN
     return 0;
+  }
   return static_cast<std::uint32_t>(x * 255.0f + 0.5f);
 }
 
@@ -89,8 +90,9 @@ D3DXCOLOR GUIWindow::getDrawColor() const {
 
 void GUIWindow::onDraw(const FloatRect& clip) {
   const Marker window(getName().c_str());
-  if (!state_.options.visible)
+  if (!state_.options.visible) {
     return;
+  }
   const FloatRect& r = screenRect_;
   bool drawnNow = false;
   if (clip.top < r.bottom && r.top < clip.bottom && clip.left < r.right && r.left < clip.right &&
@@ -104,18 +106,21 @@ void GUIWindow::onDraw(const FloatRect& clip) {
         fillStencilHelper(s.candidate);
         s.candidate.append(state_.options.drawInClientOnly);
       }
-      if (s.candidate != s.current)
+      if (s.candidate != s.current) {
         rebuildStencil();
+      }
     }
     const ScopedMeasure measure(L"GUIWindow.drawSelf");
     const Marker marker(L"drawSelf()");
     bool draw = true;
     bool restencil = false;
     beforeDraw.emit(*this, draw, restencil);
-    if (restencil)
+    if (restencil) {
       rebuildStencil();
-    if (draw)
+    }
+    if (draw) {
       drawSelf();
+    }
     drawnNow = true;
   }
   {
@@ -123,8 +128,9 @@ void GUIWindow::onDraw(const FloatRect& clip) {
     drawn.emit(*this, drawnNow);
   }
   const Marker marker(L"drawSubWindows");
-  if (state_.options.drawSubwindows)
+  if (state_.options.drawSubwindows) {
     drawChildren(clip);
+  }
 }
 
 void GUIWindow::drawChildren(const FloatRect& clip) {
@@ -144,11 +150,13 @@ void GUIWindow::drawChildren(const FloatRect& clip) {
   bool siblingDrew = false;
   const RetainedSnapshot<GUIWindow> held(children_);
   for (std::size_t i = 0; i < held.size(); ++i) {
-    if (!shouldDrawChild(i, held[i]))
+    if (!shouldDrawChild(i, held[i])) {
       continue;
+    }
     StencilState& s = stencil();
-    if (s.current != path && !(siblingDrew && s.current == siblingPath))
+    if (s.current != path && !(siblingDrew && s.current == siblingPath)) {
       s.current.clear();
+    }
     held[i]->onDraw(childClip);
     siblingDrew = true;
   }
@@ -190,17 +198,20 @@ void GUIWindow::createStencil(int& counter, int depth) {
     s.inUse = true;
     counter = 0;
   } else if (s.inUse) {
-    if (sprite)
+    if (sprite) {
       restartBatch(*sprite);
+    }
     s.inUse = false;
   }
   s.current.append(own != 0);
-  if (!own)
+  if (!own) {
     return;
+  }
   ++counter;
   s.inUse = true;
-  if (!sprite || !device)
+  if (!sprite || !device) {
     return;
+  }
   // Raise the stencil inside this shape where all outer shapes raised it.
   restartBatch(*sprite);
   const DWORD level = static_cast<DWORD>(counter);
@@ -228,8 +239,9 @@ void GUIWindow::createStencil(int& counter, int depth) {
 void GUIWindow::drawLayers(Texture2D* texture, const RECT* source, DWORD flagsX, DWORD flagsY,
                            D3DCOLOR colour) const {
   BaseSprite* sprite = getSystem().getDevice().getSprite();
-  if (!texture || !sprite)
+  if (!texture || !sprite) {
     return;
+  }
   // Whole pixels, so that layers of neighbouring windows meet without seams.
   const FloatRect target(std::trunc(screenRect_.left), std::trunc(screenRect_.top),
                          std::trunc(screenRect_.right), std::trunc(screenRect_.bottom));
@@ -258,8 +270,9 @@ void GUIWindow::drawSelf() {
     const double mark = state_.options.activateParent && parent_ ? parent_->inputState_.markBlend
                                                                  : inputState_.markBlend;
     D3DXCOLOR normal = k;
-    if (d.crossBlend)
+    if (d.crossBlend) {
       normal.a = static_cast<float>(normal.a * (1.0 - mark));
+    }
     drawLayers(d.getTexNormal(), part, d.drawTypeX, d.drawTypeY, toArgb(normal));
     D3DXCOLOR marked = k;
     marked.a = static_cast<float>(marked.a * mark);

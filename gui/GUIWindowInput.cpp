@@ -2,12 +2,11 @@
 // hit test that finds it, button presses and releases with the click rule,
 // focus and mouse-over changes, and dragging.
 
-#include <gui/GUIWindow.h>
+#include <algorithm>
 
 #include <graphics/Texture2D.h>
 #include <gui/GUISystem.h>
-
-#include <algorithm>
+#include <gui/GUIWindow.h>
 
 namespace Zelvo {
 namespace {
@@ -65,31 +64,39 @@ GUIWindow* GUIWindow::hitTest(const D3DXVECTOR2& point, const FloatRect& clip,
     const FloatRect childClip = o.drawInClientOnly ? intersect(clip, screenRect_) : clip;
     for (std::size_t i = children_.size(); i-- > 0;) {
       GUIWindow* hit = children_[i]->hitTest(point, childClip, query);
-      if (hit && hit != this)
+      if (hit && hit != this) {
         return hit;
+      }
     }
   }
-  if (countsIgnore && (o.inputIgnore & GUIOptions::kIgnoreSelf))
+  if (countsIgnore && (o.inputIgnore & GUIOptions::kIgnoreSelf)) {
     return nullptr;
-  if (!o.visible)
+  }
+  if (!o.visible) {
     return nullptr;
+  }
   const FloatRect area = intersect(screenRect_, clip);
-  if (point.x < area.left || point.x > area.right || point.y < area.top || point.y > area.bottom)
+  if (point.x < area.left || point.x > area.right || point.y < area.top || point.y > area.bottom) {
     return nullptr;
-  if (o.useTextureCheck && !readsSolidAt(point))
+  }
+  if (o.useTextureCheck && !readsSolidAt(point)) {
     return nullptr;
-  if (query == kHitHover && o.activateParent && parent_)
+  }
+  if (query == kHitHover && o.activateParent && parent_) {
     return parent_;
+  }
   return this;
 }
 
 bool GUIWindow::readsSolidAt(const D3DXVECTOR2& point) const {
   const GUIDrawOptions& d = state_.drawOptions;
   Texture2D* texture = d.getTexture(GUIDrawOptions::kTexShape);
-  if (!texture)
+  if (!texture) {
     texture = d.getTexNormal();
-  if (!texture)
+  }
+  if (!texture) {
     return false;
+  }
   const RECT source = d.useTexPart ? d.texPart : texture->getRect();
   const FloatRect& r = screenRect_;
   // A window without width or height reads its first texel column or row.
@@ -101,8 +108,9 @@ bool GUIWindow::readsSolidAt(const D3DXVECTOR2& point) const {
   const long long y = texel(source.top + (source.bottom - source.top) * v);
   D3DXCOLOR colour;
   if (x < 0 || y < 0 ||
-      !texture->readPixel(colour, static_cast<unsigned int>(x), static_cast<unsigned int>(y)))
+      !texture->readPixel(colour, static_cast<unsigned int>(x), static_cast<unsigned int>(y))) {
     return false;
+  }
   return colour.a >= kSolidAlpha;
 }
 
@@ -129,15 +137,17 @@ void GUIWindow::buttonDown(MouseState& mouse, bool left) {
     return;
   }
   if (o.inputToParent && parent_) {
-    if (left)
+    if (left) {
       parent_->onLeftButtonDown(mouse);
-    else
+    } else {
       parent_->onRightButtonDown(mouse);
+    }
     return;
   }
   down.emit(*this, true);
-  if (isOverlappedFromAbove())
+  if (isOverlappedFromAbove()) {
     setFocus(true);
+  }
   inputState_.pressed = true;
   inputState_.timePressed = inputState_.timeUnpressed = 0.0;
 }
@@ -151,19 +161,22 @@ void GUIWindow::buttonUp(MouseState& mouse, bool left) {
     return;
   }
   if (o.inputToParent && parent_) {
-    if (left)
+    if (left) {
       parent_->onLeftButtonUp(mouse);
-    else
+    } else {
       parent_->onRightButtonUp(mouse);
+    }
     return;
   }
   // The left button counts a release in the same update as its press; the
   // right button does not.
   const double t = inputState_.timePressed;
-  if (left && t >= 0.0 && t <= kClickTime)
+  if (left && t >= 0.0 && t <= kClickTime) {
     leftClick.emit(*this);
-  if (!left && t > 0.0 && t < kClickTime)
+  }
+  if (!left && t > 0.0 && t < kClickTime) {
     rightClick.emit(*this);
+  }
   up.emit(*this, true);
   inputState_.pressed = true;
   inputState_.timePressed = inputState_.timeUnpressed = 0.0;
@@ -172,8 +185,9 @@ void GUIWindow::buttonUp(MouseState& mouse, bool left) {
 bool GUIWindow::isOverlappedFromAbove() const {
   const GUIWindow* root = this;
   for (const GUIWindow* w = this; w->parent_; w = w->parent_) {
-    if (anyOverlaps(after(w->parent_->children_, w), screenRect_))
+    if (anyOverlaps(after(w->parent_->children_, w), screenRect_)) {
       return true;
+    }
     root = w->parent_;
   }
   std::vector<GUIWindow*> topWindows;
@@ -191,15 +205,18 @@ void GUIWindow::setFocus(bool on) {
   GUIInputState& s = inputState_;
   const Retained<GUIWindow> self(this);
   if (on) {
-    if (s.focused && focus == this)
+    if (s.focused && focus == this) {
       return;
-    if (focus)
+    }
+    if (focus) {
       focus->setFocus(false);
+    }
     focusGained.emit(*this);
     s.focused = true;
   } else {
-    if (!s.focused && focus != this)
+    if (!s.focused && focus != this) {
       return;
+    }
     focusLost.emit(*this);
     s.focused = false;
   }
@@ -217,8 +234,9 @@ void GUIWindow::setMouseOver(bool on, GUIWindow* other) {
   GUIInputState& s = inputState_;
   const Retained<GUIWindow> self(this);
   if (on && !(s.mouseOver && hovered == this)) {
-    if (hovered)
+    if (hovered) {
       hovered->setMouseOver(false, this);
+    }
     mouseEnter.emit(*this);
     s.mouseOver = true;
     s.timeMouseOver = s.timeMouseOut = 0.0;
@@ -228,27 +246,31 @@ void GUIWindow::setMouseOver(bool on, GUIWindow* other) {
     s.mouseOver = false;
     s.timeMouseOver = s.timeMouseOut = 0.0;
     // Another window taking the place sets itself right after.
-    if (!other)
+    if (!other) {
       system.setMouseOverWindow(nullptr);
+    }
   }
 }
 
 GUIWindow* GUIWindow::getDragWindow() {
   GUIWindow* w = this;
-  while (w->state_.options.moveParent && w->parent_)
+  while (w->state_.options.moveParent && w->parent_) {
     w = w->parent_;
+  }
   return w->parent_;
 }
 
 bool GUIWindow::dragTo(const D3DXVECTOR2& position) {
   GUIWindow* w = this;
-  while (w->state_.options.moveParent && w->parent_)
+  while (w->state_.options.moveParent && w->parent_) {
     w = w->parent_;
+  }
   w->state_.rect.pos = GUIRectParams(0.0f, 0.0f, position.x, position.y);
-  if (w->parent_)
+  if (w->parent_) {
     w->parent_->updateLayout();
-  else
+  } else {
     w->updateLayout();
+  }
   w->moved.emit(*w);
   return true;
 }

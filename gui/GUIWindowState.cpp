@@ -1,4 +1,4 @@
-#include <gui/GUIWindowState.h>
+#include "gui/GUIWindowState.h"
 
 #include <core/XMLNodeReading.h>
 #include <gui/GUIWords.h>
@@ -34,8 +34,9 @@ GUIWindowState::GUIWindowState(const GUIWindowState& other)
 }
 
 GUIWindowState& GUIWindowState::operator=(const GUIWindowState& other) {
-  if (this == &other)
+  if (this == &other) {
     return *this;
+  }
   rect = other.rect;
   minSize = other.minSize;
   maxSize = other.maxSize;
@@ -50,8 +51,9 @@ GUIWindowState& GUIWindowState::operator=(const GUIWindowState& other) {
 
 void GUIWindowState::copyGoalsFrom(const GUIWindowState& other) {
   goals.clear();
-  for (const std::unique_ptr<GUIAnimationsGoal>& goal : other.goals)
+  for (const std::unique_ptr<GUIAnimationsGoal>& goal : other.goals) {
     goals.push_back(std::make_unique<GUIAnimationsGoal>(*goal));
+  }
   defaultGoal = other.defaultGoal;
   currentGoal = other.currentGoal;
   startGoal = other.startGoal;
@@ -77,18 +79,22 @@ void GUIWindowState::loadTemplateKeys(const XMLNode& windowNode, const VorlageLo
       givesFor ? parseVorlageMask(splitWords(givesFor->getValue()), 0) : GUIVorlageAspect::kAll;
   if (const XMLAttribute* pre = windowNode.getAttribute(L"VORLAGE_PRE")) {
     vorlagePre = GUIVorlageRef(pre->getValue());
-    if (const GUIWindowState* vorlage = findVorlage ? findVorlage(vorlagePre.name) : nullptr)
+    if (const GUIWindowState* vorlage = findVorlage ? findVorlage(vorlagePre.name) : nullptr) {
       applyVorlage(*vorlage, vorlagePre.mask);
+    }
   }
-  if (const XMLAttribute* post = windowNode.getAttribute(L"VORLAGE_POST"))
+  if (const XMLAttribute* post = windowNode.getAttribute(L"VORLAGE_POST")) {
     vorlagePost = GUIVorlageRef(post->getValue());
+  }
 }
 
 void GUIWindowState::loadWindowParams(const XMLNode& params, GUIGoalHost& host) {
-  if (const XMLNode* limit = params.getChild(L"MIN_SIZE"))
+  if (const XMLNode* limit = params.getChild(L"MIN_SIZE")) {
     minSize.load(*limit);
-  if (const XMLNode* limit = params.getChild(L"MAX_SIZE"))
+  }
+  if (const XMLNode* limit = params.getChild(L"MAX_SIZE")) {
     maxSize.load(*limit);
+  }
   defaultGoal.load(params);
   currentGoal = defaultGoal;
   applyGoalState(currentGoal, host);

@@ -17,6 +17,12 @@
 // Copying gives the same state with copies of every goal; textures are
 // shared by reference, layout managers made anew (see the records).
 
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
 #include <core/NamedObject.h>
 #include <core/Retained.h>
 #include <gui/GUIAnimationsGoal.h>
@@ -25,12 +31,6 @@
 #include <gui/GUIRect.h>
 #include <gui/GUIRectParams.h>
 #include <gui/GUIVorlageRef.h>
-
-#include <cstdint>
-#include <functional>
-#include <memory>
-#include <string>
-#include <vector>
 
 namespace Zelvo {
 

@@ -7,24 +7,27 @@ namespace Zelvo {
 
 const GUIAnimationsGoal& GUIWindowState::findGoal(const std::wstring& goalName) const {
   for (const std::unique_ptr<GUIAnimationsGoal>& goal : goals) {
-    if (goal->name == goalName)
+    if (goal->name == goalName) {
       return *goal;
+    }
   }
   return defaultGoal;
 }
 
 bool GUIWindowState::hasGoal(const std::wstring& goalName) const {
   for (const std::unique_ptr<GUIAnimationsGoal>& goal : goals) {
-    if (goal->name == goalName)
+    if (goal->name == goalName) {
       return true;
+    }
   }
   return false;
 }
 
 void GUIWindowState::blendToGoal(const std::wstring& goalName, double factor, GUIGoalHost& host) {
   const GUIAnimationsGoal& goal = findGoal(goalName);
-  if (!goal.name.empty() && goal.name == targetGoal.name)
+  if (!goal.name.empty() && goal.name == targetGoal.name) {
     return;
+  }
   const double rate = factor * goal.speed;
   if (rate == 0.0) {
     setToGoal(goalName, host);
@@ -50,16 +53,20 @@ void GUIWindowState::setToGoal(const std::wstring& goalName, GUIGoalHost& host) 
 }
 
 void GUIWindowState::updateBlend(double dt, GUIGoalHost& host) {
-  if (!isBlending())
+  if (!isBlending()) {
     return;
-  if (blendRate > 0.0)
+  }
+  if (blendRate > 0.0) {
     blendProgress += dt * blendRate;
-  else
+  } else {
     blendProgress = 1.0;  // a negative rate ends the blend at once
-  if (blendProgress < 0.0)
+  }
+  if (blendProgress < 0.0) {
     blendProgress = 0.0;
-  if (blendProgress > 1.0)
+  }
+  if (blendProgress > 1.0) {
     blendProgress = 1.0;
+  }
   currentGoal = GUIAnimationsGoal::interpolate(startGoal, targetGoal, currentGoal, liveRecords(),
                                                blendProgress);
   applyGoalState(currentGoal, host);

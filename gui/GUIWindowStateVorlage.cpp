@@ -12,17 +12,20 @@ void GUIWindowState::takeVorlageTimes(const GUIDrawOptions& vorlage) {
   };
   take(drawOptions);
   take(defaultGoal.drawOptions);
-  for (std::unique_ptr<GUIAnimationsGoal>& goal : goals)
+  for (std::unique_ptr<GUIAnimationsGoal>& goal : goals) {
     take(goal->drawOptions);
+  }
 }
 
 void GUIWindowState::applyVorlage(const GUIWindowState& vorlage, std::int32_t mask) {
-  if (&vorlage == this)
+  if (&vorlage == this) {
     return;
+  }
   const std::int32_t aspects = mask & vorlage.isVorlageFor;
   const GUIDrawOptions& from = vorlage.drawOptions;
-  if (aspects & GUIVorlageAspect::kPosition)
+  if (aspects & GUIVorlageAspect::kPosition) {
     rect.pos = vorlage.rect.pos;
+  }
   if (aspects & GUIVorlageAspect::kSize) {
     rect.size = vorlage.rect.size;
     minSize = vorlage.minSize;
@@ -41,14 +44,17 @@ void GUIWindowState::applyVorlage(const GUIWindowState& vorlage, std::int32_t ma
     drawOptions.modulateColor = from.modulateColor;
     drawOptions.alpha = from.alpha;
   }
-  if (aspects & GUIVorlageAspect::kOptions)
+  if (aspects & GUIVorlageAspect::kOptions) {
     options = vorlage.options;
+  }
   // Goals first: the template's blend times are then written into the
   // goals just taken over as well.
-  if (aspects & GUIVorlageAspect::kAnimationGoals)
+  if (aspects & GUIVorlageAspect::kAnimationGoals) {
     copyGoalsFrom(vorlage);
-  if (aspects & GUIVorlageAspect::kTimes)
+  }
+  if (aspects & GUIVorlageAspect::kTimes) {
     takeVorlageTimes(from);
+  }
   if (aspects & GUIVorlageAspect::kDrawTypes) {
     drawOptions.setDrawType(from.drawTypeX, from.drawTypeY);
     drawOptions.backDrawTypeX = from.backDrawTypeX;

@@ -1,4 +1,4 @@
-#include <gui/GUIWords.h>
+#include "gui/GUIWords.h"
 
 #include <core/XMLProperty.h>
 #include <core/XMLValueList.h>
@@ -11,8 +11,9 @@ std::vector<std::wstring> splitWords(const std::wstring& text) {
   std::vector<std::wstring> words;
   {
     const XMLValueList list = value.getValueList(L' ');
-    for (unsigned int i = 0; i < list.size(); ++i)
+    for (unsigned int i = 0; i < list.size(); ++i) {
       words.push_back(list.get(i)->getValue());
+    }
   }
   return words;
 }

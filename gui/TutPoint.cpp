@@ -1,4 +1,4 @@
-#include <gui/TutPoint.h>
+#include "gui/TutPoint.h"
 
 #include <core/XMLAttribute.h>
 #include <core/XMLNodeReading.h>
@@ -14,10 +14,12 @@ namespace {
 void readPair(const XMLAttribute& attribute, float& first, float& second) {
   XMLProperty text(attribute.getValue());  // a copy: the list writes back into its text
   XMLValueList items = text.getValueList(L' ');
-  if (const XMLProperty* item = items.get(0))
+  if (const XMLProperty* item = items.get(0)) {
     first = second = item->getFloat();
-  if (const XMLProperty* item = items.get(1))
+  }
+  if (const XMLProperty* item = items.get(1)) {
     second = item->getFloat();
+  }
 }
 
 }  // namespace
@@ -25,11 +27,13 @@ void readPair(const XMLAttribute& attribute, float& first, float& second) {
 TutPoint::TutPoint(const XMLNode& node) : NamedObject(&node) {
   if (const XMLAttribute* vorlage = node.getAttribute(L"VORLAGE")) {
     if (const TutPoint* found =
-            TutorialManager::getInstance()->getPointTemplate(vorlage->getValue()))
+            TutorialManager::getInstance()->getPointTemplate(vorlage->getValue())) {
       copyValues(*found);
+    }
   }
-  if (readAttribute(node, L"GUIWINDOW", windowName))
+  if (readAttribute(node, L"GUIWINDOW", windowName)) {
     hasWindow = true;
+  }
   if (const XMLAttribute* offset = node.getAttribute(L"OFFSET")) {
     readPair(*offset, offsetX, offsetY);
     hasOffset = true;
@@ -41,8 +45,9 @@ TutPoint::TutPoint(const XMLNode& node) : NamedObject(&node) {
   readAttribute(node, L"DRAWPFEIL", drawArrow);
   readAttribute(node, L"REDRAW", redraw);
   readAttribute(node, L"USE_SIZE", useSize);
-  if (const XMLAttribute* size = node.getAttribute(L"SIZE"))
+  if (const XMLAttribute* size = node.getAttribute(L"SIZE")) {
     readPair(*size, sizeX, sizeY);
+  }
 }
 
 TutPoint::TutPoint(const TutPoint& other) : NamedObject(other) {
@@ -66,17 +71,21 @@ void TutPoint::copyValues(const TutPoint& other) {
 }
 
 TutPointPair::TutPointPair(const XMLNode& node) {
-  if (const XMLNode* child = node.getChild(L"START"))
+  if (const XMLNode* child = node.getChild(L"START")) {
     start = Retained<TutPoint>::adopt(new TutPoint(*child));
-  if (const XMLNode* child = node.getChild(L"GOAL"))
+  }
+  if (const XMLNode* child = node.getChild(L"GOAL")) {
     goal = Retained<TutPoint>::adopt(new TutPoint(*child));
+  }
 }
 
 TutPointPair::TutPointPair(const TutPointPair& other) {
-  if (other.start)
+  if (other.start) {
     start = Retained<TutPoint>::adopt(new TutPoint(*other.start));
-  if (other.goal)
+  }
+  if (other.goal) {
     goal = Retained<TutPoint>::adopt(new TutPoint(*other.goal));
+  }
 }
 
 TutPointPair::~TutPointPair() {

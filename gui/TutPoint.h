@@ -12,10 +12,10 @@
 // The position itself is worked out by the page (TutorialPage::
 // getPointPosition), since it depends on the windows present when drawing.
 
+#include <string>
+
 #include <core/NamedObject.h>
 #include <core/Retained.h>
-
-#include <string>
 
 namespace Zelvo {
 

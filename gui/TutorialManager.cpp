@@ -1,4 +1,4 @@
-#include <gui/TutorialManager.h>
+#include "gui/TutorialManager.h"
 
 #include <core/FindByName.h>
 #include <core/Retained.h>
@@ -39,38 +39,46 @@ void TutorialManager::load(const XMLNode& root) {
   for (const XMLNode& entry : childrenNamed(root, L"ANIMATIONEN")) {
     std::wstring file;
     XMLNode library;
-    if (readAttribute(entry, L"FILE", file) && library.load(file, 0))
+    if (readAttribute(entry, L"FILE", file) && library.load(file, 0)) {
       Texture2DAnimationManager::getInstance()->load(library);
+    }
   }
-  if (const XMLNode* vorlagen = root.getChild(L"VORLAGEN"))
+  if (const XMLNode* vorlagen = root.getChild(L"VORLAGEN")) {
     loadTemplates(*vorlagen);
-  for (const XMLNode& strip : childrenNamed(root, L"STRIP"))
+  }
+  for (const XMLNode& strip : childrenNamed(root, L"STRIP")) {
     strips_.push_back(new TutorialStrip(strip));
+  }
 }
 
 // Each kind is built completely before the next, so the pages of a strip
 // template cannot see the page templates of the same block.
 void TutorialManager::loadTemplates(const XMLNode& vorlagen) {
-  for (const XMLNode& strip : childrenNamed(vorlagen, L"STRIP_VORLAGE"))
+  for (const XMLNode& strip : childrenNamed(vorlagen, L"STRIP_VORLAGE")) {
     stripTemplates_.push_back(new TutorialStrip(strip));
-  for (const XMLNode& page : childrenNamed(vorlagen, L"PAGE_VORLAGE"))
+  }
+  for (const XMLNode& page : childrenNamed(vorlagen, L"PAGE_VORLAGE")) {
     pageTemplates_.push_back(new TutorialPage(page, nullptr));
-  for (const XMLNode& point : childrenNamed(vorlagen, L"PTS_VORLAGE"))
+  }
+  for (const XMLNode& point : childrenNamed(vorlagen, L"PTS_VORLAGE")) {
     pointTemplates_.push_back(new TutPoint(point));
+  }
 }
 
 TutorialStrip* TutorialManager::showStrip(const std::wstring& name) {
   TutorialStrip* strip = findByName(strips_, name);
-  if (!strip)
+  if (!strip) {
     return nullptr;
+  }
   strip->show();
   current_ = strip;
   return strip;
 }
 
 void TutorialManager::hideStrip() {
-  if (!current_)
+  if (!current_) {
     return;
+  }
   current_->hide();
   current_ = nullptr;
 }
@@ -79,8 +87,9 @@ void TutorialManager::update(double dt) {
   // By index: a page that moves its strip on reaches receivers that may
   // load more strips.
   for (std::size_t i = 0; i < strips_.size(); ++i) {
-    if (TutorialPage* page = strips_[i]->getCurrentPage())
+    if (TutorialPage* page = strips_[i]->getCurrentPage()) {
       page->update(dt);
+    }
   }
 }
 

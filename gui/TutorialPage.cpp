@@ -1,4 +1,6 @@
-#include <gui/TutorialPage.h>
+#include "gui/TutorialPage.h"
+
+#include <algorithm>
 
 #include <core/XMLAttribute.h>
 #include <core/XMLNodeReading.h>
@@ -13,8 +15,6 @@
 #include <gui/GUIWindow.h>
 #include <gui/TutPoint.h>
 #include <gui/TutorialManager.h>
-
-#include <algorithm>
 
 namespace Zelvo {
 
@@ -46,11 +46,13 @@ TutorialPage::~TutorialPage() {
 void TutorialPage::readNode(const XMLNode& node) {
   if (const XMLAttribute* vorlage = node.getAttribute(L"VORLAGE")) {
     if (const TutorialPage* found =
-            TutorialManager::getInstance()->getPageTemplate(vorlage->getValue()))
+            TutorialManager::getInstance()->getPageTemplate(vorlage->getValue())) {
       copyValues(*found);
+    }
   }
-  if (const XMLAttribute* goal = node.getAttribute(L"ANIMGOAL"))
+  if (const XMLAttribute* goal = node.getAttribute(L"ANIMGOAL")) {
     animGoals_.push_back({goal->getValue(), {kAllCells}, false});
+  }
   readAttribute(node, L"BLENDSPEED", blendSpeed_);
   readAttribute(node, L"MAX_TIME_SHOWN", maxTimeShown_);
   readAttribute(node, L"GUIWINDOW", windowName_);
@@ -68,16 +70,19 @@ void TutorialPage::readNode(const XMLNode& node) {
   if (const XMLAttribute* drawType = node.getAttribute(L"PFEIL_DRAW_TYPE")) {
     XMLProperty words(drawType->getValue());  // a copy: the list writes back into its text
     XMLValueList list = words.getValueList(L' ');
-    if (const XMLProperty* first = list.get(0))
+    if (const XMLProperty* first = list.get(0)) {
       arrowDrawX_ = arrowDrawY_ =
           static_cast<std::int32_t>(BaseSprite::getDrawParamFromString(first->getValue()));
-    if (const XMLProperty* second = list.get(1))
+    }
+    if (const XMLProperty* second = list.get(1)) {
       arrowDrawY_ =
           static_cast<std::int32_t>(BaseSprite::getDrawParamFromString(second->getValue()));
+    }
   }
   readAttribute(node, L"IN_HG", arrowsBehind_);
-  for (const XMLNode& points : childrenNamed(node, L"TUT_POINTS"))
+  for (const XMLNode& points : childrenNamed(node, L"TUT_POINTS")) {
     pairs_.push_back(new TutPointPair(points));
+  }
   readAnimGoals(node);
   readArrowMotion(node);
   readTutorialBlends(node, L"BLEND_ON_SHOW", showBlends_);
@@ -86,24 +91,28 @@ void TutorialPage::readNode(const XMLNode& node) {
 
 void TutorialPage::readAnimGoals(const XMLNode& node) {
   const XMLNode* goals = node.getChild(L"ANIMGOALS");
-  if (!goals)
+  if (!goals) {
     return;
+  }
   readAttribute(*goals, L"AUSWEICHEN", evade_);
   for (const XMLNode& entry : childrenNamed(*goals, L"ANIMGOAL")) {
     TutorialAnimGoal goal;
     readAttribute(entry, L"GOALNAME", goal.name);
-    for (unsigned int m = 0; m < entry.countProperties(); ++m)
+    for (unsigned int m = 0; m < entry.countProperties(); ++m) {
       goal.masks.push_back(entry.getProperty(m)->getUIntInBase(2));
-    if (goal.masks.empty())
+    }
+    if (goal.masks.empty()) {
       goal.masks.push_back(kAllCells);
+    }
     animGoals_.push_back(std::move(goal));
   }
 }
 
 void TutorialPage::readArrowMotion(const XMLNode& node) {
   const XMLNode* motion = node.getChild(L"MOVE_PFEIL");
-  if (!motion)
+  if (!motion) {
     return;
+  }
   readAttribute(*motion, L"MOVE_PFEIL", move_);
   readAttribute(*motion, L"SPEED", moveSpeed_);
   readAttribute(*motion, L"MAX_MOVE_REL", maxMoveRel_);
@@ -111,8 +120,9 @@ void TutorialPage::readArrowMotion(const XMLNode& node) {
 }
 
 void TutorialPage::copyValues(const TutorialPage& vorlage) {
-  if (&vorlage == this)
+  if (&vorlage == this) {
     return;
+  }
   blendSpeed_ = vorlage.blendSpeed_;
   evade_ = vorlage.evade_;
   windowName_ = vorlage.windowName_;
@@ -125,8 +135,9 @@ void TutorialPage::copyValues(const TutorialPage& vorlage) {
   maxMoveAbs_ = vorlage.maxMoveAbs_;
   animGoals_ = vorlage.animGoals_;
   clearPairs();
-  for (const TutPointPair* pair : vorlage.pairs_)
+  for (const TutPointPair* pair : vorlage.pairs_) {
     pairs_.push_back(new TutPointPair(*pair));
+  }
   showBlends_ = vorlage.showBlends_;
   hideBlends_ = vorlage.hideBlends_;
   useTextId_ = vorlage.useTextId_;
@@ -151,8 +162,9 @@ void TutorialPage::copyValues(const TutorialPage& vorlage) {
 }
 
 void TutorialPage::clearPairs() {
-  for (TutPointPair* pair : pairs_)
+  for (TutPointPair* pair : pairs_) {
     delete pair;
+  }
   pairs_.clear();
 }
 
@@ -161,16 +173,18 @@ void TutorialPage::releaseAnimation() {
 }
 
 void TutorialPage::show(bool on) {
-  if (on)
+  if (on) {
     showPage();
-  else
+  } else {
     hidePage();
+  }
 }
 
 void TutorialPage::blendAll(const std::vector<TutorialBlend>& blends) const {
   for (const TutorialBlend& blend : blends) {
-    if (GUIWindow* target = findWindow(blend.first))
+    if (GUIWindow* target = findWindow(blend.first)) {
       target->blendToGoal(blend.second, blendSpeed_);
+    }
   }
 }
 
@@ -191,8 +205,9 @@ void TutorialPage::showPage() {
 
 void TutorialPage::hidePage() {
   if (GUIWindow* window = findWindow(windowName_)) {
-    if (window->hasGoal(L"AUS"))
+    if (window->hasGoal(L"AUS")) {
       window->blendToGoal(L"AUS", blendSpeed_);
+    }
     window->beforeDraw.disconnect(this);
     window->drawn.disconnect(this);
   }
@@ -201,8 +216,9 @@ void TutorialPage::hidePage() {
 }
 
 std::wstring TutorialPage::chooseWindowGoal() const {
-  if (animGoals_.empty())
+  if (animGoals_.empty()) {
     return L"AN";
+  }
   return evade_ ? chooseEvasionGoal() : animGoals_.front().name;
 }
 
@@ -210,25 +226,29 @@ void TutorialPage::setLabelText() {
   GUIWindow* window = findWindow(labelName_);
   GUILabel* label = dynamic_cast<GUILabel*>(window);
   if (!label) {
-    if (auto* button = dynamic_cast<GUIButton*>(window))
+    if (auto* button = dynamic_cast<GUIButton*>(window)) {
       label = button->getLabel();
+    }
   }
-  if (!label)
+  if (!label) {
     return;
+  }
   // The choice is asked for anew at every show; a changed text stays.
   bool useId = useTextId_;
   textRequest.emit(this, textId_, text_, useId);
-  if (useId)
+  if (useId) {
     label->setTextID(textId_);
-  else
+  } else {
     label->setText(text_);
+  }
 }
 
 void TutorialPage::startAnimation() {
   animWindow_ = findWindow(animWindowName_);
   releaseAnimation();
-  if (!animWindow_)
+  if (!animWindow_) {
     return;
+  }
   if (Texture2DAnimation* prototype =
           Texture2DAnimationManager::getInstance()->getAnimation(animationName_)) {
     animation_ = Retained<Texture2DAnimation>::adopt(prototype->clone());
@@ -247,8 +267,9 @@ void TutorialPage::showFrame() {
 void TutorialPage::update(double dt) {
   if (maxTimeShown_ > 0.0) {
     remainingTime_ -= dt;
-    if (remainingTime_ <= 0.0 && strip_)
+    if (remainingTime_ <= 0.0 && strip_) {
       strip_->nextPage();
+    }
   }
   if (move_) {
     phase_ = static_cast<float>(phase_ + moveSpeed_ * dt);

@@ -24,16 +24,16 @@
 // Files: TutorialPage.cpp (reading, showing, advancing), TutorialPageDraw.cpp
 // (pointer positions, evasion, darkening and arrows).
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include <core/NamedObject.h>
 #include <core/Retained.h>
 #include <core/sigslot.h>
 #include <graphics/BaseSprite.h>
 #include <gui/TutorialStrip.h>
 #include <platform/d3dx9/D3DXVector.h>
-
-#include <cstdint>
-#include <string>
-#include <vector>
 
 namespace Zelvo {
 

@@ -2,6 +2,8 @@
 // what the page draws around its window: the darkening, the pointed-at
 // windows over it, and the arrows.
 
+#include <cmath>
+
 #include <graphics/D3DInterface.h>
 #include <graphics/D3DXSprite.h>
 #include <graphics/FloatRect.h>
@@ -10,8 +12,6 @@
 #include <gui/GUIWindow.h>
 #include <gui/TutPoint.h>
 #include <gui/TutorialPage.h>
-
-#include <cmath>
 
 namespace Zelvo {
 
@@ -22,10 +22,12 @@ constexpr float kDegreesPerRadian = 57.295776f;
 
 // Column (or row) of the screen's thirds a coordinate falls into.
 int third(float value, float extent) {
-  if (value < extent / 3.0f)
+  if (value < extent / 3.0f) {
     return 0;
-  if (value > 2.0f * extent / 3.0f)
+  }
+  if (value > 2.0f * extent / 3.0f) {
     return 2;
+  }
   return 1;
 }
 
@@ -33,41 +35,48 @@ int third(float value, float extent) {
 // positive x axis.
 float arrowAngle(float ux, float uy) {
   float radians;
-  if (ux < 0.0f)
+  if (ux < 0.0f) {
     radians = std::atan(uy / ux) + kPi;
-  else if (ux == 0.0f)
+  } else if (ux == 0.0f) {
     radians = uy >= 0.0f ? kPi / 2.0f : 3.0f * kPi / 2.0f;
-  else
+  } else {
     radians = std::atan(uy / ux);
+  }
   return radians * kDegreesPerRadian;
 }
 
 // Toward zero, held inside the integer range (a huge arrow size or a far
 // away window must not make the conversion undefined).
 LONG truncate(float value) {
-  if (!(value > -2147483520.0f))
+  if (!(value > -2147483520.0f)) {
     return value < 0.0f ? -2147483520 : 0;  // also NaN
-  if (value > 2147483520.0f)
+  }
+  if (value > 2147483520.0f) {
     return 2147483520;
+  }
   return static_cast<LONG>(value);
 }
 
 }  // namespace
 
 std::uint32_t TutorialPage::alphaByte(double alpha) {
-  if (alpha >= 1.0)
+  if (alpha >= 1.0) {
     return 255;
-  if (alpha <= 0.0)
+  }
+  if (alpha <= 0.0) {
     return 0;
+  }
   return static_cast<std::uint32_t>(alpha * 255.0 + 0.5);
 }
 
 TutPoint* TutorialPage::findTutPoint(const std::wstring& name) const {
   for (const TutPointPair* pair : pairs_) {
-    if (pair->start && pair->start->getName() == name)
+    if (pair->start && pair->start->getName() == name) {
       return pair->start.get();
-    if (pair->goal && pair->goal->getName() == name)
+    }
+    if (pair->goal && pair->goal->getName() == name) {
       return pair->goal.get();
+    }
   }
   return nullptr;
 }
@@ -86,14 +95,16 @@ D3DXVECTOR2 TutorialPage::getPointPosition(const TutPoint& point, bool& found) c
       found = false;
     }
   }
-  if (point.hasOffset)
+  if (point.hasOffset) {
     position += D3DXVECTOR2{point.offsetX, point.offsetY};
+  }
   return position;
 }
 
 D3DXVECTOR2 TutorialPage::getPointSize(const TutPoint& point) const {
-  if (point.useSize)
+  if (point.useSize) {
     return {point.sizeX, point.sizeY};
+  }
   if (point.hasWindow) {
     if (const GUIWindow* window = GUISystem::getInstance()->findWindow(point.windowName)) {
       const FloatRect& rect = window->getScreenRect();
@@ -109,22 +120,26 @@ std::wstring TutorialPage::chooseEvasionGoal() const {
   const auto height = static_cast<float>(screen.bottom - screen.top);
   std::uint32_t occupied = 0;  // bit j: cell j
   for (const TutPointPair* pair : pairs_) {
-    if (!pair->isComplete())
+    if (!pair->isComplete()) {
       continue;
+    }
     bool found = true;
     const D3DXVECTOR2 centre = getPointPosition(*pair->goal, found);
-    if (!found)
+    if (!found) {
       continue;
+    }
     const D3DXVECTOR2 half = getPointSize(*pair->goal) * 0.5f;
     for (const float x : {centre.x - half.x, centre.x + half.x}) {
-      for (const float y : {centre.y - half.y, centre.y + half.y})
+      for (const float y : {centre.y - half.y, centre.y + half.y}) {
         occupied |= 1u << (third(x, width) + 3 * third(y, height));
+      }
     }
   }
   for (const TutorialAnimGoal& goal : animGoals_) {
     for (const std::uint32_t mask : goal.masks) {
-      if ((mask & occupied) == 0)
+      if ((mask & occupied) == 0) {
         return goal.name;
+      }
     }
   }
   return L"AN";
@@ -133,12 +148,14 @@ std::wstring TutorialPage::chooseEvasionGoal() const {
 void TutorialPage::onBeforeDraw(GUIWindow& window, bool& /*draw*/, bool& restencil) {
   // Two pages showing at once that point at each other's windows would
   // redraw each other without end; the inner round draws the window bare.
-  if (drawing_)
+  if (drawing_) {
     return;
+  }
   drawing_ = true;
   darkenAround(window, restencil);
-  if (arrowsBehind_)
+  if (arrowsBehind_) {
     drawArrows(static_cast<float>(window.getEffectiveAlpha()));
+  }
   drawing_ = false;
 }
 
@@ -149,8 +166,9 @@ void TutorialPage::darkenAround(GUIWindow& window, bool& restencil) {
       d3d_->getSprite()->drawInRect(texture, nullptr, FloatRect(d3d_->getScreenRect()), 1, 1,
                                     alpha << 24);
       for (const TutPointPair* pair : pairs_) {
-        if (!pair->isComplete())
+        if (!pair->isComplete()) {
           continue;
+        }
         for (const TutPoint* point : {pair->start.get(), pair->goal.get()}) {
           if (point->redraw) {
             redrawTarget(window, *point);
@@ -163,23 +181,27 @@ void TutorialPage::darkenAround(GUIWindow& window, bool& restencil) {
 }
 
 void TutorialPage::onDrawn(GUIWindow& window, const bool& inClip) {
-  if (inClip && !arrowsBehind_)
+  if (inClip && !arrowsBehind_) {
     drawArrows(static_cast<float>(window.getEffectiveAlpha()));
+  }
 }
 
 void TutorialPage::redrawTarget(GUIWindow& pageWindow, const TutPoint& point) {
-  if (!point.hasWindow)
+  if (!point.hasWindow) {
     return;
+  }
   GUIWindow* target = GUISystem::getInstance()->findWindow(point.windowName);
-  if (!target || target->findWindow(pageWindow.getName()) == &pageWindow)
+  if (!target || target->findWindow(pageWindow.getName()) == &pageWindow) {
     return;
+  }
   target->onDraw(FloatRect(d3d_->getScreenRect()));
 }
 
 bool TutorialPage::getArrowEnds(const TutPointPair& pair, D3DXVECTOR2& start,
                                 D3DXVECTOR2& goal) const {
-  if (!pair.isComplete())
+  if (!pair.isComplete()) {
     return false;
+  }
   bool found = true;
   start = getPointPosition(*pair.start, found);
   goal = getPointPosition(*pair.goal, found);
@@ -199,8 +221,9 @@ bool TutorialPage::getArrowPlacement(const D3DXVECTOR2& start, const D3DXVECTOR2
   const float dx = goal.x - start.x;
   const float dy = goal.y - start.y;
   const float length = std::sqrt(dx * dx + dy * dy);
-  if (!(length > 0.0f) || !std::isfinite(length))
+  if (!(length > 0.0f) || !std::isfinite(length)) {
     return false;
+  }
   const auto half = static_cast<float>(halfThickness);
   const RECT rect{truncate(start.x), truncate(start.y - half), truncate(start.x + length),
                   truncate(start.y + half)};
@@ -212,8 +235,9 @@ bool TutorialPage::getArrowPlacement(const D3DXVECTOR2& start, const D3DXVECTOR2
 
 void TutorialPage::drawArrows(float alpha) {
   Texture2D* texture = d3d_->getTextureManager()->getTexture2D(arrowTexture_);
-  if (!texture)
+  if (!texture) {
     return;
+  }
   const int halfThickness =
       static_cast<int>(truncate(static_cast<float>(d3d_->getScreenWidth()) * arrowSize_));
   const D3DCOLOR colour = (alphaByte(alpha) << 24) + 0xFFFFFF;
@@ -222,9 +246,10 @@ void TutorialPage::drawArrows(float alpha) {
     D3DXVECTOR2 goal;
     BaseSprite::SpriteDrawRect placement;
     if (getArrowEnds(*pair, start, goal) &&
-        getArrowPlacement(start, goal, halfThickness, placement))
+        getArrowPlacement(start, goal, halfThickness, placement)) {
       d3d_->getSprite()->draw(texture, nullptr, placement, static_cast<DWORD>(arrowDrawX_),
                               static_cast<DWORD>(arrowDrawY_), colour);
+    }
   }
 }
 

@@ -1,4 +1,4 @@
-#include <gui/TutorialStrip.h>
+#include "gui/TutorialStrip.h"
 
 #include <core/FindByName.h>
 #include <core/Retained.h>
@@ -16,15 +16,17 @@ namespace {
 
 void blendAll(const std::vector<TutorialBlend>& blends, double speed) {
   for (const TutorialBlend& blend : blends) {
-    if (GUIWindow* window = GUISystem::getInstance()->findWindow(blend.first))
+    if (GUIWindow* window = GUISystem::getInstance()->findWindow(blend.first)) {
       window->blendToGoal(blend.second, speed);
+    }
   }
 }
 
 void setAll(const std::vector<std::wstring>& windows, const wchar_t* goal) {
   for (const std::wstring& name : windows) {
-    if (GUIWindow* window = GUISystem::getInstance()->findWindow(name))
+    if (GUIWindow* window = GUISystem::getInstance()->findWindow(name)) {
       window->setToGoal(goal);
+    }
   }
 }
 
@@ -33,10 +35,12 @@ void setAll(const std::vector<std::wstring>& windows, const wchar_t* goal) {
 void readTutorialBlends(const XMLNode& node, const wchar_t* childName,
                         std::vector<TutorialBlend>& blends) {
   const XMLNode* child = node.getChild(childName);
-  if (!child)
+  if (!child) {
     return;
-  for (unsigned int i = 0; i + 1 < child->countProperties(); i += 2)
+  }
+  for (unsigned int i = 0; i + 1 < child->countProperties(); i += 2) {
     blends.emplace_back(child->getProperty(i)->getValue(), child->getProperty(i + 1)->getValue());
+  }
 }
 
 TutorialStrip::TutorialStrip(const XMLNode& node) : NamedObject(&node) {
@@ -48,14 +52,17 @@ TutorialStrip::TutorialStrip(const XMLNode& node) : NamedObject(&node) {
       hideBlends_ = found->hideBlends_;
       showBlendSpeed_ = found->showBlendSpeed_;
       hideBlendSpeed_ = found->hideBlendSpeed_;
-      for (const TutorialPage* page : found->pages_)
+      for (const TutorialPage* page : found->pages_) {
         pages_.push_back(new TutorialPage(*page, this));
+      }
     }
   }
-  for (const XMLNode& page : childrenNamed(node, L"PAGE"))
+  for (const XMLNode& page : childrenNamed(node, L"PAGE")) {
     pages_.push_back(new TutorialPage(page, this));
-  for (unsigned int i = 0; i < node.countProperties(); ++i)
+  }
+  for (unsigned int i = 0; i < node.countProperties(); ++i) {
     windows_.push_back(node.getProperty(i)->getValue());
+  }
   readTutorialBlends(node, L"BLEND_ON_SHOW", showBlends_);
   readTutorialBlends(node, L"BLEND_ON_HIDE", hideBlends_);
   readAttribute(node, L"BLENDSPEED_SHOW", showBlendSpeed_);
@@ -70,8 +77,9 @@ void TutorialStrip::show() {
   blendAll(showBlends_, showBlendSpeed_);
   hideCurrentPage();
   pageIndex_ = 0;
-  if (!pages_.empty())
+  if (!pages_.empty()) {
     pages_[0]->show(true);
+  }
   setAll(windows_, L"AN");
 }
 
@@ -100,8 +108,9 @@ TutorialPage* TutorialStrip::getCurrentPage() const {
 }
 
 void TutorialStrip::hideCurrentPage() {
-  if (TutorialPage* page = getCurrentPage())
+  if (TutorialPage* page = getCurrentPage()) {
     page->show(false);
+  }
 }
 
 void TutorialStrip::finish() {

@@ -14,12 +14,12 @@
 // A strip is hidden until shown: its page index then has every bit set,
 // and a hidden strip counts as finished.
 
-#include <core/NamedObject.h>
-
 #include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <core/NamedObject.h>
 
 namespace Zelvo {
 

@@ -1,9 +1,9 @@
-#include <input/DInputInitParams.h>
+#include "input/DInputInitParams.h"
+
+#include <string>
 
 #include <core/XMLNodeReading.h>
 #include <input/DirectInputInterface.h>
-
-#include <string>
 
 namespace Zelvo {
 
@@ -13,17 +13,20 @@ namespace {
 // list tidies the attribute's blanks as it goes.
 void readRepeatRate(XMLAttribute& attribute, std::uint32_t& delay, std::uint32_t& interval) {
   XMLValueList items = attribute.getValueList(L' ');
-  if (items.size() >= 1)
+  if (items.size() >= 1) {
     delay = interval = static_cast<std::uint32_t>(items.get(0)->getInt());
-  if (items.size() >= 2)
+  }
+  if (items.size() >= 2) {
     interval = static_cast<std::uint32_t>(items.get(1)->getInt());
+  }
 }
 
 }  // namespace
 
 bool DInputInitParams::load(XMLNode* node) {
-  if (!node)
+  if (!node) {
     return true;
+  }
   readAttribute(*node, L"MOUSE_SENSITIVITY", mouseSensitivity);
   readAttribute(*node, L"SWAP_MOUSE", swapMouse);
   readAttribute(*node, L"USE_WINAPI", useWindowMessages);
@@ -31,14 +34,16 @@ bool DInputInitParams::load(XMLNode* node) {
   readSignedAttribute(*node, L"MAX_POLL_RATE_KEYBOARD", keyboardPollInterval);
   readAttribute(*node, L"BUFFERED_MOUSE", bufferedMouse);
   readSignedAttribute(*node, L"MAX_POLL_RATE_MOUSE", mousePollInterval);
-  if (XMLAttribute* repeatRate = node->getAttribute(L"KEY_REPEAT_RATE"))
+  if (XMLAttribute* repeatRate = node->getAttribute(L"KEY_REPEAT_RATE")) {
     readRepeatRate(*repeatRate, keyRepeatDelay, keyRepeatInterval);
+  }
   return true;
 }
 
 bool DInputInitParams::save(XMLNode* node) {
-  if (!node)
+  if (!node) {
     return true;
+  }
   // The file receives what is in force. An interface that was never started
   // with this record holds only its own defaults, which would overwrite what
   // the user configured; then the record's own values are written.

@@ -5,9 +5,9 @@
 // times are read from it for the whole run; the others are copied into the
 // interface's input state, and those copies are what is written back.
 
-#include <core/EngineServices.h>
-
 #include <cstdint>
+
+#include <core/EngineServices.h>
 
 namespace Zelvo {
 

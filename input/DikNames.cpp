@@ -1,8 +1,8 @@
-#include <input/DikNames.h>
-
-#include <platform/backend/ScanCodes.h>
+#include "input/DikNames.h"
 
 #include <array>
+
+#include <platform/backend/ScanCodes.h>
 
 namespace Zelvo {
 

@@ -1,4 +1,6 @@
-#include <input/DirectInputInterface.h>
+#include "input/DirectInputInterface.h"
+
+#include <cwchar>
 
 #include <core/ScopedMeasure.h>
 #include <core/Window.h>
@@ -9,8 +11,6 @@
 #include <platform/win32/Cursor.h>
 #include <platform/win32/Messages.h>
 #include <platform/win32/Module.h>
-
-#include <cwchar>
 
 namespace Zelvo {
 
@@ -31,8 +31,9 @@ bool setBufferSize(IDirectInputDevice8W* device, DWORD entries) {
 }
 
 void release(IDirectInputDevice8W*& device) {
-  if (!device)
+  if (!device) {
     return;
+  }
   device->Unacquire();
   device->Release();
   device = nullptr;
@@ -72,20 +73,23 @@ DirectInputInterface::DirectInputInterface()
 }
 
 DirectInputInterface::~DirectInputInterface() {
-  if (!directInput_)
+  if (!directInput_) {
     return;
+  }
   release(keyboard_);
   release(mouse_);
-  for (Controller& controller : controllers_)
+  for (Controller& controller : controllers_) {
     release(controller.device);
+  }
   controllers_.clear();
   directInput_->Release();
   directInput_ = nullptr;
 }
 
 bool DirectInputInterface::init(DInputInitParams* params) {
-  if (!params)
+  if (!params) {
     return false;
+  }
   settings_ = params;
   applySettings();
 
@@ -96,12 +100,15 @@ bool DirectInputInterface::init(DInputInitParams* params) {
 
   readScreenSize();
   if (FAILED(DirectInput8Create(GetModuleHandleW(nullptr), DIRECTINPUT_VERSION, IID_IDirectInput8W,
-                                reinterpret_cast<LPVOID*>(&directInput_), nullptr)))
+                                reinterpret_cast<LPVOID*>(&directInput_), nullptr))) {
     return false;
-  if (!createKeyboard())
+  }
+  if (!createKeyboard()) {
     return false;
-  if (!settings_->useWindowMessages && !createMouse())
+  }
+  if (!settings_->useWindowMessages && !createMouse()) {
     return false;
+  }
   return setUpControllers();
 }
 
@@ -139,10 +146,12 @@ bool DirectInputInterface::createKeyboard() {
   if (FAILED(directInput_->CreateDevice(GUID_SysKeyboard, &keyboard_, nullptr)) ||
       FAILED(keyboard_->SetDataFormat(&c_dfDIKeyboard)) ||
       FAILED(keyboard_->SetCooperativeLevel(mainWindow(*settings_),
-                                            DISCL_NONEXCLUSIVE | DISCL_FOREGROUND)))
+                                            DISCL_NONEXCLUSIVE | DISCL_FOREGROUND))) {
     return false;
-  if (settings_->bufferedKeyboard && !setBufferSize(keyboard_, kKeyboardBufferSize))
+  }
+  if (settings_->bufferedKeyboard && !setBufferSize(keyboard_, kKeyboardBufferSize)) {
     settings_->bufferedKeyboard = false;
+  }
   keyboard_->Acquire();
   return true;
 }
@@ -151,11 +160,13 @@ bool DirectInputInterface::createKeyboard() {
 bool DirectInputInterface::createMouse() {
   if (FAILED(directInput_->CreateDevice(GUID_SysMouse, &mouse_, nullptr)) ||
       FAILED(mouse_->SetDataFormat(&c_dfDIMouse2)) ||
-      FAILED(
-          mouse_->SetCooperativeLevel(mainWindow(*settings_), DISCL_EXCLUSIVE | DISCL_FOREGROUND)))
+      FAILED(mouse_->SetCooperativeLevel(mainWindow(*settings_),
+                                         DISCL_EXCLUSIVE | DISCL_FOREGROUND))) {
     return false;
-  if (settings_->bufferedMouse && !setBufferSize(mouse_, kMouseBufferSize))
+  }
+  if (settings_->bufferedMouse && !setBufferSize(mouse_, kMouseBufferSize)) {
     settings_->bufferedMouse = false;
+  }
   return true;
 }
 
@@ -164,13 +175,15 @@ bool DirectInputInterface::createMouse() {
 // read.
 bool DirectInputInterface::setUpControllers() {
   if (FAILED(directInput_->EnumDevices(DI8DEVCLASS_GAMECTRL, addEnumeratedJoystick, this,
-                                       DIEDFL_ATTACHEDONLY)))
+                                       DIEDFL_ATTACHEDONLY))) {
     return false;
+  }
   for (std::size_t i = 0; i < controllers_.size(); ++i) {
     state_.controllers.emplace_back();
     IDirectInputDevice8W* device = controllers_[i].device;
-    if (!device)
+    if (!device) {
       continue;
+    }
     // Reached through the index: the list may grow while it is filled.
     state_.controllers[i].present =
         directInput_->GetDeviceStatus(controllers_[i].instance) == DI_OK;
@@ -181,28 +194,32 @@ bool DirectInputInterface::setUpControllers() {
         FAILED(device->SetCooperativeLevel(mainWindow(*settings_),
                                            DISCL_EXCLUSIVE | DISCL_FOREGROUND)) ||
         FAILED(device->GetCapabilities(&caps)) ||
-        FAILED(device->EnumObjects(setAxisRange, device, DIDFT_ALL)))
+        FAILED(device->EnumObjects(setAxisRange, device, DIDFT_ALL))) {
       return false;
+    }
   }
   return true;
 }
 
 BOOL DirectInputInterface::setAxisRange(LPCDIDEVICEOBJECTINSTANCEW object, LPVOID device) {
-  if ((DIDFT_GETTYPE(object->dwType) & DIDFT_AXIS) == 0)
+  if ((DIDFT_GETTYPE(object->dwType) & DIDFT_AXIS) == 0) {
     return DIENUM_CONTINUE;
+  }
   DIPROPRANGE range{};
   range.diph = {sizeof(DIPROPRANGE), sizeof(DIPROPHEADER), object->dwType, DIPH_BYID};
   range.lMin = -1000;
   range.lMax = 1000;
-  if (FAILED(static_cast<IDirectInputDevice8W*>(device)->SetProperty(DIPROP_RANGE, &range.diph)))
+  if (FAILED(static_cast<IDirectInputDevice8W*>(device)->SetProperty(DIPROP_RANGE, &range.diph))) {
     return DIENUM_STOP;
+  }
   return DIENUM_CONTINUE;
 }
 
 bool DirectInputInterface::addJoystick(const GUID& instance, const std::wstring& productName) {
   IDirectInputDevice8W* device = nullptr;
-  if (!directInput_ || FAILED(directInput_->CreateDevice(instance, &device, nullptr)) || !device)
+  if (!directInput_ || FAILED(directInput_->CreateDevice(instance, &device, nullptr)) || !device) {
     return false;
+  }
   controllers_.push_back({device, instance});
   controllerNames_.push_back(productName);
   return true;
@@ -216,8 +233,9 @@ void DirectInputInterface::update() {
 }
 
 void DirectInputInterface::centerMouse() {
-  if (!settings_ || !settings_->getWindow())
+  if (!settings_ || !settings_->getWindow()) {
     return;
+  }
   const Window& window = *settings_->getWindow();
   MouseState& mouse = state_.mouse;
   mouse.relX = mouse.relY = 0.5f;
@@ -234,8 +252,9 @@ void DirectInputInterface::onDeviceReset() {
 // as the release and press it stands for.
 void DirectInputInterface::onWindowMessage(HWND& hwnd, UINT& message, WPARAM& wParam,
                                            LPARAM& lParam) {
-  if (!settings_ || !settings_->useWindowMessages)
+  if (!settings_ || !settings_->useWindowMessages) {
     return;
+  }
   updateCursor(message);
   switch (message) {
     case WM_MOUSEMOVE:

@@ -21,15 +21,15 @@
 // DirectInputInterfaceMouse.cpp and DirectInputInterfaceJoysticks.cpp (the
 // three polls).
 
-#include <core/sigslot.h>
-#include <input/InputState.h>
-#include <platform/dinput8/DInput.h>
-#include <platform/win32/WinTypes.h>
-
 #include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include <core/sigslot.h>
+#include <input/InputState.h>
+#include <platform/dinput8/DInput.h>
+#include <platform/win32/WinTypes.h>
 
 namespace Zelvo {
 

@@ -2,9 +2,8 @@
 // step. Buttons report their edges and, while down, held; axes report on
 // every poll while they are not at rest.
 
-#include <input/DirectInputInterface.h>
-
 #include <core/ScopedMeasure.h>
+#include <input/DirectInputInterface.h>
 
 namespace Zelvo {
 
@@ -18,8 +17,9 @@ constexpr int kAxes = 6;
 
 void DirectInputInterface::updateJoysticks() {
   const ScopedMeasure measure(kMeasure);
-  for (std::size_t i = 0; i < controllers_.size() && i < state_.controllers.size(); ++i)
+  for (std::size_t i = 0; i < controllers_.size() && i < state_.controllers.size(); ++i) {
     pollJoystick(i);
+  }
 }
 
 // A controller is read even while not present; one that cannot be read
@@ -32,31 +32,39 @@ void DirectInputInterface::pollJoystick(std::size_t index) {
     if (FAILED(device->GetDeviceState(sizeof(DIJOYSTATE2), &read))) {
       reacquire(device);
       read = before;
-      if (FAILED(device->GetDeviceState(sizeof(DIJOYSTATE2), &read)))
+      if (FAILED(device->GetDeviceState(sizeof(DIJOYSTATE2), &read))) {
         read = before;
+      }
     }
     joystick.state = read;
   }
-  if (!joystick.present)
+  if (!joystick.present) {
     return;
+  }
   for (int button = 0; button < kButtons; ++button) {
     const bool wasDown = (before.rgbButtons[button] & 0x80) != 0;
     const bool isDown = (joystick.state.rgbButtons[button] & 0x80) != 0;
-    if (wasDown && !isDown)
+    if (wasDown && !isDown) {
       joystick.buttonReleased.emit(joystick, button);
-    if (!wasDown && isDown)
+    }
+    if (!wasDown && isDown) {
       joystick.buttonPressed.emit(joystick, button);
-    if (isDown)
+    }
+    if (isDown) {
       joystick.buttonHeld.emit(joystick, button);
+    }
   }
   for (int physical = 0; physical < kAxes; ++physical) {
     const LONG value = joystickAxis(joystick.state, physical);
-    if (value < 0)
+    if (value < 0) {
       joystick.axisMoved.emit(joystick, negativeAchse(physical));
-    if (value > 0)
+    }
+    if (value > 0) {
       joystick.axisMoved.emit(joystick, positiveAchse(physical));
-    if (value != 0)
+    }
+    if (value != 0) {
       joystick.axisMoved.emit(joystick, signedAchse(physical));
+    }
   }
 }
 

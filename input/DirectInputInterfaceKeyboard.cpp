@@ -2,10 +2,9 @@
 // the key signals. Within one poll every event's signals come before any
 // held or repeat signal; repeats fall on poll times.
 
+#include <core/ScopedMeasure.h>
 #include <input/DInputInitParams.h>
 #include <input/DirectInputInterface.h>
-
-#include <core/ScopedMeasure.h>
 #include <platform/win32/Clock.h>
 
 namespace Zelvo {
@@ -27,10 +26,11 @@ void DirectInputInterface::updateKeyBoard() {
   if (keyboard_ && settings_ && now - lastKeyboardPoll_ >= state_.keyboardPollInterval) {
     lastKeyboardPoll_ = now;
     const std::array<unsigned char, 256> before = state_.keyboard.keys;
-    if (settings_->bufferedKeyboard)
+    if (settings_->bufferedKeyboard) {
       readBufferedKeys(before, now);
-    else
+    } else {
       readImmediateKeys(before, now);
+    }
   }
 }
 
@@ -60,8 +60,9 @@ void DirectInputInterface::readBufferedKeys(const std::array<unsigned char, 256>
   for (int code = 0; code < 256; ++code) {
     const unsigned char key = static_cast<unsigned char>(code);
     keys.pressed[key] = !down(before[key]) && down(keys.keys[key]) ? 1 : 0;
-    if (down(keys.keys[key]))
+    if (down(keys.keys[key])) {
       keyIsDown(key, now);
+    }
   }
 }
 
@@ -74,19 +75,23 @@ void DirectInputInterface::readImmediateKeys(const std::array<unsigned char, 256
     // A keyboard that cannot be read (the window is in the background) has
     // every key up: a key let go meanwhile would otherwise stay down and
     // repeat until it is pressed again.
-    if (FAILED(keyboard_->GetDeviceState(sizeof(read), read.data())))
+    if (FAILED(keyboard_->GetDeviceState(sizeof(read), read.data()))) {
       read.fill(0);
+    }
   }
   keys.keys = read;
   for (int code = 0; code < 256; ++code) {
     const unsigned char key = static_cast<unsigned char>(code);
-    if (down(before[key]) && !down(keys.keys[key]) && consoleClosed())
+    if (down(before[key]) && !down(keys.keys[key]) && consoleClosed()) {
       keys.keyReleased.emit(keys, key);
+    }
     keys.pressed[key] = !down(before[key]) && down(keys.keys[key]) ? 1 : 0;
-    if (keys.pressed[key])
+    if (keys.pressed[key]) {
       keyWentDown(key, now);
-    if (down(keys.keys[key]))
+    }
+    if (down(keys.keys[key])) {
       keyIsDown(key, now);
+    }
   }
 }
 
@@ -108,17 +113,20 @@ void DirectInputInterface::keyWentDown(unsigned char key, std::uint32_t time) {
 // interval after each repeat, both from the start settings.
 void DirectInputInterface::keyIsDown(unsigned char key, std::uint32_t now) {
   KeyState& keys = state_.keyboard;
-  if (consoleClosed())
+  if (consoleClosed()) {
     keys.keyHeld.emit(keys, key);
+  }
   const std::uint32_t threshold =
       keys.repeating[key] ? settings_->keyRepeatInterval : settings_->keyRepeatDelay;
-  if (now - keys.repeatTime[key] < threshold)
+  if (now - keys.repeatTime[key] < threshold) {
     return;
+  }
   keys.repeatTime[key] = now;
   keys.repeating[key] = 1;
   keys.keyTypedAlways.emit(keys, key);
-  if (consoleClosed())
+  if (consoleClosed()) {
     keys.keyTyped.emit(keys, key);
+  }
 }
 
 // A keyboard that cannot be read (the window is in the background) has every
@@ -128,12 +136,14 @@ void DirectInputInterface::releaseAllKeys() {
   KeyState& keys = state_.keyboard;
   for (int code = 0; code < 256; ++code) {
     const unsigned char key = static_cast<unsigned char>(code);
-    if (!down(keys.keys[key]))
+    if (!down(keys.keys[key])) {
       continue;
+    }
     keys.keys[key] = 0;
     keys.repeating[key] = 0;
-    if (consoleClosed())
+    if (consoleClosed()) {
       keys.keyReleased.emit(keys, key);
+    }
   }
 }
 

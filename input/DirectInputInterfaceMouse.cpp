@@ -2,15 +2,14 @@
 // mouse read as buffered events or as immediate state. Every poll that runs
 // adds a record of its summed movement to the history.
 
-#include <input/DInputInitParams.h>
-#include <input/DirectInputInterface.h>
-
-#include <core/ScopedMeasure.h>
-#include <platform/win32/Clock.h>
-#include <platform/win32/Messages.h>
-
 #include <algorithm>
 #include <cstdint>
+
+#include <core/ScopedMeasure.h>
+#include <input/DInputInitParams.h>
+#include <input/DirectInputInterface.h>
+#include <platform/win32/Clock.h>
+#include <platform/win32/Messages.h>
 
 namespace Zelvo {
 
@@ -42,12 +41,13 @@ void DirectInputInterface::updateMouse() {
   const std::uint32_t now = GetTickCount();
   if (settings_ && now - lastMousePoll_ >= state_.mousePollInterval) {
     lastMousePoll_ = now;
-    if (settings_->useWindowMessages)
+    if (settings_->useWindowMessages) {
       processMessages();
-    else if (mouse_ && settings_->bufferedMouse)
+    } else if (mouse_ && settings_->bufferedMouse) {
       readBufferedMouse();
-    else if (mouse_)
+    } else if (mouse_) {
       readImmediateMouse();
+    }
     state_.mouse.record(GetTickCount());
   }
 }
@@ -63,8 +63,9 @@ void DirectInputInterface::processMessages() {
   // next poll.
   std::vector<QueuedMessage> queued;
   queued.swap(queuedMessages_);
-  for (const QueuedMessage& message : queued)
+  for (const QueuedMessage& message : queued) {
     processMessage(message);
+  }
 }
 
 void DirectInputInterface::processMessage(const QueuedMessage& queued) {
@@ -74,8 +75,9 @@ void DirectInputInterface::processMessage(const QueuedMessage& queued) {
       moveMouseTo(lowWord(queued.lParam), highWord(queued.lParam));
       break;
     case WM_MOUSEWHEEL:
-      if (const short steps = GET_WHEEL_DELTA_WPARAM(queued.wParam))
+      if (const short steps = GET_WHEEL_DELTA_WPARAM(queued.wParam)) {
         turnWheel(steps);
+      }
       break;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:
@@ -124,22 +126,27 @@ void DirectInputInterface::readBufferedMouse() {
   if (FAILED(mouse_->GetDeviceData(sizeof(DIDEVICEOBJECTDATA), events.data(), &count, 0))) {
     reacquire(mouse_);
     count = kMouseEventsPerPoll;
-    if (FAILED(mouse_->GetDeviceData(sizeof(DIDEVICEOBJECTDATA), events.data(), &count, 0)))
+    if (FAILED(mouse_->GetDeviceData(sizeof(DIDEVICEOBJECTDATA), events.data(), &count, 0))) {
       return;
+    }
   }
   count = std::min<DWORD>(count, kMouseEventsPerPoll);
-  for (DWORD i = 0; i < count; ++i)
+  for (DWORD i = 0; i < count; ++i) {
     mouseEvent(events[i]);
-  if (count == 0)
+  }
+  if (count == 0) {
     return;
+  }
   DIMOUSESTATE2 read{};
-  if (!readMouseState(read))
+  if (!readMouseState(read)) {
     return;
+  }
   mouse.rawX = read.lX;
   mouse.rawY = read.lY;
   mouse.rawZ = read.lZ;
-  for (int i = 0; i < kMouseButtonCount; ++i)
+  for (int i = 0; i < kMouseButtonCount; ++i) {
     mouse.buttons[i] = read.rgbButtons[i];
+  }
   mouse.deltaX = state_.sensitivity * static_cast<float>(mouse.rawX);
   mouse.deltaY = state_.sensitivity * static_cast<float>(mouse.rawY);
   mouse.deltaZ = static_cast<float>(mouse.rawZ);
@@ -167,8 +174,9 @@ void DirectInputInterface::readImmediateMouse() {
   const std::array<unsigned char, kMouseButtonCount> before = mouse.buttons;
   DIMOUSESTATE2 read{};
   // A mouse that cannot be read changes nothing.
-  if (!readMouseState(read))
+  if (!readMouseState(read)) {
     return;
+  }
   mouse.rawX = read.lX;
   mouse.rawY = read.lY;
   mouse.rawZ = read.lZ;
@@ -180,12 +188,15 @@ void DirectInputInterface::readImmediateMouse() {
   const std::int32_t raws[] = {mouse.rawX, mouse.rawY, mouse.rawZ};
   const int physicals[] = {kPhysicalX, kPhysicalY, kPhysicalWheel};
   for (int i = 0; i < 3; ++i) {
-    if (raws[i] < 0)
+    if (raws[i] < 0) {
       mouse.axisMoved.emit(mouse, negativeAchse(physicals[i]));
-    if (raws[i] > 0)
+    }
+    if (raws[i] > 0) {
       mouse.axisMoved.emit(mouse, positiveAchse(physicals[i]));
-    if (raws[i] != 0)
+    }
+    if (raws[i] != 0) {
       mouse.axisMoved.emit(mouse, signedAchse(physicals[i]));
+    }
   }
   const bool swap = state_.isMouseSwapped();
   for (int i = 0; i < kMouseButtonCount; ++i) {
@@ -193,17 +204,19 @@ void DirectInputInterface::readImmediateMouse() {
     const bool wasDown = (before[i] & 0x80) != 0;
     const bool isDown = (read.rgbButtons[i] & 0x80) != 0;
     const ZelvoMouseButton button = static_cast<ZelvoMouseButton>(swap && i < 2 ? 1 - i : i);
-    if (isDown && !wasDown)
+    if (isDown && !wasDown) {
       mouse.buttonPressed.emit(mouse, button);
-    else if (!isDown && wasDown)
+    } else if (!isDown && wasDown) {
       mouse.buttonReleased.emit(mouse, button);
+    }
   }
 }
 
 // The first read of a mouse that was never acquired fails and acquires it.
 bool DirectInputInterface::readMouseState(DIMOUSESTATE2& out) {
-  if (SUCCEEDED(mouse_->GetDeviceState(sizeof(DIMOUSESTATE2), &out)))
+  if (SUCCEEDED(mouse_->GetDeviceState(sizeof(DIMOUSESTATE2), &out))) {
     return true;
+  }
   reacquire(mouse_);
   return SUCCEEDED(mouse_->GetDeviceState(sizeof(DIMOUSESTATE2), &out));
 }
@@ -249,13 +262,15 @@ void DirectInputInterface::emitMouseButton(int index, bool down, bool swap) {
   MouseState& mouse = state_.mouse;
   clearMovement(mouse);
   int number = index;
-  if (swap && index < 2 && state_.isMouseSwapped())
+  if (swap && index < 2 && state_.isMouseSwapped()) {
     number = 1 - index;
+  }
   const ZelvoMouseButton button = static_cast<ZelvoMouseButton>(number);
-  if (down)
+  if (down) {
     mouse.buttonPressed.emit(mouse, button);
-  else
+  } else {
     mouse.buttonReleased.emit(mouse, button);
+  }
 }
 
 }  // namespace Zelvo

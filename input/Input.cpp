@@ -1,11 +1,11 @@
-#include <input/Input.h>
+#include "input/Input.h"
+
+#include <algorithm>
+#include <cmath>
 
 #include <core/PerfTimer.h>
 #include <input/InputState.h>
 #include <platform/win32/Clock.h>
-
-#include <algorithm>
-#include <cmath>
 
 namespace Zelvo {
 
@@ -40,12 +40,14 @@ void Input::update(const int& mask) {
   InputActivation next;
   next.startTick = next.endTick = now;
   next.owner = this;
-  if (mask != InputKind::All)
+  if (mask != InputKind::All) {
     next.flags = history_.back().flags;
+  }
   bool anyActive = false;
   for (int kind = InputKind::Keys; kind <= InputKind::JoystickAxes; kind <<= 1) {
-    if (mask & kind)
+    if (mask & kind) {
       evaluate(kind, next, anyActive);
+    }
   }
 
   InputActivation& current = history_.back();
@@ -54,8 +56,9 @@ void Input::update(const int& mask) {
       current.duration += clock_.getRealDeltaTime();
       current.smallest = std::min(current.smallest, next.smallest);
       current.largest = std::max(current.largest, next.largest);
-      if (anyActive)
+      if (anyActive) {
         current.last = next.last;
+      }
       current.analog = next.analog;
       continued.emit(*this);
     } else {
@@ -70,8 +73,9 @@ void Input::update(const int& mask) {
     history_.push_back(next);
     started.emit(*this);
   }
-  while (history_.size() > maxHistory)
+  while (history_.size() > maxHistory) {
     history_.pop_front();
+  }
 }
 
 // Clears the kind's bit, then sets it again for every active source.
@@ -84,8 +88,9 @@ void Input::evaluate(int kind, InputActivation& record, bool& anyActive) const {
   };
   switch (kind) {
     case InputKind::Keys:
-      if (ignoreKeys)
+      if (ignoreKeys) {
         break;
+      }
       for (unsigned char key : keys) {
         if (state_.keyboard.isKeyDown(key, false)) {
           activate();
@@ -121,8 +126,9 @@ void Input::evaluate(int kind, InputActivation& record, bool& anyActive) const {
       break;
     case InputKind::JoystickAxes:
       for (const JoystickAxis& source : joystickAxes) {
-        if (source.controller >= state_.controllers.size())
+        if (source.controller >= state_.controllers.size()) {
           continue;
+        }
         const double value = std::fabs(state_.controllers[source.controller].getAxis(source.axis));
         if (value > deadZone) {
           activate();

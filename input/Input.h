@@ -13,14 +13,14 @@
 //   Zelvo::Inputmanager::getInstance()->addInput(jump);  // updated every step
 //   jump->release();
 
+#include <cstdint>
+#include <deque>
+#include <vector>
+
 #include <core/NamedObject.h>
 #include <core/sigslot.h>
 #include <input/ZelvoAchse.h>
 #include <input/ZelvoMouseButton.h>
-
-#include <cstdint>
-#include <deque>
-#include <vector>
 
 namespace Zelvo {
 

@@ -1,4 +1,4 @@
-#include <input/InputState.h>
+#include "input/InputState.h"
 
 #include <platform/win32/SystemMetrics.h>
 

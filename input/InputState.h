@@ -6,13 +6,13 @@
 // The defaults hold only until the interface applies the start settings.
 // A plain value: the game may copy the whole block.
 
+#include <cstdint>
+#include <vector>
+
 #include <core/sigslot.h>
 #include <input/JoystickState.h>
 #include <input/KeyState.h>
 #include <input/MouseState.h>
-
-#include <cstdint>
-#include <vector>
 
 namespace Zelvo {
 

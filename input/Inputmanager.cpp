@@ -1,4 +1,4 @@
-#include <input/Inputmanager.h>
+#include "input/Inputmanager.h"
 
 #include <core/ZelvoEngine.h>
 #include <input/Input.h>
@@ -19,16 +19,18 @@ Inputmanager::~Inputmanager() {
 }
 
 void Inputmanager::addInput(Input* input) {
-  if (!input)
+  if (!input) {
     return;
+  }
   inputs_.emplace_back(input);
 }
 
 // Over a retained snapshot, so a binding's receiver may register
 // another one without disturbing this pass.
 void Inputmanager::update() {
-  for (Input* input : RetainedSnapshot<Input>(inputs_))
+  for (Input* input : RetainedSnapshot<Input>(inputs_)) {
     input->update(InputKind::All);
+  }
 }
 
 }  // namespace Zelvo

@@ -3,10 +3,10 @@
 // update step, in registration order. The engine builds the manager while it
 // is itself being built.
 
+#include <vector>
+
 #include <core/Retained.h>
 #include <core/sigslot.h>
-
-#include <vector>
 
 namespace Zelvo {
 

@@ -1,10 +1,11 @@
-#include <input/JoystickState.h>
+#include "input/JoystickState.h"
 
 namespace Zelvo {
 
 float JoystickState::getAxis(const ZelvoAchse& axis) const {
-  if (!present || axis < ACHSE_X_NEG || axis > ACHSE_Z2)
+  if (!present || axis < ACHSE_X_NEG || axis > ACHSE_Z2) {
     return 0.0f;
+  }
   return achsePart(static_cast<float>(joystickAxis(state, axis / 3)) / 1000.0f, axis);
 }
 

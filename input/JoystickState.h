@@ -7,11 +7,11 @@
 // A plain value: a copy takes the state and its own clones of the signals'
 // connections.
 
+#include <string>
+
 #include <core/sigslot.h>
 #include <input/ZelvoAchse.h>
 #include <platform/dinput8/DInputTypes.h>
-
-#include <string>
 
 namespace Zelvo {
 

@@ -10,11 +10,11 @@
 // A plain value: a copy takes the state and its own clones of the signals'
 // connections.
 
-#include <core/sigslot.h>
-
 #include <array>
 #include <cstdint>
 #include <vector>
+
+#include <core/sigslot.h>
 
 namespace Zelvo {
 

@@ -1,8 +1,8 @@
-#include <input/MouseState.h>
-
-#include <input/DirectInputInterface.h>
+#include "input/MouseState.h"
 
 #include <algorithm>
+
+#include <input/DirectInputInterface.h>
 
 namespace Zelvo {
 
@@ -19,16 +19,19 @@ void place(float& absolute, float& relative, float size) {
 
 bool MouseState::isButtonDown(const ZelvoMouseButton& button) const {
   int index = button;
-  if (index < 0 || index >= kMouseButtonCount)
+  if (index < 0 || index >= kMouseButtonCount) {
     return false;
-  if (index < 2 && DirectInputInterface::getInputState().isMouseSwapped())
+  }
+  if (index < 2 && DirectInputInterface::getInputState().isMouseSwapped()) {
     index = 1 - index;
+  }
   return (buttons[index] & 0x80) != 0;
 }
 
 float MouseState::getAxis(const ZelvoAchse& axis) const {
-  if (axis < ACHSE_X_NEG || axis > ACHSE_Z)
+  if (axis < ACHSE_X_NEG || axis > ACHSE_Z) {
     return 0.0f;
+  }
   const std::int32_t raw[] = {rawX, rawY, rawZ};
   return achsePart(static_cast<float>(raw[axis / 3]) / 1000.0f, axis);
 }
@@ -44,8 +47,9 @@ void MouseState::moveBy(float dx, float dy, float screenWidth, float screenHeigh
 
 void MouseState::record(std::uint32_t tick) {
   history.push_back({tick, sumDeltaX, sumDeltaY, sumDeltaZ});
-  while (tick - history.front().tick > historyLength)
+  while (tick - history.front().tick > historyLength) {
     history.pop_front();
+  }
 }
 
 }  // namespace Zelvo

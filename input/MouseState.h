@@ -8,13 +8,13 @@
 // A plain value: a copy takes the state and its own clones of the signals'
 // connections.
 
-#include <core/sigslot.h>
-#include <input/ZelvoAchse.h>
-#include <input/ZelvoMouseButton.h>
-
 #include <array>
 #include <cstdint>
 #include <deque>
+
+#include <core/sigslot.h>
+#include <input/ZelvoAchse.h>
+#include <input/ZelvoMouseButton.h>
 
 namespace Zelvo {
 

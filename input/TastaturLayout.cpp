@@ -1,11 +1,11 @@
-#include <input/TastaturLayout.h>
+#include "input/TastaturLayout.h"
+
+#include <array>
 
 #include <core/LogModule.h>
 #include <core/XMLNodeReading.h>
 #include <input/DikNames.h>
 #include <input/KeyState.h>
-
-#include <array>
 
 namespace Zelvo {
 
@@ -43,11 +43,13 @@ const std::wstring* childText(const XMLNode& node, const wchar_t* name) {
 
 // A missing or unknown name gives 0.
 int buttonNumber(const std::wstring* name, const wchar_t* prefix, int count) {
-  if (!name)
+  if (!name) {
     return 0;
+  }
   for (int i = 0; i < count; ++i) {
-    if (*name == prefix + std::to_wstring(i))
+    if (*name == prefix + std::to_wstring(i)) {
       return i;
+    }
   }
   return 0;
 }
@@ -62,19 +64,22 @@ template <std::size_t N, class Index>
 void readNames(const XMLNode& node, const wchar_t* childName, std::array<std::wstring, N>& names,
                Index index) {
   for (const XMLNode& child : childrenNamed(node, childName)) {
-    if (const std::wstring* text = attribute(child, L"STRING"))
+    if (const std::wstring* text = attribute(child, L"STRING")) {
       names[index(child)] = *text;
+    }
   }
 }
 
 }  // namespace
 
 TastaturLayout::TastaturLayout(const XMLNode* node) : NamedObject(node) {
-  if (!node)
+  if (!node) {
     return;
+  }
   readNamedButtonsAndAxes(*node);
-  for (const XMLNode& key : childrenNamed(*node, L"KEY"))
+  for (const XMLNode& key : childrenNamed(*node, L"KEY")) {
     readKey(key);
+  }
 }
 
 void TastaturLayout::readNamedButtonsAndAxes(const XMLNode& node) {
@@ -109,21 +114,26 @@ void TastaturLayout::readKey(const XMLNode& node) {
   const std::pair<const wchar_t*, wchar_t*> characters[] = {
       {L"CHAR_NORMAL", &key.normal}, {L"CHAR_SHIFT", &key.shift}, {L"CHAR_ALTGR", &key.altGr}};
   for (const auto& [name, character] : characters) {
-    if (const std::wstring* value = attribute(node, name))
+    if (const std::wstring* value = attribute(node, name)) {
       *character = firstCharacter(*value);
+    }
   }
-  if (const std::wstring* value = attribute(node, L"STRING"))
+  if (const std::wstring* value = attribute(node, L"STRING")) {
     names_[code][0] = *value;
+  }
   for (const auto& [name, character] : characters) {
-    if (const std::wstring* value = childText(node, name))
+    if (const std::wstring* value = childText(node, name)) {
       *character = firstCharacter(*value);
+    }
   }
-  if (const std::wstring* value = childText(node, L"STRING"))
+  if (const std::wstring* value = childText(node, L"STRING")) {
     names_[code][0] = *value;
+  }
   if (const std::wstring* type = attribute(node, L"KEY_TYPE")) {
     for (std::size_t i = 0; i < kKeyTypeNames.size(); ++i) {
-      if (*type == kKeyTypeNames[i])
+      if (*type == kKeyTypeNames[i]) {
         key.type = static_cast<int>(i);
+      }
     }
   }
 }
@@ -132,13 +142,15 @@ bool TastaturLayout::getChar(const unsigned char& scanCode, wchar_t& out, KeySta
   const Key& key = keys_[scanCode];
   wchar_t c = key.normal;
   if (keys) {
-    if (isDown(*keys, kLeftShift) || isDown(*keys, kRightShift))
+    if (isDown(*keys, kLeftShift) || isDown(*keys, kRightShift)) {
       c = key.shift;
-    else if (isDown(*keys, kRightAlt))
+    } else if (isDown(*keys, kRightAlt)) {
       c = key.altGr;
+    }
   }
-  if (c == 0)
+  if (c == 0) {
     return false;
+  }
   out = c;
   return true;
 }

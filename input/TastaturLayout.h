@@ -6,13 +6,13 @@
 //
 // Characters are UTF-16 code units; 0 means the key types nothing.
 
+#include <array>
+#include <string>
+
 #include <core/KeyType.h>
 #include <core/NamedObject.h>
 #include <input/ZelvoAchse.h>
 #include <input/ZelvoMouseButton.h>
-
-#include <array>
-#include <string>
 
 namespace Zelvo {
 

@@ -1,4 +1,4 @@
-#include <input/TastaturLayoutManager.h>
+#include "input/TastaturLayoutManager.h"
 
 #include <core/Retained.h>
 #include <core/XMLNodeReading.h>
@@ -17,23 +17,28 @@ TastaturLayoutManager::~TastaturLayoutManager() {
 }
 
 void TastaturLayoutManager::load(const XMLNode* root) {
-  if (!root)
+  if (!root) {
     return;
+  }
   const XMLChildRange layouts = childrenNamed(*root, L"TASTATUR_LAYOUT");
-  for (const XMLNode& layout : layouts)
+  for (const XMLNode& layout : layouts) {
     layouts_.push_back(new TastaturLayout(&layout));
-  if (!layouts.empty())
+  }
+  if (!layouts.empty()) {
     setActiveLayout(layouts_.front());
+  }
   if (const XMLAttribute* wanted = root->getAttribute(L"ACTIVE_LAYOUT")) {
-    if (TastaturLayout* layout = findLayout(wanted->getValue()))
+    if (TastaturLayout* layout = findLayout(wanted->getValue())) {
       setActiveLayout(layout);
+    }
   }
 }
 
 TastaturLayout* TastaturLayoutManager::findLayout(const std::wstring& name) const {
   for (auto it = layouts_.rbegin(); it != layouts_.rend(); ++it) {
-    if ((*it)->getName() == name)
+    if ((*it)->getName() == name) {
       return *it;
+    }
   }
   return nullptr;
 }

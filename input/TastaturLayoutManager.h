@@ -3,10 +3,10 @@
 // come from the game's layout file ("tastaturlayout.lay"); until it is
 // loaded there is none.
 
-#include <core/sigslot.h>
-
 #include <string>
 #include <vector>
+
+#include <core/sigslot.h>
 
 namespace Zelvo {
 

@@ -1,4 +1,4 @@
-#include <input/ZelvoAchse.h>
+#include "input/ZelvoAchse.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include <platform/ResetForTests.h>
+#include "platform/ResetForTests.h"
 
 #include <platform/backend/null/NullBackend.h>
 #include <platform/d3d9/DeviceTestHooks.h>

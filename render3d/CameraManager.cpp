@@ -1,4 +1,4 @@
-#include <render3d/CameraManager.h>
+#include "render3d/CameraManager.h"
 
 namespace Zelvo {
 

@@ -1,4 +1,4 @@
-#include <services/ServiceSet.h>
+#include "services/ServiceSet.h"
 
 #include <graphics/D3DInitParams.h>
 #include <graphics/D3DInterface.h>
@@ -99,10 +99,12 @@ bool ServiceSet::startSound(ConfigSection& params) {
 void ServiceSet::finishStart(SceneManagers& managers) {
   // Fonts made from here on are made as they are added.
   D3DXFontInterface::getInstance()->createFonts();
-  if (managers.objekte)
+  if (managers.objekte) {
     managers.objekte->onResetDevice();
-  if (managers.renderManager)
+  }
+  if (managers.renderManager) {
     managers.renderManager->setSceneGraph(managers.sceneGraph);
+  }
 }
 
 bool ServiceSet::deviceUsable() {

@@ -1,4 +1,4 @@
-#include <sound/BankFile.h>
+#include "sound/BankFile.h"
 
 #include <core/File.h>
 #include <core/XMLNode.h>
@@ -8,8 +8,9 @@ namespace Zelvo {
 BankFile readBankFile(const XMLNode* bankNode) {
   BankFile bank;
   const XMLNode* fileNode = bankNode ? bankNode->getChild(L"FILE") : nullptr;
-  if (!fileNode)
+  if (!fileNode) {
     return bank;
+  }
   File file(fileNode);
   std::uint8_t* data = nullptr;
   int size = 0;

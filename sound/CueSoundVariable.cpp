@@ -1,4 +1,4 @@
-#include <sound/CueSoundVariable.h>
+#include "sound/CueSoundVariable.h"
 
 #include <core/XMLNode.h>
 #include <sound/SoundLog.h>
@@ -6,8 +6,9 @@
 namespace Zelvo {
 
 CueSoundVariable::CueSoundVariable(const XMLNode* node) : NamedObject(node) {
-  if (const XMLAttribute* name = node ? node->getAttribute(L"VAR_NAME") : nullptr)
+  if (const XMLAttribute* name = node ? node->getAttribute(L"VAR_NAME") : nullptr) {
     variableName_ = soundEngineName(name->getValue());
+  }
 }
 
 }  // namespace Zelvo

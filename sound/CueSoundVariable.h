@@ -2,9 +2,9 @@
 // A cue variable declared by the sound file, so that it can be found by its
 // registry name; it carries the name the sound engine knows it by.
 
-#include <core/NamedObject.h>
-
 #include <string>
+
+#include <core/NamedObject.h>
 
 namespace Zelvo {
 

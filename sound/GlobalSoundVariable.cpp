@@ -1,4 +1,4 @@
-#include <sound/GlobalSoundVariable.h>
+#include "sound/GlobalSoundVariable.h"
 
 #include <core/XMLNode.h>
 #include <platform/xact3/XACT3.h>
@@ -10,25 +10,29 @@ namespace Zelvo {
 GlobalSoundVariable::GlobalSoundVariable(const XMLNode* node, SoundInterface& sound)
     : NamedObject(node), m_soundengine(sound.getEngineLink()) {
   IXACT3Engine* engine = m_soundengine->engine;
-  if (!engine || !node)
+  if (!engine || !node) {
     return;
+  }
   if (const XMLAttribute* name = node->getAttribute(L"VAR_NAME")) {
     m_variableIndex = engine->GetGlobalVariableIndex(soundEngineName(name->getValue()).c_str());
     engine->GetGlobalVariable(m_variableIndex, &m_value);
   }
-  if (const XMLAttribute* value = node->getAttribute(L"VAR_VALUE"))
+  if (const XMLAttribute* value = node->getAttribute(L"VAR_VALUE")) {
     setValue(value->getFloat());
+  }
 }
 
 HRESULT GlobalSoundVariable::setValue(float value) {
   m_value = value;
   IXACT3Engine* engine = m_soundengine->engine;
-  if (!engine)
+  if (!engine) {
     return E_FAIL;
+  }
   const HRESULT result = engine->SetGlobalVariable(m_variableIndex, m_value);
-  if (FAILED(result))
+  if (FAILED(result)) {
     logSoundFailure(L"Zelvo::GlobalSoundVariable::setValue",
                     L"m_soundengine->SetGlobalVariable(m_variableIndex,m_value)");
+  }
   return result;
 }
 

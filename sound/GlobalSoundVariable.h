@@ -3,12 +3,12 @@
 // choosing ("MusicVolume", "SoundVolume"): the game sets volumes through it,
 // and the interface silences it while the window has no focus.
 
+#include <cstdint>
+#include <memory>
+
 #include <core/NamedObject.h>
 #include <platform/win32/WinTypes.h>
 #include <sound/SoundEngineLink.h>
-
-#include <cstdint>
-#include <memory>
 
 namespace Zelvo {
 

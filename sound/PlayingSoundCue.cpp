@@ -1,10 +1,10 @@
-#include <sound/PlayingSoundCue.h>
-
-#include <sound/SoundInterface.h>
-#include <sound/Soundbank.h>
+#include "sound/PlayingSoundCue.h"
 
 #include <mutex>
 #include <string>
+
+#include <sound/SoundInterface.h>
+#include <sound/Soundbank.h>
 
 namespace Zelvo {
 
@@ -16,31 +16,36 @@ PlayingSoundCue::PlayingSoundCue(Soundbank& bank)
 
 // Once the engine is gone, so are its cues.
 PlayingSoundCue::~PlayingSoundCue() {
-  if (m_cue && engineAlive())
+  if (m_cue && engineAlive()) {
     engine_->letGo(m_cue);
+  }
 }
 
 bool PlayingSoundCue::start() {
-  if (!m_cue || !engineAlive())
+  if (!m_cue || !engineAlive()) {
     return false;
+  }
   const bool played = SUCCEEDED(m_cue->Play());
   stopped_ = !played;
   return played;
 }
 
 void PlayingSoundCue::stop() {
-  if (!m_cue)
+  if (!m_cue) {
     return;
+  }
   // Without the engine the bank is gone too, and the sound with them.
   if (!engineAlive()) {
-    if (!stopped_.exchange(true))
+    if (!stopped_.exchange(true)) {
       stopped.emit(*this);
+    }
     return;
   }
   {
     std::lock_guard<std::recursive_mutex> guard(bank_->getLock());
-    if (stopped_)
+    if (stopped_) {
       return;
+    }
     stopped_ = true;
   }
   m_cue->Stop(XACT_FLAG_STOP_RELEASE);

@@ -7,12 +7,12 @@
 // Releasing the last reference lets go of the engine's cue without
 // stopping its sound, which plays to its end.
 
+#include <atomic>
+#include <memory>
+
 #include <core/NamedObject.h>
 #include <platform/xact3/XACT3.h>
 #include <sound/SoundEngineLink.h>
-
-#include <atomic>
-#include <memory>
 
 namespace Zelvo {
 

@@ -1,4 +1,4 @@
-#include <sound/SoundInitParams.h>
+#include "sound/SoundInitParams.h"
 
 #include <core/LogModule.h>
 #include <core/LogScope.h>
@@ -26,34 +26,42 @@ bool SoundInitParams::load(XMLNode* node) {
   // The flags are wholly the file's: a flag it does not set stays off.
   m_CreationFlags = 0;
   if (XMLNode* flags = node ? node->getChild(L"CREATION_FLAGS") : nullptr) {
-    if (readsTrue(*flags, L"AUDITION_MODE"))
+    if (readsTrue(*flags, L"AUDITION_MODE")) {
       m_CreationFlags |= kAuditionMode;
-    if (readsTrue(*flags, L"DEBUG_MODE"))
+    }
+    if (readsTrue(*flags, L"DEBUG_MODE")) {
       m_CreationFlags |= kDebugMode;
+    }
   }
   if (XMLNode* runtime = node ? node->getChild(L"RUNTIME_PARAMS") : nullptr) {
-    if (const XMLAttribute* lookAhead = runtime->getAttribute(L"LOOK_AHEAD_TIME"))
+    if (const XMLAttribute* lookAhead = runtime->getAttribute(L"LOOK_AHEAD_TIME")) {
       m_runtime_params.lookAheadTime = static_cast<std::uint32_t>(lookAhead->getInt());
+    }
   }
-  if (node)
+  if (node) {
     readAttribute(*node, L"INIT_3D", m_init3D);
+  }
   return true;
 }
 
 bool SoundInitParams::save(XMLNode* node) {
   globalLog().write(LogLevel::Detail, LogType::Information, L"Zelvo::SoundInitParams::save\n");
-  if (!node)
+  if (!node) {
     return true;
+  }
   auto* flags = new XMLNode(L"CREATION_FLAGS");
-  if (m_CreationFlags & kAuditionMode)
+  if (m_CreationFlags & kAuditionMode) {
     flags->addAttribute(new XMLAttribute(L"AUDITION_MODE", true));
-  if (m_CreationFlags & kDebugMode)
+  }
+  if (m_CreationFlags & kDebugMode) {
     flags->addAttribute(new XMLAttribute(L"DEBUG_MODE", true));
+  }
   node->addChild(flags);
   auto* runtime = new XMLNode(L"RUNTIME_PARAMS");
-  if (m_runtime_params.lookAheadTime != kDefaultLookAheadTime)
+  if (m_runtime_params.lookAheadTime != kDefaultLookAheadTime) {
     runtime->addAttribute(new XMLAttribute(
         L"LOOK_AHEAD_TIME", static_cast<unsigned int>(m_runtime_params.lookAheadTime)));
+  }
   node->addChild(runtime);
   node->addAttribute(new XMLAttribute(L"INIT_3D", m_init3D));
   return true;

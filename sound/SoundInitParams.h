@@ -7,10 +7,10 @@
 // the global-settings buffer is filled by the game before the start, the
 // notification callback by the sound interface.
 
+#include <cstdint>
+
 #include <core/EngineServices.h>
 #include <platform/xact3/XACT3Types.h>
-
-#include <cstdint>
 
 namespace Zelvo {
 

@@ -1,4 +1,9 @@
-#include <sound/SoundInterface.h>
+#include "sound/SoundInterface.h"
+
+#include <algorithm>
+#include <atomic>
+#include <iterator>
+#include <string>
 
 #include <core/LogModule.h>
 #include <core/ZelvoEngine.h>
@@ -8,11 +13,6 @@
 #include <sound/SoundLog.h>
 #include <sound/Soundbank.h>
 #include <sound/Wavebank.h>
-
-#include <algorithm>
-#include <atomic>
-#include <iterator>
-#include <string>
 
 namespace Zelvo {
 
@@ -26,16 +26,18 @@ std::atomic<SoundInterface*> notified{nullptr};
 
 template <class Entry>
 void releaseAll(std::vector<Entry*>& entries) {
-  for (Entry* entry : entries)
+  for (Entry* entry : entries) {
     entry->release();
+  }
   entries.clear();
 }
 
 }  // namespace
 
 void soundNotificationCallback(const XACT_NOTIFICATION* notification) {
-  if (SoundInterface* sound = notified.load())
+  if (SoundInterface* sound = notified.load()) {
     sound->onNotification(notification);
+  }
 }
 
 SoundInterface* SoundInterface::getInstance() {
@@ -73,11 +75,13 @@ void SoundInterface::releaseRegistries() {
 }
 
 bool SoundInterface::init(SoundInitParams* params) {
-  if (m_soundengine->engine)
+  if (m_soundengine->engine) {
     return true;
+  }
   m_initparams = params;
-  if (!m_initparams)
+  if (!m_initparams) {
     return false;
+  }
   IXACT3Engine* engine = nullptr;
   if (FAILED(XACT3CreateEngine(m_initparams->m_CreationFlags, &engine)) || !engine) {
     logSoundModuleFailure(kInit,
@@ -98,8 +102,9 @@ bool SoundInterface::init(SoundInitParams* params) {
                L"m_soundengine->Initialize ERROR: " + std::to_wstring(initialized) +
                    L" wird ignoriert!\n");
   }
-  if (!m_initparams->m_init3D)
+  if (!m_initparams->m_init3D) {
     return true;
+  }
   return setUp3D();
 }
 
@@ -116,8 +121,9 @@ bool SoundInterface::setUp3D() {
   desc.type = XACTNOTIFICATIONTYPE_CUESTOP;
   desc.flags = XACT_FLAG_NOTIFICATION_PERSIST;
   desc.cueIndex = XACTINDEX_INVALID;  // any cue
-  if (FAILED(engine->RegisterNotification(&desc)))
+  if (FAILED(engine->RegisterNotification(&desc))) {
     logSoundModuleFailure(kInit, L"m_soundengine->RegisterNotification( &desc )");
+  }
   setUpListenerAndEmitter();
   setUpDSPSettings();
   return true;
@@ -143,8 +149,9 @@ void SoundInterface::setUpListenerAndEmitter() {
 void SoundInterface::setUpDSPSettings() {
   std::fill(std::begin(matrixCoefficients_), std::end(matrixCoefficients_), 0.0f);
   WAVEFORMATEXTENSIBLE format{};
-  if (FAILED(m_soundengine->engine->GetFinalMixFormat(&format)))
+  if (FAILED(m_soundengine->engine->GetFinalMixFormat(&format))) {
     return;
+  }
   std::fill(std::begin(delayTimes_), std::end(delayTimes_), 0.0f);
   dspSettings_ = {};
   dspSettings_.pMatrixCoefficients = matrixCoefficients_;
@@ -155,27 +162,32 @@ void SoundInterface::setUpDSPSettings() {
 
 void SoundInterface::update() {
   IXACT3Engine* engine = m_soundengine->engine;
-  if (!engine)
+  if (!engine) {
     return;
-  for (auto bank = soundbanks_.rbegin(); bank != soundbanks_.rend(); ++bank)
+  }
+  for (auto bank = soundbanks_.rbegin(); bank != soundbanks_.rend(); ++bank) {
     (*bank)->update();
+  }
   m_soundengine->working = true;
   engine->DoWork();
   m_soundengine->workDone();
 }
 
 void SoundInterface::onNotification(const XACT_NOTIFICATION* notification) {
-  if (!notification)
+  if (!notification) {
     return;
-  for (auto bank = soundbanks_.rbegin(); bank != soundbanks_.rend(); ++bank)
+  }
+  for (auto bank = soundbanks_.rbegin(); bank != soundbanks_.rend(); ++bank) {
     (*bank)->onNotification(notification);
+  }
 }
 
 void SoundInterface::onActivate(const bool& active) {
-  if (active)
+  if (active) {
     restore();
-  else
+  } else {
     silence();
+  }
 }
 
 // A record whose variable is missing keeps its state; one already silenced
@@ -183,8 +195,9 @@ void SoundInterface::onActivate(const bool& active) {
 void SoundInterface::silence() {
   for (VolumeOffVariable& record : volumeOff_) {
     GlobalSoundVariable* variable = getGlobalVariable(record.name);
-    if (!variable || record.saved)
+    if (!variable || record.saved) {
       continue;
+    }
     record.savedValue = variable->getValue();
     record.saved = true;
     variable->setValue(record.offValue);
@@ -194,8 +207,9 @@ void SoundInterface::silence() {
 void SoundInterface::restore() {
   for (VolumeOffVariable& record : volumeOff_) {
     GlobalSoundVariable* variable = getGlobalVariable(record.name);
-    if (!variable || !record.saved)
+    if (!variable || !record.saved) {
       continue;
+    }
     variable->setValue(record.savedValue);
     record.saved = false;
   }

@@ -14,13 +14,13 @@
 // thread that runs update. The registries are filled only by load, before
 // any cue plays, and emptied only after the engine is shut down.
 
-#include <core/sigslot.h>
-#include <platform/xact3/XACT3.h>
-#include <sound/SoundEngineLink.h>
-
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <core/sigslot.h>
+#include <platform/xact3/XACT3.h>
+#include <sound/SoundEngineLink.h>
 
 namespace Zelvo {
 

@@ -39,8 +39,9 @@ void loadEntries(const XMLNode& root, const wchar_t* element, const wchar_t* lab
 // Wave banks come first: the sound banks' cues find their waves by the wave
 // banks' names inside the engine.
 void SoundInterface::load(const XMLNode* root) {
-  if (!m_soundengine->engine || !root)
+  if (!m_soundengine->engine || !root) {
     return;
+  }
   loadEntries(*root, L"WAVE_BANK", L"WAVEBANK", wavebanks_,
               [this](const XMLNode* node) { return new Wavebank(node, *this); });
   loadEntries(*root, L"SOUND_BANK", L"SOUNDBANK", soundbanks_,
@@ -55,8 +56,9 @@ void SoundInterface::load(const XMLNode* root) {
     readAttribute(node, L"VOLUME_OFF", record.offValue);
     volumeOff_.push_back(record);
   }
-  if (const XMLAttribute* name = root->getAttribute(L"DEFAULT_SOUNDBANK"))
+  if (const XMLAttribute* name = root->getAttribute(L"DEFAULT_SOUNDBANK")) {
     defaultSoundbank_ = getSoundbank(name->getValue());
+  }
 }
 
 Soundbank* SoundInterface::getSoundbank(const std::wstring& name) const {

@@ -1,4 +1,4 @@
-#include <sound/SoundLog.h>
+#include "sound/SoundLog.h"
 
 #include <core/AnsiConversion.h>
 #include <core/LogModule.h>
@@ -25,8 +25,7 @@ std::wstring soundFailureLine(std::wstring_view method, std::uint_least32_t line
   return text;
 }
 
-void logSoundFailure(std::wstring_view method, std::wstring_view expression,
-                     CallerLine line) {
+void logSoundFailure(std::wstring_view method, std::wstring_view expression, CallerLine line) {
   globalLog().write(kFailureLevel, LogType::Error,
                     soundFailureLine(method, line, expression, L" failed!"));
 }
@@ -39,15 +38,15 @@ void logSoundModuleFailure(std::wstring_view method, std::wstring_view expressio
 }
 
 void logCueStartFailure(std::wstring_view method, CallerLine line) {
-  globalLog().write(
-      kFailureLevel, LogType::Error,
-      soundFailureLine(method, line, L"start = cue->start()", L" returned false!"));
+  globalLog().write(kFailureLevel, LogType::Error,
+                    soundFailureLine(method, line, L"start = cue->start()", L" returned false!"));
 }
 
 std::string soundEngineName(const std::wstring& name) {
   std::string ansi = wideToAnsi(name);
-  if (ansi.size() > kEngineNameBytes)
+  if (ansi.size() > kEngineNameBytes) {
     ansi.resize(kEngineNameBytes);
+  }
   return ansi;
 }
 

@@ -31,8 +31,7 @@ void logSoundFailure(std::wstring_view method, std::wstring_view expression,
 void logSoundModuleFailure(std::wstring_view method, std::wstring_view expression,
                            CallerLine line = __builtin_LINE());
 // A cue that would not start: "start = cue->start() returned false!".
-void logCueStartFailure(std::wstring_view method,
-                        CallerLine line = __builtin_LINE());
+void logCueStartFailure(std::wstring_view method, CallerLine line = __builtin_LINE());
 
 // A name as the sound engine looks it up: in the ANSI code page, unknown
 // characters as blanks, cut to the 1023 bytes the engine's name buffers

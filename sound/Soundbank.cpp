@@ -1,4 +1,4 @@
-#include <sound/Soundbank.h>
+#include "sound/Soundbank.h"
 
 #include <core/XMLNode.h>
 #include <platform/win32/Clock.h>
@@ -23,12 +23,14 @@ constexpr wchar_t kUpdateCalculation[] =
 
 Soundbank::Soundbank(const XMLNode* node, SoundInterface& sound)
     : NamedObject(node), m_soundinterface(sound) {
-  if (const XMLAttribute* ticks = node ? node->getAttribute(L"UPDATE_TICKS") : nullptr)
+  if (const XMLAttribute* ticks = node ? node->getAttribute(L"UPDATE_TICKS") : nullptr) {
     updateInterval_ = static_cast<std::uint32_t>(ticks->getInt());
+  }
   m_soundbankfile = readBankFile(node);
   IXACT3Engine* engine = sound.getXACT3Engine();
-  if (!engine || !m_soundbankfile.data)
+  if (!engine || !m_soundbankfile.data) {
     return;
+  }
   if (FAILED(engine->CreateSoundBank(m_soundbankfile.data.get(), m_soundbankfile.size, 0, 0,
                                      &m_soundbank))) {
     m_soundbank = nullptr;
@@ -41,14 +43,16 @@ Soundbank::Soundbank(const XMLNode* node, SoundInterface& sound)
 // Runs after the engine has shut down: no report can come in any more, and
 // the cues leave the engine alone.
 Soundbank::~Soundbank() {
-  for (Playing3DSoundCue* cue : playing_)
+  for (Playing3DSoundCue* cue : playing_) {
     cue->release();
+  }
   playing_.clear();
 }
 
 XACTINDEX Soundbank::getCueIndex(const std::wstring& name) const {
-  if (!m_soundbank)
+  if (!m_soundbank) {
     return XACTINDEX_INVALID;
+  }
   return m_soundbank->GetCueIndex(soundEngineName(name).c_str());
 }
 
@@ -58,8 +62,9 @@ std::size_t Soundbank::countPlaying3D() const {
 }
 
 bool Soundbank::prepare(PlayingSoundCue& cue, XACTINDEX index, const wchar_t* method) {
-  if (SUCCEEDED(m_soundbank->Prepare(index, 0, 0, &cue.m_cue)) && cue.m_cue)
+  if (SUCCEEDED(m_soundbank->Prepare(index, 0, 0, &cue.m_cue)) && cue.m_cue) {
     return true;
+  }
   cue.m_cue = nullptr;
   logSoundFailure(method, L"m_soundbank->Prepare(p_index,0,0,&cue->m_cue)");
   return false;
@@ -68,23 +73,28 @@ bool Soundbank::prepare(PlayingSoundCue& cue, XACTINDEX index, const wchar_t* me
 // A failing calculation or hand-over leaves the cue as it sounds.
 void Soundbank::place(Playing3DSoundCue& cue, const wchar_t* method, const wchar_t* calculation) {
   if (FAILED(XACT3DCalculate(m_soundinterface.getXACT3DHandle(), &m_soundinterface.getListener(),
-                             &cue.m_emitter, &cue.m_dsp_settings)))
+                             &cue.m_emitter, &cue.m_dsp_settings))) {
     logSoundFailure(method, calculation);
-  if (FAILED(XACT3DApply(&cue.m_dsp_settings, cue.m_cue)))
+  }
+  if (FAILED(XACT3DApply(&cue.m_dsp_settings, cue.m_cue))) {
     logSoundFailure(method, L"XACT3DApply( &cue->m_dsp_settings, cue->m_cue )");
+  }
 }
 
 PlayingSoundCue* Soundbank::play2D(XACTINDEX p_index, PlayingSoundCue* cue, const bool start) {
-  if (!m_soundbank)
+  if (!m_soundbank) {
     return nullptr;
-  if (!cue)
+  }
+  if (!cue) {
     cue = new PlayingSoundCue(*this);
+  }
   if (!prepare(*cue, p_index, kPlay2D)) {
     cue->release();
     return nullptr;
   }
-  if (!start || cue->start())
+  if (!start || cue->start()) {
     return cue;
+  }
   logCueStartFailure(kPlay2D);
   cue->release();
   return nullptr;
@@ -92,18 +102,21 @@ PlayingSoundCue* Soundbank::play2D(XACTINDEX p_index, PlayingSoundCue* cue, cons
 
 PlayingSoundCue* Soundbank::play2D(const std::wstring& name, const bool start) {
   const XACTINDEX index = getCueIndex(name);
-  if (index == XACTINDEX_INVALID)
+  if (index == XACTINDEX_INVALID) {
     return nullptr;
+  }
   return play2D(index, nullptr, start);
 }
 
 Playing3DSoundCue* Soundbank::play3D(XACTINDEX index, const X3DAUDIO_VECTOR& position) {
-  if (!m_soundbank)
+  if (!m_soundbank) {
     return nullptr;
+  }
   auto* cue = new Playing3DSoundCue(*this);
   cue->m_emitter.Position = position;
-  if (!m_soundinterface.is3DSetUp())
+  if (!m_soundinterface.is3DSetUp()) {
     return play2D(index, cue, true) ? cue : nullptr;
+  }
   if (!prepare(*cue, index, kPlay3D)) {
     cue->release();
     return nullptr;
@@ -122,33 +135,38 @@ Playing3DSoundCue* Soundbank::play3D(XACTINDEX index, const X3DAUDIO_VECTOR& pos
 
 Playing3DSoundCue* Soundbank::play3D(const std::wstring& name, const X3DAUDIO_VECTOR& position) {
   const XACTINDEX index = getCueIndex(name);
-  if (index == XACTINDEX_INVALID)
+  if (index == XACTINDEX_INVALID) {
     return nullptr;
+  }
   return play3D(index, position);
 }
 
 void Soundbank::update() {
   const std::uint32_t now = GetTickCount();
-  if (now - last3DUpdate_ < updateInterval_)
+  if (now - last3DUpdate_ < updateInterval_) {
     return;
+  }
   last3DUpdate_ = now;
   std::lock_guard<std::recursive_mutex> guard(lock_);
   for (Playing3DSoundCue* cue : playing_) {
-    if (!cue->isStopped())
+    if (!cue->isStopped()) {
       place(*cue, L"Zelvo::Soundbank::update", kUpdateCalculation);
+    }
   }
 }
 
 void Soundbank::onNotification(const XACT_NOTIFICATION* notification) {
-  if (notification->type != XACTNOTIFICATIONTYPE_CUESTOP)
+  if (notification->type != XACTNOTIFICATIONTYPE_CUESTOP) {
     return;
+  }
   std::lock_guard<std::recursive_mutex> guard(lock_);
   // The newest cue first. A receiver of the stopped signal may play more 3D
   // cues on this bank; they are appended, so the index stays good.
   for (std::size_t i = playing_.size(); i-- > 0;) {
     Playing3DSoundCue* cue = playing_[i];
-    if (cue->m_cue != notification->cue.pCue)
+    if (cue->m_cue != notification->cue.pCue) {
       continue;
+    }
     if (!cue->stopped_ && cue->m_cue) {
       cue->stopped_ = true;
       cue->stopped.emit(*cue);

@@ -9,14 +9,14 @@
 // it may take again: a receiver of a stopped signal emitted under it may
 // play on the same bank.
 
-#include <core/NamedObject.h>
-#include <platform/xact3/XACT3.h>
-#include <sound/BankFile.h>
-
 #include <cstdint>
 #include <mutex>
 #include <string>
 #include <vector>
+
+#include <core/NamedObject.h>
+#include <platform/xact3/XACT3.h>
+#include <sound/BankFile.h>
 
 namespace Zelvo {
 

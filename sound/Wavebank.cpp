@@ -1,4 +1,4 @@
-#include <sound/Wavebank.h>
+#include "sound/Wavebank.h"
 
 #include <platform/xact3/XACT3.h>
 #include <sound/SoundInterface.h>
@@ -9,8 +9,9 @@ namespace Zelvo {
 Wavebank::Wavebank(const XMLNode* node, SoundInterface& sound)
     : NamedObject(node), m_wavebankfile(readBankFile(node)) {
   IXACT3Engine* engine = sound.getXACT3Engine();
-  if (!engine || !m_wavebankfile.data)
+  if (!engine || !m_wavebankfile.data) {
     return;
+  }
   if (FAILED(engine->CreateInMemoryWaveBank(m_wavebankfile.data.get(), m_wavebankfile.size, 0, 0,
                                             &m_wavebank))) {
     m_wavebank = nullptr;

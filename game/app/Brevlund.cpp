@@ -1,4 +1,6 @@
-#include <game/app/Brevlund.h>
+#include "game/app/Brevlund.h"
+
+#include <cmath>
 
 #include <core/XMLNode.h>
 #include <core/ZelvoEngine.h>
@@ -14,8 +16,6 @@
 #include <input/DirectInputInterface.h>
 #include <input/InputState.h>
 #include <platform/crt/Rand.h>
-
-#include <cmath>
 
 namespace {
 
@@ -49,8 +49,9 @@ double unit() {
 // The animation's current frame as the window's picture.
 void showFrame(Zelvo::GUIWindow& window, const Zelvo::Texture2DAnimation& animation) {
   const Zelvo::AnimationFrame* frame = animation.getCurrentFrame();
-  if (!frame)
+  if (!frame) {
     return;
+  }
   Zelvo::GUIDrawOptions& options = window.getDrawOptions();
   options.setTexNormal(frame->texture);
   options.texPart = frame->rect;
@@ -67,8 +68,9 @@ Brevlund::Brevlund() {
   // The side pictures beside the in-game level view come with the level
   // on screen.
   Zelvo::XMLNode library;
-  if (library.load(L"Data\\GUI\\Hauptmenu\\hauptmenu2.ani", 0))
+  if (library.load(L"Data\\GUI\\Hauptmenu\\hauptmenu2.ani", 0)) {
     Zelvo::Texture2DAnimationManager::getInstance()->load(library);
+  }
   findMenuButtons();
 }
 
@@ -87,8 +89,9 @@ void Brevlund::findMenuButtons() {
       entry.button->mouseEnter.connect(this, &Brevlund::onButtonEnter);
       entry.button->mouseLeave.connect(this, &Brevlund::onButtonLeave);
     }
-    if (entry.animation && entry.animationWindow)
+    if (entry.animation && entry.animationWindow) {
       showFrame(*entry.animationWindow, *entry.animation);
+    }
   }
 }
 
@@ -101,8 +104,9 @@ void Brevlund::createScreenCopy() {
 }
 
 void Brevlund::releaseScreenCopy() {
-  if (screenCopy_)
+  if (screenCopy_) {
     screenCopy_->release();
+  }
   screenCopy_ = nullptr;
 }
 
@@ -122,8 +126,9 @@ void Brevlund::onButtonLeave(Zelvo::GUIWindow& /*window*/) {
 void Brevlund::update() {
   TimeManagementSpiel::update();
   const double dt = engine_->getPerfTimer().getRealDeltaTime();
-  if (!isMenuActive(L"INGAMEMENU"))
+  if (!isMenuActive(L"INGAMEMENU")) {
     dotTime_ += dt;
+  }
   animateMenuButtons(dt);
   moveDots(dt);
 }
@@ -141,14 +146,16 @@ void Brevlund::animateMenuButtons(double dt) {
     }
     if (hovered.animation) {
       hovered.animation->update(dt);
-      if (hovered.animationWindow)
+      if (hovered.animationWindow) {
         showFrame(*hovered.animationWindow, *hovered.animation);
+      }
     }
   }
   // Every animation runs on; the hovered one thus twice as fast.
   for (MenuButton& entry : menuButtons_) {
-    if (entry.animation)
+    if (entry.animation) {
       entry.animation->update(dt);
+    }
   }
 }
 
@@ -159,13 +166,15 @@ void Brevlund::moveDots(double dt) {
 
 void Brevlund::render() {
   // A lost device, or one being reset in this very pass, cannot take a frame.
-  if (!device_->TestCooperative())
+  if (!device_->TestCooperative()) {
     return;
+  }
   const Zelvo::MouseState mouse = Zelvo::DirectInputInterface::getInputState().mouse;
   IDirect3DDevice9* device = device_->getDevice();
   DWORD flags = D3DCLEAR_TARGET;
-  if (device_->getPresentParams()->EnableAutoDepthStencil)
+  if (device_->getPresentParams()->EnableAutoDepthStencil) {
     flags |= D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL;
+  }
   device->Clear(0, nullptr, flags, kClearColour, 1.0f, 0);
   renderLevelViews();
 
@@ -173,8 +182,9 @@ void Brevlund::render() {
   device->BeginScene();
   gui_->draw();
   sprite.Begin(D3DXSPRITE_ALPHABLEND, nullptr);
-  if (!active_)
+  if (!active_) {
     drawPauseVeil();
+  }
   sprite.End();
   device->EndScene();
 
@@ -184,8 +194,9 @@ void Brevlund::render() {
   device->BeginScene();
   sprite.Begin(D3DXSPRITE_ALPHABLEND, nullptr);
   if (dotTexture_) {
-    for (const TimeManagement::TrailDot& dot : dots_)
+    for (const TimeManagement::TrailDot& dot : dots_) {
       dot.draw(sprite, dotTexture_);
+    }
   }
   drawCursor(D3DXVECTOR2(mouse.absX, mouse.absY));
   sprite.End();
@@ -194,11 +205,13 @@ void Brevlund::render() {
 }
 
 void Brevlund::makeDots(const Zelvo::MouseState& mouse) {
-  if (dotTime_ <= dotInterval_)
+  if (dotTime_ <= dotInterval_) {
     return;
+  }
   dotTime_ = std::fmod(dotTime_, kDotCatchUp * dotInterval_);
-  if (!screenCopy_ || !screenCopy_->isCreated())
+  if (!screenCopy_ || !screenCopy_->isCreated()) {
     return;
+  }
   IDirect3DDevice9* device = device_->getDevice();
   IDirect3DSurface9* target = nullptr;
   IDirect3DSurface9* copy = nullptr;
@@ -214,16 +227,19 @@ void Brevlund::makeDots(const Zelvo::MouseState& mouse) {
       dotTime_ -= dotInterval_;
     }
   }
-  if (copy)
+  if (copy) {
     copy->Release();
-  if (target)
+  }
+  if (target) {
     target->Release();
+  }
 }
 
 D3DXCOLOR Brevlund::screenColourAt(const Zelvo::MouseState& mouse) {
   D3DXCOLOR colour(1.0f, 1.0f, 1.0f, 1.0f);
   D3DXCOLOR read;
-  if (screenCopy_->readPixelUV(read, mouse.relX, mouse.relY))
+  if (screenCopy_->readPixelUV(read, mouse.relX, mouse.relY)) {
     colour = read;
+  }
   return colour;
 }

@@ -6,11 +6,11 @@
 // and draws its frame in two scenes: first the level views, the GUI and the
 // pause veil, then the dots and the cursor over them.
 
-#include <game/app/TimeManagementSpiel.h>
-#include <game/app/TrailDot.h>
-
 #include <array>
 #include <list>
+
+#include <game/app/TimeManagementSpiel.h>
+#include <game/app/TrailDot.h>
 
 namespace Zelvo {
 class Texture2DAnimation;
@@ -50,8 +50,8 @@ class Brevlund : public TimeManagementSpiel {
   // The colour of the screen under the mouse, white when it cannot be read.
   D3DXCOLOR screenColourAt(const Zelvo::MouseState& mouse);
 
-  Zelvo::Texture2D* screenCopy_ = nullptr;  // one reference
-  Zelvo::Texture2D* dotTexture_ = nullptr;  // owned by the texture manager
+  Zelvo::Texture2D* screenCopy_ = nullptr;    // one reference
+  Zelvo::Texture2D* dotTexture_ = nullptr;    // owned by the texture manager
   std::list<TimeManagement::TrailDot> dots_;  // oldest first
   double dotTime_ = 0.0;
   double dotInterval_ = 1.0 / 30.0;

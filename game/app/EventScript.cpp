@@ -1,4 +1,10 @@
-#include <game/app/EventScript.h>
+#include "game/app/EventScript.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 
 #include <core/LogModule.h>
 #include <core/ZelvoEngine.h>
@@ -7,12 +13,6 @@
 #include <platform/backend/null/NullBackend.h>
 #include <platform/win32/Utf8.h>
 #include <platform/win32/Windows.h>
-
-#include <algorithm>
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
-#include <sstream>
 
 namespace TimeManagement {
 
@@ -32,19 +32,21 @@ bool readEvent(const std::string& line, EventScript::Event& out) {
   std::istringstream in(line);
   in.imbue(std::locale::classic());
   std::string what;
-  if (!(in >> out.step >> what) || out.step < 1)
+  if (!(in >> out.step >> what) || out.step < 1) {
     return false;
+  }
   if (what == "capture" || what == "menu") {
-    out.action = what == "capture" ? EventScript::Event::Action::Capture
-                                   : EventScript::Event::Action::Menu;
+    out.action =
+        what == "capture" ? EventScript::Event::Action::Capture : EventScript::Event::Action::Menu;
     return static_cast<bool>(in >> out.file);
   }
   if (what == "close") {
     out.event.kind = Kind::CloseRequested;
     return true;
   }
-  if (what != "keydown" && what != "keyup")
+  if (what != "keydown" && what != "keyup") {
     return false;
+  }
   out.event.kind = what == "keydown" ? Kind::KeyDown : Kind::KeyUp;
   return static_cast<bool>(in >> out.event.key) && out.event.key >= 0 && out.event.key <= 255;
 }
@@ -56,13 +58,15 @@ std::vector<EventScript::Event> EventScript::parse(const std::string& text) {
   std::istringstream lines(text);
   std::string line;
   while (std::getline(lines, line)) {
-    if (line.find_first_not_of(" \t\r") == std::string::npos || line.front() == '#')
+    if (line.find_first_not_of(" \t\r") == std::string::npos || line.front() == '#') {
       continue;
+    }
     Event event;
-    if (readEvent(line, event))
+    if (readEvent(line, event)) {
       events.push_back(event);
-    else
+    } else {
       logLine("skipped \"" + line + "\"");
+    }
   }
   std::stable_sort(events.begin(), events.end(),
                    [](const Event& a, const Event& b) { return a.step < b.step; });
@@ -71,8 +75,9 @@ std::vector<EventScript::Event> EventScript::parse(const std::string& text) {
 
 std::unique_ptr<EventScript> EventScript::fromEnvironment(Zelvo::ZelvoEngine& engine) {
   const char* path = std::getenv("ZELVO_EVENT_SCRIPT");
-  if (!path || !*path)
+  if (!path || !*path) {
     return nullptr;
+  }
   auto* backend = dynamic_cast<platform::NullBackend*>(&platform::backend());
   if (!backend) {
     logLine("ignored: the program runs with a window system");
@@ -95,8 +100,9 @@ EventScript::EventScript(Zelvo::ZelvoEngine& engine, platform::NullBackend& back
 
 void EventScript::onUpdate() {
   ++step_;
-  for (; next_ < events_.size() && events_[next_].step <= step_; ++next_)
+  for (; next_ < events_.size() && events_[next_].step <= step_; ++next_) {
     run(events_[next_]);
+  }
 }
 
 void EventScript::run(const Event& event) {
@@ -129,8 +135,8 @@ void EventScript::capture(const std::string& file) const {
   std::ofstream out(file, std::ios::binary);
   out << "P6\n" << frame->width << ' ' << frame->height << "\n255\n";
   for (const std::uint32_t pixel : frame->pixels) {
-    const char rgb[3] = {static_cast<char>((pixel >> 16) & 0xFF), static_cast<char>((pixel >> 8) & 0xFF),
-                         static_cast<char>(pixel & 0xFF)};
+    const char rgb[3] = {static_cast<char>((pixel >> 16) & 0xFF),
+                         static_cast<char>((pixel >> 8) & 0xFF), static_cast<char>(pixel & 0xFF)};
     out.write(rgb, 3);
   }
 }

@@ -18,12 +18,12 @@
 // read is logged and skipped. With a real window system the variable is
 // ignored: input comes from the user.
 
-#include <core/sigslot.h>
-#include <platform/backend/Backend.h>
-
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <core/sigslot.h>
+#include <platform/backend/Backend.h>
 
 namespace Zelvo {
 class ZelvoEngine;

@@ -1,10 +1,10 @@
-#include <game/app/HighscoreEintrag.h>
-
-#include <core/XMLNode.h>
-#include <game/app/StorableName.h>
+#include "game/app/HighscoreEintrag.h"
 
 #include <cfloat>
 #include <cmath>
+
+#include <core/XMLNode.h>
+#include <game/app/StorableName.h>
 
 namespace TimeManagement {
 
@@ -13,10 +13,12 @@ namespace {
 // "nan" and "inf" read back as 0, and a table sorted by a score that
 // compares with nothing has no order at all.
 float storableScore(float score) {
-  if (std::isnan(score))
+  if (std::isnan(score)) {
     return 0.0f;
-  if (std::isinf(score))
+  }
+  if (std::isinf(score)) {
     return score > 0 ? FLT_MAX : -FLT_MAX;
+  }
   return score;
 }
 
@@ -34,8 +36,9 @@ HighscoreEintrag::HighscoreEintrag(const Zelvo::XMLNode* node)
     : Zelvo::NamedObject(node), score_(storableScore(scoreOf(node))) {}
 
 void HighscoreEintrag::save(Zelvo::XMLNode* node) {
-  if (!node)
+  if (!node) {
     return;
+  }
   node->addAttribute(new Zelvo::XMLAttribute(L"NAME", storableName(getName())));
   node->addAttribute(new Zelvo::XMLAttribute(L"WERT", score_));
 }

@@ -3,9 +3,9 @@
 //
 // Stored as <HIGHSCORE NAME="Anna" WERT="8500"/>.
 
-#include <core/NamedObject.h>
-
 #include <string>
+
+#include <core/NamedObject.h>
 
 namespace Zelvo {
 class XMLNode;

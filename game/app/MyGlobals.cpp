@@ -1,4 +1,10 @@
-#include <game/app/MyGlobals.h>
+#include "game/app/MyGlobals.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <utility>
 
 #include <core/EngineParams.h>
 #include <core/File.h>
@@ -15,12 +21,6 @@
 #include <sound/SoundInitParams.h>
 #include <sound/SoundInterface.h>
 
-#include <algorithm>
-#include <cstring>
-#include <memory>
-#include <string>
-#include <utility>
-
 namespace TimeManagement {
 
 namespace {
@@ -34,8 +34,9 @@ float clampedVolume(float volume) {
 
 void setSoundVariable(const wchar_t* name, float value) {
   if (Zelvo::GlobalSoundVariable* variable =
-          Zelvo::SoundInterface::getInstance()->getGlobalVariable(name))
+          Zelvo::SoundInterface::getInstance()->getGlobalVariable(name)) {
     variable->setValue(value);
+  }
 }
 
 // The sound engine's global settings; they name the volume variables the
@@ -47,16 +48,19 @@ const wchar_t* const kFactorySettings = L"data\\Sounds\\factory.xgs";
 // read, is empty, or no buffer can be had.
 std::pair<void*, std::uint32_t> readFactorySettings() {
   Zelvo::File file(L"factory.xgs");
-  if (!file.loadFile(kFactorySettings, Zelvo::GOBManager::getInstance().getOrder(L"DEFAULT")))
+  if (!file.loadFile(kFactorySettings, Zelvo::GOBManager::getInstance().getOrder(L"DEFAULT"))) {
     return {nullptr, 0};
+  }
   std::uint8_t* data = nullptr;
   int size = 0;
-  if (!file.getFILE_DATA(data, size))
+  if (!file.getFILE_DATA(data, size)) {
     return {nullptr, 0};
+  }
   const std::unique_ptr<std::uint8_t[]> bytes(data);
   // Nothing to hand over: the engine would start without variables anyway.
-  if (size <= 0)
+  if (size <= 0) {
     return {nullptr, 0};
+  }
   void* buffer = CoTaskMemAlloc(static_cast<std::size_t>(size));
   if (!buffer) {
     Zelvo::globalLog().write(Zelvo::LogLevel::Essential, Zelvo::LogType::Error,
@@ -89,8 +93,9 @@ PanelRects panelDestinations(RECT destination, int cornerSize) {
 }
 
 bool MyGlobals::load(Zelvo::XMLNode* node) {
-  if (!node)
+  if (!node) {
     return true;
+  }
   if (const Zelvo::XMLNode* volume = node->getChild(L"VOLUME")) {
     readAttribute(*volume, L"SOUNDVOLUME", soundVolume_);
     readAttribute(*volume, L"MUSICVOLUME", musicVolume_);
@@ -101,8 +106,9 @@ bool MyGlobals::load(Zelvo::XMLNode* node) {
 }
 
 bool MyGlobals::save(Zelvo::XMLNode* node) {
-  if (!node)
+  if (!node) {
     return true;
+  }
   auto* volume = new Zelvo::XMLNode(L"VOLUME");
   volume->addAttribute(new Zelvo::XMLAttribute(L"SOUNDVOLUME", soundVolume_));
   volume->addAttribute(new Zelvo::XMLAttribute(L"MUSICVOLUME", musicVolume_));
@@ -116,12 +122,14 @@ bool MyGlobals::save(Zelvo::XMLNode* node) {
 // threads of its own.
 bool MyGlobals::init(Zelvo::EngineParams& params) {
   auto* sound = dynamic_cast<Zelvo::SoundInitParams*>(params.getSoundParams());
-  if (!sound)
+  if (!sound) {
     return true;
+  }
   sound->m_init3D = false;
   const auto [buffer, size] = readFactorySettings();
-  if (!buffer)
+  if (!buffer) {
     return true;
+  }
   XACT_RUNTIME_PARAMETERS& runtime = sound->m_runtime_params;
   runtime.pGlobalSettingsBuffer = buffer;
   runtime.globalSettingsBufferSize = size;
@@ -188,9 +196,10 @@ void MyGlobals::drawPanel(Zelvo::BaseSprite& sprite, RECT destination, int corne
 void MyGlobals::drawLayer(Zelvo::BaseSprite& sprite, const PanelRects& places, int row, int column,
                           D3DCOLOR colour) {
   selectCell(row, column);
-  for (int i = 0; i < 9; ++i)
+  for (int i = 0; i < 9; ++i) {
     sprite.drawInRect(panelTexture_, &cellRects_[i], Zelvo::FloatRect(places[i]), Zelvo::SDP_SCALE,
                       Zelvo::SDP_SCALE, colour);
+  }
 }
 
 }  // namespace TimeManagement

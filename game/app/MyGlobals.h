@@ -16,11 +16,11 @@
 // panel is drawn in three layers; a cell row holds nine cell columns, 0 to 2
 // for the first layer, 3 to 5 for the second and 6 to 8 for the third.
 
-#include <core/UserGlobals.h>
-#include <platform/d3d9/D3D9Types.h>
-
 #include <array>
 #include <cstdint>
+
+#include <core/UserGlobals.h>
+#include <platform/d3d9/D3D9Types.h>
 
 namespace Zelvo {
 class BaseSprite;

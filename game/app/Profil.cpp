@@ -1,10 +1,10 @@
-#include <game/app/Profil.h>
+#include "game/app/Profil.h"
+
+#include <algorithm>
 
 #include <core/XMLNodeReading.h>
 #include <game/app/StorableName.h>
 #include <game/app/TimeUnlockClassManager.h>
-
-#include <algorithm>
 
 namespace TimeManagement {
 
@@ -21,14 +21,16 @@ bool listed(const std::vector<std::wstring>& ids, const std::wstring& id) {
 }
 
 void appendTexts(const Zelvo::XMLNode& node, std::vector<std::wstring>& ids) {
-  for (unsigned int i = 0; i < node.countProperties(); ++i)
+  for (unsigned int i = 0; i < node.countProperties(); ++i) {
     ids.push_back(node.getProperty(i)->getValue());
+  }
 }
 
 Zelvo::XMLNode* elementOf(const wchar_t* name, const std::vector<std::wstring>& ids) {
   auto* element = new Zelvo::XMLNode(name);
-  for (const std::wstring& id : ids)
+  for (const std::wstring& id : ids) {
     element->addProperty(new Zelvo::XMLProperty(id));
+  }
   return element;
 }
 
@@ -41,35 +43,41 @@ Profil::Profil(const Zelvo::XMLNode* node) : Zelvo::NamedObject(node) {
 }
 
 void Profil::load(const Zelvo::XMLNode* node) {
-  if (!node)
+  if (!node) {
     return;
+  }
   Zelvo::NamedObject::load(node);
   if (const Zelvo::XMLNode* tutorial = node->getChild(L"TUTORIAL")) {
     readAttribute(*tutorial, L"SHOW", showTutorials_);
     appendTexts(*tutorial, seenTutorials_);
   }
-  if (const Zelvo::XMLNode* story = node->getChild(L"STORY"))
+  if (const Zelvo::XMLNode* story = node->getChild(L"STORY")) {
     appendTexts(*story, seenStory_);
-  if (const Zelvo::XMLNode* unlocks = node->getChild(kUnlocks))
+  }
+  if (const Zelvo::XMLNode* unlocks = node->getChild(kUnlocks)) {
     unlocks_ = *unlocks;
+  }
 }
 
 void Profil::save(Zelvo::XMLNode* node) {
-  if (!node)
+  if (!node) {
     return;
+  }
   node->addAttribute(new Zelvo::XMLAttribute(L"NAME", storableName(getName())));
   Zelvo::XMLNode* tutorial = elementOf(L"TUTORIAL", seenTutorials_);
   tutorial->addAttribute(new Zelvo::XMLAttribute(L"SHOW", showTutorials_));
   node->addChild(tutorial);
   node->addChild(elementOf(L"STORY", seenStory_));
-  if (unlocksLive_)
+  if (unlocksLive_) {
     refreshUnlocks();
+  }
   node->addChild(new Zelvo::XMLNode(unlocks_));
 }
 
 bool Profil::shouldShow(const std::wstring& id) const {
-  if (isStory(id))
+  if (isStory(id)) {
     return !listed(seenStory_, id);
+  }
   return showTutorials_ && !listed(seenTutorials_, id);
 }
 

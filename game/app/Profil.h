@@ -18,11 +18,11 @@
 // applyUnlocks moves them there, storeUnlocks takes them back, and a save in
 // between writes what the registry holds.
 
-#include <core/NamedObject.h>
-#include <core/XMLNode.h>
-
 #include <string>
 #include <vector>
+
+#include <core/NamedObject.h>
+#include <core/XMLNode.h>
 
 namespace TimeManagement {
 

@@ -1,10 +1,10 @@
-#include <game/app/ShutdownSignals.h>
+#include "game/app/ShutdownSignals.h"
+
+#include <csignal>
 
 #include <core/LogModule.h>
 #include <core/ZelvoEngine.h>
 #include <platform/win32/Messages.h>
-
-#include <csignal>
 
 namespace TimeManagement {
 
@@ -55,10 +55,11 @@ bool ShutdownSignals::pending() {
 
 void ShutdownSignals::closeWindowIfSignalled(HWND window) {
   const int signal = received;
-  if (signal == 0)
+  if (signal == 0) {
     return;
+  }
   received = 0;
-  Zelvo::globalLog().write(100, Zelvo::LogType::Information,
+  Zelvo::globalLog().write(Zelvo::LogLevel::Essential, Zelvo::LogType::Information,
                            L"Signal " + std::to_wstring(signal) + L": closing the main window\n");
   PostMessageW(window, WM_CLOSE, 0, 0);
 }

@@ -1,4 +1,4 @@
-#include <game/app/StartParams.h>
+#include "game/app/StartParams.h"
 
 #include <core/EngineParams.h>
 #include <graphics/D3DInitParams.h>
@@ -8,8 +8,9 @@ namespace TimeManagement {
 
 void useFirstStartDisplay(Zelvo::EngineParams& params) {
   auto* device = dynamic_cast<Zelvo::D3DInitParams*>(params.getDeviceParams());
-  if (!device)
+  if (!device) {
     return;
+  }
   // A size this large makes the nearest-mode choice take the largest mode.
   device->displayMode.Width = 0x80000000;
   device->displayMode.Height = 0x80000000;

@@ -1,4 +1,4 @@
-#include <game/app/StorableName.h>
+#include "game/app/StorableName.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include <game/app/TimeCamera.h>
+#include "game/app/TimeCamera.h"
 
 namespace TimeManagement {
 

@@ -1,9 +1,9 @@
-#include <game/app/TimeCounter.h>
+#include "game/app/TimeCounter.h"
+
+#include <cmath>
 
 #include <core/XMLNodeReading.h>
 #include <game/app/TimeCounterManager.h>
-
-#include <cmath>
 
 namespace TimeManagement {
 
@@ -31,8 +31,9 @@ TimeCounter::TimeCounter(const Zelvo::XMLNode& node) : Zelvo::NamedObject(&node)
   readAttribute(node, L"MAX", maximum_);
   readAttribute(node, L"MIN", minimum_);
   readAttribute(node, L"ON_CHANGE_EVENT", changeEvent_);
-  for (const Zelvo::XMLNode& trigger : childrenNamed(node, L"TRIGGER"))
+  for (const Zelvo::XMLNode& trigger : childrenNamed(node, L"TRIGGER")) {
     triggers_.emplace_back(trigger);
+  }
 }
 
 void TimeCounter::setValue(const float& value) {
@@ -47,16 +48,18 @@ void TimeCounter::addValue(const float& delta) {
 
 bool TimeCounter::isInTrigger(const std::wstring& triggerName) const {
   for (const TimeCounterTrigger& trigger : triggers_) {
-    if (trigger.name == triggerName)
+    if (trigger.name == triggerName) {
       return trigger.contains(value_);
+    }
   }
   return false;
 }
 
 TimeCounterTrigger* TimeCounter::findTrigger(const std::wstring& triggerName) {
   for (TimeCounterTrigger& trigger : triggers_) {
-    if (trigger.name == triggerName)
+    if (trigger.name == triggerName) {
       return &trigger;
+    }
   }
   return nullptr;
 }
@@ -64,8 +67,9 @@ TimeCounterTrigger* TimeCounter::findTrigger(const std::wstring& triggerName) {
 void TimeCounter::assign(float candidate) {
   // Infinities of opposite signs meeting in an addition give no number; a
   // value that compares with nothing would stall every trigger and score.
-  if (!std::isnan(candidate))
+  if (!std::isnan(candidate)) {
     value_ = clampTo(candidate, minimum_, maximum_);
+  }
 }
 
 void TimeCounter::onChanged() {
@@ -82,8 +86,9 @@ void TimeCounter::onChanged() {
       trigger.fireCount = 0;
       continue;
     }
-    if (trigger.fireCount >= trigger.maxFireCount)
+    if (trigger.fireCount >= trigger.maxFireCount) {
       continue;
+    }
     ++trigger.fireCount;
     callEvent(trigger.event, L"TRIGGERED");
   }
@@ -92,8 +97,9 @@ void TimeCounter::onChanged() {
 
 void TimeCounter::callEvent(const std::wstring& event, const wchar_t* reason) {
   // No event has an empty name.
-  if (event.empty())
+  if (event.empty()) {
     return;
+  }
   TimeCounterManager::getInstance()->callEvent.emit(
       TimeCounterCall{event, reason, getName(), value_, this});
 }

@@ -13,12 +13,12 @@
 // it hands each one as a TimeCounterCall to TimeCounterManager::callEvent,
 // for the level's event manager to run; with nothing connected, nothing runs.
 
-#include <core/NamedObject.h>
-
 #include <cfloat>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include <core/NamedObject.h>
 
 namespace Zelvo {
 class XMLNode;

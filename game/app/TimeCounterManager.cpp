@@ -1,11 +1,11 @@
-#include <game/app/TimeCounterManager.h>
+#include "game/app/TimeCounterManager.h"
+
+#include <algorithm>
 
 #include <core/FindByName.h>
 #include <core/LogModule.h>
 #include <core/XMLNodeReading.h>
 #include <game/app/TimeCounter.h>
-
-#include <algorithm>
 
 namespace TimeManagement {
 
@@ -19,10 +19,11 @@ constexpr std::size_t kMaxIncludeDepth = 16;
 // either case.
 std::wstring comparablePath(std::wstring path) {
   for (wchar_t& c : path) {
-    if (c == L'/')
+    if (c == L'/') {
       c = L'\\';
-    else if (c >= L'A' && c <= L'Z')
+    } else if (c >= L'A' && c <= L'Z') {
       c = static_cast<wchar_t>(c - L'A' + L'a');
+    }
   }
   return path;
 }
@@ -51,11 +52,13 @@ void TimeCounterManager::load(const Zelvo::XMLNode& root) {
 void TimeCounterManager::loadNode(const Zelvo::XMLNode& root, std::vector<std::wstring>& files) {
   for (const Zelvo::XMLNode& include : childrenNamed(root, L"COUNTER_FILE")) {
     std::wstring file;
-    if (readAttribute(include, L"FILE", file))
+    if (readAttribute(include, L"FILE", file)) {
       loadIncluded(file, files);
+    }
   }
-  for (const Zelvo::XMLNode& counter : childrenNamed(root, L"COUNTER"))
+  for (const Zelvo::XMLNode& counter : childrenNamed(root, L"COUNTER")) {
     add(new TimeCounter(counter));
+  }
 }
 
 // `files` holds the chain of files being read, outermost first.
@@ -70,8 +73,9 @@ void TimeCounterManager::loadIncluded(const std::wstring& path, std::vector<std:
     return;
   }
   Zelvo::XMLNode included;
-  if (!included.load(path, 0))
+  if (!included.load(path, 0)) {
     return;
+  }
   files.push_back(key);
   loadNode(included, files);
   files.pop_back();
@@ -80,27 +84,31 @@ void TimeCounterManager::loadIncluded(const std::wstring& path, std::vector<std:
 void TimeCounterManager::add(TimeCounter* counter) {
   std::vector<TimeCounter*> replaced;
   std::erase_if(counters_, [&](TimeCounter* old) {
-    if (old->getName() != counter->getName())
+    if (old->getName() != counter->getName()) {
       return false;
+    }
     replaced.push_back(old);
     return true;
   });
   counters_.push_back(counter);
-  for (TimeCounter* old : replaced)
+  for (TimeCounter* old : replaced) {
     old->release();
+  }
 }
 
 void TimeCounterManager::initAll() {
   // By index: a change event may empty the registry, which ends the round.
-  for (std::size_t i = 0; i < counters_.size(); ++i)
+  for (std::size_t i = 0; i < counters_.size(); ++i) {
     counters_[i]->setValue(counters_[i]->getStartValue());
+  }
 }
 
 void TimeCounterManager::clear() {
   std::vector<TimeCounter*> counters;
   counters.swap(counters_);
-  for (TimeCounter* counter : counters)
+  for (TimeCounter* counter : counters) {
     counter->release();
+  }
 }
 
 TimeCounter* TimeCounterManager::findCounter(const std::wstring& name) const {

@@ -17,10 +17,10 @@
 // callEvent is the way to the level scripting: the event manager connects
 // to it and runs each event the counters ask for (TimeCounterCall).
 
-#include <core/sigslot.h>
-
 #include <string>
 #include <vector>
+
+#include <core/sigslot.h>
 
 namespace Zelvo {
 class XMLNode;

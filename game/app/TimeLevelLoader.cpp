@@ -1,10 +1,10 @@
-#include <game/app/TimeLevelLoader.h>
+#include "game/app/TimeLevelLoader.h"
+
+#include <utility>
 
 #include <core/XMLNode.h>
 #include <game/app/TimeCounterManager.h>
 #include <game/app/TimeRenderParamList.h>
-
-#include <utility>
 
 namespace TimeManagement {
 
@@ -29,11 +29,9 @@ void readCounters(const Zelvo::XMLNode& root) {
 // level objects. Each file is still looked for, since any of them makes
 // the level directory count.
 constexpr LevelFile kLevelFiles[] = {
-    {L"term.trm", nullptr},      {L"partikel.par", nullptr},
-    {L"events.ev", nullptr},     {L"objects.obj", nullptr},
-    {L"render.rnd", &readRenderParams}, {L"spawn.spn", nullptr},
-    {L"counter.cnt", &readCounters},    {L"timegui.tgi", nullptr},
-    {L"wish.wsh", nullptr},
+    {L"term.trm", nullptr},          {L"partikel.par", nullptr},         {L"events.ev", nullptr},
+    {L"objects.obj", nullptr},       {L"render.rnd", &readRenderParams}, {L"spawn.spn", nullptr},
+    {L"counter.cnt", &readCounters}, {L"timegui.tgi", nullptr},          {L"wish.wsh", nullptr},
 };
 
 }  // namespace
@@ -62,13 +60,15 @@ bool TimeLevelLoader::load(const std::wstring& levelName) {
   Zelvo::XMLNode node;
   bool fromLevel = false;
   for (const LevelFile& file : kLevelFiles) {
-    if (node.load(directory + file.name, 0))
+    if (node.load(directory + file.name, 0)) {
       fromLevel = true;
-    else
+    } else {
       node.load(baseDirectory_ + L"base_" + file.name, 0);
+    }
     // A file found in neither place hands its reader an empty node.
-    if (file.read)
+    if (file.read) {
       file.read(node);
+    }
     node.clear();
   }
   startLevel();
@@ -85,8 +85,9 @@ void TimeLevelLoader::startLevel() {
 bool TimeLevelLoader::loadNumber(const std::uint32_t& number) {
   numbered_ = true;
   number_ = number;
-  if (!load(L"Level" + std::to_wstring(number_)))
+  if (!load(L"Level" + std::to_wstring(number_))) {
     return false;
+  }
   levelNumberLoaded.emit(number_);
   return true;
 }
@@ -94,8 +95,9 @@ bool TimeLevelLoader::loadNumber(const std::uint32_t& number) {
 bool TimeLevelLoader::loadByName(const std::wstring& name) {
   numbered_ = false;
   name_ = name;
-  if (!load(name_))
+  if (!load(name_)) {
     return false;
+  }
   levelNameLoaded.emit(name_);
   return true;
 }
@@ -105,13 +107,15 @@ void TimeLevelLoader::reload() {
     loadNumber(number_);
     return;
   }
-  if (load(name_))
+  if (load(name_)) {
     levelNameLoaded.emit(name_);
+  }
 }
 
 bool TimeLevelLoader::loadNext() {
-  if (!numbered_)
+  if (!numbered_) {
     return false;
+  }
   return loadNumber(number_ + 1);
 }
 

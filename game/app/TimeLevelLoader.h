@@ -12,10 +12,10 @@
 // levelNameLoaded), after every post-load step. A level that fails to load
 // leaves the shared base level in the registries.
 
-#include <core/sigslot.h>
-
 #include <cstdint>
 #include <string>
+
+#include <core/sigslot.h>
 
 namespace TimeManagement {
 

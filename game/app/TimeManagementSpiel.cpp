@@ -1,6 +1,7 @@
-#include <game/app/TimeManagementSpiel.h>
+#include "game/app/TimeManagementSpiel.h"
 
 #include <core/LogModule.h>
+#include <core/LogScope.h>
 #include <core/MeasureManager.h>
 #include <core/MeasureTime.h>
 #include <core/ZelvoEngine.h>
@@ -40,14 +41,13 @@ TimeManagementSpiel::TimeManagementSpiel()
       tutorials_(Zelvo::TutorialManager::getInstance()) {
   Zelvo::profilingEnabled = false;
   Zelvo::MeasureTime stopwatch;
-  Zelvo::globalLog().write(100, Zelvo::LogType::Information,
-                           L"TimeManagementSpiel::TimeManagementSpiel\n");
-  Zelvo::globalLog().indent();
+  Zelvo::LogScope bracket(Zelvo::globalLog(), L"TimeManagementSpiel::TimeManagementSpiel",
+                          Zelvo::LogLevel::Essential);
 
   connectEngine();
   // The start mode may be missing from the list (-1).
-  currentMode_ = static_cast<std::uint32_t>(
-      device_->findDisplayMode(device_->getInitParams()->displayMode));
+  currentMode_ =
+      static_cast<std::uint32_t>(device_->findDisplayMode(device_->getInitParams()->displayMode));
   selectedMode_ = currentMode_;
   connectDevice();
   connectInput();
@@ -56,10 +56,11 @@ TimeManagementSpiel::TimeManagementSpiel()
   settings_ = dynamic_cast<TimeManagement::MyGlobals*>(engine_->getUserGlobals());
   showWindow();
   showSplash();
-  if (!loadData(stopwatch))
+  if (!loadData(stopwatch)) {
     return;
+  }
+  bracket.leave();
 
-  Zelvo::globalLog().unindent();
   createLevelViewTargets();
   menus_->menuChanged.connect(this, &TimeManagementSpiel::onMenuChanged);
   connectWindowClicks();
@@ -69,8 +70,9 @@ TimeManagementSpiel::TimeManagementSpiel()
                             1000.0f);
   rebuildProfileList();
   initOptionsWindows();
-  if (!setLoadingProgress(1.0f, true))
+  if (!setLoadingProgress(1.0f, true)) {
     return;
+  }
   openFirstMenu();
   // The time spent loading does not become the first time step.
   engine_->getPerfTimer().update();
@@ -78,11 +80,13 @@ TimeManagementSpiel::TimeManagementSpiel()
 }
 
 TimeManagementSpiel::~TimeManagementSpiel() {
-  if (loadingScreen_)
+  if (loadingScreen_) {
     loadingScreen_->release();
+  }
   loadingScreen_ = nullptr;
-  if (pendingProfile_)
+  if (pendingProfile_) {
     pendingProfile_->release();
+  }
   pendingProfile_ = nullptr;
   if (music_) {
     music_->stop();
@@ -137,10 +141,12 @@ void TimeManagementSpiel::connectWindowClicks() {
   // are not connected here.
   std::vector<Zelvo::GUIWindow*> windows;
   gui_->collectAllWindows(windows);
-  for (Zelvo::GUIWindow* window : windows)
+  for (Zelvo::GUIWindow* window : windows) {
     window->leftClick.connect(this, &TimeManagementSpiel::onWindowClicked);
-  if (Zelvo::GUIWindow* tooltip = gui_->findWindow(L"TOOLTIP"))
+  }
+  if (Zelvo::GUIWindow* tooltip = gui_->findWindow(L"TOOLTIP")) {
     tooltip->beforeDraw.connect(this, &TimeManagementSpiel::onTooltipDraw);
+  }
 }
 
 void TimeManagementSpiel::showWindow() {
@@ -159,8 +165,9 @@ void TimeManagementSpiel::createLevelViewTargets() {
 }
 
 void TimeManagementSpiel::openFirstMenu() {
-  if (!profiles_->getActiveProfile() && profiles_->getProfileCount() > 0)
+  if (!profiles_->getActiveProfile() && profiles_->getProfileCount() > 0) {
     profiles_->setActiveProfile(profiles_->getProfile(0));
+  }
   if (TimeManagement::Profil* active = profiles_->getActiveProfile()) {
     onActiveProfileChanged(nullptr, active);
     menus_->activateMenu(L"HAUPTMENU", -1.0);

@@ -16,6 +16,10 @@
 // menu changes (TimeManagementSpielMenus.cpp) and the handlers of the game's
 // screens (TimeManagementSpielScreens.cpp).
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include <core/sigslot.h>
 #include <game/app/TimeCamera.h>
 #include <game/app/TimeRenderer.h>
@@ -23,10 +27,6 @@
 #include <input/ZelvoAchse.h>
 #include <input/ZelvoMouseButton.h>
 #include <platform/d3dx9/D3DXVector.h>
-
-#include <cstdint>
-#include <string>
-#include <vector>
 
 namespace Zelvo {
 class D3DInterface;

@@ -1,11 +1,13 @@
 // The game's frame: the update and render steps, window activation, and the
 // handlers that keep the game clock consistent.
 
-#include <game/app/TimeManagementSpiel.h>
+#include <algorithm>
+#include <cmath>
 
 #include <core/TextManager.h>
 #include <core/ZelvoEngine.h>
 #include <game/app/MyGlobals.h>
+#include <game/app/TimeManagementSpiel.h>
 #include <game/app/TimeProfilManager.h>
 #include <graphics/BaseSprite.h>
 #include <graphics/D3DInterface.h>
@@ -18,9 +20,6 @@
 #include <input/DirectInputInterface.h>
 #include <input/InputState.h>
 #include <platform/d3dx9/D3DXFont.h>
-
-#include <algorithm>
-#include <cmath>
 
 namespace {
 
@@ -53,14 +52,16 @@ void TimeManagementSpiel::update() {
   // The HUD elements advance here once the level scripting fills them.
 
   levelTime_ += active_ ? gameStep : 0.0;
-  if (levelTime_ <= levelStep_)
+  if (levelTime_ <= levelStep_) {
     return;
+  }
   const double step = std::min(std::floor(levelTime_ / levelStep_) * levelStep_, kLongestLevelStep);
   levelTime_ = std::fmod(levelTime_, levelStep_);
   // Time spent in other menus is dropped, not saved up.
   if (isMenuActive(L"INGAMEMENU") || isMenuActive(L"LEVELAUSWAHLMENU") ||
-      isMenuActive(L"TROPHYMENU"))
+      isMenuActive(L"TROPHYMENU")) {
     advanceLevel(step);
+  }
 }
 
 void TimeManagementSpiel::advanceLevel(double /*step*/) {
@@ -70,22 +71,25 @@ void TimeManagementSpiel::advanceLevel(double /*step*/) {
 
 void TimeManagementSpiel::render() {
   // A lost device, or one being reset in this very pass, cannot take a frame.
-  if (!device_->TestCooperative())
+  if (!device_->TestCooperative()) {
     return;
+  }
   const Zelvo::MouseState& mouse = Zelvo::DirectInputInterface::getInputState().mouse;
   const D3DXVECTOR2 pointer(mouse.absX, mouse.absY);
   IDirect3DDevice9* device = device_->getDevice();
   DWORD flags = D3DCLEAR_TARGET;
-  if (device_->getPresentParams()->EnableAutoDepthStencil)
+  if (device_->getPresentParams()->EnableAutoDepthStencil) {
     flags |= D3DCLEAR_ZBUFFER;
+  }
   device->Clear(0, nullptr, flags, kClearColour, 1.0f, 0);
   renderLevelViews();
   device->BeginScene();
   gui_->draw();
   Zelvo::BaseSprite& sprite = *device_->getSprite();
   sprite.Begin(D3DXSPRITE_ALPHABLEND, nullptr);
-  if (!active_)
+  if (!active_) {
     drawPauseVeil();
+  }
   drawCursor(pointer);
   sprite.End();
   device->EndScene();
@@ -93,18 +97,22 @@ void TimeManagementSpiel::render() {
 }
 
 void TimeManagementSpiel::renderLevelViews() {
-  if (isMenuActive(L"INGAMEMENU"))
+  if (isMenuActive(L"INGAMEMENU")) {
     ingameView_.render();
-  if (isMenuActive(L"LEVELAUSWAHLMENU"))
+  }
+  if (isMenuActive(L"LEVELAUSWAHLMENU")) {
     levelSelectionView_.render();
-  if (isMenuActive(L"TROPHYMENU"))
+  }
+  if (isMenuActive(L"TROPHYMENU")) {
     trophyView_.render();
+  }
 }
 
 void TimeManagementSpiel::drawPauseVeil() {
   RECT screen = device_->getScreenRect();
-  if (settings_)
+  if (settings_) {
     settings_->drawPanel(screen, 0, kPauseVeil, 0, 0, 0, 0, 0, 0);
+  }
   Zelvo::D3DXFontInterface::getInstance()->drawTextWithFontName(
       L"PauseFont", engine_->getTextManager().getString(L"PAUSE"), screen, DT_CENTER | DT_VCENTER,
       L"PauseText");
@@ -112,18 +120,20 @@ void TimeManagementSpiel::drawPauseVeil() {
 
 void TimeManagementSpiel::drawCursor(const D3DXVECTOR2& mouse) {
   // Over the window frame the system's own cursor shows.
-  if (!Zelvo::DirectInputInterface::getInstance()->isCursorHidden() || !settings_)
+  if (!Zelvo::DirectInputInterface::getInstance()->isCursorHidden() || !settings_) {
     return;
+  }
   // The configuration may name a cursor that does not exist: none is drawn.
   const std::uint32_t index = settings_->getMouseCursor();
-  if (index >= cursorTextures_.size())
+  if (index >= cursorTextures_.size()) {
     return;
+  }
   const Zelvo::BaseSprite::SpriteDrawRect placement(
       mouse, D3DXVECTOR2(kCursorSize, kCursorSize), 0.0f, D3DXVECTOR2(0.0f, 0.0f),
       Zelvo::BaseSprite::SpriteDrawRect::RELATIV |
           Zelvo::BaseSprite::SpriteDrawRect::MOVE_ROTCENTER_TO_POS);
-  device_->getSprite()->draw(cursorTextures_[index], nullptr, placement, Zelvo::SDP_SCALE, Zelvo::SDP_SCALE,
-                             kOpaque);
+  device_->getSprite()->draw(cursorTextures_[index], nullptr, placement, Zelvo::SDP_SCALE,
+                             Zelvo::SDP_SCALE, kOpaque);
 }
 
 void TimeManagementSpiel::onWindowActivated(const bool& active) {

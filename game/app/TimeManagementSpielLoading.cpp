@@ -1,14 +1,16 @@
 // The start of the game: the publisher splash, the loading steps with their
 // progress bar and the loading picture.
 
-#include <game/app/ShutdownSignals.h>
-#include <game/app/TimeManagementSpiel.h>
-#include <game/app/TimeTutorialController.h>
+#include <functional>
+#include <string>
 
 #include <core/LogModule.h>
 #include <core/MeasureTime.h>
 #include <core/XMLNode.h>
 #include <core/ZelvoEngine.h>
+#include <game/app/ShutdownSignals.h>
+#include <game/app/TimeManagementSpiel.h>
+#include <game/app/TimeTutorialController.h>
 #include <graphics/D3DInterface.h>
 #include <graphics/D3DXFontInterface.h>
 #include <graphics/D3DXSprite.h>
@@ -26,9 +28,6 @@
 #include <render3d/RenderManager.h>
 #include <sound/SoundInterface.h>
 
-#include <functional>
-#include <string>
-
 namespace {
 
 constexpr DWORD kSplashMilliseconds = 3000;
@@ -42,8 +41,9 @@ const Zelvo::TextureSizeLimits kAnySize(0, 0xFFFFFFFF, true, true);
 // The buffers a clear may name: a configuration without a depth buffer
 // would make the device refuse the whole clear.
 DWORD clearFlags(Zelvo::D3DInterface& device, DWORD wanted) {
-  if (!device.getPresentParams()->EnableAutoDepthStencil)
+  if (!device.getPresentParams()->EnableAutoDepthStencil) {
     wanted &= ~static_cast<DWORD>(D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL);
+  }
   return wanted;
 }
 
@@ -52,15 +52,16 @@ DWORD clearFlags(Zelvo::D3DInterface& device, DWORD wanted) {
 void readDataFile(const std::wstring& path, const std::function<void(Zelvo::XMLNode&)>& reader) {
   Zelvo::XMLNode node;
   if (!node.load(path, 0)) {
-    Zelvo::globalLog().write(100, Zelvo::LogType::Error,
-                             L"TimeManagementSpiel: " + path + L" cannot be read; going on without it\n");
+    Zelvo::globalLog().write(
+        Zelvo::LogLevel::Essential, Zelvo::LogType::Error,
+        L"TimeManagementSpiel: " + path + L" cannot be read; going on without it\n");
     node.clear();
   }
   reader(node);
 }
 
 void logLap(const std::wstring& what, Zelvo::MeasureTime& stopwatch) {
-  Zelvo::globalLog().write(100, Zelvo::LogType::Information,
+  Zelvo::globalLog().write(Zelvo::LogLevel::Essential, Zelvo::LogType::Information,
                            what + std::to_wstring(stopwatch.lap()) + L"s\n");
 }
 
@@ -86,8 +87,9 @@ void TimeManagementSpiel::showSplash() {
   readDataFile(L"data\\textures\\publisher.tex",
                [&](Zelvo::XMLNode& root) { textures.load(root, kAnySize); });
   Zelvo::Texture2D* splash = textures.getTexture2D(L"PUBLISHER_SPLASH");
-  if (!splash)
+  if (!splash) {
     return;
+  }
   const DWORD start = GetTickCount();
   const Zelvo::FloatRect screen(device_->getScreenRect());
   while (GetTickCount() - start < kSplashMilliseconds) {
@@ -102,10 +104,12 @@ void TimeManagementSpiel::showSplash() {
       }
       continue;
     }
-    if (!device_->TestCooperative())
+    if (!device_->TestCooperative()) {
       continue;
+    }
     IDirect3DDevice9* device = device_->getDevice();
-    device->Clear(0, nullptr, clearFlags(*device_, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL),
+    device->Clear(0, nullptr,
+                  clearFlags(*device_, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL),
                   kSplashClear, 1.0f, 0);
     device->BeginScene();
     Zelvo::BaseSprite& sprite = *device_->getSprite();
@@ -133,11 +137,13 @@ bool TimeManagementSpiel::loadData(Zelvo::MeasureTime& stopwatch) {
        [this](Zelvo::XMLNode& root) {
          gui_->load(root);
          loadingScreen_ = gui_->findWindow(L"LoadingScreens");
-         if (loadingScreen_)
+         if (loadingScreen_) {
            loadingScreen_->retain();
+         }
        },
        0.1f},
-      {L"data\\font.fnt", [this](Zelvo::XMLNode& root) { Zelvo::D3DXFontInterface::getInstance()->load(root); },
+      {L"data\\font.fnt",
+       [this](Zelvo::XMLNode& root) { Zelvo::D3DXFontInterface::getInstance()->load(root); },
        0.15f},
       {L"data\\texte.lng", [this](Zelvo::XMLNode& root) { engine_->getTextManager().load(&root); },
        0.2f},
@@ -145,8 +151,9 @@ bool TimeManagementSpiel::loadData(Zelvo::MeasureTime& stopwatch) {
        [this](Zelvo::XMLNode& root) { device_->getEffectManager()->load(&root); }, 0.3f},
       {L"data\\renderpass.rp",
        [&](Zelvo::XMLNode& root) {
-         if (renderManager_)
+         if (renderManager_) {
            renderManager_->load(root);
+         }
          logLap(L"m_rendermanager.load() ", stopwatch);
        },
        0.4f},
@@ -160,8 +167,7 @@ bool TimeManagementSpiel::loadData(Zelvo::MeasureTime& stopwatch) {
        0.7f},
       {L"data\\menu\\mouse.tex", [&](Zelvo::XMLNode& root) { textures.load(root, kAnySize); },
        0.75f},
-      {L"data\\menu\\dot.tex", [&](Zelvo::XMLNode& root) { textures.load(root, kAnySize); },
-       -1.0f},
+      {L"data\\menu\\dot.tex", [&](Zelvo::XMLNode& root) { textures.load(root, kAnySize); }, -1.0f},
       {L"data\\Sounds\\sounds.snd",
        [&](Zelvo::XMLNode& root) {
          Zelvo::SoundInterface::getInstance()->load(&root);
@@ -169,41 +175,50 @@ bool TimeManagementSpiel::loadData(Zelvo::MeasureTime& stopwatch) {
        },
        0.8f},
   };
-  if (quitDuringStart_)
+  if (quitDuringStart_) {
     return false;
+  }
   for (const Step& step : steps) {
     readDataFile(step.file, step.read);
-    if (step.progress >= 0.0f && !setLoadingProgress(step.progress, true))
+    if (step.progress >= 0.0f && !setLoadingProgress(step.progress, true)) {
       return false;
+    }
   }
-  for (const wchar_t* name : {L"MouseCursor0", L"MouseCursor1", L"MouseCursor2", L"MouseCursor3"})
+  for (const wchar_t* name : {L"MouseCursor0", L"MouseCursor1", L"MouseCursor2", L"MouseCursor3"}) {
     cursorTextures_.push_back(textures.getTexture2D(name));
+  }
   return setLoadingProgress(0.9f, true);
 }
 
 bool TimeManagementSpiel::setLoadingProgress(const float& ratio, bool draw) {
-  if (quitDuringStart_)
+  if (quitDuringStart_) {
     return false;
-  if (!loadingScreen_)
+  }
+  if (!loadingScreen_) {
     return true;
-  if (auto* bar = dynamic_cast<Zelvo::GUIProgressBar*>(
-          loadingScreen_->findWindow(L"LS_SplashProgress")))
+  }
+  if (auto* bar =
+          dynamic_cast<Zelvo::GUIProgressBar*>(loadingScreen_->findWindow(L"LS_SplashProgress"))) {
     bar->setRatio(ratio);
+  }
   if (!pumpMessages()) {
     quitDuringStart_ = true;
     return false;
   }
-  if (draw && device_->TestCooperative())
+  if (draw && device_->TestCooperative()) {
     drawLoadingScreen();
+  }
   return true;
 }
 
 void TimeManagementSpiel::drawLoadingScreen() {
-  if (!loadingScreen_)
+  if (!loadingScreen_) {
     return;
+  }
   Zelvo::GUIWindow* picture = loadingScreen_->findWindow(L"L_SplashScreen");
-  if (!picture)
+  if (!picture) {
     return;
+  }
   // The picture shows only in the frames drawn here, never in the GUI's own.
   picture->getOptions().visible = true;
   IDirect3DDevice9* device = device_->getDevice();

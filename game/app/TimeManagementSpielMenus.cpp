@@ -1,12 +1,14 @@
 // Menu changes: the game's reaction to each menu the menu flow activates.
 
-#include <game/app/TimeManagementSpiel.h>
+#include <cmath>
+#include <string>
 
 #include <core/ApplicationInfo.h>
 #include <core/Text.h>
 #include <core/ZelvoEngine.h>
 #include <game/app/HighscoreEintrag.h>
 #include <game/app/TimeLevelLoader.h>
+#include <game/app/TimeManagementSpiel.h>
 #include <game/app/TimeProfilManager.h>
 #include <game/app/TimeTutorialController.h>
 #include <gui/GUILabel.h>
@@ -18,9 +20,6 @@
 #include <sound/PlayingSoundCue.h>
 #include <sound/SoundInterface.h>
 #include <sound/Soundbank.h>
-
-#include <cmath>
-#include <string>
 
 namespace {
 
@@ -47,16 +46,20 @@ Zelvo::GUILabel* findLabel(Zelvo::GUISystem& gui, const std::wstring& name) {
 void TimeManagementSpiel::onMenuChanged(Zelvo::GUIMenuN& menu, Zelvo::GUIMenuN* previous) {
   const std::wstring& name = menu.getName();
   const std::wstring before = previous ? previous->getName() : std::wstring();
-  if (before == L"TUTORIALMENU" && name != L"TUTORIALMENU")
+  if (before == L"TUTORIALMENU" && name != L"TUTORIALMENU") {
     tutorialController_->stop();
+  }
   const bool wasIngame = ingameMusic_;
-  if (!suppressTutorialOffers_)
+  if (!suppressTutorialOffers_) {
     offerTutorials(name);
+  }
 
-  if (name == L"TUTORIALMENU")
+  if (name == L"TUTORIALMENU") {
     hookTutorialHelp();
-  if (name == L"HIGHSCOREMENU")
+  }
+  if (name == L"HIGHSCOREMENU") {
     fillHighscoreTable();
+  }
   if (name == L"INGAMEMENU") {
     ingameMusic_ = true;
     ingameView_.bindWindow(gui_->findWindow(L"I_RenderWindow"));
@@ -73,20 +76,26 @@ void TimeManagementSpiel::onMenuChanged(Zelvo::GUIMenuN& menu, Zelvo::GUIMenuN* 
   }
   // The evaluation menus and the pause menu tell the level script
   // "ON_PAUSE"; that comes with the level scripting.
-  if (before == L"PAUSEMENU")
+  if (before == L"PAUSEMENU") {
     engine_->getPerfTimer().setPause(kPauseMenuSlot, false);
-  if (name == L"PAUSEMENU")
-    engine_->getPerfTimer().setPause(kPauseMenuSlot, true);
-  if (name == L"PROFILMENU")
-    hookGoalReached(*gui_, L"P_ProfileMenue", this, &TimeManagementSpiel::onProfileMenuGoalReached);
-  if (name == L"OPTIONENMENU") {
-    if (auto* slider = dynamic_cast<Zelvo::GUISlider*>(gui_->findWindow(L"AufloesungSlider")))
-      slider->setValue(static_cast<float>(currentMode_));
   }
-  if (name == L"HILFEMENU")
+  if (name == L"PAUSEMENU") {
+    engine_->getPerfTimer().setPause(kPauseMenuSlot, true);
+  }
+  if (name == L"PROFILMENU") {
+    hookGoalReached(*gui_, L"P_ProfileMenue", this, &TimeManagementSpiel::onProfileMenuGoalReached);
+  }
+  if (name == L"OPTIONENMENU") {
+    if (auto* slider = dynamic_cast<Zelvo::GUISlider*>(gui_->findWindow(L"AufloesungSlider"))) {
+      slider->setValue(static_cast<float>(currentMode_));
+    }
+  }
+  if (name == L"HILFEMENU") {
     hookHelp();
-  if (name == L"CREDITSMENU")
+  }
+  if (name == L"CREDITSMENU") {
     showVersion();
+  }
 
   // Every menu of the game's own is accompanied by the menu music.
   static const wchar_t* const kMenuMusic[] = {
@@ -94,8 +103,9 @@ void TimeManagementSpiel::onMenuChanged(Zelvo::GUIMenuN& menu, Zelvo::GUIMenuN* 
       L"NEUESPROFIL", L"OPTIONENMENU",  L"HILFEMENU",        L"CREDITSMENU",
   };
   for (const wchar_t* music : kMenuMusic) {
-    if (name == music)
+    if (name == music) {
       ingameMusic_ = false;
+    }
   }
   switchMusic(wasIngame);
 }
@@ -104,8 +114,9 @@ void TimeManagementSpiel::offerTutorials(const std::wstring& menu) {
   // The controller shows only tutorials that exist and that the profile
   // still wants; one asked for while another runs waits its turn.
   const D3DXVECTOR2 nowhere(0.0f, 0.0f);
-  if (menu == L"SPIELARTMENU")
+  if (menu == L"SPIELARTMENU") {
     tutorialController_->showTutorial(L"STORY_START", false, nowhere);
+  }
   tutorialController_->showTutorial(L"TUTORIALMENU", false, nowhere);
   tutorialController_->showTutorial(menu, false, nowhere);
 }
@@ -115,8 +126,9 @@ void TimeManagementSpiel::hookTutorialHelp() {
   hookGoalReached(*gui_, L"T_TutorialBaseFrame", this,
                   &TimeManagementSpiel::onTutorialHelpGoalReached);
   Zelvo::GUILabel* text = findLabel(*gui_, L"T_HELP_TEXT");
-  if (!text)
+  if (!text) {
     return;
+  }
   text->layoutChanged.disconnect(this);
   text->layoutChanged.connect(this, &TimeManagementSpiel::fitTutorialHelpText);
   text->textChanged.disconnect(this);
@@ -140,8 +152,9 @@ void TimeManagementSpiel::fillHighscoreTable() {
   const auto entries = profiles_->getTopHighscores(kHighscoresShown);
   for (std::size_t i = 0; i < entries.size(); ++i) {
     const std::wstring number = std::to_wstring(i);
-    if (Zelvo::GUILabel* label = findLabel(*gui_, L"HS_NAME_" + number))
+    if (Zelvo::GUILabel* label = findLabel(*gui_, L"HS_NAME_" + number)) {
       label->setText(entries[i]->getName());
+    }
     if (Zelvo::GUILabel* label = findLabel(*gui_, L"HS_PUNKTE_" + number)) {
       const auto score = static_cast<long long>(std::trunc(entries[i]->getScore()));
       label->setText(std::to_wstring(score));
@@ -151,8 +164,9 @@ void TimeManagementSpiel::fillHighscoreTable() {
 
 void TimeManagementSpiel::showVersion() {
   Zelvo::GUILabel* label = findLabel(*gui_, L"C_Version");
-  if (!label)
+  if (!label) {
     return;
+  }
   std::uint32_t major = 0;
   std::uint32_t minor = 0;
   std::uint32_t third = 0;
@@ -165,13 +179,16 @@ void TimeManagementSpiel::showVersion() {
 
 void TimeManagementSpiel::switchMusic(bool wasIngame) {
   // The music goes on unless the wanted theme changed, or none plays.
-  if (ingameMusic_ == wasIngame && music_)
+  if (ingameMusic_ == wasIngame && music_) {
     return;
+  }
   if (music_) {
     music_->stop();
     music_->release();
     music_ = nullptr;
   }
-  if (Zelvo::Soundbank* bank = Zelvo::SoundInterface::getInstance()->getSoundbank(L"Soundbank_Music"))
+  if (Zelvo::Soundbank* bank =
+          Zelvo::SoundInterface::getInstance()->getSoundbank(L"Soundbank_Music")) {
     music_ = bank->play2D(ingameMusic_ ? L"Ingame" : L"Menu", true);
+  }
 }

@@ -2,7 +2,6 @@
 // into the clicks of level objects.
 
 #include <game/app/TimeManagementSpiel.h>
-
 #include <gui/GUIButton.h>
 #include <gui/GUIMenuManagerN.h>
 #include <gui/GUISystem.h>
@@ -13,11 +12,13 @@
 
 void TimeManagementSpiel::playDefaultCue(const std::wstring& cue) {
   Zelvo::Soundbank* bank = Zelvo::SoundInterface::getInstance()->getDefaultSoundbank();
-  if (!bank)
+  if (!bank) {
     return;
+  }
   // The sound plays on by itself.
-  if (Zelvo::PlayingSoundCue* playing = bank->play2D(cue, true))
+  if (Zelvo::PlayingSoundCue* playing = bank->play2D(cue, true)) {
     playing->release();
+  }
 }
 
 void TimeManagementSpiel::onMouseDown(Zelvo::MouseState& mouse,
@@ -45,25 +46,32 @@ void TimeManagementSpiel::onMouseMove(Zelvo::MouseState& mouse, const Zelvo::Zel
 
 void TimeManagementSpiel::onHoverChanged(Zelvo::GUIWindow* window) {
   const auto* button = dynamic_cast<const Zelvo::GUIButton*>(window);
-  if (button && button->getOptions().inputIgnore == 0)
+  if (button && button->getOptions().inputIgnore == 0) {
     playDefaultCue(L"OverButton");
+  }
 }
 
 D3DXVECTOR2 TimeManagementSpiel::screenToLevel(const D3DXVECTOR2& point) const {
-  if (isMenuActive(L"INGAMEMENU"))
+  if (isMenuActive(L"INGAMEMENU")) {
     return ingameView_.screenToView(point);
-  if (isMenuActive(L"LEVELAUSWAHLMENU"))
+  }
+  if (isMenuActive(L"LEVELAUSWAHLMENU")) {
     return levelSelectionView_.screenToView(point);
-  if (isMenuActive(L"TROPHYMENU"))
+  }
+  if (isMenuActive(L"TROPHYMENU")) {
     return trophyView_.screenToView(point);
+  }
   return point;
 }
 
 void TimeManagementSpiel::levelToScreen(D3DXVECTOR2& point) {
-  if (isMenuActive(L"INGAMEMENU"))
+  if (isMenuActive(L"INGAMEMENU")) {
     point = ingameView_.viewToScreen(point);
-  if (isMenuActive(L"LEVELAUSWAHLMENU"))
+  }
+  if (isMenuActive(L"LEVELAUSWAHLMENU")) {
     point = levelSelectionView_.viewToScreen(point);
-  if (isMenuActive(L"TROPHYMENU"))
+  }
+  if (isMenuActive(L"TROPHYMENU")) {
     point = trophyView_.viewToScreen(point);
+  }
 }

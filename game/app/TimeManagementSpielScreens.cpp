@@ -3,9 +3,8 @@
 // with the screens themselves, except the new-profile dialog, which the
 // first start opens.
 
-#include <game/app/TimeManagementSpiel.h>
-
 #include <game/app/Profil.h>
+#include <game/app/TimeManagementSpiel.h>
 #include <game/app/TimeTutorialController.h>
 #include <gui/GUILabel.h>
 #include <gui/GUIMenuManagerN.h>
@@ -59,10 +58,12 @@ void TimeManagementSpiel::onProfileMenuGoalReached(Zelvo::GUIWindow& /*window*/,
 }
 
 void TimeManagementSpiel::openNewProfileDialog() {
-  if (pendingProfile_)
+  if (pendingProfile_) {
     pendingProfile_->release();
-  if (auto* name = dynamic_cast<Zelvo::GUILabel*>(gui_->findWindow(L"NP_ProfilName_LABEL")))
+  }
+  if (auto* name = dynamic_cast<Zelvo::GUILabel*>(gui_->findWindow(L"NP_ProfilName_LABEL"))) {
     name->setTextID(L"NEUES_PROFIL");
+  }
   // Tutorial offers and the check boxes act on the profile being made.
   pendingProfile_ = new TimeManagement::Profil(L"");
   pendingProfile_->setShowTutorials(true);

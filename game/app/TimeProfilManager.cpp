@@ -1,4 +1,9 @@
-#include <game/app/TimeProfilManager.h>
+#include "game/app/TimeProfilManager.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
+#include <utility>
 
 #include <core/ApplicationInfo.h>
 #include <core/FindByName.h>
@@ -11,11 +16,6 @@
 #include <game/app/TimeUnlockClassManager.h>
 #include <platform/crt/NumberText.h>
 #include <platform/win32/FileSystem.h>
-
-#include <algorithm>
-#include <cstdint>
-#include <iterator>
-#include <utility>
 
 namespace TimeManagement {
 
@@ -34,10 +34,11 @@ void logLine(int type, const std::wstring& text) {
 void keepBeside(const std::wstring& path, const std::vector<std::uint8_t>& bytes,
                 const std::wstring& what) {
   const std::wstring copy = path + L".bak";
-  if (platform::writeFile(copy, bytes.data(), bytes.size()))
+  if (platform::writeFile(copy, bytes.data(), bytes.size())) {
     logLine(Zelvo::LogType::Error, path + L" " + what + L"; kept as " + copy);
-  else
+  } else {
     logLine(Zelvo::LogType::Error, path + L" " + what + L", nor kept as " + copy);
+  }
 }
 
 // A missing file means no player has saved yet.
@@ -56,8 +57,9 @@ void reportUnreadable(const std::wstring& path) {
 std::wstring textOf(const std::vector<std::uint8_t>& bytes) {
   std::wstring text;
   if (bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE) {
-    for (std::size_t i = 2; i + 1 < bytes.size(); i += 2)
+    for (std::size_t i = 2; i + 1 < bytes.size(); i += 2) {
       text += static_cast<wchar_t>(bytes[i] | (bytes[i + 1] << 8));
+    }
   } else {
     text.assign(bytes.begin(), bytes.end());
   }
@@ -70,8 +72,9 @@ bool endsWithRoot(const std::vector<std::uint8_t>& bytes, const Zelvo::XMLNode& 
   std::wstring text = textOf(bytes);
   text.erase(text.find_last_not_of(L" \t\r\n") + 1);
   const std::wstring closing = L"</" + root.name + L">";
-  if (text.size() >= closing.size() && text.ends_with(closing))
+  if (text.size() >= closing.size() && text.ends_with(closing)) {
     return true;
+  }
   // A root without content may close itself.
   return text.ends_with(L"/>") && root.countChildren(L"") == 0 && root.countProperties() == 0;
 }
@@ -95,16 +98,18 @@ TimeProfilManager::TimeProfilManager(std::wstring path) : path_(std::move(path))
 }
 
 TimeProfilManager::~TimeProfilManager() {
-  if (loaded_)
+  if (loaded_) {
     save();
+  }
   activeProfile_ = nullptr;
   dropProfiles();
   Zelvo::releaseAll(highscores_);
 }
 
 std::wstring TimeProfilManager::filePath() const {
-  if (!path_.empty())
+  if (!path_.empty()) {
     return path_;
+  }
   return Zelvo::ApplicationInfo::getInstance()->getSaveDirectory() + L"\\profile.prf";
 }
 
@@ -123,29 +128,34 @@ Profil* TimeProfilManager::findProfile(const std::wstring& name) const {
 }
 
 void TimeProfilManager::addProfile(Profil* profile) {
-  if (!profile || std::find(profiles_.begin(), profiles_.end(), profile) != profiles_.end())
+  if (!profile || std::find(profiles_.begin(), profiles_.end(), profile) != profiles_.end()) {
     return;
+  }
   profiles_.push_back(profile);
   profilesChanged.emit();
-  if (!activeProfile_)
+  if (!activeProfile_) {
     setActiveProfile(profile);
+  }
 }
 
 void TimeProfilManager::removeProfile(Profil* profile) {
   // Only the list's own reference may be dropped.
   const auto found = std::find(profiles_.begin(), profiles_.end(), profile);
-  if (!profile || found == profiles_.end())
+  if (!profile || found == profiles_.end()) {
     return;
+  }
   profiles_.erase(found);
-  if (activeProfile_ == profile)
+  if (activeProfile_ == profile) {
     setActiveProfile(nullptr);
+  }
   profilesChanged.emit();
   profile->release();
 }
 
 void TimeProfilManager::insertHighscore(HighscoreEintrag* entry) {
-  if (!entry || std::find(highscores_.begin(), highscores_.end(), entry) != highscores_.end())
+  if (!entry || std::find(highscores_.begin(), highscores_.end(), entry) != highscores_.end()) {
     return;
+  }
   // After every entry of the same score: equal scores keep their order.
   highscores_.insert(std::upper_bound(highscores_.begin(), highscores_.end(), entry, higherScore),
                      entry);
@@ -192,8 +202,9 @@ bool TimeProfilManager::load() {
   // A file cut short still gives what it holds, and is kept beside as it is.
   std::vector<std::uint8_t> bytes;
   const bool whole = platform::readFile(path, bytes) && endsWithRoot(bytes, root);
-  if (!whole)
+  if (!whole) {
     keepBeside(path, bytes, L"is cut short");
+  }
   readFile(root);
   return whole;
 }
@@ -201,22 +212,25 @@ bool TimeProfilManager::load() {
 void TimeProfilManager::readFile(const Zelvo::XMLNode& root) {
   std::vector<HighscoreEintrag*> entries;
   for (const Zelvo::XMLNode& child : childrenNamed(root, L"")) {
-    if (child.name == kProfile)
+    if (child.name == kProfile) {
       profiles_.push_back(new Profil(&child));
-    else if (child.name == kHighscore)
+    } else if (child.name == kHighscore) {
       entries.push_back(new HighscoreEintrag(&child));
+    }
   }
   mergeHighscores(entries);
   profilesChanged.emit();
-  if (const Zelvo::XMLAttribute* active = root.getAttribute(kActiveProfile))
+  if (const Zelvo::XMLAttribute* active = root.getAttribute(kActiveProfile)) {
     setActiveProfile(findProfile(active->getValue()));
+  }
 }
 
 void TimeProfilManager::mergeHighscores(std::vector<HighscoreEintrag*>& entries) {
   // The file holds the table in order, so a load takes linear time; a file
   // put in another order is sorted once.
-  if (!std::is_sorted(entries.begin(), entries.end(), higherScore))
+  if (!std::is_sorted(entries.begin(), entries.end(), higherScore)) {
     std::stable_sort(entries.begin(), entries.end(), higherScore);
+  }
   // Entries already in the table come first among equal scores.
   std::vector<HighscoreEintrag*> merged;
   merged.reserve(highscores_.size() + entries.size());
@@ -242,8 +256,9 @@ bool TimeProfilManager::save() {
         new Zelvo::XMLAttribute(kActiveProfile, storableName(activeProfile_->getName())));
   }
   const std::wstring path = filePath();
-  if (root.save(path, true))
+  if (root.save(path, true)) {
     return true;
+  }
   logLine(Zelvo::LogType::Error, L"cannot write " + path);
   return false;
 }

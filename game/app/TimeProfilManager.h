@@ -17,10 +17,10 @@
 // does not take the last copy of the players' progress with it. A table in
 // file order (highest first, as it is written) loads in linear time.
 
-#include <core/sigslot.h>
-
 #include <string>
 #include <vector>
+
+#include <core/sigslot.h>
 
 namespace Zelvo {
 class XMLNode;

@@ -1,4 +1,4 @@
-#include <game/app/TimeRenderParamList.h>
+#include "game/app/TimeRenderParamList.h"
 
 #include <core/XMLNode.h>
 
@@ -11,8 +11,9 @@ TimeRenderParamList* TimeRenderParamList::getInstance() {
 
 void TimeRenderParamList::load(const Zelvo::XMLNode& root) {
   const unsigned int count = root.countProperties();
-  for (unsigned int i = 0; i < count; ++i)
+  for (unsigned int i = 0; i < count; ++i) {
     names_.push_back(root.getProperty(i)->getValue());
+  }
 }
 
 void TimeRenderParamList::renderAll(Zelvo::BaseSprite& /*sprite*/, TimeCamera& /*camera*/) const {

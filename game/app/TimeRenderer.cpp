@@ -1,12 +1,12 @@
-#include <game/app/TimeRenderer.h>
+#include "game/app/TimeRenderer.h"
+
+#include <cmath>
 
 #include <game/app/TimeRenderParamList.h>
 #include <graphics/BaseSprite.h>
 #include <graphics/D3DInterface.h>
 #include <graphics/D3DXSprite.h>
 #include <gui/GUIWindow.h>
-
-#include <cmath>
 
 namespace TimeManagement {
 
@@ -40,8 +40,9 @@ void TimeRenderer::render() {
 }
 
 void TimeRenderer::renderScene(Zelvo::RenderToTexture& /*target*/) {
-  if (!sprite_)
+  if (!sprite_) {
     return;
+  }
   IDirect3DDevice9* device = Zelvo::D3DInterface::getInstance()->getDevice();
   device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kClearColour, 1.0f, 0);
   sprite_->Begin(D3DXSPRITE_ALPHABLEND, nullptr);
@@ -51,27 +52,31 @@ void TimeRenderer::renderScene(Zelvo::RenderToTexture& /*target*/) {
 
 void TimeRenderer::onTargetCreated(Zelvo::RenderToTexture& target) {
   // A target made again after a device reset shows the level at once.
-  if (&target == &target_)
+  if (&target == &target_) {
     render();
+  }
 }
 
 void TimeRenderer::bindWindow(Zelvo::GUIWindow* window) {
   // The new reference first: a window bound again stays alive even when
   // this view held its only reference.
-  if (window)
+  if (window) {
     window->retain();
+  }
   if (window_) {
     window_->drawn.disconnect(this);
     window_->release();
   }
   window_ = window;
-  if (window_)
+  if (window_) {
     window_->drawn.connect(this, &TimeRenderer::drawIntoWindow);
+  }
 }
 
 void TimeRenderer::drawIntoWindow(Zelvo::GUIWindow& window, const bool& drawn) {
-  if (!drawn)
+  if (!drawn) {
     return;
+  }
   const Zelvo::FloatRect& screen = window.getScreenRect();
   const Zelvo::FloatRect area(std::trunc(screen.left), std::trunc(screen.top),
                               std::trunc(screen.right), std::trunc(screen.bottom));
@@ -80,15 +85,17 @@ void TimeRenderer::drawIntoWindow(Zelvo::GUIWindow& window, const bool& drawn) {
 }
 
 bool TimeRenderer::hasArea() const {
-  if (!window_)
+  if (!window_) {
     return false;
+  }
   const Zelvo::FloatRect& w = window_->getScreenRect();
   return w.right != w.left && w.bottom != w.top;
 }
 
 D3DXVECTOR2 TimeRenderer::screenToView(const D3DXVECTOR2& point) const {
-  if (!hasArea())
+  if (!hasArea()) {
     return D3DXVECTOR2(0.0f, 0.0f);
+  }
   const Zelvo::FloatRect& w = window_->getScreenRect();
   const RECT t = target_.getRect();
   return D3DXVECTOR2((point.x - w.left) / (w.right - w.left) * static_cast<float>(t.right - t.left),
@@ -96,8 +103,9 @@ D3DXVECTOR2 TimeRenderer::screenToView(const D3DXVECTOR2& point) const {
 }
 
 D3DXVECTOR2 TimeRenderer::viewToScreen(const D3DXVECTOR2& point) const {
-  if (!hasArea())
+  if (!hasArea()) {
     return D3DXVECTOR2(0.0f, 0.0f);
+  }
   const Zelvo::FloatRect& w = window_->getScreenRect();
   const RECT t = target_.getRect();
   return D3DXVECTOR2(point.x / static_cast<float>(t.right - t.left) * (w.right - w.left) + w.left,

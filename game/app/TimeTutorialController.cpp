@@ -1,4 +1,7 @@
-#include <game/app/TimeTutorialController.h>
+#include "game/app/TimeTutorialController.h"
+
+#include <algorithm>
+#include <cstdint>
 
 #include <core/GlobalLogger.h>
 #include <core/LogModule.h>
@@ -12,9 +15,6 @@
 #include <gui/TutorialManager.h>
 #include <gui/TutorialPage.h>
 #include <gui/TutorialStrip.h>
-
-#include <algorithm>
-#include <cstdint>
 
 namespace TimeManagement {
 
@@ -43,8 +43,9 @@ TimeTutorialController::~TimeTutorialController() {
 void TimeTutorialController::load(const Zelvo::XMLNode& root) {
   readAttribute(root, L"TUTORIAL_MENU", tutorialMenu_);
   if (const Zelvo::XMLNode* ids = root.getChild(L"NEXT_ON_CLICK")) {
-    for (unsigned int i = 0; i < ids->countProperties(); ++i)
+    for (unsigned int i = 0; i < ids->countProperties(); ++i) {
       nextOnClick_.push_back(ids->getProperty(i)->getValue());
+    }
   }
   for (const Zelvo::XMLNode& record : childrenNamed(root, L"USER_COORDS")) {
     UserCoords coords;
@@ -58,8 +59,9 @@ void TimeTutorialController::load(const Zelvo::XMLNode& root) {
 bool TimeTutorialController::showTutorial(const std::wstring& name, const bool& atCoordinates,
                                           const D3DXVECTOR2& coordinates) {
   Profil* profile = getProfile();
-  if (!profile || !profile->shouldShow(name))
+  if (!profile || !profile->shouldShow(name)) {
     return false;
+  }
   if (running_) {
     queue_.push_back({name, atCoordinates, coordinates});
     return true;
@@ -91,8 +93,9 @@ bool TimeTutorialController::showTutorial(const std::wstring& name, const bool& 
 void TimeTutorialController::placeUserPointers(const std::wstring& name,
                                                const D3DXVECTOR2& at) const {
   for (const UserCoords& record : userCoords_) {
-    if (record.strip != name)
+    if (record.strip != name) {
       continue;
+    }
     const Zelvo::TutorialPage* page = current_->getPage(record.page);
     if (Zelvo::TutPoint* point = page ? page->findTutPoint(record.point) : nullptr) {
       point->offsetX = at.x;
@@ -102,23 +105,27 @@ void TimeTutorialController::placeUserPointers(const std::wstring& name,
 }
 
 bool TimeTutorialController::onWindowClick(Zelvo::GUIWindow* window) {
-  if (!window || !isNextOnClick(window->getUserID()))
+  if (!window || !isNextOnClick(window->getUserID())) {
     return false;
-  if (!running_ || !current_)
+  }
+  if (!running_ || !current_) {
     return true;
+  }
   current_->nextPage();
   if (!current_->isFinished()) {
     const Profil* profile = getProfile();
-    if (!profile || profile->wantsTutorial(current_->getName()))
+    if (!profile || profile->wantsTutorial(current_->getName())) {
       return true;
+    }
   }
   endStrip();
   if (!queue_.empty()) {
     const PendingTutorial next = queue_.front();
     queue_.pop_front();
     showTutorial(next.strip, next.atCoordinates, next.coordinates);
-    if (running_)
+    if (running_) {
       return true;
+    }
   }
   leaveTutorialMenu();
   tutorialEnded.emit();
@@ -147,8 +154,9 @@ void TimeTutorialController::leaveTutorialMenu() {
   for (;;) {
     --offset;
     const Zelvo::GUIMenuN* menu = menus_->getHistoryMenu(offset);
-    if (!menu || menu->getName() != tutorialMenu_ || menu == newer)
+    if (!menu || menu->getName() != tutorialMenu_ || menu == newer) {
       break;
+    }
     newer = menu;
   }
   menus_->undo(offset, kMenuSpeed);
@@ -158,12 +166,14 @@ void TimeTutorialController::leaveTutorialMenu() {
 // so the manager has no current strip afterwards: the game refuses clicks
 // on level objects while the manager has one.
 void TimeTutorialController::stop() {
-  if (!running_ || !current_)
+  if (!running_ || !current_) {
     return;
-  if (tutorials_->getCurrentStrip() == current_)
+  }
+  if (tutorials_->getCurrentStrip() == current_) {
     tutorials_->hideStrip();
-  else
+  } else {
     current_->hide();
+  }
   current_ = nullptr;
   running_ = false;
   tutorialEnded.emit();
@@ -172,10 +182,12 @@ void TimeTutorialController::stop() {
 // The new profile is held before the old one is let go, so handing over the
 // profile already held cannot delete it on the way.
 void TimeTutorialController::setProfileOverride(Profil* profile) {
-  if (profile)
+  if (profile) {
     profile->retain();
-  if (override_)
+  }
+  if (override_) {
     override_->release();
+  }
   override_ = profile;
 }
 

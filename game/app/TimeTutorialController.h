@@ -18,12 +18,12 @@
 // to tutorialEnded, and turns level coordinates into screen coordinates in
 // tutorialCoordinates before a strip's pointers are moved there.
 
-#include <core/sigslot.h>
-#include <platform/d3dx9/D3DXVector.h>
-
 #include <deque>
 #include <string>
 #include <vector>
+
+#include <core/sigslot.h>
+#include <platform/d3dx9/D3DXVector.h>
 
 namespace Zelvo {
 class GUIMenuManagerN;

@@ -1,8 +1,8 @@
-#include <game/app/TimeUnlockClass.h>
-
-#include <core/XMLNode.h>
+#include "game/app/TimeUnlockClass.h"
 
 #include <algorithm>
+
+#include <core/XMLNode.h>
 
 namespace TimeManagement {
 
@@ -13,19 +13,23 @@ TimeUnlockClass::TimeUnlockClass(const Zelvo::XMLNode* node) : Zelvo::NamedObjec
 }
 
 void TimeUnlockClass::load(const Zelvo::XMLNode* node) {
-  if (!node)
+  if (!node) {
     return;
+  }
   Zelvo::NamedObject::load(node);
-  for (unsigned int i = 0; i < node->countProperties(); ++i)
+  for (unsigned int i = 0; i < node->countProperties(); ++i) {
     names_.push_back(node->getProperty(i)->getValue());
+  }
 }
 
 void TimeUnlockClass::save(Zelvo::XMLNode* node) {
-  if (!node)
+  if (!node) {
     return;
+  }
   Zelvo::NamedObject::save(node);
-  for (const std::wstring& name : names_)
+  for (const std::wstring& name : names_) {
     node->addProperty(new Zelvo::XMLProperty(name));
+  }
 }
 
 bool TimeUnlockClass::contains(const std::wstring& name) const {
@@ -37,8 +41,9 @@ void TimeUnlockClass::setUnlocked(const std::wstring& name, const bool& unlocked
     std::erase(names_, name);
     return;
   }
-  if (!contains(name))
+  if (!contains(name)) {
     names_.push_back(name);
+  }
 }
 
 }  // namespace TimeManagement

@@ -8,10 +8,10 @@
 //   <UNLOCK_CLASS NAME="Levels"> "|Level1|" "|Level2|" </UNLOCK_CLASS>
 // with one free text per name, in the order the names were unlocked.
 
-#include <core/NamedObject.h>
-
 #include <string>
 #include <vector>
+
+#include <core/NamedObject.h>
 
 namespace Zelvo {
 class XMLNode;

@@ -1,4 +1,4 @@
-#include <game/app/TimeUnlockClassManager.h>
+#include "game/app/TimeUnlockClassManager.h"
 
 #include <core/FindByName.h>
 #include <core/XMLNodeReading.h>
@@ -23,24 +23,29 @@ TimeUnlockClassManager::~TimeUnlockClassManager() {
 
 TimeUnlockClass* TimeUnlockClassManager::findOrCreate(const std::wstring& name,
                                                       const bool& create) {
-  if (TimeUnlockClass* found = Zelvo::findByName(classes_, name))
+  if (TimeUnlockClass* found = Zelvo::findByName(classes_, name)) {
     return found;
-  if (!create)
+  }
+  if (!create) {
     return nullptr;
+  }
   classes_.push_back(new TimeUnlockClass(name));
   return classes_.back();
 }
 
 void TimeUnlockClassManager::readFrom(const Zelvo::XMLNode* node) {
-  if (!node)
+  if (!node) {
     return;
-  for (const Zelvo::XMLNode& child : childrenNamed(*node, kClassElement))
+  }
+  for (const Zelvo::XMLNode& child : childrenNamed(*node, kClassElement)) {
     classes_.push_back(new TimeUnlockClass(&child));
+  }
 }
 
 void TimeUnlockClassManager::writeTo(Zelvo::XMLNode* node) const {
-  if (!node)
+  if (!node) {
     return;
+  }
   for (TimeUnlockClass* unlockClass : classes_) {
     auto* element = new Zelvo::XMLNode(kClassElement);
     unlockClass->save(element);
@@ -53,8 +58,9 @@ void TimeUnlockClassManager::clear() {
   // registry consistent.
   std::vector<TimeUnlockClass*> classes;
   classes.swap(classes_);
-  for (TimeUnlockClass* unlockClass : classes)
+  for (TimeUnlockClass* unlockClass : classes) {
     unlockClass->release();
+  }
 }
 
 }  // namespace TimeManagement

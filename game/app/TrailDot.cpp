@@ -1,10 +1,10 @@
-#include <game/app/TrailDot.h>
+#include "game/app/TrailDot.h"
+
+#include <numbers>
 
 #include <graphics/BaseSprite.h>
 #include <graphics/D3DInterface.h>
 #include <platform/crt/Rand.h>
-
-#include <numbers>
 
 namespace TimeManagement {
 
@@ -20,10 +20,12 @@ constexpr float kLayoutWidth = 1024.0f;
 constexpr float kGravity = 9.0f;
 
 std::uint8_t channelByte(float channel) {
-  if (channel >= 1.0f)
+  if (channel >= 1.0f) {
     return 255;
-  if (channel <= 0.0f)
+  }
+  if (channel <= 0.0f) {
     return 0;
+  }
   return static_cast<std::uint8_t>(channel * 255.0f + 0.5f);
 }
 
@@ -50,7 +52,8 @@ TrailDot::TrailDot(const D3DXVECTOR2& position, const D3DXVECTOR2& velocity,
   shifted.b += unit() * 0.2f - 0.1f;
   const float growing = unit() * 0.4f + 0.1f;
   const float shrinking = unit() * 0.5f + 0.5f;
-  const float screenWidth = static_cast<float>(Zelvo::D3DInterface::getInstance()->getScreenWidth());
+  const float screenWidth =
+      static_cast<float>(Zelvo::D3DInterface::getInstance()->getScreenWidth());
   const float size = 0.75f * (screenWidth / kLayoutWidth) + unit() * 0.5f;
 
   scale_ = Zelvo::MultiInterpolation<D3DXVECTOR2, float>(kNoSize, D3DXVECTOR2(size, size), growing);
@@ -71,10 +74,12 @@ bool TrailDot::update(float dt) {
   velocity_ += acceleration_ * dt;
   position_ += velocity_ * dt;
   rotation_ += rotationSpeed_ * dt;
-  if (colour_.enabled)
+  if (colour_.enabled) {
     colour_.update(dt * colour_.speed);
-  if (scale_.enabled)
+  }
+  if (scale_.enabled) {
     scale_.update(dt * scale_.speed);
+  }
   return scale_.time < scale_.total;
 }
 

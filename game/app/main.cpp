@@ -5,6 +5,9 @@
 // configuration back. The exit code is the main loop's, or -1 when the
 // program ends before it.
 
+#include <memory>
+#include <string>
+
 #include <core/ApplicationInfo.h>
 #include <core/GOBFile.h>
 #include <core/GOBManager.h>
@@ -25,9 +28,6 @@
 #include <platform/win32/Module.h>
 #include <services/ServiceSet.h>
 
-#include <memory>
-#include <string>
-
 namespace {
 
 // What Windows hands a program as its command line: the arguments after the
@@ -35,8 +35,9 @@ namespace {
 std::string commandLineOf(int argc, char* argv[]) {
   std::string line;
   for (int i = 1; i < argc; ++i) {
-    if (i > 1)
+    if (i > 1) {
       line += ' ';
+    }
     line += argv[i];
   }
   return line;
@@ -56,12 +57,13 @@ void openArchive() {
   auto* archive = new Zelvo::GOBFile(L"BASEGOB", L"brevdata.gob", 0);
   archives.addGOB(archive);
   archives.createDefaultOrder(0);
-  if (!archive->getPath().empty())
+  if (!archive->getPath().empty()) {
     return;
+  }
   const wchar_t* text =
       L"Die Spieldaten \"brevdata.gob\" fehlen oder sind beschädigt.\n"
       L"The game data \"brevdata.gob\" is missing or damaged.";
-  Zelvo::globalLog().write(100, Zelvo::LogType::Error,
+  Zelvo::globalLog().write(Zelvo::LogLevel::Essential, Zelvo::LogType::Error,
                            L"WinMain: brevdata.gob is missing or cannot be read\n");
   MessageBoxW(nullptr, text, L"Fehler!", MB_OK | MB_ICONERROR);
 }
@@ -90,8 +92,9 @@ int main(int argc, char* argv[]) {
   engine->setUserGlobals(new TimeManagement::MyGlobals);
   engine->getWindow().setInstance(GetModuleHandleW(nullptr));
   const std::wstring configFile = info->getSaveDirectory() + L"\\config.cfg";
-  if (!engine->load(configFile))
+  if (!engine->load(configFile)) {
     TimeManagement::useFirstStartDisplay(engine->params);
+  }
   TimeManagement::forceStartParams(engine->params);
 
   // Without a window nothing could ever end the loop, so the program ends.

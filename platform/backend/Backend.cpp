@@ -1,12 +1,12 @@
-#include <platform/backend/Backend.h>
-
-#include <platform/backend/PlatformLog.h>
-#include <platform/backend/null/NullBackend.h>
-#include <platform/backend/sdl2/Sdl2Backend.h>
+#include "platform/backend/Backend.h"
 
 #include <cstdlib>
 #include <mutex>
 #include <string>
+
+#include <platform/backend/PlatformLog.h>
+#include <platform/backend/null/NullBackend.h>
+#include <platform/backend/sdl2/Sdl2Backend.h>
 
 namespace platform {
 
@@ -30,34 +30,40 @@ std::unique_ptr<Backend>& currentBackend() {
 std::unique_ptr<Backend> chooseBackend() {
   const char* requested = std::getenv("ZELVO_BACKEND");
   const std::string choice = requested ? requested : "";
-  if (choice == "null")
+  if (choice == "null") {
     return createNullBackend();
+  }
   if (choice == "sdl2") {
-    if (auto sdl = createSdl2Backend(false))
+    if (auto sdl = createSdl2Backend(false)) {
       return sdl;
+    }
     logLine("ZELVO_BACKEND=sdl2: SDL video could not start, using the null backend");
     return createNullBackend();
   }
-  if (!choice.empty())
+  if (!choice.empty()) {
     logLine("ZELVO_BACKEND=" + choice + " is unknown (null, sdl2)");
-  if (auto sdl = createSdl2Backend(true))
+  }
+  if (auto sdl = createSdl2Backend(true)) {
     return sdl;
+  }
   return createNullBackend();
 }
 
 }  // namespace
 
 int audioFrameBytes(const AudioSpec& spec) {
-  if (spec.sampleRate <= 0 || spec.channels <= 0)
+  if (spec.sampleRate <= 0 || spec.channels <= 0) {
     return 0;
+  }
   return spec.channels * (spec.format == AudioFormat::Float32 ? 4 : 2);
 }
 
 Backend& backend() {
   std::lock_guard<std::mutex> lock(backendMutex());
   auto& current = currentBackend();
-  if (!current)
+  if (!current) {
     current = chooseBackend();
+  }
   return *current;
 }
 

@@ -24,10 +24,10 @@ namespace platform {
 using WindowId = std::uint32_t;
 
 struct WindowConfig {
-  std::string title;        // UTF-8
-  int x = 0;                // position of the client area on the desktop
+  std::string title;  // UTF-8
+  int x = 0;          // position of the client area on the desktop
   int y = 0;
-  int width = 640;          // client size in pixels
+  int width = 640;  // client size in pixels
   int height = 480;
   bool visible = true;
   bool decorated = true;    // false: a borderless window
@@ -37,7 +37,7 @@ struct WindowConfig {
 struct DisplayMode {
   int width = 0;
   int height = 0;
-  int refreshRate = 0;      // hertz, 0 when unknown
+  int refreshRate = 0;  // hertz, 0 when unknown
   int bitsPerPixel = 32;
 };
 
@@ -52,20 +52,20 @@ struct DisplayRect {
 // physical key position; mouse coordinates are client coordinates.
 struct BackendEvent {
   enum class Kind {
-    CloseRequested,   // the user asked to close the window
+    CloseRequested,  // the user asked to close the window
     FocusGained,
     FocusLost,
-    KeyDown,          // key: scan code; repeats of the OS are not reported
+    KeyDown,  // key: scan code; repeats of the OS are not reported
     KeyUp,
     Text,             // text: UTF-8, typed with the key reported just before
     MouseMove,        // x, y
     MouseButtonDown,  // button: 0 left, 1 right, 2 middle, 3.. extra; x, y
     MouseButtonUp,
-    MouseWheel,       // wheel: steps, positive away from the user
-    WindowMoved,      // x, y: new position of the client area
-    WindowResized,    // x, y: new client size
-    DisplayChanged,   // the desktop mode changed
-    MouseLeft,        // the pointer left the client area
+    MouseWheel,      // wheel: steps, positive away from the user
+    WindowMoved,     // x, y: new position of the client area
+    WindowResized,   // x, y: new client size
+    DisplayChanged,  // the desktop mode changed
+    MouseLeft,       // the pointer left the client area
   };
   Kind kind = Kind::MouseMove;
   WindowId window = 0;
@@ -130,7 +130,7 @@ class Backend {
 
   // Windows.
   virtual WindowId createWindow(const WindowConfig& config) = 0;  // 0 on failure
-  virtual void destroyWindow(WindowId window) = 0;  // unknown ids are ignored
+  virtual void destroyWindow(WindowId window) = 0;                // unknown ids are ignored
   virtual void configureWindow(WindowId window, const WindowConfig& config) = 0;
   virtual void raiseWindow(WindowId window) = 0;
   virtual void setCursorVisible(bool visible) = 0;

@@ -1,4 +1,4 @@
-#include <platform/backend/PlatformLog.h>
+#include "platform/backend/PlatformLog.h"
 
 #include <cstdio>
 #include <string>

@@ -1,4 +1,4 @@
-#include <platform/crt/DecimalDigits.h>
+#include "platform/crt/DecimalDigits.h"
 
 #include <bit>
 #include <charconv>
@@ -15,15 +15,18 @@ constexpr int kSignificantDigits = 17;
 // The digit text of a value that is not finite. The processor's default NaN
 // (sign set, only the quiet bit in the payload) is the "indefinite" one.
 std::string nonFiniteDigits(double value) {
-  if (std::isinf(value))
+  if (std::isinf(value)) {
     return "1#INF";
+  }
   const auto bits = std::bit_cast<std::uint64_t>(value);
   constexpr std::uint64_t kQuietBit = std::uint64_t{1} << 51;
   constexpr std::uint64_t kPayload = kQuietBit - 1;
-  if ((bits & kQuietBit) == 0)
+  if ((bits & kQuietBit) == 0) {
     return "1#SNAN";
-  if (std::signbit(value) && (bits & kPayload) == 0)
+  }
+  if (std::signbit(value) && (bits & kPayload) == 0) {
     return "1#IND";
+  }
   return "1#QNAN";
 }
 
@@ -34,12 +37,14 @@ char DecimalDigits::at(int index) const {
 }
 
 void DecimalDigits::roundTo(int count) {
-  if (count >= size())
+  if (count >= size()) {
     return;
+  }
   const char next = count >= 0 ? digits[static_cast<std::size_t>(count)] : '0';
   digits.resize(static_cast<std::size_t>(count > 0 ? count : 0));
-  if (next < '5')
+  if (next < '5') {
     return;
+  }
   int i = size() - 1;
   while (i >= 0 && digits[static_cast<std::size_t>(i)] == '9') {
     digits[static_cast<std::size_t>(i)] = '0';
@@ -67,16 +72,19 @@ DecimalDigits toDecimalDigits(double value) {
                                      std::chars_format::scientific, kSignificantDigits - 1);
   const char* end = written.ptr;
   const char* exponent = text;
-  while (exponent < end && *exponent != 'e')
+  while (exponent < end && *exponent != 'e') {
     ++exponent;
+  }
   result.digits.reserve(kSignificantDigits);
   for (const char* p = text; p < exponent; ++p) {
-    if (*p != '.')
+    if (*p != '.') {
       result.digits += *p;
+    }
   }
   int power = 0;
-  if (exponent < end)
+  if (exponent < end) {
     std::from_chars(exponent + (exponent[1] == '+' ? 2 : 1), end, power);
+  }
   result.decimalPoint = power + 1;
   return result;
 }

@@ -1,12 +1,12 @@
-#include <platform/crt/Format.h>
-
-#include <platform/crt/DecimalDigits.h>
+#include "platform/crt/Format.h"
 
 #include <algorithm>
 #include <climits>
 #include <optional>
 #include <type_traits>
 #include <utility>
+
+#include <platform/crt/DecimalDigits.h>
 
 namespace crt {
 
@@ -94,8 +94,9 @@ std::optional<Group> groupOf(wchar_t type) {
       {L"eEfFgG", Group::Floating},
   };
   for (const Types& types : kTypes) {
-    if (types.letters.find(type) != std::wstring_view::npos)
+    if (types.letters.find(type) != std::wstring_view::npos) {
       return types.group;
+    }
   }
   return std::nullopt;
 }
@@ -182,12 +183,14 @@ std::optional<std::size_t> parseSpec(std::wstring_view format, std::size_t start
     }
   }
   spec.length = parseLength(format, i);
-  if (i >= format.size())
+  if (i >= format.size()) {
     return std::nullopt;
+  }
   spec.type = format[i];
   const std::optional<Group> group = groupOf(spec.type);
-  if (!group || !lengthSuits(*group, spec.length))
+  if (!group || !lengthSuits(*group, spec.length)) {
     return std::nullopt;
+  }
   return i + 1;
 }
 
@@ -197,8 +200,9 @@ bool isInteger(const FormatArg::Value& value) {
 }
 
 std::uint64_t integerBits(const FormatArg::Value& value) {
-  if (const auto* u = std::get_if<std::uint64_t>(&value))
+  if (const auto* u = std::get_if<std::uint64_t>(&value)) {
     return *u;
+  }
   return static_cast<std::uint64_t>(std::get<std::int64_t>(value));
 }
 
@@ -209,10 +213,12 @@ int starValue(const FormatArg::Value& value) {
 }
 
 bool wideCharacter(const Spec& spec) {
-  if (spec.length == Length::Short)
+  if (spec.length == Length::Short) {
     return false;
-  if (spec.length == Length::Long || spec.length == Length::Wide)
+  }
+  if (spec.length == Length::Long || spec.length == Length::Wide) {
     return true;
+  }
   return spec.type == L'c' || spec.type == L's';  // upper case is the narrow form
 }
 
@@ -245,12 +251,15 @@ int integerWidthBits(Length length) {
 }
 
 std::wstring signPrefix(const Spec& spec, bool negative) {
-  if (negative)
+  if (negative) {
     return L"-";
-  if (spec.plus)
+  }
+  if (spec.plus) {
     return L"+";
-  if (spec.blank)
+  }
+  if (spec.blank) {
     return L" ";
+  }
   return {};
 }
 
@@ -260,22 +269,27 @@ Field integerField(const Spec& spec, std::uint64_t bits) {
   std::uint64_t magnitude = bits & mask;
   const bool isSigned = spec.type == L'd' || spec.type == L'i';
   const bool negative = isSigned && (magnitude >> (width - 1)) != 0;
-  if (negative)
+  if (negative) {
     magnitude = (~magnitude + 1) & mask;
+  }
 
   Field field;
   const unsigned base = spec.type == L'o' ? 8 : (spec.type == L'x' || spec.type == L'X') ? 16 : 10;
   const wchar_t* digitSet = spec.type == L'X' ? L"0123456789ABCDEF" : L"0123456789abcdef";
-  for (; magnitude != 0; magnitude /= base)
+  for (; magnitude != 0; magnitude /= base) {
     field.body.insert(field.body.begin(), digitSet[magnitude % base]);
+  }
   const std::size_t precision = spec.hasPrecision ? static_cast<std::size_t>(spec.precision) : 1;
-  if (precision > field.body.size())
+  if (precision > field.body.size()) {
     field.leadingZeros = precision - field.body.size();
+  }
 
-  if (isSigned)
+  if (isSigned) {
     field.prefix = signPrefix(spec, negative);
-  if (spec.alternate && base == 16)
+  }
+  if (spec.alternate && base == 16) {
     field.prefix = spec.type == L'X' ? L"0X" : L"0x";  // even for 0
+  }
   if (spec.alternate && base == 8 && field.leadingZeros == 0 &&
       (field.body.empty() || field.body.front() != L'0')) {
     field.body.insert(field.body.begin(), L'0');
@@ -295,8 +309,9 @@ Field characterField(const Spec& spec, std::uint64_t bits) {
 template <class CharT>
 std::wstring stringBody(const Spec& spec, std::basic_string_view<CharT> text) {
   text = text.substr(0, text.find(CharT{0}));
-  if (spec.hasPrecision)
+  if (spec.hasPrecision) {
     text = text.substr(0, static_cast<std::size_t>(spec.precision));
+  }
   std::wstring body;
   body.reserve(text.size());
   for (const CharT c : text) {
@@ -324,13 +339,15 @@ int digitCount(std::int64_t count) {
 void layOutFixed(Field& field, const DecimalDigits& digits, std::int64_t precision,
                  bool alternate) {
   if (digits.decimalPoint > 0) {
-    for (int k = 0; k < digits.decimalPoint; ++k)
+    for (int k = 0; k < digits.decimalPoint; ++k) {
       field.body += digits.at(k);
+    }
   } else {
     field.body += L'0';
   }
-  if (precision > 0 || alternate)
+  if (precision > 0 || alternate) {
     field.body += L'.';
+  }
   const std::int64_t written =
       std::clamp<std::int64_t>(std::int64_t{digits.size()} - digits.decimalPoint, 0, precision);
   for (std::int64_t k = 0; k < written; ++k) {
@@ -343,11 +360,13 @@ void layOutFixed(Field& field, const DecimalDigits& digits, std::int64_t precisi
 void layOutExponent(Field& field, const DecimalDigits& digits, std::int64_t precision,
                     bool alternate, bool upper) {
   field.body += digits.at(0);
-  if (precision > 0 || alternate)
+  if (precision > 0 || alternate) {
     field.body += L'.';
+  }
   const std::int64_t written = std::clamp<std::int64_t>(digits.size() - 1, 0, precision);
-  for (int k = 1; k <= written; ++k)
+  for (int k = 1; k <= written; ++k) {
     field.body += digits.at(k);
+  }
   field.trailingZeros = static_cast<std::size_t>(precision - written);
 
   const int exponent = digits.decimalPoint - 1;
@@ -362,12 +381,15 @@ void layOutExponent(Field& field, const DecimalDigits& digits, std::int64_t prec
 // when nothing is left after it.
 void dropTrailingZeros(Field& field) {
   field.trailingZeros = 0;
-  if (field.body.find(L'.') == std::wstring::npos)
+  if (field.body.find(L'.') == std::wstring::npos) {
     return;
-  while (field.body.back() == L'0')
+  }
+  while (field.body.back() == L'0') {
     field.body.pop_back();
-  if (field.body.back() == L'.')
+  }
+  if (field.body.back() == L'.') {
     field.body.pop_back();
+  }
 }
 
 Field floatingField(const Spec& spec, double value) {
@@ -393,8 +415,9 @@ Field floatingField(const Spec& spec, double value) {
     } else {
       layOutFixed(field, digits, significant - 1 - exponent, spec.alternate);
     }
-    if (!spec.alternate)
+    if (!spec.alternate) {
       dropTrailingZeros(field);
+    }
   }
   return field;
 }
@@ -421,17 +444,20 @@ void emit(Sink& sink, const Field& field, const Spec& spec, int width) {
       static_cast<std::size_t>(width) > length ? static_cast<std::size_t>(width) - length : 0;
   const bool zeroPad =
       spec.zero && !spec.left && !(spec.hasPrecision && *groupOf(spec.type) == Group::Integer);
-  if (!spec.left && !zeroPad)
+  if (!spec.left && !zeroPad) {
     sink.repeat(L' ', padding);
+  }
   sink.put(field.prefix);
-  if (zeroPad)
+  if (zeroPad) {
     sink.repeat(L'0', padding);
+  }
   sink.repeat(L'0', field.leadingZeros);
   sink.put(field.body);
   sink.repeat(L'0', field.trailingZeros);
   sink.put(field.suffix);
-  if (spec.left)
+  if (spec.left) {
     sink.repeat(L' ', padding);
+  }
 }
 
 // Takes the arguments of a parsed conversion and writes it; a conversion
@@ -451,8 +477,9 @@ void convert(Sink& sink, Spec spec, std::wstring_view written, Arguments& args,
   if (spec.widthFromArgument) {
     const FormatArg::Value& arg = args.take();
     suits = isInteger(arg);
-    if (suits)
+    if (suits) {
       width = starValue(arg);
+    }
   }
   if (spec.precisionFromArgument) {
     const FormatArg::Value& arg = args.take();
@@ -488,8 +515,9 @@ std::wstring formatList(std::wstring_view format, std::span<const FormatArg> arg
   while (i < format.size()) {
     const std::size_t percent = std::min(format.find(L'%', i), format.size());
     sink.put(format.substr(i, percent - i));
-    if (percent == format.size())
+    if (percent == format.size()) {
       break;
+    }
     if (percent + 1 < format.size() && format[percent + 1] == L'%') {
       sink.put(L"%");
       i = percent + 2;
@@ -508,8 +536,9 @@ std::wstring formatList(std::wstring_view format, std::span<const FormatArg> arg
     i = *end;
   }
   counts.unusedArguments = static_cast<int>(arguments.remaining());
-  if (report != nullptr)
+  if (report != nullptr) {
     *report = counts;
+  }
   std::wstring result = sink.take();
   result.resize(std::min(result.size(), result.find(L'\0')));
   return result;

@@ -1,4 +1,4 @@
-#include <platform/crt/NumberText.h>
+#include "platform/crt/NumberText.h"
 
 #include <algorithm>
 #include <charconv>
@@ -22,25 +22,30 @@ bool isDigit(wchar_t c) {
 
 // Digit value in bases up to 36; 36 for anything that is no digit at all.
 int digitValue(wchar_t c) {
-  if (isDigit(c))
+  if (isDigit(c)) {
     return c - L'0';
-  if (c >= L'a' && c <= L'z')
+  }
+  if (c >= L'a' && c <= L'z') {
     return c - L'a' + 10;
-  if (c >= L'A' && c <= L'Z')
+  }
+  if (c >= L'A' && c <= L'Z') {
     return c - L'A' + 10;
+  }
   return 36;
 }
 
 std::size_t skipSpace(std::wstring_view text, std::size_t i) {
-  while (i < text.size() && isSpace(text[i]))
+  while (i < text.size() && isSpace(text[i])) {
     ++i;
+  }
   return i;
 }
 
 // Reads an optional sign at i; returns true for '-'.
 bool readSign(std::wstring_view text, std::size_t& i) {
-  if (i >= text.size() || (text[i] != L'+' && text[i] != L'-'))
+  if (i >= text.size() || (text[i] != L'+' && text[i] != L'-')) {
     return false;
+  }
   return text[i++] == L'-';
 }
 
@@ -55,8 +60,9 @@ struct IntegerText {
 // tracked up to 32 bits; larger values are flagged but still consumed whole.
 IntegerText scanInteger(std::wstring_view text, int base) {
   IntegerText result;
-  if (base < 0 || base == 1 || base > 36)
+  if (base < 0 || base == 1 || base > 36) {
     return result;
+  }
   std::size_t i = skipSpace(text, 0);
   result.negative = readSign(text, i);
   const bool hexPrefix = i + 2 < text.size() && text[i] == L'0' &&
@@ -71,22 +77,25 @@ IntegerText scanInteger(std::wstring_view text, int base) {
   const std::size_t firstDigit = i;
   for (; i < text.size(); ++i) {
     const int digit = digitValue(text[i]);
-    if (digit >= base)
+    if (digit >= base) {
       break;
+    }
     if (!result.tooLarge) {
       result.magnitude = result.magnitude * static_cast<std::uint64_t>(base) + digit;
       result.tooLarge = result.magnitude > kUInt32Max;
     }
   }
-  if (i == firstDigit)
+  if (i == firstDigit) {
     return IntegerText{};
+  }
   result.consumed = i;
   return result;
 }
 
 void report(std::size_t* consumed, std::size_t count) {
-  if (consumed)
+  if (consumed) {
     *consumed = count;
+  }
 }
 
 std::wstring widen(const char* begin, const char* end) {
@@ -98,8 +107,9 @@ std::wstring widen(const char* begin, const char* end) {
 long long decimalOrder(std::string_view mantissa, long long exponent) {
   const std::size_t point = std::min(mantissa.find('.'), mantissa.size());
   const std::size_t firstNonZero = mantissa.find_first_not_of("0.");
-  if (firstNonZero == std::string_view::npos)
+  if (firstNonZero == std::string_view::npos) {
     return std::numeric_limits<long long>::min();
+  }
   const long long position = static_cast<long long>(point) - static_cast<long long>(firstNonZero);
   return exponent + (firstNonZero < point ? position - 1 : position);
 }
@@ -124,8 +134,9 @@ std::int32_t parseInt32(std::wstring_view text, int base, std::size_t* consumed)
 std::uint32_t parseUInt32(std::wstring_view text, int base, std::size_t* consumed) {
   const IntegerText number = scanInteger(text, base);
   report(consumed, number.consumed);
-  if (number.tooLarge)
+  if (number.tooLarge) {
     return std::numeric_limits<std::uint32_t>::max();
+  }
   const auto magnitude = static_cast<std::uint32_t>(number.magnitude);
   return number.negative ? 0u - magnitude : magnitude;
 }
@@ -136,14 +147,17 @@ double parseDouble(std::wstring_view text, std::size_t* consumed) {
   const bool negative = readSign(text, i);
   const std::size_t mantissaStart = i;
   std::size_t digits = 0;
-  for (; i < text.size() && isDigit(text[i]); ++i)
+  for (; i < text.size() && isDigit(text[i]); ++i) {
     ++digits;
-  if (i < text.size() && text[i] == L'.') {
-    for (++i; i < text.size() && isDigit(text[i]); ++i)
-      ++digits;
   }
-  if (digits == 0)
+  if (i < text.size() && text[i] == L'.') {
+    for (++i; i < text.size() && isDigit(text[i]); ++i) {
+      ++digits;
+    }
+  }
+  if (digits == 0) {
     return 0.0;
+  }
   std::string ascii(text.begin() + mantissaStart, text.begin() + i);
   const std::size_t mantissaLength = ascii.size();
 
@@ -154,11 +168,13 @@ double parseDouble(std::wstring_view text, std::size_t* consumed) {
     const bool negativeExponent = readSign(text, j);
     if (j < text.size() && isDigit(text[j])) {
       for (; j < text.size() && isDigit(text[j]); ++j) {
-        if (exponent < 100000000)
+        if (exponent < 100000000) {
           exponent = exponent * 10 + (text[j] - L'0');
+        }
       }
-      if (negativeExponent)
+      if (negativeExponent) {
         exponent = -exponent;
+      }
       ascii += 'e' + std::to_string(exponent);
       i = j;
     }

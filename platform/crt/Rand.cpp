@@ -1,4 +1,4 @@
-#include <platform/crt/Rand.h>
+#include "platform/crt/Rand.h"
 
 namespace crt {
 
@@ -20,8 +20,9 @@ void srand(std::uint32_t seed) {
 namespace detail {
 
 std::size_t randomIndex(std::size_t bound) {
-  if (bound <= 1)
+  if (bound <= 1) {
     return 0;
+  }
   std::uint64_t value = static_cast<std::uint64_t>(rand());
   std::uint64_t range = std::uint64_t{kRandMax} + 1;
   // Widen 15 bits at a time until the draw covers the bound; the shift stops

@@ -1,4 +1,4 @@
-#include <platform/d3d9/Blend.h>
+#include "platform/d3d9/Blend.h"
 
 #include <algorithm>
 #include <cstring>
@@ -13,14 +13,18 @@ constexpr std::uint32_t kAllChannels = 0x01010101u;
 
 std::uint32_t writeMaskOf(DWORD bits) {
   std::uint32_t mask = 0;
-  if (bits & D3DCOLORWRITEENABLE_RED)
+  if (bits & D3DCOLORWRITEENABLE_RED) {
     mask |= 0x00FF0000u;
-  if (bits & D3DCOLORWRITEENABLE_GREEN)
+  }
+  if (bits & D3DCOLORWRITEENABLE_GREEN) {
     mask |= 0x0000FF00u;
-  if (bits & D3DCOLORWRITEENABLE_BLUE)
+  }
+  if (bits & D3DCOLORWRITEENABLE_BLUE) {
     mask |= 0x000000FFu;
-  if (bits & D3DCOLORWRITEENABLE_ALPHA)
+  }
+  if (bits & D3DCOLORWRITEENABLE_ALPHA) {
     mask |= 0xFF000000u;
+  }
   return mask;
 }
 

@@ -1,4 +1,4 @@
-#include <platform/d3d9/Buffer.h>
+#include "platform/d3d9/Buffer.h"
 
 namespace platform::d3d9 {
 

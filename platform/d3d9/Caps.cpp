@@ -1,4 +1,4 @@
-#include <platform/d3d9/Caps.h>
+#include "platform/d3d9/Caps.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,4 +1,4 @@
-#include <platform/d3d9/Clipper.h>
+#include "platform/d3d9/Clipper.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include <platform/d3d9/Device.h>
+#include "platform/d3d9/Device.h"
 
 #include <platform/d3d9/Caps.h>
 #include <platform/d3d9/DeviceTestHooks.h>

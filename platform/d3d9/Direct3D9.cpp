@@ -1,4 +1,4 @@
-#include <platform/d3d9/Direct3D9.h>
+#include "platform/d3d9/Direct3D9.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include <platform/d3d9/DrawPipeline.h>
+#include "platform/d3d9/DrawPipeline.h"
 
 #include <algorithm>
 #include <bit>

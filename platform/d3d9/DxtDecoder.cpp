@@ -1,4 +1,4 @@
-#include <platform/d3d9/DxtDecoder.h>
+#include "platform/d3d9/DxtDecoder.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include <platform/d3d9/FastQuad.h>
+#include "platform/d3d9/FastQuad.h"
 
 #include <algorithm>
 #include <cmath>

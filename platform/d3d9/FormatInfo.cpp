@@ -1,4 +1,4 @@
-#include <platform/d3d9/FormatInfo.h>
+#include "platform/d3d9/FormatInfo.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include <platform/d3d9/FragmentTests.h>
+#include "platform/d3d9/FragmentTests.h"
 
 #include <algorithm>
 #include <bit>

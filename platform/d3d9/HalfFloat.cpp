@@ -1,4 +1,4 @@
-#include <platform/d3d9/HalfFloat.h>
+#include "platform/d3d9/HalfFloat.h"
 
 #include <bit>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include <platform/d3d9/Image.h>
+#include "platform/d3d9/Image.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,4 +1,4 @@
-#include <platform/d3d9/ImageOps.h>
+#include "platform/d3d9/ImageOps.h"
 
 #include <algorithm>
 #include <cmath>

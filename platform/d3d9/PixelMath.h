@@ -4,11 +4,10 @@
 // precision of the fixed-function pipeline; the general and the fast paths
 // use exactly these roundings so that they agree bit for bit.
 
-#include <xmmintrin.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <xmmintrin.h>
 
 namespace platform::d3d9 {
 

@@ -1,4 +1,4 @@
-#include <platform/d3d9/PresentParameters.h>
+#include "platform/d3d9/PresentParameters.h"
 
 #include <algorithm>
 

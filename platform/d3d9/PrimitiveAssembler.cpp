@@ -1,4 +1,4 @@
-#include <platform/d3d9/PrimitiveAssembler.h>
+#include "platform/d3d9/PrimitiveAssembler.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include <platform/d3d9/RasterKernels.h>
+#include "platform/d3d9/RasterKernels.h"
 
 #include <atomic>
 #include <cstring>

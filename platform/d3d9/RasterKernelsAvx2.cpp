@@ -2,9 +2,8 @@
 // run-time check of the processor: the program itself still runs on any
 // x86-64 machine.
 
-#include <immintrin.h>
-
 #include <cstdint>
+#include <immintrin.h>
 
 #include <platform/d3d9/PixelMath.h>
 #include <platform/d3d9/RasterKernels.h>

@@ -2,16 +2,16 @@
 // compiled for it here alone and used only after a run-time check of the
 // processor.
 
-#include <immintrin.h>
-
 #include <cstdint>
+#include <immintrin.h>
 
 #include <platform/d3d9/PixelMath.h>
 #include <platform/d3d9/RasterKernels.h>
 
 #if defined(__GNUC__) && defined(__x86_64__)
 #if defined(__clang__)
-#pragma clang attribute push(__attribute__((target("avx512f,avx512bw,avx512dq"))), apply_to = function)
+#pragma clang attribute push(__attribute__((target("avx512f,avx512bw,avx512dq"))), \
+                                 apply_to = function)
 #else
 #pragma GCC push_options
 #pragma GCC target("avx512f,avx512bw,avx512dq")

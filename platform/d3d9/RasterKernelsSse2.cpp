@@ -1,9 +1,8 @@
 // The kernels for SSE2, the baseline of every x86-64 processor.
 
-#include <emmintrin.h>
-
 #include <cstdint>
 #include <cstring>
+#include <emmintrin.h>
 
 #include <platform/d3d9/PixelMath.h>
 #include <platform/d3d9/RasterKernels.h>

@@ -1,9 +1,8 @@
-#include <platform/d3d9/Rasterizer.h>
-
-#include <omp.h>
+#include "platform/d3d9/Rasterizer.h"
 
 #include <algorithm>
 #include <atomic>
+#include <omp.h>
 
 #include <platform/d3d9/ParallelFor.h>
 #include <platform/d3d9/RasterKernels.h>

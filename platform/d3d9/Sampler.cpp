@@ -1,4 +1,4 @@
-#include <platform/d3d9/Sampler.h>
+#include "platform/d3d9/Sampler.h"
 
 #include <algorithm>
 #include <bit>

@@ -1,4 +1,4 @@
-#include <platform/d3d9/Shader.h>
+#include "platform/d3d9/Shader.h"
 
 namespace platform::d3d9 {
 

@@ -1,4 +1,4 @@
-#include <platform/d3d9/ShadingRoutines.h>
+#include "platform/d3d9/ShadingRoutines.h"
 
 #include <algorithm>
 #include <deque>

@@ -1,4 +1,4 @@
-#include <platform/d3d9/SpanRenderer.h>
+#include "platform/d3d9/SpanRenderer.h"
 
 #include <algorithm>
 #include <cmath>

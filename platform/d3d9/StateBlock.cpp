@@ -1,4 +1,4 @@
-#include <platform/d3d9/StateBlock.h>
+#include "platform/d3d9/StateBlock.h"
 
 #include <platform/d3d9/Device.h>
 

@@ -1,4 +1,4 @@
-#include <platform/d3d9/Surface.h>
+#include "platform/d3d9/Surface.h"
 
 #include <platform/d3d9/Device.h>
 

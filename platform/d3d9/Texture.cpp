@@ -1,4 +1,4 @@
-#include <platform/d3d9/Texture.h>
+#include "platform/d3d9/Texture.h"
 
 namespace platform::d3d9 {
 

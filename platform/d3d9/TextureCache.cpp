@@ -1,4 +1,4 @@
-#include <platform/d3d9/TextureCache.h>
+#include "platform/d3d9/TextureCache.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include <platform/d3d9/TextureStages.h>
+#include "platform/d3d9/TextureStages.h"
 
 #include <algorithm>
 

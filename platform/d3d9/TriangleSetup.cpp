@@ -1,9 +1,8 @@
-#include <platform/d3d9/TriangleSetup.h>
-
-#include <emmintrin.h>
+#include "platform/d3d9/TriangleSetup.h"
 
 #include <algorithm>
 #include <cmath>
+#include <emmintrin.h>
 #include <limits>
 
 #include <platform/d3d9/PixelMath.h>

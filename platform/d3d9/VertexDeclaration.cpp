@@ -1,4 +1,4 @@
-#include <platform/d3d9/VertexDeclaration.h>
+#include "platform/d3d9/VertexDeclaration.h"
 
 #include <algorithm>
 
@@ -74,14 +74,18 @@ bool elementsFromFvf(DWORD fvf, std::vector<D3DVERTEXELEMENT9>& elements) {
     elements.push_back(element(offset, type, usage, index));
     offset += static_cast<WORD>(declTypeSize(type));
   };
-  if (fvf & D3DFVF_NORMAL)
+  if (fvf & D3DFVF_NORMAL) {
     add(D3DDECLTYPE_FLOAT3, D3DDECLUSAGE_NORMAL, 0);
-  if (fvf & D3DFVF_PSIZE)
+  }
+  if (fvf & D3DFVF_PSIZE) {
     add(D3DDECLTYPE_FLOAT1, D3DDECLUSAGE_PSIZE, 0);
-  if (fvf & D3DFVF_DIFFUSE)
+  }
+  if (fvf & D3DFVF_DIFFUSE) {
     add(D3DDECLTYPE_D3DCOLOR, D3DDECLUSAGE_COLOR, 0);
-  if (fvf & D3DFVF_SPECULAR)
+  }
+  if (fvf & D3DFVF_SPECULAR) {
     add(D3DDECLTYPE_D3DCOLOR, D3DDECLUSAGE_COLOR, 1);
+  }
   for (UINT set = 0; set < texCount; ++set) {
     // Two bits per set from bit 16: 0 two floats, 1 three, 2 four, 3 one.
     static constexpr UINT kFloats[] = {2, 3, 4, 1};

@@ -1,4 +1,4 @@
-#include <platform/d3d9/VertexFetch.h>
+#include "platform/d3d9/VertexFetch.h"
 
 #include <algorithm>
 #include <cstring>

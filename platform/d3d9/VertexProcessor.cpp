@@ -1,4 +1,4 @@
-#include <platform/d3d9/VertexProcessor.h>
+#include "platform/d3d9/VertexProcessor.h"
 
 #include <algorithm>
 #include <cmath>

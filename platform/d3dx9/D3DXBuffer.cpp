@@ -1,12 +1,12 @@
-#include <platform/d3dx9/D3DXBuffer.h>
-
-#include <platform/d3d9/D3D9Errors.h>
-#include <platform/win32/ComObject.h>
+#include "platform/d3dx9/D3DXBuffer.h"
 
 #include <cstring>
 #include <limits>
 #include <new>
 #include <vector>
+
+#include <platform/d3d9/D3D9Errors.h>
+#include <platform/win32/ComObject.h>
 
 namespace platform {
 namespace {
@@ -25,16 +25,18 @@ class Buffer final : public ComObject<ID3DXBuffer> {
 }  // namespace
 
 ID3DXBuffer* makeBuffer(const void* bytes, std::size_t size) {
-  if (size > std::numeric_limits<DWORD>::max())
+  if (size > std::numeric_limits<DWORD>::max()) {
     return nullptr;
+  }
   std::vector<std::uint8_t> copy;
   try {
     copy.resize(size);
   } catch (const std::bad_alloc&) {
     return nullptr;
   }
-  if (size > 0 && bytes)
+  if (size > 0 && bytes) {
     std::memcpy(copy.data(), bytes, size);
+  }
   return new Buffer(std::move(copy));
 }
 
@@ -47,8 +49,9 @@ ID3DXBuffer* makeTextBuffer(std::string_view text) {
 }  // namespace platform
 
 HRESULT D3DXCreateBuffer(DWORD NumBytes, LPD3DXBUFFER* ppBuffer) {
-  if (!ppBuffer)
+  if (!ppBuffer) {
     return D3DERR_INVALIDCALL;
+  }
   *ppBuffer = platform::makeBuffer(nullptr, NumBytes);
   return *ppBuffer ? D3D_OK : E_OUTOFMEMORY;
 }

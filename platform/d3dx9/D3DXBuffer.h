@@ -6,10 +6,10 @@
 //   buffer->GetBufferPointer(); buffer->GetBufferSize();
 //   buffer->Release();
 
-#include <platform/win32/IUnknown.h>
-
 #include <cstddef>
 #include <string_view>
+
+#include <platform/win32/IUnknown.h>
 
 class ID3DXBuffer : public IUnknown {
  public:

@@ -1,4 +1,4 @@
-#include <platform/d3dx9/D3DXColor.h>
+#include "platform/d3dx9/D3DXColor.h"
 
 namespace {
 
@@ -9,10 +9,12 @@ FLOAT channelFromByte(DWORD argb, int shift) {
 }
 
 DWORD byteFromChannel(FLOAT c) {
-  if (c >= 1.0f)
+  if (c >= 1.0f) {
     return 0xFF;
-  if (!(c > 0.0f))
+  }
+  if (!(c > 0.0f)) {
     return 0;  // also NaN
+  }
   return static_cast<DWORD>(c * 255.0f + 0.5f);
 }
 

@@ -1,4 +1,4 @@
-#include <platform/d3dx9/D3DXEffect.h>
+#include "platform/d3dx9/D3DXEffect.h"
 
 #include <platform/d3dx9/D3DXEffectCompiler.h>
 #include <platform/d3dx9/EffectBinary.h>
@@ -9,8 +9,9 @@ HRESULT D3DXCreateEffect(IDirect3DDevice9* pDevice, LPCVOID pSrcData, UINT SrcDa
                          LPD3DXEFFECTPOOL pPool, LPD3DXEFFECT* ppEffect,
                          LPD3DXBUFFER* ppCompilationErrors) {
   using namespace platform::fx;
-  if (ppEffect)
+  if (ppEffect) {
     *ppEffect = nullptr;
+  }
   if (!pDevice || !pSrcData || !ppEffect) {
     handOutMessages("", ppCompilationErrors);
     return D3DERR_INVALIDCALL;
@@ -27,14 +28,16 @@ HRESULT D3DXCreateEffect(IDirect3DDevice9* pDevice, LPCVOID pSrcData, UINT SrcDa
     EffectSource source;
     const std::string_view text(static_cast<const char*>(pSrcData), SrcDataLen);
     if (!parseEffect(text, pDefines, pInclude, source, messages) ||
-        !completeEffect(std::move(source), description, messages))
+        !completeEffect(std::move(source), description, messages)) {
       hr = E_FAIL;
+    }
   }
   if (SUCCEEDED(hr)) {
     std::string error;
     hr = EffectRuntime::create(pDevice, std::move(description), pPool, ppEffect, error);
-    if (!error.empty())
+    if (!error.empty()) {
       messages += "effect: error: " + error + "\n";
+    }
   }
   handOutMessages(messages, ppCompilationErrors);
   return hr;

@@ -1,8 +1,8 @@
-#include <platform/d3dx9/D3DXEffectCompiler.h>
+#include "platform/d3dx9/D3DXEffectCompiler.h"
 
-#include <platform/win32/ComObject.h>
 #include <platform/d3dx9/EffectBinary.h>
 #include <platform/d3dx9/EffectResolver.h>
+#include <platform/win32/ComObject.h>
 
 namespace platform::fx {
 namespace {
@@ -12,8 +12,9 @@ class EffectCompiler final : public ComObject<ID3DXEffectCompiler> {
   explicit EffectCompiler(EffectSource source) : source_(std::move(source)) {}
 
   HRESULT CompileEffect(DWORD Flags, LPD3DXBUFFER* ppEffect, LPD3DXBUFFER* ppErrorMsgs) override {
-    if (ppEffect)
+    if (ppEffect) {
       *ppEffect = nullptr;
+    }
     std::string messages;
     EffectDescription description;
     if (!ppEffect || !completeEffect(source_, description, messages)) {
@@ -40,15 +41,17 @@ bool parseEffect(std::string_view source, const D3DXMACRO* macros, ID3DXInclude*
 }
 
 bool completeEffect(EffectSource source, EffectDescription& out, std::string& messages) {
-  if (!resolveEffect(source, messages))
+  if (!resolveEffect(source, messages)) {
     return false;
+  }
   out = std::move(source.description);
   return true;
 }
 
 void handOutMessages(const std::string& messages, ID3DXBuffer** out) {
-  if (out)
+  if (out) {
     *out = messages.empty() ? nullptr : makeTextBuffer(messages);
+  }
 }
 
 }  // namespace platform::fx
@@ -57,8 +60,9 @@ HRESULT D3DXCreateEffectCompiler(LPCSTR pSrcData, UINT SrcDataLen, const D3DXMAC
                                  LPD3DXINCLUDE pInclude, DWORD /*Flags*/,
                                  LPD3DXEFFECTCOMPILER* ppCompiler, LPD3DXBUFFER* ppParseErrors) {
   using namespace platform::fx;
-  if (ppCompiler)
+  if (ppCompiler) {
     *ppCompiler = nullptr;
+  }
   if (!ppCompiler || (!pSrcData && SrcDataLen > 0)) {
     handOutMessages("", ppParseErrors);
     return D3DERR_INVALIDCALL;
@@ -68,8 +72,9 @@ HRESULT D3DXCreateEffectCompiler(LPCSTR pSrcData, UINT SrcDataLen, const D3DXMAC
   const bool ok = parseEffect(std::string_view(pSrcData ? pSrcData : "", SrcDataLen), pDefines,
                               pInclude, source, messages);
   handOutMessages(messages, ppParseErrors);
-  if (!ok)
+  if (!ok) {
     return E_FAIL;
+  }
   *ppCompiler = new EffectCompiler(std::move(source));
   return D3D_OK;
 }

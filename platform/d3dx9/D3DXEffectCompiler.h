@@ -3,11 +3,11 @@
 // (D3DXCreateEffectCompiler) and D3DXCreateEffect: preprocessing and
 // reading the declarations, then resolving what they refer to.
 
-#include <platform/d3dx9/D3DXEffect.h>
-#include <platform/d3dx9/EffectDeclarations.h>
-
 #include <string>
 #include <string_view>
+
+#include <platform/d3dx9/D3DXEffect.h>
+#include <platform/d3dx9/EffectDeclarations.h>
 
 namespace platform::fx {
 

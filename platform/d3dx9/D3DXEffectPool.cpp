@@ -1,4 +1,4 @@
-#include <platform/d3dx9/D3DXEffectPool.h>
+#include "platform/d3dx9/D3DXEffectPool.h"
 
 namespace platform::fx {
 namespace {
@@ -7,8 +7,9 @@ std::string shapeOf(const Parameter& p) {
   std::string shape = std::to_string(p.parameterClass) + ":" + std::to_string(p.type) + ":" +
                       std::to_string(p.rows) + ":" + std::to_string(p.columns) + ":" +
                       std::to_string(p.elements) + "{";
-  for (const Parameter& m : p.members)
+  for (const Parameter& m : p.members) {
     shape += shapeOf(m) + ",";
+  }
   return shape + "}";
 }
 
@@ -17,8 +18,9 @@ std::string shapeOf(const Parameter& p) {
 std::shared_ptr<ValueBlock> EffectPool::share(const Parameter& p, std::string& error) {
   const std::string shape = shapeOf(p);
   const auto found = entries_.find(p.name);
-  if (found == entries_.end())
+  if (found == entries_.end()) {
     return entries_.emplace(p.name, Entry{shape, ValueBlock::make(p)}).first->second.block;
+  }
   if (found->second.shape != shape) {
     error = "shared parameter '" + p.name + "' is declared otherwise by another effect of the pool";
     return nullptr;
@@ -33,8 +35,9 @@ EffectPool* effectPoolOf(ID3DXEffectPool* pool) {
 }  // namespace platform::fx
 
 HRESULT D3DXCreateEffectPool(LPD3DXEFFECTPOOL* ppPool) {
-  if (!ppPool)
+  if (!ppPool) {
     return D3DERR_INVALIDCALL;
+  }
   *ppPool = new platform::fx::EffectPool();
   return D3D_OK;
 }

@@ -5,13 +5,13 @@
 // declare it with the same shape use that block; one that declares it with
 // another shape cannot be made. Values stay in the pool as long as it lives.
 
-#include <platform/d3dx9/D3DXEffect.h>
-#include <platform/win32/ComObject.h>
-#include <platform/d3dx9/EffectParameters.h>
-
 #include <map>
 #include <memory>
 #include <string>
+
+#include <platform/d3dx9/D3DXEffect.h>
+#include <platform/d3dx9/EffectParameters.h>
+#include <platform/win32/ComObject.h>
 
 namespace platform::fx {
 

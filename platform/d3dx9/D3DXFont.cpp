@@ -1,11 +1,4 @@
-#include <platform/d3dx9/D3DXFont.h>
-
-#include <platform/d3dx9/D3DXDeviceObject.h>
-#include <platform/d3dx9/D3DXErrors.h>
-#include <platform/d3dx9/FontFaceResolver.h>
-#include <platform/d3dx9/FontRasterizer.h>
-#include <platform/d3dx9/GlyphAtlas.h>
-#include <platform/d3dx9/TextLayout.h>
+#include "platform/d3dx9/D3DXFont.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -13,6 +6,13 @@
 #include <limits>
 #include <memory>
 #include <unordered_map>
+
+#include <platform/d3dx9/D3DXDeviceObject.h>
+#include <platform/d3dx9/D3DXErrors.h>
+#include <platform/d3dx9/FontFaceResolver.h>
+#include <platform/d3dx9/FontRasterizer.h>
+#include <platform/d3dx9/GlyphAtlas.h>
+#include <platform/d3dx9/TextLayout.h>
 
 namespace platform {
 namespace {
@@ -33,14 +33,12 @@ class Font final : public D3DXDeviceObject<ID3DXFont> {
  public:
   Font(IDirect3DDevice9* device, const D3DXFONT_DESCW& desc,
        std::unique_ptr<FontRasterizer> rasterizer)
-      : D3DXDeviceObject(device),
-        desc_(desc),
-        rasterizer_(std::move(rasterizer)),
-        atlas_(device) {}
+      : D3DXDeviceObject(device), desc_(desc), rasterizer_(std::move(rasterizer)), atlas_(device) {}
 
   HRESULT GetDescW(D3DXFONT_DESCW* desc) override {
-    if (!desc)
+    if (!desc) {
       return D3DERR_INVALIDCALL;
+    }
     *desc = desc_;
     return D3D_OK;
   }
@@ -58,19 +56,22 @@ class Font final : public D3DXDeviceObject<ID3DXFont> {
   ~Font() {
     // Glyphs of this font may wait in that batch, which does not own their
     // textures: they are drawn now, while the pages still exist.
-    if (lastSprite_)
+    if (lastSprite_) {
       lastSprite_->Flush();
+    }
     forgetLastSprite();
-    if (ownSprite_)
+    if (ownSprite_) {
       ownSprite_->Release();
+    }
   }
 
   const CachedGlyph& glyph(char32_t c);
   int advance(char32_t c) { return glyph(c).advance; }
   ID3DXSprite* targetSprite(ID3DXSprite* given);
   void forgetLastSprite() {
-    if (lastSprite_)
+    if (lastSprite_) {
       lastSprite_->Release();
+    }
     lastSprite_ = nullptr;
   }
   void drawLine(ID3DXSprite* sprite, const TextLine& line, int left, int top, const RECT* clip,
@@ -88,11 +89,13 @@ class Font final : public D3DXDeviceObject<ID3DXFont> {
 
 const CachedGlyph& Font::glyph(char32_t c) {
   // A tab is as wide as a blank and draws nothing.
-  if (c == U'\t')
+  if (c == U'\t') {
     c = U' ';
+  }
   const auto found = glyphs_.find(c);
-  if (found != glyphs_.end())
+  if (found != glyphs_.end()) {
     return found->second;
+  }
   GlyphImage image;
   CachedGlyph cached;
   if (rasterizer_->render(c, image)) {
@@ -106,8 +109,9 @@ const CachedGlyph& Font::glyph(char32_t c) {
 
 ID3DXSprite* Font::targetSprite(ID3DXSprite* given) {
   if (!given) {
-    if (!ownSprite_ && FAILED(D3DXCreateSprite(device_, &ownSprite_)))
+    if (!ownSprite_ && FAILED(D3DXCreateSprite(device_, &ownSprite_))) {
       ownSprite_ = nullptr;
+    }
     return ownSprite_;
   }
   if (given != lastSprite_) {
@@ -120,11 +124,13 @@ ID3DXSprite* Font::targetSprite(ID3DXSprite* given) {
 
 INT Font::DrawTextW(ID3DXSprite* sprite, LPCWSTR text, INT count, LPRECT rect, DWORD format,
                     D3DCOLOR colour) {
-  if (!text)
+  if (!text) {
     return 0;
+  }
   const std::size_t length = count < 0 ? std::wcslen(text) : static_cast<std::size_t>(count);
-  if (!rect)
+  if (!rect) {
     format |= DT_NOCLIP;
+  }
   const RECT box = rect ? *rect : RECT{};
   const std::vector<TextLine> lines =
       layoutLines(codePointsOf(text, length), format,
@@ -136,8 +142,9 @@ INT Font::DrawTextW(ID3DXSprite* sprite, LPCWSTR text, INT count, LPRECT rect, D
   if (format & DT_CALCRECT) {
     if (rect) {
       int widest = 0;
-      for (const TextLine& line : lines)
+      for (const TextLine& line : lines) {
         widest = std::max(widest, line.width);
+      }
       rect->right = clampToInt(static_cast<std::int64_t>(box.left) + widest);
       rect->bottom = clampToInt(static_cast<std::int64_t>(box.top) + height);
     }
@@ -145,16 +152,18 @@ INT Font::DrawTextW(ID3DXSprite* sprite, LPCWSTR text, INT count, LPRECT rect, D
   }
 
   ID3DXSprite* target = targetSprite(sprite);
-  if (!target || (!sprite && FAILED(target->Begin(D3DXSPRITE_ALPHABLEND))))
+  if (!target || (!sprite && FAILED(target->Begin(D3DXSPRITE_ALPHABLEND)))) {
     return 0;
+  }
   const RECT* clip = (format & DT_NOCLIP) ? nullptr : &box;
   std::int64_t top = blockTop(box, format, static_cast<int>(lines.size()), lineHeight);
   for (const TextLine& line : lines) {
     drawLine(target, line, lineLeft(box, format, line.width), clampToInt(top), clip, colour);
     top += lineHeight;
   }
-  if (!sprite)
+  if (!sprite) {
     target->End();
+  }
   return height;
 }
 
@@ -164,8 +173,9 @@ void Font::drawLine(ID3DXSprite* sprite, const TextLine& line, int left, int top
   std::int64_t pen = left;
   for (char32_t c : line.text) {
     const CachedGlyph& g = glyph(c);
-    if (g.slot.texture)
+    if (g.slot.texture) {
       drawGlyph(sprite, g.slot, pen + g.left, baseline - g.top, clip, colour);
+    }
     pen += g.advance;
   }
 }
@@ -182,8 +192,9 @@ void Font::drawGlyph(ID3DXSprite* sprite, const GlyphAtlas::Slot& slot, std::int
     top = std::max<std::int64_t>(top, clip->top);
     right = std::min<std::int64_t>(right, clip->right);
     bottom = std::min<std::int64_t>(bottom, clip->bottom);
-    if (left >= right || top >= bottom)
+    if (left >= right || top >= bottom) {
       return;
+    }
     source = RECT{
         static_cast<LONG>(source.left + (left - x)), static_cast<LONG>(source.top + (top - y)),
         static_cast<LONG>(source.left + (right - x)), static_cast<LONG>(source.top + (bottom - y))};
@@ -199,8 +210,9 @@ HRESULT D3DXCreateFontW(IDirect3DDevice9* pDevice, INT Height, UINT Width, UINT 
                         UINT MipLevels, BOOL Italic, DWORD CharSet, DWORD OutputPrecision,
                         DWORD Quality, DWORD PitchAndFamily, LPCWSTR pFaceName,
                         ID3DXFont** ppFont) {
-  if (!ppFont)
+  if (!ppFont) {
     return D3DERR_INVALIDCALL;
+  }
   *ppFont = nullptr;
   const int limit = platform::FontRasterizer::kMaxPixels;
   if (!pDevice || !pFaceName || Height < -limit || Height > limit ||
@@ -209,12 +221,14 @@ HRESULT D3DXCreateFontW(IDirect3DDevice9* pDevice, INT Height, UINT Width, UINT 
   }
   const int weight = static_cast<int>(std::min<UINT>(Weight, 1000));
   platform::FontFaceSource source;
-  if (!platform::resolveFontFace(pFaceName, weight, Italic != FALSE, source))
+  if (!platform::resolveFontFace(pFaceName, weight, Italic != FALSE, source)) {
     return D3DXERR_INVALIDDATA;
+  }
   std::unique_ptr<platform::FontRasterizer> rasterizer =
       platform::FontRasterizer::open(source, Height, static_cast<int>(Width));
-  if (!rasterizer)
+  if (!rasterizer) {
     return D3DXERR_INVALIDDATA;
+  }
 
   D3DXFONT_DESCW desc{};
   desc.Height = Height;

@@ -1,10 +1,10 @@
-#include <platform/d3dx9/D3DXGeometry.h>
-
-#include <platform/d3d9/D3D9Errors.h>
+#include "platform/d3dx9/D3DXGeometry.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+
+#include <platform/d3d9/D3D9Errors.h>
 
 namespace {
 
@@ -41,8 +41,9 @@ HRESULT D3DXComputeBoundingSphere(const D3DXVECTOR3* pFirstPosition, DWORD NumVe
     return D3DERR_INVALIDCALL;
   }
   D3DXVECTOR3 sum;
-  for (DWORD i = 0; i < NumVertices; ++i)
+  for (DWORD i = 0; i < NumVertices; ++i) {
     sum += pointAt(pFirstPosition, dwStride, i);
+  }
   const D3DXVECTOR3 centre = sum / static_cast<FLOAT>(NumVertices);
   FLOAT radiusSq = 0.0f;
   for (DWORD i = 0; i < NumVertices; ++i) {
@@ -62,26 +63,33 @@ BOOL D3DXIntersectTri(const D3DXVECTOR3* p0, const D3DXVECTOR3* p1, const D3DXVE
   D3DXVECTOR3 p;
   D3DXVec3Cross(&p, pRayDir, &e2);
   const FLOAT det = D3DXVec3Dot(&e1, &p);
-  if (det == 0.0f)
+  if (det == 0.0f) {
     return FALSE;  // parallel to the plane, or a degenerate triangle
+  }
   const FLOAT inv = 1.0f / det;
   const D3DXVECTOR3 s = *pRayPos - *p0;
   const FLOAT u = D3DXVec3Dot(&s, &p) * inv;
-  if (u < 0.0f || u > 1.0f)
+  if (u < 0.0f || u > 1.0f) {
     return FALSE;
+  }
   D3DXVECTOR3 q;
   D3DXVec3Cross(&q, &s, &e1);
   const FLOAT v = D3DXVec3Dot(pRayDir, &q) * inv;
-  if (v < 0.0f || u + v > 1.0f)
+  if (v < 0.0f || u + v > 1.0f) {
     return FALSE;
+  }
   const FLOAT t = D3DXVec3Dot(&e2, &q) * inv;
-  if (t < 0.0f)
+  if (t < 0.0f) {
     return FALSE;
-  if (pU)
+  }
+  if (pU) {
     *pU = u;
-  if (pV)
+  }
+  if (pV) {
     *pV = v;
-  if (pDist)
+  }
+  if (pDist) {
     *pDist = t;
+  }
   return TRUE;
 }

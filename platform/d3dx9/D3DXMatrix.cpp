@@ -1,9 +1,9 @@
-#include <platform/d3dx9/D3DXMatrix.h>
-
-#include <platform/d3d9/D3D9Errors.h>
+#include "platform/d3dx9/D3DXMatrix.h"
 
 #include <cmath>
 #include <cstring>
+
+#include <platform/d3d9/D3D9Errors.h>
 
 namespace {
 
@@ -36,11 +36,13 @@ D3DXQUATERNION rotationZ(FLOAT angle) {
 double minor3(const D3DXMATRIX& m, int r, int c) {
   double a[3][3];
   for (int i = 0, ri = 0; i < 4; ++i) {
-    if (i == r)
+    if (i == r) {
       continue;
+    }
     for (int j = 0, cj = 0; j < 4; ++j) {
-      if (j == c)
+      if (j == c) {
         continue;
+      }
       a[ri][cj++] = m.m[i][j];
     }
     ++ri;
@@ -57,8 +59,9 @@ double cofactor(const D3DXMATRIX& m, int r, int c) {
 
 double determinant(const D3DXMATRIX& m) {
   double det = 0.0;
-  for (int c = 0; c < 4; ++c)
+  for (int c = 0; c < 4; ++c) {
     det += m.m[0][c] * cofactor(m, 0, c);
+  }
   return det;
 }
 
@@ -92,27 +95,35 @@ D3DXMATRIX& D3DXMATRIX::operator*=(const D3DXMATRIX& mat) {
   return *this;
 }
 D3DXMATRIX& D3DXMATRIX::operator+=(const D3DXMATRIX& mat) {
-  for (int i = 0; i < 4; ++i)
-    for (int j = 0; j < 4; ++j)
+  for (int i = 0; i < 4; ++i) {
+    for (int j = 0; j < 4; ++j) {
       m[i][j] += mat.m[i][j];
+    }
+  }
   return *this;
 }
 D3DXMATRIX& D3DXMATRIX::operator-=(const D3DXMATRIX& mat) {
-  for (int i = 0; i < 4; ++i)
-    for (int j = 0; j < 4; ++j)
+  for (int i = 0; i < 4; ++i) {
+    for (int j = 0; j < 4; ++j) {
       m[i][j] -= mat.m[i][j];
+    }
+  }
   return *this;
 }
 D3DXMATRIX& D3DXMATRIX::operator*=(FLOAT f) {
-  for (auto& row : m)
-    for (FLOAT& v : row)
+  for (auto& row : m) {
+    for (FLOAT& v : row) {
       v *= f;
+    }
+  }
   return *this;
 }
 D3DXMATRIX& D3DXMATRIX::operator/=(FLOAT f) {
-  for (auto& row : m)
-    for (FLOAT& v : row)
+  for (auto& row : m) {
+    for (FLOAT& v : row) {
       v /= f;
+    }
+  }
   return *this;
 }
 D3DXMATRIX D3DXMATRIX::operator*(const D3DXMATRIX& mat) const {
@@ -153,9 +164,11 @@ D3DXMATRIX* D3DXMatrixMultiply(D3DXMATRIX* pOut, const D3DXMATRIX* pM1, const D3
 
 D3DXMATRIX* D3DXMatrixTranspose(D3DXMATRIX* pOut, const D3DXMATRIX* pM) {
   D3DXMATRIX r;
-  for (int i = 0; i < 4; ++i)
-    for (int j = 0; j < 4; ++j)
+  for (int i = 0; i < 4; ++i) {
+    for (int j = 0; j < 4; ++j) {
       r.m[i][j] = pM->m[j][i];
+    }
+  }
   *pOut = r;
   return pOut;
 }
@@ -166,15 +179,19 @@ FLOAT D3DXMatrixDeterminant(const D3DXMATRIX* pM) {
 
 D3DXMATRIX* D3DXMatrixInverse(D3DXMATRIX* pOut, FLOAT* pDeterminant, const D3DXMATRIX* pM) {
   const double det = determinant(*pM);
-  if (det == 0.0 || !std::isfinite(det))
+  if (det == 0.0 || !std::isfinite(det)) {
     return nullptr;
+  }
   // The inverse is the transposed cofactor matrix over the determinant.
   D3DXMATRIX r;
-  for (int i = 0; i < 4; ++i)
-    for (int j = 0; j < 4; ++j)
+  for (int i = 0; i < 4; ++i) {
+    for (int j = 0; j < 4; ++j) {
       r.m[j][i] = static_cast<FLOAT>(cofactor(*pM, i, j) / det);
-  if (pDeterminant)
+    }
+  }
+  if (pDeterminant) {
     *pDeterminant = static_cast<FLOAT>(det);
+  }
   *pOut = r;
   return pOut;
 }
@@ -275,8 +292,9 @@ D3DXMATRIX* D3DXMatrixTransformation(D3DXMATRIX* pOut, const D3DXVECTOR3* pScali
 
   D3DXMATRIX r = translation(-sc.x, -sc.y, -sc.z) * scalingTurnBack * scale * scalingTurn *
                  translation(sc.x, sc.y, sc.z) * translation(-rc.x, -rc.y, -rc.z);
-  if (pRotation)
+  if (pRotation) {
     r *= rotation(*pRotation);
+  }
   r *= translation(rc.x + t.x, rc.y + t.y, rc.z + t.z);
   *pOut = r;
   return pOut;
@@ -302,18 +320,21 @@ HRESULT D3DXMatrixDecompose(D3DXVECTOR3* pOutScale, D3DXQUATERNION* pOutRotation
                             D3DXVECTOR3* pOutTranslation, const D3DXMATRIX* pM) {
   D3DXVECTOR3 rows[3] = {row3(*pM, 0), row3(*pM, 1), row3(*pM, 2)};
   D3DXVECTOR3 scale(D3DXVec3Length(&rows[0]), D3DXVec3Length(&rows[1]), D3DXVec3Length(&rows[2]));
-  if (scale.x == 0.0f || scale.y == 0.0f || scale.z == 0.0f)
+  if (scale.x == 0.0f || scale.y == 0.0f || scale.z == 0.0f) {
     return D3DERR_INVALIDCALL;
+  }
   // A mirror cannot be a rotation: put it into the z scale so that the
   // remaining rows are a proper rotation and recomposing gives M back.
-  if (determinant3(rows[0], rows[1], rows[2]) < 0.0f)
+  if (determinant3(rows[0], rows[1], rows[2]) < 0.0f) {
     scale.z = -scale.z;
+  }
   D3DXMATRIX turn;
   D3DXMatrixIdentity(&turn);
   const FLOAT factors[3] = {scale.x, scale.y, scale.z};
   for (int r = 0; r < 3; ++r) {
-    for (int c = 0; c < 3; ++c)
+    for (int c = 0; c < 3; ++c) {
       turn.m[r][c] = pM->m[r][c] / factors[r];
+    }
   }
   D3DXQUATERNION q;
   D3DXQuaternionRotationMatrix(&q, &turn);

@@ -1,8 +1,8 @@
-#include <platform/d3dx9/D3DXPlane.h>
-
-#include <platform/d3dx9/D3DXVector.h>
+#include "platform/d3dx9/D3DXPlane.h"
 
 #include <cmath>
+
+#include <platform/d3dx9/D3DXVector.h>
 
 FLOAT D3DXPlaneDot(const D3DXPLANE* pP, const D3DXVECTOR4* pV) {
   return pP->a * pV->x + pP->b * pV->y + pP->c * pV->z + pP->d * pV->w;
@@ -39,8 +39,9 @@ D3DXVECTOR3* D3DXPlaneIntersectLine(D3DXVECTOR3* pOut, const D3DXPLANE* pP, cons
                                     const D3DXVECTOR3* pV2) {
   const D3DXVECTOR3 direction = *pV2 - *pV1;
   const FLOAT along = D3DXPlaneDotNormal(pP, &direction);
-  if (along == 0.0f)
+  if (along == 0.0f) {
     return nullptr;
+  }
   *pOut = *pV1 - direction * (D3DXPlaneDotCoord(pP, pV1) / along);
   return pOut;
 }

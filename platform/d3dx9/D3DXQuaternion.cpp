@@ -1,8 +1,8 @@
-#include <platform/d3dx9/D3DXQuaternion.h>
-
-#include <platform/d3dx9/D3DXMatrix.h>
+#include "platform/d3dx9/D3DXQuaternion.h"
 
 #include <cmath>
+
+#include <platform/d3dx9/D3DXMatrix.h>
 
 D3DXQUATERNION& D3DXQUATERNION::operator+=(const D3DXQUATERNION& q) {
   x += q.x;
@@ -68,8 +68,9 @@ D3DXQUATERNION* D3DXQuaternionConjugate(D3DXQUATERNION* pOut, const D3DXQUATERNI
 D3DXQUATERNION* D3DXQuaternionInverse(D3DXQUATERNION* pOut, const D3DXQUATERNION* pQ) {
   const FLOAT lengthSq = D3DXQuaternionLengthSq(pQ);
   D3DXQuaternionConjugate(pOut, pQ);
-  if (lengthSq > 0.0f)
+  if (lengthSq > 0.0f) {
     *pOut /= lengthSq;
+  }
   return pOut;
 }
 D3DXQUATERNION* D3DXQuaternionNormalize(D3DXQUATERNION* pOut, const D3DXQUATERNION* pQ) {

@@ -1,8 +1,8 @@
-#include <platform/d3dx9/D3DXRenderToSurface.h>
-
-#include <platform/d3dx9/D3DXDeviceObject.h>
+#include "platform/d3dx9/D3DXRenderToSurface.h"
 
 #include <algorithm>
+
+#include <platform/d3dx9/D3DXDeviceObject.h>
 
 namespace platform {
 namespace {

@@ -1,10 +1,10 @@
-#include <platform/d3dx9/D3DXSprite.h>
-
-#include <platform/d3dx9/D3DXDeviceObject.h>
+#include "platform/d3dx9/D3DXSprite.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
+
+#include <platform/d3dx9/D3DXDeviceObject.h>
 
 namespace platform {
 namespace {

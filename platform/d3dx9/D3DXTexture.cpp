@@ -1,9 +1,9 @@
-#include <platform/d3dx9/D3DXTexture.h>
+#include "platform/d3dx9/D3DXTexture.h"
+
+#include <string>
 
 #include <platform/backend/PlatformLog.h>
 #include <platform/d3dx9/TextureRequirements.h>
-
-#include <string>
 
 namespace {
 
@@ -17,17 +17,21 @@ UINT emptySide(UINT side) {
 
 template <class I>
 HRESULT createEmpty(const char* caller, IDirect3DDevice9* device, TextureDesc desc, I** out) {
-  if (!out)
+  if (!out) {
     return D3DERR_INVALIDCALL;
+  }
   *out = nullptr;
-  if (!device)
+  if (!device) {
     return D3DERR_INVALIDCALL;
-  if (desc.format == D3DFMT_UNKNOWN)
+  }
+  if (desc.format == D3DFMT_UNKNOWN) {
     desc.format = D3DFMT_A8R8G8B8;
+  }
   HRESULT hr = platform::fitTextureToDevice(device, desc);
   IDirect3DBaseTexture9* made = nullptr;
-  if (SUCCEEDED(hr))
+  if (SUCCEEDED(hr)) {
     hr = platform::createDeviceTexture(device, desc, &made);
+  }
   if (FAILED(hr)) {
     platform::logLine(std::string(caller) + ": the device made no texture (" + std::to_string(hr) +
                       ")");

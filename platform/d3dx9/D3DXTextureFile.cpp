@@ -1,4 +1,7 @@
-#include <platform/d3dx9/D3DXTextureFile.h>
+#include "platform/d3dx9/D3DXTextureFile.h"
+
+#include <string>
+#include <vector>
 
 #include <platform/backend/PlatformLog.h>
 #include <platform/d3d9/FormatInfo.h>
@@ -7,9 +10,6 @@
 #include <platform/d3dx9/TextureRequirements.h>
 #include <platform/d3dx9/TextureTransfer.h>
 #include <platform/win32/FileSystem.h>
-
-#include <string>
-#include <vector>
 
 namespace {
 
@@ -34,10 +34,12 @@ struct LoadRequest {
 };
 
 UINT sideFromFile(UINT asked, UINT fileSide) {
-  if (asked == 0 || asked == D3DX_DEFAULT)
+  if (asked == 0 || asked == D3DX_DEFAULT) {
     return platform::roundUpToPowerOfTwo(fileSide);
-  if (asked == D3DX_DEFAULT_NONPOW2 || asked == D3DX_FROM_FILE)
+  }
+  if (asked == D3DX_DEFAULT_NONPOW2 || asked == D3DX_FROM_FILE) {
     return fileSide;
+  }
   return asked;
 }
 
@@ -48,22 +50,26 @@ bool hasAlpha(D3DFORMAT format) {
 
 // A cube needs a cube map; a cube map gives a volume nothing sensible.
 bool fileFits(D3DRESOURCETYPE texture, D3DRESOURCETYPE file) {
-  if (texture == D3DRTYPE_CUBETEXTURE)
+  if (texture == D3DRTYPE_CUBETEXTURE) {
     return file == D3DRTYPE_CUBETEXTURE;
+  }
   return texture != D3DRTYPE_VOLUMETEXTURE || file != D3DRTYPE_CUBETEXTURE;
 }
 
 D3DFORMAT storedFormat(IDirect3DDevice9* device, const LoadRequest& request, D3DFORMAT file) {
-  if (request.format != D3DFMT_UNKNOWN && request.format != D3DFMT_FROM_FILE)
+  if (request.format != D3DFMT_UNKNOWN && request.format != D3DFMT_FROM_FILE) {
     return request.format;
+  }
   D3DFORMAT format = file;
-  if (request.colorKey != 0 && !hasAlpha(format))
+  if (request.colorKey != 0 && !hasAlpha(format)) {
     format = D3DFMT_A8R8G8B8;
+  }
   // Automatic mip levels are dropped later where the format cannot have
   // them; they must not change the format.
   const DWORD usage = request.usage & ~D3DUSAGE_AUTOGENMIPMAP;
-  if (!platform::deviceTakesFormat(device, request.type, usage, format))
+  if (!platform::deviceTakesFormat(device, request.type, usage, format)) {
     format = hasAlpha(format) ? D3DFMT_A8R8G8B8 : D3DFMT_X8R8G8B8;
+  }
   return format;
 }
 
@@ -97,19 +103,22 @@ HRESULT fillTexture(IDirect3DBaseTexture9* texture, const DecodedImage& file,
   spec.mipFilter = mipFilter;
   spec.colorKey = colorKey;
   DecodedImage levels;
-  if (!platform::buildTextureImage(file, spec, levels, &why))
+  if (!platform::buildTextureImage(file, spec, levels, &why)) {
     return D3DERR_INVALIDCALL;
+  }
   const HRESULT hr = platform::writeTextureImage(texture, levels);
-  if (FAILED(hr))
+  if (FAILED(hr)) {
     why = "the texture could not be filled";
+  }
   return hr;
 }
 
 HRESULT loadTexture(const char* caller, IDirect3DDevice9* device, LPCVOID data, UINT size,
                     const LoadRequest& request, D3DXIMAGE_INFO* info, IDirect3DBaseTexture9** out) {
   *out = nullptr;
-  if (!device || !data || size == 0)
+  if (!device || !data || size == 0) {
     return failed(caller, "no device or no bytes", D3DERR_INVALIDCALL);
+  }
   platform::ImageFilter filter, mipFilter;
   if (!platform::imageFilterFromD3DX(request.filter, platform::FilterKind::Triangle, filter) ||
       !platform::imageFilterFromD3DX(request.mipFilter, platform::FilterKind::Box, mipFilter)) {
@@ -117,18 +126,22 @@ HRESULT loadTexture(const char* caller, IDirect3DDevice9* device, LPCVOID data, 
   }
   DecodedImage file;
   std::string why;
-  if (!platform::decodeImage(data, size, file, &why))
+  if (!platform::decodeImage(data, size, file, &why)) {
     return failed(caller, why, D3DXERR_INVALIDDATA);
-  if (!fileFits(request.type, file.info.ResourceType))
+  }
+  if (!fileFits(request.type, file.info.ResourceType)) {
     return failed(caller, "the image is of another kind of texture", D3DXERR_INVALIDDATA);
+  }
 
   TextureDesc desc = describeTexture(device, request, file.info);
   HRESULT hr = platform::fitTextureToDevice(device, desc);
   IDirect3DBaseTexture9* texture = nullptr;
-  if (SUCCEEDED(hr))
+  if (SUCCEEDED(hr)) {
     hr = platform::createDeviceTexture(device, desc, &texture);
-  if (FAILED(hr))
+  }
+  if (FAILED(hr)) {
     return failed(caller, "the device made no texture", hr);
+  }
   hr = fillTexture(texture, file, desc, filter, mipFilter, request.colorKey, why);
   if (FAILED(hr)) {
     texture->Release();
@@ -145,8 +158,9 @@ HRESULT loadTexture(const char* caller, IDirect3DDevice9* device, LPCVOID data, 
 template <class I>
 HRESULT loadInto(const char* caller, IDirect3DDevice9* device, LPCVOID data, UINT size,
                  const LoadRequest& request, D3DXIMAGE_INFO* info, I** out) {
-  if (!out)
+  if (!out) {
     return failed(caller, "no place for the texture", D3DERR_INVALIDCALL);
+  }
   IDirect3DBaseTexture9* texture = nullptr;
   const HRESULT hr = loadTexture(caller, device, data, size, request, info, &texture);
   *out = static_cast<I*>(texture);
@@ -170,8 +184,9 @@ bool encodeTexture(D3DXIMAGE_FILEFORMAT kind, DecodedImage image, std::vector<BY
     }
     return platform::encodeImage(D3DXIFF_PNG, image, bytes, &why);
   }
-  if (platform::encodeImage(D3DXIFF_DDS, image, bytes, &why))
+  if (platform::encodeImage(D3DXIFF_DDS, image, bytes, &why)) {
     return true;
+  }
   // DDS has no place for this format: keep the values in a format it has.
   const platform::d3d9::FormatInfo* info = platform::d3d9::formatInfo(format);
   const bool isSigned = info && info->encoding == platform::d3d9::Encoding::SNorm;
@@ -185,11 +200,13 @@ bool encodeTexture(D3DXIMAGE_FILEFORMAT kind, DecodedImage image, std::vector<BY
 HRESULT D3DXGetImageInfoFromFileInMemory(LPCVOID pSrcData, UINT SrcDataSize,
                                          D3DXIMAGE_INFO* pSrcInfo) {
   constexpr const char* kCaller = "D3DXGetImageInfoFromFileInMemory";
-  if (!pSrcData || SrcDataSize == 0 || !pSrcInfo)
+  if (!pSrcData || SrcDataSize == 0 || !pSrcInfo) {
     return failed(kCaller, "no bytes or no place for the info", D3DERR_INVALIDCALL);
+  }
   std::string why;
-  if (!platform::readImageInfo(pSrcData, SrcDataSize, *pSrcInfo, &why))
+  if (!platform::readImageInfo(pSrcData, SrcDataSize, *pSrcInfo, &why)) {
     return failed(kCaller, why, D3DXERR_INVALIDDATA);
+  }
   return D3D_OK;
 }
 
@@ -256,18 +273,23 @@ HRESULT D3DXSaveTextureToFileW(LPCWSTR pDestFile, D3DXIMAGE_FILEFORMAT DestForma
                                IDirect3DBaseTexture9* pSrcTexture,
                                const PALETTEENTRY* /*pSrcPalette*/) {
   constexpr const char* kCaller = "D3DXSaveTextureToFileW";
-  if (!pDestFile || !pSrcTexture)
+  if (!pDestFile || !pSrcTexture) {
     return failed(kCaller, "no file name or no texture", D3DERR_INVALIDCALL);
-  if (DestFormat != D3DXIFF_PNG && DestFormat != D3DXIFF_DDS)
+  }
+  if (DestFormat != D3DXIFF_PNG && DestFormat != D3DXIFF_DDS) {
     return failed(kCaller, "only PNG and DDS files can be written", D3DERR_INVALIDCALL);
+  }
   DecodedImage image;
-  if (const HRESULT hr = platform::readTextureImage(pSrcTexture, image); FAILED(hr))
+  if (const HRESULT hr = platform::readTextureImage(pSrcTexture, image); FAILED(hr)) {
     return failed(kCaller, "the texture cannot be read", hr);
+  }
   std::vector<BYTE> bytes;
   std::string why;
-  if (!encodeTexture(DestFormat, std::move(image), bytes, why))
+  if (!encodeTexture(DestFormat, std::move(image), bytes, why)) {
     return failed(kCaller, why, D3DERR_INVALIDCALL);
-  if (!platform::writeFile(pDestFile, bytes.data(), bytes.size()))
+  }
+  if (!platform::writeFile(pDestFile, bytes.data(), bytes.size())) {
     return failed(kCaller, "the file cannot be written", E_FAIL);
+  }
   return D3D_OK;
 }

@@ -1,9 +1,9 @@
-#include <platform/d3dx9/D3DXVector.h>
-
-#include <platform/d3dx9/D3DXMatrix.h>
+#include "platform/d3dx9/D3DXVector.h"
 
 #include <cmath>
 #include <cstddef>
+
+#include <platform/d3dx9/D3DXMatrix.h>
 
 namespace {
 

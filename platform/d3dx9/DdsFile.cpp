@@ -1,11 +1,11 @@
-#include <platform/d3dx9/DdsFile.h>
-
-#include <platform/d3d9/Image.h>
+#include "platform/d3dx9/DdsFile.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+
+#include <platform/d3d9/Image.h>
 
 namespace platform {
 
@@ -101,8 +101,9 @@ constexpr DdsFormat kFormats[] = {
 };
 
 bool fail(std::string* error, const char* why) {
-  if (error)
+  if (error) {
     *error = why;
+  }
   return false;
 }
 
@@ -112,16 +113,19 @@ DWORD field(const BYTE* data, std::size_t at) {
 }
 
 void putField(std::vector<BYTE>& out, std::size_t at, DWORD value) {
-  for (int i = 0; i < 4; ++i)
+  for (int i = 0; i < 4; ++i) {
     out[at + i] = static_cast<BYTE>(value >> (8 * i));
+  }
 }
 
 // Bit masks only count for the channels the flags announce.
 bool samePixelFormat(const PixelFormat& file, const PixelFormat& known) {
-  if ((file.flags & kColourKinds) != (known.flags & kColourKinds))
+  if ((file.flags & kColourKinds) != (known.flags & kColourKinds)) {
     return false;
-  if (known.flags & kFourCc)
+  }
+  if (known.flags & kFourCc) {
     return file.fourCc == known.fourCc;
+  }
   const DWORD alpha = (file.flags & (kAlphaPixels | kAlphaOnly)) ? file.a : 0;
   const DWORD colour = (file.flags & kAlphaOnly) ? 0 : 1;
   return file.bitCount == known.bitCount && file.r * colour == known.r &&
@@ -152,10 +156,12 @@ bool validSide(DWORD side) {
 }
 
 bool parseHeader(const BYTE* data, std::size_t size, DdsLayout& out, std::string* error) {
-  if (!data || size < kHeaderBytes)
+  if (!data || size < kHeaderBytes) {
     return fail(error, "DDS header is truncated");
-  if (field(data, 0) != kMagic)
+  }
+  if (field(data, 0) != kMagic) {
     return fail(error, "not a DDS file");
+  }
   if (field(data, kSizeAt) != kHeaderSize || field(data, kPfSizeAt) != kPixelFormatSize) {
     return fail(error, "DDS header has a wrong size");
   }
@@ -163,8 +169,9 @@ bool parseHeader(const BYTE* data, std::size_t size, DdsLayout& out, std::string
                           field(data, kRMaskAt),   field(data, kGMaskAt),  field(data, kBMaskAt),
                           field(data, kAMaskAt)};
   const DdsFormat* format = findFormat(pf);
-  if (!format)
+  if (!format) {
     return fail(error, "DDS pixel format is not supported");
+  }
 
   const DWORD flags = field(data, kFlagsAt), caps = field(data, kCapsAt);
   const DWORD caps2 = field(data, kCaps2At);
@@ -197,8 +204,9 @@ bool parseHeader(const BYTE* data, std::size_t size, DdsLayout& out, std::string
     total += surfaceByteSize(info.Format, d3d9::mipSize(info.Width, level),
                              d3d9::mipSize(info.Height, level), d3d9::mipSize(info.Depth, level));
   }
-  if (total * faces > size - kHeaderBytes)
+  if (total * faces > size - kHeaderBytes) {
     return fail(error, "DDS data is truncated");
+  }
   out.info = info;
   out.faces = faces;
   return true;
@@ -234,16 +242,18 @@ bool isDdsFile(const BYTE* data, std::size_t size) {
 
 bool readDdsInfo(const BYTE* data, std::size_t size, D3DXIMAGE_INFO& info, std::string* error) {
   DdsLayout layout;
-  if (!parseHeader(data, size, layout, error))
+  if (!parseHeader(data, size, layout, error)) {
     return false;
+  }
   info = layout.info;
   return true;
 }
 
 bool readDds(const BYTE* data, std::size_t size, DecodedImage& image, std::string* error) {
   DdsLayout layout;
-  if (!parseHeader(data, size, layout, error))
+  if (!parseHeader(data, size, layout, error)) {
     return false;
+  }
   DecodedImage result;
   result.info = layout.info;
   const D3DXIMAGE_INFO& info = layout.info;
@@ -269,10 +279,12 @@ bool readDds(const BYTE* data, std::size_t size, DecodedImage& image, std::strin
 bool writeDds(const DecodedImage& image, std::vector<BYTE>& out, std::string* error) {
   const D3DXIMAGE_INFO& info = image.info;
   const DdsFormat* format = findFormat(info.Format);
-  if (!format)
+  if (!format) {
     return fail(error, "format cannot be written to a DDS file");
-  if (!checkSurfaces(image, error))
+  }
+  if (!checkSurfaces(image, error)) {
     return false;
+  }
 
   const bool cube = info.ResourceType == D3DRTYPE_CUBETEXTURE;
   const bool volume = info.ResourceType == D3DRTYPE_VOLUMETEXTURE;

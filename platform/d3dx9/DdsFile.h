@@ -6,11 +6,11 @@
 // the four-character code) and DXT1 to DXT5, kept as blocks.
 // Nothing is ever read outside the given bytes.
 
-#include <platform/d3dx9/DecodedImage.h>
-
 #include <cstddef>
 #include <string>
 #include <vector>
+
+#include <platform/d3dx9/DecodedImage.h>
 
 namespace platform {
 

@@ -1,8 +1,8 @@
-#include <platform/d3dx9/DecodedImage.h>
-
-#include <platform/d3d9/FormatInfo.h>
+#include "platform/d3dx9/DecodedImage.h"
 
 #include <cstdint>
+
+#include <platform/d3d9/FormatInfo.h>
 
 namespace platform {
 
@@ -20,8 +20,9 @@ struct Pitches {
 // False for formats an image cannot hold.
 bool pitchesOf(D3DFORMAT format, UINT width, UINT height, Pitches& pitches) {
   const d3d9::FormatInfo* info = d3d9::formatInfo(format);
-  if (!info || info->kind == d3d9::FormatKind::Depth)
+  if (!info || info->kind == d3d9::FormatKind::Depth) {
     return false;
+  }
   const unsigned side = info->blockSize();
   pitches.row = (std::uint64_t{width} + side - 1) / side * info->bytes;
   pitches.slice = pitches.row * ((std::uint64_t{height} + side - 1) / side);

@@ -6,11 +6,11 @@
 // hold rows of 4 x 4 blocks). Texel sizes come from the device's format
 // table, so an image only ever holds a format a texture can store.
 
-#include <platform/d3dx9/D3DXImageInfo.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <vector>
+
+#include <platform/d3dx9/D3DXImageInfo.h>
 
 namespace platform {
 

@@ -1,11 +1,11 @@
-#include <platform/d3dx9/DxtDecoder.h>
-
-#include <platform/d3d9/FormatInfo.h>
+#include "platform/d3dx9/DxtDecoder.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <utility>
+
+#include <platform/d3d9/FormatInfo.h>
 
 namespace platform {
 
@@ -15,8 +15,9 @@ using Texels = std::array<DWORD, 16>;  // a 4 x 4 block, row by row, as 0xAARRGG
 
 DWORD readLe(const BYTE* p, int bytes) {
   DWORD v = 0;
-  for (int i = bytes - 1; i >= 0; --i)
+  for (int i = bytes - 1; i >= 0; --i) {
     v = (v << 8) | p[i];
+  }
   return v;
 }
 
@@ -58,8 +59,9 @@ void decodeColours(const BYTE* block, bool allowTransparent, Texels& out) {
     palette[3] = 0;
   }
   const DWORD indices = readLe(block + 4, 4);
-  for (int i = 0; i < 16; ++i)
+  for (int i = 0; i < 16; ++i) {
     out[i] = palette[(indices >> (2 * i)) & 3];
+  }
 }
 
 void setAlpha(Texels& texels, int i, DWORD alpha) {
@@ -80,19 +82,23 @@ void decodeInterpolatedAlpha(const BYTE* block, Texels& texels) {
   const DWORD a0 = block[0], a1 = block[1];
   DWORD alphas[8] = {a0, a1};
   if (a0 > a1) {
-    for (DWORD k = 1; k < 7; ++k)
+    for (DWORD k = 1; k < 7; ++k) {
       alphas[k + 1] = blend(a0, a1, 7 - k, k);
+    }
   } else {
-    for (DWORD k = 1; k < 5; ++k)
+    for (DWORD k = 1; k < 5; ++k) {
       alphas[k + 1] = blend(a0, a1, 5 - k, k);
+    }
     alphas[6] = 0;
     alphas[7] = 255;
   }
   std::uint64_t indices = 0;
-  for (int i = 5; i >= 0; --i)
+  for (int i = 5; i >= 0; --i) {
     indices = (indices << 8) | block[2 + i];
-  for (int i = 0; i < 16; ++i)
+  }
+  for (int i = 0; i < 16; ++i) {
     setAlpha(texels, i, alphas[(indices >> (3 * i)) & 7]);
+  }
 }
 
 void decodeBlock(D3DFORMAT format, const BYTE* block, Texels& texels) {
@@ -113,15 +119,17 @@ void decodeBlock(D3DFORMAT format, const BYTE* block, Texels& texels) {
 }
 
 void writeTexel(BYTE* p, DWORD value) {
-  for (int i = 0; i < 4; ++i)
+  for (int i = 0; i < 4; ++i) {
     p[i] = static_cast<BYTE>(value >> (8 * i));
+  }
 }
 
 }  // namespace
 
 bool decodeDxtSurface(D3DFORMAT format, const ImageSurface& blocks, ImageSurface& argb) {
-  if (!isDxtFormat(format))
+  if (!isDxtFormat(format)) {
     return false;
+  }
   const std::size_t blockBytes = d3d9::formatInfo(format)->bytes;
   const std::size_t rowPitch = (std::size_t{blocks.width} + 3) / 4 * blockBytes;
   const std::size_t slicePitch = rowPitch * ((std::size_t{blocks.height} + 3) / 4);
@@ -160,8 +168,9 @@ bool decompressDxtImage(const DecodedImage& in, DecodedImage& out, std::string* 
   result.surfaces.resize(in.surfaces.size());
   for (std::size_t i = 0; i < in.surfaces.size(); ++i) {
     if (!decodeDxtSurface(in.info.Format, in.surfaces[i], result.surfaces[i])) {
-      if (error)
+      if (error) {
         *error = "not a complete DXT image";
+      }
       return false;
     }
   }

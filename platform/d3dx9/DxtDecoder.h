@@ -3,9 +3,9 @@
 // images can be read texel by texel. DXT2 and DXT4 hold premultiplied
 // colour; it is kept as stored.
 
-#include <platform/d3dx9/DecodedImage.h>
-
 #include <string>
+
+#include <platform/d3dx9/DecodedImage.h>
 
 namespace platform {
 

@@ -1,6 +1,4 @@
-#include <platform/d3dx9/DxtEncoder.h>
-
-#include <platform/d3d9/FormatInfo.h>
+#include "platform/d3dx9/DxtEncoder.h"
 
 #include <algorithm>
 #include <array>
@@ -8,6 +6,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
+
+#include <platform/d3d9/FormatInfo.h>
 
 namespace platform {
 
@@ -58,8 +58,9 @@ Rgb mix(const Rgb& p, const Rgb& q, int wp, int wq) {
 }
 
 void putLe(BYTE* p, std::uint64_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i)
+  for (int i = 0; i < bytes; ++i) {
     p[i] = static_cast<BYTE>(value >> (8 * i));
+  }
 }
 
 // The 8-byte colour block. With `transparent` set (DXT1 only) texels below
@@ -72,8 +73,9 @@ void encodeColours(const Texels& texels, bool transparent, BYTE* block) {
     const bool hole = transparent && channel(texels[i], 24) < 128;
     hasHole = hasHole || hole;
     for (int j = i; j < 16 && !hole; ++j) {
-      if (transparent && channel(texels[j], 24) < 128)
+      if (transparent && channel(texels[j], 24) < 128) {
         continue;
+      }
       const int d = distance(rgbOf(texels[i]), rgbOf(texels[j]));
       if (d > farthest) {
         farthest = d;
@@ -85,13 +87,15 @@ void encodeColours(const Texels& texels, bool transparent, BYTE* block) {
   DWORD c0 = to565(ends[0]), c1 = to565(ends[1]);
   // The decoder tells the modes apart by the order of the end points: four
   // colours when the first is above the second.
-  if (hasHole ? c0 > c1 : c0 < c1)
+  if (hasHole ? c0 > c1 : c0 < c1) {
     std::swap(c0, c1);
+  }
   const Rgb p0 = expand565(c0), p1 = expand565(c1);
   const bool fourColours = c0 > c1 || !transparent;
   Rgb palette[4] = {p0, p1, mix(p0, p1, 2, 1), mix(p0, p1, 1, 2)};
-  if (!fourColours)
+  if (!fourColours) {
     palette[2] = mix(p0, p1, 1, 1);
+  }
   const int choices = fourColours ? 4 : 3;
 
   DWORD indices = 0;
@@ -117,8 +121,9 @@ void encodeColours(const Texels& texels, bool transparent, BYTE* block) {
 // DXT2/3: sixteen explicit 4-bit alphas.
 void encodeExplicitAlpha(const Texels& texels, BYTE* block) {
   std::uint64_t nibbles = 0;
-  for (int i = 0; i < 16; ++i)
+  for (int i = 0; i < 16; ++i) {
     nibbles |= std::uint64_t{quantize(channel(texels[i], 24), 15)} << (4 * i);
+  }
   putLe(block, nibbles, 8);
 }
 
@@ -131,15 +136,17 @@ void encodeInterpolatedAlpha(const Texels& texels, BYTE* block) {
     a1 = std::min(a1, static_cast<int>(channel(t, 24)));
   }
   int alphas[8] = {a0, a1};
-  for (int k = 1; k < 7; ++k)
+  for (int k = 1; k < 7; ++k) {
     alphas[k + 1] = blend(a0, a1, 7 - k, k);
+  }
   std::uint64_t indices = 0;
   for (int i = 0; i < 16 && a0 > a1; ++i) {
     const int a = static_cast<int>(channel(texels[i], 24));
     int best = 0;
     for (int k = 1; k < 8; ++k) {
-      if (std::abs(alphas[k] - a) < std::abs(alphas[best] - a))
+      if (std::abs(alphas[k] - a) < std::abs(alphas[best] - a)) {
         best = k;
+      }
     }
     indices |= std::uint64_t(best) << (3 * i);
   }

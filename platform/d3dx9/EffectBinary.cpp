@@ -1,4 +1,4 @@
-#include <platform/d3dx9/EffectBinary.h>
+#include "platform/d3dx9/EffectBinary.h"
 
 #include <cstring>
 
@@ -12,8 +12,9 @@ constexpr int kMaxDepth = 32;
 class Writer {
  public:
   void word(std::uint32_t v) {
-    for (int k = 0; k < 4; ++k)
+    for (int k = 0; k < 4; ++k) {
       bytes.push_back(static_cast<std::uint8_t>(v >> (8 * k)));
+    }
   }
   void text(const std::string& s) {
     word(static_cast<std::uint32_t>(s.size()));
@@ -22,8 +23,9 @@ class Writer {
   template <class T, class F>
   void list(const std::vector<T>& items, F item) {
     word(static_cast<std::uint32_t>(items.size()));
-    for (const T& x : items)
+    for (const T& x : items) {
       item(x);
+    }
   }
 
   void state(const StateAssignment& a) {
@@ -41,8 +43,9 @@ class Writer {
     text(p.semantic);
     for (std::uint32_t v : {static_cast<std::uint32_t>(p.parameterClass),
                             static_cast<std::uint32_t>(p.type), p.rows, p.columns, p.elements,
-                            p.flags, static_cast<std::uint32_t>(p.registerSet), p.registerIndex})
+                            p.flags, static_cast<std::uint32_t>(p.registerSet), p.registerIndex}) {
       word(v);
+    }
     parameters(p.annotations);
     parameters(p.members);
     list(p.values, [this](std::uint32_t v) { word(v); });
@@ -75,22 +78,26 @@ class Reader {
 
   bool effect(EffectDescription& e) {
     std::uint32_t version = 0, flags = 0;
-    if (end_ - p_ < 4 || std::memcmp(p_, kMark, 4) != 0)
+    if (end_ - p_ < 4 || std::memcmp(p_, kMark, 4) != 0) {
       return false;
+    }
     p_ += 4;
-    if (!word(version) || version != kVersion || !word(flags))
+    if (!word(version) || version != kVersion || !word(flags)) {
       return false;
+    }
     if (!parameters(e.parameters, 0) ||
         !list(e.techniques, [this](Technique& t) { return technique(t); }) ||
-        !list(e.functions, [this](std::string& s) { return text(s); }))
+        !list(e.functions, [this](std::string& s) { return text(s); })) {
       return false;
+    }
     return p_ == end_ && indicesFit(e);
   }
 
  private:
   bool word(std::uint32_t& v) {
-    if (end_ - p_ < 4)
+    if (end_ - p_ < 4) {
       return false;
+    }
     v = static_cast<std::uint32_t>(p_[0]) | static_cast<std::uint32_t>(p_[1]) << 8 |
         static_cast<std::uint32_t>(p_[2]) << 16 | static_cast<std::uint32_t>(p_[3]) << 24;
     p_ += 4;
@@ -98,8 +105,9 @@ class Reader {
   }
   bool text(std::string& s) {
     std::uint32_t n = 0;
-    if (!word(n) || static_cast<std::size_t>(end_ - p_) < n)
+    if (!word(n) || static_cast<std::size_t>(end_ - p_) < n) {
       return false;
+    }
     s.assign(reinterpret_cast<const char*>(p_), n);
     p_ += n;
     return true;
@@ -110,13 +118,15 @@ class Reader {
   template <class T, class F>
   bool list(std::vector<T>& items, F item) {
     std::uint32_t n = 0;
-    if (!word(n) || n > static_cast<std::size_t>(end_ - p_))
+    if (!word(n) || n > static_cast<std::size_t>(end_ - p_)) {
       return false;
+    }
     items.clear();
     for (std::uint32_t k = 0; k < n; ++k) {
       T x{};
-      if (!item(x))
+      if (!item(x)) {
         return false;
+      }
       items.push_back(std::move(x));
     }
     return true;
@@ -124,8 +134,9 @@ class Reader {
   template <class E>
   bool enumeration(E& e, std::uint32_t last) {
     std::uint32_t v = 0;
-    if (!word(v) || v > last)
+    if (!word(v) || v > last) {
       return false;
+    }
     e = static_cast<E>(v);
     return true;
   }
@@ -146,8 +157,9 @@ class Reader {
   }
 
   bool parameter(Parameter& p, int depth) {
-    if (depth > kMaxDepth)
+    if (depth > kMaxDepth) {
       return false;
+    }
     if (!text(p.name) || !text(p.semantic) || !enumeration(p.parameterClass, D3DXPC_STRUCT) ||
         !enumeration(p.type, D3DXPT_SAMPLERCUBE) || !word(p.rows) || !word(p.columns) ||
         !word(p.elements) || !word(p.flags) ||
@@ -155,8 +167,9 @@ class Reader {
         !word(p.registerIndex) || !parameters(p.annotations, depth + 1) ||
         !parameters(p.members, depth + 1) ||
         !list(p.values, [this](std::uint32_t& v) { return word(v); }) ||
-        !list(p.strings, [this](std::string& s) { return text(s); }) || !states(p.samplerStates))
+        !list(p.strings, [this](std::string& s) { return text(s); }) || !states(p.samplerStates)) {
       return false;
+    }
     return shapeFits(p);
   }
 
@@ -164,19 +177,24 @@ class Reader {
     const bool object = p.parameterClass == D3DXPC_OBJECT || p.parameterClass == D3DXPC_STRUCT;
     if (object ? (p.rows != 0 || p.columns != 0)
                : (p.rows < 1 || p.rows > 4 || p.columns < 1 || p.columns > 4 ||
-                  p.type < D3DXPT_BOOL || p.type > D3DXPT_FLOAT))
+                  p.type < D3DXPT_BOOL || p.type > D3DXPT_FLOAT)) {
       return false;
+    }
     if ((p.parameterClass == D3DXPC_OBJECT) != (p.type >= D3DXPT_STRING) ||
         (p.parameterClass == D3DXPC_STRUCT) != (p.type == D3DXPT_VOID) ||
-        (p.parameterClass != D3DXPC_STRUCT && !p.members.empty()))
+        (p.parameterClass != D3DXPC_STRUCT && !p.members.empty())) {
       return false;
-    if (p.elements > 65536 || valueCount(p) > kMaxValues || p.registerIndex > 255)
+    }
+    if (p.elements > 65536 || valueCount(p) > kMaxValues || p.registerIndex > 255) {
       return false;
-    if (!p.values.empty() && p.values.size() != valueCount(p))
+    }
+    if (!p.values.empty() && p.values.size() != valueCount(p)) {
       return false;
+    }
     if (!p.strings.empty() &&
-        (p.type != D3DXPT_STRING || p.strings.size() != std::max<std::uint32_t>(1, p.elements)))
+        (p.type != D3DXPT_STRING || p.strings.size() != std::max<std::uint32_t>(1, p.elements))) {
       return false;
+    }
     return p.samplerStates.empty() || isSampler(p.type);
   }
 
@@ -197,8 +215,9 @@ class Reader {
       for (const Pass& p : t.passes) {
         for (const auto* list : {&p.vertexParameters, &p.pixelParameters}) {
           for (std::uint32_t k : *list) {
-            if (k >= e.parameters.size())
+            if (k >= e.parameters.size()) {
               return false;
+            }
           }
         }
       }
@@ -233,12 +252,14 @@ std::vector<std::uint8_t> writeCompiledEffect(const EffectDescription& effect, D
 
 bool readCompiledEffect(const void* bytes, std::size_t size, EffectDescription& effect) {
   effect = EffectDescription{};
-  if (!bytes)
+  if (!bytes) {
     return false;
+  }
   Reader reader(static_cast<const std::uint8_t*>(bytes), size);
   const bool ok = reader.effect(effect);
-  if (!ok)
+  if (!ok) {
     effect = EffectDescription{};
+  }
   return ok;
 }
 

@@ -19,11 +19,11 @@
 // The enumerations are those of EffectDescription.h in declaration order.
 // Source positions are not kept.
 
-#include <platform/d3dx9/EffectDescription.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <vector>
+
+#include <platform/d3dx9/EffectDescription.h>
 
 namespace platform::fx {
 

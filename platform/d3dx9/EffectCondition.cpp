@@ -1,4 +1,4 @@
-#include <platform/d3dx9/EffectCondition.h>
+#include "platform/d3dx9/EffectCondition.h"
 
 #include <array>
 #include <cctype>
@@ -43,8 +43,9 @@ std::int64_t wrap(U v) {
 bool parseInteger(std::string text, std::int64_t& value) {
   value = 0;
   while (!text.empty() &&
-         (text.back() == 'u' || text.back() == 'U' || text.back() == 'l' || text.back() == 'L'))
+         (text.back() == 'u' || text.back() == 'U' || text.back() == 'l' || text.back() == 'L')) {
     text.pop_back();
+  }
   int base = 10;
   std::size_t k = 0;
   if (text.size() > 1 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
@@ -54,18 +55,21 @@ bool parseInteger(std::string text, std::int64_t& value) {
     base = 8;
     k = 1;
   }
-  if (k >= text.size())
+  if (k >= text.size()) {
     return base == 8;  // "0"; "0x" and "" are no numbers
+  }
   U result = 0;
   for (; k < text.size(); ++k) {
     const char c = static_cast<char>(std::tolower(static_cast<unsigned char>(text[k])));
     int d = -1;
-    if (c >= '0' && c <= '9')
+    if (c >= '0' && c <= '9') {
       d = c - '0';
-    else if (c >= 'a' && c <= 'f')
+    } else if (c >= 'a' && c <= 'f') {
       d = c - 'a' + 10;
-    if (d < 0 || d >= base)
+    }
+    if (d < 0 || d >= base) {
       return false;
+    }
     result = result * static_cast<U>(base) + static_cast<U>(d);
   }
   value = wrap(result);
@@ -77,19 +81,23 @@ class Parser {
   Parser(const std::vector<Token>& tokens, std::string& error) : tokens_(tokens), error_(error) {}
 
   bool run(std::int64_t& value) {
-    if (tokens_.empty())
+    if (tokens_.empty()) {
       return fail("#if without an expression");
-    if (!conditional(value))
+    }
+    if (!conditional(value)) {
       return false;
-    if (pos_ != tokens_.size())
+    }
+    if (pos_ != tokens_.size()) {
       return fail("unexpected '" + tokens_[pos_].text + "' in #if");
+    }
     return true;
   }
 
  private:
   bool fail(std::string message) {
-    if (error_.empty())
+    if (error_.empty()) {
       error_ = std::move(message);
+    }
     return false;
   }
 
@@ -102,42 +110,52 @@ class Parser {
   }
 
   bool conditional(std::int64_t& value) {
-    if (!binary(1, value))
+    if (!binary(1, value)) {
       return false;
-    if (!next("?"))
+    }
+    if (!next("?")) {
       return true;
+    }
     std::int64_t a = 0, b = 0;
-    if (!conditional(a))
+    if (!conditional(a)) {
       return false;
-    if (!next(":"))
+    }
+    if (!next(":")) {
       return fail("':' expected in #if");
-    if (!conditional(b))
+    }
+    if (!conditional(b)) {
       return false;
+    }
     value = value ? a : b;
     return true;
   }
 
   const BinaryOperator* binaryAt() const {
-    if (pos_ >= tokens_.size() || tokens_[pos_].kind != TokenKind::Punctuator)
+    if (pos_ >= tokens_.size() || tokens_[pos_].kind != TokenKind::Punctuator) {
       return nullptr;
+    }
     for (const BinaryOperator& op : kBinary) {
-      if (tokens_[pos_].text == op.text)
+      if (tokens_[pos_].text == op.text) {
         return &op;
+      }
     }
     return nullptr;
   }
 
   bool binary(int minPrecedence, std::int64_t& value) {
-    if (!unary(value))
+    if (!unary(value)) {
       return false;
+    }
     for (const BinaryOperator* op = binaryAt(); op && op->precedence >= minPrecedence;
          op = binaryAt()) {
       ++pos_;
       std::int64_t right = 0;
-      if (!binary(op->precedence + 1, right))
+      if (!binary(op->precedence + 1, right)) {
         return false;
-      if (!apply(op->text, value, right))
+      }
+      if (!apply(op->text, value, right)) {
         return false;
+      }
     }
     return true;
   }
@@ -145,53 +163,56 @@ class Parser {
   bool apply(std::string_view op, std::int64_t& a, std::int64_t b) {
     const U ua = static_cast<U>(a), ub = static_cast<U>(b);
     const unsigned shift = static_cast<unsigned>(ub & 63u);
-    if ((op == "/" || op == "%") && b == 0)
+    if ((op == "/" || op == "%") && b == 0) {
       return fail("division by zero in #if");
-    if (op == "||")
+    }
+    if (op == "||") {
       a = (a || b);
-    else if (op == "&&")
+    } else if (op == "&&") {
       a = (a && b);
-    else if (op == "|")
+    } else if (op == "|") {
       a = wrap(ua | ub);
-    else if (op == "^")
+    } else if (op == "^") {
       a = wrap(ua ^ ub);
-    else if (op == "&")
+    } else if (op == "&") {
       a = wrap(ua & ub);
-    else if (op == "==")
+    } else if (op == "==") {
       a = (a == b);
-    else if (op == "!=")
+    } else if (op == "!=") {
       a = (a != b);
-    else if (op == "<")
+    } else if (op == "<") {
       a = (a < b);
-    else if (op == ">")
+    } else if (op == ">") {
       a = (a > b);
-    else if (op == "<=")
+    } else if (op == "<=") {
       a = (a <= b);
-    else if (op == ">=")
+    } else if (op == ">=") {
       a = (a >= b);
-    else if (op == "<<")
+    } else if (op == "<<") {
       a = wrap(ua << shift);
-    else if (op == ">>")
+    } else if (op == ">>") {
       a = a >> shift;
-    else if (op == "+")
+    } else if (op == "+") {
       a = wrap(ua + ub);
-    else if (op == "-")
+    } else if (op == "-") {
       a = wrap(ua - ub);
-    else if (op == "*")
+    } else if (op == "*") {
       a = wrap(ua * ub);
-    else if (b == -1)
+    } else if (b == -1) {
       a = op == "/" ? wrap(U{0} - ua) : 0;  // the one quotient that overflows
-    else if (op == "/")
+    } else if (op == "/") {
       a = a / b;
-    else
+    } else {
       a = a % b;
+    }
     return true;
   }
 
   // Nesting is bounded so that no line can exhaust the stack.
   bool unary(std::int64_t& value) {
-    if (++depth_ > kMaxDepth)
+    if (++depth_ > kMaxDepth) {
       return fail("#if expression nested too deeply");
+    }
     const bool ok = unaryOperand(value);
     --depth_;
     return ok;
@@ -199,22 +220,26 @@ class Parser {
 
   bool unaryOperand(std::int64_t& value) {
     if (next("-")) {
-      if (!unary(value))
+      if (!unary(value)) {
         return false;
+      }
       value = wrap(U{0} - static_cast<U>(value));
       return true;
     }
-    if (next("+"))
+    if (next("+")) {
       return unary(value);
+    }
     if (next("!")) {
-      if (!unary(value))
+      if (!unary(value)) {
         return false;
+      }
       value = !value;
       return true;
     }
     if (next("~")) {
-      if (!unary(value))
+      if (!unary(value)) {
         return false;
+      }
       value = wrap(~static_cast<U>(value));
       return true;
     }
@@ -222,11 +247,13 @@ class Parser {
   }
 
   bool primary(std::int64_t& value) {
-    if (pos_ >= tokens_.size())
+    if (pos_ >= tokens_.size()) {
       return fail("#if expression ends too early");
+    }
     if (next("(")) {
-      if (!conditional(value))
+      if (!conditional(value)) {
         return false;
+      }
       return next(")") || fail("')' expected in #if");
     }
     const Token& t = tokens_[pos_++];
@@ -235,8 +262,9 @@ class Parser {
       return true;
     }
     if (t.kind == TokenKind::Number) {
-      if (!parseInteger(t.text, value))
+      if (!parseInteger(t.text, value)) {
         return fail("'" + t.text + "' is not an integer");
+      }
       return true;
     }
     return fail("unexpected '" + t.text + "' in #if");

@@ -3,11 +3,11 @@
 // replaced: C's integer expressions in 64 bits (wrapping where C would
 // overflow), with an identifier that is left counting 0 ("true" 1).
 
-#include <platform/d3dx9/EffectLexer.h>
-
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include <platform/d3dx9/EffectLexer.h>
 
 namespace platform::fx {
 

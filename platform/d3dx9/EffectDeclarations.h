@@ -18,11 +18,11 @@
 // constructors (float4(1, 0, 0, 1)), braces, a single value for every
 // component; strings for strings; sampler_state { ... } for samplers.
 
-#include <platform/d3dx9/EffectDescription.h>
-#include <platform/d3dx9/EffectPreprocessor.h>
-
 #include <string>
 #include <vector>
+
+#include <platform/d3dx9/EffectDescription.h>
+#include <platform/d3dx9/EffectPreprocessor.h>
 
 namespace platform::fx {
 

@@ -3,11 +3,11 @@
 // holds (EffectBinary.h stores it): the parameters with their values, the
 // techniques with their passes and state assignments, in source order.
 
-#include <platform/d3dx9/D3DXShader.h>
-
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include <platform/d3dx9/D3DXShader.h>
 
 namespace platform::fx {
 

@@ -1,4 +1,4 @@
-#include <platform/d3dx9/EffectLexer.h>
+#include "platform/d3dx9/EffectLexer.h"
 
 #include <array>
 #include <cctype>
@@ -41,13 +41,16 @@ class Lexer {
 
   // A backslash that ends a line joins it with the next one.
   bool splice() {
-    if (at(pos_) != '\\')
+    if (at(pos_) != '\\') {
       return false;
+    }
     std::size_t k = pos_ + 1;
-    if (at(k) == '\r')
+    if (at(k) == '\r') {
       ++k;
-    if (at(k) != '\n')
+    }
+    if (at(k) != '\n') {
       return false;
+    }
     pos_ = k + 1;
     ++line_;
     return true;
@@ -62,8 +65,9 @@ class Lexer {
       space_ = false;
       return true;
     }
-    if (splice())
+    if (splice()) {
       return true;
+    }
     if (c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v' || c == '\0') {
       ++pos_;
       space_ = true;
@@ -71,23 +75,29 @@ class Lexer {
     }
     if (c == '/' && at(pos_ + 1) == '/') {
       while (pos_ < text_.size() && text_[pos_] != '\n') {
-        if (!splice())
+        if (!splice()) {
           ++pos_;
+        }
       }
       space_ = true;
       return true;
     }
-    if (c == '/' && at(pos_ + 1) == '*')
+    if (c == '/' && at(pos_ + 1) == '*') {
       return blockComment();
+    }
     const int startLine = line_;
-    if (identStart(c))
+    if (identStart(c)) {
       return emit(TokenKind::Identifier, takeWhile(identChar), startLine);
-    if (digit(c) || (c == '.' && digit(at(pos_ + 1))))
+    }
+    if (digit(c) || (c == '.' && digit(at(pos_ + 1)))) {
       return emit(TokenKind::Number, number(), startLine);
-    if (c == '"' || c == '\'')
+    }
+    if (c == '"' || c == '\'') {
       return quoted(c, startLine);
-    if (c == '<' && afterInclude())
+    }
+    if (c == '<' && afterInclude()) {
       return headerName(startLine);
+    }
     for (std::string_view p : kPunctuators) {
       if (text_.substr(pos_, p.size()) == p) {
         pos_ += p.size();
@@ -102,8 +112,9 @@ class Lexer {
     const int startLine = line_;
     pos_ += 2;
     while (pos_ + 1 < text_.size() && !(text_[pos_] == '*' && text_[pos_ + 1] == '/')) {
-      if (text_[pos_] == '\n')
+      if (text_[pos_] == '\n') {
         ++line_;
+      }
       ++pos_;
     }
     if (pos_ + 1 >= text_.size()) {
@@ -119,8 +130,9 @@ class Lexer {
   template <class Pred>
   std::string takeWhile(Pred pred) {
     const std::size_t start = pos_;
-    while (pos_ < text_.size() && pred(text_[pos_]))
+    while (pos_ < text_.size() && pred(text_[pos_])) {
       ++pos_;
+    }
     return std::string(text_.substr(start, pos_ - start));
   }
 
@@ -148,8 +160,9 @@ class Lexer {
         error_ = "unterminated string";
         return false;
       }
-      if (text_[pos_] == '\\' && pos_ + 1 < text_.size())
+      if (text_[pos_] == '\\' && pos_ + 1 < text_.size()) {
         ++pos_;
+      }
       ++pos_;
     }
     if (pos_ >= text_.size()) {
@@ -168,8 +181,9 @@ class Lexer {
 
   bool headerName(int startLine) {
     const std::size_t start = pos_;
-    while (pos_ < text_.size() && text_[pos_] != '>' && text_[pos_] != '\n')
+    while (pos_ < text_.size() && text_[pos_] != '>' && text_[pos_] != '\n') {
       ++pos_;
+    }
     if (at(pos_) != '>') {
       error_ = "unterminated header name";
       return false;
@@ -186,8 +200,9 @@ class Lexer {
     t.line = line;
     t.lineStart = atLineStart_;
     t.spaceBefore = space_;
-    if (atLineStart_)
+    if (atLineStart_) {
       firstOfLine_ = out_.size();
+    }
     out_.push_back(std::move(t));
     atLineStart_ = false;
     space_ = false;
@@ -215,8 +230,9 @@ bool lexSource(std::string_view text, int file, std::vector<Token>& tokens, int&
 
 std::string unquote(const std::string& literal) {
   std::string out;
-  if (literal.size() < 2)
+  if (literal.size() < 2) {
     return out;
+  }
   for (std::size_t k = 1; k + 1 < literal.size(); ++k) {
     char c = literal[k];
     if (c == '\\' && k + 2 < literal.size()) {

@@ -1,4 +1,4 @@
-#include <platform/d3dx9/EffectParameters.h>
+#include "platform/d3dx9/EffectParameters.h"
 
 #include <algorithm>
 #include <bit>
@@ -51,10 +51,12 @@ std::uint32_t store(D3DXPARAMETER_TYPE type, Scalar kind, const void* values, st
   switch (kind) {
     case Scalar::Float:
       std::memcpy(&f, static_cast<const float*>(values) + k, sizeof f);
-      if (type == D3DXPT_FLOAT)
+      if (type == D3DXPT_FLOAT) {
         return std::bit_cast<std::uint32_t>(f);
-      if (type == D3DXPT_BOOL)
+      }
+      if (type == D3DXPT_BOOL) {
         return f != 0.0f ? 1u : 0u;
+      }
       i = std::isnan(f) ? 0
                         : static_cast<std::int32_t>(
                               std::clamp(static_cast<double>(f), -2147483648.0, 2147483647.0));
@@ -62,19 +64,22 @@ std::uint32_t store(D3DXPARAMETER_TYPE type, Scalar kind, const void* values, st
     case Scalar::Int:
     case Scalar::Bool:
       std::memcpy(&i, static_cast<const std::int32_t*>(values) + k, sizeof i);
-      if (type == D3DXPT_FLOAT)
+      if (type == D3DXPT_FLOAT) {
         return std::bit_cast<std::uint32_t>(kind == Scalar::Bool ? (i != 0 ? 1.0f : 0.0f)
                                                                  : static_cast<float>(i));
-      if (type == D3DXPT_BOOL || kind == Scalar::Bool)
+      }
+      if (type == D3DXPT_BOOL || kind == Scalar::Bool) {
         return i != 0 ? 1u : 0u;
+      }
       return static_cast<std::uint32_t>(i);
   }
   return 0;
 }
 
 float asFloat(D3DXPARAMETER_TYPE type, std::uint32_t word) {
-  if (type == D3DXPT_FLOAT)
+  if (type == D3DXPT_FLOAT) {
     return std::bit_cast<float>(word);
+  }
   return static_cast<float>(static_cast<std::int32_t>(word));
 }
 
@@ -119,8 +124,9 @@ bool inDefaultPool(IDirect3DBaseTexture9* texture) {
 
 ValueBlock::~ValueBlock() {
   for (IDirect3DBaseTexture9* t : textures) {
-    if (t)
+    if (t) {
       t->Release();
+    }
   }
 }
 
@@ -138,8 +144,9 @@ std::shared_ptr<ValueBlock> ValueBlock::make(const Parameter& p) {
 std::uint32_t registerCount(const Parameter& p) {
   std::uint32_t one = 0;
   if (p.parameterClass == D3DXPC_STRUCT) {
-    for (const Parameter& m : p.members)
+    for (const Parameter& m : p.members) {
       one += registerCount(m);
+    }
   } else if (isNumber(p)) {
     one = p.rows;
   }
@@ -153,8 +160,9 @@ bool ParameterTable::build(const std::vector<Parameter>& parameters, const Share
     std::shared_ptr<ValueBlock> block;
     if ((p.flags & D3DX_PARAMETER_SHARED) && share) {
       block = share(p, error);
-      if (!block)
+      if (!block) {
         return false;
+      }
     } else {
       block = ValueBlock::make(p);
     }
@@ -165,8 +173,9 @@ bool ParameterTable::build(const std::vector<Parameter>& parameters, const Share
 
 std::vector<std::uint32_t> ParameterTable::addAnnotations(const std::vector<Parameter>& list) {
   std::vector<std::uint32_t> added;
-  for (const Parameter& a : list)
+  for (const Parameter& a : list) {
     added.push_back(addNode(a, false, ValueBlock::make(a), 0, 0, 0, kNoParameter, true));
+  }
   return added;
 }
 
@@ -224,86 +233,104 @@ std::uint32_t ParameterTable::addNode(const Parameter& decl, bool element,
 
 HRESULT ParameterTable::setNumbers(std::uint32_t node, Scalar kind, const void* values,
                                    std::uint32_t first, std::uint32_t count) {
-  if (node >= nodes_.size() || nodes_[node].readOnly)
+  if (node >= nodes_.size() || nodes_[node].readOnly) {
     return D3DERR_INVALIDCALL;
+  }
   const ParameterNode& n = nodes_[node];
-  if (!values || !isNumber(*n.decl) || std::uint64_t{first} + count > n.components)
+  if (!values || !isNumber(*n.decl) || std::uint64_t{first} + count > n.components) {
     return D3DERR_INVALIDCALL;
-  for (std::uint32_t k = 0; k < count; ++k)
+  }
+  for (std::uint32_t k = 0; k < count; ++k) {
     n.block->words[n.word + first + k] = store(n.decl->type, kind, values, k);
+  }
   return D3D_OK;
 }
 
 HRESULT ParameterTable::getNumbers(std::uint32_t node, Scalar kind, void* values,
                                    std::uint32_t first, std::uint32_t count) const {
-  if (node >= nodes_.size())
+  if (node >= nodes_.size()) {
     return D3DERR_INVALIDCALL;
+  }
   const ParameterNode& n = nodes_[node];
-  if (!values || !isNumber(*n.decl) || std::uint64_t{first} + count > n.components)
+  if (!values || !isNumber(*n.decl) || std::uint64_t{first} + count > n.components) {
     return D3DERR_INVALIDCALL;
-  for (std::uint32_t k = 0; k < count; ++k)
+  }
+  for (std::uint32_t k = 0; k < count; ++k) {
     load(n.decl->type, n.block->words[n.word + first + k], kind, values, k);
+  }
   return D3D_OK;
 }
 
 HRESULT ParameterTable::setRaw(std::uint32_t node, const void* data, UINT bytes) {
-  if (node >= nodes_.size() || nodes_[node].readOnly || !data)
+  if (node >= nodes_.size() || nodes_[node].readOnly || !data) {
     return D3DERR_INVALIDCALL;
+  }
   const ParameterNode& n = nodes_[node];
   const bool numbers = isNumber(*n.decl) || n.decl->parameterClass == D3DXPC_STRUCT;
-  if (!numbers || bytes > std::uint64_t{4} * n.components)
+  if (!numbers || bytes > std::uint64_t{4} * n.components) {
     return D3DERR_INVALIDCALL;
+  }
   std::memcpy(n.block->words.data() + n.word, data, bytes);
   return D3D_OK;
 }
 
 HRESULT ParameterTable::getRaw(std::uint32_t node, void* data, UINT bytes) const {
-  if (node >= nodes_.size() || !data)
+  if (node >= nodes_.size() || !data) {
     return D3DERR_INVALIDCALL;
+  }
   const ParameterNode& n = nodes_[node];
   const bool numbers = isNumber(*n.decl) || n.decl->parameterClass == D3DXPC_STRUCT;
-  if (!numbers || bytes > std::uint64_t{4} * n.components)
+  if (!numbers || bytes > std::uint64_t{4} * n.components) {
     return D3DERR_INVALIDCALL;
+  }
   std::memcpy(data, n.block->words.data() + n.word, bytes);
   return D3D_OK;
 }
 
 HRESULT ParameterTable::setTexture(std::uint32_t node, IDirect3DBaseTexture9* texture) {
-  if (node >= nodes_.size() || nodes_[node].readOnly)
+  if (node >= nodes_.size() || nodes_[node].readOnly) {
     return D3DERR_INVALIDCALL;
+  }
   const ParameterNode& n = nodes_[node];
-  if (!isTexture(n.decl->type) || n.desc.Elements > 0)
+  if (!isTexture(n.decl->type) || n.desc.Elements > 0) {
     return D3DERR_INVALIDCALL;
+  }
   IDirect3DBaseTexture9*& slot = n.block->textures[n.texture];
-  if (texture)
+  if (texture) {
     texture->AddRef();
-  if (slot)
+  }
+  if (slot) {
     slot->Release();
+  }
   slot = texture;
   return D3D_OK;
 }
 
 IDirect3DBaseTexture9* ParameterTable::texture(std::uint32_t node) const {
-  if (node >= nodes_.size())
+  if (node >= nodes_.size()) {
     return nullptr;
+  }
   const ParameterNode& n = nodes_[node];
   return isTexture(n.decl->type) ? n.block->textures[n.texture] : nullptr;
 }
 
 HRESULT ParameterTable::getString(std::uint32_t node, LPCSTR* text) const {
-  if (node >= nodes_.size() || !text)
+  if (node >= nodes_.size() || !text) {
     return D3DERR_INVALIDCALL;
+  }
   const ParameterNode& n = nodes_[node];
-  if (n.decl->type != D3DXPT_STRING || n.desc.Elements > 0)
+  if (n.decl->type != D3DXPT_STRING || n.desc.Elements > 0) {
     return D3DERR_INVALIDCALL;
+  }
   *text = n.block->strings[n.string].c_str();
   return D3D_OK;
 }
 
 DWORD ParameterTable::stateValue(std::uint32_t node, ValueFormat format) const {
   const ParameterNode& n = nodes_[node];
-  if (n.components == 0)
+  if (n.components == 0) {
     return 0;
+  }
   if (format == ValueFormat::Float) {
     float f = 0;
     getNumbers(node, Scalar::Float, &f, 0, 1);
@@ -331,12 +358,14 @@ void ParameterTable::appendRegisters(const Parameter& decl, const ValueBlock& bl
       }
       continue;
     }
-    if (!isNumber(decl))
+    if (!isNumber(decl)) {
       return;
+    }
     for (std::uint32_t r = 0; r < decl.rows; ++r) {
       std::array<float, 4> reg{};
-      for (std::uint32_t c = 0; c < decl.columns; ++c)
+      for (std::uint32_t c = 0; c < decl.columns; ++c) {
         reg[c] = asFloat(decl.type, block.words[word + r * decl.columns + c]);
+      }
       out.push_back(reg);
     }
     word += decl.rows * decl.columns;

@@ -4,15 +4,15 @@
 // blocks of values, one block per top-level parameter. Effects made with
 // the same pool share the blocks of their shared parameters.
 
-#include <platform/d3dx9/D3DXEffect.h>
-#include <platform/d3dx9/EffectDescription.h>
-
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <platform/d3dx9/D3DXEffect.h>
+#include <platform/d3dx9/EffectDescription.h>
 
 namespace platform::fx {
 

@@ -1,4 +1,4 @@
-#include <platform/d3dx9/EffectPassBinding.h>
+#include "platform/d3dx9/EffectPassBinding.h"
 
 #include <algorithm>
 #include <set>
@@ -12,8 +12,9 @@ constexpr std::uint32_t kSamplers = 16;
 
 std::uint32_t indexOf(const std::vector<Parameter>& parameters, const std::string& name) {
   for (std::uint32_t k = 0; k < parameters.size(); ++k) {
-    if (parameters[k].name == name)
+    if (parameters[k].name == name) {
       return k;
+    }
   }
   return kNoParameter;
 }
@@ -26,30 +27,36 @@ bool allocate(const std::vector<Parameter>& parameters, const std::vector<std::u
               RegisterSet set, std::uint32_t limit, Size size, Place place) {
   std::vector<bool> taken(limit, false);
   const auto claim = [&taken](std::uint32_t first, std::uint32_t n) {
-    for (std::uint32_t r = first; r < first + n; ++r)
+    for (std::uint32_t r = first; r < first + n; ++r) {
       taken[r] = true;
+    }
   };
   for (std::uint32_t k : wanted) {
     const Parameter& p = parameters[k];
     const std::uint32_t n = size(p);
-    if (p.registerSet != set || n == 0)
+    if (p.registerSet != set || n == 0) {
       continue;
-    if (std::uint64_t{p.registerIndex} + n > limit)
+    }
+    if (std::uint64_t{p.registerIndex} + n > limit) {
       return false;
+    }
     claim(p.registerIndex, n);
     place(k, p.registerIndex);
   }
   for (std::uint32_t k : wanted) {
     const Parameter& p = parameters[k];
     const std::uint32_t n = size(p);
-    if (p.registerSet == set || n == 0)
+    if (p.registerSet == set || n == 0) {
       continue;
+    }
     std::uint32_t first = 0;
-    while (first + n <= limit &&
-           std::any_of(taken.begin() + first, taken.begin() + first + n, [](bool t) { return t; }))
+    while (first + n <= limit && std::any_of(taken.begin() + first, taken.begin() + first + n,
+                                             [](bool t) { return t; })) {
       ++first;
-    if (first + n > limit)
+    }
+    if (first + n > limit) {
       return false;
+    }
     claim(first, n);
     place(k, first);
   }
@@ -79,13 +86,15 @@ void uploadConstants(IDirect3DDevice9* device, const std::vector<ConstantBinding
   for (const ConstantBinding& c : bindings) {
     registers.clear();
     table.appendRegisters(c.node, registers);
-    if (registers.empty())
+    if (registers.empty()) {
       continue;
+    }
     const auto count = static_cast<UINT>(registers.size());
-    if (pixel)
+    if (pixel) {
       device->SetPixelShaderConstantF(c.firstRegister, registers[0].data(), count);
-    else
+    } else {
       device->SetVertexShaderConstantF(c.firstRegister, registers[0].data(), count);
+    }
   }
 }
 
@@ -106,8 +115,9 @@ bool bindPass(const Pass& pass, const std::vector<Parameter>& parameters,
       }
       used.insert(k);
       for (const StateAssignment& s : parameters[k].samplerStates) {
-        if (s.source == ValueSource::Parameter && indexOf(parameters, s.name) != kNoParameter)
+        if (s.source == ValueSource::Parameter && indexOf(parameters, s.name) != kNoParameter) {
           used.insert(indexOf(parameters, s.name));
+        }
       }
     }
     out.stateParameters.push_back(k);
@@ -129,15 +139,17 @@ bool bindPass(const Pass& pass, const std::vector<Parameter>& parameters,
                              samplers, [&out](std::uint32_t k, std::uint32_t first) {
                                out.samplers.push_back({k, first});
                              });
-  if (!fits)
+  if (!fits) {
     error = "the parameters of pass '" + pass.name + "' do not fit in the registers";
+  }
   return fits;
 }
 
 void applyPass(IDirect3DDevice9* device, const Pass& pass, const PassBinding& binding,
                const std::vector<Parameter>& parameters, const ParameterTable& table) {
-  for (const SamplerBinding& s : binding.samplers)
+  for (const SamplerBinding& s : binding.samplers) {
     applySampler(device, s.sampler, parameters[s.parameter], parameters, table);
+  }
   for (std::size_t k = 0; k < pass.states.size(); ++k) {
     const StateAssignment& a = pass.states[k];
     const std::uint32_t ref = binding.stateParameters[k];
@@ -158,8 +170,9 @@ void applyPass(IDirect3DDevice9* device, const Pass& pass, const PassBinding& bi
         device->SetTexture(a.index, node == kNoParameter ? nullptr : table.texture(node));
         break;
       case StateTarget::SamplerBinding:
-        if (ref != kNoParameter)
+        if (ref != kNoParameter) {
           applySampler(device, a.index, parameters[ref], parameters, table);
+        }
         break;
       case StateTarget::VertexShader:
       case StateTarget::PixelShader:

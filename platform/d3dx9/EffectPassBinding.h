@@ -15,10 +15,10 @@
 // in source order (a parameter named in one gives its current value), then
 // the constants.
 
-#include <platform/d3dx9/EffectParameters.h>
-
 #include <string>
 #include <vector>
+
+#include <platform/d3dx9/EffectParameters.h>
 
 namespace platform::fx {
 

@@ -1,9 +1,9 @@
-#include <platform/d3dx9/EffectPreprocessor.h>
-
-#include <platform/d3dx9/EffectCondition.h>
+#include "platform/d3dx9/EffectPreprocessor.h"
 
 #include <algorithm>
 #include <map>
+
+#include <platform/d3dx9/EffectCondition.h>
 
 namespace platform::fx {
 namespace {
@@ -29,8 +29,9 @@ bool sameDefinition(const Macro& a, const Macro& b) {
 }
 
 int paramIndex(const Macro& m, const Token& t) {
-  if (!m.functionLike || t.kind != TokenKind::Identifier)
+  if (!m.functionLike || t.kind != TokenKind::Identifier) {
     return -1;
+  }
   const auto found = std::find(m.params.begin(), m.params.end(), t.text);
   return found == m.params.end() ? -1 : static_cast<int>(found - m.params.begin());
 }
@@ -38,11 +39,13 @@ int paramIndex(const Macro& m, const Token& t) {
 std::string stringize(const std::vector<Token>& arg) {
   std::string text = "\"";
   for (std::size_t j = 0; j < arg.size(); ++j) {
-    if (j > 0 && arg[j].spaceBefore)
+    if (j > 0 && arg[j].spaceBefore) {
       text += ' ';
+    }
     for (char c : arg[j].text) {
-      if (arg[j].kind == TokenKind::String && (c == '"' || c == '\\'))
+      if (arg[j].kind == TokenKind::String && (c == '"' || c == '\\')) {
         text += '\\';
+      }
       text += c;
     }
   }
@@ -72,12 +75,15 @@ class Preprocessor {
       int line = 0;
       std::string error;
       if (!lexSource(m->Name, 0, name, line, error) || name.size() != 1 ||
-          name[0].kind != TokenKind::Identifier || name[0].text == "defined")
+          name[0].kind != TokenKind::Identifier || name[0].text == "defined") {
         return fail(0, 0, "invalid macro name '" + std::string(m->Name) + "'");
-      if (m->Definition && !lexSource(m->Definition, 0, body, line, error))
+      }
+      if (m->Definition && !lexSource(m->Definition, 0, body, line, error)) {
         return fail(0, 0, "macro '" + name[0].text + "': " + error);
-      if (!body.empty())
+      }
+      if (!body.empty()) {
         body[0].spaceBefore = false;
+      }
       Macro macro;
       macro.body = std::move(body);
       macros_[name[0].text] = std::move(macro);
@@ -102,33 +108,40 @@ class Preprocessor {
     std::vector<Token> tokens;
     int errorLine = 0;
     std::string error;
-    if (!lexSource(text, file, tokens, errorLine, error))
+    if (!lexSource(text, file, tokens, errorLine, error)) {
       return fail(file, errorLine, error);
+    }
     std::vector<Conditional> conds;
     std::vector<Token> pending;
     for (std::size_t i = 0; i < tokens.size();) {
       std::size_t end = i + 1;
-      while (end < tokens.size() && !tokens[end].lineStart)
+      while (end < tokens.size() && !tokens[end].lineStart) {
         ++end;
+      }
       if (!(tokens[i].lineStart && tokens[i].is("#"))) {
-        if (active(conds))
+        if (active(conds)) {
           pending.insert(pending.end(), tokens.begin() + static_cast<std::ptrdiff_t>(i),
                          tokens.begin() + static_cast<std::ptrdiff_t>(end));
+        }
         i = end;
         continue;
       }
-      if (!flush(pending))
+      if (!flush(pending)) {
         return false;
+      }
       const std::vector<Token> line(tokens.begin() + static_cast<std::ptrdiff_t>(i) + 1,
                                     tokens.begin() + static_cast<std::ptrdiff_t>(end));
-      if (!directive(tokens[i], line, conds, data, depth))
+      if (!directive(tokens[i], line, conds, data, depth)) {
         return false;
+      }
       i = end;
     }
-    if (!flush(pending))
+    if (!flush(pending)) {
       return false;
-    if (!conds.empty())
+    }
+    if (!conds.empty()) {
       return fail(file, conds.back().line, "#if without #endif");
+    }
     return true;
   }
 
@@ -141,51 +154,61 @@ class Preprocessor {
 
   bool directive(const Token& hash, const std::vector<Token>& line, std::vector<Conditional>& conds,
                  LPCVOID data, int depth) {
-    if (line.empty())
+    if (line.empty()) {
       return true;
+    }
     const std::string& d = line[0].text;
     if (d == "if" || d == "ifdef" || d == "ifndef") {
       bool value = false;
-      if (active(conds) && !condition(d, line, value))
+      if (active(conds) && !condition(d, line, value)) {
         return false;
+      }
       conds.push_back({active(conds) && value, value || !active(conds), false, hash.line});
       return true;
     }
-    if (d == "elif" || d == "else" || d == "endif")
+    if (d == "elif" || d == "else" || d == "endif") {
       return continueConditional(d, line, conds);
-    if (!active(conds))
+    }
+    if (!active(conds)) {
       return true;  // anything else in a skipped part is not even looked at
-    if (d == "define")
+    }
+    if (d == "define") {
       return define(line);
+    }
     if (d == "undef") {
-      if (line.size() < 2 || line[1].kind != TokenKind::Identifier)
+      if (line.size() < 2 || line[1].kind != TokenKind::Identifier) {
         return fail(hash, "macro name expected after #undef");
+      }
       macros_.erase(line[1].text);
       return true;
     }
-    if (d == "include")
+    if (d == "include") {
       return includeFile(hash, line, data, depth);
+    }
     if (d == "error") {
       std::vector<Token> rest(line.begin() + 1, line.end());
       const std::string text = stringize(rest);
       return fail(hash, "#error " + text.substr(1, text.size() - 2));
     }
-    if (d == "pragma" || d == "line")
+    if (d == "pragma" || d == "line") {
       return true;
+    }
     return fail(hash, "unknown directive #" + d);
   }
 
   bool continueConditional(const std::string& d, const std::vector<Token>& line,
                            std::vector<Conditional>& conds) {
-    if (conds.empty())
+    if (conds.empty()) {
       return fail(line[0], "#" + d + " without #if");
+    }
     if (d == "endif") {
       conds.pop_back();
       return true;
     }
     Conditional& c = conds.back();
-    if (c.elseSeen)
+    if (c.elseSeen) {
       return fail(line[0], "#" + d + " after #else");
+    }
     if (d == "else") {
       c.elseSeen = true;
       c.active = !c.taken;
@@ -193,22 +216,26 @@ class Preprocessor {
       return true;
     }
     c.active = false;
-    if (c.taken)
+    if (c.taken) {
       return true;
+    }
     bool value = false;
-    if (!condition("if", line, value))
+    if (!condition("if", line, value)) {
       return false;
+    }
     c.active = c.taken = value;
     return true;
   }
 
   bool condition(const std::string& kind, const std::vector<Token>& line, bool& value) {
     if (kind != "if") {
-      if (line.size() < 2 || line[1].kind != TokenKind::Identifier)
+      if (line.size() < 2 || line[1].kind != TokenKind::Identifier) {
         return fail(line[0], "macro name expected after #" + kind);
+      }
       value = macros_.count(line[1].text) != 0;
-      if (kind == "ifndef")
+      if (kind == "ifndef") {
         value = !value;
+      }
       return true;
     }
     std::vector<Token> replaced;
@@ -220,8 +247,9 @@ class Preprocessor {
       const bool paren = k + 1 < line.size() && line[k + 1].is("(");
       const std::size_t nameAt = k + (paren ? 2 : 1);
       if (nameAt >= line.size() || line[nameAt].kind != TokenKind::Identifier ||
-          (paren && (nameAt + 1 >= line.size() || !line[nameAt + 1].is(")"))))
+          (paren && (nameAt + 1 >= line.size() || !line[nameAt + 1].is(")")))) {
         return fail(line[k], "macro name expected after defined");
+      }
       Token number = line[k];
       number.kind = TokenKind::Number;
       number.text = macros_.count(line[nameAt].text) ? "1" : "0";
@@ -230,42 +258,51 @@ class Preprocessor {
     }
     std::vector<Token> expanded;
     std::vector<std::string> disabled;
-    if (!expand(replaced, expanded, disabled, 0))
+    if (!expand(replaced, expanded, disabled, 0)) {
       return false;
+    }
     std::int64_t result = 0;
     std::string error;
-    if (!evaluateCondition(expanded, result, error))
+    if (!evaluateCondition(expanded, result, error)) {
       return fail(line[0], error);
+    }
     value = result != 0;
     return true;
   }
 
   bool define(const std::vector<Token>& line) {
-    if (line.size() < 2 || line[1].kind != TokenKind::Identifier)
+    if (line.size() < 2 || line[1].kind != TokenKind::Identifier) {
       return fail(line[0], "macro name expected after #define");
+    }
     const Token& name = line[1];
-    if (name.text == "defined")
+    if (name.text == "defined") {
       return fail(name, "'defined' cannot be a macro name");
+    }
     Macro m;
     std::size_t k = 2;
     if (k < line.size() && line[k].is("(") && !line[k].spaceBefore) {
       m.functionLike = true;
-      if (!parameters(line, ++k, m))
+      if (!parameters(line, ++k, m)) {
         return fail(name, "malformed parameter list of macro '" + name.text + "'");
+      }
     }
     m.body.assign(line.begin() + static_cast<std::ptrdiff_t>(k), line.end());
-    if (!m.body.empty())
+    if (!m.body.empty()) {
       m.body[0].spaceBefore = false;
-    if (!m.body.empty() && (m.body.front().is("##") || m.body.back().is("##")))
+    }
+    if (!m.body.empty() && (m.body.front().is("##") || m.body.back().is("##"))) {
       return fail(name, "'##' cannot stand at either end of macro '" + name.text + "'");
+    }
     for (std::size_t b = 0; m.functionLike && b < m.body.size(); ++b) {
-      if (m.body[b].is("#") && (b + 1 >= m.body.size() || paramIndex(m, m.body[b + 1]) < 0))
+      if (m.body[b].is("#") && (b + 1 >= m.body.size() || paramIndex(m, m.body[b + 1]) < 0)) {
         return fail(name, "'#' is not followed by a parameter of macro '" + name.text + "'");
+      }
     }
     const auto old = macros_.find(name.text);
-    if (old != macros_.end() && !sameDefinition(old->second, m))
+    if (old != macros_.end() && !sameDefinition(old->second, m)) {
       messages_ += effectMessage(out_.files, name.file, name.line, "warning",
                                  "macro '" + name.text + "' redefined");
+    }
     macros_[name.text] = std::move(m);
     return true;
   }
@@ -277,16 +314,18 @@ class Preprocessor {
       return true;
     }
     while (k < line.size() && line[k].kind == TokenKind::Identifier) {
-      if (std::find(m.params.begin(), m.params.end(), line[k].text) != m.params.end())
+      if (std::find(m.params.begin(), m.params.end(), line[k].text) != m.params.end()) {
         return false;
+      }
       m.params.push_back(line[k].text);
       ++k;
       if (k < line.size() && line[k].is(")")) {
         ++k;
         return true;
       }
-      if (k >= line.size() || !line[k].is(","))
+      if (k >= line.size() || !line[k].is(",")) {
         return false;
+      }
       ++k;
     }
     return false;
@@ -302,22 +341,26 @@ class Preprocessor {
     if (!named()) {
       std::vector<Token> expanded;
       std::vector<std::string> disabled;
-      if (!expand(rest, expanded, disabled, 0))
+      if (!expand(rest, expanded, disabled, 0)) {
         return false;
+      }
       rest = std::move(expanded);
-      if (!named())
+      if (!named()) {
         return fail(hash, "#include expects \"file\" or <file>");
+      }
     }
     const bool system = rest[0].kind == TokenKind::HeaderName;
     const std::string name =
         system ? rest[0].text.substr(1, rest[0].text.size() - 2) : unquote(rest[0].text);
-    if (depth + 1 > kMaxIncludeDepth)
+    if (depth + 1 > kMaxIncludeDepth) {
       return fail(hash, "#include nested too deeply");
+    }
     LPCVOID data = nullptr;
     UINT bytes = 0;
     if (!include_ || FAILED(include_->Open(system ? D3DXINC_SYSTEM : D3DXINC_LOCAL, name.c_str(),
-                                           parentData, &data, &bytes)))
+                                           parentData, &data, &bytes))) {
       return fail(hash, "cannot open include file '" + name + "'");
+    }
     if (!data && bytes > 0) {
       include_->Close(data);
       return fail(hash, "cannot open include file '" + name + "'");
@@ -332,8 +375,9 @@ class Preprocessor {
 
   bool expand(const std::vector<Token>& in, std::vector<Token>& out,
               std::vector<std::string>& disabled, int depth) {
-    if (depth > kMaxExpansionDepth)
+    if (depth > kMaxExpansionDepth) {
       return fail(in.empty() ? Token{} : in[0], "macros nested too deeply");
+    }
     for (std::size_t i = 0; i < in.size(); ++i) {
       const Token& t = in[i];
       const auto found =
@@ -355,17 +399,20 @@ class Preprocessor {
           out.push_back(t);
           continue;
         }
-        if (!arguments(in, next, args, t) || !argumentCount(m, args, t))
+        if (!arguments(in, next, args, t) || !argumentCount(m, args, t)) {
           return false;
+        }
       }
       std::vector<Token> body, expanded;
-      if (!substitute(m, args, body, disabled, depth, t))
+      if (!substitute(m, args, body, disabled, depth, t)) {
         return false;
+      }
       disabled.push_back(t.text);
       const bool ok = expand(body, expanded, disabled, depth + 1);
       disabled.pop_back();
-      if (!ok)
+      if (!ok) {
         return false;
+      }
       for (Token& e : expanded) {
         e.file = t.file;
         e.line = t.line;
@@ -377,10 +424,12 @@ class Preprocessor {
       }
       out.insert(out.end(), expanded.begin(), expanded.end());
       expandedTokens_ += expanded.size();
-      if (expandedTokens_ > kMaxExpandedTokens)
+      if (expandedTokens_ > kMaxExpandedTokens) {
         return fail(t, "the expansion of macro '" + t.text + "' is too large");
-      if (m.functionLike)
+      }
+      if (m.functionLike) {
         i = next - 1;
+      }
     }
     return true;
   }
@@ -391,8 +440,9 @@ class Preprocessor {
     int level = 0;
     for (; k < in.size(); ++k) {
       const Token& t = in[k];
-      if (t.is("(") && level++ == 0)
+      if (t.is("(") && level++ == 0) {
         continue;
+      }
       if (t.is(")") && --level == 0) {
         ++k;
         return true;
@@ -407,10 +457,12 @@ class Preprocessor {
   }
 
   bool argumentCount(const Macro& m, Arguments& args, const Token& site) {
-    if (m.params.empty() && args.size() == 1 && args[0].empty())
+    if (m.params.empty() && args.size() == 1 && args[0].empty()) {
       args.clear();
-    if (args.size() == m.params.size())
+    }
+    if (args.size() == m.params.size()) {
       return true;
+    }
     return fail(site, "macro '" + site.text + "' takes " + std::to_string(m.params.size()) +
                           " arguments, " + std::to_string(args.size()) + " given");
   }
@@ -429,8 +481,9 @@ class Preprocessor {
         continue;
       }
       if (b.is("##")) {
-        if (!paste(m, args, m.body[++k], out, lastEmpty, site))
+        if (!paste(m, args, m.body[++k], out, lastEmpty, site)) {
           return false;
+        }
         continue;
       }
       const int p = paramIndex(m, b);
@@ -446,8 +499,9 @@ class Preprocessor {
       } else if (!expand(arg, out, disabled, depth + 1)) {
         return false;
       }
-      if (out.size() > first)
+      if (out.size() > first) {
         out[first].spaceBefore = b.spaceBefore;
+      }
       lastEmpty = arg.empty();
     }
     return true;
@@ -458,17 +512,19 @@ class Preprocessor {
     const int p = paramIndex(m, operand);
     std::vector<Token> right =
         p >= 0 ? args[static_cast<std::size_t>(p)] : std::vector<Token>{operand};
-    if (right.empty())
+    if (right.empty()) {
       return true;
+    }
     if (lastEmpty || out.empty()) {
       out.insert(out.end(), right.begin(), right.end());
       lastEmpty = false;
       return true;
     }
     const std::string text = out.back().text + right[0].text;
-    if (!isSingleToken(text))
+    if (!isSingleToken(text)) {
       return fail(site, "pasting '" + out.back().text + "' and '" + right[0].text +
                             "' does not give a token");
+    }
     std::vector<Token> lexed;
     int line = 0;
     std::string error;
@@ -500,8 +556,9 @@ std::string effectMessage(const std::vector<std::string>& files, int file, int l
                           std::string_view kind, std::string_view text) {
   std::string message =
       file >= 0 && static_cast<std::size_t>(file) < files.size() ? files[file] : kSourceName;
-  if (line > 0)
+  if (line > 0) {
     message += "(" + std::to_string(line) + ")";
+  }
   message += ": ";
   message += kind;
   message += ": ";

@@ -14,12 +14,12 @@
 // Messages name the source "effect" and an included file by its name as
 // written: "effect(12): error: unknown directive #defin".
 
-#include <platform/d3dx9/D3DXShader.h>
-#include <platform/d3dx9/EffectLexer.h>
-
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <platform/d3dx9/D3DXShader.h>
+#include <platform/d3dx9/EffectLexer.h>
 
 namespace platform::fx {
 

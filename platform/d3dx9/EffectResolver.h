@@ -7,9 +7,9 @@
 // textures of the samplers reached. Names are matched as written, so a
 // local variable named like a parameter counts as a use.
 
-#include <platform/d3dx9/EffectDeclarations.h>
-
 #include <string>
+
+#include <platform/d3dx9/EffectDeclarations.h>
 
 namespace platform::fx {
 

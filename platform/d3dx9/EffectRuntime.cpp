@@ -1,12 +1,12 @@
-#include <platform/d3dx9/EffectRuntime.h>
-
-#include <platform/d3d9/ShadingRoutines.h>
-#include <platform/d3dx9/D3DXEffectPool.h>
-#include <platform/d3dx9/EffectStates.h>
+#include "platform/d3dx9/EffectRuntime.h"
 
 #include <algorithm>
 #include <cstring>
 #include <functional>
+
+#include <platform/d3d9/ShadingRoutines.h>
+#include <platform/d3dx9/D3DXEffectPool.h>
+#include <platform/d3dx9/EffectStates.h>
 
 namespace platform::fx {
 namespace {
@@ -37,25 +37,31 @@ HRESULT EffectRuntime::create(IDirect3DDevice9* device, EffectDescription descri
 EffectRuntime::EffectRuntime(IDirect3DDevice9* device, EffectDescription description,
                              ID3DXEffectPool* pool)
     : D3DXDeviceObject(device), pool_(pool), description_(std::move(description)) {
-  if (pool_)
+  if (pool_) {
     pool_->AddRef();
+  }
 }
 
 EffectRuntime::~EffectRuntime() {
-  if (saved_)
+  if (saved_) {
     saved_->Release();
-  for (PassState& p : passes_)
+  }
+  for (PassState& p : passes_) {
     releaseShaders(p);
-  if (pool_)
+  }
+  if (pool_) {
     pool_->Release();
+  }
 }
 
 bool EffectRuntime::build(std::string& error) {
   ParameterTable::Share share;
-  if (EffectPool* pool = effectPoolOf(pool_))
+  if (EffectPool* pool = effectPoolOf(pool_)) {
     share = [pool](const Parameter& p, std::string& e) { return pool->share(p, e); };
-  if (!table_.build(description_.parameters, share, error))
+  }
+  if (!table_.build(description_.parameters, share, error)) {
     return false;
+  }
   const std::size_t parameterCount = description_.parameters.size();
   for (std::uint32_t t = 0; t < description_.techniques.size(); ++t) {
     const Technique& technique = description_.techniques[t];
@@ -67,21 +73,26 @@ bool EffectRuntime::build(std::string& error) {
       p.pass = &pass;
       p.technique = t;
       p.annotations = table_.addAnnotations(pass.annotations);
-      if (!bindPass(pass, description_.parameters, table_, p.binding, error))
+      if (!bindPass(pass, description_.parameters, table_, p.binding, error)) {
         return false;
-      for (std::uint32_t k : p.binding.used)
+      }
+      for (std::uint32_t k : p.binding.used) {
         state.used[k] = true;
+      }
       state.passes.push_back(static_cast<std::uint32_t>(passes_.size()));
       passes_.push_back(std::move(p));
     }
     techniques_.push_back(std::move(state));
   }
-  for (std::uint32_t k = 0; k < table_.nodes().size(); ++k)
+  for (std::uint32_t k = 0; k < table_.nodes().size(); ++k) {
     targets_.push_back({HandleKind::Parameter, k});
-  for (std::uint32_t k = 0; k < techniques_.size(); ++k)
+  }
+  for (std::uint32_t k = 0; k < techniques_.size(); ++k) {
     targets_.push_back({HandleKind::Technique, k});
-  for (std::uint32_t k = 0; k < passes_.size(); ++k)
+  }
+  for (std::uint32_t k = 0; k < passes_.size(); ++k) {
     targets_.push_back({HandleKind::Pass, k});
+  }
   handles_ = std::make_unique<char[]>(targets_.size() + 1);
   return true;
 }
@@ -90,44 +101,53 @@ bool EffectRuntime::build(std::string& error) {
 
 D3DXHANDLE EffectRuntime::handleOf(HandleKind kind, std::uint32_t index) const {
   std::size_t offset = index;
-  if (kind != HandleKind::Parameter)
+  if (kind != HandleKind::Parameter) {
     offset += table_.nodes().size();
-  if (kind == HandleKind::Pass)
+  }
+  if (kind == HandleKind::Pass) {
     offset += techniques_.size();
+  }
   return handles_.get() + offset;
 }
 
 bool EffectRuntime::target(D3DXHANDLE handle, HandleTarget& out) const {
   const char* first = handles_.get();
   const std::less<const char*> before;
-  if (!handle || before(handle, first) || !before(handle, first + targets_.size()))
+  if (!handle || before(handle, first) || !before(handle, first + targets_.size())) {
     return false;
+  }
   out = targets_[static_cast<std::size_t>(handle - first)];
   return true;
 }
 
 std::uint32_t EffectRuntime::node(D3DXHANDLE handle) const {
   HandleTarget t{};
-  if (target(handle, t))
+  if (target(handle, t)) {
     return t.kind == HandleKind::Parameter ? t.index : kNoParameter;
-  if (!handle)
+  }
+  if (!handle) {
     return kNoParameter;
+  }
   for (std::uint32_t k = 0; k < description_.parameters.size(); ++k) {
-    if (description_.parameters[k].name == handle)
+    if (description_.parameters[k].name == handle) {
       return table_.topLevel()[k];
+    }
   }
   return kNoParameter;
 }
 
 std::uint32_t EffectRuntime::technique(D3DXHANDLE handle) const {
   HandleTarget t{};
-  if (target(handle, t))
+  if (target(handle, t)) {
     return t.kind == HandleKind::Technique ? t.index : kNoParameter;
-  if (!handle)
+  }
+  if (!handle) {
     return kNoParameter;
+  }
   for (std::uint32_t k = 0; k < description_.techniques.size(); ++k) {
-    if (description_.techniques[k].name == handle)
+    if (description_.techniques[k].name == handle) {
       return k;
+    }
   }
   return kNoParameter;
 }
@@ -140,8 +160,9 @@ std::uint32_t EffectRuntime::pass(D3DXHANDLE handle) const {
 const std::vector<std::uint32_t>* EffectRuntime::annotationsOf(D3DXHANDLE handle) const {
   HandleTarget t{};
   if (!target(handle, t)) {
-    if (const std::uint32_t n = node(handle); n != kNoParameter)
+    if (const std::uint32_t n = node(handle); n != kNoParameter) {
       return &table_.nodes()[n].annotations;
+    }
     const std::uint32_t k = technique(handle);
     return k == kNoParameter ? nullptr : &techniques_[k].annotations;
   }
@@ -158,14 +179,16 @@ const std::vector<std::uint32_t>* EffectRuntime::annotationsOf(D3DXHANDLE handle
 
 D3DXHANDLE EffectRuntime::childNamed(const std::vector<std::uint32_t>& nodes, LPCSTR name,
                                      bool semantic) const {
-  if (!name)
+  if (!name) {
     return nullptr;
+  }
   for (std::uint32_t n : nodes) {
     const D3DXPARAMETER_DESC& d = table_.nodes()[n].desc;
     const bool match = semantic ? d.Semantic && equalsIgnoringCase(d.Semantic, name)
                                 : std::strcmp(d.Name, name) == 0;
-    if (match)
+    if (match) {
       return handleOf(HandleKind::Parameter, n);
+    }
   }
   return nullptr;
 }
@@ -177,8 +200,9 @@ std::uint32_t EffectRuntime::elementsOf(std::uint32_t n) const {
 // ---- descriptions and lookups
 
 HRESULT EffectRuntime::GetDesc(D3DXEFFECT_DESC* pDesc) {
-  if (!pDesc)
+  if (!pDesc) {
     return D3DERR_INVALIDCALL;
+  }
   pDesc->Creator = kCreator;
   pDesc->Parameters = static_cast<UINT>(table_.topLevel().size());
   pDesc->Techniques = static_cast<UINT>(techniques_.size());
@@ -188,16 +212,18 @@ HRESULT EffectRuntime::GetDesc(D3DXEFFECT_DESC* pDesc) {
 
 HRESULT EffectRuntime::GetParameterDesc(D3DXHANDLE hParameter, D3DXPARAMETER_DESC* pDesc) {
   const std::uint32_t n = node(hParameter);
-  if (!pDesc || n == kNoParameter)
+  if (!pDesc || n == kNoParameter) {
     return D3DERR_INVALIDCALL;
+  }
   *pDesc = table_.nodes()[n].desc;
   return D3D_OK;
 }
 
 HRESULT EffectRuntime::GetTechniqueDesc(D3DXHANDLE hTechnique, D3DXTECHNIQUE_DESC* pDesc) {
   const std::uint32_t t = technique(hTechnique);
-  if (!pDesc || t == kNoParameter)
+  if (!pDesc || t == kNoParameter) {
     return D3DERR_INVALIDCALL;
+  }
   pDesc->Name = nameOrNull(description_.techniques[t].name);
   pDesc->Passes = static_cast<UINT>(techniques_[t].passes.size());
   pDesc->Annotations = static_cast<UINT>(techniques_[t].annotations.size());
@@ -206,8 +232,9 @@ HRESULT EffectRuntime::GetTechniqueDesc(D3DXHANDLE hTechnique, D3DXTECHNIQUE_DES
 
 HRESULT EffectRuntime::GetPassDesc(D3DXHANDLE hPass, D3DXPASS_DESC* pDesc) {
   const std::uint32_t p = pass(hPass);
-  if (!pDesc || p == kNoParameter)
+  if (!pDesc || p == kNoParameter) {
     return D3DERR_INVALIDCALL;
+  }
   pDesc->Name = nameOrNull(passes_[p].pass->name);
   pDesc->Annotations = static_cast<UINT>(passes_[p].annotations.size());
   pDesc->pVertexShaderFunction = nullptr;
@@ -222,29 +249,33 @@ D3DXHANDLE EffectRuntime::GetParameter(D3DXHANDLE hParameter, UINT Index) {
                : nullptr;
   }
   const std::uint32_t n = node(hParameter);
-  if (n == kNoParameter || Index >= table_.nodes()[n].children.size())
+  if (n == kNoParameter || Index >= table_.nodes()[n].children.size()) {
     return nullptr;
+  }
   return handleOf(HandleKind::Parameter, table_.nodes()[n].children[Index]);
 }
 
 D3DXHANDLE EffectRuntime::GetParameterByName(D3DXHANDLE hParameter, LPCSTR pName) {
-  if (!hParameter)
+  if (!hParameter) {
     return childNamed(table_.topLevel(), pName, false);
+  }
   const std::uint32_t n = node(hParameter);
   return n == kNoParameter ? nullptr : childNamed(table_.nodes()[n].children, pName, false);
 }
 
 D3DXHANDLE EffectRuntime::GetParameterBySemantic(D3DXHANDLE hParameter, LPCSTR pSemantic) {
-  if (!hParameter)
+  if (!hParameter) {
     return childNamed(table_.topLevel(), pSemantic, true);
+  }
   const std::uint32_t n = node(hParameter);
   return n == kNoParameter ? nullptr : childNamed(table_.nodes()[n].children, pSemantic, true);
 }
 
 D3DXHANDLE EffectRuntime::GetParameterElement(D3DXHANDLE hParameter, UINT ElementIndex) {
   const std::uint32_t n = node(hParameter);
-  if (n == kNoParameter || ElementIndex >= table_.nodes()[n].desc.Elements)
+  if (n == kNoParameter || ElementIndex >= table_.nodes()[n].desc.Elements) {
     return nullptr;
+  }
   return handleOf(HandleKind::Parameter, table_.nodes()[n].children[ElementIndex]);
 }
 
@@ -253,29 +284,34 @@ D3DXHANDLE EffectRuntime::GetTechnique(UINT Index) {
 }
 
 D3DXHANDLE EffectRuntime::GetTechniqueByName(LPCSTR pName) {
-  if (!pName)
+  if (!pName) {
     return nullptr;
+  }
   for (std::uint32_t k = 0; k < description_.techniques.size(); ++k) {
-    if (description_.techniques[k].name == pName)
+    if (description_.techniques[k].name == pName) {
       return handleOf(HandleKind::Technique, k);
+    }
   }
   return nullptr;
 }
 
 D3DXHANDLE EffectRuntime::GetPass(D3DXHANDLE hTechnique, UINT Index) {
   const std::uint32_t t = technique(hTechnique);
-  if (t == kNoParameter || Index >= techniques_[t].passes.size())
+  if (t == kNoParameter || Index >= techniques_[t].passes.size()) {
     return nullptr;
+  }
   return handleOf(HandleKind::Pass, techniques_[t].passes[Index]);
 }
 
 D3DXHANDLE EffectRuntime::GetPassByName(D3DXHANDLE hTechnique, LPCSTR pName) {
   const std::uint32_t t = technique(hTechnique);
-  if (t == kNoParameter || !pName)
+  if (t == kNoParameter || !pName) {
     return nullptr;
+  }
   for (std::uint32_t p : techniques_[t].passes) {
-    if (passes_[p].pass->name == pName)
+    if (passes_[p].pass->name == pName) {
       return handleOf(HandleKind::Pass, p);
+    }
   }
   return nullptr;
 }
@@ -343,28 +379,32 @@ HRESULT EffectRuntime::GetVector(D3DXHANDLE hParameter, D3DXVECTOR4* pVector) {
 HRESULT EffectRuntime::SetVectorArray(D3DXHANDLE hParameter, const D3DXVECTOR4* pVector,
                                       UINT Count) {
   const std::uint32_t n = node(hParameter);
-  if (n == kNoParameter || !pVector || Count > elementsOf(n))
+  if (n == kNoParameter || !pVector || Count > elementsOf(n)) {
     return D3DERR_INVALIDCALL;
+  }
   const std::uint32_t per = table_.nodes()[n].perElement;
   for (UINT i = 0; i < Count; ++i) {
     const float v[4] = {pVector[i].x, pVector[i].y, pVector[i].z, pVector[i].w};
     const HRESULT hr = table_.setNumbers(n, Scalar::Float, v, i * per, std::min(4u, per));
-    if (FAILED(hr))
+    if (FAILED(hr)) {
       return hr;
+    }
   }
   return D3D_OK;
 }
 
 HRESULT EffectRuntime::GetVectorArray(D3DXHANDLE hParameter, D3DXVECTOR4* pVector, UINT Count) {
   const std::uint32_t n = node(hParameter);
-  if (n == kNoParameter || !pVector || Count > elementsOf(n))
+  if (n == kNoParameter || !pVector || Count > elementsOf(n)) {
     return D3DERR_INVALIDCALL;
+  }
   const std::uint32_t per = table_.nodes()[n].perElement;
   for (UINT i = 0; i < Count; ++i) {
     float v[4] = {0, 0, 0, 0};
     const HRESULT hr = table_.getNumbers(n, Scalar::Float, v, i * per, std::min(4u, per));
-    if (FAILED(hr))
+    if (FAILED(hr)) {
       return hr;
+    }
     pVector[i] = D3DXVECTOR4(v[0], v[1], v[2], v[3]);
   }
   return D3D_OK;
@@ -372,40 +412,46 @@ HRESULT EffectRuntime::GetVectorArray(D3DXHANDLE hParameter, D3DXVECTOR4* pVecto
 
 HRESULT EffectRuntime::setMatrices(D3DXHANDLE h, const D3DXMATRIX* m, UINT count, bool transpose) {
   const std::uint32_t n = node(h);
-  if (n == kNoParameter || !m || count > elementsOf(n))
+  if (n == kNoParameter || !m || count > elementsOf(n)) {
     return D3DERR_INVALIDCALL;
+  }
   const ParameterNode& p = table_.nodes()[n];
   const UINT rows = std::min(4u, p.desc.Rows), columns = std::min(4u, p.desc.Columns);
   for (UINT i = 0; i < count; ++i) {
     float values[16];
     for (UINT r = 0; r < rows; ++r) {
-      for (UINT c = 0; c < columns; ++c)
+      for (UINT c = 0; c < columns; ++c) {
         values[r * columns + c] = transpose ? m[i].m[c][r] : m[i].m[r][c];
+      }
     }
     const HRESULT hr =
         table_.setNumbers(n, Scalar::Float, values, i * p.perElement, rows * columns);
-    if (FAILED(hr))
+    if (FAILED(hr)) {
       return hr;
+    }
   }
   return D3D_OK;
 }
 
 HRESULT EffectRuntime::getMatrices(D3DXHANDLE h, D3DXMATRIX* m, UINT count, bool transpose) {
   const std::uint32_t n = node(h);
-  if (n == kNoParameter || !m || count > elementsOf(n))
+  if (n == kNoParameter || !m || count > elementsOf(n)) {
     return D3DERR_INVALIDCALL;
+  }
   const ParameterNode& p = table_.nodes()[n];
   const UINT rows = std::min(4u, p.desc.Rows), columns = std::min(4u, p.desc.Columns);
   for (UINT i = 0; i < count; ++i) {
     float values[16] = {};
     const HRESULT hr =
         table_.getNumbers(n, Scalar::Float, values, i * p.perElement, rows * columns);
-    if (FAILED(hr))
+    if (FAILED(hr)) {
       return hr;
+    }
     D3DXMATRIX out;  // zero
     for (UINT r = 0; r < rows; ++r) {
-      for (UINT c = 0; c < columns; ++c)
+      for (UINT c = 0; c < columns; ++c) {
         (transpose ? out.m[c][r] : out.m[r][c]) = values[r * columns + c];
+      }
     }
     m[i] = out;
   }
@@ -447,29 +493,34 @@ HRESULT EffectRuntime::SetTexture(D3DXHANDLE hParameter, IDirect3DBaseTexture9* 
 
 HRESULT EffectRuntime::GetTexture(D3DXHANDLE hParameter, IDirect3DBaseTexture9** ppTexture) {
   const std::uint32_t n = node(hParameter);
-  if (!ppTexture || n == kNoParameter || !isTexture(table_.nodes()[n].desc.Type))
+  if (!ppTexture || n == kNoParameter || !isTexture(table_.nodes()[n].desc.Type)) {
     return D3DERR_INVALIDCALL;
+  }
   *ppTexture = table_.texture(n);
-  if (*ppTexture)
+  if (*ppTexture) {
     (*ppTexture)->AddRef();
+  }
   return D3D_OK;
 }
 
 // ---- techniques and drawing
 
 HRESULT EffectRuntime::GetPool(ID3DXEffectPool** ppPool) {
-  if (!ppPool)
+  if (!ppPool) {
     return D3DERR_INVALIDCALL;
+  }
   *ppPool = pool_;
-  if (pool_)
+  if (pool_) {
     pool_->AddRef();
+  }
   return D3D_OK;
 }
 
 HRESULT EffectRuntime::SetTechnique(D3DXHANDLE hTechnique) {
   const std::uint32_t t = technique(hTechnique);
-  if (t == kNoParameter)
+  if (t == kNoParameter) {
     return D3DERR_INVALIDCALL;
+  }
   current_ = t;
   return D3D_OK;
 }
@@ -481,22 +532,26 @@ D3DXHANDLE EffectRuntime::GetCurrentTechnique() {
 BOOL EffectRuntime::IsParameterUsed(D3DXHANDLE hParameter, D3DXHANDLE hTechnique) {
   const std::uint32_t n = node(hParameter);
   const std::uint32_t t = hTechnique ? technique(hTechnique) : current_;
-  if (n == kNoParameter || t >= techniques_.size())
+  if (n == kNoParameter || t >= techniques_.size()) {
     return FALSE;
+  }
   const std::uint32_t top = table_.nodes()[n].top;
   return top != kNoParameter && techniques_[t].used[top] ? TRUE : FALSE;
 }
 
 HRESULT EffectRuntime::Begin(UINT* pPasses, DWORD Flags) {
-  if (begun_ || techniques_.empty())
+  if (begun_ || techniques_.empty()) {
     return D3DERR_INVALIDCALL;
+  }
   begun_ = true;
   begunTechnique_ = current_;
   activePass_ = -1;
-  if (!(Flags & D3DXFX_DONOTSAVESTATE) && FAILED(device_->CreateStateBlock(D3DSBT_ALL, &saved_)))
+  if (!(Flags & D3DXFX_DONOTSAVESTATE) && FAILED(device_->CreateStateBlock(D3DSBT_ALL, &saved_))) {
     saved_ = nullptr;  // drawn all the same; the states just stay as the passes leave them
-  if (pPasses)
+  }
+  if (pPasses) {
     *pPasses = static_cast<UINT>(techniques_[begunTechnique_].passes.size());
+  }
   return D3D_OK;
 }
 
@@ -511,35 +566,43 @@ void EffectRuntime::chooseShaders(PassState& p) {
     }
   }
   for (const std::string* name : names) {
-    if (routine.empty() && !name->empty())
+    if (routine.empty() && !name->empty()) {
       routine = *name;  // registered by nobody: the fallback routine draws
+    }
   }
-  if (routine.empty())
+  if (routine.empty()) {
     routine = kUnnamedRoutine;
-  if (routine == p.routine && p.vertexShader && p.pixelShader)
+  }
+  if (routine == p.routine && p.vertexShader && p.pixelShader) {
     return;
+  }
   releaseShaders(p);
   p.routine = routine;
   const std::vector<DWORD> vertex = d3d9::routineShaderTokens(d3d9::kVertexShaderKind, routine);
   const std::vector<DWORD> pixel = d3d9::routineShaderTokens(d3d9::kPixelShaderKind, routine);
-  if (vertex.empty() || FAILED(device_->CreateVertexShader(vertex.data(), &p.vertexShader)))
+  if (vertex.empty() || FAILED(device_->CreateVertexShader(vertex.data(), &p.vertexShader))) {
     p.vertexShader = nullptr;
-  if (pixel.empty() || FAILED(device_->CreatePixelShader(pixel.data(), &p.pixelShader)))
+  }
+  if (pixel.empty() || FAILED(device_->CreatePixelShader(pixel.data(), &p.pixelShader))) {
     p.pixelShader = nullptr;
+  }
 }
 
 void EffectRuntime::releaseShaders(PassState& p) {
-  if (p.vertexShader)
+  if (p.vertexShader) {
     p.vertexShader->Release();
-  if (p.pixelShader)
+  }
+  if (p.pixelShader) {
     p.pixelShader->Release();
+  }
   p.vertexShader = nullptr;
   p.pixelShader = nullptr;
 }
 
 HRESULT EffectRuntime::BeginPass(UINT Pass) {
-  if (!begun_ || activePass_ >= 0 || Pass >= techniques_[begunTechnique_].passes.size())
+  if (!begun_ || activePass_ >= 0 || Pass >= techniques_[begunTechnique_].passes.size()) {
     return D3DERR_INVALIDCALL;
+  }
   PassState& p = passes_[techniques_[begunTechnique_].passes[Pass]];
   chooseShaders(p);
   device_->SetVertexShader(p.vertexShader);
@@ -559,15 +622,17 @@ HRESULT EffectRuntime::CommitChanges() {
 }
 
 HRESULT EffectRuntime::EndPass() {
-  if (activePass_ < 0)
+  if (activePass_ < 0) {
     return D3DERR_INVALIDCALL;
+  }
   activePass_ = -1;
   return D3D_OK;
 }
 
 HRESULT EffectRuntime::End() {
-  if (!begun_)
+  if (!begun_) {
     return D3DERR_INVALIDCALL;
+  }
   if (saved_) {
     saved_->Apply();
     saved_->Release();
@@ -579,8 +644,9 @@ HRESULT EffectRuntime::End() {
 }
 
 HRESULT EffectRuntime::OnLostDevice() {
-  if (saved_)
+  if (saved_) {
     saved_->Release();
+  }
   saved_ = nullptr;
   begun_ = false;
   activePass_ = -1;

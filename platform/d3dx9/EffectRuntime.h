@@ -2,13 +2,13 @@
 // Our ID3DXEffect: an effect made from a compiled description on one
 // device (D3DXCreateEffect makes it).
 
-#include <platform/d3dx9/D3DXEffect.h>
-#include <platform/d3dx9/D3DXDeviceObject.h>
-#include <platform/d3dx9/EffectPassBinding.h>
-
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <platform/d3dx9/D3DXDeviceObject.h>
+#include <platform/d3dx9/D3DXEffect.h>
+#include <platform/d3dx9/EffectPassBinding.h>
 
 namespace platform::fx {
 

@@ -1,4 +1,4 @@
-#include <platform/d3dx9/EffectStates.h>
+#include "platform/d3dx9/EffectStates.h"
 
 #include <array>
 #include <cctype>
@@ -247,29 +247,34 @@ bool lookUp(const NamedValue (&table)[N], std::string_view name, DWORD& value) {
 }  // namespace
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size())
+  if (a.size() != b.size()) {
     return false;
+  }
   for (std::size_t k = 0; k < a.size(); ++k) {
     if (std::toupper(static_cast<unsigned char>(a[k])) !=
-        std::toupper(static_cast<unsigned char>(b[k])))
+        std::toupper(static_cast<unsigned char>(b[k]))) {
       return false;
+    }
   }
   return true;
 }
 
 const StateInfo* findState(std::string_view name) {
   for (const StateInfo& info : kStates) {
-    if (equalsIgnoringCase(info.name, name))
+    if (equalsIgnoringCase(info.name, name)) {
       return &info;
+    }
   }
   return nullptr;
 }
 
 ValueFormat formatOf(ValueNames values) {
-  if (values == V::Float)
+  if (values == V::Float) {
     return ValueFormat::Float;
-  if (values == V::Bool)
+  }
+  if (values == V::Bool) {
     return ValueFormat::Bool;
+  }
   return ValueFormat::Dword;
 }
 

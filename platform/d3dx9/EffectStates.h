@@ -8,9 +8,9 @@
 // sampler state as its D3DSAMP_ one, a texture-stage state as its D3DTSS_
 // one; values likewise (D3DBLEND_SRCALPHA is SrcAlpha).
 
-#include <platform/d3dx9/EffectDescription.h>
-
 #include <string_view>
+
+#include <platform/d3dx9/EffectDescription.h>
 
 namespace platform::fx {
 

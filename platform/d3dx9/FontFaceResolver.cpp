@@ -1,11 +1,11 @@
-#include <platform/d3dx9/FontFaceResolver.h>
+#include "platform/d3dx9/FontFaceResolver.h"
 
-#include <platform/win32/Gdi.h>
-#include <platform/win32/Utf8.h>
+#include <cstdlib>
 
 #include <fontconfig/fontconfig.h>
 
-#include <cstdlib>
+#include <platform/win32/Gdi.h>
+#include <platform/win32/Utf8.h>
 
 namespace platform {
 namespace {
@@ -44,8 +44,9 @@ std::vector<std::wstring> candidatesFor(std::wstring_view faceName) {
   for (const FaceAlias& alias : kAliases) {
     if (sameFaceName(faceName, alias.windowsFace)) {
       for (const wchar_t* family : alias.installed) {
-        if (family)
+        if (family) {
           names.emplace_back(family);
+        }
       }
       break;
     }
@@ -69,10 +70,12 @@ bool findPrivate(const std::wstring& family, int weight, bool italic, FontFaceSo
   const std::vector<PrivateFontFace> faces = privateFontFaces();
   for (const PrivateFontFace& face : faces) {
     bool named = false;
-    for (const std::wstring& name : face.families)
+    for (const std::wstring& name : face.families) {
       named = named || sameFaceName(name, family);
-    if (!named)
+    }
+    if (!named) {
       continue;
+    }
     const int penalty =
         std::abs(face.weight - weight) + (face.italic != italic ? kSlantPenalty : 0);
     if (!best || penalty < bestPenalty) {
@@ -80,8 +83,9 @@ bool findPrivate(const std::wstring& family, int weight, bool italic, FontFaceSo
       bestPenalty = penalty;
     }
   }
-  if (!best)
+  if (!best) {
     return false;
+  }
   out = FontFaceSource{};
   out.family = family;
   out.bytes = best->bytes;
@@ -100,8 +104,9 @@ bool fontconfigReady() {
 bool matchIsFamily(FcPattern* match, const std::wstring& family) {
   FcChar8* name = nullptr;
   for (int n = 0; FcPatternGetString(match, FC_FAMILY, n, &name) == FcResultMatch; ++n) {
-    if (sameFaceName(fromUtf8(reinterpret_cast<const char*>(name)), family))
+    if (sameFaceName(fromUtf8(reinterpret_cast<const char*>(name)), family)) {
       return true;
+    }
   }
   return false;
 }
@@ -130,11 +135,13 @@ bool readMatch(FcPattern* match, const std::wstring& family, int weight, bool it
 }
 
 bool findInstalled(const std::wstring& family, int weight, bool italic, FontFaceSource& out) {
-  if (!fontconfigReady())
+  if (!fontconfigReady()) {
     return false;
+  }
   FcPattern* pattern = FcPatternCreate();
-  if (!pattern)
+  if (!pattern) {
     return false;
+  }
   const std::string utf8 = toUtf8(family);
   FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(utf8.c_str()));
   FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(weight));
@@ -145,8 +152,9 @@ bool findInstalled(const std::wstring& family, int weight, bool italic, FontFace
   FcResult result = FcResultNoMatch;
   FcPattern* match = FcFontMatch(nullptr, pattern, &result);
   FcPatternDestroy(pattern);
-  if (!match)
+  if (!match) {
     return false;
+  }
   const bool found = readMatch(match, family, weight, italic, out);
   FcPatternDestroy(match);
   return found;
@@ -155,22 +163,26 @@ bool findInstalled(const std::wstring& family, int weight, bool italic, FontFace
 }  // namespace
 
 bool sameFaceName(std::wstring_view a, std::wstring_view b) {
-  if (a.size() != b.size())
+  if (a.size() != b.size()) {
     return false;
+  }
   for (std::size_t i = 0; i < a.size(); ++i) {
-    if (foldCase(a[i]) != foldCase(b[i]))
+    if (foldCase(a[i]) != foldCase(b[i])) {
       return false;
+    }
   }
   return true;
 }
 
 bool resolveFontFace(std::wstring_view faceName, int weight, bool italic, FontFaceSource& out) {
-  if (faceName.empty())
+  if (faceName.empty()) {
     return false;
+  }
   const int wanted = normalWeight(weight);
   for (const std::wstring& family : candidatesFor(faceName)) {
-    if (findPrivate(family, wanted, italic, out) || findInstalled(family, wanted, italic, out))
+    if (findPrivate(family, wanted, italic, out) || findInstalled(family, wanted, italic, out)) {
       return true;
+    }
   }
   return false;
 }

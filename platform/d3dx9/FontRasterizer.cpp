@@ -1,4 +1,4 @@
-#include <platform/d3dx9/FontRasterizer.h>
+#include "platform/d3dx9/FontRasterizer.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -56,8 +56,9 @@ FT_F26Dot6 to26Dot6(double pixels) {
 struct FontRasterizer::Face {
   FT_Face face = nullptr;
   ~Face() {
-    if (face)
+    if (face) {
       FT_Done_Face(face);
+    }
   }
 };
 
@@ -84,20 +85,23 @@ std::unique_ptr<FontRasterizer> FontRasterizer::open(const FontFaceSource& sourc
     return nullptr;
   }
   FT_Face ft = face->face;
-  if (!FT_IS_SCALABLE(ft) || ft->units_per_EM == 0)
+  if (!FT_IS_SCALABLE(ft) || ft->units_per_EM == 0) {
     return nullptr;
+  }
 
   double ascentUnits = 0.0;
   double totalUnits = 0.0;
   cellUnits(ft, ascentUnits, totalUnits);
   const double unitsPerEm = ft->units_per_EM;
   int cell = kDefaultCellHeight;
-  if (height > 0)
+  if (height > 0) {
     cell = height;
-  else if (height < 0)
+  } else if (height < 0) {
     cell = static_cast<int>(std::lround(-static_cast<double>(height) * totalUnits / unitsPerEm));
-  if (cell < 1 || cell > kMaxPixels)
+  }
+  if (cell < 1 || cell > kMaxPixels) {
     return nullptr;
+  }
 
   const double emHeight = cell * unitsPerEm / totalUnits;
   double emWidth = emHeight;
@@ -121,19 +125,24 @@ bool FontRasterizer::render(char32_t codePoint, GlyphImage& out) {
   out = GlyphImage{};
   FT_Face ft = face_->face;
   const FT_UInt index = FT_Get_Char_Index(ft, codePoint);
-  if (FT_Load_Glyph(ft, index, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP) != 0)
+  if (FT_Load_Glyph(ft, index, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP) != 0) {
     return false;
+  }
   FT_GlyphSlot slot = ft->glyph;
-  if (source_.embolden)
+  if (source_.embolden) {
     FT_GlyphSlot_Embolden(slot);
-  if (source_.slant)
+  }
+  if (source_.slant) {
     FT_GlyphSlot_Oblique(slot);
-  if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0)
+  }
+  if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) {
     return false;
+  }
   out.advance = static_cast<int>((slot->advance.x + 32) / 64);
   const FT_Bitmap& bitmap = slot->bitmap;
-  if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY || bitmap.width == 0 || bitmap.rows == 0)
+  if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY || bitmap.width == 0 || bitmap.rows == 0) {
     return true;
+  }
   out.left = slot->bitmap_left;
   out.top = slot->bitmap_top;
   out.width = static_cast<int>(bitmap.width);

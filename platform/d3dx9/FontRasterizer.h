@@ -8,11 +8,11 @@
 // face's proportions, another width is the average character width in
 // pixels. The line height of the font is its cell height.
 
-#include <platform/d3dx9/FontFaceResolver.h>
-
 #include <cstdint>
 #include <memory>
 #include <vector>
+
+#include <platform/d3dx9/FontFaceResolver.h>
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include <platform/d3dx9/GlyphAtlas.h>
+#include "platform/d3dx9/GlyphAtlas.h"
 
 #include <algorithm>
 #include <cstring>
@@ -18,23 +18,27 @@ GlyphAtlas::GlyphAtlas(IDirect3DDevice9* device) : device_(device) {
 }
 
 GlyphAtlas::~GlyphAtlas() {
-  for (Page& page : pages_)
+  for (Page& page : pages_) {
     page.texture->Release();
+  }
   device_->Release();
 }
 
 GlyphAtlas::Slot GlyphAtlas::add(int width, int rows, const std::uint8_t* coverage) {
   Slot slot;
-  if (width <= 0 || rows <= 0 || !coverage)
+  if (width <= 0 || rows <= 0 || !coverage) {
     return slot;
+  }
   Page* page = pages_.empty() ? nullptr : &pages_.back();
   if (!page || !place(*page, width, rows, slot.source)) {
     page = newPage(width, rows);
-    if (!page || !place(*page, width, rows, slot.source))
+    if (!page || !place(*page, width, rows, slot.source)) {
       return slot;
+    }
   }
-  if (upload(page->texture, slot.source, coverage))
+  if (upload(page->texture, slot.source, coverage)) {
     slot.texture = page->texture;
+  }
   return slot;
 }
 
@@ -44,8 +48,9 @@ bool GlyphAtlas::place(Page& page, int width, int rows, RECT& out) {
     page.x = 0;
     page.rowHeight = 0;
   }
-  if (page.x + width > page.side || page.y + rows > page.side)
+  if (page.x + width > page.side || page.y + rows > page.side) {
     return false;
+  }
   out = RECT{page.x, page.y, page.x + width, page.y + rows};
   page.x += width + kGap;
   page.rowHeight = std::max(page.rowHeight, rows);
@@ -54,13 +59,15 @@ bool GlyphAtlas::place(Page& page, int width, int rows, RECT& out) {
 
 GlyphAtlas::Page* GlyphAtlas::newPage(int width, int rows) {
   D3DCAPS9 caps{};
-  if (FAILED(device_->GetDeviceCaps(&caps)))
+  if (FAILED(device_->GetDeviceCaps(&caps))) {
     return nullptr;
+  }
   const int largest = static_cast<int>(std::min(caps.MaxTextureWidth, caps.MaxTextureHeight));
   const int needed = std::max(width, rows);
   int side = kPageSide;
-  while (side < needed && side < largest)
+  while (side < needed && side < largest) {
     side *= 2;
+  }
   side = std::min(side, largest);
   IDirect3DTexture9* texture = nullptr;
   if (side < needed ||
@@ -75,8 +82,9 @@ GlyphAtlas::Page* GlyphAtlas::newPage(int width, int rows) {
 bool GlyphAtlas::upload(IDirect3DTexture9* texture, const RECT& area,
                         const std::uint8_t* coverage) {
   D3DLOCKED_RECT locked{};
-  if (FAILED(texture->LockRect(0, &locked, &area, 0)))
+  if (FAILED(texture->LockRect(0, &locked, &area, 0))) {
     return false;
+  }
   const int width = area.right - area.left;
   const int rows = area.bottom - area.top;
   for (int y = 0; y < rows; ++y) {

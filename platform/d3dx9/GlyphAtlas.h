@@ -7,10 +7,10 @@
 // Space once given is never taken back: a sprite may still hold a glyph's
 // rectangle until it is flushed.
 
-#include <platform/d3d9/D3D9.h>
-
 #include <cstdint>
 #include <vector>
+
+#include <platform/d3d9/D3D9.h>
 
 namespace platform {
 

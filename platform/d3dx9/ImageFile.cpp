@@ -1,9 +1,9 @@
-#include <platform/d3dx9/ImageFile.h>
+#include "platform/d3dx9/ImageFile.h"
+
+#include <cstring>
 
 #include <platform/d3dx9/DdsFile.h>
 #include <platform/d3dx9/StbImageFile.h>
-
-#include <cstring>
 
 namespace platform {
 
@@ -16,8 +16,9 @@ bool startsWith(const BYTE* data, std::size_t size, const char* signature, std::
 // A TGA file starts with an 18-byte header whose colour-map flag, image
 // type, size and depth have few valid values.
 bool plausibleTga(const BYTE* h, std::size_t size) {
-  if (size < 18 || h[1] > 1)
+  if (size < 18 || h[1] > 1) {
     return false;
+  }
   const BYTE type = h[2];
   const bool knownType =
       type == 1 || type == 2 || type == 3 || type == 9 || type == 10 || type == 11;
@@ -28,8 +29,9 @@ bool plausibleTga(const BYTE* h, std::size_t size) {
 }
 
 bool fail(std::string* error, const char* why) {
-  if (error)
+  if (error) {
     *error = why;
+  }
   return false;
 }
 
@@ -37,8 +39,9 @@ bool fail(std::string* error, const char* why) {
 
 bool detectImageFileFormat(const void* data, std::size_t size, D3DXIMAGE_FILEFORMAT& format) {
   const auto* bytes = static_cast<const BYTE*>(data);
-  if (!bytes)
+  if (!bytes) {
     return false;
+  }
   if (startsWith(bytes, size, "\x89PNG\r\n\x1A\n", 8)) {
     format = D3DXIFF_PNG;
   } else if (startsWith(bytes, size, "\xFF\xD8\xFF", 3)) {
@@ -57,8 +60,9 @@ bool detectImageFileFormat(const void* data, std::size_t size, D3DXIMAGE_FILEFOR
 
 bool readImageInfo(const void* data, std::size_t size, D3DXIMAGE_INFO& info, std::string* error) {
   D3DXIMAGE_FILEFORMAT format;
-  if (!detectImageFileFormat(data, size, format))
+  if (!detectImageFileFormat(data, size, format)) {
     return fail(error, "unknown image file format");
+  }
   const auto* bytes = static_cast<const BYTE*>(data);
   return format == D3DXIFF_DDS ? readDdsInfo(bytes, size, info, error)
                                : readStbImageInfo(bytes, size, format, info, error);
@@ -66,8 +70,9 @@ bool readImageInfo(const void* data, std::size_t size, D3DXIMAGE_INFO& info, std
 
 bool decodeImage(const void* data, std::size_t size, DecodedImage& image, std::string* error) {
   D3DXIMAGE_FILEFORMAT format;
-  if (!detectImageFileFormat(data, size, format))
+  if (!detectImageFileFormat(data, size, format)) {
     return fail(error, "unknown image file format");
+  }
   const auto* bytes = static_cast<const BYTE*>(data);
   return format == D3DXIFF_DDS ? readDds(bytes, size, image, error)
                                : decodeStbImage(bytes, size, format, image, error);

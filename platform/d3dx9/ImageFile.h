@@ -6,11 +6,11 @@
 // in *error when error is not null, for bytes it cannot read; it never
 // reads outside the given bytes.
 
-#include <platform/d3dx9/DecodedImage.h>
-
 #include <cstddef>
 #include <string>
 #include <vector>
+
+#include <platform/d3dx9/DecodedImage.h>
 
 namespace platform {
 

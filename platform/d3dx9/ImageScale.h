@@ -2,9 +2,9 @@
 // Bringing texels to another size the way Direct3DX's filters do: the
 // image's own kinds (none, point, linear, triangle, box) and its edge flags.
 
-#include <platform/d3dx9/TexelBuffer.h>
-
 #include <cstdint>
+
+#include <platform/d3dx9/TexelBuffer.h>
 
 namespace platform {
 

@@ -1,9 +1,4 @@
-#include <platform/d3dx9/StbImageFile.h>
-
-#include <platform/d3dx9/DxtDecoder.h>
-
-#include <stb/stb_image.h>
-#include <stb/stb_image_write.h>
+#include "platform/d3dx9/StbImageFile.h"
 
 #include <algorithm>
 #include <climits>
@@ -12,13 +7,19 @@
 #include <cstring>
 #include <memory>
 
+#include <stb/stb_image.h>
+#include <stb/stb_image_write.h>
+
+#include <platform/d3dx9/DxtDecoder.h>
+
 namespace platform {
 
 namespace {
 
 bool fail(std::string* error, std::string why) {
-  if (error)
+  if (error) {
     *error = std::move(why);
+  }
   return false;
 }
 
@@ -39,12 +40,15 @@ bool pngHasTransparencyChunk(const BYTE* data, std::size_t size) {
   while (size - at >= 12) {
     const DWORD length = bigEndian(data + at);
     const BYTE* type = data + at + 4;
-    if (std::memcmp(type, "tRNS", 4) == 0)
+    if (std::memcmp(type, "tRNS", 4) == 0) {
       return true;
-    if (std::memcmp(type, "IDAT", 4) == 0 || std::memcmp(type, "IEND", 4) == 0)
+    }
+    if (std::memcmp(type, "IDAT", 4) == 0 || std::memcmp(type, "IEND", 4) == 0) {
       return false;
-    if (length > size - at - 12)
+    }
+    if (length > size - at - 12) {
       return false;
+    }
     at += std::size_t{length} + 12;
   }
   return false;
@@ -52,8 +56,9 @@ bool pngHasTransparencyChunk(const BYTE* data, std::size_t size) {
 
 DWORD littleEndian(const BYTE* p, int bytes) {
   DWORD v = 0;
-  for (int i = bytes - 1; i >= 0; --i)
+  for (int i = bytes - 1; i >= 0; --i) {
     v = (v << 8) | p[i];
+  }
   return v;
 }
 
@@ -62,8 +67,9 @@ DWORD littleEndian(const BYTE* p, int bytes) {
 // instead. Their headers tell how many pixel bytes must follow (run-length
 // BMP and JPEG data cannot be measured without decoding them).
 bool bmpDataPresent(const BYTE* data, std::size_t size) {
-  if (size < 26)
+  if (size < 26) {
     return false;
+  }
   const std::uint64_t offset = littleEndian(data + 10, 4);
   const DWORD headerSize = littleEndian(data + 14, 4);
   std::int64_t width, height;
@@ -73,16 +79,18 @@ bool bmpDataPresent(const BYTE* data, std::size_t size) {
     height = littleEndian(data + 20, 2);
     bits = littleEndian(data + 24, 2);
   } else {
-    if (size < 34)
+    if (size < 34) {
       return false;
+    }
     width = static_cast<std::int32_t>(littleEndian(data + 18, 4));
     height = static_cast<std::int32_t>(littleEndian(data + 22, 4));
     bits = littleEndian(data + 28, 2);
     compression = littleEndian(data + 30, 4);
   }
   constexpr DWORD kPlain = 0, kBitFields = 3;
-  if (compression != kPlain && compression != kBitFields)
+  if (compression != kPlain && compression != kBitFields) {
     return true;
+  }
   const std::uint64_t rowBytes =
       (std::uint64_t{bits} * std::uint64_t(std::llabs(width)) + 31) / 32 * 4;
   return offset + rowBytes * std::uint64_t(std::llabs(height)) <= size;
@@ -93,8 +101,9 @@ bool bmpDataPresent(const BYTE* data, std::size_t size) {
 bool tgaPacketsPresent(const BYTE* data, std::size_t size, std::uint64_t at, std::uint64_t texels,
                        std::uint64_t texelBytes) {
   while (texels > 0) {
-    if (at >= size)
+    if (at >= size) {
       return false;
+    }
     const BYTE header = data[at++];
     const std::uint64_t count = (header & 0x7Fu) + 1u;
     at += (header & 0x80) ? texelBytes : count * texelBytes;
@@ -146,8 +155,9 @@ bool readShape(const BYTE* data, std::size_t size, D3DXIMAGE_FILEFORMAT fileForm
   if (!stbi_info_from_memory(data, length, &shape.width, &shape.height, &shape.channels)) {
     return failStb(error, "image header is not readable");
   }
-  if (!declaredDataPresent(data, size, fileFormat))
+  if (!declaredDataPresent(data, size, fileFormat)) {
     return fail(error, "image data is truncated");
+  }
   if (shape.width <= 0 || shape.height <= 0 || static_cast<UINT>(shape.width) > kMaxStbSide ||
       static_cast<UINT>(shape.height) > kMaxStbSide ||
       std::size_t(shape.width) * std::size_t(shape.height) > kMaxStbTexels) {
@@ -162,8 +172,9 @@ bool readShape(const BYTE* data, std::size_t size, D3DXIMAGE_FILEFORMAT fileForm
 
 D3DFORMAT naturalFormat(const Shape& shape) {
   const bool alpha = shape.channels == 2 || shape.channels == 4 || shape.transparencyChunk;
-  if (shape.sixteenBit && shape.channels == 1 && !alpha)
+  if (shape.sixteenBit && shape.channels == 1 && !alpha) {
     return D3DFMT_L16;
+  }
   return alpha ? D3DFMT_A8R8G8B8 : D3DFMT_X8R8G8B8;
 }
 
@@ -194,8 +205,9 @@ bool decodeL16(const BYTE* data, int length, const Shape& shape, ImageSurface& s
   int width = 0, height = 0, channels = 0;
   std::unique_ptr<stbi_us, StbFree> grey(
       stbi_load_16_from_memory(data, length, &width, &height, &channels, 1));
-  if (!grey || !sameSize(shape, width, height))
+  if (!grey || !sameSize(shape, width, height)) {
     return failStb(error, "image is not decodable");
+  }
   for (std::size_t i = 0, n = std::size_t(width) * height; i < n; ++i) {
     surface.bytes[2 * i] = static_cast<BYTE>(grey.get()[i] & 0xFF);
     surface.bytes[2 * i + 1] = static_cast<BYTE>(grey.get()[i] >> 8);
@@ -208,8 +220,9 @@ bool decodeArgb(const BYTE* data, int length, const Shape& shape, bool alpha, Im
   int width = 0, height = 0, channels = 0;
   std::unique_ptr<stbi_uc, StbFree> rgba(
       stbi_load_from_memory(data, length, &width, &height, &channels, 4));
-  if (!rgba || !sameSize(shape, width, height))
+  if (!rgba || !sameSize(shape, width, height)) {
     return failStb(error, "image is not decodable");
+  }
   const stbi_uc* in = rgba.get();
   BYTE* out = surface.bytes.data();
   for (std::size_t i = 0, n = std::size_t(width) * height; i < n; ++i, in += 4, out += 4) {
@@ -232,8 +245,9 @@ void appendBytes(void* context, void* data, int size) {
 bool readStbImageInfo(const BYTE* data, std::size_t size, D3DXIMAGE_FILEFORMAT fileFormat,
                       D3DXIMAGE_INFO& info, std::string* error) {
   Shape shape;
-  if (!readShape(data, size, fileFormat, shape, error))
+  if (!readShape(data, size, fileFormat, shape, error)) {
     return false;
+  }
   info = infoOf(shape, fileFormat);
   return true;
 }
@@ -241,8 +255,9 @@ bool readStbImageInfo(const BYTE* data, std::size_t size, D3DXIMAGE_FILEFORMAT f
 bool decodeStbImage(const BYTE* data, std::size_t size, D3DXIMAGE_FILEFORMAT fileFormat,
                     DecodedImage& image, std::string* error) {
   Shape shape;
-  if (!readShape(data, size, fileFormat, shape, error))
+  if (!readShape(data, size, fileFormat, shape, error)) {
     return false;
+  }
   DecodedImage result;
   result.info = infoOf(shape, fileFormat);
   ImageSurface surface;
@@ -254,16 +269,18 @@ bool decodeStbImage(const BYTE* data, std::size_t size, D3DXIMAGE_FILEFORMAT fil
       result.info.Format == D3DFMT_L16
           ? decodeL16(data, length, shape, surface, error)
           : decodeArgb(data, length, shape, result.info.Format == D3DFMT_A8R8G8B8, surface, error);
-  if (!ok)
+  if (!ok) {
     return false;
+  }
   result.surfaces.push_back(std::move(surface));
   image = std::move(result);
   return true;
 }
 
 bool writePng(const DecodedImage& image, std::vector<BYTE>& out, std::string* error) {
-  if (image.surfaces.empty())
+  if (image.surfaces.empty()) {
     return fail(error, "image has no surface");
+  }
   ImageSurface top = image.surfaces.front();
   D3DFORMAT format = image.info.Format;
   if (isDxtFormat(format)) {
@@ -288,8 +305,9 @@ bool writePng(const DecodedImage& image, std::vector<BYTE>& out, std::string* er
       to[0] = from[2];
       to[1] = from[1];
       to[2] = from[0];
-      if (channels == 4)
+      if (channels == 4) {
         to[3] = from[3];
+      }
     }
   }
   std::vector<BYTE> bytes;

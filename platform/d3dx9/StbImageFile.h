@@ -5,11 +5,11 @@
 // keep their precision), A8R8G8B8 for images with an alpha channel or
 // transparency, X8R8G8B8 (the unused byte 0xFF) for every other image.
 
-#include <platform/d3dx9/DecodedImage.h>
-
 #include <cstddef>
 #include <string>
 #include <vector>
+
+#include <platform/d3dx9/DecodedImage.h>
 
 namespace platform {
 

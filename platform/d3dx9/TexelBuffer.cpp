@@ -1,10 +1,10 @@
-#include <platform/d3dx9/TexelBuffer.h>
+#include "platform/d3dx9/TexelBuffer.h"
+
+#include <cstdint>
 
 #include <platform/d3d9/FormatInfo.h>
 #include <platform/d3dx9/DxtDecoder.h>
 #include <platform/d3dx9/DxtEncoder.h>
-
-#include <cstdint>
 
 namespace platform {
 
@@ -40,8 +40,9 @@ DWORD toByte(float value) {
 
 bool TexelBuffer::allocate(UINT width, UINT height, UINT depth) {
   const std::uint64_t count = std::uint64_t{width} * height * depth;
-  if (count == 0 || count > kMaxTexels)
+  if (count == 0 || count > kMaxTexels) {
     return false;
+  }
   width_ = width;
   height_ = height;
   depth_ = depth;
@@ -65,9 +66,10 @@ bool readTexels(D3DFORMAT format, const ImageSurface& surface, TexelBuffer& texe
   }
   for (UINT z = 0; z < surface.depth; ++z) {
     for (UINT y = 0; y < surface.height; ++y) {
-      for (UINT x = 0; x < surface.width; ++x)
+      for (UINT x = 0; x < surface.width; ++x) {
         d3d9::decodeTexel(*info, surface.bytes.data() + texelOffset(surface, info->bytes, x, y, z),
                           texels.at(x, y, z));
+      }
     }
   }
   return true;
@@ -80,17 +82,20 @@ bool writeTexels(const TexelBuffer& texels, D3DFORMAT format, ImageSurface& surf
   }
   const FormatInfo* info = colourFormat(format);
   ImageSurface out;
-  if (!info || !makeSurface(format, texels.width(), texels.height(), texels.depth(), out))
+  if (!info || !makeSurface(format, texels.width(), texels.height(), texels.depth(), out)) {
     return false;
+  }
   for (UINT z = 0; z < out.depth; ++z) {
     for (UINT y = 0; y < out.height; ++y) {
       for (UINT x = 0; x < out.width; ++x) {
         float rgba[4];
         const float* from = texels.at(x, y, z);
-        for (int c = 0; c < 4; ++c)
+        for (int c = 0; c < 4; ++c) {
           rgba[c] = from[c];
-        if (info->luminance)
+        }
+        if (info->luminance) {
           rgba[0] = 0.2125f * from[0] + 0.7154f * from[1] + 0.0721f * from[2];
+        }
         d3d9::encodeTexel(*info, rgba, out.bytes.data() + texelOffset(out, info->bytes, x, y, z));
       }
     }
@@ -106,8 +111,9 @@ void applyColorKey(TexelBuffer& texels, D3DCOLOR key) {
         float* t = texels.at(x, y, z);
         const DWORD argb =
             (toByte(t[3]) << 24) | (toByte(t[0]) << 16) | (toByte(t[1]) << 8) | toByte(t[2]);
-        if (argb == key)
+        if (argb == key) {
           t[0] = t[1] = t[2] = t[3] = 0.0f;
+        }
       }
     }
   }

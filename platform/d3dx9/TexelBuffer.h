@@ -5,10 +5,10 @@
 // table (platform/d3d9/FormatInfo.h) and, for DXT formats, through the
 // block decoder and encoder.
 
-#include <platform/d3dx9/DecodedImage.h>
-
 #include <cstddef>
 #include <vector>
+
+#include <platform/d3dx9/DecodedImage.h>
 
 namespace platform {
 

@@ -1,10 +1,10 @@
-#include <platform/d3dx9/TextLayout.h>
-
-#include <platform/d3dx9/D3DXFont.h>
+#include "platform/d3dx9/TextLayout.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+
+#include <platform/d3dx9/D3DXFont.h>
 
 namespace platform {
 namespace {
@@ -36,16 +36,18 @@ void append(TextLine& line, const std::u32string& text, int width) {
 
 int widthOf(const std::u32string& text, const std::function<int(char32_t)>& advance) {
   std::int64_t width = 0;
-  for (char32_t c : text)
+  for (char32_t c : text) {
     width += advance(c);
+  }
   return clampToInt(width);
 }
 
 TextLine wholeLine(const std::u32string& text, const std::function<int(char32_t)>& advance) {
   TextLine line;
   for (char32_t c : text) {
-    if (!isLineBreak(c))
+    if (!isLineBreak(c)) {
       line.text.push_back(c);
+    }
   }
   line.width = widthOf(line.text, advance);
   return line;
@@ -61,8 +63,9 @@ void wrapParagraph(const std::u32string& paragraph, int boxWidth,
   while (i < paragraph.size()) {
     const bool blankRun = isBlank(paragraph[i]);
     std::size_t end = i;
-    while (end < paragraph.size() && isBlank(paragraph[end]) == blankRun)
+    while (end < paragraph.size() && isBlank(paragraph[end]) == blankRun) {
       ++end;
+    }
     const std::u32string run = paragraph.substr(i, end - i);
     i = end;
     if (blankRun) {
@@ -108,8 +111,9 @@ std::u32string codePointsOf(const wchar_t* text, std::size_t length) {
 std::vector<TextLine> layoutLines(const std::u32string& text, DWORD format, int boxWidth,
                                   const std::function<int(char32_t)>& advance) {
   std::vector<TextLine> lines;
-  if (text.empty())
+  if (text.empty()) {
     return lines;
+  }
   if (format & DT_SINGLELINE) {
     lines.push_back(wholeLine(text, advance));
     return lines;
@@ -117,16 +121,20 @@ std::vector<TextLine> layoutLines(const std::u32string& text, DWORD format, int 
   std::size_t start = 0;
   while (start < text.size()) {
     std::size_t end = start;
-    while (end < text.size() && !isLineBreak(text[end]))
+    while (end < text.size() && !isLineBreak(text[end])) {
       ++end;
+    }
     const std::u32string paragraph = text.substr(start, end - start);
-    if (format & DT_WORDBREAK)
+    if (format & DT_WORDBREAK) {
       wrapParagraph(paragraph, boxWidth, advance, lines);
-    else
+    } else {
       lines.push_back(TextLine{paragraph, widthOf(paragraph, advance)});
+    }
     // A carriage return with its line feed is one break.
-    if (end < text.size() && text[end] == U'\r' && end + 1 < text.size() && text[end + 1] == U'\n')
+    if (end < text.size() && text[end] == U'\r' && end + 1 < text.size() &&
+        text[end + 1] == U'\n') {
       ++end;
+    }
     start = end + 1;
   }
   return lines;
@@ -134,18 +142,22 @@ std::vector<TextLine> layoutLines(const std::u32string& text, DWORD format, int 
 
 int blockTop(const RECT& box, DWORD format, int lineCount, int lineHeight) {
   const std::int64_t total = static_cast<std::int64_t>(lineCount) * lineHeight;
-  if (format & DT_BOTTOM)
+  if (format & DT_BOTTOM) {
     return clampToInt(box.bottom - total);
-  if (format & DT_VCENTER)
+  }
+  if (format & DT_VCENTER) {
     return clampToInt(box.top + half(static_cast<std::int64_t>(box.bottom) - box.top - total));
+  }
   return box.top;
 }
 
 int lineLeft(const RECT& box, DWORD format, int width) {
-  if (format & DT_RIGHT)
+  if (format & DT_RIGHT) {
     return clampToInt(static_cast<std::int64_t>(box.right) - width);
-  if (format & DT_CENTER)
+  }
+  if (format & DT_CENTER) {
     return clampToInt(box.left + half(static_cast<std::int64_t>(box.right) - box.left - width));
+  }
   return box.left;
 }
 

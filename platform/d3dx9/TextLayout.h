@@ -15,11 +15,11 @@
 // winning), whatever its number of lines: a caption centred in the screen
 // is centred even without DT_SINGLELINE.
 
-#include <platform/win32/WinTypes.h>
-
 #include <functional>
 #include <string>
 #include <vector>
+
+#include <platform/win32/WinTypes.h>
 
 namespace platform {
 

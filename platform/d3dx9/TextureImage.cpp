@@ -1,16 +1,17 @@
-#include <platform/d3dx9/TextureImage.h>
-
-#include <platform/d3d9/Image.h>
+#include "platform/d3dx9/TextureImage.h"
 
 #include <algorithm>
+
+#include <platform/d3d9/Image.h>
 
 namespace platform {
 
 namespace {
 
 bool fail(std::string* error, const char* why) {
-  if (error)
+  if (error) {
     *error = why;
+  }
   return false;
 }
 
@@ -24,8 +25,9 @@ UINT faceCount(D3DRESOURCETYPE type) {
 const ImageSurface& sourceSurface(const DecodedImage& file, D3DRESOURCETYPE type, UINT face,
                                   UINT level, ImageSurface& slice) {
   const ImageSurface& whole = file.surface(type == D3DRTYPE_CUBETEXTURE ? face : 0, level);
-  if (whole.depth == 1 || type == D3DRTYPE_VOLUMETEXTURE)
+  if (whole.depth == 1 || type == D3DRTYPE_VOLUMETEXTURE) {
     return whole;
+  }
   slice = whole;
   slice.depth = 1;
   slice.bytes.resize(std::min<std::size_t>(slice.slicePitch, slice.bytes.size()));
@@ -53,16 +55,19 @@ class FaceBuilder {
       return true;
     }
     TexelBuffer texels;
-    if (!readTexels(file_.info.Format, source, texels))
+    if (!readTexels(file_.info.Format, source, texels)) {
       return false;
-    if (spec_.colorKey != 0)
+    }
+    if (spec_.colorKey != 0) {
       applyColorKey(texels, spec_.colorKey);
+    }
     return scaleToLevel(texels, level, spec_.filter) && writeTexels(texels_, spec_.format, out);
   }
 
   bool fromLevelAbove(UINT level, const ImageSurface& above, ImageSurface& out) {
-    if (!haveTexels_ && !readTexels(spec_.format, above, texels_))
+    if (!haveTexels_ && !readTexels(spec_.format, above, texels_)) {
       return false;
+    }
     return scaleToLevel(texels_, level, spec_.mipFilter) && writeTexels(texels_, spec_.format, out);
   }
 
@@ -90,10 +95,12 @@ class FaceBuilder {
 
 bool buildTextureImage(const DecodedImage& file, const TextureImageSpec& spec, DecodedImage& out,
                        std::string* error) {
-  if (file.surfaces.empty() || file.info.MipLevels == 0)
+  if (file.surfaces.empty() || file.info.MipLevels == 0) {
     return fail(error, "the image has no texels");
-  if (spec.type == D3DRTYPE_CUBETEXTURE && file.info.ResourceType != D3DRTYPE_CUBETEXTURE)
+  }
+  if (spec.type == D3DRTYPE_CUBETEXTURE && file.info.ResourceType != D3DRTYPE_CUBETEXTURE) {
     return fail(error, "a cube texture needs a cube map");
+  }
   DecodedImage result;
   result.info = {spec.width,
                  spec.height,

@@ -5,10 +5,10 @@
 // filter, and the lower mip levels taken from the file or made with the mip
 // filter.
 
+#include <string>
+
 #include <platform/d3dx9/DecodedImage.h>
 #include <platform/d3dx9/ImageScale.h>
-
-#include <string>
 
 namespace platform {
 

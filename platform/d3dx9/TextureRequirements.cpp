@@ -1,9 +1,9 @@
-#include <platform/d3dx9/TextureRequirements.h>
+#include "platform/d3dx9/TextureRequirements.h"
+
+#include <algorithm>
 
 #include <platform/d3d9/Image.h>
 #include <platform/d3dx9/D3DXTexture.h>
-
-#include <algorithm>
 
 namespace platform {
 
@@ -25,16 +25,18 @@ bool canAutoGenerate(IDirect3DDevice9* device, const TextureDesc& desc) {
 
 UINT roundUpToPowerOfTwo(UINT side) {
   UINT power = 1;
-  while (power < side && power < 0x80000000u)
+  while (power < side && power < 0x80000000u) {
     power <<= 1;
+  }
   return power;
 }
 
 bool deviceTakesFormat(IDirect3DDevice9* device, D3DRESOURCETYPE type, DWORD usage,
                        D3DFORMAT format) {
   IDirect3D9* d3d = nullptr;
-  if (FAILED(device->GetDirect3D(&d3d)) || !d3d)
+  if (FAILED(device->GetDirect3D(&d3d)) || !d3d) {
     return false;
+  }
   const HRESULT hr = d3d->CheckDeviceFormat(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL,
                                             adapterFormat(device), usage, type, format);
   d3d->Release();
@@ -43,8 +45,9 @@ bool deviceTakesFormat(IDirect3DDevice9* device, D3DRESOURCETYPE type, DWORD usa
 
 HRESULT fitTextureToDevice(IDirect3DDevice9* device, TextureDesc& desc) {
   D3DCAPS9 caps{};
-  if (const HRESULT hr = device->GetDeviceCaps(&caps); FAILED(hr))
+  if (const HRESULT hr = device->GetDeviceCaps(&caps); FAILED(hr)) {
     return hr;
+  }
   const bool volume = desc.type == D3DRTYPE_VOLUMETEXTURE;
   const UINT maxWidth = volume ? caps.MaxVolumeExtent : caps.MaxTextureWidth;
   const UINT maxHeight = volume ? caps.MaxVolumeExtent : caps.MaxTextureHeight;
@@ -52,11 +55,13 @@ HRESULT fitTextureToDevice(IDirect3DDevice9* device, TextureDesc& desc) {
   desc.height = std::clamp<UINT>(desc.height, 1, std::max<UINT>(maxHeight, 1));
   desc.depth =
       volume ? std::clamp<UINT>(desc.depth, 1, std::max<UINT>(caps.MaxVolumeExtent, 1)) : 1;
-  if (desc.type == D3DRTYPE_CUBETEXTURE)
+  if (desc.type == D3DRTYPE_CUBETEXTURE) {
     desc.height = desc.width = std::min(desc.width, desc.height);
+  }
 
-  if ((desc.usage & D3DUSAGE_AUTOGENMIPMAP) && !canAutoGenerate(device, desc))
+  if ((desc.usage & D3DUSAGE_AUTOGENMIPMAP) && !canAutoGenerate(device, desc)) {
     desc.usage &= ~D3DUSAGE_AUTOGENMIPMAP;
+  }
   const UINT full = d3d9::fullMipCount(desc.width, desc.height, desc.depth);
   if (desc.usage & D3DUSAGE_AUTOGENMIPMAP) {
     desc.levels = 1;  // the lower levels are the device's own
@@ -95,8 +100,9 @@ HRESULT createDeviceTexture(IDirect3DDevice9* device, const TextureDesc& desc,
     default:
       break;
   }
-  if (FAILED(hr))
+  if (FAILED(hr)) {
     *texture = nullptr;
+  }
   return hr;
 }
 

@@ -1,8 +1,8 @@
-#include <platform/d3dx9/TextureTransfer.h>
-
-#include <platform/d3d9/FormatInfo.h>
+#include "platform/d3dx9/TextureTransfer.h"
 
 #include <cstring>
+
+#include <platform/d3d9/FormatInfo.h>
 
 namespace platform {
 
@@ -38,8 +38,9 @@ class LevelAccess {
   ~LevelAccess() {
     for (IUnknown* held : {static_cast<IUnknown*>(plain_), static_cast<IUnknown*>(cube_),
                            static_cast<IUnknown*>(volume_)}) {
-      if (held)
+      if (held) {
         held->Release();
+      }
     }
   }
   LevelAccess(const LevelAccess&) = delete;
@@ -64,8 +65,9 @@ class LevelAccess {
   }
 
   HRESULT lock(UINT face, UINT level, DWORD flags, D3DLOCKED_BOX& box) const {
-    if (volume_)
+    if (volume_) {
       return volume_->LockBox(level, &box, nullptr, flags);
+    }
     D3DLOCKED_RECT rect{};
     const HRESULT hr =
         plain_ ? plain_->LockRect(level, &rect, nullptr, flags)
@@ -75,8 +77,9 @@ class LevelAccess {
   }
 
   HRESULT unlock(UINT face, UINT level) const {
-    if (volume_)
+    if (volume_) {
       return volume_->UnlockBox(level);
+    }
     return plain_ ? plain_->UnlockRect(level)
                   : cube_->UnlockRect(static_cast<D3DCUBEMAP_FACES>(face), level);
   }
@@ -85,8 +88,9 @@ class LevelAccess {
   template <class I>
   static void query(IDirect3DBaseTexture9* texture, REFIID iid, I*& out) {
     void* found = nullptr;
-    if (SUCCEEDED(texture->QueryInterface(iid, &found)))
+    if (SUCCEEDED(texture->QueryInterface(iid, &found))) {
       out = static_cast<I*>(found);
+    }
   }
 
   D3DRESOURCETYPE type_;
@@ -125,8 +129,9 @@ void forEachRow(D3DFORMAT format, const ImageSurface& surface, const D3DLOCKED_B
 template <class Copy>
 HRESULT withLockedLevel(const LevelAccess& access, UINT face, UINT level, DWORD flags, Copy copy) {
   D3DLOCKED_BOX box{};
-  if (const HRESULT hr = access.lock(face, level, flags, box); FAILED(hr))
+  if (const HRESULT hr = access.lock(face, level, flags, box); FAILED(hr)) {
     return hr;
+  }
   copy(box);
   return access.unlock(face, level);
 }
@@ -134,11 +139,13 @@ HRESULT withLockedLevel(const LevelAccess& access, UINT face, UINT level, DWORD 
 }  // namespace
 
 HRESULT writeTextureImage(IDirect3DBaseTexture9* texture, const DecodedImage& image) {
-  if (!texture)
+  if (!texture) {
     return D3DERR_INVALIDCALL;
+  }
   const LevelAccess access(texture);
-  if (!access.valid() || image.surfaces.size() < std::size_t{access.faces()} * access.levels())
+  if (!access.valid() || image.surfaces.size() < std::size_t{access.faces()} * access.levels()) {
     return D3DERR_INVALIDCALL;
+  }
   for (UINT face = 0; face < access.faces(); ++face) {
     for (UINT level = 0; level < access.levels(); ++level) {
       LevelDesc desc;
@@ -155,20 +162,23 @@ HRESULT writeTextureImage(IDirect3DBaseTexture9* texture, const DecodedImage& im
           std::memcpy(locked, surface.bytes.data() + packed, surface.rowPitch);
         });
       });
-      if (FAILED(hr))
+      if (FAILED(hr)) {
         return hr;
+      }
     }
   }
   return D3D_OK;
 }
 
 HRESULT readTextureImage(IDirect3DBaseTexture9* texture, DecodedImage& image) {
-  if (!texture)
+  if (!texture) {
     return D3DERR_INVALIDCALL;
+  }
   const LevelAccess access(texture);
   LevelDesc top;
-  if (!access.valid() || access.levels() == 0 || FAILED(access.describe(0, top)))
+  if (!access.valid() || access.levels() == 0 || FAILED(access.describe(0, top))) {
     return D3DERR_INVALIDCALL;
+  }
   DecodedImage result;
   result.info = {top.width,  top.height,    top.depth,  access.levels(),
                  top.format, access.type(), D3DXIFF_DDS};
@@ -186,8 +196,9 @@ HRESULT readTextureImage(IDirect3DBaseTexture9* texture, DecodedImage& image) {
               std::memcpy(surface.bytes.data() + packed, locked, surface.rowPitch);
             });
           });
-      if (FAILED(hr))
+      if (FAILED(hr)) {
         return hr;
+      }
       result.surfaces.push_back(std::move(surface));
     }
   }

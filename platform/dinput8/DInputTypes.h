@@ -4,11 +4,11 @@
 // headers, cooperative levels, enumeration flags and data offsets. The
 // keyboard's scan codes (DIK_*) are the backend's, so there is one table.
 
-#include <platform/backend/ScanCodes.h>
-#include <platform/win32/WinTypes.h>
-
 #include <cstddef>
 #include <cstdint>
+
+#include <platform/backend/ScanCodes.h>
+#include <platform/win32/WinTypes.h>
 
 using REFGUID = const GUID&;
 using UINT_PTR = std::uintptr_t;

@@ -1,13 +1,13 @@
-#include <platform/dinput8/DirectInput8.h>
+#include "platform/dinput8/DirectInput8.h"
+
+#include <algorithm>
+#include <string>
 
 #include <platform/dinput8/InputDevice.h>
 #include <platform/dinput8/JoystickDevice.h>
 #include <platform/dinput8/KeyboardDevice.h>
 #include <platform/dinput8/MouseDevice.h>
 #include <platform/win32/Utf8.h>
-
-#include <algorithm>
-#include <string>
 
 namespace platform::dinput8 {
 
@@ -62,8 +62,9 @@ DirectInput8::DirectInput8() {
 
 const DirectInput8::Controller* DirectInput8::findController(REFGUID guid) const {
   for (const Controller& controller : controllers_) {
-    if (IsEqualGUID(controller.instance, guid))
+    if (IsEqualGUID(controller.instance, guid)) {
       return &controller;
+    }
   }
   return nullptr;
 }
@@ -74,11 +75,13 @@ bool DirectInput8::attached(const Controller& controller) {
 }
 
 HRESULT DirectInput8::CreateDevice(REFGUID guid, LPDIRECTINPUTDEVICE8W* device, LPUNKNOWN outer) {
-  if (!device)
+  if (!device) {
     return DIERR_INVALIDPARAM;
+  }
   *device = nullptr;
-  if (outer)
+  if (outer) {
     return DIERR_NOAGGREGATION;
+  }
   if (IsEqualGUID(guid, GUID_SysKeyboard)) {
     *device = new KeyboardDevice;
   } else if (IsEqualGUID(guid, GUID_SysMouse)) {
@@ -93,34 +96,41 @@ HRESULT DirectInput8::CreateDevice(REFGUID guid, LPDIRECTINPUTDEVICE8W* device, 
 
 HRESULT DirectInput8::EnumDevices(DWORD devType, LPDIENUMDEVICESCALLBACKW callback, LPVOID ref,
                                   DWORD flags) {
-  if (!callback || devType > DI8DEVCLASS_GAMECTRL)
+  if (!callback || devType > DI8DEVCLASS_GAMECTRL) {
     return DIERR_INVALIDPARAM;
+  }
   std::vector<DIDEVICEINSTANCEW> devices;
-  if (devType == DI8DEVCLASS_ALL || devType == DI8DEVCLASS_KEYBOARD)
+  if (devType == DI8DEVCLASS_ALL || devType == DI8DEVCLASS_KEYBOARD) {
     devices.push_back(describe(GUID_SysKeyboard, GUID_SysKeyboard, kKeyboardDevType, L"Keyboard"));
-  if (devType == DI8DEVCLASS_ALL || devType == DI8DEVCLASS_POINTER)
+  }
+  if (devType == DI8DEVCLASS_ALL || devType == DI8DEVCLASS_POINTER) {
     devices.push_back(describe(GUID_SysMouse, GUID_SysMouse, kMouseDevType, L"Mouse"));
+  }
   if (devType == DI8DEVCLASS_ALL || devType == DI8DEVCLASS_GAMECTRL) {
     for (const Controller& controller : controllers_) {
-      if ((flags & DIEDFL_ATTACHEDONLY) && !attached(controller))
+      if ((flags & DIEDFL_ATTACHEDONLY) && !attached(controller)) {
         continue;
+      }
       devices.push_back(describe(controller.instance, controller.product, kJoystickDevType,
                                  fromUtf8(controller.info.name)));
     }
   }
   for (const DIDEVICEINSTANCEW& device : devices) {
-    if (callback(&device, ref) == DIENUM_STOP)
+    if (callback(&device, ref) == DIENUM_STOP) {
       break;
+    }
   }
   return DI_OK;
 }
 
 HRESULT DirectInput8::GetDeviceStatus(REFGUID guid) {
-  if (IsEqualGUID(guid, GUID_SysKeyboard) || IsEqualGUID(guid, GUID_SysMouse))
+  if (IsEqualGUID(guid, GUID_SysKeyboard) || IsEqualGUID(guid, GUID_SysMouse)) {
     return DI_OK;
+  }
   const Controller* controller = findController(guid);
-  if (!controller)
+  if (!controller) {
     return DIERR_DEVICENOTREG;
+  }
   return attached(*controller) ? DI_OK : DI_NOTATTACHED;
 }
 
@@ -128,17 +138,22 @@ HRESULT DirectInput8::GetDeviceStatus(REFGUID guid) {
 
 HRESULT DirectInput8Create(HINSTANCE /*instance*/, DWORD version, REFIID iid, LPVOID* out,
                            LPUNKNOWN outer) {
-  if (!out)
+  if (!out) {
     return DIERR_INVALIDPARAM;
+  }
   *out = nullptr;
-  if (version < DIRECTINPUT_VERSION)
+  if (version < DIRECTINPUT_VERSION) {
     return DIERR_OLDDIRECTINPUTVERSION;
-  if (version > DIRECTINPUT_VERSION)
+  }
+  if (version > DIRECTINPUT_VERSION) {
     return DIERR_BETADIRECTINPUTVERSION;
-  if (outer)
+  }
+  if (outer) {
     return DIERR_NOAGGREGATION;
-  if (!IsEqualIID(iid, IID_IDirectInput8W) && !IsEqualIID(iid, IID_IUnknown))
+  }
+  if (!IsEqualIID(iid, IID_IDirectInput8W) && !IsEqualIID(iid, IID_IUnknown)) {
     return DIERR_NOINTERFACE;
+  }
   *out = static_cast<IDirectInput8W*>(new platform::dinput8::DirectInput8);
   return DI_OK;
 }

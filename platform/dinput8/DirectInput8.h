@@ -4,11 +4,11 @@
 // creation; later arrivals are not seen, a controller that goes stays listed
 // as not attached.
 
+#include <vector>
+
 #include <platform/backend/Backend.h>
 #include <platform/dinput8/DInput.h>
 #include <platform/win32/ComObject.h>
-
-#include <vector>
 
 namespace platform::dinput8 {
 

@@ -1,13 +1,13 @@
-#include <platform/dinput8/InputDevice.h>
+#include "platform/dinput8/InputDevice.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
 
 #include <platform/dinput8/TestHookState.h>
 #include <platform/win32/Clock.h>
 #include <platform/win32/EventListeners.h>
 #include <platform/win32/Windows.h>
-
-#include <algorithm>
-#include <atomic>
-#include <cstring>
 
 namespace platform::dinput8 {
 
@@ -46,8 +46,9 @@ bool InputDevice::inForeground() const {
 // Takes the acquisition away when the window lost the focus or the device
 // is gone; what was held is released first, while events are still kept.
 void InputDevice::checkFocus() {
-  if (!acquired_ || (inForeground() && attached()))
+  if (!acquired_ || (inForeground() && attached())) {
     return;
+  }
   releaseHeld();
   acquired_ = false;
   lost_ = true;
@@ -67,8 +68,9 @@ void InputDevice::onBackendEvent(const BackendEvent& event) {
 }
 
 void InputDevice::bufferEvent(DWORD offset, DWORD data) {
-  if (!acquired_ || bufferSize_ == 0)
+  if (!acquired_ || bufferSize_ == 0) {
     return;
+  }
   if (buffer_.size() == kMaxBuffered) {
     buffer_.pop_front();
     overflowed_ = true;
@@ -95,15 +97,17 @@ int InputDevice::findObject(const DIPROPHEADER& header) const {
                       DIDFT_GETINSTANCE(header.dwObj) == DIDFT_GETINSTANCE(object.dwType) &&
                       (DIDFT_GETTYPE(header.dwObj) & DIDFT_GETTYPE(object.dwType)) != 0;
     const bool byOffset = header.dwHow == DIPH_BYOFFSET && header.dwObj == object.dwOfs;
-    if (byId || byOffset)
+    if (byId || byOffset) {
       return static_cast<int>(i);
+    }
   }
   return -1;
 }
 
 HRESULT InputDevice::GetCapabilities(LPDIDEVCAPS caps) {
-  if (!caps || caps->dwSize != sizeof(DIDEVCAPS))
+  if (!caps || caps->dwSize != sizeof(DIDEVCAPS)) {
     return DIERR_INVALIDPARAM;
+  }
   *caps = DIDEVCAPS{};
   caps->dwSize = sizeof(DIDEVCAPS);
   caps->dwFlags = attached() ? DIDC_ATTACHED : 0;
@@ -118,24 +122,29 @@ HRESULT InputDevice::GetCapabilities(LPDIDEVCAPS caps) {
 }
 
 HRESULT InputDevice::EnumObjects(LPDIENUMDEVICEOBJECTSCALLBACKW callback, LPVOID ref, DWORD flags) {
-  if (!callback)
+  if (!callback) {
     return DIERR_INVALIDPARAM;
+  }
   const DWORD wanted = DIDFT_GETTYPE(flags);
   for (const DIDEVICEOBJECTINSTANCEW& object : objects_) {
-    if (wanted != DIDFT_ALL && (DIDFT_GETTYPE(object.dwType) & wanted) == 0)
+    if (wanted != DIDFT_ALL && (DIDFT_GETTYPE(object.dwType) & wanted) == 0) {
       continue;
-    if (callback(&object, ref) == DIENUM_STOP)
+    }
+    if (callback(&object, ref) == DIENUM_STOP) {
       break;
+    }
   }
   return DI_OK;
 }
 
 HRESULT InputDevice::GetProperty(REFGUID property, LPDIPROPHEADER header) {
-  if (!header || header->dwHeaderSize != sizeof(DIPROPHEADER))
+  if (!header || header->dwHeaderSize != sizeof(DIPROPHEADER)) {
     return DIERR_INVALIDPARAM;
+  }
   if (IsEqualGUID(property, DIPROP_BUFFERSIZE)) {
-    if (!validHeader(header, sizeof(DIPROPDWORD)) || header->dwHow != DIPH_DEVICE)
+    if (!validHeader(header, sizeof(DIPROPDWORD)) || header->dwHow != DIPH_DEVICE) {
       return DIERR_INVALIDPARAM;
+    }
     reinterpret_cast<DIPROPDWORD*>(header)->dwData = bufferSize_;
     return DI_OK;
   }
@@ -143,19 +152,24 @@ HRESULT InputDevice::GetProperty(REFGUID property, LPDIPROPHEADER header) {
 }
 
 HRESULT InputDevice::SetProperty(REFGUID property, LPCDIPROPHEADER header) {
-  if (!header || header->dwHeaderSize != sizeof(DIPROPHEADER))
+  if (!header || header->dwHeaderSize != sizeof(DIPROPHEADER)) {
     return DIERR_INVALIDPARAM;
+  }
   if (IsEqualGUID(property, DIPROP_BUFFERSIZE)) {
     if (!validHeader(header, sizeof(DIPROPDWORD)) || header->dwHow != DIPH_DEVICE ||
-        header->dwObj != 0)
+        header->dwObj != 0) {
       return DIERR_INVALIDPARAM;
-    if (acquired_)
+    }
+    if (acquired_) {
       return DIERR_ACQUIRED;
-    if (const HRESULT refusal = takeBufferSizeRefusal(); FAILED(refusal))
+    }
+    if (const HRESULT refusal = takeBufferSizeRefusal(); FAILED(refusal)) {
       return refusal;
+    }
     bufferSize_ = reinterpret_cast<const DIPROPDWORD*>(header)->dwData;
-    if (bufferSize_ == 0)
+    if (bufferSize_ == 0) {
       buffer_.clear();
+    }
     return DI_OK;
   }
   return setObjectProperty(property, header);
@@ -172,14 +186,18 @@ HRESULT InputDevice::getObjectProperty(REFGUID /*property*/, LPDIPROPHEADER /*he
 HRESULT InputDevice::Acquire() {
   pumpBackendEvents();
   checkFocus();
-  if (!formatSet_)
+  if (!formatSet_) {
     return DIERR_INVALIDPARAM;
-  if (acquired_)
+  }
+  if (acquired_) {
     return S_FALSE;
-  if (!inForeground())
+  }
+  if (!inForeground()) {
     return DIERR_OTHERAPPHASPRIO;
-  if (!attached())
+  }
+  if (!attached()) {
     return DIERR_UNPLUGGED;
+  }
   acquired_ = true;
   lost_ = false;
   onAcquired();
@@ -187,8 +205,9 @@ HRESULT InputDevice::Acquire() {
 }
 
 HRESULT InputDevice::Unacquire() {
-  if (!acquired_)
+  if (!acquired_) {
     return S_FALSE;
+  }
   acquired_ = false;
   lost_ = false;
   return DI_OK;
@@ -197,10 +216,12 @@ HRESULT InputDevice::Unacquire() {
 HRESULT InputDevice::GetDeviceState(DWORD size, LPVOID data) {
   pumpBackendEvents();
   checkFocus();
-  if (!data || !formatSet_ || size != stateSize_)
+  if (!data || !formatSet_ || size != stateSize_) {
     return DIERR_INVALIDPARAM;
-  if (!acquired_)
+  }
+  if (!acquired_) {
     return readFailure();
+  }
   return readState(data);
 }
 
@@ -208,19 +229,24 @@ HRESULT InputDevice::GetDeviceData(DWORD objectSize, LPDIDEVICEOBJECTDATA data, 
                                    DWORD flags) {
   pumpBackendEvents();
   checkFocus();
-  if (!inOut || objectSize != sizeof(DIDEVICEOBJECTDATA))
+  if (!inOut || objectSize != sizeof(DIDEVICEOBJECTDATA)) {
     return DIERR_INVALIDPARAM;
+  }
   const DWORD wanted = *inOut;
   *inOut = 0;
-  if (!acquired_)
+  if (!acquired_) {
     return readFailure();
-  if (bufferSize_ == 0)
+  }
+  if (bufferSize_ == 0) {
     return DIERR_NOTBUFFERED;
+  }
   const std::size_t count = std::min<std::size_t>(wanted, buffer_.size());
-  if (data)
+  if (data) {
     std::copy_n(buffer_.begin(), count, data);
-  if ((flags & DIGDD_PEEK) == 0)
+  }
+  if ((flags & DIGDD_PEEK) == 0) {
     buffer_.erase(buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(count));
+  }
   *inOut = static_cast<DWORD>(count);
   const bool overflowed = overflowed_;
   overflowed_ = false;
@@ -228,10 +254,12 @@ HRESULT InputDevice::GetDeviceData(DWORD objectSize, LPDIDEVICEOBJECTDATA data, 
 }
 
 HRESULT InputDevice::SetDataFormat(LPCDIDATAFORMAT format) {
-  if (!format || format->dwDataSize != stateSize_)
+  if (!format || format->dwDataSize != stateSize_) {
     return DIERR_INVALIDPARAM;
-  if (acquired_)
+  }
+  if (acquired_) {
     return DIERR_ACQUIRED;
+  }
   formatSet_ = true;
   return DI_OK;
 }
@@ -241,10 +269,12 @@ HRESULT InputDevice::SetCooperativeLevel(HWND window, DWORD flags) {
   const DWORD foreground = flags & (DISCL_FOREGROUND | DISCL_BACKGROUND);
   if (exclusive == 0 || exclusive == (DISCL_EXCLUSIVE | DISCL_NONEXCLUSIVE) || foreground == 0 ||
       foreground == (DISCL_FOREGROUND | DISCL_BACKGROUND) ||
-      ((flags & DISCL_FOREGROUND) && !window))
+      ((flags & DISCL_FOREGROUND) && !window)) {
     return DIERR_INVALIDPARAM;
-  if (acquired_)
+  }
+  if (acquired_) {
     return DIERR_ACQUIRED;
+  }
   window_ = window;
   level_ = flags;
   return DI_OK;

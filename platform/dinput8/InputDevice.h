@@ -12,13 +12,13 @@
 // answers DIERR_INPUTLOST once, later ones DIERR_NOTACQUIRED, and Acquire
 // answers DIERR_OTHERAPPHASPRIO until the focus is back.
 
-#include <platform/backend/Backend.h>
-#include <platform/dinput8/DInput.h>
-#include <platform/win32/ComObject.h>
-
 #include <deque>
 #include <string>
 #include <vector>
+
+#include <platform/backend/Backend.h>
+#include <platform/dinput8/DInput.h>
+#include <platform/win32/ComObject.h>
 
 namespace platform::dinput8 {
 

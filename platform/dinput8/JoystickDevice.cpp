@@ -1,4 +1,4 @@
-#include <platform/dinput8/JoystickDevice.h>
+#include "platform/dinput8/JoystickDevice.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -68,13 +68,16 @@ DWORD povAngle(std::uint8_t hat) {
 JoystickDevice::JoystickDevice(const ControllerInfo& info)
     : InputDevice(kJoystickDevType, sizeof(DIJOYSTATE2)), info_(info) {
   const int axes = limit(info.axes, kMaxAxes);
-  for (int i = 0; i < axes; ++i)
+  for (int i = 0; i < axes; ++i) {
     addObject(*kAxes[i].kind, kAxes[i].offset, DIDFT_ABSAXIS, i, kAxes[i].name);
+  }
   ranges_.resize(static_cast<std::size_t>(axes));
-  for (int i = 0; i < limit(info.hats, kMaxHats); ++i)
+  for (int i = 0; i < limit(info.hats, kMaxHats); ++i) {
     addObject(GUID_POV, DIJOFS_POV(i), DIDFT_POV, i, L"Hat Switch " + std::to_wstring(i));
-  for (int i = 0; i < limit(info.buttons, kMaxButtons); ++i)
+  }
+  for (int i = 0; i < limit(info.buttons, kMaxButtons); ++i) {
     addObject(GUID_Button, DIJOFS_BUTTON(i), DIDFT_PSHBUTTON, i, L"Button " + std::to_wstring(i));
+  }
 }
 
 bool JoystickDevice::attached() {
@@ -84,8 +87,9 @@ bool JoystickDevice::attached() {
 
 HRESULT JoystickDevice::readState(void* data) {
   ControllerState state;
-  if (!backend().controllerState(info_.id, state))
+  if (!backend().controllerState(info_.id, state)) {
     return DIERR_INPUTLOST;
+  }
   DIJOYSTATE2 out{};
   std::fill(std::begin(out.rgdwPOV), std::end(out.rgdwPOV), kCentred);
   for (std::size_t i = 0; i < ranges_.size() && i < state.axes.size(); ++i) {
@@ -93,52 +97,63 @@ HRESULT JoystickDevice::readState(void* data) {
     std::memcpy(reinterpret_cast<BYTE*>(&out) + kAxes[i].offset, &value, sizeof(value));
   }
   const std::size_t hats = std::min<std::size_t>(state.hats.size(), limit(info_.hats, kMaxHats));
-  for (std::size_t i = 0; i < hats; ++i)
+  for (std::size_t i = 0; i < hats; ++i) {
     out.rgdwPOV[i] = povAngle(state.hats[i]);
+  }
   const std::size_t buttons =
       std::min<std::size_t>(state.buttons.size(), limit(info_.buttons, kMaxButtons));
-  for (std::size_t i = 0; i < buttons; ++i)
+  for (std::size_t i = 0; i < buttons; ++i) {
     out.rgbButtons[i] = state.buttons[i] ? 0x80 : 0;
+  }
   std::memcpy(data, &out, sizeof(out));
   return DI_OK;
 }
 
 int JoystickDevice::axisOf(const DIPROPHEADER& header) const {
   const int object = findObject(header);
-  if (object < 0 || (DIDFT_GETTYPE(objects()[object].dwType) & DIDFT_AXIS) == 0)
+  if (object < 0 || (DIDFT_GETTYPE(objects()[object].dwType) & DIDFT_AXIS) == 0) {
     return -1;
+  }
   return static_cast<int>(DIDFT_GETINSTANCE(objects()[object].dwType));
 }
 
 HRESULT JoystickDevice::setObjectProperty(REFGUID property, LPCDIPROPHEADER header) {
-  if (!IsEqualGUID(property, DIPROP_RANGE))
+  if (!IsEqualGUID(property, DIPROP_RANGE)) {
     return DIERR_UNSUPPORTED;
-  if (header->dwSize != sizeof(DIPROPRANGE))
+  }
+  if (header->dwSize != sizeof(DIPROPRANGE)) {
     return DIERR_INVALIDPARAM;
+  }
   const auto& range = *reinterpret_cast<const DIPROPRANGE*>(header);
-  if (range.lMin >= range.lMax)
+  if (range.lMin >= range.lMax) {
     return DIERR_INVALIDPARAM;
+  }
   if (header->dwHow == DIPH_DEVICE) {
-    if (header->dwObj != 0)
+    if (header->dwObj != 0) {
       return DIERR_INVALIDPARAM;
+    }
     std::fill(ranges_.begin(), ranges_.end(), Range{range.lMin, range.lMax});
     return DI_OK;
   }
   const int axis = axisOf(*header);
-  if (axis < 0)
+  if (axis < 0) {
     return DIERR_OBJECTNOTFOUND;
+  }
   ranges_[static_cast<std::size_t>(axis)] = {range.lMin, range.lMax};
   return DI_OK;
 }
 
 HRESULT JoystickDevice::getObjectProperty(REFGUID property, LPDIPROPHEADER header) {
-  if (!IsEqualGUID(property, DIPROP_RANGE))
+  if (!IsEqualGUID(property, DIPROP_RANGE)) {
     return DIERR_UNSUPPORTED;
-  if (header->dwSize != sizeof(DIPROPRANGE) || header->dwHow == DIPH_DEVICE)
+  }
+  if (header->dwSize != sizeof(DIPROPRANGE) || header->dwHow == DIPH_DEVICE) {
     return DIERR_INVALIDPARAM;
+  }
   const int axis = axisOf(*header);
-  if (axis < 0)
+  if (axis < 0) {
     return DIERR_OBJECTNOTFOUND;
+  }
   auto& range = *reinterpret_cast<DIPROPRANGE*>(header);
   range.lMin = ranges_[static_cast<std::size_t>(axis)].min;
   range.lMax = ranges_[static_cast<std::size_t>(axis)].max;

@@ -6,10 +6,10 @@
 // (0 ... 65535 until one is set). Controllers report states, not events, so
 // they have nothing to buffer.
 
-#include <platform/dinput8/InputDevice.h>
-
 #include <utility>
 #include <vector>
+
+#include <platform/dinput8/InputDevice.h>
 
 namespace platform::dinput8 {
 

@@ -1,4 +1,4 @@
-#include <platform/dinput8/KeyboardDevice.h>
+#include "platform/dinput8/KeyboardDevice.h"
 
 #include <cstring>
 
@@ -18,15 +18,17 @@ HRESULT KeyboardDevice::readState(void* data) {
 }
 
 void KeyboardDevice::handleEvent(const BackendEvent& event) {
-  if (event.kind == BackendEvent::Kind::KeyDown)
+  if (event.kind == BackendEvent::Kind::KeyDown) {
     setKey(event.key, kDown);
-  else if (event.kind == BackendEvent::Kind::KeyUp)
+  } else if (event.kind == BackendEvent::Kind::KeyUp) {
     setKey(event.key, 0);
+  }
 }
 
 void KeyboardDevice::setKey(int key, BYTE state) {
-  if (key <= 0 || key >= static_cast<int>(keys_.size()) || keys_[key] == state)
+  if (key <= 0 || key >= static_cast<int>(keys_.size()) || keys_[key] == state) {
     return;
+  }
   keys_[key] = state;
   bufferEvent(static_cast<DWORD>(key), state);
 }
@@ -34,8 +36,9 @@ void KeyboardDevice::setKey(int key, BYTE state) {
 // Keys released in another window never reach us, so the keys held are let
 // go when the focus goes; the reader sees their releases after re-acquiring.
 void KeyboardDevice::releaseHeld() {
-  for (int key = 0; key < static_cast<int>(keys_.size()); ++key)
+  for (int key = 0; key < static_cast<int>(keys_.size()); ++key) {
     setKey(key, 0);
+  }
 }
 
 }  // namespace platform::dinput8

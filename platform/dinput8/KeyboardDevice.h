@@ -3,9 +3,9 @@
 // code, bit 7 set while down, and one buffered event per change. A key
 // reported down again while down (a repeat of the OS) is no change.
 
-#include <platform/dinput8/InputDevice.h>
-
 #include <array>
+
+#include <platform/dinput8/InputDevice.h>
 
 namespace platform::dinput8 {
 

@@ -1,4 +1,4 @@
-#include <platform/dinput8/MouseDevice.h>
+#include "platform/dinput8/MouseDevice.h"
 
 #include <cstring>
 
@@ -57,22 +57,25 @@ void MouseDevice::handleEvent(const BackendEvent& event) {
 }
 
 void MouseDevice::move(DWORD offset, LONG delta, LONG& sum) {
-  if (delta == 0 || !isAcquired())
+  if (delta == 0 || !isAcquired()) {
     return;
+  }
   sum += delta;
   bufferEvent(offset, static_cast<DWORD>(delta));
 }
 
 void MouseDevice::setButton(int button, BYTE state) {
-  if (button < 0 || button >= kButtons || state_.rgbButtons[button] == state)
+  if (button < 0 || button >= kButtons || state_.rgbButtons[button] == state) {
     return;
+  }
   state_.rgbButtons[button] = state;
   bufferEvent(DIMOFS_BUTTON0 + static_cast<DWORD>(button), state);
 }
 
 void MouseDevice::releaseHeld() {
-  for (int button = 0; button < kButtons; ++button)
+  for (int button = 0; button < kButtons; ++button) {
     setButton(button, 0);
+  }
   pointerKnown_ = false;
 }
 

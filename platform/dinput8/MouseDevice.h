@@ -4,9 +4,9 @@
 // DIMOFS_* offset. Counts come from the pointer's client positions, so they
 // stop where the pointer meets the window's edge.
 
-#include <platform/dinput8/InputDevice.h>
-
 #include <array>
+
+#include <platform/dinput8/InputDevice.h>
 
 namespace platform::dinput8 {
 

@@ -1,7 +1,7 @@
+#include <atomic>
+
 #include <platform/dinput8/DInputTestHooks.h>
 #include <platform/dinput8/TestHookState.h>
-
-#include <atomic>
 
 namespace platform::dinput8 {
 

@@ -5,11 +5,11 @@
 // classes and interfaces apart. Only the methods this system calls (and a
 // few that let tests look at playback) are declared.
 
-#include <platform/win32/IUnknown.h>
-#include <platform/win32/Com.h>
-#include <platform/win32/WinTypes.h>
-
 #include <cstdint>
+
+#include <platform/win32/Com.h>
+#include <platform/win32/IUnknown.h>
+#include <platform/win32/WinTypes.h>
 
 using LONG_PTR = std::intptr_t;
 using OAHWND = LONG_PTR;          // a window handle passed through automation types

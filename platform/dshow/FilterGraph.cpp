@@ -1,11 +1,11 @@
-#include <platform/dshow/FilterGraph.h>
+#include "platform/dshow/FilterGraph.h"
+
+#include <string>
 
 #include <platform/backend/PlatformLog.h>
 #include <platform/dshow/DShow.h>
 #include <platform/win32/FileSystem.h>
 #include <platform/win32/Utf8.h>
-
-#include <string>
 
 namespace platform {
 
@@ -27,8 +27,9 @@ HRESULT FilterGraph::create(REFIID iid, void** object) {
 }
 
 HRESULT FilterGraph::QueryInterface(REFIID riid, void** ppvObject) {
-  if (!ppvObject)
+  if (!ppvObject) {
     return E_POINTER;
+  }
   if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IGraphBuilder)) {
     *ppvObject = static_cast<IGraphBuilder*>(this);
   } else if (IsEqualIID(riid, IID_IMediaControl)) {
@@ -57,16 +58,19 @@ ULONG FilterGraph::AddRef() {
 
 ULONG FilterGraph::Release() {
   const ULONG left = --references_;
-  if (left == 0)
+  if (left == 0) {
     delete this;
+  }
   return left;
 }
 
 HRESULT FilterGraph::RenderFile(LPCWSTR file, LPCWSTR playList) {
-  if (!file || playList)
+  if (!file || playList) {
     return E_INVALIDARG;
-  if (playback_)
+  }
+  if (playback_) {
     return E_UNEXPECTED;
+  }
   const std::optional<std::filesystem::path> path = resolveFile(file);
   if (!path) {
     logFailure(file, "not found");
@@ -89,26 +93,30 @@ HRESULT FilterGraph::RenderFile(LPCWSTR file, LPCWSTR playList) {
 }
 
 HRESULT FilterGraph::Run() {
-  if (!playback_)
+  if (!playback_) {
     return E_UNEXPECTED;
+  }
   playback_->run();
   return S_OK;
 }
 
 HRESULT FilterGraph::Stop() {
-  if (playback_)
+  if (playback_) {
     playback_->stop();
+  }
   return S_OK;
 }
 
 HRESULT FilterGraph::GetEvent(LONG* eventCode, LONG_PTR* param1, LONG_PTR* param2,
                               LONG /*msTimeout*/) {
-  if (!eventCode || !param1 || !param2)
+  if (!eventCode || !param1 || !param2) {
     return E_POINTER;
+  }
   const std::optional<VideoPlayback::Event> event =
       playback_ ? playback_->takeEvent() : std::nullopt;
-  if (!event)
+  if (!event) {
     return E_ABORT;
+  }
   *eventCode = event->code;
   *param1 = event->param1;
   *param2 = event->param2;
@@ -121,15 +129,17 @@ HRESULT FilterGraph::FreeEventParams(LONG /*eventCode*/, LONG_PTR /*param1*/, LO
 }
 
 HRESULT FilterGraph::GetCurrentPosition(LONGLONG* current) {
-  if (!current)
+  if (!current) {
     return E_POINTER;
+  }
   *current = playback_ ? playback_->position() / kReferenceTimeUnit : 0;
   return S_OK;
 }
 
 HRESULT FilterGraph::put_Owner(OAHWND owner) {
-  if (!playback_)
+  if (!playback_) {
     return E_NOINTERFACE;
+  }
   playback_->setOwner(reinterpret_cast<HWND>(owner));
   return S_OK;
 }
@@ -139,17 +149,20 @@ HRESULT FilterGraph::put_WindowStyle(LONG /*style*/) {
 }
 
 HRESULT FilterGraph::SetWindowPosition(LONG left, LONG top, LONG width, LONG height) {
-  if (!playback_)
+  if (!playback_) {
     return E_NOINTERFACE;
+  }
   playback_->setArea({left, top, width, height});
   return S_OK;
 }
 
 HRESULT FilterGraph::GetVideoSize(LONG* width, LONG* height) {
-  if (!width || !height)
+  if (!width || !height) {
     return E_POINTER;
-  if (!playback_)
+  }
+  if (!playback_) {
     return E_NOINTERFACE;
+  }
   *width = playback_->stream().width();
   *height = playback_->stream().height();
   return S_OK;

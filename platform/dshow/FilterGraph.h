@@ -5,10 +5,10 @@
 // method belongs to the thread that runs the windows: playback shows its
 // frames from inside them.
 
+#include <memory>
+
 #include <platform/dshow/DShowInterfaces.h>
 #include <platform/dshow/VideoPlayback.h>
-
-#include <memory>
 
 namespace platform {
 

@@ -1,12 +1,12 @@
-#include <platform/dshow/VideoPlayback.h>
-
-#include <platform/backend/Backend.h>
-#include <platform/backend/PlatformLog.h>
-#include <platform/win32/Windows.h>
+#include "platform/dshow/VideoPlayback.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <string>
+
+#include <platform/backend/Backend.h>
+#include <platform/backend/PlatformLog.h>
+#include <platform/win32/Windows.h>
 
 namespace platform {
 
@@ -28,8 +28,9 @@ VideoPlayback::~VideoPlayback() {
 }
 
 void VideoPlayback::run() {
-  if (running_)
+  if (running_) {
     return;
+  }
   const nanoseconds now = clock().now();
   start_ = now - stoppedAt_;
   running_ = true;
@@ -39,8 +40,9 @@ void VideoPlayback::run() {
 }
 
 void VideoPlayback::stop() {
-  if (!running_)
+  if (!running_) {
     return;
+  }
   stoppedAt_ = videoTime(clock().now());
   running_ = false;
   removeSleepWork(this);
@@ -51,10 +53,12 @@ nanoseconds VideoPlayback::position() {
 }
 
 std::optional<VideoPlayback::Event> VideoPlayback::takeEvent() {
-  if (running_)
+  if (running_) {
     runDue(clock().now());
-  if (events_.empty())
+  }
+  if (events_.empty()) {
     return std::nullopt;
+  }
   const Event event = events_.front();
   events_.pop_front();
   return event;
@@ -65,20 +69,24 @@ nanoseconds VideoPlayback::videoTime(nanoseconds now) const {
 }
 
 nanoseconds VideoPlayback::runDue(nanoseconds now) {
-  if (!running_ || completed_)
+  if (!running_ || completed_) {
     return kNothingDue;
+  }
   const nanoseconds time = videoTime(now);
   bool newFrame = false;
   while (stream_->hasNext() && stream_->nextTime() <= time) {
     stream_->advance();
     newFrame = true;
   }
-  if (newFrame)
+  if (newFrame) {
     show();
-  if (stream_->hasNext())
+  }
+  if (stream_->hasNext()) {
     return start_ + stream_->nextTime();
-  if (time < stream_->endTime())
+  }
+  if (time < stream_->endTime()) {
     return start_ + stream_->endTime();
+  }
   // The graph stays running at the end, as a player expects; only the work
   // of showing frames is over.
   completed_ = true;
@@ -90,19 +98,22 @@ nanoseconds VideoPlayback::runDue(nanoseconds now) {
 void VideoPlayback::show() {
   const WindowId window = windowIdOf(owner_);
   RECT client{};
-  if (!window || !GetClientRect(owner_, &client) || client.right <= 0 || client.bottom <= 0)
+  if (!window || !GetClientRect(owner_, &client) || client.right <= 0 || client.bottom <= 0) {
     return;
+  }
   const Area area = area_.value_or(Area{0, 0, client.right, client.bottom});
-  if (area.width <= 0 || area.height <= 0)
+  if (area.width <= 0 || area.height <= 0) {
     return;
+  }
   if (area.width > kLargestSide || area.height > kLargestSide) {
     logLine("video: area " + std::to_string(area.width) + "x" + std::to_string(area.height) +
             " too large, nothing shown");
     return;
   }
   picture_.resize(static_cast<std::size_t>(area.width) * area.height);
-  if (!stream_->scaleCurrent(picture_.data(), area.width, area.height, area.width * 4))
+  if (!stream_->scaleCurrent(picture_.data(), area.width, area.height, area.width * 4)) {
     return;
+  }
   if (area.left == 0 && area.top == 0 && area.width == client.right &&
       area.height == client.bottom) {
     backend().present(window, picture_.data(), area.width, area.height, area.width * 4);

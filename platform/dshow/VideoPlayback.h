@@ -15,16 +15,16 @@
 // and presented to the owner's backend window at the client's size, black
 // around the area. Once the last frame's time is over, EC_COMPLETE is queued.
 
-#include <platform/dshow/DShowInterfaces.h>
-#include <platform/dshow/VideoStream.h>
-#include <platform/win32/Clock.h>
-
 #include <chrono>
 #include <cstdint>
 #include <deque>
 #include <memory>
 #include <optional>
 #include <vector>
+
+#include <platform/dshow/DShowInterfaces.h>
+#include <platform/dshow/VideoStream.h>
+#include <platform/win32/Clock.h>
 
 namespace platform {
 

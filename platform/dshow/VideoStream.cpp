@@ -1,4 +1,4 @@
-#include <platform/dshow/VideoStream.h>
+#include "platform/dshow/VideoStream.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -38,11 +38,13 @@ void quietFFmpeg() {
 }
 
 nanoseconds intervalOf(AVRational framesPerSecond) {
-  if (framesPerSecond.num <= 0 || framesPerSecond.den <= 0)
+  if (framesPerSecond.num <= 0 || framesPerSecond.den <= 0) {
     return kDefaultInterval;
+  }
   const std::int64_t interval = av_rescale_q(1, av_inv_q(framesPerSecond), kNanoseconds);
-  if (interval <= 0 || interval > kLatest)
+  if (interval <= 0 || interval > kLatest) {
     return kDefaultInterval;
+  }
   return nanoseconds{interval};
 }
 
@@ -73,8 +75,9 @@ struct VideoStream::Codec {
   bool receive(AVFrame* frame) {
     while (!ended) {
       const int got = avcodec_receive_frame(decoder, frame);
-      if (got == 0)
+      if (got == 0) {
         return true;
+      }
       // The end, or a decoder that cannot go on: either ends the stream.
       if (got != AVERROR(EAGAIN) || draining) {
         ended = true;
@@ -97,8 +100,9 @@ struct VideoStream::Codec {
       const bool ours = packet->stream_index == stream;
       const int sent = ours ? avcodec_send_packet(decoder, packet) : AVERROR(EINVAL);
       av_packet_unref(packet);
-      if (ours && (sent == 0 || sent == AVERROR(EAGAIN)))
+      if (ours && (sent == 0 || sent == AVERROR(EAGAIN))) {
         return;
+      }
     }
   }
 };
@@ -116,8 +120,9 @@ VideoStream::OpenError VideoStream::open(const std::filesystem::path& file, std:
   const std::string url = "file:" + file.string();
   int result = avformat_open_input(&codec->format, url.c_str(), nullptr, &options);
   av_dict_free(&options);
-  if (result >= 0)
+  if (result >= 0) {
     result = avformat_find_stream_info(codec->format, nullptr);
+  }
   if (result < 0) {
     reason = "not a media file (" + errorText(result) + ")";
     return OpenError::NotMedia;
@@ -133,15 +138,17 @@ VideoStream::OpenError VideoStream::open(const std::filesystem::path& file, std:
   codec->decoder = avcodec_alloc_context3(decoder);
   result = codec->decoder ? avcodec_parameters_to_context(codec->decoder, stream->codecpar)
                           : AVERROR(ENOMEM);
-  if (result >= 0)
+  if (result >= 0) {
     result = avcodec_open2(codec->decoder, decoder, nullptr);
+  }
   if (result < 0) {
     reason = "the video decoder does not start (" + errorText(result) + ")";
     return OpenError::NoVideo;
   }
   for (unsigned i = 0; i < codec->format->nb_streams; ++i) {
-    if (static_cast<int>(i) != codec->stream)
+    if (static_cast<int>(i) != codec->stream) {
       codec->format->streams[i]->discard = AVDISCARD_ALL;
+    }
   }
   codec->timeBase = stream->time_base;
   codec->packet = av_packet_alloc();
@@ -173,8 +180,9 @@ int VideoStream::height() const {
 }
 
 void VideoStream::advance() {
-  if (!hasNext_)
+  if (!hasNext_) {
     return;
+  }
   av_frame_unref(codec_->current);
   av_frame_move_ref(codec_->current, codec_->next);
   decodeNext();
@@ -182,11 +190,13 @@ void VideoStream::advance() {
 
 void VideoStream::decodeNext() {
   hasNext_ = codec_->receive(codec_->next);
-  if (!hasNext_)
+  if (!hasNext_) {
     return;
+  }
   const nanoseconds at = timeOfNext(false);
-  if (at > lastTime_)
+  if (at > lastTime_) {
     interval_ = std::min(at - lastTime_, nanoseconds{kLatest});
+  }
   lastTime_ = nextTime_ = at;
 }
 
@@ -199,11 +209,13 @@ nanoseconds VideoStream::timeOfNext(bool first) {
     firstStamp_ = nanoseconds{at == AV_NOPTS_VALUE ? 0 : at};
     return nanoseconds{0};
   }
-  if (at == AV_NOPTS_VALUE)
+  if (at == AV_NOPTS_VALUE) {
     return std::min(lastTime_ + interval_, nanoseconds{kLatest});
+  }
   std::int64_t sinceFirst = 0;
-  if (__builtin_sub_overflow(at, firstStamp_.count(), &sinceFirst))
+  if (__builtin_sub_overflow(at, firstStamp_.count(), &sinceFirst)) {
     sinceFirst = at < 0 ? 0 : kLatest;
+  }
   return std::clamp(nanoseconds{sinceFirst}, lastTime_, nanoseconds{kLatest});
 }
 
@@ -217,8 +229,9 @@ bool VideoStream::scaleCurrent(std::uint32_t* pixels, int width, int height, int
   codec_->scaler = sws_getCachedContext(codec_->scaler, frame->width, frame->height,
                                         static_cast<AVPixelFormat>(frame->format), width, height,
                                         AV_PIX_FMT_RGB32, SWS_BILINEAR, nullptr, nullptr, nullptr);
-  if (!codec_->scaler)
+  if (!codec_->scaler) {
     return false;
+  }
   std::uint8_t* const planes[4] = {reinterpret_cast<std::uint8_t*>(pixels), nullptr, nullptr,
                                    nullptr};
   const int strides[4] = {pitch, 0, 0, 0};

@@ -1,4 +1,4 @@
-#include <platform/win32/Clock.h>
+#include "platform/win32/Clock.h"
 
 #include <algorithm>
 #include <mutex>
@@ -27,8 +27,9 @@ std::vector<SleepWork*> worksOfThisThread() {
   std::lock_guard lock(registry.mutex);
   std::vector<SleepWork*> mine;
   for (const auto& [work, thread] : registry.works) {
-    if (thread == std::this_thread::get_id())
+    if (thread == std::this_thread::get_id()) {
       mine.push_back(work);
+    }
   }
   return mine;
 }
@@ -45,8 +46,9 @@ bool isRegistered(SleepWork* work) {
 std::chrono::nanoseconds runSleepWork(std::chrono::nanoseconds now) {
   std::chrono::nanoseconds next = kNothingDue;
   for (SleepWork* work : worksOfThisThread()) {
-    if (isRegistered(work))
+    if (isRegistered(work)) {
       next = std::min(next, work->runDue(now));
+    }
   }
   return next;
 }
@@ -65,10 +67,12 @@ class SystemClock final : public Clock {
     for (;;) {
       const std::chrono::nanoseconds wake = std::min(end, runSleepWork(now()));
       const std::chrono::nanoseconds current = now();
-      if (current >= end)
+      if (current >= end) {
         return;
-      if (wake > current)
+      }
+      if (wake > current) {
         std::this_thread::sleep_for(wake - current);
+      }
     }
   }
 
@@ -94,8 +98,9 @@ void ManualClock::sleep(std::chrono::milliseconds duration) {
 }
 
 void addSleepWork(SleepWork* work) {
-  if (!work)
+  if (!work) {
     return;
+  }
   removeSleepWork(work);
   SleepWorks& registry = sleepWorks();
   std::lock_guard lock(registry.mutex);
@@ -122,15 +127,17 @@ Clock* setClock(Clock* clock) {
 }  // namespace platform
 
 BOOL QueryPerformanceCounter(LARGE_INTEGER* counter) {
-  if (!counter)
+  if (!counter) {
     return FALSE;
+  }
   counter->QuadPart = platform::clock().now().count();
   return TRUE;
 }
 
 BOOL QueryPerformanceFrequency(LARGE_INTEGER* frequency) {
-  if (!frequency)
+  if (!frequency) {
     return FALSE;
+  }
   frequency->QuadPart = 1'000'000'000;  // the counter counts nanoseconds
   return TRUE;
 }

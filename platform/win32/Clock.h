@@ -6,11 +6,11 @@
 // Tests install a ManualClock: time then stands still until the test moves
 // it, and Sleep moves it instead of waiting.
 
-#include <platform/win32/WinTypes.h>
-
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+
+#include <platform/win32/WinTypes.h>
 
 BOOL QueryPerformanceCounter(LARGE_INTEGER* counter);
 BOOL QueryPerformanceFrequency(LARGE_INTEGER* frequency);  // counts per second

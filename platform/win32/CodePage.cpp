@@ -1,12 +1,12 @@
-#include <platform/win32/CodePage.h>
-
-#include <platform/win32/Utf8.h>
+#include "platform/win32/CodePage.h"
 
 #include <algorithm>
 #include <climits>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include <platform/win32/Utf8.h>
 
 namespace {
 
@@ -30,11 +30,13 @@ wchar_t ansiCharacter(unsigned char byte) {
 }
 
 std::optional<char> ansiByte(wchar_t unit) {
-  if (unit < 0x80 || (unit >= 0xA0 && unit <= 0xFF))
+  if (unit < 0x80 || (unit >= 0xA0 && unit <= 0xFF)) {
     return static_cast<char>(unit);
+  }
   const auto* found = std::find(std::begin(kBytes80To9F), std::end(kBytes80To9F), unit);
-  if (found == std::end(kBytes80To9F))
+  if (found == std::end(kBytes80To9F)) {
     return std::nullopt;
+  }
   return static_cast<char>(0x80 + (found - std::begin(kBytes80To9F)));
 }
 
@@ -48,8 +50,9 @@ bool isLowSurrogate(wchar_t unit) {
 // The input as Win32 gives it: a length, or -1 for "through the zero".
 template <class CharT>
 std::optional<std::basic_string_view<CharT>> input(const CharT* text, int length) {
-  if (text == nullptr || length == 0 || length < -1)
+  if (text == nullptr || length == 0 || length < -1) {
     return std::nullopt;
+  }
   if (length == -1) {
     return std::basic_string_view<CharT>(text, std::char_traits<CharT>::length(text) + 1);
   }
@@ -65,11 +68,13 @@ bool validOutput(const CharT* out, int size) {
 // text when it fits, 0 (and no byte past the buffer) when it does not.
 template <class CharT>
 int deliver(std::basic_string_view<CharT> converted, CharT* out, int size) {
-  if (converted.size() > static_cast<std::size_t>(INT_MAX))
+  if (converted.size() > static_cast<std::size_t>(INT_MAX)) {
     return 0;
+  }
   const int needed = static_cast<int>(converted.size());
-  if (size == 0)
+  if (size == 0) {
     return needed;
+  }
   std::copy_n(converted.data(), std::min(needed, size), out);
   return needed <= size ? needed : 0;
 }
@@ -83,8 +88,9 @@ std::string wideToWindows1252(std::wstring_view wide, char defaultChar, bool& us
       continue;
     }
     // One character that the code page lacks, even when it takes two units.
-    if (isHighSurrogate(wide[i]) && i + 1 < wide.size() && isLowSurrogate(wide[i + 1]))
+    if (isHighSurrogate(wide[i]) && i + 1 < wide.size() && isLowSurrogate(wide[i + 1])) {
       ++i;
+    }
     out += defaultChar;
     usedDefault = true;
   }
@@ -94,8 +100,9 @@ std::string wideToWindows1252(std::wstring_view wide, char defaultChar, bool& us
 std::wstring windows1252ToWide(std::string_view bytes) {
   std::wstring out;
   out.reserve(bytes.size());
-  for (const char byte : bytes)
+  for (const char byte : bytes) {
     out += ansiCharacter(static_cast<unsigned char>(byte));
+  }
   return out;
 }
 
@@ -104,29 +111,34 @@ std::wstring windows1252ToWide(std::string_view bytes) {
 int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wide, int wideLength, LPSTR multiByte,
                         int multiByteSize, LPCSTR defaultChar, BOOL* usedDefaultChar) {
   const auto text = input(wide, wideLength);
-  if (!text || flags != 0 || !validOutput(multiByte, multiByteSize))
+  if (!text || flags != 0 || !validOutput(multiByte, multiByteSize)) {
     return 0;
+  }
   if (codePage == CP_UTF8) {
-    if (defaultChar != nullptr || usedDefaultChar != nullptr)
+    if (defaultChar != nullptr || usedDefaultChar != nullptr) {
       return 0;
+    }
     const std::string converted = platform::toUtf8(*text);
     return deliver(std::string_view(converted), multiByte, multiByteSize);
   }
-  if (!isAnsi(codePage))
+  if (!isAnsi(codePage)) {
     return 0;
+  }
   bool usedDefault = false;
   const std::string converted =
       wideToWindows1252(*text, defaultChar != nullptr ? defaultChar[0] : '?', usedDefault);
-  if (usedDefaultChar != nullptr)
+  if (usedDefaultChar != nullptr) {
     *usedDefaultChar = usedDefault ? TRUE : FALSE;
+  }
   return deliver(std::string_view(converted), multiByte, multiByteSize);
 }
 
 int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR multiByte, int multiByteLength,
                         LPWSTR wide, int wideSize) {
   const auto text = input(multiByte, multiByteLength);
-  if (!text || flags != 0 || !validOutput(wide, wideSize))
+  if (!text || flags != 0 || !validOutput(wide, wideSize)) {
     return 0;
+  }
   std::wstring converted;
   if (codePage == CP_UTF8) {
     converted = platform::fromUtf8(*text);

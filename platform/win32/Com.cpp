@@ -1,4 +1,4 @@
-#include <platform/win32/Com.h>
+#include "platform/win32/Com.h"
 
 #include <cstdlib>
 #include <mutex>
@@ -25,8 +25,9 @@ platform::ComClassFactory factoryOf(REFCLSID clsid) {
   ClassTable& table = classTable();
   std::lock_guard lock(table.mutex);
   for (const auto& [id, factory] : table.classes) {
-    if (IsEqualCLSID(id, clsid))
+    if (IsEqualCLSID(id, clsid)) {
       return factory;
+    }
   }
   return nullptr;
 }
@@ -38,8 +39,9 @@ HRESULT CoInitialize(LPVOID /*reserved*/) {
 }
 
 void CoUninitialize() {
-  if (initialisations > 0)
+  if (initialisations > 0) {
     --initialisations;
+  }
 }
 
 LPVOID CoTaskMemAlloc(std::size_t size) {
@@ -52,27 +54,32 @@ void CoTaskMemFree(LPVOID memory) {
 
 HRESULT CoCreateInstance(REFCLSID clsid, LPUNKNOWN outer, DWORD clsContext, REFIID iid,
                          LPVOID* object) {
-  if (!object)
+  if (!object) {
     return E_POINTER;
+  }
   *object = nullptr;
-  if (outer)
+  if (outer) {
     return CLASS_E_NOAGGREGATION;
+  }
   const platform::ComClassFactory factory = factoryOf(clsid);
-  if (!factory || (clsContext & CLSCTX_INPROC_SERVER) == 0)
+  if (!factory || (clsContext & CLSCTX_INPROC_SERVER) == 0) {
     return REGDB_E_CLASSNOTREG;
+  }
   return factory(iid, object);
 }
 
 namespace platform {
 
 bool registerComClass(REFCLSID clsid, ComClassFactory factory) {
-  if (!factory)
+  if (!factory) {
     return false;
+  }
   ClassTable& table = classTable();
   std::lock_guard lock(table.mutex);
   for (const auto& entry : table.classes) {
-    if (IsEqualCLSID(entry.first, clsid))
+    if (IsEqualCLSID(entry.first, clsid)) {
       return true;
+    }
   }
   table.classes.emplace_back(clsid, factory);
   return true;

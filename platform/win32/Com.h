@@ -7,9 +7,9 @@
 // way installing a component registers it on Windows), so this layer never
 // needs to know the modules above it. Every class is in-process.
 
-#include <platform/win32/WinTypes.h>
-
 #include <cstddef>
+
+#include <platform/win32/WinTypes.h>
 
 // The reference-counting root of COM objects; defined with the interfaces.
 class IUnknown;
@@ -22,16 +22,22 @@ constexpr HRESULT CLASS_E_NOAGGREGATION = makeHResult(0x80040110u);
 constexpr HRESULT REGDB_E_CLASSNOTREG = makeHResult(0x80040154u);
 
 constexpr bool IsEqualGUID(const GUID& a, const GUID& b) {
-  if (a.Data1 != b.Data1 || a.Data2 != b.Data2 || a.Data3 != b.Data3)
+  if (a.Data1 != b.Data1 || a.Data2 != b.Data2 || a.Data3 != b.Data3) {
     return false;
+  }
   for (int i = 0; i < 8; ++i) {
-    if (a.Data4[i] != b.Data4[i])
+    if (a.Data4[i] != b.Data4[i]) {
       return false;
+    }
   }
   return true;
 }
-constexpr bool IsEqualIID(REFIID a, REFIID b) { return IsEqualGUID(a, b); }
-constexpr bool IsEqualCLSID(REFCLSID a, REFCLSID b) { return IsEqualGUID(a, b); }
+constexpr bool IsEqualIID(REFIID a, REFIID b) {
+  return IsEqualGUID(a, b);
+}
+constexpr bool IsEqualCLSID(REFCLSID a, REFCLSID b) {
+  return IsEqualGUID(a, b);
+}
 
 HRESULT CoInitialize(LPVOID reserved);
 void CoUninitialize();

@@ -10,10 +10,10 @@
 //     ~Buffer() override;  // only Release destroys it
 //   };
 
+#include <atomic>
+
 #include <platform/win32/Com.h>
 #include <platform/win32/IUnknown.h>
-
-#include <atomic>
 
 namespace platform {
 
@@ -21,8 +21,9 @@ template <class Interface>
 class ComObject : public Interface {
  public:
   HRESULT QueryInterface(REFIID riid, void** object) override {
-    if (!object)
+    if (!object) {
       return E_POINTER;
+    }
     if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, Interface::kIid)) {
       AddRef();
       *object = static_cast<Interface*>(this);
@@ -34,8 +35,9 @@ class ComObject : public Interface {
   ULONG AddRef() override { return ++references_; }
   ULONG Release() override {
     const ULONG left = --references_;
-    if (left == 0)
+    if (left == 0) {
       delete this;
+    }
     return left;
   }
 

@@ -1,4 +1,4 @@
-#include <platform/win32/Cursor.h>
+#include "platform/win32/Cursor.h"
 
 #include <platform/backend/Backend.h>
 #include <platform/win32/EventTranslator.h>
@@ -8,7 +8,8 @@ int ShowCursor(BOOL show) {
   const bool wasVisible = count >= 0;
   count += show ? 1 : -1;
   const bool visible = count >= 0;
-  if (visible != wasVisible)
+  if (visible != wasVisible) {
     platform::backend().setCursorVisible(visible);
+  }
   return count;
 }

@@ -1,13 +1,13 @@
-#include <platform/win32/Environment.h>
+#include "platform/win32/Environment.h"
 
-#include <platform/win32/FileSystem.h>
-#include <platform/win32/Utf8.h>
-
-#include <pwd.h>
-#include <unistd.h>
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
+#include <pwd.h>
+#include <unistd.h>
+
+#include <platform/win32/FileSystem.h>
+#include <platform/win32/Utf8.h>
 
 namespace platform {
 
@@ -15,16 +15,19 @@ namespace {
 
 std::optional<std::string> variable(const std::string& name) {
   const char* value = std::getenv(name.c_str());
-  if (!value)
+  if (!value) {
     return std::nullopt;
+  }
   return std::string(value);
 }
 
 std::string homeFolder() {
-  if (auto home = variable("HOME"); home && !home->empty())
+  if (auto home = variable("HOME"); home && !home->empty()) {
     return *home;
-  if (const passwd* entry = ::getpwuid(::getuid()); entry && entry->pw_dir)
+  }
+  if (const passwd* entry = ::getpwuid(::getuid()); entry && entry->pw_dir) {
     return entry->pw_dir;
+  }
   return "/";
 }
 
@@ -39,8 +42,9 @@ std::string sharedData() {
   const auto dirs = variable("XDG_DATA_DIRS");
   if (dirs && !dirs->empty()) {
     const std::string first = dirs->substr(0, dirs->find(':'));
-    if (!first.empty())
+    if (!first.empty()) {
       return first;
+    }
   }
   return "/usr/local/share";
 }
@@ -73,11 +77,13 @@ std::wstring folderValue(const FolderVariable& folder) {
 std::optional<std::wstring> valueOf(const std::wstring& name) {
   const std::string narrow = toUtf8(name);
   for (const FolderVariable& folder : kFolders) {
-    if (sameName(narrow, folder.name))
+    if (sameName(narrow, folder.name)) {
       return folderValue(folder);
+    }
   }
-  if (auto value = variable(narrow))
+  if (auto value = variable(narrow)) {
     return fromUtf8(*value);
+  }
   return std::nullopt;
 }
 
@@ -89,8 +95,9 @@ std::wstring expandEnvironment(std::wstring_view text) {
   while (i < text.size()) {
     const std::size_t open = text.find(L'%', i);
     const std::size_t close = open == std::wstring_view::npos ? open : text.find(L'%', open + 1);
-    if (close == std::wstring_view::npos)
+    if (close == std::wstring_view::npos) {
       break;
+    }
     result.append(text, i, open - i);
     const std::wstring name(text.substr(open + 1, close - open - 1));
     const auto value = name.empty() ? std::nullopt : valueOf(name);
@@ -111,8 +118,9 @@ std::wstring expandEnvironment(std::wstring_view text) {
 }  // namespace platform
 
 DWORD ExpandEnvironmentStringsW(LPCWSTR source, LPWSTR destination, DWORD size) {
-  if (!source)
+  if (!source) {
     return 0;
+  }
   const std::wstring expanded = platform::expandEnvironment(source);
   const auto needed = static_cast<DWORD>(expanded.size() + 1);
   if (destination && size >= needed) {

@@ -11,10 +11,10 @@
 // on a fresh machine. Any other set variable is taken as it is; an unset one
 // stays as written, "%NAME%" included, as on Windows.
 
-#include <platform/win32/WinTypes.h>
-
 #include <string>
 #include <string_view>
+
+#include <platform/win32/WinTypes.h>
 
 // The size needed including the terminating zero; the text is written only
 // when it fits into `size` characters. 0 for a null source.

@@ -1,4 +1,8 @@
-#include <platform/win32/EventTranslator.h>
+#include "platform/win32/EventTranslator.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
 
 #include <platform/backend/ScanCodes.h>
 #include <platform/win32/Clock.h>
@@ -7,10 +11,6 @@
 #include <platform/win32/SystemMetrics.h>
 #include <platform/win32/Utf8.h>
 #include <platform/win32/WindowRegistry.h>
-
-#include <algorithm>
-#include <cstdlib>
-#include <vector>
 
 namespace platform {
 
@@ -42,10 +42,12 @@ LPARAM pointParam(int x, int y) {
 WPARAM mouseKeys() {
   const InputState& input = inputState();
   WPARAM keys = input.buttons;
-  if (input.keys[DIK_LSHIFT] || input.keys[DIK_RSHIFT])
+  if (input.keys[DIK_LSHIFT] || input.keys[DIK_RSHIFT]) {
     keys |= MK_SHIFT;
-  if (input.keys[DIK_LCONTROL] || input.keys[DIK_RCONTROL])
+  }
+  if (input.keys[DIK_LCONTROL] || input.keys[DIK_RCONTROL]) {
     keys |= MK_CONTROL;
+  }
   return keys;
 }
 
@@ -53,10 +55,12 @@ WPARAM mouseKeys() {
 // release the previous-state and transition bits.
 LPARAM keyParam(int scanCode, bool down) {
   DWORD value = 1 | (static_cast<DWORD>(scanCode & 0x7F) << 16);
-  if (scanCode & 0x80)
+  if (scanCode & 0x80) {
     value |= 1u << 24;
-  if (!down)
+  }
+  if (!down) {
     value |= (1u << 30) | (1u << 31);
+  }
   return static_cast<LPARAM>(static_cast<std::int32_t>(value));
 }
 
@@ -102,8 +106,9 @@ void EventTranslator::onBackendEvent(const BackendEvent& event) {
   if (event.kind == Kind::MouseButtonUp && event.button >= 0 && event.button < 3) {
     inputState().buttons &= ~kButtons[event.button].flag;
   }
-  if (!window)
+  if (!window) {
     return;
+  }
   const HWND hwnd = window->hwnd;
   switch (event.kind) {
     case Kind::FocusGained:
@@ -111,8 +116,9 @@ void EventTranslator::onBackendEvent(const BackendEvent& event) {
       post(hwnd, WM_ACTIVATE, WA_ACTIVE, 0);
       break;
     case Kind::FocusLost:
-      if (windowRegistry().focus == hwnd)
+      if (windowRegistry().focus == hwnd) {
         windowRegistry().focus = nullptr;
+      }
       post(hwnd, WM_ACTIVATE, WA_INACTIVE, 0);
       break;
     case Kind::CloseRequested:
@@ -121,8 +127,9 @@ void EventTranslator::onBackendEvent(const BackendEvent& event) {
     case Kind::Text: {
       const std::wstring text = fromUtf8(event.text);
       if (!messageQueue().addTextToLastKeyDown(hwnd, text)) {
-        for (wchar_t unit : text)
+        for (wchar_t unit : text) {
           post(hwnd, WM_CHAR, static_cast<WPARAM>(unit), 1);
+        }
       }
       break;
     }
@@ -145,13 +152,15 @@ void EventTranslator::onBackendEvent(const BackendEvent& event) {
 }
 
 void EventTranslator::onKey(const BackendEvent& event, HWND hwnd) {
-  if (event.key <= 0 || event.key > 0xFF)
+  if (event.key <= 0 || event.key > 0xFF) {
     return;
+  }
   const bool down = event.kind == BackendEvent::Kind::KeyDown;
   inputState().keys[static_cast<std::size_t>(event.key)] = down;
   const int virtualKey = virtualKeyFromScanCode(event.key);
-  if (!hwnd || virtualKey == 0)
+  if (!hwnd || virtualKey == 0) {
     return;
+  }
   post(hwnd, down ? WM_KEYDOWN : WM_KEYUP, static_cast<WPARAM>(virtualKey),
        keyParam(event.key, down));
 }
@@ -182,8 +191,9 @@ void EventTranslator::onPointer(const BackendEvent& event, WindowRecord& window)
 // press of the same button in the same window within the double-click time
 // and near the same spot. The press after a double click starts afresh.
 void EventTranslator::onButton(const BackendEvent& event, const WindowRecord& window) {
-  if (event.button < 0 || event.button >= 3)
+  if (event.button < 0 || event.button >= 3) {
     return;
+  }
   const ButtonMessages& messages = kButtons[event.button];
   InputState& input = inputState();
   notePointer(window, event.x, event.y);
@@ -252,8 +262,9 @@ class EventDispatch final : public EventSink {
     const std::vector<EventSink*> listeners = eventListeners();
     for (EventSink* listener : listeners) {
       if (std::find(eventListeners().begin(), eventListeners().end(), listener) !=
-          eventListeners().end())
+          eventListeners().end()) {
         listener->onBackendEvent(event);
+      }
     }
   }
 
@@ -265,8 +276,9 @@ class EventDispatch final : public EventSink {
 
 void addEventListener(EventSink* listener) {
   auto& listeners = eventListeners();
-  if (listener && std::find(listeners.begin(), listeners.end(), listener) == listeners.end())
+  if (listener && std::find(listeners.begin(), listeners.end(), listener) == listeners.end()) {
     listeners.push_back(listener);
+  }
 }
 
 void removeEventListener(EventSink* listener) {

@@ -8,11 +8,11 @@
 // WM_NCMOUSEMOVE. The translator also keeps the input state that
 // GetAsyncKeyState, ShowCursor and the message's time and point read.
 
+#include <array>
+
 #include <platform/backend/Backend.h>
 #include <platform/win32/EventListeners.h>
 #include <platform/win32/Messages.h>
-
-#include <array>
 
 namespace platform {
 

@@ -1,12 +1,12 @@
-#include <platform/win32/FileApi.h>
+#include "platform/win32/FileApi.h"
 
-#include <platform/win32/FileSystem.h>
-
-#include <unistd.h>
 #include <algorithm>
 #include <mutex>
 #include <set>
 #include <string>
+#include <unistd.h>
+
+#include <platform/win32/FileSystem.h>
 
 namespace {
 
@@ -18,8 +18,9 @@ std::uintptr_t nextSearch = 0x1000;
 // Copies `text` with its terminating zero when it fits.
 DWORD copyOut(const std::wstring& text, DWORD size, LPWSTR buffer) {
   const auto length = static_cast<DWORD>(text.size());
-  if (!buffer || size <= length)
+  if (!buffer || size <= length) {
     return length + 1;
+  }
   std::copy(text.begin(), text.end(), buffer);
   buffer[length] = L'\0';
   return length;
@@ -36,11 +37,13 @@ BOOL DeleteFileW(LPCWSTR path) {
 }
 
 HANDLE FindFirstFileW(LPCWSTR fileName, WIN32_FIND_DATAW* data) {
-  if (!fileName || !data)
+  if (!fileName || !data) {
     return INVALID_HANDLE_VALUE;
+  }
   const auto file = platform::resolveFile(fileName);
-  if (!file)
+  if (!file) {
     return INVALID_HANDLE_VALUE;
+  }
   std::error_code error;
   const std::uintmax_t size = std::filesystem::file_size(*file, error);
   *data = WIN32_FIND_DATAW{};
@@ -66,7 +69,8 @@ BOOL FindClose(HANDLE search) {
 DWORD GetCurrentDirectoryW(DWORD size, LPWSTR buffer) {
   std::error_code error;
   const std::filesystem::path current = std::filesystem::current_path(error);
-  if (error)
+  if (error) {
     return 0;
+  }
   return copyOut(platform::toWindowsPath(current), size, buffer);
 }

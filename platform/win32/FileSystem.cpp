@@ -1,16 +1,16 @@
-#include <platform/win32/FileSystem.h>
+#include "platform/win32/FileSystem.h"
 
-#include <platform/backend/PlatformLog.h>
-#include <platform/win32/Utf8.h>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <span>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <platform/backend/PlatformLog.h>
+#include <platform/win32/Utf8.h>
 
 namespace platform {
 
@@ -30,8 +30,9 @@ SplitPath split(std::wstring_view path) {
   result.absolute = !path.empty() && (path.front() == L'\\' || path.front() == L'/');
   std::wstring component;
   auto flush = [&] {
-    if (!component.empty())
+    if (!component.empty()) {
       result.components.push_back(toUtf8(component));
+    }
     component.clear();
   };
   for (wchar_t c : path) {
@@ -81,8 +82,9 @@ std::vector<std::string> foldedMatches(const fs::path& folder, const std::string
   for (fs::directory_iterator it(listable(folder), error), end; !error && it != end;
        it.increment(error)) {
     const std::string entry = it->path().filename().string();
-    if (entry != name && sameIgnoringAsciiCase(entry, name))
+    if (entry != name && sameIgnoringAsciiCase(entry, name)) {
       matches.push_back(entry);
+    }
   }
   std::sort(matches.begin(), matches.end());
   return matches;
@@ -91,10 +93,12 @@ std::vector<std::string> foldedMatches(const fs::path& folder, const std::string
 // Names in `folder` that match `name`: the exact one first, then the others.
 std::vector<std::string> candidates(const fs::path& folder, const std::string& name) {
   std::vector<std::string> result;
-  if (isKind(folder / name, Want::Anything))
+  if (isKind(folder / name, Want::Anything)) {
     result.push_back(name);
-  for (std::string& match : foldedMatches(folder, name))
+  }
+  for (std::string& match : foldedMatches(folder, name)) {
     result.push_back(std::move(match));
+  }
   return result;
 }
 
@@ -103,34 +107,40 @@ std::optional<fs::path> resolveFrom(const fs::path& base, std::span<const std::s
 
 std::optional<fs::path> resolveBelow(const fs::path& next, std::span<const std::string> rest,
                                      Want want) {
-  if (!rest.empty() && !isKind(next, Want::Directory))
+  if (!rest.empty() && !isKind(next, Want::Directory)) {
     return std::nullopt;
+  }
   return resolveFrom(next, rest, want);
 }
 
 std::optional<fs::path> resolveFrom(const fs::path& base, std::span<const std::string> rest,
                                     Want want) {
   if (rest.empty()) {
-    if (!isKind(listable(base), want))
+    if (!isKind(listable(base), want)) {
       return std::nullopt;
+    }
     return base;
   }
   const std::string& name = rest.front();
-  if (name == "." || name == "..")
+  if (name == "." || name == "..") {
     return resolveFrom(base / name, rest.subspan(1), want);
-  if (auto found = resolveBelow(base / name, rest.subspan(1), want))
+  }
+  if (auto found = resolveBelow(base / name, rest.subspan(1), want)) {
     return found;
+  }
   for (const std::string& match : foldedMatches(base, name)) {
-    if (auto found = resolveBelow(base / match, rest.subspan(1), want))
+    if (auto found = resolveBelow(base / match, rest.subspan(1), want)) {
       return found;
+    }
   }
   return std::nullopt;
 }
 
 std::optional<fs::path> resolve(std::wstring_view path, Want want) {
   const SplitPath parts = split(path);
-  if (parts.components.empty() && !parts.absolute)
+  if (parts.components.empty() && !parts.absolute) {
     return std::nullopt;
+  }
   return resolveFrom(parts.absolute ? fs::path("/") : fs::path(), parts.components, want);
 }
 
@@ -142,8 +152,9 @@ struct Parent {
 
 Parent resolveParent(std::wstring_view path) {
   SplitPath parts = split(path);
-  if (parts.components.empty())
+  if (parts.components.empty()) {
     return {};
+  }
   Parent parent;
   parent.name = parts.components.back();
   parts.components.pop_back();
@@ -156,10 +167,12 @@ bool writeAll(int fd, const void* data, std::size_t size) {
   const auto* bytes = static_cast<const unsigned char*>(data);
   while (size > 0) {
     const ssize_t written = ::write(fd, bytes, size);
-    if (written < 0 && errno == EINTR)
+    if (written < 0 && errno == EINTR) {
       continue;
-    if (written <= 0)
+    }
+    if (written <= 0) {
       return false;
+    }
     bytes += written;
     size -= static_cast<std::size_t>(written);
   }
@@ -178,11 +191,13 @@ std::optional<fs::path> resolveDirectory(std::wstring_view path) {
 
 std::optional<fs::path> resolveForWriting(std::wstring_view path) {
   const Parent parent = resolveParent(path);
-  if (!parent.folder || parent.name == "." || parent.name == "..")
+  if (!parent.folder || parent.name == "." || parent.name == "..") {
     return std::nullopt;
+  }
   for (const std::string& candidate : candidates(*parent.folder, parent.name)) {
-    if (isKind(*parent.folder / candidate, Want::File))
+    if (isKind(*parent.folder / candidate, Want::File)) {
       return *parent.folder / candidate;
+    }
   }
   return *parent.folder / parent.name;
 }
@@ -190,33 +205,40 @@ std::optional<fs::path> resolveForWriting(std::wstring_view path) {
 bool readFile(std::wstring_view path, std::vector<std::uint8_t>& bytes) {
   bytes.clear();
   const auto file = resolveFile(path);
-  if (!file)
+  if (!file) {
     return false;
+  }
   const int fd = ::open(file->c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0)
+  if (fd < 0) {
     return false;
+  }
   std::uint8_t buffer[65536];
   bool ok = true;
   for (;;) {
     const ssize_t got = ::read(fd, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR)
+    if (got < 0 && errno == EINTR) {
       continue;
-    if (got < 0)
+    }
+    if (got < 0) {
       ok = false;
-    if (got <= 0)
+    }
+    if (got <= 0) {
       break;
+    }
     bytes.insert(bytes.end(), buffer, buffer + got);
   }
   ::close(fd);
-  if (!ok)
+  if (!ok) {
     bytes.clear();
+  }
   return ok;
 }
 
 bool writeFile(std::wstring_view path, const void* data, std::size_t size) {
   const auto target = resolveForWriting(path);
-  if (!target || (size > 0 && !data))
+  if (!target || (size > 0 && !data)) {
     return false;
+  }
   fs::path temporary = *target;
   temporary += ".tmp" + std::to_string(::getpid());
   const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
@@ -236,10 +258,12 @@ bool writeFile(std::wstring_view path, const void* data, std::size_t size) {
 
 bool createDirectory(std::wstring_view path) {
   const Parent parent = resolveParent(path);
-  if (!parent.folder || parent.name == "." || parent.name == "..")
+  if (!parent.folder || parent.name == "." || parent.name == "..") {
     return false;
-  if (!candidates(*parent.folder, parent.name).empty())
+  }
+  if (!candidates(*parent.folder, parent.name).empty()) {
     return false;
+  }
   return ::mkdir((*parent.folder / parent.name).c_str(), 0777) == 0;
 }
 
@@ -253,8 +277,9 @@ bool createDirectories(std::wstring_view path) {
       continue;
     }
     folder /= name;
-    if (::mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST)
+    if (::mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST) {
       return false;
+    }
   }
   return isKind(listable(folder), Want::Directory);
 }

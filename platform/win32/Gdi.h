@@ -14,12 +14,12 @@
 // from finding its faces. Faces are read with FreeType: every face of a
 // TrueType or OpenType file or collection counts as one font.
 
-#include <platform/win32/WinTypes.h>
-
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <platform/win32/WinTypes.h>
 
 // Font request values, as D3DXCreateFontW takes them.
 constexpr DWORD FW_DONTCARE = 0;

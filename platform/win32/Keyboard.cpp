@@ -1,9 +1,9 @@
-#include <platform/win32/Keyboard.h>
+#include "platform/win32/Keyboard.h"
+
+#include <array>
 
 #include <platform/backend/ScanCodes.h>
 #include <platform/win32/EventTranslator.h>
-
-#include <array>
 
 namespace {
 
@@ -62,12 +62,14 @@ SHORT GetAsyncKeyState(int virtualKey) {
                         : virtualKey == VK_RBUTTON ? MK_RBUTTON
                         : virtualKey == VK_MBUTTON ? MK_MBUTTON
                                                    : 0;
-  if (button)
+  if (button) {
     return (input.buttons & button) ? kHeld : 0;
+  }
   for (const KeyPair& key : kKeys) {
     const bool names = key.virtualKey == virtualKey || key.sideKey == virtualKey;
-    if (names && input.keys[static_cast<std::size_t>(key.scanCode)])
+    if (names && input.keys[static_cast<std::size_t>(key.scanCode)]) {
       return kHeld;
+    }
   }
   return 0;
 }
@@ -76,8 +78,9 @@ namespace platform {
 
 int virtualKeyFromScanCode(int scanCode) {
   for (const KeyPair& key : kKeys) {
-    if (key.scanCode == scanCode)
+    if (key.scanCode == scanCode) {
       return key.virtualKey;
+    }
   }
   return 0;
 }

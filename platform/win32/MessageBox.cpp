@@ -1,4 +1,4 @@
-#include <platform/win32/MessageBox.h>
+#include "platform/win32/MessageBox.h"
 
 #include <platform/backend/Backend.h>
 #include <platform/win32/Utf8.h>
@@ -29,8 +29,9 @@ int MessageBoxW(HWND /*owner*/, LPCWSTR text, LPCWSTR caption, UINT type) {
   platform::MessageBoxRecord box{caption ? caption : L"Error", text ? text : L"", type};
   auto& boxes = platform::records();
   constexpr std::size_t kKept = 16;
-  if (boxes.size() == kKept)
+  if (boxes.size() == kKept) {
     boxes.erase(boxes.begin());
+  }
   boxes.push_back(box);
   platform::backend().messageBox(platform::toUtf8(box.caption), platform::toUtf8(box.text));
   return IDOK;

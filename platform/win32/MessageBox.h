@@ -3,10 +3,10 @@
 // shows a real dialog only when it has a display, so a headless run never
 // waits for a click.
 
-#include <platform/win32/WinTypes.h>
-
 #include <string>
 #include <vector>
+
+#include <platform/win32/WinTypes.h>
 
 constexpr UINT MB_OK = 0x00000000;
 constexpr UINT MB_ICONERROR = 0x00000010;

@@ -1,4 +1,4 @@
-#include <platform/win32/MessageQueue.h>
+#include "platform/win32/MessageQueue.h"
 
 #include <platform/win32/Clock.h>
 
@@ -23,10 +23,12 @@ void MessageQueue::post(MSG msg, std::wstring text) {
 
 bool MessageQueue::addTextToLastKeyDown(HWND hwnd, const std::wstring& text) {
   for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
-    if (it->msg.hwnd != hwnd || !isKeyMessage(it->msg.message))
+    if (it->msg.hwnd != hwnd || !isKeyMessage(it->msg.message)) {
       continue;
-    if (it->msg.message != WM_KEYDOWN)
+    }
+    if (it->msg.message != WM_KEYDOWN) {
       return false;
+    }
     it->text += text;
     return true;
   }
@@ -40,8 +42,9 @@ void MessageQueue::postQuit(int exitCode) {
 
 bool MessageQueue::take(MSG& out, HWND hwnd, UINT min, UINT max, bool remove) {
   for (auto it = entries_.begin(); it != entries_.end(); ++it) {
-    if ((hwnd && it->msg.hwnd != hwnd) || !inRange(it->msg.message, min, max))
+    if ((hwnd && it->msg.hwnd != hwnd) || !inRange(it->msg.message, min, max)) {
       continue;
+    }
     out = it->msg;
     if (remove) {
       if (out.message == WM_KEYDOWN) {
@@ -52,20 +55,23 @@ bool MessageQueue::take(MSG& out, HWND hwnd, UINT min, UINT max, bool remove) {
     }
     return true;
   }
-  if (!quitPending_ || !inRange(WM_QUIT, min, max))
+  if (!quitPending_ || !inRange(WM_QUIT, min, max)) {
     return false;
+  }
   out = MSG{};
   out.message = WM_QUIT;
   out.wParam = static_cast<WPARAM>(static_cast<std::intptr_t>(quitCode_));
   out.time = GetTickCount();
-  if (remove)
+  if (remove) {
     quitPending_ = false;
+  }
   return true;
 }
 
 std::optional<std::wstring> MessageQueue::takeTextOf(const MSG& keyDown) {
-  if (keyDown.message != WM_KEYDOWN || keyDown.lPrivate != takenKeySerial_)
+  if (keyDown.message != WM_KEYDOWN || keyDown.lPrivate != takenKeySerial_) {
     return std::nullopt;
+  }
   takenKeySerial_ = 0;
   return std::move(takenKeyText_);
 }

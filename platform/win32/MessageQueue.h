@@ -3,11 +3,11 @@
 // win32): posted and input messages in arrival order, and WM_QUIT as a
 // pending flag that is reported once no other matching message waits.
 
-#include <platform/win32/Messages.h>
-
 #include <deque>
 #include <optional>
 #include <string>
+
+#include <platform/win32/Messages.h>
 
 namespace platform {
 

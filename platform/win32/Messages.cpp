@@ -1,4 +1,4 @@
-#include <platform/win32/Messages.h>
+#include "platform/win32/Messages.h"
 
 #include <platform/backend/Backend.h>
 #include <platform/backend/PlatformLog.h>
@@ -34,16 +34,18 @@ WNDPROC procedureOf(HWND hwnd) {
 }  // namespace
 
 BOOL PeekMessageW(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeFlags) {
-  if (!msg)
+  if (!msg) {
     return FALSE;
+  }
   platform::pumpBackendEvents();
   const bool remove = (removeFlags & PM_REMOVE) != 0;
   return platform::messageQueue().take(*msg, hwnd, filterMin, filterMax, remove) ? TRUE : FALSE;
 }
 
 BOOL GetMessageW(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax) {
-  if (!msg)
+  if (!msg) {
     return -1;
+  }
   for (;;) {
     platform::pumpBackendEvents();
     if (platform::messageQueue().take(*msg, hwnd, filterMin, filterMax, true)) {
@@ -58,15 +60,18 @@ BOOL GetMessageW(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax) {
 }
 
 BOOL TranslateMessage(const MSG* msg) {
-  if (!msg || msg->message != WM_KEYDOWN)
+  if (!msg || msg->message != WM_KEYDOWN) {
     return FALSE;
+  }
   std::optional<std::wstring> text = platform::messageQueue().takeTextOf(*msg);
-  if (!text)
+  if (!text) {
     return FALSE;
+  }
   if (text->empty()) {
     const wchar_t control = controlCharacter(msg->wParam);
-    if (control == 0)
+    if (control == 0) {
       return FALSE;
+    }
     *text = control;
   }
   std::deque<MSG> characters;
@@ -79,8 +84,9 @@ BOOL TranslateMessage(const MSG* msg) {
 }
 
 LRESULT DispatchMessageW(const MSG* msg) {
-  if (!msg)
+  if (!msg) {
     return 0;
+  }
   const WNDPROC procedure = procedureOf(msg->hwnd);
   return procedure ? procedure(msg->hwnd, msg->message, msg->wParam, msg->lParam) : 0;
 }
@@ -90,8 +96,9 @@ void PostQuitMessage(int exitCode) {
 }
 
 BOOL PostMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (hwnd && !platform::windowRegistry().find(hwnd))
+  if (hwnd && !platform::windowRegistry().find(hwnd)) {
     return FALSE;
+  }
   platform::messageQueue().post(platform::makeMessage(hwnd, message, wParam, lParam));
   return TRUE;
 }
@@ -102,7 +109,8 @@ LRESULT SendMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT DefWindowProcW(HWND hwnd, UINT message, WPARAM /*wParam*/, LPARAM /*lParam*/) {
-  if (message == WM_CLOSE)
+  if (message == WM_CLOSE) {
     DestroyWindow(hwnd);
+  }
   return 0;
 }

@@ -1,9 +1,9 @@
-#include <platform/win32/Module.h>
-
-#include <platform/win32/FileSystem.h>
+#include "platform/win32/Module.h"
 
 #include <algorithm>
 #include <filesystem>
+
+#include <platform/win32/FileSystem.h>
 
 namespace {
 
@@ -19,12 +19,14 @@ HMODULE GetModuleHandleW(LPCWSTR moduleName) {
 }
 
 DWORD GetModuleFileNameW(HMODULE module, LPWSTR buffer, DWORD size) {
-  if ((module && module != programModule()) || !buffer || size == 0)
+  if ((module && module != programModule()) || !buffer || size == 0) {
     return 0;
+  }
   std::error_code error;
   const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error)
+  if (error) {
     return 0;
+  }
   const std::wstring path = platform::toWindowsPath(executable);
   const auto length = static_cast<DWORD>(std::min<std::size_t>(path.size(), size - 1));
   std::copy_n(path.begin(), length, buffer);

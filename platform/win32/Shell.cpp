@@ -1,12 +1,12 @@
-#include <platform/win32/Shell.h>
+#include "platform/win32/Shell.h"
+
+#include <cerrno>
+#include <mutex>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <platform/backend/PlatformLog.h>
 #include <platform/win32/Utf8.h>
-
-#include <sys/wait.h>
-#include <unistd.h>
-#include <cerrno>
-#include <mutex>
 
 namespace platform {
 
@@ -16,15 +16,18 @@ namespace {
 // itself becomes a child of init, so no zombie stays behind and nobody waits.
 // Only async-signal-safe calls run between fork and exec.
 bool startDetached(const std::vector<std::string>& argv) {
-  if (argv.empty())
+  if (argv.empty()) {
     return false;
+  }
   std::vector<char*> args;
-  for (const std::string& arg : argv)
+  for (const std::string& arg : argv) {
     args.push_back(const_cast<char*>(arg.c_str()));
+  }
   args.push_back(nullptr);
   const pid_t middle = ::fork();
-  if (middle < 0)
+  if (middle < 0) {
     return false;
+  }
   if (middle == 0) {
     if (::fork() == 0) {
       ::execvp(args[0], args.data());
@@ -72,10 +75,12 @@ Launcher setLauncher(Launcher launcher) {
 HINSTANCE ShellExecuteW(HWND /*owner*/, LPCWSTR operation, LPCWSTR file, LPCWSTR /*parameters*/,
                         LPCWSTR /*directory*/, INT /*showCommand*/) {
   auto result = [](std::intptr_t value) { return reinterpret_cast<HINSTANCE>(value); };
-  if (!file || !*file)
+  if (!file || !*file) {
     return result(2);  // file not found
-  if (!platform::isOpen(operation))
+  }
+  if (!platform::isOpen(operation)) {
     return result(SE_ERR_NOASSOC);
+  }
   const std::string target = platform::toUtf8(file);
   if (!platform::launch({"xdg-open", target})) {
     platform::logLine("ShellExecuteW: xdg-open could not be started for " + target);

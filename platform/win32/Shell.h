@@ -4,11 +4,11 @@
 // ShellExecuteW with the verb "open" (or none) runs `xdg-open <file>` without
 // a shell, so the text cannot smuggle in commands, and without waiting for it.
 
-#include <platform/win32/WinTypes.h>
-
 #include <functional>
 #include <string>
 #include <vector>
+
+#include <platform/win32/WinTypes.h>
 
 // A value above 32 on success, as on Windows; SE_ERR_NOASSOC for other verbs.
 constexpr int SE_ERR_NOASSOC = 31;

@@ -1,4 +1,4 @@
-#include <platform/win32/SystemMetrics.h>
+#include "platform/win32/SystemMetrics.h"
 
 #include <platform/backend/Backend.h>
 

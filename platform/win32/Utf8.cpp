@@ -1,4 +1,4 @@
-#include <platform/win32/Utf8.h>
+#include "platform/win32/Utf8.h"
 
 #include <cstdint>
 
@@ -8,8 +8,12 @@ namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
 
-bool isHighSurrogate(char32_t u) { return u >= 0xD800 && u <= 0xDBFF; }
-bool isLowSurrogate(char32_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
+bool isHighSurrogate(char32_t u) {
+  return u >= 0xD800 && u <= 0xDBFF;
+}
+bool isLowSurrogate(char32_t u) {
+  return u >= 0xDC00 && u <= 0xDFFF;
+}
 
 void appendUtf8(std::string& out, char32_t c) {
   if (c < 0x80) {
@@ -42,7 +46,9 @@ void appendUtf16(std::wstring& out, char32_t c) {
 // Decodes one UTF-8 sequence starting at `i`; advances `i` past it.
 char32_t decodeUtf8(std::string_view in, std::size_t& i) {
   const auto lead = static_cast<std::uint8_t>(in[i++]);
-  if (lead < 0x80) return lead;
+  if (lead < 0x80) {
+    return lead;
+  }
   int extra;
   char32_t c;
   char32_t minimum;
@@ -56,10 +62,14 @@ char32_t decodeUtf8(std::string_view in, std::size_t& i) {
     return kReplacement;
   }
   for (int k = 0; k < extra; ++k) {
-    if (i >= in.size() || (static_cast<std::uint8_t>(in[i]) & 0xC0) != 0x80) return kReplacement;
+    if (i >= in.size() || (static_cast<std::uint8_t>(in[i]) & 0xC0) != 0x80) {
+      return kReplacement;
+    }
     c = (c << 6) | (static_cast<std::uint8_t>(in[i++]) & 0x3F);
   }
-  if (c < minimum || c > 0x10FFFF || isHighSurrogate(c) || isLowSurrogate(c)) return kReplacement;
+  if (c < minimum || c > 0x10FFFF || isHighSurrogate(c) || isLowSurrogate(c)) {
+    return kReplacement;
+  }
   return c;
 }
 
@@ -85,7 +95,9 @@ std::string toUtf8(std::wstring_view utf16) {
 std::wstring fromUtf8(std::string_view utf8) {
   std::wstring out;
   out.reserve(utf8.size());
-  for (std::size_t i = 0; i < utf8.size();) appendUtf16(out, decodeUtf8(utf8, i));
+  for (std::size_t i = 0; i < utf8.size();) {
+    appendUtf16(out, decodeUtf8(utf8, i));
+  }
   return out;
 }
 

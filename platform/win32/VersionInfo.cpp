@@ -1,11 +1,11 @@
-#include <platform/win32/VersionInfo.h>
-
-#include <platform/win32/FileSystem.h>
+#include "platform/win32/VersionInfo.h"
 
 #include <cstring>
 #include <filesystem>
 #include <mutex>
 #include <string_view>
+
+#include <platform/win32/FileSystem.h>
 
 namespace platform {
 
@@ -71,8 +71,9 @@ std::vector<std::byte> currentBlockBytes() {
 }
 
 bool isOwnExecutable(LPCWSTR fileName) {
-  if (!fileName)
+  if (!fileName) {
     return false;
+  }
   const auto file = resolveFile(fileName);
   std::error_code error;
   return file && std::filesystem::equivalent(*file, "/proc/self/exe", error);
@@ -90,11 +91,13 @@ wchar_t foldAscii(wchar_t c) {
 
 // Compares and removes a leading `prefix` of `text`, A-Z without case.
 bool consume(std::wstring_view& text, std::wstring_view prefix) {
-  if (text.size() < prefix.size())
+  if (text.size() < prefix.size()) {
     return false;
+  }
   for (std::size_t i = 0; i < prefix.size(); ++i) {
-    if (foldAscii(text[i]) != foldAscii(prefix[i]))
+    if (foldAscii(text[i]) != foldAscii(prefix[i])) {
       return false;
+    }
   }
   text.remove_prefix(prefix.size());
   return true;
@@ -105,8 +108,9 @@ bool sameKey(std::wstring_view a, std::wstring_view b) {
 }
 
 bool isOurTranslation(std::wstring_view hex) {
-  if (hex.size() != 8)
+  if (hex.size() != 8) {
     return false;
+  }
   DWORD value = 0;
   for (wchar_t c : hex) {
     const wchar_t lower = foldAscii(c);
@@ -135,8 +139,9 @@ const wchar_t* findString(const std::byte* block, std::wstring_view key, UINT& l
     const std::size_t keyOffset = offset + 2 * sizeof(DWORD);
     const std::size_t valueOffset = keyOffset + std::size_t{keyLength} * sizeof(wchar_t);
     offset = valueOffset + std::size_t{valueLength} * sizeof(wchar_t);
-    if (keyLength == 0 || valueLength == 0 || offset > size)
+    if (keyLength == 0 || valueLength == 0 || offset > size) {
       return nullptr;
+    }
     const auto* keyText = reinterpret_cast<const wchar_t*>(block + keyOffset);
     if (sameKey(std::wstring_view(keyText, keyLength - 1), key)) {
       length = valueLength;
@@ -176,29 +181,35 @@ void restoreVersionBlock() {
 }  // namespace platform
 
 DWORD GetFileVersionInfoSizeW(LPCWSTR fileName, DWORD* handle) {
-  if (handle)
+  if (handle) {
     *handle = 0;
-  if (!platform::isOwnExecutable(fileName))
+  }
+  if (!platform::isOwnExecutable(fileName)) {
     return 0;
+  }
   return static_cast<DWORD>(platform::currentBlockBytes().size());
 }
 
 BOOL GetFileVersionInfoW(LPCWSTR fileName, DWORD /*handle*/, DWORD size, LPVOID data) {
-  if (!data || !platform::isOwnExecutable(fileName))
+  if (!data || !platform::isOwnExecutable(fileName)) {
     return FALSE;
+  }
   const std::vector<std::byte> bytes = platform::currentBlockBytes();
-  if (bytes.empty() || size < bytes.size())
+  if (bytes.empty() || size < bytes.size()) {
     return FALSE;
+  }
   std::memcpy(data, bytes.data(), bytes.size());
   return TRUE;
 }
 
 BOOL VerQueryValueW(LPCVOID block, LPCWSTR subBlock, LPVOID* buffer, UINT* length) {
-  if (!block || !subBlock || !buffer || !length)
+  if (!block || !subBlock || !buffer || !length) {
     return FALSE;
+  }
   const auto* bytes = static_cast<const std::byte*>(block);
-  if (platform::readWord(bytes, 0) != platform::kMark)
+  if (platform::readWord(bytes, 0) != platform::kMark) {
     return FALSE;
+  }
   std::wstring_view path(subBlock);
   void* found = nullptr;
   UINT foundLength = 0;
@@ -212,8 +223,9 @@ BOOL VerQueryValueW(LPCVOID block, LPCWSTR subBlock, LPVOID* buffer, UINT* lengt
              path[8] == L'\\' && platform::isOurTranslation(path.substr(0, 8))) {
     found = const_cast<wchar_t*>(platform::findString(bytes, path.substr(9), foundLength));
   }
-  if (!found)
+  if (!found) {
     return FALSE;
+  }
   *buffer = found;
   *length = foundLength;
   return TRUE;

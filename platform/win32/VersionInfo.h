@@ -7,12 +7,12 @@
 // other file has none. Tests replace the block to see how callers cope with a
 // missing block or missing strings.
 
-#include <platform/win32/WinTypes.h>
-
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <platform/win32/WinTypes.h>
 
 struct VS_FIXEDFILEINFO {
   DWORD dwSignature;  // 0xFEEF04BD

@@ -1,9 +1,9 @@
-#include <platform/win32/WindowRegistry.h>
+#include "platform/win32/WindowRegistry.h"
+
+#include <algorithm>
 
 #include <platform/win32/SystemMetrics.h>
 #include <platform/win32/Utf8.h>
-
-#include <algorithm>
 
 namespace platform {
 
@@ -27,16 +27,18 @@ std::uintptr_t toValue(HWND hwnd) {
 }  // namespace
 
 bool WindowRegistry::addClass(const WindowClass& windowClass) {
-  if (findClass(windowClass.name))
+  if (findClass(windowClass.name)) {
     return false;
+  }
   classes_.push_back(windowClass);
   return true;
 }
 
 const WindowClass* WindowRegistry::findClass(const std::wstring& name) const {
   for (const WindowClass& windowClass : classes_) {
-    if (sameName(windowClass.name, name))
+    if (sameName(windowClass.name, name)) {
       return &windowClass;
+    }
   }
   return nullptr;
 }
@@ -51,8 +53,9 @@ HWND WindowRegistry::add(WindowRecord record) {
 
 void WindowRegistry::remove(HWND hwnd) {
   windows_.erase(toValue(hwnd));
-  if (focus == hwnd)
+  if (focus == hwnd) {
     focus = nullptr;
+  }
 }
 
 WindowRecord* WindowRegistry::find(HWND hwnd) {
@@ -61,19 +64,22 @@ WindowRecord* WindowRegistry::find(HWND hwnd) {
 }
 
 WindowRecord* WindowRegistry::findByBackendId(WindowId id) {
-  if (id == 0)
+  if (id == 0) {
     return nullptr;
+  }
   for (auto& entry : windows_) {
-    if (entry.second.backendId == id)
+    if (entry.second.backendId == id) {
       return &entry.second;
+    }
   }
   return nullptr;
 }
 
 std::vector<HWND> WindowRegistry::handles() const {
   std::vector<HWND> result;
-  for (const auto& entry : windows_)
+  for (const auto& entry : windows_) {
     result.push_back(entry.second.hwnd);
+  }
   return result;
 }
 

@@ -6,12 +6,12 @@
 // vanish during any call into a window procedure, so callers look them up
 // again afterwards instead of keeping pointers.
 
-#include <platform/backend/Backend.h>
-#include <platform/win32/Windows.h>
-
 #include <map>
 #include <string>
 #include <vector>
+
+#include <platform/backend/Backend.h>
+#include <platform/win32/Windows.h>
 
 namespace platform {
 

@@ -1,11 +1,11 @@
-#include <platform/win32/Windows.h>
+#include "platform/win32/Windows.h"
+
+#include <algorithm>
 
 #include <platform/backend/PlatformLog.h>
 #include <platform/win32/EventTranslator.h>
 #include <platform/win32/MessageQueue.h>
 #include <platform/win32/WindowRegistry.h>
-
-#include <algorithm>
 
 namespace {
 
@@ -28,15 +28,17 @@ RECT desktopRect() {
 // it from the record; the desktop's is the whole desktop for both.
 template <class Measure>
 BOOL windowRect(HWND hwnd, LPRECT rect, Measure measure) {
-  if (!rect)
+  if (!rect) {
     return FALSE;
+  }
   if (hwnd == platform::desktopHandle()) {
     *rect = desktopRect();
     return TRUE;
   }
   const WindowRecord* window = findWindow(hwnd);
-  if (!window)
+  if (!window) {
     return FALSE;
+  }
   *rect = measure(*window);
   return TRUE;
 }
@@ -49,12 +51,14 @@ constexpr int kDefaultHeight = 480;
 
 ATOM RegisterClassExW(const WNDCLASSEXW* windowClass) {
   static ATOM nextAtom = 0xC000;
-  if (!windowClass || !windowClass->lpfnWndProc || !windowClass->lpszClassName)
+  if (!windowClass || !windowClass->lpfnWndProc || !windowClass->lpszClassName) {
     return 0;
+  }
   const platform::WindowClass entry{windowClass->lpszClassName, windowClass->style,
                                     windowClass->lpfnWndProc};
-  if (!platform::windowRegistry().addClass(entry))
+  if (!platform::windowRegistry().addClass(entry)) {
     return 0;
+  }
   return nextAtom++;
 }
 
@@ -71,8 +75,9 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
     platform::logLine("CreateWindowExW: the window class is not registered");
     return nullptr;
   }
-  if (x == CW_USEDEFAULT)
+  if (x == CW_USEDEFAULT) {
     x = y = 0;
+  }
   if (width == CW_USEDEFAULT) {
     width = kDefaultWidth;
     height = kDefaultHeight;
@@ -85,8 +90,9 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
   record.title = windowName ? windowName : L"";
   record.outer = {x, y, x + std::max(0, width), y + std::max(0, height)};
   record.backendId = platform::backend().createWindow(platform::backendConfigFor(record));
-  if (record.backendId == 0)
+  if (record.backendId == 0) {
     return nullptr;
+  }
   const HWND hwnd = platform::windowRegistry().add(std::move(record));
 
   CREATESTRUCTW create{.lpCreateParams = param,
@@ -110,26 +116,30 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
 
 BOOL DestroyWindow(HWND hwnd) {
   WindowRecord* window = findWindow(hwnd);
-  if (!window || window->destroying)
+  if (!window || window->destroying) {
     return FALSE;
+  }
   window->destroying = true;
   SendMessageW(hwnd, WM_DESTROY, 0, 0);
   window = findWindow(hwnd);  // the procedure may have reset everything
-  if (!window)
+  if (!window) {
     return TRUE;
+  }
   const platform::WindowId backendId = window->backendId;
   platform::windowRegistry().remove(hwnd);
   platform::messageQueue().removeWindow(hwnd);
-  if (platform::inputState().lastClick.hwnd == hwnd)
+  if (platform::inputState().lastClick.hwnd == hwnd) {
     platform::inputState().lastClick = {};
+  }
   platform::backend().destroyWindow(backendId);
   return TRUE;
 }
 
 BOOL ShowWindow(HWND hwnd, int command) {
   WindowRecord* window = findWindow(hwnd);
-  if (!window)
+  if (!window) {
     return FALSE;
+  }
   const bool wasVisible = (window->style & WS_VISIBLE) != 0;
   if (command == SW_HIDE) {
     window->style &= ~WS_VISIBLE;
@@ -147,8 +157,9 @@ BOOL UpdateWindow(HWND hwnd) {
 BOOL SetWindowPos(HWND hwnd, HWND /*insertAfter*/, int x, int y, int width, int height,
                   UINT flags) {
   WindowRecord* window = findWindow(hwnd);
-  if (!window)
+  if (!window) {
     return FALSE;
+  }
   RECT& outer = window->outer;
   if (!(flags & SWP_NOMOVE)) {
     outer = {x, y, x + (outer.right - outer.left), y + (outer.bottom - outer.top)};
@@ -157,25 +168,30 @@ BOOL SetWindowPos(HWND hwnd, HWND /*insertAfter*/, int x, int y, int width, int 
     outer.right = outer.left + std::max(0, width);
     outer.bottom = outer.top + std::max(0, height);
   }
-  if (flags & SWP_FRAMECHANGED)
+  if (flags & SWP_FRAMECHANGED) {
     window->frameStyle = window->style;
-  if (flags & SWP_SHOWWINDOW)
+  }
+  if (flags & SWP_SHOWWINDOW) {
     window->style |= WS_VISIBLE;
-  if (flags & SWP_HIDEWINDOW)
+  }
+  if (flags & SWP_HIDEWINDOW) {
     window->style &= ~WS_VISIBLE;
+  }
   showInBackend(*window);
   return TRUE;
 }
 
 LONG SetWindowLongW(HWND hwnd, int index, LONG value) {
   WindowRecord* window = findWindow(hwnd);
-  if (!window)
+  if (!window) {
     return 0;
+  }
   DWORD* field = index == GWL_STYLE     ? &window->style
                  : index == GWL_EXSTYLE ? &window->exStyle
                                         : nullptr;
-  if (!field)
+  if (!field) {
     return 0;
+  }
   const LONG previous = static_cast<LONG>(*field);
   *field = static_cast<DWORD>(value);
   return previous;
@@ -183,19 +199,23 @@ LONG SetWindowLongW(HWND hwnd, int index, LONG value) {
 
 LONG GetWindowLongW(HWND hwnd, int index) {
   const WindowRecord* window = findWindow(hwnd);
-  if (!window)
+  if (!window) {
     return 0;
-  if (index == GWL_STYLE)
+  }
+  if (index == GWL_STYLE) {
     return static_cast<LONG>(window->style);
-  if (index == GWL_EXSTYLE)
+  }
+  if (index == GWL_EXSTYLE) {
     return static_cast<LONG>(window->exStyle);
+  }
   return 0;
 }
 
 BOOL SetWindowTextW(HWND hwnd, LPCWSTR text) {
   WindowRecord* window = findWindow(hwnd);
-  if (!window)
+  if (!window) {
     return FALSE;
+  }
   window->title = text ? text : L"";
   showInBackend(*window);
   return TRUE;
@@ -204,8 +224,9 @@ BOOL SetWindowTextW(HWND hwnd, LPCWSTR text) {
 // Windows made here never have a menu bar, so `hasMenu` adds nothing: the
 // rectangle stays consistent with the windows it is used to size.
 BOOL AdjustWindowRect(LPRECT rect, DWORD style, BOOL /*hasMenu*/) {
-  if (!rect)
+  if (!rect) {
     return FALSE;
+  }
   const RECT frame = platform::frameFor(style);
   rect->left -= frame.left;
   rect->top -= frame.top;
@@ -231,15 +252,17 @@ HWND GetDesktopWindow() {
 
 BOOL SetForegroundWindow(HWND hwnd) {
   const WindowRecord* window = findWindow(hwnd);
-  if (!window)
+  if (!window) {
     return FALSE;
+  }
   platform::backend().raiseWindow(window->backendId);
   return TRUE;
 }
 
 HWND SetFocus(HWND hwnd) {
-  if (hwnd && !findWindow(hwnd))
+  if (hwnd && !findWindow(hwnd)) {
     return nullptr;
+  }
   const HWND previous = platform::windowRegistry().focus;
   platform::windowRegistry().focus = hwnd;
   return previous;

@@ -1,4 +1,4 @@
-#include <platform/xact3/BankFormat.h>
+#include "platform/xact3/BankFormat.h"
 
 #include <algorithm>
 #include <bit>
@@ -26,8 +26,9 @@ class ByteReader {
   std::uint32_t unsignedValue(std::size_t size) {
     std::uint32_t value = 0;
     if (take(size)) {
-      for (std::size_t i = 0; i < size; ++i)
+      for (std::size_t i = 0; i < size; ++i) {
         value |= static_cast<std::uint32_t>(bytes_[pos_ - size + i]) << (8 * i);
+      }
     }
     return value;
   }
@@ -38,14 +39,16 @@ class ByteReader {
 
   std::string text() {
     const std::size_t length = u8();
-    if (!take(length))
+    if (!take(length)) {
       return {};
+    }
     return std::string(bytes_.begin() + (pos_ - length), bytes_.begin() + pos_);
   }
 
   std::vector<std::uint8_t> block(std::size_t length) {
-    if (!take(length))
+    if (!take(length)) {
       return {};
+    }
     return std::vector<std::uint8_t>(bytes_.begin() + (pos_ - length), bytes_.begin() + pos_);
   }
 
@@ -74,8 +77,9 @@ class ByteReader {
 class ByteWriter {
  public:
   void unsignedValue(std::uint32_t value, std::size_t size) {
-    for (std::size_t i = 0; i < size; ++i)
+    for (std::size_t i = 0; i < size; ++i) {
       bytes_.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+    }
   }
   void u8(std::uint8_t value) { unsignedValue(value, 1); }
   void u16(std::size_t value) { unsignedValue(static_cast<std::uint32_t>(value), 2); }
@@ -113,35 +117,41 @@ bool hasVariable(const GlobalSettings& settings, const std::string& name) {
 }
 
 bool valid(const GlobalSettings& settings) {
-  if (settings.variables.size() > kMaxEntries || settings.categories.size() > kMaxEntries)
+  if (settings.variables.size() > kMaxEntries || settings.categories.size() > kMaxEntries) {
     return false;
+  }
   for (const VariableInfo& v : settings.variables) {
     const bool finite =
         std::isfinite(v.initial) && std::isfinite(v.minimum) && std::isfinite(v.maximum);
     if (!validName(v.name) || !finite || v.minimum > v.maximum || v.initial < v.minimum ||
-        v.initial > v.maximum)
+        v.initial > v.maximum) {
       return false;
+    }
   }
   for (const CategoryInfo& c : settings.categories) {
-    if (!validName(c.name) || !validOptionalName(c.volumeVariable))
+    if (!validName(c.name) || !validOptionalName(c.volumeVariable)) {
       return false;
-    if (!c.volumeVariable.empty() && !hasVariable(settings, c.volumeVariable))
+    }
+    if (!c.volumeVariable.empty() && !hasVariable(settings, c.volumeVariable)) {
       return false;
+    }
   }
   return true;
 }
 
 bool valid(const WaveBankFile& bank) {
-  if (!validName(bank.name) || bank.waves.size() > kMaxEntries)
+  if (!validName(bank.name) || bank.waves.size() > kMaxEntries) {
     return false;
+  }
   return std::all_of(bank.waves.begin(), bank.waves.end(), [](const WaveEntry& w) {
     return validName(w.name) && w.wav.size() <= 0xFFFFFFFFu;
   });
 }
 
 bool valid(const SoundBankFile& bank) {
-  if (!validName(bank.name) || bank.cues.size() > kMaxEntries)
+  if (!validName(bank.name) || bank.cues.size() > kMaxEntries) {
     return false;
+  }
   return std::all_of(bank.cues.begin(), bank.cues.end(), [](const CueInfo& c) {
     return validName(c.name) && validName(c.waveBank) && validName(c.wave) &&
            validOptionalName(c.category) && c.volume >= 0 && c.volume <= kMaxCueVolume;
@@ -151,8 +161,9 @@ bool valid(const SoundBankFile& bank) {
 // The record when it was read to the exact end and is valid.
 template <typename Record>
 std::optional<Record> finish(const ByteReader& reader, Record record) {
-  if (!reader.atEnd() || !valid(record))
+  if (!reader.atEnd() || !valid(record)) {
     return std::nullopt;
+  }
   return record;
 }
 
@@ -160,8 +171,9 @@ std::optional<Record> finish(const ByteReader& reader, Record record) {
 
 std::optional<GlobalSettings> readGlobalSettings(std::span<const std::uint8_t> bytes) {
   ByteReader reader(bytes);
-  if (!reader.header(kSettingsMagic))
+  if (!reader.header(kSettingsMagic)) {
     return std::nullopt;
+  }
   GlobalSettings settings;
   for (std::size_t n = reader.u16(); n > 0 && reader.ok(); --n) {
     VariableInfo& v = settings.variables.emplace_back();
@@ -180,8 +192,9 @@ std::optional<GlobalSettings> readGlobalSettings(std::span<const std::uint8_t> b
 
 std::optional<WaveBankFile> readWaveBank(std::span<const std::uint8_t> bytes) {
   ByteReader reader(bytes);
-  if (!reader.header(kWaveBankMagic))
+  if (!reader.header(kWaveBankMagic)) {
     return std::nullopt;
+  }
   WaveBankFile bank;
   bank.name = reader.text();
   for (std::size_t n = reader.u16(); n > 0 && reader.ok(); --n) {
@@ -194,8 +207,9 @@ std::optional<WaveBankFile> readWaveBank(std::span<const std::uint8_t> bytes) {
 
 std::optional<SoundBankFile> readSoundBank(std::span<const std::uint8_t> bytes) {
   ByteReader reader(bytes);
-  if (!reader.header(kSoundBankMagic))
+  if (!reader.header(kSoundBankMagic)) {
     return std::nullopt;
+  }
   SoundBankFile bank;
   bank.name = reader.text();
   for (std::size_t n = reader.u16(); n > 0 && reader.ok(); --n) {
@@ -212,8 +226,9 @@ std::optional<SoundBankFile> readSoundBank(std::span<const std::uint8_t> bytes) 
 }
 
 std::optional<std::vector<std::uint8_t>> writeGlobalSettings(const GlobalSettings& settings) {
-  if (!valid(settings))
+  if (!valid(settings)) {
     return std::nullopt;
+  }
   ByteWriter writer;
   writer.header(kSettingsMagic);
   writer.u16(settings.variables.size());
@@ -232,8 +247,9 @@ std::optional<std::vector<std::uint8_t>> writeGlobalSettings(const GlobalSetting
 }
 
 std::optional<std::vector<std::uint8_t>> writeWaveBank(const WaveBankFile& bank) {
-  if (!valid(bank))
+  if (!valid(bank)) {
     return std::nullopt;
+  }
   ByteWriter writer;
   writer.header(kWaveBankMagic);
   writer.text(bank.name);
@@ -247,8 +263,9 @@ std::optional<std::vector<std::uint8_t>> writeWaveBank(const WaveBankFile& bank)
 }
 
 std::optional<std::vector<std::uint8_t>> writeSoundBank(const SoundBankFile& bank) {
-  if (!valid(bank))
+  if (!valid(bank)) {
     return std::nullopt;
+  }
   ByteWriter writer;
   writer.header(kSoundBankMagic);
   writer.text(bank.name);

@@ -1,11 +1,11 @@
-#include <platform/xact3/Cue.h>
-
-#include <platform/backend/PlatformLog.h>
-#include <platform/xact3/Engine.h>
+#include "platform/xact3/Cue.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+
+#include <platform/backend/PlatformLog.h>
+#include <platform/xact3/Engine.h>
 
 namespace platform::xact3 {
 
@@ -23,10 +23,12 @@ Cue::Cue(Engine& engine, IXACT3SoundBank* bank, XACTINDEX index, const CueInfo& 
 }
 
 HRESULT Cue::Play() {
-  if (!engine_.running())
+  if (!engine_.running()) {
     return XACTENGINE_E_NOTINITIALIZED;
-  if (engine_.mixer().state(*voice_) != Voice::State::Prepared)
+  }
+  if (engine_.mixer().state(*voice_) != Voice::State::Prepared) {
     return XACTENGINE_E_INVALIDUSAGE;
+  }
   std::shared_ptr<const Wave> wave = engine_.findWave(info_.waveBank, info_.wave);
   if (!wave) {
     logLine("xact3: cue " + info_.name + " has no wave " + info_.waveBank + "/" + info_.wave);
@@ -46,15 +48,17 @@ HRESULT Cue::Play() {
 }
 
 HRESULT Cue::Stop(DWORD dwFlags) {
-  if (!engine_.running())
+  if (!engine_.running()) {
     return XACTENGINE_E_NOTINITIALIZED;
+  }
   engine_.mixer().stop(*voice_, (dwFlags & XACT_FLAG_STOP_IMMEDIATE) != 0);
   return S_OK;
 }
 
 HRESULT Cue::GetState(DWORD* pdwState) {
-  if (!pdwState)
+  if (!pdwState) {
     return E_INVALIDARG;
+  }
   switch (engine_.mixer().state(*voice_)) {
     case Voice::State::Prepared:
       *pdwState = XACT_CUESTATE_PREPARED;
@@ -84,8 +88,9 @@ void Cue::forget() {
 HRESULT Cue::SetMatrixCoefficients(UINT32 uSrcChannelCount, UINT32 uDstChannelCount,
                                    float* pMatrixCoefficients) {
   if (!pMatrixCoefficients || uSrcChannelCount < 1 || uSrcChannelCount > 2 ||
-      uDstChannelCount < 1 || uDstChannelCount > 8)
+      uDstChannelCount < 1 || uDstChannelCount > 8) {
     return E_INVALIDARG;
+  }
   Matrix matrix{};
   for (UINT32 s = 0; s < uSrcChannelCount; ++s) {
     const float* row = pMatrixCoefficients + s * uDstChannelCount;
@@ -97,26 +102,31 @@ HRESULT Cue::SetMatrixCoefficients(UINT32 uSrcChannelCount, UINT32 uDstChannelCo
 }
 
 XACTVARIABLEINDEX Cue::GetVariableIndex(PCSTR szFriendlyName) {
-  if (szFriendlyName && std::strcmp(szFriendlyName, "Volume") == 0)
+  if (szFriendlyName && std::strcmp(szFriendlyName, "Volume") == 0) {
     return kVolumeVariable;
+  }
   return XACTVARIABLEINDEX_INVALID;
 }
 
 HRESULT Cue::SetVariable(XACTVARIABLEINDEX nIndex, XACTVARIABLEVALUE nValue) {
-  if (nIndex != kVolumeVariable)
+  if (nIndex != kVolumeVariable) {
     return XACTENGINE_E_INVALIDVARIABLEINDEX;
-  if (std::isnan(nValue))
+  }
+  if (std::isnan(nValue)) {
     return E_INVALIDARG;
+  }
   volume_ = std::clamp(nValue, 0.0f, 100.0f);
   engine_.mixer().setCueGain(*voice_, volume_ / 100.0f);
   return S_OK;
 }
 
 HRESULT Cue::GetVariable(XACTVARIABLEINDEX nIndex, XACTVARIABLEVALUE* nValue) {
-  if (!nValue)
+  if (!nValue) {
     return E_INVALIDARG;
-  if (nIndex != kVolumeVariable)
+  }
+  if (nIndex != kVolumeVariable) {
     return XACTENGINE_E_INVALIDVARIABLEINDEX;
+  }
   *nValue = volume_;
   return S_OK;
 }

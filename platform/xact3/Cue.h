@@ -2,11 +2,11 @@
 // A cue instance: the handle the caller plays, stops and places. Its sound
 // is a voice that the mixer holds too, so it plays on after Destroy.
 
+#include <memory>
+
 #include <platform/xact3/BankFormat.h>
 #include <platform/xact3/Mixer.h>
 #include <platform/xact3/XACT3Interfaces.h>
-
-#include <memory>
 
 namespace platform::xact3 {
 

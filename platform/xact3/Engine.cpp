@@ -1,4 +1,8 @@
-#include <platform/xact3/Engine.h>
+#include "platform/xact3/Engine.h"
+
+#include <algorithm>
+#include <cmath>
+#include <span>
 
 #include <platform/backend/PlatformLog.h>
 #include <platform/win32/Clock.h>
@@ -7,10 +11,6 @@
 #include <platform/xact3/SoundBank.h>
 #include <platform/xact3/WaveBank.h>
 #include <platform/xact3/XACT3.h>
-
-#include <algorithm>
-#include <cmath>
-#include <span>
 
 namespace platform::xact3 {
 
@@ -40,8 +40,9 @@ Engine::~Engine() {
 }
 
 HRESULT Engine::GetFinalMixFormat(WAVEFORMATEXTENSIBLE* pFinalMixFormat) {
-  if (!pFinalMixFormat)
+  if (!pFinalMixFormat) {
     return E_INVALIDARG;
+  }
   WAVEFORMATEXTENSIBLE& f = *pFinalMixFormat;
   f = {};
   f.Format.wFormatTag = WAVE_FORMAT_EXTENSIBLE;
@@ -58,14 +59,16 @@ HRESULT Engine::GetFinalMixFormat(WAVEFORMATEXTENSIBLE* pFinalMixFormat) {
 }
 
 HRESULT Engine::Initialize(const XACT_RUNTIME_PARAMETERS* pParams) {
-  if (!pParams)
+  if (!pParams) {
     return E_INVALIDARG;
+  }
   // The settings buffer handed over is ours to free whatever the answer.
   const bool ownsBuffer =
       (pParams->globalSettingsFlags & XACT_FLAG_GLOBAL_SETTINGS_MANAGEDATA) != 0;
   if (initialized_) {
-    if (ownsBuffer)
+    if (ownsBuffer) {
       CoTaskMemFree(pParams->pGlobalSettingsBuffer);
+    }
     return XACTENGINE_E_ALREADYINITIALIZED;
   }
   HRESULT result = S_OK;
@@ -79,23 +82,27 @@ HRESULT Engine::Initialize(const XACT_RUNTIME_PARAMETERS* pParams) {
       result = XACTENGINE_E_INVALIDDATA;
     }
   }
-  if (ownsBuffer)
+  if (ownsBuffer) {
     CoTaskMemFree(pParams->pGlobalSettingsBuffer);
+  }
   callback_ = pParams->fnNotificationCallback;
   initialized_ = true;
   silentStart_ = platform::clock().now();
-  if (!openAudio() && result == S_OK)
+  if (!openAudio() && result == S_OK) {
     result = XACTENGINE_E_NOAUDIODEVICE;
+  }
   return result;
 }
 
 void Engine::takeSettings(const GlobalSettings& settings) {
-  for (const VariableInfo& v : settings.variables)
+  for (const VariableInfo& v : settings.variables) {
     variables_.push_back({v.name, v.initial, v.minimum, v.maximum});
+  }
   for (const CategoryInfo& c : settings.categories) {
     XACTVARIABLEINDEX volume = XACTVARIABLEINDEX_INVALID;
-    if (!c.volumeVariable.empty())
+    if (!c.volumeVariable.empty()) {
       volume = GetGlobalVariableIndex(c.volumeVariable.c_str());
+    }
     categories_.push_back({c.name, volume});
   }
   updateCategoryGains();
@@ -130,8 +137,9 @@ bool Engine::openAudio() {
 
 void Engine::closeAudio() {
   // A backend replaced since (tests install fresh ones) took its stream along.
-  if (audioBackend_ && audioBackend_ == &backend())
+  if (audioBackend_ && audioBackend_ == &backend()) {
     audioBackend_->closeAudio();
+  }
   audioBackend_ = nullptr;
 }
 
@@ -148,10 +156,12 @@ HRESULT Engine::ShutDown() {
 }
 
 HRESULT Engine::DoWork() {
-  if (!running())
+  if (!running()) {
     return XACTENGINE_E_NOTINITIALIZED;
-  if (!audioBackend_)
+  }
+  if (!audioBackend_) {
     advanceSilently();
+  }
   notifyEnded(mixer_.reap());
   return S_OK;
 }
@@ -173,8 +183,9 @@ void Engine::advanceSilently() {
 const XACT_NOTIFICATION_DESCRIPTION* Engine::registrationFor(const EndedVoice& voice) const {
   for (const XACT_NOTIFICATION_DESCRIPTION& r : registrations_) {
     if ((!r.pCue || r.pCue == voice.handle) && (!r.pSoundBank || r.pSoundBank == voice.bank) &&
-        (r.cueIndex == XACTINDEX_INVALID || r.cueIndex == voice.cueIndex))
+        (r.cueIndex == XACTINDEX_INVALID || r.cueIndex == voice.cueIndex)) {
       return &r;
+    }
   }
   return nullptr;
 }
@@ -184,8 +195,9 @@ const XACT_NOTIFICATION_DESCRIPTION* Engine::registrationFor(const EndedVoice& v
 void Engine::notifyEnded(const std::vector<EndedVoice>& ended) {
   for (const EndedVoice& voice : ended) {
     auto cue = cues_.find(voice.handle);
-    if (!voice.handle || cue == cues_.end())
+    if (!voice.handle || cue == cues_.end()) {
       continue;
+    }
     if (const XACT_NOTIFICATION_DESCRIPTION* registration = registrationFor(voice);
         registration && callback_) {
       XACT_NOTIFICATION notification{};
@@ -193,25 +205,30 @@ void Engine::notifyEnded(const std::vector<EndedVoice>& ended) {
       notification.timeStamp = static_cast<LONG>(GetTickCount());
       notification.pvContext = registration->pvContext;
       notification.cue = {voice.cueIndex, voice.bank, voice.handle};
-      if (!(registration->flags & XACT_FLAG_NOTIFICATION_PERSIST))
+      if (!(registration->flags & XACT_FLAG_NOTIFICATION_PERSIST)) {
         registrations_.erase(registrations_.begin() + (registration - registrations_.data()));
+      }
       callback_(&notification);
       cue = cues_.find(voice.handle);
     }
-    if (cue != cues_.end() && cue->second->destroysWhenEnded())
+    if (cue != cues_.end() && cue->second->destroysWhenEnded()) {
       destroyCue(cue->second.get());
+    }
   }
 }
 
 HRESULT Engine::CreateSoundBank(const void* pvBuffer, DWORD dwSize, DWORD /*dwFlags*/,
                                 DWORD /*dwAllocAttributes*/, IXACT3SoundBank** ppSoundBank) {
-  if (!ppSoundBank)
+  if (!ppSoundBank) {
     return E_INVALIDARG;
+  }
   *ppSoundBank = nullptr;
-  if (!running())
+  if (!running()) {
     return XACTENGINE_E_NOTINITIALIZED;
-  if (!pvBuffer)
+  }
+  if (!pvBuffer) {
     return E_INVALIDARG;
+  }
   auto file = readSoundBank(bytesOf(pvBuffer, dwSize));
   if (!file) {
     logLine("xact3: a sound bank cannot be read");
@@ -224,13 +241,16 @@ HRESULT Engine::CreateSoundBank(const void* pvBuffer, DWORD dwSize, DWORD /*dwFl
 
 HRESULT Engine::CreateInMemoryWaveBank(const void* pvBuffer, DWORD dwSize, DWORD /*dwFlags*/,
                                        DWORD /*dwAllocAttributes*/, IXACT3WaveBank** ppWaveBank) {
-  if (!ppWaveBank)
+  if (!ppWaveBank) {
     return E_INVALIDARG;
+  }
   *ppWaveBank = nullptr;
-  if (!running())
+  if (!running()) {
     return XACTENGINE_E_NOTINITIALIZED;
-  if (!pvBuffer)
+  }
+  if (!pvBuffer) {
     return E_INVALIDARG;
+  }
   const auto file = readWaveBank(bytesOf(pvBuffer, dwSize));
   if (!file) {
     logLine("xact3: a wave bank cannot be read");
@@ -251,21 +271,26 @@ HRESULT Engine::CreateInMemoryWaveBank(const void* pvBuffer, DWORD dwSize, DWORD
 }
 
 HRESULT Engine::RegisterNotification(const XACT_NOTIFICATION_DESCRIPTION* pNotificationDesc) {
-  if (!pNotificationDesc)
+  if (!pNotificationDesc) {
     return E_INVALIDARG;
-  if (!running())
+  }
+  if (!running()) {
     return XACTENGINE_E_NOTINITIALIZED;
-  if (pNotificationDesc->type != XACTNOTIFICATIONTYPE_CUESTOP)
+  }
+  if (pNotificationDesc->type != XACTNOTIFICATIONTYPE_CUESTOP) {
     return XACTENGINE_E_NOTIMPL;
-  if (!callback_)
+  }
+  if (!callback_) {
     return XACTENGINE_E_NONOTIFICATIONCALLBACK;
+  }
   registrations_.push_back(*pNotificationDesc);
   return S_OK;
 }
 
 HRESULT Engine::UnRegisterNotification(const XACT_NOTIFICATION_DESCRIPTION* pNotificationDesc) {
-  if (!pNotificationDesc)
+  if (!pNotificationDesc) {
     return E_INVALIDARG;
+  }
   std::erase_if(registrations_, [&](const XACT_NOTIFICATION_DESCRIPTION& r) {
     return sameRegistration(r, *pNotificationDesc);
   });
@@ -273,22 +298,27 @@ HRESULT Engine::UnRegisterNotification(const XACT_NOTIFICATION_DESCRIPTION* pNot
 }
 
 XACTVARIABLEINDEX Engine::GetGlobalVariableIndex(PCSTR szFriendlyName) {
-  if (!szFriendlyName)
+  if (!szFriendlyName) {
     return XACTVARIABLEINDEX_INVALID;
+  }
   for (std::size_t i = 0; i < variables_.size(); ++i) {
-    if (variables_[i].name == szFriendlyName)
+    if (variables_[i].name == szFriendlyName) {
       return static_cast<XACTVARIABLEINDEX>(i);
+    }
   }
   return XACTVARIABLEINDEX_INVALID;
 }
 
 HRESULT Engine::SetGlobalVariable(XACTVARIABLEINDEX nIndex, XACTVARIABLEVALUE nValue) {
-  if (!running())
+  if (!running()) {
     return XACTENGINE_E_NOTINITIALIZED;
-  if (nIndex >= variables_.size())
+  }
+  if (nIndex >= variables_.size()) {
     return XACTENGINE_E_INVALIDVARIABLEINDEX;
-  if (std::isnan(nValue))
+  }
+  if (std::isnan(nValue)) {
     return E_INVALIDARG;
+  }
   Variable& v = variables_[nIndex];
   v.value = std::clamp(nValue, v.minimum, v.maximum);
   updateCategoryGains();
@@ -296,12 +326,15 @@ HRESULT Engine::SetGlobalVariable(XACTVARIABLEINDEX nIndex, XACTVARIABLEVALUE nV
 }
 
 HRESULT Engine::GetGlobalVariable(XACTVARIABLEINDEX nIndex, XACTVARIABLEVALUE* nValue) {
-  if (!nValue)
+  if (!nValue) {
     return E_INVALIDARG;
-  if (!running())
+  }
+  if (!running()) {
     return XACTENGINE_E_NOTINITIALIZED;
-  if (nIndex >= variables_.size())
+  }
+  if (nIndex >= variables_.size()) {
     return XACTENGINE_E_INVALIDVARIABLEINDEX;
+  }
   *nValue = variables_[nIndex].value;
   return S_OK;
 }
@@ -309,16 +342,18 @@ HRESULT Engine::GetGlobalVariable(XACTVARIABLEINDEX nIndex, XACTVARIABLEVALUE* n
 std::shared_ptr<const Wave> Engine::findWave(const std::string& bank,
                                              const std::string& wave) const {
   for (const auto& b : waveBanks_) {
-    if (b->name() == bank)
+    if (b->name() == bank) {
       return b->find(wave);
+    }
   }
   return nullptr;
 }
 
 int Engine::categoryIndex(const std::string& name) const {
   for (std::size_t i = 0; i < categories_.size(); ++i) {
-    if (categories_[i].name == name)
+    if (categories_[i].name == name) {
       return static_cast<int>(i);
+    }
   }
   return -1;
 }
@@ -333,8 +368,9 @@ Cue* Engine::makeCue(IXACT3SoundBank* bank, XACTINDEX index, const CueInfo& info
 std::vector<Cue*> Engine::cuesOf(const IXACT3SoundBank* bank) const {
   std::vector<Cue*> found;
   for (const auto& entry : cues_) {
-    if (entry.second->bank() == bank)
+    if (entry.second->bank() == bank) {
       found.push_back(entry.second.get());
+    }
   }
   return found;
 }
@@ -349,16 +385,18 @@ void Engine::destroyWaveBank(WaveBank* bank) {
 }
 
 void Engine::destroySoundBank(SoundBank* bank) {
-  for (Cue* cue : cuesOf(bank))
+  for (Cue* cue : cuesOf(bank)) {
     cue->Stop(XACT_FLAG_STOP_IMMEDIATE);
+  }
   std::erase_if(soundBanks_, [&](const std::unique_ptr<SoundBank>& b) { return b.get() == bank; });
 }
 
 }  // namespace platform::xact3
 
 HRESULT XACT3CreateEngine(DWORD /*dwCreationFlags*/, IXACT3Engine** ppEngine) {
-  if (!ppEngine)
+  if (!ppEngine) {
     return E_POINTER;
+  }
   *ppEngine = new platform::xact3::Engine();
   return S_OK;
 }

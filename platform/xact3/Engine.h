@@ -7,18 +7,18 @@
 // engine's last Release. Without an audio stream (no device) DoWork moves
 // the voices on by the clock, so cues still end and fade while silent.
 
-#include <platform/backend/Backend.h>
-#include <platform/xact3/BankFormat.h>
-#include <platform/xact3/Mixer.h>
-#include <platform/win32/ComObject.h>
-#include <platform/xact3/XACT3Interfaces.h>
-
 #include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
+
+#include <platform/backend/Backend.h>
+#include <platform/win32/ComObject.h>
+#include <platform/xact3/BankFormat.h>
+#include <platform/xact3/Mixer.h>
+#include <platform/xact3/XACT3Interfaces.h>
 
 namespace platform::xact3 {
 

@@ -1,4 +1,4 @@
-#include <platform/xact3/Mixer.h>
+#include "platform/xact3/Mixer.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -15,21 +15,25 @@ namespace {
 Matrix effectiveMatrix(const Voice& voice, int waveChannels) {
   Matrix m{};
   if (!voice.hasMatrix) {
-    if (waveChannels == 1)
+    if (waveChannels == 1) {
       m[0] = {1, 1};
-    else
+    } else {
       m = {{{1, 0}, {0, 1}}};
+    }
     return m;
   }
-  if (voice.matrixRows == waveChannels)
+  if (voice.matrixRows == waveChannels) {
     return voice.matrix;
+  }
   if (waveChannels == 1) {
-    for (int o = 0; o < kMixChannels; ++o)
+    for (int o = 0; o < kMixChannels; ++o) {
       m[0][o] = voice.matrix[0][o] + voice.matrix[1][o];
+    }
     return m;
   }
-  for (int o = 0; o < kMixChannels; ++o)
+  for (int o = 0; o < kMixChannels; ++o) {
     m[0][o] = m[1][o] = voice.matrix[0][o] * 0.5f;
+  }
   return m;
 }
 
@@ -42,15 +46,18 @@ bool sounding(const Voice& voice) {
 void Mixer::render(float* out, int frames) {
   std::lock_guard<std::mutex> lock(mutex_);
   std::fill(out, out + static_cast<std::size_t>(frames) * kMixChannels, 0.0f);
-  for (const auto& voice : voices_)
+  for (const auto& voice : voices_) {
     mixVoice(*voice, out, frames);
-  for (std::size_t i = 0; i < static_cast<std::size_t>(frames) * kMixChannels; ++i)
+  }
+  for (std::size_t i = 0; i < static_cast<std::size_t>(frames) * kMixChannels; ++i) {
     out[i] = std::clamp(out[i], -1.0f, 1.0f);
+  }
 }
 
 void Mixer::mixVoice(Voice& voice, float* out, int frames) {
-  if (!sounding(voice))
+  if (!sounding(voice)) {
     return;
+  }
   const Wave& wave = *voice.wave;
   const std::size_t length = wave.frames();
   const int channels = wave.channels;
@@ -67,8 +74,9 @@ void Mixer::mixVoice(Voice& voice, float* out, int frames) {
         return;
       }
       voice.position -= static_cast<double>(length);
-      if (voice.loopsLeft > 0)
+      if (voice.loopsLeft > 0) {
         --voice.loopsLeft;
+      }
     }
     const auto at = static_cast<std::size_t>(voice.position);
     const auto frac = static_cast<float>(voice.position - static_cast<double>(at));
@@ -117,8 +125,9 @@ void Mixer::stop(Voice& voice, bool immediate) {
       }
       break;
     case Voice::State::Releasing:
-      if (immediate)
+      if (immediate) {
         voice.state = Voice::State::Stopped;
+      }
       break;
     case Voice::State::Stopped:
       break;
@@ -127,8 +136,9 @@ void Mixer::stop(Voice& voice, bool immediate) {
 
 void Mixer::stopAll() {
   std::lock_guard<std::mutex> lock(mutex_);
-  for (const auto& voice : voices_)
+  for (const auto& voice : voices_) {
     voice->state = Voice::State::Stopped;
+  }
   voices_.clear();
 }
 
@@ -163,8 +173,9 @@ std::vector<EndedVoice> Mixer::reap() {
   std::lock_guard<std::mutex> lock(mutex_);
   std::vector<EndedVoice> ended;
   std::erase_if(voices_, [&](const std::shared_ptr<Voice>& voice) {
-    if (voice->state != Voice::State::Stopped)
+    if (voice->state != Voice::State::Stopped) {
       return false;
+    }
     ended.push_back({voice->handle, voice->bank, voice->cueIndex});
     return true;
   });

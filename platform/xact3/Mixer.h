@@ -4,14 +4,14 @@
 // lock, because the callback runs on the audio thread while the main thread
 // starts, stops and changes voices.
 
-#include <platform/xact3/WaveFile.h>
-#include <platform/xact3/XACT3Types.h>
-
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <vector>
+
+#include <platform/xact3/WaveFile.h>
+#include <platform/xact3/XACT3Types.h>
 
 namespace platform::xact3 {
 

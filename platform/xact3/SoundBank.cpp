@@ -1,4 +1,4 @@
-#include <platform/xact3/SoundBank.h>
+#include "platform/xact3/SoundBank.h"
 
 #include <platform/xact3/Cue.h>
 #include <platform/xact3/Engine.h>
@@ -6,24 +6,29 @@
 namespace platform::xact3 {
 
 XACTINDEX SoundBank::GetCueIndex(PCSTR szFriendlyName) {
-  if (!szFriendlyName)
+  if (!szFriendlyName) {
     return XACTINDEX_INVALID;
+  }
   for (std::size_t i = 0; i < file_.cues.size(); ++i) {
-    if (file_.cues[i].name == szFriendlyName)
+    if (file_.cues[i].name == szFriendlyName) {
       return static_cast<XACTINDEX>(i);
+    }
   }
   return XACTINDEX_INVALID;
 }
 
 HRESULT SoundBank::Prepare(XACTINDEX nCueIndex, DWORD /*dwFlags*/, XACTTIME /*timeOffset*/,
                            IXACT3Cue** ppCue) {
-  if (!ppCue)
+  if (!ppCue) {
     return E_INVALIDARG;
+  }
   *ppCue = nullptr;
-  if (!engine_.running())
+  if (!engine_.running()) {
     return XACTENGINE_E_NOTINITIALIZED;
-  if (nCueIndex >= file_.cues.size())
+  }
+  if (nCueIndex >= file_.cues.size()) {
     return XACTENGINE_E_INVALIDCUEINDEX;
+  }
   *ppCue = engine_.makeCue(this, nCueIndex, file_.cues[nCueIndex]);
   return S_OK;
 }
@@ -32,28 +37,35 @@ HRESULT SoundBank::Play(XACTINDEX nCueIndex, DWORD dwFlags, XACTTIME timeOffset,
                         IXACT3Cue** ppCue) {
   IXACT3Cue* cue = nullptr;
   HRESULT result = Prepare(nCueIndex, dwFlags, timeOffset, &cue);
-  if (SUCCEEDED(result))
+  if (SUCCEEDED(result)) {
     result = cue->Play();
+  }
   if (FAILED(result)) {
-    if (cue)
+    if (cue) {
       cue->Destroy();
+    }
     cue = nullptr;
   } else if (!ppCue) {
     static_cast<Cue*>(cue)->destroyWhenEnded();
   }
-  if (ppCue)
+  if (ppCue) {
     *ppCue = cue;
+  }
   return result;
 }
 
 HRESULT SoundBank::Stop(XACTINDEX nCueIndex, DWORD dwFlags) {
-  if (!engine_.running())
+  if (!engine_.running()) {
     return XACTENGINE_E_NOTINITIALIZED;
-  if (nCueIndex >= file_.cues.size())
+  }
+  if (nCueIndex >= file_.cues.size()) {
     return XACTENGINE_E_INVALIDCUEINDEX;
-  for (Cue* cue : engine_.cuesOf(this))
-    if (cue->index() == nCueIndex)
+  }
+  for (Cue* cue : engine_.cuesOf(this)) {
+    if (cue->index() == nCueIndex) {
       cue->Stop(dwFlags);
+    }
+  }
   return S_OK;
 }
 

@@ -1,4 +1,4 @@
-#include <platform/xact3/WaveBank.h>
+#include "platform/xact3/WaveBank.h"
 
 #include <platform/xact3/Engine.h>
 
@@ -11,8 +11,9 @@ HRESULT WaveBank::Destroy() {
 
 std::shared_ptr<const Wave> WaveBank::find(const std::string& wave) const {
   for (const NamedWave& entry : waves_) {
-    if (entry.first == wave)
+    if (entry.first == wave) {
       return entry.second;
+    }
   }
   return nullptr;
 }

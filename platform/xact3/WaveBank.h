@@ -3,13 +3,13 @@
 // name when a cue starts. Voices share the samples, so they play on after
 // the bank is destroyed.
 
-#include <platform/xact3/WaveFile.h>
-#include <platform/xact3/XACT3Interfaces.h>
-
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <platform/xact3/WaveFile.h>
+#include <platform/xact3/XACT3Interfaces.h>
 
 namespace platform::xact3 {
 

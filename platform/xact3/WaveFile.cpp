@@ -1,4 +1,4 @@
-#include <platform/xact3/WaveFile.h>
+#include "platform/xact3/WaveFile.h"
 
 #include <cstring>
 
@@ -10,8 +10,9 @@ constexpr int kMaxSampleRate = 384000;
 
 std::uint32_t le(std::span<const std::uint8_t> bytes, std::size_t at, std::size_t size) {
   std::uint32_t value = 0;
-  for (std::size_t i = 0; i < size; ++i)
+  for (std::size_t i = 0; i < size; ++i) {
     value |= static_cast<std::uint32_t>(bytes[at + i]) << (8 * i);
+  }
   return value;
 }
 
@@ -26,8 +27,9 @@ struct Format {
 };
 
 std::optional<Format> readFormat(std::span<const std::uint8_t> chunk) {
-  if (chunk.size() < 16 || le(chunk, 0, 2) != 1)  // 1: integer PCM
+  if (chunk.size() < 16 || le(chunk, 0, 2) != 1) {  // 1: integer PCM
     return std::nullopt;
+  }
   Format format;
   format.channels = static_cast<int>(le(chunk, 2, 2));
   const std::uint32_t rate = le(chunk, 4, 4);
@@ -37,8 +39,9 @@ std::optional<Format> readFormat(std::span<const std::uint8_t> chunk) {
       (format.channels == 1 || format.channels == 2) && (format.bits == 8 || format.bits == 16) &&
       rate > 0 && rate <= kMaxSampleRate &&
       blockAlign == static_cast<std::uint32_t>(format.channels * format.bits / 8);
-  if (!knownShape)
+  if (!knownShape) {
     return std::nullopt;
+  }
   format.sampleRate = static_cast<int>(rate);
   return format;
 }
@@ -65,28 +68,32 @@ Wave decodeSamples(const Format& format, std::span<const std::uint8_t> data) {
 }  // namespace
 
 std::optional<Wave> decodeWav(std::span<const std::uint8_t> bytes) {
-  if (bytes.size() < 12 || !tagIs(bytes, 0, "RIFF") || !tagIs(bytes, 8, "WAVE"))
+  if (bytes.size() < 12 || !tagIs(bytes, 0, "RIFF") || !tagIs(bytes, 8, "WAVE")) {
     return std::nullopt;
+  }
   std::optional<Format> format;
   std::optional<std::span<const std::uint8_t>> data;
   std::size_t at = 12;
   while (bytes.size() - at >= 8) {
     const std::size_t size = le(bytes, at + 4, 4);
-    if (size > bytes.size() - at - 8)
+    if (size > bytes.size() - at - 8) {
       return std::nullopt;  // cut short
+    }
     const auto chunk = bytes.subspan(at + 8, size);
     if (tagIs(bytes, at, "fmt ")) {
       format = readFormat(chunk);
-      if (!format)
+      if (!format) {
         return std::nullopt;
+      }
     } else if (tagIs(bytes, at, "data")) {
       data = chunk;
     }
     at += 8 + size;
     at += (size & 1) && at < bytes.size() ? 1 : 0;  // chunks are padded to even sizes
   }
-  if (!format || !data)
+  if (!format || !data) {
     return std::nullopt;
+  }
   return decodeSamples(*format, *data);
 }
 

@@ -1,4 +1,4 @@
-#include <platform/xact3/X3DAudio.h>
+#include "platform/xact3/X3DAudio.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,8 +29,9 @@ Vec cross(Vec a, Vec b) {
 
 float curveValue(const X3DAUDIO_DISTANCE_CURVE& curve, float distance) {
   const X3DAUDIO_DISTANCE_CURVE_POINT* p = curve.pPoints;
-  if (distance <= p[0].Distance)
+  if (distance <= p[0].Distance) {
     return p[0].DSPSetting;
+  }
   for (UINT32 i = 1; i < curve.PointCount; ++i) {
     if (distance <= p[i].Distance) {
       const float span = p[i].Distance - p[i - 1].Distance;
@@ -44,8 +45,9 @@ float curveValue(const X3DAUDIO_DISTANCE_CURVE& curve, float distance) {
 float distanceGain(const X3DAUDIO_EMITTER& emitter, float distance) {
   const float scaled = distance / emitter.CurveDistanceScaler;
   const X3DAUDIO_DISTANCE_CURVE* curve = emitter.pVolumeCurve;
-  if (curve && curve->pPoints && curve->PointCount > 0)
+  if (curve && curve->pPoints && curve->PointCount > 0) {
     return curveValue(*curve, scaled);
+  }
   return 1.0f / std::max(1.0f, scaled);
 }
 
@@ -53,8 +55,9 @@ float distanceGain(const X3DAUDIO_EMITTER& emitter, float distance) {
 
 HRESULT XACT3DInitialize(IXACT3Engine* pEngine, X3DAUDIO_HANDLE instance) {
   WAVEFORMATEXTENSIBLE format{};
-  if (!pEngine || !instance || FAILED(pEngine->GetFinalMixFormat(&format)))
+  if (!pEngine || !instance || FAILED(pEngine->GetFinalMixFormat(&format))) {
     return E_INVALIDARG;
+  }
   std::memset(instance, 0, X3DAUDIO_HANDLE_BYTESIZE);
   std::memcpy(instance, kHandleMark, sizeof kHandleMark);
   std::memcpy(instance + sizeof kHandleMark, &format.dwChannelMask, sizeof format.dwChannelMask);
@@ -64,12 +67,14 @@ HRESULT XACT3DInitialize(IXACT3Engine* pEngine, X3DAUDIO_HANDLE instance) {
 HRESULT XACT3DCalculate(const X3DAUDIO_HANDLE instance, const X3DAUDIO_LISTENER* pListener,
                         X3DAUDIO_EMITTER* pEmitter, X3DAUDIO_DSP_SETTINGS* pDSPSettings) {
   if (!instance || std::memcmp(instance, kHandleMark, sizeof kHandleMark) != 0 || !pListener ||
-      !pEmitter || !pDSPSettings || !pDSPSettings->pMatrixCoefficients)
+      !pEmitter || !pDSPSettings || !pDSPSettings->pMatrixCoefficients) {
     return E_INVALIDARG;
+  }
   X3DAUDIO_DSP_SETTINGS& dsp = *pDSPSettings;
   if (dsp.SrcChannelCount < 1 || dsp.SrcChannelCount > 2 || dsp.DstChannelCount < 1 ||
-      dsp.DstChannelCount > 8 || !(pEmitter->CurveDistanceScaler > 0))
+      dsp.DstChannelCount > 8 || !(pEmitter->CurveDistanceScaler > 0)) {
     return E_INVALIDARG;
+  }
 
   const Vec toEmitter = vec(pEmitter->Position) - vec(pListener->Position);
   const Vec front = vec(pListener->OrientFront);
@@ -105,8 +110,9 @@ HRESULT XACT3DCalculate(const X3DAUDIO_HANDLE instance, const X3DAUDIO_LISTENER*
 }
 
 HRESULT XACT3DApply(const X3DAUDIO_DSP_SETTINGS* pDSPSettings, IXACT3Cue* pCue) {
-  if (!pDSPSettings || !pCue)
+  if (!pDSPSettings || !pCue) {
     return E_INVALIDARG;
+  }
   return pCue->SetMatrixCoefficients(pDSPSettings->SrcChannelCount, pDSPSettings->DstChannelCount,
                                      pDSPSettings->pMatrixCoefficients);
 }

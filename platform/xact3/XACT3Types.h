@@ -3,9 +3,9 @@
 // values: indices, variable values, cue states, flags, the runtime
 // parameters of Initialize and the notification records.
 
-#include <platform/win32/WinTypes.h>
-
 #include <cstdint>
+
+#include <platform/win32/WinTypes.h>
 
 class IXACT3Engine;
 class IXACT3SoundBank;

@@ -1,6 +1,6 @@
-#include <core/AABB.h>
-
 #include <gtest/gtest.h>
+
+#include <core/AABB.h>
 
 using Zelvo::AABB;
 

@@ -1,8 +1,8 @@
-#include <core/AnsiConversion.h>
+#include <string>
 
 #include <gtest/gtest.h>
 
-#include <string>
+#include <core/AnsiConversion.h>
 
 namespace {
 

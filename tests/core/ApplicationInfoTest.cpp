@@ -1,13 +1,3 @@
-#include <core/ApplicationInfo.h>
-#include <platform/win32/FileSystem.h>
-#include <platform/win32/Utf8.h>
-#include <platform/win32/VersionInfo.h>
-#include <tests/support/ScopedEnvironment.h>
-#include <tests/support/ScratchDir.h>
-
-#include <gtest/gtest.h>
-
-#include <sys/wait.h>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -15,8 +5,18 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <sys/wait.h>
 #include <utility>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include <core/ApplicationInfo.h>
+#include <platform/win32/FileSystem.h>
+#include <platform/win32/Utf8.h>
+#include <platform/win32/VersionInfo.h>
+#include <tests/support/ScopedEnvironment.h>
+#include <tests/support/ScratchDir.h>
 
 namespace {
 
@@ -101,8 +101,9 @@ TEST_F(ApplicationInformation, AnExecutableNameWithTwoDotsLosesOnlyTheLastPart) 
   const fs::path copy = scratch_ / "zelvo.core.tests";
   std::error_code linkError;
   fs::create_hard_link(self, copy, linkError);
-  if (linkError)
+  if (linkError) {
     fs::copy_file(self, copy);
+  }
   const std::string command = "ZELVO_EXPECTED_STEM=zelvo.core '" + copy.string() +
                               "' --gtest_filter=ApplicationInformation."
                               "SaveFolderIsSavePathElseInternalNameElseStem > child.txt 2>&1";
@@ -141,8 +142,9 @@ TEST_F(ApplicationInformation, VersionNumbersAndStringsComeFromTheBlockOrAreEmpt
 }
 
 TEST_F(ApplicationInformation, EachModeHasItsOwnBase) {
-  for (const char* name : {"USERPROFILE", "APPDATA"})
+  for (const char* name : {"USERPROFILE", "APPDATA"}) {
     setEnv(name, std::nullopt);
+  }
   setEnv("HOME", (scratch_ / "home").string());
   setEnv("XDG_DATA_HOME", (scratch_ / "data").string());
   setEnv("ALLUSERSPROFILE", (scratch_ / "shared").string());

@@ -1,6 +1,6 @@
-#include <core/BoundingSphere.h>
-
 #include <gtest/gtest.h>
+
+#include <core/BoundingSphere.h>
 
 using Zelvo::BoundingSphere;
 

@@ -1,11 +1,11 @@
+#include <climits>
+
+#include <gtest/gtest.h>
+
 #include <core/EngineParams.h>
 #include <core/LogModule.h>
 #include <core/ZelvoEngine.h>
 #include <tests/core/EngineHarness.h>
-
-#include <gtest/gtest.h>
-
-#include <climits>
 
 namespace {
 

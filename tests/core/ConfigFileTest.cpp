@@ -1,18 +1,18 @@
-#include <core/UserGlobals.h>
-#include <core/XMLNode.h>
-#include <core/ZelvoEngine.h>
-#include <tests/core/EngineHarness.h>
-
-#include <gtest/gtest.h>
-
-#include <sys/resource.h>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <sys/resource.h>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include <core/UserGlobals.h>
+#include <core/XMLNode.h>
+#include <core/ZelvoEngine.h>
+#include <tests/core/EngineHarness.h>
 
 namespace {
 
@@ -23,8 +23,9 @@ using Names = std::vector<std::wstring>;
 // The application's settings: one attribute "VALUE" in "API_PARAMS".
 struct Settings : Zelvo::UserGlobals {
   bool load(Zelvo::XMLNode* node) override {
-    if (const Zelvo::XMLAttribute* attribute = node->getAttribute(L"VALUE"))
+    if (const Zelvo::XMLAttribute* attribute = node->getAttribute(L"VALUE")) {
       value = attribute->getValue();
+    }
     return accept;
   }
   bool save(Zelvo::XMLNode* node) override {
@@ -38,15 +39,17 @@ struct Settings : Zelvo::UserGlobals {
 // A file's node tree, or a tree named "unreadable".
 Zelvo::XMLNode read(const std::wstring& file) {
   Zelvo::XMLNode root;
-  if (!root.load(file, 0))
+  if (!root.load(file, 0)) {
     root.name = L"unreadable";
+  }
   return root;
 }
 
 Names childNames(const Zelvo::XMLNode& node) {
   Names names;
-  for (unsigned i = 0; i < node.countChildren(L""); ++i)
+  for (unsigned i = 0; i < node.countChildren(L""); ++i) {
     names.push_back(node.getChild(L"", static_cast<int>(i))->name);
+  }
   return names;
 }
 
@@ -135,8 +138,9 @@ TEST(ConfigFile, UnreadableFileKeepsEverySetting) {
       ASSERT_TRUE(h.engine->save(L"before.cfg"));
 
       std::filesystem::remove("config.cfg");
-      if (c.bytes)
+      if (c.bytes) {
         writeFile("config.cfg", c.bytes);
+      }
       EXPECT_FALSE(h.engine->load(L"config.cfg"));
       EXPECT_EQ(settings->value, L"mine");
       ASSERT_TRUE(h.engine->save(L"after.cfg"));

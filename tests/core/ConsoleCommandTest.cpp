@@ -1,14 +1,14 @@
-#include <core/ConsoleCommand.h>
-#include <core/ConsoleCommandReceiver.h>
-#include <core/ConsoleSignals.h>
-#include <core/TypedConsoleCommand.h>
-
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include <core/ConsoleCommand.h>
+#include <core/ConsoleCommandReceiver.h>
+#include <core/ConsoleSignals.h>
+#include <core/TypedConsoleCommand.h>
 
 namespace {
 

@@ -14,13 +14,6 @@
 // the main loop that reaches the device may cost some time) and through the
 // loop's own Sleep, which advances the manual clock.
 
-#include <core/EngineServices.h>
-#include <core/ZelvoEngine.h>
-#include <platform/win32/Clock.h>
-#include <platform/win32/Windows.h>
-#include <tests/support/HeadlessPlatform.h>
-#include <tests/support/ChildProcess.h>
-
 #include <chrono>
 #include <functional>
 #include <map>
@@ -28,6 +21,13 @@
 #include <set>
 #include <string>
 #include <vector>
+
+#include <core/EngineServices.h>
+#include <core/ZelvoEngine.h>
+#include <platform/win32/Clock.h>
+#include <platform/win32/Windows.h>
+#include <tests/support/ChildProcess.h>
+#include <tests/support/HeadlessPlatform.h>
 
 namespace engine_test {
 
@@ -76,8 +76,9 @@ class TestServices : public Zelvo::EngineServices {
   bool deviceUsable() override {
     ++passes;
     clock->advance(passCost);
-    if (eachPass)
+    if (eachPass) {
       eachPass(passes);
+    }
     return usable ? usable(passes) : true;
   }
   void updateSound() override { calls.push_back("update sound"); }
@@ -86,8 +87,9 @@ class TestServices : public Zelvo::EngineServices {
   Zelvo::ConsoleKeySignal* consoleKeySignal() override { return &keySignal; }
   bool isKeyDown(unsigned char scanCode) override { return held.count(scanCode) > 0; }
   int keyType(unsigned char scanCode) override {
-    if (!layoutLoaded)
+    if (!layoutLoaded) {
       return -1;
+    }
     const auto found = layout.find(scanCode);
     return found == layout.end() ? 4 : found->second.type;
   }
@@ -158,13 +160,15 @@ struct SignalLog : sigslot::has_slots<> {
   void onExited(const std::uint32_t& code) { events.push_back("exited " + std::to_string(code)); }
   void onPostInit(bool& ok) { events.push_back(ok ? "post-init ok" : "post-init failed"); }
   void onMessage(HWND& /*hwnd*/, UINT& message, WPARAM& /*wParam*/, LPARAM& /*lParam*/) {
-    if (message >= WM_USER)
+    if (message >= WM_USER) {
       events.push_back("message");
+    }
   }
   int count(const std::string& event) const {
     int n = 0;
-    for (const std::string& e : events)
+    for (const std::string& e : events) {
       n += e == event ? 1 : 0;
+    }
     return n;
   }
 

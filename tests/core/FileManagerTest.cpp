@@ -1,9 +1,9 @@
-#include <core/FileManager.h>
-#include <platform/win32/Utf8.h>
+#include <string>
 
 #include <gtest/gtest.h>
 
-#include <string>
+#include <core/FileManager.h>
+#include <platform/win32/Utf8.h>
 
 namespace {
 

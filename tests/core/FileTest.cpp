@@ -1,15 +1,15 @@
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
 #include <core/File.h>
 #include <core/GOBFile.h>
 #include <core/GOBManager.h>
 #include <core/XMLNode.h>
 #include <tests/core/Archive.h>
 #include <tests/support/WorkFolder.h>
-
-#include <gtest/gtest.h>
-
-#include <memory>
-#include <string>
-#include <vector>
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include <core/FindByName.h>
-
-#include <gtest/gtest.h>
-
 #include <list>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include <core/FindByName.h>
 
 namespace {
 
@@ -21,8 +21,9 @@ TEST(FindByName, TakesTheFirstExactCaseSensitiveMatch) {
       {L"Kiste", &first}, {L"Lager", &other},   {L"KISTE", &upper}, {L"kiste", nullptr},
       {L"Kist", nullptr}, {L"Kiste ", nullptr}, {L"", nullptr},
   };
-  for (const auto& c : cases)
+  for (const auto& c : cases) {
     EXPECT_EQ(findByName(list, c.name), c.expected) << c.name;
+  }
   EXPECT_EQ(findByName(std::vector<NamedObject*>{}, L"Kiste"), nullptr);
 }
 
@@ -42,8 +43,9 @@ TEST(FindByName, SearchesListsOfHeldObjects) {
   };
   std::vector<Zelvo::Retained<Texture>> list;
   list.emplace_back(nullptr);
-  for (const wchar_t* name : {L"Wand", L"Boden"})
+  for (const wchar_t* name : {L"Wand", L"Boden"}) {
     list.push_back(Zelvo::Retained<Texture>::adopt(new Texture(name)));
+  }
   Texture* found = findByName(list, L"Boden");
   EXPECT_EQ(found, list[2].get());
   EXPECT_EQ(findByName(list, L"Decke"), nullptr);

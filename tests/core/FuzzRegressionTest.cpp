@@ -1,10 +1,10 @@
+#include <gtest/gtest.h>
+
 #include <fuzz/GOBReaderFuzz.h>
 #include <fuzz/TextsFileFuzz.h>
 #include <fuzz/XMLReaderFuzz.h>
-#include <tests/support/WorkFolder.h>
 #include <tests/support/FuzzInputs.h>
-
-#include <gtest/gtest.h>
+#include <tests/support/WorkFolder.h>
 
 namespace {
 

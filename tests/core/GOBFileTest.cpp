@@ -1,3 +1,8 @@
+#include <cstring>
+#include <string>
+
+#include <gtest/gtest.h>
+
 #include <core/File.h>
 #include <core/GOBFile.h>
 #include <core/GOBFormat.h>
@@ -5,11 +10,6 @@
 #include <platform/win32/Utf8.h>
 #include <tests/core/Archive.h>
 #include <tests/support/WorkFolder.h>
-
-#include <gtest/gtest.h>
-
-#include <cstring>
-#include <string>
 
 namespace {
 

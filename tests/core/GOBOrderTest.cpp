@@ -1,14 +1,14 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
 #include <core/GOBFile.h>
 #include <core/GOBManager.h>
 #include <core/GOBOrder.h>
 #include <core/XMLNode.h>
 #include <tests/core/Archive.h>
 #include <tests/support/WorkFolder.h>
-
-#include <gtest/gtest.h>
-
-#include <string>
-#include <vector>
 
 namespace {
 
@@ -50,8 +50,9 @@ TEST(GOBOrder, DefaultOrderPlacesTheDiskByPriority) {
     SCOPED_TRACE(c.expected);
     GOBManager manager;
     EXPECT_EQ(slotNames(*manager.getOrder(L"DEFAULT")), "disk");
-    for (std::size_t i = 0; i < c.priorities.size(); ++i)
+    for (std::size_t i = 0; i < c.priorities.size(); ++i) {
       manager.addGOB(new GOBFile(std::wstring(1, L'a' + wchar_t(i)), L"none.gob", c.priorities[i]));
+    }
     manager.addGOB(nullptr);
     manager.createDefaultOrder(c.diskPriority);
     EXPECT_EQ(slotNames(*manager.getOrder(L"DEFAULT")), c.expected);
@@ -91,8 +92,9 @@ TEST(GOBOrder, StartSequenceLetsLooseFilesBeatTheMainArchive) {
 
   auto from = []() -> std::wstring {
     Zelvo::XMLNode node;
-    if (!node.load(L"data\\texte.lng", 0))
+    if (!node.load(L"data\\texte.lng", 0)) {
       return L"(none)";
+    }
     return node.getAttribute(L"FROM")->getValue();
   };
   EXPECT_EQ(from(), L"disk");

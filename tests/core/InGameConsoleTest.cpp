@@ -1,14 +1,14 @@
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
 #include <core/ConsoleSignals.h>
 #include <core/LogModule.h>
 #include <core/TypedConsoleCommand.h>
 #include <core/ZelvoEngine.h>
 #include <tests/core/EngineHarness.h>
-
-#include <gtest/gtest.h>
-
-#include <algorithm>
-#include <string>
-#include <vector>
 
 namespace {
 
@@ -54,12 +54,14 @@ Step controlKey(unsigned char scanCode) {
 // the console's signals.
 struct Console : sigslot::has_slots<> {
   explicit Console(Harness& h) : engine(*h.engine), services(*h.services) {
-    for (wchar_t c : kTypable)
+    for (wchar_t c : kTypable) {
       services.layout[codeOf(c)] = {c == L' ' ? 2 : 0, c};
+    }
     services.layout[kBackspace] = {5, 0};
     services.layout[kDelete] = {6, 0};
-    for (unsigned char control : {kTab, kEnter, kUp, kDown, kLeft, kRight, kControl})
+    for (unsigned char control : {kTab, kEnter, kUp, kDown, kLeft, kRight, kControl}) {
       services.layout[control] = {3, 0};
+    }
     services.layout[kNoCharacter] = {0, 0};
     engine.consoleShown.connect(this, &Console::onShown);
     engine.lineAdded.connect(this, &Console::onAdded);
@@ -71,12 +73,15 @@ struct Console : sigslot::has_slots<> {
   void press(unsigned char scanCode) { services.keySignal.emit(scanCode); }
   void play(const std::vector<Step>& steps) {
     for (const Step& step : steps) {
-      for (wchar_t c : step.text)
+      for (wchar_t c : step.text) {
         press(codeOf(c));
-      if (step.key == 0)
+      }
+      if (step.key == 0) {
         continue;
-      if (step.control)
+      }
+      if (step.control) {
         services.held.insert(kControl);
+      }
       press(step.key);
       services.held.erase(kControl);
     }

@@ -1,14 +1,14 @@
-#include <core/Interpolation.h>
-#include <core/MultiInterpolation.h>
-#include <platform/d3dx9/D3DXMath.h>
-
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include <core/Interpolation.h>
+#include <core/MultiInterpolation.h>
+#include <platform/d3dx9/D3DXMath.h>
 
 namespace {
 
@@ -97,10 +97,11 @@ TEST(Interpolation, ColoursAndVectorsBlendPerComponent) {
   colour.exponent = 2.0f;
   colour.set(D3DXCOLOR(0.0f, 1.0f, 0.2f, 1.0f), D3DXCOLOR(1.0f, 0.0f, 0.6f, 1.0f), 0.5f);
   const D3DXCOLOR expected(0.25f, 0.75f, 0.3f, 1.0f);
-  for (int i = 0; i < 4; ++i)
+  for (int i = 0; i < 4; ++i) {
     EXPECT_NEAR(static_cast<const float*>(colour.current)[i],
                 static_cast<const float*>(expected)[i], 1e-6)
         << "component " << i;
+  }
 
   Interpolation<D3DXVECTOR2, float> point(D3DXVECTOR2(4.0f, 8.0f));
   point.set(point.current, D3DXVECTOR2(8.0f, 0.0f), 0.0f);  // its own member as an argument

@@ -1,3 +1,9 @@
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
 #include <core/IntroVideoPlayer.h>
 #include <core/ZelvoEngine.h>
 #include <platform/backend/ScanCodes.h>
@@ -5,12 +11,6 @@
 #include <platform/win32/Windows.h>
 #include <tests/core/EngineHarness.h>
 #include <tests/platform/dshow/clip/ClipWriter.h>
-
-#include <gtest/gtest.h>
-
-#include <fstream>
-#include <string>
-#include <vector>
 
 namespace {
 
@@ -44,8 +44,9 @@ bool showsAtWindowSize(Harness& h, std::uint32_t rgb) {
     return false;
   }
   for (const std::uint32_t pixel : frame->pixels) {
-    if (!dshow_test::looksLike(pixel, rgb))
+    if (!dshow_test::looksLike(pixel, rgb)) {
       return false;
+    }
   }
   return true;
 }
@@ -101,8 +102,9 @@ TEST(IntroVideoPlayer, AVideoThatCannotBePlayedIsSkippedAtOnce) {
     SCOPED_TRACE(c.name);
     withEngine([&](Harness& h) {
       ASSERT_TRUE(h.engine->getWindow().createWindow());
-      if (c.bytes)
+      if (c.bytes) {
         std::ofstream("intro.wmv", std::ios::binary) << c.bytes;
+      }
       const auto played = Zelvo::IntroVideoPlayer(L"intro.wmv").play();
       EXPECT_FALSE(played.quit);
       EXPECT_TRUE(FAILED(played.result));

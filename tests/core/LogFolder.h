@@ -3,10 +3,10 @@
 // initial state (every level printed), and its settings are put back before
 // the folder goes.
 
+#include <string>
+
 #include <core/GlobalLogger.h>
 #include <tests/support/WorkFolder.h>
-
-#include <string>
 
 namespace testing_support {
 

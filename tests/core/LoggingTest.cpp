@@ -1,17 +1,17 @@
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+
+#include <gtest/gtest.h>
+
 #include <core/GlobalLogger.h>
 #include <core/LogConsole.h>
 #include <core/LogModule.h>
 #include <core/LogScope.h>
 #include <core/ModuleLogger.h>
 #include <tests/core/LogFolder.h>
-
-#include <gtest/gtest.h>
-
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <set>
-#include <string>
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include <core/ZelvoEngine.h>
-#include <platform/win32/Messages.h>
-#include <tests/core/EngineHarness.h>
-
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include <core/ZelvoEngine.h>
+#include <platform/win32/Messages.h>
+#include <tests/core/EngineHarness.h>
 
 namespace {
 
@@ -68,10 +68,12 @@ TEST(MainLoop, WorksOffABacklogOneStepPerPassHalvingIt) {
     std::vector<int> updatesBeforePass;
     h.services->eachPass = [&](int pass) {
       updatesBeforePass.push_back(log.count("update"));
-      if (pass == 1)
+      if (pass == 1) {
         h.clock->advance(5s);
-      if (pass == 15)
+      }
+      if (pass == 15) {
         h.engine->quit(0);
+      }
     };
     h.engine->run();
     // 5 s, 2.5 s, 1.25 s ... each pass one step, until the backlog is below
@@ -100,11 +102,13 @@ TEST(MainLoop, RunsNoStepInAPassThatHandledAMessage) {
     ASSERT_TRUE(window.createWindow());
     SignalLog log(*h.engine);
     SlowMessages slow(*h.engine, *h.clock);
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < 5; ++i) {
       PostMessageW(window.getHWND(), WM_USER, 0, 0);
+    }
     h.services->eachPass = [&](int pass) {
-      if (pass == 2)
+      if (pass == 2) {
         h.engine->quit(0);
+      }
     };
     h.services->usable = [](int pass) { return pass < 2; };
     h.engine->run();

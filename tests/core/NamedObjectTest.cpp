@@ -1,15 +1,15 @@
+#include <cstdint>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include <gtest/gtest.h>
+
 #include <core/GlobalLogger.h>
 #include <core/LogModule.h>
 #include <core/NamedObject.h>
 #include <core/XMLNode.h>
 #include <tests/core/LogFolder.h>
-
-#include <gtest/gtest.h>
-
-#include <cstdint>
-#include <string>
-#include <tuple>
-#include <vector>
 
 namespace {
 
@@ -42,8 +42,9 @@ struct Listener : sigslot::has_slots<> {
 
 XMLNode nodeNamed(const std::vector<std::wstring>& names) {
   XMLNode node(L"OBJEKT");
-  for (const std::wstring& name : names)
+  for (const std::wstring& name : names) {
     node.addAttribute(new XMLAttribute(L"NAME", name));
+  }
   return node;
 }
 

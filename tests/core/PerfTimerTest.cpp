@@ -1,14 +1,14 @@
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
 #include <core/ConsoleSignals.h>
 #include <core/CountDown.h>
 #include <core/PerfTimer.h>
 #include <core/TypedConsoleCommand.h>
 #include <platform/win32/Clock.h>
-
-#include <gtest/gtest.h>
-
-#include <chrono>
-#include <string>
-#include <vector>
 
 namespace {
 

@@ -1,17 +1,17 @@
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
 #include <core/GlobalLogger.h>
 #include <core/LogModule.h>
 #include <core/MeasureManager.h>
 #include <core/Measures.h>
 #include <platform/win32/Clock.h>
 #include <tests/core/LogFolder.h>
-
-#include <gtest/gtest.h>
-
-#include <chrono>
-#include <fstream>
-#include <sstream>
-#include <string>
-#include <vector>
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include <core/NamedObject.h>
-#include <core/Retained.h>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
-#include <string>
-#include <vector>
+#include <core/NamedObject.h>
+#include <core/Retained.h>
 
 namespace {
 
@@ -18,8 +18,9 @@ struct Watcher : sigslot::has_slots<> {
   void watch(NamedObject& object) { object.destroyed.connect(this, &Watcher::onDestroyed); }
   void onDestroyed(NamedObject* object) {
     gone.push_back(object->getName());
-    if (holder)
+    if (holder) {
       heldWhileGoing.push_back(holder->get());
+    }
   }
 
   const Retained<NamedObject>* holder = nullptr;
@@ -100,8 +101,9 @@ TEST(Retained, ReleasesTheOldObjectOnlyAfterHoldingTheNewOne) {
 TEST(RetainedSnapshot, KeepsMembersAliveWhileTheListLetsGoOfThem) {
   Watcher watcher;
   std::vector<Retained<NamedObject>> list;
-  for (const wchar_t* name : {L"a", L"b", L"c"})
+  for (const wchar_t* name : {L"a", L"b", L"c"}) {
     list.push_back(Retained<NamedObject>::adopt(fresh(watcher, name)));
+  }
 
   std::vector<std::wstring> visited;
   for (NamedObject* member : RetainedSnapshot<NamedObject>(list)) {

@@ -1,7 +1,3 @@
-#include <core/sigslot.h>
-
-#include <gtest/gtest.h>
-
 #include <functional>
 #include <map>
 #include <memory>
@@ -10,14 +6,19 @@
 #include <utility>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include <core/sigslot.h>
+
 namespace {
 
 using Log = std::vector<std::string>;
 
 std::string joined(const Log& log) {
   std::string text;
-  for (const std::string& entry : log)
+  for (const std::string& entry : log) {
     text += (text.empty() ? "" : " ") + entry;
+  }
   return text;
 }
 
@@ -30,8 +31,9 @@ struct Recorder : sigslot::has_slots<> {
 
   void first(int&) {
     log.push_back(name + "1");
-    if (auto action = std::exchange(onFirst, nullptr))
+    if (auto action = std::exchange(onFirst, nullptr)) {
       action();
+    }
   }
   void second(int&) { log.push_back(name + "2"); }
 
@@ -44,8 +46,9 @@ struct Recorder : sigslot::has_slots<> {
 // connects a's first slot, then b's second.
 struct World {
   World() {
-    for (const char* name : {"a", "b", "c", "d"})
+    for (const char* name : {"a", "b", "c", "d"}) {
       receivers[name] = std::make_unique<Recorder>(name, log);
+    }
   }
 
   Recorder* r(const std::string& name) { return receivers.at(name).get(); }
@@ -212,8 +215,9 @@ using CountedSignal = sigslot::signal1<int, CountingPolicy>;
 struct CountedReceiver : sigslot::has_slots<CountingPolicy> {
   void hear(int) {
     ++calls;
-    if (watched)
+    if (watched) {
       heldLocks = watched->locks - watched->unlocks;
+    }
   }
   int calls = 0;
   const CountingPolicy* watched = nullptr;

@@ -1,3 +1,10 @@
+#include <cstddef>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
 #include <core/GlobalLogger.h>
 #include <core/Language.h>
 #include <core/LogModule.h>
@@ -6,13 +13,6 @@
 #include <core/XMLNode.h>
 #include <platform/win32/Utf8.h>
 #include <tests/support/WorkFolder.h>
-
-#include <gtest/gtest.h>
-
-#include <cstddef>
-#include <sstream>
-#include <string>
-#include <vector>
 
 namespace {
 
@@ -34,8 +34,9 @@ class LoggedTest : public ::testing::Test {
   std::string log() const { return folder_.log("logfile.log"); }
   static std::size_t occurrences(const std::string& text, const std::string& part) {
     std::size_t count = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
       ++count;
+    }
     return count;
   }
 

@@ -1,13 +1,3 @@
-#include <core/Window.h>
-#include <core/WindowHost.h>
-#include <core/XMLNode.h>
-#include <platform/backend/null/NullBackend.h>
-#include <platform/win32/Utf8.h>
-#include <platform/win32/Win32.h>
-#include <tests/support/HeadlessPlatform.h>
-
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +6,16 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include <core/Window.h>
+#include <core/WindowHost.h>
+#include <core/XMLNode.h>
+#include <platform/backend/null/NullBackend.h>
+#include <platform/win32/Utf8.h>
+#include <platform/win32/Win32.h>
+#include <tests/support/HeadlessPlatform.h>
 
 namespace {
 
@@ -36,8 +36,9 @@ struct TestHost : Zelvo::WindowHost, sigslot::has_slots<> {
 
   void onMessage(HWND& /*hwnd*/, UINT& message, WPARAM& /*wParam*/, LPARAM& /*lParam*/) {
     messages.push_back(message);
-    if (message == rewriteFrom)
+    if (message == rewriteFrom) {
       message = rewriteTo;
+    }
   }
   void onActivation(const bool& active) { events->push_back(active ? "active" : "inactive"); }
 
@@ -89,8 +90,9 @@ class MainWindow : public ::testing::Test, public sigslot::has_slots<> {
       const BOOL result = GetMessageW(&msg, nullptr, 0, 0);
       TranslateMessage(&msg);
       DispatchMessageW(&msg);
-      if (result == 0)
+      if (result == 0) {
         return msg.wParam;
+      }
     }
     return std::nullopt;
   }
@@ -353,8 +355,9 @@ TEST_F(MainWindow, PressingTheFramePausesLikeDeactivationUntilReleasedOrMoved) {
     SCOPED_TRACE(c.messages.size());
     newWindow();
     const HWND hwnd = create();
-    for (const auto& [message, wParam] : c.messages)
+    for (const auto& [message, wParam] : c.messages) {
       SendMessageW(hwnd, message, wParam, 0);
+    }
     EXPECT_EQ(events_, c.expected);
   }
 }
@@ -368,10 +371,12 @@ TEST_F(MainWindow, LoadTakesTheSizeAttributesThatArePresentAndSaveWritesTheWante
                         Case{1024, std::nullopt, 1024, 200}}) {
     window_->setSize(300, 200, false);
     Zelvo::XMLNode config(L"D3D");
-    if (c.sizeX)
+    if (c.sizeX) {
       config.addAttribute(new Zelvo::XMLAttribute(L"SIZE_X", *c.sizeX));
-    if (c.sizeY)
+    }
+    if (c.sizeY) {
       config.addAttribute(new Zelvo::XMLAttribute(L"SIZE_Y", *c.sizeY));
+    }
     EXPECT_TRUE(window_->load(&config));
 
     Zelvo::XMLNode saved(L"D3D");

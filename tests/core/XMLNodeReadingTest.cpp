@@ -1,10 +1,10 @@
-#include <core/XMLNodeReading.h>
-
-#include <gtest/gtest.h>
-
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include <core/XMLNodeReading.h>
 
 namespace {
 
@@ -77,8 +77,9 @@ TEST(XMLNodeReading, ReadAttributeSetsEachTypeOrLeavesTheFieldAlone) {
 
 std::wstring idsOf(const XMLNode& node, const wchar_t* name) {
   std::wstring ids;
-  for (const XMLNode& child : childrenNamed(node, name))
+  for (const XMLNode& child : childrenNamed(node, name)) {
     ids += child.getAttribute(L"ID")->getValue();
+  }
   return ids;
 }
 
@@ -104,11 +105,13 @@ TEST(XMLNodeReading, ChildRangeGivesTheChildrenOfOneNameInOrder) {
     EXPECT_EQ(childrenNamed(*c.node, c.name).empty(), c.ids[0] == L'\0');
     // The same children, in the same order, as the lookup by index.
     std::vector<const XMLNode*> byIndex;
-    for (unsigned int i = 0; i < c.node->countChildren(c.name); ++i)
+    for (unsigned int i = 0; i < c.node->countChildren(c.name); ++i) {
       byIndex.push_back(c.node->getChild(c.name, static_cast<int>(i)));
+    }
     std::vector<const XMLNode*> walked;
-    for (const XMLNode& child : childrenNamed(*c.node, c.name))
+    for (const XMLNode& child : childrenNamed(*c.node, c.name)) {
       walked.push_back(&child);
+    }
     EXPECT_EQ(walked, byIndex);
   }
 }

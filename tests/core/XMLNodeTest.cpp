@@ -1,8 +1,8 @@
-#include <core/XMLNode.h>
+#include <string>
 
 #include <gtest/gtest.h>
 
-#include <string>
+#include <core/XMLNode.h>
 
 namespace {
 

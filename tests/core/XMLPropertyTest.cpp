@@ -1,13 +1,13 @@
-#include <core/XMLAttribute.h>
-#include <core/XMLProperty.h>
-
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <functional>
 #include <limits>
 #include <sstream>
 #include <string>
+
+#include <gtest/gtest.h>
+
+#include <core/XMLAttribute.h>
+#include <core/XMLProperty.h>
 
 namespace {
 

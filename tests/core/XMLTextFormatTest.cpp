@@ -1,12 +1,12 @@
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
 #include <core/XMLNode.h>
 #include <core/XMLReader.h>
 #include <platform/win32/Utf8.h>
 #include <tests/support/WorkFolder.h>
-
-#include <gtest/gtest.h>
-
-#include <sstream>
-#include <string>
 
 namespace {
 
@@ -21,22 +21,26 @@ std::wstring describe(const XMLNode& node) {
   std::wstring attributes;
   // Attributes are reached by name only; the tests use the names a..e, x.
   for (const wchar_t* name : {L"a", L"b", L"c", L"d", L"e", L"x", L"version"}) {
-    if (const XMLAttribute* attribute = node.getAttribute(name))
+    if (const XMLAttribute* attribute = node.getAttribute(name)) {
       attributes +=
           (attributes.empty() ? L"" : L" ") + attribute->name + L"=" + attribute->getValue();
+    }
   }
-  if (!attributes.empty())
+  if (!attributes.empty()) {
     out += L"[" + attributes + L"]";
+  }
   if (node.countProperties() > 0) {
     out += L"(";
-    for (unsigned int i = 0; i < node.countProperties(); ++i)
+    for (unsigned int i = 0; i < node.countProperties(); ++i) {
       out += (i ? L" \"" : L"\"") + node.getProperty(i)->getValue() + L"\"";
+    }
     out += L")";
   }
   if (node.countChildren(L"") > 0) {
     out += L"{";
-    for (unsigned int i = 0; i < node.countChildren(L""); ++i)
+    for (unsigned int i = 0; i < node.countChildren(L""); ++i) {
       out += (i ? L" " : L"") + describe(*node.getChild(L"", static_cast<int>(i)));
+    }
     out += L"}";
   }
   return out;
@@ -53,16 +57,18 @@ std::wstring written(XMLNode& node, unsigned int depth = 0) {
   EXPECT_TRUE(node.writeUTF16(out, depth));
   const std::string bytes = out.str();
   std::wstring text;
-  for (std::size_t i = 0; i + 1 < bytes.size(); i += 2)
+  for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
     text += static_cast<wchar_t>(static_cast<unsigned char>(bytes[i]) |
                                  static_cast<unsigned char>(bytes[i + 1]) << 8);
+  }
   return text;
 }
 
 XMLNode* element(const wchar_t* name, std::initializer_list<XMLNode*> children = {}) {
   auto* node = new XMLNode(name);
-  for (XMLNode* child : children)
+  for (XMLNode* child : children) {
     node->addChild(child);
+  }
   return node;
 }
 
@@ -257,10 +263,12 @@ TEST(XMLTextFormat, MissingFileFailsWithALogLineAndLeavesTheNode) {
 
 std::wstring nested(int depth) {
   std::wstring text;
-  for (int i = 0; i < depth; ++i)
+  for (int i = 0; i < depth; ++i) {
     text += L"<N>";
-  for (int i = 0; i < depth; ++i)
+  }
+  for (int i = 0; i < depth; ++i) {
     text += L"</N>";
+  }
   return text;
 }
 
@@ -269,8 +277,9 @@ TEST(XMLTextFormat, NestingDeeperThanTheLimitIsRefused) {
   XMLNode atLimit;
   EXPECT_TRUE(atLimit.load(nested(Zelvo::kXMLMaxDepth), 1));
   int depth = 0;
-  for (const XMLNode* node = &atLimit; node; node = node->getChild(L"N"))
+  for (const XMLNode* node = &atLimit; node; node = node->getChild(L"N")) {
     ++depth;
+  }
   EXPECT_EQ(depth, Zelvo::kXMLMaxDepth);
 
   for (const int tooDeep : {Zelvo::kXMLMaxDepth + 1, 200000}) {
@@ -306,16 +315,18 @@ TEST(XMLTextFormat, FilesLargerThanTheBoundAreRefused) {
 TEST(XMLTextFormat, NodeLogLinesStopAtTheirBound) {
   WorkFolder folder;
   std::wstring text = L"<ROOT>";
-  for (unsigned int i = 0; i < 3 * Zelvo::kXMLMaxLoggedNodes; ++i)
+  for (unsigned int i = 0; i < 3 * Zelvo::kXMLMaxLoggedNodes; ++i) {
     text += L"<N/>";
+  }
   XMLNode node;
   ASSERT_TRUE(node.load(text + L"</ROOT>", 1));
   EXPECT_EQ(node.countChildren(L"N"), 3 * Zelvo::kXMLMaxLoggedNodes);
   const std::string log = folder.log("MyXML.log");
   std::size_t lines = 0;
   for (std::size_t at = log.find("Items found"); at != std::string::npos;
-       at = log.find("Items found", at + 1))
+       at = log.find("Items found", at + 1)) {
     ++lines;
+  }
   EXPECT_EQ(lines, Zelvo::kXMLMaxLoggedNodes);
   EXPECT_NE(log.find("More than 1000 nodes: the others are not logged"), std::string::npos);
 }

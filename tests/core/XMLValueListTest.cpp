@@ -1,10 +1,10 @@
-#include <core/XMLAttribute.h>
-#include <core/XMLValueList.h>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
-#include <string>
-#include <vector>
+#include <core/XMLAttribute.h>
+#include <core/XMLValueList.h>
 
 namespace {
 
@@ -14,8 +14,9 @@ using Zelvo::XMLValueList;
 
 std::vector<std::wstring> itemsOf(const XMLValueList& list) {
   std::vector<std::wstring> items;
-  for (unsigned i = 0; i < list.size(); ++i)
+  for (unsigned i = 0; i < list.size(); ++i) {
     items.push_back(list.get(i)->getValue());
+  }
   return items;
 }
 

@@ -1,13 +1,13 @@
-#include <core/UserGlobals.h>
-#include <core/ZelvoEngine.h>
-#include <tests/core/EngineHarness.h>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+#include <vector>
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-#include <cstdlib>
-#include <string>
-#include <vector>
+#include <core/UserGlobals.h>
+#include <core/ZelvoEngine.h>
+#include <tests/core/EngineHarness.h>
 
 namespace {
 
@@ -166,8 +166,9 @@ TEST(ZelvoEngine, InitTriesEveryServiceAndSkipsTheRestAfterAFailure) {
       services.inputStarts = c.input;
       services.soundStarts = c.sound;
       Vetoer vetoer;
-      if (c.veto)
+      if (c.veto) {
         h.engine->params.preInit.connect(&vetoer, &Vetoer::onPreInit);
+      }
       h.engine->setUserGlobals(new TestGlobals(services.calls, c.hookInit, c.hookPostInit));
       engine_test::SignalLog log(*h.engine);
       services.calls.clear();
@@ -196,8 +197,9 @@ struct EarlyWitness {
 };
 struct LateWitness {
   ~LateWitness() {
-    if (engineDestroyed)
+    if (engineDestroyed) {
       ::_exit(4);
+    }
   }
 };
 

@@ -26,13 +26,6 @@
 // the colour, 95 when the program did not get ready.
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb_image_write.h>
-
-#include <tests/e2e/XDisplay.h>
-#include <tests/support/WaitUntil.h>
-
-#include <sys/wait.h>
-#include <unistd.h>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -41,7 +34,14 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
+
+#include <stb_image_write.h>
+
+#include <tests/e2e/XDisplay.h>
+#include <tests/support/WaitUntil.h>
 
 namespace {
 
@@ -69,8 +69,9 @@ struct Options {
 std::optional<e2e_test::Area> readSize(const char* text) {
   e2e_test::Area area;
   if (std::sscanf(text, "%dx%d", &area.width, &area.height) != 2 || area.width <= 0 ||
-      area.height <= 0)
+      area.height <= 0) {
     return std::nullopt;
+  }
   return area;
 }
 
@@ -81,33 +82,39 @@ std::optional<Options> readOptions(int argc, char* argv[]) {
     const std::string name = argv[i];
     const char* value = argv[i + 1];
     if (name == "--mode") {
-      if (!(options.mode = readSize(value)))
+      if (!(options.mode = readSize(value))) {
         return std::nullopt;
+      }
     } else if (name == "--expect-size") {
-      if (!(options.size = readSize(value)))
+      if (!(options.size = readSize(value))) {
         return std::nullopt;
+      }
     } else if (name == "--expect-colour") {
       unsigned colour = 0;
-      if (std::sscanf(value, "%6x", &colour) != 1)
+      if (std::sscanf(value, "%6x", &colour) != 1) {
         return std::nullopt;
+      }
       options.colour = colour;
     } else if (name == "--screenshot") {
       options.screenshot = value;
     } else if (name == "--ready-when") {
       const char* colon = std::strchr(value, ':');
-      if (!colon || colon == value || colon[1] == 0)
+      if (!colon || colon == value || colon[1] == 0) {
         return std::nullopt;
+      }
       options.readyFile.assign(value, colon);
       options.readyText = colon + 1;
     } else if (name == "--wait") {
-      if (std::sscanf(value, "%d", &options.waitSeconds) != 1 || options.waitSeconds < 0)
+      if (std::sscanf(value, "%d", &options.waitSeconds) != 1 || options.waitSeconds < 0) {
         return std::nullopt;
+      }
     } else {
       return std::nullopt;
     }
   }
-  if (i >= argc)
+  if (i >= argc) {
     return std::nullopt;
+  }
   options.program = i;
   return options;
 }
@@ -115,8 +122,9 @@ std::optional<Options> readOptions(int argc, char* argv[]) {
 // The program's exit status once it ended, -1 while it runs.
 int endedWith(pid_t program) {
   int status = 0;
-  if (waitpid(program, &status, WNOHANG) != program)
+  if (waitpid(program, &status, WNOHANG) != program) {
     return -1;
+  }
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
@@ -139,14 +147,17 @@ bool writePng(const std::string& file, const e2e_test::Screenshot& shot) {
 
 // Pixels inside `area` that are not `colour` (all of them when the area
 // lies outside the screenshot).
-long countOtherPixels(const e2e_test::Screenshot& shot, const e2e_test::Area& area, std::uint32_t colour) {
+long countOtherPixels(const e2e_test::Screenshot& shot, const e2e_test::Area& area,
+                      std::uint32_t colour) {
   if (area.width <= 0 || area.height <= 0 || area.x < 0 || area.y < 0 ||
-      area.x + area.width > shot.width || area.y + area.height > shot.height)
+      area.x + area.width > shot.width || area.y + area.height > shot.height) {
     return static_cast<long>(area.width) * area.height;
+  }
   long others = 0;
   for (int y = area.y; y < area.y + area.height; ++y) {
-    for (int x = area.x; x < area.x + area.width; ++x)
+    for (int x = area.x; x < area.x + area.width; ++x) {
       others += shot.at(x, y) != colour;
+    }
   }
   return others;
 }
@@ -163,22 +174,25 @@ bool showsColour(e2e_test::XDisplay& display, e2e_test::XWindowId window, std::u
         return others == 0;
       },
       testing_support::kPatience, 100ms);
-  if (!shown)
+  if (!shown) {
     std::fprintf(stderr, "e2e_close_window: %ld pixels of the window are not %06x\n", others,
                  colour);
+  }
   return shown;
 }
 
 // Waits until the inside of the window has the size `wanted`: a window
 // manager may place and size the window a little after it is shown.
-bool hasSize(e2e_test::XDisplay& display, e2e_test::XWindowId window, const e2e_test::Area& wanted) {
+bool hasSize(e2e_test::XDisplay& display, e2e_test::XWindowId window,
+             const e2e_test::Area& wanted) {
   e2e_test::Area area;
   const bool sized = waitUntil([&] {
     area = display.screenArea(window);
     return area.width == wanted.width && area.height == wanted.height;
   });
-  if (!sized)
+  if (!sized) {
     std::fprintf(stderr, "e2e_close_window: the window is %s\n", e2e_test::text(area).c_str());
+  }
   return sized;
 }
 
@@ -192,15 +206,19 @@ bool holds(const std::string& file, const std::string& text) {
 int lookAt(e2e_test::XDisplay& display, e2e_test::XWindowId window, const Options& options) {
   e2e_test::Screenshot shot;
   int result = 0;
-  if (options.colour && !showsColour(display, window, *options.colour, shot))
+  if (options.colour && !showsColour(display, window, *options.colour, shot)) {
     result = kWrongColour;
-  if (!result && options.size && !hasSize(display, window, *options.size))
+  }
+  if (!result && options.size && !hasSize(display, window, *options.size)) {
     result = kWrongSize;
+  }
   if (!options.screenshot.empty()) {
-    if (shot.pixels.empty())
+    if (shot.pixels.empty()) {
       shot = display.takeScreenshot();
-    if (!writePng(options.screenshot, shot))
+    }
+    if (!writePng(options.screenshot, shot)) {
       std::fprintf(stderr, "e2e_close_window: cannot write %s\n", options.screenshot.c_str());
+    }
   }
   return result;
 }
@@ -218,13 +236,16 @@ int main(int argc, char* argv[]) {
     return kCannotStart;
   }
   e2e_test::XDisplay display;
-  if (!display.isOpen())
+  if (!display.isOpen()) {
     return kCannotStart;
-  if (options->mode && !display.addDisplayMode(options->mode->width, options->mode->height))
+  }
+  if (options->mode && !display.addDisplayMode(options->mode->width, options->mode->height)) {
     return kCannotStart;
+  }
   const pid_t program = fork();
-  if (program < 0)
+  if (program < 0) {
     return kCannotStart;
+  }
   if (program == 0) {
     execv(argv[options->program], argv + options->program);
     _exit(kCannotStart);
@@ -236,27 +257,34 @@ int main(int argc, char* argv[]) {
           [&] {
             return (status = endedWith(program)) >= 0 || (window = display.findShownWindow());
           },
-          testing_support::kPatience, 50ms))
+          testing_support::kPatience, 50ms)) {
     return stop(program, kNoWindow);
-  if (status >= 0)
+  }
+  if (status >= 0) {
     return status;
+  }
   if (!options->readyFile.empty() && !waitUntil([&] {
         return (status = endedWith(program)) >= 0 || holds(options->readyFile, options->readyText);
-      }))
+      })) {
     return stop(program, kNotReady);
-  if (status >= 0)
+  }
+  if (status >= 0) {
     return status;
+  }
   // Only the asked-for extra time: waitUntil checks at least once, so a
   // program that ended meanwhile is seen.
   if (waitUntil([&] { return (status = endedWith(program)) >= 0; },
-                std::chrono::seconds(options->waitSeconds), 50ms))
+                std::chrono::seconds(options->waitSeconds), 50ms)) {
     return status;
-  if (const int failed = lookAt(display, window, *options))
+  }
+  if (const int failed = lookAt(display, window, *options)) {
     return stop(program, failed);
+  }
   display.requestClose(window);
 
   if (!waitUntil([&] { return (status = endedWith(program)) >= 0; }, testing_support::kPatience,
-                 50ms))
+                 50ms)) {
     return stop(program, kDidNotEnd);
+  }
   return status;
 }

@@ -3,23 +3,22 @@
 // ZELVO_EVENT_SCRIPT. Each start waits for the active menu to be reported,
 // never for a fixed time.
 
-#include <tests/e2e/Launch.h>
-#include <tests/support/ScratchDir.h>
-
-#include <gtest/gtest.h>
-
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <signal.h>
 #include <string>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include <tests/e2e/Launch.h>
+#include <tests/support/ScratchDir.h>
 
 namespace {
 
@@ -31,8 +30,9 @@ void writeNodeFile(const fs::path& file, const std::string& text) {
   fs::create_directories(file.parent_path());
   std::ofstream out(file, std::ios::binary);
   out << "\xFF\xFE";
-  for (const char c : text)
+  for (const char c : text) {
     out << c << '\0';
+  }
 }
 
 struct Image {
@@ -63,8 +63,9 @@ class GameStart : public ::testing::Test {
     fs::create_directory(scratch_ / "logs");
     // The program's data, as the run folder holds it.
     for (const char* item : {"brevdata.gob", "data"}) {
-      if (fs::exists(fs::path(ZELVO_RUN_DIR) / item))
+      if (fs::exists(fs::path(ZELVO_RUN_DIR) / item)) {
         fs::create_symlink(fs::path(ZELVO_RUN_DIR) / item, scratch_ / item);
+      }
     }
   }
 
@@ -75,8 +76,9 @@ class GameStart : public ::testing::Test {
     std::ofstream(scratch_ / "events.txt") << script;
     const pid_t child = fork();
     if (child == 0) {
-      if (chdir(scratch_.path().c_str()) != 0)
+      if (chdir(scratch_.path().c_str()) != 0) {
         _exit(127);
+      }
       setenv("ZELVO_BACKEND", "null", 1);
       setenv("ZELVO_NO_DIALOGS", "1", 1);
       setenv("HOME", (scratch_ / "home").c_str(), 1);
@@ -99,8 +101,9 @@ class GameStart : public ::testing::Test {
   bool waitForFile(const fs::path& file) const {
     const auto deadline = std::chrono::steady_clock::now() + 60s;
     while (std::chrono::steady_clock::now() < deadline) {
-      if (fs::exists(file) && fs::file_size(file) > 0)
+      if (fs::exists(file) && fs::file_size(file) > 0) {
         return true;
+      }
       std::this_thread::sleep_for(20ms);
     }
     return false;
@@ -136,11 +139,13 @@ TEST_F(GameStart, WithAProfileTheMainMenuComesUpDrawn) {
   ASSERT_GT(frame.width, 0);
   ASSERT_EQ(frame.pixels.size(), static_cast<std::size_t>(frame.width) * frame.height);
   std::map<std::uint32_t, std::size_t> counts;
-  for (const std::uint32_t pixel : frame.pixels)
+  for (const std::uint32_t pixel : frame.pixels) {
     ++counts[pixel];
+  }
   std::size_t largest = 0;
-  for (const auto& [colour, count] : counts)
+  for (const auto& [colour, count] : counts) {
     largest = std::max(largest, count);
+  }
   EXPECT_GE(counts.size(), 32u);
   EXPECT_LE(largest, frame.pixels.size() * 9 / 10);
 }

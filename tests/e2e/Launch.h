@@ -1,14 +1,14 @@
 #pragma once
 // Starting programs from an end-to-end test, as a user would from a shell.
 
-#include <sys/wait.h>
-#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace e2e_test {
@@ -24,13 +24,16 @@ inline int run(const std::vector<std::string>& command, const std::filesystem::p
                const std::map<std::string, std::string>& environment) {
   const pid_t child = fork();
   if (child == 0) {
-    if (chdir(folder.c_str()) != 0)
+    if (chdir(folder.c_str()) != 0) {
       _exit(127);
-    for (const auto& [name, value] : environment)
+    }
+    for (const auto& [name, value] : environment) {
       setenv(name.c_str(), value.c_str(), 1);
+    }
     std::vector<char*> arguments;
-    for (const std::string& argument : command)
+    for (const std::string& argument : command) {
       arguments.push_back(const_cast<char*>(argument.c_str()));
+    }
     arguments.push_back(nullptr);
     alarm(90);  // survives exec: a program that never ends is stopped
     execvp(arguments[0], arguments.data());

@@ -1,15 +1,15 @@
 // The program as a user starts it: from a working folder with a "logs"
 // folder, with its own home and data folders, closed through its window.
 
-#include <tests/e2e/Launch.h>
-#include <tests/support/ScratchDir.h>
-
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
+
+#include <gtest/gtest.h>
+
+#include <tests/e2e/Launch.h>
+#include <tests/support/ScratchDir.h>
 
 namespace {
 
@@ -23,15 +23,17 @@ void writeNodeFile(const fs::path& file, const std::string& text) {
   fs::create_directories(file.parent_path());
   std::ofstream out(file, std::ios::binary);
   out << "\xFF\xFE";
-  for (const char c : text)
+  for (const char c : text) {
     out << c << '\0';
+  }
 }
 
 std::string readNodeFile(const fs::path& file) {
   const std::string bytes = read(file);
   std::string text;
-  for (std::size_t i = 2; i + 1 < bytes.size(); i += 2)
+  for (std::size_t i = 2; i + 1 < bytes.size(); i += 2) {
     text += bytes[i + 1] == 0 ? bytes[i] : '?';
+  }
   return text;
 }
 
@@ -76,8 +78,9 @@ TEST_F(Program, WindowedRunEndsWhenTheWindowManagerClosesIt) {
 #ifndef ZELVO_CLOSE_WINDOW
   GTEST_SKIP() << "built without X11";
 #else
-  if (!onPath("xvfb-run"))
+  if (!onPath("xvfb-run")) {
     GTEST_SKIP() << "xvfb-run is not installed";
+  }
   EXPECT_EQ(
       run({"xvfb-run", "-a", ZELVO_CLOSE_WINDOW, "--ready-when", kEngineStarted, ZELVO_PROGRAM},
           scratch_.path(), environment("sdl2")),
@@ -105,15 +108,16 @@ TEST_F(Program, WindowedRunShowsItsConfiguredWindowClearedToWhite) {
 #ifndef ZELVO_CLOSE_WINDOW
   GTEST_SKIP() << "built without X11";
 #else
-  if (!onPath("xvfb-run"))
+  if (!onPath("xvfb-run")) {
     GTEST_SKIP() << "xvfb-run is not installed";
+  }
   const fs::path config = scratch_ / "data" / "Brevlund" / "config.cfg";
   writeNodeFile(config, kWindowed800x600);
   const fs::path screenshot = fs::current_path() / "windowed-800x600.png";
-  EXPECT_EQ(run(e2e_test::onVirtualDisplay({ZELVO_CLOSE_WINDOW, "--mode", "800x600", "--expect-colour",
-                                       "ffffff", "--expect-size", "800x600", "--screenshot",
-                                       screenshot.string(), "--ready-when", kEngineStarted,
-                                       ZELVO_PROGRAM}),
+  EXPECT_EQ(run(e2e_test::onVirtualDisplay({ZELVO_CLOSE_WINDOW, "--mode", "800x600",
+                                            "--expect-colour", "ffffff", "--expect-size", "800x600",
+                                            "--screenshot", screenshot.string(), "--ready-when",
+                                            kEngineStarted, ZELVO_PROGRAM}),
                 scratch_.path(), environment("sdl2")),
             0);
   expectCleanEnd();

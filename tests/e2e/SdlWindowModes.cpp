@@ -8,6 +8,12 @@
 // being started beside this program and is waited for; without one, the
 // full-screen test is skipped.
 
+#include <cstdlib>
+#include <functional>
+#include <vector>
+
+#include <gtest/gtest.h>
+
 #include <core/Window.h>
 #include <graphics/D3DInitParams.h>
 #include <graphics/D3DInterface.h>
@@ -17,12 +23,6 @@
 #include <tests/e2e/XDisplay.h>
 #include <tests/graphics/TestEngine.h>
 #include <tests/support/WaitUntil.h>
-
-#include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <functional>
-#include <vector>
 
 namespace {
 
@@ -87,8 +87,9 @@ class SdlWindow : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     display_ = new e2e_test::XDisplay;
-    if (!display_->isOpen())
+    if (!display_->isOpen()) {
       return;
+    }
     // Before the backend starts (no messages are pumped yet): it asks only
     // once whether a window manager runs.
     if (std::getenv("ZELVO_E2E_WINDOW_MANAGER")) {
@@ -111,8 +112,9 @@ class SdlWindow : public ::testing::Test {
   static void TearDownTestSuite() { delete display_; }
 
   void SetUp() override {
-    if (!display_->isOpen())
+    if (!display_->isOpen()) {
       GTEST_SKIP() << "no X display";
+    }
     ASSERT_NE(window_, nullptr);
     ASSERT_TRUE(pumpUntil([this] { return (xWindow_ = display_->findShownWindow()) != 0; }))
         << "the window was not shown";
@@ -148,8 +150,9 @@ bool SdlWindow::windowManager_ = false;
 Zelvo::Window* SdlWindow::window_ = nullptr;
 
 TEST_F(SdlWindow, GoesFullScreenAndBackToItsCentredWindow) {
-  if (!windowManager_)
+  if (!windowManager_) {
     GTEST_SKIP() << "no window manager to make the window full screen";
+  }
   const HWND hwnd = window_->getHWND();
   waitUntilPlacedInTheMiddle();
   const e2e_test::Area windowed = expectedClientArea(hwnd);
@@ -172,8 +175,9 @@ TEST_F(SdlWindow, GoesFullScreenAndBackToItsCentredWindow) {
 // Without a window manager nobody honours the full-screen state: the window
 // itself must take the screen's place and size, and give them back.
 TEST_F(SdlWindow, CoversTheScreenAloneAndGivesItBack) {
-  if (windowManager_)
+  if (windowManager_) {
     GTEST_SKIP() << "a window manager places the window";
+  }
   window_->setFullscreen(true, true);
   EXPECT_EQ(e2e_test::text(waitForArea(screen_)), e2e_test::text(screen_)) << "full screen";
 

@@ -1,15 +1,15 @@
 // The main window on a real X display: the checks of e2e_sdl_window_modes,
 // run on the sdl2 backend on a virtual display of their own.
 
-#include <tests/e2e/Launch.h>
-#include <tests/support/ScratchDir.h>
-
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include <tests/e2e/Launch.h>
+#include <tests/support/ScratchDir.h>
 
 namespace {
 
@@ -22,10 +22,12 @@ constexpr const char* kChecks = nullptr;
 class SdlWindow : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!kChecks)
+    if (!kChecks) {
       GTEST_SKIP() << "built without X11";
-    if (!e2e_test::onPath("xvfb-run"))
+    }
+    if (!e2e_test::onPath("xvfb-run")) {
       GTEST_SKIP() << "xvfb-run is not installed";
+    }
     std::filesystem::create_directory(scratch_ / "logs");
   }
 
@@ -65,8 +67,9 @@ TEST_F(SdlWindow, GoesFullScreenWithoutAWindowManager) {
 // On X a window goes full screen by asking the window manager; a small one
 // that follows the desktop conventions does it here.
 TEST_F(SdlWindow, GoesFullScreenAndBackUnderAWindowManager) {
-  if (!e2e_test::onPath("evilwm"))
+  if (!e2e_test::onPath("evilwm")) {
     GTEST_SKIP() << "the window manager evilwm is not installed";
+  }
   expectCheckPasses("GoesFullScreenAndBackToItsCentredWindow", true);
 }
 

@@ -1,12 +1,12 @@
-#include <tests/e2e/XDisplay.h>
+#include "tests/e2e/XDisplay.h"
+
+#include <cstdio>
+#include <cstdlib>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xrandr.h>
-
-#include <cstdio>
-#include <cstdlib>
 
 namespace e2e_test {
 namespace {
@@ -14,11 +14,13 @@ namespace {
 bool closesOnRequest(Display* display, Window window, Atom deleteWindow) {
   Atom* protocols = nullptr;
   int count = 0;
-  if (!XGetWMProtocols(display, window, &protocols, &count))
+  if (!XGetWMProtocols(display, window, &protocols, &count)) {
     return false;
+  }
   bool found = false;
-  for (int i = 0; i < count; ++i)
+  for (int i = 0; i < count; ++i) {
     found = found || protocols[i] == deleteWindow;
+  }
   XFree(protocols);
   return found;
 }
@@ -43,8 +45,9 @@ std::uint32_t channel(unsigned long pixel, unsigned long mask) {
 // (a program's short-lived helper windows): that window is skipped, not the
 // whole look-out ended. Every other error ends it as Xlib would.
 int skipVanishedWindows(Display* display, XErrorEvent* error) {
-  if (error->error_code == BadWindow)
+  if (error->error_code == BadWindow) {
     return 0;
+  }
   char message[256] = {};
   XGetErrorText(display, error->error_code, message, sizeof message);
   std::fprintf(stderr, "X error: %s\n", message);
@@ -63,8 +66,9 @@ XDisplay::XDisplay() : display_(XOpenDisplay(nullptr)) {
 }
 
 XDisplay::~XDisplay() {
-  if (display_)
+  if (display_) {
     XCloseDisplay(display_);
+  }
 }
 
 // The window `holder` names in its _NET_SUPPORTING_WM_CHECK; 0 without one.
@@ -78,10 +82,12 @@ XWindowId XDisplay::checkWindowOf(XWindowId holder) {
   XWindowId named = 0;
   if (XGetWindowProperty(display_, holder, check, 0, 1, False, XA_WINDOW, &type, &format, &count,
                          &left, &value) == Success &&
-      type == XA_WINDOW && format == 32 && count == 1)
+      type == XA_WINDOW && format == 32 && count == 1) {
     named = *reinterpret_cast<const Window*>(value);
-  if (value)
+  }
+  if (value) {
     XFree(value);
+  }
   return named;
 }
 
@@ -94,8 +100,9 @@ bool XDisplay::hasWindowManager() {
 bool XDisplay::addDisplayMode(int width, int height) {
   const Window root = DefaultRootWindow(display_);
   XRRScreenResources* resources = XRRGetScreenResources(display_, root);
-  if (!resources)
+  if (!resources) {
     return false;
+  }
   std::string name = std::to_string(width) + "x" + std::to_string(height);
   XRRModeInfo mode{};
   mode.width = static_cast<unsigned>(width);
@@ -129,20 +136,23 @@ XWindowId XDisplay::findShownWindowBelow(XWindowId parent, unsigned long deleteW
   Window itsParent = 0;
   Window* children = nullptr;
   unsigned count = 0;
-  if (!XQueryTree(display_, parent, &root, &itsParent, &children, &count))
+  if (!XQueryTree(display_, parent, &root, &itsParent, &children, &count)) {
     return 0;
+  }
   Window found = 0;
   for (unsigned i = 0; i < count && !found; ++i) {
     XWindowAttributes attributes{};
     if (!XGetWindowAttributes(display_, children[i], &attributes) ||
-        attributes.map_state != IsViewable)
+        attributes.map_state != IsViewable) {
       continue;
+    }
     found = closesOnRequest(display_, children[i], deleteWindow)
                 ? children[i]
                 : findShownWindowBelow(children[i], deleteWindow);
   }
-  if (children)
+  if (children) {
     XFree(children);
+  }
   return found;
 }
 
@@ -152,8 +162,9 @@ Area XDisplay::screenArea(XWindowId window) {
   Area area;
   if (!XGetWindowAttributes(display_, window, &attributes) ||
       !XTranslateCoordinates(display_, window, DefaultRootWindow(display_), 0, 0, &area.x, &area.y,
-                             &child))
+                             &child)) {
     return {};
+  }
   area.width = attributes.width;
   area.height = attributes.height;
   return area;
@@ -169,8 +180,9 @@ Screenshot XDisplay::takeScreenshot() {
   XImage* image =
       XGetImage(display_, DefaultRootWindow(display_), 0, 0, static_cast<unsigned>(size.width),
                 static_cast<unsigned>(size.height), AllPlanes, ZPixmap);
-  if (!image)
+  if (!image) {
     return {};
+  }
   Screenshot shot{size.width, size.height, {}};
   shot.pixels.reserve(static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height));
   for (int y = 0; y < size.height; ++y) {

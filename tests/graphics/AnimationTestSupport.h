@@ -4,18 +4,17 @@
 // and held by one reference, frames told apart by their grid cell, and a
 // recorder of an animation's four signals.
 
-#include <core/XMLNode.h>
-#include <graphics/Texture2D.h>
-#include <graphics/Texture2DAnimation.h>
-
-#include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "TextureTestSupport.h"
+#include <core/XMLNode.h>
+#include <graphics/Texture2D.h>
+#include <graphics/Texture2DAnimation.h>
 
 namespace animation_test {
 
@@ -52,8 +51,9 @@ Held<Animation> build(const std::wstring& text) {
 // The grid cell a 16 x 16 frame shows (row by row, four to a row); -1 for
 // the empty frame.
 inline int cellOf(const Zelvo::AnimationFrame* frame) {
-  if (!frame || !frame->texture)
+  if (!frame || !frame->texture) {
     return -1;
+  }
   return frame->rect.left / 16 + 4 * (frame->rect.top / 16);
 }
 
@@ -64,8 +64,9 @@ inline std::string rectText(const RECT& r) {
 
 inline std::vector<std::string> frameRects(const Zelvo::Texture2DAnimation& animation) {
   std::vector<std::string> rects;
-  for (unsigned int i = 0; i < animation.getFrameCount(); ++i)
+  for (unsigned int i = 0; i < animation.getFrameCount(); ++i) {
     rects.push_back(rectText(animation.getFrame(i)->rect));
+  }
   return rects;
 }
 

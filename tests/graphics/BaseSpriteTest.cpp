@@ -2,15 +2,15 @@
 // and two flag words make, what draw and drawInRect answer, and the
 // placement's transform, quad and bounds for hit tests.
 
-#include <graphics/BaseSprite.h>
-
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cwchar>
 #include <ostream>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include <graphics/BaseSprite.h>
 
 namespace {
 
@@ -265,12 +265,48 @@ TEST(BaseSpriteDraw, AnswersWhetherSomethingWasDrawn) {
     bool draw, drawInRect;
   };
   const Case cases[] = {
-      {.name = "scale, drawn", .source = k64x64, .fx = SDP_SCALE, .fy = SDP_SCALE, .pieceAnswer = true, .draw = true, .drawInRect = true},
-      {.name = "scale, refused by the renderer", .source = k64x64, .fx = SDP_SCALE, .fy = SDP_SCALE, .pieceAnswer = false, .draw = false, .drawInRect = true},
-      {.name = "clamp passes the draw's answer on", .source = k64x64, .fx = SDP_CLAMP, .fy = 0, .pieceAnswer = false, .draw = false, .drawInRect = false},
-      {.name = "stretch passes the draw's answer on", .source = k64x64, .fx = SDP_STRETCH, .fy = 0, .pieceAnswer = false, .draw = false, .drawInRect = false},
-      {.name = "no rule", .source = k64x64, .fx = 0, .fy = 0, .pieceAnswer = true, .draw = false, .drawInRect = true},
-      {.name = "nothing to draw from", .source = {5, 5, 5, 9}, .fx = SDP_SCALE, .fy = SDP_SCALE, .pieceAnswer = true, .draw = false, .drawInRect = false},
+      {.name = "scale, drawn",
+       .source = k64x64,
+       .fx = SDP_SCALE,
+       .fy = SDP_SCALE,
+       .pieceAnswer = true,
+       .draw = true,
+       .drawInRect = true},
+      {.name = "scale, refused by the renderer",
+       .source = k64x64,
+       .fx = SDP_SCALE,
+       .fy = SDP_SCALE,
+       .pieceAnswer = false,
+       .draw = false,
+       .drawInRect = true},
+      {.name = "clamp passes the draw's answer on",
+       .source = k64x64,
+       .fx = SDP_CLAMP,
+       .fy = 0,
+       .pieceAnswer = false,
+       .draw = false,
+       .drawInRect = false},
+      {.name = "stretch passes the draw's answer on",
+       .source = k64x64,
+       .fx = SDP_STRETCH,
+       .fy = 0,
+       .pieceAnswer = false,
+       .draw = false,
+       .drawInRect = false},
+      {.name = "no rule",
+       .source = k64x64,
+       .fx = 0,
+       .fy = 0,
+       .pieceAnswer = true,
+       .draw = false,
+       .drawInRect = true},
+      {.name = "nothing to draw from",
+       .source = {5, 5, 5, 9},
+       .fx = SDP_SCALE,
+       .fy = SDP_SCALE,
+       .pieceAnswer = true,
+       .draw = false,
+       .drawInRect = false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

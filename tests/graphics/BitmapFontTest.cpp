@@ -3,12 +3,11 @@
 // The glyph set is the one of FontTestSupport.h: '?' 4 wide, 'A' 8, 'B' 6
 // with A 1 and C -2, 'W' 10, the blank 4 (clear), all 16 high.
 
+#include "FontTestSupport.h"
 #include <graphics/BitmapFont.h>
 #include <graphics/BitmapFontData.h>
 #include <graphics/BitmapFontText.h>
 #include <graphics/FontStyle.h>
-
-#include "FontTestSupport.h"
 
 namespace {
 
@@ -82,8 +81,9 @@ class BitmapFontTest : public FontTest {
     laidOut.layout();
     std::vector<std::string> out;
     for (const Zelvo::BitmapLine& line : laidOut.getLines()) {
-      for (const Zelvo::BitmapQuad& quad : line.quads)
+      for (const Zelvo::BitmapQuad& quad : line.quads) {
         out.push_back(std::to_string(quad.rect.top) + "-" + std::to_string(quad.rect.bottom));
+      }
     }
     return out;
   }
@@ -132,8 +132,9 @@ TEST_F(BitmapFontTest, LaysWordsOutIntoLines) {
       {"so does U+FFFF", noEntry, 0, 200, {"?:0-4"}},
       {"no text, no line", L" \n ", 0, 200, {}},
   };
-  for (const Case& c : cases)
+  for (const Case& c : cases) {
     EXPECT_EQ(layout(c.text, c.format, RECT{0, 0, c.boxWidth, 100}), c.lines) << c.name;
+  }
 }
 
 TEST_F(BitmapFontTest, PlacesLinesInTheBox) {

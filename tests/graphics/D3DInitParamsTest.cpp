@@ -1,12 +1,12 @@
-#include <core/Window.h>
-#include <core/XMLNode.h>
-#include <graphics/D3DInitParams.h>
-
-#include <gtest/gtest.h>
-
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include <core/Window.h>
+#include <core/XMLNode.h>
+#include <graphics/D3DInitParams.h>
 
 namespace {
 
@@ -20,8 +20,9 @@ std::wstring valueAt(const XMLNode& root, const std::wstring& path, const std::w
   while (node && start <= path.size()) {
     const std::size_t slash = path.find(L'/', start);
     node = node->getChild(path.substr(start, slash - start));
-    if (slash == std::wstring::npos)
+    if (slash == std::wstring::npos) {
       break;
+    }
     start = slash + 1;
   }
   const Zelvo::XMLAttribute* attribute = node ? node->getAttribute(key) : nullptr;
@@ -59,8 +60,9 @@ TEST_F(InitParams, SaveWritesEveryFieldAndLoadReadsItBack) {
   XMLNode saved(L"D3DINITPARAMS");
   ASSERT_TRUE(params.save(&saved));
   std::vector<std::wstring> order;
-  for (unsigned int i = 0; i < saved.countChildren(L""); ++i)
+  for (unsigned int i = 0; i < saved.countChildren(L""); ++i) {
     order.push_back(saved.getChild(L"", static_cast<int>(i))->name);
+  }
   EXPECT_EQ(order,
             (std::vector<std::wstring>{L"WINDOW", L"DISP_MODE", L"PRESENTER_PARAMS", L"MISC"}));
 
@@ -86,8 +88,9 @@ TEST_F(InitParams, SaveWritesEveryFieldAndLoadReadsItBack) {
       {L"MISC", L"MAX_RES_Y", L"1200"},
       {L"MISC", L"AUTO_DEGRADE", L"1 0"},
   };
-  for (const Written& w : written)
+  for (const Written& w : written) {
     EXPECT_EQ(valueAt(saved, w.path, w.key), w.value) << w.path << L" " << w.key;
+  }
 
   Zelvo::Window otherWindow;
   D3DInitParams loaded(&otherWindow);

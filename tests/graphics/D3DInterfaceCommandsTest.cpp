@@ -62,8 +62,9 @@ TEST_F(D3DInterfaceCommands, UsageTextsOfCommandsWithArguments) {
       {L"D3D_setMaxScreenSize 1", L"D3D_setMaxScreenSize x y; maximalen Screensize setzen"},
       {L"D3D_setMinScreenSize", L"D3D_setMinScreenSize x y; minimalen Screensize setzen"},
   };
-  for (const Case& c : cases)
+  for (const Case& c : cases) {
     EXPECT_EQ(type(c.line), c.usage) << c.line;
+  }
 }
 
 }  // namespace

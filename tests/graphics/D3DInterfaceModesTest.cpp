@@ -1,9 +1,9 @@
-#include <core/XMLNode.h>
-#include <tests/graphics/DeviceFixture.h>
-
 #include <chrono>
 #include <cstdint>
 #include <ostream>
+
+#include <core/XMLNode.h>
+#include <tests/graphics/DeviceFixture.h>
 
 namespace graphics_test {
 namespace {

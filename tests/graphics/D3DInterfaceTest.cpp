@@ -1,10 +1,10 @@
-#include <tests/graphics/DeviceFixture.h>
-#include <platform/d3d9/DeviceTestHooks.h>
-#include <platform/win32/Windows.h>
-
 #include <cctype>
 #include <functional>
 #include <ostream>
+
+#include <platform/d3d9/DeviceTestHooks.h>
+#include <platform/win32/Windows.h>
+#include <tests/graphics/DeviceFixture.h>
 
 namespace graphics_test {
 namespace {
@@ -20,8 +20,9 @@ class PoolHolder : public sigslot::has_slots<> {
     create();
   }
   ~PoolHolder() override {
-    if (texture)
+    if (texture) {
       texture->Release();
+    }
   }
 
   void create() {
@@ -38,14 +39,16 @@ class PoolHolder : public sigslot::has_slots<> {
 
  private:
   void onLost() {
-    if (releasesOnLoss)
+    if (releasesOnLoss) {
       release();
+    }
   }
   void onReset() {
     const bool ready = d3d_.getDevice()->TestCooperativeLevel() == D3D_OK;
     events_.push_back(ready ? "holder sees the device ready" : "holder sees the reset failed");
-    if (ready && !texture)
+    if (ready && !texture) {
       create();
+    }
   }
 
   Zelvo::D3DInterface& d3d_;
@@ -126,8 +129,9 @@ std::vector<FailedStartCase> failedStarts() {
 std::string caseName(const ::testing::TestParamInfo<FailedStartCase>& info) {
   std::string name;
   for (const char* c = info.param.what; *c; ++c) {
-    if (std::isalnum(static_cast<unsigned char>(*c)))
+    if (std::isalnum(static_cast<unsigned char>(*c))) {
       name += *c;
+    }
   }
   return name;
 }

@@ -1,11 +1,11 @@
 // The renderer callers draw through: nested begins over one ID3DXSprite
 // batch, suspend and resume, the low-level draws, and the device's loss.
 
+#include <functional>
+
 #include <graphics/TextureManager.h>
 #include <platform/d3dx9/D3DXQuaternion.h>
 #include <tests/graphics/SpriteTestSupport.h>
-
-#include <functional>
 
 namespace {
 

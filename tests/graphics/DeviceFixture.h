@@ -4,19 +4,19 @@
 // display modes and a work area large enough for all of them. Every signal
 // of the interface is written into one list of events, in order.
 
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
 #include <core/ConsoleSignals.h>
 #include <core/Window.h>
 #include <graphics/D3DInitParams.h>
 #include <graphics/D3DInterface.h>
 #include <platform/win32/Win32.h>
 #include <tests/graphics/HeadlessSystem.h>
-
-#include <gtest/gtest.h>
-
-#include <cstdio>
-#include <memory>
-#include <string>
-#include <vector>
 
 namespace graphics_test {
 

@@ -1,11 +1,11 @@
-#include <graphics/DisplayModeList.h>
-
-#include <gtest/gtest.h>
-
 #include <climits>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include <graphics/DisplayModeList.h>
 
 namespace {
 
@@ -22,8 +22,9 @@ std::wstring describe(const D3DDISPLAYMODE& m) {
 
 std::vector<std::wstring> describeAll(const DisplayModeList& modes) {
   std::vector<std::wstring> out;
-  for (const D3DDISPLAYMODE& m : modes)
+  for (const D3DDISPLAYMODE& m : modes) {
     out.push_back(describe(m));
+  }
   return out;
 }
 
@@ -90,8 +91,9 @@ TEST(DisplayModeList, CostWrapsIn32Bits) {
       {"a huge wish wraps the sum below zero", mode(1024, 768, 60),
        mode(0x80000000, 0x80000000, 75), -1642},
   };
-  for (const Case& c : cases)
+  for (const Case& c : cases) {
     EXPECT_EQ(Zelvo::displayModeCost(c.entry, c.wanted), c.cost) << c.what;
+  }
 }
 
 TEST(DisplayModeList, BestModeHonoursWishLimitsAndListOrder) {
@@ -163,8 +165,9 @@ TEST(DisplayModeList, TextNamesDepthAndRefreshRate) {
       {mode(1280, 1024, 85, D3DFMT_A2R10G10B10), L" ", L"1280x1024 A2R10G10B10 85 Hz"},
       {mode(320, 240, 0, D3DFMT_X1R5G5B5), L" @ ", L"320x240 @ 0 Hz"},
   };
-  for (const Case& c : cases)
+  for (const Case& c : cases) {
     EXPECT_EQ(Zelvo::displayModeText(c.mode, c.separator), c.text);
+  }
 }
 
 }  // namespace

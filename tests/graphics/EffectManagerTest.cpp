@@ -5,6 +5,8 @@
 // The manager is the program's one instance, so every test names its
 // objects with a prefix of its own.
 
+#include <string>
+
 #include <core/ConsoleSignals.h>
 #include <core/TypedConsoleCommand.h>
 #include <graphics/D3DInterface.h>
@@ -12,8 +14,6 @@
 #include <graphics/EffectManager.h>
 #include <graphics/EffectPool.h>
 #include <tests/graphics/EffectTestSupport.h>
-
-#include <string>
 
 namespace {
 
@@ -78,8 +78,9 @@ TEST_F(EffectManagerTest, PoolsLoadFirstThenBundlesThenEffects) {
   pooled->getD3DXEffect()->GetPool(&pool);
   EXPECT_EQ(pool, manager().getEffectPool(L"A_Pool")->getD3DXPool())
       << "the pool, named later in the file, was there first";
-  if (pool)
+  if (pool) {
     pool->Release();
+  }
   EXPECT_TRUE(hasParameter(manager().getEffect(L"A_Base"), "g_Base"))
       << "the bundle's effect, not the later one of the same name";
   const std::string log = managerLog();

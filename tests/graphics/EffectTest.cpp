@@ -2,11 +2,11 @@
 // data gives them, the compiled-effect cache, includes, rebuilding, the
 // reports of failed builds and the device's loss.
 
+#include <string>
+
 #include <graphics/D3DInterface.h>
 #include <graphics/Effect.h>
 #include <tests/graphics/EffectTestSupport.h>
-
-#include <string>
 
 namespace {
 
@@ -179,8 +179,9 @@ TEST_F(EffectTest, FailedBuildsAreReportedWithTheCompilersText) {
 // than as bytes.
 TEST_F(EffectTest, AUtf16SourceCompilesFromItsText) {
   std::string bytes = "\xFF\xFE";
-  for (const char c : std::string(effect_test::kPlainSource))
+  for (const char c : std::string(effect_test::kPlainSource)) {
     bytes += std::string{c, '\0'};
+  }
   source("wide.fx", bytes);
   const XMLNode node =
       parse(LR"(<EFFECT NAME="Wide" PRE_COMPILE="0"><FILE FILENAME="data\FX\wide.fx"/></EFFECT>)");

@@ -4,18 +4,18 @@
 // through the program's device interface), effect sources written below
 // "data\FX", node trees from text and the message boxes shown.
 
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
 #include <core/XMLNode.h>
 #include <graphics/Effect.h>
 #include <platform/d3d9/DeviceTestHooks.h>
 #include <platform/win32/MessageBox.h>
-#include <tests/support/WorkFolder.h>
 #include <tests/graphics/SpriteTestSupport.h>
-
-#include <gtest/gtest.h>
-
-#include <filesystem>
-#include <string>
-#include <vector>
+#include <tests/support/WorkFolder.h>
 
 namespace effect_test {
 

@@ -2,15 +2,14 @@
 // system and bitmap fonts), making fonts, drawing and measuring system
 // text by names and by objects, and fonts across device resets.
 
+#include <chrono>
+
+#include "FontTestSupport.h"
 #include <graphics/BitmapFont.h>
 #include <graphics/D3DXFont.h>
 #include <graphics/FontResourceHandle.h>
 #include <graphics/FontStyle.h>
 #include <tests/support/FontFiles.h>
-
-#include "FontTestSupport.h"
-
-#include <chrono>
 
 namespace {
 
@@ -35,8 +34,9 @@ const char kFontFile[] = R"(
 D3DXFONT_DESCW descOf(Zelvo::Font* font) {
   D3DXFONT_DESCW desc{};
   auto* systemFont = dynamic_cast<D3DXFont*>(font);
-  if (systemFont && systemFont->getD3DXFont())
+  if (systemFont && systemFont->getD3DXFont()) {
     systemFont->getD3DXFont()->GetDescW(&desc);
+  }
   return desc;
 }
 

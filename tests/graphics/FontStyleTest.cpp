@@ -1,15 +1,15 @@
 // Text styles: colours read from the font file and turned into bytes, the
 // shadow offset, the passes of shadow and halo, and blending two styles.
 
-#include <core/XMLNode.h>
-#include <graphics/FontStyle.h>
-
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <limits>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include <core/XMLNode.h>
+#include <graphics/FontStyle.h>
 
 namespace {
 
@@ -24,8 +24,9 @@ FontStyle styleOf(const std::wstring& node) {
 
 std::vector<std::string> offsets(const std::vector<FontPass>& passes) {
   std::vector<std::string> out;
-  for (const FontPass& pass : passes)
+  for (const FontPass& pass : passes) {
     out.push_back(std::to_string(pass.x) + "," + std::to_string(pass.y));
+  }
   return out;
 }
 
@@ -113,8 +114,9 @@ TEST(FontStyle, PassesDrawShadowOrHaloBeforeTheText) {
         styleOf(L"<FONTSTYLE COLOR_VG=\"FFFFFFFF\" COLOR_HG=\"FF000080\" " + c.attributes + L"/>");
     const std::vector<FontPass> passes = style.getPasses();
     EXPECT_EQ(offsets(passes), c.passes) << c.name;
-    for (std::size_t i = 0; i < passes.size(); ++i)
+    for (std::size_t i = 0; i < passes.size(); ++i) {
       EXPECT_EQ(passes[i].colour, i + 1 == passes.size() ? 0xFFFFFFFFu : 0xFF000080u) << c.name;
+    }
   }
 }
 

@@ -11,20 +11,20 @@
 //   'A' x 4..12, 'B' x 12..18 with ABC "1 6 -2", 'W' x 18..28,
 //   blank x 28..32 (clear: a space takes room and shows nothing).
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
 #include <core/XMLNode.h>
 #include <graphics/D3DXFontInterface.h>
 #include <platform/d3dx9/D3DXFont.h>
 #include <platform/d3dx9/ImageFile.h>
 #include <platform/win32/Clock.h>
-#include <tests/support/WorkFolder.h>
 #include <tests/graphics/SpriteTestSupport.h>
 #include <tests/support/Ink.h>
-
-#include <gtest/gtest.h>
-
-#include <algorithm>
-#include <string>
-#include <vector>
+#include <tests/support/WorkFolder.h>
 
 namespace font_test {
 

@@ -1,8 +1,8 @@
-#include <graphics/FormatNames.h>
+#include <vector>
 
 #include <gtest/gtest.h>
 
-#include <vector>
+#include <graphics/FormatNames.h>
 
 namespace {
 
@@ -24,8 +24,9 @@ TEST(FormatNames, ReadsNamesWithOrWithoutPrefixAndNumbers) {
       {L"D3DFMT_UNKNOWN", 0},
       {L"D3DFMT_A2R10G10B10", 0},
   };
-  for (const Case& c : cases)
+  for (const Case& c : cases) {
     EXPECT_EQ(static_cast<DWORD>(Zelvo::getFormatFromString(c.text)), c.format) << c.text;
+  }
 }
 
 TEST(FormatNames, WritesThePrefixedNameOrUnknown) {
@@ -38,8 +39,9 @@ TEST(FormatNames, WritesThePrefixedNameOrUnknown) {
       {D3DFMT_D24S8, L"D3DFMT_D24S8"},       {D3DFMT_DXT3, L"D3DFMT_DXT3"},
       {D3DFMT_R8G8B8, L"D3DFMT_UNKNOWN"},    {D3DFMT_UNKNOWN, L"D3DFMT_UNKNOWN"},
   };
-  for (const Case& c : cases)
+  for (const Case& c : cases) {
     EXPECT_EQ(Zelvo::getFormatString(c.format), c.text);
+  }
 }
 
 }  // namespace

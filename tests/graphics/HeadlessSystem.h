@@ -10,14 +10,14 @@
 //   void SetUp() override { backend = &system.enter(clock); }
 //   void TearDown() override { /* drop the device */ system.leave(); }
 
+#include <optional>
+#include <string>
+
 #include <platform/ResetForTests.h>
 #include <platform/backend/null/NullBackend.h>
 #include <platform/win32/Clock.h>
 #include <tests/graphics/TestEngine.h>
 #include <tests/support/HeadlessPlatform.h>
-
-#include <optional>
-#include <string>
 
 namespace graphics_test {
 

@@ -1,13 +1,13 @@
 // The 2D shapes: containment with edges and corners inside, area,
 // perimeter, bounds, and the float rectangle's overlap and move-inside.
 
-#include <graphics/FloatRect.h>
-#include <graphics/My2DQuad.h>
-#include <graphics/My2DTriangle.h>
+#include <cmath>
 
 #include <gtest/gtest.h>
 
-#include <cmath>
+#include <graphics/FloatRect.h>
+#include <graphics/My2DQuad.h>
+#include <graphics/My2DTriangle.h>
 
 namespace {
 
@@ -25,8 +25,9 @@ TEST(My2DTriangle, ContainsItsInsideEdgesAndCorners) {
       {{5, 0}, true},      {{5, 5}, true},      {{0, 7}, true},   {{5.1f, 5}, false},
       {{-0.1f, 3}, false}, {{3, -0.1f}, false}, {{11, 0}, false},
   };
-  for (const auto& c : cases)
+  for (const auto& c : cases) {
     EXPECT_EQ(t.contains(c.point), c.inside) << c.point.x << ", " << c.point.y;
+  }
   EXPECT_EQ(My2DTriangle({0, 0}, {0, 10}, {10, 0}).contains({2, 2}), true) << "either winding";
   EXPECT_FLOAT_EQ(t.area(), 50);
   EXPECT_FLOAT_EQ(t.perimeter(), 20 + 10 * std::sqrt(2.0f));
@@ -75,8 +76,9 @@ TEST(My2DQuad, IsItsTwoTrianglesWithoutTheDiagonalInThePerimeter) {
   const My2DQuad diamond({1, 1 - r}, {1 + r, 1}, {1, 1 + r}, {1 - r, 1});
   EXPECT_TRUE(diamond.contains({1, 1}));
   for (const D3DXVECTOR2 corner :
-       {D3DXVECTOR2(0, 0), D3DXVECTOR2(2, 0), D3DXVECTOR2(2, 2), D3DXVECTOR2(0, 2)})
+       {D3DXVECTOR2(0, 0), D3DXVECTOR2(2, 0), D3DXVECTOR2(2, 2), D3DXVECTOR2(0, 2)}) {
     EXPECT_FALSE(diamond.contains(corner)) << corner.x << ", " << corner.y;
+  }
   EXPECT_NEAR(diamond.area(), 4, 1e-5);
   const FloatRect bounds = diamond.getBounds();
   EXPECT_FLOAT_EQ(bounds.left, 1 - r);

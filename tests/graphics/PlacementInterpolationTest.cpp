@@ -1,9 +1,9 @@
 // Sprite placements blended over time, as level objects move, grow and turn.
 
+#include <gtest/gtest.h>
+
 #include <core/Interpolation.h>
 #include <graphics/BaseSprite.h>
-
-#include <gtest/gtest.h>
 
 namespace {
 

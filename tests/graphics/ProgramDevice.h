@@ -7,12 +7,12 @@
 // gives them fresh defaults. The window belongs to the test: detach() takes
 // it out of the parameters before it goes.
 
+#include <gtest/gtest.h>
+
 #include <core/Window.h>
 #include <graphics/D3DInitParams.h>
 #include <graphics/D3DInterface.h>
 #include <platform/d3d9/DeviceTestHooks.h>
-
-#include <gtest/gtest.h>
 
 namespace graphics_test {
 

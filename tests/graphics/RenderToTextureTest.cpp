@@ -3,14 +3,14 @@
 // texture drawn on the screen), and how they live through device resets
 // and failures.
 
-#include <graphics/RenderToTexture.h>
-#include <platform/d3d9/DeviceTestHooks.h>
-#include <tests/graphics/SpriteTestSupport.h>
-
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <utility>
+
+#include <graphics/RenderToTexture.h>
+#include <platform/d3d9/DeviceTestHooks.h>
+#include <tests/graphics/SpriteTestSupport.h>
 
 namespace {
 
@@ -37,13 +37,15 @@ class Owner : public sigslot::has_slots<> {
   void onRender(RenderToTexture& target) {
     ++renders;
     rendered = &target;
-    if (draw_)
+    if (draw_) {
       draw_();
+    }
   }
   void onCreated(RenderToTexture& target) {
     ++creations;
-    if (renderOnCreation)
+    if (renderOnCreation) {
       target.render();
+    }
   }
 
   std::function<void()> draw_;
@@ -52,8 +54,9 @@ class Owner : public sigslot::has_slots<> {
 // 16 x 16 texels: an opaque frame around translucent gradients, so that
 // blending into the target shows.
 std::uint32_t tile(int x, int y) {
-  if (x == 0 || y == 0 || x == 15 || y == 15)
+  if (x == 0 || y == 0 || x == 15 || y == 15) {
     return 0xFFF0E020u;
+  }
   const std::uint32_t r = 40u + static_cast<std::uint32_t>(x) * 12u;
   const std::uint32_t b = 40u + static_cast<std::uint32_t>(y) * 12u;
   return 0xC0000000u | r << 16 | 0x4000u | b;
@@ -140,8 +143,9 @@ TEST_F(RenderToTextureTest, OffsetRectangleGivesItsSizeAndAViewportAtItsCorner) 
   ASSERT_EQ(target.getTexture().getD3DTexture()->GetSurfaceLevel(0, &level), D3D_OK);
   EXPECT_EQ(targetInScene, level);
   level->Release();
-  if (targetInScene)
+  if (targetInScene) {
     targetInScene->Release();
+  }
   D3DVIEWPORT9 after{};
   device()->GetViewport(&after);
   EXPECT_EQ(after.Width, DWORD{kWidth});
@@ -217,8 +221,9 @@ TEST_F(RenderToTextureTest, FailedCreationLeavesTheTargetUncreated) {
     SCOPED_TRACE(c.name);
     RenderToTexture target(c.rect, D3DFMT_UNKNOWN, c.depth);
     Owner owner(target);
-    if (c.failTexture)
+    if (c.failTexture) {
       platform::d3d9::failNextCreation(device());
+    }
     target.recreate();
     EXPECT_EQ(owner.creations, 0);
     EXPECT_FALSE(renders(target, owner));

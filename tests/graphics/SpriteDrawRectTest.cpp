@@ -1,12 +1,12 @@
 // Sprite placements: the arithmetic that blends two of them and reading
 // one from a node.
 
-#include <core/XMLNode.h>
-#include <graphics/BaseSprite.h>
+#include <vector>
 
 #include <gtest/gtest.h>
 
-#include <vector>
+#include <core/XMLNode.h>
+#include <graphics/BaseSprite.h>
 
 namespace {
 
@@ -101,8 +101,9 @@ TEST(SpriteDrawRect, LoadsTheAttributesThatAreThere) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Zelvo::XMLNode node(L"PLACEMENT");
-    for (const auto& [key, value] : c.attributes)
+    for (const auto& [key, value] : c.attributes) {
       node.addAttribute(new Zelvo::XMLAttribute(key, value));
+    }
     Rect r = start;
     r.load(node);
     expectFields(r, c.position, c.size, c.centre, c.rotation, c.params);

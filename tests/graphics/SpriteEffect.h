@@ -2,11 +2,11 @@
 // The batching sprite renderer's effect for the tests, built from the test
 // data's "sprite.fx" by an "EFFECT" node, without a cache file.
 
+#include <string>
+
 #include <core/XMLNode.h>
 #include <graphics/Effect.h>
 #include <platform/win32/FileSystem.h>
-
-#include <string>
 
 namespace sprite_test {
 

@@ -4,10 +4,10 @@
 // are copied), 2 per channel where pieces are scaled or turned and the
 // linear filter rounds.
 
-#include <tests/graphics/SpriteTestSupport.h>
-
 #include <string>
 #include <vector>
+
+#include <tests/graphics/SpriteTestSupport.h>
 
 namespace {
 
@@ -18,8 +18,9 @@ using namespace Zelvo;  // the SDP_ flags
 // 16 x 16 texels: a dark frame, gradients across and down, and quarters
 // told apart by their blue, so that cuts, mirroring and turns show.
 std::uint32_t tile(int x, int y) {
-  if (x == 0 || y == 0 || x == 15 || y == 15)
+  if (x == 0 || y == 0 || x == 15 || y == 15) {
     return 0xFF102040u;
+  }
   const std::uint32_t r = 40u + static_cast<std::uint32_t>(x) * 12u;
   const std::uint32_t g = 40u + static_cast<std::uint32_t>(y) * 12u;
   const std::uint32_t b = ((x < 8) != (y < 8)) ? 200u : 60u;
@@ -73,8 +74,9 @@ TEST_F(SpriteGolden, FillModesMatchTheirPictures) {
     SCOPED_TRACE(c.name);
     clear();
     ASSERT_TRUE(sprite().Begin(D3DXSPRITE_ALPHABLEND, nullptr));
-    for (const Placed& d : c.draws)
+    for (const Placed& d : c.draws) {
       EXPECT_TRUE(sprite().draw(texture, nullptr, d.rect, d.flagsX, d.flagsY, d.colour));
+    }
     ASSERT_TRUE(sprite().End());
     EXPECT_TRUE(testing_support::matchesGolden(
         backBuffer(), std::string(ZELVO_TEST_DATA) + "/" + c.name + ".png", c.tolerance, false));

@@ -4,6 +4,9 @@
 // quads land in the ring is read back from the vertex buffer, each quad
 // told apart by its colour.
 
+#include <string>
+#include <vector>
+
 #include <graphics/Effect.h>
 #include <graphics/Sprite.h>
 #include <graphics/SpritePair.h>
@@ -11,9 +14,6 @@
 #include <platform/d3dx9/D3DXSprite.h>
 #include <tests/graphics/SpriteEffect.h>
 #include <tests/graphics/SpriteTestSupport.h>
-
-#include <string>
-#include <vector>
 
 namespace {
 
@@ -57,12 +57,14 @@ class SpriteTest : public SpriteDeviceTest {
       ADD_FAILURE() << "the vertex buffer cannot be read";
     } else {
       const auto* vertices = static_cast<const SpriteVertex*>(data);
-      for (UINT q = first; q < first + count; ++q)
+      for (UINT q = first; q < first + count; ++q) {
         colours.push_back(vertices[4 * q].colour);
+      }
       buffer->Unlock();
     }
-    if (buffer)
+    if (buffer) {
       buffer->Release();
+    }
     return colours;
   }
 
@@ -93,8 +95,9 @@ TEST_F(SpriteTest, RunsHoldUpToFourTextures) {
   };
   for (const Case& c : cases) {
     ASSERT_TRUE(batch().Begin(0, &effect));
-    for (std::size_t i = 0; i < c.textures.size(); ++i)
+    for (std::size_t i = 0; i < c.textures.size(); ++i) {
       ASSERT_TRUE(queue2D(t[c.textures[i]], static_cast<float>(4 * i), 0));
+    }
     const platform::d3d9::DrawStats before = stats();
     batch().End();
     EXPECT_EQ(stats().draws - before.draws, c.draws) << c.textures.size() << " quads";
@@ -109,8 +112,9 @@ TEST_F(SpriteTest, ARunThatWouldPassTheRingsEndIsFlushedBeforeIt) {
   Zelvo::Texture2D* texture = solid(0xFFFFFFFF, 1);
   const auto fill = [&](int count, D3DCOLOR base) {
     ASSERT_TRUE(batch().Begin(0, &effect));
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; i < count; ++i) {
       queue2D(texture, static_cast<float>(i % 90), 0, base + static_cast<D3DCOLOR>(i));
+    }
     batch().End();
   };
   fill(16000, 0xFF000000);
@@ -333,8 +337,9 @@ TEST_F(SpriteTest, AHundredResetsLeaveTheSameFrame) {
   };
   const std::vector<std::uint32_t> before = drawFrame();
   device()->EndScene();
-  for (int i = 0; i < 100; ++i)
+  for (int i = 0; i < 100; ++i) {
     ASSERT_TRUE(loseAndResetDevice()) << "reset " << i << " failed";
+  }
   ASSERT_EQ(device()->BeginScene(), D3D_OK);
   EXPECT_EQ(drawFrame(), before);
 }

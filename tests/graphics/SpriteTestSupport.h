@@ -3,18 +3,18 @@
 // back buffer inside an open scene, textures filled from a function, and
 // the back buffer read back as a picture.
 
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <vector>
+
+#include <gtest/gtest.h>
+
 #include <graphics/D3DXSprite.h>
 #include <graphics/Texture2D.h>
 #include <tests/graphics/HeadlessSystem.h>
 #include <tests/graphics/ProgramDevice.h>
 #include <tests/support/GoldenImage.h>
-
-#include <gtest/gtest.h>
-
-#include <cstdint>
-#include <cstring>
-#include <functional>
-#include <vector>
 
 namespace sprite_test {
 
@@ -25,8 +25,9 @@ class SpriteDeviceTest : public ::testing::Test {
   static constexpr D3DCOLOR kBackground = 0xFF303030;
 
   ~SpriteDeviceTest() override {
-    for (Zelvo::Texture2D* texture : textures_)
+    for (Zelvo::Texture2D* texture : textures_) {
       texture->release();
+    }
     graphics_test::ProgramDevice::detach();
   }
 
@@ -41,8 +42,9 @@ class SpriteDeviceTest : public ::testing::Test {
   }
 
   void TearDown() override {
-    if (device())
+    if (device()) {
       device()->EndScene();
+    }
   }
 
   static Zelvo::D3DInterface& d3d() { return graphics_test::ProgramDevice::d3d(); }
@@ -67,8 +69,9 @@ class SpriteDeviceTest : public ::testing::Test {
     for (unsigned y = 0; y < height; ++y) {
       auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(locked.pBits) +
                                                    y * static_cast<unsigned>(locked.Pitch));
-      for (unsigned x = 0; x < width; ++x)
+      for (unsigned x = 0; x < width; ++x) {
         row[x] = argb(static_cast<int>(x), static_cast<int>(y));
+      }
     }
     texture->unlockRect(0);
     return texture;
@@ -99,10 +102,12 @@ class SpriteDeviceTest : public ::testing::Test {
       }
       copy->UnlockRect();
     }
-    if (copy)
+    if (copy) {
       copy->Release();
-    if (back)
+    }
+    if (back) {
       back->Release();
+    }
     return p;
   }
 

@@ -6,11 +6,11 @@
 // services make the device start parameters the graphics layer's own record;
 // the rest stays at the defaults (no other services, every start succeeds).
 
+#include <memory>
+
 #include <core/EngineServices.h>
 #include <core/ZelvoEngine.h>
 #include <graphics/D3DInitParams.h>
-
-#include <memory>
 
 namespace graphics_test {
 

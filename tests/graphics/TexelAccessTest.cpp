@@ -1,7 +1,3 @@
-#include <graphics/Texture2D.h>
-
-#include <gtest/gtest.h>
-
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -9,7 +5,10 @@
 #include <limits>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "TextureTestSupport.h"
+#include <graphics/Texture2D.h>
 
 namespace {
 
@@ -30,8 +29,9 @@ class LockedTexture {
              texture.lockRect(0, lock, all, 0);
   }
   ~LockedTexture() {
-    if (locked)
+    if (locked) {
       texture.unlockRect(0);
+    }
   }
   std::uint8_t* texel(unsigned int x, unsigned int y, unsigned int size) const {
     return static_cast<std::uint8_t*>(lock.pBits) + y * lock.Pitch + x * size;
@@ -47,12 +47,13 @@ void expectColour(const D3DXCOLOR& actual, const D3DXCOLOR& expected, float tole
   const float got[4] = {actual.r, actual.g, actual.b, actual.a};
   const float want[4] = {expected.r, expected.g, expected.b, expected.a};
   for (int i = 0; i < 4; ++i) {
-    if (std::isnan(want[i]))
+    if (std::isnan(want[i])) {
       EXPECT_TRUE(std::isnan(got[i])) << what << " channel " << i;
-    else if (std::isinf(want[i]))
+    } else if (std::isinf(want[i])) {
       EXPECT_EQ(got[i], want[i]) << what << " channel " << i;
-    else
+    } else {
       EXPECT_NEAR(got[i], want[i], tolerance) << what << " channel " << i;
+    }
   }
 }
 
@@ -297,8 +298,9 @@ TEST_F(TexelAccess, BicubicSamplingIsCatmullRom) {
     LockedTexture locked(D3DFMT_R32F, 4, 4);
     ASSERT_TRUE(locked.locked);
     for (unsigned int y = 0; y < 4; ++y) {
-      for (unsigned int x = 0; x < 4; ++x)
+      for (unsigned int x = 0; x < 4; ++x) {
         locked.texture.setPixel(D3DXCOLOR(c.columns[x], 0, 0, 0), x, y);
+      }
     }
     for (const int filter : {2, 7}) {
       D3DXCOLOR out;

@@ -1,13 +1,12 @@
-#include <graphics/Texture2DAnimation360.h>
-#include <graphics/Texture2DAnimationManager.h>
-
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "AnimationTestSupport.h"
+#include <graphics/Texture2DAnimation360.h>
+#include <graphics/Texture2DAnimationManager.h>
 
 namespace {
 
@@ -51,8 +50,9 @@ class Texture2DAnimation360Test : public texture_test::DeviceFixture {
   }
 
   void installCarImages(const std::vector<std::string>& names) const {
-    for (const std::string& name : names)
+    for (const std::string& name : names) {
       folder.write("data/car/" + name, testData("grid.png"));
+    }
   }
 
   std::string globalLog() const { return folder.log("logfile.log"); }
@@ -155,8 +155,9 @@ TEST_F(Texture2DAnimation360Test, AngleSetsDoNotSeeTheAnimationsOwnTextures) {
 
 std::vector<std::wstring> textureNames(const Zelvo::AnimationFrameSet& set) {
   std::vector<std::wstring> names;
-  for (const Zelvo::AnimationFrame& frame : set.frames)
+  for (const Zelvo::AnimationFrame& frame : set.frames) {
     names.push_back(frame.texture->getName());
+  }
   return names;
 }
 

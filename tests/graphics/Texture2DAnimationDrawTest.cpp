@@ -1,14 +1,14 @@
 // A user's whole road: a prototype fetched from the library by name, a clone
 // of it played, and its current frame drawn through the program's sprite.
 
+#include <cstdint>
+#include <string>
+
 #include <core/XMLNode.h>
 #include <graphics/Texture2DAnimation.h>
 #include <graphics/Texture2DAnimationManager.h>
-#include <tests/support/WorkFolder.h>
 #include <tests/graphics/SpriteTestSupport.h>
-
-#include <cstdint>
-#include <string>
+#include <tests/support/WorkFolder.h>
 
 namespace {
 

@@ -1,13 +1,12 @@
-#include <graphics/Texture2DAnimation360.h>
-#include <graphics/Texture2DAnimationManager.h>
-
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "AnimationTestSupport.h"
+#include <graphics/Texture2DAnimation360.h>
+#include <graphics/Texture2DAnimationManager.h>
 
 namespace {
 
@@ -39,8 +38,9 @@ class Texture2DAnimationManagerTest : public texture_test::DeviceFixture {
     const std::vector<std::wstring> fromFile = {L"Blink", L"Part", L"Spaced", L"Turning"};
     std::vector<std::wstring> result;
     for (const Texture2DAnimation* animation : library().getAnimations()) {
-      if (std::find(fromFile.begin(), fromFile.end(), animation->getName()) != fromFile.end())
+      if (std::find(fromFile.begin(), fromFile.end(), animation->getName()) != fromFile.end()) {
         result.push_back(animation->getName());
+      }
     }
     return result;
   }

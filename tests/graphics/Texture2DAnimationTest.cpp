@@ -1,16 +1,15 @@
-#include <graphics/D3DInterface.h>
-#include <graphics/Texture2DAnimation.h>
-#include <graphics/Texture2DAnimationManager.h>
-#include <graphics/TextureManager.h>
-
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "AnimationTestSupport.h"
+#include <graphics/D3DInterface.h>
+#include <graphics/Texture2DAnimation.h>
+#include <graphics/Texture2DAnimationManager.h>
+#include <graphics/TextureManager.h>
 
 namespace {
 
@@ -183,8 +182,9 @@ TEST_F(Texture2DAnimationTest, PlayStopAndRewindSignals) {
 
 std::vector<int> cells(const Texture2DAnimation& animation) {
   std::vector<int> result;
-  for (unsigned int i = 0; i < animation.getFrameCount(); ++i)
+  for (unsigned int i = 0; i < animation.getFrameCount(); ++i) {
     result.push_back(cellOf(animation.getFrame(i)));
+  }
   return result;
 }
 
@@ -363,8 +363,9 @@ std::string attributeText(Zelvo::XMLNode& node) {
   std::ostringstream bytes;
   node.writeUTF16(bytes, 0);
   std::string text;
-  for (std::size_t i = 0; i < bytes.str().size(); i += 2)
+  for (std::size_t i = 0; i < bytes.str().size(); i += 2) {
     text += bytes.str()[i];
+  }
   return text;
 }
 

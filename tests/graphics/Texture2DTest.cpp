@@ -1,13 +1,12 @@
-#include <graphics/Texture2D.h>
-#include <graphics/Texture3D.h>
-#include <graphics/TextureSizeLimits.h>
-
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "TextureTestSupport.h"
+#include <graphics/Texture2D.h>
+#include <graphics/Texture3D.h>
+#include <graphics/TextureSizeLimits.h>
 
 namespace {
 
@@ -275,8 +274,9 @@ TEST_F(Texture2DTest, CloneSharesTheObjectOrTakesAReplacementOfItsKind) {
   EXPECT_EQ(shared->getName(), L"Grid");
   EXPECT_EQ(shared->getWidth(), 64u);
   EXPECT_EQ(shared->getRefCount(), 1);
-  for (Texture2D* copy : {shared, replaced, wrongKind})
+  for (Texture2D* copy : {shared, replaced, wrongKind}) {
     copy->release();
+  }
 }
 
 // The definition's limits apply only while the program-wide quality has a

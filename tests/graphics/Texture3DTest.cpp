@@ -1,11 +1,10 @@
-#include <graphics/Texture3D.h>
-
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "TextureTestSupport.h"
+#include <graphics/Texture3D.h>
 
 namespace {
 

@@ -1,13 +1,11 @@
-#include <graphics/TextureCube.h>
-
-#include <platform/d3dx9/D3DXTextureFile.h>
-
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "TextureTestSupport.h"
+#include <graphics/TextureCube.h>
+#include <platform/d3dx9/D3DXTextureFile.h>
 
 namespace {
 

@@ -1,11 +1,10 @@
-#include <graphics/TextureFileInfo.h>
-#include <graphics/TextureSizeLimits.h>
+#include <vector>
 
 #include <gtest/gtest.h>
 
-#include <vector>
-
 #include "TextureTestSupport.h"
+#include <graphics/TextureFileInfo.h>
+#include <graphics/TextureSizeLimits.h>
 
 namespace {
 
@@ -67,9 +66,21 @@ TEST(TextureSizeLimits, ReadsSizeAndUseFromTheQualityNode) {
   };
   const std::vector<Case> cases = {
       {.node = L"<QUALTIY/>", .minSize = 0, .maxSize = 0xFFFFFFFF, .useMin = true, .useMax = true},
-      {.node = L"<QUALTIY MIN_SIZE=\"64 0\"/>", .minSize = 64, .maxSize = 0xFFFFFFFF, .useMin = false, .useMax = true},
-      {.node = L"<QUALTIY MAX_SIZE=\"256\"/>", .minSize = 0, .maxSize = 256, .useMin = true, .useMax = true},
-      {.node = L"<QUALTIY MIN_SIZE=\"8  1\" MAX_SIZE=\"512 0\"/>", .minSize = 8, .maxSize = 512, .useMin = true, .useMax = false},
+      {.node = L"<QUALTIY MIN_SIZE=\"64 0\"/>",
+       .minSize = 64,
+       .maxSize = 0xFFFFFFFF,
+       .useMin = false,
+       .useMax = true},
+      {.node = L"<QUALTIY MAX_SIZE=\"256\"/>",
+       .minSize = 0,
+       .maxSize = 256,
+       .useMin = true,
+       .useMax = true},
+      {.node = L"<QUALTIY MIN_SIZE=\"8  1\" MAX_SIZE=\"512 0\"/>",
+       .minSize = 8,
+       .maxSize = 512,
+       .useMin = true,
+       .useMax = false},
   };
   for (const Case& c : cases) {
     const TextureSizeLimits limits(parse(c.node));

@@ -1,18 +1,16 @@
-#include <graphics/TextureManager.h>
+#include <string>
+#include <vector>
 
+#include <gtest/gtest.h>
+
+#include "TextureTestSupport.h"
 #include <core/GOBFile.h>
 #include <core/GOBManager.h>
 #include <graphics/Texture2D.h>
 #include <graphics/Texture3D.h>
 #include <graphics/TextureCube.h>
+#include <graphics/TextureManager.h>
 #include <tests/core/Archive.h>
-
-#include <gtest/gtest.h>
-
-#include <string>
-#include <vector>
-
-#include "TextureTestSupport.h"
 
 namespace {
 
@@ -42,8 +40,9 @@ class TextureManagerTest : public texture_test::DeviceFixture {
     EXPECT_EQ(shared->getD3DTexture(), grid->getD3DTexture());
     EXPECT_NE(cut->getD3DTexture(), grid->getD3DTexture());
     EXPECT_EQ(cut->getWidth(), 20u);
-    for (const wchar_t* absent : {L"Broken", L"Missing", L"NoRect"})
+    for (const wchar_t* absent : {L"Broken", L"Missing", L"NoRect"}) {
       EXPECT_EQ(manager.getBaseTexture(absent), nullptr) << absent;
+    }
     Zelvo::Texture3D* volume = nullptr;
     ASSERT_TRUE(manager.findTexture3D(L"Volume", volume));
     EXPECT_EQ(volume->getWidth(), 64u);
@@ -98,8 +97,9 @@ TEST_F(TextureManagerTest, MissesAreLoggedExceptDuringALoad) {
   for (const char* line :
        {"ERROR  BaseTexture \"A\" nicht gefunden", "ERROR  2DTexture \"B\" nicht gefunden",
         "ERROR  2DTexture \"C\" nicht gefunden", "ERROR  3DTexture \"D\" nicht gefunden",
-        "ERROR  CubeTexture \"E\" nicht gefunden", "ERROR  CubeTexture \"F\" nicht gefunden"})
+        "ERROR  CubeTexture \"E\" nicht gefunden", "ERROR  CubeTexture \"F\" nicht gefunden"}) {
     EXPECT_TRUE(logHas("ZelvoTextureManager.log", line)) << line;
+  }
 }
 
 TEST_F(TextureManagerTest, HoldsOneReferencePerEntryAndFindsTheFirstMatch) {

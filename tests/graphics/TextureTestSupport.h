@@ -5,19 +5,19 @@
 // a device loss with its reset as the main loop meets them, and node trees
 // from text.
 
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
 #include <core/Window.h>
 #include <core/XMLNode.h>
 #include <graphics/BaseTexture.h>
 #include <graphics/D3DInitParams.h>
 #include <graphics/D3DInterface.h>
-#include <tests/support/WorkFolder.h>
 #include <tests/graphics/HeadlessSystem.h>
 #include <tests/graphics/ProgramDevice.h>
-
-#include <gtest/gtest.h>
-
-#include <string>
-#include <vector>
+#include <tests/support/WorkFolder.h>
 
 namespace texture_test {
 

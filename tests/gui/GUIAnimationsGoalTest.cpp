@@ -1,12 +1,11 @@
-#include <gui/GUIAnimationsGoal.h>
-
-#include <gtest/gtest.h>
-
 #include <cwchar>
 #include <string>
 #include <utility>
 
+#include <gtest/gtest.h>
+
 #include "GUITestSupport.h"
+#include <gui/GUIAnimationsGoal.h>
 
 namespace {
 

@@ -1,12 +1,11 @@
 // The button widget: its caption part, the caption's margins, the fixed
 // child list, presses on the caption, copies and templates.
 
-#include <gui/GUIButton.h>
-#include <gui/GUILabel.h>
-
 #include <cwchar>
 
 #include "GUIWidgetTestSupport.h"
+#include <gui/GUIButton.h>
+#include <gui/GUILabel.h>
 
 namespace {
 

@@ -2,13 +2,12 @@
 // radio groups, the cross-fade between its looks, and the composite of
 // caption and box with its side rule and its press forwarding.
 
-#include <gui/GUICheckbox.h>
-#include <gui/GUICheckboxButton.h>
-#include <gui/GUILabel.h>
-
 #include <cwchar>
 
 #include "GUIWidgetTestSupport.h"
+#include <gui/GUICheckbox.h>
+#include <gui/GUICheckboxButton.h>
+#include <gui/GUILabel.h>
 
 namespace {
 
@@ -58,8 +57,9 @@ TEST_F(CheckboxTest, CheckingUnchecksTheNamedPartnersInOrder) {
   a->addToGroup(a);
   a->addToGroup(nullptr);
   EXPECT_EQ(a->getGroupSize(), 2u) << "no duplicate, not itself";
-  for (GUICheckboxButton* w : {a, b, c})
+  for (GUICheckboxButton* w : {a, b, c}) {
     log.follow(*w);
+  }
 
   a->setChecked(true);
   EXPECT_EQ(log.take(), (Events{"A 1", "B 0"}));
@@ -122,8 +122,9 @@ TEST_F(CheckboxTest, TheLookBlendsIntoTheStateOverTheEnableTimer) {
   GUICheckboxButton* unchecked = box(L"B", L"ENABLE_TIMER=\"0.5\"");
   EXPECT_DOUBLE_EQ(unchecked->getBlendTime(), 0.5) << "from the checked look";
   unchecked->setChecked(true);
-  for (double step : {0.25, 0.25})
+  for (double step : {0.25, 0.25}) {
     unchecked->update(step);
+  }
   EXPECT_DOUBLE_EQ(unchecked->getBlendTime(), 0.5);
   unchecked->update(1.0);
   EXPECT_DOUBLE_EQ(unchecked->getBlendTime(), 0.5);
@@ -177,8 +178,9 @@ TEST_F(CheckboxTest, GroupsLinkTheNamedCheckboxButtonsOnceTheFileIsComplete) {
   GUICheckboxButton* b = box(L"B");
   auto* c = new GUICheckboxButton(std::wstring(L"C"));
   for (GUIWindow* w :
-       {static_cast<GUIWindow*>(a), static_cast<GUIWindow*>(b), static_cast<GUIWindow*>(c)})
+       {static_cast<GUIWindow*>(a), static_cast<GUIWindow*>(b), static_cast<GUIWindow*>(c)}) {
     top->addChild(w, w == c, true);
+  }
   a->applyVorlagenPost();
   EXPECT_EQ(a->getGroupSize(), 2u) << "missing names, other windows and itself are skipped";
   b->addToGroup(c);

@@ -1,8 +1,7 @@
-#include <gui/GUIDrawOptions.h>
-
 #include <gtest/gtest.h>
 
 #include "GUITestSupport.h"
+#include <gui/GUIDrawOptions.h>
 
 namespace {
 

@@ -2,11 +2,10 @@
 // sizes, their textures and draw types, and a frame that behaves like one
 // window towards hit tests, child release, copies and templates.
 
-#include <gui/GUIFrame.h>
-
 #include <cwchar>
 
 #include "GUIWidgetTestSupport.h"
+#include <gui/GUIFrame.h>
 
 namespace {
 
@@ -56,8 +55,9 @@ TEST_F(FrameTest, BorderShorthandsPlaceCornersEdgesAndCentre) {
     GUIFrame* f = frame(c.params);
     std::vector<std::string> rects;
     for (GUIFrame::Part part : {GUIFrame::kTopLeft, GUIFrame::kTop, GUIFrame::kRight,
-                                GUIFrame::kBottomRight, GUIFrame::kFill})
+                                GUIFrame::kBottomRight, GUIFrame::kFill}) {
       rects.push_back(rectText(f->getPart(part)->getScreenRect()));
+    }
     EXPECT_EQ(rects, c.rects) << std::string(c.params, c.params + std::wcslen(c.params));
   }
 }
@@ -106,8 +106,9 @@ TEST_F(FrameTest, BehavesLikeOneWindowTowardsHitsChildrenAndIds) {
   EXPECT_EQ(f->getPart(GUIFrame::kFill)->getName(), L"F_FILL");
 
   const Zelvo::FloatRect screen(0, 0, kWidth, kHeight);
-  for (std::uint32_t query : {GUIWindow::kHitPress, GUIWindow::kHitHover})
+  for (std::uint32_t query : {GUIWindow::kHitPress, GUIWindow::kHitHover}) {
     EXPECT_EQ(f->hitTest(D3DXVECTOR2(5, 5), screen, query), f) << "corner, query " << query;
+  }
 
   f->releaseChildren();
   EXPECT_EQ(f->getChildren().size(), 9u);

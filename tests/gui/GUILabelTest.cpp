@@ -4,15 +4,14 @@
 // set of the font tests ('A' 8 wide, 'B' inked 1..7 with an advance of 5,
 // 'W' 10, all 16 high), so every glyph is a solid block of its colour.
 
-#include <graphics/Font.h>
-#include <gui/GUILabel.h>
-#include <gui/GUISystem.h>
-#include <tests/graphics/FontTestSupport.h>
-
 #include <cwchar>
 #include <functional>
 
 #include "GUIWidgetTestSupport.h"
+#include <graphics/Font.h>
+#include <gui/GUILabel.h>
+#include <gui/GUISystem.h>
+#include <tests/graphics/FontTestSupport.h>
 
 namespace {
 
@@ -49,8 +48,9 @@ class LabelTest : public font_test::FontTest {
   }
 
   void TearDown() override {
-    for (GUIWindow* window : made_)
+    for (GUIWindow* window : made_) {
       window->release();
+    }
     Zelvo::GUISystem::getInstance()->clear();
     FontTest::TearDown();
   }

@@ -1,16 +1,15 @@
 // Layout without the window: the size limits a window's rectangle is pushed
 // into, and the docking of children by the layout managers.
 
-#include <gui/GUILayoutManager.h>
-#include <gui/GUIOptions.h>
-#include <gui/GUIWindowState.h>
-
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "GUITestSupport.h"
+#include <gui/GUILayoutManager.h>
+#include <gui/GUIOptions.h>
+#include <gui/GUIWindowState.h>
 
 namespace {
 
@@ -72,8 +71,9 @@ class Docking : public ::testing::Test {
   }
   void arrange(Zelvo::GUILayoutManager& manager) {
     std::vector<GUILayoutChild> entries;
-    for (Child& child : children)
+    for (Child& child : children) {
       entries.push_back({&child.rect, &child.options});
+    }
     manager.apply(FloatRect(0, 0, 400, 300), entries);
   }
 

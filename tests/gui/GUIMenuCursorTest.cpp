@@ -3,9 +3,8 @@
 // the text (unless asked otherwise), and keeps its state between blinks.
 // The cursor is seen by drawing the label.
 
-#include <tests/graphics/FontTestSupport.h>
-
 #include "GUIMenuTestSupport.h"
+#include <tests/graphics/FontTestSupport.h>
 
 namespace {
 
@@ -53,8 +52,9 @@ class MenuCursor : public font_test::FontTest {
     gui().findWindow(L"L")->onDraw(Zelvo::FloatRect(0, 0, kWidth, kHeight));
     sprite().End();
     const testing_support::Ink drawn = ink();
-    if (!drawn.any())
+    if (!drawn.any()) {
       return "-";
+    }
     return drawn.right - drawn.left == 10 ? "W" : "B";
   }
   // Steps: a number is an update by that many tenths of a second, "<" a

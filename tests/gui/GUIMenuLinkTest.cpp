@@ -2,11 +2,10 @@
 // base actions with their events, and the kinds UNDO, BLENDGOAL,
 // COMBINATION and CREATE_CLICK.
 
-#include "GUIMenuTestSupport.h"
-
-#include <gui/GUIMenuLinkKinds.h>
-
 #include <algorithm>
+
+#include "GUIMenuTestSupport.h"
+#include <gui/GUIMenuLinkKinds.h>
 
 namespace {
 
@@ -29,8 +28,9 @@ class MenuLink : public gui_test::MenuTest {
   // How often the link named `name` called E since the log was emptied.
   int calls(const std::wstring& name) {
     int n = 0;
-    for (const std::wstring& line : log_.lines)
+    for (const std::wstring& line : log_.lines) {
       n += line == L"event by " + name;
+    }
     return n;
   }
 };
@@ -209,8 +209,9 @@ TEST_F(MenuLink, CreateClickNeverRunsAgainFromItsOwnClicks) {
                       clicker(L"toA", L"B", L"A", L"1"),
                   clicker(L"many", L"Nothing", L"L", L"4294967295"));
   ClickCounter counter;
-  for (const wchar_t* name : {L"L", L"A", L"B"})
+  for (const wchar_t* name : {L"L", L"A", L"B"}) {
     find(name)->leftClick.connect(&counter, &ClickCounter::onClick);
+  }
   const auto clicksOf = [&](const std::wstring& name) {
     return std::count(counter.lines.begin(), counter.lines.end(), name + L" click");
   };

@@ -18,9 +18,10 @@ class MenuManager : public gui_test::MenuTest {
   // Menus named after the letters, each with id `ids[i]`, all active.
   void activeMenus(const std::wstring& names, const std::vector<int>& ids) {
     std::wstring content;
-    for (std::size_t i = 0; i < names.size(); ++i)
+    for (std::size_t i = 0; i < names.size(); ++i) {
       content += L"<GUIMENU NAME=\"" + names.substr(i, 1) + L"\" ACTIVE=\"1\" MENU_ID=\"" +
                  std::to_wstring(ids[i]) + L"\"/>";
+    }
     loadMenus(content);
   }
   std::wstring historyAt(int offset) {
@@ -71,8 +72,9 @@ TEST_F(MenuManager, HistoryMovesByUndoAndForgetsItsForwardPartOnActivation) {
   EXPECT_EQ(manager().getHistoryMenu(0), nullptr);
   EXPECT_FALSE(manager().activateMenu(L"nobody", -1.0));
 
-  for (const wchar_t* name : {L"A", L"B", L"C"})
+  for (const wchar_t* name : {L"A", L"B", L"C"}) {
     manager().activateMenu(name, -1.0);
+  }
   EXPECT_EQ(manager().undo(-1, -1.0), menu(L"B"));
   manager().activateMenu(L"D", -1.0);
   EXPECT_EQ(historyAt(-5) + historyAt(-1) + historyAt(0) + historyAt(5), L"ABDD");
@@ -81,8 +83,9 @@ TEST_F(MenuManager, HistoryMovesByUndoAndForgetsItsForwardPartOnActivation) {
     int steps;
     const wchar_t* current;
   } undos[] = {{-5, L"A"}, {1, L"B"}, {5, L"D"}, {0, L"D"}};
-  for (const auto& u : undos)
+  for (const auto& u : undos) {
     EXPECT_EQ(manager().undo(u.steps, -1.0)->getName(), u.current) << u.steps;
+  }
 
   // Activating the current menu again announces it without a new entry.
   manager().activateMenu(L"D", -1.0);

@@ -4,6 +4,11 @@
 // interface's keyboard, and a log of the manager's menu changes and of the
 // events the links call.
 
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "GUISystemTestSupport.h"
 #include <core/XMLNode.h>
 #include <gui/GUILabel.h>
 #include <gui/GUIMenuEventN.h>
@@ -15,12 +20,6 @@
 #include <input/KeyState.h>
 #include <input/TastaturLayout.h>
 #include <input/TastaturLayoutManager.h>
-
-#include <initializer_list>
-#include <string>
-#include <vector>
-
-#include "GUISystemTestSupport.h"
 
 namespace gui_test {
 
@@ -60,8 +59,9 @@ inline Zelvo::TastaturLayout& testLayout() {
 // Free texts of a node file, one per name.
 inline std::wstring texts(std::initializer_list<const wchar_t*> names) {
   std::wstring out;
-  for (const wchar_t* name : names)
+  for (const wchar_t* name : names) {
     out += L"\"|" + std::wstring(name) + L"|\" ";
+  }
   return out;
 }
 
@@ -75,8 +75,9 @@ inline std::wstring list(const wchar_t* tag, std::initializer_list<const wchar_t
 inline std::wstring goalWindow(const std::wstring& name,
                                std::initializer_list<const wchar_t*> goals = {L"AN", L"AUS"}) {
   std::wstring params;
-  for (const wchar_t* goal : goals)
+  for (const wchar_t* goal : goals) {
     params += L"<ANIMATION_GOAL NAME=\"" + std::wstring(goal) + L"\"/>";
+  }
   return L"<WINDOW NAME=\"" + name + L"\"><WINDOW_PARAMS>" + params + L"</WINDOW_PARAMS></WINDOW>";
 }
 
@@ -110,9 +111,11 @@ class MenuTest : public SystemTest {
   }
   // Every event of the manager writes its name into the log when called.
   void listenToEvents(const std::vector<std::wstring>& names) {
-    for (const std::wstring& name : names)
-      if (Zelvo::GUIMenuEventN* event = manager().findEvent(name))
+    for (const std::wstring& name : names) {
+      if (Zelvo::GUIMenuEventN* event = manager().findEvent(name)) {
         event->called.connect(&log_, &Log::onEvent);
+      }
+    }
   }
   // The goal the window blends (or was set) to.
   std::wstring target(const std::wstring& window) {
@@ -126,8 +129,9 @@ class MenuTest : public SystemTest {
   void type(const wchar_t* key, std::initializer_list<const wchar_t*> held = {},
             bool fresh = true) {
     releaseAllKeys();
-    for (const wchar_t* name : held)
+    for (const wchar_t* name : held) {
       keys().keys[dik(name)] = 0x80;
+    }
     const unsigned char code = dik(key);
     keys().keys[code] = 0x80;
     keys().pressed[code] = fresh ? 1 : 0;

@@ -1,8 +1,7 @@
-#include <gui/GUIOptions.h>
-
 #include <gtest/gtest.h>
 
 #include "GUITestSupport.h"
+#include <gui/GUIOptions.h>
 
 namespace {
 

@@ -1,12 +1,11 @@
 // The progress bar: its parts, values and what they announce, the fill's
 // rectangle in each direction, and the fill drawn by cutting its texture.
 
-#include <gui/GUILabel.h>
-#include <gui/GUIProgressBar.h>
-
 #include <cmath>
 
 #include "GUIWindowTestSupport.h"
+#include <gui/GUILabel.h>
+#include <gui/GUIProgressBar.h>
 
 namespace {
 
@@ -31,8 +30,9 @@ class BarLog : public sigslot::has_slots<> {
 class ProgressBar : public gui_test::WindowTest {
  protected:
   void TearDown() override {
-    for (GUIWindow* w : made_)
+    for (GUIWindow* w : made_) {
       w->release();
+    }
     gui_test::WindowTest::TearDown();
   }
 
@@ -194,8 +194,9 @@ class ProgressBarDraw : public ProgressBar {
   for (int shift = 0; shift < 24; shift += 8) {
     const int a = static_cast<int>(actual >> shift & 0xFF);
     const int e = static_cast<int>(expected >> shift & 0xFF);
-    if (std::abs(a - e) > 2)
+    if (std::abs(a - e) > 2) {
       return ::testing::AssertionFailure() << std::hex << actual << " is not " << expected;
+    }
   }
   return ::testing::AssertionSuccess();
 }

@@ -1,12 +1,11 @@
-#include <gui/GUIRect.h>
-
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <cwchar>
 #include <string>
 
+#include <gtest/gtest.h>
+
 #include "GUITestSupport.h"
+#include <gui/GUIRect.h>
 #include <tests/core/LogFolder.h>
 
 namespace {
@@ -34,7 +33,6 @@ TEST(GUIRectParams, ReadsNumbersAndFractions) {
   GUIRectParams params(9, 9, 9, 9);  // loading starts from zero
   params.load(parse(L"<P X_REL=\"1 3\" X_OFF=\"10\" Y_OFF=\"-1 4\"/>"));
   expectParams(params, {1.0f / 3.0f, 0.0f, 10.0f, -0.25f});
-
 }
 
 // Edges at infinity or NaN would leave the mouse tests without a defined
@@ -47,8 +45,9 @@ TEST(GUIRectParams, ValuesThatAreNoFiniteNumberReadAsZero) {
     params.load(parse(std::wstring(L"<P X_REL=\"0.5\" X_OFF=\"") + value + L"\"/>"));
     expectParams(params, {0.5f, 0.0f, 0.0f, 0.0f});
   }
-  EXPECT_NE(folder.log("logfile.log").find("GUIRectParams::load: X_OFF=\"1 0\" is not a finite number"),
-            std::string::npos);
+  EXPECT_NE(
+      folder.log("logfile.log").find("GUIRectParams::load: X_OFF=\"1 0\" is not a finite number"),
+      std::string::npos);
 }
 
 struct RectCase {

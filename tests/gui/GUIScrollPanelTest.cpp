@@ -2,11 +2,10 @@
 // children going into the panel, and scrolling by buttons, knob drags,
 // explicit positions, settling and the focus window.
 
-#include <gui/GUIScrollPanel.h>
-
 #include <algorithm>
 
 #include "GUIWindowTestSupport.h"
+#include <gui/GUIScrollPanel.h>
 
 namespace {
 
@@ -54,8 +53,9 @@ class ScrollLog : public sigslot::has_slots<> {
 class ScrollPanel : public gui_test::WindowTest {
  protected:
   void TearDown() override {
-    for (GUIScrollPanel* s : made_)
+    for (GUIScrollPanel* s : made_) {
       s->release();
+    }
     gui_test::WindowTest::TearDown();
   }
 
@@ -87,8 +87,9 @@ class ScrollPanel : public gui_test::WindowTest {
 
   // n windows of 100 x h stacked from the top.
   static void stack(GUIScrollPanel* s, int n, float h) {
-    for (int i = 0; i < n; ++i)
+    for (int i = 0; i < n; ++i) {
       item(s, L"item" + std::to_wstring(i), 0, h * static_cast<float>(i), 100, h);
+    }
   }
 
   static void click(GUIWindow* button) { button->leftClick.emit(*button); }
@@ -147,8 +148,9 @@ TEST_F(ScrollPanel, BarsAreLaidOutAroundThePanel) {
   };
   for (const Case& c : cases) {
     GUIScrollPanel* s = make(L"", c.attributes);
-    for (const auto& [part, expected] : c.boxes)
+    for (const auto& [part, expected] : c.boxes) {
       EXPECT_EQ(box((s->*part)()), expected) << (s->*part)()->getName();
+    }
   }
 }
 
@@ -315,11 +317,13 @@ TEST_F(ScrollPanel, PostTemplatesReachTheHiddenBarPartsToo) {
       L"<GUI><VORLAGEN><WINDOW NAME=\"V\"><WINDOW_PARAMS><DRAWOPTIONS ALPHA=\"0.5\"/>"
       L"</WINDOW_PARAMS></WINDOW></VORLAGEN></GUI>");
   GUIScrollPanel* s = make(L"", L"VERTICAL_SCROLL=\"1\" AUTO_SCROLL=\"1\"");
-  for (GUIWindow* part : {s->getUpButton(), s->getLeftButton(), s->getHorizontalKnob()})
+  for (GUIWindow* part : {s->getUpButton(), s->getLeftButton(), s->getHorizontalKnob()}) {
     part->getState().vorlagePost = Zelvo::GUIVorlageRef(L"V COLORS");
+  }
   s->applyVorlagenPost();
-  for (GUIWindow* part : {s->getUpButton(), s->getLeftButton(), s->getHorizontalKnob()})
+  for (GUIWindow* part : {s->getUpButton(), s->getLeftButton(), s->getHorizontalKnob()}) {
     EXPECT_EQ(part->getDrawOptions().alpha, 0.5) << part->getName();
+  }
   EXPECT_TRUE(s->isVerticalShown());
   EXPECT_FALSE(s->isHorizontalShown());
   EXPECT_EQ(s->getLeftButton()->getParent(), nullptr);

@@ -2,13 +2,12 @@
 // the knob placed for the value and dragged to set it, the step buttons,
 // and the order of its children.
 
-#include <gui/GUIButton.h>
-#include <gui/GUILabel.h>
-#include <gui/GUISlider.h>
-
 #include <cmath>
 
 #include "GUIWindowTestSupport.h"
+#include <gui/GUIButton.h>
+#include <gui/GUILabel.h>
+#include <gui/GUISlider.h>
 
 namespace {
 
@@ -28,8 +27,9 @@ class ValueLog : public sigslot::has_slots<> {
 class Slider : public gui_test::WindowTest {
  protected:
   void TearDown() override {
-    for (GUIWindow* w : made_)
+    for (GUIWindow* w : made_) {
       w->release();
+    }
     gui_test::WindowTest::TearDown();
   }
 

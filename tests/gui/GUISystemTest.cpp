@@ -2,6 +2,10 @@
 // templates, the widget types, the layer order, the per-frame update with
 // its mouse-over refresh, the tooltip list and the device reset.
 
+#include <cwchar>
+#include <typeinfo>
+
+#include "GUISystemTestSupport.h"
 #include <graphics/TextureManager.h>
 #include <gui/GUIButton.h>
 #include <gui/GUICheckbox.h>
@@ -14,11 +18,6 @@
 #include <gui/GUITooltip.h>
 #include <platform/d3dx9/ImageFile.h>
 #include <tests/support/WorkFolder.h>
-
-#include <cwchar>
-#include <typeinfo>
-
-#include "GUISystemTestSupport.h"
 
 namespace {
 
@@ -184,12 +183,14 @@ TEST_F(GuiSystem, AWindowLoadingAFileDuringTheUpdateLeavesTheLoopSound) {
   load(guiFile(box(L"A", 0, 0, 40, 40) + box(L"B", 50, 0, 40, 40)));
   ProbeWindow* a = gui_test::addProbe(find(L"A"), L"a", 0, 0, 10, 10);
   std::wstring many;
-  for (int i = 0; i < 40; ++i)
+  for (int i = 0; i < 40; ++i) {
     many += box(L"n" + std::to_wstring(i), 0, 0, 2, 2);
+  }
   int loads = 0;
   a->onUpdate = [&](ProbeWindow&) {
-    if (loads++ == 0)
+    if (loads++ == 0) {
       load(guiFile(many));
+    }
   };
   std::vector<std::wstring> updated;
   gui_test::addProbe(find(L"B"), L"b", 0, 0, 10, 10)->onUpdate = [&](ProbeWindow& p) {

@@ -3,13 +3,12 @@
 // window whose refusals and update the test decides, a stand-in tooltip
 // that writes down what the system tells it, and a mouse.
 
-#include <input/MouseState.h>
-
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "GUIWindowTestSupport.h"
+#include <input/MouseState.h>
 
 namespace gui_test {
 
@@ -38,8 +37,9 @@ class ProbeWindow : public Zelvo::GUIWindow {
   bool acceptsClick() const override { return takesClicks; }
   void update(double dt) override {
     GUIWindow::update(dt);
-    if (onUpdate)
+    if (onUpdate) {
       onUpdate(*this);
+    }
   }
 
   bool losesMouseOver = true;
@@ -104,8 +104,9 @@ class SystemTest : public WindowTest {
     std::vector<Zelvo::GUIWindow*> tops;
     system().collectTopWindows(tops);
     std::vector<std::wstring> names;
-    for (const Zelvo::GUIWindow* w : tops)
+    for (const Zelvo::GUIWindow* w : tops) {
       names.push_back(w->getName());
+    }
     return names;
   }
   std::wstring mouseOverName() {

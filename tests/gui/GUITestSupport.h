@@ -6,6 +6,13 @@
 // that hosts a GUIWindowState and writes down what the state asks of it.
 // The tests of whole windows share GUIWindowTestSupport.h.
 
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
 #include <core/XMLNode.h>
 #include <core/ZelvoEngine.h>
 #include <graphics/D3DInterface.h>
@@ -13,13 +20,6 @@
 #include <graphics/TextureManager.h>
 #include <gui/GUIWindowState.h>
 #include <tests/graphics/TestEngine.h>
-
-#include <gtest/gtest.h>
-
-#include <map>
-#include <memory>
-#include <string>
-#include <vector>
 
 namespace gui_test {
 
@@ -39,8 +39,9 @@ inline Zelvo::Texture2D* texture(const std::wstring& name) {
   engine();
   Zelvo::TextureManager& textures = *Zelvo::D3DInterface::getInstance()->getTextureManager();
   Zelvo::Texture2D* found = nullptr;
-  if (textures.findTexture2D(name, found))
+  if (textures.findTexture2D(name, found)) {
     return found;
+  }
   auto* made = new Zelvo::Texture2D();
   made->rename(name);
   textures.add(made, true);
@@ -71,8 +72,9 @@ class StateWindow : public Zelvo::GUIGoalHost {
       auto found = templates.find(name);
       return found == templates.end() ? nullptr : found->second;
     });
-    if (const Zelvo::XMLNode* params = node.getChild(L"WINDOW_PARAMS"))
+    if (const Zelvo::XMLNode* params = node.getChild(L"WINDOW_PARAMS")) {
       state.loadWindowParams(*params, *this);
+    }
   }
 
   Zelvo::GUIWindowState state;

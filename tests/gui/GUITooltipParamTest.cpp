@@ -1,11 +1,10 @@
-#include <gui/GUITooltipParam.h>
-
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "GUITestSupport.h"
+#include <gui/GUITooltipParam.h>
 
 namespace {
 

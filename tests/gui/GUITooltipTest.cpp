@@ -2,12 +2,11 @@
 // wait before it shows (on the windows' own update clock), hiding when the
 // pointer moves away, and where it sits and how big it is.
 
+#include "GUIWindowTestSupport.h"
 #include <gui/GUILabel.h>
 #include <gui/GUITooltip.h>
 #include <gui/GUITooltipParam.h>
 #include <input/MouseState.h>
-
-#include "GUIWindowTestSupport.h"
 
 namespace {
 
@@ -30,8 +29,9 @@ class Tooltip : public gui_test::WindowTest {
     root_ = window(L"root", 0, 0, 300, 300);
   }
   void TearDown() override {
-    for (GUIWindow* w : targets_)
+    for (GUIWindow* w : targets_) {
       w->release();
+    }
     gui_test::WindowTest::TearDown();
   }
 
@@ -66,13 +66,15 @@ class Tooltip : public gui_test::WindowTest {
 
   // One frame: the windows' update, the tooltip's last.
   static void frame(GUITooltip* tip, double dt = 0.1) {
-    if (GUIWindow* t = tip->getTarget())
+    if (GUIWindow* t = tip->getTarget()) {
       t->update(dt);
+    }
     tip->update(dt);
   }
   static void frames(GUITooltip* tip, int n) {
-    for (int i = 0; i < n; ++i)
+    for (int i = 0; i < n; ++i) {
       frame(tip);
+    }
   }
 
   void moveTo(GUITooltip* tip, float x, float y) {

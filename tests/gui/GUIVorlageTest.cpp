@@ -1,15 +1,14 @@
 // Templates: mask words, references, and the aspects a window takes over
 // while it is built and afterwards.
 
-#include <gui/GUIVorlageRef.h>
-#include <gui/GUIWindowState.h>
-
-#include <gtest/gtest.h>
-
 #include <map>
 #include <string>
 
+#include <gtest/gtest.h>
+
 #include "GUITestSupport.h"
+#include <gui/GUIVorlageRef.h>
+#include <gui/GUIWindowState.h>
 
 namespace {
 

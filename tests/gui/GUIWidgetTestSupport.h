@@ -3,21 +3,21 @@
 // node as top windows of their own (released by the fixture), a mouse to
 // press with, and a frame's worth of drawing read back as pixels.
 
-#include <input/MouseState.h>
-
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "GUIWindowTestSupport.h"
+#include <input/MouseState.h>
 
 namespace gui_test {
 
 class WidgetTest : public WindowTest {
  protected:
   void TearDown() override {
-    for (Zelvo::GUIWindow* widget : widgets_)
+    for (Zelvo::GUIWindow* widget : widgets_) {
       widget->release();
+    }
     widgets_.clear();
     WindowTest::TearDown();
   }
@@ -70,8 +70,9 @@ inline ::testing::AssertionResult near(std::uint32_t actual, std::uint32_t expec
   for (int shift = 0; shift < 24; shift += 8) {
     const int a = static_cast<int>(actual >> shift & 0xFF);
     const int e = static_cast<int>(expected >> shift & 0xFF);
-    if (a - e > 2 || e - a > 2)
+    if (a - e > 2 || e - a > 2) {
       return ::testing::AssertionFailure() << std::hex << actual << " is not " << expected;
+    }
   }
   return ::testing::AssertionSuccess();
 }

@@ -37,8 +37,9 @@ class WindowDraw : public gui_test::WindowTest {
   for (int shift = 0; shift < 24; shift += 8) {
     const int a = static_cast<int>(actual >> shift & 0xFF);
     const int e = static_cast<int>(expected >> shift & 0xFF);
-    if (a - e > 2 || e - a > 2)
+    if (a - e > 2 || e - a > 2) {
       return ::testing::AssertionFailure() << std::hex << actual << " is not " << expected;
+    }
   }
   return ::testing::AssertionSuccess();
 }
@@ -60,8 +61,9 @@ TEST_F(WindowDraw, HiddenSubtreesAreSkippedAndEveryOtherWindowReportsWhetherItDr
   SignalLog log;
   std::vector<GUIWindow*> all{root};
   root->collectDescendants(all);
-  for (GUIWindow* w : all)
+  for (GUIWindow* w : all) {
     log.follow(*w);
+  }
 
   drawTree(root);
   EXPECT_EQ(log.take(), (Events{"root drawn 1", "outside drawn 0", "back drawn 1", "thin drawn 0",
@@ -154,8 +156,9 @@ TEST_F(WindowDraw, NestedClippingWindowsShowDescendantsOnlyWhereAllShapesOverlap
       {80, 15, kWhite, "a later window without clipping"},
       {5, 5, kBackground, "outside everything"},
   };
-  for (const Case& c : cases)
+  for (const Case& c : cases) {
     EXPECT_TRUE(near(p.at(c.x, c.y), c.expected)) << c.where;
+  }
 }
 
 class CountingWindow : public GUIWindow {
@@ -179,8 +182,9 @@ TEST_F(WindowDraw, SiblingsShareTheMaskUntilOneClipsItsOwnChildren) {
     parent->getRect().size = {0, 0, 60, 60};
     parent->getOptions().drawInClientOnly = true;
     parent->updateLayout();
-    for (const wchar_t* name : {L"first", L"middle", L"last"})
+    for (const wchar_t* name : {L"first", L"middle", L"last"}) {
       window(name, 0, 0, 10, 10, parent);
+    }
     if (c.middleClips) {
       GUIWindow* middle = parent->findWindow(L"middle");
       middle->getOptions().drawInClientOnly = true;

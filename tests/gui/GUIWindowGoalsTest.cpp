@@ -1,13 +1,12 @@
 // Goal blending as a window runs it through its state.
 
-#include <gui/GUIWindowState.h>
-
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "GUITestSupport.h"
+#include <gui/GUIWindowState.h>
 
 namespace {
 

@@ -1,9 +1,8 @@
 // What windows do with the mouse: hit tests, presses and releases with the
 // click rule, focus, mouse-over, the overlap test and dragging.
 
-#include <input/MouseState.h>
-
 #include "GUIWindowTestSupport.h"
+#include <input/MouseState.h>
 
 namespace {
 
@@ -91,8 +90,9 @@ TEST_F(WindowInput, AReleaseIsAClickWithinHalfASecondOfUpdateTime) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.heldFor);
     c.left ? w->onLeftButtonDown(mouse) : w->onRightButtonDown(mouse);
-    if (c.heldFor >= 0)
+    if (c.heldFor >= 0) {
       w->update(c.heldFor);
+    }
     c.left ? w->onLeftButtonUp(mouse) : w->onRightButtonUp(mouse);
     EXPECT_EQ(log.take(), c.events);
     EXPECT_TRUE(w->getInputState().pressed) << "a release leaves it set";
@@ -173,8 +173,9 @@ TEST_F(WindowInput, WindowsDrawnLaterOverlapOnWholePixelsOnly) {
       {L"c", false},   // reaches 30.5: T2 at 30 still only touches
       {L"T2", false},  // last
   };
-  for (const Case& c : cases)
+  for (const Case& c : cases) {
     EXPECT_EQ(system().findWindow(c.name)->isOverlappedFromAbove(), c.overlapped) << c.name;
+  }
 
   // A press takes the focus only on an overlapped window.
   GUIWindow* a = system().findWindow(L"a");

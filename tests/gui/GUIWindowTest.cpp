@@ -1,9 +1,8 @@
 // The window as a whole: construction from GUI files, copies, the child
 // tree with its references and signals, the z-order and the update.
 
-#include <gui/GUITooltipParam.h>
-
 #include "GUIWindowTestSupport.h"
+#include <gui/GUITooltipParam.h>
 
 namespace {
 
@@ -15,8 +14,9 @@ class Window : public gui_test::WindowTest {};
 
 std::vector<std::wstring> names(const std::vector<GUIWindow*>& windows) {
   std::vector<std::wstring> result;
-  for (const GUIWindow* w : windows)
+  for (const GUIWindow* w : windows) {
     result.push_back(w->getName());
+  }
   return result;
 }
 
@@ -144,8 +144,9 @@ TEST_F(Window, ChildrenKeepTheirDepthOrderWhateverMovesThem) {
   GUIWindow* c = window(L"c", 0, 0, 1, 1);
   a->getDrawOptions().ebene = 5;
   c->getDrawOptions().ebene = 5;
-  for (GUIWindow* child : {a, b, c})
+  for (GUIWindow* child : {a, b, c}) {
     parent->addChild(child, false, true);
+  }
   EXPECT_EQ(names(parent->getChildren()), (Names{L"b", L"a", L"c"}));
 
   parent->bringChildToFront(b);  // never past a deeper sibling

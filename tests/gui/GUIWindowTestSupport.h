@@ -4,16 +4,15 @@
 // read back as pixels by the drawing tests), an empty GUI system, windows
 // placed in pixels, and a log of the signals windows emit.
 
-#include <gui/GUISystem.h>
-#include <gui/GUIWindow.h>
-#include <tests/graphics/SpriteTestSupport.h>
-
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "GUITestSupport.h"
+#include <gui/GUISystem.h>
+#include <gui/GUIWindow.h>
+#include <tests/graphics/SpriteTestSupport.h>
 
 namespace gui_test {
 
@@ -26,8 +25,9 @@ class WindowTest : public sprite_test::SpriteDeviceTest {
   }
 
   void TearDown() override {
-    for (Zelvo::GUIWindow* window : roots_)
+    for (Zelvo::GUIWindow* window : roots_) {
       window->release();
+    }
     system().clear();
     sprite_test::SpriteDeviceTest::TearDown();
   }

@@ -3,14 +3,13 @@
 // darkening. The display is 96 x 64 pixels, so the 3 x 3 cells of the
 // evasion test end at x 32 and 64 and at y 21.3 and 42.7.
 
-#include <gui/TutPoint.h>
-
-#include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 
+#include <gtest/gtest.h>
+
 #include "TutorialTestSupport.h"
+#include <gui/TutPoint.h>
 
 namespace {
 
@@ -217,8 +216,9 @@ TEST_F(TutPoints, DarkeningRedrawsThePointedWindowsWhileThePageShows) {
       {L"", L"<TUT_POINTS><GOAL GUIWINDOW=\"Ziel\"/></TUT_POINTS>", 0, false},
   };
   gui_test::SignalLog log;
-  for (const wchar_t* name : {L"Ziel", L"Huelle", L"Seite"})
+  for (const wchar_t* name : {L"Ziel", L"Huelle", L"Seite"}) {
     log.follow(at(name));
+  }
   for (const Case& c : cases) {
     const std::string what(c.keys.begin(), c.keys.end());
     auto p = page(L"GUIWINDOW=\"Seite\" " + c.keys, c.points);
@@ -258,8 +258,9 @@ TEST_F(TutPoints, PagesPointingAtEachOthersWindowsRedrawEachOtherOnce) {
   a->show(true);
   b->show(true);
   gui_test::SignalLog log;
-  for (const wchar_t* name : {L"Ziel", L"Huelle", L"Seite"})
+  for (const wchar_t* name : {L"Ziel", L"Huelle", L"Seite"}) {
     log.follow(at(name));
+  }
   ASSERT_TRUE(sprite().Begin(D3DXSPRITE_ALPHABLEND, nullptr));
   at(L"Ziel").onDraw(Zelvo::FloatRect(0, 0, 96, 64));
   ASSERT_TRUE(sprite().End());

@@ -1,17 +1,16 @@
 // Tutorial strips and pages as the tutorial manager reads, shows, advances
 // and hides them.
 
+#include <cwchar>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "TutorialTestSupport.h"
 #include <graphics/Texture2DAnimationManager.h>
 #include <gui/GUIButton.h>
 #include <gui/GUILabel.h>
 #include <gui/TutPoint.h>
-
-#include <gtest/gtest.h>
-
-#include <cwchar>
-#include <string>
-
-#include "TutorialTestSupport.h"
 
 namespace {
 
@@ -35,11 +34,13 @@ class Tutorial : public gui_test::TutorialTest {
 
   // Follows the windows above and every page of the strips.
   void followAll(GoalLog& log) {
-    for (const wchar_t* name : {L"Basis", L"Dunkel", L"Seite1", L"Seite2"})
+    for (const wchar_t* name : {L"Basis", L"Dunkel", L"Seite1", L"Seite2"}) {
       log.follow(at(name));
+    }
     for (TutorialStrip* s : manager().getStrips()) {
-      for (TutorialPage* page : s->getPages())
+      for (TutorialPage* page : s->getPages()) {
         log.follow(*page);
+      }
     }
   }
 };

@@ -5,18 +5,17 @@
 // of the log's windows are told apart by the alpha they give (a goal put
 // at once reports no name of its own).
 
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "GUIWindowTestSupport.h"
 #include <gui/GUIAnimationsGoal.h>
 #include <gui/GUIWindow.h>
 #include <gui/TutorialManager.h>
 #include <gui/TutorialPage.h>
 #include <gui/TutorialStrip.h>
-
-#include <gtest/gtest.h>
-
-#include <string>
-#include <vector>
-
-#include "GUIWindowTestSupport.h"
 
 namespace gui_test {
 
@@ -39,9 +38,10 @@ inline std::wstring windowNode(const std::wstring& name, int x, int y, int w, in
                       L"\" Y_OFF=\"" + std::to_wstring(y) + L"\"/><SIZE X_OFF=\"" +
                       std::to_wstring(w) + L"\" Y_OFF=\"" + std::to_wstring(h) + L"\"/></GUIRECT>";
   if (goals) {
-    for (const GoalMark& mark : kGoalMarks)
+    for (const GoalMark& mark : kGoalMarks) {
       node += std::wstring(L"<ANIMATION_GOAL NAME=\"") + mark.name + L"\"><DRAWOPTIONS ALPHA=\"" +
               mark.alpha + L"\"/></ANIMATION_GOAL>";
+    }
   }
   return node + L"</WINDOW_PARAMS>" + children + L"</WINDOW>";
 }
@@ -113,8 +113,9 @@ class TutorialTest : public WindowTest {
   }
   Zelvo::TutorialStrip& strip(const std::wstring& name) {
     for (Zelvo::TutorialStrip* s : manager().getStrips()) {
-      if (s->getName() == name)
+      if (s->getName() == name) {
         return *s;
+      }
     }
     ADD_FAILURE() << "no strip " << std::string(name.begin(), name.end());
     return *manager().getStrips().front();

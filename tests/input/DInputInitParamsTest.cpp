@@ -1,8 +1,8 @@
+#include <gtest/gtest.h>
+
 #include <core/XMLNode.h>
 #include <input/DInputInitParams.h>
 #include <tests/input/InputFixture.h>
-
-#include <gtest/gtest.h>
 
 namespace input_test {
 namespace {
@@ -14,8 +14,9 @@ std::wstring attributes(const Zelvo::XMLNode& node) {
                                            L"USE_WINAPI",          L"BUFFERED_KEYBOARD",
                                            L"BUFFERED_MOUSE",      L"MAX_POLL_RATE_KEYBOARD",
                                            L"MAX_POLL_RATE_MOUSE", L"KEY_REPEAT_RATE"};
-    if (i == std::size(kKeys))
+    if (i == std::size(kKeys)) {
       break;
+    }
     const Zelvo::XMLAttribute* attribute = node.getAttribute(kKeys[i]);
     text += std::wstring(kKeys[i]) + L"=" + (attribute ? attribute->getValue() : L"?") + L";";
   }
@@ -28,9 +29,10 @@ std::wstring fileText(Zelvo::XMLNode& node) {
   node.writeUTF16(out, 0);
   const std::string bytes = out.str();
   std::wstring text;
-  for (std::size_t i = 0; i + 1 < bytes.size(); i += 2)
+  for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
     text += static_cast<wchar_t>(static_cast<unsigned char>(bytes[i]) |
                                  (static_cast<unsigned char>(bytes[i + 1]) << 8));
+  }
   return text;
 }
 

@@ -1,8 +1,8 @@
-#include <fuzz/KeyboardLayoutsFuzz.h>
-#include <tests/support/WorkFolder.h>
-#include <tests/support/FuzzInputs.h>
-
 #include <gtest/gtest.h>
+
+#include <fuzz/KeyboardLayoutsFuzz.h>
+#include <tests/support/FuzzInputs.h>
+#include <tests/support/WorkFolder.h>
 
 namespace {
 

@@ -4,6 +4,14 @@
 // main window with a device behind it (which gives the screen size), and an
 // input interface of the test's own, built once the clock runs.
 
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
 #include <core/EngineServices.h>
 #include <core/Window.h>
 #include <core/ZelvoEngine.h>
@@ -16,14 +24,6 @@
 #include <platform/win32/Messages.h>
 #include <platform/win32/Windows.h>
 #include <tests/support/HeadlessPlatform.h>
-
-#include <gtest/gtest.h>
-
-#include <chrono>
-#include <memory>
-#include <optional>
-#include <string>
-#include <vector>
 
 namespace input_test {
 
@@ -46,8 +46,9 @@ inline Zelvo::ZelvoEngine& engine() {
 inline void setConsoleOpen(bool open) {
   Zelvo::ZelvoEngine& shared = engine();
   shared.parseCommandLine("-ENABLE_INGAME_CONSOLE 1");
-  if (shared.isConsoleOpen() != open)
+  if (shared.isConsoleOpen() != open) {
     shared.onConsoleKey(0x29);
+  }
 }
 
 // Records what the signals of an input state report, as short texts.

@@ -1,10 +1,10 @@
+#include <gtest/gtest.h>
+
 #include <input/InputState.h>
 #include <input/JoystickState.h>
 #include <input/KeyState.h>
 #include <input/MouseState.h>
 #include <tests/input/InputFixture.h>
-
-#include <gtest/gtest.h>
 
 namespace input_test {
 namespace {
@@ -35,8 +35,9 @@ TEST(KeyState, CombinationsNeedEveryListedKeyAndWithExactNoOther) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Zelvo::KeyState keys;
-    for (unsigned char key : c.down)
+    for (unsigned char key : c.down) {
       keys.keys[key] = 0x80;
+    }
     EXPECT_EQ(keys.isKeyComboDown(c.combo, c.exact, false), c.expected);
   }
 }

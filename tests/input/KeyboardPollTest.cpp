@@ -1,6 +1,5 @@
-#include <tests/input/InputFixture.h>
-
 #include <platform/backend/ScanCodes.h>
+#include <tests/input/InputFixture.h>
 
 namespace input_test {
 namespace {
@@ -26,8 +25,9 @@ class KeyboardPoll : public InputTest {
     for (int t = 0; t < ms; t += 10) {
       pollAfter(10);
       for (const std::string& event : recorder.take()) {
-        if (event.rfind("typed", 0) == 0)
+        if (event.rfind("typed", 0) == 0) {
           times.push_back(static_cast<int>(GetTickCount() - from));
+        }
       }
     }
     return times;
@@ -154,8 +154,9 @@ TEST_F(KeyboardPoll, LosingTheFocusReleasesHeldKeys) {
     pollAfter(10);
     EXPECT_EQ(recorder.take(), (Events{"released 56"}));
     EXPECT_FALSE(keys().isKeyDown(DIK_LMENU, true));
-    for (int i = 0; i < 10; ++i)
+    for (int i = 0; i < 10; ++i) {
       pollAfter(10);
+    }
     EXPECT_TRUE(recorder.take().empty());
   }
 }

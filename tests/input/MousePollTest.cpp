@@ -92,8 +92,9 @@ TEST_F(MessageMouse, SystemPointerHidesOverTheClientArea) {
 }
 
 TEST_F(MessageMouse, HistoryKeepsFiveSecondsOfPolls) {
-  for (int i = 0; i < 600; ++i)
+  for (int i = 0; i < 600; ++i) {
     pollAfter(10);
+  }
   EXPECT_EQ(mouse().history.size(), 501u);
   EXPECT_EQ(mouse().history.back().tick - mouse().history.front().tick, 5000u);
 }

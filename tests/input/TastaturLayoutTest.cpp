@@ -1,14 +1,14 @@
+#include <fstream>
+#include <iterator>
+
+#include <gtest/gtest.h>
+
 #include <core/XMLNode.h>
 #include <input/KeyState.h>
 #include <input/TastaturLayout.h>
 #include <input/TastaturLayoutManager.h>
 #include <platform/backend/ScanCodes.h>
 #include <tests/input/InputFixture.h>
-
-#include <gtest/gtest.h>
-
-#include <fstream>
-#include <iterator>
 
 namespace {
 
@@ -34,8 +34,9 @@ TEST(TastaturLayout, TypesTheCharacterOfTheShiftState) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Zelvo::KeyState keys;
-    if (c.held)
+    if (c.held) {
       keys.keys[c.held] = 0x80;
+    }
     wchar_t typed = 0;
     EXPECT_TRUE(layout.getChar(kKey, typed, c.withKeys ? &keys : nullptr));
     EXPECT_EQ(typed, c.expected);
@@ -55,9 +56,10 @@ Zelvo::XMLNode layoutFile() {
   std::ifstream in(ZELVO_TEST_DATA "/tastaturlayout.lay", std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(in)), {});
   std::wstring text;
-  for (std::size_t i = 2; i + 1 < bytes.size(); i += 2)
+  for (std::size_t i = 2; i + 1 < bytes.size(); i += 2) {
     text += static_cast<wchar_t>(static_cast<unsigned char>(bytes[i]) |
                                  (static_cast<unsigned char>(bytes[i + 1]) << 8));
+  }
   Zelvo::XMLNode root;
   EXPECT_TRUE(root.load(text, 1));
   return root;
@@ -111,12 +113,21 @@ TEST(TastaturLayout, ReadsCharactersNamesAndTypesOfTheFile) {
     wchar_t expected;
   };
   const Case cases[] = {
-      {.code = DIK_APOSTROPHE, .shifted = false, .types = true, .expected = L'\u00e4'},  // UTF-16 in the file
+      {.code = DIK_APOSTROPHE,
+       .shifted = false,
+       .types = true,
+       .expected = L'\u00e4'},  // UTF-16 in the file
       {.code = DIK_APOSTROPHE, .shifted = true, .types = true, .expected = L'\u00c4'},
       {.code = DIK_2, .shifted = true, .types = true, .expected = L'"'},  // from the child element
       {.code = DIK_2, .shifted = false, .types = true, .expected = L'2'},
-      {.code = DIK_BACK, .shifted = false, .types = false, .expected = L'-'},  // no character: `out` unchanged
-      {.code = 0, .shifted = false, .types = true, .expected = L'x'},          // keys without a known name land on 0
+      {.code = DIK_BACK,
+       .shifted = false,
+       .types = false,
+       .expected = L'-'},  // no character: `out` unchanged
+      {.code = 0,
+       .shifted = false,
+       .types = true,
+       .expected = L'x'},  // keys without a known name land on 0
       {.code = 0, .shifted = true, .types = true, .expected = L'y'},
   };
   for (const Case& c : cases) {

@@ -1,15 +1,15 @@
 // The program's set hands the engine the font manager and has it make its
 // fonts once the device, input and sound have started.
 
-#include <core/ZelvoEngine.h>
-#include <graphics/D3DXFontInterface.h>
-#include <services/ServiceSet.h>
-#include <tests/support/HeadlessPlatform.h>
-#include <tests/support/ChildProcess.h>
+#include <memory>
 
 #include <gtest/gtest.h>
 
-#include <memory>
+#include <core/ZelvoEngine.h>
+#include <graphics/D3DXFontInterface.h>
+#include <services/ServiceSet.h>
+#include <tests/support/ChildProcess.h>
+#include <tests/support/HeadlessPlatform.h>
 
 namespace {
 

@@ -1,3 +1,9 @@
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
 #include <core/ZelvoEngine.h>
 #include <graphics/D3DInitParams.h>
 #include <graphics/D3DInterface.h>
@@ -7,14 +13,8 @@
 #include <render3d/RenderManager.h>
 #include <services/ServiceSet.h>
 #include <sound/SoundInitParams.h>
-#include <tests/support/HeadlessPlatform.h>
 #include <tests/support/ChildProcess.h>
-
-#include <gtest/gtest.h>
-
-#include <memory>
-#include <string>
-#include <vector>
+#include <tests/support/HeadlessPlatform.h>
 
 namespace {
 

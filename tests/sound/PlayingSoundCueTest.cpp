@@ -45,9 +45,24 @@ TEST_F(PlayingSoundCue, A2DCueSaysItStoppedOnlyWhenStoppedOnce) {
     bool stoppedAfterwards;
   };
   const Case cases[] = {
-      {.what = "stopped twice", .start = true, .stops = 2, .endByItself = 0, .emissions = 1, .stoppedAfterwards = true},
-      {.what = "never started", .start = false, .stops = 1, .endByItself = 0, .emissions = 0, .stoppedAfterwards = true},
-      {.what = "ended by itself", .start = true, .stops = 0, .endByItself = 500, .emissions = 0, .stoppedAfterwards = false},
+      {.what = "stopped twice",
+       .start = true,
+       .stops = 2,
+       .endByItself = 0,
+       .emissions = 1,
+       .stoppedAfterwards = true},
+      {.what = "never started",
+       .start = false,
+       .stops = 1,
+       .endByItself = 0,
+       .emissions = 0,
+       .stoppedAfterwards = true},
+      {.what = "ended by itself",
+       .start = true,
+       .stops = 0,
+       .endByItself = 500,
+       .emissions = 0,
+       .stoppedAfterwards = false},
   };
   Zelvo::Soundbank& bank = startWithBanks(false);
   for (const Case& c : cases) {
@@ -57,8 +72,9 @@ TEST_F(PlayingSoundCue, A2DCueSaysItStoppedOnlyWhenStoppedOnce) {
     StopRecorder recorder;
     recorder.listen(*cue);
     runFor(std::chrono::milliseconds(c.endByItself));
-    for (int i = 0; i < c.stops; ++i)
+    for (int i = 0; i < c.stops; ++i) {
       cue->stop();
+    }
     EXPECT_EQ(recorder.stops.size(), c.emissions);
     EXPECT_EQ(cue->isStopped(), c.stoppedAfterwards);
     cue->release();

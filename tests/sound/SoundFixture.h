@@ -12,6 +12,15 @@
 //   global settings                 variables "MusicVol" (100) and
 //                                    "SoundVol" (80), each 0 ... 100
 
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
 #include <core/GOBManager.h>
 #include <core/XMLNode.h>
 #include <core/ZelvoEngine.h>
@@ -24,27 +33,20 @@
 #include <sound/Soundbank.h>
 #include <tests/support/HeadlessPlatform.h>
 
-#include <gtest/gtest.h>
-
-#include <chrono>
-#include <cstdint>
-#include <memory>
-#include <optional>
-#include <string>
-#include <vector>
-
 namespace sound_test {
 
 // A mono 16-bit PCM WAV file of `frames` frames at 8000 Hz, never silent.
 inline std::vector<std::uint8_t> wavFile(std::uint32_t frames) {
   std::vector<std::uint8_t> bytes;
   auto text = [&](const char* four) {
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 4; ++i) {
       bytes.push_back(static_cast<std::uint8_t>(four[i]));
+    }
   };
   auto number = [&](std::uint32_t value, int size) {
-    for (int i = 0; i < size; ++i)
+    for (int i = 0; i < size; ++i) {
       bytes.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+    }
   };
   const std::uint32_t dataBytes = frames * 2;
   text("RIFF");
@@ -60,8 +62,9 @@ inline std::vector<std::uint8_t> wavFile(std::uint32_t frames) {
   number(16, 2);
   text("data");
   number(dataBytes, 4);
-  for (std::uint32_t i = 0; i < frames; ++i)
+  for (std::uint32_t i = 0; i < frames; ++i) {
     number((i % 2) ? 0x2000u : 0xE000u, 2);
+  }
   return bytes;
 }
 

@@ -1,13 +1,13 @@
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
 #include <core/EngineParams.h>
 #include <core/Window.h>
 #include <core/XMLNode.h>
 #include <sound/SoundInitParams.h>
-
-#include <gtest/gtest.h>
-
-#include <memory>
-#include <sstream>
-#include <string>
 
 namespace sound_test {
 namespace {
@@ -21,8 +21,9 @@ std::string fileText(Zelvo::XMLNode& node) {
   const std::string bytes = out.str();
   std::string text;
   for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
-    if (bytes[i] != '\r' && bytes[i] != '\n' && bytes[i] != '\t')
+    if (bytes[i] != '\r' && bytes[i] != '\n' && bytes[i] != '\t') {
       text += bytes[i];
+    }
   }
   return text;
 }

@@ -95,8 +95,9 @@ TEST_F(SoundInterface, FocusLossSilencesVariablesAndItsReturnRestoresThem) {
   EXPECT_EQ(engineVariable("MusicVol"), 60.0f);
   EXPECT_EQ(engineVariable("SoundVol"), 80.0f);
   EXPECT_EQ(sound->getGlobalVariable(L"MusicVolume")->getValue(), 60.0f);
-  for (const Zelvo::VolumeOffVariable& record : sound->getVolumeOffVariables())
+  for (const Zelvo::VolumeOffVariable& record : sound->getVolumeOffVariables()) {
     EXPECT_FALSE(record.saved) << std::string(record.name.begin(), record.name.end());
+  }
   engine().activation.emit(true);
   EXPECT_EQ(engineVariable("MusicVol"), 60.0f);
 }

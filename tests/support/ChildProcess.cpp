@@ -1,13 +1,13 @@
-#include <tests/support/ChildProcess.h>
+#include "tests/support/ChildProcess.h"
 
-#include <gtest/gtest.h>
-
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <cerrno>
 #include <cstdio>
 #include <iostream>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
 
 namespace testing_support {
 
@@ -45,8 +45,9 @@ int runInChild(const std::function<void()>& body, int timeLimitSeconds) {
     ADD_FAILURE() << "waitpid failed";
     return -1;
   }
-  if (WIFEXITED(status))
+  if (WIFEXITED(status)) {
     return WEXITSTATUS(status);
+  }
   return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
 }
 

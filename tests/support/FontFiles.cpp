@@ -1,9 +1,9 @@
-#include <tests/support/FontFiles.h>
-
-#include <gtest/gtest.h>
+#include "tests/support/FontFiles.h"
 
 #include <fstream>
 #include <iterator>
+
+#include <gtest/gtest.h>
 
 namespace testing_support {
 namespace {

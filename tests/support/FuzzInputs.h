@@ -3,8 +3,6 @@
 // inputs that once crashed. Unit tests run them without the fuzzer, so that
 // a fixed crash stays fixed.
 
-#include <gtest/gtest.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -12,6 +10,8 @@
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 namespace testing_support {
 
@@ -23,8 +23,9 @@ inline void runKeptFuzzInputs(const std::string& target,
     const fs::path folder = fs::path(ZELVO_SOURCE_DIR) / "fuzz" / kind / target;
     std::error_code error;
     for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-      if (it->is_regular_file())
+      if (it->is_regular_file()) {
         files.push_back(it->path());
+      }
     }
   }
   EXPECT_FALSE(files.empty());

@@ -1,13 +1,13 @@
-#include <tests/support/GoldenImage.h>
-
-#include <stb/stb_image.h>
-#include <stb/stb_image_write.h>
+#include "tests/support/GoldenImage.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <sstream>
+
+#include <stb/stb_image.h>
+#include <stb/stb_image_write.h>
 
 namespace testing_support {
 namespace {

@@ -3,10 +3,10 @@
 // and how many they are. Text tests measure what a draw left with it rather
 // than compare whole pictures.
 
-#include <tests/support/GoldenImage.h>
-
 #include <algorithm>
 #include <cstdint>
+
+#include <tests/support/GoldenImage.h>
 
 namespace testing_support {
 
@@ -32,8 +32,9 @@ inline Ink inkOf(const Picture& p, std::uint32_t background, std::uint32_t only 
   for (int y = 0; y < p.height; ++y) {
     for (int x = 0; x < p.width; ++x) {
       const std::uint32_t pixel = p.at(x, y) & 0xFFFFFF;
-      if (pixel == (background & 0xFFFFFF) || (only && pixel != only))
+      if (pixel == (background & 0xFFFFFF) || (only && pixel != only)) {
         continue;
+      }
       ink.left = std::min(ink.left, x);
       ink.top = std::min(ink.top, y);
       ink.right = std::max(ink.right, x + 1);

@@ -19,8 +19,9 @@ class ScopedEnvironment {
   ScopedEnvironment(const ScopedEnvironment&) = delete;
   ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
   ~ScopedEnvironment() {
-    for (const auto& [name, value] : saved_)
+    for (const auto& [name, value] : saved_) {
       apply(name, value);
+    }
   }
 
   // A value of nullopt unsets the variable. The first set of a name

@@ -1,9 +1,9 @@
-#include <tests/support/ScratchDir.h>
-
-#include <gtest/gtest.h>
+#include "tests/support/ScratchDir.h"
 
 #include <atomic>
 #include <unistd.h>
+
+#include <gtest/gtest.h>
 
 namespace testing_support {
 

@@ -21,8 +21,9 @@ bool waitUntil(Done&& done, std::chrono::steady_clock::duration patience = kPati
                std::chrono::steady_clock::duration interval = std::chrono::milliseconds(20)) {
   const auto giveUp = std::chrono::steady_clock::now() + patience;
   while (std::chrono::steady_clock::now() < giveUp) {
-    if (done())
+    if (done()) {
       return true;
+    }
     std::this_thread::sleep_for(interval);
   }
   return done();

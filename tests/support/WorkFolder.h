@@ -2,15 +2,15 @@
 // A fresh working folder for one test, with a "logs" folder and the
 // program's log files reopened there; everything is put back afterwards.
 
-#include <core/LogModule.h>
-#include <tests/support/ScratchDir.h>
-
-#include <filesystem>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include <core/LogModule.h>
+#include <tests/support/ScratchDir.h>
 
 namespace testing_support {
 

@@ -1,12 +1,12 @@
-#include <tools/gobpack/GobPack.h>
-
-#include <core/AnsiConversion.h>
-#include <platform/win32/Utf8.h>
+#include "tools/gobpack/GobPack.h"
 
 #include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <set>
+
+#include <core/AnsiConversion.h>
+#include <platform/win32/Utf8.h>
 
 namespace gobpack {
 
@@ -16,8 +16,9 @@ namespace {
 
 std::string lowerAscii(std::string text) {
   for (char& c : text) {
-    if (c >= 'A' && c <= 'Z')
+    if (c >= 'A' && c <= 'Z') {
       c = static_cast<char>(c - 'A' + 'a');
+    }
   }
   return text;
 }
@@ -43,16 +44,19 @@ std::optional<std::u16string> decodeUtf8(std::span<const std::uint8_t> bytes) {
     } else if (lead >= 0x80) {
       return std::nullopt;
     }
-    if (bytes.size() - i < length)
+    if (bytes.size() - i < length) {
       return std::nullopt;
+    }
     for (std::size_t k = 1; k < length; ++k) {
-      if ((bytes[i + k] & 0xC0) != 0x80)
+      if ((bytes[i + k] & 0xC0) != 0x80) {
         return std::nullopt;
+      }
       code = code << 6 | (bytes[i + k] & 0x3F);
     }
     if ((length == 3 && code < 0x800) || (length == 4 && (code < 0x10000 || code > 0x10FFFF)) ||
-        (code >= 0xD800 && code <= 0xDFFF))
+        (code >= 0xD800 && code <= 0xDFFF)) {
       return std::nullopt;
+    }
     if (code >= 0x10000) {
       units += static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10));
       units += static_cast<char16_t>(0xDC00 + ((code - 0x10000) & 0x3FF));
@@ -85,8 +89,9 @@ bool entryName(const fs::path& relative, std::string& name, std::string& error) 
 
 bool readWhole(const fs::path& file, std::vector<std::uint8_t>& bytes) {
   std::ifstream in(file, std::ios::binary);
-  if (!in)
+  if (!in) {
     return false;
+  }
   bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   return !in.bad();
 }
@@ -105,13 +110,16 @@ bool isNodeFileName(const fs::path& file) {
 }
 
 std::optional<std::vector<std::uint8_t>> utf8ToNodeFile(std::span<const std::uint8_t> bytes) {
-  if (bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE)
+  if (bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE) {
     return std::nullopt;
-  if (bytes.size() >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF)
+  }
+  if (bytes.size() >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) {
     bytes = bytes.subspan(3);
+  }
   const std::optional<std::u16string> units = decodeUtf8(bytes);
-  if (!units)
+  if (!units) {
     return std::nullopt;
+  }
   std::vector<std::uint8_t> result{0xFF, 0xFE};
   result.reserve(2 + 2 * units->size());
   for (const char16_t unit : *units) {
@@ -130,10 +138,12 @@ bool collectFolder(const fs::path& folder, bool convertNodeFiles, const fs::path
     return false;
   }
   for (const fs::recursive_directory_iterator end; it != end; it.increment(error)) {
-    if (error)
+    if (error) {
       break;
-    if (!it->is_regular_file(error) || sameFile(it->path(), skip))
+    }
+    if (!it->is_regular_file(error) || sameFile(it->path(), skip)) {
       continue;
+    }
     Zelvo::GOBWriterEntry entry;
     std::string problem;
     if (!entryName(it->path().lexically_relative(folder), entry.name, problem)) {
@@ -152,15 +162,17 @@ bool collectFolder(const fs::path& folder, bool convertNodeFiles, const fs::path
     }
     entries.push_back(std::move(entry));
   }
-  if (error)
+  if (error) {
     report.errors.push_back(folder.string() + ": " + error.message());
+  }
 
   std::sort(entries.begin(), entries.end(),
             [](const auto& a, const auto& b) { return a.name < b.name; });
   std::set<std::string> folded;
   for (const Zelvo::GOBWriterEntry& entry : entries) {
-    if (!folded.insert(lowerAscii(entry.name)).second)
+    if (!folded.insert(lowerAscii(entry.name)).second) {
       report.errors.push_back(entry.name + ": another file differs from it only in letter case");
+    }
   }
   report.files = entries.size();
   return report.errors.empty();
@@ -169,8 +181,9 @@ bool collectFolder(const fs::path& folder, bool convertNodeFiles, const fs::path
 bool packFolder(const fs::path& folder, const fs::path& archive, bool convertNodeFiles,
                 PackReport& report) {
   std::vector<Zelvo::GOBWriterEntry> entries;
-  if (!collectFolder(folder, convertNodeFiles, archive, entries, report))
+  if (!collectFolder(folder, convertNodeFiles, archive, entries, report)) {
     return false;
+  }
   std::vector<std::uint8_t> bytes;
   if (!Zelvo::writeGOB(entries, bytes)) {
     report.errors.push_back(entries.empty() ? "no files to pack" : "archive larger than 4 GiB");

@@ -13,14 +13,14 @@
 // EF BB BF is dropped). Any other file, and a node file that is not valid
 // UTF-8, is stored byte for byte.
 
-#include <core/GOBWriter.h>
-
 #include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
+
+#include <core/GOBWriter.h>
 
 namespace gobpack {
 

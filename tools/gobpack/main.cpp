@@ -1,9 +1,9 @@
 // gobpack: packs a folder into a GOB archive. Usage text below.
 
-#include <tools/gobpack/GobPack.h>
-
 #include <iostream>
 #include <string_view>
+
+#include <tools/gobpack/GobPack.h>
 
 namespace {
 
@@ -16,8 +16,9 @@ void printUsage(std::ostream& out) {
          "\n"
          "Node files are converted: a file with one of the extensions\n"
          " ";
-  for (const char* extension : gobpack::kNodeFileExtensions)
+  for (const char* extension : gobpack::kNodeFileExtensions) {
     out << ' ' << extension;
+  }
   out << "\n"
          "(any letter case) that is valid UTF-8 and does not start with FF FE is\n"
          "stored as UTF-16LE with an FF FE mark (a UTF-8 mark EF BB BF is dropped),\n"
@@ -57,8 +58,9 @@ int main(int argc, char** argv) {
   }
   gobpack::PackReport report;
   if (!gobpack::packFolder(paths[0], paths[1], convert, report)) {
-    for (const std::string& error : report.errors)
+    for (const std::string& error : report.errors) {
       std::cerr << "gobpack: " << error << '\n';
+    }
     return 1;
   }
   std::cout << "gobpack: " << report.files << " files (" << report.converted

@@ -1,12 +1,12 @@
-#include <tools/xactpack/XactPack.h>
-
-#include <platform/xact3/BankFormat.h>
-#include <platform/xact3/WaveFile.h>
+#include "tools/xactpack/XactPack.h"
 
 #include <charconv>
 #include <cmath>
 #include <sstream>
 #include <variant>
+
+#include <platform/xact3/BankFormat.h>
+#include <platform/xact3/WaveFile.h>
 
 namespace xactpack {
 
@@ -25,8 +25,9 @@ struct Pending {
 std::vector<std::string> words(std::string_view line) {
   std::vector<std::string> out;
   std::istringstream in{std::string(line)};
-  for (std::string word; in >> word;)
+  for (std::string word; in >> word;) {
     out.push_back(word);
+  }
   return out;
 }
 
@@ -35,8 +36,9 @@ bool parse(const std::string& text, Number& value) {
   const char* end = text.data() + text.size();
   const auto [ptr, ec] = std::from_chars(text.data(), end, value);
   if constexpr (std::is_floating_point_v<Number>) {
-    if (!std::isfinite(value))
+    if (!std::isfinite(value)) {
       return false;
+    }
   }
   return ec == std::errc() && ptr == end;
 }
@@ -53,15 +55,17 @@ bool cueOption(CueInfo& c, const std::string& key, const std::string& value) {
   }
   if (key == "loop") {
     unsigned loops = 0;
-    if (!parse(value, loops) || loops >= kLoopForever)
+    if (!parse(value, loops) || loops >= kLoopForever) {
       return false;
+    }
     c.loopCount = static_cast<std::uint8_t>(loops);
     return true;
   }
   if (key == "volume") {
     float percent = 0;
-    if (!parse(value, percent) || percent < 0 || percent > kMaxCueVolume * 100)
+    if (!parse(value, percent) || percent < 0 || percent > kMaxCueVolume * 100) {
       return false;
+    }
     c.volume = percent / 100.0f;
     return true;
   }
@@ -75,20 +79,27 @@ class Packer {
   // An empty answer when the line is fine, else the reason.
   std::string line(const std::vector<std::string>& w) {
     const std::string& what = w[0];
-    if (what == "settings" && w.size() == 2)
+    if (what == "settings" && w.size() == 2) {
       return open(w[1], GlobalSettings{});
-    if (what == "wavebank" && w.size() == 3)
+    }
+    if (what == "wavebank" && w.size() == 3) {
       return open(w[2], WaveBankFile{w[1], {}});
-    if (what == "soundbank" && w.size() == 3)
+    }
+    if (what == "soundbank" && w.size() == 3) {
       return open(w[2], SoundBankFile{w[1], {}});
-    if (what == "variable" && w.size() == 5)
+    }
+    if (what == "variable" && w.size() == 5) {
       return variable(w);
-    if (what == "category" && (w.size() == 2 || w.size() == 3))
+    }
+    if (what == "category" && (w.size() == 2 || w.size() == 3)) {
       return category(w);
-    if (what == "wave" && w.size() == 3)
+    }
+    if (what == "wave" && w.size() == 3) {
       return wave(w);
-    if (what == "cue" && w.size() >= 4)
+    }
+    if (what == "cue" && w.size() >= 4) {
       return cue(w);
+    }
     return "unknown line or wrong number of words: " + what;
   }
 
@@ -97,10 +108,11 @@ class Packer {
     for (const Pending& p : files_) {
       std::optional<std::vector<std::uint8_t>> bytes =
           std::visit([](const auto& record) { return write(record); }, p.record);
-      if (!bytes)
+      if (!bytes) {
         return p.path +
                ": a name is empty or too long, too many entries, or a category names "
                "no variable";
+      }
       out.push_back({p.path, std::move(*bytes)});
     }
     return {};
@@ -126,8 +138,9 @@ class Packer {
   template <typename Record>
   Record* current() {
     for (auto it = files_.rbegin(); it != files_.rend(); ++it) {
-      if (auto* record = std::get_if<Record>(&it->record))
+      if (auto* record = std::get_if<Record>(&it->record)) {
         return record;
+      }
     }
     return nullptr;
   }
@@ -136,40 +149,47 @@ class Packer {
     auto* settings = current<GlobalSettings>();
     VariableInfo v;
     v.name = w[1];
-    if (!settings)
+    if (!settings) {
       return "variable before settings";
+    }
     if (!parse(w[2], v.initial) || !parse(w[3], v.minimum) || !parse(w[4], v.maximum) ||
-        v.minimum > v.maximum || v.initial < v.minimum || v.initial > v.maximum)
+        v.minimum > v.maximum || v.initial < v.minimum || v.initial > v.maximum) {
       return "variable " + w[1] + " needs numbers min <= initial <= max";
+    }
     settings->variables.push_back(v);
     return {};
   }
 
   std::string category(const std::vector<std::string>& w) {
     auto* settings = current<GlobalSettings>();
-    if (!settings)
+    if (!settings) {
       return "category before settings";
+    }
     settings->categories.push_back({w[1], w.size() == 3 ? w[2] : std::string()});
     return {};
   }
 
   std::string wave(const std::vector<std::string>& w) {
     auto* bank = current<WaveBankFile>();
-    if (!bank)
+    if (!bank) {
       return "wave before wavebank";
+    }
     std::optional<std::vector<std::uint8_t>> bytes = readFile_(w[2]);
-    if (!bytes)
+    if (!bytes) {
       return "cannot read " + w[2];
-    if (!decodeWav(*bytes))
+    }
+    if (!decodeWav(*bytes)) {
       return w[2] + " is not a WAV file of 8- or 16-bit PCM, mono or stereo";
+    }
     bank->waves.push_back({w[1], std::move(*bytes)});
     return {};
   }
 
   std::string cue(const std::vector<std::string>& w) {
     auto* bank = current<SoundBankFile>();
-    if (!bank)
+    if (!bank) {
       return "cue before soundbank";
+    }
     CueInfo c;
     c.name = w[1];
     c.waveBank = w[2];
@@ -178,8 +198,9 @@ class Packer {
     for (std::size_t i = 4; i < w.size(); ++i) {
       const std::size_t equals = w[i].find('=');
       if (equals == std::string::npos ||
-          !cueOption(c, w[i].substr(0, equals), w[i].substr(equals + 1)))
+          !cueOption(c, w[i].substr(0, equals), w[i].substr(equals + 1))) {
         return "cue " + w[1] + ": bad option " + w[i];
+      }
     }
     bank->cues.push_back(c);
     return {};
@@ -199,8 +220,9 @@ std::optional<std::vector<OutputFile>> pack(std::string_view description, const 
   for (std::string text; std::getline(in, text);) {
     ++number;
     const std::vector<std::string> w = words(text);
-    if (w.empty() || w[0].starts_with('#'))
+    if (w.empty() || w[0].starts_with('#')) {
       continue;
+    }
     if (std::string reason = packer.line(w); !reason.empty()) {
       error = "line " + std::to_string(number) + ": " + reason;
       return std::nullopt;

@@ -1,12 +1,12 @@
 // xactpack: makes the sound engine's files from a description. Usage below.
 
-#include <tools/xactpack/XactPack.h>
-
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
 #include <sstream>
+
+#include <tools/xactpack/XactPack.h>
 
 namespace {
 
@@ -25,8 +25,9 @@ void printUsage(std::ostream& out) {
 
 std::optional<std::vector<std::uint8_t>> readBytes(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
-  if (!in)
+  if (!in) {
     return std::nullopt;
+  }
   return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 

@@ -1,11 +1,11 @@
-#include <platform/backend/null/NullBackend.h>
-
-#include <platform/backend/PlatformLog.h>
+#include "platform/backend/null/NullBackend.h"
 
 #include <algorithm>
 #include <cstring>
 #include <string>
 #include <utility>
+
+#include <platform/backend/PlatformLog.h>
 
 namespace platform {
 
@@ -27,14 +27,16 @@ void NullBackend::destroyWindow(WindowId window) {
 
 void NullBackend::configureWindow(WindowId window, const WindowConfig& config) {
   auto it = windows_.find(window);
-  if (it != windows_.end())
+  if (it != windows_.end()) {
     it->second.config = config;
+  }
 }
 
 void NullBackend::raiseWindow(WindowId window) {
   auto it = windows_.find(window);
-  if (it != windows_.end())
+  if (it != windows_.end()) {
     ++it->second.raiseCount;
+  }
 }
 
 void NullBackend::pumpEvents(EventSink& sink) {
@@ -42,8 +44,9 @@ void NullBackend::pumpEvents(EventSink& sink) {
   // the next pump, as events arriving during a pump would.
   std::deque<BackendEvent> events;
   events.swap(pending_);
-  for (const BackendEvent& event : events)
+  for (const BackendEvent& event : events) {
     sink.onBackendEvent(event);
+  }
 }
 
 bool NullBackend::waitEvents(int /*timeoutMs*/) {
@@ -52,8 +55,9 @@ bool NullBackend::waitEvents(int /*timeoutMs*/) {
 
 void NullBackend::present(WindowId window, const std::uint32_t* pixels, int width, int height,
                           int pitch) {
-  if (!windows_.count(window))
+  if (!windows_.count(window)) {
     return;
+  }
   if (!pixels || width <= 0 || height <= 0 || pitch < width * 4) {
     logLine("present: frame rejected (" + std::to_string(width) + "x" + std::to_string(height) +
             ", pitch " + std::to_string(pitch) + ")");
@@ -75,15 +79,17 @@ void NullBackend::messageBox(const std::string& caption, const std::string& text
   logLine("message box \"" + caption + "\": " + text);
   // Only the last boxes matter to a test; a long headless run must not grow.
   constexpr std::size_t kKept = 64;
-  if (boxes_.size() == kKept)
+  if (boxes_.size() == kKept) {
     boxes_.erase(boxes_.begin());
+  }
   boxes_.push_back({caption, text});
 }
 
 std::vector<ControllerInfo> NullBackend::controllers() {
   std::vector<ControllerInfo> infos;
-  for (const auto& entry : controllers_)
+  for (const auto& entry : controllers_) {
     infos.push_back(entry.first);
+  }
   return infos;
 }
 
@@ -121,8 +127,9 @@ void NullBackend::detachController(int id) {
 
 void NullBackend::setControllerState(int id, const ControllerState& state) {
   for (auto& entry : controllers_) {
-    if (entry.first.id == id)
+    if (entry.first.id == id) {
       entry.second = fitToController(entry.first, state);
+    }
   }
 }
 
@@ -133,8 +140,9 @@ const NullBackend::Window* NullBackend::window(WindowId id) const {
 
 std::vector<WindowId> NullBackend::windows() const {
   std::vector<WindowId> ids;
-  for (const auto& entry : windows_)
+  for (const auto& entry : windows_) {
     ids.push_back(entry.first);
+  }
   return ids;
 }
 
@@ -155,8 +163,9 @@ NullBackend& installNullBackend() {
 }
 
 bool NullBackend::openAudio(const AudioSpec& spec, AudioCallback callback) {
-  if (!audioAvailable_ || audioCallback_ || !callback || audioFrameBytes(spec) == 0)
+  if (!audioAvailable_ || audioCallback_ || !callback || audioFrameBytes(spec) == 0) {
     return false;
+  }
   audioSpec_ = spec;
   audioCallback_ = std::move(callback);
   audioPaused_ = true;
@@ -169,12 +178,14 @@ void NullBackend::closeAudio() {
 }
 
 bool NullBackend::pullAudio(void* buffer, int frames) {
-  if (!audioCallback_ || frames <= 0)
+  if (!audioCallback_ || frames <= 0) {
     return audioCallback_ != nullptr;
-  if (audioPaused_)
+  }
+  if (audioPaused_) {
     std::memset(buffer, 0, static_cast<std::size_t>(frames) * audioFrameBytes(audioSpec_));
-  else
+  } else {
     audioCallback_(buffer, frames);
+  }
   return true;
 }
 

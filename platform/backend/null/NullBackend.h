@@ -4,8 +4,6 @@
 // handed out by pumpEvents, display modes are a configurable list, message
 // boxes are recorded and written to stderr.
 
-#include <platform/backend/Backend.h>
-
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -13,6 +11,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <platform/backend/Backend.h>
 
 namespace platform {
 

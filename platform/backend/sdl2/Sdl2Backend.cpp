@@ -1,9 +1,4 @@
-#include <platform/backend/sdl2/Sdl2Backend.h>
-
-#include <platform/backend/PlatformLog.h>
-#include <platform/backend/sdl2/SdlScanCodes.h>
-
-#include <SDL.h>
+#include "platform/backend/sdl2/Sdl2Backend.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -11,6 +6,11 @@
 #include <map>
 #include <string>
 #include <utility>
+
+#include <SDL.h>
+
+#include <platform/backend/PlatformLog.h>
+#include <platform/backend/sdl2/SdlScanCodes.h>
 
 namespace platform {
 
@@ -94,27 +94,35 @@ class Sdl2Backend final : public Backend {
 
 Sdl2Backend::~Sdl2Backend() {
   closeAudio();
-  if (audioStarted_)
+  if (audioStarted_) {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
-  for (auto& entry : windows_)
+  }
+  for (auto& entry : windows_) {
     release(entry.second);
-  for (auto& entry : joysticks_)
+  }
+  for (auto& entry : joysticks_) {
     SDL_JoystickClose(entry.second);
-  if (joysticksStarted_)
+  }
+  if (joysticksStarted_) {
     SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+  }
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
   // SDL's own helpers (its desktop-bus connection) go only with the last user.
-  if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0)
+  if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) {
     SDL_Quit();
+  }
 }
 
 void Sdl2Backend::release(Window& window) {
-  if (window.texture)
+  if (window.texture) {
     SDL_DestroyTexture(window.texture);
-  if (window.renderer)
+  }
+  if (window.renderer) {
     SDL_DestroyRenderer(window.renderer);
-  if (window.window)
+  }
+  if (window.window) {
     SDL_DestroyWindow(window.window);
+  }
   window = Window{};
 }
 
@@ -126,24 +134,28 @@ Sdl2Backend::Window* Sdl2Backend::find(WindowId id) {
 WindowId Sdl2Backend::idOf(Uint32 sdlWindowId) const {
   SDL_Window* sdlWindow = SDL_GetWindowFromID(sdlWindowId);
   for (const auto& entry : windows_) {
-    if (entry.second.window == sdlWindow)
+    if (entry.second.window == sdlWindow) {
       return entry.first;
+    }
   }
   return 0;
 }
 
 WindowId Sdl2Backend::createWindow(const WindowConfig& config) {
   Uint32 flags = config.visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
-  if (!config.decorated)
+  if (!config.decorated) {
     flags |= SDL_WINDOW_BORDERLESS;
-  if (config.fullscreen)
+  }
+  if (config.fullscreen) {
     flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  }
   // A full-screen window is made with the display's bounds: without a window
   // manager nobody honours the full-screen state and the window keeps the
   // size it was made with.
   SDL_Rect area{config.x, config.y, std::max(1, config.width), std::max(1, config.height)};
-  if (config.fullscreen)
+  if (config.fullscreen) {
     SDL_GetDisplayBounds(0, &area);
+  }
   Window window;
   window.window = SDL_CreateWindow(config.title.c_str(), area.x, area.y, area.w, area.h, flags);
   if (window.window) {
@@ -173,11 +185,13 @@ void Sdl2Backend::destroyWindow(WindowId id) {
 // calls with the same settings do not make the window flicker.
 void Sdl2Backend::configureWindow(WindowId id, const WindowConfig& config) {
   Window* window = find(id);
-  if (!window)
+  if (!window) {
     return;
+  }
   SDL_Window* w = window->window;
-  if (config.title != SDL_GetWindowTitle(w))
+  if (config.title != SDL_GetWindowTitle(w)) {
     SDL_SetWindowTitle(w, config.title.c_str());
+  }
   const Uint32 flags = SDL_GetWindowFlags(w);
   const bool fullscreen = (flags & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
   if (config.fullscreen) {
@@ -190,30 +204,36 @@ void Sdl2Backend::configureWindow(WindowId id, const WindowConfig& config) {
       SDL_SetWindowFullscreen(w, SDL_WINDOW_FULLSCREEN_DESKTOP);
     }
   } else {
-    if (fullscreen)
+    if (fullscreen) {
       SDL_SetWindowFullscreen(w, 0);
+    }
     const bool decorated = (flags & SDL_WINDOW_BORDERLESS) == 0;
-    if (decorated != config.decorated)
+    if (decorated != config.decorated) {
       SDL_SetWindowBordered(w, config.decorated ? SDL_TRUE : SDL_FALSE);
+    }
     int width = 0, height = 0, x = 0, y = 0;
     SDL_GetWindowSize(w, &width, &height);
     if (fullscreen || width != config.width || height != config.height) {
       SDL_SetWindowSize(w, std::max(1, config.width), std::max(1, config.height));
     }
     SDL_GetWindowPosition(w, &x, &y);
-    if (fullscreen || x != config.x || y != config.y)
+    if (fullscreen || x != config.x || y != config.y) {
       SDL_SetWindowPosition(w, config.x, config.y);
+    }
   }
   const bool shown = (flags & SDL_WINDOW_SHOWN) != 0;
-  if (config.visible && !shown)
+  if (config.visible && !shown) {
     SDL_ShowWindow(w);
-  if (!config.visible && shown)
+  }
+  if (!config.visible && shown) {
     SDL_HideWindow(w);
+  }
 }
 
 void Sdl2Backend::raiseWindow(WindowId id) {
-  if (Window* window = find(id))
+  if (Window* window = find(id)) {
     SDL_RaiseWindow(window->window);
+  }
 }
 
 void Sdl2Backend::setCursorVisible(bool visible) {
@@ -222,8 +242,9 @@ void Sdl2Backend::setCursorVisible(bool visible) {
 
 void Sdl2Backend::pumpEvents(EventSink& sink) {
   SDL_Event event;
-  while (SDL_PollEvent(&event))
+  while (SDL_PollEvent(&event)) {
     translate(event, sink);
+  }
 }
 
 bool Sdl2Backend::waitEvents(int timeoutMs) {
@@ -244,11 +265,13 @@ void Sdl2Backend::translate(const SDL_Event& event, EventSink& sink) {
     case SDL_KEYDOWN:
     case SDL_KEYUP:
       // The game repeats keys itself; the OS's repeats would double them.
-      if (event.key.repeat)
+      if (event.key.repeat) {
         return;
+      }
       out.key = scanCodeFromSdl(event.key.keysym.scancode);
-      if (out.key == 0)
+      if (out.key == 0) {
         return;
+      }
       out.kind = event.type == SDL_KEYDOWN ? Kind::KeyDown : Kind::KeyUp;
       out.window = idOf(event.key.windowID);
       break;
@@ -278,8 +301,9 @@ void Sdl2Backend::translate(const SDL_Event& event, EventSink& sink) {
     case SDL_MOUSEWHEEL: {
       const int sign = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
       out.wheel = event.wheel.y * sign;
-      if (out.wheel == 0)
+      if (out.wheel == 0) {
         return;
+      }
       out.kind = Kind::MouseWheel;
       out.window = idOf(event.wheel.windowID);
       if (Window* window = find(out.window)) {
@@ -337,8 +361,9 @@ std::vector<DisplayMode> Sdl2Backend::displayModes() {
   const int count = SDL_GetNumDisplayModes(0);
   for (int i = 0; i < count; ++i) {
     SDL_DisplayMode mode;
-    if (SDL_GetDisplayMode(0, i, &mode) != 0)
+    if (SDL_GetDisplayMode(0, i, &mode) != 0) {
       continue;
+    }
     // Bytes, not bits: 24-bit colour held in 32-bit pixels counts as 32 bits.
     const DisplayMode entry{mode.w, mode.h, mode.refresh_rate,
                             static_cast<int>(SDL_BYTESPERPIXEL(mode.format)) * 8};
@@ -346,16 +371,18 @@ std::vector<DisplayMode> Sdl2Backend::displayModes() {
       return m.width == entry.width && m.height == entry.height &&
              m.refreshRate == entry.refreshRate && m.bitsPerPixel == entry.bitsPerPixel;
     });
-    if (!known)
+    if (!known) {
       modes.push_back(entry);
+    }
   }
   return modes;
 }
 
 DisplayMode Sdl2Backend::desktopMode() {
   SDL_DisplayMode mode;
-  if (SDL_GetDesktopDisplayMode(0, &mode) != 0)
+  if (SDL_GetDesktopDisplayMode(0, &mode) != 0) {
     return {};
+  }
   return {mode.w, mode.h, mode.refresh_rate, static_cast<int>(SDL_BYTESPERPIXEL(mode.format)) * 8};
 }
 
@@ -374,16 +401,18 @@ DisplayRect Sdl2Backend::usableArea() {
 void Sdl2Backend::present(WindowId id, const std::uint32_t* pixels, int width, int height,
                           int pitch) {
   Window* window = find(id);
-  if (!window)
+  if (!window) {
     return;
+  }
   if (!pixels || width <= 0 || height <= 0 || pitch < width * 4) {
     logLine("present: frame rejected (" + std::to_string(width) + "x" + std::to_string(height) +
             ", pitch " + std::to_string(pitch) + ")");
     return;
   }
   if (!window->texture || window->textureWidth != width || window->textureHeight != height) {
-    if (window->texture)
+    if (window->texture) {
       SDL_DestroyTexture(window->texture);
+    }
     window->texture = SDL_CreateTexture(window->renderer, SDL_PIXELFORMAT_ARGB8888,
                                         SDL_TEXTUREACCESS_STREAMING, width, height);
     if (!window->texture) {
@@ -405,8 +434,9 @@ void Sdl2Backend::present(WindowId id, const std::uint32_t* pixels, int width, i
 
 void Sdl2Backend::messageBox(const std::string& caption, const std::string& text) {
   logLine("message box \"" + caption + "\": " + text);
-  if (!dialogsWanted())
+  if (!dialogsWanted()) {
     return;
+  }
   if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption.c_str(), text.c_str(), nullptr) != 0) {
     logLine(std::string("message box not shown: ") + SDL_GetError());
   }
@@ -415,8 +445,9 @@ void Sdl2Backend::messageBox(const std::string& caption, const std::string& text
 // The joystick subsystem starts with the first question about controllers,
 // so programs that never ask do not open the devices.
 bool Sdl2Backend::startJoysticks() {
-  if (joysticksStarted_)
+  if (joysticksStarted_) {
     return true;
+  }
   if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0) {
     logLine(std::string("SDL joysticks could not start: ") + SDL_GetError());
     return false;
@@ -427,14 +458,16 @@ bool Sdl2Backend::startJoysticks() {
 
 std::vector<ControllerInfo> Sdl2Backend::controllers() {
   std::vector<ControllerInfo> infos;
-  if (!startJoysticks())
+  if (!startJoysticks()) {
     return infos;
+  }
   const int count = SDL_NumJoysticks();
   for (int index = 0; index < count; ++index) {
     const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(index);
     SDL_Joystick*& joystick = joysticks_[id];
-    if (!joystick)
+    if (!joystick) {
       joystick = SDL_JoystickOpen(index);
+    }
     if (!joystick) {
       joysticks_.erase(id);
       continue;
@@ -455,15 +488,18 @@ std::vector<ControllerInfo> Sdl2Backend::controllers() {
 
 bool Sdl2Backend::controllerState(int id, ControllerState& state) {
   auto it = joysticks_.find(id);
-  if (it == joysticks_.end() || !SDL_JoystickGetAttached(it->second))
+  if (it == joysticks_.end() || !SDL_JoystickGetAttached(it->second)) {
     return false;
+  }
   SDL_Joystick* joystick = it->second;
   state.axes.assign(static_cast<std::size_t>(std::max(0, SDL_JoystickNumAxes(joystick))), 0);
-  for (std::size_t i = 0; i < state.axes.size(); ++i)
+  for (std::size_t i = 0; i < state.axes.size(); ++i) {
     state.axes[i] = SDL_JoystickGetAxis(joystick, static_cast<int>(i));
+  }
   state.buttons.assign(static_cast<std::size_t>(std::max(0, SDL_JoystickNumButtons(joystick))), 0);
-  for (std::size_t i = 0; i < state.buttons.size(); ++i)
+  for (std::size_t i = 0; i < state.buttons.size(); ++i) {
     state.buttons[i] = SDL_JoystickGetButton(joystick, static_cast<int>(i)) ? 1 : 0;
+  }
   state.hats.assign(static_cast<std::size_t>(std::max(0, SDL_JoystickNumHats(joystick))), 0);
   for (std::size_t i = 0; i < state.hats.size(); ++i) {
     // SDL's hat bits are up 1, right 2, down 4, left 8, as the contract's.
@@ -474,8 +510,9 @@ bool Sdl2Backend::controllerState(int id, ControllerState& state) {
 
 bool hasDisplay() {
   const char* driver = SDL_GetCurrentVideoDriver();
-  if (!driver)
+  if (!driver) {
     return false;
+  }
   const std::string name = driver;
   return name != "dummy" && name != "offscreen" && SDL_GetNumVideoDisplays() > 0;
 }
@@ -483,8 +520,9 @@ bool hasDisplay() {
 }  // namespace
 
 bool Sdl2Backend::startAudio() {
-  if (audioStarted_)
+  if (audioStarted_) {
     return true;
+  }
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     logLine(std::string("SDL audio could not start: ") + SDL_GetError());
     return false;
@@ -500,8 +538,9 @@ void SDLCALL Sdl2Backend::fillAudio(void* self, Uint8* stream, int length) {
 
 bool Sdl2Backend::openAudio(const AudioSpec& spec, AudioCallback callback) {
   const int frameBytes = audioFrameBytes(spec);
-  if (audioDevice_ != 0 || !callback || frameBytes == 0 || !startAudio())
+  if (audioDevice_ != 0 || !callback || frameBytes == 0 || !startAudio()) {
     return false;
+  }
   SDL_AudioSpec wanted{};
   wanted.freq = spec.sampleRate;
   wanted.format = spec.format == AudioFormat::Float32 ? AUDIO_F32SYS : AUDIO_S16SYS;
@@ -523,13 +562,15 @@ bool Sdl2Backend::openAudio(const AudioSpec& spec, AudioCallback callback) {
 }
 
 void Sdl2Backend::pauseAudio(bool paused) {
-  if (audioDevice_ != 0)
+  if (audioDevice_ != 0) {
     SDL_PauseAudioDevice(audioDevice_, paused ? 1 : 0);
+  }
 }
 
 void Sdl2Backend::closeAudio() {
-  if (audioDevice_ == 0)
+  if (audioDevice_ == 0) {
     return;
+  }
   SDL_CloseAudioDevice(audioDevice_);  // waits for a running callback
   audioDevice_ = 0;
   audioCallback_ = nullptr;
@@ -540,8 +581,9 @@ std::unique_ptr<Backend> createSdl2Backend(bool requireDisplay) {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // A full-screen window that loses focus stays where it is, as on Windows.
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     return nullptr;
+  }
   if (requireDisplay && !hasDisplay()) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return nullptr;

@@ -3,9 +3,9 @@
 // SDL renderer. This header stays free of SDL types; only the sources of this
 // folder see SDL.
 
-#include <platform/backend/Backend.h>
-
 #include <memory>
+
+#include <platform/backend/Backend.h>
 
 namespace platform {
 

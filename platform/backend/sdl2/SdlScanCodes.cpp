@@ -1,10 +1,10 @@
-#include <platform/backend/sdl2/SdlScanCodes.h>
+#include "platform/backend/sdl2/SdlScanCodes.h"
 
-#include <platform/backend/ScanCodes.h>
+#include <array>
 
 #include <SDL_scancode.h>
 
-#include <array>
+#include <platform/backend/ScanCodes.h>
 
 namespace platform {
 
@@ -85,8 +85,9 @@ constexpr Pair kPairs[] = {
 
 constexpr std::array<int, SDL_NUM_SCANCODES> buildTable() {
   std::array<int, SDL_NUM_SCANCODES> table{};
-  for (const Pair& pair : kPairs)
+  for (const Pair& pair : kPairs) {
     table[pair.sdl] = pair.dik;
+  }
   return table;
 }
 
@@ -95,8 +96,9 @@ constexpr std::array<int, SDL_NUM_SCANCODES> kTable = buildTable();
 }  // namespace
 
 int scanCodeFromSdl(int sdlScancode) {
-  if (sdlScancode < 0 || sdlScancode >= SDL_NUM_SCANCODES)
+  if (sdlScancode < 0 || sdlScancode >= SDL_NUM_SCANCODES) {
     return 0;
+  }
   return kTable[static_cast<std::size_t>(sdlScancode)];
 }
 

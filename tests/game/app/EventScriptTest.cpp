@@ -1,10 +1,10 @@
-#include <game/app/EventScript.h>
-#include <tests/core/LogFolder.h>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
-#include <string>
-#include <vector>
+#include <game/app/EventScript.h>
+#include <tests/core/LogFolder.h>
 
 namespace {
 

@@ -1,9 +1,9 @@
+#include <gtest/gtest.h>
+
 #include <fuzz/ConfigFileFuzz.h>
 #include <fuzz/ProfileFileFuzz.h>
-#include <tests/support/WorkFolder.h>
 #include <tests/support/FuzzInputs.h>
-
-#include <gtest/gtest.h>
+#include <tests/support/WorkFolder.h>
 
 namespace {
 

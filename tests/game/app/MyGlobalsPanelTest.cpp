@@ -1,11 +1,16 @@
 // The game's nine-patch panels: where the parts go, which cells they come
 // from, and the panel texture the sample data ships.
 
-#include <game/app/MyGlobals.h>
+#include <array>
+#include <filesystem>
+#include <vector>
+
+#include <gtest/gtest.h>
 
 #include <core/EngineParams.h>
 #include <core/GOBManager.h>
 #include <core/Window.h>
+#include <game/app/MyGlobals.h>
 #include <graphics/BaseSprite.h>
 #include <graphics/D3DInterface.h>
 #include <graphics/Texture2D.h>
@@ -13,12 +18,6 @@
 #include <services/ServiceSet.h>
 #include <tests/graphics/HeadlessSystem.h>
 #include <tests/graphics/ProgramDevice.h>
-
-#include <gtest/gtest.h>
-
-#include <array>
-#include <filesystem>
-#include <vector>
 
 namespace {
 
@@ -188,8 +187,9 @@ TEST_F(MyGlobalsPanelTexture, TheSampleTextureIsFoundAfterStartUp) {
   namespace fs = std::filesystem;
   const fs::path menu = fs::path(ZELVO_SOURCE_DIR) / "data/archive/data/Menu";
   fs::create_directories("Data/Menu");
-  for (const char* file : {"rects.tex", "rects.png"})
+  for (const char* file : {"rects.tex", "rects.png"}) {
     fs::copy_file(menu / file, fs::path("Data/Menu") / file);
+  }
   Zelvo::GOBManager::getInstance().createDefaultOrder(0);
   ASSERT_TRUE(graphics_test::ProgramDevice::start(window_));
 

@@ -2,26 +2,25 @@
 // before the start, 3D audio kept off, and the volumes reaching the
 // engine's variables.
 
-#include <game/app/MyGlobals.h>
-
-#include <core/EngineParams.h>
-#include <core/GOBManager.h>
-#include <core/Window.h>
-#include <core/XMLNode.h>
-#include <platform/xact3/BankFormat.h>
-#include <services/ServiceSet.h>
-#include <sound/SoundInitParams.h>
-#include <sound/SoundInterface.h>
-#include <tests/graphics/HeadlessSystem.h>
-
-#include <gtest/gtest.h>
-
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include <core/EngineParams.h>
+#include <core/GOBManager.h>
+#include <core/Window.h>
+#include <core/XMLNode.h>
+#include <game/app/MyGlobals.h>
+#include <platform/xact3/BankFormat.h>
+#include <services/ServiceSet.h>
+#include <sound/SoundInitParams.h>
+#include <sound/SoundInterface.h>
+#include <tests/graphics/HeadlessSystem.h>
 
 namespace {
 
@@ -159,10 +158,11 @@ TEST_F(MyGlobalsSound, VolumesAreClampedByTheSettersAndReachTheSoundEngine) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TimeManagement::MyGlobals globals;
-    if (c.music)
+    if (c.music) {
       globals.setMusicVolume(c.given);
-    else
+    } else {
       globals.setSoundVolume(c.given);
+    }
     const float stored = c.music ? globals.getMusicVolume() : globals.getSoundVolume();
     EXPECT_EQ(stored, c.stored);
     EXPECT_EQ(engineVariable(sound, "MusicVolume"), globals.getMusicVolume());

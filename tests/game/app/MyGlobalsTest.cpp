@@ -1,9 +1,9 @@
-#include <core/XMLNode.h>
-#include <game/app/MyGlobals.h>
+#include <string>
 
 #include <gtest/gtest.h>
 
-#include <string>
+#include <core/XMLNode.h>
+#include <game/app/MyGlobals.h>
 
 namespace {
 
@@ -23,8 +23,9 @@ Saved roundTrip(const std::wstring& text) {
   Zelvo::XMLNode saved(L"API_PARAMS");
   EXPECT_TRUE(globals.save(&saved));
   const Zelvo::XMLNode* volume = saved.getChild(L"VOLUME");
-  if (!volume)
+  if (!volume) {
     return {-1, -1, 0};
+  }
   return {volume->getAttribute(L"SOUNDVOLUME")->getFloat(),
           volume->getAttribute(L"MUSICVOLUME")->getFloat(),
           saved.getAttribute(L"MOUSE_CURSOR")->getUInt()};

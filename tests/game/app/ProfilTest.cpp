@@ -1,13 +1,13 @@
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
 #include <core/XMLNode.h>
 #include <game/app/Profil.h>
 #include <game/app/TimeUnlockClass.h>
 #include <game/app/TimeUnlockClassManager.h>
-
-#include <gtest/gtest.h>
-
-#include <sstream>
-#include <string>
-#include <vector>
 
 namespace {
 
@@ -53,8 +53,9 @@ TEST(Profil, ShowsStoryStepsOnceAndOtherTutorialsOnlyWhenWanted) {
     SCOPED_TRACE(std::string(c.id.begin(), c.id.end()));
     Profil profile(L"Anna");
     profile.setShowTutorials(c.show);
-    for (const std::wstring& id : c.seen)
+    for (const std::wstring& id : c.seen) {
       profile.markSeen(id);
+    }
     EXPECT_EQ(profile.shouldShow(c.id), c.shouldShow);
     EXPECT_EQ(profile.wantsTutorial(c.id), c.wants);
   }
@@ -127,9 +128,10 @@ class ProfilUnlocks : public ::testing::Test {
     profile.save(&element);
     std::vector<std::wstring> names;
     const Zelvo::XMLNode* unlocks = element.getChild(L"UNLOCKS");
-    for (unsigned int i = 0; i < unlocks->countChildren(L""); ++i)
+    for (unsigned int i = 0; i < unlocks->countChildren(L""); ++i) {
       names.push_back(
           unlocks->getChild(L"", static_cast<int>(i))->getAttribute(L"NAME")->getValue());
+    }
     return names;
   }
 

@@ -1,18 +1,17 @@
 // The start parameters the game decides itself: the first start's display
 // and the input and device settings forced at every start.
 
-#include <game/app/StartParams.h>
+#include <string>
+
+#include <gtest/gtest.h>
 
 #include <core/EngineParams.h>
 #include <core/Window.h>
 #include <core/XMLNode.h>
+#include <game/app/StartParams.h>
 #include <graphics/D3DInitParams.h>
 #include <services/ServiceSet.h>
 #include <tests/graphics/TestEngine.h>
-
-#include <gtest/gtest.h>
-
-#include <string>
 
 namespace {
 
@@ -33,8 +32,9 @@ class StartParams : public ::testing::Test {
     Zelvo::XMLNode node(L"ENGINE_PARAMS");
     params_.save(&node);
     const Zelvo::XMLNode* record = node.getChild(section);
-    if (record && child)
+    if (record && child) {
       record = record->getChild(child);
+    }
     const Zelvo::XMLAttribute* value = record ? record->getAttribute(key) : nullptr;
     return value ? value->getValue() : L"(missing)";
   }

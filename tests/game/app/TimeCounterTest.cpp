@@ -1,16 +1,16 @@
-#include <core/XMLNode.h>
-#include <game/app/TimeCounter.h>
-#include <game/app/TimeCounterManager.h>
-#include <platform/win32/FileSystem.h>
-#include <tests/support/ScratchDir.h>
-
-#include <gtest/gtest.h>
-
 #include <cfloat>
 #include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include <core/XMLNode.h>
+#include <game/app/TimeCounter.h>
+#include <game/app/TimeCounterManager.h>
+#include <platform/win32/FileSystem.h>
+#include <tests/support/ScratchDir.h>
 
 namespace {
 
@@ -36,14 +36,16 @@ class EventRecorder : public sigslot::has_slots<> {
   void on(const TimeCounterCall& call) {
     seen.push_back({call.event, call.reason, call.counterName, call.value});
     EXPECT_EQ(call.sender->getName(), call.counterName);
-    if (reaction)
+    if (reaction) {
       reaction(call);
+    }
   }
 
   int count(const std::wstring& reason) const {
     int n = 0;
-    for (const Seen& s : seen)
+    for (const Seen& s : seen) {
       n += s.reason == reason ? 1 : 0;
+    }
     return n;
   }
 
@@ -71,8 +73,9 @@ class TimeCounterTest : public ::testing::Test {
   }
   std::vector<std::wstring> names() const {
     std::vector<std::wstring> result;
-    for (const TimeCounter* c : registry_->getCounters())
+    for (const TimeCounter* c : registry_->getCounters()) {
       result.push_back(c->getName());
+    }
     return result;
   }
 
@@ -218,20 +221,23 @@ TEST_F(TimeCounterTest, AnEventMayChangeOrDropTheCounterItRunsFor) {
   // The first trigger's event sets the counter to 2: its own handling runs
   // at once, then the outer handling goes on with the second trigger.
   events_.reaction = [&](const TimeCounterCall& call) {
-    if (call.event == L"One")
+    if (call.event == L"One") {
       counter.setValue(2.0f);
+    }
   };
   counter.setValue(1.0f);
   std::vector<std::wstring> order;
-  for (const Seen& s : events_.seen)
+  for (const Seen& s : events_.seen) {
     order.push_back(s.event);
+  }
   EXPECT_EQ(order, (std::vector<std::wstring>{L"Changed", L"One", L"Changed", L"Two", L"Two"}));
 
   // Emptying the registry from the change event leaves the counter alive
   // until its triggers are done.
   events_.reaction = [&](const TimeCounterCall& call) {
-    if (call.reason == L"CHANGED")
+    if (call.reason == L"CHANGED") {
       registry_->clear();
+    }
   };
   events_.seen.clear();
   counter.setValue(2.0f);

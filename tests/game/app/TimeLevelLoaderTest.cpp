@@ -1,17 +1,16 @@
-#include <game/app/TimeLevelLoader.h>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
 
 #include <core/XMLNode.h>
 #include <game/app/TimeCounter.h>
 #include <game/app/TimeCounterManager.h>
+#include <game/app/TimeLevelLoader.h>
 #include <game/app/TimeRenderParamList.h>
 #include <platform/win32/FileSystem.h>
 #include <tests/support/ScratchDir.h>
-
-#include <gtest/gtest.h>
-
-#include <cstdint>
-#include <string>
-#include <vector>
 
 namespace {
 
@@ -55,8 +54,10 @@ class TimeLevelLoaderTest : public ::testing::Test {
   static Names renderNames() { return TimeRenderParamList::getInstance()->getNames(); }
   static Names counterNames() {
     Names names;
-    for (const TimeManagement::TimeCounter* counter : TimeCounterManager::getInstance()->getCounters())
+    for (const TimeManagement::TimeCounter* counter :
+         TimeCounterManager::getInstance()->getCounters()) {
       names.push_back(counter->getName());
+    }
     return names;
   }
 

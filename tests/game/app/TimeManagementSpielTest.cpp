@@ -1,18 +1,17 @@
-#include <game/app/Brevlund.h>
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+
+#include <gtest/gtest.h>
 
 #include <core/Window.h>
 #include <core/ZelvoEngine.h>
+#include <game/app/Brevlund.h>
 #include <graphics/D3DInterface.h>
 #include <platform/d3d9/DeviceTestHooks.h>
 #include <platform/win32/Windows.h>
 #include <tests/graphics/HeadlessSystem.h>
 #include <tests/graphics/ProgramDevice.h>
-
-#include <gtest/gtest.h>
-
-#include <algorithm>
-#include <chrono>
-#include <cstdint>
 
 namespace {
 
@@ -149,8 +148,9 @@ class StepCounter : public sigslot::has_slots<> {
 
  private:
   void onUpdate() {
-    if (++updates > 1 && platform::clock().now() >= end_)
+    if (++updates > 1 && platform::clock().now() >= end_) {
       engine().quit(0);
+    }
   }
   void onRender() { ++renders; }
   std::chrono::nanoseconds end_;

@@ -1,18 +1,18 @@
 // "profile.prf" that is not read whole, and long highscore tables.
 
-#include <game/app/HighscoreEintrag.h>
-#include <game/app/Profil.h>
-#include <game/app/TimeProfilManager.h>
-#include <game/app/TimeUnlockClassManager.h>
-#include <tests/core/LogFolder.h>
-
-#include <gtest/gtest.h>
-
 #include <cstdio>
 #include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include <game/app/HighscoreEintrag.h>
+#include <game/app/Profil.h>
+#include <game/app/TimeProfilManager.h>
+#include <game/app/TimeUnlockClassManager.h>
+#include <tests/core/LogFolder.h>
 
 namespace {
 
@@ -32,8 +32,9 @@ void writeBytes(const char* path, const std::string& bytes) {
 
 std::vector<std::pair<std::wstring, float>> tableOf(const TimeProfilManager& manager) {
   std::vector<std::pair<std::wstring, float>> table;
-  for (const HighscoreEintrag* entry : manager.getTopHighscores(1000000))
+  for (const HighscoreEintrag* entry : manager.getTopHighscores(1000000)) {
     table.emplace_back(entry->getName(), entry->getScore());
+  }
   return table;
 }
 
@@ -93,9 +94,10 @@ TEST_F(TimeProfilManagerFileTest, AWholeFileLeavesNoBackup) {
 // still gives the sorted table, equal scores in file order after the ones
 // already there.
 TEST_F(TimeProfilManagerFileTest, ALoadedTableIsSortedWithEqualScoresInOrder) {
-  const std::wstring file = L"<PROFILE><HIGHSCORE NAME=\"c\" WERT=\"10\"/>"
-                            L"<HIGHSCORE NAME=\"a\" WERT=\"30\"/><HIGHSCORE NAME=\"b1\" WERT=\"20\"/>"
-                            L"<HIGHSCORE NAME=\"b2\" WERT=\"20\"/></PROFILE>";
+  const std::wstring file =
+      L"<PROFILE><HIGHSCORE NAME=\"c\" WERT=\"10\"/>"
+      L"<HIGHSCORE NAME=\"a\" WERT=\"30\"/><HIGHSCORE NAME=\"b1\" WERT=\"20\"/>"
+      L"<HIGHSCORE NAME=\"b2\" WERT=\"20\"/></PROFILE>";
   std::string bytes = "\xFF\xFE";
   for (const wchar_t c : file) {
     bytes += static_cast<char>(c);
@@ -105,9 +107,9 @@ TEST_F(TimeProfilManagerFileTest, ALoadedTableIsSortedWithEqualScoresInOrder) {
   TimeProfilManager manager(kFile);
   manager.insertHighscore(new HighscoreEintrag(L"b0", 20.0f));
   ASSERT_TRUE(manager.load());
-  EXPECT_EQ(tableOf(manager), (std::vector<std::pair<std::wstring, float>>{
-                                  {L"a", 30.0f}, {L"b0", 20.0f}, {L"b1", 20.0f}, {L"b2", 20.0f},
-                                  {L"c", 10.0f}}));
+  EXPECT_EQ(tableOf(manager),
+            (std::vector<std::pair<std::wstring, float>>{
+                {L"a", 30.0f}, {L"b0", 20.0f}, {L"b1", 20.0f}, {L"b2", 20.0f}, {L"c", 10.0f}}));
 }
 
 // A table of many thousand entries survives a save and a load unchanged.
@@ -116,9 +118,10 @@ TEST_F(TimeProfilManagerFileTest, ALongTableComesBackAsItWasSaved) {
   std::vector<std::pair<std::wstring, float>> saved;
   {
     TimeProfilManager manager(kFile);
-    for (int i = 0; i < kEntries; ++i)
+    for (int i = 0; i < kEntries; ++i) {
       manager.insertHighscore(
           new HighscoreEintrag(L"P" + std::to_wstring(i), static_cast<float>(i % 997)));
+    }
     ASSERT_TRUE(manager.save());
     saved = tableOf(manager);
   }

@@ -1,3 +1,14 @@
+#include <cfloat>
+#include <cmath>
+#include <csignal>
+#include <fstream>
+#include <string>
+#include <sys/resource.h>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
 #include <core/XMLNode.h>
 #include <game/app/HighscoreEintrag.h>
 #include <game/app/Profil.h>
@@ -5,17 +16,6 @@
 #include <game/app/TimeUnlockClass.h>
 #include <game/app/TimeUnlockClassManager.h>
 #include <tests/core/LogFolder.h>
-
-#include <gtest/gtest.h>
-
-#include <sys/resource.h>
-#include <cfloat>
-#include <cmath>
-#include <csignal>
-#include <fstream>
-#include <string>
-#include <utility>
-#include <vector>
 
 namespace {
 
@@ -29,8 +29,9 @@ constexpr wchar_t kFile[] = L"profile.prf";
 
 Table tableOf(const TimeProfilManager& manager, unsigned int places = 1000) {
   Table table;
-  for (const HighscoreEintrag* entry : manager.getTopHighscores(places))
+  for (const HighscoreEintrag* entry : manager.getTopHighscores(places)) {
     table.emplace_back(entry->getName(), entry->getScore());
+  }
   return table;
 }
 
@@ -74,9 +75,10 @@ TEST_F(TimeProfilManagerTest, FillingAnEmptyTableGivesTheTenDefaults) {
   TimeProfilManager manager(kFile);
   manager.fillHighscores(10, L"Spieler ", 1000.0f, 1000.0f);
   Table expected;
-  for (int place = 1; place <= 10; ++place)
+  for (int place = 1; place <= 10; ++place) {
     expected.emplace_back(L"Spieler " + std::to_wstring(place),
                           1000.0f * static_cast<float>(11 - place));
+  }
   EXPECT_EQ(tableOf(manager), expected);
 
   struct Case {
@@ -89,8 +91,9 @@ TEST_F(TimeProfilManagerTest, FillingAnEmptyTableGivesTheTenDefaults) {
       {1000.5f, 10, true},  {1e6f, 10, true},   {999.0f, 10, false},
       {5000.0f, 5, false},  {6000.5f, 5, true}, {1e6f, 0, false},
   };
-  for (const Case& c : cases)
+  for (const Case& c : cases) {
     EXPECT_EQ(manager.isHighscore(c.score, c.places), c.expected) << c.score << " in " << c.places;
+  }
 
   // The table is never cut: an entry between the ninth and the tenth makes
   // eleven, of which the old tenth is the last.
@@ -104,8 +107,9 @@ TEST_F(TimeProfilManagerTest, FillingAnEmptyTableGivesTheTenDefaults) {
 
 TEST_F(TimeProfilManagerTest, FillingTopsUpAShortTableFromItsEnd) {
   TimeProfilManager manager(kFile);
-  for (int i = 0; i < 7; ++i)
+  for (int i = 0; i < 7; ++i) {
     manager.insertHighscore(new HighscoreEintrag(L"P", 50000.0f + static_cast<float>(i)));
+  }
   // A short table: a low score beats no listed entry.
   EXPECT_FALSE(manager.isHighscore(1.0f, 10));
   manager.fillHighscores(10, L"S", 1000.0f, 1000.0f);
@@ -274,8 +278,9 @@ TEST_F(TimeProfilManagerTest, AMissingOrBrokenFileGivesNoProfilesAndKeepsTheTabl
     SCOPED_TRACE(c.what);
     std::remove("profile.prf");
     std::remove("profile.prf.bak");
-    if (c.exists)
+    if (c.exists) {
       writeBytes("profile.prf", c.bytes);
+    }
     {
       TimeProfilManager manager(kFile);
       manager.insertHighscore(new HighscoreEintrag(L"Kept", 5.0f));
@@ -350,10 +355,12 @@ TEST_F(TimeProfilManagerTest, OnlyALoadedManagerSavesAtItsEnd) {
 class UnlockKeeper : public sigslot::has_slots<> {
  public:
   void onActive(Profil* previous, Profil* current) {
-    if (previous)
+    if (previous) {
       previous->storeUnlocks();
-    if (current)
+    }
+    if (current) {
       current->applyUnlocks();
+    }
   }
 };
 

@@ -2,21 +2,20 @@
 // and the menus: which strips it shows, its queue, the clicks that move a
 // strip on, and the way back out of the tutorial menu.
 
-#include <game/app/TimeTutorialController.h>
-
-#include <game/app/Profil.h>
-#include <game/app/TimeProfilManager.h>
-#include <gui/TutPoint.h>
-#include <tests/gui/GUIMenuTestSupport.h>
-#include <tests/gui/TutorialTestSupport.h>
-
-#include <gtest/gtest.h>
-
 #include <cwchar>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include <game/app/Profil.h>
+#include <game/app/TimeProfilManager.h>
+#include <game/app/TimeTutorialController.h>
+#include <gui/TutPoint.h>
+#include <tests/gui/GUIMenuTestSupport.h>
+#include <tests/gui/TutorialTestSupport.h>
 
 namespace {
 
@@ -135,9 +134,11 @@ class TutorialController : public gui_test::MenuTest {
     return *strip(L"C").getPage(L"P2")->findTutPoint(name);
   }
   Zelvo::TutorialStrip& strip(const std::wstring& name) {
-    for (Zelvo::TutorialStrip* s : tutorials().getStrips())
-      if (s->getName() == name)
+    for (Zelvo::TutorialStrip* s : tutorials().getStrips()) {
+      if (s->getName() == name) {
         return *s;
+      }
+    }
     ADD_FAILURE() << "no strip";
     return *tutorials().getStrips().front();
   }
@@ -157,8 +158,9 @@ TEST_F(TutorialController, LoadAppendsTheFirstIdListAndEveryPointerRecord) {
   EXPECT_EQ(controller_->getNextOnClickIds(),
             (std::vector<std::wstring>{L"T_Weiter", L"T_OK", L"T_Neu"}));
   std::vector<std::wstring> records;
-  for (const auto& r : controller_->getUserCoords())
+  for (const auto& r : controller_->getUserCoords()) {
     records.push_back(r.strip + L"/" + r.page + L"/" + r.point);
+  }
   EXPECT_EQ(records,
             (std::vector<std::wstring>{L"C/P2/Ziel", L"C/Fehlt/Ziel", L"C//Start", L"A/P1/"}));
 }
@@ -352,13 +354,16 @@ TEST_F(TutorialController, TheEndGoesBackPastTheTutorialMenu) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     fresh();
-    if (std::string(c.what) == "tutorial menu oldest")
+    if (std::string(c.what) == "tutorial menu oldest") {
       fresh(kMenus, L"TUTORIALMENU");
-    for (const wchar_t* name : c.before)
+    }
+    for (const wchar_t* name : c.before) {
       manager().activateMenu(name, -1.0);
+    }
     ASSERT_TRUE(show(L"B"));
-    for (const wchar_t* name : c.after)
+    for (const wchar_t* name : c.after) {
       manager().activateMenu(name, -1.0);
+    }
     heard_.take();
     EXPECT_TRUE(click(L"Weiter"));
     EXPECT_EQ(current(), c.back);

@@ -1,11 +1,11 @@
-#include <core/XMLNode.h>
-#include <game/app/TimeUnlockClass.h>
-#include <game/app/TimeUnlockClassManager.h>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
-#include <string>
-#include <vector>
+#include <core/XMLNode.h>
+#include <game/app/TimeUnlockClass.h>
+#include <game/app/TimeUnlockClassManager.h>
 
 namespace {
 
@@ -22,8 +22,9 @@ Zelvo::XMLNode parse(const std::wstring& text) {
 // The free texts of a node, in order.
 Names textsOf(const Zelvo::XMLNode& node) {
   Names texts;
-  for (unsigned int i = 0; i < node.countProperties(); ++i)
+  for (unsigned int i = 0; i < node.countProperties(); ++i) {
     texts.push_back(node.getProperty(i)->getValue());
+  }
   return texts;
 }
 
@@ -56,8 +57,9 @@ TEST(TimeUnlockClass, UnlocksOnceAndLocksEveryOccurrence) {
     const Zelvo::XMLNode node =
         parse(L"<UNLOCK_CLASS NAME=\"Levels\"> \"|a|\" \"|b|\" \"|a|\" </UNLOCK_CLASS>");
     TimeUnlockClass unlockClass(&node);
-    for (const Step& step : c.steps)
+    for (const Step& step : c.steps) {
       unlockClass.setUnlocked(step.name, step.unlocked);
+    }
     EXPECT_EQ(namesOf(unlockClass), c.expected);
   }
 }

@@ -1,13 +1,13 @@
-#include <platform/backend/null/NullBackend.h>
-#include <platform/backend/sdl2/Sdl2Backend.h>
-#include <tests/support/ScopedEnvironment.h>
-
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include <platform/backend/null/NullBackend.h>
+#include <platform/backend/sdl2/Sdl2Backend.h>
+#include <tests/support/ScopedEnvironment.h>
 
 namespace {
 
@@ -23,8 +23,9 @@ TEST(NullAudio, IsPulledThroughTheCallbackOnlyWhileOpenAndPlaying) {
   auto fill = [&](void* buffer, int frames) {
     ++calls;
     auto* samples = static_cast<float*>(buffer);
-    for (int i = 0; i < frames * 2; ++i)
+    for (int i = 0; i < frames * 2; ++i) {
       samples[i] = 0.25f;
+    }
   };
   ASSERT_TRUE(backend.openAudio({44100, 2, AudioFormat::Float32}, fill));
   EXPECT_FALSE(backend.openAudio({44100, 2, AudioFormat::Float32}, fill)) << "one stream at a time";
@@ -67,8 +68,9 @@ TEST(Sdl2Audio, PullsTheCallbackOnItsThreadUntilClosed) {
   environment.set("SDL_AUDIODRIVER", "dummy");
   environment.set("SDL_VIDEODRIVER", "dummy");
   auto backend = platform::createSdl2Backend(false);
-  if (!backend)
+  if (!backend) {
     GTEST_SKIP() << "SDL does not start here";
+  }
   std::mutex mutex;
   std::condition_variable pulled;
   int frames = 0;
@@ -77,8 +79,9 @@ TEST(Sdl2Audio, PullsTheCallbackOnItsThreadUntilClosed) {
     frames += count;
     pulled.notify_all();
   });
-  if (!opened)
+  if (!opened) {
     GTEST_SKIP() << "no SDL audio driver";
+  }
   backend->pauseAudio(false);
   {
     std::unique_lock<std::mutex> lock(mutex);

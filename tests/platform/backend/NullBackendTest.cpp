@@ -1,9 +1,9 @@
-#include <platform/backend/null/NullBackend.h>
-#include <tests/support/ScopedEnvironment.h>
+#include <vector>
 
 #include <gtest/gtest.h>
 
-#include <vector>
+#include <platform/backend/null/NullBackend.h>
+#include <tests/support/ScopedEnvironment.h>
 
 namespace {
 

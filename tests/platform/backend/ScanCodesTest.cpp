@@ -1,7 +1,7 @@
+#include <gtest/gtest.h>
+
 #include <platform/backend/ScanCodes.h>
 #include <platform/backend/sdl2/SdlScanCodes.h>
-
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -23,8 +23,9 @@ TEST(ScanCodes, SdlKeysMapByPhysicalPosition) {
       {230, DIK_RALT},     {0, 0},               {-1, 0},            {100000, 0},
   };
   // clang-format on
-  for (const Case& c : cases)
+  for (const Case& c : cases) {
     EXPECT_EQ(platform::scanCodeFromSdl(c.usage), c.dik) << c.usage;
+  }
   EXPECT_EQ(DIK_RALT, 0xB8);
   EXPECT_EQ(DIK_GRAVE, 0x29);
 }

@@ -1,8 +1,8 @@
-#include <platform/backend/sdl2/Sdl2Backend.h>
+#include <vector>
 
 #include <gtest/gtest.h>
 
-#include <vector>
+#include <platform/backend/sdl2/Sdl2Backend.h>
 
 namespace {
 
@@ -19,8 +19,9 @@ TEST(Sdl2Backend, OpensAWindowPresentsAFrameAndReadsEvents) {
   GTEST_SKIP() << "not with the address sanitizer";
 #endif
   auto backend = platform::createSdl2Backend(true);
-  if (!backend)
+  if (!backend) {
     GTEST_SKIP() << "no display";
+  }
   EXPECT_STREQ(backend->name(), "sdl2");
   const platform::DisplayMode desktop = backend->desktopMode();
   EXPECT_GT(desktop.width, 0);

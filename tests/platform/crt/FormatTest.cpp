@@ -1,12 +1,12 @@
-#include <platform/crt/Format.h>
-
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include <platform/crt/Format.h>
 
 namespace {
 

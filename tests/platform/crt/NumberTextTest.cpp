@@ -1,11 +1,11 @@
-#include <platform/crt/NumberText.h>
-
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <string>
+
+#include <gtest/gtest.h>
+
+#include <platform/crt/NumberText.h>
 
 namespace {
 

@@ -1,18 +1,19 @@
-#include <platform/crt/Rand.h>
-
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <numeric>
 #include <thread>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include <platform/crt/Rand.h>
+
 namespace {
 
 std::vector<int> draw(int count) {
   std::vector<int> values;
-  for (int i = 0; i < count; ++i)
+  for (int i = 0; i < count; ++i) {
     values.push_back(crt::rand());
+  }
   return values;
 }
 

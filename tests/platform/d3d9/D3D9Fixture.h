@@ -2,14 +2,14 @@
 // A fresh null backend and window system per test, a window to present
 // into, the factory and a helper that makes a small windowed device.
 
+#include <gtest/gtest.h>
+
 #include <platform/ResetForTests.h>
 #include <platform/backend/null/NullBackend.h>
 #include <platform/d3d9/D3D9.h>
 #include <platform/d3d9/DeviceTestHooks.h>
 #include <platform/win32/Messages.h>
 #include <platform/win32/Windows.h>
-
-#include <gtest/gtest.h>
 
 namespace d3d9_test {
 

@@ -1,8 +1,8 @@
 // The factory: adapter modes, capabilities and the checks of CreateDevice.
 
-#include "D3D9Fixture.h"
-
 #include <functional>
+
+#include "D3D9Fixture.h"
 
 namespace d3d9_test {
 namespace {

@@ -1,8 +1,8 @@
 // Draw calls are checked and handed to the rasterizer, nothing else.
 
-#include "D3D9Fixture.h"
-
 #include <cstring>
+
+#include "D3D9Fixture.h"
 
 namespace d3d9_test {
 namespace {

@@ -1,9 +1,9 @@
 // Memory layouts of locked levels: what the program reads and writes
 // through LockRect must be Direct3D's byte order for each format.
 
-#include "D3D9Fixture.h"
-
 #include <vector>
+
+#include "D3D9Fixture.h"
 
 namespace d3d9_test {
 namespace {

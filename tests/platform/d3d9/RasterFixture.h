@@ -3,14 +3,13 @@
 // pixels back: a target with a D24S8 depth buffer, textures filled from a
 // function, quads in pre-transformed vertices, and the sprite states.
 
-#include <tests/support/GoldenImage.h>
-
 #include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "D3D9Fixture.h"
+#include <tests/support/GoldenImage.h>
 
 namespace d3d9_test {
 

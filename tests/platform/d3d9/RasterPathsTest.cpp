@@ -3,14 +3,12 @@
 // only change the speed: a varied scene must come out the same, pixel for
 // pixel, whichever paths draw it.
 
-#include <omp.h>
-
 #include <cmath>
+#include <omp.h>
 #include <vector>
 
-#include <platform/d3d9/Rasterizer.h>
-
 #include "RasterFixture.h"
+#include <platform/d3d9/Rasterizer.h>
 
 namespace d3d9_test {
 namespace {

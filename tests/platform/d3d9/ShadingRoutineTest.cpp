@@ -4,17 +4,15 @@
 // sampler slot, and the quad's centre. Expected colours follow the 8-bit
 // arithmetic: x * y / 255, rounded.
 
-#include <omp.h>
-
 #include <array>
 #include <cmath>
 #include <limits>
+#include <omp.h>
 #include <string>
 
+#include "RasterFixture.h"
 #include <platform/d3d9/Rasterizer.h>
 #include <platform/d3d9/ShadingRoutines.h>
-
-#include "RasterFixture.h"
 
 namespace d3d9_test {
 namespace {

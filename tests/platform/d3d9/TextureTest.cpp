@@ -1,8 +1,8 @@
 // Texture creation, mip chains, locking rules and the kinds of texture.
 
-#include "D3D9Fixture.h"
-
 #include <vector>
+
+#include "D3D9Fixture.h"
 
 namespace d3d9_test {
 namespace {

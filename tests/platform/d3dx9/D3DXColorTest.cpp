@@ -1,8 +1,8 @@
-#include <platform/d3dx9/D3DXColor.h>
+#include <limits>
 
 #include <gtest/gtest.h>
 
-#include <limits>
+#include <platform/d3dx9/D3DXColor.h>
 
 TEST(D3DXColor, FromPackedColourScalesEachByte) {
   const D3DXCOLOR c(0x80FF4000u);
@@ -28,8 +28,9 @@ TEST(D3DXColor, ToPackedColourClampsAndRounds) {
       {{0.00196f, 0.002f, 0.003f, 1.0f}, 0xFF000101u},
       {{nan, 0.0f, 0.0f, nan}, 0x00000000u},
   };
-  for (const auto& c : cases)
+  for (const auto& c : cases) {
     EXPECT_EQ(static_cast<DWORD>(c.colour), c.packed);
+  }
 }
 
 TEST(D3DXColor, LerpModulateAndOperators) {

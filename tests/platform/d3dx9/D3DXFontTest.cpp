@@ -3,13 +3,13 @@
 // Font metrics come from an installed face, so the checks measure rather
 // than compare pictures.
 
+#include <algorithm>
+#include <string>
+
 #include <platform/d3dx9/D3DXErrors.h>
 #include <platform/d3dx9/D3DXFont.h>
 #include <tests/platform/d3dx9/SpriteTestSupport.h>
 #include <tests/support/Ink.h>
-
-#include <algorithm>
-#include <string>
 
 namespace {
 

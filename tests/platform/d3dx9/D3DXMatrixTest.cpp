@@ -1,11 +1,10 @@
-#include "MathTestSupport.h"
-
-#include <platform/d3d9/D3D9Errors.h>
-
 #include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "MathTestSupport.h"
+#include <platform/d3d9/D3D9Errors.h>
 
 using namespace math_test;
 

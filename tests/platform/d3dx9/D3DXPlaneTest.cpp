@@ -1,5 +1,4 @@
 #include "MathTestSupport.h"
-
 #include <platform/d3d9/D3D9Errors.h>
 
 using namespace math_test;

@@ -1,7 +1,7 @@
-#include "MathTestSupport.h"
-
 #include <cmath>
 #include <vector>
+
+#include "MathTestSupport.h"
 
 using namespace math_test;
 

@@ -2,9 +2,9 @@
 // quad drawn by hand, the Begin/End rules, the states it saves and the
 // references it holds.
 
-#include <tests/platform/d3dx9/SpriteTestSupport.h>
-
 #include <optional>
+
+#include <tests/platform/d3dx9/SpriteTestSupport.h>
 
 namespace {
 

@@ -1,11 +1,10 @@
-#include "TextureTestSupport.h"
-
-#include <platform/d3d9/DeviceTestHooks.h>
-#include <platform/d3dx9/DxtDecoder.h>
-
 #include <cstring>
 #include <limits>
 #include <string>
+
+#include "TextureTestSupport.h"
+#include <platform/d3d9/DeviceTestHooks.h>
+#include <platform/d3dx9/DxtDecoder.h>
 
 using namespace texture_test;
 using image_test::patterned;
@@ -16,8 +15,9 @@ namespace {
 // Distinct opaque-to-translucent colours, one per texel.
 std::vector<DWORD> distinctTexels(UINT count) {
   std::vector<DWORD> texels;
-  for (UINT i = 0; i < count; ++i)
+  for (UINT i = 0; i < count; ++i) {
     texels.push_back(((0x80 + i) << 24) | (i * 0x0B0D11u + 0x102030u));
+  }
   return texels;
 }
 
@@ -317,8 +317,9 @@ TEST_F(TextureTest, NaNTexelsOfFloatImagesBecomeZero) {
 TEST_F(TextureTest, LowerLevelsAreMadeWithTheMipFilter) {
   // Red 16 * (x + 4y): every 2 x 2 average is a whole number.
   std::vector<DWORD> texels;
-  for (DWORD i = 0; i < 16; ++i)
+  for (DWORD i = 0; i < 16; ++i) {
     texels.push_back(argb(255, 16 * i, 0, 0));
+  }
   const std::vector<BYTE> file = png(4, 4, texels);
   const struct {
     const char* name;
@@ -383,8 +384,9 @@ TEST_F(TextureTest, DxtFilesStayInBlocks) {
     EXPECT_EQ(info.Format, D3DFMT_DXT1);
     EXPECT_EQ(levelDesc(texture).Format, D3DFMT_DXT1);
     ASSERT_EQ(texture->GetLevelCount(), mips == 1 ? 1u : 2u);
-    for (UINT level = 0; level < texture->GetLevelCount(); ++level)
+    for (UINT level = 0; level < texture->GetLevelCount(); ++level) {
       EXPECT_EQ(levelBytes(texture, level), bytesOf(image, 0, level));
+    }
     texture->Release();
   }
   // A size that is not a power of two is padded and compressed again.
@@ -397,8 +399,9 @@ TEST_F(TextureTest, DxtFilesStayInBlocks) {
   stored.bytes = levelBytes(texture, 0);
   ASSERT_TRUE(platform::decodeDxtSurface(D3DFMT_DXT1, stored, decoded));
   for (UINT y = 0; y < 8; ++y) {
-    for (UINT x = 0; x < 8; ++x)
+    for (UINT x = 0; x < 8; ++x) {
       EXPECT_EQ(image_test::argbAt(decoded, x, y), x < 6 && y < 6 ? 0xFFFF0000u : 0u) << x << y;
+    }
   }
   texture->Release();
 }
@@ -439,8 +442,9 @@ TEST_F(TextureTest, UnreadableBytesAreRefused) {
 // largest size and the image scaled (or cut) into it.
 TEST_F(TextureTest, LoadsRespectTheDevice) {
   std::vector<DWORD> texels;
-  for (DWORD i = 0; i < 64; ++i)
+  for (DWORD i = 0; i < 64; ++i) {
     texels.push_back(argb(255, (i % 8) * 32, (i / 8) * 32, 0));
+  }
   const std::vector<BYTE> file = png(8, 8, texels);
   platform::d3d9::capTextureSize(4);
   IDirect3DTexture9* texture = nullptr;
@@ -449,8 +453,9 @@ TEST_F(TextureTest, LoadsRespectTheDevice) {
   EXPECT_EQ(info.Width, 8u);
   ASSERT_EQ(levelDesc(texture).Width, 4u);
   std::vector<DWORD> corner;
-  for (UINT y = 0; y < 4; ++y)
+  for (UINT y = 0; y < 4; ++y) {
     corner.insert(corner.end(), texels.begin() + y * 8, texels.begin() + y * 8 + 4);
+  }
   EXPECT_EQ(levelArgb(texture, 0), corner);
   texture->Release();
 
@@ -476,8 +481,9 @@ TEST_F(TextureTest, CubeAndVolumeTexturesFromFiles) {
   EXPECT_EQ(info.ResourceType, D3DRTYPE_CUBETEXTURE);
   ASSERT_EQ(cube->GetLevelCount(), 3u);
   for (UINT face = 0; face < 6; ++face) {
-    for (UINT level = 0; level < 3; ++level)
+    for (UINT level = 0; level < 3; ++level) {
       EXPECT_EQ(faceBytes(cube, face, level), bytesOf(cubeImage, face, level)) << face << level;
+    }
   }
   cube->Release();
 

@@ -1,8 +1,7 @@
-#include "TextureTestSupport.h"
-
-#include <platform/win32/FileSystem.h>
-
 #include <filesystem>
+
+#include "TextureTestSupport.h"
+#include <platform/win32/FileSystem.h>
 
 using namespace texture_test;
 using image_test::argbAt;
@@ -27,8 +26,9 @@ void fill(IDirect3DTexture9* texture, UINT level, const std::vector<BYTE>& texel
 
 std::vector<BYTE> pattern(std::size_t size, BYTE seed) {
   std::vector<BYTE> bytes(size);
-  for (BYTE& b : bytes)
+  for (BYTE& b : bytes) {
     b = seed += 41;
+  }
   return bytes;
 }
 
@@ -115,8 +115,9 @@ TEST_F(TextureTest, SavesDdsFilesThatReadBackEqual) {
     EXPECT_EQ(back.info.Width, 8u);
     EXPECT_EQ(back.info.Height, 4u);
     ASSERT_EQ(back.info.MipLevels, levels.size());
-    for (UINT level = 0; level < levels.size(); ++level)
+    for (UINT level = 0; level < levels.size(); ++level) {
       EXPECT_EQ(back.surface(0, level).bytes, levels[level]) << level;
+    }
   }
 
   IDirect3DCubeTexture9* cube = nullptr;
@@ -127,17 +128,19 @@ TEST_F(TextureTest, SavesDdsFilesThatReadBackEqual) {
     faces.push_back(pattern(64, static_cast<BYTE>(face * 3)));
     D3DLOCKED_RECT locked{};
     ASSERT_EQ(cube->LockRect(static_cast<D3DCUBEMAP_FACES>(face), 0, &locked, nullptr, 0), D3D_OK);
-    for (UINT row = 0; row < 4; ++row)
+    for (UINT row = 0; row < 4; ++row) {
       std::memcpy(static_cast<BYTE*>(locked.pBits) + row * locked.Pitch, &faces[face][row * 16],
                   16);
+    }
     cube->UnlockRect(static_cast<D3DCUBEMAP_FACES>(face), 0);
   }
   ASSERT_EQ(D3DXSaveTextureToFileW(L"cube.dds", D3DXIFF_DDS, cube, nullptr), D3D_OK);
   cube->Release();
   const DecodedImage back = readBack(L"cube.dds");
   EXPECT_EQ(back.info.ResourceType, D3DRTYPE_CUBETEXTURE);
-  for (UINT face = 0; face < 6; ++face)
+  for (UINT face = 0; face < 6; ++face) {
     EXPECT_EQ(back.surface(face, 0).bytes, faces[face]) << face;
+  }
 }
 
 TEST_F(TextureTest, DdsFilesWidenFormatsTheyHaveNoPlaceFor) {

@@ -1,5 +1,4 @@
 #include "TextureTestSupport.h"
-
 #include <platform/d3d9/DeviceTestHooks.h>
 
 using texture_test::levelDesc;

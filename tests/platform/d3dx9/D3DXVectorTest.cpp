@@ -1,6 +1,6 @@
-#include "MathTestSupport.h"
-
 #include <cmath>
+
+#include "MathTestSupport.h"
 
 using namespace math_test;
 

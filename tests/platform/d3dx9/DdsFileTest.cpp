@@ -1,14 +1,13 @@
-#include "ImageTestSupport.h"
-
-#include <platform/d3dx9/DdsFile.h>
-#include <platform/d3dx9/DxtDecoder.h>
-#include <platform/d3dx9/ImageFile.h>
-
-#include <gtest/gtest.h>
-
 #include <functional>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ImageTestSupport.h"
+#include <platform/d3dx9/DdsFile.h>
+#include <platform/d3dx9/DxtDecoder.h>
+#include <platform/d3dx9/ImageFile.h>
 
 using namespace image_test;
 using platform::DecodedImage;
@@ -41,8 +40,9 @@ std::vector<BYTE> ddsOf(const DecodedImage& image) {
 }
 
 void putField(std::vector<BYTE>& bytes, std::size_t at, DWORD value) {
-  for (int i = 0; i < 4; ++i)
+  for (int i = 0; i < 4; ++i) {
     bytes[at + i] = static_cast<BYTE>(value >> (8 * i));
+  }
 }
 
 // One DXT1 block: two 5:6:5 colours and sixteen 2-bit indices, row by row.
@@ -69,8 +69,9 @@ std::vector<DWORD> decodedRow(D3DFORMAT format, const std::vector<BYTE>& block, 
   ImageSurface argb;
   EXPECT_TRUE(platform::decodeDxtSurface(format, blockSurface(4, 4, block), argb));
   std::vector<DWORD> texels;
-  for (UINT x = 0; x < 4; ++x)
+  for (UINT x = 0; x < 4; ++x) {
     texels.push_back(argbAt(argb, x, row));
+  }
   return texels;
 }
 
@@ -215,16 +216,18 @@ TEST(DxtDecoder, AlphaBlocksOfDxt3AndDxt5) {
   dxt5.insert(dxt5.end(), colour.begin(), colour.end());
   std::vector<DWORD> alphas;
   for (UINT row : {0u, 1u}) {
-    for (DWORD t : decodedRow(D3DFMT_DXT5, dxt5, row))
+    for (DWORD t : decodedRow(D3DFMT_DXT5, dxt5, row)) {
       alphas.push_back(t >> 24);
+    }
   }
   EXPECT_EQ(alphas, (std::vector<DWORD>{255, 0, 219, 182, 146, 109, 73, 36}));
   dxt5[0] = 0;
   dxt5[1] = 255;  // six interpolated alphas plus 0 and 255
   alphas.clear();
   for (UINT row : {0u, 1u}) {
-    for (DWORD t : decodedRow(D3DFMT_DXT5, dxt5, row))
+    for (DWORD t : decodedRow(D3DFMT_DXT5, dxt5, row)) {
       alphas.push_back(t >> 24);
+    }
   }
   EXPECT_EQ(alphas, (std::vector<DWORD>{0, 255, 51, 102, 153, 204, 0, 255}));
 }
@@ -279,8 +282,9 @@ TEST(DdsFile, AnyCutOrDamagedByteIsHandledSafely) {
   };
   const auto check = [](const std::vector<BYTE>& bytes) {
     DecodedImage image;
-    if (!platform::readDds(bytes.data(), bytes.size(), image))
+    if (!platform::readDds(bytes.data(), bytes.size(), image)) {
       return;
+    }
     ASSERT_EQ(image.surfaces.size(), std::size_t{image.faceCount()} * image.info.MipLevels);
     std::vector<BYTE> again;
     EXPECT_TRUE(platform::writeDds(image, again));

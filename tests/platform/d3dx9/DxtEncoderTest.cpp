@@ -1,12 +1,11 @@
-#include "ImageTestSupport.h"
-
-#include <platform/d3dx9/DxtDecoder.h>
-#include <platform/d3dx9/DxtEncoder.h>
+#include <cstring>
+#include <vector>
 
 #include <gtest/gtest.h>
 
-#include <cstring>
-#include <vector>
+#include "ImageTestSupport.h"
+#include <platform/d3dx9/DxtDecoder.h>
+#include <platform/d3dx9/DxtEncoder.h>
 
 using image_test::argbAt;
 using platform::ImageSurface;
@@ -42,15 +41,17 @@ TEST(DxtEncoder, BlocksDecodeBackToTheirTexels) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     std::vector<DWORD> texels(30);
-    for (UINT i = 0; i < texels.size(); ++i)
+    for (UINT i = 0; i < texels.size(); ++i) {
       texels[i] = c.tile[(i / 6 % 2) * 2 + i % 6 % 2];
+    }
     ImageSurface blocks, back;
     ASSERT_TRUE(platform::encodeDxtSurface(c.format, argbSurface(6, 5, texels), blocks));
     EXPECT_EQ(blocks.width, 6u);
     EXPECT_EQ(blocks.bytes.size(), (c.format == D3DFMT_DXT1 ? 8u : 16u) * 4);
     ASSERT_TRUE(platform::decodeDxtSurface(c.format, blocks, back));
-    for (UINT i = 0; i < 30; ++i)
+    for (UINT i = 0; i < 30; ++i) {
       EXPECT_EQ(argbAt(back, i % 6, i / 6), texels[i]) << i;
+    }
   }
 }
 

@@ -2,15 +2,15 @@
 // same effect as the source did, the same source always gives the same
 // bytes, and damaged bytes are refused without harm.
 
-#include <platform/d3dx9/D3DXEffect.h>
-#include <tests/platform/d3d9/D3D9Fixture.h>
-#include <tests/platform/d3dx9/EffectTestSupport.h>
-
-#include <gtest/gtest.h>
-
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include <platform/d3dx9/D3DXEffect.h>
+#include <tests/platform/d3d9/D3D9Fixture.h>
+#include <tests/platform/d3dx9/EffectTestSupport.h>
 
 namespace {
 
@@ -59,8 +59,9 @@ class EffectBinary : public d3d9_test::D3D9Test {
               D3D_OK)
         << takeText(errors);
     std::vector<std::uint8_t> bytes;
-    if (!compiler)
+    if (!compiler) {
       return bytes;
+    }
     ID3DXBuffer* compiled = nullptr;
     EXPECT_EQ(compiler->CompileEffect(0, &compiled, &errors), D3D_OK) << takeText(errors);
     compiler->Release();
@@ -79,8 +80,9 @@ class EffectBinary : public d3d9_test::D3D9Test {
     const HRESULT hr = D3DXCreateEffect(device, data, static_cast<UINT>(size), nullptr, &include, 0,
                                         nullptr, effect, &errors);
     const std::string text = takeText(errors);
-    if (messages)
+    if (messages) {
       *messages = text;
+    }
     return hr;
   }
 };
@@ -162,8 +164,9 @@ TEST_F(EffectBinary, TheCompilerReportsParsingAndResolvingApart) {
       EXPECT_EQ(compiler->CompileEffect(0, &compiled, &errors), c.compiled) << c.source;
       messages += takeText(errors);
       EXPECT_EQ(compiled != nullptr, c.compiled == D3D_OK) << c.source;
-      if (compiled)
+      if (compiled) {
         compiled->Release();
+      }
       compiler->Release();
     }
     EXPECT_EQ(messages, c.messages) << c.source;

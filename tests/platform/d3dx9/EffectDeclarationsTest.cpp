@@ -3,15 +3,15 @@
 // annotations and initial values; techniques and passes; which parameters
 // a technique uses; and the errors of sources it cannot read.
 
-#include <platform/d3dx9/D3DXEffect.h>
-#include <tests/platform/d3d9/D3D9Fixture.h>
-#include <tests/platform/d3dx9/EffectTestSupport.h>
-
-#include <gtest/gtest.h>
-
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include <platform/d3dx9/D3DXEffect.h>
+#include <tests/platform/d3d9/D3D9Fixture.h>
+#include <tests/platform/d3dx9/EffectTestSupport.h>
 
 namespace {
 
@@ -58,8 +58,9 @@ class EffectDeclarations : public d3d9_test::D3D9Test {
     makeDevice();
   }
   void TearDown() override {
-    if (effect)
+    if (effect) {
       effect->Release();
+    }
     D3D9Test::TearDown();
   }
 
@@ -68,8 +69,9 @@ class EffectDeclarations : public d3d9_test::D3D9Test {
     const HRESULT hr = D3DXCreateEffect(device, source.data(), static_cast<UINT>(source.size()),
                                         nullptr, nullptr, 0, nullptr, &effect, &errors);
     const std::string text = takeText(errors);
-    if (messages)
+    if (messages) {
       *messages = text;
+    }
     return hr;
   }
 

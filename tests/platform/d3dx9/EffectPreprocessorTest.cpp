@@ -2,13 +2,13 @@
 // includes through the caller's include object, and the errors it reports
 // with their file and line.
 
-#include <platform/d3dx9/EffectPreprocessor.h>
-#include <tests/platform/d3dx9/EffectTestSupport.h>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
-#include <string>
-#include <vector>
+#include <platform/d3dx9/EffectPreprocessor.h>
+#include <tests/platform/d3dx9/EffectTestSupport.h>
 
 namespace {
 
@@ -153,9 +153,10 @@ TEST(EffectPreprocessor, ARedefinitionWarnsAndTheLaterOneCounts) {
 
 TEST(EffectPreprocessor, RunawayMacrosFailInsteadOfFillingTheMemory) {
   std::string source = "#define M0 x x\n";
-  for (int k = 1; k < 40; ++k)
+  for (int k = 1; k < 40; ++k) {
     source += "#define M" + std::to_string(k) + " M" + std::to_string(k - 1) + " M" +
               std::to_string(k - 1) + "\n";
+  }
   source += "M39";
   const Outcome run = preprocess(source);
   EXPECT_FALSE(run.ok);

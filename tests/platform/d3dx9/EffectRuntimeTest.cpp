@@ -2,17 +2,17 @@
 // samplers, states, the shading routine), what End gives back, typed
 // access to values, pools of shared parameters and the device's loss.
 
-#include <platform/d3d9/ShadingRoutines.h>
-#include <platform/d3dx9/D3DXEffect.h>
-#include <tests/platform/d3d9/D3D9Fixture.h>
-#include <tests/platform/d3dx9/EffectTestSupport.h>
-
-#include <gtest/gtest.h>
-
 #include <array>
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include <platform/d3d9/ShadingRoutines.h>
+#include <platform/d3dx9/D3DXEffect.h>
+#include <tests/platform/d3d9/D3D9Fixture.h>
+#include <tests/platform/d3dx9/EffectTestSupport.h>
 
 namespace {
 
@@ -53,10 +53,12 @@ class EffectRuntime : public d3d9_test::D3D9Test {
     ASSERT_EQ(make(kSource, nullptr, &effect), D3D_OK);
   }
   void TearDown() override {
-    for (IDirect3DTexture9* t : textures_)
+    for (IDirect3DTexture9* t : textures_) {
       t->Release();
-    if (effect)
+    }
+    if (effect) {
       effect->Release();
+    }
     D3D9Test::TearDown();
   }
 
@@ -66,8 +68,9 @@ class EffectRuntime : public d3d9_test::D3D9Test {
     const HRESULT hr = D3DXCreateEffect(device, source.data(), static_cast<UINT>(source.size()),
                                         nullptr, nullptr, 0, pool, out, &errors);
     const std::string text = takeText(errors);
-    if (messages)
+    if (messages) {
       *messages = text;
+    }
     return hr;
   }
 
@@ -99,8 +102,9 @@ class EffectRuntime : public d3d9_test::D3D9Test {
   IDirect3DBaseTexture9* boundTexture(DWORD sampler) {
     IDirect3DBaseTexture9* t = nullptr;
     device->GetTexture(sampler, &t);
-    if (t)
+    if (t) {
       t->Release();  // the test's textures live on
+    }
     return t;
   }
 
@@ -108,8 +112,9 @@ class EffectRuntime : public d3d9_test::D3D9Test {
   std::string routine() {
     IDirect3DPixelShader9* shader = nullptr;
     device->GetPixelShader(&shader);
-    if (!shader)
+    if (!shader) {
       return "";
+    }
     UINT size = 0;
     shader->GetFunction(nullptr, &size);
     std::vector<DWORD> tokens(size / sizeof(DWORD));
@@ -265,9 +270,11 @@ TEST_F(EffectRuntime, ValuesConvertBetweenTheirTypes) {
   EXPECT_EQ(e->GetVector("v2", &back), D3D_OK);
   EXPECT_EQ(back, D3DXVECTOR4(1, 2, 0, 0)) << "a float2 keeps two components";
   D3DXMATRIX m;
-  for (int r = 0; r < 4; ++r)
-    for (int c = 0; c < 4; ++c)
+  for (int r = 0; r < 4; ++r) {
+    for (int c = 0; c < 4; ++c) {
       m.m[r][c] = static_cast<float>(10 * r + c);
+    }
+  }
   D3DXMATRIX got;
   EXPECT_EQ(e->SetMatrix("m43", &m), D3D_OK);
   EXPECT_EQ(e->GetMatrix("m43", &got), D3D_OK);

@@ -2,12 +2,12 @@
 // What the effect tests share: include files served from memory, and the
 // text of an errors buffer.
 
-#include <platform/d3dx9/D3DXEffect.h>
-
 #include <functional>
 #include <map>
 #include <string>
 #include <vector>
+
+#include <platform/d3dx9/D3DXEffect.h>
 
 namespace effect_test {
 
@@ -22,8 +22,9 @@ class MemoryInclude : public ID3DXInclude {
                UINT* bytes) override {
     const auto found = files_.find(name);
     opened.push_back({name, type, parent});
-    if (found == files_.end())
+    if (found == files_.end()) {
       return E_FAIL;
+    }
     *data = found->second.data();
     *bytes = static_cast<UINT>(found->second.size());
     return S_OK;
@@ -81,36 +82,44 @@ inline std::string describe(ID3DXEffect* effect) {
     std::vector<unsigned char> bytes(d.Bytes);
     if (d.Bytes && SUCCEEDED(effect->GetValue(h, bytes.data(), d.Bytes))) {
       text += " =";
-      for (unsigned char b : bytes)
+      for (unsigned char b : bytes) {
         text += " " + std::to_string(b);
+      }
     }
     LPCSTR s = nullptr;
-    if (SUCCEEDED(effect->GetString(h, &s)))
+    if (SUCCEEDED(effect->GetString(h, &s))) {
       text += " \"" + std::string(s) + "\"";
+    }
     line(depth, text);
-    for (UINT k = 0; D3DXHANDLE a = effect->GetAnnotation(h, k); ++k)
+    for (UINT k = 0; D3DXHANDLE a = effect->GetAnnotation(h, k); ++k) {
       parameter(a, depth + 2);
+    }
     // An array's children are its elements, a structure's its members.
-    for (UINT k = 0; k < (d.Elements > 0 ? d.Elements : d.StructMembers); ++k)
+    for (UINT k = 0; k < (d.Elements > 0 ? d.Elements : d.StructMembers); ++k) {
       parameter(effect->GetParameter(h, k), depth + 1);
+    }
   };
-  for (UINT k = 0; D3DXHANDLE h = effect->GetParameter(nullptr, k); ++k)
+  for (UINT k = 0; D3DXHANDLE h = effect->GetParameter(nullptr, k); ++k) {
     parameter(h, 0);
+  }
   for (UINT t = 0; D3DXHANDLE th = effect->GetTechnique(t); ++t) {
     D3DXTECHNIQUE_DESC d{};
     effect->GetTechniqueDesc(th, &d);
     std::string used;
-    for (UINT k = 0; D3DXHANDLE h = effect->GetParameter(nullptr, k); ++k)
+    for (UINT k = 0; D3DXHANDLE h = effect->GetParameter(nullptr, k); ++k) {
       used += effect->IsParameterUsed(h, th) ? "1" : "0";
+    }
     line(0, std::string("technique ") + (d.Name ? d.Name : "") + " uses " + used);
-    for (UINT k = 0; D3DXHANDLE a = effect->GetAnnotation(th, k); ++k)
+    for (UINT k = 0; D3DXHANDLE a = effect->GetAnnotation(th, k); ++k) {
       parameter(a, 2);
+    }
     for (UINT p = 0; p < d.Passes; ++p) {
       D3DXPASS_DESC pd{};
       effect->GetPassDesc(effect->GetPass(th, p), &pd);
       line(1, std::string("pass ") + (pd.Name ? pd.Name : ""));
-      for (UINT k = 0; D3DXHANDLE a = effect->GetAnnotation(effect->GetPass(th, p), k); ++k)
+      for (UINT k = 0; D3DXHANDLE a = effect->GetAnnotation(effect->GetPass(th, p), k); ++k) {
         parameter(a, 3);
+      }
     }
   }
   return out;

@@ -2,17 +2,17 @@
 // families of the same metrics, unknown names refused, and fonts the
 // program registers from memory with AddFontMemResourceEx.
 
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
 #include <platform/d3dx9/D3DXErrors.h>
 #include <platform/d3dx9/D3DXFont.h>
 #include <platform/d3dx9/FontFaceResolver.h>
 #include <platform/win32/Gdi.h>
 #include <tests/platform/d3d9/D3D9Fixture.h>
 #include <tests/support/FontFiles.h>
-
-#include <algorithm>
-#include <cstring>
-#include <string>
-#include <vector>
 
 namespace {
 

@@ -1,8 +1,8 @@
+#include <gtest/gtest.h>
+
 #include <fuzz/ImageFilesFuzz.h>
 #include <tests/platform/d3d9/D3D9Fixture.h>
 #include <tests/support/FuzzInputs.h>
-
-#include <gtest/gtest.h>
 
 namespace {
 

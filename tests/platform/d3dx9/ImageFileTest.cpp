@@ -1,14 +1,13 @@
-#include "ImageTestSupport.h"
-
-#include <platform/d3dx9/ImageFile.h>
-
-#include <gtest/gtest.h>
-#include <stb/stb_image_write.h>
-
 #include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
+#include <stb/stb_image_write.h>
+
+#include "ImageTestSupport.h"
+#include <platform/d3dx9/ImageFile.h>
 
 using namespace image_test;
 using platform::DecodedImage;
@@ -149,8 +148,9 @@ TEST(ImageFile, DecodesEveryKindIntoItsNaturalFormat) {
 
 TEST(ImageFile, JpegColoursSurviveWithinTheCodecsLoss) {
   std::vector<BYTE> flat;
-  for (int i = 0; i < 16 * 16; ++i)
+  for (int i = 0; i < 16 * 16; ++i) {
     flat.insert(flat.end(), {200, 100, 50});
+  }
   const std::vector<BYTE> jpeg = written(kJpg, 16, 16, 3, flat);
   DecodedImage image;
   ASSERT_TRUE(platform::decodeImage(jpeg.data(), jpeg.size(), image));
@@ -205,8 +205,9 @@ TEST(ImageFile, RefusesDamagedAndUnknownFiles) {
     return std::vector<BYTE>(bytes.begin(), bytes.begin() + keep);
   };
   std::vector<BYTE> noise;
-  for (int i = 0; i < 256; ++i)
+  for (int i = 0; i < 256; ++i) {
     noise.push_back(static_cast<BYTE>(i * 97 + 13));
+  }
   std::vector<BYTE> bmpHuge = bmp;
   bmpHuge[18] = bmpHuge[19] = bmpHuge[20] = 0x7F;  // a width far beyond any texture
 
@@ -278,8 +279,9 @@ TEST(ImageFile, AnyCutOrDamagedByteIsHandledSafely) {
     DecodedImage image;
     D3DXIMAGE_INFO info;
     platform::readImageInfo(bytes.data(), bytes.size(), info);
-    if (!platform::decodeImage(bytes.data(), bytes.size(), image))
+    if (!platform::decodeImage(bytes.data(), bytes.size(), image)) {
       return;
+    }
     ASSERT_EQ(image.surfaces.size(), 1u);
     platform::ImageSurface expected;
     ASSERT_TRUE(

@@ -1,11 +1,11 @@
 #pragma once
 // Small images built in memory for the image file tests.
 
-#include <platform/d3dx9/DecodedImage.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <vector>
+
+#include <platform/d3dx9/DecodedImage.h>
 
 namespace image_test {
 
@@ -34,8 +34,9 @@ inline platform::DecodedImage patterned(D3DFORMAT format, D3DRESOURCETYPE type, 
       platform::ImageSurface s;
       const auto side = [level](UINT v) { return v >> level ? v >> level : 1u; };
       platform::makeSurface(format, side(width), side(height), side(depth), s);
-      for (BYTE& b : s.bytes)
+      for (BYTE& b : s.bytes) {
         b = next += 37;
+      }
       image.surfaces.push_back(std::move(s));
     }
   }
@@ -43,16 +44,18 @@ inline platform::DecodedImage patterned(D3DFORMAT format, D3DRESOURCETYPE type, 
 }
 
 inline void putBigEndian(std::vector<BYTE>& out, std::uint32_t v) {
-  for (int shift = 24; shift >= 0; shift -= 8)
+  for (int shift = 24; shift >= 0; shift -= 8) {
     out.push_back(static_cast<BYTE>(v >> shift));
+  }
 }
 
 inline std::uint32_t crc32(const BYTE* p, std::size_t n) {
   std::uint32_t crc = 0xFFFFFFFFu;
   for (std::size_t i = 0; i < n; ++i) {
     crc ^= p[i];
-    for (int k = 0; k < 8; ++k)
+    for (int k = 0; k < 8; ++k) {
       crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
   }
   return ~crc;
 }
@@ -77,8 +80,9 @@ inline std::vector<BYTE> handMadePng(std::uint32_t width, std::uint32_t height, 
   putBigEndian(header, height);
   header.insert(header.end(), {bitDepth, colourType, 0, 0, 0});
   pngChunk(png, "IHDR", header);
-  if (!transparency.empty())
+  if (!transparency.empty()) {
     pngChunk(png, "tRNS", transparency);
+  }
   const auto length = static_cast<std::uint16_t>(rows.size());
   std::vector<BYTE> zlib = {0x78,
                             0x01,

@@ -1,11 +1,11 @@
 #pragma once
 // Comparisons with a tolerance for the maths tests.
 
-#include <platform/d3dx9/D3DXMath.h>
+#include <numbers>
 
 #include <gtest/gtest.h>
 
-#include <numbers>
+#include <platform/d3dx9/D3DXMath.h>
 
 namespace math_test {
 

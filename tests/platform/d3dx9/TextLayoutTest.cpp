@@ -1,14 +1,14 @@
 // How DrawText breaks a text into lines and places them, with a font whose
 // characters are all 10 pixels wide (so widths can be read off the text).
 
-#include <platform/d3dx9/D3DXFont.h>
-#include <platform/d3dx9/TextLayout.h>
-#include <platform/win32/Utf8.h>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
-#include <string>
-#include <vector>
+#include <platform/d3dx9/D3DXFont.h>
+#include <platform/d3dx9/TextLayout.h>
+#include <platform/win32/Utf8.h>
 
 namespace {
 
@@ -64,8 +64,9 @@ TEST(TextLayout, BreaksLinesAsDrawTextDoes) {
       {"tabs break words like blanks", L"aa\tbb", DT_WORDBREAK, 30, {"aa", "bb"}},
       {"each paragraph wraps on its own", L"aa bb\ncc", DT_WORDBREAK, 30, {"aa", "bb", "cc"}},
   };
-  for (const LayoutCase& c : cases)
+  for (const LayoutCase& c : cases) {
     EXPECT_EQ(linesOf(c.text, c.format, c.boxWidth), c.lines) << c.name;
+  }
 }
 
 TEST(TextLayout, SurrogatePairsAreOneCharacter) {

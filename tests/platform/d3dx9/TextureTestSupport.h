@@ -2,18 +2,17 @@
 // A device for the texture tests, image files made in memory, and the
 // texels of a texture level read back through its lock.
 
-#include "ImageTestSupport.h"
+#include <cstring>
+#include <vector>
 
+#include <gtest/gtest.h>
+
+#include "ImageTestSupport.h"
 #include <platform/d3d9/FormatInfo.h>
 #include <platform/d3dx9/D3DXTexture.h>
 #include <platform/d3dx9/D3DXTextureFile.h>
 #include <platform/d3dx9/ImageFile.h>
 #include <tests/platform/d3d9/D3D9Fixture.h>
-
-#include <gtest/gtest.h>
-
-#include <cstring>
-#include <vector>
 
 namespace texture_test {
 
@@ -24,8 +23,9 @@ inline platform::DecodedImage argbImage(UINT width, UINT height, const std::vect
   image.info = {width, height, 1, 1, format, D3DRTYPE_TEXTURE, D3DXIFF_PNG};
   platform::ImageSurface s;
   platform::makeSurface(format, width, height, 1, s);
-  for (std::size_t i = 0; i < texels.size() && i < std::size_t{width} * height; ++i)
+  for (std::size_t i = 0; i < texels.size() && i < std::size_t{width} * height; ++i) {
     std::memcpy(s.bytes.data() + 4 * i, &texels[i], 4);
+  }
   image.surfaces.push_back(std::move(s));
   return image;
 }

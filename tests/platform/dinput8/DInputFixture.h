@@ -3,6 +3,11 @@
 // window, and the DirectInput object made for it (after the test's
 // controllers are attached, since it lists them once).
 
+#include <chrono>
+#include <vector>
+
+#include <gtest/gtest.h>
+
 #include <platform/ResetForTests.h>
 #include <platform/backend/null/NullBackend.h>
 #include <platform/dinput8/DInput.h>
@@ -10,11 +15,6 @@
 #include <platform/win32/Clock.h>
 #include <platform/win32/Messages.h>
 #include <platform/win32/Windows.h>
-
-#include <gtest/gtest.h>
-
-#include <chrono>
-#include <vector>
 
 namespace dinput8_test {
 
@@ -40,10 +40,12 @@ class DInputTest : public ::testing::Test {
   }
 
   void TearDown() override {
-    for (IDirectInputDevice8W* device : devices)
+    for (IDirectInputDevice8W* device : devices) {
       device->Release();
-    if (input)
+    }
+    if (input) {
       input->Release();
+    }
     platform::resetForTests();
   }
 
@@ -64,8 +66,9 @@ class DInputTest : public ::testing::Test {
                                DWORD bufferSize = 0) {
     IDirectInputDevice8W* made = nullptr;
     EXPECT_EQ(directInput()->CreateDevice(guid, &made, nullptr), DI_OK);
-    if (!made)
+    if (!made) {
       return nullptr;
+    }
     devices.push_back(made);
     EXPECT_EQ(made->SetDataFormat(&format), DI_OK);
     EXPECT_EQ(made->SetCooperativeLevel(hwnd, level), DI_OK);

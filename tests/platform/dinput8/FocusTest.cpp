@@ -1,7 +1,7 @@
-#include <tests/platform/dinput8/DInputFixture.h>
-
 #include <array>
 #include <utility>
+
+#include <tests/platform/dinput8/DInputFixture.h>
 
 namespace dinput8_test {
 namespace {
@@ -16,8 +16,9 @@ struct Recovery {
 };
 Recovery recoverAndRead(IDirectInputDevice8W* device, std::array<BYTE, 256>& state) {
   Recovery result{device->GetDeviceState(256, state.data()), 0};
-  if (SUCCEEDED(result.read))
+  if (SUCCEEDED(result.read)) {
     return result;
+  }
   HRESULT acquired;
   do {
     acquired = device->Acquire();

@@ -1,7 +1,7 @@
-#include <tests/platform/dinput8/DInputFixture.h>
-
 #include <string>
 #include <utility>
+
+#include <tests/platform/dinput8/DInputFixture.h>
 
 namespace dinput8_test {
 namespace {
@@ -42,8 +42,9 @@ class DInputJoystick : public DInputTest {
     EXPECT_EQ(
         made->EnumObjects(
             [](LPCDIDEVICEOBJECTINSTANCEW object, LPVOID ref) -> BOOL {
-              if ((DIDFT_GETTYPE(object->dwType) & DIDFT_AXIS) == 0)
+              if ((DIDFT_GETTYPE(object->dwType) & DIDFT_AXIS) == 0) {
                 return DIENUM_CONTINUE;
+              }
               DIPROPRANGE range{};
               range.diph = {sizeof(DIPROPRANGE), sizeof(DIPROPHEADER), object->dwType, DIPH_BYID};
               range.lMin = -1000;
@@ -66,8 +67,9 @@ TEST_F(DInputJoystick, ControllersAreListedOnceWithNamesAndTheirOwnInstanceGuids
   EXPECT_EQ(std::wstring(found[2].tszProductName), L"Wheel");
   EXPECT_TRUE(IsEqualGUID(found[0].guidProduct, found[1].guidProduct));
   EXPECT_FALSE(IsEqualGUID(found[0].guidInstance, found[1].guidInstance));
-  for (const DIDEVICEINSTANCEW& pad : found)
+  for (const DIDEVICEINSTANCEW& pad : found) {
     EXPECT_EQ(directInput()->GetDeviceStatus(pad.guidInstance), DI_OK);
+  }
 
   // Arrivals after creation are not seen; a controller that goes stays known
   // as not attached and can no longer be acquired.
@@ -142,8 +144,9 @@ TEST_F(DInputJoystick, StateScalesAxesToTheRangeAndReportsHatsAndButtons) {
     DIJOYSTATE2 read{};
     ASSERT_EQ(pad->GetDeviceState(sizeof read, &read), DI_OK);
     for (LONG value : {read.lX, read.lY, read.lZ, read.lRx, read.lRy, read.lRz, read.rglSlider[0],
-                       read.rglSlider[1]})
+                       read.rglSlider[1]}) {
       EXPECT_EQ(value, c.expected);
+    }
     EXPECT_EQ(read.rgdwPOV[0], c.angle);
     EXPECT_EQ(read.rgdwPOV[1], 0xFFFFFFFFu);
     EXPECT_EQ(read.rgdwPOV[2], 0xFFFFFFFFu) << "no third hat: centred";

@@ -1,6 +1,6 @@
-#include <tests/platform/dinput8/DInputFixture.h>
-
 #include <array>
+
+#include <tests/platform/dinput8/DInputFixture.h>
 
 namespace dinput8_test {
 namespace {
@@ -45,8 +45,9 @@ TEST_F(DInputKeyboard, BufferedEventsComeEightPerReadWithNothingLost) {
 TEST_F(DInputKeyboard, RepeatsOfTheSystemAreNotReported) {
   IDirectInputDevice8W* keys = keyboard(8);
   ASSERT_EQ(keys->Acquire(), DI_OK);
-  for (int i = 0; i < 4; ++i)
+  for (int i = 0; i < 4; ++i) {
     key(DIK_SPACE, true);
+  }
   key(DIK_SPACE, false);
   DIDEVICEOBJECTDATA peeked[8];
   DWORD count = 8;
@@ -63,8 +64,9 @@ TEST_F(DInputKeyboard, ImmediateStateHoldsTheKeysDown) {
   IDirectInputDevice8W* keys = keyboard(0);
   ASSERT_EQ(keys->Acquire(), DI_OK);
   const int held[] = {DIK_A, DIK_GRAVE, DIK_RMENU, DIK_NUMPADENTER, DIK_F7};
-  for (int code : held)
+  for (int code : held) {
     key(code, true);
+  }
   key(DIK_B, true);
   key(DIK_B, false);
   std::array<BYTE, 256> state{};

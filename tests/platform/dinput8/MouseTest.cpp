@@ -28,8 +28,9 @@ TEST_F(DInputMouse, StateHoldsRelativeCountsSinceTheLastRead) {
   };
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     SCOPED_TRACE(i);
-    for (const platform::BackendEvent& event : cases[i].events)
+    for (const platform::BackendEvent& event : cases[i].events) {
       inject(event);
+    }
     DIMOUSESTATE2 state{};
     ASSERT_EQ(pointer->GetDeviceState(sizeof state, &state), DI_OK);
     EXPECT_EQ(state.lX, cases[i].x);

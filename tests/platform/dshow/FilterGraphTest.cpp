@@ -1,14 +1,3 @@
-#include <platform/ResetForTests.h>
-#include <platform/backend/null/NullBackend.h>
-#include <platform/dshow/DShow.h>
-#include <platform/win32/Clock.h>
-#include <platform/win32/FileSystem.h>
-#include <platform/win32/Win32.h>
-#include <tests/platform/dshow/clip/ClipWriter.h>
-#include <tests/support/ScratchDir.h>
-
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -17,6 +6,17 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include <platform/ResetForTests.h>
+#include <platform/backend/null/NullBackend.h>
+#include <platform/dshow/DShow.h>
+#include <platform/win32/Clock.h>
+#include <platform/win32/FileSystem.h>
+#include <platform/win32/Win32.h>
+#include <tests/platform/dshow/clip/ClipWriter.h>
+#include <tests/support/ScratchDir.h>
 
 namespace {
 
@@ -54,8 +54,9 @@ struct Graph {
   ~Graph() {
     for (IUnknown* taken :
          std::initializer_list<IUnknown*>{video, window, seeking, events, control, builder}) {
-      if (taken)
+      if (taken) {
         taken->Release();
+      }
     }
   }
   Graph(const Graph&) = delete;
@@ -66,8 +67,9 @@ struct Graph {
     LONG code = 0;
     LONG_PTR param1 = 0;
     LONG_PTR param2 = 0;
-    if (events->GetEvent(&code, &param1, &param2, 0) == E_ABORT)
+    if (events->GetEvent(&code, &param1, &param2, 0) == E_ABORT) {
       return 0;
+    }
     EXPECT_EQ(events->FreeEventParams(code, param1, param2), S_OK);
     return code;
   }
@@ -104,9 +106,7 @@ class FilterGraphTest : public ::testing::Test {
     ASSERT_NE(window_, nullptr);
   }
 
-  void TearDown() override {
-    platform::resetForTests();
-  }
+  void TearDown() override { platform::resetForTests(); }
 
   static std::wstring programPath(const fs::path& file) { return platform::toWindowsPath(file); }
 
@@ -127,14 +127,17 @@ class FilterGraphTest : public ::testing::Test {
   // Whether the last frame has the client's size and shows `rgb` everywhere.
   ::testing::AssertionResult showsEverywhere(std::uint32_t rgb) const {
     const platform::NullBackend::Frame* shown = frame();
-    if (!shown)
+    if (!shown) {
       return ::testing::AssertionFailure() << "nothing presented";
-    if (shown->width != kClientWidth || shown->height != kClientHeight)
+    }
+    if (shown->width != kClientWidth || shown->height != kClientHeight) {
       return ::testing::AssertionFailure() << shown->width << "x" << shown->height;
+    }
     for (std::size_t i = 0; i < shown->pixels.size(); ++i) {
-      if (!looksLike(shown->pixels[i], rgb))
+      if (!looksLike(shown->pixels[i], rgb)) {
         return ::testing::AssertionFailure()
                << "pixel " << i << " is " << std::hex << shown->pixels[i] << ", not " << rgb;
+      }
     }
     return ::testing::AssertionSuccess();
   }
@@ -358,8 +361,9 @@ TEST_F(FilterGraphTest, PlaysToTheEndAfterItsWindowIsGone) {
   ASSERT_EQ(graph.control->Run(), S_OK);
   Sleep(200);
   DestroyWindow(window_);
-  for (int i = 0; i < 6; ++i)
+  for (int i = 0; i < 6; ++i) {
     Sleep(100);
+  }
   EXPECT_EQ(graph.nextEvent(), EC_COMPLETE);
 }
 
@@ -372,8 +376,9 @@ TEST_F(FilterGraphTest, ACutOrDamagedClipFailsOrEndsCleanly) {
     std::string bytes;
   };
   std::string scrambled = clip;
-  for (std::size_t i = clip.size() / 3; i < clip.size() * 2 / 3; ++i)
+  for (std::size_t i = clip.size() / 3; i < clip.size() * 2 / 3; ++i) {
     scrambled[i] = static_cast<char>(i * 37);
+  }
   const Case cases[] = {
       {"the first 200 bytes", clip.substr(0, 200)},
       {"the first half", clip.substr(0, clip.size() / 2)},

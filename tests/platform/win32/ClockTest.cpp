@@ -1,8 +1,8 @@
-#include <platform/win32/Clock.h>
+#include <chrono>
 
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <platform/win32/Clock.h>
 
 namespace {
 

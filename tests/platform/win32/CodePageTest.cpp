@@ -1,9 +1,9 @@
-#include <platform/win32/CodePage.h>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
-#include <string>
-#include <vector>
+#include <platform/win32/CodePage.h>
 
 namespace {
 
@@ -44,8 +44,9 @@ TEST(CodePage, AnsiIsWindows1252ForEveryByte) {
   }
   // Every byte comes back unchanged, without the default character.
   std::string all;
-  for (int b = 0; b < 256; ++b)
+  for (int b = 0; b < 256; ++b) {
     all += static_cast<char>(b);
+  }
   const std::wstring wide = toWide(CP_ACP, all);
   EXPECT_EQ(toWide(1252, all), wide);
   BOOL usedDefault = TRUE;

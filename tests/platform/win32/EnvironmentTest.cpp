@@ -1,13 +1,13 @@
+#include <map>
+#include <optional>
+#include <string>
+
+#include <gtest/gtest.h>
+
 #include <platform/win32/Environment.h>
 #include <platform/win32/FileSystem.h>
 #include <tests/support/ScopedEnvironment.h>
 #include <tests/support/ScratchDir.h>
-
-#include <gtest/gtest.h>
-
-#include <map>
-#include <optional>
-#include <string>
 
 namespace {
 
@@ -41,8 +41,9 @@ TEST(Environment, FolderVariablesMapToLinuxFoldersWhichAreCreated) {
   };
   for (const Case& c : cases) {
     ScopedEnvironment environment;
-    for (const auto& [name, value] : c.environment)
+    for (const auto& [name, value] : c.environment) {
       environment.set(name, value);
+    }
     const std::wstring expanded = platform::expandEnvironment(c.text + L"\\Brevlund");
     EXPECT_EQ(expanded, platform::toWindowsPath(scratch.path() / c.folder) + L"\\Brevlund");
     EXPECT_TRUE(fs::is_directory(scratch.path() / c.folder)) << c.folder;
@@ -64,8 +65,9 @@ TEST(Environment, UnsetVariablesAndStrayPercentSignsStayAsWritten) {
       {L"50%", L"50%"},
       {L"%%", L"%%"},
   };
-  for (const Case& c : cases)
+  for (const Case& c : cases) {
     EXPECT_EQ(platform::expandEnvironment(c.text), c.expanded);
+  }
 }
 
 TEST(Environment, ExpandReportsTheSizeNeededAndWritesOnlyWhenItFits) {

@@ -1,13 +1,13 @@
+#include <fstream>
+#include <optional>
+#include <string>
+
+#include <gtest/gtest.h>
+
 #include <platform/win32/FileApi.h>
 #include <platform/win32/FileSystem.h>
 #include <platform/win32/Module.h>
 #include <tests/support/ScratchDir.h>
-
-#include <gtest/gtest.h>
-
-#include <fstream>
-#include <optional>
-#include <string>
 
 namespace {
 

@@ -57,8 +57,9 @@ TEST_F(MessageQueue, ClosingTheWindowEndsInQuit) {
   int result = -2;
   MSG msg;
   for (int pass = 0; pass < 10 && result != 0; ++pass) {
-    if (!PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE))
+    if (!PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
       continue;
+    }
     result = GetMessageW(&msg, nullptr, 0, 0);
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
@@ -66,8 +67,9 @@ TEST_F(MessageQueue, ClosingTheWindowEndsInQuit) {
   EXPECT_EQ(result, 0);
   EXPECT_EQ(msg.wParam, 0u);
   std::vector<UINT> order;
-  for (const Received& r : received)
+  for (const Received& r : received) {
     order.push_back(r.message);
+  }
   EXPECT_EQ(order, (std::vector<UINT>{WM_CREATE, WM_USER, WM_CLOSE, WM_DESTROY}));
   EXPECT_EQ(platform::windowIdOf(hwnd), 0u);
   EXPECT_EQ(backend->window(id), nullptr);

@@ -1,7 +1,7 @@
+#include <gtest/gtest.h>
+
 #include <platform/win32/Shell.h>
 #include <platform/win32/Windows.h>
-
-#include <gtest/gtest.h>
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include <platform/win32/Utf8.h>
-
 #include <gtest/gtest.h>
+
+#include <platform/win32/Utf8.h>
 
 namespace {
 
@@ -19,12 +19,16 @@ TEST(Utf8, ReplacesWhatCannotBeConverted) {
     std::wstring expected;
   };
   const Case cases[] = {
-      {"a\xC3", {L'a', 0xFFFD}},          // cut sequence
-      {"\xC0\xAF", {0xFFFD}},             // overlong form
-      {"\xED\xA0\x80", {0xFFFD}},         // encoded surrogate
-      {"\xFF" "b", {0xFFFD, L'b'}},       // invalid lead byte
+      {"a\xC3", {L'a', 0xFFFD}},   // cut sequence
+      {"\xC0\xAF", {0xFFFD}},      // overlong form
+      {"\xED\xA0\x80", {0xFFFD}},  // encoded surrogate
+      {"\xFF"
+       "b",
+       {0xFFFD, L'b'}},  // invalid lead byte
   };
-  for (const Case& c : cases) EXPECT_EQ(platform::fromUtf8(c.bytes), c.expected) << c.bytes;
+  for (const Case& c : cases) {
+    EXPECT_EQ(platform::fromUtf8(c.bytes), c.expected) << c.bytes;
+  }
 }
 
 }  // namespace

@@ -1,12 +1,12 @@
-#include <platform/win32/Module.h>
-#include <platform/win32/VersionInfo.h>
-
-#include <gtest/gtest.h>
-
 #include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include <platform/win32/Module.h>
+#include <platform/win32/VersionInfo.h>
 
 namespace {
 
@@ -40,11 +40,13 @@ ReadBlock readOwnBlock() {
   ReadBlock block;
   DWORD handle = 0;
   const DWORD size = GetFileVersionInfoSizeW(path, &handle);
-  if (size == 0)
+  if (size == 0) {
     return block;
+  }
   block.bytes.resize(size);
-  if (!GetFileVersionInfoW(path, handle, size, block.bytes.data()))
+  if (!GetFileVersionInfoW(path, handle, size, block.bytes.data())) {
     return block;
+  }
   block.present = true;
   LPVOID data = nullptr;
   UINT length = 0;

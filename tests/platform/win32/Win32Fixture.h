@@ -2,16 +2,16 @@
 // A fresh null backend, an empty window system and a manual clock per test,
 // plus a window procedure that writes down what it receives.
 
+#include <chrono>
+#include <vector>
+
+#include <gtest/gtest.h>
+
 #include <platform/ResetForTests.h>
 #include <platform/backend/null/NullBackend.h>
 #include <platform/win32/Clock.h>
 #include <platform/win32/Messages.h>
 #include <platform/win32/Windows.h>
-
-#include <gtest/gtest.h>
-
-#include <chrono>
-#include <vector>
 
 namespace win32_test {
 
@@ -31,11 +31,13 @@ inline LRESULT createAnswer = 0;
 // destroyed and leaves everything else to DefWindowProcW.
 inline LRESULT RecordingProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   received.push_back({hwnd, message, wParam, lParam});
-  if (message == WM_CREATE)
+  if (message == WM_CREATE) {
     return createAnswer;
+  }
   if (message == WM_DESTROY) {
-    if (quitOnDestroy)
+    if (quitOnDestroy) {
       PostQuitMessage(0);
+    }
     return 0;
   }
   return DefWindowProcW(hwnd, message, wParam, lParam);
@@ -51,9 +53,7 @@ class Win32Test : public ::testing::Test {
     createAnswer = 0;
   }
 
-  void TearDown() override {
-    platform::resetForTests();
-  }
+  void TearDown() override { platform::resetForTests(); }
 
   // Registers a class (once per test) and makes a visible window with the
   // main window's style and the given client size at the desktop's corner.

@@ -1,8 +1,8 @@
+#include <chrono>
+
 #include <platform/backend/ScanCodes.h>
 #include <platform/win32/Keyboard.h>
 #include <tests/platform/win32/Win32Fixture.h>
-
-#include <chrono>
 
 namespace win32_test {
 namespace {

@@ -1,8 +1,8 @@
+#include <cstdint>
+
 #include <platform/xact3/BankFormat.h>
 #include <platform/xact3/WaveFile.h>
 #include <tests/platform/xact3/SoundFixture.h>
-
-#include <cstdint>
 
 namespace {
 
@@ -29,10 +29,12 @@ bool engineTakes(IXACT3Engine* engine, const std::string& kind, const Bytes& byt
 }
 
 bool readable(const std::string& kind, const Bytes& bytes) {
-  if (kind == "settings")
+  if (kind == "settings") {
     return readGlobalSettings(bytes).has_value();
-  if (kind == "wave bank")
+  }
+  if (kind == "wave bank") {
     return readWaveBank(bytes).has_value();
+  }
   return readSoundBank(bytes).has_value();
 }
 
@@ -93,10 +95,12 @@ TEST_F(BankLoading, DamagedFilesNeverCrash) {
     const Bytes& whole = standardFiles().at(f.file);
     for (int round = 0; round < 300; ++round) {
       Bytes damaged = whole;
-      for (int changes = 1 + next() % 4; changes > 0; --changes)
+      for (int changes = 1 + next() % 4; changes > 0; --changes) {
         damaged[next() % damaged.size()] = static_cast<std::uint8_t>(next() >> 24);
-      if (readable(f.kind, damaged) && std::string(f.kind) != "settings")
+      }
+      if (readable(f.kind, damaged) && std::string(f.kind) != "settings") {
         engineTakes(engine_, f.kind, damaged);
+      }
     }
   }
 }
@@ -121,8 +125,9 @@ TEST(BankFormat, WavesOtherThanSmallPcmAreRefused) {
   };
   for (const auto& c : cases) {
     Bytes bad = wav;
-    if (std::string(c.what) == "rate 0")
+    if (std::string(c.what) == "rate 0") {
       bad[25] = bad[26] = 0;
+    }
     bad[c.at] = c.value;
     EXPECT_FALSE(decodeWav(bad)) << c.what;
   }

@@ -1,6 +1,6 @@
-#include <tests/platform/xact3/SoundFixture.h>
-
 #include <cmath>
+
+#include <tests/platform/xact3/SoundFixture.h>
 
 namespace {
 
@@ -55,14 +55,16 @@ TEST_F(CueTest, LoopsAsOftenAsTheBankSays) {
   startStandard();
   IXACT3Cue* twice = play("Twice");
   const std::vector<float> out = pull(20);
-  for (std::size_t i = 0; i < 16; ++i)
+  for (std::size_t i = 0; i < 16; ++i) {
     EXPECT_FLOAT_EQ(out[2 * i], level(kRamp[i % 8])) << i;
+  }
   EXPECT_EQ(out[32], 0.0f);
   EXPECT_EQ(state(twice), XACT_CUESTATE_STOPPED);
 
   IXACT3Cue* forever = play("Forever");
-  for (int i = 0; i < 50; ++i)
+  for (int i = 0; i < 50; ++i) {
     pull(1000);
+  }
   EXPECT_EQ(state(forever), XACT_CUESTATE_PLAYING);
   EXPECT_FLOAT_EQ(pull(1)[0], 0.5f);
 }
@@ -78,8 +80,9 @@ TEST_F(CueTest, StopFadesOutOverTheReleaseTimeThenTheCueStops) {
   EXPECT_FLOAT_EQ(fade[0], 0.5f);
   EXPECT_NEAR(fade[2 * 220], 0.25f, 0.01f);
   EXPECT_GT(fade[2 * 440], 0.0f);
-  for (std::size_t i = 1; i < 441; ++i)
+  for (std::size_t i = 1; i < 441; ++i) {
     EXPECT_LT(fade[2 * i], fade[2 * (i - 1)]) << i;
+  }
   EXPECT_EQ(pull(1)[0], 0.0f);
   EXPECT_EQ(state(cue), XACT_CUESTATE_STOPPED);
 

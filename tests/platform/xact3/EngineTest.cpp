@@ -1,9 +1,8 @@
-#include <tests/platform/xact3/SoundFixture.h>
-
-#include <platform/win32/Com.h>
-
 #include <chrono>
 #include <cstring>
+
+#include <platform/win32/Com.h>
+#include <tests/platform/xact3/SoundFixture.h>
 
 namespace {
 

@@ -1,7 +1,7 @@
+#include <gtest/gtest.h>
+
 #include <fuzz/SoundFilesFuzz.h>
 #include <tests/support/FuzzInputs.h>
-
-#include <gtest/gtest.h>
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include <tests/platform/xact3/SoundFixture.h>
+#include "tests/platform/xact3/SoundFixture.h"
 
 #include <platform/ResetForTests.h>
 #include <tools/xactpack/XactPack.h>
@@ -12,12 +12,14 @@ struct Writer {
   Bytes& out;
   std::size_t at = 0;
   void put(std::uint32_t value, int size) {
-    for (int i = 0; i < size; ++i)
+    for (int i = 0; i < size; ++i) {
       out[at++] = static_cast<std::uint8_t>(value >> (8 * i));
+    }
   }
   void tag(const char* text) {
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 4; ++i) {
       out[at++] = static_cast<std::uint8_t>(text[i]);
+    }
   }
 };
 
@@ -47,8 +49,9 @@ Bytes makeWav(int rate, int channels, const std::vector<std::int16_t>& samples) 
   w.put(16, 2);
   w.tag("data");
   w.put(dataBytes, 4);
-  for (std::int16_t s : samples)
+  for (std::int16_t s : samples) {
     w.put(static_cast<std::uint16_t>(s), 2);
+  }
   return out;
 }
 
@@ -67,8 +70,9 @@ std::map<std::string, Bytes> packFiles(std::string_view description,
     ADD_FAILURE() << error;
     return out;
   }
-  for (const auto& file : *files)
+  for (const auto& file : *files) {
     out[file.path] = file.bytes;
+  }
   return out;
 }
 

@@ -3,17 +3,17 @@
 // engine's files packed from a description, and an engine on a fresh null
 // backend whose output the test pulls.
 
-#include <platform/backend/null/NullBackend.h>
-#include <platform/win32/Clock.h>
-#include <platform/xact3/XACT3.h>
-
-#include <gtest/gtest.h>
-
 #include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include <platform/backend/null/NullBackend.h>
+#include <platform/win32/Clock.h>
+#include <platform/xact3/XACT3.h>
 
 namespace xact3_test {
 

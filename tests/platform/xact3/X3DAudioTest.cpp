@@ -1,6 +1,6 @@
-#include <tests/platform/xact3/SoundFixture.h>
-
 #include <cmath>
+
+#include <tests/platform/xact3/SoundFixture.h>
 
 namespace {
 

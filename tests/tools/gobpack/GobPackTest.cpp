@@ -1,15 +1,15 @@
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
 #include <core/File.h>
 #include <core/GOBFile.h>
 #include <core/GOBOrder.h>
 #include <core/XMLNode.h>
 #include <tests/support/ScratchDir.h>
 #include <tools/gobpack/GobPack.h>
-
-#include <gtest/gtest.h>
-
-#include <filesystem>
-#include <fstream>
-#include <string>
 
 namespace {
 
@@ -111,8 +111,9 @@ TEST(GobPack, NamesTheArchiveCannotHoldStopThePacking) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     ScratchDir scratch;
-    for (const std::string& file : c.files)
+    for (const std::string& file : c.files) {
       write(scratch / "in" / file, "x");
+    }
     gobpack::PackReport report;
     EXPECT_FALSE(gobpack::packFolder(scratch / "in", scratch / "out.gob", true, report));
     ASSERT_FALSE(report.errors.empty());

@@ -1,9 +1,9 @@
-#include <platform/xact3/BankFormat.h>
-#include <tools/xactpack/XactPack.h>
+#include <string>
 
 #include <gtest/gtest.h>
 
-#include <string>
+#include <platform/xact3/BankFormat.h>
+#include <tools/xactpack/XactPack.h>
 
 namespace {
 
@@ -22,10 +22,12 @@ std::optional<std::vector<xactpack::OutputFile>> packText(const std::string& tex
   return xactpack::pack(
       text,
       [](const std::string& path) -> std::optional<Bytes> {
-        if (path == "a.wav")
+        if (path == "a.wav") {
           return tinyWav();
-        if (path == "text.wav")
+        }
+        if (path == "text.wav") {
           return Bytes{'h', 'i'};
+        }
         return std::nullopt;
       },
       error);
