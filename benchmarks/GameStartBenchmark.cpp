@@ -2,7 +2,8 @@
 // (build/run), headless.
 //
 //   StartToFirstMenu      the real program from its start until the first
-//                         menu is up (it reports the menu, then closes):
+//                         menu is up (it reports the menu, then closes),
+//                         the intro clip skipped:
 //                         counters beyond_splash_s (wall time less the 3 s
 //                         of the publisher splash) and peak_kib (the
 //                         program's peak resident memory at that menu)
@@ -56,15 +57,30 @@ fs::path prepareSaveFolder() {
   return home;
 }
 
+// The run folder as a player has it after skipping the intro clip: every
+// entry of the real one but the clip, and a folder of its own for the logs.
+fs::path prepareRunFolderWithoutIntro(const fs::path& home) {
+  const fs::path run = home / "run";
+  fs::create_directories(run / "logs");
+  for (const fs::directory_entry& entry : fs::directory_iterator(ZELVO_RUN_DIR)) {
+    const fs::path name = entry.path().filename();
+    if (name != "intro.wmv" && name != "logs") {
+      fs::create_symlink(entry.path(), run / name);
+    }
+  }
+  return run;
+}
+
 void BM_StartToFirstMenu(benchmark::State& state) {
   const fs::path home = prepareSaveFolder();
+  const fs::path run = prepareRunFolderWithoutIntro(home);
   const fs::path script = home / "events.txt";
   std::ofstream(script) << "1 menu " << (home / "menu.txt").string() << "\n2 close\n";
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     const pid_t child = fork();
     if (child == 0) {
-      if (chdir(ZELVO_RUN_DIR) != 0) {
+      if (chdir(run.c_str()) != 0) {
         _exit(127);
       }
       setenv("ZELVO_BACKEND", "null", 1);

@@ -18,6 +18,11 @@ bool FloatRect::overlaps(const FloatRect& other) const {
   return !(minX > otherMaxX || otherMinX > maxX || minY > otherMaxY || otherMinY > maxY);
 }
 
+FloatRect FloatRect::intersect(const FloatRect& other) const {
+  return FloatRect(std::max(left, other.left), std::max(top, other.top),
+                   std::min(right, other.right), std::min(bottom, other.bottom));
+}
+
 void FloatRect::moveInside(const FloatRect& bounds) {
   const auto shiftX = [this](float by) {
     left += by;

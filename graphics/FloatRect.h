@@ -16,6 +16,9 @@ class FloatRect {
 
   // Touching edges count as overlapping.
   bool overlaps(const FloatRect& other) const;
+  // The common part of two upright rectangles; reversed (empty) when they
+  // do not overlap.
+  FloatRect intersect(const FloatRect& other) const;
   // Moves the rectangle, keeping its size, so that it lies inside `bounds`:
   // first past bounds' left and top edges, then back before their right and
   // bottom edges. A rectangle larger than the bounds therefore ends flush
@@ -26,6 +29,11 @@ class FloatRect {
   float right = 0.0f;
   float top = 0.0f;
   float bottom = 0.0f;
+
+  friend bool operator==(const FloatRect& a, const FloatRect& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+  }
+  friend bool operator!=(const FloatRect& a, const FloatRect& b) { return !(a == b); }
 };
 
 }  // namespace Zelvo

@@ -59,11 +59,6 @@ D3DCOLOR toArgb(const D3DXCOLOR& c) {
   return channel(c.a) << 24 | channel(c.r) << 16 | channel(c.g) << 8 | channel(c.b);
 }
 
-FloatRect intersect(const FloatRect& a, const FloatRect& b) {
-  return FloatRect(std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-                   std::min(a.bottom, b.bottom));
-}
-
 // Ends the running batch and begins a new one, so that the quads queued so
 // far are drawn with the states they were queued under.
 void restartBatch(BaseSprite& sprite) {
@@ -134,7 +129,7 @@ void GUIWindow::onDraw(const FloatRect& clip) {
 }
 
 void GUIWindow::drawChildren(const FloatRect& clip) {
-  const FloatRect childClip = state_.options.drawInClientOnly ? intersect(clip, screenRect_) : clip;
+  const FloatRect childClip = state_.options.drawInClientOnly ? clip.intersect(screenRect_) : clip;
   GUIStencilPath path;
   {
     const ScopedMeasure measure(L"GUIWindow.fillStencilHelper");

@@ -17,11 +17,6 @@ constexpr float kSolidAlpha = 15.5f / 255.0f;
 // The longest press, in update seconds, whose release is a click.
 constexpr double kClickTime = 0.5;
 
-FloatRect intersect(const FloatRect& a, const FloatRect& b) {
-  return FloatRect(std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-                   std::min(a.bottom, b.bottom));
-}
-
 // Overlap on whole pixels: edges that only touch do not overlap.
 bool overlapsOnPixels(const FloatRect& a, const FloatRect& b) {
   const auto px = [](float v) { return static_cast<long long>(v); };
@@ -61,7 +56,7 @@ GUIWindow* GUIWindow::hitTest(const D3DXVECTOR2& point, const FloatRect& clip,
   const bool countsIgnore = (query & kHitPress) != 0;
   if (o.visible && o.drawSubwindows &&
       !(countsIgnore && (o.inputIgnore & GUIOptions::kIgnoreChildren))) {
-    const FloatRect childClip = o.drawInClientOnly ? intersect(clip, screenRect_) : clip;
+    const FloatRect childClip = o.drawInClientOnly ? clip.intersect(screenRect_) : clip;
     for (std::size_t i = children_.size(); i-- > 0;) {
       GUIWindow* hit = children_[i]->hitTest(point, childClip, query);
       if (hit && hit != this) {
@@ -75,7 +70,7 @@ GUIWindow* GUIWindow::hitTest(const D3DXVECTOR2& point, const FloatRect& clip,
   if (!o.visible) {
     return nullptr;
   }
-  const FloatRect area = intersect(screenRect_, clip);
+  const FloatRect area = screenRect_.intersect(clip);
   if (point.x < area.left || point.x > area.right || point.y < area.top || point.y > area.bottom) {
     return nullptr;
   }

@@ -138,4 +138,21 @@ TEST(FloatRect, MovesInsideKeepingItsSize) {
   }
 }
 
+TEST(FloatRect, IntersectsAndComparesEdgeByEdge) {
+  const struct {
+    FloatRect a, b, common;
+  } cases[] = {
+      {{0, 0, 10, 10}, {5, 2, 20, 8}, {5, 2, 10, 8}},
+      {{0, 0, 10, 10}, {2, 2, 3, 3}, {2, 2, 3, 3}},
+      // Apart: the common part is reversed, an empty rectangle.
+      {{0, 0, 10, 10}, {12, 0, 20, 10}, {12, 0, 10, 10}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_TRUE(c.a.intersect(c.b) == c.common) << c.b.left;
+    EXPECT_TRUE(c.b.intersect(c.a) == c.common) << "either way round";
+  }
+  EXPECT_TRUE(FloatRect(1, 2, 3, 4) != FloatRect(1, 2, 3, 5));
+  EXPECT_FALSE(FloatRect(1, 2, 3, 4) != FloatRect(1, 2, 3, 4));
+}
+
 }  // namespace
