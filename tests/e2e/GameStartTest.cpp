@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <map>
 #include <signal.h>
 #include <string>
@@ -72,18 +74,21 @@ class GameStart : public ::testing::Test {
   fs::path saveFolder() const { return scratch_ / "data-home" / "Brevlund"; }
 
   // Starts the program headless with the given event script.
-  pid_t start(const std::string& script) const {
-    std::ofstream(scratch_ / "events.txt") << script;
+  pid_t start(const std::string& script) const { return startIn(scratch_.path(), script); }
+
+  // The same in another working folder, which keeps its save folder too.
+  static pid_t startIn(const fs::path& folder, const std::string& script) {
+    std::ofstream(folder / "events.txt") << script;
     const pid_t child = fork();
     if (child == 0) {
-      if (chdir(scratch_.path().c_str()) != 0) {
+      if (chdir(folder.c_str()) != 0) {
         _exit(127);
       }
       setenv("ZELVO_BACKEND", "null", 1);
       setenv("ZELVO_NO_DIALOGS", "1", 1);
-      setenv("HOME", (scratch_ / "home").c_str(), 1);
-      setenv("XDG_DATA_HOME", (scratch_ / "data-home").c_str(), 1);
-      setenv("ZELVO_EVENT_SCRIPT", (scratch_ / "events.txt").c_str(), 1);
+      setenv("HOME", (folder / "home").c_str(), 1);
+      setenv("XDG_DATA_HOME", (folder / "data-home").c_str(), 1);
+      setenv("ZELVO_EVENT_SCRIPT", (folder / "events.txt").c_str(), 1);
       alarm(90);
       execl(ZELVO_PROGRAM, ZELVO_PROGRAM, static_cast<char*>(nullptr));
       _exit(127);
@@ -165,6 +170,81 @@ TEST_F(GameStart, SigtermAtTheMainMenuEndsTheProgramCleanly) {
   EXPECT_EQ(waitForEnd(child), 0);
   EXPECT_TRUE(fs::is_regular_file(saveFolder() / "config.cfg"));
   EXPECT_TRUE(fs::is_regular_file(saveFolder() / "profile.prf"));
+}
+
+// Every log file of the run, one after the other.
+std::string allLogs(const fs::path& folder) {
+  std::string text;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder / "logs")) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    text.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  return text;
+}
+
+// The data folder of the run as a folder of its own, so that files can be
+// put beside or taken from it; loose files there come before the archive.
+void ownDataFolder(const fs::path& folder) {
+  fs::remove(folder / "data");
+  fs::create_directories(folder / "data");
+  fs::create_directory_symlink(fs::path(ZELVO_RUN_DIR) / "data" / "Sounds",
+                               folder / "data" / "Sounds");
+}
+
+// Broken or missing data costs what it holds, never the program: it starts,
+// reaches a menu where it still can, logs what it missed and ends cleanly.
+TEST_F(GameStart, GoesOnWithWhatItHasWhenItsDataIsBroken) {
+  const struct {
+    const char* what;
+    std::function<void(const fs::path&)> spoil;
+    const char* logged;
+  } cases[] = {
+      {"no archive", [](const fs::path& folder) { fs::remove(folder / "brevdata.gob"); },
+       "brevdata.gob is missing or cannot be read"},
+      {"an archive cut short",
+       [](const fs::path& folder) {
+         fs::remove(folder / "brevdata.gob");
+         fs::copy_file(fs::path(ZELVO_RUN_DIR) / "brevdata.gob", folder / "brevdata.gob");
+         fs::resize_file(folder / "brevdata.gob", fs::file_size(folder / "brevdata.gob") / 2);
+       },
+       "lies past the archive's end"},
+      {"a broken menu file",
+       [](const fs::path& folder) {
+         ownDataFolder(folder);
+         fs::create_directories(folder / "data" / "GUI");
+         std::ofstream(folder / "data" / "GUI" / "menus.mnu") << "<MENUS><MENU NAME=\"HAUPT";
+       },
+       "MENUS not closed"},
+      {"a texture without its picture",
+       [](const fs::path& folder) {
+         ownDataFolder(folder);
+         fs::create_directories(folder / "data" / "menu");
+         writeNodeFile(folder / "data" / "menu" / "dot.tex",
+                       "<TEXTURES><TEXTUR2D NAME=\"Dot2\"><FILE FILENAME=\"data\\menu\\gone.png\"/>"
+                       "</TEXTUR2D></TEXTURES>");
+       },
+       "gone.png"},
+      {"no sound banks",
+       [](const fs::path& folder) {
+         fs::remove(folder / "data");
+         fs::create_directories(folder / "data");
+       },
+       "sounds.snd"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing_support::ScratchDir scratch;
+    fs::create_directory(scratch / "logs");
+    for (const char* item : {"brevdata.gob", "data"}) {
+      fs::create_symlink(fs::path(ZELVO_RUN_DIR) / item, scratch / item);
+    }
+    c.spoil(scratch.path());
+    writeNodeFile(scratch / "data-home" / "Brevlund" / "profile.prf", kOneProfile);
+    EXPECT_EQ(waitForEnd(startIn(scratch.path(),
+                                 "150 menu " + (scratch / "menu.txt").string() + "\n200 close\n")),
+              0);
+    EXPECT_NE(allLogs(scratch.path()).find(c.logged), std::string::npos);
+  }
 }
 
 }  // namespace
