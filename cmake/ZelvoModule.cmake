@@ -15,9 +15,11 @@ endfunction()
 
 function(zelvo_sanitize target)
   if(ZELVO_SANITIZE)
-    target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer
-      -fno-sanitize-recover=undefined)
-    target_link_options(${target} PRIVATE -fsanitize=address,undefined)
+    # gcc's "undefined" leaves out floats (NaN among them) converted to
+    # integers they do not fit.
+    target_compile_options(${target} PRIVATE -fsanitize=address,undefined,float-cast-overflow
+      -fno-omit-frame-pointer -fno-sanitize-recover=undefined,float-cast-overflow)
+    target_link_options(${target} PRIVATE -fsanitize=address,undefined,float-cast-overflow)
   endif()
 endfunction()
 
