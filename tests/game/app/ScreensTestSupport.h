@@ -61,9 +61,15 @@ inline const wchar_t* const kTexts =
 
 class ScreensTest : public ::testing::Test {
  protected:
+  static constexpr int kSaveInDataHome = 1;
+  static constexpr int kSaveInWorkingFolder = 3;
+
   void SetUp() override {
     graphics_test::engine();
     platform_.emplace();
+    // The save folder inside the test's own folder.
+    Zelvo::ApplicationInfo::getInstance()->setSaveDirectoryMode(kSaveInDataHome);
+    Zelvo::ApplicationInfo::getInstance()->createSaveDirectory();
     Zelvo::D3DInitParams& params = graphics_test::ProgramDevice::params();
     params = Zelvo::D3DInitParams(&window_);
     params.displayMode = {800, 600, 60, D3DFMT_X8R8G8B8};
@@ -76,6 +82,7 @@ class ScreensTest : public ::testing::Test {
     Zelvo::GUISystem::getInstance()->clear();
     textures().releaseAll();
     graphics_test::ProgramDevice::detach();
+    Zelvo::ApplicationInfo::getInstance()->setSaveDirectoryMode(kSaveInWorkingFolder);
     platform_.reset();
   }
 
