@@ -245,9 +245,9 @@ void EventScript::queueButton(Kind kind, int steps) {
   button.event.button = 0;
   button.event.x = pointerX_;
   button.event.y = pointerY_;
-  const auto later = std::upper_bound(
-      events_.begin() + static_cast<std::ptrdiff_t>(next_), events_.end(), button.step,
-      [](int step, const Event& event) { return step < event.step; });
+  const auto later =
+      std::upper_bound(events_.begin() + static_cast<std::ptrdiff_t>(next_), events_.end(),
+                       button.step, [](int step, const Event& event) { return step < event.step; });
   events_.insert(later, button);
 }
 

@@ -136,8 +136,7 @@ void TimeManagementSpiel::leaveSurvivalEvaluation() {
     return;
   }
   pendingHighscore_ = score->getValue();
-  if (auto* name =
-          dynamic_cast<Zelvo::GUILabel*>(gui_->findWindow(L"NH_HighscoreName_LABEL"))) {
+  if (auto* name = dynamic_cast<Zelvo::GUILabel*>(gui_->findWindow(L"NH_HighscoreName_LABEL"))) {
     // Without an active profile (the player deleted it) the player types a name.
     const TimeManagement::Profil* active = profiles_->getActiveProfile();
     name->setText(active ? active->getName() : std::wstring());

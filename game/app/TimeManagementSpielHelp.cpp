@@ -209,9 +209,9 @@ void TimeManagementSpiel::onTooltipDraw(Zelvo::GUIWindow& window, bool& /*draw*/
   // The tooltip's own layers and text come over a shadow and a light body.
   const Zelvo::FloatRect& rect = window.getScreenRect();
   const double alpha = window.getEffectiveAlpha();
-  settings_->drawPanel(truncated(rect, kTooltipShadowOffset), kTooltipCorner, alphaByte(alpha * 0.25),
-                       0, 0, 0, 0, 0, 0);
+  settings_->drawPanel(truncated(rect, kTooltipShadowOffset), kTooltipCorner,
+                       alphaByte(alpha * 0.25), 0, 0, 0, 0, 0, 0);
   const D3DCOLOR body = alphaByte(alpha);
-  settings_->drawPanel(truncated(rect, 0.0f), kTooltipCorner, body | kTooltipBody, body, 0, 0, 0,
-                       0, 0);
+  settings_->drawPanel(truncated(rect, 0.0f), kTooltipCorner, body | kTooltipBody, body, 0, 0, 0, 0,
+                       0);
 }

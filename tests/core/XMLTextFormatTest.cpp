@@ -112,7 +112,9 @@ TEST(XMLTextFormat, WriterLaysOutElementsWithTabsAndLineFeeds) {
       {&textsOnly, 0, L"<A x=\"1\"> \"|a|\" \"|b||\" </A>"},
       {&nested, 0,
        L"<R>\n\t<P x=\"<&>\">\n\t\"|1|\" \"|2|\"\n\t\t<Q> </Q>\n\t</P>\n\t<S a=\"\"/>\n</R>"},
-      {&astral, 0, L"<A n=\"a\xD83D\xDE00" L"b\u00E4\"/>"},
+      {&astral, 0,
+       L"<A n=\"a\xD83D\xDE00"
+       L"b\u00E4\"/>"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(platform::toUtf8(c.expected));

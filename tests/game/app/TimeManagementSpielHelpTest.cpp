@@ -66,10 +66,10 @@ TEST_F(HelpBookTest, LeafsThroughThePagesAndAcrossSectionBorders) {
     bool previous;
     bool next;
   } steps[] = {
-      {L"H_NEXT", L"S0_P1", true, true}, {L"H_NEXT", L"S0_P2", true, true},
-      {L"H_NEXT", L"S1_P0", true, true}, {L"H_NEXT", L"S1_P1", true, false},
+      {L"H_NEXT", L"S0_P1", true, true},    {L"H_NEXT", L"S0_P2", true, true},
+      {L"H_NEXT", L"S1_P0", true, true},    {L"H_NEXT", L"S1_P1", true, false},
       {L"H_NEXT", L"S1_P1", true, false},  // the last page stays
-      {L"H_PREV", L"S1_P0", true, true}, {L"H_PREV", L"S0_P2", true, true},
+      {L"H_PREV", L"S1_P0", true, true},    {L"H_PREV", L"S0_P2", true, true},
       {L"H_HELP_S1", L"S1_P0", true, true}, {L"H_HELP_S0", L"S0_P0", false, true},
   };
   for (const auto& step : steps) {

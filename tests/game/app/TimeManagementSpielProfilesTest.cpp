@@ -32,20 +32,21 @@ class ProfileScreensTest : public ScreensTest {
  protected:
   void startProfiles(const std::wstring& profiles) {
     const std::wstring checkbox = L"<CHECKBOX_PARAMS><CHECKBOX_BUTTON_PARAMS/></CHECKBOX_PARAMS>";
-    start(window(L"HauptMenu") +
-              window(L"P_ProfileMenue", L"", L"",
-                     window(L"P_ProfilePanel", L"SCROLL_PANEL", L"", L"", 0, 0, 300, 300) +
-                         window(L"P_NEUButton", L"BUTTON") + window(L"P_DELButton", L"BUTTON") +
-                         window(L"P_Back", L"BUTTON")) +
-              window(L"NeuesProfil", L"", L"",
-                     window(L"NP_ProfilName_LABEL", L"LABEL") +
-                         window(L"NP_HELP_CHECKBOX_3", L"CHECKBOX", checkbox) +
-                         window(L"NP_OKButton", L"BUTTON") + window(L"NP_CancelButton", L"BUTTON")) +
-              window(L"Tutorial", L"", L"", window(L"T_HELP_CHECKBOX_1", L"CHECKBOX", checkbox)) +
-              window(L"Hilfe", L"", L"", window(L"H_HELP_CHECKBOX_2", L"CHECKBOX", checkbox)),
-          menu(L"HAUPTMENU", L"HauptMenu") + menu(L"PROFILMENU", L"P_ProfileMenue") +
-              menu(L"NEUESPROFIL", L"NeuesProfil"),
-          profiles, window(L"P_ProfilNameVorlage", L"BUTTON"));
+    start(
+        window(L"HauptMenu") +
+            window(L"P_ProfileMenue", L"", L"",
+                   window(L"P_ProfilePanel", L"SCROLL_PANEL", L"", L"", 0, 0, 300, 300) +
+                       window(L"P_NEUButton", L"BUTTON") + window(L"P_DELButton", L"BUTTON") +
+                       window(L"P_Back", L"BUTTON")) +
+            window(L"NeuesProfil", L"", L"",
+                   window(L"NP_ProfilName_LABEL", L"LABEL") +
+                       window(L"NP_HELP_CHECKBOX_3", L"CHECKBOX", checkbox) +
+                       window(L"NP_OKButton", L"BUTTON") + window(L"NP_CancelButton", L"BUTTON")) +
+            window(L"Tutorial", L"", L"", window(L"T_HELP_CHECKBOX_1", L"CHECKBOX", checkbox)) +
+            window(L"Hilfe", L"", L"", window(L"H_HELP_CHECKBOX_2", L"CHECKBOX", checkbox)),
+        menu(L"HAUPTMENU", L"HauptMenu") + menu(L"PROFILMENU", L"P_ProfileMenue") +
+            menu(L"NEUESPROFIL", L"NeuesProfil"),
+        profiles, window(L"P_ProfilNameVorlage", L"BUTTON"));
   }
 
   static TimeProfilManager& profiles() { return *TimeProfilManager::getInstance(); }
@@ -91,7 +92,8 @@ class ProfileScreensTest : public ScreensTest {
   }
   static std::string boxes() {
     std::string states;
-    for (const wchar_t* name : {L"T_HELP_CHECKBOX_1", L"H_HELP_CHECKBOX_2", L"NP_HELP_CHECKBOX_3"}) {
+    for (const wchar_t* name :
+         {L"T_HELP_CHECKBOX_1", L"H_HELP_CHECKBOX_2", L"NP_HELP_CHECKBOX_3"}) {
       states += box(name).isChecked() ? '1' : '0';
     }
     return states;
