@@ -53,9 +53,9 @@ TimeRenderObject::TimeRenderObject(const Zelvo::XMLNode& node) : Zelvo::NamedObj
   readLocations(node);
   readColours(node);
   static constexpr const wchar_t* kEventWords[EVENT_COUNT] = {
-      L"ON_INIT",     L"ON_TRANSFORM",   L"ON_LOOP",        L"ON_CLICK",    L"ON_DBL_CLICK",
-      L"ON_MARK",     L"ON_UNMARK",      L"ON_MOUSE_ENTER", L"ON_MOUSE_LEAVE", L"USER_EVENT1",
-      L"USER_EVENT2", L"USER_EVENT3",    L"USER_EVENT4"};
+      L"ON_INIT",     L"ON_TRANSFORM", L"ON_LOOP",        L"ON_CLICK",       L"ON_DBL_CLICK",
+      L"ON_MARK",     L"ON_UNMARK",    L"ON_MOUSE_ENTER", L"ON_MOUSE_LEAVE", L"USER_EVENT1",
+      L"USER_EVENT2", L"USER_EVENT3",  L"USER_EVENT4"};
   readEvents(node, kEventWords, EVENT_COUNT, 0);
   readRenderParams(node);
   readDepthAndFlags(node);
@@ -145,7 +145,8 @@ void TimeRenderObject::readAnimations(const Zelvo::XMLNode& node) {
   if (!list) {
     return;
   }
-  const Zelvo::Texture2DAnimationManager& library = *Zelvo::Texture2DAnimationManager::getInstance();
+  const Zelvo::Texture2DAnimationManager& library =
+      *Zelvo::Texture2DAnimationManager::getInstance();
   for (unsigned int i = 0; i < list->countProperties(); ++i) {
     if (const Zelvo::Texture2DAnimation* prototype =
             library.getAnimation(list->getProperty(i)->getValue())) {

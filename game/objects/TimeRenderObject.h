@@ -8,7 +8,7 @@
 // from a template ("VORLAGE") or cloned at run time:
 //
 //   <RENDER_OBJECT NAME="Haus" VORLAGE="Gebaeude" EBENE="10" ACTUAL_LOCATION="Start">
-//     <ANIMATIONS ACTUAL_ANIMATION="HausZu" DRAWPARAM_X="SCALE"> "|HausZu|" "|HausAuf|" </ANIMATIONS>
+//     <ANIMATIONS ACTUAL_ANIMATION="Zu" DRAWPARAM_X="SCALE"> "|Zu|" "|Auf|" </ANIMATIONS>
 //     <LOCATION NAME="Start" POSITION="100 200" SIZE="64 64"/>
 //     <COLOR NAME="Grau" COLOR="FF808080"/>
 //     <EVENT TYPE="ON_CLICK" EVENT_NAME="HausGeklickt"/>
@@ -121,8 +121,7 @@ class TimeRenderObject : public Zelvo::NamedObject {
   // Calls the level event named at `index` with the bundle, on behalf of
   // `sender` (this object when null); false when the entry is empty or the
   // script has no such event.
-  bool fireEvent(std::size_t index, TimeEventParams& params,
-                 Zelvo::NamedObject* sender = nullptr);
+  bool fireEvent(std::size_t index, TimeEventParams& params, Zelvo::NamedObject* sender = nullptr);
   const std::vector<std::wstring>& getEventNames() const { return eventNames_; }
   void setEventName(std::size_t index, const std::wstring& eventName);
   void click();

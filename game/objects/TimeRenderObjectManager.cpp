@@ -196,8 +196,7 @@ void TimeRenderObjectManager::render(const TimeRenderContext& context) {
   }
 }
 
-TimeRenderObject* TimeRenderObjectManager::pick(const D3DXVECTOR2& point,
-                                                bool onlyUnmarked) const {
+TimeRenderObject* TimeRenderObjectManager::pick(const D3DXVECTOR2& point, bool onlyUnmarked) const {
   for (auto it = objects_.rbegin(); it != objects_.rend(); ++it) {
     if (TimeRenderObject* hit = (*it)->hitTest(point, onlyUnmarked)) {
       return hit;

@@ -17,7 +17,7 @@ struct TimeRenderParam {
   // Starts from the defaults; absent attributes keep them.
   static TimeRenderParam fromNode(const Zelvo::XMLNode& node);
 
-  std::wstring name;                   // the render pass
+  std::wstring name;                     // the render pass
   std::uint32_t colourKey = 0xFFFFFFFF;  // 0xAARRGGBB, multiplied into the drawn colour
   bool render = true;
   bool trid = false;  // drawn opaque in the colour of the object's running number

@@ -41,17 +41,17 @@ bool makeLibrary() {
   if (!textures) {
     return false;
   }
-  Zelvo::Texture2DAnimationManager::getInstance()->load(parse(
-      L"<ANIMATIONS>"
-      L"<ANIMATION_2D NAME=\"Solid\"><FRAMES TEXTUR=\"ObjTexAlpha\"/></ANIMATION_2D>"
-      L"<ANIMATION_2D NAME=\"Bar\"><FRAMES TEXTUR=\"ObjTexBar\"/></ANIMATION_2D>"
-      L"<ANIMATION_2D NAME=\"Small\"><FRAMES TEXTUR=\"ObjTexBar\">"
-      L"<FRAME_PARAMS ANZ_FRAMES=\"1\" SPALTEN=\"1\" RECT_START=\"0 0 10 10\"/></FRAMES>"
-      L"</ANIMATION_2D>"
-      L"<ANIMATION_2D NAME=\"Pair\" ANIMSPEED=\"1\" PLAY=\"1\"><FRAMES TEXTUR=\"ObjTexBar\">"
-      L"<FRAME_PARAMS ANZ_FRAMES=\"2\" SPALTEN=\"2\" RECT_START=\"0 0 10 10\"/></FRAMES>"
-      L"</ANIMATION_2D>"
-      L"</ANIMATIONS>"));
+  Zelvo::Texture2DAnimationManager::getInstance()->load(
+      parse(L"<ANIMATIONS>"
+            L"<ANIMATION_2D NAME=\"Solid\"><FRAMES TEXTUR=\"ObjTexAlpha\"/></ANIMATION_2D>"
+            L"<ANIMATION_2D NAME=\"Bar\"><FRAMES TEXTUR=\"ObjTexBar\"/></ANIMATION_2D>"
+            L"<ANIMATION_2D NAME=\"Small\"><FRAMES TEXTUR=\"ObjTexBar\">"
+            L"<FRAME_PARAMS ANZ_FRAMES=\"1\" SPALTEN=\"1\" RECT_START=\"0 0 10 10\"/></FRAMES>"
+            L"</ANIMATION_2D>"
+            L"<ANIMATION_2D NAME=\"Pair\" ANIMSPEED=\"1\" PLAY=\"1\"><FRAMES TEXTUR=\"ObjTexBar\">"
+            L"<FRAME_PARAMS ANZ_FRAMES=\"2\" SPALTEN=\"2\" RECT_START=\"0 0 10 10\"/></FRAMES>"
+            L"</ANIMATION_2D>"
+            L"</ANIMATIONS>"));
   return Zelvo::Texture2DAnimationManager::getInstance()->getAnimation(L"Pair") != nullptr;
 }
 

@@ -14,6 +14,7 @@
 //   "Small"  one frame of "ObjTexBar", 10 x 10 texels;
 //   "Pair"   two frames of "ObjTexBar" (10 x 10 each), playing at 1 frame/s.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -21,7 +22,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <core/XMLNode.h>
 #include <game/objects/TimeEventParams.h>
 #include <game/objects/TimeLevelScript.h>
@@ -54,8 +54,8 @@ inline Zelvo::XMLNode parse(const std::wstring& text) {
 struct Call {
   std::wstring event;
   std::wstring action;
-  std::wstring source;   // "" for none
-  std::wstring param0;   // "" when absent, "null" for a null entry
+  std::wstring source;  // "" for none
+  std::wstring param0;  // "" when absent, "null" for a null entry
   std::wstring param1;
   bool hasParam1 = false;
 };
@@ -85,8 +85,7 @@ class RecordingScript : public TimeManagement::TimeLevelScript {
     }
     return true;
   }
-  double evaluateTerm(const std::wstring& termName,
-                      const std::vector<double>& variables) override {
+  double evaluateTerm(const std::wstring& termName, const std::vector<double>& variables) override {
     lastTerm = termName;
     lastVariables = variables;
     return termValue;

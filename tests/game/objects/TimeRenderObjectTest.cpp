@@ -25,7 +25,8 @@ std::vector<std::wstring> namesOf(const std::vector<TimeRenderObject*>& objects)
 std::vector<std::wstring> locationNames(const TimeRenderObject& object) {
   std::vector<std::wstring> names;
   for (const auto& location : object.getLocations()) {
-    names.push_back(location.name + L"@" + std::to_wstring(static_cast<int>(location.rect.position.x)));
+    names.push_back(location.name + L"@" +
+                    std::to_wstring(static_cast<int>(location.rect.position.x)));
   }
   return names;
 }
@@ -172,8 +173,10 @@ TEST_F(TimeRenderObjectTest, ASubObjectIsKeptOnceAndHeldOnce) {
 TEST_F(TimeRenderObjectTest, EventsCarryTheObjectAndWhatHappened) {
   Held<> object = make(
       L"<RENDER_OBJECT NAME=\"E\">"
-      L"<EVENT TYPE=\"ON_INIT\" EVENT_NAME=\"Init\"/><EVENT TYPE=\"ON_CLICK\" EVENT_NAME=\"Click\"/>"
-      L"<EVENT TYPE=\"ON_DBL_CLICK\" EVENT_NAME=\"Dbl\"/><EVENT TYPE=\"ON_MARK\" EVENT_NAME=\"Mark\"/>"
+      L"<EVENT TYPE=\"ON_INIT\" EVENT_NAME=\"Init\"/><EVENT TYPE=\"ON_CLICK\" "
+      L"EVENT_NAME=\"Click\"/>"
+      L"<EVENT TYPE=\"ON_DBL_CLICK\" EVENT_NAME=\"Dbl\"/><EVENT TYPE=\"ON_MARK\" "
+      L"EVENT_NAME=\"Mark\"/>"
       L"<EVENT TYPE=\"ON_UNMARK\" EVENT_NAME=\"Unmark\"/>"
       L"<EVENT TYPE=\"ON_MOUSE_ENTER\" EVENT_NAME=\"Enter\"/>"
       L"<EVENT TYPE=\"ON_MOUSE_LEAVE\" EVENT_NAME=\"Leave\"/>"
@@ -190,9 +193,8 @@ TEST_F(TimeRenderObjectTest, EventsCarryTheObjectAndWhatHappened) {
   object->unmark(nullptr);
   object->setMarkLocked(true);
   object->mark(nullptr);  // locked: nothing
-  EXPECT_EQ(script.take(), (std::vector<std::wstring>{L"Init:INIT", L"Click:CLICK",
-                                                      L"Dbl:DBLCLICK", L"Mark:MARK",
-                                                      L"Unmark:UNMARK"}));
+  EXPECT_EQ(script.take(), (std::vector<std::wstring>{L"Init:INIT", L"Click:CLICK", L"Dbl:DBLCLICK",
+                                                      L"Mark:MARK", L"Unmark:UNMARK"}));
 
   object->mouseEnter(nullptr);
   EXPECT_TRUE(object->isMouseOver());
@@ -231,7 +233,8 @@ TEST_F(TimeRenderObjectTest, AnEventMayRemoveTheObjectThatFiredIt) {
   load(
       L"<O><OBJEKTE><RENDER_OBJECT NAME=\"Doomed\">"
       L"<EVENT TYPE=\"ON_INIT\" EVENT_NAME=\"Remove\"/>"
-      L"<RENDER_OBJECT NAME=\"Sub\"><EVENT TYPE=\"ON_INIT\" EVENT_NAME=\"SubInit\"/></RENDER_OBJECT>"
+      L"<RENDER_OBJECT NAME=\"Sub\"><EVENT TYPE=\"ON_INIT\" "
+      L"EVENT_NAME=\"SubInit\"/></RENDER_OBJECT>"
       L"</RENDER_OBJECT></OBJEKTE></O>");
   script.onCall = [this](const std::wstring& event, TimeManagement::TimeEventParams&) {
     if (event == L"Remove") {
