@@ -83,7 +83,9 @@ bool readEvent(const std::string& line, EventScript::Event& out) {
   return static_cast<bool>(in >> out.event.key) && out.event.key >= 0 && out.event.key <= 255;
 }
 
-// The window a script names: "name", or "name#k" for the k-th of that name.
+// The window a script names: "name", or "name#k" for the k-th of that
+// name from the top of the screen (then from the left), as a player sees
+// them: their order among the GUI's windows changes with every click.
 Zelvo::GUIWindow* findWindow(const std::string& target) {
   std::wstring name = platform::fromUtf8(target);
   std::size_t index = 0;
@@ -95,12 +97,16 @@ Zelvo::GUIWindow* findWindow(const std::string& target) {
   }
   std::vector<Zelvo::GUIWindow*> windows;
   Zelvo::GUISystem::getInstance()->collectAllWindows(windows);
-  for (Zelvo::GUIWindow* window : windows) {
-    if (window->getName() == name && index-- == 0) {
-      return window;
-    }
-  }
-  return nullptr;
+  std::vector<Zelvo::GUIWindow*> named;
+  std::copy_if(windows.begin(), windows.end(), std::back_inserter(named),
+               [&name](const Zelvo::GUIWindow* window) { return window->getName() == name; });
+  std::stable_sort(named.begin(), named.end(),
+                   [](const Zelvo::GUIWindow* a, const Zelvo::GUIWindow* b) {
+                     const Zelvo::FloatRect& ra = a->getScreenRect();
+                     const Zelvo::FloatRect& rb = b->getScreenRect();
+                     return ra.top != rb.top ? ra.top < rb.top : ra.left < rb.left;
+                   });
+  return index < named.size() ? named[index] : nullptr;
 }
 
 bool isCurrentMenu(const std::string& name) {
@@ -253,6 +259,10 @@ bool EventScript::moveMouse(const Event& event) {
     x = (rect.left + rect.right) / 2.0f;
     y = (rect.top + rect.bottom) / 2.0f;
   }
+  // Inside the screen, where the pointer and the game's mouse go alike.
+  const Zelvo::FloatRect screen = Zelvo::GUISystem::getInstance()->getScreenRect();
+  x = std::clamp(x, screen.left, std::max(screen.left, screen.right - 1.0f));
+  y = std::clamp(y, screen.top, std::max(screen.top, screen.bottom - 1.0f));
   movedToX_ = x;
   movedToY_ = y;
   // The game follows the mouse's motion, not where the pointer is: the

@@ -24,8 +24,8 @@
 //   <update step> drag <window> <dx> <dy>  takes the window with the left
 //                                      button and moves it by (dx, dy) pixels
 //
-// A window name may end in "#<k>": the k-th window of that name (from 0, in
-// the GUI's order), for windows made from one template.
+// A window name may end in "#<k>": the k-th window of that name from the
+// top of the screen (from 0), for windows made from one template.
 // Empty lines and lines starting with '#' are skipped; a line that does not
 // read is logged and skipped. With a real window system the variable is
 // ignored: input comes from the user.
