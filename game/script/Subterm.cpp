@@ -107,9 +107,9 @@ Subterm* Subterm::tokenize(const std::wstring& text) {
   const std::vector<std::wstring> tokens = splitAtBlanks(text);
   auto* root = new Subterm(Tokens(tokens), notes, 0);
   if (!notes.problem.empty()) {
-    Zelvo::globalLog().write(Zelvo::LogLevel::Notable, Zelvo::LogType::Warning,
-                             L"Subterm: \"" + text + L"\" reads 0 where it has " + notes.problem +
-                                 L"\n");
+    Zelvo::globalLog().write(
+        Zelvo::LogLevel::Notable, Zelvo::LogType::Warning,
+        L"Subterm: \"" + text + L"\" reads 0 where it has " + notes.problem + L"\n");
   }
   return root;
 }
@@ -182,10 +182,9 @@ void Subterm::parse(Tokens tokens, Notes& notes, int depth) {
 
 void Subterm::setOperator(const std::wstring& token) {
   static const std::pair<const wchar_t*, Kind> kinds[] = {
-      {L"+", Kind::Add},      {L"-", Kind::Sub},      {L"*", Kind::Mul},
-      {L"/", Kind::Div},      {L"MIN", Kind::Min},    {L"MAX", Kind::Max},
-      {L"MOD", Kind::Mod},    {L"sin[", Kind::Sin},   {L"cos[", Kind::Cos},
-      {L"asin[", Kind::Asin}, {L"acos[", Kind::Acos},
+      {L"+", Kind::Add},    {L"-", Kind::Sub},      {L"*", Kind::Mul},      {L"/", Kind::Div},
+      {L"MIN", Kind::Min},  {L"MAX", Kind::Max},    {L"MOD", Kind::Mod},    {L"sin[", Kind::Sin},
+      {L"cos[", Kind::Cos}, {L"asin[", Kind::Asin}, {L"acos[", Kind::Acos},
   };
   token_ = token;
   for (const auto& [word, kind] : kinds) {

@@ -2,6 +2,7 @@
 
 #include <core/FindByName.h>
 #include <core/NodeFileIncludes.h>
+#include <core/Retained.h>
 #include <core/XMLNodeReading.h>
 #include <game/script/Subterm.h>
 
@@ -55,11 +56,7 @@ void SubtermManager::remove(Subterm* term) {
 }
 
 void SubtermManager::clear() {
-  std::vector<Subterm*> terms;
-  terms.swap(terms_);
-  for (Subterm* term : terms) {
-    term->release();
-  }
+  Zelvo::releaseAll(terms_);
 }
 
 Subterm* SubtermManager::findTerm(const std::wstring& name) const {

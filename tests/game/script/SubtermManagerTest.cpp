@@ -35,7 +35,9 @@ class SubtermManagerTest : public ::testing::Test {
     ASSERT_TRUE(node.load(text, 1));
     ASSERT_TRUE(node.save(path, true));
   }
-  static std::string narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
+  static std::string narrow(const std::wstring& text) {
+    return std::string(text.begin(), text.end());
+  }
 
   static std::vector<std::wstring> names() {
     std::vector<std::wstring> list;
@@ -49,8 +51,9 @@ class SubtermManagerTest : public ::testing::Test {
 };
 
 TEST_F(SubtermManagerTest, EvaluatesTermsByNameAndZeroForAnUnknownName) {
-  load(L"<TERMS><TERM NAME=\"Depth\" TERM=\"VAR0 * 100 + VAR1\"/>"
-       L"<TERM NAME=\"Half\" TERM=\"VAR0 / 2\"/><TERM NAME=\"Skipped\"/></TERMS>");
+  load(
+      L"<TERMS><TERM NAME=\"Depth\" TERM=\"VAR0 * 100 + VAR1\"/>"
+      L"<TERM NAME=\"Half\" TERM=\"VAR0 / 2\"/><TERM NAME=\"Skipped\"/></TERMS>");
   EXPECT_EQ(names(), (std::vector<std::wstring>{L"Depth", L"Half"}));
   EXPECT_DOUBLE_EQ(terms().evaluate(L"Depth", {2.0f, 3.0f}), 206.0);
   EXPECT_DOUBLE_EQ(terms().evaluate(L"Half", {5.0f}), 2.5);
@@ -59,8 +62,9 @@ TEST_F(SubtermManagerTest, EvaluatesTermsByNameAndZeroForAnUnknownName) {
 }
 
 TEST_F(SubtermManagerTest, ALaterTermOfTheSameNameReplacesTheEarlierAtTheEnd) {
-  load(L"<T><TERM NAME=\"A\" TERM=\"1\"/><TERM NAME=\"B\" TERM=\"2\"/><TERM NAME=\"A\" TERM=\"3\"/>"
-       L"<TERM TERM=\"4\"/></T>");
+  load(
+      L"<T><TERM NAME=\"A\" TERM=\"1\"/><TERM NAME=\"B\" TERM=\"2\"/><TERM NAME=\"A\" TERM=\"3\"/>"
+      L"<TERM TERM=\"4\"/></T>");
   EXPECT_EQ(names(), (std::vector<std::wstring>{L"B", L"A", L""}));
   EXPECT_EQ(terms().evaluate(L"A", {}), 3.0);
   EXPECT_EQ(terms().evaluate(L"", {}), 4.0);

@@ -148,7 +148,8 @@ TEST(Subterm, ATermThatCannotBeReadAsWrittenIsNamedInTheLog) {
   EXPECT_NE(log.find("\"VAR0 * ( 2\" reads 0 where it has no operator outside parentheses"),
             std::string::npos)
       << log;
-  EXPECT_NE(log.find("\"VAR\" reads 0 where it has a variable without an index"), std::string::npos);
+  EXPECT_NE(log.find("\"VAR\" reads 0 where it has a variable without an index"),
+            std::string::npos);
   EXPECT_NE(log.find("\"3 apples\" reads 0"), std::string::npos);
   EXPECT_NE(log.find("\"MOD\" reads 0 where it has an operator without operands"),
             std::string::npos);
