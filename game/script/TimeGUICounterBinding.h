@@ -20,9 +20,9 @@ struct TimeGUICounterBinding {
   // trigger, else the counter's value; 0 without such a counter.
   float getValue() const;
 
-  std::wstring counterName;           // "COUNTER"
+  std::wstring counterName;             // "COUNTER"
   std::optional<std::wstring> trigger;  // "TRIGGER"
-  bool readMax = true;                // "READ_MAX"
+  bool readMax = true;                  // "READ_MAX"
 };
 
 }  // namespace TimeManagement

@@ -64,8 +64,8 @@ Zelvo::GUILabel* TimeGUILabelUseCounter::targetLabel() const {
 }
 
 const Zelvo::Text* TimeGUILabelUseCounter::formatText(const Zelvo::GUILabel& label) const {
-  return Zelvo::ZelvoEngine::getInstance()->getTextManager().getText(
-      textId_ ? *textId_ : label.getTextID());
+  return Zelvo::ZelvoEngine::getInstance()->getTextManager().getText(textId_ ? *textId_
+                                                                             : label.getTextID());
 }
 
 }  // namespace TimeManagement

@@ -14,8 +14,8 @@ void TimeGUITextureUseCounter::bindWindow() {
   TimeGUILabelUseCounter::bindWindow();
   const Zelvo::Texture2DAnimation* prototype =
       Zelvo::Texture2DAnimationManager::getInstance()->getAnimation(animationName_);
-  animation_ = prototype ? Zelvo::Retained<Zelvo::Texture2DAnimation>::adopt(prototype->clone())
-                         : nullptr;
+  animation_ =
+      prototype ? Zelvo::Retained<Zelvo::Texture2DAnimation>::adopt(prototype->clone()) : nullptr;
 }
 
 void TimeGUITextureUseCounter::refresh() {

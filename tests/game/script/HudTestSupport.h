@@ -83,10 +83,10 @@ class HudTest : public ::testing::Test {
         L"<TEXT NAME=\"HUD_BAD\" LANG=\"EN\"> \"|%s %n|\" </TEXT>"
         L"</TEXTE>");
     Zelvo::ZelvoEngine::getInstance()->getTextManager().load(&texts);
-    Zelvo::XMLNode animations = parse(
-        L"<ANIMATIONS>" + animation(L"HudA", L"HudTexA", 1) + animation(L"HudB", L"HudTexB", 1) +
-        animation(L"HudC", L"HudTexC", 1) + animation(L"HudStrip", L"HudTexStrip", 4) +
-        L"</ANIMATIONS>");
+    Zelvo::XMLNode animations =
+        parse(L"<ANIMATIONS>" + animation(L"HudA", L"HudTexA", 1) +
+              animation(L"HudB", L"HudTexB", 1) + animation(L"HudC", L"HudTexC", 1) +
+              animation(L"HudStrip", L"HudTexStrip", 4) + L"</ANIMATIONS>");
     for (const wchar_t* name : {L"HudTexA", L"HudTexB", L"HudTexC", L"HudTexStrip"}) {
       texture(name);
     }
@@ -123,8 +123,7 @@ class HudTest : public ::testing::Test {
 
   // An animation of `frames` frames of 16 x 16 texels, side by side, cut
   // from the texture.
-  static std::wstring animation(const std::wstring& name, const std::wstring& texture,
-                                int frames) {
+  static std::wstring animation(const std::wstring& name, const std::wstring& texture, int frames) {
     return L"<ANIMATION_2D NAME=\"" + name + L"\"><FRAMES TEXTUR=\"" + texture +
            L"\"><FRAME_PARAMS ANZ_FRAMES=\"" + std::to_wstring(frames) + L"\" SPALTEN=\"" +
            std::to_wstring(frames) + L"\" RECT_START=\"0 0 16 16\"/></FRAMES></ANIMATION_2D>";

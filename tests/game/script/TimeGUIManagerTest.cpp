@@ -37,27 +37,31 @@ class TimeGUIManagerTest : public HudTest {
 
 TEST_F(TimeGUIManagerTest, ReadsIncludesFirstAndALaterElementReplacesTheEarlierAtTheEnd) {
   const std::wstring shared = path("shared.tgi");
-  write(shared, L"<TIMEGUI><GUI NAME=\"Score\" GUI_NAME=\"Shared\"/>"
-                L"<TIME_GUI_FILE FILE=\"" + shared + L"\"/></TIMEGUI>");
+  write(shared,
+        L"<TIMEGUI><GUI NAME=\"Score\" GUI_NAME=\"Shared\"/>"
+        L"<TIME_GUI_FILE FILE=\"" +
+            shared + L"\"/></TIMEGUI>");
   manager().load(hud_test::parse(
       L"<TIMEGUI><GUI NAME=\"Time\" GUI_NAME=\"T\"/><GUI NAME=\"Score\" GUI_NAME=\"Level\"/>"
-      L"<GUI NAME=\"Time\" GUI_NAME=\"T2\"/><TIME_GUI_FILE FILE=\"" + shared + L"\"/>"
+      L"<GUI NAME=\"Time\" GUI_NAME=\"T2\"/><TIME_GUI_FILE FILE=\"" +
+      shared +
+      L"\"/>"
       L"<TIME_GUI_FILE/></TIMEGUI>"));
   EXPECT_EQ(names(), (std::vector<std::wstring>{L"Score:Level", L"Time:T2"}));
   EXPECT_EQ(manager().findGUI(L"Time")->getWindowName(), L"T2");
   EXPECT_EQ(manager().findGUI(L"time"), nullptr);
-  EXPECT_NE(logs_.log("logfile.log").find("TimeGUIManager: " +
-                                          std::string(shared.begin(), shared.end()) +
-                                          " skipped: it includes itself"),
+  EXPECT_NE(logs_.log("logfile.log")
+                .find("TimeGUIManager: " + std::string(shared.begin(), shared.end()) +
+                      " skipped: it includes itself"),
             std::string::npos);
 }
 
 TEST_F(TimeGUIManagerTest, BindsAndAdvancesEveryElementAndClearLetsTheWindowsGo) {
   counters.values = {{L"SCORE", 12.0f}};
-  manager().load(hud_test::parse(
-      L"<TIMEGUI><GUI NAME=\"Score\" TYPE=\"COUNTER\" GUI_NAME=\"HUD_Score\">"
-      L"<COUNTER COUNTER=\"SCORE\"/></GUI>"
-      L"<GUI NAME=\"Styled\" GUI_NAME=\"HUD_Label\" FONT=\"HudFont\"/></TIMEGUI>"));
+  manager().load(
+      hud_test::parse(L"<TIMEGUI><GUI NAME=\"Score\" TYPE=\"COUNTER\" GUI_NAME=\"HUD_Score\">"
+                      L"<COUNTER COUNTER=\"SCORE\"/></GUI>"
+                      L"<GUI NAME=\"Styled\" GUI_NAME=\"HUD_Label\" FONT=\"HudFont\"/></TIMEGUI>"));
   Zelvo::GUIWindow* score = window(L"HUD_Score");
   const int references = score->getRefCount();
   manager().bindAll();
@@ -78,10 +82,10 @@ TEST_F(TimeGUIManagerTest, AnUpdateThatEmptiesTheRegistryEndsSafely) {
     void onTextChanged(Zelvo::GUILabel&) { TimeGUIManager::getInstance()->clear(); }
   } clearer;
   counters.values = {{L"SCORE", 1.0f}};
-  manager().load(hud_test::parse(
-      L"<TIMEGUI><GUI NAME=\"First\" TYPE=\"COUNTER\" GUI_NAME=\"HUD_Score\">"
-      L"<COUNTER COUNTER=\"SCORE\"/></GUI>"
-      L"<GUI NAME=\"Second\" TYPE=\"COUNTER\" GUI_NAME=\"HUD_Score\"/></TIMEGUI>"));
+  manager().load(
+      hud_test::parse(L"<TIMEGUI><GUI NAME=\"First\" TYPE=\"COUNTER\" GUI_NAME=\"HUD_Score\">"
+                      L"<COUNTER COUNTER=\"SCORE\"/></GUI>"
+                      L"<GUI NAME=\"Second\" TYPE=\"COUNTER\" GUI_NAME=\"HUD_Score\"/></TIMEGUI>"));
   manager().bindAll();
   auto& label = dynamic_cast<Zelvo::GUILabel&>(*window(L"HUD_Score"));
   label.textChanged.connect(&clearer, &Clearer::onTextChanged);

@@ -50,14 +50,15 @@ TEST_F(HudTest, ACounterElementFormatsItsValuesWithTheLabelsText) {
        L"HUD_Label", L"42 49.5 0 9"},
   };
   for (const auto& c : cases) {
-    TimeGUI* element = bound(L"<GUI NAME=\"E\" TYPE=\"COUNTER\" " + std::wstring(c.element) +
-                             L"</GUI>");
+    TimeGUI* element =
+        bound(L"<GUI NAME=\"E\" TYPE=\"COUNTER\" " + std::wstring(c.element) + L"</GUI>");
     element->update(0.016);
     EXPECT_EQ(textOf(c.window), c.shown) << narrow(c.element);
   }
   // The label keeps its text id, so the next change formats the same text.
-  TimeGUI* score = bound(L"<GUI NAME=\"E\" TYPE=\"COUNTER\" GUI_NAME=\"HUD_Score\">"
-                         L"<COUNTER COUNTER=\"SCORE\"/></GUI>");
+  TimeGUI* score = bound(
+      L"<GUI NAME=\"E\" TYPE=\"COUNTER\" GUI_NAME=\"HUD_Score\">"
+      L"<COUNTER COUNTER=\"SCORE\"/></GUI>");
   score->update(0.016);
   counters.values[L"SCORE"] = 43.0f;
   score->update(0.016);
@@ -133,12 +134,14 @@ TEST_F(HudTest, ATimerShowsOneToFourPartsAndKeepsItsTextOtherwise) {
 TEST_F(HudTest, AProgressElementSetsTheBarsRatioOrValue) {
   counters.values = {{L"DONE", 50.0f}};
   auto& bar = dynamic_cast<Zelvo::GUIProgressBar&>(*window(L"HUD_Bar"));
-  bound(L"<GUI NAME=\"Share\" TYPE=\"PROGRESS_COUNTER\" GUI_NAME=\"HUD_Bar\" TERM=\"VAR0 / 100\">"
-        L"<COUNTER COUNTER=\"DONE\"/></GUI>")
+  bound(
+      L"<GUI NAME=\"Share\" TYPE=\"PROGRESS_COUNTER\" GUI_NAME=\"HUD_Bar\" TERM=\"VAR0 / 100\">"
+      L"<COUNTER COUNTER=\"DONE\"/></GUI>")
       ->update(0.016);
   EXPECT_FLOAT_EQ(bar.getValue(), 100.0f);  // half of the maximum 200
-  bound(L"<GUI NAME=\"Value\" TYPE=\"PROGRESS_COUNTER\" GUI_NAME=\"HUD_Bar\" PERCENT=\"0\""
-        L" TERM=\"VAR0\"><COUNTER COUNTER=\"DONE\"/></GUI>")
+  bound(
+      L"<GUI NAME=\"Value\" TYPE=\"PROGRESS_COUNTER\" GUI_NAME=\"HUD_Bar\" PERCENT=\"0\""
+      L" TERM=\"VAR0\"><COUNTER COUNTER=\"DONE\"/></GUI>")
       ->update(0.016);
   EXPECT_FLOAT_EQ(bar.getValue(), 50.0f);
   // Without a term the value is 0; a label is no bar.
@@ -198,15 +201,16 @@ TEST_F(HudTest, ATextureElementShowsTheFrameAtItsValue) {
   element->update(0.016);
   EXPECT_EQ(options.texPart.left, 48);
   // An animation the library lacks shows nothing.
-  bound(L"<GUI NAME=\"None\" TYPE=\"SET_TEXTURE_COUNTER\" GUI_NAME=\"HUD_Label\""
-        L" ANIMATION=\"Missing\" TERM=\"1\"/>")
+  bound(
+      L"<GUI NAME=\"None\" TYPE=\"SET_TEXTURE_COUNTER\" GUI_NAME=\"HUD_Label\""
+      L" ANIMATION=\"Missing\" TERM=\"1\"/>")
       ->update(0.016);
   EXPECT_EQ(window(L"HUD_Label")->getDrawOptions().getTexNormal(), nullptr);
 }
 
 TEST_F(HudTest, BindingStylesTheLabelAndAnUnknownKindOnlyStyles) {
-  TimeGUI* element = bound(
-      L"<GUI NAME=\"Styled\" TYPE=\"SPARKLES\" GUI_NAME=\"HUD_Button\" FONT=\"HudFont\"/>");
+  TimeGUI* element =
+      bound(L"<GUI NAME=\"Styled\" TYPE=\"SPARKLES\" GUI_NAME=\"HUD_Button\" FONT=\"HudFont\"/>");
   EXPECT_EQ(typeid(*element), typeid(TimeGUI));
   auto& button = dynamic_cast<Zelvo::GUIButton&>(*window(L"HUD_Button"));
   EXPECT_EQ(button.getLabel()->getFontName(), L"HudFont");
@@ -244,8 +248,9 @@ TEST_F(HudTest, MissingWindowsTextsAndBadFormatsShowNothingNew) {
   }
   EXPECT_EQ(textOf(L"HUD_Label"), before);
   // A text whose conversions do not fit the numbers is filled in safely.
-  bound(L"<GUI NAME=\"G\" TYPE=\"COUNTER\" GUI_NAME=\"HUD_Label\" TEXT_ID=\"HUD_BAD\">"
-        L"<COUNTER COUNTER=\"SCORE\"/></GUI>")
+  bound(
+      L"<GUI NAME=\"G\" TYPE=\"COUNTER\" GUI_NAME=\"HUD_Label\" TEXT_ID=\"HUD_BAD\">"
+      L"<COUNTER COUNTER=\"SCORE\"/></GUI>")
       ->update(0.016);
   EXPECT_EQ(textOf(L"HUD_Label").find(L"42"), std::wstring::npos);
 }
