@@ -82,10 +82,10 @@ TEST_F(TimeRenderObjectManagerTest, FilesThatIncludeEachOtherAreCutOffWithALogLi
             "<O><OBJECT_FILE FILE=\"inc\\ping.obj\"/><OBJEKTE><RENDER_OBJECT NAME=\"P\"/>"
             "</OBJEKTE></O>");
   load(L"<O><OBJECT_FILE FILE=\"inc\\selbst.obj\"/><OBJECT_FILE FILE=\"inc\\ping.obj\"/></O>");
-  EXPECT_TRUE(logHas("OBJECT_FILE \"inc\\selbst.obj\" not read: included more than 16"));
-  EXPECT_TRUE(logHas("OBJECT_FILE \"inc\\ping.obj\" not read"));
-  // Each file counted once per level of the chain it was read at.
-  EXPECT_EQ(objectNames().size(), 16u + 8u);
+  EXPECT_TRUE(logHas("inc\\selbst.obj skipped: it includes itself"));
+  EXPECT_TRUE(logHas("inc\\ping.obj skipped: it includes itself"));
+  // Each file is read once; the include that would close the circle is not.
+  EXPECT_EQ(objectNames(), (Names{L"S", L"P"}));
 }
 
 TEST_F(TimeRenderObjectManagerTest, BadInputGivesAPlainObjectOrNothing) {
