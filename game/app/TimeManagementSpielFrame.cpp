@@ -9,6 +9,7 @@
 #include <game/app/MyGlobals.h>
 #include <game/app/TimeManagementSpiel.h>
 #include <game/app/TimeProfilManager.h>
+#include <game/script/TimeGUIManager.h>
 #include <graphics/BaseSprite.h>
 #include <graphics/D3DInterface.h>
 #include <graphics/D3DXFontInterface.h>
@@ -49,7 +50,8 @@ void TimeManagementSpiel::update() {
   gui_->update(realStep);
   menus_->update(realStep);
   tutorials_->update(realStep);
-  // The HUD elements advance here once the level scripting fills them.
+  // The HUD runs on real time, so it keeps counting while the level pauses.
+  TimeManagement::TimeGUIManager::getInstance()->update(realStep);
 
   levelTime_ += active_ ? gameStep : 0.0;
   if (levelTime_ <= levelStep_) {
