@@ -248,6 +248,18 @@ TEST_F(FloatRoutines, FourOutputsReachFourTargetsUnclamped) {
   }
 }
 
+TEST_F(FloatRoutines, AnL16TargetReadsBackAllSixteenBits) {
+  makeTarget(2, 1, D3DFMT_L16, 0);
+  const float outputs[4][4] = {{0.25f + 3.0f / 65535, 0, 0, 1}};
+  device->SetPixelShaderConstantF(0, outputs[0], 4);
+  useRoutine("TestConstantsToOutputs");
+  fullQuad(2, 1);
+  const std::vector<std::uint8_t> bytes = readTarget(target);
+  std::uint16_t luminance = 0;
+  std::memcpy(&luminance, bytes.data() + 2, 2);
+  EXPECT_EQ(luminance, 16384 + 3) << "0.25 of 65535, rounded, and three steps more";
+}
+
 TEST_F(FloatRoutines, FloatTexturesSampleAsTheFloatsTheyHold) {
   makeTarget(4, 1, D3DFMT_A32B32G32R32F, 0);
   device->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP);
