@@ -3,6 +3,7 @@
 // direction, texels fetched by the vertex part. Targets are read back as
 // the floats they store.
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <string>
@@ -76,6 +77,14 @@ void writeFetched(const RoutinePixels& pixels, const RoutineOutputs& out, std::u
   }
 }
 
+// Sampler 0 at (0.25, 0.25) and the level of detail in c0.x.
+void sampleAtLevel(const RoutinePixels& pixels, const RoutineOutputs& out, std::uint8_t*) {
+  float u[128], v[128];
+  std::fill(u, u + pixels.count(), 0.25f);
+  std::fill(v, v + pixels.count(), 0.25f);
+  pixels.sampleFloatsAt(0, pixels.count(), u, v, pixels.constants()[0][0], out[0]);
+}
+
 void registerOnce(const ShadingRoutine& routine) {
   // A repeated run of a test in one process finds it registered already.
   ASSERT_TRUE(registerShadingRoutine(routine) || findShadingRoutine(routine.name)) << routine.name;
@@ -89,6 +98,9 @@ class FloatRoutines : public RasterTest {
     ShadingRoutine copy = floatRoutine("TestCopySampler0", 1, copySampler0);
     copy.samplers = 1;
     registerOnce(copy);
+    ShadingRoutine atLevel = floatRoutine("TestSampleAtLevel", 1, sampleAtLevel);
+    atLevel.samplers = 1;
+    registerOnce(atLevel);
     ShadingRoutine cube = floatRoutine("TestCubeByConstants", 1, cubeByConstants);
     cube.samplers = 1;
     registerOnce(cube);
@@ -310,6 +322,26 @@ TEST_F(FloatRoutines, FloatTexturesSampleAsTheFloatsTheyHold) {
   // Pixel centres at u = 1/8 .. 7/8 of two texels: 0, 2.5, 7.5, 10.
   EXPECT_EQ(floatsAt(target, 1, 0)[0], 2.5f);
   EXPECT_EQ(floatsAt(target, 2, 0)[0], 7.5f);
+}
+
+TEST_F(FloatRoutines, AutomaticLevelsOfFloatTexturesAreMeansInFloats) {
+  makeTarget(1, 1, D3DFMT_A32B32G32R32F, 0);
+  IDirect3DTexture9* shadow =
+      floatTexture(D3DFMT_R32F, 2, 2, {{1, 0, 0, 0}, {2.5f, 0, 0, 0}, {3, 0, 0, 0}, {-10, 0, 0, 0}},
+                   D3DUSAGE_AUTOGENMIPMAP, D3DPOOL_MANAGED);
+  device->SetTexture(0, shadow);
+  device->SetSamplerState(0, D3DSAMP_MIPFILTER, D3DTEXF_POINT);
+  useRoutine("TestSampleAtLevel");
+  const struct {
+    float lod;
+    float expected;
+  } cases[] = {{0.0f, 1.0f}, {1.0f, -0.875f}, {5.0f, -0.875f}};
+  for (const auto& c : cases) {
+    const float lod[4] = {c.lod, 0, 0, 0};
+    device->SetPixelShaderConstantF(0, lod, 1);
+    fullQuad(1, 1);
+    EXPECT_EQ(floatsAt(target, 0, 0), (Rgba{c.expected, 1, 1, 1})) << "level of detail " << c.lod;
+  }
 }
 
 TEST_F(FloatRoutines, CubeTexturesAreSampledByDirection) {
