@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <omp.h>
 #include <string>
 #include <vector>
 
@@ -410,6 +411,39 @@ TEST_F(FloatRoutines, TheVertexPartFetchesTexelsWrappingAround) {
   EXPECT_EQ(floatsAt(target, 2, 0)[0], 3.5f) << "v wraps below 0";
   EXPECT_EQ(floatsAt(target, 3, 0)[0], -4.0f);
   device->SetTexture(D3DVERTEXTEXTURESAMPLER0, nullptr);
+}
+
+// Large draws are spread over threads; float shading gives the same
+// floats however many there are.
+TEST_F(FloatRoutines, FloatPixelsDoNotDependOnThreads) {
+  makeTarget(256, 192, D3DFMT_A16B16G16R16F, 0);
+  std::vector<Rgba> texels;
+  for (int i = 0; i < 64; ++i) {
+    texels.push_back({static_cast<float>(i % 7) * 1.75f, static_cast<float>(i % 5) - 2.0f,
+                      static_cast<float>(i) / 64, 1});
+  }
+  device->SetTexture(0, floatTexture(D3DFMT_A32B32G32R32F, 8, 8, texels));
+  device->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
+  device->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
+  useRoutine("TestCopySampler0");
+  const auto frame = [&] {
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
+    // A sheared quad over the whole target, repeating the texture.
+    const ScreenVertex corners[4] = {{-0.5f, -0.5f, 0, 1, 0xFFFFFFFF, 0, 0},
+                                     {255.5f, -0.5f, 0, 1, 0xFFFFFFFF, 3, 0.5f},
+                                     {30.0f, 191.5f, 0, 1, 0xFFFFFFFF, -0.5f, 2},
+                                     {255.5f, 191.5f, 0, 1, 0xFFFFFFFF, 3, 2.5f}};
+    drawTriangles(D3DPT_TRIANGLELIST,
+                  {corners[0], corners[1], corners[2], corners[1], corners[3], corners[2]});
+    return readTarget(target);
+  };
+  const int threads = omp_get_max_threads();
+  omp_set_num_threads(1);
+  const std::vector<std::uint8_t> one = frame();
+  omp_set_num_threads(4);
+  const std::vector<std::uint8_t> four = frame();
+  omp_set_num_threads(threads);
+  EXPECT_EQ(one, four);
 }
 
 TEST(FloatRoutineRegistry, FloatRoutinesDeclareOutputsAndSamplersThatExist) {
