@@ -9,6 +9,7 @@
 #include <game/app/MyGlobals.h>
 #include <game/app/TimeManagementSpiel.h>
 #include <game/app/TimeProfilManager.h>
+#include <game/objects/TimeRenderObjectManager.h>
 #include <game/script/TimeGUIManager.h>
 #include <graphics/BaseSprite.h>
 #include <graphics/D3DInterface.h>
@@ -66,9 +67,10 @@ void TimeManagementSpiel::update() {
   }
 }
 
-void TimeManagementSpiel::advanceLevel(double /*step*/) {
-  // The level's objects, then its script events, then its wishes advance by
-  // the step here; they come with the level objects and the level scripting.
+void TimeManagementSpiel::advanceLevel(double step) {
+  TimeManagement::TimeRenderObjectManager::getInstance()->update(step);
+  // Then the level's script events and its wishes, once the level scripting
+  // has them.
 }
 
 void TimeManagementSpiel::render() {
