@@ -1,0 +1,59 @@
+#include "game/script/TimeEventStartSound.h"
+
+#include <core/XMLNode.h>
+#include <core/XMLNodeReading.h>
+#include <sound/PlayingSoundCue.h>
+#include <sound/SoundInterface.h>
+#include <sound/Soundbank.h>
+
+namespace TimeManagement {
+
+TimeEventStartSound::TimeEventStartSound(const Zelvo::XMLNode& node) : TimeEvent(node) {
+  std::wstring bank;
+  if (readAttribute(node, L"SOUNDBANK", bank)) {
+    soundbank_ = bank;
+  }
+  readAttribute(node, L"CUE", cue_);
+}
+
+TimeEventStartSound::~TimeEventStartSound() {
+  stopAll();
+}
+
+bool TimeEventStartSound::execute(const TimeEventParams&) {
+  Zelvo::SoundInterface& sound = *Zelvo::SoundInterface::getInstance();
+  Zelvo::Soundbank* bank =
+      soundbank_ ? sound.getSoundbank(*soundbank_) : sound.getDefaultSoundbank();
+  if (!bank) {
+    return true;
+  }
+  if (Zelvo::PlayingSoundCue* cue = bank->play2D(cue_, true)) {
+    cue->stopped.connect(this, &TimeEventStartSound::onCueStopped);
+    playingCues_.push_back(cue);
+  }
+  return true;
+}
+
+void TimeEventStartSound::onCueStopped(Zelvo::PlayingSoundCue& cue) {
+  std::vector<Zelvo::PlayingSoundCue*> stopped;
+  std::erase_if(playingCues_, [&](Zelvo::PlayingSoundCue* kept) {
+    if (kept != &cue) {
+      return false;
+    }
+    stopped.push_back(kept);
+    return true;
+  });
+  Zelvo::releaseAll(stopped);
+}
+
+void TimeEventStartSound::stopAll() {
+  std::vector<Zelvo::PlayingSoundCue*> cues;
+  cues.swap(playingCues_);
+  for (Zelvo::PlayingSoundCue* cue : cues) {
+    cue->stopped.disconnect(this);
+    cue->stop();
+    cue->release();
+  }
+}
+
+}  // namespace TimeManagement
