@@ -2,10 +2,10 @@
 
 #include <core/LogModule.h>
 #include <core/XMLNodeReading.h>
+#include <game/objects/TimeEventParams.h>
 #include <game/objects/TimeRenderObject.h>
 #include <game/objects/TimeRenderObjectManager.h>
 #include <game/script/TimeEventManager.h>
-#include <game/script/TimeEventParams.h>
 #include <platform/crt/NumberText.h>
 #include <platform/crt/Rand.h>
 

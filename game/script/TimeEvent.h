@@ -70,6 +70,17 @@ class TimeEvent : public Zelvo::NamedObject {
                                                       std::int16_t mode, std::uint32_t mask,
                                                       const std::vector<std::wstring>* names);
 
+  // "min" or "min max": both bounds; a single value sets both. False, and
+  // the bounds untouched, without the attribute.
+  static bool readRange(const Zelvo::XMLNode& node, const std::wstring& key, double& min,
+                        double& max);
+  static bool readRange(const Zelvo::XMLNode& node, const std::wstring& key, std::uint32_t& min,
+                        std::uint32_t& max);
+  // rand() / 32767 of the C runtime's generator: 0 to 1, both included.
+  static double randomFraction();
+  // min + randomFraction() * (max - min); a max below min is not reordered.
+  static double drawBetween(double min, double max);
+
   const std::wstring& getType() const { return type_; }
   std::int16_t getObjectMode() const { return objectMode_; }
   std::uint32_t getParamsToUse() const { return paramsToUse_; }
@@ -96,17 +107,6 @@ class TimeEvent : public Zelvo::NamedObject {
   // The free texts of `node` two at a time; a last unpaired text is dropped.
   static std::vector<std::pair<std::wstring, std::wstring>> readNamePairs(
       const Zelvo::XMLNode& node);
-  // "min" or "min max": both bounds; a single value sets both. False, and
-  // the bounds untouched, without the attribute.
-  static bool readRange(const Zelvo::XMLNode& node, const std::wstring& key, double& min,
-                        double& max);
-  static bool readRange(const Zelvo::XMLNode& node, const std::wstring& key, std::uint32_t& min,
-                        std::uint32_t& max);
-  // rand() / 32767 of the C runtime's generator: 0 to 1, both included.
-  static double randomFraction();
-  // min + randomFraction() * (max - min); a max below min is not reordered.
-  static double drawBetween(double min, double max);
-
   // An integer key stored in 16 bits, as the kinds' mode keys are.
   static bool readShort(const Zelvo::XMLNode& node, const std::wstring& key, std::int16_t& field);
 

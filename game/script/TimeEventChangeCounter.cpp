@@ -2,8 +2,8 @@
 
 #include <core/XMLNode.h>
 #include <core/XMLNodeReading.h>
+#include <game/objects/TimeEventParams.h>
 #include <game/script/LevelCounters.h>
-#include <game/script/TimeEventParams.h>
 
 namespace TimeManagement {
 
@@ -20,7 +20,7 @@ bool TimeEventChangeCounter::execute(const TimeEventParams& params) {
   if (takeValueParam_ == 1) {
     value_ = params.getNumber(L"VALUE");
   } else if (takeValueParam_ == 2 && counters) {
-    counters->findValue(valueCounter_, value_);
+    value_ = counters->getValue(valueCounter_).value_or(value_);
   }
   if (!counters) {
     return true;

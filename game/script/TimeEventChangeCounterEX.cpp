@@ -17,17 +17,16 @@ TimeEventChangeCounterEX::TimeEventChangeCounterEX(const Zelvo::XMLNode& node) :
 
 bool TimeEventChangeCounterEX::execute(const TimeEventParams&) {
   LevelCounters* counters = LevelCounters::getInstance();
-  float ignored = 0.0f;
-  if (!counters || !counters->findValue(goalCounter_, ignored)) {
+  if (!counters || !counters->getValue(goalCounter_)) {
     return true;
   }
   float result = mode_ == 1 ? 1.0f : 0.0f;
   for (const WeightedCounter& term : terms_) {
-    float value = 0.0f;
-    if (!counters->findValue(term.counter, value)) {
+    const std::optional<float> value = counters->getValue(term.counter);
+    if (!value) {
       continue;
     }
-    const float weighted = term.factor * value;
+    const float weighted = term.factor * *value;
     if (mode_ == 0) {
       result += weighted;
     } else if (mode_ == 1) {

@@ -2,8 +2,8 @@
 
 #include <core/XMLNode.h>
 #include <core/XMLNodeReading.h>
+#include <game/objects/TimeEventParams.h>
 #include <game/script/LevelHost.h>
-#include <game/script/TimeEventParams.h>
 
 namespace TimeManagement {
 

@@ -2,8 +2,8 @@
 
 #include <core/XMLNode.h>
 #include <core/XMLNodeReading.h>
+#include <game/objects/TimeEventParams.h>
 #include <game/script/LevelCounters.h>
-#include <game/script/TimeEventParams.h>
 
 namespace TimeManagement {
 
@@ -36,14 +36,15 @@ bool TimeEventCheckCounter::execute(const TimeEventParams& params) {
 
 bool TimeEventCheckCounter::test(const std::wstring& counter, const std::wstring& trigger) const {
   const LevelCounters* counters = LevelCounters::getInstance();
-  float value = 0.0f;
-  if (!counters || !counters->findValue(counter, value)) {
+  const std::optional<float> value = counters ? counters->getValue(counter) : std::nullopt;
+  if (!value) {
     return false;
   }
   if (useTrigger_) {
     return counters->isInTrigger(counter, trigger);
   }
-  return (less_ && value_ > value) || (greater_ && value > value_) || (equal_ && value == value_);
+  return (less_ && value_ > *value) || (greater_ && *value > value_) ||
+         (equal_ && *value == value_);
 }
 
 }  // namespace TimeManagement

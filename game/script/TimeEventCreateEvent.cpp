@@ -2,9 +2,9 @@
 
 #include <core/XMLNode.h>
 #include <core/XMLNodeReading.h>
+#include <game/objects/TimeEventParams.h>
 #include <game/objects/TimeRenderObject.h>
 #include <game/script/TimeEventManager.h>
-#include <game/script/TimeEventParams.h>
 
 namespace TimeManagement {
 

@@ -8,8 +8,8 @@
 // Keys besides the combination's:
 //   ACTIVE   1: active from the start, with an empty bundle (0)
 
+#include <game/objects/TimeEventParams.h>
 #include <game/script/TimeEventCombination.h>
-#include <game/script/TimeEventParams.h>
 
 namespace TimeManagement {
 

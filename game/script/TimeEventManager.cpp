@@ -2,11 +2,12 @@
 
 #include <core/FindByName.h>
 #include <core/NamedObject.h>
+#include <core/NodeFileIncludes.h>
+#include <core/Retained.h>
 #include <core/XMLNode.h>
 #include <core/XMLNodeReading.h>
+#include <game/objects/TimeEventParams.h>
 #include <game/script/TimeEvent.h>
-#include <game/script/TimeEventParams.h>
-#include <game/script/TimeIncludeChain.h>
 
 namespace TimeManagement {
 
@@ -20,47 +21,23 @@ TimeEventManager::~TimeEventManager() {
 }
 
 void TimeEventManager::load(const Zelvo::XMLNode& root) {
-  TimeIncludeChain chain(L"TimeEventManager");
-  loadNode(root, chain);
+  Zelvo::NodeFileIncludes includes(L"TimeEventManager");
+  loadNode(root, includes);
 }
 
-void TimeEventManager::loadNode(const Zelvo::XMLNode& root, TimeIncludeChain& chain) {
-  for (const Zelvo::XMLNode& include : childrenNamed(root, L"EVENT_FILE")) {
-    std::wstring file;
-    if (readAttribute(include, L"FILE", file)) {
-      loadIncluded(file, chain);
-    }
-  }
-  for (const Zelvo::XMLNode& event : childrenNamed(root, L"EVENT")) {
-    add(createEvent(event));
+void TimeEventManager::loadNode(const Zelvo::XMLNode& root, Zelvo::NodeFileIncludes& includes) {
+  includes.readEach(root, L"EVENT_FILE",
+                    [&](const Zelvo::XMLNode& file) { loadNode(file, includes); });
+  for (const Zelvo::XMLNode& element : childrenNamed(root, L"EVENT")) {
+    TimeEvent* event = createEvent(element);
+    Zelvo::removeByName(events_, event->getName());
+    events_.push_back(event);
   }
   if (const Zelvo::XMLNode* init = root.getChild(L"ON_INIT_EVENTS")) {
     for (unsigned int i = 0; i < init->countProperties(); ++i) {
       initEvents_.push_back(init->getProperty(i)->getValue());
     }
   }
-}
-
-void TimeEventManager::loadIncluded(const std::wstring& path, TimeIncludeChain& chain) {
-  Zelvo::XMLNode included;
-  if (!chain.enter(path, included)) {
-    return;
-  }
-  loadNode(included, chain);
-  chain.leave();
-}
-
-void TimeEventManager::add(TimeEvent* event) {
-  Zelvo::Retained<TimeEvent> added = Zelvo::Retained<TimeEvent>::adopt(event);
-  std::vector<Zelvo::Retained<TimeEvent>> replaced;
-  std::erase_if(events_, [&](Zelvo::Retained<TimeEvent>& old) {
-    if (old->getName() != event->getName()) {
-      return false;
-    }
-    replaced.push_back(std::move(old));
-    return true;
-  });
-  events_.push_back(std::move(added));
 }
 
 bool TimeEventManager::callEvent(const std::wstring& name, const TimeEventParams& params,
@@ -103,7 +80,7 @@ void TimeEventManager::runInitEvents() {
 void TimeEventManager::update(const double& stepSeconds) {
   const unsigned int level = clearCount_;
   for (std::size_t i = 0; i < events_.size() && clearCount_ == level; ++i) {
-    const Zelvo::Retained<TimeEvent> held = events_[i];
+    const Zelvo::Retained<TimeEvent> held(events_[i]);
     held->update(stepSeconds);
   }
 }

@@ -22,10 +22,9 @@
 #include <string>
 #include <vector>
 
-#include <core/Retained.h>
-
 namespace Zelvo {
 class NamedObject;
+class NodeFileIncludes;
 class XMLNode;
 }  // namespace Zelvo
 
@@ -33,7 +32,6 @@ namespace TimeManagement {
 
 class TimeEvent;
 class TimeEventParams;
-class TimeIncludeChain;
 
 class TimeEventManager {
  public:
@@ -69,7 +67,7 @@ class TimeEventManager {
   // The first event of exactly that name; null when none. No reference is
   // added.
   TimeEvent* findEvent(const std::wstring& name) const;
-  const std::vector<Zelvo::Retained<TimeEvent>>& getEvents() const { return events_; }
+  const std::vector<TimeEvent*>& getEvents() const { return events_; }
   const std::vector<std::wstring>& getInitEvents() const { return initEvents_; }
   // How often the registry was cleared. Loops that run events stop when it
   // changes under them: the events they walk belong to a level that is gone.
@@ -79,11 +77,9 @@ class TimeEventManager {
   TimeEventManager() = default;
   ~TimeEventManager();
 
-  void loadNode(const Zelvo::XMLNode& root, TimeIncludeChain& chain);
-  void loadIncluded(const std::wstring& path, TimeIncludeChain& chain);
-  void add(TimeEvent* event);
+  void loadNode(const Zelvo::XMLNode& root, Zelvo::NodeFileIncludes& includes);
 
-  std::vector<Zelvo::Retained<TimeEvent>> events_;
+  std::vector<TimeEvent*> events_;  // one reference each
   std::vector<std::wstring> initEvents_;
   unsigned int clearCount_ = 0;
 };

@@ -4,21 +4,34 @@
 #include <core/XMLNode.h>
 #include <core/XMLNodeReading.h>
 #include <game/script/TimeEvent.h>
+#include <game/script/TimeEventAddRem.h>
+#include <game/script/TimeEventAnimation.h>
 #include <game/script/TimeEventBlendAnimGoal.h>
+#include <game/script/TimeEventCallEvent.h>
+#include <game/script/TimeEventCallEventOnSubObjects.h>
 #include <game/script/TimeEventChangeCounter.h>
 #include <game/script/TimeEventChangeCounterEX.h>
+#include <game/script/TimeEventChangeEbene.h>
 #include <game/script/TimeEventChangeUnlock.h>
 #include <game/script/TimeEventCheckCounter.h>
 #include <game/script/TimeEventCheckUnlock.h>
 #include <game/script/TimeEventCombination.h>
 #include <game/script/TimeEventCreateEvent.h>
+#include <game/script/TimeEventCreateObject.h>
+#include <game/script/TimeEventDel.h>
 #include <game/script/TimeEventDoFirst.h>
 #include <game/script/TimeEventFireEvent.h>
+#include <game/script/TimeEventGetMarkStatus.h>
+#include <game/script/TimeEventGoto.h>
+#include <game/script/TimeEventGoto2.h>
 #include <game/script/TimeEventIfThenElse.h>
 #include <game/script/TimeEventLoadLevel.h>
 #include <game/script/TimeEventManager.h>
+#include <game/script/TimeEventSetColor.h>
+#include <game/script/TimeEventSetMarkUnmark.h>
 #include <game/script/TimeEventStartSound.h>
 #include <game/script/TimeEventStartStopFireEvent.h>
+#include <game/script/TimeEventStartTutorial.h>
 #include <game/script/TimeEventStatic.h>
 #include <game/script/TimeEventStopSoundEvent.h>
 #include <game/script/TimeEventTimer.h>
@@ -46,15 +59,15 @@ constexpr EventKind kEventKinds[] = {
     {L"TIMER", &make<TimeEventTimer>},
     {L"FLIESSBAND_CONTROLLER", nullptr},
     {L"TRANSPORT_ADDREMOVE", nullptr},
-    {L"GOTO_LOCATION", nullptr},
-    {L"GOTO_LOCATION2", nullptr},
-    {L"DELETE", nullptr},
+    {L"GOTO_LOCATION", &make<TimeEventGoto>},
+    {L"GOTO_LOCATION2", &make<TimeEventGoto2>},
+    {L"DELETE", &make<TimeEventDel>},
     {L"SPAWN", nullptr},
     {L"REMOVE_SPAWNED", nullptr},
     {L"SPAWN_MATCHING", nullptr},
-    {L"ADDREMOVE", nullptr},
+    {L"ADDREMOVE", &make<TimeEventAddRem>},
     {L"CARRY", nullptr},
-    {L"ANIMATION", nullptr},
+    {L"ANIMATION", &make<TimeEventAnimation>},
     {L"IS_FULL", nullptr},
     {L"COMBINE", nullptr},
     {L"CHECK_COUNTER", &make<TimeEventCheckCounter>},
@@ -63,7 +76,7 @@ constexpr EventKind kEventKinds[] = {
     {L"FIRE_EVENT", &make<TimeEventFireEvent>},
     {L"START_STOP_FIRE_EVENT", &make<TimeEventStartStopFireEvent>},
     {L"WISH", nullptr},
-    {L"CALL_EVENT", nullptr},
+    {L"CALL_EVENT", &make<TimeEventCallEvent>},
     {L"TRIGGER_MENU", &make<TimeEventTriggerMenu>},
     {L"UPDATE_GUI", nullptr},
     {L"CHECK_UNLOCK", &make<TimeEventCheckUnlock>},
@@ -73,18 +86,18 @@ constexpr EventKind kEventKinds[] = {
     {L"DO_FIRST", &make<TimeEventDoFirst>},
     {L"CREATE_EVENT", &make<TimeEventCreateEvent>},
     {L"STATIC", &make<TimeEventStatic>},
-    {L"MARK", nullptr},
-    {L"GET_MARK", nullptr},
-    {L"CREATE_OBJECT", nullptr},
+    {L"MARK", &make<TimeEventSetMarkUnmark>},
+    {L"GET_MARK", &make<TimeEventGetMarkStatus>},
+    {L"CREATE_OBJECT", &make<TimeEventCreateObject>},
     {L"COMBINE_OBJS", nullptr},
-    {L"SHOW_TUTORIAL", nullptr},
+    {L"SHOW_TUTORIAL", &make<TimeEventStartTutorial>},
     {L"SOUND_EVENT", &make<TimeEventStartSound>},
     {L"STOP_SOUND_EVENT", &make<TimeEventStopSoundEvent>},
-    {L"CHANGE_EBENE", nullptr},
+    {L"CHANGE_EBENE", &make<TimeEventChangeEbene>},
     {L"BLEND_ANIM_GOAL", &make<TimeEventBlendAnimGoal>},
     {L"CALL_FOR_ALL_TRANSPORT_OBJS", nullptr},
-    {L"SET_COLOR", nullptr},
-    {L"CALL_EVENT_ON_SUBS", nullptr},
+    {L"SET_COLOR", &make<TimeEventSetColor>},
+    {L"CALL_EVENT_ON_SUBS", &make<TimeEventCallEventOnSubObjects>},
 };
 
 void logDoesNothing(const TimeEvent& event, const wchar_t* why) {

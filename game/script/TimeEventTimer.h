@@ -15,8 +15,8 @@
 #include <cstdint>
 #include <vector>
 
+#include <game/objects/TimeEventParams.h>
 #include <game/script/TimeEventCombination.h>
-#include <game/script/TimeEventParams.h>
 
 namespace TimeManagement {
 

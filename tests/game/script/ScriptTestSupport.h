@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -19,7 +20,7 @@
 #include <game/script/LevelHost.h>
 #include <game/script/TimeEvent.h>
 #include <game/script/TimeEventManager.h>
-#include <game/script/TimeEventParams.h>
+#include <game/objects/TimeEventParams.h>
 #include <tests/support/WorkFolder.h>
 
 namespace script_test {
@@ -41,27 +42,14 @@ inline std::wstring number(float value) {
 // Counters by name; every change is written down as "set C 2" or "add C 1".
 class FakeCounters : public TimeManagement::LevelCounters {
  public:
-  struct Range {
-    float min;
-    float max;
-  };
-
-  bool findValue(const std::wstring& counter, float& value) const override {
+  std::optional<float> getValue(const std::wstring& counter) const override {
     auto found = values.find(counter);
-    if (found == values.end()) {
-      return false;
-    }
-    value = found->second;
-    return true;
+    return found == values.end() ? std::nullopt : std::optional<float>(found->second);
   }
-  bool findTriggerBound(const std::wstring& counter, const std::wstring& trigger, bool readMax,
-                        float& bound) const override {
+  std::optional<TriggerRange> findTrigger(const std::wstring& counter,
+                                          const std::wstring& trigger) const override {
     auto found = triggers.find({counter, trigger});
-    if (found == triggers.end()) {
-      return false;
-    }
-    bound = readMax ? found->second.max : found->second.min;
-    return true;
+    return found == triggers.end() ? std::nullopt : std::optional<TriggerRange>(found->second);
   }
   // Changes of counters nobody made are written down as well, and make
   // them: the probe events count their runs this way.
@@ -76,10 +64,9 @@ class FakeCounters : public TimeManagement::LevelCounters {
     return true;
   }
   bool isInTrigger(const std::wstring& counter, const std::wstring& trigger) const override {
-    auto found = triggers.find({counter, trigger});
-    float value = 0.0f;
-    return found != triggers.end() && findValue(counter, value) && found->second.min <= value &&
-           value <= found->second.max;
+    const std::optional<TriggerRange> range = findTrigger(counter, trigger);
+    const std::optional<float> value = getValue(counter);
+    return range && value && range->minimum <= *value && *value <= range->maximum;
   }
 
   Lines take() {
@@ -89,7 +76,7 @@ class FakeCounters : public TimeManagement::LevelCounters {
   }
 
   std::map<std::wstring, float> values;
-  std::map<std::pair<std::wstring, std::wstring>, Range> triggers;
+  std::map<std::pair<std::wstring, std::wstring>, TriggerRange> triggers;
   Lines lines;
 };
 
