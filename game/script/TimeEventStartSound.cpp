@@ -21,6 +21,7 @@ TimeEventStartSound::~TimeEventStartSound() {
 }
 
 bool TimeEventStartSound::execute(const TimeEventParams&) {
+  releaseStopped();
   Zelvo::SoundInterface& sound = *Zelvo::SoundInterface::getInstance();
   Zelvo::Soundbank* bank =
       soundbank_ ? sound.getSoundbank(*soundbank_) : sound.getDefaultSoundbank();
@@ -35,18 +36,21 @@ bool TimeEventStartSound::execute(const TimeEventParams&) {
 }
 
 void TimeEventStartSound::onCueStopped(Zelvo::PlayingSoundCue& cue) {
-  std::vector<Zelvo::PlayingSoundCue*> stopped;
   std::erase_if(playingCues_, [&](Zelvo::PlayingSoundCue* kept) {
     if (kept != &cue) {
       return false;
     }
-    stopped.push_back(kept);
+    stoppedCues_.push_back(kept);
     return true;
   });
-  Zelvo::releaseAll(stopped);
+}
+
+void TimeEventStartSound::releaseStopped() {
+  Zelvo::releaseAll(stoppedCues_);
 }
 
 void TimeEventStartSound::stopAll() {
+  releaseStopped();
   std::vector<Zelvo::PlayingSoundCue*> cues;
   cues.swap(playingCues_);
   for (Zelvo::PlayingSoundCue* cue : cues) {

@@ -3,6 +3,10 @@
 // it, of the default bank) and keeps every cue it started until the cue
 // stops. "STOP_SOUND_EVENT" stops them through stopAll, and so does the
 // event's end.
+//
+// A cue that stops by itself, or is stopped elsewhere, says so through its
+// stopped signal; the event lets go of it only after that signal is done,
+// since its reference may be the cue's last and the signal is the cue's.
 
 #include <optional>
 #include <string>
@@ -33,7 +37,11 @@ class TimeEventStartSound : public TimeEvent {
  private:
   std::optional<std::wstring> soundbank_;
   std::wstring cue_;
+  // Released at the next chance.
+  void releaseStopped();
+
   std::vector<Zelvo::PlayingSoundCue*> playingCues_;  // one reference each
+  std::vector<Zelvo::PlayingSoundCue*> stoppedCues_;  // one reference each
 };
 
 }  // namespace TimeManagement
