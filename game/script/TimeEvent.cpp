@@ -13,26 +13,39 @@ namespace TimeManagement {
 
 namespace {
 
-// The nesting of the event calls now running, and whether the running chain
-// hit the bound (then every further call is refused until it has unwound).
+// The chain of event calls now running: how deeply they nest, how many ran
+// since it started, and whether it hit a bound (then every further call is
+// refused until the chain has unwound).
 int callDepth = 0;
+long chainCalls = 0;
 bool chainStopped = false;
 
-// One nested call; `allowed` says whether it may run.
+void stopChain(const TimeEvent& event, const std::wstring& why) {
+  chainStopped = true;
+  Zelvo::globalLog().write(Zelvo::LogLevel::Normal, Zelvo::LogType::Error,
+                           L"TimeEvent: event \"" + event.getName() + L"\" " + why +
+                               L"; the chain of calls is stopped\n");
+}
+
+// One call of the chain; `allowed` says whether it may run.
 class CallDepth {
  public:
   explicit CallDepth(const TimeEvent& event) {
     ++callDepth;
-    if (callDepth > TimeEvent::kMaxCallDepth && !chainStopped) {
-      chainStopped = true;
-      Zelvo::globalLog().write(
-          Zelvo::LogLevel::Normal, Zelvo::LogType::Error,
-          L"TimeEvent: event \"" + event.getName() + L"\" nests calls deeper than " +
-              std::to_wstring(TimeEvent::kMaxCallDepth) + L"; the chain of calls is stopped\n");
+    ++chainCalls;
+    if (chainStopped) {
+      return;
+    }
+    if (callDepth > TimeEvent::kMaxCallDepth) {
+      stopChain(event, L"nests calls deeper than " + std::to_wstring(TimeEvent::kMaxCallDepth));
+    } else if (chainCalls > TimeEvent::kMaxChainCalls) {
+      stopChain(event, L"makes its chain run more than " +
+                           std::to_wstring(TimeEvent::kMaxChainCalls) + L" events");
     }
   }
   ~CallDepth() {
     if (--callDepth == 0) {
+      chainCalls = 0;
       chainStopped = false;
     }
   }

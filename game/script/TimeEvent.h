@@ -14,9 +14,10 @@
 //                  the child "OBJECT_LIST" (free texts)
 //
 // Events that run other events do so through runCheck and runExecute, which
-// hold the event for the call and bound how deeply calls nest: a script
-// whose events reach themselves again stops at the bound with a log line
-// instead of exhausting the stack.
+// hold the event for the call and bound the chain of calls: a script whose
+// events reach themselves again, or fan out into more calls than any level
+// makes, stops at the bound with a log line instead of exhausting the stack
+// or running for ever.
 
 #include <cstdint>
 #include <optional>
@@ -43,8 +44,11 @@ using TimeEventTargets = Zelvo::RetainedSnapshot<TimeRenderObject>;
 
 class TimeEvent : public Zelvo::NamedObject {
  public:
-  // How deeply event calls may nest before the chain is stopped.
+  // How deeply event calls may nest, and how many events one chain of calls
+  // may run (events that each run several others multiply), before the
+  // chain is stopped.
   static constexpr int kMaxCallDepth = 64;
+  static constexpr long kMaxChainCalls = 100000;
 
   explicit TimeEvent(const Zelvo::XMLNode& node);
 
@@ -56,7 +60,7 @@ class TimeEvent : public Zelvo::NamedObject {
   virtual void update(const double& stepSeconds);
 
   // check / execute one call deeper, with a reference held on the event.
-  // Past kMaxCallDepth nothing runs and the answer is false: the first
+  // Past either bound nothing runs and the answer is false: the first
   // refusal is logged and every further call of the same chain is refused
   // until it has unwound.
   static bool runCheck(TimeEvent& event, const TimeEventParams& params);

@@ -14,6 +14,20 @@ namespace {
 
 using TimeEventManagerTest = ScriptTest;
 
+// A tree of combinations `levels` deep whose every node names the next
+// level twenty times, over a false leaf.
+std::wstring wide(const std::wstring& name, int levels) {
+  if (levels == 0) {
+    return event(name, L"STATIC", L"RETURN=\"0\"");
+  }
+  const std::wstring child = name + L"x";
+  std::wstring children;
+  for (int i = 0; i < 20; ++i) {
+    children += L"\"|" + child + L"|\" ";
+  }
+  return event(name, L"COMBINATION", L"AND=\"0\"", children) + wide(child, levels - 1);
+}
+
 TEST_F(TimeEventManagerTest, IncludedFilesComeFirstAndALaterNameReplacesAndMovesToTheEnd) {
   const auto file = [&](const std::string& name) {
     return platform::toWindowsPath(folder_ / name);
@@ -74,17 +88,19 @@ TEST_F(TimeEventManagerTest, ACallAsksTheCheckFirstAndRunsTheActionOnlyWhenItHol
 
 TEST_F(TimeEventManagerTest, EventsThatReachThemselvesStopAtTheDepthBoundWithALogLine) {
   // Each run of "Twice" runs itself twice: unbounded it would never end.
+  // "Wide" nests only five deep, but runs 20^5 events.
   load(event(L"Loop", L"COMBINATION", L"", texts({L"Loop"})) +
        event(L"Twice", L"COMBINATION", L"", texts({L"Twice", L"Twice"})) +
        event(L"Branch", L"IF_THEN_ELSE", L"", list(L"THEN", {L"P", L"Branch"})) + probe(L"P") +
        event(L"Ping", L"DO_FIRST", L"", texts({L"Pong"})) +
-       event(L"Pong", L"DO_FIRST", L"", texts({L"Ping"})));
-  for (const wchar_t* name : {L"Loop", L"Twice", L"Ping", L"Branch"}) {
+       event(L"Pong", L"DO_FIRST", L"", texts({L"Ping"})) + wide(L"Wide", 5));
+  for (const wchar_t* name : {L"Loop", L"Twice", L"Ping", L"Branch", L"Wide"}) {
     EXPECT_FALSE(call(name)) << name;
   }
   // The branch's check never ended, so it ran nothing.
   EXPECT_TRUE(counters_.take().empty());
   EXPECT_NE(log().find("\"Loop\" nests calls deeper than 64"), std::string::npos);
+  EXPECT_NE(log().find("makes its chain run more than 100000 events"), std::string::npos);
   // A chain that stopped leaves later calls alone.
   EXPECT_TRUE(call(L"P"));
 }
