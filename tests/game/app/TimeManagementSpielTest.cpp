@@ -169,4 +169,34 @@ TEST_F(TimeManagementSpielTest, InTheMainLoopUpdatesSixtyAndPresentsThirtyFrames
   platform::setClock(&clock_);
 }
 
+// One update step of the game `step` after the last one.
+void stepGame(platform::ManualClock& clock, std::chrono::microseconds step) {
+  clock.advance(step);
+  engine().getPerfTimer().update();
+  engine().update.emit();
+}
+
+// Dot time collected over a stall is cut to less than five intervals before
+// dots are made: 10.15 s leave 0.15 s, four and a half intervals of 1/30 s.
+// Each dot then lives 0.6 to 1.5 s and is gone after that.
+TEST_F(TimeManagementSpielTest, AfterAStallOneFrameMakesAtMostFourDotsThatFadeWithinTheirLife) {
+  ASSERT_TRUE(startDevice());
+  Brevlund game;
+  engine().getPerfTimer().update();
+  stepGame(clock_, 10150ms);
+  engine().render.emit();
+  ASSERT_EQ(game.getDotCount(), 4u);
+
+  engine().render.emit();
+  EXPECT_EQ(game.getDotCount(), 4u) << "the stall is made up for once";
+  for (auto lived = 0us; lived < 580ms; lived += 20ms) {
+    stepGame(clock_, 20ms);
+  }
+  EXPECT_EQ(game.getDotCount(), 4u) << "no dot ends before 0.6 s";
+  for (auto lived = 580ms; lived < 1520ms; lived += 20ms) {
+    stepGame(clock_, 20ms);
+  }
+  EXPECT_EQ(game.getDotCount(), 0u) << "every dot ends by 1.5 s";
+}
+
 }  // namespace
