@@ -5,6 +5,7 @@
 #include <core/XMLNode.h>
 #include <game/app/TimeCounterManager.h>
 #include <game/app/TimeRenderParamList.h>
+#include <game/script/TimeEventManager.h>
 
 namespace TimeManagement {
 
@@ -20,6 +21,10 @@ void readRenderParams(const Zelvo::XMLNode& root) {
   TimeRenderParamList::getInstance()->load(root);
 }
 
+void readEvents(const Zelvo::XMLNode& root) {
+  TimeEventManager::getInstance()->load(root);
+}
+
 void readCounters(const Zelvo::XMLNode& root) {
   TimeCounterManager::getInstance()->load(root);
 }
@@ -29,9 +34,15 @@ void readCounters(const Zelvo::XMLNode& root) {
 // level objects. Each file is still looked for, since any of them makes
 // the level directory count.
 constexpr LevelFile kLevelFiles[] = {
-    {L"term.trm", nullptr},          {L"partikel.par", nullptr},         {L"events.ev", nullptr},
-    {L"objects.obj", nullptr},       {L"render.rnd", &readRenderParams}, {L"spawn.spn", nullptr},
-    {L"counter.cnt", &readCounters}, {L"timegui.tgi", nullptr},          {L"wish.wsh", nullptr},
+    {L"term.trm", nullptr},
+    {L"partikel.par", nullptr},
+    {L"events.ev", &readEvents},
+    {L"objects.obj", nullptr},
+    {L"render.rnd", &readRenderParams},
+    {L"spawn.spn", nullptr},
+    {L"counter.cnt", &readCounters},
+    {L"timegui.tgi", nullptr},
+    {L"wish.wsh", nullptr},
 };
 
 }  // namespace
@@ -45,8 +56,9 @@ TimeLevelLoader::TimeLevelLoader(std::wstring baseDirectory)
     : baseDirectory_(std::move(baseDirectory)) {}
 
 void TimeLevelLoader::clearLevel() {
-  // Events, objects and templates come first here once the level scripting
-  // and the level objects fill their registries.
+  TimeEventManager::getInstance()->clear();
+  // Objects and templates come here once the level objects fill their
+  // registries.
   TimeRenderParamList::getInstance()->clear();
   // Spawn recipes: the level objects.
   TimeCounterManager::getInstance()->clear();
@@ -78,8 +90,9 @@ bool TimeLevelLoader::load(const std::wstring& levelName) {
 void TimeLevelLoader::startLevel() {
   // Binding the HUD elements to their windows comes with the level scripting.
   TimeCounterManager::getInstance()->initAll();
-  // The level's init events (the level scripting), the objects' init and the
-  // spawn recipes' tutorial events (the level objects) follow here.
+  TimeEventManager::getInstance()->runInitEvents();
+  // The objects' init and the spawn recipes' tutorial events (the level
+  // objects) follow here.
 }
 
 bool TimeLevelLoader::loadNumber(const std::uint32_t& number) {

@@ -9,6 +9,7 @@
 #include <game/app/MyGlobals.h>
 #include <game/app/TimeManagementSpiel.h>
 #include <game/app/TimeProfilManager.h>
+#include <game/script/TimeEventManager.h>
 #include <graphics/BaseSprite.h>
 #include <graphics/D3DInterface.h>
 #include <graphics/D3DXFontInterface.h>
@@ -64,9 +65,10 @@ void TimeManagementSpiel::update() {
   }
 }
 
-void TimeManagementSpiel::advanceLevel(double /*step*/) {
-  // The level's objects, then its script events, then its wishes advance by
-  // the step here; they come with the level objects and the level scripting.
+void TimeManagementSpiel::advanceLevel(double step) {
+  // The level's objects advance first and its wishes last; they come with
+  // the level objects and the wishes.
+  TimeManagement::TimeEventManager::getInstance()->update(step);
 }
 
 void TimeManagementSpiel::render() {
