@@ -10,6 +10,7 @@
 #include <game/app/TimeManagementSpiel.h>
 #include <game/app/TimeProfilManager.h>
 #include <game/script/TimeEventManager.h>
+#include <game/script/TimeGUIManager.h>
 #include <graphics/BaseSprite.h>
 #include <graphics/D3DInterface.h>
 #include <graphics/D3DXFontInterface.h>
@@ -50,7 +51,8 @@ void TimeManagementSpiel::update() {
   gui_->update(realStep);
   menus_->update(realStep);
   tutorials_->update(realStep);
-  // The HUD elements advance here once the level scripting fills them.
+  // The HUD runs on real time, so it keeps counting while the level pauses.
+  TimeManagement::TimeGUIManager::getInstance()->update(realStep);
 
   levelTime_ += active_ ? gameStep : 0.0;
   if (levelTime_ <= levelStep_) {
