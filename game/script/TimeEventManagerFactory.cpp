@@ -36,6 +36,7 @@
 #include <game/script/TimeEventStopSoundEvent.h>
 #include <game/script/TimeEventTimer.h>
 #include <game/script/TimeEventTriggerMenu.h>
+#include <game/script/TimeEventUpdateGUIs.h>
 
 namespace TimeManagement {
 
@@ -78,7 +79,7 @@ constexpr EventKind kEventKinds[] = {
     {L"WISH", nullptr},
     {L"CALL_EVENT", &make<TimeEventCallEvent>},
     {L"TRIGGER_MENU", &make<TimeEventTriggerMenu>},
-    {L"UPDATE_GUI", nullptr},
+    {L"UPDATE_GUI", &make<TimeEventUpdateGUIs>},
     {L"CHECK_UNLOCK", &make<TimeEventCheckUnlock>},
     {L"SET_UNLOCK", &make<TimeEventChangeUnlock>},
     {L"LOAD_LEVEL", &make<TimeEventLoadLevel>},
