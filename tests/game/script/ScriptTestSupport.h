@@ -16,11 +16,11 @@
 #include <gtest/gtest.h>
 
 #include <core/XMLNode.h>
+#include <game/objects/TimeEventParams.h>
 #include <game/script/LevelCounters.h>
 #include <game/script/LevelHost.h>
 #include <game/script/TimeEvent.h>
 #include <game/script/TimeEventManager.h>
-#include <game/objects/TimeEventParams.h>
 #include <tests/support/WorkFolder.h>
 
 namespace script_test {
