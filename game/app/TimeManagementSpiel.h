@@ -137,6 +137,10 @@ class TimeManagementSpiel : public sigslot::has_slots<> {
   bool isMenuActive(const std::wstring& name) const;
   // Advances the loaded level by a whole number of level steps.
   void advanceLevel(double step);
+  // A press the level script let through: the level object under the point
+  // is clicked, marked or double-clicked (left button), or every marked
+  // object is unmarked (any other button).
+  void pressLevelObject(const D3DXVECTOR2& screenPoint, const Zelvo::ZelvoMouseButton& button);
   // Renders the level view of every active level menu into its target.
   void renderLevelViews();
   // The PAUSE veil over the whole screen; inside a sprite batch.

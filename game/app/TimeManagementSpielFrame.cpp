@@ -9,6 +9,7 @@
 #include <game/app/MyGlobals.h>
 #include <game/app/TimeManagementSpiel.h>
 #include <game/app/TimeProfilManager.h>
+#include <game/objects/TimeRenderObjectManager.h>
 #include <game/script/TimeEventManager.h>
 #include <game/script/TimeGUIManager.h>
 #include <graphics/BaseSprite.h>
@@ -68,9 +69,9 @@ void TimeManagementSpiel::update() {
 }
 
 void TimeManagementSpiel::advanceLevel(double step) {
-  // The level's objects advance first and its wishes last; they come with
-  // the level objects and the wishes.
+  TimeManagement::TimeRenderObjectManager::getInstance()->update(step);
   TimeManagement::TimeEventManager::getInstance()->update(step);
+  // Then the level's wishes, once the level scripting has them.
 }
 
 void TimeManagementSpiel::render() {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <core/NodeFileIncludes.h>
 #include <core/Retained.h>
 #include <core/XMLNode.h>
 #include <core/XMLNodeReading.h>
@@ -14,10 +15,6 @@
 namespace TimeManagement {
 
 namespace {
-
-// Objects files may include each other; a chain deeper than this (a file
-// that includes itself, directly or not) is cut off with a log line.
-constexpr int kMaxIncludeDepth = 16;
 
 // The kinds whose classes the level objects do not have yet: made as plain
 // objects, so that a level still loads and shows them.
@@ -67,44 +64,26 @@ TimeRenderObject* TimeRenderObjectManager::createObject(const Zelvo::XMLNode& no
 // ---- the objects file
 
 void TimeRenderObjectManager::load(const Zelvo::XMLNode& root) {
-  loadFile(root, 0);
+  Zelvo::NodeFileIncludes includes(L"TimeRenderObjectManager");
+  loadNode(root, includes);
 }
 
-void TimeRenderObjectManager::loadFile(const Zelvo::XMLNode& root, int depth) {
+void TimeRenderObjectManager::loadNode(const Zelvo::XMLNode& root,
+                                       Zelvo::NodeFileIncludes& includes) {
   for (const Zelvo::XMLNode& entry : Zelvo::childrenNamed(root, L"ANIMATIONEN")) {
     std::wstring path;
-    if (!Zelvo::readAttribute(entry, L"FILE", path)) {
-      continue;
-    }
     Zelvo::XMLNode library;
-    if (library.load(path, 0)) {
+    if (Zelvo::readAttribute(entry, L"FILE", path) && library.load(path, 0)) {
       Zelvo::Texture2DAnimationManager::getInstance()->load(library);
     }
   }
-  readIncludes(root, depth);
+  includes.readEach(root, L"OBJECT_FILE",
+                    [&](const Zelvo::XMLNode& file) { loadNode(file, includes); });
   if (const Zelvo::XMLNode* section = root.getChild(L"VORLAGEN")) {
     readTemplates(*section);
   }
   if (const Zelvo::XMLNode* section = root.getChild(L"OBJEKTE")) {
     readObjects(*section);
-  }
-}
-
-void TimeRenderObjectManager::readIncludes(const Zelvo::XMLNode& root, int depth) {
-  for (const Zelvo::XMLNode& entry : Zelvo::childrenNamed(root, L"OBJECT_FILE")) {
-    std::wstring path;
-    if (!Zelvo::readAttribute(entry, L"FILE", path)) {
-      continue;
-    }
-    if (depth >= kMaxIncludeDepth) {
-      logObjectsWarning(L"TimeRenderObjectManager: OBJECT_FILE \"" + path +
-                        L"\" not read: included more than " + std::to_wstring(kMaxIncludeDepth) +
-                        L" files deep (a file that includes itself?)");
-      continue;
-    }
-    Zelvo::XMLNode included;
-    included.load(path, 0);
-    loadFile(included, depth + 1);
   }
 }
 

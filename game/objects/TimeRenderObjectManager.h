@@ -27,6 +27,7 @@
 #include <platform/d3dx9/D3DXVector.h>
 
 namespace Zelvo {
+class NodeFileIncludes;
 class XMLNode;
 }  // namespace Zelvo
 
@@ -84,9 +85,8 @@ class TimeRenderObjectManager : public sigslot::has_slots<> {
   const std::vector<TimeRenderObject*>& getDrawList();
 
  private:
-  // Reads one file's root; `depth` counts the includes above it.
-  void loadFile(const Zelvo::XMLNode& root, int depth);
-  void readIncludes(const Zelvo::XMLNode& root, int depth);
+  // Reads one file's root, its includes first.
+  void loadNode(const Zelvo::XMLNode& root, Zelvo::NodeFileIncludes& includes);
   void readTemplates(const Zelvo::XMLNode& section);
   void readObjects(const Zelvo::XMLNode& section);
   void onDepthChanged(TimeRenderObject* object, float depth);

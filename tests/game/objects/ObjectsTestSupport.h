@@ -141,7 +141,7 @@ class RecordingSprite : public Zelvo::BaseSprite {
 };
 
 class ObjectsFixture : public ::testing::Test {
- protected:
+ public:
   void SetUp() override {
     ASSERT_TRUE(prepareLibrary());
     manager().clear();
