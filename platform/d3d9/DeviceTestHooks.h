@@ -86,6 +86,17 @@ struct DrawRecording {
 bool recordDraws(IDirect3DDevice9* device, bool on = true);
 DrawRecording recordedDraws(IDirect3DDevice9* device);
 
+// The performance markers (D3DPERF_BeginEvent, EndEvent, SetMarker) the
+// program set since recording began, in order; they do nothing else.
+struct PerfEvent {
+  enum class Kind : std::uint8_t { Begin, End, Marker };
+  Kind kind = Kind::Begin;
+  D3DCOLOR color = 0;
+  std::wstring name;  // empty for End
+};
+void recordPerfEvents(bool on = true);
+std::vector<PerfEvent> recordedPerfEvents();
+
 // Resources of the device still alive (textures, surfaces, buffers,
 // the back buffer and depth buffer included): what a test of losses and
 // resets compares to find leaks.

@@ -41,6 +41,7 @@ void resetTestHooks() {
   capTextureSize(0);
   capVideoMemory(0);
   limitRenderTargets(0);
+  recordPerfEvents(false);
 }
 
 bool supportsFormat(D3DFORMAT format, DWORD usage, D3DRESOURCETYPE type) {

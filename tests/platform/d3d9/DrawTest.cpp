@@ -172,5 +172,28 @@ TEST_F(Draws, TheRecorderListsEachAcceptedDrawWithItsArguments) {
   declaration->Release();
 }
 
+TEST(PerfEvents, MarkersAreRecordedInOrderOnlyWhileAsked) {
+  using platform::d3d9::PerfEvent;
+  D3DPERF_BeginEvent(0xFF00FF00, L"before");
+  D3DPERF_EndEvent();
+  platform::d3d9::recordPerfEvents();
+  EXPECT_EQ(D3DPERF_BeginEvent(0xFF00FF00, L"RenderPass::render"), 0);
+  D3DPERF_SetMarker(0xFFFF0000, L"Effect Changed");
+  EXPECT_EQ(D3DPERF_EndEvent(), 0);
+  EXPECT_EQ(D3DPERF_EndEvent(), -1) << "an end without a begin";
+  platform::d3d9::recordPerfEvents(false);
+  D3DPERF_SetMarker(0, L"after");
+
+  const std::vector<PerfEvent> events = platform::d3d9::recordedPerfEvents();
+  ASSERT_EQ(events.size(), 4u);
+  EXPECT_EQ(events[0].kind, PerfEvent::Kind::Begin);
+  EXPECT_EQ(events[0].name, L"RenderPass::render");
+  EXPECT_EQ(events[0].color, 0xFF00FF00u);
+  EXPECT_EQ(events[1].kind, PerfEvent::Kind::Marker);
+  EXPECT_EQ(events[1].name, L"Effect Changed");
+  EXPECT_EQ(events[2].kind, PerfEvent::Kind::End);
+  EXPECT_EQ(events[3].kind, PerfEvent::Kind::End);
+}
+
 }  // namespace
 }  // namespace d3d9_test
