@@ -27,10 +27,15 @@ void readTexel(const FloatLevel& level, Addressing a, const float* border, int i
                float* out) {
   const int x = addressTexel(a.u, i, level.width);
   const int y = addressTexel(a.v, j, level.height);
-  const float* texel = x < 0 || y < 0
-                           ? border
-                           : level.texels + 4 * (static_cast<std::ptrdiff_t>(y) * level.pitch + x);
-  std::memcpy(out, texel, 4 * sizeof(float));
+  if (x < 0 || y < 0) {
+    std::memcpy(out, border, 4 * sizeof(float));
+    return;
+  }
+  const float* texel =
+      level.texels + level.channels * (static_cast<std::ptrdiff_t>(y) * level.pitch + x);
+  for (int c = 0; c < 4; ++c) {
+    out[c] = c < level.channels ? texel[c] : 1.0f;
+  }
 }
 
 void sampleLevel(const FloatLevel& level, Filter filter, Addressing a, const float* border, float u,

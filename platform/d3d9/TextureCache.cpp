@@ -13,6 +13,20 @@ namespace {
 constexpr std::size_t kBudget = std::size_t{64} << 20;
 constexpr std::size_t kMaxEntries = 4096;
 
+// Floats a texel of a format the float chain reads in place; 0 for others.
+int floatsInPlace(D3DFORMAT format) {
+  switch (format) {
+    case D3DFMT_R32F:
+      return 1;
+    case D3DFMT_G32R32F:
+      return 2;
+    case D3DFMT_A32B32G32R32F:
+      return 4;
+    default:
+      return 0;
+  }
+}
+
 bool readInPlace(D3DFORMAT format) {
   return format == D3DFMT_A8R8G8B8 || format == D3DFMT_X8R8G8B8;
 }
@@ -87,13 +101,13 @@ void halve(const FloatLevel& from, float* to, int width, int height) {
     for (int x = 0; x < width; ++x) {
       const int x0 = std::min(2 * x, from.width - 1);
       const int x1 = std::min(2 * x + 1, from.width - 1);
-      const float* t[4] = {from.texels + 4 * (static_cast<std::ptrdiff_t>(y0) * from.pitch + x0),
-                           from.texels + 4 * (static_cast<std::ptrdiff_t>(y0) * from.pitch + x1),
-                           from.texels + 4 * (static_cast<std::ptrdiff_t>(y1) * from.pitch + x0),
-                           from.texels + 4 * (static_cast<std::ptrdiff_t>(y1) * from.pitch + x1)};
+      const auto at = [&](int tx, int ty) {
+        return from.texels + from.channels * (static_cast<std::ptrdiff_t>(ty) * from.pitch + tx);
+      };
+      const float* t[4] = {at(x0, y0), at(x1, y0), at(x0, y1), at(x1, y1)};
       float* out = to + 4 * (static_cast<std::ptrdiff_t>(y) * width + x);
       for (int c = 0; c < 4; ++c) {
-        out[c] = 0.25f * (t[0][c] + t[1][c] + t[2][c] + t[3][c]);
+        out[c] = c < from.channels ? 0.25f * (t[0][c] + t[1][c] + t[2][c] + t[3][c]) : 1.0f;
       }
     }
   }
@@ -242,7 +256,8 @@ void TextureCache::rebuild(Entry& entry, const TextureView& texture, bool mips) 
 
 void TextureCache::rebuild(FloatEntry& entry, const TextureView& texture, UINT face, bool mips) {
   const Image& top = texture.image(face, 0);
-  const bool inPlace = top.format() == D3DFMT_A32B32G32R32F;
+  const int channels = floatsInPlace(top.format());
+  const bool inPlace = channels > 0;
   entry.format = top.format();
   entry.mips = mips;
   entry.stamps.resize(texture.levels);
@@ -267,15 +282,16 @@ void TextureCache::rebuild(FloatEntry& entry, const TextureView& texture, UINT f
     if (level < texture.levels) {
       const Image& image = texture.image(face, level);
       if (inPlace) {
-        entry.chain.levels.push_back({reinterpret_cast<const float*>(image.bits()), width, height,
-                                      static_cast<int>(image.rowPitch() / 16)});
+        entry.chain.levels.push_back(
+            {reinterpret_cast<const float*>(image.bits()), width, height,
+             static_cast<int>(image.rowPitch() / (4 * static_cast<UINT>(channels))), channels});
         continue;
       }
       convertImage(image, next);
     } else {
       halve(entry.chain.levels.back(), next, width, height);
     }
-    entry.chain.levels.push_back({next, width, height, width});
+    entry.chain.levels.push_back({next, width, height, width, 4});
     next += 4 * static_cast<std::ptrdiff_t>(width) * height;
   }
 }

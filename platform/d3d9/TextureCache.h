@@ -26,16 +26,19 @@ struct TexelChain {
   std::uint32_t alphaOr = 0;       // 0xFF000000 for X8R8G8B8 read in place: its alpha reads as 1
 };
 
-// Levels as red, green, blue, alpha floats per texel, for shading routines
-// that keep float precision: formats wider than 8 bits a channel, signed
-// and float formats, and the faces of cube textures. A32B32G32R32F levels
-// are read in place; others are converted (missing channels read as 1,
-// alpha-only formats' colour as 0, as decodeTexel reads them).
+// Levels as floats per texel, for shading routines that keep float
+// precision: formats wider than 8 bits a channel, signed and float
+// formats, and the faces of cube textures. R32F, G32R32F and
+// A32B32G32R32F levels are read in place, one, two or four floats a texel
+// (the channels after them read as 1); others are converted to red,
+// green, blue, alpha (missing channels read as 1, alpha-only formats'
+// colour as 0, as decodeTexel reads them).
 struct FloatLevel {
   const float* texels = nullptr;
   int width = 0;
   int height = 0;
-  int pitch = 0;  // texels (of four floats) from one row to the next
+  int pitch = 0;     // texels from one row to the next
+  int channels = 4;  // floats a texel
 };
 
 struct FloatChain {

@@ -3,8 +3,10 @@
 // direction, texels fetched by the vertex part. Targets are read back as
 // the floats they store.
 
+#include <algorithm>
 #include <array>
 #include <cstring>
+#include <omp.h>
 #include <string>
 #include <vector>
 
@@ -76,6 +78,14 @@ void writeFetched(const RoutinePixels& pixels, const RoutineOutputs& out, std::u
   }
 }
 
+// Sampler 0 at (0.25, 0.25) and the level of detail in c0.x.
+void sampleAtLevel(const RoutinePixels& pixels, const RoutineOutputs& out, std::uint8_t*) {
+  float u[128], v[128];
+  std::fill(u, u + pixels.count(), 0.25f);
+  std::fill(v, v + pixels.count(), 0.25f);
+  pixels.sampleFloatsAt(0, pixels.count(), u, v, pixels.constants()[0][0], out[0]);
+}
+
 void registerOnce(const ShadingRoutine& routine) {
   // A repeated run of a test in one process finds it registered already.
   ASSERT_TRUE(registerShadingRoutine(routine) || findShadingRoutine(routine.name)) << routine.name;
@@ -89,6 +99,9 @@ class FloatRoutines : public RasterTest {
     ShadingRoutine copy = floatRoutine("TestCopySampler0", 1, copySampler0);
     copy.samplers = 1;
     registerOnce(copy);
+    ShadingRoutine atLevel = floatRoutine("TestSampleAtLevel", 1, sampleAtLevel);
+    atLevel.samplers = 1;
+    registerOnce(atLevel);
     ShadingRoutine cube = floatRoutine("TestCubeByConstants", 1, cubeByConstants);
     cube.samplers = 1;
     registerOnce(cube);
@@ -312,6 +325,26 @@ TEST_F(FloatRoutines, FloatTexturesSampleAsTheFloatsTheyHold) {
   EXPECT_EQ(floatsAt(target, 2, 0)[0], 7.5f);
 }
 
+TEST_F(FloatRoutines, AutomaticLevelsOfFloatTexturesAreMeansInFloats) {
+  makeTarget(1, 1, D3DFMT_A32B32G32R32F, 0);
+  IDirect3DTexture9* shadow =
+      floatTexture(D3DFMT_R32F, 2, 2, {{1, 0, 0, 0}, {2.5f, 0, 0, 0}, {3, 0, 0, 0}, {-10, 0, 0, 0}},
+                   D3DUSAGE_AUTOGENMIPMAP, D3DPOOL_MANAGED);
+  device->SetTexture(0, shadow);
+  device->SetSamplerState(0, D3DSAMP_MIPFILTER, D3DTEXF_POINT);
+  useRoutine("TestSampleAtLevel");
+  const struct {
+    float lod;
+    float expected;
+  } cases[] = {{0.0f, 1.0f}, {1.0f, -0.875f}, {5.0f, -0.875f}};
+  for (const auto& c : cases) {
+    const float lod[4] = {c.lod, 0, 0, 0};
+    device->SetPixelShaderConstantF(0, lod, 1);
+    fullQuad(1, 1);
+    EXPECT_EQ(floatsAt(target, 0, 0), (Rgba{c.expected, 1, 1, 1})) << "level of detail " << c.lod;
+  }
+}
+
 TEST_F(FloatRoutines, CubeTexturesAreSampledByDirection) {
   makeTarget(8, 1, D3DFMT_A32B32G32R32F, 0);
   IDirect3DCubeTexture9* cube = nullptr;
@@ -378,6 +411,39 @@ TEST_F(FloatRoutines, TheVertexPartFetchesTexelsWrappingAround) {
   EXPECT_EQ(floatsAt(target, 2, 0)[0], 3.5f) << "v wraps below 0";
   EXPECT_EQ(floatsAt(target, 3, 0)[0], -4.0f);
   device->SetTexture(D3DVERTEXTEXTURESAMPLER0, nullptr);
+}
+
+// Large draws are spread over threads; float shading gives the same
+// floats however many there are.
+TEST_F(FloatRoutines, FloatPixelsDoNotDependOnThreads) {
+  makeTarget(256, 192, D3DFMT_A16B16G16R16F, 0);
+  std::vector<Rgba> texels;
+  for (int i = 0; i < 64; ++i) {
+    texels.push_back({static_cast<float>(i % 7) * 1.75f, static_cast<float>(i % 5) - 2.0f,
+                      static_cast<float>(i) / 64, 1});
+  }
+  device->SetTexture(0, floatTexture(D3DFMT_A32B32G32R32F, 8, 8, texels));
+  device->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
+  device->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
+  useRoutine("TestCopySampler0");
+  const auto frame = [&] {
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
+    // A sheared quad over the whole target, repeating the texture.
+    const ScreenVertex corners[4] = {{-0.5f, -0.5f, 0, 1, 0xFFFFFFFF, 0, 0},
+                                     {255.5f, -0.5f, 0, 1, 0xFFFFFFFF, 3, 0.5f},
+                                     {30.0f, 191.5f, 0, 1, 0xFFFFFFFF, -0.5f, 2},
+                                     {255.5f, 191.5f, 0, 1, 0xFFFFFFFF, 3, 2.5f}};
+    drawTriangles(D3DPT_TRIANGLELIST,
+                  {corners[0], corners[1], corners[2], corners[1], corners[3], corners[2]});
+    return readTarget(target);
+  };
+  const int threads = omp_get_max_threads();
+  omp_set_num_threads(1);
+  const std::vector<std::uint8_t> one = frame();
+  omp_set_num_threads(4);
+  const std::vector<std::uint8_t> four = frame();
+  omp_set_num_threads(threads);
+  EXPECT_EQ(one, four);
 }
 
 TEST(FloatRoutineRegistry, FloatRoutinesDeclareOutputsAndSamplersThatExist) {
