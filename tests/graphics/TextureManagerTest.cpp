@@ -23,7 +23,7 @@ class TextureManagerTest : public texture_test::DeviceFixture {
   void load(const wchar_t* path) {
     XMLNode definitions;
     ASSERT_TRUE(definitions.load(path, 0));
-    manager.load(definitions, kNoTextureSizeLimits);
+    manager.load(definitions, Zelvo::kNoTextureSizeLimits);
   }
   // The definition file: "Grid" with its parts "GridShared" and "GridCut",
   // a second "Grid", two definitions that fail, and "Volume".
