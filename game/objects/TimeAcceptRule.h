@@ -5,7 +5,8 @@
 //   <ACCEPTS MIN_ANZ="1" MAX_ANZ="-1" EBENE="5" GOAL="Links" EVENT="..." INC_ANZ="1"
 //            AUTOCREATE="0" AUTOCREATE_ON_COUNT="2" AUTOCREATE_NAME="..." IGNORE_THIS="0"
 //            COMB_EVENT="...">
-//     <ACCEPT NAME_ACCEPT="Brief" NAME_CREATE="BriefGestempelt" NAME_TO_REMOVE="..." NAME_TO_NOTE="..."/>
+//     <ACCEPT NAME_ACCEPT="Brief" NAME_CREATE="BriefGestempelt" NAME_TO_REMOVE="..."
+//     NAME_TO_NOTE="..."/>
 //   </ACCEPTS>
 //
 // Counts are unsigned: "-1" is the largest value (no limit).

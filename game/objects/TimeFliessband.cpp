@@ -1,8 +1,8 @@
 #include "game/objects/TimeFliessband.h"
 
 #include <algorithm>
-#include <iterator>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 #include <core/Retained.h>
@@ -32,8 +32,8 @@ D3DXVECTOR2 roundedUp(const D3DXVECTOR2& point) {
 TimeFliessband::TimeFliessband(const Zelvo::XMLNode& node) : TimeTransport(node) {
   setAddSubsToManager(true);
   static constexpr const wchar_t* kEventWords[] = {
-      L"ON_CAN_SPAWN",          L"ON_20_PERCENT_REACHED",  L"ON_80_PERCENT_REACHED",
-      L"ON_95_PERCENT_REACHED", L"ON_20_PERCENT_EXCEEDED", L"ON_80_PERCENT_EXCEEDED",
+      L"ON_CAN_SPAWN",           L"ON_20_PERCENT_REACHED",  L"ON_80_PERCENT_REACHED",
+      L"ON_95_PERCENT_REACHED",  L"ON_20_PERCENT_EXCEEDED", L"ON_80_PERCENT_EXCEEDED",
       L"ON_95_PERCENT_EXCEEDED", L"ON_END_REACHED"};
   growEventTable(BELT_EVENT_COUNT);
   std::wstring templateName;
@@ -150,10 +150,12 @@ void TimeFliessband::link(std::size_t index, const std::vector<TimeFliessbandPar
     parts_.push_back(part);
   }
   if (TimeFliessbandPart* before = partOf(prev)) {
+    // The previous part's exit is its end A when it is laid reversed.
+    const TimeFliessbandPart::Joint joint{before, prev->reverse};
     if (record.reverse) {
-      part->setJointB({before, !prev->reverse});
+      part->setJointB(joint);
     } else {
-      part->setJointA({before, prev->reverse});
+      part->setJointA(joint);
     }
     if (record.weld) {
       const D3DXVECTOR2 exit = roundedUp(before->getEndPoint(prev->reverse));
@@ -164,10 +166,12 @@ void TimeFliessband::link(std::size_t index, const std::vector<TimeFliessbandPar
     }
   }
   if (TimeFliessbandPart* after = partOf(next)) {
+    // The next part's entry is its end A unless it is laid reversed.
+    const TimeFliessbandPart::Joint joint{after, !next->reverse};
     if (record.reverse) {
-      part->setJointA({after, !next->reverse});
+      part->setJointA(joint);
     } else {
-      part->setJointB({after, next->reverse});
+      part->setJointB(joint);
     }
   }
 }
@@ -216,8 +220,9 @@ void TimeFliessband::addObject(TimeTransportObject* item) {
   }
   const bool atA = !entryPart_->isReversed();
   if (!entryPart_->addProduct(item, atA, -1.0f, -1.0f)) {
-    logObjectsWarning(L"TimeFliessband \"" + getName() + L"\": its start part has no waypoints; \"" +
-                      item->getName() + L"\" is not put on the belt");
+    logObjectsWarning(L"TimeFliessband \"" + getName() +
+                      L"\": its start part has no waypoints; \"" + item->getName() +
+                      L"\" is not put on the belt");
     return;
   }
   TimeTransport::addObject(item);
@@ -295,9 +300,8 @@ void TimeFliessband::update(double dt) {
   const std::vector<TimeTransportProduct*> sorted = collectPositions();
   const Zelvo::RetainedSnapshot<TimeTransportProduct> held(sorted);
   std::vector<TimeTransportProduct*> records(held.begin(), held.end());
-  const float level = records.empty() || !(length > 0.0f)
-                          ? 0.0f
-                          : records.back()->beltPosition / length * 100.0f;
+  const float level =
+      records.empty() || !(length > 0.0f) ? 0.0f : records.back()->beltPosition / length * 100.0f;
   fireLevelEvents(level);
   if (reversed_) {
     holdBackward(records);

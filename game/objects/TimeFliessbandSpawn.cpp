@@ -53,8 +53,7 @@ void TimeFliessbandSpawn::load(const Zelvo::XMLNode& root) {
   loadNode(root, includes);
 }
 
-void TimeFliessbandSpawn::loadNode(const Zelvo::XMLNode& root,
-                                   Zelvo::NodeFileIncludes& includes) {
+void TimeFliessbandSpawn::loadNode(const Zelvo::XMLNode& root, Zelvo::NodeFileIncludes& includes) {
   includes.readEach(root, L"SPAWN_FILE",
                     [&](const Zelvo::XMLNode& file) { loadNode(file, includes); });
   if (const Zelvo::XMLNode* section = root.getChild(L"VORLAGEN")) {
@@ -69,7 +68,8 @@ void TimeFliessbandSpawn::loadNode(const Zelvo::XMLNode& root,
   }
   if (const Zelvo::XMLNode* active = root.getChild(L"ACTIVE_COMBIS")) {
     for (unsigned int i = 0; i < active->countProperties(); ++i) {
-      if (TimeCombiParts* recipe = Zelvo::findByName(recipes_, active->getProperty(i)->getValue())) {
+      if (TimeCombiParts* recipe =
+              Zelvo::findByName(recipes_, active->getProperty(i)->getValue())) {
         recipe->setActive(true);
       }
     }
@@ -105,7 +105,8 @@ TimeTransportObject* TimeFliessbandSpawn::spawnForBelt(const std::wstring& beltN
   float total = 0.0f;
   for (RatedPart& candidate : candidates) {
     const float lead = static_cast<float>(candidate.recipe->getCompletedCount()) - average;
-    const float factor = lead > 0.0f ? candidate.recipe->getAvgAbove() : -candidate.recipe->getAvgBelow();
+    const float factor =
+        lead > 0.0f ? candidate.recipe->getAvgAbove() : -candidate.recipe->getAvgBelow();
     candidate.rating += factor * candidate.rating * lead;
     total += candidate.rating;
     candidate.rating = total;  // the running sum from here on

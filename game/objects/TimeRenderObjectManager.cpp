@@ -8,9 +8,9 @@
 #include <core/XMLNodeReading.h>
 #include <game/objects/DepthOrder.h>
 #include <game/objects/ObjectsLog.h>
-#include <game/objects/TimePercentObject.h>
 #include <game/objects/TimeFliessband.h>
 #include <game/objects/TimeFliessbandPart.h>
+#include <game/objects/TimePercentObject.h>
 #include <game/objects/TimeRenderObject.h>
 #include <game/objects/TimeTransportCombiObjekt.h>
 #include <graphics/Texture2DAnimationManager.h>
@@ -22,7 +22,7 @@ namespace {
 // The kinds whose classes the level objects do not have yet: made as plain
 // objects, so that a level still loads and shows them.
 constexpr const wchar_t* kKindsNotAvailable[] = {L"PATH_PART", L"PATH", L"CARRIER",
-                                                L"PARTIKEL_EMITTER"};
+                                                 L"PARTIKEL_EMITTER"};
 
 bool isKindNotAvailable(const std::wstring& type) {
   return std::any_of(std::begin(kKindsNotAvailable), std::end(kKindsNotAvailable),

@@ -5,8 +5,8 @@
 // tries to hand the item on (belt parts know their neighbours).
 //
 //   <RENDER_OBJECT TYPE="FLIESSBAND_PART" NAME="Stueck" VORLAGE="..."> ...base keys...
-//     <WAYPOINTS NAME="Gerade"> <WAYPOINT POS_REL="0 0.5"/> <WAYPOINT POS_REL="1 0.5" DELTA="2"/> </WAYPOINTS>
-//     <EVENT TYPE="ON_TRANSPORT_END_B" EVENT_NAME="..."/>
+//     <WAYPOINTS NAME="Gerade"> <WAYPOINT POS_REL="0 0.5"/> <WAYPOINT POS_REL="1 0.5" DELTA="2"/>
+//     </WAYPOINTS> <EVENT TYPE="ON_TRANSPORT_END_B" EVENT_NAME="..."/>
 //   </RENDER_OBJECT>
 //
 // Its events carry "PARAM_0" the item, "PARAM_1" the owning belt (null when
@@ -87,7 +87,7 @@ class TimeTransportPart : public TimeRenderObject {
   void fireItemEvent(std::size_t index, TimeTransportObject* item, const wchar_t* action);
   void erase(TimeTransportProduct* product);
 
-  TransportWaypoints* waypoints_ = nullptr;  // one reference
+  TransportWaypoints* waypoints_ = nullptr;      // one reference
   std::vector<TimeTransportProduct*> products_;  // one reference each
   bool stopped_ = false;
   float speed_ = 1.0f;
