@@ -7,7 +7,7 @@
 //     <SPAWN_FILE FILE="..."/>                  (read first, by the same rules)
 //     <VORLAGEN> <COMBI NAME="Basis" .../> </VORLAGEN>
 //     <COMBI NAME="Paket" VORLAGE="Basis"> ... </COMBI>
-//     <ACTIVE_COMBIS> "Paket" </ACTIVE_COMBIS>
+//     <ACTIVE_COMBIS> "|Paket|" </ACTIVE_COMBIS>
 //   </SPAWN>
 //
 // A recipe replaces an earlier one of the same name. Only "ACTIVE_COMBIS"
