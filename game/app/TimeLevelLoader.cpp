@@ -7,9 +7,9 @@
 #include <game/app/TimeRenderParamList.h>
 #include <game/objects/TimeEventParams.h>
 #include <game/objects/TimeFliessbandSpawn.h>
-#include <game/objects/TimeLevelScript.h>
 #include <game/objects/TimeRenderObjectManager.h>
 #include <game/script/SubtermManager.h>
+#include <game/script/TimeEventManager.h>
 #include <game/script/TimeGUIManager.h>
 
 namespace TimeManagement {
@@ -42,17 +42,21 @@ void readRenderParams(const Zelvo::XMLNode& root) {
   TimeRenderParamList::getInstance()->load(root);
 }
 
+void readEvents(const Zelvo::XMLNode& root) {
+  TimeEventManager::getInstance()->load(root);
+}
+
 void readCounters(const Zelvo::XMLNode& root) {
   TimeCounterManager::getInstance()->load(root);
 }
 
-// In reading order. Events and wishes are read by the level scripting,
-// particle templates by the level objects, once they are there. Each file is still looked for,
-// since any of them makes the level directory count.
+// In reading order. Wishes are read by the level scripting, particle
+// templates by the level objects, once they are there. Each file is still
+// looked for, since any of them makes the level directory count.
 constexpr LevelFile kLevelFiles[] = {
     {L"term.trm", &readTerms},
     {L"partikel.par", nullptr},
-    {L"events.ev", nullptr},
+    {L"events.ev", &readEvents},
     {L"objects.obj", &readObjects},
     {L"render.rnd", &readRenderParams},
     {L"spawn.spn", &readSpawnRecipes},
@@ -72,7 +76,7 @@ TimeLevelLoader::TimeLevelLoader(std::wstring baseDirectory)
     : baseDirectory_(std::move(baseDirectory)) {}
 
 void TimeLevelLoader::clearLevel() {
-  // The level's events come first here once the level scripting reads them.
+  TimeEventManager::getInstance()->clear();
   TimeRenderObjectManager::getInstance()->clear();
   TimeRenderParamList::getInstance()->clear();
   TimeFliessbandSpawn::getInstance()->clear();
@@ -107,12 +111,10 @@ bool TimeLevelLoader::load(const std::wstring& levelName) {
 void TimeLevelLoader::startLevel() {
   TimeGUIManager::getInstance()->bindAll();
   TimeCounterManager::getInstance()->initAll();
-  // The level's init events (the level scripting) run here, before the
-  // objects' own.
+  TimeEventManager::getInstance()->runInitEvents();
   TimeRenderObjectManager::getInstance()->initAll();
   for (const std::wstring& event : TimeFliessbandSpawn::getInstance()->getTutorialEvents()) {
-    TimeEventParams params;
-    TimeLevelScript::call(event, params, nullptr);
+    TimeEventManager::callEvent(event, TimeEventParams());
   }
 }
 
