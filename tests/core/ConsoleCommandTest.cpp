@@ -27,7 +27,8 @@ class Receiver : public Zelvo::ConsoleCommandReceiver {
     calls_->push_back(id_ + L":" + command.getName());
     line.setAnswer(id_);
   }
-  void completeArguments(const TypedConsoleCommand& /*line*/, CommandArguments& completions) override {
+  void completeArguments(const TypedConsoleCommand& /*line*/,
+                         CommandArguments& completions) override {
     completions.insert(completions.end(), argumentCompletions.begin(), argumentCompletions.end());
   }
 

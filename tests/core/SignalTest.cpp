@@ -55,7 +55,8 @@ struct World {
   void connect(const std::string& words) {
     std::istringstream in(words);
     for (std::string word; in >> word;) {
-      sig.connect(r(word.substr(0, 1)), word[1] == '1' ? &SlotRecorder::first : &SlotRecorder::second);
+      sig.connect(r(word.substr(0, 1)),
+                  word[1] == '1' ? &SlotRecorder::first : &SlotRecorder::second);
     }
   }
   void destroy(const std::string& name) { receivers.erase(name); }
