@@ -20,12 +20,13 @@ constexpr DWORD kKnownOptimiseFlags = D3DXMESHOPT_COMPACT | D3DXMESHOPT_ATTRSORT
                                       D3DXMESHOPT_IGNOREVERTS | D3DXMESHOPT_DONOTSPLIT |
                                       D3DXMESHOPT_DEVICEINDEPENDENT;
 
-void logFailure(const std::string& what) { platform::logLine("D3DXCreateMeshFVF: " + what); }
+void logFailure(const std::string& what) {
+  platform::logLine("D3DXCreateMeshFVF: " + what);
+}
 
 class Mesh final : public D3DXDeviceObject<ID3DXMesh> {
  public:
-  Mesh(IDirect3DDevice9* device, DWORD faces, DWORD vertices, DWORD options, DWORD fvf,
-       UINT stride)
+  Mesh(IDirect3DDevice9* device, DWORD faces, DWORD vertices, DWORD options, DWORD fvf, UINT stride)
       : D3DXDeviceObject(device),
         options_(options),
         fvf_(fvf),
@@ -240,10 +241,10 @@ HRESULT Mesh::OptimizeInplace(DWORD flags, const DWORD* adjacencyIn, DWORD* adja
 
 HRESULT Mesh::drawFaces(DWORD faceStart, DWORD faceCount) {
   device_->SetFVF(fvf_);
-  return device_->DrawIndexedPrimitiveUP(
-      D3DPT_TRIANGLELIST, 0, vertexCount_, faceCount,
-      indices_.data() + std::size_t{faceStart} * 3 * indexSize(),
-      indexSize() == 4 ? D3DFMT_INDEX32 : D3DFMT_INDEX16, vertices_.data(), stride_);
+  return device_->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, vertexCount_, faceCount,
+                                         indices_.data() + std::size_t{faceStart} * 3 * indexSize(),
+                                         indexSize() == 4 ? D3DFMT_INDEX32 : D3DFMT_INDEX16,
+                                         vertices_.data(), stride_);
 }
 
 HRESULT Mesh::DrawSubset(DWORD attribId) {

@@ -113,8 +113,7 @@ std::vector<DWORD> remapAdjacency(const std::vector<DWORD>& adjacency,
   for (DWORD face = 0; face < faceRemap.size(); ++face) {
     for (int edge = 0; edge < 3; ++edge) {
       const DWORD neighbour = adjacency[faceRemap[face] * 3 + edge];
-      out[face * 3 + edge] =
-          neighbour < newFace.size() ? newFace[neighbour] : D3DX_NO_NEIGHBOUR;
+      out[face * 3 + edge] = neighbour < newFace.size() ? newFace[neighbour] : D3DX_NO_NEIGHBOUR;
     }
   }
   return out;

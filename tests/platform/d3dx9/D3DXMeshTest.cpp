@@ -1,12 +1,12 @@
 // ID3DXMesh and its free functions: creation limits, adjacency, optimising
 // in place, drawing subsets and picking by ray.
 
+#include <cstring>
+#include <vector>
+
 #include <platform/d3d9/DeviceTestHooks.h>
 #include <platform/d3dx9/D3DXMesh.h>
 #include <tests/platform/d3d9/RasterFixture.h>
-
-#include <cstring>
-#include <vector>
 
 namespace {
 
@@ -18,10 +18,10 @@ class MeshTest : public RasterTest {
   ID3DXMesh* makeMesh(const std::vector<D3DXVECTOR3>& positions, const std::vector<DWORD>& corners,
                       const std::vector<DWORD>& attributes, DWORD options = 0) {
     ID3DXMesh* mesh = nullptr;
-    EXPECT_EQ(D3DXCreateMeshFVF(static_cast<DWORD>(attributes.size()),
-                                static_cast<DWORD>(positions.size()), options, D3DFVF_XYZ, device,
-                                &mesh),
-              D3D_OK);
+    EXPECT_EQ(
+        D3DXCreateMeshFVF(static_cast<DWORD>(attributes.size()),
+                          static_cast<DWORD>(positions.size()), options, D3DFVF_XYZ, device, &mesh),
+        D3D_OK);
     if (!mesh) {
       return nullptr;
     }
@@ -52,7 +52,7 @@ class MeshTest : public RasterTest {
     std::vector<DWORD> out(mesh->GetNumFaces() * 3);
     for (std::size_t i = 0; i < out.size(); ++i) {
       out[i] = (mesh->GetOptions() & D3DXMESH_32BIT) ? static_cast<DWORD*>(data)[i]
-                                                      : static_cast<WORD*>(data)[i];
+                                                     : static_cast<WORD*>(data)[i];
     }
     mesh->UnlockIndexBuffer();
     return out;
@@ -169,10 +169,10 @@ TEST_F(MeshTest, OptimisingSortsFacesByAttributeAndCompactsVertices) {
     std::vector<DWORD> adjacencyOut(12);
     std::vector<DWORD> faceRemap(4);
     ID3DXBuffer* vertexRemap = nullptr;
-    ASSERT_EQ(mesh->OptimizeInplace(D3DXMESHOPT_VERTEXCACHE | D3DXMESHOPT_COMPACT,
-                                    adjacencyIn.data(), adjacencyOut.data(), faceRemap.data(),
-                                    &vertexRemap),
-              D3D_OK);
+    ASSERT_EQ(
+        mesh->OptimizeInplace(D3DXMESHOPT_VERTEXCACHE | D3DXMESHOPT_COMPACT, adjacencyIn.data(),
+                              adjacencyOut.data(), faceRemap.data(), &vertexRemap),
+        D3D_OK);
     EXPECT_EQ(faceRemap, (std::vector<DWORD>{1, 3, 0, 2}));
     ASSERT_NE(vertexRemap, nullptr);
     ASSERT_EQ(vertexRemap->GetBufferSize(), 4 * sizeof(DWORD));
@@ -280,9 +280,9 @@ TEST_F(MeshTest, IntersectFindsTheNearestFaceOnEitherSide) {
     float dist = 0;
     ID3DXBuffer* all = nullptr;
     DWORD count = 99;
-    ASSERT_EQ(D3DXIntersect(mesh, &c.origin, &c.direction, &hit, &face, &u, &v, &dist, &all,
-                            &count),
-              D3D_OK)
+    ASSERT_EQ(
+        D3DXIntersect(mesh, &c.origin, &c.direction, &hit, &face, &u, &v, &dist, &all, &count),
+        D3D_OK)
         << c.what;
     EXPECT_EQ(hit, c.hit) << c.what;
     EXPECT_EQ(count, c.count) << c.what;
