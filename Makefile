@@ -74,11 +74,13 @@ test: lint unit-test sanitize-test fuzz-test
 bench: build
 	cmake --build $(BUILD) --target benchmarks
 
-# The README's picture of the main menu: the real program on a virtual
-# display (Xvfb), two seconds after the menu came up.
+# The README's pictures: the main menu from the real program on a virtual
+# display (Xvfb), two seconds after the menu came up; the screens it leads
+# to from the program run headless, clicked open by its event script.
 screenshots: build
 	cmake --build $(BUILD) --target rundir
 	tools/content/run_on_display.sh $(BUILD) 2 docs/main-menu.png
+	tools/content/screen_pictures.sh $(BUILD) docs
 
 # The program is heard: on a virtual display (Xvfb), its audio output,
 # written to a file by SDL's "disk" driver from the start (the intro's

@@ -26,8 +26,8 @@ namespace {
 using Kind = platform::BackendEvent::Kind;
 using Action = EventScript::Event::Action;
 
-// Steps from a click's move to its button going down, and down to up: the
-// GUI sees the mouse over the window before the button.
+// Steps from a move to the button going down: the GUI sees the mouse over
+// the window before the button; and on to each next part of a drag.
 constexpr int kClickStepGap = 2;
 
 // The script and its path are UTF-8, as every text from outside the program.
@@ -202,9 +202,11 @@ void EventScript::run(const Event& event) {
       moveMouse(event);
       break;
     case Action::Click:
+      // Down and up in one step: a click is a release soon after the press
+      // in the game's time, and one slow step would make it too late.
       if (moveMouse(event)) {
         queueButton(Kind::MouseButtonDown, kClickStepGap);
-        queueButton(Kind::MouseButtonUp, 2 * kClickStepGap);
+        queueButton(Kind::MouseButtonUp, kClickStepGap);
       }
       break;
     case Action::Drag: {

@@ -20,7 +20,7 @@
 //   <update step> move <x> <y>         GUI window of that name, or to a point
 //                                      of the screen
 //   <update step> click <window>       moves there; the left button goes down
-//   <update step> click <x> <y>        two steps later and up two steps after
+//   <update step> click <x> <y>        and up two steps later
 //   <update step> drag <window> <dx> <dy>  takes the window with the left
 //                                      button and moves it by (dx, dy) pixels
 //
