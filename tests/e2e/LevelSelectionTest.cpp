@@ -1,0 +1,93 @@
+// The way into the first level, by mouse: from the main menu to the town
+// map, where a locked level's building refuses the click and the first
+// level's building loads Level 1 into the in-game screen. The screens are
+// checked by the menus the game reports and by a few places of their
+// pictures; every step waits for its menu, never for a fixed time.
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include <tests/e2e/GameRun.h>
+
+namespace {
+
+using namespace e2e_test;
+
+// The mean colour of a 5 x 5 patch around (x, y), as 0xRRGGBB.
+std::uint32_t patchColour(const Image& image, int x, int y) {
+  std::uint32_t sums[3] = {0, 0, 0};
+  int count = 0;
+  for (int dy = -2; dy <= 2; ++dy) {
+    for (int dx = -2; dx <= 2; ++dx) {
+      const std::uint32_t pixel =
+          image.pixels[static_cast<std::size_t>(y + dy) * image.width + (x + dx)];
+      sums[0] += (pixel >> 16) & 0xFF;
+      sums[1] += (pixel >> 8) & 0xFF;
+      sums[2] += pixel & 0xFF;
+      ++count;
+    }
+  }
+  return (sums[0] / count) << 16 | (sums[1] / count) << 8 | sums[2] / count;
+}
+
+// Whether two colours differ by at most `tolerance` in each channel.
+bool near(std::uint32_t a, std::uint32_t b, int tolerance = 24) {
+  for (int shift : {16, 8, 0}) {
+    const int difference = static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF);
+    if (std::abs(difference) > tolerance) {
+      return false;
+    }
+  }
+  return true;
+}
+
+std::string hex(std::uint32_t colour) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%06X", colour);
+  return text;
+}
+
+class LevelSelection : public GameRunTest {};
+
+TEST_F(LevelSelection, TheFirstBuildingOfTheTownMapLoadsLevelOne) {
+  writeNodeFile(saveFolder() / "profile.prf", kOneProfile);
+  // The level view covers the 1024 x 768 screen: level pixels are screen
+  // pixels. Level 2's building (top left 352 110) is locked for a new
+  // profile, Level 1's (176 408) open.
+  ASSERT_EQ(waitForEnd(start("1 wait HAUPTMENU\n"
+                             "20 click H_Start\n"
+                             "30 wait LEVELAUSWAHLMENU\n"
+                             "60 capture " + file("map.ppm").string() + "\n"
+                             "70 click 416 200\n"
+                             "90 menu " + file("after_locked.txt").string() + "\n"
+                             "100 click 240 500\n"
+                             "110 wait INGAMEMENU\n"
+                             "140 menu " + file("after_open.txt").string() + "\n"
+                             "140 capture " + file("level.ppm").string() + "\n"
+                             "150 close\n")),
+            0);
+  EXPECT_EQ(firstLine("after_locked.txt"), "LEVELAUSWAHLMENU");
+  EXPECT_EQ(firstLine("after_open.txt"), "INGAMEMENU");
+
+  const Image map = readPpm(file("map.ppm"));
+  ASSERT_EQ(map.width, 1024);
+  ASSERT_EQ(map.height, 768);
+  // Roofs: Level 1's red (open), Level 2's grey (locked); the grass between.
+  EXPECT_PRED2(near, patchColour(map, 206, 462), 0xD6403Au) << hex(patchColour(map, 206, 462));
+  EXPECT_PRED2(near, patchColour(map, 382, 164), 0xA8A2AEu) << hex(patchColour(map, 382, 164));
+  EXPECT_PRED2(near, patchColour(map, 620, 700), 0x8CC276u) << hex(patchColour(map, 620, 700));
+
+  const Image level = readPpm(file("level.ppm"));
+  ASSERT_EQ(level.width, 1024);
+  // Level 1's counter room: the belt, the counter's front, the packing
+  // table's parcel.
+  EXPECT_PRED2(near, patchColour(level, 130, 380), 0x4C4A57u) << hex(patchColour(level, 130, 380));
+  EXPECT_PRED2(near, patchColour(level, 150, 720), 0xD6A877u) << hex(patchColour(level, 150, 720));
+  EXPECT_PRED2(near, patchColour(level, 384 + 126, 436 + 30), 0xC9A36Bu)
+      << hex(patchColour(level, 384 + 126, 436 + 30));
+}
+
+}  // namespace
