@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <initializer_list>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -33,21 +34,22 @@ std::uint32_t patchColour(const Image& image, int x, int y) {
   return (sums[0] / count) << 16 | (sums[1] / count) << 8 | sums[2] / count;
 }
 
-// Whether two colours differ by at most `tolerance` in each channel.
-bool near(std::uint32_t a, std::uint32_t b, int tolerance = 24) {
-  for (int shift : {16, 8, 0}) {
-    const int difference = static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF);
-    if (std::abs(difference) > tolerance) {
-      return false;
+struct Place {
+  const char* what;
+  int x, y;
+  std::uint32_t colour;  // 0xRRGGBB as the art paints it
+};
+
+// Each place shows its colour, up to 24 in each channel (scaling, blending).
+void expectPlaces(const Image& image, std::initializer_list<Place> places) {
+  for (const Place& place : places) {
+    const std::uint32_t seen = patchColour(image, place.x, place.y);
+    for (const int shift : {16, 8, 0}) {
+      const int difference = static_cast<int>((seen >> shift) & 0xFF) -
+                             static_cast<int>((place.colour >> shift) & 0xFF);
+      EXPECT_LE(std::abs(difference), 24) << place.what << ": seen " << std::hex << seen;
     }
   }
-  return true;
-}
-
-std::string hex(std::uint32_t colour) {
-  char text[8];
-  std::snprintf(text, sizeof text, "%06X", colour);
-  return text;
 }
 
 class LevelSelection : public GameRunTest {};
@@ -75,19 +77,15 @@ TEST_F(LevelSelection, TheFirstBuildingOfTheTownMapLoadsLevelOne) {
   const Image map = readPpm(file("map.ppm"));
   ASSERT_EQ(map.width, 1024);
   ASSERT_EQ(map.height, 768);
-  // Roofs: Level 1's red (open), Level 2's grey (locked); the grass between.
-  EXPECT_PRED2(near, patchColour(map, 206, 462), 0xD6403Au) << hex(patchColour(map, 206, 462));
-  EXPECT_PRED2(near, patchColour(map, 382, 164), 0xA8A2AEu) << hex(patchColour(map, 382, 164));
-  EXPECT_PRED2(near, patchColour(map, 620, 700), 0x8CC276u) << hex(patchColour(map, 620, 700));
+  expectPlaces(map, {{"Level 1's roof, open", 206, 462, 0xD6403A},
+                     {"Level 2's roof, locked", 382, 164, 0xA8A2AE},
+                     {"grass", 620, 700, 0x8CC276}});
 
   const Image level = readPpm(file("level.ppm"));
   ASSERT_EQ(level.width, 1024);
-  // Level 1's counter room: the belt, the counter's front, the packing
-  // table's parcel.
-  EXPECT_PRED2(near, patchColour(level, 130, 380), 0x4C4A57u) << hex(patchColour(level, 130, 380));
-  EXPECT_PRED2(near, patchColour(level, 150, 720), 0xD6A877u) << hex(patchColour(level, 150, 720));
-  EXPECT_PRED2(near, patchColour(level, 384 + 126, 436 + 30), 0xC9A36Bu)
-      << hex(patchColour(level, 384 + 126, 436 + 30));
+  expectPlaces(level, {{"the belt", 130, 380, 0x4C4A57},
+                       {"the counter's front", 150, 720, 0xD6A877},
+                       {"the packing table's parcel", 510, 466, 0xC9A36B}});
 }
 
 }  // namespace
