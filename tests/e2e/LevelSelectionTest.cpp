@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <initializer_list>
-#include <string>
+#include <sstream>
 
 #include <gtest/gtest.h>
 
@@ -59,18 +59,16 @@ TEST_F(LevelSelection, TheFirstBuildingOfTheTownMapLoadsLevelOne) {
   // The level view covers the 1024 x 768 screen: level pixels are screen
   // pixels. Level 2's building (top left 352 110) is locked for a new
   // profile, Level 1's (176 408) open.
-  ASSERT_EQ(waitForEnd(start("1 wait HAUPTMENU\n"
-                             "20 click H_Start\n"
-                             "30 wait LEVELAUSWAHLMENU\n"
-                             "60 capture " + file("map.ppm").string() + "\n"
-                             "70 click 416 200\n"
-                             "90 menu " + file("after_locked.txt").string() + "\n"
-                             "100 click 240 500\n"
-                             "110 wait INGAMEMENU\n"
-                             "140 menu " + file("after_open.txt").string() + "\n"
-                             "140 capture " + file("level.ppm").string() + "\n"
-                             "150 close\n")),
-            0);
+  std::ostringstream script;
+  script << "1 wait HAUPTMENU\n20 click H_Start\n30 wait LEVELAUSWAHLMENU\n"
+         << "60 capture " << file("map.ppm").string() << "\n"
+         << "70 click 416 200\n"
+         << "90 menu " << file("after_locked.txt").string() << "\n"
+         << "100 click 240 500\n110 wait INGAMEMENU\n"
+         << "140 menu " << file("after_open.txt").string() << "\n"
+         << "140 capture " << file("level.ppm").string() << "\n"
+         << "150 close\n";
+  ASSERT_EQ(waitForEnd(start(script.str())), 0);
   EXPECT_EQ(firstLine("after_locked.txt"), "LEVELAUSWAHLMENU");
   EXPECT_EQ(firstLine("after_open.txt"), "INGAMEMENU");
 
