@@ -18,7 +18,7 @@ namespace {
 
 using effect_test::takeText;
 
-const char kSource[] = R"(
+const char kRuntimeSource[] = R"(
 float4x4 g_World;
 float4 g_Tint : register(c10);
 float4 g_PixelOnly;
@@ -50,7 +50,7 @@ class EffectRuntime : public d3d9_test::D3D9Test {
   void SetUp() override {
     D3D9Test::SetUp();
     makeDevice();
-    ASSERT_EQ(make(kSource, nullptr, &effect), D3D_OK);
+    ASSERT_EQ(make(kRuntimeSource, nullptr, &effect), D3D_OK);
   }
   void TearDown() override {
     for (IDirect3DTexture9* t : textures_) {
