@@ -5,6 +5,8 @@
 #include <core/XMLNode.h>
 #include <game/app/TimeCounterManager.h>
 #include <game/app/TimeRenderParamList.h>
+#include <game/objects/TimeEventParams.h>
+#include <game/objects/TimeFliessbandSpawn.h>
 #include <game/objects/TimeRenderObjectManager.h>
 #include <game/script/SubtermManager.h>
 #include <game/script/TimeEventManager.h>
@@ -28,6 +30,10 @@ void readObjects(const Zelvo::XMLNode& root) {
   TimeRenderObjectManager::getInstance()->load(root);
 }
 
+void readSpawnRecipes(const Zelvo::XMLNode& root) {
+  TimeFliessbandSpawn::getInstance()->load(root);
+}
+
 void readHud(const Zelvo::XMLNode& root) {
   TimeGUIManager::getInstance()->load(root);
 }
@@ -45,15 +51,15 @@ void readCounters(const Zelvo::XMLNode& root) {
 }
 
 // In reading order. Wishes are read by the level scripting, particle
-// templates and spawn recipes by the level objects, once they are there. Each file is still looked
-// for, since any of them makes the level directory count.
+// templates by the level objects, once they are there. Each file is still
+// looked for, since any of them makes the level directory count.
 constexpr LevelFile kLevelFiles[] = {
     {L"term.trm", &readTerms},
     {L"partikel.par", nullptr},
     {L"events.ev", &readEvents},
     {L"objects.obj", &readObjects},
     {L"render.rnd", &readRenderParams},
-    {L"spawn.spn", nullptr},
+    {L"spawn.spn", &readSpawnRecipes},
     {L"counter.cnt", &readCounters},
     {L"timegui.tgi", &readHud},
     {L"wish.wsh", nullptr},
@@ -73,11 +79,12 @@ void TimeLevelLoader::clearLevel() {
   TimeEventManager::getInstance()->clear();
   TimeRenderObjectManager::getInstance()->clear();
   TimeRenderParamList::getInstance()->clear();
-  // Particle templates and spawn recipes: the level objects, once there.
+  TimeFliessbandSpawn::getInstance()->clear();
   TimeCounterManager::getInstance()->clear();
   TimeGUIManager::getInstance()->clear();
   // Wishes: the level scripting, once there.
   SubtermManager::getInstance()->clear();
+  // Particle templates: the level objects, once there.
 }
 
 bool TimeLevelLoader::load(const std::wstring& levelName) {
@@ -106,7 +113,9 @@ void TimeLevelLoader::startLevel() {
   TimeCounterManager::getInstance()->initAll();
   TimeEventManager::getInstance()->runInitEvents();
   TimeRenderObjectManager::getInstance()->initAll();
-  // The spawn recipes' tutorial events (the level objects) follow here.
+  for (const std::wstring& event : TimeFliessbandSpawn::getInstance()->getTutorialEvents()) {
+    TimeEventManager::callEvent(event, TimeEventParams());
+  }
 }
 
 bool TimeLevelLoader::loadNumber(const std::uint32_t& number) {

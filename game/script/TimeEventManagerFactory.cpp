@@ -16,6 +16,7 @@
 #include <game/script/TimeEventCheckCounter.h>
 #include <game/script/TimeEventCheckUnlock.h>
 #include <game/script/TimeEventCombination.h>
+#include <game/script/TimeEventCombine.h>
 #include <game/script/TimeEventCreateEvent.h>
 #include <game/script/TimeEventCreateObject.h>
 #include <game/script/TimeEventDel.h>
@@ -25,10 +26,13 @@
 #include <game/script/TimeEventGoto.h>
 #include <game/script/TimeEventGoto2.h>
 #include <game/script/TimeEventIfThenElse.h>
+#include <game/script/TimeEventIsFull.h>
 #include <game/script/TimeEventLoadLevel.h>
 #include <game/script/TimeEventManager.h>
+#include <game/script/TimeEventRemoveFromSpawn.h>
 #include <game/script/TimeEventSetColor.h>
 #include <game/script/TimeEventSetMarkUnmark.h>
+#include <game/script/TimeEventSpawnFliessband.h>
 #include <game/script/TimeEventStartSound.h>
 #include <game/script/TimeEventStartStopFireEvent.h>
 #include <game/script/TimeEventStartTutorial.h>
@@ -63,13 +67,13 @@ constexpr EventKind kEventKinds[] = {
     {L"GOTO_LOCATION", &make<TimeEventGoto>},
     {L"GOTO_LOCATION2", &make<TimeEventGoto2>},
     {L"DELETE", &make<TimeEventDel>},
-    {L"SPAWN", nullptr},
-    {L"REMOVE_SPAWNED", nullptr},
+    {L"SPAWN", &make<TimeEventSpawnFliessband>},
+    {L"REMOVE_SPAWNED", &make<TimeEventRemoveFromSpawn>},
     {L"SPAWN_MATCHING", nullptr},
     {L"ADDREMOVE", &make<TimeEventAddRem>},
     {L"CARRY", nullptr},
     {L"ANIMATION", &make<TimeEventAnimation>},
-    {L"IS_FULL", nullptr},
+    {L"IS_FULL", &make<TimeEventIsFull>},
     {L"COMBINE", nullptr},
     {L"CHECK_COUNTER", &make<TimeEventCheckCounter>},
     {L"SET_COUNTER", &make<TimeEventChangeCounter>},
@@ -90,7 +94,7 @@ constexpr EventKind kEventKinds[] = {
     {L"MARK", &make<TimeEventSetMarkUnmark>},
     {L"GET_MARK", &make<TimeEventGetMarkStatus>},
     {L"CREATE_OBJECT", &make<TimeEventCreateObject>},
-    {L"COMBINE_OBJS", nullptr},
+    {L"COMBINE_OBJS", &make<TimeEventCombine>},
     {L"SHOW_TUTORIAL", &make<TimeEventStartTutorial>},
     {L"SOUND_EVENT", &make<TimeEventStartSound>},
     {L"STOP_SOUND_EVENT", &make<TimeEventStopSoundEvent>},

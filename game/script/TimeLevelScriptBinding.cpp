@@ -20,6 +20,11 @@ bool TimeLevelScriptBinding::callEvent(const std::wstring& eventName, TimeEventP
   return TimeEventManager::callEvent(eventName, params, sender);
 }
 
+bool TimeLevelScriptBinding::checkEvent(const std::wstring& eventName, TimeEventParams& params,
+                                        Zelvo::NamedObject* sender) {
+  return TimeEventManager::checkEvent(eventName, params, sender);
+}
+
 double TimeLevelScriptBinding::evaluateTerm(const std::wstring& termName,
                                             const std::vector<double>& variables) {
   const std::vector<float> values(variables.begin(), variables.end());

@@ -21,6 +21,8 @@ class TimeLevelScriptBinding : public TimeLevelScript {
 
   bool callEvent(const std::wstring& eventName, TimeEventParams& params,
                  Zelvo::NamedObject* sender) override;
+  bool checkEvent(const std::wstring& eventName, TimeEventParams& params,
+                  Zelvo::NamedObject* sender) override;
   double evaluateTerm(const std::wstring& termName, const std::vector<double>& variables) override;
 };
 

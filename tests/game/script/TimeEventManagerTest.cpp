@@ -62,7 +62,7 @@ TEST_F(TimeEventManagerTest, InitEventsRunInOrderAsOftenAsListedFromTheFirstList
 
 TEST_F(TimeEventManagerTest, ACallAsksTheCheckFirstAndRunsTheActionOnlyWhenItHolds) {
   load(probe(L"P") + event(L"Untyped", L"") + L"<EVENT NAME=\"NoType\"/>" +
-       event(L"Unknown", L"COMBINATIONS") + event(L"NotYet", L"SPAWN") +
+       event(L"Unknown", L"COMBINATIONS") + event(L"NotYet", L"CARRY") +
        event(L"False", L"STATIC", L"RETURN=\"0\"") +
        event(L"FailsItsCheck", L"COMBINATION", L"", texts({L"P", L"False"})));
   struct Case {
@@ -83,7 +83,7 @@ TEST_F(TimeEventManagerTest, ACallAsksTheCheckFirstAndRunsTheActionOnlyWhenItHol
   EXPECT_TRUE(counters_.take().empty());
 
   EXPECT_NE(log().find("\"Unknown\" of TYPE \"COMBINATIONS\" does nothing"), std::string::npos);
-  EXPECT_NE(log().find("\"NotYet\" of TYPE \"SPAWN\" does nothing"), std::string::npos);
+  EXPECT_NE(log().find("\"NotYet\" of TYPE \"CARRY\" does nothing"), std::string::npos);
 }
 
 TEST_F(TimeEventManagerTest, EventsThatReachThemselvesStopAtTheDepthBoundWithALogLine) {
