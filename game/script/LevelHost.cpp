@@ -3,15 +3,15 @@
 namespace TimeManagement {
 
 namespace {
-LevelHost* installed = nullptr;
+LevelHost* installedHost = nullptr;
 }  // namespace
 
 void LevelHost::setInstance(LevelHost* host) {
-  installed = host;
+  installedHost = host;
 }
 
 LevelHost* LevelHost::getInstance() {
-  return installed;
+  return installedHost;
 }
 
 }  // namespace TimeManagement

@@ -8,7 +8,7 @@ namespace {
 
 constexpr std::uint32_t kVertexConstants = 256;
 constexpr std::uint32_t kPixelConstants = 224;
-constexpr std::uint32_t kSamplers = 16;
+constexpr std::uint32_t kSamplerRegisters = 16;
 constexpr std::uint32_t kVertexSamplers = 4;  // D3DVERTEXTEXTURESAMPLER0 to 3
 
 std::uint32_t indexOf(const std::vector<Parameter>& parameters, const std::string& name) {
@@ -137,7 +137,7 @@ bool bindPass(const Pass& pass, const std::vector<Parameter>& parameters,
                constantsOf(out.vertexConstants)) &&
       allocate(parameters, pass.pixelParameters, RegisterSet::Float, kPixelConstants, numbers,
                constantsOf(out.pixelConstants)) &&
-      allocate(parameters, pass.pixelParameters, RegisterSet::Sampler, kSamplers, samplers,
+      allocate(parameters, pass.pixelParameters, RegisterSet::Sampler, kSamplerRegisters, samplers,
                [&out](std::uint32_t k, std::uint32_t first) {
                  out.samplers.push_back({k, first});
                }) &&
