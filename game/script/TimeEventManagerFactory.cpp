@@ -33,6 +33,7 @@
 #include <game/script/TimeEventSetColor.h>
 #include <game/script/TimeEventSetMarkUnmark.h>
 #include <game/script/TimeEventSpawnFliessband.h>
+#include <game/script/TimeEventSpawnMatching.h>
 #include <game/script/TimeEventStartSound.h>
 #include <game/script/TimeEventStartStopFireEvent.h>
 #include <game/script/TimeEventStartTutorial.h>
@@ -69,7 +70,7 @@ constexpr EventKind kEventKinds[] = {
     {L"DELETE", &make<TimeEventDel>},
     {L"SPAWN", &make<TimeEventSpawnFliessband>},
     {L"REMOVE_SPAWNED", &make<TimeEventRemoveFromSpawn>},
-    {L"SPAWN_MATCHING", nullptr},
+    {L"SPAWN_MATCHING", &make<TimeEventSpawnMatching>},
     {L"ADDREMOVE", &make<TimeEventAddRem>},
     {L"CARRY", nullptr},
     {L"ANIMATION", &make<TimeEventAnimation>},

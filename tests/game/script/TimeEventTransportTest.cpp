@@ -152,5 +152,18 @@ TEST_F(TimeEventTransportTest, SpawnPutsItemsOnTheFirstBeltAndRemoveSpawnedBooks
   EXPECT_EQ(recipe.getActiveCount(), active - 1);
 }
 
+TEST_F(TimeEventTransportTest, SpawnMatchingGivesTheParcelAPartItTakes) {
+  load(event(L"Passend", L"SPAWN_MATCHING", L"OBJECT_MODE=\"1\"",
+             list(L"OBJECT_LIST", {L"Schlicht", L"Halb"})) +
+       event(L"Keins", L"SPAWN_MATCHING", L"OBJECT_MODE=\"1\"",
+             list(L"OBJECT_LIST", {L"Schlicht"})));
+  EXPECT_FALSE(call(L"Keins"));
+  EXPECT_TRUE(call(L"Passend"));
+  EXPECT_TRUE(parcel(L"Halb").isFull());
+  EXPECT_EQ(parcel(L"Halb").getSubs().back()->getName(), L"Stempel");
+  EXPECT_FALSE(
+      TimeManagement::TimeEventManager::checkEvent(L"Passend", TimeManagement::TimeEventParams()));
+}
+
 }  // namespace
 }  // namespace script_test
