@@ -11,6 +11,7 @@
 #include <game/script/SubtermManager.h>
 #include <game/script/TimeEventManager.h>
 #include <game/script/TimeGUIManager.h>
+#include <game/script/TimeWishManager.h>
 
 namespace TimeManagement {
 
@@ -50,19 +51,19 @@ void readCounters(const Zelvo::XMLNode& root) {
   TimeCounterManager::getInstance()->load(root);
 }
 
-// In reading order. Wishes are read by the level scripting, particle
-// templates by the level objects, once they are there. Each file is still
-// looked for, since any of them makes the level directory count.
+void readWishes(const Zelvo::XMLNode& root) {
+  TimeWishManager::getInstance()->load(root);
+}
+
+// In reading order. Particle templates are read by the level objects, once
+// they are there. Each file is still looked for, since any of them makes the
+// level directory count.
 constexpr LevelFile kLevelFiles[] = {
-    {L"term.trm", &readTerms},
-    {L"partikel.par", nullptr},
-    {L"events.ev", &readEvents},
-    {L"objects.obj", &readObjects},
-    {L"render.rnd", &readRenderParams},
-    {L"spawn.spn", &readSpawnRecipes},
-    {L"counter.cnt", &readCounters},
-    {L"timegui.tgi", &readHud},
-    {L"wish.wsh", nullptr},
+    {L"term.trm", &readTerms},          {L"partikel.par", nullptr},
+    {L"events.ev", &readEvents},        {L"objects.obj", &readObjects},
+    {L"render.rnd", &readRenderParams}, {L"spawn.spn", &readSpawnRecipes},
+    {L"counter.cnt", &readCounters},    {L"timegui.tgi", &readHud},
+    {L"wish.wsh", &readWishes},
 };
 
 }  // namespace
@@ -82,7 +83,7 @@ void TimeLevelLoader::clearLevel() {
   TimeFliessbandSpawn::getInstance()->clear();
   TimeCounterManager::getInstance()->clear();
   TimeGUIManager::getInstance()->clear();
-  // Wishes: the level scripting, once there.
+  TimeWishManager::getInstance()->clear();
   SubtermManager::getInstance()->clear();
   // Particle templates: the level objects, once there.
 }
