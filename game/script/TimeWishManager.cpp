@@ -109,8 +109,8 @@ const TimeWishList::Wish* TimeWishManager::assign(TimeRenderObject* object, bool
   if (withBubble) {
     attachBubble(*record);
   }
-  const double waiting = TimeEvent::drawBetween(record->list->getTimerMin(),
-                                                record->list->getTimerMax());
+  const double waiting =
+      TimeEvent::drawBetween(record->list->getTimerMin(), record->list->getTimerMax());
   if (waiting > 0.0) {
     record->remaining = waiting;
     record->total = waiting;
@@ -126,8 +126,8 @@ void TimeWishManager::attachBubble(ActiveWish& record) const {
   if (!dynamic_cast<TimePercentObject*>(shape)) {
     return;
   }
-  record.bubble = Zelvo::Retained<TimePercentObject>::adopt(
-      static_cast<TimePercentObject*>(shape->clone()));
+  record.bubble =
+      Zelvo::Retained<TimePercentObject>::adopt(static_cast<TimePercentObject*>(shape->clone()));
   record.wisher->addSub(record.bubble.get(), false);
 }
 
@@ -183,8 +183,7 @@ void TimeWishManager::endWish(ActiveList::iterator found, bool fulfilled, TimeRe
   }
   params.addString(L"END_WISH", L"ACTION");
   const TimeWishList& list = *record->list;
-  TimeEventManager::callEvent(fulfilled ? list.getOnFulfilled() : list.getOnNotFulfilled(),
-                              params);
+  TimeEventManager::callEvent(fulfilled ? list.getOnFulfilled() : list.getOnNotFulfilled(), params);
   record->wisher.reset();
   record->bubble.reset();
   record->list.reset();

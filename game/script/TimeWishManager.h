@@ -44,7 +44,7 @@ class TimeWishManager {
   struct ActiveWish {
     Zelvo::Retained<TimeRenderObject> wisher;
     Zelvo::Retained<TimeWishList> list;
-    const TimeWishList::Wish* wish = nullptr;  // owned by the list
+    const TimeWishList::Wish* wish = nullptr;   // owned by the list
     Zelvo::Retained<TimePercentObject> bubble;  // a sub-object of the wisher, or null
     bool timerRunning = false;
     double remaining = 0.0;  // seconds

@@ -141,9 +141,9 @@ TEST_F(TimeWishManagerTest, ARunningOutTimerEmptiesTheBubbleAndIsReportedOnce) {
 // fulfilled or not; the end events get the wisher (and the item).
 TEST_F(TimeWishManagerTest, TheWishEventEndsWishesByWisherOrByItem) {
   loadWishes(customers(L""));
-  const std::wstring markBoth =
-      event(L"MarkBoth", L"MARK", L"MARK=\"1\" MARK_PRIV=\"1\" OBJECT_MODE=\"2\" "
-                                  L"PARAMS_TO_USE=\"11\"");
+  const std::wstring markBoth = event(L"MarkBoth", L"MARK",
+                                      L"MARK=\"1\" MARK_PRIV=\"1\" OBJECT_MODE=\"2\" "
+                                      L"PARAMS_TO_USE=\"11\"");
   struct Case {
     const char* what;
     std::wstring attributes;
@@ -152,8 +152,15 @@ TEST_F(TimeWishManagerTest, TheWishEventEndsWishesByWisherOrByItem) {
     bool itemMarked;
   };
   const Case cases[] = {
-      {"wisher, fulfilled", L"FULL_FILL=\"1\" IS_WISHER=\"1\"", L"Kunde1", {L"add PaidProbe 0"}, false},
-      {"wisher, not fulfilled", L"FULL_FILL=\"-1\" IS_WISHER=\"1\"", L"Kunde1", {L"add LeftProbe 0"},
+      {"wisher, fulfilled",
+       L"FULL_FILL=\"1\" IS_WISHER=\"1\"",
+       L"Kunde1",
+       {L"add PaidProbe 0"},
+       false},
+      {"wisher, not fulfilled",
+       L"FULL_FILL=\"-1\" IS_WISHER=\"1\"",
+       L"Kunde1",
+       {L"add LeftProbe 0"},
        false},
       {"item, fulfilled", L"FULL_FILL=\"2\"", L"Paket", {L"add PaidProbe 0"}, true},
       {"item, not fulfilled", L"FULL_FILL=\"-2\"", L"Paket", {L"add LeftProbe 0"}, true},
