@@ -24,8 +24,7 @@ void TimePartikelManager::load(const Zelvo::XMLNode& root) {
   loadNode(root, includes);
 }
 
-void TimePartikelManager::loadNode(const Zelvo::XMLNode& root,
-                                   Zelvo::NodeFileIncludes& includes) {
+void TimePartikelManager::loadNode(const Zelvo::XMLNode& root, Zelvo::NodeFileIncludes& includes) {
   loadAnimationLibraries(root);
   includes.readEach(root, L"PARTIKEL_FILE",
                     [&](const Zelvo::XMLNode& file) { loadNode(file, includes); });

@@ -128,8 +128,7 @@ TEST_F(TimePartikelTest, SpawningFollowsTheRateTheMultiplierAndTheCatchUpLimit) 
   };
   const Case cases[] = {
       {"rate", L"PARTIKELS_PS=\"16\"", 0.03125, {0, 0, 1, 1, 2, 2}},
-      {"multiplier", L"PARTIKELS_PS=\"16\" PARTIKEL_SPWAN_MULT=\"3\"", 0.03125,
-       {0, 0, 3, 3, 6, 6}},
+      {"multiplier", L"PARTIKELS_PS=\"16\" PARTIKEL_SPWAN_MULT=\"3\"", 0.03125, {0, 0, 3, 3, 6, 6}},
       {"long step", L"PARTIKELS_PS=\"20\"", 20.0, {0, 0, 0, 0, 0, 0}},
       {"max", L"PARTIKELS_PS=\"64\" MAX_PARTIKEL=\"5\"", 0.03125, {1, 3, 5, 5, 5, 5}},
       {"zero rate", L"PARTIKELS_PS=\"0\"", 1.0, {0, 0, 0, 0, 0, 0}},
@@ -203,9 +202,9 @@ TEST_F(TimePartikelTest, SpawnedParticlesLieInsideTheRangesAndRepeatWithTheSeed)
 }
 
 TEST_F(TimePartikelTest, DirectionSpeedAndFollowingTheEmitter) {
-  Held<TimePartikelEmitter> sprayer =
-      emitter(L"PARTIKELS_PS=\"20\" MAX_PARTIKEL=\"1\" ROTATION_MINMAX=\"90\" "
-              L"SPEED_MINMAX=\"10\" MOVE_WITH_THIS=\"1\" POSITION_MINMAX=\"3 4 3 4\"");
+  Held<TimePartikelEmitter> sprayer = emitter(
+      L"PARTIKELS_PS=\"20\" MAX_PARTIKEL=\"1\" ROTATION_MINMAX=\"90\" "
+      L"SPEED_MINMAX=\"10\" MOVE_WITH_THIS=\"1\" POSITION_MINMAX=\"3 4 3 4\"");
   sprayer->update(0.06);
   ASSERT_EQ(sprayer->getPartikels().size(), 1u);
   const TimePartikel& partikel = *sprayer->getPartikels().front();
@@ -253,12 +252,13 @@ TEST_F(TimePartikelTest, ParticlesAreDrawnOverTheEmitterUnlessThePassHidesIt) {
 
 // A copy (template or clone) takes the settings, not the live particles.
 TEST_F(TimePartikelTest, CopiesTakeTheSettingsButNotTheParticles) {
-  load(L"<O><VORLAGEN><RENDER_OBJECT TYPE=\"PARTIKEL_EMITTER\" NAME=\"Shape\" "
-       L"PARTIKELS_PS=\"10\" MAX_PARTIKEL=\"3\"><PARTIKEL> \"|Long|\" </PARTIKEL>"
-       L"</RENDER_OBJECT></VORLAGEN></O>");
-  Held<TimePartikelEmitter> made =
-      make<TimePartikelEmitter>(L"<RENDER_OBJECT TYPE=\"PARTIKEL_EMITTER\" NAME=\"M\" "
-                                L"VORLAGE=\"Shape\" TIMEFAKTOR_MINMAX=\"1\"/>");
+  load(
+      L"<O><VORLAGEN><RENDER_OBJECT TYPE=\"PARTIKEL_EMITTER\" NAME=\"Shape\" "
+      L"PARTIKELS_PS=\"10\" MAX_PARTIKEL=\"3\"><PARTIKEL> \"|Long|\" </PARTIKEL>"
+      L"</RENDER_OBJECT></VORLAGEN></O>");
+  Held<TimePartikelEmitter> made = make<TimePartikelEmitter>(
+      L"<RENDER_OBJECT TYPE=\"PARTIKEL_EMITTER\" NAME=\"M\" "
+      L"VORLAGE=\"Shape\" TIMEFAKTOR_MINMAX=\"1\"/>");
   EXPECT_EQ(made->getSpawnInterval(), 0.1);
   made->init();
   EXPECT_EQ(spawnedPerStep(*made, 4, 0.15), (std::vector<std::uint32_t>{1, 2, 3, 3}));
