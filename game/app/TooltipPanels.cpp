@@ -1,4 +1,4 @@
-#include <game/app/TooltipPanels.h>
+#include "game/app/TooltipPanels.h"
 
 #include <game/app/MyGlobals.h>
 

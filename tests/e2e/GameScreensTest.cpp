@@ -164,8 +164,8 @@ TEST_F(GameScreens, OptionsChangeTheVolumeAndTryADisplayModeThenQuit) {
   // after it: only the falling dots of the mouse's trail may differ.
   const Image options = readPpm(file("options.ppm"));
   ASSERT_EQ(options.width, 1024);
-  EXPECT_LT(pixelsOffScreenshot(file("Screenshot_0.png"), options, 24),
-            options.pixels.size() / 100);
+  const std::size_t off = pixelsOffScreenshot(file("Screenshot_0.png"), options, 24);
+  EXPECT_LT(off, options.pixels.size() / 100) << off << " pixels differ";
   EXPECT_FALSE(fs::exists(file("Screenshot_1.png")));
   EXPECT_GT(differingPixels(readPpm(file("options.ppm")), readPpm(file("confirm.ppm"))), 1000u);
 }

@@ -44,8 +44,8 @@ TEST(TooltipPanels, ShadowAndBodyTakeTheirColoursFromTheTooltipsAlpha) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     RecordingSprite sprite;
-    TimeManagement::drawTooltipPanels(globals, sprite, Zelvo::FloatRect(100.7f, 50.2f, 300.9f, 90.5f),
-                                      c.alpha);
+    TimeManagement::drawTooltipPanels(globals, sprite,
+                                      Zelvo::FloatRect(100.7f, 50.2f, 300.9f, 90.5f), c.alpha);
     // Two panels of three layers of nine parts: shadow first.
     ASSERT_EQ(sprite.draws.size(), 54u);
     const D3DCOLOR layers[6] = {c.shadow, 0, 0, c.body, 0, c.edge};
