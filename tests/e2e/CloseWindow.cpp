@@ -15,9 +15,6 @@
 //   --ready-when FILE:TEXT  wait until FILE (from the working folder) holds
 //                         TEXT, the sign that the program has come as far as
 //                         the test is about, before looking and closing
-//   --wait SECONDS        then let the program run this much longer before
-//                         looking (a screenshot of a later screen; tests wait
-//                         for a state with --ready-when instead)
 //
 // Every wait is for a state, bounded by 30 s. Exit status 90 when the program
 // showed no window, 91 when it did not end after the request, 92 when the
@@ -62,7 +59,6 @@ struct Options {
   std::string screenshot;
   std::string readyFile;  // with --ready-when
   std::string readyText;
-  int waitSeconds = 0;
   int program = 0;  // index of the program in argv
 };
 
@@ -104,10 +100,6 @@ std::optional<Options> readOptions(int argc, char* argv[]) {
       }
       options.readyFile.assign(value, colon);
       options.readyText = colon + 1;
-    } else if (name == "--wait") {
-      if (std::sscanf(value, "%d", &options.waitSeconds) != 1 || options.waitSeconds < 0) {
-        return std::nullopt;
-      }
     } else {
       return std::nullopt;
     }
@@ -230,7 +222,7 @@ int main(int argc, char* argv[]) {
   if (!options) {
     std::fprintf(stderr,
                  "usage: %s [--mode WxH] [--expect-colour RRGGBB] [--expect-size WxH] "
-                 "[--screenshot FILE] [--ready-when FILE:TEXT] [--wait SECONDS] program "
+                 "[--screenshot FILE] [--ready-when FILE:TEXT] program "
                  "[arguments...]\n",
                  argv[0]);
     return kCannotStart;
@@ -269,12 +261,6 @@ int main(int argc, char* argv[]) {
     return stop(program, kNotReady);
   }
   if (status >= 0) {
-    return status;
-  }
-  // Only the asked-for extra time: waitUntil checks at least once, so a
-  // program that ended meanwhile is seen.
-  if (waitUntil([&] { return (status = endedWith(program)) >= 0; },
-                std::chrono::seconds(options->waitSeconds), 50ms)) {
     return status;
   }
   if (const int failed = lookAt(display, window, *options)) {
