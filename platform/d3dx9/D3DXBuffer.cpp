@@ -11,7 +11,7 @@
 namespace platform {
 namespace {
 
-class Buffer final : public ComObject<ID3DXBuffer> {
+class Buffer final : public win32::ComObject<ID3DXBuffer> {
  public:
   explicit Buffer(std::vector<std::uint8_t> bytes) : bytes_(std::move(bytes)) {}
 

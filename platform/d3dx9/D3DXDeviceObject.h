@@ -22,7 +22,7 @@
 namespace platform {
 
 template <class Interface>
-class D3DXDeviceObject : public ComObject<Interface> {
+class D3DXDeviceObject : public win32::ComObject<Interface> {
  public:
   D3DXDeviceObject(const D3DXDeviceObject&) = delete;
   D3DXDeviceObject& operator=(const D3DXDeviceObject&) = delete;

@@ -7,7 +7,7 @@
 namespace platform::fx {
 namespace {
 
-class EffectCompiler final : public ComObject<ID3DXEffectCompiler> {
+class EffectCompiler final : public win32::ComObject<ID3DXEffectCompiler> {
  public:
   explicit EffectCompiler(EffectSource source) : source_(std::move(source)) {}
 

@@ -15,7 +15,7 @@
 
 namespace platform::fx {
 
-class EffectPool final : public ComObject<ID3DXEffectPool> {
+class EffectPool final : public win32::ComObject<ID3DXEffectPool> {
  public:
   std::shared_ptr<ValueBlock> share(const Parameter& p, std::string& error);
 

@@ -288,7 +288,7 @@ HRESULT D3DXSaveTextureToFileW(LPCWSTR pDestFile, D3DXIMAGE_FILEFORMAT DestForma
   if (!encodeTexture(DestFormat, std::move(image), bytes, why)) {
     return failed(kCaller, why, D3DERR_INVALIDCALL);
   }
-  if (!platform::writeFile(pDestFile, bytes.data(), bytes.size())) {
+  if (!platform::win32::writeFile(pDestFile, bytes.data(), bytes.size())) {
     return failed(kCaller, "the file cannot be written", E_FAIL);
   }
   return D3D_OK;

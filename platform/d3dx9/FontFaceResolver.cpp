@@ -65,10 +65,10 @@ void setSynthesis(int wantedWeight, bool wantedItalic, int faceWeight, bool face
 }
 
 bool findPrivate(const std::wstring& family, int weight, bool italic, FontFaceSource& out) {
-  const PrivateFontFace* best = nullptr;
+  const win32::PrivateFontFace* best = nullptr;
   int bestPenalty = 0;
-  const std::vector<PrivateFontFace> faces = privateFontFaces();
-  for (const PrivateFontFace& face : faces) {
+  const std::vector<win32::PrivateFontFace> faces = win32::privateFontFaces();
+  for (const win32::PrivateFontFace& face : faces) {
     bool named = false;
     for (const std::wstring& name : face.families) {
       named = named || sameFaceName(name, family);

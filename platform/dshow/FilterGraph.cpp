@@ -169,7 +169,7 @@ HRESULT FilterGraph::GetVideoSize(LONG* width, LONG* height) {
 }
 
 bool installFilterGraphClass() {
-  return registerComClass(CLSID_FilterGraph, &FilterGraph::create);
+  return win32::registerComClass(CLSID_FilterGraph, &FilterGraph::create);
 }
 
 }  // namespace platform

@@ -28,7 +28,7 @@
 
 namespace platform {
 
-class VideoPlayback final : public SleepWork {
+class VideoPlayback final : public win32::SleepWork {
  public:
   struct Event {
     LONG code = 0;

@@ -54,7 +54,7 @@ void CoTaskMemFree(LPVOID memory);
 HRESULT CoCreateInstance(REFCLSID clsid, LPUNKNOWN outer, DWORD clsContext, REFIID iid,
                          LPVOID* object);
 
-namespace platform {
+namespace platform::win32 {
 
 // Makes a new object and answers it as the interface `iid` (one reference).
 using ComClassFactory = HRESULT (*)(REFIID iid, void** object);
@@ -63,4 +63,4 @@ using ComClassFactory = HRESULT (*)(REFIID iid, void** object);
 // first factory. False only without a factory.
 bool registerComClass(REFCLSID clsid, ComClassFactory factory);
 
-}  // namespace platform
+}  // namespace platform::win32

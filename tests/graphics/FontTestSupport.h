@@ -44,7 +44,7 @@ class FontTest : public sprite_test::SpriteDeviceTest {
  protected:
   void SetUp() override {
     SpriteDeviceTest::SetUp();
-    platform::setClock(&clock);
+    platform::win32::setClock(&clock);
     fonts().clearAll();
     writeGlyphImage();
   }
@@ -52,7 +52,7 @@ class FontTest : public sprite_test::SpriteDeviceTest {
   void TearDown() override {
     fonts().clearAll();
     SpriteDeviceTest::TearDown();
-    platform::setClock(nullptr);
+    platform::win32::setClock(nullptr);
   }
 
   static Zelvo::D3DXFontInterface& fonts() { return *Zelvo::D3DXFontInterface::getInstance(); }
@@ -87,7 +87,7 @@ class FontTest : public sprite_test::SpriteDeviceTest {
   }
 
   testing_support::WorkFolder folder;
-  platform::ManualClock clock;
+  platform::win32::ManualClock clock;
 };
 
 inline std::string rectText(const RECT& r) {

@@ -34,7 +34,7 @@ std::vector<BYTE> pattern(std::size_t size, BYTE seed) {
 
 DecodedImage readBack(const wchar_t* path) {
   std::vector<std::uint8_t> bytes;
-  EXPECT_TRUE(platform::readFile(path, bytes));
+  EXPECT_TRUE(platform::win32::readFile(path, bytes));
   DecodedImage image;
   EXPECT_TRUE(platform::decodeImage(bytes.data(), bytes.size(), image));
   return image;
