@@ -72,21 +72,20 @@ test: lint unit-test sanitize-test fuzz-test
 bench: build
 	cmake --build $(BUILD) --target benchmarks
 
-# The README's picture of the main menu, a frame of the real program taken
-# by its event script on the headless backend, some seconds into the menu.
+# The README's picture of the main menu: the real program on a virtual
+# display (Xvfb), two seconds after the menu came up.
 screenshots: build
 	cmake --build $(BUILD) --target rundir
-	tools/content/screenshot.sh $(BUILD) 150 docs/main-menu.png
+	tools/content/run_on_display.sh $(BUILD) 2 docs/main-menu.png
 
 # The program is heard: on a virtual display (Xvfb), its audio output,
-# written to a file by SDL's "disk" driver while it runs for a minute (start-up
-# with the intro and the splash, then the main menu with its music),
-# is not silence.
+# written to a file by SDL's "disk" driver from the start (the intro's
+# jingle) until 20 seconds into the main menu (its music), is not silence.
 audio-check: build
 	cmake --build $(BUILD) --target rundir
 	rm -f $(BUILD)/audio-check.raw
 	SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$(abspath $(BUILD))/audio-check.raw \
-		tools/content/run_on_display.sh $(BUILD) 60
+		tools/content/run_on_display.sh $(BUILD) 20
 	tools/content/check_not_silent.py $(BUILD)/audio-check.raw f32
 
 clean:

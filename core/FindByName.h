@@ -6,6 +6,7 @@
 #include <string>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include <core/NamedObject.h>
 #include <core/Retained.h>
@@ -28,6 +29,25 @@ auto findByName(const List& list, const std::wstring& name)
     }
   }
   return nullptr;
+}
+
+// What a registry does before it appends a new element: every element named
+// `name` leaves the list, in list order, and the list's reference on each is
+// released, after the list no longer shows it.
+template <class T>
+  requires std::is_convertible_v<T*, NamedObject*>
+void removeByName(std::vector<T*>& list, const std::wstring& name) {
+  std::vector<T*> removed;
+  std::erase_if(list, [&](T* element) {
+    if (!element || element->getName() != name) {
+      return false;
+    }
+    removed.push_back(element);
+    return true;
+  });
+  for (T* element : removed) {
+    element->release();
+  }
 }
 
 }  // namespace Zelvo

@@ -18,8 +18,8 @@ namespace {
 void writeUnits(std::ostream& out, std::wstring_view text) {
   std::string bytes;
   bytes.reserve(2 * text.size());
-  for (const wchar_t c : text) {
-    const auto code = static_cast<std::uint32_t>(c);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto code = static_cast<std::uint32_t>(text[i]);
     if (code <= 0xFFFF) {
       bytes += static_cast<char>(code & 0xFF);
       bytes += static_cast<char>(code >> 8);
@@ -27,7 +27,7 @@ void writeUnits(std::ostream& out, std::wstring_view text) {
     }
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     bytes.clear();
-    writeUTF16LE(out, text.substr(static_cast<std::size_t>(&c - text.data()), 1));
+    writeUTF16LE(out, text.substr(i, 1));
   }
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }

@@ -61,6 +61,8 @@ class GUIMenuManagerN : public sigslot::has_slots<sigslot::single_threaded> {
   // history; null while it is empty.
   GUIMenuN* getHistoryMenu(const std::int32_t& offset) const;
   GUIMenuN* getCurrentMenu() const { return current_.get(); }
+  // Where undo stands in the history: 0 is the oldest entry.
+  std::int32_t getHistoryPosition() const { return historyPos_; }
 
   GUIMenuN* findMenu(const std::wstring& name) const;
   GUIMenuLinkN* findLink(const std::wstring& name) const;

@@ -8,8 +8,13 @@
 
 #include <core/LogModule.h>
 #include <core/ZelvoEngine.h>
+#include <graphics/FloatRect.h>
 #include <gui/GUIMenuManagerN.h>
 #include <gui/GUIMenuN.h>
+#include <gui/GUISystem.h>
+#include <gui/GUIWindow.h>
+#include <input/DirectInputInterface.h>
+#include <input/InputState.h>
 #include <platform/backend/null/NullBackend.h>
 #include <platform/win32/Utf8.h>
 #include <platform/win32/Windows.h>
@@ -19,6 +24,11 @@ namespace TimeManagement {
 namespace {
 
 using Kind = platform::BackendEvent::Kind;
+using Action = EventScript::Event::Action;
+
+// Steps from a click's move to its button going down, and down to up: the
+// GUI sees the mouse over the window before the button.
+constexpr int kClickStepGap = 2;
 
 // The script and its path are UTF-8, as every text from outside the program.
 void logLine(const std::string& text) {
@@ -36,9 +46,27 @@ bool readEvent(const std::string& line, EventScript::Event& out) {
     return false;
   }
   if (what == "capture" || what == "menu") {
-    out.action =
-        what == "capture" ? EventScript::Event::Action::Capture : EventScript::Event::Action::Menu;
+    out.action = what == "capture" ? Action::Capture : Action::Menu;
     return static_cast<bool>(in >> out.file);
+  }
+  if (what == "wait") {
+    out.action = Action::Wait;
+    return static_cast<bool>(in >> out.target);
+  }
+  if (what == "move" || what == "click") {
+    out.action = what == "move" ? Action::Move : Action::Click;
+    std::string first;
+    if (!(in >> first)) {
+      return false;
+    }
+    // A point is two numbers; anything else names a window.
+    std::istringstream number(first);
+    number.imbue(std::locale::classic());
+    if (number >> out.event.x && number.eof() && in >> out.event.y) {
+      return true;
+    }
+    out.target = first;
+    return true;
   }
   if (what == "close") {
     out.event.kind = Kind::CloseRequested;
@@ -49,6 +77,31 @@ bool readEvent(const std::string& line, EventScript::Event& out) {
   }
   out.event.kind = what == "keydown" ? Kind::KeyDown : Kind::KeyUp;
   return static_cast<bool>(in >> out.event.key) && out.event.key >= 0 && out.event.key <= 255;
+}
+
+// The window a script names: "name", or "name#k" for the k-th of that name.
+Zelvo::GUIWindow* findWindow(const std::string& target) {
+  std::wstring name = platform::fromUtf8(target);
+  std::size_t index = 0;
+  const std::size_t hash = name.rfind(L'#');
+  if (hash != std::wstring::npos && hash + 1 < name.size() && hash + 6 > name.size() &&
+      name.find_first_not_of(L"0123456789", hash + 1) == std::wstring::npos) {
+    index = std::stoul(name.substr(hash + 1));
+    name.resize(hash);
+  }
+  std::vector<Zelvo::GUIWindow*> windows;
+  Zelvo::GUISystem::getInstance()->collectAllWindows(windows);
+  for (Zelvo::GUIWindow* window : windows) {
+    if (window->getName() == name && index-- == 0) {
+      return window;
+    }
+  }
+  return nullptr;
+}
+
+bool isCurrentMenu(const std::string& name) {
+  const Zelvo::GUIMenuN* menu = Zelvo::GUIMenuManagerN::getInstance()->getCurrentMenu();
+  return menu && platform::toUtf8(menu->getName()) == name;
 }
 
 }  // namespace
@@ -99,30 +152,103 @@ EventScript::EventScript(Zelvo::ZelvoEngine& engine, platform::NullBackend& back
 }
 
 void EventScript::onUpdate() {
-  ++step_;
-  for (; next_ < events_.size() && events_[next_].step <= step_; ++next_) {
-    run(events_[next_]);
+  if (!waitingFor_.empty()) {
+    if (!isCurrentMenu(waitingFor_)) {
+      return;
+    }
+    waitingFor_.clear();
+  } else {
+    ++step_;
+  }
+  while (waitingFor_.empty() && next_ < events_.size() && events_[next_].step <= step_) {
+    // Running an event may queue more behind it.
+    const Event event = events_[next_++];
+    run(event);
   }
 }
 
 void EventScript::run(const Event& event) {
   switch (event.action) {
-    case Event::Action::Inject: {
-      platform::BackendEvent injected = event.event;
-      injected.window = platform::windowIdOf(engine_.getWindow().getHWND());
-      backend_.injectEvent(injected);
+    case Action::Inject:
+      inject(event.event);
       break;
-    }
-    case Event::Action::Capture:
+    case Action::Capture:
       capture(event.file);
       break;
-    case Event::Action::Menu: {
+    case Action::Menu: {
       const Zelvo::GUIMenuN* menu = Zelvo::GUIMenuManagerN::getInstance()->getCurrentMenu();
       std::ofstream(event.file, std::ios::binary)
           << (menu ? platform::toUtf8(menu->getName()) : std::string()) << '\n';
       break;
     }
+    case Action::Wait:
+      if (!isCurrentMenu(event.target)) {
+        waitingFor_ = event.target;
+      }
+      break;
+    case Action::Move:
+      moveMouse(event);
+      break;
+    case Action::Click:
+      if (moveMouse(event)) {
+        queueButton(Kind::MouseButtonDown, kClickStepGap);
+        queueButton(Kind::MouseButtonUp, 2 * kClickStepGap);
+      }
+      break;
   }
+}
+
+void EventScript::inject(platform::BackendEvent event) {
+  event.window = platform::windowIdOf(engine_.getWindow().getHWND());
+  backend_.injectEvent(event);
+}
+
+bool EventScript::moveMouse(const Event& event) {
+  float x = static_cast<float>(event.event.x);
+  float y = static_cast<float>(event.event.y);
+  if (!event.target.empty()) {
+    const Zelvo::GUIWindow* window = findWindow(event.target);
+    if (!window) {
+      logLine("no window \"" + event.target + "\" to move to");
+      return false;
+    }
+    const Zelvo::FloatRect& rect = window->getScreenRect();
+    x = (rect.left + rect.right) / 2.0f;
+    y = (rect.top + rect.bottom) / 2.0f;
+  }
+  // The game follows the mouse's motion, not where the pointer is: the
+  // pointer is placed where the game has the mouse, then moved by the way
+  // still to go.
+  const Zelvo::MouseState& mouse = Zelvo::DirectInputInterface::getInputState().mouse;
+  if (!pointerPlaced_) {
+    pointerX_ = static_cast<int>(mouse.absX);
+    pointerY_ = static_cast<int>(mouse.absY);
+    pointerPlaced_ = true;
+  }
+  platform::BackendEvent motion;
+  motion.kind = Kind::MouseMove;
+  motion.x = pointerX_;
+  motion.y = pointerY_;
+  inject(motion);
+  pointerX_ += static_cast<int>(x - mouse.absX);
+  pointerY_ += static_cast<int>(y - mouse.absY);
+  motion.x = pointerX_;
+  motion.y = pointerY_;
+  inject(motion);
+  return true;
+}
+
+void EventScript::queueButton(Kind kind, int steps) {
+  Event button;
+  button.step = step_ + steps;
+  button.event.kind = kind;
+  button.event.button = 0;
+  button.event.x = pointerX_;
+  button.event.y = pointerY_;
+  const auto later =
+      std::upper_bound(events_.begin() + static_cast<std::ptrdiff_t>(next_), events_.end(),
+                       button.step, [](int step, const Event& event) { return step < event.step; });
+  events_.insert(later, button);
 }
 
 void EventScript::capture(const std::string& file) const {

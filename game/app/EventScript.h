@@ -13,7 +13,17 @@
 //                                      (binary PPM), for the test to look at
 //   <update step> menu <file>          the name of the active menu goes to
 //                                      <file>, one line
+//   <update step> wait <menu>          the script holds until the menu of
+//                                      that name is the active one; the steps
+//                                      it holds do not count
+//   <update step> move <window>        the mouse moves onto the middle of the
+//   <update step> move <x> <y>         GUI window of that name, or to a point
+//                                      of the screen
+//   <update step> click <window>       moves there; the left button goes down
+//   <update step> click <x> <y>        two steps later and up two steps after
 //
+// A window name may end in "#<k>": the k-th window of that name (from 0, in
+// the GUI's order), for windows made from one template.
 // Empty lines and lines starting with '#' are skipped; a line that does not
 // read is logged and skipped. With a real window system the variable is
 // ignored: input comes from the user.
@@ -38,11 +48,12 @@ namespace TimeManagement {
 class EventScript : public sigslot::has_slots<> {
  public:
   struct Event {
-    enum class Action { Inject, Capture, Menu };
+    enum class Action { Inject, Capture, Menu, Wait, Move, Click };
     int step = 0;
     Action action = Action::Inject;
-    platform::BackendEvent event;  // what Inject injects
+    platform::BackendEvent event;  // what Inject injects; where Move and Click go
     std::string file;              // where Capture and Menu write
+    std::string target;            // the menu Wait waits for; the window of Move and Click
   };
 
   // The script of ZELVO_EVENT_SCRIPT; null without one, or when the program
@@ -61,12 +72,23 @@ class EventScript : public sigslot::has_slots<> {
   void onUpdate();
   void run(const Event& event);
   void capture(const std::string& file) const;
+  void inject(platform::BackendEvent event);
+  // Moves the mouse onto the event's window or point; false when the
+  // window is not there.
+  bool moveMouse(const Event& event);
+  // Queues a left-button event `steps` steps from now.
+  void queueButton(platform::BackendEvent::Kind kind, int steps);
 
   Zelvo::ZelvoEngine& engine_;
   platform::NullBackend& backend_;
   std::vector<Event> events_;
   std::size_t next_ = 0;
   int step_ = 0;
+  std::string waitingFor_;  // a menu name while the script holds
+  // Where the injected pointer stands; the input only sees its motion.
+  bool pointerPlaced_ = false;
+  int pointerX_ = 0;
+  int pointerY_ = 0;
 };
 
 }  // namespace TimeManagement

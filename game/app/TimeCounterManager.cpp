@@ -1,99 +1,42 @@
 #include "game/app/TimeCounterManager.h"
 
-#include <algorithm>
-
 #include <core/FindByName.h>
-#include <core/LogModule.h>
+#include <core/NodeFileIncludes.h>
 #include <core/XMLNodeReading.h>
 #include <game/app/TimeCounter.h>
 
 namespace TimeManagement {
-
-namespace {
-
-// Far deeper than any level's includes; a safety net for cycles that the
-// path comparison cannot see (the same file under two spellings).
-constexpr std::size_t kMaxIncludeDepth = 16;
-
-// Paths compared as the file layer resolves them: either separator, A-Z in
-// either case.
-std::wstring comparablePath(std::wstring path) {
-  for (wchar_t& c : path) {
-    if (c == L'/') {
-      c = L'\\';
-    } else if (c >= L'A' && c <= L'Z') {
-      c = static_cast<wchar_t>(c - L'A' + L'a');
-    }
-  }
-  return path;
-}
-
-void logSkipped(const std::wstring& path, const wchar_t* why) {
-  Zelvo::globalLog().write(Zelvo::LogLevel::Normal, Zelvo::LogType::Warning,
-                           L"TimeCounterManager: " + path + L" skipped: " + why + L"\n");
-}
-
-}  // namespace
 
 TimeCounterManager* TimeCounterManager::getInstance() {
   static TimeCounterManager instance;
   return &instance;
 }
 
+TimeCounterManager::TimeCounterManager() {
+  LevelCounters::setInstance(this);
+}
+
 TimeCounterManager::~TimeCounterManager() {
+  LevelCounters::setInstance(nullptr);
   clear();
 }
 
 void TimeCounterManager::load(const Zelvo::XMLNode& root) {
-  std::vector<std::wstring> files;
-  loadNode(root, files);
+  Zelvo::NodeFileIncludes includes(L"TimeCounterManager");
+  loadNode(root, includes);
 }
 
-void TimeCounterManager::loadNode(const Zelvo::XMLNode& root, std::vector<std::wstring>& files) {
-  for (const Zelvo::XMLNode& include : childrenNamed(root, L"COUNTER_FILE")) {
-    std::wstring file;
-    if (readAttribute(include, L"FILE", file)) {
-      loadIncluded(file, files);
-    }
-  }
+void TimeCounterManager::loadNode(const Zelvo::XMLNode& root, Zelvo::NodeFileIncludes& includes) {
+  includes.readEach(root, L"COUNTER_FILE",
+                    [&](const Zelvo::XMLNode& file) { loadNode(file, includes); });
   for (const Zelvo::XMLNode& counter : childrenNamed(root, L"COUNTER")) {
     add(new TimeCounter(counter));
   }
 }
 
-// `files` holds the chain of files being read, outermost first.
-void TimeCounterManager::loadIncluded(const std::wstring& path, std::vector<std::wstring>& files) {
-  const std::wstring key = comparablePath(path);
-  if (std::find(files.begin(), files.end(), key) != files.end()) {
-    logSkipped(path, L"it includes itself");
-    return;
-  }
-  if (files.size() >= kMaxIncludeDepth) {
-    logSkipped(path, L"too deeply included");
-    return;
-  }
-  Zelvo::XMLNode included;
-  if (!included.load(path, 0)) {
-    return;
-  }
-  files.push_back(key);
-  loadNode(included, files);
-  files.pop_back();
-}
-
 void TimeCounterManager::add(TimeCounter* counter) {
-  std::vector<TimeCounter*> replaced;
-  std::erase_if(counters_, [&](TimeCounter* old) {
-    if (old->getName() != counter->getName()) {
-      return false;
-    }
-    replaced.push_back(old);
-    return true;
-  });
+  Zelvo::removeByName(counters_, counter->getName());
   counters_.push_back(counter);
-  for (TimeCounter* old : replaced) {
-    old->release();
-  }
 }
 
 void TimeCounterManager::initAll() {
@@ -113,6 +56,43 @@ void TimeCounterManager::clear() {
 
 TimeCounter* TimeCounterManager::findCounter(const std::wstring& name) const {
   return Zelvo::findByName(counters_, name);
+}
+
+std::optional<float> TimeCounterManager::getValue(const std::wstring& counter) const {
+  const TimeCounter* found = findCounter(counter);
+  return found ? std::optional<float>(found->getValue()) : std::nullopt;
+}
+
+bool TimeCounterManager::setValue(const std::wstring& counter, float value) {
+  TimeCounter* found = findCounter(counter);
+  if (found) {
+    found->setValue(value);
+  }
+  return found != nullptr;
+}
+
+bool TimeCounterManager::addValue(const std::wstring& counter, float amount) {
+  TimeCounter* found = findCounter(counter);
+  if (found) {
+    found->addValue(amount);
+  }
+  return found != nullptr;
+}
+
+std::optional<LevelCounters::TriggerRange> TimeCounterManager::findTrigger(
+    const std::wstring& counter, const std::wstring& trigger) const {
+  TimeCounter* found = findCounter(counter);
+  const TimeCounterTrigger* range = found ? found->findTrigger(trigger) : nullptr;
+  if (!range) {
+    return std::nullopt;
+  }
+  return TriggerRange{range->minimum, range->maximum};
+}
+
+bool TimeCounterManager::isInTrigger(const std::wstring& counter,
+                                     const std::wstring& trigger) const {
+  const TimeCounter* found = findCounter(counter);
+  return found && found->isInTrigger(trigger);
 }
 
 }  // namespace TimeManagement

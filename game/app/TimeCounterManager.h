@@ -15,23 +15,27 @@
 // end of the list.
 //
 // callEvent is the way to the level scripting: the event manager connects
-// to it and runs each event the counters ask for (TimeCounterCall).
+// to it and runs each event the counters ask for (TimeCounterCall). The
+// scripting reads and changes the counters through LevelCounters, which the
+// registry implements and installs when it is made.
 
 #include <string>
 #include <vector>
 
 #include <core/sigslot.h>
+#include <game/script/LevelCounters.h>
 
 namespace Zelvo {
+class NodeFileIncludes;
 class XMLNode;
-}
+}  // namespace Zelvo
 
 namespace TimeManagement {
 
 class TimeCounter;
 struct TimeCounterCall;
 
-class TimeCounterManager {
+class TimeCounterManager : public LevelCounters {
  public:
   // Made on the first call, destroyed at program exit.
   static TimeCounterManager* getInstance();
@@ -54,14 +58,21 @@ class TimeCounterManager {
   TimeCounter* findCounter(const std::wstring& name) const;
   const std::vector<TimeCounter*>& getCounters() const { return counters_; }
 
+  // LevelCounters, by counter name.
+  std::optional<float> getValue(const std::wstring& counter) const override;
+  bool setValue(const std::wstring& counter, float value) override;
+  bool addValue(const std::wstring& counter, float amount) override;
+  std::optional<TriggerRange> findTrigger(const std::wstring& counter,
+                                          const std::wstring& trigger) const override;
+  bool isInTrigger(const std::wstring& counter, const std::wstring& trigger) const override;
+
   sigslot::signal1<const TimeCounterCall&> callEvent;
 
  private:
-  TimeCounterManager() = default;
-  ~TimeCounterManager();
+  TimeCounterManager();
+  ~TimeCounterManager() override;
 
-  void loadNode(const Zelvo::XMLNode& root, std::vector<std::wstring>& files);
-  void loadIncluded(const std::wstring& path, std::vector<std::wstring>& files);
+  void loadNode(const Zelvo::XMLNode& root, Zelvo::NodeFileIncludes& includes);
   void add(TimeCounter* counter);
 
   std::vector<TimeCounter*> counters_;

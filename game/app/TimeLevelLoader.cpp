@@ -5,6 +5,9 @@
 #include <core/XMLNode.h>
 #include <game/app/TimeCounterManager.h>
 #include <game/app/TimeRenderParamList.h>
+#include <game/objects/TimeRenderObjectManager.h>
+#include <game/script/SubtermManager.h>
+#include <game/script/TimeGUIManager.h>
 
 namespace TimeManagement {
 
@@ -16,6 +19,18 @@ struct LevelFile {
   void (*read)(const Zelvo::XMLNode& root);  // null: its registry is not there yet
 };
 
+void readTerms(const Zelvo::XMLNode& root) {
+  SubtermManager::getInstance()->load(root);
+}
+
+void readObjects(const Zelvo::XMLNode& root) {
+  TimeRenderObjectManager::getInstance()->load(root);
+}
+
+void readHud(const Zelvo::XMLNode& root) {
+  TimeGUIManager::getInstance()->load(root);
+}
+
 void readRenderParams(const Zelvo::XMLNode& root) {
   TimeRenderParamList::getInstance()->load(root);
 }
@@ -24,14 +39,14 @@ void readCounters(const Zelvo::XMLNode& root) {
   TimeCounterManager::getInstance()->load(root);
 }
 
-// In reading order. Terms, events, HUD elements and wishes are read by the
-// level scripting; particle templates, objects and spawn recipes by the
-// level objects. Each file is still looked for, since any of them makes
-// the level directory count.
+// In reading order. Events and wishes are read by the level scripting,
+// particle templates and spawn recipes by the level objects, once they are
+// there. Each file is still looked for, since any of them makes the level
+// directory count.
 constexpr LevelFile kLevelFiles[] = {
-    {L"term.trm", nullptr},          {L"partikel.par", nullptr},         {L"events.ev", nullptr},
-    {L"objects.obj", nullptr},       {L"render.rnd", &readRenderParams}, {L"spawn.spn", nullptr},
-    {L"counter.cnt", &readCounters}, {L"timegui.tgi", nullptr},          {L"wish.wsh", nullptr},
+    {L"term.trm", &readTerms},       {L"partikel.par", nullptr},         {L"events.ev", nullptr},
+    {L"objects.obj", &readObjects},  {L"render.rnd", &readRenderParams}, {L"spawn.spn", nullptr},
+    {L"counter.cnt", &readCounters}, {L"timegui.tgi", &readHud},         {L"wish.wsh", nullptr},
 };
 
 }  // namespace
@@ -45,13 +60,14 @@ TimeLevelLoader::TimeLevelLoader(std::wstring baseDirectory)
     : baseDirectory_(std::move(baseDirectory)) {}
 
 void TimeLevelLoader::clearLevel() {
-  // Events, objects and templates come first here once the level scripting
-  // and the level objects fill their registries.
+  // The level's events come first here once the level scripting reads them.
+  TimeRenderObjectManager::getInstance()->clear();
   TimeRenderParamList::getInstance()->clear();
-  // Spawn recipes: the level objects.
+  // Particle templates and spawn recipes: the level objects, once there.
   TimeCounterManager::getInstance()->clear();
-  // HUD elements, wishes and terms: the level scripting; particle
-  // templates: the level objects.
+  TimeGUIManager::getInstance()->clear();
+  // Wishes: the level scripting, once there.
+  SubtermManager::getInstance()->clear();
 }
 
 bool TimeLevelLoader::load(const std::wstring& levelName) {
@@ -76,10 +92,12 @@ bool TimeLevelLoader::load(const std::wstring& levelName) {
 }
 
 void TimeLevelLoader::startLevel() {
-  // Binding the HUD elements to their windows comes with the level scripting.
+  TimeGUIManager::getInstance()->bindAll();
   TimeCounterManager::getInstance()->initAll();
-  // The level's init events (the level scripting), the objects' init and the
-  // spawn recipes' tutorial events (the level objects) follow here.
+  // The level's init events (the level scripting) run here, before the
+  // objects' own.
+  TimeRenderObjectManager::getInstance()->initAll();
+  // The spawn recipes' tutorial events (the level objects) follow here.
 }
 
 bool TimeLevelLoader::loadNumber(const std::uint32_t& number) {

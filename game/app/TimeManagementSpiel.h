@@ -32,9 +32,12 @@ namespace Zelvo {
 class D3DInterface;
 class GUIAnimationsGoal;
 class GUIButton;
+class GUICheckbox;
+class GUICheckboxButton;
 class GUILabel;
 class GUIMenuManagerN;
 class GUIMenuN;
+class GUISlider;
 class GUISystem;
 class GUIWindow;
 class KeyState;
@@ -105,10 +108,19 @@ class TimeManagementSpiel : public sigslot::has_slots<> {
   void onDisplayModeConfirmAsk();
   void onDisplayModeConfirmDone(const bool& accepted);
   void onDisplayModeConfirmCountdown(const float& seconds);
+  void onFullscreenSliderChanged(Zelvo::GUISlider& slider, const float& value);
+  void onResolutionSliderChanged(Zelvo::GUISlider& slider, const float& value);
+  void onSoundSliderChanged(Zelvo::GUISlider& slider, const float& value);
+  void onMusicSliderChanged(Zelvo::GUISlider& slider, const float& value);
   void rebuildProfileList();
   void onActiveProfileChanged(TimeManagement::Profil* previous, TimeManagement::Profil* current);
   void onProfileMenuGoalReached(Zelvo::GUIWindow& window, Zelvo::GUIAnimationsGoal& goal);
+  void onProfileButtonClicked(Zelvo::GUIWindow& window);
   void openNewProfileDialog();
+  // The first free one of "Player 1", "Player 2", ... (from the text
+  // "PLAYERNAME"), counting on from the number of profiles.
+  std::wstring makeDefaultProfileName() const;
+  void onTutorialCheckboxChanged(Zelvo::GUICheckboxButton& button);
   void showHelpPage(std::int32_t& section, std::int32_t& page);
   void stepHelpPage(std::int32_t& section, std::int32_t& page, const bool& forward);
   void fitHelpLabel(Zelvo::GUIWindow& window);
@@ -116,6 +128,7 @@ class TimeManagementSpiel : public sigslot::has_slots<> {
   void fitTutorialHelpText(Zelvo::GUIWindow& window);
   void onTutorialHelpTextChanged(Zelvo::GUILabel& label);
   void onTutorialHelpGoalReached(Zelvo::GUIWindow& window, Zelvo::GUIAnimationsGoal& goal);
+  void scrollTutorialHelpToEnd();
   void onTooltipDraw(Zelvo::GUIWindow& window, bool& draw, bool& restencil);
 
  protected:
@@ -123,6 +136,10 @@ class TimeManagementSpiel : public sigslot::has_slots<> {
   bool isMenuActive(const std::wstring& name) const;
   // Advances the loaded level by a whole number of level steps.
   void advanceLevel(double step);
+  // A press the level script let through: the level object under the point
+  // is clicked, marked or double-clicked (left button), or every marked
+  // object is unmarked (any other button).
+  void pressLevelObject(const D3DXVECTOR2& screenPoint, const Zelvo::ZelvoMouseButton& button);
   // Renders the level view of every active level menu into its target.
   void renderLevelViews();
   // The PAUSE veil over the whole screen; inside a sprite batch.
@@ -161,6 +178,16 @@ class TimeManagementSpiel : public sigslot::has_slots<> {
   Zelvo::PlayingSoundCue* music_ = nullptr;  // one reference
   double levelTime_ = 0.0;
   double levelStep_ = 1.0 / 60.0;
+  bool appliedFullscreen_ = false;
+  bool selectedFullscreen_ = false;
+  std::vector<Zelvo::GUIButton*> profileEntries_;  // one reference each
+  Zelvo::GUIButton* activeProfileEntry_ = nullptr;
+  // "T_HELP_CHECKBOX_1", "H_HELP_CHECKBOX_2", "NP_HELP_CHECKBOX_3"; held by the GUI.
+  Zelvo::GUICheckbox* tutorialCheckboxes_[3] = {};
+  bool updatingCheckboxes_ = false;
+  float pendingHighscore_ = 0.0f;
+  std::int32_t helpSection_ = -1;
+  std::int32_t helpPage_ = -1;
 
  private:
   void connectEngine();
@@ -187,7 +214,48 @@ class TimeManagementSpiel : public sigslot::has_slots<> {
   void hookHelp();
   void fillHighscoreTable();
   void showVersion();
+  // The buttons' actions.
+  void showHelpSection(const std::wstring& name);
+  void stepHelp(bool forward);
+  void deleteActiveProfile();
+  void leaveProfileMenu();
+  void cancelNewProfile();
+  void createPendingProfile();
+  void openUpdatePage();
+  void leaveOptions();
+  void resetStory();
+  void resetTutorials();
+  void exitGame();
+  void acceptDisplayMode();
+  void refuseDisplayMode();
+  void restartLevel();
+  void loadNextLevel();
+  void startSurvival();
+  void leaveSurvivalEvaluation();
+  void storeNewHighscore();
+  // Activates `menu` (after the trophy room, whose level it loads beneath
+  // it) without offering tutorials for the trophy room.
+  void showAfterTrophyRoom(const wchar_t* menu);
+  // Parts of the options.
+  void initSlider(const wchar_t* name, float maximum, float value,
+                  void (TimeManagementSpiel::*handler)(Zelvo::GUISlider&, const float&));
+  void initTutorialCheckboxes();
+  void resetModeIndices();
+  void saveScreenshot();
+  // Parts of the profiles.
+  void styleProfileEntries(const TimeManagement::Profil* active);
+  void keepActiveEntryInView();
+  // Sets every tutorial check box there is, without their own reactions.
+  void setTutorialCheckboxes(bool checked);
+  // Parts of the help.
+  Zelvo::Texture2D* helpPageTexture(std::int32_t section, std::int32_t page) const;
+  Zelvo::GUIWindow* helpSectionButton(std::int32_t section) const;
+  // Relays out a fitted label, its parent and the scroll panel around them.
+  static void relayoutFittedLabel(Zelvo::GUILabel& label);
 
   // Set once a close request came during the start.
   bool quitDuringStart_ = false;
+  // The two label fits relayout, which calls them again: once is enough.
+  bool fittingHelpLabel_ = false;
+  bool fittingTutorialHelpText_ = false;
 };

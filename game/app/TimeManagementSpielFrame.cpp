@@ -9,6 +9,8 @@
 #include <game/app/MyGlobals.h>
 #include <game/app/TimeManagementSpiel.h>
 #include <game/app/TimeProfilManager.h>
+#include <game/objects/TimeRenderObjectManager.h>
+#include <game/script/TimeGUIManager.h>
 #include <graphics/BaseSprite.h>
 #include <graphics/D3DInterface.h>
 #include <graphics/D3DXFontInterface.h>
@@ -49,7 +51,8 @@ void TimeManagementSpiel::update() {
   gui_->update(realStep);
   menus_->update(realStep);
   tutorials_->update(realStep);
-  // The HUD elements advance here once the level scripting fills them.
+  // The HUD runs on real time, so it keeps counting while the level pauses.
+  TimeManagement::TimeGUIManager::getInstance()->update(realStep);
 
   levelTime_ += active_ ? gameStep : 0.0;
   if (levelTime_ <= levelStep_) {
@@ -64,9 +67,10 @@ void TimeManagementSpiel::update() {
   }
 }
 
-void TimeManagementSpiel::advanceLevel(double /*step*/) {
-  // The level's objects, then its script events, then its wishes advance by
-  // the step here; they come with the level objects and the level scripting.
+void TimeManagementSpiel::advanceLevel(double step) {
+  TimeManagement::TimeRenderObjectManager::getInstance()->update(step);
+  // Then the level's script events and its wishes, once the level scripting
+  // has them.
 }
 
 void TimeManagementSpiel::render() {

@@ -1,14 +1,40 @@
 // The mouse: forwarded to the GUI, with click and hover cues, and turned
 // into the clicks of level objects.
 
+#include <core/Retained.h>
 #include <game/app/TimeManagementSpiel.h>
+#include <game/objects/TimeEventParams.h>
+#include <game/objects/TimeLevelScript.h>
+#include <game/objects/TimeRenderObject.h>
+#include <game/objects/TimeRenderObjectManager.h>
 #include <gui/GUIButton.h>
 #include <gui/GUIMenuManagerN.h>
 #include <gui/GUISystem.h>
 #include <gui/GUIWindow.h>
+#include <gui/TutorialManager.h>
+#include <input/MouseState.h>
+#include <platform/win32/Clock.h>
 #include <sound/PlayingSoundCue.h>
 #include <sound/SoundInterface.h>
 #include <sound/Soundbank.h>
+
+namespace {
+
+using TimeManagement::TimeRenderObject;
+using TimeManagement::TimeRenderObjectManager;
+
+// A second click on the same object within this many milliseconds is a
+// double click.
+constexpr DWORD kDoubleClickMilliseconds = 1000;
+
+// The level object under a level point: unmarked objects first, then any.
+TimeRenderObject* objectAt(const D3DXVECTOR2& point) {
+  TimeRenderObjectManager& objects = *TimeRenderObjectManager::getInstance();
+  TimeRenderObject* hit = objects.pick(point, true);
+  return hit ? hit : objects.pick(point, false);
+}
+
+}  // namespace
 
 void TimeManagementSpiel::playDefaultCue(const std::wstring& cue) {
   Zelvo::Soundbank* bank = Zelvo::SoundInterface::getInstance()->getDefaultSoundbank();
@@ -26,11 +52,45 @@ void TimeManagementSpiel::onMouseDown(Zelvo::MouseState& mouse,
   gui_->onMouseDown(mouse, button);
   const Zelvo::GUIWindow* hovered = gui_->getMouseOverWindow();
   playDefaultCue(hovered && hovered->getOptions().inputIgnore == 0 ? L"Klick2" : L"Klick");
-  // The level script decides through its event "CAN_DO_MOUSEDOWN" whether
-  // the press reaches the level; with it, and no tutorial strip shown, the
-  // level object under the mouse is clicked, marked or double-clicked. That
-  // comes with the level scripting and the level objects; until then no
-  // level has the event, and the press ends here.
+  // The level script decides whether the press reaches the level.
+  TimeManagement::TimeEventParams none;
+  if (!TimeManagement::TimeLevelScript::call(L"CAN_DO_MOUSEDOWN", none, nullptr) ||
+      tutorials_->getCurrentStrip()) {
+    return;
+  }
+  pressLevelObject(D3DXVECTOR2(mouse.absX, mouse.absY), button);
+}
+
+void TimeManagementSpiel::pressLevelObject(const D3DXVECTOR2& screenPoint,
+                                           const Zelvo::ZelvoMouseButton& button) {
+  TimeRenderObjectManager& objects = *TimeRenderObjectManager::getInstance();
+  const std::vector<TimeRenderObject*> marked = objects.collectMarked(true);
+  if (button != 0) {
+    // Held: an unmark event may remove objects or load another level.
+    for (TimeRenderObject* object : Zelvo::RetainedSnapshot<TimeRenderObject>(marked)) {
+      object->unmark(nullptr);
+    }
+    return;
+  }
+  // Held to the end: each event may remove objects or load another level.
+  const Zelvo::Retained<TimeRenderObject> hit(objectAt(screenToLevel(screenPoint)));
+  if (!hit) {
+    return;
+  }
+  const Zelvo::Retained<TimeRenderObject> previous(marked.empty() ? nullptr : marked.front());
+  if (previous && previous != hit) {
+    previous->unmark(hit.get());
+  }
+  hit->click();
+  const DWORD now = GetTickCount();
+  if (previous == hit) {
+    if (now - lastClickTick_ < kDoubleClickMilliseconds) {
+      hit->doubleClick();
+    }
+  } else {
+    hit->mark(previous.get());
+  }
+  lastClickTick_ = now;
 }
 
 void TimeManagementSpiel::onMouseUp(Zelvo::MouseState& mouse,
@@ -40,8 +100,20 @@ void TimeManagementSpiel::onMouseUp(Zelvo::MouseState& mouse,
 
 void TimeManagementSpiel::onMouseMove(Zelvo::MouseState& mouse, const Zelvo::ZelvoAchse& axis) {
   gui_->onMouseMove(mouse, axis);
-  // The level objects' enter and leave events under the mouse come with the
-  // level objects.
+  TimeRenderObjectManager& objects = *TimeRenderObjectManager::getInstance();
+  // Held: a leave event may remove the object entered next, or load a level.
+  const Zelvo::Retained<TimeRenderObject> old(objects.findMouseOver());
+  const Zelvo::Retained<TimeRenderObject> now(
+      objectAt(screenToLevel(D3DXVECTOR2(mouse.absX, mouse.absY))));
+  if (old == now) {
+    return;
+  }
+  if (old) {
+    old->mouseLeave(now.get());
+  }
+  if (now) {
+    now->mouseEnter(old.get());
+  }
 }
 
 void TimeManagementSpiel::onHoverChanged(Zelvo::GUIWindow* window) {

@@ -1,6 +1,8 @@
 #include "game/app/TimeRenderParamList.h"
 
 #include <core/XMLNode.h>
+#include <game/objects/TimeRenderContext.h>
+#include <game/objects/TimeRenderObjectManager.h>
 
 namespace TimeManagement {
 
@@ -16,9 +18,10 @@ void TimeRenderParamList::load(const Zelvo::XMLNode& root) {
   }
 }
 
-void TimeRenderParamList::renderAll(Zelvo::BaseSprite& /*sprite*/, TimeCamera& /*camera*/) const {
-  // Each name hands the sprite renderer, the camera and the name to the
-  // level objects' drawing, which comes with the level objects.
+void TimeRenderParamList::renderAll(Zelvo::BaseSprite& sprite, TimeCamera& camera) const {
+  for (const std::wstring& name : names_) {
+    TimeRenderObjectManager::getInstance()->render(TimeRenderContext{sprite, &camera, name});
+  }
 }
 
 }  // namespace TimeManagement

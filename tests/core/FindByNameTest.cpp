@@ -51,4 +51,22 @@ TEST(FindByName, SearchesListsOfHeldObjects) {
   EXPECT_EQ(findByName(list, L"Decke"), nullptr);
 }
 
+TEST(RemoveByName, ReleasesEveryExactMatchAndKeepsTheOrderOfTheRest) {
+  std::vector<NamedObject*> list;
+  for (const wchar_t* name : {L"Kiste", L"Lager", L"KISTE", L"Kiste", L"Hof"}) {
+    list.push_back(new NamedObject(name));
+  }
+  NamedObject* lager = list[1];
+  Zelvo::Retained<NamedObject> kept(list[3]);  // a second holder of one match
+  Zelvo::removeByName(list, L"Kiste");
+  ASSERT_EQ(list.size(), 3u);
+  EXPECT_EQ(list[0], lager);
+  EXPECT_EQ(list[1]->getName(), L"KISTE");
+  EXPECT_EQ(list[2]->getName(), L"Hof");
+  EXPECT_EQ(kept->getRefCount(), 1);  // the list's reference went, the holder's stays
+  for (NamedObject* object : list) {
+    object->release();
+  }
+}
+
 }  // namespace

@@ -96,6 +96,10 @@ TEST(XMLTextFormat, WriterLaysOutElementsWithTabsAndLineFeeds) {
   nested.addChild(element(L"S"));
   nested.getChild(L"S")->addAttribute(new XMLAttribute(L"a", L""));
 
+  // A character outside the basic plane becomes its surrogate pair, in its place.
+  XMLNode astral(L"A");
+  astral.addAttribute(new XMLAttribute(L"n", L"a\U0001F600b\u00E4"));
+
   const struct {
     XMLNode* node;
     unsigned int depth;
@@ -108,6 +112,9 @@ TEST(XMLTextFormat, WriterLaysOutElementsWithTabsAndLineFeeds) {
       {&textsOnly, 0, L"<A x=\"1\"> \"|a|\" \"|b||\" </A>"},
       {&nested, 0,
        L"<R>\n\t<P x=\"<&>\">\n\t\"|1|\" \"|2|\"\n\t\t<Q> </Q>\n\t</P>\n\t<S a=\"\"/>\n</R>"},
+      {&astral, 0,
+       L"<A n=\"a\xD83D\xDE00"
+       L"b\u00E4\"/>"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(platform::win32::toUtf8(c.expected));

@@ -263,6 +263,16 @@ int main(int argc, char* argv[]) {
   if (status >= 0) {
     return status;
   }
+  // The window shown at the start may have been replaced since (an intro's
+  // window by the game's): the one to look at and close is the one shown now.
+  if (!waitUntil([&] {
+        return (status = endedWith(program)) >= 0 || (window = display.findShownWindow());
+      })) {
+    return stop(program, kNoWindow);
+  }
+  if (status >= 0) {
+    return status;
+  }
   if (const int failed = lookAt(display, window, *options)) {
     return stop(program, failed);
   }

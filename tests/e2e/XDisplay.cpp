@@ -42,10 +42,12 @@ std::uint32_t channel(unsigned long pixel, unsigned long mask) {
 }
 
 // A window listed by the server can be gone by the time it is asked about
-// (a program's short-lived helper windows): that window is skipped, not the
-// whole look-out ended. Every other error ends it as Xlib would.
+// (a program's short-lived helper windows, a window replaced by another):
+// that window is skipped, not the whole look-out ended. Asked for its
+// attributes, a vanished window answers BadDrawable as well as BadWindow.
+// Every other error ends it as Xlib would.
 int skipVanishedWindows(Display* display, XErrorEvent* error) {
-  if (error->error_code == BadWindow) {
+  if (error->error_code == BadWindow || error->error_code == BadDrawable) {
     return 0;
   }
   char message[256] = {};

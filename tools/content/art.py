@@ -43,6 +43,14 @@ def _size(root):
     return number(root.get("width")), number(root.get("height"))
 
 
+def _definitions(library_text):
+    """The <defs> of a library drawing, as one element to lend to others."""
+    definitions = ET.fromstring(library_text).find("{%s}defs" % SVG)
+    if definitions is None:
+        raise ValueError("the library drawing has no <defs>")
+    return definitions
+
+
 def _unique_ids(root, suffix):
     """Gives every id of a frame a suffix and follows the references."""
     ids = [element.get("id") for element in root.iter() if element.get("id")]
@@ -110,12 +118,17 @@ class Renderer:
                 input=svg_text.encode("utf-8"))
         self.cache.make(["svg", self.version, svg_text] + size, output, produce)
 
-    def render(self, source, output, width=None, height=None, changes=None):
+    def render(self, source, output, width=None, height=None, changes=None, library=None):
         """One picture of a drawing, with `changes` ({id: {attribute: value}})
-        made first: the states of a button from one source."""
+        made first: the states of a button from one source. A `library`
+        drawing lends its <defs> (the figures a page shows with <use>)."""
         text = file_bytes(source).decode("utf-8")
-        if changes:
-            drawing = frame_element(ET.fromstring(text), 0, 1, changes, rename=False)
+        if changes or library:
+            drawing = ET.fromstring(text)
+            if library:
+                drawing.insert(0, _definitions(file_bytes(library).decode("utf-8")))
+            if changes:
+                drawing = frame_element(drawing, 0, 1, changes, rename=False)
             text = ET.tostring(drawing, encoding="unicode")
         self.render_text(text, output, width, height)
 

@@ -39,8 +39,10 @@ def fresh(folder):
 def make_pictures(plan, source, archive, renderer):
     art = os.path.join(source, "art")
     for entry in plan["textures"]:
+        library = entry.get("library")
         renderer.render(os.path.join(art, entry["source"]), os.path.join(archive, entry["output"]),
-                        entry.get("width"), entry.get("height"), entry.get("set"))
+                        entry.get("width"), entry.get("height"), entry.get("set"),
+                        os.path.join(art, library) if library else None)
     for entry in plan["sheets"]:
         renderer.render_sheet(os.path.join(art, entry["source"]),
                               os.path.join(archive, entry["output"]),

@@ -1,28 +1,49 @@
 #!/bin/sh
 # Runs the game from <build>/run on a virtual 1024 x 768 display (Xvfb) with
-# the SDL backend, as a player with one profile would start it, for
-# <seconds>, then ends it with SIGTERM (which it takes like a closed window).
-# Extra environment, such as SDL_AUDIODRIVER=disk, passes through.
+# the SDL backend, as a player with one profile starts it the first time:
+# full screen. Once the main menu is up (the game has read the menu's
+# animations; at most two minutes after the start) it runs <seconds> more,
+# takes a picture of the display into <picture.png> when one is named, and
+# ends the game with SIGTERM (which it takes like a closed window). Extra
+# environment, such as SDL_AUDIODRIVER=disk, passes through.
 #
-#   run_on_display.sh <build folder> <seconds>
+#   run_on_display.sh <build folder> <seconds> [<picture.png>]
 set -eu
 build=$(cd "$1" && pwd)
+picture=
+if [ $# -ge 3 ]; then
+  picture=$(cd "$(dirname "$3")" && pwd)/$(basename "$3")
+fi
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
-# A window of the display's size and a profile, so that the main menu comes
-# up rather than the new-profile dialog.
-mkdir -p "$home/Brevlund"
-printf '%s' '<MyEngineParams><ENGINE_PARAMS><D3DINITPARAMS><WINDOW SIZE_X="1024" SIZE_Y="768"/>' \
-  '<DISP_MODE RES_X="1024" RES_Y="768" FORMAT="D3DFMT_X8R8G8B8" REFRESH_RATE="60"/>' \
-  '<PRESENTER_PARAMS FULLSCREEN="0" BACKBUFFER_COUNT="1" SWAP_EFFECT="1" FLAGS="0">' \
-  '<AUTO_DEPTH_STENCIL ENABLE="1" FORMAT="D3DFMT_D24S8"/></PRESENTER_PARAMS>' \
-  '</D3DINITPARAMS></ENGINE_PARAMS></MyEngineParams>' >"$home/Brevlund/config.cfg"
+# A profile, so that the main menu comes up rather than the new-profile
+# dialog.
+mkdir -p "$home/Brevlund" "$home/logs"
 printf '<PROFILE ACTIVE_PROFIL="Postie"><PROFIL NAME="Postie"><TUTORIAL SHOW="1"/></PROFIL></PROFILE>\n' \
   >"$home/Brevlund/profile.prf"
-cd "$build/run"
+# The game runs in a working folder of its own (its logs go there) that sees
+# the run folder's data.
+for item in "$build/run"/*; do
+  [ "$(basename "$item")" = logs ] || ln -s "$item" "$home/"
+done
+cd "$home"
 export XDG_DATA_HOME="$home" HOME="$home" ZELVO_BACKEND=sdl2 ZELVO_NO_DIALOGS=1 \
-  SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}" SECONDS_RUN="$2"
+  SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}" SECONDS_RUN="$2" PICTURE="$picture"
 xvfb-run -a -s "-screen 0 1024x768x24" sh -c '
   ./brevlund & game=$!
+  waited=0
+  until grep -qs "hauptmenu2.ani geladen" logs/MyXML.log; do
+    if [ $waited -ge 1200 ] || ! kill -0 $game 2>/dev/null; then
+      echo "run_on_display.sh: the main menu did not come up" >&2
+      kill -TERM $game 2>/dev/null; wait $game; exit 1
+    fi
+    sleep 0.1; waited=$((waited + 1))
+  done
   sleep "$SECONDS_RUN"
-  kill -TERM $game; wait $game'
+  status=0
+  if [ -n "$PICTURE" ]; then
+    ffmpeg -loglevel error -y -f x11grab -video_size 1024x768 -i "$DISPLAY" -frames:v 1 "$PICTURE" \
+      || status=1
+  fi
+  kill -TERM $game; wait $game || status=1
+  exit $status'

@@ -45,6 +45,30 @@ TEST(EventScript, ReadsWhatATestWantsToSee) {
   EXPECT_EQ(events[1].file, "/tmp/menu.txt");
 }
 
+TEST(EventScript, ReadsMouseCommandsByWindowNameOrPoint) {
+  using Action = TimeManagement::EventScript::Event::Action;
+  const std::vector<TimeManagement::EventScript::Event> events = TimeManagement::EventScript::parse(
+      "5 wait OPTIONENMENU\n"
+      "10 click H_Optionen\n"
+      "11 move 300 -20\n"
+      "12 click P_ProfilNameVorlage#2\n"
+      "13 move 300\n"
+      "14 click\n"
+      "15 wait\n");
+  ASSERT_EQ(events.size(), 5u);
+  EXPECT_EQ(events[0].action, Action::Wait);
+  EXPECT_EQ(events[0].target, "OPTIONENMENU");
+  EXPECT_EQ(events[1].action, Action::Click);
+  EXPECT_EQ(events[1].target, "H_Optionen");
+  EXPECT_EQ(events[2].action, Action::Move);
+  EXPECT_EQ(events[2].target, "");
+  EXPECT_EQ(events[2].event.x, 300);
+  EXPECT_EQ(events[2].event.y, -20);
+  EXPECT_EQ(events[3].target, "P_ProfilNameVorlage#2");
+  // A lone number names a window of that name.
+  EXPECT_EQ(events[4].target, "300");
+}
+
 TEST(EventScript, SkippedLinesReachTheLogAsTheirCharacters) {
   testing_support::LogFolder logs;
   EXPECT_TRUE(TimeManagement::EventScript::parse("15 w\xC3\xB6lbe \xE2\x82\xAC\n").empty());

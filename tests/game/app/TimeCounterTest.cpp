@@ -248,4 +248,30 @@ TEST_F(TimeCounterTest, AnEventMayChangeOrDropTheCounterItRunsFor) {
   EXPECT_EQ(events_.seen[1].event, L"Two");
 }
 
+// The level scripting sees the registry only as LevelCounters: the same
+// counters, by name, with the same clamping, change events and triggers.
+TEST_F(TimeCounterTest, TheScriptingReachesTheCountersThroughLevelCounters) {
+  TimeManagement::LevelCounters* counters = TimeManagement::LevelCounters::getInstance();
+  ASSERT_EQ(counters, registry_);
+  counter(L"MIN=\"0\" MAX=\"100\" STARTVALUE=\"40\" ON_CHANGE_EVENT=\"Shown\"",
+          L"<TRIGGER NAME=\"High\" MIN=\"50\" MAX=\"90\"/>");
+  EXPECT_EQ(counters->getValue(L"C"), 40.0f);
+  EXPECT_FALSE(counters->isInTrigger(L"C", L"High"));
+  EXPECT_TRUE(counters->addValue(L"C", 20.0f));
+  EXPECT_TRUE(counters->isInTrigger(L"C", L"High"));
+  EXPECT_TRUE(counters->setValue(L"C", 500.0f));
+  EXPECT_EQ(counters->getValue(L"C"), 100.0f);
+  EXPECT_EQ(events_.count(L"CHANGED"), 3);
+  const auto range = counters->findTrigger(L"C", L"High");
+  ASSERT_TRUE(range.has_value());
+  EXPECT_EQ(range->minimum, 50.0f);
+  EXPECT_EQ(range->maximum, 90.0f);
+  // Names nobody has change nothing.
+  EXPECT_FALSE(counters->getValue(L"D").has_value());
+  EXPECT_FALSE(counters->setValue(L"D", 1.0f));
+  EXPECT_FALSE(counters->addValue(L"c", 1.0f));
+  EXPECT_FALSE(counters->findTrigger(L"C", L"Low").has_value());
+  EXPECT_FALSE(counters->isInTrigger(L"D", L"High"));
+}
+
 }  // namespace

@@ -9,6 +9,9 @@
 #include <game/app/TimeCounterManager.h>
 #include <game/app/TimeLevelLoader.h>
 #include <game/app/TimeRenderParamList.h>
+#include <game/objects/TimeLevelScript.h>
+#include <game/objects/TimeRenderObject.h>
+#include <game/objects/TimeRenderObjectManager.h>
 #include <platform/win32/FileSystem.h>
 #include <tests/support/ScratchDir.h>
 
@@ -134,6 +137,50 @@ TEST_F(TimeLevelLoaderTest, NextAndReloadFollowTheNumberedLevel) {
   EXPECT_EQ(renderNames(), (Names{L"Map"}));
   loader.reload();
   EXPECT_EQ(announced.heard, (Names{L"#1", L"#1", L"#0", L"LevelAuswahl", L"LevelAuswahl"}));
+}
+
+// Hears the level events the loaded objects call.
+class HeardEvents : public TimeManagement::TimeLevelScript {
+ public:
+  HeardEvents() { setInstance(this); }
+  ~HeardEvents() override { setInstance(nullptr); }
+  HeardEvents(const HeardEvents&) = delete;
+  HeardEvents& operator=(const HeardEvents&) = delete;
+  bool callEvent(const std::wstring& eventName, TimeManagement::TimeEventParams& /*params*/,
+                 Zelvo::NamedObject* /*sender*/) override {
+    heard.push_back(eventName);
+    return true;
+  }
+  double evaluateTerm(const std::wstring& /*termName*/,
+                      const std::vector<double>& /*variables*/) override {
+    return 0.0;
+  }
+  Names heard;
+};
+
+TEST_F(TimeLevelLoaderTest, TheLevelsObjectsAreReadReplacedAndInitialised) {
+  write("base_objects.obj", L"<O><OBJEKTE><RENDER_OBJECT NAME=\"Shared\"/></OBJEKTE></O>");
+  write("Level2/objects.obj",
+        L"<O><VORLAGEN><RENDER_OBJECT NAME=\"Tpl\"><EVENT TYPE=\"ON_INIT\" "
+        L"EVENT_NAME=\"Hello\"/></RENDER_OBJECT></VORLAGEN>"
+        L"<OBJEKTE><RENDER_OBJECT NAME=\"Haus\" VORLAGE=\"Tpl\"/></OBJEKTE></O>");
+  write("Other/render.rnd", L"<RENDER/>");
+  HeardEvents events;
+  TimeLevelLoader loader(base());
+  const auto objectNames = [] {
+    Names names;
+    for (const TimeManagement::TimeRenderObject* object :
+         TimeManagement::TimeRenderObjectManager::getInstance()->getObjects()) {
+      names.push_back(object->getName());
+    }
+    return names;
+  };
+  ASSERT_TRUE(loader.loadNumber(2));
+  EXPECT_EQ(objectNames(), (Names{L"Haus"}));
+  EXPECT_EQ(events.heard, (Names{L"Hello"}));  // templates are not initialised
+  ASSERT_TRUE(loader.loadByName(L"Other"));
+  EXPECT_EQ(objectNames(), (Names{L"Shared"}));
+  EXPECT_EQ(TimeManagement::TimeRenderObjectManager::getInstance()->findVorlage(L"Tpl"), nullptr);
 }
 
 }  // namespace

@@ -4,10 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <core/TextManager.h>
 #include <core/Window.h>
+#include <core/XMLNode.h>
 #include <core/ZelvoEngine.h>
 #include <game/app/Brevlund.h>
+#include <game/app/TimeCounter.h>
+#include <game/app/TimeCounterManager.h>
+#include <game/script/TimeGUIManager.h>
 #include <graphics/D3DInterface.h>
+#include <gui/GUILabel.h>
+#include <gui/GUISystem.h>
 #include <platform/d3d9/DeviceTestHooks.h>
 #include <platform/win32/Windows.h>
 #include <tests/graphics/HeadlessSystem.h>
@@ -167,6 +174,76 @@ TEST_F(TimeManagementSpielTest, InTheMainLoopUpdatesSixtyAndPresentsThirtyFrames
   EXPECT_NEAR(steps.renders, 30, 1);
   EXPECT_EQ(framesPresented(), steps.renders);
   platform::win32::setClock(&clock_);
+}
+
+// One update step of the game `step` after the last one.
+void stepGame(platform::ManualClock& clock, std::chrono::microseconds step) {
+  clock.advance(step);
+  engine().getPerfTimer().update();
+  engine().update.emit();
+}
+
+// Dot time collected over a stall is cut to less than five intervals before
+// dots are made: 10.15 s leave 0.15 s, four and a half intervals of 1/30 s.
+// Each dot then lives 0.6 to 1.5 s and is gone after that.
+TEST_F(TimeManagementSpielTest, AfterAStallOneFrameMakesAtMostFourDotsThatFadeWithinTheirLife) {
+  ASSERT_TRUE(startDevice());
+  Brevlund game;
+  engine().getPerfTimer().update();
+  stepGame(clock_, 10150ms);
+  engine().render.emit();
+  ASSERT_EQ(game.getDotCount(), 4u);
+
+  engine().render.emit();
+  EXPECT_EQ(game.getDotCount(), 4u) << "the stall is made up for once";
+  for (auto lived = 0us; lived < 580ms; lived += 20ms) {
+    stepGame(clock_, 20ms);
+  }
+  EXPECT_EQ(game.getDotCount(), 4u) << "no dot ends before 0.6 s";
+  for (auto lived = 580ms; lived < 1520ms; lived += 20ms) {
+    stepGame(clock_, 20ms);
+  }
+  EXPECT_EQ(game.getDotCount(), 0u) << "every dot ends by 1.5 s";
+}
+
+// The HUD runs on the real step: a paused game clock stops the level, not
+// the counters shown.
+TEST_F(TimeManagementSpielTest, TheHudShowsCounterChangesWhileTheGameClockIsPaused) {
+  ASSERT_TRUE(startDevice());
+  Brevlund game;
+  const auto parse = [](const std::wstring& text) {
+    Zelvo::XMLNode node;
+    EXPECT_TRUE(node.load(text, 1));
+    return node;
+  };
+  Zelvo::XMLNode texts = parse(
+      L"<TEXTE DEF_LANGUAGE=\"EN\"><TEXT NAME=\"HUD_GAME_SCORE\" LANG=\"EN\"> \"|%.0f points|\""
+      L"</TEXT></TEXTE>");
+  engine().getTextManager().load(&texts);
+  Zelvo::GUISystem::getInstance()->load(
+      parse(L"<GUI><WINDOW NAME=\"HUD_GameScore\" TYPE=\"LABEL\"/></GUI>"));
+  TimeManagement::TimeCounterManager& counters = *TimeManagement::TimeCounterManager::getInstance();
+  counters.load(parse(L"<C><COUNTER NAME=\"SCORE\" STARTVALUE=\"42\"/></C>"));
+  counters.initAll();
+  TimeManagement::TimeGUIManager& hud = *TimeManagement::TimeGUIManager::getInstance();
+  hud.load(
+      parse(L"<T><GUI NAME=\"Score\" TYPE=\"COUNTER\" GUI_NAME=\"HUD_GameScore\""
+            L" TEXT_ID=\"HUD_GAME_SCORE\"><COUNTER COUNTER=\"SCORE\"/></GUI></T>"));
+  hud.bindAll();
+  auto& label = dynamic_cast<Zelvo::GUILabel&>(
+      *Zelvo::GUISystem::getInstance()->findWindow(L"HUD_GameScore"));
+
+  engine().getPerfTimer().setPause(0, true);
+  stepGame(clock_, 20ms);
+  EXPECT_EQ(label.getText(), L"42 points");
+  counters.findCounter(L"SCORE")->addValue(8.0f);
+  stepGame(clock_, 20ms);
+  EXPECT_EQ(label.getText(), L"50 points");
+
+  engine().getPerfTimer().setPause(0, false);
+  hud.clear();
+  counters.clear();
+  Zelvo::GUISystem::getInstance()->clear();
 }
 
 }  // namespace

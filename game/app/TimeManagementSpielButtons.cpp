@@ -1,0 +1,169 @@
+// The buttons: every window click reaches the game here, after the menu
+// links of the same click; the window's name says what it does.
+
+#include <cwctype>
+#include <string>
+#include <unordered_map>
+
+#include <core/ApplicationInfo.h>
+#include <core/ZelvoEngine.h>
+#include <game/app/HighscoreEintrag.h>
+#include <game/app/Profil.h>
+#include <game/app/TimeCounter.h>
+#include <game/app/TimeCounterManager.h>
+#include <game/app/TimeLevelLoader.h>
+#include <game/app/TimeManagementSpiel.h>
+#include <game/app/TimeProfilManager.h>
+#include <game/app/TimeTutorialController.h>
+#include <gui/GUILabel.h>
+#include <gui/GUIMenuManagerN.h>
+#include <gui/GUISystem.h>
+#include <gui/GUIWindow.h>
+#include <platform/win32/Shell.h>
+#include <platform/win32/Windows.h>
+
+namespace {
+
+constexpr unsigned int kHighscorePlaces = 10;
+const std::wstring kHelpSectionPrefix = L"H_HELP_S";
+
+}  // namespace
+
+void TimeManagementSpiel::onWindowClicked(Zelvo::GUIWindow& window) {
+  if (tutorialController_->onWindowClick(&window)) {
+    return;
+  }
+  // A copy: the actions may close menus and let the window go.
+  const std::wstring name = window.getName();
+  if (name.compare(0, kHelpSectionPrefix.size(), kHelpSectionPrefix) == 0) {
+    showHelpSection(name);
+  } else if (name == L"H_PREV") {
+    stepHelp(false);
+  }
+  if (name == L"H_NEXT") {
+    stepHelp(true);
+  }
+
+  using Action = void (TimeManagementSpiel::*)();
+  static const std::unordered_map<std::wstring, Action> kActions = {
+      {L"P_NEUButton", &TimeManagementSpiel::openNewProfileDialog},
+      {L"P_DELButton", &TimeManagementSpiel::deleteActiveProfile},
+      {L"P_Back", &TimeManagementSpiel::leaveProfileMenu},
+      {L"NP_CancelButton", &TimeManagementSpiel::cancelNewProfile},
+      {L"NP_OKButton", &TimeManagementSpiel::createPendingProfile},
+      {L"O_UPDATE", &TimeManagementSpiel::openUpdatePage},
+      {L"O_Back", &TimeManagementSpiel::leaveOptions},
+      {L"ResetStory", &TimeManagementSpiel::resetStory},
+      {L"H_ResetTut", &TimeManagementSpiel::resetTutorials},
+      {L"H_Exit", &TimeManagementSpiel::exitGame},
+      {L"US_OK", &TimeManagementSpiel::acceptDisplayMode},
+      {L"US_CANCEL", &TimeManagementSpiel::refuseDisplayMode},
+      {L"P_NEUSTART", &TimeManagementSpiel::restartLevel},
+      {L"AL_Restart", &TimeManagementSpiel::restartLevel},
+      {L"AW_NextLevel", &TimeManagementSpiel::loadNextLevel},
+      {L"SA_Survival", &TimeManagementSpiel::startSurvival},
+      {L"AS_Back", &TimeManagementSpiel::leaveSurvivalEvaluation},
+      {L"NH_OKButton", &TimeManagementSpiel::storeNewHighscore},
+  };
+  const auto action = kActions.find(name);
+  if (action != kActions.end()) {
+    (this->*action->second)();
+  }
+}
+
+void TimeManagementSpiel::showHelpSection(const std::wstring& name) {
+  // The number right behind the prefix; a name without one names no section.
+  const std::wstring number = name.substr(kHelpSectionPrefix.size());
+  std::size_t digits = number.empty() || number[0] != L'-' ? 0 : 1;
+  const std::size_t first = digits;
+  while (digits < number.size() && digits < first + 9 && std::iswdigit(number[digits])) {
+    ++digits;
+  }
+  if (digits == first) {
+    return;
+  }
+  std::int32_t section = std::stoi(number.substr(0, digits));
+  std::int32_t page = 0;
+  showHelpPage(section, page);
+}
+
+void TimeManagementSpiel::stepHelp(bool forward) {
+  std::int32_t section = helpSection_;
+  std::int32_t page = helpPage_;
+  stepHelpPage(section, page, forward);
+  showHelpPage(section, page);
+}
+
+void TimeManagementSpiel::openUpdatePage() {
+  const std::wstring& page = engine_->getApplicationInfo()->getUpdatePage();
+  ShellExecuteW(nullptr, L"open", page.c_str(), nullptr, nullptr, SW_SHOW);
+}
+
+void TimeManagementSpiel::resetStory() {
+  if (TimeManagement::Profil* profile = tutorialController_->getProfile()) {
+    profile->resetStory();
+  }
+}
+
+void TimeManagementSpiel::resetTutorials() {
+  if (TimeManagement::Profil* profile = tutorialController_->getProfile()) {
+    profile->resetTutorials();
+  }
+}
+
+void TimeManagementSpiel::exitGame() {
+  engine_->quit(0);
+}
+
+void TimeManagementSpiel::restartLevel() {
+  levelLoader_->reload();
+  menus_->activateMenu(L"INGAMEMENU", -1.0);
+}
+
+void TimeManagementSpiel::loadNextLevel() {
+  menus_->activateMenu(levelLoader_->loadNext() ? L"INGAMEMENU" : L"LEVELAUSWAHLMENU", -1.0);
+}
+
+void TimeManagementSpiel::startSurvival() {
+  levelLoader_->loadByName(L"Survival");
+  menus_->activateMenu(L"INGAMEMENU", -1.0);
+}
+
+void TimeManagementSpiel::leaveSurvivalEvaluation() {
+  const TimeManagement::TimeCounter* score = counters_->findCounter(L"SCORE");
+  if (!score || !profiles_->isHighscore(score->getValue(), kHighscorePlaces)) {
+    showAfterTrophyRoom(L"HIGHSCOREMENU");
+    return;
+  }
+  pendingHighscore_ = score->getValue();
+  if (auto* name = dynamic_cast<Zelvo::GUILabel*>(gui_->findWindow(L"NH_HighscoreName_LABEL"))) {
+    // Without an active profile (the player deleted it) the player types a name.
+    const TimeManagement::Profil* active = profiles_->getActiveProfile();
+    name->setText(active ? active->getName() : std::wstring());
+  }
+  showAfterTrophyRoom(L"NEUERHIGHSCORE");
+}
+
+void TimeManagementSpiel::showAfterTrophyRoom(const wchar_t* menu) {
+  // The trophy room lies under the highscore menus in the history, so that
+  // going back shows it.
+  suppressTutorialOffers_ = true;
+  menus_->activateMenu(L"TROPHYMENU", -1.0);
+  suppressTutorialOffers_ = false;
+  menus_->activateMenu(menu, -1.0);
+}
+
+void TimeManagementSpiel::storeNewHighscore() {
+  std::wstring name;
+  if (const auto* label =
+          dynamic_cast<const Zelvo::GUILabel*>(gui_->findWindow(L"NH_HighscoreName_LABEL"))) {
+    name = label->getText();
+  }
+  if (name.empty()) {
+    const TimeManagement::Profil* active = profiles_->getActiveProfile();
+    name = active ? active->getName() : makeDefaultProfileName();
+  }
+  profiles_->insertHighscore(new TimeManagement::HighscoreEintrag(name, pendingHighscore_));
+  profiles_->save();
+  menus_->activateMenu(L"HIGHSCOREMENU", -1.0);
+}

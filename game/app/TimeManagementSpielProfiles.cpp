@@ -1,0 +1,274 @@
+// The profiles in the menus: the list of the profile menu, the active
+// profile changing hands, the new-profile dialog and the three tutorial
+// check boxes, which always show the same state.
+
+#include <string>
+
+#include <core/Retained.h>
+#include <core/Text.h>
+#include <core/ZelvoEngine.h>
+#include <game/app/Profil.h>
+#include <game/app/TimeManagementSpiel.h>
+#include <game/app/TimeProfilManager.h>
+#include <game/app/TimeTutorialController.h>
+#include <gui/GUIButton.h>
+#include <gui/GUICheckbox.h>
+#include <gui/GUICheckboxButton.h>
+#include <gui/GUILabel.h>
+#include <gui/GUIMenuManagerN.h>
+#include <gui/GUIScrollPanel.h>
+#include <gui/GUISystem.h>
+
+namespace {
+
+// The check box of the new-profile dialog, last of the three.
+constexpr std::size_t kDialogCheckbox = 2;
+const wchar_t* const kTutorialCheckboxNames[] = {L"T_HELP_CHECKBOX_1", L"H_HELP_CHECKBOX_2",
+                                                 L"NP_HELP_CHECKBOX_3"};
+
+Zelvo::GUIScrollPanel* findProfilePanel(Zelvo::GUISystem& gui) {
+  return dynamic_cast<Zelvo::GUIScrollPanel*>(gui.findWindow(L"P_ProfilePanel"));
+}
+
+}  // namespace
+
+void TimeManagementSpiel::rebuildProfileList() {
+  Zelvo::releaseAll(profileEntries_);
+  activeProfileEntry_ = nullptr;
+  Zelvo::GUIWindow* panel = gui_->findWindow(L"P_ProfilePanel");
+  if (!panel) {
+    return;
+  }
+  panel->releaseChildren();
+  panel->getOptions().setLayoutManager(L"DEFAULT");
+  if (const auto* vorlage =
+          dynamic_cast<const Zelvo::GUIButton*>(gui_->findVorlage(L"P_ProfilNameVorlage"))) {
+    for (unsigned int i = 0; i < profiles_->getProfileCount(); ++i) {
+      TimeManagement::Profil* profile = profiles_->getProfile(i);
+      auto* entry = new Zelvo::GUIButton(*vorlage);
+      if (Zelvo::GUILabel* label = entry->getLabel()) {
+        label->setText(profile->getName());
+      }
+      entry->setUserData(profile);
+      // The fill layout stacks the entries from the top.
+      Zelvo::GUIOptions& options = entry->getOptions();
+      options.visible = true;
+      options.layoutParam = L"TOP";
+      options.usableForLayoutManager = true;
+      entry->leftClick.connect(this, &TimeManagementSpiel::onProfileButtonClicked);
+      profileEntries_.push_back(entry);
+      panel->addChild(entry, false, true);
+    }
+  }
+  styleProfileEntries(profiles_->getActiveProfile());
+  keepActiveEntryInView();
+}
+
+void TimeManagementSpiel::styleProfileEntries(const TimeManagement::Profil* active) {
+  for (Zelvo::GUIButton* entry : profileEntries_) {
+    const bool isActive = entry->getUserData() == active;
+    if (isActive) {
+      activeProfileEntry_ = entry;
+    }
+    Zelvo::GUILabel* label = entry->getLabel();
+    if (!label) {
+      continue;
+    }
+    label->setFontStyle(isActive ? L"ACTIVE_PROFIL_NORMAL" : L"INACTIVE_PROFIL_NORMAL", 0);
+    label->setFontStyle(isActive ? L"ACTIVE_PROFIL_MARKED" : L"INACTIVE_PROFIL_MARKED", 1);
+    label->setFont(isActive ? L"ActiveProfilFont" : L"ProfilFont");
+  }
+}
+
+void TimeManagementSpiel::keepActiveEntryInView() {
+  if (Zelvo::GUIScrollPanel* panel = findProfilePanel(*gui_)) {
+    panel->setFocusWindow(activeProfileEntry_);
+  }
+}
+
+void TimeManagementSpiel::onActiveProfileChanged(TimeManagement::Profil* previous,
+                                                 TimeManagement::Profil* current) {
+  activeProfileEntry_ = nullptr;
+  if (previous) {
+    previous->storeUnlocks();
+  }
+  if (!current) {
+    return;
+  }
+  current->applyUnlocks();
+  styleProfileEntries(current);
+  keepActiveEntryInView();
+  tutorialController_->setProfileOverride(current);
+  const bool allBoxes = tutorialCheckboxes_[0] && tutorialCheckboxes_[1] && tutorialCheckboxes_[2];
+  if (allBoxes) {
+    setTutorialCheckboxes(current->isShowTutorials());
+  }
+}
+
+void TimeManagementSpiel::onProfileButtonClicked(Zelvo::GUIWindow& window) {
+  if (auto* profile = static_cast<TimeManagement::Profil*>(window.getUserData())) {
+    profiles_->setActiveProfile(profile);
+  }
+}
+
+void TimeManagementSpiel::onProfileMenuGoalReached(Zelvo::GUIWindow& /*window*/,
+                                                   Zelvo::GUIAnimationsGoal& /*goal*/) {
+  Zelvo::GUIScrollPanel* panel = findProfilePanel(*gui_);
+  if (!panel) {
+    return;
+  }
+  // Scrolled far past the end, the panel's settling brings the list's
+  // beginning back into view.
+  panel->updateLayout();
+  panel->update(0.0);
+  panel->setScrollPosition(100000.0f, 100000.0f);
+  panel->update(0.0);
+  panel->setFocusWindow(activeProfileEntry_);
+}
+
+void TimeManagementSpiel::openNewProfileDialog() {
+  if (pendingProfile_) {
+    pendingProfile_->release();
+  }
+  if (auto* name = dynamic_cast<Zelvo::GUILabel*>(gui_->findWindow(L"NP_ProfilName_LABEL"))) {
+    name->setTextID(L"NEUES_PROFIL");
+  }
+  // Tutorial offers and the check boxes act on the profile being made.
+  pendingProfile_ = new TimeManagement::Profil(L"");
+  pendingProfile_->setShowTutorials(true);
+  tutorialController_->setProfileOverride(pendingProfile_);
+  setTutorialCheckboxes(true);
+  menus_->activateMenu(L"NEUESPROFIL", -1.0);
+}
+
+std::wstring TimeManagementSpiel::makeDefaultProfileName() const {
+  const Zelvo::Text* text = engine_->getTextManager().getText(L"PLAYERNAME");
+  int number = static_cast<int>(profiles_->getProfileCount()) + 1;
+  std::wstring name = text ? text->format(1, number) : L"Player" + std::to_wstring(number);
+  while (profiles_->findProfile(name)) {
+    ++number;
+    std::wstring next = text ? text->format(1, number) : std::wstring();
+    // A text without the number would name every candidate alike.
+    if (next.empty() || next == name) {
+      next = L"PLAYER" + std::to_wstring(number);
+    }
+    name = next;
+  }
+  return name;
+}
+
+void TimeManagementSpiel::deleteActiveProfile() {
+  if (TimeManagement::Profil* active = profiles_->getActiveProfile()) {
+    profiles_->removeProfile(active);
+    profiles_->save();
+  }
+}
+
+void TimeManagementSpiel::leaveProfileMenu() {
+  if (profiles_->getActiveProfile()) {
+    menus_->activateMenu(L"HAUPTMENU", -1.0);
+    return;
+  }
+  if (profiles_->getProfileCount() > 0) {
+    // The player chooses one of them first.
+    return;
+  }
+  if (pendingProfile_) {
+    pendingProfile_->release();
+  }
+  pendingProfile_ = new TimeManagement::Profil(makeDefaultProfileName());
+  pendingProfile_->setShowTutorials(true);
+  setTutorialCheckboxes(true);
+  TimeManagement::Profil* profile = pendingProfile_;
+  pendingProfile_ = nullptr;  // the manager takes over its reference
+  profiles_->addProfile(profile);
+  profiles_->setActiveProfile(profile);
+  profiles_->save();
+  menus_->activateMenu(L"HAUPTMENU", -1.0);
+  firstProfileMode_ = false;
+}
+
+void TimeManagementSpiel::cancelNewProfile() {
+  // The first start is left only with a profile.
+  if (firstProfileMode_) {
+    return;
+  }
+  tutorialController_->setProfileOverride(profiles_->getActiveProfile());
+  if (pendingProfile_) {
+    pendingProfile_->release();
+    pendingProfile_ = nullptr;
+  }
+  menus_->activateMenu(L"PROFILMENU", -1.0);
+}
+
+void TimeManagementSpiel::createPendingProfile() {
+  if (!pendingProfile_) {
+    return;
+  }
+  std::wstring name;
+  if (const auto* label =
+          dynamic_cast<const Zelvo::GUILabel*>(gui_->findWindow(L"NP_ProfilName_LABEL"))) {
+    name = label->getText();
+  }
+  if (name.empty() || name == engine_->getTextManager().getString(L"NEUES_PROFIL")) {
+    name = makeDefaultProfileName();
+  }
+  TimeManagement::Profil* profile = pendingProfile_;
+  pendingProfile_ = nullptr;  // the manager takes over its reference
+  profile->rename(name);
+  profiles_->addProfile(profile);
+  profiles_->setActiveProfile(profile);
+  if (Zelvo::GUICheckbox* box = tutorialCheckboxes_[kDialogCheckbox]) {
+    const bool show = box->getButton() && box->getButton()->isChecked();
+    profile->setShowTutorials(show);
+    setTutorialCheckboxes(show);
+  }
+  profiles_->save();
+  menus_->activateMenu(firstProfileMode_ ? L"HAUPTMENU" : L"PROFILMENU", -1.0);
+  firstProfileMode_ = false;
+  tutorialController_->setProfileOverride(profiles_->getActiveProfile());
+}
+
+void TimeManagementSpiel::initTutorialCheckboxes() {
+  for (std::size_t i = 0; i < std::size(kTutorialCheckboxNames); ++i) {
+    auto* box = dynamic_cast<Zelvo::GUICheckbox*>(gui_->findWindow(kTutorialCheckboxNames[i]));
+    tutorialCheckboxes_[i] = box;
+    Zelvo::GUICheckboxButton* button = box ? box->getButton() : nullptr;
+    if (!button) {
+      continue;
+    }
+    if (i == kDialogCheckbox) {
+      button->setChecked(true);
+    } else if (const TimeManagement::Profil* active = profiles_->getActiveProfile()) {
+      button->setChecked(active->isShowTutorials());
+    }
+    button->checkedChanged.connect(this, &TimeManagementSpiel::onTutorialCheckboxChanged);
+  }
+}
+
+void TimeManagementSpiel::onTutorialCheckboxChanged(Zelvo::GUICheckboxButton& button) {
+  if (updatingCheckboxes_) {
+    return;
+  }
+  updatingCheckboxes_ = true;
+  const bool show = button.isChecked();
+  if (TimeManagement::Profil* profile = tutorialController_->getProfile()) {
+    profile->setShowTutorials(show);
+    const Zelvo::GUICheckbox* dialogBox = tutorialCheckboxes_[kDialogCheckbox];
+    if (show && !(dialogBox && dialogBox->getButton() == &button)) {
+      tutorialController_->showTutorial(L"TUTORIALMENU", false, D3DXVECTOR2(0.0f, 0.0f));
+    }
+  }
+  updatingCheckboxes_ = false;
+  setTutorialCheckboxes(show);
+}
+
+void TimeManagementSpiel::setTutorialCheckboxes(bool checked) {
+  updatingCheckboxes_ = true;
+  for (Zelvo::GUICheckbox* box : tutorialCheckboxes_) {
+    if (box && box->getButton()) {
+      box->getButton()->setChecked(checked);
+    }
+  }
+  updatingCheckboxes_ = false;
+}

@@ -1,0 +1,223 @@
+#include "game/objects/TimeRenderObjectManager.h"
+
+#include <algorithm>
+
+#include <core/NodeFileIncludes.h>
+#include <core/Retained.h>
+#include <core/XMLNode.h>
+#include <core/XMLNodeReading.h>
+#include <game/objects/DepthOrder.h>
+#include <game/objects/ObjectsLog.h>
+#include <game/objects/TimePercentObject.h>
+#include <game/objects/TimeRenderObject.h>
+#include <graphics/Texture2DAnimationManager.h>
+
+namespace TimeManagement {
+
+namespace {
+
+// The kinds whose classes the level objects do not have yet: made as plain
+// objects, so that a level still loads and shows them.
+constexpr const wchar_t* kKindsNotAvailable[] = {
+    L"FLIESSBAND_PART", L"FLIESSBAND", L"TRANSPORT_OBJEKT", L"TRANSPORT_COMBIOBJEKT",
+    L"PATH_PART",       L"PATH",       L"CARRIER",          L"PARTIKEL_EMITTER"};
+
+bool isKindNotAvailable(const std::wstring& type) {
+  return std::any_of(std::begin(kKindsNotAvailable), std::end(kKindsNotAvailable),
+                     [&](const wchar_t* kind) { return type == kind; });
+}
+
+TimeRenderObject* findInObjects(const std::vector<TimeRenderObject*>& list,
+                                const std::wstring& name) {
+  for (TimeRenderObject* object : list) {
+    if (TimeRenderObject* found = object->findInTree(name)) {
+      return found;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+TimeRenderObjectManager* TimeRenderObjectManager::getInstance() {
+  static TimeRenderObjectManager instance;
+  return &instance;
+}
+
+TimeRenderObjectManager::~TimeRenderObjectManager() {
+  clear();
+}
+
+TimeRenderObject* TimeRenderObjectManager::createObject(const Zelvo::XMLNode& node) {
+  std::wstring type;
+  Zelvo::readAttribute(node, L"TYPE", type);
+  if (type == L"PERCENT") {
+    return new TimePercentObject(node);
+  }
+  if (isKindNotAvailable(type)) {
+    logObjectsWarning(L"TimeRenderObjectManager: objects of TYPE \"" + type +
+                      L"\" are not available yet; made as a plain object");
+  }
+  return new TimeRenderObject(node);
+}
+
+// ---- the objects file
+
+void TimeRenderObjectManager::load(const Zelvo::XMLNode& root) {
+  Zelvo::NodeFileIncludes includes(L"TimeRenderObjectManager");
+  loadNode(root, includes);
+}
+
+void TimeRenderObjectManager::loadNode(const Zelvo::XMLNode& root,
+                                       Zelvo::NodeFileIncludes& includes) {
+  for (const Zelvo::XMLNode& entry : Zelvo::childrenNamed(root, L"ANIMATIONEN")) {
+    std::wstring path;
+    Zelvo::XMLNode library;
+    if (Zelvo::readAttribute(entry, L"FILE", path) && library.load(path, 0)) {
+      Zelvo::Texture2DAnimationManager::getInstance()->load(library);
+    }
+  }
+  includes.readEach(root, L"OBJECT_FILE",
+                    [&](const Zelvo::XMLNode& file) { loadNode(file, includes); });
+  if (const Zelvo::XMLNode* section = root.getChild(L"VORLAGEN")) {
+    readTemplates(*section);
+  }
+  if (const Zelvo::XMLNode* section = root.getChild(L"OBJEKTE")) {
+    readObjects(*section);
+  }
+}
+
+void TimeRenderObjectManager::readTemplates(const Zelvo::XMLNode& section) {
+  readingTemplates_ = true;
+  for (const Zelvo::XMLNode& child : Zelvo::childrenNamed(section, L"RENDER_OBJECT")) {
+    templates_.push_back(createObject(child));
+  }
+  readingTemplates_ = false;
+}
+
+void TimeRenderObjectManager::readObjects(const Zelvo::XMLNode& section) {
+  for (const Zelvo::XMLNode& child : Zelvo::childrenNamed(section, L"RENDER_OBJECT")) {
+    addObject(createObject(child));
+  }
+}
+
+// ---- the list
+
+bool TimeRenderObjectManager::addObject(TimeRenderObject* object) {
+  if (readingTemplates_ || !object) {
+    return false;
+  }
+  drawOrderDirty_ = true;
+  const auto listed = std::find(objects_.begin(), objects_.end(), object);
+  if (listed != objects_.end()) {
+    // Moved to the end with the entry's own reference; the handed one is
+    // given back. Releasing the entry's first could end an object whose only
+    // reference it is.
+    std::rotate(listed, listed + 1, objects_.end());
+    object->release();
+    return true;
+  }
+  objects_.push_back(object);
+  object->depthChanged.connect(this, &TimeRenderObjectManager::onDepthChanged);
+  return true;
+}
+
+bool TimeRenderObjectManager::removeObject(TimeRenderObject* object) {
+  if (readingTemplates_) {
+    return false;
+  }
+  bool removed = false;
+  for (std::size_t i = objects_.size(); i-- > 0;) {
+    if (objects_[i] != object) {
+      continue;
+    }
+    object->depthChanged.disconnect(this);
+    objects_.erase(objects_.begin() + static_cast<std::ptrdiff_t>(i));
+    removed = true;
+    object->release();
+  }
+  drawOrderDirty_ = true;
+  return removed;
+}
+
+TimeRenderObject* TimeRenderObjectManager::findObject(const std::wstring& name) const {
+  return findInObjects(objects_, name);
+}
+
+TimeRenderObject* TimeRenderObjectManager::findVorlage(const std::wstring& name) const {
+  return findInObjects(templates_, name);
+}
+
+void TimeRenderObjectManager::onDepthChanged(TimeRenderObject* /*object*/, float /*depth*/) {
+  drawOrderDirty_ = true;
+}
+
+// ---- the level's steps
+
+void TimeRenderObjectManager::update(double dt) {
+  // An object's event may remove objects or clear the level.
+  for (TimeRenderObject* object : Zelvo::RetainedSnapshot<TimeRenderObject>(objects_)) {
+    object->update(dt);
+  }
+}
+
+const std::vector<TimeRenderObject*>& TimeRenderObjectManager::getDrawList() {
+  if (drawOrderDirty_) {
+    drawOrderDirty_ = false;
+    drawList_ = sortedByDepth(objects_);
+  }
+  return drawList_;
+}
+
+void TimeRenderObjectManager::render(const TimeRenderContext& context) {
+  for (TimeRenderObject* object : getDrawList()) {
+    object->render(context);
+  }
+}
+
+TimeRenderObject* TimeRenderObjectManager::pick(const D3DXVECTOR2& point, bool onlyUnmarked) const {
+  for (auto it = objects_.rbegin(); it != objects_.rend(); ++it) {
+    if (TimeRenderObject* hit = (*it)->hitTest(point, onlyUnmarked)) {
+      return hit;
+    }
+  }
+  return nullptr;
+}
+
+TimeRenderObject* TimeRenderObjectManager::findMouseOver() const {
+  for (auto it = objects_.rbegin(); it != objects_.rend(); ++it) {
+    if (TimeRenderObject* found = (*it)->findMouseOver()) {
+      return found;
+    }
+  }
+  return nullptr;
+}
+
+std::vector<TimeRenderObject*> TimeRenderObjectManager::collectMarked(bool noDescend) const {
+  std::vector<TimeRenderObject*> marked;
+  for (auto it = objects_.rbegin(); it != objects_.rend(); ++it) {
+    (*it)->collectMarked(marked, noDescend);
+  }
+  return marked;
+}
+
+void TimeRenderObjectManager::initAll() {
+  const Zelvo::RetainedSnapshot<TimeRenderObject> objects(objects_);
+  for (std::size_t i = objects.size(); i-- > 0;) {
+    objects[i]->init();
+  }
+}
+
+void TimeRenderObjectManager::clear() {
+  std::vector<TimeRenderObject*> objects;
+  objects.swap(objects_);
+  drawList_.clear();
+  drawOrderDirty_ = true;
+  for (TimeRenderObject* object : objects) {
+    object->depthChanged.disconnect(this);
+  }
+  Zelvo::releaseAll(objects);
+  Zelvo::releaseAll(templates_);
+}
+
+}  // namespace TimeManagement

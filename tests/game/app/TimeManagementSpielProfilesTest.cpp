@@ -1,0 +1,203 @@
+// The profiles in the menus: the list, switching, the new-profile dialog
+// with its default names, deleting, and the three tutorial check boxes.
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <game/app/Profil.h>
+#include <game/app/TimeProfilManager.h>
+#include <gui/GUIButton.h>
+#include <gui/GUICheckbox.h>
+#include <gui/GUICheckboxButton.h>
+#include <gui/GUILabel.h>
+#include <tests/game/app/ScreensTestSupport.h>
+
+namespace screens_test {
+namespace {
+
+using TimeManagement::Profil;
+using TimeManagement::TimeProfilManager;
+
+std::wstring profilesOf(const std::vector<std::wstring>& names, const std::wstring& active) {
+  std::wstring text = L"<PROFILE ACTIVE_PROFIL=\"" + active + L"\">";
+  for (const std::wstring& name : names) {
+    text += L"<PROFIL NAME=\"" + name + L"\"><TUTORIAL SHOW=\"0\"/><STORY/><UNLOCKS/></PROFIL>";
+  }
+  return text + L"</PROFILE>";
+}
+
+class ProfileScreensTest : public ScreensTest {
+ protected:
+  void startProfiles(const std::wstring& profiles) {
+    const std::wstring checkbox = L"<CHECKBOX_PARAMS><CHECKBOX_BUTTON_PARAMS/></CHECKBOX_PARAMS>";
+    start(
+        window(L"HauptMenu") +
+            window(L"P_ProfileMenue", L"", L"",
+                   window(L"P_ProfilePanel", L"SCROLL_PANEL", L"", L"", 0, 0, 300, 300) +
+                       window(L"P_NEUButton", L"BUTTON") + window(L"P_DELButton", L"BUTTON") +
+                       window(L"P_Back", L"BUTTON")) +
+            window(L"NeuesProfil", L"", L"",
+                   window(L"NP_ProfilName_LABEL", L"LABEL") +
+                       window(L"NP_HELP_CHECKBOX_3", L"CHECKBOX", checkbox) +
+                       window(L"NP_OKButton", L"BUTTON") + window(L"NP_CancelButton", L"BUTTON")) +
+            window(L"Tutorial", L"", L"", window(L"T_HELP_CHECKBOX_1", L"CHECKBOX", checkbox)) +
+            window(L"Hilfe", L"", L"", window(L"H_HELP_CHECKBOX_2", L"CHECKBOX", checkbox)),
+        menu(L"HAUPTMENU", L"HauptMenu") + menu(L"PROFILMENU", L"P_ProfileMenue") +
+            menu(L"NEUESPROFIL", L"NeuesProfil"),
+        profiles, window(L"P_ProfilNameVorlage", L"BUTTON"));
+  }
+
+  static TimeProfilManager& profiles() { return *TimeProfilManager::getInstance(); }
+  static std::wstring activeName() {
+    const Profil* active = profiles().getActiveProfile();
+    return active ? active->getName() : L"(none)";
+  }
+
+  // The profile list's entries: each entry's label text, "*" marking the
+  // entry styled active.
+  static std::vector<std::wstring> listed() {
+    std::vector<std::wstring> names;
+    for (Zelvo::GUIWindow* entry : find(L"P_ProfilePanel").getChildren()) {
+      std::vector<Zelvo::GUIWindow*> all{entry};
+      entry->collectDescendants(all);
+      for (Zelvo::GUIWindow* window : all) {
+        auto* button = dynamic_cast<Zelvo::GUIButton*>(window);
+        if (button && button->getUserData() && button->getLabel()) {
+          const bool active = button->getLabel()->getFontName() == L"ActiveProfilFont" &&
+                              button->getLabel()->getFontStyleName(0) == L"ACTIVE_PROFIL_NORMAL";
+          names.push_back(button->getLabel()->getText() + (active ? L"*" : L""));
+        }
+      }
+    }
+    return names;
+  }
+
+  static Zelvo::GUIButton* entryOf(const std::wstring& name) {
+    std::vector<Zelvo::GUIWindow*> all;
+    find(L"P_ProfilePanel").collectDescendants(all);
+    for (Zelvo::GUIWindow* window : all) {
+      auto* button = dynamic_cast<Zelvo::GUIButton*>(window);
+      if (button && button->getLabel() && button->getLabel()->getText() == name) {
+        return button;
+      }
+    }
+    ADD_FAILURE() << "no entry " << platform::toUtf8(name);
+    return nullptr;
+  }
+
+  static Zelvo::GUICheckboxButton& box(const wchar_t* name) {
+    return *dynamic_cast<Zelvo::GUICheckbox&>(find(name)).getButton();
+  }
+  static std::string boxes() {
+    std::string states;
+    for (const wchar_t* name :
+         {L"T_HELP_CHECKBOX_1", L"H_HELP_CHECKBOX_2", L"NP_HELP_CHECKBOX_3"}) {
+      states += box(name).isChecked() ? '1' : '0';
+    }
+    return states;
+  }
+
+  // The names "profile.prf" holds now.
+  static std::vector<std::wstring> saved() {
+    TimeProfilManager file(Zelvo::ApplicationInfo::getInstance()->getSaveDirectory() +
+                           L"\\profile.prf");
+    file.load();
+    std::vector<std::wstring> names;
+    for (unsigned int i = 0; i < file.getProfileCount(); ++i) {
+      names.push_back(file.getProfile(i)->getName());
+    }
+    return names;
+  }
+};
+
+TEST_F(ProfileScreensTest, TheListShowsEveryProfileAndAClickMakesOneActive) {
+  startProfiles(profilesOf({L"Anna", L"Ben", L"Cleo"}, L"Ben"));
+  EXPECT_EQ(listed(), (std::vector<std::wstring>{L"Anna", L"Ben*", L"Cleo"}));
+  Zelvo::GUIButton* cleo = entryOf(L"Cleo");
+  ASSERT_NE(cleo, nullptr);
+  cleo->leftClick.emit(*cleo);
+  EXPECT_EQ(activeName(), L"Cleo");
+  EXPECT_EQ(listed(), (std::vector<std::wstring>{L"Anna", L"Ben", L"Cleo*"}));
+}
+
+TEST_F(ProfileScreensTest, ATypedNameBecomesTheNewActiveProfileAndIsSavedExactly) {
+  startProfiles(profilesOf({L"Anna"}, L"Anna"));
+  menus().activateMenu(L"PROFILMENU", 0.0);
+  click(L"P_NEUButton");
+  EXPECT_EQ(currentMenu(), L"NEUESPROFIL");
+  auto& name = dynamic_cast<Zelvo::GUILabel&>(find(L"NP_ProfilName_LABEL"));
+  EXPECT_EQ(name.getText(), L"Type your name");
+  // Text is held in UTF-16 code units: the emoji is a surrogate pair.
+  const std::wstring typed =
+      L"Zo\u00EB \u00C4rger \u65E5\u672C \xD83D\xDE00 lange Namen bleiben ganz erhalten";
+  name.setText(typed);
+  click(L"NP_OKButton");
+  EXPECT_EQ(activeName(), typed);
+  EXPECT_EQ(currentMenu(), L"PROFILMENU");
+  EXPECT_EQ(listed(), (std::vector<std::wstring>{L"Anna", typed + L"*"}));
+  EXPECT_EQ(saved(), (std::vector<std::wstring>{L"Anna", typed}));
+}
+
+TEST_F(ProfileScreensTest, AnUntouchedOrEmptiedNameFieldGivesTheFirstFreeDefaultName) {
+  startProfiles(profilesOf({L"Player2"}, L"Player2"));
+  for (const wchar_t* field : {L"", L"Type your name"}) {
+    SCOPED_TRACE(platform::toUtf8(field));
+    click(L"P_NEUButton");
+    if (*field == L'\0') {
+      dynamic_cast<Zelvo::GUILabel&>(find(L"NP_ProfilName_LABEL")).setText(field);
+    }
+    click(L"NP_OKButton");
+  }
+  // The first candidate counts on from the number of profiles.
+  EXPECT_EQ(saved(), (std::vector<std::wstring>{L"Player2", L"Player3", L"Player4"}));
+}
+
+TEST_F(ProfileScreensTest, DeletingTheActiveProfileKeepsEveryOtherInTheFile) {
+  startProfiles(profilesOf({L"Anna", L"Ben"}, L"Ben"));
+  menus().activateMenu(L"PROFILMENU", 0.0);
+  click(L"P_DELButton");
+  EXPECT_EQ(activeName(), L"(none)");
+  EXPECT_EQ(saved(), (std::vector<std::wstring>{L"Anna"}));
+  EXPECT_EQ(listed(), (std::vector<std::wstring>{L"Anna"}));
+  click(L"P_Back");
+  EXPECT_EQ(currentMenu(), L"PROFILMENU") << "none active: the player chooses one first";
+  click(L"P_DELButton");
+  EXPECT_EQ(saved(), (std::vector<std::wstring>{L"Anna"})) << "nothing active, nothing deleted";
+}
+
+TEST_F(ProfileScreensTest, TheFirstStartIsLeftOnlyWithAProfile) {
+  startProfiles(L"");
+  EXPECT_EQ(currentMenu(), L"NEUESPROFIL");
+  click(L"NP_CancelButton");
+  EXPECT_EQ(currentMenu(), L"NEUESPROFIL");
+  click(L"P_Back");
+  EXPECT_EQ(currentMenu(), L"HAUPTMENU");
+  EXPECT_EQ(activeName(), L"Player1");
+  EXPECT_EQ(saved(), (std::vector<std::wstring>{L"Player1"}));
+  click(L"P_NEUButton");
+  click(L"NP_CancelButton");
+  EXPECT_EQ(currentMenu(), L"PROFILMENU") << "with a profile the dialog can be left";
+}
+
+TEST_F(ProfileScreensTest, TheThreeTutorialCheckBoxesAlwaysShowTheSameState) {
+  startProfiles(profilesOf({L"Anna"}, L"Anna"));
+  EXPECT_EQ(boxes(), "000") << "all three follow Anna, who wants no tutorials";
+  click(L"P_NEUButton");
+  EXPECT_EQ(boxes(), "111");
+  box(L"NP_HELP_CHECKBOX_3").setChecked(false);
+  EXPECT_EQ(boxes(), "000");
+  click(L"NP_OKButton");
+  EXPECT_FALSE(profiles().getActiveProfile()->isShowTutorials());
+  box(L"T_HELP_CHECKBOX_1").setChecked(true);
+  EXPECT_EQ(boxes(), "111");
+  EXPECT_TRUE(profiles().getActiveProfile()->isShowTutorials());
+  Zelvo::GUIButton* anna = entryOf(L"Anna");
+  ASSERT_NE(anna, nullptr);
+  anna->leftClick.emit(*anna);
+  EXPECT_EQ(boxes(), "000") << "the boxes follow the active profile";
+}
+
+}  // namespace
+}  // namespace screens_test

@@ -1,0 +1,20 @@
+#include <gtest/gtest.h>
+
+#include <fuzz/HudFileFuzz.h>
+#include <fuzz/TermFileFuzz.h>
+#include <tests/support/FuzzInputs.h>
+#include <tests/support/WorkFolder.h>
+
+namespace {
+
+TEST(FuzzRegression, TermFileInputsRunCleanly) {
+  testing_support::WorkFolder folder;
+  testing_support::runKeptFuzzInputs("term_file", fuzz::termFile);
+}
+
+TEST(FuzzRegression, HudFileInputsRunCleanly) {
+  testing_support::WorkFolder folder;
+  testing_support::runKeptFuzzInputs("hud_file", fuzz::hudFile);
+}
+
+}  // namespace
