@@ -177,7 +177,7 @@ TEST_F(TimeManagementSpielTest, InTheMainLoopUpdatesSixtyAndPresentsThirtyFrames
 }
 
 // One update step of the game `step` after the last one.
-void stepGame(platform::ManualClock& clock, std::chrono::microseconds step) {
+void stepGame(platform::win32::ManualClock& clock, std::chrono::microseconds step) {
   clock.advance(step);
   engine().getPerfTimer().update();
   engine().update.emit();
