@@ -7,7 +7,7 @@
 #include <platform/win32/FileSystem.h>
 #include <platform/win32/Utf8.h>
 
-namespace platform {
+namespace platform::dshow {
 
 namespace {
 
@@ -172,4 +172,4 @@ bool installFilterGraphClass() {
   return win32::registerComClass(CLSID_FilterGraph, &FilterGraph::create);
 }
 
-}  // namespace platform
+}  // namespace platform::dshow

@@ -8,7 +8,7 @@
 #include <platform/backend/PlatformLog.h>
 #include <platform/win32/Windows.h>
 
-namespace platform {
+namespace platform::dshow {
 
 namespace {
 
@@ -136,4 +136,4 @@ void VideoPlayback::show() {
   backend().present(window, client_.data(), client.right, client.bottom, client.right * 4);
 }
 
-}  // namespace platform
+}  // namespace platform::dshow

@@ -26,7 +26,7 @@
 #include <platform/dshow/VideoStream.h>
 #include <platform/win32/Clock.h>
 
-namespace platform {
+namespace platform::dshow {
 
 class VideoPlayback final : public win32::SleepWork {
  public:
@@ -78,4 +78,4 @@ class VideoPlayback final : public win32::SleepWork {
   std::vector<std::uint32_t> client_;   // the client area around it
 };
 
-}  // namespace platform
+}  // namespace platform::dshow

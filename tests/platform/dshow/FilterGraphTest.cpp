@@ -161,7 +161,7 @@ TEST_F(FilterGraphTest, IsMadeByItsClassIdAndAnswersEveryInterfaceOfThePlayer) {
     IID iid;
     HRESULT expected;
   };
-  const IID unknownId = makeDShowGuid(0x7FFF);
+  const IID unknownId = platform::dshow::makeDShowGuid(0x7FFF);
   const Case cases[] = {
       {"filter graph", CLSID_FilterGraph, false, CLSCTX_INPROC_SERVER, IID_IGraphBuilder, S_OK},
       {"as IUnknown", CLSID_FilterGraph, false, CLSCTX_INPROC_SERVER, IID_IUnknown, S_OK},
