@@ -96,7 +96,7 @@ nanoseconds VideoPlayback::runDue(nanoseconds now) {
 }
 
 void VideoPlayback::show() {
-  const WindowId window = windowIdOf(owner_);
+  const WindowId window = win32::windowIdOf(owner_);
   RECT client{};
   if (!window || !GetClientRect(owner_, &client) || client.right <= 0 || client.bottom <= 0) {
     return;

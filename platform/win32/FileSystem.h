@@ -47,8 +47,8 @@ std::wstring toWindowsPath(const std::filesystem::path& path);
 }  // namespace platform::win32
 
 // The game's code still reaches these through platform:: alone.
-namespace platform::win32 {
+namespace platform {
 using win32::readFile;
 using win32::resolveFile;
 using win32::writeFile;
-}  // namespace platform::win32
+}  // namespace platform

@@ -133,6 +133,6 @@ void resetWindowsForTest();
 }  // namespace platform::win32
 
 // The game's code still reaches these through platform:: alone.
-namespace platform::win32 {
+namespace platform {
 using win32::windowIdOf;
-}  // namespace platform::win32
+}  // namespace platform
