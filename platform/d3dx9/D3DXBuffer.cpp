@@ -8,7 +8,7 @@
 #include <platform/d3d9/D3D9Errors.h>
 #include <platform/win32/ComObject.h>
 
-namespace platform {
+namespace platform::d3dx9 {
 namespace {
 
 class Buffer final : public win32::ComObject<ID3DXBuffer> {
@@ -46,12 +46,12 @@ ID3DXBuffer* makeTextBuffer(std::string_view text) {
   return makeBuffer(bytes.data(), bytes.size());
 }
 
-}  // namespace platform
+}  // namespace platform::d3dx9
 
 HRESULT D3DXCreateBuffer(DWORD NumBytes, LPD3DXBUFFER* ppBuffer) {
   if (!ppBuffer) {
     return D3DERR_INVALIDCALL;
   }
-  *ppBuffer = platform::makeBuffer(nullptr, NumBytes);
+  *ppBuffer = platform::d3dx9::makeBuffer(nullptr, NumBytes);
   return *ppBuffer ? D3D_OK : E_OUTOFMEMORY;
 }

@@ -19,7 +19,7 @@
 #include <platform/d3d9/D3D9.h>
 #include <platform/win32/ComObject.h>
 
-namespace platform {
+namespace platform::d3dx9 {
 
 template <class Interface>
 class D3DXDeviceObject : public win32::ComObject<Interface> {
@@ -45,4 +45,4 @@ class D3DXDeviceObject : public win32::ComObject<Interface> {
   IDirect3DDevice9* const device_;
 };
 
-}  // namespace platform
+}  // namespace platform::d3dx9

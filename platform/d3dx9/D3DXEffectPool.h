@@ -13,7 +13,7 @@
 #include <platform/d3dx9/EffectParameters.h>
 #include <platform/win32/ComObject.h>
 
-namespace platform::fx {
+namespace platform::d3dx9 {
 
 class EffectPool final : public win32::ComObject<ID3DXEffectPool> {
  public:
@@ -30,4 +30,4 @@ class EffectPool final : public win32::ComObject<ID3DXEffectPool> {
 // The pool behind the interface; null for null.
 EffectPool* effectPoolOf(ID3DXEffectPool* pool);
 
-}  // namespace platform::fx
+}  // namespace platform::d3dx9

@@ -5,7 +5,7 @@
 
 using namespace texture_test;
 using image_test::argbAt;
-using platform::DecodedImage;
+using platform::d3dx9::DecodedImage;
 
 namespace {
 
@@ -36,7 +36,7 @@ DecodedImage readBack(const wchar_t* path) {
   std::vector<std::uint8_t> bytes;
   EXPECT_TRUE(platform::win32::readFile(path, bytes));
   DecodedImage image;
-  EXPECT_TRUE(platform::decodeImage(bytes.data(), bytes.size(), image));
+  EXPECT_TRUE(platform::d3dx9::decodeImage(bytes.data(), bytes.size(), image));
   return image;
 }
 
