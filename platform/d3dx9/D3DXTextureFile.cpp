@@ -91,7 +91,8 @@ TextureDesc describeTexture(IDirect3DDevice9* device, const LoadRequest& request
 // Fills the made texture from the file; on failure the caller releases it.
 HRESULT fillTexture(IDirect3DBaseTexture9* texture, const DecodedImage& file,
                     const TextureDesc& desc, const platform::d3dx9::ImageFilter& filter,
-                    const platform::d3dx9::ImageFilter& mipFilter, D3DCOLOR colorKey, std::string& why) {
+                    const platform::d3dx9::ImageFilter& mipFilter, D3DCOLOR colorKey,
+                    std::string& why) {
   platform::d3dx9::TextureImageSpec spec;
   spec.type = desc.type;
   spec.width = desc.width;
@@ -120,8 +121,10 @@ HRESULT loadTexture(const char* caller, IDirect3DDevice9* device, LPCVOID data, 
     return failed(caller, "no device or no bytes", D3DERR_INVALIDCALL);
   }
   platform::d3dx9::ImageFilter filter, mipFilter;
-  if (!platform::d3dx9::imageFilterFromD3DX(request.filter, platform::d3dx9::FilterKind::Triangle, filter) ||
-      !platform::d3dx9::imageFilterFromD3DX(request.mipFilter, platform::d3dx9::FilterKind::Box, mipFilter)) {
+  if (!platform::d3dx9::imageFilterFromD3DX(request.filter, platform::d3dx9::FilterKind::Triangle,
+                                            filter) ||
+      !platform::d3dx9::imageFilterFromD3DX(request.mipFilter, platform::d3dx9::FilterKind::Box,
+                                            mipFilter)) {
     return failed(caller, "unknown filter", D3DERR_INVALIDCALL);
   }
   DecodedImage file;
@@ -175,11 +178,11 @@ bool encodeTexture(D3DXIMAGE_FILEFORMAT kind, DecodedImage image, std::vector<BY
     image.surfaces.resize(1);
     image.info.MipLevels = 1;
     image.info.ResourceType = D3DRTYPE_TEXTURE;
-    const bool writable =
-        format == D3DFMT_A8R8G8B8 || format == D3DFMT_X8R8G8B8 || platform::d3dx9::isDxtFormat(format);
+    const bool writable = format == D3DFMT_A8R8G8B8 || format == D3DFMT_X8R8G8B8 ||
+                          platform::d3dx9::isDxtFormat(format);
     if (!writable &&
-        !platform::d3dx9::convertImage(image, hasAlpha(format) ? D3DFMT_A8R8G8B8 : D3DFMT_X8R8G8B8, image,
-                                &why)) {
+        !platform::d3dx9::convertImage(image, hasAlpha(format) ? D3DFMT_A8R8G8B8 : D3DFMT_X8R8G8B8,
+                                       image, &why)) {
       return false;
     }
     return platform::d3dx9::encodeImage(D3DXIFF_PNG, image, bytes, &why);
@@ -190,8 +193,8 @@ bool encodeTexture(D3DXIMAGE_FILEFORMAT kind, DecodedImage image, std::vector<BY
   // DDS has no place for this format: keep the values in a format it has.
   const platform::d3d9::FormatInfo* info = platform::d3d9::formatInfo(format);
   const bool isSigned = info && info->encoding == platform::d3d9::Encoding::SNorm;
-  return platform::d3dx9::convertImage(image, isSigned ? D3DFMT_A32B32G32R32F : D3DFMT_A8R8G8B8, image,
-                                &why) &&
+  return platform::d3dx9::convertImage(image, isSigned ? D3DFMT_A32B32G32R32F : D3DFMT_A8R8G8B8,
+                                       image, &why) &&
          platform::d3dx9::encodeImage(D3DXIFF_DDS, image, bytes, &why);
 }
 

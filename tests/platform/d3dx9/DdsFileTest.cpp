@@ -129,7 +129,8 @@ TEST(DdsFile, EveryFormatItWritesReadsBackAsItself) {
     expectSameImage(back, image);
   }
   std::vector<BYTE> bytes;
-  EXPECT_FALSE(platform::d3dx9::writeDds(patterned(D3DFMT_Q8W8V8U8, D3DRTYPE_TEXTURE, 4, 4, 1, 1), bytes));
+  EXPECT_FALSE(
+      platform::d3dx9::writeDds(patterned(D3DFMT_Q8W8V8U8, D3DRTYPE_TEXTURE, 4, 4, 1, 1), bytes));
   DecodedImage wrongLevels = patterned(D3DFMT_A8R8G8B8, D3DRTYPE_TEXTURE, 4, 4, 1, 2);
   wrongLevels.surfaces.pop_back();
   EXPECT_FALSE(platform::d3dx9::writeDds(wrongLevels, bytes));

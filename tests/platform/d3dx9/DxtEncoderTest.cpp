@@ -57,8 +57,8 @@ TEST(DxtEncoder, BlocksDecodeBackToTheirTexels) {
 
 TEST(DxtEncoder, RefusesWhatItCannotEncode) {
   ImageSurface blocks;
-  EXPECT_FALSE(platform::d3dx9::encodeDxtSurface(D3DFMT_A8R8G8B8,
-                                          argbSurface(4, 4, std::vector<DWORD>(16)), blocks));
+  EXPECT_FALSE(platform::d3dx9::encodeDxtSurface(
+      D3DFMT_A8R8G8B8, argbSurface(4, 4, std::vector<DWORD>(16)), blocks));
   ImageSurface cut = argbSurface(4, 4, std::vector<DWORD>(16));
   cut.bytes.resize(10);
   EXPECT_FALSE(platform::d3dx9::encodeDxtSurface(D3DFMT_DXT1, cut, blocks));

@@ -124,7 +124,8 @@ TEST(ImageFile, DecodesEveryKindIntoItsNaturalFormat) {
     EXPECT_EQ(detected, c.fileFormat);
     DecodedImage image;
     std::string error;
-    ASSERT_TRUE(platform::d3dx9::decodeImage(c.bytes.data(), c.bytes.size(), image, &error)) << error;
+    ASSERT_TRUE(platform::d3dx9::decodeImage(c.bytes.data(), c.bytes.size(), image, &error))
+        << error;
     EXPECT_EQ(image.info.Width, 3u);
     EXPECT_EQ(image.info.Height, 2u);
     EXPECT_EQ(image.info.Depth, 1u);
@@ -241,7 +242,8 @@ TEST(ImageFile, RefusesDamagedAndUnknownFiles) {
     EXPECT_TRUE(image.surfaces.empty());
     D3DXIMAGE_INFO info;
     info.Width = 77;
-    EXPECT_EQ(platform::d3dx9::readImageInfo(c.bytes.data(), c.bytes.size(), info), c.headerReadable);
+    EXPECT_EQ(platform::d3dx9::readImageInfo(c.bytes.data(), c.bytes.size(), info),
+              c.headerReadable);
     if (!c.headerReadable) {
       EXPECT_EQ(info.Width, 77u);
     }
@@ -284,8 +286,8 @@ TEST(ImageFile, AnyCutOrDamagedByteIsHandledSafely) {
     }
     ASSERT_EQ(image.surfaces.size(), 1u);
     platform::d3dx9::ImageSurface expected;
-    ASSERT_TRUE(
-        platform::d3dx9::makeSurface(image.info.Format, image.info.Width, image.info.Height, 1, expected));
+    ASSERT_TRUE(platform::d3dx9::makeSurface(image.info.Format, image.info.Width, image.info.Height,
+                                             1, expected));
     EXPECT_EQ(image.surfaces[0].bytes.size(), expected.bytes.size());
   };
   forEachDamagedCopy(files, check);

@@ -19,7 +19,7 @@ inline DWORD argbAt(const platform::d3dx9::ImageSurface& s, UINT x, UINT y) {
 // A one-face image with a full or partial mip chain whose bytes all differ
 // from their neighbours, so that a misplaced byte shows.
 inline platform::d3dx9::DecodedImage patterned(D3DFORMAT format, D3DRESOURCETYPE type, UINT width,
-                                        UINT height, UINT depth, UINT levels) {
+                                               UINT height, UINT depth, UINT levels) {
   platform::d3dx9::DecodedImage image;
   image.info.Width = width;
   image.info.Height = height;

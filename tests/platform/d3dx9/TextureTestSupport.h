@@ -17,8 +17,9 @@
 namespace texture_test {
 
 // A one-level 2D image of 0xAARRGGBB texels, row by row.
-inline platform::d3dx9::DecodedImage argbImage(UINT width, UINT height, const std::vector<DWORD>& texels,
-                                        D3DFORMAT format = D3DFMT_A8R8G8B8) {
+inline platform::d3dx9::DecodedImage argbImage(UINT width, UINT height,
+                                               const std::vector<DWORD>& texels,
+                                               D3DFORMAT format = D3DFMT_A8R8G8B8) {
   platform::d3dx9::DecodedImage image;
   image.info = {width, height, 1, 1, format, D3DRTYPE_TEXTURE, D3DXIFF_PNG};
   platform::d3dx9::ImageSurface s;
@@ -30,7 +31,8 @@ inline platform::d3dx9::DecodedImage argbImage(UINT width, UINT height, const st
   return image;
 }
 
-inline std::vector<BYTE> fileOf(D3DXIMAGE_FILEFORMAT kind, const platform::d3dx9::DecodedImage& image) {
+inline std::vector<BYTE> fileOf(D3DXIMAGE_FILEFORMAT kind,
+                                const platform::d3dx9::DecodedImage& image) {
   std::vector<BYTE> bytes;
   EXPECT_TRUE(platform::d3dx9::encodeImage(kind, image, bytes));
   return bytes;
