@@ -11,7 +11,7 @@ CMAKE_ARGS ?=
 WERROR     ?= $(if $(CI),ON,OFF)
 FUZZ_SECONDS ?= 20
 
-PACKAGES := build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev \
+PACKAGES := build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev libomp-dev \
 	libgtest-dev libgmock-dev libbenchmark-dev libsdl2-dev libfreetype-dev libfontconfig-dev \
 	libstb-dev libavformat-dev libavcodec-dev libswscale-dev libavutil-dev \
 	libpugixml-dev libpixman-1-dev fonts-liberation fonts-dejavu-core xvfb xauth \
@@ -53,10 +53,12 @@ lint: deps
 unit-test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
+# The sanitizer build makes only the unit test programs (no program, content
+# or end-to-end tests, which the release build runs).
 sanitize-test: deps
 	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZELVO_SANITIZE=ON \
 		-DZELVO_WERROR=$(WERROR) $(CMAKE_ARGS)
-	cmake --build $(ASAN_BUILD) -j $(JOBS)
+	cmake --build $(ASAN_BUILD) -j $(JOBS) --target unit_tests
 	ASAN_OPTIONS=detect_leaks=1 ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) -L unit
 
 # A short run of each fuzz target (clang, libFuzzer), after its kept crash inputs.
@@ -72,11 +74,13 @@ test: lint unit-test sanitize-test fuzz-test
 bench: build
 	cmake --build $(BUILD) --target benchmarks
 
-# The README's picture of the main menu: the real program on a virtual
-# display (Xvfb), two seconds after the menu came up.
+# The README's pictures: the main menu from the real program on a virtual
+# display (Xvfb), two seconds after the menu came up; the screens it leads
+# to from the program run headless, clicked open by its event script.
 screenshots: build
 	cmake --build $(BUILD) --target rundir
 	tools/content/run_on_display.sh $(BUILD) 2 docs/main-menu.png
+	tools/content/screen_pictures.sh $(BUILD) docs
 
 # The program is heard: on a virtual display (Xvfb), its audio output,
 # written to a file by SDL's "disk" driver from the start (the intro's

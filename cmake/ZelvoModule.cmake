@@ -56,7 +56,11 @@ endfunction()
 # zelvo_tests(<module> [LIBS <targets...>])
 # One GoogleTest executable per module from tests/<module>/*.cpp. Tests run
 # headless on the null backend, each with a timeout, in a scratch folder of
-# their own under the build tree.
+# their own under the build tree. Every such program joins the target
+# unit_tests, all a run of the label "unit" needs (the sanitizer build makes
+# only that). The test code itself carries line tables only: a failing
+# test is debugged in the library it tests, and full debug information for
+# the test macros costs a quarter of the tests' compile time.
 function(zelvo_tests module)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
   string(REPLACE "/" "_" target "${module}")
@@ -69,6 +73,9 @@ function(zelvo_tests module)
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} test_support GTest::gmock GTest::gtest_main)
   zelvo_warnings(${target})
   zelvo_sanitize(${target})
+  target_compile_options(${target} PRIVATE
+    $<$<CONFIG:Debug,RelWithDebInfo>:$<IF:$<CXX_COMPILER_ID:GNU>,-g1,-gline-tables-only>>)
+  add_dependencies(unit_tests ${target})
   set(workdir ${CMAKE_BINARY_DIR}/testrun/${target})
   file(MAKE_DIRECTORY ${workdir})
   target_compile_definitions(${target} PRIVATE

@@ -26,8 +26,8 @@ namespace {
 using Kind = platform::BackendEvent::Kind;
 using Action = EventScript::Event::Action;
 
-// Steps from a click's move to its button going down, and down to up: the
-// GUI sees the mouse over the window before the button.
+// Steps from a move to the button going down: the GUI sees the mouse over
+// the window before the button; and on to each next part of a drag.
 constexpr int kClickStepGap = 2;
 
 // The script and its path are UTF-8, as every text from outside the program.
@@ -52,6 +52,10 @@ bool readEvent(const std::string& line, EventScript::Event& out) {
   if (what == "wait") {
     out.action = Action::Wait;
     return static_cast<bool>(in >> out.target);
+  }
+  if (what == "drag") {
+    out.action = Action::Drag;
+    return static_cast<bool>(in >> out.target >> out.event.x >> out.event.y);
   }
   if (what == "move" || what == "click") {
     out.action = what == "move" ? Action::Move : Action::Click;
@@ -79,7 +83,9 @@ bool readEvent(const std::string& line, EventScript::Event& out) {
   return static_cast<bool>(in >> out.event.key) && out.event.key >= 0 && out.event.key <= 255;
 }
 
-// The window a script names: "name", or "name#k" for the k-th of that name.
+// The window a script names: "name", or "name#k" for the k-th of that
+// name from the top of the screen (then from the left), as a player sees
+// them: their order among the GUI's windows changes with every click.
 Zelvo::GUIWindow* findWindow(const std::string& target) {
   std::wstring name = platform::fromUtf8(target);
   std::size_t index = 0;
@@ -91,12 +97,16 @@ Zelvo::GUIWindow* findWindow(const std::string& target) {
   }
   std::vector<Zelvo::GUIWindow*> windows;
   Zelvo::GUISystem::getInstance()->collectAllWindows(windows);
-  for (Zelvo::GUIWindow* window : windows) {
-    if (window->getName() == name && index-- == 0) {
-      return window;
-    }
-  }
-  return nullptr;
+  std::vector<Zelvo::GUIWindow*> named;
+  std::copy_if(windows.begin(), windows.end(), std::back_inserter(named),
+               [&name](const Zelvo::GUIWindow* window) { return window->getName() == name; });
+  std::stable_sort(named.begin(), named.end(),
+                   [](const Zelvo::GUIWindow* a, const Zelvo::GUIWindow* b) {
+                     const Zelvo::FloatRect& ra = a->getScreenRect();
+                     const Zelvo::FloatRect& rb = b->getScreenRect();
+                     return ra.top != rb.top ? ra.top < rb.top : ra.left < rb.left;
+                   });
+  return index < named.size() ? named[index] : nullptr;
 }
 
 bool isCurrentMenu(const std::string& name) {
@@ -183,6 +193,8 @@ void EventScript::run(const Event& event) {
     }
     case Action::Wait:
       if (!isCurrentMenu(event.target)) {
+        // A test that hangs here says what it waited for.
+        logLine("step " + std::to_string(step_) + " waits for the menu " + event.target);
         waitingFor_ = event.target;
       }
       break;
@@ -190,11 +202,44 @@ void EventScript::run(const Event& event) {
       moveMouse(event);
       break;
     case Action::Click:
+      // Down and up in one step: a click is a release soon after the press
+      // in the game's time, and one slow step would make it too late.
       if (moveMouse(event)) {
         queueButton(Kind::MouseButtonDown, kClickStepGap);
-        queueButton(Kind::MouseButtonUp, 2 * kClickStepGap);
+        queueButton(Kind::MouseButtonUp, kClickStepGap);
       }
       break;
+    case Action::Drag: {
+      Event onto = event;
+      onto.event = platform::BackendEvent();
+      if (!moveMouse(onto)) {
+        break;
+      }
+      queueButton(Kind::MouseButtonDown, kClickStepGap);
+      Event along;
+      along.action = Action::Move;
+      along.event.x = static_cast<int>(movedToX_) + event.event.x;
+      along.event.y = static_cast<int>(movedToY_) + event.event.y;
+      queue(along, 2 * kClickStepGap);
+      queueButton(Kind::MouseButtonUp, 3 * kClickStepGap);
+      break;
+    }
+  }
+}
+
+void EventScript::capture(const std::string& file) const {
+  const platform::NullBackend::Frame* frame =
+      backend_.lastFrame(platform::windowIdOf(engine_.getWindow().getHWND()));
+  if (!frame) {
+    logLine("capture: no frame shown yet");
+    return;
+  }
+  std::ofstream out(file, std::ios::binary);
+  out << "P6\n" << frame->width << ' ' << frame->height << "\n255\n";
+  for (const std::uint32_t pixel : frame->pixels) {
+    const char rgb[3] = {static_cast<char>((pixel >> 16) & 0xFF),
+                         static_cast<char>((pixel >> 8) & 0xFF), static_cast<char>(pixel & 0xFF)};
+    out.write(rgb, 3);
   }
 }
 
@@ -216,6 +261,12 @@ bool EventScript::moveMouse(const Event& event) {
     x = (rect.left + rect.right) / 2.0f;
     y = (rect.top + rect.bottom) / 2.0f;
   }
+  // Inside the screen, where the pointer and the game's mouse go alike.
+  const Zelvo::FloatRect screen = Zelvo::GUISystem::getInstance()->getScreenRect();
+  x = std::clamp(x, screen.left, std::max(screen.left, screen.right - 1.0f));
+  y = std::clamp(y, screen.top, std::max(screen.top, screen.bottom - 1.0f));
+  movedToX_ = x;
+  movedToY_ = y;
   // The game follows the mouse's motion, not where the pointer is: the
   // pointer is placed where the game has the mouse, then moved by the way
   // still to go.
@@ -240,31 +291,19 @@ bool EventScript::moveMouse(const Event& event) {
 
 void EventScript::queueButton(Kind kind, int steps) {
   Event button;
-  button.step = step_ + steps;
   button.event.kind = kind;
   button.event.button = 0;
   button.event.x = pointerX_;
   button.event.y = pointerY_;
-  const auto later =
-      std::upper_bound(events_.begin() + static_cast<std::ptrdiff_t>(next_), events_.end(),
-                       button.step, [](int step, const Event& event) { return step < event.step; });
-  events_.insert(later, button);
+  queue(button, steps);
 }
 
-void EventScript::capture(const std::string& file) const {
-  const platform::NullBackend::Frame* frame =
-      backend_.lastFrame(platform::windowIdOf(engine_.getWindow().getHWND()));
-  if (!frame) {
-    logLine("capture: no frame shown yet");
-    return;
-  }
-  std::ofstream out(file, std::ios::binary);
-  out << "P6\n" << frame->width << ' ' << frame->height << "\n255\n";
-  for (const std::uint32_t pixel : frame->pixels) {
-    const char rgb[3] = {static_cast<char>((pixel >> 16) & 0xFF),
-                         static_cast<char>((pixel >> 8) & 0xFF), static_cast<char>(pixel & 0xFF)};
-    out.write(rgb, 3);
-  }
+void EventScript::queue(Event event, int steps) {
+  event.step = step_ + steps;
+  const auto later = std::upper_bound(
+      events_.begin() + static_cast<std::ptrdiff_t>(next_), events_.end(), event.step,
+      [](int step, const Event& queued) { return step < queued.step; });
+  events_.insert(later, event);
 }
 
 }  // namespace TimeManagement

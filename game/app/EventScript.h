@@ -20,10 +20,12 @@
 //   <update step> move <x> <y>         GUI window of that name, or to a point
 //                                      of the screen
 //   <update step> click <window>       moves there; the left button goes down
-//   <update step> click <x> <y>        two steps later and up two steps after
+//   <update step> click <x> <y>        and up two steps later
+//   <update step> drag <window> <dx> <dy>  takes the window with the left
+//                                      button and moves it by (dx, dy) pixels
 //
-// A window name may end in "#<k>": the k-th window of that name (from 0, in
-// the GUI's order), for windows made from one template.
+// A window name may end in "#<k>": the k-th window of that name from the
+// top of the screen (from 0), for windows made from one template.
 // Empty lines and lines starting with '#' are skipped; a line that does not
 // read is logged and skipped. With a real window system the variable is
 // ignored: input comes from the user.
@@ -48,12 +50,13 @@ namespace TimeManagement {
 class EventScript : public sigslot::has_slots<> {
  public:
   struct Event {
-    enum class Action { Inject, Capture, Menu, Wait, Move, Click };
+    enum class Action { Inject, Capture, Menu, Wait, Move, Click, Drag };
     int step = 0;
     Action action = Action::Inject;
-    platform::BackendEvent event;  // what Inject injects; where Move and Click go
-    std::string file;              // where Capture and Menu write
-    std::string target;            // the menu Wait waits for; the window of Move and Click
+    // What Inject injects; where Move and Click go; how far Drag moves.
+    platform::BackendEvent event;
+    std::string file;    // where Capture and Menu write
+    std::string target;  // the menu Wait waits for; the window of the mouse
   };
 
   // The script of ZELVO_EVENT_SCRIPT; null without one, or when the program
@@ -76,7 +79,8 @@ class EventScript : public sigslot::has_slots<> {
   // Moves the mouse onto the event's window or point; false when the
   // window is not there.
   bool moveMouse(const Event& event);
-  // Queues a left-button event `steps` steps from now.
+  // Queues an event `steps` steps from now.
+  void queue(Event event, int steps);
   void queueButton(platform::BackendEvent::Kind kind, int steps);
 
   Zelvo::ZelvoEngine& engine_;
@@ -86,6 +90,9 @@ class EventScript : public sigslot::has_slots<> {
   int step_ = 0;
   std::string waitingFor_;  // a menu name while the script holds
   // Where the injected pointer stands; the input only sees its motion.
+  // Where the last move sent the game's mouse.
+  float movedToX_ = 0.0f;
+  float movedToY_ = 0.0f;
   bool pointerPlaced_ = false;
   int pointerX_ = 0;
   int pointerY_ = 0;

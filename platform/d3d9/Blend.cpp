@@ -10,6 +10,8 @@ namespace platform::d3d9 {
 namespace {
 
 constexpr std::uint32_t kAllChannels = 0x01010101u;
+// Float colours converted for a 32-bit target at once.
+constexpr int kMaxRun = 128;
 
 std::uint32_t writeMaskOf(DWORD bits) {
   std::uint32_t mask = 0;
@@ -153,12 +155,10 @@ float combineFloat(DWORD op, float s, float fs, float d, float fd) {
 }
 
 // One pixel of any colour format, read, blended in floats and written.
-void writeFloat(const Blend& b, std::uint8_t* texel, std::uint32_t color) {
+void writeFloat(const Blend& b, std::uint8_t* texel, const float* s) {
   const FormatInfo& info = *b.target.format;
   float d[4];
   decodeTexel(info, texel, d);
-  float s[4];
-  colorToRgba(color, s);
   float out[4] = {s[0], s[1], s[2], s[3]};
   if (b.enabled) {
     float k[4];
@@ -188,11 +188,14 @@ std::uint32_t* rowOf(const Blend& b, int x, int y) {
 
 }  // namespace
 
-Blend prepareBlend(const DeviceState& state, const SurfaceView& target) {
+Blend prepareBlend(const DeviceState& state, const SurfaceView& target, std::size_t index) {
+  static constexpr D3DRENDERSTATETYPE kWriteEnables[] = {
+      D3DRS_COLORWRITEENABLE, D3DRS_COLORWRITEENABLE1, D3DRS_COLORWRITEENABLE2,
+      D3DRS_COLORWRITEENABLE3};
   const auto& rs = state.renderStates;
   Blend b;
   b.target = target;
-  b.writeMask = writeMaskOf(rs[D3DRS_COLORWRITEENABLE]);
+  b.writeMask = writeMaskOf(rs[kWriteEnables[std::min<std::size_t>(index, 3)]]);
   b.enabled = rs[D3DRS_ALPHABLENDENABLE] != 0;
   b.color = normalised({rs[D3DRS_SRCBLEND], rs[D3DRS_DESTBLEND], rs[D3DRS_BLENDOP]});
   b.alpha =
@@ -277,10 +280,39 @@ void writeRun(const Blend& b, int x, int y, int count, const std::uint32_t* colo
                             static_cast<std::ptrdiff_t>(x) * bytes;
       for (int i = 0; i < count; ++i, texel += bytes) {
         if (isLive(i)) {
-          writeFloat(b, texel, colors[i]);
+          float rgba[4];
+          colorToRgba(colors[i], rgba);
+          writeFloat(b, texel, rgba);
         }
       }
       return;
+    }
+  }
+}
+
+void writeRun(const Blend& b, int x, int y, int count, const float* rgba,
+              const std::uint8_t* live) {
+  if (b.mode == Blend::Mode::Skip) {
+    return;
+  }
+  if (b.mode != Blend::Mode::Float) {
+    // A 32-bit target takes them as any colour.
+    std::uint32_t colors[kMaxRun];
+    for (int first = 0; first < count; first += kMaxRun) {
+      const int n = std::min(kMaxRun, count - first);
+      for (int i = 0; i < n; ++i) {
+        colors[i] = rgbaToArgb(rgba + 4 * (first + i));
+      }
+      writeRun(b, x + first, y, n, colors, live ? live + first : nullptr);
+    }
+    return;
+  }
+  const int bytes = b.target.format->bytes;
+  std::uint8_t* texel = b.target.bits + static_cast<std::ptrdiff_t>(y) * b.target.pitch +
+                        static_cast<std::ptrdiff_t>(x) * bytes;
+  for (int i = 0; i < count; ++i, texel += bytes) {
+    if (!live || live[i]) {
+      writeFloat(b, texel, rgba + 4 * i);
     }
   }
 }

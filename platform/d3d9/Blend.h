@@ -7,9 +7,11 @@
 // saturated to 0..255, per channel, alpha included; X8R8G8B8 reads its
 // missing alpha as 1 for the DESTALPHA factors. Other formats are read,
 // blended in floats and written back in their own layout.
-// COLORWRITEENABLE masks the channels written. Only target 0 receives
-// colour: without pixel shaders there is nothing for the others.
+// COLORWRITEENABLE masks the channels written (COLORWRITEENABLE1-3 those
+// of targets 1-3). Only target 0 receives colour unless a shading routine
+// writes more outputs; float outputs reach float targets as floats.
 
+#include <cstddef>
 #include <cstdint>
 
 #include <platform/d3d9/DrawCall.h>
@@ -43,10 +45,14 @@ struct Blend {
   bool writesAll() const { return writeMask == 0xFFFFFFFFu; }
 };
 
-Blend prepareBlend(const DeviceState& state, const SurfaceView& target);
+// The blend into render target `index` (0-3).
+Blend prepareBlend(const DeviceState& state, const SurfaceView& target, std::size_t index = 0);
 
 // Writes `count` colours to row y from x; live (null: all) says which.
 void writeRun(const Blend& blend, int x, int y, int count, const std::uint32_t* colors,
+              const std::uint8_t* live);
+// The same for float colours, four per pixel (red, green, blue, alpha).
+void writeRun(const Blend& blend, int x, int y, int count, const float* rgba,
               const std::uint8_t* live);
 
 // One pixel of a 32-bit target blended by the integer rule above.

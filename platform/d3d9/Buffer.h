@@ -18,6 +18,8 @@ class BufferCore : public ResourceCore {
   // Zero-filled memory of `size` bytes; false when it cannot be had.
   bool allocate(UINT size);
 
+  std::uint64_t memoryBytes() const override { return size_; }
+
   UINT size() const { return size_; }
   D3DFORMAT format() const { return format_; }
   DWORD fvf() const { return fvf_; }

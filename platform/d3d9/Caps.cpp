@@ -11,8 +11,26 @@ namespace {
 
 constexpr UINT kDefaultMaxTextureSize = 8192;
 std::atomic<UINT> gMaxTextureSize{kDefaultMaxTextureSize};
+std::atomic<std::size_t> gVideoMemory{0};
+std::atomic<UINT> gRenderTargets{kRenderTargets};
 
 }  // namespace
+
+void capVideoMemory(std::size_t bytes) {
+  gVideoMemory = bytes;
+}
+
+std::size_t videoMemoryCap() {
+  return gVideoMemory;
+}
+
+void limitRenderTargets(UINT count) {
+  gRenderTargets = count == 0 ? kRenderTargets : std::min(count, kRenderTargets);
+}
+
+UINT simultaneousRenderTargets() {
+  return gRenderTargets;
+}
 
 void capTextureSize(UINT maxSide) {
   gMaxTextureSize = maxSide ? maxSide : kDefaultMaxTextureSize;
@@ -70,7 +88,7 @@ D3DCAPS9 softwareCaps() {
   caps.VertexShaderVersion = D3DVS_VERSION(3, 0);
   caps.MaxVertexShaderConst = kVertexShaderFloats;
   caps.PixelShaderVersion = D3DPS_VERSION(3, 0);
-  caps.NumSimultaneousRTs = kRenderTargets;
+  caps.NumSimultaneousRTs = simultaneousRenderTargets();
   caps.StretchRectFilterCaps = D3DPTFILTERCAPS_MINFPOINT | D3DPTFILTERCAPS_MINFLINEAR |
                                D3DPTFILTERCAPS_MAGFPOINT | D3DPTFILTERCAPS_MAGFLINEAR;
   return caps;

@@ -160,6 +160,31 @@ bool failNextCreation(IDirect3DDevice9* device, HRESULT result) {
   return ours != nullptr;
 }
 
+void Device::recordDraws(bool on) {
+  if (on) {
+    drawLog_ = {};
+  }
+  recordingDraws_ = on;
+}
+
+bool recordDraws(IDirect3DDevice9* device, bool on) {
+  Device* ours = Device::from(device);
+  if (ours) {
+    ours->recordDraws(on);
+  }
+  return ours != nullptr;
+}
+
+DrawRecording recordedDraws(IDirect3DDevice9* device) {
+  const Device* ours = Device::from(device);
+  return ours ? ours->drawLog() : DrawRecording{};
+}
+
+std::size_t liveResources(IDirect3DDevice9* device) {
+  const Device* ours = Device::from(device);
+  return ours ? ours->liveResources() : 0;
+}
+
 DrawStats drawStats(IDirect3DDevice9* device) {
   const Device* ours = Device::from(device);
   if (!ours) {

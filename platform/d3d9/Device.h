@@ -17,6 +17,7 @@
 
 #include <platform/d3d9/Buffer.h>
 #include <platform/d3d9/DeviceState.h>
+#include <platform/d3d9/DeviceTestHooks.h>
 #include <platform/d3d9/Direct3D9.h>
 #include <platform/d3d9/Rasterizer.h>
 #include <platform/d3d9/StateBlock.h>
@@ -49,6 +50,9 @@ class Device final : public IDirect3DDevice9 {
   void failNextReset(HRESULT result) { failNextReset_ = result; }
   void failNextCreation(HRESULT result) { failNextCreation_ = result; }
   const Rasterizer& rasterizer() const { return rasterizer_; }
+  void recordDraws(bool on);
+  const DrawRecording& drawLog() const { return drawLog_; }
+  std::size_t liveResources() const { return resources_.size(); }
 
   // IUnknown
   HRESULT QueryInterface(REFIID riid, void** out) override;
@@ -194,6 +198,7 @@ class Device final : public IDirect3DDevice9 {
   HRESULT creationFailure();
   HRESULT checkTexture(D3DRESOURCETYPE type, UINT width, UINT height, UINT depth, UINT& levels,
                        DWORD usage, D3DFORMAT format, D3DPOOL pool) const;
+  HRESULT checkMemory(D3DPOOL pool, std::uint64_t bytes) const;
   HRESULT makeSurface(UINT width, UINT height, D3DFORMAT format, D3DPOOL pool, DWORD usage,
                       IDirect3DSurface9** surface);
   // DeviceStates.cpp
@@ -207,6 +212,9 @@ class Device final : public IDirect3DDevice9 {
   HRESULT draw(D3DPRIMITIVETYPE type, UINT primitiveCount, const StreamInputs& streams, UINT first,
                UINT count, const std::vector<std::uint32_t>& indices, UINT instances);
   bool fillTargets(DrawCall& call);
+  void record(DrawRecord::Call call, D3DPRIMITIVETYPE type, UINT primitiveCount,
+              const DrawRecord& arguments = {});
+  void countDeclarationSet();
   StreamInputs streamInputs() const;
 
   std::atomic<ULONG> refs_{1};
@@ -227,6 +235,8 @@ class Device final : public IDirect3DDevice9 {
   std::map<DWORD, VertexDeclaration*> fvfDeclarations_;  // held by the device
   std::unordered_set<ResourceCore*> resources_;
   Rasterizer rasterizer_;
+  bool recordingDraws_ = false;
+  DrawRecording drawLog_;
   // DeviceDraw.cpp's, kept from draw to draw with their memory.
   DrawCall drawCall_;
   std::vector<std::uint32_t> drawIndices_;

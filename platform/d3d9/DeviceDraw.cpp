@@ -151,19 +151,46 @@ HRESULT Device::draw(D3DPRIMITIVETYPE type, UINT primitiveCount, const StreamInp
   return D3D_OK;
 }
 
+// `arguments` brings what the call has beyond its type and count.
+void Device::record(DrawRecord::Call call, D3DPRIMITIVETYPE type, UINT primitiveCount,
+                    const DrawRecord& arguments) {
+  if (!recordingDraws_) {
+    return;
+  }
+  DrawRecord record = arguments;
+  record.call = call;
+  record.type = type;
+  record.primitiveCount = primitiveCount;
+  record.declaration = state_->declaration.get();
+  record.fvf = state_->fvf;
+  const ShadingRoutine* routine = state_->pixelShader ? state_->pixelShader->routine() : nullptr;
+  if (!routine && state_->vertexShader) {
+    routine = state_->vertexShader->routine();
+  }
+  if (routine) {
+    record.routine = routine->name;
+  }
+  drawLog_.draws.push_back(std::move(record));
+}
+
 HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount) {
   const UINT count = vertexCountOf(type, primitiveCount);
   if (!inScene_ || (primitiveCount && !count) || primitiveCount > maxPrimitives()) {
     return D3DERR_INVALIDCALL;
   }
-  if (primitiveCount == 0) {
-    return D3D_OK;
+  const HRESULT hr = primitiveCount
+                         ? draw(type, primitiveCount, streamInputs(), startVertex, count, {}, 1)
+                         : D3D_OK;
+  if (SUCCEEDED(hr)) {
+    DrawRecord arguments;
+    arguments.start = startVertex;
+    record(DrawRecord::Call::Primitive, type, primitiveCount, arguments);
   }
-  return draw(type, primitiveCount, streamInputs(), startVertex, count, {}, 1);
+  return hr;
 }
 
 HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexIndex,
-                                     UINT /*minVertexIndex*/, UINT /*numVertices*/, UINT startIndex,
+                                     UINT minVertexIndex, UINT numVertices, UINT startIndex,
                                      UINT primitiveCount) {
   // The vertex range the caller names is only a hint; the indices decide.
   const UINT count = vertexCountOf(type, primitiveCount);
@@ -171,20 +198,30 @@ HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexIndex,
   if (!inScene_ || !buffer || (primitiveCount && !count) || primitiveCount > maxPrimitives()) {
     return D3DERR_INVALIDCALL;
   }
-  if (primitiveCount == 0) {
-    return D3D_OK;
-  }
-  const UINT size = buffer->format() == D3DFMT_INDEX16 ? 2 : 4;
-  std::vector<std::uint32_t>& indices = drawIndices_;
-  const std::uint64_t end = (static_cast<std::uint64_t>(startIndex) + count) * size;
-  if (end > buffer->size() ||
-      !readIndices(buffer->bytes() + static_cast<std::size_t>(startIndex) * size, size, count,
-                   baseVertexIndex, indices)) {
-    return D3DERR_INVALIDCALL;
-  }
   const UINT frequency = state_->streams[0].frequency;
   const UINT instances = (frequency & D3DSTREAMSOURCE_INDEXEDDATA) ? (frequency & 0x3FFFFFFF) : 1;
-  return draw(type, primitiveCount, streamInputs(), 0, 0, indices, instances);
+  if (primitiveCount > 0) {
+    const UINT size = buffer->format() == D3DFMT_INDEX16 ? 2 : 4;
+    std::vector<std::uint32_t>& indices = drawIndices_;
+    const std::uint64_t end = (static_cast<std::uint64_t>(startIndex) + count) * size;
+    if (end > buffer->size() ||
+        !readIndices(buffer->bytes() + static_cast<std::size_t>(startIndex) * size, size, count,
+                     baseVertexIndex, indices)) {
+      return D3DERR_INVALIDCALL;
+    }
+    if (const HRESULT hr = draw(type, primitiveCount, streamInputs(), 0, 0, indices, instances);
+        FAILED(hr)) {
+      return hr;
+    }
+  }
+  DrawRecord arguments;
+  arguments.baseVertexIndex = baseVertexIndex;
+  arguments.minVertexIndex = minVertexIndex;
+  arguments.numVertices = numVertices;
+  arguments.start = startIndex;
+  arguments.instances = instances;
+  record(DrawRecord::Call::IndexedPrimitive, type, primitiveCount, arguments);
+  return D3D_OK;
 }
 
 HRESULT Device::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertexData,
@@ -198,6 +235,9 @@ HRESULT Device::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, cons
   streams[0] = {static_cast<const std::uint8_t*>(vertexData),
                 static_cast<std::size_t>(count) * vertexStride, vertexStride, 1};
   const HRESULT hr = primitiveCount ? draw(type, primitiveCount, streams, 0, count, {}, 1) : D3D_OK;
+  if (SUCCEEDED(hr)) {
+    record(DrawRecord::Call::PrimitiveUP, type, primitiveCount);
+  }
   // The program's memory is not kept: stream 0 is left empty afterwards.
   state_->streams[0].buffer.reset();
   state_->streams[0].offset = state_->streams[0].stride = 0;
@@ -225,6 +265,12 @@ HRESULT Device::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minVertexInde
     readIndices(static_cast<const std::uint8_t*>(indexData), indexFormat == D3DFMT_INDEX16 ? 2 : 4,
                 count, 0, indices);
     hr = draw(type, primitiveCount, streams, 0, 0, indices, 1);
+  }
+  if (SUCCEEDED(hr)) {
+    DrawRecord arguments;
+    arguments.minVertexIndex = minVertexIndex;
+    arguments.numVertices = numVertices;
+    record(DrawRecord::Call::IndexedPrimitiveUP, type, primitiveCount, arguments);
   }
   state_->streams[0].buffer.reset();
   state_->streams[0].offset = state_->streams[0].stride = 0;

@@ -53,6 +53,20 @@ HRESULT Device::creationFailure() {
   return hr;
 }
 
+HRESULT Device::checkMemory(D3DPOOL pool, std::uint64_t bytes) const {
+  const std::uint64_t cap = videoMemoryCap();
+  if (cap == 0 || pool != D3DPOOL_DEFAULT) {
+    return D3D_OK;
+  }
+  std::uint64_t used = 0;
+  for (const ResourceCore* resource : resources_) {
+    if (resource->pool() == D3DPOOL_DEFAULT) {
+      used += resource->memoryBytes();
+    }
+  }
+  return used + bytes > cap ? D3DERR_OUTOFVIDEOMEMORY : D3D_OK;
+}
+
 HRESULT Device::checkTexture(D3DRESOURCETYPE type, UINT width, UINT height, UINT depth,
                              UINT& levels, DWORD usage, D3DFORMAT format, D3DPOOL pool) const {
   const D3DCAPS9 caps = softwareCaps();
@@ -78,7 +92,14 @@ HRESULT Device::checkTexture(D3DRESOURCETYPE type, UINT width, UINT height, UINT
   } else if (levels > full) {
     return D3DERR_INVALIDCALL;
   }
-  return D3D_OK;
+  const FormatInfo& info = *formatInfo(format);
+  const UINT faces = type == D3DRTYPE_CUBETEXTURE ? 6 : 1;
+  std::uint64_t bytes = 0;
+  for (UINT level = 0; level < levels; ++level) {
+    bytes += faces *
+             imageBytes(info, mipSize(width, level), mipSize(height, level), mipSize(depth, level));
+  }
+  return checkMemory(pool, bytes);
 }
 
 HRESULT Device::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format,
@@ -145,6 +166,9 @@ HRESULT Device::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL 
       (fvf && (vertexSize == 0 || length < vertexSize))) {
     return D3DERR_INVALIDCALL;
   }
+  if (const HRESULT hr = checkMemory(pool, length); FAILED(hr)) {
+    return hr;
+  }
   if (const HRESULT hr = creationFailure(); FAILED(hr)) {
     return hr;
   }
@@ -166,6 +190,9 @@ HRESULT Device::CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3
       (format != D3DFMT_INDEX16 && format != D3DFMT_INDEX32)) {
     return D3DERR_INVALIDCALL;
   }
+  if (const HRESULT hr = checkMemory(pool, length); FAILED(hr)) {
+    return hr;
+  }
   if (const HRESULT hr = creationFailure(); FAILED(hr)) {
     return hr;
   }
@@ -184,6 +211,10 @@ HRESULT Device::makeSurface(UINT width, UINT height, D3DFORMAT format, D3DPOOL p
   if (width == 0 || height == 0 || width > maxSide || height > maxSide ||
       !supportsFormat(format, usage, D3DRTYPE_SURFACE)) {
     return D3DERR_INVALIDCALL;
+  }
+  if (const HRESULT hr = checkMemory(pool, imageBytes(*formatInfo(format), width, height));
+      FAILED(hr)) {
+    return hr;
   }
   if (const HRESULT hr = creationFailure(); FAILED(hr)) {
     return hr;

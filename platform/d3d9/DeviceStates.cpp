@@ -349,11 +349,18 @@ HRESULT Device::SetVertexDeclaration(IDirect3DVertexDeclaration9* declaration) {
   if (t.mask) {
     t.mask->declaration = true;
   }
+  countDeclarationSet();
   return D3D_OK;
 }
 
 HRESULT Device::GetVertexDeclaration(IDirect3DVertexDeclaration9** declaration) {
   return handOut<IDirect3DVertexDeclaration9>(state_->declaration, declaration);
+}
+
+void Device::countDeclarationSet() {
+  if (recordingDraws_) {
+    ++drawLog_.declarationsSet;
+  }
 }
 
 VertexDeclaration* Device::fvfDeclaration(DWORD fvf) {
@@ -382,6 +389,7 @@ HRESULT Device::SetFVF(DWORD fvf) {
   if (t.mask) {
     t.mask->declaration = true;
   }
+  countDeclarationSet();
   return D3D_OK;
 }
 

@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include <platform/d3d9/Device.h>
+#include <platform/d3d9/DeviceTestHooks.h>
 #include <platform/d3d9/ImageOps.h>
 
 namespace platform::d3d9 {
@@ -30,7 +31,7 @@ bool isColor(const Image& image) {
 
 HRESULT Device::SetRenderTarget(DWORD index, IDirect3DSurface9* target) {
   SurfaceBase* ours = target ? SurfaceBase::from(target) : nullptr;
-  if (index >= kRenderTargets || (index == 0 && !target) || (target && !ours) ||
+  if (index >= simultaneousRenderTargets() || (index == 0 && !target) || (target && !ours) ||
       (ours && !ours->isRenderTarget())) {
     return D3DERR_INVALIDCALL;
   }

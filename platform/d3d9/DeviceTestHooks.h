@@ -1,11 +1,16 @@
 #pragma once
 // Hooks that drive the device into situations real hardware produces
 // rarely: a failing factory, a lost device, a failing reset or resource
-// creation, a small maximum texture size. Tests use them; so may a debug
-// command of the program. Hooks on a device apply to that device only; the
-// factory and texture-size hooks apply to the whole process.
+// creation, a small maximum texture size, little video memory, fewer
+// simultaneous render targets. Tests use them; so may a debug command of
+// the program. Hooks on a device apply to that device only; the factory,
+// texture-size, memory and target-count hooks apply to the whole process.
+// The draw recorder lists what a device was asked to draw.
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include <platform/d3d9/D3D9.h>
 
@@ -18,6 +23,18 @@ void failNextDirect3DCreate();
 // default.
 void capTextureSize(UINT maxSide);
 UINT maxTextureSize();
+
+// The video memory the device has: creating a default-pool resource
+// (texture, surface, buffer) that would bring the default-pool resources
+// alive beyond `bytes` fails with D3DERR_OUTOFVIDEOMEMORY. 0 restores
+// the default, no limit.
+void capVideoMemory(std::size_t bytes);
+
+// The render targets a device draws into at once (NumSimultaneousRTs),
+// 1 to 4; 0 restores the default, 4. SetRenderTarget refuses indices
+// from `count` on.
+void limitRenderTargets(UINT count);
+UINT simultaneousRenderTargets();
 
 // Clears the process-wide hooks above.
 void resetTestHooks();
@@ -39,5 +56,50 @@ struct DrawStats {
   std::uint64_t primitives = 0;
 };
 DrawStats drawStats(IDirect3DDevice9* device);
+
+// One draw call the program made and the device accepted, with its
+// arguments (those a kind of call does not have stay 0) and what it drew
+// with.
+struct DrawRecord {
+  enum class Call : std::uint8_t { Primitive, IndexedPrimitive, PrimitiveUP, IndexedPrimitiveUP };
+  Call call = Call::Primitive;
+  D3DPRIMITIVETYPE type = D3DPT_TRIANGLELIST;
+  INT baseVertexIndex = 0;
+  UINT minVertexIndex = 0;
+  UINT numVertices = 0;
+  UINT start = 0;  // the start vertex, or the start index of indexed calls
+  UINT primitiveCount = 0;
+  UINT instances = 1;
+  // Compared by address only; the recorder holds no reference.
+  const IDirect3DVertexDeclaration9* declaration = nullptr;
+  DWORD fvf = 0;        // 0 unless the declaration was set as a flexible format
+  std::string routine;  // the shading routine that draws; empty for fixed function
+};
+
+// What a device was asked since recording began.
+struct DrawRecording {
+  std::vector<DrawRecord> draws;
+  std::uint64_t declarationsSet = 0;  // SetVertexDeclaration and SetFVF calls
+};
+
+// Starts recording on a device, empty; stopping keeps what was recorded.
+bool recordDraws(IDirect3DDevice9* device, bool on = true);
+DrawRecording recordedDraws(IDirect3DDevice9* device);
+
+// The performance markers (D3DPERF_BeginEvent, EndEvent, SetMarker) the
+// program set since recording began, in order; they do nothing else.
+struct PerfEvent {
+  enum class Kind : std::uint8_t { Begin, End, Marker };
+  Kind kind = Kind::Begin;
+  D3DCOLOR color = 0;
+  std::wstring name;  // empty for End
+};
+void recordPerfEvents(bool on = true);
+std::vector<PerfEvent> recordedPerfEvents();
+
+// Resources of the device still alive (textures, surfaces, buffers,
+// the back buffer and depth buffer included): what a test of losses and
+// resets compares to find leaks.
+std::size_t liveResources(IDirect3DDevice9* device);
 
 }  // namespace platform::d3d9

@@ -39,6 +39,9 @@ void failNextDirect3DCreate() {
 void resetTestHooks() {
   gFailNextCreate = false;
   capTextureSize(0);
+  capVideoMemory(0);
+  limitRenderTargets(0);
+  recordPerfEvents(false);
 }
 
 bool supportsFormat(D3DFORMAT format, DWORD usage, D3DRESOURCETYPE type) {

@@ -38,17 +38,32 @@ const ShadingRoutine* routineOf(const DeviceState& state) {
   return state.vertexShader ? state.vertexShader->routine() : nullptr;
 }
 
-// Every sampler the routine reads takes the routine's texture coordinates.
+// Every sampler the routine reads takes the routine's texture coordinates
+// when it samples 32-bit words; floats where it shades in floats.
 void prepareRoutine(const DrawCall& call, TextureCache& cache, DrawPipeline& p) {
   const ShadingRoutine& routine = *p.routine;
+  const DeviceState& state = *call.state;
   p.varyings.count = routine.varyings;
-  for (UINT s = 0; s < kTextureStages; ++s) {
+  p.pixelConstants = state.pixelConstants.f.data();
+  const bool floats = routine.shade != nullptr;
+  for (UINT s = 0; s < kPixelSamplers; ++s) {
     if (routine.samplers & (1u << s)) {
-      p.samplers[s] = prepareSampler(*call.state, s, call.textures[s], cache);
-      if (p.samplers[s].hasTexels()) {
+      p.samplers[s] = prepareSampler(state, s, call.textures[s], cache, floats);
+      if (s < kTextureStages && routine.texcoord >= 0 && p.samplers[s].hasTexels()) {
         p.varyings.texcoord[s] = routine.texcoord;
       }
     }
+  }
+  for (int s = 0; s < kRoutineVertexSamplers; ++s) {
+    if (routine.vertexSamplers & (1u << s)) {
+      const auto slot = static_cast<std::size_t>(samplerSlot(D3DVERTEXTEXTURESAMPLER0 + s));
+      p.vertexSamplers[static_cast<std::size_t>(s)] =
+          prepareSampler(state, static_cast<UINT>(slot), call.textures[slot], cache, true);
+    }
+  }
+  for (int t = 1; t < routine.outputs; ++t) {
+    const auto target = static_cast<std::size_t>(t);
+    p.moreTargets[target - 1] = prepareBlend(state, call.targets[target], target);
   }
 }
 

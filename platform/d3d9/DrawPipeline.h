@@ -3,6 +3,7 @@
 // once from the device state before any pixel is touched and read-only
 // afterwards, so that bands on several threads share it.
 
+#include <algorithm>
 #include <array>
 
 #include <platform/d3d9/Blend.h>
@@ -21,7 +22,11 @@ struct DrawPipeline {
   const ShadingRoutine* routine = nullptr;
   StageProgram program;
   TextureTimesDiffuse shape;  // the program as "texture x diffuse", when it is that
-  std::array<SamplerSetup, kTextureStages> samplers;
+  // By stage; a routine's by pixel sampler number (0-15), and its vertex
+  // samplers.
+  std::array<SamplerSetup, kPixelSamplers> samplers;
+  std::array<SamplerSetup, kRoutineVertexSamplers> vertexSamplers;
+  const std::array<float, 4>* pixelConstants = nullptr;
   VaryingLayout varyings;
   AlphaTest alphaTest;
   // The alpha test can be left out: it only rejects pixels with alpha 0,
@@ -29,7 +34,9 @@ struct DrawPipeline {
   // or stencil write depends on it.
   bool alphaTestFolded = false;
   DepthStencil depthStencil;
-  Blend blend;
+  Blend blend;  // target 0
+  // Targets 1-3, written by routines with more than one output.
+  std::array<Blend, kRoutineOutputs - 1> moreTargets;
   DWORD cullMode = D3DCULL_CCW;
   DWORD fillMode = D3DFILL_SOLID;
   bool lastPixel = true;
@@ -44,9 +51,14 @@ struct DrawPipeline {
   bool needsLiveMask() const {
     return testsAlpha() || depthStencil.active || (routine && routine->discards);
   }
+  bool writesColor() const {
+    return blend.mode != Blend::Mode::Skip ||
+           std::any_of(moreTargets.begin(), moreTargets.end(),
+                       [](const Blend& b) { return b.mode != Blend::Mode::Skip; });
+  }
   bool drawsNothing() const {
     return clip.left >= clip.right || clip.top >= clip.bottom ||
-           (blend.mode == Blend::Mode::Skip && !depthStencil.active);
+           (!writesColor() && !depthStencil.active);
   }
 };
 

@@ -5,14 +5,32 @@
 
 namespace platform::d3d9 {
 
-bool Image::allocate(const FormatInfo& info, UINT width, UINT height, UINT depth) {
+namespace {
+
+struct Layout {
+  std::uint64_t rowPitch;
+  std::uint64_t slicePitch;
+  std::uint64_t total;
+};
+
+Layout layoutOf(const FormatInfo& info, UINT width, UINT height, UINT depth) {
   const std::uint64_t block = info.blockSize();
   const std::uint64_t blocksWide = (width + block - 1) / block;
   const std::uint64_t blocksHigh = (height + block - 1) / block;
   // Rows start on 4-byte boundaries, as drivers lay them out.
   const std::uint64_t rowPitch = (blocksWide * info.bytes + 3) & ~std::uint64_t{3};
   const std::uint64_t slicePitch = rowPitch * blocksHigh;
-  const std::uint64_t total = slicePitch * depth;
+  return {rowPitch, slicePitch, slicePitch * depth};
+}
+
+}  // namespace
+
+std::uint64_t imageBytes(const FormatInfo& info, UINT width, UINT height, UINT depth) {
+  return layoutOf(info, width, height, depth).total;
+}
+
+bool Image::allocate(const FormatInfo& info, UINT width, UINT height, UINT depth) {
+  const auto [rowPitch, slicePitch, total] = layoutOf(info, width, height, depth);
   if (width == 0 || height == 0 || depth == 0 || rowPitch > 0x7FFFFFFF || slicePitch > 0x7FFFFFFF ||
       total > (std::uint64_t{1} << 36)) {
     return false;

@@ -79,6 +79,9 @@ inline UINT mipSize(UINT size, UINT level) {
   const UINT s = level >= 32 ? 0 : size >> level;
   return s ? s : 1;
 }
+// The bytes an image of that size takes.
+std::uint64_t imageBytes(const FormatInfo& info, UINT width, UINT height, UINT depth = 1);
+
 // Levels of a full chain down to 1 x 1 x 1.
 UINT fullMipCount(UINT width, UINT height, UINT depth = 1);
 

@@ -1,19 +1,63 @@
 #include <atomic>
+#include <mutex>
 
 #include <platform/d3d9/D3D9.h>
+#include <platform/d3d9/DeviceTestHooks.h>
 
 namespace {
+
+using platform::d3d9::PerfEvent;
 
 // Nesting level of the open markers; there is no frame debugger to tell.
 std::atomic<int> gEventLevel{0};
 
+// What tests asked to see.
+struct Recorder {
+  std::mutex mutex;
+  bool on = false;
+  std::vector<PerfEvent> events;
+
+  void add(PerfEvent::Kind kind, D3DCOLOR color, LPCWSTR name) {
+    std::lock_guard lock(mutex);
+    if (on) {
+      events.push_back({kind, color, name ? std::wstring(name) : std::wstring()});
+    }
+  }
+};
+
+Recorder& recorder() {
+  static Recorder instance;
+  return instance;
+}
+
 }  // namespace
 
-int D3DPERF_BeginEvent(D3DCOLOR /*col*/, LPCWSTR /*wszName*/) {
+namespace platform::d3d9 {
+
+void recordPerfEvents(bool on) {
+  Recorder& r = recorder();
+  std::lock_guard lock(r.mutex);
+  if (on) {
+    r.events.clear();
+  }
+  r.on = on;
+}
+
+std::vector<PerfEvent> recordedPerfEvents() {
+  Recorder& r = recorder();
+  std::lock_guard lock(r.mutex);
+  return r.events;
+}
+
+}  // namespace platform::d3d9
+
+int D3DPERF_BeginEvent(D3DCOLOR col, LPCWSTR wszName) {
+  recorder().add(PerfEvent::Kind::Begin, col, wszName);
   return gEventLevel++;
 }
 
 int D3DPERF_EndEvent() {
+  recorder().add(PerfEvent::Kind::End, 0, nullptr);
   int level = gEventLevel.load();
   // An end without a begin keeps the level at 0 and answers -1.
   while (level > 0 && !gEventLevel.compare_exchange_weak(level, level - 1)) {
@@ -21,4 +65,6 @@ int D3DPERF_EndEvent() {
   return level > 0 ? level - 1 : -1;
 }
 
-void D3DPERF_SetMarker(D3DCOLOR /*col*/, LPCWSTR /*wszName*/) {}
+void D3DPERF_SetMarker(D3DCOLOR col, LPCWSTR wszName) {
+  recorder().add(PerfEvent::Kind::Marker, col, wszName);
+}

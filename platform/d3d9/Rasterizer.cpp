@@ -48,11 +48,14 @@ void Rasterizer::draw(const DrawCall& call) {
   const DrawPipeline pipeline =
       compilePipeline(call, cache_, fastPaths.load(std::memory_order_relaxed));
   if (!pipeline.drawsNothing()) {
-    processVertices(call, pipeline.varyings, pipeline.routine, vertices_);
+    processVertices(call, pipeline.varyings, pipeline.routine, pipeline.vertexSamplers.data(),
+                    vertices_);
     assemble(call, pipeline);
     execute(pipeline);
-    if (call.targets[0].image) {
-      call.targets[0].image->touch();
+    for (const SurfaceView& target : call.targets) {
+      if (target.image) {
+        target.image->touch();
+      }
     }
   }
   cache_.trim();

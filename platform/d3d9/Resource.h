@@ -2,6 +2,8 @@
 // What every resource shares: its kind, pool and usage, a priority, and its
 // place in the device's list of live resources (which Reset consults).
 
+#include <cstdint>
+
 #include <platform/d3d9/DeviceChild.h>
 
 namespace platform::d3d9 {
@@ -17,6 +19,9 @@ class ResourceCore : public DeviceChild {
   // The back buffer and the automatic depth buffer belong to the device;
   // they never stand in the way of a reset.
   bool implicit() const { return implicit_; }
+
+  // The memory it takes, for the video memory cap (DeviceTestHooks.h).
+  virtual std::uint64_t memoryBytes() const = 0;
 
   DWORD setPriority(DWORD priority);
   DWORD priority() const { return priority_; }

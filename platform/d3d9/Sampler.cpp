@@ -188,7 +188,7 @@ void columnTaps(DWORD mode, Filter filter, int size, float origin, float step, f
 }
 
 SamplerSetup prepareSampler(const DeviceState& state, UINT slot, const TextureView& texture,
-                            TextureCache& cache) {
+                            TextureCache& cache, bool floats) {
   const auto& states = state.samplerStates[slot];
   SamplerSetup s;
   s.addressU = states[D3DSAMP_ADDRESSU];
@@ -204,21 +204,37 @@ SamplerSetup prepareSampler(const DeviceState& state, UINT slot, const TextureVi
   if (!texture) {
     return s;
   }
-  s.chain = &cache.chain(texture, s.mip != D3DTEXF_NONE);
-  if (!s.hasTexels()) {
-    return s;
+  const bool mips = s.mip != D3DTEXF_NONE;
+  s.cube = texture.type == D3DRTYPE_CUBETEXTURE;
+  if (floats && (s.cube || needsFloatTexels(texture.image(0, 0).info()))) {
+    for (UINT face = 0; face < (s.cube ? 6u : 1u); ++face) {
+      s.floats[face] = &cache.floatChain(texture, face, mips);
+    }
+    if (!s.hasFloats()) {
+      return s;
+    }
+    const FloatLevel& top = s.floats[0]->levels[0];
+    s.width = top.width;
+    s.height = top.height;
+    s.lastLevel = static_cast<int>(s.floats[0]->levels.size()) - 1;
+  } else {
+    s.chain = &cache.chain(texture, mips);
+    if (!s.hasTexels()) {
+      return s;
+    }
+    s.alphaOr = s.chain->alphaOr;
+    s.width = s.chain->levels[0].width;
+    s.height = s.chain->levels[0].height;
+    s.lastLevel = static_cast<int>(s.chain->levels.size()) - 1;
   }
-  s.alphaOr = s.chain->alphaOr;
-  s.lastLevel = static_cast<int>(s.chain->levels.size()) - 1;
   const DWORD first = std::max<DWORD>(texture.lod, states[D3DSAMP_MAXMIPLEVEL]);
   s.firstLevel = static_cast<int>(std::min<DWORD>(first, static_cast<DWORD>(s.lastLevel)));
   return s;
 }
 
 float footprintLod(const SamplerSetup& s, float dudx, float dvdx, float dudy, float dvdy) {
-  const TexelLevel& top = s.level(0);
-  const float w = static_cast<float>(top.width);
-  const float h = static_cast<float>(top.height);
+  const float w = static_cast<float>(s.width);
+  const float h = static_cast<float>(s.height);
   const float x = (dudx * w) * (dudx * w) + (dvdx * h) * (dvdx * h);
   const float y = (dudy * w) * (dudy * w) + (dvdy * h) * (dvdy * h);
   const float larger = std::max(x, y);

@@ -10,6 +10,7 @@
 // (PixelMath.h's lerp8). A position exactly on a texel centre therefore
 // reads that texel unchanged with either filter.
 
+#include <array>
 #include <cstdint>
 
 #include <platform/d3d9/DeviceState.h>
@@ -25,7 +26,14 @@ enum class Filter : std::uint8_t { Point, Linear };
 
 struct SamplerSetup {
   const TexelChain* chain = nullptr;  // null or no levels: the stage reads opaque white
-  int firstLevel = 0;                 // most detailed level allowed
+  // Float texels (TextureCache.h) where a shading routine asked for them
+  // and 32-bit words would lose precision, and always for cube textures:
+  // face f of a cube, face 0 otherwise. Where set, `chain` is not.
+  std::array<const FloatChain*, 6> floats{};
+  bool cube = false;
+  int width = 0;  // level 0's size
+  int height = 0;
+  int firstLevel = 0;  // most detailed level allowed
   int lastLevel = 0;
   DWORD addressU = D3DTADDRESS_WRAP;
   DWORD addressV = D3DTADDRESS_WRAP;
@@ -37,6 +45,7 @@ struct SamplerSetup {
   std::uint32_t alphaOr = 0;
 
   bool hasTexels() const { return chain && !chain->levels.empty(); }
+  bool hasFloats() const { return floats[0] && !floats[0]->levels.empty(); }
   const TexelLevel& level(int index) const {
     return chain->levels[static_cast<std::size_t>(index)];
   }
@@ -47,9 +56,10 @@ struct SamplerSetup {
   }
 };
 
-// The states of sampler `slot` and its texture, with texels from `cache`.
+// The states of sampler `slot` and its texture, with texels from `cache`;
+// `floats`: as float texels where that keeps what the format holds.
 SamplerSetup prepareSampler(const DeviceState& state, UINT slot, const TextureView& texture,
-                            TextureCache& cache);
+                            TextureCache& cache, bool floats = false);
 
 // What one pixel (or a run of them) reads: a level with a filter, blended
 // with the next level by `frac` / 256 when `next` is not -1.

@@ -6,6 +6,7 @@
 #include <map>
 #include <mutex>
 
+#include <platform/d3d9/FloatSampler.h>
 #include <platform/d3d9/PixelMath.h>
 #include <platform/d3d9/RasterKernels.h>
 #include <platform/d3d9/SpanRenderer.h>
@@ -165,9 +166,13 @@ bool validName(std::string_view name) {
 
 bool valid(const ShadingRoutine& r) {
   const bool sampling = r.texcoord >= 0 && r.texcoord + 2 <= r.varyings;
-  return validName(r.name) && r.vertex && r.pixel && r.varyings >= 0 &&
-         r.varyings <= kMaxVaryings && r.samplers <= 0xFF && (r.texcoord == -1 || sampling) &&
-         (r.samplers == 0 || sampling);
+  const bool pixelPart = r.shade ? r.outputs >= 1 && r.outputs <= kRoutineOutputs
+                                 : r.pixel != nullptr && r.outputs == 0;
+  // The 32-bit part samples at its texture coordinates.
+  const bool samplersFit = r.shade ? r.samplers <= 0xFFFF : (r.samplers == 0 || sampling);
+  return validName(r.name) && r.vertex && pixelPart && r.varyings >= 0 &&
+         r.varyings <= kMaxVaryings && r.samplers <= 0xFFFF && r.vertexSamplers <= 0xF &&
+         (r.texcoord == -1 || sampling) && samplersFit;
 }
 
 class Registry {
@@ -209,6 +214,53 @@ Registry& registry() {
 }
 
 }  // namespace
+
+void RoutineVertex::fetch(int s, float u, float v, float lod, float* rgba) const {
+  if (!samplers || s < 0 || s >= kRoutineVertexSamplers) {
+    std::fill(rgba, rgba + 4, 1.0f);
+    return;
+  }
+  const SamplerSetup& sampler = samplers[s];
+  sampleFloats(sampler, chooseLod(sampler, lod), &u, &v, 1, rgba);
+}
+
+const std::array<float, 4>* RoutinePixels::constants() const {
+  return pipeline_.pixelConstants;
+}
+
+void RoutinePixels::sampleFloats(int s, int k, int first, int n, float* rgba) const {
+  if (s < 0 || s >= static_cast<int>(kPixelSamplers)) {
+    std::fill(rgba, rgba + 4 * static_cast<std::ptrdiff_t>(n), 1.0f);
+    return;
+  }
+  const SamplerSetup& sampler = pipeline_.samplers[static_cast<std::size_t>(s)];
+  const float* u = varying(k) + first;
+  const float* v = varying(k + 1) + first;
+  LodChoice choices[kSpanChunk];
+  chooseLods(sampler, item_, k, u, v, w_ + first, n, choices);
+  forEachLodRun(choices, n, [&](int at, int run, const LodChoice& choice) {
+    d3d9::sampleFloats(sampler, choice, u + at, v + at, run, rgba + 4 * at);
+  });
+}
+
+void RoutinePixels::sampleFloatsAt(int s, int n, const float* u, const float* v, float lod,
+                                   float* rgba) const {
+  if (s < 0 || s >= static_cast<int>(kPixelSamplers)) {
+    std::fill(rgba, rgba + 4 * static_cast<std::ptrdiff_t>(n), 1.0f);
+    return;
+  }
+  const SamplerSetup& sampler = pipeline_.samplers[static_cast<std::size_t>(s)];
+  d3d9::sampleFloats(sampler, chooseLod(sampler, lod), u, v, n, rgba);
+}
+
+void RoutinePixels::sampleCube(int s, int n, const float* x, const float* y, const float* z,
+                               float lod, float* rgba) const {
+  if (s < 0 || s >= static_cast<int>(kPixelSamplers)) {
+    std::fill(rgba, rgba + 4 * static_cast<std::ptrdiff_t>(n), 1.0f);
+    return;
+  }
+  d3d9::sampleCube(pipeline_.samplers[static_cast<std::size_t>(s)], lod, x, y, z, n, rgba);
+}
 
 void RoutinePixels::sample(int s, int first, int n, std::uint32_t* out) const {
   const auto stage = static_cast<std::size_t>(s);

@@ -4,12 +4,25 @@
 //
 // A routine has a vertex part (one fetched vertex and the vertex shader's
 // float constants in; a position and the attributes it passes on out) and
-// a pixel part (the interpolated attributes of a run of pixels and the
-// bound samplers in; colours out, and which pixels to drop). Both are plain
-// functions called once per vertex and once per run of up to kSpanChunk
-// pixels: nothing is called per pixel. Everything after the pixel part is
-// the device's as for fixed function: the alpha test, stencil and depth,
-// blending, the write mask, culling, clipping, targets.
+// a pixel part (the interpolated attributes of a run of pixels, the pixel
+// shader's float constants and the bound samplers in; colours out, and
+// which pixels to drop). Both are plain functions called once per vertex
+// and once per run of up to kSpanChunk pixels: nothing is called per
+// pixel. Everything after the pixel part is the device's as for fixed
+// function: the alpha test, stencil and depth, blending, the write mask,
+// culling, clipping, targets.
+//
+// A pixel part comes in one of two forms. `pixel` writes one 32-bit
+// colour per pixel to render target 0, the fixed-function pipeline's
+// precision (the sprite routines). `shade` writes red, green, blue, alpha
+// floats for up to four render targets at once (output t to target t):
+// float targets keep them as floats, unclamped, blended in floats; other
+// targets get them converted as any colour. Both may sample any of the
+// pixel samplers 0-15 they declare, at interpolated or computed
+// coordinates, as 32-bit words or as floats (FloatSampler.h: float
+// formats keep their precision, cube textures are sampled by direction).
+// The vertex part may fetch texels of the vertex samplers it declares
+// (D3DVERTEXTEXTURESAMPLER0-3) at coordinates it computes.
 //
 // Which routine draws: a shader made from a token stream that names a
 // routine (below) carries it. A draw runs the routine of its pixel shader,
@@ -62,6 +75,7 @@
 namespace platform::d3d9 {
 
 struct DrawPipeline;
+struct SamplerSetup;
 struct TriangleItem;
 
 constexpr DWORD kVertexShaderKind = 0xFFFE;
@@ -80,34 +94,70 @@ enum class RoutinePositions : std::uint8_t {
   Clip,    // clip space, then through the viewport
 };
 
+// Render targets a `shade` part writes at most, and vertex samplers.
+constexpr int kRoutineOutputs = 4;
+constexpr int kRoutineVertexSamplers = 4;
+
 // One fetched vertex as four floats per element, missing components
-// (0, 0, 0, 1); a missing position reads (0, 0, 0, 1), a missing colour
-// opaque white, a missing texture coordinate set (0, 0, 0, 1).
+// (0, 0, 0, 1); a missing position, normal, tangent, binormal or texture
+// coordinate set reads (0, 0, 0, 1), a missing colour opaque white.
 struct RoutineVertex {
   const float* position = nullptr;
+  const float* normal = nullptr;
+  const float* tangent = nullptr;
+  const float* binormal = nullptr;
   const float* color = nullptr;            // diffuse, red, green, blue, alpha in 0..1
   std::array<const float*, 8> texcoord{};  // sets 0-7
+  UINT instance = 0;                       // of an instanced draw
+  const SamplerSetup* samplers = nullptr;  // the vertex samplers, kRoutineVertexSamplers of them
+
+  // The texel of vertex sampler s (0-3, one the routine declared) at
+  // (u, v) and level of detail `lod` (0: the most detailed level allowed),
+  // as red, green, blue, alpha floats; opaque white without a texture.
+  void fetch(int s, float u, float v, float lod, float* rgba) const;
 };
+
+// What a `shade` part writes: output t's pixel i at outputs[t][4 i] to
+// [4 i + 3], red, green, blue, alpha.
+using RoutineOutputs = std::array<float*, kRoutineOutputs>;
 
 // One run of pixels of a row as a pixel part sees it.
 class RoutinePixels {
  public:
   RoutinePixels(const DrawPipeline& pipeline, const TriangleItem& item, const float* varyings,
-                std::size_t stride, const float* w, int count)
+                std::size_t stride, const float* w, int x, int y, int count)
       : pipeline_(pipeline),
         item_(item),
         varyings_(varyings),
         stride_(stride),
         w_(w),
+        x_(x),
+        y_(y),
         count_(count) {}
 
   int count() const { return count_; }
+  // The target pixel of the run's first pixel; the others follow along x.
+  int x() const { return x_; }
+  int y() const { return y_; }
   // Attribute k of the vertex part, interpolated, one float per pixel.
   const float* varying(int k) const { return varyings_ + static_cast<std::size_t>(k) * stride_; }
-  // Texels of sampler s (one the routine declared) for pixels
+  // The pixel shader's 224 float constant registers.
+  const std::array<float, 4>* constants() const;
+
+  // Texels of sampler s (0-7, one the routine declared) for pixels
   // [first, first + n), at the routine's texture coordinates, with the
   // sampler's states; opaque white without a texture.
   void sample(int s, int first, int n, std::uint32_t* out) const;
+  // Floats (four per pixel) of sampler s (0-15) for pixels [first,
+  // first + n) at attributes k and k + 1 as u, v, the level chosen by
+  // each pixel's footprint.
+  void sampleFloats(int s, int k, int first, int n, float* rgba) const;
+  // Floats of sampler s at `n` coordinates the routine computed, at level
+  // of detail `lod` (0: the most detailed level allowed).
+  void sampleFloatsAt(int s, int n, const float* u, const float* v, float lod, float* rgba) const;
+  // Floats of the cube texture on sampler s in `n` directions.
+  void sampleCube(int s, int n, const float* x, const float* y, const float* z, float lod,
+                  float* rgba) const;
 
  private:
   const DrawPipeline& pipeline_;
@@ -115,26 +165,39 @@ class RoutinePixels {
   const float* varyings_;
   std::size_t stride_;
   const float* w_;
+  int x_;
+  int y_;
   int count_;
 };
 
 struct ShadingRoutine {
   std::string name;
   RoutinePositions positions = RoutinePositions::FixedFunction;
-  int varyings = 0;            // attributes the vertex part writes (at most 24)
-  int texcoord = -1;           // the attributes u, v that sampling reads; -1: no sampling
-  std::uint32_t samplers = 0;  // bit s: the pixel part samples sampler s (0-7)
-  bool discards = false;       // the pixel part may drop pixels
+  int varyings = 0;  // attributes the vertex part writes (at most 24)
+  // The attributes u, v that sample() reads; -1: the routine does not
+  // call it.
+  int texcoord = -1;
+  std::uint32_t samplers = 0;        // bit s: the pixel part samples sampler s (0-15)
+  std::uint32_t vertexSamplers = 0;  // bit s: the vertex part fetches from vertex sampler s
+  bool discards = false;             // the pixel part may drop pixels
   // `constants` are the vertex shader's 256 float registers; `position`
   // is written as `positions` says.
   void (*vertex)(const RoutineVertex& in, const std::array<float, 4>* constants, float* position,
                  float* varyings) = nullptr;
-  // Writes count() colours (0xAARRGGBB) and clears live[i] for pixels it drops.
+  // Writes count() colours (0xAARRGGBB) and clears live[i] for pixels it
+  // drops. Null when `shade` stands in.
   void (*pixel)(const RoutinePixels& pixels, std::uint32_t* colors, std::uint8_t* live) = nullptr;
+  // Writes count() float colours to each of its first `outputs` outputs
+  // and clears live[i] for pixels it drops; the alpha test reads output 0.
+  int outputs = 0;
+  void (*shade)(const RoutinePixels& pixels, const RoutineOutputs& out,
+                std::uint8_t* live) = nullptr;
 };
 
 // Adds a routine; false (nothing changes) for an empty or taken name, a
-// missing part, or attributes beyond what the rasterizer interpolates.
+// missing part (a vertex part, and `pixel` or `shade` with 1-4 outputs),
+// samplers that do not exist, or attributes beyond what the rasterizer
+// interpolates.
 // Routines stay for the life of the process.
 bool registerShadingRoutine(const ShadingRoutine& routine);
 // The registered routine of that name, or null.

@@ -36,26 +36,31 @@ void sampleVaryings(const SamplerSetup& sampler, const TriangleItem& item, float
     sampleRun(sampler, chooseLod(sampler, lod), u, v, count, out);
     return;
   }
-  // Perspective: the footprint changes from pixel to pixel. Derivatives
-  // of u = U w with U and 1/w = Q planes: du/dx = (dU/dx - u dQ/dx) w.
+  LodChoice choices[kSpanChunk];
+  chooseLods(sampler, item, t, u, v, w, count, choices);
+  forEachLodRun(choices, count, [&](int first, int n, const LodChoice& choice) {
+    sampleRun(sampler, choice, u + first, v + first, n, out + first);
+  });
+}
+
+void chooseLods(const SamplerSetup& sampler, const TriangleItem& item, int t, const float* u,
+                const float* v, const float* w, int count, LodChoice* out) {
   const AttributePlane& pu = item.varyings[static_cast<std::size_t>(t)];
   const AttributePlane& pv = item.varyings[static_cast<std::size_t>(t + 1)];
+  if (!item.perspective) {
+    std::fill(out, out + count,
+              chooseLod(sampler, footprintLod(sampler, pu.dx, pv.dx, pu.dy, pv.dy)));
+    return;
+  }
+  // Perspective: the footprint changes from pixel to pixel. Derivatives
+  // of u = U w with U and 1/w = Q planes: du/dx = (dU/dx - u dQ/dx) w.
   const AttributePlane& q = item.inverseW;
-  LodChoice choices[kSpanChunk];
   for (int i = 0; i < count; ++i) {
     const float dudx = (pu.dx - u[i] * q.dx) * w[i];
     const float dudy = (pu.dy - u[i] * q.dy) * w[i];
     const float dvdx = (pv.dx - v[i] * q.dx) * w[i];
     const float dvdy = (pv.dy - v[i] * q.dy) * w[i];
-    choices[i] = chooseLod(sampler, footprintLod(sampler, dudx, dvdx, dudy, dvdy));
-  }
-  for (int i = 0; i < count;) {
-    int end = i + 1;
-    while (end < count && choices[end] == choices[i]) {
-      ++end;
-    }
-    sampleRun(sampler, choices[i], u + i, v + i, end - i, out + i);
-    i = end;
+    out[i] = chooseLod(sampler, footprintLod(sampler, dudx, dvdx, dudy, dvdy));
   }
 }
 
@@ -293,26 +298,58 @@ void SpanRenderer::run(const TriangleItem& item, int y, int x, int count) {
         &row, 1, 0, modulation(p_.shape, item.diffuse));
     return;
   }
-  const std::uint8_t* live = nullptr;
   if (p_.needsLiveMask()) {
     std::memset(live_, 1, static_cast<std::size_t>(count));
   }
+  const RoutinePixels pixels(p_, item, varyings_[0].data(), kSpanChunk, w_, x, y, count);
+  if (p_.routine && p_.routine->shade) {
+    shadeFloats(item, pixels);
+    return;
+  }
   if (p_.routine) {
-    p_.routine->pixel(RoutinePixels(p_, item, varyings_[0].data(), kSpanChunk, w_, count), colors_,
-                      live_);
+    p_.routine->pixel(pixels, colors_, live_);
   } else {
     shade(item, count);
   }
-  if (p_.needsLiveMask()) {
-    if (p_.testsAlpha()) {
-      alphaTestRun(p_.alphaTest, colors_, count, live_);
-    }
-    if (p_.depthStencil.active) {
-      depthStencilRun(p_.depthStencil, x, y, count, depth_, item.counterClockwise, live_);
-    }
-    live = live_;
+  writeRun(p_.blend, x, y, count, colors_, test(item, pixels));
+}
+
+// The alpha test on colors_, depth and stencil: which pixels stay; null
+// when every pixel does.
+const std::uint8_t* SpanRenderer::test(const TriangleItem& item, const RoutinePixels& pixels) {
+  if (!p_.needsLiveMask()) {
+    return nullptr;
   }
-  writeRun(p_.blend, x, y, count, colors_, live);
+  if (p_.testsAlpha()) {
+    alphaTestRun(p_.alphaTest, colors_, pixels.count(), live_);
+  }
+  if (p_.depthStencil.active) {
+    depthStencilRun(p_.depthStencil, pixels.x(), pixels.y(), pixels.count(), depth_,
+                    item.counterClockwise, live_);
+  }
+  return live_;
+}
+
+void SpanRenderer::shadeFloats(const TriangleItem& item, const RoutinePixels& pixels) {
+  const ShadingRoutine& routine = *p_.routine;
+  RoutineOutputs out{};
+  for (int t = 0; t < routine.outputs; ++t) {
+    out[static_cast<std::size_t>(t)] = outputs_[static_cast<std::size_t>(t)].data();
+  }
+  routine.shade(pixels, out, live_);
+  const int count = pixels.count();
+  if (p_.testsAlpha()) {
+    // The alpha test reads output 0's alpha as the 32-bit path would.
+    for (int i = 0; i < count; ++i) {
+      colors_[i] = unitToByte(out[0][4 * i + 3]) << 24;
+    }
+  }
+  const std::uint8_t* live = test(item, pixels);
+  writeRun(p_.blend, pixels.x(), pixels.y(), count, out[0], live);
+  for (int t = 1; t < routine.outputs; ++t) {
+    writeRun(p_.moreTargets[static_cast<std::size_t>(t - 1)], pixels.x(), pixels.y(), count,
+             out[static_cast<std::size_t>(t)], live);
+  }
 }
 
 }  // namespace platform::d3d9

@@ -28,6 +28,24 @@ namespace platform::d3d9 {
 void sampleVaryings(const SamplerSetup& sampler, const TriangleItem& item, float lod, int t,
                     const float* u, const float* v, const float* w, int count, std::uint32_t* out);
 
+// What each of `count` pixels reads at u, v, the item's varyings t and
+// t + 1, by its own footprint (w is read only with perspective).
+void chooseLods(const SamplerSetup& sampler, const TriangleItem& item, int t, const float* u,
+                const float* v, const float* w, int count, LodChoice* out);
+
+// Calls f(first, n, choice) for each run of pixels with the same choice.
+template <class F>
+void forEachLodRun(const LodChoice* choices, int count, F f) {
+  for (int i = 0; i < count;) {
+    int end = i + 1;
+    while (end < count && choices[end] == choices[i]) {
+      ++end;
+    }
+    f(i, end - i, choices[i]);
+    i = end;
+  }
+}
+
 class SpanRenderer {
  public:
   explicit SpanRenderer(const DrawPipeline& pipeline) : p_(pipeline) {}
@@ -52,6 +70,8 @@ class SpanRenderer {
   void interpolate(const TriangleItem& item, int y, int x, int count);
   void sampleStage(const TriangleItem& item, std::size_t stage, int count);
   void shade(const TriangleItem& item, int count);
+  void shadeFloats(const TriangleItem& item, const RoutinePixels& pixels);
+  const std::uint8_t* test(const TriangleItem& item, const RoutinePixels& pixels);
 
   const DrawPipeline& p_;
   alignas(64) std::array<std::array<float, kSpanChunk>, kMaxVaryings> varyings_;
@@ -61,6 +81,7 @@ class SpanRenderer {
   alignas(64) std::uint32_t specular_[kSpanChunk];
   alignas(64) std::array<std::array<std::uint32_t, kSpanChunk>, kTextureStages> textures_;
   alignas(64) std::uint32_t colors_[kSpanChunk];
+  alignas(64) std::array<std::array<float, 4 * kSpanChunk>, kRoutineOutputs> outputs_;
   std::uint8_t live_[kSpanChunk];
 };
 

@@ -51,6 +51,7 @@ class OwnSurface final : public SurfaceBase, public ResourceCore {
     return image_.allocate(info, width, height);
   }
   ResourceCore& holder() override { return *this; }
+  std::uint64_t memoryBytes() const override { return image_.byteSize(); }
   using ResourceCore::bind;
   using ResourceCore::unbind;
   IUnknown& unknown() override { return static_cast<IDirect3DSurface9&>(*this); }

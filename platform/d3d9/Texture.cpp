@@ -26,6 +26,14 @@ bool TextureCore::allocate(const FormatInfo& info, UINT width, UINT height, UINT
   return true;
 }
 
+std::uint64_t TextureCore::memoryBytes() const {
+  std::uint64_t bytes = 0;
+  for (const Image& image : images_) {
+    bytes += image.byteSize();
+  }
+  return bytes;
+}
+
 TextureCore* TextureCore::from(IDirect3DBaseTexture9* texture) {
   return dynamic_cast<TextureCore*>(texture);
 }

@@ -25,6 +25,8 @@ class TextureCore : public ResourceCore {
   // The program's pointer as one of ours; null for anything else.
   static TextureCore* from(IDirect3DBaseTexture9* texture);
 
+  std::uint64_t memoryBytes() const override;
+
   UINT levelCount() const { return levels_; }
   UINT faceCount() const { return faces_; }
   D3DFORMAT format() const { return images_.front().format(); }

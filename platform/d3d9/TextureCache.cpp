@@ -13,6 +13,20 @@ namespace {
 constexpr std::size_t kBudget = std::size_t{64} << 20;
 constexpr std::size_t kMaxEntries = 4096;
 
+// Floats a texel of a format the float chain reads in place; 0 for others.
+int floatsInPlace(D3DFORMAT format) {
+  switch (format) {
+    case D3DFMT_R32F:
+      return 1;
+    case D3DFMT_G32R32F:
+      return 2;
+    case D3DFMT_A32B32G32R32F:
+      return 4;
+    default:
+      return 0;
+  }
+}
+
 bool readInPlace(D3DFORMAT format) {
   return format == D3DFMT_A8R8G8B8 || format == D3DFMT_X8R8G8B8;
 }
@@ -79,6 +93,45 @@ void convertCompressed(const Image& image, std::uint32_t* out) {
   }
 }
 
+// The float chain's counterpart of the above: 2 x 2 means in floats.
+void halve(const FloatLevel& from, float* to, int width, int height) {
+  for (int y = 0; y < height; ++y) {
+    const int y0 = std::min(2 * y, from.height - 1);
+    const int y1 = std::min(2 * y + 1, from.height - 1);
+    for (int x = 0; x < width; ++x) {
+      const int x0 = std::min(2 * x, from.width - 1);
+      const int x1 = std::min(2 * x + 1, from.width - 1);
+      const auto at = [&](int tx, int ty) {
+        return from.texels + from.channels * (static_cast<std::ptrdiff_t>(ty) * from.pitch + tx);
+      };
+      const float* t[4] = {at(x0, y0), at(x1, y0), at(x0, y1), at(x1, y1)};
+      float* out = to + 4 * (static_cast<std::ptrdiff_t>(y) * width + x);
+      for (int c = 0; c < 4; ++c) {
+        out[c] = c < from.channels ? 0.25f * (t[0][c] + t[1][c] + t[2][c] + t[3][c]) : 1.0f;
+      }
+    }
+  }
+}
+
+void convertImage(const Image& image, float* out) {
+  const int width = static_cast<int>(image.width());
+  const int height = static_cast<int>(image.height());
+  if (image.info().isBlock()) {
+    std::vector<std::uint32_t> words(static_cast<std::size_t>(width) * height);
+    convertCompressed(image, words.data());
+    for (std::size_t i = 0; i < words.size(); ++i) {
+      colorToRgba(words[i], out + 4 * i);
+    }
+    return;
+  }
+  for (int y = 0; y < height; ++y) {
+    const std::uint8_t* texel = image.at(0, static_cast<UINT>(y));
+    for (int x = 0; x < width; ++x, texel += image.info().bytes, out += 4) {
+      decodeTexel(image.info(), texel, out);
+    }
+  }
+}
+
 void convertImage(const Image& image, std::uint32_t* out) {
   if (image.info().isBlock()) {
     convertCompressed(image, out);
@@ -117,11 +170,27 @@ void convertRow(const FormatInfo& info, const std::uint8_t* texels, int count, s
   }
 }
 
-bool TextureCache::current(const Entry& entry, const TextureView& texture, bool mips) const {
+bool needsFloatTexels(const FormatInfo& info) {
+  if (info.kind != FormatKind::Color) {
+    return false;
+  }
+  if (info.encoding != Encoding::UNorm) {
+    return true;
+  }
+  for (const Channel& c : {info.red, info.green, info.blue, info.alpha}) {
+    if (c.bits > 8) {
+      return true;
+    }
+  }
+  return false;
+}
+
+template <class E>
+bool TextureCache::current(const E& entry, const TextureView& texture, UINT face, bool mips) {
   // An entry with automatic levels serves a sampler that wants none: it
   // is the same level 0 and more. Never the other way round, and never
   // shrunk, since samplers of the same draw may hold on to it.
-  const Image& top = texture.image(0, 0);
+  const Image& top = texture.image(face, 0);
   if (entry.format != top.format() || (mips && !entry.mips) ||
       entry.stamps.size() != texture.levels || entry.chain.levels.empty() ||
       entry.chain.levels[0].width != static_cast<int>(top.width()) ||
@@ -129,7 +198,7 @@ bool TextureCache::current(const Entry& entry, const TextureView& texture, bool 
     return false;
   }
   for (UINT level = 0; level < texture.levels; ++level) {
-    if (entry.stamps[level] != texture.image(0, level).stamp()) {
+    if (entry.stamps[level] != texture.image(face, level).stamp()) {
       return false;
     }
   }
@@ -185,6 +254,48 @@ void TextureCache::rebuild(Entry& entry, const TextureView& texture, bool mips) 
   }
 }
 
+void TextureCache::rebuild(FloatEntry& entry, const TextureView& texture, UINT face, bool mips) {
+  const Image& top = texture.image(face, 0);
+  const int channels = floatsInPlace(top.format());
+  const bool inPlace = channels > 0;
+  entry.format = top.format();
+  entry.mips = mips;
+  entry.stamps.resize(texture.levels);
+  for (UINT level = 0; level < texture.levels; ++level) {
+    entry.stamps[level] = texture.image(face, level).stamp();
+  }
+  const UINT count = mips ? fullMipCount(top.width(), top.height()) : texture.levels;
+  std::size_t floats = 0;
+  for (UINT level = 0; level < count; ++level) {
+    if (!(inPlace && level < texture.levels)) {
+      floats +=
+          4 * static_cast<std::size_t>(mipSize(top.width(), level)) * mipSize(top.height(), level);
+    }
+  }
+  held_ = held_ - entry.storage.size() + floats;
+  entry.storage.assign(floats, 0.0f);
+  entry.chain.levels.clear();
+  float* next = entry.storage.data();
+  for (UINT level = 0; level < count; ++level) {
+    const int width = static_cast<int>(mipSize(top.width(), level));
+    const int height = static_cast<int>(mipSize(top.height(), level));
+    if (level < texture.levels) {
+      const Image& image = texture.image(face, level);
+      if (inPlace) {
+        entry.chain.levels.push_back(
+            {reinterpret_cast<const float*>(image.bits()), width, height,
+             static_cast<int>(image.rowPitch() / (4 * static_cast<UINT>(channels))), channels});
+        continue;
+      }
+      convertImage(image, next);
+    } else {
+      halve(entry.chain.levels.back(), next, width, height);
+    }
+    entry.chain.levels.push_back({next, width, height, width, 4});
+    next += 4 * static_cast<std::ptrdiff_t>(width) * height;
+  }
+}
+
 const TexelChain& TextureCache::chain(const TextureView& texture, bool mips) {
   static const TexelChain kNothing;
   if (!texture || texture.faces == 0 || !sampleable(texture.image(0, 0).info())) {
@@ -193,32 +304,64 @@ const TexelChain& TextureCache::chain(const TextureView& texture, bool mips) {
   const bool buildMips = mips && texture.autoGenMipMap;
   Entry& entry = entries_[&texture.image(0, 0)];
   entry.lastUse = ++clock_;
-  if (!current(entry, texture, buildMips)) {
+  if (!current(entry, texture, 0, buildMips)) {
     rebuild(entry, texture, buildMips);
   }
   return entry.chain;
 }
 
+const FloatChain& TextureCache::floatChain(const TextureView& texture, UINT face, bool mips) {
+  static const FloatChain kNothing;
+  if (!texture || face >= texture.faces || !sampleable(texture.image(face, 0).info())) {
+    return kNothing;
+  }
+  const bool buildMips = mips && texture.autoGenMipMap;
+  FloatEntry& entry = floatEntries_[&texture.image(face, 0)];
+  entry.lastUse = ++clock_;
+  if (!current(entry, texture, face, buildMips)) {
+    rebuild(entry, texture, face, buildMips);
+  }
+  return entry.chain;
+}
+
+std::size_t TextureCache::held() const {
+  std::size_t held = 0;
+  for (const auto& [image, entry] : entries_) {
+    held += entry.storage.size();
+  }
+  for (const auto& [image, entry] : floatEntries_) {
+    held += entry.storage.size();
+  }
+  return held;
+}
+
 void TextureCache::trim() {
-  const bool crowded = entries_.size() > kMaxEntries && clock_ - lastSweep_ >= kMaxEntries;
+  const std::size_t entries = entries_.size() + floatEntries_.size();
+  const bool crowded = entries > kMaxEntries && clock_ - lastSweep_ >= kMaxEntries;
   if (!crowded && held_ <= kBudget) {
     return;
   }
   lastSweep_ = clock_;
   // Entries of textures long unused (most of them freed) go first; then
   // the oldest until the converted texels fit the budget.
-  std::erase_if(entries_,
-                [this](const auto& e) { return clock_ - e.second.lastUse > kMaxEntries; });
-  held_ = 0;
-  for (const auto& [image, entry] : entries_) {
-    held_ += entry.storage.size();
-  }
+  const auto stale = [this](const auto& e) { return clock_ - e.second.lastUse > kMaxEntries; };
+  std::erase_if(entries_, stale);
+  std::erase_if(floatEntries_, stale);
+  held_ = held();
+  const auto older = [](const auto& a, const auto& b) {
+    return a.second.lastUse < b.second.lastUse;
+  };
   while (held_ > kBudget) {
-    auto oldest = std::min_element(
-        entries_.begin(), entries_.end(),
-        [](const auto& a, const auto& b) { return a.second.lastUse < b.second.lastUse; });
-    held_ -= oldest->second.storage.size();
-    entries_.erase(oldest);
+    const auto oldest = std::min_element(entries_.begin(), entries_.end(), older);
+    const auto oldestFloat = std::min_element(floatEntries_.begin(), floatEntries_.end(), older);
+    if (oldestFloat == floatEntries_.end() ||
+        (oldest != entries_.end() && oldest->second.lastUse < oldestFloat->second.lastUse)) {
+      held_ -= oldest->second.storage.size();
+      entries_.erase(oldest);
+    } else {
+      held_ -= oldestFloat->second.storage.size();
+      floatEntries_.erase(oldestFloat);
+    }
   }
 }
 

@@ -26,6 +26,28 @@ struct TexelChain {
   std::uint32_t alphaOr = 0;       // 0xFF000000 for X8R8G8B8 read in place: its alpha reads as 1
 };
 
+// Levels as floats per texel, for shading routines that keep float
+// precision: formats wider than 8 bits a channel, signed and float
+// formats, and the faces of cube textures. R32F, G32R32F and
+// A32B32G32R32F levels are read in place, one, two or four floats a texel
+// (the channels after them read as 1); others are converted to red,
+// green, blue, alpha (missing channels read as 1, alpha-only formats'
+// colour as 0, as decodeTexel reads them).
+struct FloatLevel {
+  const float* texels = nullptr;
+  int width = 0;
+  int height = 0;
+  int pitch = 0;     // texels from one row to the next
+  int channels = 4;  // floats a texel
+};
+
+struct FloatChain {
+  std::vector<FloatLevel> levels;  // most detailed first; empty: nothing to sample
+};
+
+// Whether sampling a format as 32-bit words would lose what it holds.
+bool needsFloatTexels(const FormatInfo& info);
+
 class TextureCache {
  public:
   // The levels of face 0 (slice 0 of a volume). `mips`: an automatic chain
@@ -34,6 +56,9 @@ class TextureCache {
   // the levels it lists) stays valid until trim(), however often the same
   // texture is asked for in between.
   const TexelChain& chain(const TextureView& texture, bool mips);
+  // The same as floats, for any face; automatic lower levels are the 2 x 2
+  // mean in floats.
+  const FloatChain& floatChain(const TextureView& texture, UINT face, bool mips);
 
   // Drops converted textures not used recently once the cache holds more
   // than its budget. Called between draws.
@@ -49,12 +74,25 @@ class TextureCache {
     std::uint64_t lastUse = 0;
   };
 
-  bool current(const Entry& entry, const TextureView& texture, bool mips) const;
+  struct FloatEntry {
+    std::vector<std::uint64_t> stamps;
+    D3DFORMAT format = D3DFMT_UNKNOWN;
+    bool mips = false;
+    std::vector<float> storage;
+    FloatChain chain;
+    std::uint64_t lastUse = 0;
+  };
+
+  template <class E>
+  static bool current(const E& entry, const TextureView& texture, UINT face, bool mips);
   void rebuild(Entry& entry, const TextureView& texture, bool mips);
+  void rebuild(FloatEntry& entry, const TextureView& texture, UINT face, bool mips);
+  std::size_t held() const;
 
   std::unordered_map<const Image*, Entry> entries_;
+  std::unordered_map<const Image*, FloatEntry> floatEntries_;
   std::uint64_t clock_ = 0;
-  std::size_t held_ = 0;  // converted texels in all entries
+  std::size_t held_ = 0;  // converted texels in all entries, a float counting as one
   std::uint64_t lastSweep_ = 0;
 };
 

@@ -128,6 +128,9 @@ void writeVaryings(const DrawCall& call, const Elements& e, const VaryingLayout&
 // Where a routine finds the elements of a vertex: slots, -1 for missing.
 struct RoutineElements {
   int position = -1;
+  int normal = -1;
+  int tangent = -1;
+  int binormal = -1;
   int color = -1;
   std::array<int, 8> texcoord{-1, -1, -1, -1, -1, -1, -1, -1};
 };
@@ -136,6 +139,9 @@ RoutineElements findRoutineElements(const DrawCall& call, int position) {
   const VertexArray& va = call.vertices;
   RoutineElements e;
   e.position = position;
+  e.normal = va.find(D3DDECLUSAGE_NORMAL, 0);
+  e.tangent = va.find(D3DDECLUSAGE_TANGENT, 0);
+  e.binormal = va.find(D3DDECLUSAGE_BINORMAL, 0);
   e.color = va.find(D3DDECLUSAGE_COLOR, 0);
   for (std::size_t n = 0; n < e.texcoord.size(); ++n) {
     e.texcoord[n] = va.find(D3DDECLUSAGE_TEXCOORD, static_cast<BYTE>(n));
@@ -143,7 +149,8 @@ RoutineElements findRoutineElements(const DrawCall& call, int position) {
   return e;
 }
 
-RoutineVertex routineVertex(const DrawCall& call, const RoutineElements& e, UINT v) {
+RoutineVertex routineVertex(const DrawCall& call, const RoutineElements& e,
+                            const SamplerSetup* samplers, UINT v) {
   static const float kWhite[4] = {1, 1, 1, 1};
   static const float kOrigin[4] = {0, 0, 0, 1};
   const auto read = [&](int slot, const float* fallback) {
@@ -151,7 +158,12 @@ RoutineVertex routineVertex(const DrawCall& call, const RoutineElements& e, UINT
   };
   RoutineVertex in;
   in.position = read(e.position, kOrigin);
+  in.normal = read(e.normal, kOrigin);
+  in.tangent = read(e.tangent, kOrigin);
+  in.binormal = read(e.binormal, kOrigin);
   in.color = read(e.color, kWhite);
+  in.instance = call.instance;
+  in.samplers = samplers;
   for (std::size_t n = 0; n < in.texcoord.size(); ++n) {
     in.texcoord[n] = read(e.texcoord[n], kOrigin);
   }
@@ -161,7 +173,7 @@ RoutineVertex routineVertex(const DrawCall& call, const RoutineElements& e, UINT
 }  // namespace
 
 VaryingLayout layoutVaryings(const StageProgram& program,
-                             const std::array<SamplerSetup, kTextureStages>& samplers) {
+                             const std::array<SamplerSetup, kPixelSamplers>& samplers) {
   VaryingLayout layout;
   if (program.readsDiffuse) {
     layout.diffuse = layout.count;
@@ -193,6 +205,7 @@ struct Pass {
   const ShadingRoutine* routine = nullptr;
   RoutineElements routineElements;
   const std::array<float, 4>* constants = nullptr;
+  const SamplerSetup* vertexSamplers = nullptr;
   // Positions are screen positions with 1/w, or the routine's clip space.
   bool screen = false;
   bool routineClip = false;
@@ -212,8 +225,8 @@ void processVertex(const Pass& pass, UINT v, ProcessedVertices& out) {
                        : kOrigin;
   float routinePosition[4];
   if (pass.routine) {
-    pass.routine->vertex(routineVertex(call, pass.routineElements, v), pass.constants,
-                         routinePosition, varyingsOf(r));
+    pass.routine->vertex(routineVertex(call, pass.routineElements, pass.vertexSamplers, v),
+                         pass.constants, routinePosition, varyingsOf(r));
     if (pass.routine->positions != RoutinePositions::FixedFunction) {
       p = routinePosition;
     }
@@ -274,7 +287,8 @@ constexpr UINT kVertexBlock = 256;
 }  // namespace
 
 void processVertices(const DrawCall& call, const VaryingLayout& layout,
-                     const ShadingRoutine* routine, ProcessedVertices& out) {
+                     const ShadingRoutine* routine, const SamplerSetup* vertexSamplers,
+                     ProcessedVertices& out) {
   const DeviceState& state = *call.state;
   const RoutinePositions positions = routine ? routine->positions : RoutinePositions::FixedFunction;
   const bool screen = positions == RoutinePositions::Screen ||
@@ -288,6 +302,7 @@ void processVertices(const DrawCall& call, const VaryingLayout& layout,
     pass.routine = routine;
     pass.routineElements = findRoutineElements(call, pass.elements.position);
     pass.constants = state.vertexConstants.f.data();
+    pass.vertexSamplers = vertexSamplers;
   }
   pass.planes = builtInPlanes(out.mapping, screen, clipping);
   // User clip planes: in world space for the fixed-function pipeline, in

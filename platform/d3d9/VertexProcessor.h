@@ -37,7 +37,7 @@ struct VaryingLayout {
 };
 
 VaryingLayout layoutVaryings(const StageProgram& program,
-                             const std::array<SamplerSetup, kTextureStages>& samplers);
+                             const std::array<SamplerSetup, kPixelSamplers>& samplers);
 
 // From H to the screen: x = offsetX + scaleX * Hx / Hw, and so on.
 struct ScreenMapping {
@@ -74,8 +74,10 @@ struct ProcessedVertices {
   int distanceOffset() const { return kRecordVaryings + varyings; }
 };
 
-// `routine` may be null: fixed function.
+// `routine` may be null: fixed function. `vertexSamplers` are what the
+// routine's vertex part fetches from.
 void processVertices(const DrawCall& call, const VaryingLayout& layout,
-                     const ShadingRoutine* routine, ProcessedVertices& out);
+                     const ShadingRoutine* routine, const SamplerSetup* vertexSamplers,
+                     ProcessedVertices& out);
 
 }  // namespace platform::d3d9

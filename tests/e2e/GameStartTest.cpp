@@ -19,101 +19,16 @@
 
 #include <gtest/gtest.h>
 
+#include <tests/e2e/GameRun.h>
 #include <tests/e2e/Launch.h>
 #include <tests/support/ScratchDir.h>
 
 namespace {
 
-namespace fs = std::filesystem;
-using namespace std::chrono_literals;
+using namespace e2e_test;
 
-// Node files are UTF-16LE with a byte-order mark; these hold only ASCII.
-void writeNodeFile(const fs::path& file, const std::string& text) {
-  fs::create_directories(file.parent_path());
-  std::ofstream out(file, std::ios::binary);
-  out << "\xFF\xFE";
-  for (const char c : text) {
-    out << c << '\0';
-  }
-}
-
-struct Image {
-  int width = 0;
-  int height = 0;
-  std::vector<std::uint32_t> pixels;  // 0xRRGGBB
-};
-
-// A binary PPM as the event script writes it.
-Image readPpm(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::string magic;
-  int maximum = 0;
-  Image image;
-  in >> magic >> image.width >> image.height >> maximum;
-  in.get();
-  for (int i = 0; in && i < image.width * image.height; ++i) {
-    unsigned char rgb[3] = {};
-    in.read(reinterpret_cast<char*>(rgb), 3);
-    image.pixels.push_back((rgb[0] << 16) | (rgb[1] << 8) | rgb[2]);
-  }
-  return image;
-}
-
-class GameStart : public ::testing::Test {
+class GameStart : public GameRunTest {
  protected:
-  void SetUp() override {
-    fs::create_directory(scratch_ / "logs");
-    // The program's data, as the run folder holds it.
-    for (const char* item : {"brevdata.gob", "data"}) {
-      if (fs::exists(fs::path(ZELVO_RUN_DIR) / item)) {
-        fs::create_symlink(fs::path(ZELVO_RUN_DIR) / item, scratch_ / item);
-      }
-    }
-  }
-
-  fs::path saveFolder() const { return scratch_ / "data-home" / "Brevlund"; }
-
-  // Starts the program headless with the given event script.
-  pid_t start(const std::string& script) const { return startIn(scratch_.path(), script); }
-
-  // The same in another working folder, which keeps its save folder too.
-  static pid_t startIn(const fs::path& folder, const std::string& script) {
-    std::ofstream(folder / "events.txt") << script;
-    const pid_t child = fork();
-    if (child == 0) {
-      if (chdir(folder.c_str()) != 0) {
-        _exit(127);
-      }
-      setenv("ZELVO_BACKEND", "null", 1);
-      setenv("ZELVO_NO_DIALOGS", "1", 1);
-      setenv("HOME", (folder / "home").c_str(), 1);
-      setenv("XDG_DATA_HOME", (folder / "data-home").c_str(), 1);
-      setenv("ZELVO_EVENT_SCRIPT", (folder / "events.txt").c_str(), 1);
-      alarm(90);
-      execl(ZELVO_PROGRAM, ZELVO_PROGRAM, static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    return child;
-  }
-
-  static int waitForEnd(pid_t child) {
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  }
-
-  // Waits, with a generous bound, until the program wrote `file`.
-  bool waitForFile(const fs::path& file) const {
-    const auto deadline = std::chrono::steady_clock::now() + 60s;
-    while (std::chrono::steady_clock::now() < deadline) {
-      if (fs::exists(file) && fs::file_size(file) > 0) {
-        return true;
-      }
-      std::this_thread::sleep_for(20ms);
-    }
-    return false;
-  }
-
   std::string reportedMenu() const {
     std::string name;
     std::ifstream(scratch_ / "menu.txt") >> name;
@@ -125,13 +40,7 @@ class GameStart : public ::testing::Test {
     return waitForEnd(start("150 menu " + (scratch_ / "menu.txt").string() + "\n150 capture " +
                             (scratch_ / "frame.ppm").string() + "\n200 close\n"));
   }
-
-  testing_support::ScratchDir scratch_;
 };
-
-constexpr const char* kOneProfile =
-    "<PROFILE ACTIVE_PROFIL=\"Anna\"><PROFIL NAME=\"Anna\"><TUTORIAL SHOW=\"0\"/><STORY/>"
-    "<UNLOCKS/></PROFIL></PROFILE>";
 
 // The main menu shows our art, not a cleared frame: a cleared frame has one
 // colour, the menu at least a few dozen, and no single colour covers more

@@ -54,8 +54,10 @@ TEST(EventScript, ReadsMouseCommandsByWindowNameOrPoint) {
       "12 click P_ProfilNameVorlage#2\n"
       "13 move 300\n"
       "14 click\n"
-      "15 wait\n");
-  ASSERT_EQ(events.size(), 5u);
+      "15 wait\n"
+      "16 drag MusicSlider_Knob -120 0\n"
+      "17 drag MusicSlider_Knob -120\n");
+  ASSERT_EQ(events.size(), 6u);
   EXPECT_EQ(events[0].action, Action::Wait);
   EXPECT_EQ(events[0].target, "OPTIONENMENU");
   EXPECT_EQ(events[1].action, Action::Click);
@@ -67,6 +69,10 @@ TEST(EventScript, ReadsMouseCommandsByWindowNameOrPoint) {
   EXPECT_EQ(events[3].target, "P_ProfilNameVorlage#2");
   // A lone number names a window of that name.
   EXPECT_EQ(events[4].target, "300");
+  EXPECT_EQ(events[5].action, Action::Drag);
+  EXPECT_EQ(events[5].target, "MusicSlider_Knob");
+  EXPECT_EQ(events[5].event.x, -120);
+  EXPECT_EQ(events[5].event.y, 0);
 }
 
 TEST(EventScript, SkippedLinesReachTheLogAsTheirCharacters) {

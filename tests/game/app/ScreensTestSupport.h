@@ -12,6 +12,7 @@
 
 #include <core/ApplicationInfo.h>
 #include <core/Window.h>
+#include <core/XMLNode.h>
 #include <core/ZelvoEngine.h>
 #include <game/app/Brevlund.h>
 #include <graphics/D3DInterface.h>
@@ -37,6 +38,12 @@ inline std::wstring window(const std::wstring& name, const std::wstring& type = 
          L"><WINDOW_PARAMS><GUIRECT><POS_TL X_OFF=\"" + std::to_wstring(x) + L"\" Y_OFF=\"" +
          std::to_wstring(y) + L"\"/><SIZE X_OFF=\"" + std::to_wstring(w) + L"\" Y_OFF=\"" +
          std::to_wstring(h) + L"\"/></GUIRECT></WINDOW_PARAMS>" + params + inner + L"</WINDOW>";
+}
+
+inline Zelvo::XMLNode parse(const std::wstring& text) {
+  Zelvo::XMLNode node;
+  EXPECT_TRUE(node.load(text, 1)) << platform::toUtf8(text);
+  return node;
 }
 
 // A menu showing the top window `top`.

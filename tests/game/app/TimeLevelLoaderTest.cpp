@@ -12,7 +12,13 @@
 #include <game/objects/TimeLevelScript.h>
 #include <game/objects/TimeRenderObject.h>
 #include <game/objects/TimeRenderObjectManager.h>
+#include <game/script/SubtermManager.h>
+#include <game/script/TimeGUI.h>
+#include <game/script/TimeGUIManager.h>
+#include <gui/GUIProgressBar.h>
+#include <gui/GUISystem.h>
 #include <platform/win32/FileSystem.h>
+#include <tests/graphics/TestEngine.h>
 #include <tests/support/ScratchDir.h>
 
 namespace {
@@ -181,6 +187,46 @@ TEST_F(TimeLevelLoaderTest, TheLevelsObjectsAreReadReplacedAndInitialised) {
   ASSERT_TRUE(loader.loadByName(L"Other"));
   EXPECT_EQ(objectNames(), (Names{L"Shared"}));
   EXPECT_EQ(TimeManagement::TimeRenderObjectManager::getInstance()->findVorlage(L"Tpl"), nullptr);
+}
+
+TEST_F(TimeLevelLoaderTest, TheLevelsTermsAndHudAreReadAndTheHudIsBoundOnceAllIsRead) {
+  graphics_test::engine();
+  Zelvo::XMLNode gui;
+  ASSERT_TRUE(
+      gui.load(L"<GUI><WINDOW NAME=\"HUD_Loaded\" TYPE=\"PROGRESSBAR\">"
+               L"<PROGRESSBAR_PARAMS MAX_WERT=\"100\"/></WINDOW></GUI>",
+               1));
+  Zelvo::GUISystem::getInstance()->load(gui);
+  auto& bar = dynamic_cast<Zelvo::GUIProgressBar&>(
+      *Zelvo::GUISystem::getInstance()->findWindow(L"HUD_Loaded"));
+  const int references = bar.getRefCount();
+  write("base_term.trm", L"<T><TERM NAME=\"Double\" TERM=\"VAR0 * 2\"/></T>");
+  write("Level4/term.trm", L"<T><TERM NAME=\"Own\" TERM=\"1 + 1\"/></T>");
+  // The counter takes its start value once the level is read; the HUD shows
+  // it at its next update.
+  write("Level4/counter.cnt", L"<C><COUNTER NAME=\"Done\" STARTVALUE=\"30\"/></C>");
+  write("Level4/timegui.tgi",
+        L"<H><GUI NAME=\"Bar\" TYPE=\"PROGRESS_COUNTER\" GUI_NAME=\"HUD_Loaded\" PERCENT=\"0\""
+        L" TERM=\"VAR0\"><COUNTER COUNTER=\"Done\"/></GUI></H>");
+  write("Level5/render.rnd", L"<RENDER/>");
+  TimeLevelLoader loader(base());
+  TimeManagement::SubtermManager& terms = *TimeManagement::SubtermManager::getInstance();
+  TimeManagement::TimeGUIManager& hud = *TimeManagement::TimeGUIManager::getInstance();
+
+  ASSERT_TRUE(loader.loadNumber(4));
+  EXPECT_EQ(terms.evaluate(L"Own", {}), 2.0);
+  EXPECT_EQ(terms.findTerm(L"Double"), nullptr);
+  ASSERT_NE(hud.findGUI(L"Bar"), nullptr);
+  EXPECT_EQ(hud.findGUI(L"Bar")->getWindow(), &bar);
+  hud.update(0.016);
+  EXPECT_EQ(bar.getValue(), 30.0f);
+
+  ASSERT_TRUE(loader.loadNumber(5));
+  EXPECT_EQ(terms.evaluate(L"Double", {4.0f}), 8.0);
+  EXPECT_EQ(terms.findTerm(L"Own"), nullptr);
+  EXPECT_TRUE(hud.getElements().empty());
+  EXPECT_EQ(bar.getRefCount(), references);
+  Zelvo::GUISystem::getInstance()->clear();
 }
 
 }  // namespace

@@ -7,7 +7,10 @@
 namespace d3d9_test {
 namespace {
 
+using platform::d3d9::DrawRecord;
 using platform::d3d9::drawStats;
+using platform::d3d9::recordDraws;
+using platform::d3d9::recordedDraws;
 
 // The batching sprite renderer's layout: XYZRHW, colour, 2 + 1 + 4 floats.
 constexpr DWORD kSpriteFvf = 0x2C0344;
@@ -116,6 +119,80 @@ TEST_F(Draws, ALostDeviceAcceptsDrawsButDrawsNothing) {
   EXPECT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0), D3D_OK);
   device->EndScene();
   EXPECT_EQ(drawStats(device).draws, 0u);
+}
+
+TEST_F(Draws, TheRecorderListsEachAcceptedDrawWithItsArguments) {
+  ASSERT_TRUE(recordDraws(device));
+  IDirect3DVertexDeclaration9* declaration = nullptr;
+  const D3DVERTEXELEMENT9 elements[] = {
+      {0, 0, D3DDECLTYPE_FLOAT4, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITIONT, 0},
+      {1, 0, D3DDECLTYPE_FLOAT4, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 0},
+      D3DDECL_END()};
+  ASSERT_EQ(device->CreateVertexDeclaration(elements, &declaration), D3D_OK);
+  device->SetVertexDeclaration(declaration);
+  device->SetVertexDeclaration(declaration);
+  device->SetStreamSource(1, vertices, 0, 16);
+  device->SetStreamSourceFreq(0, D3DSTREAMSOURCE_INDEXEDDATA | 3);
+  device->SetStreamSourceFreq(1, D3DSTREAMSOURCE_INSTANCEDATA | 1);
+  ASSERT_EQ(device->BeginScene(), D3D_OK);
+  EXPECT_EQ(device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 2, 1, 6, 3, 1), D3D_OK);
+  device->SetStreamSourceFreq(0, 1);
+  device->SetStreamSourceFreq(1, 1);
+  device->SetFVF(kSpriteFvf);
+  EXPECT_EQ(device->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 9), D3DERR_INVALIDCALL)
+      << "refused calls are not recorded";
+  EXPECT_EQ(device->DrawPrimitive(D3DPT_TRIANGLESTRIP, 2, 2), D3D_OK);
+  const float strip[4][7] = {};
+  EXPECT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, strip, kStride), D3D_OK);
+  ASSERT_TRUE(recordDraws(device, false));
+  device->SetStreamSource(0, vertices, 0, kStride);
+  EXPECT_EQ(device->DrawPrimitive(D3DPT_TRIANGLESTRIP, 2, 2), D3D_OK);
+  device->EndScene();
+
+  const platform::d3d9::DrawRecording recording = recordedDraws(device);
+  EXPECT_EQ(recording.declarationsSet, 3u);
+  ASSERT_EQ(recording.draws.size(), 3u);
+  const DrawRecord& instanced = recording.draws[0];
+  EXPECT_EQ(instanced.call, DrawRecord::Call::IndexedPrimitive);
+  EXPECT_EQ(instanced.baseVertexIndex, 2);
+  EXPECT_EQ(instanced.minVertexIndex, 1u);
+  EXPECT_EQ(instanced.numVertices, 6u);
+  EXPECT_EQ(instanced.start, 3u);
+  EXPECT_EQ(instanced.primitiveCount, 1u);
+  EXPECT_EQ(instanced.instances, 3u);
+  EXPECT_EQ(instanced.declaration, declaration);
+  EXPECT_EQ(instanced.fvf, 0u);
+  const DrawRecord& plain = recording.draws[1];
+  EXPECT_EQ(plain.call, DrawRecord::Call::Primitive);
+  EXPECT_EQ(plain.type, D3DPT_TRIANGLESTRIP);
+  EXPECT_EQ(plain.start, 2u);
+  EXPECT_EQ(plain.fvf, kSpriteFvf);
+  EXPECT_TRUE(plain.routine.empty());
+  EXPECT_EQ(recording.draws[2].call, DrawRecord::Call::PrimitiveUP);
+  declaration->Release();
+}
+
+TEST(PerfEvents, MarkersAreRecordedInOrderOnlyWhileAsked) {
+  using platform::d3d9::PerfEvent;
+  D3DPERF_BeginEvent(0xFF00FF00, L"before");
+  D3DPERF_EndEvent();
+  platform::d3d9::recordPerfEvents();
+  EXPECT_EQ(D3DPERF_BeginEvent(0xFF00FF00, L"RenderPass::render"), 0);
+  D3DPERF_SetMarker(0xFFFF0000, L"Effect Changed");
+  EXPECT_EQ(D3DPERF_EndEvent(), 0);
+  EXPECT_EQ(D3DPERF_EndEvent(), -1) << "an end without a begin";
+  platform::d3d9::recordPerfEvents(false);
+  D3DPERF_SetMarker(0, L"after");
+
+  const std::vector<PerfEvent> events = platform::d3d9::recordedPerfEvents();
+  ASSERT_EQ(events.size(), 4u);
+  EXPECT_EQ(events[0].kind, PerfEvent::Kind::Begin);
+  EXPECT_EQ(events[0].name, L"RenderPass::render");
+  EXPECT_EQ(events[0].color, 0xFF00FF00u);
+  EXPECT_EQ(events[1].kind, PerfEvent::Kind::Marker);
+  EXPECT_EQ(events[1].name, L"Effect Changed");
+  EXPECT_EQ(events[2].kind, PerfEvent::Kind::End);
+  EXPECT_EQ(events[3].kind, PerfEvent::Kind::End);
 }
 
 }  // namespace

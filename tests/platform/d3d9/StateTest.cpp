@@ -1,6 +1,9 @@
 // States read back as set, start at their documented defaults, and state
 // blocks capture, record and apply them.
 
+#include <functional>
+#include <string>
+
 #include "D3D9Fixture.h"
 
 namespace d3d9_test {
@@ -138,6 +141,137 @@ TEST_F(States, RecordingKeepsTheStatesOutOfTheDeviceUntilApplied) {
   EXPECT_EQ(renderState(D3DRS_STENCILENABLE), static_cast<DWORD>(TRUE));
   EXPECT_EQ(renderState(D3DRS_CULLMODE), static_cast<DWORD>(D3DCULL_NONE)) << "not recorded";
   recorded->Release();
+}
+
+// What a pass saves before it draws and puts back afterwards: a block of
+// everything holds every kind of state, but not the render targets.
+TEST_F(States, AnAllBlockPutsBackEveryKindOfStateButTheTargets) {
+  IDirect3DTexture9* texture = nullptr;
+  IDirect3DVertexBuffer9* buffer = nullptr;
+  IDirect3DIndexBuffer9* indices = nullptr;
+  IDirect3DSurface9* other = nullptr;
+  ASSERT_EQ(device->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr),
+            D3D_OK);
+  ASSERT_EQ(device->CreateVertexBuffer(64, 0, 0, D3DPOOL_MANAGED, &buffer, nullptr), D3D_OK);
+  ASSERT_EQ(device->CreateIndexBuffer(64, 0, D3DFMT_INDEX32, D3DPOOL_MANAGED, &indices, nullptr),
+            D3D_OK);
+  ASSERT_EQ(device->CreateRenderTarget(64, 48, D3DFMT_A8R8G8B8, D3DMULTISAMPLE_NONE, 0, FALSE,
+                                       &other, nullptr),
+            D3D_OK);
+  const float plane[4] = {1, 2, 3, 4};
+  const float nothing[4] = {};
+  D3DMATRIX world{};
+  world.m[3][0] = 7;
+  const D3DMATRIX identity{};
+  // Each kind: set it, and change it again after the capture; then what
+  // reads back after Apply.
+  struct Case {
+    std::string name;
+    std::function<void()> set;
+    std::function<void()> change;
+    std::function<bool()> restored;
+  };
+  const Case cases[] = {
+      {"render state", [&] { device->SetRenderState(D3DRS_CLIPPLANEENABLE, 3); },
+       [&] { device->SetRenderState(D3DRS_CLIPPLANEENABLE, 0); },
+       [&] { return renderState(D3DRS_CLIPPLANEENABLE) == 3; }},
+      {"sampler state", [&] { device->SetSamplerState(2, D3DSAMP_ADDRESSU, D3DTADDRESS_MIRROR); },
+       [&] { device->SetSamplerState(2, D3DSAMP_ADDRESSU, D3DTADDRESS_WRAP); },
+       [&] {
+         DWORD v = 0;
+         device->GetSamplerState(2, D3DSAMP_ADDRESSU, &v);
+         return v == D3DTADDRESS_MIRROR;
+       }},
+      {"texture", [&] { device->SetTexture(1, texture); }, [&] { device->SetTexture(1, nullptr); },
+       [&] {
+         IDirect3DBaseTexture9* t = nullptr;
+         device->GetTexture(1, &t);
+         const bool same = t == texture;
+         if (t) {
+           t->Release();
+         }
+         return same;
+       }},
+      {"transform", [&] { device->SetTransform(D3DTS_WORLD, &world); },
+       [&] { device->SetTransform(D3DTS_WORLD, &identity); },
+       [&] {
+         D3DMATRIX m{};
+         device->GetTransform(D3DTS_WORLD, &m);
+         return m.m[3][0] == 7;
+       }},
+      {"clip plane", [&] { device->SetClipPlane(1, plane); },
+       [&] { device->SetClipPlane(1, nothing); },
+       [&] {
+         float p[4] = {};
+         device->GetClipPlane(1, p);
+         return p[3] == 4;
+       }},
+      {"flexible format", [&] { device->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE); },
+       [&] { device->SetFVF(D3DFVF_XYZRHW); },
+       [&] {
+         DWORD fvf = 0;
+         device->GetFVF(&fvf);
+         return fvf == (D3DFVF_XYZ | D3DFVF_DIFFUSE);
+       }},
+      {"stream and frequency",
+       [&] {
+         device->SetStreamSource(1, buffer, 16, 32);
+         device->SetStreamSourceFreq(1, D3DSTREAMSOURCE_INSTANCEDATA | 1);
+       },
+       [&] {
+         device->SetStreamSource(1, nullptr, 0, 0);
+         device->SetStreamSourceFreq(1, 1);
+       },
+       [&] {
+         IDirect3DVertexBuffer9* b = nullptr;
+         UINT offset = 0, stride = 0, frequency = 0;
+         device->GetStreamSource(1, &b, &offset, &stride);
+         device->GetStreamSourceFreq(1, &frequency);
+         if (b) {
+           b->Release();
+         }
+         return b == buffer && offset == 16 && stride == 32 &&
+                frequency == (D3DSTREAMSOURCE_INSTANCEDATA | 1);
+       }},
+      {"indices", [&] { device->SetIndices(indices); }, [&] { device->SetIndices(nullptr); },
+       [&] {
+         IDirect3DIndexBuffer9* i = nullptr;
+         device->GetIndices(&i);
+         if (i) {
+           i->Release();
+         }
+         return i == indices;
+       }},
+  };
+  for (const Case& c : cases) {
+    c.set();
+  }
+  IDirect3DStateBlock9* block = nullptr;
+  ASSERT_EQ(device->CreateStateBlock(D3DSBT_ALL, &block), D3D_OK);
+  for (const Case& c : cases) {
+    c.change();
+  }
+  ASSERT_EQ(device->SetRenderTarget(0, other), D3D_OK);
+  ASSERT_EQ(block->Apply(), D3D_OK);
+  for (const Case& c : cases) {
+    EXPECT_TRUE(c.restored()) << c.name;
+  }
+  IDirect3DSurface9* current = nullptr;
+  ASSERT_EQ(device->GetRenderTarget(0, &current), D3D_OK);
+  EXPECT_EQ(current, other) << "targets are not part of a state block";
+  current->Release();
+
+  block->Release();
+  IDirect3DSurface9* back = nullptr;
+  device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back);
+  device->SetRenderTarget(0, back);
+  back->Release();
+  device->SetTexture(1, nullptr);
+  device->SetStreamSource(1, nullptr, 0, 0);
+  device->SetIndices(nullptr);
+  for (IUnknown* u : std::initializer_list<IUnknown*>{texture, buffer, indices, other}) {
+    u->Release();
+  }
 }
 
 }  // namespace

@@ -1,0 +1,146 @@
+#pragma once
+// Running the real game headless from a working folder holding the
+// program's data, its input and its look-outs scripted through
+// ZELVO_EVENT_SCRIPT, and reading what it leaves behind.
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <signal.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <tests/support/ScratchDir.h>
+
+namespace e2e_test {
+
+namespace fs = std::filesystem;
+
+// Node files are UTF-16LE with a byte-order mark; these hold only ASCII.
+inline void writeNodeFile(const fs::path& file, const std::string& text) {
+  fs::create_directories(file.parent_path());
+  std::ofstream out(file, std::ios::binary);
+  out << "\xFF\xFE";
+  for (const char c : text) {
+    out << c << '\0';
+  }
+}
+
+// The ASCII characters of a node file, every other one dropped.
+inline std::string readNodeFile(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::string text;
+  char unit[2];
+  in.read(unit, 2);  // the mark
+  while (in.read(unit, 2)) {
+    text += unit[1] == 0 ? unit[0] : '?';
+  }
+  return text;
+}
+
+struct Image {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint32_t> pixels;  // 0xRRGGBB
+};
+
+// A binary PPM as the event script writes it.
+inline Image readPpm(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::string magic;
+  int maximum = 0;
+  Image image;
+  in >> magic >> image.width >> image.height >> maximum;
+  in.get();
+  for (int i = 0; in && i < image.width * image.height; ++i) {
+    unsigned char rgb[3] = {};
+    in.read(reinterpret_cast<char*>(rgb), 3);
+    image.pixels.push_back((rgb[0] << 16) | (rgb[1] << 8) | rgb[2]);
+  }
+  return image;
+}
+
+// Profile files of the tests.
+inline constexpr const char* kOneProfile =
+    "<PROFILE ACTIVE_PROFIL=\"Anna\"><PROFIL NAME=\"Anna\"><TUTORIAL SHOW=\"0\"/><STORY/>"
+    "<UNLOCKS/></PROFIL></PROFILE>";
+
+class GameRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::create_directory(scratch_ / "logs");
+    // The program's data, as the run folder holds it.
+    for (const char* item : {"brevdata.gob", "data"}) {
+      if (fs::exists(fs::path(ZELVO_RUN_DIR) / item)) {
+        fs::create_symlink(fs::path(ZELVO_RUN_DIR) / item, scratch_ / item);
+      }
+    }
+  }
+
+  fs::path saveFolder() const { return scratch_ / "data-home" / "Brevlund"; }
+  fs::path file(const std::string& name) const { return scratch_ / name; }
+
+  // Starts the program headless with the given event script.
+  pid_t start(const std::string& script) const { return startIn(scratch_.path(), script); }
+
+  // The same in another working folder, which keeps its save folder too.
+  static pid_t startIn(const fs::path& folder, const std::string& script) {
+    std::ofstream(folder / "events.txt") << script;
+    const pid_t child = fork();
+    if (child == 0) {
+      if (chdir(folder.c_str()) != 0) {
+        _exit(127);
+      }
+      setenv("ZELVO_BACKEND", "null", 1);
+      setenv("ZELVO_NO_DIALOGS", "1", 1);
+      setenv("HOME", (folder / "home").c_str(), 1);
+      setenv("XDG_DATA_HOME", (folder / "data-home").c_str(), 1);
+      setenv("ZELVO_EVENT_SCRIPT", (folder / "events.txt").c_str(), 1);
+      // The rasterizer's worker threads wait for work without spinning: on
+      // a machine busier than it has cores, spinning threads slow every
+      // frame of a full screen of menus about tenfold.
+      setenv("OMP_WAIT_POLICY", "PASSIVE", 1);
+      alarm(90);
+      execl(ZELVO_PROGRAM, ZELVO_PROGRAM, static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    return child;
+  }
+
+  static int waitForEnd(pid_t child) {
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+
+  // Waits, with a generous bound, until the program wrote `file`.
+  bool waitForFile(const fs::path& file) const {
+    using namespace std::chrono_literals;
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    while (std::chrono::steady_clock::now() < deadline) {
+      if (fs::exists(file) && fs::file_size(file) > 0) {
+        return true;
+      }
+      std::this_thread::sleep_for(20ms);
+    }
+    return false;
+  }
+
+  // The first line of a file the program wrote ("" without one).
+  std::string firstLine(const std::string& name) const {
+    std::string line;
+    std::ifstream in(scratch_ / name);
+    std::getline(in, line);
+    return line;
+  }
+
+  testing_support::ScratchDir scratch_;
+};
+
+}  // namespace e2e_test

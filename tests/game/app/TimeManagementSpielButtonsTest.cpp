@@ -1,0 +1,169 @@
+// The buttons the game reacts to by name: the highscore flow after the
+// survival level, the update page, the resets and the way out.
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <game/app/HighscoreEintrag.h>
+#include <game/app/Profil.h>
+#include <game/app/TimeCounterManager.h>
+#include <game/app/TimeProfilManager.h>
+#include <gui/GUILabel.h>
+#include <platform/win32/Shell.h>
+#include <tests/game/app/ScreensTestSupport.h>
+
+namespace screens_test {
+namespace {
+
+using TimeManagement::TimeCounterManager;
+using TimeManagement::TimeProfilManager;
+
+class ButtonsTest : public ScreensTest {
+ protected:
+  void TearDown() override {
+    TimeCounterManager::getInstance()->clear();
+    ScreensTest::TearDown();
+  }
+
+  void startEvaluation(const std::wstring& profiles) {
+    start(window(L"Auswertung", L"", L"", window(L"AS_Back", L"BUTTON")) +
+              window(
+                  L"Neu", L"", L"",
+                  window(L"NH_HighscoreName_LABEL", L"LABEL") + window(L"NH_OKButton", L"BUTTON")) +
+              window(L"HauptMenu", L"", L"", window(L"H_Exit", L"BUTTON")),
+          menu(L"HAUPTMENU", L"HauptMenu") + menu(L"AUSWERTUNGMENU_SURVIVAL", L"Auswertung") +
+              menu(L"TROPHYMENU", L"Trophy") + menu(L"HIGHSCOREMENU", L"Table") +
+              menu(L"NEUERHIGHSCORE", L"Neu"),
+          profiles);
+  }
+
+  static void scoreOf(float score) {
+    TimeCounterManager::getInstance()->load(
+        parse(L"<COUNTERS><COUNTER NAME=\"SCORE\" STARTVALUE=\"" + std::to_wstring(score) +
+              L"\"/></COUNTERS>"));
+    TimeCounterManager::getInstance()->initAll();
+  }
+
+  static Zelvo::GUILabel& nameField() {
+    return dynamic_cast<Zelvo::GUILabel&>(find(L"NH_HighscoreName_LABEL"));
+  }
+
+  // The names in the top ten with that score.
+  static std::vector<std::wstring> namesScoring(float score) {
+    std::vector<std::wstring> names;
+    for (const TimeManagement::HighscoreEintrag* entry :
+         TimeProfilManager::getInstance()->getTopHighscores(10)) {
+      if (entry->getScore() == score) {
+        names.push_back(entry->getName());
+      }
+    }
+    return names;
+  }
+
+  // The menus after the trophy room in the history, oldest first.
+  static std::vector<std::wstring> lastMenus(int count) {
+    std::vector<std::wstring> names;
+    for (int offset = 1 - count; offset <= 0; ++offset) {
+      names.push_back(menus().getHistoryMenu(offset)->getName());
+    }
+    return names;
+  }
+};
+
+constexpr const wchar_t* kAnna =
+    L"<PROFILE ACTIVE_PROFIL=\"Anna\"><PROFIL NAME=\"Anna\"/></PROFILE>";
+
+TEST_F(ButtonsTest, ASurvivalHighscoreAsksForTheNameWithTheProfileNameReady) {
+  startEvaluation(kAnna);
+  scoreOf(123456.0f);
+  click(L"AS_Back");
+  EXPECT_EQ(lastMenus(2), (std::vector<std::wstring>{L"TROPHYMENU", L"NEUERHIGHSCORE"}));
+  EXPECT_EQ(nameField().getText(), L"Anna");
+  nameField().setText(L"");  // the player emptied the field
+  click(L"NH_OKButton");
+  EXPECT_EQ(currentMenu(), L"HIGHSCOREMENU");
+  EXPECT_EQ(namesScoring(123456.0f), (std::vector<std::wstring>{L"Anna"}));
+}
+
+TEST_F(ButtonsTest, AScoreBelowTheTopTenOrNoneShowsTheTableAfterTheTrophyRoom) {
+  startEvaluation(kAnna);
+  scoreOf(1.0f);
+  click(L"AS_Back");
+  EXPECT_EQ(lastMenus(2), (std::vector<std::wstring>{L"TROPHYMENU", L"HIGHSCOREMENU"}));
+  TimeCounterManager::getInstance()->clear();
+  menus().activateMenu(L"AUSWERTUNGMENU_SURVIVAL", 0.0);
+  click(L"AS_Back");
+  EXPECT_EQ(lastMenus(2), (std::vector<std::wstring>{L"TROPHYMENU", L"HIGHSCOREMENU"}));
+}
+
+TEST_F(ButtonsTest, WithoutAnActiveProfileTheHighscoreTakesTheTypedOrADefaultName) {
+  startEvaluation(L"<PROFILE><PROFIL NAME=\"Anna\"/><PROFIL NAME=\"Ben\"/></PROFILE>");
+  TimeProfilManager::getInstance()->setActiveProfile(nullptr);
+  scoreOf(234567.0f);
+  click(L"AS_Back");
+  EXPECT_EQ(nameField().getText(), L"");
+  click(L"NH_OKButton");
+  EXPECT_EQ(namesScoring(234567.0f), (std::vector<std::wstring>{L"Player3"}));
+}
+
+TEST_F(ButtonsTest, TheUpdatePageOpensThroughTheDesktopWithoutAShell) {
+  startEvaluation(kAnna);
+  std::vector<std::vector<std::string>> started;
+  const platform::Launcher previous =
+      platform::setLauncher([&started](const std::vector<std::string>& argv) {
+        started.push_back(argv);
+        return true;
+      });
+  Zelvo::GUIWindow update(L"O_UPDATE");
+  game_->onWindowClicked(update);
+  platform::setLauncher(previous);
+  ASSERT_EQ(started.size(), 1u);
+  EXPECT_EQ(started[0].front(), "xdg-open");
+  EXPECT_EQ(started[0].size(), 2u);
+}
+
+TEST_F(ButtonsTest, TheResetsEmptyWhatTheProfileHasSeen) {
+  startEvaluation(kAnna);
+  TimeManagement::Profil& anna = *TimeProfilManager::getInstance()->getActiveProfile();
+  anna.setShowTutorials(true);
+  anna.markSeen(L"T_Start");
+  anna.markSeen(L"STORY_1");
+  Zelvo::GUIWindow resetTutorials(L"H_ResetTut");
+  game_->onWindowClicked(resetTutorials);
+  EXPECT_TRUE(anna.shouldShow(L"T_Start"));
+  EXPECT_FALSE(anna.shouldShow(L"STORY_1"));
+  Zelvo::GUIWindow resetStory(L"ResetStory");
+  game_->onWindowClicked(resetStory);
+  EXPECT_TRUE(anna.shouldShow(L"STORY_1"));
+}
+
+// Clicks a window in the first update step of the main loop.
+class ClickInTheLoop : public sigslot::has_slots<> {
+ public:
+  ClickInTheLoop(TimeManagementSpiel& game, Zelvo::GUIWindow& window)
+      : game_(game), window_(window) {
+    graphics_test::engine().update.connect(this, &ClickInTheLoop::onUpdate);
+  }
+
+ private:
+  void onUpdate() {
+    if (!clicked_) {
+      clicked_ = true;
+      game_.onWindowClicked(window_);
+    }
+  }
+  TimeManagementSpiel& game_;
+  Zelvo::GUIWindow& window_;
+  bool clicked_ = false;
+};
+
+TEST_F(ButtonsTest, ExitEndsTheMainLoopWithZero) {
+  startEvaluation(kAnna);
+  ClickInTheLoop exit(*game_, find(L"H_Exit"));
+  EXPECT_EQ(graphics_test::engine().run(), 0);
+}
+
+}  // namespace
+}  // namespace screens_test

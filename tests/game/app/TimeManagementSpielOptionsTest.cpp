@@ -1,0 +1,158 @@
+// The options: volumes at once, the display mode on leaving with its
+// confirmation, the way back out of the options, and the screenshot key.
+
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include <game/app/MyGlobals.h>
+#include <gui/GUILabel.h>
+#include <gui/GUISlider.h>
+#include <input/DirectInputInterface.h>
+#include <input/InputState.h>
+#include <tests/game/app/ScreensTestSupport.h>
+
+namespace screens_test {
+namespace {
+
+// Counts the device's display-mode changes.
+class ModeChanges : public sigslot::has_slots<> {
+ public:
+  void onChanged(const D3DDISPLAYMODE& /*mode*/) { ++count; }
+  int count = 0;
+};
+
+class OptionsTest : public ScreensTest {
+ protected:
+  void SetUp() override {
+    ScreensTest::SetUp();
+    Zelvo::ZelvoEngine& engine = graphics_test::engine();
+    if (!engine.getUserGlobals()) {
+      engine.setUserGlobals(new TimeManagement::MyGlobals);  // the engine owns it
+    }
+  }
+
+  void startOptions() {
+    const std::wstring sliderWithLabel =
+        L"<SLIDER_PARAMS SHOW_LABEL=\"1\"><LABEL NAME=\"L\"><LABEL_PARAMS "
+        L"TEXT_ID=\"O_FULLSCREEN\"/>"
+        L"</LABEL></SLIDER_PARAMS>";
+    start(window(L"HauptMenu") +
+              window(L"Optionen", L"", L"",
+                     window(L"FullscreenSlider", L"SLIDER", sliderWithLabel) +
+                         window(L"AufloesungSlider", L"SLIDER", sliderWithLabel) +
+                         window(L"SoundSlider", L"SLIDER", sliderWithLabel) +
+                         window(L"MusicSlider", L"SLIDER", sliderWithLabel) +
+                         window(L"O_Back", L"BUTTON")) +
+              window(L"Frage", L"", L"",
+                     window(L"US_LABEL", L"LABEL", L"<LABEL_PARAMS TEXT_ID=\"US_TEXT\"/>") +
+                         window(L"US_OK", L"BUTTON") + window(L"US_CANCEL", L"BUTTON")),
+          menu(L"HAUPTMENU", L"HauptMenu") + menu(L"OPTIONENMENU", L"Optionen") +
+              menu(L"USE_SETTINGS_MENU", L"Frage"),
+          L"<PROFILE ACTIVE_PROFIL=\"A\"><PROFIL NAME=\"A\"/></PROFILE>");
+  }
+
+  static Zelvo::GUISlider& slider(const wchar_t* name) {
+    return dynamic_cast<Zelvo::GUISlider&>(find(name));
+  }
+  static std::wstring labelOf(const wchar_t* name) { return slider(name).getLabel()->getText(); }
+  static TimeManagement::MyGlobals& settings() {
+    return dynamic_cast<TimeManagement::MyGlobals&>(*graphics_test::engine().getUserGlobals());
+  }
+  static Zelvo::D3DInterface& device() { return graphics_test::ProgramDevice::d3d(); }
+};
+
+TEST_F(OptionsTest, VolumesApplyAtOnceAndTheLabelsShowThemAsWholePercents) {
+  startOptions();
+  slider(L"SoundSlider").setValue(37.8f);
+  EXPECT_FLOAT_EQ(settings().getSoundVolume(), 37.8f);
+  EXPECT_EQ(labelOf(L"SoundSlider"), L"Sounds: 37 %");
+  slider(L"MusicSlider").setValue(100.0f);
+  EXPECT_FLOAT_EQ(settings().getMusicVolume(), 100.0f);
+  EXPECT_EQ(labelOf(L"MusicSlider"), L"Music: 100 %");
+}
+
+TEST_F(OptionsTest, TheSlidersStartAtTheSettingsInUse) {
+  settings().setMusicVolume(40.0f);
+  startOptions();
+  EXPECT_FLOAT_EQ(slider(L"MusicSlider").getValue(), 40.0f);
+  EXPECT_EQ(labelOf(L"MusicSlider"), L"Music: 40 %");
+  EXPECT_EQ(labelOf(L"FullscreenSlider"), L"Full screen: off") << "started windowed";
+  const Zelvo::GUISlider& modes = slider(L"AufloesungSlider");
+  ASSERT_GT(device().getDisplayModeList().size(), 1u);
+  EXPECT_FLOAT_EQ(modes.getMaximum(), static_cast<float>(device().getDisplayModeList().size() - 1));
+  EXPECT_EQ(modes.getValue(),
+            static_cast<float>(device().findDisplayMode(device().getInitParams()->displayMode)));
+  EXPECT_NE(labelOf(L"AufloesungSlider").find(L"800x600"), std::wstring::npos);
+}
+
+TEST_F(OptionsTest, LeavingWithoutAChangeKeepsTheDisplayMode) {
+  startOptions();
+  menus().activateMenu(L"OPTIONENMENU", 0.0);
+  ModeChanges changes;
+  device().displayModeChanged.connect(&changes, &ModeChanges::onChanged);
+  click(L"O_Back");
+  EXPECT_EQ(currentMenu(), L"HAUPTMENU");
+  EXPECT_EQ(changes.count, 0);
+}
+
+TEST_F(OptionsTest, LeavingNeverLoopsWhenTheOptionsAreTheOldestMenu) {
+  startOptions();
+  menus().clear();
+  menus().load(parse(L"<MENUS><GUIMENUS>" + menu(L"OPTIONENMENU", L"Optionen") +
+                     menu(L"USE_SETTINGS_MENU", L"Frage") + L"</GUIMENUS></MENUS>"));
+  menus().activateMenu(L"OPTIONENMENU", 0.0);
+  menus().activateMenu(L"USE_SETTINGS_MENU", 0.0);
+  click(L"O_Back");
+  EXPECT_EQ(currentMenu(), L"OPTIONENMENU");
+}
+
+TEST_F(OptionsTest, ANewDisplayModeAsksAndComesBackWhenRefused) {
+  startOptions();
+  menus().activateMenu(L"OPTIONENMENU", 0.0);
+  const D3DDISPLAYMODE before = device().getInitParams()->displayMode;
+  Zelvo::GUISlider& modes = slider(L"AufloesungSlider");
+  modes.setValue(modes.getValue() > 0.0f ? modes.getValue() - 1.0f : 1.0f);
+  click(L"O_Back");
+  EXPECT_EQ(currentMenu(), L"USE_SETTINGS_MENU");
+  EXPECT_NE(device().getInitParams()->displayMode.Width, before.Width);
+
+  device().updateModeConfirmation();
+  EXPECT_EQ(dynamic_cast<Zelvo::GUILabel&>(find(L"US_LABEL")).getText().rfind(L"Back in ", 0), 0u);
+
+  click(L"US_CANCEL");
+  EXPECT_EQ(currentMenu(), L"OPTIONENMENU");
+  EXPECT_EQ(device().getInitParams()->displayMode.Width, before.Width);
+  EXPECT_EQ(modes.getValue(), static_cast<float>(device().findDisplayMode(before)))
+      << "the slider shows the mode in use again";
+}
+
+TEST_F(OptionsTest, AKeptDisplayModeLeadsToTheMainMenu) {
+  startOptions();
+  menus().activateMenu(L"OPTIONENMENU", 0.0);
+  Zelvo::GUISlider& modes = slider(L"AufloesungSlider");
+  modes.setValue(modes.getValue() > 0.0f ? modes.getValue() - 1.0f : 1.0f);
+  const D3DDISPLAYMODE chosen = device().getDisplayModeList()[static_cast<int>(modes.getValue())];
+  click(L"O_Back");
+  click(L"US_OK");
+  EXPECT_EQ(currentMenu(), L"HAUPTMENU");
+  EXPECT_EQ(device().getInitParams()->displayMode.Width, chosen.Width);
+}
+
+TEST_F(OptionsTest, F7SavesTheScreenNumberedFromZero) {
+  startOptions();
+  graphics_test::engine().render.emit();
+  Zelvo::KeyState& keys = Zelvo::DirectInputInterface::getInputState().keyboard;
+  for (int i = 0; i < 3; ++i) {
+    keys.keyPressed.emit(keys, 0x41);
+  }
+  keys.keyPressed.emit(keys, 0x40);  // F6 takes none
+  for (const char* name : {"Screenshot_0.png", "Screenshot_1.png", "Screenshot_2.png"}) {
+    EXPECT_GT(std::filesystem::file_size(platform_->folder() / name), 100u) << name;
+  }
+  EXPECT_FALSE(std::filesystem::exists(platform_->folder() / "Screenshot_3.png"));
+}
+
+}  // namespace
+}  // namespace screens_test
