@@ -42,7 +42,7 @@ inline std::wstring window(const std::wstring& name, const std::wstring& type = 
 
 inline Zelvo::XMLNode parse(const std::wstring& text) {
   Zelvo::XMLNode node;
-  EXPECT_TRUE(node.load(text, 1)) << platform::toUtf8(text);
+  EXPECT_TRUE(node.load(text, 1)) << platform::win32::toUtf8(text);
   return node;
 }
 
