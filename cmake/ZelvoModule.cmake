@@ -13,6 +13,15 @@ function(zelvo_warnings target)
   endif()
 endfunction()
 
+# Unity builds: the sources of a library or test program are compiled eight
+# to a translation unit, which cuts the compile time about fourfold. So the
+# file-local names of one folder share a scope: name them after their file or
+# put them in a named namespace (see cmake/README.md).
+function(zelvo_unity target)
+  set_target_properties(${target} PROPERTIES
+    UNITY_BUILD ${ZELVO_UNITY_BUILD} UNITY_BUILD_BATCH_SIZE 8)
+endfunction()
+
 function(zelvo_sanitize target)
   if(ZELVO_SANITIZE)
     # gcc's "undefined" leaves out floats (NaN among them) converted to
@@ -51,6 +60,7 @@ function(zelvo_module name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPENDS} PRIVATE ${ARG_PRIVATE_DEPENDS})
   zelvo_warnings(${name})
   zelvo_sanitize(${name})
+  zelvo_unity(${name})
 endfunction()
 
 # zelvo_tests(<module> [LIBS <targets...>])
@@ -73,6 +83,7 @@ function(zelvo_tests module)
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} test_support GTest::gmock GTest::gtest_main)
   zelvo_warnings(${target})
   zelvo_sanitize(${target})
+  zelvo_unity(${target})
   target_compile_options(${target} PRIVATE
     $<$<CONFIG:Debug,RelWithDebInfo>:$<IF:$<CXX_COMPILER_ID:GNU>,-g1,-gline-tables-only>>)
   add_dependencies(unit_tests ${target})

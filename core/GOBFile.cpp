@@ -14,7 +14,7 @@ namespace Zelvo {
 
 namespace {
 
-constexpr wchar_t kLoadFile[] = L"Zelvo::GOBFile::loadFile";
+constexpr wchar_t kGobLoadFile[] = L"Zelvo::GOBFile::loadFile";
 constexpr wchar_t kGetStreamPtr[] = L"Zelvo::GOBFile::getStreamPtr";
 constexpr wchar_t kFileExists[] = L"Zelvo::GOBFile::FileExists";
 
@@ -64,14 +64,14 @@ void GOBFile::close() {
 }
 
 bool GOBFile::loadFile(const std::wstring& path) {
-  LogScope<ModuleLogger> scope(gobLog(), std::wstring(kLoadFile) + L" load File " + path);
+  LogScope<ModuleLogger> scope(gobLog(), std::wstring(kGobLoadFile) + L" load File " + path);
   close();
   const auto file = platform::win32::resolveFile(path);
   if (file) {
     stream_.open(*file, std::ios::binary);
   }
   if (!stream_.is_open()) {
-    logLine(gobLog(), LogLevel::Normal, LogType::Error, {kLoadFile, L" ", path, L" not found!"});
+    logLine(gobLog(), LogLevel::Normal, LogType::Error, {kGobLoadFile, L" ", path, L" not found!"});
     return false;
   }
   if (!readDirectory(path)) {
@@ -80,7 +80,7 @@ bool GOBFile::loadFile(const std::wstring& path) {
   }
   path_ = path;
   logLine(gobLog(), LogLevel::Detail, LogType::Information,
-          {kLoadFile, L" ", path, L" found Entries: ", crt::formatUInt(directory_.size())});
+          {kGobLoadFile, L" ", path, L" found Entries: ", crt::formatUInt(directory_.size())});
   return true;
 }
 
@@ -92,7 +92,7 @@ bool GOBFile::readDirectory(const std::wstring& path) {
   if (length < 0 || !readExactly(stream_, reinterpret_cast<char*>(header), sizeof header) ||
       !std::equal(std::begin(GOBFormat::kMagic), std::end(GOBFormat::kMagic), header)) {
     logLine(gobLog(), LogLevel::Normal, LogType::Error,
-            {kLoadFile, L" ", path, L" is no GOB archive"});
+            {kGobLoadFile, L" ", path, L" is no GOB archive"});
     return false;
   }
   const auto archiveSize = static_cast<std::uint64_t>(length);
@@ -103,13 +103,13 @@ bool GOBFile::readDirectory(const std::wstring& path) {
   const auto readable = static_cast<std::size_t>(std::min<std::uint64_t>(count, room));
   if (readable < count) {
     logLine(gobLog(), LogLevel::Normal, LogType::Error,
-            {kLoadFile, L" ", path, L" directory cut: ", crt::formatUInt(count),
+            {kGobLoadFile, L" ", path, L" directory cut: ", crt::formatUInt(count),
              L" entries announced, room for ", crt::formatUInt(readable)});
   }
   std::vector<unsigned char> entries(readable * GOBFormat::kEntrySize);
   if (!readExactly(stream_, reinterpret_cast<char*>(entries.data()), entries.size())) {
     logLine(gobLog(), LogLevel::Normal, LogType::Error,
-            {kLoadFile, L" ", path, L" directory unreadable"});
+            {kGobLoadFile, L" ", path, L" directory unreadable"});
     return false;
   }
   for (std::size_t i = 0; i < readable; ++i) {
@@ -120,12 +120,12 @@ bool GOBFile::readDirectory(const std::wstring& path) {
                    std::string(nameBytes, nameEnd)};
     if (nameEnd == nameBytes + GOBFormat::kNameSize) {
       logLine(gobLog(), LogLevel::Normal, LogType::Error,
-              {kLoadFile, L" ", path, L" entry ", crt::formatUInt(i), L": name not terminated"});
+              {kGobLoadFile, L" ", path, L" entry ", crt::formatUInt(i), L": name not terminated"});
       continue;
     }
     if (std::uint64_t{entry.offset} + entry.size > archiveSize) {
       logLine(gobLog(), LogLevel::Normal, LogType::Error,
-              {kLoadFile, L" ", path, L" entry ", ansiToWide(entry.name),
+              {kGobLoadFile, L" ", path, L" entry ", ansiToWide(entry.name),
                L" lies past the archive's end"});
       continue;
     }
@@ -134,7 +134,7 @@ bool GOBFile::readDirectory(const std::wstring& path) {
   }
   if (directory_.empty()) {
     logLine(gobLog(), LogLevel::Normal, LogType::Error,
-            {kLoadFile, L" ", path, L" holds no entries"});
+            {kGobLoadFile, L" ", path, L" holds no entries"});
     return false;
   }
   return true;

@@ -1,6 +1,7 @@
 #pragma once
 // What the fuzz targets of node-file readers share: the input read as a
-// node file, and a tree written back as the bytes a saved file would hold.
+// node file, its include elements put aside, and a tree written back as the
+// bytes a saved file would hold.
 
 #include <cstddef>
 #include <cstdint>
@@ -10,6 +11,7 @@
 
 #include <core/File.h>
 #include <core/XMLNode.h>
+#include <core/XMLNodeReading.h>
 
 namespace fuzz {
 
@@ -17,6 +19,13 @@ namespace fuzz {
 // character per byte) and read as a node file; false when it does not read.
 inline bool readNodeFile(const std::uint8_t* data, std::size_t size, Zelvo::XMLNode& root) {
   return root.load(Zelvo::decodeFileText(std::span<const std::uint8_t>(data, size)), 1);
+}
+
+// Renames the root's include elements, so that nothing is read from disk.
+inline void skipIncludes(Zelvo::XMLNode& root, const std::wstring& element) {
+  for (Zelvo::XMLNode& include : Zelvo::childrenNamed(root, element)) {
+    include.name = L"SKIPPED";
+  }
 }
 
 inline std::string written(Zelvo::XMLNode& node) {

@@ -14,7 +14,6 @@
 #include <vector>
 
 #include <core/File.h>
-#include <core/XMLNodeReading.h>
 #include <fuzz/NodeFileFuzz.h>
 #include <game/script/Subterm.h>
 #include <game/script/SubtermManager.h>
@@ -25,13 +24,6 @@ inline const std::vector<std::vector<float>>& termVariables() {
   static const std::vector<std::vector<float>> lists = {
       {}, {5.0f, 7.0f, -1.0f, 0.0f}, {std::numeric_limits<float>::quiet_NaN()}};
   return lists;
-}
-
-// Renames the root's include elements, so that nothing is read from disk.
-inline void skipIncludes(Zelvo::XMLNode& root, const std::wstring& element) {
-  for (Zelvo::XMLNode& include : Zelvo::childrenNamed(root, element)) {
-    include.name = L"SKIPPED";
-  }
 }
 
 inline void termFile(const std::uint8_t* data, std::size_t size) {

@@ -15,8 +15,6 @@
 namespace Zelvo {
 namespace {
 
-const TextureSizeLimits kNoSizeLimits(0, 0xFFFFFFFF, true, true);
-
 // A slot of outOfRange may end the animation's last user (a level object
 // whose event removes it); the animation stays until the method is done.
 class KeepAlive {
@@ -97,12 +95,12 @@ void Texture2DAnimation::readPlayType(const XMLNode& node) {
 
 void Texture2DAnimation::loadOwnTextures(const XMLNode& node, TextureManager& own) {
   if (const XMLNode* definitions = node.getChild(L"TEXTURES")) {
-    own.load(*definitions, kNoSizeLimits);
+    own.load(*definitions, kNoTextureSizeLimits);
   }
   if (const XMLAttribute* path = node.getAttribute(L"TEXTURE_FILE")) {
     XMLNode file;
     if (file.load(path->getValue(), 0)) {
-      own.load(file, kNoSizeLimits);
+      own.load(file, kNoTextureSizeLimits);
     }
   }
 }

@@ -15,8 +15,6 @@
 namespace Zelvo {
 namespace {
 
-const TextureSizeLimits kNoSizeLimits(0, 0xFFFFFFFF, true, true);
-
 // A file name is formatted into room for 1023 characters; one that needs
 // the whole room or more may have been cut, so it is refused.
 constexpr std::size_t kFileNameRoom = 1024;
@@ -171,7 +169,7 @@ bool Texture2DAnimation360::acceptsPattern(const std::wstring& pattern) const {
 void Texture2DAnimation360::loadFileFrames(const std::wstring& name, const FrameGrid& grid,
                                            AnimationFrameSet& set) const {
   auto* texture = new Texture2D();
-  if (texture->createFromFileName(name, kNoSizeLimits, TextureFileInfo())) {
+  if (texture->createFromFileName(name, kNoTextureSizeLimits, TextureFileInfo())) {
     if (grid.startGiven) {
       grid.cut(texture, set.frames);
     } else {

@@ -8,12 +8,6 @@
 #include <graphics/Texture2DAnimation360.h>
 
 namespace Zelvo {
-namespace {
-
-const TextureSizeLimits kNoSizeLimits(0, 0xFFFFFFFF, true, true);
-
-}  // namespace
-
 Texture2DAnimationManager* Texture2DAnimationManager::getInstance() {
   static Texture2DAnimationManager instance;
   return &instance;
@@ -31,13 +25,13 @@ Texture2DAnimationManager::~Texture2DAnimationManager() {
 
 void Texture2DAnimationManager::load(const XMLNode& node) {
   if (const XMLNode* definitions = node.getChild(L"TEXTURES")) {
-    textures.load(*definitions, kNoSizeLimits);
+    textures.load(*definitions, kNoTextureSizeLimits);
   }
   if (const XMLNode* files = node.getChild(L"TEXTURE_FILES")) {
     for (unsigned int i = 0; i < files->countProperties(); ++i) {
       XMLNode file;
       if (file.load(files->getProperty(i)->getValue(), 0)) {
-        textures.load(file, kNoSizeLimits);
+        textures.load(file, kNoTextureSizeLimits);
       }
     }
   }

@@ -56,4 +56,7 @@ class TextureSizeLimits {
   unsigned int limitSide(unsigned int side) const;
 };
 
+// Limits that leave every size as it is.
+inline const TextureSizeLimits kNoTextureSizeLimits(0, 0xFFFFFFFF, true, true);
+
 }  // namespace Zelvo

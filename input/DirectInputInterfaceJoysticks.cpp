@@ -9,14 +9,14 @@ namespace Zelvo {
 
 namespace {
 
-constexpr wchar_t kMeasure[] = L"UpdateLoop.DirectInputInterface.updateJoysticks";
+constexpr wchar_t kJoysticksMeasure[] = L"UpdateLoop.DirectInputInterface.updateJoysticks";
 constexpr int kButtons = 128;
 constexpr int kAxes = 6;
 
 }  // namespace
 
 void DirectInputInterface::updateJoysticks() {
-  const ScopedMeasure measure(kMeasure);
+  const ScopedMeasure measure(kJoysticksMeasure);
   for (std::size_t i = 0; i < controllers_.size() && i < state_.controllers.size(); ++i) {
     pollJoystick(i);
   }

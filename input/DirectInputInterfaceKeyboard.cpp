@@ -12,7 +12,7 @@ namespace Zelvo {
 namespace {
 
 constexpr DWORD kKeyEventsPerPoll = 8;
-constexpr wchar_t kMeasure[] = L"UpdateLoop.DirectInputInterface.updateKeyBoard";
+constexpr wchar_t kKeyboardMeasure[] = L"UpdateLoop.DirectInputInterface.updateKeyBoard";
 
 bool down(unsigned char state) {
   return (state & 0x80) != 0;
@@ -21,7 +21,7 @@ bool down(unsigned char state) {
 }  // namespace
 
 void DirectInputInterface::updateKeyBoard() {
-  const ScopedMeasure measure(kMeasure);
+  const ScopedMeasure measure(kKeyboardMeasure);
   const std::uint32_t now = GetTickCount();
   if (keyboard_ && settings_ && now - lastKeyboardPoll_ >= state_.keyboardPollInterval) {
     lastKeyboardPoll_ = now;

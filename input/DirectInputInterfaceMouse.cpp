@@ -16,7 +16,7 @@ namespace Zelvo {
 namespace {
 
 constexpr DWORD kMouseEventsPerPoll = 256;
-constexpr wchar_t kMeasure[] = L"UpdateLoop.DirectInputInterface.updateMouse";
+constexpr wchar_t kMouseMeasure[] = L"UpdateLoop.DirectInputInterface.updateMouse";
 constexpr int kPhysicalX = 0;
 constexpr int kPhysicalY = 1;
 constexpr int kPhysicalWheel = 6;
@@ -37,7 +37,7 @@ void clearMovement(MouseState& mouse) {
 }  // namespace
 
 void DirectInputInterface::updateMouse() {
-  const ScopedMeasure measure(kMeasure);
+  const ScopedMeasure measure(kMouseMeasure);
   const std::uint32_t now = GetTickCount();
   if (settings_ && now - lastMousePoll_ >= state_.mousePollInterval) {
     lastMousePoll_ = now;

@@ -5,8 +5,11 @@
 #include <core/XMLNode.h>
 #include <game/app/TimeCounterManager.h>
 #include <game/app/TimeRenderParamList.h>
+#include <game/objects/TimeEventParams.h>
+#include <game/objects/TimeFliessbandSpawn.h>
 #include <game/objects/TimeRenderObjectManager.h>
 #include <game/script/SubtermManager.h>
+#include <game/script/TimeEventManager.h>
 #include <game/script/TimeGUIManager.h>
 
 namespace TimeManagement {
@@ -27,6 +30,10 @@ void readObjects(const Zelvo::XMLNode& root) {
   TimeRenderObjectManager::getInstance()->load(root);
 }
 
+void readSpawnRecipes(const Zelvo::XMLNode& root) {
+  TimeFliessbandSpawn::getInstance()->load(root);
+}
+
 void readHud(const Zelvo::XMLNode& root) {
   TimeGUIManager::getInstance()->load(root);
 }
@@ -35,18 +42,27 @@ void readRenderParams(const Zelvo::XMLNode& root) {
   TimeRenderParamList::getInstance()->load(root);
 }
 
+void readEvents(const Zelvo::XMLNode& root) {
+  TimeEventManager::getInstance()->load(root);
+}
+
 void readCounters(const Zelvo::XMLNode& root) {
   TimeCounterManager::getInstance()->load(root);
 }
 
-// In reading order. Events and wishes are read by the level scripting,
-// particle templates and spawn recipes by the level objects, once they are
-// there. Each file is still looked for, since any of them makes the level
-// directory count.
+// In reading order. Wishes are read by the level scripting, particle
+// templates by the level objects, once they are there. Each file is still
+// looked for, since any of them makes the level directory count.
 constexpr LevelFile kLevelFiles[] = {
-    {L"term.trm", &readTerms},       {L"partikel.par", nullptr},         {L"events.ev", nullptr},
-    {L"objects.obj", &readObjects},  {L"render.rnd", &readRenderParams}, {L"spawn.spn", nullptr},
-    {L"counter.cnt", &readCounters}, {L"timegui.tgi", &readHud},         {L"wish.wsh", nullptr},
+    {L"term.trm", &readTerms},
+    {L"partikel.par", nullptr},
+    {L"events.ev", &readEvents},
+    {L"objects.obj", &readObjects},
+    {L"render.rnd", &readRenderParams},
+    {L"spawn.spn", &readSpawnRecipes},
+    {L"counter.cnt", &readCounters},
+    {L"timegui.tgi", &readHud},
+    {L"wish.wsh", nullptr},
 };
 
 }  // namespace
@@ -60,14 +76,15 @@ TimeLevelLoader::TimeLevelLoader(std::wstring baseDirectory)
     : baseDirectory_(std::move(baseDirectory)) {}
 
 void TimeLevelLoader::clearLevel() {
-  // The level's events come first here once the level scripting reads them.
+  TimeEventManager::getInstance()->clear();
   TimeRenderObjectManager::getInstance()->clear();
   TimeRenderParamList::getInstance()->clear();
-  // Particle templates and spawn recipes: the level objects, once there.
+  TimeFliessbandSpawn::getInstance()->clear();
   TimeCounterManager::getInstance()->clear();
   TimeGUIManager::getInstance()->clear();
   // Wishes: the level scripting, once there.
   SubtermManager::getInstance()->clear();
+  // Particle templates: the level objects, once there.
 }
 
 bool TimeLevelLoader::load(const std::wstring& levelName) {
@@ -94,10 +111,11 @@ bool TimeLevelLoader::load(const std::wstring& levelName) {
 void TimeLevelLoader::startLevel() {
   TimeGUIManager::getInstance()->bindAll();
   TimeCounterManager::getInstance()->initAll();
-  // The level's init events (the level scripting) run here, before the
-  // objects' own.
+  TimeEventManager::getInstance()->runInitEvents();
   TimeRenderObjectManager::getInstance()->initAll();
-  // The spawn recipes' tutorial events (the level objects) follow here.
+  for (const std::wstring& event : TimeFliessbandSpawn::getInstance()->getTutorialEvents()) {
+    TimeEventManager::callEvent(event, TimeEventParams());
+  }
 }
 
 bool TimeLevelLoader::loadNumber(const std::uint32_t& number) {

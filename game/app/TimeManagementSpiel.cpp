@@ -14,6 +14,7 @@
 #include <game/app/TimeUnlockClassManager.h>
 #include <graphics/D3DInterface.h>
 #include <graphics/D3DXSprite.h>
+#include <gui/GUIButton.h>
 #include <gui/GUIMenuManagerN.h>
 #include <gui/GUISystem.h>
 #include <gui/GUIWindow.h>
@@ -88,6 +89,7 @@ TimeManagementSpiel::~TimeManagementSpiel() {
     pendingProfile_->release();
   }
   pendingProfile_ = nullptr;
+  Zelvo::releaseAll(profileEntries_);
   if (music_) {
     music_->stop();
     music_->release();

@@ -22,6 +22,7 @@
 
 #include <core/sigslot.h>
 #include <game/app/TimeCamera.h>
+#include <game/app/TimeLevelHost.h>
 #include <game/app/TimeRenderer.h>
 #include <graphics/DisplayModeList.h>
 #include <input/ZelvoAchse.h>
@@ -172,6 +173,8 @@ class TimeManagementSpiel : public sigslot::has_slots<> {
   TimeManagement::Profil* pendingProfile_ = nullptr;  // one reference
   TimeManagement::TimeLevelLoader* levelLoader_;
   TimeManagement::TimeTutorialController* tutorialController_;
+  // The level script's way to the game and the level objects' to the script.
+  TimeManagement::TimeLevelHost levelHost_;
   Zelvo::TutorialManager* tutorials_;
   bool suppressTutorialOffers_ = false;
   bool ingameMusic_ = true;

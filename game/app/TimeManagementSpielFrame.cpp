@@ -10,6 +10,7 @@
 #include <game/app/TimeManagementSpiel.h>
 #include <game/app/TimeProfilManager.h>
 #include <game/objects/TimeRenderObjectManager.h>
+#include <game/script/TimeEventManager.h>
 #include <game/script/TimeGUIManager.h>
 #include <graphics/BaseSprite.h>
 #include <graphics/D3DInterface.h>
@@ -69,8 +70,8 @@ void TimeManagementSpiel::update() {
 
 void TimeManagementSpiel::advanceLevel(double step) {
   TimeManagement::TimeRenderObjectManager::getInstance()->update(step);
-  // Then the level's script events and its wishes, once the level scripting
-  // has them.
+  TimeManagement::TimeEventManager::getInstance()->update(step);
+  // Then the level's wishes, once the level scripting has them.
 }
 
 void TimeManagementSpiel::render() {

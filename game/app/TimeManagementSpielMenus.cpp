@@ -11,6 +11,8 @@
 #include <game/app/TimeManagementSpiel.h>
 #include <game/app/TimeProfilManager.h>
 #include <game/app/TimeTutorialController.h>
+#include <game/objects/TimeEventParams.h>
+#include <game/script/TimeEventManager.h>
 #include <gui/GUILabel.h>
 #include <gui/GUIMenuManagerN.h>
 #include <gui/GUIMenuN.h>
@@ -41,6 +43,12 @@ Zelvo::GUILabel* findLabel(Zelvo::GUISystem& gui, const std::wstring& name) {
   return dynamic_cast<Zelvo::GUILabel*>(gui.findWindow(name));
 }
 
+// A level event the game fires with an empty bundle; a level without it is
+// no error.
+void callLevelEvent(const std::wstring& name) {
+  TimeManagement::TimeEventManager::callEvent(name, TimeManagement::TimeEventParams());
+}
+
 }  // namespace
 
 void TimeManagementSpiel::onMenuChanged(Zelvo::GUIMenuN& menu, Zelvo::GUIMenuN* previous) {
@@ -63,8 +71,11 @@ void TimeManagementSpiel::onMenuChanged(Zelvo::GUIMenuN& menu, Zelvo::GUIMenuN* 
   if (name == L"INGAMEMENU") {
     ingameMusic_ = true;
     ingameView_.bindWindow(gui_->findWindow(L"I_RenderWindow"));
-    // Back from the pause menu the level script hears "ON_PAUSE_END"; that
-    // comes with the level scripting.
+    // Back from the pause menu (its clock slot is still set here) the level
+    // script hears that the pause ended.
+    if (engine_->getPerfTimer().isPaused(kPauseMenuSlot)) {
+      callLevelEvent(L"ON_PAUSE_END");
+    }
   }
   if (name == L"LEVELAUSWAHLMENU") {
     levelSelectionView_.bindWindow(gui_->findWindow(L"LA_LevelauswahlMenu"));
@@ -74,13 +85,16 @@ void TimeManagementSpiel::onMenuChanged(Zelvo::GUIMenuN& menu, Zelvo::GUIMenuN* 
     trophyView_.bindWindow(gui_->findWindow(L"TH_TrophyMenu"));
     levelLoader_->loadByName(L"Trophy");
   }
-  // The evaluation menus and the pause menu tell the level script
-  // "ON_PAUSE"; that comes with the level scripting.
+  if (name == L"AUSWERTUNGMENU_WIN" || name == L"AUSWERTUNGMENU_LOSE" ||
+      name == L"AUSWERTUNGMENU_SURVIVAL") {
+    callLevelEvent(L"ON_PAUSE");
+  }
   if (before == L"PAUSEMENU") {
     engine_->getPerfTimer().setPause(kPauseMenuSlot, false);
   }
   if (name == L"PAUSEMENU") {
     engine_->getPerfTimer().setPause(kPauseMenuSlot, true);
+    callLevelEvent(L"ON_PAUSE");
   }
   if (name == L"PROFILMENU") {
     hookGoalReached(*gui_, L"P_ProfileMenue", this, &TimeManagementSpiel::onProfileMenuGoalReached);

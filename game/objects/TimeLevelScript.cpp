@@ -21,6 +21,16 @@ bool TimeLevelScript::call(const std::wstring& eventName, TimeEventParams& param
   return installed && installed->callEvent(eventName, params, sender);
 }
 
+bool TimeLevelScript::checkEvent(const std::wstring& /*eventName*/, TimeEventParams& /*params*/,
+                                 Zelvo::NamedObject* /*sender*/) {
+  return false;
+}
+
+bool TimeLevelScript::check(const std::wstring& eventName, TimeEventParams& params,
+                            Zelvo::NamedObject* sender) {
+  return installed && installed->checkEvent(eventName, params, sender);
+}
+
 double TimeLevelScript::evaluate(const std::wstring& termName,
                                  const std::vector<double>& variables) {
   return installed ? installed->evaluateTerm(termName, variables) : 0.0;

@@ -29,6 +29,11 @@ class TimeLevelScript {
   // event or its condition does not hold.
   virtual bool callEvent(const std::wstring& eventName, TimeEventParams& params,
                          Zelvo::NamedObject* sender) = 0;
+  // Whether the level event of that name would run with the bundle (its
+  // condition only; nothing is done); false when there is no such event. A
+  // script that cannot tell answers false.
+  virtual bool checkEvent(const std::wstring& eventName, TimeEventParams& params,
+                          Zelvo::NamedObject* sender);
   // The value of the term of that name with the variables VAR0, VAR1, ...;
   // 0 for a name no term has.
   virtual double evaluateTerm(const std::wstring& termName,
@@ -37,6 +42,8 @@ class TimeLevelScript {
   // Through the installed script, or false / 0 without one.
   static bool call(const std::wstring& eventName, TimeEventParams& params,
                    Zelvo::NamedObject* sender);
+  static bool check(const std::wstring& eventName, TimeEventParams& params,
+                    Zelvo::NamedObject* sender);
   static double evaluate(const std::wstring& termName, const std::vector<double>& variables);
 };
 

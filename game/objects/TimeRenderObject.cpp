@@ -330,6 +330,18 @@ void TimeRenderObject::addSub(TimeRenderObject* child, bool adopt) {
   if (!child) {
     return;
   }
+  // An object inside its own subtree would be updated, drawn and searched
+  // for ever.
+  for (const TimeRenderObject* above = this; above; above = above->parent_) {
+    if (above == child) {
+      logObjectsWarning(L"TimeRenderObject \"" + getName() + L"\": \"" + child->getName() +
+                        L"\" not added as a sub-object: it holds this object");
+      if (adopt) {
+        child->release();
+      }
+      return;
+    }
+  }
   if (addSubsToManager_) {
     // The manager's entry gets a reference of its own; an object it lists
     // already keeps its one entry.

@@ -200,6 +200,9 @@ class TimeRenderObject : public Zelvo::NamedObject {
   sigslot::signal2<TimeRenderObject*, float> depthChanged;
 
  protected:
+  // Sub-objects that are listed by the object manager themselves, so that the
+  // manager (not this object) advances and draws them.
+  void setAddSubsToManager(bool on) { addSubsToManager_ = on; }
   // Fills the event table from the node's "EVENT" children whose "TYPE" is
   // one of `words`, the first of which names entry `firstIndex`; kinds call
   // it with their own words after growing the table (growEventTable).

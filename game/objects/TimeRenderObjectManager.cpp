@@ -8,8 +8,11 @@
 #include <core/XMLNodeReading.h>
 #include <game/objects/DepthOrder.h>
 #include <game/objects/ObjectsLog.h>
+#include <game/objects/TimeFliessband.h>
+#include <game/objects/TimeFliessbandPart.h>
 #include <game/objects/TimePercentObject.h>
 #include <game/objects/TimeRenderObject.h>
+#include <game/objects/TimeTransportCombiObjekt.h>
 #include <graphics/Texture2DAnimationManager.h>
 
 namespace TimeManagement {
@@ -18,9 +21,8 @@ namespace {
 
 // The kinds whose classes the level objects do not have yet: made as plain
 // objects, so that a level still loads and shows them.
-constexpr const wchar_t* kKindsNotAvailable[] = {
-    L"FLIESSBAND_PART", L"FLIESSBAND", L"TRANSPORT_OBJEKT", L"TRANSPORT_COMBIOBJEKT",
-    L"PATH_PART",       L"PATH",       L"CARRIER",          L"PARTIKEL_EMITTER"};
+constexpr const wchar_t* kKindsNotAvailable[] = {L"PATH_PART", L"PATH", L"CARRIER",
+                                                 L"PARTIKEL_EMITTER"};
 
 bool isKindNotAvailable(const std::wstring& type) {
   return std::any_of(std::begin(kKindsNotAvailable), std::end(kKindsNotAvailable),
@@ -53,6 +55,18 @@ TimeRenderObject* TimeRenderObjectManager::createObject(const Zelvo::XMLNode& no
   Zelvo::readAttribute(node, L"TYPE", type);
   if (type == L"PERCENT") {
     return new TimePercentObject(node);
+  }
+  if (type == L"TRANSPORT_OBJEKT") {
+    return new TimeTransportObject(node);
+  }
+  if (type == L"TRANSPORT_COMBIOBJEKT") {
+    return new TimeTransportCombiObjekt(node);
+  }
+  if (type == L"FLIESSBAND_PART") {
+    return new TimeFliessbandPart(node);
+  }
+  if (type == L"FLIESSBAND") {
+    return new TimeFliessband(node);
   }
   if (isKindNotAvailable(type)) {
     logObjectsWarning(L"TimeRenderObjectManager: objects of TYPE \"" + type +

@@ -4,16 +4,16 @@ namespace TimeManagement {
 
 namespace {
 
-LevelCounters* installed = nullptr;
+LevelCounters* installedCounters = nullptr;
 
 }  // namespace
 
 LevelCounters* LevelCounters::getInstance() {
-  return installed;
+  return installedCounters;
 }
 
 void LevelCounters::setInstance(LevelCounters* counters) {
-  installed = counters;
+  installedCounters = counters;
 }
 
 }  // namespace TimeManagement

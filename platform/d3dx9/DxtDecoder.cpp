@@ -9,6 +9,7 @@
 
 namespace platform::d3dx9 {
 
+namespace dxt_decoding {
 namespace {
 
 using Texels = std::array<DWORD, 16>;  // a 4 x 4 block, row by row, as 0xAARRGGBB
@@ -125,6 +126,7 @@ void writeTexel(BYTE* p, DWORD value) {
 }
 
 }  // namespace
+}  // namespace dxt_decoding
 
 bool decodeDxtSurface(D3DFORMAT format, const ImageSurface& blocks, ImageSurface& argb) {
   if (!isDxtFormat(format)) {
@@ -138,12 +140,12 @@ bool decodeDxtSurface(D3DFORMAT format, const ImageSurface& blocks, ImageSurface
       blocks.bytes.size() < slicePitch * blocks.depth) {
     return false;
   }
-  Texels texels;
+  dxt_decoding::Texels texels;
   for (UINT z = 0; z < blocks.depth; ++z) {
     for (UINT by = 0; by * 4 < blocks.height; ++by) {
       for (UINT bx = 0; bx * 4 < blocks.width; ++bx) {
-        decodeBlock(format, blocks.bytes.data() + z * slicePitch + by * rowPitch + bx * blockBytes,
-                    texels);
+        dxt_decoding::decodeBlock(
+            format, blocks.bytes.data() + z * slicePitch + by * rowPitch + bx * blockBytes, texels);
         // Blocks stick out of sizes that are not multiples of 4; the
         // texels outside the surface are dropped.
         for (UINT ty = 0; ty < 4 && by * 4 + ty < blocks.height; ++ty) {
@@ -151,7 +153,7 @@ bool decodeDxtSurface(D3DFORMAT format, const ImageSurface& blocks, ImageSurface
             const std::size_t at = std::size_t{z} * out.slicePitch +
                                    std::size_t{by * 4 + ty} * out.rowPitch +
                                    std::size_t{bx * 4 + tx} * 4;
-            writeTexel(out.bytes.data() + at, texels[ty * 4 + tx]);
+            dxt_decoding::writeTexel(out.bytes.data() + at, texels[ty * 4 + tx]);
           }
         }
       }

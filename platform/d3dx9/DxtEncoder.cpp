@@ -11,6 +11,7 @@
 
 namespace platform::d3dx9 {
 
+namespace dxt_encoding {
 namespace {
 
 using Texels = std::array<DWORD, 16>;  // a 4 x 4 block, row by row, as 0xAARRGGBB
@@ -180,6 +181,7 @@ DWORD readTexel(const ImageSurface& s, UINT x, UINT y, UINT z) {
 }
 
 }  // namespace
+}  // namespace dxt_encoding
 
 bool encodeDxtSurface(D3DFORMAT format, const ImageSurface& argb, ImageSurface& blocks) {
   ImageSurface out;
@@ -190,7 +192,7 @@ bool encodeDxtSurface(D3DFORMAT format, const ImageSurface& argb, ImageSurface& 
     return false;
   }
   const std::size_t blockBytes = d3d9::formatInfo(format)->bytes;
-  Texels texels;
+  dxt_encoding::Texels texels;
   for (UINT z = 0; z < argb.depth; ++z) {
     for (UINT by = 0; by * 4 < argb.height; ++by) {
       for (UINT bx = 0; bx * 4 < argb.width; ++bx) {
@@ -198,13 +200,14 @@ bool encodeDxtSurface(D3DFORMAT format, const ImageSurface& argb, ImageSurface& 
         // column; the decoder drops those texels again.
         for (UINT ty = 0; ty < 4; ++ty) {
           for (UINT tx = 0; tx < 4; ++tx) {
-            texels[ty * 4 + tx] = readTexel(argb, std::min(bx * 4 + tx, argb.width - 1),
-                                            std::min(by * 4 + ty, argb.height - 1), z);
+            texels[ty * 4 + tx] =
+                dxt_encoding::readTexel(argb, std::min(bx * 4 + tx, argb.width - 1),
+                                        std::min(by * 4 + ty, argb.height - 1), z);
           }
         }
-        encodeBlock(format, texels,
-                    out.bytes.data() + std::size_t{z} * out.slicePitch +
-                        std::size_t{by} * out.rowPitch + bx * blockBytes);
+        dxt_encoding::encodeBlock(format, texels,
+                                  out.bytes.data() + std::size_t{z} * out.slicePitch +
+                                      std::size_t{by} * out.rowPitch + bx * blockBytes);
       }
     }
   }

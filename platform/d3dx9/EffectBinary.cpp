@@ -72,9 +72,9 @@ class Writer {
   std::vector<std::uint8_t> bytes;
 };
 
-class Reader {
+class BinaryReader {
  public:
-  Reader(const std::uint8_t* bytes, std::size_t size) : p_(bytes), end_(bytes + size) {}
+  BinaryReader(const std::uint8_t* bytes, std::size_t size) : p_(bytes), end_(bytes + size) {}
 
   bool effect(EffectDescription& e) {
     std::uint32_t version = 0, flags = 0;
@@ -255,7 +255,7 @@ bool readCompiledEffect(const void* bytes, std::size_t size, EffectDescription& 
   if (!bytes) {
     return false;
   }
-  Reader reader(static_cast<const std::uint8_t*>(bytes), size);
+  BinaryReader reader(static_cast<const std::uint8_t*>(bytes), size);
   const bool ok = reader.effect(effect);
   if (!ok) {
     effect = EffectDescription{};

@@ -85,9 +85,9 @@ std::uint32_t storedValue(D3DXPARAMETER_TYPE type, double v) {
   return std::bit_cast<std::uint32_t>(static_cast<float>(v));
 }
 
-class Reader {
+class DeclarationReader {
  public:
-  Reader(PreprocessedSource& source, EffectSource& out, std::string& messages)
+  DeclarationReader(PreprocessedSource& source, EffectSource& out, std::string& messages)
       : tokens_(source.tokens), out_(out), messages_(messages) {
     out_.files = source.files;
     end_.text = "";
@@ -891,7 +891,7 @@ bool isSampler(D3DXPARAMETER_TYPE type) {
 bool readDeclarations(const PreprocessedSource& source, EffectSource& out, std::string& messages) {
   out = EffectSource{};
   PreprocessedSource copy = source;  // the reader splits glued '>' tokens in place
-  Reader reader(copy, out, messages);
+  DeclarationReader reader(copy, out, messages);
   return reader.run();
 }
 

@@ -8,7 +8,8 @@ namespace {
 
 constexpr std::uint32_t kVertexConstants = 256;
 constexpr std::uint32_t kPixelConstants = 224;
-constexpr std::uint32_t kSamplers = 16;
+constexpr std::uint32_t kSamplerRegisters = 16;
+constexpr std::uint32_t kVertexSamplers = 4;  // D3DVERTEXTEXTURESAMPLER0 to 3
 
 std::uint32_t indexOf(const std::vector<Parameter>& parameters, const std::string& name) {
   for (std::uint32_t k = 0; k < parameters.size(); ++k) {
@@ -131,14 +132,19 @@ bool bindPass(const Pass& pass, const std::vector<Parameter>& parameters,
       list.push_back({table.topLevel()[k], first});
     };
   };
-  const bool fits = allocate(parameters, pass.vertexParameters, RegisterSet::Float,
-                             kVertexConstants, numbers, constantsOf(out.vertexConstants)) &&
-                    allocate(parameters, pass.pixelParameters, RegisterSet::Float, kPixelConstants,
-                             numbers, constantsOf(out.pixelConstants)) &&
-                    allocate(parameters, pass.pixelParameters, RegisterSet::Sampler, kSamplers,
-                             samplers, [&out](std::uint32_t k, std::uint32_t first) {
-                               out.samplers.push_back({k, first});
-                             });
+  const bool fits =
+      allocate(parameters, pass.vertexParameters, RegisterSet::Float, kVertexConstants, numbers,
+               constantsOf(out.vertexConstants)) &&
+      allocate(parameters, pass.pixelParameters, RegisterSet::Float, kPixelConstants, numbers,
+               constantsOf(out.pixelConstants)) &&
+      allocate(parameters, pass.pixelParameters, RegisterSet::Sampler, kSamplerRegisters, samplers,
+               [&out](std::uint32_t k, std::uint32_t first) {
+                 out.samplers.push_back({k, first});
+               }) &&
+      allocate(parameters, pass.vertexParameters, RegisterSet::Sampler, kVertexSamplers, samplers,
+               [&out](std::uint32_t k, std::uint32_t first) {
+                 out.samplers.push_back({k, D3DVERTEXTEXTURESAMPLER0 + first});
+               });
   if (!fits) {
     error = "the parameters of pass '" + pass.name + "' do not fit in the registers";
   }

@@ -4,7 +4,9 @@
 // Registers, as a compiler would give them: the number parameters the
 // pass's vertex shader reaches go to vertex shader constants, those its
 // pixel shader reaches to pixel shader constants, the samplers its pixel
-// shader reaches to sampler registers. A parameter with ": register(cN)" or
+// shader reaches to sampler registers and those its vertex shader reaches
+// to the vertex samplers (D3DVERTEXTEXTURESAMPLER0 to 3; a register given
+// as sN means the vertex sampler N there). A parameter with ": register(cN)" or
 // ": register(sN)" takes that register; the others take, in declaration
 // order, the lowest registers still free. A number parameter takes one
 // register per row of each element (ParameterTable::appendRegisters);
@@ -29,7 +31,7 @@ struct ConstantBinding {
 
 struct SamplerBinding {
   std::uint32_t parameter;  // top-level index of the sampler
-  std::uint32_t sampler;    // register
+  std::uint32_t sampler;    // register: a pixel sampler, or D3DVERTEXTEXTURESAMPLER0 + n
 };
 
 struct PassBinding {

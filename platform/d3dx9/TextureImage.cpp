@@ -8,7 +8,7 @@ namespace platform::d3dx9 {
 
 namespace {
 
-bool fail(std::string* error, const char* why) {
+bool failTextureImage(std::string* error, const char* why) {
   if (error) {
     *error = why;
   }
@@ -96,10 +96,10 @@ class FaceBuilder {
 bool buildTextureImage(const DecodedImage& file, const TextureImageSpec& spec, DecodedImage& out,
                        std::string* error) {
   if (file.surfaces.empty() || file.info.MipLevels == 0) {
-    return fail(error, "the image has no texels");
+    return failTextureImage(error, "the image has no texels");
   }
   if (spec.type == D3DRTYPE_CUBETEXTURE && file.info.ResourceType != D3DRTYPE_CUBETEXTURE) {
-    return fail(error, "a cube texture needs a cube map");
+    return failTextureImage(error, "a cube texture needs a cube map");
   }
   DecodedImage result;
   result.info = {spec.width,
@@ -120,7 +120,8 @@ bool buildTextureImage(const DecodedImage& file, const TextureImageSpec& spec, D
       ImageSurface surface;
       if (fromFile ? !builder.fromFile(level, surface)
                    : !builder.fromLevelAbove(level, result.surfaces.back(), surface)) {
-        return fail(error, "the image cannot be converted to the texture's format and size");
+        return failTextureImage(error,
+                                "the image cannot be converted to the texture's format and size");
       }
       result.surfaces.push_back(std::move(surface));
     }
@@ -137,7 +138,7 @@ bool convertImage(const DecodedImage& in, D3DFORMAT format, DecodedImage& out, s
     TexelBuffer texels;
     ImageSurface converted;
     if (!readTexels(in.info.Format, surface, texels) || !writeTexels(texels, format, converted)) {
-      return fail(error, "the image cannot be converted to that format");
+      return failTextureImage(error, "the image cannot be converted to that format");
     }
     result.surfaces.push_back(std::move(converted));
   }

@@ -6,7 +6,7 @@ namespace platform::dinput8 {
 
 namespace {
 
-constexpr BYTE kDown = 0x80;
+constexpr BYTE kKeyDown = 0x80;
 
 }  // namespace
 
@@ -19,7 +19,7 @@ HRESULT KeyboardDevice::readState(void* data) {
 
 void KeyboardDevice::handleEvent(const BackendEvent& event) {
   if (event.kind == BackendEvent::Kind::KeyDown) {
-    setKey(event.key, kDown);
+    setKey(event.key, kKeyDown);
   } else if (event.kind == BackendEvent::Kind::KeyUp) {
     setKey(event.key, 0);
   }

@@ -6,7 +6,7 @@ namespace platform::dinput8 {
 
 namespace {
 
-constexpr BYTE kDown = 0x80;
+constexpr BYTE kButtonDown = 0x80;
 constexpr LONG kWheelStep = 120;
 constexpr int kButtons = 8;
 
@@ -44,7 +44,7 @@ void MouseDevice::handleEvent(const BackendEvent& event) {
       break;
     case Kind::MouseButtonDown:
     case Kind::MouseButtonUp:
-      setButton(event.button, event.kind == Kind::MouseButtonDown ? kDown : 0);
+      setButton(event.button, event.kind == Kind::MouseButtonDown ? kButtonDown : 0);
       break;
     case Kind::MouseLeft:
     case Kind::FocusLost:

@@ -14,28 +14,29 @@ namespace {
 
 using Zelvo::ConsoleCommand;
 using Zelvo::TypedConsoleCommand;
-using Strings = std::vector<std::wstring>;
+using CommandArguments = std::vector<std::wstring>;
 
 const std::wstring kNotFound = L"Befehl nicht gefunden!";
 
 // Answers every command it registered with its own id and notes each call.
 class Receiver : public Zelvo::ConsoleCommandReceiver {
  public:
-  Receiver(std::wstring id, Strings* calls) : id_(std::move(id)), calls_(calls) {}
+  Receiver(std::wstring id, CommandArguments* calls) : id_(std::move(id)), calls_(calls) {}
 
   void onCommand(ConsoleCommand& command, TypedConsoleCommand& line) override {
     calls_->push_back(id_ + L":" + command.getName());
     line.setAnswer(id_);
   }
-  void completeArguments(const TypedConsoleCommand& /*line*/, Strings& completions) override {
+  void completeArguments(const TypedConsoleCommand& /*line*/,
+                         CommandArguments& completions) override {
     completions.insert(completions.end(), argumentCompletions.begin(), argumentCompletions.end());
   }
 
-  Strings argumentCompletions;
+  CommandArguments argumentCompletions;
 
  private:
   std::wstring id_;
-  Strings* calls_;
+  CommandArguments* calls_;
 };
 
 // Runs the line through the console signals the way the console does: with
@@ -47,7 +48,7 @@ std::wstring execute(const std::wstring& text) {
   return line.getAnswer();
 }
 
-Strings sorted(Strings list) {
+CommandArguments sorted(CommandArguments list) {
   std::sort(list.begin(), list.end());
   return list;
 }
@@ -56,8 +57,8 @@ struct ParseCase {
   std::wstring line;
   std::wstring name;
   std::wstring lowerName;
-  Strings args;
-  Strings lowerArgs;
+  CommandArguments args;
+  CommandArguments lowerArgs;
 };
 
 TEST(TypedConsoleCommand, SplitsAtBlanksOnly) {
@@ -173,7 +174,7 @@ TEST(ConsoleCommandReceiver, AnswersUsageWhenArgumentsAreMissing) {
     std::wstring line;
     bool known;
     std::wstring answer;
-    Strings calls;
+    CommandArguments calls;
   };
   const Case cases[] = {
       {L"CMD_two x", true, L"CMD_two a b; braucht zwei", {}},
@@ -182,7 +183,7 @@ TEST(ConsoleCommandReceiver, AnswersUsageWhenArgumentsAreMissing) {
       {L"CMD_none", true, L"r", {L"r:CMD_none"}},
       {L"CMD_other x y", false, kNotFound, {}},
   };
-  Strings calls;
+  CommandArguments calls;
   Receiver receiver(L"r", &calls);
   receiver.addCommand(new ConsoleCommand(L"CMD_two", 2, L"CMD_two a b; braucht zwei"));
   receiver.addCommand(new ConsoleCommand(L"CMD_none", 0, L"CMD_none; braucht nichts"));
@@ -204,9 +205,9 @@ TEST(ConsoleCommandReceiver, ExecutedSignalPrecedesTheHandler) {
     void onExecuted(ConsoleCommand& command, TypedConsoleCommand& line) {
       calls->push_back(L"executed:" + command.getName() + L":" + line.getArg(0));
     }
-    Strings* calls = nullptr;
+    CommandArguments* calls = nullptr;
   };
-  Strings calls;
+  CommandArguments calls;
   Receiver receiver(L"r", &calls);
   auto* command = new ConsoleCommand(L"CMD_signal", 1, L"CMD_signal x; test");
   receiver.addCommand(command);
@@ -215,39 +216,39 @@ TEST(ConsoleCommandReceiver, ExecutedSignalPrecedesTheHandler) {
   command->executed.connect(&listener, &Listener::onExecuted);
 
   EXPECT_EQ(execute(L"cmd_signal Arg"), L"r");
-  EXPECT_EQ(calls, (Strings{L"executed:CMD_signal:Arg", L"r:CMD_signal"}));
+  EXPECT_EQ(calls, (CommandArguments{L"executed:CMD_signal:Arg", L"r:CMD_signal"}));
 }
 
 TEST(ConsoleCommandReceiver, FirstRegistrationOfANameStays) {
-  Strings calls;
+  CommandArguments calls;
   Receiver receiver(L"r", &calls);
   receiver.addCommand(new ConsoleCommand(L"E_Exit", 1, L"first"));
   receiver.addCommand(new ConsoleCommand(L"e_exit", 3, L"second"));
   EXPECT_EQ(execute(L"E_Exit"), L"first");
   EXPECT_EQ(execute(L"E_Exit 1"), L"r");
-  EXPECT_EQ(calls, (Strings{L"r:E_Exit"}));
+  EXPECT_EQ(calls, (CommandArguments{L"r:E_Exit"}));
 }
 
 TEST(ConsoleCommandReceiver, EveryReceiverOfANameAnswersInConstructionOrder) {
-  Strings calls;
+  CommandArguments calls;
   Receiver earlier(L"earlier", &calls);
   Receiver later(L"later", &calls);
   later.addCommand(new ConsoleCommand(L"E_Exit", 1, L"E_Exit 1; um Anwendung zu beenden"));
   earlier.addCommand(new ConsoleCommand(L"E_Exit", 1, L"E_Exit 1; um Anwendung zu beenden"));
 
   EXPECT_EQ(execute(L"e_exit 1"), L"later");
-  EXPECT_EQ(calls, (Strings{L"earlier:E_Exit", L"later:E_Exit"}));
+  EXPECT_EQ(calls, (CommandArguments{L"earlier:E_Exit", L"later:E_Exit"}));
 }
 
 TEST(ConsoleCommandReceiver, DestroyedReceiverIsNoLongerAsked) {
-  Strings calls;
+  CommandArguments calls;
   {
     Receiver gone(L"gone", &calls);
     gone.addCommand(new ConsoleCommand(L"CMD_gone", 0, L"CMD_gone; weg"));
     EXPECT_EQ(execute(L"CMD_gone"), L"gone");
   }
   EXPECT_EQ(execute(L"CMD_gone"), kNotFound);
-  Strings candidates;
+  CommandArguments candidates;
   Zelvo::getConsoleSignals().complete(TypedConsoleCommand(L"cmd_go"), candidates);
   EXPECT_TRUE(candidates.empty());
 }
@@ -255,7 +256,7 @@ TEST(ConsoleCommandReceiver, DestroyedReceiverIsNoLongerAsked) {
 TEST(ConsoleCommandReceiver, CompletesNamesOrArgumentsOfAWholeName) {
   struct Case {
     std::wstring line;
-    Strings candidates;  // sorted
+    CommandArguments candidates;  // sorted
   };
   const Case cases[] = {
       {L"fx_rel", {L"FX_reloadAllEffects", L"FX_reloadEffect"}},
@@ -266,7 +267,7 @@ TEST(ConsoleCommandReceiver, CompletesNamesOrArgumentsOfAWholeName) {
       {L"FX_rel w", {}},
       {L"GUI", {}},
   };
-  Strings calls;
+  CommandArguments calls;
   Receiver receiver(L"r", &calls);
   receiver.addCommand(new ConsoleCommand(L"FX_reloadEffect", 1, L"FX_reloadEffect eff; l\u00E4dt"));
   receiver.addCommand(
@@ -275,21 +276,21 @@ TEST(ConsoleCommandReceiver, CompletesNamesOrArgumentsOfAWholeName) {
   receiver.argumentCompletions = {L"water", L"wolken"};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.line));
-    Strings candidates;
+    CommandArguments candidates;
     receiver.onComplete(TypedConsoleCommand(c.line), candidates);
     EXPECT_EQ(sorted(candidates), c.candidates);
   }
 }
 
 TEST(ConsoleSignals, CompletionAsksEveryReceiver) {
-  Strings calls;
+  CommandArguments calls;
   Receiver first(L"first", &calls);
   Receiver second(L"second", &calls);
   first.addCommand(new ConsoleCommand(L"CMD_alpha", 0, L""));
   second.addCommand(new ConsoleCommand(L"CMD_beta", 0, L""));
-  Strings candidates{L"kept"};
+  CommandArguments candidates{L"kept"};
   Zelvo::getConsoleSignals().complete(TypedConsoleCommand(L"cmd_"), candidates);
-  EXPECT_EQ(candidates, (Strings{L"kept", L"CMD_alpha", L"CMD_beta"}));
+  EXPECT_EQ(candidates, (CommandArguments{L"kept", L"CMD_alpha", L"CMD_beta"}));
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ using Zelvo::XMLNode;
 
 // Runs each test in a scratch folder whose "logs\logfile.log" receives the
 // program-wide log, with the log in its initial state (every level printed).
-class NamedObject : public ::testing::Test {
+class NamedObjectTest : public ::testing::Test {
  protected:
   std::string log() const { return logs_.log("logfile.log"); }
 
@@ -48,7 +48,7 @@ XMLNode nodeNamed(const std::vector<std::wstring>& names) {
   return node;
 }
 
-TEST_F(NamedObject, EveryConstructorTakesTheNextIdAndOneReference) {
+TEST_F(NamedObjectTest, EveryConstructorTakesTheNextIdAndOneReference) {
   const XMLNode withName = nodeNamed({L"Lager", L"Zweiter"});
   const XMLNode withoutName = nodeNamed({});
   const std::int32_t first = Named::idCounter;
@@ -78,7 +78,7 @@ TEST_F(NamedObject, EveryConstructorTakesTheNextIdAndOneReference) {
   EXPECT_EQ(Named::idCounter, first + 6);
 }
 
-TEST_F(NamedObject, EveryLifeEventWritesOneInformationLine) {
+TEST_F(NamedObjectTest, EveryLifeEventWritesOneInformationLine) {
   {
     Named crate(L"Kiste");
     Named copy(crate);
@@ -99,7 +99,7 @@ TEST_F(NamedObject, EveryLifeEventWritesOneInformationLine) {
   EXPECT_EQ(log().find("Leise"), std::string::npos);
 }
 
-TEST_F(NamedObject, CopyStartsWithOneReferenceAndWithoutConnections) {
+TEST_F(NamedObjectTest, CopyStartsWithOneReferenceAndWithoutConnections) {
   struct Pinged : Named {
     using Named::Named;
     void onPing() { ++pings; }
@@ -125,7 +125,7 @@ TEST_F(NamedObject, CopyStartsWithOneReferenceAndWithoutConnections) {
   EXPECT_EQ(source.pings, 1);
 }
 
-TEST_F(NamedObject, LastReleaseDeletesTheObjectAfterAnnouncingIt) {
+TEST_F(NamedObjectTest, LastReleaseDeletesTheObjectAfterAnnouncingIt) {
   Listener listener;
   Named* crate = new Named(L"Kiste");
   listener.listenTo(*crate);
@@ -139,7 +139,7 @@ TEST_F(NamedObject, LastReleaseDeletesTheObjectAfterAnnouncingIt) {
   EXPECT_EQ(listener.destroyedNames, std::vector<std::wstring>{L"Kiste"});
 }
 
-TEST_F(NamedObject, ReleaseAtZeroOnlyWarns) {
+TEST_F(NamedObjectTest, ReleaseAtZeroOnlyWarns) {
   // Released once more while being deleted, when its count is 0 already.
   struct LateReleaser : sigslot::has_slots<> {
     void onDestroyed(Named* object) { object->release(); }
@@ -163,7 +163,7 @@ TEST_F(NamedObject, ReleaseAtZeroOnlyWarns) {
   }
 }
 
-TEST_F(NamedObject, RenameAnnouncesTheNewAndTheOldNameEvenWhenUnchanged) {
+TEST_F(NamedObjectTest, RenameAnnouncesTheNewAndTheOldNameEvenWhenUnchanged) {
   const struct {
     const wchar_t* from;
     const wchar_t* to;
@@ -180,7 +180,7 @@ TEST_F(NamedObject, RenameAnnouncesTheNewAndTheOldNameEvenWhenUnchanged) {
   }
 }
 
-TEST_F(NamedObject, LoadTakesTheNameQuietlyAndSaveAddsOneWithoutReplacing) {
+TEST_F(NamedObjectTest, LoadTakesTheNameQuietlyAndSaveAddsOneWithoutReplacing) {
   Named crate(L"Kiste");
   Listener listener;
   listener.listenTo(crate);
@@ -206,7 +206,7 @@ TEST_F(NamedObject, LoadTakesTheNameQuietlyAndSaveAddsOneWithoutReplacing) {
   EXPECT_EQ(namedTarget.getAttribute(L"NAME")->getValue(), L"Alt");
 }
 
-TEST_F(NamedObject, AssignmentTakesOnlyTheName) {
+TEST_F(NamedObjectTest, AssignmentTakesOnlyTheName) {
   Named target(L"Ziel");
   target.retain();
   Listener listener;

@@ -13,7 +13,7 @@
 namespace {
 
 using namespace std::chrono_literals;
-using Events = std::vector<std::wstring>;
+using TimerEvents = std::vector<std::wstring>;
 
 // Installs a clock for the lifetime of the object, so that members built
 // after it already read the manual time.
@@ -25,12 +25,12 @@ class InstalledClock {
   InstalledClock& operator=(const InstalledClock&) = delete;
 };
 
-struct Recorder : sigslot::has_slots<> {
+struct TimerRecorder : sigslot::has_slots<> {
   void listenTo(Zelvo::PerfTimer& timer) {
-    timer.pauseSlotChanged.connect(this, &Recorder::onSlot);
-    timer.pausedChanged.connect(this, &Recorder::onPaused);
-    timer.gameStep.connect(this, &Recorder::onGameStep);
-    timer.realStep.connect(this, &Recorder::onRealStep);
+    timer.pauseSlotChanged.connect(this, &TimerRecorder::onSlot);
+    timer.pausedChanged.connect(this, &TimerRecorder::onPaused);
+    timer.gameStep.connect(this, &TimerRecorder::onGameStep);
+    timer.realStep.connect(this, &TimerRecorder::onRealStep);
   }
   void onSlot(const unsigned char& slot, const bool& running) {
     events.push_back(L"slot " + std::to_wstring(slot) + (running ? L" running" : L" stopped"));
@@ -39,8 +39,8 @@ struct Recorder : sigslot::has_slots<> {
   void onGameStep(const double& step) { steps.push_back(L"game " + std::to_wstring(step)); }
   void onRealStep(const double& step) { steps.push_back(L"real " + std::to_wstring(step)); }
 
-  Events events;
-  Events steps;
+  TimerEvents events;
+  TimerEvents steps;
 };
 
 class PerfTimer : public ::testing::Test {
@@ -71,14 +71,14 @@ class PerfTimer : public ::testing::Test {
   platform::win32::ManualClock clock_{1000s};
   InstalledClock installed_{&clock_};
   Zelvo::PerfTimer timer_{true};
-  Recorder recorder_;
+  TimerRecorder recorder_;
 };
 
 TEST_F(PerfTimer, PauseSlotsSignalTheSlotAndTheWholeClock) {
   struct Case {
     unsigned char slot;
     bool on;
-    Events events;
+    TimerEvents events;
   };
   const Case cases[] = {
       {3, true, {L"slot 3 stopped", L"paused"}},
@@ -167,7 +167,7 @@ TEST_F(PerfTimer, PauseCommandSetsAndClearsSlots) {
 TEST_F(PerfTimer, AdvanceEmitsGameStepThenRealStep) {
   execute(L"TIME_UserTimeFaktor 0.5");
   step(100ms);
-  EXPECT_EQ(recorder_.steps, (Events{L"game 0.050000", L"real 0.100000"}));
+  EXPECT_EQ(recorder_.steps, (TimerEvents{L"game 0.050000", L"real 0.100000"}));
 }
 
 TEST_F(PerfTimer, FirstAdvanceMeasuresFromConstructionAndASecondOneDiscardsTheWait) {

@@ -25,8 +25,8 @@ std::string joined(const Log& log) {
 // A receiver with two slots that write "<name>1" and "<name>2" into a shared
 // log. The first slot then runs a one-shot action, so that a case can change
 // the signal, or destroy this very receiver, from inside an emission.
-struct Recorder : sigslot::has_slots<> {
-  Recorder(std::string receiverName, Log& sharedLog)
+struct SlotRecorder : sigslot::has_slots<> {
+  SlotRecorder(std::string receiverName, Log& sharedLog)
       : name(std::move(receiverName)), log(sharedLog) {}
 
   void first(int&) {
@@ -47,15 +47,16 @@ struct Recorder : sigslot::has_slots<> {
 struct World {
   World() {
     for (const char* name : {"a", "b", "c", "d"}) {
-      receivers[name] = std::make_unique<Recorder>(name, log);
+      receivers[name] = std::make_unique<SlotRecorder>(name, log);
     }
   }
 
-  Recorder* r(const std::string& name) { return receivers.at(name).get(); }
+  SlotRecorder* r(const std::string& name) { return receivers.at(name).get(); }
   void connect(const std::string& words) {
     std::istringstream in(words);
     for (std::string word; in >> word;) {
-      sig.connect(r(word.substr(0, 1)), word[1] == '1' ? &Recorder::first : &Recorder::second);
+      sig.connect(r(word.substr(0, 1)),
+                  word[1] == '1' ? &SlotRecorder::first : &SlotRecorder::second);
     }
   }
   void destroy(const std::string& name) { receivers.erase(name); }
@@ -71,7 +72,7 @@ struct World {
 
   Log log;
   sigslot::signal1<int&> sig;
-  std::map<std::string, std::unique_ptr<Recorder>> receivers;
+  std::map<std::string, std::unique_ptr<SlotRecorder>> receivers;
 };
 
 TEST(Signal, EmissionFollowsTheConnectionsItStartedWithMinusThoseRemovedMeanwhile) {
@@ -107,7 +108,7 @@ TEST(Signal, EmissionFollowsTheConnectionsItStartedWithMinusThoseRemovedMeanwhil
        [](World& w) {
          w.r("a")->onFirst = [&w] {
            w.sig.disconnect(w.r("b"));
-           w.sig.connect(w.r("b"), &Recorder::first);
+           w.sig.connect(w.r("b"), &SlotRecorder::first);
          };
        },
        "a1 c1", "a1 c1 b1"},
@@ -283,11 +284,11 @@ TEST(Signal, EveryOperationBracketsItsWorkWithLockAndUnlock) {
 
 TEST(Signal, DestroyingEitherSideLeavesTheOtherClean) {
   Log log;
-  auto receiver = std::make_unique<Recorder>("a", log);
+  auto receiver = std::make_unique<SlotRecorder>("a", log);
   auto doomed = std::make_unique<sigslot::signal1<int&>>();
   sigslot::signal1<int&> survivor;
-  doomed->connect(receiver.get(), &Recorder::first);
-  survivor.connect(receiver.get(), &Recorder::second);
+  doomed->connect(receiver.get(), &SlotRecorder::first);
+  survivor.connect(receiver.get(), &SlotRecorder::second);
 
   // The receiver forgets the destroyed signal, so its own destruction later
   // makes no call to it.
@@ -303,11 +304,11 @@ TEST(Signal, DestroyingEitherSideLeavesTheOtherClean) {
 
 TEST(Signal, CopyCallsTheSameReceiversInTheSameOrderThroughItsOwnConnections) {
   Log log;
-  Recorder a("a", log), b("b", log);
+  SlotRecorder a("a", log), b("b", log);
   auto source = std::make_unique<sigslot::signal1<int&>>();
-  source->connect(&a, &Recorder::first);
-  source->connect(&b, &Recorder::second);
-  source->connect(&a, &Recorder::second);
+  source->connect(&a, &SlotRecorder::first);
+  source->connect(&b, &SlotRecorder::second);
+  source->connect(&a, &SlotRecorder::second);
   sigslot::signal1<int&> copy(*source);
 
   int value = 0;
@@ -318,8 +319,8 @@ TEST(Signal, CopyCallsTheSameReceiversInTheSameOrderThroughItsOwnConnections) {
   copy.emit(value);
   EXPECT_EQ(joined(log), "a1 b2 a2");
 
-  auto c = std::make_unique<Recorder>("c", log);
-  copy.connect(c.get(), &Recorder::first);
+  auto c = std::make_unique<SlotRecorder>("c", log);
+  copy.connect(c.get(), &SlotRecorder::first);
   sigslot::signal1<int&> copyOfCopy(copy);
   c.reset();
   log.clear();
@@ -331,10 +332,10 @@ TEST(Signal, CopyCallsTheSameReceiversInTheSameOrderThroughItsOwnConnections) {
 TEST(Signal, CopiedReceiverStartsEmptyAndSlotDuplicateBindsTheSameMembersToIt) {
   Log log;
   sigslot::signal1<int&> sig;
-  Recorder a("a", log);
-  sig.connect(&a, &Recorder::first);
-  sig.connect(&a, &Recorder::second);
-  auto copy = std::make_unique<Recorder>(a);
+  SlotRecorder a("a", log);
+  sig.connect(&a, &SlotRecorder::first);
+  sig.connect(&a, &SlotRecorder::second);
+  auto copy = std::make_unique<SlotRecorder>(a);
   copy->name = "z";
   int value = 0;
   sig.emit(value);

@@ -16,8 +16,6 @@ using Zelvo::Texture2D;
 using Zelvo::TextureSizeLimits;
 using Events = std::vector<std::string>;
 
-const TextureSizeLimits kNoLimits(0, 0xFFFFFFFF, true, true);
-
 class Texture2DTest : public texture_test::DeviceFixture {
  protected:
   void TearDown() override { Zelvo::TextureQuality::global() = Zelvo::TextureQuality(); }
@@ -36,7 +34,7 @@ class Texture2DTest : public texture_test::DeviceFixture {
     EXPECT_TRUE(texture.createFromNode(
         parse(L"<TEXTUR2D NAME=\"Grid\"> <FILE FILENAME=\"data\\textures\\grid.png\"/>" +
               extraKeys + L"</TEXTUR2D>"),
-        kNoLimits));
+        Zelvo::kNoTextureSizeLimits));
   }
 };
 
@@ -97,7 +95,8 @@ TEST_F(Texture2DTest, FileTextureIsNamedAfterItsPathAndRestoredWithDefaultParame
   Zelvo::TextureFileInfo info;
   info.pool = D3DPOOL_DEFAULT;
   Texture2D texture;
-  ASSERT_TRUE(texture.createFromFileName(L"data\\textures\\grid.png", kNoLimits, info));
+  ASSERT_TRUE(
+      texture.createFromFileName(L"data\\textures\\grid.png", Zelvo::kNoTextureSizeLimits, info));
   EXPECT_EQ(texture.getName(), L"data\\textures\\grid.png");
   EXPECT_EQ(texture.getFileName(), L"data\\textures\\grid.png");
   EXPECT_EQ(texture.getWidth(), 64u);
@@ -132,7 +131,7 @@ TEST_F(Texture2DTest, DefinitionNamesTheTextureAndKeepsItsFilterSettings) {
   ASSERT_TRUE(unnamed.createFromNode(
       parse(L"<TEXTUR2D FILTER_DEFAULT=\"0\"><FILE FILENAME=\"data\\textures\\grid.png\"/>"
             L"</TEXTUR2D>"),
-      kNoLimits));
+      Zelvo::kNoTextureSizeLimits));
   EXPECT_EQ(unnamed.getName(), before);
   EXPECT_FALSE(unnamed.getFilterDefault());
 }
@@ -151,7 +150,8 @@ TEST_F(Texture2DTest, BrokenDefinitionsFailWithTheirLogLines) {
   };
   for (const Case& c : cases) {
     Texture2D texture;
-    EXPECT_FALSE(texture.createFromNode(parse(c.definition), kNoLimits)) << c.line;
+    EXPECT_FALSE(texture.createFromNode(parse(c.definition), Zelvo::kNoTextureSizeLimits))
+        << c.line;
     EXPECT_FALSE(texture.isCreated());
     EXPECT_EQ(texture.getD3DTexture(), nullptr);
     if (*c.line) {

@@ -18,14 +18,12 @@ using Zelvo::Texture2D;
 using Zelvo::TextureManager;
 using Zelvo::XMLNode;
 
-const Zelvo::TextureSizeLimits kNoLimits(0, 0xFFFFFFFF, true, true);
-
 class TextureManagerTest : public texture_test::DeviceFixture {
  protected:
   void load(const wchar_t* path) {
     XMLNode definitions;
     ASSERT_TRUE(definitions.load(path, 0));
-    manager.load(definitions, kNoLimits);
+    manager.load(definitions, Zelvo::kNoTextureSizeLimits);
   }
   // The definition file: "Grid" with its parts "GridShared" and "GridCut",
   // a second "Grid", two definitions that fail, and "Volume".

@@ -11,7 +11,7 @@
 namespace {
 
 using gui_test::StateWindow;
-using Events = std::vector<std::wstring>;
+using GoalEvents = std::vector<std::wstring>;
 
 // Shown at x 0 by default, "AUS" moves it to x 100 and hides and disables
 // it, "SCHNELL" blends at speed 2, "STEHT" at speed 0.
@@ -35,7 +35,7 @@ class WindowGoals : public ::testing::Test {
 
 TEST_F(WindowGoals, ABlendRunsInUpdateStepsAndEndsOnceClampedAtOne) {
   window.state.blendToGoal(L"SCHNELL", 1.0, window);
-  EXPECT_EQ(window.events, (Events{L"started:SCHNELL@0.000000"}));
+  EXPECT_EQ(window.events, (GoalEvents{L"started:SCHNELL@0.000000"}));
   EXPECT_EQ(window.state.targetGoal.name, L"SCHNELL");
   const int layouts = window.layouts;
   step(0.125);
@@ -69,7 +69,7 @@ TEST_F(WindowGoals, AZeroRatePutsTheWindowThereAtOnce) {
   for (const auto& [name, factor] : {std::pair{L"AUS", 0.0}, std::pair{L"STEHT", 1.0}}) {
     window.events.clear();
     window.state.blendToGoal(name, factor, window);
-    EXPECT_EQ(window.events, (Events{L"started:@1.000000", L"reached:@1.000000"})) << name;
+    EXPECT_EQ(window.events, (GoalEvents{L"started:@1.000000", L"reached:@1.000000"})) << name;
     EXPECT_FALSE(window.state.isBlending());
   }
   EXPECT_EQ(window.held(), 0);

@@ -14,7 +14,7 @@ namespace {
 using TimeManagement::Profil;
 using TimeManagement::TimeUnlockClassManager;
 
-Zelvo::XMLNode parse(const std::wstring& text) {
+Zelvo::XMLNode parseProfilNode(const std::wstring& text) {
   Zelvo::XMLNode node;
   EXPECT_TRUE(node.load(text, 1));
   return node;
@@ -73,7 +73,7 @@ TEST(Profil, ResetsForgetWhatWasSeen) {
 }
 
 TEST(Profil, ReadsTheFirstOfEachPartAndSavesInFileOrder) {
-  const Zelvo::XMLNode element = parse(
+  const Zelvo::XMLNode element = parseProfilNode(
       L"<PROFIL NAME=\"Anna\">"
       L"<STORY> \"|STORY_1|\" </STORY>"
       L"<TUTORIAL SHOW=\"0\"> \"|T_Start|\" \"|T_Start|\" </TUTORIAL>"
@@ -88,7 +88,7 @@ TEST(Profil, ReadsTheFirstOfEachPartAndSavesInFileOrder) {
   EXPECT_FALSE(profile.shouldShow(L"STORY_1"));
   EXPECT_TRUE(profile.shouldShow(L"STORY_9"));
 
-  const Zelvo::XMLNode expected = parse(
+  const Zelvo::XMLNode expected = parseProfilNode(
       L"<PROFIL NAME=\"Anna\">"
       L"<TUTORIAL SHOW=\"0\"> \"|T_Start|\" \"|T_Start|\" </TUTORIAL>"
       L"<STORY> \"|STORY_1|\" </STORY>"
@@ -139,7 +139,7 @@ class ProfilUnlocks : public ::testing::Test {
 };
 
 TEST_F(ProfilUnlocks, TravelBetweenTheProfileAndTheRegistry) {
-  const Zelvo::XMLNode element = parse(
+  const Zelvo::XMLNode element = parseProfilNode(
       L"<PROFIL NAME=\"Anna\"><UNLOCKS><UNLOCK_CLASS NAME=\"Levels\"> \"|Level1|\" "
       L"</UNLOCK_CLASS></UNLOCKS></PROFIL>");
   Profil anna(&element);

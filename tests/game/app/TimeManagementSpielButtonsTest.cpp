@@ -34,6 +34,7 @@ class ButtonsTest : public ScreensTest {
                   window(L"NH_HighscoreName_LABEL", L"LABEL") + window(L"NH_OKButton", L"BUTTON")) +
               window(L"HauptMenu", L"", L"", window(L"H_Exit", L"BUTTON")),
           menu(L"HAUPTMENU", L"HauptMenu") + menu(L"AUSWERTUNGMENU_SURVIVAL", L"Auswertung") +
+              menu(L"INGAMEMENU", L"Spiel") + menu(L"LEVELAUSWAHLMENU", L"Karte") +
               menu(L"TROPHYMENU", L"Trophy") + menu(L"HIGHSCOREMENU", L"Table") +
               menu(L"NEUERHIGHSCORE", L"Neu"),
           profiles);
@@ -106,6 +107,27 @@ TEST_F(ButtonsTest, WithoutAnActiveProfileTheHighscoreTakesTheTypedOrADefaultNam
   EXPECT_EQ(nameField().getText(), L"");
   click(L"NH_OKButton");
   EXPECT_EQ(namesScoring(234567.0f), (std::vector<std::wstring>{L"Player3"}));
+}
+
+// Without level files every load fails: the level buttons still lead on.
+TEST_F(ButtonsTest, TheLevelButtonsLeadOnAlsoWhenTheLevelCannotBeLoaded) {
+  startEvaluation(kAnna);
+  const struct {
+    const wchar_t* button;
+    const wchar_t* menu;
+  } cases[] = {
+      {L"P_NEUSTART", L"INGAMEMENU"},
+      {L"AL_Restart", L"INGAMEMENU"},
+      {L"SA_Survival", L"INGAMEMENU"},
+      {L"AW_NextLevel", L"LEVELAUSWAHLMENU"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(platform::toUtf8(c.button));
+    menus().activateMenu(L"HAUPTMENU", 0.0);
+    Zelvo::GUIWindow button(c.button);
+    game_->onWindowClicked(button);
+    EXPECT_EQ(currentMenu(), c.menu);
+  }
 }
 
 TEST_F(ButtonsTest, TheUpdatePageOpensThroughTheDesktopWithoutAShell) {

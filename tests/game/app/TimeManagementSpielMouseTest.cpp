@@ -26,11 +26,17 @@ using graphics_test::ProgramDevice;
 using Names = std::vector<std::wstring>;
 
 // Answers "CAN_DO_MOUSEDOWN" as told and records every other call as
-// "Event:ACTION>PARAM_1".
+// "Event:ACTION>PARAM_1". Installed after the game, which installs the real
+// level script when it is made.
 class ClickScript : public TimeManagement::TimeLevelScript {
  public:
-  ClickScript() { setInstance(this); }
-  ~ClickScript() override { setInstance(nullptr); }
+  ClickScript() = default;
+  ~ClickScript() override {
+    if (getInstance() == this) {
+      setInstance(nullptr);
+    }
+  }
+  void install() { setInstance(this); }
   ClickScript(const ClickScript&) = delete;
   ClickScript& operator=(const ClickScript&) = delete;
 
@@ -113,6 +119,7 @@ class TimeManagementSpielMouseTest : public ::testing::Test {
 
 TEST_F(TimeManagementSpielMouseTest, ASecondClickWithinASecondIsADoubleClick) {
   Brevlund game;
+  script_.install();
   struct Case {
     std::chrono::milliseconds pause;
     Names second;
@@ -138,6 +145,7 @@ TEST_F(TimeManagementSpielMouseTest, ASecondClickWithinASecondIsADoubleClick) {
 
 TEST_F(TimeManagementSpielMouseTest, UnmarkedObjectsArePreferredUnderThePointer) {
   Brevlund game;
+  script_.install();
   press(game, 50);
   EXPECT_TRUE(marked(L"Oben"));
   script_.take();
@@ -149,6 +157,7 @@ TEST_F(TimeManagementSpielMouseTest, UnmarkedObjectsArePreferredUnderThePointer)
 
 TEST_F(TimeManagementSpielMouseTest, AnyOtherButtonUnmarksEverythingAndClicksNothing) {
   Brevlund game;
+  script_.install();
   press(game, 250);
   script_.take();
   press(game, 50, Zelvo::MB_1);
@@ -160,6 +169,7 @@ TEST_F(TimeManagementSpielMouseTest, AnyOtherButtonUnmarksEverythingAndClicksNot
 
 TEST_F(TimeManagementSpielMouseTest, WithoutTheScriptsConsentThePressDoesNotReachTheLevel) {
   Brevlund game;
+  script_.install();
   script_.mouseAllowed = false;
   press(game, 50);
   EXPECT_TRUE(script_.take().empty());
@@ -168,6 +178,7 @@ TEST_F(TimeManagementSpielMouseTest, WithoutTheScriptsConsentThePressDoesNotReac
 
 TEST_F(TimeManagementSpielMouseTest, MovingThePointerEntersAndLeavesObjects) {
   Brevlund game;
+  script_.install();
   move(game, 250);
   move(game, 260);
   move(game, 50);

@@ -20,17 +20,17 @@ using TimeManagement::HighscoreEintrag;
 using TimeManagement::Profil;
 using TimeManagement::TimeProfilManager;
 
-constexpr wchar_t kFile[] = L"profile.prf";
+constexpr wchar_t kProfileFile[] = L"profile.prf";
 
-std::string readBytes(const char* path) {
+std::string readProfileFile(const char* path) {
   return testing_support::WorkFolder::read(path);
 }
 
-void writeBytes(const char* path, const std::string& bytes) {
+void writeProfileFile(const char* path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
-std::vector<std::pair<std::wstring, float>> tableOf(const TimeProfilManager& manager) {
+std::vector<std::pair<std::wstring, float>> profileTableOf(const TimeProfilManager& manager) {
   std::vector<std::pair<std::wstring, float>> table;
   for (const HighscoreEintrag* entry : manager.getTopHighscores(1000000)) {
     table.emplace_back(entry->getName(), entry->getScore());
@@ -49,13 +49,13 @@ class TimeProfilManagerFileTest : public ::testing::Test {
 
   // A file of two players with their scores, as the game writes it.
   static std::string savedFile() {
-    TimeProfilManager manager(kFile);
+    TimeProfilManager manager(kProfileFile);
     manager.addProfile(new Profil(L"Anna"));
     manager.addProfile(new Profil(L"Ben"));
     manager.insertHighscore(new HighscoreEintrag(L"Anna", 900.0f));
     manager.insertHighscore(new HighscoreEintrag(L"Ben", 700.0f));
     EXPECT_TRUE(manager.save());
-    return readBytes("profile.prf");
+    return readProfileFile("profile.prf");
   }
 
   testing_support::LogFolder logs_;
@@ -70,20 +70,20 @@ TEST_F(TimeProfilManagerFileTest, AFileCutShortIsKeptBesideBeforeItIsWrittenOver
     SCOPED_TRACE(cut);
     std::remove("profile.prf.bak");
     const std::string truncated = whole.substr(0, cut);
-    writeBytes("profile.prf", truncated);
+    writeProfileFile("profile.prf", truncated);
     {
-      TimeProfilManager manager(kFile);
+      TimeProfilManager manager(kProfileFile);
       EXPECT_FALSE(manager.load());
     }
-    EXPECT_EQ(readBytes("profile.prf.bak"), truncated);
-    writeBytes("profile.prf", whole);
+    EXPECT_EQ(readProfileFile("profile.prf.bak"), truncated);
+    writeProfileFile("profile.prf", whole);
   }
 }
 
 TEST_F(TimeProfilManagerFileTest, AWholeFileLeavesNoBackup) {
   savedFile();
   {
-    TimeProfilManager manager(kFile);
+    TimeProfilManager manager(kProfileFile);
     EXPECT_TRUE(manager.load());
     EXPECT_EQ(manager.getProfileCount(), 2u);
   }
@@ -103,11 +103,11 @@ TEST_F(TimeProfilManagerFileTest, ALoadedTableIsSortedWithEqualScoresInOrder) {
     bytes += static_cast<char>(c);
     bytes += '\0';
   }
-  writeBytes("profile.prf", bytes);
-  TimeProfilManager manager(kFile);
+  writeProfileFile("profile.prf", bytes);
+  TimeProfilManager manager(kProfileFile);
   manager.insertHighscore(new HighscoreEintrag(L"b0", 20.0f));
   ASSERT_TRUE(manager.load());
-  EXPECT_EQ(tableOf(manager),
+  EXPECT_EQ(profileTableOf(manager),
             (std::vector<std::pair<std::wstring, float>>{
                 {L"a", 30.0f}, {L"b0", 20.0f}, {L"b1", 20.0f}, {L"b2", 20.0f}, {L"c", 10.0f}}));
 }
@@ -117,17 +117,17 @@ TEST_F(TimeProfilManagerFileTest, ALongTableComesBackAsItWasSaved) {
   constexpr int kEntries = 20000;
   std::vector<std::pair<std::wstring, float>> saved;
   {
-    TimeProfilManager manager(kFile);
+    TimeProfilManager manager(kProfileFile);
     for (int i = 0; i < kEntries; ++i) {
       manager.insertHighscore(
           new HighscoreEintrag(L"P" + std::to_wstring(i), static_cast<float>(i % 997)));
     }
     ASSERT_TRUE(manager.save());
-    saved = tableOf(manager);
+    saved = profileTableOf(manager);
   }
-  TimeProfilManager manager(kFile);
+  TimeProfilManager manager(kProfileFile);
   ASSERT_TRUE(manager.load());
-  EXPECT_EQ(tableOf(manager), saved);
+  EXPECT_EQ(profileTableOf(manager), saved);
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ using TimeManagement::TimeUnlockClass;
 using TimeManagement::TimeUnlockClassManager;
 using Names = std::vector<std::wstring>;
 
-Zelvo::XMLNode parse(const std::wstring& text) {
+Zelvo::XMLNode parseUnlockNode(const std::wstring& text) {
   Zelvo::XMLNode node;
   EXPECT_TRUE(node.load(text, 1));
   return node;
@@ -55,7 +55,7 @@ TEST(TimeUnlockClass, UnlocksOnceAndLocksEveryOccurrence) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const Zelvo::XMLNode node =
-        parse(L"<UNLOCK_CLASS NAME=\"Levels\"> \"|a|\" \"|b|\" \"|a|\" </UNLOCK_CLASS>");
+        parseUnlockNode(L"<UNLOCK_CLASS NAME=\"Levels\"> \"|a|\" \"|b|\" \"|a|\" </UNLOCK_CLASS>");
     TimeUnlockClass unlockClass(&node);
     for (const Step& step : c.steps) {
       unlockClass.setUnlocked(step.name, step.unlocked);
@@ -104,7 +104,7 @@ TEST_F(TimeUnlockClassManagerTest, CreatesAClassOnlyWhenAsked) {
 }
 
 TEST_F(TimeUnlockClassManagerTest, WrittenClassesReadBackAlike) {
-  const Zelvo::XMLNode stored = parse(
+  const Zelvo::XMLNode stored = parseUnlockNode(
       L"<UNLOCKS>"
       L"<UNLOCK_CLASS NAME=\"Levels\"> \"|Level2|\" \"|Level1|\" </UNLOCK_CLASS>"
       L"<UNLOCK_CLASS NAME=\"Empty\"/>"

@@ -37,7 +37,17 @@ bool makeLibrary() {
                  [](UINT x, UINT y) {
                    return D3DXCOLOR(1.0f, 1.0f, 1.0f, static_cast<float>(32 + x + 4 * y) / 255.0f);
                  }) &&
-      addTexture(L"ObjTexBar", 100, 10, [](UINT, UINT) { return D3DXCOLOR(1, 1, 1, 1); });
+      addTexture(L"ObjTexBar", 100, 10, [](UINT, UINT) { return D3DXCOLOR(1, 1, 1, 1); }) &&
+      addTexture(L"ObjTexTile", 16, 16, [](UINT x, UINT y) {
+        // A dark frame, gradients across and down, quarters told apart by
+        // their blue: turns and tints show.
+        if (x == 0 || y == 0 || x == 15 || y == 15) {
+          return D3DXCOLOR(0.06f, 0.12f, 0.25f, 1.0f);
+        }
+        const float blue = ((x < 8) != (y < 8)) ? 0.8f : 0.25f;
+        return D3DXCOLOR(0.15f + 0.05f * static_cast<float>(x),
+                         0.15f + 0.05f * static_cast<float>(y), blue, 1.0f);
+      });
   if (!textures) {
     return false;
   }
@@ -48,6 +58,7 @@ bool makeLibrary() {
             L"<ANIMATION_2D NAME=\"Small\"><FRAMES TEXTUR=\"ObjTexBar\">"
             L"<FRAME_PARAMS ANZ_FRAMES=\"1\" SPALTEN=\"1\" RECT_START=\"0 0 10 10\"/></FRAMES>"
             L"</ANIMATION_2D>"
+            L"<ANIMATION_2D NAME=\"Tile\"><FRAMES TEXTUR=\"ObjTexTile\"/></ANIMATION_2D>"
             L"<ANIMATION_2D NAME=\"Pair\" ANIMSPEED=\"1\" PLAY=\"1\"><FRAMES TEXTUR=\"ObjTexBar\">"
             L"<FRAME_PARAMS ANZ_FRAMES=\"2\" SPALTEN=\"2\" RECT_START=\"0 0 10 10\"/></FRAMES>"
             L"</ANIMATION_2D>"

@@ -12,7 +12,8 @@
 //            and texel (1, 0) hits;
 //   "Bar"    one frame of "ObjTexBar", texels 0..99 wide, 10 high;
 //   "Small"  one frame of "ObjTexBar", 10 x 10 texels;
-//   "Pair"   two frames of "ObjTexBar" (10 x 10 each), playing at 1 frame/s.
+//   "Pair"   two frames of "ObjTexBar" (10 x 10 each), playing at 1 frame/s;
+//   "Tile"   16 x 16 texels with a frame, gradients and quarters, for pictures.
 
 #include <functional>
 #include <memory>

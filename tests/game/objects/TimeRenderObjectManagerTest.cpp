@@ -41,8 +41,8 @@ TEST_F(TimeRenderObjectManagerTest, TheTypeChoosesTheKindAndKindsToComeAreLogged
     bool logged;
   };
   const std::vector<Case> cases = {
-      {L"PERCENT", true, false},    {L"Percent", false, false}, {L"", false, false},
-      {L"FLIESSBAND", false, true}, {L"CARRIER", false, true},  {L"PARTIKEL_EMITTER", false, true},
+      {L"PERCENT", true, false},   {L"Percent", false, false}, {L"", false, false},
+      {L"PATH", false, true},      {L"CARRIER", false, true},  {L"PARTIKEL_EMITTER", false, true},
       {L"NONSENSE", false, false},
   };
   for (const Case& c : cases) {
@@ -92,7 +92,7 @@ TEST_F(TimeRenderObjectManagerTest, BadInputGivesAPlainObjectOrNothing) {
   writeFile("inc/kaputt.obj", "<O><OBJEKTE><RENDER_OBJECT NAME=\"Halb\"");
   load(
       L"<O><OBJECT_FILE FILE=\"inc\\kaputt.obj\"/><ANIMATIONEN FILE=\"inc\\fehlt.ani\"/>"
-      L"<OBJEKTE><RENDER_OBJECT NAME=\"A\" TYPE=\"TRANSPORT_OBJEKT\" VORLAGE=\"Fehlt\" "
+      L"<OBJEKTE><RENDER_OBJECT NAME=\"A\" TYPE=\"CARRIER\" VORLAGE=\"Fehlt\" "
       L"EBENE=\"abc\" SELECTABLE=\"-1\"><ANIMATIONS ACTUAL_ANIMATION=\"Fehlt\"> \"|Fehlt|\" "
       L"</ANIMATIONS><EVENT TYPE=\"ON_NOTHING\" EVENT_NAME=\"X\"/><LOCATION NAME=\"Fehlt\"/>"
       L"</RENDER_OBJECT><OTHER/><RENDER_OBJECT/></OBJEKTE></O>");
@@ -103,7 +103,7 @@ TEST_F(TimeRenderObjectManagerTest, BadInputGivesAPlainObjectOrNothing) {
   EXPECT_EQ(object->getDepth(), 0.0f);
   EXPECT_EQ(object->getSelectable(), 0xFFFFFFFFu);
   EXPECT_TRUE(logHas("template \"Fehlt\" not found"));
-  EXPECT_TRUE(logHas("TYPE \"TRANSPORT_OBJEKT\" are not available"));
+  EXPECT_TRUE(logHas("TYPE \"CARRIER\" are not available"));
 }
 
 TEST_F(TimeRenderObjectManagerTest, AnObjectAddedAgainKeepsOneEntryAtTheEnd) {

@@ -32,7 +32,7 @@ Held<> mover() {
       L"</RENDER_OBJECT>");
 }
 
-std::vector<std::wstring> namesOf(const std::vector<TimeRenderObject*>& objects) {
+std::vector<std::wstring> objectNames(const std::vector<TimeRenderObject*>& objects) {
   std::vector<std::wstring> names;
   for (const TimeRenderObject* object : objects) {
     names.push_back(object->getName());
@@ -154,7 +154,7 @@ TEST_F(TimeRenderObjectMotionTest, DepthOrderIsStableAndPutsNoNumberLast) {
     list.push_back(held.back().get());
   }
   EXPECT_EQ(
-      namesOf(TimeManagement::sortedByDepth(list)),
+      objectNames(TimeManagement::sortedByDepth(list)),
       (std::vector<std::wstring>{L"Low", L"One", L"Two", L"Two'", L"Huge", L"NaN1", L"NaN2"}));
 
   // Many objects of no depth among numbered ones sort without harm.

@@ -164,6 +164,14 @@ TEST_F(TimeRenderObjectTest, ASubObjectIsKeptOnceAndHeldOnce) {
   EXPECT_EQ(deep->getRefCount(), 2);
   EXPECT_EQ(deep->getParent(), parent.get());
 
+  // Neither an object nor its parent can become its own sub-object.
+  deep->addSub(parent.get(), false);
+  parent->addSub(parent.get(), false);
+  EXPECT_TRUE(deep->getSubs().empty());
+  EXPECT_EQ(parent->getSubs().size(), 2u);
+  EXPECT_EQ(parent->getRefCount(), 1);
+  EXPECT_TRUE(logHas("\"P\" not added as a sub-object: it holds this object"));
+
   parent->removeSub(deep.get());
   EXPECT_EQ(namesOf(parent->getSubs()), std::vector<std::wstring>{L"Flat"});
   EXPECT_EQ(deep->getRefCount(), 1);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fuzz/EventsFileFuzz.h>
 #include <fuzz/HudFileFuzz.h>
 #include <fuzz/TermFileFuzz.h>
 #include <tests/support/FuzzInputs.h>
@@ -15,6 +16,11 @@ TEST(FuzzRegression, TermFileInputsRunCleanly) {
 TEST(FuzzRegression, HudFileInputsRunCleanly) {
   testing_support::WorkFolder folder;
   testing_support::runKeptFuzzInputs("hud_file", fuzz::hudFile);
+}
+
+TEST(FuzzRegression, EventsFileInputsRunCleanly) {
+  testing_support::WorkFolder folder;
+  testing_support::runKeptFuzzInputs("events_file", fuzz::eventsFile);
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 
 namespace {
 
-struct Recorder : platform::EventSink {
+struct Sdl2Recorder : platform::EventSink {
   void onBackendEvent(const platform::BackendEvent& event) override { events.push_back(event); }
   std::vector<platform::BackendEvent> events;
 };
@@ -43,7 +43,7 @@ TEST(Sdl2Backend, OpensAWindowPresentsAFrameAndReadsEvents) {
   backend->present(id, frame.data(), 64, 48, 64 * 4);
   backend->raiseWindow(id);
 
-  Recorder sink;
+  Sdl2Recorder sink;
   for (int i = 0; i < 20; ++i) {
     backend->waitEvents(10);
     backend->pumpEvents(sink);

@@ -142,7 +142,7 @@ TEST_F(Draws, TheRecorderListsEachAcceptedDrawWithItsArguments) {
   EXPECT_EQ(device->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 9), D3DERR_INVALIDCALL)
       << "refused calls are not recorded";
   EXPECT_EQ(device->DrawPrimitive(D3DPT_TRIANGLESTRIP, 2, 2), D3D_OK);
-  const float strip[4][7] = {};
+  const float strip[4][kStride / sizeof(float)] = {};
   EXPECT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, strip, kStride), D3D_OK);
   ASSERT_TRUE(recordDraws(device, false));
   device->SetStreamSource(0, vertices, 0, kStride);

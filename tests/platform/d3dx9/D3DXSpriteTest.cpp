@@ -19,7 +19,7 @@ std::uint32_t translucent(int x, int y) {
   return static_cast<std::uint32_t>(x * 17) << 24 | (pattern(x, y) & 0x00FFFFFFu);
 }
 
-constexpr D3DCOLOR kBackground = 0xFF202020;
+constexpr D3DCOLOR kSpriteBackground = 0xFF202020;
 
 ::testing::AssertionResult samePicture(const testing_support::Picture& actual,
                                        const testing_support::Picture& expected) {
@@ -69,7 +69,7 @@ TEST_F(SpriteTest, SpritesAtIntegerPositionsShowTheirTexelsUnchanged) {
   for (const DWORD flags : {DWORD{0}, D3DXSPRITE_ALPHABLEND}) {
     for (const Placement& c : cases) {
       SCOPED_TRACE(c.name);
-      makeTarget(32, 32, D3DFMT_A8R8G8B8, kBackground);
+      makeTarget(32, 32, D3DFMT_A8R8G8B8, kSpriteBackground);
       D3DXMATRIX transform;
       D3DXMatrixTranslation(&transform, c.translation.x, c.translation.y, 0);
       ASSERT_EQ(sprite->Begin(flags), D3D_OK);
@@ -87,7 +87,7 @@ TEST_F(SpriteTest, SpritesAtIntegerPositionsShowTheirTexelsUnchanged) {
             continue;
           }
           const bool inside = x >= 0 && y >= 0 && x < s.right - s.left && y < s.bottom - s.top;
-          ASSERT_EQ(p.at(px, py), inside ? pattern(s.left + x, s.top + y) : kBackground)
+          ASSERT_EQ(p.at(px, py), inside ? pattern(s.left + x, s.top + y) : kSpriteBackground)
               << "pixel " << px << ", " << py;
         }
       }
@@ -115,7 +115,7 @@ TEST_F(SpriteTest, DrawsWhatTheDeviceDrawsForTheSameQuad) {
   IDirect3DTexture9* texture = makeTexture(12, 12, translucent);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    makeTarget(32, 32, D3DFMT_A8R8G8B8, kBackground);
+    makeTarget(32, 32, D3DFMT_A8R8G8B8, kSpriteBackground);
     spriteStates(c.flags != 0, D3DTEXF_LINEAR);
     device->SetSamplerState(0, D3DSAMP_MIPFILTER, D3DTEXF_LINEAR);
     device->SetTexture(0, texture);
@@ -123,7 +123,7 @@ TEST_F(SpriteTest, DrawsWhatTheDeviceDrawsForTheSameQuad) {
     drawQuad(x0, y0, x0 + 12 * c.scale, y0 + 12 * c.scale, c.colour);
     const auto expected = picture();
 
-    makeTarget(32, 32, D3DFMT_A8R8G8B8, kBackground);
+    makeTarget(32, 32, D3DFMT_A8R8G8B8, kSpriteBackground);
     D3DXMATRIX scaling;
     D3DXMatrixScaling(&scaling, c.scale, c.scale, 1);
     const D3DXVECTOR3 at(3, 5, 0);
@@ -136,7 +136,7 @@ TEST_F(SpriteTest, DrawsWhatTheDeviceDrawsForTheSameQuad) {
 }
 
 TEST_F(SpriteTest, LaterSpritesCoverEarlierOnesWhateverTheirTexture) {
-  makeTarget(16, 16, D3DFMT_A8R8G8B8, kBackground);
+  makeTarget(16, 16, D3DFMT_A8R8G8B8, kSpriteBackground);
   IDirect3DTexture9* red = makeTexture(4, 4, [](int, int) { return 0xFFFF0000u; });
   IDirect3DTexture9* blue = makeTexture(4, 4, [](int, int) { return 0xFF0000FFu; });
   ASSERT_EQ(sprite->Begin(D3DXSPRITE_ALPHABLEND), D3D_OK);
@@ -149,7 +149,7 @@ TEST_F(SpriteTest, LaterSpritesCoverEarlierOnesWhateverTheirTexture) {
   EXPECT_EQ(p.at(1, 1), 0xFFFF0000u);
   EXPECT_EQ(p.at(3, 1), 0xFF0000FFu);
   EXPECT_EQ(p.at(5, 1), 0xFFFF0000u);
-  EXPECT_EQ(p.at(8, 1), kBackground);
+  EXPECT_EQ(p.at(8, 1), kSpriteBackground);
 }
 
 TEST_F(SpriteTest, BeginAndEndPairUpWithoutNesting) {
@@ -269,14 +269,14 @@ TEST_F(SpriteTest, ABatchLivesThroughADeviceReset) {
   EXPECT_EQ(sprite->OnResetDevice(), D3D_OK);
   EXPECT_EQ(renderState(D3DRS_ALPHABLENDENABLE), TRUE) << "the batch's states are back";
   device->BeginScene();  // the next frame's
-  device->Clear(0, nullptr, D3DCLEAR_TARGET, kBackground, 1.0f, 0);
+  device->Clear(0, nullptr, D3DCLEAR_TARGET, kSpriteBackground, 1.0f, 0);
   sprite->Draw(texture, nullptr, nullptr, &second, 0xFFFFFFFF);
   ASSERT_EQ(sprite->End(), D3D_OK);
   IDirect3DSurface9* back = nullptr;
   ASSERT_EQ(device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back), D3D_OK);
   const auto p = picture(back);
   back->Release();
-  EXPECT_EQ(p.at(1, 1) & 0xFFFFFF, kBackground & 0xFFFFFF) << "dropped with the lost device";
+  EXPECT_EQ(p.at(1, 1) & 0xFFFFFF, kSpriteBackground & 0xFFFFFF) << "dropped with the lost device";
   EXPECT_EQ(p.at(9, 1) & 0xFFFFFF, 0x00FF00u);
 }
 

@@ -17,7 +17,7 @@ namespace {
 
 using effect_test::takeText;
 
-const char kSource[] = R"(// lighting
+const char kDeclarationsSource[] = R"(// lighting
 #define COLORS 2
 shared float4x4 g_View : VIEW;
 row_major float4x4 g_Projection : Projection <string UIName = "Projection"; float Scale = 2.5;>;
@@ -83,7 +83,7 @@ std::string nameOf(LPCSTR name) {
 }
 
 TEST_F(EffectDeclarations, ParametersComeInSourceOrderWithTheirShapes) {
-  ASSERT_EQ(create(kSource), D3D_OK);
+  ASSERT_EQ(create(kDeclarationsSource), D3D_OK);
   struct Expected {
     const char* name;
     const char* semantic;
@@ -142,7 +142,7 @@ TEST_F(EffectDeclarations, ParametersComeInSourceOrderWithTheirShapes) {
 }
 
 TEST_F(EffectDeclarations, InitialValuesAndAnnotationsReadBack) {
-  ASSERT_EQ(create(kSource), D3D_OK);
+  ASSERT_EQ(create(kDeclarationsSource), D3D_OK);
   D3DXVECTOR4 v;
   ASSERT_EQ(effect->GetVector("g_LightDir", &v), D3D_OK);
   EXPECT_EQ(v, D3DXVECTOR4(0, -1, 0.5f, 0)) << "a float3 leaves w at 0";
@@ -177,7 +177,7 @@ TEST_F(EffectDeclarations, InitialValuesAndAnnotationsReadBack) {
 }
 
 TEST_F(EffectDeclarations, TechniquesListTheirPassesAndAnnotations) {
-  ASSERT_EQ(create(kSource), D3D_OK);
+  ASSERT_EQ(create(kDeclarationsSource), D3D_OK);
   D3DXTECHNIQUE_DESC t{};
   ASSERT_EQ(effect->GetTechniqueDesc(effect->GetTechnique(0), &t), D3D_OK);
   EXPECT_EQ(nameOf(t.Name), "Render");
@@ -203,7 +203,7 @@ TEST_F(EffectDeclarations, TechniquesListTheirPassesAndAnnotations) {
 // through shade, g_Colors, the sampler and its texture (pixel); its states
 // name g_Enabled. Plain's pass uses nothing.
 TEST_F(EffectDeclarations, ATechniqueUsesWhatItsPassesReach) {
-  ASSERT_EQ(create(kSource), D3D_OK);
+  ASSERT_EQ(create(kDeclarationsSource), D3D_OK);
   const std::vector<std::string> used = {"g_View",   "g_Projection", "g_Strength", "g_Enabled",
                                          "g_Colors", "g_Tex",        "g_Sampler"};
   for (UINT k = 0; D3DXHANDLE h = effect->GetParameter(nullptr, k); ++k) {

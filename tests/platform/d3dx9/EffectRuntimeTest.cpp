@@ -18,7 +18,7 @@ namespace {
 
 using effect_test::takeText;
 
-const char kSource[] = R"(
+const char kRuntimeSource[] = R"(
 float4x4 g_World;
 float4 g_Tint : register(c10);
 float4 g_PixelOnly;
@@ -50,7 +50,7 @@ class EffectRuntime : public d3d9_test::D3D9Test {
   void SetUp() override {
     D3D9Test::SetUp();
     makeDevice();
-    ASSERT_EQ(make(kSource, nullptr, &effect), D3D_OK);
+    ASSERT_EQ(make(kRuntimeSource, nullptr, &effect), D3D_OK);
   }
   void TearDown() override {
     for (IDirect3DTexture9* t : textures_) {
@@ -188,6 +188,46 @@ TEST_F(EffectRuntime, APassBindsWhatItsShadersReach) {
   EXPECT_EQ(renderState(D3DRS_CULLMODE), DWORD{D3DCULL_CCW}) << "End puts the states back";
   EXPECT_EQ(boundTexture(0), nullptr);
   EXPECT_EQ(routine(), "");
+}
+
+// Samplers the vertex shader reaches go to the vertex samplers: sHeight
+// takes the first free one, sNormals its register; sColor, reached by the
+// pixel shader only, keeps pixel sampler 0.
+TEST_F(EffectRuntime, VertexShaderSamplersBindToTheVertexSamplers) {
+  const std::string source = R"(
+texture g_Height;
+texture g_Normals;
+texture g_Color;
+sampler sHeight = sampler_state { Texture = <g_Height>; MinFilter = Point; };
+sampler sNormals : register(s2) = sampler_state { Texture = <g_Normals>; };
+sampler sColor = sampler_state { Texture = <g_Color>; MagFilter = Point; };
+float4 VS(float4 p : POSITION) : POSITION {
+  return p + tex2Dlod(sHeight, p) + tex2Dlod(sNormals, p);
+}
+float4 PS(float2 uv : TEXCOORD0) : COLOR { return tex2D(sColor, uv); }
+technique Terrain { pass { VertexShader = compile vs_3_0 VS(); PixelShader = compile ps_3_0 PS(); } }
+)";
+  ID3DXEffect* terrain = nullptr;
+  std::string messages;
+  ASSERT_EQ(make(source, nullptr, &terrain, &messages), D3D_OK) << messages;
+  IDirect3DTexture9* height = texture();
+  IDirect3DTexture9* normals = texture();
+  IDirect3DTexture9* color = texture();
+  terrain->SetTexture("g_Height", height);
+  terrain->SetTexture("g_Normals", normals);
+  terrain->SetTexture("g_Color", color);
+  UINT passes = 0;
+  ASSERT_EQ(terrain->Begin(&passes, D3DXFX_DONOTSAVESTATE), D3D_OK);
+  ASSERT_EQ(terrain->BeginPass(0), D3D_OK);
+  EXPECT_EQ(boundTexture(D3DVERTEXTEXTURESAMPLER0), height);
+  EXPECT_EQ(samplerState(D3DVERTEXTEXTURESAMPLER0, D3DSAMP_MINFILTER), DWORD{D3DTEXF_POINT});
+  EXPECT_EQ(boundTexture(D3DVERTEXTEXTURESAMPLER2), normals);
+  EXPECT_EQ(boundTexture(0), color);
+  EXPECT_EQ(samplerState(0, D3DSAMP_MAGFILTER), DWORD{D3DTEXF_POINT});
+  EXPECT_EQ(boundTexture(2), nullptr) << "vertex samplers stay off the pixel samplers";
+  terrain->EndPass();
+  terrain->End();
+  terrain->Release();
 }
 
 TEST_F(EffectRuntime, EndLeavesThePassesStatesWhenAskedNotToSave) {

@@ -1,0 +1,18 @@
+#pragma once
+// The blank-separated items of one attribute of a level-file node, as texts
+// or as numbers (each read as the node files read a number).
+
+#include <string>
+#include <vector>
+
+namespace Zelvo {
+class XMLNode;
+}  // namespace Zelvo
+
+namespace TimeManagement {
+
+// Empty when the attribute is missing.
+std::vector<std::wstring> attributeWords(const Zelvo::XMLNode& node, const std::wstring& key);
+std::vector<float> attributeFloats(const Zelvo::XMLNode& node, const std::wstring& key);
+
+}  // namespace TimeManagement

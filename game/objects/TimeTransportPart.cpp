@@ -1,0 +1,263 @@
+#include "game/objects/TimeTransportPart.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include <core/Retained.h>
+#include <core/XMLNode.h>
+#include <core/XMLNodeReading.h>
+#include <game/objects/TimeEventParams.h>
+#include <game/objects/TimeRenderObjectManager.h>
+#include <game/objects/TimeTransport.h>
+#include <game/objects/TimeTransportObject.h>
+#include <game/objects/TimeTransportProduct.h>
+#include <graphics/BaseSprite.h>
+
+namespace TimeManagement {
+
+TimeTransportPart::TimeTransportPart(const Zelvo::XMLNode& node) : TimeRenderObject(node) {
+  static constexpr const wchar_t* kEventWords[] = {L"ON_TRANSPORT_END_A", L"ON_TRANSPORT_END_B",
+                                                   L"ON_ADD", L"ON_REMOVE", L"ON_PARAM_REACHED"};
+  growEventTable(PART_EVENT_COUNT);
+  std::wstring templateName;
+  if (Zelvo::readAttribute(node, L"VORLAGE", templateName)) {
+    if (const auto* source = dynamic_cast<const TimeTransportPart*>(
+            TimeRenderObjectManager::getInstance()->findVorlage(templateName))) {
+      copyTransportData(*source);
+      setEbene(source->getEbene());
+    }
+  }
+  readEvents(node, kEventWords, std::size(kEventWords), ON_TRANSPORT_END_A);
+  if (const Zelvo::XMLNode* list = node.getChild(L"WAYPOINTS")) {
+    if (waypoints_) {
+      waypoints_->release();
+    }
+    waypoints_ = new TransportWaypoints(*list);
+  }
+}
+
+TimeTransportPart::TimeTransportPart(const TimeTransportPart& other) : TimeRenderObject(other) {
+  copyTransportData(other);
+  setEbene(other.getEbene());
+}
+
+TimeTransportPart::~TimeTransportPart() {
+  for (TimeTransportProduct* product : products_) {
+    product->item->setTransport(nullptr);
+    product->release();
+  }
+  products_.clear();
+  if (waypoints_) {
+    waypoints_->release();
+  }
+}
+
+void TimeTransportPart::copyTransportData(const TimeTransportPart& other) {
+  stopped_ = other.stopped_;
+  speed_ = other.speed_;
+  if (waypoints_) {
+    waypoints_->release();
+    waypoints_ = nullptr;
+  }
+  if (other.waypoints_) {
+    waypoints_ = new TransportWaypoints(*other.waypoints_);
+  }
+}
+
+TimeRenderObject* TimeTransportPart::clone() const {
+  return new TimeTransportPart(*this);
+}
+
+TimeRenderObject* TimeTransportPart::hitTest(const D3DXVECTOR2& point, bool onlyUnmarked) {
+  return TimeRenderObject::hitTest(point, onlyUnmarked) ? this : nullptr;
+}
+
+// ---- taking items on and off
+
+TimeTransportProduct* TimeTransportPart::addProduct(TimeTransportObject* item, bool atA,
+                                                    float startTime, float parameterMark) {
+  if (!item) {
+    return nullptr;
+  }
+  for (TimeTransportProduct* product : products_) {
+    if (product->item == item) {
+      return product;
+    }
+  }
+  if (!waypoints_) {
+    return nullptr;
+  }
+  item->setTransport(this);
+  auto* product =
+      new TimeTransportProduct(item, waypoints_->buildInterpolation(), this, parameterMark);
+  products_.push_back(product);
+  const float entry = atA ? 0.0f : product->interpolation.total;
+  product->interpolation.setTime(startTime >= 0.0f ? startTime : entry);
+  product->interpolation.passedStart.connect(this, &TimeTransportPart::onEndA);
+  product->interpolation.passedEnd.connect(this, &TimeTransportPart::onEndB);
+  fireItemEvent(ON_ADD, item, L"ADD");
+  return product;
+}
+
+TimeTransportProduct* TimeTransportPart::addProductAtA(TimeTransportObject* item, float startTime,
+                                                       float mark) {
+  return addProduct(item, true, startTime, mark);
+}
+
+TimeTransportProduct* TimeTransportPart::addProductAtB(TimeTransportObject* item, float startTime,
+                                                       float mark) {
+  return addProduct(item, false, startTime, mark);
+}
+
+void TimeTransportPart::removeProduct(TimeTransportObject* item) {
+  const Zelvo::Retained<TimeTransportObject> keep(item);
+  TimeEventParams params(this);
+  params.addObject(item, L"PARAM_0");
+  params.addObject(transport_, L"PARAM_1");
+  params.addString(L"REMOVE", L"ACTION");
+  for (std::size_t i = products_.size(); i-- > 0;) {
+    if (i >= products_.size() || products_[i]->item != item) {
+      continue;
+    }
+    TimeTransportProduct* product = products_[i];
+    products_.erase(products_.begin() + static_cast<std::ptrdiff_t>(i));
+    fireEvent(ON_REMOVE, params);
+    item->setTransport(nullptr);
+    product->release();
+  }
+}
+
+bool TimeTransportPart::passOn(TimeTransportProduct& /*product*/, bool /*atA*/,
+                               float /*overshoot*/) {
+  return false;
+}
+
+float TimeTransportPart::getSpeed() const {
+  return stopped_ ? 0.0f : speed_;
+}
+
+// ---- geometry
+
+D3DXVECTOR2 TimeTransportPart::toScreen(const D3DXVECTOR2& relative) const {
+  const Placement rect = getLocation(true);
+  const D3DXMATRIX transform = Zelvo::BaseSprite::getTransform(rect);
+  const D3DXVECTOR2 local(relative.x * rect.size.x, relative.y * rect.size.y);
+  D3DXVECTOR2 screen;
+  D3DXVec2TransformCoord(&screen, &local, &transform);
+  return screen;
+}
+
+D3DXVECTOR2 TimeTransportPart::getEndPoint(const bool& atA) const {
+  if (!waypoints_ || waypoints_->getWaypoints().empty()) {
+    return D3DXVECTOR2(0.0f, 0.0f);
+  }
+  const auto& points = waypoints_->getWaypoints();
+  return toScreen(atA ? points.front().position : points.back().position);
+}
+
+float TimeTransportPart::getTotalTime() const {
+  return waypoints_ ? waypoints_->getTotalTime() : 0.0f;
+}
+
+void TimeTransportPart::placeItem(TimeTransportProduct& product) const {
+  Placement rect = product.item->getLocation(true);
+  rect.position = toScreen(product.interpolation.inner.current);
+  product.item->moveTo(rect, false, 0.0);
+}
+
+// ---- the step
+
+void TimeTransportPart::update(double dt) {
+  TimeRenderObject::update(dt);
+  if (products_.empty() || stopped_ || speed_ == 0.0f) {
+    return;
+  }
+  const Zelvo::Retained<TimeTransportPart> keep(this);
+  const float speed = getSpeed();
+  // End handlers may hand records on or drop them: each stays alive until
+  // its visit is over.
+  const Zelvo::RetainedSnapshot<TimeTransportProduct> visit(products_);
+  const std::vector<TimeTransportProduct*> order(visit.begin(), visit.end());
+  for (auto at = order.rbegin(); at != order.rend(); ++at) {
+    TimeTransportProduct* product = *at;
+    if (!product->halted && holds(product)) {
+      advance(*product, speed, dt);
+    }
+  }
+}
+
+void TimeTransportPart::advance(TimeTransportProduct& product, float speed, double dt) {
+  const float before = product.interpolation.time;
+  const auto step =
+      static_cast<float>(dt * static_cast<double>(speed) * (product.backwards ? -1.0 : 1.0));
+  product.interpolation.update(step);
+  const float after = product.interpolation.time;
+  placeItem(product);
+  const float mark = product.parameterMark;
+  const bool passed = (before <= mark && mark <= after) || (after <= mark && mark <= before);
+  if (mark < 0.0f || before == after || !passed) {
+    return;
+  }
+  product.interpolation.setTime(mark);
+  placeItem(product);
+  fireItemEvent(ON_PARAM_REACHED, product.item, L"PARAM_REACHED");
+  product.parameterMark = -1.0f;
+  product.item->notifyProduct(product);
+  product.reached.emit(product);
+}
+
+// ---- the ends
+
+bool TimeTransportPart::holds(const TimeTransportProduct* product) const {
+  return std::find(products_.begin(), products_.end(), product) != products_.end();
+}
+
+TimeTransportProduct* TimeTransportPart::findRecord(const TransportWaypoints::Path& path) const {
+  for (TimeTransportProduct* product : products_) {
+    if (&product->interpolation == &path) {
+      return product;
+    }
+  }
+  return nullptr;
+}
+
+void TimeTransportPart::onEndA(TransportWaypoints::Path& path, const float& overshoot) {
+  onEnd(path, true, overshoot);
+}
+
+void TimeTransportPart::onEndB(TransportWaypoints::Path& path, const float& overshoot) {
+  onEnd(path, false, overshoot);
+}
+
+void TimeTransportPart::onEnd(TransportWaypoints::Path& path, bool atA, float overshoot) {
+  TimeTransportProduct* found = findRecord(path);
+  if (!found) {
+    return;
+  }
+  const Zelvo::Retained<TimeTransportProduct> product(found);
+  fireItemEvent(atA ? ON_TRANSPORT_END_A : ON_TRANSPORT_END_B, product->item, L"ON_END");
+  product->item->notifyProduct(*product);
+  product->reached.emit(*product);
+  if (holds(found) && passOn(*found, atA, overshoot)) {
+    erase(found);
+  }
+}
+
+void TimeTransportPart::erase(TimeTransportProduct* product) {
+  const auto at = std::find(products_.begin(), products_.end(), product);
+  if (at != products_.end()) {
+    products_.erase(at);
+    product->release();
+  }
+}
+
+void TimeTransportPart::fireItemEvent(std::size_t index, TimeTransportObject* item,
+                                      const wchar_t* action) {
+  TimeEventParams params(this);
+  params.addObject(item, L"PARAM_0");
+  params.addObject(transport_, L"PARAM_1");
+  params.addString(action, L"ACTION");
+  fireEvent(index, params);
+}
+
+}  // namespace TimeManagement

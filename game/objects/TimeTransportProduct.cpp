@@ -1,0 +1,18 @@
+#include "game/objects/TimeTransportProduct.h"
+
+#include <game/objects/TimeTransportObject.h>
+
+namespace TimeManagement {
+
+TimeTransportProduct::TimeTransportProduct(TimeTransportObject* riding,
+                                           const TransportWaypoints::Path& path,
+                                           TimeTransportPart* onPart, float mark)
+    : item(riding), part(onPart), interpolation(path), parameterMark(mark) {
+  item->retain();
+}
+
+TimeTransportProduct::~TimeTransportProduct() {
+  item->release();
+}
+
+}  // namespace TimeManagement

@@ -1,0 +1,213 @@
+// A player clicks through the game's screens: the real program, headless,
+// its mouse and keyboard scripted. Every script waits for the menu it needs
+// before it clicks into it; the steps in between give the menus time to
+// blend in, counted in the game's update steps, never in wall time.
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include <tests/e2e/GameRun.h>
+#include <tests/e2e/Launch.h>
+
+namespace {
+
+using namespace e2e_test;
+
+// Update steps a menu is given to blend in before the script clicks into it.
+constexpr int kSettle = 60;
+// Update steps until the mouse's trail has faded.
+constexpr int kTrailGone = 90;
+
+// Writes the lines of an event script step by step: each action gets its
+// own step, a menu change is waited for and given time to settle.
+class Script {
+ public:
+  explicit Script(const fs::path& folder) : folder_(folder) {}
+
+  Script& wait(const std::string& menu) { return line("wait " + menu).pause(kSettle); }
+  Script& click(const std::string& window) { return line("click " + window).pause(10); }
+  Script& key(int scanCode) { return down(scanCode).up(scanCode); }
+  Script& down(int scanCode) { return line("keydown " + std::to_string(scanCode)).pause(2); }
+  Script& up(int scanCode) { return line("keyup " + std::to_string(scanCode)).pause(2); }
+  Script& drag(const std::string& window, int dx, int dy) {
+    return line("drag " + window + " " + std::to_string(dx) + " " + std::to_string(dy)).pause(10);
+  }
+  Script& capture(const std::string& name) {
+    return line("capture " + (folder_ / name).string()).pause(1);
+  }
+  // A picture with the mouse out of the way in a corner and its trail gone,
+  // so that two pictures of one screen are alike.
+  Script& still(const std::string& name) {
+    return line("move 1023 0").pause(kTrailGone).capture(name);
+  }
+  Script& menu(const std::string& name) { return line("menu " + (folder_ / name).string()); }
+  Script& pause(int steps) {
+    step_ += steps;
+    return *this;
+  }
+  const std::string& text() const { return text_; }
+
+ private:
+  Script& line(const std::string& what) {
+    text_ += std::to_string(step_) + " " + what + "\n";
+    return *this;
+  }
+
+  fs::path folder_;
+  int step_ = 1;
+  std::string text_;
+};
+
+class GameScreens : public GameRunTest {
+ protected:
+  void SetUp() override {
+    GameRunTest::SetUp();
+    writeNodeFile(saveFolder() / "profile.prf", kOneProfile);
+  }
+
+  // Runs the script to its end; the exit code.
+  int play(const Script& script) const { return waitForEnd(start(script.text())); }
+
+  // What the event script logged, to tell where a run stuck.
+  std::string scriptLog() const {
+    std::string lines;
+    for (const fs::directory_entry& entry : fs::directory_iterator(scratch_ / "logs")) {
+      std::ifstream in(entry.path());
+      for (std::string line; std::getline(in, line);) {
+        if (line.find("EventScript") != std::string::npos) {
+          lines += line + "\n";
+        }
+      }
+    }
+    return lines;
+  }
+
+  // The value of an attribute in "config.cfg" ("" without one).
+  std::string configValue(const std::string& attribute) const {
+    const std::string text = readNodeFile(saveFolder() / "config.cfg");
+    const std::size_t at = text.find(attribute + "=\"");
+    if (at == std::string::npos) {
+      return "";
+    }
+    const std::size_t from = at + attribute.size() + 2;
+    return text.substr(from, text.find('"', from) - from);
+  }
+};
+
+// The number of pixels two frames differ in.
+std::size_t differingPixels(const Image& a, const Image& b) {
+  if (a.pixels.size() != b.pixels.size()) {
+    return std::max(a.pixels.size(), b.pixels.size());
+  }
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < a.pixels.size(); ++i) {
+    count += a.pixels[i] != b.pixels[i] ? 1 : 0;
+  }
+  return count;
+}
+
+// Options: a lower music volume lands in "config.cfg"; another display
+// mode asks for confirmation and, unanswered, comes back by itself; F7
+// saves the screen; "H_Exit" ends the program with 0.
+TEST_F(GameScreens, OptionsChangeTheVolumeAndTryADisplayModeThenQuit) {
+  Script script(scratch_.path());
+  script.wait("HAUPTMENU")
+      .click("H_Optionen")
+      .wait("OPTIONENMENU")
+      .key(0x41)  // F7
+      .capture("options.ppm")
+      .drag("MusicSlider_Knob", -120, 0)
+      .drag("AufloesungSlider_Knob", -1000, 0)
+      .click("O_Back")
+      .wait("USE_SETTINGS_MENU")
+      .capture("confirm.ppm")
+      .wait("OPTIONENMENU")  // the countdown ran out
+      .menu("reverted.txt")
+      .click("O_Back")
+      .wait("HAUPTMENU")
+      .click("H_Exit");
+  ASSERT_EQ(play(script), 0) << scriptLog();
+  EXPECT_EQ(firstLine("reverted.txt"), "OPTIONENMENU");
+  EXPECT_LT(std::stof(configValue("MUSICVOLUME")), 50.0f) << "50 at the first start";
+  EXPECT_GT(fs::file_size(file("Screenshot_0.png")), 1000u);
+  EXPECT_FALSE(fs::exists(file("Screenshot_1.png")));
+  EXPECT_GT(differingPixels(readPpm(file("options.ppm")), readPpm(file("confirm.ppm"))), 1000u);
+}
+
+// Help: the book leafs forward across a section border and back to where
+// it started, each page a picture of its own; then the credits; then quit.
+TEST_F(GameScreens, TheHelpBookLeafsBothWaysAndTheCreditsComeUp) {
+  Script script(scratch_.path());
+  script.wait("HAUPTMENU")
+      .click("H_Hilfe")
+      .wait("HILFEMENU")
+      .still("page0.ppm")
+      .click("H_NEXT")
+      .still("page1.ppm")
+      .click("H_NEXT")  // into the next section
+      .still("page2.ppm")
+      .click("H_PREV")
+      .click("H_PREV")
+      .still("back.ppm")
+      .click("HI_Back")
+      .wait("HAUPTMENU")
+      .click("H_Credits")
+      .wait("CREDITSMENU")
+      .capture("credits.ppm")
+      .click("C_Back")
+      .wait("HAUPTMENU")
+      .click("H_Exit");
+  ASSERT_EQ(play(script), 0) << scriptLog();
+  const Image first = readPpm(file("page0.ppm"));
+  EXPECT_GT(differingPixels(first, readPpm(file("page1.ppm"))), 1000u);
+  EXPECT_GT(differingPixels(readPpm(file("page1.ppm")), readPpm(file("page2.ppm"))), 1000u);
+  EXPECT_EQ(differingPixels(first, readPpm(file("back.ppm"))), 0u);
+  EXPECT_GT(differingPixels(first, readPpm(file("credits.ppm"))), 1000u);
+}
+
+// Profiles: a typed name becomes a profile of its own and the active one;
+// the player makes the first one active again, deletes it and goes on with
+// the new one; the file holds exactly that.
+TEST_F(GameScreens, AProfileIsTypedSwitchedToAndTheOtherDeleted) {
+  constexpr int kZ = 0x2C;
+  constexpr int kO = 0x18;
+  constexpr int kE = 0x12;
+  constexpr int kShift = 0x2A;
+  Script script(scratch_.path());
+  script.wait("HAUPTMENU")
+      .click("H_Profil")
+      .wait("PROFILMENU")
+      .click("P_NEUButton")
+      .wait("NEUESPROFIL")
+      .down(kShift)
+      .key(kZ)
+      .key(kO)
+      .key(kE)
+      .up(kShift)
+      .capture("typed.ppm")
+      .click("NP_OKButton")
+      .wait("PROFILMENU")
+      .click("P_ProfilNameVorlage#0")  // Anna, to delete her
+      .pause(20)
+      .capture("anna.ppm")
+      .click("P_DELButton")
+      .pause(kSettle)
+      .click("P_ProfilNameVorlage#0")  // the new one, first now
+      .pause(20)
+      .capture("profiles.ppm")
+      .click("P_Back")
+      .wait("HAUPTMENU")
+      .click("H_Exit");
+  ASSERT_EQ(play(script), 0) << scriptLog();
+  const std::string profiles = readNodeFile(saveFolder() / "profile.prf");
+  EXPECT_NE(profiles.find("ACTIVE_PROFIL=\"ZOE\""), std::string::npos) << profiles;
+  EXPECT_NE(profiles.find("<PROFIL NAME=\"ZOE\""), std::string::npos) << profiles;
+  EXPECT_EQ(profiles.find("\"Anna\""), std::string::npos) << profiles;
+}
+
+}  // namespace

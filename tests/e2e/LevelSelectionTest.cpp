@@ -1,0 +1,89 @@
+// The way into the first level, by mouse: from the main menu to the town
+// map, where a locked level's building refuses the click and the first
+// level's building loads Level 1 into the in-game screen. The screens are
+// checked by the menus the game reports and by a few places of their
+// pictures; every step waits for its menu, never for a fixed time.
+
+#include <cstdint>
+#include <cstdlib>
+#include <initializer_list>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include <tests/e2e/GameRun.h>
+
+namespace {
+
+using namespace e2e_test;
+
+// The mean colour of a 5 x 5 patch around (x, y), as 0xRRGGBB.
+std::uint32_t patchColour(const Image& image, int x, int y) {
+  std::uint32_t sums[3] = {0, 0, 0};
+  int count = 0;
+  for (int dy = -2; dy <= 2; ++dy) {
+    for (int dx = -2; dx <= 2; ++dx) {
+      const std::uint32_t pixel =
+          image.pixels[static_cast<std::size_t>(y + dy) * image.width + (x + dx)];
+      sums[0] += (pixel >> 16) & 0xFF;
+      sums[1] += (pixel >> 8) & 0xFF;
+      sums[2] += pixel & 0xFF;
+      ++count;
+    }
+  }
+  return (sums[0] / count) << 16 | (sums[1] / count) << 8 | sums[2] / count;
+}
+
+struct Place {
+  const char* what;
+  int x, y;
+  std::uint32_t colour;  // 0xRRGGBB as the art paints it
+};
+
+// Each place shows its colour, up to 24 in each channel (scaling, blending).
+void expectPlaces(const Image& image, std::initializer_list<Place> places) {
+  for (const Place& place : places) {
+    const std::uint32_t seen = patchColour(image, place.x, place.y);
+    for (const int shift : {16, 8, 0}) {
+      const int difference = static_cast<int>((seen >> shift) & 0xFF) -
+                             static_cast<int>((place.colour >> shift) & 0xFF);
+      EXPECT_LE(std::abs(difference), 24) << place.what << ": seen " << std::hex << seen;
+    }
+  }
+}
+
+class LevelSelection : public GameRunTest {};
+
+TEST_F(LevelSelection, TheFirstBuildingOfTheTownMapLoadsLevelOne) {
+  writeNodeFile(saveFolder() / "profile.prf", kOneProfile);
+  // The level view covers the 1024 x 768 screen: level pixels are screen
+  // pixels. Level 2's building (top left 352 110) is locked for a new
+  // profile, Level 1's (176 408) open.
+  std::ostringstream script;
+  script << "1 wait HAUPTMENU\n20 click H_Start\n30 wait LEVELAUSWAHLMENU\n"
+         << "60 capture " << file("map.ppm").string() << "\n"
+         << "70 click 416 200\n"
+         << "90 menu " << file("after_locked.txt").string() << "\n"
+         << "100 click 240 500\n110 wait INGAMEMENU\n"
+         << "140 menu " << file("after_open.txt").string() << "\n"
+         << "140 capture " << file("level.ppm").string() << "\n"
+         << "150 close\n";
+  ASSERT_EQ(waitForEnd(start(script.str())), 0);
+  EXPECT_EQ(firstLine("after_locked.txt"), "LEVELAUSWAHLMENU");
+  EXPECT_EQ(firstLine("after_open.txt"), "INGAMEMENU");
+
+  const Image map = readPpm(file("map.ppm"));
+  ASSERT_EQ(map.width, 1024);
+  ASSERT_EQ(map.height, 768);
+  expectPlaces(map, {{"Level 1's roof, open", 206, 462, 0xD6403A},
+                     {"Level 2's roof, locked", 382, 164, 0xA8A2AE},
+                     {"grass", 620, 700, 0x8CC276}});
+
+  const Image level = readPpm(file("level.ppm"));
+  ASSERT_EQ(level.width, 1024);
+  expectPlaces(level, {{"the belt", 130, 380, 0x4C4A57},
+                       {"the counter's front", 150, 720, 0xD6A877},
+                       {"the packing table's parcel", 510, 466, 0xC9A36B}});
+}
+
+}  // namespace

@@ -1,0 +1,17 @@
+#include <gtest/gtest.h>
+
+#include "TextureTestSupport.h"
+#include <fuzz/TextureFileFuzz.h>
+#include <tests/support/FuzzInputs.h>
+
+namespace {
+
+// The fixture's device and its image at "data/textures/grid.png", which the
+// seeds name.
+class FuzzRegression : public texture_test::DeviceFixture {};
+
+TEST_F(FuzzRegression, TextureFileInputsRunCleanly) {
+  testing_support::runKeptFuzzInputs("texture_file", fuzz::textureFile);
+}
+
+}  // namespace
