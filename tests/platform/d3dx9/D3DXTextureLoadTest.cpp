@@ -71,6 +71,25 @@ TEST_F(TextureTest, SizesFromTheFileAndUnscaledPlacement) {
   }
 }
 
+// A format with an unused byte is placed like any other; the unused byte
+// comes out zero, whatever the file held in it.
+TEST_F(TextureTest, UnscaledPlacementClearsTheUnusedByte) {
+  const std::vector<DWORD> texels = distinctTexels(6);
+  const std::vector<BYTE> file = fileOf(D3DXIFF_DDS, argbImage(3, 2, texels, D3DFMT_X8R8G8B8));
+  IDirect3DTexture9* texture = nullptr;
+  ASSERT_EQ(load(file, {}, &texture), D3D_OK);
+  ASSERT_EQ(levelDesc(texture).Format, D3DFMT_X8R8G8B8);
+  ASSERT_EQ(levelDesc(texture).Width, 4u);
+  const std::vector<DWORD> made = levelArgb(texture, 0);
+  for (UINT y = 0; y < 2; ++y) {
+    for (UINT x = 0; x < 4; ++x) {
+      const DWORD expected = x < 3 ? texels[y * 3 + x] & 0x00FFFFFFu : 0u;
+      EXPECT_EQ(made[y * 4 + x], expected) << x << "," << y;
+    }
+  }
+  texture->Release();
+}
+
 TEST_F(TextureTest, FiltersScaleTheImageToTheTextureSize) {
   const DWORD a = argb(255, 0, 0, 0), b = argb(255, 200, 100, 40);
   // Quarters of a and b: what linear filtering gives between them.

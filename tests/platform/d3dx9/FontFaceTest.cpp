@@ -109,6 +109,23 @@ class PrivateFontTest : public d3d9_test::D3D9Test {
   }
 };
 
+// A collection registers every face it holds, each found by its family.
+TEST_F(PrivateFontTest, EveryFaceOfACollectionIsRegistered) {
+  const std::string collection = testing_support::fontCollection(
+      {testing_support::probeFontFile(), testing_support::probeFontFile("Zelvo Other")});
+  DWORD count = 0;
+  HANDLE registered = AddFontMemResourceEx(const_cast<char*>(collection.data()),
+                                           static_cast<DWORD>(collection.size()), nullptr, &count);
+  ASSERT_NE(registered, nullptr);
+  EXPECT_EQ(count, 2u);
+  for (const wchar_t* family : {kPrivateFace, L"Zelvo Other"}) {
+    platform::FontFaceSource source;
+    EXPECT_TRUE(platform::resolveFontFace(family, 400, false, source)) << family;
+    EXPECT_TRUE(source.isPrivate()) << family;
+  }
+  EXPECT_TRUE(RemoveFontMemResourceEx(registered));
+}
+
 TEST_F(PrivateFontTest, IsChosenByItsFamilyAfterTheCallerFreedTheBytes) {
   platform::d3dx9::FontFaceSource source;
   ASSERT_FALSE(platform::d3dx9::resolveFontFace(kPrivateFace, 400, false, source));
