@@ -5,7 +5,7 @@
 
 #include <platform/d3d9/Image.h>
 
-namespace platform {
+namespace platform::d3dx9 {
 
 namespace {
 
@@ -211,4 +211,4 @@ bool convertImage(const DecodedImage& in, D3DFORMAT format, DecodedImage& out, s
   return true;
 }
 
-}  // namespace platform
+}  // namespace platform::d3dx9
