@@ -96,7 +96,7 @@ TEST_F(LevelSelection, ThePauseMenuHoldsTheLevelsClicksUntilThePlayerPlaysOn) {
   std::ostringstream script;
   script << "1 wait HAUPTMENU\n20 click H_Start\n30 wait LEVELAUSWAHLMENU\n"
          << "60 click 240 500\n70 wait INGAMEMENU\n"
-         << "130 move " << table << "\n"
+         << "80 move " << table << "\n"
          << "160 capture " << file("before.ppm").string() << "\n"
          << "170 keydown " << kEscape << "\n172 keyup " << kEscape << "\n180 wait PAUSEMENU\n"
          << "240 click " << table << "\n"
@@ -117,11 +117,11 @@ TEST_F(LevelSelection, ThePauseMenuHoldsTheLevelsClicksUntilThePlayerPlaysOn) {
 
   // The table under the mouse, lit up, before the pause and after it: the
   // click in the pause did not mark it; the click after it did.
-  const std::uint32_t before = patchColour(readPpm(file("before.ppm")), 450, 540);
+  const std::uint32_t before = patchColour(readPpm(file("before.ppm")), 600, 515);
   const Image resumed = readPpm(file("resumed.ppm"));
   ASSERT_EQ(resumed.width, 1024);
-  expectPlaces(resumed, {{"the table, not marked", 450, 540, before}});
-  const std::uint32_t marked = patchColour(readPpm(file("marked.ppm")), 450, 540);
+  expectPlaces(resumed, {{"the table, not marked", 600, 515, before}});
+  const std::uint32_t marked = patchColour(readPpm(file("marked.ppm")), 600, 515);
   EXPECT_NE(marked, before) << "marked: " << std::hex << marked;
 }
 
