@@ -276,7 +276,7 @@ TEST_F(TimePartikelTest, SpawnsPerStepAndLiveParticlesAreBounded) {
   missing->update(1.0);
   EXPECT_EQ(missing->getSpawnedCount(), 0u);
   Held<TimePartikelEmitter> sprayer = emitter(flood + L" TIMEFAKTOR_MINMAX=\"1\"");
-  sprayer->update(1.0);
+  sprayer->update(0.5);
   EXPECT_EQ(sprayer->getPartikels().size(), TimePartikelEmitter::kMaxLivePartikels);
   sprayer->update(0.1);
   EXPECT_EQ(sprayer->getSpawnedCount(), TimePartikelEmitter::kMaxLivePartikels);
