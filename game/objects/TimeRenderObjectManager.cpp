@@ -8,8 +8,11 @@
 #include <core/XMLNodeReading.h>
 #include <game/objects/DepthOrder.h>
 #include <game/objects/ObjectsLog.h>
+#include <game/objects/TimeCarrier.h>
 #include <game/objects/TimeFliessband.h>
 #include <game/objects/TimeFliessbandPart.h>
+#include <game/objects/TimePath.h>
+#include <game/objects/TimePathPart.h>
 #include <game/objects/TimePercentObject.h>
 #include <game/objects/TimeRenderObject.h>
 #include <game/objects/TimeTransportCombiObjekt.h>
@@ -21,8 +24,7 @@ namespace {
 
 // The kinds whose classes the level objects do not have yet: made as plain
 // objects, so that a level still loads and shows them.
-constexpr const wchar_t* kKindsNotAvailable[] = {L"PATH_PART", L"PATH", L"CARRIER",
-                                                 L"PARTIKEL_EMITTER"};
+constexpr const wchar_t* kKindsNotAvailable[] = {L"PARTIKEL_EMITTER"};
 
 bool isKindNotAvailable(const std::wstring& type) {
   return std::any_of(std::begin(kKindsNotAvailable), std::end(kKindsNotAvailable),
@@ -67,6 +69,15 @@ TimeRenderObject* TimeRenderObjectManager::createObject(const Zelvo::XMLNode& no
   }
   if (type == L"FLIESSBAND") {
     return new TimeFliessband(node);
+  }
+  if (type == L"PATH_PART") {
+    return new TimePathPart(node);
+  }
+  if (type == L"PATH") {
+    return new TimePath(node);
+  }
+  if (type == L"CARRIER") {
+    return new TimeCarrier(node);
   }
   if (isKindNotAvailable(type)) {
     logObjectsWarning(L"TimeRenderObjectManager: objects of TYPE \"" + type +
