@@ -12,9 +12,8 @@
 namespace TimeManagement {
 
 TimeCarrier::TimeCarrier(const Zelvo::XMLNode& node) : TimeTransportObject(node) {
-  static constexpr const wchar_t* kEventWords[] = {L"ON_JOB_ADDED", L"ON_JOB_ENDED",
-                                                   L"ON_START_REACHED", L"ON_GOAL_REACHED",
-                                                   L"ON_JOB_STARTED"};
+  static constexpr const wchar_t* kEventWords[] = {
+      L"ON_JOB_ADDED", L"ON_JOB_ENDED", L"ON_START_REACHED", L"ON_GOAL_REACHED", L"ON_JOB_STARTED"};
   growEventTable(CARRIER_EVENT_COUNT);
   readEvents(node, kEventWords, std::size(kEventWords), ON_JOB_ADDED);
   std::wstring templateName;

@@ -33,8 +33,7 @@ float routeSearchCostOf(const TimePathPart& part) {
 
 }  // namespace
 
-TimePathRouteSearch::TimePathRouteSearch(const std::vector<TimePathPart*>& parts)
-    : parts_(parts) {}
+TimePathRouteSearch::TimePathRouteSearch(const std::vector<TimePathPart*>& parts) : parts_(parts) {}
 
 TimePathRouteSearch::Anchor TimePathRouteSearch::anchorOf(const D3DXVECTOR2& point) const {
   Anchor anchor;
@@ -49,7 +48,7 @@ TimePathRouteSearch::Anchor TimePathRouteSearch::anchorOf(const D3DXVECTOR2& poi
   }
   if (anchor.part) {
     anchor.vertex = anchor.time < anchor.part->getTotalTime() / 2.0f ? anchor.part->getVertexA()
-                                                                      : anchor.part->getVertexB();
+                                                                     : anchor.part->getVertexB();
   }
   return anchor;
 }
@@ -100,9 +99,8 @@ std::optional<std::vector<TimePathRouteSearch::Step>> TimePathRouteSearch::searc
       }
     }
     closed.push_back(node.vertex);
-    std::stable_sort(open.begin(), open.end(), [&](std::size_t a, std::size_t b) {
-      return nodes[a].cost < nodes[b].cost;
-    });
+    std::stable_sort(open.begin(), open.end(),
+                     [&](std::size_t a, std::size_t b) { return nodes[a].cost < nodes[b].cost; });
   }
   return std::nullopt;
 }

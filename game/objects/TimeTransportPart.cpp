@@ -174,10 +174,10 @@ TimeTransportPart::NearestPoint TimeTransportPart::nearestPoint(const D3DXVECTOR
     const D3DXVECTOR2 along = to - from;
     const float lengthSquared = along.x * along.x + along.y * along.y;
     const D3DXVECTOR2 offset = point - from;
-    const float u = lengthSquared > 0.0f
-                        ? std::clamp((offset.x * along.x + offset.y * along.y) / lengthSquared,
-                                     0.0f, 1.0f)
-                        : 0.0f;
+    const float u =
+        lengthSquared > 0.0f
+            ? std::clamp((offset.x * along.x + offset.y * along.y) / lengthSquared, 0.0f, 1.0f)
+            : 0.0f;
     const D3DXVECTOR2 gap = offset - along * u;
     const float distanceSquared = gap.x * gap.x + gap.y * gap.y;
     if (distanceSquared < nearest.distanceSquared) {

@@ -9,6 +9,7 @@
 #include <game/script/TimeEventBlendAnimGoal.h>
 #include <game/script/TimeEventCallEvent.h>
 #include <game/script/TimeEventCallEventOnSubObjects.h>
+#include <game/script/TimeEventCarry.h>
 #include <game/script/TimeEventChangeCounter.h>
 #include <game/script/TimeEventChangeCounterEX.h>
 #include <game/script/TimeEventChangeEbene.h>
@@ -72,7 +73,7 @@ constexpr EventKind kEventKinds[] = {
     {L"REMOVE_SPAWNED", &make<TimeEventRemoveFromSpawn>},
     {L"SPAWN_MATCHING", &make<TimeEventSpawnMatching>},
     {L"ADDREMOVE", &make<TimeEventAddRem>},
-    {L"CARRY", nullptr},
+    {L"CARRY", &make<TimeEventCarry>},
     {L"ANIMATION", &make<TimeEventAnimation>},
     {L"IS_FULL", &make<TimeEventIsFull>},
     {L"COMBINE", nullptr},

@@ -24,9 +24,8 @@ const std::wstring kSteps = L"TO_START_SPEED=\"2\" TO_END_SPEED=\"2\" ";
 // "Tisch" below x 150, each 50 pixels off the path.
 std::wstring carrierLevel(const std::wstring& carrierAttributes) {
   const auto thing = [](const wchar_t* name, int x) {
-    return L"<RENDER_OBJECT NAME=\"" + std::wstring(name) +
-           L"\"><LOCATION NAME=\"L\" POSITION=\"" + std::to_wstring(x) +
-           L" 60\" SIZE=\"10 10\"/></RENDER_OBJECT>";
+    return L"<RENDER_OBJECT NAME=\"" + std::wstring(name) + L"\"><LOCATION NAME=\"L\" POSITION=\"" +
+           std::to_wstring(x) + L" 60\" SIZE=\"10 10\"/></RENDER_OBJECT>";
   };
   return L"<OBJECTS><OBJEKTE>"
          L"<RENDER_OBJECT TYPE=\"PATH\" NAME=\"Weg\"><PATH_PART NAME=\"Gang\">"
@@ -117,9 +116,7 @@ TEST_F(TimeCarrierTest, FlagsAndSpeedsShiftTheStagesOfAJob) {
     std::vector<std::wstring> events;
   };
   const Case cases[] = {
-      {kSteps,
-       true,
-       {L"1 Started Bote", L"4 Fetched Brief", L"11 Delivered Brief", L"13 Ended "}},
+      {kSteps, true, {L"1 Started Bote", L"4 Fetched Brief", L"11 Delivered Brief", L"13 Ended "}},
       // The letter jumps to the carrier on the path, in the frame it arrives.
       {kSteps + L"MOVE_TO_START=\"0\"",
        true,
@@ -156,9 +153,9 @@ TEST_F(TimeCarrierTest, JobsRunOneAfterTheOtherInTheOrderGiven) {
   for (const std::wstring& event : events) {
     order.push_back(event.substr(event.find(L' ') + 1));
   }
-  EXPECT_EQ(order, (std::vector<std::wstring>{L"Started Bote", L"Fetched Paket",
-                                              L"Delivered Paket", L"Ended ", L"Started Bote",
-                                              L"Fetched Brief", L"Delivered Brief", L"Ended "}));
+  EXPECT_EQ(order, (std::vector<std::wstring>{L"Started Bote", L"Fetched Paket", L"Delivered Paket",
+                                              L"Ended ", L"Started Bote", L"Fetched Brief",
+                                              L"Delivered Brief", L"Ended "}));
   // Both were carried along the path.
   EXPECT_EQ(at(L"Paket").y, 10.0f);
   EXPECT_EQ(at(L"Brief").y, 10.0f);

@@ -37,15 +37,15 @@ std::wstring connection(const std::wstring& v1, const std::wstring& v2, const st
 // cheap detour A-X-D along y = 110 (a quarter unit a part), a part Z at
 // y = 310 that no connection names, a separate piece E-F at x 400..500,
 // and a connection whose part does not exist.
-const std::wstring kPath =
-    L"<RENDER_OBJECT TYPE=\"PATH\" NAME=\"Weg\">" + pathPart(L"AB", 0, 0, L"1") +
-    pathPart(L"BC", 100, 0, L"1") + pathPart(L"CD", 200, 0, L"1") +
-    pathPart(L"AX", 0, 100, L"0.25") + pathPart(L"XD", 100, 100, L"0.25") +
-    pathPart(L"Z", 0, 300, L"1") + pathPart(L"EF", 400, 0, L"1") +
-    connection(L"A", L"B", L"AB") + connection(L"B", L"C", L"BC") + connection(L"C", L"D", L"CD") +
-    connection(L"A", L"X", L"AX") + connection(L"X", L"D", L"XD") + connection(L"E", L"F", L"EF") +
-    connection(L"B", L"E", L"Nope") + L"<EVENT TYPE=\"ON_ADD\" EVENT_NAME=\"WegAdd\"/>" +
-    L"</RENDER_OBJECT>";
+const std::wstring kPath = L"<RENDER_OBJECT TYPE=\"PATH\" NAME=\"Weg\">" +
+                           pathPart(L"AB", 0, 0, L"1") + pathPart(L"BC", 100, 0, L"1") +
+                           pathPart(L"CD", 200, 0, L"1") + pathPart(L"AX", 0, 100, L"0.25") +
+                           pathPart(L"XD", 100, 100, L"0.25") + pathPart(L"Z", 0, 300, L"1") +
+                           pathPart(L"EF", 400, 0, L"1") + connection(L"A", L"B", L"AB") +
+                           connection(L"B", L"C", L"BC") + connection(L"C", L"D", L"CD") +
+                           connection(L"A", L"X", L"AX") + connection(L"X", L"D", L"XD") +
+                           connection(L"E", L"F", L"EF") + connection(L"B", L"E", L"Nope") +
+                           L"<EVENT TYPE=\"ON_ADD\" EVENT_NAME=\"WegAdd\"/>" + L"</RENDER_OBJECT>";
 
 class TimePathTest : public ObjectsFixture {
  protected:
@@ -98,7 +98,8 @@ TEST_F(TimePathTest, TheGraphIsBuiltFromTheConnectionsAndABadConnectionIsReporte
   EXPECT_EQ(path->findPart(L"AX")->getVertexB(), path->findVertex(L"X"));
   EXPECT_EQ(path->findPart(L"Z")->getVertexA(), nullptr);
   EXPECT_EQ(path->findVertex(L"A")->getConnections().size(), 2u);
-  EXPECT_TRUE(logHas("TimePath \"Weg\": the connection from \"B\" to \"E\" names no part \"Nope\""));
+  EXPECT_TRUE(
+      logHas("TimePath \"Weg\": the connection from \"B\" to \"E\" names no part \"Nope\""));
 }
 
 TEST_F(TimePathTest, RoutesAreTheCheapestChainsFromTheNearestPointToTheNearestPoint) {
