@@ -1,5 +1,5 @@
 #pragma once
-// A piece of a path: a track part whose two ends are vertices of the path's
+// One stretch of a path: a track part whose two ends are vertices of the path's
 // graph (end A the vertex "V1", end B the vertex "V2" of the connection that
 // names it). Made for TYPE="PATH_PART" and for the "PATH_PART" children of
 // a path. Its items are moved by the path leg by leg; it never hands them

@@ -35,7 +35,7 @@ std::wstring connection(const std::wstring& v1, const std::wstring& v2, const st
 
 // The graph: A-B-C-D along y = 10 (x 0..300, one time unit a part), a
 // cheap detour A-X-D along y = 110 (a quarter unit a part), a part Z at
-// y = 310 that no connection names, a separate piece E-F at x 400..500,
+// y = 310 that no connection names, a separate stretch E-F at x 400..500,
 // and a connection whose part does not exist.
 const std::wstring kPath = L"<RENDER_OBJECT TYPE=\"PATH\" NAME=\"Weg\">" +
                            pathPart(L"AB", 0, 0, L"1") + pathPart(L"BC", 100, 0, L"1") +
@@ -123,7 +123,7 @@ TEST_F(TimePathTest, RoutesAreTheCheapestChainsFromTheNearestPointToTheNearestPo
        {290, 10},
        {10, 10},
        L"CD 0.90>1.00; XD 0.25>0.00 back; AX 0.25>0.00 back; AB 0.00>0.10; "},
-      {"goal in another piece of the graph", {10, 10}, {490, 10}, L""},
+      {"goal in another part of the graph", {10, 10}, {490, 10}, L""},
       {"start nearest a part without vertices", {10, 305}, {10, 10}, L""},
   };
   for (const Case& test : cases) {
