@@ -176,7 +176,7 @@ class MyGlobalsPanelTexture : public ::testing::Test {
     system_.leave();
   }
 
-  platform::ManualClock clock_;
+  platform::win32::ManualClock clock_;
   Zelvo::Window window_;
 
  private:

@@ -56,9 +56,9 @@ class TimeLevelLoaderTest : public ::testing::Test {
     Zelvo::XMLNode node;
     ASSERT_TRUE(node.load(text, 1));
     std::filesystem::create_directories((dir_ / relative).parent_path());
-    ASSERT_TRUE(node.save(platform::toWindowsPath(dir_ / relative), true));
+    ASSERT_TRUE(node.save(platform::win32::toWindowsPath(dir_ / relative), true));
   }
-  std::wstring base() const { return platform::toWindowsPath(dir_.path()) + L"\\"; }
+  std::wstring base() const { return platform::win32::toWindowsPath(dir_.path()) + L"\\"; }
 
   static Names renderNames() { return TimeRenderParamList::getInstance()->getNames(); }
   static Names counterNames() {

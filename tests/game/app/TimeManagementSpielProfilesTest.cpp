@@ -83,7 +83,7 @@ class ProfileScreensTest : public ScreensTest {
         return button;
       }
     }
-    ADD_FAILURE() << "no entry " << platform::toUtf8(name);
+    ADD_FAILURE() << "no entry " << platform::win32::toUtf8(name);
     return nullptr;
   }
 
@@ -143,7 +143,7 @@ TEST_F(ProfileScreensTest, ATypedNameBecomesTheNewActiveProfileAndIsSavedExactly
 TEST_F(ProfileScreensTest, AnUntouchedOrEmptiedNameFieldGivesTheFirstFreeDefaultName) {
   startProfiles(profilesOf({L"Player2"}, L"Player2"));
   for (const wchar_t* field : {L"", L"Type your name"}) {
-    SCOPED_TRACE(platform::toUtf8(field));
+    SCOPED_TRACE(platform::win32::toUtf8(field));
     click(L"P_NEUButton");
     if (*field == L'\0') {
       dynamic_cast<Zelvo::GUILabel&>(find(L"NP_ProfilName_LABEL")).setText(field);

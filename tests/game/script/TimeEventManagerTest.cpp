@@ -30,7 +30,7 @@ std::wstring wide(const std::wstring& name, int levels) {
 
 TEST_F(TimeEventManagerTest, IncludedFilesComeFirstAndALaterNameReplacesAndMovesToTheEnd) {
   const auto file = [&](const std::string& name) {
-    return platform::toWindowsPath(folder_ / name);
+    return platform::win32::toWindowsPath(folder_ / name);
   };
   const auto write = [&](const std::string& name, const std::wstring& events) {
     Zelvo::XMLNode node;
@@ -62,7 +62,7 @@ TEST_F(TimeEventManagerTest, InitEventsRunInOrderAsOftenAsListedFromTheFirstList
 
 TEST_F(TimeEventManagerTest, ACallAsksTheCheckFirstAndRunsTheActionOnlyWhenItHolds) {
   load(probe(L"P") + event(L"Untyped", L"") + L"<EVENT NAME=\"NoType\"/>" +
-       event(L"Unknown", L"COMBINATIONS") + event(L"NotYet", L"CARRY") +
+       event(L"Unknown", L"COMBINATIONS") + event(L"NotYet", L"WISH") +
        event(L"False", L"STATIC", L"RETURN=\"0\"") +
        event(L"FailsItsCheck", L"COMBINATION", L"", texts({L"P", L"False"})));
   struct Case {
@@ -83,7 +83,7 @@ TEST_F(TimeEventManagerTest, ACallAsksTheCheckFirstAndRunsTheActionOnlyWhenItHol
   EXPECT_TRUE(counters_.take().empty());
 
   EXPECT_NE(log().find("\"Unknown\" of TYPE \"COMBINATIONS\" does nothing"), std::string::npos);
-  EXPECT_NE(log().find("\"NotYet\" of TYPE \"CARRY\" does nothing"), std::string::npos);
+  EXPECT_NE(log().find("\"NotYet\" of TYPE \"WISH\" does nothing"), std::string::npos);
 }
 
 TEST_F(TimeEventManagerTest, EventsThatReachThemselvesStopAtTheDepthBoundWithALogLine) {
