@@ -43,7 +43,7 @@ TEST_F(TimeRenderObjectManagerTest, TheTypeChoosesTheKindAndKindsToComeAreLogged
   };
   const std::vector<Case> cases = {
       {L"PERCENT", true, false},   {L"Percent", false, false}, {L"", false, false},
-      {L"PATH", false, false},     {L"CARRIER", false, false}, {L"PARTIKEL_EMITTER", false, true},
+      {L"PATH", false, false},     {L"CARRIER", false, false}, {L"PARTIKEL_EMITTER", false, false},
       {L"NONSENSE", false, false},
   };
   for (const Case& c : cases) {
