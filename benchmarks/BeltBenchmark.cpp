@@ -77,7 +77,8 @@ void buildLevel() {
   objects.initAll();
   for (int item = 0; item < kItemsPerBelt; ++item) {
     for (int row = 0; row < kRunningBelts + kQueueBelts; ++row) {
-      auto* belt = dynamic_cast<TimeFliessband*>(objects.findObject(L"Band" + std::to_wstring(row)));
+      auto* belt =
+          dynamic_cast<TimeFliessband*>(objects.findObject(L"Band" + std::to_wstring(row)));
       auto* letter = static_cast<TimeTransportObject*>(objects.findVorlage(L"Brief")->clone());
       objects.addObject(letter);
       belt->addObject(letter);
