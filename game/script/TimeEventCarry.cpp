@@ -6,6 +6,7 @@
 #include <game/objects/TimeCarrier.h>
 #include <game/objects/TimeEventParams.h>
 #include <game/objects/TimeRenderObjectManager.h>
+#include <game/script/TimeWishManager.h>
 
 namespace TimeManagement {
 
@@ -13,6 +14,8 @@ TimeEventCarry::TimeEventCarry(const Zelvo::XMLNode& node) : TimeEvent(node) {
   readAttribute(node, L"CARRIER", carrierName_);
   readAttribute(node, L"GOAL", goalName_);
   readAttribute(node, L"USE_SRC", useSource_);
+  readAttribute(node, L"SEARCH_WISH", searchWish_);
+  readAttribute(node, L"REMOVE_WISH_BUBBLE", removeWishBubble_);
 }
 
 bool TimeEventCarry::execute(const TimeEventParams& params) {
@@ -20,6 +23,12 @@ bool TimeEventCarry::execute(const TimeEventParams& params) {
   auto* carrier = dynamic_cast<TimeCarrier*>(objects.findObject(carrierName_));
   TimeRenderObject* item = useSource_ ? params.getSource() : params.getObject(L"PARAM");
   TimeRenderObject* goal = objects.findObject(goalName_);
+  if (searchWish_) {
+    if (TimeRenderObject* wisher =
+            TimeWishManager::getInstance()->findWisher(item, removeWishBubble_)) {
+      goal = wisher;
+    }
+  }
   if (!carrier) {
     logNoJob(L"there is no carrier \"" + carrierName_ + L"\"");
   } else if (!item) {

@@ -8,6 +8,7 @@
 #include "ScriptTestSupport.h"
 #include <game/objects/TimeCarrier.h>
 #include <game/objects/TimeRenderObjectManager.h>
+#include <game/script/TimeWishManager.h>
 
 namespace script_test {
 namespace {
@@ -15,11 +16,12 @@ namespace {
 using TimeManagement::TimeCarrier;
 using TimeManagement::TimeRenderObject;
 using TimeManagement::TimeRenderObjectManager;
+using TimeManagement::TimeWishManager;
 
 // A path along y = 10 (x 0..200 in two seconds), the carrier "Bote" on it,
-// a letter below x 50 and a table below x 150.
+// a letter below x 50, a customer below x 100 and a table below x 150.
 constexpr wchar_t kCarryObjects[] =
-    L"<OBJECTS><OBJEKTE>"
+    L"<OBJECTS><VORLAGEN><RENDER_OBJECT TYPE=\"PERCENT\" NAME=\"Blase\"/></VORLAGEN><OBJEKTE>"
     L"<RENDER_OBJECT TYPE=\"PATH\" NAME=\"Weg\"><PATH_PART NAME=\"Gang\">"
     L"<LOCATION NAME=\"L\" POSITION=\"0 0\" SIZE=\"200 20\"/><WAYPOINTS NAME=\"W\">"
     L"<WAYPOINT POS_REL=\"0 0.5\"/><WAYPOINT POS_REL=\"1 0.5\" DELTA=\"2\"/></WAYPOINTS>"
@@ -29,6 +31,8 @@ constexpr wchar_t kCarryObjects[] =
     L"<RENDER_OBJECT NAME=\"Brief\"><LOCATION NAME=\"L\" POSITION=\"50 60\" SIZE=\"10 10\"/>"
     L"</RENDER_OBJECT>"
     L"<RENDER_OBJECT NAME=\"Tisch\"><LOCATION NAME=\"L\" POSITION=\"150 60\" SIZE=\"10 10\"/>"
+    L"</RENDER_OBJECT>"
+    L"<RENDER_OBJECT NAME=\"Kunde\"><LOCATION NAME=\"L\" POSITION=\"100 60\" SIZE=\"10 10\"/>"
     L"</RENDER_OBJECT>"
     L"</OBJEKTE></OBJECTS>";
 
@@ -43,6 +47,7 @@ class TimeEventCarryTest : public ScriptTest {
     objects().initAll();
   }
   void TearDown() override {
+    TimeWishManager::getInstance()->clear();
     objects().clear();
     ScriptTest::TearDown();
   }
@@ -97,6 +102,39 @@ TEST_F(TimeEventCarryTest, TheCarrierBringsTheClickedLetterToTheTable) {
   // the table.
   EXPECT_EQ(find(L"Brief")->getLocation(true).position, D3DXVECTOR2(150, 60));
   EXPECT_EQ(log().find("TimeEventCarry"), std::string::npos);
+}
+
+TEST_F(TimeEventCarryTest, ACustomerWhoWishesForTheItemIsTheGoal) {
+  struct Case {
+    const wchar_t* wished;  // the item the customer wishes for
+    const wchar_t* attributes;
+    const wchar_t* goal;
+    std::size_t bubblesLeft;
+  };
+  const Case cases[] = {
+      {L"Brief", L"SEARCH_WISH=\"1\"", L"Kunde", 1},
+      {L"Brief", L"SEARCH_WISH=\"1\" REMOVE_WISH_BUBBLE=\"1\"", L"Kunde", 0},
+      {L"Paket", L"SEARCH_WISH=\"1\" REMOVE_WISH_BUBBLE=\"1\"", L"Tisch", 1},
+      {L"Brief", L"", L"Tisch", 1},
+  };
+  for (const Case& test : cases) {
+    SetUp();
+    TimeWishManager& wishes = *TimeWishManager::getInstance();
+    wishes.clear();
+    Zelvo::XMLNode root;
+    ASSERT_TRUE(root.load(L"<WISHES><WISH_LIST NAME=\"Kunden\">" + list(L"WISHERS", {L"Kunde"}) +
+                              L"<WISH BUBBLE_WISH=\"Blase\">\"|" + test.wished +
+                              L"|\"</WISH></WISH_LIST></WISHES>",
+                          1));
+    wishes.load(root);
+    ASSERT_NE(wishes.assign(find(L"Kunde"), true), nullptr);
+    load(event(L"Tragen", L"CARRY",
+               std::wstring(L"CARRIER=\"Bote\" GOAL=\"Tisch\" USE_SRC=\"1\" ") + test.attributes));
+    EXPECT_TRUE(call(L"Tragen", TimeEventParams(find(L"Brief"))));
+    ASSERT_EQ(carrier().getJobs().size(), 1u) << test.attributes;
+    EXPECT_EQ(carrier().getJobs().front().goal->getName(), test.goal) << test.attributes;
+    EXPECT_EQ(find(L"Kunde")->getSubs().size(), test.bubblesLeft) << test.attributes;
+  }
 }
 
 }  // namespace
