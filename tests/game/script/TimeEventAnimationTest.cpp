@@ -51,12 +51,13 @@ class TimeEventAnimationTest : public ScriptTest {
     makeAnimationEventLibrary();
     objects().clear();
     Zelvo::XMLNode root;
-    ASSERT_TRUE(root.load(L"<OBJECTS><OBJEKTE>"
-                          L"<RENDER_OBJECT NAME=\"Walker\"><ANIMATIONS> \"|AnimEvWalk|\" "
-                          L"\"|AnimEvWave|\" \"|AnimEvSit|\" </ANIMATIONS></RENDER_OBJECT>"
-                          L"<RENDER_OBJECT NAME=\"Plain\"/>"
-                          L"</OBJEKTE></OBJECTS>",
-                          1));
+    ASSERT_TRUE(
+        root.load(L"<OBJECTS><OBJEKTE>"
+                  L"<RENDER_OBJECT NAME=\"Walker\"><ANIMATIONS> \"|AnimEvWalk|\" "
+                  L"\"|AnimEvWave|\" \"|AnimEvSit|\" </ANIMATIONS></RENDER_OBJECT>"
+                  L"<RENDER_OBJECT NAME=\"Plain\"/>"
+                  L"</OBJEKTE></OBJECTS>",
+                  1));
     objects().load(root);
   }
   void TearDown() override {
