@@ -46,6 +46,7 @@
 #include <game/script/TimeEventTimer.h>
 #include <game/script/TimeEventTriggerMenu.h>
 #include <game/script/TimeEventUpdateGUIs.h>
+#include <game/script/TimeEventWish.h>
 
 namespace TimeManagement {
 
@@ -85,7 +86,7 @@ constexpr EventKind kEventKinds[] = {
     {L"SET_COUNTER_EX", &make<TimeEventChangeCounterEX>},
     {L"FIRE_EVENT", &make<TimeEventFireEvent>},
     {L"START_STOP_FIRE_EVENT", &make<TimeEventStartStopFireEvent>},
-    {L"WISH", nullptr},
+    {L"WISH", &make<TimeEventWish>},
     {L"CALL_EVENT", &make<TimeEventCallEvent>},
     {L"TRIGGER_MENU", &make<TimeEventTriggerMenu>},
     {L"UPDATE_GUI", &make<TimeEventUpdateGUIs>},
