@@ -172,6 +172,13 @@ EventScript::EventScript(Zelvo::ZelvoEngine& engine, platform::NullBackend& back
 }
 
 void EventScript::onUpdate() {
+  // A step's events reach the program before the next step counts: under
+  // load one pass of the main loop runs several updates, and a press must
+  // not arrive in one batch with the move that put the mouse over its
+  // window.
+  if (backend_.hasPendingEvents()) {
+    return;
+  }
   if (!waitingFor_.empty()) {
     if (!isCurrentMenu(waitingFor_)) {
       return;

@@ -33,6 +33,9 @@
 //
 // A window name may end in "#<k>": the k-th window of that name from the
 // top of the screen (from 0), for windows made from one template.
+// An update step does not count while events of an earlier step wait for
+// the program to take them, so each step's input arrives in a pass of the
+// main loop of its own, however many updates a pass runs.
 // Empty lines and lines starting with '#' are skipped; a line that does not
 // read is logged and skipped. With a real window system the variable is
 // ignored: input comes from the user.

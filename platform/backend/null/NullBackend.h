@@ -58,6 +58,8 @@ class NullBackend final : public Backend {
 
   // Test interface.
   void injectEvent(const BackendEvent& event) { pending_.push_back(event); }
+  // Whether injected events wait for the next pumpEvents.
+  bool hasPendingEvents() const { return !pending_.empty(); }
   const Window* window(WindowId id) const;  // null once destroyed
   std::vector<WindowId> windows() const;    // the live ones, oldest first
   const Frame* lastFrame(WindowId id) const;

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <game/app/EventScript.h>
+#include <platform/backend/null/NullBackend.h>
 #include <tests/core/LogFolder.h>
+#include <tests/graphics/TestEngine.h>
 
 namespace {
 
@@ -90,6 +92,34 @@ TEST(EventScript, SkippedLinesReachTheLogAsTheirCharacters) {
   EXPECT_TRUE(TimeManagement::EventScript::parse("15 w\xC3\xB6lbe \xE2\x82\xAC\n").empty());
   EXPECT_NE(logs.log("logfile.log").find("EventScript: skipped \"15 w\xC3\xB6lbe \xE2\x82\xAC\""),
             std::string::npos);
+}
+
+// Under load one pass of the main loop runs several updates; the events of
+// a step wait until the program has taken them, and the steps after it do
+// not count meanwhile, so a press never arrives in one batch with the move
+// before it.
+TEST(EventScript, LaterStepsWaitUntilTheProgramTookTheEventsBefore) {
+  struct Counter : platform::EventSink {
+    void onBackendEvent(const platform::BackendEvent&) override { ++count; }
+    int count = 0;
+  };
+  Zelvo::ZelvoEngine& engine = graphics_test::engine();
+  auto& backend = dynamic_cast<platform::NullBackend&>(platform::backend());
+  Counter discard;
+  backend.pumpEvents(discard);
+  TimeManagement::EventScript script(engine, backend,
+                                     TimeManagement::EventScript::parse("1 keydown 30\n"
+                                                                        "2 keyup 30\n"
+                                                                        "3 keydown 31\n"));
+  const int taken[] = {1, 1, 1};  // one event per pass, however many updates it runs
+  for (const int expected : taken) {
+    for (int update = 0; update < 4; ++update) {
+      engine.update.emit();
+    }
+    Counter pass;
+    backend.pumpEvents(pass);
+    EXPECT_EQ(pass.count, expected);
+  }
 }
 
 }  // namespace
