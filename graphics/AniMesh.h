@@ -49,8 +49,7 @@ class AniMesh : public NamedObject {
   // Building: a new frame as the last child of `parent` (the root when
   // there is no root yet and `parent` is null), and a new container at the
   // end of the frame's list. The record keeps the names.
-  MeshFrame* addFrame(const std::string& name, const D3DXMATRIX& transformation,
-                      MeshFrame* parent);
+  MeshFrame* addFrame(const std::string& name, const D3DXMATRIX& transformation, MeshFrame* parent);
   MeshContainer* addContainer(MeshFrame* frame, const std::string& name,
                               const std::vector<D3DMATERIAL9>& materials);
 

@@ -121,7 +121,8 @@ bool readFloats(const tinygltf::Model& model, int index, int components, std::ve
     return false;
   }
   const bool asFloat = span.componentType == TINYGLTF_COMPONENT_TYPE_FLOAT;
-  const bool asByte = span.componentType == TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE && span.normalized;
+  const bool asByte =
+      span.componentType == TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE && span.normalized;
   const bool asShort =
       span.componentType == TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT && span.normalized;
   if (!asFloat && !asByte && !asShort) {

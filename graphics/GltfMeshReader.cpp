@@ -249,8 +249,8 @@ bool AnimatedBuilder::addAnimations() {
   }
   ID3DXAnimationController* controller = nullptr;
   if (FAILED(D3DXCreateAnimationController(D3DXFrameNumNamedMatrices(ani_.m_rootFrame),
-                                           static_cast<UINT>(model_.animations.size()),
-                                           kGltfTracks, 0, &controller))) {
+                                           static_cast<UINT>(model_.animations.size()), kGltfTracks,
+                                           0, &controller))) {
     return fail("the animation controller could not be made");
   }
   ani_.m_animcontroller = controller;
@@ -347,15 +347,20 @@ bool AnimatedBuilder::addAnimation(const tinygltf::Animation& animation, int ind
     D3DXKEY_VECTOR3 restScale{0.0f, {}}, restMove{0.0f, {}};
     D3DXKEY_QUATERNION restTurn{0.0f, {}};
     gltf::localParts(model_.nodes[node], restScale.Value, restTurn.Value, restMove.Value);
-    if (keys.scales.empty()) keys.scales.push_back(restScale);
-    if (keys.rotations.empty()) keys.rotations.push_back(restTurn);
-    if (keys.translations.empty()) keys.translations.push_back(restMove);
-    registered = registered &&
-                 SUCCEEDED(set->RegisterAnimationSRTKeys(
-                     frameOfNode_[node]->Name, static_cast<UINT>(keys.scales.size()),
-                     static_cast<UINT>(keys.rotations.size()),
-                     static_cast<UINT>(keys.translations.size()), keys.scales.data(),
-                     keys.rotations.data(), keys.translations.data(), nullptr));
+    if (keys.scales.empty()) {
+      keys.scales.push_back(restScale);
+    }
+    if (keys.rotations.empty()) {
+      keys.rotations.push_back(restTurn);
+    }
+    if (keys.translations.empty()) {
+      keys.translations.push_back(restMove);
+    }
+    registered = registered && SUCCEEDED(set->RegisterAnimationSRTKeys(
+                                   frameOfNode_[node]->Name, static_cast<UINT>(keys.scales.size()),
+                                   static_cast<UINT>(keys.rotations.size()),
+                                   static_cast<UINT>(keys.translations.size()), keys.scales.data(),
+                                   keys.rotations.data(), keys.translations.data(), nullptr));
   }
   registered = registered && SUCCEEDED(controller.RegisterAnimationSet(set));
   set->Release();

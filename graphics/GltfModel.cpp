@@ -52,7 +52,8 @@ D3DMATERIAL9 materialOf(const tinygltf::Model& model, int index) {
     material.Emissive = {float(glow[0]), float(glow[1]), float(glow[2]), 1.0f};
   }
   // Smooth surfaces shine brightly in a narrow spot, rough ones not at all.
-  const float gloss = 1.0f - std::clamp(float(source.pbrMetallicRoughness.roughnessFactor), 0.0f, 1.0f);
+  const float gloss =
+      1.0f - std::clamp(float(source.pbrMetallicRoughness.roughnessFactor), 0.0f, 1.0f);
   material.Specular = {gloss, gloss, gloss, 1.0f};
   material.Power = 4.0f + 60.0f * gloss;
   return material;
@@ -104,12 +105,11 @@ bool parseModel(const std::uint8_t* bytes, std::size_t size, tinygltf::Model& mo
   loader.SetImageLoader(skipImage, nullptr);
   std::string warnings;
   const bool binary = size >= 4 && std::memcmp(bytes, "glTF", 4) == 0;
-  const bool read =
-      binary ? loader.LoadBinaryFromMemory(&model, &error, &warnings, bytes,
-                                           static_cast<unsigned>(size), "")
-             : loader.LoadASCIIFromString(&model, &error, &warnings,
-                                          reinterpret_cast<const char*>(bytes),
-                                          static_cast<unsigned>(size), "");
+  const bool read = binary ? loader.LoadBinaryFromMemory(&model, &error, &warnings, bytes,
+                                                         static_cast<unsigned>(size), "")
+                           : loader.LoadASCIIFromString(&model, &error, &warnings,
+                                                        reinterpret_cast<const char*>(bytes),
+                                                        static_cast<unsigned>(size), "");
   if (!read && error.empty()) {
     error = "the file is no glTF model";
   }
@@ -249,10 +249,9 @@ bool addPrimitive(const tinygltf::Model& model, const tinygltf::Primitive& primi
   const auto sameCount = [&](const std::vector<float>& values, std::size_t per) {
     return values.size() == count * per;
   };
-  if ((normalAccessor >= 0 && (!readFloats(model, normalAccessor, 3, normals, error) ||
-                               !sameCount(normals, 3))) ||
-      (uvAccessor >= 0 &&
-       (!readFloats(model, uvAccessor, 2, uvs, error) || !sameCount(uvs, 2)))) {
+  if ((normalAccessor >= 0 &&
+       (!readFloats(model, normalAccessor, 3, normals, error) || !sameCount(normals, 3))) ||
+      (uvAccessor >= 0 && (!readFloats(model, uvAccessor, 2, uvs, error) || !sameCount(uvs, 2)))) {
     error = "NORMAL or TEXCOORD_0: " + (error.empty() ? "not one per vertex" : error);
     return false;
   }
@@ -279,8 +278,8 @@ bool addPrimitive(const tinygltf::Model& model, const tinygltf::Primitive& primi
   }
   for (std::uint32_t corner : corners) {
     if (corner >= count) {
-      error = "index " + std::to_string(corner) + " is past the " + std::to_string(count) +
-              " vertices";
+      error =
+          "index " + std::to_string(corner) + " is past the " + std::to_string(count) + " vertices";
       return false;
     }
   }

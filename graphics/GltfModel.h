@@ -13,8 +13,9 @@
 #include <string>
 #include <vector>
 
-#include <graphics/MeshGeometry.h>
 #include <tiny_gltf.h>
+
+#include <graphics/MeshGeometry.h>
 
 namespace Zelvo::gltf {
 

@@ -79,10 +79,9 @@ ID3DXMesh* createMeshFromGeometry(const MeshGeometry::Sorted& sorted, IDirect3DD
   }
   const bool wide = sorted.vertices.size() > std::numeric_limits<WORD>::max();
   ID3DXMesh* mesh = nullptr;
-  if (FAILED(D3DXCreateMeshFVF(static_cast<DWORD>(sorted.attributes.size()),
-                               static_cast<DWORD>(sorted.vertices.size()),
-                               D3DXMESH_MANAGED | (wide ? D3DXMESH_32BIT : 0), kMeshVertexFvf,
-                               device, &mesh))) {
+  if (FAILED(D3DXCreateMeshFVF(
+          static_cast<DWORD>(sorted.attributes.size()), static_cast<DWORD>(sorted.vertices.size()),
+          D3DXMESH_MANAGED | (wide ? D3DXMESH_32BIT : 0), kMeshVertexFvf, device, &mesh))) {
     mesh_record::logRefused(name, L" could not be made as a D3DX mesh");
     return nullptr;
   }
@@ -107,8 +106,8 @@ ID3DXMesh* createMeshFromGeometry(const MeshGeometry::Sorted& sorted, IDirect3DD
 
 void releaseMeshMaterials(std::vector<MeshMaterial>& materials) {
   for (MeshMaterial& material : materials) {
-    for (Texture2D*& texture : {std::ref(material.diffuse), std::ref(material.bump),
-                                std::ref(material.reflection)}) {
+    for (Texture2D*& texture :
+         {std::ref(material.diffuse), std::ref(material.bump), std::ref(material.reflection)}) {
       if (texture) {
         texture->release();
         texture = nullptr;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <platform/d3d9/D3D9.h>
+#include <platform/d3d9/D3D9Material.h>
 #include <platform/d3dx9/D3DXMath.h>
 #include <platform/d3dx9/D3DXMesh.h>
 

@@ -53,7 +53,7 @@ void addArchiveFiles(const GOBFile& archive, const std::wstring& folder,
 }
 
 void addLooseFiles(const std::wstring& folder, std::set<std::wstring>& names) {
-  const auto directory = platform::resolveDirectory(folder);
+  const auto directory = platform::win32::resolveDirectory(folder);
   if (!directory) {
     return;
   }

@@ -32,8 +32,7 @@ class MeshFolderLoader : public sigslot::has_slots<> {
 
   // The glTF file names (without the folder, in lower case, each once, in
   // order) that the slots of `order` hold in `folder`.
-  static std::vector<std::wstring> listMeshFiles(const GOBOrder* order,
-                                                 const std::wstring& folder);
+  static std::vector<std::wstring> listMeshFiles(const GOBOrder* order, const std::wstring& folder);
 
  private:
   D3DInterface& device_;

@@ -234,13 +234,3 @@ struct D3DVIEWPORT9 {
   float MinZ;
   float MaxZ;
 };
-
-// A surface's response to light: colours as floats, Power the specular
-// exponent. Meshes carry one per subset.
-struct D3DMATERIAL9 {
-  D3DCOLORVALUE Diffuse;
-  D3DCOLORVALUE Ambient;
-  D3DCOLORVALUE Specular;
-  D3DCOLORVALUE Emissive;
-  float Power;
-};

@@ -32,6 +32,9 @@
 #include <platform/d3d9/D3D9.h>
 #include <platform/d3dx9/D3DXMath.h>
 
+// Win32's name for a double, which only the animation interfaces use.
+using DOUBLE = double;
+
 enum D3DXPLAYBACK_TYPE : DWORD {
   D3DXPLAY_LOOP = 0,
   D3DXPLAY_ONCE = 1,
@@ -129,8 +132,7 @@ class ID3DXAnimationController : public IUnknown {
   // controller and its clones. D3DERR_INVALIDCALL for a name registered
   // already, no target at all or more outputs than the maximum.
   virtual HRESULT RegisterAnimationOutput(LPCSTR pName, D3DXMATRIX* pMatrix, D3DXVECTOR3* pScale,
-                                          D3DXQUATERNION* pRotation,
-                                          D3DXVECTOR3* pTranslation) = 0;
+                                          D3DXQUATERNION* pRotation, D3DXVECTOR3* pTranslation) = 0;
   // The controller holds a reference on each set registered.
   virtual HRESULT RegisterAnimationSet(LPD3DXANIMATIONSET pAnimSet) = 0;
   // Also takes the set off every track that plays it.
@@ -140,7 +142,8 @@ class ID3DXAnimationController : public IUnknown {
   virtual HRESULT GetAnimationSet(UINT Index, LPD3DXANIMATIONSET* ppAnimationSet) = 0;
   virtual HRESULT GetAnimationSetByName(LPCSTR szName, LPD3DXANIMATIONSET* ppAnimationSet) = 0;
 
-  virtual HRESULT AdvanceTime(DOUBLE TimeDelta, LPD3DXANIMATIONCALLBACKHANDLER pCallbackHandler) = 0;
+  virtual HRESULT AdvanceTime(DOUBLE TimeDelta,
+                              LPD3DXANIMATIONCALLBACKHANDLER pCallbackHandler) = 0;
   // Time back to 0; track positions stay.
   virtual HRESULT ResetTime() = 0;
   virtual DOUBLE GetTime() = 0;
@@ -162,9 +165,8 @@ class ID3DXAnimationController : public IUnknown {
   // An independent controller with the given maxima, starting from this
   // one's state: its outputs, sets, tracks and time. D3DERR_INVALIDCALL when
   // the state does not fit the new maxima.
-  virtual HRESULT CloneAnimationController(UINT MaxNumAnimationOutputs,
-                                           UINT MaxNumAnimationSets, UINT MaxNumTracks,
-                                           UINT MaxNumEvents,
+  virtual HRESULT CloneAnimationController(UINT MaxNumAnimationOutputs, UINT MaxNumAnimationSets,
+                                           UINT MaxNumTracks, UINT MaxNumEvents,
                                            ID3DXAnimationController** ppAnimController) = 0;
 };
 using LPD3DXANIMATIONCONTROLLER = ID3DXAnimationController*;
@@ -178,8 +180,7 @@ constexpr IID IID_ID3DXAnimationController = ID3DXAnimationController::kIid;
 // callback keys (not supported).
 HRESULT D3DXCreateKeyframedAnimationSet(LPCSTR pName, DOUBLE TicksPerSecond,
                                         D3DXPLAYBACK_TYPE Playback, UINT NumAnimations,
-                                        UINT NumCallbackKeys,
-                                        const D3DXKEY_CALLBACK* pCallbackKeys,
+                                        UINT NumCallbackKeys, const D3DXKEY_CALLBACK* pCallbackKeys,
                                         LPD3DXKEYFRAMEDANIMATIONSET* ppAnimationSet);
 
 // Tracks start disabled except track 0, at weight 1, speed 1, position 0,

@@ -43,7 +43,7 @@ struct Blend {
   }
 };
 
-class AnimationController final : public ComObject<ID3DXAnimationController> {
+class AnimationController final : public win32::ComObject<ID3DXAnimationController> {
  public:
   AnimationController(UINT maxOutputs, UINT maxSets, UINT maxTracks, UINT maxEvents)
       : maxOutputs_(maxOutputs), maxSets_(maxSets), maxEvents_(maxEvents), tracks_(maxTracks) {
@@ -150,11 +150,9 @@ class AnimationController final : public ComObject<ID3DXAnimationController> {
 };
 
 HRESULT AnimationController::RegisterAnimationOutput(LPCSTR name, D3DXMATRIX* matrix,
-                                                     D3DXVECTOR3* scale,
-                                                     D3DXQUATERNION* rotation,
+                                                     D3DXVECTOR3* scale, D3DXQUATERNION* rotation,
                                                      D3DXVECTOR3* translation) {
-  if (!name || (!matrix && !scale && !rotation && !translation) ||
-      outputs_.size() >= maxOutputs_) {
+  if (!name || (!matrix && !scale && !rotation && !translation) || outputs_.size() >= maxOutputs_) {
     return D3DERR_INVALIDCALL;
   }
   for (const Output& output : outputs_) {
@@ -273,8 +271,8 @@ void AnimationController::writeOutput(const Output& output) {
   }
 }
 
-HRESULT AnimationController::CloneAnimationController(UINT maxOutputs, UINT maxSets,
-                                                      UINT maxTracks, UINT maxEvents,
+HRESULT AnimationController::CloneAnimationController(UINT maxOutputs, UINT maxSets, UINT maxTracks,
+                                                      UINT maxEvents,
                                                       ID3DXAnimationController** clone) {
   if (!clone || maxOutputs < outputs_.size() || maxSets < sets_.size() || maxTracks == 0 ||
       maxSets == 0 || maxOutputs == 0) {

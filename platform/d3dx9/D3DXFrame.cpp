@@ -53,8 +53,8 @@ HRESULT D3DXFrameRegisterNamedMatrices(LPD3DXFRAME pFrameRoot,
   auto add = [&](const D3DXFRAME* frame) {
     if (frame->Name) {
       auto* target = const_cast<D3DXFRAME*>(frame);
-      result = pAnimController->RegisterAnimationOutput(
-          frame->Name, &target->TransformationMatrix, nullptr, nullptr, nullptr);
+      result = pAnimController->RegisterAnimationOutput(frame->Name, &target->TransformationMatrix,
+                                                        nullptr, nullptr, nullptr);
     }
     return result == D3D_OK;
   };

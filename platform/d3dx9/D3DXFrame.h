@@ -9,6 +9,7 @@
 //   D3DXFrameRegisterNamedMatrices(root, controller);   // every named frame animates
 
 #include <platform/d3d9/D3D9.h>
+#include <platform/d3d9/D3D9Material.h>
 #include <platform/d3dx9/D3DXAnimation.h>
 #include <platform/d3dx9/D3DXMesh.h>
 #include <platform/d3dx9/D3DXSkinInfo.h>

@@ -72,7 +72,7 @@ struct Animation {
   }
 };
 
-class KeyframedAnimationSet final : public ComObject<ID3DXKeyframedAnimationSet> {
+class KeyframedAnimationSet final : public win32::ComObject<ID3DXKeyframedAnimationSet> {
  public:
   KeyframedAnimationSet(std::string name, double ticksPerSecond, D3DXPLAYBACK_TYPE playback,
                         UINT capacity)
@@ -87,7 +87,7 @@ class KeyframedAnimationSet final : public ComObject<ID3DXKeyframedAnimationSet>
       *object = static_cast<ID3DXAnimationSet*>(this);
       return S_OK;
     }
-    return ComObject::QueryInterface(riid, object);
+    return win32::ComObject<ID3DXKeyframedAnimationSet>::QueryInterface(riid, object);
   }
 
   LPCSTR GetName() override { return name_.c_str(); }
@@ -110,8 +110,7 @@ class KeyframedAnimationSet final : public ComObject<ID3DXKeyframedAnimationSet>
   HRESULT RegisterAnimationSRTKeys(LPCSTR name, UINT scaleCount, UINT rotationCount,
                                    UINT translationCount, const D3DXKEY_VECTOR3* scales,
                                    const D3DXKEY_QUATERNION* rotations,
-                                   const D3DXKEY_VECTOR3* translations,
-                                   DWORD* index) override;
+                                   const D3DXKEY_VECTOR3* translations, DWORD* index) override;
 
  private:
   ~KeyframedAnimationSet() override = default;
@@ -182,14 +181,16 @@ HRESULT KeyframedAnimationSet::GetSRT(DOUBLE position, UINT animation, D3DXVECTO
   return D3D_OK;
 }
 
-HRESULT KeyframedAnimationSet::RegisterAnimationSRTKeys(
-    LPCSTR name, UINT scaleCount, UINT rotationCount, UINT translationCount,
-    const D3DXKEY_VECTOR3* scales, const D3DXKEY_QUATERNION* rotations,
-    const D3DXKEY_VECTOR3* translations, DWORD* index) {
+HRESULT KeyframedAnimationSet::RegisterAnimationSRTKeys(LPCSTR name, UINT scaleCount,
+                                                        UINT rotationCount, UINT translationCount,
+                                                        const D3DXKEY_VECTOR3* scales,
+                                                        const D3DXKEY_QUATERNION* rotations,
+                                                        const D3DXKEY_VECTOR3* translations,
+                                                        DWORD* index) {
   UINT existing = 0;
-  if (!name || animations_.size() >= capacity_ || GetAnimationIndexByName(name, &existing) == D3D_OK ||
-      !validKeys(scales, scaleCount) || !validKeys(rotations, rotationCount) ||
-      !validKeys(translations, translationCount)) {
+  if (!name || animations_.size() >= capacity_ ||
+      GetAnimationIndexByName(name, &existing) == D3D_OK || !validKeys(scales, scaleCount) ||
+      !validKeys(rotations, rotationCount) || !validKeys(translations, translationCount)) {
     platform::logLine("RegisterAnimationSRTKeys: refused the keys of \"" +
                       std::string(name ? name : "") + "\" in set \"" + name_ + "\"");
     return D3DERR_INVALIDCALL;

@@ -25,10 +25,13 @@ struct Bone {
   std::vector<FLOAT> weights;
 };
 
-class SkinInfo final : public ComObject<ID3DXSkinInfo> {
+class SkinInfo final : public win32::ComObject<ID3DXSkinInfo> {
  public:
   SkinInfo(DWORD vertexCount, DWORD fvf, DWORD boneCount)
-      : vertexCount_(vertexCount), fvf_(fvf), stride_(D3DXGetFVFVertexSize(fvf)), bones_(boneCount) {}
+      : vertexCount_(vertexCount),
+        fvf_(fvf),
+        stride_(D3DXGetFVFVertexSize(fvf)),
+        bones_(boneCount) {}
 
   HRESULT SetBoneInfluence(DWORD bone, DWORD count, const DWORD* vertices,
                            const FLOAT* weights) override;
@@ -110,8 +113,8 @@ HRESULT SkinInfo::GetMaxVertexInfluences(DWORD* maxInfluences) {
 }
 
 HRESULT SkinInfo::UpdateSkinnedMesh(const D3DXMATRIX* boneTransforms,
-                                    const D3DXMATRIX* boneInvTransposeTransforms,
-                                    LPCVOID source, LPVOID destination) {
+                                    const D3DXMATRIX* boneInvTransposeTransforms, LPCVOID source,
+                                    LPVOID destination) {
   if (!boneTransforms || !source || !destination || source == destination) {
     return D3DERR_INVALIDCALL;
   }

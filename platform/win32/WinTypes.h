@@ -18,7 +18,6 @@ using USHORT = std::uint16_t;
 using LONGLONG = std::int64_t;
 using ULONGLONG = std::uint64_t;
 using FLOAT = float;
-using DOUBLE = double;
 using HRESULT = std::int32_t;
 using WCHAR = wchar_t;
 using LPCWSTR = const wchar_t*;

@@ -62,8 +62,8 @@ TEST_F(MeshManagerTest, BuiltInShapesAreThereByNameAndFaceOutwards) {
   meshes->createBuiltInMeshes(d3d->getDevice());
   meshes->createBuiltInMeshes(d3d->getDevice());
   EXPECT_EQ(meshes->getMeshes().size(), 5u);
-  for (const wchar_t* name : {L"KUGEL_MESH", L"EBENE_MESH", L"PFEIL_X_MESH", L"PFEIL_Y_MESH",
-                              L"PFEIL_Z_MESH"}) {
+  for (const wchar_t* name :
+       {L"KUGEL_MESH", L"EBENE_MESH", L"PFEIL_X_MESH", L"PFEIL_Y_MESH", L"PFEIL_Z_MESH"}) {
     const Zelvo::Mesh* mesh = meshes->getMesh(name);
     ASSERT_NE(mesh, nullptr) << name;
     EXPECT_EQ(mesh->m_numSubsets, 1u);
@@ -102,9 +102,10 @@ TEST_F(MeshManagerTest, StaticModelsArePlacedMirroredAndTurnedToFaceTheSameWay) 
   // A right-handed triangle facing +z, moved 2 along z, and one red material.
   const int positions = file.floats({0, 0, 0, 1, 0, 0, 0, 1, 0}, "VEC3");
   const int indices = file.shorts({0, 1, 2}, "SCALAR");
-  ASSERT_TRUE(load(L"dreieck", file.text(
-      R"("meshes": [{"primitives": [{"attributes": {"POSITION": )" + std::to_string(positions) +
-      R"(}, "indices": )" + std::to_string(indices) + R"(, "material": 0}]}],
+  ASSERT_TRUE(
+      load(L"dreieck", file.text(R"("meshes": [{"primitives": [{"attributes": {"POSITION": )" +
+                                 std::to_string(positions) + R"(}, "indices": )" +
+                                 std::to_string(indices) + R"(, "material": 0}]}],
       "materials": [{"pbrMetallicRoughness": {"baseColorFactor": [1, 0, 0, 1], "roughnessFactor": 1}}],
       "nodes": [{"mesh": 0, "translation": [0, 0, 2]}], "scenes": [{"nodes": [0]}], "scene": 0)")));
 
@@ -137,20 +138,23 @@ TEST_F(MeshManagerTest, SkinnedModelsAnimateTheirBonesAndSkinTheirVertices) {
   const int joints = file.shorts({0, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}, "VEC4");
   const int weights = file.floats({1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}, "VEC4");
   // Joint 0 at the origin; joint 1 ("knee") one up in its bind pose.
-  const int binds = file.floats({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1,  //
+  const int binds = file.floats({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0,  0, 1,  //
                                  1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, -1, 0, 1},
                                 "MAT4");
   const int times = file.floats({0, 1}, "SCALAR");
   const int moves = file.floats({0, 1, 0, 0, 3, 0}, "VEC3");
   const auto n = [](int i) { return std::to_string(i); };
-  ASSERT_TRUE(load(L"winker", file.text(
-      R"("meshes": [{"primitives": [{"attributes": {"POSITION": )" + n(positions) +
-      R"(, "JOINTS_0": )" + n(joints) + R"(, "WEIGHTS_0": )" + n(weights) + R"(}}]}],
-      "skins": [{"joints": [0, 1], "inverseBindMatrices": )" + n(binds) + R"(}],
+  ASSERT_TRUE(load(
+      L"winker",
+      file.text(R"("meshes": [{"primitives": [{"attributes": {"POSITION": )" + n(positions) +
+                R"(, "JOINTS_0": )" + n(joints) + R"(, "WEIGHTS_0": )" + n(weights) + R"(}}]}],
+      "skins": [{"joints": [0, 1], "inverseBindMatrices": )" +
+                n(binds) + R"(}],
       "nodes": [{"name": "hip", "children": [1]}, {"name": "knee", "translation": [0, 1, 0]},
                 {"name": "body", "mesh": 0, "skin": 0}],
-      "animations": [{"name": "wave", "samplers": [{"input": )" + n(times) +
-      R"(, "output": )" + n(moves) + R"(}], "channels": [{"sampler": 0, "target": {"node": 1, "path": "translation"}}]}],
+      "animations": [{"name": "wave", "samplers": [{"input": )" +
+                n(times) + R"(, "output": )" + n(moves) +
+                R"(}], "channels": [{"sampler": 0, "target": {"node": 1, "path": "translation"}}]}],
       "scenes": [{"nodes": [0, 2]}])")));
 
   Zelvo::AniMesh* mesh = meshes->getAniMesh(L"winker");
@@ -174,8 +178,8 @@ TEST_F(MeshManagerTest, SkinnedModelsAnimateTheirBonesAndSkinTheirVertices) {
   own->Release();
   mesh->updateFrameMatrices(nullptr, nullptr);
 
-  auto* body = static_cast<Zelvo::MeshContainer*>(
-      D3DXFrameFind(mesh->m_rootFrame, "body")->pMeshContainer);
+  auto* body =
+      static_cast<Zelvo::MeshContainer*>(D3DXFrameFind(mesh->m_rootFrame, "body")->pMeshContainer);
   ASSERT_NE(body, nullptr);
   ASSERT_NE(body->pSkinInfo, nullptr);
   ASSERT_NE(body->sourceMesh, nullptr);
@@ -210,12 +214,12 @@ TEST_F(MeshManagerTest, BrokenFilesAreLoggedAndLeaveNoMesh) {
   GltfFile file;
   const int positions = file.floats({0, 0, 0, 1, 0, 0, 0, 1, 0}, "VEC3");
   const int farIndex = file.shorts({0, 1, 5}, "SCALAR");
-  file.rawAccessor(R"({"bufferView": 0, "componentType": 5126, "count": 1000000000, "type": "VEC3"})");
+  file.rawAccessor(
+      R"({"bufferView": 0, "componentType": 5126, "count": 1000000000, "type": "VEC3"})");
   file.rawAccessor(R"({"bufferView": 9, "componentType": 5126, "count": 3, "type": "VEC3"})");
   const auto triangle = [&](int position, int indices, const std::string& nodes) {
-    return R"("meshes": [{"primitives": [{"attributes": {"POSITION": )" +
-           std::to_string(position) + "}" +
-           (indices >= 0 ? R"(, "indices": )" + std::to_string(indices) : std::string()) +
+    return R"("meshes": [{"primitives": [{"attributes": {"POSITION": )" + std::to_string(position) +
+           "}" + (indices >= 0 ? R"(, "indices": )" + std::to_string(indices) : std::string()) +
            R"(}]}], "nodes": )" + nodes;
   };
   const std::string good = file.text(triangle(positions, -1, R"([{"mesh": 0}])"));
@@ -231,7 +235,9 @@ TEST_F(MeshManagerTest, BrokenFilesAreLoggedAndLeaveNoMesh) {
        "nobuffer: "},
       {L"huge", file.text(triangle(farIndex + 1, -1, R"([{"mesh": 0}])")), "elements"},
       {L"noview", file.text(triangle(farIndex + 2, -1, R"([{"mesh": 0}])")), "no buffer view"},
-      {L"loop", file.text(triangle(positions, -1, R"([{"mesh": 0, "children": [0]}], "scenes": [{"nodes": [0]}])")),
+      {L"loop",
+       file.text(triangle(positions, -1,
+                          R"([{"mesh": 0, "children": [0]}], "scenes": [{"nodes": [0]}])")),
        "reached twice"},
       {L"nomesh", file.text(triangle(positions, -1, R"([{"mesh": 4}])")), "missing mesh"},
       {L"empty", "", "empty"},

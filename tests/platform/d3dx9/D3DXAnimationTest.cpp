@@ -36,7 +36,7 @@ TEST(D3DXAnimation, SetsInterpolateBetweenKeysAndHoldTheEnds) {
   struct Case {
     double seconds;
     float x, scale, angle;  // angle about y, radians
-  } cases[] = {{0.0, 0, 1, 0}, {1.0, 5, 2, kPi / 4}, {0.5, 2.5f, 1.5f, kPi / 8},
+  } cases[] = {{0.0, 0, 1, 0},        {1.0, 5, 2, kPi / 4},  {0.5, 2.5f, 1.5f, kPi / 8},
                {2.0, 10, 3, kPi / 2}, {7.0, 10, 3, kPi / 2}, {-1.0, 0, 1, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.seconds);
@@ -54,10 +54,10 @@ TEST(D3DXAnimation, PlaybackKindsMapPositionsIntoThePeriod) {
   struct Case {
     D3DXPLAYBACK_TYPE playback;
     double position, expected;
-  } cases[] = {{D3DXPLAY_LOOP, 0.5, 0.5},      {D3DXPLAY_LOOP, 2.5, 0.5},
-               {D3DXPLAY_LOOP, -0.5, 1.5},     {D3DXPLAY_ONCE, 2.5, 2.0},
-               {D3DXPLAY_ONCE, -1.0, 0.0},     {D3DXPLAY_PINGPONG, 2.5, 1.5},
-               {D3DXPLAY_PINGPONG, 4.5, 0.5},  {D3DXPLAY_PINGPONG, 1.0, 1.0}};
+  } cases[] = {{D3DXPLAY_LOOP, 0.5, 0.5},     {D3DXPLAY_LOOP, 2.5, 0.5},
+               {D3DXPLAY_LOOP, -0.5, 1.5},    {D3DXPLAY_ONCE, 2.5, 2.0},
+               {D3DXPLAY_ONCE, -1.0, 0.0},    {D3DXPLAY_PINGPONG, 2.5, 1.5},
+               {D3DXPLAY_PINGPONG, 4.5, 0.5}, {D3DXPLAY_PINGPONG, 1.0, 1.0}};
   for (const Case& c : cases) {
     ID3DXKeyframedAnimationSet* set = makeArmSet(c.playback);
     EXPECT_NEAR(set->GetPeriodicPosition(c.position), c.expected, 1e-9)
@@ -129,10 +129,10 @@ TEST_F(ControllerTest, TracksMoveByTheirSpeedAndBlendByWeight) {
     float weight1;
     float expectedX;
   } cases[] = {
-      {2.0f, 1.0f, FALSE, 0.0, 1.0f, 5.0f},   // track 0 alone, at 2 x 0.5 s
-      {1.0f, 1.0f, TRUE, 1.5, 1.0f, 5.0f},    // x 2.5 and 7.5 at equal weights
-      {1.0f, 3.0f, TRUE, 1.5, 1.0f, 3.75f},   // three parts 2.5, one part 7.5
-      {1.0f, 0.0f, TRUE, 1.5, 0.0f, -1.0f},   // no weight: the output keeps -1
+      {2.0f, 1.0f, FALSE, 0.0, 1.0f, 5.0f},  // track 0 alone, at 2 x 0.5 s
+      {1.0f, 1.0f, TRUE, 1.5, 1.0f, 5.0f},   // x 2.5 and 7.5 at equal weights
+      {1.0f, 3.0f, TRUE, 1.5, 1.0f, 3.75f},  // three parts 2.5, one part 7.5
+      {1.0f, 0.0f, TRUE, 1.5, 0.0f, -1.0f},  // no weight: the output keeps -1
   };
   for (const Case& c : cases) {
     arm = D3DXMATRIX(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -1, 0, 0, 1);
