@@ -31,9 +31,9 @@ class MeshFolderLoaderTest : public graphics_test::DeviceTest {};
 
 TEST_F(MeshFolderLoaderTest, FillsTheRegistryWhenTheDeviceIsCreated) {
   writeFile("Data/Meshes/Haus.gltf", wallFile());
-  writeFile("data/meshes/zaun.GLB", "glTF but broken");
-  writeFile("data/meshes/readme.txt", "not a mesh");
-  writeFile("data/meshes/deeper/baum.gltf", wallFile());
+  writeFile("Data/Meshes/zaun.GLB", "glTF but broken");
+  writeFile("Data/Meshes/readme.txt", "not a mesh");
+  writeFile("Data/Meshes/deeper/baum.gltf", wallFile());
   EXPECT_EQ(Zelvo::MeshFolderLoader::listMeshFiles(
                 Zelvo::GOBManager::getInstance().getOrder(L"DEFAULT"), L"data\\meshes"),
             (std::vector<std::wstring>{L"haus.gltf", L"zaun.glb"}));
