@@ -22,7 +22,9 @@ AniMesh::~AniMesh() {
 }
 
 void AniMesh::updateFrameMatrices(D3DXFRAME* frame, const D3DXMATRIX* parent) {
-  for (frame = frame ? frame : m_rootFrame; frame;) {
+  // Siblings in a loop, children by recursion: the call stack grows with the
+  // depth of the hierarchy only, never with a long list of siblings.
+  for (frame = frame ? frame : m_rootFrame; frame; frame = frame->pFrameSibling) {
     auto* extended = static_cast<MeshFrame*>(frame);
     if (parent) {
       D3DXMatrixMultiply(&extended->combinedTransformationMatrix, &frame->TransformationMatrix,
@@ -30,11 +32,9 @@ void AniMesh::updateFrameMatrices(D3DXFRAME* frame, const D3DXMATRIX* parent) {
     } else {
       extended->combinedTransformationMatrix = frame->TransformationMatrix;
     }
-    if (frame->pFrameSibling) {
-      updateFrameMatrices(frame->pFrameSibling, parent);
+    if (frame->pFrameFirstChild) {
+      updateFrameMatrices(frame->pFrameFirstChild, &extended->combinedTransformationMatrix);
     }
-    parent = &extended->combinedTransformationMatrix;
-    frame = frame->pFrameFirstChild;
   }
 }
 
@@ -54,15 +54,15 @@ MeshFrame* AniMesh::addFrame(const std::string& name, const D3DXMATRIX& transfor
   frame->pMeshContainer = nullptr;
   frame->pFrameSibling = nullptr;
   frame->pFrameFirstChild = nullptr;
-  if (!parent && !m_rootFrame) {
+  D3DXFRAME*& last = lastChild_[parent];
+  if (last) {
+    last->pFrameSibling = frame;
+  } else if (parent) {
+    parent->pFrameFirstChild = frame;
+  } else {
     m_rootFrame = frame;
-    return frame;
   }
-  D3DXFRAME** slot = parent ? &parent->pFrameFirstChild : &m_rootFrame->pFrameSibling;
-  while (*slot) {
-    slot = &(*slot)->pFrameSibling;
-  }
-  *slot = frame;
+  last = frame;
   return frame;
 }
 

@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <core/NamedObject.h>
@@ -70,6 +71,9 @@ class AniMesh : public NamedObject {
   std::vector<std::unique_ptr<MeshContainer>> containers_;
   std::vector<std::unique_ptr<char[]>> names_;
   std::vector<std::unique_ptr<D3DXMATERIAL[]>> materials_;
+  // The last child of each frame (null: of the top level), so that adding a
+  // frame never walks a list of siblings.
+  std::unordered_map<const D3DXFRAME*, D3DXFRAME*> lastChild_;
 };
 
 }  // namespace Zelvo

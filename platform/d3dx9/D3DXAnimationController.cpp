@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include <platform/d3dx9/D3DXAnimation.h>
@@ -144,6 +145,7 @@ class AnimationController final : public win32::ComObject<ID3DXAnimationControll
   UINT maxSets_;
   UINT maxEvents_;
   std::vector<Output> outputs_;
+  std::unordered_set<std::string> outputNames_;
   std::vector<ID3DXAnimationSet*> sets_;  // one reference each
   std::vector<Track> tracks_;             // their sets are among sets_
   double time_ = 0.0;
@@ -155,10 +157,8 @@ HRESULT AnimationController::RegisterAnimationOutput(LPCSTR name, D3DXMATRIX* ma
   if (!name || (!matrix && !scale && !rotation && !translation) || outputs_.size() >= maxOutputs_) {
     return D3DERR_INVALIDCALL;
   }
-  for (const Output& output : outputs_) {
-    if (output.name == name) {
-      return D3DERR_INVALIDCALL;
-    }
+  if (!outputNames_.insert(name).second) {
+    return D3DERR_INVALIDCALL;
   }
   outputs_.push_back({name, matrix, scale, rotation, translation});
   return D3D_OK;
@@ -280,6 +280,7 @@ HRESULT AnimationController::CloneAnimationController(UINT maxOutputs, UINT maxS
   }
   auto* copy = new AnimationController(maxOutputs, maxSets, maxTracks, maxEvents);
   copy->outputs_ = outputs_;
+  copy->outputNames_ = outputNames_;
   copy->sets_ = sets_;
   for (ID3DXAnimationSet* set : sets_) {
     set->AddRef();

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <platform/backend/PlatformLog.h>
@@ -120,6 +121,7 @@ class KeyframedAnimationSet final : public win32::ComObject<ID3DXKeyframedAnimat
   D3DXPLAYBACK_TYPE playback_;
   UINT capacity_;
   std::vector<Animation> animations_;
+  std::unordered_map<std::string, UINT> indexByName_;
   float lastTick_ = 0.0f;
 };
 
@@ -146,13 +148,12 @@ HRESULT KeyframedAnimationSet::GetAnimationIndexByName(LPCSTR name, UINT* index)
   if (!name || !index) {
     return D3DERR_INVALIDCALL;
   }
-  for (std::size_t i = 0; i < animations_.size(); ++i) {
-    if (animations_[i].name == name) {
-      *index = static_cast<UINT>(i);
-      return D3D_OK;
-    }
+  const auto found = indexByName_.find(name);
+  if (found == indexByName_.end()) {
+    return D3DERR_NOTFOUND;
   }
-  return D3DERR_NOTFOUND;
+  *index = found->second;
+  return D3D_OK;
 }
 
 HRESULT KeyframedAnimationSet::GetSRT(DOUBLE position, UINT animation, D3DXVECTOR3* scale,
@@ -200,6 +201,7 @@ HRESULT KeyframedAnimationSet::RegisterAnimationSRTKeys(LPCSTR name, UINT scaleC
                       {rotations, rotations + rotationCount},
                       {translations, translations + translationCount}};
   lastTick_ = std::max(lastTick_, animation.lastKeyTime());
+  indexByName_.emplace(animation.name, static_cast<UINT>(animations_.size()));
   animations_.push_back(std::move(animation));
   if (index) {
     *index = static_cast<DWORD>(animations_.size() - 1);

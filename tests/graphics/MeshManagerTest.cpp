@@ -210,6 +210,37 @@ TEST_F(MeshManagerTest, SkinnedModelsAnimateTheirBonesAndSkinTheirVertices) {
   body->sourceMesh->UnlockVertexBuffer();
 }
 
+TEST_F(MeshManagerTest, LongListsOfSiblingFramesAreWalkedWithoutDeepCalls) {
+  GltfFile file;
+  const int positions = file.floats({0, 0, 0, 1, 0, 0, 0, 1, 0}, "VEC3");
+  const int times = file.floats({0, 1}, "SCALAR");
+  const int moves = file.floats({0, 0, 0, 5, 0, 0}, "VEC3");
+  constexpr int kSiblings = 100000;
+  std::string children, nodes;
+  for (int i = 1; i <= kSiblings; ++i) {
+    children += (i > 1 ? "," : "") + std::to_string(i);
+    nodes += ",{}";
+  }
+  const auto n = [](int i) { return std::to_string(i); };
+  ASSERT_TRUE(
+      load(L"reihe", file.text(R"("meshes": [{"primitives": [{"attributes": {"POSITION": )" +
+                               n(positions) + R"(}}]}],
+      "nodes": [{"name": "row", "mesh": 0, "children": [)" +
+                               children + "]}" + nodes + R"(],
+      "animations": [{"samplers": [{"input": )" +
+                               n(times) + R"(, "output": )" + n(moves) +
+                               R"(}], "channels": [{"sampler": 0, "target": {"node": )" +
+                               n(kSiblings) + R"(, "path": "translation"}}]}])")));
+  Zelvo::AniMesh* mesh = meshes->getAniMesh(L"reihe");
+  ASSERT_NE(mesh, nullptr);
+  mesh->m_animcontroller->AdvanceTime(0.5, nullptr);
+  mesh->updateFrameMatrices(nullptr, nullptr);
+  const auto* last = static_cast<const Zelvo::MeshFrame*>(
+      D3DXFrameFind(mesh->m_rootFrame, ("node" + n(kSiblings)).c_str()));
+  ASSERT_NE(last, nullptr);
+  EXPECT_FLOAT_EQ(last->combinedTransformationMatrix._41, 2.5f);
+}
+
 TEST_F(MeshManagerTest, BrokenFilesAreLoggedAndLeaveNoMesh) {
   GltfFile file;
   const int positions = file.floats({0, 0, 0, 1, 0, 0, 0, 1, 0}, "VEC3");
