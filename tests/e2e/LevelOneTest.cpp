@@ -38,7 +38,8 @@ TEST_F(LevelOne, ALetterAndAStampClickedTogetherAreDeliveredAndScore) {
   // after its line: the first item is then at x 385, the second at 240.
   // The packed parcel leaves the table 0.8 s later and counts.
   std::ostringstream script;
-  script << "1 fixedstep 50\n1 wait HAUPTMENU\n20 click H_Start\n30 wait LEVELAUSWAHLMENU\n"
+  script << "1 fixedstep 50\n1 wait HAUPTMENU\n20 click H_Start\n25 wait SPIELARTMENU\n"
+         << "45 click SP_Story\n50 wait LEVELAUSWAHLMENU\n"
          << "60 click 240 500\n100 wait INGAMEMENU\n"
          << "150 counter SCORE " << file("score_before.txt").string() << "\n"
          << "150 capture " << file("before.ppm").string() << "\n"
