@@ -86,4 +86,43 @@ TEST_F(LevelSelection, TheFirstBuildingOfTheTownMapLoadsLevelOne) {
                        {"the packing table's parcel", 510, 466, 0xC9A36B}});
 }
 
+// Escape stops Level 1 under the pause menu: a click on the packing table
+// does nothing there, and once the player plays on the same click marks it.
+// The HUD's pause button opens the same menu, and its button plays on.
+TEST_F(LevelSelection, ThePauseMenuHoldsTheLevelsClicksUntilThePlayerPlaysOn) {
+  writeNodeFile(saveFolder() / "profile.prf", kOneProfile);
+  constexpr int kEscape = 1;
+  const std::string table = "420 560";  // under the pause card, not on a button
+  std::ostringstream script;
+  script << "1 wait HAUPTMENU\n20 click H_Start\n30 wait LEVELAUSWAHLMENU\n"
+         << "60 click 240 500\n70 wait INGAMEMENU\n"
+         << "80 move " << table << "\n"
+         << "160 capture " << file("before.ppm").string() << "\n"
+         << "170 keydown " << kEscape << "\n172 keyup " << kEscape << "\n180 wait PAUSEMENU\n"
+         << "240 click " << table << "\n"
+         << "260 menu " << file("paused.txt").string() << "\n"
+         << "270 keydown " << kEscape << "\n272 keyup " << kEscape << "\n280 wait INGAMEMENU\n"
+         << "340 capture " << file("resumed.ppm").string() << "\n"
+         << "350 click " << table << "\n"
+         << "380 capture " << file("marked.ppm").string() << "\n"
+         << "390 click I_Pause\n400 wait PAUSEMENU\n"
+         << "460 menu " << file("button.txt").string() << "\n"
+         << "470 click PA_Resume\n480 wait INGAMEMENU\n"
+         << "540 menu " << file("played_on.txt").string() << "\n"
+         << "550 close\n";
+  ASSERT_EQ(waitForEnd(start(script.str())), 0);
+  EXPECT_EQ(firstLine("paused.txt"), "PAUSEMENU");
+  EXPECT_EQ(firstLine("button.txt"), "PAUSEMENU");
+  EXPECT_EQ(firstLine("played_on.txt"), "INGAMEMENU");
+
+  // The table under the mouse, lit up, before the pause and after it: the
+  // click in the pause did not mark it; the click after it did.
+  const std::uint32_t before = patchColour(readPpm(file("before.ppm")), 600, 515);
+  const Image resumed = readPpm(file("resumed.ppm"));
+  ASSERT_EQ(resumed.width, 1024);
+  expectPlaces(resumed, {{"the table, not marked", 600, 515, before}});
+  const std::uint32_t marked = patchColour(readPpm(file("marked.ppm")), 600, 515);
+  EXPECT_NE(marked, before) << "marked: " << std::hex << marked;
+}
+
 }  // namespace
