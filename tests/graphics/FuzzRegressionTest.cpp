@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "TextureTestSupport.h"
+#include <fuzz/GltfFileFuzz.h>
 #include <fuzz/TextureFileFuzz.h>
 #include <tests/support/FuzzInputs.h>
 
@@ -12,6 +13,10 @@ class FuzzRegression : public texture_test::DeviceFixture {};
 
 TEST_F(FuzzRegression, TextureFileInputsRunCleanly) {
   testing_support::runKeptFuzzInputs("texture_file", fuzz::textureFile);
+}
+
+TEST_F(FuzzRegression, GltfFileInputsRunCleanly) {
+  testing_support::runKeptFuzzInputs("gltf_file", fuzz::gltfFile);
 }
 
 }  // namespace
