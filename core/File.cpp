@@ -79,7 +79,7 @@ bool File::loadFile(const std::wstring& path, const GOBOrder* order) {
               {L" File found in Gob: ", archive->getName()});
       return true;
     }
-    const auto file = platform::resolveFile(path);
+    const auto file = platform::win32::resolveFile(path);
     if (!file) {
       continue;
     }

@@ -66,7 +66,7 @@ void GOBFile::close() {
 bool GOBFile::loadFile(const std::wstring& path) {
   LogScope<ModuleLogger> scope(gobLog(), std::wstring(kGobLoadFile) + L" load File " + path);
   close();
-  const auto file = platform::resolveFile(path);
+  const auto file = platform::win32::resolveFile(path);
   if (file) {
     stream_.open(*file, std::ios::binary);
   }

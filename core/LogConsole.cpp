@@ -70,7 +70,7 @@ bool LogConsole::write(std::wstring_view text) {
     emit(ansiColour(attribute_));
     shownAttribute_ = attribute_;
   }
-  emit(platform::toUtf8(text));
+  emit(platform::win32::toUtf8(text));
   return true;
 }
 

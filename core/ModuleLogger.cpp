@@ -12,7 +12,7 @@ ModuleLogger::ModuleLogger(const std::wstring& fileName, bool forward)
 }
 
 bool ModuleLogger::reopen() {
-  return file_.open("logs/" + platform::toUtf8(fileName_));
+  return file_.open("logs/" + platform::win32::toUtf8(fileName_));
 }
 
 void ModuleLogger::write(int level, int type, std::wstring_view text, bool indent) {

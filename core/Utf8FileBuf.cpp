@@ -28,7 +28,7 @@ void Utf8FileBuf::close() {
     return;
   }
   if (pendingHighSurrogate_) {
-    const std::string lone = platform::toUtf8(std::wstring_view(&pendingHighSurrogate_, 1));
+    const std::string lone = platform::win32::toUtf8(std::wstring_view(&pendingHighSurrogate_, 1));
     std::fwrite(lone.data(), 1, lone.size(), file_);
     pendingHighSurrogate_ = 0;
   }
@@ -48,7 +48,7 @@ void Utf8FileBuf::put(const wchar_t* text, std::size_t count) {
     pendingHighSurrogate_ = units.back();
     units.pop_back();
   }
-  const std::string bytes = platform::toUtf8(units);
+  const std::string bytes = platform::win32::toUtf8(units);
   std::fwrite(bytes.data(), 1, bytes.size(), file_);
 }
 

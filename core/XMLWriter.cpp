@@ -93,7 +93,7 @@ bool XMLNode::save(const std::wstring& path, bool unicode) {
   const std::string data = std::move(bytes).str();
   // Written beside the old file and renamed over it: a crash leaves the old
   // file or the new one, never a part.
-  return platform::writeFile(path, data.data(), data.size());
+  return platform::win32::writeFile(path, data.data(), data.size());
 }
 
 }  // namespace Zelvo

@@ -54,7 +54,7 @@ inline void gobReader(const std::uint8_t* data, std::size_t size) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   }
-  auto* archive = new Zelvo::GOBFile(L"FUZZ", platform::toWindowsPath(path), 0);
+  auto* archive = new Zelvo::GOBFile(L"FUZZ", platform::win32::toWindowsPath(path), 0);
   // The archive keeps its file open; nothing is left behind in the folder.
   std::error_code ignored;
   std::filesystem::remove(path, ignored);

@@ -140,8 +140,8 @@ class Effect::Build {
   // A cache file that cannot be written is passed over.
   void writeCache() const {
     CreateDirectoryW(cacheFolder.c_str(), nullptr);
-    platform::writeFile(effect_.cacheFileName, compiled_->GetBufferPointer(),
-                        compiled_->GetBufferSize());
+    platform::win32::writeFile(effect_.cacheFileName, compiled_->GetBufferPointer(),
+                               compiled_->GetBufferSize());
   }
 
   void readCache() {

@@ -76,8 +76,8 @@ bool Texture2D::create(UINT width, UINT height, UINT mipLevels, DWORD usage, D3D
   // Automatic mip levels need power-of-two sides; the texture keeps counting
   // the size that was asked for.
   const bool pow2 = (usage & D3DUSAGE_AUTOGENMIPMAP) != 0;
-  const UINT d3dWidth = pow2 ? platform::roundUpToPowerOfTwo(width) : width;
-  const UINT d3dHeight = pow2 ? platform::roundUpToPowerOfTwo(height) : height;
+  const UINT d3dWidth = pow2 ? platform::d3dx9::roundUpToPowerOfTwo(width) : width;
+  const UINT d3dHeight = pow2 ? platform::d3dx9::roundUpToPowerOfTwo(height) : height;
   if (!adoptCreation(D3DXCreateTexture(device(), d3dWidth, d3dHeight, mipLevels, usage, format,
                                        pool, &texture_),
                      texture_)) {

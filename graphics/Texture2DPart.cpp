@@ -116,8 +116,8 @@ bool Texture2D::readPartRect(TextureLog& log, const XMLNode& node, const Texture
 
 bool Texture2D::cutPart(TextureLog& log, bool pow2, Texture2D& source) {
   log.line(LogLevel::Trace, LogType::Information, {L" Cutting out"});
-  const UINT width = pow2 ? platform::roundUpToPowerOfTwo(width_) : width_;
-  const UINT height = pow2 ? platform::roundUpToPowerOfTwo(height_) : height_;
+  const UINT width = pow2 ? platform::d3dx9::roundUpToPowerOfTwo(width_) : width_;
+  const UINT height = pow2 ? platform::d3dx9::roundUpToPowerOfTwo(height_) : height_;
   IDirect3DTexture9* cut = nullptr;
   const HRESULT result = D3DXCreateTexture(device(), width, height, 0, fileInfo_.usage,
                                            fileInfo_.format, fileInfo_.pool, &cut);

@@ -34,9 +34,9 @@ bool Texture3D::create(UINT width, UINT height, UINT depth, UINT mipLevels, DWOR
                        D3DFORMAT format, D3DPOOL pool) {
   releaseForCreation();
   if (usage & D3DUSAGE_AUTOGENMIPMAP) {
-    width = platform::roundUpToPowerOfTwo(width);
-    height = platform::roundUpToPowerOfTwo(height);
-    depth = platform::roundUpToPowerOfTwo(depth);
+    width = platform::d3dx9::roundUpToPowerOfTwo(width);
+    height = platform::d3dx9::roundUpToPowerOfTwo(height);
+    depth = platform::d3dx9::roundUpToPowerOfTwo(depth);
   }
   fileInfo_.width = width;
   fileInfo_.height = height;

@@ -31,7 +31,8 @@ bool TextureCube::create(UINT size, UINT mipLevels, DWORD usage, D3DFORMAT forma
   fileInfo_.usage = usage;
   fileInfo_.format = format;
   fileInfo_.pool = pool;
-  const UINT edge = (usage & D3DUSAGE_AUTOGENMIPMAP) ? platform::roundUpToPowerOfTwo(size) : size;
+  const UINT edge =
+      (usage & D3DUSAGE_AUTOGENMIPMAP) ? platform::d3dx9::roundUpToPowerOfTwo(size) : size;
   if (!adoptCreation(
           D3DXCreateCubeTexture(device(), edge, mipLevels, usage, format, pool, &texture_),
           texture_)) {

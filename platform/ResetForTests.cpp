@@ -13,11 +13,11 @@ namespace platform {
 NullBackend& resetForTests() {
   d3d9::resetTestHooks();
   dinput8::resetTestHooks();
-  setClock(nullptr);
-  clearMessageBoxes();
-  restoreVersionBlock();
+  win32::setClock(nullptr);
+  win32::clearMessageBoxes();
+  win32::restoreVersionBlock();
   NullBackend& backend = installNullBackend();
-  resetWindowsForTest();
+  win32::resetWindowsForTest();
   return backend;
 }
 

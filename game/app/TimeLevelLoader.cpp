@@ -7,10 +7,12 @@
 #include <game/app/TimeRenderParamList.h>
 #include <game/objects/TimeEventParams.h>
 #include <game/objects/TimeFliessbandSpawn.h>
+#include <game/objects/TimePartikelManager.h>
 #include <game/objects/TimeRenderObjectManager.h>
 #include <game/script/SubtermManager.h>
 #include <game/script/TimeEventManager.h>
 #include <game/script/TimeGUIManager.h>
+#include <game/script/TimeWishManager.h>
 
 namespace TimeManagement {
 
@@ -19,11 +21,15 @@ namespace {
 // One file of a level directory and the registry that reads it.
 struct LevelFile {
   const wchar_t* name;
-  void (*read)(const Zelvo::XMLNode& root);  // null: its registry is not there yet
+  void (*read)(const Zelvo::XMLNode& root);
 };
 
 void readTerms(const Zelvo::XMLNode& root) {
   SubtermManager::getInstance()->load(root);
+}
+
+void readPartikels(const Zelvo::XMLNode& root) {
+  TimePartikelManager::getInstance()->load(root);
 }
 
 void readObjects(const Zelvo::XMLNode& root) {
@@ -50,19 +56,18 @@ void readCounters(const Zelvo::XMLNode& root) {
   TimeCounterManager::getInstance()->load(root);
 }
 
-// In reading order. Wishes are read by the level scripting, particle
-// templates by the level objects, once they are there. Each file is still
-// looked for, since any of them makes the level directory count.
+void readWishes(const Zelvo::XMLNode& root) {
+  TimeWishManager::getInstance()->load(root);
+}
+
+// In reading order. Each file is looked for, since any of them makes the
+// level directory count.
 constexpr LevelFile kLevelFiles[] = {
-    {L"term.trm", &readTerms},
-    {L"partikel.par", nullptr},
-    {L"events.ev", &readEvents},
-    {L"objects.obj", &readObjects},
-    {L"render.rnd", &readRenderParams},
-    {L"spawn.spn", &readSpawnRecipes},
-    {L"counter.cnt", &readCounters},
-    {L"timegui.tgi", &readHud},
-    {L"wish.wsh", nullptr},
+    {L"term.trm", &readTerms},          {L"partikel.par", &readPartikels},
+    {L"events.ev", &readEvents},        {L"objects.obj", &readObjects},
+    {L"render.rnd", &readRenderParams}, {L"spawn.spn", &readSpawnRecipes},
+    {L"counter.cnt", &readCounters},    {L"timegui.tgi", &readHud},
+    {L"wish.wsh", &readWishes},
 };
 
 }  // namespace
@@ -82,9 +87,9 @@ void TimeLevelLoader::clearLevel() {
   TimeFliessbandSpawn::getInstance()->clear();
   TimeCounterManager::getInstance()->clear();
   TimeGUIManager::getInstance()->clear();
-  // Wishes: the level scripting, once there.
+  TimeWishManager::getInstance()->clear();
   SubtermManager::getInstance()->clear();
-  // Particle templates: the level objects, once there.
+  TimePartikelManager::getInstance()->clear();
 }
 
 bool TimeLevelLoader::load(const std::wstring& levelName) {
@@ -99,9 +104,7 @@ bool TimeLevelLoader::load(const std::wstring& levelName) {
       node.load(baseDirectory_ + L"base_" + file.name, 0);
     }
     // A file found in neither place hands its reader an empty node.
-    if (file.read) {
-      file.read(node);
-    }
+    file.read(node);
     node.clear();
   }
   startLevel();

@@ -12,6 +12,7 @@
 #include <game/objects/TimeRenderObjectManager.h>
 #include <game/script/TimeEventManager.h>
 #include <game/script/TimeGUIManager.h>
+#include <game/script/TimeWishManager.h>
 #include <graphics/BaseSprite.h>
 #include <graphics/D3DInterface.h>
 #include <graphics/D3DXFontInterface.h>
@@ -71,7 +72,7 @@ void TimeManagementSpiel::update() {
 void TimeManagementSpiel::advanceLevel(double step) {
   TimeManagement::TimeRenderObjectManager::getInstance()->update(step);
   TimeManagement::TimeEventManager::getInstance()->update(step);
-  // Then the level's wishes, once the level scripting has them.
+  TimeManagement::TimeWishManager::getInstance()->update(step);
 }
 
 void TimeManagementSpiel::render() {

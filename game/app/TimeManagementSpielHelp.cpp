@@ -9,7 +9,9 @@
 
 #include <game/app/MyGlobals.h>
 #include <game/app/TimeManagementSpiel.h>
+#include <game/app/TooltipPanels.h>
 #include <graphics/D3DInterface.h>
+#include <graphics/D3DXSprite.h>
 #include <graphics/FloatRect.h>
 #include <graphics/TextureManager.h>
 #include <gui/GUILabel.h>
@@ -21,28 +23,9 @@ namespace {
 
 // The most pages a section is searched for when stepping back into it.
 constexpr std::int32_t kMaxPagesPerSection = 256;
-constexpr int kTooltipCorner = 4;
-constexpr float kTooltipShadowOffset = 5.0f;
-constexpr D3DCOLOR kTooltipBody = 0xE3E3F0;
 
 std::wstring helpSectionName(std::int32_t section) {
   return L"H_HELP_S" + std::to_wstring(section);
-}
-
-// Alpha as a colour's top byte, clamped to [0, 1] and rounded.
-D3DCOLOR alphaByte(double alpha) {
-  if (alpha >= 1.0) {
-    return 0xFFu << 24;
-  }
-  if (alpha <= 0.0) {
-    return 0;
-  }
-  return static_cast<D3DCOLOR>(alpha * 255.0 + 0.5) << 24;
-}
-
-RECT truncated(const Zelvo::FloatRect& rect, float offset) {
-  return RECT{static_cast<LONG>(rect.left + offset), static_cast<LONG>(rect.top + offset),
-              static_cast<LONG>(rect.right + offset), static_cast<LONG>(rect.bottom + offset)};
 }
 
 float screenHeight(const Zelvo::GUIWindow& window) {
@@ -206,12 +189,7 @@ void TimeManagementSpiel::onTooltipDraw(Zelvo::GUIWindow& window, bool& /*draw*/
   if (!settings_) {
     return;
   }
-  // The tooltip's own layers and text come over a shadow and a light body.
-  const Zelvo::FloatRect& rect = window.getScreenRect();
-  const double alpha = window.getEffectiveAlpha();
-  settings_->drawPanel(truncated(rect, kTooltipShadowOffset), kTooltipCorner,
-                       alphaByte(alpha * 0.25), 0, 0, 0, 0, 0, 0);
-  const D3DCOLOR body = alphaByte(alpha);
-  settings_->drawPanel(truncated(rect, 0.0f), kTooltipCorner, body | kTooltipBody, body, 0, 0, 0, 0,
-                       0);
+  // The tooltip's own layers and text come over these panels.
+  drawTooltipPanels(*settings_, *Zelvo::D3DInterface::getInstance()->getSprite(),
+                    window.getScreenRect(), window.getEffectiveAlpha());
 }

@@ -209,6 +209,10 @@ class TimeRenderObject : public Zelvo::NamedObject {
   void readEvents(const Zelvo::XMLNode& node, const wchar_t* const* words, std::size_t count,
                   std::size_t firstIndex);
   void growEventTable(std::size_t size);
+  // What a kind draws over the object's own sprite and under the
+  // sub-objects drawn last, also without a current animation (not when the
+  // pass does not draw the object); the base draws nothing.
+  virtual void drawOverOwnSprite(const TimeRenderContext& context);
   // The object's own sprite: the current frame into the absolute placement.
   void drawOwnSprite(const TimeRenderContext& context, const TimeRenderParam& param);
   // The drawn colour for a pass parameter: the picking colour, or the colour

@@ -6,14 +6,15 @@
 #include <core/Retained.h>
 #include <core/XMLNode.h>
 #include <core/XMLNodeReading.h>
+#include <game/objects/AnimationLibraries.h>
 #include <game/objects/DepthOrder.h>
 #include <game/objects/ObjectsLog.h>
 #include <game/objects/TimeFliessband.h>
 #include <game/objects/TimeFliessbandPart.h>
+#include <game/objects/TimePartikelEmitter.h>
 #include <game/objects/TimePercentObject.h>
 #include <game/objects/TimeRenderObject.h>
 #include <game/objects/TimeTransportCombiObjekt.h>
-#include <graphics/Texture2DAnimationManager.h>
 
 namespace TimeManagement {
 
@@ -21,8 +22,7 @@ namespace {
 
 // The kinds whose classes the level objects do not have yet: made as plain
 // objects, so that a level still loads and shows them.
-constexpr const wchar_t* kKindsNotAvailable[] = {L"PATH_PART", L"PATH", L"CARRIER",
-                                                 L"PARTIKEL_EMITTER"};
+constexpr const wchar_t* kKindsNotAvailable[] = {L"PATH_PART", L"PATH", L"CARRIER"};
 
 bool isKindNotAvailable(const std::wstring& type) {
   return std::any_of(std::begin(kKindsNotAvailable), std::end(kKindsNotAvailable),
@@ -68,6 +68,9 @@ TimeRenderObject* TimeRenderObjectManager::createObject(const Zelvo::XMLNode& no
   if (type == L"FLIESSBAND") {
     return new TimeFliessband(node);
   }
+  if (type == L"PARTIKEL_EMITTER") {
+    return new TimePartikelEmitter(node);
+  }
   if (isKindNotAvailable(type)) {
     logObjectsWarning(L"TimeRenderObjectManager: objects of TYPE \"" + type +
                       L"\" are not available yet; made as a plain object");
@@ -84,13 +87,7 @@ void TimeRenderObjectManager::load(const Zelvo::XMLNode& root) {
 
 void TimeRenderObjectManager::loadNode(const Zelvo::XMLNode& root,
                                        Zelvo::NodeFileIncludes& includes) {
-  for (const Zelvo::XMLNode& entry : Zelvo::childrenNamed(root, L"ANIMATIONEN")) {
-    std::wstring path;
-    Zelvo::XMLNode library;
-    if (Zelvo::readAttribute(entry, L"FILE", path) && library.load(path, 0)) {
-      Zelvo::Texture2DAnimationManager::getInstance()->load(library);
-    }
-  }
+  loadAnimationLibraries(root);
   includes.readEach(root, L"OBJECT_FILE",
                     [&](const Zelvo::XMLNode& file) { loadNode(file, includes); });
   if (const Zelvo::XMLNode* section = root.getChild(L"VORLAGEN")) {

@@ -178,12 +178,15 @@ void TimeRenderObject::render(const TimeRenderContext& context) {
     }
     drawOwnSprite(context, param);
   }
+  drawOverOwnSprite(context);
   if (ownSubs && !drawSubsFirst_) {
     for (TimeRenderObject* sub : drawSubs_) {
       sub->render(context);
     }
   }
 }
+
+void TimeRenderObject::drawOverOwnSprite(const TimeRenderContext& /*context*/) {}
 
 D3DXCOLOR TimeRenderObject::passColour(const TimeRenderParam& param) const {
   if (param.trid) {

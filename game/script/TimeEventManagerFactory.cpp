@@ -5,10 +5,12 @@
 #include <core/XMLNodeReading.h>
 #include <game/script/TimeEvent.h>
 #include <game/script/TimeEventAddRem.h>
+#include <game/script/TimeEventAddRemTransport.h>
 #include <game/script/TimeEventAnimation.h>
 #include <game/script/TimeEventBlendAnimGoal.h>
 #include <game/script/TimeEventCallEvent.h>
 #include <game/script/TimeEventCallEventOnSubObjects.h>
+#include <game/script/TimeEventCallTimerEventforFliessbandParts.h>
 #include <game/script/TimeEventChangeCounter.h>
 #include <game/script/TimeEventChangeCounterEX.h>
 #include <game/script/TimeEventChangeEbene.h>
@@ -17,6 +19,8 @@
 #include <game/script/TimeEventCheckUnlock.h>
 #include <game/script/TimeEventCombination.h>
 #include <game/script/TimeEventCombine.h>
+#include <game/script/TimeEventCombineAll.h>
+#include <game/script/TimeEventControlFliessband.h>
 #include <game/script/TimeEventCreateEvent.h>
 #include <game/script/TimeEventCreateObject.h>
 #include <game/script/TimeEventDel.h>
@@ -42,6 +46,7 @@
 #include <game/script/TimeEventTimer.h>
 #include <game/script/TimeEventTriggerMenu.h>
 #include <game/script/TimeEventUpdateGUIs.h>
+#include <game/script/TimeEventWish.h>
 
 namespace TimeManagement {
 
@@ -63,8 +68,8 @@ struct EventKind {
 constexpr EventKind kEventKinds[] = {
     {L"COMBINATION", &make<TimeEventCombination>},
     {L"TIMER", &make<TimeEventTimer>},
-    {L"FLIESSBAND_CONTROLLER", nullptr},
-    {L"TRANSPORT_ADDREMOVE", nullptr},
+    {L"FLIESSBAND_CONTROLLER", &make<TimeEventControlFliessband>},
+    {L"TRANSPORT_ADDREMOVE", &make<TimeEventAddRemTransport>},
     {L"GOTO_LOCATION", &make<TimeEventGoto>},
     {L"GOTO_LOCATION2", &make<TimeEventGoto2>},
     {L"DELETE", &make<TimeEventDel>},
@@ -75,13 +80,13 @@ constexpr EventKind kEventKinds[] = {
     {L"CARRY", nullptr},
     {L"ANIMATION", &make<TimeEventAnimation>},
     {L"IS_FULL", &make<TimeEventIsFull>},
-    {L"COMBINE", nullptr},
+    {L"COMBINE", &make<TimeEventCombineAll>},
     {L"CHECK_COUNTER", &make<TimeEventCheckCounter>},
     {L"SET_COUNTER", &make<TimeEventChangeCounter>},
     {L"SET_COUNTER_EX", &make<TimeEventChangeCounterEX>},
     {L"FIRE_EVENT", &make<TimeEventFireEvent>},
     {L"START_STOP_FIRE_EVENT", &make<TimeEventStartStopFireEvent>},
-    {L"WISH", nullptr},
+    {L"WISH", &make<TimeEventWish>},
     {L"CALL_EVENT", &make<TimeEventCallEvent>},
     {L"TRIGGER_MENU", &make<TimeEventTriggerMenu>},
     {L"UPDATE_GUI", &make<TimeEventUpdateGUIs>},
@@ -101,7 +106,7 @@ constexpr EventKind kEventKinds[] = {
     {L"STOP_SOUND_EVENT", &make<TimeEventStopSoundEvent>},
     {L"CHANGE_EBENE", &make<TimeEventChangeEbene>},
     {L"BLEND_ANIM_GOAL", &make<TimeEventBlendAnimGoal>},
-    {L"CALL_FOR_ALL_TRANSPORT_OBJS", nullptr},
+    {L"CALL_FOR_ALL_TRANSPORT_OBJS", &make<TimeEventCallTimerEventforFliessbandParts>},
     {L"SET_COLOR", &make<TimeEventSetColor>},
     {L"CALL_EVENT_ON_SUBS", &make<TimeEventCallEventOnSubObjects>},
 };

@@ -5,7 +5,7 @@
 #include <platform/win32/WinTypes.h>
 
 constexpr HRESULT makeD3DError(std::uint32_t code) {
-  return makeHResult(0x88760000u | code);
+  return platform::win32::makeHResult(0x88760000u | code);
 }
 
 constexpr HRESULT D3D_OK = S_OK;
@@ -34,4 +34,4 @@ constexpr HRESULT D3DERR_DRIVERINVALIDCALL = makeD3DError(2157);
 constexpr HRESULT D3DERR_WASSTILLDRAWING = makeD3DError(540);
 
 // Success with a remark: the format cannot generate its own mip levels.
-constexpr HRESULT D3DOK_NOAUTOGEN = makeHResult(0x0876086Fu);
+constexpr HRESULT D3DOK_NOAUTOGEN = platform::win32::makeHResult(0x0876086Fu);

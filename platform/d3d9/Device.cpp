@@ -16,7 +16,8 @@ HRESULT Device::create(Direct3D9& d3d, HWND focusWindow, DWORD behaviorFlags,
                              processing == D3DCREATE_HARDWARE_VERTEXPROCESSING ||
                              processing == D3DCREATE_MIXED_VERTEXPROCESSING;
   // A full-screen device needs a focus window; a given one must be alive.
-  const bool focusFits = focusWindow ? windowIdOf(focusWindow) != 0 : parameters.Windowed != 0;
+  const bool focusFits =
+      focusWindow ? win32::windowIdOf(focusWindow) != 0 : parameters.Windowed != 0;
   if (!oneProcessing || !focusFits) {
     return D3DERR_INVALIDCALL;
   }

@@ -117,10 +117,20 @@ void fillDepthStencil(Image& image, const D3DBOX& box, const float* depth,
     fillBox(image, box, texel);
     return;
   }
+  // Only some bits are written: the write of one texel over all-zero and
+  // over all-one bits tells which bits it sets and to what; every texel
+  // keeps its other bits.
+  std::uint64_t written = 0, unwritten = ~std::uint64_t{0};
+  writeDepthStencil(info, reinterpret_cast<std::uint8_t*>(&written), depth, stencil);
+  writeDepthStencil(info, reinterpret_cast<std::uint8_t*>(&unwritten), depth, stencil);
+  const std::uint64_t kept = written ^ unwritten;
   for (UINT y = box.Top; y < box.Bottom; ++y) {
     std::uint8_t* texel = image.at(box.Left, y);
     for (UINT x = box.Left; x < box.Right; ++x, texel += info.bytes) {
-      writeDepthStencil(info, texel, depth, stencil);
+      std::uint64_t value = 0;
+      std::memcpy(&value, texel, info.bytes);
+      value = (value & kept) | written;
+      std::memcpy(texel, &value, info.bytes);
     }
   }
   image.touch();

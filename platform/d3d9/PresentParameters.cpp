@@ -63,7 +63,7 @@ bool formatsFit(const D3DPRESENT_PARAMETERS& pp) {
 
 HRESULT completePresentParameters(D3DPRESENT_PARAMETERS& pp, HWND focusWindow) {
   const HWND window = pp.hDeviceWindow ? pp.hDeviceWindow : focusWindow;
-  if (!window || windowIdOf(window) == 0) {
+  if (!window || win32::windowIdOf(window) == 0) {
     return D3DERR_INVALIDCALL;
   }
   if (pp.BackBufferCount == 0) {
@@ -90,7 +90,7 @@ HRESULT completePresentParameters(D3DPRESENT_PARAMETERS& pp, HWND focusWindow) {
 WindowId presentWindow(HWND overrideWindow, const D3DPRESENT_PARAMETERS& parameters,
                        HWND focusWindow) {
   HWND window = overrideWindow ? overrideWindow : parameters.hDeviceWindow;
-  return windowIdOf(window ? window : focusWindow);
+  return win32::windowIdOf(window ? window : focusWindow);
 }
 
 }  // namespace platform::d3d9

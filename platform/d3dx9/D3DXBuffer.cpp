@@ -8,10 +8,10 @@
 #include <platform/d3d9/D3D9Errors.h>
 #include <platform/win32/ComObject.h>
 
-namespace platform {
+namespace platform::d3dx9 {
 namespace {
 
-class Buffer final : public ComObject<ID3DXBuffer> {
+class Buffer final : public win32::ComObject<ID3DXBuffer> {
  public:
   explicit Buffer(std::vector<std::uint8_t> bytes) : bytes_(std::move(bytes)) {}
 
@@ -46,12 +46,12 @@ ID3DXBuffer* makeTextBuffer(std::string_view text) {
   return makeBuffer(bytes.data(), bytes.size());
 }
 
-}  // namespace platform
+}  // namespace platform::d3dx9
 
 HRESULT D3DXCreateBuffer(DWORD NumBytes, LPD3DXBUFFER* ppBuffer) {
   if (!ppBuffer) {
     return D3DERR_INVALIDCALL;
   }
-  *ppBuffer = platform::makeBuffer(nullptr, NumBytes);
+  *ppBuffer = platform::d3dx9::makeBuffer(nullptr, NumBytes);
   return *ppBuffer ? D3D_OK : E_OUTOFMEMORY;
 }

@@ -26,11 +26,11 @@ constexpr IID IID_ID3DXBuffer = ID3DXBuffer::kIid;
 // A buffer of NumBytes zero bytes (NumBytes may be 0).
 HRESULT D3DXCreateBuffer(DWORD NumBytes, LPD3DXBUFFER* ppBuffer);
 
-namespace platform {
+namespace platform::d3dx9 {
 
 // A buffer holding `bytes`; null when there is no memory for it.
 ID3DXBuffer* makeBuffer(const void* bytes, std::size_t size);
 // A buffer holding `text` and a terminating zero byte, as error texts come.
 ID3DXBuffer* makeTextBuffer(std::string_view text);
 
-}  // namespace platform
+}  // namespace platform::d3dx9

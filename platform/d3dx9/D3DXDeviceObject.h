@@ -19,10 +19,10 @@
 #include <platform/d3d9/D3D9.h>
 #include <platform/win32/ComObject.h>
 
-namespace platform {
+namespace platform::d3dx9 {
 
 template <class Interface>
-class D3DXDeviceObject : public ComObject<Interface> {
+class D3DXDeviceObject : public win32::ComObject<Interface> {
  public:
   D3DXDeviceObject(const D3DXDeviceObject&) = delete;
   D3DXDeviceObject& operator=(const D3DXDeviceObject&) = delete;
@@ -45,4 +45,4 @@ class D3DXDeviceObject : public ComObject<Interface> {
   IDirect3DDevice9* const device_;
 };
 
-}  // namespace platform
+}  // namespace platform::d3dx9

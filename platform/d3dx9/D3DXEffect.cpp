@@ -8,7 +8,7 @@ HRESULT D3DXCreateEffect(IDirect3DDevice9* pDevice, LPCVOID pSrcData, UINT SrcDa
                          const D3DXMACRO* pDefines, LPD3DXINCLUDE pInclude, DWORD /*Flags*/,
                          LPD3DXEFFECTPOOL pPool, LPD3DXEFFECT* ppEffect,
                          LPD3DXBUFFER* ppCompilationErrors) {
-  using namespace platform::fx;
+  using namespace platform::d3dx9;
   if (ppEffect) {
     *ppEffect = nullptr;
   }

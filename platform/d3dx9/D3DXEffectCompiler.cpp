@@ -4,10 +4,10 @@
 #include <platform/d3dx9/EffectResolver.h>
 #include <platform/win32/ComObject.h>
 
-namespace platform::fx {
+namespace platform::d3dx9 {
 namespace {
 
-class EffectCompiler final : public ComObject<ID3DXEffectCompiler> {
+class EffectCompiler final : public win32::ComObject<ID3DXEffectCompiler> {
  public:
   explicit EffectCompiler(EffectSource source) : source_(std::move(source)) {}
 
@@ -54,12 +54,12 @@ void handOutMessages(const std::string& messages, ID3DXBuffer** out) {
   }
 }
 
-}  // namespace platform::fx
+}  // namespace platform::d3dx9
 
 HRESULT D3DXCreateEffectCompiler(LPCSTR pSrcData, UINT SrcDataLen, const D3DXMACRO* pDefines,
                                  LPD3DXINCLUDE pInclude, DWORD /*Flags*/,
                                  LPD3DXEFFECTCOMPILER* ppCompiler, LPD3DXBUFFER* ppParseErrors) {
-  using namespace platform::fx;
+  using namespace platform::d3dx9;
   if (ppCompiler) {
     *ppCompiler = nullptr;
   }

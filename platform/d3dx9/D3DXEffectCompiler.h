@@ -9,7 +9,7 @@
 #include <platform/d3dx9/D3DXEffect.h>
 #include <platform/d3dx9/EffectDeclarations.h>
 
-namespace platform::fx {
+namespace platform::d3dx9 {
 
 bool parseEffect(std::string_view source, const D3DXMACRO* macros, ID3DXInclude* include,
                  EffectSource& out, std::string& messages);
@@ -18,4 +18,4 @@ bool completeEffect(EffectSource source, EffectDescription& out, std::string& me
 // *out becomes a buffer with the messages, or null when there are none.
 void handOutMessages(const std::string& messages, ID3DXBuffer** out);
 
-}  // namespace platform::fx
+}  // namespace platform::d3dx9

@@ -1,6 +1,6 @@
 #include "platform/d3dx9/D3DXEffectPool.h"
 
-namespace platform::fx {
+namespace platform::d3dx9 {
 namespace {
 
 std::string shapeOf(const Parameter& p) {
@@ -32,12 +32,12 @@ EffectPool* effectPoolOf(ID3DXEffectPool* pool) {
   return dynamic_cast<EffectPool*>(pool);
 }
 
-}  // namespace platform::fx
+}  // namespace platform::d3dx9
 
 HRESULT D3DXCreateEffectPool(LPD3DXEFFECTPOOL* ppPool) {
   if (!ppPool) {
     return D3DERR_INVALIDCALL;
   }
-  *ppPool = new platform::fx::EffectPool();
+  *ppPool = new platform::d3dx9::EffectPool();
   return D3D_OK;
 }

@@ -13,9 +13,9 @@
 #include <platform/d3dx9/EffectParameters.h>
 #include <platform/win32/ComObject.h>
 
-namespace platform::fx {
+namespace platform::d3dx9 {
 
-class EffectPool final : public ComObject<ID3DXEffectPool> {
+class EffectPool final : public win32::ComObject<ID3DXEffectPool> {
  public:
   std::shared_ptr<ValueBlock> share(const Parameter& p, std::string& error);
 
@@ -30,4 +30,4 @@ class EffectPool final : public ComObject<ID3DXEffectPool> {
 // The pool behind the interface; null for null.
 EffectPool* effectPoolOf(ID3DXEffectPool* pool);
 
-}  // namespace platform::fx
+}  // namespace platform::d3dx9

@@ -14,7 +14,7 @@
 #include <platform/d3dx9/GlyphAtlas.h>
 #include <platform/d3dx9/TextLayout.h>
 
-namespace platform {
+namespace platform::d3dx9 {
 namespace {
 
 struct CachedGlyph {
@@ -204,7 +204,7 @@ void Font::drawGlyph(ID3DXSprite* sprite, const GlyphAtlas::Slot& slot, std::int
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace platform::d3dx9
 
 HRESULT D3DXCreateFontW(IDirect3DDevice9* pDevice, INT Height, UINT Width, UINT Weight,
                         UINT MipLevels, BOOL Italic, DWORD CharSet, DWORD OutputPrecision,
@@ -214,18 +214,18 @@ HRESULT D3DXCreateFontW(IDirect3DDevice9* pDevice, INT Height, UINT Width, UINT 
     return D3DERR_INVALIDCALL;
   }
   *ppFont = nullptr;
-  const int limit = platform::FontRasterizer::kMaxPixels;
+  const int limit = platform::d3dx9::FontRasterizer::kMaxPixels;
   if (!pDevice || !pFaceName || Height < -limit || Height > limit ||
       Width > static_cast<UINT>(limit)) {
     return D3DERR_INVALIDCALL;
   }
   const int weight = static_cast<int>(std::min<UINT>(Weight, 1000));
-  platform::FontFaceSource source;
-  if (!platform::resolveFontFace(pFaceName, weight, Italic != FALSE, source)) {
+  platform::d3dx9::FontFaceSource source;
+  if (!platform::d3dx9::resolveFontFace(pFaceName, weight, Italic != FALSE, source)) {
     return D3DXERR_INVALIDDATA;
   }
-  std::unique_ptr<platform::FontRasterizer> rasterizer =
-      platform::FontRasterizer::open(source, Height, static_cast<int>(Width));
+  std::unique_ptr<platform::d3dx9::FontRasterizer> rasterizer =
+      platform::d3dx9::FontRasterizer::open(source, Height, static_cast<int>(Width));
   if (!rasterizer) {
     return D3DXERR_INVALIDDATA;
   }
@@ -241,6 +241,6 @@ HRESULT D3DXCreateFontW(IDirect3DDevice9* pDevice, INT Height, UINT Width, UINT 
   desc.Quality = static_cast<BYTE>(Quality);
   desc.PitchAndFamily = static_cast<BYTE>(PitchAndFamily);
   std::wcsncpy(desc.FaceName, pFaceName, LF_FACESIZE - 1);
-  *ppFont = new platform::Font(pDevice, desc, std::move(rasterizer));
+  *ppFont = new platform::d3dx9::Font(pDevice, desc, std::move(rasterizer));
   return D3D_OK;
 }

@@ -103,7 +103,8 @@ HRESULT D3DXIntersect(LPD3DXMESH pMesh, const D3DXVECTOR3* pRayPos, const D3DXVE
     *pDist = nearest->Dist;
   }
   if (ppAllHits) {
-    *ppAllHits = platform::makeBuffer(found.data(), found.size() * sizeof(D3DXINTERSECTINFO));
+    *ppAllHits =
+        platform::d3dx9::makeBuffer(found.data(), found.size() * sizeof(D3DXINTERSECTINFO));
   }
   if (pCountOfHits) {
     *pCountOfHits = static_cast<DWORD>(found.size());

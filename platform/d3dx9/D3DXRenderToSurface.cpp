@@ -4,7 +4,7 @@
 
 #include <platform/d3dx9/D3DXDeviceObject.h>
 
-namespace platform {
+namespace platform::d3dx9 {
 namespace {
 
 template <class T>
@@ -156,7 +156,7 @@ void RenderToSurface::restore() {
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace platform::d3dx9
 
 HRESULT D3DXCreateRenderToSurface(IDirect3DDevice9* pDevice, UINT Width, UINT Height,
                                   D3DFORMAT Format, BOOL DepthStencil, D3DFORMAT DepthStencilFormat,
@@ -166,7 +166,7 @@ HRESULT D3DXCreateRenderToSurface(IDirect3DDevice9* pDevice, UINT Width, UINT He
   }
   *ppRenderToSurface = nullptr;
   const D3DXRTS_DESC desc{Width, Height, Format, DepthStencil ? TRUE : FALSE, DepthStencilFormat};
-  auto* helper = new platform::RenderToSurface(pDevice, desc);
+  auto* helper = new platform::d3dx9::RenderToSurface(pDevice, desc);
   const HRESULT result = helper->makeDepth();
   if (FAILED(result)) {
     helper->Release();

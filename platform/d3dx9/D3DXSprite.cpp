@@ -6,7 +6,7 @@
 
 #include <platform/d3dx9/D3DXDeviceObject.h>
 
-namespace platform {
+namespace platform::d3dx9 {
 namespace {
 
 // Pre-transformed, coloured, one set of texture coordinates: what the
@@ -280,12 +280,12 @@ HRESULT Sprite::drawRun(std::size_t first, std::size_t count) {
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace platform::d3dx9
 
 HRESULT D3DXCreateSprite(IDirect3DDevice9* pDevice, ID3DXSprite** ppSprite) {
   if (!pDevice || !ppSprite) {
     return D3DERR_INVALIDCALL;
   }
-  *ppSprite = new platform::Sprite(pDevice);
+  *ppSprite = new platform::d3dx9::Sprite(pDevice);
   return D3D_OK;
 }

@@ -7,7 +7,7 @@
 
 namespace {
 
-using platform::TextureDesc;
+using platform::d3dx9::TextureDesc;
 
 constexpr UINT kDefaultEmptySide = 256;
 
@@ -27,10 +27,10 @@ HRESULT createEmpty(const char* caller, IDirect3DDevice9* device, TextureDesc de
   if (desc.format == D3DFMT_UNKNOWN) {
     desc.format = D3DFMT_A8R8G8B8;
   }
-  HRESULT hr = platform::fitTextureToDevice(device, desc);
+  HRESULT hr = platform::d3dx9::fitTextureToDevice(device, desc);
   IDirect3DBaseTexture9* made = nullptr;
   if (SUCCEEDED(hr)) {
-    hr = platform::createDeviceTexture(device, desc, &made);
+    hr = platform::d3dx9::createDeviceTexture(device, desc, &made);
   }
   if (FAILED(hr)) {
     platform::logLine(std::string(caller) + ": the device made no texture (" + std::to_string(hr) +

@@ -13,8 +13,8 @@
 
 namespace {
 
-using platform::DecodedImage;
-using platform::TextureDesc;
+using platform::d3dx9::DecodedImage;
+using platform::d3dx9::TextureDesc;
 
 HRESULT failed(const char* caller, const std::string& why, HRESULT hr) {
   platform::logLine(std::string(caller) + ": " + why + " (" + std::to_string(hr) + ")");
@@ -35,7 +35,7 @@ struct LoadRequest {
 
 UINT sideFromFile(UINT asked, UINT fileSide) {
   if (asked == 0 || asked == D3DX_DEFAULT) {
-    return platform::roundUpToPowerOfTwo(fileSide);
+    return platform::d3dx9::roundUpToPowerOfTwo(fileSide);
   }
   if (asked == D3DX_DEFAULT_NONPOW2 || asked == D3DX_FROM_FILE) {
     return fileSide;
@@ -67,7 +67,7 @@ D3DFORMAT storedFormat(IDirect3DDevice9* device, const LoadRequest& request, D3D
   // Automatic mip levels are dropped later where the format cannot have
   // them; they must not change the format.
   const DWORD usage = request.usage & ~D3DUSAGE_AUTOGENMIPMAP;
-  if (!platform::deviceTakesFormat(device, request.type, usage, format)) {
+  if (!platform::d3dx9::deviceTakesFormat(device, request.type, usage, format)) {
     format = hasAlpha(format) ? D3DFMT_A8R8G8B8 : D3DFMT_X8R8G8B8;
   }
   return format;
@@ -90,9 +90,10 @@ TextureDesc describeTexture(IDirect3DDevice9* device, const LoadRequest& request
 
 // Fills the made texture from the file; on failure the caller releases it.
 HRESULT fillTexture(IDirect3DBaseTexture9* texture, const DecodedImage& file,
-                    const TextureDesc& desc, const platform::ImageFilter& filter,
-                    const platform::ImageFilter& mipFilter, D3DCOLOR colorKey, std::string& why) {
-  platform::TextureImageSpec spec;
+                    const TextureDesc& desc, const platform::d3dx9::ImageFilter& filter,
+                    const platform::d3dx9::ImageFilter& mipFilter, D3DCOLOR colorKey,
+                    std::string& why) {
+  platform::d3dx9::TextureImageSpec spec;
   spec.type = desc.type;
   spec.width = desc.width;
   spec.height = desc.height;
@@ -103,10 +104,10 @@ HRESULT fillTexture(IDirect3DBaseTexture9* texture, const DecodedImage& file,
   spec.mipFilter = mipFilter;
   spec.colorKey = colorKey;
   DecodedImage levels;
-  if (!platform::buildTextureImage(file, spec, levels, &why)) {
+  if (!platform::d3dx9::buildTextureImage(file, spec, levels, &why)) {
     return D3DERR_INVALIDCALL;
   }
-  const HRESULT hr = platform::writeTextureImage(texture, levels);
+  const HRESULT hr = platform::d3dx9::writeTextureImage(texture, levels);
   if (FAILED(hr)) {
     why = "the texture could not be filled";
   }
@@ -119,14 +120,16 @@ HRESULT loadTexture(const char* caller, IDirect3DDevice9* device, LPCVOID data, 
   if (!device || !data || size == 0) {
     return failed(caller, "no device or no bytes", D3DERR_INVALIDCALL);
   }
-  platform::ImageFilter filter, mipFilter;
-  if (!platform::imageFilterFromD3DX(request.filter, platform::FilterKind::Triangle, filter) ||
-      !platform::imageFilterFromD3DX(request.mipFilter, platform::FilterKind::Box, mipFilter)) {
+  platform::d3dx9::ImageFilter filter, mipFilter;
+  if (!platform::d3dx9::imageFilterFromD3DX(request.filter, platform::d3dx9::FilterKind::Triangle,
+                                            filter) ||
+      !platform::d3dx9::imageFilterFromD3DX(request.mipFilter, platform::d3dx9::FilterKind::Box,
+                                            mipFilter)) {
     return failed(caller, "unknown filter", D3DERR_INVALIDCALL);
   }
   DecodedImage file;
   std::string why;
-  if (!platform::decodeImage(data, size, file, &why)) {
+  if (!platform::d3dx9::decodeImage(data, size, file, &why)) {
     return failed(caller, why, D3DXERR_INVALIDDATA);
   }
   if (!fileFits(request.type, file.info.ResourceType)) {
@@ -134,10 +137,10 @@ HRESULT loadTexture(const char* caller, IDirect3DDevice9* device, LPCVOID data, 
   }
 
   TextureDesc desc = describeTexture(device, request, file.info);
-  HRESULT hr = platform::fitTextureToDevice(device, desc);
+  HRESULT hr = platform::d3dx9::fitTextureToDevice(device, desc);
   IDirect3DBaseTexture9* texture = nullptr;
   if (SUCCEEDED(hr)) {
-    hr = platform::createDeviceTexture(device, desc, &texture);
+    hr = platform::d3dx9::createDeviceTexture(device, desc, &texture);
   }
   if (FAILED(hr)) {
     return failed(caller, "the device made no texture", hr);
@@ -175,24 +178,24 @@ bool encodeTexture(D3DXIMAGE_FILEFORMAT kind, DecodedImage image, std::vector<BY
     image.surfaces.resize(1);
     image.info.MipLevels = 1;
     image.info.ResourceType = D3DRTYPE_TEXTURE;
-    const bool writable =
-        format == D3DFMT_A8R8G8B8 || format == D3DFMT_X8R8G8B8 || platform::isDxtFormat(format);
+    const bool writable = format == D3DFMT_A8R8G8B8 || format == D3DFMT_X8R8G8B8 ||
+                          platform::d3dx9::isDxtFormat(format);
     if (!writable &&
-        !platform::convertImage(image, hasAlpha(format) ? D3DFMT_A8R8G8B8 : D3DFMT_X8R8G8B8, image,
-                                &why)) {
+        !platform::d3dx9::convertImage(image, hasAlpha(format) ? D3DFMT_A8R8G8B8 : D3DFMT_X8R8G8B8,
+                                       image, &why)) {
       return false;
     }
-    return platform::encodeImage(D3DXIFF_PNG, image, bytes, &why);
+    return platform::d3dx9::encodeImage(D3DXIFF_PNG, image, bytes, &why);
   }
-  if (platform::encodeImage(D3DXIFF_DDS, image, bytes, &why)) {
+  if (platform::d3dx9::encodeImage(D3DXIFF_DDS, image, bytes, &why)) {
     return true;
   }
   // DDS has no place for this format: keep the values in a format it has.
   const platform::d3d9::FormatInfo* info = platform::d3d9::formatInfo(format);
   const bool isSigned = info && info->encoding == platform::d3d9::Encoding::SNorm;
-  return platform::convertImage(image, isSigned ? D3DFMT_A32B32G32R32F : D3DFMT_A8R8G8B8, image,
-                                &why) &&
-         platform::encodeImage(D3DXIFF_DDS, image, bytes, &why);
+  return platform::d3dx9::convertImage(image, isSigned ? D3DFMT_A32B32G32R32F : D3DFMT_A8R8G8B8,
+                                       image, &why) &&
+         platform::d3dx9::encodeImage(D3DXIFF_DDS, image, bytes, &why);
 }
 
 }  // namespace
@@ -204,7 +207,7 @@ HRESULT D3DXGetImageInfoFromFileInMemory(LPCVOID pSrcData, UINT SrcDataSize,
     return failed(kCaller, "no bytes or no place for the info", D3DERR_INVALIDCALL);
   }
   std::string why;
-  if (!platform::readImageInfo(pSrcData, SrcDataSize, *pSrcInfo, &why)) {
+  if (!platform::d3dx9::readImageInfo(pSrcData, SrcDataSize, *pSrcInfo, &why)) {
     return failed(kCaller, why, D3DXERR_INVALIDDATA);
   }
   return D3D_OK;
@@ -280,7 +283,7 @@ HRESULT D3DXSaveTextureToFileW(LPCWSTR pDestFile, D3DXIMAGE_FILEFORMAT DestForma
     return failed(kCaller, "only PNG and DDS files can be written", D3DERR_INVALIDCALL);
   }
   DecodedImage image;
-  if (const HRESULT hr = platform::readTextureImage(pSrcTexture, image); FAILED(hr)) {
+  if (const HRESULT hr = platform::d3dx9::readTextureImage(pSrcTexture, image); FAILED(hr)) {
     return failed(kCaller, "the texture cannot be read", hr);
   }
   std::vector<BYTE> bytes;
@@ -288,7 +291,7 @@ HRESULT D3DXSaveTextureToFileW(LPCWSTR pDestFile, D3DXIMAGE_FILEFORMAT DestForma
   if (!encodeTexture(DestFormat, std::move(image), bytes, why)) {
     return failed(kCaller, why, D3DERR_INVALIDCALL);
   }
-  if (!platform::writeFile(pDestFile, bytes.data(), bytes.size())) {
+  if (!platform::win32::writeFile(pDestFile, bytes.data(), bytes.size())) {
     return failed(kCaller, "the file cannot be written", E_FAIL);
   }
   return D3D_OK;

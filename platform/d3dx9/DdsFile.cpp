@@ -7,7 +7,7 @@
 
 #include <platform/d3d9/Image.h>
 
-namespace platform {
+namespace platform::d3dx9 {
 
 namespace {
 
@@ -322,4 +322,4 @@ bool writeDds(const DecodedImage& image, std::vector<BYTE>& out, std::string* er
   return true;
 }
 
-}  // namespace platform
+}  // namespace platform::d3dx9

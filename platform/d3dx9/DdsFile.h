@@ -12,7 +12,7 @@
 
 #include <platform/d3dx9/DecodedImage.h>
 
-namespace platform {
+namespace platform::d3dx9 {
 
 bool isDdsFile(const BYTE* data, std::size_t size);
 // The header alone, checked as thoroughly as readDds checks it, including
@@ -24,4 +24,4 @@ bool readDds(const BYTE* data, std::size_t size, DecodedImage& image, std::strin
 // info implies.
 bool writeDds(const DecodedImage& image, std::vector<BYTE>& out, std::string* error = nullptr);
 
-}  // namespace platform
+}  // namespace platform::d3dx9

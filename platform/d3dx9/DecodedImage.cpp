@@ -4,7 +4,7 @@
 
 #include <platform/d3d9/FormatInfo.h>
 
-namespace platform {
+namespace platform::d3dx9 {
 
 namespace {
 
@@ -56,4 +56,4 @@ bool makeSurface(D3DFORMAT format, UINT width, UINT height, UINT depth, ImageSur
   return true;
 }
 
-}  // namespace platform
+}  // namespace platform::d3dx9

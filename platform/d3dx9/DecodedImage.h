@@ -12,7 +12,7 @@
 
 #include <platform/d3dx9/D3DXImageInfo.h>
 
-namespace platform {
+namespace platform::d3dx9 {
 
 // One mip level of one face. A volume level holds its slices one after the
 // other; rows and slices are tightly packed.
@@ -53,4 +53,4 @@ std::uint64_t surfaceByteSize(D3DFORMAT format, UINT width, UINT height, UINT de
 // an empty size, or more than 1 GiB.
 bool makeSurface(D3DFORMAT format, UINT width, UINT height, UINT depth, ImageSurface& surface);
 
-}  // namespace platform
+}  // namespace platform::d3dx9

@@ -7,7 +7,7 @@
 
 #include <platform/d3d9/FormatInfo.h>
 
-namespace platform {
+namespace platform::d3dx9 {
 
 namespace dxt_decoding {
 namespace {
@@ -180,4 +180,4 @@ bool decompressDxtImage(const DecodedImage& in, DecodedImage& out, std::string* 
   return true;
 }
 
-}  // namespace platform
+}  // namespace platform::d3dx9

@@ -7,7 +7,7 @@
 
 #include <platform/d3dx9/DecodedImage.h>
 
-namespace platform {
+namespace platform::d3dx9 {
 
 // An A8R8G8B8 surface of the same size as the block surface. False when the
 // format is not a DXT format or the surface holds fewer bytes than its size
@@ -18,4 +18,4 @@ bool decodeDxtSurface(D3DFORMAT format, const ImageSurface& blocks, ImageSurface
 // sizes, levels, resource type and file format.
 bool decompressDxtImage(const DecodedImage& in, DecodedImage& out, std::string* error = nullptr);
 
-}  // namespace platform
+}  // namespace platform::d3dx9

@@ -9,7 +9,7 @@
 
 #include <platform/d3d9/FormatInfo.h>
 
-namespace platform {
+namespace platform::d3dx9 {
 
 namespace dxt_encoding {
 namespace {
@@ -215,4 +215,4 @@ bool encodeDxtSurface(D3DFORMAT format, const ImageSurface& argb, ImageSurface& 
   return true;
 }
 
-}  // namespace platform
+}  // namespace platform::d3dx9

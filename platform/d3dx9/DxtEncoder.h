@@ -9,11 +9,11 @@
 
 #include <platform/d3dx9/DecodedImage.h>
 
-namespace platform {
+namespace platform::d3dx9 {
 
 // A block surface of the same size as the A8R8G8B8 surface. False when the
 // format is not a DXT format or the surface holds fewer bytes than its size
 // needs.
 bool encodeDxtSurface(D3DFORMAT format, const ImageSurface& argb, ImageSurface& blocks);
 
-}  // namespace platform
+}  // namespace platform::d3dx9

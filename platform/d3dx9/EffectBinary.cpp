@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-namespace platform::fx {
+namespace platform::d3dx9 {
 namespace {
 
 constexpr char kMark[4] = {'Z', 'F', 'X', 'O'};
@@ -263,4 +263,4 @@ bool readCompiledEffect(const void* bytes, std::size_t size, EffectDescription& 
   return ok;
 }
 
-}  // namespace platform::fx
+}  // namespace platform::d3dx9

@@ -25,7 +25,7 @@
 
 #include <platform/d3dx9/EffectDescription.h>
 
-namespace platform::fx {
+namespace platform::d3dx9 {
 
 // Whether `bytes` start like our compiled form (and so are no source text).
 bool isCompiledEffect(const void* bytes, std::size_t size);
@@ -38,4 +38,4 @@ std::vector<std::uint8_t> writeCompiledEffect(const EffectDescription& effect, D
 // index past the list, or bytes left over.
 bool readCompiledEffect(const void* bytes, std::size_t size, EffectDescription& effect);
 
-}  // namespace platform::fx
+}  // namespace platform::d3dx9

@@ -5,7 +5,7 @@
 #include <limits>
 #include <string_view>
 
-namespace platform::fx {
+namespace platform::d3dx9 {
 namespace {
 
 struct BinaryOperator {
@@ -286,4 +286,4 @@ bool evaluateCondition(const std::vector<Token>& tokens, std::int64_t& value, st
   return parser.run(value);
 }
 
-}  // namespace platform::fx
+}  // namespace platform::d3dx9

@@ -9,10 +9,10 @@
 
 #include <platform/d3dx9/EffectLexer.h>
 
-namespace platform::fx {
+namespace platform::d3dx9 {
 
 // False with a message for an empty or malformed expression, a number that
 // is not an integer, or a division by zero.
 bool evaluateCondition(const std::vector<Token>& tokens, std::int64_t& value, std::string& error);
 
-}  // namespace platform::fx
+}  // namespace platform::d3dx9

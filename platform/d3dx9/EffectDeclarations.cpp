@@ -11,7 +11,7 @@
 
 #include <platform/d3dx9/EffectStates.h>
 
-namespace platform::fx {
+namespace platform::d3dx9 {
 namespace {
 
 constexpr std::uint32_t kMaxElements = 65536;
@@ -895,4 +895,4 @@ bool readDeclarations(const PreprocessedSource& source, EffectSource& out, std::
   return reader.run();
 }
 
-}  // namespace platform::fx
+}  // namespace platform::d3dx9

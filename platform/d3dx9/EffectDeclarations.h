@@ -24,7 +24,7 @@
 #include <platform/d3dx9/EffectDescription.h>
 #include <platform/d3dx9/EffectPreprocessor.h>
 
-namespace platform::fx {
+namespace platform::d3dx9 {
 
 struct FunctionSource {
   std::string name;
@@ -54,4 +54,4 @@ struct EffectSource {
 // False on the first syntax error, appended to `messages`.
 bool readDeclarations(const PreprocessedSource& source, EffectSource& out, std::string& messages);
 
-}  // namespace platform::fx
+}  // namespace platform::d3dx9

@@ -9,7 +9,7 @@
 
 #include <platform/d3dx9/D3DXShader.h>
 
-namespace platform::fx {
+namespace platform::d3dx9 {
 
 // What a state assignment sets.
 enum class StateTarget : std::uint8_t {
@@ -107,4 +107,4 @@ bool isNumber(const Parameter& p);
 bool isTexture(D3DXPARAMETER_TYPE type);
 bool isSampler(D3DXPARAMETER_TYPE type);
 
-}  // namespace platform::fx
+}  // namespace platform::d3dx9

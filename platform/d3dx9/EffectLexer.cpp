@@ -3,7 +3,7 @@
 #include <array>
 #include <cctype>
 
-namespace platform::fx {
+namespace platform::d3dx9 {
 namespace {
 
 constexpr std::array<std::string_view, 25> kPunctuators = {
@@ -266,4 +266,4 @@ bool isSingleToken(const std::string& text) {
   return lexSource(text, 0, tokens, line, error) && tokens.size() == 1 && tokens[0].text == text;
 }
 
-}  // namespace platform::fx
+}  // namespace platform::d3dx9

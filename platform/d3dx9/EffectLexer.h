@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace platform::fx {
+namespace platform::d3dx9 {
 
 enum class TokenKind : std::uint8_t {
   Identifier,
@@ -41,4 +41,4 @@ std::string unquote(const std::string& literal);
 // True when `text` lexes as exactly one token (what pasting must produce).
 bool isSingleToken(const std::string& text);
 
-}  // namespace platform::fx
+}  // namespace platform::d3dx9

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstring>
 
-namespace platform::fx {
+namespace platform::d3dx9 {
 namespace {
 
 struct Slots {
@@ -383,4 +383,4 @@ void ParameterTable::releaseDefaultPoolTextures() {
   }
 }
 
-}  // namespace platform::fx
+}  // namespace platform::d3dx9

@@ -14,7 +14,7 @@
 #include <platform/d3dx9/D3DXEffect.h>
 #include <platform/d3dx9/EffectDescription.h>
 
-namespace platform::fx {
+namespace platform::d3dx9 {
 
 constexpr std::uint32_t kNoParameter = 0xFFFFFFFFu;
 
@@ -100,4 +100,4 @@ class ParameterTable {
 // Constant registers a number parameter takes (all elements, all members).
 std::uint32_t registerCount(const Parameter& p);
 
-}  // namespace platform::fx
+}  // namespace platform::d3dx9

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <set>
 
-namespace platform::fx {
+namespace platform::d3dx9 {
 namespace {
 
 constexpr std::uint32_t kVertexConstants = 256;
@@ -189,4 +189,4 @@ void applyPass(IDirect3DDevice9* device, const Pass& pass, const PassBinding& bi
   uploadConstants(device, binding.pixelConstants, table, true);
 }
 
-}  // namespace platform::fx
+}  // namespace platform::d3dx9

@@ -22,7 +22,7 @@
 
 #include <platform/d3dx9/EffectParameters.h>
 
-namespace platform::fx {
+namespace platform::d3dx9 {
 
 struct ConstantBinding {
   std::uint32_t node;  // a top-level parameter's node
@@ -50,4 +50,4 @@ bool bindPass(const Pass& pass, const std::vector<Parameter>& parameters,
 void applyPass(IDirect3DDevice9* device, const Pass& pass, const PassBinding& binding,
                const std::vector<Parameter>& parameters, const ParameterTable& table);
 
-}  // namespace platform::fx
+}  // namespace platform::d3dx9

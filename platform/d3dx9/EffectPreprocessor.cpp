@@ -5,7 +5,7 @@
 
 #include <platform/d3dx9/EffectCondition.h>
 
-namespace platform::fx {
+namespace platform::d3dx9 {
 namespace {
 
 constexpr const char* kSourceName = "effect";
@@ -579,4 +579,4 @@ std::string tokensToText(const std::vector<Token>& tokens) {
   return text;
 }
 
-}  // namespace platform::fx
+}  // namespace platform::d3dx9

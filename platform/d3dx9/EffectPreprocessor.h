@@ -21,7 +21,7 @@
 #include <platform/d3dx9/D3DXShader.h>
 #include <platform/d3dx9/EffectLexer.h>
 
-namespace platform::fx {
+namespace platform::d3dx9 {
 
 struct PreprocessedSource {
   std::vector<Token> tokens;       // what the declaration reader gets
@@ -41,4 +41,4 @@ std::string effectMessage(const std::vector<std::string>& files, int file, int l
 // between tokens. For tests and for looking at what the reader got.
 std::string tokensToText(const std::vector<Token>& tokens);
 
-}  // namespace platform::fx
+}  // namespace platform::d3dx9

@@ -3,7 +3,7 @@
 #include <map>
 #include <set>
 
-namespace platform::fx {
+namespace platform::d3dx9 {
 namespace {
 
 class Resolver {
@@ -144,4 +144,4 @@ bool resolveEffect(EffectSource& source, std::string& messages) {
   return resolver.run();
 }
 
-}  // namespace platform::fx
+}  // namespace platform::d3dx9

@@ -11,9 +11,9 @@
 
 #include <platform/d3dx9/EffectDeclarations.h>
 
-namespace platform::fx {
+namespace platform::d3dx9 {
 
 // False on the first error, appended to `messages`.
 bool resolveEffect(EffectSource& source, std::string& messages);
 
-}  // namespace platform::fx
+}  // namespace platform::d3dx9

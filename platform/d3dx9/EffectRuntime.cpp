@@ -8,7 +8,7 @@
 #include <platform/d3dx9/D3DXEffectPool.h>
 #include <platform/d3dx9/EffectStates.h>
 
-namespace platform::fx {
+namespace platform::d3dx9 {
 namespace {
 
 constexpr const char* kCreator = "Zelvo effect compiler";
@@ -658,4 +658,4 @@ HRESULT EffectRuntime::OnResetDevice() {
   return D3D_OK;
 }
 
-}  // namespace platform::fx
+}  // namespace platform::d3dx9

@@ -10,7 +10,7 @@
 #include <platform/d3dx9/D3DXEffect.h>
 #include <platform/d3dx9/EffectPassBinding.h>
 
-namespace platform::fx {
+namespace platform::d3dx9 {
 
 class EffectRuntime final : public D3DXDeviceObject<ID3DXEffect> {
  public:
@@ -124,4 +124,4 @@ class EffectRuntime final : public D3DXDeviceObject<ID3DXEffect> {
   IDirect3DStateBlock9* saved_ = nullptr;
 };
 
-}  // namespace platform::fx
+}  // namespace platform::d3dx9

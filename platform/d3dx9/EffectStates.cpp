@@ -3,7 +3,7 @@
 #include <array>
 #include <cctype>
 
-namespace platform::fx {
+namespace platform::d3dx9 {
 namespace {
 
 using V = ValueNames;
@@ -320,4 +320,4 @@ bool valueByName(ValueNames values, std::string_view name, DWORD& value) {
   return false;
 }
 
-}  // namespace platform::fx
+}  // namespace platform::d3dx9

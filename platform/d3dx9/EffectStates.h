@@ -12,7 +12,7 @@
 
 #include <platform/d3dx9/EffectDescription.h>
 
-namespace platform::fx {
+namespace platform::d3dx9 {
 
 // The names a state's value may be given by.
 enum class ValueNames : std::uint8_t {
@@ -52,4 +52,4 @@ bool valueByName(ValueNames values, std::string_view name, DWORD& value);
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b);
 
-}  // namespace platform::fx
+}  // namespace platform::d3dx9

@@ -7,7 +7,7 @@
 #include <platform/win32/Gdi.h>
 #include <platform/win32/Utf8.h>
 
-namespace platform {
+namespace platform::d3dx9 {
 namespace {
 
 constexpr int kBoldFrom = 600;
@@ -65,10 +65,10 @@ void setSynthesis(int wantedWeight, bool wantedItalic, int faceWeight, bool face
 }
 
 bool findPrivate(const std::wstring& family, int weight, bool italic, FontFaceSource& out) {
-  const PrivateFontFace* best = nullptr;
+  const win32::PrivateFontFace* best = nullptr;
   int bestPenalty = 0;
-  const std::vector<PrivateFontFace> faces = privateFontFaces();
-  for (const PrivateFontFace& face : faces) {
+  const std::vector<win32::PrivateFontFace> faces = win32::privateFontFaces();
+  for (const win32::PrivateFontFace& face : faces) {
     bool named = false;
     for (const std::wstring& name : face.families) {
       named = named || sameFaceName(name, family);
@@ -104,7 +104,7 @@ bool fontconfigReady() {
 bool matchIsFamily(FcPattern* match, const std::wstring& family) {
   FcChar8* name = nullptr;
   for (int n = 0; FcPatternGetString(match, FC_FAMILY, n, &name) == FcResultMatch; ++n) {
-    if (sameFaceName(fromUtf8(reinterpret_cast<const char*>(name)), family)) {
+    if (sameFaceName(win32::fromUtf8(reinterpret_cast<const char*>(name)), family)) {
       return true;
     }
   }
@@ -142,7 +142,7 @@ bool findInstalled(const std::wstring& family, int weight, bool italic, FontFace
   if (!pattern) {
     return false;
   }
-  const std::string utf8 = toUtf8(family);
+  const std::string utf8 = win32::toUtf8(family);
   FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(utf8.c_str()));
   FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(weight));
   FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
@@ -187,7 +187,7 @@ bool resolveFontFace(std::wstring_view faceName, int weight, bool italic, FontFa
   return false;
 }
 
-}  // namespace platform
+}  // namespace platform::d3dx9
 
 #if defined(__SANITIZE_ADDRESS__)
 // fontconfig loses a few bytes for good while it parses the system's

@@ -23,7 +23,7 @@
 #include <string_view>
 #include <vector>
 
-namespace platform {
+namespace platform::d3dx9 {
 
 struct FontFaceSource {
   std::wstring family;  // the name that answered, spelt as asked
@@ -45,4 +45,4 @@ bool resolveFontFace(std::wstring_view faceName, int weight, bool italic, FontFa
 // letters is ignored.
 bool sameFaceName(std::wstring_view a, std::wstring_view b);
 
-}  // namespace platform
+}  // namespace platform::d3dx9

@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace platform {
+namespace platform::d3dx9 {
 namespace {
 
 constexpr int kDefaultCellHeight = 16;
@@ -159,4 +159,4 @@ bool FontRasterizer::render(char32_t codePoint, GlyphImage& out) {
   return true;
 }
 
-}  // namespace platform
+}  // namespace platform::d3dx9

@@ -14,7 +14,7 @@
 
 #include <platform/d3dx9/FontFaceResolver.h>
 
-namespace platform {
+namespace platform::d3dx9 {
 
 struct GlyphImage {
   int advance = 0;  // pen movement in whole pixels
@@ -53,4 +53,4 @@ class FontRasterizer {
   int ascent_ = 0;
 };
 
-}  // namespace platform
+}  // namespace platform::d3dx9

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace platform {
+namespace platform::d3dx9 {
 namespace {
 
 constexpr int kPageSide = 256;
@@ -100,4 +100,4 @@ bool GlyphAtlas::upload(IDirect3DTexture9* texture, const RECT& area,
   return true;
 }
 
-}  // namespace platform
+}  // namespace platform::d3dx9

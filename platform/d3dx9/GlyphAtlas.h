@@ -12,7 +12,7 @@
 
 #include <platform/d3d9/D3D9.h>
 
-namespace platform {
+namespace platform::d3dx9 {
 
 class GlyphAtlas {
  public:
@@ -48,4 +48,4 @@ class GlyphAtlas {
   std::vector<Page> pages_;
 };
 
-}  // namespace platform
+}  // namespace platform::d3dx9

@@ -5,7 +5,7 @@
 #include <platform/d3dx9/DdsFile.h>
 #include <platform/d3dx9/StbImageFile.h>
 
-namespace platform {
+namespace platform::d3dx9 {
 
 namespace {
 
@@ -90,4 +90,4 @@ bool encodeImage(D3DXIMAGE_FILEFORMAT format, const DecodedImage& image, std::ve
   }
 }
 
-}  // namespace platform
+}  // namespace platform::d3dx9

@@ -12,7 +12,7 @@
 
 #include <platform/d3dx9/DecodedImage.h>
 
-namespace platform {
+namespace platform::d3dx9 {
 
 // The kind of file the bytes start like; false for none we read. TGA has
 // no signature, so it is what remains when its header is plausible.
@@ -31,4 +31,4 @@ bool decodeImage(const void* data, std::size_t size, DecodedImage& image,
 bool encodeImage(D3DXIMAGE_FILEFORMAT format, const DecodedImage& image, std::vector<BYTE>& out,
                  std::string* error = nullptr);
 
-}  // namespace platform
+}  // namespace platform::d3dx9

@@ -6,7 +6,7 @@
 
 #include <platform/d3dx9/D3DXTexture.h>
 
-namespace platform {
+namespace platform::d3dx9 {
 
 namespace {
 
@@ -194,4 +194,4 @@ bool scaleTexels(const TexelBuffer& from, UINT width, UINT height, UINT depth,
   return true;
 }
 
-}  // namespace platform
+}  // namespace platform::d3dx9

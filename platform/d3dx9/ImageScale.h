@@ -6,7 +6,7 @@
 
 #include <platform/d3dx9/TexelBuffer.h>
 
-namespace platform {
+namespace platform::d3dx9 {
 
 enum class FilterKind : std::uint8_t {
   None,      // no scaling: copied to the top-left corner, transparent black around, cut when larger
@@ -32,4 +32,4 @@ bool imageFilterFromD3DX(DWORD value, FilterKind defaultKind, ImageFilter& filte
 bool scaleTexels(const TexelBuffer& from, UINT width, UINT height, UINT depth,
                  const ImageFilter& filter, TexelBuffer& to);
 
-}  // namespace platform
+}  // namespace platform::d3dx9

@@ -12,7 +12,7 @@
 
 #include <platform/d3dx9/DxtDecoder.h>
 
-namespace platform {
+namespace platform::d3dx9 {
 
 namespace {
 
@@ -320,4 +320,4 @@ bool writePng(const DecodedImage& image, std::vector<BYTE>& out, std::string* er
   return true;
 }
 
-}  // namespace platform
+}  // namespace platform::d3dx9

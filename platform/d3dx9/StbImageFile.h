@@ -11,7 +11,7 @@
 
 #include <platform/d3dx9/DecodedImage.h>
 
-namespace platform {
+namespace platform::d3dx9 {
 
 // Sides above this, or more texels than kMaxStbTexels, are refused before
 // anything is allocated.
@@ -26,4 +26,4 @@ bool decodeStbImage(const BYTE* data, std::size_t size, D3DXIMAGE_FILEFORMAT fil
 // DXT1 to DXT5 are decoded first. Other formats are refused.
 bool writePng(const DecodedImage& image, std::vector<BYTE>& out, std::string* error);
 
-}  // namespace platform
+}  // namespace platform::d3dx9

@@ -6,7 +6,7 @@
 #include <platform/d3dx9/DxtDecoder.h>
 #include <platform/d3dx9/DxtEncoder.h>
 
-namespace platform {
+namespace platform::d3dx9 {
 
 namespace {
 
@@ -119,4 +119,4 @@ void applyColorKey(TexelBuffer& texels, D3DCOLOR key) {
   }
 }
 
-}  // namespace platform
+}  // namespace platform::d3dx9

@@ -10,7 +10,7 @@
 
 #include <platform/d3dx9/DecodedImage.h>
 
-namespace platform {
+namespace platform::d3dx9 {
 
 class TexelBuffer {
  public:
@@ -57,4 +57,4 @@ bool writeTexels(const TexelBuffer& texels, D3DFORMAT format, ImageSurface& surf
 // black. Formats without alpha read as alpha 0xFF.
 void applyColorKey(TexelBuffer& texels, D3DCOLOR key);
 
-}  // namespace platform
+}  // namespace platform::d3dx9

@@ -6,7 +6,7 @@
 
 #include <platform/d3dx9/D3DXFont.h>
 
-namespace platform {
+namespace platform::d3dx9 {
 namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
@@ -161,4 +161,4 @@ int lineLeft(const RECT& box, DWORD format, int width) {
   return box.left;
 }
 
-}  // namespace platform
+}  // namespace platform::d3dx9

@@ -21,7 +21,7 @@
 
 #include <platform/win32/WinTypes.h>
 
-namespace platform {
+namespace platform::d3dx9 {
 
 struct TextLine {
   std::u32string text;  // what is drawn, left to right
@@ -39,4 +39,4 @@ int blockTop(const RECT& box, DWORD format, int lineCount, int lineHeight);
 // The left edge of a line `width` wide in `box`.
 int lineLeft(const RECT& box, DWORD format, int width);
 
-}  // namespace platform
+}  // namespace platform::d3dx9

@@ -1,10 +1,11 @@
 #include "platform/d3dx9/TextureImage.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include <platform/d3d9/Image.h>
 
-namespace platform {
+namespace platform::d3dx9 {
 
 namespace {
 
@@ -38,6 +39,63 @@ bool hasSize(const ImageSurface& s, UINT width, UINT height, UINT depth) {
   return s.width == width && s.height == height && s.depth == depth;
 }
 
+// For formats of four 8-bit channels (or three and a byte no channel
+// covers), the bits of a texel that survive being read into texels and
+// written again: all, or all but the unused byte, which is written as zero.
+// Zero for every other format.
+DWORD bitsKeptThroughTexels(D3DFORMAT format) {
+  switch (format) {
+    case D3DFMT_A8R8G8B8:
+    case D3DFMT_A8B8G8R8:
+      return 0xFFFFFFFFu;
+    case D3DFMT_X8R8G8B8:
+    case D3DFMT_X8B8G8R8:
+      return 0x00FFFFFFu;
+    default:
+      return 0;
+  }
+}
+
+// The texels of `source` unscaled in the top-left corner of a surface of the
+// given size, the rest transparent black: the bytes copied, the bits a write
+// of the texels would clear cleared.
+bool placeBytesUnscaled(const ImageSurface& source, D3DFORMAT format, UINT width, UINT height,
+                        UINT depth, ImageSurface& out) {
+  constexpr std::size_t kTexelBytes = 4;
+  const DWORD kept = bitsKeptThroughTexels(format);
+  const std::size_t rowBytes = kTexelBytes * std::min(width, source.width);
+  const UINT rows = std::min(height, source.height);
+  const UINT slices = std::min(depth, source.depth);
+  if (!makeSurface(format, width, height, depth, out)) {
+    return false;
+  }
+  if (rows == 0 || slices == 0 || rowBytes == 0) {
+    return true;
+  }
+  const std::size_t lastByte = std::size_t{source.slicePitch} * (slices - 1) +
+                               std::size_t{source.rowPitch} * (rows - 1) + rowBytes;
+  if (source.rowPitch < rowBytes || source.bytes.size() < lastByte) {
+    return false;
+  }
+  for (UINT z = 0; z < slices; ++z) {
+    for (UINT y = 0; y < rows; ++y) {
+      BYTE* row =
+          out.bytes.data() + z * std::size_t{out.slicePitch} + y * std::size_t{out.rowPitch};
+      std::memcpy(row,
+                  source.bytes.data() + z * std::size_t{source.slicePitch} +
+                      y * std::size_t{source.rowPitch},
+                  rowBytes);
+      for (std::size_t x = 0; kept != 0xFFFFFFFFu && x < rowBytes; x += kTexelBytes) {
+        DWORD texel;
+        std::memcpy(&texel, row + x, kTexelBytes);
+        texel &= kept;
+        std::memcpy(row + x, &texel, kTexelBytes);
+      }
+    }
+  }
+  return true;
+}
+
 // Makes the levels of one face from the top down. The texels of the level
 // made last are kept while they are at hand in floats, so that the next
 // level is made from them rather than from their rounded bytes.
@@ -53,6 +111,13 @@ class FaceBuilder {
       out = source;
       haveTexels_ = false;
       return true;
+    }
+    if (spec_.filter.kind == FilterKind::None && file_.info.Format == spec_.format &&
+        spec_.colorKey == 0 && bitsKeptThroughTexels(spec_.format) != 0) {
+      haveTexels_ = false;
+      return placeBytesUnscaled(source, spec_.format, d3d9::mipSize(spec_.width, level),
+                                d3d9::mipSize(spec_.height, level),
+                                d3d9::mipSize(spec_.depth, level), out);
     }
     TexelBuffer texels;
     if (!readTexels(file_.info.Format, source, texels)) {
@@ -146,4 +211,4 @@ bool convertImage(const DecodedImage& in, D3DFORMAT format, DecodedImage& out, s
   return true;
 }
 
-}  // namespace platform
+}  // namespace platform::d3dx9

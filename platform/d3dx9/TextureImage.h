@@ -10,7 +10,7 @@
 #include <platform/d3dx9/DecodedImage.h>
 #include <platform/d3dx9/ImageScale.h>
 
-namespace platform {
+namespace platform::d3dx9 {
 
 struct TextureImageSpec {
   D3DRESOURCETYPE type = D3DRTYPE_TEXTURE;
@@ -42,4 +42,4 @@ bool buildTextureImage(const DecodedImage& file, const TextureImageSpec& spec, D
 bool convertImage(const DecodedImage& in, D3DFORMAT format, DecodedImage& out,
                   std::string* error = nullptr);
 
-}  // namespace platform
+}  // namespace platform::d3dx9

@@ -5,7 +5,7 @@
 #include <platform/d3d9/Image.h>
 #include <platform/d3dx9/D3DXTexture.h>
 
-namespace platform {
+namespace platform::d3dx9 {
 
 namespace {
 
@@ -106,4 +106,4 @@ HRESULT createDeviceTexture(IDirect3DDevice9* device, const TextureDesc& desc,
   return hr;
 }
 
-}  // namespace platform
+}  // namespace platform::d3dx9

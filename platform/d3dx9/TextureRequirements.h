@@ -4,7 +4,7 @@
 
 #include <platform/d3d9/D3D9.h>
 
-namespace platform {
+namespace platform::d3dx9 {
 
 struct TextureDesc {
   D3DRESOURCETYPE type = D3DRTYPE_TEXTURE;
@@ -33,4 +33,4 @@ HRESULT createDeviceTexture(IDirect3DDevice9* device, const TextureDesc& desc,
 // The smallest power of two at or above `side` (1 for 0).
 UINT roundUpToPowerOfTwo(UINT side);
 
-}  // namespace platform
+}  // namespace platform::d3dx9

@@ -4,7 +4,7 @@
 
 #include <platform/d3d9/FormatInfo.h>
 
-namespace platform {
+namespace platform::d3dx9 {
 
 namespace {
 
@@ -206,4 +206,4 @@ HRESULT readTextureImage(IDirect3DBaseTexture9* texture, DecodedImage& image) {
   return D3D_OK;
 }
 
-}  // namespace platform
+}  // namespace platform::d3dx9

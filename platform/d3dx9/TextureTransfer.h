@@ -5,7 +5,7 @@
 #include <platform/d3d9/D3D9.h>
 #include <platform/d3dx9/DecodedImage.h>
 
-namespace platform {
+namespace platform::d3dx9 {
 
 // Every face and level the texture shows, from the image's surfaces of the
 // same sizes and format.
@@ -16,4 +16,4 @@ HRESULT writeTextureImage(IDirect3DBaseTexture9* texture, const DecodedImage& im
 // Fails for a format an image cannot hold (depth formats).
 HRESULT readTextureImage(IDirect3DBaseTexture9* texture, DecodedImage& image);
 
-}  // namespace platform
+}  // namespace platform::d3dx9

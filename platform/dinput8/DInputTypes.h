@@ -22,33 +22,43 @@ constexpr GUID GUID_SysMouse = {
 constexpr GUID GUID_SysKeyboard = {
     0x6F1D2B61, 0xD5A0, 0x11CF, {0xBF, 0xC7, 0x44, 0x45, 0x53, 0x54, 0x00, 0x00}};
 
-// Kinds of device objects (DIDEVICEOBJECTINSTANCEW::guidType).
+namespace platform::dinput8 {
+
 constexpr GUID makeDIObjectGuid(DWORD data1) {
   return {data1, 0xC9F3, 0x11CF, {0xBF, 0xC7, 0x44, 0x45, 0x53, 0x54, 0x00, 0x00}};
 }
-constexpr GUID GUID_XAxis = makeDIObjectGuid(0xA36D02E0);
-constexpr GUID GUID_YAxis = makeDIObjectGuid(0xA36D02E1);
-constexpr GUID GUID_ZAxis = makeDIObjectGuid(0xA36D02E2);
-constexpr GUID GUID_RxAxis = makeDIObjectGuid(0xA36D02F4);
-constexpr GUID GUID_RyAxis = makeDIObjectGuid(0xA36D02F5);
-constexpr GUID GUID_RzAxis = makeDIObjectGuid(0xA36D02E3);
-constexpr GUID GUID_Slider = makeDIObjectGuid(0xA36D02E4);
-constexpr GUID GUID_Button = makeDIObjectGuid(0xA36D02F0);
-constexpr GUID GUID_POV = makeDIObjectGuid(0xA36D02F2);
+
+}  // namespace platform::dinput8
+
+// Kinds of device objects (DIDEVICEOBJECTINSTANCEW::guidType).
+constexpr GUID GUID_XAxis = platform::dinput8::makeDIObjectGuid(0xA36D02E0);
+constexpr GUID GUID_YAxis = platform::dinput8::makeDIObjectGuid(0xA36D02E1);
+constexpr GUID GUID_ZAxis = platform::dinput8::makeDIObjectGuid(0xA36D02E2);
+constexpr GUID GUID_RxAxis = platform::dinput8::makeDIObjectGuid(0xA36D02F4);
+constexpr GUID GUID_RyAxis = platform::dinput8::makeDIObjectGuid(0xA36D02F5);
+constexpr GUID GUID_RzAxis = platform::dinput8::makeDIObjectGuid(0xA36D02E3);
+constexpr GUID GUID_Slider = platform::dinput8::makeDIObjectGuid(0xA36D02E4);
+constexpr GUID GUID_Button = platform::dinput8::makeDIObjectGuid(0xA36D02F0);
+constexpr GUID GUID_POV = platform::dinput8::makeDIObjectGuid(0xA36D02F2);
 constexpr GUID GUID_Key = {
     0x55728220, 0xD33C, 0x11CF, {0xBF, 0xC7, 0x44, 0x45, 0x53, 0x54, 0x00, 0x00}};
 
-// Properties. DirectInput names them by small numbers passed where a GUID
-// is expected; ours are GUIDs that carry the same numbers.
+namespace platform::dinput8 {
+
 constexpr GUID makeDIProp(DWORD n) {
   return {n, 0, 0, {'z', 'e', 'l', 'v', 'o', 'd', 'i', 'p'}};
 }
-constexpr GUID DIPROP_BUFFERSIZE = makeDIProp(1);
-constexpr GUID DIPROP_AXISMODE = makeDIProp(2);
-constexpr GUID DIPROP_GRANULARITY = makeDIProp(3);
-constexpr GUID DIPROP_RANGE = makeDIProp(4);
-constexpr GUID DIPROP_DEADZONE = makeDIProp(5);
-constexpr GUID DIPROP_SATURATION = makeDIProp(6);
+
+}  // namespace platform::dinput8
+
+// Properties. DirectInput names them by small numbers passed where a GUID
+// is expected; ours are GUIDs that carry the same numbers.
+constexpr GUID DIPROP_BUFFERSIZE = platform::dinput8::makeDIProp(1);
+constexpr GUID DIPROP_AXISMODE = platform::dinput8::makeDIProp(2);
+constexpr GUID DIPROP_GRANULARITY = platform::dinput8::makeDIProp(3);
+constexpr GUID DIPROP_RANGE = platform::dinput8::makeDIProp(4);
+constexpr GUID DIPROP_DEADZONE = platform::dinput8::makeDIProp(5);
+constexpr GUID DIPROP_SATURATION = platform::dinput8::makeDIProp(6);
 
 // How a property header names its object.
 constexpr DWORD DIPH_DEVICE = 0;

@@ -112,7 +112,7 @@ HRESULT DirectInput8::EnumDevices(DWORD devType, LPDIENUMDEVICESCALLBACKW callba
         continue;
       }
       devices.push_back(describe(controller.instance, controller.product, kJoystickDevType,
-                                 fromUtf8(controller.info.name)));
+                                 win32::fromUtf8(controller.info.name)));
     }
   }
   for (const DIDEVICEINSTANCEW& device : devices) {

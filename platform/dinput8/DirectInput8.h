@@ -12,7 +12,7 @@
 
 namespace platform::dinput8 {
 
-class DirectInput8 final : public ComObject<IDirectInput8W> {
+class DirectInput8 final : public win32::ComObject<IDirectInput8W> {
  public:
   DirectInput8();
 

@@ -184,7 +184,7 @@ HRESULT InputDevice::getObjectProperty(REFGUID /*property*/, LPDIPROPHEADER /*he
 }
 
 HRESULT InputDevice::Acquire() {
-  pumpBackendEvents();
+  win32::pumpBackendEvents();
   checkFocus();
   if (!formatSet_) {
     return DIERR_INVALIDPARAM;
@@ -214,7 +214,7 @@ HRESULT InputDevice::Unacquire() {
 }
 
 HRESULT InputDevice::GetDeviceState(DWORD size, LPVOID data) {
-  pumpBackendEvents();
+  win32::pumpBackendEvents();
   checkFocus();
   if (!data || !formatSet_ || size != stateSize_) {
     return DIERR_INVALIDPARAM;
@@ -227,7 +227,7 @@ HRESULT InputDevice::GetDeviceState(DWORD size, LPVOID data) {
 
 HRESULT InputDevice::GetDeviceData(DWORD objectSize, LPDIDEVICEOBJECTDATA data, LPDWORD inOut,
                                    DWORD flags) {
-  pumpBackendEvents();
+  win32::pumpBackendEvents();
   checkFocus();
   if (!inOut || objectSize != sizeof(DIDEVICEOBJECTDATA)) {
     return DIERR_INVALIDPARAM;
@@ -281,7 +281,7 @@ HRESULT InputDevice::SetCooperativeLevel(HWND window, DWORD flags) {
 }
 
 HRESULT InputDevice::Poll() {
-  pumpBackendEvents();
+  win32::pumpBackendEvents();
   checkFocus();
   return acquired_ ? DI_OK : readFailure();
 }

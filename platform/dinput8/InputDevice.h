@@ -28,7 +28,7 @@ constexpr DWORD kKeyboardDevType = DI8DEVTYPE_KEYBOARD | (4u << 8);
 constexpr DWORD kMouseDevType = DI8DEVTYPE_MOUSE | (1u << 8);
 constexpr DWORD kJoystickDevType = DI8DEVTYPE_JOYSTICK | (2u << 8) | DIDEVTYPE_HID;
 
-class InputDevice : public ComObject<IDirectInputDevice8W>, public EventSink {
+class InputDevice : public win32::ComObject<IDirectInputDevice8W>, public EventSink {
  public:
   // IDirectInputDevice8W.
   HRESULT GetCapabilities(LPDIDEVCAPS caps) override;

@@ -12,11 +12,11 @@
 
 #include <platform/dshow/DShowInterfaces.h>
 
-namespace platform {
+namespace platform::dshow {
 
 // Registers CLSID_FilterGraph; true once it is in the class table.
 bool installFilterGraphClass();
 
 inline const bool filterGraphClassInstalled = installFilterGraphClass();
 
-}  // namespace platform
+}  // namespace platform::dshow

@@ -15,24 +15,29 @@ using LONG_PTR = std::intptr_t;
 using OAHWND = LONG_PTR;          // a window handle passed through automation types
 using REFERENCE_TIME = LONGLONG;  // 100-nanosecond units
 
+namespace platform::dshow {
+
 constexpr GUID makeDShowGuid(WORD n) {
   return {0x5A4C0D53, n, 0x0000, {'z', 'e', 'l', 'v', 'o', 'd', 's', 'h'}};
 }
-constexpr CLSID CLSID_FilterGraph = makeDShowGuid(0x100);
-constexpr IID IID_IGraphBuilder = makeDShowGuid(1);
-constexpr IID IID_IMediaControl = makeDShowGuid(2);
-constexpr IID IID_IMediaEventEx = makeDShowGuid(3);
-constexpr IID IID_IMediaSeeking = makeDShowGuid(4);
-constexpr IID IID_IVideoWindow = makeDShowGuid(5);
-constexpr IID IID_IBasicVideo = makeDShowGuid(6);
-constexpr IID IID_IBasicAudio = makeDShowGuid(7);
+
+}  // namespace platform::dshow
+
+constexpr CLSID CLSID_FilterGraph = platform::dshow::makeDShowGuid(0x100);
+constexpr IID IID_IGraphBuilder = platform::dshow::makeDShowGuid(1);
+constexpr IID IID_IMediaControl = platform::dshow::makeDShowGuid(2);
+constexpr IID IID_IMediaEventEx = platform::dshow::makeDShowGuid(3);
+constexpr IID IID_IMediaSeeking = platform::dshow::makeDShowGuid(4);
+constexpr IID IID_IVideoWindow = platform::dshow::makeDShowGuid(5);
+constexpr IID IID_IBasicVideo = platform::dshow::makeDShowGuid(6);
+constexpr IID IID_IBasicAudio = platform::dshow::makeDShowGuid(7);
 
 // Event codes.
 constexpr LONG EC_COMPLETE = 0x01;  // the stream played to its end; param1 S_OK
 
 // Results.
-constexpr HRESULT VFW_E_INVALID_FILE_FORMAT = makeHResult(0x8004022Fu);
-constexpr HRESULT VFW_E_UNSUPPORTED_STREAM = makeHResult(0x80040265u);
+constexpr HRESULT VFW_E_INVALID_FILE_FORMAT = platform::win32::makeHResult(0x8004022Fu);
+constexpr HRESULT VFW_E_UNSUPPORTED_STREAM = platform::win32::makeHResult(0x80040265u);
 
 // Builds the graph that plays a file.
 class IGraphBuilder : public IUnknown {

@@ -7,14 +7,14 @@
 #include <platform/win32/FileSystem.h>
 #include <platform/win32/Utf8.h>
 
-namespace platform {
+namespace platform::dshow {
 
 namespace {
 
 constexpr std::chrono::nanoseconds kReferenceTimeUnit{100};
 
 void logFailure(LPCWSTR file, const std::string& reason) {
-  logLine("RenderFile \"" + toUtf8(file) + "\": " + reason);
+  logLine("RenderFile \"" + win32::toUtf8(file) + "\": " + reason);
 }
 
 }  // namespace
@@ -71,7 +71,7 @@ HRESULT FilterGraph::RenderFile(LPCWSTR file, LPCWSTR playList) {
   if (playback_) {
     return E_UNEXPECTED;
   }
-  const std::optional<std::filesystem::path> path = resolveFile(file);
+  const std::optional<std::filesystem::path> path = win32::resolveFile(file);
   if (!path) {
     logFailure(file, "not found");
     return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
@@ -169,7 +169,7 @@ HRESULT FilterGraph::GetVideoSize(LONG* width, LONG* height) {
 }
 
 bool installFilterGraphClass() {
-  return registerComClass(CLSID_FilterGraph, &FilterGraph::create);
+  return win32::registerComClass(CLSID_FilterGraph, &FilterGraph::create);
 }
 
-}  // namespace platform
+}  // namespace platform::dshow

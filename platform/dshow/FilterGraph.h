@@ -10,7 +10,7 @@
 #include <platform/dshow/DShowInterfaces.h>
 #include <platform/dshow/VideoPlayback.h>
 
-namespace platform {
+namespace platform::dshow {
 
 class FilterGraph final : public IGraphBuilder,
                           public IMediaControl,
@@ -52,4 +52,4 @@ class FilterGraph final : public IGraphBuilder,
   std::unique_ptr<VideoPlayback> playback_;
 };
 
-}  // namespace platform
+}  // namespace platform::dshow

@@ -8,7 +8,7 @@
 #include <platform/backend/PlatformLog.h>
 #include <platform/win32/Windows.h>
 
-namespace platform {
+namespace platform::dshow {
 
 namespace {
 
@@ -24,18 +24,18 @@ constexpr std::uint32_t kBlack = 0xFF000000;
 VideoPlayback::VideoPlayback(std::unique_ptr<VideoStream> stream) : stream_(std::move(stream)) {}
 
 VideoPlayback::~VideoPlayback() {
-  removeSleepWork(this);
+  win32::removeSleepWork(this);
 }
 
 void VideoPlayback::run() {
   if (running_) {
     return;
   }
-  const nanoseconds now = clock().now();
+  const nanoseconds now = win32::clock().now();
   start_ = now - stoppedAt_;
   running_ = true;
   completed_ = false;
-  addSleepWork(this);
+  win32::addSleepWork(this);
   runDue(now);
 }
 
@@ -43,18 +43,18 @@ void VideoPlayback::stop() {
   if (!running_) {
     return;
   }
-  stoppedAt_ = videoTime(clock().now());
+  stoppedAt_ = videoTime(win32::clock().now());
   running_ = false;
-  removeSleepWork(this);
+  win32::removeSleepWork(this);
 }
 
 nanoseconds VideoPlayback::position() {
-  return videoTime(clock().now());
+  return videoTime(win32::clock().now());
 }
 
 std::optional<VideoPlayback::Event> VideoPlayback::takeEvent() {
   if (running_) {
-    runDue(clock().now());
+    runDue(win32::clock().now());
   }
   if (events_.empty()) {
     return std::nullopt;
@@ -91,12 +91,12 @@ nanoseconds VideoPlayback::runDue(nanoseconds now) {
   // of showing frames is over.
   completed_ = true;
   events_.push_back({EC_COMPLETE, S_OK, 0});
-  removeSleepWork(this);
+  win32::removeSleepWork(this);
   return kNothingDue;
 }
 
 void VideoPlayback::show() {
-  const WindowId window = windowIdOf(owner_);
+  const WindowId window = win32::windowIdOf(owner_);
   RECT client{};
   if (!window || !GetClientRect(owner_, &client) || client.right <= 0 || client.bottom <= 0) {
     return;
@@ -136,4 +136,4 @@ void VideoPlayback::show() {
   backend().present(window, client_.data(), client.right, client.bottom, client.right * 4);
 }
 
-}  // namespace platform
+}  // namespace platform::dshow

@@ -26,9 +26,9 @@
 #include <platform/dshow/VideoStream.h>
 #include <platform/win32/Clock.h>
 
-namespace platform {
+namespace platform::dshow {
 
-class VideoPlayback final : public SleepWork {
+class VideoPlayback final : public win32::SleepWork {
  public:
   struct Event {
     LONG code = 0;
@@ -78,4 +78,4 @@ class VideoPlayback final : public SleepWork {
   std::vector<std::uint32_t> client_;   // the client area around it
 };
 
-}  // namespace platform
+}  // namespace platform::dshow

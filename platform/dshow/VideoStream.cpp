@@ -9,7 +9,7 @@ extern "C" {
 
 #include <algorithm>
 
-namespace platform {
+namespace platform::dshow {
 
 namespace {
 
@@ -239,4 +239,4 @@ bool VideoStream::scaleCurrent(std::uint32_t* pixels, int width, int height, int
                    strides) > 0;
 }
 
-}  // namespace platform
+}  // namespace platform::dshow

@@ -16,7 +16,7 @@
 #include <memory>
 #include <string>
 
-namespace platform {
+namespace platform::dshow {
 
 class VideoStream {
  public:
@@ -64,4 +64,4 @@ class VideoStream {
   std::chrono::nanoseconds firstStamp_{0};
 };
 
-}  // namespace platform
+}  // namespace platform::dshow

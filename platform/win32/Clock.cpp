@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-namespace platform {
+namespace platform::win32 {
 
 namespace {
 
@@ -124,13 +124,13 @@ Clock* setClock(Clock* clock) {
   return installed.exchange(clock);
 }
 
-}  // namespace platform
+}  // namespace platform::win32
 
 BOOL QueryPerformanceCounter(LARGE_INTEGER* counter) {
   if (!counter) {
     return FALSE;
   }
-  counter->QuadPart = platform::clock().now().count();
+  counter->QuadPart = platform::win32::clock().now().count();
   return TRUE;
 }
 
@@ -143,10 +143,11 @@ BOOL QueryPerformanceFrequency(LARGE_INTEGER* frequency) {
 }
 
 DWORD GetTickCount() {
-  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(platform::clock().now());
+  const auto ms =
+      std::chrono::duration_cast<std::chrono::milliseconds>(platform::win32::clock().now());
   return static_cast<DWORD>(static_cast<std::uint64_t>(ms.count()));
 }
 
 void Sleep(DWORD milliseconds) {
-  platform::clock().sleep(std::chrono::milliseconds{milliseconds});
+  platform::win32::clock().sleep(std::chrono::milliseconds{milliseconds});
 }

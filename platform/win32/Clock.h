@@ -17,7 +17,7 @@ BOOL QueryPerformanceFrequency(LARGE_INTEGER* frequency);  // counts per second
 DWORD GetTickCount();
 void Sleep(DWORD milliseconds);
 
-namespace platform {
+namespace platform::win32 {
 
 class Clock {
  public:
@@ -73,4 +73,4 @@ class SleepWork {
 void addSleepWork(SleepWork* work);
 void removeSleepWork(SleepWork* work);
 
-}  // namespace platform
+}  // namespace platform::win32

@@ -118,7 +118,7 @@ int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wide, int wideLength
     if (defaultChar != nullptr || usedDefaultChar != nullptr) {
       return 0;
     }
-    const std::string converted = platform::toUtf8(*text);
+    const std::string converted = platform::win32::toUtf8(*text);
     return deliver(std::string_view(converted), multiByte, multiByteSize);
   }
   if (!isAnsi(codePage)) {
@@ -141,7 +141,7 @@ int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR multiByte, int multiB
   }
   std::wstring converted;
   if (codePage == CP_UTF8) {
-    converted = platform::fromUtf8(*text);
+    converted = platform::win32::fromUtf8(*text);
   } else if (isAnsi(codePage)) {
     converted = windows1252ToWide(*text);
   } else {

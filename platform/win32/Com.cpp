@@ -11,7 +11,7 @@ thread_local int initialisations = 0;
 
 struct ClassTable {
   std::mutex mutex;
-  std::vector<std::pair<CLSID, platform::ComClassFactory>> classes;
+  std::vector<std::pair<CLSID, platform::win32::ComClassFactory>> classes;
 };
 
 // Never destroyed: classes register while statics are built, and objects may
@@ -21,7 +21,7 @@ ClassTable& classTable() {
   return *table;
 }
 
-platform::ComClassFactory factoryOf(REFCLSID clsid) {
+platform::win32::ComClassFactory factoryOf(REFCLSID clsid) {
   ClassTable& table = classTable();
   std::lock_guard lock(table.mutex);
   for (const auto& [id, factory] : table.classes) {
@@ -61,14 +61,14 @@ HRESULT CoCreateInstance(REFCLSID clsid, LPUNKNOWN outer, DWORD clsContext, REFI
   if (outer) {
     return CLASS_E_NOAGGREGATION;
   }
-  const platform::ComClassFactory factory = factoryOf(clsid);
+  const platform::win32::ComClassFactory factory = factoryOf(clsid);
   if (!factory || (clsContext & CLSCTX_INPROC_SERVER) == 0) {
     return REGDB_E_CLASSNOTREG;
   }
   return factory(iid, object);
 }
 
-namespace platform {
+namespace platform::win32 {
 
 bool registerComClass(REFCLSID clsid, ComClassFactory factory) {
   if (!factory) {
@@ -85,4 +85,4 @@ bool registerComClass(REFCLSID clsid, ComClassFactory factory) {
   return true;
 }
 
-}  // namespace platform
+}  // namespace platform::win32

@@ -18,8 +18,8 @@ using LPUNKNOWN = IUnknown*;
 // Class contexts (documented values).
 constexpr DWORD CLSCTX_INPROC_SERVER = 0x1;
 
-constexpr HRESULT CLASS_E_NOAGGREGATION = makeHResult(0x80040110u);
-constexpr HRESULT REGDB_E_CLASSNOTREG = makeHResult(0x80040154u);
+constexpr HRESULT CLASS_E_NOAGGREGATION = platform::win32::makeHResult(0x80040110u);
+constexpr HRESULT REGDB_E_CLASSNOTREG = platform::win32::makeHResult(0x80040154u);
 
 constexpr bool IsEqualGUID(const GUID& a, const GUID& b) {
   if (a.Data1 != b.Data1 || a.Data2 != b.Data2 || a.Data3 != b.Data3) {
@@ -54,7 +54,7 @@ void CoTaskMemFree(LPVOID memory);
 HRESULT CoCreateInstance(REFCLSID clsid, LPUNKNOWN outer, DWORD clsContext, REFIID iid,
                          LPVOID* object);
 
-namespace platform {
+namespace platform::win32 {
 
 // Makes a new object and answers it as the interface `iid` (one reference).
 using ComClassFactory = HRESULT (*)(REFIID iid, void** object);
@@ -63,4 +63,4 @@ using ComClassFactory = HRESULT (*)(REFIID iid, void** object);
 // first factory. False only without a factory.
 bool registerComClass(REFCLSID clsid, ComClassFactory factory);
 
-}  // namespace platform
+}  // namespace platform::win32

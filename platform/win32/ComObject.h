@@ -4,7 +4,7 @@
 // id the interface class names as kIid. Objects are made with new, hold one
 // reference when made and go with the last Release.
 //
-//   class Buffer final : public platform::ComObject<ID3DXBuffer> {
+//   class Buffer final : public platform::win32::ComObject<ID3DXBuffer> {
 //     ...  // the rest of ID3DXBuffer
 //    private:
 //     ~Buffer() override;  // only Release destroys it
@@ -15,7 +15,7 @@
 #include <platform/win32/Com.h>
 #include <platform/win32/IUnknown.h>
 
-namespace platform {
+namespace platform::win32 {
 
 template <class Interface>
 class ComObject : public Interface {
@@ -45,4 +45,4 @@ class ComObject : public Interface {
   std::atomic<ULONG> references_{1};
 };
 
-}  // namespace platform
+}  // namespace platform::win32

@@ -4,7 +4,7 @@
 #include <platform/win32/EventTranslator.h>
 
 int ShowCursor(BOOL show) {
-  int& count = platform::inputState().cursorCount;
+  int& count = platform::win32::inputState().cursorCount;
   const bool wasVisible = count >= 0;
   count += show ? 1 : -1;
   const bool visible = count >= 0;

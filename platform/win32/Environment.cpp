@@ -9,7 +9,7 @@
 #include <platform/win32/FileSystem.h>
 #include <platform/win32/Utf8.h>
 
-namespace platform {
+namespace platform::win32 {
 
 namespace {
 
@@ -115,13 +115,13 @@ std::wstring expandEnvironment(std::wstring_view text) {
   return result;
 }
 
-}  // namespace platform
+}  // namespace platform::win32
 
 DWORD ExpandEnvironmentStringsW(LPCWSTR source, LPWSTR destination, DWORD size) {
   if (!source) {
     return 0;
   }
-  const std::wstring expanded = platform::expandEnvironment(source);
+  const std::wstring expanded = platform::win32::expandEnvironment(source);
   const auto needed = static_cast<DWORD>(expanded.size() + 1);
   if (destination && size >= needed) {
     std::copy(expanded.begin(), expanded.end(), destination);

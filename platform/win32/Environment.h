@@ -20,8 +20,8 @@
 // when it fits into `size` characters. 0 for a null source.
 DWORD ExpandEnvironmentStringsW(LPCWSTR source, LPWSTR destination, DWORD size);
 
-namespace platform {
+namespace platform::win32 {
 
 std::wstring expandEnvironment(std::wstring_view text);
 
-}  // namespace platform
+}  // namespace platform::win32

@@ -7,7 +7,7 @@
 
 #include <platform/backend/Backend.h>
 
-namespace platform {
+namespace platform::win32 {
 
 // Adding one twice or removing an unknown one does nothing. A listener may be
 // removed while events are handed out; it gets no further events.
@@ -18,4 +18,4 @@ void removeEventListener(EventSink* listener);
 // and the listeners called.
 void pumpBackendEvents();
 
-}  // namespace platform
+}  // namespace platform::win32

@@ -12,7 +12,7 @@
 #include <platform/win32/Utf8.h>
 #include <platform/win32/WindowRegistry.h>
 
-namespace platform {
+namespace platform::win32 {
 
 namespace {
 
@@ -301,4 +301,4 @@ MSG makeMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   return msg;
 }
 
-}  // namespace platform
+}  // namespace platform::win32

@@ -14,7 +14,7 @@
 #include <platform/win32/EventListeners.h>
 #include <platform/win32/Messages.h>
 
-namespace platform {
+namespace platform::win32 {
 
 struct InputState {
   std::array<bool, 256> keys{};  // by scan code
@@ -36,4 +36,4 @@ void resetInputState();
 // A message stamped with the current time and pointer position.
 MSG makeMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
-}  // namespace platform
+}  // namespace platform::win32

@@ -29,18 +29,18 @@ DWORD copyOut(const std::wstring& text, DWORD size, LPWSTR buffer) {
 }  // namespace
 
 BOOL CreateDirectoryW(LPCWSTR path, LPSECURITY_ATTRIBUTES /*attributes*/) {
-  return path && platform::createDirectory(path) ? TRUE : FALSE;
+  return path && platform::win32::createDirectory(path) ? TRUE : FALSE;
 }
 
 BOOL DeleteFileW(LPCWSTR path) {
-  return path && platform::deleteFile(path) ? TRUE : FALSE;
+  return path && platform::win32::deleteFile(path) ? TRUE : FALSE;
 }
 
 HANDLE FindFirstFileW(LPCWSTR fileName, WIN32_FIND_DATAW* data) {
   if (!fileName || !data) {
     return INVALID_HANDLE_VALUE;
   }
-  const auto file = platform::resolveFile(fileName);
+  const auto file = platform::win32::resolveFile(fileName);
   if (!file) {
     return INVALID_HANDLE_VALUE;
   }
@@ -52,7 +52,7 @@ HANDLE FindFirstFileW(LPCWSTR fileName, WIN32_FIND_DATAW* data) {
     data->nFileSizeHigh = static_cast<DWORD>(size >> 32);
     data->nFileSizeLow = static_cast<DWORD>(size & 0xFFFFFFFFu);
   }
-  const std::wstring name = platform::toWindowsPath(file->filename());
+  const std::wstring name = platform::win32::toWindowsPath(file->filename());
   const std::size_t length = std::min<std::size_t>(name.size(), MAX_PATH - 1);
   std::copy_n(name.begin(), length, data->cFileName);
   std::lock_guard<std::mutex> lock(searchMutex);
@@ -72,5 +72,5 @@ DWORD GetCurrentDirectoryW(DWORD size, LPWSTR buffer) {
   if (error) {
     return 0;
   }
-  return copyOut(platform::toWindowsPath(current), size, buffer);
+  return copyOut(platform::win32::toWindowsPath(current), size, buffer);
 }

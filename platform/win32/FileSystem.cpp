@@ -12,7 +12,7 @@
 #include <platform/backend/PlatformLog.h>
 #include <platform/win32/Utf8.h>
 
-namespace platform {
+namespace platform::win32 {
 
 namespace fs = std::filesystem;
 
@@ -295,4 +295,4 @@ std::wstring toWindowsPath(const fs::path& path) {
   return result;
 }
 
-}  // namespace platform
+}  // namespace platform::win32

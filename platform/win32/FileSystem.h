@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-namespace platform {
+namespace platform::win32 {
 
 // An existing regular file (symbolic links followed).
 std::optional<std::filesystem::path> resolveFile(std::wstring_view path);
@@ -44,4 +44,11 @@ bool deleteFile(std::wstring_view path);
 // A Linux path in the program's form: '/' becomes '\\'.
 std::wstring toWindowsPath(const std::filesystem::path& path);
 
+}  // namespace platform::win32
+
+// The game's code still reaches these through platform:: alone.
+namespace platform {
+using win32::readFile;
+using win32::resolveFile;
+using win32::writeFile;
 }  // namespace platform

@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <mutex>
 
-namespace platform {
+namespace platform::win32 {
 namespace {
 
 // A collection claiming more faces than this is not a font file we trust.
@@ -147,7 +147,7 @@ std::vector<PrivateFontFace> privateFontFaces() {
   return faces;
 }
 
-}  // namespace platform
+}  // namespace platform::win32
 
 HANDLE AddFontMemResourceEx(LPVOID fontBytes, DWORD size, LPVOID reserved, DWORD* fontCount) {
   if (fontCount) {
@@ -158,12 +158,12 @@ HANDLE AddFontMemResourceEx(LPVOID fontBytes, DWORD size, LPVOID reserved, DWORD
   }
   const auto* first = static_cast<const std::uint8_t*>(fontBytes);
   auto copy = std::make_shared<const std::vector<std::uint8_t>>(first, first + size);
-  std::vector<platform::PrivateFontFace> faces = platform::readFaces(copy);
+  std::vector<platform::win32::PrivateFontFace> faces = platform::win32::readFaces(copy);
   if (faces.empty()) {
     return nullptr;
   }
   *fontCount = static_cast<DWORD>(faces.size());
-  platform::FontTable& fonts = platform::table();
+  platform::win32::FontTable& fonts = platform::win32::table();
   std::lock_guard<std::mutex> lock(fonts.mutex);
   const std::uintptr_t id = fonts.nextId++;
   fonts.registrations.push_back({id, std::move(faces)});
@@ -171,12 +171,12 @@ HANDLE AddFontMemResourceEx(LPVOID fontBytes, DWORD size, LPVOID reserved, DWORD
 }
 
 BOOL RemoveFontMemResourceEx(HANDLE resource) {
-  platform::FontTable& fonts = platform::table();
+  platform::win32::FontTable& fonts = platform::win32::table();
   std::lock_guard<std::mutex> lock(fonts.mutex);
   const auto id = reinterpret_cast<std::uintptr_t>(resource);
   const auto found =
       std::find_if(fonts.registrations.begin(), fonts.registrations.end(),
-                   [id](const platform::Registration& entry) { return entry.id == id; });
+                   [id](const platform::win32::Registration& entry) { return entry.id == id; });
   if (!resource || found == fonts.registrations.end()) {
     return FALSE;
   }

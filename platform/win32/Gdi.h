@@ -40,7 +40,7 @@ HANDLE AddFontMemResourceEx(LPVOID fontBytes, DWORD size, LPVOID reserved, DWORD
 // Ends a registration; FALSE for a handle that is not registered.
 BOOL RemoveFontMemResourceEx(HANDLE resource);
 
-namespace platform {
+namespace platform::win32 {
 
 // One face of a registered resource.
 struct PrivateFontFace {
@@ -54,4 +54,4 @@ struct PrivateFontFace {
 // The faces of the resources registered now, oldest registration first.
 std::vector<PrivateFontFace> privateFontFaces();
 
-}  // namespace platform
+}  // namespace platform::win32

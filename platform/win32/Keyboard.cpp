@@ -56,8 +56,8 @@ constexpr SHORT kHeld = static_cast<SHORT>(0x8000);
 }  // namespace
 
 SHORT GetAsyncKeyState(int virtualKey) {
-  platform::pumpBackendEvents();
-  const platform::InputState& input = platform::inputState();
+  platform::win32::pumpBackendEvents();
+  const platform::win32::InputState& input = platform::win32::inputState();
   const WPARAM button = virtualKey == VK_LBUTTON   ? MK_LBUTTON
                         : virtualKey == VK_RBUTTON ? MK_RBUTTON
                         : virtualKey == VK_MBUTTON ? MK_MBUTTON
@@ -74,7 +74,7 @@ SHORT GetAsyncKeyState(int virtualKey) {
   return 0;
 }
 
-namespace platform {
+namespace platform::win32 {
 
 int virtualKeyFromScanCode(int scanCode) {
   for (const KeyPair& key : kKeys) {
@@ -85,4 +85,4 @@ int virtualKeyFromScanCode(int scanCode) {
   return 0;
 }
 
-}  // namespace platform
+}  // namespace platform::win32

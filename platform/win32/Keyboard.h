@@ -87,9 +87,9 @@ constexpr int VK_OEM_102 = 0xE2;
 // the events collected so far; collects pending events first.
 SHORT GetAsyncKeyState(int virtualKey);
 
-namespace platform {
+namespace platform::win32 {
 
 // The virtual-key code that messages carry for a scan code; 0 for none.
 int virtualKeyFromScanCode(int scanCode);
 
-}  // namespace platform
+}  // namespace platform::win32

@@ -3,7 +3,7 @@
 #include <platform/backend/Backend.h>
 #include <platform/win32/Utf8.h>
 
-namespace platform {
+namespace platform::win32 {
 
 namespace {
 
@@ -22,17 +22,18 @@ void clearMessageBoxes() {
   records().clear();
 }
 
-}  // namespace platform
+}  // namespace platform::win32
 
 int MessageBoxW(HWND /*owner*/, LPCWSTR text, LPCWSTR caption, UINT type) {
   // Windows titles a box without caption "Error".
-  platform::MessageBoxRecord box{caption ? caption : L"Error", text ? text : L"", type};
-  auto& boxes = platform::records();
+  platform::win32::MessageBoxRecord box{caption ? caption : L"Error", text ? text : L"", type};
+  auto& boxes = platform::win32::records();
   constexpr std::size_t kKept = 16;
   if (boxes.size() == kKept) {
     boxes.erase(boxes.begin());
   }
   boxes.push_back(box);
-  platform::backend().messageBox(platform::toUtf8(box.caption), platform::toUtf8(box.text));
+  platform::backend().messageBox(platform::win32::toUtf8(box.caption),
+                                 platform::win32::toUtf8(box.text));
   return IDOK;
 }

@@ -17,7 +17,7 @@ constexpr int IDOK = 1;
 // Answers IDOK: the only button shown is OK.
 int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);
 
-namespace platform {
+namespace platform::win32 {
 
 struct MessageBoxRecord {
   std::wstring caption;
@@ -29,4 +29,4 @@ struct MessageBoxRecord {
 const std::vector<MessageBoxRecord>& lastMessageBoxes();
 void clearMessageBoxes();
 
-}  // namespace platform
+}  // namespace platform::win32

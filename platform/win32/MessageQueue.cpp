@@ -2,7 +2,7 @@
 
 #include <platform/win32/Clock.h>
 
-namespace platform {
+namespace platform::win32 {
 
 namespace {
 
@@ -98,4 +98,4 @@ void resetMessageQueue() {
   messageQueue() = MessageQueue{};
 }
 
-}  // namespace platform
+}  // namespace platform::win32

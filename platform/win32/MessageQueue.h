@@ -9,7 +9,7 @@
 
 #include <platform/win32/Messages.h>
 
-namespace platform {
+namespace platform::win32 {
 
 class MessageQueue {
  public:
@@ -48,4 +48,4 @@ class MessageQueue {
 MessageQueue& messageQueue();
 void resetMessageQueue();
 
-}  // namespace platform
+}  // namespace platform::win32

@@ -27,7 +27,7 @@ wchar_t controlCharacter(WPARAM virtualKey) {
 }
 
 WNDPROC procedureOf(HWND hwnd) {
-  const platform::WindowRecord* window = platform::windowRegistry().find(hwnd);
+  const platform::win32::WindowRecord* window = platform::win32::windowRegistry().find(hwnd);
   return window ? window->procedure : nullptr;
 }
 
@@ -37,9 +37,10 @@ BOOL PeekMessageW(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT rem
   if (!msg) {
     return FALSE;
   }
-  platform::pumpBackendEvents();
+  platform::win32::pumpBackendEvents();
   const bool remove = (removeFlags & PM_REMOVE) != 0;
-  return platform::messageQueue().take(*msg, hwnd, filterMin, filterMax, remove) ? TRUE : FALSE;
+  return platform::win32::messageQueue().take(*msg, hwnd, filterMin, filterMax, remove) ? TRUE
+                                                                                        : FALSE;
 }
 
 BOOL GetMessageW(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax) {
@@ -47,8 +48,8 @@ BOOL GetMessageW(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax) {
     return -1;
   }
   for (;;) {
-    platform::pumpBackendEvents();
-    if (platform::messageQueue().take(*msg, hwnd, filterMin, filterMax, true)) {
+    platform::win32::pumpBackendEvents();
+    if (platform::win32::messageQueue().take(*msg, hwnd, filterMin, filterMax, true)) {
       return msg->message == WM_QUIT ? 0 : 1;
     }
     if (!platform::backend().waitEvents(100)) {
@@ -63,7 +64,7 @@ BOOL TranslateMessage(const MSG* msg) {
   if (!msg || msg->message != WM_KEYDOWN) {
     return FALSE;
   }
-  std::optional<std::wstring> text = platform::messageQueue().takeTextOf(*msg);
+  std::optional<std::wstring> text = platform::win32::messageQueue().takeTextOf(*msg);
   if (!text) {
     return FALSE;
   }
@@ -77,9 +78,9 @@ BOOL TranslateMessage(const MSG* msg) {
   std::deque<MSG> characters;
   for (wchar_t unit : *text) {
     characters.push_back(
-        platform::makeMessage(msg->hwnd, WM_CHAR, static_cast<WPARAM>(unit), msg->lParam));
+        platform::win32::makeMessage(msg->hwnd, WM_CHAR, static_cast<WPARAM>(unit), msg->lParam));
   }
-  platform::messageQueue().postFront(characters);
+  platform::win32::messageQueue().postFront(characters);
   return TRUE;
 }
 
@@ -92,14 +93,14 @@ LRESULT DispatchMessageW(const MSG* msg) {
 }
 
 void PostQuitMessage(int exitCode) {
-  platform::messageQueue().postQuit(exitCode);
+  platform::win32::messageQueue().postQuit(exitCode);
 }
 
 BOOL PostMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (hwnd && !platform::windowRegistry().find(hwnd)) {
+  if (hwnd && !platform::win32::windowRegistry().find(hwnd)) {
     return FALSE;
   }
-  platform::messageQueue().post(platform::makeMessage(hwnd, message, wParam, lParam));
+  platform::win32::messageQueue().post(platform::win32::makeMessage(hwnd, message, wParam, lParam));
   return TRUE;
 }
 

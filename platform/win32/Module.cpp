@@ -27,7 +27,7 @@ DWORD GetModuleFileNameW(HMODULE module, LPWSTR buffer, DWORD size) {
   if (error) {
     return 0;
   }
-  const std::wstring path = platform::toWindowsPath(executable);
+  const std::wstring path = platform::win32::toWindowsPath(executable);
   const auto length = static_cast<DWORD>(std::min<std::size_t>(path.size(), size - 1));
   std::copy_n(path.begin(), length, buffer);
   buffer[length] = L'\0';

@@ -8,7 +8,7 @@
 #include <platform/backend/PlatformLog.h>
 #include <platform/win32/Utf8.h>
 
-namespace platform {
+namespace platform::win32 {
 
 namespace {
 
@@ -70,7 +70,7 @@ Launcher setLauncher(Launcher launcher) {
   return previous;
 }
 
-}  // namespace platform
+}  // namespace platform::win32
 
 HINSTANCE ShellExecuteW(HWND /*owner*/, LPCWSTR operation, LPCWSTR file, LPCWSTR /*parameters*/,
                         LPCWSTR /*directory*/, INT /*showCommand*/) {
@@ -78,11 +78,11 @@ HINSTANCE ShellExecuteW(HWND /*owner*/, LPCWSTR operation, LPCWSTR file, LPCWSTR
   if (!file || !*file) {
     return result(2);  // file not found
   }
-  if (!platform::isOpen(operation)) {
+  if (!platform::win32::isOpen(operation)) {
     return result(SE_ERR_NOASSOC);
   }
-  const std::string target = platform::toUtf8(file);
-  if (!platform::launch({"xdg-open", target})) {
+  const std::string target = platform::win32::toUtf8(file);
+  if (!platform::win32::launch({"xdg-open", target})) {
     platform::logLine("ShellExecuteW: xdg-open could not be started for " + target);
     return result(2);
   }

@@ -15,7 +15,7 @@ constexpr int SE_ERR_NOASSOC = 31;
 HINSTANCE ShellExecuteW(HWND owner, LPCWSTR operation, LPCWSTR file, LPCWSTR parameters,
                         LPCWSTR directory, INT showCommand);
 
-namespace platform {
+namespace platform::win32 {
 
 // Starts a program with its arguments (argv[0] first) and does not wait for it.
 using Launcher = std::function<bool(const std::vector<std::string>& argv)>;
@@ -24,4 +24,4 @@ using Launcher = std::function<bool(const std::vector<std::string>& argv)>;
 // launcher brings back the real one. Returns the one it replaces.
 Launcher setLauncher(Launcher launcher);
 
-}  // namespace platform
+}  // namespace platform::win32

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace platform {
+namespace platform::win32 {
 
 namespace {
 
@@ -101,4 +101,4 @@ std::wstring fromUtf8(std::string_view utf8) {
   return out;
 }
 
-}  // namespace platform
+}  // namespace platform::win32

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform {
+namespace platform::win32 {
 
 // UTF-16 code units to UTF-8. A lone surrogate becomes U+FFFD.
 std::string toUtf8(std::wstring_view utf16);
@@ -14,4 +14,10 @@ std::string toUtf8(std::wstring_view utf16);
 // pairs. Malformed bytes become U+FFFD.
 std::wstring fromUtf8(std::string_view utf8);
 
+}  // namespace platform::win32
+
+// The game's code still reaches these through platform:: alone.
+namespace platform {
+using win32::fromUtf8;
+using win32::toUtf8;
 }  // namespace platform

@@ -7,7 +7,7 @@
 
 #include <platform/win32/FileSystem.h>
 
-namespace platform {
+namespace platform::win32 {
 
 namespace {
 
@@ -178,23 +178,23 @@ void restoreVersionBlock() {
   setVersionBlock(builtInVersionBlock());
 }
 
-}  // namespace platform
+}  // namespace platform::win32
 
 DWORD GetFileVersionInfoSizeW(LPCWSTR fileName, DWORD* handle) {
   if (handle) {
     *handle = 0;
   }
-  if (!platform::isOwnExecutable(fileName)) {
+  if (!platform::win32::isOwnExecutable(fileName)) {
     return 0;
   }
-  return static_cast<DWORD>(platform::currentBlockBytes().size());
+  return static_cast<DWORD>(platform::win32::currentBlockBytes().size());
 }
 
 BOOL GetFileVersionInfoW(LPCWSTR fileName, DWORD /*handle*/, DWORD size, LPVOID data) {
-  if (!data || !platform::isOwnExecutable(fileName)) {
+  if (!data || !platform::win32::isOwnExecutable(fileName)) {
     return FALSE;
   }
-  const std::vector<std::byte> bytes = platform::currentBlockBytes();
+  const std::vector<std::byte> bytes = platform::win32::currentBlockBytes();
   if (bytes.empty() || size < bytes.size()) {
     return FALSE;
   }
@@ -207,21 +207,21 @@ BOOL VerQueryValueW(LPCVOID block, LPCWSTR subBlock, LPVOID* buffer, UINT* lengt
     return FALSE;
   }
   const auto* bytes = static_cast<const std::byte*>(block);
-  if (platform::readWord(bytes, 0) != platform::kMark) {
+  if (platform::win32::readWord(bytes, 0) != platform::win32::kMark) {
     return FALSE;
   }
   std::wstring_view path(subBlock);
   void* found = nullptr;
   UINT foundLength = 0;
   if (path == L"\\") {
-    found = const_cast<std::byte*>(bytes + platform::kFixedOffset);
+    found = const_cast<std::byte*>(bytes + platform::win32::kFixedOffset);
     foundLength = sizeof(VS_FIXEDFILEINFO);
-  } else if (platform::sameKey(path, L"\\VarFileInfo\\Translation")) {
-    found = const_cast<std::byte*>(bytes + platform::kTranslationOffset);
+  } else if (platform::win32::sameKey(path, L"\\VarFileInfo\\Translation")) {
+    found = const_cast<std::byte*>(bytes + platform::win32::kTranslationOffset);
     foundLength = sizeof(DWORD);
-  } else if (platform::consume(path, L"\\StringFileInfo\\") && path.size() > 9 &&
-             path[8] == L'\\' && platform::isOurTranslation(path.substr(0, 8))) {
-    found = const_cast<wchar_t*>(platform::findString(bytes, path.substr(9), foundLength));
+  } else if (platform::win32::consume(path, L"\\StringFileInfo\\") && path.size() > 9 &&
+             path[8] == L'\\' && platform::win32::isOurTranslation(path.substr(0, 8))) {
+    found = const_cast<wchar_t*>(platform::win32::findString(bytes, path.substr(9), foundLength));
   }
   if (!found) {
     return FALSE;

@@ -39,7 +39,7 @@ BOOL GetFileVersionInfoW(LPCWSTR fileName, DWORD handle, DWORD size, LPVOID data
 // with the terminating zero). The result points into `block`.
 BOOL VerQueryValueW(LPCVOID block, LPCWSTR subBlock, LPVOID* buffer, UINT* length);
 
-namespace platform {
+namespace platform::win32 {
 
 struct VersionBlock {
   WORD productVersion[4] = {0, 0, 0, 0};
@@ -53,4 +53,4 @@ VersionBlock builtInVersionBlock();
 void setVersionBlock(std::optional<VersionBlock> block);
 void restoreVersionBlock();
 
-}  // namespace platform
+}  // namespace platform::win32

@@ -111,10 +111,15 @@ constexpr LPARAM MAKELPARAM(WORD lo, WORD hi) {
   return static_cast<LPARAM>(MAKELONG(lo, hi));
 }
 
-// Result codes. A negative HRESULT is a failure.
+namespace platform::win32 {
+
 constexpr HRESULT makeHResult(std::uint32_t v) {
   return static_cast<HRESULT>(v);
 }
+
+}  // namespace platform::win32
+
+// Result codes. A negative HRESULT is a failure.
 constexpr bool SUCCEEDED(HRESULT hr) {
   return hr >= 0;
 }
@@ -124,19 +129,19 @@ constexpr bool FAILED(HRESULT hr) {
 
 constexpr HRESULT S_OK = 0;
 constexpr HRESULT S_FALSE = 1;
-constexpr HRESULT E_NOTIMPL = makeHResult(0x80004001u);
-constexpr HRESULT E_NOINTERFACE = makeHResult(0x80004002u);
-constexpr HRESULT E_POINTER = makeHResult(0x80004003u);
-constexpr HRESULT E_ABORT = makeHResult(0x80004004u);
-constexpr HRESULT E_FAIL = makeHResult(0x80004005u);
-constexpr HRESULT E_UNEXPECTED = makeHResult(0x8000FFFFu);
-constexpr HRESULT E_OUTOFMEMORY = makeHResult(0x8007000Eu);
-constexpr HRESULT E_INVALIDARG = makeHResult(0x80070057u);
+constexpr HRESULT E_NOTIMPL = platform::win32::makeHResult(0x80004001u);
+constexpr HRESULT E_NOINTERFACE = platform::win32::makeHResult(0x80004002u);
+constexpr HRESULT E_POINTER = platform::win32::makeHResult(0x80004003u);
+constexpr HRESULT E_ABORT = platform::win32::makeHResult(0x80004004u);
+constexpr HRESULT E_FAIL = platform::win32::makeHResult(0x80004005u);
+constexpr HRESULT E_UNEXPECTED = platform::win32::makeHResult(0x8000FFFFu);
+constexpr HRESULT E_OUTOFMEMORY = platform::win32::makeHResult(0x8007000Eu);
+constexpr HRESULT E_INVALIDARG = platform::win32::makeHResult(0x80070057u);
 
 // System error codes, and the HRESULT that carries one.
 constexpr DWORD ERROR_FILE_NOT_FOUND = 2;
 constexpr HRESULT HRESULT_FROM_WIN32(DWORD error) {
-  return error == 0 ? S_OK : makeHResult((error & 0xFFFFu) | 0x80070000u);
+  return error == 0 ? S_OK : platform::win32::makeHResult((error & 0xFFFFu) | 0x80070000u);
 }
 
 // Calling conventions mean nothing on this platform; the names let callbacks

@@ -5,7 +5,7 @@
 #include <platform/win32/SystemMetrics.h>
 #include <platform/win32/Utf8.h>
 
-namespace platform {
+namespace platform::win32 {
 
 namespace {
 
@@ -138,4 +138,4 @@ WindowConfig backendConfigFor(const WindowRecord& window) {
   return config;
 }
 
-}  // namespace platform
+}  // namespace platform::win32

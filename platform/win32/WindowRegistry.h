@@ -13,7 +13,7 @@
 #include <platform/backend/Backend.h>
 #include <platform/win32/Windows.h>
 
-namespace platform {
+namespace platform::win32 {
 
 struct WindowClass {
   std::wstring name;
@@ -66,4 +66,4 @@ RECT clientRectOnDesktop(const WindowRecord& window);
 // What the backend should show for the record.
 WindowConfig backendConfigFor(const WindowRecord& window);
 
-}  // namespace platform
+}  // namespace platform::win32

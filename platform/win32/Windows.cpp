@@ -9,14 +9,14 @@
 
 namespace {
 
-using platform::WindowRecord;
+using platform::win32::WindowRecord;
 
 WindowRecord* findWindow(HWND hwnd) {
-  return platform::windowRegistry().find(hwnd);
+  return platform::win32::windowRegistry().find(hwnd);
 }
 
 void showInBackend(const WindowRecord& window) {
-  platform::backend().configureWindow(window.backendId, platform::backendConfigFor(window));
+  platform::backend().configureWindow(window.backendId, platform::win32::backendConfigFor(window));
 }
 
 RECT desktopRect() {
@@ -31,7 +31,7 @@ BOOL windowRect(HWND hwnd, LPRECT rect, Measure measure) {
   if (!rect) {
     return FALSE;
   }
-  if (hwnd == platform::desktopHandle()) {
+  if (hwnd == platform::win32::desktopHandle()) {
     *rect = desktopRect();
     return TRUE;
   }
@@ -54,9 +54,9 @@ ATOM RegisterClassExW(const WNDCLASSEXW* windowClass) {
   if (!windowClass || !windowClass->lpfnWndProc || !windowClass->lpszClassName) {
     return 0;
   }
-  const platform::WindowClass entry{windowClass->lpszClassName, windowClass->style,
-                                    windowClass->lpfnWndProc};
-  if (!platform::windowRegistry().addClass(entry)) {
+  const platform::win32::WindowClass entry{windowClass->lpszClassName, windowClass->style,
+                                           windowClass->lpfnWndProc};
+  if (!platform::win32::windowRegistry().addClass(entry)) {
     return 0;
   }
   return nextAtom++;
@@ -69,8 +69,8 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
     platform::logLine("CreateWindowExW: child windows are not supported");
     return nullptr;
   }
-  const platform::WindowClass* windowClass =
-      className ? platform::windowRegistry().findClass(className) : nullptr;
+  const platform::win32::WindowClass* windowClass =
+      className ? platform::win32::windowRegistry().findClass(className) : nullptr;
   if (!windowClass) {
     platform::logLine("CreateWindowExW: the window class is not registered");
     return nullptr;
@@ -89,11 +89,11 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
   record.exStyle = exStyle;
   record.title = windowName ? windowName : L"";
   record.outer = {x, y, x + std::max(0, width), y + std::max(0, height)};
-  record.backendId = platform::backend().createWindow(platform::backendConfigFor(record));
+  record.backendId = platform::backend().createWindow(platform::win32::backendConfigFor(record));
   if (record.backendId == 0) {
     return nullptr;
   }
-  const HWND hwnd = platform::windowRegistry().add(std::move(record));
+  const HWND hwnd = platform::win32::windowRegistry().add(std::move(record));
 
   CREATESTRUCTW create{.lpCreateParams = param,
                        .hInstance = instance,
@@ -126,10 +126,10 @@ BOOL DestroyWindow(HWND hwnd) {
     return TRUE;
   }
   const platform::WindowId backendId = window->backendId;
-  platform::windowRegistry().remove(hwnd);
-  platform::messageQueue().removeWindow(hwnd);
-  if (platform::inputState().lastClick.hwnd == hwnd) {
-    platform::inputState().lastClick = {};
+  platform::win32::windowRegistry().remove(hwnd);
+  platform::win32::messageQueue().removeWindow(hwnd);
+  if (platform::win32::inputState().lastClick.hwnd == hwnd) {
+    platform::win32::inputState().lastClick = {};
   }
   platform::backend().destroyWindow(backendId);
   return TRUE;
@@ -227,7 +227,7 @@ BOOL AdjustWindowRect(LPRECT rect, DWORD style, BOOL /*hasMenu*/) {
   if (!rect) {
     return FALSE;
   }
-  const RECT frame = platform::frameFor(style);
+  const RECT frame = platform::win32::frameFor(style);
   rect->left -= frame.left;
   rect->top -= frame.top;
   rect->right += frame.right;
@@ -241,13 +241,13 @@ BOOL GetWindowRect(HWND hwnd, LPRECT rect) {
 
 BOOL GetClientRect(HWND hwnd, LPRECT rect) {
   return windowRect(hwnd, rect, [](const WindowRecord& window) {
-    const RECT client = platform::clientRectOnDesktop(window);
+    const RECT client = platform::win32::clientRectOnDesktop(window);
     return RECT{0, 0, client.right - client.left, client.bottom - client.top};
   });
 }
 
 HWND GetDesktopWindow() {
-  return platform::desktopHandle();
+  return platform::win32::desktopHandle();
 }
 
 BOOL SetForegroundWindow(HWND hwnd) {
@@ -263,13 +263,13 @@ HWND SetFocus(HWND hwnd) {
   if (hwnd && !findWindow(hwnd)) {
     return nullptr;
   }
-  const HWND previous = platform::windowRegistry().focus;
-  platform::windowRegistry().focus = hwnd;
+  const HWND previous = platform::win32::windowRegistry().focus;
+  platform::win32::windowRegistry().focus = hwnd;
   return previous;
 }
 
 HWND GetFocus() {
-  return platform::windowRegistry().focus;
+  return platform::win32::windowRegistry().focus;
 }
 
 HICON LoadIconW(HINSTANCE /*instance*/, LPCWSTR /*name*/) {
@@ -284,7 +284,7 @@ BOOL ValidateRect(HWND hwnd, const RECT* /*rect*/) {
   return findWindow(hwnd) ? TRUE : FALSE;
 }
 
-namespace platform {
+namespace platform::win32 {
 
 WindowId windowIdOf(HWND hwnd) {
   const WindowRecord* window = findWindow(hwnd);
@@ -297,4 +297,4 @@ void resetWindowsForTest() {
   resetInputState();
 }
 
-}  // namespace platform
+}  // namespace platform::win32

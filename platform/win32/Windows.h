@@ -121,7 +121,7 @@ HICON LoadIconW(HINSTANCE instance, LPCWSTR name);  // no icons are shipped: nul
 BOOL KillTimer(HWND hwnd, std::uintptr_t id);
 BOOL ValidateRect(HWND hwnd, const RECT* rect);
 
-namespace platform {
+namespace platform::win32 {
 
 // The backend window behind a window, for presenting frames; 0 for none.
 WindowId windowIdOf(HWND hwnd);
@@ -130,4 +130,9 @@ WindowId windowIdOf(HWND hwnd);
 // sending anything, so each test starts from nothing.
 void resetWindowsForTest();
 
+}  // namespace platform::win32
+
+// The game's code still reaches these through platform:: alone.
+namespace platform {
+using win32::windowIdOf;
 }  // namespace platform

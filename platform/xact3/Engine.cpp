@@ -87,7 +87,7 @@ HRESULT Engine::Initialize(const XACT_RUNTIME_PARAMETERS* pParams) {
   }
   callback_ = pParams->fnNotificationCallback;
   initialized_ = true;
-  silentStart_ = platform::clock().now();
+  silentStart_ = platform::win32::clock().now();
   if (!openAudio() && result == S_OK) {
     result = XACTENGINE_E_NOAUDIODEVICE;
   }
@@ -168,7 +168,7 @@ HRESULT Engine::DoWork() {
 
 void Engine::advanceSilently() {
   const double seconds =
-      std::chrono::duration<double>(platform::clock().now() - silentStart_).count();
+      std::chrono::duration<double>(platform::win32::clock().now() - silentStart_).count();
   const auto due = static_cast<std::int64_t>(seconds * kMixRate);
   silentFramesDone_ = std::max(silentFramesDone_, due - kMaxSilentCatchUpFrames);
   std::vector<float> scratch(static_cast<std::size_t>(kSilentChunkFrames) * kMixChannels);

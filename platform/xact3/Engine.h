@@ -26,7 +26,7 @@ class Cue;
 class SoundBank;
 class WaveBank;
 
-class Engine final : public ComObject<IXACT3Engine> {
+class Engine final : public win32::ComObject<IXACT3Engine> {
  public:
   Engine();
   ~Engine() override;

@@ -54,13 +54,16 @@ Wave decodeSamples(const Format& format, std::span<const std::uint8_t> data) {
   const std::size_t frameBytes = bytesPerSample * format.channels;
   const std::size_t count = data.size() / frameBytes * format.channels;
   wave.samples.resize(count);
-  for (std::size_t i = 0; i < count; ++i) {
-    if (bytesPerSample == 1) {
-      wave.samples[i] = (static_cast<float>(data[i]) - 128.0f) / 128.0f;  // 8 bits are unsigned
-    } else {
-      const auto value = static_cast<std::int16_t>(le(data, 2 * i, 2));
-      wave.samples[i] = static_cast<float>(value) / 32768.0f;
+  float* out = wave.samples.data();
+  if (bytesPerSample == 1) {
+    for (std::size_t i = 0; i < count; ++i) {
+      out[i] = (static_cast<float>(data[i]) - 128.0f) / 128.0f;  // 8 bits are unsigned
     }
+    return wave;
+  }
+  for (std::size_t i = 0; i < count; ++i) {
+    const auto value = static_cast<std::int16_t>(data[2 * i] | data[2 * i + 1] << 8);
+    out[i] = static_cast<float>(value) / 32768.0f;
   }
   return wave;
 }

@@ -28,11 +28,11 @@ using Strings = std::vector<std::pair<std::wstring, std::wstring>>;
 // program under another name is told its own stem.
 std::wstring ownStem() {
   const char* stem = std::getenv("ZELVO_EXPECTED_STEM");
-  return stem ? platform::fromUtf8(stem) : L"core_tests";
+  return stem ? platform::win32::fromUtf8(stem) : L"core_tests";
 }
 
-platform::VersionBlock blockWith(const Strings& strings) {
-  platform::VersionBlock block;
+platform::win32::VersionBlock blockWith(const Strings& strings) {
+  platform::win32::VersionBlock block;
   block.productVersion[0] = 2;
   block.productVersion[1] = 5;
   block.productVersion[2] = 1;
@@ -51,7 +51,7 @@ class ApplicationInformation : public ::testing::Test {
   }
 
   void TearDown() override {
-    platform::restoreVersionBlock();
+    platform::win32::restoreVersionBlock();
     fs::current_path(previousFolder_);
   }
 
@@ -61,7 +61,7 @@ class ApplicationInformation : public ::testing::Test {
 
   // Folders in the scratch folder, as the program writes paths.
   std::wstring inScratch(const std::string& relative) const {
-    return platform::toWindowsPath(relative.empty() ? scratch_.path() : scratch_ / relative);
+    return platform::win32::toWindowsPath(relative.empty() ? scratch_.path() : scratch_ / relative);
   }
 
   testing_support::ScratchDir scratch_;
@@ -76,7 +76,7 @@ TEST_F(ApplicationInformation, SaveFolderIsSavePathElseInternalNameElseStem) {
   setEnv("USERPROFILE", std::nullopt);
   setEnv("HOME", (scratch_ / "home").string());
   struct Case {
-    std::optional<platform::VersionBlock> block;
+    std::optional<platform::win32::VersionBlock> block;
     std::wstring folder;
   };
   const Case cases[] = {
@@ -86,8 +86,8 @@ TEST_F(ApplicationInformation, SaveFolderIsSavePathElseInternalNameElseStem) {
       {std::nullopt, ownStem()},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(platform::toUtf8(c.folder));
-    platform::setVersionBlock(c.block);
+    SCOPED_TRACE(platform::win32::toUtf8(c.folder));
+    platform::win32::setVersionBlock(c.block);
     ApplicationInfo info;
     info.setSaveDirectoryMode(0);
     EXPECT_EQ(info.getSaveDirectory(), inScratch("home") + L"\\" + c.folder);
@@ -117,7 +117,7 @@ TEST_F(ApplicationInformation, AnExecutableNameWithTwoDotsLosesOnlyTheLastPart) 
 
 TEST_F(ApplicationInformation, VersionNumbersAndStringsComeFromTheBlockOrAreEmpty) {
   struct Case {
-    std::optional<platform::VersionBlock> block;
+    std::optional<platform::win32::VersionBlock> block;
     std::uint32_t version[4];
     std::wstring productName, updatePage;
   };
@@ -129,8 +129,8 @@ TEST_F(ApplicationInformation, VersionNumbersAndStringsComeFromTheBlockOrAreEmpt
       {std::nullopt, {0, 0, 0, 0}, L"", L""},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(platform::toUtf8(c.productName));
-    platform::setVersionBlock(c.block);
+    SCOPED_TRACE(platform::win32::toUtf8(c.productName));
+    platform::win32::setVersionBlock(c.block);
     const ApplicationInfo info;
     std::uint32_t version[4] = {9, 9, 9, 9};
     info.getProductVersion(version[0], version[1], version[2], version[3]);
@@ -148,7 +148,7 @@ TEST_F(ApplicationInformation, EachModeHasItsOwnBase) {
   setEnv("HOME", (scratch_ / "home").string());
   setEnv("XDG_DATA_HOME", (scratch_ / "data").string());
   setEnv("ALLUSERSPROFILE", (scratch_ / "shared").string());
-  platform::setVersionBlock(blockWith({{L"SavePath", L"Brevlund"}}));
+  platform::win32::setVersionBlock(blockWith({{L"SavePath", L"Brevlund"}}));
   ApplicationInfo info;
   EXPECT_EQ(info.getSaveDirectory(), inScratch(""));  // the working directory by default
 
@@ -175,7 +175,7 @@ TEST_F(ApplicationInformation,
        SaveFolderIsCreatedWithMissingParentsSoTheConfigurationCanBeWritten) {
   setEnv("APPDATA", std::nullopt);
   setEnv("XDG_DATA_HOME", (scratch_ / "fresh/machine/share").string());
-  platform::setVersionBlock(blockWith({{L"SavePath", L"Brevlund"}}));
+  platform::win32::setVersionBlock(blockWith({{L"SavePath", L"Brevlund"}}));
   ApplicationInfo info;
   info.setSaveDirectoryMode(1);
   info.createSaveDirectory();
@@ -183,8 +183,8 @@ TEST_F(ApplicationInformation,
 
   EXPECT_TRUE(fs::is_directory(scratch_ / "fresh/machine/share/Brevlund"));
   const std::string text = "<CONFIG/>";
-  EXPECT_TRUE(
-      platform::writeFile(info.getSaveDirectory() + L"\\config.cfg", text.data(), text.size()));
+  EXPECT_TRUE(platform::win32::writeFile(info.getSaveDirectory() + L"\\config.cfg", text.data(),
+                                         text.size()));
   EXPECT_TRUE(fs::is_regular_file(scratch_ / "fresh/machine/share/Brevlund/config.cfg"));
 }
 

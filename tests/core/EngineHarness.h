@@ -102,7 +102,7 @@ class TestServices : public Zelvo::EngineServices {
   bool deviceStarts = true;
   bool inputStarts = true;
   bool soundStarts = true;
-  platform::ManualClock* clock = nullptr;
+  platform::win32::ManualClock* clock = nullptr;
   std::chrono::nanoseconds passCost{0};
   std::function<void(int pass)> eachPass;
   std::function<bool(int pass)> usable;
@@ -124,7 +124,7 @@ class TestServices : public Zelvo::EngineServices {
 struct Harness {
   Zelvo::ZelvoEngine* engine = nullptr;
   TestServices* services = nullptr;
-  platform::ManualClock* clock = nullptr;
+  platform::win32::ManualClock* clock = nullptr;
 };
 
 // Runs `body` in a child process with a freshly built engine on `services`.
@@ -135,8 +135,8 @@ inline void withEngine(
     }) {
   const testing_support::HeadlessPlatform headless;
   testing_support::expectInChild([&] {
-    platform::ManualClock clock(1s);
-    platform::setClock(&clock);
+    platform::win32::ManualClock clock(1s);
+    platform::win32::setClock(&clock);
     std::unique_ptr<TestServices> services = makeServices();
     services->clock = &clock;
     Harness harness{nullptr, services.get(), &clock};

@@ -26,7 +26,7 @@ TEST(FileManager, JoinPathStepsUpForEachDotComponent) {
       {L"", L"x.fx", L"x.fx"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(platform::toUtf8(std::wstring(c.base) + L" + " + c.relative));
+    SCOPED_TRACE(platform::win32::toUtf8(std::wstring(c.base) + L" + " + c.relative));
     EXPECT_EQ(FileManager::joinPath(c.base, c.relative), c.expected);
   }
 }
@@ -45,7 +45,7 @@ TEST(FileManager, DirectoryAndFileNameSplitAtTheLastBackslash) {
       {L"data\\x.tar.gz", L"data", L"x.tar.gz", L"x.tar"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(platform::toUtf8(c.path));
+    SCOPED_TRACE(platform::win32::toUtf8(c.path));
     EXPECT_EQ(FileManager::getDirectory(c.path), c.directory);
     EXPECT_EQ(FileManager::getFileName(c.path, false), c.name);
     EXPECT_EQ(FileManager::getFileName(c.path, true), c.stem);

@@ -64,7 +64,7 @@ TEST(GOBFile, LookupsFoldSlashesRunsOfBackslashesAndLettersAToZ) {
       {L"data\\texte.lng ", L"(none)"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(platform::toUtf8(c.path));
+    SCOPED_TRACE(platform::win32::toUtf8(c.path));
     EXPECT_EQ(gob.text(c.path), c.text);
     EXPECT_EQ(gob.archive->FileExists(c.path), std::wstring(c.text) != L"(none)");
   }

@@ -33,7 +33,7 @@ HWND prepare(Harness& h) {
 }
 
 const platform::NullBackend::Frame* shown(HWND window) {
-  return nullBackend().lastFrame(platform::windowIdOf(window));
+  return nullBackend().lastFrame(platform::win32::windowIdOf(window));
 }
 
 // Whether the window's last frame has the window's size and shows `rgb`.
@@ -69,7 +69,7 @@ TEST(IntroVideoPlayer, EscapeHeldAtTheStartStopsAfterTheFirstPass) {
   withEngine([](Harness& h) {
     const HWND window = prepare(h);
     nullBackend().injectEvent(
-        {.kind = Kind::KeyDown, .window = platform::windowIdOf(window), .key = DIK_ESCAPE});
+        {.kind = Kind::KeyDown, .window = platform::win32::windowIdOf(window), .key = DIK_ESCAPE});
     const auto played = Zelvo::IntroVideoPlayer(L"intro.wmv").play();
     EXPECT_FALSE(played.quit);
     EXPECT_EQ(played.result, S_OK);
@@ -82,7 +82,7 @@ TEST(IntroVideoPlayer, ClosingTheWindowEndsTheVideoAndTheEngineBeforeItStarts) {
   withEngine([](Harness& h) {
     const HWND window = prepare(h);
     nullBackend().injectEvent(
-        {.kind = Kind::CloseRequested, .window = platform::windowIdOf(window)});
+        {.kind = Kind::CloseRequested, .window = platform::win32::windowIdOf(window)});
     const auto played = Zelvo::IntroVideoPlayer(L"intro.wmv").play();
     EXPECT_TRUE(played.quit);
     EXPECT_EQ(played.result, S_OK);

@@ -87,13 +87,13 @@ TEST(MainLoop, WorksOffABacklogOneStepPerPassHalvingIt) {
 
 // Every message takes 10 ms to handle.
 struct SlowMessages : sigslot::has_slots<> {
-  SlowMessages(Zelvo::ZelvoEngine& engine, platform::ManualClock& clock) : clock(clock) {
+  SlowMessages(Zelvo::ZelvoEngine& engine, platform::win32::ManualClock& clock) : clock(clock) {
     engine.windowMessage.connect(this, &SlowMessages::onMessage);
   }
   void onMessage(HWND& /*hwnd*/, UINT& /*message*/, WPARAM& /*wParam*/, LPARAM& /*lParam*/) {
     clock.advance(10ms);
   }
-  platform::ManualClock& clock;
+  platform::win32::ManualClock& clock;
 };
 
 TEST(MainLoop, RunsNoStepInAPassThatHandledAMessage) {

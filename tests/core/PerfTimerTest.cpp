@@ -19,8 +19,8 @@ using TimerEvents = std::vector<std::wstring>;
 // after it already read the manual time.
 class InstalledClock {
  public:
-  explicit InstalledClock(platform::Clock* clock) { platform::setClock(clock); }
-  ~InstalledClock() { platform::setClock(nullptr); }
+  explicit InstalledClock(platform::win32::Clock* clock) { platform::win32::setClock(clock); }
+  ~InstalledClock() { platform::win32::setClock(nullptr); }
   InstalledClock(const InstalledClock&) = delete;
   InstalledClock& operator=(const InstalledClock&) = delete;
 };
@@ -68,7 +68,7 @@ class PerfTimer : public ::testing::Test {
     return false;
   }
 
-  platform::ManualClock clock_{1000s};
+  platform::win32::ManualClock clock_{1000s};
   InstalledClock installed_{&clock_};
   Zelvo::PerfTimer timer_{true};
   TimerRecorder recorder_;

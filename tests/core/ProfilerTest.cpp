@@ -27,13 +27,13 @@ using Lines = std::vector<std::string>;
 class Profiler : public ::testing::Test {
  protected:
   void SetUp() override {
-    platform::setClock(&clock_);
+    platform::win32::setClock(&clock_);
     Zelvo::profilingEnabled = true;
   }
 
   void TearDown() override {
     Zelvo::profilingEnabled = false;
-    platform::setClock(nullptr);
+    platform::win32::setClock(nullptr);
   }
 
   static MeasureManager& root() { return *MeasureManager::getInstance(); }
@@ -59,7 +59,7 @@ class Profiler : public ::testing::Test {
   }
 
   testing_support::LogFolder logs_;
-  platform::ManualClock clock_{100s};
+  platform::win32::ManualClock clock_{100s};
 };
 
 TEST_F(Profiler, RiseAboveTwiceAndFallBelowHalfAreReported) {

@@ -105,7 +105,7 @@ TEST_F(TextManager, TextsFileIsSortedIntoLanguagesById) {
 
   // Ids are compared exactly; a missing one is no error.
   for (const wchar_t* missing : {L"pause", L"PAUSE ", L"OHNE", L"NOTE", L""}) {
-    SCOPED_TRACE(platform::toUtf8(missing));
+    SCOPED_TRACE(platform::win32::toUtf8(missing));
     EXPECT_EQ(texts.getText(missing), nullptr);
     EXPECT_EQ(texts.getString(missing), L"");
   }
@@ -151,7 +151,7 @@ TEST_F(TextManager, CurrentLanguageIsTheNamedOneElseTheFilesFirst) {
        L"Pause"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(platform::toUtf8(c.file));
+    SCOPED_TRACE(platform::win32::toUtf8(c.file));
     Texts texts;
     LanguageRecorder recorder(texts);
     loadTexts(texts, c.file);
@@ -240,7 +240,7 @@ TEST_F(Text, FormatFillsInMatchingArgumentsAsWindowsDoes) {
       {L"ohne Zahl", {7}, L"ohne Zahl"},  // extra arguments are ignored quietly
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(platform::toUtf8(c.format));
+    SCOPED_TRACE(platform::win32::toUtf8(c.format));
     const Zelvo::Text text(FormatText(c.format).node());
     EXPECT_EQ(text.formatList(c.args), c.expected);
   }
@@ -267,12 +267,13 @@ TEST_F(Text, FormatNeverReadsArgumentsItWasNotGivenAndLogsOncePerText) {
       {L"PERCENT", L"50% mehr", {}, L"50% mehr", "(missing 0, of another kind 0, no conversion 1)"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(platform::toUtf8(c.format));
+    SCOPED_TRACE(platform::win32::toUtf8(c.format));
     const Zelvo::Text text(FormatText(c.format, c.id).node());
     EXPECT_EQ(text.formatList(c.args), c.expected);
     EXPECT_EQ(text.formatList(c.args), c.expected);
-    const std::string line = "Text \"" + platform::toUtf8(c.id) + "\" does not fit its arguments " +
-                             c.logged + "; those conversions stay as written\n";
+    const std::string line = "Text \"" + platform::win32::toUtf8(c.id) +
+                             "\" does not fit its arguments " + c.logged +
+                             "; those conversions stay as written\n";
     EXPECT_EQ(occurrences(log(), line), 1u) << log();
   }
 }

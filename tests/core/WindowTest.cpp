@@ -110,7 +110,7 @@ class MainWindow : public ::testing::Test, public sigslot::has_slots<> {
   }
 
   const platform::WindowConfig& shown() const {
-    return backend_->window(platform::windowIdOf(window_->getHWND()))->config;
+    return backend_->window(platform::win32::windowIdOf(window_->getHWND()))->config;
   }
 
   static int cursorCount() {
@@ -125,7 +125,7 @@ class MainWindow : public ::testing::Test, public sigslot::has_slots<> {
 
   void onCreated(HWND /*hwnd*/) { events_.push_back("created"); }
   void onTitle(HWND /*hwnd*/, const std::wstring& title) {
-    events_.push_back("title " + platform::toUtf8(title));
+    events_.push_back("title " + platform::win32::toUtf8(title));
   }
   void onSize(HWND /*hwnd*/, const int& width, const int& height) {
     events_.push_back("size " + std::to_string(width) + "x" + std::to_string(height));
@@ -297,7 +297,7 @@ TEST_F(MainWindow, LeavingFullScreenWithTheSameSizeRecentresTheWindow) {
 
 TEST_F(MainWindow, MessagesReachTheHostOnlyWhileItsLoopRunsButActivationAlways) {
   const HWND hwnd = create();
-  const platform::WindowId id = platform::windowIdOf(hwnd);
+  const platform::WindowId id = platform::win32::windowIdOf(hwnd);
   backend_->injectEvent({.kind = Kind::FocusLost, .window = id});
   backend_->injectEvent({.kind = Kind::FocusGained, .window = id});
   EXPECT_EQ(pump(), std::nullopt);
@@ -319,15 +319,16 @@ TEST_F(MainWindow, TheWindowHandlesAMessageAsTheHostsReceiversLeftIt) {
   host_.rewriteFrom = WM_CLOSE;
   host_.rewriteTo = WM_USER;
   SendMessageW(hwnd, WM_CLOSE, 0, 0);
-  EXPECT_NE(platform::windowIdOf(hwnd), 0u);  // still there
+  EXPECT_NE(platform::win32::windowIdOf(hwnd), 0u);  // still there
   EXPECT_EQ(pump(), std::nullopt);
 }
 
 TEST_F(MainWindow, ClosingTheWindowEndsTheProgramWithExitCodeZero) {
   const HWND hwnd = create();
-  backend_->injectEvent({.kind = Kind::CloseRequested, .window = platform::windowIdOf(hwnd)});
+  backend_->injectEvent(
+      {.kind = Kind::CloseRequested, .window = platform::win32::windowIdOf(hwnd)});
   EXPECT_EQ(pump(), WPARAM{0});
-  EXPECT_EQ(platform::windowIdOf(hwnd), 0u);  // gone
+  EXPECT_EQ(platform::win32::windowIdOf(hwnd), 0u);  // gone
 
   // Destroying the object later destroys nothing more and asks for nothing.
   window_.reset();

@@ -117,7 +117,7 @@ TEST(XMLTextFormat, WriterLaysOutElementsWithTabsAndLineFeeds) {
        L"b\u00E4\"/>"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(platform::toUtf8(c.expected));
+    SCOPED_TRACE(platform::win32::toUtf8(c.expected));
     EXPECT_EQ(written(*c.node, c.depth), c.expected);
   }
 }
@@ -185,7 +185,7 @@ TEST(XMLTextFormat, ReaderBuildsTheTreeAsTheFormatSays) {
       {L"<?xml version=\"1.0\"?>\n<A/>", L"?xml[version=1.0]{A}"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(platform::toUtf8(c.text));
+    SCOPED_TRACE(platform::win32::toUtf8(c.text));
     XMLNode node;
     EXPECT_TRUE(node.load(c.text, 1));
     EXPECT_EQ(describe(node), c.tree);
@@ -215,7 +215,7 @@ TEST(XMLTextFormat, TextsWithoutElementsFail) {
       {L"\"|text|\"<A/>", nullptr},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(platform::toUtf8(c.text));
+    SCOPED_TRACE(platform::win32::toUtf8(c.text));
     XMLNode node;
     EXPECT_FALSE(node.load(c.text, 1));
     if (c.logged) {

@@ -58,7 +58,7 @@ TEST(ZelvoEngine, TouchesTheServicesInTheirFixedOrder) {
     Zelvo::Window& window = h.engine->getWindow();
     ASSERT_TRUE(window.createWindow());
     auto& backend = dynamic_cast<platform::NullBackend&>(platform::backend());
-    const auto* created = backend.window(platform::windowIdOf(window.getHWND()));
+    const auto* created = backend.window(platform::win32::windowIdOf(window.getHWND()));
     ASSERT_NE(created, nullptr);
     EXPECT_EQ(created->config.title, "Brevlund");
   });

@@ -4,6 +4,7 @@
 // blend in, counted in the game's update steps, never in wall time.
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -13,6 +14,7 @@
 
 #include <tests/e2e/GameRun.h>
 #include <tests/e2e/Launch.h>
+#include <tests/support/GoldenImage.h>
 
 namespace {
 
@@ -111,6 +113,29 @@ std::size_t differingPixels(const Image& a, const Image& b) {
   return count;
 }
 
+// The number of pixels where a saved screenshot and a frame the event
+// script captured differ by more than `tolerance` in some colour channel;
+// every pixel when their sizes differ or the screenshot cannot be read.
+std::size_t pixelsOffScreenshot(const fs::path& png, const Image& frame, int tolerance) {
+  testing_support::Picture shot;
+  if (!testing_support::readPng(png.string(), shot) || shot.width != frame.width ||
+      shot.height != frame.height) {
+    return std::max<std::size_t>(frame.pixels.size(), 1);
+  }
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < frame.pixels.size(); ++i) {
+    for (const int shift : {16, 8, 0}) {
+      const int difference = static_cast<int>((shot.pixels[i] >> shift) & 0xFF) -
+                             static_cast<int>((frame.pixels[i] >> shift) & 0xFF);
+      if (std::abs(difference) > tolerance) {
+        ++count;
+        break;
+      }
+    }
+  }
+  return count;
+}
+
 // Options: a lower music volume lands in "config.cfg"; another display
 // mode asks for confirmation and, unanswered, comes back by itself; F7
 // saves the screen; "H_Exit" ends the program with 0.
@@ -135,6 +160,12 @@ TEST_F(GameScreens, OptionsChangeTheVolumeAndTryADisplayModeThenQuit) {
   EXPECT_EQ(firstLine("reverted.txt"), "OPTIONENMENU");
   EXPECT_LT(std::stof(configValue("MUSICVOLUME")), 50.0f) << "50 at the first start";
   EXPECT_GT(fs::file_size(file("Screenshot_0.png")), 1000u);
+  // The screenshot shows the options screen as the frame captured right
+  // after it: only the falling dots of the mouse's trail may differ.
+  const Image options = readPpm(file("options.ppm"));
+  ASSERT_EQ(options.width, 1024);
+  const std::size_t off = pixelsOffScreenshot(file("Screenshot_0.png"), options, 24);
+  EXPECT_LT(off, options.pixels.size() / 100) << off << " pixels differ";
   EXPECT_FALSE(fs::exists(file("Screenshot_1.png")));
   EXPECT_GT(differingPixels(readPpm(file("options.ppm")), readPpm(file("confirm.ppm"))), 1000u);
 }

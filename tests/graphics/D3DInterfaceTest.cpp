@@ -71,7 +71,7 @@ TEST_F(D3DInterfaceStart, CreatesTheDeviceInTheBestModeAndShowsTheWindow) {
   EXPECT_EQ(params.presentParams.FullScreen_RefreshRateInHz, 0u) << "windowed";
   EXPECT_EQ(window.getWidth(), 1024);
   EXPECT_EQ(window.getHeight(), 768);
-  EXPECT_TRUE(platform::lastMessageBoxes().empty());
+  EXPECT_TRUE(platform::win32::lastMessageBoxes().empty());
   EXPECT_NE(renderLog().find("Created ScreenSize: 1024x768"), std::string::npos);
 }
 
@@ -144,7 +144,7 @@ TEST_P(D3DInterfaceFailedStart, ShowsItsErrorBoxAndLeavesNoDevice) {
   EXPECT_EQ(d3d->getDevice(), nullptr);
   EXPECT_TRUE(events.empty());
   std::vector<std::wstring> texts;
-  for (const platform::MessageBoxRecord& box : platform::lastMessageBoxes()) {
+  for (const platform::win32::MessageBoxRecord& box : platform::win32::lastMessageBoxes()) {
     texts.push_back(box.text);
     EXPECT_EQ(box.caption, L"Fehler!");
     EXPECT_EQ(box.type, MB_ICONERROR);
@@ -189,7 +189,7 @@ TEST_F(D3DInterfaceStart, AClearedFrameReachesTheWindow) {
             D3D_OK);
   ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
   const platform::NullBackend::Frame* frame =
-      backend->lastFrame(platform::windowIdOf(window.getHWND()));
+      backend->lastFrame(platform::win32::windowIdOf(window.getHWND()));
   ASSERT_NE(frame, nullptr);
   EXPECT_EQ(frame->width, 640);
   EXPECT_EQ(frame->height, 480);

@@ -35,7 +35,7 @@ class DeviceTest : public ::testing::Test, public sigslot::has_slots<> {
  protected:
   void SetUp() override {
     backend = &system_.enter(clock);
-    platform::clearMessageBoxes();
+    platform::win32::clearMessageBoxes();
     backend->setDisplayModes({{640, 480, 60, 32},
                               {800, 600, 60, 32},
                               {800, 600, 75, 32},
@@ -121,7 +121,7 @@ class DeviceTest : public ::testing::Test, public sigslot::has_slots<> {
   }
 
   platform::NullBackend* backend = nullptr;
-  platform::ManualClock clock;
+  platform::win32::ManualClock clock;
   Zelvo::Window window;
   Zelvo::D3DInitParams params{&window};
   std::unique_ptr<Zelvo::D3DInterface> d3d;

@@ -163,7 +163,7 @@ TEST_F(EffectTest, FailedBuildsAreReportedWithTheCompilersText) {
       {"warning", true, L"", ""},
   };
   for (const Case& c : cases) {
-    platform::clearMessageBoxes();
+    platform::win32::clearMessageBoxes();
     const std::string name(c.file);
     const XMLNode node = parse(L"<EFFECT NAME=\"" + std::wstring(name.begin(), name.end()) +
                                L"\" PRE_COMPILE=\"0\"><FILE FILENAME=\"data\\FX\\" +

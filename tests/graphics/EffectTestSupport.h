@@ -39,7 +39,7 @@ class EffectFixture : public sprite_test::SpriteDeviceTest {
  protected:
   void SetUp() override {
     SpriteDeviceTest::SetUp();
-    platform::clearMessageBoxes();
+    platform::win32::clearMessageBoxes();
     source("common.fxh", "#include \"inner.fxh\"\n");
     source("inner.fxh", "#define ALPHA 0.5\n");
     source("plain.fx", kPlainSource);
@@ -78,7 +78,7 @@ class EffectFixture : public sprite_test::SpriteDeviceTest {
   // The texts of the message boxes shown since the test began.
   static std::vector<std::wstring> boxes() {
     std::vector<std::wstring> texts;
-    for (const platform::MessageBoxRecord& box : platform::lastMessageBoxes()) {
+    for (const platform::win32::MessageBoxRecord& box : platform::win32::lastMessageBoxes()) {
       EXPECT_EQ(box.caption, L"Fehler!");
       EXPECT_EQ(box.type, MB_ICONERROR);
       texts.push_back(box.text);

@@ -44,7 +44,7 @@ class FontTest : public sprite_test::SpriteDeviceTest {
  protected:
   void SetUp() override {
     SpriteDeviceTest::SetUp();
-    platform::setClock(&clock);
+    platform::win32::setClock(&clock);
     fonts().clearAll();
     writeGlyphImage();
   }
@@ -52,7 +52,7 @@ class FontTest : public sprite_test::SpriteDeviceTest {
   void TearDown() override {
     fonts().clearAll();
     SpriteDeviceTest::TearDown();
-    platform::setClock(nullptr);
+    platform::win32::setClock(nullptr);
   }
 
   static Zelvo::D3DXFontInterface& fonts() { return *Zelvo::D3DXFontInterface::getInstance(); }
@@ -66,10 +66,10 @@ class FontTest : public sprite_test::SpriteDeviceTest {
   }
 
   void writeGlyphImage() {
-    platform::DecodedImage image;
+    platform::d3dx9::DecodedImage image;
     image.info = {32, 16, 1, 1, D3DFMT_A8R8G8B8, D3DRTYPE_TEXTURE, D3DXIFF_PNG};
-    platform::ImageSurface surface;
-    ASSERT_TRUE(platform::makeSurface(D3DFMT_A8R8G8B8, 32, 16, 1, surface));
+    platform::d3dx9::ImageSurface surface;
+    ASSERT_TRUE(platform::d3dx9::makeSurface(D3DFMT_A8R8G8B8, 32, 16, 1, surface));
     for (std::size_t i = 0; i < surface.bytes.size(); i += 4) {
       const bool opaque = (i / 4) % 32 < 28;
       std::fill_n(surface.bytes.begin() + static_cast<std::ptrdiff_t>(i), 4,
@@ -77,7 +77,7 @@ class FontTest : public sprite_test::SpriteDeviceTest {
     }
     image.surfaces.push_back(surface);
     std::vector<BYTE> png;
-    ASSERT_TRUE(platform::encodeImage(D3DXIFF_PNG, image, png));
+    ASSERT_TRUE(platform::d3dx9::encodeImage(D3DXIFF_PNG, image, png));
     folder.write("data/fonts/glyphs.png", png);
   }
 
@@ -87,7 +87,7 @@ class FontTest : public sprite_test::SpriteDeviceTest {
   }
 
   testing_support::WorkFolder folder;
-  platform::ManualClock clock;
+  platform::win32::ManualClock clock;
 };
 
 inline std::string rectText(const RECT& r) {

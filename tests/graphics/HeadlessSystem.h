@@ -30,7 +30,7 @@ inline platform::NullBackend& freshWindowSystem() {
 class HeadlessSystem {
  public:
   // The engine is built first, in the folder the test program started in.
-  platform::NullBackend& enter(platform::ManualClock& clock) {
+  platform::NullBackend& enter(platform::win32::ManualClock& clock) {
     engine();
     return platform_.emplace(&clock).backend();
   }

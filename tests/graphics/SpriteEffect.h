@@ -16,7 +16,7 @@ inline Zelvo::XMLNode spriteEffectNode() {
   node.addAttribute(new Zelvo::XMLAttribute(L"PRE_COMPILE", L"0"));
   auto* file = new Zelvo::XMLNode(L"FILE");
   file->addAttribute(new Zelvo::XMLAttribute(
-      L"FILENAME", platform::toWindowsPath(std::string(ZELVO_TEST_DATA) + "/sprite.fx")));
+      L"FILENAME", platform::win32::toWindowsPath(std::string(ZELVO_TEST_DATA) + "/sprite.fx")));
   node.addChild(file);
   return node;
 }

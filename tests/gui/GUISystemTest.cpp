@@ -114,13 +114,13 @@ TEST_F(GuiSystem, TopWindowsStayInLayerOrderAndMoveOnlyWithinTheirLayer) {
 
 TEST_F(GuiSystem, TextureFilesOfBothFormsReachTheTextureManager) {
   testing_support::WorkFolder folder;
-  platform::DecodedImage image;
+  platform::d3dx9::DecodedImage image;
   image.info = {2, 2, 1, 1, D3DFMT_A8R8G8B8, D3DRTYPE_TEXTURE, D3DXIFF_PNG};
-  platform::ImageSurface surface;
-  ASSERT_TRUE(platform::makeSurface(D3DFMT_A8R8G8B8, 2, 2, 1, surface));
+  platform::d3dx9::ImageSurface surface;
+  ASSERT_TRUE(platform::d3dx9::makeSurface(D3DFMT_A8R8G8B8, 2, 2, 1, surface));
   image.surfaces.push_back(surface);
   std::vector<BYTE> png;
-  ASSERT_TRUE(platform::encodeImage(D3DXIFF_PNG, image, png));
+  ASSERT_TRUE(platform::d3dx9::encodeImage(D3DXIFF_PNG, image, png));
   folder.write("data/gui/pixel.png", png);
   auto definition = [](const std::string& name) {
     return "<TEXTURES><TEXTUR2D NAME=\"" + name +

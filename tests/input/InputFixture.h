@@ -121,7 +121,7 @@ class InputTest : public ::testing::Test {
   }
 
   void inject(platform::BackendEvent event) {
-    event.window = platform::windowIdOf(window->getHWND());
+    event.window = platform::win32::windowIdOf(window->getHWND());
     backend->injectEvent(event);
   }
   void key(int scanCode, bool down) {
@@ -147,7 +147,7 @@ class InputTest : public ::testing::Test {
     return static_cast<float>(Zelvo::D3DInterface::getInstance()->getScreenWidth());
   }
 
-  platform::ManualClock clock{std::chrono::seconds(1000)};
+  platform::win32::ManualClock clock{std::chrono::seconds(1000)};
   std::optional<testing_support::HeadlessPlatform> headless;
   platform::NullBackend* backend = nullptr;
   std::unique_ptr<Zelvo::Window> window;

@@ -23,7 +23,7 @@ class Binding : public ::testing::Test {
  protected:
   void SetUp() override {
     engine();
-    platform::setClock(&clock);
+    platform::win32::setClock(&clock);
     timer.update();
     binding = new Zelvo::Input(L"TEST", state, timer);
     recorder.listen(*binding);
@@ -31,7 +31,7 @@ class Binding : public ::testing::Test {
   void TearDown() override {
     binding->release();
     setConsoleOpen(false);
-    platform::setClock(nullptr);
+    platform::win32::setClock(nullptr);
   }
   // One update step `ms` after the previous one.
   void step(int ms) {
@@ -40,7 +40,7 @@ class Binding : public ::testing::Test {
     binding->update(Zelvo::InputKind::All);
   }
 
-  platform::ManualClock clock{std::chrono::seconds(50)};
+  platform::win32::ManualClock clock{std::chrono::seconds(50)};
   Zelvo::PerfTimer timer{false};
   Zelvo::InputState state;
   Zelvo::Input* binding = nullptr;

@@ -145,7 +145,7 @@ class SoundTest : public ::testing::Test {
     return value;
   }
 
-  platform::ManualClock clock{std::chrono::hours(1)};
+  platform::win32::ManualClock clock{std::chrono::hours(1)};
   std::optional<testing_support::HeadlessPlatform> headless;
   platform::NullBackend* backend = nullptr;
   std::vector<std::uint8_t> settingsBytes;

@@ -4,13 +4,18 @@
 // renamed in a copy of its bytes to "Zelvo Probe", a family no system has.
 
 #include <string>
+#include <vector>
 
 namespace testing_support {
 
 inline constexpr wchar_t kProbeFamily[] = L"Zelvo Probe";
 
 // The renamed file's bytes; empty, with a test failure, when the installed
-// font is missing or unexpected.
-std::string probeFontFile();
+// font is missing or unexpected. `family` must have eleven letters, as the
+// installed family's name has.
+std::string probeFontFile(const std::string& family = "Zelvo Probe");
+
+// The fonts joined into one font collection, tables unchanged.
+std::string fontCollection(const std::vector<std::string>& fonts);
 
 }  // namespace testing_support

@@ -24,9 +24,9 @@ namespace testing_support {
 
 class HeadlessPlatform {
  public:
-  explicit HeadlessPlatform(platform::ManualClock* clock = nullptr)
+  explicit HeadlessPlatform(platform::win32::ManualClock* clock = nullptr)
       : backend_(platform::resetForTests()) {
-    platform::setClock(clock);
+    platform::win32::setClock(clock);
     environment_.set("XDG_DATA_HOME", (folder_ / "xdg").string());
     environment_.set("HOME", (folder_ / "home").string());
   }

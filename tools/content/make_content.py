@@ -5,7 +5,8 @@
                     --gobpack build/tools/gobpack/gobpack --xactpack build/tools/xactpack/xactpack
 
 - data/archive/ is the archive's tree of node files; the pictures rendered
-  from data/art/ and the fonts named in data/content.json join it, and
+  from data/art/ and the fonts named in data/content.json (joined into one
+  font collection) join it, and
   gobpack packs it into <run>/brevdata.gob;
 - data/music/score.py writes the scores, FluidSynth renders them, the sound
   theme and a synthesizer give the effects, and xactpack makes the banks
@@ -28,6 +29,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from art import Renderer  # noqa: E402
 from audio import SoundMaker  # noqa: E402
 from cache import Cache, run  # noqa: E402
+from font_collection import write_collection  # noqa: E402
 from intro import make_intro  # noqa: E402
 
 
@@ -49,12 +51,13 @@ def make_pictures(plan, source, archive, renderer):
                               entry["frames"], entry["columns"], entry.get("animate", {}))
 
 
-def copy_fonts(plan, archive):
+def make_fonts(plan, archive):
     for target, installed in plan["fonts"].items():
-        if not os.path.exists(installed):
-            raise RuntimeError("font {} is missing (make deps installs it)".format(installed))
+        for path in installed:
+            if not os.path.exists(path):
+                raise RuntimeError("font {} is missing (make deps installs it)".format(path))
         os.makedirs(os.path.dirname(os.path.join(archive, target)), exist_ok=True)
-        shutil.copyfile(installed, os.path.join(archive, target))
+        write_collection(installed, os.path.join(archive, target))
 
 
 def read_scores(folder):
@@ -106,7 +109,7 @@ def main():
     archive = os.path.join(arguments.work, "archive")
     fresh(archive)
     shutil.copytree(os.path.join(arguments.source, "archive"), archive, dirs_exist_ok=True)
-    copy_fonts(plan, archive)
+    make_fonts(plan, archive)
     make_pictures(plan, arguments.source, archive, renderer)
 
     sounds = os.path.join(arguments.work, "sounds")

@@ -73,7 +73,7 @@ bool entryName(const fs::path& relative, std::string& name, std::string& error) 
   std::wstring wide;
   for (const fs::path& component : relative) {
     wide += wide.empty() ? L"" : L"\\";
-    wide += platform::fromUtf8(component.string());
+    wide += platform::win32::fromUtf8(component.string());
   }
   name = Zelvo::wideToAnsi(wide);
   if (Zelvo::ansiToWide(name) != wide) {

@@ -16,47 +16,15 @@
 #include <graphics/Texture2D.h>
 #include <graphics/TextureManager.h>
 #include <services/ServiceSet.h>
+#include <tests/game/app/RecordingSprite.h>
 #include <tests/graphics/HeadlessSystem.h>
 #include <tests/graphics/ProgramDevice.h>
 
 namespace {
 
-using Edges = std::array<long, 4>;  // left, top, right, bottom
-
-Edges edges(const RECT& r) {
-  return {r.left, r.top, r.right, r.bottom};
-}
-Edges edges(const Zelvo::FloatRect& r) {
-  return {static_cast<long>(r.left), static_cast<long>(r.top), static_cast<long>(r.right),
-          static_cast<long>(r.bottom)};
-}
-
-// Keeps every draw into a rectangle instead of drawing it.
-class RecordingSprite : public Zelvo::BaseSprite {
- public:
-  struct Draw {
-    Zelvo::Texture2D* texture;
-    Edges source;
-    Edges target;
-    DWORD flagsX;
-    DWORD flagsY;
-    D3DCOLOR colour;
-  };
-
-  bool init() override { return true; }
-  bool Begin(const DWORD& /*flags*/, Zelvo::Effect* /*effect*/) override { return true; }
-  bool End() override { return true; }
-  void resume() override {}
-  void suspend() override {}
-  using BaseSprite::drawInRect;
-  bool drawInRect(Zelvo::Texture2D* texture, const RECT* source, const Zelvo::FloatRect& target,
-                  const DWORD& flagsX, const DWORD& flagsY, const D3DCOLOR& colour) override {
-    draws.push_back({texture, edges(*source), edges(target), flagsX, flagsY, colour});
-    return true;
-  }
-
-  std::vector<Draw> draws;
-};
+using game_app_test::edges;
+using game_app_test::Edges;
+using game_app_test::RecordingSprite;
 
 TEST(MyGlobalsPanel, PartsKeepTheirCornersInsideTheDestination) {
   struct Case {
@@ -176,7 +144,7 @@ class MyGlobalsPanelTexture : public ::testing::Test {
     system_.leave();
   }
 
-  platform::ManualClock clock_;
+  platform::win32::ManualClock clock_;
   Zelvo::Window window_;
 
  private:

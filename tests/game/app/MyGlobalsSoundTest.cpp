@@ -68,7 +68,7 @@ class MyGlobalsSound : public ::testing::Test {
     return value;
   }
 
-  platform::ManualClock clock_;
+  platform::win32::ManualClock clock_;
 
  private:
   graphics_test::HeadlessSystem system_;

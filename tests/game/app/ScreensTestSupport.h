@@ -42,7 +42,7 @@ inline std::wstring window(const std::wstring& name, const std::wstring& type = 
 
 inline Zelvo::XMLNode parse(const std::wstring& text) {
   Zelvo::XMLNode node;
-  EXPECT_TRUE(node.load(text, 1)) << platform::toUtf8(text);
+  EXPECT_TRUE(node.load(text, 1)) << platform::win32::toUtf8(text);
   return node;
 }
 
@@ -121,7 +121,7 @@ class ScreensTest : public ::testing::Test {
   // "profile.prf" in the save folder, as a path of this system.
   static std::string profileFile() {
     std::string folder =
-        platform::toUtf8(Zelvo::ApplicationInfo::getInstance()->getSaveDirectory());
+        platform::win32::toUtf8(Zelvo::ApplicationInfo::getInstance()->getSaveDirectory());
     for (char& c : folder) {
       c = c == '\\' ? '/' : c;
     }
@@ -142,7 +142,7 @@ class ScreensTest : public ::testing::Test {
 
   static Zelvo::GUIWindow& find(const std::wstring& name) {
     Zelvo::GUIWindow* window = Zelvo::GUISystem::getInstance()->findWindow(name);
-    EXPECT_NE(window, nullptr) << platform::toUtf8(name);
+    EXPECT_NE(window, nullptr) << platform::win32::toUtf8(name);
     static Zelvo::GUIWindow missing(L"missing");
     return window ? *window : missing;
   }

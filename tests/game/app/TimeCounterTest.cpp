@@ -196,7 +196,9 @@ TEST_F(TimeCounterTest, ALaterCounterOfTheSameNameReplacesTheEarlier) {
 
 TEST_F(TimeCounterTest, IncludedFilesAreReadFirstAndCyclesEnd) {
   testing_support::ScratchDir dir;
-  const auto file = [&](const std::string& name) { return platform::toWindowsPath(dir / name); };
+  const auto file = [&](const std::string& name) {
+    return platform::win32::toWindowsPath(dir / name);
+  };
   const auto write = [&](const std::string& name, const std::wstring& text) {
     Zelvo::XMLNode node;
     ASSERT_TRUE(node.load(text, 1));

@@ -44,7 +44,7 @@ class TimeLevelHostTest : public ::testing::Test {
     Zelvo::XMLNode node;
     ASSERT_TRUE(node.load(text, 1));
     std::filesystem::create_directories((folder_ / relative).parent_path());
-    ASSERT_TRUE(node.save(platform::toWindowsPath(folder_ / relative), true));
+    ASSERT_TRUE(node.save(platform::win32::toWindowsPath(folder_ / relative), true));
   }
   static bool unlocked(const std::wstring& name) {
     const TimeManagement::TimeUnlockClass* progress = unlocks().findOrCreate(L"Progress", false);

@@ -10,11 +10,13 @@
 #include <game/app/TimeLevelLoader.h>
 #include <game/app/TimeRenderParamList.h>
 #include <game/objects/TimeLevelScript.h>
+#include <game/objects/TimePartikelManager.h>
 #include <game/objects/TimeRenderObject.h>
 #include <game/objects/TimeRenderObjectManager.h>
 #include <game/script/SubtermManager.h>
 #include <game/script/TimeGUI.h>
 #include <game/script/TimeGUIManager.h>
+#include <game/script/TimeWishManager.h>
 #include <gui/GUIProgressBar.h>
 #include <gui/GUISystem.h>
 #include <platform/win32/FileSystem.h>
@@ -56,9 +58,9 @@ class TimeLevelLoaderTest : public ::testing::Test {
     Zelvo::XMLNode node;
     ASSERT_TRUE(node.load(text, 1));
     std::filesystem::create_directories((dir_ / relative).parent_path());
-    ASSERT_TRUE(node.save(platform::toWindowsPath(dir_ / relative), true));
+    ASSERT_TRUE(node.save(platform::win32::toWindowsPath(dir_ / relative), true));
   }
-  std::wstring base() const { return platform::toWindowsPath(dir_.path()) + L"\\"; }
+  std::wstring base() const { return platform::win32::toWindowsPath(dir_.path()) + L"\\"; }
 
   static Names renderNames() { return TimeRenderParamList::getInstance()->getNames(); }
   static Names counterNames() {
@@ -227,6 +229,39 @@ TEST_F(TimeLevelLoaderTest, TheLevelsTermsAndHudAreReadAndTheHudIsBoundOnceAllIs
   EXPECT_TRUE(hud.getElements().empty());
   EXPECT_EQ(bar.getRefCount(), references);
   Zelvo::GUISystem::getInstance()->clear();
+}
+
+// The particle templates and wish lists come from the level's files or the
+// shared ones and go with the level; a wish for something the level cannot
+// make ("Cake") does not keep the level from loading and playing.
+TEST_F(TimeLevelLoaderTest, TheLevelsParticlesAndWishesAreReadAndClearedWithIt) {
+  write("base_partikel.par", L"<P><PARTIKEL NAME=\"Shared\"/></P>");
+  write("base_wish.wsh", L"<W><WISH_LIST NAME=\"SharedList\"/></W>");
+  write("Level6/partikel.par", L"<P><PARTIKEL NAME=\"Puff\"/></P>");
+  write("Level6/wish.wsh",
+        L"<W><WISH_LIST NAME=\"Customers\"><WISHERS> \"|Anna|\" </WISHERS>"
+        L"<WISH> \"|Cake|\" </WISH></WISH_LIST></W>");
+  write("Level6/objects.obj", L"<O><OBJEKTE><RENDER_OBJECT NAME=\"Anna\"/></OBJEKTE></O>");
+  TimeLevelLoader loader(base());
+  TimeManagement::TimePartikelManager& partikels =
+      *TimeManagement::TimePartikelManager::getInstance();
+  TimeManagement::TimeWishManager& wishes = *TimeManagement::TimeWishManager::getInstance();
+
+  ASSERT_TRUE(loader.loadNumber(6));
+  ASSERT_EQ(partikels.getPartikels().size(), 1u);
+  EXPECT_NE(partikels.findPartikel(L"Puff"), nullptr);
+  ASSERT_EQ(wishes.getLists().size(), 1u);
+  EXPECT_NE(wishes.findList(L"Customers"), nullptr);
+  EXPECT_NE(wishes.assign(
+                TimeManagement::TimeRenderObjectManager::getInstance()->findObject(L"Anna"), true),
+            nullptr);
+
+  ASSERT_FALSE(loader.loadNumber(7));
+  EXPECT_NE(partikels.findPartikel(L"Shared"), nullptr);
+  EXPECT_EQ(partikels.findPartikel(L"Puff"), nullptr);
+  EXPECT_NE(wishes.findList(L"SharedList"), nullptr);
+  EXPECT_EQ(wishes.findList(L"Customers"), nullptr);
+  EXPECT_TRUE(wishes.getActiveWishes().empty());
 }
 
 }  // namespace

@@ -133,14 +133,14 @@ TEST_F(ButtonsTest, TheLevelButtonsLeadOnAlsoWhenTheLevelCannotBeLoaded) {
 TEST_F(ButtonsTest, TheUpdatePageOpensThroughTheDesktopWithoutAShell) {
   startEvaluation(kAnna);
   std::vector<std::vector<std::string>> started;
-  const platform::Launcher previous =
-      platform::setLauncher([&started](const std::vector<std::string>& argv) {
+  const platform::win32::Launcher previous =
+      platform::win32::setLauncher([&started](const std::vector<std::string>& argv) {
         started.push_back(argv);
         return true;
       });
   Zelvo::GUIWindow update(L"O_UPDATE");
   game_->onWindowClicked(update);
-  platform::setLauncher(previous);
+  platform::win32::setLauncher(previous);
   ASSERT_EQ(started.size(), 1u);
   EXPECT_EQ(started[0].front(), "xdg-open");
   EXPECT_EQ(started[0].size(), 2u);

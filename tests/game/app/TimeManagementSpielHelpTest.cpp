@@ -74,7 +74,8 @@ TEST_F(HelpBookTest, LeafsThroughThePagesAndAcrossSectionBorders) {
   };
   for (const auto& step : steps) {
     click(step.button);
-    SCOPED_TRACE(platform::toUtf8(step.button) + " to " + platform::toUtf8(step.page));
+    SCOPED_TRACE(platform::win32::toUtf8(step.button) + " to " +
+                 platform::win32::toUtf8(step.page));
     EXPECT_EQ(shownPage(), step.page);
     EXPECT_EQ(enabled(L"H_PREV"), step.previous);
     EXPECT_EQ(enabled(L"H_NEXT"), step.next);

@@ -108,7 +108,7 @@ class TimeManagementSpielMouseTest : public ::testing::Test {
     game.onMouseMove(mouse_, Zelvo::ACHSE_X);
   }
 
-  platform::ManualClock clock_;
+  platform::win32::ManualClock clock_;
   ClickScript script_;
 
  private:

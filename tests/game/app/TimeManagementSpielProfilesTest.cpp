@@ -1,6 +1,7 @@
 // The profiles in the menus: the list, switching, the new-profile dialog
 // with its default names, deleting, and the three tutorial check boxes.
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,8 @@
 
 #include <game/app/Profil.h>
 #include <game/app/TimeProfilManager.h>
+#include <game/app/TimeUnlockClass.h>
+#include <game/app/TimeUnlockClassManager.h>
 #include <gui/GUIButton.h>
 #include <gui/GUICheckbox.h>
 #include <gui/GUICheckboxButton.h>
@@ -83,7 +86,7 @@ class ProfileScreensTest : public ScreensTest {
         return button;
       }
     }
-    ADD_FAILURE() << "no entry " << platform::toUtf8(name);
+    ADD_FAILURE() << "no entry " << platform::win32::toUtf8(name);
     return nullptr;
   }
 
@@ -122,6 +125,44 @@ TEST_F(ProfileScreensTest, TheListShowsEveryProfileAndAClickMakesOneActive) {
   EXPECT_EQ(listed(), (std::vector<std::wstring>{L"Anna", L"Ben", L"Cleo*"}));
 }
 
+// Which of `names` the unlock registry's class "LEVELS" holds, joined by
+// blanks ("" without that class).
+std::wstring unlockedLevels(std::initializer_list<const wchar_t*> names) {
+  const TimeManagement::TimeUnlockClass* levels =
+      TimeManagement::TimeUnlockClassManager::getInstance()->findOrCreate(L"LEVELS", false);
+  std::wstring held;
+  for (const wchar_t* name : names) {
+    if (levels && levels->contains(name)) {
+      held += held.empty() ? name : L" " + std::wstring(name);
+    }
+  }
+  return held;
+}
+
+TEST_F(ProfileScreensTest, SwitchingTheActiveProfileExchangesTheUnlocks) {
+  const auto levels = [](const wchar_t* name, const wchar_t* unlocked) {
+    return std::wstring(L"<PROFIL NAME=\"") + name +
+           L"\"><TUTORIAL SHOW=\"0\"/><STORY/><UNLOCKS><UNLOCK_CLASS NAME=\"LEVELS\">" + unlocked +
+           L"</UNLOCK_CLASS></UNLOCKS></PROFIL>";
+  };
+  startProfiles(L"<PROFILE ACTIVE_PROFIL=\"Ben\">" + levels(L"Ben", L"\"|Level2|\"") +
+                levels(L"Cleo", L"\"|Level5|\"") + L"</PROFILE>");
+  const auto all = {L"Level2", L"Level3", L"Level5"};
+  EXPECT_EQ(unlockedLevels(all), L"Level2");
+  // Ben wins a level; then Cleo plays.
+  TimeManagement::TimeUnlockClassManager::getInstance()
+      ->findOrCreate(L"LEVELS", true)
+      ->setUnlocked(L"Level3", true);
+  Zelvo::GUIButton* cleo = entryOf(L"Cleo");
+  ASSERT_NE(cleo, nullptr);
+  cleo->leftClick.emit(*cleo);
+  EXPECT_EQ(unlockedLevels(all), L"Level5") << "Cleo's unlocks only";
+  Zelvo::GUIButton* ben = entryOf(L"Ben");
+  ASSERT_NE(ben, nullptr);
+  ben->leftClick.emit(*ben);
+  EXPECT_EQ(unlockedLevels(all), L"Level2 Level3") << "Ben's, with the one he won";
+}
+
 TEST_F(ProfileScreensTest, ATypedNameBecomesTheNewActiveProfileAndIsSavedExactly) {
   startProfiles(profilesOf({L"Anna"}, L"Anna"));
   menus().activateMenu(L"PROFILMENU", 0.0);
@@ -143,7 +184,7 @@ TEST_F(ProfileScreensTest, ATypedNameBecomesTheNewActiveProfileAndIsSavedExactly
 TEST_F(ProfileScreensTest, AnUntouchedOrEmptiedNameFieldGivesTheFirstFreeDefaultName) {
   startProfiles(profilesOf({L"Player2"}, L"Player2"));
   for (const wchar_t* field : {L"", L"Type your name"}) {
-    SCOPED_TRACE(platform::toUtf8(field));
+    SCOPED_TRACE(platform::win32::toUtf8(field));
     click(L"P_NEUButton");
     if (*field == L'\0') {
       dynamic_cast<Zelvo::GUILabel&>(find(L"NP_ProfilName_LABEL")).setText(field);

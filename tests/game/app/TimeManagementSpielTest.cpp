@@ -51,7 +51,7 @@ class TimeManagementSpielTest : public ::testing::Test {
   IDirect3DDevice9* device() const { return ProgramDevice::d3d().getDevice(); }
 
   const platform::NullBackend::Frame* lastFrame() const {
-    return backend_->lastFrame(platform::windowIdOf(window_.getHWND()));
+    return backend_->lastFrame(platform::win32::windowIdOf(window_.getHWND()));
   }
   int framesPresented() const {
     const platform::NullBackend::Frame* frame = lastFrame();
@@ -66,7 +66,7 @@ class TimeManagementSpielTest : public ::testing::Test {
   }
 
   platform::NullBackend* backend_ = nullptr;
-  platform::ManualClock clock_;
+  platform::win32::ManualClock clock_;
   Zelvo::Window window_;
 
  private:
@@ -135,7 +135,7 @@ TEST_F(TimeManagementSpielTest, TimeSpentInactiveDoesNotBecomeOneStep) {
 
 // Every reading moves time on a little, as a real pass through the main loop
 // takes time; sleeping moves it on by the time asked for.
-class SteppingClock final : public platform::Clock {
+class SteppingClock final : public platform::win32::Clock {
  public:
   std::chrono::nanoseconds now() override { return now_ += 100us; }
   void sleep(std::chrono::milliseconds duration) override { now_ += duration; }
@@ -155,7 +155,7 @@ class StepCounter : public sigslot::has_slots<> {
 
  private:
   void onUpdate() {
-    if (++updates > 1 && platform::clock().now() >= end_) {
+    if (++updates > 1 && platform::win32::clock().now() >= end_) {
       engine().quit(0);
     }
   }
@@ -166,18 +166,18 @@ class StepCounter : public sigslot::has_slots<> {
 TEST_F(TimeManagementSpielTest, InTheMainLoopUpdatesSixtyAndPresentsThirtyFramesASecond) {
   ASSERT_TRUE(startDevice());
   SteppingClock stepping;
-  platform::setClock(&stepping);
+  platform::win32::setClock(&stepping);
   Brevlund game;
   StepCounter steps(1s);
   EXPECT_EQ(engine().run(), 0);
   EXPECT_NEAR(steps.updates, 60, 1);
   EXPECT_NEAR(steps.renders, 30, 1);
   EXPECT_EQ(framesPresented(), steps.renders);
-  platform::setClock(&clock_);
+  platform::win32::setClock(&clock_);
 }
 
 // One update step of the game `step` after the last one.
-void stepGame(platform::ManualClock& clock, std::chrono::microseconds step) {
+void stepGame(platform::win32::ManualClock& clock, std::chrono::microseconds step) {
   clock.advance(step);
   engine().getPerfTimer().update();
   engine().update.emit();

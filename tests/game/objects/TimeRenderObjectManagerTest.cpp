@@ -42,7 +42,7 @@ TEST_F(TimeRenderObjectManagerTest, TheTypeChoosesTheKindAndKindsToComeAreLogged
   };
   const std::vector<Case> cases = {
       {L"PERCENT", true, false},   {L"Percent", false, false}, {L"", false, false},
-      {L"PATH", false, true},      {L"CARRIER", false, true},  {L"PARTIKEL_EMITTER", false, true},
+      {L"PATH", false, true},      {L"CARRIER", false, true},  {L"PARTIKEL_EMITTER", false, false},
       {L"NONSENSE", false, false},
   };
   for (const Case& c : cases) {

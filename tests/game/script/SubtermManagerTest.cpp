@@ -28,7 +28,8 @@ class SubtermManagerTest : public ::testing::Test {
   }
   // A file in the test's folder.
   std::wstring path(const std::string& name) const {
-    return platform::toWindowsPath(std::filesystem::current_path() / name);  // the log folder
+    return platform::win32::toWindowsPath(std::filesystem::current_path() /
+                                          name);  // the log folder
   }
   static void write(const std::wstring& path, const std::wstring& text) {
     Zelvo::XMLNode node;

@@ -30,7 +30,7 @@ std::wstring wide(const std::wstring& name, int levels) {
 
 TEST_F(TimeEventManagerTest, IncludedFilesComeFirstAndALaterNameReplacesAndMovesToTheEnd) {
   const auto file = [&](const std::string& name) {
-    return platform::toWindowsPath(folder_ / name);
+    return platform::win32::toWindowsPath(folder_ / name);
   };
   const auto write = [&](const std::string& name, const std::wstring& events) {
     Zelvo::XMLNode node;

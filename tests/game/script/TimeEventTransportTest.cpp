@@ -25,7 +25,7 @@ using TimeManagement::TimeTransportCombiObjekt;
 
 // A belt, a parcel "Voll" holding a letter and a stamp, a parcel "Halb"
 // holding a letter, one "Marke" holding a stamp, and a plain object.
-constexpr wchar_t kObjects[] =
+constexpr wchar_t kTransportObjects[] =
     L"<OBJECTS><VORLAGEN>"
     L"<RENDER_OBJECT TYPE=\"FLIESSBAND_PART\" NAME=\"P\"><LOCATION NAME=\"L\" SIZE=\"50 10\"/>"
     L"<WAYPOINTS NAME=\"W\"><WAYPOINT POS_REL=\"0\"/><WAYPOINT POS_REL=\"1\"/></WAYPOINTS>"
@@ -51,7 +51,7 @@ class TimeEventTransportTest : public ScriptTest {
     objects().clear();
     TimeFliessbandSpawn::getInstance()->clear();
     Zelvo::XMLNode root;
-    ASSERT_TRUE(root.load(kObjects, 1));
+    ASSERT_TRUE(root.load(kTransportObjects, 1));
     objects().load(root);
     objects().initAll();
     fill(L"Voll", {L"Brief", L"Stempel"});

@@ -26,7 +26,7 @@ class TimeGUIManagerTest : public HudTest {
   }
   // A file in the test's log folder, which is the working folder.
   static std::wstring path(const std::string& name) {
-    return platform::toWindowsPath(std::filesystem::current_path() / name);
+    return platform::win32::toWindowsPath(std::filesystem::current_path() / name);
   }
   static void write(const std::wstring& path, const std::wstring& text) {
     ASSERT_TRUE(hud_test::parse(text).save(path, true));

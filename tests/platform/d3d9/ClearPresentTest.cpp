@@ -12,7 +12,7 @@ class ClearPresent : public D3D9Test {
     makeDevice();
   }
   const platform::NullBackend::Frame* frameOf(HWND hwnd) {
-    return backend->lastFrame(platform::windowIdOf(hwnd));
+    return backend->lastFrame(platform::win32::windowIdOf(hwnd));
   }
 };
 

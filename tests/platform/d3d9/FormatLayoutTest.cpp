@@ -1,9 +1,12 @@
 // Memory layouts of locked levels: what the program reads and writes
 // through LockRect must be Direct3D's byte order for each format.
 
+#include <cstring>
 #include <vector>
 
 #include "D3D9Fixture.h"
+#include <platform/d3d9/Image.h>
+#include <platform/d3d9/ImageOps.h>
 
 namespace d3d9_test {
 namespace {
@@ -104,6 +107,41 @@ TEST_F(FormatLayout, CompressedLevelsAreRowsOfBlocks) {
   EXPECT_EQ(small.Pitch, 8);
   texture->UnlockRect(3);
   texture->Release();
+}
+
+// A clear of only the depth or only the stencil leaves the other part of
+// every texel as it was, whichever bits the format gives each part.
+TEST(DepthStencilFill, APartialFillKeepsTheOtherPart) {
+  using platform::d3d9::formatInfo;
+  const D3DFORMAT formats[] = {D3DFMT_D24S8, D3DFMT_D24X4S4, D3DFMT_D15S1};
+  const float depth = 0.75f, firstDepth = 0.25f;
+  const std::uint32_t stencil = 0xA5, firstStencil = 0x5A;
+  for (const D3DFORMAT format : formats) {
+    SCOPED_TRACE(format);
+    const platform::d3d9::FormatInfo* info = formatInfo(format);
+    ASSERT_NE(info, nullptr);
+    const D3DBOX box{1, 0, 3, 2, 0, 1};
+    for (const bool depthOnly : {true, false}) {
+      platform::d3d9::Image image;
+      ASSERT_TRUE(image.allocate(*info, 4, 2));
+      platform::d3d9::fillDepthStencil(image, {0, 0, 4, 2, 0, 1}, &firstDepth, &firstStencil);
+      std::uint8_t expected[8] = {};
+      std::memcpy(expected, image.at(0, 0), info->bytes);
+      platform::d3d9::writeDepthStencil(*info, expected, depthOnly ? &depth : nullptr,
+                                        depthOnly ? nullptr : &stencil);
+      std::uint8_t untouched[8] = {};
+      std::memcpy(untouched, image.at(0, 0), info->bytes);
+      platform::d3d9::fillDepthStencil(image, box, depthOnly ? &depth : nullptr,
+                                       depthOnly ? nullptr : &stencil);
+      for (UINT y = 0; y < 2; ++y) {
+        for (UINT x = 0; x < 4; ++x) {
+          const bool inside = x >= 1 && x < 3;
+          EXPECT_EQ(std::memcmp(image.at(x, y), inside ? expected : untouched, info->bytes), 0)
+              << (depthOnly ? "depth " : "stencil ") << x << "," << y;
+        }
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 
 using namespace texture_test;
 using image_test::patterned;
-using platform::DecodedImage;
+using platform::d3dx9::DecodedImage;
 
 namespace {
 
@@ -69,6 +69,25 @@ TEST_F(TextureTest, SizesFromTheFileAndUnscaledPlacement) {
     }
     texture->Release();
   }
+}
+
+// A format with an unused byte is placed like any other; the unused byte
+// comes out zero, whatever the file held in it.
+TEST_F(TextureTest, UnscaledPlacementClearsTheUnusedByte) {
+  const std::vector<DWORD> texels = distinctTexels(6);
+  const std::vector<BYTE> file = fileOf(D3DXIFF_DDS, argbImage(3, 2, texels, D3DFMT_X8R8G8B8));
+  IDirect3DTexture9* texture = nullptr;
+  ASSERT_EQ(load(file, {}, &texture), D3D_OK);
+  ASSERT_EQ(levelDesc(texture).Format, D3DFMT_X8R8G8B8);
+  ASSERT_EQ(levelDesc(texture).Width, 4u);
+  const std::vector<DWORD> made = levelArgb(texture, 0);
+  for (UINT y = 0; y < 2; ++y) {
+    for (UINT x = 0; x < 4; ++x) {
+      const DWORD expected = x < 3 ? texels[y * 3 + x] & 0x00FFFFFFu : 0u;
+      EXPECT_EQ(made[y * 4 + x], expected) << x << "," << y;
+    }
+  }
+  texture->Release();
 }
 
 TEST_F(TextureTest, FiltersScaleTheImageToTheTextureSize) {
@@ -270,8 +289,8 @@ TEST_F(TextureTest, NaNTexelsOfFloatImagesBecomeZero) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   DecodedImage image;
   image.info = {2, 1, 1, 1, D3DFMT_A32B32G32R32F, D3DRTYPE_TEXTURE, D3DXIFF_DDS};
-  platform::ImageSurface surface;
-  ASSERT_TRUE(platform::makeSurface(D3DFMT_A32B32G32R32F, 2, 1, 1, surface));
+  platform::d3dx9::ImageSurface surface;
+  ASSERT_TRUE(platform::d3dx9::makeSurface(D3DFMT_A32B32G32R32F, 2, 1, 1, surface));
   const float texels[2][4] = {{nan, 1.0f, nan, 1.0f}, {1.0f, 0.0f, 0.0f, nan}};
   std::memcpy(surface.bytes.data(), texels, sizeof texels);
   image.surfaces.push_back(std::move(surface));
@@ -394,10 +413,10 @@ TEST_F(TextureTest, DxtFilesStayInBlocks) {
   ASSERT_EQ(load(png(6, 6, std::vector<DWORD>(36, 0xFFFF0000)), {.format = D3DFMT_DXT1}, &texture),
             D3D_OK);
   ASSERT_EQ(levelDesc(texture).Width, 8u);
-  platform::ImageSurface stored, decoded;
-  ASSERT_TRUE(platform::makeSurface(D3DFMT_DXT1, 8, 8, 1, stored));
+  platform::d3dx9::ImageSurface stored, decoded;
+  ASSERT_TRUE(platform::d3dx9::makeSurface(D3DFMT_DXT1, 8, 8, 1, stored));
   stored.bytes = levelBytes(texture, 0);
-  ASSERT_TRUE(platform::decodeDxtSurface(D3DFMT_DXT1, stored, decoded));
+  ASSERT_TRUE(platform::d3dx9::decodeDxtSurface(D3DFMT_DXT1, stored, decoded));
   for (UINT y = 0; y < 8; ++y) {
     for (UINT x = 0; x < 8; ++x) {
       EXPECT_EQ(image_test::argbAt(decoded, x, y), x < 6 && y < 6 ? 0xFFFF0000u : 0u) << x << y;

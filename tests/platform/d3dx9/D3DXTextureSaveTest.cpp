@@ -5,7 +5,7 @@
 
 using namespace texture_test;
 using image_test::argbAt;
-using platform::DecodedImage;
+using platform::d3dx9::DecodedImage;
 
 namespace {
 
@@ -34,9 +34,9 @@ std::vector<BYTE> pattern(std::size_t size, BYTE seed) {
 
 DecodedImage readBack(const wchar_t* path) {
   std::vector<std::uint8_t> bytes;
-  EXPECT_TRUE(platform::readFile(path, bytes));
+  EXPECT_TRUE(platform::win32::readFile(path, bytes));
   DecodedImage image;
-  EXPECT_TRUE(platform::decodeImage(bytes.data(), bytes.size(), image));
+  EXPECT_TRUE(platform::d3dx9::decodeImage(bytes.data(), bytes.size(), image));
   return image;
 }
 

@@ -10,8 +10,8 @@
 #include <platform/d3dx9/ImageFile.h>
 
 using namespace image_test;
-using platform::DecodedImage;
-using platform::ImageSurface;
+using platform::d3dx9::DecodedImage;
+using platform::d3dx9::ImageSurface;
 
 namespace {
 
@@ -35,7 +35,7 @@ void expectSameImage(const DecodedImage& a, const DecodedImage& b) {
 std::vector<BYTE> ddsOf(const DecodedImage& image) {
   std::vector<BYTE> bytes;
   std::string error;
-  EXPECT_TRUE(platform::writeDds(image, bytes, &error)) << error;
+  EXPECT_TRUE(platform::d3dx9::writeDds(image, bytes, &error)) << error;
   return bytes;
 }
 
@@ -67,7 +67,7 @@ ImageSurface blockSurface(UINT width, UINT height, const std::vector<BYTE>& byte
 
 std::vector<DWORD> decodedRow(D3DFORMAT format, const std::vector<BYTE>& block, UINT row) {
   ImageSurface argb;
-  EXPECT_TRUE(platform::decodeDxtSurface(format, blockSurface(4, 4, block), argb));
+  EXPECT_TRUE(platform::d3dx9::decodeDxtSurface(format, blockSurface(4, 4, block), argb));
   std::vector<DWORD> texels;
   for (UINT x = 0; x < 4; ++x) {
     texels.push_back(argbAt(argb, x, row));
@@ -100,10 +100,10 @@ TEST(DdsFile, RoundTripKeepsEveryFaceLevelAndSlice) {
     const std::vector<BYTE> bytes = ddsOf(image);
     DecodedImage back;
     std::string error;
-    ASSERT_TRUE(platform::decodeImage(bytes.data(), bytes.size(), back, &error)) << error;
+    ASSERT_TRUE(platform::d3dx9::decodeImage(bytes.data(), bytes.size(), back, &error)) << error;
     expectSameImage(back, image);
     D3DXIMAGE_INFO info;
-    ASSERT_TRUE(platform::readImageInfo(bytes.data(), bytes.size(), info));
+    ASSERT_TRUE(platform::d3dx9::readImageInfo(bytes.data(), bytes.size(), info));
     EXPECT_EQ(info.MipLevels, c.levels);
     EXPECT_EQ(info.ResourceType, c.type);
   }
@@ -125,14 +125,15 @@ TEST(DdsFile, EveryFormatItWritesReadsBackAsItself) {
     const DecodedImage image = patterned(format, D3DRTYPE_TEXTURE, 4, 4, 1, 1);
     const std::vector<BYTE> bytes = ddsOf(image);
     DecodedImage back;
-    ASSERT_TRUE(platform::readDds(bytes.data(), bytes.size(), back));
+    ASSERT_TRUE(platform::d3dx9::readDds(bytes.data(), bytes.size(), back));
     expectSameImage(back, image);
   }
   std::vector<BYTE> bytes;
-  EXPECT_FALSE(platform::writeDds(patterned(D3DFMT_Q8W8V8U8, D3DRTYPE_TEXTURE, 4, 4, 1, 1), bytes));
+  EXPECT_FALSE(
+      platform::d3dx9::writeDds(patterned(D3DFMT_Q8W8V8U8, D3DRTYPE_TEXTURE, 4, 4, 1, 1), bytes));
   DecodedImage wrongLevels = patterned(D3DFMT_A8R8G8B8, D3DRTYPE_TEXTURE, 4, 4, 1, 2);
   wrongLevels.surfaces.pop_back();
-  EXPECT_FALSE(platform::writeDds(wrongLevels, bytes));
+  EXPECT_FALSE(platform::d3dx9::writeDds(wrongLevels, bytes));
 }
 
 // Each damage to a good file (4 x 4 A8R8G8B8 with three levels) is refused
@@ -180,10 +181,10 @@ TEST(DdsFile, RefusesDamagedFiles) {
     D3DXIMAGE_INFO info;
     info.Width = 77;
     std::string error;
-    EXPECT_FALSE(platform::readDds(c.bytes.data(), c.bytes.size(), image, &error));
+    EXPECT_FALSE(platform::d3dx9::readDds(c.bytes.data(), c.bytes.size(), image, &error));
     EXPECT_FALSE(error.empty());
-    EXPECT_FALSE(platform::readDdsInfo(c.bytes.data(), c.bytes.size(), info));
-    EXPECT_FALSE(platform::decodeImage(c.bytes.data(), c.bytes.size(), image));
+    EXPECT_FALSE(platform::d3dx9::readDdsInfo(c.bytes.data(), c.bytes.size(), info));
+    EXPECT_FALSE(platform::d3dx9::decodeImage(c.bytes.data(), c.bytes.size(), image));
     EXPECT_EQ(image.info.Width, 77u);
     EXPECT_EQ(info.Width, 77u);
   }
@@ -239,7 +240,7 @@ TEST(DxtDecoder, PartialBlocksAndShortData) {
   const std::vector<BYTE> blue = dxt1Block(kBlue, kBlue, 0);
   blocks.insert(blocks.end(), blue.begin(), blue.end());
   ImageSurface argb;
-  ASSERT_TRUE(platform::decodeDxtSurface(D3DFMT_DXT1, blockSurface(5, 3, blocks), argb));
+  ASSERT_TRUE(platform::d3dx9::decodeDxtSurface(D3DFMT_DXT1, blockSurface(5, 3, blocks), argb));
   EXPECT_EQ(argb.width, 5u);
   EXPECT_EQ(argb.height, 3u);
   EXPECT_EQ(argb.bytes.size(), 5u * 3 * 4);
@@ -247,8 +248,8 @@ TEST(DxtDecoder, PartialBlocksAndShortData) {
   EXPECT_EQ(argbAt(argb, 4, 2), 0xFF0000FFu);
 
   blocks.pop_back();
-  EXPECT_FALSE(platform::decodeDxtSurface(D3DFMT_DXT1, blockSurface(5, 3, blocks), argb));
-  EXPECT_FALSE(platform::decodeDxtSurface(D3DFMT_A8R8G8B8, blockSurface(4, 4, blue), argb));
+  EXPECT_FALSE(platform::d3dx9::decodeDxtSurface(D3DFMT_DXT1, blockSurface(5, 3, blocks), argb));
+  EXPECT_FALSE(platform::d3dx9::decodeDxtSurface(D3DFMT_A8R8G8B8, blockSurface(4, 4, blue), argb));
 }
 
 // A whole compressed image (here a cube with mip levels) becomes readable
@@ -256,7 +257,7 @@ TEST(DxtDecoder, PartialBlocksAndShortData) {
 TEST(DxtDecoder, DecompressesWholeImagesAndFeedsThePngWriter) {
   const DecodedImage cube = patterned(D3DFMT_DXT3, D3DRTYPE_CUBETEXTURE, 8, 8, 1, 2);
   DecodedImage argb;
-  ASSERT_TRUE(platform::decompressDxtImage(cube, argb));
+  ASSERT_TRUE(platform::d3dx9::decompressDxtImage(cube, argb));
   EXPECT_EQ(argb.info.Format, D3DFMT_A8R8G8B8);
   EXPECT_EQ(argb.info.ResourceType, D3DRTYPE_CUBETEXTURE);
   ASSERT_EQ(argb.surfaces.size(), 12u);
@@ -265,10 +266,10 @@ TEST(DxtDecoder, DecompressesWholeImagesAndFeedsThePngWriter) {
 
   const DecodedImage dxt1 = patterned(D3DFMT_DXT1, D3DRTYPE_TEXTURE, 4, 4, 1, 1);
   std::vector<BYTE> png;
-  ASSERT_TRUE(platform::encodeImage(D3DXIFF_PNG, dxt1, png));
+  ASSERT_TRUE(platform::d3dx9::encodeImage(D3DXIFF_PNG, dxt1, png));
   DecodedImage fromPng, expected;
-  ASSERT_TRUE(platform::decodeImage(png.data(), png.size(), fromPng));
-  ASSERT_TRUE(platform::decompressDxtImage(dxt1, expected));
+  ASSERT_TRUE(platform::d3dx9::decodeImage(png.data(), png.size(), fromPng));
+  ASSERT_TRUE(platform::d3dx9::decompressDxtImage(dxt1, expected));
   EXPECT_EQ(fromPng.surfaces[0].bytes, expected.surfaces[0].bytes);
 }
 
@@ -282,12 +283,12 @@ TEST(DdsFile, AnyCutOrDamagedByteIsHandledSafely) {
   };
   const auto check = [](const std::vector<BYTE>& bytes) {
     DecodedImage image;
-    if (!platform::readDds(bytes.data(), bytes.size(), image)) {
+    if (!platform::d3dx9::readDds(bytes.data(), bytes.size(), image)) {
       return;
     }
     ASSERT_EQ(image.surfaces.size(), std::size_t{image.faceCount()} * image.info.MipLevels);
     std::vector<BYTE> again;
-    EXPECT_TRUE(platform::writeDds(image, again));
+    EXPECT_TRUE(platform::d3dx9::writeDds(image, again));
   };
   forEachDamagedCopy(files, check);
 }

@@ -8,13 +8,13 @@
 #include <platform/d3dx9/DxtEncoder.h>
 
 using image_test::argbAt;
-using platform::ImageSurface;
+using platform::d3dx9::ImageSurface;
 
 namespace {
 
 ImageSurface argbSurface(UINT width, UINT height, const std::vector<DWORD>& texels) {
   ImageSurface s;
-  platform::makeSurface(D3DFMT_A8R8G8B8, width, height, 1, s);
+  platform::d3dx9::makeSurface(D3DFMT_A8R8G8B8, width, height, 1, s);
   std::memcpy(s.bytes.data(), texels.data(), s.bytes.size());
   return s;
 }
@@ -45,10 +45,10 @@ TEST(DxtEncoder, BlocksDecodeBackToTheirTexels) {
       texels[i] = c.tile[(i / 6 % 2) * 2 + i % 6 % 2];
     }
     ImageSurface blocks, back;
-    ASSERT_TRUE(platform::encodeDxtSurface(c.format, argbSurface(6, 5, texels), blocks));
+    ASSERT_TRUE(platform::d3dx9::encodeDxtSurface(c.format, argbSurface(6, 5, texels), blocks));
     EXPECT_EQ(blocks.width, 6u);
     EXPECT_EQ(blocks.bytes.size(), (c.format == D3DFMT_DXT1 ? 8u : 16u) * 4);
-    ASSERT_TRUE(platform::decodeDxtSurface(c.format, blocks, back));
+    ASSERT_TRUE(platform::d3dx9::decodeDxtSurface(c.format, blocks, back));
     for (UINT i = 0; i < 30; ++i) {
       EXPECT_EQ(argbAt(back, i % 6, i / 6), texels[i]) << i;
     }
@@ -57,9 +57,9 @@ TEST(DxtEncoder, BlocksDecodeBackToTheirTexels) {
 
 TEST(DxtEncoder, RefusesWhatItCannotEncode) {
   ImageSurface blocks;
-  EXPECT_FALSE(platform::encodeDxtSurface(D3DFMT_A8R8G8B8,
-                                          argbSurface(4, 4, std::vector<DWORD>(16)), blocks));
+  EXPECT_FALSE(platform::d3dx9::encodeDxtSurface(
+      D3DFMT_A8R8G8B8, argbSurface(4, 4, std::vector<DWORD>(16)), blocks));
   ImageSurface cut = argbSurface(4, 4, std::vector<DWORD>(16));
   cut.bytes.resize(10);
-  EXPECT_FALSE(platform::encodeDxtSurface(D3DFMT_DXT1, cut, blocks));
+  EXPECT_FALSE(platform::d3dx9::encodeDxtSurface(D3DFMT_DXT1, cut, blocks));
 }

@@ -23,10 +23,10 @@ struct Outcome {
 Outcome preprocess(const std::string& source, std::vector<D3DXMACRO> macros = {},
                    ID3DXInclude* include = nullptr) {
   macros.push_back({nullptr, nullptr});
-  platform::fx::PreprocessedSource out;
+  platform::d3dx9::PreprocessedSource out;
   Outcome run;
-  run.ok = platform::fx::preprocessEffect(source, macros.data(), include, out, run.messages);
-  run.text = platform::fx::tokensToText(out.tokens);
+  run.ok = platform::d3dx9::preprocessEffect(source, macros.data(), include, out, run.messages);
+  run.text = platform::d3dx9::tokensToText(out.tokens);
   return run;
 }
 

@@ -40,8 +40,8 @@ TEST(FontFace, WindowsFacesResolveToMetricCompatibleFamilies) {
       {L"dejavu sans", 400, false, L"dejavu sans", "DejaVuSans.ttf"},
   };
   for (const Case& c : cases) {
-    platform::FontFaceSource source;
-    ASSERT_TRUE(platform::resolveFontFace(c.face, c.weight, c.italic, source))
+    platform::d3dx9::FontFaceSource source;
+    ASSERT_TRUE(platform::d3dx9::resolveFontFace(c.face, c.weight, c.italic, source))
         << c.file << " (package fonts-liberation)";
     EXPECT_EQ(source.family, c.family) << c.file;
     EXPECT_EQ(fileName(source.path), c.file);
@@ -52,18 +52,18 @@ TEST(FontFace, WindowsFacesResolveToMetricCompatibleFamilies) {
 
 TEST(FontFace, UnknownNamesAreNotGuessed) {
   for (const wchar_t* face : {L"", L"Zelvo No Such Face", L"Arial Nonexistent"}) {
-    platform::FontFaceSource source;
+    platform::d3dx9::FontFaceSource source;
     source.family = L"untouched";
-    EXPECT_FALSE(platform::resolveFontFace(face, 400, false, source));
+    EXPECT_FALSE(platform::d3dx9::resolveFontFace(face, 400, false, source));
     EXPECT_EQ(source.family, L"untouched");
   }
 }
 
 TEST(FontFace, FaceNamesCompareWithoutCase) {
-  EXPECT_TRUE(platform::sameFaceName(L"Times New Roman", L"tIMES nEW rOMAN"));
-  EXPECT_TRUE(platform::sameFaceName(L"\u00c4rger", L"\u00e4RGER"));
-  EXPECT_FALSE(platform::sameFaceName(L"Arial", L"Arial "));
-  EXPECT_FALSE(platform::sameFaceName(L"\u00d7", L"\u00f7"));  // signs, not letters
+  EXPECT_TRUE(platform::d3dx9::sameFaceName(L"Times New Roman", L"tIMES nEW rOMAN"));
+  EXPECT_TRUE(platform::d3dx9::sameFaceName(L"\u00c4rger", L"\u00e4RGER"));
+  EXPECT_FALSE(platform::d3dx9::sameFaceName(L"Arial", L"Arial "));
+  EXPECT_FALSE(platform::d3dx9::sameFaceName(L"\u00d7", L"\u00f7"));  // signs, not letters
 }
 
 TEST(FontFace, RegistrationRefusesWhatIsNoFont) {
@@ -109,9 +109,26 @@ class PrivateFontTest : public d3d9_test::D3D9Test {
   }
 };
 
+// A collection registers every face it holds, each found by its family.
+TEST_F(PrivateFontTest, EveryFaceOfACollectionIsRegistered) {
+  const std::string collection = testing_support::fontCollection(
+      {testing_support::probeFontFile(), testing_support::probeFontFile("Zelvo Other")});
+  DWORD count = 0;
+  HANDLE registered = AddFontMemResourceEx(const_cast<char*>(collection.data()),
+                                           static_cast<DWORD>(collection.size()), nullptr, &count);
+  ASSERT_NE(registered, nullptr);
+  EXPECT_EQ(count, 2u);
+  for (const wchar_t* family : {kPrivateFace, L"Zelvo Other"}) {
+    platform::FontFaceSource source;
+    EXPECT_TRUE(platform::resolveFontFace(family, 400, false, source)) << family;
+    EXPECT_TRUE(source.isPrivate()) << family;
+  }
+  EXPECT_TRUE(RemoveFontMemResourceEx(registered));
+}
+
 TEST_F(PrivateFontTest, IsChosenByItsFamilyAfterTheCallerFreedTheBytes) {
-  platform::FontFaceSource source;
-  ASSERT_FALSE(platform::resolveFontFace(kPrivateFace, 400, false, source));
+  platform::d3dx9::FontFaceSource source;
+  ASSERT_FALSE(platform::d3dx9::resolveFontFace(kPrivateFace, 400, false, source));
 
   const std::string file = testing_support::probeFontFile();
   ASSERT_FALSE(file.empty());
@@ -125,7 +142,7 @@ TEST_F(PrivateFontTest, IsChosenByItsFamilyAfterTheCallerFreedTheBytes) {
   ASSERT_NE(registered, nullptr);
   EXPECT_EQ(count, 1u);
 
-  ASSERT_TRUE(platform::resolveFontFace(L"zelvo probe", 700, false, source));
+  ASSERT_TRUE(platform::d3dx9::resolveFontFace(L"zelvo probe", 700, false, source));
   EXPECT_TRUE(source.isPrivate());
   EXPECT_TRUE(source.embolden) << "the file has no bold face";
   ID3DXFont* font = nullptr;

@@ -10,7 +10,7 @@
 #include <platform/d3dx9/ImageFile.h>
 
 using namespace image_test;
-using platform::DecodedImage;
+using platform::d3dx9::DecodedImage;
 
 namespace {
 
@@ -79,9 +79,9 @@ TEST(ImageFile, PngRoundTripKeepsEveryTexel) {
     SCOPED_TRACE(format);
     DecodedImage image = patterned(format, D3DRTYPE_TEXTURE, 3, 2, 1, 1);
     std::vector<BYTE> png;
-    ASSERT_TRUE(platform::encodeImage(D3DXIFF_PNG, image, png));
+    ASSERT_TRUE(platform::d3dx9::encodeImage(D3DXIFF_PNG, image, png));
     DecodedImage back;
-    ASSERT_TRUE(platform::decodeImage(png.data(), png.size(), back));
+    ASSERT_TRUE(platform::d3dx9::decodeImage(png.data(), png.size(), back));
     EXPECT_EQ(back.info.Format, format);
     EXPECT_EQ(back.info.ImageFileFormat, D3DXIFF_PNG);
     EXPECT_EQ(back.info.Width, 3u);
@@ -120,11 +120,12 @@ TEST(ImageFile, DecodesEveryKindIntoItsNaturalFormat) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     D3DXIMAGE_FILEFORMAT detected;
-    ASSERT_TRUE(platform::detectImageFileFormat(c.bytes.data(), c.bytes.size(), detected));
+    ASSERT_TRUE(platform::d3dx9::detectImageFileFormat(c.bytes.data(), c.bytes.size(), detected));
     EXPECT_EQ(detected, c.fileFormat);
     DecodedImage image;
     std::string error;
-    ASSERT_TRUE(platform::decodeImage(c.bytes.data(), c.bytes.size(), image, &error)) << error;
+    ASSERT_TRUE(platform::d3dx9::decodeImage(c.bytes.data(), c.bytes.size(), image, &error))
+        << error;
     EXPECT_EQ(image.info.Width, 3u);
     EXPECT_EQ(image.info.Height, 2u);
     EXPECT_EQ(image.info.Depth, 1u);
@@ -133,7 +134,7 @@ TEST(ImageFile, DecodesEveryKindIntoItsNaturalFormat) {
     EXPECT_EQ(image.info.ResourceType, D3DRTYPE_TEXTURE);
     EXPECT_EQ(image.info.ImageFileFormat, c.fileFormat);
     D3DXIMAGE_INFO info;
-    ASSERT_TRUE(platform::readImageInfo(c.bytes.data(), c.bytes.size(), info));
+    ASSERT_TRUE(platform::d3dx9::readImageInfo(c.bytes.data(), c.bytes.size(), info));
     EXPECT_TRUE(sameInfo(info, image.info));
     const bool alpha = c.format == D3DFMT_A8R8G8B8;
     if (c.exact) {
@@ -153,7 +154,7 @@ TEST(ImageFile, JpegColoursSurviveWithinTheCodecsLoss) {
   }
   const std::vector<BYTE> jpeg = written(kJpg, 16, 16, 3, flat);
   DecodedImage image;
-  ASSERT_TRUE(platform::decodeImage(jpeg.data(), jpeg.size(), image));
+  ASSERT_TRUE(platform::d3dx9::decodeImage(jpeg.data(), jpeg.size(), image));
   const DWORD texel = argbAt(image.surfaces[0], 7, 9);
   EXPECT_NEAR(static_cast<int>((texel >> 16) & 0xFF), 200, 4);
   EXPECT_NEAR(static_cast<int>((texel >> 8) & 0xFF), 100, 4);
@@ -166,12 +167,12 @@ TEST(ImageFile, SixteenBitGreyPngKeepsItsPrecision) {
   const std::vector<BYTE> png = handMadePng(3, 1, 16, 0, rows);
   DecodedImage image;
   std::string error;
-  ASSERT_TRUE(platform::decodeImage(png.data(), png.size(), image, &error)) << error;
+  ASSERT_TRUE(platform::d3dx9::decodeImage(png.data(), png.size(), image, &error)) << error;
   EXPECT_EQ(image.info.Format, D3DFMT_L16);
   const std::vector<BYTE> littleEndian = {0x02, 0x01, 0xFE, 0xFF, 0x00, 0x80};
   EXPECT_EQ(image.surfaces[0].bytes, littleEndian);
   D3DXIMAGE_INFO info;
-  ASSERT_TRUE(platform::readImageInfo(png.data(), png.size(), info));
+  ASSERT_TRUE(platform::d3dx9::readImageInfo(png.data(), png.size(), info));
   EXPECT_EQ(info.Format, D3DFMT_L16);
 }
 
@@ -182,12 +183,12 @@ TEST(ImageFile, PngTransparencyChunkGivesAnAlphaChannel) {
   const std::vector<BYTE> key = {0, 255, 0, 0, 0, 255};      // magenta, 16 bits per sample
   const std::vector<BYTE> png = handMadePng(2, 1, 8, 2, rows, key);
   DecodedImage image;
-  ASSERT_TRUE(platform::decodeImage(png.data(), png.size(), image));
+  ASSERT_TRUE(platform::d3dx9::decodeImage(png.data(), png.size(), image));
   EXPECT_EQ(image.info.Format, D3DFMT_A8R8G8B8);
   EXPECT_EQ(argbAt(image.surfaces[0], 0, 0) >> 24, 0u);
   EXPECT_EQ(argbAt(image.surfaces[0], 1, 0), 0xFF010203u);
   D3DXIMAGE_INFO info;
-  ASSERT_TRUE(platform::readImageInfo(png.data(), png.size(), info));
+  ASSERT_TRUE(platform::d3dx9::readImageInfo(png.data(), png.size(), info));
   EXPECT_EQ(info.Format, D3DFMT_A8R8G8B8);
 }
 
@@ -235,29 +236,30 @@ TEST(ImageFile, RefusesDamagedAndUnknownFiles) {
     DecodedImage image;
     image.info.Width = 77;
     std::string error;
-    EXPECT_FALSE(platform::decodeImage(c.bytes.data(), c.bytes.size(), image, &error));
+    EXPECT_FALSE(platform::d3dx9::decodeImage(c.bytes.data(), c.bytes.size(), image, &error));
     EXPECT_FALSE(error.empty());
     EXPECT_EQ(image.info.Width, 77u);
     EXPECT_TRUE(image.surfaces.empty());
     D3DXIMAGE_INFO info;
     info.Width = 77;
-    EXPECT_EQ(platform::readImageInfo(c.bytes.data(), c.bytes.size(), info), c.headerReadable);
+    EXPECT_EQ(platform::d3dx9::readImageInfo(c.bytes.data(), c.bytes.size(), info),
+              c.headerReadable);
     if (!c.headerReadable) {
       EXPECT_EQ(info.Width, 77u);
     }
   }
   DecodedImage image;
-  EXPECT_FALSE(platform::decodeImage(nullptr, 10, image));
+  EXPECT_FALSE(platform::d3dx9::decodeImage(nullptr, 10, image));
 }
 
 TEST(ImageFile, WritesOnlyWhatItCanEncode) {
   std::vector<BYTE> out;
   std::string error;
-  EXPECT_FALSE(platform::encodeImage(
+  EXPECT_FALSE(platform::d3dx9::encodeImage(
       D3DXIFF_BMP, patterned(D3DFMT_A8R8G8B8, D3DRTYPE_TEXTURE, 2, 2, 1, 1), out, &error));
-  EXPECT_FALSE(platform::encodeImage(
+  EXPECT_FALSE(platform::d3dx9::encodeImage(
       D3DXIFF_PNG, patterned(D3DFMT_R5G6B5, D3DRTYPE_TEXTURE, 2, 2, 1, 1), out, &error));
-  EXPECT_FALSE(platform::encodeImage(D3DXIFF_PNG, DecodedImage(), out, &error));
+  EXPECT_FALSE(platform::d3dx9::encodeImage(D3DXIFF_PNG, DecodedImage(), out, &error));
   EXPECT_TRUE(out.empty());
 }
 
@@ -278,14 +280,14 @@ TEST(ImageFile, AnyCutOrDamagedByteIsHandledSafely) {
   const auto check = [](const std::vector<BYTE>& bytes) {
     DecodedImage image;
     D3DXIMAGE_INFO info;
-    platform::readImageInfo(bytes.data(), bytes.size(), info);
-    if (!platform::decodeImage(bytes.data(), bytes.size(), image)) {
+    platform::d3dx9::readImageInfo(bytes.data(), bytes.size(), info);
+    if (!platform::d3dx9::decodeImage(bytes.data(), bytes.size(), image)) {
       return;
     }
     ASSERT_EQ(image.surfaces.size(), 1u);
-    platform::ImageSurface expected;
-    ASSERT_TRUE(
-        platform::makeSurface(image.info.Format, image.info.Width, image.info.Height, 1, expected));
+    platform::d3dx9::ImageSurface expected;
+    ASSERT_TRUE(platform::d3dx9::makeSurface(image.info.Format, image.info.Width, image.info.Height,
+                                             1, expected));
     EXPECT_EQ(image.surfaces[0].bytes.size(), expected.bytes.size());
   };
   forEachDamagedCopy(files, check);

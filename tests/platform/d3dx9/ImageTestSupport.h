@@ -10,7 +10,7 @@
 namespace image_test {
 
 // The texel (x, y) of an A8R8G8B8 or X8R8G8B8 surface as 0xAARRGGBB.
-inline DWORD argbAt(const platform::ImageSurface& s, UINT x, UINT y) {
+inline DWORD argbAt(const platform::d3dx9::ImageSurface& s, UINT x, UINT y) {
   const BYTE* p = s.bytes.data() + std::size_t{y} * s.rowPitch + std::size_t{x} * 4;
   return static_cast<DWORD>(p[0]) | (static_cast<DWORD>(p[1]) << 8) |
          (static_cast<DWORD>(p[2]) << 16) | (static_cast<DWORD>(p[3]) << 24);
@@ -18,9 +18,9 @@ inline DWORD argbAt(const platform::ImageSurface& s, UINT x, UINT y) {
 
 // A one-face image with a full or partial mip chain whose bytes all differ
 // from their neighbours, so that a misplaced byte shows.
-inline platform::DecodedImage patterned(D3DFORMAT format, D3DRESOURCETYPE type, UINT width,
-                                        UINT height, UINT depth, UINT levels) {
-  platform::DecodedImage image;
+inline platform::d3dx9::DecodedImage patterned(D3DFORMAT format, D3DRESOURCETYPE type, UINT width,
+                                               UINT height, UINT depth, UINT levels) {
+  platform::d3dx9::DecodedImage image;
   image.info.Width = width;
   image.info.Height = height;
   image.info.Depth = depth;
@@ -31,9 +31,9 @@ inline platform::DecodedImage patterned(D3DFORMAT format, D3DRESOURCETYPE type, 
   BYTE next = 1;
   for (UINT face = 0; face < image.faceCount(); ++face) {
     for (UINT level = 0; level < levels; ++level) {
-      platform::ImageSurface s;
+      platform::d3dx9::ImageSurface s;
       const auto side = [level](UINT v) { return v >> level ? v >> level : 1u; };
-      platform::makeSurface(format, side(width), side(height), side(depth), s);
+      platform::d3dx9::makeSurface(format, side(width), side(height), side(depth), s);
       for (BYTE& b : s.bytes) {
         b = next += 37;
       }

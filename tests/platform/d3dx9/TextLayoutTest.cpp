@@ -18,8 +18,8 @@ int tenPixels(char32_t) {
 
 std::vector<std::string> linesOf(const std::wstring& text, DWORD format, int boxWidth) {
   std::vector<std::string> out;
-  for (const platform::TextLine& line : platform::layoutLines(
-           platform::codePointsOf(text.data(), text.size()), format, boxWidth, tenPixels)) {
+  for (const platform::d3dx9::TextLine& line : platform::d3dx9::layoutLines(
+           platform::d3dx9::codePointsOf(text.data(), text.size()), format, boxWidth, tenPixels)) {
     EXPECT_EQ(line.width, 10 * static_cast<int>(line.text.size()));
     out.push_back(std::string(line.text.begin(), line.text.end()));
   }
@@ -76,7 +76,7 @@ TEST(TextLayout, SurrogatePairsAreOneCharacter) {
                              static_cast<wchar_t>(0xDC00),
                              L'b',
                              static_cast<wchar_t>(0xD800)};
-  EXPECT_EQ(platform::codePointsOf(text.data(), text.size()),
+  EXPECT_EQ(platform::d3dx9::codePointsOf(text.data(), text.size()),
             (std::u32string{U'a', 0x1F600, 0xFFFD, U'b', 0xFFFD}));
 }
 
@@ -99,8 +99,8 @@ TEST(TextLayout, PlacesLinesAndTheBlockInTheBox) {
       {"a block taller than the box is centred over it", DT_VCENTER, 7, 80, 0},
   };
   for (const PlaceCase& c : cases) {
-    EXPECT_EQ(platform::blockTop(box, c.format, c.lines, 20), c.top) << c.name;
-    EXPECT_EQ(platform::lineLeft(box, c.format, 50), c.left) << c.name;
+    EXPECT_EQ(platform::d3dx9::blockTop(box, c.format, c.lines, 20), c.top) << c.name;
+    EXPECT_EQ(platform::d3dx9::lineLeft(box, c.format, 50), c.left) << c.name;
   }
 }
 

@@ -17,12 +17,13 @@
 namespace texture_test {
 
 // A one-level 2D image of 0xAARRGGBB texels, row by row.
-inline platform::DecodedImage argbImage(UINT width, UINT height, const std::vector<DWORD>& texels,
-                                        D3DFORMAT format = D3DFMT_A8R8G8B8) {
-  platform::DecodedImage image;
+inline platform::d3dx9::DecodedImage argbImage(UINT width, UINT height,
+                                               const std::vector<DWORD>& texels,
+                                               D3DFORMAT format = D3DFMT_A8R8G8B8) {
+  platform::d3dx9::DecodedImage image;
   image.info = {width, height, 1, 1, format, D3DRTYPE_TEXTURE, D3DXIFF_PNG};
-  platform::ImageSurface s;
-  platform::makeSurface(format, width, height, 1, s);
+  platform::d3dx9::ImageSurface s;
+  platform::d3dx9::makeSurface(format, width, height, 1, s);
   for (std::size_t i = 0; i < texels.size() && i < std::size_t{width} * height; ++i) {
     std::memcpy(s.bytes.data() + 4 * i, &texels[i], 4);
   }
@@ -30,9 +31,10 @@ inline platform::DecodedImage argbImage(UINT width, UINT height, const std::vect
   return image;
 }
 
-inline std::vector<BYTE> fileOf(D3DXIMAGE_FILEFORMAT kind, const platform::DecodedImage& image) {
+inline std::vector<BYTE> fileOf(D3DXIMAGE_FILEFORMAT kind,
+                                const platform::d3dx9::DecodedImage& image) {
   std::vector<BYTE> bytes;
-  EXPECT_TRUE(platform::encodeImage(kind, image, bytes));
+  EXPECT_TRUE(platform::d3dx9::encodeImage(kind, image, bytes));
   return bytes;
 }
 

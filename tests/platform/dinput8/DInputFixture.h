@@ -28,7 +28,7 @@ class DInputTest : public ::testing::Test {
 
   void SetUp() override {
     backend = &platform::resetForTests();
-    platform::setClock(&clock);
+    platform::win32::setClock(&clock);
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
     windowClass.lpfnWndProc = PlainProcedure;
@@ -105,7 +105,7 @@ class DInputTest : public ::testing::Test {
   }
 
   void inject(platform::BackendEvent event) {
-    event.window = platform::windowIdOf(hwnd);
+    event.window = platform::win32::windowIdOf(hwnd);
     backend->injectEvent(event);
   }
   void key(int scanCode, bool down) {
@@ -115,7 +115,7 @@ class DInputTest : public ::testing::Test {
   void advance(int ms) { clock.advance(std::chrono::milliseconds(ms)); }
 
   platform::NullBackend* backend = nullptr;
-  platform::ManualClock clock{std::chrono::seconds(1000)};
+  platform::win32::ManualClock clock{std::chrono::seconds(1000)};
   HWND hwnd = nullptr;
   IDirectInput8W* input = nullptr;
   std::vector<IDirectInputDevice8W*> devices;

@@ -94,7 +94,7 @@ class FilterGraphTest : public ::testing::Test {
  protected:
   void SetUp() override {
     backend_ = &platform::resetForTests();
-    platform::setClock(&clock_);
+    platform::win32::setClock(&clock_);
     ASSERT_EQ(dshow_test::writeClip(clipFile_, dshow_test::eightColourClip()), "");
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
@@ -108,7 +108,9 @@ class FilterGraphTest : public ::testing::Test {
 
   void TearDown() override { platform::resetForTests(); }
 
-  static std::wstring programPath(const fs::path& file) { return platform::toWindowsPath(file); }
+  static std::wstring programPath(const fs::path& file) {
+    return platform::win32::toWindowsPath(file);
+  }
 
   // Renders the clip into the window over the whole client area.
   void renderClip(Graph& graph) {
@@ -120,7 +122,7 @@ class FilterGraphTest : public ::testing::Test {
   }
 
   const platform::NullBackend::Frame* frame() const {
-    return backend_->lastFrame(platform::windowIdOf(window_));
+    return backend_->lastFrame(platform::win32::windowIdOf(window_));
   }
   int presented() const { return frame() ? frame()->presentCount : 0; }
 
@@ -143,7 +145,7 @@ class FilterGraphTest : public ::testing::Test {
   }
 
   platform::NullBackend* backend_ = nullptr;
-  platform::ManualClock clock_{std::chrono::seconds(5)};
+  platform::win32::ManualClock clock_{std::chrono::seconds(5)};
   testing_support::ScratchDir scratch_;
   fs::path clipFile_ = scratch_ / "Intro.wmv";
   HWND window_ = nullptr;
@@ -159,7 +161,7 @@ TEST_F(FilterGraphTest, IsMadeByItsClassIdAndAnswersEveryInterfaceOfThePlayer) {
     IID iid;
     HRESULT expected;
   };
-  const IID unknownId = makeDShowGuid(0x7FFF);
+  const IID unknownId = platform::dshow::makeDShowGuid(0x7FFF);
   const Case cases[] = {
       {"filter graph", CLSID_FilterGraph, false, CLSCTX_INPROC_SERVER, IID_IGraphBuilder, S_OK},
       {"as IUnknown", CLSID_FilterGraph, false, CLSCTX_INPROC_SERVER, IID_IUnknown, S_OK},
@@ -407,7 +409,7 @@ TEST_F(FilterGraphTest, ACutOrDamagedClipFailsOrEndsCleanly) {
 }
 
 TEST_F(FilterGraphTest, OnTheSystemClockTheVideoPlaysWhileTheThreadSleeps) {
-  platform::setClock(nullptr);
+  platform::win32::setClock(nullptr);
   Graph graph;
   renderClip(graph);
   ASSERT_EQ(graph.control->Run(), S_OK);

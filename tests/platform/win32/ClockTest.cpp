@@ -10,9 +10,9 @@ using namespace std::chrono_literals;
 
 class ClockTest : public ::testing::Test {
  protected:
-  void SetUp() override { platform::setClock(&clock); }
-  void TearDown() override { platform::setClock(nullptr); }
-  platform::ManualClock clock;
+  void SetUp() override { platform::win32::setClock(&clock); }
+  void TearDown() override { platform::win32::setClock(nullptr); }
+  platform::win32::ManualClock clock;
 };
 
 TEST_F(ClockTest, TickCountWrapsAroundAfter32Bits) {

@@ -44,8 +44,8 @@ TEST(Environment, FolderVariablesMapToLinuxFoldersWhichAreCreated) {
     for (const auto& [name, value] : c.environment) {
       environment.set(name, value);
     }
-    const std::wstring expanded = platform::expandEnvironment(c.text + L"\\Brevlund");
-    EXPECT_EQ(expanded, platform::toWindowsPath(scratch.path() / c.folder) + L"\\Brevlund");
+    const std::wstring expanded = platform::win32::expandEnvironment(c.text + L"\\Brevlund");
+    EXPECT_EQ(expanded, platform::win32::toWindowsPath(scratch.path() / c.folder) + L"\\Brevlund");
     EXPECT_TRUE(fs::is_directory(scratch.path() / c.folder)) << c.folder;
   }
 }
@@ -66,7 +66,7 @@ TEST(Environment, UnsetVariablesAndStrayPercentSignsStayAsWritten) {
       {L"%%", L"%%"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(platform::expandEnvironment(c.text), c.expanded);
+    EXPECT_EQ(platform::win32::expandEnvironment(c.text), c.expanded);
   }
 }
 

@@ -13,7 +13,7 @@ struct Listener : platform::EventSink {
   void onBackendEvent(const platform::BackendEvent& event) override {
     seen.push_back({event.kind, GetFocus()});
     if (removes) {
-      platform::removeEventListener(removes);
+      platform::win32::removeEventListener(removes);
       removes = nullptr;
     }
   }
@@ -23,16 +23,16 @@ struct Listener : platform::EventSink {
 
 TEST_F(EventListeners, SeeEachEventAfterItsWindowMessagesUntilRemoved) {
   const HWND hwnd = createWindow();
-  const platform::WindowId id = platform::windowIdOf(hwnd);
+  const platform::WindowId id = platform::win32::windowIdOf(hwnd);
   Listener first, second;
   first.removes = &second;
-  platform::addEventListener(&first);
-  platform::addEventListener(&first);  // once is enough
-  platform::addEventListener(&second);
+  platform::win32::addEventListener(&first);
+  platform::win32::addEventListener(&first);  // once is enough
+  platform::win32::addEventListener(&second);
   inject({.kind = Kind::FocusGained, .window = id});
   inject({.kind = Kind::KeyDown, .window = id, .key = 0x1E});
   EXPECT_EQ(drain(), (std::vector<UINT>{WM_ACTIVATE, WM_KEYDOWN}));
-  platform::removeEventListener(&first);
+  platform::win32::removeEventListener(&first);
   inject({.kind = Kind::FocusLost, .window = id});
   drain();
   ASSERT_EQ(first.seen.size(), 2u);

@@ -34,7 +34,7 @@ class FileSystemTest : public ::testing::Test {
 
   // The scratch folder in the program's own path form.
   std::wstring windows(const std::wstring& relative) const {
-    return platform::toWindowsPath(scratch.path()) + L"\\" + relative;
+    return platform::win32::toWindowsPath(scratch.path()) + L"\\" + relative;
   }
 
   testing_support::ScratchDir scratch;
@@ -57,22 +57,22 @@ TEST_F(FileSystemTest, ResolvesEachComponentWithoutRegardToCase) {
       {L"Data\\..\\data\\Level1.DAT", "Data/../data/level1.dat"},
   };
   for (const Case& c : cases) {
-    const auto found = platform::resolveFile(windows(c.path));
+    const auto found = platform::win32::resolveFile(windows(c.path));
     if (!c.found) {
-      EXPECT_FALSE(found) << platform::toWindowsPath(*found);
+      EXPECT_FALSE(found) << platform::win32::toWindowsPath(*found);
       continue;
     }
     ASSERT_TRUE(found) << fs::path(c.path).string();
     EXPECT_EQ(*found, scratch.path() / *c.found);
   }
-  EXPECT_TRUE(platform::resolveDirectory(windows(L"DATA\\gui")));
+  EXPECT_TRUE(platform::win32::resolveDirectory(windows(L"DATA\\gui")));
 }
 
 TEST_F(FileSystemTest, RelativePathsStartInTheWorkingDirectory) {
   const fs::path previous = fs::current_path();
   fs::current_path(scratch.path());
   std::vector<std::uint8_t> bytes;
-  const bool read = platform::readFile(L"DATA\\Menu\\Mouse.tex", bytes);
+  const bool read = platform::win32::readFile(L"DATA\\Menu\\Mouse.tex", bytes);
   fs::current_path(previous);
   EXPECT_TRUE(read);
   EXPECT_EQ(bytes, std::vector<std::uint8_t>{'x'});
@@ -81,17 +81,18 @@ TEST_F(FileSystemTest, RelativePathsStartInTheWorkingDirectory) {
 TEST_F(FileSystemTest, WritingReplacesTheWholeFileUnderItsExistingName) {
   makeFile(scratch / "save/config.cfg", "old contents");
   const std::string text = "new";
-  ASSERT_TRUE(platform::writeFile(windows(L"SAVE\\Config.CFG"), text.data(), text.size()));
+  ASSERT_TRUE(platform::win32::writeFile(windows(L"SAVE\\Config.CFG"), text.data(), text.size()));
   std::vector<std::uint8_t> bytes;
-  ASSERT_TRUE(platform::readFile(windows(L"save\\config.cfg"), bytes));
+  ASSERT_TRUE(platform::win32::readFile(windows(L"save\\config.cfg"), bytes));
   EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "new");
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(scratch / "save")) {
     names.push_back(entry.path().filename().string());
   }
   EXPECT_EQ(names, std::vector<std::string>{"config.cfg"}) << "nothing left beside it";
-  EXPECT_FALSE(platform::writeFile(windows(L"missing\\config.cfg"), text.data(), text.size()));
-  EXPECT_FALSE(platform::readFile(windows(L"Data\\GUI"), bytes));
+  EXPECT_FALSE(
+      platform::win32::writeFile(windows(L"missing\\config.cfg"), text.data(), text.size()));
+  EXPECT_FALSE(platform::win32::readFile(windows(L"Data\\GUI"), bytes));
 }
 
 TEST_F(FileSystemTest, CreateDirectoryMakesOneLevelOnly) {
@@ -100,7 +101,7 @@ TEST_F(FileSystemTest, CreateDirectoryMakesOneLevelOnly) {
   EXPECT_FALSE(CreateDirectoryW(windows(L"fxcache").c_str(), nullptr)) << "exists in other case";
   EXPECT_TRUE(CreateDirectoryW(windows(L"fxcache\\inner").c_str(), nullptr));
   EXPECT_TRUE(fs::is_directory(scratch / "FXCache/inner"));
-  EXPECT_TRUE(platform::createDirectories(windows(L"a\\b\\c")));
+  EXPECT_TRUE(platform::win32::createDirectories(windows(L"a\\b\\c")));
   EXPECT_TRUE(fs::is_directory(scratch / "a/b/c"));
 }
 
@@ -152,7 +153,7 @@ TEST_F(FileSystemTest, ProgramPathsComeWithBackslashes) {
   std::wstring current(needed, L'\0');
   EXPECT_EQ(GetCurrentDirectoryW(needed, current.data()), needed - 1);
   current.resize(needed - 1);
-  EXPECT_EQ(current, platform::toWindowsPath(fs::current_path()));
+  EXPECT_EQ(current, platform::win32::toWindowsPath(fs::current_path()));
   EXPECT_EQ(current.find(L'/'), std::wstring::npos);
 }
 

@@ -51,7 +51,7 @@ TEST_F(MessageQueue, AWindowFilteredPumpSeesQuitButNotOtherWindowsMessages) {
 // procedure, which destroys the window, whose procedure then asks to quit.
 TEST_F(MessageQueue, ClosingTheWindowEndsInQuit) {
   const HWND hwnd = createWindow();
-  const platform::WindowId id = platform::windowIdOf(hwnd);
+  const platform::WindowId id = platform::win32::windowIdOf(hwnd);
   PostMessageW(hwnd, WM_USER, 0, 0);  // left over when the window goes
   inject({.kind = Kind::CloseRequested, .window = id});
   int result = -2;
@@ -71,7 +71,7 @@ TEST_F(MessageQueue, ClosingTheWindowEndsInQuit) {
     order.push_back(r.message);
   }
   EXPECT_EQ(order, (std::vector<UINT>{WM_CREATE, WM_USER, WM_CLOSE, WM_DESTROY}));
-  EXPECT_EQ(platform::windowIdOf(hwnd), 0u);
+  EXPECT_EQ(platform::win32::windowIdOf(hwnd), 0u);
   EXPECT_EQ(backend->window(id), nullptr);
   // The owner destroys its window once more at exit: nothing happens.
   EXPECT_FALSE(DestroyWindow(hwnd));

@@ -7,7 +7,7 @@ namespace {
 
 TEST(Shell, OpenHandsTheAddressToXdgOpenUnchangedAndOtherVerbsFail) {
   std::vector<std::vector<std::string>> started;
-  const platform::Launcher previous = platform::setLauncher([&](const auto& argv) {
+  const platform::win32::Launcher previous = platform::win32::setLauncher([&](const auto& argv) {
     started.push_back(argv);
     return true;
   });
@@ -16,7 +16,7 @@ TEST(Shell, OpenHandsTheAddressToXdgOpenUnchangedAndOtherVerbsFail) {
       ShellExecuteW(nullptr, L"open", address, nullptr, nullptr, SW_SHOW));
   const auto edited = reinterpret_cast<std::intptr_t>(
       ShellExecuteW(nullptr, L"edit", address, nullptr, nullptr, SW_SHOW));
-  platform::setLauncher(previous);
+  platform::win32::setLauncher(previous);
   EXPECT_GT(opened, 32);
   EXPECT_EQ(edited, SE_ERR_NOASSOC);
   ASSERT_EQ(started.size(), 1u);

@@ -6,14 +6,14 @@ namespace {
 
 TEST(Utf8, RoundTripsUmlautsAndCharactersBeyondTheBasicPlane) {
   const std::wstring text = {L'A', 0x00E4, 0x20AC, 0xD83D, 0xDE00};  // A, ä, €, U+1F600
-  const std::string utf8 = platform::toUtf8(text);
+  const std::string utf8 = platform::win32::toUtf8(text);
   EXPECT_EQ(utf8, "A\xC3\xA4\xE2\x82\xAC\xF0\x9F\x98\x80");
-  EXPECT_EQ(platform::fromUtf8(utf8), text);
+  EXPECT_EQ(platform::win32::fromUtf8(utf8), text);
 }
 
 TEST(Utf8, ReplacesWhatCannotBeConverted) {
   const std::wstring loneSurrogate = {L'x', 0xD800, L'y'};
-  EXPECT_EQ(platform::toUtf8(loneSurrogate), "x\xEF\xBF\xBDy");
+  EXPECT_EQ(platform::win32::toUtf8(loneSurrogate), "x\xEF\xBF\xBDy");
   struct Case {
     const char* bytes;
     std::wstring expected;
@@ -27,7 +27,7 @@ TEST(Utf8, ReplacesWhatCannotBeConverted) {
        {0xFFFD, L'b'}},  // invalid lead byte
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(platform::fromUtf8(c.bytes), c.expected) << c.bytes;
+    EXPECT_EQ(platform::win32::fromUtf8(c.bytes), c.expected) << c.bytes;
   }
 }
 

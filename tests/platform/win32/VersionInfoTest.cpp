@@ -64,7 +64,7 @@ ReadBlock readOwnBlock() {
 
 class VersionInfo : public ::testing::Test {
  protected:
-  void TearDown() override { platform::restoreVersionBlock(); }
+  void TearDown() override { platform::win32::restoreVersionBlock(); }
 };
 
 TEST_F(VersionInfo, TheProgramCarriesItsBuiltInBlock) {
@@ -87,12 +87,12 @@ TEST_F(VersionInfo, TheProgramCarriesItsBuiltInBlock) {
 }
 
 TEST_F(VersionInfo, TestsCanTakeAwayTheBlockOrSomeOfItsStrings) {
-  platform::setVersionBlock(std::nullopt);
+  platform::win32::setVersionBlock(std::nullopt);
   EXPECT_FALSE(readOwnBlock().present);
 
-  platform::VersionBlock internalOnly;
+  platform::win32::VersionBlock internalOnly;
   internalOnly.strings = {{L"InternalName", L"Zeitspiel"}};
-  platform::setVersionBlock(internalOnly);
+  platform::win32::setVersionBlock(internalOnly);
   const ReadBlock block = readOwnBlock();
   ASSERT_TRUE(block.present);
   EXPECT_EQ(block.versionMS, 0u);

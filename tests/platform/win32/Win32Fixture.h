@@ -47,7 +47,7 @@ class Win32Test : public ::testing::Test {
  protected:
   void SetUp() override {
     backend = &platform::resetForTests();
-    platform::setClock(&clock);
+    platform::win32::setClock(&clock);
     received.clear();
     quitOnDestroy = true;
     createAnswer = 0;
@@ -86,7 +86,7 @@ class Win32Test : public ::testing::Test {
   static constexpr DWORD kStyle = WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 
   platform::NullBackend* backend = nullptr;
-  platform::ManualClock clock{std::chrono::seconds(1000)};
+  platform::win32::ManualClock clock{std::chrono::seconds(1000)};
 };
 
 }  // namespace win32_test

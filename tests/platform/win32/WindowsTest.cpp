@@ -44,7 +44,7 @@ TEST_F(Windows, CreationSendsCreateAndShowsTheClientAreaInTheBackend) {
   ASSERT_TRUE(GetWindowRect(hwnd, &rect));
   EXPECT_TRUE(rect ==
               (RECT{100, 50, 100 + outer.right - outer.left, 50 + outer.bottom - outer.top}));
-  const auto* window = backend->window(platform::windowIdOf(hwnd));
+  const auto* window = backend->window(platform::win32::windowIdOf(hwnd));
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(window->config.width, 800);
   EXPECT_EQ(window->config.height, 600);
@@ -69,7 +69,7 @@ TEST_F(Windows, CreationFailsForUnknownClassesAndRefusedCreates) {
 // over the whole screen, then the captioned style centred on the desktop.
 TEST_F(Windows, ABorderOnlyWindowCoveringTheScreenIsFullScreen) {
   const HWND hwnd = createWindow();
-  const platform::WindowId id = platform::windowIdOf(hwnd);
+  const platform::WindowId id = platform::win32::windowIdOf(hwnd);
   SetWindowLongW(hwnd, GWL_STYLE, static_cast<LONG>(WS_BORDER));
   RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
   AdjustWindowRect(&screen, WS_BORDER, FALSE);
@@ -125,11 +125,11 @@ TEST_F(Windows, ShowCursorKeepsTheDisplayCounter) {
 }
 
 TEST_F(Windows, MessageBoxesAreRecordedAndDoNotWait) {
-  platform::clearMessageBoxes();
+  platform::win32::clearMessageBoxes();
   EXPECT_EQ(MessageBoxW(nullptr, L"createWindow() schlug fehl", L"Fehler!", MB_ICONERROR), IDOK);
-  ASSERT_EQ(platform::lastMessageBoxes().size(), 1u);
-  EXPECT_EQ(platform::lastMessageBoxes()[0].caption, L"Fehler!");
-  EXPECT_EQ(platform::lastMessageBoxes()[0].text, L"createWindow() schlug fehl");
+  ASSERT_EQ(platform::win32::lastMessageBoxes().size(), 1u);
+  EXPECT_EQ(platform::win32::lastMessageBoxes()[0].caption, L"Fehler!");
+  EXPECT_EQ(platform::win32::lastMessageBoxes()[0].text, L"createWindow() schlug fehl");
   ASSERT_EQ(backend->messageBoxes().size(), 1u);
   EXPECT_EQ(backend->messageBoxes()[0].caption, "Fehler!");
 }

@@ -106,7 +106,7 @@ cue Missing Elsewhere ramp
 
 void EngineTest::SetUp() {
   backend_ = &platform::resetForTests();
-  platform::setClock(&clock_);
+  platform::win32::setClock(&clock_);
 }
 
 void EngineTest::TearDown() {

@@ -54,7 +54,7 @@ class EngineTest : public ::testing::Test {
   std::vector<float> pull(int frames);
 
   platform::NullBackend* backend_ = nullptr;
-  platform::ManualClock clock_;
+  platform::win32::ManualClock clock_;
   IXACT3Engine* engine_ = nullptr;
   IXACT3WaveBank* waves_ = nullptr;
   IXACT3SoundBank* sounds_ = nullptr;

@@ -1,0 +1,54 @@
+"""Joins font files into one font collection (.ttc), so that the program
+registers all of its faces in one step.
+
+Each font's tables are copied unchanged; only the offsets in the fonts'
+table directories change, as a collection counts them from its own start.
+Standard library only.
+"""
+
+import struct
+
+HEADER = struct.Struct(">4sHHI")      # "ttcf", major, minor, font count
+FONT_OFFSET = struct.Struct(">I")
+DIRECTORY = struct.Struct(">IHHHH")   # sfnt version, tables, search range, selector, shift
+TABLE_RECORD = struct.Struct(">4sIII")  # tag, checksum, offset, length
+
+
+def read_font(path):
+    """The font's directory header and its tables as (tag, checksum, bytes)."""
+    with open(path, "rb") as font_file:
+        data = font_file.read()
+    if len(data) < DIRECTORY.size:
+        raise RuntimeError("{} is too short for a font".format(path))
+    directory = DIRECTORY.unpack_from(data, 0)
+    if data[:4] == b"ttcf":
+        raise RuntimeError("{} is a collection already".format(path))
+    tables = []
+    for index in range(directory[1]):
+        tag, checksum, offset, length = TABLE_RECORD.unpack_from(
+            data, DIRECTORY.size + index * TABLE_RECORD.size)
+        if offset + length > len(data):
+            raise RuntimeError("{}: table {} lies beyond the file".format(path, tag))
+        tables.append((tag, checksum, data[offset:offset + length]))
+    return directory, tables
+
+
+def padded(data):
+    return data + b"\0" * (-len(data) % 4)
+
+
+def write_collection(sources, target):
+    fonts = [read_font(path) for path in sources]
+    directories_at = HEADER.size + FONT_OFFSET.size * len(fonts)
+    directory_sizes = [DIRECTORY.size + TABLE_RECORD.size * len(tables) for _, tables in fonts]
+    table_at = directories_at + sum(directory_sizes)
+    head = HEADER.pack(b"ttcf", 1, 0, len(fonts))
+    directories, bodies = b"", b""
+    for directory, tables in fonts:
+        head += FONT_OFFSET.pack(directories_at + len(directories))
+        directories += DIRECTORY.pack(*directory)
+        for tag, checksum, data in tables:
+            directories += TABLE_RECORD.pack(tag, checksum, table_at + len(bodies), len(data))
+            bodies += padded(data)
+    with open(target, "wb") as out:
+        out.write(head + directories + bodies)
