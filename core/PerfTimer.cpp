@@ -41,7 +41,7 @@ void PerfTimer::onCommand(ConsoleCommand& command, TypedConsoleCommand& line) {
 
 void PerfTimer::update() {
   const std::int64_t now = ticks_.now();
-  realDelta_ = ticks_.secondsBetween(lastCounter_, now);
+  realDelta_ = fixedStep_ > 0.0 ? fixedStep_ : ticks_.secondsBetween(lastCounter_, now);
   gameDelta_ = pauseMask_ == 0 ? realDelta_ * userTimeFactor_ : 0.0;
   lastCounter_ = now;
   gameStep.emit(gameDelta_);

@@ -40,6 +40,11 @@ class PerfTimer : public ConsoleCommandReceiver {
   // after a long wait so that the wait is not taken as one step.
   void update();
 
+  // From now on every advance counts `seconds` of real time, however long
+  // it took; 0 measures again. A scripted run uses it so that the game goes
+  // the same way on every machine.
+  void setFixedStep(double seconds) { fixedStep_ = seconds; }
+
   // The last game-time and real-time steps in seconds.
   const double& getDeltaTime() const { return gameDelta_; }
   const double& getRealDeltaTime() const { return realDelta_; }
@@ -70,6 +75,7 @@ class PerfTimer : public ConsoleCommandReceiver {
   double gameDelta_ = 0.0;
   double realDelta_ = 0.0;
   double userTimeFactor_ = 1.0;
+  double fixedStep_ = 0.0;
   std::uint32_t pauseMask_ = 0;
   std::int64_t lastCounter_;
   std::list<std::unique_ptr<CountDown>> countDowns_;

@@ -4,10 +4,12 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <sstream>
 
 #include <core/LogModule.h>
 #include <core/ZelvoEngine.h>
+#include <game/script/LevelCounters.h>
 #include <graphics/FloatRect.h>
 #include <gui/GUIMenuManagerN.h>
 #include <gui/GUIMenuN.h>
@@ -48,6 +50,14 @@ bool readEvent(const std::string& line, EventScript::Event& out) {
   if (what == "capture" || what == "menu") {
     out.action = what == "capture" ? Action::Capture : Action::Menu;
     return static_cast<bool>(in >> out.file);
+  }
+  if (what == "counter") {
+    out.action = Action::Counter;
+    return static_cast<bool>(in >> out.target >> out.file);
+  }
+  if (what == "fixedstep") {
+    out.action = Action::FixedStep;
+    return in >> out.milliseconds && out.milliseconds > 0.0;
   }
   if (what == "wait") {
     out.action = Action::Wait;
@@ -191,6 +201,22 @@ void EventScript::run(const Event& event) {
           << (menu ? platform::toUtf8(menu->getName()) : std::string()) << '\n';
       break;
     }
+    case Action::Counter: {
+      const LevelCounters* counters = LevelCounters::getInstance();
+      const std::optional<float> value =
+          counters ? counters->getValue(platform::fromUtf8(event.target)) : std::nullopt;
+      std::ofstream out(event.file, std::ios::binary);
+      out.imbue(std::locale::classic());
+      if (value) {
+        out << *value << '\n';
+      } else {
+        out << "none\n";
+      }
+      break;
+    }
+    case Action::FixedStep:
+      engine_.getPerfTimer().setFixedStep(event.milliseconds / 1000.0);
+      break;
     case Action::Wait:
       if (!isCurrentMenu(event.target)) {
         // A test that hangs here says what it waited for.

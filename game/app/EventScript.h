@@ -13,6 +13,13 @@
 //                                      (binary PPM), for the test to look at
 //   <update step> menu <file>          the name of the active menu goes to
 //                                      <file>, one line
+//   <update step> counter <name> <file>  the value of the level's counter
+//                                      <name> goes to <file>, one line
+//                                      ("none" without such a counter)
+//   <update step> fixedstep <ms>       from then on every update step counts
+//                                      <ms> milliseconds of game time, however
+//                                      long it takes: a scripted run goes the
+//                                      same way on every machine
 //   <update step> wait <menu>          the script holds until the menu of
 //                                      that name is the active one; the steps
 //                                      it holds do not count
@@ -50,13 +57,15 @@ namespace TimeManagement {
 class EventScript : public sigslot::has_slots<> {
  public:
   struct Event {
-    enum class Action { Inject, Capture, Menu, Wait, Move, Click, Drag };
+    enum class Action { Inject, Capture, Menu, Counter, FixedStep, Wait, Move, Click, Drag };
     int step = 0;
     Action action = Action::Inject;
     // What Inject injects; where Move and Click go; how far Drag moves.
     platform::BackendEvent event;
-    std::string file;    // where Capture and Menu write
-    std::string target;  // the menu Wait waits for; the window of the mouse
+    std::string file;           // where Capture and Menu write
+    std::string target;         // the menu Wait waits for; the window of the mouse;
+                                // the counter Counter writes
+    double milliseconds = 0.0;  // the step FixedStep sets
   };
 
   // The script of ZELVO_EVENT_SCRIPT; null without one, or when the program

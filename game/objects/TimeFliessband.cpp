@@ -218,6 +218,10 @@ void TimeFliessband::addObject(TimeTransportObject* item) {
   if (!entryPart_ || !item) {
     return;
   }
+  if (!real_ && !isEntryFree()) {
+    logObjectsWarning(L"TimeFliessband \"" + getName() + L"\": its queue's entry is taken; \"" +
+                      item->getName() + L"\" waits over the rearmost item until that moves on");
+  }
   const bool atA = !entryPart_->isReversed();
   if (!entryPart_->addProduct(item, atA, -1.0f, -1.0f)) {
     logObjectsWarning(L"TimeFliessband \"" + getName() +
@@ -253,6 +257,14 @@ std::vector<TimeTransportObject*> TimeFliessband::getObjects(bool sorted) {
 }
 
 // ---- the step
+
+bool TimeFliessband::isEntryFree(const std::vector<TimeTransportProduct*>& sorted) {
+  return sorted.empty() || sorted.front()->beltPosition >= sorted.front()->item->getWidth();
+}
+
+bool TimeFliessband::isEntryFree() {
+  return isEntryFree(collectPositions());
+}
 
 bool TimeFliessband::againstBelt(const TimeFliessbandPart& part) const {
   return part.isReversed() != reversed_;
@@ -358,7 +370,7 @@ void TimeFliessband::holdForward(std::vector<TimeTransportProduct*>& records) {
   if (corrected) {
     applyPositions();
   }
-  if (records.empty() || records.front()->beltPosition >= records.front()->item->getWidth()) {
+  if (isEntryFree(records)) {
     fireBeltEvent(ON_CAN_SPAWN, L"CAN_SPAWN");
   }
 }

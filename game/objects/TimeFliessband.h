@@ -74,6 +74,9 @@ class TimeFliessband : public TimeTransport {
   void setSpeed(const float& value, const std::int16_t& slot);
   float getSpeed() const;
   bool isQueue() const { return !real_; }
+  // Whether the rearmost item has cleared its own width from the start (or
+  // there is none): a queue belt takes the next item.
+  bool isEntryFree();
   // The fill level of the last step in per cent; -1 before the first.
   float getLevel() const { return lastLevel_; }
   const std::vector<TimeFliessbandPart*>& getParts() const { return parts_; }
@@ -88,6 +91,7 @@ class TimeFliessband : public TimeTransport {
   void applySpeed();
   // The records of all parts with their belt positions, lowest first.
   std::vector<TimeTransportProduct*> collectPositions();
+  static bool isEntryFree(const std::vector<TimeTransportProduct*>& sorted);
   void applyPositions();
   bool againstBelt(const TimeFliessbandPart& part) const;
   void fireLevelEvents(float level);

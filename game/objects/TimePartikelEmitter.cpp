@@ -160,26 +160,28 @@ void TimePartikelEmitter::spawnDue(double dt) {
     return;
   }
   spawnAccumulator_ = std::fmod(spawnAccumulator_, kEmitterCatchUpSteps * interval);
+  std::size_t attempts = 0;
   while (spawnAccumulator_ > interval) {
-    for (std::uint32_t i = 0; i < settings_.spawnMult && canSpawn(); ++i) {
+    for (std::uint32_t i = 0; i < settings_.spawnMult && canSpawn(attempts); ++i) {
       spawnParticle();
+      ++attempts;
     }
     spawnAccumulator_ -= interval;
   }
 }
 
-bool TimePartikelEmitter::canSpawn() {
+bool TimePartikelEmitter::canSpawn(std::size_t attemptsThisStep) {
   if (spawnedCount_ >= settings_.maxPartikels || settings_.partikelNames.empty()) {
     return false;
   }
-  if (partikels_.size() < kMaxLivePartikels) {
+  if (partikels_.size() < kMaxLivePartikels && attemptsThisStep < kMaxLivePartikels) {
     return true;
   }
-  if (!liveLimitLogged_) {
-    liveLimitLogged_ = true;
+  if (!limitLogged_) {
+    limitLogged_ = true;
     logObjectsWarning(L"TimePartikelEmitter \"" + getName() + L"\": " +
                       std::to_wstring(kMaxLivePartikels) +
-                      L" particles alive; no more are spawned until some end");
+                      L" particles alive or due in one step; the rest are not spawned");
   }
   return false;
 }

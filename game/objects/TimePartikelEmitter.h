@@ -22,7 +22,8 @@
 // emitter (fewer values repeat the last); COLOR_MINMAX's third value draws
 // one factor for all four channels. MAX_PARTIKEL bounds the particles spawned
 // over the emitter's life. A rate of 0 or below spawns nothing. However the
-// data is set, no emitter keeps more than kMaxLivePartikels particles alive.
+// data is set, no emitter keeps more than kMaxLivePartikels particles alive
+// or tries more spawns than that in one step.
 //
 // Random draws (crt::rand) per particle, in this order: template, x, y,
 // colour (four or one), direction, speed, curve speed, size, turning speed.
@@ -93,7 +94,7 @@ class TimePartikelEmitter : public TimeRenderObject {
   void readSettings(const Zelvo::XMLNode& node);
   void readRate(const Zelvo::XMLNode& node);
   void readColours(const Zelvo::XMLNode& node);
-  bool canSpawn();
+  bool canSpawn(std::size_t attemptsThisStep);
   void spawnDue(double dt);
   void advancePartikels(double dt, const D3DXVECTOR2& moved);
   void releasePartikels();
@@ -104,7 +105,7 @@ class TimePartikelEmitter : public TimeRenderObject {
   double spawnAccumulator_ = 0.0;
   std::uint32_t spawnedCount_ = 0;
   D3DXVECTOR2 lastPosition_{0.0f, 0.0f};
-  bool liveLimitLogged_ = false;
+  bool limitLogged_ = false;
 };
 
 }  // namespace TimeManagement

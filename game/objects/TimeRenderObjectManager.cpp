@@ -9,9 +9,12 @@
 #include <game/objects/AnimationLibraries.h>
 #include <game/objects/DepthOrder.h>
 #include <game/objects/ObjectsLog.h>
+#include <game/objects/TimeCarrier.h>
 #include <game/objects/TimeFliessband.h>
 #include <game/objects/TimeFliessbandPart.h>
 #include <game/objects/TimePartikelEmitter.h>
+#include <game/objects/TimePath.h>
+#include <game/objects/TimePathPart.h>
 #include <game/objects/TimePercentObject.h>
 #include <game/objects/TimeRenderObject.h>
 #include <game/objects/TimeTransportCombiObjekt.h>
@@ -19,15 +22,6 @@
 namespace TimeManagement {
 
 namespace {
-
-// The kinds whose classes the level objects do not have yet: made as plain
-// objects, so that a level still loads and shows them.
-constexpr const wchar_t* kKindsNotAvailable[] = {L"PATH_PART", L"PATH", L"CARRIER"};
-
-bool isKindNotAvailable(const std::wstring& type) {
-  return std::any_of(std::begin(kKindsNotAvailable), std::end(kKindsNotAvailable),
-                     [&](const wchar_t* kind) { return type == kind; });
-}
 
 TimeRenderObject* findInObjects(const std::vector<TimeRenderObject*>& list,
                                 const std::wstring& name) {
@@ -68,12 +62,17 @@ TimeRenderObject* TimeRenderObjectManager::createObject(const Zelvo::XMLNode& no
   if (type == L"FLIESSBAND") {
     return new TimeFliessband(node);
   }
+  if (type == L"PATH_PART") {
+    return new TimePathPart(node);
+  }
+  if (type == L"PATH") {
+    return new TimePath(node);
+  }
+  if (type == L"CARRIER") {
+    return new TimeCarrier(node);
+  }
   if (type == L"PARTIKEL_EMITTER") {
     return new TimePartikelEmitter(node);
-  }
-  if (isKindNotAvailable(type)) {
-    logObjectsWarning(L"TimeRenderObjectManager: objects of TYPE \"" + type +
-                      L"\" are not available yet; made as a plain object");
   }
   return new TimeRenderObject(node);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <limits>
 
 #include <core/Retained.h>
 #include <core/XMLNode.h>
@@ -153,6 +154,38 @@ D3DXVECTOR2 TimeTransportPart::getEndPoint(const bool& atA) const {
   }
   const auto& points = waypoints_->getWaypoints();
   return toScreen(atA ? points.front().position : points.back().position);
+}
+
+TimeTransportPart::NearestPoint TimeTransportPart::nearestPoint(const D3DXVECTOR2& point) const {
+  NearestPoint nearest{0.0f, std::numeric_limits<float>::infinity()};
+  if (!waypoints_ || waypoints_->getWaypoints().empty()) {
+    return nearest;
+  }
+  constexpr int kPieces = 10;
+  const float total = waypoints_->getTotalTime();
+  TransportWaypoints::Path path = waypoints_->buildInterpolation();
+  const auto sampleAt = [&](int index) {
+    path.setTime(total * static_cast<float>(index) / kPieces);
+    return toScreen(path.inner.current);
+  };
+  D3DXVECTOR2 from = sampleAt(0);
+  for (int piece = 0; piece < kPieces; ++piece) {
+    const D3DXVECTOR2 to = sampleAt(piece + 1);
+    const D3DXVECTOR2 along = to - from;
+    const float lengthSquared = along.x * along.x + along.y * along.y;
+    const D3DXVECTOR2 offset = point - from;
+    const float u =
+        lengthSquared > 0.0f
+            ? std::clamp((offset.x * along.x + offset.y * along.y) / lengthSquared, 0.0f, 1.0f)
+            : 0.0f;
+    const D3DXVECTOR2 gap = offset - along * u;
+    const float distanceSquared = gap.x * gap.x + gap.y * gap.y;
+    if (distanceSquared < nearest.distanceSquared) {
+      nearest = {total * (static_cast<float>(piece) + u) / kPieces, distanceSquared};
+    }
+    from = to;
+  }
+  return nearest;
 }
 
 float TimeTransportPart::getTotalTime() const {

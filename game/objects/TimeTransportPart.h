@@ -69,6 +69,15 @@ class TimeTransportPart : public TimeRenderObject {
   TimeTransport* getTransport() const { return transport_; }
   // The screen point of end A or B on the part's current rectangle.
   D3DXVECTOR2 getEndPoint(const bool& atA) const;
+  // Where along the waypoints the part passes closest to a screen point:
+  // the path on the current rectangle is sampled at eleven even times and
+  // the nearest of the ten straight pieces between them is taken. Without
+  // waypoints the distance is infinite.
+  struct NearestPoint {
+    float time;
+    float distanceSquared;
+  };
+  NearestPoint nearestPoint(const D3DXVECTOR2& point) const;
   float getTotalTime() const;
   const std::vector<TimeTransportProduct*>& getProducts() const { return products_; }
   const TransportWaypoints* getWaypoints() const { return waypoints_; }

@@ -40,9 +40,8 @@ bool TimeEventCombineAll::walk(const TimeEventParams& params, bool shuffled,
 }
 
 bool TimeEventCombineAll::check(const TimeEventParams& params) {
-  return walk(params, false, [](TimeTransportCombiObjekt&, TimeTransportCombiObjekt&) {
-    return true;
-  });
+  return walk(params, false,
+              [](TimeTransportCombiObjekt&, TimeTransportCombiObjekt&) { return true; });
 }
 
 bool TimeEventCombineAll::execute(const TimeEventParams& params) {

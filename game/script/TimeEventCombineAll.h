@@ -24,7 +24,8 @@ class TimeEventCombineAll : public TimeEvent {
   bool execute(const TimeEventParams& params) override;
 
  private:
-  using Visit = std::function<bool(TimeTransportCombiObjekt& target, TimeTransportCombiObjekt& item)>;
+  using Visit =
+      std::function<bool(TimeTransportCombiObjekt& target, TimeTransportCombiObjekt& item)>;
   // Calls `visit` for every target and every combination item on a belt
   // that the target takes whole; true when some call answered true.
   bool walk(const TimeEventParams& params, bool shuffled, const Visit& visit) const;

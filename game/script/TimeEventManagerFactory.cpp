@@ -11,6 +11,7 @@
 #include <game/script/TimeEventCallEvent.h>
 #include <game/script/TimeEventCallEventOnSubObjects.h>
 #include <game/script/TimeEventCallTimerEventforFliessbandParts.h>
+#include <game/script/TimeEventCarry.h>
 #include <game/script/TimeEventChangeCounter.h>
 #include <game/script/TimeEventChangeCounterEX.h>
 #include <game/script/TimeEventChangeEbene.h>
@@ -61,7 +62,7 @@ TimeEvent* make(const Zelvo::XMLNode& node) {
 
 struct EventKind {
   const wchar_t* type;
-  MakeEvent make;  // null: the game has no such events yet
+  MakeEvent make;
 };
 
 // Matched exactly, in this order.
@@ -77,7 +78,7 @@ constexpr EventKind kEventKinds[] = {
     {L"REMOVE_SPAWNED", &make<TimeEventRemoveFromSpawn>},
     {L"SPAWN_MATCHING", &make<TimeEventSpawnMatching>},
     {L"ADDREMOVE", &make<TimeEventAddRem>},
-    {L"CARRY", nullptr},
+    {L"CARRY", &make<TimeEventCarry>},
     {L"ANIMATION", &make<TimeEventAnimation>},
     {L"IS_FULL", &make<TimeEventIsFull>},
     {L"COMBINE", &make<TimeEventCombineAll>},
@@ -125,15 +126,9 @@ TimeEvent* TimeEventManager::createEvent(const Zelvo::XMLNode& node) {
     return new TimeEvent(node);
   }
   for (const EventKind& kind : kEventKinds) {
-    if (type != kind.type) {
-      continue;
-    }
-    if (kind.make) {
+    if (type == kind.type) {
       return kind.make(node);
     }
-    auto* event = new TimeEvent(node);
-    logDoesNothing(*event, L"the game has no events of this kind yet");
-    return event;
   }
   auto* event = new TimeEvent(node);
   logDoesNothing(*event, L"no kind of event has this TYPE");

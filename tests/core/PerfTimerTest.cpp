@@ -142,6 +142,22 @@ TEST_F(PerfTimer, UserTimeFactorScalesEveryFollowingGameStep) {
   EXPECT_FALSE(anySlotSet());
 }
 
+TEST_F(PerfTimer, AFixedStepCountsTheSameHoweverLongTheAdvanceTook) {
+  struct Case {
+    double fixedStep;
+    std::chrono::nanoseconds took;
+    double realStep;
+  };
+  const Case cases[] = {{0.05, 200ms, 0.05}, {0.05, 1ms, 0.05}, {0.0, 200ms, 0.2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.fixedStep << " " << c.took.count());
+    timer_.setFixedStep(c.fixedStep);
+    step(c.took);
+    EXPECT_DOUBLE_EQ(timer_.getRealDeltaTime(), c.realStep);
+    EXPECT_DOUBLE_EQ(timer_.getDeltaTime(), c.realStep);
+  }
+}
+
 TEST_F(PerfTimer, PauseCommandSetsAndClearsSlots) {
   struct Case {
     std::wstring line;

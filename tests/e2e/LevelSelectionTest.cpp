@@ -1,6 +1,7 @@
-// The way into the first level, by mouse: from the main menu to the town
-// map, where a locked level's building refuses the click and the first
-// level's building loads Level 1 into the in-game screen. The screens are
+// The way into the first level, by mouse: from the main menu through the
+// choice of story or survival to the town map, where a locked level's
+// building refuses the click and the first level's building loads Level 1
+// into the in-game screen. The screens are
 // checked by the menus the game reports and by a few places of their
 // pictures; every step waits for its menu, never for a fixed time.
 
@@ -60,14 +61,15 @@ TEST_F(LevelSelection, TheFirstBuildingOfTheTownMapLoadsLevelOne) {
   // pixels. Level 2's building (top left 352 110) is locked for a new
   // profile, Level 1's (176 408) open.
   std::ostringstream script;
-  script << "1 wait HAUPTMENU\n20 click H_Start\n30 wait LEVELAUSWAHLMENU\n"
-         << "60 capture " << file("map.ppm").string() << "\n"
-         << "70 click 416 200\n"
-         << "90 menu " << file("after_locked.txt").string() << "\n"
-         << "100 click 240 500\n110 wait INGAMEMENU\n"
-         << "140 menu " << file("after_open.txt").string() << "\n"
-         << "140 capture " << file("level.ppm").string() << "\n"
-         << "150 close\n";
+  script << "1 wait HAUPTMENU\n20 click H_Start\n25 wait SPIELARTMENU\n85 click SP_Story\n"
+         << "95 wait LEVELAUSWAHLMENU\n"
+         << "125 capture " << file("map.ppm").string() << "\n"
+         << "135 click 416 200\n"
+         << "155 menu " << file("after_locked.txt").string() << "\n"
+         << "165 click 240 500\n175 wait INGAMEMENU\n"
+         << "205 menu " << file("after_open.txt").string() << "\n"
+         << "205 capture " << file("level.ppm").string() << "\n"
+         << "215 close\n";
   ASSERT_EQ(waitForEnd(start(script.str())), 0);
   EXPECT_EQ(firstLine("after_locked.txt"), "LEVELAUSWAHLMENU");
   EXPECT_EQ(firstLine("after_open.txt"), "INGAMEMENU");
@@ -84,6 +86,46 @@ TEST_F(LevelSelection, TheFirstBuildingOfTheTownMapLoadsLevelOne) {
   expectPlaces(level, {{"the belt", 130, 380, 0x4C4A57},
                        {"the counter's front", 150, 720, 0xD6A877},
                        {"the packing table's parcel", 510, 466, 0xC9A36B}});
+}
+
+// Escape stops Level 1 under the pause menu: a click on the packing table
+// does nothing there, and once the player plays on the same click marks it.
+// The HUD's pause button opens the same menu, and its button plays on.
+TEST_F(LevelSelection, ThePauseMenuHoldsTheLevelsClicksUntilThePlayerPlaysOn) {
+  writeNodeFile(saveFolder() / "profile.prf", kOneProfile);
+  constexpr int kEscape = 1;
+  const std::string table = "420 560";  // under the pause card, not on a button
+  std::ostringstream script;
+  script << "1 wait HAUPTMENU\n20 click H_Start\n25 wait SPIELARTMENU\n85 click SP_Story\n"
+         << "95 wait LEVELAUSWAHLMENU\n"
+         << "125 click 240 500\n135 wait INGAMEMENU\n"
+         << "145 move " << table << "\n"
+         << "225 capture " << file("before.ppm").string() << "\n"
+         << "235 keydown " << kEscape << "\n237 keyup " << kEscape << "\n245 wait PAUSEMENU\n"
+         << "305 click " << table << "\n"
+         << "325 menu " << file("paused.txt").string() << "\n"
+         << "335 keydown " << kEscape << "\n337 keyup " << kEscape << "\n345 wait INGAMEMENU\n"
+         << "405 capture " << file("resumed.ppm").string() << "\n"
+         << "415 click " << table << "\n"
+         << "445 capture " << file("marked.ppm").string() << "\n"
+         << "455 click I_Pause\n465 wait PAUSEMENU\n"
+         << "525 menu " << file("button.txt").string() << "\n"
+         << "535 click PA_Resume\n545 wait INGAMEMENU\n"
+         << "605 menu " << file("played_on.txt").string() << "\n"
+         << "615 close\n";
+  ASSERT_EQ(waitForEnd(start(script.str())), 0);
+  EXPECT_EQ(firstLine("paused.txt"), "PAUSEMENU");
+  EXPECT_EQ(firstLine("button.txt"), "PAUSEMENU");
+  EXPECT_EQ(firstLine("played_on.txt"), "INGAMEMENU");
+
+  // The table under the mouse, lit up, before the pause and after it: the
+  // click in the pause did not mark it; the click after it did.
+  const std::uint32_t before = patchColour(readPpm(file("before.ppm")), 600, 515);
+  const Image resumed = readPpm(file("resumed.ppm"));
+  ASSERT_EQ(resumed.width, 1024);
+  expectPlaces(resumed, {{"the table, not marked", 600, 515, before}});
+  const std::uint32_t marked = patchColour(readPpm(file("marked.ppm")), 600, 515);
+  EXPECT_NE(marked, before) << "marked: " << std::hex << marked;
 }
 
 }  // namespace

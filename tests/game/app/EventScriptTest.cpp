@@ -36,13 +36,23 @@ TEST(EventScript, ReadsWhatATestWantsToSee) {
   const std::vector<TimeManagement::EventScript::Event> events = TimeManagement::EventScript::parse(
       "20 menu /tmp/menu.txt\n"
       "10 capture frame.ppm\n"
-      "30 capture\n");
-  ASSERT_EQ(events.size(), 2u);
-  EXPECT_EQ(events[0].action, Action::Capture);
-  EXPECT_EQ(events[0].file, "frame.ppm");
-  EXPECT_EQ(events[1].action, Action::Menu);
-  EXPECT_EQ(events[1].step, 20);
-  EXPECT_EQ(events[1].file, "/tmp/menu.txt");
+      "30 capture\n"
+      "40 counter SCORE score.txt\n"
+      "41 counter SCORE\n"
+      "1 fixedstep 12.5\n"
+      "2 fixedstep 0\n"
+      "3 fixedstep\n");
+  ASSERT_EQ(events.size(), 4u);
+  EXPECT_EQ(events[0].action, Action::FixedStep);
+  EXPECT_DOUBLE_EQ(events[0].milliseconds, 12.5);
+  EXPECT_EQ(events[1].action, Action::Capture);
+  EXPECT_EQ(events[1].file, "frame.ppm");
+  EXPECT_EQ(events[2].action, Action::Menu);
+  EXPECT_EQ(events[2].step, 20);
+  EXPECT_EQ(events[2].file, "/tmp/menu.txt");
+  EXPECT_EQ(events[3].action, Action::Counter);
+  EXPECT_EQ(events[3].target, "SCORE");
+  EXPECT_EQ(events[3].file, "score.txt");
 }
 
 TEST(EventScript, ReadsMouseCommandsByWindowNameOrPoint) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fuzz/ObjectsFileFuzz.h>
+#include <fuzz/PartikelFileFuzz.h>
 #include <fuzz/SpawnFileFuzz.h>
 #include <tests/support/FuzzInputs.h>
 #include <tests/support/WorkFolder.h>
@@ -18,6 +19,12 @@ TEST(FuzzRegression, SpawnFileInputsRunCleanly) {
   testing_support::runKeptFuzzInputs("spawn_file", fuzz::spawnFile);
   EXPECT_TRUE(TimeManagement::TimeRenderObjectManager::getInstance()->getObjects().empty());
   EXPECT_TRUE(TimeManagement::TimeFliessbandSpawn::getInstance()->getRecipes().empty());
+}
+
+TEST(FuzzRegression, PartikelFileInputsRunCleanly) {
+  testing_support::WorkFolder folder;
+  testing_support::runKeptFuzzInputs("partikel_file", fuzz::partikelFile);
+  EXPECT_TRUE(TimeManagement::TimePartikelManager::getInstance()->getPartikels().empty());
 }
 
 }  // namespace

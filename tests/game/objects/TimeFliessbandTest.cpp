@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -228,6 +229,13 @@ TEST_F(TimeFliessbandTest, AQueueBeltFillsHaltsAndReportsItsLevelInOrder) {
     EXPECT_FLOAT_EQ(at(*before[i]).x, positions[i]) << "item " << i << " stands still";
   }
   EXPECT_FLOAT_EQ(positions.back(), 100.0f);
+  // One more handed to the full queue: logged, and on the belt once.
+  EXPECT_FALSE(belt->isEntryFree());
+  TimeTransportObject* extra = putLetter(*belt);
+  EXPECT_TRUE(logHas("its queue's entry is taken; \"Brief\" waits over the rearmost item"));
+  const std::vector<TimeTransportObject*> after = belt->getObjects(false);
+  EXPECT_EQ(after.size(), before.size() + 1);
+  EXPECT_EQ(std::count(after.begin(), after.end(), extra), 1);
 }
 
 TEST_F(TimeFliessbandTest, BadBeltsAreLoggedAndStaySafe) {

@@ -268,5 +268,20 @@ TEST_F(TimePartikelTest, CopiesTakeTheSettingsButNotTheParticles) {
   EXPECT_EQ(copy->getSpawnInterval(), 0.1);
 }
 
+// However many spawns the data asks for, one step tries at most the bound
+// and no more than the bound live; a missing template spawns nothing.
+TEST_F(TimePartikelTest, SpawnsPerStepAndLiveParticlesAreBounded) {
+  const std::wstring flood = L"PARTIKELS_PS=\"20\" PARTIKEL_SPWAN_MULT=\"4000000000\"";
+  Held<TimePartikelEmitter> missing = emitter(flood, L"\"|Nowhere|\"");
+  missing->update(1.0);
+  EXPECT_EQ(missing->getSpawnedCount(), 0u);
+  Held<TimePartikelEmitter> sprayer = emitter(flood + L" TIMEFAKTOR_MINMAX=\"1\"");
+  sprayer->update(0.5);
+  EXPECT_EQ(sprayer->getPartikels().size(), TimePartikelEmitter::kMaxLivePartikels);
+  sprayer->update(0.1);
+  EXPECT_EQ(sprayer->getSpawnedCount(), TimePartikelEmitter::kMaxLivePartikels);
+  EXPECT_TRUE(logHas("TimePartikelEmitter \"E\": 10000 particles alive or due in one step"));
+}
+
 }  // namespace
 }  // namespace objects_test

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "ObjectsTestSupport.h"
+#include <game/objects/TimeCarrier.h>
 #include <game/objects/TimePercentObject.h>
 #include <game/objects/TimeRenderContext.h>
 
@@ -42,7 +43,7 @@ TEST_F(TimeRenderObjectManagerTest, TheTypeChoosesTheKindAndKindsToComeAreLogged
   };
   const std::vector<Case> cases = {
       {L"PERCENT", true, false},   {L"Percent", false, false}, {L"", false, false},
-      {L"PATH", false, true},      {L"CARRIER", false, true},  {L"PARTIKEL_EMITTER", false, false},
+      {L"PATH", false, false},     {L"CARRIER", false, false}, {L"PARTIKEL_EMITTER", false, false},
       {L"NONSENSE", false, false},
   };
   for (const Case& c : cases) {
@@ -103,7 +104,7 @@ TEST_F(TimeRenderObjectManagerTest, BadInputGivesAPlainObjectOrNothing) {
   EXPECT_EQ(object->getDepth(), 0.0f);
   EXPECT_EQ(object->getSelectable(), 0xFFFFFFFFu);
   EXPECT_TRUE(logHas("template \"Fehlt\" not found"));
-  EXPECT_TRUE(logHas("TYPE \"CARRIER\" are not available"));
+  EXPECT_NE(dynamic_cast<TimeManagement::TimeCarrier*>(object), nullptr);
 }
 
 TEST_F(TimeRenderObjectManagerTest, AnObjectAddedAgainKeepsOneEntryAtTheEnd) {

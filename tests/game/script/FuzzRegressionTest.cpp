@@ -3,6 +3,7 @@
 #include <fuzz/EventsFileFuzz.h>
 #include <fuzz/HudFileFuzz.h>
 #include <fuzz/TermFileFuzz.h>
+#include <fuzz/WishFileFuzz.h>
 #include <tests/support/FuzzInputs.h>
 #include <tests/support/WorkFolder.h>
 
@@ -21,6 +22,13 @@ TEST(FuzzRegression, HudFileInputsRunCleanly) {
 TEST(FuzzRegression, EventsFileInputsRunCleanly) {
   testing_support::WorkFolder folder;
   testing_support::runKeptFuzzInputs("events_file", fuzz::eventsFile);
+}
+
+TEST(FuzzRegression, WishFileInputsRunCleanly) {
+  testing_support::WorkFolder folder;
+  testing_support::runKeptFuzzInputs("wish_file", fuzz::wishFile);
+  EXPECT_TRUE(TimeManagement::TimeWishManager::getInstance()->getLists().empty());
+  EXPECT_TRUE(TimeManagement::TimeRenderObjectManager::getInstance()->getObjects().empty());
 }
 
 }  // namespace

@@ -109,10 +109,10 @@ TEST_F(TimeEventBeltTest, ControllerPausesTurnsAndSpeedsUpItsBelts) {
       {L"REVERSE=\"1\"", false, true, 1.0f},
       {L"REVERSE=\"1\"", false, true, 1.0f},
       {L"REVERSE=\"-3\"", false, false, 1.0f},
-      {L"SPEED=\"2\"", false, false, 2.0f},       // slot 0
-      {L"SPEED=\"0.5 3\"", false, false, 1.0f},   // slot 3 caps slot 2
-      {L"SPEED=\"9 7\"", false, false, 1.0f},     // no such slot
-      {L"SPEED=\"-1 4\"", false, false, -1.0f},   // logged: runs backwards
+      {L"SPEED=\"2\"", false, false, 2.0f},      // slot 0
+      {L"SPEED=\"0.5 3\"", false, false, 1.0f},  // slot 3 caps slot 2
+      {L"SPEED=\"9 7\"", false, false, 1.0f},    // no such slot
+      {L"SPEED=\"-1 4\"", false, false, -1.0f},  // logged: runs backwards
   };
   int index = 0;
   for (const Case& c : cases) {
@@ -171,7 +171,7 @@ TEST_F(TimeEventBeltTest, AddRemovePutsCopiesOrTheItemOnBeltsAndTakesItOff) {
       {L"ADD=\"1\" TRANSPORT_MODE=\"1\"", {L"Schild"}, false, 0, 0, false},
       {L"ADD=\"1\" TRANSPORT_MODE=\"1\"", {L"Band1", L"Band2"}, true, 1, 1, false},
       {L"ADD=\"1\" CLONE=\"0\" TRANSPORT_MODE=\"1\"", {L"Band2"}, true, 1, 2, true},
-      {L"TRANSPORT_MODE=\"12\"", {}, true, 1, 1, false},  // off the belt it rides on
+      {L"TRANSPORT_MODE=\"12\"", {}, true, 1, 1, false},         // off the belt it rides on
       {L"TRANSPORT_MODE=\"1\"", {L"Band1"}, true, 1, 1, false},  // not on it: no change
   };
   const std::size_t listed = objects().getObjects().size();

@@ -62,16 +62,15 @@ TEST_F(TimeEventManagerTest, InitEventsRunInOrderAsOftenAsListedFromTheFirstList
 
 TEST_F(TimeEventManagerTest, ACallAsksTheCheckFirstAndRunsTheActionOnlyWhenItHolds) {
   load(probe(L"P") + event(L"Untyped", L"") + L"<EVENT NAME=\"NoType\"/>" +
-       event(L"Unknown", L"COMBINATIONS") + event(L"NotYet", L"CARRY") +
-       event(L"False", L"STATIC", L"RETURN=\"0\"") +
+       event(L"Unknown", L"COMBINATIONS") + event(L"False", L"STATIC", L"RETURN=\"0\"") +
        event(L"FailsItsCheck", L"COMBINATION", L"", texts({L"P", L"False"})));
   struct Case {
     const wchar_t* name;
     bool answer;
   };
   const Case cases[] = {
-      {L"P", true},       {L"Missing", false}, {L"NoType", true},         {L"Untyped", true},
-      {L"Unknown", true}, {L"NotYet", true},   {L"FailsItsCheck", false},
+      {L"P", true},       {L"Missing", false}, {L"NoType", true},
+      {L"Untyped", true}, {L"Unknown", true},  {L"FailsItsCheck", false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(call(c.name), c.answer) << c.name;
@@ -83,7 +82,6 @@ TEST_F(TimeEventManagerTest, ACallAsksTheCheckFirstAndRunsTheActionOnlyWhenItHol
   EXPECT_TRUE(counters_.take().empty());
 
   EXPECT_NE(log().find("\"Unknown\" of TYPE \"COMBINATIONS\" does nothing"), std::string::npos);
-  EXPECT_NE(log().find("\"NotYet\" of TYPE \"CARRY\" does nothing"), std::string::npos);
 }
 
 TEST_F(TimeEventManagerTest, EventsThatReachThemselvesStopAtTheDepthBoundWithALogLine) {

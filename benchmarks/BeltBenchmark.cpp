@@ -1,0 +1,110 @@
+// One level step (1/60 s) of the level objects with 500 items riding on
+// belts, on one core: eight running belts of ten pieces each, laid out as
+// loops so that their 50 items each ride round for ever, and two queue
+// belts of ten pieces whose 50 items each stand queued up to the belt's end
+// (the queue's spacing rule runs every step). Every piece and item is a
+// level object of the object manager, which advances them all, as in a
+// level; nothing is drawn and no script is installed.
+//
+// One iteration is one level step (the goal is 500 microseconds or less of
+// CPU time); the counter "items" tells how many ride at the end. Run with
+// --benchmark_repetitions=5 and read the medians: the machine is shared.
+
+#include <string>
+
+#include <benchmark/benchmark.h>
+
+#include <core/XMLNode.h>
+#include <game/objects/TimeFliessband.h>
+#include <game/objects/TimeRenderObjectManager.h>
+#include <game/objects/TimeTransportObject.h>
+
+namespace {
+
+using TimeManagement::TimeFliessband;
+using TimeManagement::TimeRenderObjectManager;
+using TimeManagement::TimeTransportObject;
+
+constexpr int kRunningBelts = 8;
+constexpr int kQueueBelts = 2;
+constexpr int kPieces = 10;
+constexpr int kItemsPerBelt = 50;
+constexpr double kLevelStep = 1.0 / 60.0;
+
+const std::wstring kBeltTemplates =
+    L"<VORLAGEN>"
+    L"<RENDER_OBJECT TYPE=\"FLIESSBAND_PART\" NAME=\"Stueck\">"
+    L"<LOCATION NAME=\"L\" SIZE=\"100 40\" PARAMS=\"ABSOLUT\"/>"
+    L"<WAYPOINTS NAME=\"W\"><WAYPOINT POS_REL=\"0 0.5\"/><WAYPOINT POS_REL=\"1 0.5\"/></WAYPOINTS>"
+    L"</RENDER_OBJECT>"
+    L"<RENDER_OBJECT TYPE=\"TRANSPORT_OBJEKT\" NAME=\"Brief\" WIDTH=\"0.15\">"
+    L"<LOCATION NAME=\"L\" SIZE=\"12 12\" PARAMS=\"ABSOLUT\"/></RENDER_OBJECT>"
+    L"</VORLAGEN>";
+
+// A belt of `kPieces` pieces in row `row`; a loop joins its last piece to
+// its first.
+std::wstring beltNode(int row, bool queue) {
+  const std::wstring y = std::to_wstring(row * 50);
+  std::wstring node = L"<RENDER_OBJECT TYPE=\"FLIESSBAND\" NAME=\"Band" + std::to_wstring(row) +
+                      L"\" REALFLIESSBAND=\"" + (queue ? L"0" : L"1") + L"\">";
+  for (int piece = 0; piece < kPieces; ++piece) {
+    node += L"<FLIESSBANDPART NAME=\"p" + std::to_wstring(piece) +
+            L"\" NAME_TO_TAKE=\"Stueck\" WELD=\"0\" POSITION=\"" + std::to_wstring(piece * 100) +
+            L" " + y + L"\"";
+    if (piece == 0) {
+      node += queue ? L" START=\"1\"" : L" START=\"1\" PREV_NAME=\"p9\"";
+    }
+    if (piece == kPieces - 1 && !queue) {
+      node += L" NEXT_NAME=\"p0\"";
+    }
+    node += L"/>";
+  }
+  return node + L"</RENDER_OBJECT>";
+}
+
+// The level, with every item put on its belt one after the other, each
+// after the belt moved the one before it on by a little more than its width.
+void buildLevel() {
+  TimeRenderObjectManager& objects = *TimeRenderObjectManager::getInstance();
+  objects.clear();
+  std::wstring file = L"<OBJECTS>" + kBeltTemplates + L"<OBJEKTE>";
+  for (int row = 0; row < kRunningBelts + kQueueBelts; ++row) {
+    file += beltNode(row, row >= kRunningBelts);
+  }
+  Zelvo::XMLNode root;
+  root.load(file + L"</OBJEKTE></OBJECTS>", 1);
+  objects.load(root);
+  objects.initAll();
+  for (int item = 0; item < kItemsPerBelt; ++item) {
+    for (int row = 0; row < kRunningBelts + kQueueBelts; ++row) {
+      auto* belt =
+          dynamic_cast<TimeFliessband*>(objects.findObject(L"Band" + std::to_wstring(row)));
+      auto* letter = static_cast<TimeTransportObject*>(objects.findVorlage(L"Brief")->clone());
+      objects.addObject(letter);
+      belt->addObject(letter);
+      letter->init();
+    }
+    objects.update(0.2);
+  }
+}
+
+void BeltStep(benchmark::State& state) {
+  buildLevel();
+  TimeRenderObjectManager& objects = *TimeRenderObjectManager::getInstance();
+  for (auto _ : state) {
+    objects.update(kLevelStep);
+  }
+  std::size_t riding = 0;
+  for (int row = 0; row < kRunningBelts + kQueueBelts; ++row) {
+    riding += dynamic_cast<TimeFliessband*>(objects.findObject(L"Band" + std::to_wstring(row)))
+                  ->getObjects(false)
+                  .size();
+  }
+  state.counters["items"] = static_cast<double>(riding);
+  objects.clear();
+}
+BENCHMARK(BeltStep)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
