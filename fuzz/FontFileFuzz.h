@@ -17,6 +17,7 @@
 #include <fuzz/NodeFileFuzz.h>
 #include <graphics/D3DXFontInterface.h>
 #include <graphics/FontStyle.h>
+#include <platform/d3dx9/D3DXFont.h>
 
 namespace fuzz {
 
