@@ -6,6 +6,7 @@
 #include <core/Window.h>
 #include <core/ZelvoEngine.h>
 #include <graphics/EffectManager.h>
+#include <graphics/MeshManager.h>
 #include <graphics/RenderInterfaceLog.h>
 #include <graphics/SpritePair.h>
 #include <graphics/TextureManager.h>
@@ -52,6 +53,7 @@ D3DInterface::D3DInterface() {
       L"D3D_autodegrade 0/1 0/1; autmatisches anpassen der max. Auflösung an /aus"));
   renderlog::line(LogLevel::Trace, LogType::Information, L"Zelvo::D3DInterface::D3DInterface");
   textureManager_ = new TextureManager();
+  meshManager_ = new MeshManager();
   sprites_ = new SpritePair(*this);
   // During the engine's own construction this hands out the engine being
   // built, whose signals already exist.
@@ -65,6 +67,7 @@ D3DInterface::~D3DInterface() {
   // What they still hold of the device goes with them; the device itself
   // stays until its last object is gone.
   delete textureManager_;
+  delete meshManager_;
   delete sprites_;
 }
 

@@ -28,6 +28,7 @@ namespace Zelvo {
 
 class D3DXSprite;
 class EffectManager;
+class MeshManager;
 class SpritePair;
 class TextureManager;
 
@@ -67,6 +68,9 @@ class D3DInterface : public ConsoleCommandReceiver {
   TextureManager* getTextureManager() const { return textureManager_; }
   // The effect registry (a singleton the interface fetches when it is made).
   EffectManager* getEffectManager() const { return effectManager_; }
+  // The mesh registry, made empty with the interface; the program's
+  // services fill it on deviceCreated (graphics/MeshManager.h).
+  MeshManager* getMeshManager() const { return meshManager_; }
   // The renderer every caller draws through (the D3DXSprite of the sprite
   // pair), ready once init has succeeded.
   D3DXSprite* getSprite() const;
@@ -140,6 +144,7 @@ class D3DInterface : public ConsoleCommandReceiver {
   D3DInitParams* params_ = nullptr;
   TextureManager* textureManager_ = nullptr;
   EffectManager* effectManager_ = nullptr;
+  MeshManager* meshManager_ = nullptr;
   SpritePair* sprites_ = nullptr;
   bool created_ = false;
   int workAreaWidth_ = 0;

@@ -14,11 +14,15 @@
 #include <render3d/RenderManager.h>
 #include <render3d/SceneGraph.h>
 #include <scene/ObjektManager.h>
+#include <services/MeshFolderLoader.h>
 #include <sound/SoundInitParams.h>
 #include <sound/SoundInterface.h>
 #include <terrain/SplineManager.h>
 
 namespace Zelvo {
+
+ServiceSet::ServiceSet() = default;
+ServiceSet::~ServiceSet() = default;
 
 std::unique_ptr<ConfigSection> ServiceSet::makeDeviceParams(Window& window) {
   return std::make_unique<D3DInitParams>(&window);
@@ -83,7 +87,14 @@ void ServiceSet::destroySceneManagers(SceneManagers& managers) {
 // The records are the ones this set made; anything else cannot start them.
 bool ServiceSet::startDevice(ConfigSection& params) {
   auto* record = dynamic_cast<D3DInitParams*>(&params);
-  return record && D3DInterface::getInstance()->init(*record);
+  if (!record) {
+    return false;
+  }
+  D3DInterface* device = D3DInterface::getInstance();
+  if (!meshLoader_) {
+    meshLoader_ = std::make_unique<MeshFolderLoader>(*device);
+  }
+  return device->init(*record);
 }
 
 bool ServiceSet::startInput(ConfigSection& params) {

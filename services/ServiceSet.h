@@ -5,14 +5,20 @@
 //
 //   Zelvo::EngineServices::install(std::make_unique<Zelvo::ServiceSet>());
 
+#include <memory>
+
 #include <core/EngineServices.h>
 
 namespace Zelvo {
 
 class KeyState;
+class MeshFolderLoader;
 
 class ServiceSet : public EngineServices, public sigslot::has_slots<> {
  public:
+  ServiceSet();
+  ~ServiceSet() override;
+
   std::unique_ptr<ConfigSection> makeDeviceParams(Window& window) override;
   std::unique_ptr<ConfigSection> makeSoundParams() override;
   std::unique_ptr<ConfigSection> makeInputParams(Window& window) override;
@@ -47,6 +53,7 @@ class ServiceSet : public EngineServices, public sigslot::has_slots<> {
   void onKeyTypedAlways(KeyState& keys, const unsigned char& scanCode);
 
   ConsoleKeySignal consoleKeys_;
+  std::unique_ptr<MeshFolderLoader> meshLoader_;  // fills the mesh registry
   bool listening_ = false;
   KeyState* typing_ = nullptr;  // the state of the key being forwarded
 };

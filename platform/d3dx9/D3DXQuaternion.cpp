@@ -129,3 +129,25 @@ D3DXQUATERNION* D3DXQuaternionRotationYawPitchRoll(D3DXQUATERNION* pOut, FLOAT y
                          cy * cp * sr - sy * sp * cr, cy * cp * cr + sy * sp * sr);
   return pOut;
 }
+
+D3DXQUATERNION* D3DXQuaternionSlerp(D3DXQUATERNION* pOut, const D3DXQUATERNION* pQ1,
+                                    const D3DXQUATERNION* pQ2, FLOAT t) {
+  D3DXQUATERNION to = *pQ2;
+  FLOAT cosine = D3DXQuaternionDot(pQ1, pQ2);
+  if (cosine < 0.0f) {
+    to = -to;
+    cosine = -cosine;
+  }
+  FLOAT fromWeight = 1.0f - t;
+  FLOAT toWeight = t;
+  if (cosine < 0.9999f) {
+    const FLOAT angle = std::acos(cosine);
+    const FLOAT sine = std::sin(angle);
+    fromWeight = std::sin((1.0f - t) * angle) / sine;
+    toWeight = std::sin(t * angle) / sine;
+    *pOut = *pQ1 * fromWeight + to * toWeight;
+    return pOut;
+  }
+  const D3DXQUATERNION blend = *pQ1 * fromWeight + to * toWeight;
+  return D3DXQuaternionNormalize(pOut, &blend);
+}

@@ -62,3 +62,7 @@ D3DXQUATERNION* D3DXQuaternionRotationMatrix(D3DXQUATERNION* pOut, const D3DXMAT
 // Roll about z first, then pitch about x, then yaw about y.
 D3DXQUATERNION* D3DXQuaternionRotationYawPitchRoll(D3DXQUATERNION* pOut, FLOAT yaw, FLOAT pitch,
                                                    FLOAT roll);
+// Spherical interpolation from pQ1 (t = 0) to pQ2 (t = 1) along the shorter
+// arc; nearly equal rotations are interpolated linearly and normalised.
+D3DXQUATERNION* D3DXQuaternionSlerp(D3DXQUATERNION* pOut, const D3DXQUATERNION* pQ1,
+                                    const D3DXQUATERNION* pQ2, FLOAT t);

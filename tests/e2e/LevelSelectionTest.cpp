@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <tests/e2e/GameRun.h>
+#include <tests/support/GoldenImage.h>
 
 namespace {
 
@@ -126,6 +127,24 @@ TEST_F(LevelSelection, ThePauseMenuHoldsTheLevelsClicksUntilThePlayerPlaysOn) {
   expectPlaces(resumed, {{"the table, not marked", 600, 515, before}});
   const std::uint32_t marked = patchColour(readPpm(file("marked.ppm")), 600, 515);
   EXPECT_NE(marked, before) << "marked: " << std::hex << marked;
+}
+
+// The town map as a player first sees it, the mouse in the top right corner
+// and its trail gone: the golden picture, each channel within 8 (the map
+// has no moving parts; the tolerance is for rounding in the blends).
+TEST_F(LevelSelection, TheTownMapLooksAsDrawn) {
+  writeNodeFile(saveFolder() / "profile.prf", kOneProfile);
+  std::ostringstream script;
+  script << "1 wait HAUPTMENU\n20 click H_Start\n25 wait SPIELARTMENU\n85 click SP_Story\n"
+         << "95 wait LEVELAUSWAHLMENU\n100 move 1023 0\n"
+         << "220 capture " << file("map.ppm").string() << "\n230 close\n";
+  ASSERT_EQ(waitForEnd(start(script.str())), 0);
+  const Image map = readPpm(file("map.ppm"));
+  testing_support::Picture picture{map.width, map.height, {}};
+  for (const std::uint32_t pixel : map.pixels) {
+    picture.pixels.push_back(0xFF000000u | pixel);
+  }
+  EXPECT_TRUE(testing_support::matchesGolden(picture, ZELVO_TEST_DATA "/town_map.png", 8, false));
 }
 
 }  // namespace

@@ -110,6 +110,7 @@ class DeviceTest : public ::testing::Test, public sigslot::has_slots<> {
   }
 
   std::string renderLog() const { return system_.log("ZelvoRenderInterface.log"); }
+  std::string meshLog() const { return system_.log("ZelvoMeshManager.log"); }
 
   // A display change as the window procedure hands it to the engine.
   void emitDisplayChange() {

@@ -2,6 +2,7 @@
 
 #include "TextureTestSupport.h"
 #include <fuzz/FontFileFuzz.h>
+#include <fuzz/GltfFileFuzz.h>
 #include <fuzz/TextureFileFuzz.h>
 #include <tests/support/FuzzInputs.h>
 
@@ -17,6 +18,10 @@ TEST_F(FuzzRegression, TextureFileInputsRunCleanly) {
 
 TEST_F(FuzzRegression, FontFileInputsRunCleanly) {
   testing_support::runKeptFuzzInputs("font_file", fuzz::fontFile);
+}
+
+TEST_F(FuzzRegression, GltfFileInputsRunCleanly) {
+  testing_support::runKeptFuzzInputs("gltf_file", fuzz::gltfFile);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // overrides, and the order in which links react.
 
 #include "GUIMenuTestSupport.h"
+#include <tests/support/WorkFolder.h>
 
 namespace {
 
@@ -31,6 +32,7 @@ class MenuManager : public gui_test::MenuTest {
 };
 
 TEST_F(MenuManager, MenuFileReadsGuiFilesFirstThenMenusLinksAndEvents) {
+  const testing_support::WorkFolder work;  // the saved file goes there
   Zelvo::XMLNode gui = parse(guiFile(goalWindow(L"W") + box(L"Btn", 0, 0, 10, 10)));
   ASSERT_TRUE(gui.save(L"one.gui", true));
   manager().load(

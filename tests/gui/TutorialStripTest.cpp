@@ -11,6 +11,7 @@
 #include <gui/GUIButton.h>
 #include <gui/GUILabel.h>
 #include <gui/TutPoint.h>
+#include <tests/support/WorkFolder.h>
 
 namespace {
 
@@ -266,6 +267,7 @@ TEST_F(Tutorial, APageWhoseWindowIsMissingStillBlendsAndSetsItsText) {
 }
 
 TEST_F(Tutorial, AnimationLibrariesNamedByTheFileJoinTheLibrary) {
+  const testing_support::WorkFolder work;  // the saved file goes there
   gui_test::texture(L"TutBild1");
   Zelvo::XMLNode library = gui_test::parse(
       L"<ANIMATIONS><ANIMATION_2D NAME=\"TutDateiAnim\"><FRAMES TEXTUR=\"TutBild1\"/>"

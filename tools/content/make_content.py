@@ -5,8 +5,8 @@
                     --gobpack build/tools/gobpack/gobpack --xactpack build/tools/xactpack/xactpack
 
 - data/archive/ is the archive's tree of node files; the pictures rendered
-  from data/art/ and the fonts named in data/content.json (joined into one
-  font collection) join it, and
+  from data/art/, the fonts named in data/content.json (joined into one
+  font collection) and the meshes built from data/meshes/ join it, and
   gobpack packs it into <run>/brevdata.gob;
 - data/music/score.py writes the scores, FluidSynth renders them, the sound
   theme and a synthesizer give the effects, and xactpack makes the banks
@@ -31,6 +31,7 @@ from audio import SoundMaker  # noqa: E402
 from cache import Cache, run  # noqa: E402
 from font_collection import write_collection  # noqa: E402
 from intro import make_intro  # noqa: E402
+from meshes import make_meshes  # noqa: E402
 
 
 def fresh(folder):
@@ -111,6 +112,7 @@ def main():
     shutil.copytree(os.path.join(arguments.source, "archive"), archive, dirs_exist_ok=True)
     make_fonts(plan, archive)
     make_pictures(plan, arguments.source, archive, renderer)
+    make_meshes(os.path.join(arguments.source, "meshes"), os.path.join(archive, "data", "meshes"))
 
     sounds = os.path.join(arguments.work, "sounds")
     fresh(sounds)

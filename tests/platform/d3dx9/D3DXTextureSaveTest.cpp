@@ -2,6 +2,7 @@
 
 #include "TextureTestSupport.h"
 #include <platform/win32/FileSystem.h>
+#include <tests/support/ScratchDir.h>
 
 using namespace texture_test;
 using image_test::argbAt;
@@ -40,11 +41,29 @@ DecodedImage readBack(const wchar_t* path) {
   return image;
 }
 
+// Each test saves into a folder of its own, its working folder while it
+// runs.
+class TextureSaveTest : public TextureTest {
+ protected:
+  void SetUp() override {
+    TextureTest::SetUp();
+    std::filesystem::current_path(scratch_.path());
+  }
+  void TearDown() override {
+    std::filesystem::current_path(previous_);
+    TextureTest::TearDown();
+  }
+
+ private:
+  testing_support::ScratchDir scratch_;
+  std::filesystem::path previous_ = std::filesystem::current_path();
+};
+
 }  // namespace
 
 // The screenshot's way: a system-memory copy of the back buffer saved as a
 // PNG; other formats are widened to 8 bits per channel.
-TEST_F(TextureTest, SavesPngFilesThatReadBackEqual) {
+TEST_F(TextureSaveTest, SavesPngFilesThatReadBackEqual) {
   const struct {
     const char* name;
     D3DFORMAT format;
@@ -98,7 +117,7 @@ TEST_F(TextureTest, SavesPngFilesThatReadBackEqual) {
 
 // Every level (and face) in the texture's own format, or a wider one that
 // DDS files have.
-TEST_F(TextureTest, SavesDdsFilesThatReadBackEqual) {
+TEST_F(TextureSaveTest, SavesDdsFilesThatReadBackEqual) {
   for (D3DFORMAT format : {D3DFMT_A8R8G8B8, D3DFMT_DXT1, D3DFMT_A16B16G16R16F, D3DFMT_R32F}) {
     SCOPED_TRACE(format);
     IDirect3DTexture9* texture = nullptr;
@@ -143,7 +162,7 @@ TEST_F(TextureTest, SavesDdsFilesThatReadBackEqual) {
   }
 }
 
-TEST_F(TextureTest, DdsFilesWidenFormatsTheyHaveNoPlaceFor) {
+TEST_F(TextureSaveTest, DdsFilesWidenFormatsTheyHaveNoPlaceFor) {
   IDirect3DTexture9* texture = nullptr;
   ASSERT_EQ(D3DXCreateTexture(device, 2, 1, 1, 0, D3DFMT_A4L4, D3DPOOL_MANAGED, &texture), D3D_OK);
   fill(texture, 0, {0xF0, 0x5A});
@@ -155,7 +174,7 @@ TEST_F(TextureTest, DdsFilesWidenFormatsTheyHaveNoPlaceFor) {
   EXPECT_EQ(argbAt(back.surfaces[0], 1, 0), 0x55AAAAAAu);
 }
 
-TEST_F(TextureTest, SaveFailuresWriteNothing) {
+TEST_F(TextureSaveTest, SaveFailuresWriteNothing) {
   IDirect3DTexture9* texture = nullptr;
   ASSERT_EQ(D3DXCreateTexture(device, 2, 2, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture),
             D3D_OK);
