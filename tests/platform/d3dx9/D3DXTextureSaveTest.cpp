@@ -124,7 +124,8 @@ TEST_F(TextureSaveTest, SavesDdsFilesThatReadBackEqual) {
     ASSERT_EQ(D3DXCreateTexture(device, 8, 4, 0, 0, format, D3DPOOL_MANAGED, &texture), D3D_OK);
     std::vector<std::vector<BYTE>> levels;
     for (UINT level = 0; level < texture->GetLevelCount(); ++level) {
-      levels.push_back(savedTexturePattern(levelBytes(texture, level).size(), static_cast<BYTE>(level)));
+      levels.push_back(
+          savedTexturePattern(levelBytes(texture, level).size(), static_cast<BYTE>(level)));
       fill(texture, level, levels.back());
     }
     ASSERT_EQ(D3DXSaveTextureToFileW(L"dump.dds", D3DXIFF_DDS, texture, nullptr), D3D_OK);
