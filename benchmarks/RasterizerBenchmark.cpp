@@ -158,7 +158,7 @@ class Scene {
 
  private:
   Scene() {
-    platform::installNullBackend();
+    platform::backend::installNullBackend();
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
     windowClass.lpfnWndProc = quietProcedure;

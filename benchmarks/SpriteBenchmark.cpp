@@ -189,7 +189,7 @@ class Scene {
 
  private:
   Scene() : params_(&window_) {
-    platform::NullBackend& backend = platform::installNullBackend();
+    platform::backend::NullBackend& backend = platform::backend::installNullBackend();
     backend.setDisplayModes({{kWidth, kHeight, 60, 32}});
     backend.setUsableArea({0, 0, 1920, 1200});
     Zelvo::EngineServices::install(std::make_unique<DeviceServices>());

@@ -5,7 +5,9 @@
 // text and four children (an animation with two attributes and a free text,
 // an empty marker, a position with three attributes, a list with two items);
 // 48001 nodes in all. Node-file input is UTF-16LE with its mark, as the game
-// stores it; pugixml reads the XML as UTF-8 (its own form) and as UTF-16LE.
+// stores it, and one byte per character (the document is ASCII, so this is
+// its UTF-8 form too); pugixml reads the XML as UTF-8 (its own form) and as
+// UTF-16LE.
 //
 // The node-file reader logs a line per element; "LogOff" is the program's
 // "DISABLE_LOG" state, "LogOn" writes the log files into a scratch folder.
@@ -117,7 +119,8 @@ struct StringWriter : pugi::xml_writer {
 struct Document {
   Zelvo::XMLNode tree = makeLevel();
   int nodes = countNodes(tree);
-  std::string nodeFile;  // FF FE and UTF-16LE
+  std::string nodeFile;      // FF FE and UTF-16LE
+  std::string nodeFileUtf8;  // a byte per character
   pugi::xml_document xml;
   std::string xmlUtf8;
   std::string xmlUtf16;
@@ -127,6 +130,9 @@ struct Document {
     out.write("\xFF\xFE", 2);
     tree.writeUTF16(out, 0);
     nodeFile = out.str();
+    for (std::size_t i = 2; i < nodeFile.size(); i += 2) {
+      nodeFileUtf8 += nodeFile[i];
+    }
     copyInto(tree, xml,
              {L"NAME", L"TYPE", L"POSITION", L"ROTATION", L"FILE", L"SPEED", L"L", L"T", L"W"});
     StringWriter utf8, utf16;
@@ -180,17 +186,20 @@ void setRates(benchmark::State& state, std::size_t bytes) {
 
 // The whole load from the file's bytes: decoding, comments, tokens, tree.
 void NodeFileRead(benchmark::State& state) {
-  const Document& doc = document();
-  const auto* bytes = reinterpret_cast<const std::uint8_t*>(doc.nodeFile.data());
+  const std::string& file = state.range(1) ? document().nodeFile : document().nodeFileUtf8;
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(file.data());
   LogState logs(state.range(0) != 0);
   for (auto _ : state) {
     Zelvo::XMLNode node;
-    const bool loaded = node.load(Zelvo::decodeFileText(std::span(bytes, doc.nodeFile.size())), 1);
+    const bool loaded = node.load(Zelvo::decodeFileText(std::span(bytes, file.size())), 1);
     benchmark::DoNotOptimize(loaded);
   }
-  setRates(state, doc.nodeFile.size());
+  setRates(state, file.size());
 }
-BENCHMARK(NodeFileRead)->ArgName("LogOn")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(NodeFileRead)
+    ->ArgNames({"LogOn", "UTF16"})
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 
 void PugiXmlRead(benchmark::State& state) {
   const std::string& text = state.range(0) ? document().xmlUtf16 : document().xmlUtf8;

@@ -8,8 +8,10 @@
 #include <span>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <core/File.h>
+#include <core/XMLAttribute.h>
 #include <core/XMLNode.h>
 #include <core/XMLNodeReading.h>
 
@@ -26,6 +28,21 @@ inline void skipIncludes(Zelvo::XMLNode& root, const std::wstring& element) {
   for (Zelvo::XMLNode& include : Zelvo::childrenNamed(root, element)) {
     include.name = L"SKIPPED";
   }
+}
+
+// The "NAME"s of the root's elements of that kind, at most `limit`.
+inline std::vector<std::wstring> namesOf(const Zelvo::XMLNode& root, const std::wstring& element,
+                                         std::size_t limit) {
+  std::vector<std::wstring> names;
+  for (const Zelvo::XMLNode& node : Zelvo::childrenNamed(root, element)) {
+    if (names.size() == limit) {
+      break;
+    }
+    if (const Zelvo::XMLAttribute* name = node.getAttribute(L"NAME")) {
+      names.push_back(name->getValue());
+    }
+  }
+  return names;
 }
 
 inline std::string written(Zelvo::XMLNode& node) {

@@ -19,7 +19,7 @@ class GltfFileServices : public Zelvo::EngineServices {
 
 // The program's device interface started on the null backend.
 bool startGltfDevice() {
-  platform::installNullBackend();
+  platform::backend::installNullBackend();
   Zelvo::EngineServices::install(std::make_unique<GltfFileServices>());
   Zelvo::ZelvoEngine::getInstance();
   static Zelvo::Window window;

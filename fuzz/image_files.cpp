@@ -11,7 +11,7 @@ LRESULT quietProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 
 // One small windowed device on the null backend for the whole run.
 IDirect3DDevice9* makeDevice() {
-  platform::installNullBackend();
+  platform::backend::installNullBackend();
   WNDCLASSEXW windowClass{};
   windowClass.cbSize = sizeof windowClass;
   windowClass.lpfnWndProc = quietProcedure;

@@ -22,7 +22,7 @@ class TextureFileServices : public Zelvo::EngineServices {
 // The program's device interface started on the null backend, and a 16x16
 // image where the seeds look for it (in the working folder).
 bool startDevice() {
-  platform::installNullBackend();
+  platform::backend::installNullBackend();
   Zelvo::EngineServices::install(std::make_unique<TextureFileServices>());
   Zelvo::ZelvoEngine::getInstance();
   static Zelvo::Window window;

@@ -10,13 +10,13 @@
 
 namespace platform {
 
-NullBackend& resetForTests() {
+backend::NullBackend& resetForTests() {
   d3d9::resetTestHooks();
   dinput8::resetTestHooks();
   win32::setClock(nullptr);
   win32::clearMessageBoxes();
   win32::restoreVersionBlock();
-  NullBackend& backend = installNullBackend();
+  backend::NullBackend& backend = backend::installNullBackend();
   win32::resetWindowsForTest();
   return backend;
 }

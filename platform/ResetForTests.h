@@ -5,11 +5,13 @@
 // version block, and no device or DirectInput test hooks. Tests call it on
 // entering and on leaving (tests/support/HeadlessPlatform.h does both).
 
+namespace platform::backend {
+class NullBackend;
+}  // namespace platform::backend
+
 namespace platform {
 
-class NullBackend;
-
 // Returns the fresh null backend, now the backend of this process.
-NullBackend& resetForTests();
+backend::NullBackend& resetForTests();
 
 }  // namespace platform

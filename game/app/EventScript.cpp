@@ -25,7 +25,7 @@ namespace TimeManagement {
 
 namespace {
 
-using Kind = platform::BackendEvent::Kind;
+using Kind = platform::backend::BackendEvent::Kind;
 using Action = EventScript::Event::Action;
 
 // Steps from a move to the button going down: the GUI sees the mouse over
@@ -34,7 +34,7 @@ constexpr int kClickStepGap = 2;
 
 // The script and its path are UTF-8, as every text from outside the program.
 void logLine(const std::string& text) {
-  const std::wstring wide = platform::fromUtf8(text);
+  const std::wstring wide = platform::win32::fromUtf8(text);
   Zelvo::globalLog().write(Zelvo::LogLevel::Essential, Zelvo::LogType::Warning,
                            L"EventScript: " + wide + L"\n");
 }
@@ -97,7 +97,7 @@ bool readEvent(const std::string& line, EventScript::Event& out) {
 // name from the top of the screen (then from the left), as a player sees
 // them: their order among the GUI's windows changes with every click.
 Zelvo::GUIWindow* findWindow(const std::string& target) {
-  std::wstring name = platform::fromUtf8(target);
+  std::wstring name = platform::win32::fromUtf8(target);
   std::size_t index = 0;
   const std::size_t hash = name.rfind(L'#');
   if (hash != std::wstring::npos && hash + 1 < name.size() && hash + 6 > name.size() &&
@@ -121,7 +121,7 @@ Zelvo::GUIWindow* findWindow(const std::string& target) {
 
 bool isCurrentMenu(const std::string& name) {
   const Zelvo::GUIMenuN* menu = Zelvo::GUIMenuManagerN::getInstance()->getCurrentMenu();
-  return menu && platform::toUtf8(menu->getName()) == name;
+  return menu && platform::win32::toUtf8(menu->getName()) == name;
 }
 
 }  // namespace
@@ -151,7 +151,7 @@ std::unique_ptr<EventScript> EventScript::fromEnvironment(Zelvo::ZelvoEngine& en
   if (!path || !*path) {
     return nullptr;
   }
-  auto* backend = dynamic_cast<platform::NullBackend*>(&platform::backend());
+  auto* backend = dynamic_cast<platform::backend::NullBackend*>(&platform::backend::current());
   if (!backend) {
     logLine("ignored: the program runs with a window system");
     return nullptr;
@@ -165,7 +165,7 @@ std::unique_ptr<EventScript> EventScript::fromEnvironment(Zelvo::ZelvoEngine& en
   return std::make_unique<EventScript>(engine, *backend, parse(text));
 }
 
-EventScript::EventScript(Zelvo::ZelvoEngine& engine, platform::NullBackend& backend,
+EventScript::EventScript(Zelvo::ZelvoEngine& engine, platform::backend::NullBackend& backend,
                          std::vector<Event> events)
     : engine_(engine), backend_(backend), events_(std::move(events)) {
   engine_.update.connect(this, &EventScript::onUpdate);
@@ -205,13 +205,13 @@ void EventScript::run(const Event& event) {
     case Action::Menu: {
       const Zelvo::GUIMenuN* menu = Zelvo::GUIMenuManagerN::getInstance()->getCurrentMenu();
       std::ofstream(event.file, std::ios::binary)
-          << (menu ? platform::toUtf8(menu->getName()) : std::string()) << '\n';
+          << (menu ? platform::win32::toUtf8(menu->getName()) : std::string()) << '\n';
       break;
     }
     case Action::Counter: {
       const LevelCounters* counters = LevelCounters::getInstance();
       const std::optional<float> value =
-          counters ? counters->getValue(platform::fromUtf8(event.target)) : std::nullopt;
+          counters ? counters->getValue(platform::win32::fromUtf8(event.target)) : std::nullopt;
       std::ofstream out(event.file, std::ios::binary);
       out.imbue(std::locale::classic());
       if (value) {
@@ -244,7 +244,7 @@ void EventScript::run(const Event& event) {
       break;
     case Action::Drag: {
       Event onto = event;
-      onto.event = platform::BackendEvent();
+      onto.event = platform::backend::BackendEvent();
       if (!moveMouse(onto)) {
         break;
       }
@@ -261,8 +261,8 @@ void EventScript::run(const Event& event) {
 }
 
 void EventScript::capture(const std::string& file) const {
-  const platform::NullBackend::Frame* frame =
-      backend_.lastFrame(platform::windowIdOf(engine_.getWindow().getHWND()));
+  const platform::backend::NullBackend::Frame* frame =
+      backend_.lastFrame(platform::win32::windowIdOf(engine_.getWindow().getHWND()));
   if (!frame) {
     logLine("capture: no frame shown yet");
     return;
@@ -276,8 +276,8 @@ void EventScript::capture(const std::string& file) const {
   }
 }
 
-void EventScript::inject(platform::BackendEvent event) {
-  event.window = platform::windowIdOf(engine_.getWindow().getHWND());
+void EventScript::inject(platform::backend::BackendEvent event) {
+  event.window = platform::win32::windowIdOf(engine_.getWindow().getHWND());
   backend_.injectEvent(event);
 }
 
@@ -309,7 +309,7 @@ bool EventScript::moveMouse(const Event& event) {
     pointerY_ = static_cast<int>(mouse.absY);
     pointerPlaced_ = true;
   }
-  platform::BackendEvent motion;
+  platform::backend::BackendEvent motion;
   motion.kind = Kind::MouseMove;
   motion.x = pointerX_;
   motion.y = pointerY_;

@@ -51,7 +51,7 @@ namespace Zelvo {
 class ZelvoEngine;
 }
 
-namespace platform {
+namespace platform::backend {
 class NullBackend;
 }
 
@@ -64,7 +64,7 @@ class EventScript : public sigslot::has_slots<> {
     int step = 0;
     Action action = Action::Inject;
     // What Inject injects; where Move and Click go; how far Drag moves.
-    platform::BackendEvent event;
+    platform::backend::BackendEvent event;
     std::string file;           // where Capture and Menu write
     std::string target;         // the menu Wait waits for; the window of the mouse;
                                 // the counter Counter writes
@@ -78,7 +78,7 @@ class EventScript : public sigslot::has_slots<> {
   // when they are injected.
   static std::vector<Event> parse(const std::string& text);
 
-  EventScript(Zelvo::ZelvoEngine& engine, platform::NullBackend& backend,
+  EventScript(Zelvo::ZelvoEngine& engine, platform::backend::NullBackend& backend,
               std::vector<Event> events);
   EventScript(const EventScript&) = delete;
   EventScript& operator=(const EventScript&) = delete;
@@ -87,16 +87,16 @@ class EventScript : public sigslot::has_slots<> {
   void onUpdate();
   void run(const Event& event);
   void capture(const std::string& file) const;
-  void inject(platform::BackendEvent event);
+  void inject(platform::backend::BackendEvent event);
   // Moves the mouse onto the event's window or point; false when the
   // window is not there.
   bool moveMouse(const Event& event);
   // Queues an event `steps` steps from now.
   void queue(Event event, int steps);
-  void queueButton(platform::BackendEvent::Kind kind, int steps);
+  void queueButton(platform::backend::BackendEvent::Kind kind, int steps);
 
   Zelvo::ZelvoEngine& engine_;
-  platform::NullBackend& backend_;
+  platform::backend::NullBackend& backend_;
   std::vector<Event> events_;
   std::size_t next_ = 0;
   int step_ = 0;

@@ -34,7 +34,7 @@ void logLine(int type, const std::wstring& text) {
 void keepBeside(const std::wstring& path, const std::vector<std::uint8_t>& bytes,
                 const std::wstring& what) {
   const std::wstring copy = path + L".bak";
-  if (platform::writeFile(copy, bytes.data(), bytes.size())) {
+  if (platform::win32::writeFile(copy, bytes.data(), bytes.size())) {
     logLine(Zelvo::LogType::Error, path + L" " + what + L"; kept as " + copy);
   } else {
     logLine(Zelvo::LogType::Error, path + L" " + what + L", nor kept as " + copy);
@@ -43,12 +43,12 @@ void keepBeside(const std::wstring& path, const std::vector<std::uint8_t>& bytes
 
 // A missing file means no player has saved yet.
 void reportUnreadable(const std::wstring& path) {
-  if (!platform::resolveFile(path)) {
+  if (!platform::win32::resolveFile(path)) {
     logLine(Zelvo::LogType::Information, path + L" not found: no profiles yet");
     return;
   }
   std::vector<std::uint8_t> bytes;
-  platform::readFile(path, bytes);
+  platform::win32::readFile(path, bytes);
   keepBeside(path, bytes, L"cannot be read");
 }
 
@@ -201,7 +201,7 @@ bool TimeProfilManager::load() {
   }
   // A file cut short still gives what it holds, and is kept beside as it is.
   std::vector<std::uint8_t> bytes;
-  const bool whole = platform::readFile(path, bytes) && endsWithRoot(bytes, root);
+  const bool whole = platform::win32::readFile(path, bytes) && endsWithRoot(bytes, root);
   if (!whole) {
     keepBeside(path, bytes, L"is cut short");
   }

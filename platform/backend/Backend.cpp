@@ -8,7 +8,7 @@
 #include <platform/backend/null/NullBackend.h>
 #include <platform/backend/sdl2/Sdl2Backend.h>
 
-namespace platform {
+namespace platform::backend {
 
 namespace {
 
@@ -58,7 +58,7 @@ int audioFrameBytes(const AudioSpec& spec) {
   return spec.channels * (spec.format == AudioFormat::Float32 ? 4 : 2);
 }
 
-Backend& backend() {
+Backend& current() {
   std::lock_guard<std::mutex> lock(backendMutex());
   auto& current = currentBackend();
   if (!current) {
@@ -74,4 +74,4 @@ std::unique_ptr<Backend> replaceBackend(std::unique_ptr<Backend> next) {
   return previous;
 }
 
-}  // namespace platform
+}  // namespace platform::backend

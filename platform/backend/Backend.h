@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-namespace platform {
+namespace platform::backend {
 
 // Identifies a backend window; 0 is no window.
 using WindowId = std::uint32_t;
@@ -172,10 +172,10 @@ class Backend {
 };
 
 // The backend of this process, chosen on first use (see the top of this file).
-Backend& backend();
+Backend& current();
 
 // Replaces the backend of this process; tests use it to install a fresh null
 // backend. Returns the previous one.
 std::unique_ptr<Backend> replaceBackend(std::unique_ptr<Backend> next);
 
-}  // namespace platform
+}  // namespace platform::backend

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-namespace platform {
+namespace platform::backend {
 
 void logLine(std::string_view line) {
   // One write per line so that lines of several threads do not interleave.
@@ -11,4 +11,4 @@ void logLine(std::string_view line) {
   std::fwrite(text.data(), 1, text.size(), stderr);
 }
 
-}  // namespace platform
+}  // namespace platform::backend

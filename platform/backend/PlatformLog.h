@@ -5,8 +5,8 @@
 
 #include <string_view>
 
-namespace platform {
+namespace platform::backend {
 
 void logLine(std::string_view line);
 
-}  // namespace platform
+}  // namespace platform::backend

@@ -103,7 +103,8 @@ HRESULT Device::Present(const RECT* sourceRect, const RECT* destRect, HWND destW
   if ((sourceRect || destRect) && parameters_.SwapEffect != D3DSWAPEFFECT_COPY) {
     return D3DERR_INVALIDCALL;
   }
-  const WindowId window = presentWindow(destWindowOverride, parameters_, creation_.hFocusWindow);
+  const backend::WindowId window =
+      presentWindow(destWindowOverride, parameters_, creation_.hFocusWindow);
   const Image& image = backBuffer_->image();
   D3DBOX box{};
   if (!window || !boxFromRect(image, sourceRect, box)) {
@@ -116,7 +117,7 @@ HRESULT Device::Present(const RECT* sourceRect, const RECT* destRect, HWND destW
     toOpaqueArgb(image.info(), image.at(box.Left, box.Top + y), width,
                  presentPixels_.data() + static_cast<std::size_t>(y) * width);
   }
-  backend().present(window, presentPixels_.data(), width, height, width * 4);
+  backend::current().present(window, presentPixels_.data(), width, height, width * 4);
   return D3D_OK;
 }
 

@@ -17,11 +17,11 @@ namespace {
 std::atomic<bool> gFailNextCreate{false};
 
 // The backend reports colour depths; the adapter reports formats.
-D3DFORMAT formatOf(const DisplayMode& mode) {
+D3DFORMAT formatOf(const backend::DisplayMode& mode) {
   return mode.bitsPerPixel == 16 ? D3DFMT_R5G6B5 : D3DFMT_X8R8G8B8;
 }
 
-D3DDISPLAYMODE toD3D(const DisplayMode& mode) {
+D3DDISPLAYMODE toD3D(const backend::DisplayMode& mode) {
   return {static_cast<UINT>(mode.width), static_cast<UINT>(mode.height),
           static_cast<UINT>(mode.refreshRate), formatOf(mode)};
 }
@@ -90,7 +90,7 @@ UINT Direct3D9::GetAdapterModeCount(UINT adapter, D3DFORMAT format) {
     return 0;
   }
   UINT count = 0;
-  for (const DisplayMode& mode : backend().displayModes()) {
+  for (const backend::DisplayMode& mode : backend::current().displayModes()) {
     count += formatOf(mode) == format ? 1 : 0;
   }
   return count;
@@ -101,7 +101,7 @@ HRESULT Direct3D9::EnumAdapterModes(UINT adapter, D3DFORMAT format, UINT index,
   if (adapter != D3DADAPTER_DEFAULT || !displayMode) {
     return D3DERR_INVALIDCALL;
   }
-  for (const DisplayMode& mode : backend().displayModes()) {
+  for (const backend::DisplayMode& mode : backend::current().displayModes()) {
     if (formatOf(mode) == format && index-- == 0) {
       *displayMode = toD3D(mode);
       return D3D_OK;
@@ -114,7 +114,7 @@ HRESULT Direct3D9::GetAdapterDisplayMode(UINT adapter, D3DDISPLAYMODE* displayMo
   if (adapter != D3DADAPTER_DEFAULT || !displayMode) {
     return D3DERR_INVALIDCALL;
   }
-  *displayMode = toD3D(backend().desktopMode());
+  *displayMode = toD3D(backend::current().desktopMode());
   return D3D_OK;
 }
 
@@ -197,7 +197,7 @@ HRESULT Direct3D9::CreateDevice(UINT adapter, D3DDEVTYPE type, HWND focusWindow,
   Device* created = nullptr;
   const HRESULT hr = Device::create(*this, focusWindow, behaviorFlags, *parameters, &created);
   if (FAILED(hr)) {
-    logLine("Direct3D: CreateDevice failed with " + std::to_string(hr));
+    backend::logLine("Direct3D: CreateDevice failed with " + std::to_string(hr));
     return hr;
   }
   *device = created;

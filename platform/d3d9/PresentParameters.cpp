@@ -43,7 +43,7 @@ void completeWindowed(D3DPRESENT_PARAMETERS& pp, HWND window) {
   }
   if (pp.BackBufferFormat == D3DFMT_UNKNOWN) {
     pp.BackBufferFormat =
-        backend().desktopMode().bitsPerPixel == 16 ? D3DFMT_R5G6B5 : D3DFMT_X8R8G8B8;
+        backend::current().desktopMode().bitsPerPixel == 16 ? D3DFMT_R5G6B5 : D3DFMT_X8R8G8B8;
   }
 }
 
@@ -87,8 +87,8 @@ HRESULT completePresentParameters(D3DPRESENT_PARAMETERS& pp, HWND focusWindow) {
   return D3D_OK;
 }
 
-WindowId presentWindow(HWND overrideWindow, const D3DPRESENT_PARAMETERS& parameters,
-                       HWND focusWindow) {
+backend::WindowId presentWindow(HWND overrideWindow, const D3DPRESENT_PARAMETERS& parameters,
+                                HWND focusWindow) {
   HWND window = overrideWindow ? overrideWindow : parameters.hDeviceWindow;
   return win32::windowIdOf(window ? window : focusWindow);
 }

@@ -16,7 +16,7 @@ HRESULT completePresentParameters(D3DPRESENT_PARAMETERS& parameters, HWND focusW
 
 // The backend window frames go to: the override, else the device window,
 // else the focus window; 0 when that window is gone.
-WindowId presentWindow(HWND overrideWindow, const D3DPRESENT_PARAMETERS& parameters,
-                       HWND focusWindow);
+backend::WindowId presentWindow(HWND overrideWindow, const D3DPRESENT_PARAMETERS& parameters,
+                                HWND focusWindow);
 
 }  // namespace platform::d3d9

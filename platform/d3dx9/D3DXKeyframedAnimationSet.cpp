@@ -192,8 +192,8 @@ HRESULT KeyframedAnimationSet::RegisterAnimationSRTKeys(LPCSTR name, UINT scaleC
   if (!name || animations_.size() >= capacity_ ||
       GetAnimationIndexByName(name, &existing) == D3D_OK || !validKeys(scales, scaleCount) ||
       !validKeys(rotations, rotationCount) || !validKeys(translations, translationCount)) {
-    platform::logLine("RegisterAnimationSRTKeys: refused the keys of \"" +
-                      std::string(name ? name : "") + "\" in set \"" + name_ + "\"");
+    platform::backend::logLine("RegisterAnimationSRTKeys: refused the keys of \"" +
+                               std::string(name ? name : "") + "\" in set \"" + name_ + "\"");
     return D3DERR_INVALIDCALL;
   }
   Animation animation{name,

@@ -21,7 +21,7 @@ constexpr DWORD kKnownOptimiseFlags = D3DXMESHOPT_COMPACT | D3DXMESHOPT_ATTRSORT
                                       D3DXMESHOPT_DEVICEINDEPENDENT;
 
 void logFailure(const std::string& what) {
-  platform::logLine("D3DXCreateMeshFVF: " + what);
+  platform::backend::logLine("D3DXCreateMeshFVF: " + what);
 }
 
 class Mesh final : public D3DXDeviceObject<ID3DXMesh> {

@@ -33,8 +33,8 @@ HRESULT createEmpty(const char* caller, IDirect3DDevice9* device, TextureDesc de
     hr = platform::d3dx9::createDeviceTexture(device, desc, &made);
   }
   if (FAILED(hr)) {
-    platform::logLine(std::string(caller) + ": the device made no texture (" + std::to_string(hr) +
-                      ")");
+    platform::backend::logLine(std::string(caller) + ": the device made no texture (" +
+                               std::to_string(hr) + ")");
     return hr;
   }
   *out = static_cast<I*>(made);

@@ -17,7 +17,7 @@ using platform::d3dx9::DecodedImage;
 using platform::d3dx9::TextureDesc;
 
 HRESULT failed(const char* caller, const std::string& why, HRESULT hr) {
-  platform::logLine(std::string(caller) + ": " + why + " (" + std::to_string(hr) + ")");
+  platform::backend::logLine(std::string(caller) + ": " + why + " (" + std::to_string(hr) + ")");
   return hr;
 }
 

@@ -53,7 +53,7 @@ DIDEVICEINSTANCEW describe(const GUID& instance, const GUID& product, DWORD devT
 }  // namespace
 
 DirectInput8::DirectInput8() {
-  const std::vector<ControllerInfo> infos = backend().controllers();
+  const std::vector<backend::ControllerInfo> infos = backend::current().controllers();
   for (std::size_t i = 0; i < infos.size(); ++i) {
     const GUID product = guidFromBytes(infos[i].guid);
     controllers_.push_back({infos[i], instanceGuid(product, i), product});
@@ -70,8 +70,8 @@ const DirectInput8::Controller* DirectInput8::findController(REFGUID guid) const
 }
 
 bool DirectInput8::attached(const Controller& controller) {
-  ControllerState state;
-  return backend().controllerState(controller.info.id, state);
+  backend::ControllerState state;
+  return backend::current().controllerState(controller.info.id, state);
 }
 
 HRESULT DirectInput8::CreateDevice(REFGUID guid, LPDIRECTINPUTDEVICE8W* device, LPUNKNOWN outer) {

@@ -24,7 +24,7 @@ class DirectInput8 final : public win32::ComObject<IDirectInput8W> {
 
  private:
   struct Controller {
-    ControllerInfo info;
+    backend::ControllerInfo info;
     GUID instance;
     GUID product;
   };

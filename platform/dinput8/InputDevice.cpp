@@ -62,7 +62,7 @@ HRESULT InputDevice::readFailure() {
   return DIERR_NOTACQUIRED;
 }
 
-void InputDevice::onBackendEvent(const BackendEvent& event) {
+void InputDevice::onBackendEvent(const backend::BackendEvent& event) {
   checkFocus();
   handleEvent(event);
 }

@@ -28,7 +28,7 @@ constexpr DWORD kKeyboardDevType = DI8DEVTYPE_KEYBOARD | (4u << 8);
 constexpr DWORD kMouseDevType = DI8DEVTYPE_MOUSE | (1u << 8);
 constexpr DWORD kJoystickDevType = DI8DEVTYPE_JOYSTICK | (2u << 8) | DIDEVTYPE_HID;
 
-class InputDevice : public win32::ComObject<IDirectInputDevice8W>, public EventSink {
+class InputDevice : public win32::ComObject<IDirectInputDevice8W>, public backend::EventSink {
  public:
   // IDirectInputDevice8W.
   HRESULT GetCapabilities(LPDIDEVCAPS caps) override;
@@ -45,7 +45,7 @@ class InputDevice : public win32::ComObject<IDirectInputDevice8W>, public EventS
   HRESULT Poll() override;
 
   // EventSink.
-  void onBackendEvent(const BackendEvent& event) override;
+  void onBackendEvent(const backend::BackendEvent& event) override;
 
  protected:
   InputDevice(DWORD devType, DWORD stateSize);
@@ -54,7 +54,7 @@ class InputDevice : public win32::ComObject<IDirectInputDevice8W>, public EventS
   // Fills the state record (its size checked) of the acquired device.
   virtual HRESULT readState(void* data) = 0;
   // An event of the backend, after the focus was checked.
-  virtual void handleEvent(const BackendEvent& event) = 0;
+  virtual void handleEvent(const backend::BackendEvent& event) = 0;
   // The device loses the window's focus: what is held is released.
   virtual void releaseHeld() {}
   virtual void onAcquired() {}

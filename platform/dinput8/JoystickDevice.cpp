@@ -42,21 +42,21 @@ LONG scale(int value, LONG min, LONG max) {
 // mix of directions) is 0xFFFFFFFF.
 DWORD povAngle(std::uint8_t hat) {
   switch (hat & 0x0F) {
-    case HatUp:
+    case backend::HatUp:
       return 0;
-    case HatUp | HatRight:
+    case backend::HatUp | backend::HatRight:
       return 4500;
-    case HatRight:
+    case backend::HatRight:
       return 9000;
-    case HatDown | HatRight:
+    case backend::HatDown | backend::HatRight:
       return 13500;
-    case HatDown:
+    case backend::HatDown:
       return 18000;
-    case HatDown | HatLeft:
+    case backend::HatDown | backend::HatLeft:
       return 22500;
-    case HatLeft:
+    case backend::HatLeft:
       return 27000;
-    case HatUp | HatLeft:
+    case backend::HatUp | backend::HatLeft:
       return 31500;
     default:
       return kCentred;
@@ -65,7 +65,7 @@ DWORD povAngle(std::uint8_t hat) {
 
 }  // namespace
 
-JoystickDevice::JoystickDevice(const ControllerInfo& info)
+JoystickDevice::JoystickDevice(const backend::ControllerInfo& info)
     : InputDevice(kJoystickDevType, sizeof(DIJOYSTATE2)), info_(info) {
   const int axes = limit(info.axes, kMaxAxes);
   for (int i = 0; i < axes; ++i) {
@@ -81,13 +81,13 @@ JoystickDevice::JoystickDevice(const ControllerInfo& info)
 }
 
 bool JoystickDevice::attached() {
-  ControllerState state;
-  return backend().controllerState(info_.id, state);
+  backend::ControllerState state;
+  return backend::current().controllerState(info_.id, state);
 }
 
 HRESULT JoystickDevice::readState(void* data) {
-  ControllerState state;
-  if (!backend().controllerState(info_.id, state)) {
+  backend::ControllerState state;
+  if (!backend::current().controllerState(info_.id, state)) {
     return DIERR_INPUTLOST;
   }
   DIJOYSTATE2 out{};

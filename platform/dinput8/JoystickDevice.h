@@ -15,7 +15,7 @@ namespace platform::dinput8 {
 
 class JoystickDevice final : public InputDevice {
  public:
-  explicit JoystickDevice(const ControllerInfo& info);
+  explicit JoystickDevice(const backend::ControllerInfo& info);
 
  private:
   struct Range {
@@ -24,14 +24,14 @@ class JoystickDevice final : public InputDevice {
   };
 
   HRESULT readState(void* data) override;
-  void handleEvent(const BackendEvent& /*event*/) override {}
+  void handleEvent(const backend::BackendEvent& /*event*/) override {}
   bool attached() override;
   HRESULT setObjectProperty(REFGUID property, LPCDIPROPHEADER header) override;
   HRESULT getObjectProperty(REFGUID property, LPDIPROPHEADER header) override;
   // The axis a range header names (-1 for none); DIPH_DEVICE names them all.
   int axisOf(const DIPROPHEADER& header) const;
 
-  ControllerInfo info_;
+  backend::ControllerInfo info_;
   std::vector<Range> ranges_;  // one per axis object
 };
 

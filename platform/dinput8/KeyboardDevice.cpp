@@ -17,10 +17,10 @@ HRESULT KeyboardDevice::readState(void* data) {
   return DI_OK;
 }
 
-void KeyboardDevice::handleEvent(const BackendEvent& event) {
-  if (event.kind == BackendEvent::Kind::KeyDown) {
+void KeyboardDevice::handleEvent(const backend::BackendEvent& event) {
+  if (event.kind == backend::BackendEvent::Kind::KeyDown) {
     setKey(event.key, kKeyDown);
-  } else if (event.kind == BackendEvent::Kind::KeyUp) {
+  } else if (event.kind == backend::BackendEvent::Kind::KeyUp) {
     setKey(event.key, 0);
   }
 }

@@ -15,7 +15,7 @@ class KeyboardDevice final : public InputDevice {
 
  private:
   HRESULT readState(void* data) override;
-  void handleEvent(const BackendEvent& event) override;
+  void handleEvent(const backend::BackendEvent& event) override;
   void releaseHeld() override;
   void setKey(int key, BYTE state);
 

@@ -27,8 +27,8 @@ HRESULT MouseDevice::readState(void* data) {
   return DI_OK;
 }
 
-void MouseDevice::handleEvent(const BackendEvent& event) {
-  using Kind = BackendEvent::Kind;
+void MouseDevice::handleEvent(const backend::BackendEvent& event) {
+  using Kind = backend::BackendEvent::Kind;
   switch (event.kind) {
     case Kind::MouseMove:
       if (pointerKnown_) {

@@ -16,7 +16,7 @@ class MouseDevice final : public InputDevice {
 
  private:
   HRESULT readState(void* data) override;
-  void handleEvent(const BackendEvent& event) override;
+  void handleEvent(const backend::BackendEvent& event) override;
   void releaseHeld() override;
   void onAcquired() override;
   void move(DWORD offset, LONG delta, LONG& sum);

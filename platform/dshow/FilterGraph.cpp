@@ -14,7 +14,7 @@ namespace {
 constexpr std::chrono::nanoseconds kReferenceTimeUnit{100};
 
 void logFailure(LPCWSTR file, const std::string& reason) {
-  logLine("RenderFile \"" + win32::toUtf8(file) + "\": " + reason);
+  backend::logLine("RenderFile \"" + win32::toUtf8(file) + "\": " + reason);
 }
 
 }  // namespace

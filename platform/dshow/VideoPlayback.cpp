@@ -96,7 +96,7 @@ nanoseconds VideoPlayback::runDue(nanoseconds now) {
 }
 
 void VideoPlayback::show() {
-  const WindowId window = win32::windowIdOf(owner_);
+  const backend::WindowId window = win32::windowIdOf(owner_);
   RECT client{};
   if (!window || !GetClientRect(owner_, &client) || client.right <= 0 || client.bottom <= 0) {
     return;
@@ -106,8 +106,8 @@ void VideoPlayback::show() {
     return;
   }
   if (area.width > kLargestSide || area.height > kLargestSide) {
-    logLine("video: area " + std::to_string(area.width) + "x" + std::to_string(area.height) +
-            " too large, nothing shown");
+    backend::logLine("video: area " + std::to_string(area.width) + "x" +
+                     std::to_string(area.height) + " too large, nothing shown");
     return;
   }
   picture_.resize(static_cast<std::size_t>(area.width) * area.height);
@@ -116,7 +116,7 @@ void VideoPlayback::show() {
   }
   if (area.left == 0 && area.top == 0 && area.width == client.right &&
       area.height == client.bottom) {
-    backend().present(window, picture_.data(), area.width, area.height, area.width * 4);
+    backend::current().present(window, picture_.data(), area.width, area.height, area.width * 4);
     return;
   }
   // The part of the area inside the client area, on black.
@@ -133,7 +133,7 @@ void VideoPlayback::show() {
           picture_[static_cast<std::size_t>((y - area.top) * area.width + (x - area.left))];
     }
   }
-  backend().present(window, client_.data(), client.right, client.bottom, client.right * 4);
+  backend::current().present(window, client_.data(), client.right, client.bottom, client.right * 4);
 }
 
 }  // namespace platform::dshow

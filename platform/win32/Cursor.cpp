@@ -9,7 +9,7 @@ int ShowCursor(BOOL show) {
   count += show ? 1 : -1;
   const bool visible = count >= 0;
   if (visible != wasVisible) {
-    platform::backend().setCursorVisible(visible);
+    platform::backend::current().setCursorVisible(visible);
   }
   return count;
 }

@@ -11,8 +11,8 @@ namespace platform::win32 {
 
 // Adding one twice or removing an unknown one does nothing. A listener may be
 // removed while events are handed out; it gets no further events.
-void addEventListener(EventSink* listener);
-void removeEventListener(EventSink* listener);
+void addEventListener(backend::EventSink* listener);
+void removeEventListener(backend::EventSink* listener);
 
 // Collects what the backend has to report now: window messages are posted
 // and the listeners called.

@@ -75,21 +75,21 @@ void post(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, std::wstring te
   messageQueue().post(makeMessage(hwnd, message, wParam, lParam), std::move(text));
 }
 
-class EventTranslator final : public EventSink {
+class EventTranslator final : public backend::EventSink {
  public:
-  void onBackendEvent(const BackendEvent& event) override;
+  void onBackendEvent(const backend::BackendEvent& event) override;
 
  private:
-  void onKey(const BackendEvent& event, HWND hwnd);
-  void onPointer(const BackendEvent& event, WindowRecord& window);
-  void onButton(const BackendEvent& event, const WindowRecord& window);
-  static void onWindowGeometry(const BackendEvent& event, WindowRecord& window);
+  void onKey(const backend::BackendEvent& event, HWND hwnd);
+  void onPointer(const backend::BackendEvent& event, WindowRecord& window);
+  void onButton(const backend::BackendEvent& event, const WindowRecord& window);
+  static void onWindowGeometry(const backend::BackendEvent& event, WindowRecord& window);
 };
 
-void EventTranslator::onBackendEvent(const BackendEvent& event) {
-  using Kind = BackendEvent::Kind;
+void EventTranslator::onBackendEvent(const backend::BackendEvent& event) {
+  using Kind = backend::BackendEvent::Kind;
   if (event.kind == Kind::DisplayChanged) {
-    const DisplayMode mode = backend().desktopMode();
+    const backend::DisplayMode mode = backend::current().desktopMode();
     const LPARAM size = pointParam(mode.width, mode.height);
     for (HWND hwnd : windowRegistry().handles()) {
       post(hwnd, WM_DISPLAYCHANGE, static_cast<WPARAM>(mode.bitsPerPixel), size);
@@ -151,11 +151,11 @@ void EventTranslator::onBackendEvent(const BackendEvent& event) {
   }
 }
 
-void EventTranslator::onKey(const BackendEvent& event, HWND hwnd) {
+void EventTranslator::onKey(const backend::BackendEvent& event, HWND hwnd) {
   if (event.key <= 0 || event.key > 0xFF) {
     return;
   }
-  const bool down = event.kind == BackendEvent::Kind::KeyDown;
+  const bool down = event.kind == backend::BackendEvent::Kind::KeyDown;
   inputState().keys[static_cast<std::size_t>(event.key)] = down;
   const int virtualKey = virtualKeyFromScanCode(event.key);
   if (!hwnd || virtualKey == 0) {
@@ -165,9 +165,9 @@ void EventTranslator::onKey(const BackendEvent& event, HWND hwnd) {
        keyParam(event.key, down));
 }
 
-void EventTranslator::onPointer(const BackendEvent& event, WindowRecord& window) {
+void EventTranslator::onPointer(const backend::BackendEvent& event, WindowRecord& window) {
   InputState& input = inputState();
-  using Kind = BackendEvent::Kind;
+  using Kind = backend::BackendEvent::Kind;
   if (event.kind == Kind::MouseLeft) {
     // The one reader of this message takes its lParam for a client position,
     // so the last client position goes there rather than a desktop one: the
@@ -190,14 +190,14 @@ void EventTranslator::onPointer(const BackendEvent& event, WindowRecord& window)
 // A press is a double click when the class asks for them and it follows a
 // press of the same button in the same window within the double-click time
 // and near the same spot. The press after a double click starts afresh.
-void EventTranslator::onButton(const BackendEvent& event, const WindowRecord& window) {
+void EventTranslator::onButton(const backend::BackendEvent& event, const WindowRecord& window) {
   if (event.button < 0 || event.button >= 3) {
     return;
   }
   const ButtonMessages& messages = kButtons[event.button];
   InputState& input = inputState();
   notePointer(window, event.x, event.y);
-  if (event.kind == BackendEvent::Kind::MouseButtonUp) {
+  if (event.kind == backend::BackendEvent::Kind::MouseButtonUp) {
     post(window.hwnd, messages.up, mouseKeys(), pointParam(event.x, event.y));
     return;
   }
@@ -219,10 +219,10 @@ void EventTranslator::onButton(const BackendEvent& event, const WindowRecord& wi
 
 // The window system moved or resized the window: keep the records in step,
 // with the frame around the client area as before.
-void EventTranslator::onWindowGeometry(const BackendEvent& event, WindowRecord& window) {
+void EventTranslator::onWindowGeometry(const backend::BackendEvent& event, WindowRecord& window) {
   const RECT frame = frameFor(window.frameStyle);
   RECT client = clientRectOnDesktop(window);
-  if (event.kind == BackendEvent::Kind::WindowMoved) {
+  if (event.kind == backend::BackendEvent::Kind::WindowMoved) {
     client = {event.x, event.y, event.x + (client.right - client.left),
               event.y + (client.bottom - client.top)};
   } else {
@@ -248,19 +248,19 @@ void resetInputState() {
 namespace {
 
 // Never destroyed: devices held by static objects remove themselves at exit.
-std::vector<EventSink*>& eventListeners() {
-  static auto* listeners = new std::vector<EventSink*>;
+std::vector<backend::EventSink*>& eventListeners() {
+  static auto* listeners = new std::vector<backend::EventSink*>;
   return *listeners;
 }
 
 // Window messages first, then the listeners. A listener removed by another
 // while an event is handed out is skipped.
-class EventDispatch final : public EventSink {
+class EventDispatch final : public backend::EventSink {
  public:
-  void onBackendEvent(const BackendEvent& event) override {
+  void onBackendEvent(const backend::BackendEvent& event) override {
     translator_.onBackendEvent(event);
-    const std::vector<EventSink*> listeners = eventListeners();
-    for (EventSink* listener : listeners) {
+    const std::vector<backend::EventSink*> listeners = eventListeners();
+    for (backend::EventSink* listener : listeners) {
       if (std::find(eventListeners().begin(), eventListeners().end(), listener) !=
           eventListeners().end()) {
         listener->onBackendEvent(event);
@@ -274,20 +274,20 @@ class EventDispatch final : public EventSink {
 
 }  // namespace
 
-void addEventListener(EventSink* listener) {
+void addEventListener(backend::EventSink* listener) {
   auto& listeners = eventListeners();
   if (listener && std::find(listeners.begin(), listeners.end(), listener) == listeners.end()) {
     listeners.push_back(listener);
   }
 }
 
-void removeEventListener(EventSink* listener) {
+void removeEventListener(backend::EventSink* listener) {
   std::erase(eventListeners(), listener);
 }
 
 void pumpBackendEvents() {
   static auto* dispatch = new EventDispatch;
-  backend().pumpEvents(*dispatch);
+  backend::current().pumpEvents(*dispatch);
 }
 
 MSG makeMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -243,14 +243,14 @@ bool writeFile(std::wstring_view path, const void* data, std::size_t size) {
   temporary += ".tmp" + std::to_string(::getpid());
   const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) {
-    logLine("cannot write " + target->string() + ": " + std::strerror(errno));
+    backend::logLine("cannot write " + target->string() + ": " + std::strerror(errno));
     return false;
   }
   bool ok = writeAll(fd, data, size) && ::fsync(fd) == 0;
   ok = (::close(fd) == 0) && ok;
   ok = ok && ::rename(temporary.c_str(), target->c_str()) == 0;
   if (!ok) {
-    logLine("cannot write " + target->string() + ": " + std::strerror(errno));
+    backend::logLine("cannot write " + target->string() + ": " + std::strerror(errno));
     ::unlink(temporary.c_str());
   }
   return ok;

@@ -45,10 +45,3 @@ bool deleteFile(std::wstring_view path);
 std::wstring toWindowsPath(const std::filesystem::path& path);
 
 }  // namespace platform::win32
-
-// The game's code still reaches these through platform:: alone.
-namespace platform {
-using win32::readFile;
-using win32::resolveFile;
-using win32::writeFile;
-}  // namespace platform

@@ -33,7 +33,7 @@ int MessageBoxW(HWND /*owner*/, LPCWSTR text, LPCWSTR caption, UINT type) {
     boxes.erase(boxes.begin());
   }
   boxes.push_back(box);
-  platform::backend().messageBox(platform::win32::toUtf8(box.caption),
-                                 platform::win32::toUtf8(box.text));
+  platform::backend::current().messageBox(platform::win32::toUtf8(box.caption),
+                                          platform::win32::toUtf8(box.text));
   return IDOK;
 }

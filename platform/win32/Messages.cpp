@@ -52,8 +52,8 @@ BOOL GetMessageW(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax) {
     if (platform::win32::messageQueue().take(*msg, hwnd, filterMin, filterMax, true)) {
       return msg->message == WM_QUIT ? 0 : 1;
     }
-    if (!platform::backend().waitEvents(100)) {
-      platform::logLine("GetMessageW: the queue is empty and no event can arrive");
+    if (!platform::backend::current().waitEvents(100)) {
+      platform::backend::logLine("GetMessageW: the queue is empty and no event can arrive");
       *msg = MSG{};
       return -1;
     }

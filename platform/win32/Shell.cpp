@@ -83,7 +83,7 @@ HINSTANCE ShellExecuteW(HWND /*owner*/, LPCWSTR operation, LPCWSTR file, LPCWSTR
   }
   const std::string target = platform::win32::toUtf8(file);
   if (!platform::win32::launch({"xdg-open", target})) {
-    platform::logLine("ShellExecuteW: xdg-open could not be started for " + target);
+    platform::backend::logLine("ShellExecuteW: xdg-open could not be started for " + target);
     return result(2);
   }
   return result(42);

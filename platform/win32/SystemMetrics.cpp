@@ -5,13 +5,13 @@
 int GetSystemMetrics(int index) {
   switch (index) {
     case SM_CXSCREEN:
-      return platform::backend().desktopMode().width;
+      return platform::backend::current().desktopMode().width;
     case SM_CYSCREEN:
-      return platform::backend().desktopMode().height;
+      return platform::backend::current().desktopMode().height;
     case SM_CXFULLSCREEN:
-      return platform::backend().usableArea().width;
+      return platform::backend::current().usableArea().width;
     case SM_CYFULLSCREEN:
-      return platform::backend().usableArea().height - GetSystemMetrics(SM_CYCAPTION);
+      return platform::backend::current().usableArea().height - GetSystemMetrics(SM_CYCAPTION);
     case SM_CYCAPTION:
       return 23;
     case SM_CXBORDER:

@@ -15,9 +15,3 @@ std::string toUtf8(std::wstring_view utf16);
 std::wstring fromUtf8(std::string_view utf8);
 
 }  // namespace platform::win32
-
-// The game's code still reaches these through platform:: alone.
-namespace platform {
-using win32::fromUtf8;
-using win32::toUtf8;
-}  // namespace platform

@@ -63,7 +63,7 @@ WindowRecord* WindowRegistry::find(HWND hwnd) {
   return it == windows_.end() ? nullptr : &it->second;
 }
 
-WindowRecord* WindowRegistry::findByBackendId(WindowId id) {
+WindowRecord* WindowRegistry::findByBackendId(backend::WindowId id) {
   if (id == 0) {
     return nullptr;
   }
@@ -120,9 +120,9 @@ RECT clientRectOnDesktop(const WindowRecord& window) {
   return client;
 }
 
-WindowConfig backendConfigFor(const WindowRecord& window) {
+backend::WindowConfig backendConfigFor(const WindowRecord& window) {
   const RECT client = clientRectOnDesktop(window);
-  WindowConfig config;
+  backend::WindowConfig config;
   config.title = toUtf8(window.title);
   config.x = client.left;
   config.y = client.top;
@@ -132,7 +132,7 @@ WindowConfig backendConfigFor(const WindowRecord& window) {
   config.decorated = (window.frameStyle & WS_CAPTION) == WS_CAPTION;
   // An undecorated window over the whole desktop is how a Windows program
   // asks for full screen; the window system gets a real full-screen window.
-  const DisplayMode desktop = backend().desktopMode();
+  const backend::DisplayMode desktop = backend::current().desktopMode();
   config.fullscreen = !config.decorated && client.left <= 0 && client.top <= 0 &&
                       client.right >= desktop.width && client.bottom >= desktop.height;
   return config;

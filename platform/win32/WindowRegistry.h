@@ -30,7 +30,7 @@ struct WindowRecord {
   DWORD exStyle = 0;
   std::wstring title;
   RECT outer{};  // desktop coordinates
-  WindowId backendId = 0;
+  backend::WindowId backendId = 0;
   bool destroying = false;
 };
 
@@ -42,7 +42,7 @@ class WindowRegistry {
   HWND add(WindowRecord record);  // assigns record.hwnd
   void remove(HWND hwnd);
   WindowRecord* find(HWND hwnd);
-  WindowRecord* findByBackendId(WindowId id);
+  WindowRecord* findByBackendId(backend::WindowId id);
   std::vector<HWND> handles() const;
 
   HWND focus = nullptr;  // the window that has the keyboard focus
@@ -64,6 +64,6 @@ RECT frameFor(DWORD style);
 // The client area of a window in desktop coordinates.
 RECT clientRectOnDesktop(const WindowRecord& window);
 // What the backend should show for the record.
-WindowConfig backendConfigFor(const WindowRecord& window);
+backend::WindowConfig backendConfigFor(const WindowRecord& window);
 
 }  // namespace platform::win32

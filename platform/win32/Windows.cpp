@@ -16,11 +16,12 @@ WindowRecord* findWindow(HWND hwnd) {
 }
 
 void showInBackend(const WindowRecord& window) {
-  platform::backend().configureWindow(window.backendId, platform::win32::backendConfigFor(window));
+  platform::backend::current().configureWindow(window.backendId,
+                                               platform::win32::backendConfigFor(window));
 }
 
 RECT desktopRect() {
-  const platform::DisplayMode desktop = platform::backend().desktopMode();
+  const platform::backend::DisplayMode desktop = platform::backend::current().desktopMode();
   return {0, 0, desktop.width, desktop.height};
 }
 
@@ -66,13 +67,13 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
                      int y, int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
                      LPVOID param) {
   if (style & WS_CHILD) {
-    platform::logLine("CreateWindowExW: child windows are not supported");
+    platform::backend::logLine("CreateWindowExW: child windows are not supported");
     return nullptr;
   }
   const platform::win32::WindowClass* windowClass =
       className ? platform::win32::windowRegistry().findClass(className) : nullptr;
   if (!windowClass) {
-    platform::logLine("CreateWindowExW: the window class is not registered");
+    platform::backend::logLine("CreateWindowExW: the window class is not registered");
     return nullptr;
   }
   if (x == CW_USEDEFAULT) {
@@ -89,7 +90,8 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
   record.exStyle = exStyle;
   record.title = windowName ? windowName : L"";
   record.outer = {x, y, x + std::max(0, width), y + std::max(0, height)};
-  record.backendId = platform::backend().createWindow(platform::win32::backendConfigFor(record));
+  record.backendId =
+      platform::backend::current().createWindow(platform::win32::backendConfigFor(record));
   if (record.backendId == 0) {
     return nullptr;
   }
@@ -125,13 +127,13 @@ BOOL DestroyWindow(HWND hwnd) {
   if (!window) {
     return TRUE;
   }
-  const platform::WindowId backendId = window->backendId;
+  const platform::backend::WindowId backendId = window->backendId;
   platform::win32::windowRegistry().remove(hwnd);
   platform::win32::messageQueue().removeWindow(hwnd);
   if (platform::win32::inputState().lastClick.hwnd == hwnd) {
     platform::win32::inputState().lastClick = {};
   }
-  platform::backend().destroyWindow(backendId);
+  platform::backend::current().destroyWindow(backendId);
   return TRUE;
 }
 
@@ -255,7 +257,7 @@ BOOL SetForegroundWindow(HWND hwnd) {
   if (!window) {
     return FALSE;
   }
-  platform::backend().raiseWindow(window->backendId);
+  platform::backend::current().raiseWindow(window->backendId);
   return TRUE;
 }
 
@@ -286,7 +288,7 @@ BOOL ValidateRect(HWND hwnd, const RECT* /*rect*/) {
 
 namespace platform::win32 {
 
-WindowId windowIdOf(HWND hwnd) {
+backend::WindowId windowIdOf(HWND hwnd) {
   const WindowRecord* window = findWindow(hwnd);
   return window ? window->backendId : 0;
 }

@@ -124,15 +124,10 @@ BOOL ValidateRect(HWND hwnd, const RECT* rect);
 namespace platform::win32 {
 
 // The backend window behind a window, for presenting frames; 0 for none.
-WindowId windowIdOf(HWND hwnd);
+backend::WindowId windowIdOf(HWND hwnd);
 
 // Forgets every class, window, queued message and input state without
 // sending anything, so each test starts from nothing.
 void resetWindowsForTest();
 
 }  // namespace platform::win32
-
-// The game's code still reaches these through platform:: alone.
-namespace platform {
-using win32::windowIdOf;
-}  // namespace platform

@@ -31,7 +31,8 @@ HRESULT Cue::Play() {
   }
   std::shared_ptr<const Wave> wave = engine_.findWave(info_.waveBank, info_.wave);
   if (!wave) {
-    logLine("xact3: cue " + info_.name + " has no wave " + info_.waveBank + "/" + info_.wave);
+    backend::logLine("xact3: cue " + info_.name + " has no wave " + info_.waveBank + "/" +
+                     info_.wave);
     return XACTENGINE_E_NOWAVEBANK;
   }
   // The mixer does not see the voice before play(), whose lock publishes

@@ -78,7 +78,7 @@ HRESULT Engine::Initialize(const XACT_RUNTIME_PARAMETERS* pParams) {
     if (settings) {
       takeSettings(*settings);
     } else {
-      logLine("xact3: the global settings cannot be read; the engine has no variables");
+      backend::logLine("xact3: the global settings cannot be read; the engine has no variables");
       result = XACTENGINE_E_INVALIDDATA;
     }
   }
@@ -121,13 +121,13 @@ void Engine::updateCategoryGains() {
 }
 
 bool Engine::openAudio() {
-  Backend& output = backend();
-  const AudioSpec spec{kMixRate, kMixChannels, AudioFormat::Float32};
+  backend::Backend& output = backend::current();
+  const backend::AudioSpec spec{kMixRate, kMixChannels, backend::AudioFormat::Float32};
   Mixer* mixer = &mixer_;
   if (!output.openAudio(spec, [mixer](void* buffer, int frames) {
         mixer->render(static_cast<float*>(buffer), frames);
       })) {
-    logLine("xact3: no audio output; the sound engine stays silent");
+    backend::logLine("xact3: no audio output; the sound engine stays silent");
     return false;
   }
   audioBackend_ = &output;
@@ -137,7 +137,7 @@ bool Engine::openAudio() {
 
 void Engine::closeAudio() {
   // A backend replaced since (tests install fresh ones) took its stream along.
-  if (audioBackend_ && audioBackend_ == &backend()) {
+  if (audioBackend_ && audioBackend_ == &backend::current()) {
     audioBackend_->closeAudio();
   }
   audioBackend_ = nullptr;
@@ -231,7 +231,7 @@ HRESULT Engine::CreateSoundBank(const void* pvBuffer, DWORD dwSize, DWORD /*dwFl
   }
   auto file = readSoundBank(bytesOf(pvBuffer, dwSize));
   if (!file) {
-    logLine("xact3: a sound bank cannot be read");
+    backend::logLine("xact3: a sound bank cannot be read");
     return XACTENGINE_E_INVALIDDATA;
   }
   soundBanks_.push_back(std::make_unique<SoundBank>(*this, std::move(*file)));
@@ -253,14 +253,15 @@ HRESULT Engine::CreateInMemoryWaveBank(const void* pvBuffer, DWORD dwSize, DWORD
   }
   const auto file = readWaveBank(bytesOf(pvBuffer, dwSize));
   if (!file) {
-    logLine("xact3: a wave bank cannot be read");
+    backend::logLine("xact3: a wave bank cannot be read");
     return XACTENGINE_E_INVALIDDATA;
   }
   std::vector<WaveBank::NamedWave> waves;
   for (const WaveEntry& entry : file->waves) {
     auto wave = decodeWav(entry.wav);
     if (!wave) {
-      logLine("xact3: wave " + entry.name + " of wave bank " + file->name + " cannot be read");
+      backend::logLine("xact3: wave " + entry.name + " of wave bank " + file->name +
+                       " cannot be read");
       return XACTENGINE_E_INVALIDDATA;
     }
     waves.emplace_back(entry.name, std::make_shared<const Wave>(std::move(*wave)));

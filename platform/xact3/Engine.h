@@ -79,7 +79,7 @@ class Engine final : public win32::ComObject<IXACT3Engine> {
   bool initialized_ = false;
   bool shutDown_ = false;
   Mixer mixer_;
-  Backend* audioBackend_ = nullptr;  // the backend whose stream is open, else null
+  backend::Backend* audioBackend_ = nullptr;  // the backend whose stream is open, else null
   std::chrono::nanoseconds silentStart_{};
   std::int64_t silentFramesDone_ = 0;
   XACT_NOTIFICATION_CALLBACK callback_ = nullptr;

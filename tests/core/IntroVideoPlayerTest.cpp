@@ -16,12 +16,12 @@ namespace {
 
 using engine_test::Harness;
 using engine_test::withEngine;
-using Kind = platform::BackendEvent::Kind;
+using Kind = platform::backend::BackendEvent::Kind;
 
 const std::vector<std::uint32_t> kColours = dshow_test::eightColourClip().colours;
 
-platform::NullBackend& nullBackend() {
-  return static_cast<platform::NullBackend&>(platform::backend());
+platform::backend::NullBackend& nullBackend() {
+  return static_cast<platform::backend::NullBackend&>(platform::backend::current());
 }
 
 // The engine's main window and the eight-colour clip (0.8 s) as the intro in
@@ -32,13 +32,13 @@ HWND prepare(Harness& h) {
   return h.engine->getWindow().getHWND();
 }
 
-const platform::NullBackend::Frame* shown(HWND window) {
+const platform::backend::NullBackend::Frame* shown(HWND window) {
   return nullBackend().lastFrame(platform::win32::windowIdOf(window));
 }
 
 // Whether the window's last frame has the window's size and shows `rgb`.
 bool showsAtWindowSize(Harness& h, std::uint32_t rgb) {
-  const platform::NullBackend::Frame* frame = shown(h.engine->getWindow().getHWND());
+  const platform::backend::NullBackend::Frame* frame = shown(h.engine->getWindow().getHWND());
   if (!frame || frame->width != h.engine->getWindow().getWidth() ||
       frame->height != h.engine->getWindow().getHeight()) {
     return false;

@@ -21,7 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using Events = std::vector<std::string>;
-using Kind = platform::BackendEvent::Kind;
+using Kind = platform::backend::BackendEvent::Kind;
 
 constexpr DWORD kWindowedStyle = WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 
@@ -109,7 +109,7 @@ class MainWindow : public ::testing::Test, public sigslot::has_slots<> {
     return rect;
   }
 
-  const platform::WindowConfig& shown() const {
+  const platform::backend::WindowConfig& shown() const {
     return backend_->window(platform::win32::windowIdOf(window_->getHWND()))->config;
   }
 
@@ -135,7 +135,7 @@ class MainWindow : public ::testing::Test, public sigslot::has_slots<> {
   }
 
   std::optional<testing_support::HeadlessPlatform> headless_;
-  platform::NullBackend* backend_ = nullptr;
+  platform::backend::NullBackend* backend_ = nullptr;
   Events events_;
   TestHost host_;
   std::unique_ptr<Zelvo::Window> window_;
@@ -297,7 +297,7 @@ TEST_F(MainWindow, LeavingFullScreenWithTheSameSizeRecentresTheWindow) {
 
 TEST_F(MainWindow, MessagesReachTheHostOnlyWhileItsLoopRunsButActivationAlways) {
   const HWND hwnd = create();
-  const platform::WindowId id = platform::win32::windowIdOf(hwnd);
+  const platform::backend::WindowId id = platform::win32::windowIdOf(hwnd);
   backend_->injectEvent({.kind = Kind::FocusLost, .window = id});
   backend_->injectEvent({.kind = Kind::FocusGained, .window = id});
   EXPECT_EQ(pump(), std::nullopt);

@@ -57,7 +57,7 @@ TEST(ZelvoEngine, TouchesTheServicesInTheirFixedOrder) {
     // The title waits for the window and is the product's name.
     Zelvo::Window& window = h.engine->getWindow();
     ASSERT_TRUE(window.createWindow());
-    auto& backend = dynamic_cast<platform::NullBackend&>(platform::backend());
+    auto& backend = dynamic_cast<platform::backend::NullBackend&>(platform::backend::current());
     const auto* created = backend.window(platform::win32::windowIdOf(window.getHWND()));
     ASSERT_NE(created, nullptr);
     EXPECT_EQ(created->config.title, "Brevlund");

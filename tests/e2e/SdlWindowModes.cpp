@@ -100,7 +100,7 @@ class SdlWindow : public ::testing::Test {
     // A windowed 800 x 600 window needs that display mode; the virtual
     // display offers only its own size by itself.
     ASSERT_TRUE(display_->addDisplayMode(800, 600));
-    ASSERT_STREQ(platform::backend().name(), "sdl2");
+    ASSERT_STREQ(platform::backend::current().name(), "sdl2");
     auto* params = dynamic_cast<Zelvo::D3DInitParams*>(engine().params.getDeviceParams());
     ASSERT_NE(params, nullptr);
     params->displayMode = {800, 600, 60, D3DFMT_X8R8G8B8};

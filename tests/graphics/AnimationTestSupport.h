@@ -74,12 +74,12 @@ inline std::vector<std::string> frameRects(const Zelvo::Texture2DAnimation& anim
 }
 
 // The animation's signals as words, in the order they came.
-struct SignalRecorder : sigslot::has_slots<> {
+struct AnimationSignalRecorder : sigslot::has_slots<> {
   void listenTo(Zelvo::Texture2DAnimation& animation) {
-    animation.stopped.connect(this, &SignalRecorder::onStopped);
-    animation.started.connect(this, &SignalRecorder::onStarted);
-    animation.rewound.connect(this, &SignalRecorder::onRewound);
-    animation.outOfRange.connect(this, &SignalRecorder::onOutOfRange);
+    animation.stopped.connect(this, &AnimationSignalRecorder::onStopped);
+    animation.started.connect(this, &AnimationSignalRecorder::onStarted);
+    animation.rewound.connect(this, &AnimationSignalRecorder::onRewound);
+    animation.outOfRange.connect(this, &AnimationSignalRecorder::onOutOfRange);
   }
   void onStopped(Zelvo::Texture2DAnimation&) { add("stopped"); }
   void onStarted(Zelvo::Texture2DAnimation&) { add("started"); }

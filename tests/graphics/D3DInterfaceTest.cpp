@@ -188,7 +188,7 @@ TEST_F(D3DInterfaceStart, AClearedFrameReachesTheWindow) {
                           0x00336699, 1.0f, 0),
             D3D_OK);
   ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
-  const platform::NullBackend::Frame* frame =
+  const platform::backend::NullBackend::Frame* frame =
       backend->lastFrame(platform::win32::windowIdOf(window.getHWND()));
   ASSERT_NE(frame, nullptr);
   EXPECT_EQ(frame->width, 640);

@@ -121,7 +121,7 @@ class DeviceTest : public ::testing::Test, public sigslot::has_slots<> {
     engine().windowMessage.emit(hwnd, message, wParam, lParam);
   }
 
-  platform::NullBackend* backend = nullptr;
+  platform::backend::NullBackend* backend = nullptr;
   platform::win32::ManualClock clock;
   Zelvo::Window window;
   Zelvo::D3DInitParams params{&window};

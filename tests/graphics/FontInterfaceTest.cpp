@@ -187,7 +187,7 @@ TEST_F(FontInterfaceTest, MeasuresWithoutHaloOrDrawing) {
 }
 
 TEST_F(FontInterfaceTest, ScaledFontsFollowTheScreenThroughResets) {
-  auto& backend = dynamic_cast<platform::NullBackend&>(platform::backend());
+  auto& backend = dynamic_cast<platform::backend::NullBackend&>(platform::backend::current());
   backend.setDisplayModes({{800, 600, 60, 32}, {1024, 768, 60, 32}});
   device()->EndScene();
   ASSERT_TRUE(graphics_test::ProgramDevice::start(window));

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "TextureTestSupport.h"
+#include <fuzz/FontFileFuzz.h>
 #include <fuzz/GltfFileFuzz.h>
 #include <fuzz/TextureFileFuzz.h>
 #include <tests/support/FuzzInputs.h>
@@ -13,6 +14,10 @@ class FuzzRegression : public texture_test::DeviceFixture {};
 
 TEST_F(FuzzRegression, TextureFileInputsRunCleanly) {
   testing_support::runKeptFuzzInputs("texture_file", fuzz::textureFile);
+}
+
+TEST_F(FuzzRegression, FontFileInputsRunCleanly) {
+  testing_support::runKeptFuzzInputs("font_file", fuzz::fontFile);
 }
 
 TEST_F(FuzzRegression, GltfFileInputsRunCleanly) {

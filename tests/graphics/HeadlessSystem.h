@@ -22,7 +22,7 @@
 namespace graphics_test {
 
 // The shared engine on a freshly reset platform.
-inline platform::NullBackend& freshWindowSystem() {
+inline platform::backend::NullBackend& freshWindowSystem() {
   engine();
   return platform::resetForTests();
 }
@@ -30,7 +30,7 @@ inline platform::NullBackend& freshWindowSystem() {
 class HeadlessSystem {
  public:
   // The engine is built first, in the folder the test program started in.
-  platform::NullBackend& enter(platform::win32::ManualClock& clock) {
+  platform::backend::NullBackend& enter(platform::win32::ManualClock& clock) {
     engine();
     return platform_.emplace(&clock).backend();
   }

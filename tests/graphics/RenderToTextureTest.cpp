@@ -53,7 +53,7 @@ class Owner : public sigslot::has_slots<> {
 
 // 16 x 16 texels: an opaque frame around translucent gradients, so that
 // blending into the target shows.
-std::uint32_t tile(int x, int y) {
+std::uint32_t renderTargetTile(int x, int y) {
   if (x == 0 || y == 0 || x == 15 || y == 15) {
     return 0xFFF0E020u;
   }
@@ -156,7 +156,7 @@ TEST_F(RenderToTextureTest, OffsetRectangleGivesItsSizeAndAViewportAtItsCorner) 
 // the screen as it is and half transparent. After a device reset the
 // owner draws again from createdSignal, and the screen shows the same.
 TEST_F(RenderToTextureTest, DrawnPictureShowsOnTheScreenAndIsRedrawnAfterADeviceReset) {
-  Texture2D* sprites = makeTexture(16, 16, tile);
+  Texture2D* sprites = makeTexture(16, 16, renderTargetTile);
   RenderToTexture target(RECT{0, 0, 48, 32}, D3DFMT_UNKNOWN, D3DFMT_UNKNOWN);
   Owner owner(target, [&] {
     device()->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF204060, 1.0f, 0);

@@ -17,7 +17,7 @@ using namespace Zelvo;  // the SDP_ flags
 
 // 16 x 16 texels: a dark frame, gradients across and down, and quarters
 // told apart by their blue, so that cuts, mirroring and turns show.
-std::uint32_t tile(int x, int y) {
+std::uint32_t spriteGoldenTile(int x, int y) {
   if (x == 0 || y == 0 || x == 15 || y == 15) {
     return 0xFF102040u;
   }
@@ -69,7 +69,7 @@ TEST_F(SpriteGolden, FillModesMatchTheirPictures) {
         {Rect({20, 12}, {48, 40}, 30, {0.5f, 0.5f}, Rect::RELATIV), SDP_SCALE, SDP_SCALE,
          0xA0FFC080}}},
   };
-  Zelvo::Texture2D* texture = makeTexture(16, 16, tile);
+  Zelvo::Texture2D* texture = makeTexture(16, 16, spriteGoldenTile);
   for (const GoldenCase& c : cases) {
     SCOPED_TRACE(c.name);
     clear();

@@ -33,7 +33,7 @@ class SpriteDeviceTest : public ::testing::Test {
 
  protected:
   void SetUp() override {
-    platform::NullBackend& backend = graphics_test::freshWindowSystem();
+    platform::backend::NullBackend& backend = graphics_test::freshWindowSystem();
     backend.setDisplayModes({{kWidth, kHeight, 60, 32}});
     backend.setUsableArea({0, 0, 1920, 1200});
     ASSERT_TRUE(graphics_test::ProgramDevice::start(window));

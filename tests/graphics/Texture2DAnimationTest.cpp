@@ -13,10 +13,10 @@
 
 namespace {
 
+using animation_test::AnimationSignalRecorder;
 using animation_test::build;
 using animation_test::cellOf;
 using animation_test::sheetAnimation;
-using animation_test::SignalRecorder;
 using texture_test::parse;
 using Zelvo::Texture2DAnimation;
 
@@ -76,7 +76,7 @@ TEST_F(Texture2DAnimationTest, PositionsBeyondAnyIntegerStillShowAFrame) {
 
 // Each update written as "<position>:<cell>", with "!" when outOfRange came.
 std::string play(Texture2DAnimation& animation, double dt, int steps) {
-  SignalRecorder recorder;
+  AnimationSignalRecorder recorder;
   recorder.listenTo(animation);
   std::ostringstream text;
   for (int i = 0; i < steps; ++i) {
@@ -131,7 +131,7 @@ TEST_F(Texture2DAnimationTest, SetPositionSignalsOnlyPastTheEndAndHoldsOnceAnima
       {kOnceBounce, 7.5f, 6.0f, false}, {kOnceBounce, 10.0f, 6.0f, true},
   };
   auto animation = build(sheetAnimation(4));
-  SignalRecorder recorder;
+  AnimationSignalRecorder recorder;
   recorder.listenTo(*animation);
   for (const Case& c : cases) {
     place(*animation, c.playType, L"0");
@@ -143,7 +143,7 @@ TEST_F(Texture2DAnimationTest, SetPositionSignalsOnlyPastTheEndAndHoldsOnceAnima
 
 TEST_F(Texture2DAnimationTest, PlayStopAndRewindSignals) {
   auto animation = build(sheetAnimation(4));
-  SignalRecorder recorder;
+  AnimationSignalRecorder recorder;
   recorder.listenTo(*animation);
 
   animation->play();
@@ -331,7 +331,7 @@ TEST_F(Texture2DAnimationTest, ClonesCopyStateAndShareTexturesButNotListeners) {
   auto prototype = build(sheetAnimation(3, L"PLAY_TYPE=\"ONCE\" ANIMSPEED=\"12\" PLAY=\"1\""));
   prototype->setPosition(2.0f);
   prototype->toggleReverse();
-  SignalRecorder recorder;
+  AnimationSignalRecorder recorder;
   recorder.listenTo(*prototype);
   Zelvo::Texture2D* sheet = prototype->getFrame(0)->texture;
   const int references = sheet->getRefCount();
@@ -383,7 +383,7 @@ TEST_F(Texture2DAnimationTest, StateIsSavedAndLoadedAsFourAttributes) {
   EXPECT_LT(at("PLAYTYPE="), at("FRAME=\"2.5"));
 
   auto restored = build(sheetAnimation(4));
-  SignalRecorder recorder;
+  AnimationSignalRecorder recorder;
   recorder.listenTo(*restored);
   restored->loadState(state);
   EXPECT_TRUE(restored->isPlaying());

@@ -11,7 +11,7 @@
 namespace {
 
 using texture_test::parse;
-using texture_test::SignalRecorder;
+using texture_test::TextureSignalRecorder;
 using Zelvo::Texture2D;
 using Zelvo::TextureSizeLimits;
 using Events = std::vector<std::string>;
@@ -60,7 +60,7 @@ TEST_F(Texture2DTest, OnlyDefaultPoolTexturesFollowTheDevice) {
   // Created twice: still one connection to each device signal.
   ASSERT_TRUE(target.create(8, 8, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT));
   ASSERT_TRUE(target.create(16, 8, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT));
-  SignalRecorder managedSignals, targetSignals;
+  TextureSignalRecorder managedSignals, targetSignals;
   managedSignals.listenTo(managed);
   targetSignals.listenTo(target);
   IDirect3DTexture9* const managedObject = managed.getD3DTexture();
@@ -81,7 +81,7 @@ TEST_F(Texture2DTest, OnlyDefaultPoolTexturesFollowTheDevice) {
 TEST_F(Texture2DTest, ResetWithoutLossDoesNothing) {
   Texture2D target;
   ASSERT_TRUE(target.create(8, 8, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT));
-  SignalRecorder signals;
+  TextureSignalRecorder signals;
   signals.listenTo(target);
   IDirect3DTexture9* const object = target.getD3DTexture();
   target.onResetDevice();
@@ -102,7 +102,7 @@ TEST_F(Texture2DTest, FileTextureIsNamedAfterItsPathAndRestoredWithDefaultParame
   EXPECT_EQ(texture.getWidth(), 64u);
   EXPECT_EQ(texture.getFileInfo().format, D3DFMT_A8R8G8B8);
   EXPECT_TRUE(logHas("ZelvoTexture2D.log", " data\\textures\\grid.png is OK"));
-  SignalRecorder signals;
+  TextureSignalRecorder signals;
   signals.listenTo(texture);
 
   EXPECT_TRUE(loseAndResetDevice());

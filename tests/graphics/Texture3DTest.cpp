@@ -9,7 +9,7 @@
 namespace {
 
 using texture_test::parse;
-using texture_test::SignalRecorder;
+using texture_test::TextureSignalRecorder;
 using Zelvo::Texture3D;
 using Events = std::vector<std::string>;
 
@@ -48,7 +48,7 @@ TEST_F(Texture3DTest, DefaultPoolVolumeComesBackAfterAReset) {
       parse(L"<TEXTUR3D NAME=\"Fog\"><FILE FILENAME=\"data\\textures\\grid.png\"/>"
             L"<FILE_INFO Pool=\"DEFAULT\" Format=\"A8R8G8B8\"/></TEXTUR3D>")));
   ASSERT_TRUE(fromParameters.create(4, 4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT));
-  SignalRecorder nodeSignals, parameterSignals;
+  TextureSignalRecorder nodeSignals, parameterSignals;
   nodeSignals.listenTo(fromNode);
   parameterSignals.listenTo(fromParameters);
 

@@ -36,7 +36,7 @@ TEST_F(TextureCubeTest, DefinitionLoadsACubeMapAndComesBackAfterAReset) {
             L"<FILE_INFO Pool=\"DEFAULT\"/></TEXTURCUBE>")));
   EXPECT_EQ(sky.getSize(), 8u);
   EXPECT_EQ(sky.getFormat(), D3DFMT_A8R8G8B8);
-  texture_test::SignalRecorder signals;
+  texture_test::TextureSignalRecorder signals;
   signals.listenTo(sky);
 
   EXPECT_TRUE(loseAndResetDevice());

@@ -132,7 +132,7 @@ TEST_F(TextureManagerTest, DefaultPoolDefinitionsComeBackAfterAReset) {
   Texture2D* grid = manager.getTexture2D(L"Grid");
   ASSERT_NE(grid, nullptr);
   EXPECT_EQ(grid->getFileInfo().pool, D3DPOOL_DEFAULT);
-  texture_test::SignalRecorder gridSignals;
+  texture_test::TextureSignalRecorder gridSignals;
   gridSignals.listenTo(*grid);
 
   ASSERT_TRUE(loseAndResetDevice());

@@ -62,7 +62,7 @@ inline Zelvo::XMLNode parse(const std::wstring& text) {
 }
 
 // A texture's two device signals, in the order they came.
-struct SignalRecorder : sigslot::has_slots<> {
+struct TextureSignalRecorder : sigslot::has_slots<> {
   void onReleased(Zelvo::BaseTexture* texture) {
     events.push_back("released");
     objectWhenReleased = texture->getD3DBaseTexture();
@@ -71,8 +71,8 @@ struct SignalRecorder : sigslot::has_slots<> {
     events.push_back(texture->isCreated() ? "restored" : "restored, not created");
   }
   void listenTo(Zelvo::BaseTexture& texture) {
-    texture.textureReleased.connect(this, &SignalRecorder::onReleased);
-    texture.textureRestored.connect(this, &SignalRecorder::onRestored);
+    texture.textureReleased.connect(this, &TextureSignalRecorder::onReleased);
+    texture.textureRestored.connect(this, &TextureSignalRecorder::onRestored);
   }
   std::vector<std::string> events;
   IDirect3DBaseTexture9* objectWhenReleased = nullptr;

@@ -19,13 +19,6 @@ using Zelvo::GUIRect;
 using Zelvo::GUIRectParams;
 using Zelvo::GUIWindowState;
 
-void expectRect(const FloatRect& actual, const FloatRect& expected) {
-  EXPECT_FLOAT_EQ(actual.left, expected.left);
-  EXPECT_FLOAT_EQ(actual.top, expected.top);
-  EXPECT_FLOAT_EQ(actual.right, expected.right);
-  EXPECT_FLOAT_EQ(actual.bottom, expected.bottom);
-}
-
 TEST(GUIWindowLayout, SizeLimitsGrowAndShrinkAboutTheCentre) {
   const FloatRect parent(0, 0, 200, 100);
   struct Case {
@@ -48,7 +41,7 @@ TEST(GUIWindowLayout, SizeLimitsGrowAndShrinkAboutTheCentre) {
     state.rect.size = c.size;
     state.minSize = c.minSize;
     state.maxSize = c.maxSize;
-    expectRect(state.layoutRect(parent), c.expected);
+    gui_test::expectRect(state.layoutRect(parent), c.expected);
   }
 }
 

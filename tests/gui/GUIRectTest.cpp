@@ -22,13 +22,6 @@ void expectParams(const GUIRectParams& actual, const GUIRectParams& expected) {
   EXPECT_FLOAT_EQ(actual.offY, expected.offY);
 }
 
-void expectRect(const FloatRect& actual, const FloatRect& expected) {
-  EXPECT_FLOAT_EQ(actual.left, expected.left);
-  EXPECT_FLOAT_EQ(actual.top, expected.top);
-  EXPECT_FLOAT_EQ(actual.right, expected.right);
-  EXPECT_FLOAT_EQ(actual.bottom, expected.bottom);
-}
-
 TEST(GUIRectParams, ReadsNumbersAndFractions) {
   GUIRectParams params(9, 9, 9, 9);  // loading starts from zero
   params.load(parse(L"<P X_REL=\"1 3\" X_OFF=\"10\" Y_OFF=\"-1 4\"/>"));
@@ -184,7 +177,7 @@ TEST(GUIRect, ComputesTheScreenRectangle) {
     rect.pos = c.pos;
     rect.size = c.size;
     rect.aspect = c.aspect;
-    expectRect(rect.calcScreenRect(kParent), c.expected);
+    gui_test::expectRect(rect.calcScreenRect(kParent), c.expected);
   }
 }
 

@@ -14,13 +14,8 @@ using gui_test::SignalLog;
 using Zelvo::GUIScrollPanel;
 using Zelvo::GUIWindow;
 
-// left, top, width, height
-using Box = std::vector<float>;
-
-Box box(const GUIWindow* w) {
-  const Zelvo::FloatRect& r = w->getScreenRect();
-  return {r.left, r.top, r.right - r.left, r.bottom - r.top};
-}
+using gui_test::Box;
+using gui_test::box;
 
 class ScrollLog : public sigslot::has_slots<> {
  public:

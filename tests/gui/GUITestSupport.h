@@ -16,6 +16,7 @@
 #include <core/XMLNode.h>
 #include <core/ZelvoEngine.h>
 #include <graphics/D3DInterface.h>
+#include <graphics/FloatRect.h>
 #include <graphics/Texture2D.h>
 #include <graphics/TextureManager.h>
 #include <gui/GUIWindowState.h>
@@ -51,6 +52,14 @@ inline Zelvo::Texture2D* texture(const std::wstring& name) {
   made->rename(name);
   textures.add(made, true);
   return made;
+}
+
+// Each edge of `actual` equals that of `expected`.
+inline void expectRect(const Zelvo::FloatRect& actual, const Zelvo::FloatRect& expected) {
+  EXPECT_FLOAT_EQ(actual.left, expected.left);
+  EXPECT_FLOAT_EQ(actual.top, expected.top);
+  EXPECT_FLOAT_EQ(actual.right, expected.right);
+  EXPECT_FLOAT_EQ(actual.bottom, expected.bottom);
 }
 
 // A window as far as its state is concerned: layouts and announcements

@@ -16,6 +16,14 @@
 
 namespace gui_test {
 
+// A window's screen rectangle as left, top, width, height.
+using Box = std::vector<float>;
+
+inline Box box(const Zelvo::GUIWindow* w) {
+  const Zelvo::FloatRect& r = w->getScreenRect();
+  return {r.left, r.top, r.right - r.left, r.bottom - r.top};
+}
+
 class WindowTest : public sprite_test::SpriteDeviceTest {
  protected:
   void SetUp() override {

@@ -85,7 +85,7 @@ struct Recorder : sigslot::has_slots<> {
 
 class InputTest : public ::testing::Test {
  protected:
-  using Kind = platform::BackendEvent::Kind;
+  using Kind = platform::backend::BackendEvent::Kind;
 
   void SetUp() override {
     engine();
@@ -120,7 +120,7 @@ class InputTest : public ::testing::Test {
     recorder.listen(input->inputState());
   }
 
-  void inject(platform::BackendEvent event) {
+  void inject(platform::backend::BackendEvent event) {
     event.window = platform::win32::windowIdOf(window->getHWND());
     backend->injectEvent(event);
   }
@@ -149,7 +149,7 @@ class InputTest : public ::testing::Test {
 
   platform::win32::ManualClock clock{std::chrono::seconds(1000)};
   std::optional<testing_support::HeadlessPlatform> headless;
-  platform::NullBackend* backend = nullptr;
+  platform::backend::NullBackend* backend = nullptr;
   std::unique_ptr<Zelvo::Window> window;
   std::unique_ptr<Zelvo::DInputInitParams> settings;
   std::unique_ptr<Zelvo::DirectInputInterface> input;

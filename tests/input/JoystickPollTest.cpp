@@ -30,7 +30,7 @@ struct JoystickRecorder : sigslot::has_slots<> {
 class JoystickPoll : public InputTest {
  protected:
   void attach() {
-    platform::ControllerInfo pad;
+    platform::backend::ControllerInfo pad;
     pad.id = 7;
     pad.name = "Pad";
     pad.axes = 6;
@@ -38,7 +38,7 @@ class JoystickPoll : public InputTest {
     backend->attachController(pad);
   }
   void set(std::vector<int> axes, std::vector<std::uint8_t> buttons) {
-    platform::ControllerState state;
+    platform::backend::ControllerState state;
     state.axes = std::move(axes);
     state.buttons = std::move(buttons);
     backend->setControllerState(7, state);

@@ -147,7 +147,7 @@ class SoundTest : public ::testing::Test {
 
   platform::win32::ManualClock clock{std::chrono::hours(1)};
   std::optional<testing_support::HeadlessPlatform> headless;
-  platform::NullBackend* backend = nullptr;
+  platform::backend::NullBackend* backend = nullptr;
   std::vector<std::uint8_t> settingsBytes;
   Zelvo::SoundInitParams params;
   std::unique_ptr<Zelvo::SoundInterface> sound;

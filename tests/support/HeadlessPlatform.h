@@ -34,13 +34,13 @@ class HeadlessPlatform {
   HeadlessPlatform(const HeadlessPlatform&) = delete;
   HeadlessPlatform& operator=(const HeadlessPlatform&) = delete;
 
-  platform::NullBackend& backend() const { return backend_; }
+  platform::backend::NullBackend& backend() const { return backend_; }
   const WorkFolder& folder() const { return folder_; }
   // A log file of the program, as written so far.
   std::string log(const std::string& name) const { return folder_.log(name); }
 
  private:
-  platform::NullBackend& backend_;
+  platform::backend::NullBackend& backend_;
   WorkFolder folder_;
   ScopedEnvironment environment_;
 };

@@ -7,7 +7,7 @@
 
 #include <platform/backend/PlatformLog.h>
 
-namespace platform {
+namespace platform::backend {
 
 NullBackend::NullBackend()
     : modes_{{640, 480, 60, 32}, {800, 600, 60, 32}, {1024, 768, 60, 32}},
@@ -189,4 +189,4 @@ bool NullBackend::pullAudio(void* buffer, int frames) {
   return true;
 }
 
-}  // namespace platform
+}  // namespace platform::backend

@@ -14,7 +14,7 @@
 
 #include <platform/backend/Backend.h>
 
-namespace platform {
+namespace platform::backend {
 
 class NullBackend final : public Backend {
  public:
@@ -108,4 +108,4 @@ std::unique_ptr<Backend> createNullBackend();
 // Makes a fresh null backend the backend of this process and returns it.
 NullBackend& installNullBackend();
 
-}  // namespace platform
+}  // namespace platform::backend

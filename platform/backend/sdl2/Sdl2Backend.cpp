@@ -12,7 +12,7 @@
 #include <platform/backend/PlatformLog.h>
 #include <platform/backend/sdl2/SdlScanCodes.h>
 
-namespace platform {
+namespace platform::backend {
 
 namespace {
 
@@ -591,4 +591,4 @@ std::unique_ptr<Backend> createSdl2Backend(bool requireDisplay) {
   return std::make_unique<Sdl2Backend>();
 }
 
-}  // namespace platform
+}  // namespace platform::backend

@@ -7,11 +7,11 @@
 
 #include <platform/backend/Backend.h>
 
-namespace platform {
+namespace platform::backend {
 
 // An SDL2 backend, or null when SDL's video cannot start. With
 // `requireDisplay` a driver without a display (dummy, offscreen) counts as
 // failure too: that is the test for "a display can be opened".
 std::unique_ptr<Backend> createSdl2Backend(bool requireDisplay);
 
-}  // namespace platform
+}  // namespace platform::backend

@@ -6,7 +6,7 @@
 
 #include <platform/backend/ScanCodes.h>
 
-namespace platform {
+namespace platform::backend {
 
 namespace {
 
@@ -102,4 +102,4 @@ int scanCodeFromSdl(int sdlScancode) {
   return kTable[static_cast<std::size_t>(sdlScancode)];
 }
 
-}  // namespace platform
+}  // namespace platform::backend

@@ -4,9 +4,9 @@
 // the keyboard layout prints on it: the key right of T is DIK_Y on a US and on
 // a German keyboard alike.
 
-namespace platform {
+namespace platform::backend {
 
 // The DIK code of an SDL scancode, 0 for keys DirectInput has no code for.
 int scanCodeFromSdl(int sdlScancode);
 
-}  // namespace platform
+}  // namespace platform::backend

@@ -10,7 +10,7 @@
 
 namespace {
 
-using Kind = platform::BackendEvent::Kind;
+using Kind = platform::backend::BackendEvent::Kind;
 
 TEST(EventScript, ReadsOneEventPerLineInStepOrder) {
   const std::vector<TimeManagement::EventScript::Event> events = TimeManagement::EventScript::parse(

@@ -122,7 +122,7 @@ TEST_F(ButtonsTest, TheLevelButtonsLeadOnAlsoWhenTheLevelCannotBeLoaded) {
       {L"AW_NextLevel", L"LEVELAUSWAHLMENU"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(platform::toUtf8(c.button));
+    SCOPED_TRACE(platform::win32::toUtf8(c.button));
     menus().activateMenu(L"HAUPTMENU", 0.0);
     Zelvo::GUIWindow button(c.button);
     game_->onWindowClicked(button);

@@ -50,11 +50,11 @@ class TimeManagementSpielTest : public ::testing::Test {
 
   IDirect3DDevice9* device() const { return ProgramDevice::d3d().getDevice(); }
 
-  const platform::NullBackend::Frame* lastFrame() const {
+  const platform::backend::NullBackend::Frame* lastFrame() const {
     return backend_->lastFrame(platform::win32::windowIdOf(window_.getHWND()));
   }
   int framesPresented() const {
-    const platform::NullBackend::Frame* frame = lastFrame();
+    const platform::backend::NullBackend::Frame* frame = lastFrame();
     return frame ? frame->presentCount : 0;
   }
 
@@ -65,7 +65,7 @@ class TimeManagementSpielTest : public ::testing::Test {
     device()->Present(nullptr, nullptr, nullptr, nullptr);
   }
 
-  platform::NullBackend* backend_ = nullptr;
+  platform::backend::NullBackend* backend_ = nullptr;
   platform::win32::ManualClock clock_;
   Zelvo::Window window_;
 
@@ -81,7 +81,7 @@ TEST_F(TimeManagementSpielTest, EachRenderStepPresentsOneFrameClearedToWhite) {
     const int before = framesPresented();
     Brevlund game;
     engine().render.emit();
-    const platform::NullBackend::Frame* frame = lastFrame();
+    const platform::backend::NullBackend::Frame* frame = lastFrame();
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(frame->presentCount, before + 1);
     EXPECT_EQ(frame->width, 800);

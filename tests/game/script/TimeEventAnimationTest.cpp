@@ -108,7 +108,7 @@ TEST_F(TimeEventAnimationTest, SwitchesByNameOrNumberAndDrivesTheAnimationItRuns
   };
   for (const Step& step : steps) {
     EXPECT_TRUE(call(step.event, from(L"Walker")));
-    EXPECT_EQ(running(), step.after) << platform::toUtf8(step.event);
+    EXPECT_EQ(running(), step.after) << platform::win32::toUtf8(step.event);
   }
   // An unknown name keeps the animation that runs; a target without
   // animations is passed over.

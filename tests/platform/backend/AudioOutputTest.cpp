@@ -11,11 +11,11 @@
 
 namespace {
 
-using platform::AudioFormat;
-using platform::AudioSpec;
+using platform::backend::AudioFormat;
+using platform::backend::AudioSpec;
 
 TEST(NullAudio, IsPulledThroughTheCallbackOnlyWhileOpenAndPlaying) {
-  platform::NullBackend backend;
+  platform::backend::NullBackend backend;
   std::vector<float> out(8, -1.0f);
   EXPECT_FALSE(backend.pullAudio(out.data(), 4));
 
@@ -46,7 +46,7 @@ TEST(NullAudio, IsPulledThroughTheCallbackOnlyWhileOpenAndPlaying) {
 }
 
 TEST(NullAudio, RefusesBadSpecsAndAMachineWithoutSound) {
-  platform::NullBackend backend;
+  platform::backend::NullBackend backend;
   auto fill = [](void*, int) {};
   EXPECT_FALSE(backend.openAudio({0, 2, AudioFormat::Float32}, fill));
   EXPECT_FALSE(backend.openAudio({44100, 0, AudioFormat::Int16}, fill));
@@ -54,8 +54,8 @@ TEST(NullAudio, RefusesBadSpecsAndAMachineWithoutSound) {
   backend.setAudioAvailable(false);
   EXPECT_FALSE(backend.openAudio({44100, 2, AudioFormat::Int16}, fill));
   EXPECT_FALSE(backend.audioOpen());
-  EXPECT_EQ(platform::audioFrameBytes({22050, 1, AudioFormat::Int16}), 2);
-  EXPECT_EQ(platform::audioFrameBytes({22050, 2, AudioFormat::Float32}), 8);
+  EXPECT_EQ(platform::backend::audioFrameBytes({22050, 1, AudioFormat::Int16}), 2);
+  EXPECT_EQ(platform::backend::audioFrameBytes({22050, 2, AudioFormat::Float32}), 8);
 }
 
 // SDL's dummy audio driver pulls on its own thread like a real device. The
@@ -67,7 +67,7 @@ TEST(Sdl2Audio, PullsTheCallbackOnItsThreadUntilClosed) {
   testing_support::ScopedEnvironment environment;
   environment.set("SDL_AUDIODRIVER", "dummy");
   environment.set("SDL_VIDEODRIVER", "dummy");
-  auto backend = platform::createSdl2Backend(false);
+  auto backend = platform::backend::createSdl2Backend(false);
   if (!backend) {
     GTEST_SKIP() << "SDL does not start here";
   }

@@ -7,23 +7,25 @@
 
 namespace {
 
-using Kind = platform::BackendEvent::Kind;
+using Kind = platform::backend::BackendEvent::Kind;
 
-struct Recorder : platform::EventSink {
-  void onBackendEvent(const platform::BackendEvent& event) override { events.push_back(event); }
-  std::vector<platform::BackendEvent> events;
+struct Recorder : platform::backend::EventSink {
+  void onBackendEvent(const platform::backend::BackendEvent& event) override {
+    events.push_back(event);
+  }
+  std::vector<platform::backend::BackendEvent> events;
 };
 
 TEST(NullBackend, IsChosenWhenTheEnvironmentAsksForIt) {
   testing_support::ScopedEnvironment environment;
   environment.set("ZELVO_BACKEND", "null");
-  auto previous = platform::replaceBackend(nullptr);
-  EXPECT_STREQ(platform::backend().name(), "null");
-  platform::replaceBackend(std::move(previous));
+  auto previous = platform::backend::replaceBackend(nullptr);
+  EXPECT_STREQ(platform::backend::current().name(), "null");
+  platform::backend::replaceBackend(std::move(previous));
 }
 
 TEST(NullBackend, HandsInjectedEventsToTheSinkOnceInOrder) {
-  platform::NullBackend backend;
+  platform::backend::NullBackend backend;
   backend.injectEvent({.kind = Kind::KeyDown, .key = 1});
   backend.injectEvent({.kind = Kind::MouseMove, .x = 5});
   EXPECT_TRUE(backend.waitEvents(0));
@@ -37,8 +39,8 @@ TEST(NullBackend, HandsInjectedEventsToTheSinkOnceInOrder) {
 }
 
 TEST(NullBackend, KeepsTheLastFrameOfEachWindowWithoutRowPadding) {
-  platform::NullBackend backend;
-  const platform::WindowId id = backend.createWindow({});
+  platform::backend::NullBackend backend;
+  const platform::backend::WindowId id = backend.createWindow({});
   // Two rows of two pixels, each row padded to 12 bytes.
   const std::uint32_t padded[] = {0xFF000001, 0xFF000002, 0xDEADBEEF,
                                   0xFF000003, 0xFF000004, 0xDEADBEEF};
@@ -58,14 +60,14 @@ TEST(NullBackend, KeepsTheLastFrameOfEachWindowWithoutRowPadding) {
 // Controllers are attached at rest; states are kept to the announced counts
 // so readers can index them by the counts.
 TEST(NullBackend, ReportsAttachedControllersAndTheirStatesSizedByTheirCounts) {
-  platform::NullBackend backend;
+  platform::backend::NullBackend backend;
   backend.attachController({.id = 4, .name = "Pad", .axes = 2, .buttons = 3, .hats = 1});
   backend.attachController({.id = 5, .name = "Stick", .axes = 1});
   backend.setControllerState(4, {.axes = {100, -5, 7}, .buttons = {1}});
   backend.setControllerState(6, {.axes = {1}});  // unknown: ignored
   ASSERT_EQ(backend.controllers().size(), 2u);
   EXPECT_EQ(backend.controllers()[1].name, "Stick");
-  platform::ControllerState state;
+  platform::backend::ControllerState state;
   ASSERT_TRUE(backend.controllerState(4, state));
   EXPECT_EQ(state.axes, (std::vector<int>{100, -5}));
   EXPECT_EQ(state.buttons, (std::vector<std::uint8_t>{1, 0, 0}));

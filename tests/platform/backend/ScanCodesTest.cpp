@@ -24,7 +24,7 @@ TEST(ScanCodes, SdlKeysMapByPhysicalPosition) {
   };
   // clang-format on
   for (const Case& c : cases) {
-    EXPECT_EQ(platform::scanCodeFromSdl(c.usage), c.dik) << c.usage;
+    EXPECT_EQ(platform::backend::scanCodeFromSdl(c.usage), c.dik) << c.usage;
   }
   EXPECT_EQ(DIK_RALT, 0xB8);
   EXPECT_EQ(DIK_GRAVE, 0x29);

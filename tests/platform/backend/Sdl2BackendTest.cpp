@@ -6,9 +6,11 @@
 
 namespace {
 
-struct Sdl2Recorder : platform::EventSink {
-  void onBackendEvent(const platform::BackendEvent& event) override { events.push_back(event); }
-  std::vector<platform::BackendEvent> events;
+struct Sdl2Recorder : platform::backend::EventSink {
+  void onBackendEvent(const platform::backend::BackendEvent& event) override {
+    events.push_back(event);
+  }
+  std::vector<platform::backend::BackendEvent> events;
 };
 
 // Runs only where a display can be opened (for instance under xvfb-run), and
@@ -18,21 +20,21 @@ TEST(Sdl2Backend, OpensAWindowPresentsAFrameAndReadsEvents) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "not with the address sanitizer";
 #endif
-  auto backend = platform::createSdl2Backend(true);
+  auto backend = platform::backend::createSdl2Backend(true);
   if (!backend) {
     GTEST_SKIP() << "no display";
   }
   EXPECT_STREQ(backend->name(), "sdl2");
-  const platform::DisplayMode desktop = backend->desktopMode();
+  const platform::backend::DisplayMode desktop = backend->desktopMode();
   EXPECT_GT(desktop.width, 0);
   EXPECT_FALSE(backend->displayModes().empty());
   EXPECT_GT(backend->usableArea().width, 0);
 
-  platform::WindowConfig config;
+  platform::backend::WindowConfig config;
   config.title = "Sdl2 smoke test \xC3\xA4";
   config.width = 64;
   config.height = 48;
-  const platform::WindowId id = backend->createWindow(config);
+  const platform::backend::WindowId id = backend->createWindow(config);
   ASSERT_NE(id, 0u);
   std::vector<std::uint32_t> frame(64 * 48, 0xFF336699);
   backend->present(id, frame.data(), 64, 48, 64 * 4);
@@ -48,7 +50,7 @@ TEST(Sdl2Backend, OpensAWindowPresentsAFrameAndReadsEvents) {
     backend->waitEvents(10);
     backend->pumpEvents(sink);
   }
-  for (const platform::BackendEvent& event : sink.events) {
+  for (const platform::backend::BackendEvent& event : sink.events) {
     EXPECT_TRUE(event.window == id || event.window == 0);
   }
   backend->destroyWindow(id);

@@ -11,7 +11,7 @@ class ClearPresent : public D3D9Test {
     D3D9Test::SetUp();
     makeDevice();
   }
-  const platform::NullBackend::Frame* frameOf(HWND hwnd) {
+  const platform::backend::NullBackend::Frame* frameOf(HWND hwnd) {
     return backend->lastFrame(platform::win32::windowIdOf(hwnd));
   }
 };

@@ -90,7 +90,7 @@ class D3D9Test : public ::testing::Test {
     return out;
   }
 
-  platform::NullBackend* backend = nullptr;
+  platform::backend::NullBackend* backend = nullptr;
   HWND window = nullptr;
   IDirect3D9* d3d = nullptr;
   IDirect3DDevice9* device = nullptr;

@@ -25,7 +25,7 @@ void fill(IDirect3DTexture9* texture, UINT level, const std::vector<BYTE>& texel
   texture->UnlockRect(level);
 }
 
-std::vector<BYTE> pattern(std::size_t size, BYTE seed) {
+std::vector<BYTE> savedTexturePattern(std::size_t size, BYTE seed) {
   std::vector<BYTE> bytes(size);
   for (BYTE& b : bytes) {
     b = seed += 41;
@@ -124,7 +124,8 @@ TEST_F(TextureSaveTest, SavesDdsFilesThatReadBackEqual) {
     ASSERT_EQ(D3DXCreateTexture(device, 8, 4, 0, 0, format, D3DPOOL_MANAGED, &texture), D3D_OK);
     std::vector<std::vector<BYTE>> levels;
     for (UINT level = 0; level < texture->GetLevelCount(); ++level) {
-      levels.push_back(pattern(levelBytes(texture, level).size(), static_cast<BYTE>(level)));
+      levels.push_back(
+          savedTexturePattern(levelBytes(texture, level).size(), static_cast<BYTE>(level)));
       fill(texture, level, levels.back());
     }
     ASSERT_EQ(D3DXSaveTextureToFileW(L"dump.dds", D3DXIFF_DDS, texture, nullptr), D3D_OK);
@@ -144,7 +145,7 @@ TEST_F(TextureSaveTest, SavesDdsFilesThatReadBackEqual) {
             D3D_OK);
   std::vector<std::vector<BYTE>> faces;
   for (UINT face = 0; face < 6; ++face) {
-    faces.push_back(pattern(64, static_cast<BYTE>(face * 3)));
+    faces.push_back(savedTexturePattern(64, static_cast<BYTE>(face * 3)));
     D3DLOCKED_RECT locked{};
     ASSERT_EQ(cube->LockRect(static_cast<D3DCUBEMAP_FACES>(face), 0, &locked, nullptr, 0), D3D_OK);
     for (UINT row = 0; row < 4; ++row) {

@@ -24,7 +24,7 @@ inline LRESULT PlainProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
 
 class DInputTest : public ::testing::Test {
  protected:
-  using Kind = platform::BackendEvent::Kind;
+  using Kind = platform::backend::BackendEvent::Kind;
 
   void SetUp() override {
     backend = &platform::resetForTests();
@@ -104,7 +104,7 @@ class DInputTest : public ::testing::Test {
     return events;
   }
 
-  void inject(platform::BackendEvent event) {
+  void inject(platform::backend::BackendEvent event) {
     event.window = platform::win32::windowIdOf(hwnd);
     backend->injectEvent(event);
   }
@@ -114,7 +114,7 @@ class DInputTest : public ::testing::Test {
   DWORD now() const { return GetTickCount(); }
   void advance(int ms) { clock.advance(std::chrono::milliseconds(ms)); }
 
-  platform::NullBackend* backend = nullptr;
+  platform::backend::NullBackend* backend = nullptr;
   platform::win32::ManualClock clock{std::chrono::seconds(1000)};
   HWND hwnd = nullptr;
   IDirectInput8W* input = nullptr;

@@ -10,12 +10,12 @@ class DInputJoystick : public DInputTest {
  protected:
   // Two of one model and a different one; the names are UTF-8.
   void attachPads() {
-    platform::ControllerInfo pad{.id = 7,
-                                 .name = "Pad \xC3\x9C",
-                                 .guid = {3, 0, 0, 0, 0x6D, 4},
-                                 .axes = 8,
-                                 .buttons = 12,
-                                 .hats = 2};
+    platform::backend::ControllerInfo pad{.id = 7,
+                                          .name = "Pad \xC3\x9C",
+                                          .guid = {3, 0, 0, 0, 0x6D, 4},
+                                          .axes = 8,
+                                          .buttons = 12,
+                                          .hats = 2};
     backend->attachController(pad);
     pad.id = 9;
     backend->attachController(pad);
@@ -128,14 +128,14 @@ TEST_F(DInputJoystick, StateScalesAxesToTheRangeAndReportsHatsAndButtons) {
   };
   const Case cases[] = {
       {-32768, -1000, 0, 0xFFFFFFFF},
-      {32767, 1000, platform::HatUp, 0},
-      {0, 0, platform::HatRight | platform::HatDown, 13500},
-      {16384, 500, platform::HatLeft, 27000},
-      {-16384, -500, platform::HatUp | platform::HatDown, 0xFFFFFFFF},
+      {32767, 1000, platform::backend::HatUp, 0},
+      {0, 0, platform::backend::HatRight | platform::backend::HatDown, 13500},
+      {16384, 500, platform::backend::HatLeft, 27000},
+      {-16384, -500, platform::backend::HatUp | platform::backend::HatDown, 0xFFFFFFFF},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.axis);
-    platform::ControllerState state;
+    platform::backend::ControllerState state;
     state.axes.assign(8, c.axis);
     state.hats = {c.hat, 0};
     state.buttons.assign(12, 0);

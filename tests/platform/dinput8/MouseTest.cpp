@@ -11,7 +11,7 @@ using DInputMouse = DInputTest;
 TEST_F(DInputMouse, StateHoldsRelativeCountsSinceTheLastRead) {
   IDirectInputDevice8W* pointer = mouse(0);
   ASSERT_EQ(pointer->Acquire(), DI_OK);
-  using Event = platform::BackendEvent;
+  using Event = platform::backend::BackendEvent;
   const auto move = [](int x, int y) { return Event{.kind = Kind::MouseMove, .x = x, .y = y}; };
   const auto wheel = [](int steps) { return Event{.kind = Kind::MouseWheel, .wheel = steps}; };
   struct Case {
@@ -28,7 +28,7 @@ TEST_F(DInputMouse, StateHoldsRelativeCountsSinceTheLastRead) {
   };
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     SCOPED_TRACE(i);
-    for (const platform::BackendEvent& event : cases[i].events) {
+    for (const platform::backend::BackendEvent& event : cases[i].events) {
       inject(event);
     }
     DIMOUSESTATE2 state{};

@@ -121,14 +121,14 @@ class FilterGraphTest : public ::testing::Test {
     ASSERT_EQ(graph.window->SetWindowPosition(0, 0, kClientWidth, kClientHeight), S_OK);
   }
 
-  const platform::NullBackend::Frame* frame() const {
+  const platform::backend::NullBackend::Frame* frame() const {
     return backend_->lastFrame(platform::win32::windowIdOf(window_));
   }
   int presented() const { return frame() ? frame()->presentCount : 0; }
 
   // Whether the last frame has the client's size and shows `rgb` everywhere.
   ::testing::AssertionResult showsEverywhere(std::uint32_t rgb) const {
-    const platform::NullBackend::Frame* shown = frame();
+    const platform::backend::NullBackend::Frame* shown = frame();
     if (!shown) {
       return ::testing::AssertionFailure() << "nothing presented";
     }
@@ -144,7 +144,7 @@ class FilterGraphTest : public ::testing::Test {
     return ::testing::AssertionSuccess();
   }
 
-  platform::NullBackend* backend_ = nullptr;
+  platform::backend::NullBackend* backend_ = nullptr;
   platform::win32::ManualClock clock_{std::chrono::seconds(5)};
   testing_support::ScratchDir scratch_;
   fs::path clipFile_ = scratch_ / "Intro.wmv";
@@ -335,7 +335,7 @@ TEST_F(FilterGraphTest, StretchesTheVideoOverItsAreaOnBlack) {
     renderClip(graph);
     ASSERT_EQ(graph.window->SetWindowPosition(c.left, c.top, c.width, c.height), S_OK);
     ASSERT_EQ(graph.control->Run(), S_OK);
-    const platform::NullBackend::Frame* shown = frame();
+    const platform::backend::NullBackend::Frame* shown = frame();
     ASSERT_NE(shown, nullptr);
     ASSERT_EQ(shown->width, kClientWidth);
     ASSERT_EQ(shown->height, kClientHeight);

@@ -5,12 +5,12 @@ namespace win32_test {
 namespace {
 
 using EventListeners = Win32Test;
-using Kind = platform::BackendEvent::Kind;
+using Kind = platform::backend::BackendEvent::Kind;
 
 // Records each event with the focus the window system had when it arrived;
 // one of them removes the other on its first event.
-struct Listener : platform::EventSink {
-  void onBackendEvent(const platform::BackendEvent& event) override {
+struct Listener : platform::backend::EventSink {
+  void onBackendEvent(const platform::backend::BackendEvent& event) override {
     seen.push_back({event.kind, GetFocus()});
     if (removes) {
       platform::win32::removeEventListener(removes);
@@ -18,12 +18,12 @@ struct Listener : platform::EventSink {
     }
   }
   std::vector<std::pair<Kind, HWND>> seen;
-  platform::EventSink* removes = nullptr;
+  platform::backend::EventSink* removes = nullptr;
 };
 
 TEST_F(EventListeners, SeeEachEventAfterItsWindowMessagesUntilRemoved) {
   const HWND hwnd = createWindow();
-  const platform::WindowId id = platform::win32::windowIdOf(hwnd);
+  const platform::backend::WindowId id = platform::win32::windowIdOf(hwnd);
   Listener first, second;
   first.removes = &second;
   platform::win32::addEventListener(&first);

@@ -4,7 +4,7 @@ namespace win32_test {
 namespace {
 
 using MessageQueue = Win32Test;
-using Kind = platform::BackendEvent::Kind;
+using Kind = platform::backend::BackendEvent::Kind;
 
 TEST_F(MessageQueue, PeekWithoutRemoveKeepsTheMessageForGet) {
   PostMessageW(nullptr, WM_USER + 1, 11, 0);
@@ -51,7 +51,7 @@ TEST_F(MessageQueue, AWindowFilteredPumpSeesQuitButNotOtherWindowsMessages) {
 // procedure, which destroys the window, whose procedure then asks to quit.
 TEST_F(MessageQueue, ClosingTheWindowEndsInQuit) {
   const HWND hwnd = createWindow();
-  const platform::WindowId id = platform::win32::windowIdOf(hwnd);
+  const platform::backend::WindowId id = platform::win32::windowIdOf(hwnd);
   PostMessageW(hwnd, WM_USER, 0, 0);  // left over when the window goes
   inject({.kind = Kind::CloseRequested, .window = id});
   int result = -2;

@@ -81,11 +81,11 @@ class Win32Test : public ::testing::Test {
     return messages;
   }
 
-  void inject(platform::BackendEvent event) { backend->injectEvent(event); }
+  void inject(platform::backend::BackendEvent event) { backend->injectEvent(event); }
 
   static constexpr DWORD kStyle = WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 
-  platform::NullBackend* backend = nullptr;
+  platform::backend::NullBackend* backend = nullptr;
   platform::win32::ManualClock clock{std::chrono::seconds(1000)};
 };
 

@@ -8,7 +8,7 @@ namespace win32_test {
 namespace {
 
 using WindowMessages = Win32Test;
-using Kind = platform::BackendEvent::Kind;
+using Kind = platform::backend::BackendEvent::Kind;
 using namespace std::chrono_literals;
 
 // Takes the next message, which must be there.
@@ -20,7 +20,7 @@ MSG next() {
 
 TEST_F(WindowMessages, FocusChangesBecomeActivation) {
   const HWND hwnd = createWindow();
-  const platform::WindowId id = platform::win32::windowIdOf(hwnd);
+  const platform::backend::WindowId id = platform::win32::windowIdOf(hwnd);
   inject({.kind = Kind::FocusLost, .window = id});
   inject({.kind = Kind::FocusGained, .window = id});
   const MSG lost = next();
@@ -34,7 +34,7 @@ TEST_F(WindowMessages, FocusChangesBecomeActivation) {
 
 TEST_F(WindowMessages, MouseMessagesCarryClientCoordinatesAndHeldButtons) {
   const HWND hwnd = createWindow(0);
-  const platform::WindowId id = platform::win32::windowIdOf(hwnd);
+  const platform::backend::WindowId id = platform::win32::windowIdOf(hwnd);
   inject({.kind = Kind::MouseMove, .window = id, .x = -5, .y = 300});
   inject({.kind = Kind::MouseButtonDown, .window = id, .x = 7, .y = 8, .button = 1});
   inject({.kind = Kind::MouseMove, .window = id, .x = 9, .y = 10});
@@ -81,7 +81,7 @@ TEST_F(WindowMessages, ASecondQuickPressInPlaceIsADoubleClickForClassesThatWantT
   };
   for (const Case& c : cases) {
     platform::win32::resetWindowsForTest();
-    const platform::WindowId id = platform::win32::windowIdOf(createWindow(c.classStyle));
+    const platform::backend::WindowId id = platform::win32::windowIdOf(createWindow(c.classStyle));
     auto click = [&](int x) {
       inject({.kind = Kind::MouseButtonDown, .window = id, .x = x, .y = 20});
       inject({.kind = Kind::MouseButtonUp, .window = id, .x = x, .y = 20});
@@ -94,7 +94,7 @@ TEST_F(WindowMessages, ASecondQuickPressInPlaceIsADoubleClickForClassesThatWantT
   }
   // A third quick press starts the next pair.
   platform::win32::resetWindowsForTest();
-  const platform::WindowId id = platform::win32::windowIdOf(createWindow(CS_DBLCLKS));
+  const platform::backend::WindowId id = platform::win32::windowIdOf(createWindow(CS_DBLCLKS));
   for (int i = 0; i < 4; ++i) {
     inject({.kind = Kind::MouseButtonDown, .window = id});
     inject({.kind = Kind::MouseButtonUp, .window = id});
@@ -106,7 +106,7 @@ TEST_F(WindowMessages, ASecondQuickPressInPlaceIsADoubleClickForClassesThatWantT
 }
 
 TEST_F(WindowMessages, KeysBecomeKeyMessagesAndTranslationTypesTheirText) {
-  const platform::WindowId id = platform::win32::windowIdOf(createWindow());
+  const platform::backend::WindowId id = platform::win32::windowIdOf(createWindow());
   inject({.kind = Kind::KeyDown, .window = id, .key = DIK_A});
   inject({.kind = Kind::Text, .window = id, .text = "\xC3\xA4"});  // ä on a German layout
   inject({.kind = Kind::KeyUp, .window = id, .key = DIK_A});
@@ -134,7 +134,7 @@ TEST_F(WindowMessages, KeysBecomeKeyMessagesAndTranslationTypesTheirText) {
 }
 
 TEST_F(WindowMessages, AsyncKeyStateFollowsTheKeys) {
-  const platform::WindowId id = platform::win32::windowIdOf(createWindow());
+  const platform::backend::WindowId id = platform::win32::windowIdOf(createWindow());
   EXPECT_EQ(GetAsyncKeyState(VK_ESCAPE), 0);
   inject({.kind = Kind::KeyDown, .window = id, .key = DIK_ESCAPE});
   inject({.kind = Kind::KeyDown, .window = id, .key = DIK_RSHIFT});
@@ -164,7 +164,7 @@ TEST_F(WindowMessages, DisplayChangesReachEveryWindowWithTheNewSize) {
 }
 
 TEST_F(WindowMessages, LeavingTheClientAreaIsANonClientMoveAtTheLastPosition) {
-  const platform::WindowId id = platform::win32::windowIdOf(createWindow());
+  const platform::backend::WindowId id = platform::win32::windowIdOf(createWindow());
   inject({.kind = Kind::MouseMove, .window = id, .x = 318, .y = 4});
   inject({.kind = Kind::MouseLeft, .window = id});
   next();

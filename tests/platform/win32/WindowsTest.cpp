@@ -69,7 +69,7 @@ TEST_F(Windows, CreationFailsForUnknownClassesAndRefusedCreates) {
 // over the whole screen, then the captioned style centred on the desktop.
 TEST_F(Windows, ABorderOnlyWindowCoveringTheScreenIsFullScreen) {
   const HWND hwnd = createWindow();
-  const platform::WindowId id = platform::win32::windowIdOf(hwnd);
+  const platform::backend::WindowId id = platform::win32::windowIdOf(hwnd);
   SetWindowLongW(hwnd, GWL_STYLE, static_cast<LONG>(WS_BORDER));
   RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
   AdjustWindowRect(&screen, WS_BORDER, FALSE);

@@ -186,7 +186,7 @@ TEST_F(EngineTest, ReportsAStereoFloatMixFormatAndOpensTheOutputPlaying) {
   EXPECT_EQ(format.dwChannelMask, SPEAKER_STEREO);
   EXPECT_EQ(format.Format.nSamplesPerSec, static_cast<DWORD>(backend_->audioSpec().sampleRate));
   EXPECT_EQ(backend_->audioSpec().channels, 2);
-  EXPECT_EQ(backend_->audioSpec().format, platform::AudioFormat::Float32);
+  EXPECT_EQ(backend_->audioSpec().format, platform::backend::AudioFormat::Float32);
   EXPECT_TRUE(backend_->audioOpen());
   EXPECT_FALSE(backend_->audioPaused());
 }

@@ -53,7 +53,7 @@ class EngineTest : public ::testing::Test {
   // `frames` stereo frames of output, interleaved.
   std::vector<float> pull(int frames);
 
-  platform::NullBackend* backend_ = nullptr;
+  platform::backend::NullBackend* backend_ = nullptr;
   platform::win32::ManualClock clock_;
   IXACT3Engine* engine_ = nullptr;
   IXACT3WaveBank* waves_ = nullptr;
