@@ -99,12 +99,12 @@ TEST(EventScript, SkippedLinesReachTheLogAsTheirCharacters) {
 // not count meanwhile, so a press never arrives in one batch with the move
 // before it.
 TEST(EventScript, LaterStepsWaitUntilTheProgramTookTheEventsBefore) {
-  struct Counter : platform::EventSink {
-    void onBackendEvent(const platform::BackendEvent&) override { ++count; }
+  struct Counter : platform::backend::EventSink {
+    void onBackendEvent(const platform::backend::BackendEvent&) override { ++count; }
     int count = 0;
   };
   Zelvo::ZelvoEngine& engine = graphics_test::engine();
-  auto& backend = dynamic_cast<platform::NullBackend&>(platform::backend());
+  auto& backend = dynamic_cast<platform::backend::NullBackend&>(platform::backend::current());
   Counter discard;
   backend.pumpEvents(discard);
   TimeManagement::EventScript script(engine, backend,
