@@ -44,11 +44,12 @@ run: build
 	cmake --build $(BUILD) --target rundir
 	cd $(BUILD)/run && ./brevlund
 
-# The form of every C++ file (tools/format-all.sh puts it right) and the
-# module layers.
+# The form of every C++ file (tools/format-all.sh puts it right), the
+# module layers and the singletons kept out of leaf classes.
 lint: deps
 	tools/checks/format.sh .
 	tools/checks/layering.sh .
+	tools/checks/leaf-singletons.sh .
 
 unit-test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)

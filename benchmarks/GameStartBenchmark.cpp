@@ -1,4 +1,4 @@
-// The game's start and its main menu, with the data of the run folder
+// The game's start, its main menu and Level 1, with the data of the run folder
 // (build/run), headless.
 //
 //   StartToFirstMenu      the real program from its start until the first
@@ -9,6 +9,11 @@
 //                         program's peak resident memory at that menu)
 //   MainMenuFrame         one frame of the main menu (Brevlund::render) in
 //                         this process, on one core
+//   LoadLevelOne          reading Level 1 from the archive and starting it
+//                         (its files, the shared base files, objects, events,
+//                         counters, HUD), as the town map's first building does
+//   LevelOneFrame         one frame of the in-game screen with Level 1, on
+//                         one core
 //
 // The machine may be shared: run with --benchmark_repetitions=5 and read the
 // medians, with OMP_WAIT_POLICY=passive.
@@ -33,7 +38,9 @@
 #include <game/app/Brevlund.h>
 #include <game/app/MyGlobals.h>
 #include <game/app/StartParams.h>
+#include <game/app/TimeLevelLoader.h>
 #include <graphics/D3DInterface.h>
+#include <gui/GUIMenuManagerN.h>
 #include <services/ServiceSet.h>
 
 namespace {
@@ -137,6 +144,32 @@ void BM_MainMenuFrame(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_MainMenuFrame)->Unit(benchmark::kMillisecond);
+
+void BM_LoadLevelOne(benchmark::State& state) {
+  mainMenu();
+  TimeManagement::TimeLevelLoader& loader = *TimeManagement::TimeLevelLoader::getInstance();
+  for (auto _ : state) {
+    if (!loader.loadNumber(1)) {
+      state.SkipWithError("Level 1 did not load");
+      break;
+    }
+  }
+}
+BENCHMARK(BM_LoadLevelOne)->Unit(benchmark::kMillisecond);
+
+void BM_LevelOneFrame(benchmark::State& state) {
+  Brevlund& game = mainMenu();
+  if (!TimeManagement::TimeLevelLoader::getInstance()->loadNumber(1)) {
+    state.SkipWithError("Level 1 did not load");
+    return;
+  }
+  Zelvo::GUIMenuManagerN::getInstance()->activateMenu(L"INGAMEMENU", 0.0);
+  omp_set_num_threads(1);
+  for (auto _ : state) {
+    game.render();
+  }
+}
+BENCHMARK(BM_LevelOneFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -6,12 +6,12 @@
 
 namespace Zelvo {
 
-BitmapFont::BitmapFont(const XMLNode* node) : Font(node) {
+BitmapFont::BitmapFont(const FontContext& context, const XMLNode* node) : Font(context, node) {
   const XMLAttribute* name = node ? node->getAttribute(L"BITMAPFONT_DATA") : nullptr;
   if (!name) {
     return;
   }
-  data_ = D3DXFontInterface::getInstance()->getBitmapFontInterface().findFontData(name->getValue());
+  data_ = context.fonts.getBitmapFontInterface().findFontData(name->getValue());
   if (data_) {
     data_->retain();
   }

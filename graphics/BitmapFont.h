@@ -15,7 +15,8 @@ class BitmapFontData;
 
 class BitmapFont : public Font {
  public:
-  explicit BitmapFont(const XMLNode* node);
+  // The glyph set comes from the context's font manager.
+  BitmapFont(const FontContext& context, const XMLNode* node);
   ~BitmapFont() override;
 
   void create() override { created_ = true; }

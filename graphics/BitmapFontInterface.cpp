@@ -15,7 +15,7 @@
 
 namespace Zelvo {
 
-BitmapFontInterface::BitmapFontInterface() = default;
+BitmapFontInterface::BitmapFontInterface(const FontContext& context) : FontDrawInterface(context) {}
 
 BitmapFontInterface::~BitmapFontInterface() {
   BitmapFontInterface::clearFonts();
@@ -33,7 +33,7 @@ void BitmapFontInterface::loadFonts(XMLNode& fileRoot) {
     data->release();
   }
   for (const XMLNode& node : childrenNamed(fileRoot, L"BITMAPFONT")) {
-    auto* font = new BitmapFont(&node);
+    auto* font = new BitmapFont(context_, &node);
     addFont(font);
     font->release();
   }
@@ -72,7 +72,7 @@ void BitmapFontInterface::drawByFont(Font* font, const std::wstring& text, RECT&
 // A measure (DT_CALCRECT) draws nothing.
 void BitmapFontInterface::drawFontText(FontText& text) {
   auto* laidOut = dynamic_cast<BitmapFontText*>(&text);
-  D3DXSprite* sprite = D3DInterface::getInstance()->getSprite();
+  D3DXSprite* sprite = context_.device.getSprite();
   if (!laidOut || !laidOut->style || !sprite || (text.format & DT_CALCRECT)) {
     return;
   }

@@ -21,7 +21,7 @@ class BitmapFontData;
 
 class BitmapFontInterface : public FontDrawInterface {
  public:
-  BitmapFontInterface();
+  explicit BitmapFontInterface(const FontContext& context);
   ~BitmapFontInterface() override;
 
   // The fonts, then the glyph sets.

@@ -80,7 +80,7 @@ void BitmapFontText::layout() {
   // Heights are taken as unsigned numbers, as the font file's fields are.
   double screen = 1.0;
   if (bitmapFont->getScaleWithScreen()) {
-    screen = D3DInterface::getInstance()->getScreenHeight() / kDesignScreenHeight;
+    screen = bitmapFont->getDevice().getScreenHeight() / kDesignScreenHeight;
   }
   const double height = static_cast<unsigned int>(bitmapFont->getHeight());
   const Scale scale{*data, height * data->getZeroScale() * screen};

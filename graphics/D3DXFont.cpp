@@ -19,7 +19,7 @@ HRESULT makeFont(IDirect3DDevice9* device, int height, int width, int weight, bo
 
 }  // namespace
 
-D3DXFont::D3DXFont(const XMLNode* node) : Font(node) {}
+D3DXFont::D3DXFont(const FontContext& context, const XMLNode* node) : Font(context, node) {}
 
 D3DXFont::~D3DXFont() {
   releaseFont();
@@ -37,14 +37,13 @@ void D3DXFont::create() {
     return;
   }
   releaseFont();
-  D3DInterface* d3d = D3DInterface::getInstance();
   int height = height_;
   int width = width_;
   if (scaleWithScreen_) {
-    height = toPixels(d3d->getScreenHeight() / kDesignScreenHeight * height_);
-    width = toPixels(d3d->getScreenWidth() * (1.0L / kDesignScreenWidth) * width_);
+    height = toPixels(device_.getScreenHeight() / kDesignScreenHeight * height_);
+    width = toPixels(device_.getScreenWidth() * (1.0L / kDesignScreenWidth) * width_);
   }
-  IDirect3DDevice9* device = d3d->getDevice();
+  IDirect3DDevice9* device = device_.getDevice();
   if (FAILED(makeFont(device, height, width, weight_, italic_, faceName_.c_str(), &font_)) &&
       FAILED(makeFont(device, height, width, weight_, italic_, L"Arial", &font_))) {
     font_ = nullptr;

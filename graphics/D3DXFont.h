@@ -19,7 +19,7 @@ namespace Zelvo {
 
 class D3DXFont : public Font {
  public:
-  explicit D3DXFont(const XMLNode* node);
+  D3DXFont(const FontContext& context, const XMLNode* node);
   ~D3DXFont() override;
 
   void create() override;

@@ -25,11 +25,14 @@ void addMade(T* made, Add add) {
 }  // namespace
 
 D3DXFontInterface* D3DXFontInterface::getInstance() {
-  static D3DXFontInterface instance;
+  static D3DXFontInterface instance(*D3DInterface::getInstance());
   return &instance;
 }
 
-D3DXFontInterface::D3DXFontInterface() : backEnds_{this, &bitmapFonts_} {}
+D3DXFontInterface::D3DXFontInterface(D3DInterface& device)
+    : FontDrawInterface(FontContext{device, *this}),
+      bitmapFonts_(FontContext{device, *this}),
+      backEnds_{this, &bitmapFonts_} {}
 
 D3DXFontInterface::~D3DXFontInterface() {
   releaseEverything();
@@ -63,7 +66,7 @@ void D3DXFontInterface::load(XMLNode& fileRoot) {
 
 void D3DXFontInterface::loadFonts(XMLNode& fileRoot) {
   for (const XMLNode& node : childrenNamed(fileRoot, L"D3DXFONT")) {
-    addMade(new D3DXFont(&node), [this](Font* font) { addFont(font); });
+    addMade(new D3DXFont(context_, &node), [this](Font* font) { addFont(font); });
   }
 }
 
@@ -133,7 +136,7 @@ void D3DXFontInterface::drawByFont(Font* font, const std::wstring& text, RECT& r
                                    const FontStyle& style) {
   auto* systemFont = dynamic_cast<D3DXFont*>(font);
   ID3DXFont* d3dxFont = systemFont ? systemFont->getD3DXFont() : nullptr;
-  D3DXSprite* sprite = D3DInterface::getInstance()->getSprite();
+  D3DXSprite* sprite = context_.device.getSprite();
   if (!d3dxFont || !sprite) {
     return;
   }

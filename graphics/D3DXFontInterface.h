@@ -40,6 +40,7 @@
 
 namespace Zelvo {
 
+class D3DInterface;
 class FontResourceHandle;
 class FontStyle;
 
@@ -86,7 +87,7 @@ class D3DXFontInterface : public FontDrawInterface {
   bool acceptsText(FontText* text) override;
 
  private:
-  D3DXFontInterface();
+  explicit D3DXFontInterface(D3DInterface& device);
   void releaseEverything();
 
   BitmapFontInterface bitmapFonts_;

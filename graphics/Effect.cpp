@@ -87,7 +87,7 @@ class Effect::Build {
     flags_ = effect_.shaderDebugging ? kDebugFlags : kFlags;
     const std::wstring& cacheFile = effect_.getCacheFileName(file_.getFilePath());
     const bool caching = useCache && effect_.preCompile;
-    if (!caching || !GOBManager::getInstance().getOrder(L"DEFAULT")->fileExists(cacheFile)) {
+    if (!caching || !defaultOrder()->fileExists(cacheFile)) {
       compile(caching);
     } else {
       readCache();
@@ -100,6 +100,8 @@ class Effect::Build {
   }
 
  private:
+  GOBOrder* defaultOrder() const { return effect_.context.files.getOrder(L"DEFAULT"); }
+
   void box(const wchar_t* what, ID3DXBuffer* errors) const {
     const std::wstring text = file_.getFilePath() + L"\n" + what + L"\n" + textOf(errors);
     MessageBoxW(nullptr, text.c_str(), L"Fehler!", MB_ICONERROR);
@@ -148,7 +150,7 @@ class Effect::Build {
     File cache(L"FXCache");
     std::uint8_t* bytes = nullptr;
     int size = 0;
-    if (!cache.loadFile(effect_.cacheFileName, GOBManager::getInstance().getOrder(L"DEFAULT")) ||
+    if (!cache.loadFile(effect_.cacheFileName, defaultOrder()) ||
         !cache.getFILE_DATA(bytes, size)) {
       last_ = E_FAIL;  // the file went away or cannot be read
       return;
@@ -162,7 +164,7 @@ class Effect::Build {
 
   void create(ID3DXEffectPool* pool) {
     ID3DXBuffer* errors = nullptr;
-    IDirect3DDevice9* device = *D3DInterface::getInstance()->getDeviceRef();
+    IDirect3DDevice9* device = *effect_.context.device.getDeviceRef();
     last_ = D3DXCreateEffect(device, compiled_->GetBufferPointer(), compiled_->GetBufferSize(),
                              effect_.macros.getD3DXMacros(), &include_, flags_, pool,
                              &effect_.d3dxEffect, &errors);
@@ -195,13 +197,14 @@ class Effect::Build {
   File file_;
   std::unique_ptr<std::uint8_t[]> source_;
   std::size_t sourceSize_ = 0;
-  EffectInclude include_{L""};
+  EffectInclude include_{effect_.context.files, L""};
   DWORD flags_ = kFlags;
   HRESULT last_ = S_OK;
   ID3DXBuffer* compiled_ = nullptr;
 };
 
-Effect::Effect(const bool& shaderDebugging) : shaderDebugging(shaderDebugging) {}
+Effect::Effect(const EffectContext& context, const bool& shaderDebugging)
+    : context(context), shaderDebugging(shaderDebugging) {}
 
 Effect::~Effect() {
   clear();
@@ -238,12 +241,12 @@ void Effect::readSettings(const XMLNode& node) {
   }
 }
 
-ID3DXEffectPool* Effect::poolOf(const XMLNode& node) {
+ID3DXEffectPool* Effect::poolOf(const XMLNode& node) const {
   std::wstring poolName;
   if (!readAttribute(node, L"EFFECT_POOL", poolName)) {
     return nullptr;
   }
-  EffectPool* pool = EffectManager::getInstance()->getEffectPool(poolName);
+  EffectPool* pool = context.effects.getEffectPool(poolName);
   return pool ? pool->getD3DXPool() : nullptr;
 }
 
@@ -258,9 +261,8 @@ bool Effect::compile(const XMLNode& fileNode, ID3DXEffectPool* pool) {
 }
 
 void Effect::followDevice() {
-  D3DInterface* device = D3DInterface::getInstance();
-  device->deviceLost.connect(this, &Effect::onLostDevice);
-  device->deviceReset.connect(this, &Effect::onResetDevice);
+  context.device.deviceLost.connect(this, &Effect::onLostDevice);
+  context.device.deviceReset.connect(this, &Effect::onResetDevice);
 }
 
 void Effect::listTechniques() {

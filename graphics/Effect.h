@@ -29,6 +29,7 @@
 #include <core/NamedObject.h>
 #include <core/XMLNode.h>
 #include <core/sigslot.h>
+#include <graphics/EffectContext.h>
 #include <graphics/MacroSet.h>
 #include <platform/d3dx9/D3DXEffect.h>
 
@@ -54,7 +55,9 @@ class Effect : public NamedObject {
   // Relative to the working directory.
   static std::wstring cacheFolder;
 
-  explicit Effect(const bool& shaderDebugging);
+  // Built on the context's device, with its manager's pools, reading
+  // through its file layer.
+  Effect(const EffectContext& context, const bool& shaderDebugging);
   Effect(const Effect&) = delete;
   Effect& operator=(const Effect&) = delete;
   ~Effect() override;
@@ -108,7 +111,7 @@ class Effect : public NamedObject {
   void readSettings(const XMLNode& node);
   // The Direct3DX pool of the manager's pool named by "EFFECT_POOL"; null
   // without one.
-  static ID3DXEffectPool* poolOf(const XMLNode& node);
+  ID3DXEffectPool* poolOf(const XMLNode& node) const;
   // Opens the source, lets the bundles add their macros and compiles (or
   // reads the cache); answers whether the effect is loaded.
   bool compile(const XMLNode& fileNode, ID3DXEffectPool* pool);
@@ -117,6 +120,7 @@ class Effect : public NamedObject {
   void listParameters();
   void applyUserNames(const XMLNode& node);
 
+  const EffectContext context;
   ID3DXEffect* d3dxEffect = nullptr;
   bool preCompile = true;
   std::map<std::wstring, EffectParameter*> parametersByName;

@@ -46,7 +46,7 @@ bool EffectBundle::takeExisting(const XMLNode& permutation, std::wstring& name) 
       name = items.get(1)->getValue();
     }
   }
-  const EffectBundle* bundle = EffectManager::getInstance()->getEffectBundle(bundleName);
+  const EffectBundle* bundle = context_.effects.getEffectBundle(bundleName);
   Effect* effect = bundle ? bundle->getPermutation(name) : nullptr;
   if (!effect) {
     return false;
@@ -87,7 +87,7 @@ void EffectBundle::buildPermutation(const XMLNode& permutation,
       return;
     }
   }
-  auto* effect = new Effect(false);
+  auto* effect = new Effect(context_, false);
   effect->beforeCompile.connect(this, &EffectBundle::onBeforeCompile);
   effect->rename(name);
   if (!effect->createFromNode(effectNode)) {
@@ -95,7 +95,7 @@ void EffectBundle::buildPermutation(const XMLNode& permutation,
     return;
   }
   const bool entered = permutations.emplace(name, EffectPermutation{pendingMacros, effect}).second;
-  EffectManager::getInstance()->appendEffect(effect);
+  context_.effects.appendEffect(effect);
   if (!entered) {
     effect->release();  // only the manager's list holds it
   }

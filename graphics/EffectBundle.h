@@ -19,6 +19,7 @@
 #include <string>
 
 #include <core/NamedObject.h>
+#include <graphics/EffectContext.h>
 #include <graphics/MacroSet.h>
 
 namespace Zelvo {
@@ -32,7 +33,9 @@ struct EffectPermutation {
 
 class EffectBundle : public NamedObject {
  public:
-  EffectBundle() = default;
+  // Builds its permutations with the context, looks other bundles up in
+  // its manager and enters its effects there.
+  explicit EffectBundle(const EffectContext& context) : context_(context) {}
   EffectBundle(const EffectBundle&) = delete;
   EffectBundle& operator=(const EffectBundle&) = delete;
   ~EffectBundle() override;
@@ -54,6 +57,7 @@ class EffectBundle : public NamedObject {
   bool takeExisting(const XMLNode& permutation, std::wstring& name);
   void buildPermutation(const XMLNode& permutation, const std::vector<const XMLNode*>& effects);
 
+  const EffectContext context_;
   std::map<std::wstring, EffectPermutation> permutations;
   Effect* currentEffect = nullptr;
   MacroSet pendingMacros;

@@ -17,8 +17,7 @@ HRESULT EffectInclude::Open(D3DXINCLUDE_TYPE /*IncludeType*/, LPCSTR pFileName,
   File file(L"EffectInclude");
   std::uint8_t* bytes = nullptr;
   int size = 0;
-  if (!file.loadFile(path, GOBManager::getInstance().getOrder(L"DEFAULT")) ||
-      !file.getFILE_DATA(bytes, size)) {
+  if (!file.loadFile(path, files_.getOrder(L"DEFAULT")) || !file.getFILE_DATA(bytes, size)) {
     return E_FAIL;
   }
   *ppData = bytes;

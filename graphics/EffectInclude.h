@@ -9,9 +9,13 @@
 
 namespace Zelvo {
 
+class GOBManager;
+
 class EffectInclude final : public ID3DXInclude {
  public:
-  explicit EffectInclude(const std::wstring& directory) : directory(directory) {}
+  // Reads through `files`, the effect's file layer.
+  EffectInclude(GOBManager& files, const std::wstring& directory)
+      : directory(directory), files_(files) {}
 
   // The file's bytes in a buffer that Close frees; E_FAIL when it is not
   // found or cannot be read. The include type and parent are not used.
@@ -20,6 +24,9 @@ class EffectInclude final : public ID3DXInclude {
   HRESULT Close(LPCVOID pData) override;
 
   std::wstring directory;
+
+ private:
+  GOBManager& files_;
 };
 
 }  // namespace Zelvo

@@ -1,11 +1,13 @@
 #include "graphics/EffectManager.h"
 
 #include <core/FindByName.h>
+#include <core/GOBManager.h>
 #include <core/LogLine.h>
 #include <core/LogScope.h>
 #include <core/ProgramCriticalSection.h>
 #include <core/Retained.h>
 #include <core/XMLNodeReading.h>
+#include <graphics/D3DInterface.h>
 #include <graphics/Effect.h>
 #include <graphics/EffectBundle.h>
 #include <graphics/EffectPool.h>
@@ -82,7 +84,7 @@ void EffectManager::loadBundle(const XMLNode& node) {
     skipDuplicate(L"Effectbundle ", *name);
     return;
   }
-  auto* bundle = new EffectBundle();
+  auto* bundle = new EffectBundle(getContext());
   if (bundle->load(node)) {
     ZELVO_PROGRAM_CRITICAL {
       bundles.push_back(bundle);
@@ -98,7 +100,7 @@ void EffectManager::loadEffect(const XMLNode& node) {
     skipDuplicate(L"Effect ", *name);
     return;
   }
-  auto* effect = new Effect(false);
+  auto* effect = new Effect(getContext(), false);
   if (effect->createFromNode(&node)) {
     appendEffect(effect);
   }
@@ -110,6 +112,12 @@ void EffectManager::appendEffect(Effect* effect) {
     effects.push_back(effect);
     effect->retain();
   }
+}
+
+// Looked up when asked for: the device interface makes this manager in its
+// own construction.
+EffectContext EffectManager::getContext() {
+  return EffectContext{*D3DInterface::getInstance(), *this, GOBManager::getInstance()};
 }
 
 Effect* EffectManager::getEffect(const std::wstring& name) const {

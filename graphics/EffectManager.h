@@ -18,6 +18,7 @@
 #include <vector>
 
 #include <core/ConsoleCommandReceiver.h>
+#include <graphics/EffectContext.h>
 
 namespace Zelvo {
 
@@ -54,6 +55,9 @@ class EffectManager : public ConsoleCommandReceiver {
                          std::vector<std::wstring>& completions) override;
 
   const std::vector<Effect*>& getEffects() const { return effects; }
+  // What the effects and bundles this manager makes are built with: the
+  // program's device and file layer, and this manager.
+  EffectContext getContext();
 
  private:
   EffectManager();

@@ -7,7 +7,8 @@
 
 namespace Zelvo {
 
-Font::Font(const XMLNode* node) : NamedObject(node) {
+Font::Font(const FontContext& context, const XMLNode* node)
+    : NamedObject(node), device_(context.device) {
   if (node) {
     readAttribute(*node, L"FONT_NAME", faceName_);
     readAttribute(*node, L"HEIGHT", height_);
@@ -17,13 +18,13 @@ Font::Font(const XMLNode* node) : NamedObject(node) {
     readAttribute(*node, L"SCALE_WITH_SCREEN", scaleWithScreen_);
   }
   const XMLAttribute* resourceName = node ? node->getAttribute(L"USE_FONT_RESOURCE") : nullptr;
-  fontResource_ = D3DXFontInterface::getInstance()->findFontResource(
-      resourceName ? resourceName->getValue() : faceName_);
+  fontResource_ =
+      context.fonts.findFontResource(resourceName ? resourceName->getValue() : faceName_);
   if (fontResource_) {
     fontResource_->retain();
   }
   // Through the virtual operations, so that a font kind's own are reached.
-  D3DInterface::getInstance()->followLossAndReset(this);
+  device_.followLossAndReset(this);
 }
 
 Font::~Font() {

@@ -19,6 +19,7 @@
 
 #include <core/NamedObject.h>
 #include <core/sigslot.h>
+#include <graphics/FontContext.h>
 
 namespace Zelvo {
 
@@ -27,8 +28,9 @@ class XMLNode;
 
 class Font : public NamedObject {
  public:
-  // Follows the device's loss and reset (onLostDevice, onResetDevice).
-  explicit Font(const XMLNode* node);
+  // Follows the context's device's loss and reset (onLostDevice,
+  // onResetDevice); the font resource comes from the context's manager.
+  Font(const FontContext& context, const XMLNode* node);
   Font(const Font&) = delete;
   Font& operator=(const Font&) = delete;
   ~Font() override;
@@ -49,10 +51,13 @@ class Font : public NamedObject {
   bool isCreated() const { return created_; }
   bool getScaleWithScreen() const { return scaleWithScreen_; }
   FontResourceHandle* getFontResource() const { return fontResource_; }
+  // The device the font is made for.
+  D3DInterface& getDevice() const { return device_; }
 
   sigslot::signal1<Font&> changedSignal;
 
  protected:
+  D3DInterface& device_;
   std::wstring faceName_ = L"Arial";
   int height_ = 15;
   int width_ = 0;

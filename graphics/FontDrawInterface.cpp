@@ -11,9 +11,9 @@
 
 namespace Zelvo {
 
-FontDrawInterface::FontDrawInterface() {
+FontDrawInterface::FontDrawInterface(const FontContext& context) : context_(context) {
   // Through the virtual operations, so that a back end's own are reached.
-  D3DInterface::getInstance()->followLossAndReset(this);
+  context_.device.followLossAndReset(this);
 }
 
 FontDrawInterface::~FontDrawInterface() {
@@ -46,7 +46,7 @@ bool FontDrawInterface::addFont(Font* font) {
 
 void FontDrawInterface::drawByNames(const std::wstring& fontName, const std::wstring& text,
                                     RECT& rect, DWORD format, const std::wstring& styleName) {
-  if (const FontStyle* style = D3DXFontInterface::getInstance()->getFontStyle(styleName)) {
+  if (const FontStyle* style = context_.fonts.getFontStyle(styleName)) {
     drawByFontName(fontName, text, rect, format, *style);
   }
 }

@@ -14,6 +14,7 @@
 
 #include <core/Retained.h>
 #include <core/sigslot.h>
+#include <graphics/FontContext.h>
 #include <platform/win32/WinTypes.h>
 
 namespace Zelvo {
@@ -25,8 +26,9 @@ class XMLNode;
 
 class FontDrawInterface : public sigslot::has_slots<sigslot::single_threaded> {
  public:
-  // Follows the device's loss and reset (onLostDevice, onResetDevice).
-  FontDrawInterface();
+  // Follows the context's device's loss and reset (onLostDevice,
+  // onResetDevice); styles come from the context's manager.
+  explicit FontDrawInterface(const FontContext& context);
   FontDrawInterface(const FontDrawInterface&) = delete;
   FontDrawInterface& operator=(const FontDrawInterface&) = delete;
   ~FontDrawInterface() override;
@@ -64,8 +66,11 @@ class FontDrawInterface : public sigslot::has_slots<sigslot::single_threaded> {
   // The first font of exactly that name; null when none.
   Font* findFont(const std::wstring& name) const;
   bool getFontsCreated() const { return fontsCreated_; }
+  // What this back end hands to the fonts it makes.
+  const FontContext& getContext() const { return context_; }
 
  protected:
+  const FontContext context_;
   std::vector<Retained<Font>> fonts_;
   bool fontsCreated_ = false;
 };

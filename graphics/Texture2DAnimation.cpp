@@ -6,10 +6,8 @@
 
 #include <core/LogModule.h>
 #include <core/XMLNodeReading.h>
-#include <graphics/D3DInterface.h>
 #include <graphics/FrameGrid.h>
 #include <graphics/Texture2D.h>
-#include <graphics/Texture2DAnimationManager.h>
 #include <graphics/TextureManager.h>
 
 namespace Zelvo {
@@ -45,7 +43,8 @@ Texture2D* findIn(TextureManager* textures, const std::wstring& name) {
 
 }  // namespace
 
-Texture2DAnimation::Texture2DAnimation(const XMLNode& node) : NamedObject(&node) {
+Texture2DAnimation::Texture2DAnimation(const XMLNode& node, const AnimationTextureSources& sources)
+    : NamedObject(&node) {
   readAttribute(node, L"ANIMSPEED", speed_);
   readPlayType(node);
   // Textures of this animation alone; they live on through the frames that
@@ -53,7 +52,7 @@ Texture2DAnimation::Texture2DAnimation(const XMLNode& node) : NamedObject(&node)
   TextureManager own;
   loadOwnTextures(node, own);
   for (const XMLNode& frames : childrenNamed(node, L"FRAMES")) {
-    readFrames(frames, &own, frames_);
+    readFrames(frames, &own, sources, frames_);
   }
   if (frames_.empty()) {
     logError(L" no Frames assigned!");
@@ -106,16 +105,17 @@ void Texture2DAnimation::loadOwnTextures(const XMLNode& node, TextureManager& ow
 }
 
 void Texture2DAnimation::readFrames(const XMLNode& entry, TextureManager* own,
+                                    const AnimationTextureSources& sources,
                                     std::vector<AnimationFrame>& out) {
   Texture2D* texture = nullptr;
   if (const XMLAttribute* name = entry.getAttribute(L"TEXTUR")) {
     const std::wstring& wanted = name->getValue();
     texture = findIn(own, wanted);
     if (!texture) {
-      texture = Texture2DAnimationManager::getInstance()->textures.getTexture2D(wanted);
+      texture = sources.library.getTexture2D(wanted);
     }
     if (!texture) {
-      texture = findIn(D3DInterface::getInstance()->getTextureManager(), wanted);
+      texture = sources.device.getTexture2D(wanted);
     }
   }
   if (!texture) {

@@ -51,13 +51,21 @@ namespace Zelvo {
 class TextureManager;
 class XMLNode;
 
+// Where an animation being built looks for the textures its frames name
+// that it does not load itself: the animation library's, then the
+// device's. The library hands them to the animations it makes.
+struct AnimationTextureSources {
+  TextureManager& library;
+  TextureManager& device;
+};
+
 class Texture2DAnimation : public NamedObject {
  public:
   // Bits of the play type; 0 is a plain forward loop.
   static constexpr std::uint32_t FORWARD_BACKWARD = 1;  // forwards, then backwards
   static constexpr std::uint32_t ONCE = 2;              // held at the ends
 
-  explicit Texture2DAnimation(const XMLNode& node);
+  Texture2DAnimation(const XMLNode& node, const AnimationTextureSources& sources);
   // Name, play type, speed, position, play and reversed state and frames
   // (each texture gets one more reference); nobody listens to the copy.
   Texture2DAnimation(const Texture2DAnimation& other);
@@ -109,9 +117,11 @@ class Texture2DAnimation : public NamedObject {
 
  protected:
   // Appends the frames of one "FRAMES" element, with its texture looked up
-  // in `own` (may be null), then the library's, then the device interface's
-  // textures. Logs and adds nothing when there is no such texture.
-  void readFrames(const XMLNode& entry, TextureManager* own, std::vector<AnimationFrame>& out);
+  // in `own` (may be null), then in the library's, then in the device's
+  // textures of `sources`. Logs and adds nothing when there is no such
+  // texture.
+  void readFrames(const XMLNode& entry, TextureManager* own, const AnimationTextureSources& sources,
+                  std::vector<AnimationFrame>& out);
   // Logs " Animation: <name><what>" as an error to the program-wide log.
   void logError(std::wstring_view what) const;
 

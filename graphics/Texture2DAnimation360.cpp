@@ -58,9 +58,11 @@ std::wstring fileName(const std::wstring& pattern, int angle, unsigned int numbe
 
 }  // namespace
 
-Texture2DAnimation360::Texture2DAnimation360(const XMLNode& node) : Texture2DAnimation(node) {
+Texture2DAnimation360::Texture2DAnimation360(const XMLNode& node,
+                                             const AnimationTextureSources& sources)
+    : Texture2DAnimation(node, sources) {
   for (const XMLNode& angleSet : childrenNamed(node, L"ANGLE")) {
-    readAngleSet(angleSet);
+    readAngleSet(angleSet, sources);
   }
   for (const XMLNode& series : childrenNamed(node, L"LOAD_PARAMS")) {
     readLoadParams(series);
@@ -110,11 +112,12 @@ const AnimationFrameSet* Texture2DAnimation360::getCurrentSet() const {
   return currentSet_ >= 0 ? &frameSets_[static_cast<std::size_t>(currentSet_)] : nullptr;
 }
 
-void Texture2DAnimation360::readAngleSet(const XMLNode& element) {
+void Texture2DAnimation360::readAngleSet(const XMLNode& element,
+                                         const AnimationTextureSources& sources) {
   AnimationFrameSet set;
   readAttribute(element, L"ANGLE", set.angle);
   for (const XMLNode& frames : childrenNamed(element, L"FRAMES")) {
-    readFrames(frames, nullptr, set.frames);
+    readFrames(frames, nullptr, sources, set.frames);
   }
   // Kept even when empty: it can still be the nearest set.
   frameSets_.push_back(std::move(set));

@@ -41,7 +41,7 @@ struct AnimationFrameSet {
 
 class Texture2DAnimation360 : public Texture2DAnimation {
  public:
-  explicit Texture2DAnimation360(const XMLNode& node);
+  Texture2DAnimation360(const XMLNode& node, const AnimationTextureSources& sources);
   // The base part as a plain animation copies it, then every set; shows
   // the set nearest to the source's angle.
   Texture2DAnimation360(const Texture2DAnimation360& other);
@@ -60,7 +60,7 @@ class Texture2DAnimation360 : public Texture2DAnimation {
   const AnimationFrameSet* getCurrentSet() const;
 
  private:
-  void readAngleSet(const XMLNode& element);
+  void readAngleSet(const XMLNode& element, const AnimationTextureSources& sources);
   void readLoadParams(const XMLNode& element);
   bool acceptsPattern(const std::wstring& pattern) const;
   void loadFileFrames(const std::wstring& name, const FrameGrid& grid,

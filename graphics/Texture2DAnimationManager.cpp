@@ -47,9 +47,13 @@ void Texture2DAnimationManager::load(const XMLNode& node) {
 Texture2DAnimation* Texture2DAnimationManager::createAnimation(const XMLNode& node) {
   const XMLAttribute* type = node.getAttribute(L"TYPE");
   if (type && type->getValue() == L"360") {
-    return new Texture2DAnimation360(node);
+    return new Texture2DAnimation360(node, getTextureSources());
   }
-  return new Texture2DAnimation(node);
+  return new Texture2DAnimation(node, getTextureSources());
+}
+
+AnimationTextureSources Texture2DAnimationManager::getTextureSources() {
+  return AnimationTextureSources{textures, *D3DInterface::getInstance()->getTextureManager()};
 }
 
 Texture2DAnimation* Texture2DAnimationManager::getAnimation(const std::wstring& name) const {

@@ -33,6 +33,7 @@ namespace Zelvo {
 
 class Texture2DAnimation;
 class XMLNode;
+struct AnimationTextureSources;
 
 class Texture2DAnimationManager {
  public:
@@ -52,6 +53,9 @@ class Texture2DAnimationManager {
   // is added.
   Texture2DAnimation* getAnimation(const std::wstring& name) const;
   const std::vector<Texture2DAnimation*>& getAnimations() const { return animations_; }
+  // Where the animations it makes find textures not their own: this
+  // library's, then the device's.
+  AnimationTextureSources getTextureSources();
 
   // Searched also by every animation being built, after its own textures.
   TextureManager textures;

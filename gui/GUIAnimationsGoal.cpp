@@ -49,11 +49,11 @@ bool blendSwitch(bool start, bool target, double t) {
 
 }  // namespace
 
-GUIAnimationsGoal::GUIAnimationsGoal(const XMLNode& node) {
-  load(node);
+GUIAnimationsGoal::GUIAnimationsGoal(const XMLNode& node, TextureManager& textures) {
+  load(node, textures);
 }
 
-void GUIAnimationsGoal::load(const XMLNode& node) {
+void GUIAnimationsGoal::load(const XMLNode& node, TextureManager& textures) {
   *this = GUIAnimationsGoal();
   readAttribute(node, L"NAME", name);
   readAttribute(node, L"INTERPOLATE_DRAWOPTIONS", interpolateDrawOptions);
@@ -79,7 +79,7 @@ void GUIAnimationsGoal::load(const XMLNode& node) {
     options.load(*child);
   }
   if (const XMLNode* child = node.getChild(L"DRAWOPTIONS")) {
-    drawOptions.load(*child);
+    drawOptions.load(*child, textures);
   }
 }
 

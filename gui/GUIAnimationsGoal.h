@@ -32,12 +32,13 @@ class GUIAnimationsGoal {
   };
 
   GUIAnimationsGoal() = default;
-  explicit GUIAnimationsGoal(const XMLNode& node);
+  GUIAnimationsGoal(const XMLNode& node, TextureManager& textures);
 
   // From the defaults: "NAME", the "INTERPOLATE_" switches, "SPEED",
   // "INTERPOLATE_TEXTURES" (texture mode, then background mode) and the
-  // first "GUIRECT", "OPTIONS" and "DRAWOPTIONS" children.
-  void load(const XMLNode& node);
+  // first "GUIRECT", "OPTIONS" and "DRAWOPTIONS" children; the draw
+  // options take their textures from `textures`.
+  void load(const XMLNode& node, TextureManager& textures);
 
   // The state between `start` (t = 0) and `target` (t = 1). `current` is the
   // goal the window was last put into; `live` what it shows now. Speed and

@@ -5,6 +5,7 @@
 #include <core/XMLNodeReading.h>
 #include <gui/GUICheckboxButton.h>
 #include <gui/GUILabel.h>
+#include <gui/GUISystem.h>
 #include <gui/GUIWords.h>
 
 namespace Zelvo {
@@ -99,14 +100,14 @@ void GUICheckbox::readParams(const XMLNode& params) {
     }
     placeButton(side, s, o);
     if (const XMLNode* textures = b->getChild(L"TEXTURES_2D")) {
-      button_->getDrawOptions().loadTextures(*textures);
+      button_->getDrawOptions().loadTextures(*textures, getSystem().getTextures());
     }
   }
   if (const XMLNode* labelParams = params.getChild(L"LABEL_PARAMS")) {
     label_->loadLabelParams(*labelParams);
     placeLabel(side, s, o);
     if (const XMLNode* textures = labelParams->getChild(L"TEXTURES_2D")) {
-      label_->getDrawOptions().loadTextures(*textures);
+      label_->getDrawOptions().loadTextures(*textures, getSystem().getTextures());
     }
   }
 }

@@ -4,7 +4,6 @@
 
 #include <core/XMLNodeReading.h>
 #include <graphics/BaseSprite.h>
-#include <graphics/D3DInterface.h>
 #include <graphics/Texture2D.h>
 #include <graphics/TextureManager.h>
 #include <gui/GUIWords.h>
@@ -136,7 +135,7 @@ void GUIDrawOptions::takeBackground(const GUIDrawOptions& source) {
   backDrawTypeY = source.backDrawTypeY;
 }
 
-void GUIDrawOptions::load(const XMLNode& node) {
+void GUIDrawOptions::load(const XMLNode& node, TextureManager& textures) {
   readAttribute(node, L"ALPHA", alpha);
   readAttribute(node, L"ACTIVE_BLEND", activeBlend);
   readAttribute(node, L"INACTIVE_BLEND", inactiveBlend);
@@ -148,11 +147,10 @@ void GUIDrawOptions::load(const XMLNode& node) {
   readDrawTypes(node, L"DRAW_TYPE", drawTypeX, drawTypeY);
   readDrawTypes(node, L"SHAPE_DRAW_TYPE", shapeDrawTypeX, shapeDrawTypeY);
   readDrawTypes(node, L"BACK_DRAW_TYPE", backDrawTypeX, backDrawTypeY);
-  loadTextures(node);
+  loadTextures(node, textures);
 }
 
-void GUIDrawOptions::loadTextures(const XMLNode& node) {
-  TextureManager& textures = *D3DInterface::getInstance()->getTextureManager();
+void GUIDrawOptions::loadTextures(const XMLNode& node, TextureManager& textures) {
   if (const XMLNode* inline2D = node.getChild(L"TEXTURE_2D_NODE")) {
     textures.load(*inline2D, TextureSizeLimits(0, 0xFFFFFFFF, true, true));
   }

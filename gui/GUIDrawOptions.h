@@ -14,6 +14,7 @@
 namespace Zelvo {
 
 class Texture2D;
+class TextureManager;
 
 class GUIDrawOptions {
  public:
@@ -36,11 +37,12 @@ class GUIDrawOptions {
 
   // A "DRAWOPTIONS" node; absent keys keep their values, so a node read on
   // top of a template changes only what it names. Ends with loadTextures.
-  void load(const XMLNode& node);
-  // Loads the node's inline "TEXTURE_2D_NODE" into the device's texture
-  // manager, then takes the textures named by the "TEX_" keys from there;
-  // a name the manager does not hold empties its slot.
-  void loadTextures(const XMLNode& node);
+  void load(const XMLNode& node, TextureManager& textures);
+  // Loads the node's inline "TEXTURE_2D_NODE" into `textures` (the
+  // window's system's, the device's texture manager), then takes the
+  // textures named by the "TEX_" keys from there; a name the manager does
+  // not hold empties its slot.
+  void loadTextures(const XMLNode& node, TextureManager& textures);
 
   Texture2D* getTexture(TextureSlot slot) const { return textures_[slot].get(); }
   // Releases the old texture and retains the new one; null empties the slot.

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include <core/XMLNode.h>
+#include <gui/GUISystem.h>
 #include <gui/GUIWords.h>
 
 namespace Zelvo {
@@ -141,7 +142,7 @@ void GUIFrame::readParams(const XMLNode& params) {
   placeParts();
   for (int i = 0; i < kPartCount; ++i) {
     if (const XMLNode* textures = params.getChild(kPartKeys[i].textures)) {
-      parts_[i]->getDrawOptions().loadTextures(*textures);
+      parts_[i]->getDrawOptions().loadTextures(*textures, getSystem().getTextures());
     }
   }
 }

@@ -2,19 +2,16 @@
 
 #include <cmath>
 
+#include <core/TextManager.h>
 #include <core/XMLNode.h>
-#include <core/ZelvoEngine.h>
 #include <graphics/D3DXFontInterface.h>
 #include <graphics/Font.h>
+#include <gui/GUISystem.h>
 #include <gui/GUIWords.h>
 #include <platform/d3dx9/D3DXFont.h>
 
 namespace Zelvo {
 namespace {
-
-D3DXFontInterface& fonts() {
-  return *D3DXFontInterface::getInstance();
-}
 
 // The bit of one word of a "FLAGS" list; other words (also "LEFT" and
 // "TOP", which only name the absence of the others) add nothing.
@@ -35,6 +32,10 @@ std::uint32_t flagOf(const std::wstring& word) {
 }
 
 }  // namespace
+
+D3DXFontInterface& GUILabel::fonts() const {
+  return getSystem().getFonts();
+}
 
 GUILabel::GUILabel(const XMLNode& node) : GUIWindow(node) {
   setDefaults();
@@ -189,7 +190,7 @@ std::wstring GUILabel::getText() const {
   if (!usesTextId_) {
     return text_;
   }
-  return ZelvoEngine::getInstance()->getTextManager().getString(textId_);
+  return getSystem().getTexts().getString(textId_);
 }
 
 void GUILabel::setFontStyle(const std::wstring& name, std::uint32_t slot) {

@@ -29,6 +29,7 @@
 
 namespace Zelvo {
 
+class D3DXFontInterface;
 class Font;
 
 class GUILabel : public GUIWindow {
@@ -87,6 +88,8 @@ class GUILabel : public GUIWindow {
   sigslot::signal1<GUILabel&> textChanged;
 
  private:
+  // The font manager of the system that holds the label.
+  D3DXFontInterface& fonts() const;
   void setDefaults();
   void releaseFont();
   // Looks up every style slot not found so far.

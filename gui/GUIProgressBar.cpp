@@ -94,7 +94,7 @@ void GUIProgressBar::readParams(const XMLNode& params) {
     }
   }
   if (const XMLNode* textures = params.getChild(L"TEXTURES_2D_PROGRESS")) {
-    progress_->getDrawOptions().loadTextures(*textures);
+    progress_->getDrawOptions().loadTextures(*textures, getSystem().getTextures());
   }
   if (const XMLNode* label = params.getChild(L"LABEL_PARAMS")) {
     label_->loadLabelParams(*label);

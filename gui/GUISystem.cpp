@@ -4,7 +4,9 @@
 
 #include <core/ScopedMeasure.h>
 #include <core/XMLNodeReading.h>
+#include <core/ZelvoEngine.h>
 #include <graphics/D3DInterface.h>
+#include <graphics/D3DXFontInterface.h>
 #include <graphics/D3DXSprite.h>
 #include <graphics/TextureManager.h>
 #include <graphics/TextureSizeLimits.h>
@@ -45,6 +47,20 @@ FloatRect GUISystem::getScreenRect() const {
   return FloatRect(device_.getScreenRect());
 }
 
+TextureManager& GUISystem::getTextures() const {
+  return *device_.getTextureManager();
+}
+
+// Both are looked up when asked for, not when the system is made: the
+// engine makes the system in its own construction.
+D3DXFontInterface& GUISystem::getFonts() const {
+  return *D3DXFontInterface::getInstance();
+}
+
+TextManager& GUISystem::getTexts() const {
+  return ZelvoEngine::getInstance()->getTextManager();
+}
+
 void GUISystem::adopt(GUIWindow& window) {
   window.system_ = this;
 }
@@ -77,7 +93,7 @@ void GUISystem::load(const XMLNode& root) {
 }
 
 void GUISystem::loadTextureFiles(const XMLNode& root) {
-  TextureManager& textures = *device_.getTextureManager();
+  TextureManager& textures = getTextures();
   if (const XMLNode* files = root.getChild(L"TEXTURE_2DFILES")) {
     for (const XMLNode& file : childrenNamed(*files, L"TEXTURE_2D_FILE")) {
       std::wstring path;

@@ -34,8 +34,11 @@
 namespace Zelvo {
 
 class D3DInterface;
+class D3DXFontInterface;
 class GUIWindow;
 class MouseState;
+class TextManager;
+class TextureManager;
 class XMLNode;
 
 class GUISystem : public sigslot::has_slots<sigslot::single_threaded> {
@@ -82,6 +85,11 @@ class GUISystem : public sigslot::has_slots<sigslot::single_threaded> {
   // out in: windows reach both through the system that holds them.
   D3DInterface& getDevice() const { return device_; }
   FloatRect getScreenRect() const;
+  // The textures of GUI files and window nodes (the device's texture
+  // manager), the fonts labels draw with and the texts of their text ids.
+  TextureManager& getTextures() const;
+  D3DXFontInterface& getFonts() const;
+  TextManager& getTexts() const;
 
   GUIWindow* getMouseOverWindow() const { return mouseOver_.get(); }
   GUIWindow* getFocusWindow() const { return focus_.get(); }

@@ -46,7 +46,7 @@ void GUIWindow::loadWindowNode(const XMLNode& node) {
   const XMLAttribute* userId = node.getAttribute(L"USER_ID");
   userId_ = userId ? userId->getValue() : getName();
   if (const XMLNode* params = node.getChild(L"WINDOW_PARAMS")) {
-    state_.loadWindowParams(*params, *this);
+    state_.loadWindowParams(*params, *this, getSystem().getTextures());
     for (const XMLNode& tooltip : childrenNamed(*params, L"TOOLTIP")) {
       tooltips_.push_back(new GUITooltipParam(tooltip, this));
     }

@@ -88,18 +88,19 @@ void GUIWindowState::loadTemplateKeys(const XMLNode& windowNode, const VorlageLo
   }
 }
 
-void GUIWindowState::loadWindowParams(const XMLNode& params, GUIGoalHost& host) {
+void GUIWindowState::loadWindowParams(const XMLNode& params, GUIGoalHost& host,
+                                      TextureManager& textures) {
   if (const XMLNode* limit = params.getChild(L"MIN_SIZE")) {
     minSize.load(*limit);
   }
   if (const XMLNode* limit = params.getChild(L"MAX_SIZE")) {
     maxSize.load(*limit);
   }
-  defaultGoal.load(params);
+  defaultGoal.load(params, textures);
   currentGoal = defaultGoal;
   applyGoalState(currentGoal, host);
   for (const XMLNode& goal : childrenNamed(params, L"ANIMATION_GOAL")) {
-    goals.push_back(std::make_unique<GUIAnimationsGoal>(goal));
+    goals.push_back(std::make_unique<GUIAnimationsGoal>(goal, textures));
     if (goals.back()->name == L"DEFAULT") {
       defaultGoal = *goals.back();
       currentGoal = defaultGoal;

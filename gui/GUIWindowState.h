@@ -10,7 +10,7 @@
 //   GUIWindowState state;                          // member of the window
 //   state.loadTemplateKeys(windowNode, findTemplateState);
 //   if (const XMLNode* params = windowNode.getChild(L"WINDOW_PARAMS"))
-//     state.loadWindowParams(*params, window);     // the window is the host
+//     state.loadWindowParams(*params, window, textures);   // the window is the host
 //   ...each update step:  state.updateBlend(dt, window);
 //   state.blendToGoal(L"AUS", 1.0, window);
 //
@@ -98,7 +98,7 @@ class GUIWindowState {
   // "ANIMATION_GOAL" children appended to the goals; one named "DEFAULT"
   // becomes the default goal and is applied as well. "TOOLTIP" children are
   // the window's.
-  void loadWindowParams(const XMLNode& params, GUIGoalHost& host);
+  void loadWindowParams(const XMLNode& params, GUIGoalHost& host, TextureManager& textures);
 
   GUIRect rect;
   GUIRectParams minSize;

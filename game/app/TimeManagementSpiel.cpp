@@ -81,22 +81,12 @@ TimeManagementSpiel::TimeManagementSpiel()
 }
 
 TimeManagementSpiel::~TimeManagementSpiel() {
-  if (loadingScreen_) {
-    loadingScreen_->release();
-  }
-  loadingScreen_ = nullptr;
-  if (pendingProfile_) {
-    pendingProfile_->release();
-  }
-  pendingProfile_ = nullptr;
-  Zelvo::releaseAll(profileEntries_);
   if (music_) {
     music_->stop();
-    music_->release();
-    music_ = nullptr;
   }
-  // The level views, the camera and the cursor list go with the members;
-  // the receiver base then drops every connection still made.
+  // The held windows, profile and music, the level views, the camera and
+  // the cursor list go with the members; the receiver base then drops every
+  // connection still made.
 }
 
 void TimeManagementSpiel::connectEngine() {

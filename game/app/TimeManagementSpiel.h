@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include <core/Retained.h>
 #include <core/sigslot.h>
 #include <game/app/TimeCamera.h>
 #include <game/app/TimeLevelHost.h>
@@ -159,7 +160,7 @@ class TimeManagementSpiel : public sigslot::has_slots<> {
   std::uint32_t selectedMode_ = 0;
   std::vector<Zelvo::Texture2D*> cursorTextures_;  // owned by the texture manager
   TimeManagement::MyGlobals* settings_ = nullptr;
-  Zelvo::GUIWindow* loadingScreen_ = nullptr;  // one reference
+  Zelvo::Retained<Zelvo::GUIWindow> loadingScreen_;
   std::uint32_t lastClickTick_ = 0;
   Zelvo::GUIMenuManagerN* menus_;
   TimeManagement::TimeCamera camera_;
@@ -170,7 +171,7 @@ class TimeManagementSpiel : public sigslot::has_slots<> {
   TimeManagement::TimeProfilManager* profiles_;
   TimeManagement::TimeCounterManager* counters_;
   bool firstProfileMode_ = false;
-  TimeManagement::Profil* pendingProfile_ = nullptr;  // one reference
+  Zelvo::Retained<TimeManagement::Profil> pendingProfile_;
   TimeManagement::TimeLevelLoader* levelLoader_;
   TimeManagement::TimeTutorialController* tutorialController_;
   // The level script's way to the game and the level objects' to the script.
@@ -178,12 +179,12 @@ class TimeManagementSpiel : public sigslot::has_slots<> {
   Zelvo::TutorialManager* tutorials_;
   bool suppressTutorialOffers_ = false;
   bool ingameMusic_ = true;
-  Zelvo::PlayingSoundCue* music_ = nullptr;  // one reference
+  Zelvo::Retained<Zelvo::PlayingSoundCue> music_;
   double levelTime_ = 0.0;
   double levelStep_ = 1.0 / 60.0;
   bool appliedFullscreen_ = false;
   bool selectedFullscreen_ = false;
-  std::vector<Zelvo::GUIButton*> profileEntries_;  // one reference each
+  std::vector<Zelvo::Retained<Zelvo::GUIButton>> profileEntries_;
   Zelvo::GUIButton* activeProfileEntry_ = nullptr;
   // "T_HELP_CHECKBOX_1", "H_HELP_CHECKBOX_2", "NP_HELP_CHECKBOX_3"; held by the GUI.
   Zelvo::GUICheckbox* tutorialCheckboxes_[3] = {};

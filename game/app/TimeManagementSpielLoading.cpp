@@ -136,10 +136,7 @@ bool TimeManagementSpiel::loadData(Zelvo::MeasureTime& stopwatch) {
       {L"data\\GUI\\Loadscreen.gui",
        [this](Zelvo::XMLNode& root) {
          gui_->load(root);
-         loadingScreen_ = gui_->findWindow(L"LoadingScreens");
-         if (loadingScreen_) {
-           loadingScreen_->retain();
-         }
+         loadingScreen_.reset(gui_->findWindow(L"LoadingScreens"));
        },
        0.1f},
       {L"data\\font.fnt",

@@ -198,11 +198,11 @@ void TimeManagementSpiel::switchMusic(bool wasIngame) {
   }
   if (music_) {
     music_->stop();
-    music_->release();
-    music_ = nullptr;
+    music_.reset();
   }
   if (Zelvo::Soundbank* bank =
           Zelvo::SoundInterface::getInstance()->getSoundbank(L"Soundbank_Music")) {
-    music_ = bank->play2D(ingameMusic_ ? L"Ingame" : L"Menu", true);
+    music_ = Zelvo::Retained<Zelvo::PlayingSoundCue>::adopt(
+        bank->play2D(ingameMusic_ ? L"Ingame" : L"Menu", true));
   }
 }

@@ -56,7 +56,7 @@ void TimeManagementSpiel::rebuildProfileList() {
       options.layoutParam = L"TOP";
       options.usableForLayoutManager = true;
       entry->leftClick.connect(this, &TimeManagementSpiel::onProfileButtonClicked);
-      profileEntries_.push_back(entry);
+      profileEntries_.push_back(Zelvo::Retained<Zelvo::GUIButton>::adopt(entry));
       panel->addChild(entry, false, true);
     }
   }
@@ -65,10 +65,10 @@ void TimeManagementSpiel::rebuildProfileList() {
 }
 
 void TimeManagementSpiel::styleProfileEntries(const TimeManagement::Profil* active) {
-  for (Zelvo::GUIButton* entry : profileEntries_) {
+  for (const Zelvo::Retained<Zelvo::GUIButton>& entry : profileEntries_) {
     const bool isActive = entry->getUserData() == active;
     if (isActive) {
-      activeProfileEntry_ = entry;
+      activeProfileEntry_ = entry.get();
     }
     Zelvo::GUILabel* label = entry->getLabel();
     if (!label) {
@@ -127,16 +127,14 @@ void TimeManagementSpiel::onProfileMenuGoalReached(Zelvo::GUIWindow& /*window*/,
 }
 
 void TimeManagementSpiel::openNewProfileDialog() {
-  if (pendingProfile_) {
-    pendingProfile_->release();
-  }
+  pendingProfile_.reset();
   if (auto* name = dynamic_cast<Zelvo::GUILabel*>(gui_->findWindow(L"NP_ProfilName_LABEL"))) {
     name->setTextID(L"NEUES_PROFIL");
   }
   // Tutorial offers and the check boxes act on the profile being made.
-  pendingProfile_ = new TimeManagement::Profil(L"");
+  pendingProfile_ = Zelvo::Retained<TimeManagement::Profil>::adopt(new TimeManagement::Profil(L""));
   pendingProfile_->setShowTutorials(true);
-  tutorialController_->setProfileOverride(pendingProfile_);
+  tutorialController_->setProfileOverride(pendingProfile_.get());
   setTutorialCheckboxes(true);
   menus_->activateMenu(L"NEUESPROFIL", -1.0);
 }
@@ -173,14 +171,12 @@ void TimeManagementSpiel::leaveProfileMenu() {
     // The player chooses one of them first.
     return;
   }
-  if (pendingProfile_) {
-    pendingProfile_->release();
-  }
-  pendingProfile_ = new TimeManagement::Profil(makeDefaultProfileName());
+  pendingProfile_.reset();
+  pendingProfile_ = Zelvo::Retained<TimeManagement::Profil>::adopt(
+      new TimeManagement::Profil(makeDefaultProfileName()));
   pendingProfile_->setShowTutorials(true);
   setTutorialCheckboxes(true);
-  TimeManagement::Profil* profile = pendingProfile_;
-  pendingProfile_ = nullptr;  // the manager takes over its reference
+  TimeManagement::Profil* profile = pendingProfile_.detach();  // the manager takes it over
   profiles_->addProfile(profile);
   profiles_->setActiveProfile(profile);
   profiles_->save();
@@ -194,10 +190,7 @@ void TimeManagementSpiel::cancelNewProfile() {
     return;
   }
   tutorialController_->setProfileOverride(profiles_->getActiveProfile());
-  if (pendingProfile_) {
-    pendingProfile_->release();
-    pendingProfile_ = nullptr;
-  }
+  pendingProfile_.reset();
   menus_->activateMenu(L"PROFILMENU", -1.0);
 }
 
@@ -213,8 +206,7 @@ void TimeManagementSpiel::createPendingProfile() {
   if (name.empty() || name == engine_->getTextManager().getString(L"NEUES_PROFIL")) {
     name = makeDefaultProfileName();
   }
-  TimeManagement::Profil* profile = pendingProfile_;
-  pendingProfile_ = nullptr;  // the manager takes over its reference
+  TimeManagement::Profil* profile = pendingProfile_.detach();  // the manager takes it over
   profile->rename(name);
   profiles_->addProfile(profile);
   profiles_->setActiveProfile(profile);

@@ -1,6 +1,7 @@
-// The way into the first level, by mouse: from the main menu to the town
-// map, where a locked level's building refuses the click and the first
-// level's building loads Level 1 into the in-game screen. The screens are
+// The way into the first level, by mouse: from the main menu through the
+// choice of story or survival to the town map, where a locked level's
+// building refuses the click and the first level's building loads Level 1
+// into the in-game screen. The screens are
 // checked by the menus the game reports and by a few places of their
 // pictures; every step waits for its menu, never for a fixed time.
 
@@ -60,14 +61,15 @@ TEST_F(LevelSelection, TheFirstBuildingOfTheTownMapLoadsLevelOne) {
   // pixels. Level 2's building (top left 352 110) is locked for a new
   // profile, Level 1's (176 408) open.
   std::ostringstream script;
-  script << "1 wait HAUPTMENU\n20 click H_Start\n30 wait LEVELAUSWAHLMENU\n"
-         << "60 capture " << file("map.ppm").string() << "\n"
-         << "70 click 416 200\n"
-         << "90 menu " << file("after_locked.txt").string() << "\n"
-         << "100 click 240 500\n110 wait INGAMEMENU\n"
-         << "140 menu " << file("after_open.txt").string() << "\n"
-         << "140 capture " << file("level.ppm").string() << "\n"
-         << "150 close\n";
+  script << "1 wait HAUPTMENU\n20 click H_Start\n25 wait SPIELARTMENU\n85 click SP_Story\n"
+         << "95 wait LEVELAUSWAHLMENU\n"
+         << "125 capture " << file("map.ppm").string() << "\n"
+         << "135 click 416 200\n"
+         << "155 menu " << file("after_locked.txt").string() << "\n"
+         << "165 click 240 500\n175 wait INGAMEMENU\n"
+         << "205 menu " << file("after_open.txt").string() << "\n"
+         << "205 capture " << file("level.ppm").string() << "\n"
+         << "215 close\n";
   ASSERT_EQ(waitForEnd(start(script.str())), 0);
   EXPECT_EQ(firstLine("after_locked.txt"), "LEVELAUSWAHLMENU");
   EXPECT_EQ(firstLine("after_open.txt"), "INGAMEMENU");
@@ -94,22 +96,23 @@ TEST_F(LevelSelection, ThePauseMenuHoldsTheLevelsClicksUntilThePlayerPlaysOn) {
   constexpr int kEscape = 1;
   const std::string table = "420 560";  // under the pause card, not on a button
   std::ostringstream script;
-  script << "1 wait HAUPTMENU\n20 click H_Start\n30 wait LEVELAUSWAHLMENU\n"
-         << "60 click 240 500\n70 wait INGAMEMENU\n"
-         << "80 move " << table << "\n"
-         << "160 capture " << file("before.ppm").string() << "\n"
-         << "170 keydown " << kEscape << "\n172 keyup " << kEscape << "\n180 wait PAUSEMENU\n"
-         << "240 click " << table << "\n"
-         << "260 menu " << file("paused.txt").string() << "\n"
-         << "270 keydown " << kEscape << "\n272 keyup " << kEscape << "\n280 wait INGAMEMENU\n"
-         << "340 capture " << file("resumed.ppm").string() << "\n"
-         << "350 click " << table << "\n"
-         << "380 capture " << file("marked.ppm").string() << "\n"
-         << "390 click I_Pause\n400 wait PAUSEMENU\n"
-         << "460 menu " << file("button.txt").string() << "\n"
-         << "470 click PA_Resume\n480 wait INGAMEMENU\n"
-         << "540 menu " << file("played_on.txt").string() << "\n"
-         << "550 close\n";
+  script << "1 wait HAUPTMENU\n20 click H_Start\n25 wait SPIELARTMENU\n85 click SP_Story\n"
+         << "95 wait LEVELAUSWAHLMENU\n"
+         << "125 click 240 500\n135 wait INGAMEMENU\n"
+         << "145 move " << table << "\n"
+         << "225 capture " << file("before.ppm").string() << "\n"
+         << "235 keydown " << kEscape << "\n237 keyup " << kEscape << "\n245 wait PAUSEMENU\n"
+         << "305 click " << table << "\n"
+         << "325 menu " << file("paused.txt").string() << "\n"
+         << "335 keydown " << kEscape << "\n337 keyup " << kEscape << "\n345 wait INGAMEMENU\n"
+         << "405 capture " << file("resumed.ppm").string() << "\n"
+         << "415 click " << table << "\n"
+         << "445 capture " << file("marked.ppm").string() << "\n"
+         << "455 click I_Pause\n465 wait PAUSEMENU\n"
+         << "525 menu " << file("button.txt").string() << "\n"
+         << "535 click PA_Resume\n545 wait INGAMEMENU\n"
+         << "605 menu " << file("played_on.txt").string() << "\n"
+         << "615 close\n";
   ASSERT_EQ(waitForEnd(start(script.str())), 0);
   EXPECT_EQ(firstLine("paused.txt"), "PAUSEMENU");
   EXPECT_EQ(firstLine("button.txt"), "PAUSEMENU");

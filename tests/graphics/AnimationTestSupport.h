@@ -15,6 +15,7 @@
 #include <core/XMLNode.h>
 #include <graphics/Texture2D.h>
 #include <graphics/Texture2DAnimation.h>
+#include <graphics/Texture2DAnimationManager.h>
 
 namespace animation_test {
 
@@ -45,7 +46,9 @@ inline std::wstring sheetAnimation(int frames, const std::wstring& attributes = 
 
 template <class Animation = Zelvo::Texture2DAnimation>
 Held<Animation> build(const std::wstring& text) {
-  return Held<Animation>(new Animation(texture_test::parse(text)));
+  return Held<Animation>(
+      new Animation(texture_test::parse(text),
+                    Zelvo::Texture2DAnimationManager::getInstance()->getTextureSources()));
 }
 
 // The grid cell a 16 x 16 frame shows (row by row, four to a row); -1 for

@@ -26,7 +26,7 @@ const wchar_t kNode[] =
 </EFFECT>)";
 
 TEST_F(EffectTest, ABuildListsTechniquesAndParametersUnderTheirNames) {
-  Effect effect(false);
+  Effect effect(context(), false);
   const XMLNode node = parse(kNode);
   ASSERT_TRUE(effect.createFromNode(&node));
   EXPECT_TRUE(effect.isLoaded());
@@ -59,7 +59,7 @@ TEST_F(EffectTest, ABuildListsTechniquesAndParametersUnderTheirNames) {
 }
 
 TEST_F(EffectTest, ANodeWithoutFileGivesFalseAndLogsOnlyItsEntry) {
-  Effect effect(false);
+  Effect effect(context(), false);
   const XMLNode node = parse(LR"(<EFFECT NAME="NoFile"/>)");
   EXPECT_FALSE(effect.createFromNode(&node));
   EXPECT_FALSE(effect.reload()) << "never built";
@@ -69,7 +69,7 @@ TEST_F(EffectTest, ANodeWithoutFileGivesFalseAndLogsOnlyItsEntry) {
 }
 
 TEST_F(EffectTest, TheCacheFileIsNamedAfterEffectSourceAndMacros) {
-  Effect effect(false);
+  Effect effect(context(), false);
   effect.rename(L"E");
   EXPECT_EQ(effect.getCacheFileName(L"data\\FX\\F.fx"), L"FXCache\\E_F.fxo");
   Zelvo::MacroSet own;
@@ -91,7 +91,7 @@ TEST_F(EffectTest, TheCacheFileIsNamedAfterEffectSourceAndMacros) {
 TEST_F(EffectTest, AnExistingCacheFileIsUsedEvenWhenTheSourceChanged) {
   const XMLNode node =
       parse(LR"(<EFFECT NAME="Cached"><FILE FILENAME="data\FX\plain.fx"/></EFFECT>)");
-  Effect effect(false);
+  Effect effect(context(), false);
   ASSERT_TRUE(effect.createFromNode(&node));
   EXPECT_TRUE(exists("FXCache/Cached_plain.fxo"));
   source("plain.fx", "float broken");
@@ -133,7 +133,7 @@ TEST_F(EffectTest, NoCacheFileWithoutPreCompileOrWithTheCacheOff) {
   };
   for (const Case& c : cases) {
     Effect::useCache = c.useCache;
-    Effect effect(false);
+    Effect effect(context(), false);
     const XMLNode node = parse(c.node);
     EXPECT_TRUE(effect.createFromNode(&node));
     EXPECT_FALSE(exists(c.file)) << c.file;
@@ -168,7 +168,7 @@ TEST_F(EffectTest, FailedBuildsAreReportedWithTheCompilersText) {
     const XMLNode node = parse(L"<EFFECT NAME=\"" + std::wstring(name.begin(), name.end()) +
                                L"\" PRE_COMPILE=\"0\"><FILE FILENAME=\"data\\FX\\" +
                                std::wstring(name.begin(), name.end()) + L".fx\"/></EFFECT>");
-    Effect effect(false);
+    Effect effect(context(), false);
     EXPECT_EQ(effect.createFromNode(&node), c.loaded) << c.file;
     EXPECT_EQ(boxes(), c.box.empty() ? std::vector<std::wstring>{} : std::vector{c.box}) << c.file;
     EXPECT_NE(effectLog().find(c.logLine), std::string::npos) << c.file;
@@ -185,7 +185,7 @@ TEST_F(EffectTest, AUtf16SourceCompilesFromItsText) {
   source("wide.fx", bytes);
   const XMLNode node =
       parse(LR"(<EFFECT NAME="Wide" PRE_COMPILE="0"><FILE FILENAME="data\FX\wide.fx"/></EFFECT>)");
-  Effect effect(false);
+  Effect effect(context(), false);
   EXPECT_TRUE(effect.createFromNode(&node));
   EXPECT_TRUE(boxes().empty());
 }
@@ -195,7 +195,7 @@ TEST_F(EffectTest, ReloadBuildsFromTheLastNodeAndTellsItsListeners) {
     void onReloaded(Effect& e) { names.push_back(e.getName()); }
     std::vector<std::wstring> names;
   } listener;
-  Effect effect(false);
+  Effect effect(context(), false);
   effect.reloaded.connect(&listener, &Listener::onReloaded);
   const XMLNode node = parse(kNode);
   ASSERT_TRUE(effect.createFromNode(&node));
@@ -209,7 +209,7 @@ TEST_F(EffectTest, ReloadBuildsFromTheLastNodeAndTellsItsListeners) {
 // loss then reaches it several times, and the device still resets: the
 // effect lets go of its default-pool texture.
 TEST_F(EffectTest, TheDevicesLossReachesTheEffectHoweverOftenItWasBuilt) {
-  Effect effect(false);
+  Effect effect(context(), false);
   const XMLNode node = parse(kNode);
   ASSERT_TRUE(effect.createFromNode(&node));
   ASSERT_TRUE(effect.reload());

@@ -12,6 +12,7 @@
 
 #include <core/XMLNode.h>
 #include <graphics/Effect.h>
+#include <graphics/EffectManager.h>
 #include <platform/d3d9/DeviceTestHooks.h>
 #include <platform/win32/MessageBox.h>
 #include <tests/graphics/SpriteTestSupport.h>
@@ -67,6 +68,11 @@ class EffectFixture : public sprite_test::SpriteDeviceTest {
     platform::d3d9::endDeviceLoss(device());
     d3d().TestCooperative();
     return d3d().TestCooperative();
+  }
+
+  // What the program's effect manager builds its effects with.
+  static Zelvo::EffectContext context() {
+    return Zelvo::EffectManager::getInstance()->getContext();
   }
 
   static Zelvo::XMLNode parse(const std::wstring& text) {

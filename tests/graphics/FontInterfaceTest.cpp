@@ -110,7 +110,7 @@ TEST_F(FontInterfaceTest, ReadsTheFontFileAndMakesFontsOnce) {
   // Fonts that come later are made at once.
   Zelvo::XMLNode node(L"D3DXFONT");
   node.addAttribute(new Zelvo::XMLAttribute(L"NAME", L"Spaet"));
-  auto* late = new D3DXFont(&node);
+  auto* late = new D3DXFont(fonts().getContext(), &node);
   EXPECT_TRUE(fonts().addFont(late));
   late->release();
   EXPECT_NE(late->getD3DXFont(), nullptr);
@@ -196,7 +196,7 @@ TEST_F(FontInterfaceTest, ScaledFontsFollowTheScreenThroughResets) {
 
   Zelvo::XMLNode node(L"D3DXFONT");
   node.addAttribute(new Zelvo::XMLAttribute(L"NAME", L"Skaliert"));
-  auto* scaled = new D3DXFont(&node);
+  auto* scaled = new D3DXFont(fonts().getContext(), &node);
   ASSERT_TRUE(fonts().addFont(scaled));
   scaled->release();
   // 600 / 768 * 15 = 11.7: 11 pixels.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <graphics/Effect.h>
+#include <graphics/EffectManager.h>
 #include <graphics/Sprite.h>
 #include <graphics/SpritePair.h>
 #include <platform/d3d9/DeviceTestHooks.h>
@@ -68,7 +69,7 @@ class SpriteTest : public SpriteDeviceTest {
     return colours;
   }
 
-  Zelvo::Effect effect{false};
+  Zelvo::Effect effect{Zelvo::EffectManager::getInstance()->getContext(), false};
 };
 
 TEST_F(SpriteTest, BeginNeedsAnEffectAndDoesNotNest) {

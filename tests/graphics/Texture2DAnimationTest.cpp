@@ -411,7 +411,8 @@ struct SelfRemover : sigslot::has_slots<> {
 
 TEST_F(Texture2DAnimationTest, ALastUserMayLetGoFromInsideOutOfRange) {
   auto* animation =
-      new Texture2DAnimation(parse(sheetAnimation(2, L"PLAY=\"1\" PLAY_TYPE=\"ONCE\"")));
+      new Texture2DAnimation(parse(sheetAnimation(2, L"PLAY=\"1\" PLAY_TYPE=\"ONCE\"")),
+                             Zelvo::Texture2DAnimationManager::getInstance()->getTextureSources());
   SelfRemover owner;
   animation->outOfRange.connect(&owner, &SelfRemover::onOutOfRange);
   animation->update(1.0);  // 20 frames on: out of range, and gone afterwards

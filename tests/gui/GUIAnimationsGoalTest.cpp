@@ -9,6 +9,7 @@
 
 namespace {
 
+using gui_test::deviceTextures;
 using gui_test::parse;
 using Zelvo::GUIAnimationsGoal;
 using Zelvo::GUIDrawOptions;
@@ -20,11 +21,11 @@ TEST(GUIAnimationsGoal, LoadsFromDefaultsWithItsRecords) {
   GUIAnimationsGoal goal;
   goal.speed = 9.0;
   goal.drawOptions.alpha = 0.1;
-  goal.load(
-      parse(L"<ANIMATION_GOAL NAME=\"AN\" INTERPOLATE_OPTIONS=\"0\""
-            L" INTERPOLATE_TEXTURES=\"START_GOAL STATIC_GOAL START_STATIC\">"
-            L"<GUIRECT><POS_TL X_OFF=\"5\"/></GUIRECT><OPTIONS VISIBLE=\"0\"/>"
-            L"<DRAWOPTIONS EBENE=\"3\"/><DRAWOPTIONS EBENE=\"4\"/></ANIMATION_GOAL>"));
+  goal.load(parse(L"<ANIMATION_GOAL NAME=\"AN\" INTERPOLATE_OPTIONS=\"0\""
+                  L" INTERPOLATE_TEXTURES=\"START_GOAL STATIC_GOAL START_STATIC\">"
+                  L"<GUIRECT><POS_TL X_OFF=\"5\"/></GUIRECT><OPTIONS VISIBLE=\"0\"/>"
+                  L"<DRAWOPTIONS EBENE=\"3\"/><DRAWOPTIONS EBENE=\"4\"/></ANIMATION_GOAL>"),
+            deviceTextures());
   EXPECT_EQ(goal.name, L"AN");
   EXPECT_DOUBLE_EQ(goal.speed, 1.0);
   EXPECT_DOUBLE_EQ(goal.drawOptions.alpha, 1.0);
@@ -46,7 +47,7 @@ TEST(GUIAnimationsGoal, RectModeWordsCombine) {
   };
   for (const auto& [words, mode] : cases) {
     const GUIAnimationsGoal goal(
-        parse(std::wstring(L"<G INTERPOLATE_GUIRECT_MODE=\"") + words + L"\"/>"));
+        parse(std::wstring(L"<G INTERPOLATE_GUIRECT_MODE=\"") + words + L"\"/>"), deviceTextures());
     EXPECT_EQ(goal.rectMode, mode) << std::string(words, words + wcslen(words));
   }
 }

@@ -5,6 +5,7 @@
 
 namespace {
 
+using gui_test::deviceTextures;
 using gui_test::parse;
 using gui_test::texture;
 using Zelvo::GUIDrawOptions;
@@ -19,7 +20,8 @@ TEST(GUIDrawOptions, ReadsItsKeysOnTopOfWhatItHolds) {
       parse(L"<DRAWOPTIONS MODULATE_COLOR=\"80FF0000\" EBENE=\"-1\" CROSSBLEND=\"1\""
             L" INACTIVE_BLEND=\"0.25\">"
             L"<DRAW_TYPE X=\"REPEAT clamp\"/><SHAPE_DRAW_TYPE Y=\"SDP_STRETCH ALIGN_BACK\"/>"
-            L"<BACK_DRAW_TYPE X=\"UNSINN\"/></DRAWOPTIONS>"));
+            L"<BACK_DRAW_TYPE X=\"UNSINN\"/></DRAWOPTIONS>"),
+      deviceTextures());
   EXPECT_FLOAT_EQ(options.modulateColor.r, 1.0f);
   EXPECT_FLOAT_EQ(options.modulateColor.g, 0.0f);
   EXPECT_FLOAT_EQ(options.modulateColor.b, 0.0f);
@@ -45,14 +47,15 @@ TEST(GUIDrawOptions, TakesNamedTexturesAndHoldsAReferenceOnEach) {
   {
     GUIDrawOptions options;
     options.setTexBackground(rahmen);
-    options.load(parse(L"<D TEX_NORMAL=\"Knopf\" TEX_MARK=\"Knopf\" TEX_DISABLE=\"Fehlt\"/>"));
+    options.load(parse(L"<D TEX_NORMAL=\"Knopf\" TEX_MARK=\"Knopf\" TEX_DISABLE=\"Fehlt\"/>"),
+                 deviceTextures());
     EXPECT_EQ(options.getTexNormal(), knopf);
     EXPECT_EQ(options.getTexMark(), knopf);
     EXPECT_EQ(options.getTexDisable(), nullptr);  // unknown name: empty slot
     EXPECT_EQ(options.getTexture(GUIDrawOptions::kTexBackground), rahmen);  // not named: kept
     EXPECT_EQ(knopf->getRefCount(), knopfRefs + 2);
 
-    options.load(parse(L"<D TEX_NORMAL=\"Fehlt\"/>"));
+    options.load(parse(L"<D TEX_NORMAL=\"Fehlt\"/>"), deviceTextures());
     EXPECT_EQ(options.getTexNormal(), nullptr);
     EXPECT_EQ(knopf->getRefCount(), knopfRefs + 1);
   }

@@ -33,11 +33,16 @@ inline Zelvo::XMLNode parse(const std::wstring& text) {
   return node;
 }
 
+// The device's texture manager, where windows take their textures from.
+inline Zelvo::TextureManager& deviceTextures() {
+  engine();
+  return *Zelvo::D3DInterface::getInstance()->getTextureManager();
+}
+
 // The device manager's texture of that name, made (empty, never drawn) on
 // first use; the manager holds its reference.
 inline Zelvo::Texture2D* texture(const std::wstring& name) {
-  engine();
-  Zelvo::TextureManager& textures = *Zelvo::D3DInterface::getInstance()->getTextureManager();
+  Zelvo::TextureManager& textures = deviceTextures();
   Zelvo::Texture2D* found = nullptr;
   if (textures.findTexture2D(name, found)) {
     return found;
@@ -73,7 +78,7 @@ class StateWindow : public Zelvo::GUIGoalHost {
       return found == templates.end() ? nullptr : found->second;
     });
     if (const Zelvo::XMLNode* params = node.getChild(L"WINDOW_PARAMS")) {
-      state.loadWindowParams(*params, *this);
+      state.loadWindowParams(*params, *this, deviceTextures());
     }
   }
 

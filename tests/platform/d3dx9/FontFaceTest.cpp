@@ -119,8 +119,8 @@ TEST_F(PrivateFontTest, EveryFaceOfACollectionIsRegistered) {
   ASSERT_NE(registered, nullptr);
   EXPECT_EQ(count, 2u);
   for (const wchar_t* family : {kPrivateFace, L"Zelvo Other"}) {
-    platform::FontFaceSource source;
-    EXPECT_TRUE(platform::resolveFontFace(family, 400, false, source)) << family;
+    platform::d3dx9::FontFaceSource source;
+    EXPECT_TRUE(platform::d3dx9::resolveFontFace(family, 400, false, source)) << family;
     EXPECT_TRUE(source.isPrivate()) << family;
   }
   EXPECT_TRUE(RemoveFontMemResourceEx(registered));

@@ -1,0 +1,48 @@
+#!/bin/sh
+# Keeps the singletons at the edges of graphics and gui: a leaf class
+# (a window, a widget, a font, an effect, a texture, an animation) gets its
+# device, registry or file layer from the owner that made it, never by
+# calling getInstance itself. The owners below (the device interface, the
+# managers and registries) hand the context out and may call getInstance;
+# the files under "not yet" still do and go from the list as they change.
+# Comment lines (usage examples) do not count.
+# Usage: leaf-singletons.sh <source root>; prints every call outside the
+# lists, exits 1 if any.
+set -u
+root=${1:-.}
+cd "$root" || exit 2
+
+find graphics gui \( -name '*.h' -o -name '*.cpp' \) -print | awk '
+BEGIN {
+  split("graphics/D3DInterface graphics/D3DXFontInterface graphics/EffectManager " \
+        "graphics/Texture2DAnimationManager gui/GUISystem gui/GUIMenuManagerN gui/TutorialManager", \
+        owners, " ")
+  for (i in owners) owner[owners[i]] = 1
+  # Not yet: textures and render targets reach the device and the file
+  # layer themselves; the menu flow and tutorials reach their managers;
+  # a window that no system holds yet falls back to the program one.
+  split("graphics/BaseTexture graphics/RenderToTexture graphics/ImageFileBytes " \
+        "gui/GUIWindow gui/GUITooltipParam gui/GUIMenuN gui/GUIMenuLinkN gui/GUIMenuLinkKinds " \
+        "gui/GUIMenuEditLabelN gui/TutorialStrip gui/TutorialPage gui/TutorialPageDraw gui/TutPoint", \
+        pending, " ")
+  for (i in pending) owner[pending[i]] = 1
+}
+{
+  file = $0
+  class = file
+  sub(/\.(h|cpp)$/, "", class)
+  if (class in owner) next
+  n = 0
+  while ((getline line < file) > 0) {
+    ++n
+    if (line ~ /^[[:space:]]*\/\//) continue
+    if (line ~ /getInstance[[:space:]]*\(/) calls[++count] = file ":" n ": " line
+  }
+  close(file)
+}
+END {
+  if (count == 0) exit 0
+  print "getInstance in a leaf class (take it from the owner instead):"
+  for (i = 1; i <= count; i++) print calls[i]
+  exit 1
+}'
