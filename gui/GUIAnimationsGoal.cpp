@@ -63,8 +63,8 @@ void GUIAnimationsGoal::load(const XMLNode& node, TextureManager& textures) {
   }
   readAttribute(node, L"INTERPOLATE_OPTIONS", interpolateOptions);
   readAttribute(node, L"SPEED", speed);
-  if (const XMLAttribute* textures = node.getAttribute(L"INTERPOLATE_TEXTURES")) {
-    const std::vector<std::wstring> words = splitWords(textures->getValue());
+  if (const XMLAttribute* interpolate = node.getAttribute(L"INTERPOLATE_TEXTURES")) {
+    const std::vector<std::wstring> words = splitWords(interpolate->getValue());
     if (words.size() > 0) {
       readTextureMode(words[0], textureMode);
     }
