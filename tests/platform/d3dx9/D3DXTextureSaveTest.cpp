@@ -41,6 +41,8 @@ DecodedImage readBack(const wchar_t* path) {
   return image;
 }
 
+}  // namespace
+
 // Each test saves into a folder of its own, its working folder while it
 // runs.
 class TextureSaveTest : public TextureTest {
@@ -58,8 +60,6 @@ class TextureSaveTest : public TextureTest {
   testing_support::ScratchDir scratch_;
   std::filesystem::path previous_ = std::filesystem::current_path();
 };
-
-}  // namespace
 
 // The screenshot's way: a system-memory copy of the back buffer saved as a
 // PNG; other formats are widened to 8 bits per channel.
