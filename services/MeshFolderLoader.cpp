@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <set>
 
+#include <core/ConsoleCommand.h>
 #include <core/File.h>
 #include <core/GOBFile.h>
 #include <core/GOBManager.h>
@@ -16,15 +17,6 @@ namespace Zelvo {
 namespace mesh_folder_loader {
 namespace {
 
-std::wstring lowerCase(std::wstring text) {
-  for (wchar_t& c : text) {
-    if (c >= L'A' && c <= L'Z') {
-      c = static_cast<wchar_t>(c - L'A' + L'a');
-    }
-  }
-  return text;
-}
-
 bool isMeshFile(const std::wstring& lowerName) {
   const auto endsWith = [&](const std::wstring& tail) {
     return lowerName.size() > tail.size() &&
@@ -36,13 +28,13 @@ bool isMeshFile(const std::wstring& lowerName) {
 // The archive's files directly inside `folder` (lower case, backslashes).
 void addArchiveFiles(const GOBFile& archive, const std::wstring& folder,
                      std::set<std::wstring>& names) {
-  const std::wstring prefix = lowerCase(folder) + L"\\";
+  const std::wstring prefix = lowerCaseAtoZ(folder) + L"\\";
   for (const GOBEntry& entry : archive.getDirectory()) {
     std::wstring name(entry.name.begin(), entry.name.end());
     for (wchar_t& c : name) {
       c = c == L'/' ? L'\\' : c;
     }
-    name = lowerCase(name);
+    name = lowerCaseAtoZ(name);
     if (name.compare(0, prefix.size(), prefix) == 0) {
       const std::wstring rest = name.substr(prefix.size());
       if (rest.find(L'\\') == std::wstring::npos && isMeshFile(rest)) {
@@ -59,7 +51,7 @@ void addLooseFiles(const std::wstring& folder, std::set<std::wstring>& names) {
   }
   std::error_code failed;
   for (const auto& entry : std::filesystem::directory_iterator(*directory, failed)) {
-    const std::wstring name = lowerCase(entry.path().filename().wstring());
+    const std::wstring name = lowerCaseAtoZ(entry.path().filename().wstring());
     if (entry.is_regular_file(failed) && isMeshFile(name)) {
       names.insert(name);
     }
