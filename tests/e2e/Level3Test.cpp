@@ -27,7 +27,7 @@ constexpr const char* kLevelThreeProfile =
     "</UNLOCK_CLASS></UNLOCKS></PROFIL></PROFILE>";
 
 // 50 ms per step. The level loads when the marker's click comes and shows
-// its tutorial 0.1 s later; the note's three pages are clicked through (the
+// its tutorial at once; the note's three pages are clicked through (the
 // last click's button goes up at step 112, when the clock goes on). The belt
 // then brings an item every 2 s from 4 s on (step 192 + 40 k), along y 375
 // at 68.4 pixels a second from x 56. Each item is clicked at x 300, 3.6 s
