@@ -78,7 +78,7 @@ class OurWorld {
     D3DXMATRIX identity;
     D3DXMatrixIdentity(&identity);
     device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0xFF8CB4DC,
-                  1.0f, 0);
+                   1.0f, 0);
     scene_->draw(*mesh_, identity);
   }
 
