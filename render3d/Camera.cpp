@@ -39,8 +39,8 @@ void Camera::updateProjection() {
     }
   }
   D3DXMatrixPerspectiveFovLH(&projection,
-                             static_cast<float>(getFieldOfView()) * kCameraDegreesToRadians,
-                             aspect, static_cast<float>(zNear), static_cast<float>(zFar));
+                             static_cast<float>(getFieldOfView()) * kCameraDegreesToRadians, aspect,
+                             static_cast<float>(zNear), static_cast<float>(zFar));
   projectionDirty = true;
   updateMatrices();
 }

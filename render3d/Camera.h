@@ -9,20 +9,19 @@
 // current aspect relative to that one. With `autoAspect` (the default) the
 // aspect follows the screen on every projection update.
 
-#include <platform/d3dx9/D3DXMath.h>
-
 #include <core/AABB.h>
 #include <core/NamedObject.h>
 #include <core/sigslot.h>
+#include <platform/d3dx9/D3DXMath.h>
 
 namespace Zelvo {
 
 class Camera : public NamedObject {
  public:
   struct FovSetting {
-    double fov = 90.0;     // degrees
-    double aspect = 1.0;   // the aspect the angle was given for
-    bool direct = false;   // use the angle unchanged
+    double fov = 90.0;    // degrees
+    double aspect = 1.0;  // the aspect the angle was given for
+    bool direct = false;  // use the angle unchanged
   };
 
   explicit Camera(const std::wstring& name);

@@ -46,8 +46,7 @@ void LookAtCamera::fitToCameraFrustum(const Camera& sceneCamera) {
   sceneCamera.getUpVector(sceneUp);
   D3DXVECTOR3 corners[8];
   calcFrustumCorners(corners, sceneEye, sceneAt, sceneUp, static_cast<float>(sceneNear),
-                     static_cast<float>(sceneFar),
-                     static_cast<float>(sceneCamera.getFieldOfView()),
+                     static_cast<float>(sceneFar), static_cast<float>(sceneCamera.getFieldOfView()),
                      sceneCamera.getAspectRatio(), 1.1f);
   float fittedFar = 0.0f;
   fitLightProjection(baseView, projection, fittedFar, eye, lookAt,

@@ -32,12 +32,11 @@ std::uint32_t screenImageSize(MyQuality quality, const D3DInterface& d3d) {
 }
 
 bool createTargetTexture(IDirect3DDevice9* device, std::uint32_t width, std::uint32_t height,
-                         D3DFORMAT format, IDirect3DTexture9*& texture,
-                         IDirect3DSurface9*& surface, const wchar_t* method, int line,
-                         const wchar_t* call) {
-  if (!device || FAILED(device->CreateTexture(width, height, 0,
-                                              D3DUSAGE_AUTOGENMIPMAP | D3DUSAGE_RENDERTARGET,
-                                              format, D3DPOOL_DEFAULT, &texture, nullptr))) {
+                         D3DFORMAT format, IDirect3DTexture9*& texture, IDirect3DSurface9*& surface,
+                         const wchar_t* method, int line, const wchar_t* call) {
+  if (!device ||
+      FAILED(device->CreateTexture(width, height, 0, D3DUSAGE_AUTOGENMIPMAP | D3DUSAGE_RENDERTARGET,
+                                   format, D3DPOOL_DEFAULT, &texture, nullptr))) {
     texture = nullptr;
     logFailedCall(method, line, call);
     return false;

@@ -24,9 +24,8 @@ std::uint32_t screenImageSize(MyQuality quality, const D3DInterface& d3d);
 // its top surface. On failure logs `method` with `line` and `call` and
 // leaves both null.
 bool createTargetTexture(IDirect3DDevice9* device, std::uint32_t width, std::uint32_t height,
-                         D3DFORMAT format, IDirect3DTexture9*& texture,
-                         IDirect3DSurface9*& surface, const wchar_t* method, int line,
-                         const wchar_t* call);
+                         D3DFORMAT format, IDirect3DTexture9*& texture, IDirect3DSurface9*& surface,
+                         const wchar_t* method, int line, const wchar_t* call);
 
 // Releases the object when there is one and nulls the pointer.
 template <class T>

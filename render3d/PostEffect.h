@@ -26,9 +26,7 @@ class PostEffect : public NamedObject {
   explicit PostEffect(const std::wstring& name) : NamedObject(name) {}
 
   // This effect, or one of its parts, of exactly that name; else null.
-  virtual PostEffect* find(const std::wstring& name) {
-    return getName() == name ? this : nullptr;
-  }
+  virtual PostEffect* find(const std::wstring& name) { return getName() == name ? this : nullptr; }
   virtual int getPriority() const = 0;
   // Looks the shader effect and its parameters up again.
   virtual void bindEffect() = 0;

@@ -43,8 +43,7 @@ std::vector<std::wstring> managerChildTexts(const XMLNode& root, const wchar_t* 
 
 }  // namespace
 
-RenderManager::RenderManager()
-    : device(D3DInterface::getInstance()), forwardRenderer(this) {
+RenderManager::RenderManager() : device(D3DInterface::getInstance()), forwardRenderer(this) {
   registerCommands();
   hdrRenderer.modeChanged.connect(this, &RenderManager::onHDRModeChanged);
   deferredRenderer.enabledChanged.connect(this, &RenderManager::onDeferredChanged);
@@ -254,16 +253,14 @@ PostEffect* RenderManager::findPostEffect(const std::wstring& name) const {
 }
 
 void RenderManager::sortActivePostEffects() {
-  std::stable_sort(activePostEffects.begin(), activePostEffects.end(),
-                   [](const PostEffect* a, const PostEffect* b) {
-                     return a->getPriority() < b->getPriority();
-                   });
+  std::stable_sort(
+      activePostEffects.begin(), activePostEffects.end(),
+      [](const PostEffect* a, const PostEffect* b) { return a->getPriority() < b->getPriority(); });
 }
 
 void RenderManager::addActivePostEffect(PostEffect* effect) {
-  if (!effect ||
-      std::find(activePostEffects.begin(), activePostEffects.end(), effect) !=
-          activePostEffects.end()) {
+  if (!effect || std::find(activePostEffects.begin(), activePostEffects.end(), effect) !=
+                     activePostEffects.end()) {
     return;
   }
   effect->bindEffect();

@@ -32,7 +32,8 @@ const ManagerCommandSpec kManagerCommands[] = {
      L"RP_POST_getParamVector Name; gibt einen Posteffect Parameter Vector"},
     {L"RP_POST_getAllParamListe", 0,
      L"RP_POST_getAllParamListe; gibt Liste mit allen Posteffect Parametern"},
-    {L"RP_setShadowQuality", 1, L"RP_setShadowQuality OFF/LOW/MED/HIGH; setzt die Schattenqualität"},
+    {L"RP_setShadowQuality", 1,
+     L"RP_setShadowQuality OFF/LOW/MED/HIGH; setzt die Schattenqualität"},
     {L"RP_setWaterQuality", 1, L"RP_setWaterQuality OFF/LOW/MED/HIGH; setzt die Wasserqualität"},
     {L"RP_skipPosteffects", 1,
      L"RP_skipPosteffects 0 - 10; setzt die Posteffektqualität (kleiner ist besser)"},
@@ -213,17 +214,17 @@ void RenderManager::onCommand(ConsoleCommand& command, TypedConsoleCommand& line
     deferredRenderer.setEnabled(line.getArgBool(0));
     answer << kSet;
   } else if (command.is(L"RP_DEF_addPointLight")) {
-    answer << addLight(line, createPointLight(line.getArg(0), commandColor(line, 1),
-                                              commandVector(line, 2), line.getArgFloat(5),
-                                              line.getArgFloat(6)));
+    answer << addLight(
+        line, createPointLight(line.getArg(0), commandColor(line, 1), commandVector(line, 2),
+                               line.getArgFloat(5), line.getArgFloat(6)));
   } else if (command.is(L"RP_DEF_addDirectionalLight")) {
     answer << addLight(line, createDirectionalLight(line.getArg(0), commandColor(line, 1),
                                                     commandVector(line, 2), line.getArgFloat(5)));
   } else if (command.is(L"RP_DEF_addSpotLight")) {
-    answer << addLight(line, createSpotLight(line.getArg(0), commandColor(line, 1),
-                                             commandVector(line, 2), commandVector(line, 5),
-                                             line.getArgFloat(8), line.getArgFloat(9),
-                                             line.getArgFloat(10)));
+    answer << addLight(
+        line, createSpotLight(line.getArg(0), commandColor(line, 1), commandVector(line, 2),
+                              commandVector(line, 5), line.getArgFloat(8), line.getArgFloat(9),
+                              line.getArgFloat(10)));
   } else if (command.is(L"RP_DEF_removeLight")) {
     DeferredLight* light = deferredRenderer.findActiveLight(line.getArg(0));
     if (light) {

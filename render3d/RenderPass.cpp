@@ -28,8 +28,8 @@ RenderPass::RenderPass(const XMLNode* node, RenderManager* manager)
   }
 }
 
-RenderPass::RenderPass(const std::wstring& name, RenderPassTechnique technique,
-                       MyQuality quality, RenderManager* manager)
+RenderPass::RenderPass(const std::wstring& name, RenderPassTechnique technique, MyQuality quality,
+                       RenderManager* manager)
     : NamedObject(name),
       d3d(D3DInterface::getInstance()),
       renderManager(manager),
@@ -129,8 +129,7 @@ void RenderPass::drawObjects(Camera* camera, const std::vector<BaseObjekt*>& lis
   currentEffect = nullptr;
   BaseObjekt::clearDeclarationCache();
   bool lastTransparent = false;
-  const bool switchBlending = params.switchBlending &&
-                              technique != RenderPassTechnique::T_DEPTH &&
+  const bool switchBlending = params.switchBlending && technique != RenderPassTechnique::T_DEPTH &&
                               technique != RenderPassTechnique::T_DEPTH_LINEAR &&
                               technique != RenderPassTechnique::T_SSOA;
   for (BaseObjekt* object : list) {

@@ -19,9 +19,9 @@ namespace Zelvo {
 namespace {
 
 // Where each face camera looks from its centre, +X to -Z.
-const D3DXVECTOR3 kCubeFaceDirections[6] = {
-    {1.0f, 0.0f, 0.0f},     {-1.0f, 0.0f, 0.0f}, {0.0f, 1000.0f, 0.01f},
-    {0.0f, -1000.0f, 0.01f}, {0.0f, 0.0f, 1.0f},  {0.0f, 0.0f, -1.0f}};
+const D3DXVECTOR3 kCubeFaceDirections[6] = {{1.0f, 0.0f, 0.0f},     {-1.0f, 0.0f, 0.0f},
+                                            {0.0f, 1000.0f, 0.01f}, {0.0f, -1000.0f, 0.01f},
+                                            {0.0f, 0.0f, 1.0f},     {0.0f, 0.0f, -1.0f}};
 
 }  // namespace
 
@@ -86,7 +86,7 @@ void RenderPassCubeMap::readCentre(const XMLNode& node) {
   }
   std::wstring use;
   if (readAttribute(node, L"USE_POSITION", use)) {
-    centreMode = use == L"CAMERA" ? CENTRE_CAMERA
+    centreMode = use == L"CAMERA"   ? CENTRE_CAMERA
                  : use == L"OBJEKT" ? CENTRE_OBJEKT
                                     : CENTRE_POSITION;
   }

@@ -198,8 +198,7 @@ void RenderPassShadow::render(Camera* camera) {
       D3DXMATRIX lightViewProjection;
       D3DXMatrixMultiply(&lightViewProjection, &lightCamera.getViewMatrix(),
                          &lightCamera.getProjectionMatrix());
-      D3DXMatrixMultiply(&viewToLightProj, &camera->getViewInverseMatrix(),
-                         &lightViewProjection);
+      D3DXMatrixMultiply(&viewToLightProj, &camera->getViewInverseMatrix(), &lightViewProjection);
       setSplitClipPlanes(*camera, sceneNear, sceneFar);
       {
         const ScopedPerfEvent composeEvent(0xFFFF0000, L"RenderPassShadow::Compose");

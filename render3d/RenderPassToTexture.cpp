@@ -73,8 +73,8 @@ void RenderPassToTexture::createRenderToTexture() {
                            L"D3DPOOL_DEFAULT,&m_Texture,NULL)")) {
     return;
   }
-  if (FAILED(D3DXCreateRenderToSurface(device, width, height, D3DFMT_A8R8G8B8, TRUE,
-                                       D3DFMT_D24X8, &renderToSurface))) {
+  if (FAILED(D3DXCreateRenderToSurface(device, width, height, D3DFMT_A8R8G8B8, TRUE, D3DFMT_D24X8,
+                                       &renderToSurface))) {
     renderToSurface = nullptr;
     logFailedCall(kToTextureMethod, __LINE__,
                   L"D3DXCreateRenderToSurface(d3d,size_x,size_y, D3DFMT_A8R8G8B8 "

@@ -104,8 +104,7 @@ void RenderPassZBuffer::render(Camera* camera) {
   const bool unchanged =
       rendered &&
       std::memcmp(&camera->getProjectionMatrix(), &lastProjection, sizeof lastProjection) == 0 &&
-      std::memcmp(&camera->getViewInverseMatrix(), &lastViewInverse, sizeof lastViewInverse) ==
-          0;
+      std::memcmp(&camera->getViewInverseMatrix(), &lastViewInverse, sizeof lastViewInverse) == 0;
   if (!forceRender && unchanged && now - lastTick < everyTick && everyFrame != 0) {
     return;
   }
@@ -142,8 +141,8 @@ Texture2D& RenderPassZBuffer::getDepthImage() {
   return depthCopy;
 }
 
-bool RenderPassZBuffer::screenToWorld(D3DXVECTOR3& out, Camera* camera,
-                                      const D3DXVECTOR2& screen, int mode) {
+bool RenderPassZBuffer::screenToWorld(D3DXVECTOR3& out, Camera* camera, const D3DXVECTOR2& screen,
+                                      int mode) {
   if (!camera) {
     return false;
   }

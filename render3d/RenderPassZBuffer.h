@@ -8,10 +8,9 @@
 // forced, or at most every 250 ms; its image side follows its quality as
 // the water pass's does and steps down when it cannot be made.
 
-#include <platform/d3dx9/D3DXMath.h>
-
 #include <core/sigslot.h>
 #include <graphics/Texture2D.h>
+#include <platform/d3dx9/D3DXMath.h>
 #include <render3d/RenderPass.h>
 
 struct ID3DXRenderToSurface;

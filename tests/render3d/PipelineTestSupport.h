@@ -48,7 +48,8 @@ using CallLog = std::vector<ObjectCall>;
 template <class Base>
 class RecordingObjekt : public Base {
  public:
-  RecordingObjekt(const std::wstring& name, CallLog& log, std::vector<std::vector<std::wstring>> paths)
+  RecordingObjekt(const std::wstring& name, CallLog& log,
+                  std::vector<std::vector<std::wstring>> paths)
       : Base(name), log_(log), paths_(std::move(paths)) {
     D3DXMatrixIdentity(&world_);
   }
@@ -118,8 +119,8 @@ class RecordingObjekt : public Base {
     std::vector<Vertex> vertices;
     for (int f = 0; f < 6; ++f) {
       const D3DXCOLOR base(color);
-      const D3DCOLOR shaded = D3DXCOLOR(base.r * kShade[f], base.g * kShade[f],
-                                        base.b * kShade[f], base.a);
+      const D3DCOLOR shaded =
+          D3DXCOLOR(base.r * kShade[f], base.g * kShade[f], base.b * kShade[f], base.a);
       for (int i : {0, 1, 2, 0, 2, 3}) {
         const D3DXVECTOR3& p = corners[kFaces[f][i]];
         vertices.push_back({p.x, p.y, p.z, shaded});
@@ -151,9 +152,7 @@ class PlaneObjekt : public RecordingObjekt<Base> {
  public:
   using RecordingObjekt<Base>::RecordingObjekt;
   D3DXPLANE getWaterPlane() const override { return D3DXPLANE(0.0f, 1.0f, 0.0f, -height); }
-  D3DXPLANE getReversedWaterPlane() const override {
-    return D3DXPLANE(0.0f, -1.0f, 0.0f, height);
-  }
+  D3DXPLANE getReversedWaterPlane() const override { return D3DXPLANE(0.0f, -1.0f, 0.0f, height); }
   float getMaxRefractDepth() const override { return 2.0f; }
   float height = 0.0f;
 };
@@ -184,8 +183,8 @@ class PipelineTest : public ::testing::Test {
   void SetUp() override {
     graphics_test::engine();
     platform_.emplace(&clock);
-    platform_->backend().setDisplayModes({{kWidth, kHeight, 60, 32}, {1024, 768, 60, 32},
-                                          {1280, 720, 60, 32}});
+    platform_->backend().setDisplayModes(
+        {{kWidth, kHeight, 60, 32}, {1024, 768, 60, 32}, {1280, 720, 60, 32}});
     platform_->backend().setUsableArea({0, 0, 1920, 1200});
     startDevice(kWidth, kHeight);
     Zelvo::Effect::useCache = false;
@@ -223,8 +222,8 @@ class PipelineTest : public ::testing::Test {
     auto* file = new Zelvo::XMLNode(L"FILE");
     file->addAttribute(new Zelvo::XMLAttribute(L"FILENAME", L"data\\FX\\pipeline.fx"));
     node.addChild(file);
-    auto effect = std::make_unique<Zelvo::Effect>(
-        Zelvo::EffectManager::getInstance()->getContext(), false);
+    auto effect =
+        std::make_unique<Zelvo::Effect>(Zelvo::EffectManager::getInstance()->getContext(), false);
     EXPECT_TRUE(effect->createFromNode(&node)) << "the test effect does not build";
     effects_.push_back(std::move(effect));
     return effects_.back().get();

@@ -1,9 +1,8 @@
-#include <render3d/RenderManager.h>
-
 #include <gtest/gtest.h>
 
 #include <core/TypedConsoleCommand.h>
 #include <render3d/DeferredLight.h>
+#include <render3d/RenderManager.h>
 #include <render3d/RenderPass.h>
 #include <tests/render3d/PipelineTestSupport.h>
 #include <tests/render3d/TestPostEffect.h>
@@ -19,7 +18,8 @@ class RenderManagerCommandsTest : public PipelineTest {
     Zelvo::DeferredRenderer::deferredRequested = false;
     Zelvo::HDRRenderer::requestedHDRMode = 0;
     manager = std::make_unique<Zelvo::RenderManager>();
-    const Zelvo::XMLNode root = parse(LR"(<RENDERPASSES>
+    const Zelvo::XMLNode root = parse(
+        LR"(<RENDERPASSES>
       <RENDERPASS NAME="A"/>
       <RENDERPASS NAME="B"/>
       <POSTEFFECT NAME="Blur" TYPE="TEST" PRIORITY="100"/>
@@ -73,8 +73,9 @@ TEST_F(RenderManagerCommandsTest, AnswersWithTheirTexts) {
       {L"RP_POST_setParamFloat weite 0.5", L"Param wurde nicht gefunden"},
       {L"RP_POST_getParamFloat Weite", L"Wert: 0.5"},
       {L"RP_POST_getParamFloat Nichts", L"Param wurde nicht gefunden"},
-      {L"RP_POST_setParamVector Farbe 1 2 3", L"RP_POST_setParamVector Name Wert; setzt einen "
-                                              L"Posteffect Parameter Vector"},
+      {L"RP_POST_setParamVector Farbe 1 2 3",
+       L"RP_POST_setParamVector Name Wert; setzt einen "
+       L"Posteffect Parameter Vector"},
       {L"RP_POST_setParamVector Farbe 0.5 1.5 2 3", L"gesetzt"},
       {L"RP_POST_getParamVector Farbe", L"Wert: 0.5 1.5 2 3 "},
       {L"RP_POST_getParamVector Weite", L"Wert: 0 0 0 0 "},
@@ -96,11 +97,13 @@ TEST_F(RenderManagerCommandsTest, AnswersWithTheirTexts) {
       {L"RP_DEF_SaveAll", L"gespeichert!"},
       {L"RP_DEF_BlurLights 1", L"gesetzt"},
       {L"RP_DEF_addPointLight L1 ffff0000 1 2 3 4 5", L"erstellt"},
-      {L"RP_DEF_addPointLight L1 ffff0000 1 2 3 4 5", L"es gibt bereits ein Licht mit diesen Namen!"},
+      {L"RP_DEF_addPointLight L1 ffff0000 1 2 3 4 5",
+       L"es gibt bereits ein Licht mit diesen Namen!"},
       {L"RP_DEF_addDirectionalLight Sonne ff808080 0 -1 0 1", L"erstellt"},
       {L"RP_DEF_addSpotLight Spot ffffffff 0 5 0 0 -1 0 10 30 2", L"erstellt"},
-      {L"RP_DEF_addSpotLight Spot ffffffff 0 5 0", L"RP_DEF_addSpotLight Name color_hex x y z dx "
-                                                   L"dy dz radius theta i; fügt ein Spotlicht hinzu"},
+      {L"RP_DEF_addSpotLight Spot ffffffff 0 5 0",
+       L"RP_DEF_addSpotLight Name color_hex x y z dx "
+       L"dy dz radius theta i; fügt ein Spotlicht hinzu"},
       {L"RP_DEF_removeLight l1", L"es gibt kein Licht mit diesen Namen!"},
       {L"RP_DEF_removeLight L1", L"gelöscht!"},
       {L"RP_DEF_removeLight L1", L"es gibt kein Licht mit diesen Namen!"},
@@ -155,14 +158,16 @@ TEST_F(RenderManagerCommandsTest, CompletesArgumentsByPrefix) {
     std::vector<std::wstring> candidates;
   };
   const Case cases[] = {
-      {L"RP_POST_addActiveEffect ", {L"RP_POST_addActiveEffect Blur", L"RP_POST_addActiveEffect Glow"}},
+      {L"RP_POST_addActiveEffect ",
+       {L"RP_POST_addActiveEffect Blur", L"RP_POST_addActiveEffect Glow"}},
       {L"RP_POST_addActiveEffect G", {L"RP_POST_addActiveEffect Glow"}},
       {L"RP_POST_removeActiveEffect ", {L"RP_POST_removeActiveEffect Blur"}},
       {L"RP_POST_setParamFloat ", {L"RP_POST_setParamFloat Weite"}},
       {L"RP_POST_setParamVector F", {L"RP_POST_setParamVector Farbe"}},
       {L"RP_setShadowQuality M", {L"RP_setShadowQuality med"}},
-      {L"RP_setWaterQuality ", {L"RP_setWaterQuality off", L"RP_setWaterQuality low",
-                                L"RP_setWaterQuality med", L"RP_setWaterQuality high"}},
+      {L"RP_setWaterQuality ",
+       {L"RP_setWaterQuality off", L"RP_setWaterQuality low", L"RP_setWaterQuality med",
+        L"RP_setWaterQuality high"}},
       {L"RP_DEF_removeLight ", {}},
   };
   for (const Case& c : cases) {

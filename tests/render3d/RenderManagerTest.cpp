@@ -1,8 +1,7 @@
-#include <render3d/RenderManager.h>
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <render3d/RenderManager.h>
 #include <render3d/RenderPass.h>
 #include <render3d/RenderPassShadow.h>
 #include <render3d/RenderPassToTexture.h>
@@ -56,7 +55,8 @@ TEST_F(RenderManagerTest, ASecondPassOfTheSameNameReplacesTheFirst) {
 }
 
 TEST_F(RenderManagerTest, APassReplacedWhileListedLeavesNoListPointingAtIt) {
-  load(LR"(<R><RENDERPASS NAME="P"/><RENDERPASS NAME="Q"/>
+  load(
+      LR"(<R><RENDERPASS NAME="P"/><RENDERPASS NAME="Q"/>
     <ACTIVE_RENDERPASSES> "|P|" </ACTIVE_RENDERPASSES>
     <ACTIVE_OVERLAYPASSES> "|P|" </ACTIVE_OVERLAYPASSES></R>)");
   load(LR"(<R><RENDERPASS NAME="P"/></R>)");
@@ -73,7 +73,8 @@ TEST_F(RenderManagerTest, APassReplacedWhileListedLeavesNoListPointingAtIt) {
 }
 
 TEST_F(RenderManagerTest, ListsActivateTheirPassesAndIgnoreUnknownNames) {
-  load(LR"(<R><RENDERPASS NAME="Both"/><RENDERPASS NAME="Fwd"/><RENDERPASS NAME="Def"/>
+  load(
+      LR"(<R><RENDERPASS NAME="Both"/><RENDERPASS NAME="Fwd"/><RENDERPASS NAME="Def"/>
     <RENDERPASS NAME="Over"/>
     <ACTIVE_RENDERPASSES> "|Both|" "|Nobody|" </ACTIVE_RENDERPASSES>
     <ACTIVE_RENDERPASSES_FORWARD> "|Fwd|" </ACTIVE_RENDERPASSES_FORWARD>
@@ -109,12 +110,13 @@ TEST_F(RenderManagerTest, FirstShadowQualityAlwaysCountsAsAChange) {
   manager->setShadowQuality(Zelvo::MyQuality::OFF);
   manager->setShadowQuality(Zelvo::MyQuality::OFF);
   manager->setShadowQuality(Zelvo::MyQuality::LOW);
-  EXPECT_EQ(shadowChanges, (std::vector<Zelvo::MyQuality>{Zelvo::MyQuality::OFF,
-                                                          Zelvo::MyQuality::LOW}));
+  EXPECT_EQ(shadowChanges,
+            (std::vector<Zelvo::MyQuality>{Zelvo::MyQuality::OFF, Zelvo::MyQuality::LOW}));
 }
 
 TEST_F(RenderManagerTest, PostEffectsInUseFollowTheirPriorityStably) {
-  load(LR"(<R><POSTEFFECT NAME="A" TYPE="TEST" PRIORITY="1500"/>
+  load(
+      LR"(<R><POSTEFFECT NAME="A" TYPE="TEST" PRIORITY="1500"/>
     <POSTEFFECT NAME="B" TYPE="TEST" PRIORITY="1500"/>
     <POSTEFFECT NAME="C" TYPE="TEST" PRIORITY="500"/>
     <ACTIVE_POSTEFFECTS> "|B|" "|A|" "|B|" </ACTIVE_POSTEFFECTS></R>)");
@@ -127,7 +129,8 @@ TEST_F(RenderManagerTest, PostEffectsInUseFollowTheirPriorityStably) {
 }
 
 TEST_F(RenderManagerTest, GlobalParameterNamesReachEveryMappedEffect) {
-  load(LR"(<R><POSTEFFECT NAME="A" TYPE="TEST"/><POSTEFFECT NAME="B" TYPE="TEST"/>
+  load(
+      LR"(<R><POSTEFFECT NAME="A" TYPE="TEST"/><POSTEFFECT NAME="B" TYPE="TEST"/>
     <POSTEFFECTS_STRING_MAPPINGS>
       <INITIALIZE STRING="Wert" INITIAL_VALUE="7"/>
       <STRING_MAPPING POSTEFFECT_NAME="A" STRING="Wert" PARAM_TO_CHANGE="F" INITIAL_VALUE="1"/>
@@ -156,12 +159,13 @@ TEST_F(RenderManagerTest, GlobalParameterNamesReachEveryMappedEffect) {
   EXPECT_FALSE(manager->getPostEffectFloat(L"Halb", value));
   const float one = 1.0f;
   EXPECT_FALSE(manager->setPostEffectFloat(L"Matrix", &one));  // "M" takes no float
-  EXPECT_EQ(manager->getPostEffectParamList().size(), 4u);    // Wert twice, Matrix, Kurz
+  EXPECT_EQ(manager->getPostEffectParamList().size(), 4u);     // Wert twice, Matrix, Kurz
 }
 
 TEST_F(RenderManagerTest, BadFileEntriesAreLoggedAndTheRestLoads) {
   platform::d3d9::capTextureSize(1024);
-  load(LR"(<R SHADOW_QUALITY="HIGH" SKIP_POSTEFFECTS="-5">
+  load(
+      LR"(<R SHADOW_QUALITY="HIGH" SKIP_POSTEFFECTS="-5">
     <RENDERPASS NAME="Odd" TYPE="SPIEGEL"/>
     <RENDERPASS NAME="Cube" TYPE="CUBE_MAP" CUBE_MAP="NoSuchCube" USE_POSITION="CAMERA"/>
     <RENDERPASS NAME="Self" TYPE="CUBE_MAP" CUBE_MAP="NoSuchCube">

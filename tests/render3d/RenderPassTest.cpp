@@ -1,10 +1,9 @@
-#include <render3d/RenderPass.h>
-
 #include <typeinfo>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <render3d/RenderPass.h>
 #include <render3d/RenderPassCubeMap.h>
 #include <render3d/RenderPassDepthLinear.h>
 #include <render3d/RenderPassFactory.h>
@@ -87,7 +86,7 @@ TEST_F(RenderPassTest, DueOnMultiplesOfTheFrameAndAfterTheTicks) {
     int advanceMs;
     bool due;
   };
-  const Step steps[] = {{1, 0, true},   {2, 0, false}, {3, 0, true},  {4, 50, false},
+  const Step steps[] = {{1, 0, true},   {2, 0, false}, {3, 0, true},   {4, 50, false},
                         {5, 49, false}, {6, 0, true},  {7, 100, true}, {8, 99, false}};
   for (const Step& s : steps) {
     clock.advance(std::chrono::milliseconds(s.advanceMs));
@@ -100,7 +99,8 @@ TEST_F(RenderPassTest, DueOnMultiplesOfTheFrameAndAfterTheTicks) {
 
 class CountingPass : public RenderPass {
  public:
-  CountingPass() : RenderPass(L"C", RenderPassTechnique::T_DIFFUSE, Zelvo::MyQuality::OFF, nullptr) {}
+  CountingPass()
+      : RenderPass(L"C", RenderPassTechnique::T_DIFFUSE, Zelvo::MyQuality::OFF, nullptr) {}
   std::vector<bool> changes;
 
  protected:
@@ -166,7 +166,8 @@ TEST_F(RenderPassTest, DrawsEachObjectWithItsEffectBegunOncePerRun) {
   EXPECT_EQ(switches, (std::vector<Switch>{{a, nullptr}, {b, a}, {nullptr, b}}));
   int effectMarkers = 0;
   for (const platform::d3d9::PerfEvent& e : events) {
-    effectMarkers += e.kind == platform::d3d9::PerfEvent::Kind::Marker && e.name == L"Effect Changed";
+    effectMarkers +=
+        e.kind == platform::d3d9::PerfEvent::Kind::Marker && e.name == L"Effect Changed";
   }
   EXPECT_EQ(effectMarkers, 2);
   // The device state is back as it was.

@@ -1,9 +1,8 @@
-#include <render3d/RenderPassShadow.h>
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <render3d/RenderPassPSSMShadowMap.h>
+#include <render3d/RenderPassShadow.h>
 #include <render3d/SceneGraph.h>
 #include <tests/render3d/PipelineTestSupport.h>
 
@@ -29,7 +28,8 @@ TEST(ShadowSplits, BlendLogarithmicAndUniformDistances) {
       {-4, 0.5f, {100.0f}},
   };
   for (const Case& c : cases) {
-    const std::vector<float> d = RenderPassShadow::computeSplitDistances(c.splits, c.lambda, 1, 100);
+    const std::vector<float> d =
+        RenderPassShadow::computeSplitDistances(c.splits, c.lambda, 1, 100);
     ASSERT_EQ(d.size(), c.distances.size()) << c.splits;
     for (std::size_t i = 0; i < d.size(); ++i) {
       EXPECT_NEAR(d[i], c.distances[i], 1e-4f) << c.splits << " " << c.lambda << " " << i;
@@ -40,10 +40,10 @@ TEST(ShadowSplits, BlendLogarithmicAndUniformDistances) {
 class ShadowPassTest : public PipelineTest {
  protected:
   std::unique_ptr<RenderPassShadow> shadowPass(const wchar_t* quality, int splits = 2) {
-    const Zelvo::XMLNode node = parse(std::wstring(L"<RENDERPASS NAME=\"S\" TYPE=\"SHADOW\" ") +
-                                      L"SHADOW_QUALITY=\"" + quality + L"\"><PSSM SPLITS=\"" +
-                                      std::to_wstring(splits) +
-                                      L"\" LIGHTDIST=\"50\" ZMIN_OFFSET=\"0\"/></RENDERPASS>");
+    const Zelvo::XMLNode node =
+        parse(std::wstring(L"<RENDERPASS NAME=\"S\" TYPE=\"SHADOW\" ") + L"SHADOW_QUALITY=\"" +
+              quality + L"\"><PSSM SPLITS=\"" + std::to_wstring(splits) +
+              L"\" LIGHTDIST=\"50\" ZMIN_OFFSET=\"0\"/></RENDERPASS>");
     return std::make_unique<RenderPassShadow>(&node, nullptr);
   }
   static UINT mapSide(const RenderPassShadow& pass) {
@@ -62,8 +62,8 @@ TEST_F(ShadowPassTest, QualitySizesTheMapAndStepsDownWhenTheDeviceRefuses) {
     UINT side;
     int failures;
   };
-  const Case cases[] = {{L"LOW", 0, 1024, 0},  {L"MEDIUM", 0, 2048, 0}, {L"HIGH", 2048, 2048, 1},
-                        {L"HIGH", 1024, 1024, 2}, {L"HIGH", 512, 0, 3}, {L"NONE", 0, 0, 0}};
+  const Case cases[] = {{L"LOW", 0, 1024, 0},     {L"MEDIUM", 0, 2048, 0}, {L"HIGH", 2048, 2048, 1},
+                        {L"HIGH", 1024, 1024, 2}, {L"HIGH", 512, 0, 3},    {L"NONE", 0, 0, 0}};
   for (const Case& c : cases) {
     platform::d3d9::capTextureSize(c.cap);
     const std::size_t logBefore = log().size();
@@ -79,12 +79,12 @@ TEST_F(ShadowPassTest, QualitySizesTheMapAndStepsDownWhenTheDeviceRefuses) {
     }
     EXPECT_EQ(failures, static_cast<std::size_t>(c.failures));
     if (c.failures > 0) {
-      EXPECT_THAT(lines, testing::HasSubstr(
-                             " Zelvo::RenderPassShadow::createRenderToTexture Line: "));
-      EXPECT_THAT(lines, testing::HasSubstr(
-                             "d3d.getDevice()->CreateTexture(ShadowSize,ShadowSize,0,"
-                             "D3DUSAGE_AUTOGENMIPMAP |D3DUSAGE_RENDERTARGET,D3DFMT_R32F,"
-                             "D3DPOOL_DEFAULT,&m_shadowTexture,NULL) failed!"));
+      EXPECT_THAT(lines,
+                  testing::HasSubstr(" Zelvo::RenderPassShadow::createRenderToTexture Line: "));
+      EXPECT_THAT(lines,
+                  testing::HasSubstr("d3d.getDevice()->CreateTexture(ShadowSize,ShadowSize,0,"
+                                     "D3DUSAGE_AUTOGENMIPMAP |D3DUSAGE_RENDERTARGET,D3DFMT_R32F,"
+                                     "D3DPOOL_DEFAULT,&m_shadowTexture,NULL) failed!"));
     }
   }
   platform::d3d9::capTextureSize(0);

@@ -1,9 +1,8 @@
-#include <render3d/RenderPassWater.h>
-
 #include <gtest/gtest.h>
 
 #include <render3d/PassTargets.h>
 #include <render3d/RenderPassReflection.h>
+#include <render3d/RenderPassWater.h>
 #include <render3d/SceneGraph.h>
 #include <tests/render3d/PipelineTestSupport.h>
 
@@ -32,9 +31,9 @@ TEST_F(WaterPassTest, ImageSizeFollowsTheScreenAndTheQuality) {
     MyQuality quality;
     std::uint32_t side;
   };
-  const Case cases[] = {{1280, 720, MyQuality::LOW, 512},  {1280, 720, MyQuality::MED, 1024},
+  const Case cases[] = {{1280, 720, MyQuality::LOW, 512},   {1280, 720, MyQuality::MED, 1024},
                         {1280, 720, MyQuality::HIGH, 2048}, {1024, 768, MyQuality::LOW, 256},
-                        {1024, 768, MyQuality::MED, 512},  {1024, 768, MyQuality::HIGH, 1024},
+                        {1024, 768, MyQuality::MED, 512},   {1024, 768, MyQuality::HIGH, 1024},
                         {1024, 768, MyQuality::OFF, 0}};
   for (const Case& c : cases) {
     device()->EndScene();
@@ -122,7 +121,8 @@ TEST_F(WaterPassTest, ReflectionPassMirrorsOnlyReflectingObjects) {
   mirror.effect = effect;
   graph.addObject(&lake);
   graph.addObject(&mirror);
-  const Zelvo::XMLNode node = parse(L"<RENDERPASS NAME=\"R\" TYPE=\"REFLECTION\" QUALITY=\"LOW\"/>");
+  const Zelvo::XMLNode node =
+      parse(L"<RENDERPASS NAME=\"R\" TYPE=\"REFLECTION\" QUALITY=\"LOW\"/>");
   Zelvo::RenderPassReflection pass(&node, nullptr);
   pass.setSceneGraph(&graph);
   pass.activate();
