@@ -77,7 +77,8 @@ class OurWorld {
   void frame() {
     D3DXMATRIX identity;
     D3DXMatrixIdentity(&identity);
-    device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF8CB4DC, 1.0f, 0);
+    device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0xFF8CB4DC,
+                   1.0f, 0);
     scene_->draw(*mesh_, identity);
   }
 
@@ -236,7 +237,7 @@ class LlvmpipeWorld {
   // The scene's camera, light and material colours as uniforms.
   void frame(const std::vector<float>& worldViewProjection, const float* light) {
     glClearColor(0.55f, 0.71f, 0.86f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     glUniformMatrix4fv(uniform("worldViewProjection"), 1, GL_FALSE, worldViewProjection.data());
     glUniform3fv(uniform("toLight"), 1, light);
     glUniform4fv(uniform("lightDiffuse"), 1, light + 4);

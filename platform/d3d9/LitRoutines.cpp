@@ -22,7 +22,7 @@ void litBumpVertex(const RoutineVertex& in, const Vec4* constants, float* positi
 
 void litPixels(const RoutinePixels& pixels, const RoutineOutputs& out, std::uint8_t*) {
   const SceneLight light = SceneLight::read(pixels.constants());
-  float normals[3 * kSpanChunk];
+  RunDirections normals;
   float base[4 * kSpanChunk];
   interpolatedNormals(pixels, lit_varyings::kNormal, normals);
   baseColours(pixels, lit_varyings::kUv, light, base);
@@ -32,32 +32,30 @@ void litPixels(const RoutinePixels& pixels, const RoutineOutputs& out, std::uint
 // The normal map's texel (0..1 per channel) as a tangent-space direction,
 // its x and y scaled by g_Bump, turned into the world by the interpolated
 // tangent frame.
-void bumpedNormals(const RoutinePixels& pixels, float* normals) {
+void bumpedNormals(const RoutinePixels& pixels, RunDirections& normals) {
   const int count = pixels.count();
   float texels[4 * kSpanChunk];
   pixels.sampleFloats(scene_samplers::kBump, lit_varyings::kUv, 0, count, texels);
   const float bump = pixels.constants()[scene_registers::kBump][0];
   interpolatedNormals(pixels, lit_varyings::kNormal, normals);
-  float tangents[3 * kSpanChunk];
-  float binormals[3 * kSpanChunk];
+  RunDirections tangents;
+  RunDirections binormals;
   interpolatedNormals(pixels, kLitTangent, tangents);
   interpolatedNormals(pixels, kLitBinormal, binormals);
   for (int i = 0; i < count; ++i) {
     const float tx = (texels[4 * i] * 2.0f - 1.0f) * bump;
     const float ty = (texels[4 * i + 1] * 2.0f - 1.0f) * bump;
     const float tz = texels[4 * i + 2] * 2.0f - 1.0f;
-    Float3 n;
-    for (int c = 0; c < 3; ++c) {
-      n[static_cast<std::size_t>(c)] =
-          tangents[3 * i + c] * tx + binormals[3 * i + c] * ty + normals[3 * i + c] * tz;
-    }
-    putFloat3(normals + 3 * i, normalised(n));
+    const Float3 n = {tangents.x[i] * tx + binormals.x[i] * ty + normals.x[i] * tz,
+                      tangents.y[i] * tx + binormals.y[i] * ty + normals.y[i] * tz,
+                      tangents.z[i] * tx + binormals.z[i] * ty + normals.z[i] * tz};
+    normals.put(i, normalised(n));
   }
 }
 
 void litBumpPixels(const RoutinePixels& pixels, const RoutineOutputs& out, std::uint8_t*) {
   const SceneLight light = SceneLight::read(pixels.constants());
-  float normals[3 * kSpanChunk];
+  RunDirections normals;
   float base[4 * kSpanChunk];
   bumpedNormals(pixels, normals);
   baseColours(pixels, lit_varyings::kUv, light, base);

@@ -17,6 +17,7 @@
 #include <cmath>
 #include <vector>
 
+#include <platform/d3d9/Sampler.h>
 #include <platform/d3d9/ShadingRoutines.h>
 
 namespace platform::d3d9 {
@@ -122,6 +123,10 @@ struct SceneLight {
   float specularAmount = 0.0f;
   float emissive = 0.0f;
 
+  // Highlights fainter than this (before the light's colour) are left out
+  // of runs of pixels (lightRun): far below what a colour channel shows.
+  static constexpr float kFaintestHighlight = 1.0f / 4096.0f;
+
   static SceneLight read(const Vec4* constants);
 
   // The lit colour of a surface point with unit normal `n` at world
@@ -144,15 +149,29 @@ constexpr int kCount = 8;
 // g_WorldViewProjection, the rest as lit_varyings says.
 void litVertex(const RoutineVertex& in, const Vec4* constants, float* position, float* out);
 
-// Per run of pixels (at most kSpanChunk): unit normals, three floats per
-// pixel, from the varyings k to k + 2.
-void interpolatedNormals(const RoutinePixels& pixels, int k, float* normals);
+// Directions of a run of pixels (at most kSpanChunk), one array per axis so
+// that loops over them become vector code.
+struct RunDirections {
+  float x[kSpanChunk];
+  float y[kSpanChunk];
+  float z[kSpanChunk];
+
+  Float3 at(int i) const { return {x[i], y[i], z[i]}; }
+  void put(int i, const Float3& d) {
+    x[i] = d[0];
+    y[i] = d[1];
+    z[i] = d[2];
+  }
+};
+
+// Per run of pixels: unit normals from the varyings k to k + 2.
+void interpolatedNormals(const RoutinePixels& pixels, int k, RunDirections& normals);
 // Base colours, four floats per pixel: the diffuse sampler at the varyings
 // uv, uv + 1 where g_useDiffTextur is set, times g_materialcolor.
 void baseColours(const RoutinePixels& pixels, int uv, const SceneLight& light, float* rgba);
 // Lights the run (SceneLight::shade) to `out` with the world positions in
 // the varyings world to world + 2; `shadow` null: fully lit.
-void lightRun(const RoutinePixels& pixels, const SceneLight& light, const float* normals, int world,
-              const float* base, const float* shadow, float* out);
+void lightRun(const RoutinePixels& pixels, const SceneLight& light, const RunDirections& normals,
+              int world, const float* base, const float* shadow, float* out);
 
 }  // namespace platform::d3d9

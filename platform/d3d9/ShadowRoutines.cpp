@@ -65,8 +65,8 @@ float shadowBias(float facing) {
 // How lit each pixel is (0..1): the share of the kTaps x kTaps samples
 // around its place in the map that do not lie nearer to the light.
 template <int kTaps>
-void shadowFactors(const RoutinePixels& pixels, const SceneLight& light, const float* normals,
-                   float* lit) {
+void shadowFactors(const RoutinePixels& pixels, const SceneLight& light,
+                   const RunDirections& normals, float* lit) {
   const int count = pixels.count();
   int width = 0;
   int height = 0;
@@ -83,8 +83,7 @@ void shadowFactors(const RoutinePixels& pixels, const SceneLight& light, const f
   for (int i = 0; i < count; ++i) {
     u[i] = 0.5f + 0.5f * x[i] / w[i];
     v[i] = 0.5f - 0.5f * y[i] / w[i];
-    const float* n = normals + 3 * i;
-    depth[i] = z[i] / w[i] - shadowBias(dot3({n[0], n[1], n[2]}, light.toLight));
+    depth[i] = z[i] / w[i] - shadowBias(dot3(normals.at(i), light.toLight));
     lit[i] = 0.0f;
   }
   float tapU[kSpanChunk];
@@ -114,7 +113,7 @@ void shadowFactors(const RoutinePixels& pixels, const SceneLight& light, const f
 template <int kTaps>
 void receiverPixels(const RoutinePixels& pixels, const RoutineOutputs& out, std::uint8_t*) {
   const SceneLight light = SceneLight::read(pixels.constants());
-  float normals[3 * kSpanChunk];
+  RunDirections normals;
   float base[4 * kSpanChunk];
   float lit[kSpanChunk];
   interpolatedNormals(pixels, lit_varyings::kNormal, normals);

@@ -53,7 +53,7 @@ void skyPixels(const RoutinePixels& pixels, const RoutineOutputs& out, std::uint
   const int count = pixels.count();
   float background[4 * kSpanChunk];
   pixels.sampleFloats(kSkyBackground, kSkyUv, 0, count, background);
-  float directions[3 * kSpanChunk];
+  RunDirections directions;
   interpolatedNormals(pixels, kSkyDirection, directions);
   const float turn = constants[kCloudRotation][0];
   const float c = std::cos(turn);
@@ -62,10 +62,9 @@ void skyPixels(const RoutinePixels& pixels, const RoutineOutputs& out, std::uint
   float y[kSpanChunk];
   float z[kSpanChunk];
   for (int i = 0; i < count; ++i) {
-    const float* d = directions + 3 * i;
-    x[i] = c * d[0] + s * d[2];
-    y[i] = d[1];
-    z[i] = -s * d[0] + c * d[2];
+    x[i] = c * directions.x[i] + s * directions.z[i];
+    y[i] = directions.y[i];
+    z[i] = -s * directions.x[i] + c * directions.z[i];
   }
   float clouds[4 * kSpanChunk];
   pixels.sampleCube(scene_samplers::kCube, count, x, y, z, 0.0f, clouds);
@@ -74,8 +73,7 @@ void skyPixels(const RoutinePixels& pixels, const RoutineOutputs& out, std::uint
   const Vec4& cloud = constants[kCloudColor];
   const float sun = constants[kSunStrength][0];
   for (int i = 0; i < count; ++i) {
-    const float* d = directions + 3 * i;
-    const float facing = std::max(dot3({d[0], d[1], d[2]}, light.toLight), 0.0f);
+    const float facing = std::max(dot3(directions.at(i), light.toLight), 0.0f);
     const float glow = sun * std::pow(facing, kSkySunFocus);
     const float cover = saturate((clouds[4 * i] - offset) * density) * cloud[3];
     float* o = out[0] + 4 * i;

@@ -135,7 +135,7 @@ void groundColours(const RoutinePixels& pixels, const SceneLight& light, float* 
 
 void terrainPixels(const RoutinePixels& pixels, const RoutineOutputs& out, std::uint8_t*) {
   const SceneLight light = SceneLight::read(pixels.constants());
-  float normals[3 * kSpanChunk];
+  RunDirections normals;
   float base[4 * kSpanChunk];
   interpolatedNormals(pixels, lit_varyings::kNormal, normals);
   groundColours(pixels, light, base);

@@ -93,7 +93,7 @@ void treeTexels(const RoutinePixels& pixels, float* rgba) {
 
 void treePixels(const RoutinePixels& pixels, const RoutineOutputs& out, std::uint8_t* live) {
   const SceneLight light = SceneLight::read(pixels.constants());
-  float normals[3 * kSpanChunk];
+  RunDirections normals;
   float base[4 * kSpanChunk];
   interpolatedNormals(pixels, lit_varyings::kNormal, normals);
   treeTexels(pixels, base);

@@ -56,7 +56,7 @@ void waterVertex(const RoutineVertex& in, const Vec4* constants, float* position
 
 // The surface normal bent by the two layers of the normal map; the bend's
 // x and z also shift the images.
-void bentNormals(const RoutinePixels& pixels, float bend, float* normals, float* shift) {
+void bentNormals(const RoutinePixels& pixels, float bend, RunDirections& normals, float* shift) {
   const int count = pixels.count();
   float layer0[4 * kSpanChunk];
   float layer1[4 * kSpanChunk];
@@ -66,8 +66,7 @@ void bentNormals(const RoutinePixels& pixels, float bend, float* normals, float*
   for (int i = 0; i < count; ++i) {
     const float bx = (layer0[4 * i] + layer1[4 * i] - 1.0f) * bend;
     const float bz = (layer0[4 * i + 1] + layer1[4 * i + 1] - 1.0f) * bend;
-    float* n = normals + 3 * i;
-    putFloat3(n, normalised({n[0] + bx, n[1], n[2] + bz}));
+    normals.put(i, normalised({normals.x[i] + bx, normals.y[i], normals.z[i] + bz}));
     shift[2 * i] = bx * kWaterImageShift;
     shift[2 * i + 1] = bz * kWaterImageShift;
   }
@@ -78,7 +77,7 @@ void waterPixels(const RoutinePixels& pixels, const RoutineOutputs& out, std::ui
   const Vec4* constants = pixels.constants();
   const SceneLight light = SceneLight::read(constants);
   const int count = pixels.count();
-  float normals[3 * kSpanChunk];
+  RunDirections normals;
   float shift[2 * kSpanChunk];
   bentNormals(pixels, constants[kHeightWave][0], normals, shift);
   float u[kSpanChunk];
@@ -110,7 +109,7 @@ void waterPixels(const RoutinePixels& pixels, const RoutineOutputs& out, std::ui
   const float* wy = pixels.varying(lit_varyings::kWorld + 1);
   const float* wz = pixels.varying(lit_varyings::kWorld + 2);
   for (int i = 0; i < count; ++i) {
-    const Float3 n = {normals[3 * i], normals[3 * i + 1], normals[3 * i + 2]};
+    const Float3 n = normals.at(i);
     const Float3 toEye =
         normalised({light.camera[0] - wx[i], light.camera[1] - wy[i], light.camera[2] - wz[i]});
     const float fresnel = std::pow(1.0f - saturate(dot3(n, toEye)), exponent);

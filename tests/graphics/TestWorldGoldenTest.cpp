@@ -235,14 +235,15 @@ void fourTargetsPixels(const platform::d3d9::RoutinePixels& pixels,
                        const platform::d3d9::RoutineOutputs& out, std::uint8_t*) {
   using namespace platform::d3d9;
   const SceneLight light = SceneLight::read(pixels.constants());
-  float normals[3 * kSpanChunk];
+  RunDirections normals;
   float base[4 * kSpanChunk];
   interpolatedNormals(pixels, lit_varyings::kNormal, normals);
   baseColours(pixels, lit_varyings::kUv, light, base);
   lightRun(pixels, light, normals, lit_varyings::kWorld, base, nullptr, out[0]);
   for (int i = 0; i < pixels.count(); ++i) {
+    const Float3 n = normals.at(i);
     for (int c = 0; c < 3; ++c) {
-      out[1][4 * i + c] = 0.5f + 0.5f * normals[3 * i + c];
+      out[1][4 * i + c] = 0.5f + 0.5f * n[static_cast<std::size_t>(c)];
       out[3][4 * i + c] = pixels.varying(lit_varyings::kWorld + c)[i] / 40.0f + 0.5f;
     }
     const float depth = pixels.varying(lit_varyings::kWorld + 2)[i] / 50.0f + 0.5f;
