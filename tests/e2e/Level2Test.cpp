@@ -29,10 +29,11 @@ constexpr const char* kLevelTwoProfile =
 // 68.4 pixels a second from x 56. Each item is clicked at x 300, 3.6 s
 // after it came; a click's button goes down two steps after its line. Ten
 // parcels take twenty items.
-// The player clicks four more, in case an item comes while the parcel
-// it belongs in is still on its way; clicks after the win land on the won
-// day's text, where they do nothing.
-constexpr int kItems = 24;
+// The order of the items is drawn at random, and some orders leave an item
+// no parcel takes at its click (its parcel is still on its way): the player
+// clicks ten more. Clicks after the win land on the won day's text, where
+// they do nothing.
+constexpr int kItems = 30;
 constexpr int kFirstClick = 136;
 constexpr int kItemPeriod = 20;
 

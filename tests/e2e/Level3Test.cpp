@@ -35,10 +35,11 @@ constexpr const char* kLevelThreeProfile =
 // pixels a second from x 56. Each item is clicked at x 300, 3.6 s after it
 // came. Ten parcels take twenty items; the last is carried off a few
 // seconds after its last item.
-// The player clicks four more, in case an item comes while the parcel
-// it belongs in is still on its way; clicks after the win land on the won
-// day's text, where they do nothing.
-constexpr int kItems = 24;
+// The order of the items is drawn at random, and some orders leave an item
+// no parcel takes at its click (its parcel is still on its way): the player
+// clicks ten more. Clicks after the win land on the won day's text, where
+// they do nothing.
+constexpr int kItems = 30;
 constexpr int kFirstClick = 186;
 constexpr int kItemPeriod = 20;
 
