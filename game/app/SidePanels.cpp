@@ -26,16 +26,16 @@ void drawSidePanels(Zelvo::BaseSprite& sprite, Zelvo::Texture2D* left, Zelvo::Te
   const Zelvo::FloatRect w = wholePixels(menu);
   const Zelvo::FloatRect r = wholePixels(level);
   if (left) {
-    sprite.drawInRect(left, nullptr,
-                      Zelvo::FloatRect(w.left - kSidePanelReach, w.top, r.left + kSidePanelOverlap,
-                                       w.bottom),
-                      Zelvo::SDP_STRETCH | Zelvo::SDP_ALIGN_BACK, Zelvo::SDP_STRETCH, colour);
+    sprite.drawInRect(
+        left, nullptr,
+        Zelvo::FloatRect(w.left - kSidePanelReach, w.top, r.left + kSidePanelOverlap, w.bottom),
+        Zelvo::SDP_STRETCH | Zelvo::SDP_ALIGN_BACK, Zelvo::SDP_STRETCH, colour);
   }
   if (right) {
-    sprite.drawInRect(right, nullptr,
-                      Zelvo::FloatRect(r.right - kSidePanelOverlap, w.top,
-                                       w.right + kSidePanelReach, w.bottom),
-                      Zelvo::SDP_STRETCH | Zelvo::SDP_ALIGN_FRONT, Zelvo::SDP_STRETCH, colour);
+    sprite.drawInRect(
+        right, nullptr,
+        Zelvo::FloatRect(r.right - kSidePanelOverlap, w.top, w.right + kSidePanelReach, w.bottom),
+        Zelvo::SDP_STRETCH | Zelvo::SDP_ALIGN_FRONT, Zelvo::SDP_STRETCH, colour);
   }
 }
 

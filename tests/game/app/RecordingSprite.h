@@ -42,8 +42,8 @@ class RecordingSprite : public Zelvo::BaseSprite {
   using BaseSprite::drawInRect;
   bool drawInRect(Zelvo::Texture2D* texture, const RECT* source, const Zelvo::FloatRect& target,
                   const DWORD& flagsX, const DWORD& flagsY, const D3DCOLOR& colour) override {
-    draws.push_back({texture, source ? edges(*source) : Edges{}, edges(target), flagsX, flagsY,
-                     colour});
+    draws.push_back(
+        {texture, source ? edges(*source) : Edges{}, edges(target), flagsX, flagsY, colour});
     return true;
   }
 

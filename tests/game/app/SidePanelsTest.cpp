@@ -27,11 +27,20 @@ TEST(SidePanels, EachFillsItsBandUpToTheLevelWindowAndFarPastTheScreen) {
   };
   const Case cases[] = {
       {"4:3, the level fills the screen: the panels lie off it but for one pixel",
-       {0, 0, 1024, 768}, {0, 0, 1024, 768}, {-5000, 0, 1, 768}, {1023, 0, 6024, 768}},
-      {"16:9, the level 4:3 in the middle", {0, 0, 1280, 720}, {160, 0, 1120, 720},
-       {-5000, 0, 161, 720}, {1119, 0, 6280, 720}},
-      {"edges cut toward zero", {0.9f, 10.6f, 1920.7f, 1080.5f}, {239.9f, 10.6f, 1680.8f, 1080.5f},
-       {-5000, 10, 240, 1080}, {1679, 10, 6920, 1080}},
+       {0, 0, 1024, 768},
+       {0, 0, 1024, 768},
+       {-5000, 0, 1, 768},
+       {1023, 0, 6024, 768}},
+      {"16:9, the level 4:3 in the middle",
+       {0, 0, 1280, 720},
+       {160, 0, 1120, 720},
+       {-5000, 0, 161, 720},
+       {1119, 0, 6280, 720}},
+      {"edges cut toward zero",
+       {0.9f, 10.6f, 1920.7f, 1080.5f},
+       {239.9f, 10.6f, 1680.8f, 1080.5f},
+       {-5000, 10, 240, 1080},
+       {1679, 10, 6920, 1080}},
   };
   Zelvo::Texture2D left;
   Zelvo::Texture2D right;
