@@ -9,6 +9,7 @@
 #include <game/app/MyGlobals.h>
 #include <game/app/TimeManagementSpiel.h>
 #include <game/app/TimeProfilManager.h>
+#include <game/app/TimeTutorialController.h>
 #include <game/objects/TimeRenderObjectManager.h>
 #include <game/script/TimeEventManager.h>
 #include <game/script/TimeGUIManager.h>
