@@ -44,7 +44,7 @@ constexpr double kDotCatchUp = 5.0;
 constexpr float kDotOffset = 30.0f;
 
 double unit() {
-  return static_cast<double>(crt::rand()) / crt::kRandMax;
+  return static_cast<double>(platform::crt::rand()) / platform::crt::kRandMax;
 }
 
 // The animation's current frame as the window's picture.
@@ -104,7 +104,7 @@ void Brevlund::findMenuButtons() {
 void Brevlund::createScreenCopy() {
   releaseScreenCopy();
   const D3DPRESENT_PARAMETERS* present = device_->getPresentParams();
-  screenCopy_ = new Zelvo::Texture2D();
+  screenCopy_ = new Zelvo::Texture2D(device_->getTextureContext());
   screenCopy_->create(device_->getScreenWidth(), device_->getScreenHeight(), 1, 0,
                       present ? present->BackBufferFormat : D3DFMT_X8R8G8B8, D3DPOOL_SYSTEMMEM);
 }
