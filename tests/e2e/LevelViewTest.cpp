@@ -36,8 +36,8 @@ TEST_F(LevelView, LevelOneLooksAsDrawn) {
   const Image level = readPpm(file("level.ppm"));
   ASSERT_EQ(level.width, 1024);
   ASSERT_EQ(level.height, 768);
-  EXPECT_TRUE(testing_support::matchesGolden(picture(level), ZELVO_TEST_DATA "/level_one.png", 8,
-                                             false));
+  EXPECT_TRUE(
+      testing_support::matchesGolden(picture(level), ZELVO_TEST_DATA "/level_one.png", 8, false));
 }
 
 }  // namespace
