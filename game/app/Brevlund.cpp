@@ -4,6 +4,7 @@
 
 #include <core/XMLNode.h>
 #include <core/ZelvoEngine.h>
+#include <game/app/SidePanels.h>
 #include <graphics/AnimationFrame.h>
 #include <graphics/D3DInterface.h>
 #include <graphics/D3DXSprite.h>
@@ -64,9 +65,14 @@ Brevlund::Brevlund() {
   device_->deviceLost.connect(this, &Brevlund::releaseScreenCopy);
   device_->deviceReset.connect(this, &Brevlund::createScreenCopy);
   createScreenCopy();
-  dotTexture_ = device_->getTextureManager()->getTexture2D(L"Dot2");
-  // The side pictures beside the in-game level view come with the level
-  // on screen.
+  Zelvo::TextureManager& textures = *device_->getTextureManager();
+  dotTexture_ = textures.getTexture2D(L"Dot2");
+  leftPanel_ = textures.getTexture2D(L"I_LEFT");
+  rightPanel_ = textures.getTexture2D(L"I_RIGHT");
+  if (Zelvo::GUIWindow* ingame = gui_->findWindow(L"I_IngameMenu")) {
+    ingame->drawn.connect(this, &Brevlund::drawSidePanels);
+  }
+  levelWindow_ = gui_->findWindow(L"I_RenderWindow");
   Zelvo::XMLNode library;
   if (library.load(L"Data\\GUI\\Hauptmenu\\hauptmenu2.ani", 0)) {
     Zelvo::Texture2DAnimationManager::getInstance()->load(library);
@@ -121,6 +127,15 @@ void Brevlund::onButtonEnter(Zelvo::GUIWindow& window) {
 
 void Brevlund::onButtonLeave(Zelvo::GUIWindow& /*window*/) {
   hovered_ = -1;
+}
+
+void Brevlund::drawSidePanels(Zelvo::GUIWindow& window, const bool& drawn) {
+  if (!drawn || !levelWindow_) {
+    return;
+  }
+  TimeManagement::drawSidePanels(*device_->getSprite(), leftPanel_, rightPanel_,
+                                 window.getScreenRect(), levelWindow_->getScreenRect(),
+                                 static_cast<D3DCOLOR>(window.getDrawColor()));
 }
 
 void Brevlund::update() {
