@@ -6,10 +6,18 @@
 #include <gtest/gtest.h>
 
 #include <game/app/SidePanels.h>
+#include <graphics/D3DInterface.h>
 #include <graphics/SpriteDrawParams.h>
 #include <tests/game/app/RecordingSprite.h>
+#include <tests/graphics/TestEngine.h>
 
 namespace {
+
+// The pictures are told apart by their address only; they are never made.
+Zelvo::TextureContext pictureContext() {
+  graphics_test::engine();
+  return Zelvo::D3DInterface::getInstance()->getTextureContext();
+}
 
 using game_app_test::Edges;
 using game_app_test::RecordingSprite;
@@ -42,8 +50,8 @@ TEST(SidePanels, EachFillsItsBandUpToTheLevelWindowAndFarPastTheScreen) {
        {-5000, 10, 240, 1080},
        {1679, 10, 6920, 1080}},
   };
-  Zelvo::Texture2D left;
-  Zelvo::Texture2D right;
+  Zelvo::Texture2D left(pictureContext());
+  Zelvo::Texture2D right(pictureContext());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     RecordingSprite sprite;
@@ -64,7 +72,7 @@ TEST(SidePanels, EachFillsItsBandUpToTheLevelWindowAndFarPastTheScreen) {
 }
 
 TEST(SidePanels, AMissingPictureLeavesOnlyItsSideEmpty) {
-  Zelvo::Texture2D picture;
+  Zelvo::Texture2D picture(pictureContext());
   const Zelvo::FloatRect screen(0, 0, 1280, 720);
   const Zelvo::FloatRect level(160, 0, 1120, 720);
   RecordingSprite onlyRight;
