@@ -7,6 +7,7 @@
 #include <graphics/AniMesh.h>
 #include <graphics/GltfAccessors.h>
 #include <graphics/GltfModel.h>
+#include <graphics/GltfTextures.h>
 #include <graphics/Mesh.h>
 
 namespace Zelvo {
@@ -30,8 +31,8 @@ bool validIndex(int index, std::size_t size) {
 }
 
 bool readStatic(const std::wstring& name, const tinygltf::Model& model,
-                const std::vector<SceneNode>& nodes, IDirect3DDevice9* device, GltfRecord& out,
-                std::string& error) {
+                const std::vector<SceneNode>& nodes, IDirect3DDevice9* device,
+                GltfTextures& textures, GltfRecord& out, std::string& error) {
   MeshGeometry geometry;
   gltf::MaterialSlots slots;
   std::vector<D3DXMATRIX> global(nodes.size());
@@ -64,16 +65,24 @@ bool readStatic(const std::wstring& name, const tinygltf::Model& model,
   out.mesh = Mesh::create(name, geometry, device);
   if (!out.mesh) {
     error = "the device refused the mesh";
+    return false;
   }
-  return out.mesh != nullptr;
+  textures.apply(slots, out.mesh->m_materials);
+  return true;
 }
 
 // Builds an animated mesh; on failure the caller releases what was made.
 class AnimatedBuilder {
  public:
   AnimatedBuilder(const tinygltf::Model& model, const std::vector<SceneNode>& nodes,
-                  IDirect3DDevice9* device, AniMesh& target, std::string& error)
-      : model_(model), nodes_(nodes), device_(device), ani_(target), error_(error) {}
+                  IDirect3DDevice9* device, GltfTextures& textures, AniMesh& target,
+                  std::string& error)
+      : model_(model),
+        nodes_(nodes),
+        device_(device),
+        textures_(textures),
+        ani_(target),
+        error_(error) {}
 
   bool build();
 
@@ -94,6 +103,7 @@ class AnimatedBuilder {
   const tinygltf::Model& model_;
   const std::vector<SceneNode>& nodes_;
   IDirect3DDevice9* device_;
+  GltfTextures& textures_;
   AniMesh& ani_;
   std::string& error_;
   std::vector<MeshFrame*> frameOfNode_;
@@ -161,6 +171,7 @@ bool AnimatedBuilder::addContainer(const tinygltf::Node& node, MeshFrame* frame)
     return fail("the device refused a container's mesh");
   }
   MeshContainer* container = ani_.addContainer(frame, frame->Name, geometry.materials());
+  textures_.apply(slots, container->materialTextures);
   container->MeshData.pMesh = drawn;
   container->attributeTable = sorted.ranges;
   container->numAttributeGroups = static_cast<DWORD>(sorted.ranges.size());
@@ -371,7 +382,8 @@ bool AnimatedBuilder::addAnimation(const tinygltf::Animation& animation, int ind
 }  // namespace gltf_mesh_reader
 
 bool readGltfMesh(const std::wstring& name, const std::uint8_t* bytes, std::size_t size,
-                  IDirect3DDevice9* device, GltfRecord& out, std::string& error) {
+                  IDirect3DDevice9* device, const GltfTextureContext* textureContext,
+                  GltfRecord& out, std::string& error) {
   out = GltfRecord{};
   tinygltf::Model model;
   std::vector<gltf::SceneNode> nodes;
@@ -382,11 +394,12 @@ bool readGltfMesh(const std::wstring& name, const std::uint8_t* bytes, std::size
   if (!gltf::parseModel(bytes, size, model, error) || !gltf::sceneNodes(model, nodes, error)) {
     return false;
   }
+  GltfTextures textures(model, textureContext, name);
   if (model.skins.empty() && model.animations.empty()) {
-    return gltf_mesh_reader::readStatic(name, model, nodes, device, out, error);
+    return gltf_mesh_reader::readStatic(name, model, nodes, device, textures, out, error);
   }
   auto* animated = new AniMesh(name);
-  gltf_mesh_reader::AnimatedBuilder builder(model, nodes, device, *animated, error);
+  gltf_mesh_reader::AnimatedBuilder builder(model, nodes, device, textures, *animated, error);
   if (!builder.build()) {
     animated->release();
     return false;

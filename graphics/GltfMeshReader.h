@@ -16,7 +16,8 @@
 //
 // Materials: the base colour factor is the diffuse and ambient colour, the
 // emissive factor the emissive one; roughness sets the specular colour and
-// power. Textures are not read yet.
+// power. The base colour texture is the diffuse texture (GltfTextures.h),
+// made with `textureContext` (null: no textures).
 //
 // Bad input (broken JSON or GLB, missing buffers, accessors reaching past
 // their buffers, indices past the vertices, joints past the skin, absurd
@@ -31,6 +32,7 @@ namespace Zelvo {
 
 class AniMesh;
 class Mesh;
+struct GltfTextureContext;
 
 struct GltfRecord {
   Mesh* mesh = nullptr;        // one reference for the caller
@@ -38,6 +40,7 @@ struct GltfRecord {
 };
 
 bool readGltfMesh(const std::wstring& name, const std::uint8_t* bytes, std::size_t size,
-                  IDirect3DDevice9* device, GltfRecord& out, std::string& error);
+                  IDirect3DDevice9* device, const GltfTextureContext* textureContext,
+                  GltfRecord& out, std::string& error);
 
 }  // namespace Zelvo

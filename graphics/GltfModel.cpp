@@ -28,8 +28,14 @@ bool refuseRead(std::vector<unsigned char>*, std::string* error, const std::stri
 bool refuseWrite(std::string*, const std::string&, const std::vector<unsigned char>&, void*) {
   return false;
 }
-bool skipImage(tinygltf::Image*, const int, std::string*, std::string*, int, int,
-               const unsigned char*, int, void*) {
+// Images are decoded when their textures are made. The bytes of a data:
+// address are kept; those of a buffer view stay in the buffer.
+bool keepImageBytes(tinygltf::Image* image, const int, std::string*, std::string*, int, int,
+                    const unsigned char* bytes, int size, void*) {
+  if (image->bufferView < 0 && bytes && size > 0) {
+    image->image.assign(bytes, bytes + size);
+    image->as_is = true;
+  }
   return true;
 }
 
@@ -102,7 +108,7 @@ bool parseModel(const std::uint8_t* bytes, std::size_t size, tinygltf::Model& mo
   }
   tinygltf::TinyGLTF loader;
   loader.SetFsCallbacks({refuseFileExists, keepPath, refuseRead, refuseWrite, nullptr});
-  loader.SetImageLoader(skipImage, nullptr);
+  loader.SetImageLoader(keepImageBytes, nullptr);
   std::string warnings;
   const bool binary = size >= 4 && std::memcmp(bytes, "glTF", 4) == 0;
   const bool read = binary ? loader.LoadBinaryFromMemory(&model, &error, &warnings, bytes,

@@ -21,7 +21,8 @@ namespace Zelvo::gltf {
 
 // Parses glTF text or GLB bytes (told by the "glTF" magic). Buffers must be
 // inside the file (GLB chunks or data: addresses); other files are not
-// read. Images are not decoded. False with a message for anything broken.
+// read. Images are not decoded; those of data: addresses keep their file
+// bytes in Image::image. False with a message for anything broken.
 bool parseModel(const std::uint8_t* bytes, std::size_t size, tinygltf::Model& model,
                 std::string& error);
 

@@ -36,10 +36,10 @@ void MeshManager::addAniMesh(AniMesh* mesh) {
 }
 
 bool MeshManager::loadGltf(const std::wstring& name, const std::uint8_t* bytes, std::size_t size,
-                           IDirect3DDevice9* device) {
+                           IDirect3DDevice9* device, const GltfTextureContext* textures) {
   GltfRecord record;
   std::string error;
-  if (!readGltfMesh(name, bytes, size, device, record, error)) {
+  if (!readGltfMesh(name, bytes, size, device, textures, record, error)) {
     // Messages of the glTF parser may end in a line feed or hold several lines.
     std::replace(error.begin(), error.end(), '\n', ' ');
     while (!error.empty() && error.back() == ' ') {

@@ -10,7 +10,8 @@
 //
 //   MeshManager* meshes = D3DInterface::getInstance()->getMeshManager();
 //   meshes->createBuiltInMeshes(device);
-//   meshes->loadGltf(L"haus", bytes, size, device);   // "haus.gltf" or "haus.glb"
+//   GltfTextureContext textures{d3d.getTextureContext(), L"data\\meshes"};
+//   meshes->loadGltf(L"haus", bytes, size, device, &textures);   // "haus.gltf" or ".glb"
 //   Mesh* sphere = meshes->getMesh(L"KUGEL_MESH");
 //
 // Log lines go to "ZelvoMeshManager.log".
@@ -25,6 +26,7 @@ namespace Zelvo {
 
 class AniMesh;
 class Mesh;
+struct GltfTextureContext;
 
 class MeshManager {
  public:
@@ -54,9 +56,11 @@ class MeshManager {
 
   // Reads one glTF file (text or GLB) and appends its record under `name`.
   // False, with a log line naming the file and the fault, and nothing
-  // appended, when the file is broken.
+  // appended, when the file is broken. The materials' base colour textures
+  // are made with `textures` (without it the materials have none); one that
+  // cannot be made is logged and left out, and the mesh loads.
   bool loadGltf(const std::wstring& name, const std::uint8_t* bytes, std::size_t size,
-                IDirect3DDevice9* device);
+                IDirect3DDevice9* device, const GltfTextureContext* textures = nullptr);
   // Appends the shapes named above, each once however often it is called.
   void createBuiltInMeshes(IDirect3DDevice9* device);
 

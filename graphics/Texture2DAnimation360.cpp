@@ -10,6 +10,7 @@
 #include <core/XMLNodeReading.h>
 #include <graphics/FrameGrid.h>
 #include <graphics/Texture2D.h>
+#include <graphics/TextureManager.h>
 #include <platform/crt/Format.h>
 
 namespace Zelvo {

@@ -10,6 +10,7 @@
 #include <core/GOBManager.h>
 #include <core/GOBOrder.h>
 #include <graphics/D3DInterface.h>
+#include <graphics/GltfTextureContext.h>
 #include <graphics/MeshManager.h>
 #include <platform/win32/FileSystem.h>
 
@@ -87,7 +88,8 @@ void MeshFolderLoader::onDeviceCreated() {
     return;
   }
   meshes->createBuiltInMeshes(device);
-  const GOBOrder* order = GOBManager::getInstance().getOrder(L"DEFAULT");
+  const GltfTextureContext textures{device_.getTextureContext(), kMeshFolder};
+  const GOBOrder* order = textures.textures.files.getOrder(L"DEFAULT");
   for (const std::wstring& fileName : listMeshFiles(order, kMeshFolder)) {
     File file(fileName);
     std::uint8_t* bytes = nullptr;
@@ -97,7 +99,7 @@ void MeshFolderLoader::onDeviceCreated() {
       continue;
     }
     const std::wstring name = fileName.substr(0, fileName.rfind(L'.'));
-    meshes->loadGltf(name, bytes, static_cast<std::size_t>(size), device);
+    meshes->loadGltf(name, bytes, static_cast<std::size_t>(size), device, &textures);
     delete[] bytes;
   }
 }

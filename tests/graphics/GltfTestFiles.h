@@ -1,10 +1,12 @@
 #pragma once
 // Small glTF files for the mesh registry's tests, written as text with the
-// binary buffer inside as a data: address.
+// binary buffer inside as a data: address, or as GLB with the buffer in its
+// binary chunk.
 //
 //   GltfFile file;
 //   const int positions = file.floats({0, 0, 0, 1, 0, 0, 0, 1, 0}, "VEC3");
 //   std::string text = file.text(R"("meshes": [...], "nodes": [...])");
+//   std::string binary = file.glb(R"("meshes": [...], "nodes": [...])");
 
 #include <cstdint>
 #include <cstring>
@@ -23,6 +25,11 @@ class GltfFile {
   int shorts(const std::vector<std::uint16_t>& values, const std::string& type) {
     return add(values.data(), values.size() * 2, 5123, values.size() / componentsOf(type), type);
   }
+  // A buffer view of raw bytes (an image file); answers the view's index.
+  int view(const std::vector<std::uint8_t>& bytes) {
+    place(bytes.data(), bytes.size());
+    return static_cast<int>(views_.size() - 1);
+  }
   // An accessor of its own, for broken ones.
   void rawAccessor(const std::string& json) { accessors_.push_back(json); }
 
@@ -31,11 +38,28 @@ class GltfFile {
   std::string text(const std::string& rest, const std::string& bufferUri = "") const {
     const std::string uri =
         bufferUri.empty() ? "data:application/octet-stream;base64," + base64(bytes_) : bufferUri;
-    std::string json = R"({"asset": {"version": "2.0"}, "buffers": [{"byteLength": )" +
-                       std::to_string(bytes_.size()) + R"(, "uri": ")" + uri +
-                       R"("}], "bufferViews": [)" + join(views_) + R"(], "accessors": [)" +
-                       join(accessors_) + "]";
-    return json + (rest.empty() ? "" : ", " + rest) + "}";
+    return json(R"(, "uri": ")" + uri + R"(")", rest);
+  }
+
+  // The same as GLB: a JSON chunk, then the buffer as the binary chunk.
+  std::string glb(const std::string& rest) const {
+    std::string content = json("", rest);
+    content.resize((content.size() + 3) / 4 * 4, ' ');
+    std::string binary(bytes_.begin(), bytes_.end());
+    binary.resize((binary.size() + 3) / 4 * 4, '\0');
+    std::string out = "glTF";
+    const auto word = [&out](std::size_t value) {
+      for (int i = 0; i < 4; ++i) {
+        out += static_cast<char>((value >> (8 * i)) & 0xFF);
+      }
+    };
+    word(2);
+    word(12 + 8 + content.size() + 8 + binary.size());
+    word(content.size());
+    out += "JSON" + content;
+    word(binary.size());
+    out += std::string("BIN\0", 4) + binary;
+    return out;
   }
 
  private:
@@ -43,8 +67,14 @@ class GltfFile {
     return type == "SCALAR" ? 1 : type == "VEC2" ? 2 : type == "VEC3" ? 3 : type == "VEC4" ? 4 : 16;
   }
 
-  int add(const void* data, std::size_t size, int componentType, std::size_t count,
-          const std::string& type) {
+  std::string json(const std::string& bufferUri, const std::string& rest) const {
+    const std::string head = R"({"asset": {"version": "2.0"}, "buffers": [{"byteLength": )" +
+                             std::to_string(bytes_.size()) + bufferUri + R"(}], "bufferViews": [)" +
+                             join(views_) + R"(], "accessors": [)" + join(accessors_) + "]";
+    return head + (rest.empty() ? "" : ", " + rest) + "}";
+  }
+
+  void place(const void* data, std::size_t size) {
     while (bytes_.size() % 4 != 0) {
       bytes_.push_back(0);
     }
@@ -53,6 +83,11 @@ class GltfFile {
     std::memcpy(bytes_.data() + offset, data, size);
     views_.push_back(R"({"buffer": 0, "byteOffset": )" + std::to_string(offset) +
                      R"(, "byteLength": )" + std::to_string(size) + "}");
+  }
+
+  int add(const void* data, std::size_t size, int componentType, std::size_t count,
+          const std::string& type) {
+    place(data, size);
     accessors_.push_back(R"({"bufferView": )" + std::to_string(views_.size() - 1) +
                          R"(, "componentType": )" + std::to_string(componentType) +
                          R"(, "count": )" + std::to_string(count) + R"(, "type": ")" + type +

@@ -1,14 +1,19 @@
 // The device's mesh registry: the shapes made in code, static and animated
 // meshes read from glTF files (placement, handedness, winding, materials,
-// skins and animations), and broken files refused with a log line.
+// skins and animations, base colour textures), and broken files refused with
+// a log line.
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include <graphics/AniMesh.h>
+#include <graphics/GltfTextureContext.h>
 #include <graphics/Mesh.h>
 #include <graphics/MeshManager.h>
+#include <graphics/Texture2D.h>
+#include <platform/d3dx9/ImageFile.h>
 #include <tests/graphics/DeviceFixture.h>
 #include <tests/graphics/GltfTestFiles.h>
 
@@ -281,6 +286,102 @@ TEST_F(MeshManagerTest, BrokenFilesAreLoggedAndLeaveNoMesh) {
   }
   EXPECT_TRUE(meshes->getMeshes().empty());
   EXPECT_TRUE(load(L"good", good));
+}
+
+// A 2x2 PNG of four colours (0xAARRGGBB, row by row).
+std::vector<std::uint8_t> twoByTwoPng(const std::vector<D3DCOLOR>& texels) {
+  platform::d3dx9::DecodedImage image;
+  image.info.Width = 2;
+  image.info.Height = 2;
+  image.info.Depth = 1;
+  image.info.MipLevels = 1;
+  image.info.Format = D3DFMT_A8R8G8B8;
+  image.info.ResourceType = D3DRTYPE_TEXTURE;
+  image.surfaces.resize(1);
+  image.surfaces[0].width = 2;
+  image.surfaces[0].height = 2;
+  image.surfaces[0].rowPitch = 8;
+  image.surfaces[0].slicePitch = 16;
+  image.surfaces[0].bytes.resize(16);
+  std::memcpy(image.surfaces[0].bytes.data(), texels.data(), 16);
+  std::vector<BYTE> png;
+  EXPECT_TRUE(platform::d3dx9::encodeImage(D3DXIFF_PNG, image, png));
+  return png;
+}
+
+TEST_F(MeshManagerTest, BaseColourTexturesArriveOrAreLoggedAndLeftOut) {
+  const std::vector<D3DCOLOR> texels = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0x80FFFFFF};
+  GltfFile file;
+  const int positions = file.floats({0, 0, 0, 1, 0, 0, 0, 1, 0}, "VEC3");
+  const int uvs = file.floats({0, 0, 1, 0, 0, 1}, "VEC2");
+  const int png = file.view(twoByTwoPng(texels));
+  const int garbage = file.view({1, 2, 3, 4, 5, 6, 7, 8});
+  const auto model = [&](int texture, const std::string& image) {
+    return R"("meshes": [{"primitives": [{"attributes": {"POSITION": )" +
+           std::to_string(positions) + R"(, "TEXCOORD_0": )" + std::to_string(uvs) +
+           R"(}, "material": 0}]}], "nodes": [{"mesh": 0}], "materials": [{"pbrMetallicRoughness": )"
+           R"({"baseColorTexture": {"index": )" +
+           std::to_string(texture) + R"(}}}], "textures": [{"source": 0}], "images": [)" + image +
+           "]";
+  };
+  const std::string embedded =
+      R"({"bufferView": )" + std::to_string(png) + R"(, "mimeType": "image/png"})";
+  struct Case {
+    const wchar_t* name;
+    std::string file;
+    const char* logged;  // null: the texture arrives
+  } cases[] = {
+      {L"eingebettet", file.glb(model(0, embedded)), nullptr},
+      {L"fernindex", file.glb(model(3, embedded)), "fernindex: texture 3: the model has no such"},
+      {L"kaputt",
+       file.glb(model(
+           0, R"({"bufferView": )" + std::to_string(garbage) + R"(, "mimeType": "image/png"})")),
+       "kaputt: texture 0: the image does not decode - no texture"},
+      {L"fehlt", file.text(model(0, R"({"uri": "fehlt.png"})")),
+       "the image file \"fehlt.png\" is missing"},
+      {L"draussen", file.text(model(0, R"({"uri": "../draussen.png"})")),
+       "lies outside the mesh folder"},
+  };
+  const Zelvo::GltfTextureContext textures{d3d->getTextureContext(), L"data\\meshes"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.file.begin(), c.file.begin() + 4));
+    ASSERT_TRUE(meshes->loadGltf(c.name, reinterpret_cast<const std::uint8_t*>(c.file.data()),
+                                 c.file.size(), d3d->getDevice(), &textures))
+        << meshLog();
+    Zelvo::Mesh* mesh = meshes->getMesh(c.name);
+    ASSERT_NE(mesh, nullptr);
+    ASSERT_EQ(mesh->m_materials.size(), 1u);
+    Zelvo::Texture2D* diffuse = mesh->m_materials[0].diffuse;
+    if (c.logged) {
+      EXPECT_EQ(diffuse, nullptr);
+      EXPECT_NE(meshLog().find(c.logged), std::string::npos) << meshLog();
+      continue;
+    }
+    ASSERT_NE(diffuse, nullptr);
+    for (unsigned int i = 0; i < 4; ++i) {
+      D3DXCOLOR colour;
+      ASSERT_TRUE(diffuse->readPixel(colour, i % 2, i / 2));
+      EXPECT_EQ(static_cast<D3DCOLOR>(colour), texels[i]) << i;
+    }
+  }
+  // An animated model hands the texture out with its container's material.
+  const int times = file.floats({0, 1}, "SCALAR");
+  const int moves = file.floats({0, 0, 0, 1, 0, 0}, "VEC3");
+  const std::string animated = file.glb(
+      model(0, embedded) + R"(, "animations": [{"samplers": [{"input": )" + std::to_string(times) +
+      R"(, "output": )" + std::to_string(moves) +
+      R"(}], "channels": [{"sampler": 0, "target": {"node": 0, "path": "translation"}}]}])");
+  ASSERT_TRUE(meshes->loadGltf(L"bewegt", reinterpret_cast<const std::uint8_t*>(animated.data()),
+                               animated.size(), d3d->getDevice(), &textures));
+  const Zelvo::AniMesh* moving = meshes->getAniMesh(L"bewegt");
+  ASSERT_NE(moving, nullptr);
+  const auto* node =
+      static_cast<const Zelvo::MeshFrame*>(D3DXFrameFind(moving->m_rootFrame, "node0"));
+  ASSERT_NE(node, nullptr);
+  const auto* container = static_cast<const Zelvo::MeshContainer*>(node->pMeshContainer);
+  ASSERT_NE(container, nullptr);
+  ASSERT_EQ(container->materialTextures.size(), 1u);
+  EXPECT_NE(container->materialTextures[0].diffuse, nullptr);
 }
 
 }  // namespace
