@@ -220,6 +220,39 @@ TEST_F(SceneRoutines, WaterDepthIsHowFarBelowTheSurfaceInUnitsOfTheRange) {
   }
 }
 
+// Water seen straight on shows the refraction image tinted by its colour;
+// seen at a grazing angle, the reflection image.
+TEST_F(SceneRoutines, WaterRefractsWhenSeenFromAboveAndReflectsAtAGrazingLook) {
+  makeTarget(4, 4, D3DFMT_A32B32G32R32F, 0);
+  use("Water");
+  light({1, 1, 1, 1}, {0, 0, 0, 1});
+  device->SetTexture(scene_samplers::kReflection, floatTexture(1, 1, {{1, 0, 0, 1}}));
+  device->SetTexture(scene_samplers::kRefraction, floatTexture(1, 1, {{0, 0, 1, 1}}));
+  constexpr int kHeightWave = scene_registers::kFamily + 1;
+  constexpr int kWaterColor = scene_registers::kFamily + 4;
+  constexpr int kFresnel = scene_registers::kFamily + 6;
+  set(kHeightWave, {0, 0, 0, 0});  // a still surface
+  set(kWaterColor, {0.5f, 0.5f, 0.5f, 0.75f});
+  set(kFresnel, {5, 0, 0, 0});
+  const struct {
+    Vec4 camera;
+    Vec4 expected;
+  } cases[] = {{{0, 0, -1e6f, 1}, {0, 0, 0.5f, 0.75f}},  // along the normal: refraction x colour
+               {{1e6f, 0, 0, 1}, {1, 0, 0, 0.75f}}};     // along the surface: reflection
+  for (const auto& c : cases) {
+    set(scene_registers::kCameraPosWorld, c.camera);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
+    drawRect(-1, -1, 1, 1, 0.5f);
+    const Vec4 pixel = at(2, 2);
+    for (std::size_t k = 0; k < 4; ++k) {
+      EXPECT_NEAR(pixel[k], c.expected[k], 1e-5f) << "channel " << k;
+    }
+  }
+  for (int s : {scene_samplers::kReflection, scene_samplers::kRefraction}) {
+    device->SetTexture(static_cast<DWORD>(s), nullptr);
+  }
+}
+
 // One slice of tree record 2, half transparent: it stands where the
 // record puts it, scaled, and drops its transparent texels.
 TEST_F(SceneRoutines, TreesStandWhereTheirRecordsSayAndDropTransparentTexels) {
