@@ -163,7 +163,15 @@ void TimeManagementSpiel::onTutorialEnded() {
 void TimeManagementSpiel::onNumberedLevelLoaded(const std::uint32_t& /*number*/) {
   engine_->getPerfTimer().update();
   engine_->getPerfTimer().update();
+  // A tutorial strip the level's start showed stays: its menu comes back
+  // over the level's screen, to which the strip returns when it ends.
+  const bool levelTutorial = tutorialController_->isRunning();
+  keepLevelTutorial_ = levelTutorial;
   menus_->activateMenu(L"INGAMEMENU", -1.0);
+  keepLevelTutorial_ = false;
+  if (levelTutorial) {
+    menus_->activateMenu(tutorialController_->getTutorialMenu(), -1.0);
+  }
 }
 
 void TimeManagementSpiel::onNamedLevelLoaded(const std::wstring& /*name*/) {
