@@ -58,12 +58,13 @@ class TreeBuilder {
 void TreeBuilder::logItems(const XMLNode& node, unsigned int children, unsigned int texts,
                            unsigned int attributes) {
   if (loggedNodes_ < kXMLMaxLoggedNodes) {
-    logLine(xmlLog(), LogLevel::Detail, LogType::Information,
-            {kLoad, L"Node: ", node.name, L" Items found N,P,A: ", crt::formatUInt(children), L" ",
-             crt::formatUInt(texts), L" ", crt::formatUInt(attributes)});
+    logLine(
+        xmlLog(), LogLevel::Detail, LogType::Information,
+        {kLoad, L"Node: ", node.name, L" Items found N,P,A: ", platform::crt::formatUInt(children),
+         L" ", platform::crt::formatUInt(texts), L" ", platform::crt::formatUInt(attributes)});
   } else if (loggedNodes_ == kXMLMaxLoggedNodes) {
     logLine(xmlLog(), LogLevel::Detail, LogType::Information,
-            {kLoad, L"More than ", crt::formatUInt(kXMLMaxLoggedNodes),
+            {kLoad, L"More than ", platform::crt::formatUInt(kXMLMaxLoggedNodes),
              L" nodes: the others are not logged"});
   }
   ++loggedNodes_;
@@ -76,8 +77,8 @@ bool TreeBuilder::build(XMLNode& node, int depth) {
   const XMLToken& own = tokens_[index_];
   if (depth > kXMLMaxDepth) {
     logLine(xmlLog(), LogLevel::Normal, LogType::Error,
-            {kLoad, L"Node: ", own.text, L" nested deeper than ", crt::formatInt(kXMLMaxDepth),
-             L" levels, file refused"});
+            {kLoad, L"Node: ", own.text, L" nested deeper than ",
+             platform::crt::formatInt(kXMLMaxDepth), L" levels, file refused"});
     refused_ = true;
     return false;
   }
@@ -145,7 +146,7 @@ bool parseText(XMLNode& node, std::wstring_view text) {
     return false;
   }
   logLine(xmlLog(), LogLevel::Detail, LogType::Information,
-          {kLoad, L" Tokens found: ", crt::formatUInt(tokens.size())});
+          {kLoad, L" Tokens found: ", platform::crt::formatUInt(tokens.size())});
   // Whatever follows the first top-level element is not read.
   std::size_t index = 0;
   return node.load(tokens, index);
@@ -159,8 +160,8 @@ bool loadPath(XMLNode& node, const std::wstring& path) {
   }
   if (file.getSize() > kXMLMaxFileBytes) {
     logLine(xmlLog(), LogLevel::Normal, LogType::Error,
-            {kLoad, L" ", path, L" is larger than ", crt::formatInt(kXMLMaxFileBytes >> 20),
-             L" MB, file refused"});
+            {kLoad, L" ", path, L" is larger than ",
+             platform::crt::formatInt(kXMLMaxFileBytes >> 20), L" MB, file refused"});
     return false;
   }
   logLine(xmlLog(), LogLevel::Detail, LogType::Information, {kLoad, L" ", path, L" geladen!"});

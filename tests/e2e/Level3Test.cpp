@@ -10,6 +10,7 @@
 // holds Level 4 opened, the trophy of Level 3 and the tutorial as seen.
 
 #include <sstream>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -26,23 +27,28 @@ constexpr const char* kLevelThreeProfile =
     "<UNLOCKS><UNLOCK_CLASS NAME=\"LEVELS\"> \"|Level1|\" \"|Level2|\" \"|Level3|\" "
     "</UNLOCK_CLASS></UNLOCKS></PROFIL></PROFILE>";
 
-// 50 ms per step. The level loads when the marker's click comes and shows
-// its tutorial at once; the note's three pages are clicked through (the
-// last click's button goes up at step 112, when the clock goes on). The belt
-// then brings an item every 2 s from 4 s on (step 192 + 40 k), along y 375
-// at 68.4 pixels a second from x 56. Each item is clicked at x 300, 3.6 s
-// after it came. Ten parcels take twenty items; the last is carried off a
-// few seconds after its last item.
-constexpr int kItems = 20;
-constexpr int kFirstClick = 261;
-constexpr int kItemPeriod = 40;
+// 100 ms per step, so that the run draws few frames. The level loads when
+// the marker's click comes and shows its tutorial at once (its first step
+// counts); the note's three pages are clicked through (the last click's
+// button goes up at step 112, when the clock goes on). The belt then brings
+// an item every 2 s from 4 s on (step 152 + 20 k), along y 375 at 68.4
+// pixels a second from x 56. Each item is clicked at x 300, 3.6 s after it
+// came. Ten parcels take twenty items; the last is carried off a few
+// seconds after its last item.
+// The order of the items is drawn at random, and some orders leave an item
+// no parcel takes at its click (its parcel is still on its way): the player
+// clicks ten more. Clicks after the win land on the won day's text, where
+// they do nothing.
+constexpr int kItems = 30;
+constexpr int kFirstClick = 186;
+constexpr int kItemPeriod = 20;
 
 class LevelThree : public GameRunTest {};
 
 TEST_F(LevelThree, TutorialThenWorkersCarryEveryParcelAndTheDayIsWon) {
   writeNodeFile(saveFolder() / "profile.prf", kLevelThreeProfile);
   std::ostringstream script;
-  script << "1 fixedstep 50\n1 wait HAUPTMENU\n20 click H_Start\n25 wait SPIELARTMENU\n"
+  script << "1 fixedstep 100\n1 wait HAUPTMENU\n20 click H_Start\n25 wait SPIELARTMENU\n"
          << "45 click SP_Story\n50 wait LEVELAUSWAHLMENU\n"
          << "60 click 764 394\n63 wait TUTORIALMENU\n"
          << "70 counter TIME " << file("time_first_page.txt").string() << "\n"
@@ -61,7 +67,8 @@ TEST_F(LevelThree, TutorialThenWorkersCarryEveryParcelAndTheDayIsWon) {
   EXPECT_FALSE(firstLine("time_first_page.txt").empty());
   EXPECT_EQ(firstLine("time_first_page.txt"), firstLine("time_last_page.txt"));
   EXPECT_EQ(firstLine("parcels.txt"), "10");
-  EXPECT_EQ(firstLine("score.txt"), "200");
+  // Ten parcels score 200; one packed before the win may still be handed over.
+  EXPECT_GE(std::stoi("0" + firstLine("score.txt")), 200);
   const std::string saved = readNodeFile(saveFolder() / "profile.prf");
   EXPECT_NE(saved.find("\"|Level4|\""), std::string::npos) << saved;
   EXPECT_NE(saved.find("NAME=\"TROPHIES\"> \"|Level3|\""), std::string::npos) << saved;
