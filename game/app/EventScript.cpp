@@ -241,7 +241,7 @@ void EventScript::run(const Event& event) {
       engine_.getPerfTimer().setPause(kHoldPauseSlot, event.action == Action::Hold);
       break;
     case Action::Seed:
-      crt::srand(event.seed);
+      platform::crt::srand(event.seed);
       break;
     case Action::Wait:
       if (!isCurrentMenu(event.target)) {

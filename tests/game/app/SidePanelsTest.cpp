@@ -8,6 +8,8 @@
 #include <game/app/SidePanels.h>
 #include <graphics/SpriteDrawParams.h>
 #include <tests/game/app/RecordingSprite.h>
+#include <tests/graphics/ProgramDevice.h>
+#include <tests/graphics/TestEngine.h>
 
 namespace {
 
@@ -42,8 +44,9 @@ TEST(SidePanels, EachFillsItsBandUpToTheLevelWindowAndFarPastTheScreen) {
        {-5000, 10, 240, 1080},
        {1679, 10, 6920, 1080}},
   };
-  Zelvo::Texture2D left;
-  Zelvo::Texture2D right;
+  graphics_test::engine();
+  Zelvo::Texture2D left(graphics_test::ProgramDevice::textureContext());
+  Zelvo::Texture2D right(graphics_test::ProgramDevice::textureContext());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     RecordingSprite sprite;
@@ -64,7 +67,8 @@ TEST(SidePanels, EachFillsItsBandUpToTheLevelWindowAndFarPastTheScreen) {
 }
 
 TEST(SidePanels, AMissingPictureLeavesOnlyItsSideEmpty) {
-  Zelvo::Texture2D picture;
+  graphics_test::engine();
+  Zelvo::Texture2D picture(graphics_test::ProgramDevice::textureContext());
   const Zelvo::FloatRect screen(0, 0, 1280, 720);
   const Zelvo::FloatRect level(160, 0, 1120, 720);
   RecordingSprite onlyRight;
