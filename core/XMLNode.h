@@ -58,6 +58,8 @@ class XMLNode {
  private:
   // Walks the children of one name without a lookup per index.
   friend class XMLChildRange;
+  // Hands each list its items at once.
+  friend class XMLTreeBuilder;
 
   void copyContentsFrom(const XMLNode& other);
 
