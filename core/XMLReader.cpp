@@ -3,6 +3,8 @@
 
 #include "core/XMLReader.h"
 
+#include <algorithm>
+#include <initializer_list>
 #include <iterator>
 #include <memory>
 #include <string_view>
@@ -55,10 +57,15 @@ void moveItems(std::vector<std::unique_ptr<Item>>& pending, std::size_t from,
 //
 // An element's items collect on stacks shared by the whole tree and move
 // into the element once it ends, so that each of its lists is allocated
-// once, at its size.
+// once, at its size. The elements' log lines are collected too, each with
+// the tabs of its nesting level, and written in one piece before an error
+// line and at the end: a write to the log costs far more than the line.
 class XMLTreeBuilder {
  public:
   XMLTreeBuilder(const XMLTokenList& tokens, std::size_t& index) : tokens_(tokens), index_(index) {}
+  XMLTreeBuilder(const XMLTreeBuilder&) = delete;
+  XMLTreeBuilder& operator=(const XMLTreeBuilder&) = delete;
+  ~XMLTreeBuilder() { writeLines(); }
 
   bool build(XMLNode& node, int depth);
 
@@ -70,6 +77,8 @@ class XMLTreeBuilder {
   // Hands the items collected since `marks` over to `node`.
   void adopt(XMLNode& node, const Marks& marks);
   void logItems(const XMLNode& node, const Marks& marks);
+  void collectLine(std::initializer_list<std::wstring_view> pieces);
+  void writeLines();
 
   const XMLTokenList& tokens_;
   std::size_t& index_;
@@ -79,6 +88,7 @@ class XMLTreeBuilder {
   // Set when an element lies too deep: every open element then gives up.
   bool refused_ = false;
   unsigned int loggedNodes_ = 0;
+  std::wstring lines_;
 };
 
 void XMLTreeBuilder::adopt(XMLNode& node, const Marks& marks) {
@@ -87,19 +97,35 @@ void XMLTreeBuilder::adopt(XMLNode& node, const Marks& marks) {
   moveItems(children_, marks.children, node.children_);
 }
 
-void XMLTreeBuilder::logItems(const XMLNode& node, const Marks& marks) {
-  if (loggedNodes_ < kXMLMaxLoggedNodes) {
-    logLine(xmlLog(), LogLevel::Detail, LogType::Information,
-            {kLoad, L"Node: ", node.name, L" Items found N,P,A: ",
-             crt::formatUInt(children_.size() - marks.children), L" ",
-             crt::formatUInt(texts_.size() - marks.texts), L" ",
-             crt::formatUInt(attributes_.size() - marks.attributes)});
-  } else if (loggedNodes_ == kXMLMaxLoggedNodes) {
-    logLine(xmlLog(), LogLevel::Detail, LogType::Information,
-            {kLoad, L"More than ", crt::formatUInt(kXMLMaxLoggedNodes),
-             L" nodes: the others are not logged"});
+void XMLTreeBuilder::collectLine(std::initializer_list<std::wstring_view> pieces) {
+  lines_.append(static_cast<std::size_t>(std::max(xmlLog().nesting(), 0)), L'\t');
+  for (const std::wstring_view piece : pieces) {
+    lines_ += piece;
   }
-  ++loggedNodes_;
+  lines_ += L'\n';
+}
+
+void XMLTreeBuilder::writeLines() {
+  if (!lines_.empty()) {
+    xmlLog().write(LogLevel::Detail, LogType::Information, lines_, false);
+    lines_.clear();
+  }
+}
+
+void XMLTreeBuilder::logItems(const XMLNode& node, const Marks& marks) {
+  const unsigned int logged = loggedNodes_++;
+  if (logEnableCount() <= 0) {
+    return;
+  }
+  if (logged < kXMLMaxLoggedNodes) {
+    collectLine({kLoad, L"Node: ", node.name, L" Items found N,P,A: ",
+                 crt::formatUInt(children_.size() - marks.children), L" ",
+                 crt::formatUInt(texts_.size() - marks.texts), L" ",
+                 crt::formatUInt(attributes_.size() - marks.attributes)});
+  } else if (logged == kXMLMaxLoggedNodes) {
+    collectLine({kLoad, L"More than ", crt::formatUInt(kXMLMaxLoggedNodes),
+                 L" nodes: the others are not logged"});
+  }
 }
 
 bool XMLTreeBuilder::build(XMLNode& node, int depth) {
@@ -108,6 +134,7 @@ bool XMLTreeBuilder::build(XMLNode& node, int depth) {
   }
   const XMLToken& own = tokens_[index_];
   if (depth > kXMLMaxDepth) {
+    writeLines();
     logLine(xmlLog(), LogLevel::Normal, LogType::Error,
             {kLoad, L"Node: ", own.text, L" nested deeper than ", crt::formatInt(kXMLMaxDepth),
              L" levels, file refused"});
@@ -124,6 +151,7 @@ bool XMLTreeBuilder::build(XMLNode& node, int depth) {
     if (index_ >= tokens_.size()) {
       // A missing closing tag is not a failure: the element holds what was read.
       adopt(node, marks);
+      writeLines();
       logLine(xmlLog(), LogLevel::Detail, LogType::Error,
               {kLoad, L"Node: ", node.name, L" not closed"});
       return result;
