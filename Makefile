@@ -17,7 +17,8 @@ PACKAGES := build-essential cmake ninja-build pkg-config clang libclang-rt-14-de
 	libpugixml-dev libpixman-1-dev fonts-liberation fonts-dejavu-core xvfb xauth \
 	libx11-dev libxrandr-dev evilwm clang-format-16 \
 	python3 librsvg2-bin fonts-lobster fonts-quicksand fonts-liberation2 fluidsynth \
-	timgm6mb-soundfont ffmpeg sound-theme-freedesktop libtinygltf-dev
+	timgm6mb-soundfont ffmpeg sound-theme-freedesktop libtinygltf-dev \
+	libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
 
 .PHONY: all run test deps build lint unit-test sanitize-test fuzz-test fuzz-long bench screenshots \
 	audio-check clean

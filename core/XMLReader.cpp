@@ -119,11 +119,11 @@ void XMLTreeBuilder::logItems(const XMLNode& node, const Marks& marks) {
   }
   if (logged < kXMLMaxLoggedNodes) {
     collectLine({kLoad, L"Node: ", node.name, L" Items found N,P,A: ",
-                 crt::formatUInt(children_.size() - marks.children), L" ",
-                 crt::formatUInt(texts_.size() - marks.texts), L" ",
-                 crt::formatUInt(attributes_.size() - marks.attributes)});
+                 platform::crt::formatUInt(children_.size() - marks.children), L" ",
+                 platform::crt::formatUInt(texts_.size() - marks.texts), L" ",
+                 platform::crt::formatUInt(attributes_.size() - marks.attributes)});
   } else if (logged == kXMLMaxLoggedNodes) {
-    collectLine({kLoad, L"More than ", crt::formatUInt(kXMLMaxLoggedNodes),
+    collectLine({kLoad, L"More than ", platform::crt::formatUInt(kXMLMaxLoggedNodes),
                  L" nodes: the others are not logged"});
   }
 }
@@ -136,8 +136,8 @@ bool XMLTreeBuilder::build(XMLNode& node, int depth) {
   if (depth > kXMLMaxDepth) {
     writeLines();
     logLine(xmlLog(), LogLevel::Normal, LogType::Error,
-            {kLoad, L"Node: ", own.text, L" nested deeper than ", crt::formatInt(kXMLMaxDepth),
-             L" levels, file refused"});
+            {kLoad, L"Node: ", own.text, L" nested deeper than ",
+             platform::crt::formatInt(kXMLMaxDepth), L" levels, file refused"});
     refused_ = true;
     return false;
   }
@@ -209,7 +209,7 @@ bool parseText(XMLNode& node, std::wstring_view text) {
     return false;
   }
   logLine(xmlLog(), LogLevel::Detail, LogType::Information,
-          {kLoad, L" Tokens found: ", crt::formatUInt(tokens.size())});
+          {kLoad, L" Tokens found: ", platform::crt::formatUInt(tokens.size())});
   // Whatever follows the first top-level element is not read.
   std::size_t index = 0;
   return node.load(tokens, index);
@@ -223,8 +223,8 @@ bool loadPath(XMLNode& node, const std::wstring& path) {
   }
   if (file.getSize() > kXMLMaxFileBytes) {
     logLine(xmlLog(), LogLevel::Normal, LogType::Error,
-            {kLoad, L" ", path, L" is larger than ", crt::formatInt(kXMLMaxFileBytes >> 20),
-             L" MB, file refused"});
+            {kLoad, L" ", path, L" is larger than ",
+             platform::crt::formatInt(kXMLMaxFileBytes >> 20), L" MB, file refused"});
     return false;
   }
   logLine(xmlLog(), LogLevel::Detail, LogType::Information, {kLoad, L" ", path, L" geladen!"});

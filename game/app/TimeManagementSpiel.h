@@ -178,6 +178,9 @@ class TimeManagementSpiel : public sigslot::has_slots<> {
   TimeManagement::TimeLevelHost levelHost_;
   Zelvo::TutorialManager* tutorials_;
   bool suppressTutorialOffers_ = false;
+  // While the level's screen comes after a load, a tutorial strip the
+  // level's start showed is not stopped by the change of menus.
+  bool keepLevelTutorial_ = false;
   bool ingameMusic_ = true;
   Zelvo::Retained<Zelvo::PlayingSoundCue> music_;
   double levelTime_ = 0.0;

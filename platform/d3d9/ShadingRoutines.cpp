@@ -9,6 +9,7 @@
 #include <platform/d3d9/FloatSampler.h>
 #include <platform/d3d9/PixelMath.h>
 #include <platform/d3d9/RasterKernels.h>
+#include <platform/d3d9/SceneRoutines.h>
 #include <platform/d3d9/SpanRenderer.h>
 
 namespace platform::d3d9 {
@@ -183,6 +184,12 @@ class Registry {
     add(spriteRoutine("Render3D", RoutinePositions::Clip, false));
     add(spriteRoutine("Render3DAlpha", RoutinePositions::Clip, false));
     add(spriteRoutine("Render3DAlphaTest", RoutinePositions::Clip, true));
+    for (const auto& family : {litRoutines(), shadowRoutines(), waterRoutines(), skyRoutines(),
+                               terrainRoutines(), treeRoutines()}) {
+      for (const ShadingRoutine& routine : family) {
+        add(routine);
+      }
+    }
   }
 
   bool add(const ShadingRoutine& routine) {
@@ -251,6 +258,19 @@ void RoutinePixels::sampleFloatsAt(int s, int n, const float* u, const float* v,
   }
   const SamplerSetup& sampler = pipeline_.samplers[static_cast<std::size_t>(s)];
   d3d9::sampleFloats(sampler, chooseLod(sampler, lod), u, v, n, rgba);
+}
+
+void RoutinePixels::textureSize(int s, int& width, int& height) const {
+  width = 0;
+  height = 0;
+  if (s < 0 || s >= static_cast<int>(kPixelSamplers)) {
+    return;
+  }
+  const SamplerSetup& sampler = pipeline_.samplers[static_cast<std::size_t>(s)];
+  if (sampler.hasTexels() || sampler.hasFloats()) {
+    width = sampler.width;
+    height = sampler.height;
+  }
 }
 
 void RoutinePixels::sampleCube(int s, int n, const float* x, const float* y, const float* z,

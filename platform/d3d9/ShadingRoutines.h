@@ -61,7 +61,8 @@
 // vertex colour. "Render3DAlphaTest" also drops pixels whose alpha is below
 // kRoutineAlphaThreshold. The names tell the effect that chose them what
 // else to set (blending, depth); the routines themselves differ only as
-// said here.
+// said here. The 3D scene's routines (lit meshes, shadow maps, water, sky,
+// terrain, trees) follow them: SceneRoutines.h.
 
 #include <array>
 #include <cstddef>
@@ -155,6 +156,8 @@ class RoutinePixels {
   // Floats of sampler s at `n` coordinates the routine computed, at level
   // of detail `lod` (0: the most detailed level allowed).
   void sampleFloatsAt(int s, int n, const float* u, const float* v, float lod, float* rgba) const;
+  // Level 0's size of the texture on sampler s (0-15); 0 x 0 without one.
+  void textureSize(int s, int& width, int& height) const;
   // Floats of the cube texture on sampler s in `n` directions.
   void sampleCube(int s, int n, const float* x, const float* y, const float* z, float lod,
                   float* rgba) const;

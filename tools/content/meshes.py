@@ -226,3 +226,11 @@ def make_meshes(source_folder, output_folder):
             name = file_name[:-4]
             with open(os.path.join(output_folder, name + ".glb"), "wb") as output:
                 output.write(glb_bytes(read_shapes(source_folder, name)))
+
+
+if __name__ == "__main__":
+    import sys
+
+    if len(sys.argv) != 3:
+        sys.exit("usage: meshes.py SOURCE_FOLDER OUTPUT_FOLDER")
+    make_meshes(sys.argv[1], sys.argv[2])

@@ -1,0 +1,177 @@
+#pragma once
+// The shading routines of the 3D scene: lit meshes, shadow maps, water and
+// reflections, the sky, the grid and clipmap terrain, trees. Each family
+// lives in a file of its own and hands its routines to the registry
+// (ShadingRoutines.cpp), which adds them at start.
+//
+// All of them share one register map, so that an effect declares each
+// parameter once with `: register(cN)` and both its vertex and its pixel
+// routine find it there (the table and every family's own registers are in
+// README.md). Matrices take four registers, one row each, and are applied
+// to row vectors from the left; scalars sit in x; bools read 1 or 0.
+//
+// The helpers below are the arithmetic the families share: transforms,
+// vectors of three floats, and the lighting of a surface point.
+
+#include <array>
+#include <cmath>
+#include <vector>
+
+#include <platform/d3d9/Sampler.h>
+#include <platform/d3d9/ShadingRoutines.h>
+
+namespace platform::d3d9 {
+
+std::vector<ShadingRoutine> litRoutines();
+std::vector<ShadingRoutine> shadowRoutines();
+std::vector<ShadingRoutine> waterRoutines();
+std::vector<ShadingRoutine> skyRoutines();
+std::vector<ShadingRoutine> terrainRoutines();
+std::vector<ShadingRoutine> treeRoutines();
+
+// Registers every family reads (vertex and pixel constants alike).
+namespace scene_registers {
+constexpr int kWorldViewProjection = 0;  // g_WorldViewProjection, 4 rows
+constexpr int kWorld = 4;                // g_World
+constexpr int kWorldView = 8;            // g_WorldView
+constexpr int kWorldTransposeInv = 12;   // g_WorldTransposeInv
+constexpr int kProjector = 16;           // g_ViewToLightProj or g_TexProj
+constexpr int kLightDir = 20;            // g_LightDir: towards the light
+constexpr int kLightDiffuse = 21;        // g_LightDiffuse
+constexpr int kLightAmbient = 22;        // g_LightAmbient
+constexpr int kCameraPosWorld = 23;      // g_CameraPosWorld
+constexpr int kTime = 24;                // g_time
+constexpr int kMaterialColor = 25;       // g_materialcolor
+constexpr int kMaskColor = 26;           // g_MaskColor
+constexpr int kSpecExpon = 27;           // g_SpecExpon
+constexpr int kKs = 28;                  // g_Ks
+constexpr int kEmissive = 29;            // g_Emissive
+constexpr int kBump = 30;                // g_Bump
+constexpr int kUseDiffTextur = 31;       // g_useDiffTextur
+constexpr int kFamily = 32;              // where each family's own registers start
+}  // namespace scene_registers
+
+// Samplers of the lit families.
+namespace scene_samplers {
+constexpr int kDiffuse = 0;     // g_Textur
+constexpr int kBump = 1;        // g_BumpTextur (normals as colours, 0.5 is 0)
+constexpr int kShadow = 2;      // g_ShadowTexture
+constexpr int kReflection = 3;  // g_ReflectionMap
+constexpr int kRefraction = 4;  // g_RefractionMap
+constexpr int kDepth = 5;       // g_DepthMap
+constexpr int kCube = 6;        // g_CubeMap, g_Clouds
+}  // namespace scene_samplers
+
+using Vec4 = std::array<float, 4>;
+using Float3 = std::array<float, 3>;
+
+// v (x, y, z, w) times the matrix whose rows are the four registers at `m`.
+inline Vec4 transformRow(const Vec4& v, const Vec4* m) {
+  Vec4 out;
+  for (std::size_t c = 0; c < 4; ++c) {
+    out[c] = v[0] * m[0][c] + v[1] * m[1][c] + v[2] * m[2][c] + v[3] * m[3][c];
+  }
+  return out;
+}
+
+// A point (w = 1) or a direction (w = 0) of three floats through `m`.
+inline Vec4 transformPoint(const float* p, const Vec4* m) {
+  return transformRow({p[0], p[1], p[2], 1.0f}, m);
+}
+inline Float3 transformDirection(const float* d, const Vec4* m) {
+  const Vec4 out = transformRow({d[0], d[1], d[2], 0.0f}, m);
+  return {out[0], out[1], out[2]};
+}
+
+inline float dot3(const Float3& a, const Float3& b) {
+  return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+}
+
+// Unit length; a zero vector stays zero.
+inline Float3 normalised(const Float3& v) {
+  const float length = std::sqrt(dot3(v, v));
+  if (!(length > 0.0f)) {
+    return {0.0f, 0.0f, 0.0f};
+  }
+  return {v[0] / length, v[1] / length, v[2] / length};
+}
+
+inline float saturate(float x) {
+  return x > 0.0f ? (x < 1.0f ? x : 1.0f) : 0.0f;  // NaN gives 0
+}
+
+inline float mix(float a, float b, float t) {
+  return a + (b - a) * t;
+}
+
+// Writes three consecutive varyings.
+inline void putFloat3(float* out, const Float3& v) {
+  out[0] = v[0];
+  out[1] = v[1];
+  out[2] = v[2];
+}
+
+// The light of the scene and the material, read once per run of pixels.
+struct SceneLight {
+  Float3 toLight{};  // unit
+  Vec4 diffuse{};
+  Vec4 ambient{};
+  Float3 camera{};
+  Vec4 material{};
+  Vec4 mask{};
+  float specularPower = 0.0f;
+  float specularAmount = 0.0f;
+  float emissive = 0.0f;
+
+  // Highlights fainter than this (before the light's colour) are left out
+  // of runs of pixels (lightRun): far below what a colour channel shows.
+  static constexpr float kFaintestHighlight = 1.0f / 4096.0f;
+
+  static SceneLight read(const Vec4* constants);
+
+  // The lit colour of a surface point with unit normal `n` at world
+  // position `p` whose base colour (texture times material) is `base`;
+  // `shadow` 1 fully lit, 0 in shadow (direct light only). Red, green,
+  // blue, alpha to `out`, alpha the base's times the mask's.
+  void shade(const Float3& n, const Float3& p, const float* base, float shadow, float* out) const;
+};
+
+// The varyings of a lit surface, which the shadow and water families
+// extend: the world normal, the world position, texture coordinate set 0.
+namespace lit_varyings {
+constexpr int kNormal = 0;
+constexpr int kWorld = 3;
+constexpr int kUv = 6;
+constexpr int kCount = 8;
+}  // namespace lit_varyings
+
+// The vertex part of a lit surface: clip position by
+// g_WorldViewProjection, the rest as lit_varyings says.
+void litVertex(const RoutineVertex& in, const Vec4* constants, float* position, float* out);
+
+// Directions of a run of pixels (at most kSpanChunk), one array per axis so
+// that loops over them become vector code.
+struct RunDirections {
+  float x[kSpanChunk];
+  float y[kSpanChunk];
+  float z[kSpanChunk];
+
+  Float3 at(int i) const { return {x[i], y[i], z[i]}; }
+  void put(int i, const Float3& d) {
+    x[i] = d[0];
+    y[i] = d[1];
+    z[i] = d[2];
+  }
+};
+
+// Per run of pixels: unit normals from the varyings k to k + 2.
+void interpolatedNormals(const RoutinePixels& pixels, int k, RunDirections& normals);
+// Base colours, four floats per pixel: the diffuse sampler at the varyings
+// uv, uv + 1 where g_useDiffTextur is set, times g_materialcolor.
+void baseColours(const RoutinePixels& pixels, int uv, const SceneLight& light, float* rgba);
+// Lights the run (SceneLight::shade) to `out` with the world positions in
+// the varyings world to world + 2; `shadow` null: fully lit.
+void lightRun(const RoutinePixels& pixels, const SceneLight& light, const RunDirections& normals,
+              int world, const float* base, const float* shadow, float* out);
+
+}  // namespace platform::d3d9

@@ -1,0 +1,95 @@
+#pragma once
+// What the render passes and the scene graph need of a scene object. The
+// scene objects themselves live in a higher layer (scene/) and derive from
+// this class; the pipeline reaches them only through it. Tests derive small
+// objects of their own.
+//
+// A pass asks each object of its list, in order: isDrawable, then
+// setRenderPassTechnique with the pass's technique and quality, then
+// getEffect (null: the object is skipped), and draws it with render while
+// that effect's technique is begun. isInRenderPass decides which passes
+// (and which steps of a pass, by the path's further names) list the object.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <core/AABB.h>
+#include <core/NamedObject.h>
+#include <core/sigslot.h>
+#include <platform/d3dx9/D3DXMath.h>
+#include <render3d/MyQuality.h>
+#include <render3d/RenderPassTechnique.h>
+
+namespace Zelvo {
+
+class Camera;
+class Effect;
+class SceneGraph;
+
+class BaseObjekt : public NamedObject {
+ public:
+  explicit BaseObjekt(const std::wstring& name) : NamedObject(name) {}
+  ~BaseObjekt() override = default;
+
+  // Emitted after the object's transform changed; the scene graph listens.
+  sigslot::signal1<BaseObjekt&> transformChanged;
+
+  virtual D3DXVECTOR3 getPosition() const = 0;
+  virtual const D3DXMATRIX& getWorldMatrix() const = 0;
+  // In world space.
+  virtual AABB getBoundingBox() = 0;
+
+  // False: the object is not drawn (beyond its far distance, no instances).
+  virtual bool isDrawable() = 0;
+  // Drawn with alpha blending and, among equal priorities, back to front.
+  virtual bool isTransparent() = 0;
+  // 0 means none; lower values are drawn first.
+  virtual std::uint32_t getPriority() const { return 0; }
+  // Non-zero: the object follows the camera and is never culled.
+  virtual int getMoveWithCamera() const { return 0; }
+
+  virtual void setRenderPassTechnique(RenderPassTechnique technique, MyQuality quality) = 0;
+  // The effect to draw with for the technique just set; null skips the object.
+  virtual Effect* getEffect() = 0;
+  virtual void render(Camera* camera) = 0;
+  // Whether the object takes part in the pass step named by the path
+  // ([pass name], or [pass name, role word]).
+  virtual bool isInRenderPass(const std::vector<std::wstring>& path) = 0;
+
+  // The sun light: "g_LightDir", "g_LightDiffuse" and "g_LightAmbient" of
+  // the object's effect.
+  virtual void setLightParams(const D3DXVECTOR3& direction, const D3DXCOLOR& diffuse,
+                              const D3DXCOLOR& ambient) = 0;
+
+  // Instancing: an object drawn as an instance of another names it here;
+  // the source draws all of its visible instances at once.
+  virtual BaseObjekt* getInstanceSource() { return this; }
+  virtual bool isInstancing() const { return false; }
+  void clearVisibleInstances() { visibleInstances.clear(); }
+  void addVisibleInstance(BaseObjekt* instance) { visibleInstances.push_back(instance); }
+  const std::vector<BaseObjekt*>& getVisibleInstances() const { return visibleInstances; }
+
+  // The squared distance from the eye (the camera's, or `viewPoint`).
+  void updateCameraDistance(const Camera* camera, const D3DXVECTOR3* viewPoint);
+  double getCameraDistance() const { return cameraDistance; }
+
+  SceneGraph* getSceneGraph() const { return sceneGraph; }
+  void setSceneGraph(SceneGraph* graph) { sceneGraph = graph; }
+
+  // Stamps the scene graph reads and writes.
+  std::uint32_t instanceStamp = 0;
+  std::uint32_t lightStamp = 0;
+
+  // The vertex declaration last set on the device by any object; objects
+  // skip setting it again. Each draw loop of a pass clears it first.
+  static void clearDeclarationCache() { lastDeclaration = nullptr; }
+  static const void* lastDeclaration;
+
+ private:
+  std::vector<BaseObjekt*> visibleInstances;
+  double cameraDistance = 0.0;
+  SceneGraph* sceneGraph = nullptr;
+};
+
+}  // namespace Zelvo

@@ -1,0 +1,53 @@
+#include "render3d/PassTargets.h"
+
+#include <algorithm>
+
+#include <graphics/D3DInterface.h>
+#include <render3d/FailedCallLog.h>
+
+namespace Zelvo {
+
+std::uint32_t roundUpToPowerOfTwo(std::uint32_t size) {
+  std::uint32_t power = 1;
+  while (power < size && power < 0x80000000u) {
+    power <<= 1;
+  }
+  return power;
+}
+
+std::uint32_t screenImageSize(MyQuality quality, const D3DInterface& d3d) {
+  const std::uint32_t longer = std::max(d3d.getScreenWidth(), d3d.getScreenHeight());
+  switch (quality) {
+    case MyQuality::OFF:
+      return 0;
+    case MyQuality::LOW:
+      return roundUpToPowerOfTwo(longer / 4);
+    case MyQuality::MED:
+      return roundUpToPowerOfTwo(longer / 2);
+    case MyQuality::HIGH:
+      return roundUpToPowerOfTwo(longer);
+    default:
+      return 1024;
+  }
+}
+
+bool createTargetTexture(IDirect3DDevice9* device, std::uint32_t width, std::uint32_t height,
+                         D3DFORMAT format, IDirect3DTexture9*& texture, IDirect3DSurface9*& surface,
+                         const wchar_t* method, int line, const wchar_t* call) {
+  if (!device ||
+      FAILED(device->CreateTexture(width, height, 0, D3DUSAGE_AUTOGENMIPMAP | D3DUSAGE_RENDERTARGET,
+                                   format, D3DPOOL_DEFAULT, &texture, nullptr))) {
+    texture = nullptr;
+    logFailedCall(method, line, call);
+    return false;
+  }
+  if (FAILED(texture->GetSurfaceLevel(0, &surface))) {
+    surface = nullptr;
+    releaseInterface(texture);
+    logFailedCall(method, line, call);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace Zelvo

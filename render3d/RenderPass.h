@@ -1,0 +1,103 @@
+#pragma once
+// A named unit of 3D drawing. Given a camera, a pass asks the scene graph
+// for the objects of its path, lets each choose the technique of the pass
+// and draws them, beginning one effect at a time:
+//
+//   pass->setSceneGraph(graph);
+//   pass->activate();             // in use: special passes make their targets
+//   pass->render(&camera);        // draws nothing while unused or without graph
+//
+// The special passes (shadow, water, reflection, depth, cube map, z-buffer,
+// to-texture) derive from it and draw their steps through render of this
+// class or of sub-passes of their own. createRenderPass (RenderPassFactory.h)
+// makes the pass a "RENDERPASS" node of the render-pass file asks for.
+//
+// Keys read here (every pass type): "NAME", "EVERY_FRAME" (due on frame
+// numbers that are multiples; 0 always), "EVERY_TICK" (also due once that
+// many milliseconds passed), "TECHNIQUE" (a RenderPassTechnique word).
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <core/NamedObject.h>
+#include <core/sigslot.h>
+#include <platform/d3d9/D3D9.h>
+#include <render3d/MyQuality.h>
+#include <render3d/RenderPassParams.h>
+#include <render3d/RenderPassTechnique.h>
+
+namespace Zelvo {
+
+class BaseObjekt;
+class Camera;
+class D3DInterface;
+class Effect;
+class RenderManager;
+class SceneGraph;
+class XMLNode;
+
+class RenderPass : public NamedObject {
+ public:
+  RenderPass(const XMLNode* node, RenderManager* manager);
+  // The special passes' sub-passes.
+  RenderPass(const std::wstring& name, RenderPassTechnique technique, MyQuality quality,
+             RenderManager* manager);
+  ~RenderPass() override = default;
+  RenderPass(const RenderPass&) = delete;
+  RenderPass& operator=(const RenderPass&) = delete;
+
+  virtual void setSceneGraph(SceneGraph* graph) { sceneGraph = graph; }
+  virtual void setRenderParams(const RenderPassParams& value) { params = value; }
+  virtual void render(Camera* camera);
+  // Whether the pass is due on this frame (see the keys above).
+  virtual bool isDue(const std::uint32_t& frameNumber);
+  // The use count; the step from 0 to 1 and back to 0 calls onActiveChanged.
+  virtual void activate();
+  virtual void deactivate();
+  virtual std::uint32_t getUseCount() const { return useCount; }
+
+  void setPassPath(const std::vector<std::wstring>& path) { passPath = path; }
+  const std::vector<std::wstring>& getPassPath() const { return passPath; }
+  SceneGraph* getSceneGraph() const { return sceneGraph; }
+  RenderPassTechnique getTechnique() const { return technique; }
+  MyQuality getQuality() const { return quality; }
+  const RenderPassParams& getRenderParams() const { return params; }
+
+  // (pass, new effect or null at the end, previous effect or null), when
+  // the pass begins another effect while drawing.
+  sigslot::signal3<RenderPass&, Effect*, Effect*> effectChanged;
+  // The list to draw, after the camera distances; a listener may change it.
+  sigslot::signal2<RenderPass&, std::vector<BaseObjekt*>&> renderListReady;
+
+ protected:
+  virtual void onActiveChanged(const bool& /*active*/) {}
+
+  D3DInterface* d3d;
+  SceneGraph* sceneGraph = nullptr;
+  RenderManager* renderManager;
+  std::vector<std::wstring> passPath;
+  std::int32_t everyFrame = 1;
+  std::uint32_t everyTick = 0;
+  std::uint32_t lastTick = 0;
+  RenderPassTechnique technique = RenderPassTechnique::T_DIFFUSE;
+  MyQuality quality = MyQuality::OFF;
+  RenderPassParams params;
+  std::uint32_t useCount = 0;
+
+ private:
+  // Steps of render, each inside its measure and performance event.
+  void collectRenderList(Camera* camera, std::vector<BaseObjekt*>& list);
+  void prepareRenderList(Camera* camera, std::vector<BaseObjekt*>& list);
+  void drawObjects(Camera* camera, const std::vector<BaseObjekt*>& list);
+  // Ends the effect begun and begins `effect`'s first technique.
+  void switchEffect(Effect* effect);
+  void setBlending(bool transparent);
+
+  IDirect3DStateBlock9* stateBlock = nullptr;
+
+  // The effect whose technique is begun on the device, shared by all passes.
+  static Effect* currentEffect;
+};
+
+}  // namespace Zelvo

@@ -1,0 +1,269 @@
+#include "render3d/RenderPassCubeMap.h"
+
+#include <core/LogModule.h>
+#include <core/XMLNode.h>
+#include <core/XMLNodeReading.h>
+#include <graphics/D3DInterface.h>
+#include <graphics/TextureCube.h>
+#include <graphics/TextureManager.h>
+#include <platform/d3dx9/D3DXRenderToSurface.h>
+#include <platform/d3dx9/D3DXTexture.h>
+#include <render3d/BaseObjekt.h>
+#include <render3d/FailedCallLog.h>
+#include <render3d/PassTargets.h>
+#include <render3d/RenderManager.h>
+#include <render3d/SceneGraph.h>
+
+namespace Zelvo {
+
+namespace {
+
+// Where each face camera looks from its centre, +X to -Z.
+const D3DXVECTOR3 kCubeFaceDirections[6] = {{1.0f, 0.0f, 0.0f},     {-1.0f, 0.0f, 0.0f},
+                                            {0.0f, 1000.0f, 0.01f}, {0.0f, -1000.0f, 0.01f},
+                                            {0.0f, 0.0f, 1.0f},     {0.0f, 0.0f, -1.0f}};
+
+}  // namespace
+
+RenderPassCubeMap::RenderPassCubeMap(const XMLNode* node, RenderManager* manager)
+    : RenderPass(node, manager) {
+  if (node) {
+    std::wstring cubeName;
+    if (readAttribute(*node, L"CUBE_MAP", cubeName) && d3d->getTextureManager()) {
+      cubemap = d3d->getTextureManager()->getTextureCube(cubeName);
+      if (cubemap) {
+        cubemap->retain();
+      }
+    }
+    if (const XMLNode* names = node->getChild(L"RENDERPASSES")) {
+      for (unsigned i = 0; i < names->countProperties(); ++i) {
+        passNames.push_back(names->getProperty(i)->getValue());
+      }
+    }
+    readCentre(*node);
+    readAttribute(*node, L"Z_MAX", zMax);
+    readAttribute(*node, L"Z_MIN", zMin);
+    if (const XMLNode* clear = node->getChild(L"CLEAR_PARAMS")) {
+      readClearParams(*clear);
+    }
+  }
+  for (std::unique_ptr<LookAtCamera>& face : faceCameras) {
+    face = std::make_unique<LookAtCamera>(L"CubeMapCamera");
+    face->setFOV(90.0, 0.0);
+    face->setAspectRatio(1.0f);
+    face->setZNearFar(zMin, zMax);
+  }
+  d3d->deviceLost.connect(this, &RenderPassCubeMap::releaseRenderTargets);
+  d3d->deviceReset.connect(this, &RenderPassCubeMap::createRenderToTexture);
+}
+
+RenderPassCubeMap::~RenderPassCubeMap() {
+  if (useCount > 0) {
+    for (RenderPass* pass : subPasses) {
+      pass->deactivate();
+    }
+  }
+  for (RenderPass* pass : subPasses) {
+    pass->release();
+  }
+  releaseRenderTargets();
+  if (cubemap) {
+    cubemap->release();
+  }
+}
+
+void RenderPassCubeMap::readCentre(const XMLNode& node) {
+  if (readAttribute(node, L"OBJEKT", centreText)) {
+    centreMode = CENTRE_OBJEKT;
+  }
+  if (XMLAttribute* position = node.getAttribute(L"POSITION")) {
+    centreText = position->getValue();
+    centreMode = CENTRE_POSITION;
+    const XMLValueList values = position->getValueList(L' ');
+    for (unsigned i = 0; i < 3 && i < values.size(); ++i) {
+      (&centrePosition.x)[i] = values.get(i)->getFloat();
+    }
+  }
+  std::wstring use;
+  if (readAttribute(node, L"USE_POSITION", use)) {
+    centreMode = use == L"CAMERA"   ? CENTRE_CAMERA
+                 : use == L"OBJEKT" ? CENTRE_OBJEKT
+                                    : CENTRE_POSITION;
+  }
+}
+
+void RenderPassCubeMap::readClearParams(const XMLNode& node) {
+  if (XMLAttribute* color = node.getAttribute(L"CLEAR_COLOR")) {
+    clearColor = color->getHex();
+  }
+  readAttribute(node, L"CLEAR_STENCIL", clearStencil);
+  readAttribute(node, L"CLEAR_ZBUFFER", clearZ);
+  if (XMLAttribute* words = node.getAttribute(L"CLEAR")) {
+    clearFlags = 0;
+    const XMLValueList list = words->getValueList(L' ');
+    for (unsigned i = 0; i < list.size(); ++i) {
+      const std::wstring& word = list.get(i)->getValue();
+      if (word == L"ZBUFFER") {
+        clearFlags |= D3DCLEAR_ZBUFFER;
+      } else if (word == L"COLOR") {
+        clearFlags |= D3DCLEAR_TARGET;
+      } else if (word == L"STENCIL") {
+        clearFlags |= D3DCLEAR_STENCIL;
+      }
+    }
+  }
+}
+
+void RenderPassCubeMap::setSceneGraph(SceneGraph* graph) {
+  sceneGraph = graph;
+  createRenderToTexture();
+  resolveSubPasses();
+}
+
+void RenderPassCubeMap::resolveSubPasses() {
+  const bool active = useCount > 0;
+  for (RenderPass* pass : subPasses) {
+    if (active) {
+      pass->deactivate();
+    }
+    pass->release();
+  }
+  subPasses.clear();
+  for (const std::wstring& name : passNames) {
+    RenderPass* pass = renderManager ? renderManager->getRenderPass(name) : nullptr;
+    if (pass == this) {
+      globalLog().write(LogLevel::Important, LogType::Error,
+                        L"RenderPassCubeMap \"" + getName() +
+                            L"\": RENDERPASSES names the pass itself; skipped\n");
+      continue;
+    }
+    if (!pass) {
+      continue;
+    }
+    pass->retain();
+    subPasses.push_back(pass);
+    if (active) {
+      pass->activate();
+    }
+  }
+}
+
+void RenderPassCubeMap::setRenderParams(const RenderPassParams& value) {
+  params = value;
+  for (RenderPass* pass : subPasses) {
+    pass->setRenderParams(value);
+  }
+}
+
+void RenderPassCubeMap::onActiveChanged(const bool& active) {
+  for (RenderPass* pass : subPasses) {
+    if (active) {
+      pass->activate();
+    } else {
+      pass->deactivate();
+    }
+  }
+  if (active) {
+    createRenderToTexture();
+  } else {
+    targetsReady = false;
+    releaseInterface(renderToSurface);
+  }
+}
+
+void RenderPassCubeMap::createRenderToTexture() {
+  if (targetsReady || !cubemap || useCount == 0) {
+    return;
+  }
+  const UINT size = cubemap->getSize();
+  IDirect3DDevice9* device = d3d->getDevice();
+  if (!device || FAILED(D3DXCreateRenderToSurface(device, size, size, cubemap->getFormat(), TRUE,
+                                                  D3DFMT_D24X8, &renderToSurface))) {
+    renderToSurface = nullptr;
+    logFailedCall(L"Zelvo::RenderPassCubeMap::createRenderToTexture", __LINE__,
+                  L"D3DXCreateRenderToSurface(d3d,texSize,texSize, m_cubemap->getFormat() "
+                  L",true,D3DFMT_D24X8,&m_render2surface)");
+    return;
+  }
+  device->GetViewport(&faceViewport);
+  faceViewport.X = 0;
+  faceViewport.Y = 0;
+  faceViewport.Width = size;
+  faceViewport.Height = size;
+  lastSize = static_cast<std::int32_t>(size);
+  lastFormat = cubemap->getFormat();
+  targetsReady = true;
+}
+
+void RenderPassCubeMap::releaseRenderTargets() {
+  targetsReady = false;
+  releaseInterface(renderToSurface);
+}
+
+void RenderPassCubeMap::render(Camera* camera) {
+  // A cube map reached again through its own sub-passes draws nothing the
+  // second time, so that passes naming each other end.
+  if (useCount == 0 || !sceneGraph || !cubemap || !targetsReady || !camera || drawing) {
+    return;
+  }
+  drawing = true;
+  if (centreMode == CENTRE_CAMERA) {
+    D3DXVECTOR3 eye;
+    camera->getEyePosition(eye);
+    drawFaces(eye);
+  } else if (centreMode == CENTRE_POSITION) {
+    drawFaces(centrePosition);
+  } else {
+    std::vector<BaseObjekt*> list;
+    sceneGraph->getRenderList(camera, list, nullptr, true);
+    for (BaseObjekt* object : list) {
+      if (object->getName() == centreText) {
+        drawFaces(object->getBoundingBox().getPoint(D3DXVECTOR3(0.5f, 0.5f, 0.5f)));
+      }
+    }
+  }
+  drawing = false;
+}
+
+void RenderPassCubeMap::drawFaces(const D3DXVECTOR3& centre) {
+  for (int face = 0; face < 6; ++face) {
+    faceCameras[static_cast<std::size_t>(face)]->setPosition(centre);
+    faceCameras[static_cast<std::size_t>(face)]->setLookAt(centre + kCubeFaceDirections[face]);
+  }
+  IDirect3DDevice9* device = d3d->getDevice();
+  device->EndScene();
+  for (int face = 0; face < 6; ++face) {
+    IDirect3DSurface9* surface = nullptr;
+    IDirect3DCubeTexture9* cube = cubemap->getD3DCubeTexture();
+    if (!cube ||
+        FAILED(cube->GetCubeMapSurface(static_cast<D3DCUBEMAP_FACES>(face), 0, &surface))) {
+      break;
+    }
+    const bool begun = SUCCEEDED(renderToSurface->BeginScene(surface, &faceViewport));
+    if (begun) {
+      drawFace(face);
+      renderToSurface->EndScene(D3DX_FILTER_NONE);
+    }
+    surface->Release();
+    if (!begun) {
+      break;
+    }
+  }
+  device->BeginScene();
+}
+
+void RenderPassCubeMap::drawFace(int face) {
+  if (clearFlags != 0) {
+    d3d->getDevice()->Clear(0, nullptr, clearFlags, clearColor, clearZ, clearStencil);
+  }
+  LookAtCamera* faceCamera = faceCameras[static_cast<std::size_t>(face)].get();
+  if (subPasses.empty()) {
+    RenderPass::render(faceCamera);
+    return;
+  }
+  for (RenderPass* pass : subPasses) {
+    pass->render(faceCamera);
+  }
+}
+
+}  // namespace Zelvo

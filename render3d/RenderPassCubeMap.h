@@ -1,0 +1,76 @@
+#pragma once
+// The scene around a point, drawn into the six faces of a cube texture of
+// the device's texture manager ("TYPE" "CUBE_MAP"), either with the pass's
+// own list or with a list of other passes, in order, from each face.
+//
+// Keys: "CUBE_MAP" (the cube texture), child "RENDERPASSES" (free texts:
+// pass names of the render manager), the centre: "USE_POSITION" "CAMERA"
+// (the camera's eye), "OBJEKT" (the box centre of every object of that
+// name, "OBJEKT" naming it) or any other word ("POSITION": "x y z"),
+// "Z_MIN" (0.1), "Z_MAX" (50), child "CLEAR_PARAMS" with "CLEAR_COLOR"
+// (hex, FFFFFFFF), "CLEAR_STENCIL" (0), "CLEAR_ZBUFFER" (1.0) and "CLEAR"
+// (words "ZBUFFER", "COLOR", "STENCIL"; "ZBUFFER" when missing).
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <render3d/LookAtCamera.h>
+#include <render3d/RenderPass.h>
+
+struct ID3DXRenderToSurface;
+
+namespace Zelvo {
+
+class TextureCube;
+
+class RenderPassCubeMap : public RenderPass {
+ public:
+  enum CentreMode : std::int32_t { CENTRE_CAMERA = 0, CENTRE_OBJEKT = 1, CENTRE_POSITION = 2 };
+
+  RenderPassCubeMap(const XMLNode* node, RenderManager* manager);
+  ~RenderPassCubeMap() override;
+
+  void setSceneGraph(SceneGraph* graph) override;
+  void setRenderParams(const RenderPassParams& value) override;
+  void render(Camera* camera) override;
+
+  void createRenderToTexture();
+  void releaseRenderTargets();
+
+  const std::vector<RenderPass*>& getSubPasses() const { return subPasses; }
+  DWORD getClearFlags() const { return clearFlags; }
+
+ protected:
+  void onActiveChanged(const bool& active) override;
+
+ private:
+  void readClearParams(const XMLNode& node);
+  void readCentre(const XMLNode& node);
+  void resolveSubPasses();
+  void drawFaces(const D3DXVECTOR3& centre);
+  void drawFace(int face);
+
+  TextureCube* cubemap = nullptr;
+  std::array<std::unique_ptr<LookAtCamera>, 6> faceCameras;
+  std::wstring centreText;
+  D3DXVECTOR3 centrePosition{0.0f, 0.0f, 0.0f};
+  std::vector<std::wstring> passNames;
+  std::vector<RenderPass*> subPasses;
+  std::int32_t centreMode = CENTRE_CAMERA;
+  double zMin = 0.1;
+  double zMax = 50.0;
+  bool targetsReady = false;
+  ID3DXRenderToSurface* renderToSurface = nullptr;
+  D3DVIEWPORT9 faceViewport{};
+  DWORD clearFlags = D3DCLEAR_ZBUFFER;
+  DWORD clearColor = 0xFFFFFFFF;
+  DWORD clearStencil = 0;
+  float clearZ = 1.0f;
+  std::int32_t lastSize = -1;
+  D3DFORMAT lastFormat = D3DFMT_UNKNOWN;
+  bool drawing = false;  // inside render
+};
+
+}  // namespace Zelvo

@@ -1,0 +1,16 @@
+#pragma once
+// Makes the render pass a "RENDERPASS" node of the render-pass file asks
+// for by its "TYPE" (exact case): "SHADOW", "SHADOW_MAP", "WATER",
+// "REFLECTION", "DEPTH_LINEAR", "CUBE_MAP", "TO_TEXTURE"; a missing or
+// other type makes a plain pass, and an unknown type says so in the log.
+
+namespace Zelvo {
+
+class RenderManager;
+class RenderPass;
+class XMLNode;
+
+// A new pass with one reference, owned by the caller.
+RenderPass* createRenderPass(const XMLNode* node, RenderManager* manager);
+
+}  // namespace Zelvo

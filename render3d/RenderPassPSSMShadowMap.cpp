@@ -1,0 +1,158 @@
+#include "render3d/RenderPassPSSMShadowMap.h"
+
+#include <algorithm>
+
+#include <core/XMLNode.h>
+#include <core/XMLNodeReading.h>
+#include <graphics/D3DInterface.h>
+#include <platform/d3dx9/D3DXRenderToSurface.h>
+#include <platform/d3dx9/D3DXTexture.h>
+#include <render3d/FailedCallLog.h>
+#include <render3d/PassTargets.h>
+#include <render3d/RenderPassShadow.h>
+#include <render3d/SceneGraph.h>
+#include <render3d/ScopedPerfEvent.h>
+
+namespace Zelvo {
+
+RenderPassPSSMShadowMap::RenderPassPSSMShadowMap(const XMLNode* node, RenderManager* manager)
+    : RenderPass(node, manager),
+      castPass(L"", RenderPassTechnique::T_DEPTH, MyQuality::OFF, manager) {
+  technique = RenderPassTechnique::T_SHADOW;
+  castPass.setPassPath({getName(), L"CAST"});
+  if (const XMLNode* pssm = node ? node->getChild(L"PSSM") : nullptr) {
+    readAttribute(*pssm, L"LIGHTDIST", lightDist);
+    readAttribute(*pssm, L"ZMIN_OFFSET", zMinOffset);
+    readAttribute(*pssm, L"LIGHT_FOV", lightFov);
+    readAttribute(*pssm, L"SPLITS", splitCount);
+    readAttribute(*pssm, L"LAMBDA", lambda);
+    readAttribute(*pssm, L"TOGGLE_CULL", toggleCull);
+  }
+  splitCount = std::max(splitCount, 0);
+  d3d->deviceLost.connect(this, &RenderPassPSSMShadowMap::releaseRenderTargets);
+  d3d->deviceReset.connect(this, &RenderPassPSSMShadowMap::createRenderToTexture);
+}
+
+RenderPassPSSMShadowMap::~RenderPassPSSMShadowMap() {
+  releaseRenderTargets();
+}
+
+void RenderPassPSSMShadowMap::setSceneGraph(SceneGraph* graph) {
+  sceneGraph = graph;
+  castPass.setSceneGraph(graph);
+}
+
+void RenderPassPSSMShadowMap::onActiveChanged(const bool& active) {
+  if (active) {
+    castPass.activate();
+    createRenderToTexture();
+  } else {
+    castPass.deactivate();
+    releaseRenderTargets();
+  }
+}
+
+void RenderPassPSSMShadowMap::setSplitSurfaces(const std::vector<IDirect3DSurface9*>& surfaces,
+                                               int side) {
+  splitSurfaces = surfaces;
+  if (side != lastSize) {
+    lastSize = side;
+    releaseRenderTargets();
+    createRenderToTexture();
+  }
+}
+
+void RenderPassPSSMShadowMap::createRenderToTexture() {
+  if ((targetsReady && renderToSurface) || useCount == 0 || lastSize <= 0) {
+    return;
+  }
+  releaseInterface(renderToSurface);
+  targetsReady = false;
+  IDirect3DDevice9* device = d3d->getDevice();
+  const auto side = static_cast<UINT>(lastSize);
+  if (!device || FAILED(D3DXCreateRenderToSurface(device, side, side, D3DFMT_R32F, TRUE,
+                                                  D3DFMT_D24X8, &renderToSurface))) {
+    renderToSurface = nullptr;
+    logFailedCall(L"Zelvo::RenderPassPSSMShadowMap::createRenderToTexture", __LINE__,
+                  L"D3DXCreateRenderToSurface(d3d,m_lastSize,m_lastSize, D3DFMT_R32F "
+                  L",true,D3DFMT_D24X8,&m_render2surface)");
+    return;
+  }
+  device->GetViewport(&shadowViewport);
+  shadowViewport.X = 0;
+  shadowViewport.Y = 0;
+  shadowViewport.Width = side;
+  shadowViewport.Height = side;
+  targetsReady = true;
+}
+
+void RenderPassPSSMShadowMap::releaseRenderTargets() {
+  targetsReady = false;
+  releaseInterface(renderToSurface);
+}
+
+void RenderPassPSSMShadowMap::render(Camera* camera) {
+  const ScopedPerfEvent event(0xFFFF0000, L"RenderPassPSSMShadowMap::render");
+  if (useCount == 0 || !sceneGraph || !targetsReady || !camera) {
+    return;
+  }
+  splitCount = std::min(splitCount, static_cast<int>(splitSurfaces.size()));
+  D3DXMATRIX identity;
+  D3DXMatrixIdentity(&identity);
+  splitMatrices.assign(static_cast<std::size_t>(splitCount), identity);
+  std::vector<BaseObjekt*> list;
+  {
+    const ScopedPerfEvent listEvent(0xFF00FF00, L"m_scenegraph->getRenderList");
+    sceneGraph->getRenderList(camera, list, &passPath, true);
+  }
+  if (list.empty()) {
+    return;
+  }
+  lambda = std::clamp(lambda, 0.0f, 1.0f);
+  double sceneNear = 0.0;
+  double sceneFar = 0.0;
+  camera->getZNearFar(sceneNear, sceneFar);
+  D3DXVECTOR3 eye;
+  camera->getEyePosition(eye);
+  lightCamera.setAspectRatio(1.0f);
+  lightCamera.setFOV(lightFov);
+  lightCamera.setLookAt(eye);
+  lightCamera.setPosition(eye - lightDirection * lightDist);
+  lightCamera.setUpVector(D3DXVECTOR3(0.0f, 1.0f, 0.0f));
+  splitDistances = RenderPassShadow::computeSplitDistances(
+      splitCount, lambda, static_cast<float>(sceneNear), static_cast<float>(sceneFar));
+  IDirect3DDevice9* device = d3d->getDevice();
+  {
+    const ScopedPerfEvent splitsEvent(0xFFFF0000, L"RenderPassShadow::Splits");
+    device->EndScene();
+    if (toggleCull) {
+      d3d->flipCullMode();
+    }
+    for (int i = splitCount - 1; i >= 0; --i) {
+      const auto split = static_cast<std::size_t>(i);
+      const float splitNear = splitDistances[split];
+      const float splitFar = splitDistances[split + 1] + 1.0f;
+      camera->setZNearFar(splitNear, splitFar);
+      lightCamera.setZNearFar(zMinOffset + splitNear, splitFar);
+      lightCamera.fitToCameraFrustum(*camera);
+      const ScopedPerfEvent mapEvent(0xFFFF0000, L"RenderPassShadow::Shadowmap");
+      if (SUCCEEDED(renderToSurface->BeginScene(splitSurfaces[split], &shadowViewport))) {
+        device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFFFFFFFF, 1.0f, 0);
+        D3DXVECTOR3 lightEye;
+        lightCamera.getViewPosition(lightEye);
+        castPass.setRenderParams(RenderPassParams(nullptr, &lightEye, false, false, true));
+        castPass.render(&lightCamera);
+        renderToSurface->EndScene(D3DX_FILTER_NONE);
+      }
+      D3DXMatrixMultiply(&splitMatrices[split], &lightCamera.getViewMatrix(),
+                         &lightCamera.getProjectionMatrix());
+    }
+    if (toggleCull) {
+      d3d->flipCullMode();
+    }
+  }
+  camera->setZNearFar(sceneNear, sceneFar);
+  device->BeginScene();
+}
+
+}  // namespace Zelvo

@@ -1,0 +1,134 @@
+#include "render3d/RenderPassReflection.h"
+
+#include <core/XMLNode.h>
+#include <core/XMLNodeReading.h>
+#include <graphics/D3DInterface.h>
+#include <graphics/Effect.h>
+#include <platform/d3dx9/D3DXRenderToSurface.h>
+#include <render3d/Camera.h>
+#include <render3d/MirrorImage.h>
+#include <render3d/PassTargets.h>
+#include <render3d/ReflektionObjekt.h>
+#include <render3d/SceneGraph.h>
+#include <render3d/ScopedPerfEvent.h>
+
+namespace Zelvo {
+
+RenderPassReflection::RenderPassReflection(const XMLNode* node, RenderManager* manager)
+    : RenderPass(node, manager),
+      reflectionPass(L"", RenderPassTechnique::T_DIFFUSE, MyQuality::OFF, manager) {
+  passPath = {getName(), L"COMPOSE"};
+  reflectionPass.setPassPath({getName(), L"REFLECTION"});
+  D3DXMatrixIdentity(&texProj);
+  std::wstring word;
+  if (node && readAttribute(*node, L"QUALITY", word)) {
+    quality = qualityFromWord(word);
+  }
+  d3d->deviceLost.connect(this, &RenderPassReflection::releaseRenderTargets);
+  d3d->deviceReset.connect(this, &RenderPassReflection::createRenderToTexture);
+  effectChanged.connect(this, &RenderPassReflection::onEffectChanged);
+}
+
+RenderPassReflection::~RenderPassReflection() {
+  releaseRenderTargets();
+}
+
+void RenderPassReflection::setSceneGraph(SceneGraph* graph) {
+  sceneGraph = graph;
+  createRenderToTexture();
+  reflectionPass.setSceneGraph(graph);
+}
+
+void RenderPassReflection::onActiveChanged(const bool& active) {
+  if (active) {
+    reflectionPass.activate();
+    createRenderToTexture();
+  } else {
+    reflectionPass.deactivate();
+    releaseRenderTargets();
+  }
+}
+
+void RenderPassReflection::setQuality(const MyQuality& value) {
+  if (value == quality) {
+    return;
+  }
+  quality = value;
+  releaseRenderTargets();
+  createRenderToTexture();
+}
+
+void RenderPassReflection::createRenderToTexture() {
+  if (targetsReady || useCount == 0) {
+    return;
+  }
+  const std::uint32_t side = screenImageSize(quality, *d3d);
+  if (side == 0) {
+    targetsReady = true;
+    return;
+  }
+  const MirrorTarget target{&reflectionTexture, &reflectionSurface,
+                            L"d3d.getDevice()->CreateTexture(texSize,texSize,0,"
+                            L"D3DUSAGE_AUTOGENMIPMAP |D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8 "
+                            L",D3DPOOL_DEFAULT,&m_reflectionTexture,NULL)"};
+  IDirect3DDevice9* device = d3d->getDevice();
+  if (createMirrorTargets(device, side, &target, 1, renderToSurface,
+                          L"Zelvo::RenderPassReflection::createRenderToTexture")) {
+    device->GetViewport(&imageViewport);
+    imageViewport.X = 0;
+    imageViewport.Y = 0;
+    imageViewport.Width = side;
+    imageViewport.Height = side;
+    targetsReady = true;
+    return;
+  }
+  setQuality(lowerQuality(quality));
+}
+
+void RenderPassReflection::releaseRenderTargets() {
+  targetsReady = false;
+  releaseInterface(reflectionSurface);
+  releaseInterface(reflectionTexture);
+  releaseInterface(renderToSurface);
+}
+
+void RenderPassReflection::onEffectChanged(RenderPass& pass, Effect* effect, Effect* previous) {
+  if (&pass != this) {
+    return;
+  }
+  if (effect) {
+    ID3DXEffect* d3dx = effect->getD3DXEffect();
+    d3dx->SetMatrix("g_TexProj", &texProj);
+    d3dx->SetTexture("g_ReflectionMap", reflectionTexture);
+  } else if (previous) {
+    previous->getD3DXEffect()->SetTexture("g_ReflectionMap", nullptr);
+  }
+}
+
+void RenderPassReflection::render(Camera* camera) {
+  if (useCount == 0 || !sceneGraph || !camera) {
+    return;
+  }
+  const ScopedPerfEvent event(0xFFFF0000, L"RenderPassReflection::render");
+  std::vector<BaseObjekt*> list;
+  sceneGraph->getRenderList(camera, list, &passPath, false);
+  const bool haveImage = targetsReady && renderToSurface && quality != MyQuality::OFF;
+  for (BaseObjekt* object : list) {
+    auto* reflector = dynamic_cast<ReflektionObjekt*>(object);
+    if (!reflector) {
+      continue;
+    }
+    texProj = mirrorTexProj(reflector->getWorldMatrix(), *camera);
+    if (haveImage) {
+      drawMirrorImage(*d3d, renderToSurface, reflectionSurface, imageViewport, reflectionPass,
+                      *camera, reflector->getWaterPlane());
+      d3d->getDevice()->BeginScene();
+    }
+    D3DXVECTOR3 eye;
+    camera->getViewPosition(eye);
+    setRenderParams(RenderPassParams(nullptr, &eye, true, false, true));
+    RenderPass::render(camera);
+  }
+}
+
+}  // namespace Zelvo

@@ -1,0 +1,43 @@
+#pragma once
+// Mirroring planes ("TYPE" "REFLECTION"): for each reflecting object of the
+// pass (path [name, "COMPOSE"]) the scene is drawn mirrored at its plane by
+// a sub-pass ([name, "REFLECTION"]), then the pass's list is composed with
+// "g_TexProj" and "g_ReflectionMap". Key "QUALITY" as the water pass.
+
+#include <render3d/RenderPass.h>
+
+struct ID3DXRenderToSurface;
+
+namespace Zelvo {
+
+class RenderPassReflection : public RenderPass {
+ public:
+  RenderPassReflection(const XMLNode* node, RenderManager* manager);
+  ~RenderPassReflection() override;
+
+  void setSceneGraph(SceneGraph* graph) override;
+  void render(Camera* camera) override;
+
+  void setQuality(const MyQuality& value);
+  void createRenderToTexture();
+  void releaseRenderTargets();
+
+  bool areTargetsReady() const { return targetsReady; }
+  IDirect3DTexture9* getReflectionTexture() const { return reflectionTexture; }
+
+ protected:
+  void onActiveChanged(const bool& active) override;
+
+ private:
+  void onEffectChanged(RenderPass& pass, Effect* effect, Effect* previous);
+
+  bool targetsReady = false;
+  ID3DXRenderToSurface* renderToSurface = nullptr;
+  IDirect3DTexture9* reflectionTexture = nullptr;
+  IDirect3DSurface9* reflectionSurface = nullptr;
+  D3DVIEWPORT9 imageViewport{};
+  RenderPass reflectionPass;
+  D3DXMATRIX texProj;
+};
+
+}  // namespace Zelvo

@@ -1,0 +1,209 @@
+#include "render3d/RenderPassWater.h"
+
+#include <core/XMLNode.h>
+#include <core/XMLNodeReading.h>
+#include <graphics/D3DInterface.h>
+#include <graphics/Effect.h>
+#include <platform/d3dx9/D3DXRenderToSurface.h>
+#include <platform/d3dx9/D3DXTexture.h>
+#include <render3d/Camera.h>
+#include <render3d/MirrorImage.h>
+#include <render3d/PassTargets.h>
+#include <render3d/SceneGraph.h>
+#include <render3d/ScopedPerfEvent.h>
+#include <render3d/WaterObjekt.h>
+
+namespace Zelvo {
+
+RenderPassWater::RenderPassWater(const XMLNode* node, RenderManager* manager)
+    : RenderPass(node, manager),
+      reflectionPass(L"", RenderPassTechnique::T_DIFFUSE, MyQuality::OFF, manager),
+      refractionPass(L"", RenderPassTechnique::T_DIFFUSE, MyQuality::OFF, manager),
+      depthPass(L"", RenderPassTechnique::T_DEPTH_WATER, MyQuality::OFF, manager) {
+  technique = RenderPassTechnique::T_DIFFUSE;
+  passPath = {getName(), L"WATER"};
+  reflectionPass.setPassPath({getName(), L"REFLECTION"});
+  refractionPass.setPassPath({getName(), L"REFRACTION"});
+  depthPass.setPassPath({getName(), L"DEPTH"});
+  D3DXMatrixIdentity(&texProj);
+  std::wstring word;
+  if (node && readAttribute(*node, L"QUALITY", word)) {
+    quality = qualityFromWord(word);
+  }
+  d3d->deviceLost.connect(this, &RenderPassWater::releaseRenderTargets);
+  d3d->deviceReset.connect(this, &RenderPassWater::createRenderToTexture);
+  effectChanged.connect(this, &RenderPassWater::onEffectChanged);
+  depthPass.effectChanged.connect(this, &RenderPassWater::onEffectChanged);
+}
+
+RenderPassWater::~RenderPassWater() {
+  releaseRenderTargets();
+}
+
+void RenderPassWater::setSceneGraph(SceneGraph* graph) {
+  sceneGraph = graph;
+  createRenderToTexture();
+  reflectionPass.setSceneGraph(graph);
+  refractionPass.setSceneGraph(graph);
+  depthPass.setSceneGraph(graph);
+}
+
+void RenderPassWater::onActiveChanged(const bool& active) {
+  for (RenderPass* pass : {&reflectionPass, &refractionPass, &depthPass}) {
+    if (active) {
+      pass->activate();
+    } else {
+      pass->deactivate();
+    }
+  }
+  if (active) {
+    createRenderToTexture();
+  } else {
+    releaseRenderTargets();
+  }
+}
+
+void RenderPassWater::setQuality(const MyQuality& value) {
+  if (value == quality) {
+    return;
+  }
+  quality = value;
+  releaseRenderTargets();
+  createRenderToTexture();
+}
+
+void RenderPassWater::createRenderToTexture() {
+  if (targetsReady || useCount == 0) {
+    return;
+  }
+  const std::uint32_t side = screenImageSize(quality, *d3d);
+  if (side == 0) {
+    targetsReady = true;
+    return;
+  }
+  const MirrorTarget targets[] = {
+      {&reflectionTexture, &reflectionSurface,
+       L"d3d.getDevice()->CreateTexture(texSize,texSize,0,D3DUSAGE_AUTOGENMIPMAP "
+       L"|D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8 "
+       L",D3DPOOL_DEFAULT,&m_reflectionTexture,NULL)"},
+      {&refractionTexture, &refractionSurface,
+       L"d3d.getDevice()->CreateTexture(texSize,texSize,0,D3DUSAGE_AUTOGENMIPMAP "
+       L"|D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8 "
+       L",D3DPOOL_DEFAULT,&m_refractionTexture,NULL)"},
+      {&depthTexture, &depthSurface,
+       L"d3d.getDevice()->CreateTexture(texSize,texSize,0,D3DUSAGE_AUTOGENMIPMAP "
+       L"|D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8 ,D3DPOOL_DEFAULT,&m_depthTexture,NULL)"},
+  };
+  IDirect3DDevice9* device = d3d->getDevice();
+  if (createMirrorTargets(device, side, targets, 3, renderToSurface,
+                          L"Zelvo::RenderPassWater::createRenderToTexture")) {
+    device->GetViewport(&imageViewport);
+    imageViewport.X = 0;
+    imageViewport.Y = 0;
+    imageViewport.Width = side;
+    imageViewport.Height = side;
+    targetsReady = true;
+    return;
+  }
+  setQuality(lowerQuality(quality));
+}
+
+void RenderPassWater::releaseRenderTargets() {
+  targetsReady = false;
+  releaseInterface(reflectionSurface);
+  releaseInterface(refractionSurface);
+  releaseInterface(depthSurface);
+  releaseInterface(reflectionTexture);
+  releaseInterface(refractionTexture);
+  releaseInterface(depthTexture);
+  releaseInterface(renderToSurface);
+}
+
+void RenderPassWater::onEffectChanged(RenderPass& pass, Effect* effect, Effect* previous) {
+  if (&pass == &depthPass && effect && currentWater && currentCamera) {
+    ID3DXEffect* d3dx = effect->getD3DXEffect();
+    d3dx->SetFloat("g_fWaterHeight", currentWater->getPosition().y);
+    d3dx->SetFloat("g_MaxWaterRefracDepth", currentWater->getMaxRefractDepth());
+    D3DXVECTOR3 eye;
+    currentCamera->getViewPosition(eye);
+    d3dx->SetValue("g_CameraPos", &eye, sizeof eye);
+  } else if (&pass == this && effect) {
+    ID3DXEffect* d3dx = effect->getD3DXEffect();
+    d3dx->SetMatrix("g_TexProj", &texProj);
+    d3dx->SetTexture("g_ReflectionMap", reflectionTexture);
+    d3dx->SetTexture("g_RefractionMap", refractionTexture);
+    d3dx->SetTexture("g_DepthMap", depthTexture);
+  } else if (&pass == this && previous) {
+    ID3DXEffect* d3dx = previous->getD3DXEffect();
+    d3dx->SetTexture("g_ReflectionMap", nullptr);
+    d3dx->SetTexture("g_RefractionMap", nullptr);
+    d3dx->SetTexture("g_DepthMap", nullptr);
+  }
+}
+
+void RenderPassWater::render(Camera* camera) {
+  if (useCount == 0 || !sceneGraph || !camera) {
+    return;
+  }
+  const ScopedPerfEvent event(0xFFFF0000, L"RenderPassWater::render");
+  std::vector<BaseObjekt*> list;
+  sceneGraph->getRenderList(camera, list, &passPath, false);
+  currentCamera = camera;
+  IDirect3DDevice9* device = d3d->getDevice();
+  const bool haveImages = targetsReady && renderToSurface;
+  for (BaseObjekt* object : list) {
+    auto* water = dynamic_cast<WaterObjekt*>(object);
+    if (!water) {
+      continue;
+    }
+    currentWater = water;
+    texProj = mirrorTexProj(water->getWorldMatrix(), *camera);
+    if (haveImages && quality != MyQuality::OFF) {
+      {
+        const ScopedPerfEvent imageEvent(0xFF00FF00, L"RenderPassWater::Reflections");
+        drawMirrorImage(*d3d, renderToSurface, reflectionSurface, imageViewport, reflectionPass,
+                        *camera, water->getWaterPlane());
+      }
+      if (quality == MyQuality::LOW) {
+        device->BeginScene();
+      }
+    }
+    if (haveImages && (quality == MyQuality::MED || quality == MyQuality::HIGH)) {
+      drawUnderwater(*camera, water->getReversedWaterPlane());
+    }
+    const ScopedPerfEvent composeEvent(0xFFFFFFFF, L"RenderPassWater::Compose");
+    D3DXVECTOR3 eye;
+    camera->getViewPosition(eye);
+    setRenderParams(RenderPassParams(nullptr, &eye, false, false, true));
+    RenderPass::render(camera);
+  }
+  currentWater = nullptr;
+  currentCamera = nullptr;
+}
+
+void RenderPassWater::drawUnderwater(Camera& camera, const D3DXPLANE& reversedPlane) {
+  IDirect3DDevice9* device = d3d->getDevice();
+  D3DXVECTOR3 eye;
+  camera.getViewPosition(eye);
+  {
+    const ScopedPerfEvent event(0xFF0000FF, L"RenderPassWater::Depth");
+    if (SUCCEEDED(renderToSurface->BeginScene(depthSurface, &imageViewport))) {
+      device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFFFFFFFF, 1.0f, 0);
+      setMirrorClipPlane(device, reversedPlane, camera.getViewProjectionMatrix());
+      depthPass.setRenderParams(RenderPassParams(nullptr, &eye, false, false, true));
+      depthPass.render(&camera);
+      renderToSurface->EndScene(D3DX_FILTER_NONE);
+    }
+  }
+  const ScopedPerfEvent event(0xFF00FFFF, L"RenderPassWater::Refraction");
+  if (SUCCEEDED(renderToSurface->BeginScene(refractionSurface, &imageViewport))) {
+    device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFFFFFFFF, 1.0f, 0);
+    refractionPass.setRenderParams(RenderPassParams(nullptr, &eye, true, false, true));
+    refractionPass.render(&camera);
+    renderToSurface->EndScene(D3DX_FILTER_NONE);
+  }
+  device->BeginScene();
+  device->SetRenderState(D3DRS_CLIPPLANEENABLE, 0);
+}
+
+}  // namespace Zelvo

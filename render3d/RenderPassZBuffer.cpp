@@ -1,0 +1,175 @@
+#include "render3d/RenderPassZBuffer.h"
+
+#include <cstring>
+
+#include <graphics/D3DInterface.h>
+#include <graphics/Effect.h>
+#include <platform/d3dx9/D3DXRenderToSurface.h>
+#include <platform/d3dx9/D3DXTexture.h>
+#include <platform/win32/Clock.h>
+#include <render3d/Camera.h>
+#include <render3d/FailedCallLog.h>
+#include <render3d/PassTargets.h>
+#include <render3d/SceneGraph.h>
+
+namespace Zelvo {
+
+RenderPassZBuffer::RenderPassZBuffer(RenderManager* manager)
+    : RenderPass(L"ZBUFFER", RenderPassTechnique::T_DEPTH_LINEAR, MyQuality::HIGH, manager),
+      depthCopy(d3d->getTextureContext()) {
+  everyFrame = 1;
+  everyTick = 250;
+  D3DXMatrixIdentity(&lastProjection);
+  D3DXMatrixIdentity(&lastViewInverse);
+  d3d->deviceLost.connect(this, &RenderPassZBuffer::releaseRenderTargets);
+  d3d->deviceReset.connect(this, &RenderPassZBuffer::createRenderToTexture);
+  effectChanged.connect(this, &RenderPassZBuffer::onEffectChanged);
+}
+
+RenderPassZBuffer::~RenderPassZBuffer() {
+  releaseRenderTargets();
+}
+
+void RenderPassZBuffer::setSceneGraph(SceneGraph* graph) {
+  sceneGraph = graph;
+  createRenderToTexture();
+}
+
+void RenderPassZBuffer::setQuality(const MyQuality& value) {
+  if (value == quality) {
+    return;
+  }
+  quality = value;
+  releaseRenderTargets();
+  createRenderToTexture();
+}
+
+void RenderPassZBuffer::createRenderToTexture() {
+  if (targetsReady) {
+    return;
+  }
+  const std::uint32_t side = screenImageSize(quality, *d3d);
+  if (side == 0) {
+    targetsReady = true;
+    return;
+  }
+  constexpr const wchar_t* kMethod = L"Zelvo::RenderPassZBuffer::createRenderToTexture";
+  IDirect3DDevice9* device = d3d->getDevice();
+  if (createTargetTexture(device, side, side, D3DFMT_L16, depthTexture, depthSurface, kMethod,
+                          __LINE__,
+                          L"d3d.getDevice()->CreateTexture(texSize,texSize,0,"
+                          L"D3DUSAGE_AUTOGENMIPMAP |D3DUSAGE_RENDERTARGET, D3DFMT_L16 "
+                          L",D3DPOOL_DEFAULT,&m_depthTexture,NULL)")) {
+    if (FAILED(D3DXCreateRenderToSurface(device, side, side, D3DFMT_L16, TRUE, D3DFMT_D24X8,
+                                         &renderToSurface))) {
+      renderToSurface = nullptr;
+      logFailedCall(kMethod, __LINE__,
+                    L"D3DXCreateRenderToSurface(d3d,texSize,texSize,D3DFMT_L16,true,"
+                    L"D3DFMT_D24X8,&m_render2surface)");
+    } else {
+      device->GetViewport(&depthViewport);
+      depthViewport.X = 0;
+      depthViewport.Y = 0;
+      depthViewport.Width = side;
+      depthViewport.Height = side;
+      targetsReady = true;
+    }
+  }
+  if (!targetsReady) {
+    releaseRenderTargets();
+    setQuality(lowerQuality(quality));
+    return;
+  }
+  depthCopy.create(side, side, 1, 0, D3DFMT_L16, D3DPOOL_SYSTEMMEM);
+  copyDirty = true;
+}
+
+void RenderPassZBuffer::releaseRenderTargets() {
+  targetsReady = false;
+  releaseInterface(depthSurface);
+  releaseInterface(depthTexture);
+  releaseInterface(renderToSurface);
+}
+
+void RenderPassZBuffer::onEffectChanged(RenderPass& pass, Effect* effect, Effect* /*previous*/) {
+  if (&pass == this && effect) {
+    effect->getD3DXEffect()->SetValue("g_depth", depthRange, sizeof depthRange);
+  }
+}
+
+void RenderPassZBuffer::render(Camera* camera) {
+  if (!targetsReady || !depthSurface || !camera || !sceneGraph) {
+    return;
+  }
+  const std::uint32_t now = GetTickCount();
+  const bool unchanged =
+      rendered &&
+      std::memcmp(&camera->getProjectionMatrix(), &lastProjection, sizeof lastProjection) == 0 &&
+      std::memcmp(&camera->getViewInverseMatrix(), &lastViewInverse, sizeof lastViewInverse) == 0;
+  if (!forceRender && unchanged && now - lastTick < everyTick && everyFrame != 0) {
+    return;
+  }
+  double zNear = 0.0;
+  double zFar = 0.0;
+  camera->getZNearFar(zNear, zFar);
+  depthRange[0] = static_cast<float>(zNear);
+  depthRange[1] = static_cast<float>(zFar);
+  copyDirty = true;
+  std::vector<BaseObjekt*> visible;
+  sceneGraph->getVisibleObjects(camera, visible);
+  setRenderParams(RenderPassParams(&visible, nullptr, true, false, true));
+  if (SUCCEEDED(renderToSurface->BeginScene(depthSurface, &depthViewport))) {
+    d3d->getDevice()->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFFFFFFFF, 1.0f, 0);
+    RenderPass::render(camera);
+    renderToSurface->EndScene(D3DX_FILTER_NONE);
+  }
+  lastViewInverse = camera->getViewInverseMatrix();
+  lastProjection = camera->getProjectionMatrix();
+  lastTick = now;
+  rendered = true;
+}
+
+Texture2D& RenderPassZBuffer::getDepthImage() {
+  if (copyDirty && targetsReady && depthSurface && depthCopy.getD3DTexture()) {
+    copyDirty = false;
+    IDirect3DSurface9* copy = nullptr;
+    if (SUCCEEDED(depthCopy.getD3DTexture()->GetSurfaceLevel(0, &copy))) {
+      d3d->getDevice()->GetRenderTargetData(depthSurface, copy);
+      copy->Release();
+    }
+    depthImageUpdated.emit(depthCopy);
+  }
+  return depthCopy;
+}
+
+bool RenderPassZBuffer::screenToWorld(D3DXVECTOR3& out, Camera* camera, const D3DXVECTOR2& screen,
+                                      int mode) {
+  if (!camera) {
+    return false;
+  }
+  if (mode >= 0) {
+    const bool wasForced = forceRender;
+    forceRender = mode > 0;
+    render(camera);
+    forceRender = wasForced;
+  }
+  D3DXCOLOR depth;
+  if (!getDepthImage().readPixelUV(depth, screen.x, screen.y)) {
+    return false;
+  }
+  const D3DXVECTOR3 right(lastViewInverse._11, lastViewInverse._12, lastViewInverse._13);
+  const D3DXVECTOR3 up(lastViewInverse._21, lastViewInverse._22, lastViewInverse._23);
+  const D3DXVECTOR3 forward(lastViewInverse._31, lastViewInverse._32, lastViewInverse._33);
+  const D3DXVECTOR3 eye(lastViewInverse._41, lastViewInverse._42, lastViewInverse._43);
+  D3DXVECTOR3 direction = right * ((2.0f * screen.x - 1.0f) / lastProjection._11) +
+                          up * (-(2.0f * screen.y - 1.0f) / lastProjection._22) + forward;
+  D3DXVec3Normalize(&direction, &direction);
+  double zNear = 0.0;
+  double zFar = 0.0;
+  camera->getZNearFar(zNear, zFar);
+  const auto distance = static_cast<float>(zNear + (zFar - zNear) * depth.r);
+  out = eye + direction * distance;
+  return true;
+}
+
+}  // namespace Zelvo

@@ -1,0 +1,58 @@
+#pragma once
+// The picking pass: a linear depth image of the camera's view in a 16-bit
+// luminance target, copied to system memory on request, which turns a
+// screen position into a world position. The render manager makes the one
+// instance, "ZBUFFER", on first request.
+//
+// It redraws only when the camera's projection or view changed, when
+// forced, or at most every 250 ms; its image side follows its quality as
+// the water pass's does and steps down when it cannot be made.
+
+#include <core/sigslot.h>
+#include <graphics/Texture2D.h>
+#include <platform/d3dx9/D3DXMath.h>
+#include <render3d/RenderPass.h>
+
+struct ID3DXRenderToSurface;
+
+namespace Zelvo {
+
+class RenderPassZBuffer : public RenderPass {
+ public:
+  explicit RenderPassZBuffer(RenderManager* manager);
+  ~RenderPassZBuffer() override;
+
+  void setSceneGraph(SceneGraph* graph) override;
+  void render(Camera* camera) override;
+
+  void setQuality(const MyQuality& value);
+  void createRenderToTexture();
+  void releaseRenderTargets();
+
+  // The system-memory copy, refreshed first when the target is newer.
+  Texture2D& getDepthImage();
+  // The world point under the screen position (u, v in 0..1). mode >= 0
+  // renders first (forced when above 0); below 0 uses the image as it is.
+  // False when the image cannot be read.
+  bool screenToWorld(D3DXVECTOR3& out, Camera* camera, const D3DXVECTOR2& screen, int mode);
+
+  sigslot::signal1<Texture2D&> depthImageUpdated;
+
+ private:
+  void onEffectChanged(RenderPass& pass, Effect* effect, Effect* previous);
+
+  float depthRange[2] = {0.0f, 1.0f};
+  ID3DXRenderToSurface* renderToSurface = nullptr;
+  IDirect3DTexture9* depthTexture = nullptr;
+  IDirect3DSurface9* depthSurface = nullptr;
+  Texture2D depthCopy;
+  bool targetsReady = false;
+  D3DVIEWPORT9 depthViewport{};
+  bool copyDirty = true;
+  bool forceRender = false;
+  bool rendered = false;  // lastProjection and lastViewInverse hold a render's
+  D3DXMATRIX lastProjection;
+  D3DXMATRIX lastViewInverse;
+};
+
+}  // namespace Zelvo

@@ -1,0 +1,65 @@
+// Level 2 won by a scripted player: from the main menu through the town map
+// into the parcel room, where letters, stamps, boxes and labels ride in on
+// one belt. The player clicks every item as it passes one spot of the belt;
+// each is packed into the parcel on the table that takes it, and every
+// packed parcel goes to the customer waiting for its kind. The run counts a
+// fixed time per step, so the items pass the spot when the clicks come on
+// every machine. When the goal is reached the won day's menu comes, and the
+// saved profile holds Level 3 opened and the trophy of Level 2.
+
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include <tests/e2e/GameRun.h>
+
+namespace {
+
+using namespace e2e_test;
+
+constexpr const char* kLevelTwoProfile =
+    "<PROFILE ACTIVE_PROFIL=\"Anna\"><PROFIL NAME=\"Anna\"><TUTORIAL SHOW=\"0\"/><STORY/>"
+    "<UNLOCKS><UNLOCK_CLASS NAME=\"LEVELS\"> \"|Level1|\" \"|Level2|\" </UNLOCK_CLASS></UNLOCKS>"
+    "</PROFIL></PROFILE>";
+
+// 100 ms per step, so that the run draws few frames. The level starts
+// when the marker's click comes (its button goes up at step 62); the belt
+// brings an item every 2 s from 4 s on (step 102 + 20 k), along y 375 at
+// 68.4 pixels a second from x 56. Each item is clicked at x 300, 3.6 s
+// after it came; a click's button goes down two steps after its line. Ten
+// parcels take twenty items.
+// The order of the items is drawn at random, and some orders leave an item
+// no parcel takes at its click (its parcel is still on its way): the player
+// clicks ten more. Clicks after the win land on the won day's text, where
+// they do nothing.
+constexpr int kItems = 30;
+constexpr int kFirstClick = 136;
+constexpr int kItemPeriod = 20;
+
+class LevelTwo : public GameRunTest {};
+
+TEST_F(LevelTwo, ScriptedPlayerPacksBothParcelsWinsAndOpensLevelThree) {
+  writeNodeFile(saveFolder() / "profile.prf", kLevelTwoProfile);
+  std::ostringstream script;
+  script << "1 fixedstep 100\n1 wait HAUPTMENU\n20 click H_Start\n25 wait SPIELARTMENU\n"
+         << "45 click SP_Story\n50 wait LEVELAUSWAHLMENU\n"
+         << "60 click 416 174\n63 wait INGAMEMENU\n";
+  for (int item = 0; item < kItems; ++item) {
+    script << kFirstClick + item * kItemPeriod << " click 300 375\n";
+  }
+  const int end = kFirstClick + kItems * kItemPeriod;
+  script << end << " wait AUSWERTUNGMENU_WIN\n"
+         << end + 1 << " counter PARCELS " << file("parcels.txt").string() << "\n"
+         << end + 1 << " counter SCORE " << file("score.txt").string() << "\n"
+         << end + 2 << " close\n";
+  ASSERT_EQ(waitForEnd(start(script.str())), 0);
+  EXPECT_EQ(firstLine("parcels.txt"), "10");
+  // Ten parcels score 150; one packed before the win may still be handed over.
+  EXPECT_GE(std::stoi("0" + firstLine("score.txt")), 150);
+  const std::string saved = readNodeFile(saveFolder() / "profile.prf");
+  EXPECT_NE(saved.find("\"|Level3|\""), std::string::npos) << saved;
+  EXPECT_NE(saved.find("NAME=\"TROPHIES\"> \"|Level2|\""), std::string::npos) << saved;
+}
+
+}  // namespace

@@ -1,0 +1,78 @@
+// Level 3 won by a scripted player: from the main menu through the town map
+// into the sorting hall. The post workers' tutorial comes first (the player
+// wants tutorials; those of the menus on the way were seen before) and is
+// clicked through, page by page; the level's clock stands meanwhile. Then
+// the player clicks every item as it passes one spot of the belt; each
+// packed parcel is sealed and carried by its post worker along the walkway
+// to the customer waiting for it. The run counts a fixed time per step, so
+// items and workers are where the script expects them on every machine.
+// When the goal is reached the won day's menu comes, and the saved profile
+// holds Level 4 opened, the trophy of Level 3 and the tutorial as seen.
+
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include <tests/e2e/GameRun.h>
+
+namespace {
+
+using namespace e2e_test;
+
+constexpr const char* kLevelThreeProfile =
+    "<PROFILE ACTIVE_PROFIL=\"Anna\"><PROFIL NAME=\"Anna\">"
+    "<TUTORIAL SHOW=\"1\"> \"|HAUPTMENU|\" \"|SPIELARTMENU|\" \"|LEVELAUSWAHLMENU|\" "
+    "\"|INGAMEMENU|\" \"|TUTORIALMENU|\" </TUTORIAL><STORY> \"|STORY_START|\" </STORY>"
+    "<UNLOCKS><UNLOCK_CLASS NAME=\"LEVELS\"> \"|Level1|\" \"|Level2|\" \"|Level3|\" "
+    "</UNLOCK_CLASS></UNLOCKS></PROFIL></PROFILE>";
+
+// 100 ms per step, so that the run draws few frames. The level loads when
+// the marker's click comes and shows its tutorial at once (its first step
+// counts); the note's three pages are clicked through (the last click's
+// button goes up at step 112, when the clock goes on). The belt then brings
+// an item every 2 s from 4 s on (step 152 + 20 k), along y 375 at 68.4
+// pixels a second from x 56. Each item is clicked at x 300, 3.6 s after it
+// came. Ten parcels take twenty items; the last is carried off a few
+// seconds after its last item.
+// The order of the items is drawn at random, and some orders leave an item
+// no parcel takes at its click (its parcel is still on its way): the player
+// clicks ten more. Clicks after the win land on the won day's text, where
+// they do nothing.
+constexpr int kItems = 30;
+constexpr int kFirstClick = 186;
+constexpr int kItemPeriod = 20;
+
+class LevelThree : public GameRunTest {};
+
+TEST_F(LevelThree, TutorialThenWorkersCarryEveryParcelAndTheDayIsWon) {
+  writeNodeFile(saveFolder() / "profile.prf", kLevelThreeProfile);
+  std::ostringstream script;
+  script << "1 fixedstep 100\n1 wait HAUPTMENU\n20 click H_Start\n25 wait SPIELARTMENU\n"
+         << "45 click SP_Story\n50 wait LEVELAUSWAHLMENU\n"
+         << "60 click 764 394\n63 wait TUTORIALMENU\n"
+         << "70 counter TIME " << file("time_first_page.txt").string() << "\n"
+         << "80 click 800 600\n95 click 800 600\n"
+         << "105 counter TIME " << file("time_last_page.txt").string() << "\n"
+         << "110 click 800 600\n113 wait INGAMEMENU\n";
+  for (int item = 0; item < kItems; ++item) {
+    script << kFirstClick + item * kItemPeriod << " click 300 375\n";
+  }
+  const int end = kFirstClick + kItems * kItemPeriod;
+  script << end << " wait AUSWERTUNGMENU_WIN\n"
+         << end + 1 << " counter PARCELS " << file("parcels.txt").string() << "\n"
+         << end + 1 << " counter SCORE " << file("score.txt").string() << "\n"
+         << end + 2 << " close\n";
+  ASSERT_EQ(waitForEnd(start(script.str())), 0);
+  EXPECT_FALSE(firstLine("time_first_page.txt").empty());
+  EXPECT_EQ(firstLine("time_first_page.txt"), firstLine("time_last_page.txt"));
+  EXPECT_EQ(firstLine("parcels.txt"), "10");
+  // Ten parcels score 200; one packed before the win may still be handed over.
+  EXPECT_GE(std::stoi("0" + firstLine("score.txt")), 200);
+  const std::string saved = readNodeFile(saveFolder() / "profile.prf");
+  EXPECT_NE(saved.find("\"|Level4|\""), std::string::npos) << saved;
+  EXPECT_NE(saved.find("NAME=\"TROPHIES\"> \"|Level3|\""), std::string::npos) << saved;
+  EXPECT_NE(saved.find("\"|L3_WORKERS|\""), std::string::npos) << saved;
+}
+
+}  // namespace

@@ -1,0 +1,344 @@
+// The scene's shading routines on small fixtures: the light they add up,
+// the shadow map's lookup with its filtering, the water's depth image,
+// trees placed by their records, and pixels that do not depend on the
+// number of threads. Every matrix is the identity, so that positions are
+// clip positions and world positions alike.
+
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <initializer_list>
+#include <omp.h>
+#include <utility>
+#include <vector>
+
+#include "RasterFixture.h"
+#include <platform/d3d9/SceneRoutines.h>
+
+namespace d3d9_test {
+namespace {
+
+using namespace platform::d3d9;
+
+struct SceneVertex {
+  float x, y, z;
+  float nx, ny, nz;
+  float u, v, record;
+  float tx, ty, tz;
+  float bx, by, bz;
+};
+
+const D3DVERTEXELEMENT9 kSceneElements[] = {
+    {0, 0, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0},
+    {0, 12, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_NORMAL, 0},
+    {0, 24, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 0},
+    {0, 36, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TANGENT, 0},
+    {0, 48, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_BINORMAL, 0},
+    D3DDECL_END()};
+
+class SceneRoutines : public RasterTest {
+ protected:
+  void SetUp() override {
+    RasterTest::SetUp();
+    IDirect3DVertexDeclaration9* declaration = nullptr;
+    ASSERT_EQ(device->CreateVertexDeclaration(kSceneElements, &declaration), D3D_OK);
+    declaration_ = own(declaration);
+    const Vec4 identity[4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+    for (int m : {scene_registers::kWorldViewProjection, scene_registers::kWorld,
+                  scene_registers::kWorldView, scene_registers::kWorldTransposeInv,
+                  scene_registers::kProjector}) {
+      for (int row = 0; row < 4; ++row) {
+        set(m + row, identity[row]);
+      }
+    }
+    set(scene_registers::kMaterialColor, {1, 1, 1, 1});
+    set(scene_registers::kMaskColor, {1, 1, 1, 1});
+    set(scene_registers::kLightDir, {0, 0, -1, 0});
+  }
+
+  void set(int reg, const Vec4& value) {
+    device->SetVertexShaderConstantF(static_cast<UINT>(reg), value.data(), 1);
+    device->SetPixelShaderConstantF(static_cast<UINT>(reg), value.data(), 1);
+  }
+
+  void light(const Vec4& diffuse, const Vec4& ambient) {
+    set(scene_registers::kLightDiffuse, diffuse);
+    set(scene_registers::kLightAmbient, ambient);
+  }
+
+  void use(const char* name) {
+    IDirect3DVertexShader9* vs = nullptr;
+    IDirect3DPixelShader9* ps = nullptr;
+    ASSERT_EQ(device->CreateVertexShader(routineShaderTokens(kVertexShaderKind, name).data(), &vs),
+              D3D_OK);
+    ASSERT_EQ(device->CreatePixelShader(routineShaderTokens(kPixelShaderKind, name).data(), &ps),
+              D3D_OK);
+    device->SetVertexShader(own(vs));
+    device->SetPixelShader(own(ps));
+    device->SetVertexDeclaration(declaration_);  // a new target sets a flexible format
+  }
+
+  // A rectangle in clip space at depth z facing -z, texture coordinates
+  // 0..1 left to right and top to bottom.
+  void drawRect(float x0, float y0, float x1, float y1, float z, float record = 0) {
+    const auto corner = [&](float x, float y, float u, float v) {
+      return SceneVertex{x, y, z, 0, 0, -1, u, v, record, 1, 0, 0, 0, 1, 0};
+    };
+    draw({corner(x0, y1, 0, 0), corner(x1, y1, 1, 0), corner(x0, y0, 0, 1), corner(x1, y1, 1, 0),
+          corner(x1, y0, 1, 1), corner(x0, y0, 0, 1)});
+  }
+
+  void draw(const std::vector<SceneVertex>& vertices) {
+    ASSERT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, static_cast<UINT>(vertices.size() / 3),
+                                      vertices.data(), sizeof(SceneVertex)),
+              D3D_OK);
+  }
+
+  // Pixel (x, y) of the A32B32G32R32F target.
+  Vec4 at(int x, int y) {
+    D3DSURFACE_DESC desc{};
+    target->GetDesc(&desc);
+    const std::vector<std::uint8_t> bytes = readTarget(target);
+    const std::size_t pitch = bytes.size() / desc.Height;
+    Vec4 out;
+    std::memcpy(out.data(), bytes.data() + pitch * static_cast<std::size_t>(y) + 16u * x, 16);
+    return out;
+  }
+
+  // A managed float texture, red, green, blue, alpha per texel.
+  IDirect3DTexture9* floatTexture(int width, int height, const std::vector<Vec4>& texels) {
+    IDirect3DTexture9* texture = nullptr;
+    EXPECT_EQ(device->CreateTexture(width, height, 1, 0, D3DFMT_A32B32G32R32F, D3DPOOL_MANAGED,
+                                    &texture, nullptr),
+              D3D_OK);
+    D3DLOCKED_RECT locked{};
+    texture->LockRect(0, &locked, nullptr, 0);
+    for (int y = 0; y < height; ++y) {
+      std::memcpy(static_cast<std::uint8_t*>(locked.pBits) + y * locked.Pitch,
+                  &texels[static_cast<std::size_t>(y * width)], 16u * width);
+    }
+    texture->UnlockRect(0);
+    return own(texture);
+  }
+
+ private:
+  IDirect3DVertexDeclaration9* declaration_ = nullptr;
+};
+
+TEST(SceneRoutineRegistry, EveryFamilyIsThereByName) {
+  for (const char* name :
+       {"Mesh", "MeshBump", "Street", "MeshDepth", "MeshShadowLow", "MeshShadowMed",
+        "MeshShadowHigh", "Water", "WaterDepth", "Sky", "Terrain", "TerrainClipmap", "Trees"}) {
+    const ShadingRoutine* routine = findShadingRoutine(name);
+    ASSERT_NE(routine, nullptr) << name;
+    EXPECT_EQ(routine->outputs, 1) << name;
+    EXPECT_EQ(routine->positions, RoutinePositions::Clip) << name;
+  }
+}
+
+TEST_F(SceneRoutines, LightIsAmbientPlusDiffuseByTheAngleTimesTheMaterial) {
+  makeTarget(2, 2, D3DFMT_A32B32G32R32F);
+  use("Mesh");
+  light({0.6f, 0.6f, 0.6f, 1}, {0.2f, 0.2f, 0.2f, 1});
+  set(scene_registers::kMaterialColor, {0.5f, 0.25f, 1, 0.5f});
+  const struct {
+    float nx, ny, nz;
+    float expected;  // ambient + diffuse x cosine
+  } cases[] = {{0, 0, -1, 0.8f},
+               {0, 0, -3, 0.8f},  // normals are made unit length
+               {0, 1, -1, 0.2f + 0.6f * 0.70710678f},
+               {0, 0, 1, 0.2f}};  // facing away: ambient only
+  for (const auto& c : cases) {
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
+    std::vector<SceneVertex> quad;
+    for (const auto& [x, y] : std::initializer_list<std::pair<float, float>>{
+             {-1, 1}, {1, 1}, {-1, -1}, {1, 1}, {1, -1}, {-1, -1}}) {
+      quad.push_back({x, y, 0.5f, c.nx, c.ny, c.nz, 0, 0, 0, 1, 0, 0, 0, 1, 0});
+    }
+    draw(quad);
+    const Vec4 pixel = at(1, 1);
+    EXPECT_NEAR(pixel[0], 0.5f * c.expected, 1e-6f) << c.nx << " " << c.ny << " " << c.nz;
+    EXPECT_NEAR(pixel[1], 0.25f * c.expected, 1e-6f);
+    EXPECT_NEAR(pixel[2], c.expected, 1e-6f);
+    EXPECT_EQ(pixel[3], 0.5f) << "the material's alpha";
+  }
+}
+
+// A map whose left half holds depth 0.25 and right half 1, over a
+// receiver at depth 0.5 eight pixels wide: the left is in shadow, the
+// filtered qualities soften the edge between pixels 3 and 4.
+TEST_F(SceneRoutines, ShadowMapsShadeWhatLiesBehindTheirDepthWithFilteredEdges) {
+  makeTarget(8, 1, D3DFMT_A32B32G32R32F);
+  std::vector<Vec4> depths;
+  for (int i = 0; i < 16; ++i) {
+    depths.push_back({i % 4 < 2 ? 0.25f : 1.0f, 0, 0, 1});
+  }
+  device->SetTexture(scene_samplers::kShadow, floatTexture(4, 4, depths));
+  device->SetSamplerState(scene_samplers::kShadow, D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP);
+  device->SetSamplerState(scene_samplers::kShadow, D3DSAMP_ADDRESSV, D3DTADDRESS_CLAMP);
+  light({0.5f, 0.5f, 0.5f, 1}, {0.25f, 0.25f, 0.25f, 1});
+  const struct {
+    const char* routine;
+    std::array<float, 8> lit;
+  } cases[] = {{"MeshShadowLow", {0, 0, 0, 0, 1, 1, 1, 1}},
+               {"MeshShadowMed", {0, 0, 0, 0.5f, 0.5f, 1, 1, 1}},
+               {"MeshShadowHigh", {0, 0, 1.0f / 3, 1.0f / 3, 2.0f / 3, 2.0f / 3, 1, 1}}};
+  for (const auto& c : cases) {
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
+    use(c.routine);
+    drawRect(-1, -1, 1, 1, 0.5f);
+    for (int x = 0; x < 8; ++x) {
+      EXPECT_NEAR(at(x, 0)[0], 0.25f + 0.5f * c.lit[static_cast<std::size_t>(x)], 1e-6f)
+          << c.routine << " pixel " << x;
+    }
+  }
+}
+
+TEST_F(SceneRoutines, ShadowMapsHoldTheDepthOfWhatIsNearest) {
+  makeTarget(4, 1, D3DFMT_R32F, 0xFFFFFFFF);
+  use("MeshDepth");
+  device->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
+  drawRect(-1, -1, 0, 1, 0.25f);
+  drawRect(-1, -1, 1, 1, 0.75f);
+  const std::vector<std::uint8_t> bytes = readTarget(target);
+  float depth[4];
+  std::memcpy(depth, bytes.data(), sizeof(depth));
+  EXPECT_EQ(depth[0], 0.25f);
+  EXPECT_EQ(depth[3], 0.75f);
+}
+
+TEST_F(SceneRoutines, WaterDepthIsHowFarBelowTheSurfaceInUnitsOfTheRange) {
+  makeTarget(1, 4, D3DFMT_A32B32G32R32F);
+  use("WaterDepth");
+  set(scene_registers::kFamily + 7, {0.5f, 0, 0, 0});  // the surface
+  set(scene_registers::kFamily + 8, {1, 0, 0, 0});     // 1 deep is the deepest
+  drawRect(-1, -1, 1, 1, 0.5f);
+  // Pixel centres lie on whole coordinates: rows at heights 1, 0.5, 0, -0.5.
+  const float expected[4] = {0, 0, 0.5f, 1};
+  for (int y = 0; y < 4; ++y) {
+    EXPECT_EQ(at(0, y)[0], expected[y]) << "row " << y;
+  }
+}
+
+// Water seen straight on shows the refraction image tinted by its colour;
+// seen at a grazing angle, the reflection image.
+TEST_F(SceneRoutines, WaterRefractsWhenSeenFromAboveAndReflectsAtAGrazingLook) {
+  makeTarget(4, 4, D3DFMT_A32B32G32R32F, 0);
+  use("Water");
+  light({1, 1, 1, 1}, {0, 0, 0, 1});
+  device->SetTexture(scene_samplers::kReflection, floatTexture(1, 1, {{1, 0, 0, 1}}));
+  device->SetTexture(scene_samplers::kRefraction, floatTexture(1, 1, {{0, 0, 1, 1}}));
+  constexpr int kHeightWave = scene_registers::kFamily + 1;
+  constexpr int kWaterColor = scene_registers::kFamily + 4;
+  constexpr int kFresnel = scene_registers::kFamily + 6;
+  set(kHeightWave, {0, 0, 0, 0});  // a still surface
+  set(kWaterColor, {0.5f, 0.5f, 0.5f, 0.75f});
+  set(kFresnel, {5, 0, 0, 0});
+  const struct {
+    Vec4 camera;
+    Vec4 expected;
+  } cases[] = {{{0, 0, -1e6f, 1}, {0, 0, 0.5f, 0.75f}},  // along the normal: refraction x colour
+               {{1e6f, 0, 0, 1}, {1, 0, 0, 0.75f}}};     // along the surface: reflection
+  for (const auto& c : cases) {
+    set(scene_registers::kCameraPosWorld, c.camera);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
+    drawRect(-1, -1, 1, 1, 0.5f);
+    const Vec4 pixel = at(2, 2);
+    for (std::size_t k = 0; k < 4; ++k) {
+      EXPECT_NEAR(pixel[k], c.expected[k], 1e-5f) << "channel " << k;
+    }
+  }
+  for (int s : {scene_samplers::kReflection, scene_samplers::kRefraction}) {
+    device->SetTexture(static_cast<DWORD>(s), nullptr);
+  }
+}
+
+// One slice of tree record 2, half transparent: it stands where the
+// record puts it, scaled, and drops its transparent texels.
+TEST_F(SceneRoutines, TreesStandWhereTheirRecordsSayAndDropTransparentTexels) {
+  makeTarget(8, 8, D3DFMT_A32B32G32R32F, 0);
+  use("Trees");
+  light({1, 1, 1, 1}, {0, 0, 0, 1});
+  constexpr int kPositions = 256 - 3 * 75;
+  set(kPositions + 2, {0.45f, -0.6f, 0, 0});                // place, no turn
+  set(kPositions + 75 + 2, {0.7f, 1, 1, 1});                // 0.7 wide, type 1
+  set(kPositions + 150 + 2, {0, 0, 0, 0});                  // no wind
+  std::vector<Vec4> texels = {{1, 0, 0, 0}, {1, 0, 0, 1}};  // left clear, right red
+  device->SetTexture(1, floatTexture(2, 1, texels));
+  const auto corner = [](float x, float y, float u, float v) {
+    return SceneVertex{x, y, 0.5f, 0, 0, -1, u, v, 2, 1, 0, 0, 0, 1, 0};
+  };
+  draw({corner(-0.5f, 1, 0, 0), corner(0.5f, 1, 1, 0), corner(-0.5f, 0, 0, 1),
+        corner(0.5f, 1, 1, 0), corner(0.5f, 0, 1, 1), corner(-0.5f, 0, 0, 1)});
+  // The slice spans x 0.1..0.8 (pixel centres 5-7 at x 0.25, 0.5, 0.75;
+  // 5 on its clear half) and y -0.6..0.4 (rows 3-6).
+  for (int y = 0; y < 8; ++y) {
+    for (int x = 0; x < 8; ++x) {
+      const bool red = x >= 6 && y >= 3 && y <= 6;
+      EXPECT_EQ(at(x, y)[0], red ? 1.0f : 0.0f) << x << ", " << y;
+    }
+  }
+}
+
+// Large draws are spread over threads; every family gives the same floats
+// however many there are.
+TEST_F(SceneRoutines, PixelsDoNotDependOnTheNumberOfThreads) {
+  makeTarget(256, 192, D3DFMT_A32B32G32R32F);
+  std::vector<Vec4> texels;
+  for (int i = 0; i < 64; ++i) {
+    texels.push_back({static_cast<float>(i % 7) / 7, static_cast<float>(i % 5) / 5,
+                      static_cast<float>(i) / 64, static_cast<float>(i % 3) / 2});
+  }
+  IDirect3DTexture9* texture = floatTexture(8, 8, texels);
+  for (DWORD s = 0; s < 7; ++s) {
+    device->SetTexture(s, texture);
+    device->SetSamplerState(s, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
+    device->SetSamplerState(s, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
+  }
+  device->SetTexture(D3DVERTEXTEXTURESAMPLER0, texture);
+  light({0.8f, 0.7f, 0.6f, 1}, {0.2f, 0.2f, 0.3f, 1});
+  set(scene_registers::kLightDir, {0.3f, 0.5f, -1, 0});
+  set(scene_registers::kCameraPosWorld, {0.2f, 0.4f, -2, 1});
+  set(scene_registers::kSpecExpon, {16, 0, 0, 0});
+  set(scene_registers::kKs, {0.5f, 0, 0, 0});
+  set(scene_registers::kUseDiffTextur, {1, 0, 0, 0});
+  set(scene_registers::kBump, {1, 0, 0, 0});
+  for (int r = 0; r < 9; ++r) {
+    set(scene_registers::kFamily + r, {1.5f, 0.75f, 2, 0.5f});
+  }
+  constexpr int kTreeRecord0 = 256 - 3 * 75;
+  set(kTreeRecord0, {0.1f, -0.1f, 0.2f, 0.3f});     // where, turned
+  set(kTreeRecord0 + 75, {1, 1, 1, 2});             // its size, type 2
+  set(kTreeRecord0 + 150, {1, 0.5f, 0.25f, 0.1f});  // swaying
+  // A sheared pair of triangles over the whole target, its corners at
+  // different depths and facing different ways.
+  const std::vector<SceneVertex> corners = {
+      {-1, 1, 0.2f, 0, 0, -1, 0, 0, 0, 1, 0, 0, 0, 1, 0},
+      {1, 1, 0.5f, 0.5f, 0, -1, 3, 0.5f, 0, 1, 0, 0, 0, 1, 0},
+      {-0.8f, -1, 0.4f, 0, 0.7f, -1, -0.5f, 2, 0, 1, 0, 0, 0, 1, 0},
+      {1, -1, 0.9f, -0.3f, 0.2f, -1, 3, 2.5f, 0, 1, 0, 0, 0, 1, 0}};
+  for (const char* name :
+       {"Mesh", "MeshBump", "MeshShadowHigh", "Water", "Sky", "Terrain", "Trees"}) {
+    use(name);
+    const auto frame = [&] {
+      device->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
+      draw({corners[0], corners[1], corners[2], corners[1], corners[3], corners[2]});
+      return readTarget(target);
+    };
+    const int threads = omp_get_max_threads();
+    omp_set_num_threads(1);
+    const std::vector<std::uint8_t> one = frame();
+    omp_set_num_threads(4);
+    const std::vector<std::uint8_t> four = frame();
+    omp_set_num_threads(threads);
+    EXPECT_EQ(one, four) << name;
+    EXPECT_TRUE(one != std::vector<std::uint8_t>(one.size(), 0)) << name << " drew nothing";
+  }
+  for (DWORD s = 0; s < 7; ++s) {
+    device->SetTexture(s, nullptr);
+  }
+  device->SetTexture(D3DVERTEXTEXTURESAMPLER0, nullptr);
+}
+
+}  // namespace
+}  // namespace d3d9_test
