@@ -219,7 +219,7 @@ class Scene {
   }
 
   static Zelvo::Texture2D* makeOurTexture(const std::vector<std::uint32_t>& texels) {
-    auto* texture = new Zelvo::Texture2D();
+    auto* texture = new Zelvo::Texture2D(Zelvo::D3DInterface::getInstance()->getTextureContext());
     texture->create(kSide, kSide, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED);
     D3DLOCKED_RECT locked{};
     texture->lockRect(0, locked, texture->getRect(), 0);

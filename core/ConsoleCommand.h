@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include <core/sigslot.h>
+#include <platform/crt/LetterCase.h>
 
 namespace Zelvo {
 
@@ -18,7 +19,7 @@ class TypedConsoleCommand;
 // Command names and arguments compare case-insensitively, but only the
 // letters A to Z fold: every other UTF-16 unit, umlauts included, stays as it
 // is, whatever the process locale says.
-std::wstring lowerCaseAtoZ(std::wstring_view text);
+using platform::crt::lowerCaseAtoZ;
 
 class ConsoleCommand {
  public:

@@ -7,6 +7,7 @@
 #include <core/GOBFormat.h>
 #include <core/LogLine.h>
 #include <core/LogScope.h>
+#include <platform/crt/LetterCase.h>
 #include <platform/crt/NumberText.h>
 #include <platform/win32/FileSystem.h>
 
@@ -22,22 +23,14 @@ ModuleLogger& gobLog() {
   return moduleLog(LogModule::GOBFile);
 }
 
-// Only A-Z change, whatever the code page: names are compared byte by byte.
-void lowerAsciiLetters(std::string& text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') {
-      c = static_cast<char>(c - 'A' + 'a');
-    }
-  }
-}
-
 // The form in which names are compared: '/' as '\', runs of '\' as one,
-// the ANSI code page, A-Z in lower case.
+// the ANSI code page, A-Z in lower case (only those change, whatever the code
+// page: names are compared byte by byte).
 std::string lookupName(const std::wstring& path) {
   std::wstring normal = path;
   std::replace(normal.begin(), normal.end(), L'/', L'\\');
-  std::string name = wideToAnsi(FileManager::collapseBackslashes(normal));
-  lowerAsciiLetters(name);
+  std::string name =
+      platform::crt::lowerCaseAtoZ(wideToAnsi(FileManager::collapseBackslashes(normal)));
   return name;
 }
 
@@ -80,7 +73,8 @@ bool GOBFile::loadFile(const std::wstring& path) {
   }
   path_ = path;
   logLine(gobLog(), LogLevel::Detail, LogType::Information,
-          {kGobLoadFile, L" ", path, L" found Entries: ", crt::formatUInt(directory_.size())});
+          {kGobLoadFile, L" ", path, L" found Entries: ",
+           platform::crt::formatUInt(directory_.size())});
   return true;
 }
 
@@ -103,8 +97,8 @@ bool GOBFile::readDirectory(const std::wstring& path) {
   const auto readable = static_cast<std::size_t>(std::min<std::uint64_t>(count, room));
   if (readable < count) {
     logLine(gobLog(), LogLevel::Normal, LogType::Error,
-            {kGobLoadFile, L" ", path, L" directory cut: ", crt::formatUInt(count),
-             L" entries announced, room for ", crt::formatUInt(readable)});
+            {kGobLoadFile, L" ", path, L" directory cut: ", platform::crt::formatUInt(count),
+             L" entries announced, room for ", platform::crt::formatUInt(readable)});
   }
   std::vector<unsigned char> entries(readable * GOBFormat::kEntrySize);
   if (!readExactly(stream_, reinterpret_cast<char*>(entries.data()), entries.size())) {
@@ -120,7 +114,8 @@ bool GOBFile::readDirectory(const std::wstring& path) {
                    std::string(nameBytes, nameEnd)};
     if (nameEnd == nameBytes + GOBFormat::kNameSize) {
       logLine(gobLog(), LogLevel::Normal, LogType::Error,
-              {kGobLoadFile, L" ", path, L" entry ", crt::formatUInt(i), L": name not terminated"});
+              {kGobLoadFile, L" ", path, L" entry ", platform::crt::formatUInt(i),
+               L": name not terminated"});
       continue;
     }
     if (std::uint64_t{entry.offset} + entry.size > archiveSize) {
@@ -129,7 +124,7 @@ bool GOBFile::readDirectory(const std::wstring& path) {
                L" lies past the archive's end"});
       continue;
     }
-    lowerAsciiLetters(entry.name);
+    entry.name = platform::crt::lowerCaseAtoZ(entry.name);
     directory_.push_back(std::move(entry));
   }
   if (directory_.empty()) {

@@ -28,9 +28,9 @@ void GOBManager::addGOB(GOBFile* archive) {
 }
 
 void GOBManager::createDefaultOrder(int priority) {
-  LogScope<ModuleLogger> scope(
-      moduleLog(LogModule::GOBManager),
-      L"Zelvo::GOBManager::createDefaultOrder createDefaultOrder " + crt::formatInt(priority));
+  LogScope<ModuleLogger> scope(moduleLog(LogModule::GOBManager),
+                               L"Zelvo::GOBManager::createDefaultOrder createDefaultOrder " +
+                                   platform::crt::formatInt(priority));
   std::vector<GOBFile*> slots = archives_;
   std::stable_sort(slots.begin(), slots.end(), [](const GOBFile* a, const GOBFile* b) {
     return a->getPriority() < b->getPriority();

@@ -143,9 +143,9 @@ void Measures::reportChange(double ended, double earlier) const {
     return;
   }
   const double factor = roundTo(ended / earlier, rose ? 1 : 4);
-  std::wstring line = getDisplayName() + L" auf das " + crt::formatDouble(factor) +
+  std::wstring line = getDisplayName() + L" auf das " + platform::crt::formatDouble(factor) +
                       (rose ? L" fache angestiegen! Jetzt " : L" fache gefallen! Jetzt ") +
-                      crt::formatDouble(roundTo(ended * 1000.0, 3)) + L"ms\n";
+                      platform::crt::formatDouble(roundTo(ended * 1000.0, 3)) + L"ms\n";
   globalLog().write(LogLevel::Essential, rose ? LogType::Warning : LogType::Information, line);
 }
 

@@ -6,6 +6,7 @@
 #include <core/LogModule.h>
 #include <core/XMLNode.h>
 #include <core/XMLNodeReading.h>
+#include <platform/crt/LetterCase.h>
 
 namespace Zelvo {
 
@@ -18,14 +19,8 @@ constexpr std::size_t kMaxDepth = 16;
 // Paths compared as the file layer resolves them: either separator, A-Z in
 // either case.
 std::wstring comparablePath(std::wstring path) {
-  for (wchar_t& c : path) {
-    if (c == L'/') {
-      c = L'\\';
-    } else if (c >= L'A' && c <= L'Z') {
-      c = static_cast<wchar_t>(c - L'A' + L'a');
-    }
-  }
-  return path;
+  std::replace(path.begin(), path.end(), L'/', L'\\');
+  return platform::crt::lowerCaseAtoZ(path);
 }
 
 }  // namespace

@@ -41,9 +41,10 @@ std::size_t Text::bufferSize(std::size_t formatLength) {
   return kSmallestBuffer;
 }
 
-std::wstring Text::formatList(std::span<const crt::FormatArg> args) const {
-  crt::FormatReport report;
-  std::wstring result = crt::formatList(text_, args, bufferSize(text_.size()) - 1, &report);
+std::wstring Text::formatList(std::span<const platform::crt::FormatArg> args) const {
+  platform::crt::FormatReport report;
+  std::wstring result =
+      platform::crt::formatList(text_, args, bufferSize(text_.size()) - 1, &report);
   if (!report.wellFormed() && !formatFaultLogged_) {
     formatFaultLogged_ = true;
     std::wostringstream msg;

@@ -43,9 +43,9 @@ class Text : public NamedObject {
   // leaves those conversions as written and is logged once per text.
   template <class... Args>
   std::wstring format(int /*argumentCount*/, const Args&... args) const {
-    return formatList(crt::makeFormatArgs(args...));
+    return formatList(platform::crt::makeFormatArgs(args...));
   }
-  std::wstring formatList(std::span<const crt::FormatArg> args) const;
+  std::wstring formatList(std::span<const platform::crt::FormatArg> args) const;
 
   // The characters of the buffer a format of this length is written into,
   // its terminating zero included: 128 below 64, doubling with each doubling

@@ -73,15 +73,15 @@ float TypedConsoleCommand::getArgFloat(const int& index) const {
 }
 
 double TypedConsoleCommand::getArgDouble(const int& index) const {
-  return crt::parseDouble(lowerArgOrEmpty(index));
+  return platform::crt::parseDouble(lowerArgOrEmpty(index));
 }
 
 int TypedConsoleCommand::getArgInt(const int& index) const {
-  return crt::parseInt32(lowerArgOrEmpty(index), 10);
+  return platform::crt::parseInt32(lowerArgOrEmpty(index), 10);
 }
 
 unsigned TypedConsoleCommand::getArgHex(const int& index) const {
-  return crt::parseUInt32(lowerArgOrEmpty(index), 16);
+  return platform::crt::parseUInt32(lowerArgOrEmpty(index), 16);
 }
 
 bool TypedConsoleCommand::getArgBool(const int& index) const {

@@ -53,22 +53,22 @@ std::wstring XMLProperty::toString() const {
 }
 
 int XMLProperty::getInt() const {
-  return crt::parseInt32(value_);
+  return platform::crt::parseInt32(value_);
 }
 unsigned int XMLProperty::getUInt() const {
-  return crt::parseUInt32(value_);
+  return platform::crt::parseUInt32(value_);
 }
 unsigned int XMLProperty::getUIntInBase(const int& base) const {
-  return crt::parseUInt32(value_, base);
+  return platform::crt::parseUInt32(value_, base);
 }
 unsigned int XMLProperty::getHex() const {
-  return crt::parseUInt32(value_, 16);
+  return platform::crt::parseUInt32(value_, 16);
 }
 bool XMLProperty::getBool() const {
   return getInt() != 0;
 }
 double XMLProperty::getDouble() const {
-  return crt::parseDouble(value_);
+  return platform::crt::parseDouble(value_);
 }
 
 float XMLProperty::getFloat() const {
@@ -83,22 +83,22 @@ float XMLProperty::getFloat() const {
 }
 
 void XMLProperty::setInt(int number) {
-  value_ = crt::formatInt(number);
+  value_ = platform::crt::formatInt(number);
 }
 void XMLProperty::setUInt(unsigned int number) {
-  value_ = crt::formatUInt(number);
+  value_ = platform::crt::formatUInt(number);
 }
 void XMLProperty::setBool(bool flag) {
   value_ = flag ? L"1" : L"0";
 }
 void XMLProperty::setFloat(float number) {
-  value_ = crt::formatDouble(number);
+  value_ = platform::crt::formatDouble(number);
 }
 void XMLProperty::setDouble(double number) {
-  value_ = crt::formatDouble(number);
+  value_ = platform::crt::formatDouble(number);
 }
 void XMLProperty::setHex(int number) {
-  value_ = crt::formatHex(static_cast<std::uint32_t>(number));
+  value_ = platform::crt::formatHex(static_cast<std::uint32_t>(number));
 }
 
 XMLValueList XMLProperty::getValueList(const wchar_t& separator) {

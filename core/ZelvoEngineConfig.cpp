@@ -94,7 +94,7 @@ std::int32_t numberOf(std::string_view value) {
   for (const char c : value) {
     wide += static_cast<wchar_t>(static_cast<unsigned char>(c));
   }
-  return crt::parseInt32(wide, 10);
+  return platform::crt::parseInt32(wide, 10);
 }
 
 struct CommandLineItem {

@@ -40,7 +40,7 @@ inline const wchar_t* partikelFileEmitters() {
 inline void partikelFile(const std::uint8_t* data, std::size_t size) {
   TimeManagement::TimePartikelManager& partikels =
       *TimeManagement::TimePartikelManager::getInstance();
-  crt::srand(1);
+  platform::crt::srand(1);
   Zelvo::XMLNode root;
   readNodeFile(data, size, root);
   skipIncludes(root, L"PARTIKEL_FILE");

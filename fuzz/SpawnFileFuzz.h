@@ -52,7 +52,7 @@ inline void spawnFile(const std::uint8_t* data, std::size_t size) {
   level.load(spawnFileLevel(), 1);
   objects.load(level);
   objects.initAll();
-  crt::srand(1);
+  platform::crt::srand(1);
   Zelvo::XMLNode root;
   readNodeFile(data, size, root);
   for (Zelvo::XMLNode& include : Zelvo::childrenNamed(root, L"SPAWN_FILE")) {

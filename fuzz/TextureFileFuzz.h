@@ -14,6 +14,7 @@
 #include <core/XMLAttribute.h>
 #include <core/XMLNodeReading.h>
 #include <fuzz/NodeFileFuzz.h>
+#include <graphics/D3DInterface.h>
 #include <graphics/TextureManager.h>
 #include <graphics/TextureSizeLimits.h>
 
@@ -32,7 +33,7 @@ inline void textureFile(const std::uint8_t* data, std::size_t size) {
   static const Zelvo::TextureSizeLimits limits(0, 256, true, true);
   Zelvo::XMLNode root;
   readNodeFile(data, size, root);
-  Zelvo::TextureManager textures;
+  Zelvo::TextureManager textures(Zelvo::D3DInterface::getInstance()->getTextureContext());
   textures.load(root, limits);
   lookUpDefinedTextures(textures, root);
   textures.releaseAll();

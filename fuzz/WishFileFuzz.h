@@ -49,7 +49,7 @@ inline void wishFile(const std::uint8_t* data, std::size_t size) {
   Zelvo::XMLNode script;
   script.load(wishFileEvents(), 1);
   events.load(script);
-  crt::srand(1);
+  platform::crt::srand(1);
   Zelvo::XMLNode root;
   readNodeFile(data, size, root);
   skipIncludes(root, L"WISH_FILE");

@@ -19,6 +19,7 @@ void appendFreeTexts(const XMLNode* node, std::vector<std::wstring>& names) {
 
 BaseTexture::BaseTexture(const BaseTexture& other)
     : NamedObject(other),
+      context_(other.context_),
       fileName_(other.fileName_),
       created_(other.created_),
       noRestore_(other.noRestore_),
@@ -29,8 +30,8 @@ BaseTexture::BaseTexture(const BaseTexture& other)
       filterDefault_(other.filterDefault_),
       lost_(other.lost_) {}
 
-IDirect3DDevice9* BaseTexture::device() {
-  return D3DInterface::getInstance()->getDevice();
+IDirect3DDevice9* BaseTexture::device() const {
+  return context_.device.getDevice();
 }
 
 void BaseTexture::readFilterSettings(const XMLNode& node) {
@@ -52,14 +53,13 @@ bool BaseTexture::subscribe(D3DPOOL pool, CreationKind kind, const XMLNode* defi
   if (definition && definition != &definition_) {
     definition_ = *definition;
   }
-  D3DInterface::getInstance()->followLossAndReset(this);
+  context_.device.followLossAndReset(this);
   return true;
 }
 
 void BaseTexture::unsubscribe() {
-  D3DInterface* d3d = D3DInterface::getInstance();
-  d3d->deviceLost.disconnect(this);
-  d3d->deviceReset.disconnect(this);
+  context_.device.deviceLost.disconnect(this);
+  context_.device.deviceReset.disconnect(this);
 }
 
 bool BaseTexture::beginRestore() {

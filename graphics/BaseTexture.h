@@ -20,6 +20,7 @@
 #include <core/NamedObject.h>
 #include <core/XMLNode.h>
 #include <core/sigslot.h>
+#include <graphics/TextureContext.h>
 #include <platform/d3d9/D3D9.h>
 
 namespace Zelvo {
@@ -35,9 +36,11 @@ class BaseTexture : public NamedObject {
     kFromFile = 8,        // an image file path
   };
 
-  BaseTexture() = default;
-  // The name, the remembered origin and the filter settings; the copy's
-  // signals have no receivers and the copy is not connected to the device.
+  // Made on the context's device, reading files through its file layer.
+  explicit BaseTexture(const TextureContext& context) : context_(context) {}
+  // The context, the name, the remembered origin and the filter settings;
+  // the copy's signals have no receivers and the copy is not connected to
+  // the device.
   BaseTexture(const BaseTexture& other);
   BaseTexture& operator=(const BaseTexture&) = delete;
   ~BaseTexture() override = default;
@@ -54,6 +57,7 @@ class BaseTexture : public NamedObject {
   virtual IDirect3DVolumeTexture9* getD3DVolumeTexture() = 0;
   virtual IDirect3DTexture9* getD3DTexture2D() = 0;
 
+  const TextureContext& getContext() const { return context_; }
   bool isCreated() const { return created_; }
   int getCreationKind() const { return creationKind_; }
   const std::wstring& getFileName() const { return fileName_; }
@@ -71,9 +75,9 @@ class BaseTexture : public NamedObject {
   sigslot::signal1<BaseTexture*> textureRestored;
 
  protected:
-  // The device textures are made on: the device interface's, null before it
-  // created one.
-  static IDirect3DDevice9* device();
+  // The device the texture is made on: the context's, null before the device
+  // interface created one.
+  IDirect3DDevice9* device() const;
 
   // The last step of every successful creation. A default-pool texture not
   // being restored remembers `kind` (and the definition, when given) and is
@@ -145,6 +149,7 @@ class BaseTexture : public NamedObject {
   // The name without a rename signal or log line.
   void assignName(const std::wstring& name);
 
+  TextureContext context_;
   std::wstring fileName_;
   bool created_ = false;
   bool noRestore_ = false;

@@ -36,7 +36,8 @@ void readFarEdge(const XMLNode& node, const wchar_t* edgeKey, const wchar_t* siz
 
 }  // namespace
 
-BitmapFontData::BitmapFontData(const XMLNode* node) : NamedObject(node), table_(kTableSize, 0) {
+BitmapFontData::BitmapFontData(const TextureContext& textureContext, const XMLNode* node)
+    : NamedObject(node), textures_(textureContext), table_(kTableSize, 0) {
   if (!node) {
     return;
   }

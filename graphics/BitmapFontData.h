@@ -44,7 +44,8 @@ class BitmapFontData : public NamedObject {
   // One entry per UTF-16 code unit below U+FFFF.
   static constexpr std::size_t kTableSize = 65535;
 
-  explicit BitmapFontData(const XMLNode* node);
+  // The set's textures are made with `textureContext`.
+  BitmapFontData(const TextureContext& textureContext, const XMLNode* node);
   BitmapFontData(const BitmapFontData&) = delete;
   BitmapFontData& operator=(const BitmapFontData&) = delete;
   ~BitmapFontData() override = default;

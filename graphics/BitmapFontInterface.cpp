@@ -28,7 +28,7 @@ void BitmapFontInterface::clearFonts() {
 
 void BitmapFontInterface::loadFonts(XMLNode& fileRoot) {
   for (const XMLNode& node : childrenNamed(fileRoot, L"BITMAPFONT_DATA")) {
-    auto* data = new BitmapFontData(&node);
+    auto* data = new BitmapFontData(context_.device.getTextureContext(), &node);
     addFontData(data);
     data->release();
   }

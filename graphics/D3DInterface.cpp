@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include <core/GOBManager.h>
 #include <core/LogScope.h>
 #include <core/Window.h>
 #include <core/ZelvoEngine.h>
@@ -52,13 +53,17 @@ D3DInterface::D3DInterface() {
       L"D3D_autodegrade", 2,
       L"D3D_autodegrade 0/1 0/1; autmatisches anpassen der max. Auflösung an /aus"));
   renderlog::line(LogLevel::Trace, LogType::Information, L"Zelvo::D3DInterface::D3DInterface");
-  textureManager_ = new TextureManager();
+  textureManager_ = new TextureManager(getTextureContext());
   meshManager_ = new MeshManager();
   sprites_ = new SpritePair(*this);
   // During the engine's own construction this hands out the engine being
   // built, whose signals already exist.
   ZelvoEngine::getInstance()->windowMessage.connect(this, &D3DInterface::onWindowMessage);
   measureWorkArea();
+}
+
+TextureContext D3DInterface::getTextureContext() {
+  return TextureContext{*this, GOBManager::getInstance()};
 }
 
 D3DInterface::~D3DInterface() {

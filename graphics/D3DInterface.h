@@ -22,6 +22,7 @@
 #include <core/sigslot.h>
 #include <graphics/D3DInitParams.h>
 #include <graphics/DisplayModeList.h>
+#include <graphics/TextureContext.h>
 #include <platform/d3d9/D3D9.h>
 
 namespace Zelvo {
@@ -66,6 +67,8 @@ class D3DInterface : public ConsoleCommandReceiver {
   bool isDeviceCreated() const { return created_; }
   // For general use; made with the interface, so never null.
   TextureManager* getTextureManager() const { return textureManager_; }
+  // What textures are made with: this interface and the program's file layer.
+  TextureContext getTextureContext();
   // The effect registry (a singleton the interface fetches when it is made).
   EffectManager* getEffectManager() const { return effectManager_; }
   // The mesh registry, made empty with the interface; the program's

@@ -15,7 +15,8 @@ void D3DInterface::onCommand(ConsoleCommand& command, TypedConsoleCommand& line)
   D3DInitParams& params = *params_;
   if (command.is(L"D3D_getResolution")) {
     const D3DDISPLAYMODE& mode = params.displayMode;
-    line.setAnswer(crt::formatUInt(mode.Width) + L" " + crt::formatUInt(mode.Height) +
+    line.setAnswer(platform::crt::formatUInt(mode.Width) + L" " +
+                   platform::crt::formatUInt(mode.Height) +
                    (mode.Format == D3DFMT_R5G6B5 ? L" 16" : L" 32"));
   } else if (command.is(L"D3D_setResolution")) {
     // A refresh rate of 0xFFFFFFFF counts as -1 in the mode distance, so

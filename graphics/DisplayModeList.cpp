@@ -105,7 +105,8 @@ int findDisplayMode(const DisplayModeList& modes, const D3DDISPLAYMODE& mode) {
 }
 
 std::wstring displayModeText(const D3DDISPLAYMODE& mode, const std::wstring& separator) {
-  std::wstring text = crt::formatUInt(mode.Width) + L"x" + crt::formatUInt(mode.Height);
+  std::wstring text =
+      platform::crt::formatUInt(mode.Width) + L"x" + platform::crt::formatUInt(mode.Height);
   switch (mode.Format) {
     case D3DFMT_A8R8G8B8:
     case D3DFMT_X8R8G8B8:
@@ -120,7 +121,7 @@ std::wstring displayModeText(const D3DDISPLAYMODE& mode, const std::wstring& sep
     default:
       break;
   }
-  return text + separator + crt::formatUInt(mode.RefreshRate) + L" Hz";
+  return text + separator + platform::crt::formatUInt(mode.RefreshRate) + L" Hz";
 }
 
 }  // namespace Zelvo

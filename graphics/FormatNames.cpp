@@ -62,7 +62,7 @@ D3DFORMAT getFormatFromString(const std::wstring& text) {
       return entry.format;
     }
   }
-  return static_cast<D3DFORMAT>(static_cast<DWORD>(crt::parseInt32(view)));
+  return static_cast<D3DFORMAT>(static_cast<DWORD>(platform::crt::parseInt32(view)));
 }
 
 std::wstring getFormatString(D3DFORMAT format) {

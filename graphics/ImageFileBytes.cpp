@@ -33,10 +33,10 @@ bool readLoaded(TextureLog& log, File& file, std::wstring_view prefix, ImageFile
 
 }  // namespace
 
-bool readImageFile(TextureLog& log, const std::wstring& path, std::wstring& fileName,
-                   ImageFileBytes& bytes) {
+bool readImageFile(TextureLog& log, GOBManager& files, const std::wstring& path,
+                   std::wstring& fileName, ImageFileBytes& bytes) {
   File file(path);
-  if (file.loadFile(path, GOBManager::getInstance().getOrder(L"DEFAULT"))) {
+  if (file.loadFile(path, files.getOrder(L"DEFAULT"))) {
     fileName = file.getFilePath();
   }
   return readLoaded(log, file, L"", bytes);

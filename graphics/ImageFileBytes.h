@@ -10,6 +10,7 @@
 
 namespace Zelvo {
 
+class GOBManager;
 class TextureLog;
 class XMLNode;
 
@@ -18,10 +19,11 @@ struct ImageFileBytes {
   int size = 0;
 };
 
-// `path` through the default search order. `fileName` becomes the path the
-// file was found by. Logs " File not loaded" or " cant get FileData".
-bool readImageFile(TextureLog& log, const std::wstring& path, std::wstring& fileName,
-                   ImageFileBytes& bytes);
+// `path` through the default search order of `files`. `fileName` becomes
+// the path the file was found by. Logs " File not loaded" or " cant get
+// FileData".
+bool readImageFile(TextureLog& log, GOBManager& files, const std::wstring& path,
+                   std::wstring& fileName, ImageFileBytes& bytes);
 
 // The file of a definition's "FILE" child (its "FILENAME", searched through
 // its "GOBORDER"). False without a line when there is no "FILE"; otherwise

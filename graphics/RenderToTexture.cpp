@@ -32,12 +32,12 @@ void releaseObject(Object*& object) {
 
 }  // namespace
 
-RenderToTexture::RenderToTexture()
-    : RenderToTexture(RECT{0, 0, 1024, 768}, D3DFMT_UNKNOWN, D3DFMT_UNKNOWN) {}
+RenderToTexture::RenderToTexture(const TextureContext& context)
+    : RenderToTexture(context, RECT{0, 0, 1024, 768}, D3DFMT_UNKNOWN, D3DFMT_UNKNOWN) {}
 
-RenderToTexture::RenderToTexture(const RECT& rect, const D3DFORMAT& colourFormat,
-                                 const D3DFORMAT& depthFormat)
-    : rect_(rect), colourFormat_(colourFormat), depthFormat_(depthFormat) {
+RenderToTexture::RenderToTexture(const TextureContext& context, const RECT& rect,
+                                 const D3DFORMAT& colourFormat, const D3DFORMAT& depthFormat)
+    : texture_(context), rect_(rect), colourFormat_(colourFormat), depthFormat_(depthFormat) {
   texture_.rename(L"RT_RENDER");
   texture_.textureReleased.connect(this, &RenderToTexture::onTextureLost);
   texture_.textureRestored.connect(this, &RenderToTexture::onTextureReset);
@@ -46,9 +46,8 @@ RenderToTexture::RenderToTexture(const RECT& rect, const D3DFORMAT& colourFormat
   // Connected before the texture connects itself (on creation), so that
   // on a loss this target releases the texture, which then no longer hears
   // the loss on its own; the reset makes everything anew here.
-  D3DInterface* d3d = D3DInterface::getInstance();
-  d3d->deviceLost.connect(this, &RenderToTexture::release);
-  d3d->deviceReset.connect(this, &RenderToTexture::create);
+  d3d().deviceLost.connect(this, &RenderToTexture::release);
+  d3d().deviceReset.connect(this, &RenderToTexture::create);
 }
 
 RenderToTexture::~RenderToTexture() {
@@ -93,7 +92,7 @@ bool RenderToTexture::createObjects() {
   if (width_ <= 0 || height_ <= 0) {
     return false;
   }
-  IDirect3DDevice9* device = D3DInterface::getInstance()->getDevice();
+  IDirect3DDevice9* device = d3d().getDevice();
   if (!device) {
     return false;
   }
@@ -128,7 +127,7 @@ D3DFORMAT RenderToTexture::colourFormatToUse() const {
   if (colourFormat_ != D3DFMT_UNKNOWN) {
     return colourFormat_;
   }
-  const D3DInitParams* params = D3DInterface::getInstance()->getInitParams();
+  const D3DInitParams* params = d3d().getInitParams();
   return params ? params->displayMode.Format : D3DFMT_UNKNOWN;
 }
 

@@ -4,7 +4,8 @@
 // any other (the level views of the game are such targets, shown in GUI
 // windows).
 //
-//   RenderToTexture view(RECT{0, 0, 1024, 768}, D3DFMT_X8R8G8B8, D3DFMT_D24S8);
+//   RenderToTexture view(d3d.getTextureContext(), RECT{0, 0, 1024, 768}, D3DFMT_X8R8G8B8,
+//                        D3DFMT_D24S8);
 //   view.recreate();
 //   view.renderSignal.connect(this, &LevelView::drawLevel);  // clears and draws
 //   view.createdSignal.connect(this, &LevelView::redraw);    // calls view.render()
@@ -12,7 +13,7 @@
 //   sprite.draw(&view.getTexture(), nullptr, placement, SDP_SCALE, SDP_SCALE, 0xFFFFFFFF);
 //
 // The texture lives in the default pool, so the target follows the device
-// interface: it gives everything up on deviceLost and makes it again on
+// interface of its context: it gives everything up on deviceLost and makes it again on
 // deviceReset, announcing each successful creation on createdSignal (the
 // new texture holds no picture until the next render). A colour format of
 // 0 means the display mode's format, a depth-stencil format of 0 D24S8.
@@ -29,10 +30,11 @@ namespace Zelvo {
 class RenderToTexture : public sigslot::has_slots<> {
  public:
   // A 1024 x 768 target in the display mode's format with a D24S8 depth buffer.
-  RenderToTexture();
+  explicit RenderToTexture(const TextureContext& context);
   // The texture is as large as `rect`; the scene's viewport starts at the
   // rectangle's left and top.
-  RenderToTexture(const RECT& rect, const D3DFORMAT& colourFormat, const D3DFORMAT& depthFormat);
+  RenderToTexture(const TextureContext& context, const RECT& rect, const D3DFORMAT& colourFormat,
+                  const D3DFORMAT& depthFormat);
   // Each target owns its device objects and connections; only settings are
   // taken over, by assignment.
   RenderToTexture(const RenderToTexture&) = delete;
@@ -40,7 +42,7 @@ class RenderToTexture : public sigslot::has_slots<> {
 
   // Releases this target's objects and takes the other's rectangle and
   // formats; recreates only when the other target is created. Signals,
-  // their receivers and the texture's name stay.
+  // their receivers, the context and the texture's name stay.
   RenderToTexture& operator=(const RenderToTexture& other);
 
   // Makes the texture, its surface and the render-to-surface helper from the
@@ -62,6 +64,7 @@ class RenderToTexture : public sigslot::has_slots<> {
  private:
   static constexpr D3DFORMAT kDefaultDepthFormat = D3DFMT_D24S8;
 
+  D3DInterface& d3d() const { return texture_.getContext().device; }
   bool createObjects();
   D3DFORMAT colourFormatToUse() const;
   void onTextureLost(BaseTexture* texture);

@@ -101,7 +101,7 @@ bool Texture2D::createFromFileName(const std::wstring& path, const TextureSizeLi
   fileInfo_ = info;
   fileInfo_.usage |= D3DUSAGE_AUTOGENMIPMAP;
   ImageFileBytes bytes;
-  const bool read = readImageFile(log, path, fileName_, bytes);
+  const bool read = readImageFile(log, context_.files, path, fileName_, bytes);
   // Named after the file as soon as it was found, without a rename signal.
   if (!fileName_.empty()) {
     assignName(fileName_);

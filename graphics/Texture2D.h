@@ -3,7 +3,7 @@
 // cut out of another texture, or an empty texture to draw or write into.
 // Besides drawing, the program reads and writes it texel by texel.
 //
-//   Texture2D* texture = new Texture2D();
+//   Texture2D* texture = new Texture2D(d3d.getTextureContext());
 //   TextureSizeLimits limits(0, 0xFFFFFFFF, true, true);
 //   if (texture->createFromNode(*definition, limits)) {   // a "TEXTUR2D" element
 //     D3DXCOLOR colour;
@@ -41,7 +41,7 @@ class TextureLog;
 
 class Texture2D : public BaseTexture {
  public:
-  Texture2D() = default;
+  explicit Texture2D(const TextureContext& context) : BaseTexture(context) {}
   // The origin, sizes, parameters and scale; the Direct3D texture and the
   // source of a part are shared (one more reference each). The copy is not
   // locked and not connected to the device.

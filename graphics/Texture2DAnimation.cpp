@@ -49,7 +49,7 @@ Texture2DAnimation::Texture2DAnimation(const XMLNode& node, const AnimationTextu
   readPlayType(node);
   // Textures of this animation alone; they live on through the frames that
   // show them.
-  TextureManager own;
+  TextureManager own(sources.device.getContext());
   loadOwnTextures(node, own);
   for (const XMLNode& frames : childrenNamed(node, L"FRAMES")) {
     readFrames(frames, &own, sources, frames_);

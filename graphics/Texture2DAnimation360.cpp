@@ -53,7 +53,8 @@ int truncatedAngle(float angle) {
 }
 
 std::wstring fileName(const std::wstring& pattern, int angle, unsigned int number) {
-  return crt::formatList(pattern, crt::makeFormatArgs(angle, number), kFileNameRoom);
+  return platform::crt::formatList(pattern, platform::crt::makeFormatArgs(angle, number),
+                                   kFileNameRoom);
 }
 
 }  // namespace
@@ -65,7 +66,7 @@ Texture2DAnimation360::Texture2DAnimation360(const XMLNode& node,
     readAngleSet(angleSet, sources);
   }
   for (const XMLNode& series : childrenNamed(node, L"LOAD_PARAMS")) {
-    readLoadParams(series);
+    readLoadParams(series, sources.device.getContext());
   }
   if (const XMLAttribute* angle = node.getAttribute(L"ANGLE")) {
     setAngle(angle->getFloat());
@@ -123,7 +124,7 @@ void Texture2DAnimation360::readAngleSet(const XMLNode& element,
   frameSets_.push_back(std::move(set));
 }
 
-void Texture2DAnimation360::readLoadParams(const XMLNode& element) {
+void Texture2DAnimation360::readLoadParams(const XMLNode& element, const TextureContext& context) {
   const XMLAttribute* file = element.getAttribute(L"FILE");
   const std::wstring pattern = file ? file->getValue() : std::wstring();
   if (!acceptsPattern(pattern)) {
@@ -148,7 +149,7 @@ void Texture2DAnimation360::readLoadParams(const XMLNode& element) {
                  name.substr(0, 64) + L"...");
         continue;
       }
-      loadFileFrames(name, grid, set);
+      loadFileFrames(context, name, grid, set);
     }
     if (!set.frames.empty()) {
       frameSets_.push_back(std::move(set));
@@ -157,8 +158,8 @@ void Texture2DAnimation360::readLoadParams(const XMLNode& element) {
 }
 
 bool Texture2DAnimation360::acceptsPattern(const std::wstring& pattern) const {
-  crt::FormatReport report;
-  crt::formatList(pattern, crt::makeFormatArgs(0, 0u), kFileNameRoom, &report);
+  platform::crt::FormatReport report;
+  platform::crt::formatList(pattern, platform::crt::makeFormatArgs(0, 0u), kFileNameRoom, &report);
   if (integerConversions(pattern) == 2 && report.wellFormed() && report.unusedArguments == 0) {
     return true;
   }
@@ -169,9 +170,9 @@ bool Texture2DAnimation360::acceptsPattern(const std::wstring& pattern) const {
 
 // Cut by the grid when it says where its first cell is; otherwise every
 // frame shows the whole texture.
-void Texture2DAnimation360::loadFileFrames(const std::wstring& name, const FrameGrid& grid,
-                                           AnimationFrameSet& set) const {
-  auto* texture = new Texture2D();
+void Texture2DAnimation360::loadFileFrames(const TextureContext& context, const std::wstring& name,
+                                           const FrameGrid& grid, AnimationFrameSet& set) const {
+  auto* texture = new Texture2D(context);
   if (texture->createFromFileName(name, kNoTextureSizeLimits, TextureFileInfo())) {
     if (grid.startGiven) {
       grid.cut(texture, set.frames);

@@ -29,6 +29,7 @@
 #include <vector>
 
 #include <graphics/Texture2DAnimation.h>
+#include <graphics/TextureContext.h>
 
 namespace Zelvo {
 
@@ -61,10 +62,12 @@ class Texture2DAnimation360 : public Texture2DAnimation {
 
  private:
   void readAngleSet(const XMLNode& element, const AnimationTextureSources& sources);
-  void readLoadParams(const XMLNode& element);
+  // The files' textures are made with the context of the sources' device
+  // textures.
+  void readLoadParams(const XMLNode& element, const TextureContext& context);
   bool acceptsPattern(const std::wstring& pattern) const;
-  void loadFileFrames(const std::wstring& name, const FrameGrid& grid,
-                      AnimationFrameSet& set) const;
+  void loadFileFrames(const TextureContext& context, const std::wstring& name,
+                      const FrameGrid& grid, AnimationFrameSet& set) const;
 
   std::vector<AnimationFrameSet> frameSets_;
   float angle_ = 0.0f;

@@ -13,11 +13,10 @@ Texture2DAnimationManager* Texture2DAnimationManager::getInstance() {
   return &instance;
 }
 
-// The library's textures live on the device: touching the device interface
-// first makes it outlive the library at program exit.
-Texture2DAnimationManager::Texture2DAnimationManager() {
-  D3DInterface::getInstance();
-}
+// The library's textures live on the device: making them with the device
+// interface's context first makes it outlive the library at program exit.
+Texture2DAnimationManager::Texture2DAnimationManager()
+    : textures(D3DInterface::getInstance()->getTextureContext()) {}
 
 Texture2DAnimationManager::~Texture2DAnimationManager() {
   releaseAll(animations_);

@@ -68,7 +68,7 @@ bool Texture3D::createFromFileName(const std::wstring& path) {
   fileInfo_ = TextureFileInfo3D();
   std::wstring found;
   ImageFileBytes bytes;
-  const bool read = readImageFile(log, path, found, bytes);
+  const bool read = readImageFile(log, context_.files, path, found, bytes);
   if (!found.empty()) {
     fileName_ = found;
     assignName(found);

@@ -14,7 +14,7 @@ struct ImageFileBytes;
 
 class Texture3D : public BaseTexture {
  public:
-  Texture3D() = default;
+  explicit Texture3D(const TextureContext& context) : BaseTexture(context) {}
   // Shares the Direct3D texture (one more reference); not connected to the
   // device.
   Texture3D(const Texture3D& other);

@@ -9,7 +9,7 @@ namespace Zelvo {
 
 class TextureCube : public BaseTexture {
  public:
-  TextureCube() = default;
+  explicit TextureCube(const TextureContext& context) : BaseTexture(context) {}
   // Shares the Direct3D texture (one more reference); not connected to the
   // device.
   TextureCube(const TextureCube& other);

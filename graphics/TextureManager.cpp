@@ -64,7 +64,7 @@ void TextureManager::load2D(const XMLNode& definition, const TextureSizeLimits& 
   if (findTexture2D(nameOf(definition), existing)) {
     return;  // the first definition of a name wins, parts included
   }
-  auto* texture = new Texture2D();
+  auto* texture = new Texture2D(context_);
   if (texture->createFromNode(definition, limits)) {
     add(texture, false);
     loadParts(definition, *texture);
@@ -78,7 +78,7 @@ void TextureManager::loadParts(const XMLNode& definition, Texture2D& parent) {
     if (findTexture2D(nameOf(partNode), existing)) {
       continue;
     }
-    auto* part = new Texture2D();
+    auto* part = new Texture2D(context_);
     if (part->createPartFromTexture(partNode, parent)) {
       add(part, false);
     }
@@ -93,7 +93,7 @@ void TextureManager::loadOther(const XMLNode& node, const wchar_t* key,
     if (findIn(list, nameOf(definition))) {
       continue;
     }
-    auto* texture = new Texture();
+    auto* texture = new Texture(context_);
     if (texture->createFromNode(definition)) {
       add(texture, false);
     }

@@ -2,9 +2,10 @@
 // A collection of textures filled from texture definitions and searched by
 // name. There is no single global one: the device interface keeps one for
 // general use, and the animation library, animations, bitmap fonts and
-// others keep their own.
+// others keep their own. Each makes its textures with the context it was
+// given (graphics/TextureContext.h).
 //
-//   TextureManager textures;
+//   TextureManager textures(d3d.getTextureContext());
 //   XMLNode definitions;
 //   if (definitions.load(L"data\\menu\\mouse.tex", 0))
 //     textures.load(definitions, limits);        // "TEXTUR2D", "TEXTURCUBE", "TEXTUR3D"
@@ -18,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include <graphics/TextureContext.h>
 #include <graphics/TextureSizeLimits.h>
 
 namespace Zelvo {
@@ -30,10 +32,13 @@ class XMLNode;
 
 class TextureManager {
  public:
-  TextureManager() = default;
+  explicit TextureManager(const TextureContext& context) : context_(context) {}
   TextureManager(const TextureManager&) = delete;
   TextureManager& operator=(const TextureManager&) = delete;
   ~TextureManager();
+
+  // What this manager makes its textures with.
+  const TextureContext& getContext() const { return context_; }
 
   // True while some manager's load runs; lookups then stay quiet.
   static bool quietLookups;
@@ -67,6 +72,7 @@ class TextureManager {
   template <class Texture>
   void loadOther(const XMLNode& node, const wchar_t* key, std::vector<Texture*>& list);
 
+  TextureContext context_;
   std::vector<Texture2D*> textures2D_;
   std::vector<TextureCube*> texturesCube_;
   std::vector<Texture3D*> textures3D_;

@@ -12,6 +12,7 @@
 // use, 0 list 0, above 0 list 1.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include <core/sigslot.h>

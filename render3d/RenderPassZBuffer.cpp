@@ -15,7 +15,8 @@
 namespace Zelvo {
 
 RenderPassZBuffer::RenderPassZBuffer(RenderManager* manager)
-    : RenderPass(L"ZBUFFER", RenderPassTechnique::T_DEPTH_LINEAR, MyQuality::HIGH, manager) {
+    : RenderPass(L"ZBUFFER", RenderPassTechnique::T_DEPTH_LINEAR, MyQuality::HIGH, manager),
+      depthCopy(d3d->getTextureContext()) {
   everyFrame = 1;
   everyTick = 250;
   D3DXMatrixIdentity(&lastProjection);

@@ -4,6 +4,7 @@
 
 #include <core/XMLNode.h>
 #include <core/ZelvoEngine.h>
+#include <game/app/SidePanels.h>
 #include <graphics/AnimationFrame.h>
 #include <graphics/D3DInterface.h>
 #include <graphics/D3DXSprite.h>
@@ -43,7 +44,7 @@ constexpr double kDotCatchUp = 5.0;
 constexpr float kDotOffset = 30.0f;
 
 double unit() {
-  return static_cast<double>(crt::rand()) / crt::kRandMax;
+  return static_cast<double>(platform::crt::rand()) / platform::crt::kRandMax;
 }
 
 // The animation's current frame as the window's picture.
@@ -64,9 +65,14 @@ Brevlund::Brevlund() {
   device_->deviceLost.connect(this, &Brevlund::releaseScreenCopy);
   device_->deviceReset.connect(this, &Brevlund::createScreenCopy);
   createScreenCopy();
-  dotTexture_ = device_->getTextureManager()->getTexture2D(L"Dot2");
-  // The side pictures beside the in-game level view come with the level
-  // on screen.
+  Zelvo::TextureManager& textures = *device_->getTextureManager();
+  dotTexture_ = textures.getTexture2D(L"Dot2");
+  leftPanel_ = textures.getTexture2D(L"I_LEFT");
+  rightPanel_ = textures.getTexture2D(L"I_RIGHT");
+  if (Zelvo::GUIWindow* ingame = gui_->findWindow(L"I_IngameMenu")) {
+    ingame->drawn.connect(this, &Brevlund::drawSidePanels);
+  }
+  levelWindow_ = gui_->findWindow(L"I_RenderWindow");
   Zelvo::XMLNode library;
   if (library.load(L"Data\\GUI\\Hauptmenu\\hauptmenu2.ani", 0)) {
     Zelvo::Texture2DAnimationManager::getInstance()->load(library);
@@ -98,7 +104,7 @@ void Brevlund::findMenuButtons() {
 void Brevlund::createScreenCopy() {
   releaseScreenCopy();
   const D3DPRESENT_PARAMETERS* present = device_->getPresentParams();
-  screenCopy_ = new Zelvo::Texture2D();
+  screenCopy_ = new Zelvo::Texture2D(device_->getTextureContext());
   screenCopy_->create(device_->getScreenWidth(), device_->getScreenHeight(), 1, 0,
                       present ? present->BackBufferFormat : D3DFMT_X8R8G8B8, D3DPOOL_SYSTEMMEM);
 }
@@ -121,6 +127,15 @@ void Brevlund::onButtonEnter(Zelvo::GUIWindow& window) {
 
 void Brevlund::onButtonLeave(Zelvo::GUIWindow& /*window*/) {
   hovered_ = -1;
+}
+
+void Brevlund::drawSidePanels(Zelvo::GUIWindow& window, const bool& drawn) {
+  if (!drawn || !levelWindow_) {
+    return;
+  }
+  TimeManagement::drawSidePanels(*device_->getSprite(), leftPanel_, rightPanel_,
+                                 window.getScreenRect(), levelWindow_->getScreenRect(),
+                                 static_cast<D3DCOLOR>(window.getDrawColor()));
 }
 
 void Brevlund::update() {

@@ -3,6 +3,7 @@
 // look. It animates the seven buttons of the main menu (the hovered one
 // restarts its animation every 3 to 6 seconds), lets a trail of dots in the
 // screen's colours fall from the mouse pointer outside the in-game screen,
+// fills the screen beside the in-game level view with two side pictures,
 // and draws its frame in two scenes: first the level views, the GUI and the
 // pause veil, then the dots and the cursor over them.
 
@@ -31,6 +32,8 @@ class Brevlund : public TimeManagementSpiel {
   void createScreenCopy();
   void onButtonEnter(Zelvo::GUIWindow& window);
   void onButtonLeave(Zelvo::GUIWindow& window);
+  // On the in-game screen's window, once it is drawn (below its children).
+  void drawSidePanels(Zelvo::GUIWindow& window, const bool& drawn);
 
   int getHoveredButton() const { return hovered_; }
   std::size_t getDotCount() const { return dots_.size(); }
@@ -60,4 +63,7 @@ class Brevlund : public TimeManagementSpiel {
   double timerMinimum_ = 3.0;
   double timerMaximum_ = 6.0;
   int hovered_ = -1;
+  Zelvo::Texture2D* leftPanel_ = nullptr;   // owned by the texture manager
+  Zelvo::Texture2D* rightPanel_ = nullptr;  // owned by the texture manager
+  Zelvo::GUIWindow* levelWindow_ = nullptr;
 };

@@ -18,6 +18,7 @@
 #include <input/DirectInputInterface.h>
 #include <input/InputState.h>
 #include <platform/backend/null/NullBackend.h>
+#include <platform/crt/Rand.h>
 #include <platform/win32/Utf8.h>
 #include <platform/win32/Windows.h>
 
@@ -31,6 +32,9 @@ using Action = EventScript::Event::Action;
 // Steps from a move to the button going down: the GUI sees the mouse over
 // the window before the button; and on to each next part of a drag.
 constexpr int kClickStepGap = 2;
+// The game clock's pause slot that the script's "hold" sets; the game's own
+// slots are far below it.
+constexpr unsigned char kHoldPauseSlot = 31;
 
 // The script and its path are UTF-8, as every text from outside the program.
 void logLine(const std::string& text) {
@@ -58,6 +62,14 @@ bool readEvent(const std::string& line, EventScript::Event& out) {
   if (what == "fixedstep") {
     out.action = Action::FixedStep;
     return in >> out.milliseconds && out.milliseconds > 0.0;
+  }
+  if (what == "hold" || what == "resume") {
+    out.action = what == "hold" ? Action::Hold : Action::Resume;
+    return true;
+  }
+  if (what == "seed") {
+    out.action = Action::Seed;
+    return static_cast<bool>(in >> out.seed);
   }
   if (what == "wait") {
     out.action = Action::Wait;
@@ -223,6 +235,13 @@ void EventScript::run(const Event& event) {
     }
     case Action::FixedStep:
       engine_.getPerfTimer().setFixedStep(event.milliseconds / 1000.0);
+      break;
+    case Action::Hold:
+    case Action::Resume:
+      engine_.getPerfTimer().setPause(kHoldPauseSlot, event.action == Action::Hold);
+      break;
+    case Action::Seed:
+      platform::crt::srand(event.seed);
       break;
     case Action::Wait:
       if (!isCurrentMenu(event.target)) {

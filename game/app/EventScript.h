@@ -20,6 +20,16 @@
 //                                      <ms> milliseconds of game time, however
 //                                      long it takes: a scripted run goes the
 //                                      same way on every machine
+//   <update step> hold                 game time stands still from then on
+//   <update step> resume               (real time runs on) and runs again:
+//                                      the game does not move while input
+//                                      waits for the program, and what a
+//                                      capture shows no longer depends on how
+//                                      many updates a busy machine ran before
+//                                      the last frame was drawn
+//   <update step> seed <n>             the game's random draws start afresh
+//                                      from seed <n>: the cursor trail draws
+//                                      as many as frames were drawn
 //   <update step> wait <menu>          the script holds until the menu of
 //                                      that name is the active one; the steps
 //                                      it holds do not count
@@ -40,6 +50,7 @@
 // read is logged and skipped. With a real window system the variable is
 // ignored: input comes from the user.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -60,7 +71,20 @@ namespace TimeManagement {
 class EventScript : public sigslot::has_slots<> {
  public:
   struct Event {
-    enum class Action { Inject, Capture, Menu, Counter, FixedStep, Wait, Move, Click, Drag };
+    enum class Action {
+      Inject,
+      Capture,
+      Menu,
+      Counter,
+      FixedStep,
+      Hold,
+      Resume,
+      Seed,
+      Wait,
+      Move,
+      Click,
+      Drag
+    };
     int step = 0;
     Action action = Action::Inject;
     // What Inject injects; where Move and Click go; how far Drag moves.
@@ -69,6 +93,7 @@ class EventScript : public sigslot::has_slots<> {
     std::string target;         // the menu Wait waits for; the window of the mouse;
                                 // the counter Counter writes
     double milliseconds = 0.0;  // the step FixedStep sets
+    std::uint32_t seed = 0;     // Seed
   };
 
   // The script of ZELVO_EVENT_SCRIPT; null without one, or when the program

@@ -9,6 +9,7 @@
 #include <game/app/MyGlobals.h>
 #include <game/app/TimeManagementSpiel.h>
 #include <game/app/TimeProfilManager.h>
+#include <game/app/TimeTutorialController.h>
 #include <game/objects/TimeRenderObjectManager.h>
 #include <game/script/TimeEventManager.h>
 #include <game/script/TimeGUIManager.h>
@@ -30,7 +31,7 @@ namespace {
 // Wherever nothing else is drawn, the player sees white.
 constexpr D3DCOLOR kClearColour = 0xFFFFFFFF;
 constexpr D3DCOLOR kPauseVeil = 0xA0000000;
-constexpr D3DCOLOR kOpaque = 0xFFFFFFFF;
+constexpr D3DCOLOR kFrameOpaque = 0xFFFFFFFF;
 // A pause slot of the game clock per reason.
 constexpr unsigned char kTutorialPauseSlot = 7;
 // One update step never moves the level further than this.
@@ -139,7 +140,7 @@ void TimeManagementSpiel::drawCursor(const D3DXVECTOR2& mouse) {
       Zelvo::BaseSprite::SpriteDrawRect::RELATIV |
           Zelvo::BaseSprite::SpriteDrawRect::MOVE_ROTCENTER_TO_POS);
   device_->getSprite()->draw(cursorTextures_[index], nullptr, placement, Zelvo::SDP_SCALE,
-                             Zelvo::SDP_SCALE, kOpaque);
+                             Zelvo::SDP_SCALE, kFrameOpaque);
 }
 
 void TimeManagementSpiel::onWindowActivated(const bool& active) {

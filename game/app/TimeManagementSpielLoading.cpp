@@ -33,7 +33,7 @@ namespace {
 constexpr DWORD kSplashMilliseconds = 3000;
 constexpr D3DCOLOR kSplashClear = 0xFFFFFFFF;
 constexpr D3DCOLOR kLoadingClear = 0xFF808080;
-constexpr D3DCOLOR kOpaque = 0xFFFFFFFF;
+constexpr D3DCOLOR kLoadingOpaque = 0xFFFFFFFF;
 
 // No texture of the start is limited in size.
 const Zelvo::TextureSizeLimits kAnySize(0, 0xFFFFFFFF, true, true);
@@ -114,7 +114,7 @@ void TimeManagementSpiel::showSplash() {
     device->BeginScene();
     Zelvo::BaseSprite& sprite = *device_->getSprite();
     sprite.Begin(0, nullptr);
-    sprite.drawInRect(splash, nullptr, screen, Zelvo::SDP_SCALE, Zelvo::SDP_SCALE, kOpaque);
+    sprite.drawInRect(splash, nullptr, screen, Zelvo::SDP_SCALE, Zelvo::SDP_SCALE, kLoadingOpaque);
     sprite.End();
     device->EndScene();
     device->Present(nullptr, nullptr, nullptr, nullptr);

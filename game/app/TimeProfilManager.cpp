@@ -179,7 +179,7 @@ void TimeProfilManager::fillHighscores(const unsigned int& count, const std::wst
   for (std::size_t i = 0; highscores_.size() < count; ++i) {
     const std::size_t number = count - before - i;
     const float score = base + static_cast<float>(i) * step;
-    insertHighscore(new HighscoreEintrag(stem + crt::formatUInt(number), score));
+    insertHighscore(new HighscoreEintrag(stem + platform::crt::formatUInt(number), score));
   }
 }
 

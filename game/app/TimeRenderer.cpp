@@ -18,7 +18,9 @@ constexpr D3DCOLOR kClearColour = 0xFFFFFFFF;
 }  // namespace
 
 TimeRenderer::TimeRenderer(Zelvo::BaseSprite* sprite, TimeCamera* camera)
-    : sprite_(sprite), camera_(camera) {
+    : target_(Zelvo::D3DInterface::getInstance()->getTextureContext()),
+      sprite_(sprite),
+      camera_(camera) {
   target_.createdSignal.connect(this, &TimeRenderer::onTargetCreated);
 }
 
@@ -29,7 +31,8 @@ TimeRenderer::~TimeRenderer() {
 void TimeRenderer::setRenderTarget(const RECT& rect) {
   target_.createdSignal.disconnect(this);
   target_.renderSignal.disconnect(this);
-  target_ = Zelvo::RenderToTexture(rect, D3DFMT_X8R8G8B8, D3DFMT_D24S8);
+  target_ = Zelvo::RenderToTexture(target_.getTexture().getContext(), rect, D3DFMT_X8R8G8B8,
+                                   D3DFMT_D24S8);
   target_.recreate();
   target_.renderSignal.connect(this, &TimeRenderer::renderScene);
   target_.createdSignal.connect(this, &TimeRenderer::onTargetCreated);

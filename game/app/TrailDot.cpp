@@ -12,7 +12,7 @@ namespace {
 
 // A draw in [0, 1].
 float unit() {
-  return static_cast<float>(crt::rand()) / static_cast<float>(crt::kRandMax);
+  return static_cast<float>(platform::crt::rand()) / static_cast<float>(platform::crt::kRandMax);
 }
 
 // The dots are laid out for a screen 1024 pixels wide.

@@ -111,8 +111,8 @@ TimeTransportObject* TimeFliessbandSpawn::spawnForBelt(const std::wstring& beltN
     total += candidate.rating;
     candidate.rating = total;  // the running sum from here on
   }
-  const float threshold =
-      static_cast<float>(crt::rand()) / static_cast<float>(crt::kRandMax) * total;
+  const float threshold = static_cast<float>(platform::crt::rand()) /
+                          static_cast<float>(platform::crt::kRandMax) * total;
   for (RatedPart& candidate : candidates) {
     if (candidate.rating >= threshold) {
       TimeTransportObject* item = candidate.part->spawnOn(*belt);
@@ -150,13 +150,13 @@ TimeTransportObject* TimeFliessbandSpawn::createMatching(const TimeTransportComb
   }
   const Zelvo::RetainedSnapshot<TimeCombiParts> held(recipes_);
   std::vector<TimeCombiParts*> recipes(held.begin(), held.end());
-  crt::randomShuffle(recipes.begin(), recipes.end());
+  platform::crt::randomShuffle(recipes.begin(), recipes.end());
   for (TimeCombiParts* recipe : recipes) {
     if (!recipe->isActive()) {
       continue;
     }
     std::vector<TimeCombiParts::Candidate> candidates = recipe->collectCandidates(L"", true);
-    crt::randomShuffle(candidates.begin(), candidates.end());
+    platform::crt::randomShuffle(candidates.begin(), candidates.end());
     for (const TimeCombiParts::Candidate& candidate : candidates) {
       const TimeTransportObject* source = candidate.part->findTemplate();
       if (!source || !target->accepts(source)) {

@@ -15,7 +15,7 @@
 // it has open products.
 //
 // The draw for a belt is weighted by the parts' ratings, with the game's
-// generator (crt::rand): the first candidate whose running sum of ratings
+// generator (platform::crt::rand): the first candidate whose running sum of ratings
 // reaches rand() / 32767 of the total.
 
 #include <string>

@@ -23,7 +23,8 @@ constexpr float kEmitterDegreesToRadians = 0.017453292f;
 constexpr double kEmitterCatchUpSteps = 100.0;
 
 float drawEmitterSample(float min, float max) {
-  return min + static_cast<float>(crt::rand()) / static_cast<float>(crt::kRandMax) * (max - min);
+  return min + static_cast<float>(platform::crt::rand()) /
+                   static_cast<float>(platform::crt::kRandMax) * (max - min);
 }
 
 // "a [b]": a sets both bounds, b the maximum; false without the key.
@@ -119,13 +120,13 @@ void TimePartikelEmitter::readColours(const Zelvo::XMLNode& node) {
   if (words.empty()) {
     return;
   }
-  settings_.colourMin = D3DXCOLOR(static_cast<DWORD>(crt::parseUInt32(words[0], 16)));
+  settings_.colourMin = D3DXCOLOR(static_cast<DWORD>(platform::crt::parseUInt32(words[0], 16)));
   settings_.colourMax = settings_.colourMin;
   if (words.size() > 1) {
-    settings_.colourMax = D3DXCOLOR(static_cast<DWORD>(crt::parseUInt32(words[1], 16)));
+    settings_.colourMax = D3DXCOLOR(static_cast<DWORD>(platform::crt::parseUInt32(words[1], 16)));
   }
   if (words.size() > 2) {
-    settings_.sameColourFactor = crt::parseInt32(words[2]) != 0;
+    settings_.sameColourFactor = platform::crt::parseInt32(words[2]) != 0;
   }
 }
 
@@ -191,7 +192,7 @@ void TimePartikelEmitter::spawnParticle() {
     return;
   }
   const std::vector<std::wstring>& names = settings_.partikelNames;
-  const std::wstring& name = names[static_cast<std::size_t>(crt::rand()) % names.size()];
+  const std::wstring& name = names[static_cast<std::size_t>(platform::crt::rand()) % names.size()];
   const TimePartikel* shape = TimePartikelManager::getInstance()->findPartikel(name);
   if (!shape) {
     return;

@@ -25,7 +25,7 @@
 // data is set, no emitter keeps more than kMaxLivePartikels particles alive
 // or tries more spawns than that in one step.
 //
-// Random draws (crt::rand) per particle, in this order: template, x, y,
+// Random draws (platform::crt::rand) per particle, in this order: template, x, y,
 // colour (four or one), direction, speed, curve speed, size, turning speed.
 
 #include <cstddef>

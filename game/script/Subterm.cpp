@@ -199,8 +199,8 @@ void Subterm::setLeaf(std::wstring token, Notes& notes) {
   kind_ = Kind::Constant;
   if (token_.starts_with(kVariablePrefix)) {
     std::size_t digits = 0;
-    const std::int32_t index =
-        crt::parseInt32(std::wstring_view(token_).substr(kVariablePrefix.size()), 10, &digits);
+    const std::int32_t index = platform::crt::parseInt32(
+        std::wstring_view(token_).substr(kVariablePrefix.size()), 10, &digits);
     if (digits > 0 && index >= 0) {
       kind_ = Kind::Variable;
       index_ = static_cast<std::size_t>(index);
@@ -214,7 +214,7 @@ void Subterm::setLeaf(std::wstring token, Notes& notes) {
     return;
   }
   std::size_t consumed = 0;
-  constant_ = crt::parseDouble(token_, &consumed);
+  constant_ = platform::crt::parseDouble(token_, &consumed);
   if (consumed == 0) {
     notes.note(L"a word that is no number");
   } else if (consumed < token_.size()) {

@@ -181,9 +181,9 @@ bool TimeEvent::readRange(const Zelvo::XMLNode& node, const std::wstring& key, d
   }
   const std::wstring_view text = attribute->getValue();
   std::size_t used = 0;
-  min = crt::parseDouble(text, &used);
+  min = platform::crt::parseDouble(text, &used);
   std::size_t usedMax = 0;
-  const double second = crt::parseDouble(text.substr(used), &usedMax);
+  const double second = platform::crt::parseDouble(text.substr(used), &usedMax);
   max = usedMax > 0 ? second : min;
   return true;
 }
@@ -196,15 +196,15 @@ bool TimeEvent::readRange(const Zelvo::XMLNode& node, const std::wstring& key, s
   }
   const std::wstring_view text = attribute->getValue();
   std::size_t used = 0;
-  min = crt::parseUInt32(text, 10, &used);
+  min = platform::crt::parseUInt32(text, 10, &used);
   std::size_t usedMax = 0;
-  const std::uint32_t second = crt::parseUInt32(text.substr(used), 10, &usedMax);
+  const std::uint32_t second = platform::crt::parseUInt32(text.substr(used), 10, &usedMax);
   max = usedMax > 0 ? second : min;
   return true;
 }
 
 double TimeEvent::randomFraction() {
-  return crt::rand() / static_cast<double>(crt::kRandMax);
+  return platform::crt::rand() / static_cast<double>(platform::crt::kRandMax);
 }
 
 double TimeEvent::drawBetween(double min, double max) {

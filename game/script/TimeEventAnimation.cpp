@@ -65,7 +65,7 @@ void TimeEventAnimation::switchAnimation(TimeRenderObject& target) const {
   }
   std::uint32_t index = minNumber_;
   if (maxNumber_ != minNumber_) {
-    index += static_cast<std::uint32_t>(crt::rand()) % (maxNumber_ - minNumber_);
+    index += static_cast<std::uint32_t>(platform::crt::rand()) % (maxNumber_ - minNumber_);
   }
   target.setActualAnimation(index);
 }

@@ -24,7 +24,7 @@ bool TimeEventCombineAll::walk(const TimeEventParams& params, bool shuffled,
       }
       std::vector<TimeTransportObject*> items = belt->getObjects(false);
       if (shuffled) {
-        crt::randomShuffle(items.begin(), items.end());
+        platform::crt::randomShuffle(items.begin(), items.end());
       }
       const Zelvo::RetainedSnapshot<TimeTransportObject> held(items);
       for (TimeTransportObject* item : held) {

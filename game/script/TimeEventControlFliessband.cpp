@@ -24,8 +24,8 @@ TimeEventControlFliessband::TimeEventControlFliessband(const Zelvo::XMLNode& nod
     const std::wstring_view text = speed->getValue();
     std::size_t used = 0;
     SpeedSetting setting;
-    setting.factor = static_cast<float>(crt::parseDouble(text, &used));
-    setting.slot = static_cast<std::int16_t>(crt::parseInt32(text.substr(used)));
+    setting.factor = static_cast<float>(platform::crt::parseDouble(text, &used));
+    setting.slot = static_cast<std::int16_t>(platform::crt::parseInt32(text.substr(used)));
     if (setting.factor < 0.0f) {
       Zelvo::globalLog().write(Zelvo::LogLevel::Normal, Zelvo::LogType::Warning,
                                L"TimeEventControlFliessband \"" + getName() + L"\": SPEED " +

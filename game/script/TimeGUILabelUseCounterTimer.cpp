@@ -50,7 +50,7 @@ void TimeGUILabelUseCounterTimer::refresh() {
   if (parts.empty() || parts.size() > kMaxParts) {
     return;
   }
-  const std::vector<crt::FormatArg> args(parts.begin(), parts.end());
+  const std::vector<platform::crt::FormatArg> args(parts.begin(), parts.end());
   label->setText(format->formatList(args));
 }
 

@@ -55,7 +55,7 @@ const TimeWishList::Wish* TimeWishList::pickWish() const {
   if (shuffled.empty()) {
     return nullptr;
   }
-  crt::randomShuffle(shuffled.begin(), shuffled.end());
+  platform::crt::randomShuffle(shuffled.begin(), shuffled.end());
   return shuffled.front();
 }
 

@@ -95,7 +95,7 @@ const TimeWishList::Wish* TimeWishManager::assign(TimeRenderObject* object, bool
     return nullptr;
   }
   std::vector<TimeWishList*> shuffled = lists_;
-  crt::randomShuffle(shuffled.begin(), shuffled.end());
+  platform::crt::randomShuffle(shuffled.begin(), shuffled.end());
   const auto chosen = std::find_if(shuffled.begin(), shuffled.end(), [&](const TimeWishList* list) {
     return list->isWisher(object->getName()) && !list->getWishes().empty();
   });

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-namespace crt {
+namespace platform::crt {
 
 namespace {
 
@@ -89,4 +89,4 @@ DecimalDigits toDecimalDigits(double value) {
   return result;
 }
 
-}  // namespace crt
+}  // namespace platform::crt

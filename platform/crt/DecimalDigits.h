@@ -11,7 +11,7 @@
 
 #include <string>
 
-namespace crt {
+namespace platform::crt {
 
 struct DecimalDigits {
   bool negative = false;
@@ -33,4 +33,4 @@ struct DecimalDigits {
 
 DecimalDigits toDecimalDigits(double value);
 
-}  // namespace crt
+}  // namespace platform::crt

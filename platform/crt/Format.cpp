@@ -8,7 +8,7 @@
 
 #include <platform/crt/DecimalDigits.h>
 
-namespace crt {
+namespace platform::crt {
 
 FormatArg::FormatArg(const wchar_t* text)
     : value_(text != nullptr ? std::wstring_view(text) : std::wstring_view(L"(null)")) {}
@@ -544,4 +544,4 @@ std::wstring formatList(std::wstring_view format, std::span<const FormatArg> arg
   return result;
 }
 
-}  // namespace crt
+}  // namespace platform::crt

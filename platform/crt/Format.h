@@ -43,7 +43,7 @@
 #include <type_traits>
 #include <variant>
 
-namespace crt {
+namespace platform::crt {
 
 // The limit of crt::format: far above any text the system shows, low enough
 // that a width like "%999999999d" in data costs little.
@@ -114,4 +114,4 @@ std::wstring format(std::wstring_view format, const Args&... args) {
   return formatList(format, makeFormatArgs(args...));
 }
 
-}  // namespace crt
+}  // namespace platform::crt

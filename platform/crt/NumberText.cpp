@@ -7,7 +7,7 @@
 #include <string>
 #include <system_error>
 
-namespace crt {
+namespace platform::crt {
 namespace {
 
 constexpr std::uint64_t kUInt32Max = std::numeric_limits<std::uint32_t>::max();
@@ -218,4 +218,4 @@ std::wstring formatDouble(double value) {
   return widen(buffer, result.ptr);
 }
 
-}  // namespace crt
+}  // namespace platform::crt

@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-namespace crt {
+namespace platform::crt {
 
 // Signed integer in `base` (2..36, or 0: "0x"/"0X" means 16, a leading "0"
 // means 8, anything else 10). Out of range gives 2147483647 or -2147483648.
@@ -44,4 +44,4 @@ std::wstring formatHex(std::uint32_t value);
 // significant digits ("0.5", "100", "1e+06", "1.23457e-07").
 std::wstring formatDouble(double value);
 
-}  // namespace crt
+}  // namespace platform::crt

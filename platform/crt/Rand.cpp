@@ -1,6 +1,6 @@
 #include "platform/crt/Rand.h"
 
-namespace crt {
+namespace platform::crt {
 
 namespace {
 
@@ -36,4 +36,4 @@ std::size_t randomIndex(std::size_t bound) {
 
 }  // namespace detail
 
-}  // namespace crt
+}  // namespace platform::crt

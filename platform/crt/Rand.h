@@ -12,7 +12,7 @@
 #include <iterator>
 #include <utility>
 
-namespace crt {
+namespace platform::crt {
 
 inline constexpr int kRandMax = 32767;
 
@@ -42,4 +42,4 @@ void randomShuffle(It first, It last) {
   }
 }
 
-}  // namespace crt
+}  // namespace platform::crt

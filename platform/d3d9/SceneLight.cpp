@@ -3,11 +3,22 @@
 // highlight and the mask colour over all.
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include <platform/d3d9/Sampler.h>
 #include <platform/d3d9/SceneRoutines.h>
+
+// The run loops in two builds, chosen when the program starts: for AVX2
+// where the processor has it (eight pixels at once), and for any x86-64.
+// Both do the same arithmetic in the same order: the same pixels.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+#define ZELVO_SCENE_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define ZELVO_SCENE_VECTOR_CLONES
+#endif
 
 namespace platform::d3d9 {
 
@@ -22,8 +33,12 @@ SceneLight SceneLight::read(const Vec4* constants) {
   light.camera = {camera[0], camera[1], camera[2]};
   light.material = constants[kMaterialColor];
   light.mask = constants[kMaskColor];
-  light.specularPower = constants[kSpecExpon][0];
-  light.specularAmount = constants[kKs][0];
+  // A negative power or amount, or one that is no number, counts as 0
+  // (an infinite amount too): highlights stay finite.
+  const float power = constants[kSpecExpon][0];
+  const float amount = constants[kKs][0];
+  light.specularPower = power > 0.0f ? power : 0.0f;
+  light.specularAmount = amount > 0.0f && std::isfinite(amount) ? amount : 0.0f;
   light.emissive = constants[kEmissive][0];
   return light;
 }
@@ -67,9 +82,42 @@ inline float inverseOrZero(float x) {
   return x > 0.0f ? inverse : 0.0f;
 }
 
+// 2^y for y in [kLowestExponent, 0] and log2(x) for x in [the least
+// normal float, 1], in arithmetic without branches or calls, so that a
+// loop of highlights becomes vector code: relative errors about 1e-6.
+constexpr float kLowestExponent = -126.0f;
+
+inline float log2Of(float x) {
+  const auto bits = std::bit_cast<std::uint32_t>(x);
+  const float exponent = static_cast<float>(static_cast<int>(bits >> 23) - 127);
+  const float m = std::bit_cast<float>((bits & 0x007FFFFFu) | 0x3F800000u);  // 1 <= m < 2
+  // log2(m) = 2 / ln 2 (t + t^3 / 3 + t^5 / 5 + ...), t = (m - 1) / (m + 1) < 1 / 3.
+  const float t = (m - 1.0f) / (m + 1.0f);
+  const float t2 = t * t;
+  const float series =
+      t * (1.0f + t2 * (1.0f / 3 + t2 * (1.0f / 5 + t2 * (1.0f / 7 + t2 * (1.0f / 9 + t2 / 11)))));
+  return exponent + 2.8853900817779268f * series;
+}
+
+inline float exp2Of(float y) {
+  const int truncated = static_cast<int>(y);  // towards 0: floor needs one less below
+  const int whole = truncated - (static_cast<float>(truncated) > y ? 1 : 0);
+  const float f =
+      (y - static_cast<float>(whole)) * 0.69314718055994531f;  // 2^frac = e^f, 0 <= f < ln 2
+  const float e =
+      1.0f +
+      f * (1.0f +
+           f * (1.0f / 2 +
+                f * (1.0f / 6 +
+                     f * (1.0f / 24 + f * (1.0f / 120 + f * (1.0f / 720 + f * (1.0f / 5040)))))));
+  const auto scale = std::bit_cast<float>(static_cast<std::uint32_t>(whole + 127) << 23);
+  return e * scale;
+}
+
 }  // namespace
 
-void interpolatedNormals(const RoutinePixels& pixels, int k, RunDirections& normals) {
+ZELVO_SCENE_VECTOR_CLONES void interpolatedNormals(const RoutinePixels& pixels, int k,
+                                                   RunDirections& normals) {
   const float* x = pixels.varying(k);
   const float* y = pixels.varying(k + 1);
   const float* z = pixels.varying(k + 2);
@@ -97,10 +145,10 @@ void baseColours(const RoutinePixels& pixels, int uv, const SceneLight& light, f
 }
 
 // SceneLight::shade for a run, in loops the compiler can turn into vector
-// code; powers only where a highlight can show: below
-// SceneLight::kFaintestHighlight it is left out.
-void lightRun(const RoutinePixels& pixels, const SceneLight& light, const RunDirections& normals,
-              int world, const float* base, const float* shadow, float* out) {
+// code; a highlight below SceneLight::kFaintestHighlight is left out.
+ZELVO_SCENE_VECTOR_CLONES void lightRun(const RoutinePixels& pixels, const SceneLight& light,
+                                        const RunDirections& normals, int world, const float* base,
+                                        const float* shadow, float* out) {
   const int count = pixels.count();
   const float* wx = pixels.varying(world);
   const float* wy = pixels.varying(world + 1);
@@ -128,34 +176,37 @@ void lightRun(const RoutinePixels& pixels, const SceneLight& light, const RunDir
     halfway[i] = std::max((nx * ex + ny * ey + nz * ez) * toHalf, 0.0f);
   }
   float highlight[kSpanChunk];
-  std::fill(highlight, highlight + count, 0.0f);
-  if (light.specularAmount > 0.0f) {
-    // x^p < kFaintestHighlight where x < kFaintestHighlight^(1 / p).
-    const float faintest = light.specularPower > 0.0f ? std::pow(SceneLight::kFaintestHighlight,
-                                                                 1.0f / light.specularPower)
-                                                      : 0.0f;
-    for (int i = 0; i < count; ++i) {
-      if (facing[i] > 0.0f && halfway[i] >= faintest) {
-        highlight[i] = std::pow(halfway[i], light.specularPower) * light.specularAmount;
-      }
-    }
+  const float power = light.specularPower;
+  // x^p < kFaintestHighlight where x < kFaintestHighlight^(1 / p).
+  const float faintest =
+      power > 0.0f ? std::pow(SceneLight::kFaintestHighlight, 1.0f / power) : 0.0f;
+  const float amount = light.specularAmount;
+  for (int i = 0; i < count; ++i) {
+    const float x = std::max(halfway[i], std::numeric_limits<float>::min());
+    const float exponent = power * log2Of(x);
+    // Kept inside exp2Of's range, NaN (of a broken power) as well.
+    const float kept = exponent >= kLowestExponent ? std::min(exponent, 0.0f) : kLowestExponent;
+    const float shine = exp2Of(kept) * amount;
+    const bool shows = facing[i] > 0.0f && halfway[i] >= faintest;
+    highlight[i] = shows ? shine : 0.0f;
   }
   float unshadowed[kSpanChunk];
   if (!shadow) {
     std::fill(unshadowed, unshadowed + count, 1.0f);
     shadow = unshadowed;
   }
+  // Alpha takes the same path with no light but 1: the base's, masked.
+  const float ambient[4] = {light.ambient[0] + light.emissive, light.ambient[1] + light.emissive,
+                            light.ambient[2] + light.emissive, 1.0f};
+  const float diffuse[4] = {light.diffuse[0], light.diffuse[1], light.diffuse[2], 0.0f};
   for (int i = 0; i < count; ++i) {
-    const float lit = shadow[i];
-    const float direct = facing[i] * lit;
-    const float shine = highlight[i] * lit;
+    const float direct = facing[i] * shadow[i];
+    const float shine = highlight[i] * shadow[i];
     const float* b = base + 4 * i;
     float* o = out + 4 * i;
-    for (std::size_t c = 0; c < 3; ++c) {
-      const float surface = b[c] * (light.ambient[c] + light.diffuse[c] * direct + light.emissive);
-      o[c] = (surface + light.diffuse[c] * shine) * light.mask[c];
+    for (std::size_t c = 0; c < 4; ++c) {
+      o[c] = (b[c] * (ambient[c] + diffuse[c] * direct) + diffuse[c] * shine) * light.mask[c];
     }
-    o[3] = b[3] * light.mask[3];
   }
 }
 

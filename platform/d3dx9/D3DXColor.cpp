@@ -1,5 +1,6 @@
 #include "platform/d3dx9/D3DXColor.h"
 
+namespace platform::d3dx9 {
 namespace {
 
 constexpr FLOAT kByteScale = 1.0f / 255.0f;
@@ -19,16 +20,17 @@ DWORD byteFromChannel(FLOAT c) {
 }
 
 }  // namespace
+}  // namespace platform::d3dx9
 
 D3DXCOLOR::D3DXCOLOR(DWORD argb)
-    : r(channelFromByte(argb, 16)),
-      g(channelFromByte(argb, 8)),
-      b(channelFromByte(argb, 0)),
-      a(channelFromByte(argb, 24)) {}
+    : r(platform::d3dx9::channelFromByte(argb, 16)),
+      g(platform::d3dx9::channelFromByte(argb, 8)),
+      b(platform::d3dx9::channelFromByte(argb, 0)),
+      a(platform::d3dx9::channelFromByte(argb, 24)) {}
 
 D3DXCOLOR::operator DWORD() const {
-  return (byteFromChannel(a) << 24) | (byteFromChannel(r) << 16) | (byteFromChannel(g) << 8) |
-         byteFromChannel(b);
+  return (platform::d3dx9::byteFromChannel(a) << 24) | (platform::d3dx9::byteFromChannel(r) << 16) |
+         (platform::d3dx9::byteFromChannel(g) << 8) | platform::d3dx9::byteFromChannel(b);
 }
 
 D3DXCOLOR* D3DXColorLerp(D3DXCOLOR* pOut, const D3DXCOLOR* pC1, const D3DXCOLOR* pC2, FLOAT s) {

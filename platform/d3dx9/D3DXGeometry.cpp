@@ -6,6 +6,7 @@
 
 #include <platform/d3d9/D3D9Errors.h>
 
+namespace platform::d3dx9 {
 namespace {
 
 const D3DXVECTOR3& pointAt(const D3DXVECTOR3* first, DWORD stride, DWORD i) {
@@ -18,15 +19,16 @@ bool validPointList(const D3DXVECTOR3* first, DWORD count, DWORD stride) {
 }
 
 }  // namespace
+}  // namespace platform::d3dx9
 
 HRESULT D3DXComputeBoundingBox(const D3DXVECTOR3* pFirstPosition, DWORD NumVertices, DWORD dwStride,
                                D3DXVECTOR3* pMin, D3DXVECTOR3* pMax) {
-  if (!validPointList(pFirstPosition, NumVertices, dwStride) || !pMin || !pMax) {
+  if (!platform::d3dx9::validPointList(pFirstPosition, NumVertices, dwStride) || !pMin || !pMax) {
     return D3DERR_INVALIDCALL;
   }
-  D3DXVECTOR3 lo = pointAt(pFirstPosition, dwStride, 0), hi = lo;
+  D3DXVECTOR3 lo = platform::d3dx9::pointAt(pFirstPosition, dwStride, 0), hi = lo;
   for (DWORD i = 1; i < NumVertices; ++i) {
-    const D3DXVECTOR3& p = pointAt(pFirstPosition, dwStride, i);
+    const D3DXVECTOR3& p = platform::d3dx9::pointAt(pFirstPosition, dwStride, i);
     lo = D3DXVECTOR3(std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z));
     hi = D3DXVECTOR3(std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z));
   }
@@ -37,17 +39,18 @@ HRESULT D3DXComputeBoundingBox(const D3DXVECTOR3* pFirstPosition, DWORD NumVerti
 
 HRESULT D3DXComputeBoundingSphere(const D3DXVECTOR3* pFirstPosition, DWORD NumVertices,
                                   DWORD dwStride, D3DXVECTOR3* pCenter, FLOAT* pRadius) {
-  if (!validPointList(pFirstPosition, NumVertices, dwStride) || !pCenter || !pRadius) {
+  if (!platform::d3dx9::validPointList(pFirstPosition, NumVertices, dwStride) || !pCenter ||
+      !pRadius) {
     return D3DERR_INVALIDCALL;
   }
   D3DXVECTOR3 sum;
   for (DWORD i = 0; i < NumVertices; ++i) {
-    sum += pointAt(pFirstPosition, dwStride, i);
+    sum += platform::d3dx9::pointAt(pFirstPosition, dwStride, i);
   }
   const D3DXVECTOR3 centre = sum / static_cast<FLOAT>(NumVertices);
   FLOAT radiusSq = 0.0f;
   for (DWORD i = 0; i < NumVertices; ++i) {
-    const D3DXVECTOR3 d = pointAt(pFirstPosition, dwStride, i) - centre;
+    const D3DXVECTOR3 d = platform::d3dx9::pointAt(pFirstPosition, dwStride, i) - centre;
     radiusSq = std::max(radiusSq, D3DXVec3LengthSq(&d));
   }
   *pCenter = centre;

@@ -5,6 +5,7 @@
 
 #include <platform/d3d9/D3D9Errors.h>
 
+namespace platform::d3dx9 {
 namespace {
 
 D3DXMATRIX identity() {
@@ -76,6 +77,7 @@ FLOAT determinant3(const D3DXVECTOR3& r0, const D3DXVECTOR3& r1, const D3DXVECTO
 }
 
 }  // namespace
+}  // namespace platform::d3dx9
 
 D3DXMATRIX::D3DXMATRIX(const FLOAT* values) : D3DMATRIX{} {
   std::memcpy(&m[0][0], values, sizeof(m));
@@ -174,11 +176,11 @@ D3DXMATRIX* D3DXMatrixTranspose(D3DXMATRIX* pOut, const D3DXMATRIX* pM) {
 }
 
 FLOAT D3DXMatrixDeterminant(const D3DXMATRIX* pM) {
-  return static_cast<FLOAT>(determinant(*pM));
+  return static_cast<FLOAT>(platform::d3dx9::determinant(*pM));
 }
 
 D3DXMATRIX* D3DXMatrixInverse(D3DXMATRIX* pOut, FLOAT* pDeterminant, const D3DXMATRIX* pM) {
-  const double det = determinant(*pM);
+  const double det = platform::d3dx9::determinant(*pM);
   if (det == 0.0 || !std::isfinite(det)) {
     return nullptr;
   }
@@ -186,7 +188,7 @@ D3DXMATRIX* D3DXMatrixInverse(D3DXMATRIX* pOut, FLOAT* pDeterminant, const D3DXM
   D3DXMATRIX r;
   for (int i = 0; i < 4; ++i) {
     for (int j = 0; j < 4; ++j) {
-      r.m[j][i] = static_cast<FLOAT>(cofactor(*pM, i, j) / det);
+      r.m[j][i] = static_cast<FLOAT>(platform::d3dx9::cofactor(*pM, i, j) / det);
     }
   }
   if (pDeterminant) {
@@ -284,18 +286,20 @@ D3DXMATRIX* D3DXMatrixTransformation(D3DXMATRIX* pOut, const D3DXVECTOR3* pScali
   const D3DXVECTOR3 s = pScaling ? *pScaling : D3DXVECTOR3(1, 1, 1);
   const D3DXVECTOR3 rc = pRotationCenter ? *pRotationCenter : D3DXVECTOR3();
   const D3DXVECTOR3 t = pTranslation ? *pTranslation : D3DXVECTOR3();
-  const D3DXMATRIX scalingTurn = pScalingRotation ? rotation(*pScalingRotation) : identity();
+  const D3DXMATRIX scalingTurn =
+      pScalingRotation ? platform::d3dx9::rotation(*pScalingRotation) : platform::d3dx9::identity();
   D3DXMATRIX scalingTurnBack;
   D3DXMatrixTranspose(&scalingTurnBack, &scalingTurn);  // a rotation's inverse
   D3DXMATRIX scale;
   D3DXMatrixScaling(&scale, s.x, s.y, s.z);
 
-  D3DXMATRIX r = translation(-sc.x, -sc.y, -sc.z) * scalingTurnBack * scale * scalingTurn *
-                 translation(sc.x, sc.y, sc.z) * translation(-rc.x, -rc.y, -rc.z);
+  D3DXMATRIX r = platform::d3dx9::translation(-sc.x, -sc.y, -sc.z) * scalingTurnBack * scale *
+                 scalingTurn * platform::d3dx9::translation(sc.x, sc.y, sc.z) *
+                 platform::d3dx9::translation(-rc.x, -rc.y, -rc.z);
   if (pRotation) {
-    r *= rotation(*pRotation);
+    r *= platform::d3dx9::rotation(*pRotation);
   }
-  r *= translation(rc.x + t.x, rc.y + t.y, rc.z + t.z);
+  r *= platform::d3dx9::translation(rc.x + t.x, rc.y + t.y, rc.z + t.z);
   *pOut = r;
   return pOut;
 }
@@ -311,21 +315,22 @@ D3DXMATRIX* D3DXMatrixTransformation2D(D3DXMATRIX* pOut, const D3DXVECTOR2* pSca
   const D3DXVECTOR3 s = pScaling ? lift(pScaling, 1.0f) : D3DXVECTOR3(1, 1, 1);
   const D3DXVECTOR3 rc = lift(pRotationCenter, 0.0f);
   const D3DXVECTOR3 t = lift(pTranslation, 0.0f);
-  const D3DXQUATERNION scalingTurn = rotationZ(scalingRotation);
-  const D3DXQUATERNION turn = rotationZ(rotation);
+  const D3DXQUATERNION scalingTurn = platform::d3dx9::rotationZ(scalingRotation);
+  const D3DXQUATERNION turn = platform::d3dx9::rotationZ(rotation);
   return D3DXMatrixTransformation(pOut, &sc, &scalingTurn, &s, &rc, &turn, &t);
 }
 
 HRESULT D3DXMatrixDecompose(D3DXVECTOR3* pOutScale, D3DXQUATERNION* pOutRotation,
                             D3DXVECTOR3* pOutTranslation, const D3DXMATRIX* pM) {
-  D3DXVECTOR3 rows[3] = {row3(*pM, 0), row3(*pM, 1), row3(*pM, 2)};
+  D3DXVECTOR3 rows[3] = {platform::d3dx9::row3(*pM, 0), platform::d3dx9::row3(*pM, 1),
+                         platform::d3dx9::row3(*pM, 2)};
   D3DXVECTOR3 scale(D3DXVec3Length(&rows[0]), D3DXVec3Length(&rows[1]), D3DXVec3Length(&rows[2]));
   if (scale.x == 0.0f || scale.y == 0.0f || scale.z == 0.0f) {
     return D3DERR_INVALIDCALL;
   }
   // A mirror cannot be a rotation: put it into the z scale so that the
   // remaining rows are a proper rotation and recomposing gives M back.
-  if (determinant3(rows[0], rows[1], rows[2]) < 0.0f) {
+  if (platform::d3dx9::determinant3(rows[0], rows[1], rows[2]) < 0.0f) {
     scale.z = -scale.z;
   }
   D3DXMATRIX turn;
@@ -340,6 +345,6 @@ HRESULT D3DXMatrixDecompose(D3DXVECTOR3* pOutScale, D3DXQUATERNION* pOutRotation
   D3DXQuaternionRotationMatrix(&q, &turn);
   *pOutScale = scale;
   *pOutRotation = q;
-  *pOutTranslation = row3(*pM, 3);
+  *pOutTranslation = platform::d3dx9::row3(*pM, 3);
   return S_OK;
 }

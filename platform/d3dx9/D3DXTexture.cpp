@@ -5,9 +5,8 @@
 #include <platform/backend/PlatformLog.h>
 #include <platform/d3dx9/TextureRequirements.h>
 
+namespace platform::d3dx9 {
 namespace {
-
-using platform::d3dx9::TextureDesc;
 
 constexpr UINT kDefaultEmptySide = 256;
 
@@ -27,10 +26,10 @@ HRESULT createEmpty(const char* caller, IDirect3DDevice9* device, TextureDesc de
   if (desc.format == D3DFMT_UNKNOWN) {
     desc.format = D3DFMT_A8R8G8B8;
   }
-  HRESULT hr = platform::d3dx9::fitTextureToDevice(device, desc);
+  HRESULT hr = fitTextureToDevice(device, desc);
   IDirect3DBaseTexture9* made = nullptr;
   if (SUCCEEDED(hr)) {
-    hr = platform::d3dx9::createDeviceTexture(device, desc, &made);
+    hr = createDeviceTexture(device, desc, &made);
   }
   if (FAILED(hr)) {
     platform::backend::logLine(std::string(caller) + ": the device made no texture (" +
@@ -42,30 +41,35 @@ HRESULT createEmpty(const char* caller, IDirect3DDevice9* device, TextureDesc de
 }
 
 }  // namespace
+}  // namespace platform::d3dx9
 
 HRESULT D3DXCreateTexture(IDirect3DDevice9* pDevice, UINT Width, UINT Height, UINT MipLevels,
                           DWORD Usage, D3DFORMAT Format, D3DPOOL Pool,
                           IDirect3DTexture9** ppTexture) {
-  return createEmpty(
+  return platform::d3dx9::createEmpty(
       "D3DXCreateTexture", pDevice,
-      {D3DRTYPE_TEXTURE, emptySide(Width), emptySide(Height), 1, MipLevels, Usage, Format, Pool},
+      {D3DRTYPE_TEXTURE, platform::d3dx9::emptySide(Width), platform::d3dx9::emptySide(Height), 1,
+       MipLevels, Usage, Format, Pool},
       ppTexture);
 }
 
 HRESULT D3DXCreateVolumeTexture(IDirect3DDevice9* pDevice, UINT Width, UINT Height, UINT Depth,
                                 UINT MipLevels, DWORD Usage, D3DFORMAT Format, D3DPOOL Pool,
                                 IDirect3DVolumeTexture9** ppVolumeTexture) {
-  return createEmpty("D3DXCreateVolumeTexture", pDevice,
-                     {D3DRTYPE_VOLUMETEXTURE, emptySide(Width), emptySide(Height), emptySide(Depth),
-                      MipLevels, Usage, Format, Pool},
-                     ppVolumeTexture);
+  return platform::d3dx9::createEmpty(
+      "D3DXCreateVolumeTexture", pDevice,
+      {D3DRTYPE_VOLUMETEXTURE, platform::d3dx9::emptySide(Width),
+       platform::d3dx9::emptySide(Height), platform::d3dx9::emptySide(Depth), MipLevels, Usage,
+       Format, Pool},
+      ppVolumeTexture);
 }
 
 HRESULT D3DXCreateCubeTexture(IDirect3DDevice9* pDevice, UINT Size, UINT MipLevels, DWORD Usage,
                               D3DFORMAT Format, D3DPOOL Pool,
                               IDirect3DCubeTexture9** ppCubeTexture) {
-  return createEmpty(
+  return platform::d3dx9::createEmpty(
       "D3DXCreateCubeTexture", pDevice,
-      {D3DRTYPE_CUBETEXTURE, emptySide(Size), emptySide(Size), 1, MipLevels, Usage, Format, Pool},
+      {D3DRTYPE_CUBETEXTURE, platform::d3dx9::emptySide(Size), platform::d3dx9::emptySide(Size), 1,
+       MipLevels, Usage, Format, Pool},
       ppCubeTexture);
 }

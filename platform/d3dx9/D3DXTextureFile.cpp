@@ -11,10 +11,8 @@
 #include <platform/d3dx9/TextureTransfer.h>
 #include <platform/win32/FileSystem.h>
 
+namespace platform::d3dx9 {
 namespace {
-
-using platform::d3dx9::DecodedImage;
-using platform::d3dx9::TextureDesc;
 
 HRESULT failed(const char* caller, const std::string& why, HRESULT hr) {
   platform::backend::logLine(std::string(caller) + ": " + why + " (" + std::to_string(hr) + ")");
@@ -35,7 +33,7 @@ struct LoadRequest {
 
 UINT sideFromFile(UINT asked, UINT fileSide) {
   if (asked == 0 || asked == D3DX_DEFAULT) {
-    return platform::d3dx9::roundUpToPowerOfTwo(fileSide);
+    return roundUpToPowerOfTwo(fileSide);
   }
   if (asked == D3DX_DEFAULT_NONPOW2 || asked == D3DX_FROM_FILE) {
     return fileSide;
@@ -67,7 +65,7 @@ D3DFORMAT storedFormat(IDirect3DDevice9* device, const LoadRequest& request, D3D
   // Automatic mip levels are dropped later where the format cannot have
   // them; they must not change the format.
   const DWORD usage = request.usage & ~D3DUSAGE_AUTOGENMIPMAP;
-  if (!platform::d3dx9::deviceTakesFormat(device, request.type, usage, format)) {
+  if (!deviceTakesFormat(device, request.type, usage, format)) {
     format = hasAlpha(format) ? D3DFMT_A8R8G8B8 : D3DFMT_X8R8G8B8;
   }
   return format;
@@ -90,10 +88,9 @@ TextureDesc describeTexture(IDirect3DDevice9* device, const LoadRequest& request
 
 // Fills the made texture from the file; on failure the caller releases it.
 HRESULT fillTexture(IDirect3DBaseTexture9* texture, const DecodedImage& file,
-                    const TextureDesc& desc, const platform::d3dx9::ImageFilter& filter,
-                    const platform::d3dx9::ImageFilter& mipFilter, D3DCOLOR colorKey,
-                    std::string& why) {
-  platform::d3dx9::TextureImageSpec spec;
+                    const TextureDesc& desc, const ImageFilter& filter,
+                    const ImageFilter& mipFilter, D3DCOLOR colorKey, std::string& why) {
+  TextureImageSpec spec;
   spec.type = desc.type;
   spec.width = desc.width;
   spec.height = desc.height;
@@ -104,10 +101,10 @@ HRESULT fillTexture(IDirect3DBaseTexture9* texture, const DecodedImage& file,
   spec.mipFilter = mipFilter;
   spec.colorKey = colorKey;
   DecodedImage levels;
-  if (!platform::d3dx9::buildTextureImage(file, spec, levels, &why)) {
+  if (!buildTextureImage(file, spec, levels, &why)) {
     return D3DERR_INVALIDCALL;
   }
-  const HRESULT hr = platform::d3dx9::writeTextureImage(texture, levels);
+  const HRESULT hr = writeTextureImage(texture, levels);
   if (FAILED(hr)) {
     why = "the texture could not be filled";
   }
@@ -120,16 +117,14 @@ HRESULT loadTexture(const char* caller, IDirect3DDevice9* device, LPCVOID data, 
   if (!device || !data || size == 0) {
     return failed(caller, "no device or no bytes", D3DERR_INVALIDCALL);
   }
-  platform::d3dx9::ImageFilter filter, mipFilter;
-  if (!platform::d3dx9::imageFilterFromD3DX(request.filter, platform::d3dx9::FilterKind::Triangle,
-                                            filter) ||
-      !platform::d3dx9::imageFilterFromD3DX(request.mipFilter, platform::d3dx9::FilterKind::Box,
-                                            mipFilter)) {
+  ImageFilter filter, mipFilter;
+  if (!imageFilterFromD3DX(request.filter, FilterKind::Triangle, filter) ||
+      !imageFilterFromD3DX(request.mipFilter, FilterKind::Box, mipFilter)) {
     return failed(caller, "unknown filter", D3DERR_INVALIDCALL);
   }
   DecodedImage file;
   std::string why;
-  if (!platform::d3dx9::decodeImage(data, size, file, &why)) {
+  if (!decodeImage(data, size, file, &why)) {
     return failed(caller, why, D3DXERR_INVALIDDATA);
   }
   if (!fileFits(request.type, file.info.ResourceType)) {
@@ -137,10 +132,10 @@ HRESULT loadTexture(const char* caller, IDirect3DDevice9* device, LPCVOID data, 
   }
 
   TextureDesc desc = describeTexture(device, request, file.info);
-  HRESULT hr = platform::d3dx9::fitTextureToDevice(device, desc);
+  HRESULT hr = fitTextureToDevice(device, desc);
   IDirect3DBaseTexture9* texture = nullptr;
   if (SUCCEEDED(hr)) {
-    hr = platform::d3dx9::createDeviceTexture(device, desc, &texture);
+    hr = createDeviceTexture(device, desc, &texture);
   }
   if (FAILED(hr)) {
     return failed(caller, "the device made no texture", hr);
@@ -178,37 +173,37 @@ bool encodeTexture(D3DXIMAGE_FILEFORMAT kind, DecodedImage image, std::vector<BY
     image.surfaces.resize(1);
     image.info.MipLevels = 1;
     image.info.ResourceType = D3DRTYPE_TEXTURE;
-    const bool writable = format == D3DFMT_A8R8G8B8 || format == D3DFMT_X8R8G8B8 ||
-                          platform::d3dx9::isDxtFormat(format);
+    const bool writable =
+        format == D3DFMT_A8R8G8B8 || format == D3DFMT_X8R8G8B8 || isDxtFormat(format);
     if (!writable &&
-        !platform::d3dx9::convertImage(image, hasAlpha(format) ? D3DFMT_A8R8G8B8 : D3DFMT_X8R8G8B8,
-                                       image, &why)) {
+        !convertImage(image, hasAlpha(format) ? D3DFMT_A8R8G8B8 : D3DFMT_X8R8G8B8, image, &why)) {
       return false;
     }
-    return platform::d3dx9::encodeImage(D3DXIFF_PNG, image, bytes, &why);
+    return encodeImage(D3DXIFF_PNG, image, bytes, &why);
   }
-  if (platform::d3dx9::encodeImage(D3DXIFF_DDS, image, bytes, &why)) {
+  if (encodeImage(D3DXIFF_DDS, image, bytes, &why)) {
     return true;
   }
   // DDS has no place for this format: keep the values in a format it has.
   const platform::d3d9::FormatInfo* info = platform::d3d9::formatInfo(format);
   const bool isSigned = info && info->encoding == platform::d3d9::Encoding::SNorm;
-  return platform::d3dx9::convertImage(image, isSigned ? D3DFMT_A32B32G32R32F : D3DFMT_A8R8G8B8,
-                                       image, &why) &&
-         platform::d3dx9::encodeImage(D3DXIFF_DDS, image, bytes, &why);
+  return convertImage(image, isSigned ? D3DFMT_A32B32G32R32F : D3DFMT_A8R8G8B8, image, &why) &&
+         encodeImage(D3DXIFF_DDS, image, bytes, &why);
 }
 
 }  // namespace
+}  // namespace platform::d3dx9
 
 HRESULT D3DXGetImageInfoFromFileInMemory(LPCVOID pSrcData, UINT SrcDataSize,
                                          D3DXIMAGE_INFO* pSrcInfo) {
   constexpr const char* kCaller = "D3DXGetImageInfoFromFileInMemory";
   if (!pSrcData || SrcDataSize == 0 || !pSrcInfo) {
-    return failed(kCaller, "no bytes or no place for the info", D3DERR_INVALIDCALL);
+    return platform::d3dx9::failed(kCaller, "no bytes or no place for the info",
+                                   D3DERR_INVALIDCALL);
   }
   std::string why;
   if (!platform::d3dx9::readImageInfo(pSrcData, SrcDataSize, *pSrcInfo, &why)) {
-    return failed(kCaller, why, D3DXERR_INVALIDDATA);
+    return platform::d3dx9::failed(kCaller, why, D3DXERR_INVALIDDATA);
   }
   return D3D_OK;
 }
@@ -227,10 +222,11 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice9* pDevice, LPCVOID p
                                             D3DCOLOR ColorKey, D3DXIMAGE_INFO* pSrcInfo,
                                             PALETTEENTRY* /*pPalette*/,
                                             IDirect3DTexture9** ppTexture) {
-  const LoadRequest request{D3DRTYPE_TEXTURE, Width, Height, 1,         MipLevels, Usage,
-                            Format,           Pool,  Filter, MipFilter, ColorKey};
-  return loadInto("D3DXCreateTextureFromFileInMemoryEx", pDevice, pSrcData, SrcDataSize, request,
-                  pSrcInfo, ppTexture);
+  const platform::d3dx9::LoadRequest request{D3DRTYPE_TEXTURE, Width,     Height,  1,
+                                             MipLevels,        Usage,     Format,  Pool,
+                                             Filter,           MipFilter, ColorKey};
+  return platform::d3dx9::loadInto("D3DXCreateTextureFromFileInMemoryEx", pDevice, pSrcData,
+                                   SrcDataSize, request, pSrcInfo, ppTexture);
 }
 
 HRESULT D3DXCreateVolumeTextureFromFileInMemoryEx(
@@ -238,38 +234,38 @@ HRESULT D3DXCreateVolumeTextureFromFileInMemoryEx(
     UINT Depth, UINT MipLevels, DWORD Usage, D3DFORMAT Format, D3DPOOL Pool, DWORD Filter,
     DWORD MipFilter, D3DCOLOR ColorKey, D3DXIMAGE_INFO* pSrcInfo, PALETTEENTRY* /*pPalette*/,
     IDirect3DVolumeTexture9** ppVolumeTexture) {
-  const LoadRequest request{D3DRTYPE_VOLUMETEXTURE,
-                            Width,
-                            Height,
-                            Depth,
-                            MipLevels,
-                            Usage,
-                            Format,
-                            Pool,
-                            Filter,
-                            MipFilter,
-                            ColorKey};
-  return loadInto("D3DXCreateVolumeTextureFromFileInMemoryEx", pDevice, pSrcData, SrcDataSize,
-                  request, pSrcInfo, ppVolumeTexture);
+  const platform::d3dx9::LoadRequest request{D3DRTYPE_VOLUMETEXTURE,
+                                             Width,
+                                             Height,
+                                             Depth,
+                                             MipLevels,
+                                             Usage,
+                                             Format,
+                                             Pool,
+                                             Filter,
+                                             MipFilter,
+                                             ColorKey};
+  return platform::d3dx9::loadInto("D3DXCreateVolumeTextureFromFileInMemoryEx", pDevice, pSrcData,
+                                   SrcDataSize, request, pSrcInfo, ppVolumeTexture);
 }
 
 HRESULT D3DXCreateCubeTextureFromFileInMemoryEx(
     IDirect3DDevice9* pDevice, LPCVOID pSrcData, UINT SrcDataSize, UINT Size, UINT MipLevels,
     DWORD Usage, D3DFORMAT Format, D3DPOOL Pool, DWORD Filter, DWORD MipFilter, D3DCOLOR ColorKey,
     D3DXIMAGE_INFO* pSrcInfo, PALETTEENTRY* /*pPalette*/, IDirect3DCubeTexture9** ppCubeTexture) {
-  const LoadRequest request{D3DRTYPE_CUBETEXTURE,
-                            Size,
-                            Size,
-                            1,
-                            MipLevels,
-                            Usage,
-                            Format,
-                            Pool,
-                            Filter,
-                            MipFilter,
-                            ColorKey};
-  return loadInto("D3DXCreateCubeTextureFromFileInMemoryEx", pDevice, pSrcData, SrcDataSize,
-                  request, pSrcInfo, ppCubeTexture);
+  const platform::d3dx9::LoadRequest request{D3DRTYPE_CUBETEXTURE,
+                                             Size,
+                                             Size,
+                                             1,
+                                             MipLevels,
+                                             Usage,
+                                             Format,
+                                             Pool,
+                                             Filter,
+                                             MipFilter,
+                                             ColorKey};
+  return platform::d3dx9::loadInto("D3DXCreateCubeTextureFromFileInMemoryEx", pDevice, pSrcData,
+                                   SrcDataSize, request, pSrcInfo, ppCubeTexture);
 }
 
 HRESULT D3DXSaveTextureToFileW(LPCWSTR pDestFile, D3DXIMAGE_FILEFORMAT DestFormat,
@@ -277,22 +273,23 @@ HRESULT D3DXSaveTextureToFileW(LPCWSTR pDestFile, D3DXIMAGE_FILEFORMAT DestForma
                                const PALETTEENTRY* /*pSrcPalette*/) {
   constexpr const char* kCaller = "D3DXSaveTextureToFileW";
   if (!pDestFile || !pSrcTexture) {
-    return failed(kCaller, "no file name or no texture", D3DERR_INVALIDCALL);
+    return platform::d3dx9::failed(kCaller, "no file name or no texture", D3DERR_INVALIDCALL);
   }
   if (DestFormat != D3DXIFF_PNG && DestFormat != D3DXIFF_DDS) {
-    return failed(kCaller, "only PNG and DDS files can be written", D3DERR_INVALIDCALL);
+    return platform::d3dx9::failed(kCaller, "only PNG and DDS files can be written",
+                                   D3DERR_INVALIDCALL);
   }
-  DecodedImage image;
+  platform::d3dx9::DecodedImage image;
   if (const HRESULT hr = platform::d3dx9::readTextureImage(pSrcTexture, image); FAILED(hr)) {
-    return failed(kCaller, "the texture cannot be read", hr);
+    return platform::d3dx9::failed(kCaller, "the texture cannot be read", hr);
   }
   std::vector<BYTE> bytes;
   std::string why;
-  if (!encodeTexture(DestFormat, std::move(image), bytes, why)) {
-    return failed(kCaller, why, D3DERR_INVALIDCALL);
+  if (!platform::d3dx9::encodeTexture(DestFormat, std::move(image), bytes, why)) {
+    return platform::d3dx9::failed(kCaller, why, D3DERR_INVALIDCALL);
   }
   if (!platform::win32::writeFile(pDestFile, bytes.data(), bytes.size())) {
-    return failed(kCaller, "the file cannot be written", E_FAIL);
+    return platform::d3dx9::failed(kCaller, "the file cannot be written", E_FAIL);
   }
   return D3D_OK;
 }

@@ -5,6 +5,7 @@
 
 #include <platform/d3dx9/D3DXMatrix.h>
 
+namespace platform::d3dx9 {
 namespace {
 
 // A vector scaled to unit length, or left as it is when its length is 0
@@ -45,6 +46,7 @@ Out* forEachStrided(Out* pOut, UINT outStride, const In* pIn, UINT inStride, UIN
 }
 
 }  // namespace
+}  // namespace platform::d3dx9
 
 FLOAT D3DXVec2Length(const D3DXVECTOR2* pV) {
   return std::sqrt(D3DXVec2LengthSq(pV));
@@ -56,7 +58,7 @@ FLOAT D3DXVec2Dot(const D3DXVECTOR2* pV1, const D3DXVECTOR2* pV2) {
   return pV1->x * pV2->x + pV1->y * pV2->y;
 }
 D3DXVECTOR2* D3DXVec2Normalize(D3DXVECTOR2* pOut, const D3DXVECTOR2* pV) {
-  *pOut = normalized(*pV, D3DXVec2Length(pV));
+  *pOut = platform::d3dx9::normalized(*pV, D3DXVec2Length(pV));
   return pOut;
 }
 D3DXVECTOR2* D3DXVec2Lerp(D3DXVECTOR2* pOut, const D3DXVECTOR2* pV1, const D3DXVECTOR2* pV2,
@@ -80,7 +82,7 @@ D3DXVECTOR3* D3DXVec3Cross(D3DXVECTOR3* pOut, const D3DXVECTOR3* pV1, const D3DX
   return pOut;
 }
 D3DXVECTOR3* D3DXVec3Normalize(D3DXVECTOR3* pOut, const D3DXVECTOR3* pV) {
-  *pOut = normalized(*pV, D3DXVec3Length(pV));
+  *pOut = platform::d3dx9::normalized(*pV, D3DXVec3Length(pV));
   return pOut;
 }
 D3DXVECTOR3* D3DXVec3Lerp(D3DXVECTOR3* pOut, const D3DXVECTOR3* pV1, const D3DXVECTOR3* pV2,
@@ -99,7 +101,7 @@ FLOAT D3DXVec4Dot(const D3DXVECTOR4* pV1, const D3DXVECTOR4* pV2) {
   return pV1->x * pV2->x + pV1->y * pV2->y + pV1->z * pV2->z + pV1->w * pV2->w;
 }
 D3DXVECTOR4* D3DXVec4Normalize(D3DXVECTOR4* pOut, const D3DXVECTOR4* pV) {
-  *pOut = normalized(*pV, D3DXVec4Length(pV));
+  *pOut = platform::d3dx9::normalized(*pV, D3DXVec4Length(pV));
   return pOut;
 }
 D3DXVECTOR4* D3DXVec4Lerp(D3DXVECTOR4* pOut, const D3DXVECTOR4* pV1, const D3DXVECTOR4* pV2,
@@ -110,63 +112,63 @@ D3DXVECTOR4* D3DXVec4Lerp(D3DXVECTOR4* pOut, const D3DXVECTOR4* pV1, const D3DXV
 
 D3DXVECTOR3* D3DXVec3CatmullRom(D3DXVECTOR3* pOut, const D3DXVECTOR3* pV0, const D3DXVECTOR3* pV1,
                                 const D3DXVECTOR3* pV2, const D3DXVECTOR3* pV3, FLOAT s) {
-  *pOut = catmullRom(*pV0, *pV1, *pV2, *pV3, s);
+  *pOut = platform::d3dx9::catmullRom(*pV0, *pV1, *pV2, *pV3, s);
   return pOut;
 }
 D3DXVECTOR4* D3DXVec4CatmullRom(D3DXVECTOR4* pOut, const D3DXVECTOR4* pV0, const D3DXVECTOR4* pV1,
                                 const D3DXVECTOR4* pV2, const D3DXVECTOR4* pV3, FLOAT s) {
-  *pOut = catmullRom(*pV0, *pV1, *pV2, *pV3, s);
+  *pOut = platform::d3dx9::catmullRom(*pV0, *pV1, *pV2, *pV3, s);
   return pOut;
 }
 
 D3DXVECTOR2* D3DXVec2TransformCoord(D3DXVECTOR2* pOut, const D3DXVECTOR2* pV,
                                     const D3DXMATRIX* pM) {
-  const D3DXVECTOR4 r = product(pV->x, pV->y, 0.0f, 1.0f, *pM);
+  const D3DXVECTOR4 r = platform::d3dx9::product(pV->x, pV->y, 0.0f, 1.0f, *pM);
   *pOut = D3DXVECTOR2(r.x / r.w, r.y / r.w);
   return pOut;
 }
 D3DXVECTOR2* D3DXVec2TransformNormal(D3DXVECTOR2* pOut, const D3DXVECTOR2* pV,
                                      const D3DXMATRIX* pM) {
-  const D3DXVECTOR4 r = product(pV->x, pV->y, 0.0f, 0.0f, *pM);
+  const D3DXVECTOR4 r = platform::d3dx9::product(pV->x, pV->y, 0.0f, 0.0f, *pM);
   *pOut = D3DXVECTOR2(r.x, r.y);
   return pOut;
 }
 D3DXVECTOR4* D3DXVec3Transform(D3DXVECTOR4* pOut, const D3DXVECTOR3* pV, const D3DXMATRIX* pM) {
-  *pOut = product(pV->x, pV->y, pV->z, 1.0f, *pM);
+  *pOut = platform::d3dx9::product(pV->x, pV->y, pV->z, 1.0f, *pM);
   return pOut;
 }
 D3DXVECTOR3* D3DXVec3TransformCoord(D3DXVECTOR3* pOut, const D3DXVECTOR3* pV,
                                     const D3DXMATRIX* pM) {
-  const D3DXVECTOR4 r = product(pV->x, pV->y, pV->z, 1.0f, *pM);
+  const D3DXVECTOR4 r = platform::d3dx9::product(pV->x, pV->y, pV->z, 1.0f, *pM);
   *pOut = D3DXVECTOR3(r.x / r.w, r.y / r.w, r.z / r.w);
   return pOut;
 }
 D3DXVECTOR3* D3DXVec3TransformNormal(D3DXVECTOR3* pOut, const D3DXVECTOR3* pV,
                                      const D3DXMATRIX* pM) {
-  const D3DXVECTOR4 r = product(pV->x, pV->y, pV->z, 0.0f, *pM);
+  const D3DXVECTOR4 r = platform::d3dx9::product(pV->x, pV->y, pV->z, 0.0f, *pM);
   *pOut = D3DXVECTOR3(r.x, r.y, r.z);
   return pOut;
 }
 D3DXVECTOR4* D3DXVec4Transform(D3DXVECTOR4* pOut, const D3DXVECTOR4* pV, const D3DXMATRIX* pM) {
-  *pOut = product(pV->x, pV->y, pV->z, pV->w, *pM);
+  *pOut = platform::d3dx9::product(pV->x, pV->y, pV->z, pV->w, *pM);
   return pOut;
 }
 
 D3DXVECTOR2* D3DXVec2TransformCoordArray(D3DXVECTOR2* pOut, UINT OutStride, const D3DXVECTOR2* pV,
                                          UINT VStride, const D3DXMATRIX* pM, UINT n) {
-  return forEachStrided(
+  return platform::d3dx9::forEachStrided(
       pOut, OutStride, pV, VStride, n,
       [pM](D3DXVECTOR2* o, const D3DXVECTOR2* v) { D3DXVec2TransformCoord(o, v, pM); });
 }
 D3DXVECTOR2* D3DXVec2TransformNormalArray(D3DXVECTOR2* pOut, UINT OutStride, const D3DXVECTOR2* pV,
                                           UINT VStride, const D3DXMATRIX* pM, UINT n) {
-  return forEachStrided(
+  return platform::d3dx9::forEachStrided(
       pOut, OutStride, pV, VStride, n,
       [pM](D3DXVECTOR2* o, const D3DXVECTOR2* v) { D3DXVec2TransformNormal(o, v, pM); });
 }
 D3DXVECTOR3* D3DXVec3TransformCoordArray(D3DXVECTOR3* pOut, UINT OutStride, const D3DXVECTOR3* pV,
                                          UINT VStride, const D3DXMATRIX* pM, UINT n) {
-  return forEachStrided(
+  return platform::d3dx9::forEachStrided(
       pOut, OutStride, pV, VStride, n,
       [pM](D3DXVECTOR3* o, const D3DXVECTOR3* v) { D3DXVec3TransformCoord(o, v, pM); });
 }

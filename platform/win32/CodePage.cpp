@@ -8,6 +8,7 @@
 
 #include <platform/win32/Utf8.h>
 
+namespace platform::win32 {
 namespace {
 
 constexpr UINT kWindows1252 = 1252;
@@ -107,11 +108,12 @@ std::wstring windows1252ToWide(std::string_view bytes) {
 }
 
 }  // namespace
+}  // namespace platform::win32
 
 int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wide, int wideLength, LPSTR multiByte,
                         int multiByteSize, LPCSTR defaultChar, BOOL* usedDefaultChar) {
-  const auto text = input(wide, wideLength);
-  if (!text || flags != 0 || !validOutput(multiByte, multiByteSize)) {
+  const auto text = platform::win32::input(wide, wideLength);
+  if (!text || flags != 0 || !platform::win32::validOutput(multiByte, multiByteSize)) {
     return 0;
   }
   if (codePage == CP_UTF8) {
@@ -119,33 +121,33 @@ int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wide, int wideLength
       return 0;
     }
     const std::string converted = platform::win32::toUtf8(*text);
-    return deliver(std::string_view(converted), multiByte, multiByteSize);
+    return platform::win32::deliver(std::string_view(converted), multiByte, multiByteSize);
   }
-  if (!isAnsi(codePage)) {
+  if (!platform::win32::isAnsi(codePage)) {
     return 0;
   }
   bool usedDefault = false;
-  const std::string converted =
-      wideToWindows1252(*text, defaultChar != nullptr ? defaultChar[0] : '?', usedDefault);
+  const std::string converted = platform::win32::wideToWindows1252(
+      *text, defaultChar != nullptr ? defaultChar[0] : '?', usedDefault);
   if (usedDefaultChar != nullptr) {
     *usedDefaultChar = usedDefault ? TRUE : FALSE;
   }
-  return deliver(std::string_view(converted), multiByte, multiByteSize);
+  return platform::win32::deliver(std::string_view(converted), multiByte, multiByteSize);
 }
 
 int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR multiByte, int multiByteLength,
                         LPWSTR wide, int wideSize) {
-  const auto text = input(multiByte, multiByteLength);
-  if (!text || flags != 0 || !validOutput(wide, wideSize)) {
+  const auto text = platform::win32::input(multiByte, multiByteLength);
+  if (!text || flags != 0 || !platform::win32::validOutput(wide, wideSize)) {
     return 0;
   }
   std::wstring converted;
   if (codePage == CP_UTF8) {
     converted = platform::win32::fromUtf8(*text);
-  } else if (isAnsi(codePage)) {
-    converted = windows1252ToWide(*text);
+  } else if (platform::win32::isAnsi(codePage)) {
+    converted = platform::win32::windows1252ToWide(*text);
   } else {
     return 0;
   }
-  return deliver(std::wstring_view(converted), wide, wideSize);
+  return platform::win32::deliver(std::wstring_view(converted), wide, wideSize);
 }

@@ -8,6 +8,7 @@
 
 #include <platform/win32/FileSystem.h>
 
+namespace platform::win32 {
 namespace {
 
 // Search handles are tokens; FindClose accepts each once.
@@ -27,6 +28,7 @@ DWORD copyOut(const std::wstring& text, DWORD size, LPWSTR buffer) {
 }
 
 }  // namespace
+}  // namespace platform::win32
 
 BOOL CreateDirectoryW(LPCWSTR path, LPSECURITY_ATTRIBUTES /*attributes*/) {
   return path && platform::win32::createDirectory(path) ? TRUE : FALSE;
@@ -55,15 +57,16 @@ HANDLE FindFirstFileW(LPCWSTR fileName, WIN32_FIND_DATAW* data) {
   const std::wstring name = platform::win32::toWindowsPath(file->filename());
   const std::size_t length = std::min<std::size_t>(name.size(), MAX_PATH - 1);
   std::copy_n(name.begin(), length, data->cFileName);
-  std::lock_guard<std::mutex> lock(searchMutex);
-  const std::uintptr_t handle = nextSearch++;
-  openSearches.insert(handle);
+  std::lock_guard<std::mutex> lock(platform::win32::searchMutex);
+  const std::uintptr_t handle = platform::win32::nextSearch++;
+  platform::win32::openSearches.insert(handle);
   return reinterpret_cast<HANDLE>(handle);
 }
 
 BOOL FindClose(HANDLE search) {
-  std::lock_guard<std::mutex> lock(searchMutex);
-  return openSearches.erase(reinterpret_cast<std::uintptr_t>(search)) ? TRUE : FALSE;
+  std::lock_guard<std::mutex> lock(platform::win32::searchMutex);
+  return platform::win32::openSearches.erase(reinterpret_cast<std::uintptr_t>(search)) ? TRUE
+                                                                                       : FALSE;
 }
 
 DWORD GetCurrentDirectoryW(DWORD size, LPWSTR buffer) {
@@ -72,5 +75,5 @@ DWORD GetCurrentDirectoryW(DWORD size, LPWSTR buffer) {
   if (error) {
     return 0;
   }
-  return copyOut(platform::win32::toWindowsPath(current), size, buffer);
+  return platform::win32::copyOut(platform::win32::toWindowsPath(current), size, buffer);
 }

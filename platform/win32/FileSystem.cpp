@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <platform/backend/PlatformLog.h>
+#include <platform/crt/LetterCase.h>
 #include <platform/win32/Utf8.h>
 
 namespace platform::win32 {
@@ -46,16 +47,6 @@ SplitPath split(std::wstring_view path) {
   return result;
 }
 
-char foldAscii(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool sameIgnoringAsciiCase(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return foldAscii(x) == foldAscii(y);
-         });
-}
-
 fs::path listable(const fs::path& folder) {
   return folder.empty() ? fs::path(".") : folder;
 }
@@ -82,7 +73,7 @@ std::vector<std::string> foldedMatches(const fs::path& folder, const std::string
   for (fs::directory_iterator it(listable(folder), error), end; !error && it != end;
        it.increment(error)) {
     const std::string entry = it->path().filename().string();
-    if (entry != name && sameIgnoringAsciiCase(entry, name)) {
+    if (entry != name && crt::equalIgnoringAtoZ(entry, name)) {
       matches.push_back(entry);
     }
   }

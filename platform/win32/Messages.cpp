@@ -8,6 +8,7 @@
 #include <platform/win32/WindowRegistry.h>
 #include <platform/win32/Windows.h>
 
+namespace platform::win32 {
 namespace {
 
 // What TranslateMessage types for keys that produce no text of their own.
@@ -27,11 +28,12 @@ wchar_t controlCharacter(WPARAM virtualKey) {
 }
 
 WNDPROC procedureOf(HWND hwnd) {
-  const platform::win32::WindowRecord* window = platform::win32::windowRegistry().find(hwnd);
+  const WindowRecord* window = windowRegistry().find(hwnd);
   return window ? window->procedure : nullptr;
 }
 
 }  // namespace
+}  // namespace platform::win32
 
 BOOL PeekMessageW(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeFlags) {
   if (!msg) {
@@ -69,7 +71,7 @@ BOOL TranslateMessage(const MSG* msg) {
     return FALSE;
   }
   if (text->empty()) {
-    const wchar_t control = controlCharacter(msg->wParam);
+    const wchar_t control = platform::win32::controlCharacter(msg->wParam);
     if (control == 0) {
       return FALSE;
     }
@@ -88,7 +90,7 @@ LRESULT DispatchMessageW(const MSG* msg) {
   if (!msg) {
     return 0;
   }
-  const WNDPROC procedure = procedureOf(msg->hwnd);
+  const WNDPROC procedure = platform::win32::procedureOf(msg->hwnd);
   return procedure ? procedure(msg->hwnd, msg->message, msg->wParam, msg->lParam) : 0;
 }
 
@@ -105,7 +107,7 @@ BOOL PostMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT SendMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  const WNDPROC procedure = procedureOf(hwnd);
+  const WNDPROC procedure = platform::win32::procedureOf(hwnd);
   return procedure ? procedure(hwnd, message, wParam, lParam) : 0;
 }
 

@@ -5,6 +5,7 @@
 
 #include <platform/win32/FileSystem.h>
 
+namespace platform::win32 {
 namespace {
 
 // A token, never dereferenced.
@@ -13,13 +14,14 @@ HMODULE programModule() {
 }
 
 }  // namespace
+}  // namespace platform::win32
 
 HMODULE GetModuleHandleW(LPCWSTR moduleName) {
-  return moduleName ? nullptr : programModule();
+  return moduleName ? nullptr : platform::win32::programModule();
 }
 
 DWORD GetModuleFileNameW(HMODULE module, LPWSTR buffer, DWORD size) {
-  if ((module && module != programModule()) || !buffer || size == 0) {
+  if ((module && module != platform::win32::programModule()) || !buffer || size == 0) {
     return 0;
   }
   std::error_code error;

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <string_view>
 
+#include <platform/crt/LetterCase.h>
 #include <platform/win32/FileSystem.h>
 
 namespace platform::win32 {
@@ -85,26 +86,13 @@ DWORD readWord(const std::byte* block, std::size_t offset) {
   return value;
 }
 
-wchar_t foldAscii(wchar_t c) {
-  return c >= L'A' && c <= L'Z' ? c - L'A' + L'a' : c;
-}
-
 // Compares and removes a leading `prefix` of `text`, A-Z without case.
 bool consume(std::wstring_view& text, std::wstring_view prefix) {
-  if (text.size() < prefix.size()) {
+  if (!crt::equalIgnoringAtoZ(text.substr(0, prefix.size()), prefix)) {
     return false;
-  }
-  for (std::size_t i = 0; i < prefix.size(); ++i) {
-    if (foldAscii(text[i]) != foldAscii(prefix[i])) {
-      return false;
-    }
   }
   text.remove_prefix(prefix.size());
   return true;
-}
-
-bool sameKey(std::wstring_view a, std::wstring_view b) {
-  return a.size() == b.size() && consume(a, b);
 }
 
 bool isOurTranslation(std::wstring_view hex) {
@@ -113,7 +101,7 @@ bool isOurTranslation(std::wstring_view hex) {
   }
   DWORD value = 0;
   for (wchar_t c : hex) {
-    const wchar_t lower = foldAscii(c);
+    const wchar_t lower = crt::lowerCaseAtoZ(c);
     int digit;
     if (lower >= L'0' && lower <= L'9') {
       digit = lower - L'0';
@@ -143,7 +131,7 @@ const wchar_t* findString(const std::byte* block, std::wstring_view key, UINT& l
       return nullptr;
     }
     const auto* keyText = reinterpret_cast<const wchar_t*>(block + keyOffset);
-    if (sameKey(std::wstring_view(keyText, keyLength - 1), key)) {
+    if (crt::equalIgnoringAtoZ(std::wstring_view(keyText, keyLength - 1), key)) {
       length = valueLength;
       return reinterpret_cast<const wchar_t*>(block + valueOffset);
     }
@@ -216,7 +204,7 @@ BOOL VerQueryValueW(LPCVOID block, LPCWSTR subBlock, LPVOID* buffer, UINT* lengt
   if (path == L"\\") {
     found = const_cast<std::byte*>(bytes + platform::win32::kFixedOffset);
     foundLength = sizeof(VS_FIXEDFILEINFO);
-  } else if (platform::win32::sameKey(path, L"\\VarFileInfo\\Translation")) {
+  } else if (platform::crt::equalIgnoringAtoZ(path, L"\\VarFileInfo\\Translation")) {
     found = const_cast<std::byte*>(bytes + platform::win32::kTranslationOffset);
     foundLength = sizeof(DWORD);
   } else if (platform::win32::consume(path, L"\\StringFileInfo\\") && path.size() > 9 &&

@@ -2,20 +2,13 @@
 
 #include <algorithm>
 
+#include <platform/crt/LetterCase.h>
 #include <platform/win32/SystemMetrics.h>
 #include <platform/win32/Utf8.h>
 
 namespace platform::win32 {
 
 namespace {
-
-// Class names compare like Windows compares them: A-Z without case.
-bool sameName(const std::wstring& a, const std::wstring& b) {
-  auto fold = [](wchar_t c) { return c >= L'A' && c <= L'Z' ? c - L'A' + L'a' : c; };
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(),
-                    [&](wchar_t x, wchar_t y) { return fold(x) == fold(y); });
-}
 
 HWND toHandle(std::uintptr_t value) {
   return reinterpret_cast<HWND>(value);
@@ -36,7 +29,8 @@ bool WindowRegistry::addClass(const WindowClass& windowClass) {
 
 const WindowClass* WindowRegistry::findClass(const std::wstring& name) const {
   for (const WindowClass& windowClass : classes_) {
-    if (sameName(windowClass.name, name)) {
+    // Class names compare like Windows compares them: A-Z without case.
+    if (crt::equalIgnoringAtoZ(windowClass.name, name)) {
       return &windowClass;
     }
   }

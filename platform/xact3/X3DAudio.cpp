@@ -5,6 +5,7 @@
 #include <cstring>
 #include <numbers>
 
+namespace platform::xact3 {
 namespace {
 
 // A handle is ours once it carries this mark, followed by the channel mask.
@@ -51,7 +52,24 @@ float distanceGain(const X3DAUDIO_EMITTER& emitter, float distance) {
   return 1.0f / std::max(1.0f, scaled);
 }
 
+// Where the emitter lies as the listener hears it: how far away, how far
+// to the right, how far ahead.
+struct Bearing {
+  float distance, side, ahead;
+};
+Bearing bearingOf(const X3DAUDIO_LISTENER& listener, const X3DAUDIO_EMITTER& emitter) {
+  const Vec toEmitter = vec(emitter.Position) - vec(listener.Position);
+  const Vec front = vec(listener.OrientFront);
+  const Vec right = cross(vec(listener.OrientTop), front);
+  return {std::sqrt(dot(toEmitter, toEmitter)), dot(toEmitter, right), dot(toEmitter, front)};
+}
+
+bool isOurHandle(const X3DAUDIO_HANDLE instance) {
+  return instance && std::memcmp(instance, kHandleMark, sizeof kHandleMark) == 0;
+}
+
 }  // namespace
+}  // namespace platform::xact3
 
 HRESULT XACT3DInitialize(IXACT3Engine* pEngine, X3DAUDIO_HANDLE instance) {
   WAVEFORMATEXTENSIBLE format{};
@@ -59,15 +77,16 @@ HRESULT XACT3DInitialize(IXACT3Engine* pEngine, X3DAUDIO_HANDLE instance) {
     return E_INVALIDARG;
   }
   std::memset(instance, 0, X3DAUDIO_HANDLE_BYTESIZE);
-  std::memcpy(instance, kHandleMark, sizeof kHandleMark);
-  std::memcpy(instance + sizeof kHandleMark, &format.dwChannelMask, sizeof format.dwChannelMask);
+  constexpr auto& mark = platform::xact3::kHandleMark;
+  std::memcpy(instance, mark, sizeof mark);
+  std::memcpy(instance + sizeof mark, &format.dwChannelMask, sizeof format.dwChannelMask);
   return S_OK;
 }
 
 HRESULT XACT3DCalculate(const X3DAUDIO_HANDLE instance, const X3DAUDIO_LISTENER* pListener,
                         X3DAUDIO_EMITTER* pEmitter, X3DAUDIO_DSP_SETTINGS* pDSPSettings) {
-  if (!instance || std::memcmp(instance, kHandleMark, sizeof kHandleMark) != 0 || !pListener ||
-      !pEmitter || !pDSPSettings || !pDSPSettings->pMatrixCoefficients) {
+  if (!platform::xact3::isOurHandle(instance) || !pListener || !pEmitter || !pDSPSettings ||
+      !pDSPSettings->pMatrixCoefficients) {
     return E_INVALIDARG;
   }
   X3DAUDIO_DSP_SETTINGS& dsp = *pDSPSettings;
@@ -76,16 +95,12 @@ HRESULT XACT3DCalculate(const X3DAUDIO_HANDLE instance, const X3DAUDIO_LISTENER*
     return E_INVALIDARG;
   }
 
-  const Vec toEmitter = vec(pEmitter->Position) - vec(pListener->Position);
-  const Vec front = vec(pListener->OrientFront);
-  const Vec right = cross(vec(pListener->OrientTop), front);
-  const float distance = std::sqrt(dot(toEmitter, toEmitter));
-  const float side = dot(toEmitter, right);
-  const float ahead = dot(toEmitter, front);
+  const auto [distance, side, ahead] = platform::xact3::bearingOf(*pListener, *pEmitter);
   // -1 fully left ... 1 fully right; straight ahead when on top of the listener.
   const float pan = distance > 0 ? std::clamp(side / distance, -1.0f, 1.0f) : 0.0f;
   const float angle = (pan + 1.0f) * std::numbers::pi_v<float> / 4.0f;  // constant power
-  const float gain = distanceGain(*pEmitter, distance) / static_cast<float>(dsp.SrcChannelCount);
+  const float gain =
+      platform::xact3::distanceGain(*pEmitter, distance) / static_cast<float>(dsp.SrcChannelCount);
   const float outputs[2] = {gain * std::cos(angle), gain * std::sin(angle)};
 
   for (UINT32 s = 0; s < dsp.SrcChannelCount; ++s) {

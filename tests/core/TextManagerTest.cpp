@@ -16,7 +16,7 @@
 
 namespace {
 
-using crt::FormatArg;
+using platform::crt::FormatArg;
 using testing_support::WorkFolder;
 using Zelvo::XMLNode;
 using Texts = Zelvo::TextManager;

@@ -230,7 +230,7 @@ TEST_F(BitmapFontTest, GlyphSetsFollowTheirLetters) {
   auto* letter = new Zelvo::XMLNode(L"LETTER");
   letter->addAttribute(new Zelvo::XMLAttribute(L"TYPE", std::wstring(1, wchar_t{0xFFFF})));
   node.addChild(letter);
-  const BitmapFontData noEntry(&node);
+  const BitmapFontData noEntry(d3d().getTextureContext(), &node);
   EXPECT_TRUE(noEntry.getGlyphs().empty());
 
   // A font naming a set that was never loaded has none, and lays out nothing.

@@ -19,6 +19,7 @@ namespace graphics_test {
 class ProgramDevice {
  public:
   static Zelvo::D3DInterface& d3d() { return *Zelvo::D3DInterface::getInstance(); }
+  static Zelvo::TextureContext textureContext() { return d3d().getTextureContext(); }
 
   static Zelvo::D3DInitParams& params() {
     static auto* const kept = new Zelvo::D3DInitParams(nullptr);

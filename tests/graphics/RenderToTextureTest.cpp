@@ -83,7 +83,7 @@ class RenderToTextureTest : public sprite_test::SpriteDeviceTest {
 };
 
 TEST_F(RenderToTextureTest, DefaultTargetIsAScreenSizedRenderTargetNamedRtRender) {
-  RenderToTexture target;
+  RenderToTexture target(textureContext());
   Owner owner(target);
   EXPECT_FALSE(renders(target, owner)) << "nothing is created before create";
   EXPECT_EQ(owner.creations, 0);
@@ -115,7 +115,7 @@ TEST_F(RenderToTextureTest, ColourFormatZeroTakesTheDisplayModesFormat) {
   ASSERT_EQ(cases[0].made, D3DFMT_X8R8G8B8) << "the fixture's display mode";
   for (const auto& c : cases) {
     SCOPED_TRACE(c.asked);
-    RenderToTexture target(RECT{0, 0, 32, 16}, c.asked, D3DFMT_UNKNOWN);
+    RenderToTexture target(textureContext(), RECT{0, 0, 32, 16}, c.asked, D3DFMT_UNKNOWN);
     target.recreate();
     EXPECT_EQ(levelDesc(target.getTexture()).Format, c.made);
   }
@@ -124,7 +124,7 @@ TEST_F(RenderToTextureTest, ColourFormatZeroTakesTheDisplayModesFormat) {
 // The scene's viewport starts at the rectangle's corner; the screen's
 // target and viewport come back after the scene.
 TEST_F(RenderToTextureTest, OffsetRectangleGivesItsSizeAndAViewportAtItsCorner) {
-  RenderToTexture target(RECT{16, 8, 80, 56}, D3DFMT_UNKNOWN, D3DFMT_UNKNOWN);
+  RenderToTexture target(textureContext(), RECT{16, 8, 80, 56}, D3DFMT_UNKNOWN, D3DFMT_UNKNOWN);
   D3DVIEWPORT9 inScene{};
   IDirect3DSurface9* targetInScene = nullptr;
   Owner owner(target, [&] {
@@ -157,7 +157,7 @@ TEST_F(RenderToTextureTest, OffsetRectangleGivesItsSizeAndAViewportAtItsCorner) 
 // owner draws again from createdSignal, and the screen shows the same.
 TEST_F(RenderToTextureTest, DrawnPictureShowsOnTheScreenAndIsRedrawnAfterADeviceReset) {
   Texture2D* sprites = makeTexture(16, 16, renderTargetTile);
-  RenderToTexture target(RECT{0, 0, 48, 32}, D3DFMT_UNKNOWN, D3DFMT_UNKNOWN);
+  RenderToTexture target(textureContext(), RECT{0, 0, 48, 32}, D3DFMT_UNKNOWN, D3DFMT_UNKNOWN);
   Owner owner(target, [&] {
     device()->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF204060, 1.0f, 0);
     ASSERT_TRUE(sprite().Begin(D3DXSPRITE_ALPHABLEND, nullptr));
@@ -219,7 +219,7 @@ TEST_F(RenderToTextureTest, FailedCreationLeavesTheTargetUncreated) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    RenderToTexture target(c.rect, D3DFMT_UNKNOWN, c.depth);
+    RenderToTexture target(textureContext(), c.rect, D3DFMT_UNKNOWN, c.depth);
     Owner owner(target);
     if (c.failTexture) {
       platform::d3d9::failNextCreation(device());
@@ -234,7 +234,7 @@ TEST_F(RenderToTextureTest, FailedCreationLeavesTheTargetUncreated) {
     EXPECT_EQ(renders(target, owner), c.createdLater);
   }
 
-  RenderToTexture target(RECT{0, 0, 32, 16}, D3DFMT_UNKNOWN, D3DFMT_UNKNOWN);
+  RenderToTexture target(textureContext(), RECT{0, 0, 32, 16}, D3DFMT_UNKNOWN, D3DFMT_UNKNOWN);
   Owner owner(target);
   target.create();
   platform::d3d9::failNextCreation(device());
@@ -247,11 +247,12 @@ TEST_F(RenderToTextureTest, FailedCreationLeavesTheTargetUncreated) {
 // other target is created. Targets give their objects back when they go.
 TEST_F(RenderToTextureTest, AssignmentTakesTheOtherTargetsSettings) {
   {
-    RenderToTexture receiver(RECT{0, 0, 32, 16}, D3DFMT_UNKNOWN, D3DFMT_UNKNOWN);
+    RenderToTexture receiver(textureContext(), RECT{0, 0, 32, 16}, D3DFMT_UNKNOWN, D3DFMT_UNKNOWN);
     Owner owner(receiver);
     receiver.recreate();
 
-    const RenderToTexture uncreated(RECT{0, 0, 64, 48}, D3DFMT_A8R8G8B8, D3DFMT_UNKNOWN);
+    const RenderToTexture uncreated(textureContext(), RECT{0, 0, 64, 48}, D3DFMT_A8R8G8B8,
+                                    D3DFMT_UNKNOWN);
     receiver = uncreated;
     EXPECT_FALSE(renders(receiver, owner)) << "uncreated like the other target";
     EXPECT_EQ(receiver.getRect().right, 64);
@@ -259,7 +260,7 @@ TEST_F(RenderToTextureTest, AssignmentTakesTheOtherTargetsSettings) {
     EXPECT_EQ(levelDesc(receiver.getTexture()).Width, 64u);
     EXPECT_EQ(levelDesc(receiver.getTexture()).Format, D3DFMT_A8R8G8B8);
 
-    RenderToTexture created(RECT{0, 0, 48, 24}, D3DFMT_UNKNOWN, D3DFMT_UNKNOWN);
+    RenderToTexture created(textureContext(), RECT{0, 0, 48, 24}, D3DFMT_UNKNOWN, D3DFMT_UNKNOWN);
     Owner otherOwner(created);
     created.recreate();
     receiver = created;
@@ -280,7 +281,7 @@ TEST_F(RenderToTextureTest, AssignmentTakesTheOtherTargetsSettings) {
 // Should the texture give up its object by itself, the target stops
 // drawing into the surface it took from it until it is made again.
 TEST_F(RenderToTextureTest, TextureLosingItsObjectStopsRenderingUntilRecreated) {
-  RenderToTexture target(RECT{0, 0, 32, 16}, D3DFMT_UNKNOWN, D3DFMT_UNKNOWN);
+  RenderToTexture target(textureContext(), RECT{0, 0, 32, 16}, D3DFMT_UNKNOWN, D3DFMT_UNKNOWN);
   Owner owner(target);
   target.recreate();
   target.getTexture().onLostDevice();

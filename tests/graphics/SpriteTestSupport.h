@@ -50,6 +50,7 @@ class SpriteDeviceTest : public ::testing::Test {
   static Zelvo::D3DInterface& d3d() { return graphics_test::ProgramDevice::d3d(); }
   static bool loseAndResetDevice() { return graphics_test::ProgramDevice::loseAndReset(); }
   static IDirect3DDevice9* device() { return d3d().getDevice(); }
+  static Zelvo::TextureContext textureContext() { return d3d().getTextureContext(); }
   static Zelvo::D3DXSprite& sprite() { return *d3d().getSprite(); }
 
   static void clear() { device()->Clear(0, nullptr, D3DCLEAR_TARGET, kBackground, 1.0f, 0); }
@@ -58,7 +59,7 @@ class SpriteDeviceTest : public ::testing::Test {
   // fixture releases it.
   Zelvo::Texture2D* makeTexture(unsigned width, unsigned height,
                                 const std::function<std::uint32_t(int, int)>& argb) {
-    auto* texture = new Zelvo::Texture2D();
+    auto* texture = new Zelvo::Texture2D(textureContext());
     textures_.push_back(texture);
     EXPECT_TRUE(texture->create(width, height, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED));
     D3DLOCKED_RECT locked{};

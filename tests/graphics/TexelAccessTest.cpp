@@ -37,7 +37,7 @@ class LockedTexture {
     return static_cast<std::uint8_t*>(lock.pBits) + y * lock.Pitch + x * size;
   }
 
-  Texture2D texture;
+  Texture2D texture{graphics_test::ProgramDevice::textureContext()};
   D3DLOCKED_RECT lock{};
   bool locked = false;
 };
@@ -247,7 +247,7 @@ TEST_F(TexelAccess, RefusesTexelsOutsideTheLockAndUnknownFormats) {
   EXPECT_FALSE(unknown.texture.sample(out, u, u, 1));
   EXPECT_EQ(out, untouched);
 
-  Texture2D unlocked;
+  Texture2D unlocked(textureContext());
   ASSERT_TRUE(unlocked.create(2, 2, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED));
   EXPECT_FALSE(unlocked.getPixel(out, 0, 0));
   EXPECT_FALSE(unlocked.sample(out, u, u, 0));
@@ -312,7 +312,7 @@ TEST_F(TexelAccess, BicubicSamplingIsCatmullRom) {
 }
 
 TEST_F(TexelAccess, OneTexelOperationsLockByThemselves) {
-  Texture2D wide;
+  Texture2D wide(textureContext());
   ASSERT_TRUE(wide.create(1024, 1, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED));
   const D3DXCOLOR red(1, 0, 0, 1), green(0, 1, 0, 1);
   ASSERT_TRUE(wide.writePixel(red, 1023, 0));
@@ -347,7 +347,7 @@ TEST_F(TexelAccess, OneTexelOperationsLockByThemselves) {
 // With automatic mip levels the Direct3D texture is larger than the texture:
 // reading goes by the former, writing by the latter.
 TEST_F(TexelAccess, ReadingAndWritingCheckDifferentSizes) {
-  Texture2D texture;
+  Texture2D texture(textureContext());
   ASSERT_TRUE(texture.create(100, 60, 1, D3DUSAGE_AUTOGENMIPMAP, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED));
   D3DXCOLOR out;
   EXPECT_TRUE(texture.readPixel(out, 110, 0));

@@ -43,7 +43,7 @@ bool sameRect(const RECT& a, const RECT& b) {
 }
 
 TEST_F(Texture2DTest, AutomaticMipLevelsRoundOnlyTheDirect3DTexture) {
-  Texture2D texture;
+  Texture2D texture(textureContext());
   ASSERT_TRUE(texture.create(100, 60, 1, D3DUSAGE_AUTOGENMIPMAP, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED));
   const D3DSURFACE_DESC desc = levelDesc(texture);
   EXPECT_EQ(desc.Width, 128u);
@@ -54,9 +54,9 @@ TEST_F(Texture2DTest, AutomaticMipLevelsRoundOnlyTheDirect3DTexture) {
 }
 
 TEST_F(Texture2DTest, OnlyDefaultPoolTexturesFollowTheDevice) {
-  Texture2D managed;
+  Texture2D managed(textureContext());
   ASSERT_TRUE(managed.create(16, 8, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED));
-  Texture2D target;
+  Texture2D target(textureContext());
   // Created twice: still one connection to each device signal.
   ASSERT_TRUE(target.create(8, 8, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT));
   ASSERT_TRUE(target.create(16, 8, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT));
@@ -79,7 +79,7 @@ TEST_F(Texture2DTest, OnlyDefaultPoolTexturesFollowTheDevice) {
 }
 
 TEST_F(Texture2DTest, ResetWithoutLossDoesNothing) {
-  Texture2D target;
+  Texture2D target(textureContext());
   ASSERT_TRUE(target.create(8, 8, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT));
   TextureSignalRecorder signals;
   signals.listenTo(target);
@@ -94,7 +94,7 @@ TEST_F(Texture2DTest, ResetWithoutLossDoesNothing) {
 TEST_F(Texture2DTest, FileTextureIsNamedAfterItsPathAndRestoredWithDefaultParameters) {
   Zelvo::TextureFileInfo info;
   info.pool = D3DPOOL_DEFAULT;
-  Texture2D texture;
+  Texture2D texture(textureContext());
   ASSERT_TRUE(
       texture.createFromFileName(L"data\\textures\\grid.png", Zelvo::kNoTextureSizeLimits, info));
   EXPECT_EQ(texture.getName(), L"data\\textures\\grid.png");
@@ -116,7 +116,7 @@ TEST_F(Texture2DTest, FileTextureIsNamedAfterItsPathAndRestoredWithDefaultParame
 }
 
 TEST_F(Texture2DTest, DefinitionNamesTheTextureAndKeepsItsFilterSettings) {
-  Texture2D named;
+  Texture2D named(textureContext());
   loadGrid(named,
            L"<APPLY_FILTER>\"|Blur|\" \"|Glow|\"</APPLY_FILTER><DONT_APPLY_FILTER>\"|Bloom|\""
            L"</DONT_APPLY_FILTER>");
@@ -126,7 +126,7 @@ TEST_F(Texture2DTest, DefinitionNamesTheTextureAndKeepsItsFilterSettings) {
   EXPECT_EQ(named.getDontApplyFilterNames(), std::vector<std::wstring>{L"Bloom"});
   EXPECT_EQ(named.getFileName(), L"data\\textures\\grid.png");
 
-  Texture2D unnamed;
+  Texture2D unnamed(textureContext());
   const std::wstring before = unnamed.getName();
   ASSERT_TRUE(unnamed.createFromNode(
       parse(L"<TEXTUR2D FILTER_DEFAULT=\"0\"><FILE FILENAME=\"data\\textures\\grid.png\"/>"
@@ -149,7 +149,7 @@ TEST_F(Texture2DTest, BrokenDefinitionsFailWithTheirLogLines) {
       {L"<TEXTUR2D NAME=\"NoFile\"></TEXTUR2D>", ""},
   };
   for (const Case& c : cases) {
-    Texture2D texture;
+    Texture2D texture(textureContext());
     EXPECT_FALSE(texture.createFromNode(parse(c.definition), Zelvo::kNoTextureSizeLimits))
         << c.line;
     EXPECT_FALSE(texture.isCreated());
@@ -175,10 +175,10 @@ TEST_F(Texture2DTest, PartRectangleFollowsTheKeysAndTheSourceScale) {
   };
   for (const Case& c : cases) {
     Zelvo::TextureQuality::global().useMax = c.halfSizeSource;
-    Texture2D source;
+    Texture2D source(textureContext());
     loadGrid(source, L"<QUALTIY MAX_SIZE=\"32\"/>");
     ASSERT_EQ(source.getScaleX(), c.halfSizeSource ? 0.5f : 1.0f);
-    Texture2D part;
+    Texture2D part(textureContext());
     ASSERT_TRUE(part.createPartFromTexture(
         parse(std::wstring(L"<TEX_PART NAME=\"P\"><TEX_RECT ") + c.rect + L"/></TEX_PART>"),
         source));
@@ -189,9 +189,9 @@ TEST_F(Texture2DTest, PartRectangleFollowsTheKeysAndTheSourceScale) {
 }
 
 TEST_F(Texture2DTest, UncutPartSharesItsSourceObject) {
-  Texture2D source;
+  Texture2D source(textureContext());
   loadGrid(source, L"");
-  Texture2D part;
+  Texture2D part(textureContext());
   ASSERT_TRUE(part.createPartFromTexture(
       parse(L"<TEX_PART NAME=\"Shared\"><TEX_RECT L=\"10\" W=\"20\" T=\"5\" H=\"8\"/></TEX_PART>"),
       source));
@@ -204,14 +204,14 @@ TEST_F(Texture2DTest, UncutPartSharesItsSourceObject) {
 }
 
 TEST_F(Texture2DTest, CutPartCopiesItsTexels) {
-  Texture2D source;
+  Texture2D source(textureContext());
   loadGrid(source, L"");
   struct Case {
     const wchar_t* pow2;
     UINT d3dWidth;
   };
   for (const Case& c : {Case{L"", 32}, Case{L"POW2=\"0\"", 20}}) {
-    Texture2D part;
+    Texture2D part(textureContext());
     ASSERT_TRUE(part.createPartFromTexture(
         parse(std::wstring(L"<TEX_PART NAME=\"Cut\" CUT=\"1\" ") + c.pow2 +
               L"><TEX_RECT L=\"8\" T=\"4\" R=\"28\" B=\"12\"/></TEX_PART>"),
@@ -231,7 +231,7 @@ TEST_F(Texture2DTest, CutPartCopiesItsTexels) {
 }
 
 TEST_F(Texture2DTest, PartsThatCannotBeMadeAreRefused) {
-  Texture2D source;
+  Texture2D source(textureContext());
   loadGrid(source, L"");
   struct Case {
     const wchar_t* part;
@@ -246,23 +246,23 @@ TEST_F(Texture2DTest, PartsThatCannotBeMadeAreRefused) {
        "ERROR Zelvo::Texture2D::createPartFromTexture src LockRect() failed!"},
   };
   for (const Case& c : cases) {
-    Texture2D part;
+    Texture2D part(textureContext());
     EXPECT_FALSE(part.createPartFromTexture(parse(c.part), source)) << c.line;
     EXPECT_FALSE(part.isCreated());
     EXPECT_TRUE(logHas("ZelvoTexture2D.log", c.line)) << c.line;
   }
-  Texture2D empty;
-  Texture2D part;
+  Texture2D empty(textureContext());
+  Texture2D part(textureContext());
   EXPECT_FALSE(part.createPartFromTexture(
       parse(L"<TEX_PART><TEX_RECT W=\"4\" H=\"4\"/></TEX_PART>"), empty));
 }
 
 TEST_F(Texture2DTest, CloneSharesTheObjectOrTakesAReplacementOfItsKind) {
-  Texture2D source;
+  Texture2D source(textureContext());
   loadGrid(source, L"");
-  Texture2D other;
+  Texture2D other(textureContext());
   ASSERT_TRUE(other.create(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED));
-  Zelvo::Texture3D volume;
+  Zelvo::Texture3D volume(textureContext());
   ASSERT_TRUE(volume.create(4, 4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED));
 
   Texture2D* shared = source.clone(nullptr);
@@ -290,7 +290,7 @@ TEST_F(Texture2DTest, SizeLimitsApplyOnlyWhileAQualitySwitchIsOn) {
   for (const Case& c : {Case{false, 64, 1.0f}, Case{true, 16, 0.25f}}) {
     // A scale of 1 changes nothing by itself: the switch alone matters.
     Zelvo::TextureQuality::global().useScale = c.useScale;
-    Texture2D texture;
+    Texture2D texture(textureContext());
     loadGrid(texture, L"<QUALTIY MAX_SIZE=\"16\"/>");
     EXPECT_EQ(texture.getWidth(), c.width);
     EXPECT_EQ(levelDesc(texture).Width, c.width);

@@ -17,7 +17,7 @@ class Texture3DTest : public texture_test::DeviceFixture {};
 
 // Unlike a plain texture, a volume counts the rounded sides.
 TEST_F(Texture3DTest, AutomaticMipLevelsRoundAllThreeSides) {
-  Texture3D volume;
+  Texture3D volume(textureContext());
   ASSERT_TRUE(
       volume.create(100, 60, 3, 1, D3DUSAGE_AUTOGENMIPMAP, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED));
   EXPECT_EQ(volume.getWidth(), 128u);
@@ -28,7 +28,7 @@ TEST_F(Texture3DTest, AutomaticMipLevelsRoundAllThreeSides) {
 }
 
 TEST_F(Texture3DTest, FileVolumeIsManagedAndNamedAfterItsPath) {
-  Texture3D volume;
+  Texture3D volume(textureContext());
   ASSERT_TRUE(volume.createFromFileName(L"data\\textures\\grid.png"));
   EXPECT_EQ(volume.getName(), L"data\\textures\\grid.png");
   EXPECT_EQ(volume.getWidth(), 64u);
@@ -36,14 +36,14 @@ TEST_F(Texture3DTest, FileVolumeIsManagedAndNamedAfterItsPath) {
   EXPECT_EQ(volume.getFileInfo().pool, D3DPOOL_MANAGED);
   EXPECT_EQ(volume.getCreationKind(), Zelvo::BaseTexture::kNotRestored);
 
-  Texture3D missing;
+  Texture3D missing(textureContext());
   EXPECT_FALSE(missing.createFromFileName(L"data\\textures\\none.png"));
   EXPECT_TRUE(
       logHas("ZelvoTexture3D.log", "ERROR Zelvo::Texture3D::createFromFileName File not loaded"));
 }
 
 TEST_F(Texture3DTest, DefaultPoolVolumeComesBackAfterAReset) {
-  Texture3D fromNode, fromParameters;
+  Texture3D fromNode(textureContext()), fromParameters(textureContext());
   ASSERT_TRUE(fromNode.createFromNode(
       parse(L"<TEXTUR3D NAME=\"Fog\"><FILE FILENAME=\"data\\textures\\grid.png\"/>"
             L"<FILE_INFO Pool=\"DEFAULT\" Format=\"A8R8G8B8\"/></TEXTUR3D>")));

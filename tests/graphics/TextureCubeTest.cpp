@@ -15,7 +15,7 @@ using Zelvo::TextureCube;
 class TextureCubeTest : public texture_test::DeviceFixture {};
 
 TEST_F(TextureCubeTest, AutomaticMipLevelsRoundTheEdgeOfTheDirect3DTexture) {
-  TextureCube cube;
+  TextureCube cube(textureContext());
   ASSERT_TRUE(cube.create(100, 1, D3DUSAGE_AUTOGENMIPMAP, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED));
   EXPECT_EQ(cube.getSize(), 128u);
   EXPECT_EQ(cube.getFileInfo().size, 100u);
@@ -25,12 +25,12 @@ TEST_F(TextureCubeTest, AutomaticMipLevelsRoundTheEdgeOfTheDirect3DTexture) {
 // A cube map file written by the program itself, loaded by definition into
 // the default pool, and loaded again after a reset.
 TEST_F(TextureCubeTest, DefinitionLoadsACubeMapAndComesBackAfterAReset) {
-  TextureCube made;
+  TextureCube made(textureContext());
   ASSERT_TRUE(made.create(8, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED));
   ASSERT_EQ(D3DXSaveTextureToFileW(L"data\\textures\\sky.dds", D3DXIFF_DDS,
                                    made.getD3DBaseTexture(), nullptr),
             D3D_OK);
-  TextureCube sky;
+  TextureCube sky(textureContext());
   ASSERT_TRUE(sky.createFromNode(
       parse(L"<TEXTURCUBE NAME=\"Sky\"><FILE FILENAME=\"data\\textures\\sky.dds\"/>"
             L"<FILE_INFO Pool=\"DEFAULT\"/></TEXTURCUBE>")));
@@ -46,7 +46,7 @@ TEST_F(TextureCubeTest, DefinitionLoadsACubeMapAndComesBackAfterAReset) {
 }
 
 TEST_F(TextureCubeTest, PlainImageIsNoCubeMap) {
-  TextureCube cube;
+  TextureCube cube(textureContext());
   EXPECT_FALSE(cube.createFromNode(
       parse(L"<TEXTURCUBE NAME=\"Flat\"><FILE FILENAME=\"data\\textures\\grid.png\"/>"
             L"</TEXTURCUBE>")));

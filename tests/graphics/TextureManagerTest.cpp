@@ -47,7 +47,7 @@ class TextureManagerTest : public texture_test::DeviceFixture {
     EXPECT_EQ(volume->getDepth(), 1u);
   }
 
-  TextureManager manager;
+  TextureManager manager{textureContext()};
 };
 
 TEST_F(TextureManagerTest, LoadsADefinitionFileWithParts) {
@@ -101,12 +101,12 @@ TEST_F(TextureManagerTest, MissesAreLoggedExceptDuringALoad) {
 }
 
 TEST_F(TextureManagerTest, HoldsOneReferencePerEntryAndFindsTheFirstMatch) {
-  auto* plain = new Texture2D();
+  auto* plain = new Texture2D(textureContext());
   plain->rename(L"Same");
-  auto* cube = new Zelvo::TextureCube();
+  auto* cube = new Zelvo::TextureCube(textureContext());
   cube->rename(L"Same");
   ASSERT_TRUE(cube->create(8, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED));
-  auto* second = new Texture2D();
+  auto* second = new Texture2D(textureContext());
   second->rename(L"Same");
 
   EXPECT_FALSE(manager.add(nullptr, false));

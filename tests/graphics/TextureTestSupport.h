@@ -38,6 +38,7 @@ class DeviceFixture : public ::testing::Test {
 
   static Zelvo::D3DInterface& d3d() { return *Zelvo::D3DInterface::getInstance(); }
   static IDirect3DDevice9* device() { return d3d().getDevice(); }
+  static Zelvo::TextureContext textureContext() { return d3d().getTextureContext(); }
 
   static bool loseAndResetDevice() { return graphics_test::ProgramDevice::loseAndReset(); }
 

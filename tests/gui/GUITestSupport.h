@@ -48,7 +48,7 @@ inline Zelvo::Texture2D* texture(const std::wstring& name) {
   if (textures.findTexture2D(name, found)) {
     return found;
   }
-  auto* made = new Zelvo::Texture2D();
+  auto* made = new Zelvo::Texture2D(textures.getContext());
   made->rename(name);
   textures.add(made, true);
   return made;

@@ -76,9 +76,24 @@ class RecordingObjekt : public Base {
     }
     return false;
   }
-  void setLightParams(const D3DXVECTOR3& /*direction*/, const D3DXCOLOR& /*diffuse*/,
-                      const D3DXCOLOR& /*ambient*/) override {
+  // On every effect the object draws with, as the scene objects do.
+  void setLightParams(const D3DXVECTOR3& direction, const D3DXCOLOR& diffuse,
+                      const D3DXCOLOR& ambient) override {
     ++lightCalls;
+    std::vector<Zelvo::Effect*> all{effect};
+    for (const auto& [technique, e] : effects) {
+      all.push_back(e);
+    }
+    for (Zelvo::Effect* e : all) {
+      if (e && e->getD3DXEffect()) {
+        const D3DXVECTOR4 toLight(direction.x, direction.y, direction.z, 0.0f);
+        e->getD3DXEffect()->SetVector("g_LightDir", &toLight);
+        e->getD3DXEffect()->SetVector("g_LightDiffuse",
+                                      reinterpret_cast<const D3DXVECTOR4*>(&diffuse));
+        e->getD3DXEffect()->SetVector("g_LightAmbient",
+                                      reinterpret_cast<const D3DXVECTOR4*>(&ambient));
+      }
+    }
   }
   void render(Zelvo::Camera* camera) override {
     IDirect3DDevice9* device = graphics_test::ProgramDevice::d3d().getDevice();
@@ -101,11 +116,15 @@ class RecordingObjekt : public Base {
   int lightCalls = 0;
 
  private:
-  // The six faces as triangles in fixed function, through the camera.
+  // The six faces as triangles, each face lit a little differently for
+  // fixed function; through the camera's matrices, set on the device and on
+  // the effect begun (whose routines read them from their registers).
   void drawBox(IDirect3DDevice9* device, Zelvo::Camera& camera) {
     struct Vertex {
       float x, y, z;
+      float nx, ny, nz;
       D3DCOLOR color;
+      float u, v;
     };
     const D3DXVECTOR3& a = minimum;
     const D3DXVECTOR3& b = maximum;
@@ -114,16 +133,19 @@ class RecordingObjekt : public Base {
                                     {a.x, b.y, b.z}, {b.x, b.y, b.z}};
     static const int kFaces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 4, 6, 2},
                                      {1, 3, 7, 5}, {2, 6, 7, 3}, {0, 1, 5, 4}};
-    // Faces lit from above and the front, so that the box reads as one.
+    static const float kNormals[6][3] = {{0, 0, -1}, {0, 0, 1}, {-1, 0, 0},
+                                         {1, 0, 0},  {0, 1, 0}, {0, -1, 0}};
     static const float kShade[6] = {0.8f, 0.6f, 0.7f, 0.65f, 1.0f, 0.4f};
+    static const float kCornerUv[4][2] = {{0, 1}, {0, 0}, {1, 0}, {1, 1}};
+    const D3DXCOLOR base(color);
     std::vector<Vertex> vertices;
     for (int f = 0; f < 6; ++f) {
-      const D3DXCOLOR base(color);
       const D3DCOLOR shaded =
           D3DXCOLOR(base.r * kShade[f], base.g * kShade[f], base.b * kShade[f], base.a);
       for (int i : {0, 1, 2, 0, 2, 3}) {
         const D3DXVECTOR3& p = corners[kFaces[f][i]];
-        vertices.push_back({p.x, p.y, p.z, shaded});
+        vertices.push_back({p.x, p.y, p.z, kNormals[f][0], kNormals[f][1], kNormals[f][2], shaded,
+                            kCornerUv[i][0], kCornerUv[i][1]});
       }
     }
     device->SetTransform(D3DTS_WORLD, &world_);
@@ -133,7 +155,26 @@ class RecordingObjekt : public Base {
     device->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
     device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
     device->SetTexture(0, nullptr);
-    device->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE);
+    if (Zelvo::Effect* current = getEffect(); current && current->getD3DXEffect()) {
+      ID3DXEffect* fx = current->getD3DXEffect();
+      D3DXMATRIX worldView, worldViewProjection, inverse, transposeInverse;
+      D3DXMatrixMultiply(&worldView, &world_, &camera.getViewMatrix());
+      D3DXMatrixMultiply(&worldViewProjection, &worldView, &camera.getProjectionMatrix());
+      D3DXMatrixInverse(&inverse, nullptr, &world_);
+      D3DXMatrixTranspose(&transposeInverse, &inverse);
+      fx->SetMatrix("g_WorldViewProjection", &worldViewProjection);
+      fx->SetMatrix("g_World", &world_);
+      fx->SetMatrix("g_WorldView", &worldView);
+      fx->SetMatrix("g_WorldTransposeInv", &transposeInverse);
+      const D3DXVECTOR4 material(base.r, base.g, base.b, base.a);
+      fx->SetVector("g_materialcolor", &material);
+      D3DXVECTOR3 eye;
+      camera.getViewPosition(eye);
+      const D3DXVECTOR4 eyeAt(eye.x, eye.y, eye.z, 1.0f);
+      fx->SetVector("g_CameraPosWorld", &eyeAt);
+      fx->CommitChanges();
+    }
+    device->SetFVF(D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_DIFFUSE | D3DFVF_TEX1);
     device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, static_cast<UINT>(vertices.size() / 3),
                             vertices.data(), sizeof(Vertex));
   }
@@ -174,6 +215,61 @@ float2 g_depth;
 technique Plain { pass { } }
 )";
 
+// An effect whose one technique is named after a scene routine, with the
+// parameters at the registers the routines read; the shader functions name
+// every parameter so that the effect loads them all.
+inline std::string routineEffectSource(const std::string& routine) {
+  return R"(float4x4 g_WorldViewProjection : register(c0);
+float4x4 g_World : register(c4);
+float4x4 g_WorldView : register(c8);
+float4x4 g_WorldTransposeInv : register(c12);
+float4x4 g_ViewToLightProj : register(c16);
+float4 g_LightDir : register(c20);
+float4 g_LightDiffuse : register(c21);
+float4 g_LightAmbient : register(c22);
+float4 g_CameraPosWorld : register(c23);
+float4 g_materialcolor : register(c25);
+float4 g_MaskColor : register(c26) = {1, 1, 1, 1};
+float g_SpecExpon : register(c27) = 24;
+float g_Ks : register(c28) = 0.25;
+float4 g_tiling_wave : register(c32) = {1, 1, 0, 0};
+float4 g_height_wave : register(c33);
+float4 g_geschwindigkeit : register(c34);
+float4 g_tiling : register(c35) = {1, 1, 0, 0};
+float4 g_WaterColor : register(c36) = {0.2, 0.45, 0.55, 1};
+float4 g_WaterFogColor : register(c37) = {0.05, 0.15, 0.2, 1};
+float g_FresnelFaktor : register(c38) = 2;
+float g_fWaterHeight : register(c39);
+float g_MaxWaterRefracDepth : register(c40);
+texture g_ShadowTexture;
+texture g_ReflectionMap;
+texture g_RefractionMap;
+texture g_DepthMap;
+sampler2D shadowSampler : register(s2) = sampler_state {
+  Texture = <g_ShadowTexture>; MinFilter = POINT; MagFilter = POINT; AddressU = CLAMP; AddressV = CLAMP; };
+sampler2D reflectionSampler : register(s3) = sampler_state {
+  Texture = <g_ReflectionMap>; MinFilter = LINEAR; MagFilter = LINEAR; AddressU = CLAMP; AddressV = CLAMP; };
+sampler2D refractionSampler : register(s4) = sampler_state {
+  Texture = <g_RefractionMap>; MinFilter = LINEAR; MagFilter = LINEAR; AddressU = CLAMP; AddressV = CLAMP; };
+sampler2D depthSampler : register(s5) = sampler_state {
+  Texture = <g_DepthMap>; MinFilter = LINEAR; MagFilter = LINEAR; AddressU = CLAMP; AddressV = CLAMP; };
+float4 VS(float4 p : POSITION) : POSITION {
+  return mul(p, g_WorldViewProjection) + mul(p, g_World) + mul(p, g_WorldView)
+       + mul(p, g_WorldTransposeInv) + mul(p, g_ViewToLightProj) + g_CameraPosWorld
+       + g_tiling_wave + g_tiling + g_geschwindigkeit + g_fWaterHeight + g_MaxWaterRefracDepth;
+}
+float4 PS(float2 uv : TEXCOORD0) : COLOR {
+  return tex2D(shadowSampler, uv) + tex2D(reflectionSampler, uv) + tex2D(refractionSampler, uv)
+       + tex2D(depthSampler, uv) + g_LightDir + g_LightDiffuse + g_LightAmbient + g_materialcolor
+       + g_MaskColor + g_SpecExpon + g_Ks + g_height_wave + g_WaterColor + g_WaterFogColor
+       + g_FresnelFaktor + g_fWaterHeight + g_MaxWaterRefracDepth + g_CameraPosWorld;
+}
+technique )" +
+         routine +
+         R"( { pass { VertexShader = compile vs_3_0 VS(); PixelShader = compile ps_3_0 PS(); } }
+)";
+}
+
 class PipelineTest : public ::testing::Test {
  public:
   static constexpr UINT kWidth = 160;
@@ -184,7 +280,7 @@ class PipelineTest : public ::testing::Test {
     graphics_test::engine();
     platform_.emplace(&clock);
     platform_->backend().setDisplayModes(
-        {{kWidth, kHeight, 60, 32}, {1024, 768, 60, 32}, {1280, 720, 60, 32}});
+        {{kWidth, kHeight, 60, 32}, {320, 240, 60, 32}, {1024, 768, 60, 32}, {1280, 720, 60, 32}});
     platform_->backend().setUsableArea({0, 0, 1920, 1200});
     startDevice(kWidth, kHeight);
     Zelvo::Effect::useCache = false;
@@ -215,13 +311,24 @@ class PipelineTest : public ::testing::Test {
 
   // An effect of the test source under `name`; the fixture owns it.
   Zelvo::Effect* makeEffect(const std::wstring& name) {
-    platform_->folder().write("data/FX/pipeline.fx", kPipelineEffectSource);
+    return buildEffect(name, "pipeline", kPipelineEffectSource);
+  }
+  // An effect drawing through the scene routine of that name.
+  Zelvo::Effect* makeRoutineEffect(const std::string& routine) {
+    return buildEffect(std::wstring(routine.begin(), routine.end()), routine,
+                       routineEffectSource(routine));
+  }
+
+  Zelvo::Effect* buildEffect(const std::wstring& name, const std::string& file,
+                             const std::string& source) {
+    platform_->folder().write("data/FX/" + file + ".fx", source);
     Zelvo::XMLNode node(L"EFFECT");
     node.addAttribute(new Zelvo::XMLAttribute(L"NAME", name));
     node.addAttribute(new Zelvo::XMLAttribute(L"PRE_COMPILE", L"0"));
-    auto* file = new Zelvo::XMLNode(L"FILE");
-    file->addAttribute(new Zelvo::XMLAttribute(L"FILENAME", L"data\\FX\\pipeline.fx"));
-    node.addChild(file);
+    auto* fileNode = new Zelvo::XMLNode(L"FILE");
+    fileNode->addAttribute(new Zelvo::XMLAttribute(
+        L"FILENAME", L"data\\FX\\" + std::wstring(file.begin(), file.end()) + L".fx"));
+    node.addChild(fileNode);
     auto effect =
         std::make_unique<Zelvo::Effect>(Zelvo::EffectManager::getInstance()->getContext(), false);
     EXPECT_TRUE(effect->createFromNode(&node)) << "the test effect does not build";

@@ -6,6 +6,7 @@
 #include <set>
 
 #include <core/AnsiConversion.h>
+#include <platform/crt/LetterCase.h>
 #include <platform/win32/Utf8.h>
 
 namespace gobpack {
@@ -13,15 +14,6 @@ namespace gobpack {
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string lowerAscii(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') {
-      c = static_cast<char>(c - 'A' + 'a');
-    }
-  }
-  return text;
-}
 
 // Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
 std::optional<std::u16string> decodeUtf8(std::span<const std::uint8_t> bytes) {
@@ -104,7 +96,7 @@ bool sameFile(const fs::path& a, const fs::path& b) {
 }  // namespace
 
 bool isNodeFileName(const fs::path& file) {
-  const std::string extension = lowerAscii(file.extension().string());
+  const std::string extension = platform::crt::lowerCaseAtoZ(file.extension().string());
   return std::any_of(std::begin(kNodeFileExtensions), std::end(kNodeFileExtensions),
                      [&extension](const char* known) { return extension == known; });
 }
@@ -170,7 +162,7 @@ bool collectFolder(const fs::path& folder, bool convertNodeFiles, const fs::path
             [](const auto& a, const auto& b) { return a.name < b.name; });
   std::set<std::string> folded;
   for (const Zelvo::GOBWriterEntry& entry : entries) {
-    if (!folded.insert(lowerAscii(entry.name)).second) {
+    if (!folded.insert(platform::crt::lowerCaseAtoZ(entry.name)).second) {
       report.errors.push_back(entry.name + ": another file differs from it only in letter case");
     }
   }

@@ -43,18 +43,27 @@ TEST(EventScript, ReadsWhatATestWantsToSee) {
       "41 counter SCORE\n"
       "1 fixedstep 12.5\n"
       "2 fixedstep 0\n"
-      "3 fixedstep\n");
-  ASSERT_EQ(events.size(), 4u);
+      "3 fixedstep\n"
+      "4 hold\n"
+      "5 resume\n"
+      "6 seed 7\n"
+      "7 seed\n");
+  ASSERT_EQ(events.size(), 7u);
   EXPECT_EQ(events[0].action, Action::FixedStep);
   EXPECT_DOUBLE_EQ(events[0].milliseconds, 12.5);
-  EXPECT_EQ(events[1].action, Action::Capture);
-  EXPECT_EQ(events[1].file, "frame.ppm");
-  EXPECT_EQ(events[2].action, Action::Menu);
-  EXPECT_EQ(events[2].step, 20);
-  EXPECT_EQ(events[2].file, "/tmp/menu.txt");
-  EXPECT_EQ(events[3].action, Action::Counter);
-  EXPECT_EQ(events[3].target, "SCORE");
-  EXPECT_EQ(events[3].file, "score.txt");
+  EXPECT_EQ(events[1].action, Action::Hold);
+  EXPECT_EQ(events[1].step, 4);
+  EXPECT_EQ(events[2].action, Action::Resume);
+  EXPECT_EQ(events[3].action, Action::Seed);
+  EXPECT_EQ(events[3].seed, 7u);
+  EXPECT_EQ(events[4].action, Action::Capture);
+  EXPECT_EQ(events[4].file, "frame.ppm");
+  EXPECT_EQ(events[5].action, Action::Menu);
+  EXPECT_EQ(events[5].step, 20);
+  EXPECT_EQ(events[5].file, "/tmp/menu.txt");
+  EXPECT_EQ(events[6].action, Action::Counter);
+  EXPECT_EQ(events[6].target, "SCORE");
+  EXPECT_EQ(events[6].file, "score.txt");
 }
 
 TEST(EventScript, ReadsMouseCommandsByWindowNameOrPoint) {

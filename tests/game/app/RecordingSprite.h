@@ -27,7 +27,7 @@ class RecordingSprite : public Zelvo::BaseSprite {
  public:
   struct Draw {
     Zelvo::Texture2D* texture;
-    Edges source;
+    Edges source;  // all zero for the whole texture
     Edges target;
     DWORD flagsX;
     DWORD flagsY;
@@ -42,7 +42,8 @@ class RecordingSprite : public Zelvo::BaseSprite {
   using BaseSprite::drawInRect;
   bool drawInRect(Zelvo::Texture2D* texture, const RECT* source, const Zelvo::FloatRect& target,
                   const DWORD& flagsX, const DWORD& flagsY, const D3DCOLOR& colour) override {
-    draws.push_back({texture, edges(*source), edges(target), flagsX, flagsY, colour});
+    draws.push_back(
+        {texture, source ? edges(*source) : Edges{}, edges(target), flagsX, flagsY, colour});
     return true;
   }
 

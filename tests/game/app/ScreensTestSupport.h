@@ -134,7 +134,7 @@ class ScreensTest : public ::testing::Test {
 
   // A texture of that name in the device's texture manager.
   static Zelvo::Texture2D* addTexture(const std::wstring& name) {
-    auto* texture = new Zelvo::Texture2D();
+    auto* texture = new Zelvo::Texture2D(textures().getContext());
     texture->rename(name);
     textures().add(texture, true);
     return texture;

@@ -12,7 +12,8 @@ namespace {
 // entered in the animation library's textures under `name`.
 template <class ColourAt>
 bool addTexture(const std::wstring& name, UINT width, UINT height, ColourAt colourAt) {
-  auto* texture = new Zelvo::Texture2D();
+  Zelvo::TextureManager& library = Zelvo::Texture2DAnimationManager::getInstance()->textures;
+  auto* texture = new Zelvo::Texture2D(library.getContext());
   texture->rename(name);
   if (!texture->create(width, height, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED)) {
     texture->release();
@@ -23,7 +24,7 @@ bool addTexture(const std::wstring& name, UINT width, UINT height, ColourAt colo
       texture->writePixel(colourAt(x, y), x, y);
     }
   }
-  return Zelvo::Texture2DAnimationManager::getInstance()->textures.add(texture, true);
+  return library.add(texture, true);
 }
 
 bool makeLibrary() {

@@ -54,7 +54,7 @@ class TimeFliessbandSpawnTest : public ObjectsFixture {
     spawn().clear();
     load(kObjects);
     manager().initAll();
-    crt::srand(1);
+    platform::crt::srand(1);
   }
   ~TimeFliessbandSpawnTest() override { spawn().clear(); }
 

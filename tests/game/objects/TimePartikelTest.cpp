@@ -69,7 +69,7 @@ class TimePartikelTest : public ObjectsFixture {
     ObjectsFixture::SetUp();
     partikels().clear();
     partikels().load(parse(kPartikelFile));
-    crt::srand(1);
+    platform::crt::srand(1);
   }
   ~TimePartikelTest() override { partikels().clear(); }
 
@@ -174,7 +174,7 @@ TEST_F(TimePartikelTest, SpawnedParticlesLieInsideTheRangesAndRepeatWithTheSeed)
       L"SPEED_MINMAX=\"10 20\" ROTATION_MINMAX=\"0 360\" SIZE_MINMAX=\"0.5 2\" "
       L"COLOR_MINMAX=\"FF000000 FFFFFFFF 1\"";
   auto run = [&] {
-    crt::srand(7);
+    platform::crt::srand(7);
     Held<TimePartikelEmitter> sprayer = emitter(settings);
     std::vector<float> seen;
     for (int step = 0; step < 10; ++step) {

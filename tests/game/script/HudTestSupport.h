@@ -115,7 +115,7 @@ class HudTest : public ::testing::Test {
     if (textures.findTexture2D(name, found)) {
       return found;
     }
-    auto* made = new Zelvo::Texture2D();
+    auto* made = new Zelvo::Texture2D(textures.getContext());
     made->rename(name);
     textures.add(made, true);
     return made;

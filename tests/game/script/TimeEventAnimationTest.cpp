@@ -29,7 +29,7 @@ void makeAnimationEventLibrary() {
   Zelvo::TextureManager& textures = *Zelvo::D3DInterface::getInstance()->getTextureManager();
   Zelvo::Texture2D* found = nullptr;
   if (!textures.findTexture2D(L"AnimEvTex", found)) {
-    auto* texture = new Zelvo::Texture2D();
+    auto* texture = new Zelvo::Texture2D(textures.getContext());
     texture->rename(L"AnimEvTex");
     textures.add(texture, true);
   }

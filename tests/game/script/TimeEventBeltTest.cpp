@@ -59,7 +59,7 @@ class TimeEventBeltTest : public ScriptTest {
     ASSERT_TRUE(root.load(kBeltObjects, 1));
     objects().load(root);
     objects().initAll();
-    crt::srand(1);
+    platform::crt::srand(1);
   }
   void TearDown() override {
     objects().clear();

@@ -47,7 +47,7 @@ class TimeEventObjectsTest : public ScriptTest {
     Zelvo::XMLNode root;
     ASSERT_TRUE(root.load(kObjects, 1));
     objects().load(root);
-    crt::srand(1);
+    platform::crt::srand(1);
   }
   void TearDown() override {
     objects().clear();

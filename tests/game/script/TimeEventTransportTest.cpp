@@ -65,7 +65,7 @@ class TimeEventTransportTest : public ScriptTest {
         L"</COMBI><ACTIVE_COMBIS> \"|R|\" </ACTIVE_COMBIS></SPAWN>",
         1));
     TimeFliessbandSpawn::getInstance()->load(spawn);
-    crt::srand(1);
+    platform::crt::srand(1);
   }
   void TearDown() override {
     TimeFliessbandSpawn::getInstance()->clear();

@@ -51,7 +51,7 @@ class TimeWishManagerTest : public ScriptTest {
     ASSERT_TRUE(root.load(kWishObjects, 1));
     objects().load(root);
     load(probe(L"Paid") + probe(L"Left") + probe(L"Late"));
-    crt::srand(1);
+    platform::crt::srand(1);
   }
   void TearDown() override {
     wishes().clear();

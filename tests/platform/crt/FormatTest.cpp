@@ -10,7 +10,7 @@
 
 namespace {
 
-using crt::FormatArg;
+using platform::crt::FormatArg;
 
 struct Case {
   std::wstring_view format;
@@ -20,18 +20,21 @@ struct Case {
 
 void expectCases(const std::vector<Case>& cases) {
   for (const Case& c : cases) {
-    crt::FormatReport report;
-    EXPECT_EQ(crt::formatList(c.format, c.args, crt::kDefaultFormatLimit, &report), c.expected)
+    platform::crt::FormatReport report;
+    EXPECT_EQ(
+        platform::crt::formatList(c.format, c.args, platform::crt::kDefaultFormatLimit, &report),
+        c.expected)
         << "format: " << std::wstring(c.format);
     EXPECT_TRUE(report.wellFormed()) << "format: " << std::wstring(c.format);
   }
 }
 
 TEST(Format, VariadicFrontBuildsTheTypedList) {
-  EXPECT_EQ(crt::format(L"%d of %s", 3, L"x"), L"3 of x");
-  EXPECT_EQ(crt::format(L"%s|%S|%u|%.1f", std::wstring(L"w"), std::string("n"), 7u, 0.25f),
-            L"w|n|7|0.3");
-  EXPECT_EQ(crt::format(L"100%%"), L"100%");
+  EXPECT_EQ(platform::crt::format(L"%d of %s", 3, L"x"), L"3 of x");
+  EXPECT_EQ(
+      platform::crt::format(L"%s|%S|%u|%.1f", std::wstring(L"w"), std::string("n"), 7u, 0.25f),
+      L"w|n|7|0.3");
+  EXPECT_EQ(platform::crt::format(L"100%%"), L"100%");
 }
 
 TEST(Format, IntegersFollowFlagsWidthPrecisionAndLength) {
@@ -112,7 +115,7 @@ TEST(Format, ConversionsThatDoNotFitTheirArgumentsStayAsWritten) {
     std::wstring_view format;
     std::vector<FormatArg> args;
     std::wstring_view expected;
-    crt::FormatReport report;  // missing, mismatched, invalid, unused
+    platform::crt::FormatReport report;  // missing, mismatched, invalid, unused
   };
   const std::vector<Mismatch> cases = {
       {L"%d of %d", {3}, L"3 of %d", {1, 0, 0, 0}},
@@ -129,8 +132,10 @@ TEST(Format, ConversionsThatDoNotFitTheirArgumentsStayAsWritten) {
       {L"%d", {1, 2, 3}, L"1", {0, 0, 0, 2}},
   };
   for (const Mismatch& c : cases) {
-    crt::FormatReport report;
-    EXPECT_EQ(crt::formatList(c.format, c.args, crt::kDefaultFormatLimit, &report), c.expected)
+    platform::crt::FormatReport report;
+    EXPECT_EQ(
+        platform::crt::formatList(c.format, c.args, platform::crt::kDefaultFormatLimit, &report),
+        c.expected)
         << "format: " << std::wstring(c.format);
     EXPECT_EQ(report.missingArguments, c.report.missingArguments) << std::wstring(c.format);
     EXPECT_EQ(report.mismatchedArguments, c.report.mismatchedArguments) << std::wstring(c.format);
@@ -141,22 +146,25 @@ TEST(Format, ConversionsThatDoNotFitTheirArgumentsStayAsWritten) {
 
 TEST(Format, OutputIsCutAtTheLimitAndAtTheFirstZero) {
   const std::wstring longText(500, L'x');
-  crt::FormatReport report;
-  const std::wstring cut =
-      crt::formatList(L"Name: %s!", crt::makeFormatArgs(longText), 127, &report);
+  platform::crt::FormatReport report;
+  const std::wstring cut = platform::crt::formatList(
+      L"Name: %s!", platform::crt::makeFormatArgs(longText), 127, &report);
   EXPECT_EQ(cut, L"Name: " + std::wstring(121, L'x'));
   EXPECT_TRUE(report.wellFormed());
 
-  EXPECT_EQ(crt::formatList(L"%10d", crt::makeFormatArgs(1), 5), L"     ");
-  EXPECT_EQ(crt::formatList(L"ab", {}, 0), L"");
+  EXPECT_EQ(platform::crt::formatList(L"%10d", platform::crt::makeFormatArgs(1), 5), L"     ");
+  EXPECT_EQ(platform::crt::formatList(L"ab", {}, 0), L"");
   // Widths and precisions from data cost nothing past the limit.
-  EXPECT_EQ(crt::formatList(L"%999999999999d|%.2147483647f", crt::makeFormatArgs(1, 1.0), 4),
+  EXPECT_EQ(platform::crt::formatList(L"%999999999999d|%.2147483647f",
+                                      platform::crt::makeFormatArgs(1, 1.0), 4),
             L"    ");
-  EXPECT_EQ(crt::formatList(L"%-*s|", crt::makeFormatArgs(INT32_MIN, L"a"), 3), L"a  ");
-  EXPECT_EQ(crt::formatList(L"%.2147483647f", crt::makeFormatArgs(1.0), 6), L"1.0000");
+  EXPECT_EQ(platform::crt::formatList(L"%-*s|", platform::crt::makeFormatArgs(INT32_MIN, L"a"), 3),
+            L"a  ");
+  EXPECT_EQ(platform::crt::formatList(L"%.2147483647f", platform::crt::makeFormatArgs(1.0), 6),
+            L"1.0000");
 
-  EXPECT_EQ(crt::format(L"a%cb", 0), L"a");
-  EXPECT_EQ(crt::format(std::wstring_view(L"a\0%d", 4), 5), L"a");
+  EXPECT_EQ(platform::crt::format(L"a%cb", 0), L"a");
+  EXPECT_EQ(platform::crt::format(std::wstring_view(L"a\0%d", 4), 5), L"a");
 }
 
 }  // namespace

@@ -44,7 +44,7 @@ TEST(NumberText, SignedIntegersReadLikeThirtyTwoBitWcstol) {
   for (const IntCase& c : cases) {
     SCOPED_TRACE(testing::Message() << "text \"" << c.text << "\" base " << c.base);
     std::size_t consumed = 99;
-    EXPECT_EQ(crt::parseInt32(c.text, c.base, &consumed), c.expected);
+    EXPECT_EQ(platform::crt::parseInt32(c.text, c.base, &consumed), c.expected);
     EXPECT_EQ(consumed, c.consumed);
   }
 }
@@ -75,7 +75,7 @@ TEST(NumberText, UnsignedIntegersWrapNegativesAndSaturateAtThirtyTwoBits) {
   for (const IntCase& c : cases) {
     SCOPED_TRACE(testing::Message() << "text \"" << c.text << "\" base " << c.base);
     std::size_t consumed = 99;
-    EXPECT_EQ(crt::parseUInt32(c.text, c.base, &consumed), c.expected);
+    EXPECT_EQ(platform::crt::parseUInt32(c.text, c.base, &consumed), c.expected);
     EXPECT_EQ(consumed, c.consumed);
   }
 }
@@ -111,7 +111,7 @@ TEST(NumberText, DoublesReadInTheCLocaleAndStopAtTheFirstOtherCharacter) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "text \"" << c.text << "\"");
     std::size_t consumed = 99;
-    EXPECT_EQ(crt::parseDouble(c.text, &consumed), c.expected);
+    EXPECT_EQ(platform::crt::parseDouble(c.text, &consumed), c.expected);
     EXPECT_EQ(consumed, c.consumed);
   }
 }
@@ -127,17 +127,17 @@ TEST(NumberText, DoublesWriteWithSixSignificantDigits) {
       {1e100, L"1e+100"}, {1.0 / 3.0, L"0.333333"}, {static_cast<double>(0.1f), L"0.1"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(crt::formatDouble(c.value), c.expected) << c.value;
+    EXPECT_EQ(platform::crt::formatDouble(c.value), c.expected) << c.value;
   }
 }
 
 TEST(NumberText, IntegersWriteWithoutPrefixOrPadding) {
-  EXPECT_EQ(crt::formatInt(-42), L"-42");
-  EXPECT_EQ(crt::formatInt(kIntMin), L"-2147483648");
-  EXPECT_EQ(crt::formatUInt(kUIntMax), L"4294967295");
-  EXPECT_EQ(crt::formatHex(kUIntMax), L"ffffffff");
-  EXPECT_EQ(crt::formatHex(0), L"0");
-  EXPECT_EQ(crt::formatHex(0xABC), L"abc");
+  EXPECT_EQ(platform::crt::formatInt(-42), L"-42");
+  EXPECT_EQ(platform::crt::formatInt(kIntMin), L"-2147483648");
+  EXPECT_EQ(platform::crt::formatUInt(kUIntMax), L"4294967295");
+  EXPECT_EQ(platform::crt::formatHex(kUIntMax), L"ffffffff");
+  EXPECT_EQ(platform::crt::formatHex(0), L"0");
+  EXPECT_EQ(platform::crt::formatHex(0xABC), L"abc");
 }
 
 }  // namespace

@@ -12,34 +12,34 @@ namespace {
 std::vector<int> draw(int count) {
   std::vector<int> values;
   for (int i = 0; i < count; ++i) {
-    values.push_back(crt::rand());
+    values.push_back(platform::crt::rand());
   }
   return values;
 }
 
 TEST(Rand, FollowsTheRuntimeSequenceFromSeedOneAndAfterSrand) {
-  crt::srand(1);
+  platform::crt::srand(1);
   EXPECT_EQ(draw(5), (std::vector<int>{41, 18467, 6334, 26500, 19169}));
-  crt::srand(0);
+  platform::crt::srand(0);
   EXPECT_EQ(draw(3), (std::vector<int>{38, 7719, 21238}));
-  crt::srand(12345);
+  platform::crt::srand(12345);
   EXPECT_EQ(draw(3), (std::vector<int>{7584, 19164, 25795}));
 }
 
 TEST(Rand, StaysInRangeAcrossTheWholeState) {
-  crt::srand(0xFFFFFFFFu);
-  int lowest = crt::kRandMax;
+  platform::crt::srand(0xFFFFFFFFu);
+  int lowest = platform::crt::kRandMax;
   int highest = 0;
   for (int value : draw(100000)) {
     lowest = std::min(lowest, value);
     highest = std::max(highest, value);
   }
   EXPECT_EQ(lowest, 0);
-  EXPECT_EQ(highest, crt::kRandMax);
+  EXPECT_EQ(highest, platform::crt::kRandMax);
 }
 
 TEST(Rand, EachThreadStartsItsOwnSequenceAtSeedOne) {
-  crt::srand(777);
+  platform::crt::srand(777);
   std::vector<int> other;
   std::thread([&] { other = draw(2); }).join();
   EXPECT_EQ(other, (std::vector<int>{41, 18467}));
@@ -52,12 +52,12 @@ std::vector<int> iota(int count) {
 }
 
 TEST(RandomShuffle, IsADeterministicPermutation) {
-  crt::srand(1);
+  platform::crt::srand(1);
   std::vector<int> first = iota(50);
-  crt::randomShuffle(first.begin(), first.end());
-  crt::srand(1);
+  platform::crt::randomShuffle(first.begin(), first.end());
+  platform::crt::srand(1);
   std::vector<int> second = iota(50);
-  crt::randomShuffle(second.begin(), second.end());
+  platform::crt::randomShuffle(second.begin(), second.end());
 
   EXPECT_EQ(first, second);
   EXPECT_NE(first, iota(50));
@@ -65,19 +65,19 @@ TEST(RandomShuffle, IsADeterministicPermutation) {
   EXPECT_EQ(first, iota(50));
 
   std::vector<int> empty;
-  crt::randomShuffle(empty.begin(), empty.end());
+  platform::crt::randomShuffle(empty.begin(), empty.end());
   std::vector<int> one{7};
-  crt::randomShuffle(one.begin(), one.end());
+  platform::crt::randomShuffle(one.begin(), one.end());
   EXPECT_EQ(one, std::vector<int>{7});
 }
 
 TEST(RandomShuffle, MixesListsLongerThanOneDraw) {
   // With single 15-bit draws, every element from position 32768 on would
   // swap into the first 32768 places, and no late element would stay late.
-  crt::srand(1);
+  platform::crt::srand(1);
   constexpr int kCount = 100000;
   std::vector<int> values = iota(kCount);
-  crt::randomShuffle(values.begin(), values.end());
+  platform::crt::randomShuffle(values.begin(), values.end());
   int lateStaysLate = 0;
   for (int i = 32768; i < kCount; ++i) {
     if (values[static_cast<std::size_t>(i)] >= 32768 && values[static_cast<std::size_t>(i)] != i) {

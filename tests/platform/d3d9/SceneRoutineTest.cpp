@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
+#include <limits>
 #include <omp.h>
 #include <utility>
 #include <vector>
@@ -164,6 +165,28 @@ TEST_F(SceneRoutines, LightIsAmbientPlusDiffuseByTheAngleTimesTheMaterial) {
   }
 }
 
+// Broken highlight constants give a plain colour, never NaN or infinity.
+TEST_F(SceneRoutines, BrokenHighlightConstantsLeaveTheColourFinite) {
+  makeTarget(2, 2, D3DFMT_A32B32G32R32F);
+  use("Mesh");
+  light({0.5f, 0.5f, 0.5f, 1}, {0.25f, 0.25f, 0.25f, 1});
+  set(scene_registers::kCameraPosWorld, {0, 0, -5, 1});
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const struct {
+    float power, amount;
+  } cases[] = {{inf, 1}, {nan, 1}, {-8, 1}, {0, 1}, {16, inf}, {16, -1}};
+  for (const auto& c : cases) {
+    set(scene_registers::kSpecExpon, {c.power, 0, 0, 0});
+    set(scene_registers::kKs, {c.amount, 0, 0, 0});
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
+    drawRect(-1, -1, 1, 1, 0.5f);
+    for (const float channel : at(1, 1)) {
+      EXPECT_TRUE(std::isfinite(channel)) << c.power << " " << c.amount;
+    }
+  }
+}
+
 // A map whose left half holds depth 0.25 and right half 1, over a
 // receiver at depth 0.5 eight pixels wide: the left is in shadow, the
 // filtered qualities soften the edge between pixels 3 and 4.
@@ -217,6 +240,39 @@ TEST_F(SceneRoutines, WaterDepthIsHowFarBelowTheSurfaceInUnitsOfTheRange) {
   const float expected[4] = {0, 0, 0.5f, 1};
   for (int y = 0; y < 4; ++y) {
     EXPECT_EQ(at(0, y)[0], expected[y]) << "row " << y;
+  }
+}
+
+// Water seen straight on shows the refraction image tinted by its colour;
+// seen at a grazing angle, the reflection image.
+TEST_F(SceneRoutines, WaterRefractsWhenSeenFromAboveAndReflectsAtAGrazingLook) {
+  makeTarget(4, 4, D3DFMT_A32B32G32R32F, 0);
+  use("Water");
+  light({1, 1, 1, 1}, {0, 0, 0, 1});
+  device->SetTexture(scene_samplers::kReflection, floatTexture(1, 1, {{1, 0, 0, 1}}));
+  device->SetTexture(scene_samplers::kRefraction, floatTexture(1, 1, {{0, 0, 1, 1}}));
+  constexpr int kHeightWave = scene_registers::kFamily + 1;
+  constexpr int kWaterColor = scene_registers::kFamily + 4;
+  constexpr int kFresnel = scene_registers::kFamily + 6;
+  set(kHeightWave, {0, 0, 0, 0});  // a still surface
+  set(kWaterColor, {0.5f, 0.5f, 0.5f, 0.75f});
+  set(kFresnel, {5, 0, 0, 0});
+  const struct {
+    Vec4 camera;
+    Vec4 expected;
+  } cases[] = {{{0, 0, -1e6f, 1}, {0, 0, 0.5f, 0.75f}},  // along the normal: refraction x colour
+               {{1e6f, 0, 0, 1}, {1, 0, 0, 0.75f}}};     // along the surface: reflection
+  for (const auto& c : cases) {
+    set(scene_registers::kCameraPosWorld, c.camera);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
+    drawRect(-1, -1, 1, 1, 0.5f);
+    const Vec4 pixel = at(2, 2);
+    for (std::size_t k = 0; k < 4; ++k) {
+      EXPECT_NEAR(pixel[k], c.expected[k], 1e-5f) << "channel " << k;
+    }
+  }
+  for (int s : {scene_samplers::kReflection, scene_samplers::kRefraction}) {
+    device->SetTexture(static_cast<DWORD>(s), nullptr);
   }
 }
 

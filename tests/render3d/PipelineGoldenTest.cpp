@@ -1,0 +1,153 @@
+// Pictures drawn through the pipeline with the scene routines: water with
+// its reflection and refraction, compared with a golden image (every
+// channel within 2 of 255); and the same picture of the whole pipeline
+// (lit scene, shadows, water) after a hundred device losses and resets.
+
+#include <gtest/gtest.h>
+
+#include <render3d/RenderManager.h>
+#include <render3d/RenderPassShadow.h>
+#include <render3d/RenderPassWater.h>
+#include <render3d/SceneGraph.h>
+#include <tests/render3d/PipelineTestSupport.h>
+
+namespace pipeline_test {
+namespace {
+
+using Zelvo::RenderPassTechnique;
+
+constexpr int kGoldenTolerance = 2;
+
+std::string goldenPath(const std::string& name) {
+  return std::string(ZELVO_TEST_DATA) + "/" + name;
+}
+
+// The test scene: a ground plate, a red block and a blue pillar standing in
+// a pool, the sun from the upper left; every object in every step of the
+// passes "S" (shadow), "W" (water) and "SCENE".
+class PipelineGoldenTest : public PipelineTest {
+ protected:
+  void SetUp() override {
+    PipelineTest::SetUp();
+    device()->EndScene();
+    startDevice(320, 240);
+    mesh = makeRoutineEffect("Mesh");
+    depth = makeRoutineEffect("MeshDepth");
+    shadow = makeRoutineEffect("MeshShadowLow");
+    waterDepth = makeRoutineEffect("WaterDepth");
+    water = makeRoutineEffect("Water");
+    graph.getSunLightSystem().setLight({-0.6f, 1.0f, -0.5f}, {1.0f, 0.96f, 0.88f, 1.0f},
+                                       {0.35f, 0.38f, 0.45f, 1.0f});
+    const std::vector<std::vector<std::wstring>> solid{
+        {L"S", L"CAST"},       {L"S", L"RECEIVE"},    {L"SCENE"},
+        {L"W", L"REFLECTION"}, {L"W", L"REFRACTION"}, {L"W", L"DEPTH"}};
+    ground = std::make_unique<TestObjekt>(L"ground", calls, solid);
+    ground->minimum = {-6.0f, -2.0f, -6.0f};
+    ground->maximum = {6.0f, -1.5f, 6.0f};
+    ground->color = 0xFFC8B48C;
+    block = std::make_unique<TestObjekt>(L"block", calls, solid);
+    block->minimum = {-3.0f, -1.5f, -1.0f};
+    block->maximum = {-1.0f, 1.5f, 1.0f};
+    block->color = 0xFFC83C32;
+    pillar = std::make_unique<TestObjekt>(L"pillar", calls, solid);
+    pillar->minimum = {1.5f, -1.5f, 1.0f};
+    pillar->maximum = {2.5f, 3.0f, 2.0f};
+    pillar->color = 0xFF3C64C8;
+    pool = std::make_unique<TestWater>(L"pool", calls,
+                                       std::vector<std::vector<std::wstring>>{{L"W", L"WATER"}});
+    pool->minimum = {0.0f, -0.02f, -4.0f};
+    pool->maximum = {5.0f, 0.0f, 4.0f};
+    pool->color = 0xFFFFFFFF;
+    pool->effect = water;
+    for (TestObjekt* o : {ground.get(), block.get(), pillar.get()}) {
+      o->effects = {{RenderPassTechnique::T_DIFFUSE, mesh},
+                    {RenderPassTechnique::T_DEPTH, depth},
+                    {RenderPassTechnique::T_SHADOW, shadow},
+                    {RenderPassTechnique::T_DEPTH_WATER, waterDepth}};
+      graph.addObject(o);
+    }
+    graph.addObject(pool.get());
+    view = camera({-3.0f, 6.0f, -8.0f}, {0.5f, -0.5f, 0.5f});
+    view->setFOV(60.0, 0.0);
+    view->setZNearFar(1.0, 40.0);
+  }
+
+  void TearDown() override {
+    manager.reset();
+    for (Zelvo::BaseObjekt* o : std::initializer_list<Zelvo::BaseObjekt*>{
+             ground.get(), block.get(), pillar.get(), pool.get()}) {
+      graph.removeObject(o);
+    }
+    PipelineTest::TearDown();
+  }
+
+  // A render manager with the passes of the golden pictures, in use.
+  void loadPipeline(const wchar_t* shadowQuality, const wchar_t* waterQuality) {
+    manager = std::make_unique<Zelvo::RenderManager>();
+    manager->load(parse(std::wstring(LR"(<RENDERPASSES>
+      <RENDERPASS NAME="SCENE"/>
+      <RENDERPASS NAME="S" TYPE="SHADOW" SHADOW_QUALITY=")") +
+                        shadowQuality + LR"(">
+        <PSSM SPLITS="2" LAMBDA="0.5" LIGHTDIST="40" ZMIN_OFFSET="0" LIGHT_FOV="45"/></RENDERPASS>
+      <RENDERPASS NAME="W" TYPE="WATER" QUALITY=")" +
+                        waterQuality + LR"("/>
+      <ACTIVE_RENDERPASSES> "|SCENE|" "|S|" "|W|" </ACTIVE_RENDERPASSES>
+    </RENDERPASSES>)"));
+    manager->setSceneGraph(&graph);
+  }
+
+  // Clears the back buffer and draws the passes named, in order.
+  testing_support::Picture draw(std::initializer_list<const wchar_t*> passes) {
+    device()->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF8CA0B4, 1.0f, 0);
+    for (const wchar_t* name : passes) {
+      Zelvo::RenderPass* pass = manager->getRenderPass(name);
+      EXPECT_NE(pass, nullptr);
+      if (pass) {
+        pass->render(view.get());
+      }
+    }
+    return backBuffer();
+  }
+
+  CallLog calls;
+  Zelvo::SceneGraph graph;
+  Zelvo::Effect* mesh = nullptr;
+  Zelvo::Effect* depth = nullptr;
+  Zelvo::Effect* shadow = nullptr;
+  Zelvo::Effect* waterDepth = nullptr;
+  Zelvo::Effect* water = nullptr;
+  std::unique_ptr<TestObjekt> ground;
+  std::unique_ptr<TestObjekt> block;
+  std::unique_ptr<TestObjekt> pillar;
+  std::unique_ptr<TestWater> pool;
+  std::unique_ptr<Zelvo::LookAtCamera> view;
+  std::unique_ptr<Zelvo::RenderManager> manager;
+};
+
+TEST_F(PipelineGoldenTest, WaterWithReflectionAndRefraction) {
+  loadPipeline(L"NONE", L"MEDIUM");
+  EXPECT_TRUE(
+      matchesGolden(draw({L"SCENE", L"W"}), goldenPath("water.png"), kGoldenTolerance, false));
+}
+
+TEST_F(PipelineGoldenTest, AHundredLossesAndResetsLeaveNoLeakAndTheSamePicture) {
+  loadPipeline(L"LOW", L"MEDIUM");
+  const testing_support::Picture before = draw({L"SCENE", L"S", L"W"});
+  device()->EndScene();
+  const std::size_t resources = platform::d3d9::liveResources(device());
+  for (int i = 0; i < 100; ++i) {
+    ASSERT_TRUE(graphics_test::ProgramDevice::loseAndReset()) << "reset " << i;
+  }
+  EXPECT_EQ(platform::d3d9::liveResources(device()), resources);
+  ASSERT_EQ(device()->BeginScene(), D3D_OK);
+  const testing_support::Picture after = draw({L"SCENE", L"S", L"W"});
+  EXPECT_EQ(after.pixels, before.pixels);
+  auto* shadowPass = dynamic_cast<Zelvo::RenderPassShadow*>(manager->getRenderPass(L"S"));
+  auto* waterPass = dynamic_cast<Zelvo::RenderPassWater*>(manager->getRenderPass(L"W"));
+  ASSERT_TRUE(shadowPass && waterPass);
+  EXPECT_NE(shadowPass->getShadowTexture(), nullptr);
+  EXPECT_NE(waterPass->getRefractionTexture(), nullptr);
+}
+
+}  // namespace
+}  // namespace pipeline_test
