@@ -20,7 +20,7 @@ PACKAGES := build-essential cmake ninja-build pkg-config clang libclang-rt-14-de
 	timgm6mb-soundfont ffmpeg sound-theme-freedesktop libtinygltf-dev \
 	libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
 
-.PHONY: all run test deps build lint unit-test sanitize-test fuzz-test fuzz-long bench screenshots \
+.PHONY: all run test deps build lint unit-test sanitize-test fuzz-test fuzz-long bench level-soak screenshots \
 	audio-check clean
 
 all: build
@@ -75,6 +75,13 @@ test: lint unit-test sanitize-test fuzz-test
 
 bench: build
 	cmake --build $(BUILD) --target benchmarks
+
+# Ten minutes of a level's game time played fast, its memory sampled every
+# game minute (LEVEL=Level6 picks the level; Level1 without it).
+level-soak: build
+	cmake --build $(BUILD) --target level_benchmark
+	ZELVO_BENCH_LEVEL=$(LEVEL) OMP_WAIT_POLICY=passive \
+		$(BUILD)/benchmarks/level_benchmark --benchmark_filter=LevelTenMinutes
 
 # The README's pictures: the main menu from the real program on a virtual
 # display (Xvfb), two seconds after the menu came up; the screens it leads

@@ -7,17 +7,29 @@
 // level; nothing is drawn and no script is installed.
 //
 // One iteration is one level step (the goal is 500 microseconds or less of
-// CPU time); the counter "items" tells how many ride at the end. Run with
-// --benchmark_repetitions=5 and read the medians: the machine is shared.
+// CPU time); the counter "items" tells how many ride at the end.
+//
+// BeltFrame draws them: the game started as the program starts it, Level 1
+// loaded and shown on the in-game screen, the same ten belts added to it
+// with Level 1's own letters riding them (500 more level objects, each with
+// its picture), and one iteration is one frame of the game (Brevlund::render:
+// the level view, the HUD, the cursor) on one core.
+//
+// Run with --benchmark_repetitions=5 and read the medians (with
+// OMP_WAIT_POLICY=passive): the machine is shared.
 
+#include <omp.h>
 #include <string>
 
 #include <benchmark/benchmark.h>
 
+#include <benchmarks/GameSetup.h>
 #include <core/XMLNode.h>
+#include <game/app/TimeLevelLoader.h>
 #include <game/objects/TimeFliessband.h>
 #include <game/objects/TimeRenderObjectManager.h>
 #include <game/objects/TimeTransportObject.h>
+#include <gui/GUIMenuManagerN.h>
 
 namespace {
 
@@ -31,15 +43,15 @@ constexpr int kPieces = 10;
 constexpr int kItemsPerBelt = 50;
 constexpr double kLevelStep = 1.0 / 60.0;
 
-const std::wstring kBeltTemplates =
-    L"<VORLAGEN>"
+const std::wstring kBeltPieceTemplate =
     L"<RENDER_OBJECT TYPE=\"FLIESSBAND_PART\" NAME=\"Stueck\">"
     L"<LOCATION NAME=\"L\" SIZE=\"100 40\" PARAMS=\"ABSOLUT\"/>"
     L"<WAYPOINTS NAME=\"W\"><WAYPOINT POS_REL=\"0 0.5\"/><WAYPOINT POS_REL=\"1 0.5\"/></WAYPOINTS>"
-    L"</RENDER_OBJECT>"
+    L"</RENDER_OBJECT>";
+// An item without a picture, for the step alone.
+const std::wstring kItemTemplate =
     L"<RENDER_OBJECT TYPE=\"TRANSPORT_OBJEKT\" NAME=\"Brief\" WIDTH=\"0.15\">"
-    L"<LOCATION NAME=\"L\" SIZE=\"12 12\" PARAMS=\"ABSOLUT\"/></RENDER_OBJECT>"
-    L"</VORLAGEN>";
+    L"<LOCATION NAME=\"L\" SIZE=\"12 12\" PARAMS=\"ABSOLUT\"/></RENDER_OBJECT>";
 
 // A belt of `kPieces` pieces in row `row`; a loop joins its last piece to
 // its first.
@@ -62,12 +74,13 @@ std::wstring beltNode(int row, bool queue) {
   return node + L"</RENDER_OBJECT>";
 }
 
-// The level, with every item put on its belt one after the other, each
-// after the belt moved the one before it on by a little more than its width.
-void buildLevel() {
+// The belts, added to what the object manager holds, with every item (a
+// clone of the template "Brief", found among `templates` or the level's
+// own) put on its belt one after the other, each after the belt moved the
+// one before it on by a little more than its width.
+void addBelts(const std::wstring& templates) {
   TimeRenderObjectManager& objects = *TimeRenderObjectManager::getInstance();
-  objects.clear();
-  std::wstring file = L"<OBJECTS>" + kBeltTemplates + L"<OBJEKTE>";
+  std::wstring file = L"<OBJECTS><VORLAGEN>" + templates + L"</VORLAGEN><OBJEKTE>";
   for (int row = 0; row < kRunningBelts + kQueueBelts; ++row) {
     file += beltNode(row, row >= kRunningBelts);
   }
@@ -89,8 +102,9 @@ void buildLevel() {
 }
 
 void BeltStep(benchmark::State& state) {
-  buildLevel();
   TimeRenderObjectManager& objects = *TimeRenderObjectManager::getInstance();
+  objects.clear();
+  addBelts(kBeltPieceTemplate + kItemTemplate);
   for (auto _ : state) {
     objects.update(kLevelStep);
   }
@@ -104,6 +118,23 @@ void BeltStep(benchmark::State& state) {
   objects.clear();
 }
 BENCHMARK(BeltStep)->Unit(benchmark::kMicrosecond);
+
+void BeltFrame(benchmark::State& state) {
+  Brevlund& game = game_benchmark::startedGame();
+  if (!TimeManagement::TimeLevelLoader::getInstance()->loadNumber(1)) {
+    state.SkipWithError("Level 1 did not load");
+    return;
+  }
+  addBelts(kBeltPieceTemplate);
+  Zelvo::GUIMenuManagerN::getInstance()->activateMenu(L"INGAMEMENU", 0.0);
+  omp_set_num_threads(1);
+  for (auto _ : state) {
+    game.render();
+  }
+  state.counters["objects"] =
+      static_cast<double>(TimeRenderObjectManager::getInstance()->getObjects().size());
+}
+BENCHMARK(BeltFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

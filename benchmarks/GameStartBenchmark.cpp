@@ -31,17 +31,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include <core/ApplicationInfo.h>
-#include <core/GOBFile.h>
-#include <core/GOBManager.h>
-#include <core/ZelvoEngine.h>
-#include <game/app/Brevlund.h>
-#include <game/app/MyGlobals.h>
-#include <game/app/StartParams.h>
+#include <benchmarks/GameSetup.h>
 #include <game/app/TimeLevelLoader.h>
-#include <graphics/D3DInterface.h>
 #include <gui/GUIMenuManagerN.h>
-#include <services/ServiceSet.h>
 
 namespace {
 
@@ -49,20 +41,7 @@ namespace fs = std::filesystem;
 
 constexpr double kSplashSeconds = 3.0;
 
-// A save folder with one active profile, so that the main menu comes up.
-fs::path prepareSaveFolder() {
-  const fs::path home = fs::temp_directory_path() / ("game-benchmark-" + std::to_string(getpid()));
-  fs::create_directories(home / "Brevlund");
-  const std::string text =
-      "<PROFILE ACTIVE_PROFIL=\"Anna\"><PROFIL NAME=\"Anna\"><TUTORIAL SHOW=\"0\"/><STORY/>"
-      "<UNLOCKS/></PROFIL></PROFILE>";
-  std::ofstream out(home / "Brevlund" / "profile.prf", std::ios::binary);
-  out << "\xFF\xFE";
-  for (const char c : text) {
-    out << c << '\0';
-  }
-  return home;
-}
+using game_benchmark::prepareSaveFolder;
 
 // The run folder as a player has it after skipping the intro clip: every
 // entry of the real one but the clip, and a folder of its own for the logs.
@@ -113,31 +92,8 @@ void BM_StartToFirstMenu(benchmark::State& state) {
 }
 BENCHMARK(BM_StartToFirstMenu)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
 
-// The engine and the game as the program starts them, once per process.
-Brevlund& mainMenu() {
-  static Brevlund* game = [] {
-    setenv("ZELVO_BACKEND", "null", 1);
-    setenv("ZELVO_NO_DIALOGS", "1", 1);
-    setenv("XDG_DATA_HOME", prepareSaveFolder().c_str(), 1);
-    fs::current_path(ZELVO_RUN_DIR);
-    Zelvo::GOBManager& archives = Zelvo::GOBManager::getInstance();
-    archives.addGOB(new Zelvo::GOBFile(L"BASEGOB", L"brevdata.gob", 0));
-    archives.createDefaultOrder(0);
-    Zelvo::EngineServices::install(std::make_unique<Zelvo::ServiceSet>());
-    Zelvo::ZelvoEngine* engine = Zelvo::ZelvoEngine::getInstance();
-    engine->getApplicationInfo()->setSaveDirectoryMode(1);
-    engine->setUserGlobals(new TimeManagement::MyGlobals);
-    TimeManagement::useFirstStartDisplay(engine->params);
-    TimeManagement::forceStartParams(engine->params);
-    Zelvo::D3DInterface::getInstance()->createWindow();
-    engine->init();
-    return new Brevlund;
-  }();
-  return *game;
-}
-
 void BM_MainMenuFrame(benchmark::State& state) {
-  Brevlund& game = mainMenu();
+  Brevlund& game = game_benchmark::startedGame();
   omp_set_num_threads(1);
   for (auto _ : state) {
     game.render();
@@ -146,7 +102,7 @@ void BM_MainMenuFrame(benchmark::State& state) {
 BENCHMARK(BM_MainMenuFrame)->Unit(benchmark::kMillisecond);
 
 void BM_LoadLevelOne(benchmark::State& state) {
-  mainMenu();
+  game_benchmark::startedGame();
   TimeManagement::TimeLevelLoader& loader = *TimeManagement::TimeLevelLoader::getInstance();
   for (auto _ : state) {
     if (!loader.loadNumber(1)) {
@@ -158,7 +114,7 @@ void BM_LoadLevelOne(benchmark::State& state) {
 BENCHMARK(BM_LoadLevelOne)->Unit(benchmark::kMillisecond);
 
 void BM_LevelOneFrame(benchmark::State& state) {
-  Brevlund& game = mainMenu();
+  Brevlund& game = game_benchmark::startedGame();
   if (!TimeManagement::TimeLevelLoader::getInstance()->loadNumber(1)) {
     state.SkipWithError("Level 1 did not load");
     return;

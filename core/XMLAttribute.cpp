@@ -1,14 +1,15 @@
 #include "core/XMLAttribute.h"
 
 #include <ostream>
+#include <string_view>
 
 namespace Zelvo {
 namespace {
 
-std::wstring trimBlanks(const std::wstring& text) {
+std::wstring_view trimBlanks(std::wstring_view text) {
   const std::size_t first = text.find_first_not_of(L' ');
-  if (first == std::wstring::npos) {
-    return std::wstring();
+  if (first == std::wstring_view::npos) {
+    return {};
   }
   return text.substr(first, text.find_last_not_of(L' ') - first + 1);
 }
@@ -33,15 +34,16 @@ bool XMLAttribute::read(const XMLTokenList& tokens, std::size_t& index) {
   if (index >= tokens.size() || tokens[index].type != XMLToken::kAttribute) {
     return false;
   }
-  const std::wstring& text = tokens[index].text;
+  const std::wstring_view text = tokens[index].text;
   const std::size_t equals = text.find(L'=');
   name = trimBlanks(text.substr(0, equals));
-  std::wstring quoted = equals == std::wstring::npos ? std::wstring() : text.substr(equals + 1);
-  if (!quoted.empty() && quoted.front() == L'"') {
-    quoted.erase(0, 1);
+  std::wstring_view quoted =
+      equals == std::wstring_view::npos ? std::wstring_view() : text.substr(equals + 1);
+  if (quoted.starts_with(L'"')) {
+    quoted.remove_prefix(1);
   }
-  if (!quoted.empty() && quoted.back() == L'"') {
-    quoted.pop_back();
+  if (quoted.ends_with(L'"')) {
+    quoted.remove_suffix(1);
   }
   value_ = quoted;
   return true;

@@ -16,6 +16,8 @@
 
 namespace Zelvo {
 
+class XMLUnitBuffer;
+
 class XMLNode {
  public:
   XMLNode() = default;
@@ -58,8 +60,12 @@ class XMLNode {
  private:
   // Walks the children of one name without a lookup per index.
   friend class XMLChildRange;
+  // Hands each list its items at once.
+  friend class XMLTreeBuilder;
 
   void copyContentsFrom(const XMLNode& other);
+  // Appends the text form of this node and its subtree at `depth`.
+  void writeUnits(XMLUnitBuffer& out, unsigned int depth) const;
 
   // Declared in this order so that destruction removes children first, then
   // free texts, then attributes.

@@ -1,7 +1,10 @@
 #pragma once
 // One token of the node-file reader, and the list the tree is built from.
+// A token's text is a view: into the text the tokens were read from, or
+// into the storage the tokenizer was given (XMLTokenizer.h); either must
+// outlive the list.
 
-#include <string>
+#include <string_view>
 #include <vector>
 
 namespace Zelvo {
@@ -13,7 +16,7 @@ struct XMLToken {
   static constexpr int kAttribute = 2;   // name, '=' and the quoted value as written
   static constexpr int kSelfClosingTag = 5;
 
-  std::wstring text;
+  std::wstring_view text;
   int type = kOpeningTag;
 };
 

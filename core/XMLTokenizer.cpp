@@ -1,7 +1,5 @@
 #include "core/XMLTokenizer.h"
 
-#include <string>
-
 namespace Zelvo {
 
 namespace {
@@ -31,7 +29,7 @@ void readAttributes(std::wstring_view tag, std::size_t from, XMLTokenList& token
     if (close == npos) {
       return;
     }
-    tokens.push_back({std::wstring(tag.substr(start, close + 1 - start)), XMLToken::kAttribute});
+    tokens.push_back({tag.substr(start, close + 1 - start), XMLToken::kAttribute});
     rest = close + 1;
   }
 }
@@ -44,21 +42,64 @@ void finishTag(std::wstring_view tag, XMLTokenList& tokens) {
   if (selfClosing && blank == npos) {
     name.remove_suffix(1);
   }
-  tokens.push_back(
-      {std::wstring(name), selfClosing ? XMLToken::kSelfClosingTag : XMLToken::kOpeningTag});
+  tokens.push_back({name, selfClosing ? XMLToken::kSelfClosingTag : XMLToken::kOpeningTag});
   if (blank != npos) {
     readAttributes(tag, blank, tokens);
   }
 }
 
+// Reads the free text that starts at `from` (just after its opening '"|').
+// Returns where reading goes on; `token` gets the text when it is closed.
+// A text that keeps all its characters is a view into `text`; one that
+// loses bars is copied into `storage`, which never needs to grow: what it
+// holds is never longer than the parts of `text` it was taken from.
+std::size_t readFreeText(std::wstring_view text, std::size_t from, std::wstring& storage,
+                         XMLTokenList& tokens) {
+  const std::size_t size = text.size();
+  std::size_t bar = text.find(L'|', from);
+  if (bar == npos) {
+    return size;
+  }
+  if (bar + 1 < size && text[bar + 1] == L'"') {
+    tokens.push_back({text.substr(from, bar - from), XMLToken::kFreeText});
+    return bar + 2;
+  }
+  if (storage.capacity() < size) {
+    storage.reserve(size);
+  }
+  const std::size_t start = storage.size();
+  std::size_t i = from;
+  while (bar != npos) {
+    storage.append(text.substr(i, bar - i));
+    // After a bar: further bars are kept, a double quote ends the text,
+    // any other character is kept while the bar drops out.
+    i = bar + 1;
+    while (i < size && text[i] == L'|') {
+      storage += text[i++];
+    }
+    if (i >= size) {
+      break;
+    }
+    if (text[i] == L'"') {
+      tokens.push_back(
+          {std::wstring_view(storage).substr(start, storage.size() - start), XMLToken::kFreeText});
+      return i + 1;
+    }
+    storage += text[i++];
+    bar = text.find(L'|', i);
+  }
+  storage.resize(start);
+  return size;
+}
+
 }  // namespace
 
-XMLTokenList XMLTokenizer::run(std::wstring_view text) {
+XMLTokenList XMLTokenizer::run(std::wstring_view text, std::wstring& storage) {
   XMLTokenList tokens;
+  storage.clear();
   // Data files hold a token per few characters; growing the list costs
   // more than a generous guess.
   tokens.reserve(text.size() / 8);
-  std::wstring freeText;
   std::size_t i = 0;
   const std::size_t size = text.size();
   while (i < size) {
@@ -77,35 +118,8 @@ XMLTokenList XMLTokenizer::run(std::wstring_view text) {
     }
     // A double quote swallows the next character, which opens a free text
     // only when it is a bar.
-    if (text[i++] != L'|') {
-      continue;
-    }
-    freeText.clear();
-    bool closed = false;
-    while (!closed && i < size) {
-      const std::size_t bar = text.find(L'|', i);
-      if (bar == npos) {
-        i = size;
-        break;
-      }
-      freeText.append(text.substr(i, bar - i));
-      // After a bar: further bars are kept, a double quote ends the text,
-      // any other character is kept while the bar drops out.
-      i = bar + 1;
-      while (i < size && text[i] == L'|') {
-        freeText += text[i++];
-      }
-      if (i < size) {
-        if (text[i] == L'"') {
-          closed = true;
-        } else {
-          freeText += text[i];
-        }
-        ++i;
-      }
-    }
-    if (closed) {
-      tokens.push_back({freeText, XMLToken::kFreeText});
+    if (text[i++] == L'|') {
+      i = readFreeText(text, i, storage, tokens);
     }
   }
   return tokens;

@@ -14,6 +14,7 @@
 // the next double quote, so it cannot hold one, and text that does not
 // complete that pattern is dropped.
 
+#include <string>
 #include <string_view>
 
 #include <core/XMLToken.h>
@@ -22,7 +23,9 @@ namespace Zelvo {
 
 class XMLTokenizer {
  public:
-  static XMLTokenList run(std::wstring_view text);
+  // The tokens' texts are views into `text`, except for the free texts that
+  // lose bars: those are kept in `storage`. Both must outlive the list.
+  static XMLTokenList run(std::wstring_view text, std::wstring& storage);
 };
 
 }  // namespace Zelvo

@@ -26,7 +26,7 @@ build=$(realpath -m "${FUZZ_BUILD:-$root/build-fuzz}")
 jobs=${FUZZ_JOBS:-$(nproc)}
 targets="xml_reader gob_reader sound_files image_files texts_file keyboard_layouts config_file
   profile_file term_file hud_file events_file objects_file spawn_file partikel_file wish_file
-  texture_file"
+  texture_file gltf_file font_file gui_file menu_file tutorial_file"
 
 if ! command -v clang++ >/dev/null 2>&1; then
   echo "fuzz/run.sh: clang++ is missing (make deps installs it)" >&2

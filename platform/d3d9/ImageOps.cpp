@@ -106,6 +106,29 @@ void fillBox(Image& image, const D3DBOX& box, const std::uint8_t* texel) {
   image.touch();
 }
 
+namespace {
+
+// Every texel of the box keeps its bits in `kept` and takes those of
+// `written`, each texel read and written as one T: the loop then runs on
+// whole words, as wide as the processor's vectors (a stencil clear of the
+// whole screen comes many times a frame).
+template <typename T>
+void maskImageTexels(Image& image, const D3DBOX& box, std::uint64_t kept, std::uint64_t written) {
+  const auto keep = static_cast<T>(kept);
+  const auto set = static_cast<T>(written);
+  for (UINT y = box.Top; y < box.Bottom; ++y) {
+    std::uint8_t* row = image.at(box.Left, y);
+    for (UINT x = 0; x < box.Right - box.Left; ++x) {
+      T value;
+      std::memcpy(&value, row + x * sizeof(T), sizeof(T));
+      value = static_cast<T>((value & keep) | set);
+      std::memcpy(row + x * sizeof(T), &value, sizeof(T));
+    }
+  }
+}
+
+}  // namespace
+
 void fillDepthStencil(Image& image, const D3DBOX& box, const float* depth,
                       const std::uint32_t* stencil) {
   const FormatInfo& info = image.info();
@@ -124,14 +147,26 @@ void fillDepthStencil(Image& image, const D3DBOX& box, const float* depth,
   writeDepthStencil(info, reinterpret_cast<std::uint8_t*>(&written), depth, stencil);
   writeDepthStencil(info, reinterpret_cast<std::uint8_t*>(&unwritten), depth, stencil);
   const std::uint64_t kept = written ^ unwritten;
-  for (UINT y = box.Top; y < box.Bottom; ++y) {
-    std::uint8_t* texel = image.at(box.Left, y);
-    for (UINT x = box.Left; x < box.Right; ++x, texel += info.bytes) {
-      std::uint64_t value = 0;
-      std::memcpy(&value, texel, info.bytes);
-      value = (value & kept) | written;
-      std::memcpy(texel, &value, info.bytes);
-    }
+  switch (info.bytes) {
+    case 2:
+      maskImageTexels<std::uint16_t>(image, box, kept, written);
+      break;
+    case 4:
+      maskImageTexels<std::uint32_t>(image, box, kept, written);
+      break;
+    case 8:
+      maskImageTexels<std::uint64_t>(image, box, kept, written);
+      break;
+    default:
+      for (UINT y = box.Top; y < box.Bottom; ++y) {
+        std::uint8_t* texel = image.at(box.Left, y);
+        for (UINT x = box.Left; x < box.Right; ++x, texel += info.bytes) {
+          std::uint64_t value = 0;
+          std::memcpy(&value, texel, info.bytes);
+          value = (value & kept) | written;
+          std::memcpy(texel, &value, info.bytes);
+        }
+      }
   }
   image.touch();
 }

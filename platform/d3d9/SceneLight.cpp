@@ -33,8 +33,12 @@ SceneLight SceneLight::read(const Vec4* constants) {
   light.camera = {camera[0], camera[1], camera[2]};
   light.material = constants[kMaterialColor];
   light.mask = constants[kMaskColor];
-  light.specularPower = constants[kSpecExpon][0];
-  light.specularAmount = constants[kKs][0];
+  // A negative power or amount, or one that is no number, counts as 0
+  // (an infinite amount too): highlights stay finite.
+  const float power = constants[kSpecExpon][0];
+  const float amount = constants[kKs][0];
+  light.specularPower = power > 0.0f ? power : 0.0f;
+  light.specularAmount = amount > 0.0f && std::isfinite(amount) ? amount : 0.0f;
   light.emissive = constants[kEmissive][0];
   return light;
 }
@@ -141,8 +145,7 @@ void baseColours(const RoutinePixels& pixels, int uv, const SceneLight& light, f
 }
 
 // SceneLight::shade for a run, in loops the compiler can turn into vector
-// code; a highlight below SceneLight::kFaintestHighlight is left out, and a
-// negative power counts as 0.
+// code; a highlight below SceneLight::kFaintestHighlight is left out.
 ZELVO_SCENE_VECTOR_CLONES void lightRun(const RoutinePixels& pixels, const SceneLight& light,
                                         const RunDirections& normals, int world, const float* base,
                                         const float* shadow, float* out) {
@@ -173,14 +176,17 @@ ZELVO_SCENE_VECTOR_CLONES void lightRun(const RoutinePixels& pixels, const Scene
     halfway[i] = std::max((nx * ex + ny * ey + nz * ez) * toHalf, 0.0f);
   }
   float highlight[kSpanChunk];
-  const float power = std::max(light.specularPower, 0.0f);
+  const float power = light.specularPower;
   // x^p < kFaintestHighlight where x < kFaintestHighlight^(1 / p).
   const float faintest =
       power > 0.0f ? std::pow(SceneLight::kFaintestHighlight, 1.0f / power) : 0.0f;
-  const float amount = std::max(light.specularAmount, 0.0f);
+  const float amount = light.specularAmount;
   for (int i = 0; i < count; ++i) {
     const float x = std::max(halfway[i], std::numeric_limits<float>::min());
-    const float shine = exp2Of(std::max(power * log2Of(x), kLowestExponent)) * amount;
+    const float exponent = power * log2Of(x);
+    // Kept inside exp2Of's range, NaN (of a broken power) as well.
+    const float kept = exponent >= kLowestExponent ? std::min(exponent, 0.0f) : kLowestExponent;
+    const float shine = exp2Of(kept) * amount;
     const bool shows = facing[i] > 0.0f && halfway[i] >= faintest;
     highlight[i] = shows ? shine : 0.0f;
   }

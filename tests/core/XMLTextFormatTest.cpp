@@ -99,6 +99,10 @@ TEST(XMLTextFormat, WriterLaysOutElementsWithTabsAndLineFeeds) {
   // A character outside the basic plane becomes its surrogate pair, in its place.
   XMLNode astral(L"A");
   astral.addAttribute(new XMLAttribute(L"n", L"a\U0001F600b\u00E4"));
+  // Long values are written whole, a surrogate pair among many thousand characters included.
+  const std::wstring many(16377, L'a');
+  XMLNode longValue(L"A");
+  longValue.addAttribute(new XMLAttribute(L"n", many + L"\U0001F600" + many));
 
   const struct {
     XMLNode* node;
@@ -115,6 +119,7 @@ TEST(XMLTextFormat, WriterLaysOutElementsWithTabsAndLineFeeds) {
       {&astral, 0,
        L"<A n=\"a\xD83D\xDE00"
        L"b\u00E4\"/>"},
+      {&longValue, 0, L"<A n=\"" + many + L"\xD83D\xDE00" + many + L"\"/>"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(platform::win32::toUtf8(c.expected));

@@ -4,7 +4,10 @@
 # three profiles; its event script opens each screen from the main menu by a
 # click on its button, captures the frame once the screen has blended in,
 # and goes back with Esc. The frames become <folder>/options.png, profiles.png,
-# help.png, credits.png and highscores.png.
+# help.png, credits.png and highscores.png. A second run, with a profile that
+# skips the tutorials, walks into the story: the town map becomes
+# level-selection.png, and Level 1 a few seconds into play (its game time
+# held still for the capture) level.png.
 #
 #   screen_pictures.sh <build folder> <folder>
 set -eu
@@ -29,9 +32,37 @@ for screen in "H_Optionen OPTIONENMENU options" "H_Profil PROFILMENU profiles" "
   step=$((step + 120))
 done
 printf '%s close\n' $((step + 10)) >>"$home/events.txt"
-cd "$build/run"
-XDG_DATA_HOME="$home" HOME="$home" ZELVO_BACKEND=null ZELVO_NO_DIALOGS=1 \
-  ZELVO_EVENT_SCRIPT="$home/events.txt" timeout 900 ./brevlund
-for picture in options profiles help credits highscores; do
+# The program from the run folder with the save folder and script in <home>.
+play() {
+  (cd "$build/run" && XDG_DATA_HOME="$1" HOME="$1" ZELVO_BACKEND=null ZELVO_NO_DIALOGS=1 \
+    ZELVO_EVENT_SCRIPT="$1/events.txt" timeout 900 ./brevlund)
+}
+play "$home"
+
+story="$home/story"
+mkdir -p "$story/Brevlund"
+printf '<PROFILE ACTIVE_PROFIL="Postie"><PROFIL NAME="Postie"><TUTORIAL SHOW="0"/><STORY/></PROFIL></PROFILE>\n' \
+  >"$story/Brevlund/profile.prf"
+# 50 ms a step: Level 1's first letter and stamp ride in from 5 s on. Level
+# 1's building on the town map lies at (240, 500).
+cat >"$story/events.txt" <<EOF
+1 fixedstep 50
+1 wait HAUPTMENU
+20 click H_Start
+25 wait SPIELARTMENU
+45 click SP_Story
+50 wait LEVELAUSWAHLMENU
+60 move 1000 740
+110 capture $home/level-selection.ppm
+120 click 240 500
+130 wait INGAMEMENU
+140 move 1000 740
+300 hold
+310 capture $home/level.ppm
+320 close
+EOF
+play "$story"
+
+for picture in options profiles help credits highscores level-selection level; do
   ffmpeg -loglevel error -y -i "$home/$picture.ppm" "$folder/$picture.png"
 done

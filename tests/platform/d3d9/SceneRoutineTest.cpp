@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
+#include <limits>
 #include <omp.h>
 #include <utility>
 #include <vector>
@@ -161,6 +162,28 @@ TEST_F(SceneRoutines, LightIsAmbientPlusDiffuseByTheAngleTimesTheMaterial) {
     EXPECT_NEAR(pixel[1], 0.25f * c.expected, 1e-6f);
     EXPECT_NEAR(pixel[2], c.expected, 1e-6f);
     EXPECT_EQ(pixel[3], 0.5f) << "the material's alpha";
+  }
+}
+
+// Broken highlight constants give a plain colour, never NaN or infinity.
+TEST_F(SceneRoutines, BrokenHighlightConstantsLeaveTheColourFinite) {
+  makeTarget(2, 2, D3DFMT_A32B32G32R32F);
+  use("Mesh");
+  light({0.5f, 0.5f, 0.5f, 1}, {0.25f, 0.25f, 0.25f, 1});
+  set(scene_registers::kCameraPosWorld, {0, 0, -5, 1});
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const struct {
+    float power, amount;
+  } cases[] = {{inf, 1}, {nan, 1}, {-8, 1}, {0, 1}, {16, inf}, {16, -1}};
+  for (const auto& c : cases) {
+    set(scene_registers::kSpecExpon, {c.power, 0, 0, 0});
+    set(scene_registers::kKs, {c.amount, 0, 0, 0});
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
+    drawRect(-1, -1, 1, 1, 0.5f);
+    for (const float channel : at(1, 1)) {
+      EXPECT_TRUE(std::isfinite(channel)) << c.power << " " << c.amount;
+    }
   }
 }
 

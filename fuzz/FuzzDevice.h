@@ -1,0 +1,54 @@
+#pragma once
+// The device the fuzz targets of texture, font and GUI files draw with: the
+// program's device interface started once on the null backend, and a 16x16
+// image where their seeds look for one ("data\textures\grid.png", in the
+// working folder).
+
+#include <filesystem>
+#include <memory>
+
+#include <core/EngineServices.h>
+#include <core/Window.h>
+#include <core/ZelvoEngine.h>
+#include <graphics/D3DInitParams.h>
+#include <graphics/D3DInterface.h>
+#include <platform/backend/null/NullBackend.h>
+#include <platform/d3dx9/D3DXTextureFile.h>
+
+namespace fuzz {
+
+class FuzzDeviceServices : public Zelvo::EngineServices {
+ public:
+  std::unique_ptr<Zelvo::ConfigSection> makeDeviceParams(Zelvo::Window& window) override {
+    return std::make_unique<Zelvo::D3DInitParams>(&window);
+  }
+};
+
+inline bool saveGridImage(Zelvo::D3DInterface& d3d) {
+  IDirect3DTexture9* image = nullptr;
+  d3d.getDevice()->CreateTexture(16, 16, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &image, nullptr);
+  std::filesystem::create_directories("data/textures");
+  const bool saved = image && SUCCEEDED(D3DXSaveTextureToFileW(L"data/textures/grid.png",
+                                                               D3DXIFF_PNG, image, nullptr));
+  if (image) {
+    image->Release();
+  }
+  return saved;
+}
+
+// True once the device runs and the image is saved; the work is done on
+// the first call only.
+inline bool startFuzzDevice() {
+  static const bool started = [] {
+    platform::backend::installNullBackend();
+    Zelvo::EngineServices::install(std::make_unique<FuzzDeviceServices>());
+    Zelvo::ZelvoEngine::getInstance();
+    static Zelvo::Window window;
+    static Zelvo::D3DInitParams params(&window);
+    Zelvo::D3DInterface& d3d = *Zelvo::D3DInterface::getInstance();
+    return d3d.init(params) && saveGridImage(d3d);
+  }();
+  return started;
+}
+
+}  // namespace fuzz
