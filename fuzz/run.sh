@@ -28,6 +28,9 @@ targets="xml_reader gob_reader sound_files image_files texts_file keyboard_layou
   profile_file term_file hud_file events_file objects_file spawn_file partikel_file wish_file
   texture_file gltf_file font_file gui_file menu_file tutorial_file"
 
+# Leaks of system libraries that are not the program's (see the file).
+export LSAN_OPTIONS="suppressions=$root/fuzz/lsan-suppressions.txt${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+
 if ! command -v clang++ >/dev/null 2>&1; then
   echo "fuzz/run.sh: clang++ is missing (make deps installs it)" >&2
   exit 2

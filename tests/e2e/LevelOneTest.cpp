@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <sstream>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -59,6 +60,36 @@ TEST_F(LevelOne, ALetterAndAStampClickedTogetherAreDeliveredAndScore) {
   ASSERT_EQ(before.width, 1024);
   ASSERT_EQ(after.width, 1024);
   EXPECT_GT(inkOnScorePlate(after), inkOnScorePlate(before));
+}
+
+// A player who wants tutorials meets Level 1's at the start: its three
+// pages on the tutorial note, turned by the note's "Next", while the day's
+// clock stands; then the level runs, and the profile remembers the tutorial
+// as seen.
+TEST_F(LevelOne, TheTutorialExplainsTheLevelWhileTheClockStands) {
+  writeNodeFile(
+      saveFolder() / "profile.prf",
+      "<PROFILE ACTIVE_PROFIL=\"Anna\"><PROFIL NAME=\"Anna\"><TUTORIAL SHOW=\"1\"/><STORY/>"
+      "<UNLOCKS/></PROFIL></PROFILE>");
+  std::ostringstream script;
+  script << "1 fixedstep 50\n1 wait HAUPTMENU\n20 click H_Start\n25 wait SPIELARTMENU\n"
+         << "45 click SP_Story\n50 wait LEVELAUSWAHLMENU\n60 click 240 500\n"
+         << "70 wait TUTORIALMENU\n"
+         << "130 counter TIME " << file("time_first.txt").string() << "\n"
+         << "140 click T_Next\n200 click T_Next\n"
+         << "260 counter TIME " << file("time_last.txt").string() << "\n"
+         << "260 menu " << file("last_page.txt").string() << "\n"
+         << "270 click T_Next\n280 wait INGAMEMENU\n"
+         << "380 counter TIME " << file("time_after.txt").string() << "\n"
+         << "390 close\n";
+  ASSERT_EQ(waitForEnd(start(script.str())), 0);
+  EXPECT_EQ(firstLine("last_page.txt"), "TUTORIALMENU");
+  // The clock stood through the pages and runs again after them: the last
+  // page goes at about step 273, and 107 steps of 50 ms are 5.35 seconds.
+  const double first = std::stod(firstLine("time_first.txt"));
+  EXPECT_EQ(std::stod(firstLine("time_last.txt")), first);
+  EXPECT_NEAR(std::stod(firstLine("time_after.txt")), first - 5.35, 0.3);
+  EXPECT_NE(readNodeFile(saveFolder() / "profile.prf").find("L1_TUTORIAL"), std::string::npos);
 }
 
 }  // namespace

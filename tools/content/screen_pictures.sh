@@ -4,10 +4,10 @@
 # three profiles; its event script opens each screen from the main menu by a
 # click on its button, captures the frame once the screen has blended in,
 # and goes back with Esc. The frames become <folder>/options.png, profiles.png,
-# help.png, credits.png and highscores.png. A second run, with a profile that
-# skips the tutorials, walks into the story: the town map becomes
-# level-selection.png, and Level 1 a few seconds into play (its game time
-# held still for the capture) level.png.
+# help.png, credits.png, trophies.png and highscores.png. A second run, with
+# a profile that skips the tutorials, walks into the story: the town map
+# becomes level-selection.png, and Level 1 a few seconds into play (its game
+# time held still for the capture) level.png.
 #
 #   screen_pictures.sh <build folder> <folder>
 set -eu
@@ -19,17 +19,22 @@ mkdir -p "$home/Brevlund"
 printf '<PROFILE ACTIVE_PROFIL="Postie"><PROFIL NAME="Postie"><TUTORIAL SHOW="1"/></PROFIL>%s%s</PROFILE>\n' \
   '<PROFIL NAME="Anna"><TUTORIAL SHOW="1"/></PROFIL>' '<PROFIL NAME="Ole"><TUTORIAL SHOW="0"/></PROFIL>' \
   >"$home/Brevlund/profile.prf"
-# Each screen: its button in the main menu, its menu, its picture.
+# Each screen: the buttons that lead to it from the main menu (separated by
+# commas), its menu, its picture.
 escape=1
 step=1
 printf '%s wait HAUPTMENU\n' $step >"$home/events.txt"
 for screen in "H_Optionen OPTIONENMENU options" "H_Profil PROFILMENU profiles" "H_Hilfe HILFEMENU help" \
-  "H_Credits CREDITSMENU credits" "H_Trophy HIGHSCOREMENU highscores"; do
+  "H_Credits CREDITSMENU credits" "H_Trophy TROPHYMENU trophies" "H_Trophy,TH_Highscores HIGHSCOREMENU highscores"; do
   set -- $screen
-  printf '%s click %s\n%s wait %s\n%s capture %s\n%s keydown %s\n%s keyup %s\n%s wait HAUPTMENU\n' \
-    $((step + 20)) "$1" $((step + 30)) "$2" $((step + 90)) "$home/$3.ppm" $((step + 100)) $escape \
-    $((step + 102)) $escape $((step + 110)) >>"$home/events.txt"
-  step=$((step + 120))
+  for button in $(echo "$1" | tr ',' ' '); do
+    printf '%s click %s\n' $((step + 20)) "$button" >>"$home/events.txt"
+    step=$((step + 20))
+  done
+  printf '%s wait %s\n%s capture %s\n%s keydown %s\n%s keyup %s\n%s wait HAUPTMENU\n' \
+    $((step + 10)) "$2" $((step + 70)) "$home/$3.ppm" $((step + 80)) $escape \
+    $((step + 82)) $escape $((step + 90)) >>"$home/events.txt"
+  step=$((step + 100))
 done
 printf '%s close\n' $((step + 10)) >>"$home/events.txt"
 # The program from the run folder with the save folder and script in <home>.
@@ -63,6 +68,6 @@ cat >"$story/events.txt" <<EOF
 EOF
 play "$story"
 
-for picture in options profiles help credits highscores level-selection level; do
+for picture in options profiles help credits trophies highscores level-selection level; do
   ffmpeg -loglevel error -y -i "$home/$picture.ppm" "$folder/$picture.png"
 done

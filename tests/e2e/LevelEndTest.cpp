@@ -1,0 +1,209 @@
+// The ends of the game's levels, played by mouse from the main menu: Level 1
+// won by a scripted player and lost by running out of time, survival played
+// until the customers' patience is gone and its score entered into the
+// highscores, and the trophy room showing the trophies a profile won. Every
+// run counts a fixed time per update step, so the belt's items are where the
+// clicks go on every machine; every step waits for its menu, never for a
+// fixed time. The screens are checked by a few places of their pictures,
+// the rest by the counters the game reports and by "profile.prf".
+
+#include <cstdint>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include <tests/e2e/GameRun.h>
+
+namespace level_end_test {
+namespace {
+
+using namespace e2e_test;
+
+// The mean colour of a 5 x 5 patch around (x, y), as 0xRRGGBB.
+std::uint32_t meanColourAround(const Image& image, int x, int y) {
+  std::uint32_t sums[3] = {0, 0, 0};
+  for (int dy = -2; dy <= 2; ++dy) {
+    for (int dx = -2; dx <= 2; ++dx) {
+      const std::uint32_t pixel =
+          image.pixels[static_cast<std::size_t>(y + dy) * image.width + (x + dx)];
+      sums[0] += (pixel >> 16) & 0xFF;
+      sums[1] += (pixel >> 8) & 0xFF;
+      sums[2] += pixel & 0xFF;
+    }
+  }
+  return (sums[0] / 25) << 16 | (sums[1] / 25) << 8 | sums[2] / 25;
+}
+
+// True when every channel lies within 24 of the art's colour.
+bool looksLike(std::uint32_t seen, std::uint32_t colour) {
+  for (const int shift : {16, 8, 0}) {
+    const int difference =
+        static_cast<int>((seen >> shift) & 0xFF) - static_cast<int>((colour >> shift) & 0xFF);
+    if (std::abs(difference) > 24) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// A profile of the tests with the given unlocks ("<UNLOCK_CLASS ...>" elements).
+std::string profileWith(const std::string& unlocks, const std::string& highscores = "") {
+  return "<PROFILE ACTIVE_PROFIL=\"Anna\"><PROFIL NAME=\"Anna\"><TUTORIAL SHOW=\"0\"/><STORY/>"
+         "<UNLOCKS>" +
+         unlocks + "</UNLOCKS></PROFIL>" + highscores + "</PROFILE>";
+}
+
+// The text of the unlock class `name` in a saved profile ("" without it).
+std::string unlockClass(const std::string& profile, const std::string& name) {
+  const std::size_t begin = profile.find("<UNLOCK_CLASS NAME=\"" + name + "\"");
+  if (begin == std::string::npos) {
+    return "";
+  }
+  return profile.substr(begin, profile.find("</UNLOCK_CLASS>", begin) - begin);
+}
+
+// The way from the main menu to the town map, and on into Level 1 (the
+// first building) or survival (the depot).
+constexpr const char* kToTheTownMap =
+    "1 wait HAUPTMENU\n20 click H_Start\n25 wait SPIELARTMENU\n45 click SP_Story\n"
+    "50 wait LEVELAUSWAHLMENU\n";
+constexpr const char* kOnIntoLevelOne = "60 click 240 500\n70 wait INGAMEMENU\n";
+constexpr const char* kOnIntoSurvival = "60 click 94 174\n70 wait INGAMEMENU\n";
+
+// The scripted player's clicks: on the belt left of the packing table, every
+// fourth step from `first` to before `last`. Letters and stamps ride past at
+// under 6 pixels a step (100 ms steps), so each one is hit; a click that
+// finds no item, or an item the parcel cannot take, does nothing.
+std::string clicksOnTheBelt(int first, int last) {
+  std::ostringstream clicks;
+  for (int step = first; step < last; step += 4) {
+    clicks << step << " click 200 375\n";
+  }
+  return clicks.str();
+}
+
+// The trophy room's cups, left to right and top to bottom, as level pixels
+// of a place on the cup's bowl that neither padlock nor shine covers.
+constexpr int kTrophyBowls[6][2] = {{282, 210}, {538, 210}, {794, 210},
+                                    {282, 460}, {538, 460}, {794, 460}};
+constexpr std::uint32_t kGold = 0xF2C230;
+constexpr std::uint32_t kLockedGrey = 0xC9C4CC;
+
+class LevelEnd : public GameRunTest {};
+
+// The player clicks every letter and stamp; ten parcels handed to the
+// customer win the day: the won day's menu with 100 points, and the profile
+// keeps Level 2 open and Level 1's trophy. The level is paused under the
+// menu ("PAUSED", which the level's "CAN_DO_MOUSEDOWN" checks), so the
+// clicks that go on there do not reach it.
+TEST_F(LevelEnd, AScriptedPlayerWinsLevelOneWhichOpensLevelTwoAndItsTrophy) {
+  writeNodeFile(saveFolder() / "profile.prf", kOneProfile);
+  std::ostringstream script;
+  script << kToTheTownMap << kOnIntoLevelOne << "72 fixedstep 100\n"
+         << clicksOnTheBelt(80, 800) << "800 wait AUSWERTUNGMENU_WIN\n"
+         << "810 counter SCORE " << file("score.txt").string() << "\n"
+         << "810 counter LETTERS " << file("letters.txt").string() << "\n"
+         << "810 counter PAUSED " << file("paused.txt").string() << "\n"
+         << "820 close\n";
+  ASSERT_EQ(waitForEnd(start(script.str())), 0);
+  EXPECT_EQ(firstLine("score.txt"), "100");
+  EXPECT_EQ(firstLine("letters.txt"), "10");
+  EXPECT_EQ(firstLine("paused.txt"), "1");
+  const std::string profile = readNodeFile(saveFolder() / "profile.prf");
+  EXPECT_NE(unlockClass(profile, "LEVELS").find("|Level2|"), std::string::npos) << profile;
+  EXPECT_NE(unlockClass(profile, "TROPHIES").find("|Level1|"), std::string::npos) << profile;
+}
+
+// Nobody packs: the three minutes run out (at half a second a step) into the
+// lost day's menu, with no score and nothing unlocked but Level 1.
+TEST_F(LevelEnd, LevelOneLostWhenTheTimeRunsOutOpensNothing) {
+  writeNodeFile(saveFolder() / "profile.prf", kOneProfile);
+  std::ostringstream script;
+  script << kToTheTownMap << kOnIntoLevelOne << "72 fixedstep 500\n80 wait AUSWERTUNGMENU_LOSE\n"
+         << "90 counter TIME " << file("time.txt").string() << "\n"
+         << "90 counter SCORE " << file("score.txt").string() << "\n"
+         << "90 counter PAUSED " << file("paused.txt").string() << "\n"
+         << "100 close\n";
+  ASSERT_EQ(waitForEnd(start(script.str())), 0);
+  EXPECT_EQ(firstLine("time.txt"), "0");
+  EXPECT_EQ(firstLine("score.txt"), "0");
+  EXPECT_EQ(firstLine("paused.txt"), "1");
+  const std::string profile = readNodeFile(saveFolder() / "profile.prf");
+  EXPECT_NE(unlockClass(profile, "LEVELS").find("|Level1|"), std::string::npos) << profile;
+  EXPECT_EQ(unlockClass(profile, "LEVELS").find("|Level2|"), std::string::npos) << profile;
+  EXPECT_EQ(unlockClass(profile, "TROPHIES").find("|Level1|"), std::string::npos) << profile;
+}
+
+// Survival from the town map's depot: the player packs two parcels, then
+// lets three customers leave; the survival menu shows the end, and its score
+// beats the table's lowest, so the profile's name goes into the highscores
+// with it, saved in "profile.prf".
+TEST_F(LevelEnd, SurvivalEndsWhenPatienceRunsOutAndItsScoreEntersTheHighscores) {
+  std::string table;
+  for (int place = 1; place <= 10; ++place) {
+    table += "<HIGHSCORE NAME=\"Post" + std::to_string(place) + "\" WERT=\"" +
+             std::to_string(11 - place) + "\"/>";
+  }
+  writeNodeFile(saveFolder() / "profile.prf", profileWith("", table));
+  std::ostringstream script;
+  script << kToTheTownMap << kOnIntoSurvival << "72 fixedstep 100\n"
+         << clicksOnTheBelt(80, 256) << "264 counter SCORE " << file("served.txt").string()
+         << "\n270 fixedstep 500\n280 wait AUSWERTUNGMENU_SURVIVAL\n"
+         << "290 counter SCORE " << file("score.txt").string() << "\n"
+         << "290 counter PATIENCE " << file("patience.txt").string() << "\n"
+         << "300 click AS_Back\n310 wait NEUERHIGHSCORE\n"
+         << "330 click NH_OKButton\n340 wait HIGHSCOREMENU\n"
+         << "360 close\n";
+  ASSERT_EQ(waitForEnd(start(script.str())), 0);
+  EXPECT_EQ(firstLine("served.txt"), "20");
+  EXPECT_EQ(firstLine("score.txt"), "20");
+  EXPECT_EQ(firstLine("patience.txt"), "0");
+  const std::string profile = readNodeFile(saveFolder() / "profile.prf");
+  EXPECT_NE(profile.find("<HIGHSCORE NAME=\"Anna\" WERT=\"20"), std::string::npos) << profile;
+}
+
+// Levels 1 and 3 won: their cups shine gold, the other four stand grey and
+// locked. The main menu's trophy button opens the room and Back returns
+// there; the town map's trophy hall opens it too, and Esc goes back to the
+// map.
+TEST_F(LevelEnd, TheTrophyRoomShowsTheTrophiesOfTheLevelsWon) {
+  writeNodeFile(saveFolder() / "profile.prf",
+                profileWith("<UNLOCK_CLASS NAME=\"LEVELS\"> \"|Level1|\" \"|Level2|\" "
+                            "</UNLOCK_CLASS><UNLOCK_CLASS NAME=\"TROPHIES\"> \"|Level1|\" "
+                            "\"|Level3|\" </UNLOCK_CLASS>"));
+  constexpr int kEscape = 1;
+  std::ostringstream script;
+  script << "1 wait HAUPTMENU\n20 click H_Trophy\n25 wait TROPHYMENU\n30 move 1023 0\n"
+         << "90 capture " << file("room.ppm").string() << "\n"
+         << "100 click TH_Back\n110 wait HAUPTMENU\n"
+         << "120 menu " << file("back.txt").string() << "\n"
+         << "130 click H_Start\n135 wait SPIELARTMENU\n155 click SP_Story\n"
+         << "160 wait LEVELAUSWAHLMENU\n"
+         << "190 click 104 604\n200 wait TROPHYMENU\n"
+         << "260 capture " << file("from_map.ppm").string() << "\n"
+         << "270 keydown " << kEscape << "\n272 keyup " << kEscape
+         << "\n280 wait LEVELAUSWAHLMENU\n"
+         << "290 menu " << file("escaped.txt").string() << "\n"
+         << "300 close\n";
+  ASSERT_EQ(waitForEnd(start(script.str())), 0);
+  EXPECT_EQ(firstLine("back.txt"), "HAUPTMENU");
+  EXPECT_EQ(firstLine("escaped.txt"), "LEVELAUSWAHLMENU");
+
+  const bool won[6] = {true, false, true, false, false, false};
+  for (const char* picture : {"room.ppm", "from_map.ppm"}) {
+    const Image room = readPpm(file(picture));
+    ASSERT_EQ(room.width, 1024) << picture;
+    ASSERT_EQ(room.height, 768) << picture;
+    for (int level = 0; level < 6; ++level) {
+      const std::uint32_t seen =
+          meanColourAround(room, kTrophyBowls[level][0], kTrophyBowls[level][1]);
+      EXPECT_TRUE(looksLike(seen, won[level] ? kGold : kLockedGrey))
+          << picture << ", Level " << level + 1 << "'s cup: seen " << std::hex << seen;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace level_end_test
