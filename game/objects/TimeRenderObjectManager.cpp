@@ -107,7 +107,12 @@ void TimeRenderObjectManager::readTemplates(const Zelvo::XMLNode& section) {
 
 void TimeRenderObjectManager::readObjects(const Zelvo::XMLNode& section) {
   for (const Zelvo::XMLNode& child : Zelvo::childrenNamed(section, L"RENDER_OBJECT")) {
-    addObject(createObject(child));
+    TimeRenderObject* object = createObject(child);
+    if (object && !object->getName().empty() && findObject(object->getName())) {
+      logObjectsWarning(L"TimeRenderObjectManager: a second object named \"" + object->getName() +
+                        L"\"; events and lookups by that name reach the first\n");
+    }
+    addObject(object);
   }
 }
 

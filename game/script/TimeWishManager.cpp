@@ -54,6 +54,20 @@ void reportWishItemsNotInLevel(const TimeWishList& list) {
   }
 }
 
+// A wisher is an object of the level, or a template that objects are made
+// from later.
+void reportWishersNotInLevel(const TimeWishList& list) {
+  const TimeRenderObjectManager& objects = *TimeRenderObjectManager::getInstance();
+  for (const std::wstring& wisher : list.getWishers()) {
+    if (!objects.findObject(wisher) && !objects.findVorlage(wisher)) {
+      Zelvo::globalLog().write(Zelvo::LogLevel::Normal, Zelvo::LogType::Warning,
+                               L"TimeWishManager: wish list \"" + list.getName() +
+                                   L"\" names the wisher \"" + wisher +
+                                   L"\", which is no object or template of the level\n");
+    }
+  }
+}
+
 }  // namespace
 
 TimeWishManager* TimeWishManager::getInstance() {
@@ -76,6 +90,7 @@ void TimeWishManager::loadNode(const Zelvo::XMLNode& root, Zelvo::NodeFileInclud
   for (const Zelvo::XMLNode& element : Zelvo::childrenNamed(root, L"WISH_LIST")) {
     auto* list = new TimeWishList(element);
     reportWishItemsNotInLevel(*list);
+    reportWishersNotInLevel(*list);
     Zelvo::removeByName(lists_, list->getName());
     lists_.push_back(list);
   }
