@@ -13,7 +13,7 @@ EffectBundle::~EffectBundle() {
   permutations.clear();
 }
 
-bool EffectBundle::load(const XMLNode& node) {
+bool EffectBundle::loadPermutations(const XMLNode& node) {
   std::vector<const XMLNode*> effects;
   for (const XMLNode& effect : childrenNamed(node, L"EFFECT")) {
     effects.push_back(&effect);

@@ -42,7 +42,7 @@ class EffectBundle : public NamedObject {
 
   // Builds the permutations; true when the bundle has at least one. The
   // effects built go into the effect manager's list too.
-  bool load(const XMLNode& node);
+  bool loadPermutations(const XMLNode& node);
   // Exact, case-sensitive names. A failed selection keeps the current one.
   bool selectPermutation(const std::wstring& name);
   Effect* getPermutation(const std::wstring& name) const;

@@ -85,7 +85,7 @@ void EffectManager::loadBundle(const XMLNode& node) {
     return;
   }
   auto* bundle = new EffectBundle(getContext());
-  if (bundle->load(node)) {
+  if (bundle->loadPermutations(node)) {
     ZELVO_PROGRAM_CRITICAL {
       bundles.push_back(bundle);
       bundle->retain();

@@ -5,7 +5,6 @@
 #include <gui/GUIMenuNodes.h>
 #include <gui/GUISystem.h>
 #include <input/TastaturLayout.h>
-#include <input/TastaturLayoutManager.h>
 
 namespace Zelvo {
 
@@ -49,7 +48,7 @@ bool GUIMenuEditLabelN::onKey(KeyState& keys, const unsigned char& scanCode) {
   if (!canTrigger()) {
     return false;
   }
-  const TastaturLayout* layout = TastaturLayoutManager::getInstance()->getActiveLayout();
+  const TastaturLayout* layout = activeLayout();
   if (!layout) {
     return false;
   }
@@ -65,7 +64,7 @@ bool GUIMenuEditLabelN::onKey(KeyState& keys, const unsigned char& scanCode) {
 std::vector<GUILabel*> GUIMenuEditLabelN::findLabels() const {
   std::vector<GUILabel*> labels;
   for (const std::wstring& name : labelNames_) {
-    if (GUILabel* label = menuLabelOf(GUISystem::getInstance()->findWindow(name))) {
+    if (GUILabel* label = menuLabelOf(context().gui.findWindow(name))) {
       labels.push_back(label);
     }
   }
@@ -75,7 +74,7 @@ std::vector<GUILabel*> GUIMenuEditLabelN::findLabels() const {
 void GUIMenuEditLabelN::edit(GUILabel& label, int keyType) const {
   std::wstring text = clearPending_ ? std::wstring() : label.getText();
   if (isTypingKey(keyType)) {
-    const TastaturLayout* layout = TastaturLayoutManager::getInstance()->getActiveLayout();
+    const TastaturLayout* layout = activeLayout();
     wchar_t c = 0;
     if (layout && layout->getChar(lastScanCode_, c, lastKeys_) && text.size() < maxLength_ &&
         c != L'%') {
@@ -89,7 +88,7 @@ void GUIMenuEditLabelN::edit(GUILabel& label, int keyType) const {
 
 bool GUIMenuEditLabelN::execute() {
   // Run by a click before any key was taken: there is nothing to apply.
-  const TastaturLayout* layout = TastaturLayoutManager::getInstance()->getActiveLayout();
+  const TastaturLayout* layout = activeLayout();
   if (!lastKeys_ || !layout) {
     return getBreakAfterAction();
   }

@@ -23,6 +23,7 @@ class GUILabel;
 
 class GUIMenuEditLabelN : public GUIMenuLinkN {
  public:
+  using GUIMenuLinkN::GUIMenuLinkN;
   void load(const XMLNode* node) override;
   // Keys of the classes letter, number, special and backspace, remembered
   // with the keyboard for execute(); the key combinations do not count.

@@ -19,7 +19,7 @@ void GUIMenuLinkNUndo::load(const XMLNode* node) {
 }
 
 bool GUIMenuLinkNUndo::execute() {
-  GUIMenuManagerN::getInstance()->undo(steps_, -1.0);
+  context().menus.undo(steps_, -1.0);
   callEvents();
   return getBreakAfterAction();
 }
@@ -61,7 +61,7 @@ void GUIMenuCreateClickN::clickWindows() {
   // The windows take a mouse that has nothing to say: a press and its
   // release at once make a left click by the windows' own rule.
   MouseState noMouse;
-  GUISystem& gui = *GUISystem::getInstance();
+  GUISystem& gui = context().gui;
   for (std::uint32_t i = 0; i < times_; ++i) {
     for (const std::wstring& name : leftWindows_) {
       if (GUIWindow* window = gui.findWindow(name)) {
@@ -104,7 +104,7 @@ bool GUIMenuBlendToGoalsN::execute() {
     if (blend.goals.empty()) {
       continue;
     }
-    if (GUIWindow* window = GUISystem::getInstance()->findWindow(blend.window)) {
+    if (GUIWindow* window = context().gui.findWindow(blend.window)) {
       window->blendToGoal(blend.goals[blend.goalIndex], blend.blendTime);
     }
     if (blend.toggle) {
@@ -124,7 +124,7 @@ void GUIMenuCombinationN::load(const XMLNode* node) {
     return;
   }
   for (const XMLNode& child : childrenNamed(*node, L"GUIMENULINK")) {
-    GUIMenuLinkN* part = GUIMenuLinkN::create(child);
+    GUIMenuLinkN* part = GUIMenuLinkN::create(context(), child);
     part->load(&child);
     parts_.push_back(part);
   }

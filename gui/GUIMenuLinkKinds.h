@@ -16,6 +16,7 @@ namespace Zelvo {
 // "UNDOS" steps through the manager's history (default one back).
 class GUIMenuLinkNUndo : public GUIMenuLinkN {
  public:
+  using GUIMenuLinkN::GUIMenuLinkN;
   void load(const XMLNode* node) override;
   // Undo with the menu's own speed, then the events.
   bool execute() override;
@@ -30,6 +31,7 @@ class GUIMenuLinkNUndo : public GUIMenuLinkN {
 // delivered is ignored.
 class GUIMenuCreateClickN : public GUIMenuLinkN {
  public:
+  using GUIMenuLinkN::GUIMenuLinkN;
   static constexpr std::uint32_t kMaxTimes = 100;
 
   void load(const XMLNode* node) override;
@@ -48,6 +50,7 @@ class GUIMenuCreateClickN : public GUIMenuLinkN {
 // index; a toggling record steps on to its next goal each time.
 class GUIMenuBlendToGoalsN : public GUIMenuLinkN {
  public:
+  using GUIMenuLinkN::GUIMenuLinkN;
   struct Blend {
     std::wstring window;
     std::vector<std::wstring> goals;
@@ -68,6 +71,7 @@ class GUIMenuBlendToGoalsN : public GUIMenuLinkN {
 // its own base actions; its own "BREAK_AFTER_AKTION" decides.
 class GUIMenuCombinationN : public GUIMenuLinkN {
  public:
+  using GUIMenuLinkN::GUIMenuLinkN;
   ~GUIMenuCombinationN() override;
   void load(const XMLNode* node) override;
   bool execute() override;

@@ -18,37 +18,6 @@ namespace Zelvo {
 
 namespace {
 
-TastaturLayout* activeLayout() {
-  return TastaturLayoutManager::getInstance()->getActiveLayout();
-}
-
-// The scan code of the key a key window names by the first character of
-// its shown text.
-bool keyOfWindow(const std::wstring& name, unsigned char& out) {
-  GUILabel* label = menuLabelOf(GUISystem::getInstance()->findWindow(name));
-  TastaturLayout* layout = activeLayout();
-  if (!label || !layout) {
-    return false;
-  }
-  const std::wstring text = label->getText();
-  return !text.empty() && layout->findScancode(text[0], out);
-}
-
-GUIMenuLinkN::KeyCombo readCombo(const XMLNode& node) {
-  GUIMenuLinkN::KeyCombo combo;
-  TastaturLayout* layout = activeLayout();
-  for (unsigned int i = 0; i < node.countProperties(); ++i) {
-    const std::wstring& name = node.getProperty(i)->getValue();
-    unsigned char code = 0;
-    if (layout && layout->findKeyByName(name, code)) {
-      combo.scanCodes.push_back(code);
-    } else {
-      combo.keyWindows.push_back(name);
-    }
-  }
-  return combo;
-}
-
 bool anyActive(const std::vector<GUIMenuN*>& menus) {
   for (const GUIMenuN* menu : menus) {
     if (menu->isActive()) {
@@ -67,38 +36,66 @@ bool allActive(const std::vector<GUIMenuN*>& menus) {
   return true;
 }
 
-// The menus of those names that exist.
-std::vector<GUIMenuN*> existingMenus(const std::vector<std::wstring>& names) {
+}  // namespace
+
+GUIMenuLinkN* GUIMenuLinkN::create(const GUIMenuContext& context, const XMLNode& node) {
+  const XMLAttribute* type = node.getAttribute(L"TYPE");
+  const std::wstring kind = type ? type->getValue() : L"";
+  if (kind == L"CREATE_CLICK") {
+    return new GUIMenuCreateClickN(context);
+  }
+  if (kind == L"UNDO") {
+    return new GUIMenuLinkNUndo(context);
+  }
+  if (kind == L"EDIT_LABEL") {
+    return new GUIMenuEditLabelN(context);
+  }
+  if (kind == L"BLENDGOAL") {
+    return new GUIMenuBlendToGoalsN(context);
+  }
+  if (kind == L"COMBINATION") {
+    return new GUIMenuCombinationN(context);
+  }
+  return new GUIMenuLinkN(context);
+}
+
+TastaturLayout* GUIMenuLinkN::activeLayout() const {
+  return context_.layouts.getActiveLayout();
+}
+
+bool GUIMenuLinkN::keyOfWindow(const std::wstring& name, unsigned char& out) const {
+  GUILabel* label = menuLabelOf(context_.gui.findWindow(name));
+  TastaturLayout* layout = activeLayout();
+  if (!label || !layout) {
+    return false;
+  }
+  const std::wstring text = label->getText();
+  return !text.empty() && layout->findScancode(text[0], out);
+}
+
+GUIMenuLinkN::KeyCombo GUIMenuLinkN::readCombo(const XMLNode& node) const {
+  KeyCombo combo;
+  TastaturLayout* layout = activeLayout();
+  for (unsigned int i = 0; i < node.countProperties(); ++i) {
+    const std::wstring& name = node.getProperty(i)->getValue();
+    unsigned char code = 0;
+    if (layout && layout->findKeyByName(name, code)) {
+      combo.scanCodes.push_back(code);
+    } else {
+      combo.keyWindows.push_back(name);
+    }
+  }
+  return combo;
+}
+
+std::vector<GUIMenuN*> GUIMenuLinkN::existingMenus(const std::vector<std::wstring>& names) const {
   std::vector<GUIMenuN*> menus;
   for (const std::wstring& name : names) {
-    if (GUIMenuN* menu = GUIMenuManagerN::getInstance()->findMenu(name)) {
+    if (GUIMenuN* menu = context_.menus.findMenu(name)) {
       menus.push_back(menu);
     }
   }
   return menus;
-}
-
-}  // namespace
-
-GUIMenuLinkN* GUIMenuLinkN::create(const XMLNode& node) {
-  const XMLAttribute* type = node.getAttribute(L"TYPE");
-  const std::wstring kind = type ? type->getValue() : L"";
-  if (kind == L"CREATE_CLICK") {
-    return new GUIMenuCreateClickN();
-  }
-  if (kind == L"UNDO") {
-    return new GUIMenuLinkNUndo();
-  }
-  if (kind == L"EDIT_LABEL") {
-    return new GUIMenuEditLabelN();
-  }
-  if (kind == L"BLENDGOAL") {
-    return new GUIMenuBlendToGoalsN();
-  }
-  if (kind == L"COMBINATION") {
-    return new GUIMenuCombinationN();
-  }
-  return new GUIMenuLinkN();
 }
 
 void GUIMenuLinkN::load(const XMLNode* node) {
@@ -167,7 +164,7 @@ bool GUIMenuLinkN::onRightClick(GUIWindow& window) {
 }
 
 bool GUIMenuLinkN::canTrigger() {
-  GUIMenuManagerN& manager = *GUIMenuManagerN::getInstance();
+  GUIMenuManagerN& manager = context_.menus;
   if (!allActive(existingMenus(requiredMenus_)) || anyActive(existingMenus(forbiddenMenus_))) {
     return false;
   }
@@ -179,7 +176,7 @@ bool GUIMenuLinkN::canTrigger() {
     return true;
   }
   for (const std::wstring& name : mouseOverWindows_) {
-    GUIWindow* window = GUISystem::getInstance()->findWindow(name);
+    GUIWindow* window = context_.gui.findWindow(name);
     if (window && window->getInputState().mouseOver) {
       return true;
     }
@@ -189,7 +186,7 @@ bool GUIMenuLinkN::canTrigger() {
 
 bool GUIMenuLinkN::execute() {
   // The first name is activated last, so that it becomes the current menu.
-  GUIMenuManagerN& manager = *GUIMenuManagerN::getInstance();
+  GUIMenuManagerN& manager = context_.menus;
   for (auto name = menusToActivate_.rbegin(); name != menusToActivate_.rend(); ++name) {
     if (GUIMenuN* menu = manager.findMenu(*name)) {
       manager.activateMenu(menu, -1.0);
@@ -201,7 +198,7 @@ bool GUIMenuLinkN::execute() {
 
 void GUIMenuLinkN::callEvents() {
   for (const std::wstring& name : eventsToCall_) {
-    if (GUIMenuEventN* event = GUIMenuManagerN::getInstance()->findEvent(name)) {
+    if (GUIMenuEventN* event = context_.menus.findEvent(name)) {
       event->called.emit(*this);
     }
   }

@@ -5,7 +5,7 @@
 // windows are under the mouse; the base actions activate menus and call
 // menu events. The kinds made by create() replace the actions.
 //
-//   GUIMenuLinkN* link = GUIMenuLinkN::create(linkNode);
+//   GUIMenuLinkN* link = GUIMenuLinkN::create(menus.getContext(), linkNode);
 //   link->load(&linkNode);
 //   if (link->onKey(keys, scanCode)) stop = link->execute();
 //   link->release();
@@ -18,11 +18,14 @@
 #include <vector>
 
 #include <core/NamedObject.h>
+#include <gui/GUIMenuContext.h>
 
 namespace Zelvo {
 
+class GUIMenuN;
 class GUIWindow;
 class KeyState;
+class TastaturLayout;
 class XMLNode;
 
 class GUIMenuLinkN : public NamedObject {
@@ -34,12 +37,14 @@ class GUIMenuLinkN : public NamedObject {
     std::vector<std::wstring> keyWindows;
   };
 
-  GUIMenuLinkN() = default;
+  // Names windows, menus and events of the context's GUI system and menu
+  // manager, keys of its keyboard layouts.
+  explicit GUIMenuLinkN(const GUIMenuContext& context) : context_(context) {}
   ~GUIMenuLinkN() override = default;
 
   // The link of the kind the node's "TYPE" names, not loaded yet; an
   // unknown or missing kind gives a plain link.
-  static GUIMenuLinkN* create(const XMLNode& node);
+  static GUIMenuLinkN* create(const GUIMenuContext& context, const XMLNode& node);
 
   // "NAME", then the trigger, condition and action keys. Key names are
   // looked up in the active keyboard layout now.
@@ -68,11 +73,22 @@ class GUIMenuLinkN : public NamedObject {
  protected:
   // Emits the "CALL_EVENTS" events that exist, in order, with this link.
   void callEvents();
+  const GUIMenuContext& context() const { return context_; }
+  // The context's active keyboard layout; null when none is.
+  TastaturLayout* activeLayout() const;
 
  private:
   bool combinationFires(const KeyCombo& combo, KeyState& keys) const;
   bool clickMatches(const std::vector<std::wstring>& ids, GUIWindow& window);
 
+  // The scan code of the key a key window names by the first character of
+  // its shown text.
+  bool keyOfWindow(const std::wstring& name, unsigned char& out) const;
+  KeyCombo readCombo(const XMLNode& node) const;
+  // The menus of those names that exist.
+  std::vector<GUIMenuN*> existingMenus(const std::vector<std::wstring>& names) const;
+
+  GUIMenuContext context_;
   std::vector<std::wstring> requiredMenus_;
   std::uint32_t requiredMask_ = 0;
   std::vector<std::wstring> forbiddenMenus_;

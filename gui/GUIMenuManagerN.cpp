@@ -13,6 +13,7 @@
 #include <gui/GUIWindow.h>
 #include <input/DirectInputInterface.h>
 #include <input/KeyState.h>
+#include <input/TastaturLayoutManager.h>
 
 namespace Zelvo {
 
@@ -49,6 +50,10 @@ GUIMenuManagerN::~GUIMenuManagerN() {
   clear();
 }
 
+GUIMenuContext GUIMenuManagerN::getContext() {
+  return GUIMenuContext{*GUISystem::getInstance(), *this, *TastaturLayoutManager::getInstance()};
+}
+
 void GUIMenuManagerN::clear() {
   current_.reset();
   releaseAll(menus_);
@@ -70,13 +75,14 @@ void GUIMenuManagerN::load(const XMLNode& root) {
     GUISystem::getInstance()->load(gui);
   }
   if (const XMLNode* menus = root.getChild(L"GUIMENUS")) {
+    const GUIMenuContext context = getContext();
     std::vector<GUIMenuN*> added;
     for (const XMLNode& node : childrenNamed(*menus, L"GUIMENU")) {
-      added.push_back(new GUIMenuN(node));
+      added.push_back(new GUIMenuN(context, node));
       menus_.push_back(added.back());
     }
     for (const XMLNode& node : childrenNamed(*menus, L"GUIMENULINK")) {
-      GUIMenuLinkN* link = GUIMenuLinkN::create(node);
+      GUIMenuLinkN* link = GUIMenuLinkN::create(context, node);
       link->load(&node);
       links_.push_back(link);
     }

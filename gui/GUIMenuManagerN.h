@@ -21,6 +21,7 @@
 
 #include <core/Retained.h>
 #include <core/sigslot.h>
+#include <gui/GUIMenuContext.h>
 
 namespace Zelvo {
 
@@ -63,6 +64,10 @@ class GUIMenuManagerN : public sigslot::has_slots<sigslot::single_threaded> {
   GUIMenuN* getCurrentMenu() const { return current_.get(); }
   // Where undo stands in the history: 0 is the oldest entry.
   std::int32_t getHistoryPosition() const { return historyPos_; }
+
+  // What its menus and links work with: the program's GUI system, this
+  // manager and the program's keyboard layouts.
+  GUIMenuContext getContext();
 
   GUIMenuN* findMenu(const std::wstring& name) const;
   GUIMenuLinkN* findLink(const std::wstring& name) const;

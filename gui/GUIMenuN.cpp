@@ -12,7 +12,8 @@
 
 namespace Zelvo {
 
-GUIMenuN::GUIMenuN(const XMLNode& node) : NamedObject(&node) {
+GUIMenuN::GUIMenuN(const GUIMenuContext& context, const XMLNode& node)
+    : NamedObject(&node), context_(context) {
   readKeys(node);
 }
 
@@ -34,7 +35,7 @@ void GUIMenuN::readKeys(const XMLNode& node) {
   readAttribute(node, L"USE_ONLY_THIS_LINKS", useOnlyThisLinks_);
   readAttribute(node, L"ON_ACTIVATE_LINK", onActivateLink_);
   for (const std::wstring& name : readMenuNames(node, L"LINKED_GUI_WINDOWS")) {
-    if (GUIWindow* window = GUISystem::getInstance()->findWindow(name)) {
+    if (GUIWindow* window = context_.gui.findWindow(name)) {
       linkedWindows_.emplace_back(window);
     }
   }
@@ -46,7 +47,7 @@ void GUIMenuN::readKeys(const XMLNode& node) {
   ignoreMask_ = readMenuMask(node, L"IGNORE_STATE", 0);
   linkNames_ = readMenuNames(node, L"GUIMENULINKS");
   for (const XMLNode& child : childrenNamed(node, L"GUIMENULINK")) {
-    GUIMenuLinkN* link = GUIMenuLinkN::create(child);
+    GUIMenuLinkN* link = GUIMenuLinkN::create(context_, child);
     link->load(&child);
     ownLinks_.push_back(link);
   }
@@ -75,8 +76,8 @@ void GUIMenuN::setDeactivateGoal(const std::wstring& goal) {
 }
 
 std::vector<GUIMenuN*> GUIMenuN::menuSet(std::uint32_t mask,
-                                         const std::vector<std::wstring>& names) {
-  GUIMenuManagerN& manager = *GUIMenuManagerN::getInstance();
+                                         const std::vector<std::wstring>& names) const {
+  GUIMenuManagerN& manager = context_.menus;
   std::vector<GUIMenuN*> set = manager.getMenusByIdMask(mask);
   for (const std::wstring& name : names) {
     if (GUIMenuN* menu = manager.findMenu(name)) {
@@ -100,7 +101,7 @@ void GUIMenuN::blendWindows(const std::wstring& goal, const std::wstring& config
 }
 
 void GUIMenuN::applyOverrides() {
-  GUIMenuManagerN& manager = *GUIMenuManagerN::getInstance();
+  GUIMenuManagerN& manager = context_.menus;
   for (const GoalOverride& o : activateOverrides_) {
     if (GUIMenuN* menu = manager.findMenu(o.menu)) {
       menu->setActivateGoal(o.goal);
@@ -161,7 +162,7 @@ void GUIMenuN::deactivate(const double& blendTime) {
 std::vector<GUIMenuLinkN*> GUIMenuN::collectLinks() const {
   std::vector<GUIMenuLinkN*> links = ownLinks_;
   for (const std::wstring& name : linkNames_) {
-    if (GUIMenuLinkN* link = GUIMenuManagerN::getInstance()->findLink(name)) {
+    if (GUIMenuLinkN* link = context_.menus.findLink(name)) {
       links.push_back(link);
     }
   }
@@ -174,7 +175,7 @@ GUIMenuLinkN* GUIMenuN::findLink(const std::wstring& name) const {
       return link;
     }
   }
-  return GUIMenuManagerN::getInstance()->findLink(name);
+  return context_.menus.findLink(name);
 }
 
 }  // namespace Zelvo

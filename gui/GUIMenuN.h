@@ -15,6 +15,7 @@
 
 #include <core/NamedObject.h>
 #include <core/Retained.h>
+#include <gui/GUIMenuContext.h>
 
 namespace Zelvo {
 
@@ -24,9 +25,10 @@ class XMLNode;
 
 class GUIMenuN : public NamedObject {
  public:
-  // Reads the node; the linked windows are looked up now, so the GUI files
-  // must be loaded first. "ACTIVE" is only stored.
-  explicit GUIMenuN(const XMLNode& node);
+  // Reads the node; the linked windows are looked up in the context's GUI
+  // system now, so the GUI files must be loaded first. "ACTIVE" is only
+  // stored.
+  GUIMenuN(const GUIMenuContext& context, const XMLNode& node);
   ~GUIMenuN() override;
   GUIMenuN(const GUIMenuN&) = delete;
   GUIMenuN& operator=(const GUIMenuN&) = delete;
@@ -56,7 +58,7 @@ class GUIMenuN : public NamedObject {
     std::wstring goal;
   };
   // The menus `mask` selects, then those of `names` that exist.
-  static std::vector<GUIMenuN*> menuSet(std::uint32_t mask, const std::vector<std::wstring>& names);
+  std::vector<GUIMenuN*> menuSet(std::uint32_t mask, const std::vector<std::wstring>& names) const;
   static std::vector<GoalOverride> readOverrides(const XMLNode& node, const wchar_t* child);
   void readKeys(const XMLNode& node);
   // Each linked window to `goal`, else `configured`, else `fallback`.
@@ -65,6 +67,7 @@ class GUIMenuN : public NamedObject {
   void applyOverrides();
   void applySets(const double& blendTime);
 
+  GUIMenuContext context_;
   bool active_ = false;
   std::vector<std::wstring> invertNames_;
   std::uint32_t invertMask_ = 0xFFFFFFFFu;

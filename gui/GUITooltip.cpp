@@ -135,7 +135,7 @@ void GUITooltip::setMouseOverWindow(GUIWindow* window) {
     anchorY_ = mouseAbsY_;
     if (param_) {
       showTime_ = targetTime() + delay();
-      label_->setText(param_->getText());
+      label_->setText(param_->getText(getSystem().getTexts()));
       shown_ = false;
       setToGoal(L"AUS");
     } else {
@@ -188,7 +188,7 @@ void GUITooltip::update(double dt) {
     if (param_ && label_) {
       pinRectInGoals(false);
       const std::wstring before = label_->getText();
-      label_->setText(param_->getText());
+      label_->setText(param_->getText(getSystem().getTexts()));
       if (label_->getText() != before) {
         place(kFitText);
       }

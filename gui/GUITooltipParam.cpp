@@ -1,7 +1,7 @@
 #include "gui/GUITooltipParam.h"
 
+#include <core/TextManager.h>
 #include <core/XMLNodeReading.h>
-#include <core/ZelvoEngine.h>
 
 namespace Zelvo {
 
@@ -26,9 +26,8 @@ GUITooltipParam::GUITooltipParam(const GUITooltipParam& other)
       window(other.window),
       useTextId(other.useTextId) {}
 
-std::wstring GUITooltipParam::getText() {
-  std::wstring result =
-      useTextId ? ZelvoEngine::getInstance()->getTextManager().getString(textId) : text;
+std::wstring GUITooltipParam::getText(TextManager& texts) {
+  std::wstring result = useTextId ? texts.getString(textId) : text;
   if (window) {
     textRequested.emit(*window, *this, result);
   }

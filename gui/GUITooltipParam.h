@@ -13,6 +13,7 @@
 namespace Zelvo {
 
 class GUIWindow;
+class TextManager;
 class XMLNode;
 
 class GUITooltipParam : public NamedObject {
@@ -25,9 +26,9 @@ class GUITooltipParam : public NamedObject {
   GUITooltipParam& operator=(const GUITooltipParam&) = delete;
   ~GUITooltipParam() override = default;
 
-  // The text of the id in the current language (or the literal text); when
-  // the record has a window, textRequested may change it first.
-  std::wstring getText();
+  // The text of the id in the current language of `texts` (or the literal
+  // text); when the record has a window, textRequested may change it first.
+  std::wstring getText(TextManager& texts);
   bool hasTimer() const { return timer >= 0.0; }
   double getTimer() const { return timer; }
   // Same text id and same tooltip id.

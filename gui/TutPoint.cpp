@@ -24,10 +24,9 @@ void readPair(const XMLAttribute& attribute, float& first, float& second) {
 
 }  // namespace
 
-TutPoint::TutPoint(const XMLNode& node) : NamedObject(&node) {
+TutPoint::TutPoint(const TutorialContext& context, const XMLNode& node) : NamedObject(&node) {
   if (const XMLAttribute* vorlage = node.getAttribute(L"VORLAGE")) {
-    if (const TutPoint* found =
-            TutorialManager::getInstance()->getPointTemplate(vorlage->getValue())) {
+    if (const TutPoint* found = context.tutorials.getPointTemplate(vorlage->getValue())) {
       copyValues(*found);
     }
   }
@@ -70,12 +69,12 @@ void TutPoint::copyValues(const TutPoint& other) {
   sizeY = other.sizeY;
 }
 
-TutPointPair::TutPointPair(const XMLNode& node) {
+TutPointPair::TutPointPair(const TutorialContext& context, const XMLNode& node) {
   if (const XMLNode* child = node.getChild(L"START")) {
-    start = Retained<TutPoint>::adopt(new TutPoint(*child));
+    start = Retained<TutPoint>::adopt(new TutPoint(context, *child));
   }
   if (const XMLNode* child = node.getChild(L"GOAL")) {
-    goal = Retained<TutPoint>::adopt(new TutPoint(*child));
+    goal = Retained<TutPoint>::adopt(new TutPoint(context, *child));
   }
 }
 

@@ -16,6 +16,7 @@
 
 #include <core/NamedObject.h>
 #include <core/Retained.h>
+#include <gui/TutorialContext.h>
 
 namespace Zelvo {
 
@@ -23,11 +24,11 @@ class XMLNode;
 
 class TutPoint : public NamedObject {
  public:
-  // "NAME", "VORLAGE" (a point template of the tutorial manager, copied
+  // "NAME", "VORLAGE" (a point template of the context's tutorial manager, copied
   // first), "GUIWINDOW", "OFFSET", "RELATIV", "DRAWPFEIL", "REDRAW",
   // "USE_SIZE" and "SIZE". A pair of numbers may be written as one, which
   // then stands for both.
-  explicit TutPoint(const XMLNode& node);
+  TutPoint(const TutorialContext& context, const XMLNode& node);
   // Same name, every field copied.
   TutPoint(const TutPoint& other);
   TutPoint& operator=(const TutPoint&) = delete;
@@ -57,7 +58,7 @@ class TutPoint : public NamedObject {
 class TutPointPair {
  public:
   // START and GOAL from the children of a "TUT_POINTS" node.
-  explicit TutPointPair(const XMLNode& node);
+  TutPointPair(const TutorialContext& context, const XMLNode& node);
   // Copies of both pointers.
   TutPointPair(const TutPointPair& other);
   TutPointPair& operator=(const TutPointPair&) = delete;

@@ -27,6 +27,11 @@ TutorialManager::~TutorialManager() {
   clear();
 }
 
+TutorialContext TutorialManager::getContext() {
+  return TutorialContext{*GUISystem::getInstance(), *this, *D3DInterface::getInstance(),
+                         *Texture2DAnimationManager::getInstance()};
+}
+
 void TutorialManager::clear() {
   current_ = nullptr;
   releaseAll(strips_);
@@ -47,7 +52,7 @@ void TutorialManager::load(const XMLNode& root) {
     loadTemplates(*vorlagen);
   }
   for (const XMLNode& strip : childrenNamed(root, L"STRIP")) {
-    strips_.push_back(new TutorialStrip(strip));
+    strips_.push_back(new TutorialStrip(getContext(), strip));
   }
 }
 
@@ -55,13 +60,13 @@ void TutorialManager::load(const XMLNode& root) {
 // template cannot see the page templates of the same block.
 void TutorialManager::loadTemplates(const XMLNode& vorlagen) {
   for (const XMLNode& strip : childrenNamed(vorlagen, L"STRIP_VORLAGE")) {
-    stripTemplates_.push_back(new TutorialStrip(strip));
+    stripTemplates_.push_back(new TutorialStrip(getContext(), strip));
   }
   for (const XMLNode& page : childrenNamed(vorlagen, L"PAGE_VORLAGE")) {
-    pageTemplates_.push_back(new TutorialPage(page, nullptr));
+    pageTemplates_.push_back(new TutorialPage(getContext(), page, nullptr));
   }
   for (const XMLNode& point : childrenNamed(vorlagen, L"PTS_VORLAGE")) {
-    pointTemplates_.push_back(new TutPoint(point));
+    pointTemplates_.push_back(new TutPoint(getContext(), point));
   }
 }
 

@@ -30,6 +30,8 @@
 #include <string>
 #include <vector>
 
+#include <gui/TutorialContext.h>
+
 namespace Zelvo {
 
 class TutPoint;
@@ -57,6 +59,11 @@ class TutorialManager {
   TutorialStrip* getCurrentStrip() const { return current_; }
   // Advances the page every strip shows, current or not.
   void update(double dt);
+
+  // What its strips, pages and pointers work with: the program's GUI
+  // system, this manager, the program's device interface and animation
+  // library.
+  TutorialContext getContext();
 
   TutorialStrip* getStripTemplate(const std::wstring& name) const;
   TutorialPage* getPageTemplate(const std::wstring& name) const;

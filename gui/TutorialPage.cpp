@@ -22,19 +22,17 @@ namespace {
 
 constexpr std::uint32_t kAllCells = 0xFFFFFFFF;
 
-GUIWindow* findWindow(const std::wstring& name) {
-  return GUISystem::getInstance()->findWindow(name);
-}
-
 }  // namespace
 
-TutorialPage::TutorialPage(const XMLNode& node, TutorialStrip* strip)
-    : NamedObject(&node), d3d_(D3DInterface::getInstance()), strip_(strip) {
+TutorialPage::TutorialPage(const TutorialContext& context, const XMLNode& node,
+                           TutorialStrip* strip)
+    : NamedObject(&node), context_(context), strip_(strip) {
   readNode(node);
 }
 
-TutorialPage::TutorialPage(const TutorialPage& vorlage, TutorialStrip* strip)
-    : NamedObject(vorlage), d3d_(D3DInterface::getInstance()), strip_(strip) {
+TutorialPage::TutorialPage(const TutorialContext& context, const TutorialPage& vorlage,
+                           TutorialStrip* strip)
+    : NamedObject(vorlage), context_(context), strip_(strip) {
   copyValues(vorlage);
 }
 
@@ -43,10 +41,13 @@ TutorialPage::~TutorialPage() {
   releaseAnimation();
 }
 
+GUIWindow* TutorialPage::findWindow(const std::wstring& name) const {
+  return context_.gui.findWindow(name);
+}
+
 void TutorialPage::readNode(const XMLNode& node) {
   if (const XMLAttribute* vorlage = node.getAttribute(L"VORLAGE")) {
-    if (const TutorialPage* found =
-            TutorialManager::getInstance()->getPageTemplate(vorlage->getValue())) {
+    if (const TutorialPage* found = context_.tutorials.getPageTemplate(vorlage->getValue())) {
       copyValues(*found);
     }
   }
@@ -81,7 +82,7 @@ void TutorialPage::readNode(const XMLNode& node) {
   }
   readAttribute(node, L"IN_HG", arrowsBehind_);
   for (const XMLNode& points : childrenNamed(node, L"TUT_POINTS")) {
-    pairs_.push_back(new TutPointPair(points));
+    pairs_.push_back(new TutPointPair(context_, points));
   }
   readAnimGoals(node);
   readArrowMotion(node);
@@ -249,8 +250,7 @@ void TutorialPage::startAnimation() {
   if (!animWindow_) {
     return;
   }
-  if (Texture2DAnimation* prototype =
-          Texture2DAnimationManager::getInstance()->getAnimation(animationName_)) {
+  if (Texture2DAnimation* prototype = context_.animations.getAnimation(animationName_)) {
     animation_ = Retained<Texture2DAnimation>::adopt(prototype->clone());
     showFrame();
   }

@@ -37,7 +37,6 @@
 
 namespace Zelvo {
 
-class D3DInterface;
 class GUIWindow;
 class Texture2DAnimation;
 class TutPoint;
@@ -55,10 +54,10 @@ struct TutorialAnimGoal {
 class TutorialPage : public NamedObject {
  public:
   // A "PAGE" or "PAGE_VORLAGE" node; `strip` is null for a template.
-  TutorialPage(const XMLNode& node, TutorialStrip* strip);
+  TutorialPage(const TutorialContext& context, const XMLNode& node, TutorialStrip* strip);
   // A copy of a template page for `strip`: same name, the template's
   // values.
-  TutorialPage(const TutorialPage& vorlage, TutorialStrip* strip);
+  TutorialPage(const TutorialContext& context, const TutorialPage& vorlage, TutorialStrip* strip);
   TutorialPage(const TutorialPage&) = delete;
   TutorialPage& operator=(const TutorialPage&) = delete;
   ~TutorialPage() override;
@@ -120,6 +119,7 @@ class TutorialPage : public NamedObject {
   void showPage();
   void hidePage();
   void blendAll(const std::vector<TutorialBlend>& blends) const;
+  GUIWindow* findWindow(const std::wstring& name) const;
   void setLabelText();
   void startAnimation();
   void showFrame();
@@ -152,7 +152,7 @@ class TutorialPage : public NamedObject {
   std::int32_t arrowDrawX_ = 4;  // STRETCH
   std::int32_t arrowDrawY_ = 4;
   std::wstring arrowTexture_;
-  D3DInterface* d3d_;
+  TutorialContext context_;
   TutorialStrip* strip_;  // not owned; null for a template
   double remainingTime_ = -1.0;
   double maxTimeShown_ = -1.0;

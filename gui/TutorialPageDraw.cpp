@@ -84,7 +84,7 @@ TutPoint* TutorialPage::findTutPoint(const std::wstring& name) const {
 D3DXVECTOR2 TutorialPage::getPointPosition(const TutPoint& point, bool& found) const {
   D3DXVECTOR2 position{0.0f, 0.0f};
   if (point.hasWindow) {
-    if (const GUIWindow* window = GUISystem::getInstance()->findWindow(point.windowName)) {
+    if (const GUIWindow* window = findWindow(point.windowName)) {
       const FloatRect& rect = window->getScreenRect();
       position = {rect.left, rect.top};
       if (point.hasRelative) {
@@ -106,7 +106,7 @@ D3DXVECTOR2 TutorialPage::getPointSize(const TutPoint& point) const {
     return {point.sizeX, point.sizeY};
   }
   if (point.hasWindow) {
-    if (const GUIWindow* window = GUISystem::getInstance()->findWindow(point.windowName)) {
+    if (const GUIWindow* window = findWindow(point.windowName)) {
       const FloatRect& rect = window->getScreenRect();
       return {rect.right - rect.left, rect.bottom - rect.top};
     }
@@ -115,7 +115,7 @@ D3DXVECTOR2 TutorialPage::getPointSize(const TutPoint& point) const {
 }
 
 std::wstring TutorialPage::chooseEvasionGoal() const {
-  const RECT screen = d3d_->getScreenRect();
+  const RECT screen = context_.device.getScreenRect();
   const auto width = static_cast<float>(screen.right - screen.left);
   const auto height = static_cast<float>(screen.bottom - screen.top);
   std::uint32_t occupied = 0;  // bit j: cell j
@@ -161,10 +161,10 @@ void TutorialPage::onBeforeDraw(GUIWindow& window, bool& /*draw*/, bool& restenc
 
 void TutorialPage::darkenAround(GUIWindow& window, bool& restencil) {
   if (darken_ && !pairs_.empty()) {
-    if (Texture2D* texture = d3d_->getTextureManager()->getTexture2D(darkenTexture_)) {
+    if (Texture2D* texture = context_.device.getTextureManager()->getTexture2D(darkenTexture_)) {
       const std::uint32_t alpha = alphaByte(window.getEffectiveAlpha() * darkenValue_);
-      d3d_->getSprite()->drawInRect(texture, nullptr, FloatRect(d3d_->getScreenRect()), 1, 1,
-                                    alpha << 24);
+      context_.device.getSprite()->drawInRect(
+          texture, nullptr, FloatRect(context_.device.getScreenRect()), 1, 1, alpha << 24);
       for (const TutPointPair* pair : pairs_) {
         if (!pair->isComplete()) {
           continue;
@@ -190,11 +190,11 @@ void TutorialPage::redrawTarget(GUIWindow& pageWindow, const TutPoint& point) {
   if (!point.hasWindow) {
     return;
   }
-  GUIWindow* target = GUISystem::getInstance()->findWindow(point.windowName);
+  GUIWindow* target = findWindow(point.windowName);
   if (!target || target->findWindow(pageWindow.getName()) == &pageWindow) {
     return;
   }
-  target->onDraw(FloatRect(d3d_->getScreenRect()));
+  target->onDraw(FloatRect(context_.device.getScreenRect()));
 }
 
 bool TutorialPage::getArrowEnds(const TutPointPair& pair, D3DXVECTOR2& start,
@@ -234,12 +234,12 @@ bool TutorialPage::getArrowPlacement(const D3DXVECTOR2& start, const D3DXVECTOR2
 }
 
 void TutorialPage::drawArrows(float alpha) {
-  Texture2D* texture = d3d_->getTextureManager()->getTexture2D(arrowTexture_);
+  Texture2D* texture = context_.device.getTextureManager()->getTexture2D(arrowTexture_);
   if (!texture) {
     return;
   }
   const int halfThickness =
-      static_cast<int>(truncate(static_cast<float>(d3d_->getScreenWidth()) * arrowSize_));
+      static_cast<int>(truncate(static_cast<float>(context_.device.getScreenWidth()) * arrowSize_));
   const D3DCOLOR colour = (alphaByte(alpha) << 24) + 0xFFFFFF;
   for (const TutPointPair* pair : pairs_) {
     D3DXVECTOR2 start;
@@ -247,8 +247,9 @@ void TutorialPage::drawArrows(float alpha) {
     BaseSprite::SpriteDrawRect placement;
     if (getArrowEnds(*pair, start, goal) &&
         getArrowPlacement(start, goal, halfThickness, placement)) {
-      d3d_->getSprite()->draw(texture, nullptr, placement, static_cast<DWORD>(arrowDrawX_),
-                              static_cast<DWORD>(arrowDrawY_), colour);
+      context_.device.getSprite()->draw(texture, nullptr, placement,
+                                        static_cast<DWORD>(arrowDrawX_),
+                                        static_cast<DWORD>(arrowDrawY_), colour);
     }
   }
 }

@@ -14,17 +14,17 @@ namespace Zelvo {
 
 namespace {
 
-void blendAll(const std::vector<TutorialBlend>& blends, double speed) {
+void blendAll(GUISystem& gui, const std::vector<TutorialBlend>& blends, double speed) {
   for (const TutorialBlend& blend : blends) {
-    if (GUIWindow* window = GUISystem::getInstance()->findWindow(blend.first)) {
+    if (GUIWindow* window = gui.findWindow(blend.first)) {
       window->blendToGoal(blend.second, speed);
     }
   }
 }
 
-void setAll(const std::vector<std::wstring>& windows, const wchar_t* goal) {
+void setAll(GUISystem& gui, const std::vector<std::wstring>& windows, const wchar_t* goal) {
   for (const std::wstring& name : windows) {
-    if (GUIWindow* window = GUISystem::getInstance()->findWindow(name)) {
+    if (GUIWindow* window = gui.findWindow(name)) {
       window->setToGoal(goal);
     }
   }
@@ -43,22 +43,22 @@ void readTutorialBlends(const XMLNode& node, const wchar_t* childName,
   }
 }
 
-TutorialStrip::TutorialStrip(const XMLNode& node) : NamedObject(&node) {
+TutorialStrip::TutorialStrip(const TutorialContext& context, const XMLNode& node)
+    : NamedObject(&node), context_(context) {
   if (const XMLAttribute* vorlage = node.getAttribute(L"VORLAGE")) {
-    if (const TutorialStrip* found =
-            TutorialManager::getInstance()->getStripTemplate(vorlage->getValue())) {
+    if (const TutorialStrip* found = context_.tutorials.getStripTemplate(vorlage->getValue())) {
       windows_ = found->windows_;
       showBlends_ = found->showBlends_;
       hideBlends_ = found->hideBlends_;
       showBlendSpeed_ = found->showBlendSpeed_;
       hideBlendSpeed_ = found->hideBlendSpeed_;
       for (const TutorialPage* page : found->pages_) {
-        pages_.push_back(new TutorialPage(*page, this));
+        pages_.push_back(new TutorialPage(context_, *page, this));
       }
     }
   }
   for (const XMLNode& page : childrenNamed(node, L"PAGE")) {
-    pages_.push_back(new TutorialPage(page, this));
+    pages_.push_back(new TutorialPage(context_, page, this));
   }
   for (unsigned int i = 0; i < node.countProperties(); ++i) {
     windows_.push_back(node.getProperty(i)->getValue());
@@ -74,13 +74,13 @@ TutorialStrip::~TutorialStrip() {
 }
 
 void TutorialStrip::show() {
-  blendAll(showBlends_, showBlendSpeed_);
+  blendAll(context_.gui, showBlends_, showBlendSpeed_);
   hideCurrentPage();
   pageIndex_ = 0;
   if (!pages_.empty()) {
     pages_[0]->show(true);
   }
-  setAll(windows_, L"AN");
+  setAll(context_.gui, windows_, L"AN");
 }
 
 void TutorialStrip::nextPage() {
@@ -114,8 +114,8 @@ void TutorialStrip::hideCurrentPage() {
 }
 
 void TutorialStrip::finish() {
-  setAll(windows_, L"AUS");
-  blendAll(hideBlends_, hideBlendSpeed_);
+  setAll(context_.gui, windows_, L"AUS");
+  blendAll(context_.gui, hideBlends_, hideBlendSpeed_);
 }
 
 }  // namespace Zelvo

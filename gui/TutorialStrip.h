@@ -20,6 +20,7 @@
 #include <vector>
 
 #include <core/NamedObject.h>
+#include <gui/TutorialContext.h>
 
 namespace Zelvo {
 
@@ -40,8 +41,8 @@ class TutorialStrip : public NamedObject {
 
   // A "STRIP" or "STRIP_VORLAGE" node: its template's windows, blends,
   // speeds and copies of its pages first, then its own pages, windows,
-  // blends and speeds.
-  explicit TutorialStrip(const XMLNode& node);
+  // blends and speeds. The template is the context's tutorial manager's.
+  TutorialStrip(const TutorialContext& context, const XMLNode& node);
   TutorialStrip(const TutorialStrip&) = delete;
   TutorialStrip& operator=(const TutorialStrip&) = delete;
   ~TutorialStrip() override;
@@ -65,6 +66,7 @@ class TutorialStrip : public NamedObject {
   // Windows into "AUS" at once, then the hide blends.
   void finish();
 
+  TutorialContext context_;
   std::vector<TutorialPage*> pages_;  // owned
   std::uint32_t pageIndex_ = kHidden;
   std::vector<std::wstring> windows_;

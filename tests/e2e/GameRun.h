@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <tests/e2e/Launch.h>
 #include <tests/support/ScratchDir.h>
 
 namespace e2e_test {
@@ -106,7 +107,7 @@ class GameRunTest : public ::testing::Test {
       // a machine busier than it has cores, spinning threads slow every
       // frame of a full screen of menus about tenfold.
       setenv("OMP_WAIT_POLICY", "PASSIVE", 1);
-      alarm(90);
+      alarm(kProgramTimeLimitSeconds);
       execl(ZELVO_PROGRAM, ZELVO_PROGRAM, static_cast<char*>(nullptr));
       _exit(127);
     }

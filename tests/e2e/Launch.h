@@ -13,6 +13,11 @@
 
 namespace e2e_test {
 
+// A program a test starts is stopped after this long: a generous bound, since
+// a busy two-core machine runs a scripted level several times slower than an
+// idle one.
+constexpr unsigned kProgramTimeLimitSeconds = 300;
+
 inline std::string read(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -35,7 +40,7 @@ inline int run(const std::vector<std::string>& command, const std::filesystem::p
       arguments.push_back(const_cast<char*>(argument.c_str()));
     }
     arguments.push_back(nullptr);
-    alarm(90);  // survives exec: a program that never ends is stopped
+    alarm(kProgramTimeLimitSeconds);  // survives exec: a program that never ends is stopped
     execvp(arguments[0], arguments.data());
     _exit(127);
   }

@@ -22,12 +22,12 @@ TEST(GUITooltipParam, ShowsTheLiteralTextOverTheTextIdAndLooksIdsUp) {
                              L" TOOLTIP_ID=\"7\" TIMER=\"0.5\"/>"),
                        nullptr);
   EXPECT_EQ(both.getName(), L"T");
-  EXPECT_EQ(both.getText(), L"Direkt");
+  EXPECT_EQ(both.getText(engine().getTextManager()), L"Direkt");
   EXPECT_TRUE(both.hasTimer());
   EXPECT_DOUBLE_EQ(both.getTimer(), 0.5);
 
   GUITooltipParam byId(parse(L"<TOOLTIP TEXT_ID=\"TIP_START\"/>"), nullptr);
-  EXPECT_EQ(byId.getText(), L"Los geht's");
+  EXPECT_EQ(byId.getText(engine().getTextManager()), L"Los geht's");
   EXPECT_FALSE(byId.hasTimer());
   EXPECT_FALSE(byId.isSame(both));
 

@@ -58,7 +58,7 @@ TEST_F(Window, AGuiFileBuildsTemplatesThenWindowsWithChildrenInDepthOrder) {
 
   ASSERT_EQ(top->getTooltipParams().size(), 2u);
   EXPECT_EQ(top->getTooltipParams()[0]->window, top);
-  EXPECT_EQ(top->getTooltipParams()[1]->getText(), L"b");
+  EXPECT_EQ(top->getTooltipParams()[1]->getText(top->getSystem().getTexts()), L"b");
 }
 
 TEST_F(Window, ACopyHasTheStateButNoChildrenAndItsOwnTooltips) {

@@ -34,7 +34,8 @@ class TutPoints : public gui_test::TutorialTest {
   std::unique_ptr<TutorialPage, void (*)(TutorialPage*)> page(const std::wstring& keys,
                                                               const std::wstring& children = L"") {
     return {
-        new TutorialPage(gui_test::parse(L"<PAGE " + keys + L">" + children + L"</PAGE>"), nullptr),
+        new TutorialPage(Zelvo::TutorialManager::getInstance()->getContext(),
+                         gui_test::parse(L"<PAGE " + keys + L">" + children + L"</PAGE>"), nullptr),
         [](TutorialPage* p) { p->release(); }};
   }
 
@@ -67,7 +68,8 @@ TEST_F(TutPoints, APointerSitsAtItsWindowsRelativePointPlusItsOffset) {
   auto owner = page(L"");
   for (const Case& c : cases) {
     const std::string what(c.keys, c.keys + std::wcslen(c.keys));
-    TutPoint point(gui_test::parse(std::wstring(L"<START ") + c.keys + L"/>"));
+    TutPoint point(Zelvo::TutorialManager::getInstance()->getContext(),
+                   gui_test::parse(std::wstring(L"<START ") + c.keys + L"/>"));
     bool found = true;
     const D3DXVECTOR2 position = owner->getPointPosition(point, found);
     EXPECT_FLOAT_EQ(position.x, c.x) << what;

@@ -18,11 +18,8 @@ BEGIN {
         "graphics/Texture2DAnimationManager gui/GUISystem gui/GUIMenuManagerN gui/TutorialManager", \
         owners, " ")
   for (i in owners) owner[owners[i]] = 1
-  # Not yet: the menu flow and tutorials reach their managers; a window
-  # that no system holds yet falls back to the program one.
-  split("gui/GUIWindow gui/GUITooltipParam gui/GUIMenuN gui/GUIMenuLinkN gui/GUIMenuLinkKinds " \
-        "gui/GUIMenuEditLabelN gui/TutorialStrip gui/TutorialPage gui/TutorialPageDraw gui/TutPoint", \
-        pending, " ")
+  # Not yet: a window that no system holds yet falls back to the program one.
+  split("gui/GUIWindow", pending, " ")
   for (i in pending) owner[pending[i]] = 1
 }
 {

@@ -1,0 +1,49 @@
+// Level 6 played by mouse from the main menu: Level 4's belts and button,
+// faster, and the two post workers who bring the packed parcels to Level
+// 5's customers. The player clicks where the items pass or wait and presses
+// the belt's button after each jam; the day's ten customers served win the
+// last story level, which puts its trophy in the saved profile.
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include <tests/e2e/GameRun.h>
+#include <tests/e2e/StoryLevelPlayer.h>
+
+namespace {
+
+using namespace e2e_test;
+
+// Level 6's marker on the town map (its middle).
+constexpr ScreenSpot kLevel6Marker{904, 104};
+// Where the player clicks: the top belt and the parcel belt where their
+// items pass, the place of the hindmost stamp in the chute, and the belt's
+// button.
+constexpr ScreenSpot kLetterBelt{600, 159};
+constexpr ScreenSpot kParcelBelt{600, 329};
+constexpr ScreenSpot kStampChute{90, 253};
+constexpr ScreenSpot kBeltButton{936, 248};
+
+class Level6 : public GameRunTest {};
+
+TEST_F(Level6, TheScriptedPlayerServesTheDaysCustomersAndWinsTheTrophy) {
+  writeNodeFile(saveFolder() / "profile.prf", profileWithLevels({"Level1", "Level6"}));
+  StoryLevelPlayer player(kLevel6Marker);
+  // The level starts at about step 63 (100 ms a step); the parcel belt
+  // jams 15 s later and every 15 s after. The day's customers are served
+  // by about step 800.
+  player.clickInTurn(120, 1200, {kLetterBelt, kParcelBelt, kStampChute});
+  for (int jam = 213; jam < 1200; jam += 150) {
+    player.clickOnce(jam + 5, kBeltButton);
+  }
+  const std::string script = player.script({"counter CUSTOMERS " + file("served.txt").string(),
+                                            "counter SCORE " + file("score.txt").string()});
+  ASSERT_EQ(waitForEnd(start(script)), 0);
+  EXPECT_EQ(firstLine("served.txt"), "10");
+  EXPECT_EQ(firstLine("score.txt"), "100");
+  const std::string profile = readNodeFile(saveFolder() / "profile.prf");
+  EXPECT_NE(unlockEntries(profile, "TROPHIES").find("|Level6|"), std::string::npos) << profile;
+}
+
+}  // namespace
