@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include <platform/d3dx9/ImageFile.h>
+
 namespace graphics_test {
 
 class GltfFile {
@@ -122,5 +124,26 @@ class GltfFile {
   std::vector<std::string> views_;
   std::vector<std::string> accessors_;
 };
+
+// A 2x2 PNG of four colours (0xAARRGGBB, row by row).
+inline std::vector<std::uint8_t> twoByTwoPng(const std::vector<D3DCOLOR>& texels) {
+  platform::d3dx9::DecodedImage image;
+  image.info.Width = 2;
+  image.info.Height = 2;
+  image.info.Depth = 1;
+  image.info.MipLevels = 1;
+  image.info.Format = D3DFMT_A8R8G8B8;
+  image.info.ResourceType = D3DRTYPE_TEXTURE;
+  image.surfaces.resize(1);
+  image.surfaces[0].width = 2;
+  image.surfaces[0].height = 2;
+  image.surfaces[0].rowPitch = 8;
+  image.surfaces[0].slicePitch = 16;
+  image.surfaces[0].bytes.resize(16);
+  std::memcpy(image.surfaces[0].bytes.data(), texels.data(), 16);
+  std::vector<BYTE> png;
+  platform::d3dx9::encodeImage(D3DXIFF_PNG, image, png);
+  return png;
+}
 
 }  // namespace graphics_test

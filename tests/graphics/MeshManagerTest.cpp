@@ -4,7 +4,6 @@
 // a log line.
 
 #include <cmath>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -13,7 +12,6 @@
 #include <graphics/Mesh.h>
 #include <graphics/MeshManager.h>
 #include <graphics/Texture2D.h>
-#include <platform/d3dx9/ImageFile.h>
 #include <tests/graphics/DeviceFixture.h>
 #include <tests/graphics/GltfTestFiles.h>
 
@@ -288,33 +286,12 @@ TEST_F(MeshManagerTest, BrokenFilesAreLoggedAndLeaveNoMesh) {
   EXPECT_TRUE(load(L"good", good));
 }
 
-// A 2x2 PNG of four colours (0xAARRGGBB, row by row).
-std::vector<std::uint8_t> twoByTwoPng(const std::vector<D3DCOLOR>& texels) {
-  platform::d3dx9::DecodedImage image;
-  image.info.Width = 2;
-  image.info.Height = 2;
-  image.info.Depth = 1;
-  image.info.MipLevels = 1;
-  image.info.Format = D3DFMT_A8R8G8B8;
-  image.info.ResourceType = D3DRTYPE_TEXTURE;
-  image.surfaces.resize(1);
-  image.surfaces[0].width = 2;
-  image.surfaces[0].height = 2;
-  image.surfaces[0].rowPitch = 8;
-  image.surfaces[0].slicePitch = 16;
-  image.surfaces[0].bytes.resize(16);
-  std::memcpy(image.surfaces[0].bytes.data(), texels.data(), 16);
-  std::vector<BYTE> png;
-  EXPECT_TRUE(platform::d3dx9::encodeImage(D3DXIFF_PNG, image, png));
-  return png;
-}
-
 TEST_F(MeshManagerTest, BaseColourTexturesArriveOrAreLoggedAndLeftOut) {
   const std::vector<D3DCOLOR> texels = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0x80FFFFFF};
   GltfFile file;
   const int positions = file.floats({0, 0, 0, 1, 0, 0, 0, 1, 0}, "VEC3");
   const int uvs = file.floats({0, 0, 1, 0, 0, 1}, "VEC2");
-  const int png = file.view(twoByTwoPng(texels));
+  const int png = file.view(graphics_test::twoByTwoPng(texels));
   const int garbage = file.view({1, 2, 3, 4, 5, 6, 7, 8});
   const auto model = [&](int texture, const std::string& image) {
     return R"("meshes": [{"primitives": [{"attributes": {"POSITION": )" +

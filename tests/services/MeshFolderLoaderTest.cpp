@@ -9,8 +9,10 @@
 #include <graphics/AniMesh.h>
 #include <graphics/Mesh.h>
 #include <graphics/MeshManager.h>
+#include <graphics/Texture2D.h>
 #include <services/MeshFolderLoader.h>
 #include <tests/graphics/DeviceFixture.h>
+#include <tests/graphics/GltfTestFiles.h>
 
 namespace {
 
@@ -51,6 +53,31 @@ TEST_F(MeshFolderLoaderTest, FillsTheRegistryWhenTheDeviceIsCreated) {
   EXPECT_EQ(meshes.getMesh(L"zaun"), nullptr);
   EXPECT_EQ(meshes.getMesh(L"baum"), nullptr);
   EXPECT_NE(meshLog().find("zaun"), std::string::npos) << meshLog();
+}
+
+TEST_F(MeshFolderLoaderTest, MaterialsGetTheImageFilesBesideTheirModels) {
+  graphics_test::GltfFile file;
+  const int positions = file.floats({0, 0, 0, 1, 0, 0, 0, 1, 0}, "VEC3");
+  writeFile(
+      "Data/Meshes/Tor.gltf",
+      file.text(R"("meshes": [{"primitives": [{"attributes": {"POSITION": )" +
+                std::to_string(positions) +
+                R"(}, "material": 0}]}], "nodes": [{"mesh": 0}], )"
+                R"("materials": [{"pbrMetallicRoughness": {"baseColorTexture": {"index": 0}}}], )"
+                R"("textures": [{"source": 0}], "images": [{"uri": "tor.png"}])"));
+  const auto png = graphics_test::twoByTwoPng({0xFF102030, 0xFF405060, 0xFF708090, 0xFFA0B0C0});
+  writeFile("Data/Meshes/tor.png", std::string(png.begin(), png.end()));
+
+  Zelvo::MeshFolderLoader loader(*d3d);
+  ASSERT_TRUE(start());
+  const Zelvo::Mesh* gate = d3d->getMeshManager()->getMesh(L"tor");
+  ASSERT_NE(gate, nullptr);
+  ASSERT_EQ(gate->m_materials.size(), 1u);
+  Zelvo::Texture2D* diffuse = gate->m_materials[0].diffuse;
+  ASSERT_NE(diffuse, nullptr) << meshLog();
+  D3DXCOLOR colour;
+  ASSERT_TRUE(diffuse->readPixel(colour, 1, 1));
+  EXPECT_EQ(static_cast<D3DCOLOR>(colour), 0xFFA0B0C0u);
 }
 
 }  // namespace
