@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <core/EngineParams.h>
+#include <core/LogConsole.h>
 #include <core/LogModule.h>
 #include <core/ZelvoEngine.h>
 #include <tests/core/EngineHarness.h>
@@ -89,7 +90,7 @@ TEST(CommandLine, AppliesTheSwitchesItUnderstands) {
       EXPECT_EQ(Zelvo::instancing, e.instancing);
       // The log console appears with the start, only when asked for.
       ASSERT_TRUE(h.engine->init());
-      EXPECT_EQ(log.hasConsole(), e.showConsole);
+      EXPECT_EQ(log.hasConsole() && Zelvo::LogConsole::instance().isVisible(), e.showConsole);
     });
   }
 }

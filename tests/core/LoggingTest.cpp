@@ -30,7 +30,10 @@ class Logging : public ::testing::Test {
     LogConsole::instance().captureInto(&console_);
   }
 
-  void TearDown() override { LogConsole::instance().captureInto(nullptr); }
+  void TearDown() override {
+    LogConsole::instance().captureInto(nullptr);
+    globalLog().showConsole(false);
+  }
 
   std::string read(const std::string& name) const { return logs_.log(name); }
 
