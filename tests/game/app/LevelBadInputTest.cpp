@@ -43,25 +43,31 @@ TEST(LevelBadInput, ALevelWithBadEntriesLoadsPlaysAndClears) {
         {"Level1/wish.wsh",
          L"<W><WISH_LIST NAME=\"Customers\" TIMER=\"5\"><WISHERS> \"|Anna|\" </WISHERS>"
          L"<WISH> \"|Nothing|\" </WISH></WISH_LIST></W>"}},
-       L"Anna", "wish list \"Customers\" wishes for \"Nothing\", which no object"},
+       L"Anna",
+       "wish list \"Customers\" wishes for \"Nothing\", which no object"},
       {"wishers that are not there",
        {{"Level1/objects.obj", L"<O><OBJEKTE><RENDER_OBJECT NAME=\"Anna\"/></OBJEKTE></O>"},
         {"Level1/wish.wsh",
          L"<W><WISH_LIST NAME=\"Customers\" TIMER=\"5\"><WISHERS> \"|Nobody|\" </WISHERS>"
          L"<WISH> \"|Cake|\" </WISH></WISH_LIST></W>"}},
-       L"Anna", "wish list \"Customers\" names the wisher \"Nobody\", which is no object"},
+       L"Anna",
+       "wish list \"Customers\" names the wisher \"Nobody\", which is no object"},
       {"two objects of one name",
-       {{"Level1/objects.obj", L"<O><OBJEKTE><RENDER_OBJECT NAME=\"Anna\"/>"
-                               L"<RENDER_OBJECT NAME=\"Anna\"/></OBJEKTE></O>"}},
-       L"Anna", "a second object named \"Anna\""},
+       {{"Level1/objects.obj",
+         L"<O><OBJEKTE><RENDER_OBJECT NAME=\"Anna\"/>"
+         L"<RENDER_OBJECT NAME=\"Anna\"/></OBJEKTE></O>"}},
+       L"Anna",
+       "a second object named \"Anna\""},
       {"only the objects: every other file missing, no shared files either",
        {{"Level1/objects.obj", L"<O><OBJEKTE><RENDER_OBJECT NAME=\"Anna\"/></OBJEKTE></O>"}},
-       L"Anna", nullptr},
+       L"Anna",
+       nullptr},
       {"an event of an unknown kind and a recipe of unknown parts",
        {{"Level1/objects.obj", L"<O><OBJEKTE><RENDER_OBJECT NAME=\"Anna\"/></OBJEKTE></O>"},
         {"Level1/events.ev", L"<E><EVENT NAME=\"Broken\" TYPE=\"NO_SUCH_KIND\"/></E>"},
         {"Level1/spawn.spn", L"<S><REZEPT NAME=\"R\"><NO_SUCH_PART/></REZEPT></S>"}},
-       L"Anna", "NO_SUCH_KIND"},
+       L"Anna",
+       "NO_SUCH_KIND"},
   };
   for (const BadLevel& c : cases) {
     SCOPED_TRACE(c.name);
@@ -79,7 +85,8 @@ TEST(LevelBadInput, ALevelWithBadEntriesLoadsPlaysAndClears) {
     TimeRenderObjectManager& objects = *TimeRenderObjectManager::getInstance();
     EXPECT_NE(objects.findObject(c.usableObject), nullptr);
     if (c.logLine) {
-      EXPECT_NE(logs.log("logfile.log").find(c.logLine), std::string::npos) << logs.log("logfile.log");
+      EXPECT_NE(logs.log("logfile.log").find(c.logLine), std::string::npos)
+          << logs.log("logfile.log");
     }
     // Two minutes of play, as the game steps a level.
     for (int step = 0; step < 7200; ++step) {
