@@ -120,6 +120,22 @@ void RenderPassCubeMap::setSceneGraph(SceneGraph* graph) {
   resolveSubPasses();
 }
 
+bool RenderPassCubeMap::drawsThrough(const RenderPass* pass, const RenderPass* target) {
+  if (pass == target) {
+    return true;
+  }
+  const auto* cube = dynamic_cast<const RenderPassCubeMap*>(pass);
+  if (!cube) {
+    return false;
+  }
+  for (const RenderPass* sub : cube->subPasses) {
+    if (drawsThrough(sub, target)) {
+      return true;
+    }
+  }
+  return false;
+}
+
 void RenderPassCubeMap::resolveSubPasses() {
   const bool active = useCount > 0;
   for (RenderPass* pass : subPasses) {
@@ -138,6 +154,12 @@ void RenderPassCubeMap::resolveSubPasses() {
       continue;
     }
     if (!pass) {
+      continue;
+    }
+    if (drawsThrough(pass, this)) {
+      globalLog().write(LogLevel::Important, LogType::Error,
+                        L"RenderPassCubeMap \"" + getName() + L"\": RENDERPASSES names \"" + name +
+                            L"\", which draws this pass; skipped\n");
       continue;
     }
     pass->retain();

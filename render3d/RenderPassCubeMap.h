@@ -49,6 +49,10 @@ class RenderPassCubeMap : public RenderPass {
   void readClearParams(const XMLNode& node);
   void readCentre(const XMLNode& node);
   void resolveSubPasses();
+  // Whether drawing `pass` draws `target`, itself or through the cube maps
+  // it holds. The lists never form a loop (a pass that would close one is
+  // skipped), so this ends.
+  static bool drawsThrough(const RenderPass* pass, const RenderPass* target);
   void drawFaces(const D3DXVECTOR3& centre);
   void drawFace(int face);
 

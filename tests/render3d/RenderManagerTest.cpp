@@ -192,6 +192,9 @@ TEST_F(RenderManagerTest, BadFileEntriesAreLoggedAndTheRestLoads) {
   Zelvo::SceneGraph graph;
   manager->setSceneGraph(&graph);
   EXPECT_THAT(log(), HasSubstr("RenderPassCubeMap \"Self\": RENDERPASSES names the pass itself"));
+  // Two cube maps naming each other: the second one resolved skips the first,
+  // so neither keeps the other alive.
+  EXPECT_THAT(log(), HasSubstr("RENDERPASSES names \"Self\", which draws this pass; skipped"));
   CallLog calls;
   TestObjekt object(L"o", calls, {{L"Odd"}, {L"Splits", L"RECEIVE"}, {L"Splits", L"CAST"}});
   object.effect = makeEffect(L"E");
