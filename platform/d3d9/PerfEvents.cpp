@@ -4,9 +4,8 @@
 #include <platform/d3d9/D3D9.h>
 #include <platform/d3d9/DeviceTestHooks.h>
 
+namespace platform::d3d9 {
 namespace {
-
-using platform::d3d9::PerfEvent;
 
 // Nesting level of the open markers; there is no frame debugger to tell.
 std::atomic<int> gEventLevel{0};
@@ -31,6 +30,7 @@ Recorder& recorder() {
 }
 
 }  // namespace
+}  // namespace platform::d3d9
 
 namespace platform::d3d9 {
 
@@ -52,19 +52,19 @@ std::vector<PerfEvent> recordedPerfEvents() {
 }  // namespace platform::d3d9
 
 int D3DPERF_BeginEvent(D3DCOLOR col, LPCWSTR wszName) {
-  recorder().add(PerfEvent::Kind::Begin, col, wszName);
-  return gEventLevel++;
+  platform::d3d9::recorder().add(platform::d3d9::PerfEvent::Kind::Begin, col, wszName);
+  return platform::d3d9::gEventLevel++;
 }
 
 int D3DPERF_EndEvent() {
-  recorder().add(PerfEvent::Kind::End, 0, nullptr);
-  int level = gEventLevel.load();
+  platform::d3d9::recorder().add(platform::d3d9::PerfEvent::Kind::End, 0, nullptr);
+  int level = platform::d3d9::gEventLevel.load();
   // An end without a begin keeps the level at 0 and answers -1.
-  while (level > 0 && !gEventLevel.compare_exchange_weak(level, level - 1)) {
+  while (level > 0 && !platform::d3d9::gEventLevel.compare_exchange_weak(level, level - 1)) {
   }
   return level > 0 ? level - 1 : -1;
 }
 
 void D3DPERF_SetMarker(D3DCOLOR col, LPCWSTR wszName) {
-  recorder().add(PerfEvent::Kind::Marker, col, wszName);
+  platform::d3d9::recorder().add(platform::d3d9::PerfEvent::Kind::Marker, col, wszName);
 }

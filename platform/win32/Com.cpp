@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+namespace platform::win32 {
 namespace {
 
 thread_local int initialisations = 0;
@@ -33,14 +34,15 @@ platform::win32::ComClassFactory factoryOf(REFCLSID clsid) {
 }
 
 }  // namespace
+}  // namespace platform::win32
 
 HRESULT CoInitialize(LPVOID /*reserved*/) {
-  return initialisations++ == 0 ? S_OK : S_FALSE;
+  return platform::win32::initialisations++ == 0 ? S_OK : S_FALSE;
 }
 
 void CoUninitialize() {
-  if (initialisations > 0) {
-    --initialisations;
+  if (platform::win32::initialisations > 0) {
+    --platform::win32::initialisations;
   }
 }
 
@@ -61,7 +63,7 @@ HRESULT CoCreateInstance(REFCLSID clsid, LPUNKNOWN outer, DWORD clsContext, REFI
   if (outer) {
     return CLASS_E_NOAGGREGATION;
   }
-  const platform::win32::ComClassFactory factory = factoryOf(clsid);
+  const platform::win32::ComClassFactory factory = platform::win32::factoryOf(clsid);
   if (!factory || (clsContext & CLSCTX_INPROC_SERVER) == 0) {
     return REGDB_E_CLASSNOTREG;
   }

@@ -5,6 +5,7 @@
 #include <platform/backend/ScanCodes.h>
 #include <platform/win32/EventTranslator.h>
 
+namespace platform::win32 {
 namespace {
 
 struct KeyPair {
@@ -54,6 +55,7 @@ constexpr KeyPair kKeys[] = {
 constexpr SHORT kHeld = static_cast<SHORT>(0x8000);
 
 }  // namespace
+}  // namespace platform::win32
 
 SHORT GetAsyncKeyState(int virtualKey) {
   platform::win32::pumpBackendEvents();
@@ -63,12 +65,12 @@ SHORT GetAsyncKeyState(int virtualKey) {
                         : virtualKey == VK_MBUTTON ? MK_MBUTTON
                                                    : 0;
   if (button) {
-    return (input.buttons & button) ? kHeld : 0;
+    return (input.buttons & button) ? platform::win32::kHeld : 0;
   }
-  for (const KeyPair& key : kKeys) {
+  for (const platform::win32::KeyPair& key : platform::win32::kKeys) {
     const bool names = key.virtualKey == virtualKey || key.sideKey == virtualKey;
     if (names && input.keys[static_cast<std::size_t>(key.scanCode)]) {
-      return kHeld;
+      return platform::win32::kHeld;
     }
   }
   return 0;

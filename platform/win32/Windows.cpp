@@ -7,9 +7,8 @@
 #include <platform/win32/MessageQueue.h>
 #include <platform/win32/WindowRegistry.h>
 
+namespace platform::win32 {
 namespace {
-
-using platform::win32::WindowRecord;
 
 WindowRecord* findWindow(HWND hwnd) {
   return platform::win32::windowRegistry().find(hwnd);
@@ -49,6 +48,7 @@ constexpr int kDefaultWidth = 640;
 constexpr int kDefaultHeight = 480;
 
 }  // namespace
+}  // namespace platform::win32
 
 ATOM RegisterClassExW(const WNDCLASSEXW* windowClass) {
   static ATOM nextAtom = 0xC000;
@@ -80,10 +80,10 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
     x = y = 0;
   }
   if (width == CW_USEDEFAULT) {
-    width = kDefaultWidth;
-    height = kDefaultHeight;
+    width = platform::win32::kDefaultWidth;
+    height = platform::win32::kDefaultHeight;
   }
-  WindowRecord record;
+  platform::win32::WindowRecord record;
   record.classStyle = windowClass->style;
   record.procedure = windowClass->procedure;
   record.style = record.frameStyle = style;
@@ -117,13 +117,13 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
 }
 
 BOOL DestroyWindow(HWND hwnd) {
-  WindowRecord* window = findWindow(hwnd);
+  platform::win32::WindowRecord* window = platform::win32::findWindow(hwnd);
   if (!window || window->destroying) {
     return FALSE;
   }
   window->destroying = true;
   SendMessageW(hwnd, WM_DESTROY, 0, 0);
-  window = findWindow(hwnd);  // the procedure may have reset everything
+  window = platform::win32::findWindow(hwnd);  // the procedure may have reset everything
   if (!window) {
     return TRUE;
   }
@@ -138,7 +138,7 @@ BOOL DestroyWindow(HWND hwnd) {
 }
 
 BOOL ShowWindow(HWND hwnd, int command) {
-  WindowRecord* window = findWindow(hwnd);
+  platform::win32::WindowRecord* window = platform::win32::findWindow(hwnd);
   if (!window) {
     return FALSE;
   }
@@ -148,17 +148,17 @@ BOOL ShowWindow(HWND hwnd, int command) {
   } else {
     window->style |= WS_VISIBLE;
   }
-  showInBackend(*window);
+  platform::win32::showInBackend(*window);
   return wasVisible ? TRUE : FALSE;
 }
 
 BOOL UpdateWindow(HWND hwnd) {
-  return findWindow(hwnd) ? TRUE : FALSE;
+  return platform::win32::findWindow(hwnd) ? TRUE : FALSE;
 }
 
 BOOL SetWindowPos(HWND hwnd, HWND /*insertAfter*/, int x, int y, int width, int height,
                   UINT flags) {
-  WindowRecord* window = findWindow(hwnd);
+  platform::win32::WindowRecord* window = platform::win32::findWindow(hwnd);
   if (!window) {
     return FALSE;
   }
@@ -179,12 +179,12 @@ BOOL SetWindowPos(HWND hwnd, HWND /*insertAfter*/, int x, int y, int width, int 
   if (flags & SWP_HIDEWINDOW) {
     window->style &= ~WS_VISIBLE;
   }
-  showInBackend(*window);
+  platform::win32::showInBackend(*window);
   return TRUE;
 }
 
 LONG SetWindowLongW(HWND hwnd, int index, LONG value) {
-  WindowRecord* window = findWindow(hwnd);
+  platform::win32::WindowRecord* window = platform::win32::findWindow(hwnd);
   if (!window) {
     return 0;
   }
@@ -200,7 +200,7 @@ LONG SetWindowLongW(HWND hwnd, int index, LONG value) {
 }
 
 LONG GetWindowLongW(HWND hwnd, int index) {
-  const WindowRecord* window = findWindow(hwnd);
+  const platform::win32::WindowRecord* window = platform::win32::findWindow(hwnd);
   if (!window) {
     return 0;
   }
@@ -214,12 +214,12 @@ LONG GetWindowLongW(HWND hwnd, int index) {
 }
 
 BOOL SetWindowTextW(HWND hwnd, LPCWSTR text) {
-  WindowRecord* window = findWindow(hwnd);
+  platform::win32::WindowRecord* window = platform::win32::findWindow(hwnd);
   if (!window) {
     return FALSE;
   }
   window->title = text ? text : L"";
-  showInBackend(*window);
+  platform::win32::showInBackend(*window);
   return TRUE;
 }
 
@@ -238,11 +238,12 @@ BOOL AdjustWindowRect(LPRECT rect, DWORD style, BOOL /*hasMenu*/) {
 }
 
 BOOL GetWindowRect(HWND hwnd, LPRECT rect) {
-  return windowRect(hwnd, rect, [](const WindowRecord& window) { return window.outer; });
+  return platform::win32::windowRect(
+      hwnd, rect, [](const platform::win32::WindowRecord& window) { return window.outer; });
 }
 
 BOOL GetClientRect(HWND hwnd, LPRECT rect) {
-  return windowRect(hwnd, rect, [](const WindowRecord& window) {
+  return platform::win32::windowRect(hwnd, rect, [](const platform::win32::WindowRecord& window) {
     const RECT client = platform::win32::clientRectOnDesktop(window);
     return RECT{0, 0, client.right - client.left, client.bottom - client.top};
   });
@@ -253,7 +254,7 @@ HWND GetDesktopWindow() {
 }
 
 BOOL SetForegroundWindow(HWND hwnd) {
-  const WindowRecord* window = findWindow(hwnd);
+  const platform::win32::WindowRecord* window = platform::win32::findWindow(hwnd);
   if (!window) {
     return FALSE;
   }
@@ -262,7 +263,7 @@ BOOL SetForegroundWindow(HWND hwnd) {
 }
 
 HWND SetFocus(HWND hwnd) {
-  if (hwnd && !findWindow(hwnd)) {
+  if (hwnd && !platform::win32::findWindow(hwnd)) {
     return nullptr;
   }
   const HWND previous = platform::win32::windowRegistry().focus;
@@ -283,7 +284,7 @@ BOOL KillTimer(HWND /*hwnd*/, std::uintptr_t /*id*/) {
 }
 
 BOOL ValidateRect(HWND hwnd, const RECT* /*rect*/) {
-  return findWindow(hwnd) ? TRUE : FALSE;
+  return platform::win32::findWindow(hwnd) ? TRUE : FALSE;
 }
 
 namespace platform::win32 {
