@@ -72,8 +72,10 @@ void CameraKeys::load(const XMLNode* keysNode, const XMLNode* speedsNode,
   if (keysNode) {
     readAttribute(*keysNode, L"DISABLE_KEYS", disabled);
     for (int move = 0; move < kMoveCount && layout; ++move) {
+      // A key the layout gives no name is saved as an empty name, which
+      // would match the first unnamed key: it keeps its key instead.
       std::wstring keyName;
-      if (readAttribute(*keysNode, kMoveNames[move], keyName) &&
+      if (readAttribute(*keysNode, kMoveNames[move], keyName) && !keyName.empty() &&
           !layout->findKeyByName(keyName, scanCodes[move])) {
         warnCameraKey(cameraName,
                       std::wstring(L"no key named \"") + keyName + L"\" for " + kMoveNames[move]);
