@@ -161,7 +161,7 @@ void hdrAdaptedLumPixels(const RoutinePixels& pixels, const RoutineOutputs& out,
   for (int i = 0; i < pixels.count(); ++i) {
     const float moved = mix(last[4 * i], now[4 * i], share);
     // A NaN ends at the lowest value.
-    const float adapted = moved < highest ? (moved > lowest ? moved : lowest) : highest;
+    const float adapted = moved > lowest ? std::min(moved, highest) : lowest;
     float* o = out[0] + 4 * i;
     o[0] = o[1] = o[2] = adapted;
     o[3] = 1.0f;
