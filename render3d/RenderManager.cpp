@@ -32,7 +32,10 @@ std::vector<std::wstring> managerChildTexts(const XMLNode& root, const wchar_t* 
 }  // namespace
 
 RenderManager::RenderManager()
-    : device(D3DInterface::getInstance()), forwardRenderer(this), postEffectRenderer(this) {
+    : device(D3DInterface::getInstance()),
+      forwardRenderer(this),
+      hdrRenderer(this),
+      postEffectRenderer(this) {
   registerCommands();
   hdrRenderer.modeChanged.connect(this, &RenderManager::onHDRModeChanged);
   deferredRenderer.enabledChanged.connect(this, &RenderManager::onDeferredChanged);
@@ -66,6 +69,9 @@ void RenderManager::load(const XMLNode& root) {
     if (PostEffect* effect = createPostEffect(node, postEffectRenderer, deferredRenderer)) {
       postEffects.push_back(effect);
     }
+  }
+  if (const XMLNode* hdr = root.getChild(L"HDR_RENDERING")) {
+    hdrRenderer.configure(*hdr);
   }
   if (const XMLNode* forward = root.getChild(L"FORWARD_RENDERING")) {
     forwardRenderer.configure(*forward);
