@@ -1,7 +1,8 @@
 // The HDR renderer: its mode words and the request that gates them, the
 // work textures (sizes, formats, a refusal part-way that leaves nothing
-// behind), the "HDR_RENDERING" keys with bad values logged and kept, the
-// glare and star presets, and the dump written and read back.
+// behind, device events), the "HDR_RENDERING" keys with bad values logged
+// and kept, the glare and star presets, the dump written and read back, and
+// the adapted luminance over time.
 
 #include <cfloat>
 #include <cstring>
@@ -405,6 +406,33 @@ TEST_F(HDRRendererTest, TheDumpIsWrittenAndReadsBack) {
   EXPECT_NE(log().find("the folder \"dump\" cannot be made (or exists already); nothing written"),
             std::string::npos);
   picture->Release();
+}
+
+// A device reset or a new render size makes the textures again only when
+// "INIT_HDR" (or a mode of the file) asked for them; otherwise HDR goes off.
+TEST_F(HDRRendererTest, DeviceEventsKeepHDROnlyWhenInitHDRAskedForIt) {
+  struct Case {
+    const wchar_t* attributes;
+    bool kept;
+  };
+  const Case cases[] = {{L"", false}, {L"INIT_HDR=\"1\"", true}, {L"HDR_MODE=\"POST\"", true}};
+  const std::function<void()> events[] = {
+      [] { d3d().screenSizeChanged.emit(kWidth, kHeight); },
+      [] { ASSERT_TRUE(graphics_test::ProgramDevice::loseAndReset()); }};
+  for (const Case& c : cases) {
+    for (const std::function<void()>& event : events) {
+      const std::string name(c.attributes, c.attributes + wcslen(c.attributes));
+      manager = std::make_unique<Zelvo::RenderManager>();
+      manager->setHDRMode(4);
+      loadHDR(c.attributes);
+      ASSERT_TRUE(hdr().hasBuffers()) << name;
+      device()->EndScene();
+      event();
+      ASSERT_EQ(device()->BeginScene(), D3D_OK);
+      EXPECT_EQ(hdr().hasBuffers(), c.kept) << name;
+      EXPECT_EQ(hdr().getMode(), c.kept ? 4u : 0u) << name;
+    }
+  }
 }
 
 // The eye adapts to the first picture at once, then goes half its way to a
