@@ -268,8 +268,7 @@ HRESULT Engine::CreateInMemoryWaveBank(const void* pvBuffer, DWORD dwSize, DWORD
     }
     contents->waves.emplace_back(entry.name, *wave);
   }
-  waveBanks_.push_back(
-      std::make_unique<WaveBank>(*this, file->name, bytes, std::move(contents)));
+  waveBanks_.push_back(std::make_unique<WaveBank>(*this, file->name, bytes, std::move(contents)));
   *ppWaveBank = waveBanks_.back().get();
   return S_OK;
 }

@@ -141,13 +141,14 @@ TEST(BankFormat, WavesOtherThanSmallPcmAreRefused) {
 // not part of the wave.
 TEST(BankFormat, WaveSamplesAreDecodedFromTheFileBytes) {
   Bytes eightBit = makeWav(8000, 1, {});
-  eightBit[32] = 1;   // block size
-  eightBit[34] = 8;   // bits
+  eightBit[32] = 1;  // block size
+  eightBit[34] = 8;  // bits
+  eightBit[40] = 3;  // data size
   for (const std::uint8_t sample : {0, 128, 255}) {
     eightBit.push_back(sample);
   }
-  eightBit[40] = 3;  // data size
-  const Bytes stereo = makeWav(8000, 2, {-32768, 16384, 0, 32767, 5});  // half a frame left over
+  // Two frames and half of a third.
+  const Bytes stereo = makeWav(8000, 2, {-32768, 16384, 0, 32767, 5});
   const struct {
     const char* what;
     const Bytes& wav;
