@@ -43,7 +43,8 @@ std::vector<std::wstring> managerChildTexts(const XMLNode& root, const wchar_t* 
 
 }  // namespace
 
-RenderManager::RenderManager() : device(D3DInterface::getInstance()), forwardRenderer(this) {
+RenderManager::RenderManager()
+    : device(D3DInterface::getInstance()), forwardRenderer(this), deferredRenderer(this) {
   registerCommands();
   hdrRenderer.modeChanged.connect(this, &RenderManager::onHDRModeChanged);
   deferredRenderer.enabledChanged.connect(this, &RenderManager::onDeferredChanged);
@@ -77,6 +78,9 @@ void RenderManager::load(const XMLNode& root) {
     if (PostEffect* effect = createPostEffect(node, postEffectRenderer, deferredRenderer)) {
       postEffects.push_back(effect);
     }
+  }
+  if (const XMLNode* deferred = root.getChild(L"DEFERRED_RENDERING")) {
+    deferredRenderer.load(*deferred);
   }
   if (const XMLNode* forward = root.getChild(L"FORWARD_RENDERING")) {
     forwardRenderer.configure(*forward);
@@ -222,6 +226,7 @@ void RenderManager::setSceneGraph(SceneGraph* graph) {
     effect->bindEffect();
   }
   forwardRenderer.setSceneGraph(graph);
+  deferredRenderer.setSceneGraph(graph);
   const std::uint32_t mode = hdrRenderer.getMode();
   deferredRenderer.setHDRMode(mode);
   postEffectRenderer.setHDRMode(mode);

@@ -206,8 +206,11 @@ void RenderManager::onCommand(ConsoleCommand& command, TypedConsoleCommand& line
   } else if (command.is(L"RP_HDR_BrightPassParams")) {
     hdrRenderer.setBrightPassParams(line.getArgFloat(0), line.getArgFloat(1));
     answer << kSet;
-  } else if (command.is(L"RP_HDR_SaveAll") || command.is(L"RP_DEF_SaveAll")) {
-    // The HDR and deferred buffers are not built yet: there is nothing to write.
+  } else if (command.is(L"RP_HDR_SaveAll")) {
+    // The HDR buffers are not built yet: there is nothing to write.
+    answer << L"gespeichert!";
+  } else if (command.is(L"RP_DEF_SaveAll")) {
+    deferredRenderer.saveAll(line.getArgCount() > 0 ? line.getArg(0) : std::wstring());
     answer << L"gespeichert!";
   } else if (command.is(L"RP_DEF")) {
     DeferredRenderer::deferredRequested = line.getArgBool(0);
