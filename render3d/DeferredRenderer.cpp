@@ -73,7 +73,7 @@ void releaseAll(std::vector<DeferredLight*>& lights) {
 bool DeferredRenderer::deferredRequested = false;
 
 DeferredRenderer::DeferredRenderer(RenderManager* owner)
-    : manager(owner), d3d(D3DInterface::getInstance()) {
+    : manager(owner), d3d(D3DInterface::getInstance()), lightPostEffectRenderer(owner) {
   d3d->deviceLost.connect(this, &DeferredRenderer::releaseBuffers);
   d3d->deviceReset.connect(this, &DeferredRenderer::onDeviceReset);
   manager->renderSizeChanged.connect(this, &DeferredRenderer::onRenderSizeChanged);
@@ -89,10 +89,10 @@ DeferredRenderer::~DeferredRenderer() {
   releaseBuffers();
   releaseAll(activeLights);
   releaseAll(vorlageLights);
-  for (PostEffect* effect : lightPostEffects) {
+  for (PostEffect* effect : lightPostEffectRenderer.getOwnedEffects()) {
     effect->release();
   }
-  lightPostEffects.clear();
+  lightPostEffectRenderer.getOwnedEffects().clear();
   for (Effect*& effect : effects) {
     if (effect) {
       effect->release();
@@ -220,7 +220,7 @@ void DeferredRenderer::loadLightPostEffects(const XMLNode& node) {
   readAttribute(node, L"ENABLE_ONLY_WITH_SOFT_SHADOWS", lightPostEffectsOnlySoft);
   for (const XMLNode& child : childrenNamed(node, L"POSTEFFECT")) {
     if (PostEffect* effect = createPostEffect(child, lightPostEffectRenderer, *this)) {
-      lightPostEffects.push_back(effect);
+      lightPostEffectRenderer.getOwnedEffects().push_back(effect);
     }
   }
 }
@@ -279,7 +279,13 @@ bool DeferredRenderer::makeImages() {
   std::uint32_t width = 0;
   std::uint32_t height = 0;
   manager->getRenderSize(width, height);
-  const std::array<PostEffectVertex, 4> quad = screenQuad(width, height);
+  const float right = static_cast<float>(width) - 0.5f;
+  const float bottom = static_cast<float>(height) - 0.5f;
+  // Corners half a pixel out, so that texel centres meet pixel centres.
+  const PostEffectVertex quad[4] = {{-0.5f, -0.5f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f},
+                                    {right, -0.5f, 1.0f, 1.0f, 1.0f, 0.0f, 1.0f, 0.0f},
+                                    {-0.5f, bottom, 1.0f, 1.0f, 0.0f, 1.0f, 0.0f, 1.0f},
+                                    {right, bottom, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f}};
   if (FAILED(device->CreateVertexBuffer(sizeof(quad), D3DUSAGE_WRITEONLY | D3DUSAGE_DYNAMIC, 0,
                                         D3DPOOL_DEFAULT, &quadBuffer, nullptr))) {
     quadBuffer = nullptr;
@@ -289,7 +295,7 @@ bool DeferredRenderer::makeImages() {
   }
   void* data = nullptr;
   if (SUCCEEDED(quadBuffer->Lock(0, 0, &data, D3DLOCK_DISCARD))) {
-    std::memcpy(data, quad.data(), sizeof(quad));
+    std::memcpy(data, quad, sizeof(quad));
     quadBuffer->Unlock();
   }
   const D3DFORMAT lightFormat =
@@ -362,7 +368,7 @@ void DeferredRenderer::setSceneGraph(SceneGraph* graph) {
   if (gBufferPass) {
     gBufferPass->setSceneGraph(graph);
   }
-  for (PostEffect* effect : lightPostEffects) {
+  for (PostEffect* effect : lightPostEffectRenderer.getOwnedEffects()) {
     effect->bindEffect();
   }
 }

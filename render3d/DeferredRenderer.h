@@ -30,7 +30,6 @@
 #include <core/sigslot.h>
 #include <platform/d3d9/D3D9.h>
 #include <render3d/PostEffectRenderer.h>
-#include <render3d/PostEffectVertex.h>
 
 namespace Zelvo {
 
@@ -81,7 +80,10 @@ class DeferredRenderer : public sigslot::has_slots<sigslot::single_threaded> {
   bool areLightPostEffectsEnabled() const { return lightPostEffectsEnabled; }
   bool areLightPostEffectsOnlyWithSoftShadows() const { return lightPostEffectsOnlySoft; }
   PostEffectRenderer& getLightPostEffectRenderer() { return lightPostEffectRenderer; }
-  const std::vector<PostEffect*>& getLightPostEffects() const { return lightPostEffects; }
+  // Owned by this renderer, one reference each.
+  const std::vector<PostEffect*>& getLightPostEffects() {
+    return lightPostEffectRenderer.getOwnedEffects();
+  }
 
   // False for null or a light already active; otherwise takes a reference.
   bool addActiveLight(DeferredLight* light);
@@ -153,7 +155,6 @@ class DeferredRenderer : public sigslot::has_slots<sigslot::single_threaded> {
   bool lightPostEffectsOnlySoft = true;
   bool enabled = false;
   PostEffectRenderer lightPostEffectRenderer;
-  std::vector<PostEffect*> lightPostEffects;
   RenderPass* gBufferPass = nullptr;
   RenderPass* spotShadowPass = nullptr;
   RenderPassCubeMap* pointShadowPass = nullptr;

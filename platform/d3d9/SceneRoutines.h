@@ -28,6 +28,7 @@ std::vector<ShadingRoutine> waterRoutines();
 std::vector<ShadingRoutine> skyRoutines();
 std::vector<ShadingRoutine> terrainRoutines();
 std::vector<ShadingRoutine> treeRoutines();
+std::vector<ShadingRoutine> postRoutines();
 
 // Registers every family reads (vertex and pixel constants alike).
 namespace scene_registers {

@@ -14,6 +14,8 @@
 #include <render3d/DeferredLight.h>
 #include <render3d/RenderManager.h>
 #include <render3d/RenderPass.h>
+#include <render3d/RenderPassCubeMap.h>
+#include <render3d/RenderPassPSSMShadowMap.h>
 #include <tests/render3d/PipelineTestSupport.h>
 #include <tests/render3d/RegisteredEffects.h>
 
@@ -147,27 +149,31 @@ TEST_F(DeferredRendererTest, LossAndResetRebuildTheImagesQuietly) {
 }
 
 TEST_F(DeferredRendererTest, ImagesBeyondTheDevicesCapsAreRefusedAndNothingLeaks) {
-  struct Case {
-    UINT textureSide;
-    std::size_t memory;
-  };
-  // 160 x 120: a side of 128 is too small; 400 KB hold the screen's own
-  // buffers and two or three images but not all six.
-  const Case cases[] = {{128, 0}, {0, 400u << 10}};
   device()->EndScene();
-  for (const Case& c : cases) {
-    const std::size_t before = platform::d3d9::liveResources(device());
-    platform::d3d9::capTextureSize(c.textureSide);
-    platform::d3d9::capVideoMemory(c.memory);
-    EXPECT_EQ(run(L"RP_DEF 1"), L"gesetzt");
-    EXPECT_FALSE(deferred().isEnabled());
-    EXPECT_EQ(platform::d3d9::liveResources(device()), before);
-    EXPECT_TRUE(listener.heard.empty());
-    platform::d3d9::resetTestHooks();
-  }
+  const std::size_t before = platform::d3d9::liveResources(device());
+  // The screen is 160 wide.
+  platform::d3d9::capTextureSize(128);
+  EXPECT_EQ(run(L"RP_DEF 1"), L"gesetzt");
+  EXPECT_FALSE(deferred().isEnabled());
+  EXPECT_EQ(platform::d3d9::liveResources(device()), before);
   EXPECT_NE(log().find(" Zelvo::DeferredRenderer::createBuffers Line: "), std::string::npos);
-  run(L"RP_DEF 1");
+  platform::d3d9::resetTestHooks();
+  // Video memory growing by half an image at a time: refused, with nothing
+  // left behind, until all six images fit.
+  std::size_t memory = 0;
+  int refusals = 0;
+  while (!deferred().isEnabled() && memory < (16u << 20)) {
+    memory += kWidth * kHeight * 2;
+    platform::d3d9::capVideoMemory(memory);
+    run(L"RP_DEF 1");
+    if (!deferred().isEnabled()) {
+      ++refusals;
+      EXPECT_EQ(platform::d3d9::liveResources(device()), before) << memory << " bytes";
+    }
+  }
   EXPECT_TRUE(deferred().isEnabled());
+  EXPECT_GT(refusals, 12) << "some refusals came part of the way";
+  EXPECT_EQ(listener.heard, (std::vector<bool>{true}));
   ASSERT_EQ(device()->BeginScene(), D3D_OK);
 }
 
