@@ -73,7 +73,7 @@ void releaseAll(std::vector<DeferredLight*>& lights) {
 bool DeferredRenderer::deferredRequested = false;
 
 DeferredRenderer::DeferredRenderer(RenderManager* owner)
-    : manager(owner), d3d(D3DInterface::getInstance()), lightPostEffectRenderer(owner) {
+    : manager(owner), d3d(D3DInterface::getInstance()) {
   d3d->deviceLost.connect(this, &DeferredRenderer::releaseBuffers);
   d3d->deviceReset.connect(this, &DeferredRenderer::onDeviceReset);
   manager->renderSizeChanged.connect(this, &DeferredRenderer::onRenderSizeChanged);
@@ -89,10 +89,12 @@ DeferredRenderer::~DeferredRenderer() {
   releaseBuffers();
   releaseAll(activeLights);
   releaseAll(vorlageLights);
-  for (PostEffect* effect : lightPostEffectRenderer.getOwnedEffects()) {
-    effect->release();
+  if (lightPostEffectRenderer) {
+    for (PostEffect* effect : lightPostEffectRenderer->getOwnedEffects()) {
+      effect->release();
+    }
+    lightPostEffectRenderer->getOwnedEffects().clear();
   }
-  lightPostEffectRenderer.getOwnedEffects().clear();
   for (Effect*& effect : effects) {
     if (effect) {
       effect->release();
@@ -216,11 +218,16 @@ void DeferredRenderer::loadLights(const XMLNode& node) {
 }
 
 void DeferredRenderer::loadLightPostEffects(const XMLNode& node) {
+  if (!lightPostEffectRenderer) {
+    lightPostEffectRenderer = std::make_unique<PostEffectRenderer>(manager);
+    lightPostEffectRenderer->setHDRMode(lightPostEffectHDRMode());
+    lightPostEffectRenderer->setDeferred(buffersCreated);
+  }
   readAttribute(node, L"ENABLE", lightPostEffectsEnabled);
   readAttribute(node, L"ENABLE_ONLY_WITH_SOFT_SHADOWS", lightPostEffectsOnlySoft);
   for (const XMLNode& child : childrenNamed(node, L"POSTEFFECT")) {
-    if (PostEffect* effect = createPostEffect(child, lightPostEffectRenderer, *this)) {
-      lightPostEffectRenderer.getOwnedEffects().push_back(effect);
+    if (PostEffect* effect = createPostEffect(child, *lightPostEffectRenderer, *this)) {
+      lightPostEffectRenderer->getOwnedEffects().push_back(effect);
     }
   }
 }
@@ -260,7 +267,9 @@ bool DeferredRenderer::createBuffers(const bool& on) {
       caps.NumSimultaneousRTs < 4) {
     return false;
   }
-  lightPostEffectRenderer.setDeferred(true);
+  if (lightPostEffectRenderer) {
+    lightPostEffectRenderer->setDeferred(true);
+  }
   if (!makeImages()) {
     // What was made goes, so that every later attempt starts clean.
     freeImages();
@@ -368,8 +377,10 @@ void DeferredRenderer::setSceneGraph(SceneGraph* graph) {
   if (gBufferPass) {
     gBufferPass->setSceneGraph(graph);
   }
-  for (PostEffect* effect : lightPostEffectRenderer.getOwnedEffects()) {
-    effect->bindEffect();
+  if (lightPostEffectRenderer) {
+    for (PostEffect* effect : lightPostEffectRenderer->getOwnedEffects()) {
+      effect->bindEffect();
+    }
   }
 }
 
@@ -381,9 +392,14 @@ void DeferredRenderer::setHDRMode(const std::uint32_t& bits) {
     releaseBuffers();
     createBuffers(enabled);
   }
-  const std::uint32_t postBits =
-      (bits & kDeferredHDRBit) != 0 ? (bits | kPostHDRBit) : (bits & ~kPostHDRBit);
-  lightPostEffectRenderer.setHDRMode(postBits);
+  if (lightPostEffectRenderer) {
+    lightPostEffectRenderer->setHDRMode(lightPostEffectHDRMode());
+  }
+}
+
+std::uint32_t DeferredRenderer::lightPostEffectHDRMode() const {
+  using namespace deferred_renderer;
+  return (hdrMode & kDeferredHDRBit) != 0 ? (hdrMode | kPostHDRBit) : (hdrMode & ~kPostHDRBit);
 }
 
 bool DeferredRenderer::addActiveLight(DeferredLight* light) {

@@ -24,6 +24,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -79,11 +80,11 @@ class DeferredRenderer : public sigslot::has_slots<sigslot::single_threaded> {
   void setLightPostEffectsEnabled(const bool& on) { lightPostEffectsEnabled = on; }
   bool areLightPostEffectsEnabled() const { return lightPostEffectsEnabled; }
   bool areLightPostEffectsOnlyWithSoftShadows() const { return lightPostEffectsOnlySoft; }
-  PostEffectRenderer& getLightPostEffectRenderer() { return lightPostEffectRenderer; }
-  // Owned by this renderer, one reference each.
-  const std::vector<PostEffect*>& getLightPostEffects() {
-    return lightPostEffectRenderer.getOwnedEffects();
-  }
+  // The renderer of the light post effects, made with the first
+  // "LIGHT_POSTEFFECTS" node (null before): its images cost memory only
+  // where light post effects are configured. It owns the light post
+  // effects, one reference each.
+  PostEffectRenderer* getLightPostEffectRenderer() const { return lightPostEffectRenderer.get(); }
 
   // False for null or a light already active; otherwise takes a reference.
   bool addActiveLight(DeferredLight* light);
@@ -131,6 +132,8 @@ class DeferredRenderer : public sigslot::has_slots<sigslot::single_threaded> {
   void loadPasses(const XMLNode& node);
   void loadLights(const XMLNode& node);
   void loadLightPostEffects(const XMLNode& node);
+  // The HDR bits of the light post effects: "POST" (4) follows "DEFERRED" (2).
+  std::uint32_t lightPostEffectHDRMode() const;
 
   RenderManager* manager;
   D3DInterface* d3d;
@@ -154,7 +157,7 @@ class DeferredRenderer : public sigslot::has_slots<sigslot::single_threaded> {
   bool lightPostEffectsEnabled = false;
   bool lightPostEffectsOnlySoft = true;
   bool enabled = false;
-  PostEffectRenderer lightPostEffectRenderer;
+  std::unique_ptr<PostEffectRenderer> lightPostEffectRenderer;
   RenderPass* gBufferPass = nullptr;
   RenderPass* spotShadowPass = nullptr;
   RenderPassCubeMap* pointShadowPass = nullptr;

@@ -11,7 +11,8 @@
 // scale values that follow the time of day: one key per day phase (night,
 // morning, noon, evening) for each strength ("GODRAY_PARAMS" lists of up
 // to four numbers, a missing later one repeating the last) and for the
-// colour (matrix 5's rows), blended by the sun light's phase weights.
+// colour (matrix 5's rows), blended by the sun light's phase weights once
+// the sun light follows the day (until then they stay 0).
 // Vectors 1-4 given by index or name set the strengths' keys, vector 5 the
 // colour used without interpolation.
 

@@ -35,6 +35,7 @@ RenderManager::RenderManager()
     : device(D3DInterface::getInstance()),
       forwardRenderer(this),
       deferredRenderer(this),
+      hdrRenderer(this),
       postEffectRenderer(this) {
   registerCommands();
   hdrRenderer.modeChanged.connect(this, &RenderManager::onHDRModeChanged);
@@ -72,6 +73,9 @@ void RenderManager::load(const XMLNode& root) {
   }
   if (const XMLNode* deferred = root.getChild(L"DEFERRED_RENDERING")) {
     deferredRenderer.load(*deferred);
+  }
+  if (const XMLNode* hdr = root.getChild(L"HDR_RENDERING")) {
+    hdrRenderer.configure(*hdr);
   }
   if (const XMLNode* forward = root.getChild(L"FORWARD_RENDERING")) {
     forwardRenderer.configure(*forward);

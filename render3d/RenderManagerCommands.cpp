@@ -207,7 +207,7 @@ void RenderManager::onCommand(ConsoleCommand& command, TypedConsoleCommand& line
     hdrRenderer.setBrightPassParams(line.getArgFloat(0), line.getArgFloat(1));
     answer << kSet;
   } else if (command.is(L"RP_HDR_SaveAll")) {
-    // The HDR buffers are not built yet: there is nothing to write.
+    hdrRenderer.saveAll(line.getArg(0));
     answer << L"gespeichert!";
   } else if (command.is(L"RP_DEF_SaveAll")) {
     deferredRenderer.saveAll(line.getArgCount() > 0 ? line.getArg(0) : std::wstring());

@@ -29,6 +29,7 @@ std::vector<ShadingRoutine> skyRoutines();
 std::vector<ShadingRoutine> terrainRoutines();
 std::vector<ShadingRoutine> treeRoutines();
 std::vector<ShadingRoutine> postRoutines();
+std::vector<ShadingRoutine> hdrRoutines();
 
 // Registers every family reads (vertex and pixel constants alike).
 namespace scene_registers {
