@@ -1,12 +1,19 @@
-// Shadow maps: "MeshDepth" writes the depth (z / w) of what casts shadows
-// into an R32F target; "MeshShadowLow", "MeshShadowMed" and
-// "MeshShadowHigh" light a mesh as "Mesh" does, its direct light kept where
-// the shadow map holds nothing nearer to the light. The receiver finds its
-// place in the map through g_ViewToLightProj (camera-view space to the
-// light's clip space) from its place in the camera's view (g_WorldView).
+// Shadow maps: "MeshDepth" writes the depth of what casts shadows into an
+// R32F target; "MeshShadowLow", "MeshShadowMed" and "MeshShadowHigh" light
+// a mesh as "Mesh" does, its direct light kept where the shadow map holds
+// nothing nearer to the light. The receiver finds its place in the map
+// through g_ViewToLightProj (camera-view space to the light's clip space)
+// from its place in the camera's view (g_WorldView): x / w and y / w.
 // The qualities take 1, 2 x 2 and 3 x 3 samples of the map (percentage
 // closer filtering), each compared with the receiver's depth less a bias
 // (below). Outside the map everything is lit.
+//
+// The depth both sides use is the light's clip z as it is, not divided by
+// w. The shadow passes fit the light a perspective projection whose depth
+// row is scaled by its far distance, so that clip z runs linearly from 0
+// at the near plane to 1 at the far one; divided by w it would crowd into
+// 0..1/far, where the bias swallows every shadow. With an orthographic
+// light w is 1 and both agree.
 
 #include <algorithm>
 #include <cmath>
@@ -33,15 +40,12 @@ void depthVertex(const RoutineVertex& in, const Vec4* constants, float* position
   const Vec4 clip = transformPoint(in.position, constants + scene_registers::kWorldViewProjection);
   std::copy(clip.begin(), clip.end(), position);
   out[0] = clip[2];
-  out[1] = clip[3];
 }
 
 void depthPixels(const RoutinePixels& pixels, const RoutineOutputs& out, std::uint8_t*) {
   const float* z = pixels.varying(0);
-  const float* w = pixels.varying(1);
   for (int i = 0; i < pixels.count(); ++i) {
-    const float depth = z[i] / w[i];
-    std::fill(out[0] + 4 * i, out[0] + 4 * i + 3, depth);
+    std::fill(out[0] + 4 * i, out[0] + 4 * i + 3, z[i]);
     out[0][4 * i + 3] = 1.0f;
   }
 }
@@ -83,7 +87,7 @@ void shadowFactors(const RoutinePixels& pixels, const SceneLight& light,
   for (int i = 0; i < count; ++i) {
     u[i] = 0.5f + 0.5f * x[i] / w[i];
     v[i] = 0.5f - 0.5f * y[i] / w[i];
-    depth[i] = z[i] / w[i] - shadowBias(dot3(normals.at(i), light.toLight));
+    depth[i] = z[i] - shadowBias(dot3(normals.at(i), light.toLight));
     lit[i] = 0.0f;
   }
   float tapU[kSpanChunk];
@@ -126,7 +130,7 @@ ShadingRoutine depthRoutine() {
   ShadingRoutine r;
   r.name = "MeshDepth";
   r.positions = RoutinePositions::Clip;
-  r.varyings = 2;
+  r.varyings = 1;
   r.vertex = depthVertex;
   r.outputs = 1;
   r.shade = depthPixels;
