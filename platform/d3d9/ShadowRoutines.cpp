@@ -6,7 +6,8 @@
 // from its place in the camera's view (g_WorldView): x / w and y / w.
 // The qualities take 1, 2 x 2 and 3 x 3 samples of the map (percentage
 // closer filtering), each compared with the receiver's depth less a bias
-// (below). Outside the map everything is lit.
+// (below). Outside the map everything is lit. Like "Mesh" they mirror
+// g_CubeMap by g_Kr and fade by g_fardist.
 //
 // The depth both sides use is the light's clip z as it is, not divided by
 // w. The shadow passes fit the light a perspective projection whose depth
@@ -124,6 +125,8 @@ void receiverPixels(const RoutinePixels& pixels, const RoutineOutputs& out, std:
   baseColours(pixels, lit_varyings::kUv, light, base);
   shadowFactors<kTaps>(pixels, light, normals, lit);
   lightRun(pixels, light, normals, lit_varyings::kWorld, base, lit, out[0]);
+  reflectCube(pixels, light, normals, lit_varyings::kWorld, out[0]);
+  fadeByDistance(pixels, light, lit_varyings::kWorld, out[0]);
 }
 
 ShadingRoutine depthRoutine() {
@@ -143,7 +146,8 @@ ShadingRoutine receiverRoutine(const char* name) {
   r.name = name;
   r.positions = RoutinePositions::Clip;
   r.varyings = kShadowVaryings;
-  r.samplers = (1u << scene_samplers::kDiffuse) | (1u << scene_samplers::kShadow);
+  r.samplers = (1u << scene_samplers::kDiffuse) | (1u << scene_samplers::kShadow) |
+               (1u << scene_samplers::kCube);
   r.vertex = receiverVertex;
   r.outputs = 1;
   r.shade = receiverPixels<kTaps>;
