@@ -1,62 +1,114 @@
 #pragma once
-// The HDR settings of the pipeline and its mode bits: "FORWARD" 1,
-// "DEFERRED" 2, "POST" 4 choose which renderers keep float targets. The
-// render manager forwards every mode change to the other renderers.
+// The HDR renderer: its settings, its work textures and the HDR picture.
 //
-// The mode holds only while HDR is requested (the console's "RP_HDR"):
-// without a request a mode is announced and falls back to 0. The HDR
-// buffers, the "HDR_RENDERING" keys and the glare presets are not built
-// yet; the settings are kept for them.
+// Mode bits: "FORWARD" 1, "DEFERRED" 2, "POST" 4 choose which renderers keep
+// float targets; the render manager forwards every change (modeChanged) to
+// the others. The bits and the textures hold only while HDR is requested
+// (`requestedHDRMode`, the console's "RP_HDR"): without a request a mode is
+// announced and falls back to 0, and nothing is made.
+//
+// The textures (HDRBuffers.h) follow the device: made when the device
+// exists (or is created), let go of on its loss, made again on its reset
+// and on a change of the render size, in each case only while "INIT_HDR"
+// (or a mode) asked for them; otherwise these events switch HDR off.
+//
+// "HDR_RENDERING" keys, all optional, read in this order: "HDR_EFFECT" (the
+// effect's name), "TONEMAPPING", "HDR_MODE" (words "1"/"F"/"FORWARD",
+// "2"/"D"/"DEFERRED", "3"/"P"/"POST", "ALL"; a mode makes the textures),
+// "INIT_HDR", "BLUESHIFT", "BLOOM_SCALE", "STAR_SCALE", "MIDDLE_GRAY",
+// "LUMINANCE" (min max), "BRIGHT_PASS" (threshold offset), "GLARE_TYPE".
+// A number that does not read, or reads as infinite, is logged and the
+// value kept; an unknown mode word is logged and adds nothing.
 
 #include <cstdint>
 #include <string>
 
 #include <core/sigslot.h>
+#include <platform/d3d9/D3D9.h>
+#include <render3d/GlareDefinition.h>
+#include <render3d/HDRBuffers.h>
+#include <render3d/HDRSettings.h>
 
 namespace Zelvo {
 
+class D3DInterface;
+class Effect;
+class RenderManager;
+class XMLNode;
+
 class HDRRenderer : public sigslot::has_slots<sigslot::single_threaded> {
  public:
-  HDRRenderer() = default;
+  static constexpr std::uint32_t HDR_FORWARD = 1;
+  static constexpr std::uint32_t HDR_DEFERRED = 2;
+  static constexpr std::uint32_t HDR_POSTEFFECTS = 4;
+
+  explicit HDRRenderer(RenderManager* manager);
+  ~HDRRenderer() override;
   HDRRenderer(const HDRRenderer&) = delete;
   HDRRenderer& operator=(const HDRRenderer&) = delete;
 
   // The process-wide requested mode; only the render manager writes it.
   static std::uint32_t requestedHDRMode;
 
-  // Emits modeChanged when the bits change; answers true.
+  void configure(const XMLNode& node);
+
+  // Emits modeChanged when the bits change, then makes the textures for a
+  // mode (or lets them go for 0); answers true.
   bool setMode(const std::uint32_t& bits);
   std::uint32_t getMode() const { return mode; }
 
-  void setToneMapping(const int& value) { toneMapping = value; }
-  void setBlueShift(const bool& value) { blueShift = value; }
-  void setMiddleGray(const float& value) { middleGray = value; }
+  // With false: lets go of the textures and sets the mode 0. With true:
+  // (re)makes them while HDR is requested, takes the glare preset and sets
+  // the mode kept before; false when not requested or the device refuses.
+  bool createBuffers(const bool& create);
+  void releaseBuffers();
+
+  void setToneMapping(const int& value) { settings.toneMapping = value; }
+  void setBlueShift(const bool& value) { settings.blueShift = value; }
+  void setMiddleGray(const float& value) { settings.middleGray = value; }
   void setBloomStarScale(const float& bloom, const float& star);
-  void setGlareType(std::int32_t value) { glareType = value; }
+  // 0 to 11 also takes that glare preset; other values only are kept.
+  void setGlareType(std::int32_t value);
   void setMinMaxLuminance(const float& minimum, const float& maximum);
   void setBrightPassParams(const float& threshold, const float& offset);
 
-  int getToneMapping() const { return toneMapping; }
-  bool getBlueShift() const { return blueShift; }
-  float getMiddleGray() const { return middleGray; }
-  float getBloomScale() const { return bloomScale; }
-  float getStarScale() const { return starScale; }
-  std::int32_t getGlareType() const { return glareType; }
+  // Writes the dumped textures into `folder` (made first; when it cannot be
+  // made, also because it exists, nothing is written), or into the working
+  // folder for an empty name.
+  void saveAll(const std::wstring& folder);
+
+  // Draws the HDR picture of `source` (the scene in floats at the render
+  // size) into the scene texture and copies it to `target` when there is
+  // one. The adapted luminance moves towards the picture's as an eye does
+  // in `elapsedSeconds`; the first picture after the textures were made is
+  // adapted at once. False, drawing nothing, without textures or effect.
+  bool render(IDirect3DTexture9* source, IDirect3DSurface9* target, float elapsedSeconds);
+
+  const HDRSettings& getSettings() const { return settings; }
+  const GlareDefinition& getGlareDefinition() const { return glareDefinition; }
+  std::int32_t getGlareType() const { return settings.glareType; }
+  bool isInitHDR() const { return initHDR; }
+  Effect* getEffect() const { return hdrEffect; }
+  bool hasBuffers() const { return buffers.exist(); }
+  const HDRBuffers& getBuffers() const { return buffers; }
 
   sigslot::signal1<const std::uint32_t&> modeChanged;
 
  private:
+  void createOnDeviceEvent();
+  void onRenderSizeChanged(RenderManager& manager);
+  void setEffect(const std::wstring& name);
+  void takeGlarePreset();
+
+  HDRBuffers buffers;
+  GlareDefinition glareDefinition;
+  HDRSettings settings;
   std::uint32_t mode = 0;
-  int toneMapping = 1;
-  bool blueShift = false;
-  float middleGray = 0.18f;
-  float bloomScale = 1.0f;
-  float starScale = 0.5f;
-  std::int32_t glareType = 0;
-  float minLuminance = 0.0f;
-  float maxLuminance = 1.0f;
-  float brightPassThreshold = 0.8f;
-  float brightPassOffset = 10.0f;
+  bool initHDR = false;
+  bool adaptedOnce = false;
+  Effect* hdrEffect = nullptr;
+  D3DInterface* device;
+  RenderManager* manager;
 };
 
 }  // namespace Zelvo

@@ -5,13 +5,34 @@
 #include <core/LogModule.h>
 #include <core/XMLNode.h>
 #include <core/XMLNodeReading.h>
+#include <render3d/PE_Combiniation.h>
+#include <render3d/PE_DOFCombine.h>
+#include <render3d/PE_Godrays.h>
+#include <render3d/PE_Mask.h>
+#include <render3d/PE_MotionBlur.h>
+#include <render3d/PE_Weather.h>
+#include <render3d/PostEffect.h>
 
 namespace Zelvo {
 
 namespace {
 
+template <class Kind>
+PostEffect* makePostEffectKind(const XMLNode& node, PostEffectRenderer& renderer,
+                               DeferredRenderer& deferred) {
+  return new Kind(&node, &renderer, &deferred);
+}
+
 std::map<std::wstring, PostEffectMaker>& postEffectMakers() {
-  static auto* makers = new std::map<std::wstring, PostEffectMaker>;
+  static auto* makers = new std::map<std::wstring, PostEffectMaker>{
+      {L"", &makePostEffectKind<PostEffect>},
+      {L"DOF_COMBINE", &makePostEffectKind<PE_DOFCombine>},
+      {L"COMBINATION", &makePostEffectKind<PE_Combiniation>},
+      {L"MASK", &makePostEffectKind<PE_Mask>},
+      {L"MOTION_BLUR", &makePostEffectKind<PE_MotionBlur>},
+      {L"WEATHER", &makePostEffectKind<PE_Weather>},
+      {L"GODRAYS", &makePostEffectKind<PE_Godrays>},
+  };
   return *makers;
 }
 

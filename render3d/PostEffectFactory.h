@@ -1,7 +1,9 @@
 #pragma once
-// The kinds of post effect by "TYPE": each kind registers its maker once at
-// start-up; the render manager makes the "POSTEFFECT" nodes of the
-// render-pass file through createPostEffect.
+// The kinds of post effect by "TYPE": "DOF_COMBINE", "COMBINATION", "MASK",
+// "MOTION_BLUR", "WEATHER", "GODRAYS", and the general kind for a node
+// without "TYPE". Further kinds (the tests' own) register their maker; a
+// later maker of a type replaces the earlier one. The render manager makes
+// the "POSTEFFECT" nodes of the render-pass file through createPostEffect.
 
 #include <string>
 
@@ -15,11 +17,10 @@ class XMLNode;
 using PostEffectMaker = PostEffect* (*)(const XMLNode& node, PostEffectRenderer& renderer,
                                         DeferredRenderer& deferred);
 
-// A later maker of the same type replaces the earlier one.
 void registerPostEffectKind(const std::wstring& type, PostEffectMaker maker);
 
 // A new post effect with one reference; null, with a log line, for a type
-// nobody registered.
+// no kind answers to (a misspelt type is not drawn as some other kind).
 PostEffect* createPostEffect(const XMLNode& node, PostEffectRenderer& renderer,
                              DeferredRenderer& deferred);
 

@@ -1,26 +1,126 @@
 #pragma once
-// The post-effect renderer's switches as the render manager forwards them:
-// the HDR mode bits (float images with "POST", 4) and deferred rendering.
-// Its images, quad and extra-pass targets are not built yet.
+// What post effects draw on and read from: three colour images of the
+// render size (the kept image "g_Textur_ORG", the source "g_Textur_SRC",
+// the destination every effect draws into), the full-screen quad with its
+// vertex buffer and the texture extent the last pass wrote (uMax, vMax),
+// and the table of named extra targets that effects register.
+//
+// The images are A16B16G16R16F while the HDR mode has the "POST" bit (4),
+// else A8R8G8B8. They are made when the device is created or reset, and
+// again when the render size, the "POST" bit or "ENABLE" changes; they go
+// on device loss. An extra target exists while some effect in use needs it
+// in the current drawing mode (forward or deferred); a render pass named
+// like it is activated meanwhile, so that it can fill the image.
+//
+// The renderer draws nothing itself: an effect draws into the destination
+// and copies the result into the source (and the kept image), so the next
+// effect reads it. "POSTEFFECT_RENDERING" key: "ENABLE" (0: no images).
 
 #include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <core/sigslot.h>
+#include <platform/d3d9/D3D9.h>
 
 namespace Zelvo {
 
-class PostEffectRenderer {
+class D3DInterface;
+class PostEffect;
+class RenderManager;
+class XMLNode;
+
+// A corner of the full-screen quad: pre-transformed position and two
+// texture coordinate sets (D3DFVF_XYZRHW | D3DFVF_TEX2).
+struct PostEffectVertex {
+  float x, y, z, rhw;
+  float tu1, tv1;
+  float tu2, tv2;
+};
+static_assert(sizeof(PostEffectVertex) == 32, "the quad's stride is 32 bytes");
+
+constexpr DWORD kPostEffectFVF = D3DFVF_XYZRHW | D3DFVF_TEX2;
+
+// One named extra target and how many registered extra passes use it in
+// each mode.
+struct PassEntry {
+  std::wstring name;
+  D3DFORMAT m_format = D3DFMT_A8R8G8B8;
+  std::uint32_t clearColor = 0;
+  IDirect3DTexture9* m_rendertarget_tex = nullptr;
+  IDirect3DSurface9* m_rendertarget_sur = nullptr;
+  int forwardUsers = 0;
+  int deferredUsers = 0;
+  bool linked = false;  // the render pass of the same name was activated for it
+};
+
+class PostEffectRenderer : public sigslot::has_slots<sigslot::single_threaded> {
  public:
-  PostEffectRenderer() = default;
+  // HDR mode bit of the post effects' float images.
+  static constexpr std::uint32_t kHdrPostBit = 4;
+
+  explicit PostEffectRenderer(RenderManager* manager);
+  ~PostEffectRenderer() override;
   PostEffectRenderer(const PostEffectRenderer&) = delete;
   PostEffectRenderer& operator=(const PostEffectRenderer&) = delete;
 
-  void setHDRMode(const std::uint32_t& bits) { hdrMode = bits; }
-  void setDeferred(const bool& on) { deferred = on; }
-  std::uint32_t getHDRMode() const { return hdrMode; }
-  bool isDeferred() const { return deferred; }
+  void load(const XMLNode& node);
+  void onResetDevice();
+  void onLostDevice();
+  // Makes the extra targets the current mode uses, anew.
+  void initAllPasses();
+  void setDeferred(const bool& deferred);
+  void setHDRMode(const std::uint32_t& bits);
+  void onRenderSizeChanged(RenderManager& manager);
+
+  // Entries in the order they were registered.
+  PassEntry* findPass(const std::wstring& name);
+  PassEntry& addPass(PassEntry entry);
+  void erasePass(const std::wstring& name);
+  const std::vector<std::unique_ptr<PassEntry>>& getPasses() const { return passTable; }
+
+  bool hasBuffers() const { return buffersCreated; }
+  bool isEnabled() const { return enabled; }
+  bool isDeferred() const { return deferredMode; }
+  std::uint32_t getHDRMode() const { return m_usehdr; }
+  RenderManager* getRenderManager() const { return renderManager; }
+  D3DInterface* getDevice() const { return d3d; }
+  // Effects owned through this renderer (one reference each).
+  std::vector<PostEffect*>& getOwnedEffects() { return ownedEffects; }
+
+  // What the effects read and write directly.
+  PostEffectVertex quad[4]{};
+  IDirect3DVertexBuffer9* m_VB = nullptr;
+  float uMax = 1.0f;
+  float vMax = 1.0f;
+  IDirect3DTexture9* m_original_tex = nullptr;
+  IDirect3DSurface9* m_original_sur = nullptr;
+  IDirect3DTexture9* m_srctarget_tex = nullptr;
+  IDirect3DTexture9* m_dsttarget_tex = nullptr;
+  IDirect3DSurface9* m_srctarget_sur = nullptr;
+  IDirect3DSurface9* m_dsttarget_sur = nullptr;
+  PassEntry* currentPass = nullptr;
 
  private:
-  std::uint32_t hdrMode = 0;
-  bool deferred = false;
+  // The steps of onResetDevice; false after a failing call (logged).
+  bool createQuad(std::uint32_t width, std::uint32_t height);
+  bool createImage(IDirect3DTexture9*& texture, IDirect3DSurface9*& surface, int textureLine,
+                   const wchar_t* textureCall, int surfaceLine, const wchar_t* surfaceCall);
+  void releaseImages();
+  void releasePassTarget(PassEntry& entry);
+  // Deactivates the render pass an entry activated.
+  void unlink(PassEntry& entry);
+
+  bool buffersCreated = false;
+  std::vector<PostEffect*> ownedEffects;
+  std::vector<std::unique_ptr<PassEntry>> passTable;
+  std::uint32_t m_usehdr = 0;
+  bool deferredMode = false;
+  D3DInterface* d3d;
+  RenderManager* renderManager;
+  bool enabled = true;
 };
 
 }  // namespace Zelvo

@@ -5,6 +5,7 @@
 #include <core/XMLNode.h>
 #include <core/XMLNodeReading.h>
 #include <graphics/D3DInterface.h>
+#include <render3d/NodeNumberList.h>
 #include <render3d/PostEffectFactory.h>
 #include <render3d/RenderPass.h>
 #include <render3d/RenderPassFactory.h>
@@ -16,19 +17,6 @@
 namespace Zelvo {
 
 namespace {
-
-// The first `count` floats of a blank-separated list; false when it has
-// fewer.
-bool readManagerFloats(XMLAttribute& attribute, float* out, unsigned count) {
-  const XMLValueList values = attribute.getValueList(L' ');
-  if (values.size() < count) {
-    return false;
-  }
-  for (unsigned i = 0; i < count; ++i) {
-    out[i] = values.get(i)->getFloat();
-  }
-  return true;
-}
 
 // The free texts of the first child of that name.
 std::vector<std::wstring> managerChildTexts(const XMLNode& root, const wchar_t* key) {
@@ -43,7 +31,11 @@ std::vector<std::wstring> managerChildTexts(const XMLNode& root, const wchar_t* 
 
 }  // namespace
 
-RenderManager::RenderManager() : device(D3DInterface::getInstance()), forwardRenderer(this) {
+RenderManager::RenderManager()
+    : device(D3DInterface::getInstance()),
+      forwardRenderer(this),
+      hdrRenderer(this),
+      postEffectRenderer(this) {
   registerCommands();
   hdrRenderer.modeChanged.connect(this, &RenderManager::onHDRModeChanged);
   deferredRenderer.enabledChanged.connect(this, &RenderManager::onDeferredChanged);
@@ -78,8 +70,14 @@ void RenderManager::load(const XMLNode& root) {
       postEffects.push_back(effect);
     }
   }
+  if (const XMLNode* hdr = root.getChild(L"HDR_RENDERING")) {
+    hdrRenderer.configure(*hdr);
+  }
   if (const XMLNode* forward = root.getChild(L"FORWARD_RENDERING")) {
     forwardRenderer.configure(*forward);
+  }
+  if (const XMLNode* post = root.getChild(L"POSTEFFECT_RENDERING")) {
+    postEffectRenderer.load(*post);
   }
   for (const std::wstring& name : managerChildTexts(root, L"ACTIVE_RENDERPASSES")) {
     forwardRenderer.addPassByName(name, 0);
@@ -202,13 +200,11 @@ void RenderManager::applyInitialValues(const XMLNode& node, const std::wstring& 
     setPostEffectFloat(name, &value);
   }
   D3DXVECTOR4 vector;
-  XMLAttribute* attribute = node.getAttribute(L"INITIAL_VECTOR");
-  if (attribute && readManagerFloats(*attribute, &vector.x, 4)) {
+  if (readNumbers(node, L"INITIAL_VECTOR", &vector.x, 4)) {
     setPostEffectVector(name, &vector);
   }
   D3DXMATRIX matrix;
-  attribute = node.getAttribute(L"INITIAL_MATRIX");
-  if (attribute && readManagerFloats(*attribute, &matrix._11, 16)) {
+  if (readNumbers(node, L"INITIAL_MATRIX", &matrix._11, 16)) {
     setPostEffectMatrix(name, &matrix);
   }
 }
@@ -264,7 +260,9 @@ void RenderManager::addActivePostEffect(PostEffect* effect) {
     return;
   }
   effect->bindEffect();
-  effect->registerExtraPasses();
+  if (effect->registerExtraPasses()) {
+    postEffectRenderer.initAllPasses();
+  }
   activePostEffects.push_back(effect);
   effect->setDeferred(deferredRenderer.isEnabled());
   sortActivePostEffects();
@@ -350,7 +348,7 @@ bool RenderManager::setPostEffectFloat(const std::wstring& name, const float* va
   MappingList* list = findMappings(name);
   bool all = list != nullptr;
   for (const PostEffectMapping& m : list ? *list : MappingList{}) {
-    all = m.effect->setFloatByName(m.parameter, value) && all;
+    all = m.effect->setFloatByName(m.parameter, *value) && all;
   }
   return all;
 }
@@ -359,7 +357,7 @@ bool RenderManager::setPostEffectVector(const std::wstring& name, const D3DXVECT
   MappingList* list = findMappings(name);
   bool all = list != nullptr;
   for (const PostEffectMapping& m : list ? *list : MappingList{}) {
-    all = m.effect->setVectorByName(m.parameter, value) && all;
+    all = m.effect->setVectorByName(m.parameter, *value) && all;
   }
   return all;
 }
@@ -368,7 +366,7 @@ bool RenderManager::setPostEffectMatrix(const std::wstring& name, const D3DXMATR
   MappingList* list = findMappings(name);
   bool all = list != nullptr;
   for (const PostEffectMapping& m : list ? *list : MappingList{}) {
-    all = m.effect->setMatrixByName(m.parameter, value) && all;
+    all = m.effect->setMatrixByName(m.parameter, *value) && all;
   }
   return all;
 }
@@ -379,7 +377,7 @@ bool RenderManager::getPostEffectFloat(const std::wstring& name, float& out) {
     return false;
   }
   for (const PostEffectMapping& m : *list) {
-    m.effect->getFloatByName(m.parameter, out);
+    out = m.effect->getFloatByName(m.parameter);
   }
   return true;
 }
@@ -390,7 +388,7 @@ bool RenderManager::getPostEffectVector(const std::wstring& name, D3DXVECTOR4& o
     return false;
   }
   for (const PostEffectMapping& m : *list) {
-    m.effect->getVectorByName(m.parameter, out);
+    out = m.effect->getVectorByName(m.parameter);
   }
   return true;
 }

@@ -206,8 +206,11 @@ void RenderManager::onCommand(ConsoleCommand& command, TypedConsoleCommand& line
   } else if (command.is(L"RP_HDR_BrightPassParams")) {
     hdrRenderer.setBrightPassParams(line.getArgFloat(0), line.getArgFloat(1));
     answer << kSet;
-  } else if (command.is(L"RP_HDR_SaveAll") || command.is(L"RP_DEF_SaveAll")) {
-    // The HDR and deferred buffers are not built yet: there is nothing to write.
+  } else if (command.is(L"RP_HDR_SaveAll")) {
+    hdrRenderer.saveAll(line.getArg(0));
+    answer << L"gespeichert!";
+  } else if (command.is(L"RP_DEF_SaveAll")) {
+    // The deferred buffers are not built yet: there is nothing to write.
     answer << L"gespeichert!";
   } else if (command.is(L"RP_DEF")) {
     DeferredRenderer::deferredRequested = line.getArgBool(0);

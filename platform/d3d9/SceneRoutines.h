@@ -28,6 +28,8 @@ std::vector<ShadingRoutine> waterRoutines();
 std::vector<ShadingRoutine> skyRoutines();
 std::vector<ShadingRoutine> terrainRoutines();
 std::vector<ShadingRoutine> treeRoutines();
+std::vector<ShadingRoutine> postRoutines();
+std::vector<ShadingRoutine> hdrRoutines();
 
 // Registers every family reads (vertex and pixel constants alike).
 namespace scene_registers {

@@ -185,7 +185,7 @@ class Registry {
     add(spriteRoutine("Render3DAlpha", RoutinePositions::Clip, false));
     add(spriteRoutine("Render3DAlphaTest", RoutinePositions::Clip, true));
     for (const auto& family : {litRoutines(), shadowRoutines(), waterRoutines(), skyRoutines(),
-                               terrainRoutines(), treeRoutines()}) {
+                               terrainRoutines(), treeRoutines(), postRoutines(), hdrRoutines()}) {
       for (const ShadingRoutine& routine : family) {
         add(routine);
       }

@@ -5,17 +5,22 @@
 // thread and on four, alike.
 // And the same picture of the whole pipeline (lit scene, shadows, water)
 // after a hundred device losses and resets.
+// The HDR picture (a scene lit far beyond white, tone-mapped, with bloom
+// and star) likewise: a golden image within 2 of 255, and the same picture
+// after device losses and resets.
 
 #include <functional>
 #include <omp.h>
 
 #include <gtest/gtest.h>
 
+#include <render3d/HDRRenderer.h>
 #include <render3d/RenderManager.h>
 #include <render3d/RenderPassPSSMShadowMap.h>
 #include <render3d/RenderPassShadow.h>
 #include <render3d/RenderPassWater.h>
 #include <render3d/SceneGraph.h>
+#include <tests/render3d/HDRTestSupport.h>
 #include <tests/render3d/PipelineTestSupport.h>
 
 namespace pipeline_test {
@@ -89,6 +94,10 @@ class PipelineGoldenTest : public PipelineTest {
 
   void TearDown() override {
     manager.reset();
+    Zelvo::HDRRenderer::requestedHDRMode = 0;
+    if (lamp) {
+      graph.removeObject(lamp.get());
+    }
     for (Zelvo::BaseObjekt* o : std::initializer_list<Zelvo::BaseObjekt*>{
              ground.get(), block.get(), pillar.get(), pool.get()}) {
       graph.removeObject(o);
@@ -114,6 +123,58 @@ class PipelineGoldenTest : public PipelineTest {
     manager->load(parse(L"<RENDERPASSES>" + passes + L"<ACTIVE_RENDERPASSES> " + active +
                         L" </ACTIVE_RENDERPASSES></RENDERPASSES>"));
     manager->setSceneGraph(&graph);
+  }
+
+  // The lit scene in floats with a lamp glowing twelve times as bright as
+  // white over it: HDR is asked for ("RP_HDR 1") before the file, whose
+  // HDR_RENDERING keeps the forward buffer in floats.
+  void loadHDRPipeline() {
+    const std::wstring effect = registerHDREffect();
+    std::string glowing = routineEffectSource("Mesh");
+    glowing.replace(glowing.find("float g_Ks"), 0, "float g_Emissive : register(c29) = 12;\n");
+    glowing.replace(glowing.find("+ g_Ks +"), 8, "+ g_Ks + g_Emissive +");
+    lamp = std::make_unique<TestObjekt>(L"lamp", calls,
+                                        std::vector<std::vector<std::wstring>>{{L"SCENE"}});
+    lamp->minimum = {-0.3f, 1.6f, -0.3f};
+    lamp->maximum = {0.3f, 2.2f, 0.3f};
+    lamp->color = 0xFFFFF0D0;
+    lamp->effect = buildEffect(L"Lamp", "lamp", glowing);
+    graph.addObject(lamp.get());
+    graph.getSunLightSystem().setLight({-0.6f, 1.0f, -0.5f}, {3.0f, 2.8f, 2.5f, 1.0f},
+                                       {0.5f, 0.55f, 0.7f, 1.0f});
+    manager = std::make_unique<Zelvo::RenderManager>();
+    manager->setHDRMode(1);
+    manager->load(
+        parse(LR"(<RENDERPASSES>
+      <RENDERPASS NAME="SCENE"/>
+      <HDR_RENDERING HDR_EFFECT=")" +
+              effect + LR"(" HDR_MODE="FORWARD" MIDDLE_GRAY="0.5"
+        BRIGHT_PASS="1.5 1" GLARE_TYPE="4" BLOOM_SCALE="1" STAR_SCALE="0.8"/>
+      <ACTIVE_RENDERPASSES> "|SCENE|" </ACTIVE_RENDERPASSES>
+    </RENDERPASSES>)"));
+    manager->setSceneGraph(&graph);
+  }
+
+  // The scene into the forward buffer, then its HDR picture to the back
+  // buffer.
+  testing_support::Picture drawHDR() {
+    IDirect3DTexture9* scene = manager->getForwardRenderer().getForwardTexture();
+    EXPECT_NE(scene, nullptr);
+    if (!scene) {
+      return {};
+    }
+    IDirect3DSurface9* back = nullptr;
+    IDirect3DSurface9* floats = nullptr;
+    device()->GetRenderTarget(0, &back);
+    scene->GetSurfaceLevel(0, &floats);
+    device()->SetRenderTarget(0, floats);
+    device()->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF8CA0B4, 1.0f, 0);
+    manager->getRenderPass(L"SCENE")->render(view.get());
+    device()->SetRenderTarget(0, back);
+    EXPECT_TRUE(manager->getHDRRenderer().render(scene, back, 0.0f));
+    floats->Release();
+    back->Release();
+    return backBuffer();
   }
 
   // Clears the back buffer and draws the passes named, in order.
@@ -170,6 +231,7 @@ class PipelineGoldenTest : public PipelineTest {
   std::unique_ptr<TestObjekt> block;
   std::unique_ptr<TestObjekt> pillar;
   std::unique_ptr<TestWater> pool;
+  std::unique_ptr<TestObjekt> lamp;
   std::unique_ptr<Zelvo::LookAtCamera> view;
   std::unique_ptr<Zelvo::RenderManager> manager;
 };
@@ -249,6 +311,27 @@ TEST_F(PipelineGoldenTest, AHundredLossesAndResetsLeaveNoLeakAndTheSamePicture) 
   ASSERT_TRUE(shadowPass && waterPass);
   EXPECT_NE(shadowPass->getShadowTexture(), nullptr);
   EXPECT_NE(waterPass->getRefractionTexture(), nullptr);
+}
+
+TEST_F(PipelineGoldenTest, HdrWithBloomAndStar) {
+  loadHDRPipeline();
+  EXPECT_TRUE(matchesGolden(drawHDR(), goldenPath("hdr.png"), kGoldenTolerance, false));
+}
+
+TEST_F(PipelineGoldenTest, HdrPictureIsTheSameAfterLossesAndResets) {
+  loadHDRPipeline();
+  const testing_support::Picture before = drawHDR();
+  device()->EndScene();
+  const std::size_t resources = platform::d3d9::liveResources(device());
+  for (int i = 0; i < 10; ++i) {
+    ASSERT_TRUE(graphics_test::ProgramDevice::loseAndReset()) << "reset " << i;
+  }
+  EXPECT_EQ(platform::d3d9::liveResources(device()), resources);
+  ASSERT_EQ(device()->BeginScene(), D3D_OK);
+  EXPECT_TRUE(manager->getHDRRenderer().hasBuffers());
+  EXPECT_EQ(manager->getHDRRenderer().getMode(), 1u);
+  const testing_support::Picture after = drawHDR();
+  EXPECT_EQ(after.pixels, before.pixels);
 }
 
 }  // namespace

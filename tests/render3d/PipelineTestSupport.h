@@ -347,6 +347,11 @@ class PipelineTest : public ::testing::Test {
     return node;
   }
 
+  // A file of the scratch working folder.
+  void writeFile(const std::string& path, const std::string& bytes) {
+    platform_->folder().write(path, bytes);
+  }
+
   // The program-wide log as written so far.
   std::string log() const { return platform_->log("logfile.log"); }
 

@@ -1,3 +1,6 @@
+#include <filesystem>
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include <core/TypedConsoleCommand.h>
@@ -138,6 +141,45 @@ TEST_F(RenderManagerCommandsTest, CommandsChangeWhatTheySay) {
   EXPECT_EQ(spot->getRefCount(), 1);  // the renderer's only
   run(L"RP_DEF_BlurLights 1");
   EXPECT_TRUE(manager->getDeferredRenderer()->areLightPostEffectsEnabled());
+}
+
+// Each HDR command's answer and what it changed, in order.
+TEST_F(RenderManagerCommandsTest, HDRCommandsAnswerAndAct) {
+  const Zelvo::HDRRenderer& hdr = manager->getHDRRenderer();
+  const Zelvo::HDRSettings& s = hdr.getSettings();
+  struct Case {
+    const wchar_t* line;
+    const wchar_t* answer;
+    std::function<bool()> done;
+  };
+  const Case cases[] = {
+      {L"RP_HDR 7", L"gesetzt", [&] { return hdr.hasBuffers() && hdr.getMode() == 7; }},
+      {L"RP_HDR_GlareType 1", L"gesetzt",
+       [&] { return hdr.getGlareDefinition().name == L"Camera"; }},
+      {L"RP_HDR_GlareType 12", L"gesetzt",
+       [&] { return hdr.getGlareType() == 12 && hdr.getGlareDefinition().name == L"Camera"; }},
+      {L"RP_HDR_MiddleGray 0.3", L"gesetzt", [&] { return s.middleGray == 0.3f; }},
+      {L"RP_HDR_Tonemapping 2", L"gesetzt", [&] { return s.toneMapping == 2; }},
+      {L"RP_HDR_Blueshift 1", L"gesetzt", [&] { return s.blueShift; }},
+      {L"RP_HDR_BloomStarScale 1.5 0.25", L"gesetzt",
+       [&] { return s.bloomScale == 1.5f && s.starScale == 0.25f; }},
+      {L"RP_HDR_MinMaxLuminace 0.1 4", L"gesetzt",
+       [&] { return s.minLuminance == 0.1f && s.maxLuminance == 4.0f; }},
+      {L"RP_HDR_MinMaxLuminace 1",
+       L"RP_HDR_MinMaxLuminace min max; setze die maximal adaptierte Lichtstärke",
+       [&] { return s.minLuminance == 0.1f; }},
+      {L"RP_HDR_BrightPassParams 3 7", L"gesetzt",
+       [&] { return s.brightPassThreshold == 3.0f && s.brightPassOffset == 7.0f; }},
+      {L"RP_HDR_SaveAll Abzug", L"gespeichert!",
+       [&] { return std::filesystem::exists("Abzug/m_hdr_star_tex[0].dds"); }},
+      {L"RP_HDR 0", L"gesetzt", [&] { return !hdr.hasBuffers() && hdr.getMode() == 0; }},
+      {L"RP_HDR_SaveAll Leer", L"gespeichert!", [&] { return std::filesystem::is_empty("Leer"); }},
+  };
+  for (const Case& c : cases) {
+    const std::string name(c.line, c.line + wcslen(c.line));
+    EXPECT_EQ(run(c.line), c.answer) << name;
+    EXPECT_TRUE(c.done()) << name;
+  }
 }
 
 TEST_F(RenderManagerCommandsTest, DeferredNeedsTheRequestAndFourTargets) {

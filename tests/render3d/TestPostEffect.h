@@ -1,11 +1,9 @@
 #pragma once
-// A post effect of the tests: "TYPE" "TEST" with "PRIORITY", and one float,
-// one vector and one matrix parameter under the mapping names "F", "V" and
-// "M". It counts the manager's calls.
+// A post effect of the tests: "TYPE" "TEST" with "PRIORITY" taken as
+// written, and one float, one vector and one matrix parameter under the
+// mapping names "F", "V" and "M". It counts the manager's calls.
 
-#include <map>
 #include <string>
-#include <vector>
 
 #include <core/XMLNode.h>
 #include <core/XMLNodeReading.h>
@@ -16,66 +14,50 @@ namespace pipeline_test {
 
 class TestPostEffect : public Zelvo::PostEffect {
  public:
-  explicit TestPostEffect(const Zelvo::XMLNode& node) : PostEffect(L"") {
-    load(&node);
+  TestPostEffect(const Zelvo::XMLNode& node, Zelvo::PostEffectRenderer& renderer,
+                 Zelvo::DeferredRenderer& deferred)
+      : PostEffect(&node, &renderer, &deferred) {
     Zelvo::readAttribute(node, L"PRIORITY", priority);
+    stringMappings = {{L"F", {kFloat, 0}}, {L"V", {kVector, 0}}, {L"M", {kMatrix, 0}}};
   }
 
-  static Zelvo::PostEffect* make(const Zelvo::XMLNode& node, Zelvo::PostEffectRenderer&,
-                                 Zelvo::DeferredRenderer&) {
-    return new TestPostEffect(node);
+  static Zelvo::PostEffect* make(const Zelvo::XMLNode& node, Zelvo::PostEffectRenderer& renderer,
+                                 Zelvo::DeferredRenderer& deferred) {
+    return new TestPostEffect(node, renderer, deferred);
   }
   static void registerKind() { Zelvo::registerPostEffectKind(L"TEST", &TestPostEffect::make); }
 
-  int getPriority() const override { return priority; }
   void bindEffect() override { ++binds; }
   bool registerExtraPasses() override { return false; }
-  void unregisterExtraPasses() override {}
-  void setDeferred(const bool& on) override { deferred = on; }
-  void setSkipLevel(const std::uint32_t& level) override { skipLevel = level; }
-  bool setFloatByName(const std::wstring& name, const float* value) override {
+  bool unregisterExtraPasses() override { return false; }
+  bool setFloatByName(const std::wstring& name, float value) override {
     if (name != L"F") {
       return false;
     }
-    f = *value;
+    f = value;
     return true;
   }
-  bool setVectorByName(const std::wstring& name, const D3DXVECTOR4* value) override {
+  bool setVectorByName(const std::wstring& name, const D3DXVECTOR4& value) override {
     if (name != L"V") {
       return false;
     }
-    v = *value;
+    v = value;
     return true;
   }
-  bool setMatrixByName(const std::wstring& name, const D3DXMATRIX* value) override {
+  bool setMatrixByName(const std::wstring& name, const D3DXMATRIX& value) override {
     if (name != L"M") {
       return false;
     }
-    m = *value;
+    m = value;
     return true;
   }
-  bool getFloatByName(const std::wstring& name, float& out) override {
-    if (name != L"F") {
-      return false;
-    }
-    out = f;
-    return true;
-  }
-  bool getVectorByName(const std::wstring& name, D3DXVECTOR4& out) override {
-    if (name != L"V") {
-      return false;
-    }
-    out = v;
-    return true;
-  }
-  std::vector<Zelvo::PostEffectParam> getParamList() override {
-    return {{L"F", 0}, {L"V", 1}, {L"M", 12}};
+  float getFloatByName(const std::wstring& name) override { return name == L"F" ? f : 0.0f; }
+  D3DXVECTOR4 getVectorByName(const std::wstring& name) override {
+    return name == L"V" ? v : D3DXVECTOR4(0.0f, 0.0f, 0.0f, 0.0f);
   }
 
-  int priority = 1000;
+  using PostEffect::skipLevel;
   int binds = 0;
-  bool deferred = false;
-  std::uint32_t skipLevel = 0;
   float f = 0.0f;
   D3DXVECTOR4 v{0.0f, 0.0f, 0.0f, 0.0f};
   D3DXMATRIX m;

@@ -245,54 +245,48 @@ TEST_F(SceneRoutines, ShadowMapsHoldTheDepthOfWhatIsNearest) {
   EXPECT_EQ(depth[3], 0.75f);
 }
 
-// The shadow passes' light projection: 90 degrees, near 1, far 5, its
-// depth row divided by the far distance, so that clip z is (z - 1) / 4
-// before the divide by w (= z). Map and receiver both keep that depth:
-// divided by w, a receiver 3 from the light would read 1/6, not 1/2.
-class SceneShadowDepth : public SceneRoutines {
- protected:
-  void lightProjection(int reg) {
-    set(reg, {1, 0, 0, 0});
-    set(reg + 1, {0, 1, 0, 0});
-    set(reg + 2, {0, 0, 0.25f, 1});
-    set(reg + 3, {0, 0, -0.25f, 0});
-  }
-};
-
-TEST_F(SceneShadowDepth, TheMapHoldsTheLinearClipDepthOfTheFittedLight) {
-  makeTarget(4, 4, D3DFMT_R32F, 0xFFFFFFFF);
-  use("MeshDepth");
-  lightProjection(scene_registers::kWorldViewProjection);
-  for (const auto& [z, expected] : {std::pair{3.0f, 0.5f}, {2.0f, 0.25f}, {5.0f, 1.0f}}) {
-    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFFFFFFF, 1.0f, 0);
-    drawRect(-z, -z, z, z, z);  // fills the light's view
-    const std::vector<std::uint8_t> bytes = readTarget(target);
-    float depth = 0;
-    std::memcpy(&depth, bytes.data() + bytes.size() / 4 + 4, sizeof(depth));
-    EXPECT_EQ(depth, expected) << "z " << z;
-  }
-}
-
-// A receiver 4 from the light (depth 0.75) over a map holding 0.25 (a
-// caster 2 from the light) on the left and 0.75 (the receiver itself) on
-// the right: shadowed on the left, lit on the right.
-TEST_F(SceneShadowDepth, ReceiversCompareTheSameDepthTheMapHolds) {
+// Casters and receivers seen through the shadow passes' light projection:
+// 90 degrees, near 1, far 41, its depth row divided by the far distance
+// (clip z = (z - 1) / 40, linear; w = z). The map holds z / w of a caster
+// 19 from the light over the left half and of the receiving plane itself,
+// 20 from the light, over the right: the receiver is shadowed on the left
+// and lit on the right. Compared as z / w less the bias, the caster a
+// metre in front would be lost in the bias.
+TEST_F(SceneRoutines, ShadowsOfTheShadowPassesLightProjectionStayDistinctFromTheBias) {
+  const Vec4 projection[4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 0.025f, 1}, {0, 0, -0.025f, 0}};
+  const auto project = [&](int reg) {
+    for (int row = 0; row < 4; ++row) {
+      set(reg + row, projection[row]);
+    }
+  };
+  IDirect3DTexture9* map = nullptr;
+  ASSERT_EQ(device->CreateTexture(8, 1, 1, D3DUSAGE_RENDERTARGET, D3DFMT_R32F, D3DPOOL_DEFAULT,
+                                  &map, nullptr),
+            D3D_OK);
+  own(map);
+  IDirect3DSurface9* mapSurface = nullptr;
+  map->GetSurfaceLevel(0, &mapSurface);
+  own(mapSurface);
   makeTarget(8, 1, D3DFMT_A32B32G32R32F);
-  std::vector<Vec4> depths;
-  for (int i = 0; i < 16; ++i) {
-    depths.push_back({i % 4 < 2 ? 0.25f : 0.75f, 0, 0, 1});
-  }
-  device->SetTexture(scene_samplers::kShadow, floatTexture(4, 4, depths));
+  IDirect3DSurface9* picture = target;
+  device->SetRenderTarget(0, mapSurface);
+  device->SetDepthStencilSurface(nullptr);
+  use("MeshDepth");
+  project(scene_registers::kWorldViewProjection);
+  drawRect(-20, -20, 20, 20, 20);  // the receiver, filling the light's view
+  drawRect(-19, -19, 0, 19, 19);   // the caster over the left half
+  device->SetRenderTarget(0, picture);
+  device->SetTexture(scene_samplers::kShadow, map);
   device->SetSamplerState(scene_samplers::kShadow, D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP);
   device->SetSamplerState(scene_samplers::kShadow, D3DSAMP_ADDRESSV, D3DTADDRESS_CLAMP);
   light({0.5f, 0.5f, 0.5f, 1}, {0.25f, 0.25f, 0.25f, 1});
   use("MeshShadowLow");
   // Seen from the light itself: camera view = light view.
-  lightProjection(scene_registers::kWorldViewProjection);
-  lightProjection(scene_registers::kProjector);
-  drawRect(-4, -4, 4, 4, 4);
+  project(scene_registers::kWorldViewProjection);
+  project(scene_registers::kProjector);
+  drawRect(-20, -20, 20, 20, 20);
   for (int x = 0; x < 8; ++x) {
-    EXPECT_EQ(at(x, 0)[0], x < 4 ? 0.25f : 0.75f) << "pixel " << x;
+    EXPECT_NEAR(at(x, 0)[0], x < 4 ? 0.25f : 0.75f, 1e-6f) << "pixel " << x;
   }
   device->SetTexture(scene_samplers::kShadow, nullptr);
 }

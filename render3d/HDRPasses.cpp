@@ -1,0 +1,216 @@
+#include "render3d/HDRPasses.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <platform/d3dx9/D3DXEffect.h>
+#include <platform/d3dx9/D3DXMath.h>
+#include <render3d/GlareDefinition.h>
+#include <render3d/HDRBuffers.h>
+#include <render3d/HDRSettings.h>
+
+namespace Zelvo {
+namespace {
+
+constexpr int kHDRSamplers = 8;
+const char* const kHDRTextureNames[kHDRSamplers] = {
+    "g_HdrTexture0", "g_HdrTexture1", "g_HdrTexture2", "g_HdrTexture3",
+    "g_HdrTexture4", "g_HdrTexture5", "g_HdrTexture6", "g_HdrTexture7"};
+
+// Samples of one streak pass, the streaks merged at most, and the two
+// textures a streak's passes alternate between.
+constexpr int kHDRStarSamples = 8;
+constexpr std::size_t kHDRStarLines = 8;
+constexpr std::size_t kHDRStarWorkA = 9;
+constexpr std::size_t kHDRStarWorkB = 10;
+// Each streak pass reaches this many times further than the one before.
+constexpr float kHDRStarReach = 4.0f;
+
+// The colours a spectral star spreads its first samples into.
+const D3DXVECTOR4 kHDRSpectrum[kHDRStarSamples] = {
+    {1.0f, 1.0f, 1.0f, 1.0f},  {1.0f, 0.55f, 0.35f, 1.0f}, {1.0f, 0.85f, 0.3f, 1.0f},
+    {0.6f, 1.0f, 0.35f, 1.0f}, {0.3f, 0.9f, 0.9f, 1.0f},   {0.35f, 0.5f, 1.0f, 1.0f},
+    {0.7f, 0.4f, 1.0f, 1.0f},  {1.0f, 1.0f, 1.0f, 1.0f}};
+
+struct HDRQuadVertex {
+  float x, y, z, rhw;
+  float u, v;
+};
+
+}  // namespace
+
+HDRPasses::HDRPasses(IDirect3DDevice9* d3dDevice, ID3DXEffect* hdrEffect, HDRBuffers& targets)
+    : device(d3dDevice), effect(hdrEffect), buffers(targets) {}
+
+HDRPasses::UvRect HDRPasses::insideBorder(const HDRTarget& target) {
+  D3DSURFACE_DESC desc{};
+  target.surface->GetDesc(&desc);
+  const auto w = static_cast<float>(desc.Width);
+  const auto h = static_cast<float>(desc.Height);
+  return {1.0f / w, 1.0f / h, (w - 1.0f) / w, (h - 1.0f) / h};
+}
+
+void HDRPasses::draw(IDirect3DTexture9* source, const HDRSettings& settings,
+                     const GlareDefinition& glare, float adaptation) {
+  IDirect3DSurface9* oldTarget = nullptr;
+  IDirect3DSurface9* oldDepth = nullptr;
+  D3DVIEWPORT9 oldViewport{};
+  device->GetRenderTarget(0, &oldTarget);
+  device->GetDepthStencilSurface(&oldDepth);
+  device->GetViewport(&oldViewport);
+  device->SetDepthStencilSurface(nullptr);
+
+  effect->SetFloat("g_fMiddleGray", settings.middleGray);
+  const D3DXVECTOR4 brightPass(settings.brightPassThreshold, settings.brightPassOffset, 0, 0);
+  effect->SetVector("g_vBrightPass", &brightPass);
+  const D3DXVECTOR4 range(settings.minLuminance, settings.maxLuminance, 0, 0);
+  effect->SetVector("g_vLuminanceRange", &range);
+  const D3DXVECTOR4 scales(settings.bloomScale, settings.starScale, 0, 0);
+  effect->SetVector("g_vBloomStarScale", &scales);
+  const D3DXVECTOR4 toneMap(static_cast<float>(std::clamp(settings.toneMapping, -8, 8)),
+                            settings.blueShift ? 1.0f : 0.0f, 0, 0);
+  effect->SetVector("g_vToneMap", &toneMap);
+
+  measureLuminance(source, adaptation);
+  D3DSURFACE_DESC scaled{};
+  buffers.scaled.surface->GetDesc(&scaled);
+  const UvRect cropped{
+      0.0f, 0.0f, static_cast<float>(buffers.croppedWidth / 4) / static_cast<float>(scaled.Width),
+      static_cast<float>(buffers.croppedHeight / 4) / static_cast<float>(scaled.Height)};
+  pass("HdrBrightPassFilter", buffers.brightPass, true, cropped,
+       {buffers.scaled.texture, buffers.adaptedLumCur.texture});
+  pass("HdrGaussBlur5x5", buffers.starSource, true, insideBorder(buffers.brightPass),
+       {buffers.brightPass.texture});
+  bloom(glare.bloomLuminance);
+  star(glare);
+  pass("HdrFinalScenePass", buffers.scene, false, UvRect{},
+       {source, buffers.bloom[0].texture, buffers.star[0].texture, buffers.adaptedLumCur.texture});
+
+  for (const char* name : kHDRTextureNames) {
+    effect->SetTexture(name, nullptr);
+  }
+  device->SetRenderTarget(0, oldTarget);
+  device->SetDepthStencilSurface(oldDepth);
+  device->SetViewport(&oldViewport);
+  for (IDirect3DSurface9* surface : {oldTarget, oldDepth}) {
+    if (surface) {
+      surface->Release();
+    }
+  }
+}
+
+void HDRPasses::measureLuminance(IDirect3DTexture9* source, float adaptation) {
+  pass("HdrDownScale4x4", buffers.scaled, false, UvRect{}, {source});
+  pass("HdrSampleLumInitial", buffers.toneMap[3], false, UvRect{}, {buffers.scaled.texture});
+  pass("HdrDownScale4x4", buffers.toneMap[2], false, UvRect{}, {buffers.toneMap[3].texture});
+  pass("HdrDownScale4x4", buffers.toneMap[1], false, UvRect{}, {buffers.toneMap[2].texture});
+  pass("HdrSampleLumFinal", buffers.toneMap[0], false, UvRect{}, {buffers.toneMap[1].texture});
+  buffers.swapAdaptedLuminance();
+  effect->SetFloat("g_fAdaptation", adaptation);
+  pass("HdrCalculateAdaptedLum", buffers.adaptedLumCur, false, UvRect{},
+       {buffers.adaptedLumLast.texture, buffers.toneMap[0].texture});
+}
+
+void HDRPasses::bloom(float luminance) {
+  pass("HdrDownScale2x2", buffers.bloomSource, true, insideBorder(buffers.starSource),
+       {buffers.starSource.texture});
+  pass("HdrGaussBlur5x5", buffers.bloom[2], true, insideBorder(buffers.bloomSource),
+       {buffers.bloomSource.texture});
+  setStep(1.0f, 0.0f);
+  setScale(luminance, 0.0f);
+  pass("HdrBloom", buffers.bloom[1], true, insideBorder(buffers.bloom[2]),
+       {buffers.bloom[2].texture});
+  setStep(0.0f, 1.0f);
+  setScale(1.0f, 0.0f);
+  pass("HdrBloom", buffers.bloom[0], false, insideBorder(buffers.bloom[1]),
+       {buffers.bloom[1].texture});
+}
+
+void HDRPasses::star(const GlareDefinition& glare) {
+  const StarDefinition& definition = glare.star;
+  const std::size_t lines = std::min(definition.lines.size(), kHDRStarLines);
+  if (lines == 0 || !(glare.starLuminance > 0.0f)) {
+    device->ColorFill(buffers.star[0].surface, nullptr, 0);
+    return;
+  }
+  const float tint = std::clamp(glare.chromaticAberration, 0.0f, 1.0f) * 0.5f;
+  const float inclination = definition.inclination + glare.starInclination;
+  for (std::size_t l = 0; l < lines; ++l) {
+    const StarLine& line = definition.lines[l];
+    const int passes = std::clamp(line.passes, 1, 3);
+    const float angle = inclination + line.angle;
+    for (int p = 0; p < passes; ++p) {
+      const float stride = line.sampleLength * std::pow(kHDRStarReach, static_cast<float>(p));
+      D3DXVECTOR4 weights[kHDRStarSamples];
+      for (int k = 0; k < kHDRStarSamples; ++k) {
+        const float fade = std::pow(line.attenuation, stride * static_cast<float>(k));
+        const D3DXVECTOR4 white(1.0f, 1.0f, 1.0f, 1.0f);
+        const D3DXVECTOR4 colour = p == 0 ? white + (kHDRSpectrum[k] - white) * tint : white;
+        weights[k] = colour * fade * (p == 0 ? glare.starLuminance / kHDRStarSamples : 1.0f);
+      }
+      effect->SetVectorArray("g_avStarWeights", weights, kHDRStarSamples);
+      setStep(std::sin(angle) * stride, std::cos(angle) * stride);
+      const bool first = p == 0;
+      const bool last = p == passes - 1;
+      const HDRTarget& from =
+          first ? buffers.starSource : buffers.star[p % 2 == 1 ? kHDRStarWorkA : kHDRStarWorkB];
+      const HDRTarget& to =
+          last ? buffers.star[1 + l] : buffers.star[p % 2 == 0 ? kHDRStarWorkA : kHDRStarWorkB];
+      pass("HdrStar", to, false, first ? insideBorder(from) : UvRect{}, {from.texture});
+    }
+  }
+  setScale(1.0f / static_cast<float>(lines), static_cast<float>(lines));
+  pass("HdrMergeTextures", buffers.star[0], false, UvRect{},
+       {buffers.star[1].texture, buffers.star[2].texture, buffers.star[3].texture,
+        buffers.star[4].texture, buffers.star[5].texture, buffers.star[6].texture,
+        buffers.star[7].texture, buffers.star[8].texture});
+}
+
+void HDRPasses::setStep(float x, float y) {
+  const D3DXVECTOR4 step(x, y, 0.0f, 0.0f);
+  effect->SetVector("g_vSampleStep", &step);
+}
+
+void HDRPasses::setScale(float factor, float count) {
+  const D3DXVECTOR4 scale(factor, count, 0.0f, 0.0f);
+  effect->SetVector("g_vSampleScale", &scale);
+}
+
+void HDRPasses::pass(const char* technique, const HDRTarget& target, bool bordered,
+                     const UvRect& uv, std::initializer_list<IDirect3DTexture9*> textures) {
+  D3DSURFACE_DESC desc{};
+  target.surface->GetDesc(&desc);
+  const float inset = bordered ? 1.0f : 0.0f;
+  const float x1 = static_cast<float>(desc.Width) - inset;
+  const float y1 = static_cast<float>(desc.Height) - inset;
+  const HDRQuadVertex quad[4] = {{inset, inset, 0.0f, 1.0f, uv.u0, uv.v0},
+                                 {x1, inset, 0.0f, 1.0f, uv.u1, uv.v0},
+                                 {inset, y1, 0.0f, 1.0f, uv.u0, uv.v1},
+                                 {x1, y1, 0.0f, 1.0f, uv.u1, uv.v1}};
+  device->SetRenderTarget(0, target.surface);
+  effect->SetTechnique(technique);
+  int sampler = 0;
+  for (IDirect3DTexture9* texture : textures) {
+    effect->SetTexture(kHDRTextureNames[sampler++], texture);
+  }
+  UINT passes = 0;
+  if (FAILED(effect->Begin(&passes, 0))) {
+    return;
+  }
+  if (passes > 0 && SUCCEEDED(effect->BeginPass(0))) {
+    device->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+    device->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
+    device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+    device->SetRenderState(D3DRS_ALPHATESTENABLE, FALSE);
+    device->SetRenderState(D3DRS_STENCILENABLE, FALSE);
+    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    device->SetRenderState(D3DRS_CLIPPLANEENABLE, 0);
+    device->SetRenderState(D3DRS_COLORWRITEENABLE, 0xF);
+    device->SetFVF(D3DFVF_XYZRHW | D3DFVF_TEX1);
+    device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(HDRQuadVertex));
+    effect->EndPass();
+  }
+  effect->End();
+}
+
+}  // namespace Zelvo
