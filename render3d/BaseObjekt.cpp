@@ -5,6 +5,9 @@
 namespace Zelvo {
 
 const void* BaseObjekt::lastDeclaration = nullptr;
+TextureCube* BaseObjekt::skyTexture = nullptr;
+TextureCube* BaseObjekt::backgroundTexture = nullptr;
+TextureCube* BaseObjekt::environmentTexture = nullptr;
 
 void BaseObjekt::updateCameraDistance(const Camera* camera, const D3DXVECTOR3* viewPoint) {
   D3DXVECTOR3 eye(0.0f, 0.0f, 0.0f);

@@ -25,7 +25,9 @@ namespace Zelvo {
 
 class Camera;
 class Effect;
+class OctreeNode;
 class SceneGraph;
+class TextureCube;
 
 class BaseObjekt : public NamedObject {
  public:
@@ -76,6 +78,18 @@ class BaseObjekt : public NamedObject {
 
   SceneGraph* getSceneGraph() const { return sceneGraph; }
   void setSceneGraph(SceneGraph* graph) { sceneGraph = graph; }
+  // The scene-graph node that holds the object; null outside a graph.
+  OctreeNode* getSceneGraphNode() const { return sceneGraphNode; }
+  void setSceneGraphNode(OctreeNode* node) { sceneGraphNode = node; }
+
+  // The cube textures of the sun light that every object draws with; the
+  // scene graph sets them before each list, holding no references.
+  static void setSkyTexture(TextureCube* texture) { skyTexture = texture; }
+  static void setBackgroundTexture(TextureCube* texture) { backgroundTexture = texture; }
+  static void setEnvironmentTexture(TextureCube* texture) { environmentTexture = texture; }
+  static TextureCube* getSkyTexture() { return skyTexture; }
+  static TextureCube* getBackgroundTexture() { return backgroundTexture; }
+  static TextureCube* getEnvironmentTexture() { return environmentTexture; }
 
   // Stamps the scene graph reads and writes.
   std::uint32_t instanceStamp = 0;
@@ -90,6 +104,11 @@ class BaseObjekt : public NamedObject {
   std::vector<BaseObjekt*> visibleInstances;
   double cameraDistance = 0.0;
   SceneGraph* sceneGraph = nullptr;
+  OctreeNode* sceneGraphNode = nullptr;
+
+  static TextureCube* skyTexture;
+  static TextureCube* backgroundTexture;
+  static TextureCube* environmentTexture;
 };
 
 }  // namespace Zelvo

@@ -153,10 +153,10 @@ bool PostEffect::unregisterExtraPasses() {
 
 void PostEffect::render(Camera* camera) {
   // Without images (switched off, device lost) there is nothing to draw on.
-  if (!isActive() || !camera || !renderer->hasBuffers()) {
+  ID3DXEffect* fx = effect ? effect->getD3DXEffect() : nullptr;
+  if (!isActive() || !fx || !camera || !renderer->hasBuffers()) {
     return;
   }
-  ID3DXEffect* fx = effect->getD3DXEffect();
   IDirect3DDevice9* device = d3d->getDevice();
   IDirect3DSurface9* previousTarget = nullptr;
   device->GetRenderTarget(0, &previousTarget);

@@ -1,13 +1,24 @@
 #include "render3d/SceneGraph.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
+#include <core/LogModule.h>
 #include <core/ScopedMeasure.h>
 #include <render3d/BaseObjekt.h>
 
 namespace Zelvo {
 
+namespace scene_graph {
 namespace {
+
+// The squared camera distance to sort by; one that is not a number counts
+// as the farthest, so that the order stays a strict one.
+double sortDistance(const BaseObjekt* object) {
+  const double distance = object->getCameraDistance();
+  return std::isnan(distance) ? std::numeric_limits<double>::infinity() : distance;
+}
 
 // Whether a is drawn before b.
 bool drawsBefore(BaseObjekt* a, BaseObjekt* b) {
@@ -27,48 +38,109 @@ bool drawsBefore(BaseObjekt* a, BaseObjekt* b) {
   if (!ta) {
     return std::less<const void*>()(a->getEffect(), b->getEffect());
   }
-  return a->getCameraDistance() > b->getCameraDistance();
+  return sortDistance(a) > sortDistance(b);
+}
+
+bool hasVolume(const AABB& box) {
+  return box.min.x < box.max.x && box.min.y < box.max.y && box.min.z < box.max.z;
+}
+
+// The region to divide; the zero box (nothing culled) for one that cannot be.
+AABB checkedRegion(const AABB& region) {
+  const AABB none;
+  const bool isNone = region.min == none.min && region.max == none.max;
+  if (isNone || (OctreeNode::isUsableBox(region) && hasVolume(region))) {
+    return region;
+  }
+  globalLog().write(LogLevel::Important, LogType::Error,
+                    L"SceneGraph: the region is not a finite box with a volume; the graph culls "
+                    L"nothing\n");
+  return AABB();
 }
 
 }  // namespace
+}  // namespace scene_graph
 
-SceneGraph::SceneGraph() {
+SceneGraph::SceneGraph(const AABB& region) : root(scene_graph::checkedRegion(region)) {
   sunLight.changed.connect(this, &SceneGraph::onSunLightChanged);
 }
 
 SceneGraph::~SceneGraph() {
-  for (BaseObjekt* object : objects) {
-    object->setSceneGraph(nullptr);
-  }
+  root.detachAll();
 }
 
-void SceneGraph::addObject(BaseObjekt* object) {
-  if (!object || std::find(objects.begin(), objects.end(), object) != objects.end()) {
+void SceneGraph::addObject(BaseObjekt* object, bool connectSignals) {
+  if (!object || object->getSceneGraphNode()) {
     return;
   }
-  objects.push_back(object);
+  if (!OctreeNode::isUsableBox(object->getBoundingBox())) {
+    logUnusableBox(*object);
+  }
+  root.insert(object);
   object->setSceneGraph(this);
-  object->destroyed.connect(this, &SceneGraph::onObjectDeleted);
+  if (connectSignals) {
+    disconnectFrom(*object);
+    object->destroyed.connect(this, &SceneGraph::onObjectDeleted);
+    object->transformChanged.connect(this, &SceneGraph::onObjectMoved);
+  }
 }
 
-void SceneGraph::removeObject(BaseObjekt* object) {
+void SceneGraph::removeObject(BaseObjekt* object, bool disconnectSignals) {
   if (!object) {
     return;
   }
-  const auto found = std::find(objects.rbegin(), objects.rend(), object);
-  if (found != objects.rend()) {
-    objects.erase(std::next(found).base());
+  OctreeNode* node = object->getSceneGraphNode();
+  (node ? node : &root)->remove(object);
+  if (disconnectSignals) {
+    disconnectFrom(*object);
   }
-  object->destroyed.disconnect(this);
   object->setSceneGraph(nullptr);
 }
 
-void SceneGraph::onObjectDeleted(NamedObject* object) {
-  objects.erase(std::remove(objects.begin(), objects.end(), object), objects.end());
+void SceneGraph::disconnectFrom(BaseObjekt& object) {
+  object.destroyed.disconnect(this);
+  object.transformChanged.disconnect(this);
 }
 
-void SceneGraph::getVisibleObjects(Camera* /*camera*/, std::vector<BaseObjekt*>& out) {
-  out.insert(out.end(), objects.begin(), objects.end());
+void SceneGraph::logUnusableBox(const BaseObjekt& object) {
+  globalLog().write(LogLevel::Notable, LogType::Warning,
+                    L"SceneGraph: object \"" + object.getName() +
+                        L"\" has a box that is not finite or is inverted; every camera sees it\n");
+}
+
+std::vector<BaseObjekt*> SceneGraph::getObjects() const {
+  std::vector<BaseObjekt*> all;
+  root.collectAll(all);
+  return all;
+}
+
+void SceneGraph::onObjectDeleted(NamedObject* object) {
+  root.removePointer(object);
+}
+
+void SceneGraph::onObjectMoved(BaseObjekt& object) {
+  if (object.getSceneGraph() && object.getSceneGraph() != this) {
+    return;  // another graph holds it now
+  }
+  OctreeNode* node = object.getSceneGraphNode();
+  if (!node) {
+    root.remove(&object);
+    object.setSceneGraph(nullptr);
+    addObject(&object, false);
+    return;
+  }
+  const AABB box = object.getBoundingBox();
+  const bool placeable = !OctreeNode::isNeverCulled(object, box);
+  node->remove(&object);
+  if (node->isRoot() || (placeable && node->getBox().containsBox(box))) {
+    node->insert(&object);  // at the end of the node's list, or into a child
+    return;
+  }
+  addObject(&object, false);
+}
+
+void SceneGraph::getVisibleObjects(Camera* camera, std::vector<BaseObjekt*>& out) {
+  root.collectVisible(out, camera, true);
 }
 
 void SceneGraph::getRenderList(Camera* camera, std::vector<BaseObjekt*>& out,
@@ -120,10 +192,14 @@ void SceneGraph::createInstanceList(std::vector<BaseObjekt*>& list) {
 }
 
 void SceneGraph::sort(std::vector<BaseObjekt*>& list) {
-  std::sort(list.begin(), list.end(), drawsBefore);
+  std::sort(list.begin(), list.end(), scene_graph::drawsBefore);
 }
 
 void SceneGraph::setLightParams(std::vector<BaseObjekt*>& list) {
+  BaseObjekt::setSkyTexture(sunLight.getSkyMap());
+  BaseObjekt::setBackgroundTexture(sunLight.getBackgroundMap());
+  BaseObjekt::setEnvironmentTexture(sunLight.getEnvironmentMap() ? sunLight.getEnvironmentMap()
+                                                                 : sunLight.getSkyMap());
   if (list.empty() || list.front()->lightStamp == lightStamp) {
     return;
   }

@@ -1,18 +1,35 @@
 #pragma once
 // The scene objects that take part in 3D drawing, and the render lists the
 // passes draw: the objects a camera sees, those of one pass (by its path),
-// their camera distances, instancing and draw order, and the sun light.
+// their camera distances, instancing and draw order, and the sun light with
+// its cube textures.
 //
-// The graph holds its objects in one list, in the order they were added
-// (the octree's root, which culls nothing); it holds no references, and an
-// object that is deleted leaves the list by its destroyed signal.
+// The objects live in an octree (OctreeNode). A graph made without a region
+// has a root without one: it never divides and every camera sees every
+// object, in the order added. A graph made with a region divides it as
+// objects come, and a camera sees only the objects whose box is not outside
+// its frustum (and those that follow the camera or have no usable box):
+//
+//   SceneGraph graph(AABB({-500, -50, -500}, {500, 200, 500}));
+//   graph.addObject(house);              // follows its moves and deletion
+//   graph.getVisibleObjects(camera, visible);
+//
+// The graph holds no references: an object that is deleted leaves by its
+// destroyed signal, and one that moves is placed anew by its
+// transformChanged signal (objects added with signals connected).
+//
+// The "SG_" console commands list, add and remove objects; they find objects
+// through the directory set on the graph and cameras through the camera
+// manager.
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include <core/sigslot.h>
+#include <core/AABB.h>
+#include <core/ConsoleCommandReceiver.h>
 #include <platform/d3dx9/D3DXMath.h>
+#include <render3d/OctreeNode.h>
 #include <render3d/SunLightSystem.h>
 
 namespace Zelvo {
@@ -21,19 +38,27 @@ class BaseObjekt;
 class Camera;
 class NamedObject;
 
-class SceneGraph : public sigslot::has_slots<sigslot::single_threaded> {
+class SceneGraph : public ConsoleCommandReceiver {
  public:
-  SceneGraph();
+  // Divides `region`; the zero box (the default) is no region, and the
+  // graph culls nothing. A region that is not finite or has no volume is
+  // logged and taken as none.
+  explicit SceneGraph(const AABB& region = AABB());
+  // The objects still in the graph are told that they left it.
   ~SceneGraph() override;
   SceneGraph(const SceneGraph&) = delete;
   SceneGraph& operator=(const SceneGraph&) = delete;
 
-  // An object already in the graph stays where it is.
-  void addObject(BaseObjekt* object);
-  void removeObject(BaseObjekt* object);
-  const std::vector<BaseObjekt*>& getObjects() const { return objects; }
+  // An object already in a graph stays where it is. With connectSignals the
+  // graph follows the object's moves and deletion.
+  void addObject(BaseObjekt* object, bool connectSignals = true);
+  // Also clears the graph of an object that is in no node.
+  void removeObject(BaseObjekt* object, bool disconnectSignals = true);
+  // Every object: the root's, then its children's in order.
+  std::vector<BaseObjekt*> getObjects() const;
+  const OctreeNode& getRoot() const { return root; }
 
-  // Appends every object the camera sees, in list order.
+  // Appends every object the camera sees (see the top of this file).
   void getVisibleObjects(Camera* camera, std::vector<BaseObjekt*>& out);
   // The visible objects that belong to the pass path (all of them without
   // one), sorted by the draw order when asked.
@@ -45,19 +70,24 @@ class SceneGraph : public sigslot::has_slots<sigslot::single_threaded> {
   // Replaces the instances of instanced objects by their sources, in front.
   void createInstanceList(std::vector<BaseObjekt*>& list);
   // The draw order: priorities first (lower first), then opaque objects
-  // grouped by effect, then transparent ones from far to near.
+  // grouped by effect, then transparent ones from far to near (an unknown
+  // distance counts as the farthest).
   void sort(std::vector<BaseObjekt*>& list);
-  // Hands the sun light to the list's first object when it has not had the
-  // current light yet.
+  // Hands the sun's cube textures to all objects, and the sun light to the
+  // list's first object when it has not had the current light yet.
   void setLightParams(std::vector<BaseObjekt*>& list);
 
   SunLightSystem& getSunLightSystem() { return sunLight; }
 
  private:
   void onObjectDeleted(NamedObject* object);
+  void onObjectMoved(BaseObjekt& object);
   void onSunLightChanged() { ++lightStamp; }
+  void disconnectFrom(BaseObjekt& object);
+  // For an object whose box cannot place it (every camera sees it).
+  static void logUnusableBox(const BaseObjekt& object);
 
-  std::vector<BaseObjekt*> objects;
+  OctreeNode root;
   SunLightSystem sunLight;
   std::uint32_t instanceFrame = 1;
   std::uint32_t lightStamp = 1;

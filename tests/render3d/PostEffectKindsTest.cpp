@@ -32,7 +32,8 @@ class PostEffectKindsTest : public PostEffectTest {
 };
 
 TEST_F(PostEffectKindsTest, DepthOfFieldFocusesWhereItsNodeOrItsMappingsSay) {
-  auto* dof = make<Zelvo::PE_DOFCombine>(LR"(<POSTEFFECT TYPE="DOF_COMBINE">
+  auto* dof = make<Zelvo::PE_DOFCombine>(
+      LR"(<POSTEFFECT TYPE="DOF_COMBINE">
     <STRING_MAPPING STRING="Kamera" MAPPING="FLOAT" PARAM_NR="3"/>
     <STRING_MAPPING STRING="Vier" MAPPING="FLOAT" PARAM_NR="4"/>
     <STRING_MAPPING STRING="Weite" MAPPING="FLOAT" PARAM_NR="1"/></POSTEFFECT>)");
@@ -50,7 +51,8 @@ TEST_F(PostEffectKindsTest, DepthOfFieldFocusesWhereItsNodeOrItsMappingsSay) {
   EXPECT_TRUE(dof->setFloatByName(L"Weite", 25.0f));
   dof->preRender(view.get());
   EXPECT_FLOAT_EQ(dof->getFloatParam(0), 0.25f);
-  auto* focal = make<Zelvo::PE_DOFCombine>(LR"(<POSTEFFECT TYPE="DOF_COMBINE">
+  auto* focal = make<Zelvo::PE_DOFCombine>(
+      LR"(<POSTEFFECT TYPE="DOF_COMBINE">
     <FOCAL FOCAL_DIST="20" FOCAL_LENGTH="4" MAX_BLUR="0.5" USE_CAMERA_PARAMS="0"/></POSTEFFECT>)");
   focal->preRender(view.get());
   EXPECT_FLOAT_EQ(focal->getFloatParam(0), 0.2f);
@@ -59,7 +61,8 @@ TEST_F(PostEffectKindsTest, DepthOfFieldFocusesWhereItsNodeOrItsMappingsSay) {
 }
 
 TEST_F(PostEffectKindsTest, AGroupPassesItsSkipPriorityToEveryChild) {
-  auto* group = make<Zelvo::PE_Combiniation>(LR"(<POSTEFFECT TYPE="COMBINATION"
+  auto* group = make<Zelvo::PE_Combiniation>(
+      LR"(<POSTEFFECT TYPE="COMBINATION"
       SKIP_PRIORITY="1"><POSTEFFECT NAME="A"/><POSTEFFECT NAME="B" SKIP_PRIORITY="7"/>
     </POSTEFFECT>)");
   ASSERT_EQ(group->getChildren().size(), 2u);
@@ -73,7 +76,8 @@ TEST_F(PostEffectKindsTest, AGroupPassesItsSkipPriorityToEveryChild) {
 }
 
 TEST_F(PostEffectKindsTest, MaskSettingsLandInTheParameters) {
-  auto* mask = make<Zelvo::PE_Mask>(LR"(<POSTEFFECT TYPE="MASK"><MASK_PARAMS SRC_COLOR="80ff0000"
+  auto* mask = make<Zelvo::PE_Mask>(
+      LR"(<POSTEFFECT TYPE="MASK"><MASK_PARAMS SRC_COLOR="80ff0000"
       DST="ORIGINAL" MASK="ACTUAL" SRC="GRUEN" SRC_ALPHA_OVERWRITE="0.5" USE_ONLY_MASK_ALPHA="0"
       MODIFIERS="INV_SRC SRC INV_MASK SWAP ALPHABLEND NO_ALPHABLEND"/>
     </POSTEFFECT>)");
@@ -93,7 +97,8 @@ TEST_F(PostEffectKindsTest, MaskSettingsLandInTheParameters) {
 }
 
 TEST_F(PostEffectKindsTest, MotionBlurKeepsItsFloatsScaledAndTheCameraOfTheFrameBefore) {
-  auto* blur = make<Zelvo::PE_MotionBlur>(LR"(<POSTEFFECT TYPE="MOTION_BLUR">
+  auto* blur = make<Zelvo::PE_MotionBlur>(
+      LR"(<POSTEFFECT TYPE="MOTION_BLUR">
     <FLOAT_PARAM_1 VALUE="20"/><FLOAT_PARAM_2 VALUE="320"/>
     <STRING_MAPPING STRING="Staerke" MAPPING="FLOAT" PARAM_NR="0"/></POSTEFFECT>)");
   ASSERT_NE(blur, nullptr);
@@ -115,7 +120,8 @@ TEST_F(PostEffectKindsTest, MotionBlurKeepsItsFloatsScaledAndTheCameraOfTheFrame
 }
 
 TEST_F(PostEffectKindsTest, WeatherStretchesAndShowsMoreTheSteeperTheView) {
-  auto* weather = make<Zelvo::PE_Weather>(LR"(<POSTEFFECT TYPE="WEATHER">
+  auto* weather = make<Zelvo::PE_Weather>(
+      LR"(<POSTEFFECT TYPE="WEATHER">
     <VEC4_PARAM_1 W="0.8"/><VEC4_PARAM_3 Y="0.3"/>
     <WEATHER_PARAMS POSITION_CHANGE_MULTIPLIKATOR="1 2" STRETCH_MULTIPLIKATOR="3"/></POSTEFFECT>)");
   ASSERT_NE(weather, nullptr);
@@ -135,7 +141,8 @@ TEST_F(PostEffectKindsTest, WeatherStretchesAndShowsMoreTheSteeperTheView) {
 }
 
 TEST_F(PostEffectKindsTest, GodraysRepeatTheLastKeyAndSendNothingUntilAFactorIsSet) {
-  auto* rays = make<Zelvo::PE_Godrays>(LR"(<POSTEFFECT TYPE="GODRAYS">
+  auto* rays = make<Zelvo::PE_Godrays>(
+      LR"(<POSTEFFECT TYPE="GODRAYS">
     <FLOAT_PARAM_1 VALUE="5"/>
     <STRING_MAPPING STRING="Farbe" MAPPING="VECTOR" PARAM_NR="4"/>
     <GODRAY_PARAMS STRENGTH="2" LIN_STRENGTH="1 3" LENGTH="1 2 3 4 5"/></POSTEFFECT>)");
@@ -160,6 +167,30 @@ TEST_F(PostEffectKindsTest, GodraysRepeatTheLastKeyAndSendNothingUntilAFactorIsS
   EXPECT_NEAR(sun.x, 0.5f, 1e-5f) << "straight ahead: the middle of the screen";
   EXPECT_NEAR(sun.y, 0.5f, 1e-5f);
   EXPECT_NEAR(rays->PostEffect::getFloatParam(4), 0.0f, 1e-2f);
+}
+
+TEST_F(PostEffectKindsTest, InterpolatedGodraysFollowTheTimeOfDay) {
+  auto* rays = make<Zelvo::PE_Godrays>(
+      LR"(<POSTEFFECT TYPE="GODRAYS" EFFECT="x">
+    <GODRAY_PARAMS USE_INTERPOLATION="1" STRENGTH="5" LENGTH="1 2 3 4"/></POSTEFFECT>)");
+  ASSERT_NE(rays, nullptr);
+  D3DXMATRIX colors;
+  for (int row = 0; row < 4; ++row) {
+    const float rgba[4] = {0, 3, 4, 0};
+    std::copy(rgba, rgba + 4, &colors._11 + 4 * row);
+  }
+  rays->setMatrixParam(colors, 4);
+  Zelvo::SunLightSystem& sun = graph.getSunLightSystem();
+  sun.setTime(9, 0, 0);  // in the morning, on the way to noon
+  rays->addTime(0.5);
+  auto view = camera({0, 0, -5}, {0, 0, 0});
+  rays->preRender(view.get());
+  EXPECT_FLOAT_EQ(rays->PostEffect::getFloatParam(0), 5.0f) << "the same key all day";
+  EXPECT_NEAR(rays->PostEffect::getFloatParam(3), 2.0f + static_cast<float>(sun.getColorBlend()),
+              1e-5f)
+      << "from the morning's key towards noon's by the colour weight";
+  EXPECT_EQ(rays->PostEffect::getVec4Param(4), D3DXVECTOR4(0, 0.6f, 0.8f, 0));
+  EXPECT_FLOAT_EQ(rays->getTime(), 0.0f) << "the time of day, not the step, moves it";
 }
 
 }  // namespace

@@ -66,8 +66,8 @@ TEST_F(PostEffectRendererTest, OnlyThePostBitOfTheHdrModeChangesTheImages) {
   manager->setHDRMode(1);
   EXPECT_EQ(renderer().m_original_tex, first) << "the forward bit is not the renderer's";
   manager->setHDRMode(4);
-  for (IDirect3DTexture9* image : {renderer().m_original_tex, renderer().m_srctarget_tex,
-                                   renderer().m_dsttarget_tex}) {
+  for (IDirect3DTexture9* image :
+       {renderer().m_original_tex, renderer().m_srctarget_tex, renderer().m_dsttarget_tex}) {
     EXPECT_EQ(formatOf(image), D3DFMT_A16B16G16R16F);
   }
   manager->setHDRMode(0);
@@ -75,7 +75,8 @@ TEST_F(PostEffectRendererTest, OnlyThePostBitOfTheHdrModeChangesTheImages) {
 }
 
 TEST_F(PostEffectRendererTest, ExtraTargetsFollowTheDrawingModeAndActivateTheirPass) {
-  loadManager(LR"(<R><RENDERPASS NAME="TIEFE"/>
+  loadManager(
+      LR"(<R><RENDERPASS NAME="TIEFE"/>
     <POSTEFFECT NAME="V"><EXTRA_PASS NAME="VORN" USE_TYPE="FORWARD"/></POSTEFFECT>
     <POSTEFFECT NAME="T"><EXTRA_PASS NAME="TIEFE" USE_TYPE="ALWAYS" CLEAR_COLOR="ff00ff00"/></POSTEFFECT>
     <POSTEFFECT NAME="T2"><EXTRA_PASS NAME="TIEFE" USE_TYPE="DEFERRED"/></POSTEFFECT>

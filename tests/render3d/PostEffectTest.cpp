@@ -53,7 +53,7 @@ TEST_F(PostEffectBaseTest, PriorityWordsAndNumbers) {
   const struct {
     const wchar_t* priority;
     int value;
-  } cases[] = {{L"LOW 20", 520}, {L"7", 1507},  {L"7 3", 1510},     {L"HIGH", 2500},
+  } cases[] = {{L"LOW 20", 520}, {L"7", 1507},    {L"7 3", 1510},     {L"HIGH", 2500},
                {L"MED", 1500},   {L"Hoch", 1500}, {L"-100 1 9", 1401}};
   for (const auto& c : cases) {
     PostEffect* e = make(std::wstring(L"<POSTEFFECT PRIORITY=\"") + c.priority + L"\"/>");
@@ -64,7 +64,8 @@ TEST_F(PostEffectBaseTest, PriorityWordsAndNumbers) {
 }
 
 TEST_F(PostEffectBaseTest, NamedParametersReachWhatTheirMappingAddresses) {
-  PostEffect* e = make(LR"(<POSTEFFECT NAME="P">
+  PostEffect* e = make(
+      LR"(<POSTEFFECT NAME="P">
     <STRING_MAPPING STRING="f" MAPPING="FLOAT" PARAM_NR="2" INITIAL_VALUE="0.5"/>
     <STRING_MAPPING STRING="f" MAPPING="FLOAT" PARAM_NR="3" INITIAL_VALUE="9"/>
     <STRING_MAPPING STRING="v" MAPPING="VECTOR" PARAM_NR="1" INITIAL_VECTOR="1 2 3 4"/>
@@ -110,11 +111,13 @@ TEST_F(PostEffectBaseTest, NamedParametersReachWhatTheirMappingAddresses) {
 }
 
 TEST_F(PostEffectBaseTest, MatricesNeedSixteenNumbers) {
-  PostEffect* short15 = make(LR"(<POSTEFFECT>
+  PostEffect* short15 = make(
+      LR"(<POSTEFFECT>
     <MATRIX_PARAM_2 VALUE="1 2 3 4 5 6 7 8 9 10 11 12 13 14 15"/></POSTEFFECT>)");
   EXPECT_FALSE(short15->getSetMatrices());
   EXPECT_FLOAT_EQ(short15->getMatrixParam(1)._11, 0.0f);
-  PostEffect* full = make(LR"(<POSTEFFECT>
+  PostEffect* full = make(
+      LR"(<POSTEFFECT>
     <MATRIX_PARAM_2 VALUE="1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16"/>
     <VEC4_PARAM_5 X="1" W="4"/><FLOAT_PARAM_3 VALUE="0.25"/></POSTEFFECT>)");
   EXPECT_TRUE(full->getSetMatrices());
@@ -157,8 +160,8 @@ TEST_F(PostEffectBaseTest, EachPassScalesTheQuadAndReadsWhatThePassBeforeWrote) 
   effect(L"C")->render(view.get());
   const testing_support::Picture picture = destination();
   for (int x : {0, 40, 100, 150}) {
-    EXPECT_EQ(picture.at(x, 60) & 0xFFFFFF, 0xFF0000u) << "the left half over the full width, "
-                                                       << x;
+    EXPECT_EQ(picture.at(x, 60) & 0xFFFFFF, 0xFF0000u)
+        << "the left half over the full width, " << x;
   }
   EXPECT_FLOAT_EQ(images.uMax, 1.0f);
   EXPECT_FLOAT_EQ(images.quad[1].tu1, 0.5f) << "the last pass read up to 0.5";
@@ -189,7 +192,8 @@ TEST_F(PostEffectBaseTest, AnEffectWithoutExtraPassesReadsTheLastExtraTarget) {
 }
 
 TEST_F(PostEffectBaseTest, ACloneOfACombinationClonesEveryChild) {
-  auto* group = dynamic_cast<Zelvo::PE_Combiniation*>(make(LR"(<POSTEFFECT NAME="G"
+  auto* group =
+      dynamic_cast<Zelvo::PE_Combiniation*>(make(LR"(<POSTEFFECT NAME="G"
       TYPE="COMBINATION" SKIP_PRIORITY="1"><POSTEFFECT NAME="A" PRIORITY="HIGH"/>
       <POSTEFFECT NAME="B" TYPE="MASK"/><POSTEFFECT NAME="X" TYPE="NEBEL"/></POSTEFFECT>)"));
   ASSERT_NE(group, nullptr);
@@ -212,7 +216,8 @@ TEST_F(PostEffectBaseTest, ACloneOfACombinationClonesEveryChild) {
 
 TEST_F(PostEffectBaseTest, ConsoleCommandsReachTheNamedParameters) {
   const std::wstring blur = registerEffect(blurSource(false));
-  loadManager(L"<R><POSTEFFECT NAME=\"Weich\" EFFECT=\"" + blur + LR"(">
+  loadManager(L"<R><POSTEFFECT NAME=\"Weich\" EFFECT=\"" + blur +
+              LR"(">
       <STRING_MAPPING STRING="Spread" MAPPING="FLOAT" PARAM_NR="0"/>
       <STRING_MAPPING STRING="Farbe" MAPPING="VECTOR" PARAM_NR="1"/>
       <STRING_MAPPING STRING="Rot" MAPPING="VECTOR_X" PARAM_NR="1"/>
@@ -261,7 +266,8 @@ TEST_F(PostEffectBaseTest, ConsoleCommandsReachTheNamedParameters) {
 
 TEST_F(PostEffectBaseTest, BadInputIsLoggedAndTheRestLoadsAndDraws) {
   const std::wstring blur = registerEffect(blurSource(false));
-  loadManager(L"<R><POSTEFFECT NAME=\"Gut\" EFFECT=\"" + blur + LR"(">
+  loadManager(L"<R><POSTEFFECT NAME=\"Gut\" EFFECT=\"" + blur +
+              LR"(">
       <SCALING X="4"/>
       <STRING_MAPPING STRING="Zu weit" MAPPING="FLOAT" PARAM_NR="9" INITIAL_VALUE="3"/>
       <STRING_MAPPING STRING="Wort" MAPPING="FLOATS" PARAM_NR="0"/>
@@ -270,11 +276,14 @@ TEST_F(PostEffectBaseTest, BadInputIsLoggedAndTheRestLoadsAndDraws) {
       <STATIC_TEXTURE HANDLE="g_Textur_EXTRA" TEXTURE_NAME="Fehlt"/></POSTEFFECT>
     <POSTEFFECT NAME="Ohne" EFFECT="GibtEsNicht"/>
     <POSTEFFECT NAME="Wolke" TYPE="NEBEL" EFFECT=")" +
-              blur + LR"("/>
+              blur +
+              LR"("/>
     <POSTEFFECT NAME="Null" EFFECT=")" +
-              blur + LR"("><SCALING X="0" Y="-1"/></POSTEFFECT>
+              blur +
+              LR"("><SCALING X="0" Y="-1"/></POSTEFFECT>
     <POSTEFFECT NAME="Riesig" EFFECT=")" +
-              blur + LR"("><SCALING X="1e30" Y="nan"/></POSTEFFECT>
+              blur +
+              LR"("><SCALING X="1e30" Y="nan"/></POSTEFFECT>
     <ACTIVE_POSTEFFECTS> "|Gut|" "|Ohne|" "|Wolke|" "|Null|" "|Riesig|" </ACTIVE_POSTEFFECTS>
     <POSTEFFECTS_STRING_MAPPINGS>
       <STRING_MAPPING POSTEFFECT_NAME="Gut" STRING="Kehrwert" PARAM_TO_CHANGE="Kehr"/>

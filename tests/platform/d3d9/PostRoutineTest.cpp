@@ -102,8 +102,8 @@ class PostRoutines : public RasterTest {
 };
 
 TEST(PostRoutineRegistry, EveryPostRoutineDrawsTheQuadAsGiven) {
-  for (const char* name : {"PostBlur", "PostDOFCombine", "PostMask", "PostMotionBlur",
-                           "PostWeather", "PostGodrays"}) {
+  for (const char* name :
+       {"PostBlur", "PostDOFCombine", "PostMask", "PostMotionBlur", "PostWeather", "PostGodrays"}) {
     const ShadingRoutine* routine = findShadingRoutine(name);
     ASSERT_NE(routine, nullptr) << name;
     EXPECT_EQ(routine->positions, RoutinePositions::Screen) << name;
@@ -136,16 +136,25 @@ TEST_F(PostRoutines, MaskBlendsDestinationTowardsSourceThroughTheMask) {
     float alphaBlend;
     Vec4 expected;
   } cases[] = {
-      {"half", {0.5f, 0.5f, 0.5f, 0.5f}, {0, 0, 0, 0}, {-1, -1, -1, 1}, 0, {0.6f, 0.5f, 0.2f, 0.75f}},
+      {"half",
+       {0.5f, 0.5f, 0.5f, 0.5f},
+       {0, 0, 0, 0},
+       {-1, -1, -1, 1},
+       0,
+       {0.6f, 0.5f, 0.2f, 0.75f}},
       {"mask alpha only", {1, 1, 1, 0}, {0, 0, 0, 0}, {-1, -1, -1, -1}, 0, {0.2f, 0, 0.4f, 0.5f}},
       {"inverted mask", {1, 1, 1, 1}, {0, 0, 1, 0}, {-1, -1, -1, 1}, 0, {0.2f, 0, 0.4f, 1}},
       {"swapped", {1, 1, 1, 1}, {0, 0, 0, 1}, {-1, -1, -1, 1}, 0, {0.2f, 0, 0.4f, 0.5f}},
       {"inverted source", {1, 1, 1, 1}, {1, 0, 0, 0}, {-1, -1, -1, 1}, 0, {0, 0, 1, 1}},
-      {"source alpha 0.5, blended", {1, 1, 1, 1}, {0, 0, 0, 0}, {0.5f, -1, -1, 1}, 1,
+      {"source alpha 0.5, blended",
+       {1, 1, 1, 1},
+       {0, 0, 0, 0},
+       {0.5f, -1, -1, 1},
+       1,
        {0.6f, 0.5f, 0.2f, 0.5f}},
   };
   for (const auto& c : cases) {
-    set(kPostVec4, {1, 1, 0, 1});        // source colour
+    set(kPostVec4, {1, 1, 0, 1});               // source colour
     set(kPostVec4 + 1, {0.2f, 0, 0.4f, 0.5f});  // destination colour
     set(kPostVec4 + 2, c.mask);
     set(kPostVec4 + 3, c.modifiers);
@@ -172,7 +181,7 @@ TEST_F(PostRoutines, DepthOfFieldKeepsTheFocusSharpAndBlursAwayFromIt) {
   bind(1, 2, 1, {{0, 0, 0, 1}, {0, 0, 0, 1}});  // the sharp one: black
   bind(2, 2, 1, {{depthOf(11.0f), 0, 0, 1}, {depthOf(81.0f), 0, 0, 1}});
   set(kPostNearFar, {zNear, zFar, zFar / zNear, 0});
-  set(kPostFloat, {0.11f, 0, 0, 0});        // the focus at 11 of a range of 100
+  set(kPostFloat, {0.11f, 0, 0, 0});              // the focus at 11 of a range of 100
   set(kPostVec4, {0.75f, 100.0f / 20.0f, 0, 0});  // at most 0.75, full 20 from the focus
   use("PostDOFCombine");
   drawQuad(2, 1);
@@ -217,8 +226,8 @@ TEST_F(PostRoutines, PixelsDoNotDependOnTheNumberOfThreads) {
     set(r, {0.3f + 0.01f * static_cast<float>(r), 0.6f, 0.25f, 0.9f});
   }
   set(24, {1.25f, 0, 0, 0});  // g_time
-  for (const char* name : {"PostBlur", "PostDOFCombine", "PostMask", "PostMotionBlur",
-                           "PostWeather", "PostGodrays"}) {
+  for (const char* name :
+       {"PostBlur", "PostDOFCombine", "PostMask", "PostMotionBlur", "PostWeather", "PostGodrays"}) {
     use(name);
     const auto frame = [&] {
       device->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
