@@ -1,8 +1,8 @@
 // Pictures drawn through the pipeline with the scene routines, compared
 // with golden images (every channel within 2 of 255): water with its
 // reflection and refraction; the scene shadowed by the shadow pass in two
-// splits, and by the map of the shadow-map pass. Each is drawn on one
-// thread and on four, alike.
+// splits, and by the map of the shadow-map pass; a box mirroring the cube
+// map drawn around it. Each is drawn on one thread and on four, alike.
 // And the same picture of the whole pipeline (lit scene, shadows, water)
 // after a hundred device losses and resets.
 // The HDR picture (a scene lit far beyond white, tone-mapped, with bloom
@@ -10,10 +10,14 @@
 // after device losses and resets.
 
 #include <functional>
+#include <initializer_list>
 #include <omp.h>
+#include <string>
 
 #include <gtest/gtest.h>
 
+#include <graphics/TextureCube.h>
+#include <graphics/TextureManager.h>
 #include <render3d/HDRRenderer.h>
 #include <render3d/RenderManager.h>
 #include <render3d/RenderPassPSSMShadowMap.h>
@@ -37,8 +41,8 @@ std::string goldenPath(const std::string& name) {
 
 // The test scene: a ground plate, a red block and a blue pillar standing in
 // a pool, the sun from the upper left; every object in every step of the
-// passes "S" (shadow), "W" (water), "SCENE", the shadow-map pass "M" and
-// the receiving pass "R".
+// passes "S" (shadow), "W" (water), "SCENE", the shadow-map pass "M", the
+// receiving pass "R" and the cube-map pass "C".
 class PipelineGoldenTest : public PipelineTest {
  protected:
   void SetUp() override {
@@ -60,7 +64,8 @@ class PipelineGoldenTest : public PipelineTest {
                                                        {L"W", L"DEPTH"},
                                                        {L"M"},
                                                        {L"M", L"CAST"},
-                                                       {L"R"}};
+                                                       {L"R"},
+                                                       {L"C"}};
     ground = std::make_unique<TestObjekt>(L"ground", calls, solid);
     ground->minimum = {-6.0f, -2.0f, -6.0f};
     ground->maximum = {6.0f, -1.5f, 6.0f};
@@ -125,6 +130,20 @@ class PipelineGoldenTest : public PipelineTest {
     manager->setSceneGraph(&graph);
   }
 
+  // The graph hands the sun light to the front object of a list only (the
+  // scene's effects share it), and which object sorts first depends on
+  // where the effects lie in memory. The effects here are separate: every
+  // lit object takes the light itself, so that no picture depends on that.
+  void lightEveryObject(std::initializer_list<TestObjekt*> more) {
+    const Zelvo::SunLightSystem& sun = graph.getSunLightSystem();
+    for (TestObjekt* o : {ground.get(), block.get(), pillar.get()}) {
+      o->setLightParams(sun.getLightDirection(), sun.getDiffuseColor(), sun.getAmbientColor());
+    }
+    for (TestObjekt* o : more) {
+      o->setLightParams(sun.getLightDirection(), sun.getDiffuseColor(), sun.getAmbientColor());
+    }
+  }
+
   // The lit scene in floats with a lamp glowing twelve times as bright as
   // white over it: HDR is asked for ("RP_HDR 1") before the file, whose
   // HDR_RENDERING keeps the forward buffer in floats.
@@ -142,6 +161,7 @@ class PipelineGoldenTest : public PipelineTest {
     graph.addObject(lamp.get());
     graph.getSunLightSystem().setLight({-0.6f, 1.0f, -0.5f}, {3.0f, 2.8f, 2.5f, 1.0f},
                                        {0.5f, 0.55f, 0.7f, 1.0f});
+    lightEveryObject({lamp.get()});
     manager = std::make_unique<Zelvo::RenderManager>();
     manager->setHDRMode(1);
     manager->load(
@@ -292,6 +312,41 @@ TEST_F(PipelineGoldenTest, TheSceneShadowedByTheShadowMapPass) {
   shadow->getD3DXEffect()->SetTexture("g_ShadowTexture", nullptr);
   surface->Release();
   map->Release();
+}
+
+// A box standing between the block and the pillar mirrors the cube map
+// that the pass "C" draws around it (the scene but the box): the pillar in
+// its top, the ground in its sides.
+TEST_F(PipelineGoldenTest, ABoxMirroringTheCubeMapAroundIt) {
+  const std::wstring cubeName = L"PipelineGoldenCube";
+  auto* cube = new Zelvo::TextureCube(d3d().getTextureContext());
+  cube->rename(cubeName);
+  ASSERT_TRUE(cube->create(64, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT));
+  ASSERT_TRUE(d3d().getTextureManager()->add(cube, true));
+  load(
+      LR"(<RENDERPASS NAME="SCENE"/>
+      <RENDERPASS NAME="C" TYPE="CUBE_MAP" CUBE_MAP=")" +
+          cubeName +
+          LR"(" USE_POSITION="OBJEKT" OBJEKT="mirror" Z_MIN="0.1" Z_MAX="40">
+        <CLEAR_PARAMS CLEAR="COLOR ZBUFFER" CLEAR_COLOR="FF8CA0B4"/></RENDERPASS>)",
+      L"\"|SCENE|\" \"|C|\"");
+  Zelvo::Effect* mirrorEffect = makeRoutineEffect("Mesh");
+  mirrorEffect->getD3DXEffect()->SetFloat("g_Kr", 0.8f);
+  mirrorEffect->getD3DXEffect()->SetTexture("g_CubeMap", cube->getD3DBaseTexture());
+  TestObjekt mirror(L"mirror", calls, {{L"SCENE"}});
+  mirror.minimum = {0.0f, -1.5f, -1.5f};
+  mirror.maximum = {1.2f, 0.5f, -0.3f};
+  mirror.color = 0xFFFFFFFF;
+  mirror.effects = {{RenderPassTechnique::T_DIFFUSE, mirrorEffect}};
+  graph.addObject(&mirror);
+  lightEveryObject({&mirror});
+  const testing_support::Picture picture = onThreads([&] { return draw({L"C", L"SCENE"}); });
+  EXPECT_TRUE(matchesGolden(picture, goldenPath("cube_map.png"), kGoldenTolerance, false));
+  mirrorEffect->getD3DXEffect()->SetTexture("g_CubeMap", nullptr);
+  graph.removeObject(&mirror);
+  // The program's texture manager lives as long as the process: the cube
+  // goes with the pass that holds it.
+  d3d().getTextureManager()->releaseAll();
 }
 
 TEST_F(PipelineGoldenTest, AHundredLossesAndResetsLeaveNoLeakAndTheSamePicture) {
