@@ -5,8 +5,11 @@
 //                         menu is up (it reports the menu, then closes),
 //                         the intro clip skipped:
 //                         counters beyond_splash_s (wall time less the 3 s
-//                         of the publisher splash) and peak_kib (the
-//                         program's peak resident memory at that menu)
+//                         of the publisher splash), beyond_pauses_s (less
+//                         the 0.5 s pause after the fonts are registered
+//                         too: the time the start spends working) and
+//                         peak_kib (the program's peak resident memory at
+//                         that menu)
 //   MainMenuFrame         one frame of the main menu (Brevlund::render) in
 //                         this process, on one core
 //   LoadLevelOne          reading Level 1 from the archive and starting it
@@ -40,6 +43,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr double kSplashSeconds = 3.0;
+constexpr double kFontPauseSeconds = 0.5;
 
 using game_benchmark::prepareSaveFolder;
 
@@ -83,6 +87,7 @@ void BM_StartToFirstMenu(benchmark::State& state) {
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     state.SetIterationTime(seconds);
     state.counters["beyond_splash_s"] = seconds - kSplashSeconds;
+    state.counters["beyond_pauses_s"] = seconds - kSplashSeconds - kFontPauseSeconds;
     state.counters["peak_kib"] = static_cast<double>(usage.ru_maxrss);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
       state.SkipWithError("the program did not end cleanly");

@@ -99,26 +99,27 @@ bool File::loadFile(const std::wstring& path, const GOBOrder* order) {
   return false;
 }
 
-bool File::readBytes(const wchar_t* methodName, std::vector<std::uint8_t>& bytes) {
-  bytes.clear();
+std::int64_t File::readableSize(const wchar_t* methodName) {
   if (!isLoaded()) {
     logLine(fileLog(), LogLevel::Detail, LogType::Error, {path_, L" File not loaded"});
-    return false;
+    return -1;
   }
   const std::int64_t size = end_ - start_;
   if (size < 0 || size > INT_MAX) {
     logLine(fileLog(), LogLevel::Normal, LogType::Error,
             {methodName, L" ", path_, L" File too large"});
-    return false;
+    return -1;
   }
-  bytes.resize(static_cast<std::size_t>(size));
+  return size;
+}
+
+bool File::readInto(const wchar_t* methodName, std::uint8_t* destination, std::int64_t size) {
   stream_->clear();
   stream_->seekg(start_);
-  stream_->read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size));
+  stream_->read(reinterpret_cast<char*>(destination), static_cast<std::streamsize>(size));
   if (stream_->gcount() != static_cast<std::streamsize>(size)) {
     logLine(fileLog(), LogLevel::Normal, LogType::Error,
             {methodName, L" ", path_, L" File not read whole"});
-    bytes.clear();
     return false;
   }
   return true;
@@ -126,8 +127,12 @@ bool File::readBytes(const wchar_t* methodName, std::vector<std::uint8_t>& bytes
 
 std::wstring File::getFILE_DATA() {
   LogScope<ModuleLogger> scope(fileLog(), std::wstring(kGetFileData) + L" " + path_);
-  std::vector<std::uint8_t> bytes;
-  if (!readBytes(kGetFileData, bytes)) {
+  const std::int64_t size = readableSize(kGetFileData);
+  if (size < 0) {
+    return std::wstring();
+  }
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+  if (!readInto(kGetFileData, bytes.data(), size)) {
     return std::wstring();
   }
   logLine(fileLog(), LogLevel::Detail, LogType::Information,
@@ -135,15 +140,19 @@ std::wstring File::getFILE_DATA() {
   return decodeFileText(bytes);
 }
 
+// Read straight into the caller's array: a large file is touched once.
 bool File::getFILE_DATA(std::uint8_t*& data, int& size) {
   LogScope<ModuleLogger> scope(fileLog(), std::wstring(kGetFileData) + L" " + path_);
-  std::vector<std::uint8_t> bytes;
-  if (!readBytes(kGetFileData, bytes)) {
+  const std::int64_t readable = readableSize(kGetFileData);
+  if (readable < 0) {
     return false;
   }
-  data = new std::uint8_t[bytes.size()];
-  std::copy(bytes.begin(), bytes.end(), data);
-  size = static_cast<int>(bytes.size());
+  auto bytes = std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(readable));
+  if (!readInto(kGetFileData, bytes.get(), readable)) {
+    return false;
+  }
+  data = bytes.release();
+  size = static_cast<int>(readable);
   return true;
 }
 

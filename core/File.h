@@ -60,7 +60,10 @@ class File : public NamedObject {
 
  private:
   void close();
-  bool readBytes(const wchar_t* methodName, std::vector<std::uint8_t>& bytes);
+  // The size of the file's bytes; -1 (logged) when they cannot be read.
+  std::int64_t readableSize(const wchar_t* methodName);
+  // False (logged) when fewer than `size` bytes came.
+  bool readInto(const wchar_t* methodName, std::uint8_t* destination, std::int64_t size);
 
   std::wstring path_;
   // The stream the bytes are read from: the loose file's own, or the

@@ -75,11 +75,11 @@ bool HDRBuffers::create(IDirect3DDevice9* device, std::uint32_t width, std::uint
   for (std::size_t i = 0; made && i < kStarCount; ++i) {
     made = make(quarterW, quarterH, D3DFMT_A16B16G16R16F, star[i]);
   }
-  created = true;  // so that release lets go of a part
   if (!made) {
     release();
     return false;
   }
+  created = true;
   for (const HDRTarget* black : {&adaptedLumCur, &adaptedLumLast, &bloomSource, &brightPass,
                                  &starSource, &bloom[0], &bloom[1], &bloom[2]}) {
     device->ColorFill(black->surface, nullptr, 0);
@@ -88,9 +88,6 @@ bool HDRBuffers::create(IDirect3DDevice9* device, std::uint32_t width, std::uint
 }
 
 void HDRBuffers::release() {
-  if (!created) {
-    return;
-  }
   for (HDRTarget* target :
        {&scene, &scaled, &brightPass, &starSource, &bloomSource, &adaptedLumCur, &adaptedLumLast}) {
     target->release();

@@ -51,6 +51,8 @@ class HDRBuffers {
   // answers false.
   bool create(IDirect3DDevice9* device, std::uint32_t width, std::uint32_t height,
               D3DFORMAT sceneFormat);
+  // Lets go of every texture there is, also of a part made before a
+  // refusal.
   void release();
   bool exist() const { return created; }
 

@@ -89,9 +89,11 @@ void HDRPasses::draw(IDirect3DTexture9* source, const HDRSettings& settings,
   for (const char* name : kHDRTextureNames) {
     effect->SetTexture(name, nullptr);
   }
-  device->SetRenderTarget(0, oldTarget);
+  if (oldTarget) {
+    device->SetRenderTarget(0, oldTarget);
+    device->SetViewport(&oldViewport);
+  }
   device->SetDepthStencilSurface(oldDepth);
-  device->SetViewport(&oldViewport);
   for (IDirect3DSurface9* surface : {oldTarget, oldDepth}) {
     if (surface) {
       surface->Release();

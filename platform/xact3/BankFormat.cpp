@@ -45,16 +45,16 @@ class ByteReader {
     return std::string(bytes_.begin() + (pos_ - length), bytes_.begin() + pos_);
   }
 
-  std::vector<std::uint8_t> block(std::size_t length) {
+  std::span<const std::uint8_t> block(std::size_t length) {
     if (!take(length)) {
       return {};
     }
-    return std::vector<std::uint8_t>(bytes_.begin() + (pos_ - length), bytes_.begin() + pos_);
+    return bytes_.subspan(pos_ - length, length);
   }
 
   // The magic and version of one of our files.
   bool header(const char (&magic)[4]) {
-    const std::vector<std::uint8_t> found = block(4);
+    const std::span<const std::uint8_t> found = block(4);
     const bool known = found.size() == 4 && std::memcmp(found.data(), magic, 4) == 0;
     return u16() == kVersion && known && ok_;
   }
@@ -139,13 +139,23 @@ bool valid(const GlobalSettings& settings) {
   return true;
 }
 
-bool valid(const WaveBankFile& bank) {
+// A wave bank as a file or as a view.
+template <typename Bank>
+bool validWaveBank(const Bank& bank) {
   if (!validName(bank.name) || bank.waves.size() > kMaxEntries) {
     return false;
   }
-  return std::all_of(bank.waves.begin(), bank.waves.end(), [](const WaveEntry& w) {
+  return std::all_of(bank.waves.begin(), bank.waves.end(), [](const auto& w) {
     return validName(w.name) && w.wav.size() <= 0xFFFFFFFFu;
   });
+}
+
+bool valid(const WaveBankFile& bank) {
+  return validWaveBank(bank);
+}
+
+bool valid(const WaveBankView& bank) {
+  return validWaveBank(bank);
 }
 
 bool valid(const SoundBankFile& bank) {
@@ -191,14 +201,26 @@ std::optional<GlobalSettings> readGlobalSettings(std::span<const std::uint8_t> b
 }
 
 std::optional<WaveBankFile> readWaveBank(std::span<const std::uint8_t> bytes) {
+  std::optional<WaveBankView> view = readWaveBankView(bytes);
+  if (!view) {
+    return std::nullopt;
+  }
+  WaveBankFile bank{std::move(view->name), {}};
+  for (WaveEntryView& w : view->waves) {
+    bank.waves.push_back({std::move(w.name), {w.wav.begin(), w.wav.end()}});
+  }
+  return bank;
+}
+
+std::optional<WaveBankView> readWaveBankView(std::span<const std::uint8_t> bytes) {
   ByteReader reader(bytes);
   if (!reader.header(kWaveBankMagic)) {
     return std::nullopt;
   }
-  WaveBankFile bank;
+  WaveBankView bank;
   bank.name = reader.text();
   for (std::size_t n = reader.u16(); n > 0 && reader.ok(); --n) {
-    WaveEntry& w = bank.waves.emplace_back();
+    WaveEntryView& w = bank.waves.emplace_back();
     w.name = reader.text();
     w.wav = reader.block(reader.u32());
   }

@@ -44,6 +44,17 @@ struct WaveBankFile {
   std::vector<WaveEntry> waves;
 };
 
+// A wave bank read in place: each wave's bytes are a part of the bytes read.
+struct WaveEntryView {
+  std::string name;
+  std::span<const std::uint8_t> wav;
+};
+
+struct WaveBankView {
+  std::string name;
+  std::vector<WaveEntryView> waves;
+};
+
 constexpr std::uint8_t kLoopForever = 255;
 
 struct CueInfo {
@@ -67,6 +78,8 @@ constexpr std::size_t kMaxNameBytes = 255;
 
 std::optional<GlobalSettings> readGlobalSettings(std::span<const std::uint8_t> bytes);
 std::optional<WaveBankFile> readWaveBank(std::span<const std::uint8_t> bytes);
+// The same without copying the waves: the view refers to `bytes`.
+std::optional<WaveBankView> readWaveBankView(std::span<const std::uint8_t> bytes);
 std::optional<SoundBankFile> readSoundBank(std::span<const std::uint8_t> bytes);
 
 // Nothing when a record cannot be stored (a name too long, too many

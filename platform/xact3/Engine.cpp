@@ -251,22 +251,24 @@ HRESULT Engine::CreateInMemoryWaveBank(const void* pvBuffer, DWORD dwSize, DWORD
   if (!pvBuffer) {
     return E_INVALIDARG;
   }
-  const auto file = readWaveBank(bytesOf(pvBuffer, dwSize));
+  // Read in place: the waves stay in the caller's buffer.
+  const std::span<const std::uint8_t> bytes = bytesOf(pvBuffer, dwSize);
+  const auto file = readWaveBankView(bytes);
   if (!file) {
     backend::logLine("xact3: a wave bank cannot be read");
     return XACTENGINE_E_INVALIDDATA;
   }
-  std::vector<WaveBank::NamedWave> waves;
-  for (const WaveEntry& entry : file->waves) {
-    auto wave = decodeWav(entry.wav);
+  auto contents = std::make_shared<WaveBankContents>();
+  for (const WaveEntryView& entry : file->waves) {
+    const auto wave = decodeWav(entry.wav);
     if (!wave) {
       backend::logLine("xact3: wave " + entry.name + " of wave bank " + file->name +
                        " cannot be read");
       return XACTENGINE_E_INVALIDDATA;
     }
-    waves.emplace_back(entry.name, std::make_shared<const Wave>(std::move(*wave)));
+    contents->waves.emplace_back(entry.name, *wave);
   }
-  waveBanks_.push_back(std::make_unique<WaveBank>(*this, file->name, std::move(waves)));
+  waveBanks_.push_back(std::make_unique<WaveBank>(*this, file->name, bytes, std::move(contents)));
   *ppWaveBank = waveBanks_.back().get();
   return S_OK;
 }
@@ -382,6 +384,8 @@ void Engine::destroyCue(Cue* cue) {
 }
 
 void Engine::destroyWaveBank(WaveBank* bank) {
+  // The caller may free its buffer from now on.
+  bank->releaseBuffer(mixer_);
   std::erase_if(waveBanks_, [&](const std::unique_ptr<WaveBank>& b) { return b.get() == bank; });
 }
 

@@ -88,8 +88,8 @@ void Mixer::mixVoice(Voice& voice, float* out, int frames) {
                                  static_cast<float>(voice.releaseFrames)
                            : baseGain;
     for (int c = 0; c < channels; ++c) {
-      const float a = wave.samples[at * channels + c];
-      const float b = wave.samples[next * channels + c];
+      const float a = wave.sample(at * channels + c);
+      const float b = wave.sample(next * channels + c);
       const float sample = (a + (b - a) * frac) * gain;
       out[2 * i] += sample * m[c][0];
       out[2 * i + 1] += sample * m[c][1];

@@ -69,6 +69,12 @@ class Mixer {
   void setCueGain(Voice& voice, float gain);
   void forgetHandle(Voice& voice);
   void setCategoryGains(std::vector<float> gains);
+  // Runs `work` while nothing is mixed: for changes to what voices read.
+  template <typename Work>
+  void whileNotMixing(Work&& work) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    work();
+  }
 
   // Takes the voices that stopped out of the mix.
   std::vector<EndedVoice> reap();

@@ -4,6 +4,11 @@
 
 namespace platform::xact3 {
 
+std::size_t Wave::frames() const {
+  const std::size_t frameBytes = static_cast<std::size_t>(bytesPerSample) * channels;
+  return frameBytes > 0 ? data.size() / frameBytes : 0;
+}
+
 namespace {
 
 constexpr int kMaxSampleRate = 384000;
@@ -46,25 +51,14 @@ std::optional<Format> readFormat(std::span<const std::uint8_t> chunk) {
   return format;
 }
 
-Wave decodeSamples(const Format& format, std::span<const std::uint8_t> data) {
+// The samples of `data` that fill whole frames.
+Wave waveOf(const Format& format, std::span<const std::uint8_t> data) {
   Wave wave;
   wave.sampleRate = format.sampleRate;
   wave.channels = format.channels;
-  const std::size_t bytesPerSample = static_cast<std::size_t>(format.bits / 8);
-  const std::size_t frameBytes = bytesPerSample * format.channels;
-  const std::size_t count = data.size() / frameBytes * format.channels;
-  wave.samples.resize(count);
-  float* out = wave.samples.data();
-  if (bytesPerSample == 1) {
-    for (std::size_t i = 0; i < count; ++i) {
-      out[i] = (static_cast<float>(data[i]) - 128.0f) / 128.0f;  // 8 bits are unsigned
-    }
-    return wave;
-  }
-  for (std::size_t i = 0; i < count; ++i) {
-    const auto value = static_cast<std::int16_t>(data[2 * i] | data[2 * i + 1] << 8);
-    out[i] = static_cast<float>(value) / 32768.0f;
-  }
+  wave.bytesPerSample = format.bits / 8;
+  const std::size_t frameBytes = static_cast<std::size_t>(wave.bytesPerSample) * wave.channels;
+  wave.data = data.first(data.size() / frameBytes * frameBytes);
   return wave;
 }
 
@@ -97,7 +91,7 @@ std::optional<Wave> decodeWav(std::span<const std::uint8_t> bytes) {
   if (!format || !data) {
     return std::nullopt;
   }
-  return decodeSamples(*format, *data);
+  return waveOf(*format, *data);
 }
 
 }  // namespace platform::xact3

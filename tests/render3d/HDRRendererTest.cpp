@@ -1,7 +1,8 @@
 // The HDR renderer: its mode words and the request that gates them, the
 // work textures (sizes, formats, a refusal part-way that leaves nothing
-// behind), the "HDR_RENDERING" keys with bad values logged and kept, the
-// glare and star presets, and the dump written and read back.
+// behind, device events), the "HDR_RENDERING" keys with bad values logged
+// and kept, the glare and star presets, the dump written and read back, and
+// the adapted luminance over time.
 
 #include <cfloat>
 #include <cstring>
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <platform/d3d9/HalfFloat.h>
 #include <platform/d3dx9/ImageFile.h>
 #include <platform/win32/FileSystem.h>
 #include <render3d/GlareDefinition.h>
@@ -73,8 +75,8 @@ class HDRRendererTest : public PipelineTest {
     return bytes;
   }
 
-  // A float picture at the screen's size: dim grey with one white-hot spot.
-  IDirect3DTexture9* hotSpot() {
+  // A float picture at the screen's size, grey value(x, y) at (x, y).
+  IDirect3DTexture9* floatPicture(const std::function<float(UINT, UINT)>& value) {
     IDirect3DTexture9* texture = nullptr;
     EXPECT_EQ(device()->CreateTexture(kWidth, kHeight, 1, 0, D3DFMT_A32B32G32R32F, D3DPOOL_MANAGED,
                                       &texture, nullptr),
@@ -85,14 +87,20 @@ class HDRRendererTest : public PipelineTest {
       auto* row =
           reinterpret_cast<float*>(static_cast<std::uint8_t*>(locked.pBits) + y * locked.Pitch);
       for (UINT x = 0; x < kWidth; ++x) {
-        const bool hot = x >= 78 && x < 82 && y >= 58 && y < 62;
-        const float value = hot ? 40.0f : 0.3f;
-        row[4 * x] = row[4 * x + 1] = row[4 * x + 2] = value;
+        row[4 * x] = row[4 * x + 1] = row[4 * x + 2] = value(x, y);
         row[4 * x + 3] = 1.0f;
       }
     }
     texture->UnlockRect(0);
     return texture;
+  }
+
+  // The luminance the renderer has adapted to.
+  float adaptedLuminance() {
+    const std::vector<std::uint8_t> texel = levelBytes(hdr().getBuffers().adaptedLumCur.texture, 4);
+    std::uint16_t half = 0;
+    std::memcpy(&half, texel.data(), 2);
+    return platform::d3d9::halfToFloat(half);
   }
 
   std::unique_ptr<Zelvo::RenderManager> manager;
@@ -358,7 +366,9 @@ TEST_F(HDRRendererTest, TheDumpIsWrittenAndReadsBack) {
   const std::wstring effect = registerHDREffect();
   manager->setHDRMode(1);
   loadHDR(L"HDR_EFFECT=\"" + effect + L"\" BRIGHT_PASS=\"1 1\"");
-  IDirect3DTexture9* picture = hotSpot();
+  // Dim grey with one white-hot spot.
+  IDirect3DTexture9* picture = floatPicture(
+      [](UINT x, UINT y) { return x >= 78 && x < 82 && y >= 58 && y < 62 ? 40.0f : 0.3f; });
   ASSERT_TRUE(hdr().render(picture, nullptr, 0.0f));
   hdr().saveAll(L"dump");
   const Zelvo::HDRBuffers& b = hdr().getBuffers();
@@ -396,6 +406,56 @@ TEST_F(HDRRendererTest, TheDumpIsWrittenAndReadsBack) {
   EXPECT_NE(log().find("the folder \"dump\" cannot be made (or exists already); nothing written"),
             std::string::npos);
   picture->Release();
+}
+
+// A device reset or a new render size makes the textures again only when
+// "INIT_HDR" (or a mode of the file) asked for them; otherwise HDR goes off.
+TEST_F(HDRRendererTest, DeviceEventsKeepHDROnlyWhenInitHDRAskedForIt) {
+  struct Case {
+    const wchar_t* attributes;
+    bool kept;
+  };
+  const Case cases[] = {{L"", false}, {L"INIT_HDR=\"1\"", true}, {L"HDR_MODE=\"POST\"", true}};
+  const std::function<void()> events[] = {
+      [] { d3d().screenSizeChanged.emit(kWidth, kHeight); },
+      [] { ASSERT_TRUE(graphics_test::ProgramDevice::loseAndReset()); }};
+  for (const Case& c : cases) {
+    for (const std::function<void()>& event : events) {
+      const std::string name(c.attributes, c.attributes + wcslen(c.attributes));
+      manager = std::make_unique<Zelvo::RenderManager>();
+      manager->setHDRMode(4);
+      loadHDR(c.attributes);
+      ASSERT_TRUE(hdr().hasBuffers()) << name;
+      device()->EndScene();
+      event();
+      ASSERT_EQ(device()->BeginScene(), D3D_OK);
+      EXPECT_EQ(hdr().hasBuffers(), c.kept) << name;
+      EXPECT_EQ(hdr().getMode(), c.kept ? 4u : 0u) << name;
+    }
+  }
+}
+
+// The eye adapts to the first picture at once, then goes half its way to a
+// new picture's luminance in a second.
+TEST_F(HDRRendererTest, TheAdaptedLuminanceFollowsThePictureOverTime) {
+  const std::wstring effect = registerHDREffect();
+  manager->setHDRMode(1);
+  loadHDR(L"HDR_EFFECT=\"" + effect + L"\"");
+  IDirect3DTexture9* bright = floatPicture([](UINT, UINT) { return 4.0f; });
+  IDirect3DTexture9* dark = floatPicture([](UINT, UINT) { return 1.0f; });
+  ASSERT_TRUE(hdr().render(bright, nullptr, 0.0f));
+  EXPECT_NEAR(adaptedLuminance(), 4.0f, 0.01f);
+  ASSERT_TRUE(hdr().render(dark, nullptr, 1.0f));
+  EXPECT_NEAR(adaptedLuminance(), 2.5f, 0.01f);
+  ASSERT_TRUE(hdr().render(dark, nullptr, 0.0f));
+  EXPECT_NEAR(adaptedLuminance(), 2.5f, 0.01f);
+  ASSERT_TRUE(hdr().render(dark, nullptr, 600.0f));
+  EXPECT_NEAR(adaptedLuminance(), 1.0f, 0.01f);
+  // Without the effect nothing is drawn.
+  loadHDR(L"HDR_EFFECT=\"Nichts\"");
+  EXPECT_FALSE(hdr().render(dark, nullptr, 1.0f));
+  bright->Release();
+  dark->Release();
 }
 
 }  // namespace

@@ -169,5 +169,29 @@ TEST_F(PostEffectKindsTest, GodraysRepeatTheLastKeyAndSendNothingUntilAFactorIsS
   EXPECT_NEAR(rays->PostEffect::getFloatParam(4), 0.0f, 1e-2f);
 }
 
+TEST_F(PostEffectKindsTest, InterpolatedGodraysFollowTheTimeOfDay) {
+  auto* rays = make<Zelvo::PE_Godrays>(
+      LR"(<POSTEFFECT TYPE="GODRAYS" EFFECT="x">
+    <GODRAY_PARAMS USE_INTERPOLATION="1" STRENGTH="5" LENGTH="1 2 3 4"/></POSTEFFECT>)");
+  ASSERT_NE(rays, nullptr);
+  D3DXMATRIX colors;
+  for (int row = 0; row < 4; ++row) {
+    const float rgba[4] = {0, 3, 4, 0};
+    std::copy(rgba, rgba + 4, &colors._11 + 4 * row);
+  }
+  rays->setMatrixParam(colors, 4);
+  Zelvo::SunLightSystem& sun = graph.getSunLightSystem();
+  sun.setTime(9, 0, 0);  // in the morning, on the way to noon
+  rays->addTime(0.5);
+  auto view = camera({0, 0, -5}, {0, 0, 0});
+  rays->preRender(view.get());
+  EXPECT_FLOAT_EQ(rays->PostEffect::getFloatParam(0), 5.0f) << "the same key all day";
+  EXPECT_NEAR(rays->PostEffect::getFloatParam(3), 2.0f + static_cast<float>(sun.getColorBlend()),
+              1e-5f)
+      << "from the morning's key towards noon's by the colour weight";
+  EXPECT_EQ(rays->PostEffect::getVec4Param(4), D3DXVECTOR4(0, 0.6f, 0.8f, 0));
+  EXPECT_FLOAT_EQ(rays->getTime(), 0.0f) << "the time of day, not the step, moves it";
+}
+
 }  // namespace
 }  // namespace pipeline_test

@@ -136,6 +136,38 @@ TEST(BankFormat, WavesOtherThanSmallPcmAreRefused) {
   EXPECT_EQ(decoded->frames(), 2u);
 }
 
+// The samples stay in the file's bytes and are decoded one by one: 8 bits
+// unsigned around 128, 16 bits signed, interleaved; a last partial frame is
+// not part of the wave.
+TEST(BankFormat, WaveSamplesAreDecodedFromTheFileBytes) {
+  Bytes eightBit = makeWav(8000, 1, {});
+  eightBit[32] = 1;  // block size
+  eightBit[34] = 8;  // bits
+  eightBit[40] = 3;  // data size
+  for (const std::uint8_t sample : {0, 128, 255}) {
+    eightBit.push_back(sample);
+  }
+  // Two frames and half of a third.
+  const Bytes stereo = makeWav(8000, 2, {-32768, 16384, 0, 32767, 5});
+  const struct {
+    const char* what;
+    const Bytes& wav;
+    std::size_t frames;
+    std::vector<float> samples;
+  } cases[] = {
+      {"8 bits", eightBit, 3, {-1.0f, 0.0f, 127.0f / 128.0f}},
+      {"16 bits stereo", stereo, 2, {-1.0f, 0.5f, 0.0f, 32767.0f / 32768.0f}},
+  };
+  for (const auto& c : cases) {
+    const auto wave = decodeWav(c.wav);
+    ASSERT_TRUE(wave) << c.what;
+    EXPECT_EQ(wave->frames(), c.frames) << c.what;
+    for (std::size_t i = 0; i < c.samples.size(); ++i) {
+      EXPECT_FLOAT_EQ(wave->sample(i), c.samples[i]) << c.what << " sample " << i;
+    }
+  }
+}
+
 TEST(BankFormat, WritersRefuseWhatCannotBeStored) {
   GlobalSettings settings;
   settings.categories.push_back({"Music", "MusicVolume"});  // no such variable

@@ -1,13 +1,16 @@
+#include <algorithm>
 #include <cmath>
 
 #include <tests/platform/xact3/SoundFixture.h>
 
 namespace {
 
+using xact3_test::Bytes;
 using xact3_test::EngineTest;
 using xact3_test::kRamp;
 using xact3_test::kStereo;
 using xact3_test::level;
+using xact3_test::standardFiles;
 
 using CueTest = EngineTest;
 
@@ -167,6 +170,30 @@ TEST_F(CueTest, DestroyedWaveBankKeepsPlayingSoundsButNewCuesFail) {
   ASSERT_EQ(sounds_->Prepare(sounds_->GetCueIndex("Ramp"), 0, 0, &later), S_OK);
   EXPECT_EQ(later->Play(), XACTENGINE_E_NOWAVEBANK);
   EXPECT_EQ(state(playing), XACT_CUESTATE_PLAYING);
+}
+
+// A wave bank plays from the caller's buffer until it is destroyed; a sound
+// still playing then goes on from a copy, and the buffer may go.
+TEST_F(CueTest, ADestroyedWaveBanksSoundsPlayOnWithoutTheCallersBuffer) {
+  startStandard();
+  Bytes buffer = standardFiles().at("waves.xwb");
+  IXACT3WaveBank* bank = nullptr;
+  ASSERT_EQ(engine_->CreateInMemoryWaveBank(buffer.data(), static_cast<DWORD>(buffer.size()), 0, 0,
+                                            &bank),
+            S_OK);
+  waves_->Destroy();
+  IXACT3Cue* playing = play("Ramp");
+  std::vector<float> out = pull(2);
+  bank->Destroy();
+  std::fill(buffer.begin(), buffer.end(), std::uint8_t{0});
+  Bytes().swap(buffer);
+  const std::vector<float> rest = pull(8);
+  out.insert(out.end(), rest.begin(), rest.end());
+  for (std::size_t i = 0; i < kRamp.size(); ++i) {
+    EXPECT_FLOAT_EQ(out[2 * i], level(kRamp[i])) << i;
+  }
+  EXPECT_EQ(out[16], 0.0f);
+  EXPECT_EQ(state(playing), XACT_CUESTATE_STOPPED);
 }
 
 }  // namespace
