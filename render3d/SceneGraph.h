@@ -19,8 +19,8 @@
 // transformChanged signal (objects added with signals connected).
 //
 // The "SG_" console commands list, add and remove objects; they find objects
-// through the directory set on the graph. Cameras cannot be found by name
-// yet: "SG_getVisibleObjectNames" answers that the camera is not found.
+// through the directory set on the graph and cameras through the camera
+// manager.
 
 #include <cstdint>
 #include <string>
@@ -36,6 +36,7 @@ namespace Zelvo {
 
 class BaseObjekt;
 class Camera;
+class CameraManager;
 class NamedObject;
 class SceneObjectDirectory;
 
@@ -80,9 +81,10 @@ class SceneGraph : public ConsoleCommandReceiver {
 
   SunLightSystem& getSunLightSystem() { return sunLight; }
 
-  // Where the "SG_" commands find objects by name; without one no name is
-  // found. Not owned.
+  // Where the "SG_" commands find objects and cameras by name; without
+  // them no name is found. Neither is owned.
   void setObjectDirectory(SceneObjectDirectory* directory) { objectDirectory = directory; }
+  void setCameraManager(CameraManager* manager) { cameraManager = manager; }
 
   void onCommand(ConsoleCommand& command, TypedConsoleCommand& line) override;
   void completeArguments(const TypedConsoleCommand& line,
@@ -105,12 +107,15 @@ class SceneGraph : public ConsoleCommandReceiver {
   // One line per object, "name Pos: x y z", the farthest from the camera
   // first.
   static std::wstring describeObjects(std::vector<BaseObjekt*> objects);
+  // The objects the named camera sees ("NULL": the active camera).
+  std::wstring describeVisibleObjects(const std::wstring& cameraName);
 
   OctreeNode root;
   SunLightSystem sunLight;
   std::uint32_t instanceFrame = 1;
   std::uint32_t lightStamp = 1;
   SceneObjectDirectory* objectDirectory = nullptr;
+  CameraManager* cameraManager = nullptr;
 };
 
 }  // namespace Zelvo

@@ -8,6 +8,7 @@
 #include <core/ConsoleCommand.h>
 #include <core/TypedConsoleCommand.h>
 #include <render3d/BaseObjekt.h>
+#include <render3d/CameraManager.h>
 #include <render3d/SceneGraph.h>
 #include <render3d/SceneObjectDirectory.h>
 
@@ -51,8 +52,7 @@ void SceneGraph::registerCommands() {
 
 void SceneGraph::onCommand(ConsoleCommand& command, TypedConsoleCommand& line) {
   if (command.is(L"SG_getVisibleObjectNames")) {
-    // The camera list cannot be asked for a camera by name yet.
-    line.setAnswer(L"Camera nicht gefunden");
+    line.setAnswer(describeVisibleObjects(line.getArg(0)));
   } else if (command.is(L"SG_getAllObjectNames")) {
     line.setAnswer(describeObjects(getObjects()));
   } else if (command.is(L"SG_addObject")) {
@@ -79,6 +79,21 @@ void SceneGraph::completeArguments(const TypedConsoleCommand& line,
     objectDirectory->findObjects(L"", all);
     scene_graph_commands::offerNames(all, line.getArg(0), completions);
   }
+}
+
+std::wstring SceneGraph::describeVisibleObjects(const std::wstring& cameraName) {
+  Camera* camera = nullptr;
+  if (cameraManager) {
+    camera = cameraName == L"NULL" ? cameraManager->getActiveCamera()
+                                   : cameraManager->findCamera(cameraName);
+  }
+  if (!camera) {
+    return L"Camera nicht gefunden";
+  }
+  std::vector<BaseObjekt*> visible;
+  getVisibleObjects(camera, visible);
+  calcCameraParams(camera, visible, nullptr);
+  return describeObjects(visible);
 }
 
 std::wstring SceneGraph::describeObjects(std::vector<BaseObjekt*> objects) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <core/TypedConsoleCommand.h>
+#include <render3d/CameraManager.h>
 #include <render3d/SceneGraph.h>
 #include <render3d/SceneObjectDirectory.h>
 #include <tests/render3d/PipelineTestSupport.h>
@@ -34,6 +35,7 @@ class SceneGraphCommandsTest : public PipelineTest {
     PipelineTest::SetUp();
     graph = std::make_unique<Zelvo::SceneGraph>(Zelvo::AABB({-100, -100, -100}, {100, 100, 100}));
     graph->setObjectDirectory(&directory);
+    graph->setCameraManager(&cameras);
     place(house, {0, 0, 0});
     place(tree, {2, 0, 5});
     place(behind, {0, 0, -50});
@@ -44,6 +46,11 @@ class SceneGraphCommandsTest : public PipelineTest {
     for (TestObjekt* o : {&house, &tree, &behind}) {
       graph->addObject(o);
     }
+    // Looking along +z from 10 in front of the house.
+    auto* look = camera({0, 0, -10}, {0, 0, 0}).release();
+    look->rename(L"Cam1");
+    cameras.addCamera(look);
+    look->release();
   }
   void TearDown() override {
     graph.reset();
@@ -75,6 +82,7 @@ class SceneGraphCommandsTest : public PipelineTest {
   TestObjekt behind{L"Behind", calls, {}};
   TestObjekt hedge{L"Hedge", calls, {}};
   TestDirectory directory;
+  Zelvo::CameraManager cameras;
   std::unique_ptr<Zelvo::SceneGraph> graph;
 };
 
@@ -83,13 +91,13 @@ TEST_F(SceneGraphCommandsTest, AnswerWithTheirTexts) {
     const wchar_t* line;
     const wchar_t* answer;
   };
-  // The distances from 10 in front of the house.
-  std::vector<Zelvo::BaseObjekt*> all{&house, &tree, &behind, &hedge};
-  graph->calcCameraParams(camera({0, 0, -10}, {0, 0, 0}).get(), all, nullptr);
   const Case cases[] = {
-      // The farthest first.
-      {L"SG_getAllObjectNames", L"Behind Pos: 0 0 -50\nTree Pos: 2 0 5\nHouse Pos: 0 0 0\n"},
-      {L"SG_getVisibleObjectNames Cam1", L"Camera nicht gefunden"},
+      // The farthest first; the object behind the camera is not seen.
+      {L"SG_getVisibleObjectNames Cam1", L"Tree Pos: 2 0 5\nHouse Pos: 0 0 0\n"},
+      // All objects, by the distances last computed (none yet for Behind).
+      {L"SG_getAllObjectNames", L"Tree Pos: 2 0 5\nHouse Pos: 0 0 0\nBehind Pos: 0 0 -50\n"},
+      {L"SG_getVisibleObjectNames cam1", L"Camera nicht gefunden"},
+      // "NULL" is the active camera, of which there is none yet.
       {L"SG_getVisibleObjectNames NULL", L"Camera nicht gefunden"},
       {L"SG_getVisibleObjectNames",
        L"SG_getVisibleObjectNames Cameraname/NULL; gibt eine Liste der sichtbaren Objekten aus"},
@@ -97,11 +105,13 @@ TEST_F(SceneGraphCommandsTest, AnswerWithTheirTexts) {
       {L"sg_addobject Hedge", L"Objekt hinzugefügt!"},
       {L"SG_addObject hedge", L"Objekt nicht gefunden!"},
       {L"SG_addObject", L"SG_addObject Objektname; fügt das Objekt dem Rendering hinzu"},
+      {L"SG_getVisibleObjectNames Cam1",
+       L"Tree Pos: 2 0 5\nHedge Pos: -3 1.5 1\nHouse Pos: 0 0 0\n"},
       {L"SG_removeObject Tree", L"Objekt entfernt!"},
       {L"SG_removeObject Tree", L"Objekt entfernt!"},
       {L"SG_removeObject Nichts", L"Objekt nicht gefunden!"},
       {L"SG_removeObject", L"SG_removeObject Objektname; entfernt das Objekt vom Rendering"},
-      {L"SG_getAllObjectNames", L"Behind Pos: 0 0 -50\nHedge Pos: -3 1.5 1\nHouse Pos: 0 0 0\n"},
+      {L"SG_getAllObjectNames", L"Hedge Pos: -3 1.5 1\nHouse Pos: 0 0 0\nBehind Pos: 0 0 -50\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -111,10 +121,20 @@ TEST_F(SceneGraphCommandsTest, AnswerWithTheirTexts) {
   EXPECT_EQ(hedge.getSceneGraph(), graph.get());
 }
 
-TEST_F(SceneGraphCommandsTest, WithoutDirectoryNothingIsFound) {
+TEST_F(SceneGraphCommandsTest, NullNamesTheActiveCamera) {
+  Zelvo::TypedConsoleCommand select(L"CAM_setActiveCamera Cam1");
+  bool known = false;
+  cameras.onExecute(select, known);
+  ASSERT_EQ(cameras.getActiveCamera(), cameras.findCamera(L"Cam1"));
+  EXPECT_EQ(run(L"SG_getVisibleObjectNames NULL"), L"Tree Pos: 2 0 5\nHouse Pos: 0 0 0\n");
+}
+
+TEST_F(SceneGraphCommandsTest, WithoutDirectoryAndCamerasNothingIsFound) {
   graph->setObjectDirectory(nullptr);
+  graph->setCameraManager(nullptr);
   EXPECT_EQ(run(L"SG_addObject Hedge"), L"Objekt nicht gefunden!");
   EXPECT_EQ(run(L"SG_removeObject House"), L"Objekt nicht gefunden!");
+  EXPECT_EQ(run(L"SG_getVisibleObjectNames Cam1"), L"Camera nicht gefunden");
   EXPECT_TRUE(complete(L"SG_addObject ").empty());
 }
 
