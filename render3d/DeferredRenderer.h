@@ -21,6 +21,21 @@
 // of its name), "LIGHT_POSTEFFECTS" ("ENABLE", "ENABLE_ONLY_WITH_SOFT_SHADOWS",
 // "POSTEFFECT" children), then "ENABLE". A name that finds nothing, or a
 // pass of the wrong kind, is logged and leaves the slot empty.
+//
+// The frame (DeferredRendererFrame.cpp): the clear effect fills the four
+// G-buffer images and the G-buffer pass draws the scene's objects into
+// them at once (technique "T_DEFERRED_3RT"); the emissive effect puts the
+// lights' ambient colour into the light image, and every active light adds
+// its own through the effect of its kind (a combination through its child
+// lights), each in a quad over the screen; the compose effect draws colour
+// times light into the target that was set. The effects' parameters:
+// "g_Textur_Deferred_Color", "_Normal", "_Depth", "_Misc", "_Light"
+// (textures), "g_InverseView" (matrix), "g_ViewScale" (1 / projection
+// _11, _22), "g_DeferredLightPos" (xyz, w radius), "g_DeferredLightDir",
+// "g_DeferredLightColor" (rgb colour x intensity, a specular multiplier),
+// "g_DeferredLightShape" (cos(theta / 2), falloff theta, falloff radius),
+// "g_DeferredAmbient", "g_DeferredClearColor" (the forward renderer's
+// clear colour).
 
 #include <array>
 #include <cstdint>
@@ -109,6 +124,11 @@ class DeferredRenderer : public sigslot::has_slots<sigslot::single_threaded> {
   // give no file. Answers the number of files written.
   int saveAll(const std::wstring& folder);
 
+  // One deferred frame seen by `camera` into render target 0 as it is set
+  // (DeferredRendererFrame.cpp); draws nothing without the images, the
+  // clear effect or the compose effect.
+  void render(Camera* camera);
+
   Effect* getEffect(int slot) const { return effects[static_cast<std::size_t>(slot)]; }
   Mesh* getSphereMesh() const { return sphereMesh; }
   RenderPass* getGBufferPass() const { return gBufferPass; }
@@ -134,6 +154,15 @@ class DeferredRenderer : public sigslot::has_slots<sigslot::single_threaded> {
   void loadLightPostEffects(const XMLNode& node);
   // The HDR bits of the light post effects: "POST" (4) follows "DEFERRED" (2).
   std::uint32_t lightPostEffectHDRMode() const;
+
+  // DeferredRendererFrame.cpp
+  void fillGBuffer(Camera* camera);
+  void drawLights(const Camera& camera);
+  void drawLight(const DeferredLight& light);
+  void composeInto(IDirect3DSurface9* target);
+  // Sets the images on `effect`, then draws the quad with its first
+  // technique.
+  void drawQuad(Effect* effect);
 
   RenderManager* manager;
   D3DInterface* d3d;

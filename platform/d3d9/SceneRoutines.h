@@ -30,6 +30,7 @@ std::vector<ShadingRoutine> terrainRoutines();
 std::vector<ShadingRoutine> treeRoutines();
 std::vector<ShadingRoutine> postRoutines();
 std::vector<ShadingRoutine> hdrRoutines();
+std::vector<ShadingRoutine> deferredRoutines();
 
 // Registers every family reads (vertex and pixel constants alike).
 namespace scene_registers {
