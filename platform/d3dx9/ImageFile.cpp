@@ -78,6 +78,18 @@ bool decodeImage(const void* data, std::size_t size, DecodedImage& image, std::s
                                : decodeStbImage(bytes, size, format, image, error);
 }
 
+bool decodeImageInto(const void* data, std::size_t size, const TexelRows& rows, BYTE unusedByte,
+                     std::string* error) {
+  D3DXIMAGE_FILEFORMAT format;
+  if (!detectImageFileFormat(data, size, format)) {
+    return fail(error, "unknown image file format");
+  }
+  if (format == D3DXIFF_DDS) {
+    return fail(error, "a DDS file is not decoded into rows");
+  }
+  return decodeStbImageInto(static_cast<const BYTE*>(data), size, format, rows, unusedByte, error);
+}
+
 bool encodeImage(D3DXIMAGE_FILEFORMAT format, const DecodedImage& image, std::vector<BYTE>& out,
                  std::string* error) {
   switch (format) {
