@@ -13,7 +13,7 @@ FUZZ_SECONDS ?= 20
 
 PACKAGES := build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev libomp-dev \
 	libgtest-dev libgmock-dev libbenchmark-dev libsdl2-dev libfreetype-dev libfontconfig-dev \
-	libstb-dev libavformat-dev libavcodec-dev libswscale-dev libavutil-dev \
+	libstb-dev libpng-dev libavformat-dev libavcodec-dev libswscale-dev libavutil-dev \
 	libpugixml-dev libpixman-1-dev fonts-liberation fonts-dejavu-core xvfb xauth \
 	libx11-dev libxrandr-dev evilwm clang-format-16 clang-tidy-14 \
 	python3 librsvg2-bin fonts-lobster fonts-quicksand fonts-liberation2 fluidsynth \

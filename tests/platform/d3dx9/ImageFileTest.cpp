@@ -74,6 +74,18 @@ bool sameInfo(const D3DXIMAGE_INFO& a, const D3DXIMAGE_INFO& b) {
          a.ImageFileFormat == b.ImageFileFormat;
 }
 
+// Two rows of `rowBytes` sample bytes each, every row after its filter byte 0.
+std::vector<BYTE> pngRowsOf(std::size_t rowBytes) {
+  std::vector<BYTE> rows;
+  for (int y = 0; y < 2; ++y) {
+    rows.push_back(0);
+    for (std::size_t i = 0; i < rowBytes; ++i) {
+      rows.push_back(static_cast<BYTE>(37 * i + 101 * y + 5));
+    }
+  }
+  return rows;
+}
+
 }  // namespace
 
 TEST(ImageFile, PngRoundTripKeepsEveryTexel) {
@@ -151,10 +163,16 @@ TEST(ImageFile, DecodesEveryKindIntoItsNaturalFormat) {
 
 // Decoding straight into rows gives the texels decodeImage gives, each in
 // the corner the rows have room for; texels beyond them stay untouched.
+// PNG files of every sample layout are among them.
 TEST(ImageFile, DecodesIntoRowsAsIntoAnImage) {
   const std::vector<BYTE> files[] = {
       written(kPng, 3, 2, 4, kRgba),
       written(kPng, 3, 2, 3, channelsOf(kRgba, 3)),
+      handMadePng(3, 2, 16, 6, pngRowsOf(3 * 8)),
+      handMadePng(3, 2, 16, 2, pngRowsOf(3 * 6)),
+      handMadePng(3, 2, 8, 4, pngRowsOf(3 * 2)),
+      handMadePng(3, 2, 8, 0, pngRowsOf(3), {0, 42}),
+      handMadePng(3, 2, 2, 0, pngRowsOf(1)),
       written(kTgaRle, 3, 2, 4, kRgba),
       written(kJpg, 3, 2, 3, channelsOf(kRgba, 3)),
   };
