@@ -60,6 +60,27 @@ TEST_F(PostEffectKindsTest, DepthOfFieldFocusesWhereItsNodeOrItsMappingsSay) {
   EXPECT_FLOAT_EQ(focal->getVec4Param(0).y, 25.0f);
 }
 
+TEST_F(PostEffectKindsTest, DepthOfFieldTakesTheCamerasFocusWhereItHasOne) {
+  auto* dof = make<Zelvo::PE_DOFCombine>(
+      LR"(<POSTEFFECT TYPE="DOF_COMBINE">
+    <FOCAL FOCAL_DIST="20" FOCAL_LENGTH="4"/></POSTEFFECT>)");
+  ASSERT_NE(dof, nullptr);
+  auto view = camera({0, 0, -5}, {0, 0, 0});
+  view->setZNearFar(2.0, 102.0);
+  Zelvo::CameraFocus& focus = view->getFocus();
+  focus.calcType = Zelvo::CameraFocus::FAR_PLANE;
+  focus.calcDist = true;
+  focus.calcLength = true;
+  focus.distance = 30.0f;
+  dof->preRender(view.get());
+  EXPECT_FLOAT_EQ(dof->getFloatParam(0), focus.distance / 100.0f);
+  EXPECT_FLOAT_EQ(dof->getVec4Param(0).y, 100.0f / view->getFocalLength());
+  focus.calcType = Zelvo::CameraFocus::NONE;
+  dof->preRender(view.get());
+  EXPECT_FLOAT_EQ(dof->getFloatParam(0), 0.2f) << "a camera without focus: the node's";
+  EXPECT_FLOAT_EQ(dof->getVec4Param(0).y, 25.0f);
+}
+
 TEST_F(PostEffectKindsTest, AGroupPassesItsSkipPriorityToEveryChild) {
   auto* group = make<Zelvo::PE_Combiniation>(
       LR"(<POSTEFFECT TYPE="COMBINATION"
