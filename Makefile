@@ -15,7 +15,7 @@ PACKAGES := build-essential cmake ninja-build pkg-config clang libclang-rt-14-de
 	libgtest-dev libgmock-dev libbenchmark-dev libsdl2-dev libfreetype-dev libfontconfig-dev \
 	libstb-dev libavformat-dev libavcodec-dev libswscale-dev libavutil-dev \
 	libpugixml-dev libpixman-1-dev fonts-liberation fonts-dejavu-core xvfb xauth \
-	libx11-dev libxrandr-dev evilwm clang-format-16 \
+	libx11-dev libxrandr-dev evilwm clang-format-16 clang-tidy-14 \
 	python3 librsvg2-bin fonts-lobster fonts-quicksand fonts-liberation2 fluidsynth \
 	timgm6mb-soundfont ffmpeg sound-theme-freedesktop libtinygltf-dev \
 	libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
@@ -46,11 +46,13 @@ run: build
 	cd $(BUILD)/run && ./brevlund
 
 # The form of every C++ file (tools/format-all.sh puts it right), the
-# module layers and the singletons kept out of leaf classes.
-lint: deps
+# module layers, the singletons kept out of leaf classes, and the clang-tidy
+# checks of game/ and render3d/ (read from the build's compile commands).
+lint: deps $(BUILD)/build.ninja
 	tools/checks/format.sh .
 	tools/checks/layering.sh .
 	tools/checks/leaf-singletons.sh .
+	tools/checks/tidy.sh . $(BUILD) $(JOBS)
 
 unit-test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)

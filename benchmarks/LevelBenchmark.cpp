@@ -13,18 +13,23 @@
 //   LevelTenMinutes   ten minutes of game time played as fast as the machine
 //                     goes: the game's own update at 60 steps a second and a
 //                     frame every second step; a level that ends is started
-//                     again. Counters: resident memory at the first and the
-//                     last game minute and the largest in between (rss_*_kib),
-//                     and how much the last minute holds more than the first
-//                     (growth_kib); flat memory keeps that near 0. Runs about
-//                     a minute: `make level-soak` runs it alone.
+//                     again. Counters: resident memory after each game
+//                     minute (rss_01_kib to rss_10_kib) and the largest of
+//                     them (rss_max_kib), and how much the last minute holds
+//                     more than the first (growth_kib); flat memory keeps that
+//                     near 0. The ten figures are also printed, one line a
+//                     minute. Runs about a minute: `make level-soak` runs it
+//                     alone.
 //
 // Nobody plays: the level runs as its timers, spawns and customers make it.
 // The machine may be shared: run with --benchmark_repetitions=5 and read the
 // medians, with OMP_WAIT_POLICY=passive.
 
 #include <algorithm>
+#include <cstdio>
 #include <omp.h>
+#include <string>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
@@ -40,6 +45,7 @@ using game_benchmark::BenchmarkGame;
 
 constexpr double kLevelStep = 1.0 / 60.0;
 constexpr int kStepsPerMinute = 3600;
+constexpr int kSoakMinutes = 10;
 
 // The level loaded and shown on the in-game screen; false when it does not
 // load.
@@ -122,11 +128,9 @@ void BM_LevelTenMinutes(benchmark::State& state) {
       break;
     }
     clock.setFixedStep(kLevelStep);
-    double first = 0.0;
-    double last = 0.0;
-    double largest = 0.0;
+    std::vector<double> residentKiB;
     int restarts = 0;
-    for (int minute = 0; minute < 10; ++minute) {
+    for (int minute = 0; minute < kSoakMinutes; ++minute) {
       for (int step = 0; step < kStepsPerMinute; ++step) {
         clock.update();
         game.update();
@@ -139,15 +143,18 @@ void BM_LevelTenMinutes(benchmark::State& state) {
           startLevel();
         }
       }
-      last = game_benchmark::memoryKiB("VmRSS");
-      first = minute == 0 ? last : first;
-      largest = std::max(largest, last);
+      residentKiB.push_back(game_benchmark::memoryKiB("VmRSS"));
+      std::printf("game minute %2d: resident memory %.0f KiB\n", minute + 1, residentKiB.back());
     }
     clock.setFixedStep(0.0);
-    state.counters["rss_first_kib"] = first;
-    state.counters["rss_last_kib"] = last;
-    state.counters["rss_max_kib"] = largest;
-    state.counters["growth_kib"] = last - first;
+    for (std::size_t minute = 0; minute < residentKiB.size(); ++minute) {
+      // Two digits, so that the counters are listed in minute order.
+      const std::string name =
+          (minute < 9 ? "rss_0" : "rss_") + std::to_string(minute + 1) + "_kib";
+      state.counters[name] = residentKiB[minute];
+    }
+    state.counters["rss_max_kib"] = *std::max_element(residentKiB.begin(), residentKiB.end());
+    state.counters["growth_kib"] = residentKiB.back() - residentKiB.front();
     state.counters["restarts"] = restarts;
   }
 }

@@ -4,7 +4,9 @@
 //
 // The input is read as a glTF file (text or GLB) into a mesh registry of
 // its own, on the device of the program's device interface, which the
-// caller has started. What it yields is used as the mesh objects use it:
+// caller has started, with its materials' textures: image files a model
+// names are looked for in "data\textures" (where the seeds' "grid.png"
+// lies). What it yields is used as the mesh objects use it:
 // each mesh is picked with a ray; each animated mesh's controller is cloned
 // and advanced, its frames' matrices computed and its skinned containers
 // skinned.
@@ -15,6 +17,7 @@
 
 #include <graphics/AniMesh.h>
 #include <graphics/D3DInterface.h>
+#include <graphics/GltfTextureContext.h>
 #include <graphics/Mesh.h>
 #include <graphics/MeshManager.h>
 
@@ -45,9 +48,10 @@ inline void skinContainers(Zelvo::AniMesh& mesh, const D3DXFRAME* frame) {
 }
 
 inline void gltfFile(const std::uint8_t* data, std::size_t size) {
-  IDirect3DDevice9* device = Zelvo::D3DInterface::getInstance()->getDevice();
+  Zelvo::D3DInterface& d3d = *Zelvo::D3DInterface::getInstance();
+  const Zelvo::GltfTextureContext textures{d3d.getTextureContext(), L"data\\textures"};
   Zelvo::MeshManager meshes;
-  if (!meshes.loadGltf(L"fuzz", data, size, device)) {
+  if (!meshes.loadGltf(L"fuzz", data, size, d3d.getDevice(), &textures)) {
     return;
   }
   const D3DXVECTOR3 origin(0.1f, 0.2f, -50.0f), ahead(0.0f, 0.0f, 1.0f);

@@ -6,6 +6,7 @@
 // character, name and type of every scan code, and back for the scan codes
 // of those characters and names.
 
+#include <core/XMLNodeReading.h>
 #include <fuzz/NodeFileFuzz.h>
 #include <input/KeyState.h>
 #include <input/TastaturLayout.h>
@@ -19,8 +20,7 @@ inline void keyboardLayouts(const std::uint8_t* data, std::size_t size) {
   Zelvo::TastaturLayoutManager layouts;
   layouts.load(&root);
   Zelvo::KeyState keys;
-  for (unsigned int i = 0; i < root.countChildren(L"TASTATUR_LAYOUT"); ++i) {
-    const Zelvo::XMLNode& node = *root.getChild(L"TASTATUR_LAYOUT", static_cast<int>(i));
+  for (const Zelvo::XMLNode& node : Zelvo::childrenNamed(root, L"TASTATUR_LAYOUT")) {
     const Zelvo::XMLAttribute* name = node.getAttribute(L"NAME");
     const Zelvo::TastaturLayout* layout = layouts.findLayout(name ? name->getValue() : L"");
     if (!layout) {

@@ -7,6 +7,7 @@
 
 #include <core/Language.h>
 #include <core/TextManager.h>
+#include <core/XMLNodeReading.h>
 #include <fuzz/NodeFileFuzz.h>
 
 namespace fuzz {
@@ -17,8 +18,7 @@ inline void textsFile(const std::uint8_t* data, std::size_t size) {
   Zelvo::TextManager texts;
   texts.load(&root);
   texts.load(&root);  // a second file with the same ids: every one is dropped
-  for (unsigned int i = 0; i < root.countChildren(L"TEXT"); ++i) {
-    const Zelvo::XMLNode& entry = *root.getChild(L"TEXT", static_cast<int>(i));
+  for (const Zelvo::XMLNode& entry : Zelvo::childrenNamed(root, L"TEXT")) {
     if (const Zelvo::XMLAttribute* id = entry.getAttribute(L"NAME")) {
       texts.getString(id->getValue());
     }

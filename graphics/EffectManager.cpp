@@ -1,5 +1,7 @@
 #include "graphics/EffectManager.h"
 
+#include <algorithm>
+
 #include <core/FindByName.h>
 #include <core/GOBManager.h>
 #include <core/LogLine.h>
@@ -112,6 +114,19 @@ void EffectManager::appendEffect(Effect* effect) {
     effects.push_back(effect);
     effect->retain();
   }
+}
+
+bool EffectManager::removeEffect(Effect* effect) {
+  std::ptrdiff_t removed = 0;
+  ZELVO_PROGRAM_CRITICAL {
+    const auto first = std::remove(effects.begin(), effects.end(), effect);
+    removed = std::distance(first, effects.end());
+    effects.erase(first, effects.end());
+  }
+  for (std::ptrdiff_t i = 0; i < removed; ++i) {
+    effect->release();
+  }
+  return removed > 0;
 }
 
 // Looked up when asked for: the device interface makes this manager in its

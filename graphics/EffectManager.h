@@ -49,6 +49,9 @@ class EffectManager : public ConsoleCommandReceiver {
   // Appends under the program-wide lock and takes a reference: effects of
   // the file and of the bundles' permutations.
   void appendEffect(Effect* effect);
+  // Takes every entry of the effect out, each with its reference; false
+  // when it was not there.
+  bool removeEffect(Effect* effect);
 
   void onCommand(ConsoleCommand& command, TypedConsoleCommand& line) override;
   void completeArguments(const TypedConsoleCommand& line,

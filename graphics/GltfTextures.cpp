@@ -27,25 +27,37 @@ bool staysInFolder(const std::string& uri) {
          uri.find(':') == std::string::npos && uri.front() != '/' && uri.front() != '\\';
 }
 
-// The decoded image's rows copied into level 0 of `texture`.
-bool copyRows(IDirect3DTexture9* decoded, UINT width, UINT height, Texture2D& texture) {
+// The decoded image's rows of `level` copied into the same level of
+// `texture`.
+bool copyLevel(IDirect3DTexture9* decoded, UINT level, Texture2D& texture) {
+  D3DSURFACE_DESC desc{};
   D3DLOCKED_RECT source{};
-  if (FAILED(decoded->LockRect(0, &source, nullptr, D3DLOCK_READONLY))) {
+  if (FAILED(decoded->GetLevelDesc(level, &desc)) ||
+      FAILED(decoded->LockRect(level, &source, nullptr, D3DLOCK_READONLY))) {
     return false;
   }
   D3DLOCKED_RECT target{};
-  const RECT area = texture.getRect();
-  const bool locked = texture.lockRect(0, target, area, 0);
+  const RECT area{0, 0, static_cast<LONG>(desc.Width), static_cast<LONG>(desc.Height)};
+  const bool locked = texture.lockRect(level, target, area, 0);
   if (locked) {
-    for (UINT row = 0; row < height; ++row) {
+    for (UINT row = 0; row < desc.Height; ++row) {
       std::memcpy(static_cast<std::uint8_t*>(target.pBits) + std::size_t{row} * target.Pitch,
                   static_cast<const std::uint8_t*>(source.pBits) + std::size_t{row} * source.Pitch,
-                  std::size_t{width} * 4);
+                  std::size_t{desc.Width} * 4);
     }
-    texture.unlockRect(0);
+    texture.unlockRect(level);
   }
-  decoded->UnlockRect(0);
+  decoded->UnlockRect(level);
   return locked;
+}
+
+bool copyLevels(IDirect3DTexture9* decoded, Texture2D& texture) {
+  for (UINT level = 0; level < decoded->GetLevelCount(); ++level) {
+    if (!copyLevel(decoded, level, texture)) {
+      return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace
@@ -169,16 +181,16 @@ Texture2D* GltfTextures::createTexture(const std::vector<unsigned char>& bytes,
   const auto size = static_cast<UINT>(bytes.size());
   if (bytes.empty() || FAILED(D3DXGetImageInfoFromFileInMemory(bytes.data(), size, &info)) ||
       FAILED(D3DXCreateTextureFromFileInMemoryEx(
-          context_->textures.device.getDevice(), bytes.data(), size, info.Width, info.Height, 1, 0,
-          D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, D3DX_FILTER_NONE, D3DX_FILTER_NONE, 0, nullptr,
+          context_->textures.device.getDevice(), bytes.data(), size, info.Width, info.Height, 0, 0,
+          D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, D3DX_FILTER_NONE, D3DX_FILTER_BOX, 0, nullptr,
           nullptr, &decoded))) {
     error = "the image does not decode";
     return nullptr;
   }
   auto* texture = new Texture2D(context_->textures);
-  const bool made =
-      texture->create(info.Width, info.Height, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED) &&
-      gltf_textures::copyRows(decoded, info.Width, info.Height, *texture);
+  const bool made = texture->create(info.Width, info.Height, decoded->GetLevelCount(), 0,
+                                    D3DFMT_A8R8G8B8, D3DPOOL_MANAGED) &&
+                    gltf_textures::copyLevels(decoded, *texture);
   decoded->Release();
   if (!made) {
     texture->release();

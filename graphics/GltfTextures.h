@@ -3,7 +3,8 @@
 // colour texture, made once however many meshes use the material. The
 // image comes from a buffer view of the model (a GLB chunk), a data:
 // address, or a file of that name in the context's folder (never outside
-// it), and becomes a managed A8R8G8B8 texture with one level.
+// it), and becomes a managed A8R8G8B8 texture with its full chain of mip
+// levels, each the 2 x 2 mean (box filter) of the one above.
 //
 // A texture that cannot be made (an index past the model's textures or
 // images, an image that does not decode, a missing file, or no context to

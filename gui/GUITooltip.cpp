@@ -119,7 +119,7 @@ void GUITooltip::setMouseOverWindow(GUIWindow* window) {
   const Retained<GUITooltipParam> previous = std::move(param_);
   target_.reset(window);
   if (target_ && label_) {
-    const std::vector<GUITooltipParam*>& params = target_->getTooltipParams();
+    const std::vector<Retained<GUITooltipParam>>& params = target_->getTooltipParams();
     GUITooltipParam* param = findTooltipParam(params, tooltipId_);
     if (!param && useDefaultTip_) {
       param = firstTooltipParam(params);

@@ -38,17 +38,18 @@ bool GUITooltipParam::isSame(const GUITooltipParam& other) const {
   return textId == other.textId && tooltipId == other.tooltipId;
 }
 
-GUITooltipParam* findTooltipParam(const std::vector<GUITooltipParam*>& list, std::uint32_t id) {
-  for (GUITooltipParam* param : list) {
+GUITooltipParam* findTooltipParam(const std::vector<Retained<GUITooltipParam>>& list,
+                                  std::uint32_t id) {
+  for (const Retained<GUITooltipParam>& param : list) {
     if (param && param->tooltipId == id) {
-      return param;
+      return param.get();
     }
   }
   return nullptr;
 }
 
-GUITooltipParam* firstTooltipParam(const std::vector<GUITooltipParam*>& list) {
-  return list.empty() ? nullptr : list.front();
+GUITooltipParam* firstTooltipParam(const std::vector<Retained<GUITooltipParam>>& list) {
+  return list.empty() ? nullptr : list.front().get();
 }
 
 }  // namespace Zelvo

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <core/NamedObject.h>
+#include <core/Retained.h>
 #include <core/sigslot.h>
 
 namespace Zelvo {
@@ -45,8 +46,9 @@ class GUITooltipParam : public NamedObject {
 };
 
 // The first record of the list with that tooltip id, or null.
-GUITooltipParam* findTooltipParam(const std::vector<GUITooltipParam*>& list, std::uint32_t id);
+GUITooltipParam* findTooltipParam(const std::vector<Retained<GUITooltipParam>>& list,
+                                  std::uint32_t id);
 // The list's first record, or null.
-GUITooltipParam* firstTooltipParam(const std::vector<GUITooltipParam*>& list);
+GUITooltipParam* firstTooltipParam(const std::vector<Retained<GUITooltipParam>>& list);
 
 }  // namespace Zelvo

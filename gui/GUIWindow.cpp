@@ -4,6 +4,7 @@
 #include "gui/GUIWindow.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <core/XMLNodeReading.h>
 #include <graphics/D3DInterface.h>
@@ -20,19 +21,16 @@ GUIWindow::GUIWindow(const XMLNode& node) : NamedObject(&node) {
 
 GUIWindow::GUIWindow(const GUIWindow& other)
     : NamedObject(other), GUIGoalHost(), state_(other.state_), userId_(other.userId_) {
-  for (const GUITooltipParam* tooltip : other.tooltips_) {
-    auto* copy = new GUITooltipParam(*tooltip);
+  for (const Retained<GUITooltipParam>& tooltip : other.tooltips_) {
+    auto copy = Retained<GUITooltipParam>::adopt(new GUITooltipParam(*tooltip));
     copy->window = this;
-    tooltips_.push_back(copy);
+    tooltips_.push_back(std::move(copy));
   }
 }
 
 GUIWindow::~GUIWindow() {
   while (!children_.empty()) {
     GUIWindow::removeChild(children_.back());
-  }
-  for (GUITooltipParam* tooltip : tooltips_) {
-    tooltip->release();
   }
 }
 
@@ -48,7 +46,7 @@ void GUIWindow::loadWindowNode(const XMLNode& node) {
   if (const XMLNode* params = node.getChild(L"WINDOW_PARAMS")) {
     state_.loadWindowParams(*params, *this, getSystem().getTextures());
     for (const XMLNode& tooltip : childrenNamed(*params, L"TOOLTIP")) {
-      tooltips_.push_back(new GUITooltipParam(tooltip, this));
+      tooltips_.push_back(Retained<GUITooltipParam>::adopt(new GUITooltipParam(tooltip, this)));
     }
   }
   for (const XMLNode& childNode : childrenNamed(node, L"WINDOW")) {
@@ -94,10 +92,8 @@ bool GUIWindow::addChild(GUIWindow* child, const bool& adopt, const bool& append
     return false;
   }
   // The list's reference: the caller's, or one of its own.
-  if (!adopt) {
-    child->retain();
-  }
-  children_.insert(append ? children_.end() : children_.begin(), child);
+  Retained<GUIWindow> listed = adopt ? Retained<GUIWindow>::adopt(child) : held;
+  children_.insert(append ? children_.end() : children_.begin(), listed.detach());
   sortChildren();
   if (child->parent_ && child->parent_ != this) {
     child->parent_->removeChild(child);
@@ -307,11 +303,8 @@ void GUIWindow::applyVorlage(const GUIWindow* vorlage, const std::int32_t& mask)
   }
 }
 
-void GUIWindow::addTooltipParams(const std::vector<GUITooltipParam*>& list) {
-  for (GUITooltipParam* tooltip : list) {
-    tooltip->retain();
-    tooltips_.push_back(tooltip);
-  }
+void GUIWindow::addTooltipParams(const std::vector<Retained<GUITooltipParam>>& list) {
+  tooltips_.insert(tooltips_.end(), list.begin(), list.end());
 }
 
 // Goals.

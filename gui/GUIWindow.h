@@ -126,8 +126,8 @@ class GUIWindow : public NamedObject, private GUIGoalHost {
 
   // Appends every record, adding a reference each (widgets share their
   // tooltips with their parts).
-  void addTooltipParams(const std::vector<GUITooltipParam*>& list);
-  const std::vector<GUITooltipParam*>& getTooltipParams() const { return tooltips_; }
+  void addTooltipParams(const std::vector<Retained<GUITooltipParam>>& list);
+  const std::vector<Retained<GUITooltipParam>>& getTooltipParams() const { return tooltips_; }
 
   GUIWindow* getParent() const { return parent_; }
   // Leaves a different old parent (its removeChild) and lays itself out
@@ -263,7 +263,7 @@ class GUIWindow : public NamedObject, private GUIGoalHost {
   GUISystem* system_ = nullptr;
   void* userData_ = nullptr;
   std::wstring userId_;
-  std::vector<GUITooltipParam*> tooltips_;
+  std::vector<Retained<GUITooltipParam>> tooltips_;
 };
 
 }  // namespace Zelvo

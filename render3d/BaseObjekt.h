@@ -23,6 +23,7 @@
 
 namespace Zelvo {
 
+class AttachPoint;
 class Camera;
 class Effect;
 class OctreeNode;
@@ -63,6 +64,11 @@ class BaseObjekt : public NamedObject {
   // the object's effect.
   virtual void setLightParams(const D3DXVECTOR3& direction, const D3DXCOLOR& diffuse,
                               const D3DXCOLOR& ambient) = 0;
+
+  // The object's attach points, which cameras step through; the object
+  // owns them and keeps their parent matrix current.
+  virtual std::uint32_t getAttachPointCount() const { return 0; }
+  virtual AttachPoint* getAttachPoint(std::uint32_t /*index*/) const { return nullptr; }
 
   // Instancing: an object drawn as an instance of another names it here;
   // the source draws all of its visible instances at once.

@@ -2,13 +2,25 @@
 
 #include <cmath>
 
+#include <core/LogModule.h>
+#include <core/ScopedMeasure.h>
+#include <core/XMLNode.h>
+#include <core/XMLNodeReading.h>
+#include <core/ZelvoEngine.h>
 #include <graphics/D3DInterface.h>
+#include <input/TastaturLayoutManager.h>
+#include <render3d/AttachPoint.h>
+#include <render3d/BaseObjekt.h>
+#include <render3d/RenderManager.h>
+#include <render3d/RenderPassZBuffer.h>
 
 namespace Zelvo {
 
 namespace {
 
 constexpr float kCameraDegreesToRadians = 0.017453292f;
+// The file gives the field of view for this aspect ratio.
+constexpr double kCameraFileAspect = 1.3333333333333333;
 
 // Column 4 of m plus `sign` times column k (1 to 3) of m, as a plane.
 D3DXPLANE cameraColumnPlane(const D3DXMATRIX& m, int k, float sign) {
@@ -17,9 +29,18 @@ D3DXPLANE cameraColumnPlane(const D3DXMATRIX& m, int k, float sign) {
                    m.m[2][3] + sign * m.m[2][c], m.m[3][3] + sign * m.m[3][c]);
 }
 
+double fovForFileAspect(const Camera::FovSetting& setting) {
+  return setting.direct ? setting.fov : setting.fov * kCameraFileAspect / setting.aspect;
+}
+
+bool cameraFovUsable(double degrees) {
+  return std::isfinite(degrees) && degrees > 0.0 && degrees < 180.0;
+}
+
 }  // namespace
 
-Camera::Camera(const std::wstring& name) : NamedObject(name) {
+Camera::Camera(const std::wstring& name)
+    : NamedObject(name), device(D3DInterface::getInstance()), fovExtrema{fov, fov} {
   D3DXMatrixIdentity(&projection);
   D3DXMatrixIdentity(&projectionInverse);
   D3DXMatrixIdentity(&view);
@@ -27,11 +48,32 @@ Camera::Camera(const std::wstring& name) : NamedObject(name) {
   D3DXMatrixIdentity(&viewInverse);
   D3DXMatrixIdentity(&viewProjection);
   D3DXMatrixIdentity(&viewProjectionInverse);
+  D3DXMatrixIdentity(&world);
+  connectSignals();
+  Camera::updateProjection();
+  viewDirty = true;
+  updateMatrices();
+}
+
+void Camera::connectSignals() {
+  device->deviceReset.connect(this, &Camera::onDeviceReset);
+  if (attachPoint) {
+    attachPoint->destroyed.connect(this, &Camera::onObjectDestroyed);
+  }
+  if (attachObject) {
+    attachObject->destroyed.connect(this, &Camera::onObjectDestroyed);
+  }
+}
+
+void Camera::update(const double& seconds) {
+  if (attachPoint) {
+    updateMatrices();
+  }
+  focus.moveTowardTarget(seconds);
 }
 
 void Camera::updateProjection() {
   if (autoAspect) {
-    const D3DInterface* device = D3DInterface::getInstance();
     const UINT width = device->getScreenWidth();
     const UINT height = device->getScreenHeight();
     if (width > 0 && height > 0) {
@@ -51,23 +93,27 @@ void Camera::updateView() {
 }
 
 void Camera::updateMatrices() {
-  if (!projectionDirty && !viewDirty) {
+  const bool attached = attachPoint != nullptr;
+  if (!projectionDirty && !viewDirty && !attached) {
     return;
   }
   if (projectionDirty) {
     D3DXMatrixInverse(&projectionInverse, nullptr, &projection);
   }
-  if (viewDirty) {
+  if (attached && followAttachPoint) {
+    attachPoint->updateWorldMatrix();
+    D3DXMatrixMultiply(&view, &attachPoint->getWorldInverseMatrix(), &baseView);
+  } else {
     view = baseView;
-    D3DXMatrixInverse(&viewInverse, nullptr, &view);
   }
+  D3DXMatrixInverse(&viewInverse, nullptr, &view);
   D3DXMatrixMultiply(&viewProjection, &view, &projection);
   D3DXMatrixInverse(&viewProjectionInverse, nullptr, &viewProjection);
   updateFrustumPlanes();
   if (projectionDirty) {
     projectionChanged.emit(*this);
   }
-  if (viewDirty) {
+  if (viewDirty || attached) {
     viewChanged.emit(*this);
   }
   cameraChanged.emit(*this);
@@ -91,8 +137,26 @@ void Camera::updateFrustumPlanes() {
   }
 }
 
+void Camera::applyTransforms() {
+  IDirect3DDevice9* d3dDevice = device->getDevice();
+  if (!d3dDevice) {
+    return;
+  }
+  d3dDevice->SetTransform(D3DTS_PROJECTION, &projection);
+  d3dDevice->SetTransform(D3DTS_VIEW, &view);
+  d3dDevice->SetTransform(D3DTS_WORLD, &world);
+}
+
 void Camera::getViewPosition(D3DXVECTOR3& out) const {
   out = D3DXVECTOR3(viewInverse._41, viewInverse._42, viewInverse._43);
+}
+
+void Camera::getViewRotation(D3DXMATRIX& out) const {
+  out = viewInverse;
+  out._41 = 0.0f;
+  out._42 = 0.0f;
+  out._43 = 0.0f;
+  D3DXMatrixInverse(&out, nullptr, &out);
 }
 
 void Camera::getLookAt(D3DXVECTOR3& out) const {
@@ -139,6 +203,7 @@ double Camera::getFieldOfView() const {
 }
 
 int Camera::isAABBInFrustum(const D3DXVECTOR3& minimum, const D3DXVECTOR3& maximum) const {
+  const ScopedMeasure measure(L"Camera.isAABBInFrustum");
   int result = 2;
   for (const D3DXPLANE& plane : frustumPlanes) {
     // The corner farthest along the normal, and the one farthest against it.
@@ -170,6 +235,199 @@ void Camera::reflect(const D3DXPLANE& plane) {
   D3DXMatrixMultiply(&baseView, &mirror, &baseView);
   viewDirty = true;
   updateMatrices();
+}
+
+void Camera::setAttachPoint(AttachPoint* point) {
+  if (attachPoint) {
+    attachPoint->destroyed.disconnect(this);
+  }
+  attachPoint = point;
+  if (attachPoint) {
+    attachPoint->destroyed.connect(this, &Camera::onObjectDestroyed);
+  }
+}
+
+void Camera::setAttachObject(BaseObjekt* object) {
+  if (attachObject) {
+    attachObject->destroyed.disconnect(this);
+  }
+  attachObject = object;
+  attachIndex = 0xFFFFFFFFu;
+  nextAttachPoint();
+  if (attachObject) {
+    attachObject->destroyed.connect(this, &Camera::onObjectDestroyed);
+  }
+}
+
+AttachPoint* Camera::nextAttachPoint() {
+  const std::uint32_t count = attachObject ? attachObject->getAttachPointCount() : 0;
+  if (count == 0) {
+    setAttachPoint(nullptr);
+    return nullptr;
+  }
+  attachIndex = (attachIndex + 1) % count;
+  setAttachPoint(attachObject->getAttachPoint(attachIndex));
+  return attachPoint;
+}
+
+AttachPoint* Camera::previousAttachPoint() {
+  const std::uint32_t count = attachObject ? attachObject->getAttachPointCount() : 0;
+  if (count == 0) {
+    setAttachPoint(nullptr);
+    return nullptr;
+  }
+  attachIndex = (count + attachIndex - 1) % count;
+  setAttachPoint(attachObject->getAttachPoint(attachIndex));
+  return attachPoint;
+}
+
+void Camera::onObjectDestroyed(NamedObject* object) {
+  if (object == attachObject) {
+    setAttachObject(nullptr);
+  }
+  if (object == attachPoint) {
+    setAttachPoint(nullptr);
+  }
+}
+
+float Camera::calcFocalDistance() {
+  switch (focus.calcType) {
+    case CameraFocus::ZBUFFER: {
+      const ZelvoEngine* engine = ZelvoEngine::getInstance();
+      RenderManager* manager = engine ? engine->getRenderManager() : nullptr;
+      RenderPassZBuffer* pass = manager ? manager->getZBufferPass() : nullptr;
+      if (!pass) {
+        focus.targetFarPlane(zFar);
+        break;
+      }
+      D3DXVECTOR3 eye;
+      getViewPosition(eye);
+      focus.searchDepth(
+          [this, pass](D3DXVECTOR3& out, const D3DXVECTOR2& screen, int mode) {
+            return pass->screenToWorld(out, this, screen, mode);
+          },
+          getFieldOfView(), eye, zFar);
+      break;
+    }
+    case CameraFocus::FAR_PLANE:
+      focus.targetFarPlane(zFar);
+      break;
+    default:
+      return 0.0f;
+  }
+  return focus.distance;
+}
+
+float Camera::getFocalLength() const {
+  return focus.focalLength(zNear, zFar);
+}
+
+void Camera::save(XMLNode* node) {
+  if (!node) {
+    return;
+  }
+  NamedObject::save(node);
+  node->addAttribute(new XMLAttribute(L"FOV", fovForFileAspect(fov)));
+  node->addAttribute(new XMLAttribute(
+      L"FOV_EXTREMA", XMLProperty(fovForFileAspect(fovExtrema[0])).getValue() + L" " +
+                          XMLProperty(fovForFileAspect(fovExtrema[1])).getValue()));
+  node->addAttribute(new XMLAttribute(L"ZNEAR", zNear));
+  node->addAttribute(new XMLAttribute(L"ZFAR", zFar));
+  node->addAttribute(new XMLAttribute(L"USER_STRING", userString));
+  node->addAttribute(new XMLAttribute(L"USER_ID", userId));
+  auto* focalNode = new XMLNode(L"FOCAL_PARAMS");
+  focus.save(*focalNode);
+  node->addChild(focalNode);
+  auto* keysNode = new XMLNode(L"KEYS");
+  auto* speedsNode = new XMLNode(L"SPEED_KEYS");
+  keys.save(*keysNode, *speedsNode, TastaturLayoutManager::getInstance()->getActiveLayout());
+  node->addChild(keysNode);
+  node->addChild(speedsNode);
+}
+
+void Camera::loadSettings(const XMLNode& node) {
+  readFieldOfView(node);
+  readNearFar(node);
+  readAttribute(node, L"USER_STRING", userString);
+  readAttribute(node, L"USER_ID", userId);
+  if (const XMLNode* focalNode = node.getChild(L"FOCAL_PARAMS")) {
+    focus.load(*focalNode, getName());
+  }
+  keys.load(node.getChild(L"KEYS"), node.getChild(L"SPEED_KEYS"),
+            TastaturLayoutManager::getInstance()->getActiveLayout(), getName());
+  updateProjection();
+}
+
+// The file gives angles for 4:3: read back, they scale with the screen.
+void Camera::readFieldOfView(const XMLNode& node) {
+  double degrees = fov.fov;
+  if (readAttribute(node, L"FOV", degrees)) {
+    if (cameraFovUsable(degrees)) {
+      fov = FovSetting{degrees, kCameraFileAspect, false};
+    } else {
+      warnSetting(L"FOV " + XMLProperty(degrees).getValue() + L" is outside 0 to 180 degrees");
+    }
+  }
+  const XMLAttribute* extremaAttribute = node.getAttribute(L"FOV_EXTREMA");
+  if (!extremaAttribute) {
+    return;
+  }
+  XMLAttribute extrema = *extremaAttribute;
+  const XMLValueList values = extrema.getValueList(L' ');
+  if (values.size() != 2 || !cameraFovUsable(values.get(0)->getDouble()) ||
+      !cameraFovUsable(values.get(1)->getDouble())) {
+    warnSetting(L"FOV_EXTREMA \"" + extremaAttribute->getValue() +
+                L"\" is not two angles between 0 and 180 degrees");
+    return;
+  }
+  for (unsigned int i = 0; i < 2; ++i) {
+    fovExtrema[i] = FovSetting{values.get(i)->getDouble(), kCameraFileAspect, false};
+  }
+}
+
+void Camera::readNearFar(const XMLNode& node) {
+  double nearValue = zNear;
+  double farValue = zFar;
+  readAttribute(node, L"ZNEAR", nearValue);
+  readAttribute(node, L"ZFAR", farValue);
+  if (!std::isfinite(nearValue) || !std::isfinite(farValue) || nearValue <= 0.0 ||
+      farValue <= nearValue) {
+    warnSetting(L"ZNEAR " + XMLProperty(nearValue).getValue() + L" and ZFAR " +
+                XMLProperty(farValue).getValue() + L" are no near and far plane");
+    return;
+  }
+  zNear = nearValue;
+  zFar = farValue;
+}
+
+void Camera::saveVector(XMLNode& node, const wchar_t* name, const D3DXVECTOR3& value) {
+  auto* child = new XMLNode(name);
+  child->addAttribute(new XMLAttribute(L"X", value.x));
+  child->addAttribute(new XMLAttribute(L"Y", value.y));
+  child->addAttribute(new XMLAttribute(L"Z", value.z));
+  node.addChild(child);
+}
+
+bool Camera::loadVector(const XMLNode& node, const wchar_t* name, D3DXVECTOR3& out) const {
+  const XMLNode* child = node.getChild(name);
+  if (!child) {
+    return false;
+  }
+  D3DXVECTOR3 value = out;
+  readAttribute(*child, L"X", value.x);
+  readAttribute(*child, L"Y", value.y);
+  readAttribute(*child, L"Z", value.z);
+  if (!std::isfinite(value.x) || !std::isfinite(value.y) || !std::isfinite(value.z)) {
+    warnSetting(std::wstring(name) + L" is not three finite numbers");
+    return false;
+  }
+  out = value;
+  return true;
+}
+
+void Camera::warnSetting(const std::wstring& what) const {
+  globalLog().write(LogLevel::Notable, LogType::Warning,
+                    L"Camera " + getName() + L": " + what + L"; the old value stays\n");
 }
 
 }  // namespace Zelvo

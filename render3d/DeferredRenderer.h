@@ -1,25 +1,70 @@
 #pragma once
-// Deferred rendering: whether it is on, and its lights. It switches on only
-// when it was requested (the console's "RP_DEF") and the device draws into
-// four targets at once; each switch is announced once by enabledChanged,
-// on which the render manager swaps the forward renderer's pass lists.
+// Deferred rendering: the G-buffer (colour, normal, linear depth, misc), a
+// light image and a back-buffer image of the render size, the six effects
+// that light and compose them, the G-buffer and shadow passes, the active
+// and template lights, and the light post effects.
 //
-// The G-buffers, the "DEFERRED_RENDERING" keys and the light templates are
-// not built yet.
+// It switches on only when it was requested (the console's "RP_DEF") and
+// the device draws into four targets at once, and it stays on only while
+// its images could be made; each switch is announced once by
+// enabledChanged, on which the render manager swaps the forward renderer's
+// pass lists. Device loss releases the images and keeps the switch; reset
+// and a new render size make them again.
+//
+// "DEFERRED_RENDERING" keys, read in this order (all optional):
+// "CLEAR_EFFECT", "POINT_LIGHT_EFFECT", "DIRECTIONAL_LIGHT_EFFECT",
+// "EMISSIVE_LIGHT_EFFECT", "SPOT_LIGHT_EFFECT", "COMPOSE_EFFECT" (effect
+// names), "KUGEL_MESH" (the point lights' sphere mesh), "GBUFFER_PASS",
+// "SHADOWPASS_SPOT", "SHADOWPASS_DIRECTION" (a "SHADOW_MAP" pass),
+// "SHADOWPASS_POINT" (a "CUBE_MAP" pass) (pass names), "ACTIVE_LIGHTS" and
+// "VORLAGE_LIGHTS" ("LIGHT" children, DeferredLight.h; a light replaces one
+// of its name), "LIGHT_POSTEFFECTS" ("ENABLE", "ENABLE_ONLY_WITH_SOFT_SHADOWS",
+// "POSTEFFECT" children), then "ENABLE". A name that finds nothing, or a
+// pass of the wrong kind, is logged and leaves the slot empty.
+//
+// The frame (DeferredRendererFrame.cpp): the clear effect fills the four
+// G-buffer images and the G-buffer pass draws the scene's objects into
+// them at once (technique "T_DEFERRED_3RT"); the emissive effect puts the
+// lights' ambient colour into the light image, and every active light adds
+// its own through the effect of its kind (a combination through its child
+// lights), each in a quad over the screen; the compose effect draws colour
+// times light into the target that was set. The effects' parameters:
+// "g_Textur_Deferred_Color", "_Normal", "_Depth", "_Misc", "_Light"
+// (textures), "g_InverseView" (matrix), "g_ViewScale" (1 / projection
+// _11, _22), "g_DeferredLightPos" (xyz, w radius), "g_DeferredLightDir",
+// "g_DeferredLightColor" (rgb colour x intensity, a specular multiplier),
+// "g_DeferredLightShape" (cos(theta / 2), falloff theta, falloff radius),
+// "g_DeferredAmbient", "g_DeferredClearColor" (the forward renderer's
+// clear colour).
 
+#include <array>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <core/sigslot.h>
+#include <platform/d3d9/D3D9.h>
+#include <render3d/PostEffectRenderer.h>
 
 namespace Zelvo {
 
+class Camera;
 class D3DInterface;
 class DeferredLight;
+class Effect;
+class Mesh;
+class PostEffect;
+class RenderManager;
+class RenderPass;
+class RenderPassCubeMap;
+class RenderPassPSSMShadowMap;
+class SceneGraph;
+class XMLNode;
 
 class DeferredRenderer : public sigslot::has_slots<sigslot::single_threaded> {
  public:
-  DeferredRenderer();
+  explicit DeferredRenderer(RenderManager* manager);
   ~DeferredRenderer() override;
   DeferredRenderer(const DeferredRenderer&) = delete;
   DeferredRenderer& operator=(const DeferredRenderer&) = delete;
@@ -27,12 +72,34 @@ class DeferredRenderer : public sigslot::has_slots<sigslot::single_threaded> {
   // The process-wide request; only the console's "RP_DEF" writes it.
   static bool deferredRequested;
 
+  void load(const XMLNode& node);
+
   // Answers whether deferred rendering is on afterwards.
   bool setEnabled(const bool& on);
   bool isEnabled() const { return enabled; }
-  void setHDRMode(const std::uint32_t& bits) { hdrMode = bits; }
+  // Makes the images (on) or lets them go (off); false when they could not
+  // be made.
+  bool createBuffers(const bool& on);
+  void releaseBuffers();
+  bool hasBuffers() const { return buffersCreated; }
+
+  // The four G-buffer images; true only when all four exist.
+  bool getGBufferTextures(IDirect3DTexture9*& color, IDirect3DTexture9*& normal,
+                          IDirect3DTexture9*& depth, IDirect3DTexture9*& misc) const;
+  IDirect3DTexture9* getLightTexture() const { return lightTexture; }
+  IDirect3DTexture9* getBackbufferTexture() const { return backbufferTexture; }
+
+  void setSceneGraph(SceneGraph* graph);
+  void setHDRMode(const std::uint32_t& bits);
+  std::uint32_t getHDRMode() const { return hdrMode; }
   void setLightPostEffectsEnabled(const bool& on) { lightPostEffectsEnabled = on; }
   bool areLightPostEffectsEnabled() const { return lightPostEffectsEnabled; }
+  bool areLightPostEffectsOnlyWithSoftShadows() const { return lightPostEffectsOnlySoft; }
+  // The renderer of the light post effects, made with the first
+  // "LIGHT_POSTEFFECTS" node (null before): its images cost memory only
+  // where light post effects are configured. It owns the light post
+  // effects, one reference each.
+  PostEffectRenderer* getLightPostEffectRenderer() const { return lightPostEffectRenderer.get(); }
 
   // False for null or a light already active; otherwise takes a reference.
   bool addActiveLight(DeferredLight* light);
@@ -42,16 +109,91 @@ class DeferredRenderer : public sigslot::has_slots<sigslot::single_threaded> {
   DeferredLight* findActiveLight(const std::wstring& name) const;
   const std::vector<DeferredLight*>& getActiveLights() const { return activeLights; }
 
+  // The template lights scene objects clone, unique by name. Adding a light
+  // whose name (or object) is taken: with `replace` the old one goes, else
+  // false and nothing changes.
+  bool addVorlageLight(DeferredLight* light, bool replace);
+  bool removeVorlageLight(DeferredLight* light);
+  DeferredLight* findVorlageLight(const std::wstring& name) const;
+  const std::vector<DeferredLight*>& getVorlageLights() const { return vorlageLights; }
+
+  // Writes the images into `folder` (made first; an existing folder gets
+  // nothing), or into the working folder when it is empty: "m_light_tex.dds",
+  // "m_color_tex.png", "m_normal_tex.png", "m_depth_tex.dds",
+  // "m_misc_tex.dds", "m_backbuffer_tex.dds". Images that do not exist
+  // give no file. Answers the number of files written.
+  int saveAll(const std::wstring& folder);
+
+  // One deferred frame seen by `camera` into render target 0 as it is set
+  // (DeferredRendererFrame.cpp); draws nothing without the images, the
+  // clear effect or the compose effect.
+  void render(Camera* camera);
+
+  Effect* getEffect(int slot) const { return effects[static_cast<std::size_t>(slot)]; }
+  Mesh* getSphereMesh() const { return sphereMesh; }
+  RenderPass* getGBufferPass() const { return gBufferPass; }
+  RenderPass* getSpotShadowPass() const { return spotShadowPass; }
+  RenderPassCubeMap* getPointShadowPass() const { return pointShadowPass; }
+  RenderPassPSSMShadowMap* getDirectionalShadowPass() const { return directionalShadowPass; }
+
+  // The effect slots, in the order of their keys.
+  enum EffectSlot { kClear, kPointLight, kDirectionalLight, kEmissiveLight, kSpotLight, kCompose };
+  static constexpr int kEffectSlots = 6;
+
   sigslot::signal1<const bool&> enabledChanged;
 
  private:
-  bool canSwitchOn() const;
+  void onDeviceReset();
+  void onRenderSizeChanged(RenderManager& manager);
+  bool makeImages();
+  void freeImages();
+  void loadEffect(const XMLNode& node, const wchar_t* key, int slot);
+  void loadSphereMesh(const XMLNode& node);
+  void loadPasses(const XMLNode& node);
+  void loadLights(const XMLNode& node);
+  void loadLightPostEffects(const XMLNode& node);
+  // The HDR bits of the light post effects: "POST" (4) follows "DEFERRED" (2).
+  std::uint32_t lightPostEffectHDRMode() const;
 
+  // DeferredRendererFrame.cpp
+  void fillGBuffer(Camera* camera);
+  void drawLights(const Camera& camera);
+  void drawLight(const DeferredLight& light);
+  void composeInto(IDirect3DSurface9* target);
+  // Sets the images on `effect`, then draws the quad with its first
+  // technique.
+  void drawQuad(Effect* effect);
+
+  RenderManager* manager;
   D3DInterface* d3d;
-  bool enabled = false;
+  bool buffersCreated = false;
+  IDirect3DVertexBuffer9* quadBuffer = nullptr;
+  IDirect3DTexture9* colorTexture = nullptr;
+  IDirect3DTexture9* normalTexture = nullptr;
+  IDirect3DTexture9* depthTexture = nullptr;
+  IDirect3DTexture9* miscTexture = nullptr;
+  IDirect3DSurface9* colorSurface = nullptr;
+  IDirect3DSurface9* normalSurface = nullptr;
+  IDirect3DSurface9* depthSurface = nullptr;
+  IDirect3DSurface9* miscSurface = nullptr;
+  IDirect3DTexture9* lightTexture = nullptr;
+  IDirect3DSurface9* lightSurface = nullptr;
+  IDirect3DTexture9* backbufferTexture = nullptr;
+  IDirect3DSurface9* backbufferSurface = nullptr;
+  SceneGraph* sceneGraph = nullptr;
+  std::array<Effect*, kEffectSlots> effects{};
   std::uint32_t hdrMode = 0;
   bool lightPostEffectsEnabled = false;
+  bool lightPostEffectsOnlySoft = true;
+  bool enabled = false;
+  std::unique_ptr<PostEffectRenderer> lightPostEffectRenderer;
+  RenderPass* gBufferPass = nullptr;
+  RenderPass* spotShadowPass = nullptr;
+  RenderPassCubeMap* pointShadowPass = nullptr;
+  RenderPassPSSMShadowMap* directionalShadowPass = nullptr;
+  Mesh* sphereMesh = nullptr;
   std::vector<DeferredLight*> activeLights;
+  std::vector<DeferredLight*> vorlageLights;
 };
 
 }  // namespace Zelvo

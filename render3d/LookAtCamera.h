@@ -2,6 +2,13 @@
 // A perspective camera given by its eye, the point it looks at and an up
 // vector. The light cameras of the shadow passes and the faces of the
 // cube-map pass are look-at cameras.
+//
+// update flies it with its fly keys (CameraKeys): forward, back, left and
+// right move along the camera's heading, up and down straight up and down,
+// by speed * seconds. Without a modifier the eye moves and the camera keeps
+// looking at the same point; with left Shift only the look-at point moves
+// (the camera turns); with left Control both move (the camera slides).
+// Hanging on an attach point, it keeps looking at that point.
 
 #include <render3d/Camera.h>
 
@@ -13,6 +20,7 @@ class LookAtCamera : public Camera {
   explicit LookAtCamera(const std::wstring& name);
 
   Camera* clone() const override;
+  void update(const double& seconds) override;
   void updateView() override;
   void setEyePosition(const D3DXVECTOR3& eye) override;
   void getEyePosition(D3DXVECTOR3& out) const override { out = eye; }
@@ -28,10 +36,20 @@ class LookAtCamera : public Camera {
   // own near and far distances stay as they are.
   void fitToCameraFrustum(const Camera& sceneCamera);
 
+  // The base settings, then "TYPE" "LOOKAT" and the children
+  // "POSITION_EYE", "POSITION_LOOKAT" and "UP".
+  void save(XMLNode* node) override;
+  void loadSettings(const XMLNode& node) override;
+
  protected:
   LookAtCamera(const LookAtCamera& other) = default;
 
+  // The distance to the look-at point for the focal rule "OTHER".
+  float calcFocalDistance() override;
+
  private:
+  void fly(const double& seconds);
+
   D3DXVECTOR3 lookAt{0.0f, 0.0f, 0.0f};
   D3DXVECTOR3 eye{0.0f, 0.0f, -1.0f};
   D3DXVECTOR3 up{0.0f, 1.0f, 0.0f};

@@ -5,7 +5,7 @@ namespace Zelvo {
 namespace {
 
 MyQuality& currentQualityValue() {
-  static MyQuality value = MyQuality::OFF;
+  static MyQuality value = MyQuality::HIGH;
   return value;
 }
 
@@ -40,15 +40,16 @@ MyQuality getCurrentQuality() {
 }
 
 void setCurrentQuality(const MyQuality& quality) {
-  if (currentQualityValue() == quality) {
+  const MyQuality previous = currentQualityValue();
+  if (previous == quality) {
     return;
   }
   currentQualityValue() = quality;
-  currentQualityChanged().emit(quality);
+  currentQualityChanged().emit(quality, previous);
 }
 
-sigslot::signal1<const MyQuality&>& currentQualityChanged() {
-  static auto* signal = new sigslot::signal1<const MyQuality&>;
+sigslot::signal2<const MyQuality&, const MyQuality&>& currentQualityChanged() {
+  static auto* signal = new sigslot::signal2<const MyQuality&, const MyQuality&>;
   return *signal;
 }
 

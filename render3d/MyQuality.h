@@ -24,9 +24,11 @@ MyQuality qualityFromWord(const std::wstring& word);
 // One level down; OFF stays OFF.
 MyQuality lowerQuality(MyQuality quality);
 
+// The process-wide level, HIGH at start.
 MyQuality getCurrentQuality();
-// Stores the level and emits currentQualityChanged when it changed.
+// Stores the level and, when it changed, emits currentQualityChanged with
+// the new level and the previous one.
 void setCurrentQuality(const MyQuality& quality);
-sigslot::signal1<const MyQuality&>& currentQualityChanged();
+sigslot::signal2<const MyQuality&, const MyQuality&>& currentQualityChanged();
 
 }  // namespace Zelvo

@@ -48,9 +48,13 @@ void PE_DOFCombine::preRender(Camera* camera) {
   double zFar = 0.0;
   camera->getZNearFar(zNear, zFar);
   const auto range = static_cast<float>(zFar - zNear);
-  floatParams[0] = focalDist / range;
+  const float distance =
+      useCameraParams && camera->isCalcFocalDist() ? camera->getFocalDistance() : focalDist;
+  const float length =
+      useCameraParams && camera->isCalcFocalLength() ? camera->getFocalLength() : focalLength;
+  floatParams[0] = distance / range;
   vec4Params[0].x = maxBlur;
-  vec4Params[0].y = range / focalLength;
+  vec4Params[0].y = range / length;
 }
 
 }  // namespace Zelvo

@@ -3,8 +3,8 @@
 // far each pixel lies from the focus. Sent before each draw: float 1 the
 // focal distance in units of the depth range (far - near), vector 1 x the
 // largest blur and y the range over the focal length (how fast the blur
-// grows). "USE_CAMERA_PARAMS" is kept for cameras that compute a focal
-// distance and length of their own; until they do, the node's values hold.
+// grows). A camera that computes its own focal distance or length gives
+// it instead, while "USE_CAMERA_PARAMS" allows.
 //
 // "FOCAL" keys: "FOCAL_DIST" (50), "FOCAL_LENGTH" (10), "MAX_BLUR" (1),
 // "USE_CAMERA_PARAMS" (1). A "FLOAT" mapping's "PARAM_NR" 0-3 sets the

@@ -11,6 +11,7 @@
 #include <render3d/PostEffectRenderer.h>
 #include <render3d/RenderManager.h>
 #include <render3d/SceneGraph.h>
+#include <render3d/SunLightSystem.h>
 
 namespace Zelvo {
 
@@ -49,7 +50,24 @@ PostEffect* PE_Godrays::clone() const {
   return new PE_Godrays(*this);
 }
 
-void PE_Godrays::addTime(double /*step*/) {}
+void PE_Godrays::addTime(double /*step*/) {
+  SceneGraph* graph = renderer->getRenderManager()->getSceneGraph();
+  if (!graph) {
+    return;
+  }
+  const SunLightSystem& sun = graph->getSunLightSystem();
+  for (Record& record : records) {
+    record.current = sun.blendPhaseValue(record.keys, false);
+  }
+  SunLightSystem::PhaseValues<D3DXCOLOR> colors;
+  for (std::size_t phase = 0; phase < colors.size(); ++phase) {
+    const D3DXVECTOR4& key = colorKeys[phase];
+    colors[phase] = D3DXCOLOR(key.x, key.y, key.z, key.w);
+  }
+  D3DXCOLOR blended;
+  sun.blendPhaseColor(blended, colors, false);
+  currentColor = D3DXVECTOR4(blended.r, blended.g, blended.b, blended.a);
+}
 
 PE_Godrays::Record* PE_Godrays::factorRecord(const std::wstring& name) {
   const StringMapping* mapping = findMapping(name);

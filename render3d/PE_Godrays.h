@@ -11,8 +11,8 @@
 // scale values that follow the time of day: one key per day phase (night,
 // morning, noon, evening) for each strength ("GODRAY_PARAMS" lists of up
 // to four numbers, a missing later one repeating the last) and for the
-// colour (matrix 5's rows), blended by the sun light's phase weights once
-// the sun light follows the day (until then they stay 0).
+// colour (matrix 5's rows), blended by the sun light's colour weight of
+// the time of day at every addTime.
 // Vectors 1-4 given by index or name set the strengths' keys, vector 5 the
 // colour used without interpolation.
 
@@ -27,7 +27,7 @@ class PE_Godrays : public PostEffect {
   static constexpr int kRecords = 4;  // STRENGTH, LIN_STRENGTH, EXP_STRENGTH, LENGTH
 
   struct Record {
-    std::array<float, 4> keys{};
+    std::array<float, 4> keys{};  // night, morning, noon, evening
     float current = 0.0f;
     float factor = 0.0f;
   };

@@ -10,6 +10,7 @@
 #include <graphics/Effect.h>
 #include <graphics/EffectManager.h>
 #include <render3d/Camera.h>
+#include <render3d/DeferredRenderer.h>
 #include <render3d/PassTargets.h>
 #include <render3d/PostEffect.h>
 #include <render3d/PostEffectRenderer.h>
@@ -184,6 +185,17 @@ void PostEffect::render(Camera* camera) {
 }
 
 void PostEffect::setShaderInputs(ID3DXEffect* fx, Camera* camera) {
+  IDirect3DTexture9* color = nullptr;
+  IDirect3DTexture9* normal = nullptr;
+  IDirect3DTexture9* depth = nullptr;
+  IDirect3DTexture9* misc = nullptr;
+  if (deferredMode && deferredRenderer &&
+      deferredRenderer->getGBufferTextures(color, normal, depth, misc)) {
+    fx->SetTexture("g_Textur_Deferred_Color", color);
+    fx->SetTexture("g_Textur_Deferred_Normal", normal);
+    fx->SetTexture("g_Textur_Deferred_Depth", depth);
+    fx->SetTexture("g_Textur_Deferred_Misc", misc);
+  }
   fx->SetTexture("g_Textur_SRC", renderer->m_srctarget_tex);
   fx->SetTexture("g_Textur_ORG", renderer->m_original_tex);
   preRender(camera);

@@ -34,6 +34,7 @@ std::vector<std::wstring> managerChildTexts(const XMLNode& root, const wchar_t* 
 RenderManager::RenderManager()
     : device(D3DInterface::getInstance()),
       forwardRenderer(this),
+      deferredRenderer(this),
       hdrRenderer(this),
       postEffectRenderer(this) {
   registerCommands();
@@ -69,6 +70,9 @@ void RenderManager::load(const XMLNode& root) {
     if (PostEffect* effect = createPostEffect(node, postEffectRenderer, deferredRenderer)) {
       postEffects.push_back(effect);
     }
+  }
+  if (const XMLNode* deferred = root.getChild(L"DEFERRED_RENDERING")) {
+    deferredRenderer.load(*deferred);
   }
   if (const XMLNode* hdr = root.getChild(L"HDR_RENDERING")) {
     hdrRenderer.configure(*hdr);
@@ -218,6 +222,7 @@ void RenderManager::setSceneGraph(SceneGraph* graph) {
     effect->bindEffect();
   }
   forwardRenderer.setSceneGraph(graph);
+  deferredRenderer.setSceneGraph(graph);
   const std::uint32_t mode = hdrRenderer.getMode();
   deferredRenderer.setHDRMode(mode);
   postEffectRenderer.setHDRMode(mode);

@@ -9,7 +9,8 @@
 //
 // The render-pass file, read in this order whatever the document order:
 // "RENDERPASS" children (a pass of a name already loaded replaces it),
-// "POSTEFFECT" children, "FORWARD_RENDERING", "POSTEFFECT_RENDERING", the pass lists
+// "POSTEFFECT" children, "DEFERRED_RENDERING", "HDR_RENDERING", "FORWARD_RENDERING",
+// "POSTEFFECT_RENDERING", the pass lists
 // "ACTIVE_RENDERPASSES" (both lists), "ACTIVE_RENDERPASSES_DEFERRED",
 // "ACTIVE_RENDERPASSES_FORWARD", "ACTIVE_OVERLAYPASSES", the post-effect
 // lists "ACTIVE_POSTEFFECTS", "INACTIVE_POSTEFFECTS",

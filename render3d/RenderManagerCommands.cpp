@@ -210,7 +210,7 @@ void RenderManager::onCommand(ConsoleCommand& command, TypedConsoleCommand& line
     hdrRenderer.saveAll(line.getArg(0));
     answer << L"gespeichert!";
   } else if (command.is(L"RP_DEF_SaveAll")) {
-    // The deferred buffers are not built yet: there is nothing to write.
+    deferredRenderer.saveAll(line.getArgCount() > 0 ? line.getArg(0) : std::wstring());
     answer << L"gespeichert!";
   } else if (command.is(L"RP_DEF")) {
     DeferredRenderer::deferredRequested = line.getArgBool(0);

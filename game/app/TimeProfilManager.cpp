@@ -263,6 +263,14 @@ bool TimeProfilManager::save() {
   return false;
 }
 
+void TimeProfilManager::clear() {
+  loaded_ = false;
+  setActiveProfile(nullptr);
+  dropProfiles();
+  Zelvo::releaseAll(highscores_);
+  profilesChanged.emit();
+}
+
 void TimeProfilManager::dropProfiles() {
   Zelvo::releaseAll(profiles_);
 }

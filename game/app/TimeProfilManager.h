@@ -85,6 +85,10 @@ class TimeProfilManager {
   // with a log line, when the file could not be written; the previous file
   // is then left as it was.
   bool save();
+  // Drops every profile and entry and forgets the load, so that nothing is
+  // saved at exit until the next load: how a test that started the game
+  // leaves the program's manager.
+  void clear();
 
   sigslot::signal0<> profilesChanged;
   // Previous and new active profile; either may be null.

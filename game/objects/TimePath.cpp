@@ -1,6 +1,7 @@
 #include "game/objects/TimePath.h"
 
 #include <algorithm>
+#include <string>
 
 #include <core/XMLNode.h>
 #include <core/XMLNodeReading.h>
@@ -165,6 +166,12 @@ void TimePath::sendItem(TimeTransportObject* item, const D3DXVECTOR2& target) {
   }
   std::vector<PathLeg> legs = findRoute(item->getLocation(true).position, target);
   if (legs.empty()) {
+    // Parts that do not join (or no parts at all): the item does not ride,
+    // and whoever sent it goes on from where it stands.
+    logObjectsWarning(L"TimePath \"" + getName() + L"\": no route for \"" + item->getName() +
+                      L"\" to (" + std::to_wstring(static_cast<int>(target.x)) + L", " +
+                      std::to_wstring(static_cast<int>(target.y)) +
+                      L"); it goes on from where it stands");
     arrived.emit(item);
   } else {
     auto route = std::make_unique<Route>();

@@ -1,6 +1,8 @@
 // Lit surfaces: "Mesh" (per-pixel light on interpolated normals) and
 // "MeshBump" (normals from a normal map along the vertex's tangent and
-// binormal, scaled by g_Bump), which streets draw with as "Street".
+// binormal, scaled by g_Bump), which streets draw with as "Street". Both
+// mirror the cube map g_CubeMap by g_Kr and fade with the distance from
+// the camera by g_fardist.
 
 #include <platform/d3d9/Sampler.h>
 #include <platform/d3d9/SceneRoutines.h>
@@ -20,13 +22,21 @@ void litBumpVertex(const RoutineVertex& in, const Vec4* constants, float* positi
             transformDirection(in.binormal, constants + scene_registers::kWorld));
 }
 
+// Light, the cube map's reflection and the fade by distance.
+void litRun(const RoutinePixels& pixels, const SceneLight& light, const RunDirections& normals,
+            const float* base, float* out) {
+  lightRun(pixels, light, normals, lit_varyings::kWorld, base, nullptr, out);
+  reflectCube(pixels, light, normals, lit_varyings::kWorld, out);
+  fadeByDistance(pixels, light, lit_varyings::kWorld, out);
+}
+
 void litPixels(const RoutinePixels& pixels, const RoutineOutputs& out, std::uint8_t*) {
   const SceneLight light = SceneLight::read(pixels.constants());
   RunDirections normals;
   float base[4 * kSpanChunk];
   interpolatedNormals(pixels, lit_varyings::kNormal, normals);
   baseColours(pixels, lit_varyings::kUv, light, base);
-  lightRun(pixels, light, normals, lit_varyings::kWorld, base, nullptr, out[0]);
+  litRun(pixels, light, normals, base, out[0]);
 }
 
 // The normal map's texel (0..1 per channel) as a tangent-space direction,
@@ -59,7 +69,7 @@ void litBumpPixels(const RoutinePixels& pixels, const RoutineOutputs& out, std::
   float base[4 * kSpanChunk];
   bumpedNormals(pixels, normals);
   baseColours(pixels, lit_varyings::kUv, light, base);
-  lightRun(pixels, light, normals, lit_varyings::kWorld, base, nullptr, out[0]);
+  litRun(pixels, light, normals, base, out[0]);
 }
 
 ShadingRoutine litRoutine(const char* name, bool bumped) {
@@ -67,7 +77,7 @@ ShadingRoutine litRoutine(const char* name, bool bumped) {
   r.name = name;
   r.positions = RoutinePositions::Clip;
   r.varyings = bumped ? kLitBumpVaryings : lit_varyings::kCount;
-  r.samplers = 1u << scene_samplers::kDiffuse;
+  r.samplers = (1u << scene_samplers::kDiffuse) | (1u << scene_samplers::kCube);
   if (bumped) {
     r.samplers |= 1u << scene_samplers::kBump;
   }

@@ -40,6 +40,7 @@ SceneLight SceneLight::read(const Vec4* constants) {
   light.specularPower = power > 0.0f ? power : 0.0f;
   light.specularAmount = amount > 0.0f && std::isfinite(amount) ? amount : 0.0f;
   light.emissive = constants[kEmissive][0];
+  light.farDist = constants[kFarDist];
   return light;
 }
 
@@ -207,6 +208,63 @@ ZELVO_SCENE_VECTOR_CLONES void lightRun(const RoutinePixels& pixels, const Scene
     for (std::size_t c = 0; c < 4; ++c) {
       o[c] = (b[c] * (ambient[c] + diffuse[c] * direct) + diffuse[c] * shine) * light.mask[c];
     }
+  }
+}
+
+void reflectCube(const RoutinePixels& pixels, const SceneLight& light, const RunDirections& normals,
+                 int world, float* out) {
+  const float amount = std::min(pixels.constants()[scene_registers::kKr][0], 1.0f);
+  int width = 0;
+  int height = 0;
+  pixels.textureSize(scene_samplers::kCube, width, height);
+  if (!(amount > 0.0f) || width == 0) {
+    return;
+  }
+  const int count = pixels.count();
+  const float* wx = pixels.varying(world);
+  const float* wy = pixels.varying(world + 1);
+  const float* wz = pixels.varying(world + 2);
+  RunDirections reflected;
+  for (int i = 0; i < count; ++i) {
+    const Float3 n = normals.at(i);
+    const Float3 toEye =
+        normalised({light.camera[0] - wx[i], light.camera[1] - wy[i], light.camera[2] - wz[i]});
+    const float twice = 2.0f * dot3(n, toEye);
+    reflected.put(i, {twice * n[0] - toEye[0], twice * n[1] - toEye[1], twice * n[2] - toEye[2]});
+  }
+  float cube[4 * kSpanChunk];
+  pixels.sampleCube(scene_samplers::kCube, count, reflected.x, reflected.y, reflected.z, 0.0f,
+                    cube);
+  for (int i = 0; i < count; ++i) {
+    for (std::size_t c = 0; c < 3; ++c) {
+      const int k = 4 * i + static_cast<int>(c);
+      out[k] = out[k] * (1.0f - amount) + cube[k] * amount * light.mask[c];
+    }
+  }
+}
+
+float distanceFade(const Vec4& farDist, float d) {
+  const float nearStart = farDist[0];
+  const float nearEnd = farDist[1];
+  const float farStart = farDist[2];
+  const float farEnd = farDist[3];
+  const float fadeIn = nearEnd > nearStart ? saturate((d - nearStart) / (nearEnd - nearStart))
+                                           : (d >= nearStart ? 1.0f : 0.0f);
+  float fadeOut = 1.0f;
+  if (farEnd > 0.0f) {
+    fadeOut = farEnd > farStart ? saturate((farEnd - d) / (farEnd - farStart))
+                                : (d <= farEnd ? 1.0f : 0.0f);
+  }
+  return fadeIn * fadeOut;
+}
+
+void fadeByDistance(const RoutinePixels& pixels, const SceneLight& light, int world, float* out) {
+  const float* wx = pixels.varying(world);
+  const float* wy = pixels.varying(world + 1);
+  const float* wz = pixels.varying(world + 2);
+  for (int i = 0; i < pixels.count(); ++i) {
+    const Float3 d = {wx[i] - light.camera[0], wy[i] - light.camera[1], wz[i] - light.camera[2]};
+    out[4 * i + 3] *= distanceFade(light.farDist, std::sqrt(dot3(d, d)));
   }
 }
 

@@ -30,6 +30,7 @@ std::vector<ShadingRoutine> terrainRoutines();
 std::vector<ShadingRoutine> treeRoutines();
 std::vector<ShadingRoutine> postRoutines();
 std::vector<ShadingRoutine> hdrRoutines();
+std::vector<ShadingRoutine> deferredRoutines();
 
 // Registers every family reads (vertex and pixel constants alike).
 namespace scene_registers {
@@ -51,6 +52,10 @@ constexpr int kEmissive = 29;            // g_Emissive
 constexpr int kBump = 30;                // g_Bump
 constexpr int kUseDiffTextur = 31;       // g_useDiffTextur
 constexpr int kFamily = 32;              // where each family's own registers start
+// After every family's block (all but the trees, whose records fill the
+// registers up to the last):
+constexpr int kFarDist = 41;  // g_fardist: fade in over x..y, out over z..w from the camera
+constexpr int kKr = 42;       // g_Kr: how much a lit mesh mirrors g_CubeMap (0..1)
 }  // namespace scene_registers
 
 // Samplers of the lit families.
@@ -124,6 +129,7 @@ struct SceneLight {
   float specularPower = 0.0f;
   float specularAmount = 0.0f;
   float emissive = 0.0f;
+  Vec4 farDist{};  // g_fardist
 
   // Highlights fainter than this (before the light's colour) are left out
   // of runs of pixels (lightRun): far below what a colour channel shows.
@@ -175,5 +181,21 @@ void baseColours(const RoutinePixels& pixels, int uv, const SceneLight& light, f
 // the varyings world to world + 2; `shadow` null: fully lit.
 void lightRun(const RoutinePixels& pixels, const SceneLight& light, const RunDirections& normals,
               int world, const float* base, const float* shadow, float* out);
+
+// Mirrors the cube map on sampler kCube (g_CubeMap) in the run `out` lit:
+// colour x (1 - g_Kr) + the cube in the reflected view direction x g_Kr x
+// the mask colour. Nothing without g_Kr or a texture on the sampler.
+void reflectCube(const RoutinePixels& pixels, const SceneLight& light, const RunDirections& normals,
+                 int world, float* out);
+
+// How much of a surface shows at distance d from the camera by g_fardist
+// (near start, near end, far start, far end): nothing before the near
+// start, rising to all at the near end, falling from the far start to
+// nothing at the far end. Ends that coincide cut sharply; a far end of 0
+// or less (the register unset) fades nothing far away.
+float distanceFade(const Vec4& farDist, float d);
+// The alpha of a run (four floats per pixel in `out`) times distanceFade
+// of its world positions in the varyings world to world + 2.
+void fadeByDistance(const RoutinePixels& pixels, const SceneLight& light, int world, float* out);
 
 }  // namespace platform::d3d9

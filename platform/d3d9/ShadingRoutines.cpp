@@ -184,8 +184,9 @@ class Registry {
     add(spriteRoutine("Render3D", RoutinePositions::Clip, false));
     add(spriteRoutine("Render3DAlpha", RoutinePositions::Clip, false));
     add(spriteRoutine("Render3DAlphaTest", RoutinePositions::Clip, true));
-    for (const auto& family : {litRoutines(), shadowRoutines(), waterRoutines(), skyRoutines(),
-                               terrainRoutines(), treeRoutines(), postRoutines(), hdrRoutines()}) {
+    for (const auto& family :
+         {litRoutines(), shadowRoutines(), waterRoutines(), skyRoutines(), terrainRoutines(),
+          treeRoutines(), postRoutines(), hdrRoutines(), deferredRoutines()}) {
       for (const ShadingRoutine& routine : family) {
         add(routine);
       }

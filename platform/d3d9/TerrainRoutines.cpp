@@ -6,6 +6,9 @@
 // count alike). Layer k repeats g_texscale03[k] times per texture
 // coordinate near the camera and g_texscale03_far[k] times far from it;
 // g_nearfarblend (x, y) is the distance band over which near turns to far.
+// The light map g_TexturLM (sampler 5), over the whole terrain at texture
+// coordinate set 0 like the blend map, multiplies the ground where one is
+// bound. The terrain fades with the distance from the camera by g_fardist.
 //
 // The clipmap's vertices come as a grid position (p, q) on stream 0 and a
 // record per block instance: texture coordinate set 0 = (f0, f1, f2, f3),
@@ -36,6 +39,7 @@ constexpr int kTexSize = kTexScale + 4;              // g_texSize
 
 constexpr int kTerrainLayers = 4;
 constexpr int kTerrainBlendMap = 4;
+constexpr int kTerrainLightMap = 5;
 constexpr int kTerrainNear = lit_varyings::kCount;  // u, v of layers 0-3 near
 constexpr int kTerrainFar = kTerrainNear + 2 * kTerrainLayers;
 constexpr int kTerrainVaryings = kTerrainFar + 2 * kTerrainLayers;
@@ -133,13 +137,33 @@ void groundColours(const RoutinePixels& pixels, const SceneLight& light, float* 
   }
 }
 
+// The ground's colours times the light map, where one is bound.
+void applyLightMap(const RoutinePixels& pixels, float* rgba) {
+  int width = 0;
+  int height = 0;
+  pixels.textureSize(kTerrainLightMap, width, height);
+  if (width == 0) {
+    return;
+  }
+  const int count = pixels.count();
+  float texels[4 * kSpanChunk];
+  pixels.sampleFloats(kTerrainLightMap, lit_varyings::kUv, 0, count, texels);
+  for (int i = 0; i < count; ++i) {
+    for (int c = 0; c < 3; ++c) {
+      rgba[4 * i + c] *= texels[4 * i + c];
+    }
+  }
+}
+
 void terrainPixels(const RoutinePixels& pixels, const RoutineOutputs& out, std::uint8_t*) {
   const SceneLight light = SceneLight::read(pixels.constants());
   RunDirections normals;
   float base[4 * kSpanChunk];
   interpolatedNormals(pixels, lit_varyings::kNormal, normals);
   groundColours(pixels, light, base);
+  applyLightMap(pixels, base);
   lightRun(pixels, light, normals, lit_varyings::kWorld, base, nullptr, out[0]);
+  fadeByDistance(pixels, light, lit_varyings::kWorld, out[0]);
 }
 
 ShadingRoutine terrainRoutine(const char* name, bool clipmap) {
@@ -147,7 +171,7 @@ ShadingRoutine terrainRoutine(const char* name, bool clipmap) {
   r.name = name;
   r.positions = RoutinePositions::Clip;
   r.varyings = kTerrainVaryings;
-  r.samplers = 0x1F;  // the layers and the blend map
+  r.samplers = 0x3F;  // the layers, the blend map and the light map
   r.vertexSamplers = clipmap ? 1u : 0u;
   r.vertex = clipmap ? clipmapVertex : gridVertex;
   r.outputs = 1;

@@ -6,7 +6,9 @@
 // depth image: how far below g_fWaterHeight a point lies, in units of
 // g_MaxWaterRefracDepth (0 at the surface, 1 at that depth and below).
 // Without a refraction or depth image the water is its colour; without a
-// reflection image it reflects white.
+// reflection image it reflects white. "Ice" is water under a surface
+// texture (below). Both fade with the distance from the camera by
+// g_fardist.
 
 #include <algorithm>
 #include <cmath>
@@ -27,6 +29,8 @@ constexpr int kFogColor = kTilingWave + 5;             // g_WaterFogColor
 constexpr int kFresnel = kTilingWave + 6;      // g_FresnelFaktor: exponent of (1 - cos), 5 physical
 constexpr int kWaterHeight = kTilingWave + 7;  // g_fWaterHeight
 constexpr int kMaxRefract = kTilingWave + 8;   // g_MaxWaterRefracDepth
+// Ice only, after the registers every family shares (SceneRoutines.h).
+constexpr int kColorLerp = scene_registers::kKr + 1;  // g_colorlerp
 }  // namespace water_registers
 
 // How far the bent normal shifts the projected images.
@@ -72,10 +76,19 @@ void bentNormals(const RoutinePixels& pixels, float bend, RunDirections& normals
   }
 }
 
-void waterPixels(const RoutinePixels& pixels, const RoutineOutputs& out, std::uint8_t*) {
+// What the water and the ice mix, per pixel of a run: what lies under the
+// surface (the refraction tinted and fogged), the reflection, the Fresnel
+// weight of the reflection and the sun's highlight, three floats each.
+struct WaterTerms {
+  float under[3 * kSpanChunk];
+  float reflection[3 * kSpanChunk];
+  float fresnel[kSpanChunk];
+  float highlight[3 * kSpanChunk];
+};
+
+void waterTerms(const RoutinePixels& pixels, const SceneLight& light, WaterTerms& terms) {
   using namespace water_registers;
   const Vec4* constants = pixels.constants();
-  const SceneLight light = SceneLight::read(constants);
   const int count = pixels.count();
   RunDirections normals;
   float shift[2 * kSpanChunk];
@@ -112,19 +125,69 @@ void waterPixels(const RoutinePixels& pixels, const RoutineOutputs& out, std::ui
     const Float3 n = normals.at(i);
     const Float3 toEye =
         normalised({light.camera[0] - wx[i], light.camera[1] - wy[i], light.camera[2] - wz[i]});
-    const float fresnel = std::pow(1.0f - saturate(dot3(n, toEye)), exponent);
+    terms.fresnel[i] = std::pow(1.0f - saturate(dot3(n, toEye)), exponent);
     // The highlight alone: a black base lights to nothing but it.
     const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
     float highlight[4];
     light.shade(n, {wx[i], wy[i], wz[i]}, black, 1.0f, highlight);
     const float deep = saturate(depth[4 * i]);
-    float* o = out[0] + 4 * i;
     for (std::size_t c = 0; c < 3; ++c) {
-      const float under = mix(refraction[4 * i + static_cast<int>(c)] * water[c], fog[c], deep);
-      o[c] = mix(under, reflection[4 * i + static_cast<int>(c)], fresnel) + highlight[c];
+      const int k = 3 * i + static_cast<int>(c);
+      const int texel = 4 * i + static_cast<int>(c);
+      terms.under[k] = mix(refraction[texel] * water[c], fog[c], deep);
+      terms.reflection[k] = reflection[texel];
+      terms.highlight[k] = highlight[c];
     }
-    o[3] = water[3] * light.mask[3];
   }
+}
+
+// The alpha of water and ice, and their fade by distance.
+void finishWater(const RoutinePixels& pixels, const SceneLight& light, float* out) {
+  const float alpha = pixels.constants()[water_registers::kWaterColor][3] * light.mask[3];
+  for (int i = 0; i < pixels.count(); ++i) {
+    out[4 * i + 3] = alpha;
+  }
+  fadeByDistance(pixels, light, lit_varyings::kWorld, out);
+}
+
+void waterPixels(const RoutinePixels& pixels, const RoutineOutputs& out, std::uint8_t*) {
+  const SceneLight light = SceneLight::read(pixels.constants());
+  WaterTerms terms;
+  waterTerms(pixels, light, terms);
+  for (int i = 0; i < pixels.count(); ++i) {
+    for (int c = 0; c < 3; ++c) {
+      const int k = 3 * i + c;
+      out[0][4 * i + c] =
+          mix(terms.under[k], terms.reflection[k], terms.fresnel[i]) + terms.highlight[k];
+    }
+  }
+  finishWater(pixels, light, out[0]);
+}
+
+// Ice: the surface texture covers what lies under it by g_colorlerp x, the
+// reflection shows by the Fresnel weight times y, the highlight by z.
+// Without a surface texture nothing covers the water beneath.
+void icePixels(const RoutinePixels& pixels, const RoutineOutputs& out, std::uint8_t*) {
+  const SceneLight light = SceneLight::read(pixels.constants());
+  WaterTerms terms;
+  waterTerms(pixels, light, terms);
+  const int count = pixels.count();
+  const Vec4& lerps = pixels.constants()[water_registers::kColorLerp];
+  int width = 0;
+  int height = 0;
+  pixels.textureSize(scene_samplers::kDiffuse, width, height);
+  const float cover = width > 0 ? lerps[0] : 0.0f;
+  float surface[4 * kSpanChunk];
+  pixels.sampleFloats(scene_samplers::kDiffuse, lit_varyings::kUv, 0, count, surface);
+  for (int i = 0; i < count; ++i) {
+    for (int c = 0; c < 3; ++c) {
+      const int k = 3 * i + c;
+      const float frozen = mix(terms.under[k], surface[4 * i + c], cover);
+      out[0][4 * i + c] = mix(frozen, terms.reflection[k], terms.fresnel[i] * lerps[1]) +
+                          terms.highlight[k] * lerps[2];
+    }
+  }
+  finishWater(pixels, light, out[0]);
 }
 
 void waterDepthVertex(const RoutineVertex& in, const Vec4* constants, float* position, float* out) {
@@ -146,16 +209,16 @@ void waterDepthPixels(const RoutinePixels& pixels, const RoutineOutputs& out, st
   }
 }
 
-ShadingRoutine waterRoutine() {
+ShadingRoutine waterRoutine(const char* name, decltype(ShadingRoutine::shade) shade) {
   ShadingRoutine r;
-  r.name = "Water";
+  r.name = name;
   r.positions = RoutinePositions::Clip;
   r.varyings = kWaterVaryings;
   r.samplers = (1u << scene_samplers::kBump) | (1u << scene_samplers::kReflection) |
                (1u << scene_samplers::kRefraction) | (1u << scene_samplers::kDepth);
   r.vertex = waterVertex;
   r.outputs = 1;
-  r.shade = waterPixels;
+  r.shade = shade;
   return r;
 }
 
@@ -173,7 +236,9 @@ ShadingRoutine waterDepthRoutine() {
 }  // namespace
 
 std::vector<ShadingRoutine> waterRoutines() {
-  return {waterRoutine(), waterDepthRoutine()};
+  ShadingRoutine ice = waterRoutine("Ice", icePixels);
+  ice.samplers |= 1u << scene_samplers::kDiffuse;  // the surface texture
+  return {waterRoutine("Water", waterPixels), ice, waterDepthRoutine()};
 }
 
 }  // namespace platform::d3d9

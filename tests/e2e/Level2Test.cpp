@@ -7,21 +7,21 @@
 // every machine. When the goal is reached the won day's menu comes, and the
 // saved profile holds Level 3 opened and the trophy of Level 2.
 
-#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include <tests/e2e/GameRun.h>
+#include <tests/e2e/StoryLevelPlayer.h>
 
 namespace {
 
 using namespace e2e_test;
 
-constexpr const char* kLevelTwoProfile =
-    "<PROFILE ACTIVE_PROFIL=\"Anna\"><PROFIL NAME=\"Anna\"><TUTORIAL SHOW=\"0\"/><STORY/>"
-    "<UNLOCKS><UNLOCK_CLASS NAME=\"LEVELS\"> \"|Level1|\" \"|Level2|\" </UNLOCK_CLASS></UNLOCKS>"
-    "</PROFIL></PROFILE>";
+// Level 2's marker on the town map, and the spot of the belt where the
+// player clicks the items passing.
+constexpr ScreenSpot kLevel2Marker{416, 174};
+constexpr ScreenSpot kLevel2Belt{300, 375};
 
 // 100 ms per step, so that the run draws few frames. The level starts
 // when the marker's click comes (its button goes up at step 62); the belt
@@ -40,20 +40,12 @@ constexpr int kItemPeriod = 20;
 class LevelTwo : public GameRunTest {};
 
 TEST_F(LevelTwo, ScriptedPlayerPacksBothParcelsWinsAndOpensLevelThree) {
-  writeNodeFile(saveFolder() / "profile.prf", kLevelTwoProfile);
-  std::ostringstream script;
-  script << "1 fixedstep 100\n1 wait HAUPTMENU\n20 click H_Start\n25 wait SPIELARTMENU\n"
-         << "45 click SP_Story\n50 wait LEVELAUSWAHLMENU\n"
-         << "60 click 416 174\n63 wait INGAMEMENU\n";
-  for (int item = 0; item < kItems; ++item) {
-    script << kFirstClick + item * kItemPeriod << " click 300 375\n";
-  }
-  const int end = kFirstClick + kItems * kItemPeriod;
-  script << end << " wait AUSWERTUNGMENU_WIN\n"
-         << end + 1 << " counter PARCELS " << file("parcels.txt").string() << "\n"
-         << end + 1 << " counter SCORE " << file("score.txt").string() << "\n"
-         << end + 2 << " close\n";
-  ASSERT_EQ(waitForEnd(start(script.str())), 0);
+  writeNodeFile(saveFolder() / "profile.prf", profileWithLevels({"Level1", "Level2"}));
+  StoryLevelPlayer player(kLevel2Marker, 63);
+  player.clickEvery(kItemPeriod, kFirstClick, kFirstClick + kItems * kItemPeriod, kLevel2Belt);
+  player.waitAtTheEnd("AUSWERTUNGMENU_WIN", {"counter PARCELS " + file("parcels.txt").string(),
+                                             "counter SCORE " + file("score.txt").string()});
+  ASSERT_EQ(waitForEnd(start(player.script())), 0);
   EXPECT_EQ(firstLine("parcels.txt"), "10");
   // Ten parcels score 150; one packed before the win may still be handed over.
   EXPECT_GE(std::stoi("0" + firstLine("score.txt")), 150);

@@ -9,12 +9,12 @@
 // When the goal is reached the won day's menu comes, and the saved profile
 // holds Level 4 opened, the trophy of Level 3 and the tutorial as seen.
 
-#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include <tests/e2e/GameRun.h>
+#include <tests/e2e/StoryLevelPlayer.h>
 
 namespace {
 
@@ -42,28 +42,28 @@ constexpr const char* kLevelThreeProfile =
 constexpr int kItems = 30;
 constexpr int kFirstClick = 186;
 constexpr int kItemPeriod = 20;
+// Level 3's marker on the town map, where the tutorial's pages are clicked
+// on, and the spot of the belt where the player clicks the items passing.
+constexpr ScreenSpot kLevel3Marker{764, 394};
+constexpr ScreenSpot kTutorialPage{800, 600};
+constexpr ScreenSpot kLevel3Belt{300, 375};
 
 class LevelThree : public GameRunTest {};
 
 TEST_F(LevelThree, TutorialThenWorkersCarryEveryParcelAndTheDayIsWon) {
   writeNodeFile(saveFolder() / "profile.prf", kLevelThreeProfile);
-  std::ostringstream script;
-  script << "1 fixedstep 100\n1 wait HAUPTMENU\n20 click H_Start\n25 wait SPIELARTMENU\n"
-         << "45 click SP_Story\n50 wait LEVELAUSWAHLMENU\n"
-         << "60 click 764 394\n63 wait TUTORIALMENU\n"
-         << "70 counter TIME " << file("time_first_page.txt").string() << "\n"
-         << "80 click 800 600\n95 click 800 600\n"
-         << "105 counter TIME " << file("time_last_page.txt").string() << "\n"
-         << "110 click 800 600\n113 wait INGAMEMENU\n";
-  for (int item = 0; item < kItems; ++item) {
-    script << kFirstClick + item * kItemPeriod << " click 300 375\n";
-  }
-  const int end = kFirstClick + kItems * kItemPeriod;
-  script << end << " wait AUSWERTUNGMENU_WIN\n"
-         << end + 1 << " counter PARCELS " << file("parcels.txt").string() << "\n"
-         << end + 1 << " counter SCORE " << file("score.txt").string() << "\n"
-         << end + 2 << " close\n";
-  ASSERT_EQ(waitForEnd(start(script.str())), 0);
+  // The level's menu comes once the last page's click is done.
+  StoryLevelPlayer player(kLevel3Marker, 113);
+  player.at(63, "wait TUTORIALMENU");
+  player.at(70, "counter TIME " + file("time_first_page.txt").string());
+  player.clickOnce(80, kTutorialPage);
+  player.clickOnce(95, kTutorialPage);
+  player.at(105, "counter TIME " + file("time_last_page.txt").string());
+  player.clickOnce(110, kTutorialPage);
+  player.clickEvery(kItemPeriod, kFirstClick, kFirstClick + kItems * kItemPeriod, kLevel3Belt);
+  player.waitAtTheEnd("AUSWERTUNGMENU_WIN", {"counter PARCELS " + file("parcels.txt").string(),
+                                             "counter SCORE " + file("score.txt").string()});
+  ASSERT_EQ(waitForEnd(start(player.script())), 0);
   EXPECT_FALSE(firstLine("time_first_page.txt").empty());
   EXPECT_EQ(firstLine("time_first_page.txt"), firstLine("time_last_page.txt"));
   EXPECT_EQ(firstLine("parcels.txt"), "10");

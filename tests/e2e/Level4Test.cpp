@@ -38,9 +38,9 @@ TEST_F(Level4, TheScriptedPlayerPacksTheDaysParcelsAndOpensLevelFive) {
   for (int jam = 263; jam < 900; jam += 200) {
     player.clickOnce(jam + 5, kBeltButton);
   }
-  const std::string script = player.script({"counter PARCELS " + file("parcels.txt").string(),
-                                            "counter SCORE " + file("score.txt").string()});
-  ASSERT_EQ(waitForEnd(start(script)), 0);
+  player.waitAtTheEnd("AUSWERTUNGMENU_WIN", {"counter PARCELS " + file("parcels.txt").string(),
+                                             "counter SCORE " + file("score.txt").string()});
+  ASSERT_EQ(waitForEnd(start(player.script())), 0);
   EXPECT_EQ(firstLine("parcels.txt"), "15");
   EXPECT_EQ(firstLine("score.txt"), "150");
   const std::string profile = readNodeFile(saveFolder() / "profile.prf");

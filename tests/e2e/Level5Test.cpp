@@ -27,9 +27,9 @@ TEST_F(Level5, TheScriptedPlayerServesTheDaysCustomersAndOpensLevelSix) {
   StoryLevelPlayer player(kLevel5Marker);
   // The day's customers are served by about step 530 (100 ms a step).
   player.clickInTurn(120, 900, {kBelt});
-  const std::string script = player.script({"counter CUSTOMERS " + file("served.txt").string(),
-                                            "counter SCORE " + file("score.txt").string()});
-  ASSERT_EQ(waitForEnd(start(script)), 0);
+  player.waitAtTheEnd("AUSWERTUNGMENU_WIN", {"counter CUSTOMERS " + file("served.txt").string(),
+                                             "counter SCORE " + file("score.txt").string()});
+  ASSERT_EQ(waitForEnd(start(player.script())), 0);
   EXPECT_EQ(firstLine("served.txt"), "8");
   EXPECT_EQ(firstLine("score.txt"), "80");
   const std::string profile = readNodeFile(saveFolder() / "profile.prf");

@@ -37,9 +37,9 @@ TEST_F(Level6, TheScriptedPlayerServesTheDaysCustomersAndWinsTheTrophy) {
   for (int jam = 213; jam < 1200; jam += 150) {
     player.clickOnce(jam + 5, kBeltButton);
   }
-  const std::string script = player.script({"counter CUSTOMERS " + file("served.txt").string(),
-                                            "counter SCORE " + file("score.txt").string()});
-  ASSERT_EQ(waitForEnd(start(script)), 0);
+  player.waitAtTheEnd("AUSWERTUNGMENU_WIN", {"counter CUSTOMERS " + file("served.txt").string(),
+                                             "counter SCORE " + file("score.txt").string()});
+  ASSERT_EQ(waitForEnd(start(player.script())), 0);
   EXPECT_EQ(firstLine("served.txt"), "10");
   EXPECT_EQ(firstLine("score.txt"), "100");
   const std::string profile = readNodeFile(saveFolder() / "profile.prf");

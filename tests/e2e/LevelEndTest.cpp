@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <tests/e2e/GameRun.h>
+#include <tests/e2e/StoryLevelPlayer.h>
 
 namespace level_end_test {
 namespace {
@@ -55,34 +56,17 @@ std::string profileWith(const std::string& unlocks, const std::string& highscore
          unlocks + "</UNLOCKS></PROFIL>" + highscores + "</PROFILE>";
 }
 
-// The text of the unlock class `name` in a saved profile ("" without it).
-std::string unlockClass(const std::string& profile, const std::string& name) {
-  const std::size_t begin = profile.find("<UNLOCK_CLASS NAME=\"" + name + "\"");
-  if (begin == std::string::npos) {
-    return "";
-  }
-  return profile.substr(begin, profile.find("</UNLOCK_CLASS>", begin) - begin);
-}
-
-// The way from the main menu to the town map, and on into Level 1 (the
-// first building) or survival (the depot).
-constexpr const char* kToTheTownMap =
-    "1 wait HAUPTMENU\n20 click H_Start\n25 wait SPIELARTMENU\n45 click SP_Story\n"
-    "50 wait LEVELAUSWAHLMENU\n";
-constexpr const char* kOnIntoLevelOne = "60 click 240 500\n70 wait INGAMEMENU\n";
-constexpr const char* kOnIntoSurvival = "60 click 94 174\n70 wait INGAMEMENU\n";
-
-// The scripted player's clicks: on the belt left of the packing table, every
-// fourth step from `first` to before `last`. Letters and stamps ride past at
-// under 6 pixels a step (100 ms steps), so each one is hit; a click that
-// finds no item, or an item the parcel cannot take, does nothing.
-std::string clicksOnTheBelt(int first, int last) {
-  std::ostringstream clicks;
-  for (int step = first; step < last; step += 4) {
-    clicks << step << " click 200 375\n";
-  }
-  return clicks.str();
-}
+// Level 1's marker on the town map (the first building), the survival
+// depot's, and the player's spot on the belt left of the packing table.
+// Letters and stamps ride past at under 6 pixels a step (100 ms steps), so
+// clicked every fourth step each one is hit; a click that finds no item, or
+// an item the parcel cannot take, does nothing.
+constexpr ScreenSpot kLevelOneMarker{240, 500};
+constexpr ScreenSpot kSurvivalDepot{94, 174};
+constexpr ScreenSpot kLevelOneBelt{200, 375};
+constexpr int kBeltClickPeriod = 4;
+// The level is on screen by step 70.
+constexpr int kLevelOnScreen = 70;
 
 // The trophy room's cups, left to right and top to bottom, as level pixels
 // of a place on the cup's bowl that neither padlock nor shine covers.
@@ -100,40 +84,37 @@ class LevelEnd : public GameRunTest {};
 // clicks that go on there do not reach it.
 TEST_F(LevelEnd, AScriptedPlayerWinsLevelOneWhichOpensLevelTwoAndItsTrophy) {
   writeNodeFile(saveFolder() / "profile.prf", kOneProfile);
-  std::ostringstream script;
-  script << kToTheTownMap << kOnIntoLevelOne << "72 fixedstep 100\n"
-         << clicksOnTheBelt(80, 800) << "800 wait AUSWERTUNGMENU_WIN\n"
-         << "810 counter SCORE " << file("score.txt").string() << "\n"
-         << "810 counter LETTERS " << file("letters.txt").string() << "\n"
-         << "810 counter PAUSED " << file("paused.txt").string() << "\n"
-         << "820 close\n";
-  ASSERT_EQ(waitForEnd(start(script.str())), 0);
+  StoryLevelPlayer player(kLevelOneMarker, kLevelOnScreen);
+  player.clickEvery(kBeltClickPeriod, 80, 800, kLevelOneBelt);
+  player.waitAtTheEnd("AUSWERTUNGMENU_WIN", {"counter SCORE " + file("score.txt").string(),
+                                             "counter LETTERS " + file("letters.txt").string(),
+                                             "counter PAUSED " + file("paused.txt").string()});
+  ASSERT_EQ(waitForEnd(start(player.script())), 0);
   EXPECT_EQ(firstLine("score.txt"), "100");
   EXPECT_EQ(firstLine("letters.txt"), "10");
   EXPECT_EQ(firstLine("paused.txt"), "1");
   const std::string profile = readNodeFile(saveFolder() / "profile.prf");
-  EXPECT_NE(unlockClass(profile, "LEVELS").find("|Level2|"), std::string::npos) << profile;
-  EXPECT_NE(unlockClass(profile, "TROPHIES").find("|Level1|"), std::string::npos) << profile;
+  EXPECT_NE(unlockEntries(profile, "LEVELS").find("|Level2|"), std::string::npos) << profile;
+  EXPECT_NE(unlockEntries(profile, "TROPHIES").find("|Level1|"), std::string::npos) << profile;
 }
 
 // Nobody packs: the three minutes run out (at half a second a step) into the
 // lost day's menu, with no score and nothing unlocked but Level 1.
 TEST_F(LevelEnd, LevelOneLostWhenTheTimeRunsOutOpensNothing) {
   writeNodeFile(saveFolder() / "profile.prf", kOneProfile);
-  std::ostringstream script;
-  script << kToTheTownMap << kOnIntoLevelOne << "72 fixedstep 500\n80 wait AUSWERTUNGMENU_LOSE\n"
-         << "90 counter TIME " << file("time.txt").string() << "\n"
-         << "90 counter SCORE " << file("score.txt").string() << "\n"
-         << "90 counter PAUSED " << file("paused.txt").string() << "\n"
-         << "100 close\n";
-  ASSERT_EQ(waitForEnd(start(script.str())), 0);
+  StoryLevelPlayer player(kLevelOneMarker, kLevelOnScreen);
+  player.at(72, "fixedstep 500");
+  player.waitAtTheEnd("AUSWERTUNGMENU_LOSE", {"counter TIME " + file("time.txt").string(),
+                                              "counter SCORE " + file("score.txt").string(),
+                                              "counter PAUSED " + file("paused.txt").string()});
+  ASSERT_EQ(waitForEnd(start(player.script())), 0);
   EXPECT_EQ(firstLine("time.txt"), "0");
   EXPECT_EQ(firstLine("score.txt"), "0");
   EXPECT_EQ(firstLine("paused.txt"), "1");
   const std::string profile = readNodeFile(saveFolder() / "profile.prf");
-  EXPECT_NE(unlockClass(profile, "LEVELS").find("|Level1|"), std::string::npos) << profile;
-  EXPECT_EQ(unlockClass(profile, "LEVELS").find("|Level2|"), std::string::npos) << profile;
-  EXPECT_EQ(unlockClass(profile, "TROPHIES").find("|Level1|"), std::string::npos) << profile;
+  EXPECT_NE(unlockEntries(profile, "LEVELS").find("|Level1|"), std::string::npos) << profile;
+  EXPECT_EQ(unlockEntries(profile, "LEVELS").find("|Level2|"), std::string::npos) << profile;
+  EXPECT_EQ(unlockEntries(profile, "TROPHIES").find("|Level1|"), std::string::npos) << profile;
 }
 
 // Survival from the town map's depot: the player packs two parcels, then
@@ -147,16 +128,18 @@ TEST_F(LevelEnd, SurvivalEndsWhenPatienceRunsOutAndItsScoreEntersTheHighscores) 
              std::to_string(11 - place) + "\"/>";
   }
   writeNodeFile(saveFolder() / "profile.prf", profileWith("", table));
-  std::ostringstream script;
-  script << kToTheTownMap << kOnIntoSurvival << "72 fixedstep 100\n"
-         << clicksOnTheBelt(80, 256) << "264 counter SCORE " << file("served.txt").string()
-         << "\n270 fixedstep 500\n280 wait AUSWERTUNGMENU_SURVIVAL\n"
-         << "290 counter SCORE " << file("score.txt").string() << "\n"
-         << "290 counter PATIENCE " << file("patience.txt").string() << "\n"
-         << "300 click AS_Back\n310 wait NEUERHIGHSCORE\n"
-         << "330 click NH_OKButton\n340 wait HIGHSCOREMENU\n"
-         << "360 close\n";
-  ASSERT_EQ(waitForEnd(start(script.str())), 0);
+  StoryLevelPlayer player(kSurvivalDepot, kLevelOnScreen);
+  player.clickEvery(kBeltClickPeriod, 80, 256, kLevelOneBelt);
+  player.at(264, "counter SCORE " + file("served.txt").string());
+  player.at(270, "fixedstep 500");
+  const int end = player.waitAtTheEnd("AUSWERTUNGMENU_SURVIVAL",
+                                      {"counter SCORE " + file("score.txt").string(),
+                                       "counter PATIENCE " + file("patience.txt").string()});
+  player.at(end + 10, "click AS_Back");
+  player.at(end + 20, "wait NEUERHIGHSCORE");
+  player.at(end + 40, "click NH_OKButton");
+  player.at(end + 50, "wait HIGHSCOREMENU");
+  ASSERT_EQ(waitForEnd(start(player.script())), 0);
   EXPECT_EQ(firstLine("served.txt"), "20");
   EXPECT_EQ(firstLine("score.txt"), "20");
   EXPECT_EQ(firstLine("patience.txt"), "0");
@@ -179,9 +162,7 @@ TEST_F(LevelEnd, TheTrophyRoomShowsTheTrophiesOfTheLevelsWon) {
          << "90 capture " << file("room.ppm").string() << "\n"
          << "100 click TH_Back\n110 wait HAUPTMENU\n"
          << "120 menu " << file("back.txt").string() << "\n"
-         << "130 click H_Start\n135 wait SPIELARTMENU\n155 click SP_Story\n"
-         << "160 wait LEVELAUSWAHLMENU\n"
-         << "190 click 104 604\n200 wait TROPHYMENU\n"
+         << wayToTheTownMap(111) << "190 click 104 604\n200 wait TROPHYMENU\n"
          << "260 capture " << file("from_map.ppm").string() << "\n"
          << "270 keydown " << kEscape << "\n272 keyup " << kEscape
          << "\n280 wait LEVELAUSWAHLMENU\n"

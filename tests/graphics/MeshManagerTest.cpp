@@ -340,6 +340,19 @@ TEST_F(MeshManagerTest, BaseColourTexturesArriveOrAreLoggedAndLeftOut) {
       ASSERT_TRUE(diffuse->readPixel(colour, i % 2, i / 2));
       EXPECT_EQ(static_cast<D3DCOLOR>(colour), texels[i]) << i;
     }
+    // Its mip chain: the one texel below is the mean of the four.
+    ASSERT_EQ(diffuse->getD3DTexture2D()->GetLevelCount(), 2u);
+    D3DLOCKED_RECT locked{};
+    ASSERT_TRUE(diffuse->lockRect(1, locked, RECT{0, 0, 1, 1}, D3DLOCK_READONLY));
+    const D3DCOLOR mean = *static_cast<const D3DCOLOR*>(locked.pBits);
+    diffuse->unlockRect(1);
+    for (int shift = 0; shift < 32; shift += 8) {
+      int sum = 0;
+      for (D3DCOLOR texel : texels) {
+        sum += static_cast<int>((texel >> shift) & 0xFFu);
+      }
+      EXPECT_NEAR(static_cast<int>((mean >> shift) & 0xFFu), sum / 4.0, 0.5) << "bits " << shift;
+    }
   }
   // An animated model hands the texture out with its container's material.
   const int times = file.floats({0, 1}, "SCALAR");

@@ -35,7 +35,8 @@ TEST(GUITooltipParam, ShowsTheLiteralTextOverTheTextIdAndLooksIdsUp) {
   EXPECT_TRUE(copy.isSame(both));
   EXPECT_FALSE(copy.useTextId);
 
-  const std::vector<GUITooltipParam*> list{&byId, &both};
+  const std::vector<Zelvo::Retained<GUITooltipParam>> list{Zelvo::Retained<GUITooltipParam>(&byId),
+                                                           Zelvo::Retained<GUITooltipParam>(&both)};
   EXPECT_EQ(Zelvo::findTooltipParam(list, 7), &both);
   EXPECT_EQ(Zelvo::findTooltipParam(list, 0), &byId);
   EXPECT_EQ(Zelvo::findTooltipParam(list, 8), nullptr);

@@ -1,15 +1,22 @@
-// Pictures drawn through the pipeline with the scene routines: water with
-// its reflection and refraction, compared with a golden image (every
-// channel within 2 of 255); and the same picture of the whole pipeline
-// (lit scene, shadows, water) after a hundred device losses and resets.
+// Pictures drawn through the pipeline with the scene routines, compared
+// with golden images (every channel within 2 of 255): water with its
+// reflection and refraction; the scene shadowed by the shadow pass in two
+// splits, and by the map of the shadow-map pass. Each is drawn on one
+// thread and on four, alike.
+// And the same picture of the whole pipeline (lit scene, shadows, water)
+// after a hundred device losses and resets.
 // The HDR picture (a scene lit far beyond white, tone-mapped, with bloom
 // and star) likewise: a golden image within 2 of 255, and the same picture
 // after device losses and resets.
+
+#include <functional>
+#include <omp.h>
 
 #include <gtest/gtest.h>
 
 #include <render3d/HDRRenderer.h>
 #include <render3d/RenderManager.h>
+#include <render3d/RenderPassPSSMShadowMap.h>
 #include <render3d/RenderPassShadow.h>
 #include <render3d/RenderPassWater.h>
 #include <render3d/SceneGraph.h>
@@ -22,6 +29,7 @@ namespace {
 using Zelvo::RenderPassTechnique;
 
 constexpr int kGoldenTolerance = 2;
+constexpr int kShadowPixels = 600;
 
 std::string goldenPath(const std::string& name) {
   return std::string(ZELVO_TEST_DATA) + "/" + name;
@@ -29,7 +37,8 @@ std::string goldenPath(const std::string& name) {
 
 // The test scene: a ground plate, a red block and a blue pillar standing in
 // a pool, the sun from the upper left; every object in every step of the
-// passes "S" (shadow), "W" (water) and "SCENE".
+// passes "S" (shadow), "W" (water), "SCENE", the shadow-map pass "M" and
+// the receiving pass "R".
 class PipelineGoldenTest : public PipelineTest {
  protected:
   void SetUp() override {
@@ -43,9 +52,15 @@ class PipelineGoldenTest : public PipelineTest {
     water = makeRoutineEffect("Water");
     graph.getSunLightSystem().setLight({-0.6f, 1.0f, -0.5f}, {1.0f, 0.96f, 0.88f, 1.0f},
                                        {0.35f, 0.38f, 0.45f, 1.0f});
-    const std::vector<std::vector<std::wstring>> solid{
-        {L"S", L"CAST"},       {L"S", L"RECEIVE"},    {L"SCENE"},
-        {L"W", L"REFLECTION"}, {L"W", L"REFRACTION"}, {L"W", L"DEPTH"}};
+    const std::vector<std::vector<std::wstring>> solid{{L"S", L"CAST"},
+                                                       {L"S", L"RECEIVE"},
+                                                       {L"SCENE"},
+                                                       {L"W", L"REFLECTION"},
+                                                       {L"W", L"REFRACTION"},
+                                                       {L"W", L"DEPTH"},
+                                                       {L"M"},
+                                                       {L"M", L"CAST"},
+                                                       {L"R"}};
     ground = std::make_unique<TestObjekt>(L"ground", calls, solid);
     ground->minimum = {-6.0f, -2.0f, -6.0f};
     ground->maximum = {6.0f, -1.5f, 6.0f};
@@ -92,16 +107,21 @@ class PipelineGoldenTest : public PipelineTest {
 
   // A render manager with the passes of the golden pictures, in use.
   void loadPipeline(const wchar_t* shadowQuality, const wchar_t* waterQuality) {
-    manager = std::make_unique<Zelvo::RenderManager>();
-    manager->load(parse(std::wstring(LR"(<RENDERPASSES>
-      <RENDERPASS NAME="SCENE"/>
+    load(std::wstring(LR"(<RENDERPASS NAME="SCENE"/>
       <RENDERPASS NAME="S" TYPE="SHADOW" SHADOW_QUALITY=")") +
-                        shadowQuality + LR"(">
+             shadowQuality +
+             LR"(">
         <PSSM SPLITS="2" LAMBDA="0.5" LIGHTDIST="40" ZMIN_OFFSET="0" LIGHT_FOV="45"/></RENDERPASS>
       <RENDERPASS NAME="W" TYPE="WATER" QUALITY=")" +
-                        waterQuality + LR"("/>
-      <ACTIVE_RENDERPASSES> "|SCENE|" "|S|" "|W|" </ACTIVE_RENDERPASSES>
-    </RENDERPASSES>)"));
+             waterQuality + LR"("/>)",
+         L"\"|SCENE|\" \"|S|\" \"|W|\"");
+  }
+
+  // A render manager with these passes, those of `active` in use.
+  void load(const std::wstring& passes, const std::wstring& active) {
+    manager = std::make_unique<Zelvo::RenderManager>();
+    manager->load(parse(L"<RENDERPASSES>" + passes + L"<ACTIVE_RENDERPASSES> " + active +
+                        L" </ACTIVE_RENDERPASSES></RENDERPASSES>"));
     manager->setSceneGraph(&graph);
   }
 
@@ -170,6 +190,36 @@ class PipelineGoldenTest : public PipelineTest {
     return backBuffer();
   }
 
+  // The picture `frame` draws, drawn on one thread and on four: the two
+  // must be the same.
+  static testing_support::Picture onThreads(
+      const std::function<testing_support::Picture()>& frame) {
+    const int threads = omp_get_max_threads();
+    omp_set_num_threads(1);
+    const testing_support::Picture one = frame();
+    omp_set_num_threads(4);
+    testing_support::Picture four = frame();
+    omp_set_num_threads(threads);
+    EXPECT_EQ(one.pixels, four.pixels) << "the picture depends on the number of threads";
+    return four;
+  }
+
+  // How many pixels of `shadowed` are darker than those of `lit`; none
+  // may be lighter.
+  static int darkerPixels(const testing_support::Picture& lit,
+                          const testing_support::Picture& shadowed) {
+    int darker = 0;
+    for (std::size_t i = 0; i < lit.pixels.size(); ++i) {
+      const std::uint32_t a = lit.pixels[i] & 0xFFFFFFu;
+      const std::uint32_t b = shadowed.pixels[i] & 0xFFFFFFu;
+      for (int shift : {0, 8, 16}) {
+        EXPECT_LE((b >> shift) & 0xFFu, (a >> shift) & 0xFFu) << "pixel " << i;
+      }
+      darker += a != b ? 1 : 0;
+    }
+    return darker;
+  }
+
   CallLog calls;
   Zelvo::SceneGraph graph;
   Zelvo::Effect* mesh = nullptr;
@@ -190,6 +240,58 @@ TEST_F(PipelineGoldenTest, WaterWithReflectionAndRefraction) {
   loadPipeline(L"NONE", L"MEDIUM");
   EXPECT_TRUE(
       matchesGolden(draw({L"SCENE", L"W"}), goldenPath("water.png"), kGoldenTolerance, false));
+}
+
+// The shadow pass draws the scene lit, its shadows from two maps, one per
+// split: beside the scene drawn lit without shadows they only darken, and
+// they are there (the block's and the pillar's cover more than
+// kShadowPixels).
+TEST_F(PipelineGoldenTest, TheSceneShadowedInTwoSplits) {
+  loadPipeline(L"LOW", L"NONE");
+  const testing_support::Picture lit = draw({L"SCENE"});
+  const testing_support::Picture shadowed = onThreads([&] { return draw({L"S"}); });
+  EXPECT_TRUE(matchesGolden(shadowed, goldenPath("shadow.png"), kGoldenTolerance, false));
+  EXPECT_GT(darkerPixels(lit, shadowed), kShadowPixels);
+}
+
+// The shadow-map pass draws one split's map into a surface the test hands
+// it; the receivers ("R", with the shadow routine) read it through the
+// split's matrix: the same shadows.
+TEST_F(PipelineGoldenTest, TheSceneShadowedByTheShadowMapPass) {
+  load(
+      LR"(<RENDERPASS NAME="SCENE"/>
+      <RENDERPASS NAME="M" TYPE="SHADOW_MAP">
+        <PSSM SPLITS="1" LIGHTDIST="40" ZMIN_OFFSET="0" LIGHT_FOV="45"/></RENDERPASS>
+      <RENDERPASS NAME="R" TECHNIQUE="T_SHADOW"/>)",
+      L"\"|SCENE|\" \"|M|\" \"|R|\"");
+  constexpr UINT kSide = 1024;
+  IDirect3DTexture9* map = nullptr;
+  ASSERT_EQ(device()->CreateTexture(kSide, kSide, 1, D3DUSAGE_RENDERTARGET, D3DFMT_R32F,
+                                    D3DPOOL_DEFAULT, &map, nullptr),
+            D3D_OK);
+  IDirect3DSurface9* surface = nullptr;
+  map->GetSurfaceLevel(0, &surface);
+  auto* pass = dynamic_cast<Zelvo::RenderPassPSSMShadowMap*>(manager->getRenderPass(L"M"));
+  ASSERT_NE(pass, nullptr);
+  pass->setSplitSurfaces({surface}, kSide);
+  D3DXVECTOR3 toScene = -graph.getSunLightSystem().getLightDirection();
+  D3DXVec3Normalize(&toScene, &toScene);
+  pass->setLightDirection(toScene);
+  const testing_support::Picture lit = draw({L"SCENE"});
+  const testing_support::Picture shadowed = onThreads([&] {
+    pass->render(view.get());
+    EXPECT_EQ(pass->getSplitMatrices().size(), 1u);
+    D3DXMATRIX viewToLight;
+    D3DXMatrixMultiply(&viewToLight, &view->getViewInverseMatrix(), &pass->getSplitMatrices()[0]);
+    shadow->getD3DXEffect()->SetMatrix("g_ViewToLightProj", &viewToLight);
+    shadow->getD3DXEffect()->SetTexture("g_ShadowTexture", map);
+    return draw({L"R"});
+  });
+  EXPECT_TRUE(matchesGolden(shadowed, goldenPath("shadow_map.png"), kGoldenTolerance, false));
+  EXPECT_GT(darkerPixels(lit, shadowed), kShadowPixels);
+  shadow->getD3DXEffect()->SetTexture("g_ShadowTexture", nullptr);
+  surface->Release();
+  map->Release();
 }
 
 TEST_F(PipelineGoldenTest, AHundredLossesAndResetsLeaveNoLeakAndTheSamePicture) {

@@ -241,7 +241,9 @@ float4 g_WaterFogColor : register(c37) = {0.05, 0.15, 0.2, 1};
 float g_FresnelFaktor : register(c38) = 2;
 float g_fWaterHeight : register(c39);
 float g_MaxWaterRefracDepth : register(c40);
+float g_Kr : register(c42);
 texture g_ShadowTexture;
+texture g_CubeMap;
 texture g_ReflectionMap;
 texture g_RefractionMap;
 texture g_DepthMap;
@@ -253,6 +255,8 @@ sampler2D refractionSampler : register(s4) = sampler_state {
   Texture = <g_RefractionMap>; MinFilter = LINEAR; MagFilter = LINEAR; AddressU = CLAMP; AddressV = CLAMP; };
 sampler2D depthSampler : register(s5) = sampler_state {
   Texture = <g_DepthMap>; MinFilter = LINEAR; MagFilter = LINEAR; AddressU = CLAMP; AddressV = CLAMP; };
+samplerCUBE cubeSampler : register(s6) = sampler_state {
+  Texture = <g_CubeMap>; MinFilter = LINEAR; MagFilter = LINEAR; };
 float4 VS(float4 p : POSITION) : POSITION {
   return mul(p, g_WorldViewProjection) + mul(p, g_World) + mul(p, g_WorldView)
        + mul(p, g_WorldTransposeInv) + mul(p, g_ViewToLightProj) + g_CameraPosWorld
@@ -262,7 +266,8 @@ float4 PS(float2 uv : TEXCOORD0) : COLOR {
   return tex2D(shadowSampler, uv) + tex2D(reflectionSampler, uv) + tex2D(refractionSampler, uv)
        + tex2D(depthSampler, uv) + g_LightDir + g_LightDiffuse + g_LightAmbient + g_materialcolor
        + g_MaskColor + g_SpecExpon + g_Ks + g_height_wave + g_WaterColor + g_WaterFogColor
-       + g_FresnelFaktor + g_fWaterHeight + g_MaxWaterRefracDepth + g_CameraPosWorld;
+       + g_FresnelFaktor + g_fWaterHeight + g_MaxWaterRefracDepth + g_CameraPosWorld
+       + texCUBE(cubeSampler, g_LightDir.xyz) * g_Kr;
 }
 technique )" +
          routine +

@@ -60,6 +60,27 @@ TEST_F(PostEffectKindsTest, DepthOfFieldFocusesWhereItsNodeOrItsMappingsSay) {
   EXPECT_FLOAT_EQ(focal->getVec4Param(0).y, 25.0f);
 }
 
+TEST_F(PostEffectKindsTest, DepthOfFieldTakesTheCamerasFocusWhereItHasOne) {
+  auto* dof = make<Zelvo::PE_DOFCombine>(
+      LR"(<POSTEFFECT TYPE="DOF_COMBINE">
+    <FOCAL FOCAL_DIST="20" FOCAL_LENGTH="4"/></POSTEFFECT>)");
+  ASSERT_NE(dof, nullptr);
+  auto view = camera({0, 0, -5}, {0, 0, 0});
+  view->setZNearFar(2.0, 102.0);
+  Zelvo::CameraFocus& focus = view->getFocus();
+  focus.calcType = Zelvo::CameraFocus::FAR_PLANE;
+  focus.calcDist = true;
+  focus.calcLength = true;
+  focus.distance = 30.0f;
+  dof->preRender(view.get());
+  EXPECT_FLOAT_EQ(dof->getFloatParam(0), focus.distance / 100.0f);
+  EXPECT_FLOAT_EQ(dof->getVec4Param(0).y, 100.0f / view->getFocalLength());
+  focus.calcType = Zelvo::CameraFocus::NONE;
+  dof->preRender(view.get());
+  EXPECT_FLOAT_EQ(dof->getFloatParam(0), 0.2f) << "a camera without focus: the node's";
+  EXPECT_FLOAT_EQ(dof->getVec4Param(0).y, 25.0f);
+}
+
 TEST_F(PostEffectKindsTest, AGroupPassesItsSkipPriorityToEveryChild) {
   auto* group = make<Zelvo::PE_Combiniation>(
       LR"(<POSTEFFECT TYPE="COMBINATION"
@@ -167,6 +188,30 @@ TEST_F(PostEffectKindsTest, GodraysRepeatTheLastKeyAndSendNothingUntilAFactorIsS
   EXPECT_NEAR(sun.x, 0.5f, 1e-5f) << "straight ahead: the middle of the screen";
   EXPECT_NEAR(sun.y, 0.5f, 1e-5f);
   EXPECT_NEAR(rays->PostEffect::getFloatParam(4), 0.0f, 1e-2f);
+}
+
+TEST_F(PostEffectKindsTest, InterpolatedGodraysFollowTheTimeOfDay) {
+  auto* rays = make<Zelvo::PE_Godrays>(
+      LR"(<POSTEFFECT TYPE="GODRAYS" EFFECT="x">
+    <GODRAY_PARAMS USE_INTERPOLATION="1" STRENGTH="5" LENGTH="1 2 3 4"/></POSTEFFECT>)");
+  ASSERT_NE(rays, nullptr);
+  D3DXMATRIX colors;
+  for (int row = 0; row < 4; ++row) {
+    const float rgba[4] = {0, 3, 4, 0};
+    std::copy(rgba, rgba + 4, &colors._11 + 4 * row);
+  }
+  rays->setMatrixParam(colors, 4);
+  Zelvo::SunLightSystem& sun = graph.getSunLightSystem();
+  sun.setTime(9, 0, 0);  // in the morning, on the way to noon
+  rays->addTime(0.5);
+  auto view = camera({0, 0, -5}, {0, 0, 0});
+  rays->preRender(view.get());
+  EXPECT_FLOAT_EQ(rays->PostEffect::getFloatParam(0), 5.0f) << "the same key all day";
+  EXPECT_NEAR(rays->PostEffect::getFloatParam(3), 2.0f + static_cast<float>(sun.getColorBlend()),
+              1e-5f)
+      << "from the morning's key towards noon's by the colour weight";
+  EXPECT_EQ(rays->PostEffect::getVec4Param(4), D3DXVECTOR4(0, 0.6f, 0.8f, 0));
+  EXPECT_FLOAT_EQ(rays->getTime(), 0.0f) << "the time of day, not the step, moves it";
 }
 
 }  // namespace

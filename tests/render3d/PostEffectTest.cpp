@@ -191,6 +191,37 @@ TEST_F(PostEffectBaseTest, AnEffectWithoutExtraPassesReadsTheLastExtraTarget) {
   }
 }
 
+TEST_F(PostEffectBaseTest, DrawingDeferredReadsTheGBuffer) {
+  const std::wstring blur = registerEffect(
+      postEffectSource("PostBlur",
+                       "float4 g_BlurTexels[4] : register(c43);\ntexture g_Textur_Deferred_Color;\n"
+                       "texture g_Textur_Deferred_Normal;\ntexture g_Textur_Deferred_Depth;\n"
+                       "texture g_Textur_Deferred_Misc;\n",
+                       "g_BlurTexels[0] + "));
+  loadManager(L"<R><POSTEFFECT NAME=\"B\" EFFECT=\"" + blur +
+              L"\"/><ACTIVE_POSTEFFECTS> \"|B|\" </ACTIVE_POSTEFFECTS></R>");
+  Zelvo::DeferredRenderer::deferredRequested = true;
+  ASSERT_TRUE(manager->getDeferredRenderer()->setEnabled(true));
+  EXPECT_TRUE(effect(L"B")->isDeferred());
+  effect(L"B")->render(view.get());
+  IDirect3DTexture9* gBuffer[4] = {};
+  ASSERT_TRUE(manager->getDeferredRenderer()->getGBufferTextures(gBuffer[0], gBuffer[1], gBuffer[2],
+                                                                 gBuffer[3]));
+  ID3DXEffect* fx = Zelvo::EffectManager::getInstance()->getEffect(blur)->getD3DXEffect();
+  const char* names[4] = {"g_Textur_Deferred_Color", "g_Textur_Deferred_Normal",
+                          "g_Textur_Deferred_Depth", "g_Textur_Deferred_Misc"};
+  for (int i = 0; i < 4; ++i) {
+    IDirect3DBaseTexture9* bound = nullptr;
+    ASSERT_EQ(fx->GetTexture(names[i], &bound), D3D_OK);
+    EXPECT_EQ(bound, gBuffer[i]) << names[i];
+    if (bound) {
+      bound->Release();
+    }
+  }
+  Zelvo::DeferredRenderer::deferredRequested = false;
+  manager->getDeferredRenderer()->setEnabled(false);
+}
+
 TEST_F(PostEffectBaseTest, ACloneOfACombinationClonesEveryChild) {
   auto* group =
       dynamic_cast<Zelvo::PE_Combiniation*>(make(LR"(<POSTEFFECT NAME="G"

@@ -6,6 +6,7 @@
 // with a frame step that runs the post effects in use.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include <render3d/RenderPass.h>
 #include <render3d/SceneGraph.h>
 #include <tests/render3d/PipelineTestSupport.h>
+#include <tests/render3d/RegisteredEffects.h>
 
 namespace pipeline_test {
 
@@ -80,11 +82,12 @@ class PostEffectTest : public PipelineTest {
  protected:
   void TearDown() override {
     manager.reset();
+    registered.reset();
     PipelineTest::TearDown();
   }
 
-  // A shader effect in the effect manager under a name no other test
-  // uses; answers the name.
+  // A shader effect in the effect manager, under a name no other test
+  // uses, until the test ends; answers the name.
   std::wstring registerEffect(const std::string& source) {
     static int serial = 0;
     const std::string file = "post" + std::to_string(++serial);
@@ -96,10 +99,12 @@ class PostEffectTest : public PipelineTest {
     auto* fileNode = new Zelvo::XMLNode(L"FILE");
     fileNode->addAttribute(new Zelvo::XMLAttribute(L"FILENAME", L"data\\FX\\" + name + L".fx"));
     node.addChild(fileNode);
-    Zelvo::EffectManager* effects = Zelvo::EffectManager::getInstance();
-    auto* effect = new Zelvo::Effect(effects->getContext(), false);
+    auto* effect = new Zelvo::Effect(Zelvo::EffectManager::getInstance()->getContext(), false);
     EXPECT_TRUE(effect->createFromNode(&node)) << "the post effect's shader does not build";
-    effects->appendEffect(effect);
+    if (!registered) {
+      registered.emplace();
+    }
+    registered->add(effect);
     effect->release();
     return name;
   }
@@ -152,6 +157,7 @@ class PostEffectTest : public PipelineTest {
   }
 
   Zelvo::SceneGraph graph;
+  std::optional<RegisteredEffects> registered;
   std::unique_ptr<Zelvo::RenderManager> manager;
 };
 

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <core/XMLNode.h>
+#include <game/app/TimeLevelHost.h>
 #include <game/app/TimeLevelLoader.h>
 #include <game/objects/TimeRenderObjectManager.h>
 #include <game/script/TimeEventManager.h>
@@ -25,7 +26,7 @@ using TimeManagement::TimeRenderObjectManager;
 
 struct LevelFile {
   const char* path;
-  const wchar_t* text;
+  std::wstring text;
 };
 
 struct BadLevel {
@@ -34,6 +35,31 @@ struct BadLevel {
   const wchar_t* usableObject;  // an object the level still holds
   const char* logLine;          // part of the line that tells; null: nothing to tell
 };
+
+// A path of two straight parts, x 0 to 200 and x 300 to 500 along y 10,
+// with no connection between them; the carrier "Worker" stands at its
+// left end. The parcel "Parcel" (below x 400) asks the worker at the start
+// to carry it to `goal` (the desk "Desk" stands below x 100).
+std::wstring carrierLevel() {
+  const auto part = [](const wchar_t* name, int x) {
+    return L"<PATH_PART NAME=\"" + std::wstring(name) + L"\"><LOCATION NAME=\"L\" POSITION=\"" +
+           std::to_wstring(x) +
+           L" 0\" SIZE=\"200 20\"/><WAYPOINTS NAME=\"W\"><WAYPOINT POS_REL=\"0 0.5\"/>"
+           L"<WAYPOINT POS_REL=\"1 0.5\" DELTA=\"2\"/></WAYPOINTS></PATH_PART>";
+  };
+  return L"<O><OBJEKTE><RENDER_OBJECT NAME=\"Parcel\"><LOCATION NAME=\"L\" POSITION=\"400 60\""
+         L" SIZE=\"10 10\"/><EVENT TYPE=\"ON_INIT\" EVENT_NAME=\"Fetch\"/></RENDER_OBJECT>"
+         L"<RENDER_OBJECT NAME=\"Desk\"><LOCATION NAME=\"L\" POSITION=\"100 60\""
+         L" SIZE=\"10 10\"/></RENDER_OBJECT>"
+         L"<RENDER_OBJECT TYPE=\"PATH\" NAME=\"Walk\">" +
+         part(L"Left", 0) + part(L"Right", 300) +
+         L"<PATH_CONNECTION V1=\"A\" V2=\"B\" PATH=\"Left\"/>"
+         L"<PATH_CONNECTION V1=\"C\" V2=\"D\" PATH=\"Right\"/></RENDER_OBJECT>"
+         L"<RENDER_OBJECT TYPE=\"CARRIER\" NAME=\"Worker\" PATH=\"Walk\""
+         L" USE_PIXEL_SPEED_START=\"1\" USE_PIXEL_SPEED_END=\"1\" TO_START_SPEED=\"100\""
+         L" TO_END_SPEED=\"100\"><LOCATION NAME=\"L\" POSITION=\"0 10\" SIZE=\"10 10\"/>"
+         L"</RENDER_OBJECT></OBJEKTE></O>";
+}
 
 TEST(LevelBadInput, ALevelWithBadEntriesLoadsPlaysAndClears) {
   graphics_test::engine();
@@ -68,6 +94,20 @@ TEST(LevelBadInput, ALevelWithBadEntriesLoadsPlaysAndClears) {
         {"Level1/spawn.spn", L"<S><REZEPT NAME=\"R\"><NO_SUCH_PART/></REZEPT></S>"}},
        L"Anna",
        "NO_SUCH_KIND"},
+      {"a path with no route from the carrier to the item it is sent for",
+       {{"Level1/objects.obj", carrierLevel()},
+        {"Level1/events.ev",
+         L"<E><EVENT NAME=\"Fetch\" TYPE=\"CARRY\" CARRIER=\"Worker\" USE_SRC=\"1\""
+         L" GOAL=\"Desk\"/></E>"}},
+       L"Worker",
+       "TimePath \"Walk\": no route for \"Worker\""},
+      {"a carrier job to an object that is not there",
+       {{"Level1/objects.obj", carrierLevel()},
+        {"Level1/events.ev",
+         L"<E><EVENT NAME=\"Fetch\" TYPE=\"CARRY\" CARRIER=\"Worker\" USE_SRC=\"1\""
+         L" GOAL=\"Nobody\"/></E>"}},
+       L"Worker",
+       "TimeEventCarry \"Fetch\": no job, there is no goal \"Nobody\""},
   };
   for (const BadLevel& c : cases) {
     SCOPED_TRACE(c.name);
@@ -79,20 +119,24 @@ TEST(LevelBadInput, ALevelWithBadEntriesLoadsPlaysAndClears) {
       std::filesystem::create_directories((dir / file.path).parent_path());
       ASSERT_TRUE(node.save(platform::win32::toWindowsPath(dir / file.path), true));
     }
+    // The game's side of the script, so that the objects' events reach the
+    // level's events as in the game.
+    const TimeManagement::TimeLevelHost host;
     TimeLevelLoader::clearLevel();
     TimeLevelLoader loader(platform::win32::toWindowsPath(dir.path()) + L"\\");
     ASSERT_TRUE(loader.loadNumber(1));
     TimeRenderObjectManager& objects = *TimeRenderObjectManager::getInstance();
     EXPECT_NE(objects.findObject(c.usableObject), nullptr);
-    if (c.logLine) {
-      EXPECT_NE(logs.log("logfile.log").find(c.logLine), std::string::npos)
-          << logs.log("logfile.log");
-    }
     // Two minutes of play, as the game steps a level.
     for (int step = 0; step < 7200; ++step) {
       objects.update(1.0 / 60.0);
       TimeManagement::TimeEventManager::getInstance()->update(1.0 / 60.0);
       TimeManagement::TimeWishManager::getInstance()->update(1.0 / 60.0);
+    }
+    // Told at the load or in play.
+    if (c.logLine) {
+      EXPECT_NE(logs.log("logfile.log").find(c.logLine), std::string::npos)
+          << logs.log("logfile.log");
     }
     TimeLevelLoader::clearLevel();
     EXPECT_TRUE(objects.getObjects().empty());

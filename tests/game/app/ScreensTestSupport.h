@@ -23,6 +23,7 @@
 #include <gui/GUISystem.h>
 #include <gui/GUIWindow.h>
 #include <platform/win32/Utf8.h>
+#include <tests/game/app/ScratchSaveFolder.h>
 #include <tests/graphics/ProgramDevice.h>
 #include <tests/graphics/TestEngine.h>
 #include <tests/support/HeadlessPlatform.h>
@@ -68,15 +69,10 @@ inline const wchar_t* const kTexts =
 
 class ScreensTest : public ::testing::Test {
  protected:
-  static constexpr int kSaveInDataHome = 1;
-  static constexpr int kSaveInWorkingFolder = 3;
-
   void SetUp() override {
     graphics_test::engine();
     platform_.emplace();
-    // The save folder inside the test's own folder.
-    Zelvo::ApplicationInfo::getInstance()->setSaveDirectoryMode(kSaveInDataHome);
-    Zelvo::ApplicationInfo::getInstance()->createSaveDirectory();
+    saveFolder_.emplace();
     Zelvo::D3DInitParams& params = graphics_test::ProgramDevice::params();
     params = Zelvo::D3DInitParams(&window_);
     params.displayMode = {800, 600, 60, D3DFMT_X8R8G8B8};
@@ -89,7 +85,7 @@ class ScreensTest : public ::testing::Test {
     Zelvo::GUISystem::getInstance()->clear();
     textures().releaseAll();
     graphics_test::ProgramDevice::detach();
-    Zelvo::ApplicationInfo::getInstance()->setSaveDirectoryMode(kSaveInWorkingFolder);
+    saveFolder_.reset();
     platform_.reset();
   }
 
@@ -158,6 +154,7 @@ class ScreensTest : public ::testing::Test {
 
   std::optional<Brevlund> game_;
   std::optional<testing_support::HeadlessPlatform> platform_;
+  std::optional<game_app_test::ScratchSaveFolder> saveFolder_;
   Zelvo::Window window_;
 };
 

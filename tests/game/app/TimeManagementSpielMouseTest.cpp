@@ -2,6 +2,7 @@
 // through the game's mouse handlers with a stand-in level script.
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include <game/objects/TimeRenderObjectManager.h>
 #include <input/MouseState.h>
 #include <input/ZelvoAchse.h>
+#include <tests/game/app/ScratchSaveFolder.h>
 #include <tests/graphics/HeadlessSystem.h>
 #include <tests/graphics/ProgramDevice.h>
 
@@ -75,6 +77,7 @@ class TimeManagementSpielMouseTest : public ::testing::Test {
  protected:
   void SetUp() override {
     system_.enter(clock_);
+    saveFolder_.emplace();
     Zelvo::D3DInitParams& params = ProgramDevice::params();
     params = Zelvo::D3DInitParams(&window_);
     params.displayMode = {800, 600, 60, D3DFMT_X8R8G8B8};
@@ -88,6 +91,7 @@ class TimeManagementSpielMouseTest : public ::testing::Test {
   void TearDown() override {
     objects().clear();
     ProgramDevice::detach();
+    saveFolder_.reset();
     system_.leave();
   }
 
@@ -113,6 +117,7 @@ class TimeManagementSpielMouseTest : public ::testing::Test {
 
  private:
   graphics_test::HeadlessSystem system_;
+  std::optional<game_app_test::ScratchSaveFolder> saveFolder_;
   Zelvo::Window window_;
   Zelvo::MouseState mouse_;
 };

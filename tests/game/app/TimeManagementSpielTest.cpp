@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 #include <gui/GUISystem.h>
 #include <platform/d3d9/DeviceTestHooks.h>
 #include <platform/win32/Windows.h>
+#include <tests/game/app/ScratchSaveFolder.h>
 #include <tests/graphics/HeadlessSystem.h>
 #include <tests/graphics/ProgramDevice.h>
 
@@ -33,10 +35,14 @@ constexpr std::uint32_t kWhite = 0xFFFFFFFF;
 // moves it.
 class TimeManagementSpielTest : public ::testing::Test {
  protected:
-  void SetUp() override { backend_ = &system_.enter(clock_); }
+  void SetUp() override {
+    backend_ = &system_.enter(clock_);
+    saveFolder_.emplace();
+  }
 
   void TearDown() override {
     ProgramDevice::detach();
+    saveFolder_.reset();
     system_.leave();
   }
 
@@ -71,6 +77,7 @@ class TimeManagementSpielTest : public ::testing::Test {
 
  private:
   graphics_test::HeadlessSystem system_;
+  std::optional<game_app_test::ScratchSaveFolder> saveFolder_;
 };
 
 TEST_F(TimeManagementSpielTest, EachRenderStepPresentsOneFrameClearedToWhite) {

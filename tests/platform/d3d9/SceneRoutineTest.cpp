@@ -122,14 +122,29 @@ class SceneRoutines : public RasterTest {
     return own(texture);
   }
 
+  // A managed 1 x 1 float cube texture, one colour per face (+X to -Z).
+  IDirect3DCubeTexture9* floatCube(const std::array<Vec4, 6>& faces) {
+    IDirect3DCubeTexture9* cube = nullptr;
+    EXPECT_EQ(
+        device->CreateCubeTexture(1, 1, 0, D3DFMT_A32B32G32R32F, D3DPOOL_MANAGED, &cube, nullptr),
+        D3D_OK);
+    for (std::size_t face = 0; face < 6; ++face) {
+      D3DLOCKED_RECT locked{};
+      cube->LockRect(static_cast<D3DCUBEMAP_FACES>(face), 0, &locked, nullptr, 0);
+      std::memcpy(locked.pBits, faces[face].data(), 16);
+      cube->UnlockRect(static_cast<D3DCUBEMAP_FACES>(face), 0);
+    }
+    return own(cube);
+  }
+
  private:
   IDirect3DVertexDeclaration9* declaration_ = nullptr;
 };
 
 TEST(SceneRoutineRegistry, EveryFamilyIsThereByName) {
-  for (const char* name :
-       {"Mesh", "MeshBump", "Street", "MeshDepth", "MeshShadowLow", "MeshShadowMed",
-        "MeshShadowHigh", "Water", "WaterDepth", "Sky", "Terrain", "TerrainClipmap", "Trees"}) {
+  for (const char* name : {"Mesh", "MeshBump", "Street", "MeshDepth", "MeshShadowLow",
+                           "MeshShadowMed", "MeshShadowHigh", "Water", "Ice", "WaterDepth", "Sky",
+                           "Terrain", "TerrainClipmap", "Trees"}) {
     const ShadingRoutine* routine = findShadingRoutine(name);
     ASSERT_NE(routine, nullptr) << name;
     EXPECT_EQ(routine->outputs, 1) << name;
@@ -228,6 +243,180 @@ TEST_F(SceneRoutines, ShadowMapsHoldTheDepthOfWhatIsNearest) {
   std::memcpy(depth, bytes.data(), sizeof(depth));
   EXPECT_EQ(depth[0], 0.25f);
   EXPECT_EQ(depth[3], 0.75f);
+}
+
+// Casters and receivers seen through the shadow passes' light projection:
+// 90 degrees, near 1, far 41, its depth row divided by the far distance
+// (clip z = (z - 1) / 40, linear; w = z). The map holds z / w of a caster
+// 19 from the light over the left half and of the receiving plane itself,
+// 20 from the light, over the right: the receiver is shadowed on the left
+// and lit on the right. Compared as z / w less the bias, the caster a
+// metre in front would be lost in the bias.
+TEST_F(SceneRoutines, ShadowsOfTheShadowPassesLightProjectionStayDistinctFromTheBias) {
+  const Vec4 projection[4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 0.025f, 1}, {0, 0, -0.025f, 0}};
+  const auto project = [&](int reg) {
+    for (int row = 0; row < 4; ++row) {
+      set(reg + row, projection[row]);
+    }
+  };
+  IDirect3DTexture9* map = nullptr;
+  ASSERT_EQ(device->CreateTexture(8, 1, 1, D3DUSAGE_RENDERTARGET, D3DFMT_R32F, D3DPOOL_DEFAULT,
+                                  &map, nullptr),
+            D3D_OK);
+  own(map);
+  IDirect3DSurface9* mapSurface = nullptr;
+  map->GetSurfaceLevel(0, &mapSurface);
+  own(mapSurface);
+  makeTarget(8, 1, D3DFMT_A32B32G32R32F);
+  IDirect3DSurface9* picture = target;
+  device->SetRenderTarget(0, mapSurface);
+  device->SetDepthStencilSurface(nullptr);
+  use("MeshDepth");
+  project(scene_registers::kWorldViewProjection);
+  drawRect(-20, -20, 20, 20, 20);  // the receiver, filling the light's view
+  drawRect(-19, -19, 0, 19, 19);   // the caster over the left half
+  device->SetRenderTarget(0, picture);
+  device->SetTexture(scene_samplers::kShadow, map);
+  device->SetSamplerState(scene_samplers::kShadow, D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP);
+  device->SetSamplerState(scene_samplers::kShadow, D3DSAMP_ADDRESSV, D3DTADDRESS_CLAMP);
+  light({0.5f, 0.5f, 0.5f, 1}, {0.25f, 0.25f, 0.25f, 1});
+  use("MeshShadowLow");
+  // Seen from the light itself: camera view = light view.
+  project(scene_registers::kWorldViewProjection);
+  project(scene_registers::kProjector);
+  drawRect(-20, -20, 20, 20, 20);
+  for (int x = 0; x < 8; ++x) {
+    EXPECT_NEAR(at(x, 0)[0], x < 4 ? 0.25f : 0.75f, 1e-6f) << "pixel " << x;
+  }
+  device->SetTexture(scene_samplers::kShadow, nullptr);
+}
+
+// g_fardist (near start 2, near end 4, far start 8, far end 12): the
+// pixel at the middle of the target lies at the world's origin, the camera
+// straight in front of it.
+TEST_F(SceneRoutines, SurfacesFadeInAndOutWithTheirDistanceFromTheCamera) {
+  makeTarget(2, 2, D3DFMT_A32B32G32R32F);
+  use("Mesh");
+  light({0.5f, 0.5f, 0.5f, 1}, {0.5f, 0.5f, 0.5f, 1});
+  const float kFar = std::numeric_limits<float>::max();
+  const struct {
+    Vec4 farDist;
+    float distance, alpha;
+  } cases[] = {{{2, 4, 8, 12}, 1, 0},     {{2, 4, 8, 12}, 3, 0.5f},      {{2, 4, 8, 12}, 6, 1},
+               {{2, 4, 8, 12}, 10, 0.5f}, {{2, 4, 8, 12}, 13, 0},        {{0, 0, 8, 8}, 7.5f, 1},
+               {{0, 0, 8, 8}, 8.5f, 0},   {{0, 0, kFar, kFar}, 1e6f, 1},  // fading off
+               {{0, 0, 0, 0}, 1e6f, 1}};                                  // never set
+  for (const auto& c : cases) {
+    set(scene_registers::kFarDist, c.farDist);
+    set(scene_registers::kCameraPosWorld, {0, 0, -c.distance, 1});
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
+    drawRect(-1, -1, 1, 1, 0);
+    EXPECT_NEAR(at(1, 1)[3], c.alpha, 1e-6f)
+        << c.farDist[0] << " " << c.farDist[1] << " " << c.farDist[2] << " " << c.farDist[3]
+        << " at " << c.distance;
+  }
+}
+
+TEST_F(SceneRoutines, EveryFamilyButTheTreesFades) {
+  makeTarget(2, 2, D3DFMT_A32B32G32R32F);
+  light({0.5f, 0.5f, 0.5f, 1}, {0.5f, 0.5f, 0.5f, 1});
+  set(scene_registers::kFarDist, {0, 0, 8, 12});
+  set(scene_registers::kCameraPosWorld, {0, 0, -10, 1});
+  set(scene_registers::kFamily + 4, {1, 1, 1, 1});  // the water's colour, opaque
+  for (const char* name :
+       {"Mesh", "MeshBump", "Street", "MeshShadowLow", "Terrain", "Water", "Ice"}) {
+    use(name);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
+    drawRect(-1, -1, 1, 1, 0);
+    EXPECT_NEAR(at(1, 1)[3], 0.5f, 1e-6f) << name;
+  }
+}
+
+// A mirror facing -z, g_Kr 0.75: seen straight on it mirrors the cube's -Z
+// face, seen along the surface from +x the -X face.
+TEST_F(SceneRoutines, MeshesMirrorTheCubeMapByTheReflectionAmount) {
+  makeTarget(2, 2, D3DFMT_A32B32G32R32F);
+  use("Mesh");
+  light({0, 0, 0, 1}, {1, 1, 1, 1});
+  set(scene_registers::kMaterialColor, {1, 0.5f, 0.25f, 1});
+  set(scene_registers::kKr, {0.75f, 0, 0, 0});
+  device->SetTexture(scene_samplers::kCube,
+                     floatCube({Vec4{1, 0, 0, 1}, Vec4{0, 1, 0, 1}, Vec4{0, 0, 1, 1},
+                                Vec4{1, 1, 0, 1}, Vec4{0, 1, 1, 1}, Vec4{1, 0, 1, 1}}));
+  const struct {
+    Vec4 camera;
+    Vec4 expected;  // the material x 0.25 + the face x 0.75
+  } cases[] = {{{0, 0, -1e6f, 1}, {0.25f + 0.75f, 0.125f, 0.0625f + 0.75f, 1}},  // -Z
+               {{1e6f, 0, 0, 1}, {0.25f, 0.125f + 0.75f, 0.0625f, 1}}};          // -X
+  for (const auto& c : cases) {
+    set(scene_registers::kCameraPosWorld, c.camera);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
+    drawRect(-1, -1, 1, 1, 0);
+    const Vec4 pixel = at(1, 1);
+    for (std::size_t k = 0; k < 4; ++k) {
+      EXPECT_NEAR(pixel[k], c.expected[k], 1e-5f) << "channel " << k;
+    }
+  }
+  device->SetTexture(scene_samplers::kCube, nullptr);
+}
+
+// Unlit but for an ambient of 1: the ground's white layers, times the
+// light map where one is bound.
+TEST_F(SceneRoutines, TheTerrainsLightMapMultipliesTheGround) {
+  makeTarget(2, 2, D3DFMT_A32B32G32R32F);
+  use("Terrain");
+  light({0, 0, 0, 1}, {1, 1, 1, 1});
+  const struct {
+    bool lightMap;
+    Vec4 expected;
+  } cases[] = {{false, {1, 1, 1, 1}}, {true, {0.5f, 0.25f, 0.75f, 1}}};
+  for (const auto& c : cases) {
+    device->SetTexture(5, c.lightMap ? floatTexture(1, 1, {{0.5f, 0.25f, 0.75f, 0.5f}}) : nullptr);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
+    drawRect(-1, -1, 1, 1, 0.5f);
+    EXPECT_EQ(at(1, 1), c.expected) << "light map " << c.lightMap;
+  }
+  device->SetTexture(5, nullptr);
+}
+
+// Ice over water whose refraction image is blue (tinted by a grey water
+// colour) and reflection red, under a green surface texture that covers
+// half (g_colorlerp x 0.5), the reflection at half its Fresnel weight (y).
+TEST_F(SceneRoutines, IceCoversTheWaterWithItsSurfaceAndReflectsByItsShare) {
+  makeTarget(4, 4, D3DFMT_A32B32G32R32F, 0);
+  use("Ice");
+  light({1, 1, 1, 1}, {0, 0, 0, 1});
+  device->SetTexture(scene_samplers::kReflection, floatTexture(1, 1, {{1, 0, 0, 1}}));
+  device->SetTexture(scene_samplers::kRefraction, floatTexture(1, 1, {{0, 0, 1, 1}}));
+  device->SetTexture(scene_samplers::kDiffuse, floatTexture(1, 1, {{0, 1, 0, 1}}));
+  constexpr int kHeightWave = scene_registers::kFamily + 1;
+  constexpr int kWaterColor = scene_registers::kFamily + 4;
+  constexpr int kFresnel = scene_registers::kFamily + 6;
+  constexpr int kColorLerp = scene_registers::kKr + 1;
+  set(kHeightWave, {0, 0, 0, 0});
+  set(kWaterColor, {0.5f, 0.5f, 0.5f, 0.75f});
+  set(kFresnel, {5, 0, 0, 0});
+  set(kColorLerp, {0.5f, 0.5f, 0.25f, 0});
+  const struct {
+    Vec4 camera;
+    Vec4 expected;
+  } cases[] = {// along the normal: half the tinted refraction, half the surface
+               {{0, 0, -1e6f, 1}, {0, 0.5f, 0.25f, 0.75f}},
+               // along the surface: that, halfway to the reflection
+               {{1e6f, 0, 0, 1}, {0.5f, 0.25f, 0.125f, 0.75f}}};
+  for (const auto& c : cases) {
+    set(scene_registers::kCameraPosWorld, c.camera);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
+    drawRect(-1, -1, 1, 1, 0.5f);
+    const Vec4 pixel = at(2, 2);
+    for (std::size_t k = 0; k < 4; ++k) {
+      EXPECT_NEAR(pixel[k], c.expected[k], 1e-5f) << "channel " << k;
+    }
+  }
+  for (int s :
+       {scene_samplers::kReflection, scene_samplers::kRefraction, scene_samplers::kDiffuse}) {
+    device->SetTexture(static_cast<DWORD>(s), nullptr);
+  }
 }
 
 TEST_F(SceneRoutines, WaterDepthIsHowFarBelowTheSurfaceInUnitsOfTheRange) {
@@ -341,7 +530,7 @@ TEST_F(SceneRoutines, PixelsDoNotDependOnTheNumberOfThreads) {
       {-0.8f, -1, 0.4f, 0, 0.7f, -1, -0.5f, 2, 0, 1, 0, 0, 0, 1, 0},
       {1, -1, 0.9f, -0.3f, 0.2f, -1, 3, 2.5f, 0, 1, 0, 0, 0, 1, 0}};
   for (const char* name :
-       {"Mesh", "MeshBump", "MeshShadowHigh", "Water", "Sky", "Terrain", "Trees"}) {
+       {"Mesh", "MeshBump", "MeshShadowHigh", "Water", "Ice", "Sky", "Terrain", "Trees"}) {
     use(name);
     const auto frame = [&] {
       device->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);

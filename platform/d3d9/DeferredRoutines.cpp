@@ -1,0 +1,306 @@
+// Deferred lighting: "DeferredGBuffer" writes a surface into the four
+// G-buffer targets at once (base colour; world normal as 0.5 + 0.5 n; the
+// view-space depth, for an R32F target; misc: highlight amount g_Ks,
+// g_SpecExpon / 255, g_Emissive). The others draw a pre-transformed quad
+// over the screen and read the G-buffer at each pixel's own texel:
+// "DeferredClear" fills the four targets (colour g_DeferredClearColor, the
+// rest 0: depth 0 marks "no surface"); "DeferredDirectionalLight",
+// "DeferredPointLight" and "DeferredSpotLight" write one light's diffuse
+// light (red, green, blue) and highlight (alpha), to be added up in the
+// light image; "DeferredEmissive" writes the ambient light plus the
+// surface's own glow; "DeferredCompose" writes colour x light + highlight,
+// and the colour alone where there is no surface.
+//
+// Every pixel depends on its own texels and the constants only: the same
+// pixels for any number of threads.
+
+#include <algorithm>
+#include <cmath>
+
+#include <platform/d3d9/Sampler.h>
+#include <platform/d3d9/SceneRoutines.h>
+
+namespace platform::d3d9 {
+namespace {
+
+namespace deferred_registers {
+constexpr int kInverseView = scene_registers::kFamily;  // g_InverseView: view to world, 4 rows
+constexpr int kViewScale = kInverseView + 4;       // g_ViewScale: x 1 / proj._11, y 1 / proj._22
+constexpr int kLightPosition = kInverseView + 5;   // g_DeferredLightPos: xyz, w reach
+constexpr int kLightDirection = kInverseView + 6;  // g_DeferredLightDir: where it shines
+constexpr int kLightColor = kInverseView + 7;  // g_DeferredLightColor: rgb x intensity, a highlight
+constexpr int kLightShape = kInverseView + 8;  // g_DeferredLightShape: x cos(cone / 2), y cone
+                                               // falloff, z reach falloff (exponents)
+constexpr int kAmbient = kInverseView + 9;     // g_DeferredAmbient
+constexpr int kClearColor = kInverseView + 10;  // g_DeferredClearColor
+}  // namespace deferred_registers
+
+namespace deferred_samplers {
+constexpr int kColor = 0;   // g_Textur_Deferred_Color
+constexpr int kNormal = 1;  // g_Textur_Deferred_Normal
+constexpr int kDepth = 2;   // g_Textur_Deferred_Depth
+constexpr int kMisc = 3;    // g_Textur_Deferred_Misc
+constexpr int kLight = 4;   // g_Textur_Deferred_Light
+}  // namespace deferred_samplers
+
+// How far the highlight exponent reaches; misc green holds it / this.
+constexpr float kDeferredMaxSpecExpon = 255.0f;
+
+constexpr int kGBufferDepth = lit_varyings::kCount;
+constexpr int kGBufferVaryings = kGBufferDepth + 1;
+
+void gBufferVertex(const RoutineVertex& in, const Vec4* constants, float* position, float* out) {
+  litVertex(in, constants, position, out);
+  out[kGBufferDepth] = transformPoint(in.position, constants + scene_registers::kWorldView)[2];
+}
+
+void gBufferPixels(const RoutinePixels& pixels, const RoutineOutputs& out, std::uint8_t*) {
+  using namespace scene_registers;
+  const Vec4* constants = pixels.constants();
+  const SceneLight light = SceneLight::read(constants);
+  RunDirections normals;
+  float base[4 * kSpanChunk];
+  interpolatedNormals(pixels, lit_varyings::kNormal, normals);
+  baseColours(pixels, lit_varyings::kUv, light, base);
+  const float* depth = pixels.varying(kGBufferDepth);
+  const float specular = saturate(constants[kSpecExpon][0] / kDeferredMaxSpecExpon);
+  for (int i = 0; i < pixels.count(); ++i) {
+    std::copy(base + 4 * i, base + 4 * i + 4, out[0] + 4 * i);
+    const float encoded[4] = {0.5f + 0.5f * normals.x[i], 0.5f + 0.5f * normals.y[i],
+                              0.5f + 0.5f * normals.z[i], 1.0f};
+    std::copy(encoded, encoded + 4, out[1] + 4 * i);
+    const float z[4] = {depth[i], depth[i], depth[i], 1.0f};
+    std::copy(z, z + 4, out[2] + 4 * i);
+    const float misc[4] = {saturate(constants[kKs][0]), specular, saturate(constants[kEmissive][0]),
+                           1.0f};
+    std::copy(misc, misc + 4, out[3] + 4 * i);
+  }
+}
+
+// The quad's corners are screen positions already.
+void deferredQuadVertex(const RoutineVertex& in, const Vec4*, float* position, float*) {
+  std::copy(in.position, in.position + 4, position);
+}
+
+// Texels of sampler s at the run's own pixels (the G-buffer has the
+// target's size), four floats each.
+void ownGBufferTexels(const RoutinePixels& pixels, int s, float* rgba) {
+  int width = 0;
+  int height = 0;
+  pixels.textureSize(s, width, height);
+  const int count = pixels.count();
+  if (width <= 0 || height <= 0) {
+    std::fill(rgba, rgba + 4 * count, 0.0f);
+    return;
+  }
+  float u[kSpanChunk];
+  float v[kSpanChunk];
+  const float row = (static_cast<float>(pixels.y()) + 0.5f) / static_cast<float>(height);
+  for (int i = 0; i < count; ++i) {
+    u[i] = (static_cast<float>(pixels.x() + i) + 0.5f) / static_cast<float>(width);
+    v[i] = row;
+  }
+  pixels.sampleFloatsAt(s, count, u, v, 0.0f, rgba);
+}
+
+void deferredClearPixels(const RoutinePixels& pixels, const RoutineOutputs& out, std::uint8_t*) {
+  const Vec4& color = pixels.constants()[deferred_registers::kClearColor];
+  for (int i = 0; i < pixels.count(); ++i) {
+    std::copy(color.begin(), color.end(), out[0] + 4 * i);
+    for (int t = 1; t < kRoutineOutputs; ++t) {
+      std::fill(out[static_cast<std::size_t>(t)] + 4 * i,
+                out[static_cast<std::size_t>(t)] + 4 * i + 4, 0.0f);
+    }
+  }
+}
+
+enum class DeferredLightKind { Directional, Point, Spot };
+
+// One light as the constants give it, and the camera.
+struct DeferredLightConstants {
+  Float3 position{};
+  float reach = 0.0f;
+  Float3 direction{};  // unit, where the light shines
+  Vec4 color{};
+  float coneCos = 0.0f;
+  float coneFalloff = 0.0f;
+  float reachFalloff = 0.0f;
+  Float3 eye{};
+  const Vec4* inverseView = nullptr;
+  float scaleX = 0.0f;
+  float scaleY = 0.0f;
+
+  static DeferredLightConstants read(const Vec4* constants) {
+    using namespace deferred_registers;
+    DeferredLightConstants c;
+    const Vec4& p = constants[kLightPosition];
+    c.position = {p[0], p[1], p[2]};
+    c.reach = p[3];
+    const Vec4& d = constants[kLightDirection];
+    c.direction = normalised({d[0], d[1], d[2]});
+    c.color = constants[kLightColor];
+    c.coneCos = constants[kLightShape][0];
+    c.coneFalloff = constants[kLightShape][1];
+    c.reachFalloff = constants[kLightShape][2];
+    c.inverseView = constants + kInverseView;
+    c.eye = {c.inverseView[3][0], c.inverseView[3][1], c.inverseView[3][2]};
+    c.scaleX = constants[kViewScale][0];
+    c.scaleY = constants[kViewScale][1];
+    return c;
+  }
+
+  // The world point seen at target pixel (x, y) of a width x height target
+  // at view depth z; pixel centres sit at whole coordinates.
+  Float3 worldPoint(int x, int y, int width, int height, float z) const {
+    const float ndcX = 2.0f * static_cast<float>(x) / static_cast<float>(width) - 1.0f;
+    const float ndcY = 1.0f - 2.0f * static_cast<float>(y) / static_cast<float>(height);
+    const Vec4 world = transformRow({ndcX * z * scaleX, ndcY * z * scaleY, z, 1.0f}, inverseView);
+    return {world[0], world[1], world[2]};
+  }
+
+  // How strongly the light reaches point p (0..1), and the unit direction
+  // towards it.
+  float reachAt(DeferredLightKind kind, const Float3& p, Float3& toLight) const {
+    if (kind == DeferredLightKind::Directional) {
+      toLight = {-direction[0], -direction[1], -direction[2]};
+      return 1.0f;
+    }
+    const Float3 d = {position[0] - p[0], position[1] - p[1], position[2] - p[2]};
+    const float distance = std::sqrt(dot3(d, d));
+    toLight = normalised(d);
+    const float fade = reach > 0.0f ? saturate(1.0f - distance / reach) : 0.0f;
+    float strength = std::pow(fade, reachFalloff);
+    if (kind == DeferredLightKind::Spot) {
+      const float away = -dot3(toLight, direction);
+      const float cone = coneCos < 1.0f ? saturate((away - coneCos) / (1.0f - coneCos)) : 0.0f;
+      strength *= std::pow(cone, coneFalloff);
+    }
+    return strength;
+  }
+};
+
+template <DeferredLightKind kind>
+void deferredLightPixels(const RoutinePixels& pixels, const RoutineOutputs& out, std::uint8_t*) {
+  const DeferredLightConstants light = DeferredLightConstants::read(pixels.constants());
+  const int count = pixels.count();
+  float normal[4 * kSpanChunk];
+  float depth[4 * kSpanChunk];
+  float misc[4 * kSpanChunk];
+  ownGBufferTexels(pixels, deferred_samplers::kNormal, normal);
+  ownGBufferTexels(pixels, deferred_samplers::kDepth, depth);
+  ownGBufferTexels(pixels, deferred_samplers::kMisc, misc);
+  int width = 0;
+  int height = 0;
+  pixels.textureSize(deferred_samplers::kDepth, width, height);
+  const float brightness = (light.color[0] + light.color[1] + light.color[2]) / 3.0f;
+  for (int i = 0; i < count; ++i) {
+    float* o = out[0] + 4 * i;
+    const float z = depth[4 * i];
+    if (!(z > 0.0f)) {
+      std::fill(o, o + 4, 0.0f);
+      continue;
+    }
+    const Float3 p = light.worldPoint(pixels.x() + i, pixels.y(), width, height, z);
+    const Float3 n = normalised({normal[4 * i] * 2.0f - 1.0f, normal[4 * i + 1] * 2.0f - 1.0f,
+                                 normal[4 * i + 2] * 2.0f - 1.0f});
+    Float3 toLight{};
+    const float strength = light.reachAt(kind, p, toLight);
+    const float facing = std::max(dot3(n, toLight), 0.0f);
+    const float diffuse = facing * strength;
+    float highlight = 0.0f;
+    if (facing > 0.0f && misc[4 * i] > 0.0f) {
+      const Float3 toEye =
+          normalised({light.eye[0] - p[0], light.eye[1] - p[1], light.eye[2] - p[2]});
+      const Float3 half =
+          normalised({toEye[0] + toLight[0], toEye[1] + toLight[1], toEye[2] + toLight[2]});
+      highlight = std::pow(std::max(dot3(n, half), 0.0f), misc[4 * i + 1] * kDeferredMaxSpecExpon) *
+                  misc[4 * i] * strength * brightness * light.color[3];
+    }
+    o[0] = light.color[0] * diffuse;
+    o[1] = light.color[1] * diffuse;
+    o[2] = light.color[2] * diffuse;
+    o[3] = highlight;
+  }
+}
+
+void deferredEmissivePixels(const RoutinePixels& pixels, const RoutineOutputs& out, std::uint8_t*) {
+  const Vec4& ambient = pixels.constants()[deferred_registers::kAmbient];
+  const int count = pixels.count();
+  float depth[4 * kSpanChunk];
+  float misc[4 * kSpanChunk];
+  ownGBufferTexels(pixels, deferred_samplers::kDepth, depth);
+  ownGBufferTexels(pixels, deferred_samplers::kMisc, misc);
+  for (int i = 0; i < count; ++i) {
+    float* o = out[0] + 4 * i;
+    const bool surface = depth[4 * i] > 0.0f;
+    for (std::size_t c = 0; c < 3; ++c) {
+      o[c] = surface ? ambient[c] + misc[4 * i + 2] : 0.0f;
+    }
+    o[3] = 0.0f;
+  }
+}
+
+void deferredComposePixels(const RoutinePixels& pixels, const RoutineOutputs& out, std::uint8_t*) {
+  const int count = pixels.count();
+  float color[4 * kSpanChunk];
+  float depth[4 * kSpanChunk];
+  float light[4 * kSpanChunk];
+  ownGBufferTexels(pixels, deferred_samplers::kColor, color);
+  ownGBufferTexels(pixels, deferred_samplers::kDepth, depth);
+  ownGBufferTexels(pixels, deferred_samplers::kLight, light);
+  for (int i = 0; i < count; ++i) {
+    float* o = out[0] + 4 * i;
+    const bool surface = depth[4 * i] > 0.0f;
+    for (int c = 0; c < 3; ++c) {
+      const float base = color[4 * i + c];
+      o[c] = surface ? base * light[4 * i + c] + light[4 * i + 3] : base;
+    }
+    o[3] = 1.0f;
+  }
+}
+
+ShadingRoutine deferredQuadRoutine(const char* name, std::uint32_t samplers, int outputs,
+                                   void (*shade)(const RoutinePixels&, const RoutineOutputs&,
+                                                 std::uint8_t*)) {
+  ShadingRoutine r;
+  r.name = name;
+  r.positions = RoutinePositions::Screen;
+  r.samplers = samplers;
+  r.vertex = deferredQuadVertex;
+  r.outputs = outputs;
+  r.shade = shade;
+  return r;
+}
+
+ShadingRoutine gBufferRoutine() {
+  ShadingRoutine r;
+  r.name = "DeferredGBuffer";
+  r.positions = RoutinePositions::Clip;
+  r.varyings = kGBufferVaryings;
+  r.samplers = 1u << scene_samplers::kDiffuse;
+  r.vertex = gBufferVertex;
+  r.outputs = 4;
+  r.shade = gBufferPixels;
+  return r;
+}
+
+}  // namespace
+
+std::vector<ShadingRoutine> deferredRoutines() {
+  using namespace deferred_samplers;
+  constexpr std::uint32_t kLit = (1u << kNormal) | (1u << kDepth) | (1u << kMisc);
+  return {gBufferRoutine(),
+          deferredQuadRoutine("DeferredClear", 0, 4, deferredClearPixels),
+          deferredQuadRoutine("DeferredDirectionalLight", kLit, 1,
+                              deferredLightPixels<DeferredLightKind::Directional>),
+          deferredQuadRoutine("DeferredPointLight", kLit, 1,
+                              deferredLightPixels<DeferredLightKind::Point>),
+          deferredQuadRoutine("DeferredSpotLight", kLit, 1,
+                              deferredLightPixels<DeferredLightKind::Spot>),
+          deferredQuadRoutine("DeferredEmissive", (1u << kDepth) | (1u << kMisc), 1,
+                              deferredEmissivePixels),
+          deferredQuadRoutine("DeferredCompose", (1u << kColor) | (1u << kDepth) | (1u << kLight),
+                              1, deferredComposePixels)};
+}
+
+}  // namespace platform::d3d9

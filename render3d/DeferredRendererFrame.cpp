@@ -1,0 +1,190 @@
+// The deferred renderer's frame: G-buffer, lights, compose.
+
+#include <cmath>
+
+#include <graphics/D3DInterface.h>
+#include <graphics/Effect.h>
+#include <render3d/Camera.h>
+#include <render3d/DeferredLight.h>
+#include <render3d/DeferredRenderer.h>
+#include <render3d/RenderManager.h>
+#include <render3d/RenderPass.h>
+#include <render3d/ScopedPerfEvent.h>
+
+namespace Zelvo {
+
+namespace deferred_frame {
+namespace {
+
+constexpr float kDegreesToRadians = 3.14159265f / 180.0f;
+constexpr DWORD kGBufferTargets = 4;
+
+D3DXVECTOR4 vector4(const D3DXVECTOR3& v, float w) {
+  return D3DXVECTOR4(v.x, v.y, v.z, w);
+}
+
+D3DXVECTOR4 vector4(const D3DXCOLOR& c) {
+  return D3DXVECTOR4(c.r, c.g, c.b, c.a);
+}
+
+void setVector(ID3DXEffect* fx, const char* name, const D3DXVECTOR4& value) {
+  fx->SetVector(name, &value);
+}
+
+// The effect of a light's kind among the renderer's.
+Effect* effectOfKind(const DeferredRenderer& renderer, DeferredLight::Kind kind) {
+  switch (kind) {
+    case DeferredLight::Kind::Point:
+      return renderer.getEffect(DeferredRenderer::kPointLight);
+    case DeferredLight::Kind::Spot:
+      return renderer.getEffect(DeferredRenderer::kSpotLight);
+    case DeferredLight::Kind::Directional:
+      return renderer.getEffect(DeferredRenderer::kDirectionalLight);
+    default:
+      return nullptr;
+  }
+}
+
+// The ambient colours of the lights and their children, added up.
+D3DXCOLOR ambientOf(const std::vector<DeferredLight*>& lights) {
+  D3DXCOLOR sum(0.0f, 0.0f, 0.0f, 0.0f);
+  for (const DeferredLight* light : lights) {
+    sum += light->ambientColor + ambientOf(light->getChildren());
+  }
+  return sum;
+}
+
+}  // namespace
+}  // namespace deferred_frame
+
+void DeferredRenderer::render(Camera* camera) {
+  IDirect3DDevice9* device = d3d->getDevice();
+  if (!buffersCreated || !camera || !device || !effects[kClear] || !effects[kCompose]) {
+    return;
+  }
+  const ScopedPerfEvent event(0xFF00FF00, L"DeferredRenderer::render");
+  IDirect3DSurface9* target = nullptr;
+  if (FAILED(device->GetRenderTarget(0, &target))) {
+    return;
+  }
+  fillGBuffer(camera);
+  drawLights(*camera);
+  composeInto(target);
+  target->Release();
+}
+
+void DeferredRenderer::fillGBuffer(Camera* camera) {
+  IDirect3DDevice9* device = d3d->getDevice();
+  IDirect3DSurface9* targets[deferred_frame::kGBufferTargets] = {colorSurface, normalSurface,
+                                                                 depthSurface, miscSurface};
+  for (DWORD i = 0; i < deferred_frame::kGBufferTargets; ++i) {
+    device->SetRenderTarget(i, targets[i]);
+  }
+  device->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+  device->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+  device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+  const D3DXVECTOR4 clearColor =
+      deferred_frame::vector4(manager->getForwardRenderer().getClearColor());
+  effects[kClear]->getD3DXEffect()->SetVector("g_DeferredClearColor", &clearColor);
+  drawQuad(effects[kClear]);
+  device->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
+  if (gBufferPass) {
+    gBufferPass->render(camera);
+  }
+  for (DWORD i = 1; i < deferred_frame::kGBufferTargets; ++i) {
+    device->SetRenderTarget(i, nullptr);
+  }
+}
+
+void DeferredRenderer::drawLights(const Camera& camera) {
+  using namespace deferred_frame;
+  IDirect3DDevice9* device = d3d->getDevice();
+  device->SetRenderTarget(0, lightSurface);
+  device->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
+  device->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+  device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+  device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ONE);
+  device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
+  D3DXMATRIX inverseView;
+  D3DXMatrixInverse(&inverseView, nullptr, &camera.getViewMatrix());
+  const D3DXMATRIX& projection = camera.getProjectionMatrix();
+  const D3DXVECTOR4 viewScale(1.0f / projection._11, 1.0f / projection._22, 0.0f, 0.0f);
+  for (Effect* effect : effects) {
+    if (effect && effect->getD3DXEffect()) {
+      effect->getD3DXEffect()->SetMatrix("g_InverseView", &inverseView);
+      setVector(effect->getD3DXEffect(), "g_ViewScale", viewScale);
+    }
+  }
+  if (Effect* emissive = effects[kEmissiveLight]) {
+    setVector(emissive->getD3DXEffect(), "g_DeferredAmbient", vector4(ambientOf(activeLights)));
+    drawQuad(emissive);
+  }
+  for (const DeferredLight* light : activeLights) {
+    drawLight(*light);
+  }
+  device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+  device->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
+}
+
+void DeferredRenderer::drawLight(const DeferredLight& light) {
+  using namespace deferred_frame;
+  for (const DeferredLight* child : light.getChildren()) {
+    drawLight(*child);
+  }
+  Effect* effect = effectOfKind(*this, light.kind);
+  if (!effect || !effect->getD3DXEffect()) {
+    return;
+  }
+  ID3DXEffect* fx = effect->getD3DXEffect();
+  setVector(fx, "g_DeferredLightPos", vector4(light.position, light.radius));
+  setVector(fx, "g_DeferredLightDir", vector4(light.direction, 0.0f));
+  const D3DXCOLOR color = light.color * light.intensity;
+  setVector(fx, "g_DeferredLightColor",
+            D3DXVECTOR4(color.r, color.g, color.b, light.specularMultiplier[0]));
+  const float halfCone = 0.5f * light.theta * kDegreesToRadians;
+  setVector(fx, "g_DeferredLightShape",
+            D3DXVECTOR4(std::cos(halfCone), light.falloffTheta, light.falloffRadius, 0.0f));
+  drawQuad(effect);
+}
+
+void DeferredRenderer::composeInto(IDirect3DSurface9* target) {
+  IDirect3DDevice9* device = d3d->getDevice();
+  device->SetRenderTarget(0, target);
+  device->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+  drawQuad(effects[kCompose]);
+  device->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
+}
+
+void DeferredRenderer::drawQuad(Effect* effect) {
+  ID3DXEffect* fx = effect->getD3DXEffect();
+  if (!fx) {
+    return;
+  }
+  fx->SetTexture("g_Textur_Deferred_Color", colorTexture);
+  fx->SetTexture("g_Textur_Deferred_Normal", normalTexture);
+  fx->SetTexture("g_Textur_Deferred_Depth", depthTexture);
+  fx->SetTexture("g_Textur_Deferred_Misc", miscTexture);
+  fx->SetTexture("g_Textur_Deferred_Light", lightTexture);
+  IDirect3DDevice9* device = d3d->getDevice();
+  fx->SetTechnique(effect->getTechniqueHandle(0));
+  UINT passes = 0;
+  if (FAILED(fx->Begin(&passes, 0))) {
+    return;
+  }
+  for (UINT pass = 0; pass < passes; ++pass) {
+    fx->BeginPass(pass);
+    device->SetStreamSource(0, quadBuffer, 0, sizeof(PostEffectVertex));
+    device->SetFVF(kPostEffectFVF);
+    device->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2);
+    fx->EndPass();
+  }
+  fx->End();
+  // The images must not stay bound where the next step draws into them.
+  for (const char* name :
+       {"g_Textur_Deferred_Color", "g_Textur_Deferred_Normal", "g_Textur_Deferred_Depth",
+        "g_Textur_Deferred_Misc", "g_Textur_Deferred_Light"}) {
+    fx->SetTexture(name, nullptr);
+  }
+}
+
+}  // namespace Zelvo

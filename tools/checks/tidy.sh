@@ -1,0 +1,39 @@
+#!/bin/sh
+# The clang-tidy checks of .clang-tidy (braces around every statement, moves
+# and dangling views, override) over the game's and the 3D side's sources,
+# game/ and render3d/: the folders where most code is still being written.
+# The whole tree takes several times as long (over five minutes on two
+# cores), more than a lint run should.
+# It reads the compile commands of a configured build folder; with unity
+# builds (the default) each batch of eight files is checked as one, as it is
+# compiled. Compiler warnings are the build's business (-w here): the GCC
+# flags of the build are not all known to clang.
+# Usage: tidy.sh <source root> <build folder> [jobs]; prints every finding,
+# exits 1 if any.
+set -eu
+root=$(cd "${1:-.}" && pwd)
+build=$(cd "${2:-build}" && pwd)
+jobs=${3:-$(nproc)}
+tidy=clang-tidy-14
+runner=run-clang-tidy-14
+for tool in "$tidy" "$runner"; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "$tool is not installed (make deps installs it)"
+    exit 2
+  fi
+done
+if [ ! -f "$build/compile_commands.json" ]; then
+  echo "$build/compile_commands.json is missing: configure the build first"
+  exit 2
+fi
+
+# The sources of the two folders, and the unity batches the build made of
+# them.
+files="^($root|$build)/(game|render3d)/"
+# Findings in the tree's own headers count too, not in the system's.
+output=$("$runner" -quiet -clang-tidy-binary "$(command -v "$tidy")" -p "$build" -j "$jobs" \
+  -header-filter="^$root/" -extra-arg=-w "$files" 2>&1) || status=$?
+if [ "${status:-0}" -ne 0 ] || printf '%s\n' "$output" | grep -q 'warning:\|error:'; then
+  printf '%s\n' "$output" | grep -v '^[0-9]* warnings\? generated\.$'
+  exit 1
+fi
