@@ -105,10 +105,12 @@ TEST_F(ApplicationInformation, AnExecutableNameWithTwoDotsLosesOnlyTheLastPart) 
   if (linkError) {
     fs::copy_file(self, copy);
   }
-  const std::string command = "env -u GTEST_TOTAL_SHARDS -u GTEST_SHARD_INDEX "
-                              "ZELVO_EXPECTED_STEM=zelvo.core '" + copy.string() +
-                              "' --gtest_filter=ApplicationInformation."
-                              "SaveFolderIsSavePathElseInternalNameElseStem > child.txt 2>&1";
+  const std::string command =
+      "env -u GTEST_TOTAL_SHARDS -u GTEST_SHARD_INDEX "
+      "ZELVO_EXPECTED_STEM=zelvo.core '" +
+      copy.string() +
+      "' --gtest_filter=ApplicationInformation."
+      "SaveFolderIsSavePathElseInternalNameElseStem > child.txt 2>&1";
   const int status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status));
   std::ifstream in("child.txt");
