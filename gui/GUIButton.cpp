@@ -19,8 +19,8 @@ void readPair(const XMLAttribute* attribute, float& x, float& y) {
 
 }  // namespace
 
-GUIButton::GUIButton(const XMLNode& node) : GUIWindow(node) {
-  label_ = new GUILabel(getName() + L"_LABEL");
+GUIButton::GUIButton(GUISystem& system, const XMLNode& node) : GUIWindow(system, node) {
+  label_ = new GUILabel(getSystem(), getName() + L"_LABEL");
   label_->addTooltipParams(getTooltipParams());
   // Now that this is a button, a template button's caption passes too.
   GUIWindow::applyVorlage(getState().vorlagePre);
@@ -36,8 +36,8 @@ GUIButton::GUIButton(const XMLNode& node) : GUIWindow(node) {
   setUserID(getUserID());
 }
 
-GUIButton::GUIButton(const std::wstring& name) : GUIWindow(name) {
-  label_ = new GUILabel(name + L"_LABEL");
+GUIButton::GUIButton(GUISystem& system, const std::wstring& name) : GUIWindow(system, name) {
+  label_ = new GUILabel(getSystem(), name + L"_LABEL");
   label_->getOptions().inputToParent = true;
   fitLabel();
   label_->captureDefaultGoal();

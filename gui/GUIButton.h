@@ -4,7 +4,7 @@
 // release and click are the window's, plus one fixed child, the caption
 // label, which passes presses to the button and draws only text.
 //
-//   GUIButton* ok = new GUIButton(windowNode);     // TYPE "BUTTON"
+//   GUIButton* ok = new GUIButton(gui, windowNode);     // TYPE "BUTTON"
 //   ok->getLabel()->setTextID(L"OK");
 //   ok->leftClick.connect(receiver, &Receiver::onOk);
 //
@@ -20,9 +20,9 @@ class GUILabel;
 
 class GUIButton : public GUIWindow {
  public:
-  explicit GUIButton(const XMLNode& node);
+  GUIButton(GUISystem& system, const XMLNode& node);
   // A caption over the whole button; no template, no tooltips.
-  explicit GUIButton(const std::wstring& name);
+  GUIButton(GUISystem& system, const std::wstring& name);
   GUIButton(const GUIButton& other);
 
   GUIWindow* clone() const override;

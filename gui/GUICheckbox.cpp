@@ -28,9 +28,9 @@ void readSize(const XMLAttribute* attribute, float& value) {
 
 }  // namespace
 
-GUICheckbox::GUICheckbox(const XMLNode& node) : GUIWindow(node) {
-  label_ = new GUILabel(getName() + L"_LABEL");
-  button_ = new GUICheckboxButton(getName() + L"_BUTTON");
+GUICheckbox::GUICheckbox(GUISystem& system, const XMLNode& node) : GUIWindow(system, node) {
+  label_ = new GUILabel(getSystem(), getName() + L"_LABEL");
+  button_ = new GUICheckboxButton(getSystem(), getName() + L"_BUTTON");
   label_->addTooltipParams(getTooltipParams());
   button_->addTooltipParams(getTooltipParams());
   // Now that this is a checkbox, a template checkbox's parts pass too.

@@ -3,7 +3,7 @@
 // press anywhere on the composite reaches the button (unless
 // "SEND_TO_BOX" is 0), since hit tests pass through the caption.
 //
-//   auto* box = new GUICheckbox(windowNode);       // TYPE "CHECKBOX"
+//   auto* box = new GUICheckbox(gui, windowNode);       // TYPE "CHECKBOX"
 //   box->getButton()->checkedChanged.connect(receiver, &Receiver::onToggled);
 //
 // "CHECKBOX_PARAMS": "CHECKBOX_LOC" (the box's side: "LEFT", "RIGHT",
@@ -21,7 +21,7 @@ class GUILabel;
 
 class GUICheckbox : public GUIWindow {
  public:
-  explicit GUICheckbox(const XMLNode& node);
+  GUICheckbox(GUISystem& system, const XMLNode& node);
   GUICheckbox(const GUICheckbox& other);
 
   GUIWindow* clone() const override;

@@ -24,7 +24,8 @@ D3DCOLOR whiteWithAlpha(double alpha) {
 
 }  // namespace
 
-GUICheckboxButton::GUICheckboxButton(const XMLNode& node) : GUIWindow(node) {
+GUICheckboxButton::GUICheckboxButton(GUISystem& system, const XMLNode& node)
+    : GUIWindow(system, node) {
   // Now that this is a checkbox button, a template's settings pass too.
   GUIWindow::applyVorlage(getState().vorlagePre);
   if (const XMLNode* params = node.getChild(L"CHECKBOX_BUTTON_PARAMS")) {
@@ -40,7 +41,8 @@ GUICheckboxButton::GUICheckboxButton(const XMLNode& node) : GUIWindow(node) {
   blendTime_ = checked_ ? 0.0 : enableTimer_;
 }
 
-GUICheckboxButton::GUICheckboxButton(const std::wstring& name) : GUIWindow(name) {}
+GUICheckboxButton::GUICheckboxButton(GUISystem& system, const std::wstring& name)
+    : GUIWindow(system, name) {}
 
 GUICheckboxButton::GUICheckboxButton(const GUICheckboxButton& other)
     : GUIWindow(other),

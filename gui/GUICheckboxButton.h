@@ -4,7 +4,7 @@
 // unchecked textures ("TEX_NORMAL", "TEX_MARK") and the checked ones
 // ("TEX_PRESS", "TEX_PRESS_MARK") over the enable timer.
 //
-//   auto* box = new GUICheckboxButton(windowNode);   // TYPE "CHECKBOX_BUTTON"
+//   auto* box = new GUICheckboxButton(gui, windowNode);   // TYPE "CHECKBOX_BUTTON"
 //   box->checkedChanged.connect(receiver, &Receiver::onToggled);
 //   box->setChecked(true);
 //
@@ -27,9 +27,9 @@ class GUICheckboxButton : public GUIWindow {
   // "CHECKBOX_BUTTON_PARAMS": "ENABLED", "ENABLE_TIMER", "ONE_WAY_CLICK",
   // "DRAW_ENABLED_FULL", "GROUP_NAMES". A new button blends from the
   // opposite look into its state.
-  explicit GUICheckboxButton(const XMLNode& node);
+  GUICheckboxButton(GUISystem& system, const XMLNode& node);
   // A checkbox's part: defaults, with the checked look to start from.
-  explicit GUICheckboxButton(const std::wstring& name);
+  GUICheckboxButton(GUISystem& system, const std::wstring& name);
   // The state and timing; no group.
   GUICheckboxButton(const GUICheckboxButton& other);
   ~GUICheckboxButton() override;

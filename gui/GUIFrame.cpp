@@ -71,9 +71,9 @@ void readSides(const XMLAttribute* attribute, bool divisor, float (&sides)[4]) {
 
 }  // namespace
 
-GUIFrame::GUIFrame(const XMLNode& node) : GUIWindow(node) {
+GUIFrame::GUIFrame(GUISystem& system, const XMLNode& node) : GUIWindow(system, node) {
   for (Part part : kCreationOrder) {
-    parts_[part] = new GUIWindow(getName() + kPartKeys[part].suffix);
+    parts_[part] = new GUIWindow(getSystem(), getName() + kPartKeys[part].suffix);
   }
   // Now that this is a frame, a template frame's parts pass as well.
   GUIWindow::applyVorlage(getState().vorlagePre);

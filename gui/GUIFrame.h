@@ -34,7 +34,7 @@ class GUIFrame : public GUIWindow {
   // Border sides, in the order of the shorthand's four values.
   enum Side : int { kSideLeft, kSideTop, kSideRight, kSideBottom };
 
-  explicit GUIFrame(const XMLNode& node);
+  GUIFrame(GUISystem& system, const XMLNode& node);
   // Clones the source's parts; its other children are not copied.
   GUIFrame(const GUIFrame& other);
   ~GUIFrame() override;

@@ -37,7 +37,7 @@ D3DXFontInterface& GUILabel::fonts() const {
   return getSystem().getFonts();
 }
 
-GUILabel::GUILabel(const XMLNode& node) : GUIWindow(node) {
+GUILabel::GUILabel(GUISystem& system, const XMLNode& node) : GUIWindow(system, node) {
   setDefaults();
   // The window part took the template already; now that this is a label,
   // its label settings pass as well.
@@ -47,7 +47,7 @@ GUILabel::GUILabel(const XMLNode& node) : GUIWindow(node) {
   }
 }
 
-GUILabel::GUILabel(const std::wstring& name) : GUIWindow(name) {
+GUILabel::GUILabel(GUISystem& system, const std::wstring& name) : GUIWindow(system, name) {
   setDefaults();
 }
 

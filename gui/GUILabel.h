@@ -9,10 +9,10 @@
 // again at every draw and measure, so a font file loaded later still
 // takes effect.
 //
-//   auto* label = new GUILabel(L"Knopf_LABEL");      // a widget's caption
+//   auto* label = new GUILabel(gui, L"Knopf_LABEL");  // a widget's caption
 //   label->loadLabelParams(*node.getChild(L"LABEL_PARAMS"));
 //   label->setTextID(L"START");
-//   RECT needed = label->getTextRect();              // for fitting layouts
+//   RECT needed = label->getTextRect();               // for fitting layouts
 //
 // The flags word carries the DrawText values (DT_CENTER, DT_WORDBREAK ...)
 // and goes to the font manager unchanged. A label can show a text-entry
@@ -39,10 +39,10 @@ class GUILabel : public GUIWindow {
 
   // The window from a "LABEL" node, its template's label settings, then
   // its "LABEL_PARAMS".
-  explicit GUILabel(const XMLNode& node);
+  GUILabel(GUISystem& system, const XMLNode& node);
   // A widget's caption: defaults only; font and styles resolve at the
   // first draw or measure.
-  explicit GUILabel(const std::wstring& name);
+  GUILabel(GUISystem& system, const std::wstring& name);
   // Shares the font; the text-changed signal starts unconnected.
   GUILabel(const GUILabel& other);
   ~GUILabel() override;

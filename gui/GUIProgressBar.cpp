@@ -38,9 +38,9 @@ constexpr const wchar_t* kDirectionWords[] = {L"LEFT_RIGHT", L"RIGHT_LEFT", L"TO
 
 }  // namespace
 
-GUIProgressBar::GUIProgressBar(const XMLNode& node) : GUIWindow(node) {
-  label_ = new GUILabel(getName() + L"_LABEL");
-  progress_ = new GUIWindow(getName() + L"_PROGRESS");
+GUIProgressBar::GUIProgressBar(GUISystem& system, const XMLNode& node) : GUIWindow(system, node) {
+  label_ = new GUILabel(getSystem(), getName() + L"_LABEL");
+  progress_ = new GUIWindow(getSystem(), getName() + L"_PROGRESS");
   label_->addTooltipParams(getTooltipParams());
   progress_->addTooltipParams(getTooltipParams());
   applyVorlage(getState().vorlagePre);

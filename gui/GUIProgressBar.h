@@ -6,9 +6,9 @@
 // squeezed into the filled share but cut to it, so the picture is
 // revealed as the bar fills.
 //
-//   GUIProgressBar* bar = new GUIProgressBar(node);   // factory "PROGRESSBAR"
+//   GUIProgressBar* bar = new GUIProgressBar(gui, node);  // factory "PROGRESSBAR"
 //   bar->full.connect(receiver, &Receiver::onLoaded);
-//   bar->setRatio(0.5f);                              // half of the maximum
+//   bar->setRatio(0.5f);                                  // half of the maximum
 //   bar->getLabel()->setText(L"50 %");
 
 #include <cstdint>
@@ -26,7 +26,7 @@ class GUIProgressBar : public GUIWindow {
   enum Direction : std::int32_t { kLeftRight, kRightLeft, kTopBottom, kBottomTop };
 
   // A "WINDOW" node with an optional "PROGRESSBAR_PARAMS" child.
-  explicit GUIProgressBar(const XMLNode& node);
+  GUIProgressBar(GUISystem& system, const XMLNode& node);
   // Settings and clones of both parts; signals start unconnected.
   GUIProgressBar(const GUIProgressBar& other);
 

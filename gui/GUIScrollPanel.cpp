@@ -46,21 +46,24 @@ void readRelativePair(const XMLNode& node, const wchar_t* key, D3DXVECTOR2& pair
   }
 }
 
+// Makes a part for the panel's system: from its node, or by name.
+using ScrollPartMaker = GUIWindow* (*)(GUISystem& system, const XMLNode* node, const wchar_t* name);
+
 // A step button or knob made by the scroll panel: from its node, or by
 // name.
-GUIWindow* makeButton(const XMLNode* node, const wchar_t* name) {
-  return node ? new GUIButton(*node) : new GUIButton(name);
+GUIWindow* makeButton(GUISystem& system, const XMLNode* node, const wchar_t* name) {
+  return node ? new GUIButton(system, *node) : new GUIButton(system, name);
 }
 
 // A part of any window type: the factory's for a node, else `fallback`.
-GUIWindow* makeAnyPart(const XMLNode* node, GUIWindow* (*fallback)(const XMLNode*, const wchar_t*),
+GUIWindow* makeAnyPart(GUISystem& system, const XMLNode* node, ScrollPartMaker fallback,
                        const wchar_t* name) {
-  GUIWindow* made = node ? GUISystem::createWindow(*node) : nullptr;
-  return made ? made : fallback(nullptr, name);
+  GUIWindow* made = node ? system.createWindow(*node) : nullptr;
+  return made ? made : fallback(system, nullptr, name);
 }
 
-GUIWindow* makePlain(const XMLNode* node, const wchar_t* name) {
-  return node ? new GUIWindow(*node) : new GUIWindow(name);
+GUIWindow* makePlain(GUISystem& system, const XMLNode* node, const wchar_t* name) {
+  return node ? new GUIWindow(system, *node) : new GUIWindow(system, name);
 }
 
 void setPlacement(GUIWindow* part, const GUIRectParams& pos, const GUIRectParams& size) {
@@ -76,7 +79,7 @@ void applyPart(GUIWindow* own, const GUIWindow* vorlage, std::int32_t mask) {
 
 }  // namespace
 
-GUIScrollPanel::GUIScrollPanel(const XMLNode& node) : GUIWindow(node) {
+GUIScrollPanel::GUIScrollPanel(GUISystem& system, const XMLNode& node) : GUIWindow(system, node) {
   applyVorlage(getState().vorlagePre);
   if (const XMLNode* params = node.getChild(L"SCROLL_PANEL_PARAMS")) {
     readParams(*params);
@@ -132,7 +135,7 @@ GUIWindow* GUIScrollPanel::clone() const {
 
 void GUIScrollPanel::readParams(const XMLNode& params) {
   if (const XMLNode* panel = params.getChild(L"PANEL")) {
-    panel_ = makePlain(panel, L"");
+    panel_ = makePlain(getSystem(), panel, L"");
   }
   if (const XMLNode* bar = params.getChild(L"VERTICAL_PARAMS")) {
     readBarParams(*bar, true);
@@ -180,10 +183,11 @@ void GUIScrollPanel::readBarParams(const XMLNode& bar, bool vertical) {
   }
   readAttribute(bar, L"SCROLL_RASTER", vertical ? vRaster_ : hRaster_);
   // Parts without a node of their own are made by name afterwards.
-  const auto make = [&bar](GUIWindow*& part, const wchar_t* key, bool any,
-                           GUIWindow* (*fallback)(const XMLNode*, const wchar_t*)) {
+  GUISystem& system = getSystem();
+  const auto make = [&bar, &system](GUIWindow*& part, const wchar_t* key, bool any,
+                                    ScrollPartMaker fallback) {
     if (const XMLNode* node = bar.getChild(key)) {
-      part = any ? makeAnyPart(node, fallback, L"") : fallback(node, L"");
+      part = any ? makeAnyPart(system, node, fallback, L"") : fallback(system, node, L"");
     }
   };
   make(vertical ? up_ : left_, vertical ? L"BUTTON_UP" : L"BUTTON_LEFT", false, &makeButton);
@@ -196,7 +200,7 @@ void GUIScrollPanel::createMissingParts() {
   const std::wstring& name = getName();
   struct Part {
     GUIWindow*& part;
-    GUIWindow* (*make)(const XMLNode*, const wchar_t*);
+    ScrollPartMaker make;
     const wchar_t* suffix;
   };
   const Part parts[] = {
@@ -209,7 +213,7 @@ void GUIScrollPanel::createMissingParts() {
   for (const Part& p : parts) {
     const std::wstring partName = name + p.suffix;
     if (!p.part) {
-      p.part = p.make(nullptr, partName.c_str());
+      p.part = p.make(getSystem(), nullptr, partName.c_str());
     }
     p.part->addTooltipParams(getTooltipParams());
     p.part->rename(partName);

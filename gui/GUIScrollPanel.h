@@ -6,10 +6,10 @@
 // scrolled by shifting the pixel offsets of every panel child by the same
 // amount; the total shift is the scroll offset.
 //
-//   GUIScrollPanel* list = new GUIScrollPanel(node);   // factory "SCROLL_PANEL"
-//   list->addChild(entry, true, true);                 // lands in the panel
-//   list->setFocusWindow(entry);                       // scrolled into view
-//   ...each update step: list->update(dt);             // settles the content
+//   GUIScrollPanel* list = new GUIScrollPanel(gui, node);  // factory "SCROLL_PANEL"
+//   list->addChild(entry, true, true);                     // lands in the panel
+//   list->setFocusWindow(entry);                           // scrolled into view
+//   ...each update step: list->update(dt);                 // settles the content
 //
 // Files: GUIScrollPanel.cpp (parts, node keys, bar layout, children,
 // templates), GUIScrollPanelScroll.cpp (measuring and moving the content).
@@ -31,7 +31,7 @@ class GUIScrollPanel : public GUIWindow {
 
   // A "WINDOW" node with an optional "SCROLL_PANEL_PARAMS" child; the
   // node's child windows become the panel's.
-  explicit GUIScrollPanel(const XMLNode& node);
+  GUIScrollPanel(GUISystem& system, const XMLNode& node);
   // Settings and clones of the nine parts; the panel's content is not
   // copied, and neither are the layout manager settings and the focus.
   GUIScrollPanel(const GUIScrollPanel& other);

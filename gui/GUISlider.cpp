@@ -14,15 +14,15 @@
 
 namespace Zelvo {
 
-GUISlider::GUISlider(const XMLNode& node) : GUIWindow(node) {
+GUISlider::GUISlider(GUISystem& system, const XMLNode& node) : GUIWindow(system, node) {
   if (const XMLNode* params = node.getChild(L"SLIDER_PARAMS")) {
     readParams(*params);
   }
   if (!knob_) {
-    takeKnob(new GUIWindow(std::wstring(L"_INNEN")));
+    takeKnob(new GUIWindow(getSystem(), std::wstring(L"_INNEN")));
   }
   if (!track_) {
-    takeTrack(new GUIWindow(std::wstring(L"_AUSSEN")));
+    takeTrack(new GUIWindow(getSystem(), std::wstring(L"_AUSSEN")));
   }
   applyVorlage(getState().vorlagePre);
   knobHome_ = knob_->getRect().pos;
@@ -109,19 +109,19 @@ void GUISlider::readParams(const XMLNode& params) {
   readAttribute(params, L"VALUE", value_);
   readAttribute(params, L"VALUE_CHANGE", step_);
   if (const XMLNode* node = params.getChild(L"BUTTON_LEFT")) {
-    takeButton(new GUIButton(*node), left_);
+    takeButton(new GUIButton(getSystem(), *node), left_);
   }
   if (const XMLNode* node = params.getChild(L"BUTTON_RIGHT")) {
-    takeButton(new GUIButton(*node), right_);
+    takeButton(new GUIButton(getSystem(), *node), right_);
   }
   if (const XMLNode* node = params.getChild(L"LABEL")) {
-    label_ = new GUILabel(*node);
+    label_ = new GUILabel(getSystem(), *node);
   }
   if (const XMLNode* node = params.getChild(L"SLIDER_INNEN")) {
-    takeKnob(new GUIWindow(*node));
+    takeKnob(new GUIWindow(getSystem(), *node));
   }
   if (const XMLNode* node = params.getChild(L"SLIDER_AUSSEN")) {
-    takeTrack(new GUIWindow(*node));
+    takeTrack(new GUIWindow(getSystem(), *node));
   }
 }
 
@@ -153,7 +153,7 @@ void GUISlider::takeTrack(GUIWindow* track) {
 
 void GUISlider::setUpLabel() {
   if (!label_) {
-    label_ = new GUILabel(getName() + L"_LABEL");
+    label_ = new GUILabel(getSystem(), getName() + L"_LABEL");
   }
   label_->getRect().pos = GUIRectParams();
   label_->getRect().size = GUIRectParams(1.0f, 1.0f, 0.0f, 0.0f);

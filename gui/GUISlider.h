@@ -5,7 +5,7 @@
 // minimum its leading edge meets the track's, at the maximum it ends flush
 // with the track's far end.
 //
-//   GUISlider* volume = new GUISlider(node);          // factory "SLIDER"
+//   GUISlider* volume = new GUISlider(gui, node);          // factory "SLIDER"
 //   volume->setRange(0.0f, 100.0f);
 //   volume->valueChanged.connect(receiver, &Receiver::onVolume);
 //
@@ -27,7 +27,7 @@ class GUILabel;
 
 class GUISlider : public GUIWindow {
  public:
-  explicit GUISlider(const XMLNode& node);
+  GUISlider(GUISystem& system, const XMLNode& node);
   // Copies of the parts and settings, connected and built into the same
   // tree; the signal starts unconnected.
   GUISlider(const GUISlider& other);

@@ -61,10 +61,6 @@ TextManager& GUISystem::getTexts() const {
   return ZelvoEngine::getInstance()->getTextManager();
 }
 
-void GUISystem::adopt(GUIWindow& window) {
-  window.system_ = this;
-}
-
 GUISystem::~GUISystem() {
   clear();
 }
@@ -74,7 +70,6 @@ void GUISystem::load(const XMLNode& root) {
   if (const XMLNode* vorlagen = root.getChild(L"VORLAGEN")) {
     for (const XMLNode& node : childrenNamed(*vorlagen, L"WINDOW")) {
       if (GUIWindow* vorlage = createWindow(node)) {
-        adopt(*vorlage);
         vorlage->applyVorlagenPost();
         vorlagen_.push_back(Retained<GUIWindow>::adopt(vorlage));
       }
@@ -82,7 +77,6 @@ void GUISystem::load(const XMLNode& root) {
   }
   for (const XMLNode& node : childrenNamed(root, L"WINDOW")) {
     if (GUIWindow* window = createWindow(node)) {
-      adopt(*window);
       topWindows_.push_back(Retained<GUIWindow>::adopt(window));
       window->applyVorlagenPost();
       window->updateLayout();

@@ -60,8 +60,9 @@ class GUISystem : public sigslot::has_slots<sigslot::single_threaded> {
   // Files add up: a window can use the templates of its own file and of
   // every earlier one.
   void load(const XMLNode& root);
-  // The window class the node's "TYPE" names; one reference, the caller's.
-  static GUIWindow* createWindow(const XMLNode& node);
+  // The window class the node's "TYPE" names, made for this system; one
+  // reference, the caller's.
+  GUIWindow* createWindow(const XMLNode& node);
   // The first window of that exact name among the top windows (templates)
   // and their descendants; null when there is none.
   GUIWindow* findWindow(const std::wstring& name) const;
@@ -128,9 +129,6 @@ class GUISystem : public sigslot::has_slots<sigslot::single_threaded> {
   void refreshMouseOver(const D3DXVECTOR2& point);
   void dragCaptured(const MouseState& mouse);
   void setCapturedWindow(GUIWindow* window, const MouseState& mouse);
-
-  // Windows (and their children) this system holds reach it through this.
-  void adopt(GUIWindow& window);
 
   D3DInterface& device_;
   std::vector<Retained<GUIWindow>> topWindows_;  // drawn in order

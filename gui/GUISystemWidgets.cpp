@@ -20,13 +20,13 @@ namespace Zelvo {
 namespace {
 
 template <class Window>
-GUIWindow* make(const XMLNode& node) {
-  return new Window(node);
+GUIWindow* make(GUISystem& system, const XMLNode& node) {
+  return new Window(system, node);
 }
 
 struct WidgetType {
   std::wstring_view type;
-  GUIWindow* (*make)(const XMLNode& node);
+  GUIWindow* (*make)(GUISystem& system, const XMLNode& node);
 };
 
 // Compared exactly, case included; one line per widget class. Any other
@@ -52,10 +52,10 @@ GUIWindow* GUISystem::createWindow(const XMLNode& node) {
   const std::wstring_view name = type ? std::wstring_view(type->getValue()) : std::wstring_view();
   for (const WidgetType& widget : kWidgetTypes) {
     if (widget.type == name) {
-      return widget.make(node);
+      return widget.make(*this, node);
     }
   }
-  return make<GUIWindow>(node);
+  return make<GUIWindow>(*this, node);
 }
 
 }  // namespace Zelvo

@@ -34,7 +34,7 @@ bool readPair(const XMLNode& node, const wchar_t* key, float& x, float& y) {
 
 }  // namespace
 
-GUITooltip::GUITooltip(const XMLNode& node) : GUIWindow(node) {
+GUITooltip::GUITooltip(GUISystem& system, const XMLNode& node) : GUIWindow(system, node) {
   if (const XMLNode* params = node.getChild(L"TOOLTIP_PARAMS")) {
     loadTooltipParams(*params);
   }

@@ -35,7 +35,7 @@ class GUITooltip : public GUIWindow {
   // Placement flags.
   enum Place : std::uint32_t { kFollowMouse = 1, kFitText = 2 };
 
-  explicit GUITooltip(const XMLNode& node);
+  GUITooltip(GUISystem& system, const XMLNode& node);
   // The settings only: the copy starts hidden, without target, record or
   // label, and so never shows.
   GUITooltip(const GUITooltip& other);

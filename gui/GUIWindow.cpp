@@ -13,14 +13,19 @@
 
 namespace Zelvo {
 
-GUIWindow::GUIWindow(const std::wstring& name) : NamedObject(name), userId_(name) {}
+GUIWindow::GUIWindow(GUISystem& system, const std::wstring& name)
+    : NamedObject(name), system_(system), userId_(name) {}
 
-GUIWindow::GUIWindow(const XMLNode& node) : NamedObject(&node) {
+GUIWindow::GUIWindow(GUISystem& system, const XMLNode& node) : NamedObject(&node), system_(system) {
   loadWindowNode(node);
 }
 
 GUIWindow::GUIWindow(const GUIWindow& other)
-    : NamedObject(other), GUIGoalHost(), state_(other.state_), userId_(other.userId_) {
+    : NamedObject(other),
+      GUIGoalHost(),
+      state_(other.state_),
+      system_(other.system_),
+      userId_(other.userId_) {
   for (const Retained<GUITooltipParam>& tooltip : other.tooltips_) {
     auto copy = Retained<GUITooltipParam>::adopt(new GUITooltipParam(*tooltip));
     copy->window = this;
@@ -50,7 +55,7 @@ void GUIWindow::loadWindowNode(const XMLNode& node) {
     }
   }
   for (const XMLNode& childNode : childrenNamed(node, L"WINDOW")) {
-    GUIWindow* child = GUISystem::createWindow(childNode);
+    GUIWindow* child = getSystem().createWindow(childNode);
     if (child && !addChild(child, true, true)) {
       child->release();
     }
@@ -138,14 +143,6 @@ void GUIWindow::releaseChildrenExcept(std::span<GUIWindow* const> parts) {
       GUIWindow::removeChild(*child);
     }
   }
-}
-
-GUISystem& GUIWindow::getSystem() const {
-  const GUIWindow* root = this;
-  while (root->parent_) {
-    root = root->parent_;
-  }
-  return root->system_ ? *root->system_ : *GUISystem::getInstance();
 }
 
 void GUIWindow::setParent(GUIWindow* parent) {

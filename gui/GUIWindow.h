@@ -4,7 +4,7 @@
 // template keys (GUIWindowState), its children and its tooltip records,
 // and reports what happens to it through signals.
 //
-//   GUIWindow* window = GUISystem::createWindow(windowNode);  // one reference, ours
+//   GUIWindow* window = gui.createWindow(windowNode);  // one reference, ours
 //   window->leftClick.connect(receiver, &Receiver::onClick);
 //   window->blendToGoal(L"AN", 1.0);
 //   ...each update step:   window->update(dt);
@@ -52,14 +52,18 @@ class GUIWindow : public NamedObject, private GUIGoalHost {
     kHitHover = 6,
   };
 
+  // A window belongs to the GUI system it is made for from the start: it
+  // finds templates, textures, fonts and the screen through it, while it is
+  // being built too.
   // Every field at its default, user id = the name.
-  explicit GUIWindow(const std::wstring& name);
+  GUIWindow(GUISystem& system, const std::wstring& name);
   // A "WINDOW" node: template keys (the pre-template applied at once),
   // "USER_ID", "WINDOW_PARAMS" (limits, default goal, goals, tooltips) and
-  // the child windows, built by the GUI system's factory.
-  explicit GUIWindow(const XMLNode& node);
-  // The records, goals, template keys, user id and copies of the tooltips;
-  // no children, no parent, fresh input state and unconnected signals.
+  // the child windows, built by the system's factory.
+  GUIWindow(GUISystem& system, const XMLNode& node);
+  // The system, records, goals, template keys, user id and copies of the
+  // tooltips; no children, no parent, fresh input state and unconnected
+  // signals.
   GUIWindow(const GUIWindow& other);
   GUIWindow& operator=(const GUIWindow&) = delete;
   ~GUIWindow() override;
@@ -191,9 +195,8 @@ class GUIWindow : public NamedObject, private GUIGoalHost {
   // The parent of the window a drag moves; null for a top window.
   GUIWindow* getDragWindow();
 
-  // The GUI system that holds this window's root; for a window no system
-  // holds (yet), the program's one.
-  GUISystem& getSystem() const;
+  // The GUI system the window was made for.
+  GUISystem& getSystem() const { return system_; }
 
   // Called at the start of each top window's sprite batch: the batch
   // starts without stencil states, so no mask built before is in force.
@@ -258,9 +261,7 @@ class GUIWindow : public NamedObject, private GUIGoalHost {
   FloatRect screenRect_;
   std::vector<GUIWindow*> children_;
   GUIWindow* parent_ = nullptr;
-  // Set by the system that holds the window as a top window or template.
-  friend class GUISystem;
-  GUISystem* system_ = nullptr;
+  GUISystem& system_;
   void* userData_ = nullptr;
   std::wstring userId_;
   std::vector<Retained<GUITooltipParam>> tooltips_;

@@ -40,8 +40,9 @@ bool OctreeNode::isNeverCulled(BaseObjekt& object, const AABB& objectBox) {
   return object.getMoveWithCamera() != 0 || !isUsableBox(objectBox);
 }
 
-bool OctreeNode::hasVolume() const {
-  return box.min.x < box.max.x && box.min.y < box.max.y && box.min.z < box.max.z;
+bool OctreeNode::hasVolume(const AABB& candidate) {
+  return candidate.min.x < candidate.max.x && candidate.min.y < candidate.max.y &&
+         candidate.min.z < candidate.max.z;
 }
 
 bool OctreeNode::insert(BaseObjekt* object) {
@@ -135,7 +136,8 @@ void OctreeNode::collectVisible(std::vector<BaseObjekt*>& out, const Camera* cam
   }
   // A root with a region also holds objects outside it, so its own are
   // tested one by one; a root without one culls nothing.
-  const bool testOwn = test && (state == octree_node::kIntersecting || (isRoot() && hasVolume()));
+  const bool testOwn =
+      test && (state == octree_node::kIntersecting || (isRoot() && hasVolume(box)));
   if (testOwn) {
     collectOwnVisible(out, *camera);
   } else {

@@ -17,6 +17,7 @@
 // they go.
 
 #include <array>
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -70,14 +71,15 @@ class OctreeNode {
 
   // Finite and not inverted on any axis.
   static bool isUsableBox(const AABB& box);
+  // Wider than flat on every axis.
+  static bool hasVolume(const AABB& box);
   // Follows the camera, or has no usable box.
   static bool isNeverCulled(BaseObjekt& object, const AABB& objectBox);
 
  private:
   OctreeNode(const AABB& box, OctreeNode* parent);
 
-  bool hasVolume() const;
-  bool canDivide() const { return depth < kMaxDepth && hasVolume(); }
+  bool canDivide() const { return depth < kMaxDepth && hasVolume(box); }
   // Makes the eight children: child i takes the upper half in x when bit 2
   // of i is set, in y with bit 1, in z with bit 0.
   void divide();

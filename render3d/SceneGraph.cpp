@@ -13,43 +13,11 @@ namespace Zelvo {
 namespace scene_graph {
 namespace {
 
-// The squared camera distance to sort by; one that is not a number counts
-// as the farthest, so that the order stays a strict one.
-double sortDistance(const BaseObjekt* object) {
-  const double distance = object->getCameraDistance();
-  return std::isnan(distance) ? std::numeric_limits<double>::infinity() : distance;
-}
-
-// Whether a is drawn before b.
-bool drawsBefore(BaseObjekt* a, BaseObjekt* b) {
-  const std::uint32_t pa = a->getPriority();
-  const std::uint32_t pb = b->getPriority();
-  if (pa != 0) {
-    return pb == 0 || pa < pb;
-  }
-  if (pb != 0) {
-    return false;
-  }
-  const bool ta = a->isTransparent();
-  const bool tb = b->isTransparent();
-  if (ta != tb) {
-    return !ta;
-  }
-  if (!ta) {
-    return std::less<const void*>()(a->getEffect(), b->getEffect());
-  }
-  return sortDistance(a) > sortDistance(b);
-}
-
-bool hasVolume(const AABB& box) {
-  return box.min.x < box.max.x && box.min.y < box.max.y && box.min.z < box.max.z;
-}
-
 // The region to divide; the zero box (nothing culled) for one that cannot be.
 AABB checkedRegion(const AABB& region) {
   const AABB none;
   const bool isNone = region.min == none.min && region.max == none.max;
-  if (isNone || (OctreeNode::isUsableBox(region) && hasVolume(region))) {
+  if (isNone || (OctreeNode::isUsableBox(region) && OctreeNode::hasVolume(region))) {
     return region;
   }
   globalLog().write(LogLevel::Important, LogType::Error,
@@ -62,6 +30,7 @@ AABB checkedRegion(const AABB& region) {
 }  // namespace scene_graph
 
 SceneGraph::SceneGraph(const AABB& region) : root(scene_graph::checkedRegion(region)) {
+  registerCommands();
   sunLight.changed.connect(this, &SceneGraph::onSunLightChanged);
 }
 
@@ -78,9 +47,12 @@ void SceneGraph::addObject(BaseObjekt* object, bool connectSignals) {
   }
   root.insert(object);
   object->setSceneGraph(this);
+  // Deletion is always followed: the graph must never hold an object that
+  // is gone.
+  object->destroyed.disconnect(this);
+  object->destroyed.connect(this, &SceneGraph::onObjectDeleted);
   if (connectSignals) {
-    disconnectFrom(*object);
-    object->destroyed.connect(this, &SceneGraph::onObjectDeleted);
+    object->transformChanged.disconnect(this);
     object->transformChanged.connect(this, &SceneGraph::onObjectMoved);
   }
 }
@@ -192,7 +164,32 @@ void SceneGraph::createInstanceList(std::vector<BaseObjekt*>& list) {
 }
 
 void SceneGraph::sort(std::vector<BaseObjekt*>& list) {
-  std::sort(list.begin(), list.end(), scene_graph::drawsBefore);
+  std::sort(list.begin(), list.end(), drawsBefore);
+}
+
+double SceneGraph::sortDistance(const BaseObjekt* object) {
+  const double distance = object->getCameraDistance();
+  return std::isnan(distance) ? std::numeric_limits<double>::infinity() : distance;
+}
+
+bool SceneGraph::drawsBefore(BaseObjekt* a, BaseObjekt* b) {
+  const std::uint32_t pa = a->getPriority();
+  const std::uint32_t pb = b->getPriority();
+  if (pa != 0) {
+    return pb == 0 || pa < pb;
+  }
+  if (pb != 0) {
+    return false;
+  }
+  const bool ta = a->isTransparent();
+  const bool tb = b->isTransparent();
+  if (ta != tb) {
+    return !ta;
+  }
+  if (!ta) {
+    return std::less<const void*>()(a->getEffect(), b->getEffect());
+  }
+  return sortDistance(a) > sortDistance(b);
 }
 
 void SceneGraph::setLightParams(std::vector<BaseObjekt*>& list) {

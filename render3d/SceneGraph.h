@@ -36,7 +36,9 @@ namespace Zelvo {
 
 class BaseObjekt;
 class Camera;
+class CameraManager;
 class NamedObject;
+class SceneObjectDirectory;
 
 class SceneGraph : public ConsoleCommandReceiver {
  public:
@@ -49,8 +51,8 @@ class SceneGraph : public ConsoleCommandReceiver {
   SceneGraph(const SceneGraph&) = delete;
   SceneGraph& operator=(const SceneGraph&) = delete;
 
-  // An object already in a graph stays where it is. With connectSignals the
-  // graph follows the object's moves and deletion.
+  // An object already in a graph stays where it is. The graph lets go of an
+  // object when it is deleted; with connectSignals it also follows its moves.
   void addObject(BaseObjekt* object, bool connectSignals = true);
   // Also clears the graph of an object that is in no node.
   void removeObject(BaseObjekt* object, bool disconnectSignals = true);
@@ -79,18 +81,41 @@ class SceneGraph : public ConsoleCommandReceiver {
 
   SunLightSystem& getSunLightSystem() { return sunLight; }
 
+  // Where the "SG_" commands find objects and cameras by name; without
+  // them no name is found. Neither is owned.
+  void setObjectDirectory(SceneObjectDirectory* directory) { objectDirectory = directory; }
+  void setCameraManager(CameraManager* manager) { cameraManager = manager; }
+
+  void onCommand(ConsoleCommand& command, TypedConsoleCommand& line) override;
+  void completeArguments(const TypedConsoleCommand& line,
+                         std::vector<std::wstring>& completions) override;
+
  private:
   void onObjectDeleted(NamedObject* object);
   void onObjectMoved(BaseObjekt& object);
   void onSunLightChanged() { ++lightStamp; }
+  void registerCommands();
   void disconnectFrom(BaseObjekt& object);
   // For an object whose box cannot place it (every camera sees it).
   static void logUnusableBox(const BaseObjekt& object);
+
+  // Whether a is drawn before b.
+  static bool drawsBefore(BaseObjekt* a, BaseObjekt* b);
+  // The squared camera distance to sort by; one that is not a number counts
+  // as the farthest, so that the order stays a strict one.
+  static double sortDistance(const BaseObjekt* object);
+  // One line per object, "name Pos: x y z", the farthest from the camera
+  // first.
+  static std::wstring describeObjects(std::vector<BaseObjekt*> objects);
+  // The objects the named camera sees ("NULL": the active camera).
+  std::wstring describeVisibleObjects(const std::wstring& cameraName);
 
   OctreeNode root;
   SunLightSystem sunLight;
   std::uint32_t instanceFrame = 1;
   std::uint32_t lightStamp = 1;
+  SceneObjectDirectory* objectDirectory = nullptr;
+  CameraManager* cameraManager = nullptr;
 };
 
 }  // namespace Zelvo

@@ -68,6 +68,7 @@ SceneManagers ServiceSet::createSceneManagers() {
   SceneManagers managers;
   managers.objekte = new ObjektManager;
   managers.sceneGraph = new SceneGraph;
+  managers.sceneGraph->setCameraManager(CameraManager::getInstance());
   managers.renderManager = new RenderManager;
   managers.splines = new SplineManager;
   return managers;

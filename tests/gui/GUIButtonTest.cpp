@@ -69,7 +69,7 @@ TEST_F(ButtonTest, TheCaptionTakesTheButtonsSettingsButNoTexture) {
 
 TEST_F(ButtonTest, TheChildListStaysTheCaptionsAlone) {
   GUIButton* b = button(L"<WINDOW NAME=\"Kind\"/>");
-  auto* extra = new GUIWindow(L"Extra");
+  auto* extra = new GUIWindow(system(), L"Extra");
   EXPECT_FALSE(b->addChild(extra, false, true));
   EXPECT_FALSE(b->removeChild(b->getLabel()));
   EXPECT_EQ(extra->getParent(), nullptr);
@@ -95,7 +95,7 @@ TEST_F(ButtonTest, APressOnTheCaptionPressesAndClicksTheButton) {
   EXPECT_EQ(log.take(), (Events{"B leftDown 1", "B leftClick", "B leftUp 1"}));
 
   // Built by name (a scroll panel's arrows): the caption forwards as well.
-  auto* named = new GUIButton(std::wstring(L"Pfeil"));
+  auto* named = new GUIButton(system(), std::wstring(L"Pfeil"));
   named->getRect().size = {0, 0, 10, 10};
   named->updateLayout();
   log.follow(*named);

@@ -176,7 +176,7 @@ TEST_F(CheckboxTest, GroupsLinkTheNamedCheckboxButtonsOnceTheFileIsComplete) {
       L"<CHECKBOX_BUTTON_PARAMS><GROUP_NAMES>\"|B|\" \"|Fehlt|\" \"|Top|\" \"|A|\" \"|C|\""
       L"</GROUP_NAMES></CHECKBOX_BUTTON_PARAMS>"));
   GUICheckboxButton* b = box(L"B");
-  auto* c = new GUICheckboxButton(std::wstring(L"C"));
+  auto* c = new GUICheckboxButton(system(), std::wstring(L"C"));
   for (GUIWindow* w :
        {static_cast<GUIWindow*>(a), static_cast<GUIWindow*>(b), static_cast<GUIWindow*>(c)}) {
     top->addChild(w, w == c, true);
@@ -197,7 +197,7 @@ TEST_F(CheckboxTest, GroupsLinkTheNamedCheckboxButtonsOnceTheFileIsComplete) {
 
   // A destroyed button leaves the groups it linked.
   GUICheckboxButton* d = box(L"D");
-  auto* e = new GUICheckboxButton(std::wstring(L"E"));
+  auto* e = new GUICheckboxButton(system(), std::wstring(L"E"));
   e->addToGroup(d);
   d->addToGroup(e);
   e->release();
@@ -262,7 +262,7 @@ TEST_F(CheckboxTest, APressOnTheCaptionReachesTheBoxUnlessTurnedOff) {
   EXPECT_EQ(signals.take(), Events{"C leftDown 1"});
 
   // Fixed parts: no other children, and releasing keeps the parts.
-  auto* extra = new GUIWindow(L"Extra");
+  auto* extra = new GUIWindow(system(), L"Extra");
   EXPECT_FALSE(x->addChild(extra, false, true));
   extra->release();
   x->releaseChildren();

@@ -115,7 +115,7 @@ TEST_F(FrameTest, BehavesLikeOneWindowTowardsHitsChildrenAndIds) {
   EXPECT_EQ(f->findWindow(L"Inhalt"), nullptr);
 
   // A copy has parts of its own, placed the same; other children stay.
-  f->addChild(new GUIWindow(L"Extra"), true, true);
+  f->addChild(new GUIWindow(system(), L"Extra"), true, true);
   GUIWindow* copy = f->clone();
   copy->updateLayout();
   auto* copied = dynamic_cast<GUIFrame*>(copy);

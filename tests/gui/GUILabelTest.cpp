@@ -43,7 +43,7 @@ class LabelTest : public font_test::FontTest {
   void SetUp() override {
     gui_test::engine();
     FontTest::SetUp();
-    Zelvo::GUISystem::getInstance()->clear();
+    system().clear();
     loadFonts();
   }
 
@@ -51,9 +51,11 @@ class LabelTest : public font_test::FontTest {
     for (GUIWindow* window : made_) {
       window->release();
     }
-    Zelvo::GUISystem::getInstance()->clear();
+    system().clear();
     FontTest::TearDown();
   }
+
+  static Zelvo::GUISystem& system() { return *Zelvo::GUISystem::getInstance(); }
 
   void loadFonts() { loadFontFile(std::string(font_test::kGlyphSet) + kFonts); }
 
@@ -71,11 +73,11 @@ class LabelTest : public font_test::FontTest {
     return window;
   }
   GUILabel* label(float x, float y, float w, float h, GUIWindow* parent = nullptr) {
-    return keep(new GUILabel(std::wstring(L"L")), x, y, w, h, parent);
+    return keep(new GUILabel(system(), std::wstring(L"L")), x, y, w, h, parent);
   }
   GUILabel* fromNode(const std::wstring& params) {
-    return keep(new GUILabel(
-                    gui_test::parse(L"<WINDOW NAME=\"L\" TYPE=\"LABEL\">" + params + L"</WINDOW>")),
+    return keep(new GUILabel(system(), gui_test::parse(L"<WINDOW NAME=\"L\" TYPE=\"LABEL\">" +
+                                                       params + L"</WINDOW>")),
                 0, 0, 60, 32);
   }
 
@@ -219,7 +221,7 @@ TEST_F(LabelTest, TheStyleFollowsTheMarkBlendTheEnabledChainAndTheAlphaChain) {
        0xFF646464},
   };
   for (const Case& c : cases) {
-    GUIWindow* parent = keep(new GUIWindow(L"P"), 0, 0, 96, 64);
+    GUIWindow* parent = keep(new GUIWindow(system(), L"P"), 0, 0, 96, 64);
     GUILabel* l = label(10, 10, 60, 30, parent);
     l->setText(L"A");
     l->setFlags(0);

@@ -41,8 +41,9 @@ class ProgressBar : public gui_test::WindowTest {
   GUIProgressBar* make(const std::wstring& params, const std::wstring& rest = L"",
                        GUIWindow* parent = nullptr, float x = 0, float y = 0, float w = 80,
                        float h = 20) {
-    auto* bar = new GUIProgressBar(gui_test::parse(L"<WINDOW NAME=\"bar\"><PROGRESSBAR_PARAMS " +
-                                                   params + L"/>" + rest + L"</WINDOW>"));
+    auto* bar =
+        new GUIProgressBar(system(), gui_test::parse(L"<WINDOW NAME=\"bar\"><PROGRESSBAR_PARAMS " +
+                                                     params + L"/>" + rest + L"</WINDOW>"));
     bar->getRect().pos = {0, 0, x, y};
     bar->getRect().size = {0, 0, w, h};
     if (parent) {
@@ -66,7 +67,7 @@ class ProgressBar : public gui_test::WindowTest {
 };
 
 TEST_F(ProgressBar, BarWithoutParametersShowsAnEmptyFillAndTheTestCaption) {
-  auto* bar = new GUIProgressBar(gui_test::parse(L"<WINDOW NAME=\"plain\"/>"));
+  auto* bar = new GUIProgressBar(system(), gui_test::parse(L"<WINDOW NAME=\"plain\"/>"));
   EXPECT_EQ(bar->getLabel()->getText(), L"TEST");
   EXPECT_EQ(bar->getLabel()->getName(), L"plain_LABEL");
   EXPECT_EQ(bar->getProgressPart()->getName(), L"plain_PROGRESS");
@@ -76,7 +77,7 @@ TEST_F(ProgressBar, BarWithoutParametersShowsAnEmptyFillAndTheTestCaption) {
   EXPECT_EQ(bar->getChildren()[0], bar->getProgressPart());
   EXPECT_EQ(bar->getLabel()->getOptions().inputIgnore, 1u);
   // The bar keeps exactly its parts.
-  GUIWindow* other = new GUIWindow(L"other");
+  GUIWindow* other = new GUIWindow(system(), L"other");
   EXPECT_FALSE(bar->addChild(other, false, true));
   EXPECT_FALSE(bar->removeChild(bar->getLabel()));
   EXPECT_EQ(bar->getChildren().size(), 2u);
@@ -156,6 +157,7 @@ TEST_F(ProgressBar, FillGrowsFromTheEdgeItsDirectionNames) {
 
 TEST_F(ProgressBar, TemplatesPassTheirSettingsWithTheOptionsAspect) {
   auto* vorlage = new GUIProgressBar(
+      system(),
       gui_test::parse(L"<WINDOW NAME=\"V\" IS_VORLAGE_FOR=\"OPTIONS COLORS\"><PROGRESSBAR_PARAMS "
                       L"MAX_WERT=\"50\" TYP=\"BOTTOM_TOP\"/></WINDOW>"));
   struct Case {

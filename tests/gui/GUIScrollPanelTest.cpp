@@ -59,8 +59,8 @@ class ScrollPanel : public gui_test::WindowTest {
   GUIScrollPanel* make(const std::wstring& params, const std::wstring& attributes = L"",
                        float w = 300, float h = 200, const std::wstring& children = L"") {
     auto* s = new GUIScrollPanel(
-        gui_test::parse(L"<WINDOW NAME=\"S\"><SCROLL_PANEL_PARAMS " + attributes + L">" + params +
-                        L"</SCROLL_PANEL_PARAMS>" + children + L"</WINDOW>"));
+        system(), gui_test::parse(L"<WINDOW NAME=\"S\"><SCROLL_PANEL_PARAMS " + attributes + L">" +
+                                  params + L"</SCROLL_PANEL_PARAMS>" + children + L"</WINDOW>"));
     s->getRect().pos = {0, 0, 0, 0};
     s->getRect().size = {0, 0, w, h};
     s->getMaxSize() = {-1, -1, 0, 0};
@@ -72,7 +72,7 @@ class ScrollPanel : public gui_test::WindowTest {
   // A content window of w x h at (x, y) in the panel.
   static GUIWindow* item(GUIScrollPanel* s, const std::wstring& name, float x, float y, float w,
                          float h) {
-    auto* made = new GUIWindow(name);
+    auto* made = new GUIWindow(system(), name);
     made->getRect().pos = {0, 0, x, y};
     made->getRect().size = {0, 0, w, h};
     made->getMaxSize() = {-1, -1, 0, 0};

@@ -36,8 +36,8 @@ class Slider : public gui_test::WindowTest {
   // A slider "S" from its "SLIDER_PARAMS" attributes and children.
   GUISlider* make(const std::wstring& attributes, const std::wstring& parts = L"") {
     auto* slider =
-        new GUISlider(gui_test::parse(L"<WINDOW NAME=\"S\"><SLIDER_PARAMS " + attributes + L">" +
-                                      parts + L"</SLIDER_PARAMS></WINDOW>"));
+        new GUISlider(system(), gui_test::parse(L"<WINDOW NAME=\"S\"><SLIDER_PARAMS " + attributes +
+                                                L">" + parts + L"</SLIDER_PARAMS></WINDOW>"));
     made_.push_back(slider);
     return slider;
   }
@@ -72,7 +72,7 @@ TEST_F(Slider, WithoutParametersItHasADefaultKnobAndTrackAndTheValueFiveOfTen) {
   EXPECT_EQ(s->getLeftButton(), nullptr);
   EXPECT_EQ(s->getLabel(), nullptr);
   // The slider keeps its tree.
-  GUIWindow* other = new GUIWindow(L"other");
+  GUIWindow* other = new GUIWindow(system(), L"other");
   EXPECT_FALSE(s->addChild(other, false, true));
   EXPECT_EQ(s->getChildren().size(), 1u);
   other->release();
@@ -205,7 +205,7 @@ TEST_F(Slider, ShownButtonsDockBesideTheTrackAndStayTheFirstChildren) {
   EXPECT_EQ(s->getLabel()->getParent(), s->getTrack());
   EXPECT_FALSE(s->getLabel()->getOptions().enabled);
 
-  GUIWindow* extra = new GUIWindow(L"extra");
+  GUIWindow* extra = new GUIWindow(system(), L"extra");
   s->GUIWindow::addChild(extra, true, false);
   s->bringChildToFront(minus);
   s->update(0.01);

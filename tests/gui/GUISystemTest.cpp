@@ -79,13 +79,41 @@ TEST_F(GuiSystem, OnlyTheExactTypeNamesChooseAClass) {
       {L"TOOLTIP", typeid(Zelvo::GUITooltip)},
   };
   for (const Case& c : cases) {
-    GUIWindow* made = Zelvo::GUISystem::createWindow(
+    GUIWindow* made = system().createWindow(
         gui_test::parse(L"<WINDOW NAME=\"w\" TYPE=\"" + std::wstring(c.type) + L"\"/>"));
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(typeid(*made), c.made) << std::string(c.type, c.type + wcslen(c.type));
     EXPECT_EQ(made->getRefCount(), 1);
     made->release();
   }
+}
+
+// A second system stands for any system that is not the program's: its
+// windows, their children and their widgets' parts find its templates while
+// they are built, and copies stay with it.
+TEST_F(GuiSystem, WindowsBelongToTheSystemThatMadeThemFromTheirConstruction) {
+  Zelvo::GUISystem other;
+  other.load(gui_test::parse(guiFile(L"<VORLAGEN>" + box(L"V", 7, 3, 30, 20) + L"</VORLAGEN>")));
+  load(guiFile(L"<VORLAGEN>" + box(L"V", 1, 1, 10, 10) + L"</VORLAGEN>"));
+  GUIWindow* made = other.createWindow(gui_test::parse(
+      L"<WINDOW NAME=\"top\" VORLAGE_PRE=\"V POSITION SIZE\">"
+      L"<WINDOW NAME=\"child\" VORLAGE_PRE=\"V POSITION\"/><WINDOW NAME=\"ok\" TYPE=\"BUTTON\"/>"
+      L"</WINDOW>"));
+  ASSERT_NE(made, nullptr);
+  made->updateLayout();
+  EXPECT_EQ(box(made), (gui_test::Box{7, 3, 30, 20}));
+  EXPECT_EQ(box(made->findWindow(L"child")), (gui_test::Box{14, 6, 0, 0}));
+
+  GUIWindow* copy = made->clone();
+  std::vector<GUIWindow*> all{made, copy};
+  made->collectDescendants(all);
+  ASSERT_EQ(all.size(), 5u) << "the button's caption is a part of its own";
+  for (const GUIWindow* window : all) {
+    EXPECT_EQ(&window->getSystem(), &other)
+        << std::string(window->getName().begin(), window->getName().end());
+  }
+  copy->release();
+  made->release();
 }
 
 TEST_F(GuiSystem, TopWindowsStayInLayerOrderAndMoveOnlyWithinTheirLayer) {
@@ -204,13 +232,14 @@ TEST_F(GuiSystem, AWindowLoadingAFileDuringTheUpdateLeavesTheLoopSound) {
 TEST_F(GuiSystem, EveryLoadGathersTheTooltipsOfTheWindowTreesAnew) {
   load(guiFile(L"<VORLAGEN>" + box(L"V", 0, 0, 5, 5) + L"</VORLAGEN>" + box(L"A", 0, 0, 40, 40) +
                box(L"B", 50, 0, 40, 40)));
-  auto* deep = new gui_test::FakeTooltip(L"deep");
+  auto* deep = new gui_test::FakeTooltip(system(), L"deep");
   find(L"A")->addChild(deep, true, true);
-  system().findVorlage(L"V")->addChild(new gui_test::FakeTooltip(L"inTemplate"), true, true);
+  system().findVorlage(L"V")->addChild(new gui_test::FakeTooltip(system(), L"inTemplate"), true,
+                                       true);
   system().setMouseOverWindow(find(L"B"));
   EXPECT_TRUE(tooltipCalls.empty()) << "not gathered before the next load";
 
-  auto* top = new gui_test::FakeTooltip(L"top");
+  auto* top = new gui_test::FakeTooltip(system(), L"top");
   find(L"B")->addChild(top, true, true);
   load(guiFile(L""));
   system().setMouseOverWindow(find(L"B"));  // unchanged: told all the same

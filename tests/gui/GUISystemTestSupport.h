@@ -31,7 +31,7 @@ inline std::wstring guiFile(const std::wstring& content) {
 // its own update.
 class ProbeWindow : public Zelvo::GUIWindow {
  public:
-  explicit ProbeWindow(const std::wstring& name) : GUIWindow(name) {}
+  ProbeWindow(Zelvo::GUISystem& system, const std::wstring& name) : GUIWindow(system, name) {}
   bool canLoseMouseOver() const override { return losesMouseOver; }
   bool canLoseFocus() const override { return losesFocus; }
   bool acceptsClick() const override { return takesClicks; }
@@ -51,7 +51,7 @@ class ProbeWindow : public Zelvo::GUIWindow {
 // Puts a probe of w x h pixels at (x, y) into `parent`, which owns it.
 inline ProbeWindow* addProbe(Zelvo::GUIWindow* parent, const std::wstring& name, float x, float y,
                              float w, float h) {
-  auto* probe = new ProbeWindow(name);
+  auto* probe = new ProbeWindow(parent->getSystem(), name);
   probe->getRect().pos = {0, 0, x, y};
   probe->getRect().size = {0, 0, w, h};
   parent->addChild(probe, true, true);

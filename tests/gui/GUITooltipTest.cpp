@@ -33,8 +33,8 @@ class Tooltip : public gui_test::WindowTest {
   // A tooltip in the 300 x 300 root whose label "text" is in its tree,
   // with the "TOOLTIP_PARAMS" attributes and children given.
   GUITooltip* make(const std::wstring& attributes, const std::wstring& children = L"") {
-    auto* tip = new GUITooltip(gui_test::parse(L"<WINDOW NAME=\"tip\"/>"));
-    auto* label = new GUILabel(std::wstring(L"text"));
+    auto* tip = new GUITooltip(system(), gui_test::parse(L"<WINDOW NAME=\"tip\"/>"));
+    auto* label = new GUILabel(system(), std::wstring(L"text"));
     label->getRect().size = {1, 1, 0, 0};  // covers the tooltip
     label->getMaxSize() = {-1, -1, 0, 0};  // measured at the default size
     tip->addChild(label, true, true);
@@ -46,8 +46,9 @@ class Tooltip : public gui_test::WindowTest {
 
   // A window with the given "TOOLTIP" records.
   GUIWindow* target(const std::wstring& tooltips) {
-    auto* made = new GUIWindow(gui_test::parse(L"<WINDOW NAME=\"target\"><WINDOW_PARAMS>" +
-                                               tooltips + L"</WINDOW_PARAMS></WINDOW>"));
+    auto* made =
+        new GUIWindow(system(), gui_test::parse(L"<WINDOW NAME=\"target\"><WINDOW_PARAMS>" +
+                                                tooltips + L"</WINDOW_PARAMS></WINDOW>"));
     targets_.push_back(made);
     return made;
   }
@@ -132,8 +133,10 @@ TEST_F(Tooltip, PicksTheRecordOfItsIdOrTheFirstWhenAllowed) {
     }
   }
   // Without a label in its tree a tooltip never picks a record.
-  auto* bare = new GUITooltip(gui_test::parse(
-      L"<WINDOW NAME=\"bare\"><TOOLTIP_PARAMS LABEL=\"missing\" TIMER=\"0\"/></WINDOW>"));
+  auto* bare = new GUITooltip(
+      system(),
+      gui_test::parse(
+          L"<WINDOW NAME=\"bare\"><TOOLTIP_PARAMS LABEL=\"missing\" TIMER=\"0\"/></WINDOW>"));
   enter(bare, target(records));
   frames(bare, 3);
   EXPECT_EQ(bare->getParam(), nullptr);

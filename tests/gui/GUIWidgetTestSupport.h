@@ -25,7 +25,7 @@ class WidgetTest : public WindowTest {
   // A widget of class W from `node`, laid out on the display.
   template <class W>
   W* make(const std::wstring& node) {
-    W* widget = new W(parse(node));
+    W* widget = new W(system(), parse(node));
     widgets_.push_back(widget);
     widget->updateLayout();
     return widget;

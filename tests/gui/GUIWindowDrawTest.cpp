@@ -178,7 +178,7 @@ TEST_F(WindowDraw, SiblingsShareTheMaskUntilOneClipsItsOwnChildren) {
   };
   for (const Case& c : {Case{false, 2}, Case{true, 5}}) {
     SCOPED_TRACE(c.middleClips);
-    auto* parent = new CountingWindow(L"parent");
+    auto* parent = new CountingWindow(system(), L"parent");
     parent->getRect().size = {0, 0, 60, 60};
     parent->getOptions().drawInClientOnly = true;
     parent->updateLayout();

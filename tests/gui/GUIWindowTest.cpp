@@ -194,7 +194,7 @@ TEST_F(Window, BringingToFrontClimbsWhileWindowsAllowItUpToTheTopWindows) {
 }
 
 TEST_F(Window, DestructionRemovesTheChildrenLastFirstAndLetsHeldOnesLive) {
-  GUIWindow* parent = new GUIWindow(L"P");
+  GUIWindow* parent = new GUIWindow(system(), L"P");
   GUIWindow* kept = window(L"kept", 0, 0, 1, 1, parent);
   window(L"dropped", 0, 0, 1, 1, parent);
   SignalLog log;

@@ -46,7 +46,7 @@ class WindowTest : public sprite_test::SpriteDeviceTest {
   // (which adopts it) or, without one, a root the fixture releases.
   Zelvo::GUIWindow* window(const std::wstring& name, float x, float y, float w, float h,
                            Zelvo::GUIWindow* parent = nullptr) {
-    auto* made = new Zelvo::GUIWindow(name);
+    auto* made = new Zelvo::GUIWindow(system(), name);
     made->getRect().pos = {0, 0, x, y};
     made->getRect().size = {0, 0, w, h};
     made->getMaxSize() = {-1, -1, 0, 0};

@@ -72,7 +72,7 @@ class DeferredGoldenTest : public PipelineTest {
     for (const char* routine : {"DeferredClear", "DeferredPointLight", "DeferredDirectionalLight",
                                 "DeferredEmissive", "DeferredSpotLight", "DeferredCompose"}) {
       effects->add(buildEffect(std::wstring(routine, routine + std::strlen(routine)), routine,
-                              deferredEffectSource(routine)));
+                               deferredEffectSource(routine)));
     }
     const std::vector<std::vector<std::wstring>> inPass{{L"GB"}};
     const struct {

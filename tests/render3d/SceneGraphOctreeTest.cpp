@@ -67,7 +67,7 @@ void shapeAtRandom(PlacedObjekt& object, SceneDice& dice) {
   object.maximum = center + extent;
 }
 
-bool usableBox(const Zelvo::AABB& box) {
+bool isUsableTestBox(const Zelvo::AABB& box) {
   for (float v : {box.min.x, box.min.y, box.min.z, box.max.x, box.max.y, box.max.z}) {
     if (!std::isfinite(v)) {
       return false;
@@ -82,7 +82,7 @@ std::set<Zelvo::BaseObjekt*> seenOneByOne(const std::vector<PlacedObjekt*>& obje
   std::set<Zelvo::BaseObjekt*> seen;
   for (PlacedObjekt* object : objects) {
     const Zelvo::AABB box = object->getBoundingBox();
-    if (object->follows || !usableBox(box) || camera.isBoundingBoxInFrustum(box) != 0) {
+    if (object->follows || !isUsableTestBox(box) || camera.isBoundingBoxInFrustum(box) != 0) {
       seen.insert(object);
     }
   }
@@ -113,11 +113,11 @@ std::vector<std::unique_ptr<Zelvo::Camera>> randomCameras(SceneDice& dice) {
 
 // Each node's count of its descendants' objects, and every object inside
 // the region of the node that holds it (the root excepted).
-int checkNode(const Zelvo::OctreeNode& node) {
+int checkOctreeNode(const Zelvo::OctreeNode& node) {
   int below = 0;
   if (node.hasChildren()) {
     for (std::size_t i = 0; i < 8; ++i) {
-      below += checkNode(*node.getChild(i));
+      below += checkOctreeNode(*node.getChild(i));
     }
   }
   EXPECT_EQ(node.getSubtreeCount(), below);
@@ -147,7 +147,7 @@ class SceneGraphOctreeTest : public PipelineTest {
       fewest = std::min(fewest, visible.size());
     }
     EXPECT_LT(fewest, objects.size() / 2) << "the cameras cull next to nothing";
-    EXPECT_EQ(checkNode(graph.getRoot()), static_cast<int>(objects.size()));
+    EXPECT_EQ(checkOctreeNode(graph.getRoot()), static_cast<int>(objects.size()));
   }
 };
 

@@ -36,7 +36,7 @@ class WatchedObjekt : public TestObjekt {
   int& boxCalls_;
 };
 
-std::vector<std::wstring> namesOf(const std::vector<Zelvo::BaseObjekt*>& list) {
+std::vector<std::wstring> graphObjectNames(const std::vector<Zelvo::BaseObjekt*>& list) {
   std::vector<std::wstring> names;
   for (const Zelvo::BaseObjekt* object : list) {
     names.push_back(object->getName());
@@ -59,13 +59,13 @@ TEST_F(SceneGraphTest, GraphWithoutRegionShowsEveryObjectInItsOrder) {
     graph.addObject(o);
   }
   const std::vector<std::wstring> inOrder{L"A", L"B", L"C"};
-  EXPECT_EQ(namesOf(graph.getObjects()), inOrder);
+  EXPECT_EQ(graphObjectNames(graph.getObjects()), inOrder);
   const std::unique_ptr<Zelvo::LookAtCamera> cameras[] = {camera({0, 0, -5}, {0, 0, 0}),
                                                           camera({0, 0, -5}, {0, 0, -10})};
   for (const auto& cam : cameras) {
     std::vector<Zelvo::BaseObjekt*> visible;
     graph.getVisibleObjects(cam.get(), visible);
-    EXPECT_EQ(namesOf(visible), inOrder);
+    EXPECT_EQ(graphObjectNames(visible), inOrder);
   }
   EXPECT_EQ(a.getSceneGraph(), &graph);
   EXPECT_EQ(a.getSceneGraphNode(), &graph.getRoot());
@@ -83,7 +83,8 @@ TEST_F(SceneGraphTest, MovedObjectGoesToTheEndOfItsList) {
   graph.addObject(&b);
   a.transformChanged.emit(a);
   quiet.transformChanged.emit(quiet);
-  EXPECT_EQ(namesOf(graph.getObjects()), (std::vector<std::wstring>{L"Quiet", L"B", L"A"}));
+  EXPECT_EQ(graphObjectNames(graph.getObjects()),
+            (std::vector<std::wstring>{L"Quiet", L"B", L"A"}));
 }
 
 TEST_F(SceneGraphTest, RemovingAndDeletingTakeObjectsOut) {
@@ -104,7 +105,14 @@ TEST_F(SceneGraphTest, RemovingAndDeletingTakeObjectsOut) {
   boxCalls = 0;
   dying.reset();
   EXPECT_EQ(boxCalls, 0);
-  EXPECT_EQ(namesOf(graph.getObjects()), (std::vector<std::wstring>{L"Kept"}));
+  EXPECT_EQ(graphObjectNames(graph.getObjects()), (std::vector<std::wstring>{L"Kept"}));
+
+  // Added without following its moves, an object still leaves when deleted.
+  auto unwatched =
+      std::make_unique<TestObjekt>(L"Unwatched", calls, std::vector<std::vector<std::wstring>>{});
+  graph.addObject(unwatched.get(), false);
+  unwatched.reset();
+  EXPECT_EQ(graphObjectNames(graph.getObjects()), (std::vector<std::wstring>{L"Kept"}));
 
   // An object in no node still leaves the graph.
   TestObjekt stray(L"Stray", calls, {});
@@ -150,7 +158,7 @@ TEST_F(SceneGraphTest, SortsByPriorityThenEffectThenFarToNear) {
   EXPECT_NEAR(near.getCameraDistance(), 10.0, 1e-5);
   graph.sort(list);
   // An unknown distance counts as the farthest.
-  EXPECT_EQ(namesOf(list),
+  EXPECT_EQ(graphObjectNames(list),
             (std::vector<std::wstring>{L"P1", L"P3", L"Opaque", L"Unknown", L"Far", L"Near"}));
 }
 
@@ -168,8 +176,8 @@ TEST_F(SceneGraphTest, InstancesGatherUnderTheirSourceInFront) {
   for (int run = 0; run < 2; ++run) {
     std::vector<Zelvo::BaseObjekt*> list{&a, &b1, &c, &b2};
     graph.createInstanceList(list);
-    EXPECT_EQ(namesOf(list), (std::vector<std::wstring>{L"B", L"A", L"C"}));
-    EXPECT_EQ(namesOf(b.getVisibleInstances()), (std::vector<std::wstring>{L"B1", L"B2"}));
+    EXPECT_EQ(graphObjectNames(list), (std::vector<std::wstring>{L"B", L"A", L"C"}));
+    EXPECT_EQ(graphObjectNames(b.getVisibleInstances()), (std::vector<std::wstring>{L"B1", L"B2"}));
   }
 }
 

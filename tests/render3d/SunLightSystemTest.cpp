@@ -36,20 +36,20 @@ class TestSun : public RecordingObjekt<Zelvo::SunObjekt> {
   float cloudSpeed = -1.0f;
 };
 
-void expectVector(const D3DXVECTOR3& actual, const D3DXVECTOR3& expected) {
+void expectSunVector(const D3DXVECTOR3& actual, const D3DXVECTOR3& expected) {
   EXPECT_NEAR(actual.x, expected.x, kSunTolerance);
   EXPECT_NEAR(actual.y, expected.y, kSunTolerance);
   EXPECT_NEAR(actual.z, expected.z, kSunTolerance);
 }
 
-void expectColor(const D3DXCOLOR& actual, const D3DXCOLOR& expected) {
+void expectSunColor(const D3DXCOLOR& actual, const D3DXCOLOR& expected) {
   EXPECT_NEAR(actual.r, expected.r, kSunTolerance);
   EXPECT_NEAR(actual.g, expected.g, kSunTolerance);
   EXPECT_NEAR(actual.b, expected.b, kSunTolerance);
   EXPECT_NEAR(actual.a, expected.a, kSunTolerance);
 }
 
-bool isFinite(const Zelvo::SunLightSystem& sun) {
+bool isSunLightFinite(const Zelvo::SunLightSystem& sun) {
   const D3DXVECTOR3& d = sun.getLightDirection();
   const D3DXCOLOR& c = sun.getDiffuseColor();
   const D3DXCOLOR& a = sun.getAmbientColor();
@@ -164,10 +164,10 @@ TEST_F(SunLightSystemTest, DayCycleFollowsThePhaseTable) {
     EXPECT_NEAR(sun.getColorBlend(), c.weight, 1e-12);
     D3DXVECTOR3 direction = c.direction;
     D3DXVec3Normalize(&direction, &direction);
-    expectVector(sun.getLightDirection(), direction);
+    expectSunVector(sun.getLightDirection(), direction);
     if (c.hour != 25) {
-      expectColor(sun.getDiffuseColor(), c.diffuse);
-      expectColor(sun.getAmbientColor(), c.ambient);
+      expectSunColor(sun.getDiffuseColor(), c.diffuse);
+      expectSunColor(sun.getAmbientColor(), c.ambient);
     }
   }
   // One second after six in the evening is the evening.
@@ -179,7 +179,7 @@ TEST_F(SunLightSystemTest, StartsAtMidnightAndSignalsEveryChange) {
   Zelvo::SunLightSystem sun;
   EXPECT_EQ(sun.getTime(), 0.0);
   EXPECT_EQ(sun.getDayDuration(), 60.0);
-  expectVector(sun.getLightDirection(), {0, -1, 0});
+  expectSunVector(sun.getLightDirection(), {0, -1, 0});
   int changes = 0;
   struct Counter : sigslot::has_slots<sigslot::single_threaded> {
     int* count;
@@ -223,7 +223,7 @@ TEST_F(SunLightSystemTest, ConsoleCommandsAnswerWithTheirTexts) {
     EXPECT_EQ(runSunCommand(sun, c.line), c.answer);
     EXPECT_NEAR(sun.getTime(), c.time, 1e-9);
     EXPECT_EQ(sun.getDayDuration(), c.dayDuration);
-    EXPECT_TRUE(isFinite(sun));
+    EXPECT_TRUE(isSunLightFinite(sun));
   }
   EXPECT_NE(log().find("SunLightSystem: the day's length is no finite number"), std::string::npos)
       << log();
@@ -269,16 +269,16 @@ TEST_F(SunLightSystemTest, LoadsPhasesTimeAndDayLength) {
   EXPECT_NEAR(user.w, 3.0f, kSunTolerance);
   const D3DXCOLOR night(0x20 / 255.0f, 0x40 / 255.0f, 0x80 / 255.0f, 1.0f);
   const D3DXCOLOR morning(1.0f, 213.0f / 255.0f, 112.0f / 255.0f, 1.0f);
-  expectColor(sun.getDiffuseColor(), night + (morning - night) * 0.25f);
+  expectSunColor(sun.getDiffuseColor(), night + (morning - night) * 0.25f);
   D3DXVECTOR3 direction = D3DXVECTOR3(0, -2, 0) * 0.75f + D3DXVECTOR3(-1, 0, -1) * 0.25f;
   D3DXVec3Normalize(&direction, &direction);
-  expectVector(sun.getLightDirection(), direction);
+  expectSunVector(sun.getLightDirection(), direction);
 
   Zelvo::SunLightSystem::PhaseValues<float> values{10.0f, 20.0f, 30.0f, 40.0f};
   EXPECT_NEAR(sun.blendPhaseValue(values, true), 12.5f, kSunTolerance);
   D3DXCOLOR blended;
   sun.blendPhaseColor(blended, {night, morning, night, morning}, false);
-  expectColor(blended, sun.getDiffuseColor());
+  expectSunColor(blended, sun.getDiffuseColor());
 }
 
 TEST_F(SunLightSystemTest, ValuesOutOfRangeAreLoggedAndKept) {
@@ -294,7 +294,7 @@ TEST_F(SunLightSystemTest, ValuesOutOfRangeAreLoggedAndKept) {
   EXPECT_EQ(sun.getDayDuration(), 60.0);
   EXPECT_EQ(sun.getPhase(), Zelvo::SunLightSystem::kNight);
   EXPECT_NEAR(sun.getColorBlend(), 0.0625, 1e-12);
-  EXPECT_TRUE(isFinite(sun));
+  EXPECT_TRUE(isSunLightFinite(sun));
   const std::string text = log();
   for (const char* line :
        {"SUN TAGES_DAUER=\"1e99\" is out of range", "NACHT TAG_PARAM=\"1e999\" is out of range",
@@ -335,7 +335,7 @@ TEST_F(SunLightSystemTest, OddPhaseStartsKeepTheLightBetweenPhases) {
     sun.setTime(c.hour, c.minute, 0);
     EXPECT_EQ(sun.getPhase(), c.phase);
     EXPECT_NEAR(sun.getPhaseProgress(), c.progress, 1e-9);
-    EXPECT_TRUE(isFinite(sun));
+    EXPECT_TRUE(isSunLightFinite(sun));
   }
 }
 
@@ -358,14 +358,14 @@ TEST_F(SunLightSystemTest, CloudEntriesDriveTheirSkyObject) {
     sun.setCloudTarget(5, sky);  // no such entry: logged, nothing held
     EXPECT_EQ(sky->getRefCount(), 2);
     sun.setTime(3, 0, 0);  // weight 0.0625
-    expectColor(sky->cloudColor,
-                D3DXCOLOR(0.0625f, 0.0625f, 0.0625f, 1.0f + (128.0f / 255.0f - 1.0f) * 0.0625f));
+    expectSunColor(sky->cloudColor,
+                   D3DXCOLOR(0.0625f, 0.0625f, 0.0625f, 1.0f + (128.0f / 255.0f - 1.0f) * 0.0625f));
     EXPECT_NEAR(sky->cloudSpeed, 1.125f, kSunTolerance);
     EXPECT_NEAR(sky->cloudDensity.x, 0.225f, kSunTolerance);
     EXPECT_NEAR(sky->cloudDensity.y, 0.425f, kSunTolerance);
     // A phase an entry does not give: white clouds standing still.
     sun.setTime(12, 0, 0);
-    expectColor(sky->cloudColor, D3DXCOLOR(1, 1, 1, 1));
+    expectSunColor(sky->cloudColor, D3DXCOLOR(1, 1, 1, 1));
     EXPECT_EQ(sky->cloudSpeed, 0.0f);
   }
   EXPECT_EQ(sky->getRefCount(), 1);
@@ -418,9 +418,9 @@ TEST_F(SunLightSystemTest, OneLightHoldsForTheWholeDay) {
   sun.setLight({0, 3, 4}, {1, 0.5f, 0.25f, 1}, {0.1f, 0.2f, 0.3f, 1});
   for (int hour : {0, 5, 11, 17, 23}) {
     sun.setTime(hour, 30, 0);
-    expectVector(sun.getLightDirection(), {0, 0.6f, 0.8f});
-    expectColor(sun.getDiffuseColor(), {1, 0.5f, 0.25f, 1});
-    expectColor(sun.getAmbientColor(), {0.1f, 0.2f, 0.3f, 1});
+    expectSunVector(sun.getLightDirection(), {0, 0.6f, 0.8f});
+    expectSunColor(sun.getDiffuseColor(), {1, 0.5f, 0.25f, 1});
+    expectSunColor(sun.getAmbientColor(), {0.1f, 0.2f, 0.3f, 1});
   }
 }
 

@@ -3,8 +3,7 @@
 # (a window, a widget, a font, an effect, a texture, an animation) gets its
 # device, registry or file layer from the owner that made it, never by
 # calling getInstance itself. The owners below (the device interface, the
-# managers and registries) hand the context out and may call getInstance;
-# the files under "not yet" still do and go from the list as they change.
+# managers and registries) hand the context out and may call getInstance.
 # Comment lines (usage examples) do not count.
 # Usage: leaf-singletons.sh <source root>; prints every call outside the
 # lists, exits 1 if any.
@@ -18,9 +17,6 @@ BEGIN {
         "graphics/Texture2DAnimationManager gui/GUISystem gui/GUIMenuManagerN gui/TutorialManager", \
         owners, " ")
   for (i in owners) owner[owners[i]] = 1
-  # Not yet: a window that no system holds yet falls back to the program one.
-  split("gui/GUIWindow", pending, " ")
-  for (i in pending) owner[pending[i]] = 1
 }
 {
   file = $0

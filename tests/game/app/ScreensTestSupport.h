@@ -82,7 +82,7 @@ class ScreensTest : public ::testing::Test {
   void TearDown() override {
     game_.reset();
     Zelvo::GUIMenuManagerN::getInstance()->clear();
-    Zelvo::GUISystem::getInstance()->clear();
+    gui().clear();
     textures().releaseAll();
     graphics_test::ProgramDevice::detach();
     saveFolder_.reset();
@@ -136,10 +136,12 @@ class ScreensTest : public ::testing::Test {
     return texture;
   }
 
+  static Zelvo::GUISystem& gui() { return *Zelvo::GUISystem::getInstance(); }
+
   static Zelvo::GUIWindow& find(const std::wstring& name) {
-    Zelvo::GUIWindow* window = Zelvo::GUISystem::getInstance()->findWindow(name);
+    Zelvo::GUIWindow* window = gui().findWindow(name);
     EXPECT_NE(window, nullptr) << platform::win32::toUtf8(name);
-    static Zelvo::GUIWindow missing(L"missing");
+    static Zelvo::GUIWindow missing(gui(), L"missing");
     return window ? *window : missing;
   }
 

@@ -124,7 +124,7 @@ TEST_F(ButtonsTest, TheLevelButtonsLeadOnAlsoWhenTheLevelCannotBeLoaded) {
   for (const auto& c : cases) {
     SCOPED_TRACE(platform::win32::toUtf8(c.button));
     menus().activateMenu(L"HAUPTMENU", 0.0);
-    Zelvo::GUIWindow button(c.button);
+    Zelvo::GUIWindow button(gui(), c.button);
     game_->onWindowClicked(button);
     EXPECT_EQ(currentMenu(), c.menu);
   }
@@ -138,7 +138,7 @@ TEST_F(ButtonsTest, TheUpdatePageOpensThroughTheDesktopWithoutAShell) {
         started.push_back(argv);
         return true;
       });
-  Zelvo::GUIWindow update(L"O_UPDATE");
+  Zelvo::GUIWindow update(gui(), L"O_UPDATE");
   game_->onWindowClicked(update);
   platform::win32::setLauncher(previous);
   ASSERT_EQ(started.size(), 1u);
@@ -152,11 +152,11 @@ TEST_F(ButtonsTest, TheResetsEmptyWhatTheProfileHasSeen) {
   anna.setShowTutorials(true);
   anna.markSeen(L"T_Start");
   anna.markSeen(L"STORY_1");
-  Zelvo::GUIWindow resetTutorials(L"H_ResetTut");
+  Zelvo::GUIWindow resetTutorials(gui(), L"H_ResetTut");
   game_->onWindowClicked(resetTutorials);
   EXPECT_TRUE(anna.shouldShow(L"T_Start"));
   EXPECT_FALSE(anna.shouldShow(L"STORY_1"));
-  Zelvo::GUIWindow resetStory(L"ResetStory");
+  Zelvo::GUIWindow resetStory(gui(), L"ResetStory");
   game_->onWindowClicked(resetStory);
   EXPECT_TRUE(anna.shouldShow(L"STORY_1"));
 }

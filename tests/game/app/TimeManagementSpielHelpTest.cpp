@@ -117,7 +117,7 @@ TEST_F(HelpBookTest, ASectionWithoutPagesShowsNoPageAndKeepsThePageNumberGoingBa
 TEST_F(HelpBookTest, ASectionButtonWithoutANumberChangesNothing) {
   startBook(3, 2);
   click(L"H_NEXT");
-  Zelvo::GUIWindow stray(L"H_HELP_Sx");
+  Zelvo::GUIWindow stray(gui(), L"H_HELP_Sx");
   game_->onWindowClicked(stray);
   EXPECT_EQ(shownPage(), L"S0_P1");
 }
