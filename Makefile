@@ -13,7 +13,7 @@ FUZZ_SECONDS ?= 20
 
 PACKAGES := build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev libomp-dev \
 	libgtest-dev libgmock-dev libbenchmark-dev libsdl2-dev libfreetype-dev libfontconfig-dev \
-	libstb-dev libavformat-dev libavcodec-dev libswscale-dev libavutil-dev \
+	libstb-dev libpng-dev libavformat-dev libavcodec-dev libswscale-dev libavutil-dev \
 	libpugixml-dev libpixman-1-dev fonts-liberation fonts-dejavu-core xvfb xauth \
 	libx11-dev libxrandr-dev evilwm clang-format-16 clang-tidy-14 \
 	python3 librsvg2-bin fonts-lobster fonts-quicksand fonts-liberation2 fluidsynth \
@@ -57,23 +57,28 @@ lint: deps $(BUILD)/build.ninja
 unit-test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
-# The sanitizer build makes only the unit test programs (no program, content
-# or end-to-end tests, which the release build runs).
+# The sanitizer build: clang with the address and undefined-behaviour
+# sanitizers. It makes the unit test programs (no program, content or
+# end-to-end tests, which the release build runs) and the fuzz targets, which
+# share its libraries. Warnings stop the release build; here they are shown.
 sanitize-test: deps
-	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZELVO_SANITIZE=ON \
-		-DZELVO_WERROR=$(WERROR) $(CMAKE_ARGS)
-	cmake --build $(ASAN_BUILD) -j $(JOBS) --target unit_tests
-	ASAN_OPTIONS=detect_leaks=1 ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) -L unit
+	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZELVO_SANITIZE=ON -DZELVO_FUZZ=ON \
+		-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ $(CMAKE_ARGS)
+	cmake --build $(ASAN_BUILD) -j $(JOBS) --target unit_tests fuzzers
+	ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/fuzz/lsan-suppressions.txt \
+		ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) -L unit
 
-# A short run of each fuzz target (clang, libFuzzer), after its kept crash inputs.
+# A short run of each fuzz target (clang, libFuzzer), after its kept crash
+# inputs; `make test` runs the targets of its sanitizer build.
 fuzz-test: deps
-	FUZZ_BUILD=$(FUZZ_BUILD) fuzz/run.sh $(FUZZ_SECONDS)
+	FUZZ_BUILD=$(FUZZ_BUILD) FUZZ_JOBS=$(JOBS) fuzz/run.sh $(FUZZ_SECONDS)
 
-# Each fuzz target for ten minutes, one after the other.
+# Each fuzz target for ten minutes, JOBS of them at a time.
 fuzz-long: deps
-	FUZZ_BUILD=$(FUZZ_BUILD) fuzz/run.sh 600
+	FUZZ_BUILD=$(FUZZ_BUILD) FUZZ_JOBS=$(JOBS) fuzz/run.sh 600
 
 test: lint unit-test sanitize-test fuzz-test
+test: FUZZ_BUILD = $(ASAN_BUILD)
 
 bench: build
 	cmake --build $(BUILD) --target benchmarks

@@ -63,7 +63,7 @@ function(zelvo_module name)
   zelvo_unity(${name})
 endfunction()
 
-# zelvo_tests(<module> [LIBS <targets...>])
+# zelvo_tests(<module> [LIBS <targets...>] [ONE_PROCESS_PER_TEST])
 # One GoogleTest executable per module from tests/<module>/*.cpp. Tests run
 # headless on the null backend, each with a timeout, in a scratch folder of
 # their own under the build tree. Every such program joins the target
@@ -71,8 +71,16 @@ endfunction()
 # only that). The test code itself carries line tables only: a failing
 # test is debugged in the library it tests, and full debug information for
 # the test macros costs a quarter of the tests' compile time.
+#
+# Under the sanitizers a process needs a second or more to start and to
+# look for leaks at its end, longer than most tests take. There a program's
+# tests run in zelvo_test_shares processes, each taking its share of them
+# in a folder of its own; ONE_PROCESS_PER_TEST keeps one process per test
+# for programs whose tests set up the program's singletons.
+set(zelvo_test_shares 4)
+
 function(zelvo_tests module)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "ONE_PROCESS_PER_TEST" "" "LIBS" ${ARGN})
   string(REPLACE "/" "_" target "${module}")
   set(target "${target}_tests")
   file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${module}/*.cpp)
@@ -92,8 +100,24 @@ function(zelvo_tests module)
   target_compile_definitions(${target} PRIVATE
     ZELVO_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/${module}/data"
     ZELVO_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  if(ZELVO_SANITIZE AND NOT ARG_ONE_PROCESS_PER_TEST)
+    zelvo_test_shares(${target} ${workdir})
+    return()
+  endif()
   gtest_discover_tests(${target}
     WORKING_DIRECTORY ${workdir}
     DISCOVERY_TIMEOUT 60
     PROPERTIES LABELS unit TIMEOUT 120 ENVIRONMENT "ZELVO_BACKEND=null;XDG_DATA_HOME=${workdir}/xdg;HOME=${workdir}/home")
+endfunction()
+
+# The tests <target>.share0 ... each running one share of the program's tests.
+function(zelvo_test_shares target workdir)
+  math(EXPR last "${zelvo_test_shares} - 1")
+  foreach(share RANGE ${last})
+    set(dir ${workdir}/share${share})
+    file(MAKE_DIRECTORY ${dir})
+    add_test(NAME ${target}.share${share} COMMAND ${target} WORKING_DIRECTORY ${dir})
+    set_tests_properties(${target}.share${share} PROPERTIES LABELS unit TIMEOUT 1800
+      ENVIRONMENT "GTEST_TOTAL_SHARDS=${zelvo_test_shares};GTEST_SHARD_INDEX=${share};ZELVO_BACKEND=null;XDG_DATA_HOME=${dir}/xdg;HOME=${dir}/home")
+  endforeach()
 endfunction()

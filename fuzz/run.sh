@@ -4,7 +4,8 @@
 #   fuzz/run.sh [seconds per target, default 30]
 #
 # Environment: FUZZ_BUILD (build folder, default <repo>/build-fuzz),
-# FUZZ_JOBS (parallel compile jobs, default: all cores).
+# FUZZ_JOBS (parallel compile jobs and targets fuzzing at once, default: all
+# cores).
 #
 # Every target first runs its kept crash inputs (fuzz/regressions/<target>),
 # then fuzzes from its seeds (fuzz/corpus/<target>, never written to); new
@@ -36,8 +37,11 @@ if ! command -v clang++ >/dev/null 2>&1; then
   exit 2
 fi
 
+# A folder already set up with the fuzz targets (the sanitizer build of
+# `make test`) keeps its settings.
 mkdir -p "$build"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+grep -q '^ZELVO_FUZZ:BOOL=ON' "$build/CMakeCache.txt" 2>/dev/null ||
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZELVO_FUZZ=ON -DZELVO_TESTS=OFF -DZELVO_BENCHMARKS=OFF \
   >"$build/configure.log" 2>&1 || {
   cat "$build/configure.log" >&2
@@ -49,27 +53,51 @@ cmake --build "$build" --target fuzzers -j "$jobs" || {
   exit 1
 }
 
-failed=""
-for target in $targets; do
-  binary=$build/fuzz/fuzz_$target
-  work=$build/fuzz-run/$target
+# One target: its kept crash inputs, then fuzzing; its output goes to
+# <work>/run.log.
+run_target() {
+  local target=$1
+  local binary=$build/fuzz/fuzz_$target
+  local work=$build/fuzz-run/$target
   mkdir -p "$work/corpus" "$work/artifacts"
-  echo "== $target: kept crash inputs"
-  regressions=()
-  for file in "$root/fuzz/regressions/$target"/*; do
-    [ -f "$file" ] && regressions+=("$file")
+  {
+    echo "== $target: kept crash inputs"
+    local regressions=()
+    for file in "$root/fuzz/regressions/$target"/*; do
+      [ -f "$file" ] && regressions+=("$file")
+    done
+    if [ ${#regressions[@]} -gt 0 ] &&
+      ! (cd "$work" && "$binary" -artifact_prefix="$work/artifacts/" "${regressions[@]}"); then
+      return 1
+    fi
+    echo "== $target: fuzzing for $seconds s"
+    (cd "$work" && "$binary" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+      -print_final_stats=1 -artifact_prefix="$work/artifacts/" \
+      "$work/corpus" "$root/fuzz/corpus/$target")
+  } >"$work/run.log" 2>&1
+}
+
+# The targets run `jobs` at a time; each one's output is shown when it ends.
+failed=""
+declare -A running=()
+finish_one() {
+  local pid
+  wait -n -p pid "${!running[@]}"
+  local status=$?
+  local target=${running[$pid]}
+  unset "running[$pid]"
+  cat "$build/fuzz-run/$target/run.log"
+  [ "$status" -eq 0 ] || failed="$failed $target"
+}
+for target in $targets; do
+  while [ ${#running[@]} -ge "$jobs" ]; do
+    finish_one
   done
-  if [ ${#regressions[@]} -gt 0 ] &&
-    ! (cd "$work" && "$binary" -artifact_prefix="$work/artifacts/" "${regressions[@]}"); then
-    failed="$failed $target"
-    continue
-  fi
-  echo "== $target: fuzzing for $seconds s"
-  if ! (cd "$work" && "$binary" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-    -print_final_stats=1 -artifact_prefix="$work/artifacts/" \
-    "$work/corpus" "$root/fuzz/corpus/$target"); then
-    failed="$failed $target"
-  fi
+  run_target "$target" &
+  running[$!]=$target
+done
+while [ ${#running[@]} -gt 0 ]; do
+  finish_one
 done
 
 if [ -n "$failed" ]; then

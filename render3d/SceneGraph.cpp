@@ -47,9 +47,12 @@ void SceneGraph::addObject(BaseObjekt* object, bool connectSignals) {
   }
   root.insert(object);
   object->setSceneGraph(this);
+  // Deletion is always followed: the graph must never hold an object that
+  // is gone.
+  object->destroyed.disconnect(this);
+  object->destroyed.connect(this, &SceneGraph::onObjectDeleted);
   if (connectSignals) {
-    disconnectFrom(*object);
-    object->destroyed.connect(this, &SceneGraph::onObjectDeleted);
+    object->transformChanged.disconnect(this);
     object->transformChanged.connect(this, &SceneGraph::onObjectMoved);
   }
 }

@@ -51,8 +51,8 @@ class SceneGraph : public ConsoleCommandReceiver {
   SceneGraph(const SceneGraph&) = delete;
   SceneGraph& operator=(const SceneGraph&) = delete;
 
-  // An object already in a graph stays where it is. With connectSignals the
-  // graph follows the object's moves and deletion.
+  // An object already in a graph stays where it is. The graph lets go of an
+  // object when it is deleted; with connectSignals it also follows its moves.
   void addObject(BaseObjekt* object, bool connectSignals = true);
   // Also clears the graph of an object that is in no node.
   void removeObject(BaseObjekt* object, bool disconnectSignals = true);

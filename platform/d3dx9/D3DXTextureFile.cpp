@@ -111,6 +111,59 @@ HRESULT fillTexture(IDirect3DBaseTexture9* texture, const DecodedImage& file,
   return hr;
 }
 
+// Whether the file's texels go straight into the texture's one level, as
+// the bytes buildTextureImage would make from the decoded file: a 2D
+// texture of the file's own four-byte format without a colour key, of the
+// file's size or with the file placed unscaled in its top-left corner.
+bool decodesInPlace(const D3DXIMAGE_INFO& file, const TextureDesc& desc, UINT levels,
+                    const ImageFilter& filter, D3DCOLOR colorKey) {
+  const bool fourBytes = file.Format == D3DFMT_A8R8G8B8 || file.Format == D3DFMT_X8R8G8B8;
+  const bool sameSize = desc.width == file.Width && desc.height == file.Height;
+  return desc.type == D3DRTYPE_TEXTURE && file.ImageFileFormat != D3DXIFF_DDS && levels == 1 &&
+         fourBytes && desc.format == file.Format && colorKey == 0 &&
+         (sameSize || filter.kind == FilterKind::None);
+}
+
+// Decodes the file into the locked level. The device hands out a new
+// texture zeroed, which is the transparent black around a placed image;
+// a placed X8R8G8B8 image has its unused byte cleared, as when it is copied.
+HRESULT decodeInPlace(IDirect3DTexture9* texture, LPCVOID data, UINT size,
+                      const D3DXIMAGE_INFO& file, std::string& why) {
+  D3DSURFACE_DESC level{};
+  D3DLOCKED_RECT locked{};
+  HRESULT hr = texture->GetLevelDesc(0, &level);
+  if (SUCCEEDED(hr)) {
+    hr = texture->LockRect(0, &locked, nullptr, 0);
+  }
+  if (FAILED(hr)) {
+    why = "the texture could not be filled";
+    return hr;
+  }
+  const bool sameSize = level.Width == file.Width && level.Height == file.Height;
+  const TexelRows rows{static_cast<BYTE*>(locked.pBits), static_cast<std::size_t>(locked.Pitch),
+                       level.Width, level.Height};
+  const bool decoded = decodeImageInto(data, size, rows, sameSize ? 0xFF : 0x00, &why);
+  texture->UnlockRect(0);
+  return decoded ? D3D_OK : D3DXERR_INVALIDDATA;
+}
+
+// Fills the made texture from the file's bytes, straight or through a
+// decoded image; on failure the caller releases it.
+HRESULT fillFromFile(IDirect3DBaseTexture9* texture, LPCVOID data, UINT size,
+                     const D3DXIMAGE_INFO& file, const TextureDesc& desc, const ImageFilter& filter,
+                     const ImageFilter& mipFilter, D3DCOLOR colorKey, std::string& why) {
+  if (decodesInPlace(file, desc, texture->GetLevelCount(), filter, colorKey)) {
+    return decodeInPlace(static_cast<IDirect3DTexture9*>(texture), data, size, file, why);
+  }
+  DecodedImage image;
+  if (!decodeImage(data, size, image, &why)) {
+    return D3DXERR_INVALIDDATA;
+  }
+  return fillTexture(texture, image, desc, filter, mipFilter, colorKey, why);
+}
+
+// The image's header tells the texture's size and format; its texels are
+// decoded once the texture is made.
 HRESULT loadTexture(const char* caller, IDirect3DDevice9* device, LPCVOID data, UINT size,
                     const LoadRequest& request, D3DXIMAGE_INFO* info, IDirect3DBaseTexture9** out) {
   *out = nullptr;
@@ -122,16 +175,16 @@ HRESULT loadTexture(const char* caller, IDirect3DDevice9* device, LPCVOID data, 
       !imageFilterFromD3DX(request.mipFilter, FilterKind::Box, mipFilter)) {
     return failed(caller, "unknown filter", D3DERR_INVALIDCALL);
   }
-  DecodedImage file;
+  D3DXIMAGE_INFO file;
   std::string why;
-  if (!decodeImage(data, size, file, &why)) {
+  if (!readImageInfo(data, size, file, &why)) {
     return failed(caller, why, D3DXERR_INVALIDDATA);
   }
-  if (!fileFits(request.type, file.info.ResourceType)) {
+  if (!fileFits(request.type, file.ResourceType)) {
     return failed(caller, "the image is of another kind of texture", D3DXERR_INVALIDDATA);
   }
 
-  TextureDesc desc = describeTexture(device, request, file.info);
+  TextureDesc desc = describeTexture(device, request, file);
   HRESULT hr = fitTextureToDevice(device, desc);
   IDirect3DBaseTexture9* texture = nullptr;
   if (SUCCEEDED(hr)) {
@@ -140,13 +193,13 @@ HRESULT loadTexture(const char* caller, IDirect3DDevice9* device, LPCVOID data, 
   if (FAILED(hr)) {
     return failed(caller, "the device made no texture", hr);
   }
-  hr = fillTexture(texture, file, desc, filter, mipFilter, request.colorKey, why);
+  hr = fillFromFile(texture, data, size, file, desc, filter, mipFilter, request.colorKey, why);
   if (FAILED(hr)) {
     texture->Release();
     return failed(caller, why, hr);
   }
   if (info) {
-    *info = file.info;
+    *info = file;
     info->Format = desc.format;
   }
   *out = texture;

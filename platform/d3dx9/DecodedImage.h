@@ -42,6 +42,16 @@ struct DecodedImage {
   }
 };
 
+// Rows of four-byte texels that a decoder writes an image into, from the
+// top-left corner: what lies beyond `width` or `height` is left out, and
+// texels beyond the image are left as they are.
+struct TexelRows {
+  BYTE* bits = nullptr;
+  std::size_t pitch = 0;  // bytes from one row to the next
+  UINT width = 0;
+  UINT height = 0;
+};
+
 bool isDxtFormat(D3DFORMAT format);
 
 // Bytes of a tightly packed level of the given size; 0 for a format that is

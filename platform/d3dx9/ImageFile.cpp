@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include <platform/d3dx9/DdsFile.h>
+#include <platform/d3dx9/PngRows.h>
 #include <platform/d3dx9/StbImageFile.h>
 
 namespace platform::d3dx9 {
@@ -76,6 +77,32 @@ bool decodeImage(const void* data, std::size_t size, DecodedImage& image, std::s
   const auto* bytes = static_cast<const BYTE*>(data);
   return format == D3DXIFF_DDS ? readDds(bytes, size, image, error)
                                : decodeStbImage(bytes, size, format, image, error);
+}
+
+bool decodeImageInto(const void* data, std::size_t size, const TexelRows& rows, BYTE unusedByte,
+                     std::string* error) {
+  D3DXIMAGE_FILEFORMAT format;
+  if (!detectImageFileFormat(data, size, format)) {
+    return fail(error, "unknown image file format");
+  }
+  const auto* bytes = static_cast<const BYTE*>(data);
+  if (format == D3DXIFF_DDS) {
+    return fail(error, "a DDS file is not decoded into rows");
+  }
+  if (format == D3DXIFF_PNG) {
+    // A PNG that fits the rows needs no image of its own on the way.
+    D3DXIMAGE_INFO info;
+    if (!readStbImageInfo(bytes, size, format, info, error)) {
+      return false;
+    }
+    if (info.Format == D3DFMT_L16) {
+      return fail(error, "a 16-bit grey image has no four-byte texels");
+    }
+    if (info.Width <= rows.width && info.Height <= rows.height) {
+      return decodePngRows(bytes, size, rows, unusedByte, error);
+    }
+  }
+  return decodeStbImageInto(bytes, size, format, rows, unusedByte, error);
 }
 
 bool encodeImage(D3DXIMAGE_FILEFORMAT format, const DecodedImage& image, std::vector<BYTE>& out,

@@ -27,6 +27,13 @@ bool readImageInfo(const void* data, std::size_t size, D3DXIMAGE_INFO& info,
 bool decodeImage(const void* data, std::size_t size, DecodedImage& image,
                  std::string* error = nullptr);
 
+// A PNG, JPEG, BMP or TGA file whose format (as readImageInfo reports it)
+// is A8R8G8B8 or X8R8G8B8, decoded straight into `rows` of that format, as
+// decodeImage would decode it; `unusedByte` fills the fourth byte of
+// X8R8G8B8 texels. False for every other file.
+bool decodeImageInto(const void* data, std::size_t size, const TexelRows& rows, BYTE unusedByte,
+                     std::string* error = nullptr);
+
 // D3DXIFF_PNG (the top level of the first face) or D3DXIFF_DDS (all of it).
 bool encodeImage(D3DXIMAGE_FILEFORMAT format, const DecodedImage& image, std::vector<BYTE>& out,
                  std::string* error = nullptr);

@@ -215,21 +215,25 @@ bool decodeL16(const BYTE* data, int length, const Shape& shape, ImageSurface& s
   return true;
 }
 
-bool decodeArgb(const BYTE* data, int length, const Shape& shape, bool alpha, ImageSurface& surface,
-                std::string* error) {
+bool decodeArgb(const BYTE* data, int length, const Shape& shape, bool alpha, BYTE unusedByte,
+                const TexelRows& rows, std::string* error) {
   int width = 0, height = 0, channels = 0;
   std::unique_ptr<stbi_uc, StbFree> rgba(
       stbi_load_from_memory(data, length, &width, &height, &channels, 4));
   if (!rgba || !sameSize(shape, width, height)) {
     return failStb(error, "image is not decodable");
   }
-  const stbi_uc* in = rgba.get();
-  BYTE* out = surface.bytes.data();
-  for (std::size_t i = 0, n = std::size_t(width) * height; i < n; ++i, in += 4, out += 4) {
-    out[0] = in[2];
-    out[1] = in[1];
-    out[2] = in[0];
-    out[3] = alpha ? in[3] : 0xFF;
+  const std::size_t rowTexels = std::min<std::size_t>(rows.width, std::size_t(width));
+  const std::size_t rowCount = std::min<std::size_t>(rows.height, std::size_t(height));
+  for (std::size_t y = 0; y < rowCount; ++y) {
+    const stbi_uc* in = rgba.get() + y * std::size_t(width) * 4;
+    BYTE* out = rows.bits + y * rows.pitch;
+    for (std::size_t x = 0; x < rowTexels; ++x, in += 4, out += 4) {
+      out[0] = in[2];
+      out[1] = in[1];
+      out[2] = in[0];
+      out[3] = alpha ? in[3] : unusedByte;
+    }
   }
   return true;
 }
@@ -265,16 +269,32 @@ bool decodeStbImage(const BYTE* data, std::size_t size, D3DXIMAGE_FILEFORMAT fil
     return fail(error, "image size is out of range");
   }
   const int length = static_cast<int>(size);
-  const bool ok =
-      result.info.Format == D3DFMT_L16
-          ? decodeL16(data, length, shape, surface, error)
-          : decodeArgb(data, length, shape, result.info.Format == D3DFMT_A8R8G8B8, surface, error);
+  const bool ok = result.info.Format == D3DFMT_L16
+                      ? decodeL16(data, length, shape, surface, error)
+                      : decodeArgb(data, length, shape, result.info.Format == D3DFMT_A8R8G8B8, 0xFF,
+                                   TexelRows{surface.bytes.data(), surface.rowPitch, surface.width,
+                                             surface.height},
+                                   error);
   if (!ok) {
     return false;
   }
   result.surfaces.push_back(std::move(surface));
   image = std::move(result);
   return true;
+}
+
+bool decodeStbImageInto(const BYTE* data, std::size_t size, D3DXIMAGE_FILEFORMAT fileFormat,
+                        const TexelRows& rows, BYTE unusedByte, std::string* error) {
+  Shape shape;
+  if (!readShape(data, size, fileFormat, shape, error)) {
+    return false;
+  }
+  const D3DFORMAT format = naturalFormat(shape);
+  if (format == D3DFMT_L16) {
+    return fail(error, "a 16-bit grey image has no four-byte texels");
+  }
+  return decodeArgb(data, static_cast<int>(size), shape, format == D3DFMT_A8R8G8B8, unusedByte,
+                    rows, error);
 }
 
 bool writePng(const DecodedImage& image, std::vector<BYTE>& out, std::string* error) {

@@ -22,6 +22,11 @@ bool readStbImageInfo(const BYTE* data, std::size_t size, D3DXIMAGE_FILEFORMAT f
                       D3DXIMAGE_INFO& info, std::string* error);
 bool decodeStbImage(const BYTE* data, std::size_t size, D3DXIMAGE_FILEFORMAT fileFormat,
                     DecodedImage& image, std::string* error);
+// A file of format A8R8G8B8 or X8R8G8B8 decoded straight into `rows` of that
+// format, without a surface in between; `unusedByte` fills the fourth byte
+// of X8R8G8B8 texels. False for a 16-bit grey file.
+bool decodeStbImageInto(const BYTE* data, std::size_t size, D3DXIMAGE_FILEFORMAT fileFormat,
+                        const TexelRows& rows, BYTE unusedByte, std::string* error);
 // The top level of the first face; A8R8G8B8 becomes RGBA, X8R8G8B8 RGB and
 // DXT1 to DXT5 are decoded first. Other formats are refused.
 bool writePng(const DecodedImage& image, std::vector<BYTE>& out, std::string* error);

@@ -95,7 +95,8 @@ TEST_F(ApplicationInformation, SaveFolderIsSavePathElseInternalNameElseStem) {
 }
 
 // Runs a copy of this program whose name has two dots, which must give
-// everything before the last dot as the save folder.
+// everything before the last dot as the save folder. The copy runs the one
+// test whatever share of the tests this process was given.
 TEST_F(ApplicationInformation, AnExecutableNameWithTwoDotsLosesOnlyTheLastPart) {
   const fs::path self = fs::read_symlink("/proc/self/exe");
   const fs::path copy = scratch_ / "zelvo.core.tests";
@@ -104,9 +105,12 @@ TEST_F(ApplicationInformation, AnExecutableNameWithTwoDotsLosesOnlyTheLastPart) 
   if (linkError) {
     fs::copy_file(self, copy);
   }
-  const std::string command = "ZELVO_EXPECTED_STEM=zelvo.core '" + copy.string() +
-                              "' --gtest_filter=ApplicationInformation."
-                              "SaveFolderIsSavePathElseInternalNameElseStem > child.txt 2>&1";
+  const std::string command =
+      "env -u GTEST_TOTAL_SHARDS -u GTEST_SHARD_INDEX "
+      "ZELVO_EXPECTED_STEM=zelvo.core '" +
+      copy.string() +
+      "' --gtest_filter=ApplicationInformation."
+      "SaveFolderIsSavePathElseInternalNameElseStem > child.txt 2>&1";
   const int status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status));
   std::ifstream in("child.txt");

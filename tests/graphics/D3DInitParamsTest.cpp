@@ -1,5 +1,6 @@
 #include <cstring>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -98,7 +99,14 @@ TEST_F(InitParams, SaveWritesEveryFieldAndLoadReadsItBack) {
   EXPECT_EQ(std::memcmp(&loaded.displayMode, &params.displayMode, sizeof(D3DDISPLAYMODE)), 0);
   D3DPRESENT_PARAMETERS expected = present;
   expected.Flags = 0;  // written for the reader's information, never read back
-  EXPECT_EQ(std::memcmp(&loaded.presentParams, &expected, sizeof expected), 0);
+  // Field by field: the bytes between the fields are nobody's.
+  const auto fields = [](const D3DPRESENT_PARAMETERS& p) {
+    return std::tie(p.BackBufferWidth, p.BackBufferHeight, p.BackBufferFormat, p.BackBufferCount,
+                    p.MultiSampleType, p.MultiSampleQuality, p.SwapEffect, p.hDeviceWindow,
+                    p.Windowed, p.EnableAutoDepthStencil, p.AutoDepthStencilFormat, p.Flags,
+                    p.FullScreen_RefreshRateInHz, p.PresentationInterval);
+  };
+  EXPECT_TRUE(fields(loaded.presentParams) == fields(expected));
   EXPECT_EQ(loaded.minResX, 640u);
   EXPECT_EQ(loaded.minResY, 480u);
   EXPECT_EQ(loaded.maxResX, 0xFFFFFFFFu);

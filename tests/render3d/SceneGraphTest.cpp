@@ -107,6 +107,13 @@ TEST_F(SceneGraphTest, RemovingAndDeletingTakeObjectsOut) {
   EXPECT_EQ(boxCalls, 0);
   EXPECT_EQ(graphObjectNames(graph.getObjects()), (std::vector<std::wstring>{L"Kept"}));
 
+  // Added without following its moves, an object still leaves when deleted.
+  auto unwatched =
+      std::make_unique<TestObjekt>(L"Unwatched", calls, std::vector<std::vector<std::wstring>>{});
+  graph.addObject(unwatched.get(), false);
+  unwatched.reset();
+  EXPECT_EQ(graphObjectNames(graph.getObjects()), (std::vector<std::wstring>{L"Kept"}));
+
   // An object in no node still leaves the graph.
   TestObjekt stray(L"Stray", calls, {});
   stray.setSceneGraph(&graph);

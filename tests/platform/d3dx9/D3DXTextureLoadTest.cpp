@@ -90,6 +90,37 @@ TEST_F(TextureTest, UnscaledPlacementClearsTheUnusedByte) {
   texture->Release();
 }
 
+// An opaque PNG reads its unused byte as 0xFF; it keeps it at the file's
+// size and has it cleared when placed into a texture of another size.
+TEST_F(TextureTest, OpaquePngKeepsItsUnusedByteOnlyAtItsOwnSize) {
+  const std::vector<DWORD> texels = distinctTexels(6);
+  const std::vector<BYTE> file = png(3, 2, texels, false);
+  const struct {
+    const char* name;
+    UINT width, height;
+    DWORD unused;
+  } cases[] = {
+      {"own size", D3DX_FROM_FILE, D3DX_FROM_FILE, 0xFF000000u},
+      {"placed", D3DX_DEFAULT, D3DX_DEFAULT, 0u},
+      {"cut", 2, 1, 0u},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    IDirect3DTexture9* texture = nullptr;
+    ASSERT_EQ(load(file, {.width = c.width, .height = c.height}, &texture), D3D_OK);
+    const D3DSURFACE_DESC desc = levelDesc(texture);
+    ASSERT_EQ(desc.Format, D3DFMT_X8R8G8B8);
+    const std::vector<DWORD> made = levelArgb(texture, 0);
+    for (UINT y = 0; y < desc.Height; ++y) {
+      for (UINT x = 0; x < desc.Width; ++x) {
+        const DWORD expected = x < 3 && y < 2 ? (texels[y * 3 + x] & 0x00FFFFFFu) | c.unused : 0u;
+        EXPECT_EQ(made[y * desc.Width + x], expected) << x << "," << y;
+      }
+    }
+    texture->Release();
+  }
+}
+
 TEST_F(TextureTest, FiltersScaleTheImageToTheTextureSize) {
   const DWORD a = argb(255, 0, 0, 0), b = argb(255, 200, 100, 40);
   // Quarters of a and b: what linear filtering gives between them.

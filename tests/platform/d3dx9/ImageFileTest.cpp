@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -70,6 +72,18 @@ bool sameInfo(const D3DXIMAGE_INFO& a, const D3DXIMAGE_INFO& b) {
   return a.Width == b.Width && a.Height == b.Height && a.Depth == b.Depth &&
          a.MipLevels == b.MipLevels && a.Format == b.Format && a.ResourceType == b.ResourceType &&
          a.ImageFileFormat == b.ImageFileFormat;
+}
+
+// Two rows of `rowBytes` sample bytes each, every row after its filter byte 0.
+std::vector<BYTE> pngRowsOf(std::size_t rowBytes) {
+  std::vector<BYTE> rows;
+  for (int y = 0; y < 2; ++y) {
+    rows.push_back(0);
+    for (std::size_t i = 0; i < rowBytes; ++i) {
+      rows.push_back(static_cast<BYTE>(37 * i + 101 * y + 5));
+    }
+  }
+  return rows;
 }
 
 }  // namespace
@@ -144,6 +158,75 @@ TEST(ImageFile, DecodesEveryKindIntoItsNaturalFormat) {
     } else {
       EXPECT_EQ(argbAt(image.surfaces[0], 0, 0) >> 24, 0xFFu);
     }
+  }
+}
+
+// Decoding straight into rows gives the texels decodeImage gives, each in
+// the corner the rows have room for; texels beyond them stay untouched.
+// PNG files of every sample layout are among them.
+TEST(ImageFile, DecodesIntoRowsAsIntoAnImage) {
+  const std::vector<BYTE> files[] = {
+      written(kPng, 3, 2, 4, kRgba),
+      written(kPng, 3, 2, 3, channelsOf(kRgba, 3)),
+      handMadePng(3, 2, 16, 6, pngRowsOf(3 * 8)),
+      handMadePng(3, 2, 16, 2, pngRowsOf(3 * 6)),
+      handMadePng(3, 2, 8, 4, pngRowsOf(3 * 2)),
+      handMadePng(3, 2, 8, 0, pngRowsOf(3), {0, 42}),
+      handMadePng(3, 2, 2, 0, pngRowsOf(1)),
+      written(kTgaRle, 3, 2, 4, kRgba),
+      written(kJpg, 3, 2, 3, channelsOf(kRgba, 3)),
+  };
+  constexpr BYTE kUntouched = 0xAB;
+  for (const std::vector<BYTE>& file : files) {
+    SCOPED_TRACE(&file - files);
+    DecodedImage image;
+    ASSERT_TRUE(platform::d3dx9::decodeImage(file.data(), file.size(), image));
+    const bool opaque = image.info.Format == D3DFMT_X8R8G8B8;
+    for (const UINT width : {2u, 3u, 5u}) {
+      for (const UINT height : {1u, 2u, 3u}) {
+        constexpr std::size_t kPitch = 4 * 6;
+        std::vector<BYTE> rows(kPitch * 4, kUntouched);
+        ASSERT_TRUE(platform::d3dx9::decodeImageInto(file.data(), file.size(),
+                                                     {rows.data(), kPitch, width, height}, 0x5C));
+        for (UINT y = 0; y < 4; ++y) {
+          for (UINT x = 0; x < 6; ++x) {
+            DWORD made;
+            std::memcpy(&made, rows.data() + y * kPitch + 4 * x, 4);
+            DWORD expected = 0xABABABABu;
+            if (x < std::min(width, 3u) && y < std::min(height, 2u)) {
+              expected = argbAt(image.surfaces[0], x, y);
+              expected = opaque ? (expected & 0x00FFFFFFu) | 0x5C000000u : expected;
+            }
+            EXPECT_EQ(made, expected) << width << "x" << height << " at " << x << "," << y;
+          }
+        }
+      }
+    }
+  }
+}
+
+// Files without four-byte texels, and damaged ones, are refused.
+TEST(ImageFile, DecodesIntoRowsOnlyFourByteTexels) {
+  std::vector<BYTE> dds;
+  ASSERT_TRUE(platform::d3dx9::encodeImage(
+      D3DXIFF_DDS, patterned(D3DFMT_A8R8G8B8, D3DRTYPE_TEXTURE, 2, 2, 1, 1), dds));
+  const std::vector<BYTE> rgba = written(kPng, 3, 2, 4, kRgba);
+  const struct {
+    const char* name;
+    std::vector<BYTE> bytes;
+  } cases[] = {
+      {"16-bit grey", handMadePng(3, 1, 16, 0, {0, 1, 2, 3, 4, 5, 6})},
+      {"DDS", dds},
+      {"palette missing", handMadePng(2, 1, 8, 3, {0, 0, 1})},
+      {"cut", std::vector<BYTE>(rgba.begin(), rgba.end() - 20)},
+  };
+  std::vector<BYTE> rows(64);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string error;
+    EXPECT_FALSE(platform::d3dx9::decodeImageInto(c.bytes.data(), c.bytes.size(),
+                                                  {rows.data(), 16, 4, 4}, 0xFF, &error));
+    EXPECT_FALSE(error.empty());
   }
 }
 
@@ -280,7 +363,12 @@ TEST(ImageFile, AnyCutOrDamagedByteIsHandledSafely) {
   const auto check = [](const std::vector<BYTE>& bytes) {
     DecodedImage image;
     D3DXIMAGE_INFO info;
-    platform::d3dx9::readImageInfo(bytes.data(), bytes.size(), info);
+    if (platform::d3dx9::readImageInfo(bytes.data(), bytes.size(), info)) {
+      std::vector<BYTE> rows(std::size_t{4} * info.Width * info.Height);
+      platform::d3dx9::decodeImageInto(
+          bytes.data(), bytes.size(),
+          {rows.data(), 4 * std::size_t{info.Width}, info.Width, info.Height}, 0xFF);
+    }
     if (!platform::d3dx9::decodeImage(bytes.data(), bytes.size(), image)) {
       return;
     }
