@@ -3,7 +3,7 @@
 #   make test   install what is missing, build, run every test (also under sanitizers)
 
 BUILD      ?= build
-ASAN_BUILD ?= build-asan
+SAN_BUILD  ?= build-sanitize
 FUZZ_BUILD ?= build-fuzz
 JOBS       ?= $(shell nproc)
 SUDO       := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
@@ -62,11 +62,11 @@ unit-test: build
 # end-to-end tests, which the release build runs) and the fuzz targets, which
 # share its libraries. Warnings stop the release build; here they are shown.
 sanitize-test: deps
-	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZELVO_SANITIZE=ON -DZELVO_FUZZ=ON \
+	cmake -S . -B $(SAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZELVO_SANITIZE=ON -DZELVO_FUZZ=ON \
 		-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ $(CMAKE_ARGS)
-	cmake --build $(ASAN_BUILD) -j $(JOBS) --target unit_tests fuzzers
+	cmake --build $(SAN_BUILD) -j $(JOBS) --target unit_tests fuzzers
 	ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/fuzz/lsan-suppressions.txt \
-		ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) -L unit
+		ctest --test-dir $(SAN_BUILD) --output-on-failure -j $(JOBS) -L unit
 
 # A short run of each fuzz target (clang, libFuzzer), after its kept crash
 # inputs; `make test` runs the targets of its sanitizer build.
@@ -78,7 +78,7 @@ fuzz-long: deps
 	FUZZ_BUILD=$(FUZZ_BUILD) FUZZ_JOBS=$(JOBS) fuzz/run.sh 600
 
 test: lint unit-test sanitize-test fuzz-test
-test: FUZZ_BUILD = $(ASAN_BUILD)
+test: FUZZ_BUILD = $(SAN_BUILD)
 
 bench: build
 	cmake --build $(BUILD) --target benchmarks
@@ -109,4 +109,4 @@ audio-check: build
 	tools/content/check_not_silent.py $(BUILD)/audio-check.raw f32
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(SAN_BUILD) $(FUZZ_BUILD)
