@@ -22,6 +22,10 @@ for tool in "$tidy" "$runner"; do
     exit 2
   fi
 done
+# Sources added since the build was configured join its compile commands.
+if [ -f "$build/build.ninja" ]; then
+  ninja -C "$build" build.ninja >/dev/null
+fi
 if [ ! -f "$build/compile_commands.json" ]; then
   echo "$build/compile_commands.json is missing: configure the build first"
   exit 2
