@@ -141,8 +141,7 @@ bool DeferredRenderer::drawShadow(DeferredLight& light, Camera& camera) {
       return drawSpotShadow(light);
     case DeferredLight::Kind::Directional: {
       const int splits = std::max(light.pssmLevels, 1);
-      if ((shadow.getSide() != side ||
-           static_cast<int>(shadow.getMaps().size()) != splits) &&
+      if ((shadow.getSide() != side || static_cast<int>(shadow.getMaps().size()) != splits) &&
           !shadow.makeMaps(splits, side, false)) {
         return false;
       }
@@ -174,8 +173,8 @@ bool DeferredRenderer::drawSpotShadow(DeferredLight& light) {
   lightCamera.setZNearFar(reach * kSpotMapNear, reach);
   lightCamera.updateMatrices();
   IDirect3DDevice9* device = d3d->getDevice();
-  D3DVIEWPORT9 viewport{0, 0, static_cast<DWORD>(shadow.getSide()),
-                        static_cast<DWORD>(shadow.getSide()), 0.0f, 1.0f};
+  D3DVIEWPORT9 viewport{
+      0, 0, static_cast<DWORD>(shadow.getSide()), static_cast<DWORD>(shadow.getSide()), 0.0f, 1.0f};
   device->EndScene();
   const bool begun = SUCCEEDED(shadow.getRenderToSurface()->BeginScene(map.surface, &viewport));
   if (begun) {
