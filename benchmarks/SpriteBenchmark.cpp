@@ -20,7 +20,8 @@
 //   difference        mean difference of the two finished frames per
 //                     colour channel (0-255): both drew the same picture
 //   checksum          a hash of our finished frame: a change meant only
-//                     to make the frame faster leaves it as it was
+//                     to make the frame faster leaves it as it was (all
+//                     its digits with --benchmark_format=json)
 //
 // Single-core figures run with one OpenMP thread. The banded figure lets
 // the device split large draws over every thread (OMP_NUM_THREADS, or
