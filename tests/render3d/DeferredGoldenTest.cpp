@@ -113,19 +113,19 @@ constexpr wchar_t kSeveralLights[] =
         </ACTIVE_LIGHTS>)";
 
 // Three lights casting shadows, each through its pass: the sun (two
-// splits), a spot light over the block and a lamp between block and
-// pillar. `%TYPE%` is their shadow type.
+// splits), a spot light from the front left and a lamp low between block
+// and pillar. `%TYPE%` is their shadow type.
 constexpr wchar_t kShadowLights[] =
     LR"(>
         <ACTIVE_LIGHTS>
-          <LIGHT NAME="Sonne" TYPE="DIR" DIRECTION="0.6 -1 0.5" COLOR="ffa09890" INTENSITY="0.8"
-              AMIBENT_COLOR="ff202428" SHADOW_TYPE="%TYPE%" SHADOWMAPSIZE="0 128 256 512"
-              SHADOW_DENSITY="0.8" PSSM_LEVELS="2" PSSM_LAMBDA="0.5"/>
-          <LIGHT NAME="Strahler" TYPE="SPOT" POSITION="-6 6 2" DIRECTION="0.7 -1 -0.3" RADIUS="16"
-              THETA="50" COLOR="ff80b0ff" INTENSITY="1.2" SHADOW_TYPE="%TYPE%"
+          <LIGHT NAME="Sonne" TYPE="DIR" DIRECTION="0.6 -1 0.5" COLOR="ffb0a898" INTENSITY="0.9"
+              AMIBENT_COLOR="ff1c2026" SHADOW_TYPE="%TYPE%" SHADOWMAPSIZE="0 128 256 512"
+              SHADOW_DENSITY="0.85" PSSM_LEVELS="2" PSSM_LAMBDA="0.5"/>
+          <LIGHT NAME="Strahler" TYPE="SPOT" POSITION="-6 6 -4" DIRECTION="0.8 -1 0.6" RADIUS="18"
+              THETA="60" COLOR="ff6090ff" INTENSITY="0.8" SHADOW_TYPE="%TYPE%"
               SHADOWMAPSIZE="0 128 256 512"/>
-          <LIGHT NAME="Laterne" TYPE="POINT" POSITION="0.2 0 -1.5" RADIUS="7" COLOR="ffffa040"
-              INTENSITY="1.2" SHADOW_TYPE="%TYPE%" CAN_USE_SOFTSHADOWS="0"/>
+          <LIGHT NAME="Laterne" TYPE="POINT" POSITION="0.6 -0.6 0" RADIUS="5" COLOR="ffffa040"
+              INTENSITY="1.0" SHADOW_TYPE="%TYPE%" CAN_USE_SOFTSHADOWS="0"/>
         </ACTIVE_LIGHTS>)";
 
 // The scene of the other pipeline pictures (a ground plate, a red block, a
@@ -158,7 +158,7 @@ class DeferredGoldenTest : public PipelineTest {
     ASSERT_TRUE(cube->create(64, 1, D3DUSAGE_RENDERTARGET, D3DFMT_R32F, D3DPOOL_DEFAULT));
     ASSERT_TRUE(d3d().getTextureManager()->add(cube, true));
     const std::vector<std::vector<std::wstring>> inPasses{
-        {L"GB"}, {L"SPOT"}, {L"DIR", L"CAST"}, {L"POINT"}};
+        {L"GB"}, {L"SPOT"}, {L"DIR"}, {L"DIR", L"CAST"}, {L"POINT"}};
     const struct {
       const wchar_t* name;
       D3DXVECTOR3 minimum;
@@ -306,6 +306,9 @@ TEST_F(DeferredGoldenTest, ThreeLightsCastShadowsThroughTheirPasses) {
   const auto [differ, darker] = differences(lit, shadowed);
   EXPECT_GT(darker, 2000) << "the shadows darken the scene";
   EXPECT_EQ(darker, differ) << "shadows only darken";
+  for (const wchar_t* name : {L"Sonne", L"Strahler", L"Laterne"}) {
+    EXPECT_FALSE(light(name).isShadowDirty()) << "the shadow of " << name << " was not drawn";
+  }
   EXPECT_EQ(light(L"Sonne").getShadow().getMaps().size(), 2u);
   EXPECT_EQ(light(L"Strahler").getShadow().getSide(), 512);
   EXPECT_NE(light(L"Laterne").getShadow().getCube(), nullptr);
