@@ -207,7 +207,7 @@ void DeferredLight::onAttachObjectDeleted(NamedObject* object) {
 }
 
 void DeferredLight::releaseShadowResources() {
-  shadow.release();
+  shadow.reset();
   shadowDirty = true;
 }
 

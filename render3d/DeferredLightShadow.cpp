@@ -30,6 +30,7 @@ bool DeferredLightShadow::makeMaps(int count, int mapSide, bool ownRenderTarget)
                              L"Zelvo::DeferredLightShadow::makeMaps", __LINE__,
                              L"d3dDevice->CreateTexture(...)")) {
       release();
+      refused = true;
       return false;
     }
     device->ColorFill(map.surface, nullptr, deferred_light_shadow::kClearedMap);
@@ -41,6 +42,7 @@ bool DeferredLightShadow::makeMaps(int count, int mapSide, bool ownRenderTarget)
     logFailedCall(L"Zelvo::DeferredLightShadow::makeMaps", __LINE__,
                   L"D3DXCreateRenderToSurface(...)");
     release();
+    refused = true;
     return false;
   }
   return true;
@@ -57,6 +59,7 @@ bool DeferredLightShadow::makeCube(UINT cubeSide, D3DFORMAT format) {
     cube = nullptr;
     logFailedCall(L"Zelvo::DeferredLightShadow::makeCube", __LINE__,
                   L"d3dDevice->CreateCubeTexture(...)");
+    refused = true;
     return false;
   }
   side = static_cast<int>(cubeSide);

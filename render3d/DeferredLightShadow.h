@@ -43,6 +43,14 @@ class DeferredLightShadow {
   // A cube map of `side` texels in `format`, to be drawn as render target.
   bool makeCube(UINT side, D3DFORMAT format);
   void release();
+  // Lets go of the maps and forgets a refusal (device loss, a new quality
+  // level): the maps are tried again.
+  void reset() {
+    release();
+    refused = false;
+  }
+  // The device refused the maps: they are not asked for again until reset.
+  bool wasRefused() const { return refused; }
 
   bool hasMaps() const { return !maps.empty() || cube != nullptr; }
   int getSide() const { return side; }
@@ -64,6 +72,7 @@ class DeferredLightShadow {
   IDirect3DCubeTexture9* cube = nullptr;
   ID3DXRenderToSurface* renderToSurface = nullptr;
   int side = 0;
+  bool refused = false;
   float cubeDepthA = 0.0f;
   float cubeDepthB = 0.0f;
 };

@@ -1,6 +1,7 @@
 #pragma once
 // Deferred rendering: the G-buffer (colour, normal, linear depth, misc), a
-// light image and a back-buffer image of the render size, the six effects
+// light image, a back-buffer image and the forward copy of the render
+// size, the six effects
 // that light and compose them, the G-buffer and shadow passes, the active
 // and template lights, and the light post effects.
 //
@@ -24,18 +25,29 @@
 //
 // The frame (DeferredRendererFrame.cpp): the clear effect fills the four
 // G-buffer images and the G-buffer pass draws the scene's objects into
-// them at once (technique "T_DEFERRED_3RT"); the emissive effect puts the
-// lights' ambient colour into the light image, and every active light adds
-// its own through the effect of its kind (a combination through its child
-// lights), each in a quad over the screen; the compose effect draws colour
-// times light into the target that was set. The effects' parameters:
-// "g_Textur_Deferred_Color", "_Normal", "_Depth", "_Misc", "_Light"
-// (textures), "g_InverseView" (matrix), "g_ViewScale" (1 / projection
-// _11, _22), "g_DeferredLightPos" (xyz, w radius), "g_DeferredLightDir",
-// "g_DeferredLightColor" (rgb colour x intensity, a specular multiplier),
-// "g_DeferredLightShape" (cos(theta / 2), falloff theta, falloff radius),
-// "g_DeferredAmbient", "g_DeferredClearColor" (the forward renderer's
-// clear colour).
+// them at once (technique "T_DEFERRED_3RT"); the shadow maps of the lights
+// that cast are drawn where due (DeferredRendererShadows.cpp); the
+// emissive effect puts the lights' ambient colour into the light image,
+// and every active light adds its own through the effect of its kind (a
+// combination through its child lights): a directional light in a quad
+// over the screen once per shadow split, a point or spot light over its
+// sphere volume with the effect's second technique where the camera is
+// outside it (DeferredRendererVolumes.cpp), else in a quad; the light post
+// effects soften the light image; the compose effect draws colour times
+// light into the target that was set, which is then copied into the
+// forward copy. The effects' parameters: "g_Textur_Deferred_Color",
+// "_Normal", "_Depth", "_Misc", "_Light", "_Shadow" (textures; the shadow
+// a cube for point lights), "g_InverseView" (matrix), "g_ViewScale" (1 /
+// projection _11, _22), "g_DeferredLightPos" (xyz, w radius),
+// "g_DeferredLightDir", "g_DeferredLightColor" (rgb colour x intensity, a
+// specular multiplier), "g_DeferredLightShape" (cos(theta / 2), falloff
+// theta, falloff radius), "g_DeferredAmbient", "g_DeferredClearColor" (the
+// forward renderer's clear colour), "g_DeferredShadowMatrix" (world to the
+// map's light clip space), "g_DeferredShadowDepth" (the map's depth row a,
+// b; texel size per unit of light depth; bias in texels),
+// "g_DeferredShadowParams" (density, 0 without a shadow; samples per side;
+// the view depths lit, near and far, far 0 all), "g_DeferredVolume" (the
+// volume's world x view x projection).
 
 #include <array>
 #include <cstdint>

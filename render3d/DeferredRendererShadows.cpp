@@ -99,10 +99,11 @@ int DeferredRenderer::drawShadows(const std::vector<DeferredLight*>& lights, Cam
     }
     const DeferredLight::ShadowType type =
         light->shadowType[static_cast<std::size_t>(getCurrentQuality())];
-    const bool due = light->isShadowDirty() || type == DeferredLight::ShadowType::Dynamic ||
-                     (type == DeferredLight::ShadowType::Timed && shadowPassOf(*light) &&
-                      shadowPassOf(*light)->isDue(frameNumber));
-    if (due && drawShadow(*light, camera)) {
+    // The pass paces timed shadows from their first drawing on.
+    const bool due = type == DeferredLight::ShadowType::Timed
+                         ? shadowPassOf(*light)->isDue(frameNumber)
+                         : type == DeferredLight::ShadowType::Dynamic;
+    if ((due || light->isShadowDirty()) && drawShadow(*light, camera)) {
       light->setShadowDrawn();
     }
     if (hasShadow(*light) && light->canUseSoftShadows) {
@@ -133,6 +134,9 @@ bool DeferredRenderer::drawShadow(DeferredLight& light, Camera& camera) {
   const ScopedPerfEvent event(0xFFFF0000, L"DeferredRenderer::drawShadow");
   const int side = light.shadowMapSize[static_cast<std::size_t>(getCurrentQuality())];
   DeferredLightShadow& shadow = light.getShadow();
+  if (shadow.wasRefused()) {
+    return false;
+  }
   switch (light.kind) {
     case DeferredLight::Kind::Spot:
       if (shadow.getSide() != side && !shadow.makeMaps(1, side, true)) {

@@ -7,9 +7,12 @@
 // post effects; the forward copy; the same pictures after device losses
 // and resets; and the same pixels whatever number of threads draws them.
 
+#include <chrono>
 #include <cstdlib>
+#include <map>
 #include <omp.h>
 #include <optional>
+#include <string>
 #include <utility>
 
 #include <gtest/gtest.h>
@@ -18,6 +21,7 @@
 #include <graphics/TextureCube.h>
 #include <graphics/TextureManager.h>
 #include <platform/d3d9/Device.h>
+#include <platform/d3d9/DeviceTestHooks.h>
 #include <render3d/DeferredLight.h>
 #include <render3d/DeferredRenderer.h>
 #include <render3d/MyQuality.h>
@@ -85,7 +89,7 @@ float4 PS(float2 uv : TEXCOORD0) : COLOR {
 constexpr wchar_t kDeferredPasses[] =
     LR"(<RENDERPASSES>
       <RENDERPASS NAME="GB" TECHNIQUE="T_DEFERRED_3RT"/>
-      <RENDERPASS NAME="SPOT" TECHNIQUE="T_DEPTH"/>
+      <RENDERPASS NAME="SPOT" TECHNIQUE="T_DEPTH" EVERY_FRAME="1000" EVERY_TICK="1000"/>
       <RENDERPASS NAME="DIR" TYPE="SHADOW_MAP">
         <PSSM SPLITS="2" LIGHTDIST="40" ZMIN_OFFSET="0" LIGHT_FOV="45"/></RENDERPASS>
       <RENDERPASS NAME="POINT" TYPE="CUBE_MAP" CUBE_MAP="DeferredShadowCube" USE_POSITION="CAMERA"
@@ -292,8 +296,20 @@ TEST_F(DeferredGoldenTest, SeveralLightsLightTheScene) {
 TEST_F(DeferredGoldenTest, LightVolumesLightThePixelsTheQuadsDo) {
   loadManager(std::wstring(L"KUGEL_MESH=\"KUGEL_MESH\"") + kSeveralLights);
   ASSERT_NE(deferred().getSphereMesh(), nullptr);
-  EXPECT_TRUE(matchesGolden(drawOnThreads(), std::string(ZELVO_TEST_DATA) + "/deferred.png",
+  ASSERT_TRUE(platform::d3d9::recordDraws(device()));
+  const testing_support::Picture picture = drawOnThreads();
+  platform::d3d9::recordDraws(device(), false);
+  EXPECT_TRUE(matchesGolden(picture, std::string(ZELVO_TEST_DATA) + "/deferred.png",
                             kDeferredGoldenTolerance, false));
+  std::map<std::string, int> draws;
+  for (const platform::d3d9::DrawRecord& draw : platform::d3d9::recordedDraws(device()).draws) {
+    ++draws[draw.routine];
+  }
+  // Two frames: the two lamps over their volumes, the lantern and the spot
+  // light over the screen.
+  EXPECT_EQ(draws["DeferredPointLightVolume"], 4);
+  EXPECT_EQ(draws["DeferredPointLight"], 2);
+  EXPECT_EQ(draws["DeferredSpotLight"], 2);
 }
 
 TEST_F(DeferredGoldenTest, ThreeLightsCastShadowsThroughTheirPasses) {
@@ -332,6 +348,33 @@ TEST_F(DeferredGoldenTest, TheQualityLevelChoosesTheShadows) {
   EXPECT_NE(low.pixels, high.pixels) << "smaller, harder shadows";
 }
 
+// Maps the device refuses leave their light unshadowed, with a log line
+// (once: they are asked for again after a device reset or a quality
+// change); the lights whose maps it makes still cast.
+TEST_F(DeferredGoldenTest, RefusedShadowMapsLeaveTheirLightsUnshadowed) {
+  loadShadowScene(L"NONE");
+  const testing_support::Picture lit = draw();
+  platform::d3d9::capTextureSize(400);
+  loadShadowScene(L"DYNAMIC");
+  draw();
+  const testing_support::Picture shadowed = draw();
+  platform::d3d9::capTextureSize(0);
+  // Once each, not again every frame.
+  const std::string lines = log();
+  int refusals = 0;
+  for (std::size_t at = 0;
+       (at = lines.find("Zelvo::DeferredLightShadow::makeMaps", at)) != std::string::npos; ++at) {
+    ++refusals;
+  }
+  EXPECT_EQ(refusals, 2) << lines;
+  for (const wchar_t* name : {L"Sonne", L"Strahler"}) {
+    EXPECT_TRUE(light(name).isShadowDirty()) << name;
+    EXPECT_FALSE(light(name).getShadow().hasMaps()) << name;
+  }
+  EXPECT_FALSE(light(L"Laterne").isShadowDirty());
+  EXPECT_GT(differences(lit, shadowed).second, 200) << "the lamp's shadows";
+}
+
 // A static shadow is drawn once and kept after its caster went away; a
 // dynamic one goes with it.
 TEST_F(DeferredGoldenTest, StaticShadowsStayAndDynamicOnesFollow) {
@@ -353,6 +396,27 @@ TEST_F(DeferredGoldenTest, StaticShadowsStayAndDynamicOnesFollow) {
     darker[i] = differences(bare, drawWithoutBlock()).second;
   }
   EXPECT_GT(darker[0], darker[1] + 300) << "the static shadow keeps the block's";
+}
+
+// A timed shadow is drawn again when its pass is due: the spot light's
+// every second here (the other passes are due every frame).
+TEST_F(DeferredGoldenTest, TimedShadowsFollowWhenTheirPassIsDue) {
+  TestObjekt& block = *objects[1];
+  const auto moveBlock = [&](float by) {
+    block.minimum.x += by;
+    block.maximum.x += by;
+  };
+  loadShadowScene(L"DYNAMIC");
+  moveBlock(-30.0f);
+  const testing_support::Picture followed = draw();
+  moveBlock(30.0f);
+  loadShadowScene(L"TIMED");
+  draw();
+  moveBlock(-30.0f);
+  EXPECT_NE(draw().pixels, followed.pixels) << "the spot light's map still holds the block";
+  clock.advance(std::chrono::milliseconds(1000));
+  EXPECT_EQ(draw().pixels, followed.pixels) << "its pass is due";
+  moveBlock(30.0f);
 }
 
 // The light post effects blur the light image: with soft shadows in use

@@ -189,5 +189,38 @@ TEST_F(ShadowPassTest, ShadowMapPassWithoutSurfacesDrawsNoMap) {
   }
 }
 
+// Fewer surfaces than "SPLITS" limit one drawing, not the pass: handed
+// more later, it draws them all.
+TEST_F(ShadowPassTest, ShadowMapPassDrawsAsManySplitsAsItIsHandedEachTime) {
+  CallLog calls;
+  Zelvo::SceneGraph graph;
+  TestObjekt caster(L"caster", calls, {{L"M"}, {L"M", L"CAST"}});
+  caster.effect = makeEffect(L"E");
+  graph.addObject(&caster);
+  IDirect3DTexture9* maps[2] = {};
+  std::vector<IDirect3DSurface9*> surfaces(2);
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_EQ(device()->CreateTexture(64, 64, 1, D3DUSAGE_RENDERTARGET, D3DFMT_R32F,
+                                      D3DPOOL_DEFAULT, &maps[i], nullptr),
+              D3D_OK);
+    maps[i]->GetSurfaceLevel(0, &surfaces[static_cast<std::size_t>(i)]);
+  }
+  const Zelvo::XMLNode node = parse(L"<RENDERPASS NAME=\"M\" TYPE=\"SHADOW_MAP\"/>");
+  Zelvo::RenderPassPSSMShadowMap pass(&node, nullptr);
+  pass.setSceneGraph(&graph);
+  pass.activate();
+  const auto view = camera({0, 3, -8}, {0, 0, 0});
+  for (std::size_t handed : {1u, 2u}) {
+    pass.setSplitSurfaces({surfaces.begin(), surfaces.begin() + static_cast<long>(handed)}, 64);
+    pass.render(view.get());
+    EXPECT_EQ(pass.getSplitMatrices().size(), handed);
+  }
+  for (int i = 0; i < 2; ++i) {
+    surfaces[static_cast<std::size_t>(i)]->Release();
+    maps[i]->Release();
+  }
+  graph.removeObject(&caster);
+}
+
 }  // namespace
 }  // namespace pipeline_test
