@@ -111,7 +111,8 @@ inline float exp2Of(float y) {
            f * (1.0f / 2 +
                 f * (1.0f / 6 +
                      f * (1.0f / 24 + f * (1.0f / 120 + f * (1.0f / 720 + f * (1.0f / 5040)))))));
-  const auto scale = std::bit_cast<float>(static_cast<std::uint32_t>(static_cast<int>(whole) + 127) << 23);
+  const auto scale =
+      std::bit_cast<float>(static_cast<std::uint32_t>(static_cast<int>(whole) + 127) << 23);
   return e * scale;
 }
 

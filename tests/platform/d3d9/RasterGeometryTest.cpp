@@ -5,8 +5,8 @@
 
 #include <array>
 #include <bit>
-#include <functional>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "RasterFixture.h"
@@ -194,7 +194,8 @@ TEST_F(RasterGeometry, AClippedTriangleHasTheDepthsOfTheWholeOne) {
     for (int j = 0; j < kCells; ++j) {
       for (int i = 0; i < kCells; ++i) {
         const auto corner = [&](int di, int dj) {
-          const auto p = at(static_cast<float>(i + di) / kCells, static_cast<float>(j + dj) / kCells);
+          const auto p =
+              at(static_cast<float>(i + di) / kCells, static_cast<float>(j + dj) / kCells);
           mesh.push_back({p[0], p[1], p[2], 0});
         };
         for (const auto& [di, dj] : {std::pair{0, 0}, {0, 1}, {1, 0}, {1, 0}, {0, 1}, {1, 1}}) {
@@ -209,13 +210,11 @@ TEST_F(RasterGeometry, AClippedTriangleHasTheDepthsOfTheWholeOne) {
     std::vector<Vertex> mesh;
   };
   const Case cases[] = {
-      {"a wall in front of the eye",
-       grid([](float u, float v) {
+      {"a wall in front of the eye", grid([](float u, float v) {
          return std::array<float, 3>{-5 + 10 * u, -5 + 10 * v,
                                      7 + 2 * u + std::sin(9 * u) * std::cos(7 * v)};
        })},
-      {"a floor from behind the eye far into the distance",
-       grid([](float u, float v) {
+      {"a floor from behind the eye far into the distance", grid([](float u, float v) {
          return std::array<float, 3>{-30 + 60 * u, -1.5f + 0.3f * std::sin(11 * u + 5 * v),
                                      -10 + 60 * v};
        })},
