@@ -47,14 +47,15 @@ PostEffect* createPostEffect(const XMLNode& node, PostEffectRenderer& renderer,
   std::wstring type;
   readAttribute(node, L"TYPE", type);
   const auto found = postEffectMakers().find(type);
-  if (found == postEffectMakers().end()) {
-    std::wstring name;
-    readAttribute(node, L"NAME", name);
-    globalLog().write(LogLevel::Important, LogType::Error,
-                      L"POSTEFFECT \"" + name + L"\": unknown TYPE \"" + type + L"\", skipped\n");
-    return nullptr;
+  if (found != postEffectMakers().end()) {
+    return found->second(node, renderer, deferred);
   }
-  return found->second(node, renderer, deferred);
+  std::wstring name;
+  readAttribute(node, L"NAME", name);
+  globalLog().write(LogLevel::Important, LogType::Warning,
+                    L"POSTEFFECT \"" + name + L"\": unknown TYPE \"" + type +
+                        L"\", made a general post effect\n");
+  return makePostEffectKind<PostEffect>(node, renderer, deferred);
 }
 
 }  // namespace Zelvo

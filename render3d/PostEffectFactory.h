@@ -1,9 +1,10 @@
 #pragma once
 // The kinds of post effect by "TYPE": "DOF_COMBINE", "COMBINATION", "MASK",
-// "MOTION_BLUR", "WEATHER", "GODRAYS", and the general kind for a node
-// without "TYPE". Further kinds (the tests' own) register their maker; a
-// later maker of a type replaces the earlier one. The render manager makes
-// the "POSTEFFECT" nodes of the render-pass file through createPostEffect.
+// "MOTION_BLUR", "WEATHER", "GODRAYS" (exact, case-sensitive), and the
+// general kind for any other "TYPE" or none. Further kinds (the tests' own)
+// register their maker; a later maker of a type replaces the earlier one.
+// The render manager makes the "POSTEFFECT" nodes of the render-pass file
+// through createPostEffect.
 
 #include <string>
 
@@ -19,8 +20,8 @@ using PostEffectMaker = PostEffect* (*)(const XMLNode& node, PostEffectRenderer&
 
 void registerPostEffectKind(const std::wstring& type, PostEffectMaker maker);
 
-// A new post effect with one reference; null, with a log line, for a type
-// no kind answers to (a misspelt type is not drawn as some other kind).
+// A new post effect with one reference. A "TYPE" no kind answers to makes
+// a general post effect, with a warning in the log.
 PostEffect* createPostEffect(const XMLNode& node, PostEffectRenderer& renderer,
                              DeferredRenderer& deferred);
 

@@ -2,6 +2,8 @@
 // shader: depth of field, groups, masks, motion blur, weather, light
 // shafts.
 
+#include <typeinfo>
+
 #include <gtest/gtest.h>
 
 #include <render3d/PE_Combiniation.h>
@@ -30,6 +32,32 @@ class PostEffectKindsTest : public PostEffectTest {
     return kind;
   }
 };
+
+TEST_F(PostEffectKindsTest, EachTypeMakesItsKindAndAnyOtherTheGeneralOne) {
+  const struct {
+    const wchar_t* type;  // null: no "TYPE"
+    const std::type_info& kind;
+    bool logged;
+  } cases[] = {
+      {L"DOF_COMBINE", typeid(Zelvo::PE_DOFCombine), false},
+      {L"COMBINATION", typeid(Zelvo::PE_Combiniation), false},
+      {L"MASK", typeid(Zelvo::PE_Mask), false},
+      {L"MOTION_BLUR", typeid(Zelvo::PE_MotionBlur), false},
+      {L"WEATHER", typeid(Zelvo::PE_Weather), false},
+      {L"GODRAYS", typeid(Zelvo::PE_Godrays), false},
+      {nullptr, typeid(PostEffect), false},
+      {L"mask", typeid(PostEffect), true},  // types match exactly
+      {L"NEBEL", typeid(PostEffect), true},
+  };
+  for (const auto& c : cases) {
+    const std::wstring type = c.type ? std::wstring(L" TYPE=\"") + c.type + L"\"" : L"";
+    const std::size_t logged = log().size();
+    loadManager(L"<R><POSTEFFECT NAME=\"E\"" + type + L"/></R>");
+    ASSERT_EQ(manager->getPostEffects().size(), 1u) << type;
+    EXPECT_EQ(typeid(*manager->getPostEffects().front()), c.kind) << type;
+    EXPECT_EQ(log().find("unknown TYPE", logged) != std::string::npos, c.logged) << type;
+  }
+}
 
 TEST_F(PostEffectKindsTest, DepthOfFieldFocusesWhereItsNodeOrItsMappingsSay) {
   auto* dof = make<Zelvo::PE_DOFCombine>(

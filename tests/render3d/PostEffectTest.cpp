@@ -2,6 +2,8 @@
 // parameters, its extra targets and quad scaling, the console commands that
 // reach it, and bad input, which is logged while the rest loads and draws.
 
+#include <typeinfo>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -228,11 +230,12 @@ TEST_F(PostEffectBaseTest, ACloneOfACombinationClonesEveryChild) {
       TYPE="COMBINATION" SKIP_PRIORITY="1"><POSTEFFECT NAME="A" PRIORITY="HIGH"/>
       <POSTEFFECT NAME="B" TYPE="MASK"/><POSTEFFECT NAME="X" TYPE="NEBEL"/></POSTEFFECT>)"));
   ASSERT_NE(group, nullptr);
-  ASSERT_EQ(group->getChildren().size(), 2u) << "the unknown type is left out";
+  ASSERT_EQ(group->getChildren().size(), 3u);
+  EXPECT_EQ(typeid(*group->getChildren()[2]), typeid(PostEffect)) << "an unknown type";
   auto* copy = dynamic_cast<Zelvo::PE_Combiniation*>(group->clone());
   ASSERT_NE(copy, nullptr);
-  ASSERT_EQ(copy->getChildren().size(), 2u);
-  for (std::size_t i = 0; i < 2; ++i) {
+  ASSERT_EQ(copy->getChildren().size(), 3u);
+  for (std::size_t i = 0; i < 3; ++i) {
     const PostEffect* child = copy->getChildren()[i];
     EXPECT_NE(child, group->getChildren()[i]);
     EXPECT_EQ(child->getName(), group->getChildren()[i]->getName());
@@ -326,20 +329,22 @@ TEST_F(PostEffectBaseTest, BadInputIsLoggedAndTheRestLoadsAndDraws) {
   EXPECT_THAT(text, HasSubstr("STRING_MAPPING without STRING, MAPPING or PARAM_NR, skipped"));
   EXPECT_THAT(text, HasSubstr("STATIC_TEXTURE \"g_Textur_EXTRA\": texture \"Fehlt\" not found"));
   EXPECT_THAT(text, HasSubstr("POSTEFFECT \"Ohne\": effect \"GibtEsNicht\" not found"));
-  EXPECT_THAT(text, HasSubstr("POSTEFFECT \"Wolke\": unknown TYPE \"NEBEL\", skipped"));
+  EXPECT_THAT(text, HasSubstr("POSTEFFECT \"Wolke\": unknown TYPE \"NEBEL\", made a general "
+                              "post effect"));
   EXPECT_THAT(text, HasSubstr("POSTEFFECT \"Null\": SCALING is no positive number"));
-  EXPECT_EQ(manager->getActivePostEffects().size(), 4u);
+  EXPECT_EQ(manager->getActivePostEffects().size(), 5u);
+  EXPECT_TRUE(effect(L"Wolke")->isBound());
   EXPECT_FALSE(effect(L"Ohne")->isBound());
   EXPECT_FLOAT_EQ(effect(L"Gut")->getFloatParam(4), 0.0f);
   // Scales that grow every frame until they leave the floats, then a
-  // reciprocal of 0: every frame still draws the three bound effects.
+  // reciprocal of 0: every frame still draws the four bound effects.
   const std::uint64_t before = platform::d3d9::drawStats(device()).draws;
   for (int i = 0; i < 80; ++i) {
     frame(*view, 0.1);
   }
   EXPECT_EQ(run(L"RP_POST_setParamFloat Kehrwert 0"), L"gesetzt");
   frame(*view, 0.1);
-  EXPECT_EQ(platform::d3d9::drawStats(device()).draws - before, 81u * 3u);
+  EXPECT_EQ(platform::d3d9::drawStats(device()).draws - before, 81u * 4u);
 }
 
 }  // namespace

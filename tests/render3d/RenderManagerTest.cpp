@@ -1,6 +1,9 @@
+#include <typeinfo>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <render3d/PostEffect.h>
 #include <render3d/RenderManager.h>
 #include <render3d/RenderPass.h>
 #include <render3d/RenderPassShadow.h>
@@ -183,9 +186,11 @@ TEST_F(RenderManagerTest, BadFileEntriesAreLoggedAndTheRestLoads) {
   const std::string text = log();
   EXPECT_THAT(text, HasSubstr("RenderPass \"Odd\": unknown TYPE \"SPIEGEL\""));
   EXPECT_THAT(text, HasSubstr("CubeTexture \"NoSuchCube\" nicht gefunden"));
-  EXPECT_THAT(text, HasSubstr("POSTEFFECT \"Wolke\": unknown TYPE \"NEBEL\""));
+  EXPECT_THAT(text, HasSubstr("POSTEFFECT \"Wolke\": unknown TYPE \"NEBEL\", made a general "
+                              "post effect"));
   EXPECT_EQ(manager->getRenderPasses().size(), 7u);
-  EXPECT_EQ(activeEffectNames(), (std::vector<std::wstring>{L"Fine"}));
+  EXPECT_EQ(activeEffectNames(), (std::vector<std::wstring>{L"Wolke", L"Fine"}));
+  EXPECT_EQ(typeid(*manager->findPostEffect(L"Wolke")), typeid(Zelvo::PostEffect));
 
   // The passes draw without harm: none of them waits, loops or reads past
   // its arrays, and the toy texture stays within what a device makes.
