@@ -21,7 +21,7 @@ PACKAGES := build-essential cmake ninja-build pkg-config clang libclang-rt-14-de
 	libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
 
 .PHONY: all run test deps build lint unit-test sanitize-test fuzz-test fuzz-long bench level-soak screenshots \
-	audio-check clean
+	pipeline-pictures audio-check clean
 
 all: build
 
@@ -97,6 +97,11 @@ screenshots: build
 	cmake --build $(BUILD) --target rundir
 	tools/content/run_on_display.sh $(BUILD) 2 docs/main-menu.png
 	tools/content/screen_pictures.sh $(BUILD) docs
+
+# render3d/README.md's pictures of the render pipeline, drawn by its golden
+# tests: the shadowed scene, water, deferred lights, HDR and a post effect.
+pipeline-pictures: build
+	tools/content/pipeline_pictures.sh $(BUILD) docs/render3d
 
 # The program is heard: on a virtual display (Xvfb), its audio output,
 # written to a file by SDL's "disk" driver from the start (the intro's

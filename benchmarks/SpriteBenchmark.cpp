@@ -19,6 +19,9 @@
 //   ratio             SDL's time divided by ours
 //   difference        mean difference of the two finished frames per
 //                     colour channel (0-255): both drew the same picture
+//   checksum          a hash of our finished frame: a change meant only
+//                     to make the frame faster leaves it as it was (all
+//                     its digits with --benchmark_format=json)
 //
 // Single-core figures run with one OpenMP thread. The banded figure lets
 // the device split large draws over every thread (OMP_NUM_THREADS, or
@@ -158,8 +161,13 @@ class Scene {
     SDL_RenderFlush(renderer_);
   }
 
-  // The mean difference per colour channel of the two frames as drawn last.
-  double difference() {
+  // The two frames as drawn last: the mean difference per colour channel,
+  // and a hash (FNV-1a, 32 bits) of ours.
+  struct Comparison {
+    double difference;
+    std::uint32_t checksum;
+  };
+  Comparison compare() {
     IDirect3DSurface9* back = nullptr;
     IDirect3DSurface9* copy = nullptr;
     device()->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back);
@@ -169,6 +177,7 @@ class Scene {
     D3DLOCKED_RECT locked{};
     copy->LockRect(&locked, nullptr, D3DLOCK_READONLY);
     double sum = 0;
+    std::uint32_t hash = 2166136261u;
     for (int y = 0; y < kHeight; ++y) {
       const auto* mine = reinterpret_cast<const std::uint32_t*>(
           static_cast<const std::uint8_t*>(locked.pBits) + y * locked.Pitch);
@@ -176,15 +185,16 @@ class Scene {
           static_cast<const std::uint8_t*>(surface_->pixels) + y * surface_->pitch);
       for (int x = 0; x < kWidth; ++x) {
         for (int shift = 0; shift < 24; shift += 8) {
-          sum += std::abs(static_cast<int>((mine[x] >> shift) & 0xFF) -
-                          static_cast<int>((theirs[x] >> shift) & 0xFF));
+          const auto channel = static_cast<int>((mine[x] >> shift) & 0xFF);
+          sum += std::abs(channel - static_cast<int>((theirs[x] >> shift) & 0xFF));
+          hash = (hash ^ static_cast<std::uint32_t>(channel)) * 16777619u;
         }
       }
     }
     copy->UnlockRect();
     copy->Release();
     back->Release();
-    return sum / (3.0 * kWidth * kHeight);
+    return {sum / (3.0 * kWidth * kHeight), hash};
   }
 
  private:
@@ -285,7 +295,9 @@ void spriteFrame(benchmark::State& state, int threads) {
   state.counters["sdl_ms_per_frame"] = sdlTime / frames * 1e3;
   state.counters["ratio"] = sdlTime / ourTime;
   state.counters["threads"] = threads;
-  state.counters["difference"] = scene.difference();
+  const Scene::Comparison comparison = scene.compare();
+  state.counters["difference"] = comparison.difference;
+  state.counters["checksum"] = comparison.checksum;
   omp_set_num_threads(1);
 }
 

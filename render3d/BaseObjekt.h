@@ -61,7 +61,8 @@ class BaseObjekt : public NamedObject {
   virtual bool isInRenderPass(const std::vector<std::wstring>& path) = 0;
 
   // The sun light: "g_LightDir", "g_LightDiffuse" and "g_LightAmbient" of
-  // the object's effect.
+  // every effect the object draws with. The scene graph calls it on the
+  // first object of each effect of a render list.
   virtual void setLightParams(const D3DXVECTOR3& direction, const D3DXCOLOR& diffuse,
                               const D3DXCOLOR& ambient) = 0;
 

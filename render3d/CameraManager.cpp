@@ -4,6 +4,8 @@
 #include <sstream>
 
 #include <core/ConsoleCommand.h>
+#include <core/GOBManager.h>
+#include <core/GOBOrder.h>
 #include <core/TypedConsoleCommand.h>
 #include <core/XMLNode.h>
 #include <render3d/Camera.h>
@@ -63,6 +65,11 @@ bool CameraManager::loadFile(const std::wstring& path) {
   const bool read = CameraFile::read(path, loaded);
   adoptCameras(loaded);
   return read;
+}
+
+bool CameraManager::loadFileIfPresent(const std::wstring& path) {
+  const GOBOrder* order = GOBManager::getInstance().getOrder(L"DEFAULT");
+  return !(order && order->fileExists(path)) || loadFile(path);
 }
 
 bool CameraManager::load(const XMLNode& root, const std::wstring& source) {

@@ -5,7 +5,9 @@
 //
 // Cameras come into the list through addCamera, or from a camera file
 // through loadFile; a camera read under a name already listed replaces the
-// earlier ones of that name at the end of the list. The list holds one
+// earlier ones of that name at the end of the list. The engine reads the
+// program's camera file, "data\cameras.cam", when it has started the
+// device, if there is one. The list holds one
 // reference per camera; the active camera is one of them and holds none of
 // its own.
 
@@ -34,6 +36,9 @@ class CameraManager : public ConsoleCommandReceiver {
   bool loadFile(const std::wstring& path);
   // The same for a file's root already read.
   bool load(const XMLNode& root, const std::wstring& source);
+  // loadFile when some slot of the default search order has the file; a
+  // missing file is normal: true, nothing read and nothing logged.
+  bool loadFileIfPresent(const std::wstring& path);
 
   // None until "CAM_setActiveCamera" names a camera.
   Camera* getActiveCamera() const { return activeCamera; }

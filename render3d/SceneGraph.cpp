@@ -163,8 +163,28 @@ void SceneGraph::createInstanceList(std::vector<BaseObjekt*>& list) {
   ++instanceFrame;
 }
 
+// The keys are taken once per object; the effects rank in the order their
+// first objects come in the list, so that objects sharing an effect follow
+// each other and the order never depends on where the effects lie in
+// memory. Equal keys keep the list's order.
 void SceneGraph::sort(std::vector<BaseObjekt*>& list) {
-  std::sort(list.begin(), list.end(), drawsBefore);
+  std::vector<const Effect*> effects;  // by rank
+  std::vector<DrawKey> keys;
+  keys.reserve(list.size());
+  for (BaseObjekt* object : list) {
+    const Effect* effect = object->getEffect();
+    const std::size_t rank = static_cast<std::size_t>(
+        std::find(effects.begin(), effects.end(), effect) - effects.begin());
+    if (rank == effects.size()) {
+      effects.push_back(effect);
+    }
+    keys.push_back(
+        {object, object->getPriority(), object->isTransparent(), rank, sortDistance(object)});
+  }
+  std::stable_sort(keys.begin(), keys.end(), drawsBefore);
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    list[i] = keys[i].object;
+  }
 }
 
 double SceneGraph::sortDistance(const BaseObjekt* object) {
@@ -172,24 +192,20 @@ double SceneGraph::sortDistance(const BaseObjekt* object) {
   return std::isnan(distance) ? std::numeric_limits<double>::infinity() : distance;
 }
 
-bool SceneGraph::drawsBefore(BaseObjekt* a, BaseObjekt* b) {
-  const std::uint32_t pa = a->getPriority();
-  const std::uint32_t pb = b->getPriority();
-  if (pa != 0) {
-    return pb == 0 || pa < pb;
+bool SceneGraph::drawsBefore(const DrawKey& a, const DrawKey& b) {
+  if (a.priority != 0) {
+    return b.priority == 0 || a.priority < b.priority;
   }
-  if (pb != 0) {
+  if (b.priority != 0) {
     return false;
   }
-  const bool ta = a->isTransparent();
-  const bool tb = b->isTransparent();
-  if (ta != tb) {
-    return !ta;
+  if (a.transparent != b.transparent) {
+    return !a.transparent;
   }
-  if (!ta) {
-    return std::less<const void*>()(a->getEffect(), b->getEffect());
+  if (!a.transparent) {
+    return a.effectRank < b.effectRank;
   }
-  return sortDistance(a) > sortDistance(b);
+  return a.distance > b.distance;
 }
 
 void SceneGraph::setLightParams(std::vector<BaseObjekt*>& list) {
@@ -197,12 +213,20 @@ void SceneGraph::setLightParams(std::vector<BaseObjekt*>& list) {
   BaseObjekt::setBackgroundTexture(sunLight.getBackgroundMap());
   BaseObjekt::setEnvironmentTexture(sunLight.getEnvironmentMap() ? sunLight.getEnvironmentMap()
                                                                  : sunLight.getSkyMap());
-  if (list.empty() || list.front()->lightStamp == lightStamp) {
-    return;
+  // The first object of each effect sets it for all that share it.
+  std::vector<const Effect*> lit;
+  for (BaseObjekt* object : list) {
+    const Effect* effect = object->getEffect();
+    if (std::find(lit.begin(), lit.end(), effect) != lit.end()) {
+      continue;
+    }
+    lit.push_back(effect);
+    if (object->lightStamp != lightStamp) {
+      object->lightStamp = lightStamp;
+      object->setLightParams(sunLight.getLightDirection(), sunLight.getDiffuseColor(),
+                             sunLight.getAmbientColor());
+    }
   }
-  list.front()->lightStamp = lightStamp;
-  list.front()->setLightParams(sunLight.getLightDirection(), sunLight.getDiffuseColor(),
-                               sunLight.getAmbientColor());
 }
 
 }  // namespace Zelvo

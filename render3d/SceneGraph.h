@@ -22,6 +22,7 @@
 // through the directory set on the graph and cameras through the camera
 // manager.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -37,6 +38,7 @@ namespace Zelvo {
 class BaseObjekt;
 class Camera;
 class CameraManager;
+class Effect;
 class NamedObject;
 class SceneObjectDirectory;
 
@@ -72,11 +74,13 @@ class SceneGraph : public ConsoleCommandReceiver {
   // Replaces the instances of instanced objects by their sources, in front.
   void createInstanceList(std::vector<BaseObjekt*>& list);
   // The draw order: priorities first (lower first), then opaque objects
-  // grouped by effect, then transparent ones from far to near (an unknown
-  // distance counts as the farthest).
+  // grouped by effect (the effects in the order they first come), then
+  // transparent ones from far to near (an unknown distance counts as the
+  // farthest). Equal objects keep their order.
   void sort(std::vector<BaseObjekt*>& list);
   // Hands the sun's cube textures to all objects, and the sun light to the
-  // list's first object when it has not had the current light yet.
+  // first object of each effect in the list when that object has not had
+  // the current light yet; it sets the light on the effect for the others.
   void setLightParams(std::vector<BaseObjekt*>& list);
 
   SunLightSystem& getSunLightSystem() { return sunLight; }
@@ -99,8 +103,16 @@ class SceneGraph : public ConsoleCommandReceiver {
   // For an object whose box cannot place it (every camera sees it).
   static void logUnusableBox(const BaseObjekt& object);
 
+  // What the draw order compares of an object.
+  struct DrawKey {
+    BaseObjekt* object;
+    std::uint32_t priority;
+    bool transparent;
+    std::size_t effectRank;  // its effect's place among the list's effects
+    double distance;         // sortDistance
+  };
   // Whether a is drawn before b.
-  static bool drawsBefore(BaseObjekt* a, BaseObjekt* b);
+  static bool drawsBefore(const DrawKey& a, const DrawKey& b);
   // The squared camera distance to sort by; one that is not a number counts
   // as the farthest, so that the order stays a strict one.
   static double sortDistance(const BaseObjekt* object);

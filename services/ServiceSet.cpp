@@ -21,6 +21,13 @@
 
 namespace Zelvo {
 
+namespace {
+
+// The program's cameras; the game runs without one.
+constexpr wchar_t kServiceSetCameraFile[] = L"data\\cameras.cam";
+
+}  // namespace
+
 ServiceSet::ServiceSet() = default;
 ServiceSet::~ServiceSet() = default;
 
@@ -117,6 +124,8 @@ void ServiceSet::finishStart(SceneManagers& managers) {
   if (managers.renderManager) {
     managers.renderManager->setSceneGraph(managers.sceneGraph);
   }
+  // Cameras take the screen's aspect: they are made once the device is up.
+  CameraManager::getInstance()->loadFileIfPresent(kServiceSetCameraFile);
 }
 
 bool ServiceSet::deviceUsable() {

@@ -130,20 +130,6 @@ class PipelineGoldenTest : public PipelineTest {
     manager->setSceneGraph(&graph);
   }
 
-  // The graph hands the sun light to the front object of a list only (the
-  // scene's effects share it), and which object sorts first depends on
-  // where the effects lie in memory. The effects here are separate: every
-  // lit object takes the light itself, so that no picture depends on that.
-  void lightEveryObject(std::initializer_list<TestObjekt*> more) {
-    const Zelvo::SunLightSystem& sun = graph.getSunLightSystem();
-    for (TestObjekt* o : {ground.get(), block.get(), pillar.get()}) {
-      o->setLightParams(sun.getLightDirection(), sun.getDiffuseColor(), sun.getAmbientColor());
-    }
-    for (TestObjekt* o : more) {
-      o->setLightParams(sun.getLightDirection(), sun.getDiffuseColor(), sun.getAmbientColor());
-    }
-  }
-
   // The lit scene in floats with a lamp glowing twelve times as bright as
   // white over it: HDR is asked for ("RP_HDR 1") before the file, whose
   // HDR_RENDERING keeps the forward buffer in floats.
@@ -161,7 +147,6 @@ class PipelineGoldenTest : public PipelineTest {
     graph.addObject(lamp.get());
     graph.getSunLightSystem().setLight({-0.6f, 1.0f, -0.5f}, {3.0f, 2.8f, 2.5f, 1.0f},
                                        {0.5f, 0.55f, 0.7f, 1.0f});
-    lightEveryObject({lamp.get()});
     manager = std::make_unique<Zelvo::RenderManager>();
     manager->setHDRMode(1);
     manager->load(
@@ -339,7 +324,6 @@ TEST_F(PipelineGoldenTest, ABoxMirroringTheCubeMapAroundIt) {
   mirror.color = 0xFFFFFFFF;
   mirror.effects = {{RenderPassTechnique::T_DIFFUSE, mirrorEffect}};
   graph.addObject(&mirror);
-  lightEveryObject({&mirror});
   const testing_support::Picture picture = onThreads([&] { return draw({L"C", L"SCENE"}); });
   EXPECT_TRUE(matchesGolden(picture, goldenPath("cube_map.png"), kGoldenTolerance, false));
   mirrorEffect->getD3DXEffect()->SetTexture("g_CubeMap", nullptr);

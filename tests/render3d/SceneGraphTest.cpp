@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 
@@ -160,6 +161,62 @@ TEST_F(SceneGraphTest, SortsByPriorityThenEffectThenFarToNear) {
   // An unknown distance counts as the farthest.
   EXPECT_EQ(graphObjectNames(list),
             (std::vector<std::wstring>{L"P1", L"P3", L"Opaque", L"Unknown", L"Far", L"Near"}));
+}
+
+// Objects with effects of their own: which effect lies lower in memory
+// must not decide the order nor which of them is lit.
+class SceneGraphEffectsTest : public PipelineTest {
+ protected:
+  void SetUp() override {
+    PipelineTest::SetUp();
+    Zelvo::Effect* one = makeRoutineEffect("Mesh");
+    Zelvo::Effect* other = makeRoutineEffect("Mesh");
+    lower = std::min(one, other, std::less<>());
+    higher = std::max(one, other, std::less<>());
+  }
+
+  Zelvo::Effect* lower = nullptr;
+  Zelvo::Effect* higher = nullptr;
+  CallLog calls;
+  Zelvo::SceneGraph graph;
+};
+
+TEST_F(SceneGraphEffectsTest, OpaqueObjectsFollowTheirEffectsInTheOrderTheyCome) {
+  TestObjekt a(L"A", calls, {});
+  TestObjekt b(L"B", calls, {});
+  TestObjekt c(L"C", calls, {});
+  TestObjekt d(L"D", calls, {});
+  TestObjekt none(L"None", calls, {});
+  a.effect = c.effect = higher;
+  b.effect = d.effect = lower;
+  std::vector<Zelvo::BaseObjekt*> list{&a, &b, &none, &c, &d};
+  graph.sort(list);
+  EXPECT_EQ(graphObjectNames(list), (std::vector<std::wstring>{L"A", L"C", L"B", L"D", L"None"}));
+}
+
+TEST_F(SceneGraphEffectsTest, EveryEffectOfTheListIsLit) {
+  TestObjekt a(L"A", calls, {});
+  TestObjekt b(L"B", calls, {});
+  TestObjekt c(L"C", calls, {});
+  a.effect = c.effect = higher;
+  b.effect = lower;
+  graph.getSunLightSystem().setLight({0, 3, 4}, {1, 0.5f, 0.25f, 1}, {0.1f, 0.2f, 0.3f, 1});
+  std::vector<Zelvo::BaseObjekt*> list{&a, &b, &c};
+  graph.sort(list);
+  graph.setLightParams(list);
+  graph.setLightParams(list);
+  // C shares A's effect, which A has lit.
+  EXPECT_EQ(a.lightCalls, 1);
+  EXPECT_EQ(b.lightCalls, 1);
+  EXPECT_EQ(c.lightCalls, 0);
+  const D3DXVECTOR3 direction = graph.getSunLightSystem().getLightDirection();
+  for (Zelvo::Effect* effect : {lower, higher}) {
+    D3DXVECTOR4 lit(0, 0, 0, 0);
+    ASSERT_EQ(effect->getD3DXEffect()->GetVector("g_LightDir", &lit), D3D_OK);
+    EXPECT_FLOAT_EQ(lit.x, direction.x);
+    EXPECT_FLOAT_EQ(lit.y, direction.y);
+    EXPECT_FLOAT_EQ(lit.z, direction.z);
+  }
 }
 
 TEST_F(SceneGraphTest, InstancesGatherUnderTheirSourceInFront) {

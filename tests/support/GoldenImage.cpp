@@ -30,6 +30,17 @@ bool updating() {
   return value && std::strcmp(value, "1") == 0;
 }
 
+// Into the folder ZELVO_PICTURES names, when it names one.
+void showPicture(const Picture& picture, const std::string& goldenPath, bool keepAlpha) {
+  const char* folder = std::getenv("ZELVO_PICTURES");
+  if (!folder || !*folder) {
+    return;
+  }
+  const std::filesystem::path shown =
+      std::filesystem::path(folder) / std::filesystem::path(goldenPath).filename();
+  EXPECT_TRUE(writePng(shown.string(), picture, keepAlpha)) << "cannot write " << shown;
+}
+
 int channelDifference(std::uint32_t a, std::uint32_t b, bool compareAlpha) {
   int worst = 0;
   for (int shift = 0; shift < (compareAlpha ? 32 : 24); shift += 8) {
@@ -64,6 +75,7 @@ bool readPng(const std::string& path, Picture& out) {
 
 ::testing::AssertionResult matchesGolden(const Picture& actual, const std::string& goldenPath,
                                          int tolerance, bool compareAlpha) {
+  showPicture(actual, goldenPath, compareAlpha);
   if (updating()) {
     if (!writePng(goldenPath, actual, compareAlpha)) {
       return ::testing::AssertionFailure() << "cannot write golden " << goldenPath;

@@ -6,7 +6,9 @@
 // "<golden name>.actual.png" into the test's working folder and says so in
 // the failure. With ZELVO_UPDATE_GOLDENS=1 in the environment the golden
 // is written from the picture instead and the comparison passes: look at
-// the new PNG before keeping it.
+// the new PNG before keeping it. With ZELVO_PICTURES=<folder> every picture
+// compared is also written into that folder under its golden's file name,
+// so that the pictures of a run can be shown (`make pipeline-pictures`).
 
 #include <cstdint>
 #include <string>

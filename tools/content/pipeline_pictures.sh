@@ -1,0 +1,29 @@
+#!/bin/sh
+# Pictures of the 3D render pipeline for render3d/README.md: the golden
+# tests that draw the shadowed scene, the water, the deferred lights, HDR
+# with bloom and star, and the depth-of-field post effect run once, each
+# writing the picture it draws (tests/support/GoldenImage.h,
+# ZELVO_PICTURES). The pictures are copied into <folder> only when every one
+# of those tests passed.
+#
+#   pipeline_pictures.sh <build folder> <folder>
+set -eu
+build=$(cd "$1" && pwd)
+mkdir -p "$2"
+folder=$(cd "$2" && pwd)
+drawn=$(mktemp -d)
+trap 'rm -rf "$drawn"' EXIT
+tests="PipelineGoldenTest.TheSceneShadowedInTwoSplits"
+tests="$tests:PipelineGoldenTest.WaterWithReflectionAndRefraction"
+tests="$tests:PipelineGoldenTest.HdrWithBloomAndStar"
+tests="$tests:DeferredGoldenTest.SeveralLightsLightTheScene"
+tests="$tests:Kinds/PostEffectGoldenTest.DrawsItsPictureAndTheSameAfterADeviceReset/dof"
+if ! ZELVO_PICTURES="$drawn" "$build/tests/render3d_tests" --gtest_filter="$tests" \
+    >"$drawn/run.log" 2>&1; then
+  cat "$drawn/run.log"
+  echo "pipeline_pictures: a golden test failed; no picture copied" >&2
+  exit 1
+fi
+for picture in shadow water hdr deferred post_dof; do
+  cp "$drawn/$picture.png" "$folder/$picture.png"
+done
