@@ -336,10 +336,11 @@ void hdrMergePixels(const RoutinePixels& pixels, const RoutineOutputs& out, std:
 // Ghosts of the bright light (sampler 0), as a lens makes them: the first
 // g_vGhostShape.y (at most 8) of g_avGhosts, each the picture scaled by its
 // w about the centre (negative: mirrored through it) and times its colour.
-// The scale grows by g_vGhostShape.x times the squared distance from the
-// centre (4 at the middle of an edge) and, per channel, by its reach
-// (hdrChannelReach). A ghost fades out as its sample leaves the centre:
-// times 1 - 4 x its squared distance, 0 from the middle of an edge on.
+// The scale grows by g_vGhostShape.x times 4 x the pixel's squared offset
+// from the centre (1 at the middle of an edge) and, per channel, by its
+// reach (hdrChannelReach). A ghost fades out as its sample leaves the
+// centre: times 1 - 4 x the sample's squared offset, 0 from the middle of
+// an edge on.
 void hdrGhostPixels(const RoutinePixels& pixels, const RoutineOutputs& out, std::uint8_t*) {
   using namespace hdr_registers;
   const Vec4* constants = pixels.constants();
