@@ -47,7 +47,7 @@ run: build
 
 # The form of every C++ file (tools/format-all.sh puts it right), the
 # module layers, the singletons kept out of leaf classes, and the clang-tidy
-# checks of game/ and render3d/ (read from the build's compile commands).
+# checks of the whole tree (read from the build's compile commands).
 lint: deps $(BUILD)/build.ninja
 	tools/checks/format.sh .
 	tools/checks/layering.sh .

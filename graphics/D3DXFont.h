@@ -13,7 +13,7 @@
 
 #include <graphics/Font.h>
 
-struct ID3DXFont;
+class ID3DXFont;
 
 namespace Zelvo {
 

@@ -207,6 +207,7 @@ void DeferredLight::onAttachObjectDeleted(NamedObject* object) {
 }
 
 void DeferredLight::releaseShadowResources() {
+  shadow.release();
   shadowDirty = true;
 }
 

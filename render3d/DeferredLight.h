@@ -31,6 +31,7 @@
 
 #include <core/NamedObject.h>
 #include <platform/d3dx9/D3DXMath.h>
+#include <render3d/DeferredLightShadow.h>
 #include <render3d/MyQuality.h>
 
 namespace Zelvo {
@@ -89,6 +90,10 @@ class DeferredLight : public NamedObject, public DeferredLightSettings {
   bool isShadowDirty() const { return shadowDirty; }
   // Lets go of the shadows; they are made again before they are used.
   void releaseShadowResources();
+  // The maps the deferred renderer draws the light's casters into; drawn
+  // anew while the light is dirty (DeferredRendererShadows.cpp).
+  DeferredLightShadow& getShadow() { return shadow; }
+  void setShadowDrawn() { shadowDirty = false; }
 
  private:
   void listen();
@@ -99,6 +104,7 @@ class DeferredLight : public NamedObject, public DeferredLightSettings {
 
   NamedObject* attachObject = nullptr;
   std::vector<DeferredLight*> children;
+  DeferredLightShadow shadow;
   bool shadowDirty = true;
 };
 

@@ -156,8 +156,10 @@ void DeferredRenderer::loadSphereMesh(const XMLNode& node) {
   }
   MeshManager* meshes = d3d->getMeshManager();
   sphereMesh = meshes ? meshes->getMesh(name) : nullptr;
+  sphereScale = 0.0f;
   if (sphereMesh) {
     sphereMesh->retain();
+    sphereScale = enclosingScale(*sphereMesh);
   } else {
     deferred_renderer::warnMissing(L"KUGEL_MESH", name, L"is no mesh");
   }
@@ -318,7 +320,8 @@ bool DeferredRenderer::makeImages() {
                 {miscTexture, miscSurface, D3DFMT_A8R8G8B8},
                 {depthTexture, depthSurface, D3DFMT_R32F},
                 {lightTexture, lightSurface, lightFormat},
-                {backbufferTexture, backbufferSurface, lightFormat}};
+                {backbufferTexture, backbufferSurface, lightFormat},
+                {forwardTexture, forwardSurface, lightFormat}};
   for (const auto& image : images) {
     if (!createTargetTexture(device, width, height, image.format, image.texture, image.surface,
                              L"Zelvo::DeferredRenderer::createBuffers", __LINE__,
@@ -341,11 +344,11 @@ void DeferredRenderer::releaseBuffers() {
 
 void DeferredRenderer::freeImages() {
   for (IDirect3DSurface9** surface : {&colorSurface, &normalSurface, &miscSurface, &depthSurface,
-                                      &lightSurface, &backbufferSurface}) {
+                                      &lightSurface, &backbufferSurface, &forwardSurface}) {
     releaseInterface(*surface);
   }
   for (IDirect3DTexture9** texture : {&colorTexture, &normalTexture, &miscTexture, &depthTexture,
-                                      &lightTexture, &backbufferTexture}) {
+                                      &lightTexture, &backbufferTexture, &forwardTexture}) {
     releaseInterface(*texture);
   }
   releaseInterface(quadBuffer);
@@ -491,6 +494,7 @@ int DeferredRenderer::saveAll(const std::wstring& folder) {
                {L"m_normal_tex.png", normalTexture, D3DXIFF_PNG},
                {L"m_depth_tex.dds", depthTexture, D3DXIFF_DDS},
                {L"m_misc_tex.dds", miscTexture, D3DXIFF_DDS},
+               {L"m_forward_tex.dds", forwardTexture, D3DXIFF_DDS},
                {L"m_backbuffer_tex.dds", backbufferTexture, D3DXIFF_DDS}};
   int written = 0;
   for (const auto& file : files) {

@@ -39,12 +39,14 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <core/sigslot.h>
 #include <platform/d3d9/D3D9.h>
+#include <platform/d3dx9/D3DXEffect.h>
 #include <render3d/PostEffectRenderer.h>
 
 namespace Zelvo {
@@ -52,6 +54,7 @@ namespace Zelvo {
 class Camera;
 class D3DInterface;
 class DeferredLight;
+struct DeferredShadowMap;
 class Effect;
 class Mesh;
 class PostEffect;
@@ -88,6 +91,9 @@ class DeferredRenderer : public sigslot::has_slots<sigslot::single_threaded> {
                           IDirect3DTexture9*& depth, IDirect3DTexture9*& misc) const;
   IDirect3DTexture9* getLightTexture() const { return lightTexture; }
   IDirect3DTexture9* getBackbufferTexture() const { return backbufferTexture; }
+  // The composed picture, copied after each frame for the objects drawn
+  // forward over it.
+  IDirect3DTexture9* getForwardTexture() const { return forwardTexture; }
 
   void setSceneGraph(SceneGraph* graph);
   void setHDRMode(const std::uint32_t& bits);
@@ -120,7 +126,7 @@ class DeferredRenderer : public sigslot::has_slots<sigslot::single_threaded> {
   // Writes the images into `folder` (made first; an existing folder gets
   // nothing), or into the working folder when it is empty: "m_light_tex.dds",
   // "m_color_tex.png", "m_normal_tex.png", "m_depth_tex.dds",
-  // "m_misc_tex.dds", "m_backbuffer_tex.dds". Images that do not exist
+  // "m_misc_tex.dds", "m_forward_tex.dds", "m_backbuffer_tex.dds". Images that do not exist
   // give no file. Answers the number of files written.
   int saveAll(const std::wstring& folder);
 
@@ -158,11 +164,41 @@ class DeferredRenderer : public sigslot::has_slots<sigslot::single_threaded> {
   // DeferredRendererFrame.cpp
   void fillGBuffer(Camera* camera);
   void drawLights(const Camera& camera);
-  void drawLight(const DeferredLight& light);
+  void drawLight(DeferredLight& light, const Camera& camera);
+  // The light post effects over the light image.
+  void softenLight(Camera& camera);
   void composeInto(IDirect3DSurface9* target);
-  // Sets the images on `effect`, then draws the quad with its first
-  // technique.
+  // Draws the quad with the effect's first technique, or the sphere mesh
+  // with its second, the images set while it draws.
   void drawQuad(Effect* effect);
+  void drawVolume(Effect* effect);
+  void drawPasses(Effect* effect, int technique, const std::function<void()>& draw);
+
+  // DeferredRendererShadows.cpp
+  // Whether the light casts a shadow at the current quality level: a
+  // shadow type and map size for it, and the pass of its kind.
+  bool castsShadow(const DeferredLight& light) const;
+  bool hasShadow(DeferredLight& light) const;
+  RenderPass* shadowPassOf(const DeferredLight& light) const;
+  // Draws the casters of every light (and child light) whose shadow is
+  // due; answers how many soft shadows are in use.
+  int drawShadows(const std::vector<DeferredLight*>& lights, Camera& camera);
+  bool drawShadow(DeferredLight& light, Camera& camera);
+  bool drawSpotShadow(DeferredLight& light);
+  bool drawDirectionalShadow(DeferredLight& light, Camera& camera);
+  bool drawPointShadow(DeferredLight& light);
+  // The light's shadow (the map, or none) on the effect.
+  void setShadowInputs(ID3DXEffect* fx, DeferredLight& light, const DeferredShadowMap* map);
+
+  // DeferredRendererVolumes.cpp
+  // The mesh's scale that encloses a unit sphere; 0 (logged) when it
+  // cannot serve as a light's volume.
+  static float enclosingScale(Mesh& mesh);
+  // The light's volume to clip space; false when the light is to be drawn
+  // over the whole screen (no volume, no volume technique, the camera
+  // inside or near it).
+  bool volumeTransform(const DeferredLight& light, const Camera& camera, Effect* effect,
+                       D3DXMATRIX& out) const;
 
   RenderManager* manager;
   D3DInterface* d3d;
@@ -180,6 +216,8 @@ class DeferredRenderer : public sigslot::has_slots<sigslot::single_threaded> {
   IDirect3DSurface9* lightSurface = nullptr;
   IDirect3DTexture9* backbufferTexture = nullptr;
   IDirect3DSurface9* backbufferSurface = nullptr;
+  IDirect3DTexture9* forwardTexture = nullptr;
+  IDirect3DSurface9* forwardSurface = nullptr;
   SceneGraph* sceneGraph = nullptr;
   std::array<Effect*, kEffectSlots> effects{};
   std::uint32_t hdrMode = 0;
@@ -192,6 +230,8 @@ class DeferredRenderer : public sigslot::has_slots<sigslot::single_threaded> {
   RenderPassCubeMap* pointShadowPass = nullptr;
   RenderPassPSSMShadowMap* directionalShadowPass = nullptr;
   Mesh* sphereMesh = nullptr;
+  float sphereScale = 0.0f;  // enclosingScale of the sphere mesh
+  std::uint32_t frameNumber = 0;
   std::vector<DeferredLight*> activeLights;
   std::vector<DeferredLight*> vorlageLights;
 };

@@ -1,12 +1,16 @@
-// The deferred renderer's frame: G-buffer, lights, compose.
+// The deferred renderer's frame: G-buffer, shadows, lights, light post
+// effects, compose and the forward copy.
 
 #include <cmath>
+#include <functional>
+#include <utility>
 
 #include <graphics/D3DInterface.h>
 #include <graphics/Effect.h>
 #include <render3d/Camera.h>
 #include <render3d/DeferredLight.h>
 #include <render3d/DeferredRenderer.h>
+#include <render3d/PostEffect.h>
 #include <render3d/RenderManager.h>
 #include <render3d/RenderPass.h>
 #include <render3d/ScopedPerfEvent.h>
@@ -67,9 +71,16 @@ void DeferredRenderer::render(Camera* camera) {
   if (FAILED(device->GetRenderTarget(0, &target))) {
     return;
   }
+  ++frameNumber;
   fillGBuffer(camera);
+  const int softShadows = drawShadows(activeLights, *camera);
   drawLights(*camera);
+  if (lightPostEffectsEnabled && (!lightPostEffectsOnlySoft || softShadows > 0)) {
+    softenLight(*camera);
+  }
   composeInto(target);
+  // What forward-drawn objects read of the picture behind them.
+  device->StretchRect(target, nullptr, forwardSurface, nullptr, D3DTEXF_NONE);
   target->Release();
 }
 
@@ -119,17 +130,17 @@ void DeferredRenderer::drawLights(const Camera& camera) {
     setVector(emissive->getD3DXEffect(), "g_DeferredAmbient", vector4(ambientOf(activeLights)));
     drawQuad(emissive);
   }
-  for (const DeferredLight* light : activeLights) {
-    drawLight(*light);
+  for (DeferredLight* light : activeLights) {
+    drawLight(*light, camera);
   }
   device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
   device->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
 }
 
-void DeferredRenderer::drawLight(const DeferredLight& light) {
+void DeferredRenderer::drawLight(DeferredLight& light, const Camera& camera) {
   using namespace deferred_frame;
-  for (const DeferredLight* child : light.getChildren()) {
-    drawLight(*child);
+  for (DeferredLight* child : light.getChildren()) {
+    drawLight(*child, camera);
   }
   Effect* effect = effectOfKind(*this, light.kind);
   if (!effect || !effect->getD3DXEffect()) {
@@ -144,7 +155,41 @@ void DeferredRenderer::drawLight(const DeferredLight& light) {
   const float halfCone = 0.5f * light.theta * kDegreesToRadians;
   setVector(fx, "g_DeferredLightShape",
             D3DXVECTOR4(std::cos(halfCone), light.falloffTheta, light.falloffRadius, 0.0f));
-  drawQuad(effect);
+  if (light.kind == DeferredLight::Kind::Directional && hasShadow(light)) {
+    // Once per split, each lighting the depths its map serves.
+    for (const DeferredShadowMap& map : light.getShadow().getMaps()) {
+      if (map.drawn) {
+        setShadowInputs(fx, light, &map);
+        drawQuad(effect);
+      }
+    }
+    return;
+  }
+  const std::vector<DeferredShadowMap>& maps = light.getShadow().getMaps();
+  setShadowInputs(fx, light, maps.empty() ? nullptr : &maps.front());
+  D3DXMATRIX volume;
+  if (light.kind != DeferredLight::Kind::Directional &&
+      volumeTransform(light, camera, effect, volume)) {
+    fx->SetMatrix("g_DeferredVolume", &volume);
+    drawVolume(effect);
+  } else {
+    drawQuad(effect);
+  }
+}
+
+void DeferredRenderer::softenLight(Camera& camera) {
+  PostEffectRenderer* images = lightPostEffectRenderer.get();
+  if (!images || !images->hasBuffers()) {
+    return;
+  }
+  const ScopedPerfEvent event(0xFF00FF00, L"DeferredRenderer::softenLight");
+  IDirect3DDevice9* device = d3d->getDevice();
+  device->StretchRect(lightSurface, nullptr, images->m_srctarget_sur, nullptr, D3DTEXF_NONE);
+  device->StretchRect(lightSurface, nullptr, images->m_original_sur, nullptr, D3DTEXF_NONE);
+  for (PostEffect* effect : images->getOwnedEffects()) {
+    effect->render(&camera);
+  }
+  device->StretchRect(images->m_srctarget_sur, nullptr, lightSurface, nullptr, D3DTEXF_NONE);
 }
 
 void DeferredRenderer::composeInto(IDirect3DSurface9* target) {
@@ -156,35 +201,58 @@ void DeferredRenderer::composeInto(IDirect3DSurface9* target) {
 }
 
 void DeferredRenderer::drawQuad(Effect* effect) {
+  IDirect3DDevice9* device = d3d->getDevice();
+  drawPasses(effect, 0, [this, device] {
+    device->SetStreamSource(0, quadBuffer, 0, sizeof(PostEffectVertex));
+    device->SetFVF(kPostEffectFVF);
+    device->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2);
+  });
+}
+
+void DeferredRenderer::drawVolume(Effect* effect) {
+  IDirect3DDevice9* device = d3d->getDevice();
+  DWORD cull = D3DCULL_CCW;
+  device->GetRenderState(D3DRS_CULLMODE, &cull);
+  // The front faces only: each pixel of the volume is lit once.
+  device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
+  drawPasses(effect, 1, [this] {
+    for (const DWORD attribute : sphereMesh->m_subsetAttributes) {
+      sphereMesh->m_pickMesh->DrawSubset(attribute);
+    }
+  });
+  device->SetRenderState(D3DRS_CULLMODE, cull);
+}
+
+void DeferredRenderer::drawPasses(Effect* effect, int technique,
+                                  const std::function<void()>& draw) {
   ID3DXEffect* fx = effect->getD3DXEffect();
   if (!fx) {
     return;
   }
-  fx->SetTexture("g_Textur_Deferred_Color", colorTexture);
-  fx->SetTexture("g_Textur_Deferred_Normal", normalTexture);
-  fx->SetTexture("g_Textur_Deferred_Depth", depthTexture);
-  fx->SetTexture("g_Textur_Deferred_Misc", miscTexture);
-  fx->SetTexture("g_Textur_Deferred_Light", lightTexture);
-  IDirect3DDevice9* device = d3d->getDevice();
-  fx->SetTechnique(effect->getTechniqueHandle(0));
+  const std::pair<const char*, IDirect3DTexture9*> images[] = {
+      {"g_Textur_Deferred_Color", colorTexture},
+      {"g_Textur_Deferred_Normal", normalTexture},
+      {"g_Textur_Deferred_Depth", depthTexture},
+      {"g_Textur_Deferred_Misc", miscTexture},
+      {"g_Textur_Deferred_Light", lightTexture}};
+  for (const auto& [name, texture] : images) {
+    fx->SetTexture(name, texture);
+  }
+  fx->SetTechnique(effect->getTechniqueHandle(technique));
   UINT passes = 0;
-  if (FAILED(fx->Begin(&passes, 0))) {
-    return;
+  if (SUCCEEDED(fx->Begin(&passes, 0))) {
+    for (UINT pass = 0; pass < passes; ++pass) {
+      fx->BeginPass(pass);
+      draw();
+      fx->EndPass();
+    }
+    fx->End();
   }
-  for (UINT pass = 0; pass < passes; ++pass) {
-    fx->BeginPass(pass);
-    device->SetStreamSource(0, quadBuffer, 0, sizeof(PostEffectVertex));
-    device->SetFVF(kPostEffectFVF);
-    device->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2);
-    fx->EndPass();
-  }
-  fx->End();
   // The images must not stay bound where the next step draws into them.
-  for (const char* name :
-       {"g_Textur_Deferred_Color", "g_Textur_Deferred_Normal", "g_Textur_Deferred_Depth",
-        "g_Textur_Deferred_Misc", "g_Textur_Deferred_Light"}) {
-    fx->SetTexture(name, nullptr);
+  for (const auto& image : images) {
+    fx->SetTexture(image.first, nullptr);
   }
+  fx->SetTexture("g_Textur_Deferred_Shadow", nullptr);
 }
 
 }  // namespace Zelvo

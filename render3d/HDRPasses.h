@@ -16,7 +16,7 @@
 
 #include <platform/d3d9/D3D9.h>
 
-struct ID3DXEffect;
+class ID3DXEffect;
 
 namespace Zelvo {
 

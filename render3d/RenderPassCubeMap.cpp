@@ -229,25 +229,36 @@ void RenderPassCubeMap::render(Camera* camera) {
     return;
   }
   drawing = true;
+  IDirect3DCubeTexture9* own = cubemap->getD3DCubeTexture();
   if (centreMode == CENTRE_CAMERA) {
     D3DXVECTOR3 eye;
     camera->getEyePosition(eye);
-    drawFaces(eye);
+    drawFaces(eye, own);
   } else if (centreMode == CENTRE_POSITION) {
-    drawFaces(centrePosition);
+    drawFaces(centrePosition, own);
   } else {
     std::vector<BaseObjekt*> list;
     sceneGraph->getRenderList(camera, list, nullptr, true);
     for (BaseObjekt* object : list) {
       if (object->getName() == centreText) {
-        drawFaces(object->getBoundingBox().getPoint(D3DXVECTOR3(0.5f, 0.5f, 0.5f)));
+        drawFaces(object->getBoundingBox().getPoint(D3DXVECTOR3(0.5f, 0.5f, 0.5f)), own);
       }
     }
   }
   drawing = false;
 }
 
-void RenderPassCubeMap::drawFaces(const D3DXVECTOR3& centre) {
+bool RenderPassCubeMap::renderInto(const D3DXVECTOR3& centre, IDirect3DCubeTexture9* target) {
+  if (useCount == 0 || !sceneGraph || !targetsReady || !target || drawing) {
+    return false;
+  }
+  drawing = true;
+  drawFaces(centre, target);
+  drawing = false;
+  return true;
+}
+
+void RenderPassCubeMap::drawFaces(const D3DXVECTOR3& centre, IDirect3DCubeTexture9* cube) {
   for (int face = 0; face < 6; ++face) {
     faceCameras[static_cast<std::size_t>(face)]->setPosition(centre);
     faceCameras[static_cast<std::size_t>(face)]->setLookAt(centre + kCubeFaceDirections[face]);
@@ -256,7 +267,6 @@ void RenderPassCubeMap::drawFaces(const D3DXVECTOR3& centre) {
   device->EndScene();
   for (int face = 0; face < 6; ++face) {
     IDirect3DSurface9* surface = nullptr;
-    IDirect3DCubeTexture9* cube = cubemap->getD3DCubeTexture();
     if (!cube ||
         FAILED(cube->GetCubeMapSurface(static_cast<D3DCUBEMAP_FACES>(face), 0, &surface))) {
       break;

@@ -19,7 +19,7 @@
 #include <render3d/LookAtCamera.h>
 #include <render3d/RenderPass.h>
 
-struct ID3DXRenderToSurface;
+class ID3DXRenderToSurface;
 
 namespace Zelvo {
 
@@ -39,6 +39,17 @@ class RenderPassCubeMap : public RenderPass {
   void createRenderToTexture();
   void releaseRenderTargets();
 
+  // Draws the faces around `centre` into `target`, a render-target cube of
+  // the face size and format (a point light's shadow); false when the pass
+  // cannot draw now.
+  bool renderInto(const D3DXVECTOR3& centre, IDirect3DCubeTexture9* target);
+  // The faces' side and format (those of the pass's cube texture; 0 and
+  // unknown until its targets are made) and their near and far planes.
+  std::int32_t getFaceSize() const { return targetsReady ? lastSize : 0; }
+  D3DFORMAT getFaceFormat() const { return lastFormat; }
+  double getZMin() const { return zMin; }
+  double getZMax() const { return zMax; }
+
   const std::vector<RenderPass*>& getSubPasses() const { return subPasses; }
   DWORD getClearFlags() const { return clearFlags; }
 
@@ -53,7 +64,7 @@ class RenderPassCubeMap : public RenderPass {
   // it holds. The lists never form a loop (a pass that would close one is
   // skipped), so this ends.
   static bool drawsThrough(const RenderPass* pass, const RenderPass* target);
-  void drawFaces(const D3DXVECTOR3& centre);
+  void drawFaces(const D3DXVECTOR3& centre, IDirect3DCubeTexture9* cube);
   void drawFace(int face);
 
   TextureCube* cubemap = nullptr;

@@ -96,10 +96,12 @@ void RenderPassPSSMShadowMap::render(Camera* camera) {
   if (useCount == 0 || !sceneGraph || !targetsReady || !camera) {
     return;
   }
-  splitCount = std::min(splitCount, static_cast<int>(splitSurfaces.size()));
+  // As many splits as surfaces were handed over this time; the setting
+  // stays for the next caller.
+  const int splits = std::min(splitCount, static_cast<int>(splitSurfaces.size()));
   D3DXMATRIX identity;
   D3DXMatrixIdentity(&identity);
-  splitMatrices.assign(static_cast<std::size_t>(splitCount), identity);
+  splitMatrices.assign(static_cast<std::size_t>(splits), identity);
   std::vector<BaseObjekt*> list;
   {
     const ScopedPerfEvent listEvent(0xFF00FF00, L"m_scenegraph->getRenderList");
@@ -120,7 +122,7 @@ void RenderPassPSSMShadowMap::render(Camera* camera) {
   lightCamera.setPosition(eye - lightDirection * lightDist);
   lightCamera.setUpVector(D3DXVECTOR3(0.0f, 1.0f, 0.0f));
   splitDistances = RenderPassShadow::computeSplitDistances(
-      splitCount, lambda, static_cast<float>(sceneNear), static_cast<float>(sceneFar));
+      splits, lambda, static_cast<float>(sceneNear), static_cast<float>(sceneFar));
   IDirect3DDevice9* device = d3d->getDevice();
   {
     const ScopedPerfEvent splitsEvent(0xFFFF0000, L"RenderPassShadow::Splits");
@@ -128,7 +130,7 @@ void RenderPassPSSMShadowMap::render(Camera* camera) {
     if (toggleCull) {
       d3d->flipCullMode();
     }
-    for (int i = splitCount - 1; i >= 0; --i) {
+    for (int i = splits - 1; i >= 0; --i) {
       const auto split = static_cast<std::size_t>(i);
       const float splitNear = splitDistances[split];
       const float splitFar = splitDistances[split + 1] + 1.0f;

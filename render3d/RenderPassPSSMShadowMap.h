@@ -14,7 +14,7 @@
 #include <render3d/LookAtCamera.h>
 #include <render3d/RenderPass.h>
 
-struct ID3DXRenderToSurface;
+class ID3DXRenderToSurface;
 
 namespace Zelvo {
 
@@ -35,6 +35,8 @@ class RenderPassPSSMShadowMap : public RenderPass {
   // From the scene toward the light; the light eye sits at the camera's
   // eye minus this times "LIGHTDIST".
   void setLightDirection(const D3DXVECTOR3& direction) { lightDirection = direction; }
+  // How the splits spread over the camera's depth ("LAMBDA").
+  void setLambda(float value) { lambda = value; }
   const std::vector<D3DXMATRIX>& getSplitMatrices() const { return splitMatrices; }
   const std::vector<float>& getSplitDistances() const { return splitDistances; }
 

@@ -19,7 +19,7 @@
 #include <render3d/LookAtCamera.h>
 #include <render3d/RenderPass.h>
 
-struct ID3DXRenderToSurface;
+class ID3DXRenderToSurface;
 
 namespace Zelvo {
 

@@ -13,7 +13,7 @@
 
 #include <render3d/RenderPass.h>
 
-struct ID3DXRenderToSurface;
+class ID3DXRenderToSurface;
 
 namespace Zelvo {
 

@@ -13,7 +13,7 @@
 #include <platform/d3dx9/D3DXMath.h>
 #include <render3d/RenderPass.h>
 
-struct ID3DXRenderToSurface;
+class ID3DXRenderToSurface;
 
 namespace Zelvo {
 

@@ -7,15 +7,29 @@
 // rest 0: depth 0 marks "no surface"); "DeferredDirectionalLight",
 // "DeferredPointLight" and "DeferredSpotLight" write one light's diffuse
 // light (red, green, blue) and highlight (alpha), to be added up in the
-// light image; "DeferredEmissive" writes the ambient light plus the
-// surface's own glow; "DeferredCompose" writes colour x light + highlight,
-// and the colour alone where there is no surface.
+// light image; "DeferredPointLightVolume" and "DeferredSpotLightVolume"
+// write the same over the pixels a mesh around the light covers, drawn
+// through g_DeferredVolume; "DeferredEmissive" writes the ambient light
+// plus the surface's own glow; "DeferredCompose" writes colour x light +
+// highlight, and the colour alone where there is no surface.
+//
+// A light's shadow (g_DeferredShadowParams x above 0) darkens its light by
+// the density where the shadow map on sampler 5 holds something nearer to
+// the light: an R32F map of z / w seen through g_DeferredShadowMatrix for
+// spot and directional lights, with 1 x 1 to 3 x 3 samples around the
+// place (percentage closer filtering); a cube map of z / w of the faces'
+// projections around a point light, one sample. Depths are compared as
+// the light's depth w, the map's texels turned back through the depth row
+// (g_DeferredShadowDepth), less a bias of some texels that grows where
+// the light grazes the surface. A directional light is drawn once per
+// split of the view's depth, each draw lighting only its range.
 //
 // Every pixel depends on its own texels and the constants only: the same
 // pixels for any number of threads.
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include <platform/d3d9/Sampler.h>
 #include <platform/d3d9/SceneRoutines.h>
@@ -33,6 +47,17 @@ constexpr int kLightShape = kInverseView + 8;  // g_DeferredLightShape: x cos(co
                                                // falloff, z reach falloff (exponents)
 constexpr int kAmbient = kInverseView + 9;     // g_DeferredAmbient
 constexpr int kClearColor = kInverseView + 10;  // g_DeferredClearColor
+// g_DeferredShadowMatrix: world to the light's clip space, 4 rows (spot and
+// directional lights)
+constexpr int kShadowMatrix = kInverseView + 11;
+// g_DeferredShadowDepth: x a, y b of the map's depth row (clip z = a w + b,
+// so that a texel m stands for the light depth w = b / (m - a)); z the size
+// of a texel per unit of light depth; w the bias in texels
+constexpr int kShadowDepth = kInverseView + 15;
+// g_DeferredShadowParams: x density (0: no shadow), y taps per side (1-3);
+// z, w the view depths the draw lights (near, far; far 0: all)
+constexpr int kShadowParams = kInverseView + 16;
+constexpr int kVolume = kInverseView + 17;  // g_DeferredVolume: the light's volume to clip, 4 rows
 }  // namespace deferred_registers
 
 namespace deferred_samplers {
@@ -41,10 +66,15 @@ constexpr int kNormal = 1;  // g_Textur_Deferred_Normal
 constexpr int kDepth = 2;   // g_Textur_Deferred_Depth
 constexpr int kMisc = 3;    // g_Textur_Deferred_Misc
 constexpr int kLight = 4;   // g_Textur_Deferred_Light
+constexpr int kShadow = 5;  // g_Textur_Deferred_Shadow: R32F map, a cube for point lights
 }  // namespace deferred_samplers
 
 // How far the highlight exponent reaches; misc green holds it / this.
 constexpr float kDeferredMaxSpecExpon = 255.0f;
+// Shadow map samples per side at most, and the steepest slope (tangent of
+// the angle between a surface's normal and the light) the bias grows with.
+constexpr int kDeferredShadowMaxTaps = 3;
+constexpr float kDeferredShadowMaxSlope = 4.0f;
 
 constexpr int kGBufferDepth = lit_varyings::kCount;
 constexpr int kGBufferVaryings = kGBufferDepth + 1;
@@ -80,6 +110,12 @@ void gBufferPixels(const RoutinePixels& pixels, const RoutineOutputs& out, std::
 // The quad's corners are screen positions already.
 void deferredQuadVertex(const RoutineVertex& in, const Vec4*, float* position, float*) {
   std::copy(in.position, in.position + 4, position);
+}
+
+// A light's volume (a sphere mesh around it): through g_DeferredVolume.
+void deferredVolumeVertex(const RoutineVertex& in, const Vec4* constants, float* position, float*) {
+  const Vec4 clip = transformPoint(in.position, constants + deferred_registers::kVolume);
+  std::copy(clip.begin(), clip.end(), position);
 }
 
 // Texels of sampler s at the run's own pixels (the G-buffer has the
@@ -168,8 +204,12 @@ struct DeferredLightConstants {
     const Float3 d = {position[0] - p[0], position[1] - p[1], position[2] - p[2]};
     const float distance = std::sqrt(dot3(d, d));
     toLight = normalised(d);
-    const float fade = reach > 0.0f ? saturate(1.0f - distance / reach) : 0.0f;
-    float strength = std::pow(fade, reachFalloff);
+    // Nothing at or beyond the reach, whatever the falloff: the light's
+    // volume ends there.
+    if (!(distance < reach)) {
+      return 0.0f;
+    }
+    float strength = std::pow(1.0f - distance / reach, reachFalloff);
     if (kind == DeferredLightKind::Spot) {
       const float away = -dot3(toLight, direction);
       const float cone = coneCos < 1.0f ? saturate((away - coneCos) / (1.0f - coneCos)) : 0.0f;
@@ -179,9 +219,136 @@ struct DeferredLightConstants {
   }
 };
 
+// A light's shadow for one draw, as the constants give it.
+struct DeferredShadow {
+  const Vec4* matrix = nullptr;
+  float depthA = 0.0f;
+  float depthB = 0.0f;
+  float texelPerDepth = 0.0f;
+  float biasTexels = 0.0f;
+  float density = 0.0f;
+  int taps = 1;
+  float nearDepth = 0.0f;
+  float farDepth = 0.0f;
+
+  static DeferredShadow read(const Vec4* constants) {
+    using namespace deferred_registers;
+    DeferredShadow shadow;
+    shadow.matrix = constants + kShadowMatrix;
+    const Vec4& depth = constants[kShadowDepth];
+    shadow.depthA = depth[0];
+    shadow.depthB = depth[1];
+    shadow.texelPerDepth = depth[2];
+    shadow.biasTexels = depth[3];
+    const Vec4& params = constants[kShadowParams];
+    shadow.density = saturate(params[0]);
+    shadow.taps = std::clamp(static_cast<int>(params[1]), 1, kDeferredShadowMaxTaps);
+    shadow.nearDepth = params[2];
+    shadow.farDepth = params[3];
+    return shadow;
+  }
+
+  // Whether this draw lights a surface at view depth z (a directional
+  // light is drawn once per split of the view's depth).
+  bool covers(float z) const { return farDepth <= 0.0f || (z >= nearDepth && z < farDepth); }
+
+  // The light depth a map texel stands for; the cleared map (1) and
+  // texels beyond the depth row's reach hold nothing.
+  float casterDepth(float m) const {
+    return m < 1.0f && m < depthA ? depthB / (m - depthA) : std::numeric_limits<float>::infinity();
+  }
+
+  // How far behind the map a surface at light depth w, whose normal's
+  // cosine with the light is `facing`, may lie and still be lit.
+  float bias(float w, float facing) const {
+    const float slope = facing > 0.0f ? std::sqrt(std::max(1.0f - facing * facing, 0.0f)) / facing
+                                      : kDeferredShadowMaxSlope;
+    return texelPerDepth * std::fabs(w) * (biasTexels + std::min(slope, kDeferredShadowMaxSlope));
+  }
+};
+
+// One run's surface points as a light sees them.
+struct DeferredLightRun {
+  Float3 point[kSpanChunk];
+  Float3 normal[kSpanChunk];
+  Float3 toLight[kSpanChunk];
+  float strength[kSpanChunk];  // reach x cone, 0 where nothing is lit
+};
+
+// How lit each point of the run is through a 2D map (spot and directional
+// lights): the share of the taps x taps samples around its place in the
+// map that hold nothing nearer to the light. Outside the map all is lit.
+void mapShadowFactors(const RoutinePixels& pixels, const DeferredShadow& shadow,
+                      const DeferredLightRun& run, float* lit) {
+  const int count = pixels.count();
+  int width = 0;
+  int height = 0;
+  pixels.textureSize(deferred_samplers::kShadow, width, height);
+  const float du = width > 0 ? 1.0f / static_cast<float>(width) : 0.0f;
+  const float dv = height > 0 ? 1.0f / static_cast<float>(height) : 0.0f;
+  float u[kSpanChunk];
+  float v[kSpanChunk];
+  float depth[kSpanChunk];
+  bool inside[kSpanChunk];
+  for (int i = 0; i < count; ++i) {
+    const Vec4 clip = transformPoint(run.point[i].data(), shadow.matrix);
+    inside[i] = clip[3] > 0.0f && width > 0 && height > 0;
+    const float w = inside[i] ? clip[3] : 1.0f;
+    u[i] = 0.5f + 0.5f * clip[0] / w;
+    v[i] = 0.5f - 0.5f * clip[1] / w;
+    inside[i] = inside[i] && u[i] >= 0.0f && u[i] <= 1.0f && v[i] >= 0.0f && v[i] <= 1.0f;
+    depth[i] = w - shadow.bias(w, dot3(run.normal[i], run.toLight[i]));
+    lit[i] = 0.0f;
+  }
+  float tapU[kSpanChunk];
+  float tapV[kSpanChunk];
+  float texels[4 * kSpanChunk];
+  const float first = -0.5f * static_cast<float>(shadow.taps - 1);
+  for (int ty = 0; ty < shadow.taps; ++ty) {
+    for (int tx = 0; tx < shadow.taps; ++tx) {
+      for (int i = 0; i < count; ++i) {
+        tapU[i] = u[i] + (first + static_cast<float>(tx)) * du;
+        tapV[i] = v[i] + (first + static_cast<float>(ty)) * dv;
+      }
+      pixels.sampleFloatsAt(deferred_samplers::kShadow, count, tapU, tapV, 0.0f, texels);
+      for (int i = 0; i < count; ++i) {
+        lit[i] += depth[i] <= shadow.casterDepth(texels[4 * i]) ? 1.0f : 0.0f;
+      }
+    }
+  }
+  const float share = 1.0f / static_cast<float>(shadow.taps * shadow.taps);
+  for (int i = 0; i < count; ++i) {
+    lit[i] = inside[i] ? lit[i] * share : 1.0f;
+  }
+}
+
+// How lit each point of the run is through the cube map around a point
+// light: one sample in the direction from the light, whose depth is the
+// distance along the cube face's axis.
+void cubeShadowFactors(const RoutinePixels& pixels, const DeferredShadow& shadow,
+                       const Float3& centre, const DeferredLightRun& run, float* lit) {
+  const int count = pixels.count();
+  float x[kSpanChunk];
+  float y[kSpanChunk];
+  float z[kSpanChunk];
+  float texels[4 * kSpanChunk];
+  for (int i = 0; i < count; ++i) {
+    x[i] = run.point[i][0] - centre[0];
+    y[i] = run.point[i][1] - centre[1];
+    z[i] = run.point[i][2] - centre[2];
+  }
+  pixels.sampleCube(deferred_samplers::kShadow, count, x, y, z, 0.0f, texels);
+  for (int i = 0; i < count; ++i) {
+    const float w = std::max({std::fabs(x[i]), std::fabs(y[i]), std::fabs(z[i])});
+    const float depth = w - shadow.bias(w, dot3(run.normal[i], run.toLight[i]));
+    lit[i] = depth <= shadow.casterDepth(texels[4 * i]) ? 1.0f : 0.0f;
+  }
+}
+
 template <DeferredLightKind kind>
 void deferredLightPixels(const RoutinePixels& pixels, const RoutineOutputs& out, std::uint8_t*) {
   const DeferredLightConstants light = DeferredLightConstants::read(pixels.constants());
+  const DeferredShadow shadow = DeferredShadow::read(pixels.constants());
   const int count = pixels.count();
   float normal[4 * kSpanChunk];
   float depth[4 * kSpanChunk];
@@ -192,19 +359,37 @@ void deferredLightPixels(const RoutinePixels& pixels, const RoutineOutputs& out,
   int width = 0;
   int height = 0;
   pixels.textureSize(deferred_samplers::kDepth, width, height);
+  DeferredLightRun run;
+  for (int i = 0; i < count; ++i) {
+    const float z = depth[4 * i];
+    run.strength[i] = 0.0f;
+    if (!(z > 0.0f) || !shadow.covers(z)) {
+      continue;
+    }
+    run.point[i] = light.worldPoint(pixels.x() + i, pixels.y(), width, height, z);
+    run.normal[i] = normalised({normal[4 * i] * 2.0f - 1.0f, normal[4 * i + 1] * 2.0f - 1.0f,
+                                normal[4 * i + 2] * 2.0f - 1.0f});
+    run.strength[i] = light.reachAt(kind, run.point[i], run.toLight[i]);
+  }
+  float lit[kSpanChunk];
+  if (!(shadow.density > 0.0f)) {
+    std::fill(lit, lit + count, 1.0f);
+  } else if (kind == DeferredLightKind::Point) {
+    cubeShadowFactors(pixels, shadow, light.position, run, lit);
+  } else {
+    mapShadowFactors(pixels, shadow, run, lit);
+  }
   const float brightness = (light.color[0] + light.color[1] + light.color[2]) / 3.0f;
   for (int i = 0; i < count; ++i) {
     float* o = out[0] + 4 * i;
-    const float z = depth[4 * i];
-    if (!(z > 0.0f)) {
+    const float strength = run.strength[i] * (1.0f - shadow.density * (1.0f - lit[i]));
+    if (!(strength > 0.0f)) {
       std::fill(o, o + 4, 0.0f);
       continue;
     }
-    const Float3 p = light.worldPoint(pixels.x() + i, pixels.y(), width, height, z);
-    const Float3 n = normalised({normal[4 * i] * 2.0f - 1.0f, normal[4 * i + 1] * 2.0f - 1.0f,
-                                 normal[4 * i + 2] * 2.0f - 1.0f});
-    Float3 toLight{};
-    const float strength = light.reachAt(kind, p, toLight);
+    const Float3& p = run.point[i];
+    const Float3& n = run.normal[i];
+    const Float3& toLight = run.toLight[i];
     const float facing = std::max(dot3(n, toLight), 0.0f);
     const float diffuse = facing * strength;
     float highlight = 0.0f;
@@ -272,6 +457,16 @@ ShadingRoutine deferredQuadRoutine(const char* name, std::uint32_t samplers, int
   return r;
 }
 
+// The same pixels as the light's quad, over the pixels its volume covers.
+ShadingRoutine deferredVolumeRoutine(const char* name, std::uint32_t samplers,
+                                     void (*shade)(const RoutinePixels&, const RoutineOutputs&,
+                                                   std::uint8_t*)) {
+  ShadingRoutine r = deferredQuadRoutine(name, samplers, 1, shade);
+  r.positions = RoutinePositions::Clip;
+  r.vertex = deferredVolumeVertex;
+  return r;
+}
+
 ShadingRoutine gBufferRoutine() {
   ShadingRoutine r;
   r.name = "DeferredGBuffer";
@@ -288,7 +483,7 @@ ShadingRoutine gBufferRoutine() {
 
 std::vector<ShadingRoutine> deferredRoutines() {
   using namespace deferred_samplers;
-  constexpr std::uint32_t kLit = (1u << kNormal) | (1u << kDepth) | (1u << kMisc);
+  constexpr std::uint32_t kLit = (1u << kNormal) | (1u << kDepth) | (1u << kMisc) | (1u << kShadow);
   return {gBufferRoutine(),
           deferredQuadRoutine("DeferredClear", 0, 4, deferredClearPixels),
           deferredQuadRoutine("DeferredDirectionalLight", kLit, 1,
@@ -297,6 +492,10 @@ std::vector<ShadingRoutine> deferredRoutines() {
                               deferredLightPixels<DeferredLightKind::Point>),
           deferredQuadRoutine("DeferredSpotLight", kLit, 1,
                               deferredLightPixels<DeferredLightKind::Spot>),
+          deferredVolumeRoutine("DeferredPointLightVolume", kLit,
+                                deferredLightPixels<DeferredLightKind::Point>),
+          deferredVolumeRoutine("DeferredSpotLightVolume", kLit,
+                                deferredLightPixels<DeferredLightKind::Spot>),
           deferredQuadRoutine("DeferredEmissive", (1u << kDepth) | (1u << kMisc), 1,
                               deferredEmissivePixels),
           deferredQuadRoutine("DeferredCompose", (1u << kColor) | (1u << kDepth) | (1u << kLight),

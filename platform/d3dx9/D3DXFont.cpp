@@ -53,7 +53,7 @@ class Font final : public D3DXDeviceObject<ID3DXFont> {
   HRESULT OnResetDevice() override { return ownSprite_ ? ownSprite_->OnResetDevice() : D3D_OK; }
 
  private:
-  ~Font() {
+  ~Font() override {
     // Glyphs of this font may wait in that batch, which does not own their
     // textures: they are drawn now, while the pages still exist.
     if (lastSprite_) {

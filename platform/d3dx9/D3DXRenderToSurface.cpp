@@ -77,7 +77,7 @@ class RenderToSurface final : public D3DXDeviceObject<ID3DXRenderToSurface> {
   }
 
  private:
-  ~RenderToSurface() {
+  ~RenderToSurface() override {
     if (inScene_) {
       EndScene(0);
     }

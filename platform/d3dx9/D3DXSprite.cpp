@@ -99,7 +99,7 @@ class Sprite final : public D3DXDeviceObject<ID3DXSprite> {
   }
 
  private:
-  ~Sprite() {
+  ~Sprite() override {
     dropQueue();
     releaseSaved();
   }

@@ -44,7 +44,7 @@ TEST(Retained, CountsOneReferencePerHolder) {
       Retained<NamedObject> alsoRetained(first.get());
       EXPECT_EQ(first->getRefCount(), 3);
       Retained<NamedObject> moved = std::move(copy);
-      EXPECT_FALSE(copy);
+      EXPECT_FALSE(copy);  // NOLINT(bugprone-use-after-move): a moved-from holder is empty
       EXPECT_EQ(moved, first.get());
       EXPECT_EQ(first->getRefCount(), 3);
     }

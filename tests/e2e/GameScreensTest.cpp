@@ -36,8 +36,14 @@ class Script {
   Script& key(int scanCode) { return down(scanCode).up(scanCode); }
   Script& down(int scanCode) { return line("keydown " + std::to_string(scanCode)).pause(2); }
   Script& up(int scanCode) { return line("keyup " + std::to_string(scanCode)).pause(2); }
+  // The mouse rests on the window before the button takes it, as a
+  // player's does: on a busy machine the GUI may not yet have seen it
+  // there when the button goes down.
   Script& drag(const std::string& window, int dx, int dy) {
-    return line("drag " + window + " " + std::to_string(dx) + " " + std::to_string(dy)).pause(10);
+    return line("move " + window)
+        .pause(5)
+        .line("drag " + window + " " + std::to_string(dx) + " " + std::to_string(dy))
+        .pause(10);
   }
   Script& capture(const std::string& name) {
     return line("capture " + (folder_ / name).string()).pause(1);

@@ -194,7 +194,7 @@ TEST_F(SdlWindow, FocusChangesReachTheEngine) {
   // The window may have the focus already, and then taking it again changes
   // nothing; what counts are the changes after this.
   display_->setFocus(xWindow_);
-  pumpUntil([this] { return GetFocus() == window_->getHWND(); });
+  pumpUntil([] { return GetFocus() == window_->getHWND(); });
   Activations activations;
   const auto lastSeen = [&](bool active) {
     return !activations.seen.empty() && activations.seen.back() == active;

@@ -59,7 +59,8 @@ TEST(GUIOptions, LayoutManagerNamesAndCopiesMakeFreshManagersOfTheSameKind) {
 
   GUIOptions self;
   self.setLayoutManager(L"DEFAULT");
-  self = self;  // NOLINT: must not lose the manager's kind
+  const GUIOptions& itself = self;
+  self = itself;  // must not lose the manager's kind
   EXPECT_NE(dynamic_cast<GUILayoutFILL*>(self.getLayoutManager()), nullptr);
 }
 

@@ -166,7 +166,7 @@ TEST_F(Window, BringingToFrontClimbsWhileWindowsAllowItUpToTheTopWindows) {
       L"<GUI><WINDOW NAME=\"T1\"><WINDOW NAME=\"inner\"><WINDOW NAME=\"x\"/>"
       L"<WINDOW NAME=\"y\"/></WINDOW><WINDOW NAME=\"sibling\"/></WINDOW>"
       L"<WINDOW NAME=\"T2\"/></GUI>");
-  auto topNames = [this] {
+  auto topNames = [] {
     std::vector<GUIWindow*> tops;
     system().collectTopWindows(tops);
     return names(tops);

@@ -1,18 +1,30 @@
 // The deferred frame through the pipeline: a test scene lit by a
 // directional light, a point light, a spot light and a combination of two
 // small point lights, compared with a golden image (every channel within 2
-// of 255); the same picture after device losses and resets; and the same
-// pixels whatever number of threads draws them.
+// of 255), drawn with full-screen quads and again with light volumes; the
+// scene shadowed by a spot, a directional and a point light through the
+// three shadow passes; shadows by shadow type and quality level; the light
+// post effects; the forward copy; the same pictures after device losses
+// and resets; and the same pixels whatever number of threads draws them.
 
+#include <cstdlib>
+#include <omp.h>
 #include <optional>
+#include <utility>
 
 #include <gtest/gtest.h>
 
+#include <graphics/MeshManager.h>
+#include <graphics/TextureCube.h>
+#include <graphics/TextureManager.h>
 #include <platform/d3d9/Device.h>
+#include <render3d/DeferredLight.h>
 #include <render3d/DeferredRenderer.h>
+#include <render3d/MyQuality.h>
 #include <render3d/RenderManager.h>
 #include <render3d/SceneGraph.h>
 #include <tests/render3d/PipelineTestSupport.h>
+#include <tests/render3d/PostEffectTestSupport.h>
 #include <tests/render3d/RegisteredEffects.h>
 
 namespace pipeline_test {
@@ -25,7 +37,9 @@ constexpr int kDeferredGoldenTolerance = 2;
 // An effect drawing a quad through a deferred routine: the routines'
 // registers, the five images on samplers 0-4 (point sampled); the shader
 // functions name every parameter so that the effect loads them all.
-std::string deferredEffectSource(const std::string& routine) {
+// A second routine, when given, is the technique that draws the light's
+// volume.
+std::string deferredEffectSource(const std::string& routine, const std::string& volume = "") {
   std::string source = R"(float4x4 g_InverseView : register(c32);
 float4 g_ViewScale : register(c36);
 float4 g_DeferredLightPos : register(c37);
@@ -34,10 +48,14 @@ float4 g_DeferredLightColor : register(c39);
 float4 g_DeferredLightShape : register(c40);
 float4 g_DeferredAmbient : register(c41);
 float4 g_DeferredClearColor : register(c42);
+float4x4 g_DeferredShadowMatrix : register(c43);
+float4 g_DeferredShadowDepth : register(c47);
+float4 g_DeferredShadowParams : register(c48);
+float4x4 g_DeferredVolume : register(c49);
 )";
-  const char* images[] = {"Color", "Normal", "Depth", "Misc", "Light"};
+  const char* images[] = {"Color", "Normal", "Depth", "Misc", "Light", "Shadow"};
   std::string reads;
-  for (int s = 0; s < 5; ++s) {
+  for (int s = 0; s < 6; ++s) {
     const std::string image = images[s];
     source += "texture g_Textur_Deferred_" + image + ";\nsampler2D sampler" + image +
               " : register(s" + std::to_string(s) +
@@ -45,64 +63,42 @@ float4 g_DeferredClearColor : register(c42);
               ">; MinFilter = POINT; MagFilter = POINT; AddressU = CLAMP; AddressV = CLAMP; };\n";
     reads += " + tex2D(sampler" + image + ", uv)";
   }
-  return source + R"(float4 VS(float4 p : POSITION) : POSITION { return p; }
+  source += R"(float4 VS(float4 p : POSITION) : POSITION { return mul(p, g_DeferredVolume); }
 float4 PS(float2 uv : TEXCOORD0) : COLOR {
   return mul(float4(uv, 0, 1), g_InverseView) + g_ViewScale + g_DeferredLightPos
        + g_DeferredLightDir + g_DeferredLightColor + g_DeferredLightShape + g_DeferredAmbient
-       + g_DeferredClearColor)" +
-         reads + R"(;
-}
-technique )" +
-         routine +
-         R"( { pass { VertexShader = compile vs_3_0 VS(); PixelShader = compile ps_3_0 PS(); } }
-)";
+       + g_DeferredClearColor + mul(float4(uv, 0, 1), g_DeferredShadowMatrix)
+       + g_DeferredShadowDepth + g_DeferredShadowParams)" +
+            reads + ";\n}\n";
+  for (const std::string& technique : {routine, volume}) {
+    if (!technique.empty()) {
+      source += "technique " + technique +
+                " { pass { VertexShader = compile vs_3_0 VS(); PixelShader = compile ps_3_0 "
+                "PS(); } }\n";
+    }
+  }
+  return source;
 }
 
-// The scene of the other pipeline pictures (a ground plate, a red block, a
-// blue pillar) in the G-buffer pass "GB", lit only by deferred lights.
-class DeferredGoldenTest : public PipelineTest {
- protected:
-  void SetUp() override {
-    PipelineTest::SetUp();
-    device()->EndScene();
-    startDevice(320, 240);
-    Zelvo::DeferredRenderer::deferredRequested = true;
-    gBuffer = makeRoutineEffect("DeferredGBuffer");
-    effects.emplace();
-    for (const char* routine : {"DeferredClear", "DeferredPointLight", "DeferredDirectionalLight",
-                                "DeferredEmissive", "DeferredSpotLight", "DeferredCompose"}) {
-      effects->add(buildEffect(std::wstring(routine, routine + std::strlen(routine)), routine,
-                               deferredEffectSource(routine)));
-    }
-    const std::vector<std::vector<std::wstring>> inPass{{L"GB"}};
-    const struct {
-      const wchar_t* name;
-      D3DXVECTOR3 minimum;
-      D3DXVECTOR3 maximum;
-      D3DCOLOR color;
-    } boxes[] = {{L"ground", {-6.0f, -2.0f, -6.0f}, {6.0f, -1.5f, 6.0f}, 0xFFC8B48C},
-                 {L"block", {-3.0f, -1.5f, -1.0f}, {-1.0f, 1.5f, 1.0f}, 0xFFC83C32},
-                 {L"pillar", {1.5f, -1.5f, 1.0f}, {2.5f, 3.0f, 2.0f}, 0xFF3C64C8}};
-    for (const auto& box : boxes) {
-      auto object = std::make_unique<TestObjekt>(box.name, calls, inPass);
-      object->minimum = box.minimum;
-      object->maximum = box.maximum;
-      object->color = box.color;
-      object->effects = {{RenderPassTechnique::T_DEFERRED_3RT, gBuffer}};
-      graph.addObject(object.get());
-      objects.push_back(std::move(object));
-    }
-    view = camera({-3.0f, 6.0f, -8.0f}, {0.5f, -0.5f, 0.5f});
-    view->setFOV(60.0, 0.0);
-    view->setZNearFar(1.0, 40.0);
-    manager = std::make_unique<Zelvo::RenderManager>();
-    manager->load(
-        parse(LR"(<RENDERPASSES>
+// The passes and the renderer's effects of every scene below; "%s" is
+// where the lights and further keys of "DEFERRED_RENDERING" go.
+constexpr wchar_t kDeferredPasses[] =
+    LR"(<RENDERPASSES>
       <RENDERPASS NAME="GB" TECHNIQUE="T_DEFERRED_3RT"/>
+      <RENDERPASS NAME="SPOT" TECHNIQUE="T_DEPTH"/>
+      <RENDERPASS NAME="DIR" TYPE="SHADOW_MAP">
+        <PSSM SPLITS="2" LIGHTDIST="40" ZMIN_OFFSET="0" LIGHT_FOV="45"/></RENDERPASS>
+      <RENDERPASS NAME="POINT" TYPE="CUBE_MAP" CUBE_MAP="DeferredShadowCube" USE_POSITION="CAMERA"
+          Z_MIN="0.1" Z_MAX="20" TECHNIQUE="T_DEPTH">
+        <CLEAR_PARAMS CLEAR="COLOR ZBUFFER" CLEAR_COLOR="FFFFFFFF"/></RENDERPASS>
       <DEFERRED_RENDERING CLEAR_EFFECT="DeferredClear" POINT_LIGHT_EFFECT="DeferredPointLight"
           DIRECTIONAL_LIGHT_EFFECT="DeferredDirectionalLight" EMISSIVE_LIGHT_EFFECT="DeferredEmissive"
           SPOT_LIGHT_EFFECT="DeferredSpotLight" COMPOSE_EFFECT="DeferredCompose" GBUFFER_PASS="GB"
-          ENABLE="1">
+          SHADOWPASS_SPOT="SPOT" SHADOWPASS_DIRECTION="DIR" SHADOWPASS_POINT="POINT" ENABLE="1" )";
+
+// The lights of the first picture.
+constexpr wchar_t kSeveralLights[] =
+    LR"(>
         <ACTIVE_LIGHTS>
           <LIGHT NAME="Himmel" TYPE="DIR" DIRECTION="0.4 -1 0.6" COLOR="ff8c96b4" INTENSITY="0.6"
               AMIBENT_COLOR="ff262a33"/>
@@ -114,11 +110,77 @@ class DeferredGoldenTest : public PipelineTest {
             <LIGHT TYPE="POINT" POSITION="-4 -1 -4" RADIUS="3" COLOR="ff40ff60"/>
             <LIGHT TYPE="POINT" POSITION="4 -1 -3.5" RADIUS="3" COLOR="ffff40c0"/>
           </LIGHT>
-        </ACTIVE_LIGHTS>
-      </DEFERRED_RENDERING>
-      <FORWARD_RENDERING CLEAR_COLOR="ff8ca0b4"/>
-    </RENDERPASSES>)"));
-    manager->setSceneGraph(&graph);
+        </ACTIVE_LIGHTS>)";
+
+// Three lights casting shadows, each through its pass: the sun (two
+// splits), a spot light over the block and a lamp between block and
+// pillar. `%TYPE%` is their shadow type.
+constexpr wchar_t kShadowLights[] =
+    LR"(>
+        <ACTIVE_LIGHTS>
+          <LIGHT NAME="Sonne" TYPE="DIR" DIRECTION="0.6 -1 0.5" COLOR="ffa09890" INTENSITY="0.8"
+              AMIBENT_COLOR="ff202428" SHADOW_TYPE="%TYPE%" SHADOWMAPSIZE="0 128 256 512"
+              SHADOW_DENSITY="0.8" PSSM_LEVELS="2" PSSM_LAMBDA="0.5"/>
+          <LIGHT NAME="Strahler" TYPE="SPOT" POSITION="-6 6 2" DIRECTION="0.7 -1 -0.3" RADIUS="16"
+              THETA="50" COLOR="ff80b0ff" INTENSITY="1.2" SHADOW_TYPE="%TYPE%"
+              SHADOWMAPSIZE="0 128 256 512"/>
+          <LIGHT NAME="Laterne" TYPE="POINT" POSITION="0.2 0 -1.5" RADIUS="7" COLOR="ffffa040"
+              INTENSITY="1.2" SHADOW_TYPE="%TYPE%" CAN_USE_SOFTSHADOWS="0"/>
+        </ACTIVE_LIGHTS>)";
+
+// The scene of the other pipeline pictures (a ground plate, a red block, a
+// blue pillar) in the G-buffer pass "GB" and the three shadow passes, lit
+// only by deferred lights.
+class DeferredGoldenTest : public PipelineTest {
+ protected:
+  void SetUp() override {
+    PipelineTest::SetUp();
+    device()->EndScene();
+    startDevice(320, 240);
+    Zelvo::DeferredRenderer::deferredRequested = true;
+    d3d().getMeshManager()->createBuiltInMeshes(device());
+    gBuffer = makeRoutineEffect("DeferredGBuffer");
+    depth = makeRoutineEffect("MeshDepth");
+    effects.emplace();
+    const std::pair<const char*, const char*> routines[] = {
+        {"DeferredClear", ""},
+        {"DeferredPointLight", "DeferredPointLightVolume"},
+        {"DeferredDirectionalLight", ""},
+        {"DeferredEmissive", ""},
+        {"DeferredSpotLight", "DeferredSpotLightVolume"},
+        {"DeferredCompose", ""}};
+    for (const auto& [routine, volume] : routines) {
+      effects->add(buildEffect(std::wstring(routine, routine + std::strlen(routine)), routine,
+                               deferredEffectSource(routine, volume)));
+    }
+    auto* cube = new Zelvo::TextureCube(d3d().getTextureContext());
+    cube->rename(L"DeferredShadowCube");
+    ASSERT_TRUE(cube->create(64, 1, D3DUSAGE_RENDERTARGET, D3DFMT_R32F, D3DPOOL_DEFAULT));
+    ASSERT_TRUE(d3d().getTextureManager()->add(cube, true));
+    const std::vector<std::vector<std::wstring>> inPasses{
+        {L"GB"}, {L"SPOT"}, {L"DIR", L"CAST"}, {L"POINT"}};
+    const struct {
+      const wchar_t* name;
+      D3DXVECTOR3 minimum;
+      D3DXVECTOR3 maximum;
+      D3DCOLOR color;
+    } boxes[] = {{L"ground", {-6.0f, -2.0f, -6.0f}, {6.0f, -1.5f, 6.0f}, 0xFFC8B48C},
+                 {L"block", {-3.0f, -1.5f, -1.0f}, {-1.0f, 1.5f, 1.0f}, 0xFFC83C32},
+                 {L"pillar", {1.5f, -1.5f, 1.0f}, {2.5f, 3.0f, 2.0f}, 0xFF3C64C8}};
+    for (const auto& box : boxes) {
+      auto object = std::make_unique<TestObjekt>(box.name, calls, inPasses);
+      object->minimum = box.minimum;
+      object->maximum = box.maximum;
+      object->color = box.color;
+      object->effects = {{RenderPassTechnique::T_DEFERRED_3RT, gBuffer},
+                         {RenderPassTechnique::T_DEPTH, depth}};
+      graph.addObject(object.get());
+      objects.push_back(std::move(object));
+    }
+    view = camera({-3.0f, 6.0f, -8.0f}, {0.5f, -0.5f, 0.5f});
+    view->setFOV(60.0, 0.0);
+    view->setZNearFar(1.0, 40.0);
+    loadManager(kSeveralLights);
   }
 
   void TearDown() override {
@@ -128,19 +190,90 @@ class DeferredGoldenTest : public PipelineTest {
       graph.removeObject(object.get());
     }
     Zelvo::DeferredRenderer::deferredRequested = false;
+    Zelvo::setCurrentQuality(Zelvo::MyQuality::HIGH);
+    // The program's texture and mesh registries live as long as the
+    // process; what they hold was made on this test's device.
+    d3d().getTextureManager()->releaseAll();
+    d3d().getMeshManager()->clear();
     PipelineTest::TearDown();
   }
+
+  // A render manager of the passes above, "DEFERRED_RENDERING" ended by
+  // `rest` (its remaining keys, its children and the closing tag added
+  // here).
+  void loadManager(const std::wstring& rest) {
+    manager.reset();
+    manager = std::make_unique<Zelvo::RenderManager>();
+    manager->load(parse(std::wstring(kDeferredPasses) + rest + LR"(
+      </DEFERRED_RENDERING>
+      <FORWARD_RENDERING CLEAR_COLOR="ff8ca0b4"/>
+    </RENDERPASSES>)"));
+    manager->setSceneGraph(&graph);
+  }
+
+  // The shadow scene with its lights' shadow type and further keys.
+  void loadShadowScene(const std::wstring& type, const std::wstring& keys = L"") {
+    std::wstring lights = kShadowLights;
+    for (std::size_t at; (at = lights.find(L"%TYPE%")) != std::wstring::npos;) {
+      lights.replace(at, 6, type);
+    }
+    loadManager(keys + lights);
+  }
+
+  Zelvo::DeferredRenderer& deferred() const { return *manager->getDeferredRenderer(); }
 
   // One deferred frame into the back buffer.
   testing_support::Picture draw() {
     device()->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
-    manager->getDeferredRenderer()->render(view.get());
+    deferred().render(view.get());
     return backBuffer();
+  }
+
+  // The same frame on one thread and on four, which must agree.
+  testing_support::Picture drawOnThreads() {
+    const int threads = omp_get_max_threads();
+    omp_set_num_threads(1);
+    const testing_support::Picture one = draw();
+    omp_set_num_threads(4);
+    testing_support::Picture four = draw();
+    omp_set_num_threads(threads);
+    EXPECT_EQ(one.pixels, four.pixels) << "the picture depends on the number of threads";
+    return four;
+  }
+
+  // How many pixels differ between two pictures by more than the golden
+  // tolerance in some channel, and how many of them are darker in `b`.
+  static std::pair<int, int> differences(const testing_support::Picture& a,
+                                         const testing_support::Picture& b) {
+    int differ = 0;
+    int darker = 0;
+    for (std::size_t i = 0; i < a.pixels.size(); ++i) {
+      int sumA = 0;
+      int sumB = 0;
+      bool far = false;
+      for (int shift = 0; shift < 24; shift += 8) {
+        const int ca = static_cast<int>((a.pixels[i] >> shift) & 0xFF);
+        const int cb = static_cast<int>((b.pixels[i] >> shift) & 0xFF);
+        far = far || std::abs(ca - cb) > kDeferredGoldenTolerance;
+        sumA += ca;
+        sumB += cb;
+      }
+      differ += far ? 1 : 0;
+      darker += far && sumB < sumA ? 1 : 0;
+    }
+    return {differ, darker};
+  }
+
+  Zelvo::DeferredLight& light(const wchar_t* name) const {
+    Zelvo::DeferredLight* found = deferred().findActiveLight(name);
+    EXPECT_NE(found, nullptr) << "no light";
+    return *found;
   }
 
   CallLog calls;
   Zelvo::SceneGraph graph;
   Zelvo::Effect* gBuffer = nullptr;
+  Zelvo::Effect* depth = nullptr;
   std::optional<RegisteredEffects> effects;
   std::vector<std::unique_ptr<TestObjekt>> objects;
   std::unique_ptr<Zelvo::LookAtCamera> view;
@@ -148,22 +281,137 @@ class DeferredGoldenTest : public PipelineTest {
 };
 
 TEST_F(DeferredGoldenTest, SeveralLightsLightTheScene) {
-  ASSERT_TRUE(manager->getDeferredRenderer()->isEnabled());
+  ASSERT_TRUE(deferred().isEnabled());
   EXPECT_TRUE(matchesGolden(draw(), std::string(ZELVO_TEST_DATA) + "/deferred.png",
                             kDeferredGoldenTolerance, false));
 }
 
-TEST_F(DeferredGoldenTest, LossesAndResetsGiveTheSamePictureAndLeakNothing) {
-  const testing_support::Picture before = draw();
-  device()->EndScene();
-  const std::size_t resources = platform::d3d9::liveResources(device());
-  for (int i = 0; i < 10; ++i) {
-    ASSERT_TRUE(graphics_test::ProgramDevice::loseAndReset()) << "reset " << i;
+// Point and spot lights drawn over the sphere mesh where the camera is
+// outside it (the two small lamps), over the screen where it is inside
+// (the lantern, the spot light): the same picture.
+TEST_F(DeferredGoldenTest, LightVolumesLightThePixelsTheQuadsDo) {
+  loadManager(std::wstring(L"KUGEL_MESH=\"KUGEL_MESH\"") + kSeveralLights);
+  ASSERT_NE(deferred().getSphereMesh(), nullptr);
+  EXPECT_TRUE(matchesGolden(drawOnThreads(), std::string(ZELVO_TEST_DATA) + "/deferred.png",
+                            kDeferredGoldenTolerance, false));
+}
+
+TEST_F(DeferredGoldenTest, ThreeLightsCastShadowsThroughTheirPasses) {
+  loadShadowScene(L"NONE");
+  const testing_support::Picture lit = draw();
+  loadShadowScene(L"DYNAMIC", L"KUGEL_MESH=\"KUGEL_MESH\" ");
+  const testing_support::Picture shadowed = drawOnThreads();
+  EXPECT_TRUE(matchesGolden(shadowed, std::string(ZELVO_TEST_DATA) + "/deferred_shadows.png",
+                            kDeferredGoldenTolerance, false));
+  const auto [differ, darker] = differences(lit, shadowed);
+  EXPECT_GT(darker, 2000) << "the shadows darken the scene";
+  EXPECT_EQ(darker, differ) << "shadows only darken";
+  EXPECT_EQ(light(L"Sonne").getShadow().getMaps().size(), 2u);
+  EXPECT_EQ(light(L"Strahler").getShadow().getSide(), 512);
+  EXPECT_NE(light(L"Laterne").getShadow().getCube(), nullptr);
+}
+
+// The quality level picks each light's shadow type and map size: at OFF
+// no light casts (the table's first entries), at LOW the maps are 128
+// texels and taken once each (hard); every change lets the maps go.
+TEST_F(DeferredGoldenTest, TheQualityLevelChoosesTheShadows) {
+  loadShadowScene(L"NONE");
+  const testing_support::Picture lit = draw();
+  loadShadowScene(L"DYNAMIC");
+  const testing_support::Picture high = draw();
+  Zelvo::setCurrentQuality(Zelvo::MyQuality::OFF);
+  EXPECT_FALSE(light(L"Strahler").getShadow().hasMaps());
+  EXPECT_EQ(draw().pixels, lit.pixels) << "no shadows at OFF";
+  Zelvo::setCurrentQuality(Zelvo::MyQuality::LOW);
+  const testing_support::Picture low = draw();
+  EXPECT_EQ(light(L"Strahler").getShadow().getSide(), 128);
+  EXPECT_GT(differences(lit, low).second, 2000) << "shadows at LOW";
+  EXPECT_NE(low.pixels, high.pixels) << "smaller, harder shadows";
+}
+
+// A static shadow is drawn once and kept after its caster went away; a
+// dynamic one goes with it.
+TEST_F(DeferredGoldenTest, StaticShadowsStayAndDynamicOnesFollow) {
+  TestObjekt& block = *objects[1];
+  const auto drawWithoutBlock = [&] {
+    block.minimum.x -= 30.0f;
+    block.maximum.x -= 30.0f;
+    const testing_support::Picture picture = draw();
+    block.minimum.x += 30.0f;
+    block.maximum.x += 30.0f;
+    return picture;
+  };
+  loadShadowScene(L"NONE");
+  const testing_support::Picture bare = drawWithoutBlock();
+  int darker[2] = {};
+  for (int i = 0; i < 2; ++i) {
+    loadShadowScene(i == 0 ? L"STATIC" : L"DYNAMIC");
+    draw();
+    darker[i] = differences(bare, drawWithoutBlock()).second;
   }
-  EXPECT_EQ(platform::d3d9::liveResources(device()), resources);
-  ASSERT_EQ(device()->BeginScene(), D3D_OK);
-  EXPECT_TRUE(manager->getDeferredRenderer()->isEnabled());
-  EXPECT_EQ(draw().pixels, before.pixels);
+  EXPECT_GT(darker[0], darker[1] + 300) << "the static shadow keeps the block's";
+}
+
+// The light post effects blur the light image: with soft shadows in use
+// (or whenever they may draw), not while no light casts a soft shadow.
+TEST_F(DeferredGoldenTest, LightPostEffectsSoftenTheLightImage) {
+  const std::wstring blur = L"DeferredLightBlur";
+  effects->add(buildEffect(blur, "light_blur", blurSource(false)));
+  const auto postEffects = [&](const wchar_t* onlySoft) {
+    return std::wstring(L"><LIGHT_POSTEFFECTS ENABLE=\"1\" ENABLE_ONLY_WITH_SOFT_SHADOWS=\"") +
+           onlySoft + L"\"><POSTEFFECT NAME=\"Weich\" EFFECT=\"" + blur +
+           L"\"/></LIGHT_POSTEFFECTS";
+  };
+  loadShadowScene(L"NONE");
+  const testing_support::Picture sharp = draw();
+  loadShadowScene(L"NONE", postEffects(L"1"));
+  EXPECT_EQ(draw().pixels, sharp.pixels) << "no soft shadow, no post effect";
+  loadShadowScene(L"NONE", postEffects(L"0"));
+  EXPECT_GT(differences(sharp, draw()).first, 1000) << "the light blurred";
+  loadShadowScene(L"DYNAMIC");
+  const testing_support::Picture shadowed = draw();
+  loadShadowScene(L"DYNAMIC", postEffects(L"1"));
+  EXPECT_GT(differences(shadowed, drawOnThreads()).first, 1000) << "soft shadows blurred";
+}
+
+// The composed picture is copied for what is drawn forward over it.
+TEST_F(DeferredGoldenTest, TheForwardCopyHoldsTheComposedPicture) {
+  const testing_support::Picture picture = draw();
+  IDirect3DTexture9* forward = deferred().getForwardTexture();
+  ASSERT_NE(forward, nullptr);
+  IDirect3DSurface9* surface = nullptr;
+  IDirect3DSurface9* back = nullptr;
+  ASSERT_EQ(forward->GetSurfaceLevel(0, &surface), D3D_OK);
+  ASSERT_EQ(device()->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back), D3D_OK);
+  device()->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+  ASSERT_EQ(device()->StretchRect(surface, nullptr, back, nullptr, D3DTEXF_NONE), D3D_OK);
+  surface->Release();
+  back->Release();
+  // The back buffer's alpha means nothing.
+  const testing_support::Picture copied = backBuffer();
+  ASSERT_EQ(copied.pixels.size(), picture.pixels.size());
+  for (std::size_t i = 0; i < picture.pixels.size(); ++i) {
+    ASSERT_EQ(copied.pixels[i] & 0xFFFFFFu, picture.pixels[i] & 0xFFFFFFu) << "pixel " << i;
+  }
+}
+
+TEST_F(DeferredGoldenTest, LossesAndResetsGiveTheSamePictureAndLeakNothing) {
+  for (const wchar_t* type : {L"NONE", L"DYNAMIC"}) {
+    loadShadowScene(type, L"KUGEL_MESH=\"KUGEL_MESH\" ");
+    const testing_support::Picture before = draw();
+    device()->EndScene();
+    const std::size_t resources = platform::d3d9::liveResources(device());
+    for (int i = 0; i < 10; ++i) {
+      ASSERT_TRUE(graphics_test::ProgramDevice::loseAndReset()) << "reset " << i;
+    }
+    ASSERT_EQ(device()->BeginScene(), D3D_OK);
+    EXPECT_TRUE(deferred().isEnabled());
+    EXPECT_EQ(draw().pixels, before.pixels) << "shadow type " << type;
+    device()->EndScene();
+    // The shadow maps are made again as the frame asks for them.
+    EXPECT_EQ(platform::d3d9::liveResources(device()), resources) << "shadow type " << type;
+    ASSERT_EQ(device()->BeginScene(), D3D_OK);
+  }
 }
 
 }  // namespace

@@ -228,7 +228,8 @@ TEST_F(DeferredRendererTest, SavedImagesReadBackAsTheyWere) {
   for (const File& f :
        {File{L"m_light_tex.dds", D3DFMT_A8R8G8B8}, File{L"m_color_tex.png", D3DFMT_A8R8G8B8},
         File{L"m_normal_tex.png", D3DFMT_A8R8G8B8}, File{L"m_depth_tex.dds", D3DFMT_R32F},
-        File{L"m_misc_tex.dds", D3DFMT_A8R8G8B8}, File{L"m_backbuffer_tex.dds", D3DFMT_A8R8G8B8}}) {
+        File{L"m_misc_tex.dds", D3DFMT_A8R8G8B8}, File{L"m_forward_tex.dds", D3DFMT_A8R8G8B8},
+        File{L"m_backbuffer_tex.dds", D3DFMT_A8R8G8B8}}) {
     std::vector<std::uint8_t> bytes;
     ASSERT_TRUE(platform::win32::readFile(std::wstring(L"dumps\\") + f.name, bytes));
     platform::d3dx9::DecodedImage image;
@@ -242,8 +243,6 @@ TEST_F(DeferredRendererTest, SavedImagesReadBackAsTheyWere) {
                 (std::vector<std::uint8_t>{0x99, 0x66, 0x33, 0xFF}));
     }
   }
-  std::vector<std::uint8_t> none;
-  EXPECT_FALSE(platform::win32::readFile(L"dumps\\m_forward_tex.dds", none));
   // Into a folder that exists nothing is written, and the log says so.
   EXPECT_EQ(deferred().saveAll(L"dumps"), 0);
   EXPECT_NE(log().find("the folder \"dumps\" exists"), std::string::npos);

@@ -56,7 +56,8 @@ TEST_F(RenderPassTest, FactoryMakesTheClassTheTypeNames) {
     const std::unique_ptr<RenderPass> pass =
         passFrom(std::wstring(L"<RENDERPASS NAME=\"P\" TYPE=\"") + c.type + L"\"/>");
     ASSERT_NE(pass, nullptr);
-    EXPECT_EQ(typeid(*pass), c.made) << "TYPE " << std::string(c.type, c.type + wcslen(c.type));
+    const RenderPass& made = *pass;
+    EXPECT_EQ(typeid(made), c.made) << "TYPE " << std::string(c.type, c.type + wcslen(c.type));
     EXPECT_EQ(pass->getName(), L"P");
   }
   EXPECT_THAT(log(), testing::HasSubstr("RenderPass \"P\": unknown TYPE \"shadow\""));

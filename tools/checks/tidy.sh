@@ -1,9 +1,8 @@
 #!/bin/sh
 # The clang-tidy checks of .clang-tidy (braces around every statement, moves
-# and dangling views, override) over the game's and the 3D side's sources,
-# game/ and render3d/: the folders where most code is still being written.
-# The whole tree takes several times as long (over five minutes on two
-# cores), more than a lint run should.
+# and dangling views, override) over every source of the tree the build
+# compiles: libraries, programs, tests, benchmarks. About six minutes on two
+# cores.
 # It reads the compile commands of a configured build folder; with unity
 # builds (the default) each batch of eight files is checked as one, as it is
 # compiled. Compiler warnings are the build's business (-w here): the GCC
@@ -31,9 +30,8 @@ if [ ! -f "$build/compile_commands.json" ]; then
   exit 2
 fi
 
-# The sources of the two folders, and the unity batches the build made of
-# them.
-files="^($root|$build)/(game|render3d)/"
+# The tree's sources, and the unity batches the build made of them.
+files="^($root|$build)/"
 # Findings in the tree's own headers count too, not in the system's.
 output=$("$runner" -quiet -clang-tidy-binary "$(command -v "$tidy")" -p "$build" -j "$jobs" \
   -header-filter="^$root/" -extra-arg=-w "$files" 2>&1) || status=$?

@@ -209,9 +209,7 @@ TEST_F(TimeRenderObjectManagerTest, AnEventThatClearsTheLevelDuringAStepIsSurviv
       L"<EVENT TYPE=\"ON_TRANSFORM\" EVENT_NAME=\"Ende\"/></RENDER_OBJECT>"
       L"<RENDER_OBJECT NAME=\"B\"/></OBJEKTE></O>");
   manager().findObject(L"A")->gotoLocation(L"Ziel", 1.0);
-  script.onCall = [this](const std::wstring&, TimeManagement::TimeEventParams&) {
-    manager().clear();
-  };
+  script.onCall = [](const std::wstring&, TimeManagement::TimeEventParams&) { manager().clear(); };
   manager().update(2.0);
   EXPECT_TRUE(manager().getObjects().empty());
 }

@@ -244,7 +244,7 @@ TEST_F(TimeRenderObjectTest, AnEventMayRemoveTheObjectThatFiredIt) {
       L"<RENDER_OBJECT NAME=\"Sub\"><EVENT TYPE=\"ON_INIT\" "
       L"EVENT_NAME=\"SubInit\"/></RENDER_OBJECT>"
       L"</RENDER_OBJECT></OBJEKTE></O>");
-  script.onCall = [this](const std::wstring& event, TimeManagement::TimeEventParams&) {
+  script.onCall = [](const std::wstring& event, TimeManagement::TimeEventParams&) {
     if (event == L"Remove") {
       manager().removeObject(manager().findObject(L"Doomed"));
     }

@@ -215,7 +215,8 @@ TEST_F(HudTest, BindingStylesTheLabelAndAnUnknownKindOnlyStyles) {
   auto& button = dynamic_cast<Zelvo::GUIButton&>(*window(L"HUD_Button"));
   EXPECT_EQ(button.getLabel()->getFontName(), L"HudFont");
   EXPECT_EQ(element->getWindow(), &button);
-  EXPECT_EQ(typeid(*bound(L"<GUI NAME=\"NoType\"/>")), typeid(TimeGUI));
+  const TimeGUI& noType = *bound(L"<GUI NAME=\"NoType\"/>");
+  EXPECT_EQ(typeid(noType), typeid(TimeGUI));
 }
 
 TEST_F(HudTest, WithoutSteadyUpdateOnlyARefreshShowsNewValues) {
@@ -237,8 +238,8 @@ TEST_F(HudTest, MissingWindowsTextsAndBadFormatsShowNothingNew) {
       L"<GUI NAME=\"A\" TYPE=\"COUNTER\" GUI_NAME=\"Nowhere\"><COUNTER COUNTER=\"SCORE\"/></GUI>",
       L"<GUI NAME=\"B\" TYPE=\"COUNTER_TIMER\" GUI_NAME=\"HUD_Plain\"/>",
       L"<GUI NAME=\"C\" TYPE=\"COUNTER\" GUI_NAME=\"HUD_Label\" TEXT_ID=\"NO_SUCH_TEXT\"/>",
-      L"<GUI NAME=\"D\" TYPE=\"ANIMATION_COUNTER\" GUI_NAME=\"Nowhere\" TERM=\"1\">"
-      L"<ANIMATIONEN> \"|HudA|\" \"|HudB|\" </ANIMATIONEN></GUI>",
+      (L"<GUI NAME=\"D\" TYPE=\"ANIMATION_COUNTER\" GUI_NAME=\"Nowhere\" TERM=\"1\">"
+       L"<ANIMATIONEN> \"|HudA|\" \"|HudB|\" </ANIMATIONEN></GUI>"),
       L"<GUI NAME=\"E\" TYPE=\"ANIMATION_COUNTER\" GUI_NAME=\"HUD_Plain\"/>",
       L"<GUI NAME=\"F\" TYPE=\"SET_TEXTURE_COUNTER\" GUI_NAME=\"Nowhere\" ANIMATION=\"HudA\"/>",
   };

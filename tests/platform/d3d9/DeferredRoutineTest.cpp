@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <omp.h>
+#include <string>
 #include <vector>
 
 #include "RasterFixture.h"
@@ -28,7 +29,20 @@ constexpr int kLightColor = kInverseView + 7;
 constexpr int kLightShape = kInverseView + 8;
 constexpr int kAmbient = kInverseView + 9;
 constexpr int kClearColor = kInverseView + 10;
-enum GBufferSampler : DWORD { kColor, kNormal, kDepth, kMisc, kLight };
+constexpr int kShadowMatrix = kInverseView + 11;
+constexpr int kShadowDepth = kInverseView + 15;
+constexpr int kShadowParams = kInverseView + 16;
+constexpr int kVolume = kInverseView + 17;
+enum GBufferSampler : DWORD { kColor, kNormal, kDepth, kMisc, kLight, kShadow };
+
+// A light projection seen through the shadow matrix below: clip z = 1.25 w
+// - 0.625 (near 0.5, far 2.5), so that a map texel m stands for the light
+// depth w = 0.625 / (1.25 - m).
+constexpr float kDepthA = 1.25f;
+constexpr float kDepthB = -0.625f;
+float mapTexelAt(float w) {
+  return kDepthA + kDepthB / w;
+}
 
 struct QuadVertex {
   float x, y, z, rhw;
@@ -56,7 +70,8 @@ class DeferredRoutines : public RasterTest {
     RasterTest::SetUp();
     const Vec4 identity[4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
     for (int m : {scene_registers::kWorldViewProjection, scene_registers::kWorld,
-                  scene_registers::kWorldView, scene_registers::kWorldTransposeInv, kInverseView}) {
+                  scene_registers::kWorldView, scene_registers::kWorldTransposeInv, kInverseView,
+                  kVolume}) {
       for (int row = 0; row < 4; ++row) {
         set(m + row, identity[row]);
       }
@@ -125,6 +140,42 @@ class DeferredRoutines : public RasterTest {
     }
   }
 
+  // A 2D shadow map (R32F) of width x height texels on the shadow
+  // sampler, point sampled, and the light whose projection the map holds:
+  // the world's x, y, and its z as the light depth w.
+  void shadowMap(int width, int height, const std::vector<float>& texels) {
+    std::vector<std::uint8_t> bytes(texels.size() * 4);
+    std::memcpy(bytes.data(), texels.data(), bytes.size());
+    device->SetTexture(kShadow, makeRawTexture(width, height, D3DFMT_R32F, bytes, width * 4));
+    pointSampled(kShadow);
+    const Vec4 matrix[4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, kDepthA, 1}, {0, 0, kDepthB, 0}};
+    for (int row = 0; row < 4; ++row) {
+      set(kShadowMatrix + row, matrix[row]);
+    }
+  }
+
+  // A 1 x 1 R32F cube map on the shadow sampler, one texel on every face.
+  void shadowCube(float texel) {
+    IDirect3DCubeTexture9* cube = nullptr;
+    ASSERT_EQ(device->CreateCubeTexture(1, 1, 0, D3DFMT_R32F, D3DPOOL_MANAGED, &cube, nullptr),
+              D3D_OK);
+    for (int face = 0; face < 6; ++face) {
+      D3DLOCKED_RECT locked{};
+      cube->LockRect(static_cast<D3DCUBEMAP_FACES>(face), 0, &locked, nullptr, 0);
+      std::memcpy(locked.pBits, &texel, 4);
+      cube->UnlockRect(static_cast<D3DCUBEMAP_FACES>(face), 0);
+    }
+    device->SetTexture(kShadow, own(cube));
+    pointSampled(kShadow);
+  }
+
+  void pointSampled(DWORD s) {
+    device->SetSamplerState(s, D3DSAMP_MINFILTER, D3DTEXF_POINT);
+    device->SetSamplerState(s, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
+    device->SetSamplerState(s, D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP);
+    device->SetSamplerState(s, D3DSAMP_ADDRESSV, D3DTADDRESS_CLAMP);
+  }
+
   IDirect3DTexture9* floatTexture(int width, int height, const std::vector<Vec4>& texels) {
     std::vector<std::uint8_t> bytes(texels.size() * 16);
     std::memcpy(bytes.data(), texels.data(), bytes.size());
@@ -160,6 +211,8 @@ TEST(DeferredRoutineRegistry, EveryRoutineIsThereByName) {
                   {"DeferredDirectionalLight", 1, RoutinePositions::Screen},
                   {"DeferredPointLight", 1, RoutinePositions::Screen},
                   {"DeferredSpotLight", 1, RoutinePositions::Screen},
+                  {"DeferredPointLightVolume", 1, RoutinePositions::Clip},
+                  {"DeferredSpotLightVolume", 1, RoutinePositions::Clip},
                   {"DeferredEmissive", 1, RoutinePositions::Screen},
                   {"DeferredCompose", 1, RoutinePositions::Screen}};
   for (const auto& r : routines) {
@@ -230,6 +283,9 @@ TEST_F(DeferredRoutines, EachKindOfLightFallsOffAsItsShapeSays) {
       {"DeferredPointLight", {0, 0, 1, 4}, {0, 0, 1, 0}, {1, 1, 2, 0}, 0.5625f},
       // Beyond its reach.
       {"DeferredPointLight", {0, 0, -3, 4}, {0, 0, 1, 0}, {1, 1, 1, 0}, 0.0f},
+      // Beyond its reach with no falloff: its volume ends there all the same.
+      {"DeferredPointLight", {0, 0, -3, 4}, {0, 0, 1, 0}, {1, 1, 0, 0}, 0.0f},
+      {"DeferredSpotLight", {0, 0, -3, 4}, {0, 0, 1, 0}, {cone, 1, 0, 0}, 0.0f},
       // Shining along +z onto a surface facing -z, at 45 degrees.
       {"DeferredDirectionalLight", {}, {0, -1, 1, 0}, {}, 0.70710678f},
       // A spot pointing at the point: full strength by the cone.
@@ -246,6 +302,122 @@ TEST_F(DeferredRoutines, EachKindOfLightFallsOffAsItsShapeSays) {
     drawQuad();
     expectNear(at(2, 1), {c.expected, 0.5f * c.expected, 0.25f * c.expected, 0}, c.routine);
     expectNear(at(0, 0), {0, 0, 0, 0}, "no surface, no light");
+  }
+}
+
+TEST_F(DeferredRoutines, ShadowMapsDarkenALightByTheirDensity) {
+  makeTarget(4, 2, D3DFMT_A32B32G32R32F);
+  // Pixel (2, 1) sees the world point (0, 0, 2), at light depth 2 in the
+  // middle of the map; a directional light shines straight onto it.
+  std::vector<Texel> texels(8);
+  texels[6].depth = 2;
+  gBuffer(4, 2, texels);
+  use("DeferredDirectionalLight");
+  set(kLightDir, {0, 0, 1, 0});
+  set(kLightColor, {1, 0.5f, 0.25f, 1});
+  const struct {
+    const char* what;
+    std::vector<float> map;  // 1 x 1, or 3 x 3 around the middle
+    Vec4 depth;              // a, b, texel size per unit of depth, bias texels
+    Vec4 params;             // density, taps, view depths lit (near, far)
+    float expected;
+  } cases[] = {
+      {"no shadow: density 0", {mapTexelAt(1)}, {kDepthA, kDepthB, 0, 0}, {0, 1, 0, 0}, 1},
+      {"a caster nearer the light", {mapTexelAt(1)}, {kDepthA, kDepthB, 0, 0}, {1, 1, 0, 0}, 0},
+      {"half the density, half the shadow",
+       {mapTexelAt(1)},
+       {kDepthA, kDepthB, 0, 0},
+       {0.5f, 1, 0, 0},
+       0.5f},
+      {"a caster just in front", {mapTexelAt(1.8f)}, {kDepthA, kDepthB, 0, 0}, {1, 1, 0, 0}, 0},
+      {"the bias lets it light: 0.1 x 2 x 2 texels",
+       {mapTexelAt(1.8f)},
+       {kDepthA, kDepthB, 0.1f, 2},
+       {1, 1, 0, 0},
+       1},
+      {"nothing nearer", {mapTexelAt(2.4f)}, {kDepthA, kDepthB, 0, 0}, {1, 1, 0, 0}, 1},
+      {"the cleared map", {1.0f}, {kDepthA, kDepthB, 0, 0}, {1, 1, 0, 0}, 1},
+      {"3 x 3 samples, one caster: 8 / 9 lit",
+       {1, 1, 1, 1, mapTexelAt(1), 1, 1, 1, 1},
+       {kDepthA, kDepthB, 0, 0},
+       {1, 3, 0, 0},
+       8.0f / 9},
+      {"a split that ends before the surface",
+       {1.0f},
+       {kDepthA, kDepthB, 0, 0},
+       {1, 1, 0, 1.5f},
+       0},
+      {"a split from the surface on", {1.0f}, {kDepthA, kDepthB, 0, 0}, {1, 1, 2, 3}, 1},
+  };
+  for (const auto& c : cases) {
+    const int side = c.map.size() == 1 ? 1 : 3;
+    shadowMap(side, side, c.map);
+    set(kShadowDepth, c.depth);
+    set(kShadowParams, c.params);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFFFFFFF, 1.0f, 0);
+    drawQuad();
+    expectNear(at(2, 1), {c.expected, 0.5f * c.expected, 0.25f * c.expected, 0}, c.what);
+  }
+}
+
+TEST_F(DeferredRoutines, APointLightsShadowIsACubeMapAroundIt) {
+  makeTarget(4, 2, D3DFMT_A32B32G32R32F);
+  std::vector<Texel> texels(8);
+  texels[6].depth = 2;
+  gBuffer(4, 2, texels);
+  use("DeferredPointLight");
+  // The light 1 in front of the point (0, 0, 2): light depth 1 on the +z
+  // face.
+  set(kLightPos, {0, 0, 1, 4});
+  set(kLightShape, {1, 1, 1, 0});
+  set(kLightColor, {1, 1, 1, 1});
+  set(kShadowDepth, {kDepthA, kDepthB, 0, 0});
+  set(kShadowParams, {1, 1, 0, 0});
+  const struct {
+    float casterDepth;
+    float expected;
+  } cases[] = {{0.6f, 0}, {1.5f, 0.75f}};
+  for (const auto& c : cases) {
+    shadowCube(mapTexelAt(c.casterDepth));
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFFFFFFF, 1.0f, 0);
+    drawQuad();
+    EXPECT_NEAR(at(2, 1)[0], c.expected, 1e-5f) << "a caster at light depth " << c.casterDepth;
+  }
+}
+
+TEST_F(DeferredRoutines, AVolumeLightsThePixelsItCoversAsTheQuadDoes) {
+  makeTarget(4, 2, D3DFMT_A32B32G32R32F);
+  std::vector<Texel> texels(8);
+  texels[6].depth = 2;
+  texels[5].depth = 2;
+  gBuffer(4, 2, texels);
+  set(kLightPos, {0, 0, 1, 4});
+  set(kLightDir, {0, 0, 1, 0});
+  set(kLightShape, {0.5f, 1, 1, 0});
+  set(kLightColor, {1, 0.5f, 0.25f, 1});
+  for (const char* kind : {"Point", "Spot"}) {
+    use((std::string("Deferred") + kind + "Light").c_str());
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFFFFFFF, 1.0f, 0);
+    drawQuad();
+    const Vec4 byQuad = at(2, 1);
+    use((std::string("Deferred") + kind + "LightVolume").c_str());
+    device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFFFFFFFF, 1.0f, 0);
+    // A triangle in clip space over the right half of the target only,
+    // through a volume matrix that halves x.
+    set(kVolume, {0.5f, 0, 0, 0});
+    const MeshVertex triangle[3] = {
+        {-0.2f, 1.5f, 0.5f, 0, 0, -1, 0, 0},
+        {2.5f, -1.5f, 0.5f, 0, 0, -1, 0, 0},
+        {-0.2f, -1.5f, 0.5f, 0, 0, -1, 0, 0},
+    };
+    device->SetVertexDeclaration(nullptr);
+    device->SetFVF(D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX1);
+    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    ASSERT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, triangle, sizeof(MeshVertex)), D3D_OK);
+    set(kVolume, {1, 0, 0, 0});
+    expectNear(at(2, 1), byQuad, kind);
+    EXPECT_GT(byQuad[0], 0.0f) << kind;
+    expectNear(at(1, 1), {1, 1, 1, 1}, "left of the volume nothing is drawn");
   }
 }
 
@@ -308,6 +480,13 @@ TEST_F(DeferredRoutines, PixelsDoNotDependOnTheNumberOfThreads) {
   set(kLightColor, {1, 0.8f, 0.6f, 1.5f});
   set(kLightShape, {0.8f, 2, 1, 0});
   set(kAmbient, {0.1f, 0.1f, 0.2f, 0});
+  std::vector<float> map(64 * 64);
+  for (std::size_t i = 0; i < map.size(); ++i) {
+    map[i] = i % 5 == 0 ? 1.0f : mapTexelAt(1.0f + static_cast<float>(i % 17) / 4);
+  }
+  shadowMap(64, 64, map);
+  set(kShadowDepth, {kDepthA, kDepthB, 0.01f, 1.5f});
+  set(kShadowParams, {0.75f, 3, 0, 0});
   for (const char* name : {"DeferredDirectionalLight", "DeferredPointLight", "DeferredSpotLight",
                            "DeferredEmissive", "DeferredCompose"}) {
     use(name);

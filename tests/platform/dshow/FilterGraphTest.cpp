@@ -213,7 +213,7 @@ TEST_F(FilterGraphTest, RefusesFilesItCannotPlayAndStaysUnplayable) {
     byte = static_cast<char>(state >> 24);
   }
   std::ofstream(scratch_ / "noise.wmv", std::ios::binary).write(noise.data(), noise.size());
-  std::ofstream(scratch_ / "empty.wmv", std::ios::binary);
+  { std::ofstream empty(scratch_ / "empty.wmv", std::ios::binary); }
   std::ofstream(scratch_ / "text.wmv") << "This is not a video.\n";
   fs::create_directory(scratch_ / "folder.wmv");
 
