@@ -21,7 +21,7 @@ namespace {
 
 // The bytes of an ASCII text as UTF-16LE after a byte-order mark, the form
 // "CAM_saveCamera" writes.
-std::string utf16File(const std::string& text) {
+std::string utf16CameraFile(const std::string& text) {
   std::string bytes = "\xFF\xFE";
   for (char c : text) {
     bytes += c;
@@ -30,14 +30,14 @@ std::string utf16File(const std::string& text) {
   return bytes;
 }
 
-const char kTwoCameras[] = R"(<CAMERAS>
+const char kStartCameraFile[] = R"(<CAMERAS>
   <CAMERA NAME="Overview" TYPE="LOOKAT" ZNEAR="0.5" ZFAR="300">
     <POSITION_EYE X="1" Y="2" Z="3"/><POSITION_LOOKAT X="0" Y="0" Z="0"/>
   </CAMERA>
   <CAMERA NAME="Sun" TYPE="DIRECT" DIST="80"/>
 </CAMERAS>)";
 
-struct StartCase {
+struct CameraStartCase {
   const char* what;
   std::optional<std::string> file;  // none: no camera file
   std::vector<std::wstring> cameras;
@@ -45,9 +45,9 @@ struct StartCase {
 };
 
 TEST(ServiceSetCameras, EngineStartReadsTheCameraFileWhenThereIsOne) {
-  const StartCase cases[] = {
+  const CameraStartCase cases[] = {
       {"no file", std::nullopt, {}, nullptr},
-      {"two cameras", utf16File(kTwoCameras), {L"Overview", L"Sun"}, nullptr},
+      {"two cameras", utf16CameraFile(kStartCameraFile), {L"Overview", L"Sun"}, nullptr},
       {"not a node file",
        std::string("\x01\x02 no node here"),
        {},
@@ -58,7 +58,7 @@ TEST(ServiceSetCameras, EngineStartReadsTheCameraFileWhenThereIsOne) {
        {L"Flat"},
        "Camera Flat: ZNEAR 0 and ZFAR 100 are no near and far plane; the old value stays"},
   };
-  for (const StartCase& c : cases) {
+  for (const CameraStartCase& c : cases) {
     SCOPED_TRACE(c.what);
     const testing_support::HeadlessPlatform headless;
     if (c.file) {
@@ -89,7 +89,7 @@ TEST(ServiceSetCameras, EngineStartReadsTheCameraFileWhenThereIsOne) {
 TEST(ServiceSetCameras, CamerasReadAtStartKeepTheirSettings) {
   const testing_support::HeadlessPlatform headless;
   std::filesystem::create_directories("data");
-  std::ofstream("data/cameras.cam", std::ios::binary) << utf16File(kTwoCameras);
+  std::ofstream("data/cameras.cam", std::ios::binary) << utf16CameraFile(kStartCameraFile);
   testing_support::expectInChild([] {
     Zelvo::EngineServices::install(std::make_unique<Zelvo::ServiceSet>());
     ASSERT_TRUE(Zelvo::ZelvoEngine::getInstance()->init());
