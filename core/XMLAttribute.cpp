@@ -6,7 +6,7 @@
 namespace Zelvo {
 namespace {
 
-std::wstring_view trimBlanks(std::wstring_view text) {
+std::wstring_view trimAttributeBlanks(std::wstring_view text) {
   const std::size_t first = text.find_first_not_of(L' ');
   if (first == std::wstring_view::npos) {
     return {};
@@ -30,22 +30,26 @@ XMLAttribute::XMLAttribute(const std::wstring& name, float value)
 XMLAttribute::XMLAttribute(const std::wstring& name, unsigned int value)
     : XMLProperty(value), name(name) {}
 
-bool XMLAttribute::read(const XMLTokenList& tokens, std::size_t& index) {
-  if (index >= tokens.size() || tokens[index].type != XMLToken::kAttribute) {
-    return false;
-  }
-  const std::wstring_view text = tokens[index].text;
-  const std::size_t equals = text.find(L'=');
-  name = trimBlanks(text.substr(0, equals));
+XMLAttributeParts splitAttributeToken(std::wstring_view token) {
+  const std::size_t equals = token.find(L'=');
   std::wstring_view quoted =
-      equals == std::wstring_view::npos ? std::wstring_view() : text.substr(equals + 1);
+      equals == std::wstring_view::npos ? std::wstring_view() : token.substr(equals + 1);
   if (quoted.starts_with(L'"')) {
     quoted.remove_prefix(1);
   }
   if (quoted.ends_with(L'"')) {
     quoted.remove_suffix(1);
   }
-  value_ = quoted;
+  return {trimAttributeBlanks(token.substr(0, equals)), quoted};
+}
+
+bool XMLAttribute::read(const XMLTokenList& tokens, std::size_t& index) {
+  if (index >= tokens.size() || tokens[index].type != XMLToken::kAttribute) {
+    return false;
+  }
+  const XMLAttributeParts parts = splitAttributeToken(tokens[index].text);
+  name = parts.name;
+  value_ = parts.value;
   return true;
 }
 
@@ -60,7 +64,9 @@ bool XMLAttribute::writeUTF16(std::ostream& out) const {
 }
 
 std::wstring XMLAttribute::toString() const {
-  return name + L"=\"" + value_ + L"\"";
+  std::wstring text(name.view());
+  text.append(L"=\"").append(value_.view()).append(L"\"");
+  return text;
 }
 
 }  // namespace Zelvo

@@ -3,9 +3,17 @@
 #include <algorithm>
 #include <utility>
 
+#include <core/XMLRegion.h>
+
 namespace Zelvo {
 
+XMLNode::XMLNode() = default;
+
 XMLNode::XMLNode(const std::wstring& nodeName) : name(nodeName) {}
+
+XMLNode::~XMLNode() {
+  clear();
+}
 
 XMLNode::XMLNode(const XMLNode& other) {
   copyContentsFrom(other);
@@ -24,14 +32,15 @@ XMLNode& XMLNode::operator=(const XMLNode& other) {
 
 void XMLNode::copyContentsFrom(const XMLNode& other) {
   name = other.name;
-  for (const auto& child : other.children_) {
+  for (const XMLNode* child : other.children_) {
     addChild(new XMLNode(*child));
   }
-  for (const auto& property : other.properties_) {
-    addProperty(new XMLProperty(property->getValue()));
+  for (const XMLProperty* property : other.properties_) {
+    // An attribute added as a free text is copied as a free text.
+    addProperty(new XMLProperty(*property));
   }
-  for (const auto& attribute : other.attributes_) {
-    addAttribute(new XMLAttribute(attribute->name, attribute->getValue()));
+  for (const XMLAttribute* attribute : other.attributes_) {
+    addAttribute(new XMLAttribute(*attribute));
   }
 }
 
@@ -40,12 +49,21 @@ void XMLNode::clear() {
   properties_.clear();
   attributes_.clear();
   name.clear();
+  region_.reset();
+}
+
+XMLRegion& XMLNode::region() {
+  if (!region_) {
+    region_ = std::make_unique<XMLRegion>();
+  }
+  return *region_;
 }
 
 XMLAttribute* XMLNode::getAttribute(const std::wstring& attributeName) const {
-  for (const auto& attribute : attributes_) {
-    if (attribute->name == attributeName) {
-      return attribute.get();
+  const std::wstring_view wanted = attributeName;
+  for (XMLAttribute* attribute : attributes_) {
+    if (attribute->name.view() == wanted) {
+      return attribute;
     }
   }
   return nullptr;
@@ -54,12 +72,13 @@ XMLAttribute* XMLNode::getAttribute(const std::wstring& attributeName) const {
 XMLNode* XMLNode::getChild(const std::wstring& childName, int index) const {
   const std::size_t wanted = index > 0 ? static_cast<std::size_t>(index) : 0;
   if (childName.empty()) {
-    return wanted < children_.size() ? children_[wanted].get() : nullptr;
+    return wanted < children_.size() ? children_[wanted] : nullptr;
   }
+  const std::wstring_view wantedName = childName;
   std::size_t seen = 0;
-  for (const auto& child : children_) {
-    if (child->name == childName && seen++ == wanted) {
-      return child.get();
+  for (XMLNode* child : children_) {
+    if (child->name.view() == wantedName && seen++ == wanted) {
+      return child;
     }
   }
   return nullptr;
@@ -69,13 +88,14 @@ unsigned int XMLNode::countChildren(const std::wstring& childName) const {
   if (childName.empty()) {
     return static_cast<unsigned int>(children_.size());
   }
+  const std::wstring_view wanted = childName;
   return static_cast<unsigned int>(
       std::count_if(children_.begin(), children_.end(),
-                    [&](const auto& child) { return child->name == childName; }));
+                    [&](const XMLNode* child) { return child->name.view() == wanted; }));
 }
 
 XMLProperty* XMLNode::getProperty(unsigned int index) const {
-  return index < properties_.size() ? properties_[index].get() : nullptr;
+  return index < properties_.size() ? properties_[index] : nullptr;
 }
 
 unsigned int XMLNode::countProperties() const {
@@ -84,20 +104,20 @@ unsigned int XMLNode::countProperties() const {
 
 void XMLNode::addAttribute(XMLAttribute* attribute) {
   if (attribute) {
-    attributes_.emplace_back(attribute);
+    attributes_.push_back(attribute);
   }
 }
 
 void XMLNode::addProperty(XMLProperty* property) {
   if (property) {
-    properties_.emplace_back(property);
+    properties_.push_back(property);
   }
 }
 
 void XMLNode::addChild(XMLNode* child) {
   // A node cannot own itself.
   if (child && child != this) {
-    children_.emplace_back(child);
+    children_.push_back(child);
   }
 }
 

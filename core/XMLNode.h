@@ -2,32 +2,41 @@
 // The in-memory form of a node file: a tree of named nodes, each with ordered
 // attributes, free texts and children, all owned by the node. Names need not
 // be unique; every lookup takes the first exact, case-sensitive match.
+//
+// A tree read from a file lies in one region owned by the node it was read
+// into (XMLRegion.h): reading allocates nothing per item, and the region goes
+// when that node is cleared or destroyed. Items added later are built with
+// `new`; texts changed later are strings of their own (XMLString.h).
 
 #include <cstddef>
 #include <iosfwd>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include <core/XMLAttribute.h>
+#include <core/XMLItemList.h>
 #include <core/XMLProperty.h>
+#include <core/XMLString.h>
 #include <core/XMLToken.h>
 #include <core/XMLValueList.h>
 
 namespace Zelvo {
 
+class XMLRegion;
 class XMLUnitBuffer;
 
 class XMLNode {
  public:
-  XMLNode() = default;
+  XMLNode();
   explicit XMLNode(const std::wstring& nodeName);
-  // Deep copy: the name, the children, the free texts, the attributes.
+  // Deep copy: the name, the children, the free texts, the attributes. The
+  // copy is built with `new` and does not depend on the original's region.
   XMLNode(const XMLNode& other);
   XMLNode& operator=(const XMLNode& other);
-  ~XMLNode() = default;
+  ~XMLNode();
 
-  // Deletes children, free texts and attributes and empties the name.
+  // Deletes children, free texts and attributes, empties the name and
+  // releases the region of what was read into this node.
   void clear();
 
   // The first attribute with exactly this name; null when there is none.
@@ -51,27 +60,37 @@ class XMLNode {
   // The text form, defined with the node-file reader and writer.
   // mode 0: `text` is a path to load; mode 1: `text` is the file's text.
   bool load(const std::wstring& text, int mode);
+  // The same; a text handed over is kept by the tree rather than copied.
+  bool load(std::wstring&& text, int mode);
   bool load(const XMLTokenList& tokens, std::size_t& index);
   bool save(const std::wstring& path, bool unicode);
   bool writeUTF16(std::ostream& out, unsigned int depth);
 
-  std::wstring name;
+  XMLString name;
 
  private:
   // Walks the children of one name without a lookup per index.
   friend class XMLChildRange;
-  // Hands each list its items at once.
+  // Places the items it reads in the region and hands each list its items
+  // at once.
   friend class XMLTreeBuilder;
+  template <class Item>
+  friend class XMLItemList;
 
   void copyContentsFrom(const XMLNode& other);
   // Appends the text form of this node and its subtree at `depth`.
   void writeUnits(XMLUnitBuffer& out, unsigned int depth) const;
+  // The region that what is read into this node goes to; made on first use.
+  XMLRegion& region();
 
-  // Declared in this order so that destruction removes children first, then
-  // free texts, then attributes.
-  std::vector<std::unique_ptr<XMLAttribute>> attributes_;
-  std::vector<std::unique_ptr<XMLProperty>> properties_;
-  std::vector<std::unique_ptr<XMLNode>> children_;
+  XMLItemList<XMLAttribute> attributes_;
+  XMLItemList<XMLProperty> properties_;
+  XMLItemList<XMLNode> children_;
+  // Emptied only after the items above, which may lie in it.
+  std::unique_ptr<XMLRegion> region_;
+  // Set for a node the reader placed in a region: it is destroyed, not
+  // deleted. A copy never is.
+  bool inRegion_ = false;
 };
 
 }  // namespace Zelvo

@@ -40,7 +40,8 @@ bool readAttribute(const XMLNode& node, const std::wstring& key, double& field) 
 }
 
 bool readAttribute(const XMLNode& node, const std::wstring& key, std::wstring& field) {
-  return readWith(node, key, field, [](const XMLAttribute& a) { return a.getValue(); });
+  return readWith(node, key, field,
+                  [](const XMLAttribute& a) { return std::wstring(a.valueView()); });
 }
 
 bool readBOOLAttribute(const XMLNode& node, const std::wstring& key, BOOL& field) {
@@ -53,8 +54,7 @@ bool readSignedAttribute(const XMLNode& node, const std::wstring& key, std::uint
                   [](const XMLAttribute& a) { return static_cast<std::uint32_t>(a.getInt()); });
 }
 
-XMLChildRange::iterator::iterator(Children::const_iterator position, Children::const_iterator end,
-                                  const std::wstring* name)
+XMLChildRange::iterator::iterator(Position position, Position end, const std::wstring* name)
     : position_(position), end_(end), name_(name) {
   skipOthers();
 }
@@ -75,7 +75,8 @@ void XMLChildRange::iterator::skipOthers() {
   if (name_->empty()) {
     return;
   }
-  while (position_ != end_ && (*position_)->name != *name_) {
+  const std::wstring_view wanted = *name_;
+  while (position_ != end_ && (*position_)->name.view() != wanted) {
     ++position_;
   }
 }

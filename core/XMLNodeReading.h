@@ -7,9 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
-#include <memory>
 #include <string>
-#include <vector>
 
 #include <core/XMLNode.h>
 #include <platform/win32/WinTypes.h>
@@ -41,7 +39,8 @@ bool readSignedAttribute(const XMLNode& node, const std::wstring& key, std::uint
 // An empty name takes every child, as XMLNode::countChildren does. The node
 // must outlive the range and keep its children while the loop runs.
 class XMLChildRange {
-  using Children = std::vector<std::unique_ptr<XMLNode>>;
+  using Children = XMLItemList<XMLNode>;
+  using Position = XMLNode* const*;
 
  public:
   class iterator {
@@ -54,20 +53,19 @@ class XMLChildRange {
 
     iterator() = default;
     XMLNode& operator*() const { return **position_; }
-    XMLNode* operator->() const { return position_->get(); }
+    XMLNode* operator->() const { return *position_; }
     iterator& operator++();
     iterator operator++(int);
     bool operator==(const iterator& other) const { return position_ == other.position_; }
 
    private:
     friend class XMLChildRange;
-    iterator(Children::const_iterator position, Children::const_iterator end,
-             const std::wstring* name);
+    iterator(Position position, Position end, const std::wstring* name);
     // Moves on to the next child of the wanted name (or the end).
     void skipOthers();
 
-    Children::const_iterator position_{};
-    Children::const_iterator end_{};
+    Position position_ = nullptr;
+    Position end_ = nullptr;
     const std::wstring* name_ = nullptr;
   };
 

@@ -30,6 +30,11 @@ XMLProperty::XMLProperty(unsigned int value) {
   setUInt(value);
 }
 
+XMLProperty& XMLProperty::operator=(const XMLProperty& other) {
+  value_ = other.value_;
+  return *this;
+}
+
 bool XMLProperty::read(const XMLTokenList& tokens, std::size_t& index) {
   if (index >= tokens.size() || tokens[index].type != XMLToken::kFreeText) {
     return false;
@@ -53,22 +58,22 @@ std::wstring XMLProperty::toString() const {
 }
 
 int XMLProperty::getInt() const {
-  return platform::crt::parseInt32(value_);
+  return platform::crt::parseInt32(value_.view());
 }
 unsigned int XMLProperty::getUInt() const {
-  return platform::crt::parseUInt32(value_);
+  return platform::crt::parseUInt32(value_.view());
 }
 unsigned int XMLProperty::getUIntInBase(const int& base) const {
-  return platform::crt::parseUInt32(value_, base);
+  return platform::crt::parseUInt32(value_.view(), base);
 }
 unsigned int XMLProperty::getHex() const {
-  return platform::crt::parseUInt32(value_, 16);
+  return platform::crt::parseUInt32(value_.view(), 16);
 }
 bool XMLProperty::getBool() const {
   return getInt() != 0;
 }
 double XMLProperty::getDouble() const {
-  return platform::crt::parseDouble(value_);
+  return platform::crt::parseDouble(value_.view());
 }
 
 float XMLProperty::getFloat() const {
@@ -103,11 +108,12 @@ void XMLProperty::setHex(int number) {
 
 XMLValueList XMLProperty::getValueList(const wchar_t& separator) {
   XMLValueList list(&value_, separator);
+  const std::wstring_view value = value_.view();
   std::size_t start = 0;
-  while (start <= value_.size()) {
-    const std::size_t end = std::min(value_.find(separator, start), value_.size());
+  while (start <= value.size()) {
+    const std::size_t end = std::min(value.find(separator, start), value.size());
     if (end > start) {
-      list.insert(new XMLProperty(value_.substr(start, end - start)), list.size());
+      list.insert(new XMLProperty(std::wstring(value.substr(start, end - start))), list.size());
     }
     start = end + 1;
   }

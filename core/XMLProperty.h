@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include <core/XMLItemList.h>
+#include <core/XMLString.h>
 #include <core/XMLToken.h>
 
 namespace Zelvo {
@@ -24,8 +26,9 @@ class XMLProperty {
   explicit XMLProperty(double value);
   explicit XMLProperty(float value);
   explicit XMLProperty(unsigned int value);
-  XMLProperty(const XMLProperty&) = default;
-  XMLProperty& operator=(const XMLProperty&) = default;
+  // A copy is an item of its own, with a text of its own.
+  XMLProperty(const XMLProperty& other) : value_(other.value_) {}
+  XMLProperty& operator=(const XMLProperty& other);
   virtual ~XMLProperty() = default;
 
   // Takes the value from the token at `index` (a free text); the index does
@@ -37,8 +40,10 @@ class XMLProperty {
   virtual bool writeUTF16(std::ostream& out) const;
   virtual std::wstring toString() const;
 
-  const std::wstring& getValue() const { return value_; }
-  std::wstring getValueCopy() const { return value_; }
+  const std::wstring& getValue() const { return value_.str(); }
+  // The value where it is, without making it a string of its own.
+  std::wstring_view valueView() const { return value_.view(); }
+  std::wstring getValueCopy() const { return std::wstring(value_.view()); }
   void setValue(const std::wstring& text) { value_ = text; }
 
   int getInt() const;
@@ -64,7 +69,17 @@ class XMLProperty {
   XMLValueList getValueList(const wchar_t& separator);
 
  protected:
-  std::wstring value_;
+  XMLString value_;
+
+ private:
+  // Places the reader's items in a region.
+  friend class XMLTreeBuilder;
+  template <class Item>
+  friend class XMLItemList;
+
+  // Set for an item the reader placed in a region: it is destroyed, not
+  // deleted. A copy never is.
+  bool inRegion_ = false;
 };
 
 // Writes each UTF-16 code unit of `text` as two bytes, low byte first. A

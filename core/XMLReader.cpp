@@ -5,8 +5,7 @@
 
 #include <algorithm>
 #include <initializer_list>
-#include <iterator>
-#include <memory>
+#include <new>
 #include <string_view>
 #include <vector>
 
@@ -16,6 +15,7 @@
 #include <core/LogScope.h>
 #include <core/XMLCommentRemover.h>
 #include <core/XMLNode.h>
+#include <core/XMLRegion.h>
 #include <core/XMLTokenizer.h>
 #include <platform/crt/NumberText.h>
 
@@ -30,7 +30,7 @@ ModuleLogger& xmlLog() {
 }
 
 // Whether `token` is "/" followed by `name`, the closing tag of that name.
-bool closes(const XMLToken& token, const std::wstring& name) {
+bool closes(const XMLToken& token, std::wstring_view name) {
   const std::wstring_view text = token.text;
   return text.size() == name.size() + 1 && text.front() == L'/' && text.substr(1) == name;
 }
@@ -39,30 +39,67 @@ bool isTag(const XMLToken& token) {
   return token.type == XMLToken::kOpeningTag || token.type == XMLToken::kSelfClosingTag;
 }
 
-// Moves the items from `from` on out of `pending` to the end of `list`.
-template <class Item>
-void moveItems(std::vector<std::unique_ptr<Item>>& pending, std::size_t from,
-               std::vector<std::unique_ptr<Item>>& list) {
-  list.reserve(list.size() + pending.size() - from);
-  list.insert(list.end(), std::make_move_iterator(pending.begin() + static_cast<long>(from)),
-              std::make_move_iterator(pending.end()));
-  pending.resize(from);
-}
-
 }  // namespace
 
-// Builds one element and, through itself, its subtree. The index is shared
+// The tokens the tree is built from: a list, along which the caller's index
+// moves, or a tokenizer read one token at a time.
+class XMLTokenCursor {
+ public:
+  XMLTokenCursor(const XMLTokenList& list, std::size_t& index) : list_(&list), index_(&index) {}
+  // Stands on the tokenizer's first token.
+  explicit XMLTokenCursor(XMLTokenizer& tokenizer) : tokenizer_(&tokenizer) { advance(); }
+
+  bool atEnd() const { return list_ ? *index_ >= list_->size() : streamEnded_; }
+  const XMLToken& token() const { return list_ ? (*list_)[*index_] : current_; }
+  void advance() {
+    if (list_) {
+      ++*index_;
+    } else if (steppedBack_) {
+      steppedBack_ = false;
+    } else {
+      streamEnded_ = !tokenizer_->next(current_);
+      read_ += streamEnded_ ? 0 : 1;
+    }
+  }
+  // Goes back before the current token, so that the next advance() comes
+  // to it again; only right after an advance().
+  void stepBack() {
+    if (list_) {
+      --*index_;
+    } else {
+      steppedBack_ = true;
+    }
+  }
+  // The tokens the tokenizer gave so far.
+  std::size_t read() const { return read_; }
+
+ private:
+  const XMLTokenList* list_ = nullptr;
+  std::size_t* index_ = nullptr;
+  XMLTokenizer* tokenizer_ = nullptr;
+  XMLToken current_;
+  bool streamEnded_ = false;
+  bool steppedBack_ = false;
+  std::size_t read_ = 0;
+};
+
+// Builds one element and, through itself, its subtree. The cursor is shared
 // with the caller: on return it stands on the element's closing tag, or
 // just before the token that ended a self-closing element's attributes.
 //
+// Every item and text read is placed in the region of the node read into.
 // An element's items collect on stacks shared by the whole tree and move
-// into the element once it ends, so that each of its lists is allocated
-// once, at its size. The elements' log lines are collected too, each with
+// into the element once it ends, so that each of its lists is placed once,
+// at its size. The elements' log lines are collected too, each with
 // the tabs of its nesting level, and written in one piece before an error
 // line and at the end: a write to the log costs far more than the line.
 class XMLTreeBuilder {
  public:
-  XMLTreeBuilder(const XMLTokenList& tokens, std::size_t& index) : tokens_(tokens), index_(index) {}
+  // Whether the tokens' texts stay where they are for as long as the region.
+  enum Texts { kTextsCopied, kTextsStay };
+
+  XMLTreeBuilder(XMLTokenCursor& tokens, XMLRegion& region, Texts texts)
+      : tokens_(tokens), region_(region), textsStay_(texts == kTextsStay) {}
   XMLTreeBuilder(const XMLTreeBuilder&) = delete;
   XMLTreeBuilder& operator=(const XMLTreeBuilder&) = delete;
   ~XMLTreeBuilder() { writeLines(); }
@@ -76,15 +113,25 @@ class XMLTreeBuilder {
 
   // Hands the items collected since `marks` over to `node`.
   void adopt(XMLNode& node, const Marks& marks);
+  template <class Item>
+  void adoptItems(std::vector<Item*>& pending, std::size_t from, XMLItemList<Item>& list);
+  // A new item in the region.
+  template <class Item>
+  Item* place();
+  void readAttribute(std::wstring_view token);
+  void readText(std::wstring_view text);
+  // Where the tree sees a token's text: where it is, or a copy in the region.
+  std::wstring_view seen(std::wstring_view text) { return textsStay_ ? text : region_.copy(text); }
   void logItems(const XMLNode& node, const Marks& marks);
   void collectLine(std::initializer_list<std::wstring_view> pieces);
   void writeLines();
 
-  const XMLTokenList& tokens_;
-  std::size_t& index_;
-  std::vector<std::unique_ptr<XMLAttribute>> attributes_;
-  std::vector<std::unique_ptr<XMLProperty>> texts_;
-  std::vector<std::unique_ptr<XMLNode>> children_;
+  XMLTokenCursor& tokens_;
+  XMLRegion& region_;
+  bool textsStay_;
+  std::vector<XMLAttribute*> attributes_;
+  std::vector<XMLProperty*> texts_;
+  std::vector<XMLNode*> children_;
   // Set when an element lies too deep: every open element then gives up.
   bool refused_ = false;
   unsigned int loggedNodes_ = 0;
@@ -92,9 +139,49 @@ class XMLTreeBuilder {
 };
 
 void XMLTreeBuilder::adopt(XMLNode& node, const Marks& marks) {
-  moveItems(attributes_, marks.attributes, node.attributes_);
-  moveItems(texts_, marks.texts, node.properties_);
-  moveItems(children_, marks.children, node.children_);
+  adoptItems(attributes_, marks.attributes, node.attributes_);
+  adoptItems(texts_, marks.texts, node.properties_);
+  adoptItems(children_, marks.children, node.children_);
+}
+
+template <class Item>
+void XMLTreeBuilder::adoptItems(std::vector<Item*>& pending, std::size_t from,
+                                XMLItemList<Item>& list) {
+  const auto first = pending.begin() + static_cast<std::ptrdiff_t>(from);
+  if (first == pending.end()) {
+    return;
+  }
+  if (list.empty()) {
+    const std::size_t count = pending.size() - from;
+    Item** items = region_.allocateArray<Item*>(count);
+    std::copy(first, pending.end(), items);
+    list.adoptRegionArray(items, count);
+  } else {
+    // A node loaded a second time keeps what it held.
+    std::for_each(first, pending.end(), [&](Item* item) { list.push_back(item); });
+  }
+  pending.resize(from);
+}
+
+template <class Item>
+Item* XMLTreeBuilder::place() {
+  Item* item = new (region_.allocate(sizeof(Item), alignof(Item))) Item();
+  item->inRegion_ = true;
+  return item;
+}
+
+void XMLTreeBuilder::readAttribute(std::wstring_view token) {
+  const XMLAttributeParts parts = splitAttributeToken(token);
+  XMLAttribute* attribute = place<XMLAttribute>();
+  attribute->name.refer(seen(parts.name));
+  attribute->value_.refer(seen(parts.value));
+  attributes_.push_back(attribute);
+}
+
+void XMLTreeBuilder::readText(std::wstring_view text) {
+  XMLProperty* property = place<XMLProperty>();
+  property->value_.refer(seen(text));
+  texts_.push_back(property);
 }
 
 void XMLTreeBuilder::collectLine(std::initializer_list<std::wstring_view> pieces) {
@@ -129,10 +216,10 @@ void XMLTreeBuilder::logItems(const XMLNode& node, const Marks& marks) {
 }
 
 bool XMLTreeBuilder::build(XMLNode& node, int depth) {
-  if (index_ >= tokens_.size() || !isTag(tokens_[index_])) {
+  if (tokens_.atEnd() || !isTag(tokens_.token())) {
     return false;
   }
-  const XMLToken& own = tokens_[index_];
+  const XMLToken own = tokens_.token();
   if (depth > kXMLMaxDepth) {
     writeLines();
     logLine(xmlLog(), LogLevel::Normal, LogType::Error,
@@ -141,14 +228,14 @@ bool XMLTreeBuilder::build(XMLNode& node, int depth) {
     refused_ = true;
     return false;
   }
-  node.name = own.text;
+  node.name.refer(seen(own.text));
   const bool selfClosing = own.type == XMLToken::kSelfClosingTag;
-  ++index_;
+  tokens_.advance();
   bool result = true;
   const Marks marks{attributes_.size(), texts_.size(), children_.size()};
   LogScope nested(xmlLog());
-  for (;; ++index_) {
-    if (index_ >= tokens_.size()) {
+  for (;; tokens_.advance()) {
+    if (tokens_.atEnd()) {
       // A missing closing tag is not a failure: the element holds what was read.
       adopt(node, marks);
       writeLines();
@@ -156,7 +243,7 @@ bool XMLTreeBuilder::build(XMLNode& node, int depth) {
               {kLoad, L"Node: ", node.name, L" not closed"});
       return result;
     }
-    const XMLToken& token = tokens_[index_];
+    const XMLToken& token = tokens_.token();
     if (closes(token, node.name) || (selfClosing && token.type != XMLToken::kAttribute)) {
       break;
     }
@@ -165,35 +252,33 @@ bool XMLTreeBuilder::build(XMLNode& node, int depth) {
       if (token.text.empty() || token.text.front() == L'/') {
         continue;
       }
-      auto child = std::make_unique<XMLNode>();
+      XMLNode* child = place<XMLNode>();
       result = build(*child, depth + 1) && result;
-      children_.push_back(std::move(child));
+      children_.push_back(child);
       if (refused_) {
         adopt(node, marks);
         return false;
       }
     } else if (token.type == XMLToken::kFreeText) {
-      auto text = std::make_unique<XMLProperty>();
-      result = text->read(tokens_, index_) && result;
-      texts_.push_back(std::move(text));
+      readText(token.text);
     } else if (token.type == XMLToken::kAttribute) {
-      auto attribute = std::make_unique<XMLAttribute>(std::wstring());
-      result = attribute->read(tokens_, index_) && result;
-      attributes_.push_back(std::move(attribute));
+      readAttribute(token.text);
     }
   }
   logItems(node, marks);
   adopt(node, marks);
   nested.leave();
   if (selfClosing) {
-    --index_;
+    tokens_.stepBack();
   }
   return result;
 }
 
 namespace {
 
-bool parseText(XMLNode& node, std::wstring_view text) {
+// Reads `text` into `node`. The node's region keeps the text (what is left
+// of it once comments are removed), so the tree sees its texts there.
+bool parseText(XMLNode& node, XMLRegion& region, std::wstring&& text) {
   logLine(xmlLog(), LogLevel::Progress, LogType::Information,
           {kLoad, L" Try parsing XML String: "});
   std::wstring storage;
@@ -202,20 +287,23 @@ bool parseText(XMLNode& node, std::wstring_view text) {
         logLine(xmlLog(), LogLevel::Detail, LogType::Information,
                 {kLoad, L"Comment removed: ", removed});
       });
-  std::wstring unbarredTexts;
-  const XMLTokenList tokens = XMLTokenizer::run(uncommented, unbarredTexts);
-  if (tokens.empty()) {
+  const bool commentsRemoved = uncommented.data() != text.data();
+  const std::wstring& kept = region.keep(std::move(commentsRemoved ? storage : text));
+  std::wstring& unbarredTexts = region.keep();
+  XMLTokenizer tokenizer(kept, unbarredTexts);
+  XMLTokenCursor tokens(tokenizer);
+  if (tokens.atEnd()) {
     logLine(xmlLog(), LogLevel::Normal, LogType::Error, {kLoad, L" Tokens found: 0"});
     return false;
   }
-  logLine(xmlLog(), LogLevel::Detail, LogType::Information,
-          {kLoad, L" Tokens found: ", platform::crt::formatUInt(tokens.size())});
   // Whatever follows the first top-level element is not read.
-  std::size_t index = 0;
-  return node.load(tokens, index);
+  const bool built = XMLTreeBuilder(tokens, region, XMLTreeBuilder::kTextsStay).build(node, 1);
+  logLine(xmlLog(), LogLevel::Detail, LogType::Information,
+          {kLoad, L" Tokens read: ", platform::crt::formatUInt(tokens.read())});
+  return built;
 }
 
-bool loadPath(XMLNode& node, const std::wstring& path) {
+bool loadPath(XMLNode& node, XMLRegion& region, const std::wstring& path) {
   File file(L"ZelvoXMLNode_" + path);
   if (!file.loadFile(path, GOBManager::getInstance().getOrder(L"DEFAULT"))) {
     logLine(xmlLog(), LogLevel::Normal, LogType::Error, {kLoad, L" ", path, L" nicht gefunden!"});
@@ -229,17 +317,22 @@ bool loadPath(XMLNode& node, const std::wstring& path) {
   }
   logLine(xmlLog(), LogLevel::Detail, LogType::Information, {kLoad, L" ", path, L" geladen!"});
   const LogScope nested(xmlLog());
-  return parseText(node, file.getFILE_DATA());
+  return parseText(node, region, file.getFILE_DATA());
 }
 
 }  // namespace
 
 bool XMLNode::load(const std::wstring& text, int mode) {
-  return mode == 0 ? loadPath(*this, text) : parseText(*this, text);
+  return load(std::wstring(text), mode);
+}
+
+bool XMLNode::load(std::wstring&& text, int mode) {
+  return mode == 0 ? loadPath(*this, region(), text) : parseText(*this, region(), std::move(text));
 }
 
 bool XMLNode::load(const XMLTokenList& tokens, std::size_t& index) {
-  return XMLTreeBuilder(tokens, index).build(*this, 1);
+  XMLTokenCursor cursor(tokens, index);
+  return XMLTreeBuilder(cursor, region(), XMLTreeBuilder::kTextsCopied).build(*this, 1);
 }
 
 }  // namespace Zelvo

@@ -4,7 +4,7 @@
 
 namespace Zelvo {
 
-XMLValueList::XMLValueList(std::wstring* source, wchar_t separator)
+XMLValueList::XMLValueList(XMLString* source, wchar_t separator)
     : separator_(separator), source_(source) {}
 
 XMLValueList::XMLValueList(XMLValueList&& other) noexcept
@@ -21,9 +21,9 @@ XMLValueList::~XMLValueList() {
     if (&item != &items_.front()) {
       joined += separator_;
     }
-    joined += item->getValue();
+    joined += item->valueView();
   }
-  *source_ = joined;
+  *source_ = std::move(joined);
 }
 
 unsigned int XMLValueList::size() const {

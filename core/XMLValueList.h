@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <core/XMLProperty.h>
+#include <core/XMLString.h>
 
 namespace Zelvo {
 
@@ -29,11 +30,11 @@ class XMLValueList {
 
  private:
   friend class XMLProperty;
-  XMLValueList(std::wstring* source, wchar_t separator);
+  XMLValueList(XMLString* source, wchar_t separator);
 
   std::vector<std::unique_ptr<XMLProperty>> items_;
   wchar_t separator_;
-  std::wstring* source_;  // not owned; null once moved from
+  XMLString* source_;  // not owned; null once moved from
 };
 
 }  // namespace Zelvo

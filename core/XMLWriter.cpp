@@ -103,12 +103,12 @@ class XMLUnitBuffer {
 void XMLNode::writeUnits(XMLUnitBuffer& out, unsigned int depth) const {
   out.appendTabs(depth);
   out.append(u'<');
-  out.append(name);
-  for (const auto& attribute : attributes_) {
+  out.append(name.view());
+  for (const XMLAttribute* attribute : attributes_) {
     out.append(u' ');
-    out.append(attribute->name);
+    out.append(attribute->name.view());
     out.append(u"=\"");
-    out.append(attribute->getValue());
+    out.append(attribute->valueView());
     out.append(u'"');
   }
   const bool hasChildren = !children_.empty();
@@ -120,13 +120,13 @@ void XMLNode::writeUnits(XMLUnitBuffer& out, unsigned int depth) const {
   if (hasChildren && !properties_.empty()) {
     out.appendTabs(depth);
   }
-  for (const auto& property : properties_) {
+  for (const XMLProperty* property : properties_) {
     out.append(u"\"|");
-    out.append(property->getValue());
+    out.append(property->valueView());
     out.append(u"|\"");
     out.append(hasChildren && property == properties_.back() ? u'\n' : u' ');
   }
-  for (const auto& child : children_) {
+  for (const XMLNode* child : children_) {
     child->writeUnits(out, depth + 1);
     out.append(u'\n');
   }
@@ -134,7 +134,7 @@ void XMLNode::writeUnits(XMLUnitBuffer& out, unsigned int depth) const {
     out.appendTabs(depth);
   }
   out.append(u"</");
-  out.append(name);
+  out.append(name.view());
   out.append(u'>');
 }
 

@@ -246,6 +246,35 @@ TEST(XMLTextFormat, SavedTreesReadBackTheSame) {
   EXPECT_EQ(describe(loaded), describe(root));
 }
 
+// A tree read from a text keeps its texts and items where the reader put
+// them; edits, additions and copies must not depend on that.
+TEST(XMLTextFormat, ReadTreesCanBeEditedAndCopiedAndOutliveTheirText) {
+  const wchar_t* edited = L"R2[a=1 b=new](\"t2\" \"u\"){X[x=changed]{NEW} Y C}";
+  XMLNode copy;
+  {
+    XMLNode tree;
+    ASSERT_TRUE(tree.load(std::wstring(L"<R a=\"1\"><X x=\"2\"/>\"|t|\"<Y/><C/></R>"), 1));
+    const std::wstring& held = tree.getAttribute(L"a")->getValue();
+    tree.name = L"R2";
+    XMLNode* x = tree.getChild(L"X", 0);
+    x->getAttribute(L"x")->setValue(L"changed");
+    x->addChild(element(L"NEW"));
+    tree.addAttribute(new XMLAttribute(L"b", L"new"));
+    tree.getProperty(0)->setValue(L"t2");
+    tree.addProperty(new XMLProperty(L"u"));
+    EXPECT_EQ(describe(tree), edited);
+    EXPECT_EQ(held, L"1");
+    copy = tree;
+    *tree.getChild(L"Y", 0) = *tree.getChild(L"C", 0);
+    EXPECT_EQ(tree.countChildren(L"C"), 2u);
+  }
+  EXPECT_EQ(describe(copy), edited);
+  XMLNode twice(copy);
+  EXPECT_TRUE(twice.getChild(L"Y", 0)->load(L"<Y d=\"4\"><Z/></Y>", 1));
+  copy.clear();
+  EXPECT_EQ(describe(twice), L"R2[a=1 b=new](\"t2\" \"u\"){X[x=changed]{NEW} Y[d=4]{Z} C}");
+}
+
 TEST(XMLTextFormat, LoadFromPathDecodesBothFileKinds) {
   WorkFolder folder;
   folder.write("data/single.cfg", std::string("<A x=\"\xE4\"/>"));

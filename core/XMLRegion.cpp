@@ -1,0 +1,41 @@
+#include "core/XMLRegion.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+namespace Zelvo {
+
+namespace {
+
+// Blocks start small, so that a small file costs little, and double up to a
+// size at which the block count of a large file stays low.
+constexpr std::size_t kXMLRegionFirstBlock = 16 << 10;
+constexpr std::size_t kXMLRegionLargestBlock = 1 << 20;
+
+}  // namespace
+
+void* XMLRegion::allocateInNewBlock(std::size_t bytes) {
+  blockBytes_ = std::clamp(2 * blockBytes_, kXMLRegionFirstBlock, kXMLRegionLargestBlock);
+  const std::size_t size = std::max(blockBytes_, bytes);
+  // A new block is aligned for every type.
+  blocks_.push_back(std::make_unique_for_overwrite<std::byte[]>(size));
+  next_ = blocks_.back().get() + bytes;
+  left_ = size - bytes;
+  return blocks_.back().get();
+}
+
+std::wstring_view XMLRegion::copy(std::wstring_view text) {
+  if (text.empty()) {
+    return {};
+  }
+  wchar_t* place = allocateArray<wchar_t>(text.size());
+  std::memcpy(place, text.data(), text.size() * sizeof(wchar_t));
+  return {place, text.size()};
+}
+
+std::wstring& XMLRegion::keep(std::wstring text) {
+  return kept_.emplace_back(std::move(text));
+}
+
+}  // namespace Zelvo

@@ -1,0 +1,62 @@
+#pragma once
+// The memory of a node tree read from a file: its nodes, attributes, free
+// texts, their lists and their texts are placed one after another in large
+// blocks and released together, when the node the file was read into is
+// cleared or destroyed. Nothing placed here is released on its own, and
+// nothing here is destroyed by the region: the tree destroys its items.
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Zelvo {
+
+class XMLRegion {
+ public:
+  XMLRegion() = default;
+  XMLRegion(const XMLRegion&) = delete;
+  XMLRegion& operator=(const XMLRegion&) = delete;
+  ~XMLRegion() = default;
+
+  // Room for `bytes` at a multiple of `alignment`, a power of two no larger
+  // than that of std::max_align_t.
+  void* allocate(std::size_t bytes, std::size_t alignment) {
+    const std::size_t skip =
+        (alignment - reinterpret_cast<std::uintptr_t>(next_) % alignment) % alignment;
+    if (bytes + skip > left_) {
+      return allocateInNewBlock(bytes);
+    }
+    void* place = next_ + skip;
+    next_ += skip + bytes;
+    left_ -= skip + bytes;
+    return place;
+  }
+  // Room for `count` objects of type T, not constructed.
+  template <class T>
+  T* allocateArray(std::size_t count) {
+    return static_cast<T*>(allocate(count * sizeof(T), alignof(T)));
+  }
+  // A copy of `text` in the region.
+  std::wstring_view copy(std::wstring_view text);
+  // A string the region keeps, where it is, until the region goes: the tree
+  // may see its characters, so it must not change once they are seen.
+  std::wstring& keep(std::wstring text = {});
+
+ private:
+  // Starts a block and takes `bytes` from its start; requests larger than
+  // a block get one of their own.
+  void* allocateInNewBlock(std::size_t bytes);
+
+  std::vector<std::unique_ptr<std::byte[]>> blocks_;
+  std::byte* next_ = nullptr;
+  std::size_t left_ = 0;
+  std::size_t blockBytes_ = 0;
+  // A deque, so that kept strings never move.
+  std::deque<std::wstring> kept_;
+};
+
+}  // namespace Zelvo
