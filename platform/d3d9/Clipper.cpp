@@ -27,43 +27,67 @@ const float* Clipper::interpolate(const float* inside, const float* outside, flo
 }
 
 int Clipper::clipPolygon(const float* const* in, int count, std::uint32_t planes,
-                         const float** out) {
+                         ClippedPolygon& out) {
   used_ = 0;
-  const float* bufferA[32];
-  const float* bufferB[32];
-  const float** current = bufferA;
-  const float** next = bufferB;
-  std::copy(in, in + count, current);
+  out.count = count;
+  for (int i = 0; i < count; ++i) {
+    out.vertices[static_cast<std::size_t>(i)] = in[i];
+    out.edges[static_cast<std::size_t>(i)] = {in[i], in[(i + 1) % count]};
+  }
+  // The screen planes come first; the edges they leave are the lines from
+  // there on, as vertices outside them have no screen position.
+  const std::uint32_t screen = planes & vertices_.screenPlanes;
+  if (screen != 0) {
+    if (!cut(out, screen)) {
+      return 0;
+    }
+    std::fill(out.edges.begin(), out.edges.begin() + out.count, EdgeSource{});
+  }
+  if (!cut(out, planes & ~vertices_.screenPlanes)) {
+    return 0;
+  }
+  return out.count < 3 ? 0 : out.count;
+}
+
+bool Clipper::cut(ClippedPolygon& polygon, std::uint32_t planes) {
   const int base = vertices_.distanceOffset();
-  for (int p = 0; p < vertices_.planes && count > 0; ++p) {
+  for (int p = 0; p < vertices_.planes && polygon.count > 0; ++p) {
     if (!(planes & (1u << p))) {
       continue;
     }
+    const int count = polygon.count;
     int produced = 0;
-    for (int i = 0; i < count && produced < 30; ++i) {
-      const float* a = current[i];
-      const float* b = current[(i + 1) % count];
+    const auto add = [&](const float* v, EdgeSource edge) {
+      spare_.vertices[static_cast<std::size_t>(produced)] = v;
+      spare_.edges[static_cast<std::size_t>(produced++)] = edge;
+    };
+    for (int i = 0; i < count && produced < ClippedPolygon::kMaxVertices - 2; ++i) {
+      const float* a = polygon.vertices[static_cast<std::size_t>(i)];
+      const float* b = polygon.vertices[static_cast<std::size_t>((i + 1) % count)];
+      const EdgeSource source = polygon.edges[static_cast<std::size_t>(i)];
+      // A part of the edge lies on the whole edge's line.
+      const EdgeSource part = source.from ? source : EdgeSource{a, b};
       const float da = a[base + p];
       const float db = b[base + p];
       const bool aIn = da >= 0.0f;
       const bool bIn = db >= 0.0f;
       if (aIn) {
-        next[produced++] = a;
+        add(a, bIn ? source : part);
       }
       if (aIn != bIn) {
         const float* v =
             aIn ? interpolate(a, b, da / (da - db)) : interpolate(b, a, db / (db - da));
         if (!v) {
-          return 0;
+          return false;
         }
-        next[produced++] = v;
+        // Where the edge leaves, the next edge runs along the plane.
+        add(v, aIn ? EdgeSource{} : part);
       }
     }
-    std::swap(current, next);
-    count = produced;
+    spare_.count = produced;
+    std::swap(polygon, spare_);
   }
-  std::copy(current, current + count, out);
-  return count < 3 ? 0 : count;
+  return true;
 }
 
 bool Clipper::clipLine(const float* a, const float* b, std::uint32_t planes, const float*& outA,

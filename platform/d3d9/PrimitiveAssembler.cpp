@@ -126,11 +126,12 @@ void PrimitiveAssembler::triangle(std::uint32_t i0, std::uint32_t i1, std::uint3
     return;
   }
   const float* in[3] = {vertices_.record(i0), vertices_.record(i1), vertices_.record(i2)};
-  const float* polygon[3 + 16];
+  const std::uint32_t cut = o0 | o1 | o2;
+  const float* const* polygon = in;
   int count = 3;
-  std::copy(in, in + 3, polygon);
-  if (o0 | o1 | o2) {
-    count = clipper_.clipPolygon(in, 3, o0 | o1 | o2, polygon);
+  if (cut) {
+    count = clipper_.clipPolygon(in, 3, cut, clipped_);
+    polygon = clipped_.vertices.data();
   }
   const double area = polygonArea(polygon, count);
   if (count < 3 || area == 0.0 || culled(pipeline_.cullMode, area)) {
@@ -152,8 +153,11 @@ void PrimitiveAssembler::triangle(std::uint32_t i0, std::uint32_t i1, std::uint3
     return;
   }
   const std::size_t before = items.triangles.size();
-  for (int i = 1; i + 1 < count; ++i) {
-    setup_.triangle(polygon[0], polygon[i], polygon[i + 1], counterClockwise, items.triangles);
+  if (cut) {
+    setup_.clippedTriangle(in, clipped_, (cut & vertices_.screenPlanes) == 0, vertices_.mapping,
+                           counterClockwise, items.triangles);
+  } else {
+    setup_.triangle(in[0], in[1], in[2], counterClockwise, items.triangles);
   }
   addTriangles(before, items);
 }

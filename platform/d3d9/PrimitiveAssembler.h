@@ -81,6 +81,7 @@ class PrimitiveAssembler {
   FastQuads* quads_;
   TriangleSetup setup_;
   Clipper clipper_;
+  ClippedPolygon clipped_;
 };
 
 }  // namespace platform::d3d9

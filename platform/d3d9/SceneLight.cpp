@@ -101,17 +101,18 @@ inline float log2Of(float x) {
 }
 
 inline float exp2Of(float y) {
-  const int truncated = static_cast<int>(y);  // towards 0: floor needs one less below
-  const int whole = truncated - (static_cast<float>(truncated) > y ? 1 : 0);
-  const float f =
-      (y - static_cast<float>(whole)) * 0.69314718055994531f;  // 2^frac = e^f, 0 <= f < ln 2
+  // A floor the compiler keeps in vector registers (a conversion to int
+  // and a correction below 0 would stop the loop from becoming vector code).
+  const float whole = std::floor(y);
+  const float f = (y - whole) * 0.69314718055994531f;  // 2^frac = e^f, 0 <= f < ln 2
   const float e =
       1.0f +
       f * (1.0f +
            f * (1.0f / 2 +
                 f * (1.0f / 6 +
                      f * (1.0f / 24 + f * (1.0f / 120 + f * (1.0f / 720 + f * (1.0f / 5040)))))));
-  const auto scale = std::bit_cast<float>(static_cast<std::uint32_t>(whole + 127) << 23);
+  const auto scale =
+      std::bit_cast<float>(static_cast<std::uint32_t>(static_cast<int>(whole) + 127) << 23);
   return e * scale;
 }
 
@@ -243,28 +244,33 @@ void reflectCube(const RoutinePixels& pixels, const SceneLight& light, const Run
   }
 }
 
+// Both sides of each choice are computed and one is picked, so that a run
+// of fades becomes vector code.
 float distanceFade(const Vec4& farDist, float d) {
   const float nearStart = farDist[0];
   const float nearEnd = farDist[1];
   const float farStart = farDist[2];
   const float farEnd = farDist[3];
-  const float fadeIn = nearEnd > nearStart ? saturate((d - nearStart) / (nearEnd - nearStart))
-                                           : (d >= nearStart ? 1.0f : 0.0f);
-  float fadeOut = 1.0f;
-  if (farEnd > 0.0f) {
-    fadeOut = farEnd > farStart ? saturate((farEnd - d) / (farEnd - farStart))
-                                : (d <= farEnd ? 1.0f : 0.0f);
-  }
+  const float rampIn = saturate((d - nearStart) / (nearEnd - nearStart));
+  const float stepIn = d >= nearStart ? 1.0f : 0.0f;
+  const float fadeIn = nearEnd > nearStart ? rampIn : stepIn;
+  const float rampOut = saturate((farEnd - d) / (farEnd - farStart));
+  const float stepOut = d <= farEnd ? 1.0f : 0.0f;
+  const float fadeOut = farEnd > 0.0f ? (farEnd > farStart ? rampOut : stepOut) : 1.0f;
   return fadeIn * fadeOut;
 }
 
-void fadeByDistance(const RoutinePixels& pixels, const SceneLight& light, int world, float* out) {
+ZELVO_SCENE_VECTOR_CLONES void fadeByDistance(const RoutinePixels& pixels, const SceneLight& light,
+                                              int world, float* out) {
   const float* wx = pixels.varying(world);
   const float* wy = pixels.varying(world + 1);
   const float* wz = pixels.varying(world + 2);
-  for (int i = 0; i < pixels.count(); ++i) {
-    const Float3 d = {wx[i] - light.camera[0], wy[i] - light.camera[1], wz[i] - light.camera[2]};
-    out[4 * i + 3] *= distanceFade(light.farDist, std::sqrt(dot3(d, d)));
+  const int count = pixels.count();
+  for (int i = 0; i < count; ++i) {
+    const float dx = wx[i] - light.camera[0];
+    const float dy = wy[i] - light.camera[1];
+    const float dz = wz[i] - light.camera[2];
+    out[4 * i + 3] *= distanceFade(light.farDist, std::sqrt(dx * dx + dy * dy + dz * dz));
   }
 }
 

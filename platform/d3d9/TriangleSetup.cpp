@@ -89,27 +89,26 @@ bool TriangleItem::span(int y, int& x0, int& x1) const {
   return lo < hi;
 }
 
-bool TriangleSetup::cover(const std::int64_t xs[3], const std::int64_t ys[3],
-                          TriangleItem& item) const {
-  std::int64_t x[3] = {xs[0], xs[1], xs[2]};
-  std::int64_t y[3] = {ys[0], ys[1], ys[2]};
+bool TriangleSetup::cover(const std::int64_t x[3], const std::int64_t y[3], TriangleItem& item,
+                          const std::array<std::int64_t, 4>* lines) const {
   const std::int64_t area = (x[1] - x[0]) * (y[2] - y[0]) - (x[2] - x[0]) * (y[1] - y[0]);
   if (area == 0) {
     return false;
   }
-  if (area < 0) {
-    std::swap(x[1], x[2]);
-    std::swap(y[1], y[2]);
-  }
   for (int i = 0; i < 3; ++i) {
     const int j = (i + 1) % 3;
-    const std::int64_t dx = x[j] - x[i];
-    const std::int64_t dy = y[j] - y[i];
+    std::array<std::int64_t, 4> line =
+        lines ? lines[i] : std::array<std::int64_t, 4>{x[i], y[i], x[j], y[j]};
+    if (area < 0) {  // edges run clockwise
+      line = {line[2], line[3], line[0], line[1]};
+    }
+    const std::int64_t dx = line[2] - line[0];
+    const std::int64_t dy = line[3] - line[1];
     const bool topLeft = (dy == 0 && dx > 0) || dy < 0;
     Edge& e = item.edges[static_cast<std::size_t>(i)];
     e.dy = dy;
     e.rowStep = dx * kSub;
-    e.constant = dy * x[i] - dx * y[i] - (topLeft ? 0 : 1);
+    e.constant = dy * line[0] - dx * line[1] - (topLeft ? 0 : 1);
   }
   const RECT& clip = pipeline_.clip;
   const auto [minX, maxX] = std::minmax({x[0], x[1], x[2]});
@@ -150,20 +149,9 @@ void TriangleSetup::finish(TriangleItem& item) const {
   }
 }
 
-void TriangleSetup::triangle(const float* v0, const float* v1, const float* v2,
-                             bool counterClockwise, std::vector<TriangleItem>& out) const {
-  const float* s[3] = {screenOf(v0), screenOf(v1), screenOf(v2)};
-  std::int64_t x[3], y[3];
-  for (int i = 0; i < 3; ++i) {
-    x[i] = snap(s[i][0]);
-    y[i] = snap(s[i][1]);
-  }
-  TriangleItem& item = out.emplace_back();
-  if (!cover(x, y, item)) {
-    out.pop_back();
-    return;
-  }
-  item.counterClockwise = counterClockwise;
+void TriangleSetup::screenPlanes(const float* const v[3], const std::int64_t x[3],
+                                 const std::int64_t y[3], TriangleItem& item) const {
+  const float* s[3] = {screenOf(v[0]), screenOf(v[1]), screenOf(v[2])};
   item.refX = static_cast<float>(x[0]) / kSub;
   item.refY = static_cast<float>(y[0]) / kSub;
   const double x1 = static_cast<double>(x[1] - x[0]) / kSub;
@@ -178,14 +166,149 @@ void TriangleSetup::triangle(const float* v0, const float* v1, const float* v2,
   item.perspective = !(s[0][3] == s[1][3] && s[1][3] == s[2][3]);
   item.inverseW = plane(s[0][3], s[1][3], s[2][3]);
   item.varyingCount = pipeline_.varyings.count;
-  const float* a[3] = {varyingsOf(v0), varyingsOf(v1), varyingsOf(v2)};
+  const float* a[3] = {varyingsOf(v[0]), varyingsOf(v[1]), varyingsOf(v[2])};
   for (int k = 0; k < item.varyingCount; ++k) {
     const double w0 = item.perspective ? s[0][3] : 1.0;
     const double w1 = item.perspective ? s[1][3] : 1.0;
     const double w2 = item.perspective ? s[2][3] : 1.0;
     item.varyings[static_cast<std::size_t>(k)] = plane(a[0][k] * w0, a[1][k] * w1, a[2][k] * w2);
   }
+}
+
+// A value q / Hw is a plane over the screen even where Hw <= 0: with the
+// corners' rows r = (X, Y, Hw), X and Y in pixels times Hw, the plane is
+// (x, y, 1) . c with c = M^-1 q, whose columns are r1 x r2, r2 x r0 and
+// r0 x r1 over the determinant. The planes are taken at the viewport's
+// centre, which every draw of the triangle shares.
+bool TriangleSetup::homogeneousPlanes(const float* const v[3], const ScreenMapping& mapping,
+                                      TriangleItem& item) const {
+  using Row = std::array<double, 3>;
+  Row r[3];
+  for (int i = 0; i < 3; ++i) {
+    const float* h = v[i] + kRecordPosition;
+    const double w = h[3];
+    r[i] = {mapping.offsetX * w + static_cast<double>(mapping.scaleX) * h[0],
+            mapping.offsetY * w + static_cast<double>(mapping.scaleY) * h[1], w};
+  }
+  const auto cross = [](const Row& a, const Row& b) {
+    return Row{a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+  };
+  const Row c0 = cross(r[1], r[2]);
+  const Row c1 = cross(r[2], r[0]);
+  const Row c2 = cross(r[0], r[1]);
+  const double det = r[0][0] * c0[0] + r[0][1] * c0[1] + r[0][2] * c0[2];
+  if (!(std::fabs(det) > 0.0) || !std::isfinite(det)) {
+    return false;
+  }
+  item.refX = mapping.offsetX;
+  item.refY = mapping.offsetY;
+  const auto plane = [&](double q0, double q1, double q2) {
+    Row c;
+    for (std::size_t k = 0; k < 3; ++k) {
+      c[k] = (q0 * c0[k] + q1 * c1[k] + q2 * c2[k]) / det;
+    }
+    AttributePlane p;
+    p.origin = static_cast<float>(c[0] * item.refX + c[1] * item.refY + c[2]);
+    p.dx = static_cast<float>(c[0]);
+    p.dy = static_cast<float>(c[1]);
+    return p;
+  };
+  const double w[3] = {r[0][2], r[1][2], r[2][2]};
+  const auto depthOf = [&](int i) {
+    return mapping.offsetZ * w[i] + static_cast<double>(mapping.scaleZ) * v[i][kRecordPosition + 2];
+  };
+  item.depth = plane(depthOf(0), depthOf(1), depthOf(2));
+  // Corners at one w: the planes hold the values themselves, q Hw / Hw.
+  item.perspective = !(w[0] == w[1] && w[1] == w[2]);
+  item.inverseW = plane(1.0, 1.0, 1.0);
+  item.varyingCount = pipeline_.varyings.count;
+  const float* a[3] = {varyingsOf(v[0]), varyingsOf(v[1]), varyingsOf(v[2])};
+  for (int k = 0; k < item.varyingCount; ++k) {
+    const double m[3] = {item.perspective ? 1.0 : w[0], item.perspective ? 1.0 : w[1],
+                         item.perspective ? 1.0 : w[2]};
+    item.varyings[static_cast<std::size_t>(k)] =
+        plane(a[0][k] * m[0], a[1][k] * m[1], a[2][k] * m[2]);
+  }
+  return true;
+}
+
+void TriangleSetup::triangle(const float* v0, const float* v1, const float* v2,
+                             bool counterClockwise, std::vector<TriangleItem>& out) const {
+  const float* v[3] = {v0, v1, v2};
+  std::int64_t x[3], y[3];
+  for (int i = 0; i < 3; ++i) {
+    x[i] = snap(screenOf(v[i])[0]);
+    y[i] = snap(screenOf(v[i])[1]);
+  }
+  TriangleItem& item = out.emplace_back();
+  if (!cover(x, y, item)) {
+    out.pop_back();
+    return;
+  }
+  item.counterClockwise = counterClockwise;
+  screenPlanes(v, x, y, item);
   finish(item);
+}
+
+void TriangleSetup::clippedTriangle(const float* const whole[3], const ClippedPolygon& polygon,
+                                    bool onScreen, const ScreenMapping& mapping,
+                                    bool counterClockwise, std::vector<TriangleItem>& out) const {
+  const auto snapped = [](const float* record) {
+    return std::array<std::int64_t, 2>{snap(screenOf(record)[0]), snap(screenOf(record)[1])};
+  };
+  TriangleItem shape;
+  if (onScreen) {
+    std::int64_t x[3], y[3];
+    for (int i = 0; i < 3; ++i) {
+      const auto p = snapped(whole[i]);
+      x[i] = p[0];
+      y[i] = p[1];
+    }
+    // The whole triangle draws nothing at no area: nor do its parts.
+    if ((x[1] - x[0]) * (y[2] - y[0]) == (x[2] - x[0]) * (y[1] - y[0])) {
+      return;
+    }
+    screenPlanes(whole, x, y, shape);
+  } else if (!homogeneousPlanes(whole, mapping, shape)) {
+    return;
+  }
+  shape.counterClockwise = counterClockwise;
+  finish(shape);
+  const int count = polygon.count;
+  std::array<std::array<std::int64_t, 2>, ClippedPolygon::kMaxVertices> p;
+  for (int k = 0; k < count; ++k) {
+    p[static_cast<std::size_t>(k)] = snapped(polygon.vertices[static_cast<std::size_t>(k)]);
+  }
+  const auto own = [&](int a, int b) {
+    const auto& from = p[static_cast<std::size_t>(a)];
+    const auto& to = p[static_cast<std::size_t>(b)];
+    return std::array<std::int64_t, 4>{from[0], from[1], to[0], to[1]};
+  };
+  // The polygon's edge k: on the line it came from.
+  const auto edge = [&](int k) {
+    const EdgeSource& source = polygon.edges[static_cast<std::size_t>(k)];
+    if (!source.from) {
+      return own(k, (k + 1) % count);
+    }
+    const auto from = snapped(source.from);
+    const auto to = snapped(source.to);
+    return std::array<std::int64_t, 4>{from[0], from[1], to[0], to[1]};
+  };
+  // A fan from vertex 0: edges inside the polygon run between its own
+  // vertices, so the parts share them exactly.
+  for (int i = 1; i + 1 < count; ++i) {
+    const std::array<std::int64_t, 4> lines[3] = {i == 1 ? edge(0) : own(0, i), edge(i),
+                                                  i + 2 == count ? edge(i + 1) : own(i + 1, 0)};
+    const auto& a = p[0];
+    const auto& b = p[static_cast<std::size_t>(i)];
+    const auto& c = p[static_cast<std::size_t>(i + 1)];
+    const std::int64_t x[3] = {a[0], b[0], c[0]};
+    const std::int64_t y[3] = {a[1], b[1], c[1]};
+    TriangleItem item = shape;
+    if (cover(x, y, item, lines)) {
+      out.push_back(item);
+    }
+  }
 }
 
 void TriangleSetup::line(const float* a, const float* b, std::vector<TriangleItem>& out) const {

@@ -19,11 +19,20 @@
 // + dy * (y - refY). With differing 1/w at the corners the planes hold
 // value/w and 1/w, divided per pixel (perspective-correct); otherwise the
 // values themselves.
+//
+// A clipped triangle takes its planes from the whole triangle and its
+// pixels from the whole triangle's edges and the planes' cuts, so each
+// pixel gets the depth and attributes any other draw of the triangle
+// gives it: a later pass with the depth test EQUAL finds every pixel.
+// When the triangle reaches past the guard band or behind the eye, its
+// planes come from the corners' homogeneous positions, which every draw
+// of the triangle has alike.
 
 #include <array>
 #include <cstdint>
 #include <vector>
 
+#include <platform/d3d9/Clipper.h>
 #include <platform/d3d9/DrawPipeline.h>
 
 namespace platform::d3d9 {
@@ -79,11 +88,24 @@ class TriangleSetup {
   // primitives and those outside the clip rect add nothing.
   void triangle(const float* v0, const float* v1, const float* v2, bool counterClockwise,
                 std::vector<TriangleItem>& out) const;
+  // The part `polygon` of triangle `whole` that clipping left; `onScreen`:
+  // the triangle's corners all have screen positions (no screen plane cut
+  // it), else its planes come from H through `mapping`.
+  void clippedTriangle(const float* const whole[3], const ClippedPolygon& polygon, bool onScreen,
+                       const ScreenMapping& mapping, bool counterClockwise,
+                       std::vector<TriangleItem>& out) const;
   void line(const float* a, const float* b, std::vector<TriangleItem>& out) const;
   void point(const float* v, float size, std::vector<TriangleItem>& out) const;
 
  private:
-  bool cover(const std::int64_t x[3], const std::int64_t y[3], TriangleItem& item) const;
+  // Edges through the three corners, or along `lines` (x0, y0, x1, y1
+  // each) where given, which run the corners' way round.
+  bool cover(const std::int64_t x[3], const std::int64_t y[3], TriangleItem& item,
+             const std::array<std::int64_t, 4>* lines = nullptr) const;
+  void screenPlanes(const float* const v[3], const std::int64_t x[3], const std::int64_t y[3],
+                    TriangleItem& item) const;
+  bool homogeneousPlanes(const float* const v[3], const ScreenMapping& mapping,
+                         TriangleItem& item) const;
   void finish(TriangleItem& item) const;
 
   const DrawPipeline& pipeline_;

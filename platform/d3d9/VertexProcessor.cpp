@@ -46,6 +46,7 @@ ScreenMapping viewportMapping(const D3DVIEWPORT9& vp) {
 struct PlaneList {
   std::array<Plane, 7> items{};
   int count = 0;
+  int screenCount = 0;  // the first ones, outside which a vertex has no screen position
 
   void add(const Plane& plane) { items[static_cast<std::size_t>(count++)] = plane; }
 };
@@ -61,6 +62,7 @@ PlaneList builtInPlanes(const ScreenMapping& m, bool pretransformed, bool clippi
   if (!pretransformed) {
     planes.add({0, 0, 0, 1, -kMinW});
   }
+  planes.screenCount = planes.count;
   if (!pretransformed && clipping) {
     planes.add({0, 0, 1, 0, 0});   // near: z >= 0
     planes.add({0, 0, -1, 1, 0});  // far: z <= w
@@ -322,6 +324,7 @@ void processVertices(const DrawCall& call, const VaryingLayout& layout,
   }
   out.varyings = layout.count;
   out.planes = pass.planes.count + static_cast<int>(pass.userPlanes.size());
+  out.screenPlanes = (1u << pass.planes.screenCount) - 1;
   out.stride = kRecordVaryings + out.varyings + out.planes;
   const UINT count = call.vertices.count;
   // Every float of every record is written below.

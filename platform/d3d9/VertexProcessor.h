@@ -62,6 +62,9 @@ struct ProcessedVertices {
   int varyings = 0;
   int planes = 0;
   int stride = 0;
+  // Bit p: plane p is one of the guard band and w > 0, which give a vertex
+  // inside them its screen position; they come before the others.
+  std::uint32_t screenPlanes = 0;
   ScreenMapping mapping;
   std::vector<float> records;
   std::vector<std::uint32_t> outside;  // bit p: outside plane p

@@ -3,8 +3,10 @@
 // lines and points, targets of other formats, and vertices no sane
 // program sends.
 
+#include <array>
 #include <bit>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "RasterFixture.h"
@@ -167,6 +169,96 @@ TEST_F(RasterGeometry, UserClipPlanesViewportAndScissorLimitDrawing) {
       }
     }
     EXPECT_EQ(wrong, 0) << c.what;
+  }
+}
+
+// A pass drawing objects already drawn, with clip planes of its own and
+// the depth test EQUAL, must find every pixel it covers: the part a plane
+// leaves of a triangle has the whole triangle's depth at each pixel.
+TEST_F(RasterGeometry, AClippedTriangleHasTheDepthsOfTheWholeOne) {
+  makeTarget(64, 64, D3DFMT_A8R8G8B8, 0);
+  D3DMATRIX projection{};  // 90 degrees, near 1, far 100
+  projection._11 = projection._22 = 1;
+  projection._33 = 100.0f / 99.0f;
+  projection._34 = 1;
+  projection._43 = -100.0f / 99.0f;
+  device->SetTransform(D3DTS_PROJECTION, &projection);
+  struct Vertex {
+    float x, y, z;
+    D3DCOLOR color;
+  };
+  // A bumpy grid of 8 x 8 quads from corner to corner, as triangles.
+  const auto grid = [](const std::function<std::array<float, 3>(float, float)>& at) {
+    std::vector<Vertex> mesh;
+    constexpr int kCells = 8;
+    for (int j = 0; j < kCells; ++j) {
+      for (int i = 0; i < kCells; ++i) {
+        const auto corner = [&](int di, int dj) {
+          const auto p =
+              at(static_cast<float>(i + di) / kCells, static_cast<float>(j + dj) / kCells);
+          mesh.push_back({p[0], p[1], p[2], 0});
+        };
+        for (const auto& [di, dj] : {std::pair{0, 0}, {0, 1}, {1, 0}, {1, 0}, {0, 1}, {1, 1}}) {
+          corner(di, dj);
+        }
+      }
+    }
+    return mesh;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Vertex> mesh;
+  };
+  const Case cases[] = {
+      {"a wall in front of the eye", grid([](float u, float v) {
+         return std::array<float, 3>{-5 + 10 * u, -5 + 10 * v,
+                                     7 + 2 * u + std::sin(9 * u) * std::cos(7 * v)};
+       })},
+      {"a floor from behind the eye far into the distance", grid([](float u, float v) {
+         return std::array<float, 3>{-30 + 60 * u, -1.5f + 0.3f * std::sin(11 * u + 5 * v),
+                                     -10 + 60 * v};
+       })},
+  };
+  const auto draw = [&](const std::vector<Vertex>& mesh, D3DCOLOR color) {
+    std::vector<Vertex> coloured = mesh;
+    for (Vertex& v : coloured) {
+      v.color = color;
+    }
+    device->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE);
+    ASSERT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, static_cast<UINT>(mesh.size() / 3),
+                                      coloured.data(), sizeof(Vertex)),
+              D3D_OK);
+  };
+  // The second pass keeps what lies on one side of a slanted plane.
+  const float plane[4] = {1.0f, 0.37f, 0.21f, -0.3f};
+  device->SetClipPlane(0, plane);
+  for (const Case& c : cases) {
+    // The pixels the clipped mesh covers.
+    device->SetRenderState(D3DRS_CLIPPLANEENABLE, D3DCLIPPLANE0);
+    device->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+    draw(c.mesh, 0xFFFF0000);
+    const auto covered = picture();
+    // The whole mesh with its depths, then the clipped one over it.
+    device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+    device->SetRenderState(D3DRS_CLIPPLANEENABLE, 0);
+    device->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
+    device->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
+    device->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
+    draw(c.mesh, 0xFF00FF00);
+    device->SetRenderState(D3DRS_CLIPPLANEENABLE, D3DCLIPPLANE0);
+    device->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
+    device->SetRenderState(D3DRS_ZFUNC, D3DCMP_EQUAL);
+    draw(c.mesh, 0xFFFF0000);
+    const auto p = picture();
+    int clipped = 0;
+    int lost = 0;
+    for (std::size_t i = 0; i < p.pixels.size(); ++i) {
+      clipped += covered.pixels[i] == 0xFFFF0000u;
+      lost += covered.pixels[i] == 0xFFFF0000u && p.pixels[i] != 0xFFFF0000u;
+    }
+    EXPECT_GT(clipped, 600) << c.what;
+    EXPECT_EQ(lost, 0) << c.what << ": pixels the EQUAL pass missed";
   }
 }
 
