@@ -57,6 +57,7 @@ File::~File() {
 void File::close() {
   stream_ = nullptr;
   ownStream_.reset();
+  diskPath_.clear();
   if (archive_) {
     archive_->release();
   }
@@ -90,6 +91,7 @@ bool File::loadFile(const std::wstring& path, const GOBOrder* order) {
     }
     ownStream_ = std::move(own);
     stream_ = ownStream_.get();
+    diskPath_ = *file;
     start_ = 0;
     end_ = length;
     logLine(fileLog(), LogLevel::Detail, LogType::Information, {L" File found direkt"});
@@ -154,6 +156,21 @@ bool File::getFILE_DATA(std::uint8_t*& data, int& size) {
   data = bytes.release();
   size = static_cast<int>(readable);
   return true;
+}
+
+FileBytes File::getBytes() {
+  if (!diskPath_.empty() && readableSize(kGetFileData) > 0) {
+    FileBytes mapped = FileBytes::mapped(diskPath_, static_cast<std::size_t>(end_ - start_));
+    if (!mapped.empty()) {
+      return mapped;
+    }
+  }
+  std::uint8_t* data = nullptr;
+  int size = 0;
+  if (!getFILE_DATA(data, size)) {
+    return FileBytes();
+  }
+  return FileBytes::owned(std::unique_ptr<std::uint8_t[]>(data), static_cast<std::size_t>(size));
 }
 
 }  // namespace Zelvo

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include <core/FileBytes.h>
 #include <core/NamedObject.h>
 
 namespace Zelvo {
@@ -57,6 +58,9 @@ class File : public NamedObject {
   // delete[]. False (and nothing allocated) when it is not loaded or cannot
   // be read whole.
   bool getFILE_DATA(std::uint8_t*& data, int& size);
+  // The whole file's bytes: a loose file mapped (FileBytes.h), an archive
+  // entry read. Empty when it is not loaded or cannot be read whole.
+  FileBytes getBytes();
 
  private:
   void close();
@@ -66,6 +70,8 @@ class File : public NamedObject {
   bool readInto(const wchar_t* methodName, std::uint8_t* destination, std::int64_t size);
 
   std::wstring path_;
+  // The loose file found on disk; empty for an archive entry.
+  std::filesystem::path diskPath_;
   // The stream the bytes are read from: the loose file's own, or the
   // stream of the archive holding the file, kept alive by a reference.
   std::istream* stream_ = nullptr;

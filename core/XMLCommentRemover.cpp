@@ -22,6 +22,18 @@ std::size_t commentEnd(std::wstring_view text, std::size_t next) {
   return closer == std::wstring_view::npos ? closer : closer + kCloser.size();
 }
 
+// Whether `text` holds an opener. Openers are rare and '!' is rare
+// elsewhere, so the search goes from one '!' to the next.
+bool holdsCommentOpener(std::wstring_view text) {
+  for (std::size_t bang = text.find(L'!', 1); bang != std::wstring_view::npos;
+       bang = text.find(L'!', bang + 1)) {
+    if (text[bang - 1] == L'<' && text.substr(bang + 1).starts_with(L"--")) {
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 // The result is built from the front. It never holds an opener, so the first
@@ -32,7 +44,7 @@ std::size_t commentEnd(std::wstring_view text, std::size_t next) {
 // after every removal would.
 std::wstring_view XMLCommentRemover::run(std::wstring_view text, std::wstring& storage,
                                          const Removed& removed) {
-  if (text.find(kOpener) == std::wstring_view::npos) {
+  if (!holdsCommentOpener(text)) {
     return text;
   }
   std::wstring& result = storage;

@@ -32,7 +32,16 @@ ModuleLogger& xmlLog() {
 // Whether `token` is "/" followed by `name`, the closing tag of that name.
 bool closes(const XMLToken& token, std::wstring_view name) {
   const std::wstring_view text = token.text;
-  return text.size() == name.size() + 1 && text.front() == L'/' && text.substr(1) == name;
+  if (text.size() != name.size() + 1 || text.front() != L'/') {
+    return false;
+  }
+  // Names are short: a loop costs less than a call to compare them.
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    if (text[i + 1] != name[i]) {
+      return false;
+    }
+  }
+  return true;
 }
 
 bool isTag(const XMLToken& token) {
@@ -154,7 +163,10 @@ void XMLTreeBuilder::adoptItems(std::vector<Item*>& pending, std::size_t from,
   if (list.empty()) {
     const std::size_t count = pending.size() - from;
     Item** items = region_.allocateArray<Item*>(count);
-    std::copy(first, pending.end(), items);
+    // Lists are short: a loop costs less than a call to copy them.
+    for (std::size_t i = 0; i < count; ++i) {
+      items[i] = pending[from + i];
+    }
     list.adoptRegionArray(items, count);
   } else {
     // A node loaded a second time keeps what it held.

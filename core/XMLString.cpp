@@ -16,6 +16,11 @@ std::wstring joinXMLTexts(std::wstring_view a, std::wstring_view b) {
   return joined;
 }
 
+// Whether a text is its own string: made, and not since pointed elsewhere.
+bool ownsXMLText(const std::unique_ptr<std::wstring>& own, const wchar_t* seen, std::size_t size) {
+  return own && seen == own->data() && size == own->size();
+}
+
 }  // namespace
 
 XMLString::XMLString(XMLString&& other) noexcept
@@ -27,12 +32,24 @@ XMLString& XMLString::operator=(const XMLString& other) {
   return *this = other.view();
 }
 
+// A string handed out by str() stays valid across every assignment, as a
+// std::wstring member would: once made, the own string is reused.
 XMLString& XMLString::operator=(XMLString&& other) noexcept {
-  if (this != &other) {
-    seen_ = std::exchange(other.seen_, nullptr);
-    size_ = std::exchange(other.size_, 0);
-    own_ = std::move(other.own_);
+  if (this == &other) {
+    return *this;
   }
+  if (!ownsXMLText(other.own_, other.seen_, other.size_)) {
+    refer(other.view());
+  } else if (own_) {
+    *own_ = std::move(*other.own_);
+    seen_ = own_->data();
+    size_ = own_->size();
+  } else {
+    own_ = std::move(other.own_);
+    seen_ = own_->data();
+    size_ = own_->size();
+  }
+  other.clear();
   return *this;
 }
 
@@ -66,21 +83,24 @@ void XMLString::own(std::wstring&& text) const {
 }
 
 void XMLString::refer(std::wstring_view text) {
-  own_.reset();
   seen_ = text.data();
   size_ = text.size();
 }
 
 const std::wstring& XMLString::str() const {
-  if (!own_) {
+  if (!ownsXMLText(own_, seen_, size_)) {
     own(std::wstring(view()));
   }
   return *own_;
 }
 
 void XMLString::clear() {
-  own_.reset();
-  seen_ = nullptr;
+  if (own_) {
+    own_->clear();
+    seen_ = own_->data();
+  } else {
+    seen_ = nullptr;
+  }
   size_ = 0;
 }
 

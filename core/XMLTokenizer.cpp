@@ -57,8 +57,11 @@ bool XMLTokenizer::nextAttribute(XMLToken& token) {
 void XMLTokenizer::startTag(std::size_t from, std::size_t close, XMLToken& token) {
   tag_ = text_.substr(from, close - from);
   const std::size_t blank = tokenizerFind(tag_, L' ', 0);
-  const std::size_t last = tag_.find_last_not_of(L" \t");
-  const bool selfClosing = last != kTokenizerNpos && tag_[last] == L'/';
+  std::size_t end = tag_.size();
+  while (end > 0 && (tag_[end - 1] == L' ' || tag_[end - 1] == L'\t')) {
+    --end;
+  }
+  const bool selfClosing = end > 0 && tag_[end - 1] == L'/';
   std::wstring_view name = tag_.substr(0, blank);
   if (selfClosing && blank == kTokenizerNpos) {
     name.remove_suffix(1);

@@ -53,7 +53,9 @@ D3DInterface::D3DInterface() {
       L"D3D_autodegrade", 2,
       L"D3D_autodegrade 0/1 0/1; autmatisches anpassen der max. Auflösung an /aus"));
   renderlog::line(LogLevel::Trace, LogType::Information, L"Zelvo::D3DInterface::D3DInterface");
-  textureManager_ = new TextureManager(getTextureContext());
+  // The general textures are mostly the menus': most of them are not on the
+  // first screen, so each is decoded when it is first shown.
+  textureManager_ = new TextureManager(getTextureContext(), TextureDecoding::OnFirstUse);
   meshManager_ = new MeshManager();
   sprites_ = new SpritePair(*this);
   // During the engine's own construction this hands out the engine being

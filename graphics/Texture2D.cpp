@@ -10,6 +10,7 @@ namespace {
 
 constexpr wchar_t kFileNameMethod[] = L"Zelvo::Texture2D::createFromFileName";
 constexpr wchar_t kNodeMethod[] = L"Zelvo::Texture2D::createFromNode";
+constexpr wchar_t kFirstUseMethod[] = L"Zelvo::Texture2D::decodeOnFirstUse";
 
 // What every restore after a reset loads with: no limits of its own.
 TextureSizeLimits unlimited() {
@@ -31,7 +32,9 @@ Texture2D::Texture2D(const Texture2D& other)
       fileInfo_(other.fileInfo_),
       sourceTexture_(other.sourceTexture_),
       scaleX_(other.scaleX_),
-      scaleY_(other.scaleY_) {
+      scaleY_(other.scaleY_),
+      decodePending_(other.decodePending_),
+      pendingRequest_(other.pendingRequest_) {
   if (texture_) {
     texture_->AddRef();
   }
@@ -58,6 +61,7 @@ void Texture2D::releaseTexture(const bool& disconnect) {
   }
   dropTexture();
   created_ = false;
+  decodePending_ = false;
   clearFilterSettings();
   scaleX_ = 1.0f;
   scaleY_ = 1.0f;
@@ -109,7 +113,8 @@ bool Texture2D::createFromFileName(const std::wstring& path, const TextureSizeLi
   if (!read) {
     return false;
   }
-  if (!loadImage(log, bytes.data.get(), bytes.size, limits, D3DFMT_UNKNOWN)) {
+  limitSize(bytes.data.get(), bytes.size, limits);
+  if (!loadImage(log, bytes, D3DFMT_UNKNOWN)) {
     return false;
   }
   subscribe(fileInfo_.pool, kFromFile, nullptr);
@@ -119,17 +124,8 @@ bool Texture2D::createFromFileName(const std::wstring& path, const TextureSizeLi
 
 bool Texture2D::createFromNode(const XMLNode& node, const TextureSizeLimits& limits) {
   TextureLog log(LogModule::Texture2D, kNodeMethod);
-  releaseTexture(false);
-  readDefinition(node, fileInfo_);
-  TextureSizeLimits ownLimits = limits;
-  if (const XMLNode* quality = node.getChild(L"QUALTIY")) {
-    ownLimits = TextureSizeLimits(*quality);
-  }
   ImageFileBytes bytes;
-  if (!readDefinitionFile(log, node, L" Textur2D " + getName(), fileName_, bytes)) {
-    return false;
-  }
-  if (!loadImage(log, bytes.data.get(), bytes.size, ownLimits, fileInfo_.format)) {
+  if (!readNodeImage(log, node, limits, bytes) || !loadImage(log, bytes, fileInfo_.format)) {
     return false;
   }
   subscribe(fileInfo_.pool, kFromNode, &node);
@@ -137,9 +133,65 @@ bool Texture2D::createFromNode(const XMLNode& node, const TextureSizeLimits& lim
   return created_;
 }
 
+bool Texture2D::createFromNodeOnFirstUse(const XMLNode& node, const TextureSizeLimits& limits) {
+  TextureLog log(LogModule::Texture2D, kNodeMethod);
+  ImageFileBytes bytes;
+  if (!readNodeImage(log, node, limits, bytes)) {
+    return false;
+  }
+  pendingRequest_ = fileInfo_;
+  if (FAILED(D3DXGetImageInfoFromFileInMemory(bytes.data.get(), static_cast<UINT>(bytes.size),
+                                              &fileInfo_.imageInfo))) {
+    log.notCreated(getName());
+    return false;
+  }
+  takeImageSize();
+  created_ = true;
+  decodePending_ = true;
+  definition_ = node;
+  subscribe(fileInfo_.pool, kFromNode, nullptr);
+  log.created(getName());
+  return created_;
+}
+
+// The definition's common start: its keys, its image file and, while the
+// program-wide quality has a switch on, the size its limits give.
+bool Texture2D::readNodeImage(TextureLog& log, const XMLNode& node, const TextureSizeLimits& limits,
+                              ImageFileBytes& bytes) {
+  releaseTexture(false);
+  readDefinition(node, fileInfo_);
+  TextureSizeLimits ownLimits = limits;
+  if (const XMLNode* quality = node.getChild(L"QUALTIY")) {
+    ownLimits = TextureSizeLimits(*quality);
+  }
+  if (!readDefinitionFile(log, node, L" Textur2D " + getName(), fileName_, bytes)) {
+    return false;
+  }
+  limitSize(bytes.data.get(), bytes.size, ownLimits);
+  return true;
+}
+
+// The image is read again: only its header was kept in mind. A failure
+// leaves the texture as a failed createFromNode does.
+void Texture2D::decodeOnFirstUse() {
+  decodePending_ = false;
+  TextureLog log(LogModule::Texture2D, kFirstUseMethod);
+  fileInfo_ = pendingRequest_;
+  ImageFileBytes bytes;
+  if (!readDefinitionFile(log, definition_, L" Textur2D " + getName(), fileName_, bytes) ||
+      !loadImage(log, bytes, fileInfo_.format)) {
+    releaseTexture(true);
+    return;
+  }
+  log.created(getName());
+}
+
 // While the program-wide quality has a switch on, the image's sides go
 // through the limits, and the image is scaled to them linearly.
 void Texture2D::limitSize(const std::uint8_t* bytes, int size, const TextureSizeLimits& limits) {
+  if (!TextureQuality::global().anySwitchOn()) {
+    return;
+  }
   D3DXIMAGE_INFO image{};
   if (FAILED(D3DXGetImageInfoFromFileInMemory(bytes, static_cast<UINT>(size), &image))) {
     return;  // the load itself fails and says so
@@ -152,36 +204,42 @@ void Texture2D::limitSize(const std::uint8_t* bytes, int size, const TextureSize
   scaleY_ = scale.y;
 }
 
-bool Texture2D::loadImage(TextureLog& log, const std::uint8_t* bytes, int size,
-                          const TextureSizeLimits& limits, D3DFORMAT format) {
-  if (TextureQuality::global().anySwitchOn()) {
-    limitSize(bytes, size, limits);
-  }
+bool Texture2D::loadImage(TextureLog& log, const ImageFileBytes& bytes, D3DFORMAT format) {
   TextureFileInfo& info = fileInfo_;
   if (!adoptCreation(D3DXCreateTextureFromFileInMemoryEx(
-                         device(), bytes, static_cast<UINT>(size), info.width, info.height,
-                         info.mipLevels, info.usage, format, info.pool, info.filter, info.mipFilter,
-                         info.colorKey, &info.imageInfo, info.palette, &texture_),
+                         device(), bytes.data.get(), static_cast<UINT>(bytes.size), info.width,
+                         info.height, info.mipLevels, info.usage, format, info.pool, info.filter,
+                         info.mipFilter, info.colorKey, &info.imageInfo, info.palette, &texture_),
                      texture_)) {
     log.notCreated(getName());
     return false;
   }
+  takeImageSize();
+  return true;
+}
+
+// The image's size, as the loader or the header reported it, scaled.
+void Texture2D::takeImageSize() {
+  TextureFileInfo& info = fileInfo_;
   info.format = info.imageInfo.Format;
   width_ = scaledSide(info.imageInfo.Width, scaleX_);
   height_ = scaledSide(info.imageInfo.Height, scaleY_);
   info.width = info.imageInfo.Width = width_;
   info.height = info.imageInfo.Height = height_;
   rect_ = RECT{0, 0, static_cast<LONG>(width_), static_cast<LONG>(height_)};
-  return true;
 }
 
 Texture2D* Texture2D::clone(IDirect3DBaseTexture9* replacement) {
+  decodeIfPending();
   auto* copy = new Texture2D(*this);
   takeReplacement(copy->texture_, replacement, D3DRTYPE_TEXTURE);
   return copy;
 }
 
 void Texture2D::onLostDevice() {
+  if (decodePending_) {
+    return;  // nothing made yet to lose
+  }
   locked_ = false;
   loseObject(texture_);
 }

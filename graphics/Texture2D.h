@@ -26,6 +26,12 @@
 // On an open lock, getPixel, setPixel and sample address texels relative to
 // the locked rectangle; readPixel, readPixelUV and writePixel lock one texel
 // of level 0 themselves and refuse to run while a lock is open.
+//
+// A texture made by createFromNodeOnFirstUse knows its size at once but
+// decodes its image only when the Direct3D texture is first needed: a getter
+// of it, a lock or texel access, a part cut from it, a clone. Its failure
+// then is one log line; the texture is no longer created and draws as
+// nothing.
 
 #include <cstdint>
 #include <string>
@@ -38,6 +44,7 @@
 namespace Zelvo {
 
 class TextureLog;
+struct ImageFileBytes;
 
 class Texture2D : public BaseTexture {
  public:
@@ -59,6 +66,12 @@ class Texture2D : public BaseTexture {
   // A "TEXTUR2D" element: "NAME", "FILE", "FILE_INFO", "QUALTIY" and the
   // filter keys. Its "TEX_PART" children are the texture manager's business.
   bool createFromNode(const XMLNode& node, const TextureSizeLimits& limits);
+  // As createFromNode, reading only the image's header: the texture has its
+  // size, scale and file information, and decodes the image on first use. A
+  // file that is missing or whose header cannot be read fails here. Until
+  // the first use a device loss and reset pass the texture by; decoded, it
+  // is made again after a reset like a texture from createFromNode.
+  bool createFromNodeOnFirstUse(const XMLNode& node, const TextureSizeLimits& limits);
   // A "TEX_PART" element: a rectangle of `source`, shared or ("CUT") copied
   // into a texture of its own, by default with power-of-two sides ("POW2").
   bool createPartFromTexture(const XMLNode& node, Texture2D& source);
@@ -92,24 +105,37 @@ class Texture2D : public BaseTexture {
   unsigned int getWidth() const { return width_; }
   unsigned int getHeight() const { return height_; }
   // The member itself, for the calls that hand the texture to Direct3D.
-  IDirect3DTexture9*& getD3DTexture() { return texture_; }
+  IDirect3DTexture9*& getD3DTexture() {
+    decodeIfPending();
+    return texture_;
+  }
   const TextureFileInfo& getFileInfo() const { return fileInfo_; }
   float getScaleX() const { return scaleX_; }
   float getScaleY() const { return scaleY_; }
   bool isLocked() const { return locked_; }
+  // True while the image waits for its first use.
+  bool isDecodePending() const { return decodePending_; }
 
   Texture2D* clone(IDirect3DBaseTexture9* replacement) override;
   void onLostDevice() override;
   void onResetDevice() override;
-  IDirect3DBaseTexture9* getD3DBaseTexture() override { return texture_; }
+  IDirect3DBaseTexture9* getD3DBaseTexture() override { return getD3DTexture(); }
   IDirect3DCubeTexture9* getD3DCubeTexture() override { return nullptr; }
   IDirect3DVolumeTexture9* getD3DVolumeTexture() override { return nullptr; }
-  IDirect3DTexture9* getD3DTexture2D() override { return texture_; }
+  IDirect3DTexture9* getD3DTexture2D() override { return getD3DTexture(); }
 
  private:
+  bool readNodeImage(TextureLog& log, const XMLNode& node, const TextureSizeLimits& limits,
+                     ImageFileBytes& bytes);
   void limitSize(const std::uint8_t* bytes, int size, const TextureSizeLimits& limits);
-  bool loadImage(TextureLog& log, const std::uint8_t* bytes, int size,
-                 const TextureSizeLimits& limits, D3DFORMAT format);
+  bool loadImage(TextureLog& log, const ImageFileBytes& bytes, D3DFORMAT format);
+  void takeImageSize();
+  void decodeIfPending() {
+    if (decodePending_) {
+      decodeOnFirstUse();
+    }
+  }
+  void decodeOnFirstUse();
   bool readPartRect(TextureLog& log, const XMLNode& node, const Texture2D& source);
   bool cutPart(TextureLog& log, bool pow2, Texture2D& source);
   bool copyTexels(TextureLog& log, Texture2D& source);
@@ -134,6 +160,10 @@ class Texture2D : public BaseTexture {
   Texture2D* sourceTexture_ = nullptr;
   float scaleX_ = 1.0f;
   float scaleY_ = 1.0f;
+  // While the image waits for its first use: the parameters its load is to
+  // be handed, as createFromNode would have handed them.
+  bool decodePending_ = false;
+  TextureFileInfo pendingRequest_;
 };
 
 }  // namespace Zelvo

@@ -42,6 +42,7 @@ bool fitsLong(std::int64_t value) {
 
 bool Texture2D::createPartFromTexture(const XMLNode& node, Texture2D& source) {
   TextureLog log(LogModule::Texture2D, kPartMethod);
+  source.decodeIfPending();
   releaseTexture(false);
   scaleX_ = source.scaleX_;
   scaleY_ = source.scaleY_;

@@ -58,6 +58,7 @@ D3DXVECTOR4 catmullRom(const std::array<D3DXVECTOR4, 4>& points, float s) {
 }  // namespace
 
 bool Texture2D::lockRect(UINT level, D3DLOCKED_RECT& out, const RECT& area, DWORD flags) {
+  decodeIfPending();
   if (!created_ || locked_ || !texture_) {
     return false;
   }
@@ -175,6 +176,7 @@ bool Texture2D::readOneTexel(D3DXCOLOR& out, const unsigned int& x, const unsign
 }
 
 bool Texture2D::readPixel(D3DXCOLOR& out, const unsigned int& x, const unsigned int& y) {
+  decodeIfPending();
   if (!created_ || locked_ || !texture_) {
     return false;
   }
@@ -186,6 +188,7 @@ bool Texture2D::readPixel(D3DXCOLOR& out, const unsigned int& x, const unsigned 
 }
 
 bool Texture2D::readPixelUV(D3DXCOLOR& out, const float& u, const float& v) {
+  decodeIfPending();
   if (!created_ || locked_ || !texture_) {
     return false;
   }
@@ -198,6 +201,7 @@ bool Texture2D::readPixelUV(D3DXCOLOR& out, const float& u, const float& v) {
 }
 
 bool Texture2D::writePixel(const D3DXCOLOR& colour, const unsigned int& x, const unsigned int& y) {
+  decodeIfPending();
   if (!created_ || locked_ || !texture_) {
     return false;
   }

@@ -64,8 +64,11 @@ void TextureManager::load2D(const XMLNode& definition, const TextureSizeLimits& 
   if (findTexture2D(nameOf(definition), existing)) {
     return;  // the first definition of a name wins, parts included
   }
+  const bool onFirstUse =
+      decoding_ == TextureDecoding::OnFirstUse && !definition.getChild(L"TEX_PART");
   auto* texture = new Texture2D(context_);
-  if (texture->createFromNode(definition, limits)) {
+  if (onFirstUse ? texture->createFromNodeOnFirstUse(definition, limits)
+                 : texture->createFromNode(definition, limits)) {
     add(texture, false);
     loadParts(definition, *texture);
   }

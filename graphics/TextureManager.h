@@ -11,6 +11,12 @@
 //     textures.load(definitions, limits);        // "TEXTUR2D", "TEXTURCUBE", "TEXTUR3D"
 //   Texture2D* cursor = textures.getTexture2D(L"Mauszeiger");   // no reference added
 //
+// A manager made with TextureDecoding::OnFirstUse makes the plain 2D
+// textures of its definitions with Texture2D::createFromNodeOnFirstUse: their
+// images are decoded when first drawn or read, not by load. Definitions with
+// parts are decoded by load, as every definition of a manager made with
+// TextureDecoding::AtLoad.
+//
 // Each entry holds one reference. Names need not be unique: lookups answer
 // the first texture of that name, and load skips a definition whose name is
 // present already. A lookup that finds nothing logs it ("ZelvoTextureManager.log"),
@@ -30,9 +36,13 @@ class Texture3D;
 class TextureCube;
 class XMLNode;
 
+enum class TextureDecoding { AtLoad, OnFirstUse };
+
 class TextureManager {
  public:
-  explicit TextureManager(const TextureContext& context) : context_(context) {}
+  explicit TextureManager(const TextureContext& context,
+                          TextureDecoding decoding = TextureDecoding::AtLoad)
+      : context_(context), decoding_(decoding) {}
   TextureManager(const TextureManager&) = delete;
   TextureManager& operator=(const TextureManager&) = delete;
   ~TextureManager();
@@ -73,6 +83,7 @@ class TextureManager {
   void loadOther(const XMLNode& node, const wchar_t* key, std::vector<Texture*>& list);
 
   TextureContext context_;
+  TextureDecoding decoding_;
   std::vector<Texture2D*> textures2D_;
   std::vector<TextureCube*> texturesCube_;
   std::vector<Texture3D*> textures3D_;

@@ -80,8 +80,9 @@ bool HDRBuffers::create(IDirect3DDevice9* device, std::uint32_t width, std::uint
     return false;
   }
   created = true;
-  for (const HDRTarget* black : {&adaptedLumCur, &adaptedLumLast, &bloomSource, &brightPass,
-                                 &starSource, &bloom[0], &bloom[1], &bloom[2]}) {
+  for (const HDRTarget* black :
+       {&adaptedLumCur, &adaptedLumLast, &bloomSource, &brightPass, &starSource, &bloom[0],
+        &bloom[1], &bloom[2], &star[kAfterImageStar]}) {
     device->ColorFill(black->surface, nullptr, 0);
   }
   return true;
@@ -106,6 +107,10 @@ void HDRBuffers::release() {
 
 void HDRBuffers::swapAdaptedLuminance() {
   std::swap(adaptedLumCur, adaptedLumLast);
+}
+
+void HDRBuffers::swapAfterImage() {
+  std::swap(star[kStarWorkA], star[kAfterImageStar]);
 }
 
 void HDRBuffers::save(const std::wstring& prefix) const {

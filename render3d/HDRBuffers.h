@@ -14,9 +14,13 @@
 //   bloom[0]         cw/8 x ch/8       A8R8G8B8             the bloom
 //   bloom[1], [2]    cw/8+2 x ch/8+2   A8R8G8B8             its steps
 //   star[0..11]      cw/4 x ch/4       A16B16G16R16F        the star ([0]) and its streaks
+//                                                         ([1]-[8]); [9], [10] work, then
+//                                                         [10] the ghosts; [11] the
+//                                                         after-image, kept from picture
+//                                                         to picture
 //
 // Textures two texels larger than their content keep a black border, so that
-// blurs reading past the content read black.
+// blurs reading past the content read black. The after-image starts black.
 
 #include <array>
 #include <cstdint>
@@ -39,6 +43,10 @@ class HDRBuffers {
   static constexpr std::size_t kToneMapCount = 4;
   static constexpr std::size_t kBloomCount = 3;
   static constexpr std::size_t kStarCount = 12;
+  static constexpr std::size_t kStarWorkA = 9;
+  static constexpr std::size_t kStarWorkB = 10;
+  static constexpr std::size_t kGhostStar = 10;
+  static constexpr std::size_t kAfterImageStar = 11;
 
   HDRBuffers() = default;
   HDRBuffers(const HDRBuffers&) = delete;
@@ -58,6 +66,8 @@ class HDRBuffers {
 
   // The adapted luminance of the last picture becomes the previous one.
   void swapAdaptedLuminance();
+  // The after-image just drawn into star[kStarWorkA] becomes the kept one.
+  void swapAfterImage();
   // Writes the six dumped textures into `prefix` + their names; files that
   // cannot be written are logged and left out.
   void save(const std::wstring& prefix) const;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include <platform/d3dx9/D3DXEffect.h>
 #include <platform/d3dx9/D3DXMath.h>
@@ -17,20 +18,22 @@ const char* const kHDRTextureNames[kHDRSamplers] = {
     "g_HdrTexture0", "g_HdrTexture1", "g_HdrTexture2", "g_HdrTexture3",
     "g_HdrTexture4", "g_HdrTexture5", "g_HdrTexture6", "g_HdrTexture7"};
 
-// Samples of one streak pass, the streaks merged at most, and the two
-// textures a streak's passes alternate between.
+// Samples of one streak pass and the streaks merged at most.
 constexpr int kHDRStarSamples = 8;
 constexpr std::size_t kHDRStarLines = 8;
-constexpr std::size_t kHDRStarWorkA = 9;
-constexpr std::size_t kHDRStarWorkB = 10;
 // Each streak pass reaches this many times further than the one before.
 constexpr float kHDRStarReach = 4.0f;
 
-// The colours a spectral star spreads its first samples into.
-const D3DXVECTOR4 kHDRSpectrum[kHDRStarSamples] = {
-    {1.0f, 1.0f, 1.0f, 1.0f},  {1.0f, 0.55f, 0.35f, 1.0f}, {1.0f, 0.85f, 0.3f, 1.0f},
-    {0.6f, 1.0f, 0.35f, 1.0f}, {0.3f, 0.9f, 0.9f, 1.0f},   {0.35f, 0.5f, 1.0f, 1.0f},
-    {0.7f, 0.4f, 1.0f, 1.0f},  {1.0f, 1.0f, 1.0f, 1.0f}};
+// How much further red, green and blue reach per unit of chromatic
+// aberration: colours part along the streaks and at the ghosts' edges.
+const float kHDRDispersion[3] = {0.1f, 0.0f, -0.1f};
+
+// The ghosts a lens throws: colour (r, g, b) and scale about the centre
+// (negative: mirrored through it). All but one lie across the centre from
+// the light; the large ones are faint.
+const D3DXVECTOR4 kHDRGhosts[] = {{0.05f, 0.04f, 0.03f, -0.4f}, {0.03f, 0.02f, 0.04f, -0.6f},
+                                  {0.04f, 0.06f, 0.09f, -0.9f}, {0.10f, 0.16f, 0.07f, -1.7f},
+                                  {0.12f, 0.07f, 0.13f, 2.5f},  {0.08f, 0.10f, 0.15f, -3.2f}};
 
 struct HDRQuadVertex {
   float x, y, z, rhw;
@@ -51,7 +54,7 @@ HDRPasses::UvRect HDRPasses::insideBorder(const HDRTarget& target) {
 }
 
 void HDRPasses::draw(IDirect3DTexture9* source, const HDRSettings& settings,
-                     const GlareDefinition& glare, float adaptation) {
+                     const GlareDefinition& glare, const HDRFrame& frame) {
   IDirect3DSurface9* oldTarget = nullptr;
   IDirect3DSurface9* oldDepth = nullptr;
   D3DVIEWPORT9 oldViewport{};
@@ -65,13 +68,15 @@ void HDRPasses::draw(IDirect3DTexture9* source, const HDRSettings& settings,
   effect->SetVector("g_vBrightPass", &brightPass);
   const D3DXVECTOR4 range(settings.minLuminance, settings.maxLuminance, 0, 0);
   effect->SetVector("g_vLuminanceRange", &range);
-  const D3DXVECTOR4 scales(settings.bloomScale, settings.starScale, 0, 0);
-  effect->SetVector("g_vBloomStarScale", &scales);
+  const float ca = glare.chromaticAberration;
+  const D3DXVECTOR4 dispersion(ca * kHDRDispersion[0], ca * kHDRDispersion[1],
+                               ca * kHDRDispersion[2], 0.0f);
+  effect->SetVector("g_vDispersion", &dispersion);
   const D3DXVECTOR4 toneMap(static_cast<float>(std::clamp(settings.toneMapping, -8, 8)),
                             settings.blueShift ? 1.0f : 0.0f, 0, 0);
   effect->SetVector("g_vToneMap", &toneMap);
 
-  measureLuminance(source, adaptation);
+  measureLuminance(source, frame.adaptation);
   D3DSURFACE_DESC scaled{};
   buffers.scaled.surface->GetDesc(&scaled);
   const UvRect cropped{
@@ -82,9 +87,18 @@ void HDRPasses::draw(IDirect3DTexture9* source, const HDRSettings& settings,
   pass("HdrGaussBlur5x5", buffers.starSource, true, insideBorder(buffers.brightPass),
        {buffers.brightPass.texture});
   bloom(glare.bloomLuminance);
-  star(glare);
+  star(glare, frame.starTurn);
+  afterImage(glare, frame.afterImageKept);
+  const bool ghosted = ghosts(glare);
+  // Scales that are not positive numbers leave their part out.
+  const D3DXVECTOR4 scales(settings.bloomScale, settings.starScale,
+                           ghosted ? glare.ghostLuminance : 0.0f,
+                           glare.afterImageLuminance > 0.0f ? glare.afterImageLuminance : 0.0f);
+  effect->SetVector("g_vBloomStarScale", &scales);
   pass("HdrFinalScenePass", buffers.scene, false, UvRect{},
-       {source, buffers.bloom[0].texture, buffers.star[0].texture, buffers.adaptedLumCur.texture});
+       {source, buffers.bloom[0].texture, buffers.star[0].texture, buffers.adaptedLumCur.texture,
+        buffers.star[HDRBuffers::kGhostStar].texture,
+        buffers.star[HDRBuffers::kAfterImageStar].texture});
 
   for (const char* name : kHDRTextureNames) {
     effect->SetTexture(name, nullptr);
@@ -128,15 +142,14 @@ void HDRPasses::bloom(float luminance) {
        {buffers.bloom[1].texture});
 }
 
-void HDRPasses::star(const GlareDefinition& glare) {
+void HDRPasses::star(const GlareDefinition& glare, float turn) {
   const StarDefinition& definition = glare.star;
   const std::size_t lines = std::min(definition.lines.size(), kHDRStarLines);
   if (lines == 0 || !(glare.starLuminance > 0.0f)) {
     device->ColorFill(buffers.star[0].surface, nullptr, 0);
     return;
   }
-  const float tint = std::clamp(glare.chromaticAberration, 0.0f, 1.0f) * 0.5f;
-  const float inclination = definition.inclination + glare.starInclination;
+  const float inclination = definition.inclination + glare.starInclination + turn;
   for (std::size_t l = 0; l < lines; ++l) {
     const StarLine& line = definition.lines[l];
     const int passes = std::clamp(line.passes, 1, 3);
@@ -146,18 +159,17 @@ void HDRPasses::star(const GlareDefinition& glare) {
       D3DXVECTOR4 weights[kHDRStarSamples];
       for (int k = 0; k < kHDRStarSamples; ++k) {
         const float fade = std::pow(line.attenuation, stride * static_cast<float>(k));
-        const D3DXVECTOR4 white(1.0f, 1.0f, 1.0f, 1.0f);
-        const D3DXVECTOR4 colour = p == 0 ? white + (kHDRSpectrum[k] - white) * tint : white;
-        weights[k] = colour * fade * (p == 0 ? glare.starLuminance / kHDRStarSamples : 1.0f);
+        const float weight = fade * (p == 0 ? glare.starLuminance / kHDRStarSamples : 1.0f);
+        weights[k] = D3DXVECTOR4(weight, weight, weight, weight);
       }
       effect->SetVectorArray("g_avStarWeights", weights, kHDRStarSamples);
       setStep(std::sin(angle) * stride, std::cos(angle) * stride);
       const bool first = p == 0;
       const bool last = p == passes - 1;
-      const HDRTarget& from =
-          first ? buffers.starSource : buffers.star[p % 2 == 1 ? kHDRStarWorkA : kHDRStarWorkB];
-      const HDRTarget& to =
-          last ? buffers.star[1 + l] : buffers.star[p % 2 == 0 ? kHDRStarWorkA : kHDRStarWorkB];
+      const std::size_t workA = HDRBuffers::kStarWorkA;
+      const std::size_t workB = HDRBuffers::kStarWorkB;
+      const HDRTarget& from = first ? buffers.starSource : buffers.star[p % 2 == 1 ? workA : workB];
+      const HDRTarget& to = last ? buffers.star[1 + l] : buffers.star[p % 2 == 0 ? workA : workB];
       pass("HdrStar", to, false, first ? insideBorder(from) : UvRect{}, {from.texture});
     }
   }
@@ -166,6 +178,27 @@ void HDRPasses::star(const GlareDefinition& glare) {
        {buffers.star[1].texture, buffers.star[2].texture, buffers.star[3].texture,
         buffers.star[4].texture, buffers.star[5].texture, buffers.star[6].texture,
         buffers.star[7].texture, buffers.star[8].texture});
+}
+
+void HDRPasses::afterImage(const GlareDefinition& glare, float kept) {
+  const D3DXVECTOR4 afterImage(glare.afterImageSensitivity, kept, 0.0f, 0.0f);
+  effect->SetVector("g_vAfterImage", &afterImage);
+  pass("HdrAfterImage", buffers.star[HDRBuffers::kStarWorkA], false, UvRect{},
+       {buffers.star[HDRBuffers::kAfterImageStar].texture, buffers.bloom[0].texture});
+  buffers.swapAfterImage();
+}
+
+bool HDRPasses::ghosts(const GlareDefinition& glare) {
+  if (!(glare.ghostLuminance > 0.0f)) {
+    return false;
+  }
+  constexpr auto count = static_cast<UINT>(std::size(kHDRGhosts));
+  effect->SetVectorArray("g_avGhosts", kHDRGhosts, count);
+  const D3DXVECTOR4 shape(glare.ghostDistortion, static_cast<float>(count), 0.0f, 0.0f);
+  effect->SetVector("g_vGhostShape", &shape);
+  pass("HdrGhost", buffers.star[HDRBuffers::kGhostStar], false, insideBorder(buffers.bloomSource),
+       {buffers.bloomSource.texture});
+  return true;
 }
 
 void HDRPasses::setStep(float x, float y) {

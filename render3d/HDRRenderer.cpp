@@ -15,6 +15,7 @@
 #include <graphics/EffectManager.h>
 #include <platform/crt/NumberText.h>
 #include <platform/win32/FileApi.h>
+#include <render3d/Camera.h>
 #include <render3d/HDRPasses.h>
 #include <render3d/RenderManager.h>
 
@@ -23,7 +24,25 @@ namespace {
 
 // The adapted luminance goes half its way to the scene's in this time.
 constexpr float kHDRAdaptationHalfLife = 1.0f;
+// The after-image keeps the glare preset's ratio of itself per this time.
+constexpr float kHDRAfterImageStep = 1.0f / 30.0f;
+// Longer pauses count as this long.
+constexpr float kHDRLongestStep = 60.0f;
 constexpr std::size_t kHDRGlarePresets = 12;
+
+// How far the camera has turned from looking along +z: its heading (to
+// the right positive) plus its pitch (upwards positive), in radians; 0 for
+// a view that is not finite.
+float hdrViewTurn(const Camera& camera) {
+  D3DXVECTOR3 eye;
+  D3DXVECTOR3 at;
+  camera.getEyePosition(eye);
+  camera.getLookAt(at);
+  const D3DXVECTOR3 look = at - eye;
+  const float turn =
+      std::atan2(look.x, look.z) + std::atan2(look.y, std::sqrt(look.x * look.x + look.z * look.z));
+  return std::isfinite(turn) ? turn : 0.0f;
+}
 
 void warnHDRKey(const std::wstring& key, const std::wstring& value, const wchar_t* why) {
   globalLog().write(LogLevel::Important, LogType::Warning,
@@ -296,19 +315,24 @@ void HDRRenderer::saveAll(const std::wstring& folder) {
   }
 }
 
-bool HDRRenderer::render(IDirect3DTexture9* source, IDirect3DSurface9* target,
-                         float elapsedSeconds) {
+bool HDRRenderer::render(IDirect3DTexture9* source, IDirect3DSurface9* target, float elapsedSeconds,
+                         const Camera* camera) {
   ID3DXEffect* effect = hdrEffect ? hdrEffect->getD3DXEffect() : nullptr;
   if (!buffers.exist() || !source || !effect) {
     return false;
   }
-  const float adaptation =
-      !adaptedOnce ? 1.0f
-      : elapsedSeconds > 0.0f
-          ? 1.0f - std::exp2(-std::min(elapsedSeconds, 60.0f) / kHDRAdaptationHalfLife)
-          : 0.0f;
-  HDRPasses(device->getDevice(), effect, buffers)
-      .draw(source, settings, glareDefinition, adaptation);
+  // NaN counts as no time.
+  const float seconds = elapsedSeconds > 0.0f ? std::min(elapsedSeconds, kHDRLongestStep) : 0.0f;
+  HDRFrame frame;
+  if (adaptedOnce) {
+    frame.adaptation = 1.0f - std::exp2(-seconds / kHDRAdaptationHalfLife);
+    const float ratio = std::clamp(glareDefinition.afterImageRatio, 0.0f, 1.0f);
+    frame.afterImageKept = std::pow(ratio, seconds / kHDRAfterImageStep);
+  }
+  if (camera && glareDefinition.star.rotation) {
+    frame.starTurn = hdrViewTurn(*camera);
+  }
+  HDRPasses(device->getDevice(), effect, buffers).draw(source, settings, glareDefinition, frame);
   adaptedOnce = true;
   if (target) {
     device->getDevice()->StretchRect(buffers.scene.surface, nullptr, target, nullptr, D3DTEXF_NONE);

@@ -31,6 +31,7 @@
 
 namespace Zelvo {
 
+class Camera;
 class D3DInterface;
 class Effect;
 class RenderManager;
@@ -80,9 +81,14 @@ class HDRRenderer : public sigslot::has_slots<sigslot::single_threaded> {
   // Draws the HDR picture of `source` (the scene in floats at the render
   // size) into the scene texture and copies it to `target` when there is
   // one. The adapted luminance moves towards the picture's as an eye does
-  // in `elapsedSeconds`; the first picture after the textures were made is
-  // adapted at once. False, drawing nothing, without textures or effect.
-  bool render(IDirect3DTexture9* source, IDirect3DSurface9* target, float elapsedSeconds);
+  // in `elapsedSeconds`, and the after-image fades: the glare preset's
+  // after-image ratio is the share kept per 1/30 s. The first picture after
+  // the textures were made is adapted at once and its after-image is the
+  // light it sees. A star whose definition turns (`rotation`) turns with
+  // the view of `camera`: by its heading plus its pitch. False, drawing
+  // nothing, without textures or effect.
+  bool render(IDirect3DTexture9* source, IDirect3DSurface9* target, float elapsedSeconds,
+              const Camera* camera = nullptr);
 
   const HDRSettings& getSettings() const { return settings; }
   const GlareDefinition& getGlareDefinition() const { return glareDefinition; }

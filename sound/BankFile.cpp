@@ -6,19 +6,12 @@
 namespace Zelvo {
 
 BankFile readBankFile(const XMLNode* bankNode) {
-  BankFile bank;
   const XMLNode* fileNode = bankNode ? bankNode->getChild(L"FILE") : nullptr;
   if (!fileNode) {
-    return bank;
+    return BankFile();
   }
   File file(fileNode);
-  std::uint8_t* data = nullptr;
-  int size = 0;
-  if (file.isLoaded() && file.getFILE_DATA(data, size)) {
-    bank.data.reset(data);
-    bank.size = static_cast<std::uint32_t>(size);
-  }
-  return bank;
+  return file.isLoaded() ? file.getBytes() : BankFile();
 }
 
 }  // namespace Zelvo

@@ -28,10 +28,11 @@ Soundbank::Soundbank(const XMLNode* node, SoundInterface& sound)
   }
   m_soundbankfile = readBankFile(node);
   IXACT3Engine* engine = sound.getXACT3Engine();
-  if (!engine || !m_soundbankfile.data) {
+  if (!engine || m_soundbankfile.empty()) {
     return;
   }
-  if (FAILED(engine->CreateSoundBank(m_soundbankfile.data.get(), m_soundbankfile.size, 0, 0,
+  if (FAILED(engine->CreateSoundBank(m_soundbankfile.data(),
+                                     static_cast<DWORD>(m_soundbankfile.size()), 0, 0,
                                      &m_soundbank))) {
     m_soundbank = nullptr;
     logSoundFailure(L"Zelvo::Soundbank::Soundbank",

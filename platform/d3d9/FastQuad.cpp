@@ -270,7 +270,41 @@ const std::uint32_t* FastQuads::texelRow(const QuadItem& q, int y, Scratch& scra
   return blended;
 }
 
+// Rows and columns both read in place, as most sprites do: row y reads
+// texel row firstRow + (y - top) from column firstColumn, and each batch
+// of rows goes to the writer as it is.
+void FastQuads::renderInPlace(const QuadItem& q, int top, int bottom) const {
+  const RasterKernels& k = rasterKernels();
+  const auto write = p_.blend.mode == Blend::Mode::SourceOver ? k.blendRows : k.copyRows;
+  const TexelLevel& level = sampler_.level(q.level);
+  const SurfaceView& surface = p_.blend.target;
+  const int first = std::max(top, q.top);
+  const int last = std::min(bottom, q.bottom);
+  if (first >= last) {
+    return;
+  }
+  const int count = q.right - q.left;
+  const std::uint32_t* source =
+      level.texels + static_cast<std::ptrdiff_t>(q.firstRow + (first - q.top)) * level.pitch +
+      q.firstColumn;
+  std::uint8_t* target = surface.bits + static_cast<std::ptrdiff_t>(first) * surface.pitch;
+  RowSpan rows[kRowBatch];
+  for (int y = first; y < last; y += kRowBatch) {
+    const int batch = std::min(kRowBatch, last - y);
+    for (int i = 0; i < batch; ++i) {
+      rows[i] = {reinterpret_cast<std::uint32_t*>(target) + q.left, source, count};
+      source += level.pitch;
+      target += surface.pitch;
+    }
+    write(rows, batch, sampler_.alphaOr, q.color);
+  }
+}
+
 void FastQuads::render(const QuadItem& q, int top, int bottom, Scratch& scratch) const {
+  if (q.rowsInPlace && q.inPlace) {
+    renderInPlace(q, top, bottom);
+    return;
+  }
   const RasterKernels& k = rasterKernels();
   const auto write = p_.blend.mode == Blend::Mode::SourceOver ? k.blendRows : k.copyRows;
   const std::uint32_t alphaOr = copyRows_ ? 0 : sampler_.alphaOr;

@@ -77,6 +77,7 @@ class FastQuads {
   // Rows handed to the writers at once.
   static constexpr int kRowBatch = 64;
 
+  void renderInPlace(const QuadItem& quad, int top, int bottom) const;
   const std::uint32_t* texelRow(const QuadItem& q, int y, Scratch& scratch, bool& buffered) const;
   const std::uint32_t* sourceRow(const TexelLevel& level, int row,
                                  std::vector<std::uint32_t>& buffer) const;

@@ -3,12 +3,15 @@
 // source) whose pixel parts read float textures at texel offsets of their
 // own and write floats. Together they make the HDR picture: the scene made
 // smaller, its mean luminance, the luminance the eye has adapted to, the
-// bright parts, their bloom and star streaks, and the tone-mapped result.
+// bright parts, their bloom, star streaks and ghosts, the after-image the
+// light leaves, and the tone-mapped result.
 // Offsets are in texels of the sampler's level 0; every pixel reads only
 // its own coordinates, so any split of the rows gives the same pixels.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <utility>
 
 #include <platform/d3d9/SceneRoutines.h>
 
@@ -16,21 +19,33 @@ namespace platform::d3d9 {
 namespace {
 
 namespace hdr_registers {
-constexpr int kMiddleGray = scene_registers::kFamily;  // g_fMiddleGray (x)
-constexpr int kBrightPass = kMiddleGray + 1;           // g_vBrightPass: threshold, offset
-constexpr int kLuminanceRange = kMiddleGray + 2;       // g_vLuminanceRange: min, max
-constexpr int kAdaptation = kMiddleGray + 3;           // g_fAdaptation: share of the way (x)
-constexpr int kBloomStarScale = kMiddleGray + 4;       // g_vBloomStarScale: bloom, star
-constexpr int kToneMap = kMiddleGray + 5;              // g_vToneMap: operator, blue shift
-constexpr int kStep = kMiddleGray + 6;                 // g_vSampleStep: texels between samples
-constexpr int kScale = kMiddleGray + 7;                // g_vSampleScale: factor, count
-constexpr int kStarWeights = kMiddleGray + 8;          // g_avStarWeights[8]: rgba per sample
+// g_fMiddleGray (x); g_vBrightPass: threshold, offset; g_vLuminanceRange:
+// min, max; g_fAdaptation: share of the way (x); g_vBloomStarScale: bloom,
+// star, ghosts, after-image; g_vToneMap: operator, blue shift;
+// g_vSampleStep: texels between samples; g_vSampleScale: factor, count;
+// g_avStarWeights[8]: rgba per sample; g_avGhosts[8]: colour, scale (w);
+// g_vGhostShape: distortion, count; g_vDispersion: red, green, blue;
+// g_vAfterImage: sensitivity, share kept.
+constexpr int kMiddleGray = scene_registers::kFamily;
+constexpr int kBrightPass = kMiddleGray + 1;
+constexpr int kLuminanceRange = kMiddleGray + 2;
+constexpr int kAdaptation = kMiddleGray + 3;
+constexpr int kBloomStarScale = kMiddleGray + 4;
+constexpr int kToneMap = kMiddleGray + 5;
+constexpr int kStep = kMiddleGray + 6;
+constexpr int kScale = kMiddleGray + 7;
+constexpr int kStarWeights = kMiddleGray + 8;
+constexpr int kGhosts = kMiddleGray + 16;
+constexpr int kGhostShape = kMiddleGray + 24;
+constexpr int kDispersion = kMiddleGray + 25;
+constexpr int kAfterImage = kMiddleGray + 26;
 }  // namespace hdr_registers
 
 constexpr int kHdrUv = 0;
 constexpr int kHdrVaryings = 2;
 constexpr int kHdrStarSamples = 8;
 constexpr int kHdrMergeSamplers = 8;
+constexpr int kHdrGhosts = 8;
 constexpr int kHdrBloomRadius = 7;
 constexpr float kHdrBloomDeviation = 3.0f;
 // Keeps the logarithm of black finite and the exposure of a dark scene.
@@ -247,18 +262,48 @@ void hdrBloomPixels(const RoutinePixels& pixels, const RoutineOutputs& out, std:
   hdrSumTaps(pixels, 0, taps, 2 * kHdrBloomRadius + 1, out[0]);
 }
 
-// One pass of a star streak: eight samples k g_vSampleStep texels along,
-// each times its colour g_avStarWeights[k].
+// How far each channel reaches, as a share of the distance asked for:
+// 1 + g_vDispersion's red, green and blue; alpha 1.
+std::array<float, 4> hdrChannelReach(const Vec4* constants) {
+  const Vec4& dispersion = constants[hdr_registers::kDispersion];
+  return {1.0f + dispersion[0], 1.0f + dispersion[1], 1.0f + dispersion[2], 1.0f};
+}
+
+// Sampler s with each channel at (dx, dy) texels times its reach; the
+// channels of one reach share a sample.
+void hdrSampleSpreadAt(const RoutinePixels& pixels, int s, float dx, float dy,
+                       const std::array<float, 4>& reach, float* rgba) {
+  const int count = pixels.count();
+  float texels[4 * kSpanChunk];
+  for (std::size_t c = 0; c < 4; ++c) {
+    if (std::find(reach.begin(), reach.begin() + c, reach[c]) != reach.begin() + c) {
+      continue;  // sampled with an earlier channel
+    }
+    hdrSampleAt(pixels, s, dx * reach[c], dy * reach[c], texels);
+    for (std::size_t e = c; e < 4; ++e) {
+      if (reach[e] == reach[c]) {
+        for (int i = 0; i < count; ++i) {
+          rgba[4 * i + e] = texels[4 * i + e];
+        }
+      }
+    }
+  }
+}
+
+// One pass of a star streak: eight samples k g_vSampleStep texels along
+// (each channel that times its reach, hdrChannelReach), each times its
+// colour g_avStarWeights[k].
 void hdrStarPixels(const RoutinePixels& pixels, const RoutineOutputs& out, std::uint8_t*) {
   using namespace hdr_registers;
   const Vec4* constants = pixels.constants();
+  const std::array<float, 4> reach = hdrChannelReach(constants);
   const int count = pixels.count();
   float* o = out[0];
   std::fill(o, o + 4 * count, 0.0f);
   float texels[4 * kSpanChunk];
   for (int k = 0; k < kHdrStarSamples; ++k) {
     const auto d = static_cast<float>(k);
-    hdrSampleAt(pixels, 0, d * constants[kStep][0], d * constants[kStep][1], texels);
+    hdrSampleSpreadAt(pixels, 0, d * constants[kStep][0], d * constants[kStep][1], reach, texels);
     const Vec4& weight = constants[kStarWeights + k];
     for (int i = 0; i < count; ++i) {
       for (int c = 0; c < 4; ++c) {
@@ -288,6 +333,79 @@ void hdrMergePixels(const RoutinePixels& pixels, const RoutineOutputs& out, std:
   }
 }
 
+// Ghosts of the bright light (sampler 0), as a lens makes them: the first
+// g_vGhostShape.y (at most 8) of g_avGhosts, each the picture scaled by its
+// w about the centre (negative: mirrored through it) and times its colour.
+// The scale grows by g_vGhostShape.x times 4 x the pixel's squared offset
+// from the centre (1 at the middle of an edge) and, per channel, by its
+// reach (hdrChannelReach). A ghost fades out as its sample leaves the
+// centre: times 1 - 4 x the sample's squared offset, 0 from the middle of
+// an edge on.
+void hdrGhostPixels(const RoutinePixels& pixels, const RoutineOutputs& out, std::uint8_t*) {
+  using namespace hdr_registers;
+  const Vec4* constants = pixels.constants();
+  const std::array<float, 4> reach = hdrChannelReach(constants);
+  const float distortion = constants[kGhostShape][0];
+  const float wanted = constants[kGhostShape][1];
+  const int ghosts =
+      wanted > 0.0f ? static_cast<int>(std::min(wanted + 0.5f, float{kHdrGhosts})) : 0;
+  const int count = pixels.count();
+  const float* u0 = pixels.varying(kHdrUv);
+  const float* v0 = pixels.varying(kHdrUv + 1);
+  float bend[kSpanChunk];
+  for (int i = 0; i < count; ++i) {
+    const float du = u0[i] - 0.5f;
+    const float dv = v0[i] - 0.5f;
+    bend[i] = 1.0f + distortion * 4.0f * (du * du + dv * dv);
+  }
+  float* o = out[0];
+  std::fill(o, o + 4 * count, 0.0f);
+  float u[kSpanChunk];
+  float v[kSpanChunk];
+  float texels[4 * kSpanChunk];
+  for (int g = 0; g < ghosts; ++g) {
+    const Vec4& ghost = constants[kGhosts + g];
+    for (std::size_t c = 0; c < 3; ++c) {
+      for (int i = 0; i < count; ++i) {
+        const float scale = ghost[3] * bend[i] * reach[c];
+        u[i] = 0.5f + (u0[i] - 0.5f) * scale;
+        v[i] = 0.5f + (v0[i] - 0.5f) * scale;
+      }
+      pixels.sampleFloatsAt(0, count, u, v, 0.0f, texels);
+      for (int i = 0; i < count; ++i) {
+        const float du = u[i] - 0.5f;
+        const float dv = v[i] - 0.5f;
+        const float aperture = saturate(1.0f - 4.0f * (du * du + dv * dv));
+        o[4 * i + c] += texels[4 * i + c] * ghost[c] * aperture;
+      }
+    }
+  }
+  for (int i = 0; i < count; ++i) {
+    o[4 * i + 3] = 1.0f;
+  }
+}
+
+// The after-image the light leaves: the last one (sampler 0) times the share
+// kept, g_vAfterImage.y (0..1), plus the light now (sampler 1) times the
+// sensitivity, g_vAfterImage.x, times the rest.
+void hdrAfterImagePixels(const RoutinePixels& pixels, const RoutineOutputs& out, std::uint8_t*) {
+  using namespace hdr_registers;
+  const Vec4* constants = pixels.constants();
+  const float sensitivity = constants[kAfterImage][0];
+  const float kept = saturate(constants[kAfterImage][1]);
+  float last[4 * kSpanChunk];
+  float now[4 * kSpanChunk];
+  hdrSampleAt(pixels, 0, 0.0f, 0.0f, last);
+  hdrSampleAt(pixels, 1, 0.0f, 0.0f, now);
+  for (int i = 0; i < pixels.count(); ++i) {
+    float* o = out[0] + 4 * i;
+    for (int c = 0; c < 3; ++c) {
+      o[c] = last[4 * i + c] * kept + now[4 * i + c] * sensitivity * (1.0f - kept);
+    }
+    o[3] = 1.0f;
+  }
+}
+
 // The tone curve: 0 none, 2 exponential, any other Reinhard's x / (1 + x).
 float hdrToneCurve(float x, int curve) {
   if (curve == 0) {
@@ -298,7 +416,9 @@ float hdrToneCurve(float x, int curve) {
 
 // The picture: the scene (sampler 0) exposed for the adapted luminance
 // (sampler 3), drifting blue in the dark with the blue shift, tone-mapped,
-// with the bloom (sampler 1) and the star (sampler 2) added.
+// with the bloom (sampler 1), the star (sampler 2), the ghosts (sampler 4)
+// and the after-image (sampler 5) added, each times its scale; one whose
+// scale is 0 is not read.
 void hdrFinalPixels(const RoutinePixels& pixels, const RoutineOutputs& out, std::uint8_t*) {
   using namespace hdr_registers;
   const Vec4* constants = pixels.constants();
@@ -306,6 +426,8 @@ void hdrFinalPixels(const RoutinePixels& pixels, const RoutineOutputs& out, std:
   const bool blueShift = constants[kToneMap][1] != 0.0f;
   const float bloomScale = constants[kBloomStarScale][0];
   const float starScale = constants[kBloomStarScale][1];
+  const float ghostScale = constants[kBloomStarScale][2];
+  const float afterImageScale = constants[kBloomStarScale][3];
   const int count = pixels.count();
   float scene[4 * kSpanChunk];
   float bloom[4 * kSpanChunk];
@@ -315,6 +437,16 @@ void hdrFinalPixels(const RoutinePixels& pixels, const RoutineOutputs& out, std:
   hdrSampleAt(pixels, 1, 0.0f, 0.0f, bloom);
   hdrSampleAt(pixels, 2, 0.0f, 0.0f, star);
   hdrSampleAt(pixels, 3, 0.0f, 0.0f, adapted);
+  float glow[4 * kSpanChunk] = {};
+  float texels[4 * kSpanChunk];
+  for (const auto& [sampler, scale] : {std::pair{4, ghostScale}, std::pair{5, afterImageScale}}) {
+    if (scale != 0.0f) {
+      hdrSampleAt(pixels, sampler, 0.0f, 0.0f, texels);
+      for (int i = 0; i < 4 * count; ++i) {
+        glow[i] += texels[i] * scale;
+      }
+    }
+  }
   for (int i = 0; i < count; ++i) {
     float* colour = scene + 4 * i;
     if (blueShift) {
@@ -328,7 +460,7 @@ void hdrFinalPixels(const RoutinePixels& pixels, const RoutineOutputs& out, std:
     float* o = out[0] + 4 * i;
     for (int c = 0; c < 3; ++c) {
       o[c] = hdrToneCurve(colour[c] * exposure, curve) + bloom[4 * i + c] * bloomScale +
-             star[4 * i + c] * starScale;
+             star[4 * i + c] * starScale + glow[4 * i + c];
     }
     o[3] = 1.0f;
   }
@@ -361,7 +493,9 @@ std::vector<ShadingRoutine> hdrRoutines() {
           hdrRoutine("HdrBloom", 0x1, hdrBloomPixels),
           hdrRoutine("HdrStar", 0x1, hdrStarPixels),
           hdrRoutine("HdrMergeTextures", 0xFF, hdrMergePixels),
-          hdrRoutine("HdrFinalScenePass", 0xF, hdrFinalPixels)};
+          hdrRoutine("HdrGhost", 0x1, hdrGhostPixels),
+          hdrRoutine("HdrAfterImage", 0x3, hdrAfterImagePixels),
+          hdrRoutine("HdrFinalScenePass", 0x3F, hdrFinalPixels)};
 }
 
 }  // namespace platform::d3d9

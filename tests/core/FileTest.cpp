@@ -132,6 +132,38 @@ TEST(File, BytesComeWholeOrNotAtAll) {
   EXPECT_NE(folder.log("ZelvoFile.log").find("big.bin File not read whole"), std::string::npos);
 }
 
+// A loose file is mapped, an archived one read; either way the bytes are the
+// file's whole, and a loose file that shrank after it was found gives none.
+TEST(File, BytesWithoutACopyAreMappedWhenLooseAndReadWhenArchived) {
+  WorkFolder folder;
+  const std::string loose(10000, 'l');
+  folder.write("brevdata.gob", archiveOf({{"data\\archived.bin", "archived"}}));
+  folder.write("data/loose.bin", loose);
+  GOBManager manager;
+  manager.addGOB(new GOBFile(L"BASEGOB", L"brevdata.gob", 0));
+  manager.createDefaultOrder(0);
+  const struct {
+    const wchar_t* path;
+    std::string bytes;
+    bool mapped;
+  } cases[] = {{L"data\\loose.bin", loose, true}, {L"data\\archived.bin", "archived", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bytes.substr(0, 8));
+    File file(L"test");
+    ASSERT_TRUE(file.loadFile(c.path, manager.getOrder(L"DEFAULT")));
+    const Zelvo::FileBytes bytes = file.getBytes();
+    ASSERT_FALSE(bytes.empty());
+    EXPECT_EQ(bytes.isMapped(), c.mapped);
+    EXPECT_EQ(std::string(bytes.data(), bytes.data() + bytes.size()), c.bytes);
+  }
+
+  File file(L"test");
+  ASSERT_TRUE(file.loadFile(L"data\\loose.bin", manager.getOrder(L"DEFAULT")));
+  std::filesystem::resize_file(folder.path() / "data/loose.bin", 10);
+  EXPECT_TRUE(file.getBytes().empty());
+  EXPECT_NE(folder.log("ZelvoFile.log").find("loose.bin File not read whole"), std::string::npos);
+}
+
 TEST(File, NodeNamesTheFileAndItsOrder) {
   WorkFolder folder;
   folder.write("data/sound.xwb", std::string("bank"));

@@ -273,6 +273,11 @@ TEST(XMLTextFormat, ReadTreesCanBeEditedAndCopiedAndOutliveTheirText) {
   EXPECT_TRUE(twice.getChild(L"Y", 0)->load(L"<Y d=\"4\"><Z/></Y>", 1));
   copy.clear();
   EXPECT_EQ(describe(twice), L"R2[a=1 b=new](\"t2\" \"u\"){X[x=changed]{NEW} Y[d=4]{Z} C}");
+
+  // A name held as a string follows the node, as a string member would.
+  const std::wstring& name = twice.name;
+  twice = *twice.getChild(L"Y", 0);
+  EXPECT_EQ(name, L"Y");
 }
 
 TEST(XMLTextFormat, LoadFromPathDecodesBothFileKinds) {

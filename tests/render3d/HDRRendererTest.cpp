@@ -1,10 +1,13 @@
 // The HDR renderer: its mode words and the request that gates them, the
 // work textures (sizes, formats, a refusal part-way that leaves nothing
 // behind, device events), the "HDR_RENDERING" keys with bad values logged
-// and kept, the glare and star presets, the dump written and read back, and
-// the adapted luminance over time.
+// and kept, the glare and star presets, the dump written and read back, the
+// adapted luminance and the after-image over time, ghosts, a star that turns
+// with the view, and colours parting along the streaks.
 
+#include <algorithm>
 #include <cfloat>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -12,7 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <graphics/Effect.h>
 #include <platform/d3d9/HalfFloat.h>
+#include <platform/d3dx9/D3DXEffect.h>
 #include <platform/d3dx9/ImageFile.h>
 #include <platform/win32/FileSystem.h>
 #include <render3d/GlareDefinition.h>
@@ -94,6 +99,35 @@ class HDRRendererTest : public PipelineTest {
     texture->UnlockRect(0);
     return texture;
   }
+
+  // Level 0 of a four-half texture as floats, four per texel.
+  static std::vector<float> halfTexels(IDirect3DTexture9* texture) {
+    const std::vector<std::uint8_t> bytes = levelBytes(texture, 8);
+    std::vector<float> out(bytes.size() / 2);
+    for (std::size_t i = 0; i < out.size(); ++i) {
+      std::uint16_t half = 0;
+      std::memcpy(&half, bytes.data() + 2 * i, 2);
+      out[i] = platform::d3d9::halfToFloat(half);
+    }
+    return out;
+  }
+
+  // Black but for a white-hot square of side 4 whose top-left texel is
+  // (x, y).
+  IDirect3DTexture9* spotPicture(UINT x, UINT y) {
+    return floatPicture([x, y](UINT px, UINT py) {
+      return px >= x && px < x + 4 && py >= y && py < y + 4 ? 40.0f : 0.0f;
+    });
+  }
+
+  // Ready to draw with the HDR effect and the glare preset `glare`.
+  void drawWithGlare(std::int32_t glare) {
+    loadHDR(L"HDR_EFFECT=\"" + registerHDREffect() + L"\" BRIGHT_PASS=\"1 1\"");
+    manager->setHDRMode(1);
+    hdr().setGlareType(glare);
+  }
+
+  const Zelvo::HDRTarget& starTexture(std::size_t i) { return hdr().getBuffers().star[i]; }
 
   // The luminance the renderer has adapted to.
   float adaptedLuminance() {
@@ -456,6 +490,133 @@ TEST_F(HDRRendererTest, TheAdaptedLuminanceFollowsThePictureOverTime) {
   EXPECT_FALSE(hdr().render(dark, nullptr, 1.0f));
   bright->Release();
   dark->Release();
+}
+
+// The light leaves an after-image: the first picture's is the light times
+// the preset's sensitivity; then the preset's ratio of it stays per 1/30 s,
+// and it shows in the picture after the light has gone.
+TEST_F(HDRRendererTest, TheAfterImageLingersAndFadesByItsRatio) {
+  drawWithGlare(1);  // "Camera": sensitivity 0.25, ratio 0.9, luminance 1
+  IDirect3DTexture9* spot = spotPicture(78, 58);
+  IDirect3DTexture9* black = floatPicture([](UINT, UINT) { return 0.0f; });
+  const auto afterImage = [&] {
+    const std::vector<float> texels =
+        halfTexels(starTexture(Zelvo::HDRBuffers::kAfterImageStar).texture);
+    double red = 0.0;
+    for (std::size_t i = 0; i < texels.size(); i += 4) {
+      red += texels[i];
+    }
+    return red;
+  };
+  const auto sceneIsBlack = [&] {
+    const std::vector<std::uint8_t> scene = levelBytes(hdr().getBuffers().scene.texture, 4);
+    for (std::size_t i = 0; i < scene.size(); i += 4) {
+      if (scene[i] != 0 || scene[i + 1] != 0 || scene[i + 2] != 0) {
+        return false;
+      }
+    }
+    return true;
+  };
+  ASSERT_TRUE(hdr().render(spot, nullptr, 0.0f));
+  const double first = afterImage();
+  const std::vector<std::uint8_t> bloom = levelBytes(hdr().getBuffers().bloom[0].texture, 4);
+  double bloomRed = 0.0;
+  for (std::size_t i = 2; i < bloom.size(); i += 4) {
+    bloomRed += bloom[i] / 255.0;
+  }
+  // The bloom has a quarter of the after-image's texels.
+  EXPECT_NEAR(first / (4.0 * bloomRed), 0.25, 0.25 * 0.02) << "the bloom times the sensitivity";
+  const struct {
+    float seconds;
+    double share;  // of the first
+  } steps[] = {{1.0f / 30.0f, 0.9}, {0.0f, 0.9}, {2.0f / 30.0f, 0.9 * 0.81}};
+  for (const auto& step : steps) {
+    ASSERT_TRUE(hdr().render(black, nullptr, step.seconds));
+    EXPECT_NEAR(afterImage() / first, step.share, step.share * 0.01) << step.seconds;
+    EXPECT_FALSE(sceneIsBlack()) << step.seconds;
+  }
+  ASSERT_TRUE(hdr().render(black, nullptr, 600.0f));
+  EXPECT_EQ(afterImage(), 0.0);
+  EXPECT_TRUE(sceneIsBlack());
+  spot->Release();
+  black->Release();
+}
+
+// The ghosts of a light in the top-left lie mostly across the centre from
+// it, in the bottom-right.
+TEST_F(HDRRendererTest, GhostsLieAcrossTheCentreFromTheLight) {
+  drawWithGlare(3);  // "Cheap Lens Camera": ghost luminance 1.5
+  IDirect3DTexture9* spot = spotPicture(28, 28);
+  ASSERT_TRUE(hdr().render(spot, nullptr, 0.0f));
+  const std::vector<float> ghosts = halfTexels(starTexture(Zelvo::HDRBuffers::kGhostStar).texture);
+  const float w = kWidth / 4.0f;
+  const float h = kHeight / 4.0f;
+  double across = 0.0;
+  double beside = 0.0;
+  for (std::size_t i = 0; i < ghosts.size() / 4; ++i) {
+    const float x = static_cast<float>(i % (kWidth / 4)) + 0.5f - w / 2;
+    const float y = static_cast<float>(i / (kWidth / 4)) + 0.5f - h / 2;
+    const double light = ghosts[4 * i] + ghosts[4 * i + 1] + ghosts[4 * i + 2];
+    (x / w + y / h > 0.0f ? across : beside) += light;
+  }
+  EXPECT_GT(across, 0.1);
+  EXPECT_GT(across, 4.0 * beside);
+  spot->Release();
+}
+
+// A star whose definition turns ("CrossFilter") turns with the view: its
+// four streaks look the same after a quarter turn and not after an eighth.
+// One that does not turn ("Vertical") stays as it is.
+TEST_F(HDRRendererTest, AStarThatTurnsFollowsTheView) {
+  IDirect3DTexture9* spot = spotPicture(78, 58);
+  const auto ahead = camera({0, 0, 0}, {0, 0, 1});
+  const auto quarter = camera({0, 0, 0}, {1, 0, 0});
+  const auto eighth = camera({0, 0, 0}, {1, 0, 1});
+  const auto up = camera({0, 0, 0}, {0, 1, 0});
+  const auto star = [&](const Zelvo::Camera* view) {
+    EXPECT_TRUE(hdr().render(spot, nullptr, 0.0f, view));
+    return halfTexels(starTexture(0).texture);
+  };
+  // Their difference, as a share of the first's light.
+  const auto apart = [](const std::vector<float>& a, const std::vector<float>& b) {
+    double difference = 0.0;
+    double light = 0.0;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      difference += std::fabs(a[i] - b[i]);
+      light += std::fabs(a[i]);
+    }
+    return difference / light;
+  };
+  drawWithGlare(4);
+  const std::vector<float> looking = star(ahead.get());
+  EXPECT_LT(apart(looking, star(quarter.get())), 0.01);
+  EXPECT_LT(apart(looking, star(up.get())), 0.01);
+  EXPECT_GT(apart(looking, star(eighth.get())), 0.02);
+  EXPECT_EQ(star(nullptr), looking) << "no camera, no turn";
+
+  drawWithGlare(11);
+  EXPECT_EQ(star(ahead.get()), star(eighth.get()));
+  spot->Release();
+}
+
+// The preset's chromatic aberration tells the routines how much further red
+// reaches and how much less far blue, along the streaks and in the ghosts.
+TEST_F(HDRRendererTest, ChromaticAberrationPartsTheColours) {
+  IDirect3DTexture9* spot = spotPicture(78, 58);
+  const struct {
+    std::int32_t glare;
+    float aberration;
+  } cases[] = {{4, 0.5f}, {5, 1.5f}, {2, 0.0f}};
+  for (const auto& c : cases) {
+    drawWithGlare(c.glare);
+    ASSERT_TRUE(hdr().render(spot, nullptr, 0.0f));
+    D3DXVECTOR4 dispersion;
+    ASSERT_EQ(hdr().getEffect()->getD3DXEffect()->GetVector("g_vDispersion", &dispersion), D3D_OK);
+    EXPECT_FLOAT_EQ(dispersion.x, 0.1f * c.aberration) << c.glare;
+    EXPECT_EQ(dispersion.y, 0.0f) << c.glare;
+    EXPECT_FLOAT_EQ(dispersion.z, -0.1f * c.aberration) << c.glare;
+  }
+  spot->Release();
 }
 
 }  // namespace

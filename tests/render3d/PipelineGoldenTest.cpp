@@ -176,7 +176,7 @@ class PipelineGoldenTest : public PipelineTest {
     device()->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF8CA0B4, 1.0f, 0);
     manager->getRenderPass(L"SCENE")->render(view.get());
     device()->SetRenderTarget(0, back);
-    EXPECT_TRUE(manager->getHDRRenderer().render(scene, back, 0.0f));
+    EXPECT_TRUE(manager->getHDRRenderer().render(scene, back, 0.0f, view.get()));
     floats->Release();
     back->Release();
     return backBuffer();

@@ -1,8 +1,9 @@
 // The HDR routines on small float textures: box means, the logarithmic
 // mean of the luminance, the adapted luminance within its range, the bright
-// pass, blurs that keep a flat picture flat, star samples along their step,
-// merging, the tone curves of the final picture, and pixels that do not
-// depend on the number of threads.
+// pass, blurs that keep a flat picture flat, star samples along their step
+// with each colour reaching its own length, merging, ghosts mirrored through
+// the centre, the after-image, the tone curves of the final picture with
+// what it adds, and pixels that do not depend on the number of threads.
 
 #include <array>
 #include <cmath>
@@ -28,6 +29,10 @@ constexpr int kHdrToneMap = 37;
 constexpr int kHdrStep = 38;
 constexpr int kHdrScale = 39;
 constexpr int kHdrStarWeights = 40;
+constexpr int kHdrGhosts = 48;
+constexpr int kHdrGhostShape = 56;
+constexpr int kHdrDispersion = 57;
+constexpr int kHdrAfterImage = 58;
 
 const char* const kHdrNames[] = {"HdrDownScale4x4",
                                  "HdrDownScale2x2",
@@ -39,6 +44,8 @@ const char* const kHdrNames[] = {"HdrDownScale4x4",
                                  "HdrBloom",
                                  "HdrStar",
                                  "HdrMergeTextures",
+                                 "HdrGhost",
+                                 "HdrAfterImage",
                                  "HdrFinalScenePass"};
 
 class HdrRoutines : public RasterTest {
@@ -249,6 +256,112 @@ TEST_F(HdrRoutines, StarSumsEightSamplesAlongItsStep) {
   EXPECT_EQ(at(0, 0)[2], 0.0f);
 }
 
+TEST_F(HdrRoutines, StarColoursReachFurtherByTheirDispersion) {
+  makeTarget(8, 1, D3DFMT_A32B32G32R32F);
+  use("HdrStar");
+  bind(0, 8, 1, [](int x, int) { return float(x + 1); });
+  set(kHdrStep, {1, 0, 0, 0});
+  set(kHdrDispersion, {1, 0, 2, 0});  // red twice as far, blue three times
+  for (int k = 0; k < 8; ++k) {
+    set(kHdrStarWeights + k, {1, 1, 1, 1});
+  }
+  drawAll(8, 1);
+  const Vec4 pixel = at(1, 0);
+  const float reach[3] = {2, 1, 3};
+  for (int c = 0; c < 3; ++c) {
+    float expected = 0.0f;
+    for (int k = 0; k < 8; ++k) {
+      expected += float(std::min(1 + int(reach[c]) * k, 7) + 1);  // clamped past the end
+    }
+    EXPECT_NEAR(pixel[static_cast<std::size_t>(c)], expected, 1e-5f) << "channel " << c;
+  }
+  EXPECT_NEAR(pixel[3], 8.0f, 1e-5f);  // alpha along the step itself
+}
+
+TEST_F(HdrRoutines, GhostsMirrorTheLightThroughTheCentre) {
+  // Texel (x, y) of the 8 x 8 source is x + 8 y. A ghost of scale s
+  // shows at pixel offset d (from the centre, in texture coordinates) the
+  // texel at d x s x (1 + distortion x 4 |d|^2) x the channel's reach,
+  // times its colour and 1 - 4 x that sample's squared offset.
+  struct Case {
+    const char* what;
+    float scale, distortion;
+    Vec4 dispersion;
+    int x, y;    // the pixel
+    int rx, ry;  // the texel red shows
+    int gx, gy;  // the texel green shows
+  };
+  const Case cases[] = {
+      {"mirrored", -1, 0, {}, 2, 3, 5, 4, 5, 4},
+      {"red three times as far", -1, 0, {2, 0, 0, 0}, 3, 3, 5, 5, 4, 4},
+      {"twice the size, same side", 0.5f, 0, {}, 1, 2, 2, 3, 2, 3},
+      {"bent towards the edge", -1, 1, {}, 1, 3, 7, 4, 7, 4},
+  };
+  const Vec4 colour = {1, 0.5f, 0.25f, 0};
+  makeTarget(8, 8, D3DFMT_A32B32G32R32F);
+  use("HdrGhost");
+  bind(0, 8, 8, [](int x, int y) { return float(x + 8 * y); });
+  for (const Case& c : cases) {
+    set(kHdrGhosts, {colour[0], colour[1], colour[2], c.scale});
+    set(kHdrGhostShape, {c.distortion, 1, 0, 0});
+    set(kHdrDispersion, c.dispersion);
+    drawAll(8, 8);
+    const float du = (float(c.x) + 0.5f) / 8 - 0.5f;
+    const float dv = (float(c.y) + 0.5f) / 8 - 0.5f;
+    const float bend = 1 + c.distortion * 4 * (du * du + dv * dv);
+    const Vec4 pixel = at(c.x, c.y);
+    for (std::size_t ch = 0; ch < 2; ++ch) {
+      const float f = c.scale * bend * (1 + c.dispersion[ch]);
+      const float aperture = 1 - 4 * (du * du + dv * dv) * f * f;
+      const int tx = ch == 0 ? c.rx : c.gx;
+      const int ty = ch == 0 ? c.ry : c.gy;
+      EXPECT_NEAR(pixel[ch], float(tx + 8 * ty) * colour[ch] * std::max(aperture, 0.0f), 1e-3f)
+          << c.what << ", channel " << ch;
+    }
+    EXPECT_EQ(pixel[3], 1.0f) << c.what;
+  }
+  // No ghost asked for: black; more than eight count as eight.
+  set(kHdrGhostShape, {0, 0, 0, 0});
+  drawAll(8, 8);
+  EXPECT_EQ(at(2, 3)[0], 0.0f);
+  set(kHdrGhosts, {1, 1, 1, -1});
+  for (int g = 1; g < 8; ++g) {
+    set(kHdrGhosts + g, {1, 1, 1, -1});
+  }
+  // A ninth would read the shape register after the eight: a green ghost
+  // of scale 0.
+  set(kHdrGhostShape, {0, 100, 0, 0});
+  set(kHdrDispersion, {});
+  drawAll(8, 8);
+  const float eight = 8 * 37 * (1 - 4 * (1.5f * 1.5f + 0.5f * 0.5f) / 64);
+  EXPECT_NEAR(at(2, 3)[0], eight, 1e-3f);
+  EXPECT_NEAR(at(2, 3)[1], eight, 1e-3f);
+}
+
+TEST_F(HdrRoutines, AfterImageKeepsItsShareAndTakesTheRestFromTheLight) {
+  makeTarget(1, 1, D3DFMT_A32B32G32R32F);
+  use("HdrAfterImage");
+  bind(0, 1, 1, [](int, int) { return 2.0f; });  // the last after-image
+  bind(1, 1, 1, [](int, int) { return 3.0f; });  // the light now
+  const float nan = std::nanf("");
+  const struct {
+    float sensitivity, kept, expected;
+  } cases[] = {{0.5f, 0.25f, 2 * 0.25f + 1.5f * 0.75f},
+               {0.5f, 1, 2},
+               {0.5f, 0, 1.5f},
+               {0.5f, 7, 2},
+               {0.5f, nan, 1.5f},
+               {0, 0.5f, 1}};
+  for (const auto& c : cases) {
+    set(kHdrAfterImage, {c.sensitivity, c.kept, 0, 0});
+    drawAll(1, 1);
+    const Vec4 pixel = at(0, 0);
+    EXPECT_EQ(pixel[0], c.expected) << c.sensitivity << " " << c.kept;
+    EXPECT_EQ(pixel[2], c.expected) << c.sensitivity << " " << c.kept;
+    EXPECT_EQ(pixel[3], 1.0f);
+  }
+}
+
 TEST_F(HdrRoutines, MergeAddsTheFirstSamplersTimesTheFactor) {
   makeTarget(1, 1, D3DFMT_A32B32G32R32F);
   use("HdrMergeTextures");
@@ -284,6 +397,20 @@ TEST_F(HdrRoutines, FinalPictureIsToneMappedWithBloomAndStarAdded) {
     EXPECT_NEAR(pixel[0], c.mapped + 0.2f + 0.1f, 1e-5f) << c.curve;
     EXPECT_EQ(pixel[3], 1.0f);
   }
+  // Ghosts and after-image add times their scales; a scale of 0 does not
+  // even read its sampler.
+  const float nan = std::nanf("");
+  bind(4, 1, 1, [nan](int, int) { return nan; });
+  bind(5, 1, 1, [nan](int, int) { return nan; });
+  set(kHdrToneMap, {0, 0, 0, 0});
+  drawAll(1, 1);
+  EXPECT_NEAR(at(0, 0)[0], 2 + 0.2f + 0.1f, 1e-5f);
+  bind(4, 1, 1, [](int, int) { return 0.3f; });
+  bind(5, 1, 1, [](int, int) { return 0.4f; });
+  set(kHdrBloomStarScale, {2, 0.5f, 2, 0.5f});
+  drawAll(1, 1);
+  EXPECT_NEAR(at(0, 0)[0], 2 + 0.2f + 0.1f + 0.6f + 0.2f, 1e-5f);
+  set(kHdrBloomStarScale, {2, 0.5f, 0, 0});
   // In the dark, the blue shift turns a grey blue.
   bind(3, 1, 1, [](int, int) { return 0.0f; });
   set(kHdrMiddleGray, {0.001f, 0, 0, 0});
@@ -302,13 +429,17 @@ TEST_F(HdrRoutines, GiveTheSamePixelsForAnyNumberOfThreads) {
   set(kHdrBrightPass, {0.5f, 1, 0, 0});
   set(kHdrLuminanceRange, {0, 100, 0, 0});
   set(kHdrAdaptation, {0.5f, 0, 0, 0});
-  set(kHdrBloomStarScale, {1, 0.5f, 0, 0});
   set(kHdrToneMap, {1, 1, 0, 0});
   set(kHdrStep, {1.5f, 0.5f, 0, 0});
   set(kHdrScale, {0.25f, 8, 0, 0});
   for (int k = 0; k < 8; ++k) {
     set(kHdrStarWeights + k, {0.1f, 0.2f, 0.3f, 1});
+    set(kHdrGhosts + k, {0.3f, 0.2f, 0.1f, 1.5f - 0.4f * float(k)});
   }
+  set(kHdrGhostShape, {0.05f, 8, 0, 0});
+  set(kHdrDispersion, {0.15f, 0, -0.15f, 0});
+  set(kHdrAfterImage, {0.25f, 0.8f, 0, 0});
+  set(kHdrBloomStarScale, {1, 0.5f, 1.5f, 0.5f});
   for (const char* name : kHdrNames) {
     use(name);
     const auto frame = [&] {

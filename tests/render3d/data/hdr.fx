@@ -9,6 +9,10 @@ float4 g_vToneMap : register(c37);
 float4 g_vSampleStep : register(c38);
 float4 g_vSampleScale : register(c39);
 float4 g_avStarWeights[8] : register(c40);
+float4 g_avGhosts[8] : register(c48);
+float4 g_vGhostShape : register(c56);
+float4 g_vDispersion : register(c57);
+float4 g_vAfterImage : register(c58);
 texture g_HdrTexture0;
 texture g_HdrTexture1;
 texture g_HdrTexture2;
@@ -30,7 +34,8 @@ float4 PS(float2 uv : TEXCOORD0) : COLOR {
   return tex2D(s0, uv) + tex2D(s1, uv) + tex2D(s2, uv) + tex2D(s3, uv) + tex2D(s4, uv)
        + tex2D(s5, uv) + tex2D(s6, uv) + tex2D(s7, uv) + g_fMiddleGray + g_vBrightPass
        + g_vLuminanceRange + g_fAdaptation + g_vBloomStarScale + g_vToneMap + g_vSampleStep
-       + g_vSampleScale + g_avStarWeights[0];
+       + g_vSampleScale + g_avStarWeights[0] + g_avGhosts[0] + g_vGhostShape + g_vDispersion
+       + g_vAfterImage;
 }
 technique HdrDownScale4x4 { pass { VertexShader = compile vs_3_0 VS(); PixelShader = compile ps_3_0 PS(); } }
 technique HdrDownScale2x2 { pass { VertexShader = compile vs_3_0 VS(); PixelShader = compile ps_3_0 PS(); } }
@@ -42,4 +47,6 @@ technique HdrGaussBlur5x5 { pass { VertexShader = compile vs_3_0 VS(); PixelShad
 technique HdrBloom { pass { VertexShader = compile vs_3_0 VS(); PixelShader = compile ps_3_0 PS(); } }
 technique HdrStar { pass { VertexShader = compile vs_3_0 VS(); PixelShader = compile ps_3_0 PS(); } }
 technique HdrMergeTextures { pass { VertexShader = compile vs_3_0 VS(); PixelShader = compile ps_3_0 PS(); } }
+technique HdrGhost { pass { VertexShader = compile vs_3_0 VS(); PixelShader = compile ps_3_0 PS(); } }
+technique HdrAfterImage { pass { VertexShader = compile vs_3_0 VS(); PixelShader = compile ps_3_0 PS(); } }
 technique HdrFinalScenePass { pass { VertexShader = compile vs_3_0 VS(); PixelShader = compile ps_3_0 PS(); } }
