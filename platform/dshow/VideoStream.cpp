@@ -1,13 +1,8 @@
 #include "platform/dshow/VideoStream.h"
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/avutil.h>
-#include <libswscale/swscale.h>
-}
-
 #include <algorithm>
+
+#include <platform/dshow/FFmpegLibrary.h>
 
 namespace platform::dshow {
 
@@ -22,26 +17,17 @@ constexpr AVRational kNanoseconds{1, 1'000'000'000};
 // The frame interval when the file gives no rate: 25 frames per second.
 constexpr nanoseconds kDefaultInterval = std::chrono::milliseconds(40);
 
-std::string errorText(int error) {
+std::string errorText(const FFmpegLibrary& av, int error) {
   char text[AV_ERROR_MAX_STRING_SIZE] = {};
-  av_strerror(error, text, sizeof text);
+  av.av_strerror(error, text, sizeof text);
   return text;
 }
 
-// FFmpeg's own messages: errors only, so that a normal start stays quiet.
-void quietFFmpeg() {
-  static const bool once = [] {
-    av_log_set_level(AV_LOG_ERROR);
-    return true;
-  }();
-  (void)once;
-}
-
-nanoseconds intervalOf(AVRational framesPerSecond) {
+nanoseconds intervalOf(const FFmpegLibrary& av, AVRational framesPerSecond) {
   if (framesPerSecond.num <= 0 || framesPerSecond.den <= 0) {
     return kDefaultInterval;
   }
-  const std::int64_t interval = av_rescale_q(1, av_inv_q(framesPerSecond), kNanoseconds);
+  const std::int64_t interval = av.av_rescale_q(1, av_inv_q(framesPerSecond), kNanoseconds);
   if (interval <= 0 || interval > kLatest) {
     return kDefaultInterval;
   }
@@ -51,6 +37,9 @@ nanoseconds intervalOf(AVRational framesPerSecond) {
 }  // namespace
 
 struct VideoStream::Codec {
+  explicit Codec(const FFmpegLibrary& library) : av(library) {}
+
+  const FFmpegLibrary& av;
   AVFormatContext* format = nullptr;
   AVCodecContext* decoder = nullptr;
   AVPacket* packet = nullptr;
@@ -63,18 +52,18 @@ struct VideoStream::Codec {
   bool ended = false;
 
   ~Codec() {
-    sws_freeContext(scaler);
-    av_frame_free(&current);
-    av_frame_free(&next);
-    av_packet_free(&packet);
-    avcodec_free_context(&decoder);
-    avformat_close_input(&format);
+    av.sws_freeContext(scaler);
+    av.av_frame_free(&current);
+    av.av_frame_free(&next);
+    av.av_packet_free(&packet);
+    av.avcodec_free_context(&decoder);
+    av.avformat_close_input(&format);
   }
 
   // The next frame in presentation order; false at the end.
   bool receive(AVFrame* frame) {
     while (!ended) {
-      const int got = avcodec_receive_frame(decoder, frame);
+      const int got = av.avcodec_receive_frame(decoder, frame);
       if (got == 0) {
         return true;
       }
@@ -92,14 +81,14 @@ struct VideoStream::Codec {
   // end of the file (or a read error) asks it for what it still holds.
   void feed() {
     for (;;) {
-      if (av_read_frame(format, packet) < 0) {
-        avcodec_send_packet(decoder, nullptr);
+      if (av.av_read_frame(format, packet) < 0) {
+        av.avcodec_send_packet(decoder, nullptr);
         draining = true;
         return;
       }
       const bool ours = packet->stream_index == stream;
-      const int sent = ours ? avcodec_send_packet(decoder, packet) : AVERROR(EINVAL);
-      av_packet_unref(packet);
+      const int sent = ours ? av.avcodec_send_packet(decoder, packet) : AVERROR(EINVAL);
+      av.av_packet_unref(packet);
       if (ours && (sent == 0 || sent == AVERROR(EAGAIN))) {
         return;
       }
@@ -111,38 +100,42 @@ VideoStream::VideoStream() = default;
 VideoStream::~VideoStream() = default;
 
 VideoStream::OpenError VideoStream::open(const std::filesystem::path& file, std::string& reason) {
-  quietFFmpeg();
-  auto codec = std::make_unique<Codec>();
+  const FFmpegLibrary* const av = FFmpegLibrary::get();
+  if (!av) {
+    reason = "FFmpeg cannot be loaded";
+    return OpenError::NotMedia;
+  }
+  auto codec = std::make_unique<Codec>(*av);
   // Only the file itself: a media file that names other resources (a play
   // list, a network address) must not make us fetch them.
   AVDictionary* options = nullptr;
-  av_dict_set(&options, "protocol_whitelist", "file", 0);
+  av->av_dict_set(&options, "protocol_whitelist", "file", 0);
   const std::string url = "file:" + file.string();
-  int result = avformat_open_input(&codec->format, url.c_str(), nullptr, &options);
-  av_dict_free(&options);
+  int result = av->avformat_open_input(&codec->format, url.c_str(), nullptr, &options);
+  av->av_dict_free(&options);
   if (result >= 0) {
-    result = avformat_find_stream_info(codec->format, nullptr);
+    result = av->avformat_find_stream_info(codec->format, nullptr);
   }
   if (result < 0) {
-    reason = "not a media file (" + errorText(result) + ")";
+    reason = "not a media file (" + errorText(*av, result) + ")";
     return OpenError::NotMedia;
   }
 
   const AVCodec* decoder = nullptr;
-  codec->stream = av_find_best_stream(codec->format, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
+  codec->stream = av->av_find_best_stream(codec->format, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
   if (codec->stream < 0 || !decoder) {
     reason = "no video stream that can be decoded";
     return OpenError::NoVideo;
   }
   AVStream* stream = codec->format->streams[codec->stream];
-  codec->decoder = avcodec_alloc_context3(decoder);
-  result = codec->decoder ? avcodec_parameters_to_context(codec->decoder, stream->codecpar)
+  codec->decoder = av->avcodec_alloc_context3(decoder);
+  result = codec->decoder ? av->avcodec_parameters_to_context(codec->decoder, stream->codecpar)
                           : AVERROR(ENOMEM);
   if (result >= 0) {
-    result = avcodec_open2(codec->decoder, decoder, nullptr);
+    result = av->avcodec_open2(codec->decoder, decoder, nullptr);
   }
   if (result < 0) {
-    reason = "the video decoder does not start (" + errorText(result) + ")";
+    reason = "the video decoder does not start (" + errorText(*av, result) + ")";
     return OpenError::NoVideo;
   }
   for (unsigned i = 0; i < codec->format->nb_streams; ++i) {
@@ -151,16 +144,16 @@ VideoStream::OpenError VideoStream::open(const std::filesystem::path& file, std:
     }
   }
   codec->timeBase = stream->time_base;
-  codec->packet = av_packet_alloc();
-  codec->next = av_frame_alloc();
-  codec->current = av_frame_alloc();
+  codec->packet = av->av_packet_alloc();
+  codec->next = av->av_frame_alloc();
+  codec->current = av->av_frame_alloc();
   if (!codec->packet || !codec->next || !codec->current) {
     reason = "out of memory";
     return OpenError::NotMedia;
   }
 
   codec_ = std::move(codec);
-  interval_ = intervalOf(av_guess_frame_rate(codec_->format, stream, nullptr));
+  interval_ = intervalOf(*av, av->av_guess_frame_rate(codec_->format, stream, nullptr));
   hasNext_ = codec_->receive(codec_->next);
   if (!hasNext_) {
     codec_.reset();
@@ -183,8 +176,8 @@ void VideoStream::advance() {
   if (!hasNext_) {
     return;
   }
-  av_frame_unref(codec_->current);
-  av_frame_move_ref(codec_->current, codec_->next);
+  codec_->av.av_frame_unref(codec_->current);
+  codec_->av.av_frame_move_ref(codec_->current, codec_->next);
   decodeNext();
 }
 
@@ -204,7 +197,7 @@ nanoseconds VideoStream::timeOfNext(bool first) {
   const std::int64_t stamp = codec_->next->best_effort_timestamp;
   const std::int64_t at = stamp == AV_NOPTS_VALUE
                               ? AV_NOPTS_VALUE
-                              : av_rescale_q(stamp, codec_->timeBase, kNanoseconds);
+                              : codec_->av.av_rescale_q(stamp, codec_->timeBase, kNanoseconds);
   if (first) {
     firstStamp_ = nanoseconds{at == AV_NOPTS_VALUE ? 0 : at};
     return nanoseconds{0};
@@ -226,7 +219,7 @@ bool VideoStream::scaleCurrent(std::uint32_t* pixels, int width, int height, int
     return false;
   }
   // RGB32 is 0xAARRGGBB in the machine's byte order, as the backend takes it.
-  codec_->scaler = sws_getCachedContext(codec_->scaler, frame->width, frame->height,
+  codec_->scaler = codec_->av.sws_getCachedContext(codec_->scaler, frame->width, frame->height,
                                         static_cast<AVPixelFormat>(frame->format), width, height,
                                         AV_PIX_FMT_RGB32, SWS_BILINEAR, nullptr, nullptr, nullptr);
   if (!codec_->scaler) {
@@ -235,7 +228,7 @@ bool VideoStream::scaleCurrent(std::uint32_t* pixels, int width, int height, int
   std::uint8_t* const planes[4] = {reinterpret_cast<std::uint8_t*>(pixels), nullptr, nullptr,
                                    nullptr};
   const int strides[4] = {pitch, 0, 0, 0};
-  return sws_scale(codec_->scaler, frame->data, frame->linesize, 0, frame->height, planes,
+  return codec_->av.sws_scale(codec_->scaler, frame->data, frame->linesize, 0, frame->height, planes,
                    strides) > 0;
 }
 

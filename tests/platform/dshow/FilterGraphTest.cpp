@@ -12,6 +12,7 @@
 #include <platform/ResetForTests.h>
 #include <platform/backend/null/NullBackend.h>
 #include <platform/dshow/DShow.h>
+#include <platform/dshow/FFmpegLibrary.h>
 #include <platform/win32/Clock.h>
 #include <platform/win32/FileSystem.h>
 #include <platform/win32/Win32.h>
@@ -239,6 +240,54 @@ TEST_F(FilterGraphTest, RefusesFilesItCannotPlayAndStaysUnplayable) {
     EXPECT_EQ(graph.nextEvent(), 0);
     EXPECT_EQ(presented(), 0);
   }
+}
+
+TEST_F(FilterGraphTest, WithoutFFmpegNoVideoPlaysAndTheCauseIsLogged) {
+  using platform::dshow::FFmpegLibrary;
+  // Puts the installed libraries back whatever the test's outcome.
+  struct Restore {
+    ~Restore() { FFmpegLibrary::useForTests(FFmpegLibrary::installed()); }
+  } restore;
+
+  struct Case {
+    const char* what;
+    void (*breakNames)(FFmpegLibrary::Names&);
+    const char* logged;
+  };
+  const Case cases[] = {
+      {"a missing library",
+       [](FFmpegLibrary::Names& names) { names.avformat = "libavformat.so.0-missing"; },
+       "FFmpeg: cannot load libavformat.so.0-missing"},
+      {"a library without FFmpeg's functions",
+       [](FFmpegLibrary::Names& names) { names.swscale = "libc.so.6"; },
+       "FFmpeg: no function sws_getCachedContext in libc.so.6"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FFmpegLibrary::Names names = FFmpegLibrary::installed();
+    c.breakNames(names);
+    FFmpegLibrary::useForTests(names);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      Graph graph;
+      ::testing::internal::CaptureStderr();
+      const HRESULT rendered =
+          graph.builder->RenderFile(programPath(clipFile_).c_str(), nullptr);
+      const std::string log = ::testing::internal::GetCapturedStderr();
+      EXPECT_EQ(rendered, VFW_E_INVALID_FILE_FORMAT);
+      // The cause once, at the first attempt; every refused file as always.
+      EXPECT_EQ(log.find(c.logged) != std::string::npos, attempt == 0) << log;
+      EXPECT_NE(log.find("Intro.wmv"), std::string::npos) << log;
+      EXPECT_EQ(graph.control->Run(), E_UNEXPECTED);
+      EXPECT_EQ(presented(), 0);
+    }
+  }
+
+  // With the installed libraries the same clip plays again.
+  FFmpegLibrary::useForTests(FFmpegLibrary::installed());
+  Graph graph;
+  renderClip(graph);
+  ASSERT_EQ(graph.control->Run(), S_OK);
+  EXPECT_TRUE(showsEverywhere(colours_[0]));
 }
 
 TEST_F(FilterGraphTest, ShowsTheFrameDueByTheClockAtTheWindowsSize) {
