@@ -1,7 +1,6 @@
 #include "platform/dshow/FFmpegLibrary.h"
 
 #include <dlfcn.h>
-
 #include <memory>
 #include <mutex>
 #include <vector>

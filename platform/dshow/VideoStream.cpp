@@ -219,17 +219,17 @@ bool VideoStream::scaleCurrent(std::uint32_t* pixels, int width, int height, int
     return false;
   }
   // RGB32 is 0xAARRGGBB in the machine's byte order, as the backend takes it.
-  codec_->scaler = codec_->av.sws_getCachedContext(codec_->scaler, frame->width, frame->height,
-                                        static_cast<AVPixelFormat>(frame->format), width, height,
-                                        AV_PIX_FMT_RGB32, SWS_BILINEAR, nullptr, nullptr, nullptr);
+  codec_->scaler = codec_->av.sws_getCachedContext(
+      codec_->scaler, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format), width,
+      height, AV_PIX_FMT_RGB32, SWS_BILINEAR, nullptr, nullptr, nullptr);
   if (!codec_->scaler) {
     return false;
   }
   std::uint8_t* const planes[4] = {reinterpret_cast<std::uint8_t*>(pixels), nullptr, nullptr,
                                    nullptr};
   const int strides[4] = {pitch, 0, 0, 0};
-  return codec_->av.sws_scale(codec_->scaler, frame->data, frame->linesize, 0, frame->height, planes,
-                   strides) > 0;
+  return codec_->av.sws_scale(codec_->scaler, frame->data, frame->linesize, 0, frame->height,
+                              planes, strides) > 0;
 }
 
 }  // namespace platform::dshow

@@ -270,8 +270,7 @@ TEST_F(FilterGraphTest, WithoutFFmpegNoVideoPlaysAndTheCauseIsLogged) {
     for (int attempt = 0; attempt < 2; ++attempt) {
       Graph graph;
       ::testing::internal::CaptureStderr();
-      const HRESULT rendered =
-          graph.builder->RenderFile(programPath(clipFile_).c_str(), nullptr);
+      const HRESULT rendered = graph.builder->RenderFile(programPath(clipFile_).c_str(), nullptr);
       const std::string log = ::testing::internal::GetCapturedStderr();
       EXPECT_EQ(rendered, VFW_E_INVALID_FILE_FORMAT);
       // The cause once, at the first attempt; every refused file as always.
