@@ -15,7 +15,7 @@
 #include <platform/d3d9/D3D9.h>
 #include <platform/d3dx9/D3DXMath.h>
 
-struct ID3DXRenderToSurface;
+class ID3DXRenderToSurface;
 
 namespace Zelvo {
 

@@ -54,7 +54,8 @@ TEST_F(PostEffectKindsTest, EachTypeMakesItsKindAndAnyOtherTheGeneralOne) {
     const std::size_t logged = log().size();
     loadManager(L"<R><POSTEFFECT NAME=\"E\"" + type + L"/></R>");
     ASSERT_EQ(manager->getPostEffects().size(), 1u) << type;
-    EXPECT_EQ(typeid(*manager->getPostEffects().front()), c.kind) << type;
+    const Zelvo::PostEffect& made = *manager->getPostEffects().front();
+    EXPECT_EQ(typeid(made), c.kind) << type;
     EXPECT_EQ(log().find("unknown TYPE", logged) != std::string::npos, c.logged) << type;
   }
 }

@@ -231,15 +231,17 @@ TEST_F(PostEffectBaseTest, ACloneOfACombinationClonesEveryChild) {
       <POSTEFFECT NAME="B" TYPE="MASK"/><POSTEFFECT NAME="X" TYPE="NEBEL"/></POSTEFFECT>)"));
   ASSERT_NE(group, nullptr);
   ASSERT_EQ(group->getChildren().size(), 3u);
-  EXPECT_EQ(typeid(*group->getChildren()[2]), typeid(PostEffect)) << "an unknown type";
+  const PostEffect& unknown = *group->getChildren()[2];
+  EXPECT_EQ(typeid(unknown), typeid(PostEffect)) << "an unknown type";
   auto* copy = dynamic_cast<Zelvo::PE_Combiniation*>(group->clone());
   ASSERT_NE(copy, nullptr);
   ASSERT_EQ(copy->getChildren().size(), 3u);
   for (std::size_t i = 0; i < 3; ++i) {
     const PostEffect* child = copy->getChildren()[i];
-    EXPECT_NE(child, group->getChildren()[i]);
-    EXPECT_EQ(child->getName(), group->getChildren()[i]->getName());
-    EXPECT_EQ(typeid(*child), typeid(*group->getChildren()[i]));
+    const PostEffect* original = group->getChildren()[i];
+    EXPECT_NE(child, original);
+    EXPECT_EQ(child->getName(), original->getName());
+    EXPECT_EQ(typeid(*child), typeid(*original));
     EXPECT_EQ(child->getSkipPriority(), 1u);
   }
   EXPECT_EQ(copy->getChildren()[0]->getPriority(), 2500);

@@ -190,7 +190,9 @@ TEST_F(RenderManagerTest, BadFileEntriesAreLoggedAndTheRestLoads) {
                               "post effect"));
   EXPECT_EQ(manager->getRenderPasses().size(), 7u);
   EXPECT_EQ(activeEffectNames(), (std::vector<std::wstring>{L"Wolke", L"Fine"}));
-  EXPECT_EQ(typeid(*manager->findPostEffect(L"Wolke")), typeid(Zelvo::PostEffect));
+  const Zelvo::PostEffect* wolke = manager->findPostEffect(L"Wolke");
+  ASSERT_NE(wolke, nullptr);
+  EXPECT_EQ(typeid(*wolke), typeid(Zelvo::PostEffect));
 
   // The passes draw without harm: none of them waits, loops or reads past
   // its arrays, and the toy texture stays within what a device makes.
