@@ -11,6 +11,7 @@
 
 #include "TextureTestSupport.h"
 #include <graphics/BaseSprite.h>
+#include <graphics/D3DXSprite.h>
 #include <graphics/FloatRect.h>
 #include <graphics/Texture2D.h>
 #include <graphics/TextureManager.h>

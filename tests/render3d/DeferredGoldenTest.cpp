@@ -142,6 +142,9 @@ class DeferredGoldenTest : public PipelineTest {
     device()->EndScene();
     startDevice(320, 240);
     Zelvo::DeferredRenderer::deferredRequested = true;
+    // The level the program starts at; an earlier test of this process may
+    // have left another.
+    Zelvo::setCurrentQuality(Zelvo::MyQuality::HIGH);
     d3d().getMeshManager()->createBuiltInMeshes(device());
     gBuffer = makeRoutineEffect("DeferredGBuffer");
     depth = makeRoutineEffect("MeshDepth");
