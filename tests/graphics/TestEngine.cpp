@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include <tests/graphics/TestEngine.h>
+#include "tests/graphics/TestEngine.h"
 
 namespace {
 
