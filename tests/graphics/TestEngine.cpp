@@ -3,9 +3,9 @@
 // engine too, and an engine built there would lack the graphics layer's
 // start parameters for the rest of the process.
 
-#include <gtest/gtest.h>
-
 #include "tests/graphics/TestEngine.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
