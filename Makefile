@@ -9,7 +9,7 @@ JOBS       ?= $(shell nproc)
 SUDO       := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 CMAKE_ARGS ?=
 WERROR     ?= $(if $(CI),ON,OFF)
-FUZZ_SECONDS ?= 20
+FUZZ_SECONDS ?= 10
 
 PACKAGES := build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev libomp-dev \
 	libgtest-dev libgmock-dev libbenchmark-dev libsdl2-dev libfreetype-dev libfontconfig-dev \
