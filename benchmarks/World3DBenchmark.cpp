@@ -12,9 +12,10 @@
 //   llvmpipe_cpu_ms the same for llvmpipe's threads
 //   ratio           llvmpipe's time divided by ours (above 1: we are ahead)
 //   threads         the threads both were given
-// "OneCore" gives both one thread (OpenMP's, and LP_NUM_THREADS=0: llvmpipe
-// rasterizes on the calling thread); "AllCores" gives both every
-// processor (OMP_NUM_THREADS, or all of them). llvmpipe reads its thread
+// "OneCore" gives both one thread (omp_set_num_threads, which our worker
+// pool follows, and LP_NUM_THREADS=0: llvmpipe rasterizes on the calling
+// thread); "AllCores" gives both every processor the process may use
+// (OMP_NUM_THREADS, or all of them: run under taskset to choose). llvmpipe reads its thread
 // count when its display starts, so each benchmark starts its own.
 // Without a working EGL the llvmpipe counters are missing and the run says
 // why. Run with --benchmark_repetitions=5 and read the medians: the
