@@ -28,8 +28,8 @@ const D3DXVECTOR2* optionalPointer(const std::optional<D3DXVECTOR2>& v) {
 // NaNs are alike.
 void expectSameTransform(const TransformCase& p) {
   D3DXMATRIX general;
-  D3DXMatrixTransformation2D(&general, nullptr, 0.0f, optionalPointer(p.scale), optionalPointer(p.centre),
-                             p.rotation, optionalPointer(p.translation));
+  D3DXMatrixTransformation2D(&general, nullptr, 0.0f, optionalPointer(p.scale),
+                             optionalPointer(p.centre), p.rotation, optionalPointer(p.translation));
   const D3DXMATRIX alone =
       Zelvo::spriteTransform2D(optionalPointer(p.scale), optionalPointer(p.centre), p.rotation,
                                optionalPointer(p.translation));
@@ -70,7 +70,7 @@ TEST(SpriteTransform, GivesTheGeneralTransformationsFloats) {
   };
   for (int i = 0; i < 2000; ++i) {
     expectSameTransform({D3DXVECTOR2(next(4) - 2, next(4) - 2), D3DXVECTOR2(next(128), next(128)),
-                      next(14) - 7, D3DXVECTOR2(next(2048) - 512, next(1536) - 384)});
+                         next(14) - 7, D3DXVECTOR2(next(2048) - 512, next(1536) - 384)});
   }
 }
 
