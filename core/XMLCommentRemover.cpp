@@ -61,8 +61,8 @@ bool holdsCommentOpener(std::basic_string_view<Unit> text) {
 template <class Unit>
 bool endsWithCommentOpener(const std::basic_string<Unit>& text) {
   return text.size() >= kCommentOpener.size() &&
-         holdsCommentMarker(std::basic_string_view<Unit>(text),
-                            text.size() - kCommentOpener.size(), kCommentOpener);
+         holdsCommentMarker(std::basic_string_view<Unit>(text), text.size() - kCommentOpener.size(),
+                            kCommentOpener);
 }
 
 }  // namespace
@@ -106,7 +106,6 @@ std::basic_string_view<Unit> XMLCommentRemover::run(std::basic_string_view<Unit>
 template std::string_view XMLCommentRemover::run(std::string_view, std::string&, const Removed&);
 template std::u16string_view XMLCommentRemover::run(std::u16string_view, std::u16string&,
                                                     const Removed&);
-template std::wstring_view XMLCommentRemover::run(std::wstring_view, std::wstring&,
-                                                  const Removed&);
+template std::wstring_view XMLCommentRemover::run(std::wstring_view, std::wstring&, const Removed&);
 
 }  // namespace Zelvo

@@ -22,8 +22,7 @@ class XMLCommentRemover {
   // otherwise `storage`, which then holds the result.
   template <class Unit>
   static std::basic_string_view<Unit> run(std::basic_string_view<Unit> text,
-                                          std::basic_string<Unit>& storage,
-                                          const Removed& removed);
+                                          std::basic_string<Unit>& storage, const Removed& removed);
 };
 
 }  // namespace Zelvo

@@ -194,7 +194,7 @@ void XMLTreeBuilder<Unit>::adopt(XMLNode& node, const Marks& marks) {
 template <class Unit>
 template <class Item>
 void XMLTreeBuilder<Unit>::adoptItems(std::vector<Item*>& pending, std::size_t from,
-                                XMLItemList<Item>& list) {
+                                      XMLItemList<Item>& list) {
   const auto first = pending.begin() + static_cast<std::ptrdiff_t>(from);
   if (first == pending.end()) {
     return;
@@ -341,8 +341,7 @@ void logCommentRemoved(std::wstring_view removed) {
 // that lose bars go to `unbarred`.
 template <class Unit>
 bool buildTree(XMLNode& node, XMLRegion& region, std::basic_string_view<Unit> text,
-               std::basic_string<Unit>& unbarred,
-               typename XMLTreeBuilder<Unit>::Texts texts) {
+               std::basic_string<Unit>& unbarred, typename XMLTreeBuilder<Unit>::Texts texts) {
   XMLTokenizer<Unit> tokenizer(text, unbarred);
   XMLTokenCursor<Unit> tokens(tokenizer);
   if (tokens.atEnd()) {
@@ -370,8 +369,7 @@ bool parseText(XMLNode& node, XMLRegion& region, std::wstring&& text) {
       XMLCommentRemover::run(std::wstring_view(text), storage, logCommentRemoved);
   const bool commentsRemoved = uncommented.data() != text.data();
   const std::wstring& kept = region.keep(std::move(commentsRemoved ? storage : text));
-  return buildTree<wchar_t>(node, region, kept, region.keep(),
-                            XMLTreeBuilder<wchar_t>::kTextsStay);
+  return buildTree<wchar_t>(node, region, kept, region.keep(), XMLTreeBuilder<wchar_t>::kTextsStay);
 }
 
 // Reads a file's text in its own units into `node`: the tree's texts are
@@ -391,15 +389,14 @@ bool parseUnits(XMLNode& node, XMLRegion& region, std::basic_string_view<Unit> t
 // bytes of a file are storage that any such units may be read from.
 bool parseFileBytes(XMLNode& node, XMLRegion& region, std::span<const std::uint8_t> bytes) {
   if (!hasUTF16Mark(bytes)) {
-    return parseUnits(
-        node, region,
-        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    return parseUnits(node, region,
+                      std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
   }
   const std::span<const std::uint8_t> units = bytes.subspan(2, (bytes.size() - 2) / 2 * 2);
   if (reinterpret_cast<std::uintptr_t>(units.data()) % alignof(char16_t) == 0) {
-    return parseUnits(node, region,
-                      std::u16string_view(reinterpret_cast<const char16_t*>(units.data()),
-                                          units.size() / 2));
+    return parseUnits(
+        node, region,
+        std::u16string_view(reinterpret_cast<const char16_t*>(units.data()), units.size() / 2));
   }
   std::u16string aligned(units.size() / 2, u'\0');
   std::memcpy(aligned.data(), units.data(), units.size());

@@ -43,8 +43,8 @@ class XMLRegion {
     if (text.empty()) {
       return {};
     }
-    auto* place = static_cast<wchar_t*>(
-        texts_.allocate(text.size() * sizeof(wchar_t), alignof(wchar_t)));
+    auto* place =
+        static_cast<wchar_t*>(texts_.allocate(text.size() * sizeof(wchar_t), alignof(wchar_t)));
     widenXMLUnits(text, place);
     return {place, text.size()};
   }

@@ -8,10 +8,9 @@
 // Searching and widening go sixteen bytes of units at a time; they read and
 // write nothing outside the texts they are given.
 
-#include <emmintrin.h>
-
 #include <bit>
 #include <cstddef>
+#include <emmintrin.h>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -67,15 +66,16 @@ __m128i equal(__m128i units, __m128i wanted) {
 // Where the first of the characters `a` and `b` appears in `text` at or
 // after `from`; npos when neither does. Give `a` twice for one character.
 template <class Unit>
-std::size_t findXMLUnit(std::basic_string_view<Unit> text, char a, char b, std::size_t from) {
+[[gnu::always_inline]] inline std::size_t findXMLUnit(std::basic_string_view<Unit> text, char a,
+                                                      char b, std::size_t from) {
   using namespace xml_units;
   const __m128i wantedA = splat<Unit>(a);
   const __m128i wantedB = splat<Unit>(b);
   std::size_t i = from;
   for (; i + kLanes<Unit> <= text.size(); i += kLanes<Unit>) {
     const __m128i units = load(text.data() + i);
-    const unsigned int hits = static_cast<unsigned int>(_mm_movemask_epi8(
-        _mm_or_si128(equal<Unit>(units, wantedA), equal<Unit>(units, wantedB))));
+    const unsigned int hits = static_cast<unsigned int>(
+        _mm_movemask_epi8(_mm_or_si128(equal<Unit>(units, wantedA), equal<Unit>(units, wantedB))));
     if (hits != 0) {
       return i + static_cast<std::size_t>(std::countr_zero(hits)) / sizeof(Unit);
     }

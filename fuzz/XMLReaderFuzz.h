@@ -3,8 +3,8 @@
 // run the kept crash inputs through the same function.
 
 #include <cstddef>
-#include <cstdlib>
 #include <cstdint>
+#include <cstdlib>
 #include <span>
 #include <sstream>
 #include <string>
@@ -26,7 +26,8 @@ inline void xmlReader(const std::uint8_t* data, std::size_t size) {
   // Read in the file's own units, the bytes must give the same tree.
   Zelvo::XMLNode fromBytes;
   std::ostringstream writtenFromBytes;
-  if (fromBytes.loadFileBytes(bytes) != loaded || fromBytes.writeUTF16(writtenFromBytes, 0) != wrote ||
+  if (fromBytes.loadFileBytes(bytes) != loaded ||
+      fromBytes.writeUTF16(writtenFromBytes, 0) != wrote ||
       writtenFromBytes.str() != written.str()) {
     std::abort();
   }
