@@ -23,9 +23,11 @@
 //                     to make the frame faster leaves it as it was (all
 //                     its digits with --benchmark_format=json)
 //
-// Single-core figures run with one OpenMP thread. The banded figure lets
+// Single-core figures run with one OpenMP thread and are the drawing
+// thread's own processor time: on a shared machine the wall clock also
+// counts the time other work held the core. The banded figure lets
 // the device split large draws over every thread (OMP_NUM_THREADS, or
-// every processor); SDL stays on one. On a machine shared with other work
+// every processor), timed by the wall clock; SDL stays on one. On a machine shared with other work
 // run with OMP_WAIT_POLICY=passive, or waiting threads spin away the time
 // the drawing ones need. Run with --benchmark_repetitions=5 and read the
 // medians: the machine is shared.
@@ -35,6 +37,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <omp.h>
 #include <vector>
@@ -259,10 +262,15 @@ class Scene {
   std::vector<SDL_Texture*> sdl_;
 };
 
-using Clock = std::chrono::steady_clock;
-
-double seconds(Clock::time_point from) {
-  return std::chrono::duration<double>(Clock::now() - from).count();
+// Seconds on the calling thread's processor clock when it draws alone,
+// else on the wall clock.
+double now(bool alone) {
+  if (alone) {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+  }
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 // Each iteration draws kBatch frames of ours (the iteration's time), then
@@ -276,19 +284,20 @@ void spriteFrame(benchmark::State& state, int threads) {
   omp_set_num_threads(threads);
   double ourTime = 0;
   double sdlTime = 0;
+  const bool alone = threads == 1;
   for (auto _ : state) {
-    auto start = Clock::now();
+    double start = now(alone);
     for (int i = 0; i < kBatch; ++i) {
       scene.drawOurs(frame);
     }
-    const double t = seconds(start);
+    const double t = now(alone) - start;
     state.SetIterationTime(t);
     ourTime += t;
-    start = Clock::now();
+    start = now(alone);
     for (int i = 0; i < kBatch; ++i) {
       scene.drawSdl(frame);
     }
-    sdlTime += seconds(start);
+    sdlTime += now(alone) - start;
   }
   const double frames = static_cast<double>(state.iterations()) * kBatch;
   state.counters["ms_per_frame"] = ourTime / frames * 1e3;

@@ -8,11 +8,14 @@
 // figure is ours. Counters:
 //   ms/frame        ours
 //   llvmpipe_ms     llvmpipe's, for the same frames
+//   cpu_ms          the processor time all our threads spent per frame
+//   llvmpipe_cpu_ms the same for llvmpipe's threads
 //   ratio           llvmpipe's time divided by ours (above 1: we are ahead)
 //   threads         the threads both were given
-// "OneCore" gives both one thread (OpenMP's, and LP_NUM_THREADS=0: llvmpipe
-// rasterizes on the calling thread); "AllCores" gives both every
-// processor (OMP_NUM_THREADS, or all of them). llvmpipe reads its thread
+// "OneCore" gives both one thread (omp_set_num_threads, which our worker
+// pool follows, and LP_NUM_THREADS=0: llvmpipe rasterizes on the calling
+// thread); "AllCores" gives both every processor the process may use
+// (OMP_NUM_THREADS, or all of them: run under taskset to choose). llvmpipe reads its thread
 // count when its display starts, so each benchmark starts its own.
 // Without a working EGL the llvmpipe counters are missing and the run says
 // why. Run with --benchmark_repetitions=5 and read the medians: the
@@ -21,6 +24,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <omp.h>
 #include <string>
@@ -58,6 +62,14 @@ using Clock = std::chrono::steady_clock;
 
 double secondsSince(Clock::time_point from) {
   return std::chrono::duration<double>(Clock::now() - from).count();
+}
+
+// Processor time of every thread of the process, in seconds: threads
+// that spin while they wait count, threads that sleep do not.
+double processSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
 }
 
 LRESULT quietWorldProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -416,26 +428,34 @@ void drawWorlds(benchmark::State& state, int threads) {
   worldUniforms(worldViewProjection, light);
   double ourTime = 0.0;
   double theirTime = 0.0;
+  double ourCpu = 0.0;
+  double theirCpu = 0.0;
   int frames = 0;
   for (auto _ : state) {
     auto start = Clock::now();
+    double cpu = processSeconds();
     for (int f = 0; f < kWorldFrames; ++f) {
       ours.frame();
     }
     ours.finish();
     const double t = secondsSince(start);
     ourTime += t;
+    ourCpu += processSeconds() - cpu;
     state.SetIterationTime(t);
     start = Clock::now();
+    cpu = processSeconds();
     for (int f = 0; f < kWorldFrames; ++f) {
       theirs.frame(worldViewProjection, light);
     }
     theirs.finish();
     theirTime += secondsSince(start);
+    theirCpu += processSeconds() - cpu;
     frames += kWorldFrames;
   }
   state.counters["ms/frame"] = 1e3 * ourTime / frames;
   state.counters["llvmpipe_ms"] = 1e3 * theirTime / frames;
+  state.counters["cpu_ms"] = 1e3 * ourCpu / frames;
+  state.counters["llvmpipe_cpu_ms"] = 1e3 * theirCpu / frames;
   state.counters["ratio"] = theirTime / ourTime;
   state.counters["threads"] = threads;
   state.SetLabel(theirs.renderer());

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include <graphics/SpriteQuadBuilder.h>
+#include <graphics/SpriteTransform.h>
 #include <graphics/Texture2D.h>
 
 namespace Zelvo {
@@ -51,10 +52,7 @@ D3DXMATRIX BaseSprite::getTransform(const SpriteDrawRect& rect) {
   if (rect.params & SpriteDrawRect::MOVE_ROTCENTER_TO_POS) {
     position -= centre;
   }
-  D3DXMATRIX transform;
-  D3DXMatrixTransformation2D(&transform, nullptr, 0.0f, nullptr, &centre,
-                             rect.rotation * kDegreesToRadians, &position);
-  return transform;
+  return spriteTransform2D(nullptr, &centre, rect.rotation * kDegreesToRadians, &position);
 }
 
 My2DQuad BaseSprite::getQuad(const SpriteDrawRect& rect) {

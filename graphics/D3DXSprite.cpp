@@ -1,6 +1,7 @@
 #include "graphics/D3DXSprite.h"
 
 #include <graphics/D3DInterface.h>
+#include <graphics/SpriteTransform.h>
 
 namespace Zelvo {
 
@@ -88,9 +89,7 @@ bool D3DXSprite::draw2D(IDirect3DTexture9* texture, const RECT* source, const D3
   if (!sprite_ || !texture) {
     return false;
   }
-  D3DXMATRIX transform;
-  D3DXMatrixTransformation2D(&transform, nullptr, 0.0f, scale, rotationCenter, rotation,
-                             translation);
+  const D3DXMATRIX transform = spriteTransform2D(scale, rotationCenter, rotation, translation);
   sprite_->SetTransform(&transform);
   return SUCCEEDED(sprite_->Draw(texture, source, nullptr, nullptr, colour));
 }

@@ -5,6 +5,7 @@
 
 #include <graphics/D3DInterface.h>
 #include <graphics/Effect.h>
+#include <graphics/SpriteTransform.h>
 #include <platform/d3dx9/D3DXSprite.h>
 
 namespace Zelvo {
@@ -163,9 +164,7 @@ bool Sprite::draw2D(IDirect3DTexture9* texture, const RECT* source, const D3DXVE
   if (!texture || !source) {
     return false;
   }
-  D3DXMATRIX transform;
-  D3DXMatrixTransformation2D(&transform, nullptr, 0.0f, scale, rotationCenter, rotation,
-                             translation);
+  const D3DXMATRIX transform = spriteTransform2D(scale, rotationCenter, rotation, translation);
   const auto width = static_cast<float>(source->right - source->left);
   const auto height = static_cast<float>(source->bottom - source->top);
   const D3DXVECTOR2 corners[4] = {{0, 0}, {width, 0}, {0, height}, {width, height}};

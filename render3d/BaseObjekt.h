@@ -4,10 +4,11 @@
 // this class; the pipeline reaches them only through it. Tests derive small
 // objects of their own.
 //
-// A pass asks each object of its list, in order: isDrawable, then
-// setRenderPassTechnique with the pass's technique and quality, then
-// getEffect (null: the object is skipped), and draws it with render while
-// that effect's technique is begun. isInRenderPass decides which passes
+// A pass drops the objects of its list whose isDrawable is false, tells
+// every other one the pass's technique and quality (setRenderPassTechnique)
+// and then sorts and lights the list by the effects they choose; it draws
+// each with render while its getEffect's technique is begun (null: the
+// object is skipped). isInRenderPass decides which passes
 // (and which steps of a pass, by the path's further names) list the object.
 
 #include <cstdint>

@@ -90,10 +90,13 @@ void HDRPasses::draw(IDirect3DTexture9* source, const HDRSettings& settings,
   star(glare, frame.starTurn);
   afterImage(glare, frame.afterImageKept);
   const bool ghosted = ghosts(glare);
-  // Scales that are not positive numbers leave their part out.
-  const D3DXVECTOR4 scales(settings.bloomScale, settings.starScale,
-                           ghosted ? glare.ghostLuminance : 0.0f,
-                           glare.afterImageLuminance > 0.0f ? glare.afterImageLuminance : 0.0f);
+  // The preset's glare luminance scales all of the glare; a preset scale
+  // that is not a positive number leaves its part out.
+  const float glareScale = glare.glareLuminance > 0.0f ? glare.glareLuminance : 0.0f;
+  const float ghostScale = ghosted ? glare.ghostLuminance : 0.0f;
+  const float afterImageScale = glare.afterImageLuminance > 0.0f ? glare.afterImageLuminance : 0.0f;
+  const D3DXVECTOR4 scales(settings.bloomScale * glareScale, settings.starScale * glareScale,
+                           ghostScale * glareScale, afterImageScale * glareScale);
   effect->SetVector("g_vBloomStarScale", &scales);
   pass("HdrFinalScenePass", buffers.scene, false, UvRect{},
        {source, buffers.bloom[0].texture, buffers.star[0].texture, buffers.adaptedLumCur.texture,

@@ -6,7 +6,8 @@
 // blurred across and down), the star streaks of the glare preset merged
 // into one, the after-image the bloom leaves, the ghosts of the bloom
 // source, and the tone-mapped picture with bloom, star, ghosts and
-// after-image in the scene texture.
+// after-image in the scene texture. The glare preset's glare luminance
+// scales the bloom, star, ghosts and after-image added there.
 //
 // The glare preset's chromatic aberration lets red reach further and blue
 // less far than the step asks, in every pass of every streak and in the

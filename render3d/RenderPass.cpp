@@ -113,6 +113,12 @@ void RenderPass::prepareRenderList(Camera* /*camera*/, std::vector<BaseObjekt*>&
     const ScopedPerfEvent event(0xFF00FF00, L"m_scenegraph->createInstanceList");
     sceneGraph->createInstanceList(list);
   }
+  // The sort groups the objects by the effects they draw with in this pass,
+  // and the light goes to the first object of each such effect: both ask
+  // for the effect of the technique set here.
+  for (BaseObjekt* object : list) {
+    object->setRenderPassTechnique(technique, quality);
+  }
   if (params.sortObjects) {
     const ScopedMeasure measure(L"RenderPass.sort_objekte");
     const ScopedPerfEvent event(0xFF00FF00, L"m_scenegraph->sort");
@@ -136,7 +142,6 @@ void RenderPass::drawObjects(Camera* camera, const std::vector<BaseObjekt*>& lis
     if (!object->isDrawable()) {
       continue;
     }
-    object->setRenderPassTechnique(technique, quality);
     Effect* effect = object->getEffect();
     if (!effect || !effect->getD3DXEffect()) {
       continue;

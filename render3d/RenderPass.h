@@ -88,6 +88,8 @@ class RenderPass : public NamedObject {
  private:
   // Steps of render, each inside its measure and performance event.
   void collectRenderList(Camera* camera, std::vector<BaseObjekt*>& list);
+  // Drops what is not drawable, gathers instances, tells every object the
+  // pass's technique, then sorts and lights the list by the effects chosen.
   void prepareRenderList(Camera* camera, std::vector<BaseObjekt*>& list);
   void drawObjects(Camera* camera, const std::vector<BaseObjekt*>& list);
   // Ends the effect begun and begins `effect`'s first technique.

@@ -107,6 +107,8 @@ DrawPipeline compilePipeline(const DrawCall& call, TextureCache& cache, bool fas
   p.fusedWrite =
       fastPaths && quadWrite && !p.needsLiveMask() && p.shape.matches && p.samplers[0].hasTexels();
   p.fastQuads = p.fusedWrite && p.fillMode == D3DFILL_SOLID;
+  p.testsFirst =
+      fastPaths && p.depthStencil.active && !p.testsAlpha() && !(p.routine && p.routine->discards);
   return p;
 }
 

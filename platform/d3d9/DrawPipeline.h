@@ -46,6 +46,10 @@ struct DrawPipeline {
   // draws take FastQuad's loops.
   bool fusedWrite = false;
   bool fastQuads = false;
+  // Depth and stencil decided before shading, which then skips the pixels
+  // that fail: nothing shading finds (alpha, a routine's discards) can
+  // drop a pixel.
+  bool testsFirst = false;
 
   bool testsAlpha() const { return alphaTest.enabled && !alphaTestFolded; }
   bool needsLiveMask() const {

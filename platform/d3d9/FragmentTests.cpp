@@ -11,14 +11,24 @@ std::uint64_t maskOf(int bits) {
   return bits >= 64 ? ~0ull : ((1ull << bits) - 1);
 }
 
+// Four-byte buffers (D24S8, D32) take a copy of constant size, which
+// becomes one load or store instead of a call per pixel.
 std::uint32_t readWord(const std::uint8_t* p, int bytes) {
   std::uint32_t word = 0;
-  std::memcpy(&word, p, static_cast<std::size_t>(bytes));
+  if (bytes == 4) {
+    std::memcpy(&word, p, 4);
+  } else {
+    std::memcpy(&word, p, static_cast<std::size_t>(bytes));
+  }
   return word;
 }
 
 void writeWord(std::uint8_t* p, int bytes, std::uint32_t word) {
-  std::memcpy(p, &word, static_cast<std::size_t>(bytes));
+  if (bytes == 4) {
+    std::memcpy(p, &word, 4);
+  } else {
+    std::memcpy(p, &word, static_cast<std::size_t>(bytes));
+  }
 }
 
 std::uint32_t stencilOp(DWORD op, std::uint32_t value, std::uint32_t ref, std::uint32_t max) {

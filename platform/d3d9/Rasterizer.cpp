@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <omp.h>
 
 #include <platform/d3d9/ParallelFor.h>
 #include <platform/d3d9/RasterKernels.h>
@@ -125,7 +124,7 @@ void Rasterizer::execute(const DrawPipeline& pipeline) {
     return;
   }
   const int rows = bottom - top;
-  const int threads = omp_get_max_threads();
+  const int threads = WorkerPool::threads();
   const bool parallel = threads > 1 && area >= kParallelPixels;
   int bandRows = kBandRows;
   if (parallel) {

@@ -19,10 +19,10 @@
 //   RasterKernels       the SIMD inner loops (SSE2; AVX2, AVX-512 when present)
 // Pixels are drawn band by band: a band of rows is small enough to stay in
 // the processor's cache while every item reaching it is drawn there, in
-// order. Large draws are spread over OpenMP's threads (OMP_NUM_THREADS is
-// honoured): primitives are assembled in runs of a fixed length, and
-// bands drawn side by side; the pixels never depend on the number of
-// threads.
+// order. Large draws are spread over the worker pool's threads
+// (WorkerPool.h; OMP_NUM_THREADS is honoured): primitives are assembled
+// in runs of a fixed length, and bands drawn side by side; the pixels
+// never depend on the number of threads.
 
 #include <cstdint>
 

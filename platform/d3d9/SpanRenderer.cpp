@@ -181,15 +181,18 @@ void SpanRenderer::renderAffine(const AffineSetup& setup, const TriangleItem& a,
   }
 }
 
+void SpanRenderer::evaluate(const TriangleItem& item, const AttributePlane& plane, int y, int x,
+                            int count, float* out) {
+  rasterKernels().planeRow(plane.origin + plane.dy * (static_cast<float>(y) - item.refY), plane.dx,
+                           item.refX, x, count, out);
+}
+
 void SpanRenderer::interpolate(const TriangleItem& item, int y, int x, int count) {
-  const float py = static_cast<float>(y);
-  const RasterKernels& kernels = rasterKernels();
-  const auto evaluate = [&](const AttributePlane& plane, float* out) {
-    kernels.planeRow(plane.origin + plane.dy * (py - item.refY), plane.dx, item.refX, x, count,
-                     out);
+  const auto row = [&](const AttributePlane& plane, float* out) {
+    evaluate(item, plane, y, x, count, out);
   };
   if (item.perspective) {
-    evaluate(item.inverseW, w_);
+    row(item.inverseW, w_);
     for (int i = 0; i < count; ++i) {
       w_[i] = 1.0f / w_[i];
     }
@@ -197,7 +200,7 @@ void SpanRenderer::interpolate(const TriangleItem& item, int y, int x, int count
   const VaryingLayout& layout = p_.varyings;
   const auto varying = [&](int k) {
     float* out = varyings_[static_cast<std::size_t>(k)].data();
-    evaluate(item.varyings[static_cast<std::size_t>(k)], out);
+    row(item.varyings[static_cast<std::size_t>(k)], out);
     if (item.perspective) {
       for (int i = 0; i < count; ++i) {
         out[i] *= w_[i];
@@ -227,8 +230,8 @@ void SpanRenderer::interpolate(const TriangleItem& item, int y, int x, int count
       }
     }
   }
-  if (p_.depthStencil.depthTest) {
-    evaluate(item.depth, depth_);
+  if (p_.depthStencil.depthTest && !p_.testsFirst) {
+    row(item.depth, depth_);
   }
 }
 
@@ -285,6 +288,36 @@ void SpanRenderer::shade(const TriangleItem& item, int count) {
 }
 
 void SpanRenderer::run(const TriangleItem& item, int y, int x, int count) {
+  if (p_.testsFirst) {
+    testFirst(item, y, x, count);
+  } else {
+    shadeRun(item, y, x, count);
+  }
+}
+
+void SpanRenderer::testFirst(const TriangleItem& item, int y, int x, int count) {
+  const DepthStencil& ds = p_.depthStencil;
+  if (ds.depthTest) {
+    evaluate(item, item.depth, y, x, count, depth_);
+  }
+  std::uint8_t passed[kSpanChunk];
+  std::memset(passed, 1, static_cast<std::size_t>(count));
+  depthStencilRun(ds, x, y, count, depth_, item.counterClockwise, passed);
+  for (int i = 0; i < count;) {
+    if (!passed[i]) {
+      ++i;
+      continue;
+    }
+    int end = i + 1;
+    while (end < count && passed[end]) {
+      ++end;
+    }
+    shadeRun(item, y, x + i, end - i);
+    i = end;
+  }
+}
+
+void SpanRenderer::shadeRun(const TriangleItem& item, int y, int x, int count) {
   interpolate(item, y, x, count);
   if (p_.fusedWrite && (item.flatDiffuse || p_.varyings.diffuse < 0)) {
     sampleStage(item, 0, count);
@@ -315,9 +348,9 @@ void SpanRenderer::run(const TriangleItem& item, int y, int x, int count) {
 }
 
 // The alpha test on colors_, depth and stencil: which pixels stay; null
-// when every pixel does.
+// when every pixel does (always, when they were tested first).
 const std::uint8_t* SpanRenderer::test(const TriangleItem& item, const RoutinePixels& pixels) {
-  if (!p_.needsLiveMask()) {
+  if (!p_.needsLiveMask() || p_.testsFirst) {
     return nullptr;
   }
   if (p_.testsAlpha()) {

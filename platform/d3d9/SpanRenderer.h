@@ -7,6 +7,11 @@
 // only on the pixel's position, never on where a chunk or a band starts,
 // so any split gives the same pixels.
 //
+// When no shading result can drop a pixel (DrawPipeline::testsFirst),
+// depth and stencil are tested first and only the pixels that pass are
+// shaded, in runs of neighbours: the same pixels, less work where nearer
+// surfaces were drawn first.
+//
 // Items the fused write serves (texture x one colour, nothing tested)
 // without perspective skip the chunks: their rows go to the fused kernel
 // (RasterKernels::affineRows), which computes the same values in
@@ -67,6 +72,11 @@ class SpanRenderer {
   void renderAffine(const AffineSetup& setup, const TriangleItem& a, const TriangleItem* b, int top,
                     int bottom);
   void run(const TriangleItem& item, int y, int x, int count);
+  void testFirst(const TriangleItem& item, int y, int x, int count);
+  void shadeRun(const TriangleItem& item, int y, int x, int count);
+  // The plane's values at `count` pixels of row y from x.
+  static void evaluate(const TriangleItem& item, const AttributePlane& plane, int y, int x,
+                       int count, float* out);
   void interpolate(const TriangleItem& item, int y, int x, int count);
   void sampleStage(const TriangleItem& item, std::size_t stage, int count);
   void shade(const TriangleItem& item, int count);

@@ -599,6 +599,32 @@ TEST_F(HDRRendererTest, AStarThatTurnsFollowsTheView) {
   spot->Release();
 }
 
+// The preset's glare luminance scales everything the glare adds to the
+// picture: bloom and star (BLOOM_SCALE 1 and STAR_SCALE 0.5 here), and the
+// preset's ghosts and after-image; a preset without ghosts adds none.
+TEST_F(HDRRendererTest, TheGlareLuminanceScalesAllOfTheGlare) {
+  IDirect3DTexture9* spot = spotPicture(78, 58);
+  const struct {
+    std::int32_t glare;
+    float bloom, star, ghosts, afterImage;
+  } cases[] = {{0, 0.0f, 0.0f, 0.0f, 0.0f},        // "Disable": glare 0
+               {1, 1.5f, 0.75f, 1.5f, 1.5f},       // "Camera": glare 1.5, ghosts 1
+               {2, 1.5f, 0.75f, 0.0f, 0.75f},      // "Natural Bloom": no ghosts
+               {3, 1.25f, 0.625f, 1.875f, 1.25f},  // "Cheap Lens Camera": glare 1.25
+               {4, 1.0f, 0.5f, 1.7f, 1.0f}};       // "Cross Screen Filter": glare 1
+  for (const auto& c : cases) {
+    drawWithGlare(c.glare);
+    ASSERT_TRUE(hdr().render(spot, nullptr, 0.0f));
+    D3DXVECTOR4 scales;
+    ASSERT_EQ(hdr().getEffect()->getD3DXEffect()->GetVector("g_vBloomStarScale", &scales), D3D_OK);
+    EXPECT_EQ(scales.x, c.bloom) << c.glare;
+    EXPECT_EQ(scales.y, c.star) << c.glare;
+    EXPECT_EQ(scales.z, c.ghosts) << c.glare;
+    EXPECT_EQ(scales.w, c.afterImage) << c.glare;
+  }
+  spot->Release();
+}
+
 // The preset's chromatic aberration tells the routines how much further red
 // reaches and how much less far blue, along the streaks and in the ghosts.
 TEST_F(HDRRendererTest, ChromaticAberrationPartsTheColours) {

@@ -177,6 +177,77 @@ TEST_F(RenderPassTest, DrawsEachObjectWithItsEffectBegunOncePerRun) {
   EXPECT_EQ(blend, static_cast<DWORD>(FALSE));
 }
 
+// Each pass sorts and lights by the effects its own technique gives. Here
+// "first" and "third" share an effect in the diffuse pass, where "second"
+// has another; in the shadow pass "first" shares one with "second" and
+// "third" has one of its own. The shadow pass draws first and second
+// under one effect, then third, and lights the effect third draws with.
+TEST_F(RenderPassTest, EachPassSortsAndLightsByTheEffectsOfItsTechnique) {
+  CallLog calls;
+  Zelvo::Effect* diffuse = makeRoutineEffect("Mesh");
+  Zelvo::Effect* diffuseOther = makeRoutineEffect("Mesh");
+  Zelvo::Effect* shadow = makeRoutineEffect("Mesh");
+  Zelvo::Effect* shadowOwn = makeRoutineEffect("Mesh");
+  Zelvo::SceneGraph graph;
+  graph.getSunLightSystem().setLight({0, 3, 4}, {1, 0.5f, 0.25f, 1}, {0.1f, 0.2f, 0.3f, 1});
+  TestObjekt first(L"first", calls, {{L"P"}});
+  TestObjekt second(L"second", calls, {{L"P"}});
+  TestObjekt third(L"third", calls, {{L"P"}});
+  first.effect = third.effect = diffuse;
+  second.effect = diffuseOther;
+  first.effects[RenderPassTechnique::T_SHADOW] = shadow;
+  second.effects[RenderPassTechnique::T_SHADOW] = shadow;
+  third.effects[RenderPassTechnique::T_SHADOW] = shadowOwn;
+  for (TestObjekt* o : {&first, &second, &third}) {
+    graph.addObject(o);
+  }
+  const auto cam = camera({0, 0, -5}, {0, 0, 0});
+  const struct {
+    RenderPassTechnique technique;
+    std::vector<std::wstring> drawn;
+    std::vector<Zelvo::Effect*> begun;
+    std::vector<int> lightCalls;  // so far, of first, second, third
+  } passes[] = {{RenderPassTechnique::T_DIFFUSE,
+                 {L"first", L"third", L"second"},
+                 {diffuse, diffuseOther},
+                 {1, 1, 0}},
+                {RenderPassTechnique::T_SHADOW,
+                 {L"first", L"second", L"third"},
+                 {shadow, shadowOwn},
+                 {1, 1, 1}}};
+  for (const auto& p : passes) {
+    RenderPass pass(L"P", p.technique, Zelvo::MyQuality::OFF, nullptr);
+    pass.effectChanged.connect(this, &RenderPassTest::onEffectChanged);
+    pass.setSceneGraph(&graph);
+    pass.activate();
+    calls.clear();
+    switches.clear();
+    pass.render(cam.get());
+    const int technique = static_cast<int>(p.technique);
+    std::vector<std::wstring> drawn;
+    for (const ObjectCall& call : calls) {
+      drawn.push_back(call.object);
+    }
+    EXPECT_EQ(drawn, p.drawn) << technique;
+    std::vector<Zelvo::Effect*> begun;
+    for (const auto& [next, previous] : switches) {
+      if (next) {
+        begun.push_back(next);
+      }
+    }
+    EXPECT_EQ(begun, p.begun) << technique;
+    EXPECT_EQ((std::vector<int>{first.lightCalls, second.lightCalls, third.lightCalls}),
+              p.lightCalls)
+        << technique;
+  }
+  const D3DXVECTOR3 direction = graph.getSunLightSystem().getLightDirection();
+  D3DXVECTOR4 lit(0, 0, 0, 0);
+  ASSERT_EQ(shadowOwn->getD3DXEffect()->GetVector("g_LightDir", &lit), D3D_OK);
+  EXPECT_EQ(lit.x, direction.x);
+  EXPECT_EQ(lit.y, direction.y);
+  EXPECT_EQ(lit.z, direction.z);
+}
+
 TEST_F(RenderPassTest, DepthTechniquesNeverBlend) {
   CallLog calls;
   Zelvo::Effect* a = makeEffect(L"A");

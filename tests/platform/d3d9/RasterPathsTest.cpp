@@ -1,9 +1,11 @@
 // The rasterizer's fast paths (axis-aligned quads, fused loops for turned
-// and scaled sprites, AVX2 and AVX-512 kernels, bands on several threads)
-// only change the speed: a varied scene must come out the same, pixel for
-// pixel, whichever paths draw it.
+// and scaled sprites, AVX2 and AVX-512 kernels, bands on several threads,
+// depth and stencil tested before shading) only change the speed: a
+// varied scene must come out the same, pixel for pixel, whichever paths
+// draw it.
 
 #include <cmath>
+#include <iterator>
 #include <omp.h>
 #include <vector>
 
@@ -217,6 +219,77 @@ class RasterPaths : public RasterTest {
         D3D_OK);
   }
 
+  // Gouraud triangles that cross each other in depth, under depth and
+  // stencil states drawn with and without the tests before shading, then
+  // full-target draws that show what depth and stencil hold.
+  testing_support::Picture depthScene() {
+    device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0xFF204060,
+                  0.75f, 0);
+    spriteStates(false);
+    device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
+    device->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_DIFFUSE);
+    device->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
+    device->SetRenderState(D3DRS_STENCILENABLE, TRUE);
+    device->SetRenderState(D3DRS_ALPHAREF, 0x80);
+    struct State {
+      DWORD zFunc;
+      BOOL zWrite;
+      DWORD stencilFunc, stencilPass, stencilDepthFail;
+      BOOL alphaTest;
+    };
+    const State states[] = {
+        {D3DCMP_LESSEQUAL, TRUE, D3DCMP_ALWAYS, D3DSTENCILOP_INCR, D3DSTENCILOP_KEEP, FALSE},
+        {D3DCMP_LESS, TRUE, D3DCMP_ALWAYS, D3DSTENCILOP_KEEP, D3DSTENCILOP_INCRSAT, FALSE},
+        {D3DCMP_GREATER, FALSE, D3DCMP_ALWAYS, D3DSTENCILOP_INVERT, D3DSTENCILOP_KEEP, FALSE},
+        {D3DCMP_LESSEQUAL, TRUE, D3DCMP_EQUAL, D3DSTENCILOP_INCR, D3DSTENCILOP_DECR, FALSE},
+        {D3DCMP_NOTEQUAL, TRUE, D3DCMP_ALWAYS, D3DSTENCILOP_INCR, D3DSTENCILOP_ZERO, TRUE},
+        {D3DCMP_ALWAYS, TRUE, D3DCMP_NOTEQUAL, D3DSTENCILOP_REPLACE, D3DSTENCILOP_KEEP, FALSE},
+    };
+    for (int k = 0; k < 24; ++k) {
+      const State& st = states[k % std::size(states)];
+      device->SetRenderState(D3DRS_ZFUNC, st.zFunc);
+      device->SetRenderState(D3DRS_ZWRITEENABLE, st.zWrite);
+      device->SetRenderState(D3DRS_STENCILFUNC, st.stencilFunc);
+      device->SetRenderState(D3DRS_STENCILREF, static_cast<DWORD>(k % 3));
+      device->SetRenderState(D3DRS_STENCILPASS, st.stencilPass);
+      device->SetRenderState(D3DRS_STENCILZFAIL, st.stencilDepthFail);
+      device->SetRenderState(D3DRS_ALPHATESTENABLE, st.alphaTest);
+      const float x = static_cast<float>((k * 37) % 150);
+      const float y = static_cast<float>((k * 23) % 110);
+      const float z = 0.1f * static_cast<float>(k % 9);
+      const D3DCOLOR c = noise(k, 3);
+      drawTriangles(D3DPT_TRIANGLELIST, {{x, y, z, 1, c, 0, 0},
+                                         {x + 170, y + 20, 0.9f - z, 1, c ^ 0x80FF00FFu, 0, 0},
+                                         {x + 30, y + 90, 0.5f, 1, c ^ 0x8000FF00u, 0, 0}});
+    }
+    // Stencil values 0 to 3 and the depth left behind, shown in colour.
+    device->SetRenderState(D3DRS_ALPHATESTENABLE, FALSE);
+    device->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
+    device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    device->SetRenderState(D3DRS_STENCILPASS, D3DSTENCILOP_KEEP);
+    device->SetRenderState(D3DRS_STENCILZFAIL, D3DSTENCILOP_KEEP);
+    device->SetRenderState(D3DRS_STENCILFUNC, D3DCMP_EQUAL);
+    device->SetRenderState(D3DRS_ZFUNC, D3DCMP_ALWAYS);
+    for (DWORD ref = 0; ref < 4; ++ref) {
+      device->SetRenderState(D3DRS_STENCILREF, ref);
+      fillTarget(0.0f, 0x40000000u | (0x3Fu << (8 * ref)));
+    }
+    device->SetRenderState(D3DRS_STENCILENABLE, FALSE);
+    device->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESS);
+    for (const float z : {0.2f, 0.45f, 0.7f}) {
+      fillTarget(z, 0x30FFFFFFu);
+    }
+    device->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+    return picture();
+  }
+
+  void fillTarget(float z, D3DCOLOR color) {
+    drawTriangles(D3DPT_TRIANGLESTRIP, {{0, 0, z, 1, color, 0, 0},
+                                        {256, 0, z, 1, color, 0, 0},
+                                        {0, 192, z, 1, color, 0, 0},
+                                        {256, 192, z, 1, color, 0, 0}});
+  }
+
   IDirect3DTexture9* big = nullptr;
   IDirect3DTexture9* mipped = nullptr;
   IDirect3DTexture9* small = nullptr;
@@ -260,6 +333,23 @@ TEST_F(RasterPaths, EveryPathDrawsTheSamePixels) {
     }
     EXPECT_EQ(differing, 0) << (c.fast ? "fast paths, " : "general path, ") << c.kernels
                             << " kernels, " << c.threads << " threads";
+  }
+}
+
+TEST_F(RasterPaths, DepthAndStencilTestedBeforeShadingKeepEveryPixel) {
+  makeTarget(256, 192);
+  useRasterizerFastPaths(false);
+  omp_set_num_threads(1);
+  const testing_support::Picture reference = depthScene();
+  for (const int threads : {1, 4}) {
+    useRasterizerFastPaths(true);
+    omp_set_num_threads(threads);
+    const testing_support::Picture p = depthScene();
+    int differing = 0;
+    for (std::size_t i = 0; i < p.pixels.size(); ++i) {
+      differing += p.pixels[i] != reference.pixels[i];
+    }
+    EXPECT_EQ(differing, 0) << threads << " threads";
   }
 }
 

@@ -1,0 +1,63 @@
+#pragma once
+// The threads that draw beside the calling thread: started once, on the
+// first draw that wants them, and kept for the life of the process.
+//
+// A job is `count` items, each taken by the next free thread (the caller
+// takes items too), and ends when every item is done. Between jobs a
+// worker spins for a short while, so that the next draw of a frame finds
+// it awake, then sleeps in the kernel: waiting never burns a core for
+// longer than that while other programs want it, whatever the
+// environment says.
+//
+// How many threads take part is OpenMP's setting (OMP_NUM_THREADS,
+// omp_set_num_threads on the calling thread), read per job.
+
+#include <atomic>
+#include <cstdint>
+#include <thread>
+#include <vector>
+
+namespace platform::d3d9 {
+
+class WorkerPool {
+ public:
+  using Item = void (*)(void* context, int index);
+
+  // The pool every draw uses.
+  static WorkerPool& shared();
+
+  WorkerPool() = default;
+  WorkerPool(const WorkerPool&) = delete;
+  WorkerPool& operator=(const WorkerPool&) = delete;
+  ~WorkerPool();
+
+  // The threads a job may use now, the caller's included.
+  static int threads();
+
+  // Runs item(context, i) for every i in [0, count) on up to `threads`
+  // threads, the calling one among them, and returns when all are done.
+  // While the pool runs a job (for another thread, or from inside an
+  // item) the items run in order on the calling thread.
+  void run(int count, int threads, Item item, void* context);
+
+ private:
+  void start(int workers);
+  void work(int worker);
+  // Takes and runs items of job `generation` while there are any.
+  void help(std::uint32_t generation);
+
+  // The job: generation in the high half, next item in the low half, so
+  // that a worker that wakes late never takes an item of a later job.
+  std::atomic<std::uint64_t> ticket_{0};
+  std::atomic<std::uint32_t> generation_{0};
+  std::atomic<Item> item_{nullptr};
+  std::atomic<void*> context_{nullptr};
+  std::atomic<int> count_{0};
+  std::atomic<int> helpers_{0};  // workers that take part: those numbered below it
+  std::atomic<int> done_{0};
+  std::atomic<bool> busy_{false};
+  std::atomic<bool> stopping_{false};
+  std::vector<std::thread> workers_;
+};
+
+}  // namespace platform::d3d9

@@ -1,0 +1,62 @@
+// The worker pool runs every item of a job exactly once, whatever the
+// number of threads, for jobs in quick succession (workers waking late
+// must not take items of a later job), for jobs started from inside an
+// item and for jobs started by several threads at once.
+
+#include <atomic>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <platform/d3d9/ParallelFor.h>
+#include <platform/d3d9/WorkerPool.h>
+
+namespace d3d9_test {
+namespace {
+
+using platform::d3d9::parallelFor;
+using platform::d3d9::WorkerPool;
+
+TEST(WorkerPool, RunsEveryItemOnceForAnyNumberOfThreads) {
+  struct Case {
+    int count;
+    int threads;
+  };
+  const Case cases[] = {{1, 4}, {2, 2}, {7, 3}, {64, 4}, {1000, 8}, {5, 1}};
+  for (const Case& c : cases) {
+    std::vector<std::atomic<int>> runs(static_cast<std::size_t>(c.count));
+    for (int job = 0; job < 200; ++job) {
+      WorkerPool::shared().run(
+          c.count, c.threads,
+          [](void* context, int i) {
+            ++(*static_cast<std::vector<std::atomic<int>>*>(context))[static_cast<std::size_t>(i)];
+          },
+          &runs);
+    }
+    for (int i = 0; i < c.count; ++i) {
+      EXPECT_EQ(runs[static_cast<std::size_t>(i)].load(), 200)
+          << "item " << i << " of " << c.count << " on " << c.threads << " threads";
+    }
+  }
+}
+
+TEST(WorkerPool, JobsStartedFromItemsOrFromSeveralThreadsAtOnceFinish) {
+  // Items of the shared pool start jobs on it (they run where they are
+  // started); items of another pool start them on the shared one at the
+  // same time.
+  WorkerPool other;
+  for (WorkerPool* outer : {&WorkerPool::shared(), &other}) {
+    std::atomic<int> inner{0};
+    outer->run(
+        8, 4,
+        [](void* context, int) {
+          auto* count = static_cast<std::atomic<int>*>(context);
+          parallelFor(16, true, [&](int) { ++*count; });
+        },
+        &inner);
+    EXPECT_EQ(inner.load(), 8 * 16);
+  }
+}
+
+}  // namespace
+}  // namespace d3d9_test
