@@ -1,5 +1,8 @@
 #include "core/XMLCommentRemover.h"
 
+#include <bit>
+#include <cstring>
+
 #include <core/XMLUnits.h>
 
 namespace Zelvo {
@@ -44,12 +47,33 @@ std::size_t commentEnd(std::basic_string_view<Unit> text, std::size_t next) {
   return std::wstring_view::npos;
 }
 
+// Where the first '!' of `text` at or after `from` is; npos when there is
+// none. A byte search, the library's fastest, with each hit checked: at the
+// start of a unit (its low byte comes first) and the whole unit a '!'.
+template <class Unit>
+std::size_t findCommentBang(std::basic_string_view<Unit> text, std::size_t from) {
+  static_assert(std::endian::native == std::endian::little);
+  const auto* bytes = reinterpret_cast<const char*>(text.data());
+  const std::size_t end = text.size() * sizeof(Unit);
+  for (std::size_t at = from * sizeof(Unit); at < end; ++at) {
+    const void* hit = std::memchr(bytes + at, '!', end - at);
+    if (!hit) {
+      break;
+    }
+    at = static_cast<std::size_t>(static_cast<const char*>(hit) - bytes);
+    if (at % sizeof(Unit) == 0 && text[at / sizeof(Unit)] == '!') {
+      return at / sizeof(Unit);
+    }
+  }
+  return std::wstring_view::npos;
+}
+
 // Whether `text` holds an opener. Openers are rare and '!' is rare
 // elsewhere, so the search goes from one '!' to the next.
 template <class Unit>
 bool holdsCommentOpener(std::basic_string_view<Unit> text) {
-  for (std::size_t bang = findXMLUnit(text, '!', 1); bang != std::wstring_view::npos;
-       bang = findXMLUnit(text, '!', bang + 1)) {
+  for (std::size_t bang = findCommentBang(text, 1); bang != std::wstring_view::npos;
+       bang = findCommentBang(text, bang + 1)) {
     if (holdsCommentMarker(text, bang - 1, kCommentOpener)) {
       return true;
     }

@@ -138,7 +138,7 @@ class XMLTreeBuilder {
   enum Texts { kTextsCopied, kTextsStay };
 
   XMLTreeBuilder(XMLTokenCursor<Unit>& tokens, XMLRegion& region, Texts texts)
-      : tokens_(tokens), region_(region), textsStay_(texts == kTextsStay) {}
+      : tokens_(tokens), region_(region), textsStay_(texts == kTextsStay), log_(xmlLog()) {}
   XMLTreeBuilder(const XMLTreeBuilder&) = delete;
   XMLTreeBuilder& operator=(const XMLTreeBuilder&) = delete;
   ~XMLTreeBuilder() { writeLines(); }
@@ -175,6 +175,7 @@ class XMLTreeBuilder {
   XMLTokenCursor<Unit>& tokens_;
   XMLRegion& region_;
   bool textsStay_;
+  ModuleLogger& log_;
   std::vector<XMLAttribute*> attributes_;
   std::vector<XMLProperty*> texts_;
   std::vector<XMLNode*> children_;
@@ -239,7 +240,7 @@ void XMLTreeBuilder<Unit>::readText(std::basic_string_view<Unit> text) {
 
 template <class Unit>
 void XMLTreeBuilder<Unit>::collectLine(std::initializer_list<std::wstring_view> pieces) {
-  lines_.append(static_cast<std::size_t>(std::max(xmlLog().nesting(), 0)), L'\t');
+  lines_.append(static_cast<std::size_t>(std::max(log_.nesting(), 0)), L'\t');
   for (const std::wstring_view piece : pieces) {
     lines_ += piece;
   }
@@ -249,7 +250,7 @@ void XMLTreeBuilder<Unit>::collectLine(std::initializer_list<std::wstring_view> 
 template <class Unit>
 void XMLTreeBuilder<Unit>::writeLines() {
   if (!lines_.empty()) {
-    xmlLog().write(LogLevel::Detail, LogType::Information, lines_, false);
+    log_.write(LogLevel::Detail, LogType::Information, lines_, false);
     lines_.clear();
   }
 }
@@ -279,7 +280,7 @@ bool XMLTreeBuilder<Unit>::build(XMLNode& node, int depth) {
   const XMLUnitToken<Unit> own = tokens_.token();
   if (depth > kXMLMaxDepth) {
     writeLines();
-    logLine(xmlLog(), LogLevel::Normal, LogType::Error,
+    logLine(log_, LogLevel::Normal, LogType::Error,
             {kLoad, L"Node: ", widenXMLText(own.text), L" nested deeper than ",
              platform::crt::formatInt(kXMLMaxDepth), L" levels, file refused"});
     refused_ = true;
@@ -290,13 +291,13 @@ bool XMLTreeBuilder<Unit>::build(XMLNode& node, int depth) {
   tokens_.advance();
   bool result = true;
   const Marks marks{attributes_.size(), texts_.size(), children_.size()};
-  LogScope nested(xmlLog());
+  LogScope nested(log_);
   for (;; tokens_.advance()) {
     if (tokens_.atEnd()) {
       // A missing closing tag is not a failure: the element holds what was read.
       adopt(node, marks);
       writeLines();
-      logLine(xmlLog(), LogLevel::Detail, LogType::Error,
+      logLine(log_, LogLevel::Detail, LogType::Error,
               {kLoad, L"Node: ", node.name, L" not closed"});
       return result;
     }
