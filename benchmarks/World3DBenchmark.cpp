@@ -133,6 +133,9 @@ class OurWorld {
                                          D3DPOOL_SYSTEMMEM, &copy_, nullptr);
     device_->SetRenderTarget(0, target_);
     device_->SetDepthStencilSurface(depth_);
+    // A device made without an automatic depth buffer starts with the
+    // depth test off; both renderers test depth.
+    device_->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
     mesh_ = graphics_test::loadTestWorld(meshes_, device_);
     scene_ = std::make_unique<graphics_test::SceneDrawer>(device_);
     scene_->look(kWorldEye, kWorldAt, static_cast<float>(kWorldWidth) / kWorldHeight);

@@ -93,6 +93,33 @@ void readColor(const XMLNode& node, const wchar_t* key, D3DXCOLOR& color) {
 }  // namespace
 }  // namespace deferred_light
 
+float DeferredLightSettings::intensityFadingAt(const D3DXVECTOR3& eye) const {
+  if (!intensityFading || kind == Kind::Directional) {
+    return 1.0f;
+  }
+  const D3DXVECTOR3 away = eye - position;
+  const float distance = D3DXVec3Length(&away);
+  const float fadeFrom = intensityFadingParams[0];
+  const float fadeTo = intensityFadingParams[1];
+  if (!(distance > fadeFrom)) {
+    return 1.0f;
+  }
+  return distance < fadeTo ? (fadeTo - distance) / (fadeTo - fadeFrom) : 0.0f;
+}
+
+int DeferredLightSettings::shadowDegradeAt(const D3DXVECTOR3& eye) const {
+  if (!shadowDegrade || kind == Kind::Directional) {
+    return 0;
+  }
+  const D3DXVECTOR3 away = eye - position;
+  const float distance = D3DXVec3Length(&away);
+  if (distance >= shadowDegradeParams[2]) {
+    return kShadowDegradedAway;
+  }
+  return (distance >= shadowDegradeParams[0] ? 1 : 0) +
+         (distance >= shadowDegradeParams[1] ? 1 : 0);
+}
+
 DeferredLight::DeferredLight(const XMLNode* node) : NamedObject(node) {
   listen();
   if (node) {

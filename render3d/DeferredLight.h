@@ -13,9 +13,14 @@
 // (one word for all four qualities, or four words OFF, LOW, MED, HIGH:
 // "DYNAMIC", "STATIC", "TIMED", anything else none; two or three words
 // change nothing); "SHADOWMAPSIZE" (one or four integers, likewise);
-// "SHADOW_DENSITY" (up to 3 numbers); "SHADOW_DEGRADE" (a flag, then up to 3
-// numbers); "INTENSITY_FADING" (a flag, then up to 2 numbers);
-// "CAN_USE_SOFTSHADOWS", "SKYLIGHT" (flags); "PSSM_LEVELS"; "PSSM_LAMBDA";
+// "SHADOW_DENSITY" (up to 3 numbers: how dark the shadow is, 0..1; how far
+// behind its caster, in the light's depth, a surface starts and ends
+// coming out of it, never when the end is not beyond the start);
+// "SHADOW_DEGRADE" (a flag, then up to 3 distances: shadowDegradeAt);
+// "INTENSITY_FADING" (a flag, then up to 2 distances: intensityFadingAt);
+// "CAN_USE_SOFTSHADOWS" (flag: soft shadows take more samples with the
+// quality level), "SKYLIGHT" (flag: the light is the scene's sun, as the
+// deferred renderer says); "PSSM_LEVELS"; "PSSM_LAMBDA";
 // "COLOR", "AMIBENT_COLOR" (hexadecimal 0xAARRGGBB); "RADIUS",
 // "FALLOFF_RADIUS", "THETA" (degrees), "FALLOFF_THETA", "INTENSITY";
 // "SPECULAR_MULTIPLIER" (one number for both, or two).
@@ -66,6 +71,21 @@ struct DeferredLightSettings {
   std::int32_t pssmLevels = 1;
   float pssmLambda = 0.85f;
   std::array<float, 2> specularMultiplier{1.0f, 1.0f};
+
+  // What shadowDegradeAt answers where the shadow is left out.
+  static constexpr int kShadowDegradedAway = 3;
+
+  // The share of its intensity the light keeps for a camera at `eye`, by
+  // "INTENSITY_FADING" (flag, near, far): all up to `near` from the light,
+  // falling linearly to nothing at `far`. 1 without the flag, and for
+  // directional lights, which stand nowhere.
+  float intensityFadingAt(const D3DXVECTOR3& eye) const;
+  // How far "SHADOW_DEGRADE" (flag, three distances) takes the shadow down
+  // for a camera at `eye`: one sample per side less from the first
+  // distance from the light on, two from the second, and
+  // kShadowDegradedAway (no shadow) from the third. 0 without the flag and
+  // for directional lights.
+  int shadowDegradeAt(const D3DXVECTOR3& eye) const;
 };
 
 class DeferredLight : public NamedObject, public DeferredLightSettings {

@@ -227,11 +227,17 @@ void DeferredRenderer::loadLightPostEffects(const XMLNode& node) {
   }
   readAttribute(node, L"ENABLE", lightPostEffectsEnabled);
   readAttribute(node, L"ENABLE_ONLY_WITH_SOFT_SHADOWS", lightPostEffectsOnlySoft);
+  std::vector<PostEffect*>& owned = lightPostEffectRenderer->getOwnedEffects();
   for (const XMLNode& child : childrenNamed(node, L"POSTEFFECT")) {
     if (PostEffect* effect = createPostEffect(child, *lightPostEffectRenderer, *this)) {
-      lightPostEffectRenderer->getOwnedEffects().push_back(effect);
+      owned.push_back(effect);
     }
   }
+  // They soften the light image in this order: ascending "PRIORITY", equal
+  // ones as they were read.
+  std::stable_sort(owned.begin(), owned.end(), [](const PostEffect* a, const PostEffect* b) {
+    return a->getPriority() < b->getPriority();
+  });
 }
 
 bool DeferredRenderer::setEnabled(const bool& on) {

@@ -1,7 +1,7 @@
 #pragma once
 // Deferred rendering: the G-buffer (colour, normal, linear depth, misc), a
-// light image, a back-buffer image and the forward copy of the render
-// size, the six effects
+// light image, a back-buffer image (the composed picture) and the forward
+// copy of the render size, the six effects
 // that light and compose them, the G-buffer and shadow passes, the active
 // and template lights, and the light post effects.
 //
@@ -33,9 +33,16 @@
 // over the screen once per shadow split, a point or spot light over its
 // sphere volume with the effect's second technique where the camera is
 // outside it (DeferredRendererVolumes.cpp), else in a quad; the light post
-// effects soften the light image; the compose effect draws colour times
-// light into the target that was set, which is then copied into the
-// forward copy. The effects' parameters: "g_Textur_Deferred_Color",
+// effects soften the light image, in ascending "PRIORITY"; the compose
+// effect draws colour times light into the back-buffer image, which is
+// copied into the target that was set and from there into the forward
+// copy. What each light is drawn with (DeferredRendererLights.cpp): a sky
+// light ("SKYLIGHT") shines away from the scene graph's sun, its colour
+// times the sun's, and adds the sun's ambient colour to its own; a point
+// or spot light's intensity fades by the camera's distance
+// ("INTENSITY_FADING"), and one faded out is neither drawn nor casting;
+// its shadow loses samples with that distance, or goes ("SHADOW_DEGRADE",
+// DeferredLight.h). The effects' parameters: "g_Textur_Deferred_Color",
 // "_Normal", "_Depth", "_Misc", "_Light", "_Shadow" (textures; the shadow
 // a cube for point lights), "g_InverseView" (matrix), "g_ViewScale" (1 /
 // projection _11, _22), "g_DeferredLightPos" (xyz, w radius),
@@ -46,8 +53,9 @@
 // map's light clip space), "g_DeferredShadowDepth" (the map's depth row a,
 // b; texel size per unit of light depth; bias in texels),
 // "g_DeferredShadowParams" (density, 0 without a shadow; samples per side;
-// the view depths lit, near and far, far 0 all), "g_DeferredVolume" (the
-// volume's world x view x projection).
+// the view depths lit, near and far, far 0 all),
+// "g_DeferredShadowFalloff" (the second and third "SHADOW_DENSITY"
+// numbers), "g_DeferredVolume" (the volume's world x view x projection).
 
 #include <array>
 #include <cstdint>
@@ -75,6 +83,7 @@ class RenderPass;
 class RenderPassCubeMap;
 class RenderPassPSSMShadowMap;
 class SceneGraph;
+class SunLightSystem;
 class XMLNode;
 
 class DeferredRenderer : public sigslot::has_slots<sigslot::single_threaded> {
@@ -202,6 +211,24 @@ class DeferredRenderer : public sigslot::has_slots<sigslot::single_threaded> {
   // The light's shadow (the map, or none) on the effect.
   void setShadowInputs(ID3DXEffect* fx, DeferredLight& light, const DeferredShadowMap* map);
 
+  // DeferredRendererLights.cpp
+  // The scene's sun for a sky light ("SKYLIGHT") while a scene graph is
+  // set, else null.
+  const SunLightSystem* skyOf(const DeferredLight& light) const;
+  // Where the light shines: a sky light away from the sun.
+  D3DXVECTOR3 directionOf(const DeferredLight& light) const;
+  // Its colour times its intensity, faded by the camera's distance; a sky
+  // light's colour times the sun's.
+  D3DXCOLOR colorOf(const DeferredLight& light) const;
+  // The ambient colours of the lights and their children, added up; a sky
+  // light adds the sun's.
+  D3DXCOLOR ambientOf(const std::vector<DeferredLight*>& lights) const;
+  // Faded to nothing for the camera of this frame: neither drawn nor casting.
+  bool isFadedOut(const DeferredLight& light) const;
+  // The shadow's samples per side: by the quality level for soft shadows,
+  // less what the camera's distance degrades.
+  float shadowTapsOf(const DeferredLight& light) const;
+
   // DeferredRendererVolumes.cpp
   // The mesh's scale that encloses a unit sphere; 0 (logged) when it
   // cannot serve as a light's volume.
@@ -244,6 +271,7 @@ class DeferredRenderer : public sigslot::has_slots<sigslot::single_threaded> {
   Mesh* sphereMesh = nullptr;
   float sphereScale = 0.0f;  // enclosingScale of the sphere mesh
   std::uint32_t frameNumber = 0;
+  D3DXVECTOR3 frameEye{0.0f, 0.0f, 0.0f};  // where the camera of this frame stands
   std::vector<DeferredLight*> activeLights;
   std::vector<DeferredLight*> vorlageLights;
 };

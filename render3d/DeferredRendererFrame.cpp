@@ -49,15 +49,6 @@ Effect* effectOfKind(const DeferredRenderer& renderer, DeferredLight::Kind kind)
   }
 }
 
-// The ambient colours of the lights and their children, added up.
-D3DXCOLOR ambientOf(const std::vector<DeferredLight*>& lights) {
-  D3DXCOLOR sum(0.0f, 0.0f, 0.0f, 0.0f);
-  for (const DeferredLight* light : lights) {
-    sum += light->ambientColor + ambientOf(light->getChildren());
-  }
-  return sum;
-}
-
 }  // namespace
 }  // namespace deferred_frame
 
@@ -72,6 +63,7 @@ void DeferredRenderer::render(Camera* camera) {
     return;
   }
   ++frameNumber;
+  camera->getEyePosition(frameEye);
   fillGBuffer(camera);
   const int softShadows = drawShadows(activeLights, *camera);
   drawLights(*camera);
@@ -143,13 +135,13 @@ void DeferredRenderer::drawLight(DeferredLight& light, const Camera& camera) {
     drawLight(*child, camera);
   }
   Effect* effect = effectOfKind(*this, light.kind);
-  if (!effect || !effect->getD3DXEffect()) {
+  if (!effect || !effect->getD3DXEffect() || isFadedOut(light)) {
     return;
   }
   ID3DXEffect* fx = effect->getD3DXEffect();
   setVector(fx, "g_DeferredLightPos", vector4(light.position, light.radius));
-  setVector(fx, "g_DeferredLightDir", vector4(light.direction, 0.0f));
-  const D3DXCOLOR color = light.color * light.intensity;
+  setVector(fx, "g_DeferredLightDir", vector4(directionOf(light), 0.0f));
+  const D3DXCOLOR color = colorOf(light);
   setVector(fx, "g_DeferredLightColor",
             D3DXVECTOR4(color.r, color.g, color.b, light.specularMultiplier[0]));
   const float halfCone = 0.5f * light.theta * kDegreesToRadians;
@@ -194,10 +186,14 @@ void DeferredRenderer::softenLight(Camera& camera) {
 
 void DeferredRenderer::composeInto(IDirect3DSurface9* target) {
   IDirect3DDevice9* device = d3d->getDevice();
-  device->SetRenderTarget(0, target);
+  // Composed in the back-buffer image (in float with the "DEFERRED" HDR
+  // bit), then handed on to the target.
+  device->SetRenderTarget(0, backbufferSurface);
   device->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
   drawQuad(effects[kCompose]);
   device->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
+  device->SetRenderTarget(0, target);
+  device->StretchRect(backbufferSurface, nullptr, target, nullptr, D3DTEXF_NONE);
 }
 
 void DeferredRenderer::drawQuad(Effect* effect) {

@@ -57,14 +57,6 @@ float texelPerDepth(const D3DXMATRIX& m, int side) {
   return scale > 0.0f && side > 0 ? 2.0f / (scale * static_cast<float>(side)) : 0.0f;
 }
 
-// The filter's samples per side: one for hard shadows, else by quality.
-float shadowTaps(const DeferredLight& light) {
-  if (!light.canUseSoftShadows) {
-    return 1.0f;
-  }
-  return static_cast<float>(std::max(static_cast<int>(getCurrentQuality()), 1));
-}
-
 void setVector(ID3DXEffect* fx, const char* name, const D3DXVECTOR4& value) {
   fx->SetVector(name, &value);
 }
@@ -75,7 +67,8 @@ void setVector(ID3DXEffect* fx, const char* name, const D3DXVECTOR4& value) {
 bool DeferredRenderer::castsShadow(const DeferredLight& light) const {
   const auto quality = static_cast<std::size_t>(getCurrentQuality());
   if (light.shadowType[quality] == DeferredLight::ShadowType::None ||
-      light.shadowMapSize[quality] <= 0) {
+      light.shadowMapSize[quality] <= 0 || isFadedOut(light) ||
+      light.shadowDegradeAt(frameEye) >= DeferredLight::kShadowDegradedAway) {
     return false;
   }
   switch (light.kind) {
@@ -164,7 +157,8 @@ bool DeferredRenderer::drawSpotShadow(DeferredLight& light) {
   DeferredShadowMap& map = shadow.getMaps().front();
   LookAtCamera lightCamera(L"");
   D3DXVECTOR3 direction;
-  D3DXVec3Normalize(&direction, &light.direction);
+  const D3DXVECTOR3 shining = directionOf(light);
+  D3DXVec3Normalize(&direction, &shining);
   const D3DXVECTOR3 up = std::fabs(direction.y) > 0.99f ? D3DXVECTOR3(0.0f, 0.0f, 1.0f)
                                                         : D3DXVECTOR3(0.0f, 1.0f, 0.0f);
   lightCamera.setPosition(light.position);
@@ -205,7 +199,7 @@ bool DeferredRenderer::drawDirectionalShadow(DeferredLight& light, Camera& camer
     device->ColorFill(map.surface, nullptr, kClearedShadowMap);
     surfaces.push_back(map.surface);
   }
-  directionalShadowPass->setLightDirection(light.direction);
+  directionalShadowPass->setLightDirection(directionOf(light));
   directionalShadowPass->setLambda(light.pssmLambda);
   directionalShadowPass->setSplitSurfaces(surfaces, light.getShadow().getSide());
   directionalShadowPass->render(&camera);
@@ -267,12 +261,16 @@ void DeferredRenderer::setShadowInputs(ID3DXEffect* fx, DeferredLight& light,
     params.w = map->farDepth;
     texture = map->texture;
   }
+  D3DXVECTOR4 falloff(0.0f, 0.0f, 0.0f, 0.0f);
   if (texture) {
     params.x = light.shadowDensity[0];
-    params.y = shadowTaps(light);
+    params.y = shadowTapsOf(light);
+    falloff.x = light.shadowDensity[1];
+    falloff.y = light.shadowDensity[2];
   }
   setVector(fx, "g_DeferredShadowDepth", depth);
   setVector(fx, "g_DeferredShadowParams", params);
+  setVector(fx, "g_DeferredShadowFalloff", falloff);
   fx->SetTexture("g_Textur_Deferred_Shadow", texture);
 }
 

@@ -16,13 +16,15 @@
 // A light's shadow (g_DeferredShadowParams x above 0) darkens its light by
 // the density where the shadow map on sampler 5 holds something nearer to
 // the light: an R32F map of z / w seen through g_DeferredShadowMatrix for
-// spot and directional lights, with 1 x 1 to 3 x 3 samples around the
-// place (percentage closer filtering); a cube map of z / w of the faces'
-// projections around a point light, one sample. Depths are compared as
-// the light's depth w, the map's texels turned back through the depth row
-// (g_DeferredShadowDepth), less a bias of some texels that grows where
-// the light grazes the surface. A directional light is drawn once per
-// split of the view's depth, each draw lighting only its range.
+// spot and directional lights, a cube map of z / w of the faces'
+// projections around a point light; either with 1 x 1 to 3 x 3 samples
+// one texel apart around the place (percentage closer filtering). Depths
+// are compared as the light's depth w, the map's texels turned back
+// through the depth row (g_DeferredShadowDepth), less a bias of some
+// texels that grows where the light grazes the surface. A surface far
+// enough behind its caster comes out of the shadow by
+// g_DeferredShadowFalloff. A directional light is drawn once per split of
+// the view's depth, each draw lighting only its range.
 //
 // Every pixel depends on its own texels and the constants only: the same
 // pixels for any number of threads.
@@ -58,6 +60,9 @@ constexpr int kShadowDepth = kInverseView + 15;
 // z, w the view depths the draw lights (near, far; far 0: all)
 constexpr int kShadowParams = kInverseView + 16;
 constexpr int kVolume = kInverseView + 17;  // g_DeferredVolume: the light's volume to clip, 4 rows
+// g_DeferredShadowFalloff: x, y how far behind its caster (in light depth)
+// a surface starts and ends coming out of the shadow; y <= x: it never does
+constexpr int kShadowFalloff = kInverseView + 21;
 }  // namespace deferred_registers
 
 namespace deferred_samplers {
@@ -230,6 +235,8 @@ struct DeferredShadow {
   int taps = 1;
   float nearDepth = 0.0f;
   float farDepth = 0.0f;
+  float falloffStart = 0.0f;
+  float falloffEnd = 0.0f;
 
   static DeferredShadow read(const Vec4* constants) {
     using namespace deferred_registers;
@@ -245,6 +252,8 @@ struct DeferredShadow {
     shadow.taps = std::clamp(static_cast<int>(params[1]), 1, kDeferredShadowMaxTaps);
     shadow.nearDepth = params[2];
     shadow.farDepth = params[3];
+    shadow.falloffStart = constants[kShadowFalloff][0];
+    shadow.falloffEnd = constants[kShadowFalloff][1];
     return shadow;
   }
 
@@ -256,6 +265,22 @@ struct DeferredShadow {
   // texels beyond the depth row's reach hold nothing.
   float casterDepth(float m) const {
     return m < 1.0f && m < depthA ? depthB / (m - depthA) : std::numeric_limits<float>::infinity();
+  }
+
+  // How dark a caster leaves a surface `gap` behind it (in light depth):
+  // wholly up to the falloff's start, less and less to nothing at its end.
+  float darkening(float gap) const {
+    if (!(falloffEnd > falloffStart) || gap <= falloffStart) {
+      return 1.0f;
+    }
+    return gap < falloffEnd ? (falloffEnd - gap) / (falloffEnd - falloffStart) : 0.0f;
+  }
+
+  // How lit one map texel m leaves a surface at light depth w, whose depth
+  // less the bias is `biased`.
+  float litBy(float m, float w, float biased) const {
+    const float caster = casterDepth(m);
+    return biased <= caster ? 1.0f : 1.0f - darkening(w - caster);
   }
 
   // How far behind the map a surface at light depth w, whose normal's
@@ -276,8 +301,8 @@ struct DeferredLightRun {
 };
 
 // How lit each point of the run is through a 2D map (spot and directional
-// lights): the share of the taps x taps samples around its place in the
-// map that hold nothing nearer to the light. Outside the map all is lit.
+// lights): the mean over the taps x taps samples around its place in the
+// map of how lit each leaves it. Outside the map all is lit.
 void mapShadowFactors(const RoutinePixels& pixels, const DeferredShadow& shadow,
                       const DeferredLightRun& run, float* lit) {
   const int count = pixels.count();
@@ -288,61 +313,76 @@ void mapShadowFactors(const RoutinePixels& pixels, const DeferredShadow& shadow,
   const float dv = height > 0 ? 1.0f / static_cast<float>(height) : 0.0f;
   float u[kSpanChunk];
   float v[kSpanChunk];
-  float depth[kSpanChunk];
+  float w[kSpanChunk];
+  float biased[kSpanChunk];
   bool inside[kSpanChunk];
   for (int i = 0; i < count; ++i) {
     const Vec4 clip = transformPoint(run.point[i].data(), shadow.matrix);
     inside[i] = clip[3] > 0.0f && width > 0 && height > 0;
-    const float w = inside[i] ? clip[3] : 1.0f;
-    u[i] = 0.5f + 0.5f * clip[0] / w;
-    v[i] = 0.5f - 0.5f * clip[1] / w;
+    w[i] = inside[i] ? clip[3] : 1.0f;
+    u[i] = 0.5f + 0.5f * clip[0] / w[i];
+    v[i] = 0.5f - 0.5f * clip[1] / w[i];
     inside[i] = inside[i] && u[i] >= 0.0f && u[i] <= 1.0f && v[i] >= 0.0f && v[i] <= 1.0f;
-    depth[i] = w - shadow.bias(w, dot3(run.normal[i], run.toLight[i]));
-    lit[i] = 0.0f;
+    biased[i] = w[i] - shadow.bias(w[i], dot3(run.normal[i], run.toLight[i]));
   }
-  float tapU[kSpanChunk];
-  float tapV[kSpanChunk];
-  float texels[4 * kSpanChunk];
-  const float first = -0.5f * static_cast<float>(shadow.taps - 1);
-  for (int ty = 0; ty < shadow.taps; ++ty) {
-    for (int tx = 0; tx < shadow.taps; ++tx) {
-      for (int i = 0; i < count; ++i) {
-        tapU[i] = u[i] + (first + static_cast<float>(tx)) * du;
-        tapV[i] = v[i] + (first + static_cast<float>(ty)) * dv;
-      }
-      pixels.sampleFloatsAt(deferred_samplers::kShadow, count, tapU, tapV, 0.0f, texels);
-      for (int i = 0; i < count; ++i) {
-        lit[i] += depth[i] <= shadow.casterDepth(texels[4 * i]) ? 1.0f : 0.0f;
-      }
+  const auto sample = [&](float ox, float oy, float* texels) {
+    float tapU[kSpanChunk];
+    float tapV[kSpanChunk];
+    for (int i = 0; i < count; ++i) {
+      tapU[i] = u[i] + ox * du;
+      tapV[i] = v[i] + oy * dv;
     }
-  }
-  const float share = 1.0f / static_cast<float>(shadow.taps * shadow.taps);
+    pixels.sampleFloatsAt(deferred_samplers::kShadow, count, tapU, tapV, 0.0f, texels);
+  };
+  const auto litBy = [&](int i, float texel) { return shadow.litBy(texel, w[i], biased[i]); };
+  averageShadowTaps(count, shadow.taps, sample, litBy, lit);
   for (int i = 0; i < count; ++i) {
-    lit[i] = inside[i] ? lit[i] * share : 1.0f;
+    lit[i] = inside[i] ? lit[i] : 1.0f;
   }
 }
 
 // How lit each point of the run is through the cube map around a point
-// light: one sample in the direction from the light, whose depth is the
-// distance along the cube face's axis.
+// light, sampled in the direction from the light: as for a 2D map, the
+// taps one texel apart across the face the direction meets, whose depth
+// is the distance along that face's axis.
 void cubeShadowFactors(const RoutinePixels& pixels, const DeferredShadow& shadow,
                        const Float3& centre, const DeferredLightRun& run, float* lit) {
   const int count = pixels.count();
-  float x[kSpanChunk];
-  float y[kSpanChunk];
-  float z[kSpanChunk];
-  float texels[4 * kSpanChunk];
+  Float3 away[kSpanChunk];
+  int axis[kSpanChunk];  // the face's axis
+  float w[kSpanChunk];
+  float biased[kSpanChunk];
   for (int i = 0; i < count; ++i) {
-    x[i] = run.point[i][0] - centre[0];
-    y[i] = run.point[i][1] - centre[1];
-    z[i] = run.point[i][2] - centre[2];
+    away[i] = {run.point[i][0] - centre[0], run.point[i][1] - centre[1],
+               run.point[i][2] - centre[2]};
+    axis[i] = 0;
+    for (int k = 1; k < 3; ++k) {
+      if (std::fabs(away[i][static_cast<std::size_t>(k)]) >
+          std::fabs(away[i][static_cast<std::size_t>(axis[i])])) {
+        axis[i] = k;
+      }
+    }
+    w[i] = std::fabs(away[i][static_cast<std::size_t>(axis[i])]);
+    biased[i] = w[i] - shadow.bias(w[i], dot3(run.normal[i], run.toLight[i]));
   }
-  pixels.sampleCube(deferred_samplers::kShadow, count, x, y, z, 0.0f, texels);
-  for (int i = 0; i < count; ++i) {
-    const float w = std::max({std::fabs(x[i]), std::fabs(y[i]), std::fabs(z[i])});
-    const float depth = w - shadow.bias(w, dot3(run.normal[i], run.toLight[i]));
-    lit[i] = depth <= shadow.casterDepth(texels[4 * i]) ? 1.0f : 0.0f;
-  }
+  const auto sample = [&](float ox, float oy, float* texels) {
+    float x[kSpanChunk];
+    float y[kSpanChunk];
+    float z[kSpanChunk];
+    for (int i = 0; i < count; ++i) {
+      // A face texel spans texelPerDepth x w across the face.
+      const float texel = shadow.texelPerDepth * w[i];
+      Float3 tap = away[i];
+      tap[static_cast<std::size_t>((axis[i] + 1) % 3)] += ox * texel;
+      tap[static_cast<std::size_t>((axis[i] + 2) % 3)] += oy * texel;
+      x[i] = tap[0];
+      y[i] = tap[1];
+      z[i] = tap[2];
+    }
+    pixels.sampleCube(deferred_samplers::kShadow, count, x, y, z, 0.0f, texels);
+  };
+  const auto litBy = [&](int i, float texel) { return shadow.litBy(texel, w[i], biased[i]); };
+  averageShadowTaps(count, shadow.taps, sample, litBy, lit);
 }
 
 template <DeferredLightKind kind>

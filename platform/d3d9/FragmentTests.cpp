@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <functional>
 
 namespace platform::d3d9 {
 namespace {
@@ -57,6 +58,29 @@ DepthStencil::Side sideOf(const DeviceState& state, D3DRENDERSTATETYPE func,
                           D3DRENDERSTATETYPE pass) {
   return {state.renderStates[func], state.renderStates[fail], state.renderStates[depthFail],
           state.renderStates[pass]};
+}
+
+// Depth alone in an integer buffer, the common case: the comparison is
+// chosen once per run, and the word is written only when the depth is.
+template <class Passes>
+void depthOnlyRun(const DepthStencil& ds, std::uint8_t* texel, int count, const float* z,
+                  std::uint8_t* live, Passes passes) {
+  const auto depthMax = static_cast<std::uint32_t>(maskOf(ds.depth.bits));
+  const std::uint32_t depthField = depthMax << ds.depth.shift;
+  for (int i = 0; i < count; ++i, texel += ds.bytes) {
+    if (!live[i]) {
+      continue;
+    }
+    const std::uint32_t word = readWord(texel, ds.bytes);
+    // NaN and anything below 0 count as 0, as in depthStencilRun.
+    const float depth = z[i] > 0.0f ? (z[i] < 1.0f ? z[i] : 1.0f) : 0.0f;
+    const auto newDepth = static_cast<std::uint32_t>(static_cast<double>(depth) * depthMax + 0.5);
+    if (!passes(newDepth, (word & depthField) >> ds.depth.shift)) {
+      live[i] = 0;
+    } else if (ds.depthWrite) {
+      writeWord(texel, ds.bytes, (word & ~depthField) | (newDepth << ds.depth.shift));
+    }
+  }
 }
 
 }  // namespace
@@ -132,6 +156,23 @@ DepthStencil prepareDepthStencil(const DeviceState& state, const SurfaceView& bu
 
 void depthStencilRun(const DepthStencil& ds, int x, int y, int count, const float* z,
                      bool counterClockwise, std::uint8_t* live) {
+  std::uint8_t* texel = ds.bits + static_cast<std::ptrdiff_t>(y) * ds.pitch +
+                        static_cast<std::ptrdiff_t>(x) * ds.bytes;
+  if (ds.depthTest && !ds.stencilTest && !ds.floatDepth) {
+    switch (ds.depthFunc) {
+      case D3DCMP_LESS:
+        depthOnlyRun(ds, texel, count, z, live, std::less<>());
+        return;
+      case D3DCMP_LESSEQUAL:
+        depthOnlyRun(ds, texel, count, z, live, std::less_equal<>());
+        return;
+      default:
+        depthOnlyRun(ds, texel, count, z, live, [&ds](std::uint32_t a, std::uint32_t b) {
+          return compare(ds.depthFunc, a, b);
+        });
+        return;
+    }
+  }
   const DepthStencil::Side& side =
       ds.twoSided && counterClockwise ? ds.counterClockwise : ds.clockwise;
   const std::uint32_t depthMax = static_cast<std::uint32_t>(maskOf(ds.depth.bits));
@@ -139,8 +180,6 @@ void depthStencilRun(const DepthStencil& ds, int x, int y, int count, const floa
   const std::uint32_t stencilMax = static_cast<std::uint32_t>(maskOf(ds.stencil.bits));
   const std::uint32_t stencilField = stencilMax << ds.stencil.shift;
   const std::uint32_t writeBits = (ds.writeMask & stencilMax) << ds.stencil.shift;
-  std::uint8_t* texel = ds.bits + static_cast<std::ptrdiff_t>(y) * ds.pitch +
-                        static_cast<std::ptrdiff_t>(x) * ds.bytes;
   for (int i = 0; i < count; ++i, texel += ds.bytes) {
     if (!live[i]) {
       continue;

@@ -13,6 +13,7 @@
 // The helpers below are the arithmetic the families share: transforms,
 // vectors of three floats, and the lighting of a surface point.
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <vector>
@@ -197,5 +198,29 @@ float distanceFade(const Vec4& farDist, float d);
 // The alpha of a run (four floats per pixel in `out`) times distanceFade
 // of its world positions in the varyings world to world + 2.
 void fadeByDistance(const RoutinePixels& pixels, const SceneLight& light, int world, float* out);
+
+// Percentage-closer filtering of a shadow map: taps x taps samples one
+// texel apart around each pixel's place. `sample(ox, oy, texels)` fetches
+// the run's texels at (ox, oy) texels from each place, four floats a
+// pixel; `litBy(i, texel)` answers how lit pixel i is by one (0..1). The
+// mean goes to `lit`.
+template <class Sample, class LitBy>
+void averageShadowTaps(int count, int taps, const Sample& sample, const LitBy& litBy, float* lit) {
+  std::fill(lit, lit + count, 0.0f);
+  float texels[4 * kSpanChunk];
+  const float first = -0.5f * static_cast<float>(taps - 1);
+  for (int ty = 0; ty < taps; ++ty) {
+    for (int tx = 0; tx < taps; ++tx) {
+      sample(first + static_cast<float>(tx), first + static_cast<float>(ty), texels);
+      for (int i = 0; i < count; ++i) {
+        lit[i] += litBy(i, texels[4 * i]);
+      }
+    }
+  }
+  const float share = 1.0f / static_cast<float>(taps * taps);
+  for (int i = 0; i < count; ++i) {
+    lit[i] *= share;
+  }
+}
 
 }  // namespace platform::d3d9

@@ -143,29 +143,24 @@ void shadowFactors(const RoutinePixels& pixels, const SceneLight& light,
     u[i] = 0.5f + 0.5f * x[i] / w[i];
     v[i] = 0.5f - 0.5f * y[i] / w[i];
     depth[i] = z[i] - shadowBias(dot3(normals.at(i), light.toLight));
-    lit[i] = 0.0f;
   }
-  float tapU[kSpanChunk];
-  float tapV[kSpanChunk];
-  float texels[4 * kSpanChunk];
-  constexpr float kFirst = -0.5f * static_cast<float>(kTaps - 1);
-  for (int ty = 0; ty < kTaps; ++ty) {
-    for (int tx = 0; tx < kTaps; ++tx) {
-      for (int i = 0; i < count; ++i) {
-        tapU[i] = u[i] + (kFirst + static_cast<float>(tx)) * du;
-        tapV[i] = v[i] + (kFirst + static_cast<float>(ty)) * dv;
-      }
-      pixels.sampleFloatsAt(scene_samplers::kShadow, count, tapU, tapV, 0.0f, texels);
-      for (int i = 0; i < count; ++i) {
-        lit[i] += depth[i] <= lightDepth[i].clipZ(texels[4 * i]) ? 1.0f : 0.0f;
-      }
+  const auto sample = [&](float ox, float oy, float* texels) {
+    float tapU[kSpanChunk];
+    float tapV[kSpanChunk];
+    for (int i = 0; i < count; ++i) {
+      tapU[i] = u[i] + ox * du;
+      tapV[i] = v[i] + oy * dv;
     }
-  }
-  constexpr float kShare = 1.0f / static_cast<float>(kTaps * kTaps);
+    pixels.sampleFloatsAt(scene_samplers::kShadow, count, tapU, tapV, 0.0f, texels);
+  };
+  const auto litBy = [&](int i, float texel) {
+    return depth[i] <= lightDepth[i].clipZ(texel) ? 1.0f : 0.0f;
+  };
+  averageShadowTaps(count, kTaps, sample, litBy, lit);
   for (int i = 0; i < count; ++i) {
     const bool inside =
         u[i] >= 0.0f && u[i] <= 1.0f && v[i] >= 0.0f && v[i] <= 1.0f && z[i] <= w[i];
-    lit[i] = inside ? lit[i] * kShare : 1.0f;
+    lit[i] = inside ? lit[i] : 1.0f;
   }
 }
 

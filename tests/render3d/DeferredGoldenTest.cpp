@@ -7,6 +7,7 @@
 // post effects; the forward copy; the same pictures after device losses
 // and resets; and the same pixels whatever number of threads draws them.
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <map>
@@ -14,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -27,6 +29,7 @@
 #include <render3d/MyQuality.h>
 #include <render3d/RenderManager.h>
 #include <render3d/SceneGraph.h>
+#include <render3d/SunLightSystem.h>
 #include <tests/render3d/PipelineTestSupport.h>
 #include <tests/render3d/PostEffectTestSupport.h>
 #include <tests/render3d/RegisteredEffects.h>
@@ -56,6 +59,7 @@ float4x4 g_DeferredShadowMatrix : register(c43);
 float4 g_DeferredShadowDepth : register(c47);
 float4 g_DeferredShadowParams : register(c48);
 float4x4 g_DeferredVolume : register(c49);
+float4 g_DeferredShadowFalloff : register(c53);
 )";
   const char* images[] = {"Color", "Normal", "Depth", "Misc", "Light", "Shadow"};
   std::string reads;
@@ -72,7 +76,7 @@ float4 PS(float2 uv : TEXCOORD0) : COLOR {
   return mul(float4(uv, 0, 1), g_InverseView) + g_ViewScale + g_DeferredLightPos
        + g_DeferredLightDir + g_DeferredLightColor + g_DeferredLightShape + g_DeferredAmbient
        + g_DeferredClearColor + mul(float4(uv, 0, 1), g_DeferredShadowMatrix)
-       + g_DeferredShadowDepth + g_DeferredShadowParams)" +
+       + g_DeferredShadowDepth + g_DeferredShadowParams + g_DeferredShadowFalloff)" +
             reads + ";\n}\n";
   for (const std::string& technique : {routine, volume}) {
     if (!technique.empty()) {
@@ -131,6 +135,27 @@ constexpr wchar_t kShadowLights[] =
           <LIGHT NAME="Laterne" TYPE="POINT" POSITION="0.6 -0.6 0" RADIUS="5" COLOR="ffffa040"
               INTENSITY="1.0" SHADOW_TYPE="%TYPE%" CAN_USE_SOFTSHADOWS="0"/>
         </ACTIVE_LIGHTS>)";
+
+// A lamp straight below the camera, 4 from it, and the spot light of the
+// shadow scene alone, 5 from it; "%KEYS%" is where further keys of the
+// light go.
+constexpr wchar_t kLampBelowTheCamera[] =
+    LR"(>
+        <ACTIVE_LIGHTS>
+          <LIGHT NAME="Lampe" TYPE="POINT" POSITION="-3 2 -8" RADIUS="16" COLOR="ffffc080" %KEYS%/>
+        </ACTIVE_LIGHTS>)";
+constexpr wchar_t kSpotAlone[] =
+    LR"(>
+        <ACTIVE_LIGHTS>
+          <LIGHT NAME="Strahler" TYPE="SPOT" POSITION="-6 6 -4" DIRECTION="0.8 -1 0.6" RADIUS="18"
+              THETA="60" COLOR="ff6090ff" SHADOWMAPSIZE="512" %KEYS%/>
+        </ACTIVE_LIGHTS>)";
+
+// The lights with `keys` in place of "%KEYS%".
+std::wstring withKeys(std::wstring lights, const std::wstring& keys) {
+  lights.replace(lights.find(L"%KEYS%"), 6, keys);
+  return lights;
+}
 
 // The scene of the other pipeline pictures (a ground plate, a red block, a
 // blue pillar) in the G-buffer pass "GB" and the three shadow passes, lit
@@ -269,6 +294,62 @@ class DeferredGoldenTest : public PipelineTest {
       darker += far && sumB < sumA ? 1 : 0;
     }
     return {differ, darker};
+  }
+
+  // The texture's level 0 as floats, four a texel, through a float copy.
+  std::vector<float> floatTexels(IDirect3DTexture9* texture) const {
+    D3DSURFACE_DESC desc{};
+    texture->GetLevelDesc(0, &desc);
+    IDirect3DSurface9* level = nullptr;
+    IDirect3DSurface9* copy = nullptr;
+    std::vector<float> texels;
+    if (SUCCEEDED(texture->GetSurfaceLevel(0, &level)) &&
+        SUCCEEDED(device()->CreateRenderTarget(desc.Width, desc.Height, D3DFMT_A32B32G32R32F,
+                                               D3DMULTISAMPLE_NONE, 0, TRUE, &copy, nullptr)) &&
+        SUCCEEDED(device()->StretchRect(level, nullptr, copy, nullptr, D3DTEXF_NONE))) {
+      D3DLOCKED_RECT locked{};
+      if (SUCCEEDED(copy->LockRect(&locked, nullptr, D3DLOCK_READONLY))) {
+        for (UINT y = 0; y < desc.Height; ++y) {
+          const auto* row = reinterpret_cast<const float*>(
+              static_cast<const std::uint8_t*>(locked.pBits) + y * static_cast<UINT>(locked.Pitch));
+          texels.insert(texels.end(), row, row + 4 * desc.Width);
+        }
+        copy->UnlockRect();
+      }
+    }
+    for (IDirect3DSurface9* surface : {level, copy}) {
+      if (surface) {
+        surface->Release();
+      }
+    }
+    return texels;
+  }
+
+  // The picture a texture of the renderer holds, through the back buffer.
+  testing_support::Picture shown(IDirect3DTexture9* texture) {
+    IDirect3DSurface9* surface = nullptr;
+    IDirect3DSurface9* back = nullptr;
+    EXPECT_EQ(texture->GetSurfaceLevel(0, &surface), D3D_OK);
+    EXPECT_EQ(device()->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back), D3D_OK);
+    device()->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    EXPECT_EQ(device()->StretchRect(surface, nullptr, back, nullptr, D3DTEXF_NONE), D3D_OK);
+    surface->Release();
+    back->Release();
+    return backBuffer();
+  }
+
+  // Whether two pictures agree in colour (the back buffer's alpha means
+  // nothing).
+  static bool sameColors(const testing_support::Picture& a, const testing_support::Picture& b) {
+    if (a.pixels.size() != b.pixels.size()) {
+      return false;
+    }
+    for (std::size_t i = 0; i < a.pixels.size(); ++i) {
+      if ((a.pixels[i] & 0xFFFFFFu) != (b.pixels[i] & 0xFFFFFFu)) {
+        return false;
+      }
+    }
+    return true;
   }
 
   Zelvo::DeferredLight& light(const wchar_t* name) const {
@@ -449,20 +530,178 @@ TEST_F(DeferredGoldenTest, TheForwardCopyHoldsTheComposedPicture) {
   const testing_support::Picture picture = draw();
   IDirect3DTexture9* forward = deferred().getForwardTexture();
   ASSERT_NE(forward, nullptr);
-  IDirect3DSurface9* surface = nullptr;
-  IDirect3DSurface9* back = nullptr;
-  ASSERT_EQ(forward->GetSurfaceLevel(0, &surface), D3D_OK);
-  ASSERT_EQ(device()->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back), D3D_OK);
-  device()->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
-  ASSERT_EQ(device()->StretchRect(surface, nullptr, back, nullptr, D3DTEXF_NONE), D3D_OK);
-  surface->Release();
-  back->Release();
-  // The back buffer's alpha means nothing.
-  const testing_support::Picture copied = backBuffer();
-  ASSERT_EQ(copied.pixels.size(), picture.pixels.size());
-  for (std::size_t i = 0; i < picture.pixels.size(); ++i) {
-    ASSERT_EQ(copied.pixels[i] & 0xFFFFFFu, picture.pixels[i] & 0xFFFFFFu) << "pixel " << i;
+  EXPECT_TRUE(sameColors(shown(forward), picture));
+}
+
+// The picture is composed in the back-buffer image, which keeps light
+// beyond white in float with the "DEFERRED" HDR bit, where the target
+// shows white.
+TEST_F(DeferredGoldenTest, TheBackBufferImageHoldsTheComposedPicture) {
+  loadManager(withKeys(kLampBelowTheCamera, L"INTENSITY=\"4\""));
+  const testing_support::Picture picture = draw();
+  EXPECT_TRUE(sameColors(shown(deferred().getBackbufferTexture()), picture));
+  std::vector<float> texels = floatTexels(deferred().getBackbufferTexture());
+  ASSERT_FALSE(texels.empty());
+  EXPECT_LE(*std::max_element(texels.begin(), texels.end()), 1.0f) << "in bytes, at most white";
+  deferred().setHDRMode(2);
+  const testing_support::Picture hdr = draw();
+  texels = floatTexels(deferred().getBackbufferTexture());
+  ASSERT_FALSE(texels.empty());
+  EXPECT_GT(*std::max_element(texels.begin(), texels.end()), 1.5f) << "in float, beyond white";
+  ASSERT_EQ(texels.size(), 4 * hdr.pixels.size());
+  int beyond = 0;
+  int shownWhite = 0;
+  for (std::size_t i = 0; i < hdr.pixels.size(); ++i) {
+    for (int c = 0; c < 3; ++c) {
+      if (texels[4 * i + static_cast<std::size_t>(c)] > 1.0f) {
+        ++beyond;
+        shownWhite += ((hdr.pixels[i] >> (16 - 8 * c)) & 0xFF) == 0xFF ? 1 : 0;
+      }
+    }
   }
+  EXPECT_GT(beyond, 1000);
+  EXPECT_EQ(shownWhite, beyond) << "the target shows white where it is brighter";
+}
+
+// Intensity fading by the camera's distance from the lamp (4): all within
+// its start, half half-way, nothing (and no draw) from its end on; the
+// same pictures as the lamp at full and at half intensity and no lamp.
+TEST_F(DeferredGoldenTest, TheCamerasDistanceFadesALight) {
+  const auto picture = [&](const std::wstring& keys) {
+    loadManager(withKeys(kLampBelowTheCamera, keys));
+    return draw();
+  };
+  const testing_support::Picture full = picture(L"INTENSITY=\"1.2\"");
+  const testing_support::Picture half = picture(L"INTENSITY=\"0.6\"");
+  const testing_support::Picture none = picture(L"INTENSITY=\"0\"");
+  ASSERT_NE(full.pixels, half.pixels);
+  ASSERT_NE(half.pixels, none.pixels);
+  const struct {
+    const wchar_t* fading;
+    const testing_support::Picture& expected;
+    int draws;
+  } cases[] = {{L"1 6 8", full, 1}, {L"1 3 5", half, 1}, {L"1 1 3", none, 0}, {L"0 1 3", full, 1}};
+  for (const auto& c : cases) {
+    loadManager(
+        withKeys(kLampBelowTheCamera,
+                 std::wstring(L"INTENSITY=\"1.2\" INTENSITY_FADING=\"") + c.fading + L"\""));
+    ASSERT_TRUE(platform::d3d9::recordDraws(device()));
+    EXPECT_EQ(draw().pixels, c.expected.pixels) << "fading " << testing::PrintToString(c.fading);
+    platform::d3d9::recordDraws(device(), false);
+    int lamp = 0;
+    for (const platform::d3d9::DrawRecord& record : platform::d3d9::recordedDraws(device()).draws) {
+      lamp += record.routine == "DeferredPointLight" ? 1 : 0;
+    }
+    EXPECT_EQ(lamp, c.draws) << "fading " << testing::PrintToString(c.fading);
+  }
+}
+
+// The spot light's shadow degraded by the camera's distance (5): one
+// sample per side less from the first distance on (as at MED), hard from
+// the second, none from the third, when its map is not drawn either.
+TEST_F(DeferredGoldenTest, TheCamerasDistanceDegradesAShadow) {
+  const auto picture = [&](const std::wstring& keys, Zelvo::MyQuality quality) {
+    Zelvo::setCurrentQuality(quality);
+    loadManager(withKeys(kSpotAlone, keys));
+    return draw();
+  };
+  using Zelvo::MyQuality;
+  const std::wstring casting = L"SHADOW_TYPE=\"DYNAMIC\" ";
+  const testing_support::Picture high = picture(casting, MyQuality::HIGH);
+  const testing_support::Picture med = picture(casting, MyQuality::MED);
+  const testing_support::Picture hard =
+      picture(casting + L"CAN_USE_SOFTSHADOWS=\"0\"", MyQuality::HIGH);
+  const testing_support::Picture none = picture(L"", MyQuality::HIGH);
+  ASSERT_NE(high.pixels, med.pixels);
+  ASSERT_NE(med.pixels, hard.pixels);
+  ASSERT_NE(hard.pixels, none.pixels);
+  const struct {
+    const wchar_t* degrade;
+    const testing_support::Picture& expected;
+    bool mapped;
+  } cases[] = {{L"1 6 7 8", high, true},
+               {L"1 5 6 7", med, true},
+               {L"1 4 5 6", hard, true},
+               {L"1 3 4 5", none, false},
+               {L"0 3 4 5", high, true}};
+  for (const auto& c : cases) {
+    const std::wstring keys = casting + L"SHADOW_DEGRADE=\"" + c.degrade + L"\"";
+    EXPECT_EQ(picture(keys, MyQuality::HIGH).pixels, c.expected.pixels)
+        << "degrade " << testing::PrintToString(c.degrade);
+    EXPECT_EQ(light(L"Strahler").getShadow().hasMaps(), c.mapped)
+        << "degrade " << testing::PrintToString(c.degrade);
+  }
+}
+
+// "SHADOW_DENSITY" after the density: how far behind its caster a surface
+// starts and ends coming out of the shadow. Beyond every caster's reach
+// the shadow is whole; ending before the bias lets a surface be shadowed,
+// there is none.
+TEST_F(DeferredGoldenTest, AShadowFallsOffBehindItsCasterByItsDensityNumbers) {
+  const auto picture = [&](const std::wstring& keys) {
+    loadManager(withKeys(kSpotAlone, keys));
+    return draw();
+  };
+  const std::wstring casting = L"SHADOW_TYPE=\"DYNAMIC\" ";
+  const testing_support::Picture whole = picture(casting);
+  const testing_support::Picture none = picture(L"");
+  ASSERT_NE(whole.pixels, none.pixels);
+  EXPECT_EQ(picture(casting + L"SHADOW_DENSITY=\"1 100 200\"").pixels, whole.pixels);
+  EXPECT_EQ(picture(casting + L"SHADOW_DENSITY=\"1 0 0.0001\"").pixels, none.pixels);
+  const testing_support::Picture between = picture(casting + L"SHADOW_DENSITY=\"1 0.5 4\"");
+  EXPECT_NE(between.pixels, whole.pixels);
+  EXPECT_NE(between.pixels, none.pixels);
+}
+
+// A sky light shines as the scene's sun: away from it, its colour times
+// the sun's, its ambient colour plus the sun's; its shadow follows.
+TEST_F(DeferredGoldenTest, ASkyLightShinesAsTheSun) {
+  graph.getSunLightSystem().setLight(D3DXVECTOR3(-0.5f, 1.0f, -0.4f),
+                                     D3DXCOLOR(1.0f, 0.9f, 0.7f, 1.0f),
+                                     D3DXCOLOR(0.1f, 0.12f, 0.2f, 0.0f));
+  const std::wstring sky =
+      LR"(><ACTIVE_LIGHTS><LIGHT NAME="Himmel" TYPE="DIR" DIRECTION="1 -1 0" COLOR="ffc0e0ff"
+          INTENSITY="0.9" AMIBENT_COLOR="ff101820" SHADOW_TYPE="DYNAMIC" SHADOWMAPSIZE="256"
+          PSSM_LEVELS="2" %KEYS%/></ACTIVE_LIGHTS>)";
+  loadManager(withKeys(sky, L"SKYLIGHT=\"0\""));
+  const testing_support::Picture own = draw();
+  loadManager(withKeys(sky, L"SKYLIGHT=\"1\""));
+  const testing_support::Picture bySun = draw();
+  loadManager(withKeys(sky, L""));
+  Zelvo::DeferredLight& asSun = light(L"Himmel");
+  const Zelvo::SunLightSystem& sun = graph.getSunLightSystem();
+  asSun.direction = -sun.getLightDirection();
+  D3DXColorModulate(&asSun.color, &asSun.color, &sun.getDiffuseColor());
+  asSun.ambientColor += sun.getAmbientColor();
+  EXPECT_EQ(draw().pixels, bySun.pixels);
+  EXPECT_NE(own.pixels, bySun.pixels);
+}
+
+// Light post effects soften the light image in ascending priority, equal
+// ones in the order of the file.
+TEST_F(DeferredGoldenTest, LightPostEffectsRunByPriority) {
+  const std::pair<const wchar_t*, const char*> kinds[] = {{L"DeferredLightMask", "PostMask"},
+                                                          {L"DeferredLightBlurX", "PostBlur"},
+                                                          {L"DeferredLightGodrays", "PostGodrays"}};
+  for (const auto& [name, routine] : kinds) {
+    effects->add(buildEffect(name, std::string("light_") + routine, postEffectSource(routine)));
+  }
+  loadManager(
+      LR"(><LIGHT_POSTEFFECTS ENABLE="1" ENABLE_ONLY_WITH_SOFT_SHADOWS="0">
+            <POSTEFFECT NAME="Hell" EFFECT="DeferredLightMask" PRIORITY="HIGH"/>
+            <POSTEFFECT NAME="Weich" EFFECT="DeferredLightBlurX" PRIORITY="LOW"/>
+            <POSTEFFECT NAME="Strahlen" EFFECT="DeferredLightGodrays" PRIORITY="LOW"/>
+          </LIGHT_POSTEFFECTS)");
+  ASSERT_TRUE(platform::d3d9::recordDraws(device()));
+  draw();
+  platform::d3d9::recordDraws(device(), false);
+  std::vector<std::string> order;
+  for (const platform::d3d9::DrawRecord& record : platform::d3d9::recordedDraws(device()).draws) {
+    if (record.routine.rfind("Post", 0) == 0) {
+      order.push_back(record.routine);
+    }
+  }
+  EXPECT_EQ(order, (std::vector<std::string>{"PostBlur", "PostGodrays", "PostMask"}));
 }
 
 TEST_F(DeferredGoldenTest, LossesAndResetsGiveTheSamePictureAndLeakNothing) {

@@ -66,6 +66,40 @@ TEST_F(DeferredLightTest, NodeKeysSetTheirFields) {
   EXPECT_EQ(l->intensityFadingParams, (std::array<float, 2>{5.0f, DeferredLight::kUnset}));
 }
 
+// The camera's distance from a light fades its intensity and takes its
+// shadow down, each only while its flag is set and for lights that stand
+// somewhere.
+TEST_F(DeferredLightTest, TheCamerasDistanceFadesTheIntensityAndDegradesTheShadow) {
+  const struct {
+    const wchar_t* keys;  // of a light at the origin
+    float distance;       // of the camera
+    float fading;
+    int degrade;
+  } cases[] = {
+      {LR"(TYPE="POINT" INTENSITY_FADING="1 4 8" SHADOW_DEGRADE="1 4 8 12")", 2, 1, 0},
+      {LR"(TYPE="POINT" INTENSITY_FADING="1 4 8" SHADOW_DEGRADE="1 4 8 12")", 4, 1, 1},
+      {LR"(TYPE="POINT" INTENSITY_FADING="1 4 8" SHADOW_DEGRADE="1 4 8 12")", 6, 0.5f, 1},
+      {LR"(TYPE="SPOT" INTENSITY_FADING="1 4 8" SHADOW_DEGRADE="1 4 8 12")", 7, 0.25f, 1},
+      {LR"(TYPE="POINT" INTENSITY_FADING="1 4 8" SHADOW_DEGRADE="1 4 8 12")", 8, 0, 2},
+      {LR"(TYPE="POINT" INTENSITY_FADING="1 4 8" SHADOW_DEGRADE="1 4 8 12")", 12, 0,
+       DeferredLight::kShadowDegradedAway},
+      {LR"(TYPE="POINT" INTENSITY_FADING="0 4 8" SHADOW_DEGRADE="0 4 8 12")", 20, 1, 0},
+      {LR"(TYPE="DIR" INTENSITY_FADING="1 4 8" SHADOW_DEGRADE="1 4 8 12")", 20, 1, 0},
+      // Distances not given are the largest float: never reached.
+      {LR"(TYPE="POINT" INTENSITY_FADING="1 4" SHADOW_DEGRADE="1 4 8")", 1000, 1, 2},
+      {LR"(TYPE="POINT" INTENSITY_FADING="1")", 1000, 1, 0},
+      // An end before the start: gone from the start on.
+      {LR"(TYPE="POINT" INTENSITY_FADING="1 8 4")", 8, 1, 0},
+      {LR"(TYPE="POINT" INTENSITY_FADING="1 8 4")", 9, 0, 0},
+  };
+  for (const auto& c : cases) {
+    const LightPtr l = light(std::wstring(L"<LIGHT ") + c.keys + L"/>");
+    const D3DXVECTOR3 eye(0.0f, 0.0f, c.distance);
+    EXPECT_EQ(l->intensityFadingAt(eye), c.fading) << c.keys << " at " << c.distance;
+    EXPECT_EQ(l->shadowDegradeAt(eye), c.degrade) << c.keys << " at " << c.distance;
+  }
+}
+
 TEST_F(DeferredLightTest, TablesPerQualityTakeOneOrFourValues) {
   struct Case {
     const wchar_t* node;

@@ -33,6 +33,7 @@ constexpr int kShadowMatrix = kInverseView + 11;
 constexpr int kShadowDepth = kInverseView + 15;
 constexpr int kShadowParams = kInverseView + 16;
 constexpr int kVolume = kInverseView + 17;
+constexpr int kShadowFalloff = kInverseView + 21;
 enum GBufferSampler : DWORD { kColor, kNormal, kDepth, kMisc, kLight, kShadow };
 
 // A light projection seen through the shadow matrix below: clip z = 1.25 w
@@ -154,16 +155,21 @@ class DeferredRoutines : public RasterTest {
     }
   }
 
-  // A 1 x 1 R32F cube map on the shadow sampler, one texel on every face.
-  void shadowCube(float texel) {
+  // An R32F cube map of side x side texels a face on the shadow sampler,
+  // every face holding `face`.
+  void shadowCube(int side, const std::vector<float>& face) {
     IDirect3DCubeTexture9* cube = nullptr;
-    ASSERT_EQ(device->CreateCubeTexture(1, 1, 0, D3DFMT_R32F, D3DPOOL_MANAGED, &cube, nullptr),
+    ASSERT_EQ(device->CreateCubeTexture(static_cast<UINT>(side), 1, 0, D3DFMT_R32F, D3DPOOL_MANAGED,
+                                        &cube, nullptr),
               D3D_OK);
-    for (int face = 0; face < 6; ++face) {
+    for (int f = 0; f < 6; ++f) {
       D3DLOCKED_RECT locked{};
-      cube->LockRect(static_cast<D3DCUBEMAP_FACES>(face), 0, &locked, nullptr, 0);
-      std::memcpy(locked.pBits, &texel, 4);
-      cube->UnlockRect(static_cast<D3DCUBEMAP_FACES>(face), 0);
+      cube->LockRect(static_cast<D3DCUBEMAP_FACES>(f), 0, &locked, nullptr, 0);
+      for (int row = 0; row < side; ++row) {
+        std::memcpy(static_cast<std::uint8_t*>(locked.pBits) + row * locked.Pitch,
+                    face.data() + row * side, 4u * static_cast<std::size_t>(side));
+      }
+      cube->UnlockRect(static_cast<D3DCUBEMAP_FACES>(f), 0);
     }
     device->SetTexture(kShadow, own(cube));
     pointSampled(kShadow);
@@ -378,10 +384,90 @@ TEST_F(DeferredRoutines, APointLightsShadowIsACubeMapAroundIt) {
     float expected;
   } cases[] = {{0.6f, 0}, {1.5f, 0.75f}};
   for (const auto& c : cases) {
-    shadowCube(mapTexelAt(c.casterDepth));
+    shadowCube(1, {mapTexelAt(c.casterDepth)});
     device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFFFFFFF, 1.0f, 0);
     drawQuad();
     EXPECT_NEAR(at(2, 1)[0], c.expected, 1e-5f) << "a caster at light depth " << c.casterDepth;
+  }
+}
+
+// Soft point-light shadows take taps x taps samples one face texel apart
+// around the direction, as 2D maps do: of a 3 x 3 face, each texel once.
+TEST_F(DeferredRoutines, APointLightsSoftShadowSamplesAcrossTheFace) {
+  makeTarget(4, 2, D3DFMT_A32B32G32R32F);
+  std::vector<Texel> texels(8);
+  texels[6].depth = 2;
+  gBuffer(4, 2, texels);
+  use("DeferredPointLight");
+  // The light 1 in front of the point (0, 0, 2), which it reaches at 0.75:
+  // the middle of the +z face, whose texels are 2 / 3 wide at depth 1.
+  set(kLightPos, {0, 0, 1, 4});
+  set(kLightShape, {1, 1, 1, 0});
+  set(kLightColor, {1, 1, 1, 1});
+  set(kShadowDepth, {kDepthA, kDepthB, 2.0f / 3, 0});
+  const struct {
+    int caster;  // the face texel holding a caster at light depth 0.6
+    float taps;
+    float lit;
+  } cases[] = {{4, 1, 0}, {0, 1, 1}, {0, 3, 8.0f / 9}, {4, 3, 8.0f / 9}, {8, 3, 8.0f / 9}};
+  for (const auto& c : cases) {
+    std::vector<float> face(9, 1.0f);
+    face[static_cast<std::size_t>(c.caster)] = mapTexelAt(0.6f);
+    shadowCube(3, face);
+    set(kShadowParams, {1, c.taps, 0, 0});
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFFFFFFF, 1.0f, 0);
+    drawQuad();
+    EXPECT_NEAR(at(2, 1)[0], 0.75f * c.lit, 1e-5f)
+        << "caster in texel " << c.caster << ", " << c.taps << " taps";
+  }
+}
+
+// A surface far enough behind its caster comes out of the shadow: wholly
+// shadowed up to the falloff's start, lit from its end on, linear between;
+// the density scales what is left. The caster lies 1 in front of the
+// surface, in a 2D map and in a cube.
+TEST_F(DeferredRoutines, TheShadowFallsOffBehindItsCaster) {
+  makeTarget(4, 2, D3DFMT_A32B32G32R32F);
+  std::vector<Texel> texels(8);
+  texels[6].depth = 2;
+  gBuffer(4, 2, texels);
+  set(kLightColor, {1, 1, 1, 1});
+  set(kLightShape, {1, 1, 1, 0});
+  set(kShadowDepth, {kDepthA, kDepthB, 0, 0});
+  const struct {
+    Vec4 falloff;  // start, end
+    float density;
+    float lit;
+  } cases[] = {
+      {{0, 0, 0, 0}, 1, 0},
+      {{3, 1, 0, 0}, 1, 0},
+      {{2, 3, 0, 0}, 1, 0},
+      {{0.5f, 1.5f, 0, 0}, 1, 0.5f},
+      {{0, 4, 0, 0}, 1, 0.25f},
+      {{0.25f, 0.75f, 0, 0}, 1, 1},
+      {{0.5f, 1.5f, 0, 0}, 0.5f, 0.75f},
+  };
+  for (const auto& c : cases) {
+    set(kShadowFalloff, c.falloff);
+    set(kShadowParams, {c.density, 1, 0, 0});
+    // A directional light shining straight onto the surface at light
+    // depth 2, the caster at 1.
+    use("DeferredDirectionalLight");
+    set(kLightDir, {0, 0, 1, 0});
+    shadowMap(1, 1, {mapTexelAt(1)});
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFFFFFFF, 1.0f, 0);
+    drawQuad();
+    EXPECT_NEAR(at(2, 1)[0], c.lit, 1e-5f)
+        << "map, falloff " << c.falloff[0] << ".." << c.falloff[1] << ", density " << c.density;
+    // A point light at 0 (reaching the surface at 0.5), the surface at
+    // depth 2 on its +z face, the caster at 1.
+    use("DeferredPointLight");
+    set(kLightPos, {0, 0, 0, 4});
+    shadowCube(1, {mapTexelAt(1)});
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFFFFFFF, 1.0f, 0);
+    drawQuad();
+    EXPECT_NEAR(at(2, 1)[0], 0.5f * c.lit, 1e-5f)
+        << "cube, falloff " << c.falloff[0] << ".." << c.falloff[1] << ", density " << c.density;
   }
 }
 
@@ -487,6 +573,7 @@ TEST_F(DeferredRoutines, PixelsDoNotDependOnTheNumberOfThreads) {
   shadowMap(64, 64, map);
   set(kShadowDepth, {kDepthA, kDepthB, 0.01f, 1.5f});
   set(kShadowParams, {0.75f, 3, 0, 0});
+  set(kShadowFalloff, {0.5f, 2, 0, 0});
   for (const char* name : {"DeferredDirectionalLight", "DeferredPointLight", "DeferredSpotLight",
                            "DeferredEmissive", "DeferredCompose"}) {
     use(name);
