@@ -191,7 +191,7 @@ void NodeFileRead(benchmark::State& state) {
   LogState logs(state.range(0) != 0);
   for (auto _ : state) {
     Zelvo::XMLNode node;
-    const bool loaded = node.load(Zelvo::decodeFileText(std::span(bytes, file.size())), 1);
+    const bool loaded = node.loadFileBytes(std::span(bytes, file.size()));
     benchmark::DoNotOptimize(loaded);
   }
   setRates(state, file.size());

@@ -128,18 +128,24 @@ bool File::readInto(const wchar_t* methodName, std::uint8_t* destination, std::i
 }
 
 std::wstring File::getFILE_DATA() {
+  const FileBytes bytes = getTextBytes();
+  return decodeFileText(std::span(bytes.data(), bytes.size()));
+}
+
+FileBytes File::getTextBytes() {
   LogScope<ModuleLogger> scope(fileLog(), std::wstring(kGetFileData) + L" " + path_);
   const std::int64_t size = readableSize(kGetFileData);
   if (size < 0) {
-    return std::wstring();
+    return FileBytes();
   }
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-  if (!readInto(kGetFileData, bytes.data(), size)) {
-    return std::wstring();
+  auto bytes = std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(size));
+  if (!readInto(kGetFileData, bytes.get(), size)) {
+    return FileBytes();
   }
+  const std::span<const std::uint8_t> read(bytes.get(), static_cast<std::size_t>(size));
   logLine(fileLog(), LogLevel::Detail, LogType::Information,
-          {hasUTF16Mark(bytes) ? L"is Unicode File " : L"is Multibyte File "});
-  return decodeFileText(bytes);
+          {hasUTF16Mark(read) ? L"is Unicode File " : L"is Multibyte File "});
+  return FileBytes::owned(std::move(bytes), read.size());
 }
 
 // Read straight into the caller's array: a large file is touched once.

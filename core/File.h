@@ -54,6 +54,9 @@ class File : public NamedObject {
   // The whole file as text (decodeFileText); empty when it is not loaded or
   // cannot be read whole.
   std::wstring getFILE_DATA();
+  // The whole file's bytes, read and logged as getFILE_DATA reads them, for
+  // a reader that decodes them itself. Empty when getFILE_DATA's text would be.
+  FileBytes getTextBytes();
   // The whole file as a new byte array, which the caller deletes with
   // delete[]. False (and nothing allocated) when it is not loaded or cannot
   // be read whole.

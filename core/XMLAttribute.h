@@ -43,6 +43,7 @@ class XMLAttribute : public XMLProperty {
 
  private:
   // The reader places its attributes in a region.
+  template <class Unit>
   friend class XMLTreeBuilder;
   XMLAttribute() = default;
 };

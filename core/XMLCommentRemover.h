@@ -1,6 +1,6 @@
 #pragma once
 // The first step of reading a node file: comments go before anything else
-// looks at the text.
+// looks at the text. The text is read in its own units (XMLUnits.h).
 //
 // A comment runs from "<!--" through the first "-->" that begins at or after
 // its opener, so "<!-->" is a whole comment; an opener without an end cuts
@@ -20,8 +20,9 @@ class XMLCommentRemover {
 
   // The text without its comments: `text` itself when it has none,
   // otherwise `storage`, which then holds the result.
-  static std::wstring_view run(std::wstring_view text, std::wstring& storage,
-                               const Removed& removed);
+  template <class Unit>
+  static std::basic_string_view<Unit> run(std::basic_string_view<Unit> text,
+                                          std::basic_string<Unit>& storage, const Removed& removed);
 };
 
 }  // namespace Zelvo

@@ -50,12 +50,13 @@ class XMLItemList {
     size_ = static_cast<std::uint32_t>(count);
   }
 
-  // Destroys the items, last first.
+  // Destroys the items, last first. The reader places items of exactly the
+  // list's type, so one in a region needs no virtual call.
   void clear() {
     while (size_ > 0) {
       Item* item = items_[--size_];
       if (item->inRegion_) {
-        item->~Item();
+        item->Item::~Item();
       } else {
         delete item;
       }

@@ -9,8 +9,10 @@
 // `new`; texts changed later are strings of their own (XMLString.h).
 
 #include <cstddef>
+#include <cstdint>
 #include <iosfwd>
 #include <memory>
+#include <span>
 #include <string>
 
 #include <core/XMLAttribute.h>
@@ -62,6 +64,9 @@ class XMLNode {
   bool load(const std::wstring& text, int mode);
   // The same; a text handed over is kept by the tree rather than copied.
   bool load(std::wstring&& text, int mode);
+  // A file's bytes, read as load(decodeFileText(bytes), 1) reads them
+  // (File.h), without decoding the whole text first.
+  bool loadFileBytes(std::span<const std::uint8_t> bytes);
   bool load(const XMLTokenList& tokens, std::size_t& index);
   bool save(const std::wstring& path, bool unicode);
   bool writeUTF16(std::ostream& out, unsigned int depth);
@@ -73,6 +78,7 @@ class XMLNode {
   friend class XMLChildRange;
   // Places the items it reads in the region and hands each list its items
   // at once.
+  template <class Unit>
   friend class XMLTreeBuilder;
   template <class Item>
   friend class XMLItemList;

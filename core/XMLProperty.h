@@ -73,6 +73,7 @@ class XMLProperty {
 
  private:
   // Places the reader's items in a region.
+  template <class Unit>
   friend class XMLTreeBuilder;
   template <class Item>
   friend class XMLItemList;

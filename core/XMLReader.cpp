@@ -4,9 +4,13 @@
 #include "core/XMLReader.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <new>
+#include <span>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include <core/File.h>
@@ -17,6 +21,7 @@
 #include <core/XMLNode.h>
 #include <core/XMLRegion.h>
 #include <core/XMLTokenizer.h>
+#include <core/XMLUnits.h>
 #include <platform/crt/NumberText.h>
 
 namespace Zelvo {
@@ -30,39 +35,45 @@ ModuleLogger& xmlLog() {
 }
 
 // Whether `token` is "/" followed by `name`, the closing tag of that name.
-bool closes(const XMLToken& token, std::wstring_view name) {
-  const std::wstring_view text = token.text;
-  if (text.size() != name.size() + 1 || text.front() != L'/') {
+template <class Unit>
+bool closes(const XMLUnitToken<Unit>& token, std::wstring_view name) {
+  const std::basic_string_view<Unit> text = token.text;
+  if (text.size() != name.size() + 1 || text.front() != '/') {
     return false;
   }
   // Names are short: a loop costs less than a call to compare them.
   for (std::size_t i = 0; i < name.size(); ++i) {
-    if (text[i + 1] != name[i]) {
+    if (widenXMLUnit(text[i + 1]) != name[i]) {
       return false;
     }
   }
   return true;
 }
 
-bool isTag(const XMLToken& token) {
+template <class Unit>
+bool isTag(const XMLUnitToken<Unit>& token) {
   return token.type == XMLToken::kOpeningTag || token.type == XMLToken::kSelfClosingTag;
 }
 
 }  // namespace
 
-// The tokens the tree is built from: a list, along which the caller's index
-// moves, or a tokenizer read one token at a time.
+// The tokens the tree is built from: a list of wide tokens, along which
+// the caller's index moves, or a tokenizer read one token at a time.
+template <class Unit>
 class XMLTokenCursor {
  public:
-  XMLTokenCursor(const XMLTokenList& list, std::size_t& index) : list_(&list), index_(&index) {}
+  XMLTokenCursor(const XMLTokenList& list, std::size_t& index) : list_(&list), index_(&index) {
+    takeListToken();
+  }
   // Stands on the tokenizer's first token.
-  explicit XMLTokenCursor(XMLTokenizer& tokenizer) : tokenizer_(&tokenizer) { advance(); }
+  explicit XMLTokenCursor(XMLTokenizer<Unit>& tokenizer) : tokenizer_(&tokenizer) { advance(); }
 
   bool atEnd() const { return list_ ? *index_ >= list_->size() : streamEnded_; }
-  const XMLToken& token() const { return list_ ? (*list_)[*index_] : current_; }
+  const XMLUnitToken<Unit>& token() const { return current_; }
   void advance() {
     if (list_) {
       ++*index_;
+      takeListToken();
     } else if (steppedBack_) {
       steppedBack_ = false;
     } else {
@@ -75,6 +86,7 @@ class XMLTokenCursor {
   void stepBack() {
     if (list_) {
       --*index_;
+      takeListToken();
     } else {
       steppedBack_ = true;
     }
@@ -83,10 +95,26 @@ class XMLTokenCursor {
   std::size_t read() const { return read_; }
 
  private:
+  // The list's token at the index, as the tokenizer would give it.
+  void takeListToken() {
+    if (atEnd()) {
+      return;
+    }
+    const XMLToken& listed = (*list_)[*index_];
+    if constexpr (std::is_same_v<Unit, wchar_t>) {
+      current_ = {listed.text, {}, listed.type};
+      if (listed.type == XMLToken::kAttribute) {
+        const XMLAttributeParts parts = splitAttributeToken(listed.text);
+        current_.text = parts.name;
+        current_.value = parts.value;
+      }
+    }
+  }
+
   const XMLTokenList* list_ = nullptr;
   std::size_t* index_ = nullptr;
-  XMLTokenizer* tokenizer_ = nullptr;
-  XMLToken current_;
+  XMLTokenizer<Unit>* tokenizer_ = nullptr;
+  XMLUnitToken<Unit> current_;
   bool streamEnded_ = false;
   bool steppedBack_ = false;
   std::size_t read_ = 0;
@@ -102,13 +130,15 @@ class XMLTokenCursor {
 // at its size. The elements' log lines are collected too, each with
 // the tabs of its nesting level, and written in one piece before an error
 // line and at the end: a write to the log costs far more than the line.
+template <class Unit>
 class XMLTreeBuilder {
  public:
-  // Whether the tokens' texts stay where they are for as long as the region.
+  // Whether the tokens' texts stay where they are for as long as the region
+  // (wide texts only), or are copied into it.
   enum Texts { kTextsCopied, kTextsStay };
 
-  XMLTreeBuilder(XMLTokenCursor& tokens, XMLRegion& region, Texts texts)
-      : tokens_(tokens), region_(region), textsStay_(texts == kTextsStay) {}
+  XMLTreeBuilder(XMLTokenCursor<Unit>& tokens, XMLRegion& region, Texts texts)
+      : tokens_(tokens), region_(region), textsStay_(texts == kTextsStay), log_(xmlLog()) {}
   XMLTreeBuilder(const XMLTreeBuilder&) = delete;
   XMLTreeBuilder& operator=(const XMLTreeBuilder&) = delete;
   ~XMLTreeBuilder() { writeLines(); }
@@ -127,17 +157,25 @@ class XMLTreeBuilder {
   // A new item in the region.
   template <class Item>
   Item* place();
-  void readAttribute(std::wstring_view token);
-  void readText(std::wstring_view text);
+  void readAttribute(const XMLUnitToken<Unit>& token);
+  void readText(std::basic_string_view<Unit> text);
   // Where the tree sees a token's text: where it is, or a copy in the region.
-  std::wstring_view seen(std::wstring_view text) { return textsStay_ ? text : region_.copy(text); }
+  std::wstring_view seen(std::basic_string_view<Unit> text) {
+    if constexpr (std::is_same_v<Unit, wchar_t>) {
+      if (textsStay_) {
+        return text;
+      }
+    }
+    return region_.widen(text);
+  }
   void logItems(const XMLNode& node, const Marks& marks);
   void collectLine(std::initializer_list<std::wstring_view> pieces);
   void writeLines();
 
-  XMLTokenCursor& tokens_;
+  XMLTokenCursor<Unit>& tokens_;
   XMLRegion& region_;
   bool textsStay_;
+  ModuleLogger& log_;
   std::vector<XMLAttribute*> attributes_;
   std::vector<XMLProperty*> texts_;
   std::vector<XMLNode*> children_;
@@ -147,15 +185,17 @@ class XMLTreeBuilder {
   std::wstring lines_;
 };
 
-void XMLTreeBuilder::adopt(XMLNode& node, const Marks& marks) {
+template <class Unit>
+void XMLTreeBuilder<Unit>::adopt(XMLNode& node, const Marks& marks) {
   adoptItems(attributes_, marks.attributes, node.attributes_);
   adoptItems(texts_, marks.texts, node.properties_);
   adoptItems(children_, marks.children, node.children_);
 }
 
+template <class Unit>
 template <class Item>
-void XMLTreeBuilder::adoptItems(std::vector<Item*>& pending, std::size_t from,
-                                XMLItemList<Item>& list) {
+void XMLTreeBuilder<Unit>::adoptItems(std::vector<Item*>& pending, std::size_t from,
+                                      XMLItemList<Item>& list) {
   const auto first = pending.begin() + static_cast<std::ptrdiff_t>(from);
   if (first == pending.end()) {
     return;
@@ -175,43 +215,48 @@ void XMLTreeBuilder::adoptItems(std::vector<Item*>& pending, std::size_t from,
   pending.resize(from);
 }
 
+template <class Unit>
 template <class Item>
-Item* XMLTreeBuilder::place() {
+Item* XMLTreeBuilder<Unit>::place() {
   Item* item = new (region_.allocate(sizeof(Item), alignof(Item))) Item();
   item->inRegion_ = true;
   return item;
 }
 
-void XMLTreeBuilder::readAttribute(std::wstring_view token) {
-  const XMLAttributeParts parts = splitAttributeToken(token);
+template <class Unit>
+void XMLTreeBuilder<Unit>::readAttribute(const XMLUnitToken<Unit>& token) {
   XMLAttribute* attribute = place<XMLAttribute>();
-  attribute->name.refer(seen(parts.name));
-  attribute->value_.refer(seen(parts.value));
+  attribute->name.refer(seen(token.text));
+  attribute->value_.refer(seen(token.value));
   attributes_.push_back(attribute);
 }
 
-void XMLTreeBuilder::readText(std::wstring_view text) {
+template <class Unit>
+void XMLTreeBuilder<Unit>::readText(std::basic_string_view<Unit> text) {
   XMLProperty* property = place<XMLProperty>();
   property->value_.refer(seen(text));
   texts_.push_back(property);
 }
 
-void XMLTreeBuilder::collectLine(std::initializer_list<std::wstring_view> pieces) {
-  lines_.append(static_cast<std::size_t>(std::max(xmlLog().nesting(), 0)), L'\t');
+template <class Unit>
+void XMLTreeBuilder<Unit>::collectLine(std::initializer_list<std::wstring_view> pieces) {
+  lines_.append(static_cast<std::size_t>(std::max(log_.nesting(), 0)), L'\t');
   for (const std::wstring_view piece : pieces) {
     lines_ += piece;
   }
   lines_ += L'\n';
 }
 
-void XMLTreeBuilder::writeLines() {
+template <class Unit>
+void XMLTreeBuilder<Unit>::writeLines() {
   if (!lines_.empty()) {
-    xmlLog().write(LogLevel::Detail, LogType::Information, lines_, false);
+    log_.write(LogLevel::Detail, LogType::Information, lines_, false);
     lines_.clear();
   }
 }
 
-void XMLTreeBuilder::logItems(const XMLNode& node, const Marks& marks) {
+template <class Unit>
+void XMLTreeBuilder<Unit>::logItems(const XMLNode& node, const Marks& marks) {
   const unsigned int logged = loggedNodes_++;
   if (logEnableCount() <= 0) {
     return;
@@ -227,15 +272,16 @@ void XMLTreeBuilder::logItems(const XMLNode& node, const Marks& marks) {
   }
 }
 
-bool XMLTreeBuilder::build(XMLNode& node, int depth) {
+template <class Unit>
+bool XMLTreeBuilder<Unit>::build(XMLNode& node, int depth) {
   if (tokens_.atEnd() || !isTag(tokens_.token())) {
     return false;
   }
-  const XMLToken own = tokens_.token();
+  const XMLUnitToken<Unit> own = tokens_.token();
   if (depth > kXMLMaxDepth) {
     writeLines();
-    logLine(xmlLog(), LogLevel::Normal, LogType::Error,
-            {kLoad, L"Node: ", own.text, L" nested deeper than ",
+    logLine(log_, LogLevel::Normal, LogType::Error,
+            {kLoad, L"Node: ", widenXMLText(own.text), L" nested deeper than ",
              platform::crt::formatInt(kXMLMaxDepth), L" levels, file refused"});
     refused_ = true;
     return false;
@@ -245,23 +291,23 @@ bool XMLTreeBuilder::build(XMLNode& node, int depth) {
   tokens_.advance();
   bool result = true;
   const Marks marks{attributes_.size(), texts_.size(), children_.size()};
-  LogScope nested(xmlLog());
+  LogScope nested(log_);
   for (;; tokens_.advance()) {
     if (tokens_.atEnd()) {
       // A missing closing tag is not a failure: the element holds what was read.
       adopt(node, marks);
       writeLines();
-      logLine(xmlLog(), LogLevel::Detail, LogType::Error,
+      logLine(log_, LogLevel::Detail, LogType::Error,
               {kLoad, L"Node: ", node.name, L" not closed"});
       return result;
     }
-    const XMLToken& token = tokens_.token();
+    const XMLUnitToken<Unit>& token = tokens_.token();
     if (closes(token, node.name) || (selfClosing && token.type != XMLToken::kAttribute)) {
       break;
     }
     if (isTag(token)) {
       // Closing tags of other elements, and empty tags, are passed over.
-      if (token.text.empty() || token.text.front() == L'/') {
+      if (token.text.empty() || token.text.front() == '/') {
         continue;
       }
       XMLNode* child = place<XMLNode>();
@@ -274,7 +320,7 @@ bool XMLTreeBuilder::build(XMLNode& node, int depth) {
     } else if (token.type == XMLToken::kFreeText) {
       readText(token.text);
     } else if (token.type == XMLToken::kAttribute) {
-      readAttribute(token.text);
+      readAttribute(token);
     }
   }
   logItems(node, marks);
@@ -288,31 +334,74 @@ bool XMLTreeBuilder::build(XMLNode& node, int depth) {
 
 namespace {
 
-// Reads `text` into `node`. The node's region keeps the text (what is left
-// of it once comments are removed), so the tree sees its texts there.
-bool parseText(XMLNode& node, XMLRegion& region, std::wstring&& text) {
-  logLine(xmlLog(), LogLevel::Progress, LogType::Information,
-          {kLoad, L" Try parsing XML String: "});
-  std::wstring storage;
-  const std::wstring_view uncommented =
-      XMLCommentRemover::run(text, storage, [](std::wstring_view removed) {
-        logLine(xmlLog(), LogLevel::Detail, LogType::Information,
-                {kLoad, L"Comment removed: ", removed});
-      });
-  const bool commentsRemoved = uncommented.data() != text.data();
-  const std::wstring& kept = region.keep(std::move(commentsRemoved ? storage : text));
-  std::wstring& unbarredTexts = region.keep();
-  XMLTokenizer tokenizer(kept, unbarredTexts);
-  XMLTokenCursor tokens(tokenizer);
+void logCommentRemoved(std::wstring_view removed) {
+  logLine(xmlLog(), LogLevel::Detail, LogType::Information, {kLoad, L"Comment removed: ", removed});
+}
+
+// Reads the tokens of `text` (comments removed) into `node`; the free texts
+// that lose bars go to `unbarred`.
+template <class Unit>
+bool buildTree(XMLNode& node, XMLRegion& region, std::basic_string_view<Unit> text,
+               std::basic_string<Unit>& unbarred, typename XMLTreeBuilder<Unit>::Texts texts) {
+  XMLTokenizer<Unit> tokenizer(text, unbarred);
+  XMLTokenCursor<Unit> tokens(tokenizer);
   if (tokens.atEnd()) {
     logLine(xmlLog(), LogLevel::Normal, LogType::Error, {kLoad, L" Tokens found: 0"});
     return false;
   }
   // Whatever follows the first top-level element is not read.
-  const bool built = XMLTreeBuilder(tokens, region, XMLTreeBuilder::kTextsStay).build(node, 1);
+  const bool built = XMLTreeBuilder<Unit>(tokens, region, texts).build(node, 1);
   logLine(xmlLog(), LogLevel::Detail, LogType::Information,
           {kLoad, L" Tokens read: ", platform::crt::formatUInt(tokens.read())});
   return built;
+}
+
+void logParsing() {
+  logLine(xmlLog(), LogLevel::Progress, LogType::Information,
+          {kLoad, L" Try parsing XML String: "});
+}
+
+// Reads `text` into `node`. The node's region keeps the text (what is left
+// of it once comments are removed), so the tree sees its texts there.
+bool parseText(XMLNode& node, XMLRegion& region, std::wstring&& text) {
+  logParsing();
+  std::wstring storage;
+  const std::wstring_view uncommented =
+      XMLCommentRemover::run(std::wstring_view(text), storage, logCommentRemoved);
+  const bool commentsRemoved = uncommented.data() != text.data();
+  const std::wstring& kept = region.keep(std::move(commentsRemoved ? storage : text));
+  return buildTree<wchar_t>(node, region, kept, region.keep(), XMLTreeBuilder<wchar_t>::kTextsStay);
+}
+
+// Reads a file's text in its own units into `node`: the tree's texts are
+// widened into the node's region, so the units need not outlive the load.
+template <class Unit>
+bool parseUnits(XMLNode& node, XMLRegion& region, std::basic_string_view<Unit> text) {
+  logParsing();
+  std::basic_string<Unit> storage;
+  const std::basic_string_view<Unit> uncommented =
+      XMLCommentRemover::run(text, storage, logCommentRemoved);
+  std::basic_string<Unit> unbarred;
+  return buildTree(node, region, uncommented, unbarred, XMLTreeBuilder<Unit>::kTextsCopied);
+}
+
+// A file's bytes, decoded as decodeFileText decodes them. UTF-16LE code
+// units are read where they lie when they lie at an even address: the
+// bytes of a file are storage that any such units may be read from.
+bool parseFileBytes(XMLNode& node, XMLRegion& region, std::span<const std::uint8_t> bytes) {
+  if (!hasUTF16Mark(bytes)) {
+    return parseUnits(node, region,
+                      std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  }
+  const std::span<const std::uint8_t> units = bytes.subspan(2, (bytes.size() - 2) / 2 * 2);
+  if (reinterpret_cast<std::uintptr_t>(units.data()) % alignof(char16_t) == 0) {
+    return parseUnits(
+        node, region,
+        std::u16string_view(reinterpret_cast<const char16_t*>(units.data()), units.size() / 2));
+  }
+  std::u16string aligned(units.size() / 2, u'\0');
+  std::memcpy(aligned.data(), units.data(), units.size());
+  return parseUnits(node, region, std::u16string_view(aligned));
 }
 
 bool loadPath(XMLNode& node, XMLRegion& region, const std::wstring& path) {
@@ -329,7 +418,8 @@ bool loadPath(XMLNode& node, XMLRegion& region, const std::wstring& path) {
   }
   logLine(xmlLog(), LogLevel::Detail, LogType::Information, {kLoad, L" ", path, L" geladen!"});
   const LogScope nested(xmlLog());
-  return parseText(node, region, file.getFILE_DATA());
+  const FileBytes bytes = file.getTextBytes();
+  return parseFileBytes(node, region, std::span(bytes.data(), bytes.size()));
 }
 
 }  // namespace
@@ -342,9 +432,14 @@ bool XMLNode::load(std::wstring&& text, int mode) {
   return mode == 0 ? loadPath(*this, region(), text) : parseText(*this, region(), std::move(text));
 }
 
+bool XMLNode::loadFileBytes(std::span<const std::uint8_t> bytes) {
+  return parseFileBytes(*this, region(), bytes);
+}
+
 bool XMLNode::load(const XMLTokenList& tokens, std::size_t& index) {
-  XMLTokenCursor cursor(tokens, index);
-  return XMLTreeBuilder(cursor, region(), XMLTreeBuilder::kTextsCopied).build(*this, 1);
+  XMLTokenCursor<wchar_t> cursor(tokens, index);
+  return XMLTreeBuilder<wchar_t>(cursor, region(), XMLTreeBuilder<wchar_t>::kTextsCopied)
+      .build(*this, 1);
 }
 
 }  // namespace Zelvo

@@ -1,7 +1,6 @@
 #include "core/XMLRegion.h"
 
 #include <algorithm>
-#include <cstring>
 #include <utility>
 
 namespace Zelvo {
@@ -15,7 +14,7 @@ constexpr std::size_t kXMLRegionLargestBlock = 1 << 20;
 
 }  // namespace
 
-void* XMLRegion::allocateInNewBlock(std::size_t bytes) {
+void* XMLRegion::Blocks::allocateInNewBlock(std::size_t bytes) {
   blockBytes_ = std::clamp(2 * blockBytes_, kXMLRegionFirstBlock, kXMLRegionLargestBlock);
   const std::size_t size = std::max(blockBytes_, bytes);
   // A new block is aligned for every type.
@@ -23,15 +22,6 @@ void* XMLRegion::allocateInNewBlock(std::size_t bytes) {
   next_ = blocks_.back().get() + bytes;
   left_ = size - bytes;
   return blocks_.back().get();
-}
-
-std::wstring_view XMLRegion::copy(std::wstring_view text) {
-  if (text.empty()) {
-    return {};
-  }
-  wchar_t* place = allocateArray<wchar_t>(text.size());
-  std::memcpy(place, text.data(), text.size() * sizeof(wchar_t));
-  return {place, text.size()};
 }
 
 std::wstring& XMLRegion::keep(std::wstring text) {

@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include <core/XMLUnits.h>
+
 namespace Zelvo {
 
 class XMLRegion {
@@ -25,36 +27,60 @@ class XMLRegion {
   // Room for `bytes` at a multiple of `alignment`, a power of two no larger
   // than that of std::max_align_t.
   void* allocate(std::size_t bytes, std::size_t alignment) {
-    const std::size_t skip =
-        (alignment - reinterpret_cast<std::uintptr_t>(next_) % alignment) % alignment;
-    if (bytes + skip > left_) {
-      return allocateInNewBlock(bytes);
-    }
-    void* place = next_ + skip;
-    next_ += skip + bytes;
-    left_ -= skip + bytes;
-    return place;
+    return items_.allocate(bytes, alignment);
   }
   // Room for `count` objects of type T, not constructed.
   template <class T>
   T* allocateArray(std::size_t count) {
     return static_cast<T*>(allocate(count * sizeof(T), alignof(T)));
   }
-  // A copy of `text` in the region.
-  std::wstring_view copy(std::wstring_view text);
+  // The characters of `text`, in any of the reader's units (XMLUnits.h),
+  // placed in the region as wide characters. Texts lie in blocks of their
+  // own, so that the items, which are walked again when the tree goes, lie
+  // close together.
+  template <class Unit>
+  std::wstring_view widen(std::basic_string_view<Unit> text) {
+    if (text.empty()) {
+      return {};
+    }
+    auto* place =
+        static_cast<wchar_t*>(texts_.allocate(text.size() * sizeof(wchar_t), alignof(wchar_t)));
+    widenXMLUnits(text, place);
+    return {place, text.size()};
+  }
   // A string the region keeps, where it is, until the region goes: the tree
   // may see its characters, so it must not change once they are seen.
   std::wstring& keep(std::wstring text = {});
 
  private:
-  // Starts a block and takes `bytes` from its start; requests larger than
-  // a block get one of their own.
-  void* allocateInNewBlock(std::size_t bytes);
+  // Blocks taken one after another.
+  class Blocks {
+   public:
+    void* allocate(std::size_t bytes, std::size_t alignment) {
+      const std::size_t skip =
+          (alignment - reinterpret_cast<std::uintptr_t>(next_) % alignment) % alignment;
+      if (bytes + skip > left_) {
+        return allocateInNewBlock(bytes);
+      }
+      void* place = next_ + skip;
+      next_ += skip + bytes;
+      left_ -= skip + bytes;
+      return place;
+    }
 
-  std::vector<std::unique_ptr<std::byte[]>> blocks_;
-  std::byte* next_ = nullptr;
-  std::size_t left_ = 0;
-  std::size_t blockBytes_ = 0;
+   private:
+    // Starts a block and takes `bytes` from its start; requests larger than
+    // a block get one of their own.
+    void* allocateInNewBlock(std::size_t bytes);
+
+    std::vector<std::unique_ptr<std::byte[]>> blocks_;
+    std::byte* next_ = nullptr;
+    std::size_t left_ = 0;
+    std::size_t blockBytes_ = 0;
+  };
+
+  Blocks items_;
+  Blocks texts_;
   // A deque, so that kept strings never move.
   std::deque<std::wstring> kept_;
 };

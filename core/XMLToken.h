@@ -22,4 +22,13 @@ struct XMLToken {
 
 using XMLTokenList = std::vector<XMLToken>;
 
+// A token as the tree is built from it, in the units it was read in
+// (XMLUnits.h), an attribute already taken apart (splitAttributeToken).
+template <class Unit>
+struct XMLUnitToken {
+  std::basic_string_view<Unit> text;   // a tag's name, a free text, an attribute's name
+  std::basic_string_view<Unit> value;  // an attribute's value
+  int type = XMLToken::kOpeningTag;
+};
+
 }  // namespace Zelvo

@@ -1,6 +1,7 @@
 #pragma once
 // The second step of reading a node file: the text, comments removed, read
 // as a stream of tokens (XMLToken.h), one at a time as the tree is built.
+// The text is read in its own units (XMLUnits.h).
 //
 // Outside a tag only '<' (a tag to the next '>') and a double quote directly
 // followed by '|' (a free text) mean something; everything else is skipped.
@@ -12,7 +13,8 @@
 // it); a tag whose last character other than blanks and tabs is '/' closes
 // itself. After the name come attributes, name="value": the value runs to
 // the next double quote, so it cannot hold one, and text that does not
-// complete that pattern is dropped.
+// complete that pattern is dropped. An attribute comes taken apart as
+// splitAttributeToken takes its text "name=\"value\"" apart.
 
 #include <cstddef>
 #include <string>
@@ -22,33 +24,41 @@
 
 namespace Zelvo {
 
+template <class Unit>
 class XMLTokenizer {
  public:
+  using Text = std::basic_string_view<Unit>;
+  using Token = XMLUnitToken<Unit>;
+
   // The tokens' texts are views into `text`, except for the free texts that
   // lose bars: those are kept in `storage`. Both must outlive the tokens.
-  XMLTokenizer(std::wstring_view text, std::wstring& storage);
+  XMLTokenizer(Text text, std::basic_string<Unit>& storage);
 
   // The next token; false once the text is read.
-  bool next(XMLToken& token);
+  bool next(Token& token);
 
  private:
   // The next attribute of the tag being read; false when it has no more.
-  bool nextAttribute(XMLToken& token);
+  bool nextAttribute(Token& token);
   // The token of the tag that starts at `from` (just after its '<') and
   // ends before `close`; its attributes follow.
-  void startTag(std::size_t from, std::size_t close, XMLToken& token);
+  void startTag(std::size_t from, std::size_t close, Token& token);
   // Reads the free text that starts at `from_` (just after its '"|');
   // false when it is not closed.
-  bool readFreeText(XMLToken& token);
+  bool readFreeText(Token& token);
 
-  std::wstring_view text_;
-  std::wstring& storage_;
+  Text text_;
+  std::basic_string<Unit>& storage_;
   std::size_t from_ = 0;
   // The tag whose attributes are read, where reading them goes on and the
   // blank last found in it.
-  std::wstring_view tag_;
-  std::size_t rest_ = std::wstring_view::npos;
-  std::size_t blank_ = std::wstring_view::npos;
+  Text tag_;
+  std::size_t rest_ = Text::npos;
+  std::size_t blank_ = Text::npos;
 };
+
+extern template class XMLTokenizer<char>;
+extern template class XMLTokenizer<char16_t>;
+extern template class XMLTokenizer<wchar_t>;
 
 }  // namespace Zelvo

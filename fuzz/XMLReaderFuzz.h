@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <span>
 #include <sstream>
 #include <string>
@@ -18,9 +19,18 @@ inline void xmlReader(const std::uint8_t* data, std::size_t size) {
   // The bytes as a file would be decoded: UTF-16LE after FF FE, else one
   // character per byte.
   Zelvo::XMLNode fromFile;
-  fromFile.load(Zelvo::decodeFileText(bytes), 1);
+  const bool loaded = fromFile.load(Zelvo::decodeFileText(bytes), 1);
   std::ostringstream written;
-  fromFile.writeUTF16(written, 0);
+  const bool wrote = fromFile.writeUTF16(written, 0);
+
+  // Read in the file's own units, the bytes must give the same tree.
+  Zelvo::XMLNode fromBytes;
+  std::ostringstream writtenFromBytes;
+  if (fromBytes.loadFileBytes(bytes) != loaded ||
+      fromBytes.writeUTF16(writtenFromBytes, 0) != wrote ||
+      writtenFromBytes.str() != written.str()) {
+    std::abort();
+  }
 
   // The same bytes as UTF-16 code units, so that every code unit, not just
   // those below 256, reaches the reader.

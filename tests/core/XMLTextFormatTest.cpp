@@ -1,8 +1,10 @@
+#include <span>
 #include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include <core/File.h>
 #include <core/XMLNode.h>
 #include <core/XMLReader.h>
 #include <platform/win32/Utf8.h>
@@ -375,6 +377,43 @@ TEST(XMLTextFormat, NodeLogLinesStopAtTheirBound) {
   }
   EXPECT_EQ(lines, Zelvo::kXMLMaxLoggedNodes);
   EXPECT_NE(log.find("More than 1000 nodes: the others are not logged"), std::string::npos);
+}
+
+// A file's bytes are read in their own units, without being decoded first:
+// the tree, the result and the log lines are those of the decoded text.
+TEST(XMLTextFormat, FileBytesReadAsTheirDecodedText) {
+  WorkFolder folder;
+  const std::wstring texts[] = {
+      L"<A x=\"1\" y =\"a b\"><B/>\"|t|\"\"|a||b|c|\"</B x=\"2\"><C d=\"\u00e4\"/></A>",
+      L"<A><!-- <B/> --><!<!-- x -->-- y --><C/>\"|\u00ff|\"</A><D/>",
+      L"<A><B x=\"1\">\"|t|\"<!-- open",
+      L"\"|no element|\" <Z",
+      L"<A\u20ac \u2100=\"\u2121\"><\u203c--\u0021-- --></A\u20ac>",
+  };
+  for (const std::wstring& text : texts) {
+    SCOPED_TRACE(platform::win32::toUtf8(text));
+    std::string oneByte;
+    for (const wchar_t c : text) {
+      oneByte += c < 0x100 ? static_cast<char>(c) : '?';
+    }
+    // The UTF-16 units once at an even address and once at an odd one.
+    const std::string wide = "\xFF\xFE" + utf16le(text);
+    const std::string shifted = " " + wide;
+    for (const std::string_view file :
+         {std::string_view(oneByte), std::string_view(wide), std::string_view(shifted).substr(1)}) {
+      const std::span bytes(reinterpret_cast<const std::uint8_t*>(file.data()), file.size());
+      XMLNode decoded;
+      std::size_t logged = folder.log("MyXML.log").size();
+      const bool decodedLoaded = decoded.load(Zelvo::decodeFileText(bytes), 1);
+      const std::string decodedLog = folder.log("MyXML.log").substr(logged);
+      EXPECT_FALSE(decodedLog.empty());
+      XMLNode read;
+      logged = folder.log("MyXML.log").size();
+      EXPECT_EQ(read.loadFileBytes(bytes), decodedLoaded);
+      EXPECT_EQ(folder.log("MyXML.log").substr(logged), decodedLog);
+      EXPECT_EQ(written(read), written(decoded));
+    }
+  }
 }
 
 }  // namespace
