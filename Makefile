@@ -87,8 +87,7 @@ bench: build
 # game minute (LEVEL=Level6 picks the level; Level1 without it).
 level-soak: build
 	cmake --build $(BUILD) --target level_benchmark
-	ZELVO_BENCH_LEVEL=$(LEVEL) OMP_WAIT_POLICY=passive \
-		$(BUILD)/benchmarks/level_benchmark --benchmark_filter=LevelTenMinutes
+	ZELVO_BENCH_LEVEL=$(LEVEL) $(BUILD)/benchmarks/level_benchmark --benchmark_filter=LevelTenMinutes
 
 # The README's pictures: the main menu from the real program on a virtual
 # display (Xvfb), two seconds after the menu came up; the screens it leads

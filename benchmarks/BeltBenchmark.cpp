@@ -15,8 +15,8 @@
 // its picture), and one iteration is one frame of the game (Brevlund::render:
 // the level view, the HUD, the cursor) on one core.
 //
-// Run with --benchmark_repetitions=5 and read the medians (with
-// OMP_WAIT_POLICY=passive): the machine is shared.
+// Run with --benchmark_repetitions=5 and read the medians: the machine is
+// shared.
 
 #include <omp.h>
 #include <string>

@@ -19,7 +19,7 @@
 //                         one core
 //
 // The machine may be shared: run with --benchmark_repetitions=5 and read the
-// medians, with OMP_WAIT_POLICY=passive.
+// medians.
 
 #include <chrono>
 #include <cstdlib>

@@ -23,7 +23,7 @@
 //
 // Nobody plays: the level runs as its timers, spawns and customers make it.
 // The machine may be shared: run with --benchmark_repetitions=5 and read the
-// medians, with OMP_WAIT_POLICY=passive.
+// medians.
 
 #include <algorithm>
 #include <cstdio>

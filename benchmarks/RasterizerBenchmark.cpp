@@ -15,10 +15,7 @@
 // with all of them (OMP_NUM_THREADS, or every processor) and reports its
 // speed-up over one thread, measured on frames drawn back to back, beside
 // the speed-up pixman reaches when every thread draws the frame into a
-// target of its own (the machine's ceiling). On a machine shared with other work,
-// OpenMP's waiting threads spin for a long time by default: run with
-// OMP_WAIT_POLICY=passive there, or the banded figure measures the
-// scheduler rather than the rasterizer.
+// target of its own (the machine's ceiling).
 // Run with --benchmark_repetitions=5 and read the medians: the machine
 // is shared.
 

@@ -27,10 +27,8 @@
 // thread's own processor time: on a shared machine the wall clock also
 // counts the time other work held the core. The banded figure lets
 // the device split large draws over every thread (OMP_NUM_THREADS, or
-// every processor), timed by the wall clock; SDL stays on one. On a machine shared with other work
-// run with OMP_WAIT_POLICY=passive, or waiting threads spin away the time
-// the drawing ones need. Run with --benchmark_repetitions=5 and read the
-// medians: the machine is shared.
+// every processor), timed by the wall clock; SDL stays on one. Run with
+// --benchmark_repetitions=5 and read the medians: the machine is shared.
 
 #include <chrono>
 #include <cmath>

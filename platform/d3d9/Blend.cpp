@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <emmintrin.h>
 
 #include <platform/d3d9/PixelMath.h>
 #include <platform/d3d9/RasterKernels.h>
@@ -180,6 +181,34 @@ void writeFloat(const Blend& b, std::uint8_t* texel, const float* s) {
   encodeTexel(info, out, texel);
 }
 
+// rgbaToArgb for `count` pixels, four at a time in vector registers with
+// the same clamp, scale, rounding and truncation, so bit for bit equal.
+// Clamping to 0 first sends NaN to 0, as the scalar rule does.
+void argbRunOf(const float* rgba, int count, std::uint32_t* out) {
+  const __m128 zero = _mm_setzero_ps();
+  const __m128 one = _mm_set1_ps(1.0f);
+  const __m128 scale = _mm_set1_ps(255.0f);
+  const __m128 half = _mm_set1_ps(0.5f);
+  // One pixel's channels as integers, blue first: packed down to bytes
+  // they read as 0xAARRGGBB.
+  const auto bytesOf = [&](const float* pixel) {
+    __m128 v = _mm_loadu_ps(pixel);
+    v = _mm_shuffle_ps(v, v, _MM_SHUFFLE(3, 0, 1, 2));
+    v = _mm_min_ps(_mm_max_ps(v, zero), one);
+    return _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(v, scale), half));
+  };
+  int i = 0;
+  for (; i + 4 <= count; i += 4) {
+    const float* p = rgba + 4 * i;
+    const __m128i low = _mm_packs_epi32(bytesOf(p), bytesOf(p + 4));
+    const __m128i high = _mm_packs_epi32(bytesOf(p + 8), bytesOf(p + 12));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(low, high));
+  }
+  for (; i < count; ++i) {
+    out[i] = rgbaToArgb(rgba + 4 * i);
+  }
+}
+
 std::uint32_t* rowOf(const Blend& b, int x, int y) {
   return reinterpret_cast<std::uint32_t*>(b.target.bits +
                                           static_cast<std::ptrdiff_t>(y) * b.target.pitch) +
@@ -300,9 +329,7 @@ void writeRun(const Blend& b, int x, int y, int count, const float* rgba,
     std::uint32_t colors[kMaxRun];
     for (int first = 0; first < count; first += kMaxRun) {
       const int n = std::min(kMaxRun, count - first);
-      for (int i = 0; i < n; ++i) {
-        colors[i] = rgbaToArgb(rgba + 4 * (first + i));
-      }
+      argbRunOf(rgba + 4 * first, n, colors);
       writeRun(b, x + first, y, n, colors, live ? live + first : nullptr);
     }
     return;

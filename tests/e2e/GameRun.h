@@ -103,10 +103,6 @@ class GameRunTest : public ::testing::Test {
       setenv("HOME", (folder / "home").c_str(), 1);
       setenv("XDG_DATA_HOME", (folder / "data-home").c_str(), 1);
       setenv("ZELVO_EVENT_SCRIPT", (folder / "events.txt").c_str(), 1);
-      // The rasterizer's worker threads wait for work without spinning: on
-      // a machine busier than it has cores, spinning threads slow every
-      // frame of a full screen of menus about tenfold.
-      setenv("OMP_WAIT_POLICY", "PASSIVE", 1);
       alarm(kProgramTimeLimitSeconds);
       execl(ZELVO_PROGRAM, ZELVO_PROGRAM, static_cast<char*>(nullptr));
       _exit(127);
