@@ -50,8 +50,7 @@ bool DeferredRenderer::isFadedOut(const DeferredLight& light) const {
 
 float DeferredRenderer::shadowTapsOf(const DeferredLight& light) const {
   // One for hard shadows, else one per quality step above OFF.
-  const int taps =
-      light.canUseSoftShadows ? std::max(static_cast<int>(getCurrentQuality()), 1) : 1;
+  const int taps = light.canUseSoftShadows ? std::max(static_cast<int>(getCurrentQuality()), 1) : 1;
   return static_cast<float>(std::max(taps - light.shadowDegradeAt(frameEye), 1));
 }
 

@@ -404,6 +404,10 @@ void deferredLightPixels(const RoutinePixels& pixels, const RoutineOutputs& out,
     const float z = depth[4 * i];
     run.strength[i] = 0.0f;
     if (!(z > 0.0f) || !shadow.covers(z)) {
+      // Unlit; the shadow lookup still reads defined values here.
+      run.point[i] = {};
+      run.normal[i] = {};
+      run.toLight[i] = {};
       continue;
     }
     run.point[i] = light.worldPoint(pixels.x() + i, pixels.y(), width, height, z);

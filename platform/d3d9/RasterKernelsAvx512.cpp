@@ -33,9 +33,9 @@ struct Halves {
 struct V {
   using R = __m512i;
   static constexpr int kPixels = 16;
-  // A gather costs about the same per instruction whatever it fetches, so
-  // pairs of texels save nothing over gathering each texel.
-  static constexpr bool kPairGathers = false;
+  // Sixteen pairs of neighbouring texels come in two 64-bit gathers in
+  // less time than the sixteen left texels alone in one 32-bit gather.
+  static constexpr bool kPairGathers = true;
   static constexpr const char* kName = "avx512";
 
   // Zeroes the upper halves of the vector registers before the kernels
@@ -141,6 +141,18 @@ struct V {
   static R gatherMasked(const std::uint32_t* base, R offsets, R inside, R border) {
     return _mm512_mask_i32gather_epi32(border, _mm512_movepi32_mask(inside), offsets, base, 4);
   }
+  // The texels at `offsets` and those after them.
+  static void gatherPairs(const std::uint32_t* base, R offsets, R& left, R& right) {
+    const R low = _mm512_i32gather_epi64(_mm512_castsi512_si256(offsets), base, 4);
+    const R high = _mm512_i32gather_epi64(_mm512_extracti64x4_epi64(offsets, 1), base, 4);
+    left = _mm512_permutex2var_epi32(
+        low, _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30), high);
+    right = _mm512_permutex2var_epi32(
+        low, _mm512_setr_epi32(1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 31), high);
+  }
+  static R pairOrder(R a) { return a; }
+  // a where the mask's lanes are set, else b.
+  static R select32(R mask, R a, R b) { return _mm512_ternarylogic_epi32(mask, a, b, 0xCA); }
 };
 
 #include <platform/d3d9/RasterKernelsImpl.h>

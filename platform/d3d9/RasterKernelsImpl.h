@@ -212,15 +212,14 @@ struct BilinearSampler {
 };
 
 // Bilinear on clamped columns of a side of two texels or more, for
-// wrappers that fetch 64 bits as cheaply as 32 (W being the wrapper): a
-// pixel's two columns are always neighbours in memory (left of the first
-// column the pair (0, 1) weighted 0, right of the last the last pair
-// weighted 256), so each row takes one 64-bit fetch per pixel instead of
-// two 32-bit ones. The wrapper may return the pixels in an order of its
-// own (W::pairOrder, its own inverse), in which the weights are given and
-// the result comes.
-static_assert(!V::kPairGathers || V::kWeight256, "the pair sampler weights the last pair 256");
-
+// wrappers that fetch a 64-bit pair for less than two 32-bit texels (W
+// being the wrapper): each row takes one pair per pixel, the columns
+// (x, x + 1) clamped to the pairs the row has. Left of the first column
+// and right of the last both texels of a pixel are the one at the edge:
+// wrappers that weight 256 take the pair's texel there with weight 0 or
+// 256, the others pick that texel for both. The wrapper may return the
+// pixels in an order of its own (W::pairOrder, its own inverse), in which
+// the weights are given and the result comes.
 template <class W, bool WrapV>
 struct PairSampler {
   LevelRegisters l;
@@ -239,8 +238,6 @@ struct PairSampler {
     const R y = W::srai32(t, 8);
     const R before = W::cmpgt32(zero, x);
     const R after = W::cmpgt32(x, lastPair);
-    const R across =
-        W::or_(W::andnot(W::or_(before, after), W::and_(s, byte)), W::and_(after, W::set32(256)));
     const R column = W::min32(W::max32(x, zero), lastPair);
     const R top = W::add32(W::mulRow(address<WrapV>(y, l.lastV), l.pitch), column);
     const R bottom =
@@ -248,6 +245,18 @@ struct PairSampler {
     R tl, tr, bl, br;
     W::gatherPairs(l.texels, top, tl, tr);
     W::gatherPairs(l.texels, bottom, bl, br);
+    R across = W::and_(s, byte);
+    if constexpr (W::kWeight256) {
+      across = W::or_(W::andnot(W::or_(before, after), across), W::and_(after, W::set32(256)));
+    } else {
+      const auto edge = [&](R& left, R& right) {
+        const R l0 = left;
+        left = W::select32(after, right, left);
+        right = W::select32(before, l0, right);
+      };
+      edge(tl, tr);
+      edge(bl, br);
+    }
     const R filtered =
         bilinear4(tl, tr, bl, br, W::pairOrder(across), W::pairOrder(W::and_(t, byte)));
     return W::or_(W::pairOrder(filtered), l.alphaOr);
@@ -429,9 +438,9 @@ void withWriter(bool blend, std::uint32_t color, F f) {
 constexpr int kPrefetchRows = 2;
 constexpr int kPrefetchBytes = 512;  // longer rows are streamed well by the processor itself
 
-inline void prefetchRow(const RowSpan& row) {
-  const char* bytes = reinterpret_cast<const char*>(row.dst);
-  for (int b = 0; b < row.count * 4; b += 64) {
+inline void prefetchRow(const std::uint32_t* dst, int count) {
+  const char* bytes = reinterpret_cast<const char*>(dst);
+  for (int b = 0; b < count * 4; b += 64) {
     _mm_prefetch(bytes + b, _MM_HINT_T0);
   }
 }
@@ -443,7 +452,7 @@ void writeLoop(Writer write, const RowSpan* rows, int count, V::R alphaOr) {
     for (int ahead = r == 0 ? 1 : kPrefetchRows; ahead <= kPrefetchRows && r + ahead < count;
          ++ahead) {
       if (rows[r + ahead].count * 4 <= kPrefetchBytes) {
-        prefetchRow(rows[r + ahead]);
+        prefetchRow(rows[r + ahead].dst, rows[r + ahead].count);
       }
     }
     eachRegister(row.count, [&](int i, int n) {
@@ -480,6 +489,12 @@ struct PiecePlanes {
 template <class Sampler, class Writer>
 void affineLoop(Sampler sample, Writer write, const AffineSpan* spans, int count) {
   for (const AffineSpan* span = spans; span != spans + count; ++span) {
+    for (int ahead = span == spans ? 1 : kPrefetchRows;
+         ahead <= kPrefetchRows && span + ahead < spans + count; ++ahead) {
+      if (span[ahead].count * 4 <= kPrefetchBytes) {
+        prefetchRow(span[ahead].dst, span[ahead].count);
+      }
+    }
     const PiecePlanes left(span->left);
     const PiecePlanes right(span->right);
     const V::R split = V::set32(static_cast<std::uint32_t>(span->split));

@@ -21,10 +21,10 @@ constexpr ScreenSpot kLevel4Marker{584, 624};
 // Where the player clicks: the top belt and the parcel belt where their
 // items pass, the place of the hindmost stamp in the chute, and the belt's
 // button.
-constexpr ScreenSpot kLetterBelt{600, 169};
-constexpr ScreenSpot kParcelBelt{600, 359};
-constexpr ScreenSpot kStampChute{90, 279};
-constexpr ScreenSpot kBeltButton{936, 440};
+constexpr ScreenSpot kLevel4LetterBelt{600, 169};
+constexpr ScreenSpot kLevel4ParcelBelt{600, 359};
+constexpr ScreenSpot kLevel4StampChute{90, 279};
+constexpr ScreenSpot kLevel4BeltButton{936, 440};
 
 class Level4 : public GameRunTest {};
 
@@ -34,9 +34,9 @@ TEST_F(Level4, TheScriptedPlayerPacksTheDaysParcelsAndOpensLevelFive) {
   // The level starts at about step 63 (100 ms a step); the parcel belt
   // jams 20 s later and every 20 s after. The day's parcels are packed by
   // about step 580.
-  player.clickInTurn(120, 900, {kLetterBelt, kParcelBelt, kStampChute});
+  player.clickInTurn(120, 900, {kLevel4LetterBelt, kLevel4ParcelBelt, kLevel4StampChute});
   for (int jam = 263; jam < 900; jam += 200) {
-    player.clickOnce(jam + 5, kBeltButton);
+    player.clickOnce(jam + 5, kLevel4BeltButton);
   }
   player.waitAtTheEnd("AUSWERTUNGMENU_WIN", {"counter PARCELS " + file("parcels.txt").string(),
                                              "counter SCORE " + file("score.txt").string()});

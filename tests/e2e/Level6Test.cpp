@@ -20,10 +20,10 @@ constexpr ScreenSpot kLevel6Marker{904, 104};
 // Where the player clicks: the top belt and the parcel belt where their
 // items pass, the place of the hindmost stamp in the chute, and the belt's
 // button.
-constexpr ScreenSpot kLetterBelt{600, 159};
-constexpr ScreenSpot kParcelBelt{600, 329};
-constexpr ScreenSpot kStampChute{90, 253};
-constexpr ScreenSpot kBeltButton{936, 248};
+constexpr ScreenSpot kLevel6LetterBelt{600, 159};
+constexpr ScreenSpot kLevel6ParcelBelt{600, 329};
+constexpr ScreenSpot kLevel6StampChute{90, 253};
+constexpr ScreenSpot kLevel6BeltButton{936, 248};
 
 class Level6 : public GameRunTest {};
 
@@ -33,9 +33,9 @@ TEST_F(Level6, TheScriptedPlayerServesTheDaysCustomersAndWinsTheTrophy) {
   // The level starts at about step 63 (100 ms a step); the parcel belt
   // jams 15 s later and every 15 s after. The day's customers are served
   // by about step 800.
-  player.clickInTurn(120, 1200, {kLetterBelt, kParcelBelt, kStampChute});
+  player.clickInTurn(120, 1200, {kLevel6LetterBelt, kLevel6ParcelBelt, kLevel6StampChute});
   for (int jam = 213; jam < 1200; jam += 150) {
-    player.clickOnce(jam + 5, kBeltButton);
+    player.clickOnce(jam + 5, kLevel6BeltButton);
   }
   player.waitAtTheEnd("AUSWERTUNGMENU_WIN", {"counter CUSTOMERS " + file("served.txt").string(),
                                              "counter SCORE " + file("score.txt").string()});

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <tests/e2e/GameRun.h>
 #include <tests/e2e/Launch.h>
 #include <tests/support/ScratchDir.h>
 
@@ -16,26 +17,9 @@ namespace {
 namespace fs = std::filesystem;
 using e2e_test::onPath;
 using e2e_test::read;
+using e2e_test::readNodeFile;
 using e2e_test::run;
-
-// Node files are UTF-16LE with a byte-order mark; these hold only ASCII.
-void writeNodeFile(const fs::path& file, const std::string& text) {
-  fs::create_directories(file.parent_path());
-  std::ofstream out(file, std::ios::binary);
-  out << "\xFF\xFE";
-  for (const char c : text) {
-    out << c << '\0';
-  }
-}
-
-std::string readNodeFile(const fs::path& file) {
-  const std::string bytes = read(file);
-  std::string text;
-  for (std::size_t i = 2; i + 1 < bytes.size(); i += 2) {
-    text += bytes[i + 1] == 0 ? bytes[i] : '?';
-  }
-  return text;
-}
+using e2e_test::writeNodeFile;
 
 // The engine's log tells that the intro is over and the engine starts: a
 // window closed from then on ends the main loop, not the intro.
