@@ -184,7 +184,8 @@ void setRates(benchmark::State& state, std::size_t bytes) {
       static_cast<double>(state.iterations()) * document().nodes, benchmark::Counter::kIsRate);
 }
 
-// The whole load from the file's bytes: decoding, comments, tokens, tree.
+// The whole load from the file's bytes, as a file found on disk is read:
+// comments, tokens, tree, each text widened as it is placed.
 void NodeFileRead(benchmark::State& state) {
   const std::string& file = state.range(1) ? document().nodeFile : document().nodeFileUtf8;
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(file.data());

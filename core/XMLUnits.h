@@ -89,7 +89,8 @@ template <class Unit>
 }
 
 template <class Unit>
-std::size_t findXMLUnit(std::basic_string_view<Unit> text, char c, std::size_t from) {
+[[gnu::always_inline]] inline std::size_t findXMLUnit(std::basic_string_view<Unit> text, char c,
+                                                      std::size_t from) {
   return findXMLUnit(text, c, c, from);
 }
 

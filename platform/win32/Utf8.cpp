@@ -78,7 +78,22 @@ char32_t decodeUtf8(std::string_view in, std::size_t& i) {
 std::string toUtf8(std::wstring_view utf16) {
   std::string out;
   out.reserve(utf16.size());
-  for (std::size_t i = 0; i < utf16.size(); ++i) {
+  std::size_t i = 0;
+  while (i < utf16.size()) {
+    // A run of ASCII, the bulk of most texts (and of every log), goes over
+    // in one piece.
+    const std::size_t ascii = i;
+    while (i < utf16.size() && (static_cast<char32_t>(utf16[i]) & 0xFFFF) < 0x80) {
+      ++i;
+    }
+    const std::size_t at = out.size();
+    out.resize(at + (i - ascii));
+    for (std::size_t k = ascii; k < i; ++k) {
+      out[at + (k - ascii)] = static_cast<char>(utf16[k] & 0x7F);
+    }
+    if (i == utf16.size()) {
+      break;
+    }
     char32_t c = static_cast<char32_t>(utf16[i]) & 0xFFFF;
     if (isHighSurrogate(c) && i + 1 < utf16.size() &&
         isLowSurrogate(static_cast<char32_t>(utf16[i + 1]) & 0xFFFF)) {
@@ -88,6 +103,7 @@ std::string toUtf8(std::wstring_view utf16) {
       c = kReplacement;
     }
     appendUtf8(out, c);
+    ++i;
   }
   return out;
 }
