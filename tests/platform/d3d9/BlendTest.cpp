@@ -23,10 +23,9 @@ TEST(Blend, FloatRunsReachA32BitTargetAsEachPixelConvertsAlone) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const float inf = std::numeric_limits<float>::infinity();
   // Edges of the clamp and of the rounding: 0.5 / 255 lies between 0 and 1.
-  const float channels[] = {nan,   -inf,          -1.0f,        -0.0f,       0.0f,
-                            1e-9f, 0.5f / 255.0f, 1.5f / 255.0f, 0.25f,      0.5f,
-                            0.75f, 254.5f / 255,  0.9999f,      1.0f,        1.0001f,
-                            2.0f,  inf};
+  const float channels[] = {nan,           -inf,          -1.0f,   -0.0f, 0.0f,  1e-9f,
+                            0.5f / 255.0f, 1.5f / 255.0f, 0.25f,   0.5f,  0.75f, 254.5f / 255,
+                            0.9999f,       1.0f,          1.0001f, 2.0f,  inf};
   const int kinds = static_cast<int>(std::size(channels));
   platform::d3d9::DeviceState state{};
   platform::d3d9::setDefaultState(state, true, 64, 1);
@@ -52,9 +51,8 @@ TEST(Blend, FloatRunsReachA32BitTargetAsEachPixelConvertsAlone) {
       platform::d3d9::writeRun(blend, 0, 0, count, rgba.data(), masked ? live.data() : nullptr);
       for (int i = 0; i < count; ++i) {
         const auto at = static_cast<std::size_t>(i);
-        const std::uint32_t expected = masked && !live[at]
-                                           ? 0x12345678u
-                                           : platform::d3d9::rgbaToArgb(rgba.data() + 4 * i);
+        const std::uint32_t expected =
+            masked && !live[at] ? 0x12345678u : platform::d3d9::rgbaToArgb(rgba.data() + 4 * i);
         EXPECT_EQ(row[at], expected) << "count " << count << ", pixel " << i;
       }
     }
