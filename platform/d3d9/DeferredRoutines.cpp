@@ -306,11 +306,7 @@ struct DeferredLightRun {
 void mapShadowFactors(const RoutinePixels& pixels, const DeferredShadow& shadow,
                       const DeferredLightRun& run, float* lit) {
   const int count = pixels.count();
-  int width = 0;
-  int height = 0;
-  pixels.textureSize(deferred_samplers::kShadow, width, height);
-  const float du = width > 0 ? 1.0f / static_cast<float>(width) : 0.0f;
-  const float dv = height > 0 ? 1.0f / static_cast<float>(height) : 0.0f;
+  const bool sized = mapTexel(pixels, deferred_samplers::kShadow).sized;
   float u[kSpanChunk];
   float v[kSpanChunk];
   float w[kSpanChunk];
@@ -318,24 +314,15 @@ void mapShadowFactors(const RoutinePixels& pixels, const DeferredShadow& shadow,
   bool inside[kSpanChunk];
   for (int i = 0; i < count; ++i) {
     const Vec4 clip = transformPoint(run.point[i].data(), shadow.matrix);
-    inside[i] = clip[3] > 0.0f && width > 0 && height > 0;
+    inside[i] = clip[3] > 0.0f && sized;
     w[i] = inside[i] ? clip[3] : 1.0f;
     u[i] = 0.5f + 0.5f * clip[0] / w[i];
     v[i] = 0.5f - 0.5f * clip[1] / w[i];
     inside[i] = inside[i] && u[i] >= 0.0f && u[i] <= 1.0f && v[i] >= 0.0f && v[i] <= 1.0f;
     biased[i] = w[i] - shadow.bias(w[i], dot3(run.normal[i], run.toLight[i]));
   }
-  const auto sample = [&](float ox, float oy, float* texels) {
-    float tapU[kSpanChunk];
-    float tapV[kSpanChunk];
-    for (int i = 0; i < count; ++i) {
-      tapU[i] = u[i] + ox * du;
-      tapV[i] = v[i] + oy * dv;
-    }
-    pixels.sampleFloatsAt(deferred_samplers::kShadow, count, tapU, tapV, 0.0f, texels);
-  };
   const auto litBy = [&](int i, float texel) { return shadow.litBy(texel, w[i], biased[i]); };
-  averageShadowTaps(count, shadow.taps, sample, litBy, lit);
+  averageMapShadowTaps(pixels, deferred_samplers::kShadow, shadow.taps, u, v, litBy, lit);
   for (int i = 0; i < count; ++i) {
     lit[i] = inside[i] ? lit[i] : 1.0f;
   }

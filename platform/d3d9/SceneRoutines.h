@@ -223,4 +223,41 @@ void averageShadowTaps(int count, int taps, const Sample& sample, const LitBy& l
   }
 }
 
+// One texel of the 2D map on a sampler in texture coordinates: 0 across a
+// map without a size.
+struct MapTexel {
+  float du = 0.0f;
+  float dv = 0.0f;
+  bool sized = false;
+};
+inline MapTexel mapTexel(const RoutinePixels& pixels, int s) {
+  int width = 0;
+  int height = 0;
+  pixels.textureSize(s, width, height);
+  MapTexel texel;
+  texel.du = width > 0 ? 1.0f / static_cast<float>(width) : 0.0f;
+  texel.dv = height > 0 ? 1.0f / static_cast<float>(height) : 0.0f;
+  texel.sized = width > 0 && height > 0;
+  return texel;
+}
+
+// averageShadowTaps over the 2D map on sampler `s`, around each pixel's
+// place (u[i], v[i]) in it.
+template <class LitBy>
+void averageMapShadowTaps(const RoutinePixels& pixels, int s, int taps, const float* u,
+                          const float* v, const LitBy& litBy, float* lit) {
+  const int count = pixels.count();
+  const MapTexel texel = mapTexel(pixels, s);
+  const auto sample = [&](float ox, float oy, float* texels) {
+    float tapU[kSpanChunk];
+    float tapV[kSpanChunk];
+    for (int i = 0; i < count; ++i) {
+      tapU[i] = u[i] + ox * texel.du;
+      tapV[i] = v[i] + oy * texel.dv;
+    }
+    pixels.sampleFloatsAt(s, count, tapU, tapV, 0.0f, texels);
+  };
+  averageShadowTaps(count, taps, sample, litBy, lit);
+}
+
 }  // namespace platform::d3d9

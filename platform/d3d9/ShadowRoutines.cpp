@@ -122,11 +122,6 @@ template <int kTaps>
 void shadowFactors(const RoutinePixels& pixels, const SceneLight& light,
                    const RunDirections& normals, float* lit) {
   const int count = pixels.count();
-  int width = 0;
-  int height = 0;
-  pixels.textureSize(scene_samplers::kShadow, width, height);
-  const float du = width > 0 ? 1.0f / static_cast<float>(width) : 0.0f;
-  const float dv = height > 0 ? 1.0f / static_cast<float>(height) : 0.0f;
   float u[kSpanChunk];
   float v[kSpanChunk];
   float depth[kSpanChunk];
@@ -144,19 +139,10 @@ void shadowFactors(const RoutinePixels& pixels, const SceneLight& light,
     v[i] = 0.5f - 0.5f * y[i] / w[i];
     depth[i] = z[i] - shadowBias(dot3(normals.at(i), light.toLight));
   }
-  const auto sample = [&](float ox, float oy, float* texels) {
-    float tapU[kSpanChunk];
-    float tapV[kSpanChunk];
-    for (int i = 0; i < count; ++i) {
-      tapU[i] = u[i] + ox * du;
-      tapV[i] = v[i] + oy * dv;
-    }
-    pixels.sampleFloatsAt(scene_samplers::kShadow, count, tapU, tapV, 0.0f, texels);
-  };
   const auto litBy = [&](int i, float texel) {
     return depth[i] <= lightDepth[i].clipZ(texel) ? 1.0f : 0.0f;
   };
-  averageShadowTaps(count, kTaps, sample, litBy, lit);
+  averageMapShadowTaps(pixels, scene_samplers::kShadow, kTaps, u, v, litBy, lit);
   for (int i = 0; i < count; ++i) {
     const bool inside =
         u[i] >= 0.0f && u[i] <= 1.0f && v[i] >= 0.0f && v[i] <= 1.0f && z[i] <= w[i];
