@@ -5,8 +5,30 @@
 #include <cstring>
 #include <vector>
 
+#include <platform/d3d9/ParallelFor.h>
+
 namespace platform::d3d9 {
 namespace {
+
+// Fills of at least this many bytes are shared among the worker pool's
+// threads, in bands of kImageOpsBandRows rows; smaller ones are not worth
+// waking it.
+constexpr std::size_t kImageOpsParallelBytes = 256 * 1024;
+constexpr UINT kImageOpsBandRows = 16;
+
+// Runs rows(top, bottom) over bands of the box's rows (of `rowBytes` each).
+// Every row is written by one thread only, so the image ends the same for
+// any number of threads.
+template <class Rows>
+void forEachRowBand(const D3DBOX& box, std::size_t rowBytes, Rows&& rows) {
+  const UINT height = box.Bottom - box.Top;
+  const int bands = static_cast<int>((height + kImageOpsBandRows - 1) / kImageOpsBandRows);
+  const bool parallel = rowBytes * height >= kImageOpsParallelBytes;
+  parallelFor(bands, parallel, [&](int band) {
+    const UINT top = box.Top + static_cast<UINT>(band) * kImageOpsBandRows;
+    rows(top, std::min(top + kImageOpsBandRows, box.Bottom));
+  });
+}
 
 // Reads texel (x, y) of `image` as red, green, blue, alpha.
 void readTexel(const Image& image, UINT x, UINT y, float rgba[4]) {
@@ -99,9 +121,11 @@ void fillBox(Image& image, const D3DBOX& box, const std::uint8_t* texel) {
     std::memcpy(row.data() + static_cast<std::size_t>(x) * bytes, texel, bytes);
   }
   for (UINT z = box.Front; z < box.Back; ++z) {
-    for (UINT y = box.Top; y < box.Bottom; ++y) {
-      std::memcpy(image.at(box.Left, y, z), row.data(), row.size());
-    }
+    forEachRowBand(box, row.size(), [&](UINT top, UINT bottom) {
+      for (UINT y = top; y < bottom; ++y) {
+        std::memcpy(image.at(box.Left, y, z), row.data(), row.size());
+      }
+    });
   }
   image.touch();
 }
@@ -116,15 +140,18 @@ template <typename T>
 void maskImageTexels(Image& image, const D3DBOX& box, std::uint64_t kept, std::uint64_t written) {
   const auto keep = static_cast<T>(kept);
   const auto set = static_cast<T>(written);
-  for (UINT y = box.Top; y < box.Bottom; ++y) {
-    std::uint8_t* row = image.at(box.Left, y);
-    for (UINT x = 0; x < box.Right - box.Left; ++x) {
-      T value;
-      std::memcpy(&value, row + x * sizeof(T), sizeof(T));
-      value = static_cast<T>((value & keep) | set);
-      std::memcpy(row + x * sizeof(T), &value, sizeof(T));
+  const UINT width = box.Right - box.Left;
+  forEachRowBand(box, width * sizeof(T), [&](UINT top, UINT bottom) {
+    for (UINT y = top; y < bottom; ++y) {
+      std::uint8_t* row = image.at(box.Left, y);
+      for (UINT x = 0; x < width; ++x) {
+        T value;
+        std::memcpy(&value, row + x * sizeof(T), sizeof(T));
+        value = static_cast<T>((value & keep) | set);
+        std::memcpy(row + x * sizeof(T), &value, sizeof(T));
+      }
     }
-  }
+  });
 }
 
 }  // namespace

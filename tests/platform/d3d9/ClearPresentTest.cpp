@@ -1,5 +1,8 @@
 // Clearing targets and presenting the back buffer to the backend's window.
 
+#include <cstring>
+#include <omp.h>
+
 #include "D3D9Fixture.h"
 
 namespace d3d9_test {
@@ -112,6 +115,37 @@ TEST_F(ClearPresent, StretchRectScalesAndConvertsBetweenTargets) {
   EXPECT_EQ(device->StretchRect(small, nullptr, small, nullptr, D3DTEXF_NONE), D3DERR_INVALIDCALL);
   small->Release();
   wide->Release();
+}
+
+TEST_F(ClearPresent, LargeFillsAreTheSameForAnyNumberOfThreads) {
+  // Large enough to be shared among threads, with rows in bands that do
+  // not divide the rectangle evenly.
+  constexpr int kWidth = 600;
+  constexpr int kHeight = 500;
+  const RECT inner{5, 3, 597, 491};
+  IDirect3DSurface9* target = nullptr;
+  ASSERT_EQ(device->CreateRenderTarget(kWidth, kHeight, D3DFMT_A8R8G8B8, D3DMULTISAMPLE_NONE, 0,
+                                       FALSE, &target, nullptr),
+            D3D_OK);
+  for (const int threads : {1, 3, 4}) {
+    omp_set_num_threads(threads);
+    ASSERT_EQ(device->ColorFill(target, nullptr, 0xFF102030), D3D_OK);
+    ASSERT_EQ(device->ColorFill(target, &inner, 0x80FFEEDD), D3D_OK);
+    const std::vector<std::uint8_t> bytes = readTarget(target);
+    int wrong = 0;
+    for (int y = 0; y < kHeight; ++y) {
+      for (int x = 0; x < kWidth; ++x) {
+        std::uint32_t texel = 0;
+        std::memcpy(&texel, bytes.data() + (static_cast<std::size_t>(y) * kWidth + x) * 4, 4);
+        const bool inside =
+            x >= inner.left && x < inner.right && y >= inner.top && y < inner.bottom;
+        wrong += texel != (inside ? 0x80FFEEDDu : 0xFF102030u);
+      }
+    }
+    EXPECT_EQ(wrong, 0) << threads << " threads";
+  }
+  omp_set_num_threads(omp_get_num_procs());
+  target->Release();
 }
 
 }  // namespace
