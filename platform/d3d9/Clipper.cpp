@@ -84,8 +84,9 @@ bool Clipper::cut(ClippedPolygon& polygon, std::uint32_t planes) {
         add(v, aIn ? EdgeSource{} : part);
       }
     }
-    spare_.count = produced;
-    std::swap(polygon, spare_);
+    polygon.count = produced;
+    std::copy_n(spare_.vertices.begin(), produced, polygon.vertices.begin());
+    std::copy_n(spare_.edges.begin(), produced, polygon.edges.begin());
   }
   return true;
 }

@@ -21,13 +21,16 @@
 
 namespace platform::d3d9 {
 
-// The line an edge lies on, through two records; `from` null: through
-// the edge's own ends.
+// The line an edge lies on, through two records; `from` null (as in
+// EdgeSource{}): through the edge's own ends.
 struct EdgeSource {
-  const float* from = nullptr;
-  const float* to = nullptr;
+  const float* from;
+  const float* to;
 };
 
+// Only the first `count` vertices and edges are set: a polygon is written
+// before it is read, so that making one (an assembler per run of every
+// draw has two) costs nothing.
 struct ClippedPolygon {
   static constexpr int kMaxVertices = 32;
   int count = 0;

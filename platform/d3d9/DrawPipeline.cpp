@@ -40,11 +40,10 @@ const ShadingRoutine* routineOf(const DeviceState& state) {
 
 // Every sampler the routine reads takes the routine's texture coordinates
 // when it samples 32-bit words; floats where it shades in floats.
-void prepareRoutine(const DrawCall& call, TextureCache& cache, DrawPipeline& p) {
+void prepareRoutineSamplers(const DrawCall& call, TextureCache& cache, DrawPipeline& p) {
   const ShadingRoutine& routine = *p.routine;
   const DeviceState& state = *call.state;
   p.varyings.count = routine.varyings;
-  p.pixelConstants = state.pixelConstants.f.data();
   const bool floats = routine.shade != nullptr;
   for (UINT s = 0; s < kPixelSamplers; ++s) {
     if (routine.samplers & (1u << s)) {
@@ -61,10 +60,6 @@ void prepareRoutine(const DrawCall& call, TextureCache& cache, DrawPipeline& p) 
           prepareSampler(state, static_cast<UINT>(slot), call.textures[slot], cache, true);
     }
   }
-  for (int t = 1; t < routine.outputs; ++t) {
-    const auto target = static_cast<std::size_t>(t);
-    p.moreTargets[target - 1] = prepareBlend(state, call.targets[target], target);
-  }
 }
 
 float pointSizeOf(DWORD bits) {
@@ -72,25 +67,20 @@ float pointSizeOf(DWORD bits) {
   return std::isfinite(size) ? std::clamp(size, 0.0f, 256.0f) : 1.0f;
 }
 
-}  // namespace
-
-DrawPipeline compilePipeline(const DrawCall& call, TextureCache& cache, bool fastPaths) {
+// What follows from the states alone; the samplers stay as they were.
+void compileStates(const DrawCall& call, bool fastPaths, DrawPipeline& p) {
   const DeviceState& state = *call.state;
-  DrawPipeline p;
   p.clip = clipRect(state, call.targets[0]);
   p.routine = routineOf(state);
   if (p.routine) {
-    prepareRoutine(call, cache, p);
+    p.pixelConstants = state.pixelConstants.f.data();
+    for (int t = 1; t < p.routine->outputs; ++t) {
+      const auto target = static_cast<std::size_t>(t);
+      p.moreTargets[target - 1] = prepareBlend(state, call.targets[target], target);
+    }
   } else {
     p.program = compileStages(state);
     p.shape = matchTextureTimesDiffuse(p.program);
-    for (int s = 0; s < p.program.count; ++s) {
-      if (p.program.readsTexture(s)) {
-        p.samplers[static_cast<std::size_t>(s)] = prepareSampler(
-            state, static_cast<UINT>(s), call.textures[static_cast<std::size_t>(s)], cache);
-      }
-    }
-    p.varyings = layoutVaryings(p.program, p.samplers);
   }
   p.alphaTest = prepareAlphaTest(state);
   p.depthStencil = prepareDepthStencil(state, call.depthStencil);
@@ -102,14 +92,88 @@ DrawPipeline compilePipeline(const DrawCall& call, TextureCache& cache, bool fas
   p.fillMode = state.renderStates[D3DRS_FILLMODE];
   p.lastPixel = state.renderStates[D3DRS_LASTPIXEL] != 0;
   p.pointSize = pointSizeOf(state.renderStates[D3DRS_POINTSIZE]);
+  p.testsFirst =
+      fastPaths && p.depthStencil.active && !p.testsAlpha() && !(p.routine && p.routine->discards);
+}
+
+// The samplers of the textures the states read, and what follows from
+// whether they have texels.
+void compileTextures(const DrawCall& call, TextureCache& cache, bool fastPaths, DrawPipeline& p) {
+  p.varyings = {};
+  if (p.routine) {
+    prepareRoutineSamplers(call, cache, p);
+  } else {
+    for (int s = 0; s < p.program.count; ++s) {
+      if (p.program.readsTexture(s)) {
+        p.samplers[static_cast<std::size_t>(s)] = prepareSampler(
+            *call.state, static_cast<UINT>(s), call.textures[static_cast<std::size_t>(s)], cache);
+      }
+    }
+    p.varyings = layoutVaryings(p.program, p.samplers);
+  }
   const bool quadWrite = p.blend.mode == Blend::Mode::SourceOver ||
                          (p.blend.mode == Blend::Mode::Replace && p.blend.writesAll());
   p.fusedWrite =
       fastPaths && quadWrite && !p.needsLiveMask() && p.shape.matches && p.samplers[0].hasTexels();
   p.fastQuads = p.fusedWrite && p.fillMode == D3DFILL_SOLID;
-  p.testsFirst =
-      fastPaths && p.depthStencil.active && !p.testsAlpha() && !(p.routine && p.routine->discards);
+}
+
+bool sameView(const SurfaceView& a, const SurfaceView& b) {
+  return a.bits == b.bits && a.width == b.width && a.height == b.height && a.pitch == b.pitch &&
+         a.format == b.format && a.image == b.image;
+}
+
+bool sameRect(const RECT& a, const RECT& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+bool sameViewport(const D3DVIEWPORT9& a, const D3DVIEWPORT9& b) {
+  return a.X == b.X && a.Y == b.Y && a.Width == b.Width && a.Height == b.Height &&
+         a.MinZ == b.MinZ && a.MaxZ == b.MaxZ;
+}
+
+}  // namespace
+
+DrawPipeline compilePipeline(const DrawCall& call, TextureCache& cache, bool fastPaths) {
+  DrawPipeline p;
+  compileStates(call, fastPaths, p);
+  compileTextures(call, cache, fastPaths, p);
   return p;
+}
+
+const DrawPipeline& PipelineCache::compile(const DrawCall& call, TextureCache& cache,
+                                           bool fastPaths) {
+  if (valid_ && matches(call, fastPaths)) {
+    compileTextures(call, cache, fastPaths, pipeline_);
+  } else {
+    pipeline_ = compilePipeline(call, cache, fastPaths);
+    remember(call, fastPaths);
+  }
+  return pipeline_;
+}
+
+bool PipelineCache::matches(const DrawCall& call, bool fastPaths) const {
+  const DeviceState& state = *call.state;
+  return key_.state == call.state && key_.fastPaths == fastPaths &&
+         key_.routine == routineOf(state) && key_.renderStates == state.renderStates &&
+         key_.stageStates == state.stageStates && sameViewport(key_.viewport, state.viewport) &&
+         sameRect(key_.scissorRect, state.scissorRect) &&
+         std::equal(key_.targets.begin(), key_.targets.end(), call.targets.begin(), sameView) &&
+         sameView(key_.depthStencil, call.depthStencil);
+}
+
+void PipelineCache::remember(const DrawCall& call, bool fastPaths) {
+  const DeviceState& state = *call.state;
+  key_.state = call.state;
+  key_.fastPaths = fastPaths;
+  key_.routine = routineOf(state);
+  key_.renderStates = state.renderStates;
+  key_.stageStates = state.stageStates;
+  key_.viewport = state.viewport;
+  key_.scissorRect = state.scissorRect;
+  key_.targets = call.targets;
+  key_.depthStencil = call.depthStencil;
+  valid_ = true;
 }
 
 }  // namespace platform::d3d9

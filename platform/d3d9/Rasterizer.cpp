@@ -44,8 +44,8 @@ void Rasterizer::draw(const DrawCall& call) {
   if (!call.state || !call.targets[0]) {
     return;
   }
-  const DrawPipeline pipeline =
-      compilePipeline(call, cache_, fastPaths.load(std::memory_order_relaxed));
+  const DrawPipeline& pipeline =
+      pipelines_.compile(call, cache_, fastPaths.load(std::memory_order_relaxed));
   if (!pipeline.drawsNothing()) {
     processVertices(call, pipeline.varyings, pipeline.routine, pipeline.vertexSamplers.data(),
                     vertices_);

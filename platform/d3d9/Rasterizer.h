@@ -27,6 +27,7 @@
 #include <cstdint>
 
 #include <platform/d3d9/DrawCall.h>
+#include <platform/d3d9/DrawPipeline.h>
 #include <platform/d3d9/PrimitiveAssembler.h>
 #include <platform/d3d9/TextureCache.h>
 
@@ -67,6 +68,7 @@ class Rasterizer {
 
   Stats stats_;
   TextureCache cache_;
+  PipelineCache pipelines_;
   ProcessedVertices vertices_;
   std::vector<Run> runs_;
   std::size_t runCount_ = 0;

@@ -1,5 +1,7 @@
 #include "platform/d3d9/Texture.h"
 
+#include <typeinfo>
+
 namespace platform::d3d9 {
 
 TextureCore::TextureCore(Device& device, D3DRESOURCETYPE type, D3DPOOL pool, DWORD usage,
@@ -35,6 +37,19 @@ std::uint64_t TextureCore::memoryBytes() const {
 }
 
 TextureCore* TextureCore::from(IDirect3DBaseTexture9* texture) {
+  // Our own classes by their exact type first: the general cast across the
+  // hierarchy costs more than the rest of a SetTexture, which sprites call
+  // for nearly every draw.
+  const std::type_info& type = typeid(*texture);
+  if (type == typeid(Texture)) {
+    return static_cast<Texture*>(texture);
+  }
+  if (type == typeid(CubeTexture)) {
+    return static_cast<CubeTexture*>(texture);
+  }
+  if (type == typeid(VolumeTexture)) {
+    return static_cast<VolumeTexture*>(texture);
+  }
   return dynamic_cast<TextureCore*>(texture);
 }
 

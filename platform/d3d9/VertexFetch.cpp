@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
+#include <utility>
 
 #include <platform/d3d9/HalfFloat.h>
 #include <platform/d3d9/VertexDeclaration.h>
@@ -20,99 +22,96 @@ float snorm(std::int32_t value, float max) {
   return std::max(-1.0f, static_cast<float>(value) / max);
 }
 
-// Which record of its stream an element of vertex `vertex` comes from.
-std::size_t recordOf(const StreamInput& stream, UINT vertex, UINT instance) {
-  if (stream.frequency & D3DSTREAMSOURCE_INSTANCEDATA) {
-    const UINT divider = std::max<UINT>(1, stream.frequency & 0x3FFFFFFF);
-    return instance / divider;
+// One element of declaration type `Type` read into four floats.
+template <BYTE Type>
+void decodeAs(const std::uint8_t* s, float out[4]) {
+  out[0] = out[1] = out[2] = 0.0f;
+  out[3] = 1.0f;
+  if constexpr (Type <= D3DDECLTYPE_FLOAT4) {
+    std::memcpy(out, s, 4 * (Type - D3DDECLTYPE_FLOAT1 + 1));
+  } else if constexpr (Type == D3DDECLTYPE_D3DCOLOR) {
+    const auto argb = load<std::uint32_t>(s, 0);
+    out[0] = static_cast<float>((argb >> 16) & 0xFF) / 255.0f;
+    out[1] = static_cast<float>((argb >> 8) & 0xFF) / 255.0f;
+    out[2] = static_cast<float>(argb & 0xFF) / 255.0f;
+    out[3] = static_cast<float>(argb >> 24) / 255.0f;
+  } else if constexpr (Type == D3DDECLTYPE_UBYTE4 || Type == D3DDECLTYPE_UBYTE4N) {
+    for (int i = 0; i < 4; ++i) {
+      out[i] = Type == D3DDECLTYPE_UBYTE4 ? s[i] : static_cast<float>(s[i]) / 255.0f;
+    }
+  } else if constexpr (Type == D3DDECLTYPE_SHORT2 || Type == D3DDECLTYPE_SHORT4 ||
+                       Type == D3DDECLTYPE_SHORT2N || Type == D3DDECLTYPE_SHORT4N) {
+    const int n = (Type == D3DDECLTYPE_SHORT2 || Type == D3DDECLTYPE_SHORT2N) ? 2 : 4;
+    const bool normalized = Type == D3DDECLTYPE_SHORT2N || Type == D3DDECLTYPE_SHORT4N;
+    for (int i = 0; i < n; ++i) {
+      const auto v = load<std::int16_t>(s, i);
+      out[i] = normalized ? snorm(v, 32767.0f) : static_cast<float>(v);
+    }
+  } else if constexpr (Type == D3DDECLTYPE_USHORT2N || Type == D3DDECLTYPE_USHORT4N) {
+    const int n = Type == D3DDECLTYPE_USHORT2N ? 2 : 4;
+    for (int i = 0; i < n; ++i) {
+      out[i] = static_cast<float>(load<std::uint16_t>(s, i)) / 65535.0f;
+    }
+  } else if constexpr (Type == D3DDECLTYPE_UDEC3 || Type == D3DDECLTYPE_DEC3N) {
+    const auto packed = load<std::uint32_t>(s, 0);
+    for (int i = 0; i < 3; ++i) {
+      const std::uint32_t raw = (packed >> (10 * i)) & 0x3FF;
+      out[i] = Type == D3DDECLTYPE_UDEC3
+                   ? static_cast<float>(raw)
+                   : snorm(static_cast<std::int32_t>(raw) - ((raw & 0x200) ? 0x400 : 0), 511.0f);
+    }
+  } else if constexpr (Type == D3DDECLTYPE_FLOAT16_2 || Type == D3DDECLTYPE_FLOAT16_4) {
+    const int n = Type == D3DDECLTYPE_FLOAT16_2 ? 2 : 4;
+    for (int i = 0; i < n; ++i) {
+      out[i] = halfToFloat(load<std::uint16_t>(s, i));
+    }
   }
-  return vertex;
 }
 
-bool readVertex(const std::vector<D3DVERTEXELEMENT9>& elements, const StreamInputs& streams,
-                UINT vertex, UINT instance, float* out) {
-  for (const D3DVERTEXELEMENT9& e : elements) {
-    const StreamInput& stream = streams[e.Stream];
-    const std::size_t start =
-        recordOf(stream, vertex, instance) * stream.stride + static_cast<std::size_t>(e.Offset);
-    if (!stream.bytes || start + declTypeSize(e.Type) > stream.size) {
-      return false;
-    }
-    decodeElement(e.Type, stream.bytes + start, out);
-    out += 4;
+// Calls f with `type` as a constant (std::integral_constant), so that the
+// loop f runs decodes one type without asking which at every vertex.
+// Types that do not exist are handed over as UNUSED, which reads nothing.
+template <class F, BYTE... Types>
+void withDeclType(BYTE type, F&& f, std::integer_sequence<BYTE, Types...>) {
+  const bool known = ((type == Types && (f(std::integral_constant<BYTE, Types>{}), true)) || ...);
+  if (!known) {
+    f(std::integral_constant<BYTE, D3DDECLTYPE_UNUSED>{});
   }
+}
+
+template <class F>
+void withDeclType(BYTE type, F&& f) {
+  withDeclType(type, f, std::make_integer_sequence<BYTE, D3DDECLTYPE_UNUSED>{});
+}
+
+// Element `e` of n vertices, the i-th being vertex number(i), into every
+// `floats`-th float from `out`; `highest` is the largest number(i). False
+// when a read would leave the element's stream (nothing is read then).
+template <class Number>
+bool readElement(const D3DVERTEXELEMENT9& e, const StreamInput& stream, UINT instance,
+                 std::size_t n, UINT highest, Number number, float* out, std::size_t floats) {
+  // An instanced stream gives every vertex the instance's record.
+  const bool instanced = (stream.frequency & D3DSTREAMSOURCE_INSTANCEDATA) != 0;
+  const std::size_t record =
+      instanced ? instance / std::max<UINT>(1, stream.frequency & 0x3FFFFFFF) : highest;
+  const std::size_t end = record * stream.stride + e.Offset + declTypeSize(e.Type);
+  if (!stream.bytes || end > stream.size) {
+    return false;
+  }
+  const std::uint8_t* first = stream.bytes + e.Offset;
+  const std::size_t step = instanced ? 0 : stream.stride;
+  if (instanced) {
+    first += record * stream.stride;
+  }
+  withDeclType(e.Type, [&](auto type) {
+    for (std::size_t i = 0; i < n; ++i, out += floats) {
+      decodeAs<decltype(type)::value>(first + static_cast<std::size_t>(number(i)) * step, out);
+    }
+  });
   return true;
 }
 
 }  // namespace
-
-void decodeElement(BYTE type, const std::uint8_t* s, float out[4]) {
-  out[0] = out[1] = out[2] = 0.0f;
-  out[3] = 1.0f;
-  switch (type) {
-    case D3DDECLTYPE_FLOAT1:
-    case D3DDECLTYPE_FLOAT2:
-    case D3DDECLTYPE_FLOAT3:
-    case D3DDECLTYPE_FLOAT4:
-      std::memcpy(out, s, 4 * (type - D3DDECLTYPE_FLOAT1 + 1));
-      break;
-    case D3DDECLTYPE_D3DCOLOR: {
-      const auto argb = load<std::uint32_t>(s, 0);
-      out[0] = static_cast<float>((argb >> 16) & 0xFF) / 255.0f;
-      out[1] = static_cast<float>((argb >> 8) & 0xFF) / 255.0f;
-      out[2] = static_cast<float>(argb & 0xFF) / 255.0f;
-      out[3] = static_cast<float>(argb >> 24) / 255.0f;
-      break;
-    }
-    case D3DDECLTYPE_UBYTE4:
-    case D3DDECLTYPE_UBYTE4N:
-      for (int i = 0; i < 4; ++i) {
-        out[i] = type == D3DDECLTYPE_UBYTE4 ? s[i] : static_cast<float>(s[i]) / 255.0f;
-      }
-      break;
-    case D3DDECLTYPE_SHORT2:
-    case D3DDECLTYPE_SHORT4:
-    case D3DDECLTYPE_SHORT2N:
-    case D3DDECLTYPE_SHORT4N: {
-      const int n = (type == D3DDECLTYPE_SHORT2 || type == D3DDECLTYPE_SHORT2N) ? 2 : 4;
-      const bool normalized = type == D3DDECLTYPE_SHORT2N || type == D3DDECLTYPE_SHORT4N;
-      for (int i = 0; i < n; ++i) {
-        const auto v = load<std::int16_t>(s, i);
-        out[i] = normalized ? snorm(v, 32767.0f) : static_cast<float>(v);
-      }
-      break;
-    }
-    case D3DDECLTYPE_USHORT2N:
-    case D3DDECLTYPE_USHORT4N: {
-      const int n = type == D3DDECLTYPE_USHORT2N ? 2 : 4;
-      for (int i = 0; i < n; ++i) {
-        out[i] = static_cast<float>(load<std::uint16_t>(s, i)) / 65535.0f;
-      }
-      break;
-    }
-    case D3DDECLTYPE_UDEC3:
-    case D3DDECLTYPE_DEC3N: {
-      const auto packed = load<std::uint32_t>(s, 0);
-      for (int i = 0; i < 3; ++i) {
-        const std::uint32_t raw = (packed >> (10 * i)) & 0x3FF;
-        out[i] = type == D3DDECLTYPE_UDEC3
-                     ? static_cast<float>(raw)
-                     : snorm(static_cast<std::int32_t>(raw) - ((raw & 0x200) ? 0x400 : 0), 511.0f);
-      }
-      break;
-    }
-    case D3DDECLTYPE_FLOAT16_2:
-    case D3DDECLTYPE_FLOAT16_4: {
-      const int n = type == D3DDECLTYPE_FLOAT16_2 ? 2 : 4;
-      for (int i = 0; i < n; ++i) {
-        out[i] = halfToFloat(load<std::uint16_t>(s, i));
-      }
-      break;
-    }
-    default:
-      break;
-  }
-}
 
 int VertexArray::find(BYTE usage, BYTE usageIndex) const {
   for (std::size_t i = 0; i < elements.size(); ++i) {
@@ -130,13 +129,16 @@ bool fetchVertices(const std::vector<D3DVERTEXELEMENT9>& elements, const StreamI
   vertices.elements = elements;
   const std::size_t floats = elements.size() * 4;
   // Reads n vertices, the i-th being vertex number(i), into the array in
-  // that order.
-  const auto read = [&](std::size_t n, auto number) {
+  // that order, an element at a time.
+  const auto read = [&](std::size_t n, UINT highest, auto number) {
     vertices.count = static_cast<UINT>(n);
     vertices.data.resize(n * floats);  // every float is written below
-    float* out = vertices.data.data();
-    for (std::size_t i = 0; i < n; ++i, out += floats) {
-      if (!readVertex(elements, streams, number(i), call.instance, out)) {
+    if (n == 0) {
+      return true;
+    }
+    for (std::size_t e = 0; e < elements.size(); ++e) {
+      if (!readElement(elements[e], streams[elements[e].Stream], call.instance, n, highest, number,
+                       vertices.data.data() + 4 * e, floats)) {
         return false;
       }
     }
@@ -144,7 +146,10 @@ bool fetchVertices(const std::vector<D3DVERTEXELEMENT9>& elements, const StreamI
   };
   call.indices.clear();
   if (indices.empty()) {
-    return read(count, [first](std::size_t i) { return first + static_cast<UINT>(i); });
+    // Vertex numbers are 32 bits: a range past the last one wraps round to 0.
+    const UINT last = first + (count - 1);
+    return read(count, last < first ? 0xFFFFFFFFu : last,
+                [first](std::size_t i) { return first + static_cast<UINT>(i); });
   }
   const auto [low, high] = std::minmax_element(indices.begin(), indices.end());
   const std::uint32_t lowest = *low;
@@ -154,7 +159,7 @@ bool fetchVertices(const std::vector<D3DVERTEXELEMENT9>& elements, const StreamI
     call.indices.resize(indices.size());
     std::transform(indices.begin(), indices.end(), call.indices.begin(),
                    [lowest](std::uint32_t index) { return index - lowest; });
-    return read(span, [lowest](std::size_t i) { return lowest + static_cast<UINT>(i); });
+    return read(span, *high, [lowest](std::size_t i) { return lowest + static_cast<UINT>(i); });
   }
   // Sparse: read each vertex used once.
   std::vector<std::uint32_t> numbers = indices;
@@ -165,7 +170,7 @@ bool fetchVertices(const std::vector<D3DVERTEXELEMENT9>& elements, const StreamI
     return static_cast<std::uint32_t>(std::lower_bound(numbers.begin(), numbers.end(), index) -
                                       numbers.begin());
   });
-  return read(numbers.size(), [&numbers](std::size_t i) { return numbers[i]; });
+  return read(numbers.size(), numbers.back(), [&numbers](std::size_t i) { return numbers[i]; });
 }
 
 }  // namespace platform::d3d9

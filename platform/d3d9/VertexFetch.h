@@ -29,7 +29,4 @@ bool fetchVertices(const std::vector<D3DVERTEXELEMENT9>& elements, const StreamI
                    UINT first, UINT count, const std::vector<std::uint32_t>& indices,
                    DrawCall& call);
 
-// One element read into four floats.
-void decodeElement(BYTE type, const std::uint8_t* source, float out[4]);
-
 }  // namespace platform::d3d9

@@ -102,28 +102,50 @@ Elements findElements(const DrawCall& call) {
   return e;
 }
 
-void writeVaryings(const DrawCall& call, const Elements& e, const VaryingLayout& layout, UINT v,
-                   float* out) {
+// A varying a vertex passes on as it is: `count` floats from its element
+// `slot`, or from `fallback` where it has none, to varying `to`.
+struct VaryingCopy {
+  int slot = -1;
+  const float* fallback = nullptr;
+  int to = 0;
+  int count = 0;
+};
+
+// The copies of a fixed-function draw, found once for all its vertices.
+struct VaryingCopies {
+  std::array<VaryingCopy, 2 + kTextureStages> items;
+  int count = 0;
+
+  void add(int slot, const float* fallback, int to, int floats) {
+    items[static_cast<std::size_t>(count++)] = {slot, fallback, to, floats};
+  }
+};
+
+VaryingCopies varyingCopies(const Elements& e, const VaryingLayout& layout) {
   static const float kWhite[4] = {1, 1, 1, 1};
   static const float kBlack[4] = {0, 0, 0, 0};
   static const float kOrigin[4] = {0, 0, 0, 1};
-  const auto read = [&](int slot, const float* fallback) {
-    return slot >= 0 ? call.vertices.element(v, static_cast<UINT>(slot)) : fallback;
-  };
+  VaryingCopies copies;
   if (layout.diffuse >= 0) {
-    const float* c = read(e.diffuse, kWhite);
-    std::copy(c, c + 4, out + layout.diffuse);
+    copies.add(e.diffuse, kWhite, layout.diffuse, 4);
   }
   if (layout.specular >= 0) {
-    const float* c = read(e.specular, kBlack);
-    std::copy(c, c + 4, out + layout.specular);
+    copies.add(e.specular, kBlack, layout.specular, 4);
   }
   for (UINT s = 0; s < kTextureStages; ++s) {
     if (layout.texcoord[s] >= 0) {
-      const float* t = read(e.texcoord[s], kOrigin);
-      out[layout.texcoord[s]] = t[0];
-      out[layout.texcoord[s] + 1] = t[1];
+      copies.add(e.texcoord[s], kOrigin, layout.texcoord[s], 2);
     }
+  }
+  return copies;
+}
+
+void writeVaryings(const DrawCall& call, const VaryingCopies& copies, UINT v, float* out) {
+  for (int c = 0; c < copies.count; ++c) {
+    const VaryingCopy& copy = copies.items[static_cast<std::size_t>(c)];
+    const float* from =
+        copy.slot >= 0 ? call.vertices.element(v, static_cast<UINT>(copy.slot)) : copy.fallback;
+    std::copy(from, from + copy.count, out + copy.to);
   }
 }
 
@@ -198,11 +220,12 @@ namespace {
 
 // What every vertex of a draw goes through.
 struct Pass {
-  Pass(const DrawCall& c, const VaryingLayout& l) : call(c), layout(l), elements(findElements(c)) {}
+  Pass(const DrawCall& c, const VaryingLayout& layout)
+      : call(c), elements(findElements(c)), copies(varyingCopies(elements, layout)) {}
 
   const DrawCall& call;
-  const VaryingLayout& layout;
   Elements elements;
+  VaryingCopies copies;
   // The routine, its elements and the vertex shader's constants.
   const ShadingRoutine* routine = nullptr;
   RoutineElements routineElements;
@@ -253,7 +276,7 @@ void processVertex(const Pass& pass, UINT v, ProcessedVertices& out) {
   }
   valid = valid && finite(h, 4);
   if (!pass.routine) {
-    writeVaryings(call, pass.elements, pass.layout, v, varyingsOf(r));
+    writeVaryings(call, pass.copies, v, varyingsOf(r));
   }
   float* distance = r + out.distanceOffset();
   const int builtIn = pass.planes.count;
