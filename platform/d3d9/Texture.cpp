@@ -37,6 +37,9 @@ std::uint64_t TextureCore::memoryBytes() const {
 }
 
 TextureCore* TextureCore::from(IDirect3DBaseTexture9* texture) {
+  if (!texture) {
+    return nullptr;
+  }
   // Our own classes by their exact type first: the general cast across the
   // hierarchy costs more than the rest of a SetTexture, which sprites call
   // for nearly every draw.
