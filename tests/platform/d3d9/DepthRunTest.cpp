@@ -21,7 +21,7 @@ namespace {
 
 using platform::d3d9::DepthStencil;
 
-constexpr D3DFORMAT kDepthRunFormats[] = {D3DFMT_D16, D3DFMT_D15S1, D3DFMT_D24S8,
+constexpr D3DFORMAT kDepthRunFormats[] = {D3DFMT_D16,   D3DFMT_D15S1,   D3DFMT_D24S8,
                                           D3DFMT_D24X8, D3DFMT_D24X4S4, D3DFMT_D32};
 
 std::uint32_t depthMaxOf(D3DFORMAT format) {
@@ -65,9 +65,7 @@ struct DepthRow {
     std::memcpy(texels.data() + x * test.bytes, &value, static_cast<std::size_t>(test.bytes));
   }
 
-  std::uint32_t depthAt(int x) const {
-    return (word(x) >> test.depth.shift) & depthMaxOf(format);
-  }
+  std::uint32_t depthAt(int x) const { return (word(x) >> test.depth.shift) & depthMaxOf(format); }
 
   D3DFORMAT format;
   std::vector<std::uint8_t> texels;
@@ -128,7 +126,8 @@ TEST(DepthRun, FourAtATimeMatchesThePixelPathAtEveryRoundingEdge) {
     }
     std::vector<std::uint8_t> live(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
-      live[static_cast<std::size_t>(i)] = (i % 5 == 2 || (i >= 8 && i < 12)) ? 0 : static_cast<std::uint8_t>(1 + i % 2);
+      live[static_cast<std::size_t>(i)] =
+          (i % 5 == 2 || (i >= 8 && i < 12)) ? 0 : static_cast<std::uint8_t>(1 + i % 2);
     }
     for (DWORD func = 0; func <= D3DCMP_ALWAYS + 1; ++func) {
       for (const bool write : {false, true}) {
@@ -140,8 +139,7 @@ TEST(DepthRun, FourAtATimeMatchesThePixelPathAtEveryRoundingEdge) {
         }
         std::vector<std::uint8_t> foursLive = live;
         std::vector<std::uint8_t> pixelsLive = live;
-        platform::d3d9::depthStencilRun(fours.test, 1, 0, count, z.data(), false,
-                                        foursLive.data());
+        platform::d3d9::depthStencilRun(fours.test, 1, 0, count, z.data(), false, foursLive.data());
         platform::d3d9::depthStencilRun(pixels.withStencil(), 1, 0, count, z.data(), false,
                                         pixelsLive.data());
         for (int x = 0; x < width; ++x) {
@@ -162,12 +160,12 @@ TEST(DepthRun, StoresDepthsScaledAndRoundedHalfUp) {
     std::uint32_t stored;
   };
   const Case cases[] = {
-      {D3DFMT_D16, 0.5f, 32768},  // 32767.5 rounds up
+      {D3DFMT_D16, 0.5f, 32768},   // 32767.5 rounds up
       {D3DFMT_D16, 0.25f, 16384},  // 16383.75
       {D3DFMT_D16, std::numeric_limits<float>::quiet_NaN(), 0},
       {D3DFMT_D15S1, 1.0f, 32767},
       {D3DFMT_D24S8, 1.0f, 0xFFFFFF},
-      {D3DFMT_D24S8, 0.1f, 1677722},    // 1677721.52...
+      {D3DFMT_D24S8, 0.1f, 1677722},  // 1677721.52...
       {D3DFMT_D24X8, -3.0f, 0},
       {D3DFMT_D32, 0.75f, 3221225471u},  // 3221225471.25
       {D3DFMT_D32, 2.0f, 0xFFFFFFFFu},
