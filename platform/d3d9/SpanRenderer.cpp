@@ -191,6 +191,14 @@ void SpanRenderer::interpolate(const TriangleItem& item, int y, int x, int count
   const auto row = [&](const AttributePlane& plane, float* out) {
     evaluate(item, plane, y, x, count, out);
   };
+  // With perspective each value is the plane's times w, in one pass: the
+  // plane as evaluate() computes it, then the product.
+  const auto perspectiveRow = [&](const AttributePlane& plane, float* out) {
+    const float origin = plane.origin + plane.dy * (static_cast<float>(y) - item.refY);
+    for (int i = 0; i < count; ++i) {
+      out[i] = (origin + plane.dx * (static_cast<float>(x + i) - item.refX)) * w_[i];
+    }
+  };
   if (item.perspective) {
     row(item.inverseW, w_);
     for (int i = 0; i < count; ++i) {
@@ -199,12 +207,12 @@ void SpanRenderer::interpolate(const TriangleItem& item, int y, int x, int count
   }
   const VaryingLayout& layout = p_.varyings;
   const auto varying = [&](int k) {
+    const AttributePlane& plane = item.varyings[static_cast<std::size_t>(k)];
     float* out = varyings_[static_cast<std::size_t>(k)].data();
-    row(item.varyings[static_cast<std::size_t>(k)], out);
     if (item.perspective) {
-      for (int i = 0; i < count; ++i) {
-        out[i] *= w_[i];
-      }
+      perspectiveRow(plane, out);
+    } else {
+      row(plane, out);
     }
   };
   if (p_.routine) {
