@@ -130,6 +130,9 @@ class XMLTokenCursor {
 // at its size. The elements' log lines are collected too, each with
 // the tabs of its nesting level, and written in one piece before an error
 // line and at the end: a write to the log costs far more than the line.
+// An element's lines are nested one level below its parent's: the builder
+// counts the levels itself and hands them to the log only for an error
+// line, which the log indents.
 template <class Unit>
 class XMLTreeBuilder {
  public:
@@ -138,7 +141,12 @@ class XMLTreeBuilder {
   enum Texts { kTextsCopied, kTextsStay };
 
   XMLTreeBuilder(XMLTokenCursor<Unit>& tokens, XMLRegion& region, Texts texts)
-      : tokens_(tokens), region_(region), textsStay_(texts == kTextsStay), log_(xmlLog()) {}
+      : tokens_(tokens),
+        region_(region),
+        textsStay_(texts == kTextsStay),
+        log_(xmlLog()),
+        logging_(logEnableCount() > 0),
+        nesting_(log_.nesting()) {}
   XMLTreeBuilder(const XMLTreeBuilder&) = delete;
   XMLTreeBuilder& operator=(const XMLTreeBuilder&) = delete;
   ~XMLTreeBuilder() { writeLines(); }
@@ -168,14 +176,21 @@ class XMLTreeBuilder {
     }
     return region_.widen(text);
   }
-  void logItems(const XMLNode& node, const Marks& marks);
-  void collectLine(std::initializer_list<std::wstring_view> pieces);
+  void logItems(const XMLNode& node, const Marks& marks, int depth);
+  // A line nested `levels` deeper than the first element's parent.
+  void collectLine(int levels, std::initializer_list<std::wstring_view> pieces);
   void writeLines();
+  // Writes the lines collected, then an error line nested `levels` deeper
+  // than the first element's parent.
+  void logError(int levels, int level, std::initializer_list<std::wstring_view> pieces);
 
   XMLTokenCursor<Unit>& tokens_;
   XMLRegion& region_;
   bool textsStay_;
   ModuleLogger& log_;
+  bool logging_;
+  // The log's nesting when the build started.
+  int nesting_;
   std::vector<XMLAttribute*> attributes_;
   std::vector<XMLProperty*> texts_;
   std::vector<XMLNode*> children_;
@@ -239,8 +254,9 @@ void XMLTreeBuilder<Unit>::readText(std::basic_string_view<Unit> text) {
 }
 
 template <class Unit>
-void XMLTreeBuilder<Unit>::collectLine(std::initializer_list<std::wstring_view> pieces) {
-  lines_.append(static_cast<std::size_t>(std::max(log_.nesting(), 0)), L'\t');
+void XMLTreeBuilder<Unit>::collectLine(int levels,
+                                       std::initializer_list<std::wstring_view> pieces) {
+  lines_.append(static_cast<std::size_t>(std::max(nesting_ + levels, 0)), L'\t');
   for (const std::wstring_view piece : pieces) {
     lines_ += piece;
   }
@@ -256,19 +272,35 @@ void XMLTreeBuilder<Unit>::writeLines() {
 }
 
 template <class Unit>
-void XMLTreeBuilder<Unit>::logItems(const XMLNode& node, const Marks& marks) {
+void XMLTreeBuilder<Unit>::logError(int levels, int level,
+                                    std::initializer_list<std::wstring_view> pieces) {
+  writeLines();
+  if (!logging_) {
+    return;
+  }
+  for (int i = 0; i < levels; ++i) {
+    log_.indent();
+  }
+  logLine(log_, level, LogType::Error, pieces);
+  for (int i = 0; i < levels; ++i) {
+    log_.unindent();
+  }
+}
+
+template <class Unit>
+void XMLTreeBuilder<Unit>::logItems(const XMLNode& node, const Marks& marks, int depth) {
   const unsigned int logged = loggedNodes_++;
-  if (logEnableCount() <= 0) {
+  if (!logging_) {
     return;
   }
   if (logged < kXMLMaxLoggedNodes) {
-    collectLine({kLoad, L"Node: ", node.name, L" Items found N,P,A: ",
-                 platform::crt::formatUInt(children_.size() - marks.children), L" ",
-                 platform::crt::formatUInt(texts_.size() - marks.texts), L" ",
-                 platform::crt::formatUInt(attributes_.size() - marks.attributes)});
+    collectLine(depth, {kLoad, L"Node: ", node.name, L" Items found N,P,A: ",
+                        platform::crt::formatUInt(children_.size() - marks.children), L" ",
+                        platform::crt::formatUInt(texts_.size() - marks.texts), L" ",
+                        platform::crt::formatUInt(attributes_.size() - marks.attributes)});
   } else if (logged == kXMLMaxLoggedNodes) {
-    collectLine({kLoad, L"More than ", platform::crt::formatUInt(kXMLMaxLoggedNodes),
-                 L" nodes: the others are not logged"});
+    collectLine(depth, {kLoad, L"More than ", platform::crt::formatUInt(kXMLMaxLoggedNodes),
+                        L" nodes: the others are not logged"});
   }
 }
 
@@ -279,10 +311,9 @@ bool XMLTreeBuilder<Unit>::build(XMLNode& node, int depth) {
   }
   const XMLUnitToken<Unit> own = tokens_.token();
   if (depth > kXMLMaxDepth) {
-    writeLines();
-    logLine(log_, LogLevel::Normal, LogType::Error,
-            {kLoad, L"Node: ", widenXMLText(own.text), L" nested deeper than ",
-             platform::crt::formatInt(kXMLMaxDepth), L" levels, file refused"});
+    logError(depth - 1, LogLevel::Normal,
+             {kLoad, L"Node: ", widenXMLText(own.text), L" nested deeper than ",
+              platform::crt::formatInt(kXMLMaxDepth), L" levels, file refused"});
     refused_ = true;
     return false;
   }
@@ -291,14 +322,11 @@ bool XMLTreeBuilder<Unit>::build(XMLNode& node, int depth) {
   tokens_.advance();
   bool result = true;
   const Marks marks{attributes_.size(), texts_.size(), children_.size()};
-  LogScope nested(log_);
   for (;; tokens_.advance()) {
     if (tokens_.atEnd()) {
       // A missing closing tag is not a failure: the element holds what was read.
       adopt(node, marks);
-      writeLines();
-      logLine(log_, LogLevel::Detail, LogType::Error,
-              {kLoad, L"Node: ", node.name, L" not closed"});
+      logError(depth, LogLevel::Detail, {kLoad, L"Node: ", node.name, L" not closed"});
       return result;
     }
     const XMLUnitToken<Unit>& token = tokens_.token();
@@ -323,9 +351,8 @@ bool XMLTreeBuilder<Unit>::build(XMLNode& node, int depth) {
       readAttribute(token);
     }
   }
-  logItems(node, marks);
+  logItems(node, marks, depth);
   adopt(node, marks);
-  nested.leave();
   if (selfClosing) {
     tokens_.stepBack();
   }

@@ -209,6 +209,21 @@ TEST(XMLTextFormat, MissingClosingTagsAreLoggedAndTheFileStillLoads) {
   EXPECT_NE(log.find("ERROR Zelvo::XMLNode::loadNode: A not closed"), std::string::npos) << log;
 }
 
+// Each element's lines are nested one level below its parent's, error
+// lines included; the lines after the tree are back at the caller's level.
+TEST(XMLTextFormat, NodeLogLinesAreNestedByDepth) {
+  WorkFolder folder;
+  XMLNode node;
+  EXPECT_TRUE(node.load(L"<A><B><C x=\"1\"/>\"|t|\"", 1));
+  const std::string log = folder.log("MyXML.log");
+  EXPECT_NE(log.find("\n\t\t\tZelvo::XMLNode::loadNode: C Items found N,P,A: 0 0 1\n"
+                     "\t\tERROR Zelvo::XMLNode::loadNode: B not closed\n"
+                     "\tERROR Zelvo::XMLNode::loadNode: A not closed\n"
+                     "Zelvo::XMLNode::load Tokens read: 5\n"),
+            std::string::npos)
+      << log;
+}
+
 TEST(XMLTextFormat, TextsWithoutElementsFail) {
   WorkFolder folder;
   const struct {
