@@ -97,6 +97,21 @@ class DeferredRoutines : public RasterTest {
     device->SetPixelShader(own(ps));
   }
 
+  // A white point light 1 in front of the G-buffer's one point (0, 0, 2),
+  // which it reaches at 0.75, drawn into a 4 x 2 float target; its shadow
+  // cube's face texels are `faceTexel` wide per unit of light depth.
+  void pointLightBeforeThePoint(float faceTexel) {
+    makeTarget(4, 2, D3DFMT_A32B32G32R32F);
+    std::vector<Texel> texels(8);
+    texels[6].depth = 2;
+    gBuffer(4, 2, texels);
+    use("DeferredPointLight");
+    set(kLightPos, {0, 0, 1, 4});
+    set(kLightShape, {1, 1, 1, 0});
+    set(kLightColor, {1, 1, 1, 1});
+    set(kShadowDepth, {kDepthA, kDepthB, faceTexel, 0});
+  }
+
   // The quad over the whole target, as the deferred renderer draws it.
   void drawQuad() {
     D3DSURFACE_DESC desc{};
@@ -367,17 +382,8 @@ TEST_F(DeferredRoutines, ShadowMapsDarkenALightByTheirDensity) {
 }
 
 TEST_F(DeferredRoutines, APointLightsShadowIsACubeMapAroundIt) {
-  makeTarget(4, 2, D3DFMT_A32B32G32R32F);
-  std::vector<Texel> texels(8);
-  texels[6].depth = 2;
-  gBuffer(4, 2, texels);
-  use("DeferredPointLight");
-  // The light 1 in front of the point (0, 0, 2): light depth 1 on the +z
-  // face.
-  set(kLightPos, {0, 0, 1, 4});
-  set(kLightShape, {1, 1, 1, 0});
-  set(kLightColor, {1, 1, 1, 1});
-  set(kShadowDepth, {kDepthA, kDepthB, 0, 0});
+  // Light depth 1 on the +z face, one sample.
+  pointLightBeforeThePoint(0);
   set(kShadowParams, {1, 1, 0, 0});
   const struct {
     float casterDepth;
@@ -394,17 +400,8 @@ TEST_F(DeferredRoutines, APointLightsShadowIsACubeMapAroundIt) {
 // Soft point-light shadows take taps x taps samples one face texel apart
 // around the direction, as 2D maps do: of a 3 x 3 face, each texel once.
 TEST_F(DeferredRoutines, APointLightsSoftShadowSamplesAcrossTheFace) {
-  makeTarget(4, 2, D3DFMT_A32B32G32R32F);
-  std::vector<Texel> texels(8);
-  texels[6].depth = 2;
-  gBuffer(4, 2, texels);
-  use("DeferredPointLight");
-  // The light 1 in front of the point (0, 0, 2), which it reaches at 0.75:
-  // the middle of the +z face, whose texels are 2 / 3 wide at depth 1.
-  set(kLightPos, {0, 0, 1, 4});
-  set(kLightShape, {1, 1, 1, 0});
-  set(kLightColor, {1, 1, 1, 1});
-  set(kShadowDepth, {kDepthA, kDepthB, 2.0f / 3, 0});
+  // The middle of the +z face, whose texels are 2 / 3 wide at depth 1.
+  pointLightBeforeThePoint(2.0f / 3);
   const struct {
     int caster;  // the face texel holding a caster at light depth 0.6
     float taps;
