@@ -50,4 +50,14 @@ bool createTargetTexture(IDirect3DDevice9* device, std::uint32_t width, std::uin
   return true;
 }
 
+D3DVIEWPORT9 squareViewport(IDirect3DDevice9* device, std::uint32_t side) {
+  D3DVIEWPORT9 viewport{};
+  device->GetViewport(&viewport);
+  viewport.X = 0;
+  viewport.Y = 0;
+  viewport.Width = side;
+  viewport.Height = side;
+  return viewport;
+}
+
 }  // namespace Zelvo

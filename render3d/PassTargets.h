@@ -27,6 +27,10 @@ bool createTargetTexture(IDirect3DDevice9* device, std::uint32_t width, std::uin
                          D3DFORMAT format, IDirect3DTexture9*& texture, IDirect3DSurface9*& surface,
                          const wchar_t* method, int line, const wchar_t* call);
 
+// The device's viewport moved to the origin and sized `side` by `side`:
+// what a pass draws its square image through.
+D3DVIEWPORT9 squareViewport(IDirect3DDevice9* device, std::uint32_t side);
+
 // Releases the object when there is one and nulls the pointer.
 template <class T>
 void releaseInterface(T*& object) {

@@ -207,11 +207,7 @@ void RenderPassCubeMap::createRenderToTexture() {
                   L",true,D3DFMT_D24X8,&m_render2surface)");
     return;
   }
-  device->GetViewport(&faceViewport);
-  faceViewport.X = 0;
-  faceViewport.Y = 0;
-  faceViewport.Width = size;
-  faceViewport.Height = size;
+  faceViewport = squareViewport(device, size);
   lastSize = static_cast<std::int32_t>(size);
   lastFormat = cubemap->getFormat();
   targetsReady = true;

@@ -78,11 +78,7 @@ void RenderPassPSSMShadowMap::createRenderToTexture() {
                   L",true,D3DFMT_D24X8,&m_render2surface)");
     return;
   }
-  device->GetViewport(&shadowViewport);
-  shadowViewport.X = 0;
-  shadowViewport.Y = 0;
-  shadowViewport.Width = side;
-  shadowViewport.Height = side;
+  shadowViewport = squareViewport(device, side);
   targetsReady = true;
 }
 

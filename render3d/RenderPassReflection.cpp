@@ -74,11 +74,7 @@ void RenderPassReflection::createRenderToTexture() {
   IDirect3DDevice9* device = d3d->getDevice();
   if (createMirrorTargets(device, side, &target, 1, renderToSurface,
                           L"Zelvo::RenderPassReflection::createRenderToTexture")) {
-    device->GetViewport(&imageViewport);
-    imageViewport.X = 0;
-    imageViewport.Y = 0;
-    imageViewport.Width = side;
-    imageViewport.Height = side;
+    imageViewport = squareViewport(device, side);
     targetsReady = true;
     return;
   }

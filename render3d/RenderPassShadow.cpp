@@ -133,11 +133,7 @@ void RenderPassShadow::createRenderToTexture() {
                     L"D3DXCreateRenderToSurface(d3d,ShadowSize,ShadowSize, D3DFMT_R32F "
                     L",true,D3DFMT_D24X8,&m_render2surface)");
     } else {
-      device->GetViewport(&shadowViewport);
-      shadowViewport.X = 0;
-      shadowViewport.Y = 0;
-      shadowViewport.Width = side;
-      shadowViewport.Height = side;
+      shadowViewport = squareViewport(device, side);
       targetsReady = true;
     }
   }

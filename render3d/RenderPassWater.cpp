@@ -97,11 +97,7 @@ void RenderPassWater::createRenderToTexture() {
   IDirect3DDevice9* device = d3d->getDevice();
   if (createMirrorTargets(device, side, targets, 3, renderToSurface,
                           L"Zelvo::RenderPassWater::createRenderToTexture")) {
-    device->GetViewport(&imageViewport);
-    imageViewport.X = 0;
-    imageViewport.Y = 0;
-    imageViewport.Width = side;
-    imageViewport.Height = side;
+    imageViewport = squareViewport(device, side);
     targetsReady = true;
     return;
   }

@@ -67,11 +67,7 @@ void RenderPassZBuffer::createRenderToTexture() {
                     L"D3DXCreateRenderToSurface(d3d,texSize,texSize,D3DFMT_L16,true,"
                     L"D3DFMT_D24X8,&m_render2surface)");
     } else {
-      device->GetViewport(&depthViewport);
-      depthViewport.X = 0;
-      depthViewport.Y = 0;
-      depthViewport.Width = side;
-      depthViewport.Height = side;
+      depthViewport = squareViewport(device, side);
       targetsReady = true;
     }
   }
