@@ -15,6 +15,7 @@
 #include <tests/graphics/HeadlessSystem.h>
 #include <tests/graphics/ProgramDevice.h>
 #include <tests/support/GoldenImage.h>
+#include <tests/support/SurfacePicture.h>
 
 namespace sprite_test {
 
@@ -80,36 +81,7 @@ class SpriteDeviceTest : public ::testing::Test {
 
   // The back buffer as it is now (its alpha means nothing).
   static testing_support::Picture backBuffer() {
-    testing_support::Picture p;
-    IDirect3DSurface9* back = nullptr;
-    IDirect3DSurface9* copy = nullptr;
-    D3DSURFACE_DESC desc{};
-    D3DLOCKED_RECT locked{};
-    if (FAILED(device()->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back)) ||
-        FAILED(back->GetDesc(&desc)) ||
-        FAILED(device()->CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format,
-                                                     D3DPOOL_SYSTEMMEM, &copy, nullptr)) ||
-        FAILED(device()->GetRenderTargetData(back, copy)) ||
-        FAILED(copy->LockRect(&locked, nullptr, D3DLOCK_READONLY))) {
-      ADD_FAILURE() << "the back buffer cannot be read";
-    } else {
-      p.width = static_cast<int>(desc.Width);
-      p.height = static_cast<int>(desc.Height);
-      p.pixels.resize(static_cast<std::size_t>(p.width) * static_cast<std::size_t>(p.height));
-      for (int y = 0; y < p.height; ++y) {
-        std::memcpy(&p.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(p.width)],
-                    static_cast<const std::uint8_t*>(locked.pBits) + y * locked.Pitch,
-                    static_cast<std::size_t>(p.width) * 4);
-      }
-      copy->UnlockRect();
-    }
-    if (copy) {
-      copy->Release();
-    }
-    if (back) {
-      back->Release();
-    }
-    return p;
+    return testing_support::backBufferPicture(device());
   }
 
   Zelvo::Window window;

@@ -19,12 +19,14 @@
 #include <tests/graphics/GltfTestFiles.h>
 #include <tests/graphics/TestWorldScene.h>
 #include <tests/support/GoldenImage.h>
+#include <tests/support/SurfacePicture.h>
 
 namespace {
 
 using graphics_test::SceneDrawer;
 using platform::d3d9::Vec4;
 using testing_support::Picture;
+using testing_support::surfacePicture;
 
 constexpr UINT kWorldWidth = 320;
 constexpr UINT kWorldHeight = 240;
@@ -59,33 +61,6 @@ struct WorldTarget {
     texture->Release();
   }
 };
-
-// The 32-bit surface's pixels.
-Picture pictureOf(IDirect3DDevice9* device, IDirect3DSurface9* surface) {
-  D3DSURFACE_DESC desc{};
-  surface->GetDesc(&desc);
-  IDirect3DSurface9* copy = nullptr;
-  device->CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format, D3DPOOL_SYSTEMMEM,
-                                      &copy, nullptr);
-  Picture p;
-  p.width = static_cast<int>(desc.Width);
-  p.height = static_cast<int>(desc.Height);
-  p.pixels.resize(static_cast<std::size_t>(p.width) * static_cast<std::size_t>(p.height));
-  D3DLOCKED_RECT locked{};
-  if (FAILED(device->GetRenderTargetData(surface, copy)) ||
-      FAILED(copy->LockRect(&locked, nullptr, D3DLOCK_READONLY))) {
-    ADD_FAILURE() << "the target cannot be read";
-  } else {
-    for (int y = 0; y < p.height; ++y) {
-      std::memcpy(&p.pixels[static_cast<std::size_t>(y * p.width)],
-                  static_cast<const std::uint8_t*>(locked.pBits) + y * locked.Pitch,
-                  static_cast<std::size_t>(p.width) * 4);
-    }
-    copy->UnlockRect();
-  }
-  copy->Release();
-  return p;
-}
 
 // Pictures of one height side by side.
 Picture sideBySide(const std::vector<Picture>& parts) {
@@ -172,7 +147,7 @@ class TestWorldGolden : public graphics_test::DeviceTest {
 TEST_F(TestWorldGolden, LitByTheSun) {
   WorldTarget target(device, kWorldWidth, kWorldHeight, D3DFMT_A8R8G8B8);
   drawWorld(target, "Mesh");
-  EXPECT_TRUE(testing_support::matchesGolden(pictureOf(device, target.surface),
+  EXPECT_TRUE(testing_support::matchesGolden(surfacePicture(device, target.surface),
                                              worldGolden("world_lit"), kWorldTolerance));
 }
 
@@ -181,11 +156,11 @@ TEST_F(TestWorldGolden, WithAShadowMap) {
   drawWorld(lit, "Mesh");
   WorldTarget shadowed(device, kWorldWidth, kWorldHeight, D3DFMT_A8R8G8B8);
   drawShadowedWorld(shadowed);
-  const Picture withShadows = pictureOf(device, shadowed.surface);
+  const Picture withShadows = surfacePicture(device, shadowed.surface);
   EXPECT_TRUE(
       testing_support::matchesGolden(withShadows, worldGolden("world_shadow"), kWorldTolerance));
   // Shadows only darken, and only some of the picture.
-  const Picture without = pictureOf(device, lit.surface);
+  const Picture without = surfacePicture(device, lit.surface);
   int darker = 0;
   for (std::size_t i = 0; i < without.pixels.size(); ++i) {
     const std::uint32_t a = without.pixels[i];
@@ -226,7 +201,7 @@ TEST_F(TestWorldGolden, InAFloatTargetResolvedToTheScreen) {
   WorldTarget screen(device, kWorldWidth, kWorldHeight, D3DFMT_A8R8G8B8);
   ASSERT_EQ(device->StretchRect(hdr.surface, nullptr, screen.surface, nullptr, D3DTEXF_NONE),
             D3D_OK);
-  EXPECT_TRUE(testing_support::matchesGolden(pictureOf(device, screen.surface),
+  EXPECT_TRUE(testing_support::matchesGolden(surfacePicture(device, screen.surface),
                                              worldGolden("world_float_resolved"), kWorldTolerance));
 }
 
@@ -282,7 +257,7 @@ TEST_F(TestWorldGolden, FourTargetsWrittenAtOnce) {
   }
   std::vector<Picture> top, bottom;
   for (std::size_t t = 0; t < 4; ++t) {
-    (t < 2 ? top : bottom).push_back(pictureOf(device, targets[t]->surface));
+    (t < 2 ? top : bottom).push_back(surfacePicture(device, targets[t]->surface));
   }
   Picture all = sideBySide(top);
   const Picture lower = sideBySide(bottom);
@@ -416,7 +391,7 @@ TEST_F(TestWorldGolden, TerrainBlocksDrawnByInstancing) {
   for (DWORD s : {DWORD{D3DVERTEXTEXTURESAMPLER0}, DWORD{0}, DWORD{4}}) {
     device->SetTexture(s, nullptr);
   }
-  EXPECT_TRUE(testing_support::matchesGolden(pictureOf(device, target.surface),
+  EXPECT_TRUE(testing_support::matchesGolden(surfacePicture(device, target.surface),
                                              worldGolden("terrain_instanced"), kWorldTolerance));
   for (IUnknown* object : std::initializer_list<IUnknown*>{
            heights, gridBuffer, recordBuffer, indexBuffer, declaration, ground, onlyLayer0}) {
@@ -512,7 +487,7 @@ TEST_F(TestWorldGolden, SkinnedMeshInTwoPoses) {
     scene->placeAt(identity);
     scene->material(bar->pMaterials[0].MatD3D);
     ASSERT_EQ(bar->MeshData.pMesh->DrawSubset(0), D3D_OK);
-    poses.push_back(pictureOf(device, target.surface));
+    poses.push_back(surfacePicture(device, target.surface));
   }
   EXPECT_NE(poses[0].pixels, poses[1].pixels);
   EXPECT_TRUE(testing_support::matchesGolden(sideBySide(poses), worldGolden("skinned_two_poses"),
@@ -524,10 +499,10 @@ TEST_F(TestWorldGolden, PixelsDoNotDependOnTheNumberOfThreads) {
   const int threads = omp_get_max_threads();
   omp_set_num_threads(1);
   drawShadowedWorld(target);
-  const Picture one = pictureOf(device, target.surface);
+  const Picture one = surfacePicture(device, target.surface);
   omp_set_num_threads(4);
   drawShadowedWorld(target);
-  const Picture four = pictureOf(device, target.surface);
+  const Picture four = surfacePicture(device, target.surface);
   omp_set_num_threads(threads);
   EXPECT_TRUE(one.pixels == four.pixels);
 }

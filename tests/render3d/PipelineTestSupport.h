@@ -31,6 +31,7 @@
 #include <tests/graphics/TestEngine.h>
 #include <tests/support/GoldenImage.h>
 #include <tests/support/HeadlessPlatform.h>
+#include <tests/support/SurfacePicture.h>
 
 namespace pipeline_test {
 
@@ -357,36 +358,7 @@ class PipelineTest : public ::testing::Test {
 
   // The back buffer (its alpha means nothing).
   static testing_support::Picture backBuffer() {
-    testing_support::Picture p;
-    IDirect3DSurface9* back = nullptr;
-    IDirect3DSurface9* copy = nullptr;
-    D3DSURFACE_DESC desc{};
-    D3DLOCKED_RECT locked{};
-    if (FAILED(device()->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back)) ||
-        FAILED(back->GetDesc(&desc)) ||
-        FAILED(device()->CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format,
-                                                     D3DPOOL_SYSTEMMEM, &copy, nullptr)) ||
-        FAILED(device()->GetRenderTargetData(back, copy)) ||
-        FAILED(copy->LockRect(&locked, nullptr, D3DLOCK_READONLY))) {
-      ADD_FAILURE() << "the back buffer cannot be read";
-    } else {
-      p.width = static_cast<int>(desc.Width);
-      p.height = static_cast<int>(desc.Height);
-      p.pixels.resize(static_cast<std::size_t>(p.width) * static_cast<std::size_t>(p.height));
-      for (int y = 0; y < p.height; ++y) {
-        std::memcpy(&p.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(p.width)],
-                    static_cast<const std::uint8_t*>(locked.pBits) + y * locked.Pitch,
-                    static_cast<std::size_t>(p.width) * 4);
-      }
-      copy->UnlockRect();
-    }
-    if (copy) {
-      copy->Release();
-    }
-    if (back) {
-      back->Release();
-    }
-    return p;
+    return testing_support::backBufferPicture(device());
   }
 
   // A camera at `eye` looking at `at`.
