@@ -29,10 +29,8 @@
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
-#include <platform/backend/null/NullBackend.h>
+#include <benchmarks/BenchmarkDevice.h>
 #include <platform/d3d9/D3D9.h>
-#include <platform/win32/Messages.h>
-#include <platform/win32/Windows.h>
 
 namespace {
 
@@ -64,10 +62,6 @@ std::uint32_t texel(int x, int y, Lcg& random) {
   const std::uint32_t g = static_cast<std::uint32_t>(y * 5) & 0xFF;
   const std::uint32_t b = static_cast<std::uint32_t>((x + y) * 2) & 0xFF;
   return (a << 24) | (r << 16) | (g << 8) | b;
-}
-
-LRESULT quietProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
 // One device with a 1024 x 768 target, shared by every benchmark.
@@ -155,25 +149,7 @@ class Scene {
 
  private:
   Scene() {
-    platform::backend::installNullBackend();
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = quietProcedure;
-    windowClass.lpszClassName = L"RASTERBENCH";
-    RegisterClassExW(&windowClass);
-    HWND window = CreateWindowExW(0, L"RASTERBENCH", L"Bench", WS_VISIBLE, 0, 0, 320, 240, nullptr,
-                                  nullptr, nullptr, nullptr);
-    IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
-    D3DPRESENT_PARAMETERS pp{};
-    pp.BackBufferWidth = 64;
-    pp.BackBufferHeight = 64;
-    pp.BackBufferFormat = D3DFMT_X8R8G8B8;
-    pp.BackBufferCount = 1;
-    pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
-    pp.hDeviceWindow = window;
-    pp.Windowed = TRUE;
-    d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window,
-                      D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &device_);
+    device_ = benchmark_device::create();
     device_->CreateRenderTarget(kWidth, kHeight, D3DFMT_A8R8G8B8, D3DMULTISAMPLE_NONE, 0, FALSE,
                                 &target_, nullptr);
     device_->SetRenderTarget(0, target_);

@@ -35,12 +35,10 @@
 #include <GLES3/gl3.h>
 #include <benchmark/benchmark.h>
 
+#include <benchmarks/BenchmarkDevice.h>
 #include <graphics/Mesh.h>
 #include <graphics/MeshManager.h>
-#include <platform/backend/null/NullBackend.h>
 #include <platform/d3d9/D3D9.h>
-#include <platform/win32/Messages.h>
-#include <platform/win32/Windows.h>
 #include <tests/graphics/TestWorldScene.h>
 
 namespace {
@@ -70,10 +68,6 @@ double processSeconds() {
   timespec t{};
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
   return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
-}
-
-LRESULT quietWorldProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
 // Our device, its 1024 x 768 target with a depth buffer, and the world.
@@ -106,25 +100,7 @@ class OurWorld {
 
  private:
   OurWorld() {
-    platform::backend::installNullBackend();
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = quietWorldProcedure;
-    windowClass.lpszClassName = L"WORLDBENCH";
-    RegisterClassExW(&windowClass);
-    HWND window = CreateWindowExW(0, L"WORLDBENCH", L"Bench", WS_VISIBLE, 0, 0, 320, 240, nullptr,
-                                  nullptr, nullptr, nullptr);
-    IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
-    D3DPRESENT_PARAMETERS pp{};
-    pp.BackBufferWidth = 64;
-    pp.BackBufferHeight = 64;
-    pp.BackBufferFormat = D3DFMT_X8R8G8B8;
-    pp.BackBufferCount = 1;
-    pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
-    pp.hDeviceWindow = window;
-    pp.Windowed = TRUE;
-    d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window,
-                      D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &device_);
+    device_ = benchmark_device::create();
     device_->CreateRenderTarget(kWorldWidth, kWorldHeight, D3DFMT_A8R8G8B8, D3DMULTISAMPLE_NONE, 0,
                                 FALSE, &target_, nullptr);
     device_->CreateDepthStencilSurface(kWorldWidth, kWorldHeight, D3DFMT_D24S8, D3DMULTISAMPLE_NONE,
