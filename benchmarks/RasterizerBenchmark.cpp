@@ -29,7 +29,7 @@
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
-#include <benchmarks/BenchmarkDevice.h>
+#include <platform/HeadlessDevice.h>
 #include <platform/d3d9/D3D9.h>
 
 namespace {
@@ -149,7 +149,7 @@ class Scene {
 
  private:
   Scene() {
-    device_ = benchmark_device::create();
+    device_ = platform::createHeadlessDevice(64, 64);
     device_->CreateRenderTarget(kWidth, kHeight, D3DFMT_A8R8G8B8, D3DMULTISAMPLE_NONE, 0, FALSE,
                                 &target_, nullptr);
     device_->SetRenderTarget(0, target_);

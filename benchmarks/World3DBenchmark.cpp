@@ -35,9 +35,9 @@
 #include <GLES3/gl3.h>
 #include <benchmark/benchmark.h>
 
-#include <benchmarks/BenchmarkDevice.h>
 #include <graphics/Mesh.h>
 #include <graphics/MeshManager.h>
+#include <platform/HeadlessDevice.h>
 #include <platform/d3d9/D3D9.h>
 #include <tests/graphics/TestWorldScene.h>
 
@@ -100,7 +100,7 @@ class OurWorld {
 
  private:
   OurWorld() {
-    device_ = benchmark_device::create();
+    device_ = platform::createHeadlessDevice(64, 64);
     device_->CreateRenderTarget(kWorldWidth, kWorldHeight, D3DFMT_A8R8G8B8, D3DMULTISAMPLE_NONE, 0,
                                 FALSE, &target_, nullptr);
     device_->CreateDepthStencilSurface(kWorldWidth, kWorldHeight, D3DFMT_D24S8, D3DMULTISAMPLE_NONE,
