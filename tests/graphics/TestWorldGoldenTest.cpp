@@ -8,7 +8,6 @@
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
-#include <omp.h>
 #include <string>
 #include <vector>
 
@@ -20,6 +19,7 @@
 #include <tests/graphics/TestWorldScene.h>
 #include <tests/support/GoldenImage.h>
 #include <tests/support/SurfacePicture.h>
+#include <tests/support/ThreadCounts.h>
 
 namespace {
 
@@ -496,14 +496,10 @@ TEST_F(TestWorldGolden, SkinnedMeshInTwoPoses) {
 
 TEST_F(TestWorldGolden, PixelsDoNotDependOnTheNumberOfThreads) {
   WorldTarget target(device, kWorldWidth, kWorldHeight, D3DFMT_A8R8G8B8);
-  const int threads = omp_get_max_threads();
-  omp_set_num_threads(1);
-  drawShadowedWorld(target);
-  const Picture one = surfacePicture(device, target.surface);
-  omp_set_num_threads(4);
-  drawShadowedWorld(target);
-  const Picture four = surfacePicture(device, target.surface);
-  omp_set_num_threads(threads);
+  const auto [one, four] = testing_support::onOneAndFourThreads([&] {
+    drawShadowedWorld(target);
+    return surfacePicture(device, target.surface);
+  });
   EXPECT_TRUE(one.pixels == four.pixels);
 }
 

@@ -11,7 +11,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <map>
-#include <omp.h>
 #include <optional>
 #include <string>
 #include <utility>
@@ -33,6 +32,7 @@
 #include <tests/render3d/PipelineTestSupport.h>
 #include <tests/render3d/PostEffectTestSupport.h>
 #include <tests/render3d/RegisteredEffects.h>
+#include <tests/support/ThreadCounts.h>
 
 namespace pipeline_test {
 namespace {
@@ -263,12 +263,7 @@ class DeferredGoldenTest : public PipelineTest {
 
   // The same frame on one thread and on four, which must agree.
   testing_support::Picture drawOnThreads() {
-    const int threads = omp_get_max_threads();
-    omp_set_num_threads(1);
-    const testing_support::Picture one = draw();
-    omp_set_num_threads(4);
-    testing_support::Picture four = draw();
-    omp_set_num_threads(threads);
+    const auto [one, four] = testing_support::onOneAndFourThreads([&] { return draw(); });
     EXPECT_EQ(one.pixels, four.pixels) << "the picture depends on the number of threads";
     return four;
   }

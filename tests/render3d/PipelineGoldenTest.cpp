@@ -11,7 +11,6 @@
 
 #include <functional>
 #include <initializer_list>
-#include <omp.h>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -26,6 +25,7 @@
 #include <render3d/SceneGraph.h>
 #include <tests/render3d/HDRTestSupport.h>
 #include <tests/render3d/PipelineTestSupport.h>
+#include <tests/support/ThreadCounts.h>
 
 namespace pipeline_test {
 namespace {
@@ -199,12 +199,7 @@ class PipelineGoldenTest : public PipelineTest {
   // must be the same.
   static testing_support::Picture onThreads(
       const std::function<testing_support::Picture()>& frame) {
-    const int threads = omp_get_max_threads();
-    omp_set_num_threads(1);
-    const testing_support::Picture one = frame();
-    omp_set_num_threads(4);
-    testing_support::Picture four = frame();
-    omp_set_num_threads(threads);
+    const auto [one, four] = testing_support::onOneAndFourThreads(frame);
     EXPECT_EQ(one.pixels, four.pixels) << "the picture depends on the number of threads";
     return four;
   }

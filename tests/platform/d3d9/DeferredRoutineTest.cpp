@@ -8,12 +8,12 @@
 #include <array>
 #include <cmath>
 #include <cstring>
-#include <omp.h>
 #include <string>
 #include <vector>
 
 #include "RasterFixture.h"
 #include <platform/d3d9/SceneRoutines.h>
+#include <tests/support/ThreadCounts.h>
 
 namespace d3d9_test {
 namespace {
@@ -579,12 +579,7 @@ TEST_F(DeferredRoutines, PixelsDoNotDependOnTheNumberOfThreads) {
       drawQuad();
       return readTarget(target);
     };
-    const int threads = omp_get_max_threads();
-    omp_set_num_threads(1);
-    const std::vector<std::uint8_t> one = frame();
-    omp_set_num_threads(4);
-    const std::vector<std::uint8_t> four = frame();
-    omp_set_num_threads(threads);
+    const auto [one, four] = testing_support::onOneAndFourThreads(frame);
     EXPECT_EQ(one, four) << name;
     EXPECT_TRUE(one != std::vector<std::uint8_t>(one.size(), 0)) << name << " drew nothing";
   }

@@ -6,13 +6,13 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <omp.h>
 #include <string>
 #include <vector>
 
 #include "RasterFixture.h"
 #include <platform/d3d9/HalfFloat.h>
 #include <platform/d3d9/ShadingRoutines.h>
+#include <tests/support/ThreadCounts.h>
 
 namespace d3d9_test {
 namespace {
@@ -437,12 +437,7 @@ TEST_F(FloatRoutines, FloatPixelsDoNotDependOnThreads) {
                   {corners[0], corners[1], corners[2], corners[1], corners[3], corners[2]});
     return readTarget(target);
   };
-  const int threads = omp_get_max_threads();
-  omp_set_num_threads(1);
-  const std::vector<std::uint8_t> one = frame();
-  omp_set_num_threads(4);
-  const std::vector<std::uint8_t> four = frame();
-  omp_set_num_threads(threads);
+  const auto [one, four] = testing_support::onOneAndFourThreads(frame);
   EXPECT_EQ(one, four);
 }
 
