@@ -1,13 +1,16 @@
 #pragma once
 // The list of a node's attributes, free texts or children: it owns its
 // items. An item built with `new` is deleted; an item the reader placed in a
-// region (XMLRegion.h) is destroyed there, and its memory goes with the
-// region. A list read from a file lies in the region too, until it grows.
+// region (XMLRegion.h) is destroyed there, when the region's items hold
+// memory of their own, and its memory goes with the region. A list read from
+// a file lies in the region too, until it grows.
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <utility>
+
+#include <core/XMLRegion.h>
 
 namespace Zelvo {
 
@@ -51,14 +54,18 @@ class XMLItemList {
   }
 
   // Destroys the items, last first. The reader places items of exactly the
-  // list's type, so one in a region needs no virtual call.
+  // list's type, so one in a region needs no virtual call. The items of an
+  // array in a region all lie in the region that array lies in.
   void clear() {
+    if (capacity_ == 0 && size_ > 0 && !needsDestruction(items_[0])) {
+      size_ = 0;
+    }
     while (size_ > 0) {
       Item* item = items_[--size_];
-      if (item->inRegion_) {
-        item->Item::~Item();
-      } else {
+      if (!item->home_) {
         delete item;
+      } else if (needsDestruction(item)) {
+        item->Item::~Item();
       }
     }
     if (capacity_ > 0) {
@@ -69,6 +76,10 @@ class XMLItemList {
   }
 
  private:
+  static bool needsDestruction(const Item* item) {
+    return !item->home_ || item->home_->itemsHoldMemory();
+  }
+
   void take(XMLItemList& other) {
     items_ = std::exchange(other.items_, nullptr);
     size_ = std::exchange(other.size_, 0);

@@ -23,6 +23,7 @@ XMLNode& XMLNode::operator=(const XMLNode& other) {
   // Copy before clearing: `other` may be this node or one of its descendants.
   XMLNode copy(other);
   clear();
+  holdMemory();
   name = std::move(copy.name);
   attributes_ = std::move(copy.attributes_);
   properties_ = std::move(copy.properties_);
@@ -54,9 +55,16 @@ void XMLNode::clear() {
 
 XMLRegion& XMLNode::region() {
   if (!region_) {
+    holdMemory();
     region_ = std::make_unique<XMLRegion>();
   }
   return *region_;
+}
+
+void XMLNode::holdMemory() {
+  if (home_) {
+    home_->noteItemsHoldMemory();
+  }
 }
 
 XMLAttribute* XMLNode::getAttribute(const std::wstring& attributeName) const {
@@ -104,12 +112,14 @@ unsigned int XMLNode::countProperties() const {
 
 void XMLNode::addAttribute(XMLAttribute* attribute) {
   if (attribute) {
+    holdMemory();
     attributes_.push_back(attribute);
   }
 }
 
 void XMLNode::addProperty(XMLProperty* property) {
   if (property) {
+    holdMemory();
     properties_.push_back(property);
   }
 }
@@ -117,6 +127,7 @@ void XMLNode::addProperty(XMLProperty* property) {
 void XMLNode::addChild(XMLNode* child) {
   // A node cannot own itself.
   if (child && child != this) {
+    holdMemory();
     children_.push_back(child);
   }
 }

@@ -88,15 +88,18 @@ class XMLNode {
   void writeUnits(XMLUnitBuffer& out, unsigned int depth) const;
   // The region that what is read into this node goes to; made on first use.
   XMLRegion& region();
+  // Tells the region this node lies in that it is about to hold memory of
+  // its own (XMLRegion::itemsHoldMemory).
+  void holdMemory();
 
   XMLItemList<XMLAttribute> attributes_;
   XMLItemList<XMLProperty> properties_;
   XMLItemList<XMLNode> children_;
   // Emptied only after the items above, which may lie in it.
   std::unique_ptr<XMLRegion> region_;
-  // Set for a node the reader placed in a region: it is destroyed, not
-  // deleted. A copy never is.
-  bool inRegion_ = false;
+  // The region a node the reader placed lies in: it is destroyed there, not
+  // deleted. Null for a node built with `new`; a copy never lies in one.
+  XMLRegion* home_ = nullptr;
 };
 
 }  // namespace Zelvo

@@ -13,6 +13,7 @@
 
 namespace Zelvo {
 
+class XMLRegion;
 class XMLValueList;
 
 class XMLProperty {
@@ -78,9 +79,9 @@ class XMLProperty {
   template <class Item>
   friend class XMLItemList;
 
-  // Set for an item the reader placed in a region: it is destroyed, not
-  // deleted. A copy never is.
-  bool inRegion_ = false;
+  // The region an item the reader placed lies in: it is destroyed there, not
+  // deleted. Null for an item built with `new`; a copy never lies in one.
+  XMLRegion* home_ = nullptr;
 };
 
 // Writes each UTF-16 code unit of `text` as two bytes, low byte first. A

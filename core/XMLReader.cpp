@@ -234,22 +234,22 @@ template <class Unit>
 template <class Item>
 Item* XMLTreeBuilder<Unit>::place() {
   Item* item = new (region_.allocate(sizeof(Item), alignof(Item))) Item();
-  item->inRegion_ = true;
+  item->home_ = &region_;
   return item;
 }
 
 template <class Unit>
 void XMLTreeBuilder<Unit>::readAttribute(const XMLUnitToken<Unit>& token) {
   XMLAttribute* attribute = place<XMLAttribute>();
-  attribute->name.refer(seen(token.text));
-  attribute->value_.refer(seen(token.value));
+  attribute->name.referInRegion(seen(token.text), region_);
+  attribute->value_.referInRegion(seen(token.value), region_);
   attributes_.push_back(attribute);
 }
 
 template <class Unit>
 void XMLTreeBuilder<Unit>::readText(std::basic_string_view<Unit> text) {
   XMLProperty* property = place<XMLProperty>();
-  property->value_.refer(seen(text));
+  property->value_.referInRegion(seen(text), region_);
   texts_.push_back(property);
 }
 
@@ -317,7 +317,13 @@ bool XMLTreeBuilder<Unit>::build(XMLNode& node, int depth) {
     refused_ = true;
     return false;
   }
-  node.name.refer(seen(own.text));
+  // A node placed here has no string of its own yet; the node read into
+  // keeps the one it has.
+  if (node.home_ == &region_) {
+    node.name.referInRegion(seen(own.text), region_);
+  } else {
+    node.name.refer(seen(own.text));
+  }
   const bool selfClosing = own.type == XMLToken::kSelfClosingTag;
   tokens_.advance();
   bool result = true;

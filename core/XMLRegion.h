@@ -3,7 +3,12 @@
 // texts, their lists and their texts are placed one after another in large
 // blocks and released together, when the node the file was read into is
 // cleared or destroyed. Nothing placed here is released on its own, and
-// nothing here is destroyed by the region: the tree destroys its items.
+// nothing here is destroyed by the region.
+//
+// The items placed here hold nothing but the region's memory until one of
+// its nodes gets items, a list or a region of its own after reading (their
+// texts' own strings are kept here, XMLString.h): until then the tree goes
+// without destroying them one by one; after that it destroys them all.
 
 #include <cstddef>
 #include <cstdint>
@@ -52,6 +57,12 @@ class XMLRegion {
   // may see its characters, so it must not change once they are seen.
   std::wstring& keep(std::wstring text = {});
 
+  // Whether the items placed here must be destroyed one by one.
+  bool itemsHoldMemory() const { return itemsHoldMemory_; }
+  // Called when one of the nodes placed here is about to hold memory that
+  // is not the region's.
+  void noteItemsHoldMemory() { itemsHoldMemory_ = true; }
+
  private:
   // Blocks taken one after another.
   class Blocks {
@@ -83,6 +94,7 @@ class XMLRegion {
   Blocks texts_;
   // A deque, so that kept strings never move.
   std::deque<std::wstring> kept_;
+  bool itemsHoldMemory_ = false;
 };
 
 }  // namespace Zelvo

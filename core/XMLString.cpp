@@ -3,6 +3,7 @@
 #include <ostream>
 #include <utility>
 
+#include <core/XMLRegion.h>
 #include <platform/win32/Utf8.h>
 
 namespace Zelvo {
@@ -16,17 +17,30 @@ std::wstring joinXMLTexts(std::wstring_view a, std::wstring_view b) {
   return joined;
 }
 
-// Whether a text is its own string: made, and not since pointed elsewhere.
-bool ownsXMLText(const std::unique_ptr<std::wstring>& own, const wchar_t* seen, std::size_t size) {
-  return own && seen == own->data() && size == own->size();
-}
-
 }  // namespace
 
-XMLString::XMLString(XMLString&& other) noexcept
-    : seen_(std::exchange(other.seen_, nullptr)),
-      size_(std::exchange(other.size_, 0)),
-      own_(std::move(other.own_)) {}
+XMLString::XMLString(XMLString&& other) noexcept {
+  if ((other.own_ & kKindBits) == kDeleted) {
+    seen_ = std::exchange(other.seen_, nullptr);
+    size_ = std::exchange(other.size_, 0);
+    own_ = std::exchange(other.own_, kDeleted);
+    return;
+  }
+  // A text in a region stays there: a string of its own kept by the region
+  // is copied, so that this text owns what the other owned.
+  if (other.ownsText()) {
+    own(std::wstring(other.view()));
+  } else {
+    refer(other.view());
+  }
+  other.clear();
+}
+
+XMLString::~XMLString() {
+  if ((own_ & kKindBits) == kDeleted) {
+    delete ownString();
+  }
+}
 
 XMLString& XMLString::operator=(const XMLString& other) {
   return *this = other.view();
@@ -38,16 +52,14 @@ XMLString& XMLString::operator=(XMLString&& other) noexcept {
   if (this == &other) {
     return *this;
   }
-  if (!ownsXMLText(other.own_, other.seen_, other.size_)) {
+  if (!other.ownsText()) {
     refer(other.view());
-  } else if (own_) {
-    *own_ = std::move(*other.own_);
-    seen_ = own_->data();
-    size_ = own_->size();
+  } else if (own_ == kDeleted && (other.own_ & kKindBits) == kDeleted) {
+    own_ = std::exchange(other.own_, kDeleted);
+    seen_ = ownString()->data();
+    size_ = ownString()->size();
   } else {
-    own_ = std::move(other.own_);
-    seen_ = own_->data();
-    size_ = own_->size();
+    own(std::move(*other.ownString()));
   }
   other.clear();
   return *this;
@@ -72,14 +84,22 @@ XMLString& XMLString::operator=(std::wstring_view text) {
   return *this;
 }
 
+bool XMLString::ownsText() const {
+  const std::wstring* string = ownString();
+  return string && seen_ == string->data() && size_ == string->size();
+}
+
 void XMLString::own(std::wstring&& text) const {
-  if (own_) {
-    *own_ = std::move(text);
+  if (std::wstring* string = ownString()) {
+    *string = std::move(text);
+  } else if ((own_ & kKindBits) == kRegion) {
+    auto* region = reinterpret_cast<XMLRegion*>(own_ & ~kKindBits);
+    own_ = reinterpret_cast<std::uintptr_t>(&region->keep(std::move(text))) | kKept;
   } else {
-    own_ = std::make_unique<std::wstring>(std::move(text));
+    own_ = reinterpret_cast<std::uintptr_t>(new std::wstring(std::move(text)));
   }
-  seen_ = own_->data();
-  size_ = own_->size();
+  seen_ = ownString()->data();
+  size_ = ownString()->size();
 }
 
 void XMLString::refer(std::wstring_view text) {
@@ -87,17 +107,22 @@ void XMLString::refer(std::wstring_view text) {
   size_ = text.size();
 }
 
+void XMLString::referInRegion(std::wstring_view text, XMLRegion& region) {
+  refer(text);
+  own_ = reinterpret_cast<std::uintptr_t>(&region) | kRegion;
+}
+
 const std::wstring& XMLString::str() const {
-  if (!ownsXMLText(own_, seen_, size_)) {
+  if (!ownsText()) {
     own(std::wstring(view()));
   }
-  return *own_;
+  return *ownString();
 }
 
 void XMLString::clear() {
-  if (own_) {
-    own_->clear();
-    seen_ = own_->data();
+  if (std::wstring* string = ownString()) {
+    string->clear();
+    seen_ = string->data();
   } else {
     seen_ = nullptr;
   }

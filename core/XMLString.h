@@ -8,16 +8,20 @@
 // the text where it is; the first use as a `const std::wstring&` (str(), the
 // conversion) copies a text in a region into a string of its own, once.
 // Copies are always strings of their own, so a copy may outlive the region.
+// A text placed in a region keeps the string of its own it may get there as
+// well, so that it goes with the region and the text needs no destruction.
 // A text's first use as a string changes it, so a tree read from a file is
 // read from one thread at a time.
 
 #include <cstddef>
+#include <cstdint>
 #include <iosfwd>
-#include <memory>
 #include <string>
 #include <string_view>
 
 namespace Zelvo {
+
+class XMLRegion;
 
 class XMLString {
  public:
@@ -35,11 +39,14 @@ class XMLString {
   XMLString& operator=(std::wstring&& text);
   XMLString& operator=(const wchar_t* text);
   XMLString& operator=(std::wstring_view text);
-  ~XMLString() = default;
+  ~XMLString();
 
   // Sees `text` where it is: the caller keeps it unchanged for as long as
   // this text (or the tree holding it) lives.
   void refer(std::wstring_view text);
+  // Sees `text`, for a string that lies in `region` and has no string of its
+  // own: one made later is kept in the region (XMLRegion::keep).
+  void referInRegion(std::wstring_view text, XMLRegion& region);
 
   std::wstring_view view() const { return {seen_, size_}; }
   const std::wstring& str() const;
@@ -70,14 +77,26 @@ class XMLString {
   friend std::ostream& operator<<(std::ostream& out, const XMLString& text);
 
  private:
-  // Makes `own_` the text, and the text seen.
+  // What `own_` holds, told by its lowest bits: a string of its own that
+  // this text deletes (or none), the region this text lies in while it has
+  // no string of its own, or a string of its own the region keeps.
+  enum OwnKind : std::uintptr_t { kDeleted = 0, kRegion = 1, kKept = 2, kKindBits = 3 };
+
+  // The string of its own, null when there is none.
+  std::wstring* ownString() const {
+    return (own_ & kKindBits) == kRegion ? nullptr
+                                         : reinterpret_cast<std::wstring*>(own_ & ~kKindBits);
+  }
+  // Whether the text is its own string: made, and not since pointed elsewhere.
+  bool ownsText() const;
+  // Makes the string of its own the text, and the text seen.
   void own(std::wstring&& text) const;
 
   // The text: its own string's characters when it has one, otherwise
   // characters kept elsewhere (or none).
   mutable const wchar_t* seen_ = nullptr;
   mutable std::size_t size_ = 0;
-  mutable std::unique_ptr<std::wstring> own_;
+  mutable std::uintptr_t own_ = kDeleted;
 };
 
 }  // namespace Zelvo

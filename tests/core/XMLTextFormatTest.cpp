@@ -1,3 +1,4 @@
+#include <optional>
 #include <span>
 #include <sstream>
 #include <string>
@@ -295,6 +296,85 @@ TEST(XMLTextFormat, ReadTreesCanBeEditedAndCopiedAndOutliveTheirText) {
   const std::wstring& name = twice.name;
   twice = *twice.getChild(L"Y", 0);
   EXPECT_EQ(name, L"Y");
+}
+
+// A free text that counts its destruction.
+class CountedText : public XMLProperty {
+ public:
+  explicit CountedText(int& destroyed) : XMLProperty(L"counted"), destroyed_(destroyed) {}
+  ~CountedText() override { ++destroyed_; }
+
+ private:
+  int& destroyed_;
+};
+
+// A tree read from a file goes with its region, without destroying its
+// items one by one; whatever its nodes were given afterwards is destroyed
+// with it, however deep it lies.
+TEST(XMLTextFormat, ItemsGivenToReadNodesGoWithTheTree) {
+  using Give = void (*)(XMLNode& tree, XMLProperty* text);
+  const std::pair<const char*, Give> cases[] = {
+      {"to the node read into", [](XMLNode& tree, XMLProperty* text) { tree.addProperty(text); }},
+      {"to a read node",
+       [](XMLNode& tree, XMLProperty* text) { tree.getChild(L"B", 0)->addProperty(text); }},
+      {"in a child added to a read node",
+       [](XMLNode& tree, XMLProperty* text) {
+         XMLNode* child = element(L"NEW");
+         child->addProperty(text);
+         tree.getChild(L"B", 0)->getChild(L"C", 0)->addChild(child);
+       }},
+      {"to a node read into a read node",
+       [](XMLNode& tree, XMLProperty* text) {
+         XMLNode* read = tree.getChild(L"B", 0);
+         ASSERT_TRUE(read->load(std::wstring(L"<B><D/></B>"), 1));
+         read->getChild(L"D", 0)->addProperty(text);
+       }},
+      {"to a node assigned to a read node",
+       [](XMLNode& tree, XMLProperty* text) {
+         XMLNode* read = tree.getChild(L"B", 0);
+         XMLNode replacement(L"E");
+         replacement.addChild(element(L"F"));
+         *read = replacement;
+         read->getChild(L"F", 0)->addProperty(text);
+       }},
+  };
+  const std::string file = "<A x=\"1\"><B y=\"2\">\"|t|\"<C/></B></A>";
+  const std::span bytes(reinterpret_cast<const std::uint8_t*>(file.data()), file.size());
+  for (const auto& [where, give] : cases) {
+    SCOPED_TRACE(where);
+    int destroyed = 0;
+    {
+      XMLNode tree;
+      ASSERT_TRUE(tree.loadFileBytes(bytes));
+      give(tree, new CountedText(destroyed));
+    }
+    EXPECT_EQ(destroyed, 1);
+  }
+}
+
+// The texts of a tree read from a file may be used as strings and moved
+// out; what was moved out owns its text and outlives the tree.
+TEST(XMLTextFormat, TextsMovedOutOfReadTreesOutliveThem) {
+  const std::string file = "<A x=\"value\"><B/>\"|text|\"</A>";
+  const std::span bytes(reinterpret_cast<const std::uint8_t*>(file.data()), file.size());
+  Zelvo::XMLString assigned;
+  std::optional<Zelvo::XMLString> constructed;
+  {
+    XMLNode tree;
+    ASSERT_TRUE(tree.loadFileBytes(bytes));
+    XMLAttribute* x = tree.getAttribute(L"x");
+    EXPECT_EQ(x->name.str(), L"x");
+    EXPECT_EQ(x->getValue(), L"value");
+    EXPECT_EQ(tree.getProperty(0)->getValue(), L"text");
+    XMLNode* child = tree.getChild(L"B", 0);
+    EXPECT_EQ(child->name.str(), L"B");
+    assigned = std::move(x->name);
+    constructed.emplace(std::move(child->name));
+    EXPECT_TRUE(x->name.empty());
+    EXPECT_TRUE(child->name.empty());
+  }
+  EXPECT_EQ(assigned, L"x");
+  EXPECT_EQ(*constructed, L"B");
 }
 
 TEST(XMLTextFormat, LoadFromPathDecodesBothFileKinds) {
