@@ -62,20 +62,24 @@ void GlobalLogger::write(int level, int type, std::wstring_view text, bool inden
     console_.console()->setTextAttribute(colour);
   }
 
-  std::wstring consoleText;
-  std::wstring fileText;
+  // Each prefix, then the text where it lies: a long text is not copied.
+  std::wstring consolePrefix;
+  std::wstring filePrefix;
   for (int i = 0; indent && i < nesting_; ++i) {
-    consoleText += L"  ";
-    fileText += L'\t';
+    consolePrefix += L"  ";
+    filePrefix += L'\t';
   }
   if (type == LogType::Error) {
-    consoleText += L"ERROR ";
-    fileText += L"ERROR ";
+    consolePrefix += L"ERROR ";
+    filePrefix += L"ERROR ";
   }
-  consoleText += text;
-  fileText += text;
-  toConsole(consoleText);
-  toFile(fileText);
+  // The console text goes out before the file text, as a console stream
+  // that the file stream is tied to would flush it. Without a console its
+  // text would go nowhere.
+  if (console_.console()) {
+    put(console_, consolePrefix, text);
+  }
+  put(file_, filePrefix, text);
 }
 
 // Types outside the four known ones pass without a test.
@@ -140,16 +144,10 @@ bool GlobalLogger::reopen() {
   return file_.open("logs/logfile.log");
 }
 
-// The console text goes out before the file text, as a console stream that
-// the file stream is tied to would flush it.
-void GlobalLogger::toConsole(std::wstring_view text) {
-  console_.sputn(text.data(), static_cast<std::streamsize>(text.size()));
-  console_.pubsync();
-}
-
-void GlobalLogger::toFile(std::wstring_view text) {
-  file_.sputn(text.data(), static_cast<std::streamsize>(text.size()));
-  file_.pubsync();
+void GlobalLogger::put(std::wstreambuf& out, std::wstring_view prefix, std::wstring_view text) {
+  out.sputn(prefix.data(), static_cast<std::streamsize>(prefix.size()));
+  out.sputn(text.data(), static_cast<std::streamsize>(text.size()));
+  out.pubsync();
 }
 
 }  // namespace Zelvo

@@ -90,8 +90,8 @@ class GlobalLogger {
  private:
   bool passesThreshold(int level, int type) const;
   void createConsole();
-  void toConsole(std::wstring_view text);
-  void toFile(std::wstring_view text);
+  // Writes the prefix and the text to `out` and flushes it.
+  static void put(std::wstreambuf& out, std::wstring_view prefix, std::wstring_view text);
 
   MyLogger_buff console_{100};
   Utf8FileBuf file_;

@@ -20,15 +20,16 @@ void ModuleLogger::write(int level, int type, std::wstring_view text, bool inden
     return;
   }
   if (level >= threshold_) {
-    std::wstring line;
+    // The prefix, then the text where it lies: a long text is not copied.
+    std::wstring prefix;
     if (indent && nesting_ > 0) {
-      line.assign(static_cast<std::size_t>(nesting_), L'\t');
+      prefix.assign(static_cast<std::size_t>(nesting_), L'\t');
     }
     if (type == LogType::Error) {
-      line += L"ERROR ";
+      prefix += L"ERROR ";
     }
-    line += text;
-    file_.sputn(line.data(), static_cast<std::streamsize>(line.size()));
+    file_.sputn(prefix.data(), static_cast<std::streamsize>(prefix.size()));
+    file_.sputn(text.data(), static_cast<std::streamsize>(text.size()));
     // Flushed per message so that the log is complete even after a crash.
     file_.pubsync();
   }

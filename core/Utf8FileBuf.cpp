@@ -1,6 +1,7 @@
 #include "core/Utf8FileBuf.h"
 
 #include <string>
+#include <string_view>
 
 #include <platform/win32/Utf8.h>
 
@@ -37,16 +38,18 @@ void Utf8FileBuf::close() {
 }
 
 void Utf8FileBuf::put(const wchar_t* text, std::size_t count) {
-  std::wstring units;
+  std::wstring_view units(text, count);
+  std::wstring joined;
   if (pendingHighSurrogate_) {
-    units += pendingHighSurrogate_;
+    joined += pendingHighSurrogate_;
+    joined += units;
+    units = joined;
   }
-  units.append(text, count);
   pendingHighSurrogate_ = 0;
   // Hold back a high surrogate at the end: its partner may come next.
   if (!units.empty() && isHighSurrogate(units.back())) {
     pendingHighSurrogate_ = units.back();
-    units.pop_back();
+    units.remove_suffix(1);
   }
   const std::string bytes = platform::win32::toUtf8(units);
   std::fwrite(bytes.data(), 1, bytes.size(), file_);
