@@ -150,7 +150,7 @@ void baseColours(const RoutinePixels& pixels, int uv, const SceneLight& light, f
 // code; a highlight below SceneLight::kFaintestHighlight is left out.
 ZELVO_SCENE_VECTOR_CLONES void lightRun(const RoutinePixels& pixels, const SceneLight& light,
                                         const RunDirections& normals, int world, const float* base,
-                                        const float* shadow, float* out) {
+                                        const float* shadow, bool fade, float* out) {
   const int count = pixels.count();
   const float* wx = pixels.varying(world);
   const float* wy = pixels.varying(world + 1);
@@ -159,7 +159,8 @@ ZELVO_SCENE_VECTOR_CLONES void lightRun(const RoutinePixels& pixels, const Scene
   const float ly = light.toLight[1];
   const float lz = light.toLight[2];
   float facing[kSpanChunk];
-  float halfway[kSpanChunk];  // the normal's cosine with the half vector
+  float halfway[kSpanChunk];   // the normal's cosine with the half vector
+  float distance[kSpanChunk];  // from the camera
   for (int i = 0; i < count; ++i) {
     const float nx = normals.x[i];
     const float ny = normals.y[i];
@@ -169,6 +170,7 @@ ZELVO_SCENE_VECTOR_CLONES void lightRun(const RoutinePixels& pixels, const Scene
     float ey = light.camera[1] - wy[i];
     float ez = light.camera[2] - wz[i];
     const float eye = std::sqrt(ex * ex + ey * ey + ez * ez);
+    distance[i] = eye;
     const float toEye = inverseOrZero(eye);
     ex = ex * toEye + lx;
     ey = ey * toEye + ly;
@@ -197,6 +199,12 @@ ZELVO_SCENE_VECTOR_CLONES void lightRun(const RoutinePixels& pixels, const Scene
     std::fill(unshadowed, unshadowed + count, 1.0f);
     shadow = unshadowed;
   }
+  float fades[kSpanChunk];
+  if (fade) {
+    distanceFades(light.farDist, distance, count, fades);
+  } else {
+    std::fill(fades, fades + count, 1.0f);
+  }
   // Alpha takes the same path with no light but 1: the base's, masked.
   const float ambient[4] = {light.ambient[0] + light.emissive, light.ambient[1] + light.emissive,
                             light.ambient[2] + light.emissive, 1.0f};
@@ -209,6 +217,7 @@ ZELVO_SCENE_VECTOR_CLONES void lightRun(const RoutinePixels& pixels, const Scene
     for (std::size_t c = 0; c < 4; ++c) {
       o[c] = (b[c] * (ambient[c] + diffuse[c] * direct) + diffuse[c] * shine) * light.mask[c];
     }
+    o[3] *= fades[i];
   }
 }
 
@@ -244,20 +253,35 @@ void reflectCube(const RoutinePixels& pixels, const SceneLight& light, const Run
   }
 }
 
-// Both sides of each choice are computed and one is picked, so that a run
-// of fades becomes vector code.
-float distanceFade(const Vec4& farDist, float d) {
+// Each choice holds for the whole run: one loop per case, so that the
+// divisions of a ramp are made only where there is one.
+ZELVO_SCENE_VECTOR_CLONES void distanceFades(const Vec4& farDist, const float* d, int count,
+                                             float* fades) {
   const float nearStart = farDist[0];
   const float nearEnd = farDist[1];
   const float farStart = farDist[2];
   const float farEnd = farDist[3];
-  const float rampIn = saturate((d - nearStart) / (nearEnd - nearStart));
-  const float stepIn = d >= nearStart ? 1.0f : 0.0f;
-  const float fadeIn = nearEnd > nearStart ? rampIn : stepIn;
-  const float rampOut = saturate((farEnd - d) / (farEnd - farStart));
-  const float stepOut = d <= farEnd ? 1.0f : 0.0f;
-  const float fadeOut = farEnd > 0.0f ? (farEnd > farStart ? rampOut : stepOut) : 1.0f;
-  return fadeIn * fadeOut;
+  if (nearEnd > nearStart) {
+    for (int i = 0; i < count; ++i) {
+      fades[i] = saturate((d[i] - nearStart) / (nearEnd - nearStart));
+    }
+  } else {
+    for (int i = 0; i < count; ++i) {
+      fades[i] = d[i] >= nearStart ? 1.0f : 0.0f;
+    }
+  }
+  if (!(farEnd > 0.0f)) {
+    return;
+  }
+  if (farEnd > farStart) {
+    for (int i = 0; i < count; ++i) {
+      fades[i] *= saturate((farEnd - d[i]) / (farEnd - farStart));
+    }
+  } else {
+    for (int i = 0; i < count; ++i) {
+      fades[i] *= d[i] <= farEnd ? 1.0f : 0.0f;
+    }
+  }
 }
 
 ZELVO_SCENE_VECTOR_CLONES void fadeByDistance(const RoutinePixels& pixels, const SceneLight& light,
@@ -266,11 +290,20 @@ ZELVO_SCENE_VECTOR_CLONES void fadeByDistance(const RoutinePixels& pixels, const
   const float* wy = pixels.varying(world + 1);
   const float* wz = pixels.varying(world + 2);
   const int count = pixels.count();
+  if (count <= 0) {
+    return;  // an empty run: nothing to fade
+  }
+  float distance[kSpanChunk];
   for (int i = 0; i < count; ++i) {
     const float dx = wx[i] - light.camera[0];
     const float dy = wy[i] - light.camera[1];
     const float dz = wz[i] - light.camera[2];
-    out[4 * i + 3] *= distanceFade(light.farDist, std::sqrt(dx * dx + dy * dy + dz * dz));
+    distance[i] = std::sqrt(dx * dx + dy * dy + dz * dz);
+  }
+  float fades[kSpanChunk];
+  distanceFades(light.farDist, distance, count, fades);
+  for (int i = 0; i < count; ++i) {
+    out[4 * i + 3] *= fades[i];
   }
 }
 
