@@ -11,11 +11,13 @@
 #include <platform/d3d9/Sampler.h>
 #include <platform/d3d9/SceneRoutines.h>
 
-// The run loops in two builds, chosen when the program starts: for AVX2
-// where the processor has it (eight pixels at once), and for any x86-64.
-// Both do the same arithmetic in the same order: the same pixels.
+// The run loops in three builds, chosen when the program starts: for
+// AVX-512 (sixteen pixels at once) and AVX2 (eight) where the processor has
+// them, and for any x86-64. All do the same arithmetic in the same order:
+// the same pixels.
 #if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
-#define ZELVO_SCENE_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#define ZELVO_SCENE_VECTOR_CLONES \
+  __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
 #else
 #define ZELVO_SCENE_VECTOR_CLONES
 #endif
