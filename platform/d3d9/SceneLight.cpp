@@ -125,7 +125,8 @@ ZELVO_SCENE_VECTOR_CLONES void interpolatedNormals(const RoutinePixels& pixels, 
   const float* x = pixels.varying(k);
   const float* y = pixels.varying(k + 1);
   const float* z = pixels.varying(k + 2);
-  for (int i = 0; i < pixels.count(); ++i) {
+  const int whole = pixels.wholeCount();
+  for (int i = 0; i < whole; ++i) {
     const float length = std::sqrt(x[i] * x[i] + y[i] * y[i] + z[i] * z[i]);
     const float scale = inverseOrZero(length);
     normals.x[i] = x[i] * scale;
@@ -163,7 +164,8 @@ ZELVO_SCENE_VECTOR_CLONES void lightRun(const RoutinePixels& pixels, const Scene
   float facing[kSpanChunk];
   float halfway[kSpanChunk];   // the normal's cosine with the half vector
   float distance[kSpanChunk];  // from the camera
-  for (int i = 0; i < count; ++i) {
+  const int whole = pixels.wholeCount();
+  for (int i = 0; i < whole; ++i) {
     const float nx = normals.x[i];
     const float ny = normals.y[i];
     const float nz = normals.z[i];
@@ -187,7 +189,7 @@ ZELVO_SCENE_VECTOR_CLONES void lightRun(const RoutinePixels& pixels, const Scene
   const float faintest =
       power > 0.0f ? std::pow(SceneLight::kFaintestHighlight, 1.0f / power) : 0.0f;
   const float amount = light.specularAmount;
-  for (int i = 0; i < count; ++i) {
+  for (int i = 0; i < whole; ++i) {
     const float x = std::max(halfway[i], std::numeric_limits<float>::min());
     const float exponent = power * log2Of(x);
     // Kept inside exp2Of's range, NaN (of a broken power) as well.

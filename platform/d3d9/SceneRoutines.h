@@ -173,13 +173,15 @@ struct RunDirections {
   }
 };
 
-// Per run of pixels: unit normals from the varyings k to k + 2.
+// Per run of pixels: unit normals from the varyings k to k + 2, for the
+// run's wholeCount() pixels.
 void interpolatedNormals(const RoutinePixels& pixels, int k, RunDirections& normals);
 // Base colours, four floats per pixel: the diffuse sampler at the varyings
 // uv, uv + 1 where g_useDiffTextur is set, times g_materialcolor.
 void baseColours(const RoutinePixels& pixels, int uv, const SceneLight& light, float* rgba);
 // Lights the run (SceneLight::shade) to `out` with the world positions in
-// the varyings world to world + 2; `shadow` null: fully lit. With `fade`
+// the varyings world to world + 2 and `normals` as interpolatedNormals
+// fills them (for wholeCount() pixels); `shadow` null: fully lit. With `fade`
 // the alpha is faded as fadeByDistance does, in the same pass, which has
 // the distances at hand.
 void lightRun(const RoutinePixels& pixels, const SceneLight& light, const RunDirections& normals,

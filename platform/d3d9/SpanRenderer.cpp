@@ -223,12 +223,15 @@ void SpanRenderer::interpolate(const TriangleItem& item, int y, int x, int count
       }
     }
   }
+  // A routine's attributes go on to whole kRoutineLanes (RoutinePixels::wholeCount).
+  static_assert(kSpanChunk % kRoutineLanes == 0);
+  const int whole = p_.routine ? wholeRoutineLanes(count) : count;
   const RasterKernels& kernels = rasterKernels();
   if (item.perspective) {
-    kernels.perspectiveRows(along(item.inverseW, w_), rows, rowCount, item.refX, x, count);
+    kernels.perspectiveRows(along(item.inverseW, w_), rows, rowCount, item.refX, x, whole);
   } else {
     for (int k = 0; k < rowCount; ++k) {
-      kernels.planeRow(rows[k].origin, rows[k].step, item.refX, x, count, rows[k].out);
+      kernels.planeRow(rows[k].origin, rows[k].step, item.refX, x, whole, rows[k].out);
     }
   }
   if (p_.depthStencil.depthTest && !p_.testsFirst) {
