@@ -135,13 +135,19 @@ ZELVO_SCENE_VECTOR_CLONES void interpolatedNormals(const RoutinePixels& pixels, 
   }
 }
 
-void baseColours(const RoutinePixels& pixels, int uv, const SceneLight& light, float* rgba) {
+ZELVO_SCENE_VECTOR_CLONES void baseColours(const RoutinePixels& pixels, int uv,
+                                           const SceneLight& light, float* rgba) {
   const int count = pixels.count();
-  if (pixels.constants()[scene_registers::kUseDiffTextur][0] != 0.0f) {
-    pixels.sampleFloats(scene_samplers::kDiffuse, uv, 0, count, rgba);
-  } else {
-    std::fill(rgba, rgba + 4 * count, 1.0f);
+  if (pixels.constants()[scene_registers::kUseDiffTextur][0] == 0.0f) {
+    // White times the material is the material itself.
+    for (int i = 0; i < count; ++i) {
+      for (std::size_t c = 0; c < 4; ++c) {
+        rgba[4 * i + static_cast<int>(c)] = light.material[c];
+      }
+    }
+    return;
   }
+  pixels.sampleFloats(scene_samplers::kDiffuse, uv, 0, count, rgba);
   for (int i = 0; i < count; ++i) {
     for (std::size_t c = 0; c < 4; ++c) {
       rgba[4 * i + static_cast<int>(c)] *= light.material[c];
