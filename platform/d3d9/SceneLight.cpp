@@ -190,19 +190,24 @@ ZELVO_SCENE_VECTOR_CLONES void lightRun(const RoutinePixels& pixels, const Scene
     halfway[i] = std::max((nx * ex + ny * ey + nz * ez) * toHalf, 0.0f);
   }
   float highlight[kSpanChunk];
-  const float power = light.specularPower;
-  // x^p < kFaintestHighlight where x < kFaintestHighlight^(1 / p).
-  const float faintest =
-      power > 0.0f ? std::pow(SceneLight::kFaintestHighlight, 1.0f / power) : 0.0f;
   const float amount = light.specularAmount;
-  for (int i = 0; i < whole; ++i) {
-    const float x = std::max(halfway[i], std::numeric_limits<float>::min());
-    const float exponent = power * log2Of(x);
-    // Kept inside exp2Of's range, NaN (of a broken power) as well.
-    const float kept = exponent >= kLowestExponent ? std::min(exponent, 0.0f) : kLowestExponent;
-    const float shine = exp2Of(kept) * amount;
-    const bool shows = facing[i] > 0.0f && halfway[i] >= faintest;
-    highlight[i] = shows ? shine : 0.0f;
+  if (amount > 0.0f) {
+    const float power = light.specularPower;
+    // x^p < kFaintestHighlight where x < kFaintestHighlight^(1 / p).
+    const float faintest =
+        power > 0.0f ? std::pow(SceneLight::kFaintestHighlight, 1.0f / power) : 0.0f;
+    for (int i = 0; i < whole; ++i) {
+      const float x = std::max(halfway[i], std::numeric_limits<float>::min());
+      const float exponent = power * log2Of(x);
+      // Kept inside exp2Of's range, NaN (of a broken power) as well.
+      const float kept = exponent >= kLowestExponent ? std::min(exponent, 0.0f) : kLowestExponent;
+      const float shine = exp2Of(kept) * amount;
+      const bool shows = facing[i] > 0.0f && halfway[i] >= faintest;
+      highlight[i] = shows ? shine : 0.0f;
+    }
+  } else {
+    // Without an amount every highlight is 0 (exp2Of is finite).
+    std::fill(highlight, highlight + whole, 0.0f);
   }
   float unshadowed[kSpanChunk];
   if (!shadow) {
