@@ -168,26 +168,14 @@ ZELVO_SCENE_VECTOR_CLONES void lightRun(const RoutinePixels& pixels, const Scene
   const float ly = light.toLight[1];
   const float lz = light.toLight[2];
   float facing[kSpanChunk];
-  float halfway[kSpanChunk];   // the normal's cosine with the half vector
   float distance[kSpanChunk];  // from the camera
   const int whole = pixels.wholeCount();
   for (int i = 0; i < whole; ++i) {
-    const float nx = normals.x[i];
-    const float ny = normals.y[i];
-    const float nz = normals.z[i];
-    facing[i] = std::max(nx * lx + ny * ly + nz * lz, 0.0f);
-    float ex = light.camera[0] - wx[i];
-    float ey = light.camera[1] - wy[i];
-    float ez = light.camera[2] - wz[i];
-    const float eye = std::sqrt(ex * ex + ey * ey + ez * ez);
-    distance[i] = eye;
-    const float toEye = inverseOrZero(eye);
-    ex = ex * toEye + lx;
-    ey = ey * toEye + ly;
-    ez = ez * toEye + lz;
-    const float half = std::sqrt(ex * ex + ey * ey + ez * ez);
-    const float toHalf = inverseOrZero(half);
-    halfway[i] = std::max((nx * ex + ny * ey + nz * ez) * toHalf, 0.0f);
+    facing[i] = std::max(normals.x[i] * lx + normals.y[i] * ly + normals.z[i] * lz, 0.0f);
+    const float ex = light.camera[0] - wx[i];
+    const float ey = light.camera[1] - wy[i];
+    const float ez = light.camera[2] - wz[i];
+    distance[i] = std::sqrt(ex * ex + ey * ey + ez * ez);
   }
   float highlight[kSpanChunk];
   const float amount = light.specularAmount;
@@ -197,16 +185,28 @@ ZELVO_SCENE_VECTOR_CLONES void lightRun(const RoutinePixels& pixels, const Scene
     const float faintest =
         power > 0.0f ? std::pow(SceneLight::kFaintestHighlight, 1.0f / power) : 0.0f;
     for (int i = 0; i < whole; ++i) {
-      const float x = std::max(halfway[i], std::numeric_limits<float>::min());
+      const float nx = normals.x[i];
+      const float ny = normals.y[i];
+      const float nz = normals.z[i];
+      const float toEye = inverseOrZero(distance[i]);
+      const float ex = (light.camera[0] - wx[i]) * toEye + lx;
+      const float ey = (light.camera[1] - wy[i]) * toEye + ly;
+      const float ez = (light.camera[2] - wz[i]) * toEye + lz;
+      const float half = std::sqrt(ex * ex + ey * ey + ez * ez);
+      const float toHalf = inverseOrZero(half);
+      // The normal's cosine with the half vector.
+      const float halfway = std::max((nx * ex + ny * ey + nz * ez) * toHalf, 0.0f);
+      const float x = std::max(halfway, std::numeric_limits<float>::min());
       const float exponent = power * log2Of(x);
       // Kept inside exp2Of's range, NaN (of a broken power) as well.
       const float kept = exponent >= kLowestExponent ? std::min(exponent, 0.0f) : kLowestExponent;
       const float shine = exp2Of(kept) * amount;
-      const bool shows = facing[i] > 0.0f && halfway[i] >= faintest;
+      const bool shows = facing[i] > 0.0f && halfway >= faintest;
       highlight[i] = shows ? shine : 0.0f;
     }
   } else {
-    // Without an amount every highlight is 0 (exp2Of is finite).
+    // Without an amount every highlight is 0 (exp2Of is finite), and the
+    // half vector is not needed.
     std::fill(highlight, highlight + whole, 0.0f);
   }
   float unshadowed[kSpanChunk];
