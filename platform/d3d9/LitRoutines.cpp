@@ -25,9 +25,8 @@ void litBumpVertex(const RoutineVertex& in, const Vec4* constants, float* positi
 // Light, the cube map's reflection and the fade by distance.
 void litRun(const RoutinePixels& pixels, const SceneLight& light, const RunDirections& normals,
             const float* base, float* out) {
-  lightRun(pixels, light, normals, lit_varyings::kWorld, base, nullptr, out);
+  lightRun(pixels, light, normals, lit_varyings::kWorld, base, nullptr, true, out);
   reflectCube(pixels, light, normals, lit_varyings::kWorld, out);
-  fadeByDistance(pixels, light, lit_varyings::kWorld, out);
 }
 
 void litPixels(const RoutinePixels& pixels, const RoutineOutputs& out, std::uint8_t*) {

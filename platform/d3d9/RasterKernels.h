@@ -79,6 +79,14 @@ struct AffineSpan {
   AffinePiece right;
 };
 
+// An attribute plane along a row, origin + step * (column - ref), and
+// where its values go.
+struct PlaneRow {
+  float origin;
+  float step;
+  float* out;
+};
+
 struct RasterKernels {
   const char* name;
 
@@ -92,6 +100,11 @@ struct RasterKernels {
   // out[i] = origin + step * (float(x + i) - ref): an attribute plane
   // along a row, in the same float operations as the scalar code.
   void (*planeRow)(float origin, float step, float ref, int x, int count, float* out);
+  // With perspective: w = 1 / inverseW's plane (1/w) to inverseW.out, and
+  // each row's plane times w to its out, in the same float operations as
+  // the scalar code; `count` columns from x.
+  void (*perspectiveRows)(const PlaneRow& inverseW, const PlaneRow* rows, int rowCount, float ref,
+                          int x, int count);
   // Point and bilinear sampling at normalised coordinates (Sampler.h's
   // rules), coordinates to texels in one pass.
   void (*samplePoint)(const LevelView& level, const float* u, const float* v, int count,

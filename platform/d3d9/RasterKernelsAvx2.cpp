@@ -127,6 +127,7 @@ struct V {
   static void storefPart(float* p, F v, int n) { _mm256_maskstore_ps(p, partMask(n), v); }
   static F addf(F a, F b) { return _mm256_add_ps(a, b); }
   static F subf(F a, F b) { return _mm256_sub_ps(a, b); }
+  static F divf(F a, F b) { return _mm256_div_ps(a, b); }
   static F cvtf(R a) { return _mm256_cvtepi32_ps(a); }
   static R lanes() { return _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7); }
   // a where the mask's lanes are set, else b.

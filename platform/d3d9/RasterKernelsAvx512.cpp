@@ -124,6 +124,7 @@ struct V {
   static void storefPart(float* p, F v, int n) { _mm512_mask_storeu_ps(p, partMask(n), v); }
   static F addf(F a, F b) { return _mm512_add_ps(a, b); }
   static F subf(F a, F b) { return _mm512_sub_ps(a, b); }
+  static F divf(F a, F b) { return _mm512_div_ps(a, b); }
   static F cvtf(R a) { return _mm512_cvtepi32_ps(a); }
   static R lanes() {
     return _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);

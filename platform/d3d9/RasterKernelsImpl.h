@@ -340,6 +340,23 @@ void planeRowKernel(float origin, float step, float ref, int x, int count, float
   eachRegister(count, [&](int i, int n) { storefN(out + i, planeAt(o, d, columns.next()), n); });
 }
 
+void perspectiveRowsKernel(const PlaneRow& inverseW, const PlaneRow* rows, int rowCount, float ref,
+                           int x, int count) {
+  const V::F one = V::setf(1.0f);
+  const V::F q = V::setf(inverseW.origin);
+  const V::F dq = V::setf(inverseW.step);
+  ColumnOffsets columns(x, V::setf(ref));
+  eachRegister(count, [&](int i, int n) {
+    const V::F offset = columns.next();
+    const V::F w = V::divf(one, planeAt(q, dq, offset));
+    storefN(inverseW.out + i, w, n);
+    for (int k = 0; k < rowCount; ++k) {
+      const PlaneRow& row = rows[k];
+      storefN(row.out + i, V::mulf(planeAt(V::setf(row.origin), V::setf(row.step), offset), w), n);
+    }
+  });
+}
+
 void lerpRowsKernel(const std::uint32_t* top, const std::uint32_t* bottom, int count,
                     std::uint32_t weight, std::uint32_t* out) {
   const V::R w = V::set32(weight);
@@ -545,6 +562,7 @@ const RasterKernels kKernels = {
     Clean<gatherKernel>::call,
     Clean<bilinearKernel>::call,
     Clean<planeRowKernel>::call,
+    Clean<perspectiveRowsKernel>::call,
     Clean<samplePointKernel>::call,
     Clean<sampleBilinearKernel>::call,
     Clean<lerpRowsKernel>::call,

@@ -125,6 +125,7 @@ struct V {
   static void storefPart(float* p, F v, int n) { storePart(p, _mm_castps_si128(v), n); }
   static F addf(F a, F b) { return _mm_add_ps(a, b); }
   static F subf(F a, F b) { return _mm_sub_ps(a, b); }
+  static F divf(F a, F b) { return _mm_div_ps(a, b); }
   static F cvtf(R a) { return _mm_cvtepi32_ps(a); }
   static R lanes() { return _mm_setr_epi32(0, 1, 2, 3); }
   // a where the mask's lanes are set, else b.

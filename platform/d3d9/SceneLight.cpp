@@ -11,11 +11,13 @@
 #include <platform/d3d9/Sampler.h>
 #include <platform/d3d9/SceneRoutines.h>
 
-// The run loops in two builds, chosen when the program starts: for AVX2
-// where the processor has it (eight pixels at once), and for any x86-64.
-// Both do the same arithmetic in the same order: the same pixels.
+// The run loops in three builds, chosen when the program starts: for
+// AVX-512 (sixteen pixels at once) and AVX2 (eight) where the processor has
+// them, and for any x86-64. All do the same arithmetic in the same order:
+// the same pixels.
 #if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
-#define ZELVO_SCENE_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#define ZELVO_SCENE_VECTOR_CLONES \
+  __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
 #else
 #define ZELVO_SCENE_VECTOR_CLONES
 #endif
@@ -123,7 +125,8 @@ ZELVO_SCENE_VECTOR_CLONES void interpolatedNormals(const RoutinePixels& pixels, 
   const float* x = pixels.varying(k);
   const float* y = pixels.varying(k + 1);
   const float* z = pixels.varying(k + 2);
-  for (int i = 0; i < pixels.count(); ++i) {
+  const int whole = pixels.wholeCount();
+  for (int i = 0; i < whole; ++i) {
     const float length = std::sqrt(x[i] * x[i] + y[i] * y[i] + z[i] * z[i]);
     const float scale = inverseOrZero(length);
     normals.x[i] = x[i] * scale;
@@ -132,13 +135,19 @@ ZELVO_SCENE_VECTOR_CLONES void interpolatedNormals(const RoutinePixels& pixels, 
   }
 }
 
-void baseColours(const RoutinePixels& pixels, int uv, const SceneLight& light, float* rgba) {
+ZELVO_SCENE_VECTOR_CLONES void baseColours(const RoutinePixels& pixels, int uv,
+                                           const SceneLight& light, float* rgba) {
   const int count = pixels.count();
-  if (pixels.constants()[scene_registers::kUseDiffTextur][0] != 0.0f) {
-    pixels.sampleFloats(scene_samplers::kDiffuse, uv, 0, count, rgba);
-  } else {
-    std::fill(rgba, rgba + 4 * count, 1.0f);
+  if (pixels.constants()[scene_registers::kUseDiffTextur][0] == 0.0f) {
+    // White times the material is the material itself.
+    for (int i = 0; i < count; ++i) {
+      for (std::size_t c = 0; c < 4; ++c) {
+        rgba[4 * i + static_cast<int>(c)] = light.material[c];
+      }
+    }
+    return;
   }
+  pixels.sampleFloats(scene_samplers::kDiffuse, uv, 0, count, rgba);
   for (int i = 0; i < count; ++i) {
     for (std::size_t c = 0; c < 4; ++c) {
       rgba[4 * i + static_cast<int>(c)] *= light.material[c];
@@ -150,7 +159,7 @@ void baseColours(const RoutinePixels& pixels, int uv, const SceneLight& light, f
 // code; a highlight below SceneLight::kFaintestHighlight is left out.
 ZELVO_SCENE_VECTOR_CLONES void lightRun(const RoutinePixels& pixels, const SceneLight& light,
                                         const RunDirections& normals, int world, const float* base,
-                                        const float* shadow, float* out) {
+                                        const float* shadow, bool fade, float* out) {
   const int count = pixels.count();
   const float* wx = pixels.varying(world);
   const float* wy = pixels.varying(world + 1);
@@ -159,43 +168,57 @@ ZELVO_SCENE_VECTOR_CLONES void lightRun(const RoutinePixels& pixels, const Scene
   const float ly = light.toLight[1];
   const float lz = light.toLight[2];
   float facing[kSpanChunk];
-  float halfway[kSpanChunk];  // the normal's cosine with the half vector
-  for (int i = 0; i < count; ++i) {
-    const float nx = normals.x[i];
-    const float ny = normals.y[i];
-    const float nz = normals.z[i];
-    facing[i] = std::max(nx * lx + ny * ly + nz * lz, 0.0f);
-    float ex = light.camera[0] - wx[i];
-    float ey = light.camera[1] - wy[i];
-    float ez = light.camera[2] - wz[i];
-    const float eye = std::sqrt(ex * ex + ey * ey + ez * ez);
-    const float toEye = inverseOrZero(eye);
-    ex = ex * toEye + lx;
-    ey = ey * toEye + ly;
-    ez = ez * toEye + lz;
-    const float half = std::sqrt(ex * ex + ey * ey + ez * ez);
-    const float toHalf = inverseOrZero(half);
-    halfway[i] = std::max((nx * ex + ny * ey + nz * ez) * toHalf, 0.0f);
+  float distance[kSpanChunk];  // from the camera
+  const int whole = pixels.wholeCount();
+  for (int i = 0; i < whole; ++i) {
+    facing[i] = std::max(normals.x[i] * lx + normals.y[i] * ly + normals.z[i] * lz, 0.0f);
+    const float ex = light.camera[0] - wx[i];
+    const float ey = light.camera[1] - wy[i];
+    const float ez = light.camera[2] - wz[i];
+    distance[i] = std::sqrt(ex * ex + ey * ey + ez * ez);
   }
   float highlight[kSpanChunk];
-  const float power = light.specularPower;
-  // x^p < kFaintestHighlight where x < kFaintestHighlight^(1 / p).
-  const float faintest =
-      power > 0.0f ? std::pow(SceneLight::kFaintestHighlight, 1.0f / power) : 0.0f;
   const float amount = light.specularAmount;
-  for (int i = 0; i < count; ++i) {
-    const float x = std::max(halfway[i], std::numeric_limits<float>::min());
-    const float exponent = power * log2Of(x);
-    // Kept inside exp2Of's range, NaN (of a broken power) as well.
-    const float kept = exponent >= kLowestExponent ? std::min(exponent, 0.0f) : kLowestExponent;
-    const float shine = exp2Of(kept) * amount;
-    const bool shows = facing[i] > 0.0f && halfway[i] >= faintest;
-    highlight[i] = shows ? shine : 0.0f;
+  if (amount > 0.0f) {
+    const float power = light.specularPower;
+    // x^p < kFaintestHighlight where x < kFaintestHighlight^(1 / p).
+    const float faintest =
+        power > 0.0f ? std::pow(SceneLight::kFaintestHighlight, 1.0f / power) : 0.0f;
+    for (int i = 0; i < whole; ++i) {
+      const float nx = normals.x[i];
+      const float ny = normals.y[i];
+      const float nz = normals.z[i];
+      const float toEye = inverseOrZero(distance[i]);
+      const float ex = (light.camera[0] - wx[i]) * toEye + lx;
+      const float ey = (light.camera[1] - wy[i]) * toEye + ly;
+      const float ez = (light.camera[2] - wz[i]) * toEye + lz;
+      const float half = std::sqrt(ex * ex + ey * ey + ez * ez);
+      const float toHalf = inverseOrZero(half);
+      // The normal's cosine with the half vector.
+      const float halfway = std::max((nx * ex + ny * ey + nz * ez) * toHalf, 0.0f);
+      const float x = std::max(halfway, std::numeric_limits<float>::min());
+      const float exponent = power * log2Of(x);
+      // Kept inside exp2Of's range, NaN (of a broken power) as well.
+      const float kept = exponent >= kLowestExponent ? std::min(exponent, 0.0f) : kLowestExponent;
+      const float shine = exp2Of(kept) * amount;
+      const bool shows = facing[i] > 0.0f && halfway >= faintest;
+      highlight[i] = shows ? shine : 0.0f;
+    }
+  } else {
+    // Without an amount every highlight is 0 (exp2Of is finite), and the
+    // half vector is not needed.
+    std::fill(highlight, highlight + whole, 0.0f);
   }
   float unshadowed[kSpanChunk];
   if (!shadow) {
     std::fill(unshadowed, unshadowed + count, 1.0f);
     shadow = unshadowed;
+  }
+  float fades[kSpanChunk];
+  if (fade) {
+    distanceFades(light.farDist, distance, count, fades);
+  } else {
+    std::fill(fades, fades + count, 1.0f);
   }
   // Alpha takes the same path with no light but 1: the base's, masked.
   const float ambient[4] = {light.ambient[0] + light.emissive, light.ambient[1] + light.emissive,
@@ -209,6 +232,7 @@ ZELVO_SCENE_VECTOR_CLONES void lightRun(const RoutinePixels& pixels, const Scene
     for (std::size_t c = 0; c < 4; ++c) {
       o[c] = (b[c] * (ambient[c] + diffuse[c] * direct) + diffuse[c] * shine) * light.mask[c];
     }
+    o[3] *= fades[i];
   }
 }
 
@@ -244,20 +268,35 @@ void reflectCube(const RoutinePixels& pixels, const SceneLight& light, const Run
   }
 }
 
-// Both sides of each choice are computed and one is picked, so that a run
-// of fades becomes vector code.
-float distanceFade(const Vec4& farDist, float d) {
+// Each choice holds for the whole run: one loop per case, so that the
+// divisions of a ramp are made only where there is one.
+ZELVO_SCENE_VECTOR_CLONES void distanceFades(const Vec4& farDist, const float* d, int count,
+                                             float* fades) {
   const float nearStart = farDist[0];
   const float nearEnd = farDist[1];
   const float farStart = farDist[2];
   const float farEnd = farDist[3];
-  const float rampIn = saturate((d - nearStart) / (nearEnd - nearStart));
-  const float stepIn = d >= nearStart ? 1.0f : 0.0f;
-  const float fadeIn = nearEnd > nearStart ? rampIn : stepIn;
-  const float rampOut = saturate((farEnd - d) / (farEnd - farStart));
-  const float stepOut = d <= farEnd ? 1.0f : 0.0f;
-  const float fadeOut = farEnd > 0.0f ? (farEnd > farStart ? rampOut : stepOut) : 1.0f;
-  return fadeIn * fadeOut;
+  if (nearEnd > nearStart) {
+    for (int i = 0; i < count; ++i) {
+      fades[i] = saturate((d[i] - nearStart) / (nearEnd - nearStart));
+    }
+  } else {
+    for (int i = 0; i < count; ++i) {
+      fades[i] = d[i] >= nearStart ? 1.0f : 0.0f;
+    }
+  }
+  if (!(farEnd > 0.0f)) {
+    return;
+  }
+  if (farEnd > farStart) {
+    for (int i = 0; i < count; ++i) {
+      fades[i] *= saturate((farEnd - d[i]) / (farEnd - farStart));
+    }
+  } else {
+    for (int i = 0; i < count; ++i) {
+      fades[i] *= d[i] <= farEnd ? 1.0f : 0.0f;
+    }
+  }
 }
 
 ZELVO_SCENE_VECTOR_CLONES void fadeByDistance(const RoutinePixels& pixels, const SceneLight& light,
@@ -266,11 +305,20 @@ ZELVO_SCENE_VECTOR_CLONES void fadeByDistance(const RoutinePixels& pixels, const
   const float* wy = pixels.varying(world + 1);
   const float* wz = pixels.varying(world + 2);
   const int count = pixels.count();
+  if (count <= 0) {
+    return;  // an empty run: nothing to fade
+  }
+  float distance[kSpanChunk];
   for (int i = 0; i < count; ++i) {
     const float dx = wx[i] - light.camera[0];
     const float dy = wy[i] - light.camera[1];
     const float dz = wz[i] - light.camera[2];
-    out[4 * i + 3] *= distanceFade(light.farDist, std::sqrt(dx * dx + dy * dy + dz * dz));
+    distance[i] = std::sqrt(dx * dx + dy * dy + dz * dz);
+  }
+  float fades[kSpanChunk];
+  distanceFades(light.farDist, distance, count, fades);
+  for (int i = 0; i < count; ++i) {
+    out[4 * i + 3] *= fades[i];
   }
 }
 

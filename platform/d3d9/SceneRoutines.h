@@ -173,15 +173,19 @@ struct RunDirections {
   }
 };
 
-// Per run of pixels: unit normals from the varyings k to k + 2.
+// Per run of pixels: unit normals from the varyings k to k + 2, for the
+// run's wholeCount() pixels.
 void interpolatedNormals(const RoutinePixels& pixels, int k, RunDirections& normals);
 // Base colours, four floats per pixel: the diffuse sampler at the varyings
 // uv, uv + 1 where g_useDiffTextur is set, times g_materialcolor.
 void baseColours(const RoutinePixels& pixels, int uv, const SceneLight& light, float* rgba);
 // Lights the run (SceneLight::shade) to `out` with the world positions in
-// the varyings world to world + 2; `shadow` null: fully lit.
+// the varyings world to world + 2 and `normals` as interpolatedNormals
+// fills them (for wholeCount() pixels); `shadow` null: fully lit. With `fade`
+// the alpha is faded as fadeByDistance does, in the same pass, which has
+// the distances at hand.
 void lightRun(const RoutinePixels& pixels, const SceneLight& light, const RunDirections& normals,
-              int world, const float* base, const float* shadow, float* out);
+              int world, const float* base, const float* shadow, bool fade, float* out);
 
 // Mirrors the cube map on sampler kCube (g_CubeMap) in the run `out` lit:
 // colour x (1 - g_Kr) + the cube in the reflected view direction x g_Kr x
@@ -189,13 +193,13 @@ void lightRun(const RoutinePixels& pixels, const SceneLight& light, const RunDir
 void reflectCube(const RoutinePixels& pixels, const SceneLight& light, const RunDirections& normals,
                  int world, float* out);
 
-// How much of a surface shows at distance d from the camera by g_fardist
-// (near start, near end, far start, far end): nothing before the near
-// start, rising to all at the near end, falling from the far start to
+// How much of a surface shows at distances d[i] from the camera by
+// g_fardist (near start, near end, far start, far end): nothing before the
+// near start, rising to all at the near end, falling from the far start to
 // nothing at the far end. Ends that coincide cut sharply; a far end of 0
-// or less (the register unset) fades nothing far away.
-float distanceFade(const Vec4& farDist, float d);
-// The alpha of a run (four floats per pixel in `out`) times distanceFade
+// or less (the register unset) fades nothing far away. To fades[i].
+void distanceFades(const Vec4& farDist, const float* d, int count, float* fades);
+// The alpha of a run (four floats per pixel in `out`) times distanceFades
 // of its world positions in the varyings world to world + 2.
 void fadeByDistance(const RoutinePixels& pixels, const SceneLight& light, int world, float* out);
 

@@ -122,6 +122,14 @@ struct RoutineVertex {
 // [4 i + 3], red, green, blue, alpha.
 using RoutineOutputs = std::array<float*, kRoutineOutputs>;
 
+// A run's attributes come in whole groups of this many pixels (the widest
+// vector's floats; runs are at most kSpanChunk, a whole number of groups):
+// see RoutinePixels::wholeCount.
+constexpr int kRoutineLanes = 16;
+constexpr int wholeRoutineLanes(int count) {
+  return (count + kRoutineLanes - 1) / kRoutineLanes * kRoutineLanes;
+}
+
 // One run of pixels of a row as a pixel part sees it.
 class RoutinePixels {
  public:
@@ -137,6 +145,11 @@ class RoutinePixels {
         count_(count) {}
 
   int count() const { return count_; }
+  // count() rounded up to whole kRoutineLanes. The attributes hold values
+  // that far, those past count() continuing the row's planes, so that
+  // loops over them may run whole vectors; what such loops compute past
+  // count() is left unused.
+  int wholeCount() const { return wholeRoutineLanes(count_); }
   // The target pixel of the run's first pixel; the others follow along x.
   int x() const { return x_; }
   int y() const { return y_; }

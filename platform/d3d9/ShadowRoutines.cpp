@@ -159,9 +159,8 @@ void receiverPixels(const RoutinePixels& pixels, const RoutineOutputs& out, std:
   interpolatedNormals(pixels, lit_varyings::kNormal, normals);
   baseColours(pixels, lit_varyings::kUv, light, base);
   shadowFactors<kTaps>(pixels, light, normals, lit);
-  lightRun(pixels, light, normals, lit_varyings::kWorld, base, lit, out[0]);
+  lightRun(pixels, light, normals, lit_varyings::kWorld, base, lit, true, out[0]);
   reflectCube(pixels, light, normals, lit_varyings::kWorld, out[0]);
-  fadeByDistance(pixels, light, lit_varyings::kWorld, out[0]);
 }
 
 ShadingRoutine depthRoutine() {

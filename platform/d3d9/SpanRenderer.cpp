@@ -188,33 +188,18 @@ void SpanRenderer::evaluate(const TriangleItem& item, const AttributePlane& plan
 }
 
 void SpanRenderer::interpolate(const TriangleItem& item, int y, int x, int count) {
-  const auto row = [&](const AttributePlane& plane, float* out) {
-    evaluate(item, plane, y, x, count, out);
+  // Every plane along the row as evaluate() starts it; with perspective the
+  // kernel takes them all in one pass, w first.
+  const auto along = [&](const AttributePlane& plane, float* out) {
+    return PlaneRow{plane.origin + plane.dy * (static_cast<float>(y) - item.refY), plane.dx, out};
   };
-  // With perspective each value is the plane's times w, in one pass: the
-  // plane as evaluate() computes it, then the product.
-  const auto perspectiveRow = [&](const AttributePlane& plane, float* out) {
-    const float origin = plane.origin + plane.dy * (static_cast<float>(y) - item.refY);
-    for (int i = 0; i < count; ++i) {
-      out[i] = (origin + plane.dx * (static_cast<float>(x + i) - item.refX)) * w_[i];
-    }
-  };
-  if (item.perspective) {
-    row(item.inverseW, w_);
-    for (int i = 0; i < count; ++i) {
-      w_[i] = 1.0f / w_[i];
-    }
-  }
-  const VaryingLayout& layout = p_.varyings;
+  PlaneRow rows[kMaxVaryings];
+  int rowCount = 0;
   const auto varying = [&](int k) {
-    const AttributePlane& plane = item.varyings[static_cast<std::size_t>(k)];
-    float* out = varyings_[static_cast<std::size_t>(k)].data();
-    if (item.perspective) {
-      perspectiveRow(plane, out);
-    } else {
-      row(plane, out);
-    }
+    const auto v = static_cast<std::size_t>(k);
+    rows[rowCount++] = along(item.varyings[v], varyings_[v].data());
   };
+  const VaryingLayout& layout = p_.varyings;
   if (p_.routine) {
     // The routine's attributes are its own: all of them are read.
     for (int k = 0; k < layout.count; ++k) {
@@ -238,8 +223,19 @@ void SpanRenderer::interpolate(const TriangleItem& item, int y, int x, int count
       }
     }
   }
+  // A routine's attributes go on to whole kRoutineLanes (RoutinePixels::wholeCount).
+  static_assert(kSpanChunk % kRoutineLanes == 0);
+  const int whole = p_.routine ? wholeRoutineLanes(count) : count;
+  const RasterKernels& kernels = rasterKernels();
+  if (item.perspective) {
+    kernels.perspectiveRows(along(item.inverseW, w_), rows, rowCount, item.refX, x, whole);
+  } else {
+    for (int k = 0; k < rowCount; ++k) {
+      kernels.planeRow(rows[k].origin, rows[k].step, item.refX, x, whole, rows[k].out);
+    }
+  }
   if (p_.depthStencil.depthTest && !p_.testsFirst) {
-    row(item.depth, depth_);
+    evaluate(item, item.depth, y, x, count, depth_);
   }
 }
 

@@ -162,8 +162,7 @@ void terrainPixels(const RoutinePixels& pixels, const RoutineOutputs& out, std::
   interpolatedNormals(pixels, lit_varyings::kNormal, normals);
   groundColours(pixels, light, base);
   applyLightMap(pixels, base);
-  lightRun(pixels, light, normals, lit_varyings::kWorld, base, nullptr, out[0]);
-  fadeByDistance(pixels, light, lit_varyings::kWorld, out[0]);
+  lightRun(pixels, light, normals, lit_varyings::kWorld, base, nullptr, true, out[0]);
 }
 
 ShadingRoutine terrainRoutine(const char* name, bool clipmap) {

@@ -103,7 +103,7 @@ void treePixels(const RoutinePixels& pixels, const RoutineOutputs& out, std::uin
       live[i] = 0;
     }
   }
-  lightRun(pixels, light, normals, lit_varyings::kWorld, base, nullptr, out[0]);
+  lightRun(pixels, light, normals, lit_varyings::kWorld, base, nullptr, false, out[0]);
 }
 
 ShadingRoutine treeRoutine() {

@@ -214,7 +214,7 @@ void fourTargetsPixels(const platform::d3d9::RoutinePixels& pixels,
   float base[4 * kSpanChunk];
   interpolatedNormals(pixels, lit_varyings::kNormal, normals);
   baseColours(pixels, lit_varyings::kUv, light, base);
-  lightRun(pixels, light, normals, lit_varyings::kWorld, base, nullptr, out[0]);
+  lightRun(pixels, light, normals, lit_varyings::kWorld, base, nullptr, false, out[0]);
   for (int i = 0; i < pixels.count(); ++i) {
     const Float3 n = normals.at(i);
     for (int c = 0; c < 3; ++c) {

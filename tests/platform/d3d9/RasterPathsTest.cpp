@@ -1,8 +1,8 @@
 // The rasterizer's fast paths (axis-aligned quads, fused loops for turned
-// and scaled sprites, AVX2 and AVX-512 kernels, bands on several threads,
-// depth and stencil tested before shading) only change the speed: a
-// varied scene must come out the same, pixel for pixel, whichever paths
-// draw it.
+// and scaled sprites, AVX2 and AVX-512 kernels, perspective interpolation
+// among them, bands on several threads, depth and stencil tested before
+// shading) only change the speed: a varied scene must come out the same,
+// pixel for pixel, whichever paths draw it.
 
 #include <cmath>
 #include <iterator>
@@ -99,6 +99,13 @@ class RasterPaths : public RasterTest {
                                         {250, 10, 0, 1, 0x8000FF00, 1, 0},
                                         {200, 60, 0, 1, 0x800000FF, 0, 1},
                                         {250, 60, 0, 1, 0xFFFFFFFF, 1, 1}});
+    // A textured gradient in perspective (w differs across it), drawn by
+    // the perspective interpolation kernels; rows wider than a register.
+    sampling(D3DTEXF_LINEAR, D3DTADDRESS_WRAP);
+    drawTriangles(D3DPT_TRIANGLESTRIP, {{21.3f, 150, 0, 1.0f, 0xFFFF8040, 0, 0},
+                                        {117.8f, 152.5f, 0, 0.8f, 0x8040FF80, 3, 0},
+                                        {2.6f, 190, 0, 0.25f, 0xFF4080FF, 0, 3},
+                                        {139.1f, 187.2f, 0, 0.3f, 0xC0FFFFFF, 3, 3}});
     // A batch of sprites large enough to be assembled on several threads,
     // led by a lone triangle so that one sprite's two triangles fall into
     // different runs of the assembly.

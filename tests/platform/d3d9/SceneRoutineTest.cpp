@@ -1,8 +1,9 @@
 // The scene's shading routines on small fixtures: the light they add up,
-// the shadow map's lookup with its filtering, the water's depth image,
-// trees placed by their records, and pixels that do not depend on the
-// number of threads. Every matrix is the identity, so that positions are
-// clip positions and world positions alike.
+// the runs' vector light against the light of one pixel, the shadow map's
+// lookup with its filtering, the water's depth image, trees placed by
+// their records, and pixels that do not depend on the number of threads.
+// Every matrix is the identity, so that positions are clip positions and
+// world positions alike.
 
 #include <array>
 #include <cmath>
@@ -199,6 +200,84 @@ TEST_F(SceneRoutines, BrokenHighlightConstantsLeaveTheColourFinite) {
     for (const float channel : at(1, 1)) {
       EXPECT_TRUE(std::isfinite(channel)) << c.power << " " << c.amount;
     }
+  }
+}
+
+// SceneLight::shade one pixel at a time, as the lit meshes' runs should
+// light: "Mesh" without a texture, a cube map or a fade.
+void scalarLightPixels(const RoutinePixels& pixels, const RoutineOutputs& out, std::uint8_t*) {
+  const SceneLight light = SceneLight::read(pixels.constants());
+  RunDirections normals;
+  interpolatedNormals(pixels, lit_varyings::kNormal, normals);
+  for (int i = 0; i < pixels.count(); ++i) {
+    const Float3 p = {pixels.varying(lit_varyings::kWorld)[i],
+                      pixels.varying(lit_varyings::kWorld + 1)[i],
+                      pixels.varying(lit_varyings::kWorld + 2)[i]};
+    light.shade(normals.at(i), p, light.material.data(), 1.0f, out[0] + 4 * i);
+  }
+}
+
+// The runs' vector loops (whole vectors, the last partly past the run)
+// give each pixel SceneLight::shade's colour, up to the highlights they
+// leave out as too faint (kFaintestHighlight of the light's colour):
+// normals turning across a quad, a triangle without normals, the light
+// behind the surface, the camera on it, broken highlight constants.
+TEST_F(SceneRoutines, LitRunsGiveEachPixelTheLightOfThePointItShows) {
+  ShadingRoutine scalar;
+  scalar.name = "TestScalarLight";
+  scalar.positions = RoutinePositions::Clip;
+  scalar.varyings = lit_varyings::kCount;
+  scalar.vertex = litVertex;
+  scalar.outputs = 1;
+  scalar.shade = scalarLightPixels;
+  ASSERT_TRUE(registerShadingRoutine(scalar) || findShadingRoutine(scalar.name));
+  makeTarget(37, 9, D3DFMT_A32B32G32R32F);
+  light({0.5f, 0.45f, 0.4f, 1}, {0.2f, 0.25f, 0.3f, 1});
+  set(scene_registers::kMaterialColor, {0.9f, 0.7f, 0.5f, 0.75f});
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const struct {
+    Vec4 toLight, camera;
+    float power, amount;
+  } cases[] = {
+      {{0, 0, -1, 0}, {0, 0, -2, 1}, 24, 0.25f}, {{0.3f, 0.4f, -1, 0}, {0.5f, -0.5f, -1, 1}, 8, 1},
+      {{0, 0, 1, 0}, {0, 0, -2, 1}, 24, 1},      {{0, 0, -1, 0}, {0, 0, 0.5f, 1}, 16, 1},
+      {{0.2f, 0, -1, 0}, {0, 0, -2, 1}, 0, 1},   {{0.2f, 0, -1, 0}, {0, 0, -2, 1}, -4, 1},
+      {{0.2f, 0, -1, 0}, {0, 0, -2, 1}, nan, 1}, {{0.2f, 0, -1, 0}, {0, 0, -2, 1}, inf, 1},
+      {{0.2f, 0, -1, 0}, {0, 0, -2, 1}, 24, 0},  {{0, 0, 0, 0}, {0, 0, -2, 1}, 24, 1},
+  };
+  const auto picture = [&](const char* routine) {
+    use(routine);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
+    const auto v = [](float x, float y, float nx, float ny, float nz) {
+      return SceneVertex{x, y, 0.5f, nx, ny, nz, 0, 0, 0, 1, 0, 0, 0, 1, 0};
+    };
+    draw({v(-1, 1, -0.8f, 0.6f, -1), v(0.6f, 1, 0.9f, 0.7f, -0.2f), v(-1, -1, 0.1f, -1, -0.5f),
+          v(0.6f, 1, 0.9f, 0.7f, -0.2f), v(0.6f, -1, 0.3f, 0.2f, 1), v(-1, -1, 0.1f, -1, -0.5f),
+          v(0.6f, 1, 0, 0, 0), v(1, 1, 0, 0, 0), v(0.6f, -1, 0, 0, 0)});
+    std::vector<Vec4> pixels;
+    for (int y = 0; y < 9; ++y) {
+      for (int x = 0; x < 37; ++x) {
+        pixels.push_back(at(x, y));
+      }
+    }
+    return pixels;
+  };
+  for (const auto& c : cases) {
+    set(scene_registers::kLightDir, c.toLight);
+    set(scene_registers::kCameraPosWorld, c.camera);
+    set(scene_registers::kSpecExpon, {c.power, 0, 0, 0});
+    set(scene_registers::kKs, {c.amount, 0, 0, 0});
+    const std::vector<Vec4> runs = picture("Mesh");
+    const std::vector<Vec4> reference = picture("TestScalarLight");
+    const float faintest = SceneLight::kFaintestHighlight * std::min(c.amount, 1.0f) * 0.5f;
+    int differing = 0;
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+      for (std::size_t k = 0; k < 4; ++k) {
+        differing += !(std::fabs(runs[i][k] - reference[i][k]) <= faintest + 1e-5f);
+      }
+    }
+    EXPECT_EQ(differing, 0) << "power " << c.power << ", amount " << c.amount;
   }
 }
 

@@ -4,7 +4,9 @@
 // sampler slot, and the quad's centre. Expected colours follow the 8-bit
 // arithmetic: x * y / 255, rounded.
 
+#include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <omp.h>
@@ -411,6 +413,43 @@ TEST_F(ShadingRoutines, ARegisteredRoutineDrawsWithItsOwnParts) {
   const testing_support::Picture p = picture();
   EXPECT_EQ(p.at(0, 2), 0xFF000000u);
   EXPECT_EQ(p.at(16, 2), 0xFF808080u);
+}
+
+// Past a run's last pixel its attributes go on along the row up to whole
+// kRoutineLanes, so that a routine's loops may run whole vectors.
+std::atomic<int> wholeLaneRuns{0};
+std::atomic<int> wholeLaneFaults{0};
+
+TEST_F(ShadingRoutines, AttributesGoOnAlongTheRowToWholeLanes) {
+  ShadingRoutine lanes;
+  lanes.name = "TestWholeLanes";
+  lanes.varyings = 1;
+  lanes.vertex = [](const RoutineVertex& in, const std::array<float, 4>*, float*, float* out) {
+    // Changing down the quad too, so that a row's values differ from the
+    // row's before.
+    out[0] = in.texcoord[0][0] * 64.0f + in.texcoord[0][1] * 16.0f;
+  };
+  lanes.pixel = [](const RoutinePixels& pixels, std::uint32_t* colors, std::uint8_t*) {
+    const float* u = pixels.varying(0);
+    const int count = pixels.count();
+    const int whole = pixels.wholeCount();
+    const bool sized =
+        whole % kRoutineLanes == 0 && whole >= count && whole < count + kRoutineLanes;
+    const float step = count > 1 ? u[1] - u[0] : 0.0f;
+    bool continues = true;
+    for (int i = count; i < whole && count > 1; ++i) {
+      continues = continues && std::fabs(u[i] - (u[0] + step * static_cast<float>(i))) < 1e-3f;
+    }
+    wholeLaneRuns += 1;
+    wholeLaneFaults += sized && continues ? 0 : 1;
+    std::fill(colors, colors + count, 0xFFFFFFFFu);
+  };
+  ASSERT_TRUE(registerShadingRoutine(lanes) || findShadingRoutine(lanes.name));
+  useShaders(nullptr, "TestWholeLanes");
+  // Rows of 37 pixels: runs of 37, whole at 48.
+  drawQuads(kScreenBatch, {screenQuad(3, 0, 40, 8, 0xFFFFFFFF)});
+  EXPECT_GT(wholeLaneRuns.load(), 0);
+  EXPECT_EQ(wholeLaneFaults.load(), 0);
 }
 
 // Kernels and thread counts change the speed of routine draws, never
