@@ -6,11 +6,10 @@ namespace Zelvo {
 
 namespace {
 
-constexpr std::size_t kTokenizerNpos = std::wstring_view::npos;
-
 // `text` without the blanks at its ends.
 template <class Unit>
-std::basic_string_view<Unit> tokenizerTrimBlanks(std::basic_string_view<Unit> text) {
+[[gnu::always_inline]] inline std::basic_string_view<Unit> tokenizerTrimBlanks(
+    std::basic_string_view<Unit> text) {
   while (!text.empty() && text.front() == ' ') {
     text.remove_prefix(1);
   }
@@ -28,56 +27,52 @@ XMLTokenizer<Unit>::XMLTokenizer(Text text, std::basic_string<Unit>& storage)
   storage_.clear();
 }
 
-// The search for the next blank is kept between attributes so that a long
-// tag with few blanks is read in one pass. The name runs from the blank
-// before the '=' (or where reading went on) to the '='; the value is what
+// The name runs from the first blank where reading goes on, when there is
+// one before the '=', or else from there, to the '='; the value is what
 // follows the '=' up to the closing quote, without the opening quote when
-// it comes right after the '='.
+// it comes right after the '='. Most names follow a blank and most values
+// an '=', so the units there are looked at before any search; the tag ends
+// with a '>', so the unit after the '=' lies in the text.
 template <class Unit>
 bool XMLTokenizer<Unit>::nextAttribute(Token& token) {
   const std::size_t rest = rest_;
-  rest_ = kTokenizerNpos;
-  if (rest >= tag_.size()) {
+  rest_ = tagEnd_;
+  const std::size_t equals = findXMLUnit(text_, '=', '=', rest, tagEnd_);
+  if (equals >= tagEnd_) {
     return false;
   }
-  const std::size_t equals = findXMLUnit(tag_, '=', rest);
-  if (equals == kTokenizerNpos) {
+  const std::size_t blank = text_[rest] == ' ' ? rest : findXMLUnit(text_, ' ', ' ', rest, equals);
+  const std::size_t start = blank < equals ? blank + 1 : rest;
+  const std::size_t open =
+      text_[equals + 1] == '"' ? equals + 1 : findXMLUnit(text_, '"', '"', equals + 1, tagEnd_);
+  if (open >= tagEnd_) {
     return false;
   }
-  if (blank_ != kTokenizerNpos && blank_ < rest) {
-    blank_ = findXMLUnit(tag_, ' ', rest);
-  }
-  const std::size_t start = blank_ != kTokenizerNpos && blank_ < equals ? blank_ + 1 : rest;
-  const std::size_t open = findXMLUnit(tag_, '"', equals + 1);
-  if (open == kTokenizerNpos) {
-    return false;
-  }
-  const std::size_t close = findXMLUnit(tag_, '"', open + 1);
-  if (close == kTokenizerNpos) {
+  const std::size_t close = findXMLUnit(text_, '"', '"', open + 1, tagEnd_);
+  if (close >= tagEnd_) {
     return false;
   }
   const std::size_t value = open == equals + 1 ? open + 1 : equals + 1;
-  token = {tokenizerTrimBlanks(tag_.substr(start, equals - start)),
-           tag_.substr(value, close - value), XMLToken::kAttribute};
+  token = {tokenizerTrimBlanks(part(start, equals)), part(value, close), XMLToken::kAttribute};
   rest_ = close + 1;
   return true;
 }
 
 template <class Unit>
-void XMLTokenizer<Unit>::startTag(std::size_t from, std::size_t close, Token& token) {
-  tag_ = text_.substr(from, close - from);
-  const std::size_t blank = findXMLUnit(tag_, ' ', 0);
-  std::size_t end = tag_.size();
-  while (end > 0 && (tag_[end - 1] == ' ' || tag_[end - 1] == '\t')) {
+void XMLTokenizer<Unit>::startTag(std::size_t from, std::size_t blank, std::size_t close,
+                                  Token& token) {
+  std::size_t end = close;
+  while (end > from && (text_[end - 1] == ' ' || text_[end - 1] == '\t')) {
     --end;
   }
-  const bool selfClosing = end > 0 && tag_[end - 1] == '/';
-  Text name = tag_.substr(0, blank);
-  if (selfClosing && blank == kTokenizerNpos) {
+  const bool selfClosing = end > from && text_[end - 1] == '/';
+  Text name = part(from, blank);
+  if (selfClosing && blank == close) {
     name.remove_suffix(1);
   }
   token = {name, {}, selfClosing ? XMLToken::kSelfClosingTag : XMLToken::kOpeningTag};
-  rest_ = blank_ = blank;
+  tagEnd_ = close;
+  rest_ = blank;
 }
 
 // A text that keeps all its characters is a view into the text; one that
@@ -86,23 +81,29 @@ void XMLTokenizer<Unit>::startTag(std::size_t from, std::size_t close, Token& to
 template <class Unit>
 bool XMLTokenizer<Unit>::readFreeText(Token& token) {
   const std::size_t size = text_.size();
-  const std::size_t from = from_;
-  std::size_t bar = findXMLUnit(text_, '|', from);
-  if (bar == kTokenizerNpos) {
+  const std::size_t bar = findXMLUnit(text_, '|', from_);
+  if (bar >= size) {
     from_ = size;
     return false;
   }
   if (bar + 1 < size && text_[bar + 1] == '"') {
-    token = {text_.substr(from, bar - from), {}, XMLToken::kFreeText};
+    token = {part(from_, bar), {}, XMLToken::kFreeText};
     from_ = bar + 2;
     return true;
   }
+  return readUnbarredText(bar, token);
+}
+
+template <class Unit>
+bool XMLTokenizer<Unit>::readUnbarredText(std::size_t bar, Token& token) {
+  const std::size_t size = text_.size();
+  const std::size_t from = from_;
   if (storage_.capacity() < size) {
     storage_.reserve(size);
   }
   const std::size_t start = storage_.size();
   std::size_t i = from;
-  while (bar != kTokenizerNpos) {
+  while (bar < size) {
     storage_.append(text_.substr(i, bar - i));
     // After a bar: further bars are kept, a double quote ends the text,
     // any other character is kept while the bar drops out.
@@ -128,24 +129,27 @@ bool XMLTokenizer<Unit>::readFreeText(Token& token) {
 
 template <class Unit>
 bool XMLTokenizer<Unit>::next(Token& token) {
-  if (rest_ != kTokenizerNpos && nextAttribute(token)) {
+  if (rest_ < tagEnd_ && nextAttribute(token)) {
     return true;
   }
   const std::size_t size = text_.size();
   while (from_ < size) {
     const std::size_t at = findXMLUnit(text_, '<', '"', from_);
-    if (at == kTokenizerNpos) {
+    if (at >= size) {
       from_ = size;
       return false;
     }
     from_ = at + 1;
     if (text_[at] == '<') {
-      const std::size_t close = findXMLUnit(text_, '>', from_);
-      if (close == kTokenizerNpos) {
+      // The name ends at the first blank that comes before the first '>'.
+      const std::size_t stop = findXMLUnit(text_, ' ', '>', from_);
+      const bool hasBlank = stop < size && text_[stop] == ' ';
+      const std::size_t close = hasBlank ? findXMLUnit(text_, '>', stop + 1) : stop;
+      if (close >= size) {
         from_ = size;
         return false;
       }
-      startTag(from_, close, token);
+      startTag(from_, hasBlank ? stop : close, close, token);
       from_ = close + 1;
       return true;
     }

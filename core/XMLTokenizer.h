@@ -38,23 +38,31 @@ class XMLTokenizer {
   bool next(Token& token);
 
  private:
+  // These three are part of next(): a token is a few units long, and a
+  // call costs about as much as reading it.
+  //
   // The next attribute of the tag being read; false when it has no more.
-  bool nextAttribute(Token& token);
+  [[gnu::always_inline]] inline bool nextAttribute(Token& token);
   // The token of the tag that starts at `from` (just after its '<') and
-  // ends before `close`; its attributes follow.
-  void startTag(std::size_t from, std::size_t close, Token& token);
+  // ends before `close`, its name ending at `blank` (`close` when it has no
+  // blank); its attributes follow.
+  [[gnu::always_inline]] inline void startTag(std::size_t from, std::size_t blank,
+                                              std::size_t close, Token& token);
   // Reads the free text that starts at `from_` (just after its '"|');
   // false when it is not closed.
-  bool readFreeText(Token& token);
+  [[gnu::always_inline]] inline bool readFreeText(Token& token);
+  // The same for a text whose first bar, at `bar`, drops out or is kept.
+  bool readUnbarredText(std::size_t bar, Token& token);
+  // The text's units from `from` to `to`.
+  Text part(std::size_t from, std::size_t to) const { return Text(text_.data() + from, to - from); }
 
   Text text_;
   std::basic_string<Unit>& storage_;
   std::size_t from_ = 0;
-  // The tag whose attributes are read, where reading them goes on and the
-  // blank last found in it.
-  Text tag_;
-  std::size_t rest_ = Text::npos;
-  std::size_t blank_ = Text::npos;
+  // The end of the tag whose attributes are read, and where reading them
+  // goes on (at the end when it has no more).
+  std::size_t tagEnd_ = 0;
+  std::size_t rest_ = 0;
 };
 
 extern template class XMLTokenizer<char>;

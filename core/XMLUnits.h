@@ -5,8 +5,9 @@
 // (any other file, a character per byte with the byte's value as its code).
 // The syntax is ASCII, so it is compared in any of them as plain chars.
 //
-// Searching and widening go sixteen bytes of units at a time; they read and
-// write nothing outside the texts they are given.
+// Searching goes sixteen units at a time, narrowed to bytes, and widening
+// sixteen bytes of units at a time; they read and write nothing outside the
+// texts they are given.
 
 #include <bit>
 #include <cstddef>
@@ -37,50 +38,50 @@ __m128i load(const Unit* units) {
   return _mm_loadu_si128(reinterpret_cast<const __m128i*>(units));
 }
 
-// `c` in every lane.
+// Sixteen units narrowed to bytes: a unit below 128 keeps its value, any
+// other becomes 127 or a byte of 128 and more, none of them a printable
+// ASCII character.
 template <class Unit>
-__m128i splat(char c) {
+__m128i narrow(const Unit* units) {
   if constexpr (sizeof(Unit) == 1) {
-    return _mm_set1_epi8(c);
+    return load(units);
   } else if constexpr (sizeof(Unit) == 2) {
-    return _mm_set1_epi16(c);
+    return _mm_packs_epi16(load(units), load(units + 8));
   } else {
-    return _mm_set1_epi32(c);
-  }
-}
-
-// All ones in the lanes where `units` holds `wanted`.
-template <class Unit>
-__m128i equal(__m128i units, __m128i wanted) {
-  if constexpr (sizeof(Unit) == 1) {
-    return _mm_cmpeq_epi8(units, wanted);
-  } else if constexpr (sizeof(Unit) == 2) {
-    return _mm_cmpeq_epi16(units, wanted);
-  } else {
-    return _mm_cmpeq_epi32(units, wanted);
+    return _mm_packs_epi16(_mm_packs_epi32(load(units), load(units + 4)),
+                           _mm_packs_epi32(load(units + 8), load(units + 12)));
   }
 }
 
 }  // namespace xml_units
 
-// Where the first of the characters `a` and `b` appears in `text` at or
-// after `from`; npos when neither does. Give `a` twice for one character.
+// Where the first of the printable ASCII characters `a` and `b` appears in
+// `text` within [from, end); npos when neither does. Give `a` twice for one
+// character.
+// Sixteen units are compared at a time, narrowed to bytes, as long as they
+// lie in `text`, even past `end`, so that a short range near its end costs
+// one step rather than a loop over its units.
 template <class Unit>
 [[gnu::always_inline]] inline std::size_t findXMLUnit(std::basic_string_view<Unit> text, char a,
-                                                      char b, std::size_t from) {
+                                                      char b, std::size_t from, std::size_t end) {
   using namespace xml_units;
-  const __m128i wantedA = splat<Unit>(a);
-  const __m128i wantedB = splat<Unit>(b);
+  constexpr std::size_t kStep = 16;
+  const __m128i wantedA = _mm_set1_epi8(a);
+  const __m128i wantedB = _mm_set1_epi8(b);
   std::size_t i = from;
-  for (; i + kLanes<Unit> <= text.size(); i += kLanes<Unit>) {
-    const __m128i units = load(text.data() + i);
-    const unsigned int hits = static_cast<unsigned int>(
-        _mm_movemask_epi8(_mm_or_si128(equal<Unit>(units, wantedA), equal<Unit>(units, wantedB))));
+  for (; i + kStep <= text.size(); i += kStep) {
+    const __m128i units = narrow(text.data() + i);
+    const unsigned int hits = static_cast<unsigned int>(_mm_movemask_epi8(
+        _mm_or_si128(_mm_cmpeq_epi8(units, wantedA), _mm_cmpeq_epi8(units, wantedB))));
     if (hits != 0) {
-      return i + static_cast<std::size_t>(std::countr_zero(hits)) / sizeof(Unit);
+      const std::size_t at = i + static_cast<unsigned int>(std::countr_zero(hits));
+      return at < end ? at : std::basic_string_view<Unit>::npos;
+    }
+    if (i + kStep >= end) {
+      return std::basic_string_view<Unit>::npos;
     }
   }
-  for (; i < text.size(); ++i) {
+  for (; i < end; ++i) {
     if (text[i] == a || text[i] == b) {
       return i;
     }
@@ -88,10 +89,17 @@ template <class Unit>
   return std::basic_string_view<Unit>::npos;
 }
 
+// The same in all of `text` from `from` on.
+template <class Unit>
+[[gnu::always_inline]] inline std::size_t findXMLUnit(std::basic_string_view<Unit> text, char a,
+                                                      char b, std::size_t from) {
+  return findXMLUnit(text, a, b, from, text.size());
+}
+
 template <class Unit>
 [[gnu::always_inline]] inline std::size_t findXMLUnit(std::basic_string_view<Unit> text, char c,
                                                       std::size_t from) {
-  return findXMLUnit(text, c, c, from);
+  return findXMLUnit(text, c, c, from, text.size());
 }
 
 // Writes the characters of `text` to `to`, which has room for them.

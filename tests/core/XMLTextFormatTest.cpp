@@ -191,6 +191,20 @@ TEST(XMLTextFormat, ReaderBuildsTheTreeAsTheFormatSays) {
       {L"<NAME><B/></name>", L"NAME{B}"},
       // A declaration is an element like any other.
       {L"<?xml version=\"1.0\"?>\n<A/>", L"?xml[version=1.0]{A}"},
+      // An '=' or a quote just past a tag's end is not the tag's; a value
+      // whose quote does not follow the '=' starts right after the '='.
+      {L"<A x><B a=\"1\"/></A>", L"A{B[a=1]}"},
+      {L"<A x=><B a=\"1\"/></A>", L"A{B[a=1]}"},
+      {L"<A x=\"1><B a=\"2\"/></A>", L"A{B[a=2]}"},
+      {L"<A x= \"1\" a =\"2\"/>", L"A[a=2 x= \"1]"},
+      // Names, values and texts longer than a search step; a text ends
+      // with a syntax character.
+      {L"<ABCDEFGHIJKLMNOPQRSTUVWXYZ   a=\"0123456789abcdefghij\">"
+       L"\"|0123456789abcdefghijklmnop||q|r|\"</ABCDEFGHIJKLMNOPQRSTUVWXYZ>",
+       L"ABCDEFGHIJKLMNOPQRSTUVWXYZ[a=0123456789abcdefghij](\"0123456789abcdefghijklmnop|qr\")"},
+      {L"<A>\"|t|\"", L"A(\"t\")"},
+      {L"<A/><", L"A"},
+      {L"<A>\"|t|", L"A"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(platform::win32::toUtf8(c.text));
@@ -484,6 +498,9 @@ TEST(XMLTextFormat, FileBytesReadAsTheirDecodedText) {
       L"<A><B x=\"1\">\"|t|\"<!-- open",
       L"\"|no element|\" <Z",
       L"<A\u20ac \u2100=\"\u2121\"><\u203c--\u0021-- --></A\u20ac>",
+      L"<A x=\"1><B a=\"2\" c= \"3\"/><C x><D b=\"4\"/></C></A>",
+      L"<ABCDEFGHIJKLMNOPQRSTUVWXYZ a=\"0123456789\u013cbcdefghij\">"
+      L"\"|0123456789\u227cbcdefghijklmnop||q|r|\"</ABCDEFGHIJKLMNOPQRSTUVWXYZ>\"|t|\"",
   };
   for (const std::wstring& text : texts) {
     SCOPED_TRACE(platform::win32::toUtf8(text));
