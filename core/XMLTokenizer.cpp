@@ -27,12 +27,13 @@ XMLTokenizer<Unit>::XMLTokenizer(Text text, std::basic_string<Unit>& storage)
   storage_.clear();
 }
 
-// The name runs from the first blank where reading goes on, when there is
-// one before the '=', or else from there, to the '='; the value is what
-// follows the '=' up to the closing quote, without the opening quote when
-// it comes right after the '='. Most names follow a blank and most values
-// an '=', so the units there are looked at before any search; the tag ends
-// with a '>', so the unit after the '=' lies in the text.
+// The name runs to the '=' from just after the first blank between where
+// reading goes on and the '=', or from where reading goes on when there is
+// no such blank; the value is what follows the '=' up to the closing quote,
+// without the opening quote when it comes right after the '='. Most names
+// follow a blank and most values an '=', so the units there are looked at
+// before any search; the tag ends with a '>', so the unit after the '='
+// lies in the text.
 template <class Unit>
 bool XMLTokenizer<Unit>::nextAttribute(Token& token) {
   const std::size_t rest = rest_;

@@ -57,10 +57,9 @@ __m128i narrow(const Unit* units) {
 
 // Where the first of the printable ASCII characters `a` and `b` appears in
 // `text` within [from, end); npos when neither does. Give `a` twice for one
-// character.
-// Sixteen units are compared at a time, narrowed to bytes, as long as they
-// lie in `text`, even past `end`, so that a short range near its end costs
-// one step rather than a loop over its units.
+// character. Sixteen units are compared at a time, narrowed to bytes, as
+// long as they lie in `text`, even past `end`: a short range near its end
+// costs one step rather than a loop over its units.
 template <class Unit>
 [[gnu::always_inline]] inline std::size_t findXMLUnit(std::basic_string_view<Unit> text, char a,
                                                       char b, std::size_t from, std::size_t end) {
