@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <forward_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -31,7 +32,7 @@ class XMLRegion {
 
   // Room for `bytes` at a multiple of `alignment`, a power of two no larger
   // than that of std::max_align_t.
-  void* allocate(std::size_t bytes, std::size_t alignment) {
+  [[gnu::always_inline]] void* allocate(std::size_t bytes, std::size_t alignment) {
     return items_.allocate(bytes, alignment);
   }
   // Room for `count` objects of type T, not constructed.
@@ -44,7 +45,7 @@ class XMLRegion {
   // own, so that the items, which are walked again when the tree goes, lie
   // close together.
   template <class Unit>
-  std::wstring_view widen(std::basic_string_view<Unit> text) {
+  [[gnu::always_inline]] std::wstring_view widen(std::basic_string_view<Unit> text) {
     if (text.empty()) {
       return {};
     }
@@ -56,6 +57,8 @@ class XMLRegion {
   // A string the region keeps, where it is, until the region goes: the tree
   // may see its characters, so it must not change once they are seen.
   std::wstring& keep(std::wstring text = {});
+  // The same for bytes, which the tree sees as characters of their values.
+  std::string& keep(std::string bytes);
 
   // Whether the items placed here must be destroyed one by one.
   bool itemsHoldMemory() const { return itemsHoldMemory_; }
@@ -67,9 +70,10 @@ class XMLRegion {
   // Blocks taken one after another.
   class Blocks {
    public:
-    void* allocate(std::size_t bytes, std::size_t alignment) {
-      const std::size_t skip =
-          (alignment - reinterpret_cast<std::uintptr_t>(next_) % alignment) % alignment;
+    // Inlined, so that the sizes and alignments, known where it is called,
+    // fold into the few instructions of taking the room.
+    [[gnu::always_inline]] void* allocate(std::size_t bytes, std::size_t alignment) {
+      const std::size_t skip = (0 - reinterpret_cast<std::uintptr_t>(next_)) & (alignment - 1);
       if (bytes + skip > left_) {
         return allocateInNewBlock(bytes);
       }
@@ -94,6 +98,8 @@ class XMLRegion {
   Blocks texts_;
   // A deque, so that kept strings never move.
   std::deque<std::wstring> kept_;
+  // A list, which allocates nothing while empty: a file of bytes keeps two.
+  std::forward_list<std::string> keptBytes_;
   bool itemsHoldMemory_ = false;
 };
 
