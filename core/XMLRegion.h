@@ -70,20 +70,25 @@ class XMLRegion {
   // Blocks taken one after another.
   class Blocks {
    public:
-    // Inlined, so that the sizes and alignments, known where it is called,
-    // fold into the few instructions of taking the room.
+    // Rooms are taken in whole grains from the start of a block, so each
+    // starts aligned for anything up to a grain. Inlined, so that the sizes
+    // and alignments, known where it is called, fold into a few instructions.
     [[gnu::always_inline]] void* allocate(std::size_t bytes, std::size_t alignment) {
-      const std::size_t skip = (0 - reinterpret_cast<std::uintptr_t>(next_)) & (alignment - 1);
-      if (bytes + skip > left_) {
-        return allocateInNewBlock(bytes);
+      const std::size_t skip =
+          alignment > kGrain ? (0 - reinterpret_cast<std::uintptr_t>(next_)) & (alignment - 1) : 0;
+      const std::size_t room = (bytes + kGrain - 1) & ~(kGrain - 1);
+      if (room + skip > left_) {
+        return allocateInNewBlock(room);
       }
       void* place = next_ + skip;
-      next_ += skip + bytes;
-      left_ -= skip + bytes;
+      next_ += skip + room;
+      left_ -= skip + room;
       return place;
     }
 
    private:
+    static constexpr std::size_t kGrain = alignof(void*);
+
     // Starts a block and takes `bytes` from its start; requests larger than
     // a block get one of their own.
     void* allocateInNewBlock(std::size_t bytes);

@@ -119,11 +119,11 @@ class XMLString {
   }
   // Whether the text is `text`, without widening bytes.
   bool equals(std::wstring_view text) const {
-    if ((own_ & kKindBits) != kBytes) {
-      return std::wstring_view(seen_.wide, size_) == text;
-    }
     if (text.size() != size_) {
       return false;
+    }
+    if ((own_ & kKindBits) != kBytes) {
+      return std::wstring_view(seen_.wide, size_) == text;
     }
     // Names are short: a loop costs less than a call to compare them.
     for (std::size_t i = 0; i < size_; ++i) {
