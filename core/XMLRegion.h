@@ -3,7 +3,9 @@
 // texts, their lists and their texts are placed one after another in large
 // blocks and released together, when the node the file was read into is
 // cleared or destroyed. Nothing placed here is released on its own, and
-// nothing here is destroyed by the region.
+// nothing here is destroyed by the region. A file of bytes is kept here
+// whole (keep), its texts seen where they lie and widened into the blocks
+// when first seen as wide characters.
 //
 // The items placed here hold nothing but the region's memory until one of
 // its nodes gets items, a list or a region of its own after reading (their
