@@ -202,6 +202,59 @@ BENCHMARK(NodeFileRead)
     ->ArgsProduct({{0, 1}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
 
+// A loader's pass over the tree just read: every attribute looked up by
+// name and its value read once, as a number or a text, and every free text.
+long walkLevel(const Zelvo::XMLNode& level) {
+  long sum = 0;
+  for (const Zelvo::XMLNode& object : childrenNamed(level, L"OBJECT")) {
+    std::wstring name, type;
+    float position = 0;
+    int rotation = 0;
+    Zelvo::readAttribute(object, L"NAME", name);
+    Zelvo::readAttribute(object, L"TYPE", type);
+    Zelvo::readAttribute(object, L"POSITION", position);
+    Zelvo::readAttribute(object, L"ROTATION", rotation);
+    sum += static_cast<long>(name.size() + type.size() + object.getProperty(0)->getValue().size());
+    sum += rotation + static_cast<long>(position);
+    for (const Zelvo::XMLNode& animation : childrenNamed(object, L"ANIMATION")) {
+      std::wstring file;
+      int speed = 0;
+      Zelvo::readAttribute(animation, L"FILE", file);
+      Zelvo::readAttribute(animation, L"SPEED", speed);
+      sum += static_cast<long>(file.size() + animation.getProperty(0)->getValue().size()) + speed;
+    }
+    for (const Zelvo::XMLNode& rect : childrenNamed(object, L"RECT")) {
+      int left = 0, top = 0, width = 0;
+      Zelvo::readAttribute(rect, L"L", left);
+      Zelvo::readAttribute(rect, L"T", top);
+      Zelvo::readAttribute(rect, L"W", width);
+      sum += left + top + width;
+    }
+    for (const Zelvo::XMLNode& items : childrenNamed(object, L"ITEMS")) {
+      for (unsigned int i = 0; i < items.countProperties(); ++i) {
+        sum += static_cast<long>(items.getProperty(i)->getValue().size());
+      }
+    }
+    sum += object.countChildren(L"MARKER");
+  }
+  return sum;
+}
+
+// The load followed by the loader's pass, so that work the read leaves for
+// the first use of a text is counted too.
+void NodeFileReadAndWalk(benchmark::State& state) {
+  const std::string& file = state.range(0) ? document().nodeFile : document().nodeFileUtf8;
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(file.data());
+  LogState logs(false);
+  for (auto _ : state) {
+    Zelvo::XMLNode node;
+    node.loadFileBytes(std::span(bytes, file.size()));
+    benchmark::DoNotOptimize(walkLevel(node));
+  }
+  setRates(state, file.size());
+}
+BENCHMARK(NodeFileReadAndWalk)->ArgName("UTF16")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 void PugiXmlRead(benchmark::State& state) {
   const std::string& text = state.range(0) ? document().xmlUtf16 : document().xmlUtf8;
   for (auto _ : state) {

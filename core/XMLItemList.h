@@ -44,11 +44,13 @@ class XMLItemList {
     items_[size_++] = item;
   }
 
-  // Takes over `count` items whose array `items` lies in a region; the array
-  // stays there until the list needs a larger one. Items the list held
-  // before are destroyed.
+  // Takes over `count` items whose array `items` lies in a region, for an
+  // empty list; the array stays there until the list needs a larger one.
   void adoptRegionArray(Item** items, std::size_t count) {
-    clear();
+    if (capacity_ > 0) {
+      delete[] items_;
+      capacity_ = 0;
+    }
     items_ = items;
     size_ = static_cast<std::uint32_t>(count);
   }

@@ -70,7 +70,7 @@ void XMLNode::holdMemory() {
 XMLAttribute* XMLNode::getAttribute(const std::wstring& attributeName) const {
   const std::wstring_view wanted = attributeName;
   for (XMLAttribute* attribute : attributes_) {
-    if (attribute->name.view() == wanted) {
+    if (attribute->name == wanted) {
       return attribute;
     }
   }
@@ -85,7 +85,7 @@ XMLNode* XMLNode::getChild(const std::wstring& childName, int index) const {
   const std::wstring_view wantedName = childName;
   std::size_t seen = 0;
   for (XMLNode* child : children_) {
-    if (child->name.view() == wantedName && seen++ == wanted) {
+    if (child->name == wantedName && seen++ == wanted) {
       return child;
     }
   }
@@ -99,7 +99,7 @@ unsigned int XMLNode::countChildren(const std::wstring& childName) const {
   const std::wstring_view wanted = childName;
   return static_cast<unsigned int>(
       std::count_if(children_.begin(), children_.end(),
-                    [&](const XMLNode* child) { return child->name.view() == wanted; }));
+                    [&](const XMLNode* child) { return child->name == wanted; }));
 }
 
 XMLProperty* XMLNode::getProperty(unsigned int index) const {

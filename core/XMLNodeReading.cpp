@@ -76,7 +76,7 @@ void XMLChildRange::iterator::skipOthers() {
     return;
   }
   const std::wstring_view wanted = *name_;
-  while (position_ != end_ && (*position_)->name.view() != wanted) {
+  while (position_ != end_ && (*position_)->name != wanted) {
     ++position_;
   }
 }

@@ -36,14 +36,14 @@ ModuleLogger& xmlLog() {
 
 // Whether `token` is "/" followed by `name`, the closing tag of that name.
 template <class Unit>
-bool closes(const XMLUnitToken<Unit>& token, std::wstring_view name) {
+bool closes(const XMLUnitToken<Unit>& token, std::basic_string_view<Unit> name) {
   const std::basic_string_view<Unit> text = token.text;
   if (text.size() != name.size() + 1 || text.front() != '/') {
     return false;
   }
   // Names are short: a loop costs less than a call to compare them.
   for (std::size_t i = 0; i < name.size(); ++i) {
-    if (widenXMLUnit(text[i + 1]) != name[i]) {
+    if (text[i + 1] != name[i]) {
       return false;
     }
   }
@@ -137,7 +137,8 @@ template <class Unit>
 class XMLTreeBuilder {
  public:
   // Whether the tokens' texts stay where they are for as long as the region
-  // (wide texts only), or are copied into it.
+  // (wide texts and bytes), or are copied into it, widened. Bytes that stay
+  // are widened in the region when first seen as wide characters.
   enum Texts { kTextsCopied, kTextsStay };
 
   XMLTreeBuilder(XMLTokenCursor<Unit>& tokens, XMLRegion& region, Texts texts)
@@ -165,9 +166,21 @@ class XMLTreeBuilder {
   // A new item in the region.
   template <class Item>
   Item* place();
+  // Inlined in the loop of build(), which runs once per token.
   void readAttribute(const XMLUnitToken<Unit>& token);
   void readText(std::basic_string_view<Unit> text);
-  // Where the tree sees a token's text: where it is, or a copy in the region.
+  // Makes `text`, of an item placed in the region, see a token's text.
+  void placeText(XMLString& text, std::basic_string_view<Unit> units) {
+    if constexpr (std::is_same_v<Unit, char>) {
+      if (textsStay_) {
+        text.referBytesInRegion(units, region_);
+        return;
+      }
+    }
+    text.referInRegion(seen(units), region_);
+  }
+  // Where the tree sees a token's text as wide characters: where it is, or
+  // a copy in the region.
   std::wstring_view seen(std::basic_string_view<Unit> text) {
     if constexpr (std::is_same_v<Unit, wchar_t>) {
       if (textsStay_) {
@@ -239,17 +252,19 @@ Item* XMLTreeBuilder<Unit>::place() {
 }
 
 template <class Unit>
-void XMLTreeBuilder<Unit>::readAttribute(const XMLUnitToken<Unit>& token) {
+[[gnu::always_inline]] inline void XMLTreeBuilder<Unit>::readAttribute(
+    const XMLUnitToken<Unit>& token) {
   XMLAttribute* attribute = place<XMLAttribute>();
-  attribute->name.referInRegion(seen(token.text), region_);
-  attribute->value_.referInRegion(seen(token.value), region_);
+  placeText(attribute->name, token.text);
+  placeText(attribute->value_, token.value);
   attributes_.push_back(attribute);
 }
 
 template <class Unit>
-void XMLTreeBuilder<Unit>::readText(std::basic_string_view<Unit> text) {
+[[gnu::always_inline]] inline void XMLTreeBuilder<Unit>::readText(
+    std::basic_string_view<Unit> text) {
   XMLProperty* property = place<XMLProperty>();
-  property->value_.referInRegion(seen(text), region_);
+  placeText(property->value_, text);
   texts_.push_back(property);
 }
 
@@ -320,7 +335,7 @@ bool XMLTreeBuilder<Unit>::build(XMLNode& node, int depth) {
   // A node placed here has no string of its own yet; the node read into
   // keeps the one it has.
   if (node.home_ == &region_) {
-    node.name.referInRegion(seen(own.text), region_);
+    placeText(node.name, own.text);
   } else {
     node.name.refer(seen(own.text));
   }
@@ -336,7 +351,7 @@ bool XMLTreeBuilder<Unit>::build(XMLNode& node, int depth) {
       return result;
     }
     const XMLUnitToken<Unit>& token = tokens_.token();
-    if (closes(token, node.name) || (selfClosing && token.type != XMLToken::kAttribute)) {
+    if (closes(token, own.text) || (selfClosing && token.type != XMLToken::kAttribute)) {
       break;
     }
     if (isTag(token)) {
@@ -394,20 +409,23 @@ void logParsing() {
           {kLoad, L" Try parsing XML String: "});
 }
 
-// Reads `text` into `node`. The node's region keeps the text (what is left
-// of it once comments are removed), so the tree sees its texts there.
-bool parseText(XMLNode& node, XMLRegion& region, std::wstring&& text) {
+// Reads `text`, wide characters or bytes, into `node`. The node's region
+// keeps the text (what is left of it once comments are removed), so the
+// tree sees its texts there.
+template <class Unit>
+bool parseKept(XMLNode& node, XMLRegion& region, std::basic_string<Unit>&& text) {
   logParsing();
-  std::wstring storage;
-  const std::wstring_view uncommented =
-      XMLCommentRemover::run(std::wstring_view(text), storage, logCommentRemoved);
+  std::basic_string<Unit> storage;
+  const std::basic_string_view<Unit> uncommented =
+      XMLCommentRemover::run(std::basic_string_view<Unit>(text), storage, logCommentRemoved);
   const bool commentsRemoved = uncommented.data() != text.data();
-  const std::wstring& kept = region.keep(std::move(commentsRemoved ? storage : text));
-  return buildTree<wchar_t>(node, region, kept, region.keep(), XMLTreeBuilder<wchar_t>::kTextsStay);
+  const std::basic_string<Unit>& kept = region.keep(std::move(commentsRemoved ? storage : text));
+  return buildTree<Unit>(node, region, kept, region.keep(std::basic_string<Unit>()),
+                         XMLTreeBuilder<Unit>::kTextsStay);
 }
 
-// Reads a file's text in its own units into `node`: the tree's texts are
-// widened into the node's region, so the units need not outlive the load.
+// Reads UTF-16 units into `node`: the tree's texts are widened into the
+// node's region, so the units need not outlive the load.
 template <class Unit>
 bool parseUnits(XMLNode& node, XMLRegion& region, std::basic_string_view<Unit> text) {
   logParsing();
@@ -423,8 +441,8 @@ bool parseUnits(XMLNode& node, XMLRegion& region, std::basic_string_view<Unit> t
 // bytes of a file are storage that any such units may be read from.
 bool parseFileBytes(XMLNode& node, XMLRegion& region, std::span<const std::uint8_t> bytes) {
   if (!hasUTF16Mark(bytes)) {
-    return parseUnits(node, region,
-                      std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    return parseKept(node, region,
+                     std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
   }
   const std::span<const std::uint8_t> units = bytes.subspan(2, (bytes.size() - 2) / 2 * 2);
   if (reinterpret_cast<std::uintptr_t>(units.data()) % alignof(char16_t) == 0) {
@@ -462,7 +480,7 @@ bool XMLNode::load(const std::wstring& text, int mode) {
 }
 
 bool XMLNode::load(std::wstring&& text, int mode) {
-  return mode == 0 ? loadPath(*this, region(), text) : parseText(*this, region(), std::move(text));
+  return mode == 0 ? loadPath(*this, region(), text) : parseKept(*this, region(), std::move(text));
 }
 
 bool XMLNode::loadFileBytes(std::span<const std::uint8_t> bytes) {

@@ -28,4 +28,8 @@ std::wstring& XMLRegion::keep(std::wstring text) {
   return kept_.emplace_back(std::move(text));
 }
 
+std::string& XMLRegion::keep(std::string bytes) {
+  return keptBytes_.emplace_front(std::move(bytes));
+}
+
 }  // namespace Zelvo

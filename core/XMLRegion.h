@@ -3,7 +3,9 @@
 // texts, their lists and their texts are placed one after another in large
 // blocks and released together, when the node the file was read into is
 // cleared or destroyed. Nothing placed here is released on its own, and
-// nothing here is destroyed by the region.
+// nothing here is destroyed by the region. A file of bytes is kept here
+// whole (keep), its texts seen where they lie and widened into the blocks
+// when first seen as wide characters.
 //
 // The items placed here hold nothing but the region's memory until one of
 // its nodes gets items, a list or a region of its own after reading (their
@@ -13,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <forward_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -31,7 +34,7 @@ class XMLRegion {
 
   // Room for `bytes` at a multiple of `alignment`, a power of two no larger
   // than that of std::max_align_t.
-  void* allocate(std::size_t bytes, std::size_t alignment) {
+  [[gnu::always_inline]] void* allocate(std::size_t bytes, std::size_t alignment) {
     return items_.allocate(bytes, alignment);
   }
   // Room for `count` objects of type T, not constructed.
@@ -44,7 +47,7 @@ class XMLRegion {
   // own, so that the items, which are walked again when the tree goes, lie
   // close together.
   template <class Unit>
-  std::wstring_view widen(std::basic_string_view<Unit> text) {
+  [[gnu::always_inline]] std::wstring_view widen(std::basic_string_view<Unit> text) {
     if (text.empty()) {
       return {};
     }
@@ -56,6 +59,8 @@ class XMLRegion {
   // A string the region keeps, where it is, until the region goes: the tree
   // may see its characters, so it must not change once they are seen.
   std::wstring& keep(std::wstring text = {});
+  // The same for bytes, which the tree sees as characters of their values.
+  std::string& keep(std::string bytes);
 
   // Whether the items placed here must be destroyed one by one.
   bool itemsHoldMemory() const { return itemsHoldMemory_; }
@@ -67,19 +72,25 @@ class XMLRegion {
   // Blocks taken one after another.
   class Blocks {
    public:
-    void* allocate(std::size_t bytes, std::size_t alignment) {
+    // Rooms are taken in whole grains from the start of a block, so each
+    // starts aligned for anything up to a grain. Inlined, so that the sizes
+    // and alignments, known where it is called, fold into a few instructions.
+    [[gnu::always_inline]] void* allocate(std::size_t bytes, std::size_t alignment) {
       const std::size_t skip =
-          (alignment - reinterpret_cast<std::uintptr_t>(next_) % alignment) % alignment;
-      if (bytes + skip > left_) {
-        return allocateInNewBlock(bytes);
+          alignment > kGrain ? (0 - reinterpret_cast<std::uintptr_t>(next_)) & (alignment - 1) : 0;
+      const std::size_t room = (bytes + kGrain - 1) & ~(kGrain - 1);
+      if (room + skip > left_) {
+        return allocateInNewBlock(room);
       }
       void* place = next_ + skip;
-      next_ += skip + bytes;
-      left_ -= skip + bytes;
+      next_ += skip + room;
+      left_ -= skip + room;
       return place;
     }
 
    private:
+    static constexpr std::size_t kGrain = alignof(void*);
+
     // Starts a block and takes `bytes` from its start; requests larger than
     // a block get one of their own.
     void* allocateInNewBlock(std::size_t bytes);
@@ -94,6 +105,8 @@ class XMLRegion {
   Blocks texts_;
   // A deque, so that kept strings never move.
   std::deque<std::wstring> kept_;
+  // A list, which allocates nothing while empty: a file of bytes keeps two.
+  std::forward_list<std::string> keptBytes_;
   bool itemsHoldMemory_ = false;
 };
 

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include <core/XMLRegion.h>
+#include <core/XMLUnits.h>
 #include <platform/win32/Utf8.h>
 
 namespace Zelvo {
@@ -21,7 +22,7 @@ std::wstring joinXMLTexts(std::wstring_view a, std::wstring_view b) {
 
 XMLString::XMLString(XMLString&& other) noexcept {
   if ((other.own_ & kKindBits) == kDeleted) {
-    seen_ = std::exchange(other.seen_, nullptr);
+    seen_.wide = std::exchange(other.seen_.wide, nullptr);
     size_ = std::exchange(other.size_, 0);
     own_ = std::exchange(other.own_, kDeleted);
     return;
@@ -43,7 +44,8 @@ XMLString::~XMLString() {
 }
 
 XMLString& XMLString::operator=(const XMLString& other) {
-  return *this = other.view();
+  own(other.copy());
+  return *this;
 }
 
 // A string handed out by str() stays valid across every assignment, as a
@@ -56,7 +58,7 @@ XMLString& XMLString::operator=(XMLString&& other) noexcept {
     refer(other.view());
   } else if (own_ == kDeleted && (other.own_ & kKindBits) == kDeleted) {
     own_ = std::exchange(other.own_, kDeleted);
-    seen_ = ownString()->data();
+    seen_.wide = ownString()->data();
     size_ = ownString()->size();
   } else {
     own(std::move(*other.ownString()));
@@ -86,35 +88,44 @@ XMLString& XMLString::operator=(std::wstring_view text) {
 
 bool XMLString::ownsText() const {
   const std::wstring* string = ownString();
-  return string && seen_ == string->data() && size_ == string->size();
+  return string && seen_.wide == string->data() && size_ == string->size();
 }
 
 void XMLString::own(std::wstring&& text) const {
   if (std::wstring* string = ownString()) {
     *string = std::move(text);
-  } else if ((own_ & kKindBits) == kRegion) {
-    auto* region = reinterpret_cast<XMLRegion*>(own_ & ~kKindBits);
-    own_ = reinterpret_cast<std::uintptr_t>(&region->keep(std::move(text))) | kKept;
+  } else if (inRegion()) {
+    own_ = reinterpret_cast<std::uintptr_t>(&region().keep(std::move(text))) | kKept;
   } else {
     own_ = reinterpret_cast<std::uintptr_t>(new std::wstring(std::move(text)));
   }
-  seen_ = ownString()->data();
+  seen_.wide = ownString()->data();
   size_ = ownString()->size();
 }
 
 void XMLString::refer(std::wstring_view text) {
-  seen_ = text.data();
+  seen_.wide = text.data();
   size_ = text.size();
+  if ((own_ & kKindBits) == kBytes) {
+    own_ = (own_ & ~kKindBits) | kRegion;
+  }
 }
 
-void XMLString::referInRegion(std::wstring_view text, XMLRegion& region) {
-  refer(text);
-  own_ = reinterpret_cast<std::uintptr_t>(&region) | kRegion;
+void XMLString::widenInRegion() const {
+  seen_.wide = region().widen(std::string_view(seen_.bytes, size_)).data();
+  own_ = (own_ & ~kKindBits) | kRegion;
+}
+
+std::wstring XMLString::copy() const {
+  if ((own_ & kKindBits) == kBytes) {
+    return widenXMLText(std::string_view(seen_.bytes, size_));
+  }
+  return std::wstring(seen_.wide, size_);
 }
 
 const std::wstring& XMLString::str() const {
   if (!ownsText()) {
-    own(std::wstring(view()));
+    own(copy());
   }
   return *ownString();
 }
@@ -122,11 +133,21 @@ const std::wstring& XMLString::str() const {
 void XMLString::clear() {
   if (std::wstring* string = ownString()) {
     string->clear();
-    seen_ = string->data();
+    seen_.wide = string->data();
   } else {
-    seen_ = nullptr;
+    refer({});
   }
   size_ = 0;
+}
+
+bool operator==(const XMLString& a, const XMLString& b) {
+  if ((a.own_ & XMLString::kKindBits) == XMLString::kBytes &&
+      (b.own_ & XMLString::kKindBits) == XMLString::kBytes) {
+    return std::string_view(a.seen_.bytes, a.size_) == std::string_view(b.seen_.bytes, b.size_);
+  }
+  // At most one of them is bytes.
+  return (a.own_ & XMLString::kKindBits) == XMLString::kBytes ? a.equals(b.view())
+                                                              : b.equals(a.view());
 }
 
 std::wstring operator+(const XMLString& a, std::wstring_view b) {

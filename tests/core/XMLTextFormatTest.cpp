@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <core/File.h>
+#include <core/GlobalLogger.h>
 #include <core/XMLNode.h>
+#include <core/XMLNodeReading.h>
 #include <core/XMLReader.h>
 #include <platform/win32/Utf8.h>
 #include <tests/support/WorkFolder.h>
@@ -389,6 +391,175 @@ TEST(XMLTextFormat, TextsMovedOutOfReadTreesOutliveThem) {
   }
   EXPECT_EQ(assigned, L"x");
   EXPECT_EQ(*constructed, L"B");
+}
+
+// Logging off for the scope: the reader widens the names it logs.
+class LogsOff {
+ public:
+  LogsOff() : count_(Zelvo::logEnableCount()) { Zelvo::setLogEnableCount(0); }
+  LogsOff(const LogsOff&) = delete;
+  LogsOff& operator=(const LogsOff&) = delete;
+  ~LogsOff() { Zelvo::setLogEnableCount(count_); }
+
+ private:
+  int count_;
+};
+
+// A file of bytes is read with its texts kept as bytes until they are seen
+// as wide characters. Each state a text can then be in keeps its value, and
+// what is taken out of the tree owns its characters and outlives it. The
+// texts are the names of the root's children; 0xE4 is U+00E4, and U+01E4,
+// with the same low byte, is another text.
+TEST(XMLTextFormat, TextsReadAsBytesKeepTheirValueInEveryState) {
+  using Zelvo::XMLString;
+  const std::string file = "<R><v\xE4l/><v\xE4l/><other/></R>";
+  const struct {
+    const char* state;
+    // Takes `x` through a state; `y` holds the same bytes, `z` another text.
+    // What it answers is kept past the tree.
+    XMLString (*take)(XMLString& x, XMLString& y, XMLString& z);
+    const wchar_t* expected;
+  } cases[] = {
+      {"as read",
+       [](XMLString& x, XMLString& y, XMLString&) {
+         EXPECT_EQ(x.size(), 3u);
+         EXPECT_FALSE(x.empty());
+         EXPECT_TRUE(x == L"v\u00e4l");
+         EXPECT_FALSE(x == L"v\u01e4l");
+         EXPECT_FALSE(x == L"v\u00e4");
+         EXPECT_TRUE(x == y);
+         return XMLString(x);
+       },
+       L"v\u00e4l"},
+      {"widened",
+       [](XMLString& x, XMLString& y, XMLString& z) {
+         EXPECT_EQ(x.view(), L"v\u00e4l");
+         EXPECT_EQ(x[1], L'\u00e4');
+         EXPECT_TRUE(x == y);
+         EXPECT_TRUE(y == x);
+         EXPECT_FALSE(x == z);
+         EXPECT_TRUE(x == L"v\u00e4l");
+         return XMLString(x);
+       },
+       L"v\u00e4l"},
+      {"as a string",
+       [](XMLString& x, XMLString& y, XMLString&) {
+         const std::wstring& string = x.str();
+         EXPECT_EQ(string, L"v\u00e4l");
+         EXPECT_TRUE(x == y);
+         EXPECT_EQ(x.c_str(), string.c_str());
+         return XMLString(std::move(x));
+       },
+       L"v\u00e4l"},
+      {"changed",
+       [](XMLString& x, XMLString& y, XMLString&) {
+         x = L"new";
+         EXPECT_TRUE(y == L"v\u00e4l");
+         EXPECT_FALSE(x == y);
+         return XMLString(x);
+       },
+       L"new"},
+      {"changed after widening",
+       [](XMLString& x, XMLString&, XMLString&) {
+         EXPECT_EQ(x.view(), L"v\u00e4l");
+         x = x + L"!";
+         return XMLString(x);
+       },
+       L"v\u00e4l!"},
+      {"cleared",
+       [](XMLString& x, XMLString&, XMLString&) {
+         x.clear();
+         EXPECT_TRUE(x.empty());
+         EXPECT_EQ(x.view(), L"");
+         EXPECT_TRUE(x == L"");
+         return XMLString(x);
+       },
+       L""},
+      {"copy-assigned",
+       [](XMLString& x, XMLString&, XMLString&) {
+         XMLString copy;
+         copy = x;
+         return copy;
+       },
+       L"v\u00e4l"},
+      {"moved out",
+       [](XMLString& x, XMLString& y, XMLString&) {
+         XMLString moved(std::move(x));
+         EXPECT_TRUE(x.empty());  // NOLINT(bugprone-use-after-move): a moved-from text is empty
+         EXPECT_TRUE(moved == y);
+         return XMLString(moved);
+       },
+       L"v\u00e4l"},
+      {"move-assigned out",
+       [](XMLString& x, XMLString&, XMLString&) {
+         XMLString moved;
+         moved = std::move(x);
+         EXPECT_TRUE(x.empty());  // NOLINT(bugprone-use-after-move): a moved-from text is empty
+         EXPECT_EQ(moved.view(), L"v\u00e4l");
+         return XMLString(moved);
+       },
+       L"v\u00e4l"},
+      {"given another read text",
+       [](XMLString& x, XMLString& y, XMLString& z) {
+         x = std::move(z);
+         EXPECT_TRUE(z.empty());  // NOLINT(bugprone-use-after-move): a moved-from text is empty
+         EXPECT_TRUE(x == L"other");
+         EXPECT_EQ(x.view(), L"other");
+         EXPECT_TRUE(y == L"v\u00e4l");
+         return XMLString(x);
+       },
+       L"other"},
+  };
+  const std::span bytes(reinterpret_cast<const std::uint8_t*>(file.data()), file.size());
+  const LogsOff logsOff;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.state);
+    std::optional<XMLString> taken;
+    {
+      XMLNode tree;
+      ASSERT_TRUE(tree.loadFileBytes(bytes));
+      const auto child = [&tree](int index) -> XMLString& {
+        return tree.getChild(L"", index)->name;
+      };
+      taken.emplace(c.take(child(0), child(1), child(2)));
+      EXPECT_EQ(child(1).view(), L"v\u00e4l");
+    }
+    EXPECT_EQ(taken->view(), c.expected);
+  }
+}
+
+// Lookups compare the bytes of a file's names with the wide name asked for,
+// character by character.
+TEST(XMLTextFormat, NamesReadAsBytesAreFoundByTheirCharacters) {
+  const std::string file = "<R><\xC4 \xE4=\"1\" b=\"2\"/><B/><\xC4/></R>";
+  const LogsOff logsOff;
+  XMLNode tree;
+  ASSERT_TRUE(tree.loadFileBytes(
+      std::span(reinterpret_cast<const std::uint8_t*>(file.data()), file.size())));
+  const auto named = [&tree](const wchar_t* name) {
+    unsigned int count = 0;
+    for (const XMLNode& child : childrenNamed(tree, name)) {
+      EXPECT_TRUE(!*name || child.name == name);
+      ++count;
+    }
+    return count;
+  };
+  const struct {
+    const wchar_t* name;
+    unsigned int children;
+    bool attribute;  // of the first child
+  } cases[] = {
+      {L"\u00c4", 2, false},       {L"\u01c4", 0, false}, {L"\u00e4", 0, true},
+      {L"\u01e4", 0, false},       {L"B", 1, false},      {L"b", 0, true},
+      {L"\u00c4\u00c4", 0, false}, {L"", 3, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(platform::win32::toUtf8(c.name));
+    EXPECT_EQ(tree.countChildren(c.name), c.children);
+    EXPECT_EQ(named(c.name), c.children);
+    EXPECT_EQ(tree.getChild(c.name, 1) != nullptr, c.children > 1);
+    EXPECT_EQ(tree.getChild(L"", 0)->getAttribute(c.name) != nullptr, c.attribute);
+  }
 }
 
 TEST(XMLTextFormat, LoadFromPathDecodesBothFileKinds) {
