@@ -57,72 +57,82 @@ bool isTag(const XMLUnitToken<Unit>& token) {
 
 }  // namespace
 
-// The tokens the tree is built from: a list of wide tokens, along which
-// the caller's index moves, or a tokenizer read one token at a time.
-template <class Unit>
-class XMLTokenCursor {
- public:
-  XMLTokenCursor(const XMLTokenList& list, std::size_t& index) : list_(&list), index_(&index) {
-    takeListToken();
-  }
-  // Stands on the tokenizer's first token.
-  explicit XMLTokenCursor(XMLTokenizer<Unit>& tokenizer) : tokenizer_(&tokenizer) { advance(); }
+// The cursors the tree is built from, with one interface: the token they
+// stand on, advance(), and stepBack(), which goes back before the current
+// token so that the next advance() comes to it again (only right after an
+// advance()). The builder is made for each, so no token chooses between them.
 
-  bool atEnd() const { return list_ ? *index_ >= list_->size() : streamEnded_; }
+// The tokens of a tokenizer, read one at a time; stands on the first.
+template <class Unit>
+class XMLStreamCursor {
+ public:
+  explicit XMLStreamCursor(XMLTokenizer<Unit>& tokenizer) : tokenizer_(tokenizer) { advance(); }
+
+  bool atEnd() const { return ended_; }
   const XMLUnitToken<Unit>& token() const { return current_; }
-  void advance() {
-    if (list_) {
-      ++*index_;
-      takeListToken();
-    } else if (steppedBack_) {
+  // Inlined with the tokenizer's next() into the builder's loop.
+  [[gnu::always_inline]] void advance() {
+    if (steppedBack_) {
       steppedBack_ = false;
-    } else {
-      streamEnded_ = !tokenizer_->next(current_);
-      read_ += streamEnded_ ? 0 : 1;
+      return;
     }
+    ended_ = !tokenizer_.next(current_);
+    read_ += ended_ ? 0 : 1;
   }
-  // Goes back before the current token, so that the next advance() comes
-  // to it again; only right after an advance().
-  void stepBack() {
-    if (list_) {
-      --*index_;
-      takeListToken();
-    } else {
-      steppedBack_ = true;
-    }
-  }
+  void stepBack() { steppedBack_ = true; }
   // The tokens the tokenizer gave so far.
   std::size_t read() const { return read_; }
 
  private:
-  // The list's token at the index, as the tokenizer would give it.
-  void takeListToken() {
-    if (atEnd()) {
-      return;
-    }
-    const XMLToken& listed = (*list_)[*index_];
-    if constexpr (std::is_same_v<Unit, wchar_t>) {
-      current_ = {listed.text, {}, listed.type};
-      if (listed.type == XMLToken::kAttribute) {
-        const XMLAttributeParts parts = splitAttributeToken(listed.text);
-        current_.text = parts.name;
-        current_.value = parts.value;
-      }
-    }
-  }
-
-  const XMLTokenList* list_ = nullptr;
-  std::size_t* index_ = nullptr;
-  XMLTokenizer<Unit>* tokenizer_ = nullptr;
+  XMLTokenizer<Unit>& tokenizer_;
   XMLUnitToken<Unit> current_;
-  bool streamEnded_ = false;
+  bool ended_ = false;
   bool steppedBack_ = false;
   std::size_t read_ = 0;
 };
 
-// Builds one element and, through itself, its subtree. The cursor is shared
-// with the caller: on return it stands on the element's closing tag, or
-// just before the token that ended a self-closing element's attributes.
+// A list of wide tokens, along which the caller's index moves; each token
+// is given as the tokenizer would give it.
+class XMLListCursor {
+ public:
+  XMLListCursor(const XMLTokenList& list, std::size_t& index) : list_(list), index_(index) {
+    takeToken();
+  }
+
+  bool atEnd() const { return index_ >= list_.size(); }
+  const XMLUnitToken<wchar_t>& token() const { return current_; }
+  void advance() {
+    ++index_;
+    takeToken();
+  }
+  void stepBack() {
+    --index_;
+    takeToken();
+  }
+
+ private:
+  void takeToken() {
+    if (atEnd()) {
+      return;
+    }
+    const XMLToken& listed = list_[index_];
+    current_ = {listed.text, {}, listed.type};
+    if (listed.type == XMLToken::kAttribute) {
+      const XMLAttributeParts parts = splitAttributeToken(listed.text);
+      current_.text = parts.name;
+      current_.value = parts.value;
+    }
+  }
+
+  const XMLTokenList& list_;
+  std::size_t& index_;
+  XMLUnitToken<wchar_t> current_;
+};
+
+// Builds one element and, through itself, its subtree, from a cursor of
+// either kind. The cursor is shared with the caller: on return it stands on
+// the element's closing tag, or just before the token that ended a
+// self-closing element's attributes.
 //
 // Every item and text read is placed in the region of the node read into.
 // An element's items collect on stacks shared by the whole tree and move
@@ -141,9 +151,8 @@ class XMLTreeBuilder {
   // are widened in the region when first seen as wide characters.
   enum Texts { kTextsCopied, kTextsStay };
 
-  XMLTreeBuilder(XMLTokenCursor<Unit>& tokens, XMLRegion& region, Texts texts)
-      : tokens_(tokens),
-        region_(region),
+  XMLTreeBuilder(XMLRegion& region, Texts texts)
+      : region_(region),
         textsStay_(texts == kTextsStay),
         log_(xmlLog()),
         logging_(logEnableCount() > 0),
@@ -152,7 +161,9 @@ class XMLTreeBuilder {
   XMLTreeBuilder& operator=(const XMLTreeBuilder&) = delete;
   ~XMLTreeBuilder() { writeLines(); }
 
-  bool build(XMLNode& node, int depth);
+  // Reads the element the cursor stands on into `node`.
+  template <class Cursor>
+  bool build(Cursor& tokens, XMLNode& node, int depth);
 
  private:
   struct Marks {
@@ -197,7 +208,6 @@ class XMLTreeBuilder {
   // than the first element's parent.
   void logError(int levels, int level, std::initializer_list<std::wstring_view> pieces);
 
-  XMLTokenCursor<Unit>& tokens_;
   XMLRegion& region_;
   bool textsStay_;
   ModuleLogger& log_;
@@ -320,11 +330,12 @@ void XMLTreeBuilder<Unit>::logItems(const XMLNode& node, const Marks& marks, int
 }
 
 template <class Unit>
-bool XMLTreeBuilder<Unit>::build(XMLNode& node, int depth) {
-  if (tokens_.atEnd() || !isTag(tokens_.token())) {
+template <class Cursor>
+bool XMLTreeBuilder<Unit>::build(Cursor& tokens, XMLNode& node, int depth) {
+  if (tokens.atEnd() || !isTag(tokens.token())) {
     return false;
   }
-  const XMLUnitToken<Unit> own = tokens_.token();
+  const XMLUnitToken<Unit> own = tokens.token();
   if (depth > kXMLMaxDepth) {
     logError(depth - 1, LogLevel::Normal,
              {kLoad, L"Node: ", widenXMLText(own.text), L" nested deeper than ",
@@ -340,17 +351,17 @@ bool XMLTreeBuilder<Unit>::build(XMLNode& node, int depth) {
     node.name.refer(seen(own.text));
   }
   const bool selfClosing = own.type == XMLToken::kSelfClosingTag;
-  tokens_.advance();
+  tokens.advance();
   bool result = true;
   const Marks marks{attributes_.size(), texts_.size(), children_.size()};
-  for (;; tokens_.advance()) {
-    if (tokens_.atEnd()) {
+  for (;; tokens.advance()) {
+    if (tokens.atEnd()) {
       // A missing closing tag is not a failure: the element holds what was read.
       adopt(node, marks);
       logError(depth, LogLevel::Detail, {kLoad, L"Node: ", node.name, L" not closed"});
       return result;
     }
-    const XMLUnitToken<Unit>& token = tokens_.token();
+    const XMLUnitToken<Unit>& token = tokens.token();
     if (closes(token, own.text) || (selfClosing && token.type != XMLToken::kAttribute)) {
       break;
     }
@@ -360,7 +371,7 @@ bool XMLTreeBuilder<Unit>::build(XMLNode& node, int depth) {
         continue;
       }
       XMLNode* child = place<XMLNode>();
-      result = build(*child, depth + 1) && result;
+      result = build(tokens, *child, depth + 1) && result;
       children_.push_back(child);
       if (refused_) {
         adopt(node, marks);
@@ -375,7 +386,7 @@ bool XMLTreeBuilder<Unit>::build(XMLNode& node, int depth) {
   logItems(node, marks, depth);
   adopt(node, marks);
   if (selfClosing) {
-    tokens_.stepBack();
+    tokens.stepBack();
   }
   return result;
 }
@@ -392,13 +403,13 @@ template <class Unit>
 bool buildTree(XMLNode& node, XMLRegion& region, std::basic_string_view<Unit> text,
                std::basic_string<Unit>& unbarred, typename XMLTreeBuilder<Unit>::Texts texts) {
   XMLTokenizer<Unit> tokenizer(text, unbarred);
-  XMLTokenCursor<Unit> tokens(tokenizer);
+  XMLStreamCursor<Unit> tokens(tokenizer);
   if (tokens.atEnd()) {
     logLine(xmlLog(), LogLevel::Normal, LogType::Error, {kLoad, L" Tokens found: 0"});
     return false;
   }
   // Whatever follows the first top-level element is not read.
-  const bool built = XMLTreeBuilder<Unit>(tokens, region, texts).build(node, 1);
+  const bool built = XMLTreeBuilder<Unit>(region, texts).build(tokens, node, 1);
   logLine(xmlLog(), LogLevel::Detail, LogType::Information,
           {kLoad, L" Tokens read: ", platform::crt::formatUInt(tokens.read())});
   return built;
@@ -488,9 +499,9 @@ bool XMLNode::loadFileBytes(std::span<const std::uint8_t> bytes) {
 }
 
 bool XMLNode::load(const XMLTokenList& tokens, std::size_t& index) {
-  XMLTokenCursor<wchar_t> cursor(tokens, index);
-  return XMLTreeBuilder<wchar_t>(cursor, region(), XMLTreeBuilder<wchar_t>::kTextsCopied)
-      .build(*this, 1);
+  XMLListCursor cursor(tokens, index);
+  return XMLTreeBuilder<wchar_t>(region(), XMLTreeBuilder<wchar_t>::kTextsCopied)
+      .build(cursor, *this, 1);
 }
 
 }  // namespace Zelvo

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <core/XMLNode.h>
+#include <core/XMLToken.h>
 
 namespace {
 
 using Zelvo::XMLAttribute;
 using Zelvo::XMLNode;
 using Zelvo::XMLProperty;
+using Zelvo::XMLToken;
+using Zelvo::XMLTokenList;
 
 XMLNode* child(const wchar_t* name, const wchar_t* id) {
   auto* node = new XMLNode(name);
@@ -69,6 +72,32 @@ TEST(XMLNode, FreeTextsAreReachedByPositionOnly) {
   EXPECT_EQ(node.countProperties(), 2u);
   EXPECT_EQ(node.getProperty(1)->getValue(), L"two");
   EXPECT_EQ(node.getProperty(2), nullptr);
+}
+
+// An element read from a token list: attributes taken apart, a self-closing
+// child ended by the first token that is not its attribute, and the index
+// left on the element's closing tag.
+TEST(XMLNode, LoadsAnElementFromATokenList) {
+  const XMLTokenList tokens = {
+      {L"ROOT", XMLToken::kOpeningTag},  {L"A=\"1\"", XMLToken::kAttribute},
+      {L"C", XMLToken::kSelfClosingTag}, {L"B=\"2\"", XMLToken::kAttribute},
+      {L"text", XMLToken::kFreeText},    {L"/ROOT", XMLToken::kOpeningTag},
+      {L"AFTER", XMLToken::kOpeningTag}};
+  std::size_t index = 0;
+  XMLNode node;
+  ASSERT_TRUE(node.load(tokens, index));
+  EXPECT_EQ(index, 5u);
+  EXPECT_EQ(node.name, L"ROOT");
+  ASSERT_NE(node.getAttribute(L"A"), nullptr);
+  EXPECT_EQ(node.getAttribute(L"A")->getValue(), L"1");
+  EXPECT_EQ(node.countChildren(L""), 1u);
+  const XMLNode* child = node.getChild(L"C");
+  ASSERT_NE(child, nullptr);
+  ASSERT_NE(child->getAttribute(L"B"), nullptr);
+  EXPECT_EQ(child->getAttribute(L"B")->getValue(), L"2");
+  EXPECT_EQ(child->countProperties(), 0u);
+  ASSERT_EQ(node.countProperties(), 1u);
+  EXPECT_EQ(node.getProperty(0)->getValue(), L"text");
 }
 
 TEST(XMLNode, NullItemsAreNotAdded) {
