@@ -1,6 +1,7 @@
 #include "platform/win32/Utf8.h"
 
 #include <cstdint>
+#include <emmintrin.h>
 
 namespace platform::win32 {
 
@@ -73,6 +74,37 @@ char32_t decodeUtf8(std::string_view in, std::size_t& i) {
   return c;
 }
 
+// Appends the run of ASCII characters that starts at `i` in `utf16`, the
+// bulk of most texts (and of every log), sixteen at a time; returns where
+// the run ends.
+std::size_t appendAscii(std::string& out, std::wstring_view utf16, std::size_t i) {
+  static_assert(sizeof(wchar_t) == sizeof(std::int32_t));
+  const __m128i beyondAscii = _mm_set1_epi32(0xFF80);
+  const __m128i asciiBits = _mm_set1_epi32(0x7F);
+  for (; i + 16 <= utf16.size(); i += 16) {
+    const auto* units = reinterpret_cast<const __m128i*>(utf16.data() + i);
+    const __m128i a = _mm_loadu_si128(units);
+    const __m128i b = _mm_loadu_si128(units + 1);
+    const __m128i c = _mm_loadu_si128(units + 2);
+    const __m128i d = _mm_loadu_si128(units + 3);
+    const __m128i any = _mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(any, beyondAscii), _mm_setzero_si128())) !=
+        0xFFFF) {
+      break;
+    }
+    const __m128i bytes =
+        _mm_packus_epi16(_mm_packs_epi32(_mm_and_si128(a, asciiBits), _mm_and_si128(b, asciiBits)),
+                         _mm_packs_epi32(_mm_and_si128(c, asciiBits), _mm_and_si128(d, asciiBits)));
+    char sixteen[16];
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(sixteen), bytes);
+    out.append(sixteen, sizeof sixteen);
+  }
+  for (; i < utf16.size() && (static_cast<char32_t>(utf16[i]) & 0xFFFF) < 0x80; ++i) {
+    out += static_cast<char>(utf16[i] & 0x7F);
+  }
+  return i;
+}
+
 }  // namespace
 
 std::string toUtf8(std::wstring_view utf16) {
@@ -80,17 +112,7 @@ std::string toUtf8(std::wstring_view utf16) {
   out.reserve(utf16.size());
   std::size_t i = 0;
   while (i < utf16.size()) {
-    // A run of ASCII, the bulk of most texts (and of every log), goes over
-    // in one piece.
-    const std::size_t ascii = i;
-    while (i < utf16.size() && (static_cast<char32_t>(utf16[i]) & 0xFFFF) < 0x80) {
-      ++i;
-    }
-    const std::size_t at = out.size();
-    out.resize(at + (i - ascii));
-    for (std::size_t k = ascii; k < i; ++k) {
-      out[at + (k - ascii)] = static_cast<char>(utf16[k] & 0x7F);
-    }
+    i = appendAscii(out, utf16, i);
     if (i == utf16.size()) {
       break;
     }
