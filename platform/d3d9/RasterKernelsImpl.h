@@ -78,7 +78,8 @@ inline V::R lerpPixels(V::R a, V::R b, V::R weights) {
 }
 
 // Bilinear blend of four texels per pixel: down each column, then across.
-inline V::R bilinear4(V::R tl, V::R tr, V::R bl, V::R br, V::R across, V::R down) {
+[[gnu::always_inline]] inline V::R bilinear4(V::R tl, V::R tr, V::R bl, V::R br, V::R across,
+                                             V::R down) {
   const V::R d = spreadWeights(down);
   const V::R a = spreadWeights(across);
   const V::R even = V::lerp16(V::lerp16(evenBytes(tl), evenBytes(bl), d),
@@ -263,6 +264,67 @@ struct PairSampler {
   }
 };
 
+// A cell index on one axis: wrapped on a power-of-two side, or clamped to
+// the cells, which start one before the first texel.
+template <bool Wrap>
+inline V::R cellAddress(V::R index, V::R last) {
+  if constexpr (Wrap) {
+    return V::and_(index, last);
+  } else {
+    return V::min32(V::max32(index, V::set32(0xFFFFFFFFu)), last);
+  }
+}
+
+// The four texels of each pixel's cell, `offsets` words from `cells`. The
+// wrapper's register k holds the cells of pixels k, k + 4, k + 8, ... in
+// its 128-bit lanes, so that transposing each lane of the four registers
+// leaves the texels in pixel order.
+[[gnu::always_inline]] inline void cellTexels(const std::uint32_t* cells, V::R offsets, V::R& tl,
+                                              V::R& tr, V::R& bl, V::R& br) {
+  alignas(64) std::int32_t at[V::kPixels];
+  V::store(at, offsets);
+  // Read back from memory, as written: the compiler would otherwise take
+  // each offset out of the register lane by lane, which costs more.
+  asm("" : "+m"(at));
+  const V::R a = V::cellLanes(cells, at, 0);
+  const V::R b = V::cellLanes(cells, at, 1);
+  const V::R c = V::cellLanes(cells, at, 2);
+  const V::R d = V::cellLanes(cells, at, 3);
+  const V::R abTop = V::unpacklo32(a, b);
+  const V::R abBottom = V::unpackhi32(a, b);
+  const V::R cdTop = V::unpacklo32(c, d);
+  const V::R cdBottom = V::unpackhi32(c, d);
+  tl = V::unpacklo64(abTop, cdTop);
+  tr = V::unpackhi64(abTop, cdTop);
+  bl = V::unpacklo64(abBottom, cdBottom);
+  br = V::unpackhi64(abBottom, cdBottom);
+}
+
+// Bilinear through the level's cells: one cell per pixel holds its four
+// texels, addressed already.
+template <bool WrapU, bool WrapV>
+struct CellSampler {
+  explicit CellSampler(const LevelView& level)
+      : l(level),
+        cells(level.cells.origin),
+        pitch(V::set32(static_cast<std::uint32_t>(level.cells.pitch))) {}
+
+  LevelRegisters l;
+  const std::uint32_t* cells;
+  V::R pitch;
+
+  [[gnu::always_inline]] V::R operator()(V::F u, V::F v) const {
+    const V::R byte = V::set32(255);
+    const V::R s = V::sub32(fixedTexels(u, l.scaleU), V::set32(128));
+    const V::R t = V::sub32(fixedTexels(v, l.scaleV), V::set32(128));
+    const V::R x = cellAddress<WrapU>(V::srai32(s, 8), l.lastU);
+    const V::R y = cellAddress<WrapV>(V::srai32(t, 8), l.lastV);
+    V::R tl, tr, bl, br;
+    cellTexels(cells, V::slli32(V::add32(V::mulRow(y, pitch), x), 2), tl, tr, bl, br);
+    return V::or_(bilinear4(tl, tr, bl, br, V::and_(s, byte), V::and_(t, byte)), l.alphaOr);
+  }
+};
+
 // Calls f with the sampler `level` and `linear` ask for, its addressing
 // compiled in.
 template <class F>
@@ -274,6 +336,12 @@ void withSampler(const LevelView& level, bool linear, F f) {
     }
     return level.wrapV ? f(PointSampler<false, true>{LevelRegisters(level)})
                        : f(PointSampler<false, false>{LevelRegisters(level)});
+  }
+  if (level.cells.origin) {
+    if (level.wrapU) {
+      return level.wrapV ? f(CellSampler<true, true>(level)) : f(CellSampler<true, false>(level));
+    }
+    return level.wrapV ? f(CellSampler<false, true>(level)) : f(CellSampler<false, false>(level));
   }
   if constexpr (V::kPairGathers) {
     if (!level.wrapU && level.width >= 2) {
@@ -503,8 +571,14 @@ struct PiecePlanes {
   V::F uOrigin, uStep, vOrigin, vStep, ref;
 };
 
+// A span is sampled a chunk at a time into a buffer, which the writer then
+// reads: two loops with short chains of dependent steps, whose registers
+// the processor overlaps far better than those of one long loop.
+constexpr int kAffineChunk = 128;
+
 template <class Sampler, class Writer>
 void affineLoop(Sampler sample, Writer write, const AffineSpan* spans, int count) {
+  alignas(64) std::uint32_t texels[kAffineChunk];
   for (const AffineSpan* span = spans; span != spans + count; ++span) {
     for (int ahead = span == spans ? 1 : kPrefetchRows;
          ahead <= kPrefetchRows && span + ahead < spans + count; ++ahead) {
@@ -516,18 +590,25 @@ void affineLoop(Sampler sample, Writer write, const AffineSpan* spans, int count
     const PiecePlanes right(span->right);
     const V::R split = V::set32(static_cast<std::uint32_t>(span->split));
     V::R column = V::add32(V::set32(static_cast<std::uint32_t>(span->x)), V::lanes());
-    eachRegister(span->count, [&](int i, int n) {
-      const V::F x = V::cvtf(column);
-      const V::F l = V::subf(x, left.ref);
-      const V::F r = V::subf(x, right.ref);
-      const V::R inLeft = V::cmpgt32(split, column);
-      const V::F u = V::selectf(inLeft, planeAt(left.uOrigin, left.uStep, l),
-                                planeAt(right.uOrigin, right.uStep, r));
-      const V::F v = V::selectf(inLeft, planeAt(left.vOrigin, left.vStep, l),
-                                planeAt(right.vOrigin, right.vStep, r));
-      write(span->dst + i, sample(u, v), n);
-      column = V::add32(column, V::set32(V::kPixels));
-    });
+    for (int first = 0; first < span->count; first += kAffineChunk) {
+      const int chunk = std::min(kAffineChunk, span->count - first);
+      // Whole registers: the lanes past the span are sampled too (at
+      // addressed coordinates) and never written.
+      for (int i = 0; i < chunk; i += V::kPixels) {
+        const V::F x = V::cvtf(column);
+        const V::F l = V::subf(x, left.ref);
+        const V::F r = V::subf(x, right.ref);
+        const V::R inLeft = V::cmpgt32(split, column);
+        const V::F u = V::selectf(inLeft, planeAt(left.uOrigin, left.uStep, l),
+                                  planeAt(right.uOrigin, right.uStep, r));
+        const V::F v = V::selectf(inLeft, planeAt(left.vOrigin, left.vStep, l),
+                                  planeAt(right.vOrigin, right.vStep, r));
+        V::store(texels + i, sample(u, v));
+        column = V::add32(column, V::set32(V::kPixels));
+      }
+      std::uint32_t* dst = span->dst + first;
+      eachRegister(chunk, [&](int i, int n) { write(dst + i, V::load(texels + i), n); });
+    }
   }
 }
 
