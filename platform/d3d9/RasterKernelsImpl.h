@@ -275,33 +275,11 @@ inline V::R cellAddress(V::R index, V::R last) {
   }
 }
 
-// The four texels of each pixel's cell, `offsets` words from `cells`. The
-// wrapper's register k holds the cells of pixels k, k + 4, k + 8, ... in
-// its 128-bit lanes, so that transposing each lane of the four registers
-// leaves the texels in pixel order.
-[[gnu::always_inline]] inline void cellTexels(const std::uint32_t* cells, V::R offsets, V::R& tl,
-                                              V::R& tr, V::R& bl, V::R& br) {
-  alignas(64) std::int32_t at[V::kPixels];
-  V::store(at, offsets);
-  // Read back from memory, as written: the compiler would otherwise take
-  // each offset out of the register lane by lane, which costs more.
-  asm("" : "+m"(at));
-  const V::R a = V::cellLanes(cells, at, 0);
-  const V::R b = V::cellLanes(cells, at, 1);
-  const V::R c = V::cellLanes(cells, at, 2);
-  const V::R d = V::cellLanes(cells, at, 3);
-  const V::R abTop = V::unpacklo32(a, b);
-  const V::R abBottom = V::unpackhi32(a, b);
-  const V::R cdTop = V::unpacklo32(c, d);
-  const V::R cdBottom = V::unpackhi32(c, d);
-  tl = V::unpacklo64(abTop, cdTop);
-  tr = V::unpackhi64(abTop, cdTop);
-  bl = V::unpacklo64(abBottom, cdBottom);
-  br = V::unpackhi64(abBottom, cdBottom);
-}
-
 // Bilinear through the level's cells: one cell per pixel holds its four
-// texels, addressed already.
+// texels, addressed already. A run of registers goes in two steps: first
+// where each pixel reads (place: its cell's offset in words, and the
+// weights), then the reads (fetch), so that the loads of the cells never
+// wait on the arithmetic that finds them.
 template <bool WrapU, bool WrapV>
 struct CellSampler {
   explicit CellSampler(const LevelView& level)
@@ -313,17 +291,49 @@ struct CellSampler {
   const std::uint32_t* cells;
   V::R pitch;
 
-  [[gnu::always_inline]] V::R operator()(V::F u, V::F v) const {
+  [[gnu::always_inline]] void place(V::F u, V::F v, std::int32_t* offsets, std::uint32_t* across,
+                                    std::uint32_t* down) const {
     const V::R byte = V::set32(255);
     const V::R s = V::sub32(fixedTexels(u, l.scaleU), V::set32(128));
     const V::R t = V::sub32(fixedTexels(v, l.scaleV), V::set32(128));
     const V::R x = cellAddress<WrapU>(V::srai32(s, 8), l.lastU);
     const V::R y = cellAddress<WrapV>(V::srai32(t, 8), l.lastV);
-    V::R tl, tr, bl, br;
-    cellTexels(cells, V::slli32(V::add32(V::mulRow(y, pitch), x), 2), tl, tr, bl, br);
-    return V::or_(bilinear4(tl, tr, bl, br, V::and_(s, byte), V::and_(t, byte)), l.alphaOr);
+    V::store(offsets, V::slli32(V::add32(V::mulRow(y, pitch), x), 2));
+    V::store(across, V::and_(s, byte));
+    V::store(down, V::and_(t, byte));
+  }
+
+  // The wrapper's register k holds the cells of pixels k, k + 4, k + 8, ...
+  // in its 128-bit lanes, so that transposing each lane of the four
+  // registers leaves the texels in pixel order.
+  [[gnu::always_inline]] V::R fetch(const std::int32_t* offsets, const std::uint32_t* across,
+                                    const std::uint32_t* down) const {
+    const V::R a = V::cellLanes(cells, offsets, 0);
+    const V::R b = V::cellLanes(cells, offsets, 1);
+    const V::R c = V::cellLanes(cells, offsets, 2);
+    const V::R d = V::cellLanes(cells, offsets, 3);
+    const V::R abTop = V::unpacklo32(a, b);
+    const V::R abBottom = V::unpackhi32(a, b);
+    const V::R cdTop = V::unpacklo32(c, d);
+    const V::R cdBottom = V::unpackhi32(c, d);
+    return V::or_(bilinear4(V::unpacklo64(abTop, cdTop), V::unpackhi64(abTop, cdTop),
+                            V::unpacklo64(abBottom, cdBottom), V::unpackhi64(abBottom, cdBottom),
+                            V::load(across), V::load(down)),
+                  l.alphaOr);
+  }
+
+  [[gnu::always_inline]] V::R operator()(V::F u, V::F v) const {
+    alignas(64) std::int32_t offsets[V::kPixels];
+    alignas(64) std::uint32_t across[V::kPixels];
+    alignas(64) std::uint32_t down[V::kPixels];
+    place(u, v, offsets, across, down);
+    return fetch(offsets, across, down);
   }
 };
+
+// Samplers that read a run of registers in two steps (CellSampler).
+template <class S>
+concept PlacesReads = requires { &S::place; };
 
 // Calls f with the sampler `level` and `linear` ask for, its addressing
 // compiled in.
@@ -571,14 +581,18 @@ struct PiecePlanes {
   V::F uOrigin, uStep, vOrigin, vStep, ref;
 };
 
-// A span is sampled a chunk at a time into a buffer, which the writer then
-// reads: two loops with short chains of dependent steps, whose registers
+// A span goes a chunk at a time: sampled into a buffer (by samplers that
+// place their reads, the whole chunk placed before any read), then
+// written. Loops with short chains of dependent steps, whose registers
 // the processor overlaps far better than those of one long loop.
 constexpr int kAffineChunk = 128;
 
 template <class Sampler, class Writer>
 void affineLoop(Sampler sample, Writer write, const AffineSpan* spans, int count) {
   alignas(64) std::uint32_t texels[kAffineChunk];
+  alignas(64) std::int32_t offsets[kAffineChunk];
+  alignas(64) std::uint32_t across[kAffineChunk];
+  alignas(64) std::uint32_t down[kAffineChunk];
   for (const AffineSpan* span = spans; span != spans + count; ++span) {
     for (int ahead = span == spans ? 1 : kPrefetchRows;
          ahead <= kPrefetchRows && span + ahead < spans + count; ++ahead) {
@@ -603,8 +617,17 @@ void affineLoop(Sampler sample, Writer write, const AffineSpan* spans, int count
                                   planeAt(right.uOrigin, right.uStep, r));
         const V::F v = V::selectf(inLeft, planeAt(left.vOrigin, left.vStep, l),
                                   planeAt(right.vOrigin, right.vStep, r));
-        V::store(texels + i, sample(u, v));
+        if constexpr (PlacesReads<Sampler>) {
+          sample.place(u, v, offsets + i, across + i, down + i);
+        } else {
+          V::store(texels + i, sample(u, v));
+        }
         column = V::add32(column, V::set32(V::kPixels));
+      }
+      if constexpr (PlacesReads<Sampler>) {
+        for (int i = 0; i < chunk; i += V::kPixels) {
+          V::store(texels + i, sample.fetch(offsets + i, across + i, down + i));
+        }
       }
       std::uint32_t* dst = span->dst + first;
       eachRegister(chunk, [&](int i, int n) { write(dst + i, V::load(texels + i), n); });
