@@ -116,6 +116,10 @@ void compileTextures(const DrawCall& call, TextureCache& cache, bool fastPaths, 
   p.fusedWrite =
       fastPaths && quadWrite && !p.needsLiveMask() && p.shape.matches && p.samplers[0].hasTexels();
   p.fastQuads = p.fusedWrite && p.fillMode == D3DFILL_SOLID;
+  if (p.fusedWrite) {
+    // Turned and scaled sprites sample texture 0 through its cells.
+    prepareCells(p.samplers[0], call.textures[0], cache);
+  }
 }
 
 bool sameView(const SurfaceView& a, const SurfaceView& b) {

@@ -11,6 +11,8 @@
 
 #include <cstdint>
 
+#include <platform/d3d9/TexelCells.h>
+
 namespace platform::d3d9 {
 
 // The four texels of each pixel of a bilinear run: offsets into the level
@@ -36,6 +38,9 @@ struct LevelView {
   std::uint32_t alphaOr = 0;
   bool wrapU = false;  // else clamp
   bool wrapV = false;
+  // The level's cells for this addressing, when it has them: bilinear
+  // sampling then reads a cell per pixel.
+  TexelCells cells;
 };
 
 // A row for the writers: `count` source pixels onto as many at dst. The

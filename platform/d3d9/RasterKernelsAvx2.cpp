@@ -141,6 +141,18 @@ struct V {
     return _mm256_mask_i32gather_epi32(border, reinterpret_cast<const int*>(base), offsets, inside,
                                        4);
   }
+  // Lane j: the cell (four words) at cells + at[4 j + k].
+  static R cellLanes(const std::uint32_t* cells, const std::int32_t* at, int k) {
+    const auto cell = [&](int i) {
+      return _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + at[i]));
+    };
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(cell(k)), cell(k + 4), 1);
+  }
+  // Within each 128-bit lane, as their SSE2 namesakes.
+  static R unpacklo32(R a, R b) { return _mm256_unpacklo_epi32(a, b); }
+  static R unpackhi32(R a, R b) { return _mm256_unpackhi_epi32(a, b); }
+  static R unpacklo64(R a, R b) { return _mm256_unpacklo_epi64(a, b); }
+  static R unpackhi64(R a, R b) { return _mm256_unpackhi_epi64(a, b); }
 };
 
 #include <platform/d3d9/RasterKernelsImpl.h>

@@ -152,6 +152,19 @@ struct V {
         low, _mm512_setr_epi32(1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 31), high);
   }
   static R pairOrder(R a) { return a; }
+  // Lane j: the cell (four words) at cells + at[4 j + k].
+  static R cellLanes(const std::uint32_t* cells, const std::int32_t* at, int k) {
+    const auto cell = [&](int i) {
+      return _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + at[i]));
+    };
+    const R low = _mm512_inserti32x4(_mm512_castsi128_si512(cell(k)), cell(k + 4), 1);
+    return _mm512_inserti32x4(_mm512_inserti32x4(low, cell(k + 8), 2), cell(k + 12), 3);
+  }
+  // Within each 128-bit lane, as their SSE2 namesakes.
+  static R unpacklo32(R a, R b) { return _mm512_unpacklo_epi32(a, b); }
+  static R unpackhi32(R a, R b) { return _mm512_unpackhi_epi32(a, b); }
+  static R unpacklo64(R a, R b) { return _mm512_unpacklo_epi64(a, b); }
+  static R unpackhi64(R a, R b) { return _mm512_unpackhi_epi64(a, b); }
   // a where the mask's lanes are set, else b.
   static R select32(R mask, R a, R b) { return _mm512_ternarylogic_epi32(mask, a, b, 0xCA); }
 };

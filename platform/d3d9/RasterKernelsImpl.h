@@ -78,7 +78,8 @@ inline V::R lerpPixels(V::R a, V::R b, V::R weights) {
 }
 
 // Bilinear blend of four texels per pixel: down each column, then across.
-inline V::R bilinear4(V::R tl, V::R tr, V::R bl, V::R br, V::R across, V::R down) {
+[[gnu::always_inline]] inline V::R bilinear4(V::R tl, V::R tr, V::R bl, V::R br, V::R across,
+                                             V::R down) {
   const V::R d = spreadWeights(down);
   const V::R a = spreadWeights(across);
   const V::R even = V::lerp16(V::lerp16(evenBytes(tl), evenBytes(bl), d),
@@ -263,6 +264,77 @@ struct PairSampler {
   }
 };
 
+// A cell index on one axis: wrapped on a power-of-two side, or clamped to
+// the cells, which start one before the first texel.
+template <bool Wrap>
+inline V::R cellAddress(V::R index, V::R last) {
+  if constexpr (Wrap) {
+    return V::and_(index, last);
+  } else {
+    return V::min32(V::max32(index, V::set32(0xFFFFFFFFu)), last);
+  }
+}
+
+// Bilinear through the level's cells: one cell per pixel holds its four
+// texels, addressed already. A run of registers goes in two steps: first
+// where each pixel reads (place: its cell's offset in words, and the
+// weights), then the reads (fetch), so that the loads of the cells never
+// wait on the arithmetic that finds them.
+template <bool WrapU, bool WrapV>
+struct CellSampler {
+  explicit CellSampler(const LevelView& level)
+      : l(level),
+        cells(level.cells.origin),
+        pitch(V::set32(static_cast<std::uint32_t>(level.cells.pitch))) {}
+
+  LevelRegisters l;
+  const std::uint32_t* cells;
+  V::R pitch;
+
+  [[gnu::always_inline]] void place(V::F u, V::F v, std::int32_t* offsets, std::uint32_t* across,
+                                    std::uint32_t* down) const {
+    const V::R byte = V::set32(255);
+    const V::R s = V::sub32(fixedTexels(u, l.scaleU), V::set32(128));
+    const V::R t = V::sub32(fixedTexels(v, l.scaleV), V::set32(128));
+    const V::R x = cellAddress<WrapU>(V::srai32(s, 8), l.lastU);
+    const V::R y = cellAddress<WrapV>(V::srai32(t, 8), l.lastV);
+    V::store(offsets, V::slli32(V::add32(V::mulRow(y, pitch), x), 2));
+    V::store(across, V::and_(s, byte));
+    V::store(down, V::and_(t, byte));
+  }
+
+  // The wrapper's register k holds the cells of pixels k, k + 4, k + 8, ...
+  // in its 128-bit lanes, so that transposing each lane of the four
+  // registers leaves the texels in pixel order.
+  [[gnu::always_inline]] V::R fetch(const std::int32_t* offsets, const std::uint32_t* across,
+                                    const std::uint32_t* down) const {
+    const V::R a = V::cellLanes(cells, offsets, 0);
+    const V::R b = V::cellLanes(cells, offsets, 1);
+    const V::R c = V::cellLanes(cells, offsets, 2);
+    const V::R d = V::cellLanes(cells, offsets, 3);
+    const V::R abTop = V::unpacklo32(a, b);
+    const V::R abBottom = V::unpackhi32(a, b);
+    const V::R cdTop = V::unpacklo32(c, d);
+    const V::R cdBottom = V::unpackhi32(c, d);
+    return V::or_(bilinear4(V::unpacklo64(abTop, cdTop), V::unpackhi64(abTop, cdTop),
+                            V::unpacklo64(abBottom, cdBottom), V::unpackhi64(abBottom, cdBottom),
+                            V::load(across), V::load(down)),
+                  l.alphaOr);
+  }
+
+  [[gnu::always_inline]] V::R operator()(V::F u, V::F v) const {
+    alignas(64) std::int32_t offsets[V::kPixels];
+    alignas(64) std::uint32_t across[V::kPixels];
+    alignas(64) std::uint32_t down[V::kPixels];
+    place(u, v, offsets, across, down);
+    return fetch(offsets, across, down);
+  }
+};
+
+// Samplers that read a run of registers in two steps (CellSampler).
+template <class S>
+concept PlacesReads = requires { &S::place; };
+
 // Calls f with the sampler `level` and `linear` ask for, its addressing
 // compiled in.
 template <class F>
@@ -274,6 +346,12 @@ void withSampler(const LevelView& level, bool linear, F f) {
     }
     return level.wrapV ? f(PointSampler<false, true>{LevelRegisters(level)})
                        : f(PointSampler<false, false>{LevelRegisters(level)});
+  }
+  if (level.cells.origin) {
+    if (level.wrapU) {
+      return level.wrapV ? f(CellSampler<true, true>(level)) : f(CellSampler<true, false>(level));
+    }
+    return level.wrapV ? f(CellSampler<false, true>(level)) : f(CellSampler<false, false>(level));
   }
   if constexpr (V::kPairGathers) {
     if (!level.wrapU && level.width >= 2) {
@@ -503,8 +581,18 @@ struct PiecePlanes {
   V::F uOrigin, uStep, vOrigin, vStep, ref;
 };
 
+// A span goes a chunk at a time: sampled into a buffer (by samplers that
+// place their reads, the whole chunk placed before any read), then
+// written. Loops with short chains of dependent steps, whose registers
+// the processor overlaps far better than those of one long loop.
+constexpr int kAffineChunk = 128;
+
 template <class Sampler, class Writer>
 void affineLoop(Sampler sample, Writer write, const AffineSpan* spans, int count) {
+  alignas(64) std::uint32_t texels[kAffineChunk];
+  alignas(64) std::int32_t offsets[kAffineChunk];
+  alignas(64) std::uint32_t across[kAffineChunk];
+  alignas(64) std::uint32_t down[kAffineChunk];
   for (const AffineSpan* span = spans; span != spans + count; ++span) {
     for (int ahead = span == spans ? 1 : kPrefetchRows;
          ahead <= kPrefetchRows && span + ahead < spans + count; ++ahead) {
@@ -516,18 +604,34 @@ void affineLoop(Sampler sample, Writer write, const AffineSpan* spans, int count
     const PiecePlanes right(span->right);
     const V::R split = V::set32(static_cast<std::uint32_t>(span->split));
     V::R column = V::add32(V::set32(static_cast<std::uint32_t>(span->x)), V::lanes());
-    eachRegister(span->count, [&](int i, int n) {
-      const V::F x = V::cvtf(column);
-      const V::F l = V::subf(x, left.ref);
-      const V::F r = V::subf(x, right.ref);
-      const V::R inLeft = V::cmpgt32(split, column);
-      const V::F u = V::selectf(inLeft, planeAt(left.uOrigin, left.uStep, l),
-                                planeAt(right.uOrigin, right.uStep, r));
-      const V::F v = V::selectf(inLeft, planeAt(left.vOrigin, left.vStep, l),
-                                planeAt(right.vOrigin, right.vStep, r));
-      write(span->dst + i, sample(u, v), n);
-      column = V::add32(column, V::set32(V::kPixels));
-    });
+    for (int first = 0; first < span->count; first += kAffineChunk) {
+      const int chunk = std::min(kAffineChunk, span->count - first);
+      // Whole registers: the lanes past the span are sampled too (at
+      // addressed coordinates) and never written.
+      for (int i = 0; i < chunk; i += V::kPixels) {
+        const V::F x = V::cvtf(column);
+        const V::F l = V::subf(x, left.ref);
+        const V::F r = V::subf(x, right.ref);
+        const V::R inLeft = V::cmpgt32(split, column);
+        const V::F u = V::selectf(inLeft, planeAt(left.uOrigin, left.uStep, l),
+                                  planeAt(right.uOrigin, right.uStep, r));
+        const V::F v = V::selectf(inLeft, planeAt(left.vOrigin, left.vStep, l),
+                                  planeAt(right.vOrigin, right.vStep, r));
+        if constexpr (PlacesReads<Sampler>) {
+          sample.place(u, v, offsets + i, across + i, down + i);
+        } else {
+          V::store(texels + i, sample(u, v));
+        }
+        column = V::add32(column, V::set32(V::kPixels));
+      }
+      if constexpr (PlacesReads<Sampler>) {
+        for (int i = 0; i < chunk; i += V::kPixels) {
+          V::store(texels + i, sample.fetch(offsets + i, across + i, down + i));
+        }
+      }
+      std::uint32_t* dst = span->dst + first;
+      eachRegister(chunk, [&](int i, int n) { write(dst + i, V::load(texels + i), n); });
+    }
   }
 }
 

@@ -99,6 +99,14 @@ struct V {
     right = _mm_castps_si128(_mm_shuffle_ps(p01, p23, _MM_SHUFFLE(3, 1, 3, 1)));
   }
   static R pairOrder(R a) { return a; }
+  // The cell (four words) at cells + at[k].
+  static R cellLanes(const std::uint32_t* cells, const std::int32_t* at, int k) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + at[k]));
+  }
+  static R unpacklo32(R a, R b) { return _mm_unpacklo_epi32(a, b); }
+  static R unpackhi32(R a, R b) { return _mm_unpackhi_epi32(a, b); }
+  static R unpacklo64(R a, R b) { return _mm_unpacklo_epi64(a, b); }
+  static R unpackhi64(R a, R b) { return _mm_unpackhi_epi64(a, b); }
 
   // s * a + d * (1 - a) per channel with a the source's alpha, rounded.
   static R blendSourceOver(R s, R d) {

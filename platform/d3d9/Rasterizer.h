@@ -9,7 +9,8 @@
 //   DrawPipeline        states compiled once: stages (or the shaders' shading
 //                       routine, ShadingRoutines), samplers, tests, blend
 //   TextureCache        textures as 32-bit texels; DXT, other formats and
-//                       automatic mip levels converted or built on demand
+//                       automatic mip levels converted or built on demand;
+//                       small levels' 2x2 blocks for bilinear (TexelCells)
 //   VertexProcessor     transform, varyings, clip-plane distances
 //   PrimitiveAssembler  primitive walking, culling, Clipper, fill modes
 //   TriangleSetup       edges (top-left rule) and attribute planes

@@ -156,10 +156,22 @@ bool fusedLevel(const SamplerSetup& s, int index, LevelView& out) {
   // The kernels multiply rows by the pitch in 16-bit lanes.
   constexpr int kLimit = 32768;
   const TexelLevel& level = s.level(index);
-  out = {level.texels, level.width, level.height, level.pitch, s.alphaOr};
+  out = {level.texels, level.width, level.height, level.pitch, s.alphaOr, false, false, {}};
+  if (s.cells && static_cast<std::size_t>(index) < s.cells->size()) {
+    out.cells = (*s.cells)[static_cast<std::size_t>(index)];
+  }
   return level.width < kLimit && level.height < kLimit && level.pitch < kLimit &&
          fusedAddressing(s.addressU, level.width, out.wrapU) &&
          fusedAddressing(s.addressV, level.height, out.wrapV);
+}
+
+void prepareCells(SamplerSetup& s, const TextureView& texture, TextureCache& cache) {
+  bool wrapU = false;
+  bool wrapV = false;
+  if (s.hasTexels() && (s.mag == Filter::Linear || s.min == Filter::Linear) &&
+      fusedAddressing(s.addressU, s.width, wrapU) && fusedAddressing(s.addressV, s.height, wrapV)) {
+    s.cells = &cache.cells(texture, s.mip != D3DTEXF_NONE, wrapU, wrapV);
+  }
 }
 
 void columnTaps(DWORD mode, Filter filter, int size, float origin, float step, float ref, int left,

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include <platform/d3d9/DeviceState.h>
 #include <platform/d3d9/RasterKernels.h>
@@ -43,6 +44,9 @@ struct SamplerSetup {
   float lodBias = 0.0f;
   std::uint32_t border = 0;
   std::uint32_t alphaOr = 0;
+  // The chain's cells for this addressing, by level (prepareCells); null:
+  // none.
+  const std::vector<TexelCells>* cells = nullptr;
 
   bool hasTexels() const { return chain && !chain->levels.empty(); }
   bool hasFloats() const { return floats[0] && !floats[0]->levels.empty(); }
@@ -60,6 +64,11 @@ struct SamplerSetup {
 // `floats`: as float texels where that keeps what the format holds.
 SamplerSetup prepareSampler(const DeviceState& state, UINT slot, const TextureView& texture,
                             TextureCache& cache, bool floats = false);
+
+// Gives a sampler that may filter linearly, with addressing the fused
+// kernels take, the cells of its texture (TexelCells.h), through which
+// they then sample: the same texels, fetched faster.
+void prepareCells(SamplerSetup& sampler, const TextureView& texture, TextureCache& cache);
 
 // What one pixel (or a run of them) reads: a level with a filter, blended
 // with the next level by `frac` / 256 when `next` is not -1.

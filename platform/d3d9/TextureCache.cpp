@@ -9,7 +9,7 @@
 namespace platform::d3d9 {
 namespace {
 
-// Converted texels kept at most (256 MB), and textures remembered.
+// Converted texels and cells kept at most (256 MB), and textures remembered.
 constexpr std::size_t kBudget = std::size_t{64} << 20;
 constexpr std::size_t kMaxEntries = 4096;
 
@@ -224,6 +224,10 @@ void TextureCache::rebuild(Entry& entry, const TextureView& texture, bool mips) 
           static_cast<std::size_t>(mipSize(top.width(), level)) * mipSize(top.height(), level);
     }
   }
+  for (CellSet& cells : entry.cells) {
+    held_ -= cells.storage.size();
+    cells = {};
+  }
   held_ = held_ - entry.storage.size() + texels;
   entry.storage.assign(texels, 0);
   entry.chain.levels.clear();
@@ -296,10 +300,9 @@ void TextureCache::rebuild(FloatEntry& entry, const TextureView& texture, UINT f
   }
 }
 
-const TexelChain& TextureCache::chain(const TextureView& texture, bool mips) {
-  static const TexelChain kNothing;
+TextureCache::Entry* TextureCache::entry(const TextureView& texture, bool mips) {
   if (!texture || texture.faces == 0 || !sampleable(texture.image(0, 0).info())) {
-    return kNothing;
+    return nullptr;
   }
   const bool buildMips = mips && texture.autoGenMipMap;
   Entry& entry = entries_[&texture.image(0, 0)];
@@ -307,7 +310,51 @@ const TexelChain& TextureCache::chain(const TextureView& texture, bool mips) {
   if (!current(entry, texture, 0, buildMips)) {
     rebuild(entry, texture, buildMips);
   }
-  return entry.chain;
+  return &entry;
+}
+
+const TexelChain& TextureCache::chain(const TextureView& texture, bool mips) {
+  static const TexelChain kNothing;
+  const Entry* found = entry(texture, mips);
+  return found ? found->chain : kNothing;
+}
+
+const std::vector<TexelCells>& TextureCache::cells(const TextureView& texture, bool mips,
+                                                   bool wrapU, bool wrapV) {
+  static const std::vector<TexelCells> kNone;
+  Entry* found = entry(texture, mips);
+  if (!found) {
+    return kNone;
+  }
+  CellSet& set =
+      found->cells[static_cast<std::size_t>(wrapU) + 2 * static_cast<std::size_t>(wrapV)];
+  if (!set.built) {
+    held_ -= set.storage.size();
+    build(set, found->chain, wrapU, wrapV);
+    held_ += set.storage.size();
+  }
+  return set.levels;
+}
+
+void TextureCache::build(CellSet& cells, const TexelChain& chain, bool wrapU, bool wrapV) {
+  std::size_t words = 0;
+  for (const TexelLevel& level : chain.levels) {
+    if (takesCells(level.width, level.height)) {
+      words += cellWords(level.width, level.height);
+    }
+  }
+  cells.storage.resize(words);
+  cells.levels.clear();
+  std::uint32_t* next = cells.storage.data();
+  for (const TexelLevel& level : chain.levels) {
+    if (!takesCells(level.width, level.height)) {
+      cells.levels.emplace_back();
+      continue;
+    }
+    cells.levels.push_back(buildCells(level, wrapU, wrapV, next));
+    next += cellWords(level.width, level.height);
+  }
+  cells.built = true;
 }
 
 const FloatChain& TextureCache::floatChain(const TextureView& texture, UINT face, bool mips) {
@@ -324,10 +371,18 @@ const FloatChain& TextureCache::floatChain(const TextureView& texture, UINT face
   return entry.chain;
 }
 
+std::size_t TextureCache::words(const Entry& entry) {
+  std::size_t words = entry.storage.size();
+  for (const CellSet& cells : entry.cells) {
+    words += cells.storage.size();
+  }
+  return words;
+}
+
 std::size_t TextureCache::held() const {
   std::size_t held = 0;
   for (const auto& [image, entry] : entries_) {
-    held += entry.storage.size();
+    held += words(entry);
   }
   for (const auto& [image, entry] : floatEntries_) {
     held += entry.storage.size();
@@ -356,7 +411,7 @@ void TextureCache::trim() {
     const auto oldestFloat = std::min_element(floatEntries_.begin(), floatEntries_.end(), older);
     if (oldestFloat == floatEntries_.end() ||
         (oldest != entries_.end() && oldest->second.lastUse < oldestFloat->second.lastUse)) {
-      held_ -= oldest->second.storage.size();
+      held_ -= words(oldest->second);
       entries_.erase(oldest);
     } else {
       held_ -= oldestFloat->second.storage.size();

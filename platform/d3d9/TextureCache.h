@@ -6,11 +6,13 @@
 // lower levels of automatic mip chains are built here, from level 0, when
 // a sampler asks for them.
 
+#include <array>
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
 
 #include <platform/d3d9/DrawCall.h>
+#include <platform/d3d9/TexelCells.h>
 
 namespace platform::d3d9 {
 
@@ -56,6 +58,12 @@ class TextureCache {
   // the levels it lists) stays valid until trim(), however often the same
   // texture is asked for in between.
   const TexelChain& chain(const TextureView& texture, bool mips);
+  // The cells (TexelCells.h) of each level of chain(texture, mips), for
+  // bilinear sampling that wraps or clamps each axis as asked; levels of
+  // more than kCellTexels texels have none. Made once per change of the
+  // texture and kept, like the chain, until trim().
+  const std::vector<TexelCells>& cells(const TextureView& texture, bool mips, bool wrapU,
+                                       bool wrapV);
   // The same as floats, for any face; automatic lower levels are the 2 x 2
   // mean in floats.
   const FloatChain& floatChain(const TextureView& texture, UINT face, bool mips);
@@ -65,12 +73,20 @@ class TextureCache {
   void trim();
 
  private:
+  // The cells of a chain for one way of addressing.
+  struct CellSet {
+    bool built = false;
+    std::vector<std::uint32_t> storage;
+    std::vector<TexelCells> levels;
+  };
+
   struct Entry {
     std::vector<std::uint64_t> stamps;  // of the source levels converted
     D3DFORMAT format = D3DFMT_UNKNOWN;
     bool mips = false;
     std::vector<std::uint32_t> storage;
     TexelChain chain;
+    std::array<CellSet, 4> cells;  // by wrapU + 2 wrapV
     std::uint64_t lastUse = 0;
   };
 
@@ -85,14 +101,18 @@ class TextureCache {
 
   template <class E>
   static bool current(const E& entry, const TextureView& texture, UINT face, bool mips);
+  // The texture's entry, current; null when the sampler cannot read it.
+  Entry* entry(const TextureView& texture, bool mips);
   void rebuild(Entry& entry, const TextureView& texture, bool mips);
+  void build(CellSet& cells, const TexelChain& chain, bool wrapU, bool wrapV);
+  static std::size_t words(const Entry& entry);
   void rebuild(FloatEntry& entry, const TextureView& texture, UINT face, bool mips);
   std::size_t held() const;
 
   std::unordered_map<const Image*, Entry> entries_;
   std::unordered_map<const Image*, FloatEntry> floatEntries_;
   std::uint64_t clock_ = 0;
-  std::size_t held_ = 0;  // converted texels in all entries, a float counting as one
+  std::size_t held_ = 0;  // converted texels and cell words in all entries, a float counting as one
   std::uint64_t lastSweep_ = 0;
 };
 

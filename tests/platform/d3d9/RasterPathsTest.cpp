@@ -297,6 +297,82 @@ class RasterPaths : public RasterTest {
                                         {256, 192, z, 1, color, 0, 0}});
   }
 
+  // Turned sprites whose texture coordinates run past every edge of the
+  // texture (-0.7 to 1.8), bilinear, under each addressing the fused
+  // kernels handle, on textures of several shapes: the texels at the
+  // edges are where a sampler's pairs and cells are addressed apart. Then
+  // one sprite across the target, blended over them.
+  testing_support::Picture edgeScene(const std::vector<IDirect3DTexture9*>& textures) {
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF204060, 1.0f, 0);
+    struct Addressing {
+      DWORD u, v;
+    };
+    const Addressing addressings[] = {{D3DTADDRESS_CLAMP, D3DTADDRESS_CLAMP},
+                                      {D3DTADDRESS_WRAP, D3DTADDRESS_WRAP},
+                                      {D3DTADDRESS_CLAMP, D3DTADDRESS_WRAP},
+                                      {D3DTADDRESS_WRAP, D3DTADDRESS_CLAMP}};
+    int n = 0;
+    for (IDirect3DTexture9* texture : textures) {
+      device->SetTexture(0, texture);
+      for (const Addressing& a : addressings) {
+        const bool blend = n % 2 == 0;
+        spriteStates(blend, D3DTEXF_LINEAR);
+        device->SetSamplerState(0, D3DSAMP_ADDRESSU, a.u);
+        device->SetSamplerState(0, D3DSAMP_ADDRESSV, a.v);
+        const float x = static_cast<float>(24 + (n % 6) * 40);
+        const float y = static_cast<float>(24 + (n / 6) * 40);
+        std::vector<ScreenVertex> corners;
+        addTurned(corners, x, y, 0.4f + 0.9f * static_cast<float>(n), 34.0f,
+                  blend ? 0xD0FFC080u : 0xFFFFFFFFu);
+        for (ScreenVertex& c : corners) {
+          c.u = c.u * 2.5f - 0.7f;
+          c.v = c.v * 2.5f - 0.7f;
+        }
+        drawIndexedQuads(corners);
+        ++n;
+      }
+    }
+    // Rows longer than the fused loop samples at once.
+    std::vector<ScreenVertex> wide;
+    addTurned(wide, 128.0f, 96.0f, 0.3f, 170.0f, 0x80FFFFFFu);
+    drawIndexedQuads(wide);
+    return picture();
+  }
+
+  // Draws `scene` through the general path with the baseline kernels on
+  // one thread, then through every other combination of paths, kernels
+  // and threads this processor has: the pixels must not differ.
+  template <class Scene>
+  void expectEveryPathAlike(Scene scene) {
+    useRasterizerFastPaths(false);
+    useRasterKernels("sse2");
+    omp_set_num_threads(1);
+    const testing_support::Picture reference = scene();
+    struct Case {
+      bool fast;
+      const char* kernels;
+      int threads;
+    };
+    const Case cases[] = {
+        {true, "sse2", 1},    {false, "avx2", 1},  {true, "avx2", 4},
+        {false, "avx512", 3}, {true, "avx512", 1},
+    };
+    for (const Case& c : cases) {
+      if (!useRasterKernels(c.kernels)) {
+        continue;  // this processor lacks them
+      }
+      useRasterizerFastPaths(c.fast);
+      omp_set_num_threads(c.threads);
+      const testing_support::Picture p = scene();
+      int differing = 0;
+      for (std::size_t i = 0; i < p.pixels.size(); ++i) {
+        differing += p.pixels[i] != reference.pixels[i];
+      }
+      EXPECT_EQ(differing, 0) << (c.fast ? "fast paths, " : "general path, ") << c.kernels
+                              << " kernels, " << c.threads << " threads";
+    }
+  }
+
   IDirect3DTexture9* big = nullptr;
   IDirect3DTexture9* mipped = nullptr;
   IDirect3DTexture9* small = nullptr;
@@ -312,35 +388,20 @@ TEST_F(RasterPaths, EveryPathDrawsTheSamePixels) {
   mipped = makeTexture(32, 32, noise, D3DFMT_A8R8G8B8, 0, 0);
   device->SetSamplerState(0, D3DSAMP_BORDERCOLOR, 0x80FF00FF);
 
-  // The reference: general path only, baseline kernels, one thread.
-  useRasterizerFastPaths(false);
-  useRasterKernels("sse2");
-  omp_set_num_threads(1);
-  const testing_support::Picture reference = scene();
+  expectEveryPathAlike([this] { return scene(); });
+}
 
-  struct Case {
-    bool fast;
-    const char* kernels;
-    int threads;
+TEST_F(RasterPaths, TurnedSpritesMatchAtTextureEdges) {
+  makeTarget(256, 192);
+  const auto texel = [](int x, int y) { return noise(x, y) | 0x40000000u; };
+  const std::vector<IDirect3DTexture9*> textures = {
+      makeTexture(16, 16, texel),
+      makeTexture(12, 10, texel),  // sides not powers of two: wrapping takes taps
+      makeTexture(8, 4, noise, D3DFMT_X8R8G8B8),
+      makeTexture(2, 16, texel),
+      makeTexture(1, 1, texel),
   };
-  const Case cases[] = {
-      {true, "sse2", 1},    {false, "avx2", 1},  {true, "avx2", 4},
-      {false, "avx512", 3}, {true, "avx512", 1},
-  };
-  for (const Case& c : cases) {
-    if (!useRasterKernels(c.kernels)) {
-      continue;  // this processor lacks them
-    }
-    useRasterizerFastPaths(c.fast);
-    omp_set_num_threads(c.threads);
-    const testing_support::Picture p = scene();
-    int differing = 0;
-    for (std::size_t i = 0; i < p.pixels.size(); ++i) {
-      differing += p.pixels[i] != reference.pixels[i];
-    }
-    EXPECT_EQ(differing, 0) << (c.fast ? "fast paths, " : "general path, ") << c.kernels
-                            << " kernels, " << c.threads << " threads";
-  }
+  expectEveryPathAlike([&] { return edgeScene(textures); });
 }
 
 TEST_F(RasterPaths, DepthAndStencilTestedBeforeShadingKeepEveryPixel) {
