@@ -329,7 +329,7 @@ const std::vector<TexelCells>& TextureCache::cells(const TextureView& texture, b
   CellSet& set =
       found->cells[static_cast<std::size_t>(wrapU) + 2 * static_cast<std::size_t>(wrapV)];
   if (!set.built) {
-    held_ -= set.storage.size();
+    // A set is empty until built: rebuilding the texture empties it.
     build(set, found->chain, wrapU, wrapV);
     held_ += set.storage.size();
   }
