@@ -280,6 +280,27 @@ void NodeFileWrite(benchmark::State& state) {
 }
 BENCHMARK(NodeFileWrite)->Unit(benchmark::kMillisecond);
 
+// The same tree read from the node file (one byte a character, or UTF-16)
+// and written again: its texts lie in the region, as the reader left them.
+void NodeFileWriteRead(benchmark::State& state) {
+  const std::string& file = state.range(0) ? document().nodeFile : document().nodeFileUtf8;
+  Zelvo::XMLNode tree;
+  {
+    LogState logs(false);
+    tree.loadFileBytes(std::span(reinterpret_cast<const std::uint8_t*>(file.data()), file.size()));
+  }
+  std::size_t size = 0;
+  for (auto _ : state) {
+    std::ostringstream out;
+    out.write("\xFF\xFE", 2);
+    tree.writeUTF16(out, 0);
+    size = static_cast<std::size_t>(out.tellp());
+    benchmark::DoNotOptimize(size);
+  }
+  setRates(state, size);
+}
+BENCHMARK(NodeFileWriteRead)->ArgName("UTF16")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 // A loader's walk over the level's objects: the lookup by index starts at the
 // first child every time (quadratic), the range walks the list once.
 void ChildWalk(benchmark::State& state) {

@@ -44,6 +44,8 @@ class XMLProperty {
   const std::wstring& getValue() const { return value_.str(); }
   // The value where it is, without making it a string of its own.
   std::wstring_view valueView() const { return value_.view(); }
+  // The value as it is kept, for writing it without widening it.
+  const XMLString& valueText() const { return value_; }
   std::wstring getValueCopy() const { return std::wstring(value_.view()); }
   void setValue(const std::wstring& text) { value_ = text; }
 

@@ -70,6 +70,17 @@ class XMLString {
     return {seen_.wide, size_};
   }
   const std::wstring& str() const;
+  // Calls `use` with the text as it is kept, without widening it: its bytes
+  // (a std::string_view) while they are not yet widened, otherwise its wide
+  // characters (a std::wstring_view).
+  template <class Use>
+  [[gnu::always_inline]] void visitUnits(Use&& use) const {
+    if ((own_ & kKindBits) == kBytes) {
+      use(std::string_view(seen_.bytes, size_));
+    } else {
+      use(std::wstring_view(seen_.wide, size_));
+    }
+  }
   operator std::wstring_view() const { return view(); }
   operator const std::wstring&() const { return str(); }
 
