@@ -1,7 +1,9 @@
+#include <algorithm>
 #include <optional>
 #include <span>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -116,6 +118,7 @@ TEST(XMLTextFormat, WriterLaysOutElementsWithTabsAndLineFeeds) {
   } cases[] = {
       {&empty, 0, L"<A> </A>"},
       {&empty, 2, L"\t\t<A> </A>"},
+      {&empty, 19, std::wstring(19, L'\t') + L"<A> </A>"},
       {&attributesOnly, 0, L"<A x=\"1\" y=\"a b\"/>"},
       {&textAndChild, 0, L"<A>\n\"|t|\"\n\t<B> </B>\n</A>"},
       {&textsOnly, 0, L"<A x=\"1\"> \"|a|\" \"|b||\" </A>"},
@@ -129,6 +132,63 @@ TEST(XMLTextFormat, WriterLaysOutElementsWithTabsAndLineFeeds) {
   for (const auto& c : cases) {
     SCOPED_TRACE(platform::win32::toUtf8(c.expected));
     EXPECT_EQ(written(*c.node, c.depth), c.expected);
+  }
+}
+
+// Texts are copied several characters a step, the last step ending where
+// the text ends. Every length up to a few steps comes out whole, with a
+// character in each place that a step must not lose: one of 128 and more at
+// both ends, one outside the basic plane (its surrogate pair) or beyond
+// Unicode (U+FFFD) anywhere. Each is written from the tree built in memory,
+// from the tree read from that output, and, where it has one byte a
+// character, from the tree read from those bytes, twice, as writing leaves
+// its texts as they are.
+TEST(XMLTextFormat, WriterCopiesTextsOfEveryLengthWhole) {
+  struct Case {
+    std::wstring value;
+    std::wstring written;
+  };
+  std::vector<Case> cases;
+  for (std::size_t length = 0; length <= 40; ++length) {
+    std::wstring value;
+    for (std::size_t i = 0; i < length; ++i) {
+      value += i == 0            ? L'\u00e9'
+               : i + 1 == length ? L'\u00ff'
+                                 : static_cast<wchar_t>(L'a' + i % 26);
+    }
+    cases.push_back({value, value});
+    for (std::size_t at = 0; at < length && length <= 20; ++at) {
+      Case astral{value, value};
+      astral.value[at] = L'\U0001F600';
+      astral.written.replace(at, 1, L"\xD83D\xDE00");
+      cases.push_back(astral);
+      Case beyond{value, value};
+      beyond.value[at] = static_cast<wchar_t>(0x110000);
+      beyond.written[at] = L'\uFFFD';
+      cases.push_back(beyond);
+    }
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(platform::win32::toUtf8(c.written));
+    const std::wstring expected = L"<T v=\"" + c.written + L"\"/>";
+    XMLNode built(L"T");
+    built.addAttribute(new XMLAttribute(L"v", c.value));
+    EXPECT_EQ(written(built), expected);
+
+    const std::string utf16 = "\xFF\xFE" + utf16le(expected);
+    XMLNode fromUtf16;
+    ASSERT_TRUE(fromUtf16.loadFileBytes(
+        std::span(reinterpret_cast<const std::uint8_t*>(utf16.data()), utf16.size())));
+    EXPECT_EQ(written(fromUtf16), expected);
+
+    if (std::all_of(expected.begin(), expected.end(), [](wchar_t u) { return u < 0x100; })) {
+      const std::string bytes(expected.begin(), expected.end());
+      XMLNode fromBytes;
+      ASSERT_TRUE(fromBytes.loadFileBytes(
+          std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size())));
+      EXPECT_EQ(written(fromBytes), expected);
+      EXPECT_EQ(written(fromBytes), expected);
+    }
   }
 }
 
