@@ -113,7 +113,8 @@ bool Device::fillTargets(DrawCall& call) {
       call.textures[slot] = viewOf(*texture);
     }
   }
-  call.state = state_.get();
+  call.state = &state_.get();
+  call.generation = state_.generation();
   return true;
 }
 
@@ -149,6 +150,12 @@ HRESULT Device::draw(D3DPRIMITIVETYPE type, UINT primitiveCount, const StreamInp
     rasterizer_.draw(call);
   }
   return D3D_OK;
+}
+
+void Device::unbindProgramStream() {
+  StreamSource& source = state_.stream(0);
+  source.buffer.reset();
+  source.offset = source.stride = 0;
 }
 
 // `arguments` brings what the call has beyond its type and count.
@@ -239,8 +246,7 @@ HRESULT Device::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, cons
     record(DrawRecord::Call::PrimitiveUP, type, primitiveCount);
   }
   // The program's memory is not kept: stream 0 is left empty afterwards.
-  state_->streams[0].buffer.reset();
-  state_->streams[0].offset = state_->streams[0].stride = 0;
+  unbindProgramStream();
   return hr;
 }
 
@@ -272,9 +278,8 @@ HRESULT Device::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minVertexInde
     arguments.numVertices = numVertices;
     record(DrawRecord::Call::IndexedPrimitiveUP, type, primitiveCount, arguments);
   }
-  state_->streams[0].buffer.reset();
-  state_->streams[0].offset = state_->streams[0].stride = 0;
-  state_->indices.reset();
+  unbindProgramStream();
+  state_.bindIndices(nullptr);
   return hr;
 }
 
