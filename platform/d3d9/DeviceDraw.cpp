@@ -1,3 +1,4 @@
+#include <bit>
 #include <cstring>
 
 #include <platform/d3d9/Caps.h>
@@ -75,8 +76,11 @@ bool readIndices(const std::uint8_t* bytes, UINT size, UINT count, INT base,
 }  // namespace
 
 StreamInputs Device::streamInputs() const {
+  // Only the streams the declaration reads are looked at.
+  const VertexDeclaration* declaration = state_->declaration.get();
   StreamInputs inputs;
-  for (UINT s = 0; s < kStreams; ++s) {
+  for (std::uint32_t used = declaration ? declaration->streams() : 0; used; used &= used - 1) {
+    const auto s = static_cast<UINT>(std::countr_zero(used));
     const StreamSource& source = state_->streams[s];
     StreamInput& input = inputs[s];
     input.stride = source.stride;
@@ -94,6 +98,7 @@ bool Device::fillTargets(DrawCall& call) {
   for (UINT i = 0; i < kRenderTargets; ++i) {
     SurfaceBase* target = renderTarget(i);
     if (!target) {
+      call.targets[i] = {};
       continue;
     }
     // Multiple targets are drawn together and must match in size.
@@ -109,9 +114,8 @@ bool Device::fillTargets(DrawCall& call) {
     call.depthStencil = viewOf(depth->image());
   }
   for (UINT slot = 0; slot < kSamplerSlots; ++slot) {
-    if (TextureCore* texture = state_->textures[slot].get()) {
-      call.textures[slot] = viewOf(*texture);
-    }
+    TextureCore* texture = state_->textures[slot].get();
+    call.textures[slot] = texture ? viewOf(*texture) : TextureView{};
   }
   call.state = &state_.get();
   call.generation = state_.generation();
@@ -123,10 +127,9 @@ HRESULT Device::draw(D3DPRIMITIVETYPE type, UINT primitiveCount, const StreamInp
                      UINT instances) {
   const VertexDeclaration* declaration = state_->declaration.get();
   // One call object for every draw: its arrays keep their memory.
+  // fillTargets sets every target and texture.
   DrawCall& call = drawCall_;
-  call.targets.fill({});
   call.depthStencil = {};
-  call.textures.fill({});
   call.state = nullptr;
   if (!declaration || !fillTargets(call)) {
     return D3DERR_INVALIDCALL;

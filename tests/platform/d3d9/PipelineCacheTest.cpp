@@ -105,7 +105,7 @@ TEST_F(PipelineCache, EveryStateChangeReachesTheNextDraw) {
   struct Case {
     const char* name;
     std::function<void()> change;
-    std::function<void()> prepare;
+    std::function<void()> prepare = {};
   };
   IDirect3DStateBlock9* saved = nullptr;
   const Case cases[] = {
