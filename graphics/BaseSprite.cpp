@@ -112,8 +112,8 @@ bool BaseSprite::draw(IDirect3DTexture9*& texture, const RECT* source, const Spr
   frame.width = rect.size.x;
   frame.height = rect.size.y;
   frame.rotation = rect.rotation * kDegreesToRadians;
-  return drawPieces(*this, texture, SpriteQuadBuilder::placePieces(frame, *source, flagsX, flagsY),
-                    colour);
+  SpriteQuadBuilder::placePieces(frame, *source, flagsX, flagsY, pieces_);
+  return drawPieces(*this, texture, pieces_, colour);
 }
 
 bool BaseSprite::drawInRect(Texture2D* texture, const RECT* source, const FloatRect& target,

@@ -19,11 +19,13 @@
 // Colours are D3DCOLOR 0xAARRGGBB.
 
 #include <string>
+#include <vector>
 
 #include <core/sigslot.h>
 #include <graphics/FloatRect.h>
 #include <graphics/My2DQuad.h>
 #include <graphics/SpriteDrawParams.h>
+#include <graphics/SpriteQuadBuilder.h>
 #include <platform/d3d9/D3D9.h>
 #include <platform/d3dx9/D3DXMatrix.h>
 
@@ -127,6 +129,10 @@ class BaseSprite : public sigslot::has_slots<> {
   virtual bool draw3D(Texture2D* texture, const RECT* source, const D3DXVECTOR3* scale,
                       const D3DXQUATERNION* rotation, const D3DXVECTOR3* translation,
                       const D3DXVECTOR3* centre, const D3DCOLOR& colour);
+
+ private:
+  // draw's pieces, kept with their memory from draw to draw.
+  std::vector<SpritePiece> pieces_;
 };
 
 }  // namespace Zelvo

@@ -44,14 +44,14 @@ LONG offsetBy(LONG base, float texels) {
 
 class Builder {
  public:
-  Builder(const SpriteFrame& frame, const RECT& source, Cut cut)
+  // Adds the pieces to `pieces`.
+  Builder(const SpriteFrame& frame, const RECT& source, Cut cut, std::vector<SpritePiece>& pieces)
       : f_(frame),
         source_(source),
         sw_(side(source.left, source.right)),
         sh_(side(source.top, source.bottom)),
-        cut_(cut) {}
-
-  std::vector<SpritePiece>& pieces() { return pieces_; }
+        cut_(cut),
+        pieces_(pieces) {}
 
   void clamp(DWORD fx, DWORD fy) {
     const float dx = (fx & SDP_ALIGN_BACK) ? f_.width - sw_ : (f_.width - sw_) / 2.0f;
@@ -199,7 +199,7 @@ class Builder {
   float sw_;
   float sh_;
   Cut cut_;
-  std::vector<SpritePiece> pieces_;
+  std::vector<SpritePiece>& pieces_;
 };
 
 bool hasArea(const RECT& source) {
@@ -208,12 +208,13 @@ bool hasArea(const RECT& source) {
 
 }  // namespace
 
-std::vector<SpritePiece> SpriteQuadBuilder::placePieces(const SpriteFrame& frame,
-                                                        const RECT& source, DWORD fx, DWORD fy) {
+void SpriteQuadBuilder::placePieces(const SpriteFrame& frame, const RECT& source, DWORD fx,
+                                    DWORD fy, std::vector<SpritePiece>& pieces) {
+  pieces.clear();
   if (!hasArea(source)) {
-    return {};
+    return;
   }
-  Builder b(frame, source, Cut::Down);
+  Builder b(frame, source, Cut::Down, pieces);
   if ((fx & SDP_CLAMP) || (fy & SDP_CLAMP)) {
     b.clamp(fx, fy);
   }
@@ -236,7 +237,6 @@ std::vector<SpritePiece> SpriteQuadBuilder::placePieces(const SpriteFrame& frame
   } else if ((fx & SDP_REPEAT) && (fy & SDP_SCALE)) {
     b.repeatAcrossScaleDown();
   }
-  return std::move(b.pieces());
 }
 
 SpriteQuadBuilder::Fill SpriteQuadBuilder::fillPieces(const FloatRect& target, const RECT& source,
@@ -250,7 +250,7 @@ SpriteQuadBuilder::Fill SpriteQuadBuilder::fillPieces(const FloatRect& target, c
   frame.origin = {target.left, target.top};
   frame.width = target.right - target.left;
   frame.height = target.bottom - target.top;
-  Builder b(frame, source, Cut::Nearest);
+  Builder b(frame, source, Cut::Nearest, fill.pieces);
   bool built = true;
   if ((fx & SDP_CLAMP) || (fy & SDP_CLAMP)) {
     b.clamp(fx, fy);
@@ -269,7 +269,6 @@ SpriteQuadBuilder::Fill SpriteQuadBuilder::fillPieces(const FloatRect& target, c
   }
   // A rule that refused its input drew nothing and says so.
   fill.fromDraws = fill.fromDraws || !built;
-  fill.pieces = std::move(b.pieces());
   return fill;
 }
 

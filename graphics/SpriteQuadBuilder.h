@@ -49,10 +49,11 @@ class SpriteQuadBuilder {
   // More pieces than this for one draw are taken for a broken placement.
   static constexpr long kMaxPieces = 1 << 16;
 
-  // The pieces of a draw by placement, in drawing order; empty when no flag
+  // The pieces of a draw by placement, in drawing order, into `pieces`
+  // (emptied first, its memory kept for the next draw); none when no flag
   // builds one.
-  static std::vector<SpritePiece> placePieces(const SpriteFrame& frame, const RECT& source,
-                                              DWORD flagsX, DWORD flagsY);
+  static void placePieces(const SpriteFrame& frame, const RECT& source, DWORD flagsX, DWORD flagsY,
+                          std::vector<SpritePiece>& pieces);
 
   // The pieces of a draw into an unturned rectangle. `fromDraws` tells how
   // the draw answers: with whether its pieces were drawn (clamp, stretch),

@@ -38,16 +38,14 @@ HRESULT Device::create(Direct3D9& d3d, HWND focusWindow, DWORD behaviorFlags,
 }
 
 Device::Device(Direct3D9& d3d, HWND focusWindow, DWORD behaviorFlags)
-    : d3d_(d3d),
-      creation_{D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, focusWindow, behaviorFlags},
-      state_(std::make_unique<DeviceState>()) {
+    : d3d_(d3d), creation_{D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, focusWindow, behaviorFlags} {
   d3d_.AddRef();
 }
 
 Device::~Device() {
   // Drop every reference the device holds; objects only the device still
   // held go away now, while the list of resources is alive.
-  state_.reset();
+  state_.release();
   for (auto& target : renderTargets_) {
     target.reset();
   }

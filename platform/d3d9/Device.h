@@ -16,6 +16,7 @@
 #include <vector>
 
 #include <platform/d3d9/Buffer.h>
+#include <platform/d3d9/CurrentState.h>
 #include <platform/d3d9/DeviceState.h>
 #include <platform/d3d9/DeviceTestHooks.h>
 #include <platform/d3d9/Direct3D9.h>
@@ -38,8 +39,10 @@ class Device final : public IDirect3DDevice9 {
 
   static Device* from(IDirect3DDevice9* device) { return dynamic_cast<Device*>(device); }
 
-  // For the objects the device makes.
-  DeviceState& state() { return *state_; }
+  // For the objects the device makes: state blocks read the state and
+  // put the parts `mask` names back.
+  const DeviceState& state() const { return state_.get(); }
+  void applyState(const DeviceState& values, const StateMask& mask);
   bool isRecording() const { return recording_ != nullptr; }
   void registerResource(ResourceCore& resource) { resources_.insert(&resource); }
   void unregisterResource(ResourceCore& resource) { resources_.erase(&resource); }
@@ -180,8 +183,8 @@ class Device final : public IDirect3DDevice9 {
  private:
   enum class Cooperation { Operational, Lost, NotReset };
 
-  // Where Set... writes: the current state, or the block being recorded
-  // together with its mask.
+  // Where Set... writes a state: the current state (the change counted),
+  // or the block being recorded together with its mask.
   struct StateTarget {
     DeviceState& state;
     StateMask* mask;
@@ -214,8 +217,12 @@ class Device final : public IDirect3DDevice9 {
   bool fillTargets(DrawCall& call);
   void record(DrawRecord::Call call, D3DPRIMITIVETYPE type, UINT primitiveCount,
               const DrawRecord& arguments = {});
-  void countDeclarationSet();
+  // Sets the declaration (from `fvf`, or 0 for one of its own) and counts
+  // the setting for the draw log.
+  void bindDeclaration(VertexDeclaration* declaration, DWORD fvf);
   StreamInputs streamInputs() const;
+  // After a draw from the program's memory: stream 0 holds nothing.
+  void unbindProgramStream();
 
   std::atomic<ULONG> refs_{1};
   Direct3D9& d3d_;
@@ -226,7 +233,7 @@ class Device final : public IDirect3DDevice9 {
   HRESULT failNextCreation_ = D3D_OK;
   bool inScene_ = false;
 
-  std::unique_ptr<DeviceState> state_;
+  CurrentState state_;
   StateBlock* recording_ = nullptr;
   OwnSurface* backBuffer_ = nullptr;        // the device's own; never null once made
   OwnSurface* autoDepthStencil_ = nullptr;  // null without an automatic depth buffer

@@ -1,3 +1,4 @@
+#include <bit>
 #include <cstring>
 
 #include <platform/d3d9/Caps.h>
@@ -75,8 +76,11 @@ bool readIndices(const std::uint8_t* bytes, UINT size, UINT count, INT base,
 }  // namespace
 
 StreamInputs Device::streamInputs() const {
+  // Only the streams the declaration reads are looked at.
+  const VertexDeclaration* declaration = state_->declaration.get();
   StreamInputs inputs;
-  for (UINT s = 0; s < kStreams; ++s) {
+  for (std::uint32_t used = declaration ? declaration->streams() : 0; used; used &= used - 1) {
+    const auto s = static_cast<UINT>(std::countr_zero(used));
     const StreamSource& source = state_->streams[s];
     StreamInput& input = inputs[s];
     input.stride = source.stride;
@@ -94,6 +98,7 @@ bool Device::fillTargets(DrawCall& call) {
   for (UINT i = 0; i < kRenderTargets; ++i) {
     SurfaceBase* target = renderTarget(i);
     if (!target) {
+      call.targets[i] = {};
       continue;
     }
     // Multiple targets are drawn together and must match in size.
@@ -109,11 +114,11 @@ bool Device::fillTargets(DrawCall& call) {
     call.depthStencil = viewOf(depth->image());
   }
   for (UINT slot = 0; slot < kSamplerSlots; ++slot) {
-    if (TextureCore* texture = state_->textures[slot].get()) {
-      call.textures[slot] = viewOf(*texture);
-    }
+    TextureCore* texture = state_->textures[slot].get();
+    call.textures[slot] = texture ? viewOf(*texture) : TextureView{};
   }
-  call.state = state_.get();
+  call.state = &state_.get();
+  call.generation = state_.generation();
   return true;
 }
 
@@ -122,10 +127,9 @@ HRESULT Device::draw(D3DPRIMITIVETYPE type, UINT primitiveCount, const StreamInp
                      UINT instances) {
   const VertexDeclaration* declaration = state_->declaration.get();
   // One call object for every draw: its arrays keep their memory.
+  // fillTargets sets every target and texture.
   DrawCall& call = drawCall_;
-  call.targets.fill({});
   call.depthStencil = {};
-  call.textures.fill({});
   call.state = nullptr;
   if (!declaration || !fillTargets(call)) {
     return D3DERR_INVALIDCALL;
@@ -149,6 +153,12 @@ HRESULT Device::draw(D3DPRIMITIVETYPE type, UINT primitiveCount, const StreamInp
     rasterizer_.draw(call);
   }
   return D3D_OK;
+}
+
+void Device::unbindProgramStream() {
+  StreamSource& source = state_.stream(0);
+  source.buffer.reset();
+  source.offset = source.stride = 0;
 }
 
 // `arguments` brings what the call has beyond its type and count.
@@ -239,8 +249,7 @@ HRESULT Device::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, cons
     record(DrawRecord::Call::PrimitiveUP, type, primitiveCount);
   }
   // The program's memory is not kept: stream 0 is left empty afterwards.
-  state_->streams[0].buffer.reset();
-  state_->streams[0].offset = state_->streams[0].stride = 0;
+  unbindProgramStream();
   return hr;
 }
 
@@ -272,9 +281,8 @@ HRESULT Device::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minVertexInde
     arguments.numVertices = numVertices;
     record(DrawRecord::Call::IndexedPrimitiveUP, type, primitiveCount, arguments);
   }
-  state_->streams[0].buffer.reset();
-  state_->streams[0].offset = state_->streams[0].stride = 0;
-  state_->indices.reset();
+  unbindProgramStream();
+  state_.bindIndices(nullptr);
   return hr;
 }
 

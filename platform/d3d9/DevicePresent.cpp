@@ -33,7 +33,7 @@ HRESULT Device::makeSwapChain(const D3DPRESENT_PARAMETERS& parameters) {
 }
 
 void Device::restoreDefaults() {
-  setDefaultState(*state_, autoDepthStencil_ != nullptr, parameters_.BackBufferWidth,
+  setDefaultState(state_.change(), autoDepthStencil_ != nullptr, parameters_.BackBufferWidth,
                   parameters_.BackBufferHeight);
   renderTargets_[0].reset(backBuffer_);
   for (UINT i = 1; i < kRenderTargets; ++i) {

@@ -53,12 +53,15 @@ Device::StateTarget Device::target() {
   if (recording_) {
     return {recording_->values(), &recording_->mask()};
   }
-  return {*state_, nullptr};
+  return {state_.change(), nullptr};
+}
+
+void Device::applyState(const DeviceState& values, const StateMask& mask) {
+  copyState(values, state_.change(), mask);
 }
 
 template <ConstantKind K, class T>
 HRESULT Device::setConstants(bool vertex, UINT start, const T* data, UINT count) {
-  StateTarget t = target();
   const auto write = [&](auto& constants, auto* mask) {
     auto& registers = registersOf<K>(constants);
     if (!data || start > registers.size() || count > registers.size() - start) {
@@ -76,8 +79,15 @@ HRESULT Device::setConstants(bool vertex, UINT start, const T* data, UINT count)
     }
     return D3D_OK;
   };
-  return vertex ? write(t.state.vertexConstants, t.mask ? &t.mask->vertexConstants : nullptr)
-                : write(t.state.pixelConstants, t.mask ? &t.mask->pixelConstants : nullptr);
+  // Draws read the constants afresh: a change of them is a binding.
+  DeviceState* block = recording_ ? &recording_->values() : nullptr;
+  StateMask* mask = recording_ ? &recording_->mask() : nullptr;
+  if (vertex) {
+    return write(block ? block->vertexConstants : state_.vertexConstants(),
+                 mask ? &mask->vertexConstants : nullptr);
+  }
+  return write(block ? block->pixelConstants : state_.pixelConstants(),
+               mask ? &mask->pixelConstants : nullptr);
 }
 
 HRESULT Device::SetRenderState(D3DRENDERSTATETYPE state, DWORD value) {
@@ -105,10 +115,11 @@ HRESULT Device::SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD v
   if (slot < 0 || !isSamplerState(type)) {
     return D3DERR_INVALIDCALL;
   }
-  StateTarget t = target();
-  t.state.samplerStates[slot][type] = value;
-  if (t.mask) {
-    t.mask->samplerStates[slot].set(type);
+  if (recording_) {
+    recording_->values().samplerStates[slot][type] = value;
+    recording_->mask().samplerStates[slot].set(type);
+  } else {
+    state_.samplerStates(static_cast<std::size_t>(slot))[type] = value;
   }
   return D3D_OK;
 }
@@ -147,10 +158,11 @@ HRESULT Device::SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matri
   if (!matrix || slot < 0) {
     return D3DERR_INVALIDCALL;
   }
-  StateTarget t = target();
-  t.state.transforms[slot] = *matrix;
-  if (t.mask) {
-    t.mask->transforms.set(slot);
+  if (recording_) {
+    recording_->values().transforms[slot] = *matrix;
+    recording_->mask().transforms.set(slot);
+  } else {
+    state_.transform(static_cast<std::size_t>(slot)) = *matrix;
   }
   return D3D_OK;
 }
@@ -223,10 +235,11 @@ HRESULT Device::SetClipPlane(DWORD index, const float* plane) {
   if (!plane || index >= kClipPlanes) {
     return D3DERR_INVALIDCALL;
   }
-  StateTarget t = target();
-  std::copy(plane, plane + 4, t.state.clipPlanes[index].begin());
-  if (t.mask) {
-    t.mask->clipPlanes.set(index);
+  std::array<float, 4>& to =
+      recording_ ? recording_->values().clipPlanes[index] : state_.clipPlane(index);
+  std::copy(plane, plane + 4, to.begin());
+  if (recording_) {
+    recording_->mask().clipPlanes.set(index);
   }
   return D3D_OK;
 }
@@ -248,10 +261,11 @@ HRESULT Device::SetTexture(DWORD sampler, IDirect3DBaseTexture9* texture) {
   if (slot < 0 || (texture && !ours) || !samplable) {
     return D3DERR_INVALIDCALL;
   }
-  StateTarget t = target();
-  t.state.textures[slot].reset(ours);
-  if (t.mask) {
-    t.mask->textures.set(slot);
+  if (recording_) {
+    recording_->values().textures[slot].reset(ours);
+    recording_->mask().textures.set(slot);
+  } else {
+    state_.bindTexture(static_cast<std::size_t>(slot), ours);
   }
   return D3D_OK;
 }
@@ -275,13 +289,12 @@ HRESULT Device::SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UIN
   if (stream >= kStreams || (buffer && !ours)) {
     return D3DERR_INVALIDCALL;
   }
-  StateTarget t = target();
-  StreamSource& source = t.state.streams[stream];
+  StreamSource& source = recording_ ? recording_->values().streams[stream] : state_.stream(stream);
   source.buffer.reset(ours);
   source.offset = offset;
   source.stride = stride;
-  if (t.mask) {
-    t.mask->streams.set(stream);
+  if (recording_) {
+    recording_->mask().streams.set(stream);
   }
   return D3D_OK;
 }
@@ -305,10 +318,10 @@ HRESULT Device::SetStreamSourceFreq(UINT stream, UINT setting) {
       (setting & 0x3FFFFFFF) == 0) {
     return D3DERR_INVALIDCALL;
   }
-  StateTarget t = target();
-  t.state.streams[stream].frequency = setting;
-  if (t.mask) {
-    t.mask->frequencies.set(stream);
+  StreamSource& source = recording_ ? recording_->values().streams[stream] : state_.stream(stream);
+  source.frequency = setting;
+  if (recording_) {
+    recording_->mask().frequencies.set(stream);
   }
   return D3D_OK;
 }
@@ -326,10 +339,11 @@ HRESULT Device::SetIndices(IDirect3DIndexBuffer9* indices) {
   if (indices && !ours) {
     return D3DERR_INVALIDCALL;
   }
-  StateTarget t = target();
-  t.state.indices.reset(ours);
-  if (t.mask) {
-    t.mask->indices = true;
+  if (recording_) {
+    recording_->values().indices.reset(ours);
+    recording_->mask().indices = true;
+  } else {
+    state_.bindIndices(ours);
   }
   return D3D_OK;
 }
@@ -343,13 +357,7 @@ HRESULT Device::SetVertexDeclaration(IDirect3DVertexDeclaration9* declaration) {
   if (declaration && !ours) {
     return D3DERR_INVALIDCALL;
   }
-  StateTarget t = target();
-  t.state.declaration.reset(ours);
-  t.state.fvf = ours ? ours->fvf() : 0;
-  if (t.mask) {
-    t.mask->declaration = true;
-  }
-  countDeclarationSet();
+  bindDeclaration(ours, ours ? ours->fvf() : 0);
   return D3D_OK;
 }
 
@@ -357,7 +365,14 @@ HRESULT Device::GetVertexDeclaration(IDirect3DVertexDeclaration9** declaration) 
   return handOut<IDirect3DVertexDeclaration9>(state_->declaration, declaration);
 }
 
-void Device::countDeclarationSet() {
+void Device::bindDeclaration(VertexDeclaration* declaration, DWORD fvf) {
+  if (recording_) {
+    recording_->values().declaration.reset(declaration);
+    recording_->values().fvf = fvf;
+    recording_->mask().declaration = true;
+  } else {
+    state_.bindDeclaration(declaration, fvf);
+  }
   if (recordingDraws_) {
     ++drawLog_.declarationsSet;
   }
@@ -383,13 +398,7 @@ HRESULT Device::SetFVF(DWORD fvf) {
   if (fvf && !declaration) {
     return D3DERR_INVALIDCALL;
   }
-  StateTarget t = target();
-  t.state.declaration.reset(declaration);
-  t.state.fvf = fvf;
-  if (t.mask) {
-    t.mask->declaration = true;
-  }
-  countDeclarationSet();
+  bindDeclaration(declaration, fvf);
   return D3D_OK;
 }
 

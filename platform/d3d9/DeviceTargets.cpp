@@ -39,9 +39,9 @@ HRESULT Device::SetRenderTarget(DWORD index, IDirect3DSurface9* target) {
   if (index == 0) {
     // A new first target brings a viewport and scissor rect covering it.
     const Image& image = ours->image();
-    state_->viewport = {0, 0, image.width(), image.height(), 0.0f, 1.0f};
-    state_->scissorRect = {0, 0, static_cast<LONG>(image.width()),
-                           static_cast<LONG>(image.height())};
+    DeviceState& state = state_.change();
+    state.viewport = {0, 0, image.width(), image.height(), 0.0f, 1.0f};
+    state.scissorRect = {0, 0, static_cast<LONG>(image.width()), static_cast<LONG>(image.height())};
   }
   return D3D_OK;
 }

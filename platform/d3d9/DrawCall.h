@@ -71,6 +71,9 @@ struct DrawCall {
   // Render, sampler and stage states, transforms, viewport, scissor rect,
   // clip planes, shaders and their constants.
   const DeviceState* state = nullptr;
+  // Changes whenever `state` changes in anything but its bindings
+  // (CurrentState.h): draws of one generation share their compiled states.
+  std::uint64_t generation = 0;
   std::array<SurfaceView, kRenderTargets> targets;  // target 0 is always bound
   SurfaceView depthStencil;
   std::array<TextureView, kSamplerSlots> textures;  // by sampler slot (see samplerSlot)

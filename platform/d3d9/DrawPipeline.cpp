@@ -127,15 +127,6 @@ bool sameView(const SurfaceView& a, const SurfaceView& b) {
          a.format == b.format && a.image == b.image;
 }
 
-bool sameRect(const RECT& a, const RECT& b) {
-  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
-
-bool sameViewport(const D3DVIEWPORT9& a, const D3DVIEWPORT9& b) {
-  return a.X == b.X && a.Y == b.Y && a.Width == b.Width && a.Height == b.Height &&
-         a.MinZ == b.MinZ && a.MaxZ == b.MaxZ;
-}
-
 }  // namespace
 
 DrawPipeline compilePipeline(const DrawCall& call, TextureCache& cache, bool fastPaths) {
@@ -157,24 +148,16 @@ const DrawPipeline& PipelineCache::compile(const DrawCall& call, TextureCache& c
 }
 
 bool PipelineCache::matches(const DrawCall& call, bool fastPaths) const {
-  const DeviceState& state = *call.state;
-  return key_.state == call.state && key_.fastPaths == fastPaths &&
-         key_.routine == routineOf(state) && key_.renderStates == state.renderStates &&
-         key_.stageStates == state.stageStates && sameViewport(key_.viewport, state.viewport) &&
-         sameRect(key_.scissorRect, state.scissorRect) &&
+  return key_.state == call.state && key_.generation == call.generation &&
+         key_.fastPaths == fastPaths &&
          std::equal(key_.targets.begin(), key_.targets.end(), call.targets.begin(), sameView) &&
          sameView(key_.depthStencil, call.depthStencil);
 }
 
 void PipelineCache::remember(const DrawCall& call, bool fastPaths) {
-  const DeviceState& state = *call.state;
   key_.state = call.state;
+  key_.generation = call.generation;
   key_.fastPaths = fastPaths;
-  key_.routine = routineOf(state);
-  key_.renderStates = state.renderStates;
-  key_.stageStates = state.stageStates;
-  key_.viewport = state.viewport;
-  key_.scissorRect = state.scissorRect;
   key_.targets = call.targets;
   key_.depthStencil = call.depthStencil;
   valid_ = true;

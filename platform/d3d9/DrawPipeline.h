@@ -69,25 +69,22 @@ struct DrawPipeline {
 DrawPipeline compilePipeline(const DrawCall& call, TextureCache& cache, bool fastPaths);
 
 // The pipeline of the last draw, kept while the states it was compiled
-// from stay as they were: draws that change only their textures (sprites
-// from several textures, a texture at a time) prepare only their samplers
-// and what follows from them. Textures are never part of what is kept:
-// the cache's texels may change or go between any two draws.
+// from stay as they were (the call's generation) and it draws into the same
+// targets: draws that change only their textures (sprites from several
+// textures, a texture at a time) prepare only their samplers and what
+// follows from them. Textures are never part of what is kept: the cache's
+// texels may change or go between any two draws.
 class PipelineCache {
  public:
   const DrawPipeline& compile(const DrawCall& call, TextureCache& cache, bool fastPaths);
 
  private:
-  // Everything but the textures that compilePipeline reads: a state it
-  // comes to read belongs here too, or draws would miss its changes.
+  // What compilePipeline reads besides the textures: the states, by
+  // their generation, and the targets, which a reset may resize in place.
   struct Key {
     const DeviceState* state = nullptr;
+    std::uint64_t generation = 0;
     bool fastPaths = false;
-    const ShadingRoutine* routine = nullptr;
-    std::array<DWORD, kRenderStateSlots> renderStates{};
-    std::array<std::array<DWORD, kStageStateSlots>, kTextureStages> stageStates{};
-    D3DVIEWPORT9 viewport{};
-    RECT scissorRect{};
     std::array<SurfaceView, kRenderTargets> targets;
     SurfaceView depthStencil;
   };

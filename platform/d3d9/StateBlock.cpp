@@ -19,7 +19,7 @@ HRESULT StateBlock::Apply() {
   if (device().isRecording()) {
     return D3DERR_INVALIDCALL;
   }
-  copyState(*values_, device().state(), mask_);
+  device().applyState(*values_, mask_);
   return D3D_OK;
 }
 

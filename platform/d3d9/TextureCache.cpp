@@ -305,7 +305,12 @@ TextureCache::Entry* TextureCache::entry(const TextureView& texture, bool mips) 
     return nullptr;
   }
   const bool buildMips = mips && texture.autoGenMipMap;
-  Entry& entry = entries_[&texture.image(0, 0)];
+  const Image* image = &texture.image(0, 0);
+  if (!last_ || lastImage_ != image) {
+    last_ = &entries_[image];
+    lastImage_ = image;
+  }
+  Entry& entry = *last_;
   entry.lastUse = ++clock_;
   if (!current(entry, texture, 0, buildMips)) {
     rebuild(entry, texture, buildMips);
@@ -397,6 +402,7 @@ void TextureCache::trim() {
     return;
   }
   lastSweep_ = clock_;
+  last_ = nullptr;
   // Entries of textures long unused (most of them freed) go first; then
   // the oldest until the converted texels fit the budget.
   const auto stale = [this](const auto& e) { return clock_ - e.second.lastUse > kMaxEntries; };

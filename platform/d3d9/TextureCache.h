@@ -110,6 +110,10 @@ class TextureCache {
   std::size_t held() const;
 
   std::unordered_map<const Image*, Entry> entries_;
+  // The entry found last: a draw asks for its texture's chain, then its
+  // cells, with one lookup. Null after trim() has dropped any entry.
+  const Image* lastImage_ = nullptr;
+  Entry* last_ = nullptr;
   std::unordered_map<const Image*, FloatEntry> floatEntries_;
   std::uint64_t clock_ = 0;
   std::size_t held_ = 0;  // converted texels and cell words in all entries, a float counting as one

@@ -117,11 +117,15 @@ bool readDeclaration(const D3DVERTEXELEMENT9* elements, std::vector<D3DVERTEXELE
 
 VertexDeclaration::VertexDeclaration(Device& device, Holder holder,
                                      std::vector<D3DVERTEXELEMENT9> elements, DWORD fvf)
-    : DeviceChild(device, holder), elements_(std::move(elements)), fvf_(fvf) {}
-
-bool VertexDeclaration::pretransformed() const {
-  return std::any_of(elements_.begin(), elements_.end(),
-                     [](const D3DVERTEXELEMENT9& e) { return e.Usage == D3DDECLUSAGE_POSITIONT; });
+    : DeviceChild(device, holder),
+      elements_(std::move(elements)),
+      fvf_(fvf),
+      pretransformed_(std::any_of(
+          elements_.begin(), elements_.end(),
+          [](const D3DVERTEXELEMENT9& e) { return e.Usage == D3DDECLUSAGE_POSITIONT; })) {
+  for (const D3DVERTEXELEMENT9& e : elements_) {
+    streams_ |= 1u << e.Stream;
+  }
 }
 
 HRESULT VertexDeclaration::GetDeclaration(D3DVERTEXELEMENT9* elements, UINT* count) {

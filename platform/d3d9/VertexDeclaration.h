@@ -1,6 +1,7 @@
 #pragma once
 // Vertex declarations, made by the program or from a flexible vertex format.
 
+#include <cstdint>
 #include <vector>
 
 #include <platform/d3d9/DeviceChild.h>
@@ -32,7 +33,9 @@ class VertexDeclaration final : public IDirect3DVertexDeclaration9, public Devic
   const std::vector<D3DVERTEXELEMENT9>& elements() const { return elements_; }
   DWORD fvf() const { return fvf_; }
   // Positions are already in screen space (XYZRHW, POSITIONT).
-  bool pretransformed() const;
+  bool pretransformed() const { return pretransformed_; }
+  // Bit s: an element reads stream s (below 16, as checked).
+  std::uint32_t streams() const { return streams_; }
 
   IUnknown& unknown() override { return *this; }
   HRESULT QueryInterface(REFIID riid, void** out) override {
@@ -46,6 +49,8 @@ class VertexDeclaration final : public IDirect3DVertexDeclaration9, public Devic
  private:
   std::vector<D3DVERTEXELEMENT9> elements_;
   DWORD fvf_;
+  bool pretransformed_;
+  std::uint32_t streams_ = 0;
 };
 
 }  // namespace platform::d3d9

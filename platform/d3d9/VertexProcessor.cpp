@@ -42,9 +42,10 @@ ScreenMapping viewportMapping(const D3DVIEWPORT9& vp) {
   return m;
 }
 
-// The built-in planes, kept in place (a draw makes no allocation for them).
+// The built-in planes, kept in place (a draw makes no allocation for them,
+// nor clears what it does not use: only the first `count` are read).
 struct PlaneList {
-  std::array<Plane, 7> items{};
+  std::array<Plane, 7> items;
   int count = 0;
   int screenCount = 0;  // the first ones, outside which a vertex has no screen position
 
@@ -105,13 +106,14 @@ Elements findElements(const DrawCall& call) {
 // A varying a vertex passes on as it is: `count` floats from its element
 // `slot`, or from `fallback` where it has none, to varying `to`.
 struct VaryingCopy {
-  int slot = -1;
-  const float* fallback = nullptr;
-  int to = 0;
-  int count = 0;
+  int slot;
+  const float* fallback;
+  int to;
+  int count;
 };
 
-// The copies of a fixed-function draw, found once for all its vertices.
+// The copies of a fixed-function draw, found once for all its vertices;
+// only the first `count` are set.
 struct VaryingCopies {
   std::array<VaryingCopy, 2 + kTextureStages> items;
   int count = 0;
@@ -237,8 +239,9 @@ struct Pass {
   PlaneList planes;             // built in, on H
   std::vector<int> userPlanes;  // numbers of the enabled user planes
   bool clipSpaceUserPlanes = false;
-  D3DMATRIX world{};
-  D3DMATRIX toClip{};
+  // Set for transformed vertices only.
+  D3DMATRIX world;
+  D3DMATRIX toClip;
 };
 
 void processVertex(const Pass& pass, UINT v, ProcessedVertices& out) {

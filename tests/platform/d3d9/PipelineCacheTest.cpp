@@ -1,10 +1,15 @@
 // The rasterizer keeps a draw's compiled pipeline for the next draw while
-// the states it was compiled from stay as they were. Every change below
-// must reach the very next draw: the sprite drawn right after it looks as
-// the same sprite drawn into a second target, for which the pipeline is
-// compiled afresh, and not as it did before the change.
+// the states it was compiled from stay as they were: the device counts
+// every change of them (CurrentState.h). Every change below must reach
+// the very next draw: the sprite drawn right after it looks as the same
+// sprite drawn into a second target, for which the pipeline is compiled
+// afresh, and not as it did before the change.
+
+#include <type_traits>
+#include <vector>
 
 #include "RasterFixture.h"
+#include <platform/d3d9/ShadingRoutines.h>
 
 namespace d3d9_test {
 namespace {
@@ -14,6 +19,8 @@ class PipelineCache : public RasterTest {
   void SetUp() override {
     RasterTest::SetUp();
     makeTarget(8, 8);
+    ASSERT_EQ(device->GetDepthStencilSurface(&depth), D3D_OK);
+    own(depth);
     IDirect3DSurface9* surface = nullptr;
     ASSERT_EQ(device->CreateRenderTarget(8, 8, D3DFMT_A8R8G8B8, D3DMULTISAMPLE_NONE, 0, FALSE,
                                          &surface, nullptr),
@@ -31,10 +38,32 @@ class PipelineCache : public RasterTest {
            0x80u;
   }
 
-  // The sprite states, every state a case changes put back.
-  void baseStates() {
-    device->SetRenderTarget(0, target);
+  // A shader of a routine that places its vertices through the vertex
+  // shader's constants: all 0 here, so it draws nothing.
+  template <class Shader>
+  Shader* routineShader(DWORD kind) {
+    const std::vector<DWORD> tokens = platform::d3d9::routineShaderTokens(kind, "Render3D");
+    Shader* shader = nullptr;
+    if constexpr (std::is_same_v<Shader, IDirect3DPixelShader9>) {
+      EXPECT_EQ(device->CreatePixelShader(tokens.data(), &shader), D3D_OK);
+    } else {
+      EXPECT_EQ(device->CreateVertexShader(tokens.data(), &shader), D3D_OK);
+    }
+    return own(shader);
+  }
+
+  // Drawing into `into` with the sprite states, every state a case
+  // changes put back.
+  void baseStates(IDirect3DSurface9* into) {
+    device->SetRenderTarget(0, into);
+    device->SetDepthStencilSurface(depth);
+    device->SetFVF(kScreenFvf);
     spriteStates(true);
+    device->SetVertexShader(nullptr);
+    device->SetPixelShader(nullptr);
+    device->SetTextureStageState(0, D3DTSS_TEXCOORDINDEX, 0);
+    device->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
+    device->SetSamplerState(0, D3DSAMP_BORDERCOLOR, 0);
     device->SetTexture(0, first);
     device->SetRenderState(D3DRS_COLORWRITEENABLE, 0xF);
     device->SetRenderState(D3DRS_SCISSORTESTENABLE, FALSE);
@@ -46,16 +75,24 @@ class PipelineCache : public RasterTest {
   }
 
   // The target cleared (before the change: a viewport or scissor rect
-  // would keep the clear in), the change, the sprite.
+  // would keep the clear in), the change, the sprite, and nothing else
+  // that could change a state in between.
   testing_support::Picture draw(IDirect3DSurface9* into, const std::function<void()>& change) {
-    device->SetRenderTarget(0, into);
     device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0xFF202020,
                   1.0f, 0);
     change();
-    drawQuad(1, 1, 7, 7, 0xC080FF40, 0, 0, 1.5f, 1.5f);
+    constexpr D3DCOLOR kColour = 0xC080FF40;
+    const ScreenVertex c[4] = {{1, 1, 0, 1, kColour, 0, 0},
+                               {7, 1, 0, 1, kColour, 1.5f, 0},
+                               {1, 7, 0, 1, kColour, 0, 1.5f},
+                               {7, 7, 0, 1, kColour, 1.5f, 1.5f}};
+    const ScreenVertex triangles[6] = {c[0], c[1], c[2], c[1], c[3], c[2]};
+    EXPECT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 2, triangles, sizeof(ScreenVertex)),
+              D3D_OK);
     return picture(into);
   }
 
+  IDirect3DSurface9* depth = nullptr;
   IDirect3DSurface9* fresh = nullptr;
   IDirect3DTexture9* first = nullptr;
   IDirect3DTexture9* second = nullptr;
@@ -63,20 +100,34 @@ class PipelineCache : public RasterTest {
 };
 
 TEST_F(PipelineCache, EveryStateChangeReachesTheNextDraw) {
+  // `prepare` (may be empty) sets what the change needs before the first
+  // draw; `change` comes between the two draws.
   struct Case {
     const char* name;
     std::function<void()> change;
+    std::function<void()> prepare = {};
   };
+  IDirect3DStateBlock9* saved = nullptr;
   const Case cases[] = {
       {"blend", [&] { device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ONE); }},
       {"no blending", [&] { device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE); }},
       {"alpha reference", [&] { device->SetRenderState(D3DRS_ALPHAREF, 0xA0); }},
       {"write mask",
        [&] { device->SetRenderState(D3DRS_COLORWRITEENABLE, D3DCOLORWRITEENABLE_RED); }},
+      {"scissor test",
+       [&] {
+         const RECT rect{0, 0, 4, 4};
+         device->SetScissorRect(&rect);
+         device->SetRenderState(D3DRS_SCISSORTESTENABLE, TRUE);
+       }},
       {"scissor rect",
        [&] {
          const RECT rect{0, 0, 4, 4};
          device->SetScissorRect(&rect);
+       },
+       [&] {
+         const RECT whole{0, 0, 8, 8};
+         device->SetScissorRect(&whole);
          device->SetRenderState(D3DRS_SCISSORTESTENABLE, TRUE);
        }},
       {"viewport",
@@ -84,6 +135,8 @@ TEST_F(PipelineCache, EveryStateChangeReachesTheNextDraw) {
          const D3DVIEWPORT9 viewport{0, 0, 5, 5, 0.0f, 1.0f};
          device->SetViewport(&viewport);
        }},
+      {"texture coordinates", [&] { device->SetTextureStageState(0, D3DTSS_TEXCOORDINDEX, 1); }},
+      {"second stage", [&] { device->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_SELECTARG1); }},
       {"colour operation",
        [&] { device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG2); }},
       {"texture factor",
@@ -93,6 +146,8 @@ TEST_F(PipelineCache, EveryStateChangeReachesTheNextDraw) {
        }},
       {"addressing", [&] { device->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_WRAP); }},
       {"filter", [&] { device->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR); }},
+      {"border colour", [&] { device->SetSamplerState(0, D3DSAMP_BORDERCOLOR, 0xFF00FF00); },
+       [&] { device->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_BORDER); }},
       {"another texture", [&] { device->SetTexture(0, second); }},
       {"a texture without alpha", [&] { device->SetTexture(0, opaque); }},
       {"no texture", [&] { device->SetTexture(0, nullptr); }},
@@ -110,12 +165,41 @@ TEST_F(PipelineCache, EveryStateChangeReachesTheNextDraw) {
        }},
       {"cull mode", [&] { device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CW); }},
       {"fill mode", [&] { device->SetRenderState(D3DRS_FILLMODE, D3DFILL_WIREFRAME); }},
+      {"no depth buffer", [&] { device->SetDepthStencilSurface(nullptr); },
+       [&] {
+         device->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
+         device->SetRenderState(D3DRS_ZFUNC, D3DCMP_NEVER);
+       }},
+      {"pixel shader",
+       [&] {
+         device->SetPixelShader(
+             routineShader<IDirect3DPixelShader9>(platform::d3d9::kPixelShaderKind));
+       }},
+      {"vertex shader",
+       [&] {
+         device->SetVertexShader(
+             routineShader<IDirect3DVertexShader9>(platform::d3d9::kVertexShaderKind));
+       }},
+      {"state block", [&] { saved->Apply(); },
+       [&] {
+         device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
+         ASSERT_EQ(device->CreateStateBlock(D3DSBT_ALL, &saved), D3D_OK);
+         own(saved);
+         device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+       }},
+  };
+  const auto start = [&](const Case& c, IDirect3DSurface9* into) {
+    fillLevel(first, 0, texels);
+    baseStates(into);
+    if (c.prepare) {
+      c.prepare();
+    }
   };
   for (const Case& c : cases) {
-    fillLevel(first, 0, texels);
-    baseStates();
+    start(c, target);
     const testing_support::Picture before = draw(target, [] {});
     const testing_support::Picture after = draw(target, c.change);
+    start(c, fresh);
     const testing_support::Picture expected = draw(fresh, c.change);
     EXPECT_NE(after.pixels, before.pixels) << c.name;
     EXPECT_EQ(after.pixels, expected.pixels) << c.name;
