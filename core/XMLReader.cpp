@@ -204,7 +204,7 @@ class XMLTreeBuilder {
     }
     return region_.widen(text);
   }
-  // Called only while logging.
+  // Called only while logging, up to the bound of logged elements.
   void logItems(const XMLNode& node, const Marks& marks, int depth);
   // A line nested `levels` deeper than the first element's parent.
   void collectLine(int levels, std::initializer_list<std::wstring_view> pieces);
@@ -336,7 +336,7 @@ void XMLTreeBuilder<Unit>::logItems(const XMLNode& node, const Marks& marks, int
                         platform::crt::formatUInt(children_.size() - marks.children), L" ",
                         platform::crt::formatUInt(texts_.size() - marks.texts), L" ",
                         platform::crt::formatUInt(attributes_.size() - marks.attributes)});
-  } else if (logged == kXMLMaxLoggedNodes) {
+  } else {
     collectLine(depth, {kLoad, L"More than ", platform::crt::formatUInt(kXMLMaxLoggedNodes),
                         L" nodes: the others are not logged"});
   }
@@ -396,7 +396,8 @@ bool XMLTreeBuilder<Unit>::build(Cursor& tokens, XMLNode& node, int depth) {
       readAttribute(token);
     }
   }
-  if (logging_) {
+  // Past the bound (and its note) no element is logged.
+  if (logging_ && loggedNodes_ <= kXMLMaxLoggedNodes) {
     logItems(node, marks, depth);
   }
   adopt(node, marks);
