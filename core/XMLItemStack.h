@@ -18,8 +18,8 @@ class XMLItemStack {
   XMLItemStack& operator=(const XMLItemStack&) = delete;
 
   std::size_t size() const { return size_; }
-  // The items from position `from` on.
-  Item* const* from(std::size_t from) const { return items_.get() + from; }
+  // The items from `position` on.
+  Item* const* from(std::size_t position) const { return items_.get() + position; }
 
   void push(Item* item) {
     if (size_ == capacity_) {
@@ -27,8 +27,9 @@ class XMLItemStack {
     }
     items_[size_++] = item;
   }
-  // Drops the items from position `from` on.
-  void popTo(std::size_t from) { size_ = from; }
+  // Takes the items from `position` on off the stack; they stay where they
+  // are until the next push.
+  void popTo(std::size_t position) { size_ = position; }
 
  private:
   void grow() {
