@@ -207,6 +207,11 @@ TEST(XMLTextFormat, ReaderBuildsTheTreeAsTheFormatSays) {
       {L"<A>\"|t|\"", L"A(\"t\")"},
       {L"<A/><", L"A"},
       {L"<A>\"|t|", L"A"},
+      // Layout between tokens, longer than a search step too, and other
+      // text between them, which is passed over.
+      {L"\t\r\n <A>\n\t\t<B/>\r\n\t\"|t|\" \t</A>", L"A(\"t\"){B}"},
+      {L"<A>\n\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t<B/>\n</A>\n\t ", L"A{B}"},
+      {L"<A> x \"y\" \t\"|t|\"\t\"\n</A>", L"A(\"t\")"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(platform::win32::toUtf8(c.text));
