@@ -11,13 +11,13 @@
 #include <span>
 #include <string_view>
 #include <type_traits>
-#include <vector>
 
 #include <core/File.h>
 #include <core/GOBManager.h>
 #include <core/LogLine.h>
 #include <core/LogScope.h>
 #include <core/XMLCommentRemover.h>
+#include <core/XMLItemStack.h>
 #include <core/XMLNode.h>
 #include <core/XMLRegion.h>
 #include <core/XMLTokenizer.h>
@@ -170,10 +170,14 @@ class XMLTreeBuilder {
     std::size_t attributes, texts, children;
   };
 
-  // Hands the items collected since `marks` over to `node`.
+  // Hands the items collected since `marks` over to `node`. The arrays of
+  // its three lists lie one after another, in one place in the region.
   void adopt(XMLNode& node, const Marks& marks);
+  // Hands one list its items, its array at `place`; answers where the next
+  // array goes.
   template <class Item>
-  void adoptItems(std::vector<Item*>& pending, std::size_t from, XMLItemList<Item>& list);
+  static std::byte* adoptItems(std::byte* place, XMLItemStack<Item>& pending, std::size_t from,
+                               XMLItemList<Item>& list);
   // A new item in the region.
   template <class Item>
   Item* place();
@@ -200,6 +204,7 @@ class XMLTreeBuilder {
     }
     return region_.widen(text);
   }
+  // Called only while logging, up to the bound of logged elements.
   void logItems(const XMLNode& node, const Marks& marks, int depth);
   // A line nested `levels` deeper than the first element's parent.
   void collectLine(int levels, std::initializer_list<std::wstring_view> pieces);
@@ -214,9 +219,9 @@ class XMLTreeBuilder {
   bool logging_;
   // The log's nesting when the build started.
   int nesting_;
-  std::vector<XMLAttribute*> attributes_;
-  std::vector<XMLProperty*> texts_;
-  std::vector<XMLNode*> children_;
+  XMLItemStack<XMLAttribute> attributes_;
+  XMLItemStack<XMLProperty> texts_;
+  XMLItemStack<XMLNode> children_;
   // Set when an element lies too deep: every open element then gives up.
   bool refused_ = false;
   unsigned int loggedNodes_ = 0;
@@ -225,32 +230,43 @@ class XMLTreeBuilder {
 
 template <class Unit>
 void XMLTreeBuilder<Unit>::adopt(XMLNode& node, const Marks& marks) {
-  adoptItems(attributes_, marks.attributes, node.attributes_);
-  adoptItems(texts_, marks.texts, node.properties_);
-  adoptItems(children_, marks.children, node.children_);
+  const std::size_t count = attributes_.size() - marks.attributes + texts_.size() - marks.texts +
+                            children_.size() - marks.children;
+  if (count == 0) {
+    return;
+  }
+  std::byte* place =
+      static_cast<std::byte*>(region_.allocate(count * sizeof(void*), alignof(void*)));
+  place = adoptItems(place, attributes_, marks.attributes, node.attributes_);
+  place = adoptItems(place, texts_, marks.texts, node.properties_);
+  adoptItems(place, children_, marks.children, node.children_);
 }
 
 template <class Unit>
 template <class Item>
-void XMLTreeBuilder<Unit>::adoptItems(std::vector<Item*>& pending, std::size_t from,
-                                      XMLItemList<Item>& list) {
-  const auto first = pending.begin() + static_cast<std::ptrdiff_t>(from);
-  if (first == pending.end()) {
-    return;
+std::byte* XMLTreeBuilder<Unit>::adoptItems(std::byte* place, XMLItemStack<Item>& pending,
+                                            std::size_t from, XMLItemList<Item>& list) {
+  const std::size_t count = pending.size() - from;
+  Item* const* items = pending.from(from);
+  pending.popTo(from);
+  if (count == 0) {
+    return place;
   }
-  if (list.empty()) {
-    const std::size_t count = pending.size() - from;
-    Item** items = region_.allocateArray<Item*>(count);
-    // Lists are short: a loop costs less than a call to copy them.
+  if (!list.empty()) {
+    // A node loaded a second time keeps what it held; the room at `place`
+    // stays unused.
     for (std::size_t i = 0; i < count; ++i) {
-      items[i] = pending[from + i];
+      list.push_back(items[i]);
     }
-    list.adoptRegionArray(items, count);
-  } else {
-    // A node loaded a second time keeps what it held.
-    std::for_each(first, pending.end(), [&](Item* item) { list.push_back(item); });
+    return place;
   }
-  pending.resize(from);
+  auto** array = reinterpret_cast<Item**>(place);
+  // Lists are short: a loop costs less than a call to copy them.
+  for (std::size_t i = 0; i < count; ++i) {
+    array[i] = items[i];
+  }
+  list.adoptRegionArray(array, count);
+  return place + count * sizeof(Item*);
 }
 
 template <class Unit>
@@ -267,7 +283,7 @@ template <class Unit>
   XMLAttribute* attribute = place<XMLAttribute>();
   placeText(attribute->name, token.text);
   placeText(attribute->value_, token.value);
-  attributes_.push_back(attribute);
+  attributes_.push(attribute);
 }
 
 template <class Unit>
@@ -275,7 +291,7 @@ template <class Unit>
     std::basic_string_view<Unit> text) {
   XMLProperty* property = place<XMLProperty>();
   placeText(property->value_, text);
-  texts_.push_back(property);
+  texts_.push(property);
 }
 
 template <class Unit>
@@ -315,15 +331,12 @@ void XMLTreeBuilder<Unit>::logError(int levels, int level,
 template <class Unit>
 void XMLTreeBuilder<Unit>::logItems(const XMLNode& node, const Marks& marks, int depth) {
   const unsigned int logged = loggedNodes_++;
-  if (!logging_) {
-    return;
-  }
   if (logged < kXMLMaxLoggedNodes) {
     collectLine(depth, {kLoad, L"Node: ", node.name, L" Items found N,P,A: ",
                         platform::crt::formatUInt(children_.size() - marks.children), L" ",
                         platform::crt::formatUInt(texts_.size() - marks.texts), L" ",
                         platform::crt::formatUInt(attributes_.size() - marks.attributes)});
-  } else if (logged == kXMLMaxLoggedNodes) {
+  } else {
     collectLine(depth, {kLoad, L"More than ", platform::crt::formatUInt(kXMLMaxLoggedNodes),
                         L" nodes: the others are not logged"});
   }
@@ -372,7 +385,7 @@ bool XMLTreeBuilder<Unit>::build(Cursor& tokens, XMLNode& node, int depth) {
       }
       XMLNode* child = place<XMLNode>();
       result = build(tokens, *child, depth + 1) && result;
-      children_.push_back(child);
+      children_.push(child);
       if (refused_) {
         adopt(node, marks);
         return false;
@@ -383,7 +396,10 @@ bool XMLTreeBuilder<Unit>::build(Cursor& tokens, XMLNode& node, int depth) {
       readAttribute(token);
     }
   }
-  logItems(node, marks, depth);
+  // Past the bound (and its note) no element is logged.
+  if (logging_ && loggedNodes_ <= kXMLMaxLoggedNodes) {
+    logItems(node, marks, depth);
+  }
   adopt(node, marks);
   if (selfClosing) {
     tokens.stepBack();

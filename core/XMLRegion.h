@@ -37,11 +37,6 @@ class XMLRegion {
   [[gnu::always_inline]] void* allocate(std::size_t bytes, std::size_t alignment) {
     return items_.allocate(bytes, alignment);
   }
-  // Room for `count` objects of type T, not constructed.
-  template <class T>
-  T* allocateArray(std::size_t count) {
-    return static_cast<T*>(allocate(count * sizeof(T), alignof(T)));
-  }
   // The characters of `text`, in any of the reader's units (XMLUnits.h),
   // placed in the region as wide characters. Texts lie in blocks of their
   // own, so that the items, which are walked again when the tree goes, lie

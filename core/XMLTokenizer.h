@@ -55,6 +55,9 @@ class XMLTokenizer {
   [[gnu::always_inline]] inline bool readFreeText(Token& token);
   // The same for a text whose first bar, at `bar`, drops out or is kept.
   bool readUnbarredText(std::size_t bar, Token& token);
+  // Where the first unit from `from` on lies that is not a blank, tab or
+  // line break; the size when there is none.
+  [[gnu::always_inline]] inline std::size_t skipLayout(std::size_t from) const;
   // `text` without the blanks at its ends.
   [[gnu::always_inline]] static inline Text trimBlanks(Text text);
   // The text's units from `from` to `to`.
@@ -73,6 +76,20 @@ template <class Unit>
 XMLTokenizer<Unit>::XMLTokenizer(Text text, std::basic_string<Unit>& storage)
     : text_(text), storage_(storage) {
   storage_.clear();
+}
+
+// Between tokens lies the layout a writer puts there, the same for every
+// element of a level. Stepping over it a unit at a time lets the processor
+// go on to the token on a branch it predicts, where a search would make it
+// wait for the search's result.
+template <class Unit>
+std::size_t XMLTokenizer<Unit>::skipLayout(std::size_t from) const {
+  const std::size_t size = text_.size();
+  while (from < size && (text_[from] == '\t' || text_[from] == '\n' || text_[from] == ' ' ||
+                         text_[from] == '\r')) {
+    ++from;
+  }
+  return from;
 }
 
 template <class Unit>
@@ -194,7 +211,10 @@ bool XMLTokenizer<Unit>::next(Token& token) {
   }
   const std::size_t size = text_.size();
   while (from_ < size) {
-    const std::size_t at = findXMLUnit(text_, '<', '"', from_);
+    std::size_t at = skipLayout(from_);
+    if (at >= size || (text_[at] != '<' && text_[at] != '"')) {
+      at = findXMLUnit(text_, '<', '"', at);
+    }
     if (at >= size) {
       from_ = size;
       return false;

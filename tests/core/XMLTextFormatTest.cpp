@@ -267,6 +267,11 @@ TEST(XMLTextFormat, ReaderBuildsTheTreeAsTheFormatSays) {
       {L"<A>\"|t|\"", L"A(\"t\")"},
       {L"<A/><", L"A"},
       {L"<A>\"|t|", L"A"},
+      // Layout between tokens, longer than a search step too, and other
+      // text between them, which is passed over.
+      {L"\t\r\n <A>\n\t\t<B/>\r\n\t\"|t|\" \t</A>", L"A(\"t\"){B}"},
+      {L"<A>\n\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t<B/>\n</A>\n\t ", L"A{B}"},
+      {L"<A> x \"y\" \t\"|t|\"\t\"\n</A>", L"A(\"t\")"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(platform::win32::toUtf8(c.text));
@@ -338,6 +343,33 @@ TEST(XMLTextFormat, SavedTreesReadBackTheSame) {
   XMLNode loaded;
   ASSERT_TRUE(loaded.load(L"TREE.CFG", 0));
   EXPECT_EQ(describe(loaded), describe(root));
+}
+
+// A node read into a second time keeps the items it holds and gains those
+// read after them, list by list, whether or not each list held any; the
+// name is the one read last.
+TEST(XMLTextFormat, ReadingIntoANodeAgainAddsToWhatItHolds) {
+  const struct {
+    const char* first;
+    const char* second;
+    const wchar_t* tree;
+  } cases[] = {
+      {"<A a=\"1\"/>", "<B b=\"2\">\"|t|\"<C/></B>", L"B[a=1 b=2](\"t\"){C}"},
+      {"<A>\"|s|\"</A>", "<B b=\"2\">\"|t|\"<C/></B>", L"B[b=2](\"s\" \"t\"){C}"},
+      {"<A><D/></A>", "<B b=\"2\">\"|t|\"<C/></B>", L"B[b=2](\"t\"){D C}"},
+      {"<A a=\"1\">\"|s|\"<D/></A>", "<B b=\"2\" c=\"3\"><C/><E/></B>",
+       L"B[a=1 b=2 c=3](\"s\"){D C E}"},
+      {"<A a=\"1\">\"|s|\"<D/></A>", "<B/>", L"B[a=1](\"s\"){D}"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.first) + " then " + c.second);
+    XMLNode node;
+    for (const std::string file : {c.first, c.second}) {
+      ASSERT_TRUE(node.loadFileBytes(
+          std::span(reinterpret_cast<const std::uint8_t*>(file.data()), file.size())));
+    }
+    EXPECT_EQ(describe(node), c.tree);
+  }
 }
 
 // A tree read from a text keeps its texts and items where the reader put
