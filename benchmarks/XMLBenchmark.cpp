@@ -266,8 +266,8 @@ void PugiXmlRead(benchmark::State& state) {
 }
 BENCHMARK(PugiXmlRead)->ArgName("UTF16")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-void NodeFileWrite(benchmark::State& state) {
-  Zelvo::XMLNode& tree = const_cast<Document&>(document()).tree;
+// Writes `tree` as a node file into memory, once per iteration.
+void writeEachIteration(benchmark::State& state, Zelvo::XMLNode& tree) {
   std::size_t size = 0;
   for (auto _ : state) {
     std::ostringstream out;
@@ -277,6 +277,11 @@ void NodeFileWrite(benchmark::State& state) {
     benchmark::DoNotOptimize(size);
   }
   setRates(state, size);
+}
+
+void NodeFileWrite(benchmark::State& state) {
+  Zelvo::XMLNode& tree = const_cast<Document&>(document()).tree;
+  writeEachIteration(state, tree);
 }
 BENCHMARK(NodeFileWrite)->Unit(benchmark::kMillisecond);
 
@@ -289,15 +294,7 @@ void NodeFileWriteRead(benchmark::State& state) {
     LogState logs(false);
     tree.loadFileBytes(std::span(reinterpret_cast<const std::uint8_t*>(file.data()), file.size()));
   }
-  std::size_t size = 0;
-  for (auto _ : state) {
-    std::ostringstream out;
-    out.write("\xFF\xFE", 2);
-    tree.writeUTF16(out, 0);
-    size = static_cast<std::size_t>(out.tellp());
-    benchmark::DoNotOptimize(size);
-  }
-  setRates(state, size);
+  writeEachIteration(state, tree);
 }
 BENCHMARK(NodeFileWriteRead)->ArgName("UTF16")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
