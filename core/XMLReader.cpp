@@ -348,10 +348,14 @@ bool XMLTreeBuilder<Unit>::build(Cursor& tokens, XMLNode& node, int depth) {
   if (tokens.atEnd() || !isTag(tokens.token())) {
     return false;
   }
-  const XMLUnitToken<Unit> own = tokens.token();
+  // The name and the type, not the whole token: copied as a whole, the
+  // token is read in wider pieces than the tokenizer wrote it in, and the
+  // processor waits until those writes are done.
+  const std::basic_string_view<Unit> ownName = tokens.token().text;
+  const bool selfClosing = tokens.token().type == XMLToken::kSelfClosingTag;
   if (depth > kXMLMaxDepth) {
     logError(depth - 1, LogLevel::Normal,
-             {kLoad, L"Node: ", widenXMLText(own.text), L" nested deeper than ",
+             {kLoad, L"Node: ", widenXMLText(ownName), L" nested deeper than ",
               platform::crt::formatInt(kXMLMaxDepth), L" levels, file refused"});
     refused_ = true;
     return false;
@@ -359,11 +363,10 @@ bool XMLTreeBuilder<Unit>::build(Cursor& tokens, XMLNode& node, int depth) {
   // A node placed here has no string of its own yet; the node read into
   // keeps the one it has.
   if (node.home_ == &region_) {
-    placeText(node.name, own.text);
+    placeText(node.name, ownName);
   } else {
-    node.name.refer(seen(own.text));
+    node.name.refer(seen(ownName));
   }
-  const bool selfClosing = own.type == XMLToken::kSelfClosingTag;
   tokens.advance();
   bool result = true;
   const Marks marks{attributes_.size(), texts_.size(), children_.size()};
@@ -375,7 +378,7 @@ bool XMLTreeBuilder<Unit>::build(Cursor& tokens, XMLNode& node, int depth) {
       return result;
     }
     const XMLUnitToken<Unit>& token = tokens.token();
-    if (closes(token, own.text) || (selfClosing && token.type != XMLToken::kAttribute)) {
+    if (closes(token, ownName) || (selfClosing && token.type != XMLToken::kAttribute)) {
       break;
     }
     if (isTag(token)) {
