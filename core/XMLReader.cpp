@@ -4,6 +4,7 @@
 #include "core/XMLReader.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
@@ -34,6 +35,38 @@ ModuleLogger& xmlLog() {
   return moduleLog(LogModule::XML);
 }
 
+// Whether the `size` bytes at `a` and at `b` are the same. Names are short:
+// they are compared a word at a time, the last word overlapping the one
+// before it where the size is not a multiple of a word, which costs less
+// than a call to compare them or a loop over their units.
+template <class Word>
+bool readerSameWords(const std::byte* a, const std::byte* b, std::size_t size) {
+  const auto word = [](const std::byte* at) {
+    Word value;
+    std::memcpy(&value, at, sizeof(Word));
+    return value;
+  };
+  for (std::size_t i = 0; i + sizeof(Word) < size; i += sizeof(Word)) {
+    if (word(a + i) != word(b + i)) {
+      return false;
+    }
+  }
+  return word(a + size - sizeof(Word)) == word(b + size - sizeof(Word));
+}
+
+bool readerSameBytes(const std::byte* a, const std::byte* b, std::size_t size) {
+  if (size >= sizeof(std::uint64_t)) {
+    return readerSameWords<std::uint64_t>(a, b, size);
+  }
+  if (size >= sizeof(std::uint32_t)) {
+    return readerSameWords<std::uint32_t>(a, b, size);
+  }
+  if (size >= sizeof(std::uint16_t)) {
+    return readerSameWords<std::uint16_t>(a, b, size);
+  }
+  return size == 0 || *a == *b;
+}
+
 // Whether `token` is "/" followed by `name`, the closing tag of that name.
 template <class Unit>
 bool closes(const XMLUnitToken<Unit>& token, std::basic_string_view<Unit> name) {
@@ -41,13 +74,9 @@ bool closes(const XMLUnitToken<Unit>& token, std::basic_string_view<Unit> name) 
   if (text.size() != name.size() + 1 || text.front() != '/') {
     return false;
   }
-  // Names are short: a loop costs less than a call to compare them.
-  for (std::size_t i = 0; i < name.size(); ++i) {
-    if (text[i + 1] != name[i]) {
-      return false;
-    }
-  }
-  return true;
+  return readerSameBytes(reinterpret_cast<const std::byte*>(text.data() + 1),
+                         reinterpret_cast<const std::byte*>(name.data()),
+                         name.size() * sizeof(Unit));
 }
 
 template <class Unit>

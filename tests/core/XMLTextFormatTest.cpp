@@ -622,6 +622,42 @@ TEST(XMLTextFormat, TextsReadAsBytesKeepTheirValueInEveryState) {
 
 // Lookups compare the bytes of a file's names with the wide name asked for,
 // character by character.
+// A closing tag closes the element of exactly its name, whatever the
+// name's length: one that differs in a single character, first, last or
+// any between, is passed over. Names are compared in the units they were
+// read in, so each text is read as bytes, as UTF-16 and as wide text.
+TEST(XMLTextFormat, ClosingTagsMatchTheWholeName) {
+  const LogsOff logsOff;
+  const std::wstring names[] = {L"A",
+                                L"AB",
+                                L"ABC",
+                                L"ABCD",
+                                L"ABCDEFG",
+                                L"ABCDEFGH",
+                                L"ABCDEFGHI",
+                                L"ABCDEFGHIJKLMNOP",
+                                L"ABCDEFGHIJKLMNOPQRSTU"};
+  for (const std::wstring& name : names) {
+    for (std::size_t changed = 0; changed < name.size(); ++changed) {
+      std::wstring other = name;
+      other[changed] = L'x';
+      const std::wstring text = L"<" + name + L"><B/></" + other + L"><C/></" + name + L"><D/>";
+      SCOPED_TRACE(platform::win32::toUtf8(text));
+      const std::string oneByte(text.begin(), text.end());
+      const std::string wide = "\xFF\xFE" + utf16le(text);
+      for (const std::string_view file : {std::string_view(oneByte), std::string_view(wide)}) {
+        XMLNode node;
+        EXPECT_TRUE(node.loadFileBytes(
+            std::span(reinterpret_cast<const std::uint8_t*>(file.data()), file.size())));
+        EXPECT_EQ(describe(node), name + L"{B C}");
+      }
+      XMLNode node;
+      EXPECT_TRUE(node.load(text, 1));
+      EXPECT_EQ(describe(node), name + L"{B C}");
+    }
+  }
+}
+
 TEST(XMLTextFormat, NamesReadAsBytesAreFoundByTheirCharacters) {
   const std::string file = "<R><\xC4 \xE4=\"1\" b=\"2\"/><B/><\xC4/></R>";
   const LogsOff logsOff;
