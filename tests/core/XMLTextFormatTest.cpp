@@ -620,8 +620,6 @@ TEST(XMLTextFormat, TextsReadAsBytesKeepTheirValueInEveryState) {
   }
 }
 
-// Lookups compare the bytes of a file's names with the wide name asked for,
-// character by character.
 // A closing tag closes the element of exactly its name, whatever the
 // name's length: one that differs in a single character, first, last or
 // any between, is passed over. Names are compared in the units they were
@@ -658,6 +656,8 @@ TEST(XMLTextFormat, ClosingTagsMatchTheWholeName) {
   }
 }
 
+// Lookups compare the bytes of a file's names with the wide name asked for,
+// character by character.
 TEST(XMLTextFormat, NamesReadAsBytesAreFoundByTheirCharacters) {
   const std::string file = "<R><\xC4 \xE4=\"1\" b=\"2\"/><B/><\xC4/></R>";
   const LogsOff logsOff;
