@@ -16,6 +16,7 @@
 #include <span>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <unistd.h>
 
 #include <benchmark/benchmark.h>
@@ -73,7 +74,7 @@ Zelvo::XMLNode makeLevel() {
   return level;
 }
 
-std::string toUtf8(const std::wstring& text) {
+std::string toUtf8(std::wstring_view text) {
   std::string out;
   for (const wchar_t c : text) {
     const auto code = static_cast<unsigned int>(c);
@@ -91,18 +92,25 @@ std::string toUtf8(const std::wstring& text) {
   return out;
 }
 
+// A text of the tree in UTF-8, read through a copy: the first use of a text
+// as wide characters changes how it is kept (XMLString.h), and the tree is
+// to be written as it was built.
+std::string utf8Of(const Zelvo::XMLString& text) {
+  return toUtf8(Zelvo::XMLString(text).view());
+}
+
 // The same tree for pugixml: free texts become text children.
 void copyInto(const Zelvo::XMLNode& node, pugi::xml_node parent,
               std::initializer_list<const wchar_t*> attributeNames) {
-  pugi::xml_node element = parent.append_child(toUtf8(node.name).c_str());
+  pugi::xml_node element = parent.append_child(utf8Of(node.name).c_str());
   for (const wchar_t* name : attributeNames) {
     if (const Zelvo::XMLAttribute* attribute = node.getAttribute(name)) {
-      element.append_attribute(toUtf8(name).c_str()) = toUtf8(attribute->getValue()).c_str();
+      element.append_attribute(toUtf8(name).c_str()) = utf8Of(attribute->valueText()).c_str();
     }
   }
   for (unsigned int i = 0; i < node.countProperties(); ++i) {
     element.append_child(pugi::node_pcdata)
-        .set_value(toUtf8(node.getProperty(i)->getValue()).c_str());
+        .set_value(utf8Of(node.getProperty(i)->valueText()).c_str());
   }
   for (const Zelvo::XMLNode& child : childrenNamed(node, L"")) {
     copyInto(child, element, attributeNames);

@@ -6,7 +6,8 @@
 // A tree read from a file lies in one region owned by the node it was read
 // into (XMLRegion.h): reading allocates nothing per item, and the region goes
 // when that node is cleared or destroyed. Items added later are built with
-// `new`; texts changed later are strings of their own (XMLString.h).
+// `new`; texts changed later are strings of their own, or kept inside the
+// text when short (XMLString.h).
 
 #include <cstddef>
 #include <cstdint>

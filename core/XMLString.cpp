@@ -1,6 +1,10 @@
 #include "core/XMLString.h"
 
+#include <algorithm>
+#include <bit>
+#include <cstring>
 #include <ostream>
+#include <type_traits>
 #include <utility>
 
 #include <core/XMLRegion.h>
@@ -20,7 +24,19 @@ std::wstring joinXMLTexts(std::wstring_view a, std::wstring_view b) {
 
 }  // namespace
 
+// A short text's bytes lie right after the lowest byte of `own_`, which
+// holds its kind, through the bytes of `seen_`.
+static_assert(std::endian::native == std::endian::little);
+static_assert(std::is_standard_layout_v<XMLString>);
+static_assert(sizeof(XMLString) == 3 * sizeof(std::uintptr_t));
+static_assert(XMLString::kShortBytes + 1 == 2 * sizeof(std::uintptr_t));
+
 XMLString::XMLString(XMLString&& other) noexcept {
+  if ((other.own_ & kKindBits) == kShort) {
+    keepShort(std::string_view(other.bytes(), other.size_));
+    other.clear();
+    return;
+  }
   if ((other.own_ & kKindBits) == kDeleted) {
     seen_.wide = std::exchange(other.seen_.wide, nullptr);
     size_ = std::exchange(other.size_, 0);
@@ -44,8 +60,48 @@ XMLString::~XMLString() {
 }
 
 XMLString& XMLString::operator=(const XMLString& other) {
-  own(other.copy());
+  if (this != &other) {
+    assign(other);
+  }
   return *this;
+}
+
+void XMLString::assign(const XMLString& other) {
+  const bool kept = (other.own_ & kBytesBit) != 0
+                        ? keepShort(std::string_view(other.bytes(), other.size_))
+                        : keepShort(std::wstring_view(other.seen_.wide, other.size_));
+  if (!kept) {
+    own(other.copy());
+  }
+}
+
+bool XMLString::keepShort(std::wstring_view text) {
+  const auto isByte = [](wchar_t c) { return static_cast<std::uint32_t>(c) <= 0xFF; };
+  if (text.size() > kShortBytes || !std::all_of(text.begin(), text.end(), isByte)) {
+    return false;
+  }
+  char* place = shortPlace(text.size());
+  if (place) {
+    std::transform(text.begin(), text.end(), place, [](wchar_t c) { return static_cast<char>(c); });
+  }
+  return place != nullptr;
+}
+
+bool XMLString::keepShort(std::string_view bytes) {
+  char* place = shortPlace(bytes.size());
+  if (place) {
+    std::memcpy(place, bytes.data(), bytes.size());
+  }
+  return place != nullptr;
+}
+
+char* XMLString::shortPlace(std::size_t size) {
+  if (size > kShortBytes || !ownsNothing()) {
+    return nullptr;
+  }
+  own_ = kShort;
+  size_ = size;
+  return reinterpret_cast<char*>(this) + 1;
 }
 
 // A string handed out by str() stays valid across every assignment, as a
@@ -54,9 +110,11 @@ XMLString& XMLString::operator=(XMLString&& other) noexcept {
   if (this == &other) {
     return *this;
   }
-  if (!other.ownsText()) {
+  if ((other.own_ & kKindBits) == kShort) {
+    assign(other);
+  } else if (!other.ownsText()) {
     refer(other.view());
-  } else if (own_ == kDeleted && (other.own_ & kKindBits) == kDeleted) {
+  } else if (ownsNothing() && (other.own_ & kKindBits) == kDeleted) {
     own_ = std::exchange(other.own_, kDeleted);
     seen_.wide = ownString()->data();
     size_ = ownString()->size();
@@ -72,7 +130,9 @@ XMLString& XMLString::operator=(const std::wstring& text) {
 }
 
 XMLString& XMLString::operator=(std::wstring&& text) {
-  own(std::move(text));
+  if (!keepShort(text)) {
+    own(std::move(text));
+  }
   return *this;
 }
 
@@ -81,8 +141,10 @@ XMLString& XMLString::operator=(const wchar_t* text) {
 }
 
 XMLString& XMLString::operator=(std::wstring_view text) {
-  // `text` may be this text itself.
-  own(std::wstring(text));
+  // `text` may be this text itself, which is then no short text (view()).
+  if (!keepShort(text)) {
+    own(std::wstring(text));
+  }
   return *this;
 }
 
@@ -104,21 +166,27 @@ void XMLString::own(std::wstring&& text) const {
 }
 
 void XMLString::refer(std::wstring_view text) {
-  seen_.wide = text.data();
-  size_ = text.size();
   if ((own_ & kKindBits) == kBytes) {
     own_ = (own_ & ~kKindBits) | kRegion;
+  } else if ((own_ & kKindBits) == kShort) {
+    own_ = kDeleted;
+  }
+  seen_.wide = text.data();
+  size_ = text.size();
+}
+
+void XMLString::widen() const {
+  if (inRegion()) {
+    seen_.wide = region().widen(std::string_view(seen_.bytes, size_)).data();
+    own_ = (own_ & ~kKindBits) | kRegion;
+  } else {
+    own(copy());
   }
 }
 
-void XMLString::widenInRegion() const {
-  seen_.wide = region().widen(std::string_view(seen_.bytes, size_)).data();
-  own_ = (own_ & ~kKindBits) | kRegion;
-}
-
 std::wstring XMLString::copy() const {
-  if ((own_ & kKindBits) == kBytes) {
-    return widenXMLText(std::string_view(seen_.bytes, size_));
+  if ((own_ & kBytesBit) != 0) {
+    return widenXMLText(std::string_view(bytes(), size_));
   }
   return std::wstring(seen_.wide, size_);
 }
@@ -141,13 +209,13 @@ void XMLString::clear() {
 }
 
 bool operator==(const XMLString& a, const XMLString& b) {
-  if ((a.own_ & XMLString::kKindBits) == XMLString::kBytes &&
-      (b.own_ & XMLString::kKindBits) == XMLString::kBytes) {
-    return std::string_view(a.seen_.bytes, a.size_) == std::string_view(b.seen_.bytes, b.size_);
+  const bool aBytes = (a.own_ & XMLString::kBytesBit) != 0;
+  const bool bBytes = (b.own_ & XMLString::kBytesBit) != 0;
+  if (aBytes && bBytes) {
+    return std::string_view(a.bytes(), a.size_) == std::string_view(b.bytes(), b.size_);
   }
   // At most one of them is bytes.
-  return (a.own_ & XMLString::kKindBits) == XMLString::kBytes ? a.equals(b.view())
-                                                              : b.equals(a.view());
+  return aBytes ? a.equals(b.view()) : b.equals(a.view());
 }
 
 std::wstring operator+(const XMLString& a, std::wstring_view b) {
