@@ -246,6 +246,7 @@ class Device final : public IDirect3DDevice9 {
   DrawRecording drawLog_;
   // DeviceDraw.cpp's, kept from draw to draw with their memory.
   DrawCall drawCall_;
+  std::uint32_t filledTextures_ = 0;  // drawCall_'s slots with a texture's view
   std::vector<std::uint32_t> drawIndices_;
   std::vector<std::uint32_t> presentPixels_;
 };

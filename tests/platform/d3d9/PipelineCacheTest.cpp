@@ -108,6 +108,7 @@ TEST_F(PipelineCache, EveryStateChangeReachesTheNextDraw) {
     std::function<void()> prepare = {};
   };
   IDirect3DStateBlock9* saved = nullptr;
+  IDirect3DStateBlock9* savedTexture = nullptr;
   const Case cases[] = {
       {"blend", [&] { device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ONE); }},
       {"no blending", [&] { device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE); }},
@@ -186,6 +187,13 @@ TEST_F(PipelineCache, EveryStateChangeReachesTheNextDraw) {
          ASSERT_EQ(device->CreateStateBlock(D3DSBT_ALL, &saved), D3D_OK);
          own(saved);
          device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+       }},
+      {"state block with a texture", [&] { savedTexture->Apply(); },
+       [&] {
+         device->SetTexture(0, second);
+         ASSERT_EQ(device->CreateStateBlock(D3DSBT_ALL, &savedTexture), D3D_OK);
+         own(savedTexture);
+         device->SetTexture(0, nullptr);
        }},
   };
   const auto start = [&](const Case& c, IDirect3DSurface9* into) {
