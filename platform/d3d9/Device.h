@@ -44,6 +44,9 @@ class Device final : public IDirect3DDevice9 {
   const DeviceState& state() const { return state_.get(); }
   void applyState(const DeviceState& values, const StateMask& mask);
   bool isRecording() const { return recording_ != nullptr; }
+  // For DrawBatch: draws are held from the first call and drawn by the second.
+  void holdDraws() { rasterizer_.hold(); }
+  void drawHeld() { rasterizer_.release(); }
   void registerResource(ResourceCore& resource) { resources_.insert(&resource); }
   void unregisterResource(ResourceCore& resource) { resources_.erase(&resource); }
 
