@@ -32,12 +32,27 @@ class CurrentState {
   // For a change of what draws keep, or of anything at once; counted.
   DeviceState& change() {
     ++generation_;
+    boundKnown_ = false;  // the change may bind or unbind textures
     return *state_;
   }
 
   // What every draw reads afresh; not counted.
   void bindTexture(std::size_t slot, TextureCore* texture) {
     state_->textures[slot].reset(texture);
+    const std::uint32_t bit = 1u << slot;
+    bound_ = texture ? bound_ | bit : bound_ & ~bit;
+  }
+  // The sampler slots that hold a texture, a bit each: a draw looks at
+  // those only.
+  std::uint32_t boundTextures() {
+    if (!boundKnown_) {
+      bound_ = 0;
+      for (std::size_t slot = 0; slot < kSamplerSlots; ++slot) {
+        bound_ |= state_->textures[slot] ? 1u << slot : 0u;
+      }
+      boundKnown_ = true;
+    }
+    return bound_;
   }
   std::array<DWORD, kSamplerStateSlots>& samplerStates(std::size_t slot) {
     return state_->samplerStates[slot];
@@ -59,6 +74,8 @@ class CurrentState {
  private:
   std::unique_ptr<DeviceState> state_;  // large: kept off the device object
   std::uint64_t generation_ = 0;
+  std::uint32_t bound_ = 0;
+  bool boundKnown_ = false;
 };
 
 }  // namespace platform::d3d9

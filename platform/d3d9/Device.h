@@ -44,6 +44,9 @@ class Device final : public IDirect3DDevice9 {
   const DeviceState& state() const { return state_.get(); }
   void applyState(const DeviceState& values, const StateMask& mask);
   bool isRecording() const { return recording_ != nullptr; }
+  // For DrawBatch: draws are held from the first call and drawn by the second.
+  void holdDraws() { rasterizer_.hold(); }
+  void drawHeld() { rasterizer_.release(); }
   void registerResource(ResourceCore& resource) { resources_.insert(&resource); }
   void unregisterResource(ResourceCore& resource) { resources_.erase(&resource); }
 
@@ -246,6 +249,7 @@ class Device final : public IDirect3DDevice9 {
   DrawRecording drawLog_;
   // DeviceDraw.cpp's, kept from draw to draw with their memory.
   DrawCall drawCall_;
+  std::uint32_t filledTextures_ = 0;  // drawCall_'s slots with a texture's view
   std::vector<std::uint32_t> drawIndices_;
   std::vector<std::uint32_t> presentPixels_;
 };

@@ -113,10 +113,15 @@ bool Device::fillTargets(DrawCall& call) {
     }
     call.depthStencil = viewOf(depth->image());
   }
-  for (UINT slot = 0; slot < kSamplerSlots; ++slot) {
+  // The bound textures' views; slots that had one at the last draw and
+  // have none now are emptied. The others are empty already.
+  const std::uint32_t bound = state_.boundTextures();
+  for (std::uint32_t slots = bound | filledTextures_; slots; slots &= slots - 1) {
+    const auto slot = static_cast<std::size_t>(std::countr_zero(slots));
     TextureCore* texture = state_->textures[slot].get();
     call.textures[slot] = texture ? viewOf(*texture) : TextureView{};
   }
+  filledTextures_ = bound;
   call.state = &state_.get();
   call.generation = state_.generation();
   return true;

@@ -38,6 +38,7 @@ struct TextureView {
   DWORD lod = 0;               // most detailed level a managed texture lets the sampler use
 
   explicit operator bool() const { return levels != 0; }
+  bool operator==(const TextureView&) const = default;
   const Image& image(UINT face, UINT level) const { return images[face * levels + level]; }
 };
 

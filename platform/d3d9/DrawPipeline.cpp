@@ -138,7 +138,7 @@ DrawPipeline compilePipeline(const DrawCall& call, TextureCache& cache, bool fas
 
 const DrawPipeline& PipelineCache::compile(const DrawCall& call, TextureCache& cache,
                                            bool fastPaths) {
-  if (valid_ && matches(call, fastPaths)) {
+  if (matches(call, fastPaths)) {
     compileTextures(call, cache, fastPaths, pipeline_);
   } else {
     pipeline_ = compilePipeline(call, cache, fastPaths);
@@ -148,7 +148,7 @@ const DrawPipeline& PipelineCache::compile(const DrawCall& call, TextureCache& c
 }
 
 bool PipelineCache::matches(const DrawCall& call, bool fastPaths) const {
-  return key_.state == call.state && key_.generation == call.generation &&
+  return valid_ && key_.state == call.state && key_.generation == call.generation &&
          key_.fastPaths == fastPaths &&
          std::equal(key_.targets.begin(), key_.targets.end(), call.targets.begin(), sameView) &&
          sameView(key_.depthStencil, call.depthStencil);

@@ -8,13 +8,13 @@
 namespace platform::d3d9 {
 namespace {
 
-std::uint64_t maskOf(int bits) {
+std::uint64_t bufferMask(int bits) {
   return bits >= 64 ? ~0ull : ((1ull << bits) - 1);
 }
 
 // Four-byte buffers (D24S8, D32) take a copy of constant size, which
 // becomes one load or store instead of a call per pixel.
-std::uint32_t readWord(const std::uint8_t* p, int bytes) {
+std::uint32_t readBufferWord(const std::uint8_t* p, int bytes) {
   std::uint32_t word = 0;
   if (bytes == 4) {
     std::memcpy(&word, p, 4);
@@ -69,7 +69,7 @@ DepthStencil::Side sideOf(const DeviceState& state, D3DRENDERSTATETYPE func,
 template <int Bytes, bool Wide>
 int depthOnlyFours(const DepthStencil& ds, std::uint8_t* texel, int count, const float* z,
                    std::uint8_t* live) {
-  const auto depthMax = static_cast<std::uint32_t>(maskOf(ds.depth.bits));
+  const auto depthMax = static_cast<std::uint32_t>(bufferMask(ds.depth.bits));
   const __m128 zero = _mm_setzero_ps();
   const __m128 one = _mm_set1_ps(1.0f);
   const __m128d scale = _mm_set1_pd(static_cast<double>(depthMax));
@@ -168,16 +168,16 @@ void depthStencilPixels(const DepthStencil& ds, std::uint8_t* texel, int count, 
                         bool counterClockwise, std::uint8_t* live) {
   const DepthStencil::Side& side =
       ds.twoSided && counterClockwise ? ds.counterClockwise : ds.clockwise;
-  const std::uint32_t depthMax = static_cast<std::uint32_t>(maskOf(ds.depth.bits));
+  const std::uint32_t depthMax = static_cast<std::uint32_t>(bufferMask(ds.depth.bits));
   const std::uint32_t depthField = depthMax << ds.depth.shift;
-  const std::uint32_t stencilMax = static_cast<std::uint32_t>(maskOf(ds.stencil.bits));
+  const std::uint32_t stencilMax = static_cast<std::uint32_t>(bufferMask(ds.stencil.bits));
   const std::uint32_t stencilField = stencilMax << ds.stencil.shift;
   const std::uint32_t writeBits = (ds.writeMask & stencilMax) << ds.stencil.shift;
   for (int i = 0; i < count; ++i, texel += ds.bytes) {
     if (!live[i]) {
       continue;
     }
-    std::uint32_t word = readWord(texel, ds.bytes);
+    std::uint32_t word = readBufferWord(texel, ds.bytes);
     bool depthPass = true;
     std::uint32_t newDepth = 0;
     if (ds.depthTest) {

@@ -22,6 +22,7 @@ struct ItemList {
   enum class Kind : std::uint8_t { Triangle, Quad };
   struct Ref {
     Kind kind;
+    std::uint8_t pipeline;  // which of the rasterizer's pipelines draws it
     std::uint32_t index;
     int top;
     int bottom;
@@ -43,7 +44,7 @@ struct ItemList {
     bottom = 0;
   }
   void add(Kind kind, std::uint32_t index, int left, int itemTop, int right, int itemBottom) {
-    order.push_back({kind, index, itemTop, itemBottom});
+    order.push_back({kind, 0, index, itemTop, itemBottom});
     area +=
         static_cast<std::uint64_t>(right - left) * static_cast<std::uint64_t>(itemBottom - itemTop);
     top = std::min(top, itemTop);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <limits>
 
 #include <platform/d3d9/ParallelFor.h>
 #include <platform/d3d9/RasterKernels.h>
@@ -44,36 +45,133 @@ void Rasterizer::draw(const DrawCall& call) {
   if (!call.state || !call.targets[0]) {
     return;
   }
-  const DrawPipeline& pipeline =
-      pipelines_.compile(call, cache_, fastPaths.load(std::memory_order_relaxed));
-  if (!pipeline.drawsNothing()) {
-    processVertices(call, pipeline.varyings, pipeline.routine, pipeline.vertexSamplers.data(),
-                    vertices_);
-    assemble(call, pipeline);
-    execute(pipeline);
-    for (const SurfaceView& target : call.targets) {
-      if (target.image) {
-        target.image->touch();
-      }
+  const bool fast = fastPaths.load(std::memory_order_relaxed);
+  if (heldCount_ > 0 && !pipelines_.matches(call, fast)) {
+    drawHeld();
+  }
+  // Draws of a run or more of primitives fill bands well on their own.
+  const bool small = call.primitiveCount <= kRunPrimitives;
+  int index = holding_ && small ? findHeld(call) : -1;
+  if (index < 0) {
+    const DrawPipeline& compiled = pipelines_.compile(call, cache_, fast);
+    // Routines read their constants from the state while they shade: their
+    // draws are never held.
+    if (!holding_ || !small || compiled.routine) {
+      drawNow(call, compiled);
+      return;
     }
+    if (compiled.drawsNothing()) {
+      return;
+    }
+    index = keep(call, compiled);
+  }
+  prepare(call, static_cast<std::uint8_t>(index));
+}
+
+void Rasterizer::release() {
+  holding_ = false;
+  drawHeld();
+  cache_.trim();
+}
+
+void Rasterizer::drawNow(const DrawCall& call, const DrawPipeline& pipeline) {
+  drawHeld();
+  if (!pipeline.drawsNothing()) {
+    pipelineAt_[0] = &pipeline;
+    prepare(call, 0);
+    execute();
+    runCount_ = 0;
   }
   cache_.trim();
 }
 
-void Rasterizer::assemble(const DrawCall& call, const DrawPipeline& pipeline) {
-  runCount_ = (call.primitiveCount + kRunPrimitives - 1) / kRunPrimitives;
+void Rasterizer::prepare(const DrawCall& call, std::uint8_t index) {
+  const DrawPipeline& pipeline = *pipelineAt_[index];
+  processVertices(call, pipeline.varyings, pipeline.routine, pipeline.vertexSamplers.data(),
+                  vertices_);
+  assemble(call, index);
+  for (const SurfaceView& target : call.targets) {
+    if (target.image) {
+      target.image->touch();
+    }
+  }
+}
+
+int Rasterizer::findHeld(const DrawCall& call) const {
+  for (std::size_t i = 0; i < heldCount_; ++i) {
+    if (held_[i]->samples(call)) {
+      return static_cast<int>(i);
+    }
+  }
+  return -1;
+}
+
+std::uint8_t Rasterizer::keep(const DrawCall& call, const DrawPipeline& pipeline) {
+  if (heldCount_ == kHeldPipelines) {
+    drawHeld();
+  }
+  if (held_.size() == heldCount_) {
+    held_.push_back(std::make_unique<HeldPipeline>());
+  }
+  HeldPipeline& held = *held_[heldCount_];
+  held.pipeline = pipeline;
+  held.textures = call.textures;
+  held.samplerStates = call.state->samplerStates;
+  pipelineAt_[heldCount_] = &held.pipeline;
+  return static_cast<std::uint8_t>(heldCount_++);
+}
+
+bool Rasterizer::HeldPipeline::samples(const DrawCall& call) const {
+  // Held pipelines are fixed function; a stage's sampler has the slot of
+  // the stage's number.
+  const StageProgram& program = pipeline.program;
+  for (int stage = 0; stage < program.count; ++stage) {
+    const auto s = static_cast<std::size_t>(stage);
+    if (program.readsTexture(stage) &&
+        (!(textures[s] == call.textures[s]) || samplerStates[s] != call.state->samplerStates[s])) {
+      return false;
+    }
+  }
+  return true;
+}
+
+void Rasterizer::drawHeld() {
+  if (runCount_ > 0) {
+    execute();
+  }
+  runCount_ = 0;
+  heldCount_ = 0;
+}
+
+void Rasterizer::assemble(const DrawCall& call, std::uint8_t index) {
+  const DrawPipeline& pipeline = *pipelineAt_[index];
+  const std::size_t count = (call.primitiveCount + kRunPrimitives - 1) / kRunPrimitives;
+  // The draw's runs follow those assembled before it and not yet drawn; a
+  // draw of a few primitives joins the last of them while it has room.
+  const bool joins = count == 1 && runCount_ > 0 &&
+                     runs_[runCount_ - 1].primitives + call.primitiveCount <= kRunPrimitives;
+  const std::size_t first = joins ? runCount_ - 1 : runCount_;
+  runCount_ = first + count;
   if (runs_.size() < runCount_) {
     runs_.resize(runCount_);
   }
-  parallelFor(static_cast<int>(runCount_), runCount_ >= kParallelRuns, [&](int r) {
-    Run& run = runs_[static_cast<std::size_t>(r)];
-    run.items.clear();
-    run.taps.clear();
+  parallelFor(static_cast<int>(count), count >= kParallelRuns, [&](int r) {
+    Run& run = runs_[first + static_cast<std::size_t>(r)];
+    if (!joins) {
+      run.items.clear();
+      run.taps.clear();
+      run.primitives = 0;
+    }
+    const std::size_t from = run.items.order.size();
     FastQuads quads(pipeline, run.taps);
     PrimitiveAssembler assembler(pipeline, vertices_, pipeline.fastQuads ? &quads : nullptr);
-    const UINT first = static_cast<UINT>(r) * kRunPrimitives;
-    assembler.assemble(call, first, std::min(kRunPrimitives, call.primitiveCount - first),
-                       run.items);
+    const UINT start = static_cast<UINT>(r) * kRunPrimitives;
+    const UINT primitives = std::min(kRunPrimitives, call.primitiveCount - start);
+    assembler.assemble(call, start, primitives, run.items);
+    run.primitives += primitives;
+    for (std::size_t i = from; i < run.items.order.size(); ++i) {
+      run.items.order[i].pipeline = index;
+    }
   });
 }
 
@@ -108,12 +206,12 @@ bool Rasterizer::pairs(BandEntry entry, BandEntry next) const {
          items.order[next.ref].kind == ItemList::Kind::Triangle;
 }
 
-void Rasterizer::execute(const DrawPipeline& pipeline) {
+void Rasterizer::execute() {
   // Bands cover the rows the items reach, no more: a small draw visits
   // a band or two, not every band of the target.
   std::uint64_t area = 0;
-  int top = pipeline.clip.bottom;
-  int bottom = pipeline.clip.top;
+  int top = std::numeric_limits<int>::max();
+  int bottom = std::numeric_limits<int>::min();
   for (std::size_t r = 0; r < runCount_; ++r) {
     const ItemList& items = runs_[r].items;
     area += items.area;
@@ -139,12 +237,13 @@ void Rasterizer::execute(const DrawPipeline& pipeline) {
     }
     const int first = top + band * bandRows;
     const int last = std::min(first + bandRows, bottom);
-    SpanRenderer spans(pipeline);
     thread_local FastQuads::Scratch scratch;  // kept from draw to draw
     const std::uint32_t end = bandStarts_[b + 1];
     for (std::uint32_t e = bandStarts_[b]; e < end; ++e) {
       Run& run = runs_[bandEntries_[e].run];
       const ItemList::Ref& ref = run.items.order[bandEntries_[e].ref];
+      const DrawPipeline& pipeline = *pipelineAt_[ref.pipeline];
+      SpanRenderer spans(pipeline);
       if (ref.kind == ItemList::Kind::Triangle) {
         const TriangleItem& item = run.items.triangles[ref.index];
         if (item.pairsWithNext && e + 1 < end && pairs(bandEntries_[e], bandEntries_[e + 1])) {

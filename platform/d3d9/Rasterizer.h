@@ -24,8 +24,17 @@
 // (WorkerPool.h; OMP_NUM_THREADS is honoured): primitives are assembled
 // in runs of a fixed length, and bands drawn side by side; the pixels
 // never depend on the number of threads.
+//
+// Many small draws (sprites from many textures, a draw each) can be held
+// and drawn together (hold, release): each draw is compiled, transformed
+// and assembled as it comes, and the items of all of them are then drawn
+// band by band, so that a band of the target stays in the cache for every
+// item that reaches it, not for one draw's.
 
+#include <array>
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include <platform/d3d9/DrawCall.h>
 #include <platform/d3d9/DrawPipeline.h>
@@ -47,13 +56,28 @@ class Rasterizer {
   // lies inside target 0.
   void draw(const DrawCall& call);
 
+  // From hold() to release(), draws made with the states and targets of
+  // the first of them (they may differ in their textures and sampler
+  // states) are held; release() draws them, every band of the target
+  // receiving its items in the order they were drawn: the pixels of
+  // drawing each at once. A draw with other states or targets has the held
+  // ones drawn first; so do draws of more than a run of primitives, which
+  // fill bands on their own, and draws shaded by routines, which read the
+  // state while they shade: those are drawn at once. In between, nothing
+  // may read or write the targets or the textures of the held draws but
+  // further draws.
+  void hold() { holding_ = true; }
+  void release();
+
   const Stats& stats() const { return stats_; }
 
  private:
   // The items of one run of primitives and the column taps of its quads.
+  // Small held draws share a run, each item naming its pipeline.
   struct Run {
     ItemList items;
     ColumnTaps taps;
+    UINT primitives = 0;
   };
 
   // An item of a run, listed in a band it reaches.
@@ -62,17 +86,44 @@ class Rasterizer {
     std::uint32_t ref;
   };
 
-  void assemble(const DrawCall& call, const DrawPipeline& pipeline);
+  // Pipelines that held draws keep, at most; a draw needing one more has
+  // the held ones drawn first.
+  static constexpr std::size_t kHeldPipelines = 16;
+
+  // A held draw's pipeline and what it was compiled from besides the
+  // states, which all held draws share: the textures and sampler states.
+  struct HeldPipeline {
+    DrawPipeline pipeline;
+    std::array<TextureView, kSamplerSlots> textures;
+    std::array<std::array<DWORD, kSamplerStateSlots>, kSamplerSlots> samplerStates;
+
+    // Whether the call's textures and samplers compile to this pipeline.
+    bool samples(const DrawCall& call) const;
+  };
+
+  void drawNow(const DrawCall& call, const DrawPipeline& pipeline);
+  void prepare(const DrawCall& call, std::uint8_t pipeline);
+  int findHeld(const DrawCall& call) const;
+  std::uint8_t keep(const DrawCall& call, const DrawPipeline& pipeline);
+  void drawHeld();
+  void assemble(const DrawCall& call, std::uint8_t pipeline);
   void bin(int top, int rows, int bandRows);
   bool pairs(BandEntry entry, BandEntry next) const;
-  void execute(const DrawPipeline& pipeline);
+  void execute();
 
   Stats stats_;
   TextureCache cache_;
   PipelineCache pipelines_;
   ProcessedVertices vertices_;
   std::vector<Run> runs_;
-  std::size_t runCount_ = 0;
+  std::size_t runCount_ = 0;  // assembled and not yet drawn
+  bool holding_ = false;
+  // The pipelines of the held draws, each once: [0, heldCount_) are in use.
+  std::vector<std::unique_ptr<HeldPipeline>> held_;
+  std::size_t heldCount_ = 0;
+  // By the number items name (ItemList::Ref::pipeline): the held ones, or
+  // at 0 the pipeline of a draw that is not held.
+  std::array<const DrawPipeline*, kHeldPipelines> pipelineAt_{};
   std::vector<std::uint32_t> bandStarts_;  // band b's entries: [starts[b], starts[b + 1])
   std::vector<BandEntry> bandEntries_;
   std::vector<std::uint32_t> bandNext_;  // where binning puts each band's next entry

@@ -87,7 +87,9 @@ struct Elements {
   std::array<int, kTextureStages> texcoord{-1, -1, -1, -1, -1, -1, -1, -1};
 };
 
-Elements findElements(const DrawCall& call) {
+// Texture coordinates only for the stages the layout passes them on to:
+// the other stages' states are not read.
+Elements findElements(const DrawCall& call, const VaryingLayout& layout) {
   const VertexArray& va = call.vertices;
   Elements e;
   e.position = va.find(call.pretransformed ? D3DDECLUSAGE_POSITIONT : D3DDECLUSAGE_POSITION, 0);
@@ -97,6 +99,9 @@ Elements findElements(const DrawCall& call) {
   e.diffuse = va.find(D3DDECLUSAGE_COLOR, 0);
   e.specular = va.find(D3DDECLUSAGE_COLOR, 1);
   for (UINT s = 0; s < kTextureStages; ++s) {
+    if (layout.texcoord[s] < 0) {
+      continue;
+    }
     const DWORD index = call.state->stageStates[s][D3DTSS_TEXCOORDINDEX] & 0xFFFF;
     e.texcoord[s] = index < 16 ? va.find(D3DDECLUSAGE_TEXCOORD, static_cast<BYTE>(index)) : -1;
   }
@@ -223,7 +228,7 @@ namespace {
 // What every vertex of a draw goes through.
 struct Pass {
   Pass(const DrawCall& c, const VaryingLayout& layout)
-      : call(c), elements(findElements(c)), copies(varyingCopies(elements, layout)) {}
+      : call(c), elements(findElements(c, layout)), copies(varyingCopies(elements, layout)) {}
 
   const DrawCall& call;
   Elements elements;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include <platform/d3d9/DrawBatch.h>
 #include <platform/d3dx9/D3DXDeviceObject.h>
 
 namespace platform::d3dx9 {
@@ -234,9 +235,11 @@ HRESULT Sprite::Draw(IDirect3DTexture9* texture, const RECT* source, const D3DXV
   return D3D_OK;
 }
 
-// Runs of one texture, each as few draws as the primitive limit allows.
-// Drawing from the program's indices unbinds the device's index buffer:
-// the caller's is put back afterwards.
+// Runs of one texture, each as few draws as the primitive limit allows,
+// drawn together (DrawBatch): a frame of sprites whose texture changes
+// from sprite to sprite is drawn band by band like one draw. Drawing from
+// the program's indices unbinds the device's index buffer: the caller's
+// is put back afterwards.
 HRESULT Sprite::drawQueue() {
   if (queue_.empty()) {
     return D3D_OK;
@@ -244,14 +247,17 @@ HRESULT Sprite::drawQueue() {
   IDirect3DIndexBuffer9* bound = nullptr;
   device_->GetIndices(&bound);
   HRESULT result = device_->SetFVF(kSpriteFvf);
-  std::size_t first = 0;
-  while (SUCCEEDED(result) && first < queue_.size()) {
-    std::size_t end = first + 1;
-    while (end < queue_.size() && end - first < kQuadsPerDraw && queue_[end] == queue_[first]) {
-      ++end;
+  {
+    const platform::d3d9::DrawBatch batch(device_);
+    std::size_t first = 0;
+    while (SUCCEEDED(result) && first < queue_.size()) {
+      std::size_t end = first + 1;
+      while (end < queue_.size() && end - first < kQuadsPerDraw && queue_[end] == queue_[first]) {
+        ++end;
+      }
+      result = drawRun(first, end - first);
+      first = end;
     }
-    result = drawRun(first, end - first);
-    first = end;
   }
   if (bound) {
     device_->SetIndices(bound);

@@ -4,11 +4,18 @@
 // the very next draw: the sprite drawn right after it looks as the same
 // sprite drawn into a second target, for which the pipeline is compiled
 // afresh, and not as it did before the change.
+//
+// Draws held in a batch (DrawBatch.h) keep a pipeline each while they wait
+// to be drawn together: a change between two held draws must reach the
+// second one and leave the first as it was, the pair looking as the same
+// two draws made one at a time.
 
+#include <optional>
 #include <type_traits>
 #include <vector>
 
 #include "RasterFixture.h"
+#include <platform/d3d9/DrawBatch.h>
 #include <platform/d3d9/ShadingRoutines.h>
 
 namespace d3d9_test {
@@ -78,17 +85,44 @@ class PipelineCache : public RasterTest {
   // would keep the clear in), the change, the sprite, and nothing else
   // that could change a state in between.
   testing_support::Picture draw(IDirect3DSurface9* into, const std::function<void()>& change) {
+    clear();
+    change();
+    sprite(0);
+    return picture(into);
+  }
+
+  void clear() {
     device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0xFF202020,
                   1.0f, 0);
-    change();
+  }
+
+  // The sprite, `shift` pixels right and down of (1, 1).
+  void sprite(float shift) {
     constexpr D3DCOLOR kColour = 0xC080FF40;
-    const ScreenVertex c[4] = {{1, 1, 0, 1, kColour, 0, 0},
-                               {7, 1, 0, 1, kColour, 1.5f, 0},
-                               {1, 7, 0, 1, kColour, 0, 1.5f},
-                               {7, 7, 0, 1, kColour, 1.5f, 1.5f}};
+    const float l = 1 + shift;
+    const float t = 1 + shift;
+    const ScreenVertex c[4] = {{l, t, 0, 1, kColour, 0, 0},
+                               {l + 6, t, 0, 1, kColour, 1.5f, 0},
+                               {l, t + 6, 0, 1, kColour, 0, 1.5f},
+                               {l + 6, t + 6, 0, 1, kColour, 1.5f, 1.5f}};
     const ScreenVertex triangles[6] = {c[0], c[1], c[2], c[1], c[3], c[2]};
     EXPECT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 2, triangles, sizeof(ScreenVertex)),
               D3D_OK);
+  }
+
+  // The target cleared, the sprite, the change and the sprite again two
+  // pixels further, overlapping the first: held in a batch or drawn one
+  // at a time.
+  testing_support::Picture drawPair(IDirect3DSurface9* into, const std::function<void()>& change,
+                                    bool held) {
+    clear();
+    {
+      const std::optional<platform::d3d9::DrawBatch> batch =
+          held ? std::make_optional<platform::d3d9::DrawBatch>(device) : std::nullopt;
+      sprite(0);
+      change();
+      sprite(2);
+    }
     return picture(into);
   }
 
@@ -108,6 +142,7 @@ TEST_F(PipelineCache, EveryStateChangeReachesTheNextDraw) {
     std::function<void()> prepare = {};
   };
   IDirect3DStateBlock9* saved = nullptr;
+  IDirect3DStateBlock9* savedTexture = nullptr;
   const Case cases[] = {
       {"blend", [&] { device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ONE); }},
       {"no blending", [&] { device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE); }},
@@ -187,6 +222,13 @@ TEST_F(PipelineCache, EveryStateChangeReachesTheNextDraw) {
          own(saved);
          device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
        }},
+      {"state block with a texture", [&] { savedTexture->Apply(); },
+       [&] {
+         device->SetTexture(0, second);
+         ASSERT_EQ(device->CreateStateBlock(D3DSBT_ALL, &savedTexture), D3D_OK);
+         own(savedTexture);
+         device->SetTexture(0, nullptr);
+       }},
   };
   const auto start = [&](const Case& c, IDirect3DSurface9* into) {
     fillLevel(first, 0, texels);
@@ -203,6 +245,72 @@ TEST_F(PipelineCache, EveryStateChangeReachesTheNextDraw) {
     const testing_support::Picture expected = draw(fresh, c.change);
     EXPECT_NE(after.pixels, before.pixels) << c.name;
     EXPECT_EQ(after.pixels, expected.pixels) << c.name;
+  }
+}
+
+TEST_F(PipelineCache, HeldDrawsLookAsDrawnOneAtATime) {
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+    std::function<void()> prepare = {};
+  };
+  // More textures than a batch keeps pipelines for: the batch draws what
+  // it holds part of the way through.
+  std::vector<IDirect3DTexture9*> many;
+  for (std::uint32_t k = 0; k < 24; ++k) {
+    many.push_back(makeTexture(4, 4, [k](int x, int y) { return texels(x, y) ^ k * 0x0B0503u; }));
+  }
+  const Case cases[] = {
+      {"another texture", [&] { device->SetTexture(0, second); }},
+      {"a texture without alpha", [&] { device->SetTexture(0, opaque); }},
+      {"no texture", [&] { device->SetTexture(0, nullptr); }},
+      {"back to the first texture",
+       [&] {
+         device->SetTexture(0, second);
+         sprite(1);
+         device->SetTexture(0, first);
+       }},
+      {"addressing", [&] { device->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_WRAP); }},
+      {"filter", [&] { device->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR); }},
+      {"border colour", [&] { device->SetSamplerState(0, D3DSAMP_BORDERCOLOR, 0xFF00FF00); },
+       [&] { device->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_BORDER); }},
+      {"blend", [&] { device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ONE); }},
+      {"colour operation",
+       [&] { device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG2); }},
+      {"depth test",
+       [&] {
+         device->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
+         device->SetRenderState(D3DRS_ZFUNC, D3DCMP_NEVER);
+       }},
+      {"pixel shader",
+       [&] {
+         device->SetPixelShader(
+             routineShader<IDirect3DPixelShader9>(platform::d3d9::kPixelShaderKind));
+       }},
+      {"many textures",
+       [&] {
+         for (std::size_t k = 0; k < many.size(); ++k) {
+           device->SetTexture(0, many[k]);
+           sprite(static_cast<float>(k % 3));
+         }
+       }},
+  };
+  const auto start = [&](const Case& c, IDirect3DSurface9* into) {
+    baseStates(into);
+    if (c.prepare) {
+      c.prepare();
+    }
+  };
+  for (const Case& c : cases) {
+    start(c, target);
+    const testing_support::Picture unchanged = drawPair(
+        target, [] {}, true);
+    start(c, target);
+    const testing_support::Picture held = drawPair(target, c.change, true);
+    start(c, fresh);
+    const testing_support::Picture expected = drawPair(fresh, c.change, false);
+    EXPECT_NE(held.pixels, unchanged.pixels) << c.name;
+    EXPECT_EQ(held.pixels, expected.pixels) << c.name;
   }
 }
 
