@@ -9,10 +9,10 @@
 
 #include <gtest/gtest.h>
 
-#include <core/GlobalLogger.h>
 #include <core/XMLNode.h>
 #include <core/XMLUnitBuffer.h>
 #include <platform/win32/Utf8.h>
+#include <tests/core/LogsOff.h>
 
 // Named, as the folder's tests share one translation unit in a unity build.
 namespace xml_string_test {
@@ -199,17 +199,7 @@ const TextKind kTextKinds[] = {
      L"s\u00e4", L"a_target_over_the_limit"},
 };
 
-// Logging off for the scope: the reader widens the names it logs.
-class LogsOff {
- public:
-  LogsOff() : count_(Zelvo::logEnableCount()) { Zelvo::setLogEnableCount(0); }
-  LogsOff(const LogsOff&) = delete;
-  LogsOff& operator=(const LogsOff&) = delete;
-  ~LogsOff() { Zelvo::setLogEnableCount(count_); }
-
- private:
-  int count_;
-};
+using testing_support::LogsOff;
 
 // Copying or moving a text of any kind into a text of any kind gives the
 // value; a moved-from text is empty, a copied one unchanged, and a copy

@@ -8,11 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <core/File.h>
-#include <core/GlobalLogger.h>
 #include <core/XMLNode.h>
 #include <core/XMLNodeReading.h>
 #include <core/XMLReader.h>
 #include <platform/win32/Utf8.h>
+#include <tests/core/LogsOff.h>
 #include <tests/support/WorkFolder.h>
 
 namespace {
@@ -485,17 +485,7 @@ TEST(XMLTextFormat, TextsMovedOutOfReadTreesOutliveThem) {
   EXPECT_EQ(*constructed, L"B");
 }
 
-// Logging off for the scope: the reader widens the names it logs.
-class LogsOff {
- public:
-  LogsOff() : count_(Zelvo::logEnableCount()) { Zelvo::setLogEnableCount(0); }
-  LogsOff(const LogsOff&) = delete;
-  LogsOff& operator=(const LogsOff&) = delete;
-  ~LogsOff() { Zelvo::setLogEnableCount(count_); }
-
- private:
-  int count_;
-};
+using testing_support::LogsOff;
 
 // A file of bytes is read with its texts kept as bytes until they are seen
 // as wide characters. Each state a text can then be in keeps its value, and
