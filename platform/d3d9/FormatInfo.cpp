@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include <platform/d3d9/HalfFloat.h>
+#include <platform/d3d9/TexelWord.h>
 
 namespace platform::d3d9 {
 namespace {
@@ -119,34 +120,14 @@ const std::array<FormatInfo, kFormatCount>& infos() {
   return table;
 }
 
-// Texels of integer formats are at most 64 bits: read and write them as one
-// little-endian number.
-std::uint64_t readWord(const std::uint8_t* texel, int bytes) {
-  std::uint64_t word = 0;
-  for (int i = bytes - 1; i >= 0; --i) {
-    word = (word << 8) | texel[i];
-  }
-  return word;
-}
-
-void writeWord(std::uint8_t* texel, int bytes, std::uint64_t word) {
-  for (int i = 0; i < bytes; ++i) {
-    texel[i] = static_cast<std::uint8_t>(word >> (8 * i));
-  }
-}
-
-std::uint64_t maskOf(int bits) {
-  return bits >= 64 ? ~0ull : ((1ull << bits) - 1);
-}
-
 float readChannel(const FormatInfo& info, const std::uint8_t* texel, std::uint64_t word,
                   Channel c) {
   switch (info.encoding) {
     case Encoding::UNorm:
-      return static_cast<float>(static_cast<double>((word >> c.shift) & maskOf(c.bits)) /
-                                static_cast<double>(maskOf(c.bits)));
+      return static_cast<float>(static_cast<double>((word >> c.shift) & bitMask(c.bits)) /
+                                static_cast<double>(bitMask(c.bits)));
     case Encoding::SNorm: {
-      const std::uint64_t raw = (word >> c.shift) & maskOf(c.bits);
+      const std::uint64_t raw = (word >> c.shift) & bitMask(c.bits);
       const std::int64_t half = std::int64_t{1} << (c.bits - 1);
       const std::int64_t value = static_cast<std::int64_t>(raw) - ((raw & half) ? 2 * half : 0);
       return std::max(-1.0f, static_cast<float>(static_cast<double>(value) / (half - 1)));
@@ -174,14 +155,14 @@ double clampedOrZero(float value, double low, double high) {
 
 std::uint64_t packUnsigned(float value, int bits) {
   const double clamped = clampedOrZero(value, 0.0, 1.0);
-  return static_cast<std::uint64_t>(clamped * static_cast<double>(maskOf(bits)) + 0.5);
+  return static_cast<std::uint64_t>(clamped * static_cast<double>(bitMask(bits)) + 0.5);
 }
 
 std::uint64_t packSigned(float value, int bits) {
   const double scale = static_cast<double>((std::int64_t{1} << (bits - 1)) - 1);
   const double clamped = clampedOrZero(value, -1.0, 1.0);
   const auto v = static_cast<std::int64_t>(std::llround(clamped * scale));
-  return static_cast<std::uint64_t>(v) & maskOf(bits);
+  return static_cast<std::uint64_t>(v) & bitMask(bits);
 }
 
 void writeFloatChannel(const FormatInfo& info, std::uint8_t* texel, Channel c, float value) {
@@ -209,7 +190,7 @@ const FormatInfo* formatInfo(D3DFORMAT format) {
 }
 
 void decodeTexel(const FormatInfo& info, const std::uint8_t* texel, float rgba[4]) {
-  const std::uint64_t word = isFloat(info) ? 0 : readWord(texel, info.bytes);
+  const std::uint64_t word = isFloat(info) ? 0 : readTexelWord(texel, info.bytes);
   const Channel channels[4] = {info.red, info.green, info.blue, info.alpha};
   const float missingColor = info.alphaOnly ? 0.0f : 1.0f;
   for (int i = 0; i < 4; ++i) {
@@ -241,7 +222,7 @@ void encodeTexel(const FormatInfo& info, const float rgba[4], std::uint8_t* texe
       word |= v << c.shift;
     }
   }
-  writeWord(texel, info.bytes, word);
+  writeTexelWord(texel, info.bytes, word);
 }
 
 void writeDepthStencil(const FormatInfo& info, std::uint8_t* texel, const float* depth,
@@ -252,16 +233,16 @@ void writeDepthStencil(const FormatInfo& info, std::uint8_t* texel, const float*
     }
     return;
   }
-  std::uint64_t word = readWord(texel, info.bytes);
+  std::uint64_t word = readTexelWord(texel, info.bytes);
   if (depth) {
-    const std::uint64_t mask = maskOf(info.depth.bits) << info.depth.shift;
+    const std::uint64_t mask = bitMask(info.depth.bits) << info.depth.shift;
     word = (word & ~mask) | (packUnsigned(*depth, info.depth.bits) << info.depth.shift);
   }
   if (stencil && info.hasStencil()) {
-    const std::uint64_t mask = maskOf(info.stencil.bits) << info.stencil.shift;
-    word = (word & ~mask) | ((*stencil & maskOf(info.stencil.bits)) << info.stencil.shift);
+    const std::uint64_t mask = bitMask(info.stencil.bits) << info.stencil.shift;
+    word = (word & ~mask) | ((*stencil & bitMask(info.stencil.bits)) << info.stencil.shift);
   }
-  writeWord(texel, info.bytes, word);
+  writeTexelWord(texel, info.bytes, word);
 }
 
 void toOpaqueArgb(const FormatInfo& info, const std::uint8_t* texels, int count,

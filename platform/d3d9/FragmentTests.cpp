@@ -5,32 +5,10 @@
 #include <emmintrin.h>
 #include <limits>
 
+#include <platform/d3d9/TexelWord.h>
+
 namespace platform::d3d9 {
 namespace {
-
-std::uint64_t bufferMask(int bits) {
-  return bits >= 64 ? ~0ull : ((1ull << bits) - 1);
-}
-
-// Four-byte buffers (D24S8, D32) take a copy of constant size, which
-// becomes one load or store instead of a call per pixel.
-std::uint32_t readBufferWord(const std::uint8_t* p, int bytes) {
-  std::uint32_t word = 0;
-  if (bytes == 4) {
-    std::memcpy(&word, p, 4);
-  } else {
-    std::memcpy(&word, p, static_cast<std::size_t>(bytes));
-  }
-  return word;
-}
-
-void writeWord(std::uint8_t* p, int bytes, std::uint32_t word) {
-  if (bytes == 4) {
-    std::memcpy(p, &word, 4);
-  } else {
-    std::memcpy(p, &word, static_cast<std::size_t>(bytes));
-  }
-}
 
 std::uint32_t stencilOp(DWORD op, std::uint32_t value, std::uint32_t ref, std::uint32_t max) {
   switch (op) {
@@ -69,7 +47,7 @@ DepthStencil::Side sideOf(const DeviceState& state, D3DRENDERSTATETYPE func,
 template <int Bytes, bool Wide>
 int depthOnlyFours(const DepthStencil& ds, std::uint8_t* texel, int count, const float* z,
                    std::uint8_t* live) {
-  const auto depthMax = static_cast<std::uint32_t>(bufferMask(ds.depth.bits));
+  const auto depthMax = static_cast<std::uint32_t>(bitMask(ds.depth.bits));
   const __m128 zero = _mm_setzero_ps();
   const __m128 one = _mm_set1_ps(1.0f);
   const __m128d scale = _mm_set1_pd(static_cast<double>(depthMax));
@@ -168,16 +146,16 @@ void depthStencilPixels(const DepthStencil& ds, std::uint8_t* texel, int count, 
                         bool counterClockwise, std::uint8_t* live) {
   const DepthStencil::Side& side =
       ds.twoSided && counterClockwise ? ds.counterClockwise : ds.clockwise;
-  const std::uint32_t depthMax = static_cast<std::uint32_t>(bufferMask(ds.depth.bits));
+  const std::uint32_t depthMax = static_cast<std::uint32_t>(bitMask(ds.depth.bits));
   const std::uint32_t depthField = depthMax << ds.depth.shift;
-  const std::uint32_t stencilMax = static_cast<std::uint32_t>(bufferMask(ds.stencil.bits));
+  const std::uint32_t stencilMax = static_cast<std::uint32_t>(bitMask(ds.stencil.bits));
   const std::uint32_t stencilField = stencilMax << ds.stencil.shift;
   const std::uint32_t writeBits = (ds.writeMask & stencilMax) << ds.stencil.shift;
   for (int i = 0; i < count; ++i, texel += ds.bytes) {
     if (!live[i]) {
       continue;
     }
-    std::uint32_t word = readBufferWord(texel, ds.bytes);
+    auto word = static_cast<std::uint32_t>(readTexelWord(texel, ds.bytes));
     bool depthPass = true;
     std::uint32_t newDepth = 0;
     if (ds.depthTest) {
@@ -204,7 +182,7 @@ void depthStencilPixels(const DepthStencil& ds, std::uint8_t* texel, int count, 
     if (pass && ds.depthWrite) {
       word = ds.floatDepth ? newDepth : ((word & ~depthField) | (newDepth << ds.depth.shift));
     }
-    writeWord(texel, ds.bytes, word);
+    writeTexelWord(texel, ds.bytes, word);
     if (!pass) {
       live[i] = 0;
     }

@@ -126,6 +126,40 @@ class PipelineCache : public RasterTest {
     return picture(into);
   }
 
+  // A change of state between two draws. `prepare` (may be empty) sets
+  // what the change needs before the first draw.
+  struct Change {
+    const char* name;
+    std::function<void()> change;
+    std::function<void()> prepare = {};
+  };
+
+  // The changes both a kept and a held pipeline must see.
+  std::vector<Change> sharedChanges() {
+    return {
+        {"another texture", [&] { device->SetTexture(0, second); }},
+        {"a texture without alpha", [&] { device->SetTexture(0, opaque); }},
+        {"no texture", [&] { device->SetTexture(0, nullptr); }},
+        {"addressing", [&] { device->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_WRAP); }},
+        {"filter", [&] { device->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR); }},
+        {"border colour", [&] { device->SetSamplerState(0, D3DSAMP_BORDERCOLOR, 0xFF00FF00); },
+         [&] { device->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_BORDER); }},
+        {"blend", [&] { device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ONE); }},
+        {"colour operation",
+         [&] { device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG2); }},
+        {"depth test",
+         [&] {
+           device->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
+           device->SetRenderState(D3DRS_ZFUNC, D3DCMP_NEVER);
+         }},
+        {"pixel shader",
+         [&] {
+           device->SetPixelShader(
+               routineShader<IDirect3DPixelShader9>(platform::d3d9::kPixelShaderKind));
+         }},
+    };
+  }
+
   IDirect3DSurface9* depth = nullptr;
   IDirect3DSurface9* fresh = nullptr;
   IDirect3DTexture9* first = nullptr;
@@ -134,110 +168,88 @@ class PipelineCache : public RasterTest {
 };
 
 TEST_F(PipelineCache, EveryStateChangeReachesTheNextDraw) {
-  // `prepare` (may be empty) sets what the change needs before the first
-  // draw; `change` comes between the two draws.
-  struct Case {
-    const char* name;
-    std::function<void()> change;
-    std::function<void()> prepare = {};
-  };
   IDirect3DStateBlock9* saved = nullptr;
   IDirect3DStateBlock9* savedTexture = nullptr;
-  const Case cases[] = {
-      {"blend", [&] { device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ONE); }},
-      {"no blending", [&] { device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE); }},
-      {"alpha reference", [&] { device->SetRenderState(D3DRS_ALPHAREF, 0xA0); }},
-      {"write mask",
-       [&] { device->SetRenderState(D3DRS_COLORWRITEENABLE, D3DCOLORWRITEENABLE_RED); }},
-      {"scissor test",
-       [&] {
-         const RECT rect{0, 0, 4, 4};
-         device->SetScissorRect(&rect);
-         device->SetRenderState(D3DRS_SCISSORTESTENABLE, TRUE);
-       }},
-      {"scissor rect",
-       [&] {
-         const RECT rect{0, 0, 4, 4};
-         device->SetScissorRect(&rect);
-       },
-       [&] {
-         const RECT whole{0, 0, 8, 8};
-         device->SetScissorRect(&whole);
-         device->SetRenderState(D3DRS_SCISSORTESTENABLE, TRUE);
-       }},
-      {"viewport",
-       [&] {
-         const D3DVIEWPORT9 viewport{0, 0, 5, 5, 0.0f, 1.0f};
-         device->SetViewport(&viewport);
-       }},
-      {"texture coordinates", [&] { device->SetTextureStageState(0, D3DTSS_TEXCOORDINDEX, 1); }},
-      {"second stage", [&] { device->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_SELECTARG1); }},
-      {"colour operation",
-       [&] { device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG2); }},
-      {"texture factor",
-       [&] {
-         device->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_TFACTOR);
-         device->SetRenderState(D3DRS_TEXTUREFACTOR, 0xFF00FF00);
-       }},
-      {"addressing", [&] { device->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_WRAP); }},
-      {"filter", [&] { device->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR); }},
-      {"border colour", [&] { device->SetSamplerState(0, D3DSAMP_BORDERCOLOR, 0xFF00FF00); },
-       [&] { device->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_BORDER); }},
-      {"another texture", [&] { device->SetTexture(0, second); }},
-      {"a texture without alpha", [&] { device->SetTexture(0, opaque); }},
-      {"no texture", [&] { device->SetTexture(0, nullptr); }},
-      {"texels rewritten",
-       [&] { fillLevel(first, 0, [](int x, int y) { return texels(3 - x, y); }); }},
-      {"depth test",
-       [&] {
-         device->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
-         device->SetRenderState(D3DRS_ZFUNC, D3DCMP_NEVER);
-       }},
-      {"stencil test",
-       [&] {
-         device->SetRenderState(D3DRS_STENCILENABLE, TRUE);
-         device->SetRenderState(D3DRS_STENCILFUNC, D3DCMP_NEVER);
-       }},
-      {"cull mode", [&] { device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CW); }},
-      {"fill mode", [&] { device->SetRenderState(D3DRS_FILLMODE, D3DFILL_WIREFRAME); }},
-      {"no depth buffer", [&] { device->SetDepthStencilSurface(nullptr); },
-       [&] {
-         device->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
-         device->SetRenderState(D3DRS_ZFUNC, D3DCMP_NEVER);
-       }},
-      {"pixel shader",
-       [&] {
-         device->SetPixelShader(
-             routineShader<IDirect3DPixelShader9>(platform::d3d9::kPixelShaderKind));
-       }},
-      {"vertex shader",
-       [&] {
-         device->SetVertexShader(
-             routineShader<IDirect3DVertexShader9>(platform::d3d9::kVertexShaderKind));
-       }},
-      {"state block", [&] { saved->Apply(); },
-       [&] {
-         device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
-         ASSERT_EQ(device->CreateStateBlock(D3DSBT_ALL, &saved), D3D_OK);
-         own(saved);
-         device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
-       }},
-      {"state block with a texture", [&] { savedTexture->Apply(); },
-       [&] {
-         device->SetTexture(0, second);
-         ASSERT_EQ(device->CreateStateBlock(D3DSBT_ALL, &savedTexture), D3D_OK);
-         own(savedTexture);
-         device->SetTexture(0, nullptr);
-       }},
-  };
-  const auto start = [&](const Case& c, IDirect3DSurface9* into) {
+  std::vector<Change> cases = sharedChanges();
+  cases.insert(
+      cases.end(),
+      {
+          {"no blending", [&] { device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE); }},
+          {"alpha reference", [&] { device->SetRenderState(D3DRS_ALPHAREF, 0xA0); }},
+          {"write mask",
+           [&] { device->SetRenderState(D3DRS_COLORWRITEENABLE, D3DCOLORWRITEENABLE_RED); }},
+          {"scissor test",
+           [&] {
+             const RECT rect{0, 0, 4, 4};
+             device->SetScissorRect(&rect);
+             device->SetRenderState(D3DRS_SCISSORTESTENABLE, TRUE);
+           }},
+          {"scissor rect",
+           [&] {
+             const RECT rect{0, 0, 4, 4};
+             device->SetScissorRect(&rect);
+           },
+           [&] {
+             const RECT whole{0, 0, 8, 8};
+             device->SetScissorRect(&whole);
+             device->SetRenderState(D3DRS_SCISSORTESTENABLE, TRUE);
+           }},
+          {"viewport",
+           [&] {
+             const D3DVIEWPORT9 viewport{0, 0, 5, 5, 0.0f, 1.0f};
+             device->SetViewport(&viewport);
+           }},
+          {"texture coordinates",
+           [&] { device->SetTextureStageState(0, D3DTSS_TEXCOORDINDEX, 1); }},
+          {"second stage",
+           [&] { device->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_SELECTARG1); }},
+          {"texture factor",
+           [&] {
+             device->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_TFACTOR);
+             device->SetRenderState(D3DRS_TEXTUREFACTOR, 0xFF00FF00);
+           }},
+          {"texels rewritten",
+           [&] { fillLevel(first, 0, [](int x, int y) { return texels(3 - x, y); }); }},
+          {"stencil test",
+           [&] {
+             device->SetRenderState(D3DRS_STENCILENABLE, TRUE);
+             device->SetRenderState(D3DRS_STENCILFUNC, D3DCMP_NEVER);
+           }},
+          {"cull mode", [&] { device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CW); }},
+          {"fill mode", [&] { device->SetRenderState(D3DRS_FILLMODE, D3DFILL_WIREFRAME); }},
+          {"no depth buffer", [&] { device->SetDepthStencilSurface(nullptr); },
+           [&] {
+             device->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
+             device->SetRenderState(D3DRS_ZFUNC, D3DCMP_NEVER);
+           }},
+          {"vertex shader",
+           [&] {
+             device->SetVertexShader(
+                 routineShader<IDirect3DVertexShader9>(platform::d3d9::kVertexShaderKind));
+           }},
+          {"state block", [&] { saved->Apply(); },
+           [&] {
+             device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
+             ASSERT_EQ(device->CreateStateBlock(D3DSBT_ALL, &saved), D3D_OK);
+             own(saved);
+             device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+           }},
+          {"state block with a texture", [&] { savedTexture->Apply(); },
+           [&] {
+             device->SetTexture(0, second);
+             ASSERT_EQ(device->CreateStateBlock(D3DSBT_ALL, &savedTexture), D3D_OK);
+             own(savedTexture);
+             device->SetTexture(0, nullptr);
+           }},
+      });
+  const auto start = [&](const Change& c, IDirect3DSurface9* into) {
     fillLevel(first, 0, texels);
     baseStates(into);
     if (c.prepare) {
       c.prepare();
     }
   };
-  for (const Case& c : cases) {
+  for (const Change& c : cases) {
     start(c, target);
     const testing_support::Picture before = draw(target, [] {});
     const testing_support::Picture after = draw(target, c.change);
@@ -249,59 +261,35 @@ TEST_F(PipelineCache, EveryStateChangeReachesTheNextDraw) {
 }
 
 TEST_F(PipelineCache, HeldDrawsLookAsDrawnOneAtATime) {
-  struct Case {
-    const char* name;
-    std::function<void()> change;
-    std::function<void()> prepare = {};
-  };
   // More textures than a batch keeps pipelines for: the batch draws what
   // it holds part of the way through.
   std::vector<IDirect3DTexture9*> many;
   for (std::uint32_t k = 0; k < 24; ++k) {
     many.push_back(makeTexture(4, 4, [k](int x, int y) { return texels(x, y) ^ k * 0x0B0503u; }));
   }
-  const Case cases[] = {
-      {"another texture", [&] { device->SetTexture(0, second); }},
-      {"a texture without alpha", [&] { device->SetTexture(0, opaque); }},
-      {"no texture", [&] { device->SetTexture(0, nullptr); }},
-      {"back to the first texture",
-       [&] {
-         device->SetTexture(0, second);
-         sprite(1);
-         device->SetTexture(0, first);
-       }},
-      {"addressing", [&] { device->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_WRAP); }},
-      {"filter", [&] { device->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR); }},
-      {"border colour", [&] { device->SetSamplerState(0, D3DSAMP_BORDERCOLOR, 0xFF00FF00); },
-       [&] { device->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_BORDER); }},
-      {"blend", [&] { device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ONE); }},
-      {"colour operation",
-       [&] { device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG2); }},
-      {"depth test",
-       [&] {
-         device->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
-         device->SetRenderState(D3DRS_ZFUNC, D3DCMP_NEVER);
-       }},
-      {"pixel shader",
-       [&] {
-         device->SetPixelShader(
-             routineShader<IDirect3DPixelShader9>(platform::d3d9::kPixelShaderKind));
-       }},
-      {"many textures",
-       [&] {
-         for (std::size_t k = 0; k < many.size(); ++k) {
-           device->SetTexture(0, many[k]);
-           sprite(static_cast<float>(k % 3));
-         }
-       }},
-  };
-  const auto start = [&](const Case& c, IDirect3DSurface9* into) {
+  std::vector<Change> cases = sharedChanges();
+  cases.insert(cases.end(), {
+                                {"back to the first texture",
+                                 [&] {
+                                   device->SetTexture(0, second);
+                                   sprite(1);
+                                   device->SetTexture(0, first);
+                                 }},
+                                {"many textures",
+                                 [&] {
+                                   for (std::size_t k = 0; k < many.size(); ++k) {
+                                     device->SetTexture(0, many[k]);
+                                     sprite(static_cast<float>(k % 3));
+                                   }
+                                 }},
+                            });
+  const auto start = [&](const Change& c, IDirect3DSurface9* into) {
     baseStates(into);
     if (c.prepare) {
       c.prepare();
     }
   };
-  for (const Case& c : cases) {
+  for (const Change& c : cases) {
     start(c, target);
     const testing_support::Picture unchanged = drawPair(
         target, [] {}, true);
