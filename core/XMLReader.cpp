@@ -54,7 +54,10 @@ bool readerSameWords(const std::byte* a, const std::byte* b, std::size_t size) {
   return word(a + size - sizeof(Word)) == word(b + size - sizeof(Word));
 }
 
-bool readerSameBytes(const std::byte* a, const std::byte* b, std::size_t size) {
+// Inlined where a closing tag is checked: a call costs about as much as the
+// comparison.
+[[gnu::always_inline]] inline bool readerSameBytes(const std::byte* a, const std::byte* b,
+                                                   std::size_t size) {
   if (size >= sizeof(std::uint64_t)) {
     return readerSameWords<std::uint64_t>(a, b, size);
   }
@@ -86,10 +89,9 @@ bool isTag(const XMLUnitToken<Unit>& token) {
 
 }  // namespace
 
-// The cursors the tree is built from, with one interface: the token they
-// stand on, advance(), and stepBack(), which goes back before the current
-// token so that the next advance() comes to it again (only right after an
-// advance()). The builder is made for each, so no token chooses between them.
+// The cursors the tree is built from, with one interface: whether they are
+// at the end, the token they stand on and advance(). The builder is made for
+// each, so no token chooses between them.
 
 // The tokens of a tokenizer, read one at a time; stands on the first.
 template <class Unit>
@@ -99,16 +101,15 @@ class XMLStreamCursor {
 
   bool atEnd() const { return ended_; }
   const XMLUnitToken<Unit>& token() const { return current_; }
-  // Inlined with the tokenizer's next() into the builder's loop.
+  // Inlined with the tokenizer's next() into the builder's loop. Once the
+  // tokenizer has no token left it never has one again.
   [[gnu::always_inline]] void advance() {
-    if (steppedBack_) {
-      steppedBack_ = false;
-      return;
+    if (tokenizer_.next(current_)) {
+      ++read_;
+    } else {
+      ended_ = true;
     }
-    ended_ = !tokenizer_.next(current_);
-    read_ += ended_ ? 0 : 1;
   }
-  void stepBack() { steppedBack_ = true; }
   // The tokens the tokenizer gave so far.
   std::size_t read() const { return read_; }
 
@@ -116,12 +117,12 @@ class XMLStreamCursor {
   XMLTokenizer<Unit>& tokenizer_;
   XMLUnitToken<Unit> current_;
   bool ended_ = false;
-  bool steppedBack_ = false;
   std::size_t read_ = 0;
 };
 
 // A list of wide tokens, along which the caller's index moves; each token
-// is given as the tokenizer would give it.
+// is given as the tokenizer would give it. stepBack() goes back to the
+// token before the current one.
 class XMLListCursor {
  public:
   XMLListCursor(const XMLTokenList& list, std::size_t& index) : list_(list), index_(index) {
@@ -160,8 +161,8 @@ class XMLListCursor {
 
 // Builds one element and, through itself, its subtree, from a cursor of
 // either kind. The cursor is shared with the caller: on return it stands on
-// the element's closing tag, or just before the token that ended a
-// self-closing element's attributes.
+// the element's closing tag, or on the token that ended a self-closing
+// element's attributes, which is the caller's to read.
 //
 // Every item and text read is placed in the region of the node read into.
 // An element's items collect on stacks shared by the whole tree and move
@@ -176,8 +177,9 @@ template <class Unit>
 class XMLTreeBuilder {
  public:
   // Whether the tokens' texts stay where they are for as long as the region
-  // (wide texts and bytes), or are copied into it, widened. Bytes that stay
-  // are widened in the region when first seen as wide characters.
+  // (wide texts and bytes), or are copied into it, widened. Bytes are read
+  // only from text the region keeps, so they always stay; they are widened
+  // in the region when first seen as wide characters.
   enum Texts { kTextsCopied, kTextsStay };
 
   XMLTreeBuilder(XMLRegion& region, Texts texts)
@@ -216,12 +218,10 @@ class XMLTreeBuilder {
   // Makes `text`, of an item placed in the region, see a token's text.
   void placeText(XMLString& text, std::basic_string_view<Unit> units) {
     if constexpr (std::is_same_v<Unit, char>) {
-      if (textsStay_) {
-        text.referBytesInRegion(units, region_);
-        return;
-      }
+      text.referBytesInRegion(units, region_);
+    } else {
+      text.referInRegion(seen(units), region_);
     }
-    text.referInRegion(seen(units), region_);
   }
   // Where the tree sees a token's text as wide characters: where it is, or
   // a copy in the region.
@@ -399,7 +399,7 @@ bool XMLTreeBuilder<Unit>::build(Cursor& tokens, XMLNode& node, int depth) {
   tokens.advance();
   bool result = true;
   const Marks marks{attributes_.size(), texts_.size(), children_.size()};
-  for (;; tokens.advance()) {
+  for (;;) {
     if (tokens.atEnd()) {
       // A missing closing tag is not a failure: the element holds what was read.
       adopt(node, marks);
@@ -410,32 +410,35 @@ bool XMLTreeBuilder<Unit>::build(Cursor& tokens, XMLNode& node, int depth) {
     if (closes(token, ownName) || (selfClosing && token.type != XMLToken::kAttribute)) {
       break;
     }
-    if (isTag(token)) {
-      // Closing tags of other elements, and empty tags, are passed over.
-      if (token.text.empty() || token.text.front() == '/') {
-        continue;
-      }
-      XMLNode* child = place<XMLNode>();
-      result = build(tokens, *child, depth + 1) && result;
-      children_.push(child);
-      if (refused_) {
-        adopt(node, marks);
-        return false;
-      }
+    if (token.type == XMLToken::kAttribute) {
+      readAttribute(token);
     } else if (token.type == XMLToken::kFreeText) {
       readText(token.text);
-    } else if (token.type == XMLToken::kAttribute) {
-      readAttribute(token);
+    } else if (isTag(token)) {
+      // Closing tags of other elements, and empty tags, are passed over.
+      if (!token.text.empty() && token.text.front() != '/') {
+        const bool childClosesItself = token.type == XMLToken::kSelfClosingTag;
+        XMLNode* child = place<XMLNode>();
+        result = build(tokens, *child, depth + 1) && result;
+        children_.push(child);
+        if (refused_) {
+          adopt(node, marks);
+          return false;
+        }
+        // The token that ended a self-closing child's attributes is read
+        // here, where the cursor stands.
+        if (childClosesItself && !tokens.atEnd()) {
+          continue;
+        }
+      }
     }
+    tokens.advance();
   }
   // Past the bound (and its note) no element is logged.
   if (logging_ && loggedNodes_ <= kXMLMaxLoggedNodes) {
     logItems(node, marks, depth);
   }
   adopt(node, marks);
-  if (selfClosing) {
-    tokens.stepBack();
-  }
   return result;
 }
 
@@ -546,10 +549,17 @@ bool XMLNode::loadFileBytes(std::span<const std::uint8_t> bytes) {
   return parseFileBytes(*this, region(), bytes);
 }
 
+// After a self-closing element the index stays just before the token that
+// ended its attributes, so that the caller's next step comes to it.
 bool XMLNode::load(const XMLTokenList& tokens, std::size_t& index) {
   XMLListCursor cursor(tokens, index);
-  return XMLTreeBuilder<wchar_t>(region(), XMLTreeBuilder<wchar_t>::kTextsCopied)
-      .build(cursor, *this, 1);
+  const bool selfClosing = !cursor.atEnd() && cursor.token().type == XMLToken::kSelfClosingTag;
+  const bool built = XMLTreeBuilder<wchar_t>(region(), XMLTreeBuilder<wchar_t>::kTextsCopied)
+                         .build(cursor, *this, 1);
+  if (selfClosing && !cursor.atEnd()) {
+    cursor.stepBack();
+  }
+  return built;
 }
 
 }  // namespace Zelvo

@@ -17,8 +17,10 @@
 // splitAttributeToken takes its text "name=\"value\"" apart.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include <core/XMLToken.h>
 #include <core/XMLUnits.h>
@@ -84,9 +86,15 @@ XMLTokenizer<Unit>::XMLTokenizer(Text text, std::basic_string<Unit>& storage)
 // wait for the search's result.
 template <class Unit>
 std::size_t XMLTokenizer<Unit>::skipLayout(std::size_t from) const {
+  // Bit c is set for each layout character c; every other unit either lies
+  // above ' ' or finds its bit clear.
+  constexpr std::uint64_t kLayout = 1ull << '\t' | 1ull << '\n' | 1ull << ' ' | 1ull << '\r';
   const std::size_t size = text_.size();
-  while (from < size && (text_[from] == '\t' || text_[from] == '\n' || text_[from] == ' ' ||
-                         text_[from] == '\r')) {
+  while (from < size) {
+    const auto unit = static_cast<std::make_unsigned_t<Unit>>(text_[from]);
+    if (unit > ' ' || ((kLayout >> unit) & 1) == 0) {
+      break;
+    }
     ++from;
   }
   return from;

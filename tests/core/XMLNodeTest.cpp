@@ -100,6 +100,48 @@ TEST(XMLNode, LoadsAnElementFromATokenList) {
   EXPECT_EQ(node.getProperty(0)->getValue(), L"text");
 }
 
+// Where the index stops after a self-closing element: just before the
+// token that ended its attributes, so that the caller's next step comes to
+// it, or at the end when the list ends first; a self-closing child leaves
+// that token to its parent.
+TEST(XMLNode, TokenListIndexAfterSelfClosingElements) {
+  const struct {
+    XMLTokenList tokens;
+    std::size_t index;
+    bool loaded;
+    std::wstring children;
+  } cases[] = {
+      {{{L"A", XMLToken::kSelfClosingTag},
+        {L"x=\"1\"", XMLToken::kAttribute},
+        {L"B", XMLToken::kOpeningTag}},
+       1,
+       true,
+       L""},
+      {{{L"A", XMLToken::kSelfClosingTag}, {L"B", XMLToken::kOpeningTag}}, 0, true, L""},
+      {{{L"A", XMLToken::kSelfClosingTag}, {L"x=\"1\"", XMLToken::kAttribute}}, 2, true, L""},
+      {{{L"A", XMLToken::kOpeningTag},
+        {L"B", XMLToken::kSelfClosingTag},
+        {L"C", XMLToken::kSelfClosingTag},
+        {L"/A", XMLToken::kOpeningTag}},
+       3,
+       true,
+       L"BC"},
+      {{{L"A", XMLToken::kOpeningTag}, {L"B", XMLToken::kSelfClosingTag}}, 3, true, L"B"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.index);
+    std::size_t index = 0;
+    XMLNode node;
+    EXPECT_EQ(node.load(c.tokens, index), c.loaded);
+    EXPECT_EQ(index, c.index);
+    std::wstring children;
+    for (unsigned int i = 0; i < node.countChildren(L""); ++i) {
+      children += node.getChild(L"", static_cast<int>(i))->name;
+    }
+    EXPECT_EQ(children, c.children);
+  }
+}
+
 TEST(XMLNode, NullItemsAreNotAdded) {
   XMLNode node(L"N");
   node.addChild(nullptr);
