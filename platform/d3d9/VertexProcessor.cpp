@@ -341,7 +341,8 @@ void processScreenVertex(const Pass& pass, UINT v, ProcessedVertices& out) {
   h[2] = p[2] * w;
   h[3] = w;
   std::copy_n(p, 4, screenOf(r));
-  const bool valid = rhw > 0.0f && finite(p, 4) && finite(h, 4);
+  // With 1/w finite and positive, x, y and z are finite where H is.
+  const bool valid = rhw > 0.0f && std::isfinite(rhw) && finite(h, 4);
   writeVaryings(call, pass.copies, v, varyingsOf(r));
   float* distance = r + out.distanceOffset();
   const float guard = kGuard * w;

@@ -54,6 +54,8 @@ const Position kPositions[] = {
     {{5.0f, 5.0f, 0.0f, 1e-40f}, kInvalidVertex},
     {{5.0f, 5.0f, 0.0f, 0.0f}, kInvalidVertex},
     {{5.0f, 5.0f, 0.0f, -1.0f}, kInvalidVertex},
+    {{5.0f, 5.0f, 0.0f, kInf}, kInvalidVertex},
+    {{5.0f, 5.0f, kNaN, 1.0f}, kInvalidVertex},
     {{kNaN, 5.0f, 0.0f, 1.0f}, kInvalidVertex},
     {{5.0f, kInf, 0.0f, 1.0f}, kInvalidVertex},
     {{3e38f, 5.0f, 0.0f, 0.5f}, kInvalidVertex},
