@@ -11,7 +11,7 @@ struct Triangle {
 
 // Vertex numbers of triangle k; strips alternate their winding back so
 // that every triangle faces the way the first does.
-Triangle triangleOf(D3DPRIMITIVETYPE type, UINT k) {
+inline Triangle triangleOf(D3DPRIMITIVETYPE type, UINT k) {
   switch (type) {
     case D3DPT_TRIANGLESTRIP:
       return (k & 1) ? Triangle{{k + 1, k, k + 2}} : Triangle{{k, k + 1, k + 2}};

@@ -88,7 +88,7 @@ void Rasterizer::drawNow(const DrawCall& call, const DrawPipeline& pipeline) {
 void Rasterizer::prepare(const DrawCall& call, std::uint8_t index) {
   const DrawPipeline& pipeline = *pipelineAt_[index];
   processVertices(call, pipeline.varyings, pipeline.routine, pipeline.vertexSamplers.data(),
-                  vertices_);
+                  fastPaths.load(std::memory_order_relaxed), vertices_);
   assemble(call, index);
   for (const SurfaceView& target : call.targets) {
     if (target.image) {

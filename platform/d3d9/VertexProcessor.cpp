@@ -71,13 +71,22 @@ PlaneList builtInPlanes(const ScreenMapping& m, bool pretransformed, bool clippi
   return planes;
 }
 
+// Without a branch per float: vertices are finite all but always.
 bool finite(const float* v, int n) {
+  bool all = true;
   for (int i = 0; i < n; ++i) {
-    if (!std::isfinite(v[i])) {
-      return false;
-    }
+    all &= std::isfinite(v[i]);
   }
-  return true;
+  return all;
+}
+
+// Bit k set: distance k is negative (or not a number).
+std::uint32_t outsideBits(const float* distance, int count) {
+  std::uint32_t outside = 0;
+  for (int k = 0; k < count; ++k) {
+    outside |= static_cast<std::uint32_t>(!(distance[k] >= 0.0f)) << k;
+  }
+  return outside;
 }
 
 struct Elements {
@@ -152,7 +161,13 @@ void writeVaryings(const DrawCall& call, const VaryingCopies& copies, UINT v, fl
     const VaryingCopy& copy = copies.items[static_cast<std::size_t>(c)];
     const float* from =
         copy.slot >= 0 ? call.vertices.element(v, static_cast<UINT>(copy.slot)) : copy.fallback;
-    std::copy(from, from + copy.count, out + copy.to);
+    // Colours are four floats, texture coordinates two: copies of a known
+    // length stay inline.
+    if (copy.count == 4) {
+      std::copy_n(from, 4, out + copy.to);
+    } else {
+      std::copy_n(from, 2, out + copy.to);
+    }
   }
 }
 
@@ -302,13 +317,40 @@ void processVertex(const Pass& pass, UINT v, ProcessedVertices& out) {
     distance[builtIn + static_cast<int>(u)] =
         plane[0] * at[0] + plane[1] * at[1] + plane[2] * at[2] + plane[3] * at[3];
   }
-  std::uint32_t outside = 0;
-  for (int k = 0; k < out.planes; ++k) {
-    if (!(distance[k] >= 0.0f)) {
-      outside |= 1u << k;
-    }
-  }
-  out.outside[v] = valid ? outside : kInvalidVertex;
+  out.outside[v] = valid ? outsideBits(distance, out.planes) : kInvalidVertex;
+}
+
+// A vertex of a draw that takes the screen-space setup (takesScreenSetup):
+// the steps of processVertex that such a vertex goes through. Its screen
+// mapping is the identity, so guard plane k's distance q0 Hx + q1 Hy +
+// q2 Hz + q3 Hw + q4 is +-Hx or +-Hy plus kGuard Hw: for a vertex that
+// can be drawn (H finite, Hw > 0) the zero terms change nothing and these
+// are the same floats. A vertex that cannot be drawn is never read.
+void processScreenVertex(const Pass& pass, UINT v, ProcessedVertices& out) {
+  static const float kOrigin[4] = {0, 0, 0, 1};
+  const DrawCall& call = pass.call;
+  float* r = out.record(v);
+  const float* p = pass.elements.position >= 0
+                       ? call.vertices.element(v, static_cast<UINT>(pass.elements.position))
+                       : kOrigin;
+  float* h = r + kRecordPosition;
+  const float rhw = p[3];
+  const float w = 1.0f / rhw;
+  h[0] = p[0] * w;
+  h[1] = p[1] * w;
+  h[2] = p[2] * w;
+  h[3] = w;
+  std::copy_n(p, 4, screenOf(r));
+  // With 1/w finite and positive, x, y and z are finite where H is.
+  const bool valid = rhw > 0.0f && std::isfinite(rhw) && finite(h, 4);
+  writeVaryings(call, pass.copies, v, varyingsOf(r));
+  float* distance = r + out.distanceOffset();
+  const float guard = kGuard * w;
+  distance[0] = h[0] + guard;
+  distance[1] = guard - h[0];
+  distance[2] = h[1] + guard;
+  distance[3] = guard - h[1];
+  out.outside[v] = valid ? outsideBits(distance, 4) : kInvalidVertex;
 }
 
 // Below this many vertices a draw is not worth waking other threads for
@@ -319,9 +361,13 @@ constexpr UINT kVertexBlock = 256;
 
 }  // namespace
 
+bool takesScreenSetup(const DrawCall& call, const ShadingRoutine* routine) {
+  return call.pretransformed && !routine;
+}
+
 void processVertices(const DrawCall& call, const VaryingLayout& layout,
                      const ShadingRoutine* routine, const SamplerSetup* vertexSamplers,
-                     ProcessedVertices& out) {
+                     bool fastPaths, ProcessedVertices& out) {
   const DeviceState& state = *call.state;
   const RoutinePositions positions = routine ? routine->positions : RoutinePositions::FixedFunction;
   const bool screen = positions == RoutinePositions::Screen ||
@@ -361,13 +407,20 @@ void processVertices(const DrawCall& call, const VaryingLayout& layout,
   // Every float of every record is written below.
   out.records.resize(static_cast<std::size_t>(count) * static_cast<std::size_t>(out.stride));
   out.outside.resize(count);
-  const int blocks = static_cast<int>((count + kVertexBlock - 1) / kVertexBlock);
-  parallelFor(blocks, count >= kParallelVertices, [&](int block) {
-    const UINT first = static_cast<UINT>(block) * kVertexBlock;
-    for (UINT v = first; v < std::min(first + kVertexBlock, count); ++v) {
-      processVertex(pass, v, out);
-    }
-  });
+  const auto each = [&](auto process) {
+    const int blocks = static_cast<int>((count + kVertexBlock - 1) / kVertexBlock);
+    parallelFor(blocks, count >= kParallelVertices, [&](int block) {
+      const UINT first = static_cast<UINT>(block) * kVertexBlock;
+      for (UINT v = first; v < std::min(first + kVertexBlock, count); ++v) {
+        process(pass, v, out);
+      }
+    });
+  };
+  if (fastPaths && takesScreenSetup(call, routine)) {
+    each(processScreenVertex);
+  } else {
+    each(processVertex);
+  }
 }
 
 }  // namespace platform::d3d9

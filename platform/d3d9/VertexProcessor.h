@@ -77,10 +77,17 @@ struct ProcessedVertices {
   int distanceOffset() const { return kRecordVaryings + varyings; }
 };
 
+// Whether a draw's vertices take the screen-space setup: positions
+// pre-transformed (XYZRHW, POSITIONT) for the fixed-function pipeline are
+// on the screen already and only the guard band can cut them, so most of
+// the general steps fall away. The records come out the same, bit for bit.
+bool takesScreenSetup(const DrawCall& call, const ShadingRoutine* routine);
+
 // `routine` may be null: fixed function. `vertexSamplers` are what the
-// routine's vertex part fetches from.
+// routine's vertex part fetches from. With `fastPaths` false every vertex
+// takes the general steps.
 void processVertices(const DrawCall& call, const VaryingLayout& layout,
                      const ShadingRoutine* routine, const SamplerSetup* vertexSamplers,
-                     ProcessedVertices& out);
+                     bool fastPaths, ProcessedVertices& out);
 
 }  // namespace platform::d3d9
