@@ -11,6 +11,8 @@ namespace platform::d3d9 {
 namespace {
 
 constexpr std::int64_t kSub = 256;
+// Rows handed to the writers at once.
+constexpr int kQuadRowBatch = 64;
 
 std::int64_t ceilDiv256(std::int64_t a) {
   return a >= 0 ? (a + kSub - 1) / kSub : -((-a) / kSub);
@@ -271,38 +273,55 @@ const std::uint32_t* FastQuads::texelRow(const QuadItem& q, int y, Scratch& scra
 }
 
 // Rows and columns both read in place, as most sprites do: row y reads
-// texel row firstRow + (y - top) from column firstColumn, and each batch
-// of rows goes to the writer as it is.
-void FastQuads::renderInPlace(const QuadItem& q, int top, int bottom) const {
+// texel row firstRow + (y - top) from column firstColumn.
+QuadRows FastQuads::inPlaceRows(const DrawPipeline& pipeline, const QuadItem& q) {
+  if (!q.rowsInPlace || !q.inPlace) {
+    return {};
+  }
   const RasterKernels& k = rasterKernels();
-  const auto write = p_.blend.mode == Blend::Mode::SourceOver ? k.blendRows : k.copyRows;
-  const TexelLevel& level = sampler_.level(q.level);
-  const SurfaceView& surface = p_.blend.target;
-  const int first = std::max(top, q.top);
-  const int last = std::min(bottom, q.bottom);
+  const SamplerSetup& sampler = pipeline.samplers[0];
+  const TexelLevel& level = sampler.level(q.level);
+  const SurfaceView& surface = pipeline.blend.target;
+  QuadRows rows;
+  rows.write = pipeline.blend.mode == Blend::Mode::SourceOver ? k.blendRows : k.copyRows;
+  rows.target = surface.bits + static_cast<std::ptrdiff_t>(q.top) * surface.pitch +
+                static_cast<std::ptrdiff_t>(q.left) * 4;
+  rows.source =
+      level.texels + static_cast<std::ptrdiff_t>(q.firstRow) * level.pitch + q.firstColumn;
+  rows.targetPitch = surface.pitch;
+  rows.sourcePitch = level.pitch;
+  rows.top = q.top;
+  rows.bottom = q.bottom;
+  rows.count = q.right - q.left;
+  rows.alphaOr = sampler.alphaOr;
+  rows.color = q.color;
+  return rows;
+}
+
+// Each batch of rows goes to the writer as it is.
+void QuadRows::render(int from, int to) const {
+  const int first = std::max(from, top);
+  const int last = std::min(to, bottom);
   if (first >= last) {
     return;
   }
-  const int count = q.right - q.left;
-  const std::uint32_t* source =
-      level.texels + static_cast<std::ptrdiff_t>(q.firstRow + (first - q.top)) * level.pitch +
-      q.firstColumn;
-  std::uint8_t* target = surface.bits + static_cast<std::ptrdiff_t>(first) * surface.pitch;
-  RowSpan rows[kRowBatch];
-  for (int y = first; y < last; y += kRowBatch) {
-    const int batch = std::min(kRowBatch, last - y);
+  const std::uint32_t* row = source + static_cast<std::ptrdiff_t>(first - top) * sourcePitch;
+  std::uint8_t* dst = target + static_cast<std::ptrdiff_t>(first - top) * targetPitch;
+  RowSpan rows[kQuadRowBatch];
+  for (int y = first; y < last; y += kQuadRowBatch) {
+    const int batch = std::min(kQuadRowBatch, last - y);
     for (int i = 0; i < batch; ++i) {
-      rows[i] = {reinterpret_cast<std::uint32_t*>(target) + q.left, source, count};
-      source += level.pitch;
-      target += surface.pitch;
+      rows[i] = {reinterpret_cast<std::uint32_t*>(dst), row, count};
+      row += sourcePitch;
+      dst += targetPitch;
     }
-    write(rows, batch, sampler_.alphaOr, q.color);
+    write(rows, batch, alphaOr, color);
   }
 }
 
 void FastQuads::render(const QuadItem& q, int top, int bottom, Scratch& scratch) const {
   if (q.rowsInPlace && q.inPlace) {
-    renderInPlace(q, top, bottom);
+    inPlaceRows(p_, q).render(top, bottom);
     return;
   }
   const RasterKernels& k = rasterKernels();
@@ -312,7 +331,7 @@ void FastQuads::render(const QuadItem& q, int top, int bottom, Scratch& scratch)
   scratch.across.resize(static_cast<std::size_t>(count));
   // Rows reading the texture in place are handed to the writer together;
   // a row made in a scratch buffer is written before the buffer is reused.
-  RowSpan rows[kRowBatch];
+  RowSpan rows[kQuadRowBatch];
   int pending = 0;
   const TexelLevel& level = sampler_.level(q.level);
   for (int y = std::max(top, q.top); y < std::min(bottom, q.bottom); ++y) {
@@ -338,7 +357,7 @@ void FastQuads::render(const QuadItem& q, int top, int bottom, Scratch& scratch)
                                          static_cast<std::ptrdiff_t>(y) * p_.blend.target.pitch) +
         q.left;
     rows[pending++] = {dst, source, count};
-    if (buffered || pending == kRowBatch) {
+    if (buffered || pending == kQuadRowBatch) {
       write(rows, pending, alphaOr, q.color);
       pending = 0;
     }

@@ -53,6 +53,27 @@ struct QuadItem {
   int firstRow = 0;
 };
 
+// A quad whose rows and columns both read the texture in place, as the
+// bands draw it: each of its rows goes from a texel row to the target as
+// it is, through `write` (RasterKernels' blendRows or copyRows).
+struct QuadRows {
+  using Writer = void (*)(const RowSpan* rows, int count, std::uint32_t alphaOr,
+                          std::uint32_t color);
+
+  Writer write = nullptr;                 // null: not such a quad
+  std::uint8_t* target = nullptr;         // row `top`, column `left`
+  const std::uint32_t* source = nullptr;  // the texel row `top` starts with
+  int targetPitch = 0;                    // bytes
+  int sourcePitch = 0;                    // texels
+  int top = 0, bottom = 0;
+  int count = 0;  // pixels of a row
+  std::uint32_t alphaOr = 0;
+  std::uint32_t color = 0xFFFFFFFF;
+
+  // Draws its rows in [from, to).
+  void render(int from, int to) const;
+};
+
 class FastQuads {
  public:
   FastQuads(const DrawPipeline& pipeline, ColumnTaps& taps);
@@ -71,13 +92,13 @@ class FastQuads {
   };
   void render(const QuadItem& quad, int top, int bottom, Scratch& scratch) const;
 
+  // The rows of a quad of `pipeline` when it reads the texture in place,
+  // else rows whose `write` is null.
+  static QuadRows inPlaceRows(const DrawPipeline& pipeline, const QuadItem& quad);
+
  private:
   void mapColumns(QuadItem& q, float u0, float dudx, float refX);
   void mapRows(QuadItem& q) const;
-  // Rows handed to the writers at once.
-  static constexpr int kRowBatch = 64;
-
-  void renderInPlace(const QuadItem& quad, int top, int bottom) const;
   const std::uint32_t* texelRow(const QuadItem& q, int y, Scratch& scratch, bool& buffered) const;
   const std::uint32_t* sourceRow(const TexelLevel& level, int row,
                                  std::vector<std::uint32_t>& buffer) const;

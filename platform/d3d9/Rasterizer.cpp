@@ -178,29 +178,47 @@ void Rasterizer::assemble(const DrawCall& call, std::uint8_t index) {
 void Rasterizer::bin(int top, int rows, int bandRows) {
   const auto bands = static_cast<std::size_t>((rows + bandRows - 1) / bandRows);
   bandStarts_.assign(bands + 1, 0);
+  // Calls f(first, last, run, ref) for every item: the bands it reaches.
   const auto each = [&](auto f) {
     for (std::size_t r = 0; r < runCount_; ++r) {
       const auto& order = runs_[r].items.order;
       for (std::size_t i = 0; i < order.size(); ++i) {
-        const auto first = static_cast<std::size_t>((order[i].top - top) / bandRows);
-        const auto last = static_cast<std::size_t>((order[i].bottom - 1 - top) / bandRows);
-        for (std::size_t b = first; b <= last; ++b) {
-          f(b, BandEntry{static_cast<std::uint32_t>(r), static_cast<std::uint32_t>(i)});
-        }
+        f(static_cast<std::size_t>((order[i].top - top) / bandRows),
+          static_cast<std::size_t>((order[i].bottom - 1 - top) / bandRows),
+          static_cast<std::uint32_t>(r), static_cast<std::uint32_t>(i));
       }
     }
   };
-  each([&](std::size_t b, BandEntry) { ++bandStarts_[b + 1]; });
+  each([&](std::size_t first, std::size_t last, std::uint32_t, std::uint32_t) {
+    for (std::size_t b = first; b <= last; ++b) {
+      ++bandStarts_[b + 1];
+    }
+  });
   for (std::size_t b = 0; b < bands; ++b) {
     bandStarts_[b + 1] += bandStarts_[b];
   }
   bandEntries_.resize(bandStarts_[bands]);
   bandNext_.assign(bandStarts_.begin(), bandStarts_.end() - 1);
-  each([&](std::size_t b, BandEntry e) { bandEntries_[bandNext_[b]++] = e; });
+  each([&](std::size_t first, std::size_t last, std::uint32_t run, std::uint32_t ref) {
+    const BandEntry entry = entryOf(run, ref);
+    for (std::size_t b = first; b <= last; ++b) {
+      bandEntries_[bandNext_[b]++] = entry;
+    }
+  });
+}
+
+Rasterizer::BandEntry Rasterizer::entryOf(std::uint32_t run, std::uint32_t ref) const {
+  BandEntry entry{{}, run, ref};
+  const ItemList& items = runs_[run].items;
+  const ItemList::Ref& item = items.order[ref];
+  if (item.kind == ItemList::Kind::Quad) {
+    entry.rows = FastQuads::inPlaceRows(*pipelineAt_[item.pipeline], items.quads[item.index]);
+  }
+  return entry;
 }
 
 // Whether entry `next` is the triangle after the one of `entry`.
-bool Rasterizer::pairs(BandEntry entry, BandEntry next) const {
+bool Rasterizer::pairs(const BandEntry& entry, const BandEntry& next) const {
   const ItemList& items = runs_[entry.run].items;
   return next.run == entry.run && next.ref == entry.ref + 1 &&
          items.order[next.ref].kind == ItemList::Kind::Triangle;
@@ -240,6 +258,10 @@ void Rasterizer::execute() {
     thread_local FastQuads::Scratch scratch;  // kept from draw to draw
     const std::uint32_t end = bandStarts_[b + 1];
     for (std::uint32_t e = bandStarts_[b]; e < end; ++e) {
+      if (bandEntries_[e].rows.write) {
+        bandEntries_[e].rows.render(first, last);
+        continue;
+      }
       Run& run = runs_[bandEntries_[e].run];
       const ItemList::Ref& ref = run.items.order[bandEntries_[e].ref];
       const DrawPipeline& pipeline = *pipelineAt_[ref.pipeline];

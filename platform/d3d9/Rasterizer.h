@@ -80,8 +80,11 @@ class Rasterizer {
     UINT primitives = 0;
   };
 
-  // An item of a run, listed in a band it reaches.
+  // An item of a run, listed in every band it reaches. A quad read in
+  // place carries its rows, worked out once: a band draws it from the
+  // entry alone, reading its entries one after the other.
   struct BandEntry {
+    QuadRows rows;
     std::uint32_t run;
     std::uint32_t ref;
   };
@@ -108,7 +111,8 @@ class Rasterizer {
   void drawHeld();
   void assemble(const DrawCall& call, std::uint8_t pipeline);
   void bin(int top, int rows, int bandRows);
-  bool pairs(BandEntry entry, BandEntry next) const;
+  BandEntry entryOf(std::uint32_t run, std::uint32_t ref) const;
+  bool pairs(const BandEntry& entry, const BandEntry& next) const;
   void execute();
 
   Stats stats_;
