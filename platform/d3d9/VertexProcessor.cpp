@@ -137,20 +137,22 @@ struct VaryingCopies {
   }
 };
 
+// What a vertex without an element reads in its place.
+constexpr float kVertexWhite[4] = {1, 1, 1, 1};
+constexpr float kVertexBlack[4] = {0, 0, 0, 0};
+constexpr float kVertexOrigin[4] = {0, 0, 0, 1};
+
 VaryingCopies varyingCopies(const Elements& e, const VaryingLayout& layout) {
-  static const float kWhite[4] = {1, 1, 1, 1};
-  static const float kBlack[4] = {0, 0, 0, 0};
-  static const float kOrigin[4] = {0, 0, 0, 1};
   VaryingCopies copies;
   if (layout.diffuse >= 0) {
-    copies.add(e.diffuse, kWhite, layout.diffuse, 4);
+    copies.add(e.diffuse, kVertexWhite, layout.diffuse, 4);
   }
   if (layout.specular >= 0) {
-    copies.add(e.specular, kBlack, layout.specular, 4);
+    copies.add(e.specular, kVertexBlack, layout.specular, 4);
   }
   for (UINT s = 0; s < kTextureStages; ++s) {
     if (layout.texcoord[s] >= 0) {
-      copies.add(e.texcoord[s], kOrigin, layout.texcoord[s], 2);
+      copies.add(e.texcoord[s], kVertexOrigin, layout.texcoord[s], 2);
     }
   }
   return copies;
@@ -197,21 +199,19 @@ RoutineElements findRoutineElements(const DrawCall& call, int position) {
 
 RoutineVertex routineVertex(const DrawCall& call, const RoutineElements& e,
                             const SamplerSetup* samplers, UINT v) {
-  static const float kWhite[4] = {1, 1, 1, 1};
-  static const float kOrigin[4] = {0, 0, 0, 1};
   const auto read = [&](int slot, const float* fallback) {
     return slot >= 0 ? call.vertices.element(v, static_cast<UINT>(slot)) : fallback;
   };
   RoutineVertex in;
-  in.position = read(e.position, kOrigin);
-  in.normal = read(e.normal, kOrigin);
-  in.tangent = read(e.tangent, kOrigin);
-  in.binormal = read(e.binormal, kOrigin);
-  in.color = read(e.color, kWhite);
+  in.position = read(e.position, kVertexOrigin);
+  in.normal = read(e.normal, kVertexOrigin);
+  in.tangent = read(e.tangent, kVertexOrigin);
+  in.binormal = read(e.binormal, kVertexOrigin);
+  in.color = read(e.color, kVertexWhite);
   in.instance = call.instance;
   in.samplers = samplers;
   for (std::size_t n = 0; n < in.texcoord.size(); ++n) {
-    in.texcoord[n] = read(e.texcoord[n], kOrigin);
+    in.texcoord[n] = read(e.texcoord[n], kVertexOrigin);
   }
   return in;
 }
@@ -264,13 +264,29 @@ struct Pass {
   D3DMATRIX toClip;
 };
 
+// The position element of vertex v, or the origin where there is none.
+const float* positionOf(const Pass& pass, UINT v) {
+  return pass.elements.position >= 0
+             ? pass.call.vertices.element(v, static_cast<UINT>(pass.elements.position))
+             : kVertexOrigin;
+}
+
+// A screen position p (x, y, z, 1/w) taken back to H = (xw, yw, zw, w),
+// and kept as the record's screen position.
+void placeScreenPosition(const float* p, float* record) {
+  float* h = record + kRecordPosition;
+  const float w = 1.0f / p[3];
+  h[0] = p[0] * w;
+  h[1] = p[1] * w;
+  h[2] = p[2] * w;
+  h[3] = w;
+  std::copy_n(p, 4, screenOf(record));
+}
+
 void processVertex(const Pass& pass, UINT v, ProcessedVertices& out) {
-  static const float kOrigin[4] = {0, 0, 0, 1};
   const DrawCall& call = pass.call;
   float* r = out.record(v);
-  const float* p = pass.elements.position >= 0
-                       ? call.vertices.element(v, static_cast<UINT>(pass.elements.position))
-                       : kOrigin;
+  const float* p = positionOf(pass, v);
   float routinePosition[4];
   if (pass.routine) {
     pass.routine->vertex(routineVertex(call, pass.routineElements, pass.vertexSamplers, v),
@@ -282,14 +298,8 @@ void processVertex(const Pass& pass, UINT v, ProcessedVertices& out) {
   float* h = r + kRecordPosition;
   bool valid = true;
   if (pass.screen) {
-    const float rhw = p[3];
-    valid = rhw > 0.0f && finite(p, 4);
-    const float w = 1.0f / rhw;
-    h[0] = p[0] * w;
-    h[1] = p[1] * w;
-    h[2] = p[2] * w;
-    h[3] = w;
-    std::copy(p, p + 4, screenOf(r));
+    valid = p[3] > 0.0f && finite(p, 4);
+    placeScreenPosition(p, r);
   } else if (pass.routineClip) {
     std::copy(p, p + 4, h);
     out.mapping.project(h, screenOf(r));
@@ -327,25 +337,17 @@ void processVertex(const Pass& pass, UINT v, ProcessedVertices& out) {
 // can be drawn (H finite, Hw > 0) the zero terms change nothing and these
 // are the same floats. A vertex that cannot be drawn is never read.
 void processScreenVertex(const Pass& pass, UINT v, ProcessedVertices& out) {
-  static const float kOrigin[4] = {0, 0, 0, 1};
   const DrawCall& call = pass.call;
   float* r = out.record(v);
-  const float* p = pass.elements.position >= 0
-                       ? call.vertices.element(v, static_cast<UINT>(pass.elements.position))
-                       : kOrigin;
-  float* h = r + kRecordPosition;
+  const float* p = positionOf(pass, v);
+  placeScreenPosition(p, r);
+  const float* h = r + kRecordPosition;
   const float rhw = p[3];
-  const float w = 1.0f / rhw;
-  h[0] = p[0] * w;
-  h[1] = p[1] * w;
-  h[2] = p[2] * w;
-  h[3] = w;
-  std::copy_n(p, 4, screenOf(r));
   // With 1/w finite and positive, x, y and z are finite where H is.
   const bool valid = rhw > 0.0f && std::isfinite(rhw) && finite(h, 4);
   writeVaryings(call, pass.copies, v, varyingsOf(r));
   float* distance = r + out.distanceOffset();
-  const float guard = kGuard * w;
+  const float guard = kGuard * h[3];
   distance[0] = h[0] + guard;
   distance[1] = guard - h[0];
   distance[2] = h[1] + guard;
