@@ -320,8 +320,8 @@ void QuadRows::render(int from, int to) const {
 }
 
 void FastQuads::render(const QuadItem& q, int top, int bottom, Scratch& scratch) const {
-  if (q.rowsInPlace && q.inPlace) {
-    inPlaceRows(p_, q).render(top, bottom);
+  if (const QuadRows rows = inPlaceRows(p_, q); rows.write) {
+    rows.render(top, bottom);
     return;
   }
   const RasterKernels& k = rasterKernels();
