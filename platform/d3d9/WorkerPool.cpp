@@ -37,8 +37,8 @@ bool spinUntil(Ready ready) {
   }
 }
 
-constexpr std::uint64_t ticketOf(std::uint32_t generation, std::uint32_t next) {
-  return (std::uint64_t{generation} << 32) | next;
+constexpr std::uint64_t ticketOf(std::uint32_t generation, std::uint32_t left) {
+  return (std::uint64_t{generation} << 32) | left;
 }
 
 }  // namespace
@@ -77,7 +77,10 @@ void WorkerPool::run(int count, int threads, Item item, void* context) {
   count_.store(count, std::memory_order_relaxed);
   helpers_.store(threads - 1, std::memory_order_relaxed);
   done_.store(0, std::memory_order_relaxed);
-  ticket_.store(ticketOf(generation, 0), std::memory_order_release);
+  if (beforeHandingOut_ != nullptr) {
+    beforeHandingOut_();
+  }
+  ticket_.store(ticketOf(generation, static_cast<std::uint32_t>(count)), std::memory_order_release);
   generation_.store(generation, std::memory_order_release);
   generation_.notify_all();
   help(generation);
@@ -115,21 +118,21 @@ void WorkerPool::work(int worker) {
 }
 
 void WorkerPool::help(std::uint32_t generation) {
-  // The job's fields are read before the ticket is taken; taking it
-  // proves they were this job's, which cannot end while an item is open.
-  const Item item = item_.load(std::memory_order_relaxed);
-  void* const context = context_.load(std::memory_order_relaxed);
-  const int count = count_.load(std::memory_order_relaxed);
   std::uint64_t ticket = ticket_.load(std::memory_order_acquire);
   for (;;) {
-    const auto next = static_cast<std::uint32_t>(ticket);
-    if (ticket >> 32 != generation || next >= static_cast<std::uint32_t>(count)) {
+    const auto left = static_cast<std::uint32_t>(ticket);
+    if (ticket >> 32 != generation || left == 0) {
       return;
     }
-    if (!ticket_.compare_exchange_weak(ticket, ticket + 1, std::memory_order_acq_rel)) {
+    if (!ticket_.compare_exchange_weak(ticket, ticket - 1, std::memory_order_acq_rel)) {
       continue;
     }
-    item(context, static_cast<int>(next));
+    // Only now are the job's fields read: while an item of the job is
+    // open the job cannot end, so they cannot be a later job's yet.
+    const Item item = item_.load(std::memory_order_relaxed);
+    void* const context = context_.load(std::memory_order_relaxed);
+    const int count = count_.load(std::memory_order_relaxed);
+    item(context, count - static_cast<int>(left));
     if (done_.fetch_add(1, std::memory_order_acq_rel) + 1 == count) {
       done_.notify_one();
     }

@@ -26,7 +26,12 @@ class WorkerPool {
   // The pool every draw uses.
   static WorkerPool& shared();
 
-  WorkerPool() = default;
+  // Called by run() between setting a job up and handing it to the
+  // workers: a test holds the caller there while workers that woke late
+  // for the job before are still looking for its items.
+  using Pause = void (*)();
+
+  explicit WorkerPool(Pause beforeHandingOut = nullptr) : beforeHandingOut_(beforeHandingOut) {}
   WorkerPool(const WorkerPool&) = delete;
   WorkerPool& operator=(const WorkerPool&) = delete;
   ~WorkerPool();
@@ -46,8 +51,9 @@ class WorkerPool {
   // Takes and runs items of job `generation` while there are any.
   void help(std::uint32_t generation);
 
-  // The job: generation in the high half, next item in the low half, so
-  // that a worker that wakes late never takes an item of a later job.
+  // The job: generation in the high half, the items not yet taken in the
+  // low half, so that a worker that wakes late never takes an item of a
+  // later job, nor one past the end of its own.
   std::atomic<std::uint64_t> ticket_{0};
   std::atomic<std::uint32_t> generation_{0};
   std::atomic<Item> item_{nullptr};
@@ -57,6 +63,7 @@ class WorkerPool {
   std::atomic<int> done_{0};
   std::atomic<bool> busy_{false};
   std::atomic<bool> stopping_{false};
+  Pause beforeHandingOut_;
   std::vector<std::thread> workers_;
 };
 
