@@ -43,9 +43,7 @@ struct LevelView {
   TexelCells cells;
 };
 
-// A row for the writers: `count` source pixels onto as many at dst. The
-// writers fetch the destination of rows ahead into the cache while they
-// work on one.
+// A row for the writers: `count` source pixels onto as many at dst.
 struct RowSpan {
   std::uint32_t* dst;
   const std::uint32_t* src;

@@ -48,10 +48,6 @@ struct V {
   static void storePart(void* p, R v, int n) {
     _mm256_maskstore_epi32(static_cast<int*>(p), partMask(n), v);
   }
-  // Whether every pixel's alpha is 0.
-  static bool noAlpha(R v) {
-    return _mm256_testz_si256(v, _mm256_set1_epi32(static_cast<int>(0xFF000000u))) != 0;
-  }
   static R set32(std::uint32_t v) { return _mm256_set1_epi32(static_cast<int>(v)); }
   static R set16(std::uint16_t v) { return _mm256_set1_epi16(static_cast<short>(v)); }
   static R lo8(R v) { return _mm256_unpacklo_epi8(v, _mm256_setzero_si256()); }

@@ -49,10 +49,6 @@ struct V {
   static __mmask16 partMask(int n) { return static_cast<__mmask16>((1u << n) - 1); }
   static R loadPart(const void* p, int n) { return _mm512_maskz_loadu_epi32(partMask(n), p); }
   static void storePart(void* p, R v, int n) { _mm512_mask_storeu_epi32(p, partMask(n), v); }
-  // Whether every pixel's alpha is 0.
-  static bool noAlpha(R v) {
-    return _mm512_test_epi32_mask(v, _mm512_set1_epi32(static_cast<int>(0xFF000000u))) == 0;
-  }
   static R set32(std::uint32_t v) { return _mm512_set1_epi32(static_cast<int>(v)); }
   static R set16(std::uint16_t v) { return _mm512_set1_epi16(static_cast<short>(v)); }
   static R lo8(R v) { return _mm512_unpacklo_epi8(v, _mm512_setzero_si512()); }

@@ -495,16 +495,15 @@ inline V::R blendHalves(Halves s, V::R dst) {
   return V::pack(divide255(lo), divide255(hi));
 }
 
-// Source over: where every source alpha is 0 the target keeps its pixels
-// (d * 255 / 255 is d again, modulated or not), so they are left alone.
+// Source over. A pixel whose source alpha is 0 keeps its value (d * 255 /
+// 255 is d again, modulated or not), so transparent registers are blended
+// like the others: a test per register, its branch going this way or that
+// as the texels' outlines have it, cost more than it saved.
 template <bool Modulate>
 struct BlendWriter {
   V::R color;  // unpacked
 
   [[gnu::always_inline]] void operator()(std::uint32_t* dst, V::R s, int n) const {
-    if (V::noAlpha(s)) {
-      return;
-    }
     if constexpr (Modulate) {
       auto h = unpack(s);
       h.lo = modulate16(h.lo, color);
@@ -528,31 +527,18 @@ void withWriter(bool blend, std::uint32_t color, F f) {
   return modulate ? f(CopyWriter<true>{c}) : f(CopyWriter<false>{c});
 }
 
-// Short rows scattered over a large target miss the caches row after
-// row: the destination of the next rows is asked for while one is written.
-constexpr int kPrefetchRows = 2;
-constexpr int kPrefetchBytes = 512;  // longer rows are streamed well by the processor itself
-
-inline void prefetchRow(const std::uint32_t* dst, int count) {
-  const char* bytes = reinterpret_cast<const char*>(dst);
-  for (int b = 0; b < count * 4; b += 64) {
-    _mm_prefetch(bytes + b, _MM_HINT_T0);
-  }
-}
-
+// The rows' ends are read into locals: the writer's stores might change
+// the rows as far as the compiler knows, which would have them read again
+// for every register. Rows are not asked for ahead of time: a band's rows
+// stay in the cache, and the processor follows them on its own (asking
+// cost more than it saved).
 template <class Writer>
 void writeLoop(Writer write, const RowSpan* rows, int count, V::R alphaOr) {
   for (int r = 0; r < count; ++r) {
-    const RowSpan& row = rows[r];
-    for (int ahead = r == 0 ? 1 : kPrefetchRows; ahead <= kPrefetchRows && r + ahead < count;
-         ++ahead) {
-      if (rows[r + ahead].count * 4 <= kPrefetchBytes) {
-        prefetchRow(rows[r + ahead].dst, rows[r + ahead].count);
-      }
-    }
-    eachRegister(row.count, [&](int i, int n) {
-      write(row.dst + i, V::or_(loadN(row.src + i, n), alphaOr), n);
-    });
+    std::uint32_t* const dst = rows[r].dst;
+    const std::uint32_t* const src = rows[r].src;
+    eachRegister(rows[r].count,
+                 [&](int i, int n) { write(dst + i, V::or_(loadN(src + i, n), alphaOr), n); });
   }
 }
 
@@ -594,12 +580,6 @@ void affineLoop(Sampler sample, Writer write, const AffineSpan* spans, int count
   alignas(64) std::uint32_t across[kAffineChunk];
   alignas(64) std::uint32_t down[kAffineChunk];
   for (const AffineSpan* span = spans; span != spans + count; ++span) {
-    for (int ahead = span == spans ? 1 : kPrefetchRows;
-         ahead <= kPrefetchRows && span + ahead < spans + count; ++ahead) {
-      if (span[ahead].count * 4 <= kPrefetchBytes) {
-        prefetchRow(span[ahead].dst, span[ahead].count);
-      }
-    }
     const PiecePlanes left(span->left);
     const PiecePlanes right(span->right);
     const V::R split = V::set32(static_cast<std::uint32_t>(span->split));

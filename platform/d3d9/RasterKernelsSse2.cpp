@@ -38,11 +38,6 @@ struct V {
     _mm_store_si128(reinterpret_cast<__m128i*>(lanes), v);
     std::memcpy(p, lanes, static_cast<std::size_t>(n) * 4);
   }
-  // Whether every pixel's alpha is 0.
-  static bool noAlpha(R v) {
-    const R alpha = _mm_and_si128(v, _mm_set1_epi32(static_cast<int>(0xFF000000u)));
-    return _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_setzero_si128())) == 0xFFFF;
-  }
   static R set32(std::uint32_t v) { return _mm_set1_epi32(static_cast<int>(v)); }
   static R set16(std::uint16_t v) { return _mm_set1_epi16(static_cast<short>(v)); }
   static R lo8(R v) { return _mm_unpacklo_epi8(v, _mm_setzero_si128()); }
