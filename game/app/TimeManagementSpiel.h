@@ -105,6 +105,7 @@ class TimeManagementSpiel : public sigslot::has_slots<> {
   // The game's screens: buttons, options and display modes, profiles, help.
   void onWindowClicked(Zelvo::GUIWindow& window);
   void initOptionsWindows();
+  void saveSettingsOnLeavingOptions(const std::wstring& from, const std::wstring& to);
   void onKeyPressed(Zelvo::KeyState& keys, const unsigned char& scanCode);
   void onResolutionDegraded();
   void onDisplayModeConfirmAsk();
@@ -123,6 +124,12 @@ class TimeManagementSpiel : public sigslot::has_slots<> {
   // "PLAYERNAME"), counting on from the number of profiles.
   std::wstring makeDefaultProfileName() const;
   void onTutorialCheckboxChanged(Zelvo::GUICheckboxButton& button);
+  // The player's note about "profile.prf": it could not be written, or it
+  // was found damaged (`path` is where the copy of it was kept). A note
+  // found while loading waits for the first menu.
+  void onProfilesNotSaved(const std::wstring& path);
+  void onProfilesDamaged(const std::wstring& path);
+  bool fillFileNote(const wchar_t* textId, const std::wstring& path);
   void showHelpPage(std::int32_t& section, std::int32_t& page);
   void stepHelpPage(std::int32_t& section, std::int32_t& page, const bool& forward);
   void fitHelpLabel(Zelvo::GUIWindow& window);
@@ -171,6 +178,7 @@ class TimeManagementSpiel : public sigslot::has_slots<> {
   TimeManagement::TimeProfilManager* profiles_;
   TimeManagement::TimeCounterManager* counters_;
   bool firstProfileMode_ = false;
+  bool fileNoteWaiting_ = false;
   Zelvo::Retained<TimeManagement::Profil> pendingProfile_;
   TimeManagement::TimeLevelLoader* levelLoader_;
   TimeManagement::TimeTutorialController* tutorialController_;
