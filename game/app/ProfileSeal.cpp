@@ -76,8 +76,7 @@ std::optional<std::size_t> profileSealDigitsAt(std::span<const std::uint8_t> byt
   return at;
 }
 
-std::optional<std::uint32_t> profileSealValue(std::span<const std::uint8_t> bytes,
-                                              std::size_t at) {
+std::optional<std::uint32_t> profileSealValue(std::span<const std::uint8_t> bytes, std::size_t at) {
   std::uint32_t value = 0;
   for (std::size_t digit = 0; digit < kProfileSealDigits; ++digit) {
     const char16_t unit = *profileSealUnit(bytes, at + 2 * digit);

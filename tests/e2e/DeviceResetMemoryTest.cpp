@@ -74,16 +74,17 @@ TEST_F(DeviceResetMemory, AHundredDisplayModeChangesFromTheOptionsKeepNothing) {
     if (i == 10) {
       memory(step, "first.txt");
     }
+    // Each menu is given 12 steps (1.2 s of game time) to blend in.
     line(step, "click H_Optionen");
-    line(step + 5, "wait OPTIONENMENU");
-    line(step + 20, "move AufloesungSlider_Knob");
-    line(step + 25, std::string("drag AufloesungSlider_Knob ") + (i % 2 == 0 ? "-1000" : "1000") +
-                        " 0");
-    line(step + 35, "click O_Back");
-    line(step + 40, "wait USE_SETTINGS_MENU");
-    line(step + 55, "click US_OK");
-    line(step + 60, "wait HAUPTMENU");
-    step += 75;
+    line(step + 3, "wait OPTIONENMENU");
+    line(step + 15, "move AufloesungSlider_Knob");
+    line(step + 19,
+         std::string("drag AufloesungSlider_Knob ") + (i % 2 == 0 ? "-1000" : "1000") + " 0");
+    line(step + 29, "click O_Back");
+    line(step + 32, "wait USE_SETTINGS_MENU");
+    line(step + 44, "click US_OK");
+    line(step + 47, "wait HAUPTMENU");
+    step += 59;
   }
   memory(step, "last.txt");
   line(step + 5, "close");
