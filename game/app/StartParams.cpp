@@ -1,5 +1,6 @@
 #include "game/app/StartParams.h"
 
+#include <core/ApplicationInfo.h>
 #include <core/EngineParams.h>
 #include <graphics/D3DInitParams.h>
 #include <input/DInputInitParams.h>
@@ -32,6 +33,10 @@ void forceStartParams(Zelvo::EngineParams& params) {
     device->autoDegrade = true;
     device->autoDegradeApply = true;
   }
+}
+
+std::wstring configFilePath() {
+  return Zelvo::ApplicationInfo::getInstance()->getSaveDirectory() + L"\\config.cfg";
 }
 
 }  // namespace TimeManagement

@@ -79,6 +79,9 @@ TimeManagementSpiel::TimeManagementSpiel()
     return;
   }
   openFirstMenu();
+  if (fileNoteWaiting_) {
+    menus_->activateMenu(L"FILENOTEMENU", -1.0);
+  }
   // The time spent loading does not become the first time step.
   engine_->getPerfTimer().update();
   engine_->getPerfTimer().update();
@@ -120,6 +123,8 @@ void TimeManagementSpiel::connectProfilesAndGui() {
   engine_->activation.connect(this, &TimeManagementSpiel::onWindowActivated);
   profiles_->profilesChanged.connect(this, &TimeManagementSpiel::rebuildProfileList);
   profiles_->activeProfileChanged.connect(this, &TimeManagementSpiel::onActiveProfileChanged);
+  profiles_->saveFailed.connect(this, &TimeManagementSpiel::onProfilesNotSaved);
+  profiles_->damageFound.connect(this, &TimeManagementSpiel::onProfilesDamaged);
   gui_->mouseOverChanged.connect(this, &TimeManagementSpiel::onHoverChanged);
 }
 

@@ -114,6 +114,7 @@ class TimeManagementSpiel : public sigslot::has_slots<> {
   // The game's screens: buttons, options and display modes, profiles, help.
   void onWindowClicked(Zelvo::GUIWindow& window);
   void initOptionsWindows();
+  void saveSettingsOnLeavingOptions(const std::wstring& from, const std::wstring& to);
   void onKeyPressed(Zelvo::KeyState& keys, const unsigned char& scanCode);
   void onResolutionDegraded();
   void onDisplayModeConfirmAsk();
@@ -150,6 +151,12 @@ class TimeManagementSpiel : public sigslot::has_slots<> {
     tutorialHelp_.onGoalReached(window, goal);
   }
   void scrollTutorialHelpToEnd() { tutorialHelp_.scrollToEnd(); }
+  // The player's note about "profile.prf": it could not be written, or it
+  // was found damaged (`path` is where the copy of it was kept). A note
+  // found while loading waits for the first menu.
+  void onProfilesNotSaved(const std::wstring& path);
+  void onProfilesDamaged(const std::wstring& path);
+  bool fillFileNote(const wchar_t* textId, const std::wstring& path);
   void onTooltipDraw(Zelvo::GUIWindow& window, bool& draw, bool& restencil);
 
  protected:
@@ -188,6 +195,7 @@ class TimeManagementSpiel : public sigslot::has_slots<> {
   TimeManagement::TimeUnlockClassManager* unlocks_;
   TimeManagement::TimeProfilManager* profiles_;
   TimeManagement::TimeCounterManager* counters_;
+  bool fileNoteWaiting_ = false;
   TimeManagement::TimeLevelLoader* levelLoader_;
   TimeManagement::TimeTutorialController* tutorialController_;
   // The level script's way to the game and the level objects' to the script.

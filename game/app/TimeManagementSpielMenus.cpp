@@ -41,6 +41,7 @@ void callLevelEvent(const std::wstring& name) {
 void TimeManagementSpiel::onMenuChanged(Zelvo::GUIMenuN& menu, Zelvo::GUIMenuN* previous) {
   const std::wstring& name = menu.getName();
   const std::wstring before = previous ? previous->getName() : std::wstring();
+  saveSettingsOnLeavingOptions(before, name);
   if (before == L"TUTORIALMENU" && name != L"TUTORIALMENU" && !keepLevelTutorial_) {
     tutorialController_->stop();
   }

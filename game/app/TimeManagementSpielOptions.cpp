@@ -10,6 +10,7 @@
 #include <core/Text.h>
 #include <core/ZelvoEngine.h>
 #include <game/app/MyGlobals.h>
+#include <game/app/StartParams.h>
 #include <game/app/TimeManagementSpiel.h>
 #include <graphics/D3DInterface.h>
 #include <gui/GUICheckbox.h>
@@ -52,6 +53,15 @@ bool isOptionsDialog(const std::wstring& menu) {
 }
 
 }  // namespace
+
+void TimeManagementSpiel::saveSettingsOnLeavingOptions(const std::wstring& from,
+                                                       const std::wstring& to) {
+  // Written as soon as the player is done with them, so that a crash or a
+  // kill later in the session does not take them along.
+  if (isOptionsDialog(from) && !isOptionsDialog(to)) {
+    engine_->save(TimeManagement::configFilePath());
+  }
+}
 
 void TimeManagementSpiel::initOptionsWindows() {
   appliedFullscreen_ = !device_->getPresentParams()->Windowed;

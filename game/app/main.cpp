@@ -91,7 +91,7 @@ int main(int argc, char* argv[]) {
   info->createSaveDirectory();
   engine->setUserGlobals(new TimeManagement::MyGlobals);
   engine->getWindow().setInstance(GetModuleHandleW(nullptr));
-  const std::wstring configFile = info->getSaveDirectory() + L"\\config.cfg";
+  const std::wstring configFile = TimeManagement::configFilePath();
   if (!engine->load(configFile)) {
     TimeManagement::useFirstStartDisplay(engine->params);
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <span>
@@ -154,6 +155,29 @@ Parent resolveParent(std::wstring_view path) {
   return parent;
 }
 
+// Beside the file being written: "<name>.tmp<process id>".
+constexpr const char* kFileSystemTemporaryMark = ".tmp";
+
+// The temporary file of the write under way, for abandonWriteInProgress:
+// set before the file is made, cleared once it is renamed or removed.
+char fileSystemWritingPath[4096];
+volatile std::sig_atomic_t fileSystemWriting = 0;
+
+// Names the temporary file as the one being written while it lives.
+class FileSystemWriteInProgress {
+ public:
+  explicit FileSystemWriteInProgress(const fs::path& temporary) {
+    const std::string& name = temporary.native();
+    if (name.size() < sizeof fileSystemWritingPath) {
+      std::memcpy(fileSystemWritingPath, name.c_str(), name.size() + 1);
+      fileSystemWriting = 1;
+    }
+  }
+  ~FileSystemWriteInProgress() { fileSystemWriting = 0; }
+  FileSystemWriteInProgress(const FileSystemWriteInProgress&) = delete;
+  FileSystemWriteInProgress& operator=(const FileSystemWriteInProgress&) = delete;
+};
+
 bool writeAll(int fd, const void* data, std::size_t size) {
   const auto* bytes = static_cast<const unsigned char*>(data);
   while (size > 0) {
@@ -231,7 +255,8 @@ bool writeFile(std::wstring_view path, const void* data, std::size_t size) {
     return false;
   }
   fs::path temporary = *target;
-  temporary += ".tmp" + std::to_string(::getpid());
+  temporary += kFileSystemTemporaryMark + std::to_string(::getpid());
+  const FileSystemWriteInProgress inProgress(temporary);
   const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) {
     backend::logLine("cannot write " + target->string() + ": " + std::strerror(errno));
@@ -245,6 +270,41 @@ bool writeFile(std::wstring_view path, const void* data, std::size_t size) {
     ::unlink(temporary.c_str());
   }
   return ok;
+}
+
+void abandonWriteInProgress() {
+  if (fileSystemWriting) {
+    ::unlink(fileSystemWritingPath);
+  }
+}
+
+std::size_t removeStaleTemporaries(std::wstring_view path) {
+  const auto target = resolveForWriting(path);
+  if (!target) {
+    return 0;
+  }
+  const std::string prefix = target->filename().string() + kFileSystemTemporaryMark;
+  std::size_t removed = 0;
+  std::error_code error;
+  for (const fs::directory_entry& entry :
+       fs::directory_iterator(listable(target->parent_path()), error)) {
+    const std::string name = entry.path().filename().string();
+    const std::string digits = name.starts_with(prefix) ? name.substr(prefix.size()) : "";
+    if (digits.empty() || digits.size() > 9 ||
+        !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+      continue;
+    }
+    // A process of that number still running may be writing it now.
+    const auto pid = static_cast<pid_t>(std::stol(digits));
+    if (pid == ::getpid() || ::kill(pid, 0) == 0 || errno != ESRCH) {
+      continue;
+    }
+    if (::unlink(entry.path().c_str()) == 0) {
+      backend::logLine("removed " + entry.path().string() + ", left by a write that was cut off");
+      ++removed;
+    }
+  }
+  return removed;
 }
 
 bool createDirectory(std::wstring_view path) {

@@ -65,6 +65,8 @@ inline const wchar_t* const kTexts =
     L"<TEXT NAME=\"O_AN\" LANG=\"EN\">\"|on|\"</TEXT>"
     L"<TEXT NAME=\"O_AUS\" LANG=\"EN\">\"|off|\"</TEXT>"
     L"<TEXT NAME=\"US_TEXT\" LANG=\"EN\">\"|Back in %.0f s|\"</TEXT>"
+    L"<TEXT NAME=\"FN_NOT_SAVED\" LANG=\"EN\">\"|Not saved to %s|\"</TEXT>"
+    L"<TEXT NAME=\"FN_DAMAGED\" LANG=\"EN\">\"|Damaged, kept in %s|\"</TEXT>"
     L"</TEXTE>";
 
 class ScreensTest : public ::testing::Test {

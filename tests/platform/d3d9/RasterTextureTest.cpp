@@ -183,6 +183,32 @@ TEST_F(RasterTextures, ConvertedTexturesFollowTheirChanges) {
   EXPECT_EQ(picture().at(0, 0), 0xFF00FF00u);
 }
 
+// A texture made again and again (as default-pool textures are on every
+// device reset) leaves nothing converted behind when it goes; a texture
+// still alive keeps its copy.
+TEST_F(RasterTextures, ConvertedCopiesGoWithTheirTexture) {
+  IDirect3DTexture9* kept = makeRawTexture(2, 1, D3DFMT_R5G6B5, {0x1F, 0xF8, 0x1F, 0xF8}, 4);
+  device->SetTexture(0, kept);
+  drawQuad(-0.5f, -0.5f, 1.5f, 0.5f, 0xFFFFFFFF);
+  const std::size_t keptWords = platform::d3d9::cachedTexelWords(device);
+  ASSERT_GT(keptWords, 0u);
+  for (int round = 0; round < 20; ++round) {
+    IDirect3DTexture9* texture = nullptr;
+    ASSERT_EQ(
+        device->CreateTexture(64, 64, 1, 0, D3DFMT_R5G6B5, D3DPOOL_MANAGED, &texture, nullptr),
+        D3D_OK);
+    device->SetTexture(0, texture);
+    drawQuad(-0.5f, -0.5f, 15.5f, 15.5f, 0xFFFFFFFF);
+    EXPECT_GE(platform::d3d9::cachedTexelWords(device), keptWords + 64 * 64);
+    device->SetTexture(0, nullptr);
+    texture->Release();
+    EXPECT_EQ(platform::d3d9::cachedTexelWords(device), keptWords) << "round " << round;
+  }
+  device->SetTexture(0, kept);
+  drawQuad(-0.5f, -0.5f, 1.5f, 0.5f, 0xFFFFFFFF);
+  EXPECT_EQ(picture().at(0, 0), 0xFFFF00FFu);
+}
+
 TEST_F(RasterTextures, ARenderTargetTextureShowsItsLatestPicture) {
   IDirect3DSurface9* main = target;
   IDirect3DTexture9* canvas = makeTexture(
