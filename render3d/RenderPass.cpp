@@ -17,6 +17,8 @@ Effect* RenderPass::currentEffect = nullptr;
 RenderPass::RenderPass(const XMLNode* node, RenderManager* manager)
     : NamedObject(node), d3d(D3DInterface::getInstance()), renderManager(manager) {
   passPath = {getName()};
+  d3d->deviceLost.connect(this, &RenderPass::invalidateTargets);
+  d3d->deviceReset.connect(this, &RenderPass::createTargets);
   if (!node) {
     return;
   }
@@ -35,7 +37,10 @@ RenderPass::RenderPass(const std::wstring& name, RenderPassTechnique technique, 
       renderManager(manager),
       passPath{name},
       technique(technique),
-      quality(quality) {}
+      quality(quality) {
+  d3d->deviceLost.connect(this, &RenderPass::invalidateTargets);
+  d3d->deviceReset.connect(this, &RenderPass::createTargets);
+}
 
 bool RenderPass::isDue(const std::uint32_t& frameNumber) {
   const std::uint32_t now = GetTickCount();
@@ -47,9 +52,15 @@ bool RenderPass::isDue(const std::uint32_t& frameNumber) {
   return due;
 }
 
+void RenderPass::setSceneGraph(SceneGraph* graph) {
+  sceneGraph = graph;
+  createTargets();
+}
+
 void RenderPass::activate() {
   if (++useCount == 1) {
     onActiveChanged(true);
+    createTargets();
   }
 }
 
@@ -59,7 +70,36 @@ void RenderPass::deactivate() {
   }
   if (useCount == 0) {
     onActiveChanged(false);
+    invalidateTargets();
   }
+}
+
+void RenderPass::createTargets() {
+  if (targetsReady || useCount == 0) {
+    return;
+  }
+  if (makeTargets()) {
+    targetsReady = true;
+    return;
+  }
+  freeTargets();
+  if (stepsDownWhenRefused()) {
+    setQuality(lowerQuality(quality));
+  }
+}
+
+void RenderPass::invalidateTargets() {
+  targetsReady = false;
+  freeTargets();
+}
+
+void RenderPass::setQuality(const MyQuality& value) {
+  if (value == quality) {
+    return;
+  }
+  quality = value;
+  invalidateTargets();
+  createTargets();
 }
 
 void RenderPass::render(Camera* camera) {

@@ -9,7 +9,6 @@
 #include <platform/d3dx9/D3DXRenderToSurface.h>
 #include <platform/d3dx9/D3DXTexture.h>
 #include <render3d/BaseObjekt.h>
-#include <render3d/FailedCallLog.h>
 #include <render3d/PassTargets.h>
 #include <render3d/RenderManager.h>
 #include <render3d/SceneGraph.h>
@@ -22,6 +21,8 @@ namespace {
 const D3DXVECTOR3 kCubeFaceDirections[6] = {{1.0f, 0.0f, 0.0f},     {-1.0f, 0.0f, 0.0f},
                                             {0.0f, 1000.0f, 0.01f}, {0.0f, -1000.0f, 0.01f},
                                             {0.0f, 0.0f, 1.0f},     {0.0f, 0.0f, -1.0f}};
+// The line the log has always named for the helper.
+constexpr int kCubeHelperLine = 205;
 
 }  // namespace
 
@@ -53,8 +54,6 @@ RenderPassCubeMap::RenderPassCubeMap(const XMLNode* node, RenderManager* manager
     face->setAspectRatio(1.0f);
     face->setZNearFar(zMin, zMax);
   }
-  d3d->deviceLost.connect(this, &RenderPassCubeMap::releaseRenderTargets);
-  d3d->deviceReset.connect(this, &RenderPassCubeMap::createRenderToTexture);
 }
 
 RenderPassCubeMap::~RenderPassCubeMap() {
@@ -66,7 +65,7 @@ RenderPassCubeMap::~RenderPassCubeMap() {
   for (RenderPass* pass : subPasses) {
     pass->release();
   }
-  releaseRenderTargets();
+  invalidateTargets();
   if (cubemap) {
     cubemap->release();
   }
@@ -115,8 +114,7 @@ void RenderPassCubeMap::readClearParams(const XMLNode& node) {
 }
 
 void RenderPassCubeMap::setSceneGraph(SceneGraph* graph) {
-  sceneGraph = graph;
-  createRenderToTexture();
+  RenderPass::setSceneGraph(graph);
   resolveSubPasses();
 }
 
@@ -185,43 +183,34 @@ void RenderPassCubeMap::onActiveChanged(const bool& active) {
       pass->deactivate();
     }
   }
-  if (active) {
-    createRenderToTexture();
-  } else {
-    targetsReady = false;
-    releaseInterface(renderToSurface);
-  }
 }
 
-void RenderPassCubeMap::createRenderToTexture() {
-  if (targetsReady || !cubemap || useCount == 0) {
-    return;
+bool RenderPassCubeMap::makeTargets() {
+  if (!cubemap) {
+    return false;
   }
   const UINT size = cubemap->getSize();
   IDirect3DDevice9* device = d3d->getDevice();
-  if (!device || FAILED(D3DXCreateRenderToSurface(device, size, size, cubemap->getFormat(), TRUE,
-                                                  D3DFMT_D24X8, &renderToSurface))) {
-    renderToSurface = nullptr;
-    logFailedCall(L"Zelvo::RenderPassCubeMap::createRenderToTexture", __LINE__,
-                  L"D3DXCreateRenderToSurface(d3d,texSize,texSize, m_cubemap->getFormat() "
-                  L",true,D3DFMT_D24X8,&m_render2surface)");
-    return;
+  if (!createSurfaceHelper(device, size, size, cubemap->getFormat(), renderToSurface,
+                           L"Zelvo::RenderPassCubeMap::createRenderToTexture", kCubeHelperLine,
+                           L"D3DXCreateRenderToSurface(d3d,texSize,texSize, m_cubemap->getFormat() "
+                           L",true,D3DFMT_D24X8,&m_render2surface)")) {
+    return false;
   }
   faceViewport = squareViewport(device, size);
   lastSize = static_cast<std::int32_t>(size);
   lastFormat = cubemap->getFormat();
-  targetsReady = true;
+  return true;
 }
 
-void RenderPassCubeMap::releaseRenderTargets() {
-  targetsReady = false;
+void RenderPassCubeMap::freeTargets() {
   releaseInterface(renderToSurface);
 }
 
 void RenderPassCubeMap::render(Camera* camera) {
   // A cube map reached again through its own sub-passes draws nothing the
   // second time, so that passes naming each other end.
-  if (useCount == 0 || !sceneGraph || !cubemap || !targetsReady || !camera || drawing) {
+  if (useCount == 0 || !sceneGraph || !cubemap || !areTargetsReady() || !camera || drawing) {
     return;
   }
   drawing = true;
@@ -245,7 +234,7 @@ void RenderPassCubeMap::render(Camera* camera) {
 }
 
 bool RenderPassCubeMap::renderInto(const D3DXVECTOR3& centre, IDirect3DCubeTexture9* target) {
-  if (useCount == 0 || !sceneGraph || !targetsReady || !target || drawing) {
+  if (useCount == 0 || !sceneGraph || !areTargetsReady() || !target || drawing) {
     return false;
   }
   drawing = true;

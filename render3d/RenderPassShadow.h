@@ -31,21 +31,19 @@ class RenderPassShadow : public RenderPass {
   void setSceneGraph(SceneGraph* graph) override;
   void render(Camera* camera) override;
 
-  // Releases and makes the targets again when the quality changed.
-  void setQuality(const MyQuality& value);
-  void createRenderToTexture();
-  void releaseRenderTargets();
-
   // The split distances d[0] = near, ..., d[splits] = far (lambda clamped
   // to 0..1; 1 logarithmic, 0 uniform).
   static std::vector<float> computeSplitDistances(int splits, float lambda, float zNear,
                                                   float zFar);
 
   IDirect3DTexture9* getShadowTexture() const { return shadowTexture; }
-  bool areTargetsReady() const { return targetsReady; }
 
  protected:
   void onActiveChanged(const bool& active) override;
+  // The map of the quality's side and its helper; none at OFF.
+  bool makeTargets() override;
+  void freeTargets() override;
+  bool stepsDownWhenRefused() const override { return true; }
 
  private:
   void onEffectChanged(RenderPass& pass, Effect* effect, Effect* previous);
@@ -55,7 +53,6 @@ class RenderPassShadow : public RenderPass {
 
   DirectionalCamera shadowCamera{L""};
   LookAtCamera lightCamera{L""};
-  bool targetsReady = false;
   ID3DXRenderToSurface* renderToSurface = nullptr;
   IDirect3DTexture9* shadowTexture = nullptr;
   IDirect3DSurface9* shadowSurface = nullptr;
