@@ -128,10 +128,6 @@ class RenderManager : public ConsoleCommandReceiver {
   void onDeferredChanged(const bool& deferred);
   void onScreenSizeChanged(const DWORD& width, const DWORD& height);
 
-  // Command handlers that are more than one call.
-  std::wstring addLight(const TypedConsoleCommand& line, DeferredLight* light);
-  std::wstring describeParamList();
-
   std::int32_t renderWidth = -1;
   std::int32_t renderHeight = -1;
   std::vector<RenderPass*> renderPasses;
