@@ -68,6 +68,7 @@
 #include <platform/d3d9/D3D9.h>
 #include <platform/d3dx9/D3DXEffect.h>
 #include <render3d/PostEffectRenderer.h>
+#include <render3d/RenderContext.h>
 
 namespace Zelvo {
 
@@ -76,9 +77,9 @@ class D3DInterface;
 class DeferredLight;
 struct DeferredShadowMap;
 class Effect;
+class ForwardRenderer;
 class Mesh;
 class PostEffect;
-class RenderManager;
 class RenderPass;
 class RenderPassCubeMap;
 class RenderPassPSSMShadowMap;
@@ -88,7 +89,9 @@ class XMLNode;
 
 class DeferredRenderer : public sigslot::has_slots<sigslot::single_threaded> {
  public:
-  explicit DeferredRenderer(RenderManager* manager);
+  // The context comes from the render manager, with its services; the
+  // forward renderer's clear colour is the G-buffer's.
+  DeferredRenderer(const RenderContext& context, const ForwardRenderer& forward);
   ~DeferredRenderer() override;
   DeferredRenderer(const DeferredRenderer&) = delete;
   DeferredRenderer& operator=(const DeferredRenderer&) = delete;
@@ -171,7 +174,7 @@ class DeferredRenderer : public sigslot::has_slots<sigslot::single_threaded> {
 
  private:
   void onDeviceReset();
-  void onRenderSizeChanged(RenderManager& manager);
+  void onRenderSizeChanged(RenderServices& services);
   bool makeImages();
   void freeImages();
   void loadEffect(const XMLNode& node, const wchar_t* key, int slot);
@@ -239,8 +242,9 @@ class DeferredRenderer : public sigslot::has_slots<sigslot::single_threaded> {
   bool volumeTransform(const DeferredLight& light, const Camera& camera, Effect* effect,
                        D3DXMATRIX& out) const;
 
-  RenderManager* manager;
-  D3DInterface* d3d;
+  RenderContext context;
+  D3DInterface* d3d;  // the context's device
+  const ForwardRenderer& forward;
   bool buffersCreated = false;
   IDirect3DVertexBuffer9* quadBuffer = nullptr;
   IDirect3DTexture9* colorTexture = nullptr;

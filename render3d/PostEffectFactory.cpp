@@ -23,11 +23,19 @@ PostEffect* makePostEffectKind(const XMLNode& node, PostEffectRenderer& renderer
   return new Kind(&node, &renderer, &deferred);
 }
 
+// A group whose children are made here, of any kind.
+PostEffect* makeCombination(const XMLNode& node, PostEffectRenderer& renderer,
+                            DeferredRenderer& deferred) {
+  auto* group = new PE_Combiniation(&node, &renderer, &deferred);
+  group->makeChildren(node, &createPostEffect);
+  return group;
+}
+
 std::map<std::wstring, PostEffectMaker>& postEffectMakers() {
   static auto* makers = new std::map<std::wstring, PostEffectMaker>{
       {L"", &makePostEffectKind<PostEffect>},
       {L"DOF_COMBINE", &makePostEffectKind<PE_DOFCombine>},
-      {L"COMBINATION", &makePostEffectKind<PE_Combiniation>},
+      {L"COMBINATION", &makeCombination},
       {L"MASK", &makePostEffectKind<PE_Mask>},
       {L"MOTION_BLUR", &makePostEffectKind<PE_MotionBlur>},
       {L"WEATHER", &makePostEffectKind<PE_Weather>},

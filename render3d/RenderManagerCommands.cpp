@@ -234,22 +234,25 @@ void addPointLight(RenderManager& manager, const TypedConsoleCommand& line,
                    std::wostringstream& answer) {
   answer << addLight(manager, line,
                      createPointLight(line.getArg(0), commandColor(line, 1), commandVector(line, 2),
-                                      line.getArgFloat(5), line.getArgFloat(6)));
+                                      line.getArgFloat(5), line.getArgFloat(6),
+                                      manager.getRenderContext().device));
 }
 
 void addDirectionalLight(RenderManager& manager, const TypedConsoleCommand& line,
                          std::wostringstream& answer) {
-  answer << addLight(manager, line,
-                     createDirectionalLight(line.getArg(0), commandColor(line, 1),
-                                            commandVector(line, 2), line.getArgFloat(5)));
+  answer << addLight(
+      manager, line,
+      createDirectionalLight(line.getArg(0), commandColor(line, 1), commandVector(line, 2),
+                             line.getArgFloat(5), manager.getRenderContext().device));
 }
 
 void addSpotLight(RenderManager& manager, const TypedConsoleCommand& line,
                   std::wostringstream& answer) {
-  answer << addLight(manager, line,
-                     createSpotLight(line.getArg(0), commandColor(line, 1), commandVector(line, 2),
-                                     commandVector(line, 5), line.getArgFloat(8),
-                                     line.getArgFloat(9), line.getArgFloat(10)));
+  answer << addLight(
+      manager, line,
+      createSpotLight(line.getArg(0), commandColor(line, 1), commandVector(line, 2),
+                      commandVector(line, 5), line.getArgFloat(8), line.getArgFloat(9),
+                      line.getArgFloat(10), manager.getRenderContext().device));
 }
 
 void removeLight(RenderManager& manager, const TypedConsoleCommand& line,

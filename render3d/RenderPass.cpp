@@ -14,8 +14,8 @@ namespace Zelvo {
 
 Effect* RenderPass::currentEffect = nullptr;
 
-RenderPass::RenderPass(const XMLNode* node, RenderManager* manager)
-    : NamedObject(node), d3d(D3DInterface::getInstance()), renderManager(manager) {
+RenderPass::RenderPass(const XMLNode* node, const RenderContext& context)
+    : NamedObject(node), context(context), d3d(&context.device) {
   passPath = {getName()};
   d3d->deviceLost.connect(this, &RenderPass::invalidateTargets);
   d3d->deviceReset.connect(this, &RenderPass::createTargets);
@@ -31,10 +31,10 @@ RenderPass::RenderPass(const XMLNode* node, RenderManager* manager)
 }
 
 RenderPass::RenderPass(const std::wstring& name, RenderPassTechnique technique, MyQuality quality,
-                       RenderManager* manager)
+                       const RenderContext& context)
     : NamedObject(name),
-      d3d(D3DInterface::getInstance()),
-      renderManager(manager),
+      context(context),
+      d3d(&context.device),
       passPath{name},
       technique(technique),
       quality(quality) {

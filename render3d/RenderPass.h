@@ -32,6 +32,7 @@
 #include <core/sigslot.h>
 #include <platform/d3d9/D3D9.h>
 #include <render3d/MyQuality.h>
+#include <render3d/RenderContext.h>
 #include <render3d/RenderPassParams.h>
 #include <render3d/RenderPassTechnique.h>
 
@@ -41,16 +42,15 @@ class BaseObjekt;
 class Camera;
 class D3DInterface;
 class Effect;
-class RenderManager;
 class SceneGraph;
 class XMLNode;
 
 class RenderPass : public NamedObject {
  public:
-  RenderPass(const XMLNode* node, RenderManager* manager);
+  RenderPass(const XMLNode* node, const RenderContext& context);
   // The special passes' sub-passes.
   RenderPass(const std::wstring& name, RenderPassTechnique technique, MyQuality quality,
-             RenderManager* manager);
+             const RenderContext& context);
   ~RenderPass() override = default;
   RenderPass(const RenderPass&) = delete;
   RenderPass& operator=(const RenderPass&) = delete;
@@ -101,9 +101,9 @@ class RenderPass : public NamedObject {
   // Whether a refusal lowers the quality one level and tries again.
   virtual bool stepsDownWhenRefused() const { return false; }
 
-  D3DInterface* d3d;
+  RenderContext context;
+  D3DInterface* d3d;  // the context's device
   SceneGraph* sceneGraph = nullptr;
-  RenderManager* renderManager;
   std::vector<std::wstring> passPath;
   std::int32_t everyFrame = 1;
   std::uint32_t everyTick = 0;

@@ -10,7 +10,6 @@
 #include <platform/d3dx9/D3DXTexture.h>
 #include <render3d/BaseObjekt.h>
 #include <render3d/PassTargets.h>
-#include <render3d/RenderManager.h>
 #include <render3d/SceneGraph.h>
 
 namespace Zelvo {
@@ -26,8 +25,8 @@ constexpr int kCubeHelperLine = 205;
 
 }  // namespace
 
-RenderPassCubeMap::RenderPassCubeMap(const XMLNode* node, RenderManager* manager)
-    : RenderPass(node, manager) {
+RenderPassCubeMap::RenderPassCubeMap(const XMLNode* node, const RenderContext& context)
+    : RenderPass(node, context) {
   if (node) {
     std::wstring cubeName;
     if (readAttribute(*node, L"CUBE_MAP", cubeName) && d3d->getTextureManager()) {
@@ -49,7 +48,7 @@ RenderPassCubeMap::RenderPassCubeMap(const XMLNode* node, RenderManager* manager
     }
   }
   for (std::unique_ptr<LookAtCamera>& face : faceCameras) {
-    face = std::make_unique<LookAtCamera>(L"CubeMapCamera");
+    face = std::make_unique<LookAtCamera>(L"CubeMapCamera", context);
     face->setFOV(90.0, 0.0);
     face->setAspectRatio(1.0f);
     face->setZNearFar(zMin, zMax);
@@ -144,7 +143,7 @@ void RenderPassCubeMap::resolveSubPasses() {
   }
   subPasses.clear();
   for (const std::wstring& name : passNames) {
-    RenderPass* pass = renderManager ? renderManager->getRenderPass(name) : nullptr;
+    RenderPass* pass = context.services ? context.services->getRenderPass(name) : nullptr;
     if (pass == this) {
       globalLog().write(LogLevel::Important, LogType::Error,
                         L"RenderPassCubeMap \"" + getName() +

@@ -29,7 +29,7 @@ class RenderPassCubeMap : public RenderPass {
  public:
   enum CentreMode : std::int32_t { CENTRE_CAMERA = 0, CENTRE_OBJEKT = 1, CENTRE_POSITION = 2 };
 
-  RenderPassCubeMap(const XMLNode* node, RenderManager* manager);
+  RenderPassCubeMap(const XMLNode* node, const RenderContext& context);
   ~RenderPassCubeMap() override;
 
   void setSceneGraph(SceneGraph* graph) override;

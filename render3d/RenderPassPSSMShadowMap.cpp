@@ -21,9 +21,9 @@ constexpr int kSplitHelperLine = 76;
 
 }  // namespace
 
-RenderPassPSSMShadowMap::RenderPassPSSMShadowMap(const XMLNode* node, RenderManager* manager)
-    : RenderPass(node, manager),
-      castPass(L"", RenderPassTechnique::T_DEPTH, MyQuality::OFF, manager) {
+RenderPassPSSMShadowMap::RenderPassPSSMShadowMap(const XMLNode* node, const RenderContext& context)
+    : RenderPass(node, context),
+      castPass(L"", RenderPassTechnique::T_DEPTH, MyQuality::OFF, context) {
   technique = RenderPassTechnique::T_SHADOW;
   castPass.setPassPath({getName(), L"CAST"});
   if (const XMLNode* pssm = node ? node->getChild(L"PSSM") : nullptr) {

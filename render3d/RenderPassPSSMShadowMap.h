@@ -20,7 +20,7 @@ namespace Zelvo {
 
 class RenderPassPSSMShadowMap : public RenderPass {
  public:
-  RenderPassPSSMShadowMap(const XMLNode* node, RenderManager* manager);
+  RenderPassPSSMShadowMap(const XMLNode* node, const RenderContext& context);
   ~RenderPassPSSMShadowMap() override;
 
   void setSceneGraph(SceneGraph* graph) override;
@@ -44,7 +44,7 @@ class RenderPassPSSMShadowMap : public RenderPass {
   void freeTargets() override;
 
  private:
-  LookAtCamera lightCamera{L""};
+  LookAtCamera lightCamera{L"", context};
   ID3DXRenderToSurface* renderToSurface = nullptr;
   std::vector<IDirect3DSurface9*> splitSurfaces;
   std::vector<D3DXMATRIX> splitMatrices;

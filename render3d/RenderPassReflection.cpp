@@ -14,9 +14,9 @@
 
 namespace Zelvo {
 
-RenderPassReflection::RenderPassReflection(const XMLNode* node, RenderManager* manager)
-    : RenderPass(node, manager),
-      reflectionPass(L"", RenderPassTechnique::T_DIFFUSE, MyQuality::OFF, manager) {
+RenderPassReflection::RenderPassReflection(const XMLNode* node, const RenderContext& context)
+    : RenderPass(node, context),
+      reflectionPass(L"", RenderPassTechnique::T_DIFFUSE, MyQuality::OFF, context) {
   passPath = {getName(), L"COMPOSE"};
   reflectionPass.setPassPath({getName(), L"REFLECTION"});
   D3DXMatrixIdentity(&texProj);

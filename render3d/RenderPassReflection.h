@@ -12,7 +12,7 @@ namespace Zelvo {
 
 class RenderPassReflection : public RenderPass {
  public:
-  RenderPassReflection(const XMLNode* node, RenderManager* manager);
+  RenderPassReflection(const XMLNode* node, const RenderContext& context);
   ~RenderPassReflection() override;
 
   void setSceneGraph(SceneGraph* graph) override;

@@ -35,9 +35,9 @@ std::uint32_t shadowMapSide(MyQuality quality) {
 
 }  // namespace
 
-RenderPassShadow::RenderPassShadow(const XMLNode* node, RenderManager* manager)
-    : RenderPass(node, manager),
-      castPass(L"", RenderPassTechnique::T_DEPTH, MyQuality::OFF, manager) {
+RenderPassShadow::RenderPassShadow(const XMLNode* node, const RenderContext& context)
+    : RenderPass(node, context),
+      castPass(L"", RenderPassTechnique::T_DEPTH, MyQuality::OFF, context) {
   technique = RenderPassTechnique::T_SHADOW;
   passPath = {getName(), L"RECEIVE"};
   castPass.setPassPath({getName(), L"CAST"});

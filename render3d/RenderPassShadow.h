@@ -25,7 +25,7 @@ namespace Zelvo {
 
 class RenderPassShadow : public RenderPass {
  public:
-  RenderPassShadow(const XMLNode* node, RenderManager* manager);
+  RenderPassShadow(const XMLNode* node, const RenderContext& context);
   ~RenderPassShadow() override;
 
   void setSceneGraph(SceneGraph* graph) override;
@@ -51,8 +51,8 @@ class RenderPassShadow : public RenderPass {
   void renderShadowMap(Camera& camera, float splitNear, float splitFar);
   void setSplitClipPlanes(Camera& camera, double sceneNear, double sceneFar);
 
-  DirectionalCamera shadowCamera{L""};
-  LookAtCamera lightCamera{L""};
+  DirectionalCamera shadowCamera{L"", context};
+  LookAtCamera lightCamera{L"", context};
   ID3DXRenderToSurface* renderToSurface = nullptr;
   IDirect3DTexture9* shadowTexture = nullptr;
   IDirect3DSurface9* shadowSurface = nullptr;

@@ -22,8 +22,8 @@ constexpr int kToTextureHelperLine = 79;
 
 }  // namespace
 
-RenderPassToTexture::RenderPassToTexture(const XMLNode* node, RenderManager* manager)
-    : RenderPass(node, manager) {
+RenderPassToTexture::RenderPassToTexture(const XMLNode* node, const RenderContext& context)
+    : RenderPass(node, context) {
   if (node) {
     if (XMLAttribute* size = node->getAttribute(L"SIZE_TEXTURE")) {
       const XMLValueList values = size->getValueList(L' ');

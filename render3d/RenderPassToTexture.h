@@ -15,7 +15,7 @@ namespace Zelvo {
 
 class RenderPassToTexture : public RenderPass {
  public:
-  RenderPassToTexture(const XMLNode* node, RenderManager* manager);
+  RenderPassToTexture(const XMLNode* node, const RenderContext& context);
   ~RenderPassToTexture() override;
 
   void render(Camera* camera) override;

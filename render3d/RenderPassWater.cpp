@@ -15,11 +15,11 @@
 
 namespace Zelvo {
 
-RenderPassWater::RenderPassWater(const XMLNode* node, RenderManager* manager)
-    : RenderPass(node, manager),
-      reflectionPass(L"", RenderPassTechnique::T_DIFFUSE, MyQuality::OFF, manager),
-      refractionPass(L"", RenderPassTechnique::T_DIFFUSE, MyQuality::OFF, manager),
-      depthPass(L"", RenderPassTechnique::T_DEPTH_WATER, MyQuality::OFF, manager) {
+RenderPassWater::RenderPassWater(const XMLNode* node, const RenderContext& context)
+    : RenderPass(node, context),
+      reflectionPass(L"", RenderPassTechnique::T_DIFFUSE, MyQuality::OFF, context),
+      refractionPass(L"", RenderPassTechnique::T_DIFFUSE, MyQuality::OFF, context),
+      depthPass(L"", RenderPassTechnique::T_DEPTH_WATER, MyQuality::OFF, context) {
   technique = RenderPassTechnique::T_DIFFUSE;
   passPath = {getName(), L"WATER"};
   reflectionPass.setPassPath({getName(), L"REFLECTION"});

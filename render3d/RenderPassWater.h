@@ -21,7 +21,7 @@ class WaterObjekt;
 
 class RenderPassWater : public RenderPass {
  public:
-  RenderPassWater(const XMLNode* node, RenderManager* manager);
+  RenderPassWater(const XMLNode* node, const RenderContext& context);
   ~RenderPassWater() override;
 
   void setSceneGraph(SceneGraph* graph) override;

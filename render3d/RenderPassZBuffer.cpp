@@ -22,8 +22,8 @@ constexpr int kZBufferHelperLine = 66;
 
 }  // namespace
 
-RenderPassZBuffer::RenderPassZBuffer(RenderManager* manager)
-    : RenderPass(L"ZBUFFER", RenderPassTechnique::T_DEPTH_LINEAR, MyQuality::HIGH, manager),
+RenderPassZBuffer::RenderPassZBuffer(const RenderContext& context)
+    : RenderPass(L"ZBUFFER", RenderPassTechnique::T_DEPTH_LINEAR, MyQuality::HIGH, context),
       depthCopy(d3d->getTextureContext()) {
   everyFrame = 1;
   everyTick = 250;

@@ -20,7 +20,7 @@ namespace Zelvo {
 
 class RenderPassZBuffer : public RenderPass {
  public:
-  explicit RenderPassZBuffer(RenderManager* manager);
+  explicit RenderPassZBuffer(const RenderContext& context);
   ~RenderPassZBuffer() override;
 
   void render(Camera* camera) override;

@@ -192,7 +192,8 @@ TEST_F(DeferredRendererTest, TheDeferredHDRBitMakesTheLightImagesFloat) {
 TEST_F(DeferredRendererTest, TemplatesAreUniqueByNameAndClonedForObjects) {
   Zelvo::DeferredRenderer& d = deferred();
   Zelvo::DeferredLight* old = d.findVorlageLight(L"Laterne");
-  auto* rival = Zelvo::createPointLight(L"Laterne", D3DXCOLOR(1, 0, 0, 1), {0, 0, 0}, 9, 1);
+  auto* rival = Zelvo::createPointLight(L"Laterne", D3DXCOLOR(1, 0, 0, 1), {0, 0, 0}, 9, 1,
+                                        *Zelvo::D3DInterface::getInstance());
   EXPECT_FALSE(d.addVorlageLight(rival, false));
   EXPECT_EQ(d.findVorlageLight(L"Laterne"), old);
   EXPECT_TRUE(d.addVorlageLight(rival, true));
