@@ -72,7 +72,7 @@ void releaseAll(std::vector<DeferredLight*>& lights) {
 bool DeferredRenderer::deferredRequested = false;
 
 DeferredRenderer::DeferredRenderer(const RenderContext& context, const ForwardRenderer& forward)
-    : context(context), d3d(&context.device), forward(forward) {
+    : context(context), d3d(&context.device), forward(forward), lightPostEffectRenderer(context) {
   d3d->deviceLost.connect(this, &DeferredRenderer::releaseBuffers);
   d3d->deviceReset.connect(this, &DeferredRenderer::onDeviceReset);
   context.services->renderSizeChanged.connect(this, &DeferredRenderer::onRenderSizeChanged);
@@ -88,12 +88,10 @@ DeferredRenderer::~DeferredRenderer() {
   releaseBuffers();
   releaseAll(activeLights);
   releaseAll(vorlageLights);
-  if (lightPostEffectRenderer) {
-    for (PostEffect* effect : lightPostEffectRenderer->getOwnedEffects()) {
-      effect->release();
-    }
-    lightPostEffectRenderer->getOwnedEffects().clear();
+  for (PostEffect* effect : lightPostEffectRenderer.getOwnedEffects()) {
+    effect->release();
   }
+  lightPostEffectRenderer.getOwnedEffects().clear();
   for (Effect*& effect : effects) {
     if (effect) {
       effect->release();
@@ -219,17 +217,11 @@ void DeferredRenderer::loadLights(const XMLNode& node) {
 }
 
 void DeferredRenderer::loadLightPostEffects(const XMLNode& node) {
-  if (!lightPostEffectRenderer) {
-    lightPostEffectRenderer = std::make_unique<PostEffectRenderer>(context);
-    lightPostEffectRenderer->setSceneGraph(sceneGraph);
-    lightPostEffectRenderer->setHDRMode(lightPostEffectHDRMode());
-    lightPostEffectRenderer->setDeferred(buffersCreated);
-  }
   readAttribute(node, L"ENABLE", lightPostEffectsEnabled);
   readAttribute(node, L"ENABLE_ONLY_WITH_SOFT_SHADOWS", lightPostEffectsOnlySoft);
-  std::vector<PostEffect*>& owned = lightPostEffectRenderer->getOwnedEffects();
+  std::vector<PostEffect*>& owned = lightPostEffectRenderer.getOwnedEffects();
   for (const XMLNode& child : childrenNamed(node, L"POSTEFFECT")) {
-    if (PostEffect* effect = createPostEffect(child, *lightPostEffectRenderer, *this)) {
+    if (PostEffect* effect = createPostEffect(&child, &lightPostEffectRenderer, this)) {
       owned.push_back(effect);
     }
   }
@@ -275,9 +267,7 @@ bool DeferredRenderer::createBuffers(const bool& on) {
       caps.NumSimultaneousRTs < 4) {
     return false;
   }
-  if (lightPostEffectRenderer) {
-    lightPostEffectRenderer->setDeferred(true);
-  }
+  lightPostEffectRenderer.setDeferred(true);
   if (!makeImages()) {
     // What was made goes, so that every later attempt starts clean.
     freeImages();
@@ -386,11 +376,9 @@ void DeferredRenderer::setSceneGraph(SceneGraph* graph) {
   if (gBufferPass) {
     gBufferPass->setSceneGraph(graph);
   }
-  if (lightPostEffectRenderer) {
-    lightPostEffectRenderer->setSceneGraph(graph);
-    for (PostEffect* effect : lightPostEffectRenderer->getOwnedEffects()) {
-      effect->bindEffect();
-    }
+  lightPostEffectRenderer.setSceneGraph(graph);
+  for (PostEffect* effect : lightPostEffectRenderer.getOwnedEffects()) {
+    effect->bindEffect();
   }
 }
 
@@ -402,9 +390,7 @@ void DeferredRenderer::setHDRMode(const std::uint32_t& bits) {
     releaseBuffers();
     createBuffers(enabled);
   }
-  if (lightPostEffectRenderer) {
-    lightPostEffectRenderer->setHDRMode(lightPostEffectHDRMode());
-  }
+  lightPostEffectRenderer.setHDRMode(lightPostEffectHDRMode());
 }
 
 std::uint32_t DeferredRenderer::lightPostEffectHDRMode() const {

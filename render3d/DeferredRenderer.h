@@ -60,7 +60,6 @@
 #include <array>
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -125,11 +124,11 @@ class DeferredRenderer : public sigslot::has_slots<sigslot::single_threaded> {
   void setLightPostEffectsEnabled(const bool& on) { lightPostEffectsEnabled = on; }
   bool areLightPostEffectsEnabled() const { return lightPostEffectsEnabled; }
   bool areLightPostEffectsOnlyWithSoftShadows() const { return lightPostEffectsOnlySoft; }
-  // The renderer of the light post effects, made with the first
-  // "LIGHT_POSTEFFECTS" node (null before): its images cost memory only
-  // where light post effects are configured. It owns the light post
-  // effects, one reference each.
-  PostEffectRenderer* getLightPostEffectRenderer() const { return lightPostEffectRenderer.get(); }
+  // The renderer of the light post effects, made with the deferred
+  // renderer: its images come and go with the device, as the render
+  // manager's post-effect images do. It owns the light post effects, one
+  // reference each.
+  PostEffectRenderer& getLightPostEffectRenderer() { return lightPostEffectRenderer; }
 
   // False for null or a light already active; otherwise takes a reference.
   bool addActiveLight(DeferredLight* light);
@@ -245,6 +244,9 @@ class DeferredRenderer : public sigslot::has_slots<sigslot::single_threaded> {
   RenderContext context;
   D3DInterface* d3d;  // the context's device
   const ForwardRenderer& forward;
+  // Made before the renderer listens to the device, so that it makes its
+  // images first and lets them go first.
+  PostEffectRenderer lightPostEffectRenderer;
   bool buffersCreated = false;
   IDirect3DVertexBuffer9* quadBuffer = nullptr;
   IDirect3DTexture9* colorTexture = nullptr;
@@ -267,7 +269,6 @@ class DeferredRenderer : public sigslot::has_slots<sigslot::single_threaded> {
   bool lightPostEffectsEnabled = false;
   bool lightPostEffectsOnlySoft = true;
   bool enabled = false;
-  std::unique_ptr<PostEffectRenderer> lightPostEffectRenderer;
   RenderPass* gBufferPass = nullptr;
   RenderPass* spotShadowPass = nullptr;
   RenderPassCubeMap* pointShadowPass = nullptr;

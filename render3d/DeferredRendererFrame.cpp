@@ -170,8 +170,8 @@ void DeferredRenderer::drawLight(DeferredLight& light, const Camera& camera) {
 }
 
 void DeferredRenderer::softenLight(Camera& camera) {
-  PostEffectRenderer* images = lightPostEffectRenderer.get();
-  if (!images || !images->hasBuffers()) {
+  PostEffectRenderer* images = &lightPostEffectRenderer;
+  if (images->getOwnedEffects().empty() || !images->hasBuffers()) {
     return;
   }
   const ScopedPerfEvent event(0xFF00FF00, L"DeferredRenderer::softenLight");

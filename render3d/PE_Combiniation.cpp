@@ -15,7 +15,7 @@ PE_Combiniation::PE_Combiniation(const XMLNode* node, PostEffectRenderer* owner,
 
 void PE_Combiniation::makeChildren(const XMLNode& node, ChildMaker make) {
   for (const XMLNode& child : childrenNamed(node, L"POSTEFFECT")) {
-    if (PostEffect* made = make(child, *renderer, *deferredRenderer)) {
+    if (PostEffect* made = make(&child, renderer, deferredRenderer)) {
       children.push_back(made);
     }
   }

@@ -20,8 +20,8 @@ namespace Zelvo {
 
 class PE_Combiniation : public PostEffect {
  public:
-  using ChildMaker = PostEffect* (*)(const XMLNode& node, PostEffectRenderer& renderer,
-                                     DeferredRenderer& deferred);
+  using ChildMaker = PostEffect* (*)(const XMLNode* node, PostEffectRenderer* renderer,
+                                     DeferredRenderer* deferred);
 
   PE_Combiniation(const XMLNode* node, PostEffectRenderer* renderer, DeferredRenderer* deferred);
   ~PE_Combiniation() override;

@@ -72,7 +72,7 @@ void RenderManager::load(const XMLNode& root) {
     loadRenderPass(node);
   }
   for (const XMLNode& node : childrenNamed(root, L"POSTEFFECT")) {
-    if (PostEffect* effect = createPostEffect(node, postEffectRenderer, deferredRenderer)) {
+    if (PostEffect* effect = createPostEffect(&node, &postEffectRenderer, &deferredRenderer)) {
       postEffects.push_back(effect);
     }
   }

@@ -182,10 +182,10 @@ TEST_F(DeferredRendererTest, TheDeferredHDRBitMakesTheLightImagesFloat) {
   deferred().setHDRMode(2);
   EXPECT_EQ(formatOf(deferred().getLightTexture()), D3DFMT_A16B16G16R16F);
   EXPECT_EQ(formatOf(deferred().getBackbufferTexture()), D3DFMT_A16B16G16R16F);
-  EXPECT_EQ(deferred().getLightPostEffectRenderer()->getHDRMode(), 6u);
+  EXPECT_EQ(deferred().getLightPostEffectRenderer().getHDRMode(), 6u);
   deferred().setHDRMode(5);
   EXPECT_EQ(formatOf(deferred().getLightTexture()), D3DFMT_A8R8G8B8);
-  EXPECT_EQ(deferred().getLightPostEffectRenderer()->getHDRMode(), 1u);
+  EXPECT_EQ(deferred().getLightPostEffectRenderer().getHDRMode(), 1u);
   EXPECT_EQ(listener.heard, (std::vector<bool>{true}));
 }
 
