@@ -1,7 +1,5 @@
 #include "render3d/BaseObjekt.h"
 
-#include <render3d/Camera.h>
-
 namespace Zelvo {
 
 const void* BaseObjekt::lastDeclaration = nullptr;
@@ -9,13 +7,7 @@ TextureCube* BaseObjekt::skyTexture = nullptr;
 TextureCube* BaseObjekt::backgroundTexture = nullptr;
 TextureCube* BaseObjekt::environmentTexture = nullptr;
 
-void BaseObjekt::updateCameraDistance(const Camera* camera, const D3DXVECTOR3* viewPoint) {
-  D3DXVECTOR3 eye(0.0f, 0.0f, 0.0f);
-  if (viewPoint) {
-    eye = *viewPoint;
-  } else if (camera) {
-    camera->getViewPosition(eye);
-  }
+void BaseObjekt::updateCameraDistance(const D3DXVECTOR3& eye) {
   const D3DXVECTOR3 offset = getPosition() - eye;
   cameraDistance = static_cast<double>(D3DXVec3LengthSq(&offset));
 }

@@ -80,8 +80,9 @@ class BaseObjekt : public NamedObject {
   void addVisibleInstance(BaseObjekt* instance) { visibleInstances.push_back(instance); }
   const std::vector<BaseObjekt*>& getVisibleInstances() const { return visibleInstances; }
 
-  // The squared distance from the eye (the camera's, or `viewPoint`).
-  void updateCameraDistance(const Camera* camera, const D3DXVECTOR3* viewPoint);
+  // The squared distance from the eye (the scene graph's calcCameraParams
+  // gives the camera's, or the pass's view point).
+  void updateCameraDistance(const D3DXVECTOR3& eye);
   double getCameraDistance() const { return cameraDistance; }
 
   SceneGraph* getSceneGraph() const { return sceneGraph; }

@@ -8,6 +8,10 @@
 #include <core/GOBOrder.h>
 #include <core/TypedConsoleCommand.h>
 #include <core/XMLNode.h>
+#include <graphics/D3DInterface.h>
+#include <graphics/EffectManager.h>
+#include <input/DirectInputInterface.h>
+#include <input/TastaturLayoutManager.h>
 #include <render3d/Camera.h>
 #include <render3d/CameraFile.h>
 
@@ -21,11 +25,13 @@ constexpr wchar_t kCameraPosition[] = L"Camera auf Position ";
 }  // namespace
 
 CameraManager* CameraManager::getInstance() {
-  static CameraManager instance;
+  static CameraManager instance(
+      RenderContext{*D3DInterface::getInstance(), DirectInputInterface::getInstance()->inputState(),
+                    *TastaturLayoutManager::getInstance(), *EffectManager::getInstance(), nullptr});
   return &instance;
 }
 
-CameraManager::CameraManager() {
+CameraManager::CameraManager(const RenderContext& context) : context(context) {
   addCommand(new ConsoleCommand(L"CAM_setActiveCamera", 1,
                                 L"CAM_setActiveCamera Cameraname; macht Camera aktiv!"));
   addCommand(
@@ -52,6 +58,13 @@ CameraManager::~CameraManager() {
   cameras.clear();
 }
 
+void CameraManager::setRenderServices(RenderServices* services) {
+  context.services = services;
+  for (Camera* camera : cameras) {
+    camera->setRenderServices(services);
+  }
+}
+
 void CameraManager::addCamera(Camera* camera) {
   if (!camera) {
     return;
@@ -62,7 +75,7 @@ void CameraManager::addCamera(Camera* camera) {
 
 bool CameraManager::loadFile(const std::wstring& path) {
   std::vector<Camera*> loaded;
-  const bool read = CameraFile::read(path, loaded);
+  const bool read = CameraFile::read(path, context, loaded);
   adoptCameras(loaded);
   return read;
 }
@@ -74,7 +87,7 @@ bool CameraManager::loadFileIfPresent(const std::wstring& path) {
 
 bool CameraManager::load(const XMLNode& root, const std::wstring& source) {
   std::vector<Camera*> loaded;
-  const bool read = CameraFile::read(root, source, loaded);
+  const bool read = CameraFile::read(root, source, context, loaded);
   adoptCameras(loaded);
   return read;
 }

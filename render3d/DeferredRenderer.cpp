@@ -19,7 +19,6 @@
 #include <render3d/PassTargets.h>
 #include <render3d/PostEffect.h>
 #include <render3d/PostEffectFactory.h>
-#include <render3d/RenderManager.h>
 #include <render3d/RenderPass.h>
 #include <render3d/RenderPassCubeMap.h>
 #include <render3d/RenderPassPSSMShadowMap.h>
@@ -72,11 +71,11 @@ void releaseAll(std::vector<DeferredLight*>& lights) {
 
 bool DeferredRenderer::deferredRequested = false;
 
-DeferredRenderer::DeferredRenderer(RenderManager* owner)
-    : manager(owner), d3d(D3DInterface::getInstance()) {
+DeferredRenderer::DeferredRenderer(const RenderContext& context, const ForwardRenderer& forward)
+    : context(context), d3d(&context.device), forward(forward), lightPostEffectRenderer(context) {
   d3d->deviceLost.connect(this, &DeferredRenderer::releaseBuffers);
   d3d->deviceReset.connect(this, &DeferredRenderer::onDeviceReset);
-  manager->renderSizeChanged.connect(this, &DeferredRenderer::onRenderSizeChanged);
+  context.services->renderSizeChanged.connect(this, &DeferredRenderer::onRenderSizeChanged);
   if (d3d->isDeviceCreated()) {
     createBuffers(enabled);
   } else {
@@ -89,12 +88,10 @@ DeferredRenderer::~DeferredRenderer() {
   releaseBuffers();
   releaseAll(activeLights);
   releaseAll(vorlageLights);
-  if (lightPostEffectRenderer) {
-    for (PostEffect* effect : lightPostEffectRenderer->getOwnedEffects()) {
-      effect->release();
-    }
-    lightPostEffectRenderer->getOwnedEffects().clear();
+  for (PostEffect* effect : lightPostEffectRenderer.getOwnedEffects()) {
+    effect->release();
   }
+  lightPostEffectRenderer.getOwnedEffects().clear();
   for (Effect*& effect : effects) {
     if (effect) {
       effect->release();
@@ -138,7 +135,7 @@ void DeferredRenderer::loadEffect(const XMLNode& node, const wchar_t* key, int s
   if (effect) {
     effect->release();
   }
-  effect = EffectManager::getInstance()->getEffect(name);
+  effect = context.effects.getEffect(name);
   if (effect) {
     effect->retain();
   } else {
@@ -170,28 +167,28 @@ void DeferredRenderer::loadPasses(const XMLNode& node) {
   using deferred_renderer::warnMissing;
   std::wstring name;
   if (readAttribute(node, L"GBUFFER_PASS", name)) {
-    RenderPass* pass = manager->getRenderPass(name);
+    RenderPass* pass = context.services->getRenderPass(name);
     if (!pass) {
       warnMissing(L"GBUFFER_PASS", name, L"is no render pass");
     }
     assignPass(gBufferPass, pass, sceneGraph);
   }
   if (readAttribute(node, L"SHADOWPASS_SPOT", name)) {
-    RenderPass* pass = manager->getRenderPass(name);
+    RenderPass* pass = context.services->getRenderPass(name);
     if (!pass) {
       warnMissing(L"SHADOWPASS_SPOT", name, L"is no render pass");
     }
     assignPass(spotShadowPass, pass, sceneGraph);
   }
   if (readAttribute(node, L"SHADOWPASS_DIRECTION", name)) {
-    auto* pass = dynamic_cast<RenderPassPSSMShadowMap*>(manager->getRenderPass(name));
+    auto* pass = dynamic_cast<RenderPassPSSMShadowMap*>(context.services->getRenderPass(name));
     if (!pass) {
       warnMissing(L"SHADOWPASS_DIRECTION", name, L"is no SHADOW_MAP pass");
     }
     assignPass(directionalShadowPass, pass, sceneGraph);
   }
   if (readAttribute(node, L"SHADOWPASS_POINT", name)) {
-    auto* pass = dynamic_cast<RenderPassCubeMap*>(manager->getRenderPass(name));
+    auto* pass = dynamic_cast<RenderPassCubeMap*>(context.services->getRenderPass(name));
     if (!pass) {
       warnMissing(L"SHADOWPASS_POINT", name, L"is no CUBE_MAP pass");
     }
@@ -202,7 +199,7 @@ void DeferredRenderer::loadPasses(const XMLNode& node) {
 void DeferredRenderer::loadLights(const XMLNode& node) {
   if (const XMLNode* active = node.getChild(L"ACTIVE_LIGHTS")) {
     for (const XMLNode& child : childrenNamed(*active, L"LIGHT")) {
-      auto* light = new DeferredLight(&child);
+      auto* light = new DeferredLight(&child, *d3d);
       while (DeferredLight* old = findActiveLight(light->getName())) {
         removeActiveLight(old);
       }
@@ -212,7 +209,7 @@ void DeferredRenderer::loadLights(const XMLNode& node) {
   }
   if (const XMLNode* templates = node.getChild(L"VORLAGE_LIGHTS")) {
     for (const XMLNode& child : childrenNamed(*templates, L"LIGHT")) {
-      auto* light = new DeferredLight(&child);
+      auto* light = new DeferredLight(&child, *d3d);
       addVorlageLight(light, true);
       light->release();
     }
@@ -220,16 +217,11 @@ void DeferredRenderer::loadLights(const XMLNode& node) {
 }
 
 void DeferredRenderer::loadLightPostEffects(const XMLNode& node) {
-  if (!lightPostEffectRenderer) {
-    lightPostEffectRenderer = std::make_unique<PostEffectRenderer>(manager);
-    lightPostEffectRenderer->setHDRMode(lightPostEffectHDRMode());
-    lightPostEffectRenderer->setDeferred(buffersCreated);
-  }
   readAttribute(node, L"ENABLE", lightPostEffectsEnabled);
   readAttribute(node, L"ENABLE_ONLY_WITH_SOFT_SHADOWS", lightPostEffectsOnlySoft);
-  std::vector<PostEffect*>& owned = lightPostEffectRenderer->getOwnedEffects();
+  std::vector<PostEffect*>& owned = lightPostEffectRenderer.getOwnedEffects();
   for (const XMLNode& child : childrenNamed(node, L"POSTEFFECT")) {
-    if (PostEffect* effect = createPostEffect(child, *lightPostEffectRenderer, *this)) {
+    if (PostEffect* effect = createPostEffect(&child, &lightPostEffectRenderer, this)) {
       owned.push_back(effect);
     }
   }
@@ -275,9 +267,7 @@ bool DeferredRenderer::createBuffers(const bool& on) {
       caps.NumSimultaneousRTs < 4) {
     return false;
   }
-  if (lightPostEffectRenderer) {
-    lightPostEffectRenderer->setDeferred(true);
-  }
+  lightPostEffectRenderer.setDeferred(true);
   if (!makeImages()) {
     // What was made goes, so that every later attempt starts clean.
     freeImages();
@@ -295,7 +285,7 @@ bool DeferredRenderer::makeImages() {
   IDirect3DDevice9* device = d3d->getDevice();
   std::uint32_t width = 0;
   std::uint32_t height = 0;
-  manager->getRenderSize(width, height);
+  context.services->getRenderSize(width, height);
   const float right = static_cast<float>(width) - 0.5f;
   const float bottom = static_cast<float>(height) - 0.5f;
   // Corners half a pixel out, so that texel centres meet pixel centres.
@@ -364,7 +354,7 @@ void DeferredRenderer::onDeviceReset() {
   createBuffers(enabled);
 }
 
-void DeferredRenderer::onRenderSizeChanged(RenderManager& /*manager*/) {
+void DeferredRenderer::onRenderSizeChanged(RenderServices& /*services*/) {
   if (d3d->isDeviceCreated()) {
     releaseBuffers();
     createBuffers(enabled);
@@ -386,10 +376,9 @@ void DeferredRenderer::setSceneGraph(SceneGraph* graph) {
   if (gBufferPass) {
     gBufferPass->setSceneGraph(graph);
   }
-  if (lightPostEffectRenderer) {
-    for (PostEffect* effect : lightPostEffectRenderer->getOwnedEffects()) {
-      effect->bindEffect();
-    }
+  lightPostEffectRenderer.setSceneGraph(graph);
+  for (PostEffect* effect : lightPostEffectRenderer.getOwnedEffects()) {
+    effect->bindEffect();
   }
 }
 
@@ -401,9 +390,7 @@ void DeferredRenderer::setHDRMode(const std::uint32_t& bits) {
     releaseBuffers();
     createBuffers(enabled);
   }
-  if (lightPostEffectRenderer) {
-    lightPostEffectRenderer->setHDRMode(lightPostEffectHDRMode());
-  }
+  lightPostEffectRenderer.setHDRMode(lightPostEffectHDRMode());
 }
 
 std::uint32_t DeferredRenderer::lightPostEffectHDRMode() const {

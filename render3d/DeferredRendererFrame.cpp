@@ -7,11 +7,12 @@
 
 #include <graphics/D3DInterface.h>
 #include <graphics/Effect.h>
+#include <graphics/Mesh.h>
 #include <render3d/Camera.h>
 #include <render3d/DeferredLight.h>
 #include <render3d/DeferredRenderer.h>
+#include <render3d/ForwardRenderer.h>
 #include <render3d/PostEffect.h>
-#include <render3d/RenderManager.h>
 #include <render3d/RenderPass.h>
 #include <render3d/ScopedPerfEvent.h>
 
@@ -86,8 +87,7 @@ void DeferredRenderer::fillGBuffer(Camera* camera) {
   device->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
   device->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
   device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
-  const D3DXVECTOR4 clearColor =
-      deferred_frame::vector4(manager->getForwardRenderer().getClearColor());
+  const D3DXVECTOR4 clearColor = deferred_frame::vector4(forward.getClearColor());
   effects[kClear]->getD3DXEffect()->SetVector("g_DeferredClearColor", &clearColor);
   drawQuad(effects[kClear]);
   device->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
@@ -170,8 +170,8 @@ void DeferredRenderer::drawLight(DeferredLight& light, const Camera& camera) {
 }
 
 void DeferredRenderer::softenLight(Camera& camera) {
-  PostEffectRenderer* images = lightPostEffectRenderer.get();
-  if (!images || !images->hasBuffers()) {
+  PostEffectRenderer* images = &lightPostEffectRenderer;
+  if (images->getOwnedEffects().empty() || !images->hasBuffers()) {
     return;
   }
   const ScopedPerfEvent event(0xFF00FF00, L"DeferredRenderer::softenLight");

@@ -28,13 +28,13 @@
 #include <render3d/GlareDefinition.h>
 #include <render3d/HDRBuffers.h>
 #include <render3d/HDRSettings.h>
+#include <render3d/RenderContext.h>
 
 namespace Zelvo {
 
 class Camera;
 class D3DInterface;
 class Effect;
-class RenderManager;
 class XMLNode;
 
 class HDRRenderer : public sigslot::has_slots<sigslot::single_threaded> {
@@ -43,7 +43,8 @@ class HDRRenderer : public sigslot::has_slots<sigslot::single_threaded> {
   static constexpr std::uint32_t HDR_DEFERRED = 2;
   static constexpr std::uint32_t HDR_POSTEFFECTS = 4;
 
-  explicit HDRRenderer(RenderManager* manager);
+  // The context comes from the render manager, with its services.
+  explicit HDRRenderer(const RenderContext& context);
   ~HDRRenderer() override;
   HDRRenderer(const HDRRenderer&) = delete;
   HDRRenderer& operator=(const HDRRenderer&) = delete;
@@ -102,10 +103,11 @@ class HDRRenderer : public sigslot::has_slots<sigslot::single_threaded> {
 
  private:
   void createOnDeviceEvent();
-  void onRenderSizeChanged(RenderManager& manager);
+  void onRenderSizeChanged(RenderServices& services);
   void setEffect(const std::wstring& name);
   void takeGlarePreset();
 
+  RenderContext context;
   HDRBuffers buffers;
   GlareDefinition glareDefinition;
   HDRSettings settings;
@@ -113,8 +115,7 @@ class HDRRenderer : public sigslot::has_slots<sigslot::single_threaded> {
   bool initHDR = false;
   bool adaptedOnce = false;
   Effect* hdrEffect = nullptr;
-  D3DInterface* device;
-  RenderManager* manager;
+  D3DInterface* device;  // the context's device
 };
 
 }  // namespace Zelvo

@@ -4,18 +4,19 @@
 
 #include <core/XMLNode.h>
 #include <core/XMLNodeReading.h>
-#include <render3d/PostEffectFactory.h>
 
 namespace Zelvo {
 
 PE_Combiniation::PE_Combiniation(const XMLNode* node, PostEffectRenderer* owner,
                                  DeferredRenderer* deferred)
     : PostEffect(node, owner, deferred) {
-  if (node) {
-    for (const XMLNode& child : childrenNamed(*node, L"POSTEFFECT")) {
-      if (PostEffect* made = createPostEffect(child, *owner, *deferred)) {
-        children.push_back(made);
-      }
+  setSkipPriority(skipPriority);
+}
+
+void PE_Combiniation::makeChildren(const XMLNode& node, ChildMaker make) {
+  for (const XMLNode& child : childrenNamed(node, L"POSTEFFECT")) {
+    if (PostEffect* made = make(&child, renderer, deferredRenderer)) {
+      children.push_back(made);
     }
   }
   setSkipPriority(skipPriority);

@@ -78,7 +78,7 @@ bool usableScale(float factor) {
 
 PostEffect::PostEffect(const XMLNode* node, PostEffectRenderer* owner, DeferredRenderer* deferred)
     : NamedObject(node),
-      d3d(D3DInterface::getInstance()),
+      d3d(&owner->getContext().device),
       renderer(owner),
       deferredRenderer(deferred) {
   if (!node) {
@@ -93,7 +93,7 @@ PostEffect::PostEffect(const XMLNode* node, PostEffectRenderer* owner, DeferredR
     readStringMapping(child);
   }
   for (const XMLNode& child : childrenNamed(*node, L"STATIC_TEXTURE")) {
-    staticTextures.push_back(new StaticPostEffectTexture(&child));
+    staticTextures.push_back(new StaticPostEffectTexture(&child, *d3d));
   }
 }
 

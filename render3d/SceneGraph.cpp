@@ -6,7 +6,9 @@
 
 #include <core/LogModule.h>
 #include <core/ScopedMeasure.h>
+#include <graphics/D3DInterface.h>
 #include <render3d/BaseObjekt.h>
+#include <render3d/Camera.h>
 
 namespace Zelvo {
 
@@ -29,7 +31,8 @@ AABB checkedRegion(const AABB& region) {
 }  // namespace
 }  // namespace scene_graph
 
-SceneGraph::SceneGraph(const AABB& region) : root(scene_graph::checkedRegion(region)) {
+SceneGraph::SceneGraph(const AABB& region)
+    : root(scene_graph::checkedRegion(region)), sunLight(*D3DInterface::getInstance()) {
   registerCommands();
   sunLight.changed.connect(this, &SceneGraph::onSunLightChanged);
 }
@@ -135,8 +138,14 @@ void SceneGraph::getRenderList(Camera* camera, std::vector<BaseObjekt*>& out,
 
 void SceneGraph::calcCameraParams(Camera* camera, std::vector<BaseObjekt*>& list,
                                   const D3DXVECTOR3* viewPoint) {
+  D3DXVECTOR3 eye(0.0f, 0.0f, 0.0f);
+  if (viewPoint) {
+    eye = *viewPoint;
+  } else if (camera) {
+    camera->getViewPosition(eye);
+  }
   for (BaseObjekt* object : list) {
-    object->updateCameraDistance(camera, viewPoint);
+    object->updateCameraDistance(eye);
   }
 }
 

@@ -10,7 +10,8 @@
 
 namespace Zelvo {
 
-StaticPostEffectTexture::StaticPostEffectTexture(const XMLNode* node) : NamedObject(node) {
+StaticPostEffectTexture::StaticPostEffectTexture(const XMLNode* node, D3DInterface& device)
+    : NamedObject(node) {
   if (!node) {
     return;
   }
@@ -21,7 +22,7 @@ StaticPostEffectTexture::StaticPostEffectTexture(const XMLNode* node) : NamedObj
       rename(handle);
     }
   }
-  D3DInterface* d3d = D3DInterface::getInstance();
+  D3DInterface* d3d = &device;
   TextureManager own(d3d->getTextureContext());
   if (const XMLNode* definitions = node->getChild(L"TEXTUREN")) {
     own.load(*definitions, kNoTextureSizeLimits);

@@ -19,11 +19,13 @@
 namespace Zelvo {
 
 class BaseTexture;
+class D3DInterface;
 class XMLNode;
 
 class StaticPostEffectTexture : public NamedObject {
  public:
-  explicit StaticPostEffectTexture(const XMLNode* node);
+  // The device's texture collection is the one its post effect draws with.
+  StaticPostEffectTexture(const XMLNode* node, D3DInterface& device);
   // Shares the texture, with a reference of its own.
   StaticPostEffectTexture(const StaticPostEffectTexture& other);
   StaticPostEffectTexture& operator=(const StaticPostEffectTexture&) = delete;

@@ -30,8 +30,9 @@ void logRefused(const std::wstring& what) {
 }  // namespace
 }  // namespace sun_light
 
-SunLightSystem::SunLightSystem()
-    : lightDirections{D3DXVECTOR3(0.0f, -1.0f, 0.0f), D3DXVECTOR3(-1.0f, 0.0f, -1.0f),
+SunLightSystem::SunLightSystem(D3DInterface& device)
+    : device(device),
+      lightDirections{D3DXVECTOR3(0.0f, -1.0f, 0.0f), D3DXVECTOR3(-1.0f, 0.0f, -1.0f),
                       D3DXVECTOR3(0.0f, 1.0f, 0.0f), D3DXVECTOR3(1.0f, 0.0f, 1.0f)},
       diffuseColors{D3DXCOLOR(0.0f, 0.0f, 0.0f, 1.0f),
                     D3DXCOLOR(1.0f, 213.0f / 255.0f, 112.0f / 255.0f, 1.0f),

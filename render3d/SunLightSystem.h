@@ -30,6 +30,7 @@
 
 namespace Zelvo {
 
+class D3DInterface;
 class SunObjekt;
 class TextureCube;
 class XMLNode;
@@ -56,8 +57,10 @@ class SunLightSystem : public ConsoleCommandReceiver {
   };
 
   // Registers "SUN_SetTime" and "SUN_SetDayDuration"; the light of
-  // midnight of a 60-second day with the default phases.
-  SunLightSystem();
+  // midnight of a 60-second day with the default phases. The textures are
+  // looked up in the device's texture manager (the scene graph hands it the
+  // device).
+  explicit SunLightSystem(D3DInterface& device);
   // Releases the textures and the cloud targets.
   ~SunLightSystem() override;
   SunLightSystem(const SunLightSystem&) = delete;
@@ -129,6 +132,7 @@ class SunLightSystem : public ConsoleCommandReceiver {
   void findPhase();
   void updateClouds();
 
+  D3DInterface& device;
   PhaseValues<D3DXVECTOR3> lightDirections;
   D3DXVECTOR3 lightDirection{0.0f, -1.0f, 0.0f};
   PhaseValues<D3DXCOLOR> diffuseColors;

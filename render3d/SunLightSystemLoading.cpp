@@ -130,7 +130,7 @@ void SunLightSystem::loadTexture(const XMLNode& node, const std::wstring& key,
   if (!readAttribute(node, key, name)) {
     return;
   }
-  TextureManager* textures = D3DInterface::getInstance()->getTextureManager();
+  TextureManager* textures = device.getTextureManager();
   setHeldTexture(field, textures ? textures->getTextureCube(name) : nullptr);
 }
 

@@ -79,6 +79,9 @@ SceneManagers ServiceSet::createSceneManagers() {
   managers.sceneGraph = new SceneGraph;
   managers.sceneGraph->setCameraManager(CameraManager::getInstance());
   managers.renderManager = new RenderManager;
+  // The cameras find their focal depth through the render manager's
+  // picking pass while it exists.
+  CameraManager::getInstance()->setRenderServices(managers.renderManager);
   managers.splines = new SplineManager;
   return managers;
 }
@@ -88,6 +91,9 @@ void ServiceSet::destroySceneManagers(SceneManagers& managers) {
   managers.objekte = nullptr;
   delete managers.sceneGraph;
   managers.sceneGraph = nullptr;
+  if (managers.renderManager) {
+    CameraManager::getInstance()->setRenderServices(nullptr);
+  }
   delete managers.renderManager;
   managers.renderManager = nullptr;
   delete managers.splines;

@@ -20,11 +20,13 @@ class CameraManagerTest : public PipelineTest {
  protected:
   void SetUp() override {
     PipelineTest::SetUp();
-    manager = std::make_unique<Zelvo::CameraManager>();
-    for (Zelvo::Camera* camera :
-         {static_cast<Zelvo::Camera*>(new Zelvo::LookAtCamera(L"Cam1")),
-          static_cast<Zelvo::Camera*>(new Zelvo::LookAtCamera(L"Cam2")),
-          static_cast<Zelvo::Camera*>(new Zelvo::DirectionalCamera(L"Other"))}) {
+    manager = std::make_unique<Zelvo::CameraManager>(render3d_test::loneContext());
+    for (Zelvo::Camera* camera : {static_cast<Zelvo::Camera*>(new Zelvo::LookAtCamera(
+                                      L"Cam1", render3d_test::loneContext())),
+                                  static_cast<Zelvo::Camera*>(new Zelvo::LookAtCamera(
+                                      L"Cam2", render3d_test::loneContext())),
+                                  static_cast<Zelvo::Camera*>(new Zelvo::DirectionalCamera(
+                                      L"Other", render3d_test::loneContext()))}) {
       manager->addCamera(camera);
       camera->release();
     }
@@ -137,7 +139,7 @@ TEST_F(CameraManagerTest, SaveWritesTheCamerasNamedOrAll) {
 }
 
 TEST_F(CameraManagerTest, EmptyListSavesAnEmptyFile) {
-  Zelvo::CameraManager empty;
+  Zelvo::CameraManager empty(render3d_test::loneContext());
   Zelvo::TypedConsoleCommand line(L"CAM_saveCamera leer.xml");
   bool known = false;
   empty.onExecute(line, known);
