@@ -152,9 +152,6 @@ HDRRenderer::HDRRenderer(RenderManager* owner)
 
 HDRRenderer::~HDRRenderer() {
   releaseBuffers();
-  if (hdrEffect) {
-    hdrEffect->release();
-  }
 }
 
 void HDRRenderer::configure(const XMLNode& node) {
@@ -195,13 +192,8 @@ void HDRRenderer::configure(const XMLNode& node) {
 }
 
 void HDRRenderer::setEffect(const std::wstring& name) {
-  if (hdrEffect) {
-    hdrEffect->release();
-  }
-  hdrEffect = EffectManager::getInstance()->getEffect(name);
-  if (hdrEffect) {
-    hdrEffect->retain();
-  } else {
+  hdrEffect.reset(EffectManager::getInstance()->getEffect(name));
+  if (!hdrEffect) {
     warnHDRKey(L"HDR_EFFECT", name, L"names no effect; HDR draws nothing");
   }
 }

@@ -46,20 +46,12 @@ RenderManager::RenderManager()
 RenderManager::~RenderManager() {
   forwardRenderer.clearPasses(0);
   forwardRenderer.clearPasses(1);
-  for (RenderPass* pass : renderPasses) {
-    pass->release();
-  }
-  renderPasses.clear();
-  for (PostEffect* effect : postEffects) {
-    effect->release();
-  }
-  postEffects.clear();
+  releaseAll(renderPasses);
+  releaseAll(postEffects);
   activePostEffects.clear();
   overlayPasses.clear();
   postEffectMappings.clear();
-  if (zBufferPass) {
-    zBufferPass->release();
-  }
+  zBufferPass.reset();
 }
 
 void RenderManager::load(const XMLNode& root) {
@@ -119,7 +111,7 @@ void RenderManager::loadRenderPass(const XMLNode& node) {
     RenderPass* old = renderPasses[i];
     if (old->getName() == pass->getName()) {
       forgetPass(old);
-      old->release();
+      const auto listed = Retained<RenderPass>::adopt(old);
       renderPasses.erase(renderPasses.begin() + static_cast<std::ptrdiff_t>(i));
     }
   }
@@ -415,11 +407,11 @@ std::vector<PostEffectParam> RenderManager::getPostEffectParamList() {
 
 RenderPassZBuffer* RenderManager::getZBufferPass() {
   if (!zBufferPass) {
-    zBufferPass = new RenderPassZBuffer(this);
+    zBufferPass = Retained<RenderPassZBuffer>::adopt(new RenderPassZBuffer(this));
     zBufferPass->setSceneGraph(sceneGraph);
     zBufferPass->activate();
   }
-  return zBufferPass;
+  return zBufferPass.get();
 }
 
 void RenderManager::onHDRModeChanged(const std::uint32_t& mode) {

@@ -109,12 +109,13 @@ void RenderManager::registerCommands() {
 }
 
 std::wstring RenderManager::addLight(const TypedConsoleCommand& line, DeferredLight* light) {
+  // The new light's reference: the renderer takes its own.
+  const auto created = Retained<DeferredLight>::adopt(light);
   std::wstring answer = L"es gibt bereits ein Licht mit diesen Namen!";
   if (!deferredRenderer.findActiveLight(line.getArg(0))) {
     deferredRenderer.addActiveLight(light);
     answer = L"erstellt";
   }
-  light->release();
   return answer;
 }
 
