@@ -52,6 +52,7 @@ lint: deps $(BUILD)/build.ninja
 	tools/checks/format.sh .
 	tools/checks/layering.sh .
 	tools/checks/leaf-singletons.sh .
+	tools/checks/bare-release.sh .
 	tools/checks/tidy.sh . $(BUILD) $(JOBS)
 
 unit-test: build

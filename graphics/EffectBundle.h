@@ -19,6 +19,7 @@
 #include <string>
 
 #include <core/NamedObject.h>
+#include <core/Retained.h>
 #include <graphics/EffectContext.h>
 #include <graphics/MacroSet.h>
 
@@ -28,7 +29,7 @@ class Effect;
 
 struct EffectPermutation {
   MacroSet macros;  // a copy of the permutation's macros
-  Effect* effect = nullptr;
+  Retained<Effect> effect;
 };
 
 class EffectBundle : public NamedObject {

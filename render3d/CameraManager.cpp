@@ -6,6 +6,7 @@
 #include <core/ConsoleCommand.h>
 #include <core/GOBManager.h>
 #include <core/GOBOrder.h>
+#include <core/Retained.h>
 #include <core/TypedConsoleCommand.h>
 #include <core/XMLNode.h>
 #include <graphics/D3DInterface.h>
@@ -50,12 +51,7 @@ CameraManager::CameraManager(const RenderContext& context) : context(context) {
 }
 
 CameraManager::~CameraManager() {
-  for (Camera* camera : cameras) {
-    if (camera) {
-      camera->release();
-    }
-  }
-  cameras.clear();
+  releaseAll(cameras);
 }
 
 void CameraManager::setRenderServices(RenderServices* services) {
@@ -103,9 +99,10 @@ void CameraManager::adoptCameras(const std::vector<Camera*>& loaded) {
       if (*replaced == activeCamera) {
         activeCamera = nullptr;
       }
-      (*replaced)->release();
     }
+    std::vector<Camera*> replaced(kept, cameras.end());
     cameras.erase(kept, cameras.end());
+    releaseAll(replaced);
     cameras.push_back(camera);
   }
 }

@@ -1,6 +1,7 @@
 #include "render3d/DeferredLight.h"
 
 #include <core/LogModule.h>
+#include <core/Retained.h>
 #include <core/XMLNode.h>
 #include <core/XMLNodeReading.h>
 #include <core/XMLValueList.h>
@@ -144,9 +145,7 @@ DeferredLight::DeferredLight(const DeferredLight& other)
 
 DeferredLight::~DeferredLight() {
   releaseShadowResources();
-  for (DeferredLight* child : children) {
-    child->release();
-  }
+  releaseAll(children);
 }
 
 void DeferredLight::listen() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <type_traits>
 
 #include <core/LogModule.h>
 #include <core/XMLNode.h>
@@ -37,33 +38,18 @@ void warnMissing(const wchar_t* key, const std::wstring& name, const wchar_t* wh
       std::wstring(L"DEFERRED_RENDERING ") + key + L": \"" + name + L"\" " + what + L"\n");
 }
 
+// The slot's pass loses its use; the new one (when there is one) takes the
+// scene graph and a use.
 template <class Pass>
-void letGo(Pass*& pass) {
-  if (pass) {
-    pass->deactivate();
-    pass->release();
-    pass = nullptr;
+void switchPass(Retained<Pass>& slot, std::type_identity_t<Pass>* pass, SceneGraph* graph) {
+  if (slot) {
+    slot->deactivate();
   }
-}
-
-// The slot's pass goes; the new one (when there is one) takes the scene
-// graph, a reference and a use.
-template <class Pass>
-void assignPass(Pass*& slot, Pass* pass, SceneGraph* graph) {
-  letGo(slot);
-  slot = pass;
+  slot.reset(pass);
   if (slot) {
     slot->setSceneGraph(graph);
-    slot->retain();
     slot->activate();
   }
-}
-
-void releaseAll(std::vector<DeferredLight*>& lights) {
-  for (DeferredLight* light : lights) {
-    light->release();
-  }
-  lights.clear();
 }
 
 }  // namespace
@@ -88,23 +74,15 @@ DeferredRenderer::~DeferredRenderer() {
   releaseBuffers();
   releaseAll(activeLights);
   releaseAll(vorlageLights);
-  for (PostEffect* effect : lightPostEffectRenderer.getOwnedEffects()) {
-    effect->release();
+  releaseAll(lightPostEffectRenderer.getOwnedEffects());
+  for (Retained<Effect>& effect : effects) {
+    effect.reset();
   }
-  lightPostEffectRenderer.getOwnedEffects().clear();
-  for (Effect*& effect : effects) {
-    if (effect) {
-      effect->release();
-      effect = nullptr;
-    }
-  }
-  letGo(gBufferPass);
-  letGo(spotShadowPass);
-  letGo(pointShadowPass);
-  letGo(directionalShadowPass);
-  if (sphereMesh) {
-    sphereMesh->release();
-  }
+  switchPass(gBufferPass, nullptr, sceneGraph);
+  switchPass(spotShadowPass, nullptr, sceneGraph);
+  switchPass(pointShadowPass, nullptr, sceneGraph);
+  switchPass(directionalShadowPass, nullptr, sceneGraph);
+  sphereMesh.reset();
 }
 
 void DeferredRenderer::load(const XMLNode& node) {
@@ -131,14 +109,9 @@ void DeferredRenderer::loadEffect(const XMLNode& node, const wchar_t* key, int s
   if (!readAttribute(node, key, name)) {
     return;
   }
-  Effect*& effect = effects[static_cast<std::size_t>(slot)];
-  if (effect) {
-    effect->release();
-  }
-  effect = context.effects.getEffect(name);
-  if (effect) {
-    effect->retain();
-  } else {
+  Retained<Effect>& effect = effects[static_cast<std::size_t>(slot)];
+  effect.reset(context.effects.getEffect(name));
+  if (!effect) {
     deferred_renderer::warnMissing(key, name, L"is no effect");
   }
 }
@@ -148,14 +121,10 @@ void DeferredRenderer::loadSphereMesh(const XMLNode& node) {
   if (!readAttribute(node, L"KUGEL_MESH", name)) {
     return;
   }
-  if (sphereMesh) {
-    sphereMesh->release();
-  }
   MeshManager* meshes = d3d->getMeshManager();
-  sphereMesh = meshes ? meshes->getMesh(name) : nullptr;
+  sphereMesh.reset(meshes ? meshes->getMesh(name) : nullptr);
   sphereScale = 0.0f;
   if (sphereMesh) {
-    sphereMesh->retain();
     sphereScale = enclosingScale(*sphereMesh);
   } else {
     deferred_renderer::warnMissing(L"KUGEL_MESH", name, L"is no mesh");
@@ -163,7 +132,7 @@ void DeferredRenderer::loadSphereMesh(const XMLNode& node) {
 }
 
 void DeferredRenderer::loadPasses(const XMLNode& node) {
-  using deferred_renderer::assignPass;
+  using deferred_renderer::switchPass;
   using deferred_renderer::warnMissing;
   std::wstring name;
   if (readAttribute(node, L"GBUFFER_PASS", name)) {
@@ -171,47 +140,45 @@ void DeferredRenderer::loadPasses(const XMLNode& node) {
     if (!pass) {
       warnMissing(L"GBUFFER_PASS", name, L"is no render pass");
     }
-    assignPass(gBufferPass, pass, sceneGraph);
+    switchPass(gBufferPass, pass, sceneGraph);
   }
   if (readAttribute(node, L"SHADOWPASS_SPOT", name)) {
     RenderPass* pass = context.services->getRenderPass(name);
     if (!pass) {
       warnMissing(L"SHADOWPASS_SPOT", name, L"is no render pass");
     }
-    assignPass(spotShadowPass, pass, sceneGraph);
+    switchPass(spotShadowPass, pass, sceneGraph);
   }
   if (readAttribute(node, L"SHADOWPASS_DIRECTION", name)) {
     auto* pass = dynamic_cast<RenderPassPSSMShadowMap*>(context.services->getRenderPass(name));
     if (!pass) {
       warnMissing(L"SHADOWPASS_DIRECTION", name, L"is no SHADOW_MAP pass");
     }
-    assignPass(directionalShadowPass, pass, sceneGraph);
+    switchPass(directionalShadowPass, pass, sceneGraph);
   }
   if (readAttribute(node, L"SHADOWPASS_POINT", name)) {
     auto* pass = dynamic_cast<RenderPassCubeMap*>(context.services->getRenderPass(name));
     if (!pass) {
       warnMissing(L"SHADOWPASS_POINT", name, L"is no CUBE_MAP pass");
     }
-    assignPass(pointShadowPass, pass, sceneGraph);
+    switchPass(pointShadowPass, pass, sceneGraph);
   }
 }
 
 void DeferredRenderer::loadLights(const XMLNode& node) {
   if (const XMLNode* active = node.getChild(L"ACTIVE_LIGHTS")) {
     for (const XMLNode& child : childrenNamed(*active, L"LIGHT")) {
-      auto* light = new DeferredLight(&child, *d3d);
+      const auto light = Retained<DeferredLight>::adopt(new DeferredLight(&child, *d3d));
       while (DeferredLight* old = findActiveLight(light->getName())) {
         removeActiveLight(old);
       }
-      addActiveLight(light);
-      light->release();
+      addActiveLight(light.get());
     }
   }
   if (const XMLNode* templates = node.getChild(L"VORLAGE_LIGHTS")) {
     for (const XMLNode& child : childrenNamed(*templates, L"LIGHT")) {
-      auto* light = new DeferredLight(&child, *d3d);
-      addVorlageLight(light, true);
-      light->release();
+      const auto light = Retained<DeferredLight>::adopt(new DeferredLight(&child, *d3d));
+      addVorlageLight(light.get(), true);
     }
   }
 }
@@ -411,10 +378,12 @@ bool DeferredRenderer::removeActiveLight(DeferredLight* light) {
   const auto first = std::remove(activeLights.begin(), activeLights.end(), light);
   const auto removed = std::distance(first, activeLights.end());
   activeLights.erase(first, activeLights.end());
-  for (std::ptrdiff_t i = 0; i < removed; ++i) {
-    light->releaseShadowResources();
-    light->release();
+  // The list held one reference per entry.
+  std::vector<DeferredLight*> dropped(static_cast<std::size_t>(removed), light);
+  for (DeferredLight* entry : dropped) {
+    entry->releaseShadowResources();
   }
+  releaseAll(dropped);
   return removed > 0;
 }
 
@@ -452,9 +421,9 @@ bool DeferredRenderer::removeVorlageLight(DeferredLight* light) {
   const auto first = std::remove(vorlageLights.begin(), vorlageLights.end(), light);
   const auto removed = std::distance(first, vorlageLights.end());
   vorlageLights.erase(first, vorlageLights.end());
-  for (std::ptrdiff_t i = 0; i < removed; ++i) {
-    light->release();
-  }
+  // The list held one reference per entry.
+  std::vector<DeferredLight*> dropped(static_cast<std::size_t>(removed), light);
+  releaseAll(dropped);
   return removed > 0;
 }
 

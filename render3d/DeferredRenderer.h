@@ -63,6 +63,7 @@
 #include <string>
 #include <vector>
 
+#include <core/Retained.h>
 #include <core/sigslot.h>
 #include <platform/d3d9/D3D9.h>
 #include <platform/d3dx9/D3DXEffect.h>
@@ -158,12 +159,12 @@ class DeferredRenderer : public sigslot::has_slots<sigslot::single_threaded> {
   // clear effect or the compose effect.
   void render(Camera* camera);
 
-  Effect* getEffect(int slot) const { return effects[static_cast<std::size_t>(slot)]; }
-  Mesh* getSphereMesh() const { return sphereMesh; }
-  RenderPass* getGBufferPass() const { return gBufferPass; }
-  RenderPass* getSpotShadowPass() const { return spotShadowPass; }
-  RenderPassCubeMap* getPointShadowPass() const { return pointShadowPass; }
-  RenderPassPSSMShadowMap* getDirectionalShadowPass() const { return directionalShadowPass; }
+  Effect* getEffect(int slot) const { return effects[static_cast<std::size_t>(slot)].get(); }
+  Mesh* getSphereMesh() const { return sphereMesh.get(); }
+  RenderPass* getGBufferPass() const { return gBufferPass.get(); }
+  RenderPass* getSpotShadowPass() const { return spotShadowPass.get(); }
+  RenderPassCubeMap* getPointShadowPass() const { return pointShadowPass.get(); }
+  RenderPassPSSMShadowMap* getDirectionalShadowPass() const { return directionalShadowPass.get(); }
 
   // The effect slots, in the order of their keys.
   enum EffectSlot { kClear, kPointLight, kDirectionalLight, kEmissiveLight, kSpotLight, kCompose };
@@ -264,16 +265,16 @@ class DeferredRenderer : public sigslot::has_slots<sigslot::single_threaded> {
   IDirect3DTexture9* forwardTexture = nullptr;
   IDirect3DSurface9* forwardSurface = nullptr;
   SceneGraph* sceneGraph = nullptr;
-  std::array<Effect*, kEffectSlots> effects{};
+  std::array<Retained<Effect>, kEffectSlots> effects;
   std::uint32_t hdrMode = 0;
   bool lightPostEffectsEnabled = false;
   bool lightPostEffectsOnlySoft = true;
   bool enabled = false;
-  RenderPass* gBufferPass = nullptr;
-  RenderPass* spotShadowPass = nullptr;
-  RenderPassCubeMap* pointShadowPass = nullptr;
-  RenderPassPSSMShadowMap* directionalShadowPass = nullptr;
-  Mesh* sphereMesh = nullptr;
+  Retained<RenderPass> gBufferPass;
+  Retained<RenderPass> spotShadowPass;
+  Retained<RenderPassCubeMap> pointShadowPass;
+  Retained<RenderPassPSSMShadowMap> directionalShadowPass;
+  Retained<Mesh> sphereMesh;
   float sphereScale = 0.0f;  // enclosingScale of the sphere mesh
   std::uint32_t frameNumber = 0;
   D3DXVECTOR3 frameEye{0.0f, 0.0f, 0.0f};  // where the camera of this frame stands

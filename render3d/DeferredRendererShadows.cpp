@@ -110,11 +110,11 @@ int DeferredRenderer::drawShadows(const std::vector<DeferredLight*>& lights, Cam
 RenderPass* DeferredRenderer::shadowPassOf(const DeferredLight& light) const {
   switch (light.kind) {
     case DeferredLight::Kind::Spot:
-      return spotShadowPass;
+      return spotShadowPass.get();
     case DeferredLight::Kind::Directional:
-      return directionalShadowPass;
+      return directionalShadowPass.get();
     case DeferredLight::Kind::Point:
-      return pointShadowPass;
+      return pointShadowPass.get();
     default:
       return nullptr;
   }

@@ -150,9 +150,6 @@ HDRRenderer::HDRRenderer(const RenderContext& context) : context(context), devic
 
 HDRRenderer::~HDRRenderer() {
   releaseBuffers();
-  if (hdrEffect) {
-    hdrEffect->release();
-  }
 }
 
 void HDRRenderer::configure(const XMLNode& node) {
@@ -193,13 +190,8 @@ void HDRRenderer::configure(const XMLNode& node) {
 }
 
 void HDRRenderer::setEffect(const std::wstring& name) {
-  if (hdrEffect) {
-    hdrEffect->release();
-  }
-  hdrEffect = context.effects.getEffect(name);
-  if (hdrEffect) {
-    hdrEffect->retain();
-  } else {
+  hdrEffect.reset(context.effects.getEffect(name));
+  if (!hdrEffect) {
     warnHDRKey(L"HDR_EFFECT", name, L"names no effect; HDR draws nothing");
   }
 }

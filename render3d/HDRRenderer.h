@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <string>
 
+#include <core/Retained.h>
 #include <core/sigslot.h>
 #include <platform/d3d9/D3D9.h>
 #include <render3d/GlareDefinition.h>
@@ -95,7 +96,7 @@ class HDRRenderer : public sigslot::has_slots<sigslot::single_threaded> {
   const GlareDefinition& getGlareDefinition() const { return glareDefinition; }
   std::int32_t getGlareType() const { return settings.glareType; }
   bool isInitHDR() const { return initHDR; }
-  Effect* getEffect() const { return hdrEffect; }
+  Effect* getEffect() const { return hdrEffect.get(); }
   bool hasBuffers() const { return buffers.exist(); }
   const HDRBuffers& getBuffers() const { return buffers; }
 
@@ -114,7 +115,7 @@ class HDRRenderer : public sigslot::has_slots<sigslot::single_threaded> {
   std::uint32_t mode = 0;
   bool initHDR = false;
   bool adaptedOnce = false;
-  Effect* hdrEffect = nullptr;
+  Retained<Effect> hdrEffect;
   D3DInterface* device;  // the context's device
 };
 

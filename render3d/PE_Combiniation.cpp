@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <core/Retained.h>
 #include <core/XMLNode.h>
 #include <core/XMLNodeReading.h>
 
@@ -31,9 +32,7 @@ PE_Combiniation::PE_Combiniation(const PE_Combiniation& other) : PostEffect(othe
 PE_Combiniation::~PE_Combiniation() {
   // The group's own extra passes were never counted in the table.
   unregisterExtraPasses();
-  for (PostEffect* child : children) {
-    child->release();
-  }
+  releaseAll(children);
 }
 
 PostEffect* PE_Combiniation::clone() const {

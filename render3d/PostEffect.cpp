@@ -7,6 +7,7 @@
 
 #include <core/AnsiConversion.h>
 #include <core/LogModule.h>
+#include <core/Retained.h>
 #include <core/XMLAttribute.h>
 #include <core/XMLNode.h>
 #include <core/XMLNodeReading.h>
@@ -129,9 +130,7 @@ PostEffect::~PostEffect() {
   if (passesRegistered) {
     PostEffect::unregisterExtraPasses();
   }
-  for (StaticPostEffectTexture* texture : staticTextures) {
-    texture->release();
-  }
+  releaseAll(staticTextures);
 }
 
 PostEffect* PostEffect::clone() const {

@@ -51,20 +51,12 @@ RenderManager::RenderManager()
 RenderManager::~RenderManager() {
   forwardRenderer.clearPasses(0);
   forwardRenderer.clearPasses(1);
-  for (RenderPass* pass : renderPasses) {
-    pass->release();
-  }
-  renderPasses.clear();
-  for (PostEffect* effect : postEffects) {
-    effect->release();
-  }
-  postEffects.clear();
+  releaseAll(renderPasses);
+  releaseAll(postEffects);
   activePostEffects.clear();
   overlayPasses.clear();
   postEffectMappings.clear();
-  if (zBufferPass) {
-    zBufferPass->release();
-  }
+  zBufferPass.reset();
 }
 
 void RenderManager::load(const XMLNode& root) {
@@ -124,7 +116,7 @@ void RenderManager::loadRenderPass(const XMLNode& node) {
     RenderPass* old = renderPasses[i];
     if (old->getName() == pass->getName()) {
       forgetPass(old);
-      old->release();
+      const auto listed = Retained<RenderPass>::adopt(old);
       renderPasses.erase(renderPasses.begin() + static_cast<std::ptrdiff_t>(i));
     }
   }
@@ -421,11 +413,11 @@ std::vector<PostEffectParam> RenderManager::getPostEffectParamList() {
 
 RenderPassZBuffer* RenderManager::getZBufferPass() {
   if (!zBufferPass) {
-    zBufferPass = new RenderPassZBuffer(context);
+    zBufferPass = Retained<RenderPassZBuffer>::adopt(new RenderPassZBuffer(context));
     zBufferPass->setSceneGraph(sceneGraph);
     zBufferPass->activate();
   }
-  return zBufferPass;
+  return zBufferPass.get();
 }
 
 CameraFocus::DepthProbe RenderManager::getDepthProbe(Camera* camera) {

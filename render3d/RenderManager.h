@@ -31,6 +31,7 @@
 #include <vector>
 
 #include <core/ConsoleCommandReceiver.h>
+#include <core/Retained.h>
 #include <core/sigslot.h>
 #include <platform/d3dx9/D3DXMath.h>
 #include <render3d/DeferredRenderer.h>
@@ -142,7 +143,7 @@ class RenderManager : public ConsoleCommandReceiver, public RenderServices {
   std::int32_t renderHeight = -1;
   std::vector<RenderPass*> renderPasses;
   std::vector<RenderPass*> overlayPasses;
-  RenderPassZBuffer* zBufferPass = nullptr;
+  Retained<RenderPassZBuffer> zBufferPass;
   std::vector<PostEffect*> postEffects;
   // In the order the names were registered, so listings are reproducible.
   std::vector<std::pair<std::wstring, MappingList>> postEffectMappings;

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include <core/ConsoleCommand.h>
+#include <core/Retained.h>
 #include <core/TypedConsoleCommand.h>
 #include <render3d/DeferredLight.h>
 #include <render3d/RenderManager.h>
@@ -80,13 +81,14 @@ std::wstring describeParamList(RenderManager& manager) {
 // is active.
 std::wstring addLight(RenderManager& manager, const TypedConsoleCommand& line,
                       DeferredLight* light) {
+  // The new light's reference: the renderer takes its own.
+  const auto created = Retained<DeferredLight>::adopt(light);
   DeferredRenderer& deferred = *manager.getDeferredRenderer();
   std::wstring answer = L"es gibt bereits ein Licht mit diesen Namen!";
   if (!deferred.findActiveLight(line.getArg(0))) {
     deferred.addActiveLight(light);
     answer = L"erstellt";
   }
-  light->release();
   return answer;
 }
 

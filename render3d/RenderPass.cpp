@@ -109,7 +109,7 @@ void RenderPass::render(Camera* camera) {
   if (useCount == 0 || !sceneGraph || !device) {
     return;
   }
-  if (FAILED(device->CreateStateBlock(D3DSBT_ALL, &stateBlock))) {
+  if (FAILED(device->CreateStateBlock(D3DSBT_ALL, stateBlock.out()))) {
     stateBlock = nullptr;
   }
   std::vector<BaseObjekt*> list;
@@ -118,8 +118,7 @@ void RenderPass::render(Camera* camera) {
   drawObjects(camera, list);
   if (stateBlock) {
     stateBlock->Apply();
-    stateBlock->Release();
-    stateBlock = nullptr;
+    stateBlock.reset();
   }
 }
 

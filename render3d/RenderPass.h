@@ -29,6 +29,7 @@
 #include <vector>
 
 #include <core/NamedObject.h>
+#include <core/Retained.h>
 #include <core/sigslot.h>
 #include <platform/d3d9/D3D9.h>
 #include <render3d/MyQuality.h>
@@ -126,7 +127,7 @@ class RenderPass : public NamedObject {
   void switchEffect(Effect* effect);
   void setBlending(bool transparent);
 
-  IDirect3DStateBlock9* stateBlock = nullptr;
+  Retained<IDirect3DStateBlock9> stateBlock;
 
   // The effect whose technique is begun on the device, shared by all passes.
   static Effect* currentEffect;

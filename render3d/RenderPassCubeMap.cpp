@@ -30,10 +30,7 @@ RenderPassCubeMap::RenderPassCubeMap(const XMLNode* node, const RenderContext& c
   if (node) {
     std::wstring cubeName;
     if (readAttribute(*node, L"CUBE_MAP", cubeName) && d3d->getTextureManager()) {
-      cubemap = d3d->getTextureManager()->getTextureCube(cubeName);
-      if (cubemap) {
-        cubemap->retain();
-      }
+      cubemap.reset(d3d->getTextureManager()->getTextureCube(cubeName));
     }
     if (const XMLNode* names = node->getChild(L"RENDERPASSES")) {
       for (unsigned i = 0; i < names->countProperties(); ++i) {
@@ -61,13 +58,9 @@ RenderPassCubeMap::~RenderPassCubeMap() {
       pass->deactivate();
     }
   }
-  for (RenderPass* pass : subPasses) {
-    pass->release();
-  }
+  releaseAll(subPasses);
   invalidateTargets();
-  if (cubemap) {
-    cubemap->release();
-  }
+  cubemap.reset();
 }
 
 void RenderPassCubeMap::readCentre(const XMLNode& node) {
@@ -139,9 +132,8 @@ void RenderPassCubeMap::resolveSubPasses() {
     if (active) {
       pass->deactivate();
     }
-    pass->release();
   }
-  subPasses.clear();
+  releaseAll(subPasses);
   for (const std::wstring& name : passNames) {
     RenderPass* pass = context.services ? context.services->getRenderPass(name) : nullptr;
     if (pass == this) {
@@ -250,17 +242,16 @@ void RenderPassCubeMap::drawFaces(const D3DXVECTOR3& centre, IDirect3DCubeTextur
   IDirect3DDevice9* device = d3d->getDevice();
   device->EndScene();
   for (int face = 0; face < 6; ++face) {
-    IDirect3DSurface9* surface = nullptr;
+    Retained<IDirect3DSurface9> surface;
     if (!cube ||
-        FAILED(cube->GetCubeMapSurface(static_cast<D3DCUBEMAP_FACES>(face), 0, &surface))) {
+        FAILED(cube->GetCubeMapSurface(static_cast<D3DCUBEMAP_FACES>(face), 0, surface.out()))) {
       break;
     }
-    const bool begun = SUCCEEDED(renderToSurface->BeginScene(surface, &faceViewport));
+    const bool begun = SUCCEEDED(renderToSurface->BeginScene(surface.get(), &faceViewport));
     if (begun) {
       drawFace(face);
       renderToSurface->EndScene(D3DX_FILTER_NONE);
     }
-    surface->Release();
     if (!begun) {
       break;
     }

@@ -68,7 +68,7 @@ class RenderPassCubeMap : public RenderPass {
   void drawFaces(const D3DXVECTOR3& centre, IDirect3DCubeTexture9* cube);
   void drawFace(int face);
 
-  TextureCube* cubemap = nullptr;
+  Retained<TextureCube> cubemap;
   std::array<std::unique_ptr<LookAtCamera>, 6> faceCameras;
   std::wstring centreText;
   D3DXVECTOR3 centrePosition{0.0f, 0.0f, 0.0f};

@@ -106,10 +106,9 @@ void RenderPassZBuffer::render(Camera* camera) {
 Texture2D& RenderPassZBuffer::getDepthImage() {
   if (copyDirty && areTargetsReady() && depthSurface && depthCopy.getD3DTexture()) {
     copyDirty = false;
-    IDirect3DSurface9* copy = nullptr;
-    if (SUCCEEDED(depthCopy.getD3DTexture()->GetSurfaceLevel(0, &copy))) {
-      d3d->getDevice()->GetRenderTargetData(depthSurface, copy);
-      copy->Release();
+    Retained<IDirect3DSurface9> copy;
+    if (SUCCEEDED(depthCopy.getD3DTexture()->GetSurfaceLevel(0, copy.out()))) {
+      d3d->getDevice()->GetRenderTargetData(depthSurface, copy.get());
     }
     depthImageUpdated.emit(depthCopy);
   }

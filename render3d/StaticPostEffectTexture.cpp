@@ -31,13 +31,11 @@ StaticPostEffectTexture::StaticPostEffectTexture(const XMLNode* node, D3DInterfa
   if (!readAttribute(*node, L"TEXTURE_NAME", textureName)) {
     return;
   }
-  texture = own.getBaseTexture(textureName);
+  texture.reset(own.getBaseTexture(textureName));
   if (!texture && d3d->getTextureManager()) {
-    texture = d3d->getTextureManager()->getBaseTexture(textureName);
+    texture.reset(d3d->getTextureManager()->getBaseTexture(textureName));
   }
-  if (texture) {
-    texture->retain();
-  } else {
+  if (!texture) {
     globalLog().write(LogLevel::Important, LogType::Warning,
                       L"STATIC_TEXTURE \"" + getName() + L"\": texture \"" + textureName +
                           L"\" not found; \"" + ansiToWide(handleName) + L"\" stays unbound\n");
@@ -45,17 +43,9 @@ StaticPostEffectTexture::StaticPostEffectTexture(const XMLNode* node, D3DInterfa
 }
 
 StaticPostEffectTexture::StaticPostEffectTexture(const StaticPostEffectTexture& other)
-    : NamedObject(other), handleName(other.handleName), texture(other.texture) {
-  if (texture) {
-    texture->retain();
-  }
-}
+    : NamedObject(other), handleName(other.handleName), texture(other.texture) {}
 
-StaticPostEffectTexture::~StaticPostEffectTexture() {
-  if (texture) {
-    texture->release();
-  }
-}
+StaticPostEffectTexture::~StaticPostEffectTexture() = default;
 
 IDirect3DBaseTexture9* StaticPostEffectTexture::getD3DTexture() const {
   return texture ? texture->getD3DBaseTexture() : nullptr;

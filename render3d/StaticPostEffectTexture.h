@@ -14,6 +14,7 @@
 #include <string>
 
 #include <core/NamedObject.h>
+#include <core/Retained.h>
 #include <platform/d3d9/D3D9.h>
 
 namespace Zelvo {
@@ -32,13 +33,13 @@ class StaticPostEffectTexture : public NamedObject {
   ~StaticPostEffectTexture() override;
 
   const std::string& getHandleName() const { return handleName; }
-  BaseTexture* getTexture() const { return texture; }
+  BaseTexture* getTexture() const { return texture.get(); }
   // Null without a texture.
   IDirect3DBaseTexture9* getD3DTexture() const;
 
  private:
   std::string handleName = "g_Textur_EXTRA";
-  BaseTexture* texture = nullptr;
+  Retained<BaseTexture> texture;
 };
 
 }  // namespace Zelvo

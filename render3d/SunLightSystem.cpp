@@ -48,11 +48,11 @@ SunLightSystem::SunLightSystem(D3DInterface& device)
 }
 
 SunLightSystem::~SunLightSystem() {
-  for (TextureCube** map : {&skyMap, &backgroundMap, &environmentMap}) {
-    setHeldTexture(*map, nullptr);
-  }
+  skyMap.reset();
+  backgroundMap.reset();
+  environmentMap.reset();
   for (CloudParam& cloud : cloudParams) {
-    setCloudTarget(cloud, nullptr);
+    cloud.target.reset();
   }
 }
 
@@ -171,17 +171,7 @@ void SunLightSystem::setCloudTarget(std::size_t index, SunObjekt* target) {
                           L" to drive a sky object; ignored\n");
     return;
   }
-  setCloudTarget(cloudParams[index], target);
-}
-
-void SunLightSystem::setCloudTarget(CloudParam& cloud, SunObjekt* target) {
-  if (target) {
-    target->retain();
-  }
-  if (cloud.target) {
-    cloud.target->release();
-  }
-  cloud.target = target;
+  cloudParams[index].target.reset(target);
 }
 
 void SunLightSystem::onCommand(ConsoleCommand& command, TypedConsoleCommand& line) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include <core/LogModule.h>
+#include <core/Retained.h>
 #include <core/Text.h>
 #include <core/ZelvoEngine.h>
 #include <game/app/MyGlobals.h>
@@ -28,25 +29,6 @@ namespace {
 constexpr unsigned char kScreenshotKey = 0x41;  // F7
 // Numbers the screenshots of one run, from 0.
 std::uint32_t screenshotCounter = 0;
-
-// One reference of a device object, given back at the end of the scope.
-template <class Object>
-class Held {
- public:
-  Held() = default;
-  Held(const Held&) = delete;
-  Held& operator=(const Held&) = delete;
-  ~Held() {
-    if (object_) {
-      object_->Release();
-    }
-  }
-  Object** out() { return &object_; }
-  Object* get() const { return object_; }
-
- private:
-  Object* object_ = nullptr;
-};
 
 bool isOptionsDialog(const std::wstring& menu) {
   return menu == L"USE_SETTINGS_MENU" || menu == L"WARNINGMENU" || menu == L"OPTIONENMENU";
@@ -208,16 +190,16 @@ void TimeManagementSpiel::onKeyPressed(Zelvo::KeyState& /*keys*/, const unsigned
 void TimeManagementSpiel::saveScreenshot() {
   IDirect3DDevice9* device = device_->getDevice();
   const RECT screen = device_->getScreenRect();
-  Held<IDirect3DTexture9> copy;
-  Held<IDirect3DSurface9> target;
-  Held<IDirect3DSurface9> level;
+  Zelvo::Retained<IDirect3DTexture9> copy;
+  Zelvo::Retained<IDirect3DSurface9> target;
+  Zelvo::Retained<IDirect3DSurface9> level;
   if (!device ||
       FAILED(D3DXCreateTexture(device, static_cast<UINT>(screen.right - screen.left),
                                static_cast<UINT>(screen.bottom - screen.top), 1, 0,
                                device_->getPresentParams()->BackBufferFormat, D3DPOOL_SYSTEMMEM,
                                copy.out())) ||
       FAILED(device->GetRenderTarget(0, target.out())) ||
-      FAILED(copy.get()->GetSurfaceLevel(0, level.out())) ||
+      FAILED(copy->GetSurfaceLevel(0, level.out())) ||
       FAILED(device->GetRenderTargetData(target.get(), level.get()))) {
     Zelvo::globalLog().write(Zelvo::LogLevel::Essential, Zelvo::LogType::Error,
                              L"Screenshot: the screen could not be copied\n");

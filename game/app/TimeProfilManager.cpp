@@ -149,12 +149,12 @@ void TimeProfilManager::removeProfile(Profil* profile) {
   if (!profile || found == profiles_.end()) {
     return;
   }
+  const auto listed = Zelvo::Retained<Profil>::adopt(profile);
   profiles_.erase(found);
   if (activeProfile_ == profile) {
     setActiveProfile(nullptr);
   }
   profilesChanged.emit();
-  profile->release();
 }
 
 void TimeProfilManager::insertHighscore(HighscoreEintrag* entry) {

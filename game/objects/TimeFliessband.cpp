@@ -59,8 +59,8 @@ TimeFliessband::TimeFliessband(const TimeFliessband& other) : TimeTransport(othe
 
 TimeFliessband::~TimeFliessband() {
   for (TimeFliessbandPart* part : parts_) {
+    const auto listed = Zelvo::Retained<TimeFliessbandPart>::adopt(part);
     part->setTransport(nullptr);
-    part->release();
   }
 }
 
@@ -103,11 +103,7 @@ void TimeFliessband::init() {
     link(index, created);
   }
   inserts_.clear();
-  for (TimeFliessbandPart* part : created) {
-    if (part) {
-      part->release();
-    }
-  }
+  Zelvo::releaseAll(created);
   for (TimeFliessbandPart* part : parts_) {
     TimeRenderObjectManager::getInstance()->removeObject(part);
     addSub(part, false);
@@ -244,13 +240,13 @@ std::vector<TimeTransportObject*> TimeFliessband::getObjects(bool sorted) {
   std::vector<TimeTransportObject*> items;
   if (sorted) {
     for (const TimeTransportProduct* product : collectPositions()) {
-      items.push_back(product->item);
+      items.push_back(product->item.get());
     }
     return items;
   }
   for (const TimeFliessbandPart* part : parts_) {
     for (const TimeTransportProduct* product : part->getProducts()) {
-      items.push_back(product->item);
+      items.push_back(product->item.get());
     }
   }
   return items;

@@ -16,14 +16,6 @@ namespace TimeManagement {
 
 namespace {
 
-void releaseAll(std::vector<TimeFliessbandSpawn::CombiParts*>& list) {
-  std::vector<TimeFliessbandSpawn::CombiParts*> gone;
-  gone.swap(list);
-  for (TimeFliessbandSpawn::CombiParts* recipe : gone) {
-    recipe->release();
-  }
-}
-
 struct RatedPart {
   TimeFliessbandSpawn::CombiParts* recipe;
   TimeCombiPart* part;
@@ -42,8 +34,8 @@ TimeFliessbandSpawn::~TimeFliessbandSpawn() {
 }
 
 void TimeFliessbandSpawn::clear() {
-  releaseAll(recipes_);
-  releaseAll(templates_);
+  Zelvo::releaseAll(recipes_);
+  Zelvo::releaseAll(templates_);
 }
 
 // ---- the spawn file

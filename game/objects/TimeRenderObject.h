@@ -33,6 +33,7 @@
 
 #include <core/Interpolation.h>
 #include <core/NamedObject.h>
+#include <core/Retained.h>
 #include <core/sigslot.h>
 #include <game/objects/TimeColorEntry.h>
 #include <game/objects/TimeLocation.h>
@@ -175,7 +176,7 @@ class TimeRenderObject : public Zelvo::NamedObject {
   // ---- animations
   void setActualAnimation(std::size_t index);
   void setActualAnimationByName(const std::wstring& name);
-  Zelvo::Texture2DAnimation* getActualAnimation() const { return actualAnimation_; }
+  Zelvo::Texture2DAnimation* getActualAnimation() const { return actualAnimation_.get(); }
   const std::vector<Zelvo::Texture2DAnimation*>& getAnimations() const { return animations_; }
   std::uint32_t getDrawParamX() const { return drawParamX_; }
   std::uint32_t getDrawParamY() const { return drawParamY_; }
@@ -248,7 +249,7 @@ class TimeRenderObject : public Zelvo::NamedObject {
   std::vector<TimeColorEntry> colours_;
   std::uint32_t drawParamX_ = 1;
   std::uint32_t drawParamY_ = 1;
-  Zelvo::Texture2DAnimation* actualAnimation_ = nullptr;  // one reference
+  Zelvo::Retained<Zelvo::Texture2DAnimation> actualAnimation_;
   Zelvo::Interpolation<Placement, float> location_{Placement()};
   bool relativeToParent_ = true;
   Zelvo::Interpolation<D3DXCOLOR, float> colour_{D3DXCOLOR(1.0f, 1.0f, 1.0f, 1.0f)};

@@ -30,10 +30,7 @@ TimeTransportPart::TimeTransportPart(const Zelvo::XMLNode& node) : TimeRenderObj
   }
   readEvents(node, kEventWords, std::size(kEventWords), ON_TRANSPORT_END_A);
   if (const Zelvo::XMLNode* list = node.getChild(L"WAYPOINTS")) {
-    if (waypoints_) {
-      waypoints_->release();
-    }
-    waypoints_ = new TransportWaypoints(*list);
+    waypoints_ = Zelvo::Retained<TransportWaypoints>::adopt(new TransportWaypoints(*list));
   }
 }
 
@@ -44,24 +41,19 @@ TimeTransportPart::TimeTransportPart(const TimeTransportPart& other) : TimeRende
 
 TimeTransportPart::~TimeTransportPart() {
   for (TimeTransportProduct* product : products_) {
+    const auto listed = Zelvo::Retained<TimeTransportProduct>::adopt(product);
     product->item->setTransport(nullptr);
-    product->release();
   }
   products_.clear();
-  if (waypoints_) {
-    waypoints_->release();
-  }
 }
 
 void TimeTransportPart::copyTransportData(const TimeTransportPart& other) {
   stopped_ = other.stopped_;
   speed_ = other.speed_;
-  if (waypoints_) {
-    waypoints_->release();
-    waypoints_ = nullptr;
-  }
+  waypoints_.reset();
   if (other.waypoints_) {
-    waypoints_ = new TransportWaypoints(*other.waypoints_);
+    waypoints_ =
+        Zelvo::Retained<TransportWaypoints>::adopt(new TransportWaypoints(*other.waypoints_));
   }
 }
 
@@ -120,11 +112,10 @@ void TimeTransportPart::removeProduct(TimeTransportObject* item) {
     if (i >= products_.size() || products_[i]->item != item) {
       continue;
     }
-    TimeTransportProduct* product = products_[i];
+    const auto listed = Zelvo::Retained<TimeTransportProduct>::adopt(products_[i]);
     products_.erase(products_.begin() + static_cast<std::ptrdiff_t>(i));
     fireEvent(ON_REMOVE, params);
     item->setTransport(nullptr);
-    product->release();
   }
 }
 
@@ -233,7 +224,7 @@ void TimeTransportPart::advance(TimeTransportProduct& product, float speed, doub
   }
   product.interpolation.setTime(mark);
   placeItem(product);
-  fireItemEvent(ON_PARAM_REACHED, product.item, L"PARAM_REACHED");
+  fireItemEvent(ON_PARAM_REACHED, product.item.get(), L"PARAM_REACHED");
   product.parameterMark = -1.0f;
   product.item->notifyProduct(product);
   product.reached.emit(product);
@@ -268,7 +259,7 @@ void TimeTransportPart::onEnd(TransportWaypoints::Path& path, bool atA, float ov
     return;
   }
   const Zelvo::Retained<TimeTransportProduct> product(found);
-  fireItemEvent(atA ? ON_TRANSPORT_END_A : ON_TRANSPORT_END_B, product->item, L"ON_END");
+  fireItemEvent(atA ? ON_TRANSPORT_END_A : ON_TRANSPORT_END_B, product->item.get(), L"ON_END");
   product->item->notifyProduct(*product);
   product->reached.emit(*product);
   if (holds(found) && passOn(*found, atA, overshoot)) {
@@ -279,8 +270,8 @@ void TimeTransportPart::onEnd(TransportWaypoints::Path& path, bool atA, float ov
 void TimeTransportPart::erase(TimeTransportProduct* product) {
   const auto at = std::find(products_.begin(), products_.end(), product);
   if (at != products_.end()) {
+    const auto listed = Zelvo::Retained<TimeTransportProduct>::adopt(product);
     products_.erase(at);
-    product->release();
   }
 }
 

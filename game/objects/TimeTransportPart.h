@@ -80,7 +80,7 @@ class TimeTransportPart : public TimeRenderObject {
   NearestPoint nearestPoint(const D3DXVECTOR2& point) const;
   float getTotalTime() const;
   const std::vector<TimeTransportProduct*>& getProducts() const { return products_; }
-  const TransportWaypoints* getWaypoints() const { return waypoints_; }
+  const TransportWaypoints* getWaypoints() const { return waypoints_.get(); }
 
  private:
   void copyTransportData(const TimeTransportPart& other);
@@ -96,7 +96,7 @@ class TimeTransportPart : public TimeRenderObject {
   void fireItemEvent(std::size_t index, TimeTransportObject* item, const wchar_t* action);
   void erase(TimeTransportProduct* product);
 
-  TransportWaypoints* waypoints_ = nullptr;      // one reference
+  Zelvo::Retained<TransportWaypoints> waypoints_;
   std::vector<TimeTransportProduct*> products_;  // one reference each
   bool stopped_ = false;
   float speed_ = 1.0f;

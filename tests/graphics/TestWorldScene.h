@@ -163,9 +163,9 @@ class SceneDrawer {
   // Every subset of the mesh with its material colour.
   void draw(const Zelvo::Mesh& mesh, const D3DXMATRIX& world) {
     placeAt(world);
-    device_->SetVertexDeclaration(mesh.m_vertexDeclaration);
-    device_->SetStreamSource(0, mesh.m_vertexBuffer, 0, mesh.m_vertexStride);
-    device_->SetIndices(mesh.m_indexBuffer);
+    device_->SetVertexDeclaration(mesh.m_vertexDeclaration.get());
+    device_->SetStreamSource(0, mesh.m_vertexBuffer.get(), 0, mesh.m_vertexStride);
+    device_->SetIndices(mesh.m_indexBuffer.get());
     for (const D3DXATTRIBUTERANGE& range : mesh.m_attributeRanges) {
       if (range.AttribId < mesh.m_materials.size()) {
         material(mesh.m_materials[range.AttribId].material);
