@@ -18,6 +18,11 @@ namespace platform::xact3 {
 constexpr int kMixRate = 44100;
 constexpr int kMixChannels = 2;
 
+// Source frames per output frame for a wave of `sampleRate`.
+inline double mixStep(int sampleRate) {
+  return static_cast<double>(sampleRate) / kMixRate;
+}
+
 // Gains from (up to) two source channels to left and right.
 using Matrix = std::array<std::array<float, kMixChannels>, 2>;
 
