@@ -210,9 +210,8 @@ void TimeTransportPart::update(double dt) {
   // End handlers may hand records on or drop them: each stays alive until
   // its visit is over.
   const Zelvo::RetainedSnapshot<TimeTransportProduct> visit(products_);
-  const std::vector<TimeTransportProduct*> order(visit.begin(), visit.end());
-  for (auto at = order.rbegin(); at != order.rend(); ++at) {
-    TimeTransportProduct* product = *at;
+  for (std::size_t i = visit.size(); i-- > 0;) {
+    TimeTransportProduct* product = visit[i];
     if (!product->halted && holds(product)) {
       advance(*product, speed, dt);
     }
@@ -286,6 +285,9 @@ void TimeTransportPart::erase(TimeTransportProduct* product) {
 
 void TimeTransportPart::fireItemEvent(std::size_t index, TimeTransportObject* item,
                                       const wchar_t* action) {
+  if (!hasEvent(index)) {
+    return;
+  }
   TimeEventParams params(this);
   params.addObject(item, L"PARAM_0");
   params.addObject(transport_, L"PARAM_1");
