@@ -1,6 +1,7 @@
 #include "game/objects/TimeTransportPart.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <limits>
 
@@ -139,12 +140,22 @@ float TimeTransportPart::getSpeed() const {
 
 // ---- geometry
 
+const D3DXMATRIX& TimeTransportPart::screenTransform(const Placement& rect) const {
+  // The same bits give the same transform; any other rectangle (a -0 for a
+  // 0 too) makes it again.
+  if (!rectTransformKnown_ || std::memcmp(&rect, &transformedRect_, sizeof rect) != 0) {
+    transformedRect_ = rect;
+    rectTransform_ = Zelvo::BaseSprite::getTransform(rect);
+    rectTransformKnown_ = true;
+  }
+  return rectTransform_;
+}
+
 D3DXVECTOR2 TimeTransportPart::toScreen(const D3DXVECTOR2& relative) const {
   const Placement rect = getLocation(true);
-  const D3DXMATRIX transform = Zelvo::BaseSprite::getTransform(rect);
   const D3DXVECTOR2 local(relative.x * rect.size.x, relative.y * rect.size.y);
   D3DXVECTOR2 screen;
-  D3DXVec2TransformCoord(&screen, &local, &transform);
+  D3DXVec2TransformCoord(&screen, &local, &screenTransform(rect));
   return screen;
 }
 
