@@ -123,6 +123,9 @@ class TimeRenderObject : public Zelvo::NamedObject {
   // `sender` (this object when null); false when the entry is empty or the
   // script has no such event.
   bool fireEvent(std::size_t index, TimeEventParams& params, Zelvo::NamedObject* sender = nullptr);
+  // Whether an event is named at `index`: a bundle for an unnamed one need
+  // not be made.
+  bool hasEvent(std::size_t index) const;
   const std::vector<std::wstring>& getEventNames() const { return eventNames_; }
   void setEventName(std::size_t index, const std::wstring& eventName);
   void click();

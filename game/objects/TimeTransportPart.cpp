@@ -1,6 +1,7 @@
 #include "game/objects/TimeTransportPart.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <limits>
 
@@ -130,12 +131,22 @@ float TimeTransportPart::getSpeed() const {
 
 // ---- geometry
 
+const D3DXMATRIX& TimeTransportPart::screenTransform(const Placement& rect) const {
+  // The same bits give the same transform; any other rectangle (a -0 for a
+  // 0 too) makes it again.
+  if (!rectTransformKnown_ || std::memcmp(&rect, &transformedRect_, sizeof rect) != 0) {
+    transformedRect_ = rect;
+    rectTransform_ = Zelvo::BaseSprite::getTransform(rect);
+    rectTransformKnown_ = true;
+  }
+  return rectTransform_;
+}
+
 D3DXVECTOR2 TimeTransportPart::toScreen(const D3DXVECTOR2& relative) const {
   const Placement rect = getLocation(true);
-  const D3DXMATRIX transform = Zelvo::BaseSprite::getTransform(rect);
   const D3DXVECTOR2 local(relative.x * rect.size.x, relative.y * rect.size.y);
   D3DXVECTOR2 screen;
-  D3DXVec2TransformCoord(&screen, &local, &transform);
+  D3DXVec2TransformCoord(&screen, &local, &screenTransform(rect));
   return screen;
 }
 
@@ -201,9 +212,8 @@ void TimeTransportPart::update(double dt) {
   // End handlers may hand records on or drop them: each stays alive until
   // its visit is over.
   const Zelvo::RetainedSnapshot<TimeTransportProduct> visit(products_);
-  const std::vector<TimeTransportProduct*> order(visit.begin(), visit.end());
-  for (auto at = order.rbegin(); at != order.rend(); ++at) {
-    TimeTransportProduct* product = *at;
+  for (std::size_t i = visit.size(); i-- > 0;) {
+    TimeTransportProduct* product = visit[i];
     if (!product->halted && holds(product)) {
       advance(*product, speed, dt);
     }
@@ -277,6 +287,9 @@ void TimeTransportPart::erase(TimeTransportProduct* product) {
 
 void TimeTransportPart::fireItemEvent(std::size_t index, TimeTransportObject* item,
                                       const wchar_t* action) {
+  if (!hasEvent(index)) {
+    return;
+  }
   TimeEventParams params(this);
   params.addObject(item, L"PARAM_0");
   params.addObject(transport_, L"PARAM_1");

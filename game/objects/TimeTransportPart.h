@@ -86,6 +86,8 @@ class TimeTransportPart : public TimeRenderObject {
   void copyTransportData(const TimeTransportPart& other);
   // The screen point of (x, y) relative to the current rectangle.
   D3DXVECTOR2 toScreen(const D3DXVECTOR2& relative) const;
+  // The transform of `rect`, the part's rectangle on screen.
+  const D3DXMATRIX& screenTransform(const Placement& rect) const;
   void placeItem(TimeTransportProduct& product) const;
   void advance(TimeTransportProduct& product, float speed, double dt);
   bool holds(const TimeTransportProduct* product) const;
@@ -101,6 +103,11 @@ class TimeTransportPart : public TimeRenderObject {
   bool stopped_ = false;
   float speed_ = 1.0f;
   TimeTransport* transport_ = nullptr;
+  // The last rectangle's transform: every item on the part is placed in
+  // every step, mostly while the part stands still.
+  mutable Placement transformedRect_;
+  mutable D3DXMATRIX rectTransform_;
+  mutable bool rectTransformKnown_ = false;
 };
 
 }  // namespace TimeManagement
