@@ -1,0 +1,25 @@
+#pragma once
+// What a scene object reaches beyond itself: the effect and texture
+// registries for its node's names, the deferred renderer for its lights,
+// the sound interface for its sounds, and the object manager that made it.
+// The manager hands its context to every object it makes; copies share
+// their source's. Any of them may be null (tests, a program without sound):
+// the object then goes without what it would have found there.
+
+namespace Zelvo {
+
+class DeferredRenderer;
+class EffectManager;
+class ObjektManager;
+class SoundInterface;
+class TextureManager;
+
+struct ObjektContext {
+  EffectManager* effects = nullptr;
+  TextureManager* textures = nullptr;
+  DeferredRenderer* lights = nullptr;
+  SoundInterface* sound = nullptr;
+  ObjektManager* manager = nullptr;
+};
+
+}  // namespace Zelvo
