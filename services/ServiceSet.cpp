@@ -13,7 +13,7 @@
 #include <render3d/CameraManager.h>
 #include <render3d/RenderManager.h>
 #include <render3d/SceneGraph.h>
-#include <scene/ObjektManager.h>
+#include <scene/manager/ObjektManager.h>
 #include <services/MeshFolderLoader.h>
 #include <sound/SoundInitParams.h>
 #include <sound/SoundInterface.h>
@@ -78,6 +78,8 @@ SceneManagers ServiceSet::createSceneManagers() {
   managers.sceneGraph->setCameraManager(CameraManager::getInstance());
   managers.renderManager = new RenderManager;
   managers.splines = new SplineManager;
+  managers.objekte->connectServices(D3DInterface::getInstance(), managers.renderManager,
+                                    SoundInterface::getInstance(), managers.sceneGraph);
   return managers;
 }
 

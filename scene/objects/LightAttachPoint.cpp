@@ -1,11 +1,10 @@
 #include "scene/objects/LightAttachPoint.h"
 
-#include <platform/crt/Rand.h>
-
 #include <core/XMLAttribute.h>
 #include <core/XMLNode.h>
 #include <core/XMLNodeReading.h>
 #include <core/XMLValueList.h>
+#include <platform/crt/Rand.h>
 #include <render3d/DeferredRenderer.h>
 
 namespace Zelvo {

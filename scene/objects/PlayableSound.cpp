@@ -24,7 +24,9 @@ PlayableSound::PlayableSound(const PlayableSound& other)
       m_soundbankName(other.m_soundbankName),
       m_cueName(other.m_cueName) {}
 
-PlayableSound::~PlayableSound() { stopAll(); }
+PlayableSound::~PlayableSound() {
+  stopAll();
+}
 
 PlayingSoundCue* PlayableSound::play(const D3DXVECTOR3& position) {
   dropStoppedCues();
@@ -32,7 +34,8 @@ PlayingSoundCue* PlayableSound::play(const D3DXVECTOR3& position) {
   if (!bank) {
     return nullptr;
   }
-  Playing3DSoundCue* cue = bank->play3D(m_cueName, X3DAUDIO_VECTOR{position.x, position.y, position.z});
+  Playing3DSoundCue* cue =
+      bank->play3D(m_cueName, X3DAUDIO_VECTOR{position.x, position.y, position.z});
   if (!cue) {
     return nullptr;
   }
@@ -44,16 +47,18 @@ PlayingSoundCue* PlayableSound::play(const D3DXVECTOR3& position) {
   return cue;
 }
 
-void PlayableSound::onCueStopped(PlayingSoundCue& /*cue*/) { m_cueStopped = true; }
+void PlayableSound::onCueStopped(PlayingSoundCue& /*cue*/) {
+  m_cueStopped = true;
+}
 
 void PlayableSound::dropStoppedCues() {
   if (!m_cueStopped.exchange(false)) {
     return;
   }
   std::vector<Retained<Playing3DSoundCue>> stopped;
-  const auto firstStopped =
-      std::stable_partition(m_cues.begin(), m_cues.end(),
-                            [](const Retained<Playing3DSoundCue>& cue) { return !cue->isStopped(); });
+  const auto firstStopped = std::stable_partition(
+      m_cues.begin(), m_cues.end(),
+      [](const Retained<Playing3DSoundCue>& cue) { return !cue->isStopped(); });
   std::move(firstStopped, m_cues.end(), std::back_inserter(stopped));
   m_cues.erase(firstStopped, m_cues.end());
 }

@@ -29,8 +29,7 @@ RenderPassNode::RenderPassNode(const XMLNode& node)
 RenderPassNode::RenderPassNode(std::wstring passName, bool passEnabled)
     : enabled(passEnabled), name(std::move(passName)) {}
 
-std::int32_t RenderPassNode::match(const std::vector<std::wstring>& path,
-                                   std::size_t depth) const {
+std::int32_t RenderPassNode::match(const std::vector<std::wstring>& path, std::size_t depth) const {
   if (depth >= path.size() || path[depth] != name) {
     return 0;
   }

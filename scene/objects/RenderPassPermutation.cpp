@@ -25,10 +25,9 @@ const wchar_t* renderPassShadowPermutation(std::int32_t shadowQuality) {
 
 const wchar_t* renderPassPermutation(std::int32_t passType, std::int32_t shadowQuality) {
   static constexpr std::array<const wchar_t*, 12> names = {
-      L"Render",           L"RenderDepth",          L"RenderDepthLinear",
-      L"RenderWaterDepth", nullptr,                 L"Render_Deferred_3Rts",
-      L"RenderNormal",     L"RenderMask",           L"RenderSSOA",
-      L"Render_Deferred_3Rts", L"Render_Deferred_1Rt", L"RenderDistance"};
+      L"Render",     L"RenderDepth",          L"RenderDepthLinear",   L"RenderWaterDepth",
+      nullptr,       L"Render_Deferred_3Rts", L"RenderNormal",        L"RenderMask",
+      L"RenderSSOA", L"Render_Deferred_3Rts", L"Render_Deferred_1Rt", L"RenderDistance"};
   if (passType < 0 || passType >= static_cast<std::int32_t>(names.size())) {
     return nullptr;
   }

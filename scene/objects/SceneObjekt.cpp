@@ -353,9 +353,13 @@ void SceneObjekt::setAlpha(const float& alpha) {
   }
 }
 
-bool SceneObjekt::isTransparent() { return m_transparent || m_alpha < 1.0f || m_farDistEnabled; }
+bool SceneObjekt::isTransparent() {
+  return m_transparent || m_alpha < 1.0f || m_farDistEnabled;
+}
 
-bool SceneObjekt::isDrawable() { return m_withinFarDist || !getVisibleInstances().empty(); }
+bool SceneObjekt::isDrawable() {
+  return m_withinFarDist || !getVisibleInstances().empty();
+}
 
 void SceneObjekt::setLightParams(const D3DXVECTOR3& direction, const D3DXCOLOR& diffuse,
                                  const D3DXCOLOR& ambient) {

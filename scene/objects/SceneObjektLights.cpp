@@ -1,8 +1,7 @@
 // The lights and sounds of a scene object.
 
-#include <platform/crt/Rand.h>
-
 #include <core/Retained.h>
+#include <platform/crt/Rand.h>
 #include <scene/objects/SceneObjekt.h>
 
 namespace Zelvo {

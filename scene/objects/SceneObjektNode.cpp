@@ -20,10 +20,12 @@ namespace Zelvo {
 namespace {
 
 constexpr float kSceneObjektNodeByteToUnit = 0.0039215688593685627f;
+// More ambient sounds than this at once is no sound an object makes but a
+// typing error, and starting them would stall the program.
+constexpr int kSceneObjektNodeMaxAmbientSounds = 256;
 
 // A child's X, Y and Z; the child's missing values are 0.
-void readSceneObjektNodeVector(const XMLNode& parent, const std::wstring& child,
-                               D3DXVECTOR3& out) {
+void readSceneObjektNodeVector(const XMLNode& parent, const std::wstring& child, D3DXVECTOR3& out) {
   if (const XMLNode* values = parent.getChild(child)) {
     double x = 0.0;
     double y = 0.0;
@@ -35,7 +37,8 @@ void readSceneObjektNodeVector(const XMLNode& parent, const std::wstring& child,
   }
 }
 
-// A count that is never negative: a negative one is taken as 0.
+// An ambient-sound count: a negative one is taken as 0, one beyond the
+// limit as the limit.
 bool readSceneObjektNodeCount(const XMLNode& node, const std::wstring& key, std::uint32_t& out,
                               const std::wstring& objectName) {
   int value = 0;
@@ -47,6 +50,13 @@ bool readSceneObjektNodeCount(const XMLNode& node, const std::wstring& key, std:
                       L"Objekt " + objectName + L": " + key + L" " + std::to_wstring(value) +
                           L" is below 0; 0 is taken\n");
     value = 0;
+  } else if (value > kSceneObjektNodeMaxAmbientSounds) {
+    globalLog().write(LogLevel::Notable, LogType::Warning,
+                      L"Objekt " + objectName + L": " + key + L" " + std::to_wstring(value) +
+                          L" is more than " + std::to_wstring(kSceneObjektNodeMaxAmbientSounds) +
+                          L"; " + std::to_wstring(kSceneObjektNodeMaxAmbientSounds) +
+                          L" is taken\n");
+    value = kSceneObjektNodeMaxAmbientSounds;
   }
   out = static_cast<std::uint32_t>(value);
   return true;
@@ -75,7 +85,9 @@ std::wstring sceneObjektNodeBinary(std::uint32_t bits) {
   return text;
 }
 
-std::wstring sceneObjektNodeNumber(float value) { return XMLProperty(value).getValue(); }
+std::wstring sceneObjektNodeNumber(float value) {
+  return XMLProperty(value).getValue();
+}
 
 XMLNode* addSceneObjektNodeChild(XMLNode& parent, const std::wstring& name) {
   auto* child = new XMLNode(name);

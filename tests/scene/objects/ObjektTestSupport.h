@@ -38,8 +38,7 @@ inline Zelvo::XMLNode parseNode(const std::wstring& text) {
 // A new object (one reference, the caller's) from an object node's text.
 inline Zelvo::Retained<BoxObjekt> objekt(const std::wstring& text,
                                          const Zelvo::ObjektContext& context = {}) {
-  return Zelvo::Retained<BoxObjekt>::adopt(
-      new BoxObjekt(parseNode(text), context));
+  return Zelvo::Retained<BoxObjekt>::adopt(new BoxObjekt(parseNode(text), context));
 }
 
 // The node file bytes of what `save` writes, with their byte-order mark.

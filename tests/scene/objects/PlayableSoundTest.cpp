@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <platform/crt/Rand.h>
-
 #include <scene/objects/PlayableSound.h>
 #include <tests/graphics/TestEngine.h>
 #include <tests/scene/objects/ObjektTestSupport.h>
@@ -34,13 +33,15 @@ class SoundObjektTest : public sound_test::SoundTest {
   }
 
   Zelvo::Retained<BoxObjekt> house(const std::wstring& ambient = L"") {
-    return objekt(LR"(<OBJEKT NAME="Haus"><BASE_DATA><POSITION X="5"/></BASE_DATA>
+    return objekt(
+        LR"(<OBJEKT NAME="Haus"><BASE_DATA><POSITION X="5"/></BASE_DATA>
         <SOUNDS>
           <SOUND NAME="Tuer" SOUNDBANK="UI" CUE_NAME="Klick"/>
           <SOUND NAME="Tuer" SOUNDBANK="UI" CUE_NAME="Loop"/>
           <SOUND NAME="Fehlt" SOUNDBANK="Nichts" CUE_NAME="Klick"/>
-        </SOUNDS>)" + ambient + L"</OBJEKT>",
-                  context);
+        </SOUNDS>)" +
+            ambient + L"</OBJEKT>",
+        context);
   }
 
   Zelvo::PlayableSound& loopSound(BoxObjekt& object) const { return *object.getSounds()[1]; }
@@ -106,7 +107,8 @@ TEST_F(SoundObjektTest, ASoundGoingStopsItsCuesAndLetsGoOfEachOnce) {
 }
 
 TEST_F(SoundObjektTest, AmbientSoundsStartOnceWithARandomCount) {
-  auto object = house(LR"(<AMBIENT_SOUNDS ANZ_SOUNDS_MIN="1" ANZ_SOUNDS_MAX="3">"|Tuer|"</AMBIENT_SOUNDS>)");
+  auto object =
+      house(LR"(<AMBIENT_SOUNDS ANZ_SOUNDS_MIN="1" ANZ_SOUNDS_MAX="3">"|Tuer|"</AMBIENT_SOUNDS>)");
   platform::crt::srand(1);
   // The first draw is 41 / 32767: 3 + r (1 - 3) gives 2 sounds.
   object->playAmbientSounds();

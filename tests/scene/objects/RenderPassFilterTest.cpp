@@ -54,7 +54,8 @@ class TechniqueTest : public ObjektTest {
   // pipeline tests' source.
   Zelvo::EffectBundle* bundle(const std::vector<std::wstring>& permutations) {
     makeEffect(L"Unused");  // writes the source file
-    std::wstring text = LR"(<EFFECTS><EFFECT_BUNDLE NAME="Objekte">
+    std::wstring text =
+        LR"(<EFFECTS><EFFECT_BUNDLE NAME="Objekte">
         <EFFECT NAME="ObjektFx"><FILE FILENAME="data\FX\pipeline.fx"/></EFFECT>)";
     for (const std::wstring& name : permutations) {
       text += L"<PERMUTATION NAME=\"" + name + L"\"/>";

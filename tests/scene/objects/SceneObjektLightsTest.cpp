@@ -4,9 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <platform/crt/Rand.h>
-
 #include <core/XMLNode.h>
+#include <platform/crt/Rand.h>
 #include <render3d/DeferredLight.h>
 #include <render3d/DeferredRenderer.h>
 #include <render3d/RenderManager.h>
@@ -38,7 +37,8 @@ class LightsTest : public ObjektTest {
   Zelvo::DeferredRenderer& renderer() const { return *manager->getDeferredRenderer(); }
 
   Zelvo::Retained<BoxObjekt> lampObjekt(const std::wstring& lightParams) {
-    return objekt(LR"(<OBJEKT NAME="Haus"><BASE_DATA><LIGHT_PARAMS )" + lightParams + LR"(>
+    return objekt(LR"(<OBJEKT NAME="Haus"><BASE_DATA><LIGHT_PARAMS )" + lightParams +
+                      LR"(>
         <LIGHT_ATTACH NAME="Lampe" LIGHT_NAME="Laterne" LIGHT_ON="20 2" LIGHT_OFF="6"/>
       </LIGHT_PARAMS></BASE_DATA></OBJEKT>)",
                   context);
@@ -72,9 +72,10 @@ TEST_F(LightsTest, ALightClonesItsTemplateWhenSwitchedOnAndKeepsTheClone) {
 }
 
 TEST_F(LightsTest, ALightWithoutTemplateCountsAsLitAndShowsNothing) {
-  auto object = objekt(LR"(<OBJEKT><BASE_DATA><LIGHT_PARAMS>
+  auto object = objekt(
+      LR"(<OBJEKT><BASE_DATA><LIGHT_PARAMS>
       <LIGHT_ATTACH NAME="Lampe" LIGHT_NAME="Fehlt"/></LIGHT_PARAMS></BASE_DATA></OBJEKT>)",
-                       context);
+      context);
   object->switchLightsOn();
   EXPECT_TRUE(object->getLights()[0]->isLit());
   EXPECT_EQ(object->getLights()[0]->getLight(), nullptr);
@@ -152,7 +153,8 @@ TEST_F(LightsTest, ACopyDrawsItsLightTimesAnewAndSavesTheBase) {
   platform::crt::srand(1);
   std::vector<float> onTimes;
   for (int i = 0; i < 20; ++i) {
-    Zelvo::Retained<Zelvo::SceneObjekt> copy = Zelvo::Retained<Zelvo::SceneObjekt>::adopt(source->clone());
+    Zelvo::Retained<Zelvo::SceneObjekt> copy =
+        Zelvo::Retained<Zelvo::SceneObjekt>::adopt(source->clone());
     const Zelvo::LightAttachPoint& light = *copy->getLights()[0];
     EXPECT_GE(light.getOnTime(), 18.0f);
     EXPECT_LE(light.getOnTime(), 22.0f);

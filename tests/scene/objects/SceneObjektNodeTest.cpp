@@ -36,7 +36,8 @@ std::wstring savedAttribute(Zelvo::SceneObjekt& object, const std::wstring& chil
 }
 
 TEST_F(ObjektTest, ANodeWithoutBaseDataGivesAPlainObjectWithItsSounds) {
-  auto object = objekt(LR"(<OBJEKT NAME="Plain">
+  auto object = objekt(
+      LR"(<OBJEKT NAME="Plain">
       <SOUNDS><SOUND NAME="Hupe" SOUNDBANK="UI" CUE_NAME="Klick"/></SOUNDS>
       <AMBIENT_SOUNDS ANZ_SOUNDS_MIN="2">"|Hupe|" "|Wind|"</AMBIENT_SOUNDS>
     </OBJEKT>)");
@@ -94,15 +95,13 @@ TEST_F(ObjektTest, ReadsFarDistanceByItsItemCount) {
   };
   const float far = std::numeric_limits<float>::max();
   const Case cases[] = {
-      {L"1 100 200", true, {0, 0, 100, 200}},
-      {L"1 1 2 100 200", true, {1, 2, 100, 200}},
-      {L"1 7", true, {7, 0, far, far}},
-      {L"1 1 2 100", true, {1, 2, 100, far}},
+      {L"1 100 200", true, {0, 0, 100, 200}},  {L"1 1 2 100 200", true, {1, 2, 100, 200}},
+      {L"1 7", true, {7, 0, far, far}},        {L"1 1 2 100", true, {1, 2, 100, far}},
       {L"0 100 200", false, {0, 0, 100, 200}},
   };
   for (const Case& c : cases) {
-    auto object = objekt(LR"(<OBJEKT><BASE_DATA FAR_DIST=")" + std::wstring(c.value) +
-                         LR"("/></OBJEKT>)");
+    auto object =
+        objekt(LR"(<OBJEKT><BASE_DATA FAR_DIST=")" + std::wstring(c.value) + LR"("/></OBJEKT>)");
     EXPECT_EQ(object->isFarDistEnabled(), c.enabled) << c.value;
     for (int i = 0; i < 4; ++i) {
       EXPECT_EQ(object->getFarDist()[i], c.distances[i]) << c.value << " item " << i;
@@ -125,7 +124,8 @@ TEST_F(ObjektTest, MaskColourAndLightTypeReadAndWriteInTheirBases) {
 }
 
 TEST_F(ObjektTest, CameraAttachPointsReplaceTheDefaultOne) {
-  auto object = objekt(LR"(<OBJEKT><BASE_DATA>
+  auto object = objekt(
+      LR"(<OBJEKT><BASE_DATA>
       <CAMERA_ATTACH NAME="Fahrer"><POSITION Y="2"/></CAMERA_ATTACH>
     </BASE_DATA></OBJEKT>)");
   ASSERT_EQ(object->getAttachPointCount(), 1u);
@@ -135,7 +135,7 @@ TEST_F(ObjektTest, CameraAttachPointsReplaceTheDefaultOne) {
       << "the default attach point is not written";
 }
 
-TEST_F(ObjektTest, AmbientSoundCountsAreNeverNegative) {
+TEST_F(ObjektTest, AmbientSoundCountsStayWithinZeroAndTheLimit) {
   struct Case {
     const wchar_t* attributes;
     std::uint32_t minimum, maximum;
@@ -145,6 +145,7 @@ TEST_F(ObjektTest, AmbientSoundCountsAreNeverNegative) {
       {LR"(ANZ_SOUNDS_MIN="3" ANZ_SOUNDS_MAX="1")", 3, 1},
       {LR"(ANZ_SOUNDS_MAX="4")", 0, 4},
       {LR"(ANZ_SOUNDS_MIN="-5")", 0, 0},
+      {LR"(ANZ_SOUNDS_MIN="1" ANZ_SOUNDS_MAX="4000000000")", 1, 256},
   };
   for (const Case& c : cases) {
     auto object = objekt(LR"(<OBJEKT NAME="S"><AMBIENT_SOUNDS )" + std::wstring(c.attributes) +
@@ -153,12 +154,15 @@ TEST_F(ObjektTest, AmbientSoundCountsAreNeverNegative) {
     EXPECT_EQ(object->getAmbientSoundsMax(), c.maximum) << c.attributes;
   }
   EXPECT_NE(log().find("Objekt S: ANZ_SOUNDS_MIN -5 is below 0; 0 is taken"), std::string::npos);
+  EXPECT_NE(log().find("Objekt S: ANZ_SOUNDS_MAX 2147483647 is more than 256; 256 is taken"),
+            std::string::npos);
 }
 
 // Everything the node gives comes back from the saved node, except the
 // rotation's form (always a quaternion) and the default attach point.
 TEST_F(ObjektTest, SavingAndReadingAgainGivesTheSameNode) {
-  const wchar_t* full = LR"(<OBJEKT NAME="Haus">
+  const wchar_t* full =
+      LR"(<OBJEKT NAME="Haus">
       <BASE_DATA FAR_DIST="1 1 2 100 200" TRANSPARENT="1" ALPHA="0.5" MASK_COLOR="ff102030"
                  BILLBOARD="2" MOVE_WITH_CAMERA="1" PRIORITY="7" INSERT_IN_SCENEGRAPH="0">
         <RENDERPASSES DEFAULT="1"><SHADOW><CAST ENABLED="0"/></SHADOW></RENDERPASSES>

@@ -69,16 +69,13 @@ TEST_F(ObjektTest, RotationAnglesReadBackInDegrees) {
     D3DXVECTOR3 expected;
   };
   const Case cases[] = {
-      {{0, 0, 0}, {0, 0, 0}},
-      {{90, 0, 0}, {90, 0, 0}},
-      {{0, 30, 0}, {0, 30, 0}},
-      {{-90, 0, 0}, {270, 0, 0}},
-      {{0, 0, -45}, {0, 0, 315}},
+      {{0, 0, 0}, {0, 0, 0}},     {{90, 0, 0}, {90, 0, 0}},   {{0, 30, 0}, {0, 30, 0}},
+      {{-90, 0, 0}, {270, 0, 0}}, {{0, 0, -45}, {0, 0, 315}},
   };
   auto object = objekt(LR"(<OBJEKT NAME="Box"/>)");
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.yawPitchRoll.x << " " << c.yawPitchRoll.y << " "
-                                    << c.yawPitchRoll.z);
+    SCOPED_TRACE(testing::Message()
+                 << c.yawPitchRoll.x << " " << c.yawPitchRoll.y << " " << c.yawPitchRoll.z);
     object->setRotationYawPitchRoll(c.yawPitchRoll, false);
     D3DXVECTOR3 angles;
     expectNear(object->getRotationYawPitchRoll(angles), c.expected, 1e-3f);
@@ -121,7 +118,8 @@ TEST_F(ObjektTest, FarDistanceDecidesDrawingFromTheCameraEyeOnly) {
     float eyeX;
     bool drawable;
   };
-  for (const Case c : {Case{0.5f, true}, Case{11.0f, true}, Case{-11.0f, true}, Case{11.5f, false}}) {
+  for (const Case c :
+       {Case{0.5f, true}, Case{11.0f, true}, Case{-11.0f, true}, Case{11.5f, false}}) {
     const auto eye = camera(D3DXVECTOR3(c.eyeX, 0, 0), D3DXVECTOR3(c.eyeX, 0, 1));
     object->updateCameraDistance(eye.get(), nullptr);
     EXPECT_EQ(object->isDrawable(), c.drawable) << c.eyeX;
@@ -172,8 +170,7 @@ TEST_F(ObjektTest, FollowsTheCameraByItsMode) {
   }
 
   // In updateCameraDistance only a real move is signalled.
-  auto follower =
-      objekt(LR"(<OBJEKT><BASE_DATA MOVE_WITH_CAMERA="2"/></OBJEKT>)");
+  auto follower = objekt(LR"(<OBJEKT><BASE_DATA MOVE_WITH_CAMERA="2"/></OBJEKT>)");
   follower->updateCameraDistance(eye.get(), nullptr);
   SignalRecorder recorder(*follower);
   follower->updateCameraDistance(eye.get(), nullptr);
@@ -182,8 +179,8 @@ TEST_F(ObjektTest, FollowsTheCameraByItsMode) {
 
 TEST_F(ObjektTest, ABillboardTakesTheCameraTurnButNotItsPlace) {
   const auto eye = camera(D3DXVECTOR3(10, 0, 0), D3DXVECTOR3(0, 0, 0));
-  auto object =
-      objekt(LR"(<OBJEKT><BASE_DATA BILLBOARD="1"><POSITION X="1" Y="2" Z="3"/></BASE_DATA></OBJEKT>)");
+  auto object = objekt(
+      LR"(<OBJEKT><BASE_DATA BILLBOARD="1"><POSITION X="1" Y="2" Z="3"/></BASE_DATA></OBJEKT>)");
   object->update(eye.get());
   const D3DXMATRIX& world = object->getWorldMatrix();
   const D3DXMATRIX& turn = eye->getViewInverseMatrix();
