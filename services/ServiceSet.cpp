@@ -14,6 +14,7 @@
 #include <render3d/RenderManager.h>
 #include <render3d/SceneGraph.h>
 #include <scene/manager/ObjektManager.h>
+#include <scene/manager/SceneKinds.h>
 #include <services/MeshFolderLoader.h>
 #include <sound/SoundInitParams.h>
 #include <sound/SoundInterface.h>
@@ -78,6 +79,7 @@ SceneManagers ServiceSet::createSceneManagers() {
   managers.sceneGraph->setCameraManager(CameraManager::getInstance());
   managers.renderManager = new RenderManager;
   managers.splines = new SplineManager;
+  registerSceneKinds(managers.objekte->getFactory());
   managers.objekte->connectServices(D3DInterface::getInstance(), managers.renderManager,
                                     SoundInterface::getInstance(), managers.sceneGraph);
   return managers;

@@ -13,8 +13,8 @@ namespace Zelvo {
 namespace {
 
 constexpr std::array<const wchar_t*, 12> kObjektFactoryTypes = {
-    L"MESH", L"IMESH", L"ANI_MESH", L"HEIGHTMAP", L"CLIPMAP", L"WATER",
-    L"ICE",  L"REFLECTION", L"SUN", L"TREE", L"STREET", L"COORDS"};
+    L"MESH", L"IMESH",      L"ANI_MESH", L"HEIGHTMAP", L"CLIPMAP", L"WATER",
+    L"ICE",  L"REFLECTION", L"SUN",      L"TREE",      L"STREET",  L"COORDS"};
 
 // The kind a TYPE makes: a known one, "IMESH" as "MESH", any other "MESH".
 std::wstring objektFactoryKind(const std::wstring& type) {

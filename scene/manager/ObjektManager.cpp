@@ -37,7 +37,9 @@ XMLNode* objektManagerChild(XMLNode& parent, const std::wstring& name) {
 
 }  // namespace
 
-ObjektManager::ObjektManager() { registerCommands(); }
+ObjektManager::ObjektManager() {
+  registerCommands();
+}
 
 ObjektManager::~ObjektManager() {
   if (sceneGraph_) {
@@ -60,9 +62,11 @@ void ObjektManager::connectServices(D3DInterface* device, RenderManager* renderM
 
 ObjektContext ObjektManager::makeContext() {
   ObjektContext context;
+  context.device = device_;
   if (device_) {
     context.effects = device_->getEffectManager();
     context.textures = device_->getTextureManager();
+    context.meshes = device_->getMeshManager();
   }
   context.lights = renderManager_ ? renderManager_->getDeferredRenderer() : nullptr;
   context.sound = sound_;

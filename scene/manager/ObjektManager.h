@@ -84,8 +84,7 @@ class ObjektManager : public MySingleObjektManager<SceneObjekt*>, public SceneOb
   void saveAllVisibleObjects(TypedConsoleCommand& line);
   void offerObjectNames(const std::wstring& prefix, const std::wstring& lead,
                         std::vector<std::wstring>& completions);
-  void insertIntoSceneGraph(const std::vector<SceneObjekt*>& objects,
-                            const XMLNode& node) const;
+  void insertIntoSceneGraph(const std::vector<SceneObjekt*>& objects, const XMLNode& node) const;
 
   ObjektFactory factory_;
   ObjektList lastLoaded_;

@@ -53,10 +53,13 @@ const ObjektCommandSpec kObjektCommands[] = {
 };
 
 // Commands whose first argument is an object name, completed always.
-const wchar_t* const kObjektCommandsNamingObjects[] = {
-    L"OBJ_Clone",         L"OBJ_Remove",           L"OBJ_SetScale",
-    L"OBJ_SetRotationYawPitchRoll", L"OBJ_SetRotationEuler", L"obj_SetRotationQuaternion",
-    L"OBJ_SetPosition"};
+const wchar_t* const kObjektCommandsNamingObjects[] = {L"OBJ_Clone",
+                                                       L"OBJ_Remove",
+                                                       L"OBJ_SetScale",
+                                                       L"OBJ_SetRotationYawPitchRoll",
+                                                       L"OBJ_SetRotationEuler",
+                                                       L"obj_SetRotationQuaternion",
+                                                       L"OBJ_SetPosition"};
 
 // Save commands: a file name, then object names.
 const wchar_t* const kObjektCommandsSaving[] = {L"OBJ_SaveObject", L"OBJ_SaveObjectTransform",
@@ -111,8 +114,8 @@ std::wstring objektCommandYawPitchRoll(SceneObjekt& object, const TypedConsoleCo
   }
   D3DXVECTOR3 angles;
   object.getRotationYawPitchRoll(angles);
-  return L"Objekt rotiert auf Yaw: " + objektCommandNumber(angles.x) +
-         L" Pitch: " + objektCommandNumber(angles.y) + L" Roll: " + objektCommandNumber(angles.z);
+  return L"Objekt rotiert auf Yaw: " + objektCommandNumber(angles.x) + L" Pitch: " +
+         objektCommandNumber(angles.y) + L" Roll: " + objektCommandNumber(angles.z);
 }
 
 std::wstring objektCommandEuler(SceneObjekt& object, const TypedConsoleCommand& line) {
@@ -138,9 +141,8 @@ std::wstring objektCommandQuaternion(SceneObjekt& object, const TypedConsoleComm
     }
   }
   const D3DXQUATERNION& q = object.getRotation();
-  return L"Objekt rotiert auf x: " + objektCommandNumber(q.x) + L" y: " +
-         objektCommandNumber(q.y) + L" z: " + objektCommandNumber(q.z) + L" w: " +
-         objektCommandNumber(q.w);
+  return L"Objekt rotiert auf x: " + objektCommandNumber(q.x) + L" y: " + objektCommandNumber(q.y) +
+         L" z: " + objektCommandNumber(q.z) + L" w: " + objektCommandNumber(q.w);
 }
 
 }  // namespace

@@ -51,7 +51,9 @@ void objektSavingWrite(XMLNode& root, const std::wstring& path, std::wstring& an
   }
 }
 
-std::wstring objektSavingNotFound(const std::wstring& name) { return name + L" nicht gefunden!"; }
+std::wstring objektSavingNotFound(const std::wstring& name) {
+  return name + L" nicht gefunden!";
+}
 
 // The line of a name argument; those after the first begin on a new line,
 // whether the arguments before them answered or not.

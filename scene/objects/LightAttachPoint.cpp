@@ -90,13 +90,17 @@ bool LightAttachPoint::isInLitInterval(float timeOfDay) const {
   return m_onTime < timeOfDay && timeOfDay < m_offTime;
 }
 
-void LightAttachPoint::autoSwitch(float timeOfDay) {
+int LightAttachPoint::autoSwitch(float timeOfDay) {
   const bool inside = isInLitInterval(timeOfDay);
   if (!m_lit && inside) {
     switchOn();
-  } else if (m_lit && !inside && timeOfDay != m_onTime && timeOfDay != m_offTime) {
-    switchOff();
+    return 1;
   }
+  if (m_lit && !inside && timeOfDay != m_onTime && timeOfDay != m_offTime) {
+    switchOff();
+    return -1;
+  }
+  return 0;
 }
 
 void LightAttachPoint::varyTimes() {

@@ -33,8 +33,9 @@ class LightAttachPoint : public AttachPoint {
   void switchOn();
   void switchOff();
   // Switches by the time of day: on strictly inside the lit interval, off
-  // outside it; at the on or off time itself nothing changes.
-  void autoSwitch(float timeOfDay);
+  // outside it; at the on or off time itself nothing changes. Answers +1
+  // when it switched on, -1 when off, 0 when nothing changed.
+  int autoSwitch(float timeOfDay);
   // On and off time := base + variance - 2 r variance, r a fresh draw each.
   void varyTimes();
 

@@ -179,6 +179,9 @@ class SceneObjekt : public BaseObjekt {
   std::wstring m_placedBy;
 
  protected:
+  // Called after the time of day switched one light on or off.
+  virtual void onLightSwitched(bool /*on*/) {}
+
   ObjektContext m_context;
   D3DXVECTOR3 m_worldPosition{0.0f, 0.0f, 0.0f};
   D3DXVECTOR3 m_cameraOffset{0.0f, 0.0f, 0.0f};

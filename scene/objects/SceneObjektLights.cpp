@@ -31,7 +31,10 @@ void SceneObjekt::autoSwitchLights(const float& timeOfDay) {
     return;
   }
   for (const Retained<LightAttachPoint>& light : m_lights) {
-    light->autoSwitch(timeOfDay);
+    const int switched = light->autoSwitch(timeOfDay);
+    if (switched != 0) {
+      onLightSwitched(switched > 0);
+    }
   }
 }
 

@@ -33,8 +33,9 @@ TEST_F(CommandsTest, TransformCommandsAnswerWhatTheObjectHoldsNow) {
       {L"OBJ_SETROTATIONQUATERNION Box 0 0 0 1", L"Objekt rotiert auf x: 0 y: 0 z: 0 w: 1"},
       // No rotation to normalise: the object keeps its own.
       {L"obj_SetRotationQuaternion Box 0 0 0", L"Objekt rotiert auf x: 0 y: 0 z: 0 w: 1"},
-      {L"OBJ_SetPosition", L"OBJ_setPosition Objektname x y z; setzt das Objekt auf die "
-                           L"angegebene Position"},
+      {L"OBJ_SetPosition",
+       L"OBJ_setPosition Objektname x y z; setzt das Objekt auf die "
+       L"angegebene Position"},
       {L"OBJ_Clone Box Box", L"Objekt existiert bereits!"},
       {L"OBJ_Clone Nichts Kopie", L"Objekt nicht gefunden!"},
       {L"OBJ_Clone Box Kopie", L"Objekt kopiert!"},
@@ -87,7 +88,8 @@ TEST_F(CommandsTest, LoadingAFileKeepsItsObjectsForRemovalAndTheSceneGraph) {
 
 // The scene graph's commands find the objects through the manager.
 TEST_F(CommandsTest, TheSceneGraphCommandsFindRegisteredObjects) {
-  load(LR"(<OBJEKTE><OBJEKT NAME="Schuppen"><BASE_DATA INSERT_IN_SCENEGRAPH="0"/></OBJEKT>
+  load(
+      LR"(<OBJEKTE><OBJEKT NAME="Schuppen"><BASE_DATA INSERT_IN_SCENEGRAPH="0"/></OBJEKT>
     </OBJEKTE>)");
   struct Case {
     const wchar_t* typed;

@@ -9,7 +9,8 @@ namespace objekt_test {
 namespace {
 
 TEST_F(ManagerTest, TheFactoryMakesMeshesForEveryTypeOutsideItsTable) {
-  const auto loaded = load(LR"(<OBJEKTE>
+  const auto loaded = load(
+      LR"(<OBJEKTE>
       <OBJEKT NAME="Ohne"/>
       <OBJEKT NAME="Klein" TYPE="mesh"/>
       <OBJEKT NAME="Fremd" TYPE="SPACESHIP"/>
@@ -40,7 +41,8 @@ TEST_F(ManagerTest, AllObjectsAreRebuiltLevelByLevel) {
 }
 
 TEST_F(ManagerTest, TheNameListsOverrideWhereObjectsGo) {
-  load(LR"(<OBJEKTE>
+  load(
+      LR"(<OBJEKTE>
       <OBJEKT NAME="Default"/>
       <OBJEKT NAME="Beide"/>
       <OBJEKT NAME="Draussen"/>

@@ -14,7 +14,8 @@ class SavingTest : public ManagerTest {
   void SetUp() override {
     ManagerTest::SetUp();
     writeFile("data/welt.obj", "<OBJEKTE/>");  // the folder the files go to
-    load(LR"(<OBJEKTE>
+    load(
+        LR"(<OBJEKTE>
         <OBJEKT NAME="Haus"><BASE_DATA><POSITION X="1" Y="2" Z="3"/></BASE_DATA></OBJEKT>
         <OBJEKT NAME="Van"><BASE_DATA><SCALE X="2" Y="2" Z="2"/></BASE_DATA></OBJEKT>
       </OBJEKTE>)");
@@ -102,7 +103,8 @@ TEST_F(SavingTest, LoadSaveLoadGivesTheSameFile) {
   execute(L"OBJ_Remove Haus Van");
   EXPECT_EQ(execute(L"OBJ_LoadFile data\\erste.sav"), L"2 Objekte geladen");
   execute(L"OBJ_SaveObject data\\zweite.sav Haus Van");
-  const std::string first = testing_support::WorkFolder::read(std::filesystem::path("data/erste.sav"));
+  const std::string first =
+      testing_support::WorkFolder::read(std::filesystem::path("data/erste.sav"));
   const std::string second =
       testing_support::WorkFolder::read(std::filesystem::path("data/zweite.sav"));
   EXPECT_FALSE(first.empty());
