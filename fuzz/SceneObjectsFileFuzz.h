@@ -4,9 +4,9 @@
 //
 // The input is read as an objects file into a registry whose only kind is a
 // plain scene object (as "MESH", so every TYPE the factory turns into a mesh
-// makes one). Every object is saved, read back and saved again, copied twice (instances of one root), moved, turned, scaled and
-// switched, asked for its camera distance and render passes; then the
-// source of the copies goes, and the registry is cleared.
+// makes one). Every object is saved, read back and saved again, copied twice (instances of one
+// root), moved, turned, scaled and switched, asked for its camera distance and render passes; then
+// the source of the copies goes, and the registry is cleared.
 
 #include <cstdint>
 #include <vector>
