@@ -36,7 +36,9 @@ MeshObjekt::MeshObjekt(const MeshObjekt& other)
 
 MeshObjekt::~MeshObjekt() = default;
 
-bool MeshObjekt::isInstancing() const { return instancing; }
+bool MeshObjekt::isInstancing() const {
+  return instancing;
+}
 
 void MeshObjekt::switchLightsOn() {
   SceneObjekt::switchLightsOn();

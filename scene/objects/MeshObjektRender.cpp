@@ -86,9 +86,9 @@ void MeshObjekt::setObjectParameters(DrawState& state) const {
   }
   effect.SetValue("g_MaskColor", m_maskColor, sizeof(m_maskColor));
   const float far = std::numeric_limits<float>::max();
-  const D3DXVECTOR4 fading = m_farDistEnabled
-                                 ? D3DXVECTOR4(m_farDist[0], m_farDist[1], m_farDist[2], m_farDist[3])
-                                 : D3DXVECTOR4(0.0f, 0.0f, far, far);
+  const D3DXVECTOR4 fading =
+      m_farDistEnabled ? D3DXVECTOR4(m_farDist[0], m_farDist[1], m_farDist[2], m_farDist[3])
+                       : D3DXVECTOR4(0.0f, 0.0f, far, far);
   effect.SetVector("g_fardist", &fading);
   setEyeParameter(effect);
   if (m_overrideDiffuse) {
@@ -119,7 +119,8 @@ void MeshObjekt::setEyeParameter(ID3DXEffect& effect) const {
     return;
   }
   const std::vector<BaseObjekt*>& instances = getVisibleInstances();
-  if (const auto* first = instances.empty() ? nullptr : dynamic_cast<const MeshObjekt*>(instances[0])) {
+  if (const auto* first =
+          instances.empty() ? nullptr : dynamic_cast<const MeshObjekt*>(instances[0])) {
     effect.SetValue("g_CameraPosWorld", &first->m_eyePosition, sizeof(D3DXVECTOR3));
   }
 }

@@ -31,7 +31,8 @@ class MeshRenderTest : public ObjektTest {
     ObjektTest::SetUp();
     d3d().getMeshManager()->createBuiltInMeshes(device());
     writeFile("data/FX/meshobjekt.fx", kMeshObjektEffect);
-    const Zelvo::XMLNode root = parseNode(LR"(<EFFECTS><EFFECT_BUNDLE NAME="MeshFx">
+    const Zelvo::XMLNode root = parseNode(
+        LR"(<EFFECTS><EFFECT_BUNDLE NAME="MeshFx">
         <EFFECT NAME="MeshObjektFx"><FILE FILENAME="data\FX\meshobjekt.fx"/></EFFECT>
         <PERMUTATION NAME="Render"/></EFFECT_BUNDLE></EFFECTS>)");
     d3d().getEffectManager()->load(&root);
@@ -50,7 +51,8 @@ class MeshRenderTest : public ObjektTest {
   Zelvo::Retained<Zelvo::MeshObjekt> ball(const std::wstring& meshData) {
     return Zelvo::Retained<Zelvo::MeshObjekt>::adopt(new Zelvo::MeshObjekt(
         parseNode(LR"(<OBJEKT NAME="Ball"><BASE_DATA EFFECT="MeshFx" ALPHA="0.5"/>
-          <MESH_DATA NAME="KUGEL_MESH" )" + meshData + L"/></OBJEKT>"),
+          <MESH_DATA NAME="KUGEL_MESH" )" +
+                  meshData + L"/></OBJEKT>"),
         context));
   }
 

@@ -47,7 +47,8 @@ TEST_F(MeshObjektTest, AMissingMeshIsReportedOnlyWhenOneWasNamed) {
 }
 
 TEST_F(MeshObjektTest, MaterialKeysReadAndWriteBack) {
-  auto object = mesh(LR"(<OBJEKT NAME="Ball"><MESH_DATA NAME="KUGEL_MESH" SHADOW_RECEIVE="0.25"
+  auto object = mesh(
+      LR"(<OBJEKT NAME="Ball"><MESH_DATA NAME="KUGEL_MESH" SHADOW_RECEIVE="0.25"
       PARALLAX_SAMPLES="8" SPECULAR_POWER="20"/></OBJEKT>)");
   ASSERT_NE(object->getMesh(), nullptr);
   EXPECT_EQ(object->getShadow(), 0.75f);
@@ -70,7 +71,8 @@ TEST_F(MeshObjektTest, MaterialKeysReadAndWriteBack) {
 }
 
 TEST_F(MeshObjektTest, TheGlowFollowsTheLightsOnlyWhenAskedTo) {
-  auto glowing = mesh(LR"(<OBJEKT><MESH_DATA NAME="KUGEL_MESH" EMISSIVE_AMOUNT="2"
+  auto glowing = mesh(
+      LR"(<OBJEKT><MESH_DATA NAME="KUGEL_MESH" EMISSIVE_AMOUNT="2"
       SWITCH_EMISSIVE_OFF="1"/></OBJEKT>)");
   glowing->switchLightsOff();
   EXPECT_EQ(glowing->getEmissive(), 0.0f);
@@ -84,7 +86,8 @@ TEST_F(MeshObjektTest, TheGlowFollowsTheLightsOnlyWhenAskedTo) {
 }
 
 TEST_F(MeshObjektTest, BoundsComeFromTheMeshAndItsTransform) {
-  auto ball = mesh(LR"(<OBJEKT><BASE_DATA><POSITION X="5"/><SCALE X="2" Y="2" Z="2"/>
+  auto ball = mesh(
+      LR"(<OBJEKT><BASE_DATA><POSITION X="5"/><SCALE X="2" Y="2" Z="2"/>
       </BASE_DATA><MESH_DATA NAME="KUGEL_MESH"/></OBJEKT>)");
   const Zelvo::AABB box = ball->getBoundingBox();
   expectNear(box.min, D3DXVECTOR3(3, -2, -2), 1e-3f);
