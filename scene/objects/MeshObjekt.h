@@ -14,6 +14,7 @@
 
 #include <core/Retained.h>
 #include <graphics/Mesh.h>
+#include <platform/d3dx9/D3DXEffect.h>
 #include <scene/objects/SceneObjekt.h>
 
 namespace Zelvo {
