@@ -20,10 +20,13 @@ std::wstring sceneObjectsFile() {
   std::wstring text = L"<OBJEKTE>\n";
   for (int i = 0; i < kSceneObjects; ++i) {
     const std::wstring n = std::to_wstring(i);
-    text += L"<OBJEKT NAME=\"Haus_" + n + LR"(" TYPE="MESH">
+    text += L"<OBJEKT NAME=\"Haus_" + n +
+            LR"(" TYPE="MESH">
   <BASE_DATA FAR_DIST="1 0 0 100 200" PRIORITY="1">
     <RENDERPASSES DEFAULT="0"><Diffuse ENABLED="1"/><Shadow><Cast ENABLED="1"/></Shadow></RENDERPASSES>
-    <POSITION X=")" + n + LR"(" Y="0" Z="-10"/><SCALE X="1" Y="1" Z="1"/>
+    <POSITION X=")" +
+            n +
+            LR"(" Y="0" Z="-10"/><SCALE X="1" Y="1" Z="1"/>
     <ROTATION YAW="90" PITCH="0" ROLL="0"/>
     <LIGHT_PARAMS LIGHTS_ON="1"><LIGHT_ATTACH NAME="Licht" LIGHT_NAME="Laterne" LIGHT_ON="20 1" LIGHT_OFF="6 1"/></LIGHT_PARAMS>
   </BASE_DATA>
