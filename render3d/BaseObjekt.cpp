@@ -1,5 +1,7 @@
 #include "render3d/BaseObjekt.h"
 
+#include <render3d/Camera.h>
+
 namespace Zelvo {
 
 const void* BaseObjekt::lastDeclaration = nullptr;
@@ -7,7 +9,13 @@ TextureCube* BaseObjekt::skyTexture = nullptr;
 TextureCube* BaseObjekt::backgroundTexture = nullptr;
 TextureCube* BaseObjekt::environmentTexture = nullptr;
 
-void BaseObjekt::updateCameraDistance(const D3DXVECTOR3& eye) {
+void BaseObjekt::updateCameraDistance(const Camera* camera, const D3DXVECTOR3* viewPoint) {
+  D3DXVECTOR3 eye(0.0f, 0.0f, 0.0f);
+  if (viewPoint) {
+    eye = *viewPoint;
+  } else if (camera) {
+    camera->getViewPosition(eye);
+  }
   const D3DXVECTOR3 offset = getPosition() - eye;
   cameraDistance = static_cast<double>(D3DXVec3LengthSq(&offset));
 }

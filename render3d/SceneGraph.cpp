@@ -138,14 +138,8 @@ void SceneGraph::getRenderList(Camera* camera, std::vector<BaseObjekt*>& out,
 
 void SceneGraph::calcCameraParams(Camera* camera, std::vector<BaseObjekt*>& list,
                                   const D3DXVECTOR3* viewPoint) {
-  D3DXVECTOR3 eye(0.0f, 0.0f, 0.0f);
-  if (viewPoint) {
-    eye = *viewPoint;
-  } else if (camera) {
-    camera->getViewPosition(eye);
-  }
   for (BaseObjekt* object : list) {
-    object->updateCameraDistance(eye);
+    object->updateCameraDistance(camera, viewPoint);
   }
 }
 

@@ -15,7 +15,8 @@
 #include <render3d/CameraManager.h>
 #include <render3d/RenderManager.h>
 #include <render3d/SceneGraph.h>
-#include <scene/ObjektManager.h>
+#include <scene/manager/ObjektManager.h>
+#include <scene/manager/SceneKinds.h>
 #include <services/MeshFolderLoader.h>
 #include <sound/SoundInitParams.h>
 #include <sound/SoundInterface.h>
@@ -83,6 +84,9 @@ SceneManagers ServiceSet::createSceneManagers() {
   // picking pass while it exists.
   CameraManager::getInstance()->setRenderServices(managers.renderManager);
   managers.splines = new SplineManager;
+  registerSceneKinds(managers.objekte->getFactory());
+  managers.objekte->connectServices(D3DInterface::getInstance(), managers.renderManager,
+                                    SoundInterface::getInstance(), managers.sceneGraph);
   return managers;
 }
 
