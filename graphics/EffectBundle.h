@@ -20,12 +20,11 @@
 
 #include <core/NamedObject.h>
 #include <core/Retained.h>
+#include <graphics/Effect.h>
 #include <graphics/EffectContext.h>
 #include <graphics/MacroSet.h>
 
 namespace Zelvo {
-
-class Effect;
 
 struct EffectPermutation {
   MacroSet macros;  // a copy of the permutation's macros

@@ -7,6 +7,8 @@
 #include <optional>
 #include <sstream>
 
+#include <malloc.h>
+
 #include <core/LogModule.h>
 #include <core/ZelvoEngine.h>
 #include <game/script/LevelCounters.h>
@@ -45,8 +47,11 @@ void logLine(const std::string& text) {
                            L"EventScript: " + wide + L"\n");
 }
 
-// The "VmRSS" line of /proc/self/status; 0 when there is none.
+// The "VmRSS" line of /proc/self/status; 0 when there is none. Free pages the
+// allocator keeps are given back first, so that what is measured is what the
+// program holds, not how its free lists happen to lie.
 long eventScriptResidentKilobytes() {
+  malloc_trim(0);
   std::ifstream status("/proc/self/status");
   std::string line;
   while (std::getline(status, line)) {

@@ -21,8 +21,7 @@ constexpr std::uint64_t kOneFrame = std::uint64_t{1} << kFrameFractionBits;
 
 // Source frames per output frame for a wave of `sampleRate` (above 0).
 constexpr std::uint64_t mixStep(int sampleRate) {
-  return ((static_cast<std::uint64_t>(sampleRate) << kFrameFractionBits) + kMixRate / 2) /
-         kMixRate;
+  return ((static_cast<std::uint64_t>(sampleRate) << kFrameFractionBits) + kMixRate / 2) / kMixRate;
 }
 
 // Gains from (up to) two source channels to left and right.

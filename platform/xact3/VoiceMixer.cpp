@@ -48,8 +48,8 @@ void VoiceMixer::mix(Voice& voice, float gain, const Matrix& matrix, float* out,
     const bool fading = voice.state == Voice::State::Releasing;
     int count = std::min(frames - done, framesOfVoiceBefore(voice, end));
     if (fading) {
-      count = static_cast<int>(std::min<std::uint32_t>(static_cast<std::uint32_t>(count),
-                                                        voice.fadeLeft));
+      count = static_cast<int>(
+          std::min<std::uint32_t>(static_cast<std::uint32_t>(count), voice.fadeLeft));
     }
     const VoicePiece piece{decodePiece(voice, length, count),
                            voice.position & (kOneFrame - 1),
@@ -78,8 +78,7 @@ const float* VoiceMixer::decodePiece(const Voice& voice, std::size_t length, int
   const auto channels = static_cast<std::size_t>(wave.channels);
   const auto first = static_cast<std::size_t>(voice.position >> kFrameFractionBits);
   const auto last = static_cast<std::size_t>(
-      (voice.position + static_cast<std::uint64_t>(frames - 1) * voice.step) >>
-      kFrameFractionBits);
+      (voice.position + static_cast<std::uint64_t>(frames - 1) * voice.step) >> kFrameFractionBits);
   // The last frame's neighbour: past the wave's end, the start of the next
   // loop or the last frame itself.
   const std::size_t next = last + 1 < length ? last + 1 : (voice.loopsLeft != 0 ? 0 : last);

@@ -130,8 +130,7 @@ void mixFourResampledVoiceFrames(const VoicePiece& piece, const VoicePieceSteps&
   for (int c = 0; c < Channels; ++c) {
     const __m128 a = frames.a[c];
     const __m128 b = frames.b[c];
-    const __m128 sample =
-        _mm_mul_ps(_mm_add_ps(a, _mm_mul_ps(_mm_sub_ps(b, a), frac)), gain);
+    const __m128 sample = _mm_mul_ps(_mm_add_ps(a, _mm_mul_ps(_mm_sub_ps(b, a), frac)), gain);
     left = _mm_add_ps(left, _mm_mul_ps(sample, _mm_set1_ps(piece.matrix[c][0])));
     right = _mm_add_ps(right, _mm_mul_ps(sample, _mm_set1_ps(piece.matrix[c][1])));
   }

@@ -19,6 +19,7 @@
 #include <core/GlobalLogger.h>
 #include <core/LogModule.h>
 #include <core/NamedObject.h>
+#include <core/Retained.h>
 
 namespace Zelvo {
 
@@ -40,7 +41,8 @@ class MySingleObjektManager : public ConsoleCommandReceiver {
       write(LogLevel::Important, LogType::Error,
             L"Objekt mit Namen \"" + name + L"\" bereits in Liste\n");
       if (adopt) {
-        object->release();
+        // The refused object's reference goes with this holder.
+        const Retained<Object> refused = Retained<Object>::adopt(object);
       }
       return false;
     }
@@ -157,7 +159,7 @@ class MySingleObjektManager : public ConsoleCommandReceiver {
   void letGo(ObjectPointer object) {
     object->destroyed.disconnect(this);
     object->nameChanged.disconnect(this);
-    object->release();
+    const Retained<Object> leaving = Retained<Object>::adopt(object);
   }
 
   // Empties the map first, so that code a release reaches finds no entry

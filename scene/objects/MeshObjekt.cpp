@@ -73,7 +73,7 @@ bool MeshObjekt::getIntersectionDist(const D3DXVECTOR3* origin, const D3DXVECTOR
   D3DXVec3TransformNormal(&modelDirection, direction, &inverse);
   BOOL hit = FALSE;
   float hitDistance = 0.0f;
-  if (FAILED(D3DXIntersect(m_mesh->m_pickMesh, &modelOrigin, &modelDirection, &hit, nullptr,
+  if (FAILED(D3DXIntersect(m_mesh->m_pickMesh.get(), &modelOrigin, &modelDirection, &hit, nullptr,
                            nullptr, nullptr, &hitDistance, nullptr, nullptr)) ||
       !hit) {
     return false;

@@ -66,8 +66,8 @@ void MeshObjekt::render(Camera* camera) {
   }
   DrawState state{*m_effect->getD3DXEffect(), *camera, false};
   setObjectParameters(state);
-  device->SetStreamSource(0, m_mesh->m_vertexBuffer, 0, m_mesh->m_vertexStride);
-  device->SetIndices(m_mesh->m_indexBuffer);
+  device->SetStreamSource(0, m_mesh->m_vertexBuffer.get(), 0, m_mesh->m_vertexStride);
+  device->SetIndices(m_mesh->m_indexBuffer.get());
   for (DWORD subset = 0; subset < m_mesh->m_numSubsets; ++subset) {
     drawSubset(state, *device, m_mesh->m_subsetAttributes[subset]);
   }
@@ -168,7 +168,7 @@ void MeshObjekt::setSubsetMaterial(ID3DXEffect& effect, const MeshMaterial& look
   }
   if (!m_overrideDiffuse) {
     effect.SetBool("g_useDiffTextur", look.diffuse != nullptr);
-    effect.SetTexture("g_Textur", meshObjektTexture(look.diffuse));
+    effect.SetTexture("g_Textur", meshObjektTexture(look.diffuse.get()));
     if (look.diffuse) {
       const D3DXVECTOR4 colour(0.0f, 0.0f, 0.0f, getAlpha());
       effect.SetVector("g_materialcolor", &colour);
@@ -179,7 +179,7 @@ void MeshObjekt::setSubsetMaterial(ID3DXEffect& effect, const MeshMaterial& look
   }
   if (meshObjektBumpPass(m_passType) && !m_ownBumpTexture) {
     if (look.bump) {
-      setBumpParameters(effect, look.bump);
+      setBumpParameters(effect, look.bump.get());
     } else {
       effect.SetTexture("g_BumpTextur", nullptr);
       effect.SetFloat("g_Bump", 0.0f);
@@ -187,7 +187,7 @@ void MeshObjekt::setSubsetMaterial(ID3DXEffect& effect, const MeshMaterial& look
   }
   if (material && !m_ownReflectionTexture) {
     effect.SetBool("g_useRefTextur", look.reflection != nullptr);
-    effect.SetTexture("g_RefTextur", meshObjektTexture(look.reflection));
+    effect.SetTexture("g_RefTextur", meshObjektTexture(look.reflection.get()));
     float reflection = 1.0f;
     if (cubeMapBound) {
       reflection = m_takeEmissiveParams ? m.Emissive.r : m_reflectionAmount;
@@ -205,9 +205,9 @@ void MeshObjekt::drawSubset(DrawState& state, IDirect3DDevice9& device, DWORD at
     return;
   }
   setSubsetMaterial(state.effect, m_mesh->m_materials[attribute], state.cubeMapBound);
-  if (BaseObjekt::lastDeclaration != m_mesh->m_vertexDeclaration) {
-    device.SetVertexDeclaration(m_mesh->m_vertexDeclaration);
-    BaseObjekt::lastDeclaration = m_mesh->m_vertexDeclaration;
+  if (BaseObjekt::lastDeclaration != m_mesh->m_vertexDeclaration.get()) {
+    device.SetVertexDeclaration(m_mesh->m_vertexDeclaration.get());
+    BaseObjekt::lastDeclaration = m_mesh->m_vertexDeclaration.get();
   }
   const D3DXATTRIBUTERANGE& r = m_mesh->m_attributeRanges[static_cast<std::size_t>(range)];
   const auto draw = [&] {

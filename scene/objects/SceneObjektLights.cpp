@@ -78,9 +78,9 @@ void SceneObjekt::playAmbientSounds() {
   for (std::uint32_t i = 0; i < count && !m_ambientSoundNames.empty(); ++i) {
     const double last = static_cast<double>(m_ambientSoundNames.size() - 1);
     const auto index = static_cast<std::size_t>(last + sceneObjektLightsDraw() * (0.0 - last));
-    if (PlayingSoundCue* cue = playSound(m_ambientSoundNames[index], nullptr)) {
-      cue->release();
-    }
+    // The object keeps its cues itself; the started cue's reference goes.
+    const Retained<PlayingSoundCue> started =
+        Retained<PlayingSoundCue>::adopt(playSound(m_ambientSoundNames[index], nullptr));
   }
 }
 

@@ -9,6 +9,7 @@
 #include <render3d/FrustumFitting.h>
 #include <render3d/LookAtCamera.h>
 #include <tests/render3d/CameraTestSupport.h>
+#include <tests/render3d/RenderContextSupport.h>
 
 namespace pipeline_test {
 namespace {
@@ -216,7 +217,7 @@ TEST_F(FrustumFittingCameraTest, FarDistanceReachesTheBoxEvenWhenTheBoxIsAPoint)
       {"a box behind", {{-1, -1, -6}, {1, 1, -4}}, 1.0f},
       {"a point behind", {{0, 0, -5}, {0, 0, -5}}, 1.0f},
   };
-  Zelvo::LookAtCamera camera(L"Scene");
+  Zelvo::LookAtCamera camera(L"Scene", render3d_test::loneContext());
   camera.setLookAt({0, 0, 10});
   camera.setEyePosition({0, 0, 0});
   camera.setZNearFar(1.0, 100.0);
@@ -229,11 +230,11 @@ TEST_F(FrustumFittingCameraTest, FarDistanceReachesTheBoxEvenWhenTheBoxIsAPoint)
 // A light camera fitted to a scene camera keeps its own near and far; its
 // matrices take in the scene camera's whole frustum, which fills its image.
 TEST_F(FrustumFittingCameraTest, AFittedLightCameraSeesTheSceneFrustumAndKeepsItsRange) {
-  Zelvo::LookAtCamera scene(L"Scene");
+  Zelvo::LookAtCamera scene(L"Scene", render3d_test::loneContext());
   scene.setLookAt({0, 0, 10});
   scene.setEyePosition({0, 2, -10});
   scene.setZNearFar(1.0, 30.0);
-  Zelvo::LookAtCamera light(L"Sun");
+  Zelvo::LookAtCamera light(L"Sun", render3d_test::loneContext());
   light.setLookAt({0, 0, 0});
   light.setEyePosition({40, 60, -30});
   light.setZNearFar(2.0, 500.0);

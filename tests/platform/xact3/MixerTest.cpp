@@ -38,8 +38,7 @@ const MixCase kMixCases[] = {
     {"8-bit stereo at 48 kHz, looped, fading past the wave's end", 8, 2, 48000, 123, 3, 3000, 200,
      true},
     {"16-bit mono at 48 kHz, forever", 16, 1, 48000, 1001, -1, 0, -1, true},
-    {"16-bit stereo at 11.025 kHz, once, stopped without fade", 16, 2, 11025, 50, 0, 0, 100,
-     false},
+    {"16-bit stereo at 11.025 kHz, once, stopped without fade", 16, 2, 11025, 50, 0, 0, 100, false},
     {"one frame at 96 kHz, forever, faded", 16, 1, 96000, 1, -1, 200, 1500, false},
     {"three frames at 384 kHz, looped five times", 16, 2, 384000, 3, 5, 0, -1, true},
     {"an empty wave", 16, 1, 44100, 0, -1, 0, -1, false},
@@ -121,9 +120,9 @@ struct ReferenceVoice {
       const auto at = static_cast<std::size_t>(position);
       const auto frac = static_cast<float>(position - static_cast<double>(at));
       const std::size_t next = at + 1 < length ? at + 1 : (loopsLeft != 0 ? 0 : at);
-      const float g = releasing ? gain * static_cast<float>(fadeLeft) /
-                                      static_cast<float>(c.releaseFrames)
-                                : gain;
+      const float g =
+          releasing ? gain * static_cast<float>(fadeLeft) / static_cast<float>(c.releaseFrames)
+                    : gain;
       for (int ch = 0; ch < c.channels; ++ch) {
         const float a = sample(at, ch);
         const float b = sample(next, ch);

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <core/Retained.h>
 #include <core/XMLNode.h>
+#include <graphics/D3DInterface.h>
 #include <platform/crt/Rand.h>
 #include <render3d/DeferredLight.h>
 #include <render3d/DeferredRenderer.h>
@@ -24,9 +26,9 @@ class LightsTest : public ObjektTest {
     ObjektTest::SetUp();
     manager = std::make_unique<Zelvo::RenderManager>();
     const Zelvo::XMLNode light = parseNode(LR"(<LIGHT NAME="Laterne" TYPE="POINT" RADIUS="4"/>)");
-    auto* vorlage = new Zelvo::DeferredLight(&light);
-    renderer().addVorlageLight(vorlage, true);
-    vorlage->release();
+    const auto vorlage = Zelvo::Retained<Zelvo::DeferredLight>::adopt(
+        new Zelvo::DeferredLight(&light, *Zelvo::D3DInterface::getInstance()));
+    renderer().addVorlageLight(vorlage.get(), true);
     context.lights = &renderer();
   }
   void TearDown() override {
