@@ -75,8 +75,7 @@ void FileRoots::set(const std::vector<std::wstring>& readable,
   FileRootsFolders folders;
   folders.writable = fileRootsCanonical(writable);
   folders.readable = fileRootsCanonical(readable);
-  folders.readable.insert(folders.readable.end(), folders.writable.begin(),
-                          folders.writable.end());
+  folders.readable.insert(folders.readable.end(), folders.writable.begin(), folders.writable.end());
   folders.enforced = true;
   fileRootsFolders() = std::move(folders);
 }
@@ -101,11 +100,10 @@ bool FileRoots::mayWrite(std::wstring_view path, const fs::path& linuxPath) {
     return true;
   }
   std::error_code error;
-  const fs::path folder = fs::canonical(linuxPath.parent_path().empty() ? fs::path(".")
-                                                                        : linuxPath.parent_path(),
-                                        error);
-  return fileRootsAllow(path, error ? fs::path() : folder / linuxPath.filename(),
-                        folders.writable, "write");
+  const fs::path folder = fs::canonical(
+      linuxPath.parent_path().empty() ? fs::path(".") : linuxPath.parent_path(), error);
+  return fileRootsAllow(path, error ? fs::path() : folder / linuxPath.filename(), folders.writable,
+                        "write");
 }
 
 }  // namespace platform::win32

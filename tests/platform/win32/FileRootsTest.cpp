@@ -60,7 +60,7 @@ TEST_F(FileRootsTest, ReadsStayInsideTheRunAndSaveFolders) {
   };
   const Case cases[] = {
       {L"data\\level.xml", true},
-      {L"DATA/Level.XML", true},  // mixed slashes
+      {L"DATA/Level.XML", true},          // mixed slashes
       {L"Data\\..\\brevdata.gob", true},  // ".." that stays inside
       {L"..\\outside\\secret.txt", false},
       {L"Data\\..\\..\\outside\\secret.txt", false},
