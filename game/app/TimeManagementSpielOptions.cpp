@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include <core/ApplicationInfo.h>
 #include <core/LogModule.h>
 #include <core/Retained.h>
 #include <core/Text.h>
@@ -205,7 +206,9 @@ void TimeManagementSpiel::saveScreenshot() {
                              L"Screenshot: the screen could not be copied\n");
     return;
   }
-  const std::wstring file = L"Screenshot_" + std::to_wstring(screenshotCounter) + L".png";
+  // The save folder is the one folder the program writes into.
+  const std::wstring file = engine_->getApplicationInfo()->getSaveDirectory() + L"\\Screenshot_" +
+                            std::to_wstring(screenshotCounter) + L".png";
   if (FAILED(D3DXSaveTextureToFileW(file.c_str(), D3DXIFF_PNG, copy.get(), nullptr))) {
     Zelvo::globalLog().write(Zelvo::LogLevel::Essential, Zelvo::LogType::Error,
                              L"Screenshot: " + file + L" could not be written\n");

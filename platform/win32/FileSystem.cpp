@@ -12,6 +12,7 @@
 
 #include <platform/backend/PlatformLog.h>
 #include <platform/crt/LetterCase.h>
+#include <platform/win32/FileRoots.h>
 #include <platform/win32/Utf8.h>
 
 namespace platform::win32 {
@@ -133,7 +134,11 @@ std::optional<fs::path> resolve(std::wstring_view path, Want want) {
   if (parts.components.empty() && !parts.absolute) {
     return std::nullopt;
   }
-  return resolveFrom(parts.absolute ? fs::path("/") : fs::path(), parts.components, want);
+  auto found = resolveFrom(parts.absolute ? fs::path("/") : fs::path(), parts.components, want);
+  if (found && !FileRoots::mayRead(path, *found)) {
+    return std::nullopt;
+  }
+  return found;
 }
 
 // The folder part of a path and its last component.
@@ -209,12 +214,17 @@ std::optional<fs::path> resolveForWriting(std::wstring_view path) {
   if (!parent.folder || parent.name == "." || parent.name == "..") {
     return std::nullopt;
   }
+  fs::path target = *parent.folder / parent.name;
   for (const std::string& candidate : candidates(*parent.folder, parent.name)) {
     if (isKind(*parent.folder / candidate, Want::File)) {
-      return *parent.folder / candidate;
+      target = *parent.folder / candidate;
+      break;
     }
   }
-  return *parent.folder / parent.name;
+  if (!FileRoots::mayWrite(path, target)) {
+    return std::nullopt;
+  }
+  return target;
 }
 
 bool readFile(std::wstring_view path, std::vector<std::uint8_t>& bytes) {
@@ -312,7 +322,8 @@ bool createDirectory(std::wstring_view path) {
   if (!parent.folder || parent.name == "." || parent.name == "..") {
     return false;
   }
-  if (!candidates(*parent.folder, parent.name).empty()) {
+  if (!candidates(*parent.folder, parent.name).empty() ||
+      !FileRoots::mayWrite(path, *parent.folder / parent.name)) {
     return false;
   }
   return ::mkdir((*parent.folder / parent.name).c_str(), 0777) == 0;
@@ -328,6 +339,9 @@ bool createDirectories(std::wstring_view path) {
       continue;
     }
     folder /= name;
+    if (!FileRoots::mayWrite(path, folder)) {
+      return false;
+    }
     if (::mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST) {
       return false;
     }
@@ -337,7 +351,7 @@ bool createDirectories(std::wstring_view path) {
 
 bool deleteFile(std::wstring_view path) {
   const auto file = resolveFile(path);
-  return file && ::unlink(file->c_str()) == 0;
+  return file && FileRoots::mayWrite(path, *file) && ::unlink(file->c_str()) == 0;
 }
 
 std::wstring toWindowsPath(const fs::path& path) {

@@ -116,15 +116,18 @@ class ScreensTest : public ::testing::Test {
     game_.emplace();
   }
 
-  // "profile.prf" in the save folder, as a path of this system.
-  static std::string profileFile() {
+  // The save folder, as a path of this system.
+  static std::string saveFolder() {
     std::string folder =
         platform::win32::toUtf8(Zelvo::ApplicationInfo::getInstance()->getSaveDirectory());
     for (char& c : folder) {
       c = c == '\\' ? '/' : c;
     }
-    return folder + "/profile.prf";
+    return folder;
   }
+
+  // "profile.prf" in the save folder, as a path of this system.
+  static std::string profileFile() { return saveFolder() + "/profile.prf"; }
 
   static Zelvo::TextureManager& textures() {
     return *graphics_test::ProgramDevice::d3d().getTextureManager();

@@ -169,10 +169,12 @@ TEST_F(OptionsTest, F7SavesTheScreenNumberedFromZero) {
     keys.keyPressed.emit(keys, 0x41);
   }
   keys.keyPressed.emit(keys, 0x40);  // F6 takes none
+  // In the save folder, the one folder the program writes into.
+  const std::filesystem::path folder = saveFolder();
   for (const char* name : {"Screenshot_0.png", "Screenshot_1.png", "Screenshot_2.png"}) {
-    EXPECT_GT(std::filesystem::file_size(platform_->folder() / name), 100u) << name;
+    EXPECT_GT(std::filesystem::file_size(folder / name), 100u) << name;
   }
-  EXPECT_FALSE(std::filesystem::exists(platform_->folder() / "Screenshot_3.png"));
+  EXPECT_FALSE(std::filesystem::exists(folder / "Screenshot_3.png"));
 }
 
 }  // namespace
