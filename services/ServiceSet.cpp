@@ -1,5 +1,7 @@
 #include "services/ServiceSet.h"
 
+#include <shading/RegisterSceneRoutines.h>
+
 #include <graphics/D3DInitParams.h>
 #include <graphics/D3DInterface.h>
 #include <graphics/D3DXFontInterface.h>
@@ -102,6 +104,9 @@ bool ServiceSet::startDevice(ConfigSection& params) {
   if (!record) {
     return false;
   }
+  // The 3D pipeline's effects draw with the scene's routines: the device
+  // knows them before the first effect is made.
+  shading::registerSceneRoutines();
   D3DInterface* device = D3DInterface::getInstance();
   if (!meshLoader_) {
     meshLoader_ = std::make_unique<MeshFolderLoader>(*device);

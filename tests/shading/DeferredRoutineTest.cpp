@@ -11,14 +11,17 @@
 #include <string>
 #include <vector>
 
-#include "RasterFixture.h"
-#include <platform/d3d9/SceneRoutines.h>
+#include <shading/SceneRoutines.h>
+
+#include <tests/platform/d3d9/RasterFixture.h>
 #include <tests/support/ThreadCounts.h>
 
-namespace d3d9_test {
+namespace shading_test {
 namespace {
 
+using namespace d3d9_test;
 using namespace platform::d3d9;
+using namespace Zelvo::shading;
 
 // The deferred family's registers and samplers.
 constexpr int kInverseView = scene_registers::kFamily;
@@ -586,4 +589,4 @@ TEST_F(DeferredRoutines, PixelsDoNotDependOnTheNumberOfThreads) {
 }
 
 }  // namespace
-}  // namespace d3d9_test
+}  // namespace shading_test

@@ -9,10 +9,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include <platform/d3d9/Sampler.h>
-#include <platform/d3d9/SceneRoutines.h>
+#include <shading/SceneRoutines.h>
 
-namespace platform::d3d9 {
+#include <platform/d3d9/Sampler.h>
+
+namespace Zelvo::shading {
 namespace {
 
 namespace sky_registers {
@@ -103,4 +104,4 @@ std::vector<ShadingRoutine> skyRoutines() {
   return {skyRoutine()};
 }
 
-}  // namespace platform::d3d9
+}  // namespace Zelvo::shading

@@ -4,10 +4,11 @@
 // mirror the cube map g_CubeMap by g_Kr and fade with the distance from
 // the camera by g_fardist.
 
-#include <platform/d3d9/Sampler.h>
-#include <platform/d3d9/SceneRoutines.h>
+#include <shading/SceneRoutines.h>
 
-namespace platform::d3d9 {
+#include <platform/d3d9/Sampler.h>
+
+namespace Zelvo::shading {
 namespace {
 
 // The bump routine's varyings after the lit ones: world tangent, binormal.
@@ -92,4 +93,4 @@ std::vector<ShadingRoutine> litRoutines() {
   return {litRoutine("Mesh", false), litRoutine("MeshBump", true), litRoutine("Street", true)};
 }
 
-}  // namespace platform::d3d9
+}  // namespace Zelvo::shading

@@ -15,10 +15,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include <platform/d3d9/Sampler.h>
-#include <platform/d3d9/SceneRoutines.h>
+#include <shading/SceneRoutines.h>
 
-namespace platform::d3d9 {
+#include <platform/d3d9/Sampler.h>
+
+namespace Zelvo::shading {
 namespace {
 
 constexpr int kTreeRecords = 75;
@@ -125,4 +126,4 @@ std::vector<ShadingRoutine> treeRoutines() {
   return {treeRoutine()};
 }
 
-}  // namespace platform::d3d9
+}  // namespace Zelvo::shading

@@ -13,10 +13,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include <platform/d3d9/Sampler.h>
-#include <platform/d3d9/SceneRoutines.h>
+#include <shading/SceneRoutines.h>
 
-namespace platform::d3d9 {
+#include <platform/d3d9/Sampler.h>
+
+namespace Zelvo::shading {
 namespace {
 
 namespace water_registers {
@@ -241,4 +242,4 @@ std::vector<ShadingRoutine> waterRoutines() {
   return {waterRoutine("Water", waterPixels), ice, waterDepthRoutine()};
 }
 
-}  // namespace platform::d3d9
+}  // namespace Zelvo::shading

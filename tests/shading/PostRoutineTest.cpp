@@ -6,14 +6,17 @@
 #include <cstring>
 #include <vector>
 
-#include "RasterFixture.h"
-#include <platform/d3d9/SceneRoutines.h>
+#include <shading/SceneRoutines.h>
+
+#include <tests/platform/d3d9/RasterFixture.h>
 #include <tests/support/ThreadCounts.h>
 
-namespace d3d9_test {
+namespace shading_test {
 namespace {
 
+using namespace d3d9_test;
 using namespace platform::d3d9;
+using namespace Zelvo::shading;
 
 struct PostVertex {
   float x, y, z, rhw;
@@ -241,4 +244,4 @@ TEST_F(PostRoutines, PixelsDoNotDependOnTheNumberOfThreads) {
 }
 
 }  // namespace
-}  // namespace d3d9_test
+}  // namespace shading_test

@@ -10,16 +10,19 @@
 #include <cstring>
 #include <vector>
 
-#include "RasterFixture.h"
-#include <platform/d3d9/SceneRoutines.h>
+#include <shading/SceneRoutines.h>
+
+#include <tests/platform/d3d9/RasterFixture.h>
 #include <tests/support/ThreadCounts.h>
 
-namespace d3d9_test {
+namespace shading_test {
 namespace {
 
+using namespace d3d9_test;
 using namespace platform::d3d9;
+using namespace Zelvo::shading;
 
-// The family's registers (platform/d3d9/README.md).
+// The family's registers (shading/README.md).
 constexpr int kHdrMiddleGray = 32;
 constexpr int kHdrBrightPass = 33;
 constexpr int kHdrLuminanceRange = 34;
@@ -453,4 +456,4 @@ TEST_F(HdrRoutines, GiveTheSamePixelsForAnyNumberOfThreads) {
 }
 
 }  // namespace
-}  // namespace d3d9_test
+}  // namespace shading_test

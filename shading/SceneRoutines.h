@@ -1,8 +1,9 @@
 #pragma once
 // The shading routines of the 3D scene: lit meshes, shadow maps, water and
-// reflections, the sky, the grid and clipmap terrain, trees. Each family
-// lives in a file of its own and hands its routines to the registry
-// (ShadingRoutines.cpp), which adds them at start.
+// reflections, the sky, the grid and clipmap terrain, trees, post effects,
+// HDR and deferred lighting. Each family lives in a file of its own and
+// hands its routines to registerSceneRoutines (RegisterSceneRoutines.h),
+// which adds them to the device's registry at start.
 //
 // All of them share one register map, so that an effect declares each
 // parameter once with `: register(cN)` and both its vertex and its pixel
@@ -21,7 +22,17 @@
 #include <platform/d3d9/Sampler.h>
 #include <platform/d3d9/ShadingRoutines.h>
 
-namespace platform::d3d9 {
+namespace Zelvo::shading {
+
+// What the device's routine interface gives every family.
+using platform::d3d9::kRoutineAlphaThreshold;
+using platform::d3d9::kRoutineOutputs;
+using platform::d3d9::kSpanChunk;
+using platform::d3d9::RoutineOutputs;
+using platform::d3d9::RoutinePixels;
+using platform::d3d9::RoutinePositions;
+using platform::d3d9::RoutineVertex;
+using platform::d3d9::ShadingRoutine;
 
 std::vector<ShadingRoutine> litRoutines();
 std::vector<ShadingRoutine> shadowRoutines();
@@ -264,4 +275,4 @@ void averageMapShadowTaps(const RoutinePixels& pixels, int s, int taps, const fl
   averageShadowTaps(count, taps, sample, litBy, lit);
 }
 
-}  // namespace platform::d3d9
+}  // namespace Zelvo::shading

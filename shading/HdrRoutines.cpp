@@ -13,9 +13,9 @@
 #include <cmath>
 #include <utility>
 
-#include <platform/d3d9/SceneRoutines.h>
+#include <shading/SceneRoutines.h>
 
-namespace platform::d3d9 {
+namespace Zelvo::shading {
 namespace {
 
 namespace hdr_registers {
@@ -498,4 +498,4 @@ std::vector<ShadingRoutine> hdrRoutines() {
           hdrRoutine("HdrFinalScenePass", 0x3F, hdrFinalPixels)};
 }
 
-}  // namespace platform::d3d9
+}  // namespace Zelvo::shading

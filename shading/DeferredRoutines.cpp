@@ -33,10 +33,11 @@
 #include <cmath>
 #include <limits>
 
-#include <platform/d3d9/Sampler.h>
-#include <platform/d3d9/SceneRoutines.h>
+#include <shading/SceneRoutines.h>
 
-namespace platform::d3d9 {
+#include <platform/d3d9/Sampler.h>
+
+namespace Zelvo::shading {
 namespace {
 
 namespace deferred_registers {
@@ -533,4 +534,4 @@ std::vector<ShadingRoutine> deferredRoutines() {
                               1, deferredComposePixels)};
 }
 
-}  // namespace platform::d3d9
+}  // namespace Zelvo::shading

@@ -8,8 +8,9 @@
 #include <cstdint>
 #include <limits>
 
+#include <shading/SceneRoutines.h>
+
 #include <platform/d3d9/Sampler.h>
-#include <platform/d3d9/SceneRoutines.h>
 
 // The run loops in three builds, chosen when the program starts: for
 // AVX-512 (sixteen pixels at once) and AVX2 (eight) where the processor has
@@ -22,7 +23,7 @@
 #define ZELVO_SCENE_VECTOR_CLONES
 #endif
 
-namespace platform::d3d9 {
+namespace Zelvo::shading {
 
 SceneLight SceneLight::read(const Vec4* constants) {
   using namespace scene_registers;
@@ -322,4 +323,4 @@ ZELVO_SCENE_VECTOR_CLONES void fadeByDistance(const RoutinePixels& pixels, const
   }
 }
 
-}  // namespace platform::d3d9
+}  // namespace Zelvo::shading

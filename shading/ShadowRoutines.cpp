@@ -22,10 +22,11 @@
 #include <cmath>
 #include <limits>
 
-#include <platform/d3d9/Sampler.h>
-#include <platform/d3d9/SceneRoutines.h>
+#include <shading/SceneRoutines.h>
 
-namespace platform::d3d9 {
+#include <platform/d3d9/Sampler.h>
+
+namespace Zelvo::shading {
 namespace {
 
 // Depth units (0..1 between the light's near and far planes) a receiver
@@ -195,4 +196,4 @@ std::vector<ShadingRoutine> shadowRoutines() {
           receiverRoutine<3>("MeshShadowHigh")};
 }
 
-}  // namespace platform::d3d9
+}  // namespace Zelvo::shading

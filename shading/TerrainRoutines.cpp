@@ -23,10 +23,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include <platform/d3d9/Sampler.h>
-#include <platform/d3d9/SceneRoutines.h>
+#include <shading/SceneRoutines.h>
 
-namespace platform::d3d9 {
+#include <platform/d3d9/Sampler.h>
+
+namespace Zelvo::shading {
 namespace {
 
 namespace terrain_registers {
@@ -184,4 +185,4 @@ std::vector<ShadingRoutine> terrainRoutines() {
   return {terrainRoutine("Terrain", false), terrainRoutine("TerrainClipmap", true)};
 }
 
-}  // namespace platform::d3d9
+}  // namespace Zelvo::shading

@@ -25,10 +25,11 @@
 #include <cmath>
 #include <cstdint>
 
-#include <platform/d3d9/Sampler.h>
-#include <platform/d3d9/SceneRoutines.h>
+#include <shading/SceneRoutines.h>
 
-namespace platform::d3d9 {
+#include <platform/d3d9/Sampler.h>
+
+namespace Zelvo::shading {
 namespace {
 
 namespace post_registers {
@@ -390,4 +391,4 @@ std::vector<ShadingRoutine> postRoutines() {
           postRoutine("PostGodrays", source, godrayPixels)};
 }
 
-}  // namespace platform::d3d9
+}  // namespace Zelvo::shading

@@ -13,14 +13,17 @@
 #include <utility>
 #include <vector>
 
-#include "RasterFixture.h"
-#include <platform/d3d9/SceneRoutines.h>
+#include <shading/SceneRoutines.h>
+
+#include <tests/platform/d3d9/RasterFixture.h>
 #include <tests/support/ThreadCounts.h>
 
-namespace d3d9_test {
+namespace shading_test {
 namespace {
 
+using namespace d3d9_test;
 using namespace platform::d3d9;
+using namespace Zelvo::shading;
 
 struct SceneVertex {
   float x, y, z;
@@ -627,4 +630,4 @@ TEST_F(SceneRoutines, PixelsDoNotDependOnTheNumberOfThreads) {
 }
 
 }  // namespace
-}  // namespace d3d9_test
+}  // namespace shading_test
