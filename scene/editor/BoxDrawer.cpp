@@ -34,8 +34,8 @@ const std::array<std::uint32_t, 36> BoxDrawer::kTriangleIndices = {
     0, 1, 3, 1, 2, 3, 0, 3, 7, 0, 7, 4, 7, 3, 2, 7, 2, 6,
     5, 6, 1, 6, 2, 1, 0, 4, 1, 1, 4, 5, 4, 7, 6, 4, 6, 5};
 
-const std::array<std::uint32_t, 24> BoxDrawer::kLineIndices = {
-    0, 1, 1, 2, 2, 3, 3, 0, 4, 5, 5, 6, 6, 7, 7, 4, 0, 4, 1, 5, 2, 6, 3, 7};
+const std::array<std::uint32_t, 24> BoxDrawer::kLineIndices = {0, 1, 1, 2, 2, 3, 3, 0, 4, 5, 5, 6,
+                                                               6, 7, 7, 4, 0, 4, 1, 5, 2, 6, 3, 7};
 
 void BoxDrawer::onResetDevice(IDirect3DDevice9* device) {
   if (ready_ || !device) {

@@ -29,8 +29,8 @@ D3DXVECTOR3 PickHit::point(const PickRay& ray) const {
   return object ? ray.origin + ray.direction * distance : ray.origin;
 }
 
-PickRay Picker::computePickingRay(const float position[2], const Camera& camera,
-                                  unsigned int width, unsigned int height) {
+PickRay Picker::computePickingRay(const float position[2], const Camera& camera, unsigned int width,
+                                  unsigned int height) {
   const D3DXMATRIX& p = camera.getProjectionMatrix();
   const D3DXMATRIX& m = camera.getViewInverseMatrix();
   const float sx = ((2.0f * position[0] / static_cast<float>(width)) - 1.0f) / p._11;
@@ -50,8 +50,8 @@ PickHit Picker::pick(const PickRay& ray, const std::vector<BaseObjekt*>& candida
   for (BaseObjekt* candidate : candidates) {
     auto* object = dynamic_cast<SceneObjekt*>(candidate);
     float distance = 0.0f;
-    if (!object || !object->getIntersectionDist(&ray.origin, &ray.direction, best.distance,
-                                                &distance)) {
+    if (!object ||
+        !object->getIntersectionDist(&ray.origin, &ray.direction, best.distance, &distance)) {
       continue;
     }
     pickerLog(pickerHitLine(*object, distance));

@@ -157,7 +157,8 @@ void ObjektManager::cloneEditObject(TypedConsoleCommand& line, bool saveOld) {
   if (saveOld) {
     XMLNode transform(L"TRANSFORM");
     saveTransform(transform, &object);
-    lead = transform.save(object.getName(), true) ? L"gespeichert, " : L"Speichern fehlgeschlagen, ";
+    lead =
+        transform.save(object.getName(), true) ? L"gespeichert, " : L"Speichern fehlgeschlagen, ";
   }
   SceneObjekt* copy = object.clone();
   if (!copy) {

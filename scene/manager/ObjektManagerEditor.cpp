@@ -355,8 +355,8 @@ void ObjektManager::scaleEditObject() {
   }
   const D3DXVECTOR3 fromHit = position - hit;
   const float f = D3DXVec3Length(&fromHit) / grabDistance;
-  const D3DXVECTOR3 factors = maskAxes(D3DXVECTOR3(f, f, f), D3DXVECTOR3(1.0f, 1.0f, 1.0f),
-                                       editor_.axisMask);
+  const D3DXVECTOR3 factors =
+      maskAxes(D3DXVECTOR3(f, f, f), D3DXVECTOR3(1.0f, 1.0f, 1.0f), editor_.axisMask);
   const D3DXVECTOR3& start = editor_.scaleAtGrab;
   object.setScale(D3DXVECTOR3(start.x * factors.x, start.y * factors.y, start.z * factors.z));
 }

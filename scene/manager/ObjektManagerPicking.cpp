@@ -48,8 +48,8 @@ Camera* ObjektManager::activeCamera() const {
   return cameras_ ? cameras_->getActiveCamera() : nullptr;
 }
 
-void ObjektManager::computePickingRay(const float position[2], Camera* camera,
-                                      D3DXVECTOR3& origin, D3DXVECTOR3& direction) {
+void ObjektManager::computePickingRay(const float position[2], Camera* camera, D3DXVECTOR3& origin,
+                                      D3DXVECTOR3& direction) {
   if (!camera || !device_) {
     return;
   }

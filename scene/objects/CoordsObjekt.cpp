@@ -15,12 +15,12 @@ using Part = CoordsObjekt::Part;
 
 // The order in which alpha reaches the parts, and everything else.
 constexpr std::array<Part, CoordsObjekt::kPartCount> kCoordsAlphaOrder = {
-    CoordsObjekt::kWorldX, CoordsObjekt::kWorldY, CoordsObjekt::kWorldZ, CoordsObjekt::kLocalX,
-    CoordsObjekt::kLocalY, CoordsObjekt::kLocalZ, CoordsObjekt::kMove,   CoordsObjekt::kRotate,
+    CoordsObjekt::kWorldX,   CoordsObjekt::kWorldY, CoordsObjekt::kWorldZ, CoordsObjekt::kLocalX,
+    CoordsObjekt::kLocalY,   CoordsObjekt::kLocalZ, CoordsObjekt::kMove,   CoordsObjekt::kRotate,
     CoordsObjekt::kVelocity, CoordsObjekt::kScale};
 constexpr std::array<Part, CoordsObjekt::kPartCount> kCoordsForwardOrder = {
-    CoordsObjekt::kWorldX, CoordsObjekt::kWorldY, CoordsObjekt::kWorldZ, CoordsObjekt::kLocalX,
-    CoordsObjekt::kLocalY, CoordsObjekt::kLocalZ, CoordsObjekt::kMove,   CoordsObjekt::kRotate,
+    CoordsObjekt::kWorldX, CoordsObjekt::kWorldY,  CoordsObjekt::kWorldZ, CoordsObjekt::kLocalX,
+    CoordsObjekt::kLocalY, CoordsObjekt::kLocalZ,  CoordsObjekt::kMove,   CoordsObjekt::kRotate,
     CoordsObjekt::kScale,  CoordsObjekt::kVelocity};
 constexpr Part kCoordsLocalAxes[] = {CoordsObjekt::kLocalX, CoordsObjekt::kLocalY,
                                      CoordsObjekt::kLocalZ};
@@ -118,8 +118,7 @@ void CoordsObjekt::setAlpha(const float& alpha) {
   forEachPart(kCoordsAlphaOrder, [&](SceneObjekt& part) { part.setAlpha(alpha); });
 }
 
-void CoordsObjekt::setRenderPassTechnique(RenderPassTechnique technique,
-                                          MyQuality shadowQuality) {
+void CoordsObjekt::setRenderPassTechnique(RenderPassTechnique technique, MyQuality shadowQuality) {
   SceneObjekt::setRenderPassTechnique(technique, shadowQuality);
   forEachPart(kCoordsForwardOrder,
               [&](SceneObjekt& part) { part.setRenderPassTechnique(technique, shadowQuality); });

@@ -10,8 +10,8 @@
 namespace objekt_test {
 namespace {
 
-using Zelvo::PickRay;
 using Zelvo::Picker;
+using Zelvo::PickRay;
 
 struct Placed {
   const wchar_t* name;

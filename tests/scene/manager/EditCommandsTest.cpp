@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <core/XMLNode.h>
+#include <scene/manager/SceneKinds.h>
+#include <scene/objects/CoordsObjekt.h>
 #include <tests/scene/manager/EditorTestSupport.h>
 
 namespace objekt_test {
@@ -16,8 +18,7 @@ class EditCommandsTest : public EditorTest {
   std::vector<float> copiesX(const std::wstring& source) {
     std::vector<Zelvo::SceneObjekt*> found;
     manager->findObjects(source + L"_INSTANZ_", found);
-    std::sort(found.begin(), found.end(),
-              [](auto* a, auto* b) { return a->getID() < b->getID(); });
+    std::sort(found.begin(), found.end(), [](auto* a, auto* b) { return a->getID() < b->getID(); });
     std::vector<float> xs;
     for (Zelvo::SceneObjekt* copy : found) {
       EXPECT_EQ(copy->getName(), source + L"_INSTANZ_" + std::to_wstring(copy->getID()));
@@ -59,16 +60,19 @@ TEST_F(EditCommandsTest, ModesAxesAndTheEditedObjectAreSet) {
   const struct {
     const wchar_t* line;
     std::uint32_t mask;
-  } axes[] = {{L"OBJ_SetAxisMode x z", 5}, {L"OBJ_SetAxisMode x/y/z", 0},
-              {L"OBJ_SetAxisMode Y", 2}, {L"OBJ_SetAxisMode x y z w", 7}};
+  } axes[] = {{L"OBJ_SetAxisMode x z", 5},
+              {L"OBJ_SetAxisMode x/y/z", 0},
+              {L"OBJ_SetAxisMode Y", 2},
+              {L"OBJ_SetAxisMode x y z w", 7}};
   for (const auto& a : axes) {
     SCOPED_TRACE(a.line);
     EXPECT_EQ(execute(a.line), L"gesetzt!");
     EXPECT_EQ(editor().axisMask, a.mask);
   }
-  EXPECT_EQ(complete(L"OBJ_SetEditMode mo"),
-            (std::vector<std::wstring>{L"OBJ_SetEditMode mouse_local_space",
-                                       L"OBJ_SetEditMode move", L"OBJ_SetEditMode move_cam_space"}));
+  EXPECT_EQ(
+      complete(L"OBJ_SetEditMode mo"),
+      (std::vector<std::wstring>{L"OBJ_SetEditMode mouse_local_space", L"OBJ_SetEditMode move",
+                                 L"OBJ_SetEditMode move_cam_space"}));
 }
 
 TEST_F(EditCommandsTest, TransformsAreCopiedOntoTheEditedObject) {
@@ -159,6 +163,37 @@ TEST_F(EditCommandsTest, UncopyableKindsMakeNoCopies) {
     EXPECT_EQ(all.size(), 1u);
     EXPECT_EQ(edited(), manager->findObject(L"Eiche"));
   }
+}
+
+// The program's kinds make the gizmo, its parts by their own TYPE; the
+// mouse mode shows and hides it.
+TEST_F(EditCommandsTest, MouseModeShowsTheGizmo) {
+  Zelvo::registerSceneKinds(manager->getFactory());
+  load(
+      LR"(<OBJEKTE><OBJEKT NAME="COORDS" TYPE="COORDS">
+             <BASE_DATA INSERT_IN_SCENEGRAPH="0"/>
+             <COORDS_DATA><WORLD_X NAME="X" TYPE="WATER"/><MOVE NAME="M" TYPE="WATER"/></COORDS_DATA>
+           </OBJEKT></OBJEKTE>)");
+  auto* gizmo = dynamic_cast<Zelvo::CoordsObjekt*>(manager->findObject(L"COORDS"));
+  ASSERT_NE(gizmo, nullptr);
+  EXPECT_NE(dynamic_cast<PickableObjekt*>(gizmo->getPart(Zelvo::CoordsObjekt::kWorldX)), nullptr);
+  EXPECT_NE(gizmo->getPart(Zelvo::CoordsObjekt::kMove), nullptr);
+  EXPECT_EQ(manager->findObject(L"X"), nullptr) << "parts are the gizmo's alone";
+  EXPECT_FALSE(inGraph(L"COORDS"));
+  EXPECT_EQ(execute(L"OBJ_SetEditMouseMode 1"), L"gesetzt!");
+  EXPECT_TRUE(editor().mouseMode);
+  EXPECT_TRUE(inGraph(L"COORDS"));
+  EXPECT_EQ(execute(L"OBJ_SetEditMouseMode 0"), L"gesetzt!");
+  EXPECT_FALSE(inGraph(L"COORDS"));
+}
+
+TEST_F(EditCommandsTest, TheBoxDrawerFollowsTheDevicesLossAndReset) {
+  manager->onResetDevice();
+  EXPECT_TRUE(manager->getBoxDrawer().isReady());
+  d3d().deviceLost.emit();
+  EXPECT_FALSE(manager->getBoxDrawer().isReady());
+  d3d().deviceReset.emit();
+  EXPECT_TRUE(manager->getBoxDrawer().isReady());
 }
 
 }  // namespace

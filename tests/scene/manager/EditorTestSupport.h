@@ -1,9 +1,8 @@
 #pragma once
 // What the editor's tests share: the manager's fixture with pickable
-// objects (made for "WATER", a type the factory knows), a kind that cannot be copied ("TREE"), an active camera
-// looking down at the origin, and a keyboard and mouse of their own that
-// the tests drive as the input poll does: held keys, presses, button edges
-// and cursor moves.
+// objects (made for "WATER", a type the factory knows), a kind that cannot be copied ("TREE"), an
+// active camera looking down at the origin, and a keyboard and mouse of their own that the tests
+// drive as the input poll does: held keys, presses, button edges and cursor moves.
 
 #include <memory>
 #include <string>
@@ -95,8 +94,7 @@ class EditorTest : public ManagerTest {
   // The cursor over a world point.
   void pointAt(const D3DXVECTOR3& world) {
     D3DXVECTOR3 screen;
-    D3DXVec3TransformCoord(&screen, &world,
-                           &cameras->getActiveCamera()->getViewProjectionMatrix());
+    D3DXVec3TransformCoord(&screen, &world, &cameras->getActiveCamera()->getViewProjectionMatrix());
     mouse.absX = (screen.x + 1.0f) * 0.5f * static_cast<float>(kWidth);
     mouse.absY = (1.0f - screen.y) * 0.5f * static_cast<float>(kHeight);
   }

@@ -58,13 +58,12 @@ class CoordsObjektTest : public ObjektTest {
   }
 
   Zelvo::Retained<CoordsObjekt> gizmo(const std::wstring& parts, const std::wstring& at = L"") {
-    const Zelvo::XMLNode node = parseNode(L"<OBJEKT NAME=\"COORDS\" TYPE=\"COORDS\"><BASE_DATA>" +
-                                          at + L"</BASE_DATA><COORDS_DATA>" + parts +
-                                          L"</COORDS_DATA></OBJEKT>");
-    return Zelvo::Retained<CoordsObjekt>::adopt(
-        new CoordsObjekt(node, context, [this](const Zelvo::XMLNode& part) {
-          return new AxisPart(part, context, drawn);
-        }));
+    const Zelvo::XMLNode node =
+        parseNode(L"<OBJEKT NAME=\"COORDS\" TYPE=\"COORDS\"><BASE_DATA>" + at +
+                  L"</BASE_DATA><COORDS_DATA>" + parts + L"</COORDS_DATA></OBJEKT>");
+    return Zelvo::Retained<CoordsObjekt>::adopt(new CoordsObjekt(
+        node, context,
+        [this](const Zelvo::XMLNode& part) { return new AxisPart(part, context, drawn); }));
   }
 
   Zelvo::ObjektContext context;
@@ -109,9 +108,10 @@ TEST_F(CoordsObjektTest, BoundsAreItsPositionWithTheAxes) {
 
   // A part's unit box around its own position (the node's position reaches
   // the parts only through setPosition); handles do not count.
-  auto coords = gizmo(LR"(<WORLD_X NAME="R"><BASE_DATA><POSITION Y="4"/></BASE_DATA></WORLD_X>
+  auto coords = gizmo(
+      LR"(<WORLD_X NAME="R"><BASE_DATA><POSITION Y="4"/></BASE_DATA></WORLD_X>
                           <MOVE NAME="R_move"><BASE_DATA><POSITION Y="-9"/></BASE_DATA></MOVE>)",
-                      LR"(<POSITION X="5"/>)");
+      LR"(<POSITION X="5"/>)");
   const Zelvo::AABB& box = *coords->getBoundingBox(nullptr);
   expectNear(box.min, {-1, 0, -1});
   expectNear(box.max, {5, 5, 1});
