@@ -2,6 +2,7 @@
 
 #include <shading/RegisterSceneRoutines.h>
 
+#include <core/ZelvoEngine.h>
 #include <graphics/D3DInitParams.h>
 #include <graphics/D3DInterface.h>
 #include <graphics/D3DXFontInterface.h>
@@ -135,6 +136,9 @@ void ServiceSet::finishStart(SceneManagers& managers) {
   D3DXFontInterface::getInstance()->createFonts();
   if (managers.objekte) {
     managers.objekte->onResetDevice();
+    InputState& input = DirectInputInterface::getInputState();
+    managers.objekte->connectEditor(&input.keyboard, &input.mouse, CameraManager::getInstance(),
+                                    ZelvoEngine::getInstance());
   }
   if (managers.renderManager) {
     managers.renderManager->setSceneGraph(managers.sceneGraph);

@@ -55,6 +55,9 @@ void ObjektManager::connectServices(D3DInterface* device, RenderManager* renderM
   renderManager_ = renderManager;
   sound_ = sound;
   sceneGraph_ = sceneGraph;
+  if (device_) {
+    device_->followLossAndReset(this);
+  }
   if (sceneGraph_) {
     sceneGraph_->setObjectDirectory(this);
   }

@@ -20,7 +20,7 @@ struct ObjektCommandSpec {
   const wchar_t* usage;
 };
 
-// In registration order. The editor's commands come with the editor.
+// In registration order.
 const ObjektCommandSpec kObjektCommands[] = {
     {L"OBJ_SetPosition", 1,
      L"OBJ_setPosition Objektname x y z; setzt das Objekt auf die angegebene Position"},
@@ -38,6 +38,26 @@ const ObjektCommandSpec kObjektCommands[] = {
     {L"OBJ_LoadFile", 1, L"OBJ_LoadFile Filename toSG phy del; lädt das angegebene File"},
     {L"OBJ_Remove_Last_Loaded", 0,
      L"OBJ_Remove_Last_Loaded; löscht die zuletzt geladenen Objekte!"},
+    {L"OBJ_SetEditMode", 1,
+     L"OBJ_SetEditMode None/Move/Scale/Rotate/Velo; aktiviert den Editormode"},
+    {L"OBJ_SetEditMouseMode", 1, L"OBJ_SetMouseMode 0/1; aktiviert den MouseModus"},
+    {L"OBJ_SetAxisMode", 1, L"OBJ_SetAxisMode x/y/z/; setzt welche Achsen verändert werden"},
+    {L"OBJ_SetEditObject", 1, L"OBJ_SetEditObject Name; setzt das zu bearbeitenden Objekt"},
+    {L"OBJ_EditCloneSaveOld", 1,
+     L"OBJ_EditCloneSaveOld KlonObjektname; speichert alte Objektdaten, kopiert das Objekt fügt es "
+     L"in den Scenegraph und setzt es als zu bearbeitendes Objekt"},
+    {L"OBJ_EditCloneOld", 1,
+     L"OBJ_EditCloneOld KlonObjektname; kopiert das Objekt fügt es in den Scenegraph und setzt es "
+     L"als zu bearbeitendes Objekt"},
+    {L"OBJ_EditCloneArray", 4,
+     L"OBJ_EditCloneArray O1 N FAK OFFSETFAK [X/Y/Z] world/cam/lokal; kopiert das Objekt und fügt "
+     L"es Nmal in lokaler X/Y/Z Richtung ein"},
+    {L"OBJ_EditCopyTransforms", 1,
+     L"OBJ_EditCloneArray KlonObjektname; kopiert die Transformdaten von KlonObjektname auf das "
+     L"selektierte Objekt"},
+    {L"OBJ_EditCloneNTimes", 2,
+     L"OBJ_EditCloneNTimes O1 N [dV | O2] | ; kopiert das Objekt O1 N-mal und verschiebt es "
+     L"jedesmal um dV oder |O1 O2|"},
     {L"OBJ_SaveObjectTransform_Instances", 2,
      L"OBJ_SaveObjectTransform_Instances filename Objektnamen ; speichert alte "
      L"Instancentransformationen"},
@@ -59,7 +79,18 @@ const wchar_t* const kObjektCommandsNamingObjects[] = {L"OBJ_Clone",
                                                        L"OBJ_SetRotationYawPitchRoll",
                                                        L"OBJ_SetRotationEuler",
                                                        L"obj_SetRotationQuaternion",
-                                                       L"OBJ_SetPosition"};
+                                                       L"OBJ_SetPosition",
+                                                       L"OBJ_SetEditObject",
+                                                       L"OBJ_EditCopyTransforms"};
+
+// Commands whose first argument is an object name, completed while it is
+// the only one typed.
+const wchar_t* const kObjektCommandsNamingFirst[] = {L"OBJ_EditCloneNTimes", L"OBJ_EditCloneArray",
+                                                     L"OBJ_ToggleLicht"};
+
+// The edit modes offered ("velo" is accepted, not offered).
+const wchar_t* const kObjektEditModeWords[] = {
+    L"none", L"mouse_local_space", L"move", L"move_cam_space", L"scale", L"rotate"};
 
 // Save commands: a file name, then object names.
 const wchar_t* const kObjektCommandsSaving[] = {L"OBJ_SaveObject", L"OBJ_SaveObjectTransform",
@@ -154,7 +185,8 @@ void ObjektManager::registerCommands() {
 }
 
 void ObjektManager::onCommand(ConsoleCommand& command, TypedConsoleCommand& line) {
-  if (answerTransformCommand(command, line) || answerSaveCommand(command, line)) {
+  if (answerTransformCommand(command, line) || answerEditCommand(command, line) ||
+      answerSaveCommand(command, line)) {
     return;
   }
   if (command.is(L"obj_remove")) {
@@ -278,11 +310,22 @@ void ObjektManager::offerObjectNames(const std::wstring& prefix, const std::wstr
 void ObjektManager::completeArguments(const TypedConsoleCommand& line,
                                       std::vector<std::wstring>& completions) {
   if (objektCommandIsOneOf(line, kObjektCommandsNamingObjects) ||
-      (line.is(L"OBJ_ToggleLicht") && line.getArgCount() <= 1)) {
+      (objektCommandIsOneOf(line, kObjektCommandsNamingFirst) && line.getArgCount() <= 1)) {
     offerObjectNames(line.getArg(0), L"", completions);
   }
   if (objektCommandIsOneOf(line, kObjektCommandsSaving) && line.getArgCount() >= 2) {
     offerObjectNames(line.getArg(1), line.getArg(0) + L" ", completions);
+  }
+  if (line.is(L"OBJ_EditCloneNTimes") && (line.getArgCount() == 2 || line.getArgCount() == 3)) {
+    offerObjectNames(line.getArg(2), line.getArg(0) + L" " + line.getArg(1) + L" ", completions);
+  }
+  if (line.is(L"OBJ_SetEditMode")) {
+    const std::wstring typed = line.getArgLower(0);
+    for (const wchar_t* word : kObjektEditModeWords) {
+      if (std::wstring_view(word).starts_with(typed)) {
+        completions.emplace_back(word);
+      }
+    }
   }
 }
 

@@ -337,6 +337,14 @@ const AABB* SceneObjekt::getBoundingBox(const Camera* /*camera*/) {
   return &m_boundingBox;
 }
 
+const BoundingSphere& SceneObjekt::getBoundingSphere() {
+  if (m_sphereDirty) {
+    computeBoundingSphere();
+    m_sphereDirty = false;
+  }
+  return m_boundingSphere;
+}
+
 bool SceneObjekt::getIntersectionDist(const D3DXVECTOR3* /*origin*/,
                                       const D3DXVECTOR3* /*direction*/, float /*nearest*/,
                                       float* /*distance*/) {

@@ -86,6 +86,8 @@ class SceneObjekt : public BaseObjekt {
   AABB getBoundingBox() override { return *getBoundingBox(nullptr); }
   virtual void computeBoundingBox() {}
   virtual void computeBoundingSphere() {}
+  // The sphere, recomputed when stale.
+  const BoundingSphere& getBoundingSphere();
 
   // The transform setters answer whether the value changed (a NaN
   // component counts as changed). `propagate` is for kinds with parts.
