@@ -64,7 +64,7 @@ void TimeManagementSpiel::initOptionsWindows() {
   const float music = settings_ ? settings_->getMusicVolume() : 0.0f;
   initSlider(L"SoundSlider", 100.0f, sound, &TimeManagementSpiel::onSoundSliderChanged);
   initSlider(L"MusicSlider", 100.0f, music, &TimeManagementSpiel::onMusicSliderChanged);
-  initTutorialCheckboxes();
+  profileScreen_.initTutorialCheckboxes();
 }
 
 void TimeManagementSpiel::initSlider(const wchar_t* name, float maximum, float value,

@@ -1,4 +1,4 @@
-#include "game/objects/TimeCombiParts.h"
+#include "game/objects/TimeFliessbandSpawnCombiParts.h"
 
 #include <algorithm>
 
@@ -80,12 +80,12 @@ TimeTransportObject* TimeCombiPart::spawnOn(TimeFliessband& belt) {
 
 // ---- a recipe
 
-TimeCombiParts::TimeCombiParts(const Zelvo::XMLNode& node,
-                               const std::vector<TimeCombiParts*>& templates)
+TimeFliessbandSpawn::CombiParts::CombiParts(const Zelvo::XMLNode& node,
+                                            const std::vector<CombiParts*>& templates)
     : Zelvo::NamedObject(&node) {
   std::wstring templateName;
   if (Zelvo::readAttribute(node, L"VORLAGE", templateName)) {
-    if (const TimeCombiParts* source = Zelvo::findByName(templates, templateName)) {
+    if (const CombiParts* source = Zelvo::findByName(templates, templateName)) {
       assignValues(*source);
     }
   }
@@ -103,7 +103,7 @@ TimeCombiParts::TimeCombiParts(const Zelvo::XMLNode& node,
   warnAboutMissingTemplates();
 }
 
-void TimeCombiParts::readWeights(const Zelvo::XMLNode& node) {
+void TimeFliessbandSpawn::CombiParts::readWeights(const Zelvo::XMLNode& node) {
   float* const weights[] = {&weightBase_, &weightFit_, &weightComplete_, &weightMult_};
   const std::vector<float> values = attributeFloats(node, L"BEWERTUNG");
   // Each value sets its own weight and every one after it.
@@ -120,7 +120,7 @@ void TimeCombiParts::readWeights(const Zelvo::XMLNode& node) {
   }
 }
 
-void TimeCombiParts::warnAboutMissingTemplates() const {
+void TimeFliessbandSpawn::CombiParts::warnAboutMissingTemplates() const {
   for (const TimeCombiPart& part : parts_) {
     if (!part.findTemplate()) {
       logObjectsWarning(L"TimeFliessbandSpawn: recipe \"" + getName() + L"\": part \"" +
@@ -130,7 +130,7 @@ void TimeCombiParts::warnAboutMissingTemplates() const {
   }
 }
 
-void TimeCombiParts::assignValues(const TimeCombiParts& source) {
+void TimeFliessbandSpawn::CombiParts::assignValues(const CombiParts& source) {
   completedCount_ = source.completedCount_;
   activeCount_ = source.activeCount_;
   maxCombsActive_ = source.maxCombsActive_;
@@ -149,11 +149,12 @@ void TimeCombiParts::assignValues(const TimeCombiParts& source) {
 
 // ---- matching and rating
 
-bool TimeCombiParts::fits(std::uint32_t partStamp, std::uint32_t openStamp) const {
+bool TimeFliessbandSpawn::CombiParts::fits(std::uint32_t partStamp, std::uint32_t openStamp) const {
   return (partStamp & ~fullStamp_) == 0 && (partStamp & openStamp) == 0;
 }
 
-TimeCombiParts::Matches TimeCombiParts::countMatches(const TimeCombiPart& part) const {
+TimeFliessbandSpawn::CombiParts::Matches TimeFliessbandSpawn::CombiParts::countMatches(
+    const TimeCombiPart& part) const {
   Matches matches;
   for (const std::uint32_t open : openStamps_) {
     if (fits(part.stamp, open)) {
@@ -170,15 +171,15 @@ TimeCombiParts::Matches TimeCombiParts::countMatches(const TimeCombiPart& part) 
   return matches;
 }
 
-float TimeCombiParts::rate(const TimeCombiPart& part) const {
+float TimeFliessbandSpawn::CombiParts::rate(const TimeCombiPart& part) const {
   const Matches matches = countMatches(part);
   return (weightFit_ * static_cast<float>(matches.fits) + weightBase_ +
           weightComplete_ * static_cast<float>(matches.completes)) *
          weightMult_;
 }
 
-std::vector<TimeCombiParts::Candidate> TimeCombiParts::collectCandidates(
-    const std::wstring& beltName, bool force) {
+std::vector<TimeFliessbandSpawn::CombiParts::Candidate>
+TimeFliessbandSpawn::CombiParts::collectCandidates(const std::wstring& beltName, bool force) {
   std::vector<Candidate> candidates;
   if (!active_ && openStamps_.empty()) {
     return candidates;
@@ -202,7 +203,7 @@ std::vector<TimeCombiParts::Candidate> TimeCombiParts::collectCandidates(
 
 // ---- bookkeeping
 
-void TimeCombiParts::registerPart(const TimeCombiPart& part) {
+void TimeFliessbandSpawn::CombiParts::registerPart(const TimeCombiPart& part) {
   for (auto open = openStamps_.begin(); open != openStamps_.end(); ++open) {
     if (!fits(part.stamp, *open)) {
       continue;
@@ -222,7 +223,7 @@ void TimeCombiParts::registerPart(const TimeCombiPart& part) {
   }
 }
 
-void TimeCombiParts::unregisterByName(const std::wstring& name) {
+void TimeFliessbandSpawn::CombiParts::unregisterByName(const std::wstring& name) {
   const auto part = std::find_if(parts_.begin(), parts_.end(),
                                  [&](const TimeCombiPart& p) { return p.partName == name; });
   if (part == parts_.end()) {
@@ -244,14 +245,14 @@ void TimeCombiParts::unregisterByName(const std::wstring& name) {
   ++activeCount_;
 }
 
-void TimeCombiParts::removeSpawned() {
+void TimeFliessbandSpawn::CombiParts::removeSpawned() {
   // Below 0 it stays at 0, so that the limit on active products keeps its sense.
   if (activeCount_ > 0) {
     --activeCount_;
   }
 }
 
-bool TimeCombiParts::hasPart(const std::wstring& partName) const {
+bool TimeFliessbandSpawn::CombiParts::hasPart(const std::wstring& partName) const {
   return std::any_of(parts_.begin(), parts_.end(),
                      [&](const TimeCombiPart& part) { return part.partName == partName; });
 }

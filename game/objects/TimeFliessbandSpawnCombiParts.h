@@ -24,6 +24,7 @@
 #include <vector>
 
 #include <core/NamedObject.h>
+#include <game/objects/TimeFliessbandSpawn.h>
 
 namespace TimeManagement {
 
@@ -56,7 +57,7 @@ struct TimeCombiPart {
   std::wstring canSpawnEvent;
 };
 
-class TimeCombiParts : public Zelvo::NamedObject {
+class TimeFliessbandSpawn::CombiParts : public Zelvo::NamedObject {
  public:
   struct Matches {
     std::uint32_t fits = 0;
@@ -69,7 +70,7 @@ class TimeCombiParts : public Zelvo::NamedObject {
   };
 
   // `templates`: the recipe templates read so far, for "VORLAGE".
-  TimeCombiParts(const Zelvo::XMLNode& node, const std::vector<TimeCombiParts*>& templates);
+  CombiParts(const Zelvo::XMLNode& node, const std::vector<CombiParts*>& templates);
 
   Matches countMatches(const TimeCombiPart& part) const;
   float rate(const TimeCombiPart& part) const;
@@ -85,7 +86,7 @@ class TimeCombiParts : public Zelvo::NamedObject {
   void removeSpawned();
   bool hasPart(const std::wstring& partName) const;
   // The scalar settings and counters of a template (not its parts).
-  void assignValues(const TimeCombiParts& source);
+  void assignValues(const CombiParts& source);
 
   std::vector<TimeCombiPart>& getParts() { return parts_; }
   const std::vector<std::uint32_t>& getOpenStamps() const { return openStamps_; }
