@@ -1,5 +1,6 @@
 #include "services/ServiceSet.h"
 
+#include <core/GOBManager.h>
 #include <graphics/D3DInitParams.h>
 #include <graphics/D3DInterface.h>
 #include <graphics/D3DXFontInterface.h>
@@ -18,7 +19,7 @@
 #include <services/MeshFolderLoader.h>
 #include <sound/SoundInitParams.h>
 #include <sound/SoundInterface.h>
-#include <terrain/SplineManager.h>
+#include <terrain/splines/SplineManager.h>
 
 namespace Zelvo {
 
@@ -127,6 +128,10 @@ void ServiceSet::finishStart(SceneManagers& managers) {
   }
   if (managers.renderManager) {
     managers.renderManager->setSceneGraph(managers.sceneGraph);
+  }
+  if (managers.splines) {
+    managers.splines->loadFolder(GOBManager::getInstance().getOrder(L"DEFAULT"),
+                                 SplineManager::kSplineFolder);
   }
   // Cameras take the screen's aspect: they are made once the device is up.
   CameraManager::getInstance()->loadFileIfPresent(kServiceSetCameraFile);
