@@ -9,6 +9,7 @@
 #include <core/XMLNodeReading.h>
 #include <terrain/parameters/ParameterCombinations.h>
 #include <terrain/parameters/ParameterLeaves.h>
+#include <terrain/parameters/ParameterPerlin.h>
 
 namespace Zelvo {
 
@@ -29,16 +30,17 @@ struct Kind {
 
 // In the order the words are compared.
 constexpr Kind kKinds[] = {
-    {L"MUL", make<ParameterMUL>},    {L"STATIC", make<ParameterStatic>},
-    {L"DIST", make<ParameterDist>},  {L"MAX", make<ParameterMAX>},
-    {L"OR", make<ParameterMAX>},     {L"MIN", make<ParameterMIN>},
-    {L"AND", make<ParameterMIN>},    {L"ADD", make<ParameterSUM>},
-    {L"SUM", make<ParameterSUM>},    {L"RANGE", make<ParameterRANGE>},
+    {L"MUL", make<ParameterMUL>},     {L"STATIC", make<ParameterStatic>},
+    {L"DIST", make<ParameterDist>},   {L"MAX", make<ParameterMAX>},
+    {L"OR", make<ParameterMAX>},      {L"MIN", make<ParameterMIN>},
+    {L"AND", make<ParameterMIN>},     {L"ADD", make<ParameterSUM>},
+    {L"SUM", make<ParameterSUM>},     {L"PERLIN", make<ParameterPerlin>},
+    {L"RANGE", make<ParameterRANGE>},
 };
 
 // Kinds of weight that this program does not compute yet: their nodes get a
 // constant in their place, and a log line says so.
-constexpr std::wstring_view kMissingKinds[] = {L"HEIGHT", L"NORMAL", L"MAP", L"PERLIN"};
+constexpr std::wstring_view kMissingKinds[] = {L"HEIGHT", L"NORMAL", L"MAP"};
 
 }  // namespace
 }  // namespace parameter
@@ -53,9 +55,9 @@ std::unique_ptr<Parameter> Parameter::create(const XMLNode& node) {
   }
   for (const std::wstring_view missing : parameter::kMissingKinds) {
     if (missing == type) {
-      globalLog().write(LogLevel::Important, LogType::Warning,
-                        L"PARAMETER TYPE " + type +
-                            L" is not computed by this program; a constant stands in\n");
+      globalLog().write(
+          LogLevel::Important, LogType::Warning,
+          L"PARAMETER TYPE " + type + L" is not computed by this program; a constant stands in\n");
     }
   }
   return std::make_unique<ParameterStatic>(node);

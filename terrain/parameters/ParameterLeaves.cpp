@@ -33,9 +33,7 @@ ParameterDist::ParameterDist(const XMLNode& node) : Parameter(node) {
 }
 
 ParameterDist::ParameterDist(const float center[2], const float falloff[2], const float value[2])
-    : center_{center[0], center[1]},
-      falloff_{falloff[0], falloff[1]},
-      value_{value[0], value[1]} {}
+    : center_{center[0], center[1]}, falloff_{falloff[0], falloff[1]}, value_{value[0], value[1]} {}
 
 float ParameterDist::getValue(const float pos[2]) const {
   const float du = center_[0] - pos[0];

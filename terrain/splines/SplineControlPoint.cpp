@@ -18,11 +18,13 @@ struct ChannelWord {
 };
 
 constexpr ChannelWord kChannelWords[] = {
-    {L"POS_X", 0x1},        {L"POS_Y", 0x2},        {L"POS_Z", 0x4},        {L"POS", 0x7},
-    {L"DIR_X", 0x8},        {L"DIR_Y", 0x10},       {L"DIR_Z", 0x20},       {L"DIR", 0x38},
-    {L"NORM_X", 0x40},      {L"NORM_Y", 0x80},      {L"NORM_Z", 0x100},     {L"NORM", 0x1C0},
-    {L"BINORM_X", 0x200},   {L"BINORM_Y", 0x400},   {L"BINORM_Z", 0x800},   {L"BINORM", 0xE00},
-    {L"USERDATA_X", 0x1000}, {L"USERDATA_Y", 0x2000}, {L"USERDATA_Z", 0x4000}, {L"USERDATA", 0x7000},
+    {L"POS_X", 0x1},         {L"POS_Y", 0x2},         {L"POS_Z", 0x4},
+    {L"POS", 0x7},           {L"DIR_X", 0x8},         {L"DIR_Y", 0x10},
+    {L"DIR_Z", 0x20},        {L"DIR", 0x38},          {L"NORM_X", 0x40},
+    {L"NORM_Y", 0x80},       {L"NORM_Z", 0x100},      {L"NORM", 0x1C0},
+    {L"BINORM_X", 0x200},    {L"BINORM_Y", 0x400},    {L"BINORM_Z", 0x800},
+    {L"BINORM", 0xE00},      {L"USERDATA_X", 0x1000}, {L"USERDATA_Y", 0x2000},
+    {L"USERDATA_Z", 0x4000}, {L"USERDATA", 0x7000},
 };
 
 struct TypeWord {

@@ -64,7 +64,7 @@ SplineControlPoint interpolateCatmull(const Spline& spline, float t, float) {
   const SplineControlPoint* d = spline.getControlPoint(i + 2);
   if (a && c && d) {
     const float s = t - static_cast<float>(i);
-    D3DXVECTOR3 SplineControlPoint::* const vectors[] = {
+    D3DXVECTOR3 SplineControlPoint::*const vectors[] = {
         &SplineControlPoint::position, &SplineControlPoint::direction, &SplineControlPoint::normal,
         &SplineControlPoint::binormal, &SplineControlPoint::userData};
     for (const auto member : vectors) {

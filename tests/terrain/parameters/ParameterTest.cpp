@@ -32,7 +32,8 @@ TEST(Parameter, TreesWeighChosenPoints) {
   };
   const wchar_t* const dist =
       LR"(<PARAMETER TYPE="DIST" CENTER="0.5 0.5" FALLOFF="0.1 0.3" VALUE="1 0"/>)";
-  const wchar_t* const twoSevenths = LR"(<PARAMETER TYPE="SUM">
+  const wchar_t* const twoSevenths =
+      LR"(<PARAMETER TYPE="SUM">
       <PARAMETER VALUE="0.7"/><PARAMETER VALUE="0.7"/></PARAMETER>)";
   const Case cases[] = {
       {L"<PARAMETER/>", 0.3f, 0.3f, 1.0f},
@@ -44,12 +45,9 @@ TEST(Parameter, TreesWeighChosenPoints) {
       {dist, 0.5f, 0.85f, 0.0f},
       {dist, 1.0f, 1.0f, 0.0f},
       // Equal falloffs: inside gives value[1], from the falloff on value[0].
-      {LR"(<PARAMETER TYPE="DIST" CENTER="0 0" FALLOFF="0.5 0.5" VALUE="1 0"/>)", 0.3f, 0.0f,
-       0.0f},
-      {LR"(<PARAMETER TYPE="DIST" CENTER="0 0" FALLOFF="0.5 0.5" VALUE="1 0"/>)", 0.5f, 0.0f,
-       1.0f},
-      {LR"(<PARAMETER TYPE="DIST" CENTER="0 0" FALLOFF="0.5 0.5" VALUE="1 0"/>)", 0.8f, 0.0f,
-       1.0f},
+      {LR"(<PARAMETER TYPE="DIST" CENTER="0 0" FALLOFF="0.5 0.5" VALUE="1 0"/>)", 0.3f, 0.0f, 0.0f},
+      {LR"(<PARAMETER TYPE="DIST" CENTER="0 0" FALLOFF="0.5 0.5" VALUE="1 0"/>)", 0.5f, 0.0f, 1.0f},
+      {LR"(<PARAMETER TYPE="DIST" CENTER="0 0" FALLOFF="0.5 0.5" VALUE="1 0"/>)", 0.8f, 0.0f, 1.0f},
       {LR"(<PARAMETER TYPE="MIN"/>)", 0.0f, 0.0f, 1.0f},
       {LR"(<PARAMETER TYPE="AND" INVERT="1"/>)", 0.0f, 0.0f, 0.0f},
       {LR"(<PARAMETER TYPE="MUL"/>)", 0.0f, 0.0f, 1.0f},
@@ -69,8 +67,8 @@ TEST(Parameter, TreesWeighChosenPoints) {
       {LR"(<PARAMETER TYPE="MUL"><PARAMETER VALUE="0.5"/>)"
        LR"(<PARAMETER TYPE="DIST" CENTER="0.5 0.5" FALLOFF="0.1 0.3" VALUE="1 0"/></PARAMETER>)",
        0.7f, 0.5f, 0.25f},
-      {LR"(<PARAMETER TYPE="RANGE" MIN="0.2" MAX="0.6"><PARAMETER VALUE="0.5"/></PARAMETER>)",
-       0.0f, 0.0f, 0.4f},
+      {LR"(<PARAMETER TYPE="RANGE" MIN="0.2" MAX="0.6"><PARAMETER VALUE="0.5"/></PARAMETER>)", 0.0f,
+       0.0f, 0.4f},
       {LR"(<PARAMETER TYPE="RANGE" MIN="0.2" MAX="0.6" CLAMP="1">
           <PARAMETER VALUE="0.5"/></PARAMETER>)",
        0.0f, 0.0f, 0.5f},
@@ -124,7 +122,8 @@ TEST(Parameter, VectorsFollowTheirOwnRules) {
 }
 
 TEST(Parameter, ClonesAreDeepAndSumsTakeChildrenInCode) {
-  const auto original = tree(LR"(<PARAMETER TYPE="RANGE" MIN="0.5" MAX="1">
+  const auto original = tree(
+      LR"(<PARAMETER TYPE="RANGE" MIN="0.5" MAX="1">
       <PARAMETER TYPE="MUL"><PARAMETER VALUE="0.5"/><PARAMETER VALUE="0.5"/></PARAMETER>
       </PARAMETER>)");
   std::unique_ptr<Zelvo::Parameter> copy = original->clone();

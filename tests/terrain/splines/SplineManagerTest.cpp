@@ -31,8 +31,8 @@ Names complete(const std::wstring& text) {
 class SplineManagerTest : public ::testing::Test {
  protected:
   void addSpline(const std::wstring& node) {
-    splines.addSpline(Zelvo::Retained<Zelvo::Spline>::adopt(
-        new Zelvo::Spline(spline_test::parseNode(node))));
+    splines.addSpline(
+        Zelvo::Retained<Zelvo::Spline>::adopt(new Zelvo::Spline(spline_test::parseNode(node))));
   }
 
   testing_support::WorkFolder folder;
@@ -63,7 +63,8 @@ TEST_F(SplineManagerTest, FillsFromEverySplineFileOfTheFolder) {
 }
 
 TEST_F(SplineManagerTest, ReloadCommandFindsSplinesByExactName) {
-  addSpline(LR"(<SPLINE NAME="Weg"><CONTROLPOINT/><CONTROLPOINT><POSITION X="4"/>
+  addSpline(
+      LR"(<SPLINE NAME="Weg"><CONTROLPOINT/><CONTROLPOINT><POSITION X="4"/>
                 </CONTROLPOINT></SPLINE>)");
   Zelvo::Spline* weg = splines.getSpline(L"Weg");
   ASSERT_NE(weg, nullptr);

@@ -18,7 +18,8 @@ Spline fromText(const std::wstring& text) {
 }
 
 TEST(SplineNode, ControlPointsReadDefaultsThenTheirOwnNode) {
-  const Spline spline = fromText(LR"(<SPLINE NAME="Weg" LOOP="1" AVERAGE="0">
+  const Spline spline = fromText(
+      LR"(<SPLINE NAME="Weg" LOOP="1" AVERAGE="0">
       <DEFAULT><INTERPOL_TYPE TYPE="CATMULL" PARAM="0.5"> "|POS|" </INTERPOL_TYPE>
                <USERDATA X="4"/></DEFAULT>
       <CONTROLPOINT><POSITION X="1" Y="2" Z="3"/></CONTROLPOINT>
@@ -74,7 +75,8 @@ TEST(SplineNode, OnlyTheFirstFifteenInterpolatorsAreRead) {
 }
 
 TEST(SplineNode, ParamGroupsApplyToListedPointsInRange) {
-  const Spline spline = fromText(LR"(<SPLINE>
+  const Spline spline = fromText(
+      LR"(<SPLINE>
       <CONTROLPOINT/><CONTROLPOINT/><CONTROLPOINT/>
       <PARAM_GROUP CONTROL_POINTS="0 2 9 -1"><USERDATA X="7"/></PARAM_GROUP></SPLINE>)");
   ASSERT_EQ(spline.getControlPoints().size(), 3u);
@@ -83,7 +85,8 @@ TEST(SplineNode, ParamGroupsApplyToListedPointsInRange) {
   EXPECT_FLOAT_EQ(spline.getControlPoints()[2].userData.x, 7.0f);
 }
 
-const wchar_t kSplineNodeSources[] = LR"(
+const wchar_t kSplineNodeSources[] =
+    LR"(
     <SPLINE1 LOOP="1"><CONTROLPOINT/><CONTROLPOINT><POSITION X="10"/></CONTROLPOINT>
       <CONTROLPOINT><POSITION X="20"/></CONTROLPOINT></SPLINE1>
     <SPLINE2><CONTROLPOINT><POSITION Z="4"/></CONTROLPOINT>
@@ -110,8 +113,8 @@ TEST(SplineNode, AveragedPointCountsFollowNumpts) {
 }
 
 TEST(SplineNode, AveragedPointsLieBetweenTheSources) {
-  const Spline spline =
-      fromText(LR"(<SPLINE><AVERAGE NUMPTS="0 2" SAVE_DIST="1" DIST_SCALE="3"
+  const Spline spline = fromText(
+      LR"(<SPLINE><AVERAGE NUMPTS="0 2" SAVE_DIST="1" DIST_SCALE="3"
         TAKE_FIRST_AS_DEFAULT="0">
       <SPLINE1><CONTROLPOINT/><CONTROLPOINT><POSITION X="10"/></CONTROLPOINT></SPLINE1>
       <SPLINE2 LOOP="1"><CONTROLPOINT><POSITION Z="4"/><FLAG><SET> "|1|" </SET></FLAG>
@@ -127,7 +130,8 @@ TEST(SplineNode, AveragedPointsLieBetweenTheSources) {
 }
 
 TEST(SplineNode, AveragingWithOneSourceReadsTheNodesOwnPoints) {
-  const Spline spline = fromText(LR"(<SPLINE AVERAGE="1"><AVERAGE NUMPTS="1">
+  const Spline spline = fromText(
+      LR"(<SPLINE AVERAGE="1"><AVERAGE NUMPTS="1">
       <SPLINE1 LOOP="1" AVERAGE="0"><CONTROLPOINT/><CONTROLPOINT/></SPLINE1></AVERAGE>
       <CONTROLPOINT><POSITION X="3"/></CONTROLPOINT></SPLINE>)");
   ASSERT_EQ(spline.getControlPoints().size(), 1u);
@@ -147,7 +151,8 @@ TEST_F(SplineAseTest, KnotsMakeOrMovePoints) {
                "  *SHAPE_VERTEX_KNOT\t3\t1.5\t2.25\t7.75\n"
                "  *SHAPE_VERTEX_KNOT 1 1n2n3\r\n"
                "  *SHAPE_VERTEX_KNOT 2 9 9 9 9 9");
-  const Spline made = fromText(LR"(<SPLINE CREATE_FROM_ASE="knots.ase" ASE_FAKTOR="2 2 2"
+  const Spline made = fromText(
+      LR"(<SPLINE CREATE_FROM_ASE="knots.ase" ASE_FAKTOR="2 2 2"
       ASE_DISPLACE="0 0.5"/>)");
   ASSERT_EQ(made.getControlPoints().size(), 3u);
   // The file's Z is the spline's y.
@@ -155,20 +160,23 @@ TEST_F(SplineAseTest, KnotsMakeOrMovePoints) {
   expectVector(made.getControlPoints()[1].position, {2.0f, 6.0f, 4.5f}, "n separated, CR LF");
   expectVector(made.getControlPoints()[2].position, {18.0f, 18.0f, 18.5f}, "extra tokens");
 
-  const Spline moved = fromText(LR"(<SPLINE CREATE_FROM_ASE="knots.ase">
+  const Spline moved = fromText(
+      LR"(<SPLINE CREATE_FROM_ASE="knots.ase">
       <CONTROLPOINT><POSITION X="-1"/></CONTROLPOINT><CONTROLPOINT/></SPLINE>)");
   ASSERT_EQ(moved.getControlPoints().size(), 2u);
   expectVector(moved.getControlPoints()[0].position, {-1, 0, 0}, "no knot 0");
   expectVector(moved.getControlPoints()[1].position, {1, 3, 2}, "moved by knot 1");
 
-  const Spline missing = fromText(LR"(<SPLINE CREATE_FROM_ASE="fehlt.ase"><CONTROLPOINT/>
+  const Spline missing = fromText(
+      LR"(<SPLINE CREATE_FROM_ASE="fehlt.ase"><CONTROLPOINT/>
       </SPLINE>)");
   EXPECT_EQ(missing.getControlPoints().size(), 1u);
 }
 
 TEST_F(SplineAseTest, ReloadReadsTheKeptNodeAndTheFileAgain) {
   folder.write("weg.ase", "*SHAPE_VERTEX_KNOT 0 1 2 3\n");
-  Spline spline(parseNode(LR"(<SPLINE NAME="Weg" CREATE_FROM_ASE="weg.ase">
+  Spline spline(
+      parseNode(LR"(<SPLINE NAME="Weg" CREATE_FROM_ASE="weg.ase">
       <CONTROLPOINT/></SPLINE>)"));
   spline.getControlPoints()[0].position = {7, 7, 7};
   spline.getControlPoints().emplace_back();

@@ -71,10 +71,18 @@ TEST(Spline, EveryInterpolatorGivesItsPositionAndDirectionOnABend) {
       {"linear+ 3 acts as 1", Zelvo::interpolateLinearPlus, 3.0f, 0.5f, {5, 0, 0}, {5, 0, 5}},
       {"linear+ -5 acts as -1", Zelvo::interpolateLinearPlus, -5.0f, 0.5f, {5, 0, 0}, {-10, 0, 0}},
       {"linear+ without param", Zelvo::interpolateLinearPlus, 0.0f, 0.5f, {5, 0, 0}, {0, 0, 0}},
-      {"catmull+ without param", Zelvo::interpolateCatmullPlus, 0.0f, 0.5f, {5.625f, 0, -0.625f},
+      {"catmull+ without param",
+       Zelvo::interpolateCatmullPlus,
+       0.0f,
+       0.5f,
+       {5.625f, 0, -0.625f},
        {0, 0, 0}},
-      {"catmull+ to the next point", Zelvo::interpolateCatmullPlus, 0.5f, 0.5f,
-       {5.625f, 0, -0.625f}, {4.375f, 0, 0.625f}},
+      {"catmull+ to the next point",
+       Zelvo::interpolateCatmullPlus,
+       0.5f,
+       0.5f,
+       {5.625f, 0, -0.625f},
+       {4.375f, 0, 0.625f}},
   };
   for (const Case& c : cases) {
     Spline spline;
