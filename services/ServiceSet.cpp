@@ -2,6 +2,7 @@
 
 #include <shading/RegisterSceneRoutines.h>
 
+#include <core/GOBManager.h>
 #include <core/ZelvoEngine.h>
 #include <graphics/D3DInitParams.h>
 #include <graphics/D3DInterface.h>
@@ -21,7 +22,7 @@
 #include <services/MeshFolderLoader.h>
 #include <sound/SoundInitParams.h>
 #include <sound/SoundInterface.h>
-#include <terrain/SplineManager.h>
+#include <terrain/splines/SplineManager.h>
 
 namespace Zelvo {
 
@@ -142,6 +143,10 @@ void ServiceSet::finishStart(SceneManagers& managers) {
   }
   if (managers.renderManager) {
     managers.renderManager->setSceneGraph(managers.sceneGraph);
+  }
+  if (managers.splines) {
+    managers.splines->loadFolder(GOBManager::getInstance().getOrder(L"DEFAULT"),
+                                 SplineManager::kSplineFolder);
   }
   // Cameras take the screen's aspect: they are made once the device is up.
   CameraManager::getInstance()->loadFileIfPresent(kServiceSetCameraFile);
