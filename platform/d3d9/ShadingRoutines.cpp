@@ -186,7 +186,7 @@ class Registry {
     add(spriteRoutine("Render3DAlphaTest", RoutinePositions::Clip, true));
     for (const auto& family :
          {litRoutines(), shadowRoutines(), waterRoutines(), skyRoutines(), terrainRoutines(),
-          treeRoutines(), postRoutines(), hdrRoutines(), deferredRoutines()}) {
+          treeRoutines(), postRoutines(), hdrRoutines(), deferredRoutines(), passImageRoutines()}) {
       for (const ShadingRoutine& routine : family) {
         add(routine);
       }
