@@ -1,8 +1,11 @@
 // Deferred lighting: "DeferredGBuffer" writes a surface into the four
 // G-buffer targets at once (base colour; world normal as 0.5 + 0.5 n; the
 // view-space depth, for an R32F target; misc: highlight amount g_Ks,
-// g_SpecExpon / 255, g_Emissive). The others draw a pre-transformed quad
-// over the screen and read the G-buffer at each pixel's own texel:
+// g_SpecExpon / 255, g_Emissive); "DeferredGBufferOneTarget" writes the
+// normal and the depth of those into one float target (the depth in
+// alpha), for devices with a single target. The others draw a
+// pre-transformed quad over the screen and read the G-buffer at each
+// pixel's own texel:
 // "DeferredClear" fills the four targets (colour g_DeferredClearColor, the
 // rest 0: depth 0 marks "no surface"); "DeferredDirectionalLight",
 // "DeferredPointLight" and "DeferredSpotLight" write one light's diffuse
@@ -90,6 +93,13 @@ void gBufferVertex(const RoutineVertex& in, const Vec4* constants, float* positi
   out[kGBufferDepth] = transformPoint(in.position, constants + scene_registers::kWorldView)[2];
 }
 
+// Pixel i's normal as 0.5 + 0.5 n with `alpha`.
+void putGBufferNormal(const RunDirections& normals, int i, float alpha, float* out) {
+  const float encoded[4] = {0.5f + 0.5f * normals.x[i], 0.5f + 0.5f * normals.y[i],
+                            0.5f + 0.5f * normals.z[i], alpha};
+  std::copy(encoded, encoded + 4, out + 4 * i);
+}
+
 void gBufferPixels(const RoutinePixels& pixels, const RoutineOutputs& out, std::uint8_t*) {
   using namespace scene_registers;
   const Vec4* constants = pixels.constants();
@@ -102,14 +112,22 @@ void gBufferPixels(const RoutinePixels& pixels, const RoutineOutputs& out, std::
   const float specular = saturate(constants[kSpecExpon][0] / kDeferredMaxSpecExpon);
   for (int i = 0; i < pixels.count(); ++i) {
     std::copy(base + 4 * i, base + 4 * i + 4, out[0] + 4 * i);
-    const float encoded[4] = {0.5f + 0.5f * normals.x[i], 0.5f + 0.5f * normals.y[i],
-                              0.5f + 0.5f * normals.z[i], 1.0f};
-    std::copy(encoded, encoded + 4, out[1] + 4 * i);
+    putGBufferNormal(normals, i, 1.0f, out[1]);
     const float z[4] = {depth[i], depth[i], depth[i], 1.0f};
     std::copy(z, z + 4, out[2] + 4 * i);
     const float misc[4] = {saturate(constants[kKs][0]), specular, saturate(constants[kEmissive][0]),
                            1.0f};
     std::copy(misc, misc + 4, out[3] + 4 * i);
+  }
+}
+
+// The G-buffer in one target: the normal, the depth in alpha.
+void gBufferOneTargetPixels(const RoutinePixels& pixels, const RoutineOutputs& out, std::uint8_t*) {
+  RunDirections normals;
+  interpolatedNormals(pixels, lit_varyings::kNormal, normals);
+  const float* depth = pixels.varying(kGBufferDepth);
+  for (int i = 0; i < pixels.count(); ++i) {
+    putGBufferNormal(normals, i, depth[i], out[0]);
   }
 }
 
@@ -511,12 +529,22 @@ ShadingRoutine gBufferRoutine() {
   return r;
 }
 
+ShadingRoutine gBufferOneTargetRoutine() {
+  ShadingRoutine r = gBufferRoutine();
+  r.name = "DeferredGBufferOneTarget";
+  r.samplers = 0;
+  r.outputs = 1;
+  r.shade = gBufferOneTargetPixels;
+  return r;
+}
+
 }  // namespace
 
 std::vector<ShadingRoutine> deferredRoutines() {
   using namespace deferred_samplers;
   constexpr std::uint32_t kLit = (1u << kNormal) | (1u << kDepth) | (1u << kMisc) | (1u << kShadow);
   return {gBufferRoutine(),
+          gBufferOneTargetRoutine(),
           deferredQuadRoutine("DeferredClear", 0, 4, deferredClearPixels),
           deferredQuadRoutine("DeferredDirectionalLight", kLit, 1,
                               deferredLightPixels<DeferredLightKind::Directional>),

@@ -9,19 +9,39 @@
 #include <platform/d3d9/Sampler.h>
 
 namespace Zelvo::shading {
-namespace {
-
-// The bump routine's varyings after the lit ones: world tangent, binormal.
-constexpr int kLitTangent = lit_varyings::kCount;
-constexpr int kLitBinormal = kLitTangent + 3;
-constexpr int kLitBumpVaryings = kLitBinormal + 3;
 
 void litBumpVertex(const RoutineVertex& in, const Vec4* constants, float* position, float* out) {
   litVertex(in, constants, position, out);
-  putFloat3(out + kLitTangent, transformDirection(in.tangent, constants + scene_registers::kWorld));
-  putFloat3(out + kLitBinormal,
+  putFloat3(out + lit_varyings::kTangent,
+            transformDirection(in.tangent, constants + scene_registers::kWorld));
+  putFloat3(out + lit_varyings::kBinormal,
             transformDirection(in.binormal, constants + scene_registers::kWorld));
 }
+
+// The normal map's direction turned into the world by the interpolated
+// tangent frame.
+void bumpedNormals(const RoutinePixels& pixels, RunDirections& normals) {
+  const int count = pixels.count();
+  float texels[4 * kSpanChunk];
+  pixels.sampleFloats(scene_samplers::kBump, lit_varyings::kUv, 0, count, texels);
+  const float bump = pixels.constants()[scene_registers::kBump][0];
+  interpolatedNormals(pixels, lit_varyings::kNormal, normals);
+  RunDirections tangents;
+  RunDirections binormals;
+  interpolatedNormals(pixels, lit_varyings::kTangent, tangents);
+  interpolatedNormals(pixels, lit_varyings::kBinormal, binormals);
+  for (int i = 0; i < count; ++i) {
+    const float tx = (texels[4 * i] * 2.0f - 1.0f) * bump;
+    const float ty = (texels[4 * i + 1] * 2.0f - 1.0f) * bump;
+    const float tz = texels[4 * i + 2] * 2.0f - 1.0f;
+    const Float3 n = {tangents.x[i] * tx + binormals.x[i] * ty + normals.x[i] * tz,
+                      tangents.y[i] * tx + binormals.y[i] * ty + normals.y[i] * tz,
+                      tangents.z[i] * tx + binormals.z[i] * ty + normals.z[i] * tz};
+    normals.put(i, normalised(n));
+  }
+}
+
+namespace {
 
 // Light, the cube map's reflection and the fade by distance.
 void litRun(const RoutinePixels& pixels, const SceneLight& light, const RunDirections& normals,
@@ -39,30 +59,6 @@ void litPixels(const RoutinePixels& pixels, const RoutineOutputs& out, std::uint
   litRun(pixels, light, normals, base, out[0]);
 }
 
-// The normal map's texel (0..1 per channel) as a tangent-space direction,
-// its x and y scaled by g_Bump, turned into the world by the interpolated
-// tangent frame.
-void bumpedNormals(const RoutinePixels& pixels, RunDirections& normals) {
-  const int count = pixels.count();
-  float texels[4 * kSpanChunk];
-  pixels.sampleFloats(scene_samplers::kBump, lit_varyings::kUv, 0, count, texels);
-  const float bump = pixels.constants()[scene_registers::kBump][0];
-  interpolatedNormals(pixels, lit_varyings::kNormal, normals);
-  RunDirections tangents;
-  RunDirections binormals;
-  interpolatedNormals(pixels, kLitTangent, tangents);
-  interpolatedNormals(pixels, kLitBinormal, binormals);
-  for (int i = 0; i < count; ++i) {
-    const float tx = (texels[4 * i] * 2.0f - 1.0f) * bump;
-    const float ty = (texels[4 * i + 1] * 2.0f - 1.0f) * bump;
-    const float tz = texels[4 * i + 2] * 2.0f - 1.0f;
-    const Float3 n = {tangents.x[i] * tx + binormals.x[i] * ty + normals.x[i] * tz,
-                      tangents.y[i] * tx + binormals.y[i] * ty + normals.y[i] * tz,
-                      tangents.z[i] * tx + binormals.z[i] * ty + normals.z[i] * tz};
-    normals.put(i, normalised(n));
-  }
-}
-
 void litBumpPixels(const RoutinePixels& pixels, const RoutineOutputs& out, std::uint8_t*) {
   const SceneLight light = SceneLight::read(pixels.constants());
   RunDirections normals;
@@ -76,7 +72,7 @@ ShadingRoutine litRoutine(const char* name, bool bumped) {
   ShadingRoutine r;
   r.name = name;
   r.positions = RoutinePositions::Clip;
-  r.varyings = bumped ? kLitBumpVaryings : lit_varyings::kCount;
+  r.varyings = bumped ? lit_varyings::kBumpCount : lit_varyings::kCount;
   r.samplers = (1u << scene_samplers::kDiffuse) | (1u << scene_samplers::kCube);
   if (bumped) {
     r.samplers |= 1u << scene_samplers::kBump;

@@ -13,7 +13,7 @@ bool addSceneRoutines() {
   bool all = true;
   for (const auto& family :
        {litRoutines(), shadowRoutines(), waterRoutines(), skyRoutines(), terrainRoutines(),
-        treeRoutines(), postRoutines(), hdrRoutines(), deferredRoutines()}) {
+        treeRoutines(), postRoutines(), hdrRoutines(), deferredRoutines(), passImageRoutines()}) {
     for (const ShadingRoutine& routine : family) {
       if (!platform::d3d9::registerShadingRoutine(routine)) {
         const std::wstring name(routine.name.begin(), routine.name.end());

@@ -1,9 +1,11 @@
 #pragma once
 // The shading routines of the 3D scene: lit meshes, shadow maps, water and
 // reflections, the sky, the grid and clipmap terrain, trees, post effects,
-// HDR and deferred lighting. Each family lives in a file of its own and
-// hands its routines to registerSceneRoutines (RegisterSceneRoutines.h),
-// which adds them to the device's registry at start.
+// HDR and deferred lighting, and the images the objects draw for other
+// passes (depth, distance, normals, mask). Each family lives in a file of its
+// own and hands its routines to registerSceneRoutines
+// (RegisterSceneRoutines.h), which adds them to the device's registry at
+// start.
 //
 // All of them share one register map, so that an effect declares each
 // parameter once with `: register(cN)` and both its vertex and its pixel
@@ -43,6 +45,7 @@ std::vector<ShadingRoutine> treeRoutines();
 std::vector<ShadingRoutine> postRoutines();
 std::vector<ShadingRoutine> hdrRoutines();
 std::vector<ShadingRoutine> deferredRoutines();
+std::vector<ShadingRoutine> passImageRoutines();
 
 // Registers every family reads (vertex and pixel constants alike).
 namespace scene_registers {
@@ -163,11 +166,17 @@ constexpr int kNormal = 0;
 constexpr int kWorld = 3;
 constexpr int kUv = 6;
 constexpr int kCount = 8;
+// A bumped surface's after them: the world tangent and binormal.
+constexpr int kTangent = kCount;
+constexpr int kBinormal = kTangent + 3;
+constexpr int kBumpCount = kBinormal + 3;
 }  // namespace lit_varyings
 
 // The vertex part of a lit surface: clip position by
 // g_WorldViewProjection, the rest as lit_varyings says.
 void litVertex(const RoutineVertex& in, const Vec4* constants, float* position, float* out);
+// The same with the tangent frame of a bumped surface (kBumpCount varyings).
+void litBumpVertex(const RoutineVertex& in, const Vec4* constants, float* position, float* out);
 
 // Directions of a run of pixels (at most kSpanChunk), one array per axis so
 // that loops over them become vector code.
@@ -187,6 +196,10 @@ struct RunDirections {
 // Per run of pixels: unit normals from the varyings k to k + 2, for the
 // run's wholeCount() pixels.
 void interpolatedNormals(const RoutinePixels& pixels, int k, RunDirections& normals);
+// Per run of pixels: unit world normals of a bumped surface (varyings as
+// litBumpVertex writes them), the normal map's texel (0..1 per channel on
+// sampler kBump) a tangent-space direction whose x and y g_Bump scales.
+void bumpedNormals(const RoutinePixels& pixels, RunDirections& normals);
 // Base colours, four floats per pixel: the diffuse sampler at the varyings
 // uv, uv + 1 where g_useDiffTextur is set, times g_materialcolor.
 void baseColours(const RoutinePixels& pixels, int uv, const SceneLight& light, float* rgba);

@@ -231,6 +231,7 @@ TEST(DeferredRoutineRegistry, EveryRoutineIsThereByName) {
     int outputs;
     RoutinePositions positions;
   } routines[] = {{"DeferredGBuffer", 4, RoutinePositions::Clip},
+                  {"DeferredGBufferOneTarget", 1, RoutinePositions::Clip},
                   {"DeferredClear", 4, RoutinePositions::Screen},
                   {"DeferredDirectionalLight", 1, RoutinePositions::Screen},
                   {"DeferredPointLight", 1, RoutinePositions::Screen},
