@@ -25,7 +25,7 @@ namespace {
 
 namespace pass_image_registers {
 constexpr int kDepthRange = scene_registers::kFamily;  // g_depth: x near, y far
-constexpr int kView = kDepthRange + 1;                  // g_View: world to view, 4 rows
+constexpr int kView = kDepthRange + 1;                 // g_View: world to view, 4 rows
 }  // namespace pass_image_registers
 
 // After a bumped surface's varyings: the point in the pass's view space.
@@ -70,8 +70,7 @@ void passImageViewNormals(const RoutinePixels& pixels, const RunDirections& worl
   for (int i = 0; i < pixels.count(); ++i) {
     const Float3 w = world.at(i);
     const Float3 n = normalised(transformDirection(w.data(), view));
-    const float encoded[4] = {0.5f + 0.5f * n[0], 0.5f + 0.5f * n[1], 0.5f + 0.5f * n[2],
-                              alpha[i]};
+    const float encoded[4] = {0.5f + 0.5f * n[0], 0.5f + 0.5f * n[1], 0.5f + 0.5f * n[2], alpha[i]};
     std::copy(encoded, encoded + 4, out + 4 * i);
   }
 }
@@ -84,13 +83,15 @@ void passImageGrey(int count, const float* value, float* out) {
   }
 }
 
-void passImageDepthLinearPixels(const RoutinePixels& pixels, const RoutineOutputs& out, std::uint8_t*) {
+void passImageDepthLinearPixels(const RoutinePixels& pixels, const RoutineOutputs& out,
+                                std::uint8_t*) {
   float depth[kSpanChunk];
   passImageLinearDepths(pixels, depth);
   passImageGrey(pixels.count(), depth, out[0]);
 }
 
-void passImageDistancePixels(const RoutinePixels& pixels, const RoutineOutputs& out, std::uint8_t*) {
+void passImageDistancePixels(const RoutinePixels& pixels, const RoutineOutputs& out,
+                             std::uint8_t*) {
   float distance[kSpanChunk];
   passImageDistances(pixels, distance);
   passImageGrey(pixels.count(), distance, out[0]);
@@ -115,7 +116,8 @@ void passImageMaskPixels(const RoutinePixels& pixels, const RoutineOutputs& out,
   }
 }
 
-void passImageOcclusionInputPixels(const RoutinePixels& pixels, const RoutineOutputs& out, std::uint8_t*) {
+void passImageOcclusionInputPixels(const RoutinePixels& pixels, const RoutineOutputs& out,
+                                   std::uint8_t*) {
   RunDirections normals;
   bumpedNormals(pixels, normals);
   float depth[kSpanChunk];

@@ -23,9 +23,9 @@ bool boxDrawerFill(IDirect3DIndexBuffer9* buffer, const Indices& indices) {
 
 template <class Indices>
 bool boxDrawerIndexBuffer(IDirect3DDevice9* device, const Indices& indices,
-                          IDirect3DIndexBuffer9*& out) {
+                          IDirect3DIndexBuffer9** out) {
   return SUCCEEDED(device->CreateIndexBuffer(sizeof(indices), kBoxDrawerUsage, D3DFMT_INDEX32,
-                                             D3DPOOL_DEFAULT, &out, nullptr));
+                                             D3DPOOL_DEFAULT, out, nullptr));
 }
 
 }  // namespace
@@ -48,26 +48,12 @@ void BoxDrawer::onResetDevice(IDirect3DDevice9* device) {
 }
 
 bool BoxDrawer::createBuffers(IDirect3DDevice9* device) {
-  IDirect3DVertexBuffer9* vertices = nullptr;
-  if (FAILED(device->CreateVertexBuffer(sizeof(vertices_), kBoxDrawerUsage, kBoxFVF,
-                                        D3DPOOL_DEFAULT, &vertices, nullptr))) {
-    return false;
-  }
-  vertexBuffer_.reset(vertices);
-  IDirect3DIndexBuffer9* triangles = nullptr;
-  if (!boxDrawerIndexBuffer(device, kTriangleIndices, triangles)) {
-    return false;
-  }
-  triangleIndices_.reset(triangles);
-  if (!boxDrawerFill(triangles, kTriangleIndices)) {
-    return false;
-  }
-  IDirect3DIndexBuffer9* lines = nullptr;
-  if (!boxDrawerIndexBuffer(device, kLineIndices, lines)) {
-    return false;
-  }
-  lineIndices_.reset(lines);
-  return boxDrawerFill(lines, kLineIndices);
+  return SUCCEEDED(device->CreateVertexBuffer(sizeof(vertices_), kBoxDrawerUsage, kBoxFVF,
+                                              D3DPOOL_DEFAULT, vertexBuffer_.out(), nullptr)) &&
+         boxDrawerIndexBuffer(device, kTriangleIndices, triangleIndices_.out()) &&
+         boxDrawerFill(triangleIndices_.get(), kTriangleIndices) &&
+         boxDrawerIndexBuffer(device, kLineIndices, lineIndices_.out()) &&
+         boxDrawerFill(lineIndices_.get(), kLineIndices);
 }
 
 void BoxDrawer::onLostDevice() {

@@ -11,9 +11,9 @@
 
 #include <array>
 #include <cstdint>
-#include <memory>
 
 #include <core/AABB.h>
+#include <core/Retained.h>
 #include <platform/d3d9/D3D9.h>
 
 namespace Zelvo {
@@ -44,19 +44,13 @@ class BoxDrawer {
   const std::array<BoxVertex, 8>& getVertices() const { return vertices_; }
 
  private:
-  struct Release {
-    void operator()(IUnknown* object) const { object->Release(); }
-  };
-  using VertexBuffer = std::unique_ptr<IDirect3DVertexBuffer9, Release>;
-  using IndexBuffer = std::unique_ptr<IDirect3DIndexBuffer9, Release>;
-
   bool createBuffers(IDirect3DDevice9* device);
 
   bool ready_ = false;
   std::array<BoxVertex, 8> vertices_{};
-  IndexBuffer triangleIndices_;
-  IndexBuffer lineIndices_;
-  VertexBuffer vertexBuffer_;
+  Retained<IDirect3DIndexBuffer9> triangleIndices_;
+  Retained<IDirect3DIndexBuffer9> lineIndices_;
+  Retained<IDirect3DVertexBuffer9> vertexBuffer_;
 };
 
 }  // namespace Zelvo

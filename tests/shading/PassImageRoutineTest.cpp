@@ -27,7 +27,7 @@ using namespace Zelvo::shading;
 
 // The registers these routines add to the scene's.
 constexpr int kDepthRange = scene_registers::kFamily;  // g_depth
-constexpr int kView = kDepthRange + 1;                  // g_View
+constexpr int kView = kDepthRange + 1;                 // g_View
 
 struct PassVertex {
   float x, y, z;
@@ -148,26 +148,43 @@ TEST_F(PassImageRoutines, EachWritesItsValuesWhereTheTriangleLies) {
     Vec4 at22;
     Vec4 at41;
   } cases[] = {
-      {"linear depth by g_depth", "MeshDepthLinear", {},
-       Vec4{depth22, depth22, depth22, 1}, Vec4{depth41, depth41, depth41, 1}},
-      {"linear depth without a range: the distance", "MeshDepthLinear",
+      {"linear depth by g_depth",
+       "MeshDepthLinear",
+       {},
+       Vec4{depth22, depth22, depth22, 1},
+       Vec4{depth41, depth41, depth41, 1}},
+      {"linear depth without a range: the distance",
+       "MeshDepthLinear",
        {{kDepthRange, {0, 0, 0, 0}}},
-       Vec4{kDistance22, kDistance22, kDistance22, 1}, Vec4{kDistance41, kDistance41, kDistance41, 1}},
-      {"distance in world units", "MeshDistance", {},
-       Vec4{kDistance22, kDistance22, kDistance22, 1}, Vec4{kDistance41, kDistance41, kDistance41, 1}},
+       Vec4{kDistance22, kDistance22, kDistance22, 1},
+       Vec4{kDistance41, kDistance41, kDistance41, 1}},
+      {"distance in world units",
+       "MeshDistance",
+       {},
+       Vec4{kDistance22, kDistance22, kDistance22, 1},
+       Vec4{kDistance41, kDistance41, kDistance41, 1}},
       {"view-space normal", "MeshNormal", {}, viewNormal, viewNormal},
-      {"mask colour, alpha times the surface's", "MeshMask",
+      {"mask colour, alpha times the surface's",
+       "MeshMask",
        {{scene_registers::kMaskColor, {1, 0.5f, 0.25f, 0.5f}},
         {scene_registers::kMaterialColor, {0.3f, 0.3f, 0.3f, 0.5f}}},
-       Vec4{1, 0.5f, 0.25f, 0.25f}, Vec4{1, 0.5f, 0.25f, 0.25f}},
-      {"occlusion inputs: view normal, linear depth", "MeshSSOA", {},
+       Vec4{1, 0.5f, 0.25f, 0.25f},
+       Vec4{1, 0.5f, 0.25f, 0.25f}},
+      {"occlusion inputs: view normal, linear depth",
+       "MeshSSOA",
+       {},
        Vec4{viewNormal[0], viewNormal[1], viewNormal[2], depth22},
        Vec4{viewNormal[0], viewNormal[1], viewNormal[2], depth41}},
-      {"occlusion inputs: bumped by g_Bump", "MeshSSOA",
+      {"occlusion inputs: bumped by g_Bump",
+       "MeshSSOA",
        {{scene_registers::kBump, {1, 0, 0, 0}}},
-       Vec4{bumped[0], bumped[1], bumped[2], depth22}, Vec4{bumped[0], bumped[1], bumped[2], depth41}},
-      {"one-target G-buffer: world normal, view depth", "DeferredGBufferOneTarget", {},
-       encoded(0, kA, -kA, 2.5f), encoded(0, kA, -kA, 2.5f)},
+       Vec4{bumped[0], bumped[1], bumped[2], depth22},
+       Vec4{bumped[0], bumped[1], bumped[2], depth41}},
+      {"one-target G-buffer: world normal, view depth",
+       "DeferredGBufferOneTarget",
+       {},
+       encoded(0, kA, -kA, 2.5f),
+       encoded(0, kA, -kA, 2.5f)},
   };
   for (const auto& c : cases) {
     standardConstants();

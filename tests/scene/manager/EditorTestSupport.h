@@ -11,6 +11,7 @@
 #include <input/MouseState.h>
 #include <render3d/CameraManager.h>
 #include <render3d/LookAtCamera.h>
+#include <tests/render3d/RenderContextSupport.h>
 #include <tests/scene/editor/PickableObjekt.h>
 #include <tests/scene/manager/ManagerTestSupport.h>
 
@@ -46,8 +47,8 @@ class EditorTest : public ManagerTest {
         L"TREE", [](const Zelvo::XMLNode& node, const Zelvo::ObjektContext& context) {
           return new UncopyableObjekt(node, context);
         });
-    cameras = std::make_unique<Zelvo::CameraManager>();
-    auto* eye = new Zelvo::LookAtCamera(L"Editor");
+    cameras = std::make_unique<Zelvo::CameraManager>(render3d_test::loneContext());
+    auto* eye = new Zelvo::LookAtCamera(L"Editor", cameras->getRenderContext());
     eye->setZNearFar(1.0, 200.0);
     eye->setPosition({0.0f, 20.0f, -20.0f});
     eye->setLookAt({0.0f, 0.0f, 0.0f});
