@@ -1,7 +1,6 @@
 #include "terrain/splines/Spline.h"
 
 #include <cmath>
-#include <utility>
 
 #include <core/LogModule.h>
 
@@ -243,7 +242,7 @@ bool Spline::getClosestPoint(const float query[2], float& t, float& distance,
       best = squared;
       bestT = candidate;
     }
-    previous = std::move(current);
+    previous = current;
   }
   t = bestT;
   distance = std::sqrt(best);
