@@ -187,6 +187,7 @@ class TimeManagementSpiel : public sigslot::has_slots<> {
   double levelStep_ = 1.0 / 60.0;
   bool appliedFullscreen_ = false;
   bool selectedFullscreen_ = false;
+  float sampledSoundVolume_ = -100.0f;  // the effects volume last heard as a sample
   std::vector<Zelvo::Retained<Zelvo::GUIButton>> profileEntries_;
   Zelvo::GUIButton* activeProfileEntry_ = nullptr;
   // "T_HELP_CHECKBOX_1", "H_HELP_CHECKBOX_2", "NP_HELP_CHECKBOX_3"; held by the GUI.
@@ -224,6 +225,8 @@ class TimeManagementSpiel : public sigslot::has_slots<> {
   // The buttons' actions.
   void showHelpSection(const std::wstring& name);
   void stepHelp(bool forward);
+  void askDeleteActiveProfile();
+  void showLoadedLevel();
   void deleteActiveProfile();
   void leaveProfileMenu();
   void cancelNewProfile();

@@ -155,11 +155,34 @@ std::wstring TimeManagementSpiel::makeDefaultProfileName() const {
   return name;
 }
 
+void TimeManagementSpiel::askDeleteActiveProfile() {
+  const TimeManagement::Profil* active = profiles_->getActiveProfile();
+  if (!active) {
+    return;
+  }
+  const Zelvo::Text* text = engine_->getTextManager().getText(L"DP_TEXT");
+  if (auto* label = dynamic_cast<Zelvo::GUILabel*>(gui_->findWindow(L"DP_Text")); label && text) {
+    label->setText(text->format(1, active->getName().c_str()));
+  }
+  menus_->activateMenu(L"DELETEPROFILMENU", -1.0);
+}
+
+// Another profile takes the deleted one's place, so that the menus always
+// have a player; without one left the new-profile dialog asks for a name.
 void TimeManagementSpiel::deleteActiveProfile() {
   if (TimeManagement::Profil* active = profiles_->getActiveProfile()) {
     profiles_->removeProfile(active);
+    if (profiles_->getProfileCount() > 0) {
+      profiles_->setActiveProfile(profiles_->getProfile(0));
+    }
     profiles_->save();
   }
+  if (profiles_->getProfileCount() == 0) {
+    firstProfileMode_ = true;
+    openNewProfileDialog();
+    return;
+  }
+  menus_->activateMenu(L"PROFILMENU", -1.0);
 }
 
 void TimeManagementSpiel::leaveProfileMenu() {
