@@ -85,8 +85,8 @@ void TimeManagementSpiel::onMenuChanged(Zelvo::GUIMenuN& menu, Zelvo::GUIMenuN* 
     trophyView_.bindWindow(gui_->findWindow(L"TH_TrophyMenu"));
     levelLoader_->loadByName(L"Trophy");
   }
-  if (name == L"AUSWERTUNGMENU_WIN" || name == L"AUSWERTUNGMENU_END" ||
-      name == L"AUSWERTUNGMENU_LOSE" || name == L"AUSWERTUNGMENU_SURVIVAL") {
+  if (name == L"AUSWERTUNGMENU_WIN" || name == L"AUSWERTUNGMENU_LOSE" ||
+      name == L"AUSWERTUNGMENU_SURVIVAL") {
     callLevelEvent(L"ON_PAUSE");
   }
   if (before == L"PAUSEMENU") {

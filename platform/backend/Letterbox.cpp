@@ -11,8 +11,7 @@ int letterboxToAxis(int position, int start, int length, int frameLength) {
   if (length <= 0 || frameLength <= 0) {
     return position;
   }
-  const std::int64_t scaled =
-      static_cast<std::int64_t>(position - start) * frameLength / length;
+  const std::int64_t scaled = static_cast<std::int64_t>(position - start) * frameLength / length;
   return static_cast<int>(std::clamp<std::int64_t>(scaled, 0, frameLength - 1));
 }
 

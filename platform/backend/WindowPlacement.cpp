@@ -25,8 +25,7 @@ DisplayRect placeInside(const DisplayRect& client, const FrameBorders& frame,
   }
   DisplayRect placed = client;
   windowPlacementAxis(placed.x, placed.width, frame.left, frame.right, usable.x, usable.width);
-  windowPlacementAxis(placed.y, placed.height, frame.top, frame.bottom, usable.y,
-                      usable.height);
+  windowPlacementAxis(placed.y, placed.height, frame.top, frame.bottom, usable.y, usable.height);
   return placed;
 }
 

@@ -35,11 +35,11 @@ TEST(Letterbox, MapsAreaPositionsToFramePixelsAndBarsToTheEdge) {
   struct Case {
     int x, y, frameX, frameY;
   } const cases[] = {
-      {240, 0, 0, 0},         // the picture's corner
-      {960, 540, 512, 384},   // the middle
+      {240, 0, 0, 0},           // the picture's corner
+      {960, 540, 512, 384},     // the middle
       {1679, 1079, 1023, 767},  // the last pixel
-      {10, 500, 0, 355},      // on the left bar
-      {1900, 500, 1023, 355},  // on the right bar
+      {10, 500, 0, 355},        // on the left bar
+      {1900, 500, 1023, 355},   // on the right bar
   };
   for (const Case& c : cases) {
     int x = c.x;
