@@ -14,7 +14,7 @@ FUZZ_SECONDS ?= 10
 PACKAGES := build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev libomp-dev \
 	libgtest-dev libgmock-dev libbenchmark-dev libsdl2-dev libfreetype-dev libfontconfig-dev \
 	libstb-dev libpng-dev libavformat-dev libavcodec-dev libswscale-dev libavutil-dev \
-	libpugixml-dev libpixman-1-dev fonts-liberation fonts-dejavu-core xvfb xauth \
+	libpugixml-dev libpixman-1-dev libopenal-dev fonts-liberation fonts-dejavu-core xvfb xauth \
 	libx11-dev libxrandr-dev evilwm clang-format-16 clang-tidy-14 \
 	python3 librsvg2-bin fonts-lobster fonts-quicksand fonts-liberation2 fluidsynth \
 	timgm6mb-soundfont ffmpeg sound-theme-freedesktop libtinygltf-dev \
@@ -52,6 +52,7 @@ lint: deps $(BUILD)/build.ninja
 	tools/checks/format.sh .
 	tools/checks/layering.sh .
 	tools/checks/leaf-singletons.sh .
+	tools/checks/bare-release.sh .
 	tools/checks/tidy.sh . $(BUILD) $(JOBS)
 
 unit-test: build

@@ -1,13 +1,16 @@
-// One level step (1/60 s) of the level objects with 500 items riding on
-// belts, on one core: eight running belts of ten pieces each, laid out as
-// loops so that their 50 items each ride round for ever, and two queue
-// belts of ten pieces whose 50 items each stand queued up to the belt's end
-// (the queue's spacing rule runs every step). Every piece and item is a
-// level object of the object manager, which advances them all, as in a
-// level; nothing is drawn and no script is installed.
+// One level step (1/60 s) of the level objects with 500, 5,000 and 50,000
+// items riding on belts, on one core: for every 500 items, eight running
+// belts of ten pieces each, laid out as loops so that their 50 items each
+// ride round for ever, and two queue belts of ten pieces whose 50 items each
+// stand queued up to the belt's end (the queue's spacing rule runs every
+// step). Every piece and item is a level object of the object manager,
+// which advances them all, as in a level; nothing is drawn and no script is
+// installed.
 //
-// One iteration is one level step (the goal is 500 microseconds or less of
-// CPU time); the counter "items" tells how many ride at the end.
+// One iteration is one level step (the goals: 500 microseconds or less of
+// CPU time at 500 items, 2 ms at 5,000, and ten times the items costing
+// about ten times the time); the counter "items" tells how many ride at the
+// end.
 //
 // BeltFrame draws them: the game started as the program starts it, Level 1
 // loaded and shown on the in-game screen, the same ten belts added to it
@@ -20,6 +23,7 @@
 
 #include <omp.h>
 #include <string>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
@@ -34,11 +38,13 @@
 namespace {
 
 using TimeManagement::TimeFliessband;
+using TimeManagement::TimeRenderObject;
 using TimeManagement::TimeRenderObjectManager;
 using TimeManagement::TimeTransportObject;
 
-constexpr int kRunningBelts = 8;
-constexpr int kQueueBelts = 2;
+// Of every ten belts, the last two queue.
+constexpr int kBeltsInGroup = 10;
+constexpr int kQueueBeltsInGroup = 2;
 constexpr int kPieces = 10;
 constexpr int kItemsPerBelt = 50;
 constexpr double kLevelStep = 1.0 / 60.0;
@@ -74,50 +80,56 @@ std::wstring beltNode(int row, bool queue) {
   return node + L"</RENDER_OBJECT>";
 }
 
-// The belts, added to what the object manager holds, with every item (a
-// clone of the template "Brief", found among `templates` or the level's
-// own) put on its belt one after the other, each after the belt moved the
-// one before it on by a little more than its width.
-void addBelts(const std::wstring& templates) {
+// `belts` belts (a multiple of ten), added to what the object manager holds,
+// with every item (a clone of the template "Brief", found among `templates`
+// or the level's own) put on its belt one after the other, each after the
+// belt moved the one before it on by a little more than its width. Answers
+// the belts.
+std::vector<TimeFliessband*> addBelts(const std::wstring& templates, int belts) {
   TimeRenderObjectManager& objects = *TimeRenderObjectManager::getInstance();
   std::wstring file = L"<OBJECTS><VORLAGEN>" + templates + L"</VORLAGEN><OBJEKTE>";
-  for (int row = 0; row < kRunningBelts + kQueueBelts; ++row) {
-    file += beltNode(row, row >= kRunningBelts);
+  for (int row = 0; row < belts; ++row) {
+    file += beltNode(row, row % kBeltsInGroup >= kBeltsInGroup - kQueueBeltsInGroup);
   }
   Zelvo::XMLNode root;
   root.load(file + L"</OBJEKTE></OBJECTS>", 1);
   objects.load(root);
   objects.initAll();
+  std::vector<TimeFliessband*> added;
+  for (int row = 0; row < belts; ++row) {
+    added.push_back(
+        dynamic_cast<TimeFliessband*>(objects.findObject(L"Band" + std::to_wstring(row))));
+  }
+  const TimeRenderObject* letterTemplate = objects.findVorlage(L"Brief");
   for (int item = 0; item < kItemsPerBelt; ++item) {
-    for (int row = 0; row < kRunningBelts + kQueueBelts; ++row) {
-      auto* belt =
-          dynamic_cast<TimeFliessband*>(objects.findObject(L"Band" + std::to_wstring(row)));
-      auto* letter = static_cast<TimeTransportObject*>(objects.findVorlage(L"Brief")->clone());
+    for (TimeFliessband* belt : added) {
+      auto* letter = static_cast<TimeTransportObject*>(letterTemplate->clone());
       objects.addObject(letter);
       belt->addObject(letter);
       letter->init();
     }
     objects.update(0.2);
   }
+  return added;
 }
 
 void BeltStep(benchmark::State& state) {
   TimeRenderObjectManager& objects = *TimeRenderObjectManager::getInstance();
   objects.clear();
-  addBelts(kBeltPieceTemplate + kItemTemplate);
+  const std::vector<TimeFliessband*> belts = addBelts(
+      kBeltPieceTemplate + kItemTemplate, static_cast<int>(state.range(0)) / kItemsPerBelt);
   for (auto _ : state) {
     objects.update(kLevelStep);
   }
   std::size_t riding = 0;
-  for (int row = 0; row < kRunningBelts + kQueueBelts; ++row) {
-    riding += dynamic_cast<TimeFliessband*>(objects.findObject(L"Band" + std::to_wstring(row)))
-                  ->getObjects(false)
-                  .size();
+  for (TimeFliessband* belt : belts) {
+    riding += belt->getObjects(false).size();
   }
   state.counters["items"] = static_cast<double>(riding);
   objects.clear();
 }
-BENCHMARK(BeltStep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BeltStep)->ArgName("items")->Arg(500)->Arg(5000)->Arg(50000)->Unit(
+    benchmark::kMicrosecond);
 
 void BeltFrame(benchmark::State& state) {
   Brevlund& game = game_benchmark::startedGame();
@@ -125,7 +137,7 @@ void BeltFrame(benchmark::State& state) {
     state.SkipWithError("Level 1 did not load");
     return;
   }
-  addBelts(kBeltPieceTemplate);
+  addBelts(kBeltPieceTemplate, kBeltsInGroup);
   Zelvo::GUIMenuManagerN::getInstance()->activateMenu(L"INGAMEMENU", 0.0);
   omp_set_num_threads(1);
   for (auto _ : state) {

@@ -34,6 +34,7 @@
 #include <EGL/eglext.h>
 #include <GLES3/gl3.h>
 #include <benchmark/benchmark.h>
+#include <shading/RegisterSceneRoutines.h>
 
 #include <graphics/Mesh.h>
 #include <graphics/MeshManager.h>
@@ -100,6 +101,7 @@ class OurWorld {
 
  private:
   OurWorld() {
+    Zelvo::shading::registerSceneRoutines();
     device_ = platform::createHeadlessDevice(64, 64);
     device_->CreateRenderTarget(kWorldWidth, kWorldHeight, D3DFMT_A8R8G8B8, D3DMULTISAMPLE_NONE, 0,
                                 FALSE, &target_, nullptr);
@@ -116,7 +118,7 @@ class OurWorld {
     scene_ = std::make_unique<graphics_test::SceneDrawer>(device_);
     scene_->look(kWorldEye, kWorldAt, static_cast<float>(kWorldWidth) / kWorldHeight);
     scene_->sun(kWorldSun, kWorldDiffuse, kWorldAmbient);
-    using namespace platform::d3d9::scene_registers;
+    using namespace Zelvo::shading::scene_registers;
     scene_->set(kSpecExpon, {kWorldSpecularPower, 0, 0, 0});
     scene_->set(kKs, {kWorldSpecularAmount, 0, 0, 0});
     scene_->use("Mesh");
@@ -132,7 +134,7 @@ class OurWorld {
   std::unique_ptr<graphics_test::SceneDrawer> scene_;
 };
 
-// The lighting of the scene routines (platform/d3d9/SceneLight.cpp) in
+// The lighting of the scene routines (shading/SceneLight.cpp) in
 // GLSL; matrices are Direct3D's rows, which OpenGL reads as columns, so
 // M * v here is v * M there.
 const char* const kWorldVertexShader = R"(#version 300 es

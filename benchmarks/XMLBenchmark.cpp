@@ -11,6 +11,11 @@
 //
 // The node-file reader logs a line per element; "LogOff" is the program's
 // "DISABLE_LOG" state, "LogOn" writes the log files into a scratch folder.
+//
+// NodeFileReadSize and PugiXmlReadSize read the same level cut or repeated
+// to 10 kB, 230 kB (the size of the game's small files), 1 MB, 10 MB and
+// 100 MB: the bytes per second stay level when the read time grows with the
+// size alone.
 
 #include <filesystem>
 #include <span>
@@ -262,6 +267,66 @@ void NodeFileReadAndWalk(benchmark::State& state) {
   setRates(state, file.size());
 }
 BENCHMARK(NodeFileReadAndWalk)->ArgName("UTF16")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// `text`, a level as a node file or as XML (ASCII, one byte a character),
+// with its objects repeated or cut short to about `bytes`; as UTF-16LE with
+// its mark when `utf16`.
+std::string resizedLevel(const std::string& text, std::size_t bytes, bool utf16) {
+  const std::size_t bodyStart = text.find('>', text.find("<LEVEL")) + 1;
+  const std::size_t bodyEnd = text.rfind("</LEVEL>");
+  const std::string_view body(text.data() + bodyStart, bodyEnd - bodyStart);
+  const std::size_t frame = text.size() - body.size();
+  std::string level = text.substr(0, bodyStart);
+  while (level.size() + body.size() + frame <= bytes) {
+    level += body;
+  }
+  // Whole objects of one more copy, as many as fit.
+  const std::size_t room = bytes > level.size() + frame ? bytes - level.size() - frame : 0;
+  const std::size_t cut = body.rfind("<OBJECT", room);
+  level += body.substr(0, cut == std::string_view::npos ? 0 : cut);
+  level += text.substr(bodyEnd);
+  if (!utf16) {
+    return level;
+  }
+  std::string units = "\xFF\xFE";
+  for (const char c : level) {
+    units += c;
+    units += '\0';
+  }
+  return units;
+}
+
+void NodeFileReadSize(benchmark::State& state) {
+  const std::string file = resizedLevel(document().nodeFileUtf8,
+                                        static_cast<std::size_t>(state.range(1)), state.range(0));
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(file.data());
+  LogState logs(false);
+  for (auto _ : state) {
+    Zelvo::XMLNode node;
+    const bool loaded = node.loadFileBytes(std::span(bytes, file.size()));
+    benchmark::DoNotOptimize(loaded);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.size()));
+}
+
+void PugiXmlReadSize(benchmark::State& state) {
+  const std::string text =
+      resizedLevel(document().xmlUtf8, static_cast<std::size_t>(state.range(1)), state.range(0));
+  for (auto _ : state) {
+    pugi::xml_document xml;
+    const pugi::xml_parse_result result = xml.load_buffer(text.data(), text.size());
+    benchmark::DoNotOptimize(result.status);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+
+void readSizes(benchmark::internal::Benchmark* benchmark) {
+  benchmark->ArgNames({"UTF16", "bytes"})
+      ->ArgsProduct({{0, 1}, {10 << 10, 230 << 10, 1 << 20, 10 << 20, 100 << 20}})
+      ->Unit(benchmark::kMillisecond);
+}
+BENCHMARK(NodeFileReadSize)->Apply(readSizes);
+BENCHMARK(PugiXmlReadSize)->Apply(readSizes);
 
 void PugiXmlRead(benchmark::State& state) {
   const std::string& text = state.range(0) ? document().xmlUtf16 : document().xmlUtf8;

@@ -58,10 +58,7 @@ void File::close() {
   stream_ = nullptr;
   ownStream_.reset();
   diskPath_.clear();
-  if (archive_) {
-    archive_->release();
-  }
-  archive_ = nullptr;
+  archive_.reset();
   start_ = end_ = -1;
 }
 
@@ -74,8 +71,7 @@ bool File::loadFile(const std::wstring& path, const GOBOrder* order) {
       if (!archive->getStreamPtr(path, stream_, start_, end_)) {
         continue;
       }
-      archive->retain();
-      archive_ = archive;
+      archive_.reset(archive);
       logLine(fileLog(), LogLevel::Detail, LogType::Information,
               {L" File found in Gob: ", archive->getName()});
       return true;
@@ -159,7 +155,7 @@ bool File::getFILE_DATA(std::uint8_t*& data, int& size) {
   if (!readInto(kGetFileData, bytes.get(), readable)) {
     return false;
   }
-  data = bytes.release();
+  data = bytes.release();  // the caller's now: not a reference count
   size = static_cast<int>(readable);
   return true;
 }

@@ -18,6 +18,7 @@
 
 #include <core/FileBytes.h>
 #include <core/NamedObject.h>
+#include <core/Retained.h>
 
 namespace Zelvo {
 
@@ -79,7 +80,7 @@ class File : public NamedObject {
   // stream of the archive holding the file, kept alive by a reference.
   std::istream* stream_ = nullptr;
   std::unique_ptr<std::ifstream> ownStream_;
-  GOBFile* archive_ = nullptr;
+  Retained<GOBFile> archive_;
   std::int64_t start_ = -1;
   std::int64_t end_ = -1;
 };

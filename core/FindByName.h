@@ -45,9 +45,7 @@ void removeByName(std::vector<T*>& list, const std::wstring& name) {
     removed.push_back(element);
     return true;
   });
-  for (T* element : removed) {
-    element->release();
-  }
+  releaseAll(removed);
 }
 
 }  // namespace Zelvo

@@ -23,7 +23,7 @@ GOBManager::~GOBManager() {
 
 void GOBManager::addGOB(GOBFile* archive) {
   if (archive) {
-    archives_.push_back(archive);
+    archives_.push_back(Retained<GOBFile>::adopt(archive));
   }
 }
 
@@ -31,7 +31,10 @@ void GOBManager::createDefaultOrder(int priority) {
   LogScope<ModuleLogger> scope(moduleLog(LogModule::GOBManager),
                                L"Zelvo::GOBManager::createDefaultOrder createDefaultOrder " +
                                    platform::crt::formatInt(priority));
-  std::vector<GOBFile*> slots = archives_;
+  std::vector<GOBFile*> slots;
+  for (const Retained<GOBFile>& archive : archives_) {
+    slots.push_back(archive.get());
+  }
   std::stable_sort(slots.begin(), slots.end(), [](const GOBFile* a, const GOBFile* b) {
     return a->getPriority() < b->getPriority();
   });
@@ -56,11 +59,7 @@ GOBOrder* GOBManager::getOrder(const std::wstring& /*name*/) {
 
 void GOBManager::releaseArchives() {
   defaultOrder_.setSlots({nullptr});
-  std::vector<GOBFile*> archives;
-  archives.swap(archives_);
-  for (GOBFile* archive : archives) {
-    archive->release();
-  }
+  releaseAll(archives_);
 }
 
 }  // namespace Zelvo

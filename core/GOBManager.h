@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <core/GOBOrder.h>
+#include <core/Retained.h>
 
 namespace Zelvo {
 
@@ -42,7 +43,7 @@ class GOBManager {
   void releaseArchives();
 
  private:
-  std::vector<GOBFile*> archives_;
+  std::vector<Retained<GOBFile>> archives_;
   GOBOrder defaultOrder_;
 };
 

@@ -121,7 +121,7 @@ void GlobalLogger::showConsole(const bool& show) {
 void GlobalLogger::createConsole() {
   LogConsole& console = LogConsole::instance();
   if (!console.allocate()) {
-    console.release();
+    console.deallocate();
     console.allocate();
   }
   console_.setConsole(&console);

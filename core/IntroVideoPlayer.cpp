@@ -13,19 +13,11 @@ constexpr DWORD kPollMs = 100;
 constexpr DWORD kVideoStyle = WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
 
 template <class Interface>
-HRESULT queryGraph(IGraphBuilder* graph, REFIID iid, Interface*& out) {
+HRESULT queryGraph(IGraphBuilder* graph, REFIID iid, Retained<Interface>& out) {
   void* object = nullptr;
   const HRESULT result = graph->QueryInterface(iid, &object);
-  out = static_cast<Interface*>(object);
+  out = Retained<Interface>::adopt(static_cast<Interface*>(object));
   return result;
-}
-
-template <class Interface>
-void release(Interface*& object) {
-  if (object) {
-    object->Release();
-  }
-  object = nullptr;
 }
 
 bool escapeHeld() {
@@ -61,27 +53,27 @@ HRESULT IntroVideoPlayer::start(HWND window) {
   void* graph = nullptr;
   HRESULT result =
       CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder, &graph);
-  graph_ = static_cast<IGraphBuilder*>(graph);
+  graph_ = Retained<IGraphBuilder>::adopt(static_cast<IGraphBuilder*>(graph));
   if (SUCCEEDED(result)) {
     result = graph_->RenderFile(fileName_.c_str(), nullptr);
   }
   if (SUCCEEDED(result)) {
-    result = queryGraph(graph_, IID_IMediaControl, control_);
+    result = queryGraph(graph_.get(), IID_IMediaControl, control_);
   }
   if (SUCCEEDED(result)) {
-    result = queryGraph(graph_, IID_IMediaEventEx, events_);
+    result = queryGraph(graph_.get(), IID_IMediaEventEx, events_);
   }
   if (SUCCEEDED(result)) {
-    result = queryGraph(graph_, IID_IMediaSeeking, seeking_);
+    result = queryGraph(graph_.get(), IID_IMediaSeeking, seeking_);
   }
   if (SUCCEEDED(result)) {
-    result = queryGraph(graph_, IID_IVideoWindow, videoWindow_);
+    result = queryGraph(graph_.get(), IID_IVideoWindow, videoWindow_);
   }
   if (SUCCEEDED(result)) {
-    result = queryGraph(graph_, IID_IBasicVideo, basicVideo_);
+    result = queryGraph(graph_.get(), IID_IBasicVideo, basicVideo_);
   }
   if (SUCCEEDED(result)) {
-    result = queryGraph(graph_, IID_IBasicAudio, basicAudio_);
+    result = queryGraph(graph_.get(), IID_IBasicAudio, basicAudio_);
   }
 
   // Full screen the video covers the screen, windowed the client area.
@@ -164,13 +156,13 @@ void IntroVideoPlayer::takeMessages(HWND window, PlayResult& outcome) {
 }
 
 void IntroVideoPlayer::releaseAll() {
-  release(basicAudio_);
-  release(basicVideo_);
-  release(videoWindow_);
-  release(seeking_);
-  release(events_);
-  release(control_);
-  release(graph_);
+  basicAudio_.reset();
+  basicVideo_.reset();
+  videoWindow_.reset();
+  seeking_.reset();
+  events_.reset();
+  control_.reset();
+  graph_.reset();
 }
 
 }  // namespace Zelvo

@@ -12,6 +12,7 @@
 
 #include <string>
 
+#include <core/Retained.h>
 #include <platform/win32/WinTypes.h>
 
 class IGraphBuilder;
@@ -48,13 +49,13 @@ class IntroVideoPlayer {
 
   ZelvoEngine* engine_;
   std::wstring fileName_;
-  IGraphBuilder* graph_ = nullptr;
-  IMediaControl* control_ = nullptr;
-  IMediaEventEx* events_ = nullptr;
-  IMediaSeeking* seeking_ = nullptr;
-  IVideoWindow* videoWindow_ = nullptr;
-  IBasicVideo* basicVideo_ = nullptr;
-  IBasicAudio* basicAudio_ = nullptr;
+  Retained<IGraphBuilder> graph_;
+  Retained<IMediaControl> control_;
+  Retained<IMediaEventEx> events_;
+  Retained<IMediaSeeking> seeking_;
+  Retained<IVideoWindow> videoWindow_;
+  Retained<IBasicVideo> basicVideo_;
+  Retained<IBasicAudio> basicAudio_;
   bool playing_ = false;
 };
 

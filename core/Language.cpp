@@ -6,23 +6,15 @@ namespace Zelvo {
 
 Language::Language(const std::wstring& name) : NamedObject(name) {}
 
-Language::~Language() {
-  for (const auto& entry : texts_) {
-    entry.second->release();
-  }
-}
+Language::~Language() = default;
 
 bool Language::add(Text* text) {
-  if (!text || !texts_.try_emplace(text->getName(), text).second) {
-    return false;
-  }
-  text->retain();
-  return true;
+  return text && texts_.try_emplace(text->getName(), text).second;
 }
 
 Text* Language::find(const std::wstring& id) const {
   const auto found = texts_.find(id);
-  return found != texts_.end() ? found->second : nullptr;
+  return found != texts_.end() ? found->second.get() : nullptr;
 }
 
 }  // namespace Zelvo

@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include <core/NamedObject.h>
+#include <core/Retained.h>
 
 namespace Zelvo {
 
@@ -15,7 +16,6 @@ class Language : public NamedObject {
  public:
   // An empty language of that name.
   explicit Language(const std::wstring& name);
-  // A copy would release the shared texts twice.
   Language(const Language&) = delete;
   Language& operator=(const Language&) = delete;
   ~Language() override;
@@ -28,7 +28,7 @@ class Language : public NamedObject {
   Text* find(const std::wstring& id) const;
 
  private:
-  std::unordered_map<std::wstring, Text*> texts_;
+  std::unordered_map<std::wstring, Retained<Text>> texts_;
 };
 
 }  // namespace Zelvo

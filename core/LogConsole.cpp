@@ -38,7 +38,7 @@ bool LogConsole::allocate() {
   return true;
 }
 
-void LogConsole::release() {
+void LogConsole::deallocate() {
   // Leave the terminal in its own colours.
   if (allocated_ && colours_ && !capture_ && shownAttribute_ != -1) {
     emit("\x1b[0m");

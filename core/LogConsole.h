@@ -23,7 +23,7 @@ class LogConsole {
   // False when the console exists already.
   bool allocate();
   // Frees the console; later writes are dropped until it is allocated again.
-  void release();
+  void deallocate();
   bool exists() const { return allocated_; }
 
   // A new console is shown; hiding keeps it but drops what is written.

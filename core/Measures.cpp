@@ -27,8 +27,9 @@ Measures::Measures(const std::wstring& shortName, const std::wstring& path, cons
       stopwatch_(shortName) {}
 
 Measures::~Measures() {
+  // In name order: each section logs its deletion.
   for (auto& [name, section] : children_) {
-    section->release();
+    section.reset();
   }
   children_.clear();
 }
@@ -95,13 +96,13 @@ Measures* Measures::getMeasure(const std::wstring& name, const bool& create) {
 Measures* Measures::child(const std::wstring& shortName, bool create) {
   const auto found = children_.find(shortName);
   if (found != children_.end()) {
-    return found->second;
+    return found->second.get();
   }
   if (!create) {
     return nullptr;
   }
   auto* section = new Measures(shortName, childPath(), depth_ + 1);
-  children_.emplace(shortName, section);
+  children_.emplace(shortName, Retained<Measures>::adopt(section));
   return section;
 }
 
@@ -110,7 +111,7 @@ void Measures::collect(std::vector<Measures*>& out, const int& depth, const bool
     return;
   }
   for (const auto& [name, section] : children_) {
-    out.push_back(section);
+    out.push_back(section.get());
   }
   const int below = depth - 1;
   for (const auto& [name, section] : children_) {

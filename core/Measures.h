@@ -19,6 +19,7 @@
 
 #include <core/MeasureTime.h>
 #include <core/NamedObject.h>
+#include <core/Retained.h>
 
 namespace Zelvo {
 
@@ -79,7 +80,7 @@ class Measures : public NamedObject {
   int depth_;
   bool isLoopMeasure_ = false;
   MeasureTime stopwatch_;
-  std::map<std::wstring, Measures*> children_;  // each holds one reference
+  std::map<std::wstring, Retained<Measures>> children_;
 };
 
 }  // namespace Zelvo

@@ -13,7 +13,7 @@ MyLogger_buff::MyLogger_buff(std::size_t size) : putArea_(size) {
 MyLogger_buff::~MyLogger_buff() {
   flush();
   if (console_) {
-    console_->release();
+    console_->deallocate();
   }
 }
 

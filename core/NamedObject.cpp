@@ -1,6 +1,7 @@
 #include "core/NamedObject.h"
 
 #include <sstream>
+#include <string_view>
 
 #include <core/LogModule.h>
 #include <core/XMLNode.h>
@@ -12,10 +13,14 @@ namespace {
 constexpr wchar_t kNameAttribute[] = L"NAME";
 
 // One information line per construction, copy, rename and destruction.
-void logEvent(const std::wstring& name, const std::wstring& event) {
-  std::wostringstream msg;
-  msg << L"NamedObject: " << name << event << L'\n';
-  globalLog().write(LogLevel::Fine, LogType::Information, msg.str(), true);
+// Joined without a stream: objects are made and dropped in every level
+// step, and the line is mostly below the log's threshold.
+void logEvent(const std::wstring& name, std::wstring_view event) {
+  constexpr std::wstring_view kPrefix = L"NamedObject: ";
+  std::wstring line;
+  line.reserve(kPrefix.size() + name.size() + event.size() + 1);
+  line.append(kPrefix).append(name).append(event).push_back(L'\n');
+  globalLog().write(LogLevel::Fine, LogType::Information, line, true);
 }
 
 std::wstring nameOrId(const XMLNode* node, std::int32_t id) {

@@ -1,6 +1,9 @@
 #pragma once
-// Holders for objects with an intrusive reference count (retain/release, as
-// NamedObject has them).
+// Holders for objects with an intrusive reference count: the program's own
+// (retain/release, as NamedObject has them) and the platform's interfaces
+// (AddRef/Release, as the device's textures and surfaces have them). A holder
+// counts through whichever pair its object has; nothing above the platform
+// calls release or Release itself.
 //
 // Retained<T> owns one reference: copying retains, destruction releases, a
 // move hands the reference over. A fresh object already holds its creator's
@@ -9,6 +12,19 @@
 //   Retained<GUIWindow> window = Retained<GUIWindow>::adopt(new GUIWindow(L"w"));
 //   Retained<GUIWindow> other = window;        // two references now
 //   other.reset();                             // one again
+//
+// A platform call that creates an object hands its reference out through a
+// pointer to a pointer; out() is that pointer for a holder:
+//
+//   Retained<IDirect3DTexture9> texture;
+//   device->CreateTexture(..., texture.out(), nullptr);
+//
+// A list of raw pointers that holds a reference on each entry (where a
+// signature fixes its type) gives an entry's reference to a holder as the
+// entry leaves, so that it goes when the holder does:
+//
+//   const Retained<GUIWindow> listed = Retained<GUIWindow>::adopt(*found);
+//   children_.erase(found);
 //
 // RetainedSnapshot<T> is a copy of a list with one reference on each member,
 // for loops whose calls reach receivers that may change the list or drop its
@@ -26,6 +42,31 @@
 #include <vector>
 
 namespace Zelvo {
+
+namespace retained_detail {
+
+// The two counting pairs, chosen by what the object has. Decided where a
+// holder is used, so the class must be complete there.
+template <class T>
+void retainReference(T* object) {
+  if constexpr (requires { object->retain(); }) {
+    object->retain();
+  } else {
+    static_assert(
+        requires { object->AddRef(); }, "a held object counts with retain or AddRef");
+    object->AddRef();
+  }
+}
+template <class T>
+void releaseReference(T* object) {
+  if constexpr (requires { object->retain(); }) {
+    object->release();
+  } else {
+    object->Release();
+  }
+}
+
+}  // namespace retained_detail
 
 template <class T>
 class Retained {
@@ -71,14 +112,24 @@ class Retained {
   // Holds `object` (with a reference of its own) instead of the present one.
   void reset(T* object = nullptr) {
     if (object) {
-      object->retain();
+      retained_detail::retainReference(object);
     }
     replace(object);
   }
   // Hands the held reference to the caller and holds nothing.
   [[nodiscard]] T* detach() { return std::exchange(object_, nullptr); }
+  // Lets go of the present object and lends the empty slot to a call that
+  // stores a new object with its reference in it. Unlike the other changes,
+  // the old object goes first: the call may fail and store nothing.
+  [[nodiscard]] T** out() {
+    reset();
+    return &object_;
+  }
 
   T* get() const { return object_; }
+  // Where the holder keeps the pointer, for a call that reads the object
+  // through a pointer to it.
+  T* const* address() const { return &object_; }
   T* operator->() const { return object_; }
   T& operator*() const { return *object_; }
   explicit operator bool() const { return object_ != nullptr; }
@@ -89,7 +140,7 @@ class Retained {
  private:
   void retainObject() {
     if (object_) {
-      object_->retain();
+      retained_detail::retainReference(object_);
     }
   }
   // Stores `object`, whose reference the holder now owns, then releases the
@@ -97,7 +148,7 @@ class Retained {
   void replace(T* object) {
     T* old = std::exchange(object_, object);
     if (old) {
-      old->release();
+      retained_detail::releaseReference(old);
     }
   }
 
@@ -129,7 +180,7 @@ void releaseAll(std::vector<T*>& list) {
   dropped.swap(list);
   for (T* object : dropped) {
     if (object) {
-      object->release();
+      retained_detail::releaseReference(object);
     }
   }
 }
@@ -148,14 +199,14 @@ class RetainedSnapshot {
     }
     for (T* object : objects_) {
       if (object) {
-        object->retain();
+        retained_detail::retainReference(object);
       }
     }
   }
   ~RetainedSnapshot() {
     for (T* object : objects_) {
       if (object) {
-        object->release();
+        retained_detail::releaseReference(object);
       }
     }
   }

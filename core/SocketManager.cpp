@@ -8,11 +8,7 @@ SocketManager* SocketManager::getInstance() {
 }
 
 SocketManager::~SocketManager() {
-  std::vector<NamedObject*> objects;
-  objects.swap(objects_);
-  for (NamedObject* object : objects) {
-    object->release();
-  }
+  releaseAll(objects_);
 }
 
 }  // namespace Zelvo

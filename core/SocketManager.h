@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <core/NamedObject.h>
+#include <core/Retained.h>
 
 namespace Zelvo {
 
@@ -22,7 +23,7 @@ class SocketManager {
   ~SocketManager();
 
  private:
-  std::vector<NamedObject*> objects_;  // each holds one reference
+  std::vector<Retained<NamedObject>> objects_;
 };
 
 }  // namespace Zelvo

@@ -1,6 +1,7 @@
 #include "core/TextManager.h"
 
 #include <core/LogModule.h>
+#include <core/Retained.h>
 #include <core/XMLNodeReading.h>
 
 namespace Zelvo {
@@ -32,16 +33,16 @@ void TextManager::load(const XMLNode* root) {
   }
   Language* firstInFile = nullptr;
   for (const XMLNode& entry : childrenNamed(*root, kTextEntry)) {
-    auto* text = new Text(&entry);
+    // A dropped duplicate goes with this holder.
+    const Retained<Text> text = Retained<Text>::adopt(new Text(&entry));
     Language& language =
         languages_.try_emplace(text->getLanguage(), text->getLanguage()).first->second;
     if (!firstInFile) {
       firstInFile = &language;
     }
-    if (!language.add(text)) {
+    if (!language.add(text.get())) {
       warnDuplicate(text->getName());
     }
-    text->release();  // a dropped duplicate goes here
   }
 
   const XMLAttribute* wanted = root->getAttribute(kDefaultLanguage);

@@ -69,7 +69,14 @@ class XMLNode {
   // (File.h), without decoding the whole text first.
   bool loadFileBytes(std::span<const std::uint8_t> bytes);
   bool load(const XMLTokenList& tokens, std::size_t& index);
+  // Refused, with a log line and the old file left as it was, when the
+  // file would be larger than the reader takes (XMLReader.h): a file the
+  // program writes always reads back.
   bool save(const std::wstring& path, bool unicode);
+  // The bytes save writes: UTF-16LE after a byte-order mark.
+  std::string fileBytes() const;
+  // Writes such bytes as save does, with the same refusal.
+  static bool saveFileBytes(const std::wstring& path, const std::string& bytes);
   bool writeUTF16(std::ostream& out, unsigned int depth);
 
   XMLString name;

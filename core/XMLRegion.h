@@ -2,7 +2,8 @@
 // The memory of a node tree read from a file: its nodes, attributes, free
 // texts, their lists and their texts are placed one after another in large
 // blocks and released together, when the node the file was read into is
-// cleared or destroyed. Nothing placed here is released on its own, and
+// cleared or destroyed; the blocks go back to the pool of the next reads
+// (XMLBlockPool.h). Nothing placed here is released on its own, and
 // nothing here is destroyed by the region. A file of bytes is kept here
 // whole (keep), its texts seen where they lie and widened into the blocks
 // when first seen as wide characters.
@@ -67,6 +68,11 @@ class XMLRegion {
   // Blocks taken one after another.
   class Blocks {
    public:
+    Blocks() = default;
+    Blocks(const Blocks&) = delete;
+    Blocks& operator=(const Blocks&) = delete;
+    ~Blocks();
+
     // Rooms are taken in whole grains from the start of a block, so each
     // starts aligned for anything up to a grain. Inlined, so that the sizes
     // and alignments, known where it is called, fold into a few instructions.
@@ -90,7 +96,12 @@ class XMLRegion {
     // a block get one of their own.
     void* allocateInNewBlock(std::size_t bytes);
 
-    std::vector<std::unique_ptr<std::byte[]>> blocks_;
+    struct Block {
+      std::byte* data;
+      std::size_t bytes;
+    };
+
+    std::vector<Block> blocks_;
     std::byte* next_ = nullptr;
     std::size_t left_ = 0;
     std::size_t blockBytes_ = 0;

@@ -6,7 +6,9 @@
 
 #include <core/LogModule.h>
 #include <core/XMLNode.h>
+#include <core/XMLReader.h>
 #include <core/XMLUnitBuffer.h>
+#include <platform/crt/NumberText.h>
 #include <platform/win32/FileSystem.h>
 
 namespace Zelvo {
@@ -42,19 +44,33 @@ bool XMLNode::writeUTF16(std::ostream& out, unsigned int depth) {
   return true;
 }
 
-bool XMLNode::save(const std::wstring& path, bool unicode) {
-  if (!unicode) {
-    globalLog().write(LogLevel::Essential, LogType::Warning,
-                      L"UNICODE ist aktiviert!\"" + path +
-                          L"\" wird automatisch als UNICODE Datei gespeichert!\n");
-  }
+std::string XMLNode::fileBytes() const {
   std::ostringstream out;
   {
     XMLUnitBuffer units(out);
     units.append(u'\xFEFF');
     writeUnits(units, 0);
   }
-  const std::string bytes = std::move(out).str();
+  return std::move(out).str();
+}
+
+bool XMLNode::save(const std::wstring& path, bool unicode) {
+  if (!unicode) {
+    globalLog().write(LogLevel::Essential, LogType::Warning,
+                      L"UNICODE ist aktiviert!\"" + path +
+                          L"\" wird automatisch als UNICODE Datei gespeichert!\n");
+  }
+  return saveFileBytes(path, fileBytes());
+}
+
+bool XMLNode::saveFileBytes(const std::wstring& path, const std::string& bytes) {
+  if (static_cast<long long>(bytes.size()) > kXMLMaxFileBytes) {
+    globalLog().write(LogLevel::Essential, LogType::Error,
+                      L"XMLNode::save " + path + L" would be larger than " +
+                          platform::crt::formatInt(kXMLMaxFileBytes >> 20) +
+                          L" MB, which no load takes: not written\n");
+    return false;
+  }
   // Written beside the old file and renamed over it: a crash leaves the old
   // file or the new one, never a part.
   return platform::win32::writeFile(path, bytes.data(), bytes.size());

@@ -81,7 +81,9 @@ class ZelvoEngine : public ConsoleCommandReceiver, public WindowHost {
   // --- Configuration and command line -------------------------------------
 
   // Reads "config.cfg": false (every setting unchanged) when the file cannot
-  // be read, or when the application's hook refuses its section.
+  // be read, or when the application's hook refuses its section. A file
+  // that cannot be read is first kept beside as "<name>.bak", and what a
+  // write cut off left beside it is removed.
   bool load(std::wstring fileName);
   // Writes "config.cfg"; false when the file could not be written, and then
   // the previous file is left as it was.
@@ -167,6 +169,7 @@ class ZelvoEngine : public ConsoleCommandReceiver, public WindowHost {
   static void destroyInstance();
 
   ModuleLogger& log() const;
+  void keepUnreadable(const std::wstring& fileName);
   void onActivation(const bool& active) { windowActive_ = active; }
   void showConsoleAndWindow();
 

@@ -20,16 +20,34 @@
 #include <core/XMLNode.h>
 #include <core/ZelvoEngine.h>
 #include <platform/crt/NumberText.h>
+#include <platform/win32/FileSystem.h>
 
 namespace Zelvo {
 
+// An unreadable file is overwritten with the defaults at exit: a copy beside
+// it, "<name>.bak", keeps what the player had set.
+void ZelvoEngine::keepUnreadable(const std::wstring& fileName) {
+  std::vector<std::uint8_t> bytes;
+  if (!platform::win32::resolveFile(fileName) || !platform::win32::readFile(fileName, bytes)) {
+    return;
+  }
+  const std::wstring copy = fileName + L".bak";
+  const bool kept = platform::win32::writeFile(copy, bytes.data(), bytes.size());
+  log().write(LogLevel::Essential, LogType::Error,
+              L"Zelvo::ZelvoEngine::load " + fileName +
+                  (kept ? L" cannot be read; kept as " : L" cannot be read, nor kept as ") + copy +
+                  L"\n");
+}
+
 bool ZelvoEngine::load(std::wstring fileName) {
   LogScope scope(log(), L"Zelvo::ZelvoEngine::load");
+  platform::win32::removeStaleTemporaries(fileName);
   XMLNode root;
   if (!root.load(fileName, 0)) {
     log().write(
         LogLevel::Normal, LogType::Warning,
         L"Zelvo::ZelvoEngine::load " + fileName + L" nicht gelesen, Standardwerte bleiben\n");
+    keepUnreadable(fileName);
     return false;
   }
   bool ok = true;

@@ -57,11 +57,11 @@ inline void gltfFile(const std::uint8_t* data, std::size_t size) {
   const D3DXVECTOR3 origin(0.1f, 0.2f, -50.0f), ahead(0.0f, 0.0f, 1.0f);
   for (Zelvo::Mesh* mesh : meshes.getMeshes()) {
     BOOL hit = FALSE;
-    D3DXIntersect(mesh->m_pickMesh, &origin, &ahead, &hit, nullptr, nullptr, nullptr, nullptr,
+    D3DXIntersect(mesh->m_pickMesh.get(), &origin, &ahead, &hit, nullptr, nullptr, nullptr, nullptr,
                   nullptr, nullptr);
   }
   for (Zelvo::AniMesh* mesh : meshes.getAniMeshes()) {
-    if (ID3DXAnimationController* shared = mesh->m_animcontroller) {
+    if (ID3DXAnimationController* shared = mesh->m_animcontroller.get()) {
       ID3DXAnimationController* own = nullptr;
       if (SUCCEEDED(shared->CloneAnimationController(
               shared->GetMaxNumAnimationOutputs(), shared->GetMaxNumAnimationSets(),

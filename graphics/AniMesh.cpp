@@ -1,23 +1,21 @@
 #include "graphics/AniMesh.h"
 
 #include <cstring>
+#include <utility>
 
 namespace Zelvo {
 
 AniMesh::AniMesh(const std::wstring& name) : NamedObject(name) {}
 
 AniMesh::~AniMesh() {
-  if (m_animcontroller) {
-    m_animcontroller->Release();
-  }
+  m_animcontroller.reset();
   for (const auto& container : containers_) {
-    releaseMeshMaterials(container->materialTextures);
-    for (IUnknown* held : std::initializer_list<IUnknown*>{
-             container->MeshData.pMesh, container->sourceMesh, container->pSkinInfo}) {
-      if (held) {
-        held->Release();
-      }
-    }
+    container->materialTextures.clear();
+    // The platform's fields of the container hold a reference each, given
+    // back through a holder.
+    Retained<ID3DXMesh>::adopt(std::exchange(container->MeshData.pMesh, nullptr)).reset();
+    container->sourceMesh.reset();
+    Retained<ID3DXSkinInfo>::adopt(std::exchange(container->pSkinInfo, nullptr)).reset();
   }
 }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include <core/NamedObject.h>
+#include <core/Retained.h>
 #include <graphics/Mesh.h>
 #include <platform/d3dx9/D3DXAnimation.h>
 #include <platform/d3dx9/D3DXFrame.h>
@@ -28,7 +29,7 @@ struct MeshContainer : D3DXMESHCONTAINER {
   // Per material, beside pMaterials: the textures (each may be absent).
   std::vector<MeshMaterial> materialTextures;
   // The vertices before skinning; null for a static container.
-  ID3DXMesh* sourceMesh = nullptr;
+  Retained<ID3DXMesh> sourceMesh;
   std::vector<D3DXATTRIBUTERANGE> attributeTable;
   DWORD numAttributeGroups = 0;
   // Per bone: the combined matrix of the bone's frame, and its offset.
@@ -54,7 +55,7 @@ class AniMesh : public NamedObject {
   MeshContainer* addContainer(MeshFrame* frame, const std::string& name,
                               const std::vector<D3DMATERIAL9>& materials);
 
-  ID3DXAnimationController* m_animcontroller = nullptr;  // held
+  Retained<ID3DXAnimationController> m_animcontroller;
   MeshFrame* m_rootFrame = nullptr;
   // Room for the largest bone count of the skinned containers.
   std::vector<D3DXMATRIX> m_boneMatrices;

@@ -3,6 +3,7 @@
 // one reference on its texture for as long as it lives, so a texture stays
 // while any animation, clone or frame set still shows it, whoever loaded it.
 
+#include <core/Retained.h>
 #include <platform/win32/WinTypes.h>
 
 namespace Zelvo {
@@ -22,7 +23,7 @@ class AnimationFrame {
   AnimationFrame& operator=(AnimationFrame&& other) noexcept;
   ~AnimationFrame();
 
-  Texture2D* texture = nullptr;
+  Retained<Texture2D> texture;
   RECT rect{0, 0, 0, 0};  // texels; right and bottom exclusive
 };
 

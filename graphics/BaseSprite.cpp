@@ -94,7 +94,7 @@ bool BaseSprite::draw(Texture2D* texture, const RECT* source, const SpriteDrawRe
   return draw(texture->getD3DTexture(), source ? source : &whole, rect, flagsX, flagsY, colour);
 }
 
-bool BaseSprite::draw(IDirect3DTexture9*& texture, const RECT* source, const SpriteDrawRect& rect,
+bool BaseSprite::draw(IDirect3DTexture9* texture, const RECT* source, const SpriteDrawRect& rect,
                       const DWORD& flagsX, const DWORD& flagsY, const D3DCOLOR& colour) {
   if (!texture || !source) {
     return false;

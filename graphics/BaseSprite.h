@@ -105,7 +105,7 @@ class BaseSprite : public sigslot::has_slots<> {
   virtual bool draw(Texture2D* texture, const RECT* source, const SpriteDrawRect& rect,
                     const DWORD& flagsX, const DWORD& flagsY, const D3DCOLOR& colour);
   // False for a null texture or without a source rectangle.
-  virtual bool draw(IDirect3DTexture9*& texture, const RECT* source, const SpriteDrawRect& rect,
+  virtual bool draw(IDirect3DTexture9* texture, const RECT* source, const SpriteDrawRect& rect,
                     const DWORD& flagsX, const DWORD& flagsY, const D3DCOLOR& colour);
   virtual bool drawInRect(Texture2D* texture, const RECT* source, const FloatRect& target,
                           const DWORD& flagsX, const DWORD& flagsY, const D3DCOLOR& colour);

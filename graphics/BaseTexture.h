@@ -18,6 +18,7 @@
 #include <vector>
 
 #include <core/NamedObject.h>
+#include <core/Retained.h>
 #include <core/XMLNode.h>
 #include <core/sigslot.h>
 #include <graphics/TextureContext.h>
@@ -89,9 +90,9 @@ class BaseTexture : public NamedObject {
   // Answers whether the Direct3DX creation that wrote `object` succeeded:
   // then the texture is created, otherwise `object` is null.
   template <class Object>
-  bool adoptCreation(HRESULT result, Object*& object) {
+  bool adoptCreation(HRESULT result, Retained<Object>& object) {
     if (FAILED(result)) {
-      object = nullptr;
+      object.reset();
       return false;
     }
     created_ = true;
@@ -115,21 +116,19 @@ class BaseTexture : public NamedObject {
   // object when it is a texture of the same `kind`; anything else would be
   // used as something it is not.
   template <class Object>
-  static void takeReplacement(Object*& object, IDirect3DBaseTexture9* replacement,
+  static void takeReplacement(Retained<Object>& object, IDirect3DBaseTexture9* replacement,
                               D3DRESOURCETYPE kind) {
     if (!replacement || replacement->GetType() != kind) {
       return;
     }
-    releaseObject(object);
-    object = static_cast<Object*>(replacement);
-    object->AddRef();
+    object.reset(static_cast<Object*>(replacement));
   }
 
   // onLostDevice's common part: the object is released, the texture stays
   // created and waits for the reset.
   template <class Object>
-  void loseObject(Object*& object) {
-    releaseObject(object);
+  void loseObject(Retained<Object>& object) {
+    object.reset();
     lost_ = true;
     textureReleased.emit(this);
   }
@@ -137,14 +136,6 @@ class BaseTexture : public NamedObject {
   // unless the texture lost its object; endRestore announces the result.
   bool beginRestore();
   void endRestore();
-
-  template <class Object>
-  static void releaseObject(Object*& object) {
-    if (object) {
-      object->Release();
-    }
-    object = nullptr;
-  }
 
   // The name without a rename signal or log line.
   void assignName(const std::wstring& name);

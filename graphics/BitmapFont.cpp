@@ -11,16 +11,9 @@ BitmapFont::BitmapFont(const FontContext& context, const XMLNode* node) : Font(c
   if (!name) {
     return;
   }
-  data_ = context.fonts.getBitmapFontInterface().findFontData(name->getValue());
-  if (data_) {
-    data_->retain();
-  }
+  data_.reset(context.fonts.getBitmapFontInterface().findFontData(name->getValue()));
 }
 
-BitmapFont::~BitmapFont() {
-  if (data_) {
-    data_->release();
-  }
-}
+BitmapFont::~BitmapFont() = default;
 
 }  // namespace Zelvo

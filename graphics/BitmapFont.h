@@ -22,10 +22,10 @@ class BitmapFont : public Font {
   void create() override { created_ = true; }
 
   // Null when the node named no loaded glyph set.
-  BitmapFontData* getFontData() const { return data_; }
+  BitmapFontData* getFontData() const { return data_.get(); }
 
  private:
-  BitmapFontData* data_ = nullptr;  // one reference
+  Retained<BitmapFontData> data_;
 };
 
 }  // namespace Zelvo

@@ -28,14 +28,13 @@ void BitmapFontInterface::clearFonts() {
 
 void BitmapFontInterface::loadFonts(XMLNode& fileRoot) {
   for (const XMLNode& node : childrenNamed(fileRoot, L"BITMAPFONT_DATA")) {
-    auto* data = new BitmapFontData(context_.device.getTextureContext(), &node);
-    addFontData(data);
-    data->release();
+    const auto data = Retained<BitmapFontData>::adopt(
+        new BitmapFontData(context_.device.getTextureContext(), &node));
+    addFontData(data.get());
   }
   for (const XMLNode& node : childrenNamed(fileRoot, L"BITMAPFONT")) {
-    auto* font = new BitmapFont(context_, &node);
-    addFont(font);
-    font->release();
+    const auto font = Retained<BitmapFont>::adopt(new BitmapFont(context_, &node));
+    addFont(font.get());
   }
 }
 

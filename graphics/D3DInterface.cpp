@@ -83,14 +83,8 @@ D3DXSprite* D3DInterface::getSprite() const {
 }
 
 void D3DInterface::releaseInterfaces() {
-  if (device_) {
-    device_->Release();
-  }
-  device_ = nullptr;
-  if (direct3D_) {
-    direct3D_->Release();
-  }
-  direct3D_ = nullptr;
+  device_.reset();
+  direct3D_.reset();
   created_ = false;
 }
 
@@ -130,7 +124,7 @@ bool D3DInterface::init(D3DInitParams& params) {
   present.hDeviceWindow = window;
 
   releaseInterfaces();  // a second start begins afresh
-  direct3D_ = Direct3DCreate9(D3D_SDK_VERSION);
+  direct3D_ = Retained<IDirect3D9>::adopt(Direct3DCreate9(D3D_SDK_VERSION));
   if (!direct3D_) {
     return failStart(L"Direct3DCreate9 failed", L"Direct3DCreate9() schlug fehl");
   }
@@ -138,8 +132,8 @@ bool D3DInterface::init(D3DInitParams& params) {
   chooseVertexProcessing(flags);
   chooseMultisampling();
   if (FAILED(direct3D_->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window, flags, &present,
-                                     &device_))) {
-    device_ = nullptr;
+                                     device_.out()))) {
+    device_.reset();
     return failStart(L"CreateDevice failed", L"CreateDevice() schlug fehl");
   }
 

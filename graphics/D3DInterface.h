@@ -19,6 +19,7 @@
 #include <string>
 
 #include <core/ConsoleCommandReceiver.h>
+#include <core/Retained.h>
 #include <core/sigslot.h>
 #include <graphics/D3DInitParams.h>
 #include <graphics/DisplayModeList.h>
@@ -55,8 +56,8 @@ class D3DInterface : public ConsoleCommandReceiver {
   // pass that resets it.
   bool TestCooperative();
 
-  IDirect3DDevice9* getDevice() const { return device_; }
-  IDirect3DDevice9** getDeviceRef() { return &device_; }
+  IDirect3DDevice9* getDevice() const { return device_.get(); }
+  IDirect3DDevice9* const* getDeviceRef() const { return device_.address(); }
   D3DInitParams* getInitParams() const { return params_; }
   D3DPRESENT_PARAMETERS* getPresentParams() const;
   const DisplayModeList& getDisplayModeList() const { return displayModes_; }
@@ -142,8 +143,8 @@ class D3DInterface : public ConsoleCommandReceiver {
   DisplayModeLimits limits() const;
 
   DisplayModeList displayModes_;
-  IDirect3D9* direct3D_ = nullptr;
-  IDirect3DDevice9* device_ = nullptr;
+  Retained<IDirect3D9> direct3D_;
+  Retained<IDirect3DDevice9> device_;
   D3DInitParams* params_ = nullptr;
   TextureManager* textureManager_ = nullptr;
   EffectManager* effectManager_ = nullptr;

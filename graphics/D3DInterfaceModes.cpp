@@ -23,7 +23,9 @@ constexpr std::uint32_t kNoLimit = 0xFFFFFFFF;
 
 void D3DInterface::createDisplayModeList() {
   displayModes_.clear();
-  IDirect3D9* direct3D = direct3D_ ? direct3D_ : Direct3DCreate9(D3D_SDK_VERSION);
+  // Before the device is started, a Direct3D object of its own.
+  const Retained<IDirect3D9> direct3D =
+      direct3D_ ? direct3D_ : Retained<IDirect3D9>::adopt(Direct3DCreate9(D3D_SDK_VERSION));
   if (!direct3D) {
     return;
   }
@@ -37,9 +39,6 @@ void D3DInterface::createDisplayModeList() {
         displayModes_.push_back(mode);
       }
     }
-  }
-  if (direct3D != direct3D_) {
-    direct3D->Release();
   }
   std::wostringstream text;
   text << L"create " << displayModes_.size() << L" DisplayModes";

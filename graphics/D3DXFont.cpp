@@ -21,22 +21,13 @@ HRESULT makeFont(IDirect3DDevice9* device, int height, int width, int weight, bo
 
 D3DXFont::D3DXFont(const FontContext& context, const XMLNode* node) : Font(context, node) {}
 
-D3DXFont::~D3DXFont() {
-  releaseFont();
-}
-
-void D3DXFont::releaseFont() {
-  if (font_) {
-    font_->Release();
-  }
-  font_ = nullptr;
-}
+D3DXFont::~D3DXFont() = default;
 
 void D3DXFont::create() {
   if (created_) {
     return;
   }
-  releaseFont();
+  font_.reset();
   int height = height_;
   int width = width_;
   if (scaleWithScreen_) {
@@ -44,9 +35,9 @@ void D3DXFont::create() {
     width = toPixels(device_.getScreenWidth() * (1.0L / kDesignScreenWidth) * width_);
   }
   IDirect3DDevice9* device = device_.getDevice();
-  if (FAILED(makeFont(device, height, width, weight_, italic_, faceName_.c_str(), &font_)) &&
-      FAILED(makeFont(device, height, width, weight_, italic_, L"Arial", &font_))) {
-    font_ = nullptr;
+  if (FAILED(makeFont(device, height, width, weight_, italic_, faceName_.c_str(), font_.out())) &&
+      FAILED(makeFont(device, height, width, weight_, italic_, L"Arial", font_.out()))) {
+    font_.reset();
   }
   created_ = true;
   changedSignal.emit(*this);
@@ -83,7 +74,7 @@ void D3DXFont::onResetDevice() {
   if (!scaleWithScreen_) {
     return;
   }
-  releaseFont();
+  font_.reset();
   recreate();
 }
 

@@ -11,6 +11,7 @@
 // a device reset for a font that scales with the screen (the screen size
 // may have changed with it).
 
+#include <core/Retained.h>
 #include <graphics/Font.h>
 
 class ID3DXFont;
@@ -29,13 +30,12 @@ class D3DXFont : public Font {
   void setHeight(const int& height) override;
 
   // Null until created, or when the platform made none.
-  ID3DXFont* getD3DXFont() const { return font_; }
+  ID3DXFont* getD3DXFont() const { return font_.get(); }
 
  private:
-  void releaseFont();
   void recreate();
 
-  ID3DXFont* font_ = nullptr;
+  Retained<ID3DXFont> font_;
 };
 
 }  // namespace Zelvo

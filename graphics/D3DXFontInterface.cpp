@@ -18,8 +18,8 @@ namespace {
 // refused object is gone at once.
 template <class T, class Add>
 void addMade(T* made, Add add) {
+  const Retained<T> held = Retained<T>::adopt(made);
   add(made);
-  made->release();
 }
 
 }  // namespace

@@ -7,21 +7,14 @@ namespace Zelvo {
 
 D3DXSprite::D3DXSprite(D3DInterface& device) : device_(device) {}
 
-D3DXSprite::~D3DXSprite() {
-  if (sprite_) {
-    sprite_->Release();
-  }
-}
+D3DXSprite::~D3DXSprite() = default;
 
 bool D3DXSprite::init() {
-  if (sprite_) {
-    sprite_->Release();
-  }
-  sprite_ = nullptr;
+  sprite_.reset();
   device_.followLossAndReset(this);
   nesting_ = 0;
   suspendedNesting_ = 0;
-  if (FAILED(D3DXCreateSprite(device_.getDevice(), &sprite_))) {
+  if (FAILED(D3DXCreateSprite(device_.getDevice(), sprite_.out()))) {
     sprite_ = nullptr;
     return false;
   }

@@ -13,6 +13,7 @@
 // The device interface owns one as part of its sprite pair and calls init
 // once the device exists; before that every operation answers false.
 
+#include <core/Retained.h>
 #include <graphics/BaseSprite.h>
 #include <platform/d3dx9/D3DXSprite.h>
 
@@ -54,12 +55,12 @@ class D3DXSprite : public BaseSprite {
 
   // Between the outermost Begin and its End.
   bool isDrawing() const { return nesting_ > 0; }
-  ID3DXSprite*& getD3DXSprite() { return sprite_; }
+  ID3DXSprite* getD3DXSprite() { return sprite_.get(); }
 
  private:
   D3DInterface& device_;
   DWORD flags_ = 0;
-  ID3DXSprite* sprite_ = nullptr;
+  Retained<ID3DXSprite> sprite_;
   int nesting_ = 0;
   int suspendedNesting_ = 0;
 };

@@ -47,13 +47,6 @@ std::wstring textOf(ID3DXBuffer* buffer) {
   return ansiToWide(std::string(bytes, strnlen(bytes, buffer->GetBufferSize())));
 }
 
-void releaseBuffer(ID3DXBuffer*& buffer) {
-  if (buffer) {
-    buffer->Release();
-  }
-  buffer = nullptr;
-}
-
 }  // namespace
 
 bool Effect::useCache = true;
@@ -64,7 +57,6 @@ std::wstring Effect::cacheFolder = L"FXCache";
 class Effect::Build {
  public:
   Build(Effect& effect, const XMLNode* fileNode) : effect_(effect), file_(fileNode) {}
-  ~Build() { releaseBuffer(compiled_); }
 
   bool openSource() {
     if (!file_.isLoaded()) {
@@ -111,32 +103,30 @@ class Effect::Build {
     // Only single-byte text is an effect source; its length is that of the
     // text handed over, which for a UTF-16 file is not the file's size.
     const std::string text = wideToAnsi(decodeFileText(std::span(source_.get(), sourceSize_)));
-    ID3DXEffectCompiler* compiler = nullptr;
-    ID3DXBuffer* errors = nullptr;
+    Retained<ID3DXEffectCompiler> compiler;
+    Retained<ID3DXBuffer> errors;
     last_ = D3DXCreateEffectCompiler(text.c_str(), static_cast<UINT>(text.size()),
-                                     effect_.macros.getD3DXMacros(), &include_, flags_, &compiler,
-                                     &errors);
+                                     effect_.macros.getD3DXMacros(), &include_, flags_,
+                                     compiler.out(), errors.out());
     if (FAILED(last_) && errors) {
       line(LogLevel::Essential, LogType::Error,
            {L" D3DXCreateEffectCompiler() failed", effect_.getName()});
-      box(L"D3DXCreateEffectCompiler() schlug fehl", errors);
+      box(L"D3DXCreateEffectCompiler() schlug fehl", errors.get());
     }
-    releaseBuffer(errors);
+    errors.reset();
     if (!compiler) {
       return;
     }
-    last_ = compiler->CompileEffect(flags_, &compiled_, &errors);
+    last_ = compiler->CompileEffect(flags_, compiled_.out(), errors.out());
     if (FAILED(last_)) {
-      releaseBuffer(compiled_);
+      compiled_.reset();
       if (errors) {
         line(LogLevel::Essential, LogType::Error, {L" CompileEffect() failed", effect_.getName()});
-        box(L"CompileEffect() schlug fehl", errors);
+        box(L"CompileEffect() schlug fehl", errors.get());
       }
     } else if (caching) {
       writeCache();
     }
-    releaseBuffer(errors);
-    compiler->Release();
   }
 
   // A cache file that cannot be written is passed over.
@@ -156,35 +146,34 @@ class Effect::Build {
       return;
     }
     const std::unique_ptr<std::uint8_t[]> owned(bytes);
-    last_ = D3DXCreateBuffer(static_cast<DWORD>(size), &compiled_);
+    last_ = D3DXCreateBuffer(static_cast<DWORD>(size), compiled_.out());
     if (SUCCEEDED(last_) && size > 0) {
       std::memcpy(compiled_->GetBufferPointer(), bytes, static_cast<std::size_t>(size));
     }
   }
 
   void create(ID3DXEffectPool* pool) {
-    ID3DXBuffer* errors = nullptr;
+    Retained<ID3DXBuffer> errors;
     IDirect3DDevice9* device = *effect_.context.device.getDeviceRef();
     last_ = D3DXCreateEffect(device, compiled_->GetBufferPointer(), compiled_->GetBufferSize(),
                              effect_.macros.getD3DXMacros(), &include_, flags_, pool,
-                             &effect_.d3dxEffect, &errors);
+                             effect_.d3dxEffect.out(), errors.out());
     if (SUCCEEDED(last_)) {
       if (errors) {
         line(LogLevel::Important, LogType::Warning,
              {file_.getFilePath(), L"\nD3DXCreateEffect() erzeugte folgende Ausgabe:\n",
-              textOf(errors)});
+              textOf(errors.get())});
       }
       effect_.loaded = true;
       line(LogLevel::Detail, LogType::Information, {L" ", effect_.getName(), L" is OK"});
     } else if (errors) {
       effect_.d3dxEffect = nullptr;
       line(LogLevel::Essential, LogType::Error, {L" D3DXCreateEffect() failed", effect_.getName()});
-      box(L"D3DXCreateEffect() schlug fehl", errors);
+      box(L"D3DXCreateEffect() schlug fehl", errors.get());
     } else {
       effect_.d3dxEffect = nullptr;
       reportNoEffect();
     }
-    releaseBuffer(errors);
   }
 
   void reportNoEffect() const {
@@ -200,7 +189,7 @@ class Effect::Build {
   EffectInclude include_{effect_.context.files, L""};
   DWORD flags_ = kFlags;
   HRESULT last_ = S_OK;
-  ID3DXBuffer* compiled_ = nullptr;
+  Retained<ID3DXBuffer> compiled_;
 };
 
 Effect::Effect(const EffectContext& context, const bool& shaderDebugging)
@@ -318,10 +307,7 @@ bool Effect::reload() {
 }
 
 void Effect::clear() {
-  if (d3dxEffect) {
-    d3dxEffect->Release();
-  }
-  d3dxEffect = nullptr;
+  d3dxEffect.reset();
   loaded = false;
   parametersByName.clear();
   techniquesByName.clear();

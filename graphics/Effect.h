@@ -27,6 +27,7 @@
 #include <vector>
 
 #include <core/NamedObject.h>
+#include <core/Retained.h>
 #include <core/XMLNode.h>
 #include <core/sigslot.h>
 #include <graphics/EffectContext.h>
@@ -73,7 +74,7 @@ class Effect : public NamedObject {
   void clear();
 
   // Null while not built.
-  ID3DXEffect*& getD3DXEffect() { return d3dxEffect; }
+  ID3DXEffect* getD3DXEffect() const { return d3dxEffect.get(); }
   // Null when `index` is not below the number of techniques.
   D3DXHANDLE getTechniqueHandle(const unsigned int& index) const;
   D3DXHANDLE getParameterHandle(const std::wstring& name) const;
@@ -121,7 +122,7 @@ class Effect : public NamedObject {
   void applyUserNames(const XMLNode& node);
 
   const EffectContext context;
-  ID3DXEffect* d3dxEffect = nullptr;
+  Retained<ID3DXEffect> d3dxEffect;
   bool preCompile = true;
   std::map<std::wstring, EffectParameter*> parametersByName;
   std::vector<std::unique_ptr<EffectParameter>> parameters;

@@ -8,7 +8,7 @@ namespace Zelvo {
 
 EffectBundle::~EffectBundle() {
   for (auto& [name, permutation] : permutations) {
-    permutation.effect->release();
+    permutation.effect.reset();
   }
   permutations.clear();
 }
@@ -51,10 +51,8 @@ bool EffectBundle::takeExisting(const XMLNode& permutation, std::wstring& name) 
   if (!effect) {
     return false;
   }
-  effect->retain();
-  if (!permutations.emplace(name, EffectPermutation{MacroSet(), effect}).second) {
-    effect->release();  // the name is taken: the extra reference has no holder
-  }
+  // A name already taken keeps its permutation.
+  permutations.emplace(name, EffectPermutation{MacroSet(), Retained<Effect>(effect)});
   return true;
 }
 
@@ -87,18 +85,15 @@ void EffectBundle::buildPermutation(const XMLNode& permutation,
       return;
     }
   }
-  auto* effect = new Effect(context_, false);
+  const auto effect = Retained<Effect>::adopt(new Effect(context_, false));
   effect->beforeCompile.connect(this, &EffectBundle::onBeforeCompile);
   effect->rename(name);
   if (!effect->createFromNode(effectNode)) {
-    effect->release();
     return;
   }
-  const bool entered = permutations.emplace(name, EffectPermutation{pendingMacros, effect}).second;
-  context_.effects.appendEffect(effect);
-  if (!entered) {
-    effect->release();  // only the manager's list holds it
-  }
+  // A name already taken leaves the effect to the manager's list alone.
+  permutations.emplace(name, EffectPermutation{pendingMacros, effect});
+  context_.effects.appendEffect(effect.get());
 }
 
 bool EffectBundle::selectPermutation(const std::wstring& name) {
@@ -112,7 +107,7 @@ bool EffectBundle::selectPermutation(const std::wstring& name) {
 
 Effect* EffectBundle::getPermutation(const std::wstring& name) const {
   const auto found = permutations.find(name);
-  return found == permutations.end() ? nullptr : found->second.effect;
+  return found == permutations.end() ? nullptr : found->second.effect.get();
 }
 
 void EffectBundle::onBeforeCompile(Effect& effect) {

@@ -19,16 +19,16 @@
 #include <string>
 
 #include <core/NamedObject.h>
+#include <core/Retained.h>
+#include <graphics/Effect.h>
 #include <graphics/EffectContext.h>
 #include <graphics/MacroSet.h>
 
 namespace Zelvo {
 
-class Effect;
-
 struct EffectPermutation {
   MacroSet macros;  // a copy of the permutation's macros
-  Effect* effect = nullptr;
+  Retained<Effect> effect;
 };
 
 class EffectBundle : public NamedObject {

@@ -86,14 +86,13 @@ void EffectManager::loadBundle(const XMLNode& node) {
     skipDuplicate(L"Effectbundle ", *name);
     return;
   }
-  auto* bundle = new EffectBundle(getContext());
+  const auto bundle = Retained<EffectBundle>::adopt(new EffectBundle(getContext()));
   if (bundle->loadPermutations(node)) {
     ZELVO_PROGRAM_CRITICAL {
-      bundles.push_back(bundle);
+      bundles.push_back(bundle.get());
       bundle->retain();
     }
   }
-  bundle->release();
 }
 
 void EffectManager::loadEffect(const XMLNode& node) {
@@ -102,11 +101,10 @@ void EffectManager::loadEffect(const XMLNode& node) {
     skipDuplicate(L"Effect ", *name);
     return;
   }
-  auto* effect = new Effect(getContext(), false);
+  const auto effect = Retained<Effect>::adopt(new Effect(getContext(), false));
   if (effect->createFromNode(&node)) {
-    appendEffect(effect);
+    appendEffect(effect.get());
   }
-  effect->release();
 }
 
 void EffectManager::appendEffect(Effect* effect) {
@@ -123,9 +121,9 @@ bool EffectManager::removeEffect(Effect* effect) {
     removed = std::distance(first, effects.end());
     effects.erase(first, effects.end());
   }
-  for (std::ptrdiff_t i = 0; i < removed; ++i) {
-    effect->release();
-  }
+  // The list held one reference per entry.
+  std::vector<Effect*> dropped(static_cast<std::size_t>(removed), effect);
+  releaseAll(dropped);
   return removed > 0;
 }
 

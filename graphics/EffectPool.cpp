@@ -3,15 +3,11 @@
 namespace Zelvo {
 
 EffectPool::EffectPool(const XMLNode* node) : NamedObject(node) {
-  if (FAILED(D3DXCreateEffectPool(&d3dxPool))) {
+  if (FAILED(D3DXCreateEffectPool(d3dxPool.out()))) {
     d3dxPool = nullptr;
   }
 }
 
-EffectPool::~EffectPool() {
-  if (d3dxPool) {
-    d3dxPool->Release();
-  }
-}
+EffectPool::~EffectPool() = default;
 
 }  // namespace Zelvo

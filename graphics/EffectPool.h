@@ -3,6 +3,7 @@
 // share the values of their shared parameters.
 
 #include <core/NamedObject.h>
+#include <core/Retained.h>
 #include <platform/d3dx9/D3DXEffect.h>
 
 namespace Zelvo {
@@ -16,10 +17,10 @@ class EffectPool : public NamedObject {
   EffectPool& operator=(const EffectPool&) = delete;
   ~EffectPool() override;
 
-  ID3DXEffectPool* getD3DXPool() const { return d3dxPool; }
+  ID3DXEffectPool* getD3DXPool() const { return d3dxPool.get(); }
 
  private:
-  ID3DXEffectPool* d3dxPool = nullptr;
+  Retained<ID3DXEffectPool> d3dxPool;
 };
 
 }  // namespace Zelvo

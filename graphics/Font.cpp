@@ -18,19 +18,12 @@ Font::Font(const FontContext& context, const XMLNode* node)
     readAttribute(*node, L"SCALE_WITH_SCREEN", scaleWithScreen_);
   }
   const XMLAttribute* resourceName = node ? node->getAttribute(L"USE_FONT_RESOURCE") : nullptr;
-  fontResource_ =
-      context.fonts.findFontResource(resourceName ? resourceName->getValue() : faceName_);
-  if (fontResource_) {
-    fontResource_->retain();
-  }
+  fontResource_.reset(
+      context.fonts.findFontResource(resourceName ? resourceName->getValue() : faceName_));
   // Through the virtual operations, so that a font kind's own are reached.
   device_.followLossAndReset(this);
 }
 
-Font::~Font() {
-  if (fontResource_) {
-    fontResource_->release();
-  }
-}
+Font::~Font() = default;
 
 }  // namespace Zelvo

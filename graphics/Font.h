@@ -18,6 +18,7 @@
 #include <string>
 
 #include <core/NamedObject.h>
+#include <core/Retained.h>
 #include <core/sigslot.h>
 #include <graphics/FontContext.h>
 
@@ -50,7 +51,7 @@ class Font : public NamedObject {
   int getWeight() const { return weight_; }
   bool isCreated() const { return created_; }
   bool getScaleWithScreen() const { return scaleWithScreen_; }
-  FontResourceHandle* getFontResource() const { return fontResource_; }
+  FontResourceHandle* getFontResource() const { return fontResource_.get(); }
   // The device the font is made for.
   D3DInterface& getDevice() const { return device_; }
 
@@ -67,7 +68,7 @@ class Font : public NamedObject {
   bool scaleWithScreen_ = true;
 
  private:
-  FontResourceHandle* fontResource_ = nullptr;  // one reference
+  Retained<FontResourceHandle> fontResource_;
 };
 
 }  // namespace Zelvo

@@ -250,7 +250,8 @@ bool AnimatedBuilder::addSkin(const tinygltf::Skin& skin, const MeshGeometry::So
   if (ani_.m_boneMatrices.size() < boneCount) {
     ani_.m_boneMatrices.resize(boneCount);
   }
-  container.sourceMesh = createMeshFromGeometry(sorted, device_, L"skin source");
+  container.sourceMesh =
+      Retained<ID3DXMesh>::adopt(createMeshFromGeometry(sorted, device_, L"skin source"));
   return container.sourceMesh != nullptr || fail("the device refused a skin's source mesh");
 }
 
@@ -258,13 +259,12 @@ bool AnimatedBuilder::addAnimations() {
   if (model_.animations.empty()) {
     return true;
   }
-  ID3DXAnimationController* controller = nullptr;
   if (FAILED(D3DXCreateAnimationController(D3DXFrameNumNamedMatrices(ani_.m_rootFrame),
                                            static_cast<UINT>(model_.animations.size()), kGltfTracks,
-                                           0, &controller))) {
+                                           0, ani_.m_animcontroller.out()))) {
     return fail("the animation controller could not be made");
   }
-  ani_.m_animcontroller = controller;
+  ID3DXAnimationController* controller = ani_.m_animcontroller.get();
   if (FAILED(D3DXFrameRegisterNamedMatrices(ani_.m_rootFrame, controller))) {
     return fail("the frames could not be animated");
   }
@@ -273,12 +273,9 @@ bool AnimatedBuilder::addAnimations() {
       return false;
     }
   }
-  ID3DXAnimationSet* first = nullptr;
-  controller->GetAnimationSet(0, &first);
-  controller->SetTrackAnimationSet(0, first);
-  if (first) {
-    first->Release();
-  }
+  Retained<ID3DXAnimationSet> first;
+  controller->GetAnimationSet(0, first.out());
+  controller->SetTrackAnimationSet(0, first.get());
   return true;
 }
 
@@ -348,9 +345,10 @@ bool AnimatedBuilder::addAnimation(const tinygltf::Animation& animation, int ind
   }
   const std::string name =
       animation.name.empty() ? "animation" + std::to_string(index) : animation.name;
-  ID3DXKeyframedAnimationSet* set = nullptr;
+  Retained<ID3DXKeyframedAnimationSet> set;
   if (FAILED(D3DXCreateKeyframedAnimationSet(name.c_str(), 1.0, D3DXPLAY_LOOP,
-                                             static_cast<UINT>(moved.size()), 0, nullptr, &set))) {
+                                             static_cast<UINT>(moved.size()), 0, nullptr,
+                                             set.out()))) {
     return fail("animation \"" + name + "\" could not be made");
   }
   bool registered = true;
@@ -373,8 +371,7 @@ bool AnimatedBuilder::addAnimation(const tinygltf::Animation& animation, int ind
                                    static_cast<UINT>(keys.translations.size()), keys.scales.data(),
                                    keys.rotations.data(), keys.translations.data(), nullptr));
   }
-  registered = registered && SUCCEEDED(controller.RegisterAnimationSet(set));
-  set->Release();
+  registered = registered && SUCCEEDED(controller.RegisterAnimationSet(set.get()));
   return registered || fail("animation \"" + name + "\" has keys out of order or not numbers");
 }
 
@@ -398,13 +395,12 @@ bool readGltfMesh(const std::wstring& name, const std::uint8_t* bytes, std::size
   if (model.skins.empty() && model.animations.empty()) {
     return gltf_mesh_reader::readStatic(name, model, nodes, device, textures, out, error);
   }
-  auto* animated = new AniMesh(name);
+  auto animated = Retained<AniMesh>::adopt(new AniMesh(name));
   gltf_mesh_reader::AnimatedBuilder builder(model, nodes, device, textures, *animated, error);
   if (!builder.build()) {
-    animated->release();
     return false;
   }
-  out.aniMesh = animated;
+  out.aniMesh = animated.detach();
   return true;
 }
 

@@ -63,20 +63,17 @@ bool copyLevels(IDirect3DTexture9* decoded, Texture2D& texture) {
 }  // namespace
 }  // namespace gltf_textures
 
-GltfTextures::~GltfTextures() {
-  for (auto& [index, texture] : made_) {
-    if (texture) {
-      texture->release();
-    }
-  }
-}
+GltfTextures::GltfTextures(const tinygltf::Model& model, const GltfTextureContext* context,
+                           const std::wstring& meshName)
+    : model_(model), context_(context), meshName_(meshName) {}
+
+GltfTextures::~GltfTextures() = default;
 
 void GltfTextures::apply(const gltf::MaterialSlots& slots, std::vector<MeshMaterial>& materials) {
   for (const auto& [material, slot] : slots) {
     Texture2D* texture = diffuseOf(material);
     if (texture && slot < materials.size() && !materials[slot].diffuse) {
-      texture->retain();
-      materials[slot].diffuse = texture;
+      materials[slot].diffuse.reset(texture);
     }
   }
 }
@@ -91,10 +88,10 @@ Texture2D* GltfTextures::diffuseOf(int material) {
   }
   const auto found = made_.find(texture);
   if (found != made_.end()) {
-    return found->second;
+    return found->second.get();
   }
   Texture2D* made = make(texture);
-  made_.emplace(texture, made);
+  made_.emplace(texture, Retained<Texture2D>::adopt(made));
   return made;
 }
 
@@ -177,27 +174,26 @@ bool GltfTextures::readFile(const std::string& uri, std::vector<unsigned char>& 
 Texture2D* GltfTextures::createTexture(const std::vector<unsigned char>& bytes,
                                        std::string& error) const {
   D3DXIMAGE_INFO info{};
-  IDirect3DTexture9* decoded = nullptr;
+  Retained<IDirect3DTexture9> decoded;
   const auto size = static_cast<UINT>(bytes.size());
   if (bytes.empty() || FAILED(D3DXGetImageInfoFromFileInMemory(bytes.data(), size, &info)) ||
       FAILED(D3DXCreateTextureFromFileInMemoryEx(
           context_->textures.device.getDevice(), bytes.data(), size, info.Width, info.Height, 0, 0,
           D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, D3DX_FILTER_NONE, D3DX_FILTER_BOX, 0, nullptr,
-          nullptr, &decoded))) {
+          nullptr, decoded.out()))) {
     error = "the image does not decode";
     return nullptr;
   }
-  auto* texture = new Texture2D(context_->textures);
+  auto texture = Retained<Texture2D>::adopt(new Texture2D(context_->textures));
   const bool made = texture->create(info.Width, info.Height, decoded->GetLevelCount(), 0,
                                     D3DFMT_A8R8G8B8, D3DPOOL_MANAGED) &&
-                    gltf_textures::copyLevels(decoded, *texture);
-  decoded->Release();
+                    gltf_textures::copyLevels(decoded.get(), *texture);
+  decoded.reset();
   if (!made) {
-    texture->release();
     error = "the device refused the texture";
     return nullptr;
   }
-  return texture;
+  return texture.detach();
 }
 
 }  // namespace Zelvo

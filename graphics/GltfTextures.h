@@ -27,8 +27,7 @@ class GltfTextures {
  public:
   // `context` may be null: materials then go without textures.
   GltfTextures(const tinygltf::Model& model, const GltfTextureContext* context,
-               const std::wstring& meshName)
-      : model_(model), context_(context), meshName_(meshName) {}
+               const std::wstring& meshName);
   GltfTextures(const GltfTextures&) = delete;
   GltfTextures& operator=(const GltfTextures&) = delete;
   ~GltfTextures();
@@ -51,7 +50,7 @@ class GltfTextures {
   const tinygltf::Model& model_;
   const GltfTextureContext* context_;
   std::wstring meshName_;
-  std::map<int, Texture2D*> made_;  // per glTF texture index; null for a failed one
+  std::map<int, Retained<Texture2D>> made_;  // per glTF texture index; null for a failed one
 };
 
 }  // namespace Zelvo

@@ -104,18 +104,6 @@ ID3DXMesh* createMeshFromGeometry(const MeshGeometry::Sorted& sorted, IDirect3DD
   return mesh;
 }
 
-void releaseMeshMaterials(std::vector<MeshMaterial>& materials) {
-  for (MeshMaterial& material : materials) {
-    for (Texture2D*& texture :
-         {std::ref(material.diffuse), std::ref(material.bump), std::ref(material.reflection)}) {
-      if (texture) {
-        texture->release();
-        texture = nullptr;
-      }
-    }
-  }
-}
-
 Mesh* Mesh::create(const std::wstring& name, const MeshGeometry& geometry,
                    IDirect3DDevice9* device) {
   if (!device) {
@@ -133,20 +121,20 @@ Mesh* Mesh::create(const std::wstring& name, const MeshGeometry& geometry,
   if (!pick) {
     return nullptr;
   }
-  auto* mesh = new Mesh(name);
-  mesh->m_pickMesh = pick;
+  auto mesh = Retained<Mesh>::adopt(new Mesh(name));
+  mesh->m_pickMesh = Retained<ID3DXMesh>::adopt(pick);
   mesh->m_vertexStride = kMeshVertexStride;
   const std::size_t vertexBytes = sorted.vertices.size() * sizeof(MeshVertex);
   const bool made =
       SUCCEEDED(device->CreateVertexBuffer(static_cast<UINT>(vertexBytes), D3DUSAGE_WRITEONLY, 0,
-                                           D3DPOOL_MANAGED, &mesh->m_vertexBuffer, nullptr)) &&
-      mesh_record::fill(mesh->m_vertexBuffer, sorted.vertices.data(), vertexBytes) &&
+                                           D3DPOOL_MANAGED, mesh->m_vertexBuffer.out(), nullptr)) &&
+      mesh_record::fill(mesh->m_vertexBuffer.get(), sorted.vertices.data(), vertexBytes) &&
       mesh_record::createIndexBuffer(device, sorted.indices, pick->GetOptions() & D3DXMESH_32BIT,
-                                     &mesh->m_indexBuffer) &&
-      SUCCEEDED(device->CreateVertexDeclaration(meshVertexElements(), &mesh->m_vertexDeclaration));
+                                     mesh->m_indexBuffer.out()) &&
+      SUCCEEDED(
+          device->CreateVertexDeclaration(meshVertexElements(), mesh->m_vertexDeclaration.out()));
   if (!made) {
     mesh_record::logRefused(name, L": the device refused its buffers");
-    mesh->release();
     return nullptr;
   }
   mesh->m_attributeRanges = sorted.ranges;
@@ -167,17 +155,18 @@ Mesh* Mesh::create(const std::wstring& name, const MeshGeometry& geometry,
     points.push_back(vertex.position);
   }
   mesh->m_bounds = MeshBounds::of(points);
-  return mesh;
+  return mesh.detach();
 }
 
+Mesh::Mesh(const std::wstring& name) : NamedObject(name) {}
+
 Mesh::~Mesh() {
-  releaseMeshMaterials(m_materials);
-  for (IUnknown* held : std::initializer_list<IUnknown*>{m_vertexBuffer, m_indexBuffer,
-                                                         m_vertexDeclaration, m_pickMesh}) {
-    if (held) {
-      held->Release();
-    }
-  }
+  // The textures first, then the device objects in the order they were made.
+  m_materials.clear();
+  m_vertexBuffer.reset();
+  m_indexBuffer.reset();
+  m_vertexDeclaration.reset();
+  m_pickMesh.reset();
 }
 
 }  // namespace Zelvo

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <core/NamedObject.h>
+#include <core/Retained.h>
 #include <graphics/MeshGeometry.h>
 #include <platform/d3dx9/D3DXMesh.h>
 
@@ -19,9 +20,9 @@ class Texture2D;
 // and may be absent.
 struct MeshMaterial {
   D3DMATERIAL9 material{};
-  Texture2D* diffuse = nullptr;
-  Texture2D* bump = nullptr;
-  Texture2D* reflection = nullptr;
+  Retained<Texture2D> diffuse{};
+  Retained<Texture2D> bump{};
+  Retained<Texture2D> reflection{};
 };
 
 // Model-space bounds of a mesh: the box of its vertices and the sphere
@@ -54,15 +55,15 @@ class Mesh : public NamedObject {
   std::vector<int> m_attributeToRange;
   std::vector<D3DXATTRIBUTERANGE> m_attributeRanges;
   std::vector<MeshMaterial> m_materials;  // per attribute id
-  IDirect3DVertexBuffer9* m_vertexBuffer = nullptr;
+  Retained<IDirect3DVertexBuffer9> m_vertexBuffer;
   UINT m_vertexStride = 0;
-  IDirect3DIndexBuffer9* m_indexBuffer = nullptr;
-  IDirect3DVertexDeclaration9* m_vertexDeclaration = nullptr;
-  ID3DXMesh* m_pickMesh = nullptr;
+  Retained<IDirect3DIndexBuffer9> m_indexBuffer;
+  Retained<IDirect3DVertexDeclaration9> m_vertexDeclaration;
+  Retained<ID3DXMesh> m_pickMesh;
   MeshBounds m_bounds;
 
  protected:
-  explicit Mesh(const std::wstring& name) : NamedObject(name) {}
+  explicit Mesh(const std::wstring& name);
   ~Mesh() override;
 };
 
@@ -71,7 +72,5 @@ class Mesh : public NamedObject {
 // 32-bit indices beyond 65535 vertices. Null with a log line on failure.
 ID3DXMesh* createMeshFromGeometry(const MeshGeometry::Sorted& sorted, IDirect3DDevice9* device,
                                   const std::wstring& name);
-// Releases the textures of each material.
-void releaseMeshMaterials(std::vector<MeshMaterial>& materials);
 
 }  // namespace Zelvo

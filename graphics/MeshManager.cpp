@@ -67,14 +67,8 @@ void MeshManager::createBuiltInMeshes(IDirect3DDevice9* device) {
 }
 
 void MeshManager::clear() {
-  for (Mesh* mesh : meshes_) {
-    mesh->release();
-  }
-  for (AniMesh* mesh : aniMeshes_) {
-    mesh->release();
-  }
-  meshes_.clear();
-  aniMeshes_.clear();
+  releaseAll(meshes_);
+  releaseAll(aniMeshes_);
 }
 
 }  // namespace Zelvo

@@ -22,14 +22,6 @@ int span(LONG from, LONG to) {
   return static_cast<int>(length);
 }
 
-template <class Object>
-void releaseObject(Object*& object) {
-  if (object) {
-    object->Release();
-  }
-  object = nullptr;
-}
-
 }  // namespace
 
 RenderToTexture::RenderToTexture(const TextureContext& context)
@@ -75,8 +67,8 @@ void RenderToTexture::create() {
   // A second creation without a release in between must not keep the
   // earlier surface: it would hold the earlier texture, and the device
   // cannot be reset while a default-pool object is held.
-  releaseObject(surface_);
-  releaseObject(renderToSurface_);
+  surface_.reset();
+  renderToSurface_.reset();
   if (!createObjects()) {
     return;
   }
@@ -110,13 +102,13 @@ bool RenderToTexture::createObjects() {
   viewport_.Width = width;
   viewport_.Height = height;
   IDirect3DTexture9* d3dTexture = texture_.getD3DTexture();
-  if (!d3dTexture || FAILED(d3dTexture->GetSurfaceLevel(0, &surface_))) {
+  if (!d3dTexture || FAILED(d3dTexture->GetSurfaceLevel(0, surface_.out()))) {
     surface_ = nullptr;
     return false;
   }
   const D3DFORMAT depth = depthFormat_ == D3DFMT_UNKNOWN ? kDefaultDepthFormat : depthFormat_;
   if (FAILED(D3DXCreateRenderToSurface(device, width, height, format, TRUE, depth,
-                                       &renderToSurface_))) {
+                                       renderToSurface_.out()))) {
     renderToSurface_ = nullptr;
     return false;
   }
@@ -134,8 +126,8 @@ D3DFORMAT RenderToTexture::colourFormatToUse() const {
 void RenderToTexture::release() {
   created_ = false;
   texture_.releaseTexture(true);
-  releaseObject(surface_);
-  releaseObject(renderToSurface_);
+  surface_.reset();
+  renderToSurface_.reset();
 }
 
 void RenderToTexture::recreate() {
@@ -148,7 +140,7 @@ void RenderToTexture::render() {
     return;
   }
   D3DPERF_BeginEvent(0xff000000, L"RenderToTexture");
-  if (SUCCEEDED(renderToSurface_->BeginScene(surface_, &viewport_))) {
+  if (SUCCEEDED(renderToSurface_->BeginScene(surface_.get(), &viewport_))) {
     renderSignal.emit(*this);
     // A slot that released the target has ended the scene with the helper.
     if (renderToSurface_) {
@@ -162,7 +154,7 @@ void RenderToTexture::onTextureLost(BaseTexture* texture) {
   if (texture != &texture_) {
     return;
   }
-  releaseObject(surface_);
+  surface_.reset();
   created_ = false;
 }
 
@@ -170,9 +162,9 @@ void RenderToTexture::onTextureReset(BaseTexture* texture) {
   if (texture != &texture_) {
     return;
   }
-  releaseObject(surface_);
+  surface_.reset();
   IDirect3DTexture9* d3dTexture = texture_.getD3DTexture();
-  if (!d3dTexture || FAILED(d3dTexture->GetSurfaceLevel(0, &surface_))) {
+  if (!d3dTexture || FAILED(d3dTexture->GetSurfaceLevel(0, surface_.out()))) {
     surface_ = nullptr;
     created_ = false;
   }

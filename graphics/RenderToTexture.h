@@ -20,6 +20,7 @@
 // Nothing is created by the constructors; failures leave the target
 // uncreated without a log line, and render does nothing then.
 
+#include <core/Retained.h>
 #include <core/sigslot.h>
 #include <graphics/Texture2D.h>
 #include <platform/d3d9/D3D9.h>
@@ -70,8 +71,8 @@ class RenderToTexture : public sigslot::has_slots<> {
   void onTextureLost(BaseTexture* texture);
   void onTextureReset(BaseTexture* texture);
 
-  ID3DXRenderToSurface* renderToSurface_ = nullptr;
-  IDirect3DSurface9* surface_ = nullptr;
+  Retained<ID3DXRenderToSurface> renderToSurface_;
+  Retained<IDirect3DSurface9> surface_;
   Texture2D texture_;
   D3DVIEWPORT9 viewport_{};
   int width_ = 0;

@@ -66,14 +66,8 @@ bool Sprite::init() {
 }
 
 void Sprite::releaseBuffers() {
-  if (vertexBuffer_) {
-    vertexBuffer_->Release();
-  }
-  if (indexBuffer_) {
-    indexBuffer_->Release();
-  }
-  vertexBuffer_ = nullptr;
-  indexBuffer_ = nullptr;
+  vertexBuffer_.reset();
+  indexBuffer_.reset();
 }
 
 void Sprite::onLostDevice() {
@@ -90,12 +84,12 @@ void Sprite::onResetDevice() {
     return;
   }
   if (FAILED(device->CreateVertexBuffer(kVertexBufferBytes, D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY,
-                                        0, D3DPOOL_DEFAULT, &vertexBuffer_, nullptr))) {
+                                        0, D3DPOOL_DEFAULT, vertexBuffer_.out(), nullptr))) {
     vertexBuffer_ = nullptr;
     return;
   }
   if (FAILED(device->CreateIndexBuffer(kIndexBufferBytes, D3DUSAGE_WRITEONLY, D3DFMT_INDEX16,
-                                       D3DPOOL_DEFAULT, &indexBuffer_, nullptr))) {
+                                       D3DPOOL_DEFAULT, indexBuffer_.out(), nullptr))) {
     indexBuffer_ = nullptr;
     return;
   }
@@ -245,8 +239,8 @@ bool Sprite::End() {
 
 void Sprite::drawBatch() {
   IDirect3DDevice9* device = device_.getDevice();
-  device->SetStreamSource(0, vertexBuffer_, 0, sizeof(SpriteVertex));
-  device->SetIndices(indexBuffer_);
+  device->SetStreamSource(0, vertexBuffer_.get(), 0, sizeof(SpriteVertex));
+  device->SetIndices(indexBuffer_.get());
   if (!items3D_.empty()) {
     device->SetFVF(kSprite3DFvf);
     effect_->getD3DXEffect()->SetTechnique(technique3D(flags_));

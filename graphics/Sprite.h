@@ -27,6 +27,7 @@
 #include <cstddef>
 #include <vector>
 
+#include <core/Retained.h>
 #include <graphics/BaseSprite.h>
 #include <graphics/SpriteBatchItem.h>
 #include <platform/d3dx9/D3DXVector.h>
@@ -97,8 +98,8 @@ class Sprite : public BaseSprite {
   D3DInterface& device_;
   bool begun_ = false;
   Effect* effect_ = nullptr;
-  IDirect3DVertexBuffer9* vertexBuffer_ = nullptr;
-  IDirect3DIndexBuffer9* indexBuffer_ = nullptr;
+  Retained<IDirect3DVertexBuffer9> vertexBuffer_;
+  Retained<IDirect3DIndexBuffer9> indexBuffer_;
   DWORD flags_ = 0;
   std::vector<SpriteBatchItem> items2D_;
   std::vector<SpriteBatchItem> items3D_;

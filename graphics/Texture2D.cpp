@@ -34,24 +34,16 @@ Texture2D::Texture2D(const Texture2D& other)
       scaleX_(other.scaleX_),
       scaleY_(other.scaleY_),
       decodePending_(other.decodePending_),
-      pendingRequest_(other.pendingRequest_) {
-  if (texture_) {
-    texture_->AddRef();
-  }
-  if (sourceTexture_) {
-    sourceTexture_->retain();
-  }
-}
+      pendingRequest_(other.pendingRequest_) {}
 
 Texture2D::~Texture2D() {
-  releaseObject(texture_);
-  if (sourceTexture_) {
-    sourceTexture_->release();
-  }
+  // The device object before the texture it was taken from.
+  texture_.reset();
+  sourceTexture_.reset();
 }
 
 void Texture2D::dropTexture() {
-  releaseObject(texture_);
+  texture_.reset();
   locked_ = false;
 }
 
@@ -83,7 +75,7 @@ bool Texture2D::create(UINT width, UINT height, UINT mipLevels, DWORD usage, D3D
   const UINT d3dWidth = pow2 ? platform::d3dx9::roundUpToPowerOfTwo(width) : width;
   const UINT d3dHeight = pow2 ? platform::d3dx9::roundUpToPowerOfTwo(height) : height;
   if (!adoptCreation(D3DXCreateTexture(device(), d3dWidth, d3dHeight, mipLevels, usage, format,
-                                       pool, &texture_),
+                                       pool, texture_.out()),
                      texture_)) {
     return false;
   }
@@ -206,11 +198,12 @@ void Texture2D::limitSize(const std::uint8_t* bytes, int size, const TextureSize
 
 bool Texture2D::loadImage(TextureLog& log, const ImageFileBytes& bytes, D3DFORMAT format) {
   TextureFileInfo& info = fileInfo_;
-  if (!adoptCreation(D3DXCreateTextureFromFileInMemoryEx(
-                         device(), bytes.data.get(), static_cast<UINT>(bytes.size), info.width,
-                         info.height, info.mipLevels, info.usage, format, info.pool, info.filter,
-                         info.mipFilter, info.colorKey, &info.imageInfo, info.palette, &texture_),
-                     texture_)) {
+  if (!adoptCreation(
+          D3DXCreateTextureFromFileInMemoryEx(
+              device(), bytes.data.get(), static_cast<UINT>(bytes.size), info.width, info.height,
+              info.mipLevels, info.usage, format, info.pool, info.filter, info.mipFilter,
+              info.colorKey, &info.imageInfo, info.palette, texture_.out()),
+          texture_)) {
     log.notCreated(getName());
     return false;
   }

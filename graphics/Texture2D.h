@@ -105,9 +105,9 @@ class Texture2D : public BaseTexture {
   unsigned int getWidth() const { return width_; }
   unsigned int getHeight() const { return height_; }
   // The member itself, for the calls that hand the texture to Direct3D.
-  IDirect3DTexture9*& getD3DTexture() {
+  IDirect3DTexture9* getD3DTexture() {
     decodeIfPending();
-    return texture_;
+    return texture_.get();
   }
   const TextureFileInfo& getFileInfo() const { return fileInfo_; }
   float getScaleX() const { return scaleX_; }
@@ -155,9 +155,9 @@ class Texture2D : public BaseTexture {
   // recorded format whose texels would be wider, so that it cannot leave the
   // locked rows. 0 for block-compressed storage.
   unsigned int lockedTexelBytes_ = 0;
-  IDirect3DTexture9* texture_ = nullptr;
+  Retained<IDirect3DTexture9> texture_;
   TextureFileInfo fileInfo_;
-  Texture2D* sourceTexture_ = nullptr;
+  Retained<Texture2D> sourceTexture_;
   float scaleX_ = 1.0f;
   float scaleY_ = 1.0f;
   // While the image waits for its first use: the parameters its load is to

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include <core/LogModule.h>
+#include <core/Retained.h>
 #include <core/XMLNodeReading.h>
 #include <graphics/FrameGrid.h>
 #include <graphics/Texture2D.h>
@@ -12,19 +13,6 @@
 
 namespace Zelvo {
 namespace {
-
-// A slot of outOfRange may end the animation's last user (a level object
-// whose event removes it); the animation stays until the method is done.
-class KeepAlive {
- public:
-  explicit KeepAlive(NamedObject& object) : object_(object) { object_.retain(); }
-  KeepAlive(const KeepAlive&) = delete;
-  KeepAlive& operator=(const KeepAlive&) = delete;
-  ~KeepAlive() { object_.release(); }
-
- private:
-  NamedObject& object_;
-};
 
 // The position truncated toward zero. A position is never wrapped, and one
 // from a saved state may be anything, so it is saturated far inside the
@@ -159,7 +147,9 @@ void Texture2DAnimation::update(const double& dt) {
   if (!playing_) {
     return;
   }
-  KeepAlive keep(*this);
+  // A slot of outOfRange may end the animation's last user (a level object
+  // whose event removes it); the animation stays until the method is done.
+  const Retained<Texture2DAnimation> keep(this);
   position_ = position_ + static_cast<float>(speed_ * dt);
   if (position_ < 0.0f || position_ >= span()) {
     outOfRange.emit(*this);
@@ -250,7 +240,7 @@ void Texture2DAnimation::setSpeed(const float& speed) {
 }
 
 void Texture2DAnimation::setPosition(const float& position) {
-  KeepAlive keep(*this);
+  const Retained<Texture2DAnimation> keep(this);  // as in update
   position_ = position;
   // Unlike update, the end itself is still in range here.
   if (position < 0.0f || position > span()) {

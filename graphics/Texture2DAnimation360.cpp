@@ -7,6 +7,7 @@
 #include <string_view>
 #include <utility>
 
+#include <core/Retained.h>
 #include <core/XMLNodeReading.h>
 #include <graphics/FrameGrid.h>
 #include <graphics/Texture2D.h>
@@ -173,18 +174,17 @@ bool Texture2DAnimation360::acceptsPattern(const std::wstring& pattern) const {
 // frame shows the whole texture.
 void Texture2DAnimation360::loadFileFrames(const TextureContext& context, const std::wstring& name,
                                            const FrameGrid& grid, AnimationFrameSet& set) const {
-  auto* texture = new Texture2D(context);
+  // Only the frames keep the texture; no manager does.
+  const auto texture = Retained<Texture2D>::adopt(new Texture2D(context));
   if (texture->createFromFileName(name, kNoTextureSizeLimits, TextureFileInfo())) {
     if (grid.startGiven) {
-      grid.cut(texture, set.frames);
+      grid.cut(texture.get(), set.frames);
     } else {
       for (int k = 0; k < grid.count; ++k) {
-        set.frames.emplace_back(texture, texture->getRect());
+        set.frames.emplace_back(texture.get(), texture->getRect());
       }
     }
   }
-  // The frames hold the texture now; no manager keeps it.
-  texture->release();
 }
 
 }  // namespace Zelvo

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <utility>
 
 #include <core/XMLNodeReading.h>
 #include <graphics/Texture2D.h>
@@ -66,18 +67,13 @@ bool Texture2D::createPartFromTexture(const XMLNode& node, Texture2D& source) {
   }
   if (!cut) {
     texture_ = source.texture_;
-    texture_->AddRef();
     created_ = true;
   } else if (!cutPart(log, pow2, source)) {
     return false;
   }
   log.created(getName());
   if (subscribe(fileInfo_.pool, kPart, &node) && sourceTexture_ != &source) {
-    source.retain();
-    if (sourceTexture_) {
-      sourceTexture_->release();
-    }
-    sourceTexture_ = &source;
+    sourceTexture_.reset(&source);
   }
   return created_;
 }
@@ -119,9 +115,9 @@ bool Texture2D::cutPart(TextureLog& log, bool pow2, Texture2D& source) {
   log.line(LogLevel::Trace, LogType::Information, {L" Cutting out"});
   const UINT width = pow2 ? platform::d3dx9::roundUpToPowerOfTwo(width_) : width_;
   const UINT height = pow2 ? platform::d3dx9::roundUpToPowerOfTwo(height_) : height_;
-  IDirect3DTexture9* cut = nullptr;
+  Retained<IDirect3DTexture9> cut;
   const HRESULT result = D3DXCreateTexture(device(), width, height, 0, fileInfo_.usage,
-                                           fileInfo_.format, fileInfo_.pool, &cut);
+                                           fileInfo_.format, fileInfo_.pool, cut.out());
   if (FAILED(result)) {
     log.line(
         LogLevel::Essential, LogType::Error,
@@ -138,12 +134,11 @@ bool Texture2D::cutPart(TextureLog& log, bool pow2, Texture2D& source) {
   }
   D3DLOCKED_RECT sourceLock{};
   if (!source.lockRect(0, sourceLock, rect_, D3DLOCK_READONLY)) {
-    cut->Release();
     log.line(LogLevel::Essential, LogType::Error, {L" src LockRect() failed!"});
     return false;
   }
   rect_ = RECT{0, 0, static_cast<LONG>(width_), static_cast<LONG>(height_)};
-  texture_ = cut;
+  texture_ = std::move(cut);
   created_ = true;
   return copyTexels(log, source);
 }

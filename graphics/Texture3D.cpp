@@ -13,19 +13,15 @@ Texture3D::Texture3D(const Texture3D& other)
       height_(other.height_),
       depth_(other.depth_),
       texture_(other.texture_),
-      fileInfo_(other.fileInfo_) {
-  if (texture_) {
-    texture_->AddRef();
-  }
-}
+      fileInfo_(other.fileInfo_) {}
 
 Texture3D::~Texture3D() {
-  releaseObject(texture_);
+  texture_.reset();
 }
 
 // Unlike a 2D texture, a volume keeps its file name over a new creation.
 void Texture3D::releaseForCreation() {
-  releaseObject(texture_);
+  texture_.reset();
   created_ = false;
   clearFilterSettings();
 }
@@ -46,7 +42,7 @@ bool Texture3D::create(UINT width, UINT height, UINT depth, UINT mipLevels, DWOR
   fileInfo_.format = format;
   fileInfo_.pool = pool;
   if (!adoptCreation(D3DXCreateVolumeTexture(device(), width, height, depth, mipLevels, usage,
-                                             format, pool, &texture_),
+                                             format, pool, texture_.out()),
                      texture_)) {
     return false;
   }
@@ -101,7 +97,7 @@ bool Texture3D::loadImage(TextureLog& log, const ImageFileBytes& bytes, D3DFORMA
           D3DXCreateVolumeTextureFromFileInMemoryEx(
               device(), bytes.data.get(), static_cast<UINT>(bytes.size), info.width, info.height,
               info.depth, info.mipLevels, info.usage, format, info.pool, info.filter,
-              info.mipFilter, info.colorKey, &info.imageInfo, info.palette, &texture_),
+              info.mipFilter, info.colorKey, &info.imageInfo, info.palette, texture_.out()),
           texture_)) {
     log.notCreated(getName());
     return false;

@@ -39,9 +39,9 @@ class Texture3D : public BaseTexture {
   Texture3D* clone(IDirect3DBaseTexture9* replacement) override;
   void onLostDevice() override;
   void onResetDevice() override;
-  IDirect3DBaseTexture9* getD3DBaseTexture() override { return texture_; }
+  IDirect3DBaseTexture9* getD3DBaseTexture() override { return texture_.get(); }
   IDirect3DCubeTexture9* getD3DCubeTexture() override { return nullptr; }
-  IDirect3DVolumeTexture9* getD3DVolumeTexture() override { return texture_; }
+  IDirect3DVolumeTexture9* getD3DVolumeTexture() override { return texture_.get(); }
   IDirect3DTexture9* getD3DTexture2D() override { return nullptr; }
 
  private:
@@ -51,7 +51,7 @@ class Texture3D : public BaseTexture {
   unsigned int width_ = 0;
   unsigned int height_ = 0;
   unsigned int depth_ = 0;
-  IDirect3DVolumeTexture9* texture_ = nullptr;
+  Retained<IDirect3DVolumeTexture9> texture_;
   TextureFileInfo3D fileInfo_;
 };
 

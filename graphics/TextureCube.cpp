@@ -8,18 +8,14 @@
 namespace Zelvo {
 
 TextureCube::TextureCube(const TextureCube& other)
-    : BaseTexture(other), texture_(other.texture_), fileInfo_(other.fileInfo_) {
-  if (texture_) {
-    texture_->AddRef();
-  }
-}
+    : BaseTexture(other), texture_(other.texture_), fileInfo_(other.fileInfo_) {}
 
 TextureCube::~TextureCube() {
-  releaseObject(texture_);
+  texture_.reset();
 }
 
 void TextureCube::releaseForCreation() {
-  releaseObject(texture_);
+  texture_.reset();
   created_ = false;
   clearFilterSettings();
 }
@@ -34,7 +30,7 @@ bool TextureCube::create(UINT size, UINT mipLevels, DWORD usage, D3DFORMAT forma
   const UINT edge =
       (usage & D3DUSAGE_AUTOGENMIPMAP) ? platform::d3dx9::roundUpToPowerOfTwo(size) : size;
   if (!adoptCreation(
-          D3DXCreateCubeTexture(device(), edge, mipLevels, usage, format, pool, &texture_),
+          D3DXCreateCubeTexture(device(), edge, mipLevels, usage, format, pool, texture_.out()),
           texture_)) {
     return false;
   }
@@ -56,11 +52,12 @@ bool TextureCube::createFromNode(const XMLNode& node) {
     return false;
   }
   TextureFileInfoCube& info = fileInfo_;
-  if (!adoptCreation(D3DXCreateCubeTextureFromFileInMemoryEx(
-                         device(), bytes.data.get(), static_cast<UINT>(bytes.size), info.size,
-                         info.mipLevels, info.usage, info.format, info.pool, info.filter,
-                         info.mipFilter, info.colorKey, &info.imageInfo, info.palette, &texture_),
-                     texture_)) {
+  if (!adoptCreation(
+          D3DXCreateCubeTextureFromFileInMemoryEx(
+              device(), bytes.data.get(), static_cast<UINT>(bytes.size), info.size, info.mipLevels,
+              info.usage, info.format, info.pool, info.filter, info.mipFilter, info.colorKey,
+              &info.imageInfo, info.palette, texture_.out()),
+          texture_)) {
     log.notCreated(getName());
     return false;
   }

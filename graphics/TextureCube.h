@@ -30,15 +30,15 @@ class TextureCube : public BaseTexture {
   TextureCube* clone(IDirect3DBaseTexture9* replacement) override;
   void onLostDevice() override;
   void onResetDevice() override;
-  IDirect3DBaseTexture9* getD3DBaseTexture() override { return texture_; }
-  IDirect3DCubeTexture9* getD3DCubeTexture() override { return texture_; }
+  IDirect3DBaseTexture9* getD3DBaseTexture() override { return texture_.get(); }
+  IDirect3DCubeTexture9* getD3DCubeTexture() override { return texture_.get(); }
   IDirect3DVolumeTexture9* getD3DVolumeTexture() override { return nullptr; }
   IDirect3DTexture9* getD3DTexture2D() override { return nullptr; }
 
  private:
   void releaseForCreation();
 
-  IDirect3DCubeTexture9* texture_ = nullptr;
+  Retained<IDirect3DCubeTexture9> texture_;
   TextureFileInfoCube fileInfo_;
 };
 

@@ -66,13 +66,12 @@ void TextureManager::load2D(const XMLNode& definition, const TextureSizeLimits& 
   }
   const bool onFirstUse =
       decoding_ == TextureDecoding::OnFirstUse && !definition.getChild(L"TEX_PART");
-  auto* texture = new Texture2D(context_);
+  const auto texture = Retained<Texture2D>::adopt(new Texture2D(context_));
   if (onFirstUse ? texture->createFromNodeOnFirstUse(definition, limits)
                  : texture->createFromNode(definition, limits)) {
-    add(texture, false);
+    add(texture.get(), false);
     loadParts(definition, *texture);
   }
-  texture->release();
 }
 
 void TextureManager::loadParts(const XMLNode& definition, Texture2D& parent) {
@@ -81,11 +80,10 @@ void TextureManager::loadParts(const XMLNode& definition, Texture2D& parent) {
     if (findTexture2D(nameOf(partNode), existing)) {
       continue;
     }
-    auto* part = new Texture2D(context_);
+    const auto part = Retained<Texture2D>::adopt(new Texture2D(context_));
     if (part->createPartFromTexture(partNode, parent)) {
-      add(part, false);
+      add(part.get(), false);
     }
-    part->release();
   }
 }
 
@@ -96,11 +94,10 @@ void TextureManager::loadOther(const XMLNode& node, const wchar_t* key,
     if (findIn(list, nameOf(definition))) {
       continue;
     }
-    auto* texture = new Texture(context_);
+    const auto texture = Retained<Texture>::adopt(new Texture(context_));
     if (texture->createFromNode(definition)) {
-      add(texture, false);
+      add(texture.get(), false);
     }
-    texture->release();
   }
 }
 

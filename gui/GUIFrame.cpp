@@ -1,6 +1,7 @@
 #include "gui/GUIFrame.h"
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 #include <core/XMLNode.h>
@@ -73,7 +74,8 @@ void readSides(const XMLAttribute* attribute, bool divisor, float (&sides)[4]) {
 
 GUIFrame::GUIFrame(GUISystem& system, const XMLNode& node) : GUIWindow(system, node) {
   for (Part part : kCreationOrder) {
-    parts_[part] = new GUIWindow(getSystem(), getName() + kPartKeys[part].suffix);
+    parts_[part] =
+        Retained<GUIWindow>::adopt(new GUIWindow(getSystem(), getName() + kPartKeys[part].suffix));
   }
   // Now that this is a frame, a template frame's parts pass as well.
   GUIWindow::applyVorlage(getState().vorlagePre);
@@ -82,7 +84,7 @@ GUIFrame::GUIFrame(GUISystem& system, const XMLNode& node) : GUIWindow(system, n
     readParams(*params);
   }
   adoptParts();
-  for (GUIWindow* part : parts_) {
+  for (const Retained<GUIWindow>& part : parts_) {
     part->addTooltipParams(getTooltipParams());
   }
   setUserID(getUserID());
@@ -92,17 +94,13 @@ GUIFrame::GUIFrame(const GUIFrame& other) : GUIWindow(other) {
   std::copy(std::begin(other.borderRel_), std::end(other.borderRel_), borderRel_);
   std::copy(std::begin(other.borderOff_), std::end(other.borderOff_), borderOff_);
   for (int i = 0; i < kPartCount; ++i) {
-    parts_[i] = other.parts_[i]->clone();
-    GUIWindow::addChild(parts_[i], false, false);
+    parts_[i] = Retained<GUIWindow>::adopt(other.parts_[i]->clone());
+    GUIWindow::addChild(parts_[i].get(), false, false);
   }
   setUserID(getUserID());
 }
 
-GUIFrame::~GUIFrame() {
-  for (GUIWindow* part : parts_) {
-    part->release();
-  }
-}
+GUIFrame::~GUIFrame() = default;
 
 GUIWindow* GUIFrame::clone() const {
   return new GUIFrame(*this);
@@ -110,7 +108,7 @@ GUIWindow* GUIFrame::clone() const {
 
 void GUIFrame::prepareParts() {
   const GUIDrawOptions& own = getDrawOptions();
-  for (GUIWindow* part : parts_) {
+  for (const Retained<GUIWindow>& part : parts_) {
     GUIDrawOptions& d = part->getDrawOptions();
     d = own;
     d.drawTypeX = d.drawTypeY = 1;
@@ -174,13 +172,13 @@ void GUIFrame::placeParts() {
 }
 
 void GUIFrame::adoptParts() {
-  for (GUIWindow* part : parts_) {
+  for (const Retained<GUIWindow>& part : parts_) {
     GUIOptions& o = part->getOptions();
     o.activateParent = true;
     o.inputIgnore = GUIOptions::kIgnoreSelf;
     o.moveParent = true;
     part->captureDefaultGoal();
-    GUIWindow::addChild(part, false, false);
+    GUIWindow::addChild(part.get(), false, false);
   }
 }
 
@@ -190,19 +188,19 @@ bool GUIFrame::isPart(const GUIWindow* window) const {
 
 void GUIFrame::setUserID(const std::wstring& id) {
   GUIWindow::setUserID(id);
-  for (GUIWindow* part : parts_) {
+  for (const Retained<GUIWindow>& part : parts_) {
     part->setUserID(id);
   }
 }
 
 void GUIFrame::fillStencil() {
-  for (GUIWindow* part : parts_) {
+  for (const Retained<GUIWindow>& part : parts_) {
     part->fillStencil();
   }
 }
 
 void GUIFrame::drawSelf() {
-  for (GUIWindow* part : parts_) {
+  for (const Retained<GUIWindow>& part : parts_) {
     part->drawSelf();
   }
 }
@@ -212,7 +210,10 @@ bool GUIFrame::shouldDrawChild(std::size_t, GUIWindow* child) {
 }
 
 void GUIFrame::releaseChildren() {
-  releaseChildrenExcept(parts_);
+  std::array<GUIWindow*, kPartCount> parts{};
+  std::transform(std::begin(parts_), std::end(parts_), parts.begin(),
+                 [](const Retained<GUIWindow>& part) { return part.get(); });
+  releaseChildrenExcept(parts);
 }
 
 void GUIFrame::applyVorlage(const GUIWindow* vorlage, const std::int32_t& mask) {
@@ -224,7 +225,7 @@ void GUIFrame::applyVorlage(const GUIWindow* vorlage, const std::int32_t& mask) 
   const std::int32_t partMask = (frame->getState().isVorlageFor & mask) |
                                 GUIVorlageAspect::kPosition | GUIVorlageAspect::kSize;
   for (int i = 0; i < kPartCount; ++i) {
-    parts_[i]->applyVorlage(frame->parts_[i], partMask);
+    parts_[i]->applyVorlage(frame->parts_[i].get(), partMask);
   }
 }
 

@@ -51,7 +51,7 @@ class GUIFrame : public GUIWindow {
   void applyVorlage(const GUIWindow* vorlage, const std::int32_t& mask) override;
   bool shouldDrawChild(std::size_t index, GUIWindow* child) override;
 
-  GUIWindow* getPart(Part part) const { return parts_[part]; }
+  GUIWindow* getPart(Part part) const { return parts_[part].get(); }
 
  private:
   bool isPart(const GUIWindow* window) const;
@@ -64,7 +64,7 @@ class GUIFrame : public GUIWindow {
 
   // Children, with a reference of the frame's own besides: a part that
   // was removed from the child list must not die while the frame draws it.
-  GUIWindow* parts_[kPartCount] = {};
+  Retained<GUIWindow> parts_[kPartCount];
   float borderRel_[4] = {0.0f, 0.0f, 0.0f, 0.0f};
   float borderOff_[4] = {20.0f, 20.0f, 20.0f, 20.0f};
 };

@@ -3,6 +3,7 @@
 
 #include "gui/GUIScrollPanel.h"
 
+#include <initializer_list>
 #include <iterator>
 #include <vector>
 
@@ -86,11 +87,11 @@ GUIScrollPanel::GUIScrollPanel(GUISystem& system, const XMLNode& node) : GUIWind
   }
   createMissingParts();
   setUpPanel();
-  setUpBar(up_, down_, vKnob_, vTrack_);
-  setUpBar(left_, right_, hKnob_, hTrack_);
+  setUpBar(up_.get(), down_.get(), vKnob_.get(), vTrack_.get());
+  setUpBar(left_.get(), right_.get(), hKnob_.get(), hTrack_.get());
   rangeGuard_ = false;
   takeOverOwnChildren();
-  GUIWindow::addChild(panel_, true, true);
+  GUIWindow::addChild(panel_.get(), false, true);
   layoutBars(hWanted_, vWanted_);
   connectContent();
 }
@@ -102,18 +103,18 @@ GUIScrollPanel::GUIScrollPanel(const GUIScrollPanel& other) : GUIWindow(other) {
   layoutParam_.clear();
   autoFocus_ = false;
   vShown_ = hShown_ = false;
-  GUIWindow** own[] = {&panel_, &up_,    &down_,  &vKnob_, &vTrack_,
-                       &left_,  &right_, &hKnob_, &hTrack_};
-  const GUIWindow* source[] = {other.panel_, other.up_,     other.down_,
-                               other.vKnob_, other.vTrack_, other.left_,
-                               other.right_, other.hKnob_,  other.hTrack_};
+  Retained<GUIWindow>* own[] = {&panel_, &up_,    &down_,  &vKnob_, &vTrack_,
+                                &left_,  &right_, &hKnob_, &hTrack_};
+  const Retained<GUIWindow>* source[] = {&other.panel_, &other.up_,     &other.down_,
+                                         &other.vKnob_, &other.vTrack_, &other.left_,
+                                         &other.right_, &other.hKnob_,  &other.hTrack_};
   for (std::size_t i = 0; i < std::size(own); ++i) {
-    *own[i] = source[i]->clone();
+    *own[i] = Retained<GUIWindow>::adopt((*source[i])->clone());
   }
-  setUpBar(up_, down_, vKnob_, vTrack_);
-  setUpBar(left_, right_, hKnob_, hTrack_);
+  setUpBar(up_.get(), down_.get(), vKnob_.get(), vTrack_.get());
+  setUpBar(left_.get(), right_.get(), hKnob_.get(), hTrack_.get());
   rangeGuard_ = false;
-  GUIWindow::addChild(panel_, true, true);
+  GUIWindow::addChild(panel_.get(), false, true);
   layoutBars(hWanted_, vWanted_);
   connectContent();
 }
@@ -124,9 +125,17 @@ GUIScrollPanel::~GUIScrollPanel() {
   // children; nothing of this object may hear it any more.
   disconnect_all();
   setFocusWindow(nullptr);
-  for (GUIWindow* part : {up_, down_, vTrack_, left_, right_, hTrack_}) {
-    part->release();
-  }
+  // The knobs and the panel go with their parents, the other parts in this
+  // order.
+  vKnob_.reset();
+  hKnob_.reset();
+  panel_.reset();
+  up_.reset();
+  down_.reset();
+  vTrack_.reset();
+  left_.reset();
+  right_.reset();
+  hTrack_.reset();
 }
 
 GUIWindow* GUIScrollPanel::clone() const {
@@ -135,7 +144,7 @@ GUIWindow* GUIScrollPanel::clone() const {
 
 void GUIScrollPanel::readParams(const XMLNode& params) {
   if (const XMLNode* panel = params.getChild(L"PANEL")) {
-    panel_ = makePlain(getSystem(), panel, L"");
+    panel_ = Retained<GUIWindow>::adopt(makePlain(getSystem(), panel, L""));
   }
   if (const XMLNode* bar = params.getChild(L"VERTICAL_PARAMS")) {
     readBarParams(*bar, true);
@@ -184,10 +193,11 @@ void GUIScrollPanel::readBarParams(const XMLNode& bar, bool vertical) {
   readAttribute(bar, L"SCROLL_RASTER", vertical ? vRaster_ : hRaster_);
   // Parts without a node of their own are made by name afterwards.
   GUISystem& system = getSystem();
-  const auto make = [&bar, &system](GUIWindow*& part, const wchar_t* key, bool any,
+  const auto make = [&bar, &system](Retained<GUIWindow>& part, const wchar_t* key, bool any,
                                     ScrollPartMaker fallback) {
     if (const XMLNode* node = bar.getChild(key)) {
-      part = any ? makeAnyPart(system, node, fallback, L"") : fallback(system, node, L"");
+      part = Retained<GUIWindow>::adopt(any ? makeAnyPart(system, node, fallback, L"")
+                                            : fallback(system, node, L""));
     }
   };
   make(vertical ? up_ : left_, vertical ? L"BUTTON_UP" : L"BUTTON_LEFT", false, &makeButton);
@@ -199,7 +209,7 @@ void GUIScrollPanel::readBarParams(const XMLNode& bar, bool vertical) {
 void GUIScrollPanel::createMissingParts() {
   const std::wstring& name = getName();
   struct Part {
-    GUIWindow*& part;
+    Retained<GUIWindow>& part;
     ScrollPartMaker make;
     const wchar_t* suffix;
   };
@@ -213,7 +223,7 @@ void GUIScrollPanel::createMissingParts() {
   for (const Part& p : parts) {
     const std::wstring partName = name + p.suffix;
     if (!p.part) {
-      p.part = p.make(getSystem(), nullptr, partName.c_str());
+      p.part = Retained<GUIWindow>::adopt(p.make(getSystem(), nullptr, partName.c_str()));
     }
     p.part->addTooltipParams(getTooltipParams());
     p.part->rename(partName);
@@ -238,7 +248,7 @@ void GUIScrollPanel::setUpBar(GUIWindow* first, GUIWindow* second, GUIWindow* kn
   first->leftClick.connect(this, &GUIScrollPanel::onScrollButtonClicked);
   second->leftClick.connect(this, &GUIScrollPanel::onScrollButtonClicked);
   knob->moved.connect(this, &GUIScrollPanel::onKnobMoved);
-  track->addChild(knob, true, true);
+  track->addChild(knob, false, true);
 }
 
 void GUIScrollPanel::takeOverOwnChildren() {
@@ -302,7 +312,7 @@ bool GUIScrollPanel::addChild(GUIWindow* child, const bool& adopt, const bool& a
   if (!added) {
     pos.offX -= scrollX_;
     pos.offY -= scrollY_;
-    if (child->getParent() != panel_) {
+    if (child->getParent() != panel_.get()) {
       child->layoutChanged.disconnect(this);
     }
   }
@@ -320,7 +330,8 @@ void GUIScrollPanel::releaseChildren() {
 }
 
 void GUIScrollPanel::setUserID(const std::wstring& id) {
-  for (GUIWindow* part : {panel_, up_, down_, vKnob_}) {
+  for (GUIWindow* part :
+       std::initializer_list<GUIWindow*>{panel_.get(), up_.get(), down_.get(), vKnob_.get()}) {
     if (part) {
       part->setUserID(id);
     }
@@ -337,7 +348,8 @@ void GUIScrollPanel::setScrollBars(bool horizontal, bool vertical) {
 }
 
 void GUIScrollPanel::layoutBars(bool h, bool v) {
-  for (GUIWindow* part : {up_, down_, vTrack_, left_, right_, hTrack_}) {
+  for (GUIWindow* part : std::initializer_list<GUIWindow*>{
+           up_.get(), down_.get(), vTrack_.get(), left_.get(), right_.get(), hTrack_.get()}) {
     GUIWindow::removeChild(part);
   }
   const float W = barSize_.x;
@@ -349,25 +361,29 @@ void GUIScrollPanel::layoutBars(bool h, bool v) {
   const GUIRectParams zero;
   const GUIRectParams whole(1.0f, 1.0f, 0.0f, 0.0f);
   const GUIRectParams button(w, hr, W, H);
-  setPlacement(panel_, zero,
+  setPlacement(panel_.get(), zero,
                {v ? 1.0f - w : 1.0f, h ? 1.0f - hr : 1.0f, v ? -W : 0.0f, h ? -H : 0.0f});
-  setPlacement(up_, {1.0f - w, 0.0f, -W, 0.0f}, button);
-  setPlacement(down_, {1.0f - w, 1.0f - hr * kv, -W, -H * kv}, button);
-  setPlacement(vTrack_, {1.0f - w, hr, -W, H}, {w, 1.0f - hr * (kv + 1.0f), W, -H * (kv + 1.0f)});
-  setPlacement(vKnob_, zero, whole);
-  setPlacement(left_, {0.0f, 1.0f - hr, 0.0f, -H}, button);
-  setPlacement(right_, {1.0f - w * kh, 1.0f - hr, -W * kh, -H}, button);
-  setPlacement(hTrack_, {w, 1.0f - hr, W, -H}, {1.0f - w * (kh + 1.0f), hr, -W * (kh + 1.0f), H});
-  setPlacement(hKnob_, zero, whole);
+  setPlacement(up_.get(), {1.0f - w, 0.0f, -W, 0.0f}, button);
+  setPlacement(down_.get(), {1.0f - w, 1.0f - hr * kv, -W, -H * kv}, button);
+  setPlacement(vTrack_.get(), {1.0f - w, hr, -W, H},
+               {w, 1.0f - hr * (kv + 1.0f), W, -H * (kv + 1.0f)});
+  setPlacement(vKnob_.get(), zero, whole);
+  setPlacement(left_.get(), {0.0f, 1.0f - hr, 0.0f, -H}, button);
+  setPlacement(right_.get(), {1.0f - w * kh, 1.0f - hr, -W * kh, -H}, button);
+  setPlacement(hTrack_.get(), {w, 1.0f - hr, W, -H},
+               {1.0f - w * (kh + 1.0f), hr, -W * (kh + 1.0f), H});
+  setPlacement(hKnob_.get(), zero, whole);
   hShown_ = h;
   vShown_ = v;
   if (v) {
-    for (GUIWindow* part : {up_, down_, vTrack_}) {
+    for (GUIWindow* part :
+         std::initializer_list<GUIWindow*>{up_.get(), down_.get(), vTrack_.get()}) {
       GUIWindow::addChild(part, false, false);
     }
   }
   if (h) {
-    for (GUIWindow* part : {left_, right_, hTrack_}) {
+    for (GUIWindow* part :
+         std::initializer_list<GUIWindow*>{left_.get(), right_.get(), hTrack_.get()}) {
       GUIWindow::addChild(part, false, false);
     }
   }
@@ -385,15 +401,15 @@ void GUIScrollPanel::applyVorlage(const GUIWindow* vorlage, const std::int32_t& 
     return;
   }
   const std::int32_t m = other->getState().isVorlageFor & mask;
-  applyPart(panel_, other->panel_, m);
-  applyPart(up_, other->up_, m);
-  applyPart(down_, other->down_, m);
-  applyPart(vKnob_, other->vKnob_, m);
-  applyPart(vTrack_, other->vTrack_, m);
-  applyPart(left_, other->left_, m);
-  applyPart(right_, other->right_, m);
-  applyPart(hKnob_, other->hKnob_, m);
-  applyPart(hTrack_, other->hTrack_, m);
+  applyPart(panel_.get(), other->panel_.get(), m);
+  applyPart(up_.get(), other->up_.get(), m);
+  applyPart(down_.get(), other->down_.get(), m);
+  applyPart(vKnob_.get(), other->vKnob_.get(), m);
+  applyPart(vTrack_.get(), other->vTrack_.get(), m);
+  applyPart(left_.get(), other->left_.get(), m);
+  applyPart(right_.get(), other->right_.get(), m);
+  applyPart(hKnob_.get(), other->hKnob_.get(), m);
+  applyPart(hTrack_.get(), other->hTrack_.get(), m);
   if (!(m & GUIVorlageAspect::kOptions)) {
     return;
   }

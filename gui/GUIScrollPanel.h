@@ -68,15 +68,15 @@ class GUIScrollPanel : public GUIWindow {
   // null clears the request.
   void setFocusWindow(GUIWindow* window);
 
-  GUIWindow* getPanel() const { return panel_; }
-  GUIWindow* getUpButton() const { return up_; }
-  GUIWindow* getDownButton() const { return down_; }
-  GUIWindow* getVerticalKnob() const { return vKnob_; }
-  GUIWindow* getVerticalTrack() const { return vTrack_; }
-  GUIWindow* getLeftButton() const { return left_; }
-  GUIWindow* getRightButton() const { return right_; }
-  GUIWindow* getHorizontalKnob() const { return hKnob_; }
-  GUIWindow* getHorizontalTrack() const { return hTrack_; }
+  GUIWindow* getPanel() const { return panel_.get(); }
+  GUIWindow* getUpButton() const { return up_.get(); }
+  GUIWindow* getDownButton() const { return down_.get(); }
+  GUIWindow* getVerticalKnob() const { return vKnob_.get(); }
+  GUIWindow* getVerticalTrack() const { return vTrack_.get(); }
+  GUIWindow* getLeftButton() const { return left_.get(); }
+  GUIWindow* getRightButton() const { return right_.get(); }
+  GUIWindow* getHorizontalKnob() const { return hKnob_.get(); }
+  GUIWindow* getHorizontalTrack() const { return hTrack_.get(); }
   float getScrollX() const { return scrollX_; }
   float getScrollY() const { return scrollY_; }
   // Positive where the content lies outside the panel, as last measured.
@@ -124,15 +124,17 @@ class GUIScrollPanel : public GUIWindow {
   void onPanelChildAdded(GUIWindow& child, const bool& added);
   void onPanelChildRemoved(GUIWindow& child, const bool& removed);
 
-  GUIWindow* panel_ = nullptr;  // a child; no reference of its own
-  GUIWindow* up_ = nullptr;     // buttons and tracks: one reference each
-  GUIWindow* down_ = nullptr;
-  GUIWindow* vKnob_ = nullptr;  // knobs: children of their tracks
-  GUIWindow* vTrack_ = nullptr;
-  GUIWindow* left_ = nullptr;
-  GUIWindow* right_ = nullptr;
-  GUIWindow* hKnob_ = nullptr;
-  GUIWindow* hTrack_ = nullptr;
+  // One reference of the panel's own on each part, shown or not. The panel
+  // is also a child of this window, the knobs children of their tracks.
+  Retained<GUIWindow> panel_;
+  Retained<GUIWindow> up_;
+  Retained<GUIWindow> down_;
+  Retained<GUIWindow> vKnob_;
+  Retained<GUIWindow> vTrack_;
+  Retained<GUIWindow> left_;
+  Retained<GUIWindow> right_;
+  Retained<GUIWindow> hKnob_;
+  Retained<GUIWindow> hTrack_;
 
   float overLeft_ = 0.0f;
   float overTop_ = 0.0f;

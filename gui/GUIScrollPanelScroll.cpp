@@ -148,7 +148,7 @@ void GUIScrollPanel::placeKnobs(const Content& c) {
 }
 
 void GUIScrollPanel::fillTracksWithKnobs() {
-  for (GUIWindow* knob : {vKnob_, hKnob_}) {
+  for (GUIWindow* knob : {vKnob_.get(), hKnob_.get()}) {
     knob->getRect().pos = GUIRectParams();
     knob->getRect().size = GUIRectParams(1.0f, 1.0f, 0.0f, 0.0f);
     knob->updateLayout();
@@ -198,13 +198,13 @@ void GUIScrollPanel::scrollStep(Direction direction) {
 }
 
 void GUIScrollPanel::onScrollButtonClicked(GUIWindow& button) {
-  if (&button == up_) {
+  if (&button == up_.get()) {
     scrollStep(kUp);
-  } else if (&button == down_) {
+  } else if (&button == down_.get()) {
     scrollStep(kDown);
-  } else if (&button == left_) {
+  } else if (&button == left_.get()) {
     scrollStep(kLeft);
-  } else if (&button == right_) {
+  } else if (&button == right_.get()) {
     scrollStep(kRight);
   }
   updateScrollRange();
@@ -216,10 +216,10 @@ void GUIScrollPanel::onKnobMoved(GUIWindow& knob) {
     storeOverhangs(c);
   }
   const float children = static_cast<float>(panel_->getChildren().size());
-  const bool vertical = &knob == vKnob_;
-  if (vertical || &knob == hKnob_) {
+  const bool vertical = &knob == vKnob_.get();
+  if (vertical || &knob == hKnob_.get()) {
     const FloatRect& k = knob.getScreenRect();
-    const FloatRect& t = (vertical ? vTrack_ : hTrack_)->getScreenRect();
+    const FloatRect& t = (vertical ? vTrack_.get() : hTrack_.get())->getScreenRect();
     const float trackLength = vertical ? t.bottom - t.top : t.right - t.left;
     const float knobLength = vertical ? k.bottom - k.top : k.right - k.left;
     const float L = trackLength == 0.0f ? 1.0f : trackLength;

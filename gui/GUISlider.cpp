@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <vector>
 
 #include <core/XMLNodeReading.h>
@@ -41,8 +42,8 @@ GUISlider::GUISlider(GUISystem& system, const XMLNode& node) : GUIWindow(system,
     track.activateParent = true;
   }
   buildTree(false);
-  for (GUIWindow* part : {knob_, track_, static_cast<GUIWindow*>(left_),
-                          static_cast<GUIWindow*>(right_), static_cast<GUIWindow*>(label_)}) {
+  for (GUIWindow* part : std::initializer_list<GUIWindow*>{knob_.get(), track_.get(), left_.get(),
+                                                           right_.get(), label_.get()}) {
     shareTooltips(part);
   }
   setValue(value_);
@@ -68,7 +69,7 @@ GUISlider::GUISlider(const GUISlider& other)
     takeButton(new GUIButton(*other.right_), right_);
   }
   if (other.label_) {
-    label_ = new GUILabel(*other.label_);
+    label_ = Retained<GUILabel>::adopt(new GUILabel(*other.label_));
   }
   takeKnob(other.knob_->clone());
   takeTrack(other.track_->clone());
@@ -78,12 +79,11 @@ GUISlider::GUISlider(const GUISlider& other)
 
 GUISlider::~GUISlider() {
   GUIWindow::releaseChildren();
-  for (GUIWindow* part : {static_cast<GUIWindow*>(left_), static_cast<GUIWindow*>(right_), track_,
-                          knob_, static_cast<GUIWindow*>(label_)}) {
-    if (part) {
-      part->release();
-    }
-  }
+  left_.reset();
+  right_.reset();
+  track_.reset();
+  knob_.reset();
+  label_.reset();
 }
 
 GUIWindow* GUISlider::clone() const {
@@ -115,7 +115,7 @@ void GUISlider::readParams(const XMLNode& params) {
     takeButton(new GUIButton(getSystem(), *node), right_);
   }
   if (const XMLNode* node = params.getChild(L"LABEL")) {
-    label_ = new GUILabel(getSystem(), *node);
+    label_ = Retained<GUILabel>::adopt(new GUILabel(getSystem(), *node));
   }
   if (const XMLNode* node = params.getChild(L"SLIDER_INNEN")) {
     takeKnob(new GUIWindow(getSystem(), *node));
@@ -125,28 +125,19 @@ void GUISlider::readParams(const XMLNode& params) {
   }
 }
 
-void GUISlider::takeButton(GUIButton* button, GUIButton*& slot) {
-  if (slot) {
-    slot->release();
-  }
-  slot = button;
+void GUISlider::takeButton(GUIButton* button, Retained<GUIButton>& slot) {
+  slot = Retained<GUIButton>::adopt(button);
   button->getOptions().usableForLayoutManager = true;
   button->leftClick.connect(this, &GUISlider::onButtonClicked);
 }
 
 void GUISlider::takeKnob(GUIWindow* knob) {
-  if (knob_) {
-    knob_->release();
-  }
-  knob_ = knob;
+  knob_ = Retained<GUIWindow>::adopt(knob);
   knob->moved.connect(this, &GUISlider::onKnobMoved);
 }
 
 void GUISlider::takeTrack(GUIWindow* track) {
-  if (track_) {
-    track_->release();
-  }
-  track_ = track;
+  track_ = Retained<GUIWindow>::adopt(track);
   track->getOptions().usableForLayoutManager = true;
   track->layoutChanged.connect(this, &GUISlider::onTrackLayoutChanged);
   track->leftDown.connect(this, &GUISlider::onTrackPressed);
@@ -154,7 +145,7 @@ void GUISlider::takeTrack(GUIWindow* track) {
 
 void GUISlider::setUpLabel() {
   if (!label_) {
-    label_ = new GUILabel(getSystem(), getName() + L"_LABEL");
+    label_ = Retained<GUILabel>::adopt(new GUILabel(getSystem(), getName() + L"_LABEL"));
   }
   label_->getRect().pos = GUIRectParams();
   label_->getRect().size = GUIRectParams(1.0f, 1.0f, 0.0f, 0.0f);
@@ -181,19 +172,19 @@ void GUISlider::buildTree(bool rebuild) {
   if (rebuild) {
     GUIWindow::releaseChildren();
   }
-  if (knob_->getParent() && knob_->getParent() != track_) {
-    knob_->getParent()->removeChild(knob_);
+  if (knob_->getParent() && knob_->getParent() != track_.get()) {
+    knob_->getParent()->removeChild(knob_.get());
   }
-  track_->addChild(knob_, false, true);
+  track_->addChild(knob_.get(), false, true);
   if (label_ && label_->getParent()) {
-    label_->getParent()->removeChild(label_);
+    label_->getParent()->removeChild(label_.get());
   }
   if (label_ && showLabel_) {
-    (labelOnKnob_ ? knob_ : track_)->addChild(label_, false, true);
+    (labelOnKnob_ ? knob_.get() : track_.get())->addChild(label_.get(), false, true);
   }
   if (showButtons_) {
     const wchar_t* dock[2][2] = {{L"TOP", L"BOTTOM"}, {L"LEFT", L"RIGHT"}};
-    GUIButton* buttons[2] = {left_, right_};
+    GUIButton* buttons[2] = {left_.get(), right_.get()};
     for (int i = 0; i < 2; ++i) {
       if (!buttons[i]) {
         continue;
@@ -205,7 +196,7 @@ void GUISlider::buildTree(bool rebuild) {
       }
     }
   }
-  GUIWindow::addChild(track_, false, true);
+  GUIWindow::addChild(track_.get(), false, true);
 }
 
 void GUISlider::shareTooltips(GUIWindow* part) {
@@ -215,8 +206,8 @@ void GUISlider::shareTooltips(GUIWindow* part) {
 }
 
 void GUISlider::setUserID(const std::wstring& id) {
-  for (GUIWindow* part : {static_cast<GUIWindow*>(left_), static_cast<GUIWindow*>(right_),
-                          static_cast<GUIWindow*>(label_), track_, knob_}) {
+  for (GUIWindow* part : std::initializer_list<GUIWindow*>{left_.get(), right_.get(), label_.get(),
+                                                           track_.get(), knob_.get()}) {
     if (part) {
       part->setUserID(id);
     }
@@ -279,7 +270,7 @@ void GUISlider::placeKnob() {
 }
 
 void GUISlider::onKnobMoved(GUIWindow& knob) {
-  if (&knob != knob_) {
+  if (&knob != knob_.get()) {
     return;
   }
   const FloatRect& t = track_->getScreenRect();
@@ -293,7 +284,7 @@ void GUISlider::onKnobMoved(GUIWindow& knob) {
 }
 
 void GUISlider::onTrackLayoutChanged(GUIWindow& track) {
-  if (&track == track_) {
+  if (&track == track_.get()) {
     placeKnob();
   }
 }
@@ -314,9 +305,9 @@ void GUISlider::onTrackPressed(GUIWindow& track, const bool& taken) {
 }
 
 void GUISlider::onButtonClicked(GUIWindow& button) {
-  if (&button == left_) {
+  if (&button == left_.get()) {
     setValue(value_ - step_);
-  } else if (&button == right_) {
+  } else if (&button == right_.get()) {
     setValue(value_ + step_);
   }
 }
@@ -330,7 +321,7 @@ void GUISlider::update(double dt) {
   }
   std::vector<GUIWindow*> wanted;
   for (GUIWindow* part :
-       {static_cast<GUIWindow*>(left_), static_cast<GUIWindow*>(right_), track_}) {
+       std::initializer_list<GUIWindow*>{left_.get(), right_.get(), track_.get()}) {
     if (part) {
       wanted.push_back(part);
     }
@@ -358,23 +349,23 @@ void GUISlider::applyVorlage(const GUIWindow* vorlage, const std::int32_t& mask)
   }
   const std::int32_t m = other->getState().isVorlageFor & mask;
   if (!label_ && other->label_) {
-    label_ = new GUILabel(*other->label_);
-    shareTooltips(label_);
+    label_ = Retained<GUILabel>::adopt(new GUILabel(*other->label_));
+    shareTooltips(label_.get());
   }
   if (!left_ && other->left_) {
     takeButton(new GUIButton(*other->left_), left_);
-    shareTooltips(left_);
+    shareTooltips(left_.get());
   }
   if (!right_ && other->right_) {
     takeButton(new GUIButton(*other->right_), right_);
-    shareTooltips(right_);
+    shareTooltips(right_.get());
   }
   const std::int32_t partMask = m | GUIVorlageAspect::kPosition | GUIVorlageAspect::kSize;
-  const std::pair<GUIWindow*, const GUIWindow*> parts[] = {{label_, other->label_},
-                                                           {left_, other->left_},
-                                                           {right_, other->right_},
-                                                           {track_, other->track_},
-                                                           {knob_, other->knob_}};
+  const std::pair<GUIWindow*, const GUIWindow*> parts[] = {{label_.get(), other->label_.get()},
+                                                           {left_.get(), other->left_.get()},
+                                                           {right_.get(), other->right_.get()},
+                                                           {track_.get(), other->track_.get()},
+                                                           {knob_.get(), other->knob_.get()}};
   for (const auto& [own, theirs] : parts) {
     if (own && theirs) {
       own->applyVorlage(theirs, partMask);

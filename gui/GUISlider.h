@@ -55,18 +55,18 @@ class GUISlider : public GUIWindow {
   // Puts the knob where the value belongs along the track.
   void placeKnob();
 
-  GUILabel* getLabel() const { return label_; }
-  GUIButton* getLeftButton() const { return left_; }
-  GUIButton* getRightButton() const { return right_; }
-  GUIWindow* getTrack() const { return track_; }
-  GUIWindow* getKnob() const { return knob_; }
+  GUILabel* getLabel() const { return label_.get(); }
+  GUIButton* getLeftButton() const { return left_.get(); }
+  GUIButton* getRightButton() const { return right_.get(); }
+  GUIWindow* getTrack() const { return track_.get(); }
+  GUIWindow* getKnob() const { return knob_.get(); }
 
   // (slider, new value)
   sigslot::signal2<GUISlider&, const float&> valueChanged;
 
  private:
   void readParams(const XMLNode& params);
-  void takeButton(GUIButton* button, GUIButton*& slot);
+  void takeButton(GUIButton* button, Retained<GUIButton>& slot);
   void takeKnob(GUIWindow* knob);
   void takeTrack(GUIWindow* track);
   void setUpLabel();
@@ -80,11 +80,11 @@ class GUISlider : public GUIWindow {
   void onTrackPressed(GUIWindow& track, const bool& taken);
 
   // One reference of the slider's own on each part, shown or not.
-  GUIButton* left_ = nullptr;
-  GUIButton* right_ = nullptr;
-  GUIWindow* track_ = nullptr;
-  GUIWindow* knob_ = nullptr;
-  GUILabel* label_ = nullptr;
+  Retained<GUIButton> left_;
+  Retained<GUIButton> right_;
+  Retained<GUIWindow> track_;
+  Retained<GUIWindow> knob_;
+  Retained<GUILabel> label_;
   bool showButtons_ = false;
   bool showLabel_ = false;
   bool labelOnKnob_ = false;

@@ -55,10 +55,9 @@ void GUIWindow::loadWindowNode(const XMLNode& node) {
     }
   }
   for (const XMLNode& childNode : childrenNamed(node, L"WINDOW")) {
-    GUIWindow* child = getSystem().createWindow(childNode);
-    if (child && !addChild(child, true, true)) {
-      child->release();
-    }
+    // The creator's reference goes once the list has taken its own.
+    const auto child = Retained<GUIWindow>::adopt(getSystem().createWindow(childNode));
+    addChild(child.get(), false, true);
   }
 }
 
@@ -119,21 +118,20 @@ bool GUIWindow::removeChild(GUIWindow* child) {
   const auto found = std::find(children_.begin(), children_.end(), child);
   const bool removed = found != children_.end();
   if (removed) {
+    // The list's reference, given back once the list no longer shows it.
+    const Retained<GUIWindow> listed = Retained<GUIWindow>::adopt(*found);
     children_.erase(found);
     child->parent_ = nullptr;
-    child->release();
   }
   childRemoved.emit(*child, removed);
   return removed;
 }
 
 void GUIWindow::releaseChildren() {
-  std::vector<GUIWindow*> dropped;
-  dropped.swap(children_);
-  for (GUIWindow* child : dropped) {
+  for (GUIWindow* child : children_) {
     child->parent_ = nullptr;
-    child->release();
   }
+  releaseAll(children_);
 }
 
 void GUIWindow::releaseChildrenExcept(std::span<GUIWindow* const> parts) {

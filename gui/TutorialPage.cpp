@@ -259,7 +259,7 @@ void TutorialPage::startAnimation() {
 void TutorialPage::showFrame() {
   const AnimationFrame* frame = animation_->getCurrentFrame();
   GUIDrawOptions& options = animWindow_->getDrawOptions();
-  options.setTexBackground(frame->texture);
+  options.setTexBackground(frame->texture.get());
   options.backPart = frame->rect;
   options.useBackPart = true;
 }

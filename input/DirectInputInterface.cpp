@@ -1,6 +1,7 @@
 #include "input/DirectInputInterface.h"
 
 #include <cwchar>
+#include <utility>
 
 #include <core/ScopedMeasure.h>
 #include <core/Window.h>
@@ -30,13 +31,13 @@ bool setBufferSize(IDirectInputDevice8W* device, DWORD entries) {
   return SUCCEEDED(device->SetProperty(DIPROP_BUFFERSIZE, &property.diph));
 }
 
-void release(IDirectInputDevice8W*& device) {
+// A device gives its input back before it goes.
+void unacquireAndDrop(Retained<IDirectInputDevice8W>& device) {
   if (!device) {
     return;
   }
   device->Unacquire();
-  device->Release();
-  device = nullptr;
+  device.reset();
 }
 
 BOOL addEnumeratedJoystick(LPCDIDEVICEINSTANCEW instance, LPVOID input) {
@@ -76,14 +77,13 @@ DirectInputInterface::~DirectInputInterface() {
   if (!directInput_) {
     return;
   }
-  release(keyboard_);
-  release(mouse_);
+  unacquireAndDrop(keyboard_);
+  unacquireAndDrop(mouse_);
   for (Controller& controller : controllers_) {
-    release(controller.device);
+    unacquireAndDrop(controller.device);
   }
   controllers_.clear();
-  directInput_->Release();
-  directInput_ = nullptr;
+  directInput_.reset();
 }
 
 bool DirectInputInterface::init(DInputInitParams* params) {
@@ -100,7 +100,7 @@ bool DirectInputInterface::init(DInputInitParams* params) {
 
   readScreenSize();
   if (FAILED(DirectInput8Create(GetModuleHandleW(nullptr), DIRECTINPUT_VERSION, IID_IDirectInput8W,
-                                reinterpret_cast<LPVOID*>(&directInput_), nullptr))) {
+                                reinterpret_cast<LPVOID*>(directInput_.out()), nullptr))) {
     return false;
   }
   if (!createKeyboard()) {
@@ -143,13 +143,13 @@ HWND mainWindow(const DInputInitParams& settings) {
 // A keyboard that refuses its buffer is read immediately instead, and the
 // configuration then records it so.
 bool DirectInputInterface::createKeyboard() {
-  if (FAILED(directInput_->CreateDevice(GUID_SysKeyboard, &keyboard_, nullptr)) ||
+  if (FAILED(directInput_->CreateDevice(GUID_SysKeyboard, keyboard_.out(), nullptr)) ||
       FAILED(keyboard_->SetDataFormat(&c_dfDIKeyboard)) ||
       FAILED(keyboard_->SetCooperativeLevel(mainWindow(*settings_),
                                             DISCL_NONEXCLUSIVE | DISCL_FOREGROUND))) {
     return false;
   }
-  if (settings_->bufferedKeyboard && !setBufferSize(keyboard_, kKeyboardBufferSize)) {
+  if (settings_->bufferedKeyboard && !setBufferSize(keyboard_.get(), kKeyboardBufferSize)) {
     settings_->bufferedKeyboard = false;
   }
   keyboard_->Acquire();
@@ -158,13 +158,13 @@ bool DirectInputInterface::createKeyboard() {
 
 // The mouse is acquired by its first read.
 bool DirectInputInterface::createMouse() {
-  if (FAILED(directInput_->CreateDevice(GUID_SysMouse, &mouse_, nullptr)) ||
+  if (FAILED(directInput_->CreateDevice(GUID_SysMouse, mouse_.out(), nullptr)) ||
       FAILED(mouse_->SetDataFormat(&c_dfDIMouse2)) ||
       FAILED(mouse_->SetCooperativeLevel(mainWindow(*settings_),
                                          DISCL_EXCLUSIVE | DISCL_FOREGROUND))) {
     return false;
   }
-  if (settings_->bufferedMouse && !setBufferSize(mouse_, kMouseBufferSize)) {
+  if (settings_->bufferedMouse && !setBufferSize(mouse_.get(), kMouseBufferSize)) {
     settings_->bufferedMouse = false;
   }
   return true;
@@ -180,7 +180,7 @@ bool DirectInputInterface::setUpControllers() {
   }
   for (std::size_t i = 0; i < controllers_.size(); ++i) {
     state_.controllers.emplace_back();
-    IDirectInputDevice8W* device = controllers_[i].device;
+    IDirectInputDevice8W* device = controllers_[i].device.get();
     if (!device) {
       continue;
     }
@@ -216,11 +216,12 @@ BOOL DirectInputInterface::setAxisRange(LPCDIDEVICEOBJECTINSTANCEW object, LPVOI
 }
 
 bool DirectInputInterface::addJoystick(const GUID& instance, const std::wstring& productName) {
-  IDirectInputDevice8W* device = nullptr;
-  if (!directInput_ || FAILED(directInput_->CreateDevice(instance, &device, nullptr)) || !device) {
+  Retained<IDirectInputDevice8W> device;
+  if (!directInput_ || FAILED(directInput_->CreateDevice(instance, device.out(), nullptr)) ||
+      !device) {
     return false;
   }
-  controllers_.push_back({device, instance});
+  controllers_.push_back({std::move(device), instance});
   controllerNames_.push_back(productName);
   return true;
 }

@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include <core/Retained.h>
 #include <core/sigslot.h>
 #include <input/InputState.h>
 #include <platform/dinput8/DInput.h>
@@ -89,7 +90,7 @@ class DirectInputInterface : public sigslot::has_slots<> {
 
  private:
   struct Controller {
-    IDirectInputDevice8W* device = nullptr;
+    Retained<IDirectInputDevice8W> device;
     GUID instance{};
   };
   struct QueuedMessage {
@@ -137,9 +138,9 @@ class DirectInputInterface : public sigslot::has_slots<> {
   std::uint32_t screenHeight_ = 0;
   std::uint32_t lastMousePoll_ = 0;
   std::uint32_t lastKeyboardPoll_ = 0;
-  IDirectInput8W* directInput_ = nullptr;
-  IDirectInputDevice8W* mouse_ = nullptr;
-  IDirectInputDevice8W* keyboard_ = nullptr;
+  Retained<IDirectInput8W> directInput_;
+  Retained<IDirectInputDevice8W> mouse_;
+  Retained<IDirectInputDevice8W> keyboard_;
   std::vector<Controller> controllers_;
   std::vector<std::wstring> controllerNames_;
   std::vector<QueuedMessage> queuedMessages_;

@@ -27,7 +27,7 @@ void DirectInputInterface::updateJoysticks() {
 void DirectInputInterface::pollJoystick(std::size_t index) {
   JoystickState& joystick = state_.controllers[index];
   const DIJOYSTATE2 before = joystick.state;
-  if (IDirectInputDevice8W* device = controllers_[index].device) {
+  if (IDirectInputDevice8W* device = controllers_[index].device.get()) {
     DIJOYSTATE2 read = before;
     if (FAILED(device->GetDeviceState(sizeof(DIJOYSTATE2), &read))) {
       reacquire(device);

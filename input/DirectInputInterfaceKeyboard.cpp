@@ -41,7 +41,7 @@ void DirectInputInterface::readBufferedKeys(const std::array<unsigned char, 256>
   DIDEVICEOBJECTDATA events[kKeyEventsPerPoll];
   DWORD count = kKeyEventsPerPoll;
   if (FAILED(keyboard_->GetDeviceData(sizeof(DIDEVICEOBJECTDATA), events, &count, 0))) {
-    reacquire(keyboard_);
+    reacquire(keyboard_.get());
     count = kKeyEventsPerPoll;
     if (FAILED(keyboard_->GetDeviceData(sizeof(DIDEVICEOBJECTDATA), events, &count, 0))) {
       count = 0;
@@ -71,7 +71,7 @@ void DirectInputInterface::readImmediateKeys(const std::array<unsigned char, 256
   KeyState& keys = state_.keyboard;
   std::array<unsigned char, 256> read{};
   if (FAILED(keyboard_->GetDeviceState(sizeof(read), read.data()))) {
-    reacquire(keyboard_);
+    reacquire(keyboard_.get());
     // A keyboard that cannot be read (the window is in the background) has
     // every key up: a key let go meanwhile would otherwise stay down and
     // repeat until it is pressed again.

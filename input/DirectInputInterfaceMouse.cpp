@@ -124,7 +124,7 @@ void DirectInputInterface::readBufferedMouse() {
   std::vector<DIDEVICEOBJECTDATA> events(kMouseEventsPerPoll);
   DWORD count = kMouseEventsPerPoll;
   if (FAILED(mouse_->GetDeviceData(sizeof(DIDEVICEOBJECTDATA), events.data(), &count, 0))) {
-    reacquire(mouse_);
+    reacquire(mouse_.get());
     count = kMouseEventsPerPoll;
     if (FAILED(mouse_->GetDeviceData(sizeof(DIDEVICEOBJECTDATA), events.data(), &count, 0))) {
       return;
@@ -217,7 +217,7 @@ bool DirectInputInterface::readMouseState(DIMOUSESTATE2& out) {
   if (SUCCEEDED(mouse_->GetDeviceState(sizeof(DIMOUSESTATE2), &out))) {
     return true;
   }
-  reacquire(mouse_);
+  reacquire(mouse_.get());
   return SUCCEEDED(mouse_->GetDeviceState(sizeof(DIMOUSESTATE2), &out));
 }
 

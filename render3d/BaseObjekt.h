@@ -30,10 +30,13 @@ class Effect;
 class OctreeNode;
 class SceneGraph;
 class TextureCube;
+class XMLNode;
 
 class BaseObjekt : public NamedObject {
  public:
   explicit BaseObjekt(const std::wstring& name) : NamedObject(name) {}
+  // Named by the node's "NAME", else by its id.
+  explicit BaseObjekt(const XMLNode* node) : NamedObject(node) {}
   ~BaseObjekt() override = default;
 
   // Emitted after the object's transform changed; the scene graph listens.
@@ -81,14 +84,16 @@ class BaseObjekt : public NamedObject {
   const std::vector<BaseObjekt*>& getVisibleInstances() const { return visibleInstances; }
 
   // The squared distance from the eye (the camera's, or `viewPoint`).
-  void updateCameraDistance(const Camera* camera, const D3DXVECTOR3* viewPoint);
+  // Scene objects also follow the camera here and test their far distance.
+  virtual void updateCameraDistance(const Camera* camera, const D3DXVECTOR3* viewPoint);
   double getCameraDistance() const { return cameraDistance; }
 
+  // Scene objects switch their lights as they enter and leave a graph.
   SceneGraph* getSceneGraph() const { return sceneGraph; }
-  void setSceneGraph(SceneGraph* graph) { sceneGraph = graph; }
+  virtual void setSceneGraph(SceneGraph* graph) { sceneGraph = graph; }
   // The scene-graph node that holds the object; null outside a graph.
   OctreeNode* getSceneGraphNode() const { return sceneGraphNode; }
-  void setSceneGraphNode(OctreeNode* node) { sceneGraphNode = node; }
+  virtual void setSceneGraphNode(OctreeNode* node) { sceneGraphNode = node; }
 
   // The cube textures of the sun light that every object draws with; the
   // scene graph sets them before each list, holding no references.
@@ -107,6 +112,9 @@ class BaseObjekt : public NamedObject {
   // skip setting it again. Each draw loop of a pass clears it first.
   static void clearDeclarationCache() { lastDeclaration = nullptr; }
   static const void* lastDeclaration;
+
+ protected:
+  void setCameraDistance(double distanceSq) { cameraDistance = distanceSq; }
 
  private:
   std::vector<BaseObjekt*> visibleInstances;

@@ -6,13 +6,10 @@
 #include <core/ScopedMeasure.h>
 #include <core/XMLNode.h>
 #include <core/XMLNodeReading.h>
-#include <core/ZelvoEngine.h>
 #include <graphics/D3DInterface.h>
 #include <input/TastaturLayoutManager.h>
 #include <render3d/AttachPoint.h>
 #include <render3d/BaseObjekt.h>
-#include <render3d/RenderManager.h>
-#include <render3d/RenderPassZBuffer.h>
 
 namespace Zelvo {
 
@@ -39,8 +36,8 @@ bool cameraFovUsable(double degrees) {
 
 }  // namespace
 
-Camera::Camera(const std::wstring& name)
-    : NamedObject(name), device(D3DInterface::getInstance()), fovExtrema{fov, fov} {
+Camera::Camera(const std::wstring& name, const RenderContext& context)
+    : NamedObject(name), context(context), device(&context.device), fovExtrema{fov, fov} {
   D3DXMatrixIdentity(&projection);
   D3DXMatrixIdentity(&projectionInverse);
   D3DXMatrixIdentity(&view);
@@ -293,20 +290,14 @@ void Camera::onObjectDestroyed(NamedObject* object) {
 float Camera::calcFocalDistance() {
   switch (focus.calcType) {
     case CameraFocus::ZBUFFER: {
-      const ZelvoEngine* engine = ZelvoEngine::getInstance();
-      RenderManager* manager = engine ? engine->getRenderManager() : nullptr;
-      RenderPassZBuffer* pass = manager ? manager->getZBufferPass() : nullptr;
-      if (!pass) {
+      if (!context.services) {
         focus.targetFarPlane(zFar);
         break;
       }
+      const CameraFocus::DepthProbe probe = context.services->getDepthProbe(this);
       D3DXVECTOR3 eye;
       getViewPosition(eye);
-      focus.searchDepth(
-          [this, pass](D3DXVECTOR3& out, const D3DXVECTOR2& screen, int mode) {
-            return pass->screenToWorld(out, this, screen, mode);
-          },
-          getFieldOfView(), eye, zFar);
+      focus.searchDepth(probe, getFieldOfView(), eye, zFar);
       break;
     }
     case CameraFocus::FAR_PLANE:
@@ -340,7 +331,7 @@ void Camera::save(XMLNode* node) {
   node->addChild(focalNode);
   auto* keysNode = new XMLNode(L"KEYS");
   auto* speedsNode = new XMLNode(L"SPEED_KEYS");
-  keys.save(*keysNode, *speedsNode, TastaturLayoutManager::getInstance()->getActiveLayout());
+  keys.save(*keysNode, *speedsNode, context.layouts.getActiveLayout());
   node->addChild(keysNode);
   node->addChild(speedsNode);
 }
@@ -353,8 +344,8 @@ void Camera::loadSettings(const XMLNode& node) {
   if (const XMLNode* focalNode = node.getChild(L"FOCAL_PARAMS")) {
     focus.load(*focalNode, getName());
   }
-  keys.load(node.getChild(L"KEYS"), node.getChild(L"SPEED_KEYS"),
-            TastaturLayoutManager::getInstance()->getActiveLayout(), getName());
+  keys.load(node.getChild(L"KEYS"), node.getChild(L"SPEED_KEYS"), context.layouts.getActiveLayout(),
+            getName());
   updateProjection();
 }
 

@@ -26,6 +26,7 @@
 #include <platform/d3dx9/D3DXMath.h>
 #include <render3d/CameraFocus.h>
 #include <render3d/CameraKeys.h>
+#include <render3d/RenderContext.h>
 
 namespace Zelvo {
 
@@ -42,7 +43,9 @@ class Camera : public NamedObject {
     bool direct = true;   // use the angle unchanged
   };
 
-  explicit Camera(const std::wstring& name);
+  // The context comes from whoever makes the camera (the camera list, a
+  // pass, a scene object); the camera keeps a copy, and so does a clone.
+  Camera(const std::wstring& name, const RenderContext& context);
   ~Camera() override = default;
 
   // A new camera of the same class with every value (the name included),
@@ -113,6 +116,10 @@ class Camera : public NamedObject {
   CameraFocus& getFocus() { return focus; }
   CameraKeys& getKeys() { return keys; }
 
+  // Whom the camera asks for its focal depth; the camera list sets it on
+  // its cameras when the render manager comes and goes.
+  void setRenderServices(RenderServices* services) { context.services = services; }
+
   std::uint32_t getUserId() const { return userId; }
   void setUserId(std::uint32_t id) { userId = id; }
   const std::wstring& getUserString() const { return userString; }
@@ -148,7 +155,8 @@ class Camera : public NamedObject {
 
   bool projectionDirty = false;
   bool viewDirty = false;
-  D3DInterface* device;
+  RenderContext context;
+  D3DInterface* device;  // the context's device
   double zNear = 0.1;
   double zFar = 100.0;
   FovSetting fov;

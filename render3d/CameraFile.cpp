@@ -35,38 +35,41 @@ bool CameraFile::write(XMLNode& root, const std::wstring& path) {
   return true;
 }
 
-bool CameraFile::read(const std::wstring& path, std::vector<Camera*>& out) {
+bool CameraFile::read(const std::wstring& path, const RenderContext& context,
+                      std::vector<Camera*>& out) {
   XMLNode root;
   if (!root.load(path, 0)) {
     failCameraFile(path, L"cannot be read; no cameras taken from it");
     return false;
   }
-  return read(root, path, out);
+  return read(root, path, context, out);
 }
 
-bool CameraFile::read(const XMLNode& root, const std::wstring& source, std::vector<Camera*>& out) {
+bool CameraFile::read(const XMLNode& root, const std::wstring& source, const RenderContext& context,
+                      std::vector<Camera*>& out) {
   if (root.name != L"CAMERAS") {
     failCameraFile(source, L"the root is \"" + root.name + L"\", not \"CAMERAS\"");
     return false;
   }
   for (const XMLNode& node : childrenNamed(root, L"CAMERA")) {
-    if (Camera* camera = makeCamera(node, source)) {
+    if (Camera* camera = makeCamera(node, source, context)) {
       out.push_back(camera);
     }
   }
   return true;
 }
 
-Camera* CameraFile::makeCamera(const XMLNode& node, const std::wstring& source) {
+Camera* CameraFile::makeCamera(const XMLNode& node, const std::wstring& source,
+                               const RenderContext& context) {
   std::wstring name;
   std::wstring type;
   readAttribute(node, L"NAME", name);
   readAttribute(node, L"TYPE", type);
   Camera* camera = nullptr;
   if (type == L"LOOKAT") {
-    camera = new LookAtCamera(name);
+    camera = new LookAtCamera(name, context);
   } else if (type == L"DIRECT") {
-    camera = new DirectionalCamera(name);
+    camera = new DirectionalCamera(name, context);
   } else {
     failCameraFile(
         source, L"camera \"" + name + L"\" has the unknown TYPE \"" + type + L"\" and is skipped");

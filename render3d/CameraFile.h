@@ -15,6 +15,7 @@ namespace Zelvo {
 
 class Camera;
 class XMLNode;
+struct RenderContext;
 
 class CameraFile {
  public:
@@ -24,14 +25,17 @@ class CameraFile {
   static bool write(XMLNode& root, const std::wstring& path);
 
   // The cameras of the file at `path`, each new with one reference the
-  // caller owns; false, with an error line, when the file does not read as
-  // a camera file.
-  static bool read(const std::wstring& path, std::vector<Camera*>& out);
+  // caller owns and made with `context`; false, with an error line, when the
+  // file does not read as a camera file.
+  static bool read(const std::wstring& path, const RenderContext& context,
+                   std::vector<Camera*>& out);
   // The same for a root already read.
-  static bool read(const XMLNode& root, const std::wstring& source, std::vector<Camera*>& out);
+  static bool read(const XMLNode& root, const std::wstring& source, const RenderContext& context,
+                   std::vector<Camera*>& out);
   // A camera of the node's kind with its settings; null, with an error line,
   // for an unknown kind.
-  static Camera* makeCamera(const XMLNode& node, const std::wstring& source);
+  static Camera* makeCamera(const XMLNode& node, const std::wstring& source,
+                            const RenderContext& context);
 };
 
 }  // namespace Zelvo

@@ -6,8 +6,13 @@
 #include <core/ConsoleCommand.h>
 #include <core/GOBManager.h>
 #include <core/GOBOrder.h>
+#include <core/Retained.h>
 #include <core/TypedConsoleCommand.h>
 #include <core/XMLNode.h>
+#include <graphics/D3DInterface.h>
+#include <graphics/EffectManager.h>
+#include <input/DirectInputInterface.h>
+#include <input/TastaturLayoutManager.h>
 #include <render3d/Camera.h>
 #include <render3d/CameraFile.h>
 
@@ -21,11 +26,13 @@ constexpr wchar_t kCameraPosition[] = L"Camera auf Position ";
 }  // namespace
 
 CameraManager* CameraManager::getInstance() {
-  static CameraManager instance;
+  static CameraManager instance(
+      RenderContext{*D3DInterface::getInstance(), DirectInputInterface::getInstance()->inputState(),
+                    *TastaturLayoutManager::getInstance(), *EffectManager::getInstance(), nullptr});
   return &instance;
 }
 
-CameraManager::CameraManager() {
+CameraManager::CameraManager(const RenderContext& context) : context(context) {
   addCommand(new ConsoleCommand(L"CAM_setActiveCamera", 1,
                                 L"CAM_setActiveCamera Cameraname; macht Camera aktiv!"));
   addCommand(
@@ -44,12 +51,14 @@ CameraManager::CameraManager() {
 }
 
 CameraManager::~CameraManager() {
+  releaseAll(cameras);
+}
+
+void CameraManager::setRenderServices(RenderServices* services) {
+  context.services = services;
   for (Camera* camera : cameras) {
-    if (camera) {
-      camera->release();
-    }
+    camera->setRenderServices(services);
   }
-  cameras.clear();
 }
 
 void CameraManager::addCamera(Camera* camera) {
@@ -62,7 +71,7 @@ void CameraManager::addCamera(Camera* camera) {
 
 bool CameraManager::loadFile(const std::wstring& path) {
   std::vector<Camera*> loaded;
-  const bool read = CameraFile::read(path, loaded);
+  const bool read = CameraFile::read(path, context, loaded);
   adoptCameras(loaded);
   return read;
 }
@@ -74,7 +83,7 @@ bool CameraManager::loadFileIfPresent(const std::wstring& path) {
 
 bool CameraManager::load(const XMLNode& root, const std::wstring& source) {
   std::vector<Camera*> loaded;
-  const bool read = CameraFile::read(root, source, loaded);
+  const bool read = CameraFile::read(root, source, context, loaded);
   adoptCameras(loaded);
   return read;
 }
@@ -90,9 +99,10 @@ void CameraManager::adoptCameras(const std::vector<Camera*>& loaded) {
       if (*replaced == activeCamera) {
         activeCamera = nullptr;
       }
-      (*replaced)->release();
     }
+    std::vector<Camera*> replaced(kept, cameras.end());
     cameras.erase(kept, cameras.end());
+    releaseAll(replaced);
     cameras.push_back(camera);
   }
 }

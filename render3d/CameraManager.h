@@ -10,11 +10,17 @@
 // device, if there is one. The list holds one
 // reference per camera; the active camera is one of them and holds none of
 // its own.
+//
+// The cameras of a camera file are made with the list's render context;
+// the engine's list takes the device, input state and keyboard layouts of
+// the program and, while the render manager exists, its services
+// (setRenderServices, which the listed cameras follow too).
 
 #include <string>
 #include <vector>
 
 #include <core/ConsoleCommandReceiver.h>
+#include <render3d/RenderContext.h>
 
 namespace Zelvo {
 
@@ -26,8 +32,13 @@ class CameraManager : public ConsoleCommandReceiver {
   // The one camera list, built on the first call.
   static CameraManager* getInstance();
 
-  CameraManager();
+  explicit CameraManager(const RenderContext& context);
   ~CameraManager() override;
+
+  const RenderContext& getRenderContext() const { return context; }
+  // Whom the cameras made from now on, and those listed, ask for their
+  // focal depth; null when the render manager goes.
+  void setRenderServices(RenderServices* services);
 
   // Appends the camera and takes one reference on it.
   void addCamera(Camera* camera);
@@ -61,6 +72,7 @@ class CameraManager : public ConsoleCommandReceiver {
   void offerCameras(const std::wstring& lead, const std::wstring& prefix,
                     std::vector<std::wstring>& completions) const;
 
+  RenderContext context;
   std::vector<Camera*> cameras;  // one reference each
   Camera* activeCamera = nullptr;
 };

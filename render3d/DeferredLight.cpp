@@ -1,6 +1,7 @@
 #include "render3d/DeferredLight.h"
 
 #include <core/LogModule.h>
+#include <core/Retained.h>
 #include <core/XMLNode.h>
 #include <core/XMLNodeReading.h>
 #include <core/XMLValueList.h>
@@ -120,20 +121,22 @@ int DeferredLightSettings::shadowDegradeAt(const D3DXVECTOR3& eye) const {
          (distance >= shadowDegradeParams[1] ? 1 : 0);
 }
 
-DeferredLight::DeferredLight(const XMLNode* node) : NamedObject(node) {
+DeferredLight::DeferredLight(const XMLNode* node, D3DInterface& device)
+    : NamedObject(node), device(device) {
   listen();
   if (node) {
     readSettings(*node);
   }
 }
 
-DeferredLight::DeferredLight(const std::wstring& name, Kind lightKind) : NamedObject(name) {
+DeferredLight::DeferredLight(const std::wstring& name, Kind lightKind, D3DInterface& device)
+    : NamedObject(name), device(device) {
   kind = lightKind;
   listen();
 }
 
 DeferredLight::DeferredLight(const DeferredLight& other)
-    : NamedObject(other), DeferredLightSettings(other) {
+    : NamedObject(other), DeferredLightSettings(other), device(other.device) {
   listen();
   for (const DeferredLight* child : other.children) {
     children.push_back(child->clone());
@@ -142,15 +145,12 @@ DeferredLight::DeferredLight(const DeferredLight& other)
 
 DeferredLight::~DeferredLight() {
   releaseShadowResources();
-  for (DeferredLight* child : children) {
-    child->release();
-  }
+  releaseAll(children);
 }
 
 void DeferredLight::listen() {
-  D3DInterface* device = D3DInterface::getInstance();
-  device->deviceLost.disconnect(this);
-  device->deviceLost.connect(this, &DeferredLight::releaseShadowResources);
+  device.deviceLost.disconnect(this);
+  device.deviceLost.connect(this, &DeferredLight::releaseShadowResources);
   currentQualityChanged().connect(this, &DeferredLight::onQualityChanged);
 }
 
@@ -205,7 +205,7 @@ void DeferredLight::readKind(const XMLNode& node) {
   } else if (word == L"COMBINATION") {
     kind = Kind::Combination;
     for (const XMLNode& child : childrenNamed(node, L"LIGHT")) {
-      children.push_back(new DeferredLight(&child));
+      children.push_back(new DeferredLight(&child, device));
     }
   } else {
     globalLog().write(LogLevel::Important, LogType::Warning,
@@ -244,8 +244,8 @@ void DeferredLight::onQualityChanged(const MyQuality& /*quality*/, const MyQuali
 
 DeferredLight* createPointLight(const std::wstring& name, const D3DXCOLOR& color,
                                 const D3DXVECTOR3& position, const float& radius,
-                                const float& intensity) {
-  auto* light = new DeferredLight(name, DeferredLight::Kind::Point);
+                                const float& intensity, D3DInterface& device) {
+  auto* light = new DeferredLight(name, DeferredLight::Kind::Point, device);
   light->color = color;
   light->position = position;
   light->radius = radius;
@@ -254,8 +254,9 @@ DeferredLight* createPointLight(const std::wstring& name, const D3DXCOLOR& color
 }
 
 DeferredLight* createDirectionalLight(const std::wstring& name, const D3DXCOLOR& color,
-                                      const D3DXVECTOR3& direction, const float& intensity) {
-  auto* light = new DeferredLight(name, DeferredLight::Kind::Directional);
+                                      const D3DXVECTOR3& direction, const float& intensity,
+                                      D3DInterface& device) {
+  auto* light = new DeferredLight(name, DeferredLight::Kind::Directional, device);
   light->color = color;
   light->direction = direction;
   light->intensity = intensity;
@@ -264,8 +265,9 @@ DeferredLight* createDirectionalLight(const std::wstring& name, const D3DXCOLOR&
 
 DeferredLight* createSpotLight(const std::wstring& name, const D3DXCOLOR& color,
                                const D3DXVECTOR3& position, const D3DXVECTOR3& direction,
-                               const float& radius, const float& theta, const float& intensity) {
-  auto* light = new DeferredLight(name, DeferredLight::Kind::Spot);
+                               const float& radius, const float& theta, const float& intensity,
+                               D3DInterface& device) {
+  auto* light = new DeferredLight(name, DeferredLight::Kind::Spot, device);
   light->color = color;
   light->position = position;
   light->radius = radius;

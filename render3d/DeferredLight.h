@@ -41,6 +41,8 @@
 
 namespace Zelvo {
 
+class D3DInterface;
+
 // What a light is configured with; the node keys above.
 struct DeferredLightSettings {
   enum class Kind : std::int32_t { Point = 1, Directional = 2, Spot = 4, Combination = 8 };
@@ -90,8 +92,10 @@ struct DeferredLightSettings {
 
 class DeferredLight : public NamedObject, public DeferredLightSettings {
  public:
-  explicit DeferredLight(const XMLNode* node);
-  DeferredLight(const std::wstring& name, Kind kind);
+  // The device is the one the light's shadows are made on (the deferred
+  // renderer's); the light lets them go when it is lost.
+  DeferredLight(const XMLNode* node, D3DInterface& device);
+  DeferredLight(const std::wstring& name, Kind kind, D3DInterface& device);
   // Every setting and a copy of every child light; attached to nothing, with
   // its shadows still to be made.
   DeferredLight(const DeferredLight& other);
@@ -122,20 +126,24 @@ class DeferredLight : public NamedObject, public DeferredLightSettings {
   void onQualityChanged(const MyQuality& quality, const MyQuality& previous);
   void onAttachObjectDeleted(NamedObject* object);
 
+  D3DInterface& device;
   NamedObject* attachObject = nullptr;
   std::vector<DeferredLight*> children;
   DeferredLightShadow shadow;
   bool shadowDirty = true;
 };
 
-// New lights with one reference, owned by the caller.
+// New lights with one reference, owned by the caller, whose shadows are
+// made on `device`.
 DeferredLight* createPointLight(const std::wstring& name, const D3DXCOLOR& color,
                                 const D3DXVECTOR3& position, const float& radius,
-                                const float& intensity);
+                                const float& intensity, D3DInterface& device);
 DeferredLight* createDirectionalLight(const std::wstring& name, const D3DXCOLOR& color,
-                                      const D3DXVECTOR3& direction, const float& intensity);
+                                      const D3DXVECTOR3& direction, const float& intensity,
+                                      D3DInterface& device);
 DeferredLight* createSpotLight(const std::wstring& name, const D3DXCOLOR& color,
                                const D3DXVECTOR3& position, const D3DXVECTOR3& direction,
-                               const float& radius, const float& theta, const float& intensity);
+                               const float& radius, const float& theta, const float& intensity,
+                               D3DInterface& device);
 
 }  // namespace Zelvo

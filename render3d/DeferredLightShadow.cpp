@@ -1,6 +1,5 @@
 #include "render3d/DeferredLightShadow.h"
 
-#include <graphics/D3DInterface.h>
 #include <platform/d3dx9/D3DXRenderToSurface.h>
 #include <render3d/FailedCallLog.h>
 #include <render3d/PassTargets.h>
@@ -13,12 +12,18 @@ namespace {
 // What a map holds before anything is drawn: nothing, at any depth.
 constexpr D3DCOLOR kClearedMap = 0xFFFFFFFF;
 
+// The lines the log has always named for the calls.
+constexpr int kMapsTextureLine = 30;
+constexpr int kMapsHelperLine = 42;
+constexpr int kCubeLine = 60;
+
 }  // namespace
 }  // namespace deferred_light_shadow
 
-bool DeferredLightShadow::makeMaps(int count, int mapSide, bool ownRenderTarget) {
+bool DeferredLightShadow::makeMaps(IDirect3DDevice9* device, int count, int mapSide,
+                                   bool ownRenderTarget) {
+  using namespace deferred_light_shadow;
   release();
-  IDirect3DDevice9* device = D3DInterface::getInstance()->getDevice();
   if (!device || count <= 0 || mapSide <= 0) {
     return false;
   }
@@ -27,20 +32,18 @@ bool DeferredLightShadow::makeMaps(int count, int mapSide, bool ownRenderTarget)
   for (int i = 0; i < count; ++i) {
     DeferredShadowMap map;
     if (!createTargetTexture(device, edge, edge, D3DFMT_R32F, map.texture, map.surface,
-                             L"Zelvo::DeferredLightShadow::makeMaps", __LINE__,
+                             L"Zelvo::DeferredLightShadow::makeMaps", kMapsTextureLine,
                              L"d3dDevice->CreateTexture(...)")) {
       release();
       refused = true;
       return false;
     }
-    device->ColorFill(map.surface, nullptr, deferred_light_shadow::kClearedMap);
+    device->ColorFill(map.surface, nullptr, kClearedMap);
     maps.push_back(map);
   }
-  if (ownRenderTarget && FAILED(D3DXCreateRenderToSurface(device, edge, edge, D3DFMT_R32F, TRUE,
-                                                          D3DFMT_D24X8, &renderToSurface))) {
-    renderToSurface = nullptr;
-    logFailedCall(L"Zelvo::DeferredLightShadow::makeMaps", __LINE__,
-                  L"D3DXCreateRenderToSurface(...)");
+  if (ownRenderTarget && !createSurfaceHelper(device, edge, edge, D3DFMT_R32F, renderToSurface,
+                                              L"Zelvo::DeferredLightShadow::makeMaps",
+                                              kMapsHelperLine, L"D3DXCreateRenderToSurface(...)")) {
     release();
     refused = true;
     return false;
@@ -48,16 +51,15 @@ bool DeferredLightShadow::makeMaps(int count, int mapSide, bool ownRenderTarget)
   return true;
 }
 
-bool DeferredLightShadow::makeCube(UINT cubeSide, D3DFORMAT format) {
+bool DeferredLightShadow::makeCube(IDirect3DDevice9* device, UINT cubeSide, D3DFORMAT format) {
   release();
-  IDirect3DDevice9* device = D3DInterface::getInstance()->getDevice();
   if (!device || cubeSide == 0) {
     return false;
   }
   if (FAILED(device->CreateCubeTexture(cubeSide, 1, D3DUSAGE_RENDERTARGET, format, D3DPOOL_DEFAULT,
                                        &cube, nullptr))) {
     cube = nullptr;
-    logFailedCall(L"Zelvo::DeferredLightShadow::makeCube", __LINE__,
+    logFailedCall(L"Zelvo::DeferredLightShadow::makeCube", deferred_light_shadow::kCubeLine,
                   L"d3dDevice->CreateCubeTexture(...)");
     refused = true;
     return false;

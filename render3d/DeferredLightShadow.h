@@ -7,8 +7,9 @@
 // the view's depth (the shadow-map pass draws them); a point light a cube
 // map (the cube-map pass draws its faces). Each map keeps the matrix from
 // the world to the light's clip space it was drawn with. The maps are
-// made when the light first casts, and go on device loss and quality
-// changes (DeferredLight::releaseShadowResources).
+// made on the deferred renderer's device when the light first casts, and go
+// on device loss (the renderer lets the shadows of its lights go) and
+// quality changes (DeferredLight::releaseShadowResources).
 
 #include <vector>
 
@@ -39,9 +40,9 @@ class DeferredLightShadow {
   // `count` cleared square maps of `side` texels (and, with
   // `ownRenderTarget`, the render-to-surface that draws them); false, with
   // the refused call logged and nothing kept, when the device refuses one.
-  bool makeMaps(int count, int side, bool ownRenderTarget);
+  bool makeMaps(IDirect3DDevice9* device, int count, int side, bool ownRenderTarget);
   // A cube map of `side` texels in `format`, to be drawn as render target.
-  bool makeCube(UINT side, D3DFORMAT format);
+  bool makeCube(IDirect3DDevice9* device, UINT side, D3DFORMAT format);
   void release();
   // Lets go of the maps and forgets a refusal (device loss, a new quality
   // level): the maps are tried again.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <type_traits>
 
 #include <core/LogModule.h>
 #include <core/XMLNode.h>
@@ -19,7 +20,6 @@
 #include <render3d/PassTargets.h>
 #include <render3d/PostEffect.h>
 #include <render3d/PostEffectFactory.h>
-#include <render3d/RenderManager.h>
 #include <render3d/RenderPass.h>
 #include <render3d/RenderPassCubeMap.h>
 #include <render3d/RenderPassPSSMShadowMap.h>
@@ -38,33 +38,18 @@ void warnMissing(const wchar_t* key, const std::wstring& name, const wchar_t* wh
       std::wstring(L"DEFERRED_RENDERING ") + key + L": \"" + name + L"\" " + what + L"\n");
 }
 
+// The slot's pass loses its use; the new one (when there is one) takes the
+// scene graph and a use.
 template <class Pass>
-void letGo(Pass*& pass) {
-  if (pass) {
-    pass->deactivate();
-    pass->release();
-    pass = nullptr;
+void switchPass(Retained<Pass>& slot, std::type_identity_t<Pass>* pass, SceneGraph* graph) {
+  if (slot) {
+    slot->deactivate();
   }
-}
-
-// The slot's pass goes; the new one (when there is one) takes the scene
-// graph, a reference and a use.
-template <class Pass>
-void assignPass(Pass*& slot, Pass* pass, SceneGraph* graph) {
-  letGo(slot);
-  slot = pass;
+  slot.reset(pass);
   if (slot) {
     slot->setSceneGraph(graph);
-    slot->retain();
     slot->activate();
   }
-}
-
-void releaseAll(std::vector<DeferredLight*>& lights) {
-  for (DeferredLight* light : lights) {
-    light->release();
-  }
-  lights.clear();
 }
 
 }  // namespace
@@ -72,11 +57,11 @@ void releaseAll(std::vector<DeferredLight*>& lights) {
 
 bool DeferredRenderer::deferredRequested = false;
 
-DeferredRenderer::DeferredRenderer(RenderManager* owner)
-    : manager(owner), d3d(D3DInterface::getInstance()) {
+DeferredRenderer::DeferredRenderer(const RenderContext& context, const ForwardRenderer& forward)
+    : context(context), d3d(&context.device), forward(forward), lightPostEffectRenderer(context) {
   d3d->deviceLost.connect(this, &DeferredRenderer::releaseBuffers);
   d3d->deviceReset.connect(this, &DeferredRenderer::onDeviceReset);
-  manager->renderSizeChanged.connect(this, &DeferredRenderer::onRenderSizeChanged);
+  context.services->renderSizeChanged.connect(this, &DeferredRenderer::onRenderSizeChanged);
   if (d3d->isDeviceCreated()) {
     createBuffers(enabled);
   } else {
@@ -89,25 +74,15 @@ DeferredRenderer::~DeferredRenderer() {
   releaseBuffers();
   releaseAll(activeLights);
   releaseAll(vorlageLights);
-  if (lightPostEffectRenderer) {
-    for (PostEffect* effect : lightPostEffectRenderer->getOwnedEffects()) {
-      effect->release();
-    }
-    lightPostEffectRenderer->getOwnedEffects().clear();
+  releaseAll(lightPostEffectRenderer.getOwnedEffects());
+  for (Retained<Effect>& effect : effects) {
+    effect.reset();
   }
-  for (Effect*& effect : effects) {
-    if (effect) {
-      effect->release();
-      effect = nullptr;
-    }
-  }
-  letGo(gBufferPass);
-  letGo(spotShadowPass);
-  letGo(pointShadowPass);
-  letGo(directionalShadowPass);
-  if (sphereMesh) {
-    sphereMesh->release();
-  }
+  switchPass(gBufferPass, nullptr, sceneGraph);
+  switchPass(spotShadowPass, nullptr, sceneGraph);
+  switchPass(pointShadowPass, nullptr, sceneGraph);
+  switchPass(directionalShadowPass, nullptr, sceneGraph);
+  sphereMesh.reset();
 }
 
 void DeferredRenderer::load(const XMLNode& node) {
@@ -134,14 +109,9 @@ void DeferredRenderer::loadEffect(const XMLNode& node, const wchar_t* key, int s
   if (!readAttribute(node, key, name)) {
     return;
   }
-  Effect*& effect = effects[static_cast<std::size_t>(slot)];
-  if (effect) {
-    effect->release();
-  }
-  effect = EffectManager::getInstance()->getEffect(name);
-  if (effect) {
-    effect->retain();
-  } else {
+  Retained<Effect>& effect = effects[static_cast<std::size_t>(slot)];
+  effect.reset(context.effects.getEffect(name));
+  if (!effect) {
     deferred_renderer::warnMissing(key, name, L"is no effect");
   }
 }
@@ -151,14 +121,10 @@ void DeferredRenderer::loadSphereMesh(const XMLNode& node) {
   if (!readAttribute(node, L"KUGEL_MESH", name)) {
     return;
   }
-  if (sphereMesh) {
-    sphereMesh->release();
-  }
   MeshManager* meshes = d3d->getMeshManager();
-  sphereMesh = meshes ? meshes->getMesh(name) : nullptr;
+  sphereMesh.reset(meshes ? meshes->getMesh(name) : nullptr);
   sphereScale = 0.0f;
   if (sphereMesh) {
-    sphereMesh->retain();
     sphereScale = enclosingScale(*sphereMesh);
   } else {
     deferred_renderer::warnMissing(L"KUGEL_MESH", name, L"is no mesh");
@@ -166,70 +132,63 @@ void DeferredRenderer::loadSphereMesh(const XMLNode& node) {
 }
 
 void DeferredRenderer::loadPasses(const XMLNode& node) {
-  using deferred_renderer::assignPass;
+  using deferred_renderer::switchPass;
   using deferred_renderer::warnMissing;
   std::wstring name;
   if (readAttribute(node, L"GBUFFER_PASS", name)) {
-    RenderPass* pass = manager->getRenderPass(name);
+    RenderPass* pass = context.services->getRenderPass(name);
     if (!pass) {
       warnMissing(L"GBUFFER_PASS", name, L"is no render pass");
     }
-    assignPass(gBufferPass, pass, sceneGraph);
+    switchPass(gBufferPass, pass, sceneGraph);
   }
   if (readAttribute(node, L"SHADOWPASS_SPOT", name)) {
-    RenderPass* pass = manager->getRenderPass(name);
+    RenderPass* pass = context.services->getRenderPass(name);
     if (!pass) {
       warnMissing(L"SHADOWPASS_SPOT", name, L"is no render pass");
     }
-    assignPass(spotShadowPass, pass, sceneGraph);
+    switchPass(spotShadowPass, pass, sceneGraph);
   }
   if (readAttribute(node, L"SHADOWPASS_DIRECTION", name)) {
-    auto* pass = dynamic_cast<RenderPassPSSMShadowMap*>(manager->getRenderPass(name));
+    auto* pass = dynamic_cast<RenderPassPSSMShadowMap*>(context.services->getRenderPass(name));
     if (!pass) {
       warnMissing(L"SHADOWPASS_DIRECTION", name, L"is no SHADOW_MAP pass");
     }
-    assignPass(directionalShadowPass, pass, sceneGraph);
+    switchPass(directionalShadowPass, pass, sceneGraph);
   }
   if (readAttribute(node, L"SHADOWPASS_POINT", name)) {
-    auto* pass = dynamic_cast<RenderPassCubeMap*>(manager->getRenderPass(name));
+    auto* pass = dynamic_cast<RenderPassCubeMap*>(context.services->getRenderPass(name));
     if (!pass) {
       warnMissing(L"SHADOWPASS_POINT", name, L"is no CUBE_MAP pass");
     }
-    assignPass(pointShadowPass, pass, sceneGraph);
+    switchPass(pointShadowPass, pass, sceneGraph);
   }
 }
 
 void DeferredRenderer::loadLights(const XMLNode& node) {
   if (const XMLNode* active = node.getChild(L"ACTIVE_LIGHTS")) {
     for (const XMLNode& child : childrenNamed(*active, L"LIGHT")) {
-      auto* light = new DeferredLight(&child);
+      const auto light = Retained<DeferredLight>::adopt(new DeferredLight(&child, *d3d));
       while (DeferredLight* old = findActiveLight(light->getName())) {
         removeActiveLight(old);
       }
-      addActiveLight(light);
-      light->release();
+      addActiveLight(light.get());
     }
   }
   if (const XMLNode* templates = node.getChild(L"VORLAGE_LIGHTS")) {
     for (const XMLNode& child : childrenNamed(*templates, L"LIGHT")) {
-      auto* light = new DeferredLight(&child);
-      addVorlageLight(light, true);
-      light->release();
+      const auto light = Retained<DeferredLight>::adopt(new DeferredLight(&child, *d3d));
+      addVorlageLight(light.get(), true);
     }
   }
 }
 
 void DeferredRenderer::loadLightPostEffects(const XMLNode& node) {
-  if (!lightPostEffectRenderer) {
-    lightPostEffectRenderer = std::make_unique<PostEffectRenderer>(manager);
-    lightPostEffectRenderer->setHDRMode(lightPostEffectHDRMode());
-    lightPostEffectRenderer->setDeferred(buffersCreated);
-  }
   readAttribute(node, L"ENABLE", lightPostEffectsEnabled);
   readAttribute(node, L"ENABLE_ONLY_WITH_SOFT_SHADOWS", lightPostEffectsOnlySoft);
-  std::vector<PostEffect*>& owned = lightPostEffectRenderer->getOwnedEffects();
+  std::vector<PostEffect*>& owned = lightPostEffectRenderer.getOwnedEffects();
   for (const XMLNode& child : childrenNamed(node, L"POSTEFFECT")) {
-    if (PostEffect* effect = createPostEffect(child, *lightPostEffectRenderer, *this)) {
+    if (PostEffect* effect = createPostEffect(&child, &lightPostEffectRenderer, this)) {
       owned.push_back(effect);
     }
   }
@@ -275,9 +234,7 @@ bool DeferredRenderer::createBuffers(const bool& on) {
       caps.NumSimultaneousRTs < 4) {
     return false;
   }
-  if (lightPostEffectRenderer) {
-    lightPostEffectRenderer->setDeferred(true);
-  }
+  lightPostEffectRenderer.setDeferred(true);
   if (!makeImages()) {
     // What was made goes, so that every later attempt starts clean.
     freeImages();
@@ -295,7 +252,7 @@ bool DeferredRenderer::makeImages() {
   IDirect3DDevice9* device = d3d->getDevice();
   std::uint32_t width = 0;
   std::uint32_t height = 0;
-  manager->getRenderSize(width, height);
+  context.services->getRenderSize(width, height);
   const float right = static_cast<float>(width) - 0.5f;
   const float bottom = static_cast<float>(height) - 0.5f;
   // Corners half a pixel out, so that texel centres meet pixel centres.
@@ -364,7 +321,7 @@ void DeferredRenderer::onDeviceReset() {
   createBuffers(enabled);
 }
 
-void DeferredRenderer::onRenderSizeChanged(RenderManager& /*manager*/) {
+void DeferredRenderer::onRenderSizeChanged(RenderServices& /*services*/) {
   if (d3d->isDeviceCreated()) {
     releaseBuffers();
     createBuffers(enabled);
@@ -386,10 +343,9 @@ void DeferredRenderer::setSceneGraph(SceneGraph* graph) {
   if (gBufferPass) {
     gBufferPass->setSceneGraph(graph);
   }
-  if (lightPostEffectRenderer) {
-    for (PostEffect* effect : lightPostEffectRenderer->getOwnedEffects()) {
-      effect->bindEffect();
-    }
+  lightPostEffectRenderer.setSceneGraph(graph);
+  for (PostEffect* effect : lightPostEffectRenderer.getOwnedEffects()) {
+    effect->bindEffect();
   }
 }
 
@@ -401,9 +357,7 @@ void DeferredRenderer::setHDRMode(const std::uint32_t& bits) {
     releaseBuffers();
     createBuffers(enabled);
   }
-  if (lightPostEffectRenderer) {
-    lightPostEffectRenderer->setHDRMode(lightPostEffectHDRMode());
-  }
+  lightPostEffectRenderer.setHDRMode(lightPostEffectHDRMode());
 }
 
 std::uint32_t DeferredRenderer::lightPostEffectHDRMode() const {
@@ -424,10 +378,12 @@ bool DeferredRenderer::removeActiveLight(DeferredLight* light) {
   const auto first = std::remove(activeLights.begin(), activeLights.end(), light);
   const auto removed = std::distance(first, activeLights.end());
   activeLights.erase(first, activeLights.end());
-  for (std::ptrdiff_t i = 0; i < removed; ++i) {
-    light->releaseShadowResources();
-    light->release();
+  // The list held one reference per entry.
+  std::vector<DeferredLight*> dropped(static_cast<std::size_t>(removed), light);
+  for (DeferredLight* entry : dropped) {
+    entry->releaseShadowResources();
   }
+  releaseAll(dropped);
   return removed > 0;
 }
 
@@ -465,9 +421,9 @@ bool DeferredRenderer::removeVorlageLight(DeferredLight* light) {
   const auto first = std::remove(vorlageLights.begin(), vorlageLights.end(), light);
   const auto removed = std::distance(first, vorlageLights.end());
   vorlageLights.erase(first, vorlageLights.end());
-  for (std::ptrdiff_t i = 0; i < removed; ++i) {
-    light->release();
-  }
+  // The list held one reference per entry.
+  std::vector<DeferredLight*> dropped(static_cast<std::size_t>(removed), light);
+  releaseAll(dropped);
   return removed > 0;
 }
 

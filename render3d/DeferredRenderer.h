@@ -60,14 +60,15 @@
 #include <array>
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
+#include <core/Retained.h>
 #include <core/sigslot.h>
 #include <platform/d3d9/D3D9.h>
 #include <platform/d3dx9/D3DXEffect.h>
 #include <render3d/PostEffectRenderer.h>
+#include <render3d/RenderContext.h>
 
 namespace Zelvo {
 
@@ -76,9 +77,9 @@ class D3DInterface;
 class DeferredLight;
 struct DeferredShadowMap;
 class Effect;
+class ForwardRenderer;
 class Mesh;
 class PostEffect;
-class RenderManager;
 class RenderPass;
 class RenderPassCubeMap;
 class RenderPassPSSMShadowMap;
@@ -88,7 +89,9 @@ class XMLNode;
 
 class DeferredRenderer : public sigslot::has_slots<sigslot::single_threaded> {
  public:
-  explicit DeferredRenderer(RenderManager* manager);
+  // The context comes from the render manager, with its services; the
+  // forward renderer's clear colour is the G-buffer's.
+  DeferredRenderer(const RenderContext& context, const ForwardRenderer& forward);
   ~DeferredRenderer() override;
   DeferredRenderer(const DeferredRenderer&) = delete;
   DeferredRenderer& operator=(const DeferredRenderer&) = delete;
@@ -122,11 +125,11 @@ class DeferredRenderer : public sigslot::has_slots<sigslot::single_threaded> {
   void setLightPostEffectsEnabled(const bool& on) { lightPostEffectsEnabled = on; }
   bool areLightPostEffectsEnabled() const { return lightPostEffectsEnabled; }
   bool areLightPostEffectsOnlyWithSoftShadows() const { return lightPostEffectsOnlySoft; }
-  // The renderer of the light post effects, made with the first
-  // "LIGHT_POSTEFFECTS" node (null before): its images cost memory only
-  // where light post effects are configured. It owns the light post
-  // effects, one reference each.
-  PostEffectRenderer* getLightPostEffectRenderer() const { return lightPostEffectRenderer.get(); }
+  // The renderer of the light post effects, made with the deferred
+  // renderer: its images come and go with the device, as the render
+  // manager's post-effect images do. It owns the light post effects, one
+  // reference each.
+  PostEffectRenderer& getLightPostEffectRenderer() { return lightPostEffectRenderer; }
 
   // False for null or a light already active; otherwise takes a reference.
   bool addActiveLight(DeferredLight* light);
@@ -156,12 +159,12 @@ class DeferredRenderer : public sigslot::has_slots<sigslot::single_threaded> {
   // clear effect or the compose effect.
   void render(Camera* camera);
 
-  Effect* getEffect(int slot) const { return effects[static_cast<std::size_t>(slot)]; }
-  Mesh* getSphereMesh() const { return sphereMesh; }
-  RenderPass* getGBufferPass() const { return gBufferPass; }
-  RenderPass* getSpotShadowPass() const { return spotShadowPass; }
-  RenderPassCubeMap* getPointShadowPass() const { return pointShadowPass; }
-  RenderPassPSSMShadowMap* getDirectionalShadowPass() const { return directionalShadowPass; }
+  Effect* getEffect(int slot) const { return effects[static_cast<std::size_t>(slot)].get(); }
+  Mesh* getSphereMesh() const { return sphereMesh.get(); }
+  RenderPass* getGBufferPass() const { return gBufferPass.get(); }
+  RenderPass* getSpotShadowPass() const { return spotShadowPass.get(); }
+  RenderPassCubeMap* getPointShadowPass() const { return pointShadowPass.get(); }
+  RenderPassPSSMShadowMap* getDirectionalShadowPass() const { return directionalShadowPass.get(); }
 
   // The effect slots, in the order of their keys.
   enum EffectSlot { kClear, kPointLight, kDirectionalLight, kEmissiveLight, kSpotLight, kCompose };
@@ -171,7 +174,7 @@ class DeferredRenderer : public sigslot::has_slots<sigslot::single_threaded> {
 
  private:
   void onDeviceReset();
-  void onRenderSizeChanged(RenderManager& manager);
+  void onRenderSizeChanged(RenderServices& services);
   bool makeImages();
   void freeImages();
   void loadEffect(const XMLNode& node, const wchar_t* key, int slot);
@@ -239,8 +242,12 @@ class DeferredRenderer : public sigslot::has_slots<sigslot::single_threaded> {
   bool volumeTransform(const DeferredLight& light, const Camera& camera, Effect* effect,
                        D3DXMATRIX& out) const;
 
-  RenderManager* manager;
-  D3DInterface* d3d;
+  RenderContext context;
+  D3DInterface* d3d;  // the context's device
+  const ForwardRenderer& forward;
+  // Made before the renderer listens to the device, so that it makes its
+  // images first and lets them go first.
+  PostEffectRenderer lightPostEffectRenderer;
   bool buffersCreated = false;
   IDirect3DVertexBuffer9* quadBuffer = nullptr;
   IDirect3DTexture9* colorTexture = nullptr;
@@ -258,17 +265,16 @@ class DeferredRenderer : public sigslot::has_slots<sigslot::single_threaded> {
   IDirect3DTexture9* forwardTexture = nullptr;
   IDirect3DSurface9* forwardSurface = nullptr;
   SceneGraph* sceneGraph = nullptr;
-  std::array<Effect*, kEffectSlots> effects{};
+  std::array<Retained<Effect>, kEffectSlots> effects;
   std::uint32_t hdrMode = 0;
   bool lightPostEffectsEnabled = false;
   bool lightPostEffectsOnlySoft = true;
   bool enabled = false;
-  std::unique_ptr<PostEffectRenderer> lightPostEffectRenderer;
-  RenderPass* gBufferPass = nullptr;
-  RenderPass* spotShadowPass = nullptr;
-  RenderPassCubeMap* pointShadowPass = nullptr;
-  RenderPassPSSMShadowMap* directionalShadowPass = nullptr;
-  Mesh* sphereMesh = nullptr;
+  Retained<RenderPass> gBufferPass;
+  Retained<RenderPass> spotShadowPass;
+  Retained<RenderPassCubeMap> pointShadowPass;
+  Retained<RenderPassPSSMShadowMap> directionalShadowPass;
+  Retained<Mesh> sphereMesh;
   float sphereScale = 0.0f;  // enclosingScale of the sphere mesh
   std::uint32_t frameNumber = 0;
   D3DXVECTOR3 frameEye{0.0f, 0.0f, 0.0f};  // where the camera of this frame stands

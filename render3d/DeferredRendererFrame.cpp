@@ -7,11 +7,12 @@
 
 #include <graphics/D3DInterface.h>
 #include <graphics/Effect.h>
+#include <graphics/Mesh.h>
 #include <render3d/Camera.h>
 #include <render3d/DeferredLight.h>
 #include <render3d/DeferredRenderer.h>
+#include <render3d/ForwardRenderer.h>
 #include <render3d/PostEffect.h>
-#include <render3d/RenderManager.h>
 #include <render3d/RenderPass.h>
 #include <render3d/ScopedPerfEvent.h>
 
@@ -58,8 +59,8 @@ void DeferredRenderer::render(Camera* camera) {
     return;
   }
   const ScopedPerfEvent event(0xFF00FF00, L"DeferredRenderer::render");
-  IDirect3DSurface9* target = nullptr;
-  if (FAILED(device->GetRenderTarget(0, &target))) {
+  Retained<IDirect3DSurface9> target;
+  if (FAILED(device->GetRenderTarget(0, target.out()))) {
     return;
   }
   ++frameNumber;
@@ -70,10 +71,9 @@ void DeferredRenderer::render(Camera* camera) {
   if (lightPostEffectsEnabled && (!lightPostEffectsOnlySoft || softShadows > 0)) {
     softenLight(*camera);
   }
-  composeInto(target);
+  composeInto(target.get());
   // What forward-drawn objects read of the picture behind them.
-  device->StretchRect(target, nullptr, forwardSurface, nullptr, D3DTEXF_NONE);
-  target->Release();
+  device->StretchRect(target.get(), nullptr, forwardSurface, nullptr, D3DTEXF_NONE);
 }
 
 void DeferredRenderer::fillGBuffer(Camera* camera) {
@@ -86,10 +86,9 @@ void DeferredRenderer::fillGBuffer(Camera* camera) {
   device->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
   device->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
   device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
-  const D3DXVECTOR4 clearColor =
-      deferred_frame::vector4(manager->getForwardRenderer().getClearColor());
+  const D3DXVECTOR4 clearColor = deferred_frame::vector4(forward.getClearColor());
   effects[kClear]->getD3DXEffect()->SetVector("g_DeferredClearColor", &clearColor);
-  drawQuad(effects[kClear]);
+  drawQuad(effects[kClear].get());
   device->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
   if (gBufferPass) {
     gBufferPass->render(camera);
@@ -112,13 +111,13 @@ void DeferredRenderer::drawLights(const Camera& camera) {
   D3DXMatrixInverse(&inverseView, nullptr, &camera.getViewMatrix());
   const D3DXMATRIX& projection = camera.getProjectionMatrix();
   const D3DXVECTOR4 viewScale(1.0f / projection._11, 1.0f / projection._22, 0.0f, 0.0f);
-  for (Effect* effect : effects) {
+  for (const Retained<Effect>& effect : effects) {
     if (effect && effect->getD3DXEffect()) {
       effect->getD3DXEffect()->SetMatrix("g_InverseView", &inverseView);
       setVector(effect->getD3DXEffect(), "g_ViewScale", viewScale);
     }
   }
-  if (Effect* emissive = effects[kEmissiveLight]) {
+  if (Effect* emissive = effects[kEmissiveLight].get()) {
     setVector(emissive->getD3DXEffect(), "g_DeferredAmbient", vector4(ambientOf(activeLights)));
     drawQuad(emissive);
   }
@@ -170,8 +169,8 @@ void DeferredRenderer::drawLight(DeferredLight& light, const Camera& camera) {
 }
 
 void DeferredRenderer::softenLight(Camera& camera) {
-  PostEffectRenderer* images = lightPostEffectRenderer.get();
-  if (!images || !images->hasBuffers()) {
+  PostEffectRenderer* images = &lightPostEffectRenderer;
+  if (images->getOwnedEffects().empty() || !images->hasBuffers()) {
     return;
   }
   const ScopedPerfEvent event(0xFF00FF00, L"DeferredRenderer::softenLight");
@@ -190,7 +189,7 @@ void DeferredRenderer::composeInto(IDirect3DSurface9* target) {
   // bit), then handed on to the target.
   device->SetRenderTarget(0, backbufferSurface);
   device->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
-  drawQuad(effects[kCompose]);
+  drawQuad(effects[kCompose].get());
   device->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
   device->SetRenderTarget(0, target);
   device->StretchRect(backbufferSurface, nullptr, target, nullptr, D3DTEXF_NONE);

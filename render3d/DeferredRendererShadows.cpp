@@ -8,6 +8,7 @@
 #include <graphics/D3DInterface.h>
 #include <graphics/Effect.h>
 #include <platform/d3dx9/D3DXRenderToSurface.h>
+#include <platform/d3dx9/D3DXTexture.h>
 #include <render3d/Camera.h>
 #include <render3d/DeferredLight.h>
 #include <render3d/DeferredRenderer.h>
@@ -109,11 +110,11 @@ int DeferredRenderer::drawShadows(const std::vector<DeferredLight*>& lights, Cam
 RenderPass* DeferredRenderer::shadowPassOf(const DeferredLight& light) const {
   switch (light.kind) {
     case DeferredLight::Kind::Spot:
-      return spotShadowPass;
+      return spotShadowPass.get();
     case DeferredLight::Kind::Directional:
-      return directionalShadowPass;
+      return directionalShadowPass.get();
     case DeferredLight::Kind::Point:
-      return pointShadowPass;
+      return pointShadowPass.get();
     default:
       return nullptr;
   }
@@ -132,14 +133,14 @@ bool DeferredRenderer::drawShadow(DeferredLight& light, Camera& camera) {
   }
   switch (light.kind) {
     case DeferredLight::Kind::Spot:
-      if (shadow.getSide() != side && !shadow.makeMaps(1, side, true)) {
+      if (shadow.getSide() != side && !shadow.makeMaps(d3d->getDevice(), 1, side, true)) {
         return false;
       }
       return drawSpotShadow(light);
     case DeferredLight::Kind::Directional: {
       const int splits = std::max(light.pssmLevels, 1);
       if ((shadow.getSide() != side || static_cast<int>(shadow.getMaps().size()) != splits) &&
-          !shadow.makeMaps(splits, side, false)) {
+          !shadow.makeMaps(d3d->getDevice(), splits, side, false)) {
         return false;
       }
       return drawDirectionalShadow(light, camera);
@@ -155,7 +156,7 @@ bool DeferredRenderer::drawSpotShadow(DeferredLight& light) {
   using namespace deferred_shadows;
   DeferredLightShadow& shadow = light.getShadow();
   DeferredShadowMap& map = shadow.getMaps().front();
-  LookAtCamera lightCamera(L"");
+  LookAtCamera lightCamera(L"", context);
   D3DXVECTOR3 direction;
   const D3DXVECTOR3 shining = directionOf(light);
   D3DXVec3Normalize(&direction, &shining);
@@ -229,7 +230,8 @@ bool DeferredRenderer::drawPointShadow(DeferredLight& light) {
     return false;
   }
   if ((shadow.getSide() != side || !shadow.getCube()) &&
-      !shadow.makeCube(static_cast<UINT>(side), pointShadowPass->getFaceFormat())) {
+      !shadow.makeCube(d3d->getDevice(), static_cast<UINT>(side),
+                       pointShadowPass->getFaceFormat())) {
     return false;
   }
   // The faces' projection (a quarter turn wide, the pass's planes).

@@ -15,7 +15,8 @@ bool directionalLengthUsable(double value) {
 
 }  // namespace
 
-DirectionalCamera::DirectionalCamera(const std::wstring& name) : Camera(name) {
+DirectionalCamera::DirectionalCamera(const std::wstring& name, const RenderContext& context)
+    : Camera(name, context) {
   fov = FovSetting{90.0, 1.0, false};
   updateView();
 }

@@ -15,7 +15,7 @@ namespace Zelvo {
 
 class DirectionalCamera : public Camera {
  public:
-  explicit DirectionalCamera(const std::wstring& name);
+  DirectionalCamera(const std::wstring& name, const RenderContext& context);
 
   Camera* clone() const override;
   void update(const double& /*seconds*/) override {}

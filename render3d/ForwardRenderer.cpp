@@ -7,16 +7,15 @@
 #include <core/XMLNodeReading.h>
 #include <graphics/D3DInterface.h>
 #include <render3d/PassTargets.h>
-#include <render3d/RenderManager.h>
 #include <render3d/RenderPass.h>
 
 namespace Zelvo {
 
-ForwardRenderer::ForwardRenderer(RenderManager* owner)
-    : device(D3DInterface::getInstance()), manager(owner) {
+ForwardRenderer::ForwardRenderer(const RenderContext& context)
+    : context(context), device(&context.device) {
   device->deviceLost.connect(this, &ForwardRenderer::releaseBuffers);
   device->deviceReset.connect(this, &ForwardRenderer::createBuffers);
-  manager->renderSizeChanged.connect(this, &ForwardRenderer::onRenderSizeChanged);
+  context.services->renderSizeChanged.connect(this, &ForwardRenderer::onRenderSizeChanged);
   if (device->isDeviceCreated()) {
     createBuffers();
   } else {
@@ -77,7 +76,7 @@ void ForwardRenderer::addPass(RenderPass* pass, int which) {
 }
 
 void ForwardRenderer::addPassByName(const std::wstring& name, int which) {
-  addPass(manager->getRenderPass(name), which);
+  addPass(context.services->getRenderPass(name), which);
 }
 
 void ForwardRenderer::removePass(RenderPass* pass, int which) {
@@ -120,7 +119,7 @@ void ForwardRenderer::setHDRMode(const std::uint32_t& mode) {
   }
 }
 
-void ForwardRenderer::onRenderSizeChanged(RenderManager& /*manager*/) {
+void ForwardRenderer::onRenderSizeChanged(RenderServices& /*services*/) {
   if (device->isDeviceCreated()) {
     releaseBuffers();
     createBuffers();
@@ -134,7 +133,7 @@ void ForwardRenderer::createBuffers() {
   }
   std::uint32_t width = 0;
   std::uint32_t height = 0;
-  manager->getRenderSize(width, height);
+  context.services->getRenderSize(width, height);
   const D3DFORMAT format = (hdrMode & 1u) != 0 ? D3DFMT_A16B16G16R16F
                            : useAlpha          ? D3DFMT_A8R8G8B8
                                                : D3DFMT_X8R8G8B8;

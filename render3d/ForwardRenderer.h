@@ -18,18 +18,19 @@
 #include <core/sigslot.h>
 #include <platform/d3d9/D3D9.h>
 #include <platform/d3dx9/D3DXMath.h>
+#include <render3d/RenderContext.h>
 
 namespace Zelvo {
 
 class D3DInterface;
-class RenderManager;
 class RenderPass;
 class SceneGraph;
 class XMLNode;
 
 class ForwardRenderer : public sigslot::has_slots<sigslot::single_threaded> {
  public:
-  explicit ForwardRenderer(RenderManager* manager);
+  // The context comes from the render manager, with its services.
+  explicit ForwardRenderer(const RenderContext& context);
   ~ForwardRenderer() override;
   ForwardRenderer(const ForwardRenderer&) = delete;
   ForwardRenderer& operator=(const ForwardRenderer&) = delete;
@@ -62,20 +63,20 @@ class ForwardRenderer : public sigslot::has_slots<sigslot::single_threaded> {
  private:
   std::vector<RenderPass*>& list(int which);
   bool isInUse(int which) const { return which < 0 || (which > 0) == deferredMode; }
-  void onRenderSizeChanged(RenderManager& manager);
+  void onRenderSizeChanged(RenderServices& services);
   // Releases and, when `create` and the device exists, makes the buffer.
   void rebuild(bool create);
 
+  RenderContext context;
   std::uint32_t hdrMode = 0;
   bool deferredMode = false;
-  D3DInterface* device;
+  D3DInterface* device;  // the context's device
   IDirect3DTexture9* forwardTexture = nullptr;
   IDirect3DSurface9* forwardSurface = nullptr;
   SceneGraph* sceneGraph = nullptr;
   bool buffersCreated = false;
   std::vector<RenderPass*> forwardPasses;
   std::vector<RenderPass*> deferredPasses;
-  RenderManager* manager;
   D3DXCOLOR clearColor{128.0f / 255.0f, 128.0f / 255.0f, 128.0f / 255.0f, 1.0f};
   bool enabled = true;
   bool useAlpha = true;

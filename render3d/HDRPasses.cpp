@@ -4,6 +4,7 @@
 #include <cmath>
 #include <iterator>
 
+#include <core/Retained.h>
 #include <platform/d3dx9/D3DXEffect.h>
 #include <platform/d3dx9/D3DXMath.h>
 #include <render3d/GlareDefinition.h>
@@ -55,11 +56,11 @@ HDRPasses::UvRect HDRPasses::insideBorder(const HDRTarget& target) {
 
 void HDRPasses::draw(IDirect3DTexture9* source, const HDRSettings& settings,
                      const GlareDefinition& glare, const HDRFrame& frame) {
-  IDirect3DSurface9* oldTarget = nullptr;
-  IDirect3DSurface9* oldDepth = nullptr;
+  Retained<IDirect3DSurface9> oldTarget;
+  Retained<IDirect3DSurface9> oldDepth;
   D3DVIEWPORT9 oldViewport{};
-  device->GetRenderTarget(0, &oldTarget);
-  device->GetDepthStencilSurface(&oldDepth);
+  device->GetRenderTarget(0, oldTarget.out());
+  device->GetDepthStencilSurface(oldDepth.out());
   device->GetViewport(&oldViewport);
   device->SetDepthStencilSurface(nullptr);
 
@@ -107,15 +108,10 @@ void HDRPasses::draw(IDirect3DTexture9* source, const HDRSettings& settings,
     effect->SetTexture(name, nullptr);
   }
   if (oldTarget) {
-    device->SetRenderTarget(0, oldTarget);
+    device->SetRenderTarget(0, oldTarget.get());
     device->SetViewport(&oldViewport);
   }
-  device->SetDepthStencilSurface(oldDepth);
-  for (IDirect3DSurface9* surface : {oldTarget, oldDepth}) {
-    if (surface) {
-      surface->Release();
-    }
-  }
+  device->SetDepthStencilSurface(oldDepth.get());
 }
 
 void HDRPasses::measureLuminance(IDirect3DTexture9* source, float adaptation) {

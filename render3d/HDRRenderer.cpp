@@ -17,7 +17,6 @@
 #include <platform/win32/FileApi.h>
 #include <render3d/Camera.h>
 #include <render3d/HDRPasses.h>
-#include <render3d/RenderManager.h>
 
 namespace Zelvo {
 namespace {
@@ -138,11 +137,10 @@ std::uint32_t hdrModeBits(const std::vector<std::wstring>& words) {
 
 std::uint32_t HDRRenderer::requestedHDRMode = 0;
 
-HDRRenderer::HDRRenderer(RenderManager* owner)
-    : device(D3DInterface::getInstance()), manager(owner) {
+HDRRenderer::HDRRenderer(const RenderContext& context) : context(context), device(&context.device) {
   device->deviceLost.connect(this, &HDRRenderer::releaseBuffers);
   device->deviceReset.connect(this, &HDRRenderer::createOnDeviceEvent);
-  manager->renderSizeChanged.connect(this, &HDRRenderer::onRenderSizeChanged);
+  context.services->renderSizeChanged.connect(this, &HDRRenderer::onRenderSizeChanged);
   if (device->isDeviceCreated()) {
     createBuffers(initHDR);
   } else {
@@ -152,9 +150,6 @@ HDRRenderer::HDRRenderer(RenderManager* owner)
 
 HDRRenderer::~HDRRenderer() {
   releaseBuffers();
-  if (hdrEffect) {
-    hdrEffect->release();
-  }
 }
 
 void HDRRenderer::configure(const XMLNode& node) {
@@ -195,13 +190,8 @@ void HDRRenderer::configure(const XMLNode& node) {
 }
 
 void HDRRenderer::setEffect(const std::wstring& name) {
-  if (hdrEffect) {
-    hdrEffect->release();
-  }
-  hdrEffect = EffectManager::getInstance()->getEffect(name);
-  if (hdrEffect) {
-    hdrEffect->retain();
-  } else {
+  hdrEffect.reset(context.effects.getEffect(name));
+  if (!hdrEffect) {
     warnHDRKey(L"HDR_EFFECT", name, L"names no effect; HDR draws nothing");
   }
 }
@@ -239,7 +229,7 @@ bool HDRRenderer::createBuffers(const bool& create) {
   }
   std::uint32_t width = 0;
   std::uint32_t height = 0;
-  manager->getRenderSize(width, height);
+  context.services->getRenderSize(width, height);
   const D3DInitParams* params = device->getInitParams();
   const D3DFORMAT sceneFormat = params && params->displayMode.Format != D3DFMT_UNKNOWN
                                     ? params->displayMode.Format
@@ -266,7 +256,7 @@ void HDRRenderer::createOnDeviceEvent() {
   createBuffers(initHDR);
 }
 
-void HDRRenderer::onRenderSizeChanged(RenderManager& /*manager*/) {
+void HDRRenderer::onRenderSizeChanged(RenderServices& /*services*/) {
   if (device->isDeviceCreated()) {
     releaseBuffers();
     createBuffers(initHDR);

@@ -23,18 +23,19 @@
 #include <cstdint>
 #include <string>
 
+#include <core/Retained.h>
 #include <core/sigslot.h>
 #include <platform/d3d9/D3D9.h>
 #include <render3d/GlareDefinition.h>
 #include <render3d/HDRBuffers.h>
 #include <render3d/HDRSettings.h>
+#include <render3d/RenderContext.h>
 
 namespace Zelvo {
 
 class Camera;
 class D3DInterface;
 class Effect;
-class RenderManager;
 class XMLNode;
 
 class HDRRenderer : public sigslot::has_slots<sigslot::single_threaded> {
@@ -43,7 +44,8 @@ class HDRRenderer : public sigslot::has_slots<sigslot::single_threaded> {
   static constexpr std::uint32_t HDR_DEFERRED = 2;
   static constexpr std::uint32_t HDR_POSTEFFECTS = 4;
 
-  explicit HDRRenderer(RenderManager* manager);
+  // The context comes from the render manager, with its services.
+  explicit HDRRenderer(const RenderContext& context);
   ~HDRRenderer() override;
   HDRRenderer(const HDRRenderer&) = delete;
   HDRRenderer& operator=(const HDRRenderer&) = delete;
@@ -94,7 +96,7 @@ class HDRRenderer : public sigslot::has_slots<sigslot::single_threaded> {
   const GlareDefinition& getGlareDefinition() const { return glareDefinition; }
   std::int32_t getGlareType() const { return settings.glareType; }
   bool isInitHDR() const { return initHDR; }
-  Effect* getEffect() const { return hdrEffect; }
+  Effect* getEffect() const { return hdrEffect.get(); }
   bool hasBuffers() const { return buffers.exist(); }
   const HDRBuffers& getBuffers() const { return buffers; }
 
@@ -102,19 +104,19 @@ class HDRRenderer : public sigslot::has_slots<sigslot::single_threaded> {
 
  private:
   void createOnDeviceEvent();
-  void onRenderSizeChanged(RenderManager& manager);
+  void onRenderSizeChanged(RenderServices& services);
   void setEffect(const std::wstring& name);
   void takeGlarePreset();
 
+  RenderContext context;
   HDRBuffers buffers;
   GlareDefinition glareDefinition;
   HDRSettings settings;
   std::uint32_t mode = 0;
   bool initHDR = false;
   bool adaptedOnce = false;
-  Effect* hdrEffect = nullptr;
-  D3DInterface* device;
-  RenderManager* manager;
+  Retained<Effect> hdrEffect;
+  D3DInterface* device;  // the context's device
 };
 
 }  // namespace Zelvo

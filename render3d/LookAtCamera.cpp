@@ -1,7 +1,7 @@
 #include "render3d/LookAtCamera.h"
 
 #include <core/XMLNode.h>
-#include <input/DirectInputInterface.h>
+#include <input/InputState.h>
 #include <render3d/AttachPoint.h>
 #include <render3d/FrustumFitting.h>
 
@@ -24,7 +24,8 @@ bool lookAtViewUsable(const D3DXVECTOR3& eye, const D3DXVECTOR3& at, const D3DXV
 
 }  // namespace
 
-LookAtCamera::LookAtCamera(const std::wstring& name) : Camera(name) {
+LookAtCamera::LookAtCamera(const std::wstring& name, const RenderContext& context)
+    : Camera(name, context) {
   followAttachPoint = false;
   updateView();
 }
@@ -46,7 +47,7 @@ void LookAtCamera::update(const double& seconds) {
 }
 
 void LookAtCamera::fly(const double& seconds) {
-  const KeyState& keyboard = DirectInputInterface::getKeyState();
+  const KeyState& keyboard = context.input.keyboard;
   const CameraKeys::Steer steer = keys.steer(keyboard);
   viewDirty = viewDirty || steer.pressed;
   if (!viewDirty) {

@@ -17,7 +17,7 @@ namespace Zelvo {
 class LookAtCamera : public Camera {
  public:
   // Eye (0, 0, -1) looking at the origin, y up; matrices made at once.
-  explicit LookAtCamera(const std::wstring& name);
+  LookAtCamera(const std::wstring& name, const RenderContext& context);
 
   Camera* clone() const override;
   void update(const double& seconds) override;

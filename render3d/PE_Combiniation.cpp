@@ -2,20 +2,22 @@
 
 #include <algorithm>
 
+#include <core/Retained.h>
 #include <core/XMLNode.h>
 #include <core/XMLNodeReading.h>
-#include <render3d/PostEffectFactory.h>
 
 namespace Zelvo {
 
 PE_Combiniation::PE_Combiniation(const XMLNode* node, PostEffectRenderer* owner,
                                  DeferredRenderer* deferred)
     : PostEffect(node, owner, deferred) {
-  if (node) {
-    for (const XMLNode& child : childrenNamed(*node, L"POSTEFFECT")) {
-      if (PostEffect* made = createPostEffect(child, *owner, *deferred)) {
-        children.push_back(made);
-      }
+  setSkipPriority(skipPriority);
+}
+
+void PE_Combiniation::makeChildren(const XMLNode& node, ChildMaker make) {
+  for (const XMLNode& child : childrenNamed(node, L"POSTEFFECT")) {
+    if (PostEffect* made = make(&child, renderer, deferredRenderer)) {
+      children.push_back(made);
     }
   }
   setSkipPriority(skipPriority);
@@ -30,9 +32,7 @@ PE_Combiniation::PE_Combiniation(const PE_Combiniation& other) : PostEffect(othe
 PE_Combiniation::~PE_Combiniation() {
   // The group's own extra passes were never counted in the table.
   unregisterExtraPasses();
-  for (PostEffect* child : children) {
-    child->release();
-  }
+  releaseAll(children);
 }
 
 PostEffect* PE_Combiniation::clone() const {

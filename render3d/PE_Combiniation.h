@@ -5,6 +5,12 @@
 // and the skip settings apply to the group and to every child (so the
 // children take the group's "SKIP_PRIORITY"). find answers the group or
 // one of its children by name, so the console reaches them too.
+//
+// The children are made by the maker the group is handed (the post-effect
+// factory hands its own, so that they are of any kind):
+//
+//   auto* group = new PE_Combiniation(node, renderer, deferred);
+//   group->makeChildren(*node, &createPostEffect);
 
 #include <vector>
 
@@ -14,8 +20,15 @@ namespace Zelvo {
 
 class PE_Combiniation : public PostEffect {
  public:
+  using ChildMaker = PostEffect* (*)(const XMLNode* node, PostEffectRenderer* renderer,
+                                     DeferredRenderer* deferred);
+
   PE_Combiniation(const XMLNode* node, PostEffectRenderer* renderer, DeferredRenderer* deferred);
   ~PE_Combiniation() override;
+
+  // Appends a child made by `make` for each "POSTEFFECT" child of the node,
+  // in file order; the children take the group's "SKIP_PRIORITY".
+  void makeChildren(const XMLNode& node, ChildMaker make);
 
   PostEffect* clone() const override;
   bool registerExtraPasses() override;

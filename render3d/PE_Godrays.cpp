@@ -9,7 +9,6 @@
 #include <render3d/Camera.h>
 #include <render3d/NodeNumberList.h>
 #include <render3d/PostEffectRenderer.h>
-#include <render3d/RenderManager.h>
 #include <render3d/SceneGraph.h>
 #include <render3d/SunLightSystem.h>
 
@@ -51,7 +50,7 @@ PostEffect* PE_Godrays::clone() const {
 }
 
 void PE_Godrays::addTime(double /*step*/) {
-  SceneGraph* graph = renderer->getRenderManager()->getSceneGraph();
+  SceneGraph* graph = renderer->getSceneGraph();
   if (!graph) {
     return;
   }
@@ -140,7 +139,7 @@ void PE_Godrays::setMatrixParam(const D3DXMATRIX& value, int index) {
 }
 
 void PE_Godrays::preRender(Camera* camera) {
-  SceneGraph* graph = renderer->getRenderManager()->getSceneGraph();
+  SceneGraph* graph = renderer->getSceneGraph();
   if (graph) {
     const D3DXVECTOR3& sun = graph->getSunLightSystem().getLightDirection();
     D3DXVECTOR3 eye;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <graphics/D3DInterface.h>
+#include <platform/d3dx9/D3DXRenderToSurface.h>
 #include <render3d/FailedCallLog.h>
 
 namespace Zelvo {
@@ -44,6 +45,18 @@ bool createTargetTexture(IDirect3DDevice9* device, std::uint32_t width, std::uin
   if (FAILED(texture->GetSurfaceLevel(0, &surface))) {
     surface = nullptr;
     releaseInterface(texture);
+    logFailedCall(method, line, call);
+    return false;
+  }
+  return true;
+}
+
+bool createSurfaceHelper(IDirect3DDevice9* device, std::uint32_t width, std::uint32_t height,
+                         D3DFORMAT format, ID3DXRenderToSurface*& helper, const wchar_t* method,
+                         int line, const wchar_t* call) {
+  if (!device || FAILED(D3DXCreateRenderToSurface(device, width, height, format, TRUE, D3DFMT_D24X8,
+                                                  &helper))) {
+    helper = nullptr;
     logFailedCall(method, line, call);
     return false;
   }

@@ -1,12 +1,14 @@
 #pragma once
 // What the special passes share about their render targets: sizes by
-// quality, making a texture target with its top surface, and letting go of
-// Direct3D objects.
+// quality, making a texture target with its top surface and the helper that
+// draws into it, and letting go of Direct3D objects.
 
 #include <cstdint>
 
 #include <platform/d3d9/D3D9.h>
 #include <render3d/MyQuality.h>
+
+class ID3DXRenderToSurface;
 
 namespace Zelvo {
 
@@ -26,6 +28,13 @@ std::uint32_t screenImageSize(MyQuality quality, const D3DInterface& d3d);
 bool createTargetTexture(IDirect3DDevice9* device, std::uint32_t width, std::uint32_t height,
                          D3DFORMAT format, IDirect3DTexture9*& texture, IDirect3DSurface9*& surface,
                          const wchar_t* method, int line, const wchar_t* call);
+
+// The helper that draws into targets of `width` x `height` in `format`,
+// with a D24X8 depth buffer of its own. On failure logs `method` with `line`
+// and `call` and leaves it null.
+bool createSurfaceHelper(IDirect3DDevice9* device, std::uint32_t width, std::uint32_t height,
+                         D3DFORMAT format, ID3DXRenderToSurface*& helper, const wchar_t* method,
+                         int line, const wchar_t* call);
 
 // The device's viewport moved to the origin and sized `side` by `side`:
 // what a pass draws its square image through.

@@ -7,6 +7,7 @@
 
 #include <core/AnsiConversion.h>
 #include <core/LogModule.h>
+#include <core/Retained.h>
 #include <core/XMLAttribute.h>
 #include <core/XMLNode.h>
 #include <core/XMLNodeReading.h>
@@ -78,7 +79,7 @@ bool usableScale(float factor) {
 
 PostEffect::PostEffect(const XMLNode* node, PostEffectRenderer* owner, DeferredRenderer* deferred)
     : NamedObject(node),
-      d3d(D3DInterface::getInstance()),
+      d3d(&owner->getContext().device),
       renderer(owner),
       deferredRenderer(deferred) {
   if (!node) {
@@ -93,7 +94,7 @@ PostEffect::PostEffect(const XMLNode* node, PostEffectRenderer* owner, DeferredR
     readStringMapping(child);
   }
   for (const XMLNode& child : childrenNamed(*node, L"STATIC_TEXTURE")) {
-    staticTextures.push_back(new StaticPostEffectTexture(&child));
+    staticTextures.push_back(new StaticPostEffectTexture(&child, *d3d));
   }
 }
 
@@ -129,9 +130,7 @@ PostEffect::~PostEffect() {
   if (passesRegistered) {
     PostEffect::unregisterExtraPasses();
   }
-  for (StaticPostEffectTexture* texture : staticTextures) {
-    texture->release();
-  }
+  releaseAll(staticTextures);
 }
 
 PostEffect* PostEffect::clone() const {

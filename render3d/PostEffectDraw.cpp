@@ -14,7 +14,6 @@
 #include <render3d/PassTargets.h>
 #include <render3d/PostEffect.h>
 #include <render3d/PostEffectRenderer.h>
-#include <render3d/RenderManager.h>
 #include <render3d/StaticPostEffectTexture.h>
 
 namespace Zelvo {
@@ -44,7 +43,7 @@ void PostEffect::bindEffect() {
   const bool firstAttempt = !bindAttempted;
   bindAttempted = true;
   Effect* const before = effect;
-  effect = EffectManager::getInstance()->getEffect(effectName);
+  effect = renderer->getContext().effects.getEffect(effectName);
   if (!effect || !effect->getD3DXEffect()) {
     if (firstAttempt) {
       globalLog().write(LogLevel::Important, LogType::Warning,
@@ -78,7 +77,7 @@ void PostEffect::onEffectReloaded(Effect& /*reloaded*/) {
 void PostEffect::convertPixelsToTexels(ID3DXEffect* fx) {
   std::uint32_t width = 0;
   std::uint32_t height = 0;
-  renderer->getRenderManager()->getRenderSize(width, height);
+  renderer->getContext().services->getRenderSize(width, height);
   for (UINT i = 0;; ++i) {
     D3DXHANDLE parameter = fx->GetParameter(nullptr, i);
     if (!parameter) {

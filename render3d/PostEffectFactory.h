@@ -15,14 +15,16 @@ class PostEffect;
 class PostEffectRenderer;
 class XMLNode;
 
-using PostEffectMaker = PostEffect* (*)(const XMLNode& node, PostEffectRenderer& renderer,
-                                        DeferredRenderer& deferred);
+using PostEffectMaker = PostEffect* (*)(const XMLNode* node, PostEffectRenderer* renderer,
+                                        DeferredRenderer* deferred);
 
 void registerPostEffectKind(const std::wstring& type, PostEffectMaker maker);
 
-// A new post effect with one reference. A "TYPE" no kind answers to makes
-// a general post effect, with a warning in the log.
-PostEffect* createPostEffect(const XMLNode& node, PostEffectRenderer& renderer,
-                             DeferredRenderer& deferred);
+// A new post effect with one reference, from the "POSTEFFECT" node, the
+// renderer whose images it draws on and the deferred renderer of the
+// G-buffer. A "TYPE" no kind answers to makes a general post effect, with
+// a warning in the log; no node, a general post effect of the defaults.
+PostEffect* createPostEffect(const XMLNode* node, PostEffectRenderer* renderer,
+                             DeferredRenderer* deferred);
 
 }  // namespace Zelvo

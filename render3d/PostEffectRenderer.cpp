@@ -9,8 +9,6 @@
 #include <graphics/D3DInterface.h>
 #include <render3d/FailedCallLog.h>
 #include <render3d/PassTargets.h>
-#include <render3d/PostEffect.h>
-#include <render3d/RenderManager.h>
 #include <render3d/RenderPass.h>
 
 namespace Zelvo {
@@ -60,11 +58,11 @@ constexpr const wchar_t* kPassSurfaceCall =
 
 }  // namespace
 
-PostEffectRenderer::PostEffectRenderer(RenderManager* manager)
-    : d3d(D3DInterface::getInstance()), renderManager(manager) {
+PostEffectRenderer::PostEffectRenderer(const RenderContext& context)
+    : context(context), d3d(&context.device) {
   d3d->deviceLost.connect(this, &PostEffectRenderer::onLostDevice);
   d3d->deviceReset.connect(this, &PostEffectRenderer::onResetDevice);
-  renderManager->renderSizeChanged.connect(this, &PostEffectRenderer::onRenderSizeChanged);
+  context.services->renderSizeChanged.connect(this, &PostEffectRenderer::onRenderSizeChanged);
   if (d3d->isDeviceCreated()) {
     onResetDevice();
   } else {
@@ -97,7 +95,7 @@ void PostEffectRenderer::onResetDevice() {
   }
   std::uint32_t width = 0;
   std::uint32_t height = 0;
-  renderManager->getRenderSize(width, height);
+  context.services->getRenderSize(width, height);
   if (!createQuad(width, height) ||
       !createImage(m_original_tex, m_original_sur, kOriginalLine, kOriginalCall,
                    kOriginalSurfaceLine, kOriginalSurfaceCall) ||
@@ -145,7 +143,7 @@ bool PostEffectRenderer::createImage(IDirect3DTexture9*& texture, IDirect3DSurfa
                                      const wchar_t* surfaceCall) {
   std::uint32_t width = 0;
   std::uint32_t height = 0;
-  renderManager->getRenderSize(width, height);
+  context.services->getRenderSize(width, height);
   const D3DFORMAT format = (m_usehdr & kHdrPostBit) != 0 ? D3DFMT_A16B16G16R16F : D3DFMT_A8R8G8B8;
   if (FAILED(d3d->getDevice()->CreateTexture(width, height, 1, D3DUSAGE_RENDERTARGET, format,
                                              D3DPOOL_DEFAULT, &texture, nullptr))) {
@@ -191,7 +189,7 @@ void PostEffectRenderer::releasePassTarget(PassEntry& entry) {
 }
 
 void PostEffectRenderer::unlink(PassEntry& entry) {
-  RenderPass* pass = renderManager->getRenderPass(entry.name);
+  RenderPass* pass = context.services->getRenderPass(entry.name);
   if (pass && entry.linked) {
     entry.linked = false;
     pass->deactivate();
@@ -202,7 +200,7 @@ void PostEffectRenderer::initAllPasses() {
   IDirect3DDevice9* device = d3d->getDevice();
   std::uint32_t width = 0;
   std::uint32_t height = 0;
-  renderManager->getRenderSize(width, height);
+  context.services->getRenderSize(width, height);
   for (auto& owned : passTable) {
     PassEntry& entry = *owned;
     releasePassTarget(entry);
@@ -211,7 +209,7 @@ void PostEffectRenderer::initAllPasses() {
     if (users == 0 || !device) {
       continue;
     }
-    if (RenderPass* pass = renderManager->getRenderPass(entry.name)) {
+    if (RenderPass* pass = context.services->getRenderPass(entry.name)) {
       entry.linked = true;
       pass->activate();
     }
@@ -242,7 +240,7 @@ void PostEffectRenderer::setHDRMode(const std::uint32_t& bits) {
   }
 }
 
-void PostEffectRenderer::onRenderSizeChanged(RenderManager& /*manager*/) {
+void PostEffectRenderer::onRenderSizeChanged(RenderServices& /*services*/) {
   if (d3d->isDeviceCreated()) {
     onLostDevice();
     onResetDevice();

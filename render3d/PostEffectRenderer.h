@@ -24,12 +24,13 @@
 
 #include <core/sigslot.h>
 #include <platform/d3d9/D3D9.h>
+#include <render3d/RenderContext.h>
 
 namespace Zelvo {
 
 class D3DInterface;
 class PostEffect;
-class RenderManager;
+class SceneGraph;
 class XMLNode;
 
 // A corner of the full-screen quad: pre-transformed position and two
@@ -61,7 +62,10 @@ class PostEffectRenderer : public sigslot::has_slots<sigslot::single_threaded> {
   // HDR mode bit of the post effects' float images.
   static constexpr std::uint32_t kHdrPostBit = 4;
 
-  explicit PostEffectRenderer(RenderManager* manager);
+  // The context comes from the render manager (or the deferred renderer
+  // that keeps one for its light post effects), with its services; the
+  // effects drawn on the renderer take it from here.
+  explicit PostEffectRenderer(const RenderContext& context);
   ~PostEffectRenderer() override;
   PostEffectRenderer(const PostEffectRenderer&) = delete;
   PostEffectRenderer& operator=(const PostEffectRenderer&) = delete;
@@ -73,7 +77,11 @@ class PostEffectRenderer : public sigslot::has_slots<sigslot::single_threaded> {
   void initAllPasses();
   void setDeferred(const bool& deferred);
   void setHDRMode(const std::uint32_t& bits);
-  void onRenderSizeChanged(RenderManager& manager);
+  void onRenderSizeChanged(RenderServices& services);
+  // The scene the effects draw (the sun of "GODRAYS"); null before one is
+  // set.
+  void setSceneGraph(SceneGraph* graph) { sceneGraph = graph; }
+  SceneGraph* getSceneGraph() const { return sceneGraph; }
 
   // Entries in the order they were registered.
   PassEntry* findPass(const std::wstring& name);
@@ -85,7 +93,7 @@ class PostEffectRenderer : public sigslot::has_slots<sigslot::single_threaded> {
   bool isEnabled() const { return enabled; }
   bool isDeferred() const { return deferredMode; }
   std::uint32_t getHDRMode() const { return m_usehdr; }
-  RenderManager* getRenderManager() const { return renderManager; }
+  const RenderContext& getContext() const { return context; }
   D3DInterface* getDevice() const { return d3d; }
   // Effects owned through this renderer (one reference each).
   std::vector<PostEffect*>& getOwnedEffects() { return ownedEffects; }
@@ -113,13 +121,14 @@ class PostEffectRenderer : public sigslot::has_slots<sigslot::single_threaded> {
   // Deactivates the render pass an entry activated.
   void unlink(PassEntry& entry);
 
+  RenderContext context;
   bool buffersCreated = false;
   std::vector<PostEffect*> ownedEffects;
   std::vector<std::unique_ptr<PassEntry>> passTable;
   std::uint32_t m_usehdr = 0;
   bool deferredMode = false;
-  D3DInterface* d3d;
-  RenderManager* renderManager;
+  D3DInterface* d3d;  // the context's device
+  SceneGraph* sceneGraph = nullptr;
   bool enabled = true;
 };
 

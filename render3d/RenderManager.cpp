@@ -5,6 +5,9 @@
 #include <core/XMLNode.h>
 #include <core/XMLNodeReading.h>
 #include <graphics/D3DInterface.h>
+#include <graphics/EffectManager.h>
+#include <input/DirectInputInterface.h>
+#include <input/TastaturLayoutManager.h>
 #include <render3d/NodeNumberList.h>
 #include <render3d/PostEffectFactory.h>
 #include <render3d/RenderPass.h>
@@ -32,11 +35,13 @@ std::vector<std::wstring> managerChildTexts(const XMLNode& root, const wchar_t* 
 }  // namespace
 
 RenderManager::RenderManager()
-    : device(D3DInterface::getInstance()),
-      forwardRenderer(this),
-      deferredRenderer(this),
-      hdrRenderer(this),
-      postEffectRenderer(this) {
+    : context{*D3DInterface::getInstance(), DirectInputInterface::getInstance()->inputState(),
+              *TastaturLayoutManager::getInstance(), *EffectManager::getInstance(), this},
+      device(&context.device),
+      forwardRenderer(context),
+      deferredRenderer(context, forwardRenderer),
+      hdrRenderer(context),
+      postEffectRenderer(context) {
   registerCommands();
   hdrRenderer.modeChanged.connect(this, &RenderManager::onHDRModeChanged);
   deferredRenderer.enabledChanged.connect(this, &RenderManager::onDeferredChanged);
@@ -46,20 +51,12 @@ RenderManager::RenderManager()
 RenderManager::~RenderManager() {
   forwardRenderer.clearPasses(0);
   forwardRenderer.clearPasses(1);
-  for (RenderPass* pass : renderPasses) {
-    pass->release();
-  }
-  renderPasses.clear();
-  for (PostEffect* effect : postEffects) {
-    effect->release();
-  }
-  postEffects.clear();
+  releaseAll(renderPasses);
+  releaseAll(postEffects);
   activePostEffects.clear();
   overlayPasses.clear();
   postEffectMappings.clear();
-  if (zBufferPass) {
-    zBufferPass->release();
-  }
+  zBufferPass.reset();
 }
 
 void RenderManager::load(const XMLNode& root) {
@@ -67,7 +64,7 @@ void RenderManager::load(const XMLNode& root) {
     loadRenderPass(node);
   }
   for (const XMLNode& node : childrenNamed(root, L"POSTEFFECT")) {
-    if (PostEffect* effect = createPostEffect(node, postEffectRenderer, deferredRenderer)) {
+    if (PostEffect* effect = createPostEffect(&node, &postEffectRenderer, &deferredRenderer)) {
       postEffects.push_back(effect);
     }
   }
@@ -111,7 +108,7 @@ void RenderManager::load(const XMLNode& root) {
 }
 
 void RenderManager::loadRenderPass(const XMLNode& node) {
-  RenderPass* pass = createRenderPass(&node, this);
+  RenderPass* pass = createRenderPass(&node, context);
   if (!pass) {
     return;
   }
@@ -119,7 +116,7 @@ void RenderManager::loadRenderPass(const XMLNode& node) {
     RenderPass* old = renderPasses[i];
     if (old->getName() == pass->getName()) {
       forgetPass(old);
-      old->release();
+      const auto listed = Retained<RenderPass>::adopt(old);
       renderPasses.erase(renderPasses.begin() + static_cast<std::ptrdiff_t>(i));
     }
   }
@@ -215,6 +212,7 @@ void RenderManager::applyInitialValues(const XMLNode& node, const std::wstring& 
 
 void RenderManager::setSceneGraph(SceneGraph* graph) {
   sceneGraph = graph;
+  postEffectRenderer.setSceneGraph(graph);
   for (RenderPass* pass : renderPasses) {
     pass->setSceneGraph(graph);
   }
@@ -415,11 +413,18 @@ std::vector<PostEffectParam> RenderManager::getPostEffectParamList() {
 
 RenderPassZBuffer* RenderManager::getZBufferPass() {
   if (!zBufferPass) {
-    zBufferPass = new RenderPassZBuffer(this);
+    zBufferPass = Retained<RenderPassZBuffer>::adopt(new RenderPassZBuffer(context));
     zBufferPass->setSceneGraph(sceneGraph);
     zBufferPass->activate();
   }
-  return zBufferPass;
+  return zBufferPass.get();
+}
+
+CameraFocus::DepthProbe RenderManager::getDepthProbe(Camera* camera) {
+  RenderPassZBuffer* pass = getZBufferPass();
+  return [pass, camera](D3DXVECTOR3& out, const D3DXVECTOR2& screen, int mode) {
+    return pass->screenToWorld(out, camera, screen, mode);
+  };
 }
 
 void RenderManager::onHDRModeChanged(const std::uint32_t& mode) {

@@ -20,6 +20,10 @@
 // children with "STRING" and the initial values), then the root's
 // "WATER_QUALITY", "SHADOW_QUALITY" ("HIGH", "MEDIUM", "NONE", else LOW)
 // and "SKIP_POSTEFFECTS".
+//
+// It builds the render context (RenderContext.h) from the program's device,
+// input state, keyboard layouts and effect manager, with itself as the
+// services, and hands it to its renderers and to every pass it reads.
 
 #include <cstdint>
 #include <string>
@@ -27,6 +31,7 @@
 #include <vector>
 
 #include <core/ConsoleCommandReceiver.h>
+#include <core/Retained.h>
 #include <core/sigslot.h>
 #include <platform/d3dx9/D3DXMath.h>
 #include <render3d/DeferredRenderer.h>
@@ -35,6 +40,7 @@
 #include <render3d/MyQuality.h>
 #include <render3d/PostEffect.h>
 #include <render3d/PostEffectRenderer.h>
+#include <render3d/RenderContext.h>
 
 namespace Zelvo {
 
@@ -51,7 +57,7 @@ struct PostEffectMapping {
   std::wstring parameter;
 };
 
-class RenderManager : public ConsoleCommandReceiver {
+class RenderManager : public ConsoleCommandReceiver, public RenderServices {
  public:
   RenderManager();
   ~RenderManager() override;
@@ -60,9 +66,15 @@ class RenderManager : public ConsoleCommandReceiver {
   void setSceneGraph(SceneGraph* graph);
   SceneGraph* getSceneGraph() const { return sceneGraph; }
 
-  // The fixed render size, or the screen's where it is -1.
-  void getRenderSize(std::uint32_t& width, std::uint32_t& height) const;
-  RenderPass* getRenderPass(const std::wstring& name) const;
+  // What it hands to what it makes.
+  const RenderContext& getRenderContext() const { return context; }
+
+  // The services (RenderContext.h). The render size is fixed or, where it
+  // is -1, the screen's; a change of the screen's announces a new one.
+  void getRenderSize(std::uint32_t& width, std::uint32_t& height) const override;
+  RenderPass* getRenderPass(const std::wstring& name) const override;
+  CameraFocus::DepthProbe getDepthProbe(Camera* camera) override;
+
   PostEffect* findPostEffect(const std::wstring& name) const;
   void addActivePostEffect(PostEffect* effect);
   void removeActivePostEffect(PostEffect* effect);
@@ -107,7 +119,6 @@ class RenderManager : public ConsoleCommandReceiver {
   sigslot::signal1<const std::uint32_t&> skipPostEffectsChanged;
   sigslot::signal1<const MyQuality&> shadowQualityChanged;
   sigslot::signal1<const MyQuality&> waterQualityChanged;
-  sigslot::signal1<RenderManager&> renderSizeChanged;
 
  private:
   using MappingList = std::vector<PostEffectMapping>;
@@ -128,20 +139,17 @@ class RenderManager : public ConsoleCommandReceiver {
   void onDeferredChanged(const bool& deferred);
   void onScreenSizeChanged(const DWORD& width, const DWORD& height);
 
-  // Command handlers that are more than one call.
-  std::wstring addLight(const TypedConsoleCommand& line, DeferredLight* light);
-  std::wstring describeParamList();
-
   std::int32_t renderWidth = -1;
   std::int32_t renderHeight = -1;
   std::vector<RenderPass*> renderPasses;
   std::vector<RenderPass*> overlayPasses;
-  RenderPassZBuffer* zBufferPass = nullptr;
+  Retained<RenderPassZBuffer> zBufferPass;
   std::vector<PostEffect*> postEffects;
   // In the order the names were registered, so listings are reproducible.
   std::vector<std::pair<std::wstring, MappingList>> postEffectMappings;
   SceneGraph* sceneGraph = nullptr;
-  D3DInterface* device;
+  RenderContext context;
+  D3DInterface* device;  // the context's device
   std::uint32_t skipPostEffects = 0;
   MyQuality shadowQuality = kNoQuality;
   MyQuality waterQuality = kNoQuality;

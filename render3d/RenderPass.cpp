@@ -14,9 +14,11 @@ namespace Zelvo {
 
 Effect* RenderPass::currentEffect = nullptr;
 
-RenderPass::RenderPass(const XMLNode* node, RenderManager* manager)
-    : NamedObject(node), d3d(D3DInterface::getInstance()), renderManager(manager) {
+RenderPass::RenderPass(const XMLNode* node, const RenderContext& context)
+    : NamedObject(node), context(context), d3d(&context.device) {
   passPath = {getName()};
+  d3d->deviceLost.connect(this, &RenderPass::invalidateTargets);
+  d3d->deviceReset.connect(this, &RenderPass::createTargets);
   if (!node) {
     return;
   }
@@ -29,13 +31,16 @@ RenderPass::RenderPass(const XMLNode* node, RenderManager* manager)
 }
 
 RenderPass::RenderPass(const std::wstring& name, RenderPassTechnique technique, MyQuality quality,
-                       RenderManager* manager)
+                       const RenderContext& context)
     : NamedObject(name),
-      d3d(D3DInterface::getInstance()),
-      renderManager(manager),
+      context(context),
+      d3d(&context.device),
       passPath{name},
       technique(technique),
-      quality(quality) {}
+      quality(quality) {
+  d3d->deviceLost.connect(this, &RenderPass::invalidateTargets);
+  d3d->deviceReset.connect(this, &RenderPass::createTargets);
+}
 
 bool RenderPass::isDue(const std::uint32_t& frameNumber) {
   const std::uint32_t now = GetTickCount();
@@ -47,9 +52,15 @@ bool RenderPass::isDue(const std::uint32_t& frameNumber) {
   return due;
 }
 
+void RenderPass::setSceneGraph(SceneGraph* graph) {
+  sceneGraph = graph;
+  createTargets();
+}
+
 void RenderPass::activate() {
   if (++useCount == 1) {
     onActiveChanged(true);
+    createTargets();
   }
 }
 
@@ -59,7 +70,36 @@ void RenderPass::deactivate() {
   }
   if (useCount == 0) {
     onActiveChanged(false);
+    invalidateTargets();
   }
+}
+
+void RenderPass::createTargets() {
+  if (targetsReady || useCount == 0) {
+    return;
+  }
+  if (makeTargets()) {
+    targetsReady = true;
+    return;
+  }
+  freeTargets();
+  if (stepsDownWhenRefused()) {
+    setQuality(lowerQuality(quality));
+  }
+}
+
+void RenderPass::invalidateTargets() {
+  targetsReady = false;
+  freeTargets();
+}
+
+void RenderPass::setQuality(const MyQuality& value) {
+  if (value == quality) {
+    return;
+  }
+  quality = value;
+  invalidateTargets();
+  createTargets();
 }
 
 void RenderPass::render(Camera* camera) {
@@ -69,7 +109,7 @@ void RenderPass::render(Camera* camera) {
   if (useCount == 0 || !sceneGraph || !device) {
     return;
   }
-  if (FAILED(device->CreateStateBlock(D3DSBT_ALL, &stateBlock))) {
+  if (FAILED(device->CreateStateBlock(D3DSBT_ALL, stateBlock.out()))) {
     stateBlock = nullptr;
   }
   std::vector<BaseObjekt*> list;
@@ -78,8 +118,7 @@ void RenderPass::render(Camera* camera) {
   drawObjects(camera, list);
   if (stateBlock) {
     stateBlock->Apply();
-    stateBlock->Release();
-    stateBlock = nullptr;
+    stateBlock.reset();
   }
 }
 

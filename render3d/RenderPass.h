@@ -12,6 +12,14 @@
 // class or of sub-passes of their own. createRenderPass (RenderPassFactory.h)
 // makes the pass a "RENDERPASS" node of the render-pass file asks for.
 //
+// The targets a pass draws into (its images and the helper that draws into
+// them) live here: made while the pass is in use and has none ready (on
+// activation, a new scene graph, device reset, a new quality), let go of on
+// deactivation, device loss and a new quality. A pass says only what it
+// makes and frees (makeTargets, freeTargets) and whether a refusal of the
+// device steps its quality down one level to try again
+// (stepsDownWhenRefused).
+//
 // Keys read here (every pass type): "NAME", "EVERY_FRAME" (due on frame
 // numbers that are multiples; 0 always), "EVERY_TICK" (also due once that
 // many milliseconds passed), "TECHNIQUE" (a RenderPassTechnique word).
@@ -21,9 +29,11 @@
 #include <vector>
 
 #include <core/NamedObject.h>
+#include <core/Retained.h>
 #include <core/sigslot.h>
 #include <platform/d3d9/D3D9.h>
 #include <render3d/MyQuality.h>
+#include <render3d/RenderContext.h>
 #include <render3d/RenderPassParams.h>
 #include <render3d/RenderPassTechnique.h>
 
@@ -33,21 +43,21 @@ class BaseObjekt;
 class Camera;
 class D3DInterface;
 class Effect;
-class RenderManager;
 class SceneGraph;
 class XMLNode;
 
 class RenderPass : public NamedObject {
  public:
-  RenderPass(const XMLNode* node, RenderManager* manager);
+  RenderPass(const XMLNode* node, const RenderContext& context);
   // The special passes' sub-passes.
   RenderPass(const std::wstring& name, RenderPassTechnique technique, MyQuality quality,
-             RenderManager* manager);
+             const RenderContext& context);
   ~RenderPass() override = default;
   RenderPass(const RenderPass&) = delete;
   RenderPass& operator=(const RenderPass&) = delete;
 
-  virtual void setSceneGraph(SceneGraph* graph) { sceneGraph = graph; }
+  // Also makes the targets of a pass in use that has none.
+  virtual void setSceneGraph(SceneGraph* graph);
   virtual void setRenderParams(const RenderPassParams& value) { params = value; }
   virtual void render(Camera* camera);
   // Whether the pass is due on this frame (see the keys above).
@@ -56,6 +66,16 @@ class RenderPass : public NamedObject {
   virtual void activate();
   virtual void deactivate();
   virtual std::uint32_t getUseCount() const { return useCount; }
+
+  // Makes the targets when the pass is in use and has none ready; on a
+  // refusal, lets go of what was made and, where the pass steps down, tries
+  // again one quality level lower.
+  void createTargets();
+  // Lets the targets go; the next createTargets makes them anew.
+  void invalidateTargets();
+  bool areTargetsReady() const { return targetsReady; }
+  // A new level lets the targets go and makes them anew.
+  void setQuality(const MyQuality& value);
 
   void setPassPath(const std::vector<std::wstring>& path) { passPath = path; }
   const std::vector<std::wstring>& getPassPath() const { return passPath; }
@@ -71,11 +91,20 @@ class RenderPass : public NamedObject {
   sigslot::signal2<RenderPass&, std::vector<BaseObjekt*>&> renderListReady;
 
  protected:
+  // Before the targets are made (active) or let go of (inactive): the
+  // special passes pass the use on to their sub-passes here.
   virtual void onActiveChanged(const bool& /*active*/) {}
+  // The pass's own targets: true when made, or when the pass needs none at
+  // its quality; false when the device refused one (logged), after which
+  // freeTargets lets go of what was made.
+  virtual bool makeTargets() { return true; }
+  virtual void freeTargets() {}
+  // Whether a refusal lowers the quality one level and tries again.
+  virtual bool stepsDownWhenRefused() const { return false; }
 
-  D3DInterface* d3d;
+  RenderContext context;
+  D3DInterface* d3d;  // the context's device
   SceneGraph* sceneGraph = nullptr;
-  RenderManager* renderManager;
   std::vector<std::wstring> passPath;
   std::int32_t everyFrame = 1;
   std::uint32_t everyTick = 0;
@@ -86,6 +115,8 @@ class RenderPass : public NamedObject {
   std::uint32_t useCount = 0;
 
  private:
+  bool targetsReady = false;
+
   // Steps of render, each inside its measure and performance event.
   void collectRenderList(Camera* camera, std::vector<BaseObjekt*>& list);
   // Drops what is not drawable, gathers instances, tells every object the
@@ -96,7 +127,7 @@ class RenderPass : public NamedObject {
   void switchEffect(Effect* effect);
   void setBlending(bool transparent);
 
-  IDirect3DStateBlock9* stateBlock = nullptr;
+  Retained<IDirect3DStateBlock9> stateBlock;
 
   // The effect whose technique is begun on the device, shared by all passes.
   static Effect* currentEffect;

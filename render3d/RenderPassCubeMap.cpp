@@ -9,9 +9,7 @@
 #include <platform/d3dx9/D3DXRenderToSurface.h>
 #include <platform/d3dx9/D3DXTexture.h>
 #include <render3d/BaseObjekt.h>
-#include <render3d/FailedCallLog.h>
 #include <render3d/PassTargets.h>
-#include <render3d/RenderManager.h>
 #include <render3d/SceneGraph.h>
 
 namespace Zelvo {
@@ -22,18 +20,17 @@ namespace {
 const D3DXVECTOR3 kCubeFaceDirections[6] = {{1.0f, 0.0f, 0.0f},     {-1.0f, 0.0f, 0.0f},
                                             {0.0f, 1000.0f, 0.01f}, {0.0f, -1000.0f, 0.01f},
                                             {0.0f, 0.0f, 1.0f},     {0.0f, 0.0f, -1.0f}};
+// The line the log has always named for the helper.
+constexpr int kCubeHelperLine = 205;
 
 }  // namespace
 
-RenderPassCubeMap::RenderPassCubeMap(const XMLNode* node, RenderManager* manager)
-    : RenderPass(node, manager) {
+RenderPassCubeMap::RenderPassCubeMap(const XMLNode* node, const RenderContext& context)
+    : RenderPass(node, context) {
   if (node) {
     std::wstring cubeName;
     if (readAttribute(*node, L"CUBE_MAP", cubeName) && d3d->getTextureManager()) {
-      cubemap = d3d->getTextureManager()->getTextureCube(cubeName);
-      if (cubemap) {
-        cubemap->retain();
-      }
+      cubemap.reset(d3d->getTextureManager()->getTextureCube(cubeName));
     }
     if (const XMLNode* names = node->getChild(L"RENDERPASSES")) {
       for (unsigned i = 0; i < names->countProperties(); ++i) {
@@ -48,13 +45,11 @@ RenderPassCubeMap::RenderPassCubeMap(const XMLNode* node, RenderManager* manager
     }
   }
   for (std::unique_ptr<LookAtCamera>& face : faceCameras) {
-    face = std::make_unique<LookAtCamera>(L"CubeMapCamera");
+    face = std::make_unique<LookAtCamera>(L"CubeMapCamera", context);
     face->setFOV(90.0, 0.0);
     face->setAspectRatio(1.0f);
     face->setZNearFar(zMin, zMax);
   }
-  d3d->deviceLost.connect(this, &RenderPassCubeMap::releaseRenderTargets);
-  d3d->deviceReset.connect(this, &RenderPassCubeMap::createRenderToTexture);
 }
 
 RenderPassCubeMap::~RenderPassCubeMap() {
@@ -63,13 +58,9 @@ RenderPassCubeMap::~RenderPassCubeMap() {
       pass->deactivate();
     }
   }
-  for (RenderPass* pass : subPasses) {
-    pass->release();
-  }
-  releaseRenderTargets();
-  if (cubemap) {
-    cubemap->release();
-  }
+  releaseAll(subPasses);
+  invalidateTargets();
+  cubemap.reset();
 }
 
 void RenderPassCubeMap::readCentre(const XMLNode& node) {
@@ -115,8 +106,7 @@ void RenderPassCubeMap::readClearParams(const XMLNode& node) {
 }
 
 void RenderPassCubeMap::setSceneGraph(SceneGraph* graph) {
-  sceneGraph = graph;
-  createRenderToTexture();
+  RenderPass::setSceneGraph(graph);
   resolveSubPasses();
 }
 
@@ -142,11 +132,10 @@ void RenderPassCubeMap::resolveSubPasses() {
     if (active) {
       pass->deactivate();
     }
-    pass->release();
   }
-  subPasses.clear();
+  releaseAll(subPasses);
   for (const std::wstring& name : passNames) {
-    RenderPass* pass = renderManager ? renderManager->getRenderPass(name) : nullptr;
+    RenderPass* pass = context.services ? context.services->getRenderPass(name) : nullptr;
     if (pass == this) {
       globalLog().write(LogLevel::Important, LogType::Error,
                         L"RenderPassCubeMap \"" + getName() +
@@ -185,43 +174,34 @@ void RenderPassCubeMap::onActiveChanged(const bool& active) {
       pass->deactivate();
     }
   }
-  if (active) {
-    createRenderToTexture();
-  } else {
-    targetsReady = false;
-    releaseInterface(renderToSurface);
-  }
 }
 
-void RenderPassCubeMap::createRenderToTexture() {
-  if (targetsReady || !cubemap || useCount == 0) {
-    return;
+bool RenderPassCubeMap::makeTargets() {
+  if (!cubemap) {
+    return false;
   }
   const UINT size = cubemap->getSize();
   IDirect3DDevice9* device = d3d->getDevice();
-  if (!device || FAILED(D3DXCreateRenderToSurface(device, size, size, cubemap->getFormat(), TRUE,
-                                                  D3DFMT_D24X8, &renderToSurface))) {
-    renderToSurface = nullptr;
-    logFailedCall(L"Zelvo::RenderPassCubeMap::createRenderToTexture", __LINE__,
-                  L"D3DXCreateRenderToSurface(d3d,texSize,texSize, m_cubemap->getFormat() "
-                  L",true,D3DFMT_D24X8,&m_render2surface)");
-    return;
+  if (!createSurfaceHelper(device, size, size, cubemap->getFormat(), renderToSurface,
+                           L"Zelvo::RenderPassCubeMap::createRenderToTexture", kCubeHelperLine,
+                           L"D3DXCreateRenderToSurface(d3d,texSize,texSize, m_cubemap->getFormat() "
+                           L",true,D3DFMT_D24X8,&m_render2surface)")) {
+    return false;
   }
   faceViewport = squareViewport(device, size);
   lastSize = static_cast<std::int32_t>(size);
   lastFormat = cubemap->getFormat();
-  targetsReady = true;
+  return true;
 }
 
-void RenderPassCubeMap::releaseRenderTargets() {
-  targetsReady = false;
+void RenderPassCubeMap::freeTargets() {
   releaseInterface(renderToSurface);
 }
 
 void RenderPassCubeMap::render(Camera* camera) {
   // A cube map reached again through its own sub-passes draws nothing the
   // second time, so that passes naming each other end.
-  if (useCount == 0 || !sceneGraph || !cubemap || !targetsReady || !camera || drawing) {
+  if (useCount == 0 || !sceneGraph || !cubemap || !areTargetsReady() || !camera || drawing) {
     return;
   }
   drawing = true;
@@ -245,7 +225,7 @@ void RenderPassCubeMap::render(Camera* camera) {
 }
 
 bool RenderPassCubeMap::renderInto(const D3DXVECTOR3& centre, IDirect3DCubeTexture9* target) {
-  if (useCount == 0 || !sceneGraph || !targetsReady || !target || drawing) {
+  if (useCount == 0 || !sceneGraph || !areTargetsReady() || !target || drawing) {
     return false;
   }
   drawing = true;
@@ -262,17 +242,16 @@ void RenderPassCubeMap::drawFaces(const D3DXVECTOR3& centre, IDirect3DCubeTextur
   IDirect3DDevice9* device = d3d->getDevice();
   device->EndScene();
   for (int face = 0; face < 6; ++face) {
-    IDirect3DSurface9* surface = nullptr;
+    Retained<IDirect3DSurface9> surface;
     if (!cube ||
-        FAILED(cube->GetCubeMapSurface(static_cast<D3DCUBEMAP_FACES>(face), 0, &surface))) {
+        FAILED(cube->GetCubeMapSurface(static_cast<D3DCUBEMAP_FACES>(face), 0, surface.out()))) {
       break;
     }
-    const bool begun = SUCCEEDED(renderToSurface->BeginScene(surface, &faceViewport));
+    const bool begun = SUCCEEDED(renderToSurface->BeginScene(surface.get(), &faceViewport));
     if (begun) {
       drawFace(face);
       renderToSurface->EndScene(D3DX_FILTER_NONE);
     }
-    surface->Release();
     if (!begun) {
       break;
     }

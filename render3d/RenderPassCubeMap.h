@@ -29,15 +29,12 @@ class RenderPassCubeMap : public RenderPass {
  public:
   enum CentreMode : std::int32_t { CENTRE_CAMERA = 0, CENTRE_OBJEKT = 1, CENTRE_POSITION = 2 };
 
-  RenderPassCubeMap(const XMLNode* node, RenderManager* manager);
+  RenderPassCubeMap(const XMLNode* node, const RenderContext& context);
   ~RenderPassCubeMap() override;
 
   void setSceneGraph(SceneGraph* graph) override;
   void setRenderParams(const RenderPassParams& value) override;
   void render(Camera* camera) override;
-
-  void createRenderToTexture();
-  void releaseRenderTargets();
 
   // Draws the faces around `centre` into `target`, a render-target cube of
   // the face size and format (a point light's shadow); false when the pass
@@ -45,7 +42,7 @@ class RenderPassCubeMap : public RenderPass {
   bool renderInto(const D3DXVECTOR3& centre, IDirect3DCubeTexture9* target);
   // The faces' side and format (those of the pass's cube texture; 0 and
   // unknown until its targets are made) and their near and far planes.
-  std::int32_t getFaceSize() const { return targetsReady ? lastSize : 0; }
+  std::int32_t getFaceSize() const { return areTargetsReady() ? lastSize : 0; }
   D3DFORMAT getFaceFormat() const { return lastFormat; }
   double getZMin() const { return zMin; }
   double getZMax() const { return zMax; }
@@ -55,6 +52,10 @@ class RenderPassCubeMap : public RenderPass {
 
  protected:
   void onActiveChanged(const bool& active) override;
+  // The helper for faces of the cube texture's side and format; none
+  // without the cube texture.
+  bool makeTargets() override;
+  void freeTargets() override;
 
  private:
   void readClearParams(const XMLNode& node);
@@ -67,7 +68,7 @@ class RenderPassCubeMap : public RenderPass {
   void drawFaces(const D3DXVECTOR3& centre, IDirect3DCubeTexture9* cube);
   void drawFace(int face);
 
-  TextureCube* cubemap = nullptr;
+  Retained<TextureCube> cubemap;
   std::array<std::unique_ptr<LookAtCamera>, 6> faceCameras;
   std::wstring centreText;
   D3DXVECTOR3 centrePosition{0.0f, 0.0f, 0.0f};
@@ -76,7 +77,6 @@ class RenderPassCubeMap : public RenderPass {
   std::int32_t centreMode = CENTRE_CAMERA;
   double zMin = 0.1;
   double zMax = 50.0;
-  bool targetsReady = false;
   ID3DXRenderToSurface* renderToSurface = nullptr;
   D3DVIEWPORT9 faceViewport{};
   DWORD clearFlags = D3DCLEAR_ZBUFFER;

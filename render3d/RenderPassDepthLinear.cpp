@@ -8,8 +8,8 @@
 
 namespace Zelvo {
 
-RenderPassDepthLinear::RenderPassDepthLinear(const XMLNode* node, RenderManager* manager)
-    : RenderPass(node, manager) {
+RenderPassDepthLinear::RenderPassDepthLinear(const XMLNode* node, const RenderContext& context)
+    : RenderPass(node, context) {
   if (node) {
     readAttribute(*node, L"FROMCAMERA", fromCamera);
     readAttribute(*node, L"MIN", depthMin);

@@ -12,7 +12,7 @@ namespace Zelvo {
 
 class RenderPassDepthLinear : public RenderPass {
  public:
-  RenderPassDepthLinear(const XMLNode* node, RenderManager* manager);
+  RenderPassDepthLinear(const XMLNode* node, const RenderContext& context);
 
   void render(Camera* camera) override;
 

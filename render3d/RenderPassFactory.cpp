@@ -15,33 +15,33 @@
 
 namespace Zelvo {
 
-RenderPass* createRenderPass(const XMLNode* node, RenderManager* manager) {
+RenderPass* createRenderPass(const XMLNode* node, const RenderContext& context) {
   std::wstring type;
   if (node) {
     readAttribute(*node, L"TYPE", type);
   }
   if (type == L"SHADOW") {
-    return new RenderPassShadow(node, manager);
+    return new RenderPassShadow(node, context);
   }
   if (type == L"SHADOW_MAP") {
-    return new RenderPassPSSMShadowMap(node, manager);
+    return new RenderPassPSSMShadowMap(node, context);
   }
   if (type == L"WATER") {
-    return new RenderPassWater(node, manager);
+    return new RenderPassWater(node, context);
   }
   if (type == L"REFLECTION") {
-    return new RenderPassReflection(node, manager);
+    return new RenderPassReflection(node, context);
   }
   if (type == L"DEPTH_LINEAR") {
-    return new RenderPassDepthLinear(node, manager);
+    return new RenderPassDepthLinear(node, context);
   }
   if (type == L"CUBE_MAP") {
-    return new RenderPassCubeMap(node, manager);
+    return new RenderPassCubeMap(node, context);
   }
   if (type == L"TO_TEXTURE") {
-    return new RenderPassToTexture(node, manager);
+    return new RenderPassToTexture(node, context);
   }
-  auto* pass = new RenderPass(node, manager);
+  auto* pass = new RenderPass(node, context);
   if (!type.empty()) {
     globalLog().write(LogLevel::Important, LogType::Warning,
                       L"RenderPass \"" + pass->getName() + L"\": unknown TYPE \"" + type +

@@ -6,11 +6,11 @@
 
 namespace Zelvo {
 
-class RenderManager;
 class RenderPass;
 class XMLNode;
+struct RenderContext;
 
-// A new pass with one reference, owned by the caller.
-RenderPass* createRenderPass(const XMLNode* node, RenderManager* manager);
+// A new pass with one reference, owned by the caller, that keeps `context`.
+RenderPass* createRenderPass(const XMLNode* node, const RenderContext& context);
 
 }  // namespace Zelvo

@@ -7,7 +7,6 @@
 #include <graphics/D3DInterface.h>
 #include <platform/d3dx9/D3DXRenderToSurface.h>
 #include <platform/d3dx9/D3DXTexture.h>
-#include <render3d/FailedCallLog.h>
 #include <render3d/PassTargets.h>
 #include <render3d/RenderPassShadow.h>
 #include <render3d/SceneGraph.h>
@@ -15,9 +14,16 @@
 
 namespace Zelvo {
 
-RenderPassPSSMShadowMap::RenderPassPSSMShadowMap(const XMLNode* node, RenderManager* manager)
-    : RenderPass(node, manager),
-      castPass(L"", RenderPassTechnique::T_DEPTH, MyQuality::OFF, manager) {
+namespace {
+
+// The line the log has always named for the helper.
+constexpr int kSplitHelperLine = 76;
+
+}  // namespace
+
+RenderPassPSSMShadowMap::RenderPassPSSMShadowMap(const XMLNode* node, const RenderContext& context)
+    : RenderPass(node, context),
+      castPass(L"", RenderPassTechnique::T_DEPTH, MyQuality::OFF, context) {
   technique = RenderPassTechnique::T_SHADOW;
   castPass.setPassPath({getName(), L"CAST"});
   if (const XMLNode* pssm = node ? node->getChild(L"PSSM") : nullptr) {
@@ -29,26 +35,22 @@ RenderPassPSSMShadowMap::RenderPassPSSMShadowMap(const XMLNode* node, RenderMana
     readAttribute(*pssm, L"TOGGLE_CULL", toggleCull);
   }
   splitCount = std::max(splitCount, 0);
-  d3d->deviceLost.connect(this, &RenderPassPSSMShadowMap::releaseRenderTargets);
-  d3d->deviceReset.connect(this, &RenderPassPSSMShadowMap::createRenderToTexture);
 }
 
 RenderPassPSSMShadowMap::~RenderPassPSSMShadowMap() {
-  releaseRenderTargets();
+  invalidateTargets();
 }
 
 void RenderPassPSSMShadowMap::setSceneGraph(SceneGraph* graph) {
-  sceneGraph = graph;
   castPass.setSceneGraph(graph);
+  RenderPass::setSceneGraph(graph);
 }
 
 void RenderPassPSSMShadowMap::onActiveChanged(const bool& active) {
   if (active) {
     castPass.activate();
-    createRenderToTexture();
   } else {
     castPass.deactivate();
-    releaseRenderTargets();
   }
 }
 
@@ -57,39 +59,35 @@ void RenderPassPSSMShadowMap::setSplitSurfaces(const std::vector<IDirect3DSurfac
   splitSurfaces = surfaces;
   if (side != lastSize) {
     lastSize = side;
-    releaseRenderTargets();
-    createRenderToTexture();
+    invalidateTargets();
+    createTargets();
   }
 }
 
-void RenderPassPSSMShadowMap::createRenderToTexture() {
-  if ((targetsReady && renderToSurface) || useCount == 0 || lastSize <= 0) {
-    return;
+bool RenderPassPSSMShadowMap::makeTargets() {
+  if (lastSize <= 0) {
+    return false;
   }
-  releaseInterface(renderToSurface);
-  targetsReady = false;
   IDirect3DDevice9* device = d3d->getDevice();
   const auto side = static_cast<UINT>(lastSize);
-  if (!device || FAILED(D3DXCreateRenderToSurface(device, side, side, D3DFMT_R32F, TRUE,
-                                                  D3DFMT_D24X8, &renderToSurface))) {
-    renderToSurface = nullptr;
-    logFailedCall(L"Zelvo::RenderPassPSSMShadowMap::createRenderToTexture", __LINE__,
-                  L"D3DXCreateRenderToSurface(d3d,m_lastSize,m_lastSize, D3DFMT_R32F "
-                  L",true,D3DFMT_D24X8,&m_render2surface)");
-    return;
+  if (!createSurfaceHelper(device, side, side, D3DFMT_R32F, renderToSurface,
+                           L"Zelvo::RenderPassPSSMShadowMap::createRenderToTexture",
+                           kSplitHelperLine,
+                           L"D3DXCreateRenderToSurface(d3d,m_lastSize,m_lastSize, D3DFMT_R32F "
+                           L",true,D3DFMT_D24X8,&m_render2surface)")) {
+    return false;
   }
   shadowViewport = squareViewport(device, side);
-  targetsReady = true;
+  return true;
 }
 
-void RenderPassPSSMShadowMap::releaseRenderTargets() {
-  targetsReady = false;
+void RenderPassPSSMShadowMap::freeTargets() {
   releaseInterface(renderToSurface);
 }
 
 void RenderPassPSSMShadowMap::render(Camera* camera) {
   const ScopedPerfEvent event(0xFFFF0000, L"RenderPassPSSMShadowMap::render");
-  if (useCount == 0 || !sceneGraph || !targetsReady || !camera) {
+  if (useCount == 0 || !sceneGraph || !areTargetsReady() || !camera) {
     return;
   }
   // As many splits as surfaces were handed over this time; the setting

@@ -20,14 +20,11 @@ namespace Zelvo {
 
 class RenderPassPSSMShadowMap : public RenderPass {
  public:
-  RenderPassPSSMShadowMap(const XMLNode* node, RenderManager* manager);
+  RenderPassPSSMShadowMap(const XMLNode* node, const RenderContext& context);
   ~RenderPassPSSMShadowMap() override;
 
   void setSceneGraph(SceneGraph* graph) override;
   void render(Camera* camera) override;
-
-  void createRenderToTexture();
-  void releaseRenderTargets();
 
   // The split targets: square R32F render-target surfaces of `side` texels,
   // nearest split first; the pass holds no references on them.
@@ -42,10 +39,12 @@ class RenderPassPSSMShadowMap : public RenderPass {
 
  protected:
   void onActiveChanged(const bool& active) override;
+  // The helper for maps of the side last handed over; none before.
+  bool makeTargets() override;
+  void freeTargets() override;
 
  private:
-  LookAtCamera lightCamera{L""};
-  bool targetsReady = false;
+  LookAtCamera lightCamera{L"", context};
   ID3DXRenderToSurface* renderToSurface = nullptr;
   std::vector<IDirect3DSurface9*> splitSurfaces;
   std::vector<D3DXMATRIX> splitMatrices;

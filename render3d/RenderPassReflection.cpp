@@ -14,9 +14,9 @@
 
 namespace Zelvo {
 
-RenderPassReflection::RenderPassReflection(const XMLNode* node, RenderManager* manager)
-    : RenderPass(node, manager),
-      reflectionPass(L"", RenderPassTechnique::T_DIFFUSE, MyQuality::OFF, manager) {
+RenderPassReflection::RenderPassReflection(const XMLNode* node, const RenderContext& context)
+    : RenderPass(node, context),
+      reflectionPass(L"", RenderPassTechnique::T_DIFFUSE, MyQuality::OFF, context) {
   passPath = {getName(), L"COMPOSE"};
   reflectionPass.setPassPath({getName(), L"REFLECTION"});
   D3DXMatrixIdentity(&texProj);
@@ -24,65 +24,45 @@ RenderPassReflection::RenderPassReflection(const XMLNode* node, RenderManager* m
   if (node && readAttribute(*node, L"QUALITY", word)) {
     quality = qualityFromWord(word);
   }
-  d3d->deviceLost.connect(this, &RenderPassReflection::releaseRenderTargets);
-  d3d->deviceReset.connect(this, &RenderPassReflection::createRenderToTexture);
   effectChanged.connect(this, &RenderPassReflection::onEffectChanged);
 }
 
 RenderPassReflection::~RenderPassReflection() {
-  releaseRenderTargets();
+  invalidateTargets();
 }
 
 void RenderPassReflection::setSceneGraph(SceneGraph* graph) {
-  sceneGraph = graph;
-  createRenderToTexture();
+  RenderPass::setSceneGraph(graph);
   reflectionPass.setSceneGraph(graph);
 }
 
 void RenderPassReflection::onActiveChanged(const bool& active) {
   if (active) {
     reflectionPass.activate();
-    createRenderToTexture();
   } else {
     reflectionPass.deactivate();
-    releaseRenderTargets();
   }
 }
 
-void RenderPassReflection::setQuality(const MyQuality& value) {
-  if (value == quality) {
-    return;
-  }
-  quality = value;
-  releaseRenderTargets();
-  createRenderToTexture();
-}
-
-void RenderPassReflection::createRenderToTexture() {
-  if (targetsReady || useCount == 0) {
-    return;
-  }
+bool RenderPassReflection::makeTargets() {
   const std::uint32_t side = screenImageSize(quality, *d3d);
   if (side == 0) {
-    targetsReady = true;
-    return;
+    return true;
   }
   const MirrorTarget target{&reflectionTexture, &reflectionSurface,
                             L"d3d.getDevice()->CreateTexture(texSize,texSize,0,"
                             L"D3DUSAGE_AUTOGENMIPMAP |D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8 "
                             L",D3DPOOL_DEFAULT,&m_reflectionTexture,NULL)"};
   IDirect3DDevice9* device = d3d->getDevice();
-  if (createMirrorTargets(device, side, &target, 1, renderToSurface,
-                          L"Zelvo::RenderPassReflection::createRenderToTexture")) {
-    imageViewport = squareViewport(device, side);
-    targetsReady = true;
-    return;
+  if (!createMirrorTargets(device, side, &target, 1, renderToSurface,
+                           L"Zelvo::RenderPassReflection::createRenderToTexture")) {
+    return false;
   }
-  setQuality(lowerQuality(quality));
+  imageViewport = squareViewport(device, side);
+  return true;
 }
 
-void RenderPassReflection::releaseRenderTargets() {
-  targetsReady = false;
+void RenderPassReflection::freeTargets() {
   releaseInterface(reflectionSurface);
   releaseInterface(reflectionTexture);
   releaseInterface(renderToSurface);
@@ -108,7 +88,7 @@ void RenderPassReflection::render(Camera* camera) {
   const ScopedPerfEvent event(0xFFFF0000, L"RenderPassReflection::render");
   std::vector<BaseObjekt*> list;
   sceneGraph->getRenderList(camera, list, &passPath, false);
-  const bool haveImage = targetsReady && renderToSurface && quality != MyQuality::OFF;
+  const bool haveImage = areTargetsReady() && renderToSurface && quality != MyQuality::OFF;
   for (BaseObjekt* object : list) {
     auto* reflector = dynamic_cast<ReflektionObjekt*>(object);
     if (!reflector) {

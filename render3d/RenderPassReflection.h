@@ -12,26 +12,24 @@ namespace Zelvo {
 
 class RenderPassReflection : public RenderPass {
  public:
-  RenderPassReflection(const XMLNode* node, RenderManager* manager);
+  RenderPassReflection(const XMLNode* node, const RenderContext& context);
   ~RenderPassReflection() override;
 
   void setSceneGraph(SceneGraph* graph) override;
   void render(Camera* camera) override;
 
-  void setQuality(const MyQuality& value);
-  void createRenderToTexture();
-  void releaseRenderTargets();
-
-  bool areTargetsReady() const { return targetsReady; }
   IDirect3DTexture9* getReflectionTexture() const { return reflectionTexture; }
 
  protected:
   void onActiveChanged(const bool& active) override;
+  // The images of the quality's side and their helper; none at OFF.
+  bool makeTargets() override;
+  void freeTargets() override;
+  bool stepsDownWhenRefused() const override { return true; }
 
  private:
   void onEffectChanged(RenderPass& pass, Effect* effect, Effect* previous);
 
-  bool targetsReady = false;
   ID3DXRenderToSurface* renderToSurface = nullptr;
   IDirect3DTexture9* reflectionTexture = nullptr;
   IDirect3DSurface9* reflectionSurface = nullptr;

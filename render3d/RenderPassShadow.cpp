@@ -9,7 +9,6 @@
 #include <graphics/Effect.h>
 #include <platform/d3dx9/D3DXRenderToSurface.h>
 #include <platform/d3dx9/D3DXTexture.h>
-#include <render3d/FailedCallLog.h>
 #include <render3d/PassTargets.h>
 #include <render3d/SceneGraph.h>
 #include <render3d/ScopedPerfEvent.h>
@@ -19,6 +18,9 @@ namespace Zelvo {
 namespace {
 
 constexpr const wchar_t* kShadowMethod = L"Zelvo::RenderPassShadow::createRenderToTexture";
+// The lines the log has always named for the two calls.
+constexpr int kShadowTextureLine = 126;
+constexpr int kShadowHelperLine = 132;
 
 std::uint32_t shadowMapSide(MyQuality quality) {
   switch (quality) {
@@ -33,9 +35,9 @@ std::uint32_t shadowMapSide(MyQuality quality) {
 
 }  // namespace
 
-RenderPassShadow::RenderPassShadow(const XMLNode* node, RenderManager* manager)
-    : RenderPass(node, manager),
-      castPass(L"", RenderPassTechnique::T_DEPTH, MyQuality::OFF, manager) {
+RenderPassShadow::RenderPassShadow(const XMLNode* node, const RenderContext& context)
+    : RenderPass(node, context),
+      castPass(L"", RenderPassTechnique::T_DEPTH, MyQuality::OFF, context) {
   technique = RenderPassTechnique::T_SHADOW;
   passPath = {getName(), L"RECEIVE"};
   castPass.setPassPath({getName(), L"CAST"});
@@ -63,13 +65,11 @@ RenderPassShadow::RenderPassShadow(const XMLNode* node, RenderManager* manager)
     }
   }
   splitCount = std::max(splitCount, 0);
-  d3d->deviceLost.connect(this, &RenderPassShadow::releaseRenderTargets);
-  d3d->deviceReset.connect(this, &RenderPassShadow::createRenderToTexture);
   effectChanged.connect(this, &RenderPassShadow::onEffectChanged);
 }
 
 RenderPassShadow::~RenderPassShadow() {
-  releaseRenderTargets();
+  invalidateTargets();
 }
 
 std::vector<float> RenderPassShadow::computeSplitDistances(int splits, float lambdaValue,
@@ -88,62 +88,40 @@ std::vector<float> RenderPassShadow::computeSplitDistances(int splits, float lam
 }
 
 void RenderPassShadow::setSceneGraph(SceneGraph* graph) {
-  sceneGraph = graph;
   castPass.setSceneGraph(graph);
-  createRenderToTexture();
+  RenderPass::setSceneGraph(graph);
 }
 
 void RenderPassShadow::onActiveChanged(const bool& active) {
   if (active) {
     castPass.activate();
-    createRenderToTexture();
   } else {
     castPass.deactivate();
-    releaseRenderTargets();
   }
 }
 
-void RenderPassShadow::setQuality(const MyQuality& value) {
-  if (value == quality) {
-    return;
-  }
-  quality = value;
-  releaseRenderTargets();
-  createRenderToTexture();
-}
-
-void RenderPassShadow::createRenderToTexture() {
-  if (targetsReady || useCount == 0) {
-    return;
-  }
+bool RenderPassShadow::makeTargets() {
   if (quality == MyQuality::OFF) {
-    targetsReady = true;
-    return;
+    return true;
   }
   const std::uint32_t side = shadowMapSide(quality);
   IDirect3DDevice9* device = d3d->getDevice();
-  if (createTargetTexture(
-          device, side, side, D3DFMT_R32F, shadowTexture, shadowSurface, kShadowMethod, __LINE__,
+  if (!createTargetTexture(
+          device, side, side, D3DFMT_R32F, shadowTexture, shadowSurface, kShadowMethod,
+          kShadowTextureLine,
           L"d3d.getDevice()->CreateTexture(ShadowSize,ShadowSize,0,D3DUSAGE_AUTOGENMIPMAP "
-          L"|D3DUSAGE_RENDERTARGET,D3DFMT_R32F,D3DPOOL_DEFAULT,&m_shadowTexture,NULL)")) {
-    if (FAILED(D3DXCreateRenderToSurface(device, side, side, D3DFMT_R32F, TRUE, D3DFMT_D24X8,
-                                         &renderToSurface))) {
-      renderToSurface = nullptr;
-      logFailedCall(kShadowMethod, __LINE__,
-                    L"D3DXCreateRenderToSurface(d3d,ShadowSize,ShadowSize, D3DFMT_R32F "
-                    L",true,D3DFMT_D24X8,&m_render2surface)");
-    } else {
-      shadowViewport = squareViewport(device, side);
-      targetsReady = true;
-    }
+          L"|D3DUSAGE_RENDERTARGET,D3DFMT_R32F,D3DPOOL_DEFAULT,&m_shadowTexture,NULL)") ||
+      !createSurfaceHelper(device, side, side, D3DFMT_R32F, renderToSurface, kShadowMethod,
+                           kShadowHelperLine,
+                           L"D3DXCreateRenderToSurface(d3d,ShadowSize,ShadowSize, D3DFMT_R32F "
+                           L",true,D3DFMT_D24X8,&m_render2surface)")) {
+    return false;
   }
-  if (!targetsReady) {
-    setQuality(lowerQuality(quality));
-  }
+  shadowViewport = squareViewport(device, side);
+  return true;
 }
 
-void RenderPassShadow::releaseRenderTargets() {
-  targetsReady = false;
+void RenderPassShadow::freeTargets() {
   releaseInterface(shadowTexture);
   releaseInterface(shadowSurface);
   releaseInterface(renderToSurface);
@@ -163,7 +141,7 @@ void RenderPassShadow::render(Camera* camera) {
   if (useCount == 0 || !sceneGraph || !camera) {
     return;
   }
-  if (!targetsReady || quality == MyQuality::OFF || !renderToSurface) {
+  if (!areTargetsReady() || quality == MyQuality::OFF || !renderToSurface) {
     technique = RenderPassTechnique::T_DIFFUSE;
     setRenderParams(RenderPassParams(nullptr, nullptr, true, false, true));
     RenderPass::render(camera);

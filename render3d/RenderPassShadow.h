@@ -25,16 +25,11 @@ namespace Zelvo {
 
 class RenderPassShadow : public RenderPass {
  public:
-  RenderPassShadow(const XMLNode* node, RenderManager* manager);
+  RenderPassShadow(const XMLNode* node, const RenderContext& context);
   ~RenderPassShadow() override;
 
   void setSceneGraph(SceneGraph* graph) override;
   void render(Camera* camera) override;
-
-  // Releases and makes the targets again when the quality changed.
-  void setQuality(const MyQuality& value);
-  void createRenderToTexture();
-  void releaseRenderTargets();
 
   // The split distances d[0] = near, ..., d[splits] = far (lambda clamped
   // to 0..1; 1 logarithmic, 0 uniform).
@@ -42,10 +37,13 @@ class RenderPassShadow : public RenderPass {
                                                   float zFar);
 
   IDirect3DTexture9* getShadowTexture() const { return shadowTexture; }
-  bool areTargetsReady() const { return targetsReady; }
 
  protected:
   void onActiveChanged(const bool& active) override;
+  // The map of the quality's side and its helper; none at OFF.
+  bool makeTargets() override;
+  void freeTargets() override;
+  bool stepsDownWhenRefused() const override { return true; }
 
  private:
   void onEffectChanged(RenderPass& pass, Effect* effect, Effect* previous);
@@ -53,9 +51,8 @@ class RenderPassShadow : public RenderPass {
   void renderShadowMap(Camera& camera, float splitNear, float splitFar);
   void setSplitClipPlanes(Camera& camera, double sceneNear, double sceneFar);
 
-  DirectionalCamera shadowCamera{L""};
-  LookAtCamera lightCamera{L""};
-  bool targetsReady = false;
+  DirectionalCamera shadowCamera{L"", context};
+  LookAtCamera lightCamera{L"", context};
   ID3DXRenderToSurface* renderToSurface = nullptr;
   IDirect3DTexture9* shadowTexture = nullptr;
   IDirect3DSurface9* shadowSurface = nullptr;

@@ -6,7 +6,6 @@
 #include <graphics/D3DInterface.h>
 #include <platform/d3dx9/D3DXRenderToSurface.h>
 #include <platform/d3dx9/D3DXTexture.h>
-#include <render3d/FailedCallLog.h>
 #include <render3d/PassTargets.h>
 #include <render3d/ScopedPerfEvent.h>
 
@@ -17,11 +16,14 @@ namespace {
 constexpr const wchar_t* kToTextureMethod = L"Zelvo::RenderPassToTexture::createRenderToTexture";
 // Sides beyond this are read as this: no device makes larger textures.
 constexpr int kToTextureLargestSide = 16384;
+// The lines the log has always named for the two calls.
+constexpr int kToTextureTextureLine = 70;
+constexpr int kToTextureHelperLine = 79;
 
 }  // namespace
 
-RenderPassToTexture::RenderPassToTexture(const XMLNode* node, RenderManager* manager)
-    : RenderPass(node, manager) {
+RenderPassToTexture::RenderPassToTexture(const XMLNode* node, const RenderContext& context)
+    : RenderPass(node, context) {
   if (node) {
     if (XMLAttribute* size = node->getAttribute(L"SIZE_TEXTURE")) {
       const XMLValueList values = size->getValueList(L' ');
@@ -38,49 +40,26 @@ RenderPassToTexture::RenderPassToTexture(const XMLNode* node, RenderManager* man
   if (IDirect3DDevice9* device = d3d->getDevice()) {
     device->GetViewport(&textureViewport);
   }
-  d3d->deviceLost.connect(this, &RenderPassToTexture::releaseRenderTargets);
-  d3d->deviceReset.connect(this, &RenderPassToTexture::createRenderToTexture);
 }
 
 RenderPassToTexture::~RenderPassToTexture() {
-  releaseRenderTargets();
+  invalidateTargets();
 }
 
-void RenderPassToTexture::setSceneGraph(SceneGraph* graph) {
-  sceneGraph = graph;
-  createRenderToTexture();
-}
-
-void RenderPassToTexture::onActiveChanged(const bool& active) {
-  if (active) {
-    createRenderToTexture();
-  } else {
-    releaseRenderTargets();
-  }
-}
-
-void RenderPassToTexture::createRenderToTexture() {
-  if (targetsReady || useCount == 0) {
-    return;
-  }
+bool RenderPassToTexture::makeTargets() {
   const std::uint32_t width = roundUpToPowerOfTwo(static_cast<std::uint32_t>(sizeX));
   const std::uint32_t height = roundUpToPowerOfTwo(static_cast<std::uint32_t>(sizeY));
   IDirect3DDevice9* device = d3d->getDevice();
   if (!createTargetTexture(device, width, height, D3DFMT_A8R8G8B8, texture, textureSurface,
-                           kToTextureMethod, __LINE__,
+                           kToTextureMethod, kToTextureTextureLine,
                            L"d3d.getDevice()->CreateTexture(size_x,size_y,0,"
                            L"D3DUSAGE_AUTOGENMIPMAP |D3DUSAGE_RENDERTARGET,D3DFMT_A8R8G8B8,"
-                           L"D3DPOOL_DEFAULT,&m_Texture,NULL)")) {
-    return;
-  }
-  if (FAILED(D3DXCreateRenderToSurface(device, width, height, D3DFMT_A8R8G8B8, TRUE, D3DFMT_D24X8,
-                                       &renderToSurface))) {
-    renderToSurface = nullptr;
-    logFailedCall(kToTextureMethod, __LINE__,
-                  L"D3DXCreateRenderToSurface(d3d,size_x,size_y, D3DFMT_A8R8G8B8 "
-                  L",true,D3DFMT_D24X8,&m_render2surface)");
-    releaseRenderTargets();
-    return;
+                           L"D3DPOOL_DEFAULT,&m_Texture,NULL)") ||
+      !createSurfaceHelper(device, width, height, D3DFMT_A8R8G8B8, renderToSurface,
+                           kToTextureMethod, kToTextureHelperLine,
+                           L"D3DXCreateRenderToSurface(d3d,size_x,size_y, D3DFMT_A8R8G8B8 "
+                           L",true,D3DFMT_D24X8,&m_render2surface)")) {
+    return false;
   }
   textureViewport.X = 0;
   textureViewport.Y = 0;
@@ -88,18 +67,17 @@ void RenderPassToTexture::createRenderToTexture() {
   textureViewport.Height = static_cast<DWORD>(sizeY);
   textureViewport.MinZ = 0.0f;
   textureViewport.MaxZ = 1.0f;
-  targetsReady = true;
+  return true;
 }
 
-void RenderPassToTexture::releaseRenderTargets() {
-  targetsReady = false;
+void RenderPassToTexture::freeTargets() {
   releaseInterface(textureSurface);
   releaseInterface(texture);
   releaseInterface(renderToSurface);
 }
 
 void RenderPassToTexture::render(Camera* camera) {
-  if (!targetsReady || useCount == 0 || !sceneGraph) {
+  if (!areTargetsReady() || useCount == 0 || !sceneGraph) {
     return;
   }
   IDirect3DDevice9* device = d3d->getDevice();

@@ -15,23 +15,20 @@ namespace Zelvo {
 
 class RenderPassToTexture : public RenderPass {
  public:
-  RenderPassToTexture(const XMLNode* node, RenderManager* manager);
+  RenderPassToTexture(const XMLNode* node, const RenderContext& context);
   ~RenderPassToTexture() override;
 
-  void setSceneGraph(SceneGraph* graph) override;
   void render(Camera* camera) override;
-
-  void createRenderToTexture();
-  void releaseRenderTargets();
 
   IDirect3DTexture9* getTexture() const { return texture; }
   const D3DVIEWPORT9& getViewport() const { return textureViewport; }
 
  protected:
-  void onActiveChanged(const bool& active) override;
+  // The texture of the configured size and its helper.
+  bool makeTargets() override;
+  void freeTargets() override;
 
  private:
-  bool targetsReady = false;
   ID3DXRenderToSurface* renderToSurface = nullptr;
   IDirect3DTexture9* texture = nullptr;
   IDirect3DSurface9* textureSurface = nullptr;

@@ -15,11 +15,11 @@
 
 namespace Zelvo {
 
-RenderPassWater::RenderPassWater(const XMLNode* node, RenderManager* manager)
-    : RenderPass(node, manager),
-      reflectionPass(L"", RenderPassTechnique::T_DIFFUSE, MyQuality::OFF, manager),
-      refractionPass(L"", RenderPassTechnique::T_DIFFUSE, MyQuality::OFF, manager),
-      depthPass(L"", RenderPassTechnique::T_DEPTH_WATER, MyQuality::OFF, manager) {
+RenderPassWater::RenderPassWater(const XMLNode* node, const RenderContext& context)
+    : RenderPass(node, context),
+      reflectionPass(L"", RenderPassTechnique::T_DIFFUSE, MyQuality::OFF, context),
+      refractionPass(L"", RenderPassTechnique::T_DIFFUSE, MyQuality::OFF, context),
+      depthPass(L"", RenderPassTechnique::T_DEPTH_WATER, MyQuality::OFF, context) {
   technique = RenderPassTechnique::T_DIFFUSE;
   passPath = {getName(), L"WATER"};
   reflectionPass.setPassPath({getName(), L"REFLECTION"});
@@ -30,19 +30,16 @@ RenderPassWater::RenderPassWater(const XMLNode* node, RenderManager* manager)
   if (node && readAttribute(*node, L"QUALITY", word)) {
     quality = qualityFromWord(word);
   }
-  d3d->deviceLost.connect(this, &RenderPassWater::releaseRenderTargets);
-  d3d->deviceReset.connect(this, &RenderPassWater::createRenderToTexture);
   effectChanged.connect(this, &RenderPassWater::onEffectChanged);
   depthPass.effectChanged.connect(this, &RenderPassWater::onEffectChanged);
 }
 
 RenderPassWater::~RenderPassWater() {
-  releaseRenderTargets();
+  invalidateTargets();
 }
 
 void RenderPassWater::setSceneGraph(SceneGraph* graph) {
-  sceneGraph = graph;
-  createRenderToTexture();
+  RenderPass::setSceneGraph(graph);
   reflectionPass.setSceneGraph(graph);
   refractionPass.setSceneGraph(graph);
   depthPass.setSceneGraph(graph);
@@ -56,30 +53,12 @@ void RenderPassWater::onActiveChanged(const bool& active) {
       pass->deactivate();
     }
   }
-  if (active) {
-    createRenderToTexture();
-  } else {
-    releaseRenderTargets();
-  }
 }
 
-void RenderPassWater::setQuality(const MyQuality& value) {
-  if (value == quality) {
-    return;
-  }
-  quality = value;
-  releaseRenderTargets();
-  createRenderToTexture();
-}
-
-void RenderPassWater::createRenderToTexture() {
-  if (targetsReady || useCount == 0) {
-    return;
-  }
+bool RenderPassWater::makeTargets() {
   const std::uint32_t side = screenImageSize(quality, *d3d);
   if (side == 0) {
-    targetsReady = true;
-    return;
+    return true;
   }
   const MirrorTarget targets[] = {
       {&reflectionTexture, &reflectionSurface,
@@ -95,17 +74,15 @@ void RenderPassWater::createRenderToTexture() {
        L"|D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8 ,D3DPOOL_DEFAULT,&m_depthTexture,NULL)"},
   };
   IDirect3DDevice9* device = d3d->getDevice();
-  if (createMirrorTargets(device, side, targets, 3, renderToSurface,
-                          L"Zelvo::RenderPassWater::createRenderToTexture")) {
-    imageViewport = squareViewport(device, side);
-    targetsReady = true;
-    return;
+  if (!createMirrorTargets(device, side, targets, 3, renderToSurface,
+                           L"Zelvo::RenderPassWater::createRenderToTexture")) {
+    return false;
   }
-  setQuality(lowerQuality(quality));
+  imageViewport = squareViewport(device, side);
+  return true;
 }
 
-void RenderPassWater::releaseRenderTargets() {
-  targetsReady = false;
+void RenderPassWater::freeTargets() {
   releaseInterface(reflectionSurface);
   releaseInterface(refractionSurface);
   releaseInterface(depthSurface);
@@ -146,7 +123,7 @@ void RenderPassWater::render(Camera* camera) {
   sceneGraph->getRenderList(camera, list, &passPath, false);
   currentCamera = camera;
   IDirect3DDevice9* device = d3d->getDevice();
-  const bool haveImages = targetsReady && renderToSurface;
+  const bool haveImages = areTargetsReady() && renderToSurface;
   for (BaseObjekt* object : list) {
     auto* water = dynamic_cast<WaterObjekt*>(object);
     if (!water) {

@@ -21,29 +21,27 @@ class WaterObjekt;
 
 class RenderPassWater : public RenderPass {
  public:
-  RenderPassWater(const XMLNode* node, RenderManager* manager);
+  RenderPassWater(const XMLNode* node, const RenderContext& context);
   ~RenderPassWater() override;
 
   void setSceneGraph(SceneGraph* graph) override;
   void render(Camera* camera) override;
 
-  void setQuality(const MyQuality& value);
-  void createRenderToTexture();
-  void releaseRenderTargets();
-
-  bool areTargetsReady() const { return targetsReady; }
   IDirect3DTexture9* getReflectionTexture() const { return reflectionTexture; }
   IDirect3DTexture9* getRefractionTexture() const { return refractionTexture; }
   IDirect3DTexture9* getDepthTexture() const { return depthTexture; }
 
  protected:
   void onActiveChanged(const bool& active) override;
+  // The images of the quality's side and their helper; none at OFF.
+  bool makeTargets() override;
+  void freeTargets() override;
+  bool stepsDownWhenRefused() const override { return true; }
 
  private:
   void onEffectChanged(RenderPass& pass, Effect* effect, Effect* previous);
   void drawUnderwater(Camera& camera, const D3DXPLANE& reversedPlane);
 
-  bool targetsReady = false;
   ID3DXRenderToSurface* renderToSurface = nullptr;
   IDirect3DTexture9* reflectionTexture = nullptr;
   IDirect3DTexture9* refractionTexture = nullptr;

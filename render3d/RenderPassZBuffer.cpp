@@ -8,80 +8,58 @@
 #include <platform/d3dx9/D3DXTexture.h>
 #include <platform/win32/Clock.h>
 #include <render3d/Camera.h>
-#include <render3d/FailedCallLog.h>
 #include <render3d/PassTargets.h>
 #include <render3d/SceneGraph.h>
 
 namespace Zelvo {
 
-RenderPassZBuffer::RenderPassZBuffer(RenderManager* manager)
-    : RenderPass(L"ZBUFFER", RenderPassTechnique::T_DEPTH_LINEAR, MyQuality::HIGH, manager),
+namespace {
+
+constexpr const wchar_t* kZBufferMethod = L"Zelvo::RenderPassZBuffer::createRenderToTexture";
+// The lines the log has always named for the two calls.
+constexpr int kZBufferTextureLine = 59;
+constexpr int kZBufferHelperLine = 66;
+
+}  // namespace
+
+RenderPassZBuffer::RenderPassZBuffer(const RenderContext& context)
+    : RenderPass(L"ZBUFFER", RenderPassTechnique::T_DEPTH_LINEAR, MyQuality::HIGH, context),
       depthCopy(d3d->getTextureContext()) {
   everyFrame = 1;
   everyTick = 250;
   D3DXMatrixIdentity(&lastProjection);
   D3DXMatrixIdentity(&lastViewInverse);
-  d3d->deviceLost.connect(this, &RenderPassZBuffer::releaseRenderTargets);
-  d3d->deviceReset.connect(this, &RenderPassZBuffer::createRenderToTexture);
   effectChanged.connect(this, &RenderPassZBuffer::onEffectChanged);
 }
 
 RenderPassZBuffer::~RenderPassZBuffer() {
-  releaseRenderTargets();
+  invalidateTargets();
 }
 
-void RenderPassZBuffer::setSceneGraph(SceneGraph* graph) {
-  sceneGraph = graph;
-  createRenderToTexture();
-}
-
-void RenderPassZBuffer::setQuality(const MyQuality& value) {
-  if (value == quality) {
-    return;
-  }
-  quality = value;
-  releaseRenderTargets();
-  createRenderToTexture();
-}
-
-void RenderPassZBuffer::createRenderToTexture() {
-  if (targetsReady) {
-    return;
-  }
+bool RenderPassZBuffer::makeTargets() {
   const std::uint32_t side = screenImageSize(quality, *d3d);
   if (side == 0) {
-    targetsReady = true;
-    return;
+    return true;
   }
-  constexpr const wchar_t* kMethod = L"Zelvo::RenderPassZBuffer::createRenderToTexture";
   IDirect3DDevice9* device = d3d->getDevice();
-  if (createTargetTexture(device, side, side, D3DFMT_L16, depthTexture, depthSurface, kMethod,
-                          __LINE__,
-                          L"d3d.getDevice()->CreateTexture(texSize,texSize,0,"
-                          L"D3DUSAGE_AUTOGENMIPMAP |D3DUSAGE_RENDERTARGET, D3DFMT_L16 "
-                          L",D3DPOOL_DEFAULT,&m_depthTexture,NULL)")) {
-    if (FAILED(D3DXCreateRenderToSurface(device, side, side, D3DFMT_L16, TRUE, D3DFMT_D24X8,
-                                         &renderToSurface))) {
-      renderToSurface = nullptr;
-      logFailedCall(kMethod, __LINE__,
-                    L"D3DXCreateRenderToSurface(d3d,texSize,texSize,D3DFMT_L16,true,"
-                    L"D3DFMT_D24X8,&m_render2surface)");
-    } else {
-      depthViewport = squareViewport(device, side);
-      targetsReady = true;
-    }
+  if (!createTargetTexture(device, side, side, D3DFMT_L16, depthTexture, depthSurface,
+                           kZBufferMethod, kZBufferTextureLine,
+                           L"d3d.getDevice()->CreateTexture(texSize,texSize,0,"
+                           L"D3DUSAGE_AUTOGENMIPMAP |D3DUSAGE_RENDERTARGET, D3DFMT_L16 "
+                           L",D3DPOOL_DEFAULT,&m_depthTexture,NULL)") ||
+      !createSurfaceHelper(device, side, side, D3DFMT_L16, renderToSurface, kZBufferMethod,
+                           kZBufferHelperLine,
+                           L"D3DXCreateRenderToSurface(d3d,texSize,texSize,D3DFMT_L16,true,"
+                           L"D3DFMT_D24X8,&m_render2surface)")) {
+    return false;
   }
-  if (!targetsReady) {
-    releaseRenderTargets();
-    setQuality(lowerQuality(quality));
-    return;
-  }
+  depthViewport = squareViewport(device, side);
   depthCopy.create(side, side, 1, 0, D3DFMT_L16, D3DPOOL_SYSTEMMEM);
   copyDirty = true;
+  return true;
 }
 
-void RenderPassZBuffer::releaseRenderTargets() {
-  targetsReady = false;
+void RenderPassZBuffer::freeTargets() {
   releaseInterface(depthSurface);
   releaseInterface(depthTexture);
   releaseInterface(renderToSurface);
@@ -94,7 +72,7 @@ void RenderPassZBuffer::onEffectChanged(RenderPass& pass, Effect* effect, Effect
 }
 
 void RenderPassZBuffer::render(Camera* camera) {
-  if (!targetsReady || !depthSurface || !camera || !sceneGraph) {
+  if (!areTargetsReady() || !depthSurface || !camera || !sceneGraph) {
     return;
   }
   const std::uint32_t now = GetTickCount();
@@ -126,12 +104,11 @@ void RenderPassZBuffer::render(Camera* camera) {
 }
 
 Texture2D& RenderPassZBuffer::getDepthImage() {
-  if (copyDirty && targetsReady && depthSurface && depthCopy.getD3DTexture()) {
+  if (copyDirty && areTargetsReady() && depthSurface && depthCopy.getD3DTexture()) {
     copyDirty = false;
-    IDirect3DSurface9* copy = nullptr;
-    if (SUCCEEDED(depthCopy.getD3DTexture()->GetSurfaceLevel(0, &copy))) {
-      d3d->getDevice()->GetRenderTargetData(depthSurface, copy);
-      copy->Release();
+    Retained<IDirect3DSurface9> copy;
+    if (SUCCEEDED(depthCopy.getD3DTexture()->GetSurfaceLevel(0, copy.out()))) {
+      d3d->getDevice()->GetRenderTargetData(depthSurface, copy.get());
     }
     depthImageUpdated.emit(depthCopy);
   }

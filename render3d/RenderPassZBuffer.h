@@ -6,7 +6,8 @@
 //
 // It redraws only when the camera's projection or view changed, when
 // forced, or at most every 250 ms; its image side follows its quality as
-// the water pass's does and steps down when it cannot be made.
+// the water pass's does and steps down when it cannot be made. The render
+// manager keeps it in use from the first request on.
 
 #include <core/sigslot.h>
 #include <graphics/Texture2D.h>
@@ -19,15 +20,10 @@ namespace Zelvo {
 
 class RenderPassZBuffer : public RenderPass {
  public:
-  explicit RenderPassZBuffer(RenderManager* manager);
+  explicit RenderPassZBuffer(const RenderContext& context);
   ~RenderPassZBuffer() override;
 
-  void setSceneGraph(SceneGraph* graph) override;
   void render(Camera* camera) override;
-
-  void setQuality(const MyQuality& value);
-  void createRenderToTexture();
-  void releaseRenderTargets();
 
   // The system-memory copy, refreshed first when the target is newer.
   Texture2D& getDepthImage();
@@ -38,6 +34,13 @@ class RenderPassZBuffer : public RenderPass {
 
   sigslot::signal1<Texture2D&> depthImageUpdated;
 
+ protected:
+  // The target of the quality's side, its helper and the system-memory
+  // copy; none at OFF.
+  bool makeTargets() override;
+  void freeTargets() override;
+  bool stepsDownWhenRefused() const override { return true; }
+
  private:
   void onEffectChanged(RenderPass& pass, Effect* effect, Effect* previous);
 
@@ -46,7 +49,6 @@ class RenderPassZBuffer : public RenderPass {
   IDirect3DTexture9* depthTexture = nullptr;
   IDirect3DSurface9* depthSurface = nullptr;
   Texture2D depthCopy;
-  bool targetsReady = false;
   D3DVIEWPORT9 depthViewport{};
   bool copyDirty = true;
   bool forceRender = false;

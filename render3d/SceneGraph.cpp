@@ -6,7 +6,9 @@
 
 #include <core/LogModule.h>
 #include <core/ScopedMeasure.h>
+#include <graphics/D3DInterface.h>
 #include <render3d/BaseObjekt.h>
+#include <render3d/Camera.h>
 
 namespace Zelvo {
 
@@ -29,7 +31,8 @@ AABB checkedRegion(const AABB& region) {
 }  // namespace
 }  // namespace scene_graph
 
-SceneGraph::SceneGraph(const AABB& region) : root(scene_graph::checkedRegion(region)) {
+SceneGraph::SceneGraph(const AABB& region)
+    : root(scene_graph::checkedRegion(region)), sunLight(*D3DInterface::getInstance()) {
   registerCommands();
   sunLight.changed.connect(this, &SceneGraph::onSunLightChanged);
 }

@@ -46,7 +46,8 @@ class SceneGraph : public ConsoleCommandReceiver {
  public:
   // Divides `region`; the zero box (the default) is no region, and the
   // graph culls nothing. A region that is not finite or has no volume is
-  // logged and taken as none.
+  // logged and taken as none. The sun light takes the program's device
+  // from here.
   explicit SceneGraph(const AABB& region = AABB());
   // The objects still in the graph are told that they left it.
   ~SceneGraph() override;

@@ -10,7 +10,8 @@
 
 namespace Zelvo {
 
-StaticPostEffectTexture::StaticPostEffectTexture(const XMLNode* node) : NamedObject(node) {
+StaticPostEffectTexture::StaticPostEffectTexture(const XMLNode* node, D3DInterface& device)
+    : NamedObject(node) {
   if (!node) {
     return;
   }
@@ -21,7 +22,7 @@ StaticPostEffectTexture::StaticPostEffectTexture(const XMLNode* node) : NamedObj
       rename(handle);
     }
   }
-  D3DInterface* d3d = D3DInterface::getInstance();
+  D3DInterface* d3d = &device;
   TextureManager own(d3d->getTextureContext());
   if (const XMLNode* definitions = node->getChild(L"TEXTUREN")) {
     own.load(*definitions, kNoTextureSizeLimits);
@@ -30,13 +31,11 @@ StaticPostEffectTexture::StaticPostEffectTexture(const XMLNode* node) : NamedObj
   if (!readAttribute(*node, L"TEXTURE_NAME", textureName)) {
     return;
   }
-  texture = own.getBaseTexture(textureName);
+  texture.reset(own.getBaseTexture(textureName));
   if (!texture && d3d->getTextureManager()) {
-    texture = d3d->getTextureManager()->getBaseTexture(textureName);
+    texture.reset(d3d->getTextureManager()->getBaseTexture(textureName));
   }
-  if (texture) {
-    texture->retain();
-  } else {
+  if (!texture) {
     globalLog().write(LogLevel::Important, LogType::Warning,
                       L"STATIC_TEXTURE \"" + getName() + L"\": texture \"" + textureName +
                           L"\" not found; \"" + ansiToWide(handleName) + L"\" stays unbound\n");
@@ -44,17 +43,9 @@ StaticPostEffectTexture::StaticPostEffectTexture(const XMLNode* node) : NamedObj
 }
 
 StaticPostEffectTexture::StaticPostEffectTexture(const StaticPostEffectTexture& other)
-    : NamedObject(other), handleName(other.handleName), texture(other.texture) {
-  if (texture) {
-    texture->retain();
-  }
-}
+    : NamedObject(other), handleName(other.handleName), texture(other.texture) {}
 
-StaticPostEffectTexture::~StaticPostEffectTexture() {
-  if (texture) {
-    texture->release();
-  }
-}
+StaticPostEffectTexture::~StaticPostEffectTexture() = default;
 
 IDirect3DBaseTexture9* StaticPostEffectTexture::getD3DTexture() const {
   return texture ? texture->getD3DBaseTexture() : nullptr;

@@ -14,29 +14,32 @@
 #include <string>
 
 #include <core/NamedObject.h>
+#include <core/Retained.h>
 #include <platform/d3d9/D3D9.h>
 
 namespace Zelvo {
 
 class BaseTexture;
+class D3DInterface;
 class XMLNode;
 
 class StaticPostEffectTexture : public NamedObject {
  public:
-  explicit StaticPostEffectTexture(const XMLNode* node);
+  // The device's texture collection is the one its post effect draws with.
+  StaticPostEffectTexture(const XMLNode* node, D3DInterface& device);
   // Shares the texture, with a reference of its own.
   StaticPostEffectTexture(const StaticPostEffectTexture& other);
   StaticPostEffectTexture& operator=(const StaticPostEffectTexture&) = delete;
   ~StaticPostEffectTexture() override;
 
   const std::string& getHandleName() const { return handleName; }
-  BaseTexture* getTexture() const { return texture; }
+  BaseTexture* getTexture() const { return texture.get(); }
   // Null without a texture.
   IDirect3DBaseTexture9* getD3DTexture() const;
 
  private:
   std::string handleName = "g_Textur_EXTRA";
-  BaseTexture* texture = nullptr;
+  Retained<BaseTexture> texture;
 };
 
 }  // namespace Zelvo

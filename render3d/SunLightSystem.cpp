@@ -30,8 +30,9 @@ void logRefused(const std::wstring& what) {
 }  // namespace
 }  // namespace sun_light
 
-SunLightSystem::SunLightSystem()
-    : lightDirections{D3DXVECTOR3(0.0f, -1.0f, 0.0f), D3DXVECTOR3(-1.0f, 0.0f, -1.0f),
+SunLightSystem::SunLightSystem(D3DInterface& device)
+    : device(device),
+      lightDirections{D3DXVECTOR3(0.0f, -1.0f, 0.0f), D3DXVECTOR3(-1.0f, 0.0f, -1.0f),
                       D3DXVECTOR3(0.0f, 1.0f, 0.0f), D3DXVECTOR3(1.0f, 0.0f, 1.0f)},
       diffuseColors{D3DXCOLOR(0.0f, 0.0f, 0.0f, 1.0f),
                     D3DXCOLOR(1.0f, 213.0f / 255.0f, 112.0f / 255.0f, 1.0f),
@@ -47,11 +48,11 @@ SunLightSystem::SunLightSystem()
 }
 
 SunLightSystem::~SunLightSystem() {
-  for (TextureCube** map : {&skyMap, &backgroundMap, &environmentMap}) {
-    setHeldTexture(*map, nullptr);
-  }
+  skyMap.reset();
+  backgroundMap.reset();
+  environmentMap.reset();
   for (CloudParam& cloud : cloudParams) {
-    setCloudTarget(cloud, nullptr);
+    cloud.target.reset();
   }
 }
 
@@ -170,17 +171,7 @@ void SunLightSystem::setCloudTarget(std::size_t index, SunObjekt* target) {
                           L" to drive a sky object; ignored\n");
     return;
   }
-  setCloudTarget(cloudParams[index], target);
-}
-
-void SunLightSystem::setCloudTarget(CloudParam& cloud, SunObjekt* target) {
-  if (target) {
-    target->retain();
-  }
-  if (cloud.target) {
-    cloud.target->release();
-  }
-  cloud.target = target;
+  cloudParams[index].target.reset(target);
 }
 
 void SunLightSystem::onCommand(ConsoleCommand& command, TypedConsoleCommand& line) {

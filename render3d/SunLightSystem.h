@@ -25,11 +25,13 @@
 #include <vector>
 
 #include <core/ConsoleCommandReceiver.h>
+#include <core/Retained.h>
 #include <core/sigslot.h>
 #include <platform/d3dx9/D3DXMath.h>
 
 namespace Zelvo {
 
+class D3DInterface;
 class SunObjekt;
 class TextureCube;
 class XMLNode;
@@ -46,7 +48,7 @@ class SunLightSystem : public ConsoleCommandReceiver {
   // The values a sky object's clouds take in each phase, and the blend of
   // the current time. The target holds one reference while set.
   struct CloudParam {
-    SunObjekt* target = nullptr;
+    Retained<SunObjekt> target;
     PhaseValues<D3DXCOLOR> colors;
     PhaseValues<D3DXVECTOR2> densityOffsets;
     PhaseValues<float> speeds;
@@ -56,8 +58,10 @@ class SunLightSystem : public ConsoleCommandReceiver {
   };
 
   // Registers "SUN_SetTime" and "SUN_SetDayDuration"; the light of
-  // midnight of a 60-second day with the default phases.
-  SunLightSystem();
+  // midnight of a 60-second day with the default phases. The textures are
+  // looked up in the device's texture manager (the scene graph hands it the
+  // device).
+  explicit SunLightSystem(D3DInterface& device);
   // Releases the textures and the cloud targets.
   ~SunLightSystem() override;
   SunLightSystem(const SunLightSystem&) = delete;
@@ -98,9 +102,9 @@ class SunLightSystem : public ConsoleCommandReceiver {
   const D3DXVECTOR4& getUserParam() const { return userParam; }
 
   // Null when none is held.
-  TextureCube* getSkyMap() const { return skyMap; }
-  TextureCube* getBackgroundMap() const { return backgroundMap; }
-  TextureCube* getEnvironmentMap() const { return environmentMap; }
+  TextureCube* getSkyMap() const { return skyMap.get(); }
+  TextureCube* getBackgroundMap() const { return backgroundMap.get(); }
+  TextureCube* getEnvironmentMap() const { return environmentMap.get(); }
 
   // The value of the current time from one value per phase: towards the
   // next phase's by the phase progress (linear) or by the colour weight.
@@ -121,14 +125,12 @@ class SunLightSystem : public ConsoleCommandReceiver {
  private:
   void loadPhase(const XMLNode& node, int index);
   void loadClouds(const XMLNode& node);
-  void loadTexture(const XMLNode& node, const std::wstring& key, TextureCube*& field);
-  // Takes a reference on the new one, then drops the old one's.
-  static void setHeldTexture(TextureCube*& field, TextureCube* texture);
-  static void setCloudTarget(CloudParam& cloud, SunObjekt* target);
+  void loadTexture(const XMLNode& node, const std::wstring& key, Retained<TextureCube>& field);
   // The phase holding the current fraction, its progress and colour weight.
   void findPhase();
   void updateClouds();
 
+  D3DInterface& device;
   PhaseValues<D3DXVECTOR3> lightDirections;
   D3DXVECTOR3 lightDirection{0.0f, -1.0f, 0.0f};
   PhaseValues<D3DXCOLOR> diffuseColors;
@@ -143,9 +145,9 @@ class SunLightSystem : public ConsoleCommandReceiver {
   PhaseValues<double> colorExponents{4.0, 4.0, 4.0, 4.0};
   double time = 0.0;
   double dayDuration = 60.0;
-  TextureCube* skyMap = nullptr;
-  TextureCube* backgroundMap = nullptr;
-  TextureCube* environmentMap = nullptr;
+  Retained<TextureCube> skyMap;
+  Retained<TextureCube> backgroundMap;
+  Retained<TextureCube> environmentMap;
   std::vector<CloudParam> cloudParams;
   double dayFraction = 0.0;
   int phase = kNight;

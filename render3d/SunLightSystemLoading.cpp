@@ -125,23 +125,13 @@ void SunLightSystem::load(const XMLNode& node) {
 }
 
 void SunLightSystem::loadTexture(const XMLNode& node, const std::wstring& key,
-                                 TextureCube*& field) {
+                                 Retained<TextureCube>& field) {
   std::wstring name;
   if (!readAttribute(node, key, name)) {
     return;
   }
-  TextureManager* textures = D3DInterface::getInstance()->getTextureManager();
-  setHeldTexture(field, textures ? textures->getTextureCube(name) : nullptr);
-}
-
-void SunLightSystem::setHeldTexture(TextureCube*& field, TextureCube* texture) {
-  if (texture) {
-    texture->retain();
-  }
-  if (field) {
-    field->release();
-  }
-  field = texture;
+  TextureManager* textures = device.getTextureManager();
+  field.reset(textures ? textures->getTextureCube(name) : nullptr);
 }
 
 void SunLightSystem::loadPhase(const XMLNode& node, int index) {
@@ -164,9 +154,6 @@ void SunLightSystem::loadClouds(const XMLNode& node) {
   const XMLChildRange entries = childrenNamed(node, L"CLOUD_PARAM");
   if (entries.empty()) {
     return;
-  }
-  for (CloudParam& cloud : cloudParams) {
-    setCloudTarget(cloud, nullptr);
   }
   cloudParams.clear();
   for (const XMLNode& entry : entries) {

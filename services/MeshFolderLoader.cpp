@@ -1,66 +1,13 @@
 #include "services/MeshFolderLoader.h"
 
-#include <algorithm>
-#include <filesystem>
-#include <set>
-
-#include <core/ConsoleCommand.h>
 #include <core/File.h>
-#include <core/GOBFile.h>
+#include <core/FolderFiles.h>
 #include <core/GOBManager.h>
-#include <core/GOBOrder.h>
 #include <graphics/D3DInterface.h>
 #include <graphics/GltfTextureContext.h>
 #include <graphics/MeshManager.h>
-#include <platform/win32/FileSystem.h>
 
 namespace Zelvo {
-namespace mesh_folder_loader {
-namespace {
-
-bool isMeshFile(const std::wstring& lowerName) {
-  const auto endsWith = [&](const std::wstring& tail) {
-    return lowerName.size() > tail.size() &&
-           lowerName.compare(lowerName.size() - tail.size(), tail.size(), tail) == 0;
-  };
-  return endsWith(L".gltf") || endsWith(L".glb");
-}
-
-// The archive's files directly inside `folder` (lower case, backslashes).
-void addArchiveFiles(const GOBFile& archive, const std::wstring& folder,
-                     std::set<std::wstring>& names) {
-  const std::wstring prefix = lowerCaseAtoZ(folder) + L"\\";
-  for (const GOBEntry& entry : archive.getDirectory()) {
-    std::wstring name(entry.name.begin(), entry.name.end());
-    for (wchar_t& c : name) {
-      c = c == L'/' ? L'\\' : c;
-    }
-    name = lowerCaseAtoZ(name);
-    if (name.compare(0, prefix.size(), prefix) == 0) {
-      const std::wstring rest = name.substr(prefix.size());
-      if (rest.find(L'\\') == std::wstring::npos && isMeshFile(rest)) {
-        names.insert(rest);
-      }
-    }
-  }
-}
-
-void addLooseFiles(const std::wstring& folder, std::set<std::wstring>& names) {
-  const auto directory = platform::win32::resolveDirectory(folder);
-  if (!directory) {
-    return;
-  }
-  std::error_code failed;
-  for (const auto& entry : std::filesystem::directory_iterator(*directory, failed)) {
-    const std::wstring name = lowerCaseAtoZ(entry.path().filename().wstring());
-    if (entry.is_regular_file(failed) && isMeshFile(name)) {
-      names.insert(name);
-    }
-  }
-}
-
-}  // namespace
-}  // namespace mesh_folder_loader
 
 MeshFolderLoader::MeshFolderLoader(D3DInterface& device) : device_(device) {
   device_.deviceCreated.connect(this, &MeshFolderLoader::onDeviceCreated);
@@ -68,17 +15,7 @@ MeshFolderLoader::MeshFolderLoader(D3DInterface& device) : device_(device) {
 
 std::vector<std::wstring> MeshFolderLoader::listMeshFiles(const GOBOrder* order,
                                                           const std::wstring& folder) {
-  std::set<std::wstring> names;
-  if (order) {
-    for (const GOBFile* slot : order->getSlots()) {
-      if (slot) {
-        mesh_folder_loader::addArchiveFiles(*slot, folder, names);
-      } else {
-        mesh_folder_loader::addLooseFiles(folder, names);
-      }
-    }
-  }
-  return {names.begin(), names.end()};
+  return listFolderFiles(order, folder, {L".gltf", L".glb"});
 }
 
 void MeshFolderLoader::onDeviceCreated() {

@@ -1,5 +1,9 @@
 #include "services/ServiceSet.h"
 
+#include <shading/RegisterSceneRoutines.h>
+
+#include <core/GOBManager.h>
+#include <core/ZelvoEngine.h>
 #include <graphics/D3DInitParams.h>
 #include <graphics/D3DInterface.h>
 #include <graphics/D3DXFontInterface.h>
@@ -13,11 +17,12 @@
 #include <render3d/CameraManager.h>
 #include <render3d/RenderManager.h>
 #include <render3d/SceneGraph.h>
-#include <scene/ObjektManager.h>
+#include <scene/manager/ObjektManager.h>
+#include <scene/manager/SceneKinds.h>
 #include <services/MeshFolderLoader.h>
 #include <sound/SoundInitParams.h>
 #include <sound/SoundInterface.h>
-#include <terrain/SplineManager.h>
+#include <terrain/splines/SplineManager.h>
 
 namespace Zelvo {
 
@@ -77,7 +82,13 @@ SceneManagers ServiceSet::createSceneManagers() {
   managers.sceneGraph = new SceneGraph;
   managers.sceneGraph->setCameraManager(CameraManager::getInstance());
   managers.renderManager = new RenderManager;
+  // The cameras find their focal depth through the render manager's
+  // picking pass while it exists.
+  CameraManager::getInstance()->setRenderServices(managers.renderManager);
   managers.splines = new SplineManager;
+  registerSceneKinds(managers.objekte->getFactory());
+  managers.objekte->connectServices(D3DInterface::getInstance(), managers.renderManager,
+                                    SoundInterface::getInstance(), managers.sceneGraph);
   return managers;
 }
 
@@ -86,6 +97,9 @@ void ServiceSet::destroySceneManagers(SceneManagers& managers) {
   managers.objekte = nullptr;
   delete managers.sceneGraph;
   managers.sceneGraph = nullptr;
+  if (managers.renderManager) {
+    CameraManager::getInstance()->setRenderServices(nullptr);
+  }
   delete managers.renderManager;
   managers.renderManager = nullptr;
   delete managers.splines;
@@ -98,6 +112,9 @@ bool ServiceSet::startDevice(ConfigSection& params) {
   if (!record) {
     return false;
   }
+  // The 3D pipeline's effects draw with the scene's routines: the device
+  // knows them before the first effect is made.
+  shading::registerSceneRoutines();
   D3DInterface* device = D3DInterface::getInstance();
   if (!meshLoader_) {
     meshLoader_ = std::make_unique<MeshFolderLoader>(*device);
@@ -120,9 +137,16 @@ void ServiceSet::finishStart(SceneManagers& managers) {
   D3DXFontInterface::getInstance()->createFonts();
   if (managers.objekte) {
     managers.objekte->onResetDevice();
+    InputState& input = DirectInputInterface::getInputState();
+    managers.objekte->connectEditor(&input.keyboard, &input.mouse, CameraManager::getInstance(),
+                                    ZelvoEngine::getInstance());
   }
   if (managers.renderManager) {
     managers.renderManager->setSceneGraph(managers.sceneGraph);
+  }
+  if (managers.splines) {
+    managers.splines->loadFolder(GOBManager::getInstance().getOrder(L"DEFAULT"),
+                                 SplineManager::kSplineFolder);
   }
   // Cameras take the screen's aspect: they are made once the device is up.
   CameraManager::getInstance()->loadFileIfPresent(kServiceSetCameraFile);

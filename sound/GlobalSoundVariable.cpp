@@ -9,7 +9,7 @@ namespace Zelvo {
 
 GlobalSoundVariable::GlobalSoundVariable(const XMLNode* node, SoundInterface& sound)
     : NamedObject(node), m_soundengine(sound.getEngineLink()) {
-  IXACT3Engine* engine = m_soundengine->engine;
+  IXACT3Engine* engine = m_soundengine->engine.get();
   if (!engine || !node) {
     return;
   }
@@ -24,7 +24,7 @@ GlobalSoundVariable::GlobalSoundVariable(const XMLNode* node, SoundInterface& so
 
 HRESULT GlobalSoundVariable::setValue(float value) {
   m_value = value;
-  IXACT3Engine* engine = m_soundengine->engine;
+  IXACT3Engine* engine = m_soundengine->engine.get();
   if (!engine) {
     return E_FAIL;
   }

@@ -55,4 +55,15 @@ void PlayingSoundCue::stop() {
 Playing3DSoundCue::Playing3DSoundCue(Soundbank& bank)
     : PlayingSoundCue(bank), m_emitter(bank.getSoundInterface().getDefaultEmitter()) {}
 
+void Playing3DSoundCue::setPosition(const X3DAUDIO_VECTOR& position) {
+  // The bank's update reads the emitter under its lock, possibly on another
+  // thread; without the engine the bank may be gone, and nobody reads it.
+  if (!engineAlive()) {
+    m_emitter.Position = position;
+    return;
+  }
+  std::lock_guard<std::recursive_mutex> guard(getSoundbank().getLock());
+  m_emitter.Position = position;
+}
+
 }  // namespace Zelvo

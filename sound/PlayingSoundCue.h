@@ -40,10 +40,11 @@ class PlayingSoundCue : public NamedObject {
 
   sigslot::signal1<PlayingSoundCue&> stopped;
 
+ protected:
+  bool engineAlive() const { return engine_->engine != nullptr; }
+
  private:
   friend class Soundbank;
-
-  bool engineAlive() const { return engine_->engine != nullptr; }
 
   IXACT3Cue* m_cue = nullptr;
   // The interface's template; its buffers are the interface's, shared.
@@ -61,6 +62,8 @@ class Playing3DSoundCue : public PlayingSoundCue {
   explicit Playing3DSoundCue(Soundbank& bank);
 
   const X3DAUDIO_EMITTER& getEmitter() const { return m_emitter; }
+  // Moves the cue; the bank places it there at its next update.
+  void setPosition(const X3DAUDIO_VECTOR& position);
 
  private:
   friend class Soundbank;

@@ -6,6 +6,8 @@
 
 #include <vector>
 
+#include <core/Retained.h>
+
 class IXACT3Engine;
 class IXACT3Cue;
 
@@ -19,7 +21,7 @@ struct SoundEngineLink {
   // After the work: lets go of the cues put aside meanwhile.
   void workDone();
 
-  IXACT3Engine* engine = nullptr;
+  Retained<IXACT3Engine> engine;
   bool working = false;
   std::vector<IXACT3Cue*> putAside;
 };

@@ -6,6 +6,7 @@
 #include <string>
 
 #include <core/LogModule.h>
+#include <core/Retained.h>
 #include <core/ZelvoEngine.h>
 #include <sound/CueSoundVariable.h>
 #include <sound/GlobalSoundVariable.h>
@@ -23,14 +24,6 @@ constexpr wchar_t kInit[] = L"Zelvo::SoundInterface::init";
 // The interface whose engine was given the notification callback: the
 // program's one interface, or a test's own.
 std::atomic<SoundInterface*> notified{nullptr};
-
-template <class Entry>
-void releaseAll(std::vector<Entry*>& entries) {
-  for (Entry* entry : entries) {
-    entry->release();
-  }
-  entries.clear();
-}
 
 }  // namespace
 
@@ -54,10 +47,9 @@ SoundInterface::SoundInterface() {
 // The engine goes first: the banks' and variables' engine objects die with
 // it, and no notification can come in while the registries are emptied.
 SoundInterface::~SoundInterface() {
-  if (IXACT3Engine* engine = m_soundengine->engine) {
+  if (IXACT3Engine* engine = m_soundengine->engine.get()) {
     engine->ShutDown();
-    engine->Release();
-    m_soundengine->engine = nullptr;
+    m_soundengine->engine.reset();
     m_soundengine->putAside.clear();  // gone with the engine
   }
   SoundInterface* self = this;
@@ -88,7 +80,7 @@ bool SoundInterface::init(SoundInitParams* params) {
                           L"XACT3CreateEngine( m_initparams->m_CreationFlags, &m_soundengine )");
     return false;
   }
-  m_soundengine->engine = engine;
+  m_soundengine->engine = Retained<IXACT3Engine>::adopt(engine);
   m_initparams->m_runtime_params.fnNotificationCallback = soundNotificationCallback;
   notified = this;
   const HRESULT initialized = engine->Initialize(&m_initparams->m_runtime_params);
@@ -109,11 +101,10 @@ bool SoundInterface::init(SoundInitParams* params) {
 }
 
 bool SoundInterface::setUp3D() {
-  IXACT3Engine* engine = m_soundengine->engine;
+  IXACT3Engine* engine = m_soundengine->engine.get();
   if (FAILED(XACT3DInitialize(engine, m_3daudiohandle))) {
     logSoundModuleFailure(kInit, L"XACT3DInitialize( m_soundengine, m_3daudiohandle )");
-    engine->Release();
-    m_soundengine->engine = nullptr;
+    m_soundengine->engine.reset();
     return false;
   }
   setUp3D_ = true;
@@ -161,7 +152,7 @@ void SoundInterface::setUpDSPSettings() {
 }
 
 void SoundInterface::update() {
-  IXACT3Engine* engine = m_soundengine->engine;
+  IXACT3Engine* engine = m_soundengine->engine.get();
   if (!engine) {
     return;
   }

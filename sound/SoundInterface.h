@@ -67,7 +67,7 @@ class SoundInterface : public sigslot::has_slots<> {
   Soundbank* getDefaultSoundbank() const { return defaultSoundbank_; }
   const std::vector<VolumeOffVariable>& getVolumeOffVariables() const { return volumeOff_; }
 
-  IXACT3Engine* getXACT3Engine() const { return m_soundengine->engine; }
+  IXACT3Engine* getXACT3Engine() const { return m_soundengine->engine.get(); }
   const std::shared_ptr<SoundEngineLink>& getEngineLink() const { return m_soundengine; }
   // True once the 3D state is set up; 3D cues play as 2D cues otherwise.
   bool is3DSetUp() const { return setUp3D_; }

@@ -1,5 +1,7 @@
 #include "sound/Soundbank.h"
 
+#include <utility>
+
 #include <core/XMLNode.h>
 #include <platform/win32/Clock.h>
 #include <sound/PlayingSoundCue.h>
@@ -44,10 +46,7 @@ Soundbank::Soundbank(const XMLNode* node, SoundInterface& sound)
 // Runs after the engine has shut down: no report can come in any more, and
 // the cues leave the engine alone.
 Soundbank::~Soundbank() {
-  for (Playing3DSoundCue* cue : playing_) {
-    cue->release();
-  }
-  playing_.clear();
+  releaseAll(playing_);
 }
 
 XACTINDEX Soundbank::getCueIndex(const std::wstring& name) const {
@@ -86,18 +85,15 @@ PlayingSoundCue* Soundbank::play2D(XACTINDEX p_index, PlayingSoundCue* cue, cons
   if (!m_soundbank) {
     return nullptr;
   }
-  if (!cue) {
-    cue = new PlayingSoundCue(*this);
-  }
-  if (!prepare(*cue, p_index, kPlay2D)) {
-    cue->release();
+  // The given cue's reference or a new one's: the caller's on success.
+  auto held = Retained<PlayingSoundCue>::adopt(cue ? cue : new PlayingSoundCue(*this));
+  if (!prepare(*held, p_index, kPlay2D)) {
     return nullptr;
   }
-  if (!start || cue->start()) {
-    return cue;
+  if (!start || held->start()) {
+    return held.detach();
   }
   logCueStartFailure(kPlay2D);
-  cue->release();
   return nullptr;
 }
 
@@ -113,25 +109,23 @@ Playing3DSoundCue* Soundbank::play3D(XACTINDEX index, const X3DAUDIO_VECTOR& pos
   if (!m_soundbank) {
     return nullptr;
   }
-  auto* cue = new Playing3DSoundCue(*this);
+  auto cue = Retained<Playing3DSoundCue>::adopt(new Playing3DSoundCue(*this));
   cue->m_emitter.Position = position;
   if (!m_soundinterface.is3DSetUp()) {
-    return play2D(index, cue, true) ? cue : nullptr;
+    Playing3DSoundCue* handedOn = cue.detach();
+    return play2D(index, handedOn, true) ? handedOn : nullptr;
   }
   if (!prepare(*cue, index, kPlay3D)) {
-    cue->release();
     return nullptr;
   }
   place(*cue, kPlay3D, kPlay3DCalculation);
   if (!cue->start()) {
     logCueStartFailure(kPlay3D);
-    cue->release();
     return nullptr;
   }
-  cue->retain();
   std::lock_guard<std::recursive_mutex> guard(lock_);
   playing_.push_back(cue);
-  return cue;
+  return cue.detach();
 }
 
 Playing3DSoundCue* Soundbank::play3D(const std::wstring& name, const X3DAUDIO_VECTOR& position) {
@@ -149,7 +143,7 @@ void Soundbank::update() {
   }
   last3DUpdate_ = now;
   std::lock_guard<std::recursive_mutex> guard(lock_);
-  for (Playing3DSoundCue* cue : playing_) {
+  for (const Retained<Playing3DSoundCue>& cue : playing_) {
     if (!cue->isStopped()) {
       place(*cue, L"Zelvo::Soundbank::update", kUpdateCalculation);
     }
@@ -164,7 +158,7 @@ void Soundbank::onNotification(const XACT_NOTIFICATION* notification) {
   // The newest cue first. A receiver of the stopped signal may play more 3D
   // cues on this bank; they are appended, so the index stays good.
   for (std::size_t i = playing_.size(); i-- > 0;) {
-    Playing3DSoundCue* cue = playing_[i];
+    Playing3DSoundCue* cue = playing_[i].get();
     if (cue->m_cue != notification->cue.pCue) {
       continue;
     }
@@ -172,8 +166,9 @@ void Soundbank::onNotification(const XACT_NOTIFICATION* notification) {
       cue->stopped_ = true;
       cue->stopped.emit(*cue);
     }
+    // The list's reference goes once the list no longer shows the cue.
+    const Retained<Playing3DSoundCue> ended = std::move(playing_[i]);
     playing_.erase(playing_.begin() + static_cast<std::ptrdiff_t>(i));
-    cue->release();
     return;
   }
 }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include <core/NamedObject.h>
+#include <core/Retained.h>
 #include <platform/xact3/XACT3.h>
 #include <sound/BankFile.h>
 
@@ -70,7 +71,7 @@ class Soundbank : public NamedObject {
   // Kept for the life of the bank: the engine plays from it.
   BankFile m_soundbankfile;
   IXACT3SoundBank* m_soundbank = nullptr;
-  std::vector<Playing3DSoundCue*> playing_;  // one reference each
+  std::vector<Retained<Playing3DSoundCue>> playing_;
   SoundInterface& m_soundinterface;
   mutable std::recursive_mutex lock_;
   std::uint32_t last3DUpdate_ = 0;

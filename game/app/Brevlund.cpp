@@ -54,7 +54,7 @@ void showFrame(Zelvo::GUIWindow& window, const Zelvo::Texture2DAnimation& animat
     return;
   }
   Zelvo::GUIDrawOptions& options = window.getDrawOptions();
-  options.setTexNormal(frame->texture);
+  options.setTexNormal(frame->texture.get());
   options.texPart = frame->rect;
   options.useTexPart = true;
 }
@@ -104,16 +104,14 @@ void Brevlund::findMenuButtons() {
 void Brevlund::createScreenCopy() {
   releaseScreenCopy();
   const D3DPRESENT_PARAMETERS* present = device_->getPresentParams();
-  screenCopy_ = new Zelvo::Texture2D(device_->getTextureContext());
+  screenCopy_ =
+      Zelvo::Retained<Zelvo::Texture2D>::adopt(new Zelvo::Texture2D(device_->getTextureContext()));
   screenCopy_->create(device_->getScreenWidth(), device_->getScreenHeight(), 1, 0,
                       present ? present->BackBufferFormat : D3DFMT_X8R8G8B8, D3DPOOL_SYSTEMMEM);
 }
 
 void Brevlund::releaseScreenCopy() {
-  if (screenCopy_) {
-    screenCopy_->release();
-  }
-  screenCopy_ = nullptr;
+  screenCopy_.reset();
 }
 
 void Brevlund::onButtonEnter(Zelvo::GUIWindow& window) {
@@ -228,11 +226,11 @@ void Brevlund::makeDots(const Zelvo::MouseState& mouse) {
     return;
   }
   IDirect3DDevice9* device = device_->getDevice();
-  IDirect3DSurface9* target = nullptr;
-  IDirect3DSurface9* copy = nullptr;
-  if (SUCCEEDED(device->GetRenderTarget(0, &target)) &&
-      SUCCEEDED(screenCopy_->getD3DTexture()->GetSurfaceLevel(0, &copy)) &&
-      SUCCEEDED(device->GetRenderTargetData(target, copy))) {
+  Zelvo::Retained<IDirect3DSurface9> target;
+  Zelvo::Retained<IDirect3DSurface9> copy;
+  if (SUCCEEDED(device->GetRenderTarget(0, target.out())) &&
+      SUCCEEDED(screenCopy_->getD3DTexture()->GetSurfaceLevel(0, copy.out())) &&
+      SUCCEEDED(device->GetRenderTargetData(target.get(), copy.get()))) {
     const D3DXCOLOR colour = screenColourAt(mouse);
     const D3DXVECTOR2 at(mouse.absX + kDotOffset, mouse.absY + kDotOffset);
     // The trail follows the moving pointer; a resting one leaves no heap.
@@ -246,12 +244,6 @@ void Brevlund::makeDots(const Zelvo::MouseState& mouse) {
       dots_.emplace_back(at, D3DXVECTOR2(vx, vy), colour);
       dotTime_ -= dotInterval_;
     }
-  }
-  if (copy) {
-    copy->Release();
-  }
-  if (target) {
-    target->Release();
   }
 }
 

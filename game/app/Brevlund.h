@@ -11,6 +11,7 @@
 #include <list>
 #include <optional>
 
+#include <core/Retained.h>
 #include <game/app/TimeManagementSpiel.h>
 #include <game/app/TrailDot.h>
 
@@ -54,7 +55,7 @@ class Brevlund : public TimeManagementSpiel {
   // The colour of the screen under the mouse, white when it cannot be read.
   D3DXCOLOR screenColourAt(const Zelvo::MouseState& mouse);
 
-  Zelvo::Texture2D* screenCopy_ = nullptr;    // one reference
+  Zelvo::Retained<Zelvo::Texture2D> screenCopy_;
   Zelvo::Texture2D* dotTexture_ = nullptr;    // owned by the texture manager
   std::list<TimeManagement::TrailDot> dots_;  // oldest first
   double dotTime_ = 0.0;

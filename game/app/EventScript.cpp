@@ -7,9 +7,12 @@
 #include <optional>
 #include <sstream>
 
+#include <malloc.h>
+
 #include <core/LogModule.h>
 #include <core/ZelvoEngine.h>
 #include <game/script/LevelCounters.h>
+#include <graphics/D3DInterface.h>
 #include <graphics/FloatRect.h>
 #include <gui/GUIMenuManagerN.h>
 #include <gui/GUIMenuN.h>
@@ -19,6 +22,7 @@
 #include <input/InputState.h>
 #include <platform/backend/null/NullBackend.h>
 #include <platform/crt/Rand.h>
+#include <platform/d3d9/DeviceTestHooks.h>
 #include <platform/win32/Utf8.h>
 #include <platform/win32/Windows.h>
 
@@ -43,6 +47,21 @@ void logLine(const std::string& text) {
                            L"EventScript: " + wide + L"\n");
 }
 
+// The "VmRSS" line of /proc/self/status; 0 when there is none. Free pages the
+// allocator keeps are given back first, so that what is measured is what the
+// program holds, not how its free lists happen to lie.
+long eventScriptResidentKilobytes() {
+  malloc_trim(0);
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.starts_with("VmRSS:")) {
+      return std::strtol(line.c_str() + 6, nullptr, 10);
+    }
+  }
+  return 0;
+}
+
 // One line; false when it names no event.
 bool readEvent(const std::string& line, EventScript::Event& out) {
   std::istringstream in(line);
@@ -51,9 +70,15 @@ bool readEvent(const std::string& line, EventScript::Event& out) {
   if (!(in >> out.step >> what) || out.step < 1) {
     return false;
   }
-  if (what == "capture" || what == "menu") {
-    out.action = what == "capture" ? Action::Capture : Action::Menu;
+  if (what == "capture" || what == "menu" || what == "memory") {
+    out.action = what == "capture" ? Action::Capture
+                 : what == "menu"  ? Action::Menu
+                                   : Action::Memory;
     return static_cast<bool>(in >> out.file);
+  }
+  if (what == "resetdevice") {
+    out.action = Action::ResetDevice;
+    return true;
   }
   if (what == "counter") {
     out.action = Action::Counter;
@@ -233,6 +258,15 @@ void EventScript::run(const Event& event) {
       }
       break;
     }
+    case Action::Memory:
+      std::ofstream(event.file, std::ios::binary) << eventScriptResidentKilobytes() << '\n';
+      break;
+    case Action::ResetDevice:
+      if (IDirect3DDevice9* device = Zelvo::D3DInterface::getInstance()->getDevice()) {
+        platform::d3d9::loseDevice(device);
+        platform::d3d9::endDeviceLoss(device);
+      }
+      break;
     case Action::FixedStep:
       engine_.getPerfTimer().setFixedStep(event.milliseconds / 1000.0);
       break;

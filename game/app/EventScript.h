@@ -16,6 +16,11 @@
 //   <update step> counter <name> <file>  the value of the level's counter
 //                                      <name> goes to <file>, one line
 //                                      ("none" without such a counter)
+//   <update step> memory <file>        the program's resident memory, in
+//                                      kilobytes, goes to <file>, one line
+//   <update step> resetdevice          the device is lost and comes back: the
+//                                      next frame resets it, as after a switch
+//                                      away from a full screen
 //   <update step> fixedstep <ms>       from then on every update step counts
 //                                      <ms> milliseconds of game time, however
 //                                      long it takes: a scripted run goes the
@@ -83,13 +88,15 @@ class EventScript : public sigslot::has_slots<> {
       Wait,
       Move,
       Click,
-      Drag
+      Drag,
+      Memory,
+      ResetDevice
     };
     int step = 0;
     Action action = Action::Inject;
     // What Inject injects; where Move and Click go; how far Drag moves.
     platform::backend::BackendEvent event;
-    std::string file;           // where Capture and Menu write
+    std::string file;           // where Capture, Menu and Memory write
     std::string target;         // the menu Wait waits for; the window of the mouse;
                                 // the counter Counter writes
     double milliseconds = 0.0;  // the step FixedStep sets

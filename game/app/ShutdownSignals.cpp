@@ -4,6 +4,7 @@
 
 #include <core/LogModule.h>
 #include <core/ZelvoEngine.h>
+#include <platform/win32/FileSystem.h>
 #include <platform/win32/Messages.h>
 
 namespace TimeManagement {
@@ -11,6 +12,8 @@ namespace TimeManagement {
 namespace {
 
 volatile std::sig_atomic_t received = 0;
+// Set by the first signal and never cleared: the next one ends the program.
+volatile std::sig_atomic_t shuttingDown = 0;
 struct sigaction previousTerm {};
 struct sigaction previousInt {};
 
@@ -21,12 +24,18 @@ void restoreDefault(int signal) {
   sigaction(signal, &fallback, nullptr);
 }
 
-// Async-signal-safe: notes the signal and lets the next one of either kind
-// take its default action, which ends the program at once.
+// Async-signal-safe. The first signal is only noted; the next one of either
+// kind ends the program at once, after taking back a file write under way
+// (the old file stays whole and nothing is left beside it).
 void onSignal(int signal) {
-  received = signal;
-  restoreDefault(SIGTERM);
-  restoreDefault(SIGINT);
+  if (!shuttingDown) {
+    shuttingDown = 1;
+    received = signal;
+    return;
+  }
+  platform::win32::abandonWriteInProgress();
+  restoreDefault(signal);
+  raise(signal);
 }
 
 void install(int signal, struct sigaction* previous) {
@@ -39,6 +48,7 @@ void install(int signal, struct sigaction* previous) {
 }  // namespace
 
 ShutdownSignals::ShutdownSignals(Zelvo::ZelvoEngine& engine) : engine_(engine) {
+  shuttingDown = 0;
   install(SIGTERM, &previousTerm);
   install(SIGINT, &previousInt);
   engine_.update.connect(this, &ShutdownSignals::onUpdate);

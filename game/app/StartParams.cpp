@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <core/ApplicationInfo.h>
 #include <core/EngineParams.h>
 #include <graphics/D3DInitParams.h>
 #include <input/DInputInitParams.h>
@@ -41,6 +42,10 @@ void forceStartParams(Zelvo::EngineParams& params) {
     device->autoDegrade = true;
     device->autoDegradeApply = true;
   }
+}
+
+std::wstring configFilePath() {
+  return Zelvo::ApplicationInfo::getInstance()->getSaveDirectory() + L"\\config.cfg";
 }
 
 }  // namespace TimeManagement

@@ -2,6 +2,8 @@
 // The engine start parameters the game decides itself, around what the
 // configuration file says.
 
+#include <string>
+
 namespace Zelvo {
 class EngineParams;
 }
@@ -19,5 +21,9 @@ void useFirstStartDisplay(Zelvo::EngineParams& params);
 // repeat after 500 ms every 100 ms, the mouse from the window's messages,
 // and both automatic-degrading switches of the display mode.
 void forceStartParams(Zelvo::EngineParams& params);
+
+// "config.cfg" in the save folder: read at start, written when the options
+// are left and at exit.
+std::wstring configFilePath();
 
 }  // namespace TimeManagement

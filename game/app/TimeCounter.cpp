@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include <core/Retained.h>
 #include <core/XMLNodeReading.h>
 #include <game/app/TimeCounterManager.h>
 
@@ -75,7 +76,7 @@ void TimeCounter::assign(float candidate) {
 void TimeCounter::onChanged() {
   // An event may empty the registry that holds this counter; it stays until
   // its handling is done.
-  retain();
+  const Zelvo::Retained<TimeCounter> keep(this);
   callEvent(changeEvent_, L"CHANGED");
   // By index and re-read each round: an event may change this very counter,
   // whose nested handling runs at once; this loop then goes on with the
@@ -92,7 +93,6 @@ void TimeCounter::onChanged() {
     ++trigger.fireCount;
     callEvent(trigger.event, L"TRIGGERED");
   }
-  release();
 }
 
 void TimeCounter::callEvent(const std::wstring& event, const wchar_t* reason) {

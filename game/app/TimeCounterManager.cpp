@@ -47,11 +47,7 @@ void TimeCounterManager::initAll() {
 }
 
 void TimeCounterManager::clear() {
-  std::vector<TimeCounter*> counters;
-  counters.swap(counters_);
-  for (TimeCounter* counter : counters) {
-    counter->release();
-  }
+  Zelvo::releaseAll(counters_);
 }
 
 TimeCounter* TimeCounterManager::findCounter(const std::wstring& name) const {

@@ -39,7 +39,11 @@ TimeManagementSpiel::TimeManagementSpiel()
       counters_(TimeManagement::TimeCounterManager::getInstance()),
       levelLoader_(TimeManagement::TimeLevelLoader::getInstance()),
       tutorialController_(TimeManagement::TimeTutorialController::getInstance()),
-      tutorials_(Zelvo::TutorialManager::getInstance()) {
+      tutorials_(Zelvo::TutorialManager::getInstance()),
+      loading_(*engine_, *device_),
+      profileScreen_(*gui_, *menus_, engine_->getTextManager(), *profiles_, *tutorialController_),
+      help_(*gui_, *device_),
+      tutorialHelp_(*gui_) {
   Zelvo::profilingEnabled = false;
   Zelvo::MeasureTime stopwatch;
   Zelvo::LogScope bracket(Zelvo::globalLog(), L"TimeManagementSpiel::TimeManagementSpiel",
@@ -56,7 +60,7 @@ TimeManagementSpiel::TimeManagementSpiel()
 
   settings_ = dynamic_cast<TimeManagement::MyGlobals*>(engine_->getUserGlobals());
   showWindow();
-  showSplash();
+  loading_.showSplash();
   if (!loadData(stopwatch)) {
     return;
   }
@@ -77,6 +81,9 @@ TimeManagementSpiel::TimeManagementSpiel()
     return;
   }
   openFirstMenu();
+  if (fileNoteWaiting_) {
+    menus_->activateMenu(L"FILENOTEMENU", -1.0);
+  }
   // The time spent loading does not become the first time step.
   engine_->getPerfTimer().update();
   engine_->getPerfTimer().update();
@@ -118,6 +125,8 @@ void TimeManagementSpiel::connectProfilesAndGui() {
   engine_->activation.connect(this, &TimeManagementSpiel::onWindowActivated);
   profiles_->profilesChanged.connect(this, &TimeManagementSpiel::rebuildProfileList);
   profiles_->activeProfileChanged.connect(this, &TimeManagementSpiel::onActiveProfileChanged);
+  profiles_->saveFailed.connect(this, &TimeManagementSpiel::onProfilesNotSaved);
+  profiles_->damageFound.connect(this, &TimeManagementSpiel::onProfilesDamaged);
   gui_->mouseOverChanged.connect(this, &TimeManagementSpiel::onHoverChanged);
 }
 
@@ -168,6 +177,5 @@ void TimeManagementSpiel::openFirstMenu() {
     return;
   }
   // The first start: the player makes a profile before anything else.
-  firstProfileMode_ = true;
-  openNewProfileDialog();
+  profileScreen_.openFirstProfileDialog();
 }

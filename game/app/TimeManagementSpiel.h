@@ -10,11 +10,16 @@
 // lives, the engine's update and render steps run the game. Being a
 // receiver, it takes every one of its connections with it when destroyed.
 //
-// Its work is spread over files by concern: construction and loading
-// (TimeManagementSpiel.cpp, TimeManagementSpielLoading.cpp), the frame
+// Its work is spread over files by concern: construction and the loading
+// steps (TimeManagementSpiel.cpp, TimeManagementSpielLoading.cpp), the frame
 // (TimeManagementSpielFrame.cpp), the mouse (TimeManagementSpielMouse.cpp),
-// menu changes (TimeManagementSpielMenus.cpp) and the handlers of the game's
-// screens (TimeManagementSpielScreens.cpp).
+// menu changes (TimeManagementSpielMenus.cpp), the buttons
+// (TimeManagementSpielButtons.cpp), the options
+// (TimeManagementSpielOptions.cpp) and the tooltips
+// (TimeManagementSpielTooltips.cpp). The screens of the start, the profile
+// screens, the help screen and the tutorial menu's help text are classes of
+// their own (LoadingScreen, ProfileScreen, HelpScreen, TutorialHelpText),
+// which the game's members of the same names forward to.
 
 #include <cstdint>
 #include <string>
@@ -22,9 +27,13 @@
 
 #include <core/Retained.h>
 #include <core/sigslot.h>
+#include <game/app/HelpScreen.h>
+#include <game/app/LoadingScreen.h>
+#include <game/app/ProfileScreen.h>
 #include <game/app/TimeCamera.h>
 #include <game/app/TimeLevelHost.h>
 #include <game/app/TimeRenderer.h>
+#include <game/app/TutorialHelpText.h>
 #include <graphics/DisplayModeList.h>
 #include <input/ZelvoAchse.h>
 #include <input/ZelvoMouseButton.h>
@@ -33,8 +42,6 @@
 namespace Zelvo {
 class D3DInterface;
 class GUIAnimationsGoal;
-class GUIButton;
-class GUICheckbox;
 class GUICheckboxButton;
 class GUILabel;
 class GUIMenuManagerN;
@@ -79,9 +86,11 @@ class TimeManagementSpiel : public sigslot::has_slots<> {
 
   // Moves the loading screen's bar; with `draw` also shows a loading frame.
   // False once the program was asked to quit.
-  bool setLoadingProgress(const float& ratio, bool draw);
+  bool setLoadingProgress(const float& ratio, bool draw) {
+    return loading_.setProgress(ratio, draw);
+  }
   // One frame of the loading picture.
-  void drawLoadingScreen();
+  void drawLoadingScreen() { loading_.draw(); }
 
   // The main window became active (true) or inactive (false).
   void onWindowActivated(const bool& active);
@@ -105,6 +114,7 @@ class TimeManagementSpiel : public sigslot::has_slots<> {
   // The game's screens: buttons, options and display modes, profiles, help.
   void onWindowClicked(Zelvo::GUIWindow& window);
   void initOptionsWindows();
+  void saveSettingsOnLeavingOptions(const std::wstring& from, const std::wstring& to);
   void onKeyPressed(Zelvo::KeyState& keys, const unsigned char& scanCode);
   void onResolutionDegraded();
   void onDisplayModeConfirmAsk();
@@ -114,23 +124,39 @@ class TimeManagementSpiel : public sigslot::has_slots<> {
   void onResolutionSliderChanged(Zelvo::GUISlider& slider, const float& value);
   void onSoundSliderChanged(Zelvo::GUISlider& slider, const float& value);
   void onMusicSliderChanged(Zelvo::GUISlider& slider, const float& value);
-  void rebuildProfileList();
-  void onActiveProfileChanged(TimeManagement::Profil* previous, TimeManagement::Profil* current);
-  void onProfileMenuGoalReached(Zelvo::GUIWindow& window, Zelvo::GUIAnimationsGoal& goal);
-  void onProfileButtonClicked(Zelvo::GUIWindow& window);
-  void openNewProfileDialog();
-  // The first free one of "Player 1", "Player 2", ... (from the text
-  // "PLAYERNAME"), counting on from the number of profiles.
-  std::wstring makeDefaultProfileName() const;
-  void onTutorialCheckboxChanged(Zelvo::GUICheckboxButton& button);
-  void showHelpPage(std::int32_t& section, std::int32_t& page);
-  void stepHelpPage(std::int32_t& section, std::int32_t& page, const bool& forward);
-  void fitHelpLabel(Zelvo::GUIWindow& window);
-  void onHelpMenuGoalReached(Zelvo::GUIWindow& window, Zelvo::GUIAnimationsGoal& goal);
-  void fitTutorialHelpText(Zelvo::GUIWindow& window);
-  void onTutorialHelpTextChanged(Zelvo::GUILabel& label);
-  void onTutorialHelpGoalReached(Zelvo::GUIWindow& window, Zelvo::GUIAnimationsGoal& goal);
-  void scrollTutorialHelpToEnd();
+  void rebuildProfileList() { profileScreen_.rebuildList(); }
+  void onActiveProfileChanged(TimeManagement::Profil* previous, TimeManagement::Profil* current) {
+    profileScreen_.onActiveProfileChanged(previous, current);
+  }
+  void onProfileMenuGoalReached(Zelvo::GUIWindow& window, Zelvo::GUIAnimationsGoal& goal) {
+    profileScreen_.onMenuGoalReached(window, goal);
+  }
+  void onProfileButtonClicked(Zelvo::GUIWindow& window) { profileScreen_.onEntryClicked(window); }
+  void openNewProfileDialog() { profileScreen_.openNewProfileDialog(); }
+  std::wstring makeDefaultProfileName() const { return profileScreen_.makeDefaultName(); }
+  void onTutorialCheckboxChanged(Zelvo::GUICheckboxButton& button) {
+    profileScreen_.onTutorialCheckboxChanged(button);
+  }
+  void showHelpPage(std::int32_t& section, std::int32_t& page) { help_.showPage(section, page); }
+  void stepHelpPage(std::int32_t& section, std::int32_t& page, const bool& forward) {
+    help_.stepPage(section, page, forward);
+  }
+  void fitHelpLabel(Zelvo::GUIWindow& window) { help_.fitLabel(window); }
+  void onHelpMenuGoalReached(Zelvo::GUIWindow& window, Zelvo::GUIAnimationsGoal& goal) {
+    help_.onMenuGoalReached(window, goal);
+  }
+  void fitTutorialHelpText(Zelvo::GUIWindow& window) { tutorialHelp_.fit(window); }
+  void onTutorialHelpTextChanged(Zelvo::GUILabel& label) { tutorialHelp_.onTextChanged(label); }
+  void onTutorialHelpGoalReached(Zelvo::GUIWindow& window, Zelvo::GUIAnimationsGoal& goal) {
+    tutorialHelp_.onGoalReached(window, goal);
+  }
+  void scrollTutorialHelpToEnd() { tutorialHelp_.scrollToEnd(); }
+  // The player's note about "profile.prf": it could not be written, or it
+  // was found damaged (`path` is where the copy of it was kept). A note
+  // found while loading waits for the first menu.
+  void onProfilesNotSaved(const std::wstring& path);
+  void onProfilesDamaged(const std::wstring& path);
+  bool fillFileNote(const wchar_t* textId, const std::wstring& path);
   void onTooltipDraw(Zelvo::GUIWindow& window, bool& draw, bool& restencil);
 
  protected:
@@ -160,7 +186,6 @@ class TimeManagementSpiel : public sigslot::has_slots<> {
   std::uint32_t selectedMode_ = 0;
   std::vector<Zelvo::Texture2D*> cursorTextures_;  // owned by the texture manager
   TimeManagement::MyGlobals* settings_ = nullptr;
-  Zelvo::Retained<Zelvo::GUIWindow> loadingScreen_;
   std::uint32_t lastClickTick_ = 0;
   Zelvo::GUIMenuManagerN* menus_;
   TimeManagement::TimeCamera camera_;
@@ -170,8 +195,7 @@ class TimeManagementSpiel : public sigslot::has_slots<> {
   TimeManagement::TimeUnlockClassManager* unlocks_;
   TimeManagement::TimeProfilManager* profiles_;
   TimeManagement::TimeCounterManager* counters_;
-  bool firstProfileMode_ = false;
-  Zelvo::Retained<TimeManagement::Profil> pendingProfile_;
+  bool fileNoteWaiting_ = false;
   TimeManagement::TimeLevelLoader* levelLoader_;
   TimeManagement::TimeTutorialController* tutorialController_;
   // The level script's way to the game and the level objects' to the script.
@@ -188,14 +212,11 @@ class TimeManagementSpiel : public sigslot::has_slots<> {
   bool appliedFullscreen_ = false;
   bool selectedFullscreen_ = false;
   float sampledSoundVolume_ = -100.0f;  // the effects volume last heard as a sample
-  std::vector<Zelvo::Retained<Zelvo::GUIButton>> profileEntries_;
-  Zelvo::GUIButton* activeProfileEntry_ = nullptr;
-  // "T_HELP_CHECKBOX_1", "H_HELP_CHECKBOX_2", "NP_HELP_CHECKBOX_3"; held by the GUI.
-  Zelvo::GUICheckbox* tutorialCheckboxes_[3] = {};
-  bool updatingCheckboxes_ = false;
   float pendingHighscore_ = 0.0f;
-  std::int32_t helpSection_ = -1;
-  std::int32_t helpPage_ = -1;
+  TimeManagement::LoadingScreen loading_;
+  TimeManagement::ProfileScreen profileScreen_;
+  TimeManagement::HelpScreen help_;
+  TimeManagement::TutorialHelpText tutorialHelp_;
 
  private:
   void connectEngine();
@@ -205,32 +226,24 @@ class TimeManagementSpiel : public sigslot::has_slots<> {
   void connectTutorialsAndLevels();
   void connectWindowClicks();
   void showWindow();
-  void showSplash();
   // The loading steps in their order; false when a quit cut them short.
   bool loadData(Zelvo::MeasureTime& stopwatch);
   void createLevelViewTargets();
   void openFirstMenu();
-  // Dispatches every waiting window message; false when the quit message
-  // was among them (the engine is then told to quit).
-  bool pumpMessages();
   // Plays a cue of the default sound bank, letting it play on by itself.
   void playDefaultCue(const std::wstring& cue);
   void switchMusic(bool wasIngame);
   // Parts of the reaction to a menu change.
   void offerTutorials(const std::wstring& menu);
-  void hookTutorialHelp();
-  void hookHelp();
   void fillHighscoreTable();
   void showVersion();
   // The buttons' actions.
-  void showHelpSection(const std::wstring& name);
-  void stepHelp(bool forward);
-  void askDeleteActiveProfile();
+  void askDeleteActiveProfile() { profileScreen_.askDeleteActiveProfile(); }
   void showLoadedLevel();
-  void deleteActiveProfile();
-  void leaveProfileMenu();
-  void cancelNewProfile();
-  void createPendingProfile();
+  void deleteActiveProfile() { profileScreen_.deleteActiveProfile(); }
+  void leaveProfileMenu() { profileScreen_.leave(); }
+  void cancelNewProfile() { profileScreen_.cancelNewProfile(); }
+  void createPendingProfile() { profileScreen_.createPendingProfile(); }
   void openUpdatePage();
   void leaveOptions();
   void resetStory();
@@ -249,23 +262,6 @@ class TimeManagementSpiel : public sigslot::has_slots<> {
   // Parts of the options.
   void initSlider(const wchar_t* name, float maximum, float value,
                   void (TimeManagementSpiel::*handler)(Zelvo::GUISlider&, const float&));
-  void initTutorialCheckboxes();
   void resetModeIndices();
   void saveScreenshot();
-  // Parts of the profiles.
-  void styleProfileEntries(const TimeManagement::Profil* active);
-  void keepActiveEntryInView();
-  // Sets every tutorial check box there is, without their own reactions.
-  void setTutorialCheckboxes(bool checked);
-  // Parts of the help.
-  Zelvo::Texture2D* helpPageTexture(std::int32_t section, std::int32_t page) const;
-  Zelvo::GUIWindow* helpSectionButton(std::int32_t section) const;
-  // Relays out a fitted label, its parent and the scroll panel around them.
-  static void relayoutFittedLabel(Zelvo::GUILabel& label);
-
-  // Set once a close request came during the start.
-  bool quitDuringStart_ = false;
-  // The two label fits relayout, which calls them again: once is enough.
-  bool fittingHelpLabel_ = false;
-  bool fittingTutorialHelpText_ = false;
 };

@@ -1,7 +1,6 @@
 // The buttons: every window click reaches the game here, after the menu
 // links of the same click; the window's name says what it does.
 
-#include <cwctype>
 #include <string>
 #include <unordered_map>
 
@@ -25,7 +24,6 @@
 namespace {
 
 constexpr unsigned int kHighscorePlaces = 10;
-const std::wstring kHelpSectionPrefix = L"H_HELP_S";
 
 }  // namespace
 
@@ -35,14 +33,7 @@ void TimeManagementSpiel::onWindowClicked(Zelvo::GUIWindow& window) {
   }
   // A copy: the actions may close menus and let the window go.
   const std::wstring name = window.getName();
-  if (name.compare(0, kHelpSectionPrefix.size(), kHelpSectionPrefix) == 0) {
-    showHelpSection(name);
-  } else if (name == L"H_PREV") {
-    stepHelp(false);
-  }
-  if (name == L"H_NEXT") {
-    stepHelp(true);
-  }
+  help_.onWindowClicked(name);
 
   using Action = void (TimeManagementSpiel::*)();
   static const std::unordered_map<std::wstring, Action> kActions = {
@@ -70,29 +61,6 @@ void TimeManagementSpiel::onWindowClicked(Zelvo::GUIWindow& window) {
   if (action != kActions.end()) {
     (this->*action->second)();
   }
-}
-
-void TimeManagementSpiel::showHelpSection(const std::wstring& name) {
-  // The number right behind the prefix; a name without one names no section.
-  const std::wstring number = name.substr(kHelpSectionPrefix.size());
-  std::size_t digits = number.empty() || number[0] != L'-' ? 0 : 1;
-  const std::size_t first = digits;
-  while (digits < number.size() && digits < first + 9 && std::iswdigit(number[digits])) {
-    ++digits;
-  }
-  if (digits == first) {
-    return;
-  }
-  std::int32_t section = std::stoi(number.substr(0, digits));
-  std::int32_t page = 0;
-  showHelpPage(section, page);
-}
-
-void TimeManagementSpiel::stepHelp(bool forward) {
-  std::int32_t section = helpSection_;
-  std::int32_t page = helpPage_;
-  stepHelpPage(section, page, forward);
-  showHelpPage(section, page);
 }
 
 void TimeManagementSpiel::openUpdatePage() {

@@ -7,6 +7,7 @@
 #include <core/Text.h>
 #include <core/ZelvoEngine.h>
 #include <game/app/HighscoreEintrag.h>
+#include <game/app/MenuWindows.h>
 #include <game/app/TimeLevelLoader.h>
 #include <game/app/TimeManagementSpiel.h>
 #include <game/app/TimeProfilManager.h>
@@ -29,20 +30,6 @@ namespace {
 constexpr unsigned char kPauseMenuSlot = 1;
 constexpr unsigned int kHighscoresShown = 10;
 
-template <class Receiver>
-void hookGoalReached(Zelvo::GUISystem& gui, const std::wstring& name, Receiver* receiver,
-                     void (Receiver::*slot)(Zelvo::GUIWindow&, Zelvo::GUIAnimationsGoal&)) {
-  // Made anew at every activation, never twice.
-  if (Zelvo::GUIWindow* window = gui.findWindow(name)) {
-    window->goalReached.disconnect(receiver);
-    window->goalReached.connect(receiver, slot);
-  }
-}
-
-Zelvo::GUILabel* findLabel(Zelvo::GUISystem& gui, const std::wstring& name) {
-  return dynamic_cast<Zelvo::GUILabel*>(gui.findWindow(name));
-}
-
 // A level event the game fires with an empty bundle; a level without it is
 // no error.
 void callLevelEvent(const std::wstring& name) {
@@ -54,6 +41,7 @@ void callLevelEvent(const std::wstring& name) {
 void TimeManagementSpiel::onMenuChanged(Zelvo::GUIMenuN& menu, Zelvo::GUIMenuN* previous) {
   const std::wstring& name = menu.getName();
   const std::wstring before = previous ? previous->getName() : std::wstring();
+  saveSettingsOnLeavingOptions(before, name);
   if (before == L"TUTORIALMENU" && name != L"TUTORIALMENU" && !keepLevelTutorial_) {
     tutorialController_->stop();
   }
@@ -63,7 +51,7 @@ void TimeManagementSpiel::onMenuChanged(Zelvo::GUIMenuN& menu, Zelvo::GUIMenuN* 
   }
 
   if (name == L"TUTORIALMENU") {
-    hookTutorialHelp();
+    tutorialHelp_.open();
   }
   if (name == L"HIGHSCOREMENU") {
     fillHighscoreTable();
@@ -97,7 +85,8 @@ void TimeManagementSpiel::onMenuChanged(Zelvo::GUIMenuN& menu, Zelvo::GUIMenuN* 
     callLevelEvent(L"ON_PAUSE");
   }
   if (name == L"PROFILMENU") {
-    hookGoalReached(*gui_, L"P_ProfileMenue", this, &TimeManagementSpiel::onProfileMenuGoalReached);
+    TimeManagement::hookGoalReached(*gui_, L"P_ProfileMenue", this,
+                                    &TimeManagementSpiel::onProfileMenuGoalReached);
   }
   if (name == L"OPTIONENMENU") {
     if (auto* slider = dynamic_cast<Zelvo::GUISlider*>(gui_->findWindow(L"AufloesungSlider"))) {
@@ -105,7 +94,7 @@ void TimeManagementSpiel::onMenuChanged(Zelvo::GUIMenuN& menu, Zelvo::GUIMenuN* 
     }
   }
   if (name == L"HILFEMENU") {
-    hookHelp();
+    help_.open();
   }
   if (name == L"CREDITSMENU") {
     showVersion();
@@ -135,41 +124,14 @@ void TimeManagementSpiel::offerTutorials(const std::wstring& menu) {
   tutorialController_->showTutorial(menu, false, nowhere);
 }
 
-void TimeManagementSpiel::hookTutorialHelp() {
-  hookGoalReached(*gui_, L"T_HELP_SCROLL", this, &TimeManagementSpiel::onTutorialHelpGoalReached);
-  hookGoalReached(*gui_, L"T_TutorialBaseFrame", this,
-                  &TimeManagementSpiel::onTutorialHelpGoalReached);
-  Zelvo::GUILabel* text = findLabel(*gui_, L"T_HELP_TEXT");
-  if (!text) {
-    return;
-  }
-  text->layoutChanged.disconnect(this);
-  text->layoutChanged.connect(this, &TimeManagementSpiel::fitTutorialHelpText);
-  text->textChanged.disconnect(this);
-  text->textChanged.connect(this, &TimeManagementSpiel::onTutorialHelpTextChanged);
-  fitTutorialHelpText(*text);
-}
-
-void TimeManagementSpiel::hookHelp() {
-  if (Zelvo::GUILabel* label = findLabel(*gui_, L"H_HilfeLabel")) {
-    label->layoutChanged.disconnect(this);
-    label->layoutChanged.connect(this, &TimeManagementSpiel::fitHelpLabel);
-    fitHelpLabel(*label);
-  }
-  hookGoalReached(*gui_, L"H_Hilfemenue", this, &TimeManagementSpiel::onHelpMenuGoalReached);
-  std::int32_t section = 0;
-  std::int32_t page = 0;
-  showHelpPage(section, page);
-}
-
 void TimeManagementSpiel::fillHighscoreTable() {
   const auto entries = profiles_->getTopHighscores(kHighscoresShown);
   for (std::size_t i = 0; i < entries.size(); ++i) {
     const std::wstring number = std::to_wstring(i);
-    if (Zelvo::GUILabel* label = findLabel(*gui_, L"HS_NAME_" + number)) {
+    if (Zelvo::GUILabel* label = TimeManagement::findLabel(*gui_, L"HS_NAME_" + number)) {
       label->setText(entries[i]->getName());
     }
-    if (Zelvo::GUILabel* label = findLabel(*gui_, L"HS_PUNKTE_" + number)) {
+    if (Zelvo::GUILabel* label = TimeManagement::findLabel(*gui_, L"HS_PUNKTE_" + number)) {
       const auto score = static_cast<long long>(std::trunc(entries[i]->getScore()));
       label->setText(std::to_wstring(score));
     }
@@ -177,7 +139,7 @@ void TimeManagementSpiel::fillHighscoreTable() {
 }
 
 void TimeManagementSpiel::showVersion() {
-  Zelvo::GUILabel* label = findLabel(*gui_, L"C_Version");
+  Zelvo::GUILabel* label = TimeManagement::findLabel(*gui_, L"C_Version");
   if (!label) {
     return;
   }

@@ -42,9 +42,7 @@ void TimeManagementSpiel::playDefaultCue(const std::wstring& cue) {
     return;
   }
   // The sound plays on by itself.
-  if (Zelvo::PlayingSoundCue* playing = bank->play2D(cue, true)) {
-    playing->release();
-  }
+  const auto playing = Zelvo::Retained<Zelvo::PlayingSoundCue>::adopt(bank->play2D(cue, true));
 }
 
 void TimeManagementSpiel::onMouseDown(Zelvo::MouseState& mouse,

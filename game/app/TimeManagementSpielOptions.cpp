@@ -7,10 +7,13 @@
 #include <cstdint>
 #include <string>
 
+#include <core/ApplicationInfo.h>
 #include <core/LogModule.h>
+#include <core/Retained.h>
 #include <core/Text.h>
 #include <core/ZelvoEngine.h>
 #include <game/app/MyGlobals.h>
+#include <game/app/StartParams.h>
 #include <game/app/TimeManagementSpiel.h>
 #include <graphics/D3DInterface.h>
 #include <gui/GUICheckbox.h>
@@ -29,30 +32,20 @@ constexpr unsigned char kScreenshotKey = 0x41;  // F7
 // Numbers the screenshots of one run, from 0.
 std::uint32_t screenshotCounter = 0;
 
-// One reference of a device object, given back at the end of the scope.
-template <class Object>
-class Held {
- public:
-  Held() = default;
-  Held(const Held&) = delete;
-  Held& operator=(const Held&) = delete;
-  ~Held() {
-    if (object_) {
-      object_->Release();
-    }
-  }
-  Object** out() { return &object_; }
-  Object* get() const { return object_; }
-
- private:
-  Object* object_ = nullptr;
-};
-
 bool isOptionsDialog(const std::wstring& menu) {
   return menu == L"USE_SETTINGS_MENU" || menu == L"WARNINGMENU" || menu == L"OPTIONENMENU";
 }
 
 }  // namespace
+
+void TimeManagementSpiel::saveSettingsOnLeavingOptions(const std::wstring& from,
+                                                       const std::wstring& to) {
+  // Written as soon as the player is done with them, so that a crash or a
+  // kill later in the session does not take them along.
+  if (isOptionsDialog(from) && !isOptionsDialog(to)) {
+    engine_->save(TimeManagement::configFilePath());
+  }
+}
 
 void TimeManagementSpiel::initOptionsWindows() {
   appliedFullscreen_ = !device_->getPresentParams()->Windowed;
@@ -65,7 +58,7 @@ void TimeManagementSpiel::initOptionsWindows() {
   const float music = settings_ ? settings_->getMusicVolume() : 0.0f;
   initSlider(L"SoundSlider", 100.0f, sound, &TimeManagementSpiel::onSoundSliderChanged);
   initSlider(L"MusicSlider", 100.0f, music, &TimeManagementSpiel::onMusicSliderChanged);
-  initTutorialCheckboxes();
+  profileScreen_.initTutorialCheckboxes();
 }
 
 void TimeManagementSpiel::initSlider(const wchar_t* name, float maximum, float value,
@@ -207,22 +200,24 @@ void TimeManagementSpiel::onKeyPressed(Zelvo::KeyState& /*keys*/, const unsigned
 void TimeManagementSpiel::saveScreenshot() {
   IDirect3DDevice9* device = device_->getDevice();
   const RECT screen = device_->getScreenRect();
-  Held<IDirect3DTexture9> copy;
-  Held<IDirect3DSurface9> target;
-  Held<IDirect3DSurface9> level;
+  Zelvo::Retained<IDirect3DTexture9> copy;
+  Zelvo::Retained<IDirect3DSurface9> target;
+  Zelvo::Retained<IDirect3DSurface9> level;
   if (!device ||
       FAILED(D3DXCreateTexture(device, static_cast<UINT>(screen.right - screen.left),
                                static_cast<UINT>(screen.bottom - screen.top), 1, 0,
                                device_->getPresentParams()->BackBufferFormat, D3DPOOL_SYSTEMMEM,
                                copy.out())) ||
       FAILED(device->GetRenderTarget(0, target.out())) ||
-      FAILED(copy.get()->GetSurfaceLevel(0, level.out())) ||
+      FAILED(copy->GetSurfaceLevel(0, level.out())) ||
       FAILED(device->GetRenderTargetData(target.get(), level.get()))) {
     Zelvo::globalLog().write(Zelvo::LogLevel::Essential, Zelvo::LogType::Error,
                              L"Screenshot: the screen could not be copied\n");
     return;
   }
-  const std::wstring file = L"Screenshot_" + std::to_wstring(screenshotCounter) + L".png";
+  // The save folder is the one folder the program writes into.
+  const std::wstring file = engine_->getApplicationInfo()->getSaveDirectory() + L"\\Screenshot_" +
+                            std::to_wstring(screenshotCounter) + L".png";
   if (FAILED(D3DXSaveTextureToFileW(file.c_str(), D3DXIFF_PNG, copy.get(), nullptr))) {
     Zelvo::globalLog().write(Zelvo::LogLevel::Essential, Zelvo::LogType::Error,
                              L"Screenshot: " + file + L" could not be written\n");

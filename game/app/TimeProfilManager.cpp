@@ -10,8 +10,10 @@
 #include <core/LogModule.h>
 #include <core/Retained.h>
 #include <core/XMLNodeReading.h>
+#include <core/XMLReader.h>
 #include <game/app/HighscoreEintrag.h>
 #include <game/app/Profil.h>
+#include <game/app/ProfileSeal.h>
 #include <game/app/StorableName.h>
 #include <game/app/TimeUnlockClassManager.h>
 #include <platform/crt/NumberText.h>
@@ -24,6 +26,7 @@ namespace {
 constexpr wchar_t kActiveProfile[] = L"ACTIVE_PROFIL";
 constexpr wchar_t kProfile[] = L"PROFIL";
 constexpr wchar_t kHighscore[] = L"HIGHSCORE";
+constexpr wchar_t kKeptSuffix[] = L".bak";
 
 void logLine(int type, const std::wstring& text) {
   Zelvo::globalLog().write(Zelvo::LogLevel::Essential, type, L"TimeProfilManager: " + text + L"\n");
@@ -33,7 +36,7 @@ void logLine(int type, const std::wstring& text) {
 // at exit does not take the last copy of the players' progress with it.
 void keepBeside(const std::wstring& path, const std::vector<std::uint8_t>& bytes,
                 const std::wstring& what) {
-  const std::wstring copy = path + L".bak";
+  const std::wstring copy = path + kKeptSuffix;
   if (platform::win32::writeFile(copy, bytes.data(), bytes.size())) {
     logLine(Zelvo::LogType::Error, path + L" " + what + L"; kept as " + copy);
   } else {
@@ -41,15 +44,17 @@ void keepBeside(const std::wstring& path, const std::vector<std::uint8_t>& bytes
   }
 }
 
-// A missing file means no player has saved yet.
-void reportUnreadable(const std::wstring& path) {
+// A missing file means no player has saved yet; true for a file that
+// exists and cannot be read.
+bool reportUnreadable(const std::wstring& path) {
   if (!platform::win32::resolveFile(path)) {
     logLine(Zelvo::LogType::Information, path + L" not found: no profiles yet");
-    return;
+    return false;
   }
   std::vector<std::uint8_t> bytes;
   platform::win32::readFile(path, bytes);
   keepBeside(path, bytes, L"cannot be read");
+  return true;
 }
 
 // The text of the file's bytes: UTF-16LE after a byte-order mark, else one
@@ -144,12 +149,12 @@ void TimeProfilManager::removeProfile(Profil* profile) {
   if (!profile || found == profiles_.end()) {
     return;
   }
+  const auto listed = Zelvo::Retained<Profil>::adopt(profile);
   profiles_.erase(found);
   if (activeProfile_ == profile) {
     setActiveProfile(nullptr);
   }
   profilesChanged.emit();
-  profile->release();
 }
 
 void TimeProfilManager::insertHighscore(HighscoreEintrag* entry) {
@@ -194,18 +199,29 @@ bool TimeProfilManager::load() {
   profilesChanged.emit();
 
   const std::wstring path = filePath();
+  platform::win32::removeStaleTemporaries(path);
   Zelvo::XMLNode root;
   if (!root.load(path, 0)) {
-    reportUnreadable(path);
+    if (reportUnreadable(path)) {
+      damageFound.emit(path + kKeptSuffix);
+    }
     return false;
   }
-  // A file cut short still gives what it holds, and is kept beside as it is.
+  // A file cut short or damaged still gives what it holds, and is kept
+  // beside as it is.
   std::vector<std::uint8_t> bytes;
-  const bool whole = platform::win32::readFile(path, bytes) && endsWithRoot(bytes, root);
-  if (!whole) {
+  const bool read = platform::win32::readFile(path, bytes);
+  const bool damaged = read && ProfileSeal::check(bytes) == ProfileSeal::State::Damaged;
+  const bool whole = read && !damaged && endsWithRoot(bytes, root);
+  if (damaged) {
+    keepBeside(path, bytes, L"is damaged (its checksum does not match)");
+  } else if (!whole) {
     keepBeside(path, bytes, L"is cut short");
   }
   readFile(root);
+  if (!whole) {
+    damageFound.emit(path + kKeptSuffix);
+  }
   return whole;
 }
 
@@ -240,27 +256,64 @@ void TimeProfilManager::mergeHighscores(std::vector<HighscoreEintrag*>& entries)
 }
 
 bool TimeProfilManager::save() {
+  std::string bytes = fileBytes(highscores_.size());
+  if (static_cast<long long>(bytes.size()) > Zelvo::kXMLMaxFileBytes) {
+    // The table is the one part without a bound: its lowest entries stay
+    // out, so that the file still reads at the next start.
+    const std::size_t kept = highscoresThatFit();
+    logLine(Zelvo::LogType::Warning, L"the highscore table is too large for the file: its lowest " +
+                                         platform::crt::formatUInt(highscores_.size() - kept) +
+                                         L" entries are not saved");
+    bytes = fileBytes(kept);
+  }
+  const std::wstring path = filePath();
+  if (Zelvo::XMLNode::saveFileBytes(path, bytes)) {
+    return true;
+  }
+  logLine(Zelvo::LogType::Error, L"cannot write " + path);
+  saveFailed.emit(path);
+  return false;
+}
+
+std::string TimeProfilManager::fileBytes(std::size_t highscores) const {
   Zelvo::XMLNode root(L"PROFILE");
+  root.addAttribute(new Zelvo::XMLAttribute(ProfileSeal::kAttribute, ProfileSeal::kPlaceholder));
+  if (activeProfile_) {
+    root.addAttribute(
+        new Zelvo::XMLAttribute(kActiveProfile, storableName(activeProfile_->getName())));
+  }
   for (Profil* profile : profiles_) {
     auto* element = new Zelvo::XMLNode(kProfile);
     profile->save(element);
     root.addChild(element);
   }
-  for (HighscoreEintrag* entry : highscores_) {
+  for (std::size_t i = 0; i < highscores && i < highscores_.size(); ++i) {
     auto* element = new Zelvo::XMLNode(kHighscore);
-    entry->save(element);
+    highscores_[i]->save(element);
     root.addChild(element);
   }
-  if (activeProfile_) {
-    root.addAttribute(
-        new Zelvo::XMLAttribute(kActiveProfile, storableName(activeProfile_->getName())));
+  return ProfileSeal::seal(root.fileBytes());
+}
+
+std::size_t TimeProfilManager::highscoresThatFit() const {
+  // The file without entries, its root written open and closed as with
+  // children.
+  const std::size_t fixed = fileBytes(0).size() + 2 * (std::size(L"</PROFILE>\n") + 1);
+  const auto limit = static_cast<std::size_t>(Zelvo::kXMLMaxFileBytes);
+  std::size_t room = limit > fixed ? limit - fixed : 0;
+  std::size_t kept = 0;
+  for (HighscoreEintrag* entry : highscores_) {
+    Zelvo::XMLNode element(kHighscore);
+    entry->save(&element);
+    // Without the byte-order mark, with the tab and line end of a child.
+    const std::size_t bytes = element.fileBytes().size() - 2 + 4;
+    if (bytes > room) {
+      break;
+    }
+    room -= bytes;
+    ++kept;
   }
-  const std::wstring path = filePath();
-  if (root.save(path, true)) {
-    return true;
-  }
-  logLine(Zelvo::LogType::Error, L"cannot write " + path);
-  return false;
+  return kept;
 }
 
 void TimeProfilManager::clear() {

@@ -12,11 +12,18 @@
 // ever inserted; the game shows the top ten.
 //
 // A file that exists but cannot be read gives no profiles, like a missing
-// one; a file cut short (it does not end with its root element) gives what
-// it holds. Either is first copied to "profile.prf.bak", so the save at exit
-// does not take the last copy of the players' progress with it. A table in
-// file order (highest first, as it is written) loads in linear time.
+// one; a file cut short (it does not end with its root element) or damaged
+// (its checksum, ProfileSeal.h, does not match) gives what it holds. Each
+// is first copied to "profile.prf.bak", so the save at exit does not take
+// the last copy of the players' progress with it, and damageFound tells the
+// game. A table in file order (highest first, as it is written) loads in
+// linear time.
+//
+// A file the manager writes always reads back: should the table make it
+// larger than the reader takes (XMLReader.h), its lowest entries are left
+// out of the file (with a log line); they stay in memory.
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -79,11 +86,11 @@ class TimeProfilManager {
 
   // Drops the profiles (the table stays), then reads the file's profiles,
   // entries and active profile. False when the file could not be read
-  // whole.
+  // whole and undamaged.
   bool load();
   // Writes every profile, every entry and the active profile's name. False,
-  // with a log line, when the file could not be written; the previous file
-  // is then left as it was.
+  // with a log line and saveFailed, when the file could not be written; the
+  // previous file is then left as it was.
   bool save();
   // Drops every profile and entry and forgets the load, so that nothing is
   // saved at exit until the next load: how a test that started the game
@@ -93,9 +100,18 @@ class TimeProfilManager {
   sigslot::signal0<> profilesChanged;
   // Previous and new active profile; either may be null.
   sigslot::signal2<Profil*, Profil*> activeProfileChanged;
+  // A file that exists was unreadable, cut short or damaged; the argument
+  // is where the copy of it was kept.
+  sigslot::signal1<const std::wstring&> damageFound;
+  // The path of the file that could not be written.
+  sigslot::signal1<const std::wstring&> saveFailed;
 
  private:
   std::wstring filePath() const;
+  // The file as written, with the first `highscores` entries of the table.
+  std::string fileBytes(std::size_t highscores) const;
+  // How many entries of the table fit into a file the reader takes.
+  std::size_t highscoresThatFit() const;
   void readFile(const Zelvo::XMLNode& root);
   // Adds entries read from a file to the table, in linear time when they
   // come in table order.

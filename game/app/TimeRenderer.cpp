@@ -63,14 +63,11 @@ void TimeRenderer::onTargetCreated(Zelvo::RenderToTexture& target) {
 void TimeRenderer::bindWindow(Zelvo::GUIWindow* window) {
   // The new reference first: a window bound again stays alive even when
   // this view held its only reference.
-  if (window) {
-    window->retain();
-  }
+  Zelvo::Retained<Zelvo::GUIWindow> bound(window);
   if (window_) {
     window_->drawn.disconnect(this);
-    window_->release();
   }
-  window_ = window;
+  window_ = std::move(bound);
   if (window_) {
     window_->drawn.connect(this, &TimeRenderer::drawIntoWindow);
   }

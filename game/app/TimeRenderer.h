@@ -6,6 +6,7 @@
 // bound window; without one (or with one of no size) every point maps to
 // (0, 0).
 
+#include <core/Retained.h>
 #include <core/sigslot.h>
 #include <graphics/RenderToTexture.h>
 #include <platform/d3dx9/D3DXVector.h>
@@ -35,7 +36,7 @@ class TimeRenderer : public sigslot::has_slots<> {
   // Holds one reference on the window (null unbinds) and draws the target's
   // texture over it whenever it is drawn.
   void bindWindow(Zelvo::GUIWindow* window);
-  Zelvo::GUIWindow* getWindow() const { return window_; }
+  Zelvo::GUIWindow* getWindow() const { return window_.get(); }
 
   D3DXVECTOR2 screenToView(const D3DXVECTOR2& point) const;
   D3DXVECTOR2 viewToScreen(const D3DXVECTOR2& point) const;
@@ -52,7 +53,7 @@ class TimeRenderer : public sigslot::has_slots<> {
   bool hasArea() const;
 
   Zelvo::RenderToTexture target_;
-  Zelvo::GUIWindow* window_ = nullptr;  // one reference
+  Zelvo::Retained<Zelvo::GUIWindow> window_;
   Zelvo::BaseSprite* sprite_;
   TimeCamera* camera_;
 };

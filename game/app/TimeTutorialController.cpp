@@ -182,17 +182,11 @@ void TimeTutorialController::stop() {
 // The new profile is held before the old one is let go, so handing over the
 // profile already held cannot delete it on the way.
 void TimeTutorialController::setProfileOverride(Profil* profile) {
-  if (profile) {
-    profile->retain();
-  }
-  if (override_) {
-    override_->release();
-  }
-  override_ = profile;
+  override_.reset(profile);
 }
 
 Profil* TimeTutorialController::getProfile() const {
-  return override_ ? override_ : profiles_->getActiveProfile();
+  return override_ ? override_.get() : profiles_->getActiveProfile();
 }
 
 }  // namespace TimeManagement

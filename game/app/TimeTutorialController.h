@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include <core/Retained.h>
 #include <core/sigslot.h>
 #include <platform/d3dx9/D3DXVector.h>
 
@@ -119,7 +120,7 @@ class TimeTutorialController {
   Zelvo::TutorialStrip* current_ = nullptr;  // owned by the tutorial manager
   std::vector<std::wstring> nextOnClick_;
   std::vector<UserCoords> userCoords_;
-  Profil* override_ = nullptr;  // one reference
+  Zelvo::Retained<Profil> override_;
 };
 
 }  // namespace TimeManagement

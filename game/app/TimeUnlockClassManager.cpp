@@ -56,11 +56,7 @@ void TimeUnlockClassManager::writeTo(Zelvo::XMLNode* node) const {
 void TimeUnlockClassManager::clear() {
   // Emptied before the releases, so that whoever hears a class go finds the
   // registry consistent.
-  std::vector<TimeUnlockClass*> classes;
-  classes.swap(classes_);
-  for (TimeUnlockClass* unlockClass : classes) {
-    unlockClass->release();
-  }
+  Zelvo::releaseAll(classes_);
 }
 
 }  // namespace TimeManagement

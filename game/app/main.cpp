@@ -24,6 +24,7 @@
 #include <graphics/Effect.h>
 #include <input/DirectInputInterface.h>
 #include <platform/win32/Com.h>
+#include <platform/win32/FileRoots.h>
 #include <platform/win32/MessageBox.h>
 #include <platform/win32/Module.h>
 #include <services/ServiceSet.h>
@@ -89,9 +90,13 @@ int main(int argc, char* argv[]) {
   Zelvo::ApplicationInfo* info = engine->getApplicationInfo();
   info->setSaveDirectoryMode(1);
   info->createSaveDirectory();
+  // From here on files are read only from the run folder (with the archive
+  // and the data) and the save folder, and written only into the save folder,
+  // whatever a data file or a console command names.
+  platform::win32::FileRoots::set({L"."}, {info->getSaveDirectory()});
   engine->setUserGlobals(new TimeManagement::MyGlobals);
   engine->getWindow().setInstance(GetModuleHandleW(nullptr));
-  const std::wstring configFile = info->getSaveDirectory() + L"\\config.cfg";
+  const std::wstring configFile = TimeManagement::configFilePath();
   if (!engine->load(configFile)) {
     TimeManagement::useFirstStartDisplay(engine->params);
   }

@@ -59,8 +59,8 @@ TimeFliessband::TimeFliessband(const TimeFliessband& other) : TimeTransport(othe
 
 TimeFliessband::~TimeFliessband() {
   for (TimeFliessbandPart* part : parts_) {
+    const auto listed = Zelvo::Retained<TimeFliessbandPart>::adopt(part);
     part->setTransport(nullptr);
-    part->release();
   }
 }
 
@@ -103,11 +103,7 @@ void TimeFliessband::init() {
     link(index, created);
   }
   inserts_.clear();
-  for (TimeFliessbandPart* part : created) {
-    if (part) {
-      part->release();
-    }
-  }
+  Zelvo::releaseAll(created);
   for (TimeFliessbandPart* part : parts_) {
     TimeRenderObjectManager::getInstance()->removeObject(part);
     addSub(part, false);
@@ -244,13 +240,13 @@ std::vector<TimeTransportObject*> TimeFliessband::getObjects(bool sorted) {
   std::vector<TimeTransportObject*> items;
   if (sorted) {
     for (const TimeTransportProduct* product : collectPositions()) {
-      items.push_back(product->item);
+      items.push_back(product->item.get());
     }
     return items;
   }
   for (const TimeFliessbandPart* part : parts_) {
     for (const TimeTransportProduct* product : part->getProducts()) {
-      items.push_back(product->item);
+      items.push_back(product->item.get());
     }
   }
   return items;
@@ -311,14 +307,13 @@ void TimeFliessband::update(double dt) {
   // The level events may take items off: the records stay alive meanwhile.
   const std::vector<TimeTransportProduct*> sorted = collectPositions();
   const Zelvo::RetainedSnapshot<TimeTransportProduct> held(sorted);
-  std::vector<TimeTransportProduct*> records(held.begin(), held.end());
   const float level =
-      records.empty() || !(length > 0.0f) ? 0.0f : records.back()->beltPosition / length * 100.0f;
+      sorted.empty() || !(length > 0.0f) ? 0.0f : sorted.back()->beltPosition / length * 100.0f;
   fireLevelEvents(level);
   if (reversed_) {
-    holdBackward(records);
+    holdBackward(sorted);
   } else {
-    holdForward(records);
+    holdForward(sorted);
   }
 }
 
@@ -347,7 +342,7 @@ void TimeFliessband::fireLevelEvents(float level) {
   }
 }
 
-void TimeFliessband::holdForward(std::vector<TimeTransportProduct*>& records) {
+void TimeFliessband::holdForward(const std::vector<TimeTransportProduct*>& records) {
   bool corrected = false;
   for (std::size_t i = 0; i < records.size(); ++i) {
     TimeTransportProduct& record = *records[i];
@@ -375,7 +370,7 @@ void TimeFliessband::holdForward(std::vector<TimeTransportProduct*>& records) {
   }
 }
 
-void TimeFliessband::holdBackward(std::vector<TimeTransportProduct*>& records) {
+void TimeFliessband::holdBackward(const std::vector<TimeTransportProduct*>& records) {
   for (std::size_t i = records.size(); i-- > 0;) {
     if (i + 1 == records.size()) {
       records[i]->halted = false;
@@ -388,6 +383,9 @@ void TimeFliessband::holdBackward(std::vector<TimeTransportProduct*>& records) {
 }
 
 void TimeFliessband::fireBeltEvent(std::size_t index, const wchar_t* action) {
+  if (!hasEvent(index)) {
+    return;
+  }
   TimeEventParams params(this);
   params.addObject(this, L"PARAM_0");
   params.addString(action, L"ACTION");

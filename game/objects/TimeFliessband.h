@@ -95,8 +95,8 @@ class TimeFliessband : public TimeTransport {
   void applyPositions();
   bool againstBelt(const TimeFliessbandPart& part) const;
   void fireLevelEvents(float level);
-  void holdForward(std::vector<TimeTransportProduct*>& records);
-  void holdBackward(std::vector<TimeTransportProduct*>& records);
+  void holdForward(const std::vector<TimeTransportProduct*>& records);
+  void holdBackward(const std::vector<TimeTransportProduct*>& records);
   void fireBeltEvent(std::size_t index, const wchar_t* action);
 
   std::vector<TimeFliessbandPart*> parts_;  // one reference each

@@ -32,7 +32,7 @@ bool TimeFliessbandPart::passOn(TimeTransportProduct& product, bool atA, float o
   // Leaving at A the overshoot (0 or more) carries into the neighbour; leaving
   // at B it is 0 or less, and the neighbour starts the item at its end.
   const float start = joint.atItsA ? overshoot : joint.part->getTotalTime() - overshoot;
-  return joint.part->addProduct(product.item, joint.atItsA, start, -1.0f) != nullptr;
+  return joint.part->addProduct(product.item.get(), joint.atItsA, start, -1.0f) != nullptr;
 }
 
 float TimeFliessbandPart::getSpeed() const {

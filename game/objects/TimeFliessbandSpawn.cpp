@@ -6,8 +6,8 @@
 #include <core/XMLNode.h>
 #include <core/XMLNodeReading.h>
 #include <core/XMLProperty.h>
-#include <game/objects/TimeCombiParts.h>
 #include <game/objects/TimeFliessband.h>
+#include <game/objects/TimeFliessbandSpawnCombiParts.h>
 #include <game/objects/TimeRenderObjectManager.h>
 #include <game/objects/TimeTransportCombiObjekt.h>
 #include <platform/crt/Rand.h>
@@ -16,16 +16,8 @@ namespace TimeManagement {
 
 namespace {
 
-void releaseAll(std::vector<TimeCombiParts*>& list) {
-  std::vector<TimeCombiParts*> gone;
-  gone.swap(list);
-  for (TimeCombiParts* recipe : gone) {
-    recipe->release();
-  }
-}
-
 struct RatedPart {
-  TimeCombiParts* recipe;
+  TimeFliessbandSpawn::CombiParts* recipe;
   TimeCombiPart* part;
   float rating;
 };
@@ -42,8 +34,8 @@ TimeFliessbandSpawn::~TimeFliessbandSpawn() {
 }
 
 void TimeFliessbandSpawn::clear() {
-  releaseAll(recipes_);
-  releaseAll(templates_);
+  Zelvo::releaseAll(recipes_);
+  Zelvo::releaseAll(templates_);
 }
 
 // ---- the spawn file
@@ -58,17 +50,17 @@ void TimeFliessbandSpawn::loadNode(const Zelvo::XMLNode& root, Zelvo::NodeFileIn
                     [&](const Zelvo::XMLNode& file) { loadNode(file, includes); });
   if (const Zelvo::XMLNode* section = root.getChild(L"VORLAGEN")) {
     for (const Zelvo::XMLNode& child : Zelvo::childrenNamed(*section, L"COMBI")) {
-      templates_.push_back(new TimeCombiParts(child, templates_));
+      templates_.push_back(new CombiParts(child, templates_));
     }
   }
   for (const Zelvo::XMLNode& child : Zelvo::childrenNamed(root, L"COMBI")) {
-    auto* recipe = new TimeCombiParts(child, templates_);
+    auto* recipe = new CombiParts(child, templates_);
     Zelvo::removeByName(recipes_, recipe->getName());
     recipes_.push_back(recipe);
   }
   if (const Zelvo::XMLNode* active = root.getChild(L"ACTIVE_COMBIS")) {
     for (unsigned int i = 0; i < active->countProperties(); ++i) {
-      if (TimeCombiParts* recipe =
+      if (TimeFliessbandSpawn::CombiParts* recipe =
               Zelvo::findByName(recipes_, active->getProperty(i)->getValue())) {
         recipe->setActive(true);
       }
@@ -76,7 +68,7 @@ void TimeFliessbandSpawn::loadNode(const Zelvo::XMLNode& root, Zelvo::NodeFileIn
   }
 }
 
-TimeCombiParts* TimeFliessbandSpawn::findVorlage(const std::wstring& name) const {
+TimeFliessbandSpawn::CombiParts* TimeFliessbandSpawn::findVorlage(const std::wstring& name) const {
   return Zelvo::findByName(templates_, name);
 }
 
@@ -89,11 +81,11 @@ TimeTransportObject* TimeFliessbandSpawn::spawnForBelt(const std::wstring& beltN
     return nullptr;
   }
   const Zelvo::Retained<TimeFliessband> keepBelt(belt);
-  const Zelvo::RetainedSnapshot<TimeCombiParts> recipes(recipes_);
+  const Zelvo::RetainedSnapshot<CombiParts> recipes(recipes_);
   std::vector<RatedPart> candidates;
   float completed = 0.0f;
-  for (TimeCombiParts* recipe : recipes) {
-    for (const TimeCombiParts::Candidate& candidate : recipe->collectCandidates(beltName, false)) {
+  for (CombiParts* recipe : recipes) {
+    for (const CombiParts::Candidate& candidate : recipe->collectCandidates(beltName, false)) {
       candidates.push_back({recipe, candidate.part, candidate.rating});
     }
     completed += static_cast<float>(recipe->getCompletedCount());
@@ -131,11 +123,11 @@ bool TimeFliessbandSpawn::canCreateMatching(const TimeTransportCombiObjekt* targ
   if (!target) {
     return false;
   }
-  for (TimeCombiParts* recipe : recipes_) {
+  for (CombiParts* recipe : recipes_) {
     if (!recipe->isActive()) {
       continue;
     }
-    for (const TimeCombiParts::Candidate& candidate : recipe->collectCandidates(L"", true)) {
+    for (const CombiParts::Candidate& candidate : recipe->collectCandidates(L"", true)) {
       if (target->accepts(candidate.part->findTemplate())) {
         return true;
       }
@@ -148,16 +140,16 @@ TimeTransportObject* TimeFliessbandSpawn::createMatching(const TimeTransportComb
   if (!target) {
     return nullptr;
   }
-  const Zelvo::RetainedSnapshot<TimeCombiParts> held(recipes_);
-  std::vector<TimeCombiParts*> recipes(held.begin(), held.end());
+  const Zelvo::RetainedSnapshot<CombiParts> held(recipes_);
+  std::vector<CombiParts*> recipes(held.begin(), held.end());
   platform::crt::randomShuffle(recipes.begin(), recipes.end());
-  for (TimeCombiParts* recipe : recipes) {
+  for (CombiParts* recipe : recipes) {
     if (!recipe->isActive()) {
       continue;
     }
-    std::vector<TimeCombiParts::Candidate> candidates = recipe->collectCandidates(L"", true);
+    std::vector<CombiParts::Candidate> candidates = recipe->collectCandidates(L"", true);
     platform::crt::randomShuffle(candidates.begin(), candidates.end());
-    for (const TimeCombiParts::Candidate& candidate : candidates) {
+    for (const CombiParts::Candidate& candidate : candidates) {
       const TimeTransportObject* source = candidate.part->findTemplate();
       if (!source || !target->accepts(source)) {
         continue;
@@ -175,7 +167,7 @@ TimeTransportObject* TimeFliessbandSpawn::createMatching(const TimeTransportComb
 // ---- bookkeeping
 
 void TimeFliessbandSpawn::removeSpawned(const std::wstring& objectName) {
-  for (TimeCombiParts* recipe : recipes_) {
+  for (CombiParts* recipe : recipes_) {
     if (recipe->hasPart(objectName)) {
       recipe->removeSpawned();
     }
@@ -183,7 +175,7 @@ void TimeFliessbandSpawn::removeSpawned(const std::wstring& objectName) {
 }
 
 void TimeFliessbandSpawn::registerByName(const std::wstring& name) {
-  for (TimeCombiParts* recipe : recipes_) {
+  for (CombiParts* recipe : recipes_) {
     for (const TimeCombiPart& part : recipe->getParts()) {
       if (part.partName == name) {
         recipe->registerPart(part);
@@ -193,14 +185,14 @@ void TimeFliessbandSpawn::registerByName(const std::wstring& name) {
 }
 
 void TimeFliessbandSpawn::unregisterByName(const std::wstring& name) {
-  for (TimeCombiParts* recipe : recipes_) {
+  for (CombiParts* recipe : recipes_) {
     recipe->unregisterByName(name);
   }
 }
 
 std::vector<std::wstring> TimeFliessbandSpawn::getTutorialEvents() const {
   std::vector<std::wstring> events;
-  for (const TimeCombiParts* recipe : recipes_) {
+  for (const CombiParts* recipe : recipes_) {
     if (recipe->isActive() && !recipe->getTutorialEvent().empty()) {
       events.push_back(recipe->getTutorialEvent());
     }

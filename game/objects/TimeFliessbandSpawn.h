@@ -1,7 +1,7 @@
 #pragma once
 // The spawn manager: decides which item comes next onto a conveyor belt and
 // which part is made for a combination object, from the level's combination
-// recipes (TimeCombiParts), read from "spawn.spn":
+// recipes (CombiParts), read from "spawn.spn":
 //
 //   <SPAWN>
 //     <SPAWN_FILE FILE="..."/>                  (read first, by the same rules)
@@ -28,12 +28,14 @@ class XMLNode;
 
 namespace TimeManagement {
 
-class TimeCombiParts;
 class TimeTransportCombiObjekt;
 class TimeTransportObject;
 
 class TimeFliessbandSpawn {
  public:
+  // One combination recipe (TimeFliessbandSpawnCombiParts.h).
+  class CombiParts;
+
   // Made on the first call; releases the recipes at exit.
   static TimeFliessbandSpawn* getInstance();
 
@@ -46,8 +48,8 @@ class TimeFliessbandSpawn {
   void clear();
 
   // The first recipe template of exactly that name, or null.
-  TimeCombiParts* findVorlage(const std::wstring& name) const;
-  const std::vector<TimeCombiParts*>& getRecipes() const { return recipes_; }
+  CombiParts* findVorlage(const std::wstring& name) const;
+  const std::vector<CombiParts*>& getRecipes() const { return recipes_; }
 
   // A new item on the belt of that name (listed with the object manager),
   // or null.
@@ -66,8 +68,8 @@ class TimeFliessbandSpawn {
  private:
   void loadNode(const Zelvo::XMLNode& root, Zelvo::NodeFileIncludes& includes);
 
-  std::vector<TimeCombiParts*> recipes_;    // one reference each
-  std::vector<TimeCombiParts*> templates_;  // one reference each
+  std::vector<CombiParts*> recipes_;    // one reference each
+  std::vector<CombiParts*> templates_;  // one reference each
 };
 
 }  // namespace TimeManagement

@@ -65,11 +65,8 @@ TimePartikel::TimePartikel(const Zelvo::XMLNode& node, const std::vector<TimePar
   if (Zelvo::readAttribute(node, L"ANIMATION", animationName)) {
     const Zelvo::Texture2DAnimation* prototype =
         Zelvo::Texture2DAnimationManager::getInstance()->getAnimation(animationName);
-    Zelvo::Texture2DAnimation* copy = prototype ? prototype->clone() : nullptr;
-    if (animation_) {
-      animation_->release();
-    }
-    animation_ = copy;
+    animation_ =
+        Zelvo::Retained<Zelvo::Texture2DAnimation>::adopt(prototype ? prototype->clone() : nullptr);
   }
 }
 
@@ -80,11 +77,7 @@ TimePartikel::TimePartikel(const TimePartikel& other)
   copyParticleFrom(other);
 }
 
-TimePartikel::~TimePartikel() {
-  if (animation_) {
-    animation_->release();
-  }
-}
+TimePartikel::~TimePartikel() = default;
 
 TimePartikel* TimePartikel::clone() const {
   return new TimePartikel(*this);
@@ -101,11 +94,8 @@ void TimePartikel::copyParticleFrom(const TimePartikel& other) {
   tint_ = other.tint_;
   size_ = other.size_;
   rotationSpeedFactor_ = other.rotationSpeedFactor_;
-  Zelvo::Texture2DAnimation* copy = other.animation_ ? other.animation_->clone() : nullptr;
-  if (animation_) {
-    animation_->release();
-  }
-  animation_ = copy;
+  animation_ = Zelvo::Retained<Zelvo::Texture2DAnimation>::adopt(
+      other.animation_ ? other.animation_->clone() : nullptr);
 }
 
 void TimePartikel::readKeys(const Zelvo::XMLNode& node) {
@@ -181,7 +171,7 @@ void TimePartikel::draw(const TimeRenderContext& context) const {
   const D3DXVECTOR2 half(static_cast<float>(frame->rect.right - frame->rect.left) * scale.x * 0.5f,
                          static_cast<float>(frame->rect.bottom - frame->rect.top) * scale.y * 0.5f);
   const D3DXVECTOR2 corner = position_ - half;
-  context.sprite.draw2D(frame->texture, &frame->rect, &scale, &half,
+  context.sprite.draw2D(frame->texture.get(), &frame->rect, &scale, &half,
                         rotation_ * kPartikelDegreesToRadians, &corner,
                         static_cast<DWORD>(getColour()));
 }

@@ -20,6 +20,7 @@
 
 #include <core/MultiInterpolation.h>
 #include <core/NamedObject.h>
+#include <core/Retained.h>
 #include <platform/d3dx9/D3DXColor.h>
 #include <platform/d3dx9/D3DXVector.h>
 
@@ -79,7 +80,7 @@ class TimePartikel : public Zelvo::NamedObject {
   D3DXCOLOR getColour() const;
   const ScaleCurve& getScaleKeys() const { return scaleKeys_; }
   const ColourCurve& getColourKeys() const { return colourKeys_; }
-  Zelvo::Texture2DAnimation* getAnimation() const { return animation_; }
+  Zelvo::Texture2DAnimation* getAnimation() const { return animation_.get(); }
 
  private:
   void readKeys(const Zelvo::XMLNode& node);
@@ -93,7 +94,7 @@ class TimePartikel : public Zelvo::NamedObject {
   D3DXCOLOR tint_{1.0f, 1.0f, 1.0f, 1.0f};
   float size_ = 1.0f;
   float rotationSpeedFactor_ = 1.0f;
-  Zelvo::Texture2DAnimation* animation_ = nullptr;  // one reference, or null
+  Zelvo::Retained<Zelvo::Texture2DAnimation> animation_;  // or null
   ScaleCurve scaleKeys_;
   ColourCurve colourKeys_;
 };

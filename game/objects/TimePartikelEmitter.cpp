@@ -236,8 +236,8 @@ void TimePartikelEmitter::advancePartikels(double dt, const D3DXVECTOR2& moved) 
     }
     partikel->update(dt);
     if (partikel->isDead()) {
+      const auto listed = Zelvo::Retained<TimePartikel>::adopt(partikel);
       partikels_.erase(partikels_.begin() + static_cast<std::ptrdiff_t>(i));
-      partikel->release();
     } else {
       ++i;
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include <core/Retained.h>
 #include <core/XMLNode.h>
 #include <core/XMLNodeReading.h>
 #include <game/objects/ObjectsLog.h>
@@ -38,9 +39,7 @@ TimePath::~TimePath() {
   }
   routes_.clear();
   clearGraph();
-  for (TimePathPart* part : parts_) {
-    part->release();
-  }
+  Zelvo::releaseAll(parts_);
 }
 
 TimeRenderObject* TimePath::clone() const {
@@ -56,10 +55,7 @@ void TimePath::copyPathData(const TimePath& other) {
       removeSub(sub);
     }
   }
-  for (TimePathPart* part : parts_) {
-    part->release();
-  }
-  parts_.clear();
+  Zelvo::releaseAll(parts_);
   for (const TimePathPart* part : other.parts_) {
     appendPart(static_cast<TimePathPart*>(part->clone()));
   }
@@ -239,7 +235,7 @@ void TimePath::startLeg(TimeTransportObject* item) {
 
 void TimePath::onProductReached(TimeTransportProduct& record) {
   record.reached.disconnect(this);
-  TimeTransportObject* item = record.item;
+  TimeTransportObject* item = record.item.get();
   Route* route = findRouteOf(item);
   if (!route || route->record != &record) {
     return;

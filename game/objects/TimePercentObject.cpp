@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 #include <core/XMLNode.h>
 #include <core/XMLNodeReading.h>
@@ -31,13 +32,6 @@ Zelvo::Texture2DAnimation* cloneOrNull(const Zelvo::Texture2DAnimation* animatio
   return animation ? animation->clone() : nullptr;
 }
 
-void releaseAndClear(Zelvo::Texture2DAnimation*& animation) {
-  if (animation) {
-    animation->release();
-    animation = nullptr;
-  }
-}
-
 // Truncated toward zero; a value beyond any texel count (or not a number)
 // is held at the 32-bit limits instead of overflowing the conversion.
 std::int64_t truncated(double value) {
@@ -60,12 +54,10 @@ TimePercentObject::TimePercentObject(const Zelvo::XMLNode& node) : TimeRenderObj
     }
   }
   if (Zelvo::Texture2DAnimation* bar = copyOfLibraryAnimation(node, L"UNDERLAY")) {
-    releaseAndClear(underlay_);
-    underlay_ = bar;
+    underlay_ = Zelvo::Retained<Zelvo::Texture2DAnimation>::adopt(bar);
   }
   if (Zelvo::Texture2DAnimation* bar = copyOfLibraryAnimation(node, L"OVERLAY")) {
-    releaseAndClear(overlay_);
-    overlay_ = bar;
+    overlay_ = Zelvo::Retained<Zelvo::Texture2DAnimation>::adopt(bar);
   }
   Zelvo::readAttribute(node, L"PERCENT", percent_);
   Zelvo::readAttribute(node, L"VERTIKAL", vertikal_);
@@ -77,8 +69,8 @@ TimePercentObject::TimePercentObject(const TimePercentObject& other) : TimeRende
 }
 
 TimePercentObject::~TimePercentObject() {
-  releaseAndClear(underlay_);
-  releaseAndClear(overlay_);
+  underlay_.reset();
+  overlay_.reset();
 }
 
 TimeRenderObject* TimePercentObject::clone() const {
@@ -87,12 +79,12 @@ TimeRenderObject* TimePercentObject::clone() const {
 
 void TimePercentObject::copyPercentFrom(const TimePercentObject& other) {
   // Copies first: `other` may be this very bar.
-  Zelvo::Texture2DAnimation* underlay = cloneOrNull(other.underlay_);
-  Zelvo::Texture2DAnimation* overlay = cloneOrNull(other.overlay_);
-  releaseAndClear(underlay_);
-  releaseAndClear(overlay_);
-  underlay_ = underlay;
-  overlay_ = overlay;
+  auto underlay =
+      Zelvo::Retained<Zelvo::Texture2DAnimation>::adopt(cloneOrNull(other.underlay_.get()));
+  auto overlay =
+      Zelvo::Retained<Zelvo::Texture2DAnimation>::adopt(cloneOrNull(other.overlay_.get()));
+  underlay_ = std::move(underlay);
+  overlay_ = std::move(overlay);
   percent_ = other.percent_;
   vertikal_ = other.vertikal_;
   invert_ = other.invert_;
@@ -120,9 +112,9 @@ void TimePercentObject::render(const TimeRenderContext& context) {
     colour.b = 0.0f;
   }
   const auto packed = static_cast<DWORD>(colour);
-  drawBar(context, underlay_, packed);
+  drawBar(context, underlay_.get(), packed);
   TimeRenderObject::render(context);
-  drawBar(context, overlay_, packed);
+  drawBar(context, overlay_.get(), packed);
 }
 
 void TimePercentObject::drawBar(const TimeRenderContext& context, Zelvo::Texture2DAnimation* bar,
@@ -148,7 +140,7 @@ void TimePercentObject::drawBar(const TimeRenderContext& context, Zelvo::Texture
     source.right = static_cast<LONG>(truncated(static_cast<double>(source.left) + cut));
     placement.size.x = static_cast<float>(placement.size.x * shown);
   }
-  drawFrame(context, frame->texture, source, placement, colour);
+  drawFrame(context, frame->texture.get(), source, placement, colour);
 }
 
 }  // namespace TimeManagement

@@ -26,16 +26,16 @@ class TimePercentObject : public TimeRenderObject {
   // Not clamped: above 1 the bar reaches past its frame.
   void setPercent(float percent) { percent_ = percent; }
   float getPercent() const { return percent_; }
-  Zelvo::Texture2DAnimation* getUnderlay() const { return underlay_; }
-  Zelvo::Texture2DAnimation* getOverlay() const { return overlay_; }
+  Zelvo::Texture2DAnimation* getUnderlay() const { return underlay_.get(); }
+  Zelvo::Texture2DAnimation* getOverlay() const { return overlay_.get(); }
 
  private:
   void drawBar(const TimeRenderContext& context, Zelvo::Texture2DAnimation* bar,
                D3DCOLOR colour) const;
 
   float percent_ = 0.0f;
-  Zelvo::Texture2DAnimation* underlay_ = nullptr;  // one reference
-  Zelvo::Texture2DAnimation* overlay_ = nullptr;   // one reference
+  Zelvo::Retained<Zelvo::Texture2DAnimation> underlay_;
+  Zelvo::Retained<Zelvo::Texture2DAnimation> overlay_;
   bool vertikal_ = false;
   bool invert_ = false;
 };

@@ -4,6 +4,7 @@
 #include "game/objects/TimeRenderObject.h"
 
 #include <algorithm>
+#include <tuple>
 
 #include <core/Retained.h>
 #include <core/XMLNode.h>
@@ -75,19 +76,16 @@ TimeRenderObject::TimeRenderObject(const TimeRenderObject& other)
 }
 
 TimeRenderObject::~TimeRenderObject() {
-  if (actualAnimation_) {
-    actualAnimation_->release();
-    actualAnimation_ = nullptr;
-  }
+  actualAnimation_.reset();
   Zelvo::releaseAll(animations_);
   std::vector<TimeRenderObject*> subs;
   subs.swap(subs_);
   drawSubs_.clear();
   for (TimeRenderObject* sub : subs) {
+    const auto listed = Zelvo::Retained<TimeRenderObject>::adopt(sub);
     if (sub->parent_ == this) {
       sub->parent_ = nullptr;
     }
-    sub->release();
   }
 }
 
@@ -125,9 +123,8 @@ void TimeRenderObject::copyFrom(const TimeRenderObject& source) {
     addSub(sub->clone(), true);
   }
   for (const Zelvo::Texture2DAnimation* animation : source.animations_) {
-    Zelvo::Texture2DAnimation* copy = animation->clone();
-    addAnimation(copy);
-    copy->release();
+    const auto copy = Zelvo::Retained<Zelvo::Texture2DAnimation>::adopt(animation->clone());
+    addAnimation(copy.get());
   }
   if (source.actualAnimation_) {
     setActualAnimationByName(source.actualAnimation_->getName());
@@ -150,9 +147,8 @@ void TimeRenderObject::readAnimations(const Zelvo::XMLNode& node) {
   for (unsigned int i = 0; i < list->countProperties(); ++i) {
     if (const Zelvo::Texture2DAnimation* prototype =
             library.getAnimation(list->getProperty(i)->getValue())) {
-      Zelvo::Texture2DAnimation* copy = prototype->clone();
-      addAnimation(copy);
-      copy->release();
+      const auto copy = Zelvo::Retained<Zelvo::Texture2DAnimation>::adopt(prototype->clone());
+      addAnimation(copy.get());
     }
   }
   std::wstring current;
@@ -302,11 +298,7 @@ void TimeRenderObject::addAnimation(Zelvo::Texture2DAnimation* animation) {
 }
 
 void TimeRenderObject::makeCurrent(Zelvo::Texture2DAnimation* animation) {
-  animation->retain();
-  if (actualAnimation_) {
-    actualAnimation_->release();
-  }
-  actualAnimation_ = animation;
+  actualAnimation_.reset(animation);
 }
 
 void TimeRenderObject::setActualAnimation(std::size_t index) {
@@ -330,39 +322,33 @@ void TimeRenderObject::addSub(TimeRenderObject* child, bool adopt) {
   if (!child) {
     return;
   }
+  // The reference the sub list is to keep: the handed one, or one of its
+  // own. An object not listed gives it back.
+  auto listed = adopt ? Zelvo::Retained<TimeRenderObject>::adopt(child)
+                      : Zelvo::Retained<TimeRenderObject>(child);
   // An object inside its own subtree would be updated, drawn and searched
   // for ever.
   for (const TimeRenderObject* above = this; above; above = above->parent_) {
     if (above == child) {
       logObjectsWarning(L"TimeRenderObject \"" + getName() + L"\": \"" + child->getName() +
                         L"\" not added as a sub-object: it holds this object");
-      if (adopt) {
-        child->release();
-      }
       return;
     }
   }
   if (addSubsToManager_) {
     // The manager's entry gets a reference of its own; an object it lists
     // already keeps its one entry.
-    child->retain();
-    if (!TimeRenderObjectManager::getInstance()->addObject(child)) {
-      child->release();
+    Zelvo::Retained<TimeRenderObject> entry(child);
+    if (TimeRenderObjectManager::getInstance()->addObject(child)) {
+      std::ignore = entry.detach();  // the manager's now
     }
   }
   if (std::find(subs_.begin(), subs_.end(), child) != subs_.end()) {
-    // The handed reference is not needed for a second entry.
-    if (adopt) {
-      child->release();
-    }
-    return;
+    return;  // a second entry is not made
   }
   child->depthChanged.connect(this, &TimeRenderObject::onSubDepthChanged);
-  subs_.push_back(child);
+  subs_.push_back(listed.detach());
   child->parent_ = this;
-  if (!adopt) {
-    child->retain();
-  }
   rebuildDrawSubs();
 }
 
@@ -383,8 +369,8 @@ void TimeRenderObject::removeSub(TimeRenderObject* child) {
       child->parent_ = nullptr;
     }
     child->depthChanged.disconnect(this);
+    const auto listed = Zelvo::Retained<TimeRenderObject>::adopt(child);
     subs_.erase(subs_.begin() + static_cast<std::ptrdiff_t>(i));
-    child->release();
   }
   rebuildDrawSubs();
 }

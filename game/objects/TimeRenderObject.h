@@ -33,6 +33,7 @@
 
 #include <core/Interpolation.h>
 #include <core/NamedObject.h>
+#include <core/Retained.h>
 #include <core/sigslot.h>
 #include <game/objects/TimeColorEntry.h>
 #include <game/objects/TimeLocation.h>
@@ -122,6 +123,9 @@ class TimeRenderObject : public Zelvo::NamedObject {
   // `sender` (this object when null); false when the entry is empty or the
   // script has no such event.
   bool fireEvent(std::size_t index, TimeEventParams& params, Zelvo::NamedObject* sender = nullptr);
+  // Whether an event is named at `index`: a bundle for an unnamed one need
+  // not be made.
+  bool hasEvent(std::size_t index) const;
   const std::vector<std::wstring>& getEventNames() const { return eventNames_; }
   void setEventName(std::size_t index, const std::wstring& eventName);
   void click();
@@ -175,7 +179,7 @@ class TimeRenderObject : public Zelvo::NamedObject {
   // ---- animations
   void setActualAnimation(std::size_t index);
   void setActualAnimationByName(const std::wstring& name);
-  Zelvo::Texture2DAnimation* getActualAnimation() const { return actualAnimation_; }
+  Zelvo::Texture2DAnimation* getActualAnimation() const { return actualAnimation_.get(); }
   const std::vector<Zelvo::Texture2DAnimation*>& getAnimations() const { return animations_; }
   std::uint32_t getDrawParamX() const { return drawParamX_; }
   std::uint32_t getDrawParamY() const { return drawParamY_; }
@@ -248,7 +252,7 @@ class TimeRenderObject : public Zelvo::NamedObject {
   std::vector<TimeColorEntry> colours_;
   std::uint32_t drawParamX_ = 1;
   std::uint32_t drawParamY_ = 1;
-  Zelvo::Texture2DAnimation* actualAnimation_ = nullptr;  // one reference
+  Zelvo::Retained<Zelvo::Texture2DAnimation> actualAnimation_;
   Zelvo::Interpolation<Placement, float> location_{Placement()};
   bool relativeToParent_ = true;
   Zelvo::Interpolation<D3DXCOLOR, float> colour_{D3DXCOLOR(1.0f, 1.0f, 1.0f, 1.0f)};

@@ -60,9 +60,13 @@ void TimeRenderObject::setEventName(std::size_t index, const std::wstring& event
   eventNames_[index] = eventName;
 }
 
+bool TimeRenderObject::hasEvent(std::size_t index) const {
+  return index < eventNames_.size() && !eventNames_[index].empty();
+}
+
 bool TimeRenderObject::fireEvent(std::size_t index, TimeEventParams& params,
                                  Zelvo::NamedObject* sender) {
-  if (index >= eventNames_.size() || eventNames_[index].empty()) {
+  if (!hasEvent(index)) {
     return false;
   }
   // A copy: the event may change this object's table, or end the object.
@@ -71,6 +75,9 @@ bool TimeRenderObject::fireEvent(std::size_t index, TimeEventParams& params,
 }
 
 void TimeRenderObject::fireSimple(std::size_t index, const wchar_t* action) {
+  if (!hasEvent(index)) {
+    return;
+  }
   TimeEventParams params(this);
   params.addObject(this, L"PARAM_0");
   params.addString(action, L"ACTION");

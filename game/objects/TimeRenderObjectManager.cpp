@@ -123,16 +123,16 @@ bool TimeRenderObjectManager::addObject(TimeRenderObject* object) {
     return false;
   }
   drawOrderDirty_ = true;
+  // The caller's reference: the new entry's, or given back.
+  auto handed = Zelvo::Retained<TimeRenderObject>::adopt(object);
   const auto listed = std::find(objects_.begin(), objects_.end(), object);
   if (listed != objects_.end()) {
-    // Moved to the end with the entry's own reference; the handed one is
-    // given back. Releasing the entry's first could end an object whose only
-    // reference it is.
+    // Moved to the end with the entry's own reference. Giving back the
+    // entry's first could end an object whose only reference it is.
     std::rotate(listed, listed + 1, objects_.end());
-    object->release();
     return true;
   }
-  objects_.push_back(object);
+  objects_.push_back(handed.detach());
   object->depthChanged.connect(this, &TimeRenderObjectManager::onDepthChanged);
   return true;
 }
@@ -147,9 +147,9 @@ bool TimeRenderObjectManager::removeObject(TimeRenderObject* object) {
       continue;
     }
     object->depthChanged.disconnect(this);
+    const auto listed = Zelvo::Retained<TimeRenderObject>::adopt(object);
     objects_.erase(objects_.begin() + static_cast<std::ptrdiff_t>(i));
     removed = true;
-    object->release();
   }
   drawOrderDirty_ = true;
   return removed;

@@ -209,7 +209,7 @@ D3DXCOLOR TimeRenderObject::keyedTint(const TimeRenderParam& param) const {
 void TimeRenderObject::drawOwnSprite(const TimeRenderContext& context,
                                      const TimeRenderParam& param) {
   const Zelvo::AnimationFrame* frame = actualAnimation_->getCurrentFrame();
-  drawFrame(context, frame->texture, frame->rect, getLocation(true),
+  drawFrame(context, frame->texture.get(), frame->rect, getLocation(true),
             static_cast<DWORD>(passColour(param)));
 }
 

@@ -1,6 +1,7 @@
 #include "game/objects/TimeTransportPart.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <limits>
 
@@ -30,10 +31,7 @@ TimeTransportPart::TimeTransportPart(const Zelvo::XMLNode& node) : TimeRenderObj
   }
   readEvents(node, kEventWords, std::size(kEventWords), ON_TRANSPORT_END_A);
   if (const Zelvo::XMLNode* list = node.getChild(L"WAYPOINTS")) {
-    if (waypoints_) {
-      waypoints_->release();
-    }
-    waypoints_ = new TransportWaypoints(*list);
+    waypoints_ = Zelvo::Retained<TransportWaypoints>::adopt(new TransportWaypoints(*list));
   }
 }
 
@@ -44,24 +42,19 @@ TimeTransportPart::TimeTransportPart(const TimeTransportPart& other) : TimeRende
 
 TimeTransportPart::~TimeTransportPart() {
   for (TimeTransportProduct* product : products_) {
+    const auto listed = Zelvo::Retained<TimeTransportProduct>::adopt(product);
     product->item->setTransport(nullptr);
-    product->release();
   }
   products_.clear();
-  if (waypoints_) {
-    waypoints_->release();
-  }
 }
 
 void TimeTransportPart::copyTransportData(const TimeTransportPart& other) {
   stopped_ = other.stopped_;
   speed_ = other.speed_;
-  if (waypoints_) {
-    waypoints_->release();
-    waypoints_ = nullptr;
-  }
+  waypoints_.reset();
   if (other.waypoints_) {
-    waypoints_ = new TransportWaypoints(*other.waypoints_);
+    waypoints_ =
+        Zelvo::Retained<TransportWaypoints>::adopt(new TransportWaypoints(*other.waypoints_));
   }
 }
 
@@ -120,11 +113,10 @@ void TimeTransportPart::removeProduct(TimeTransportObject* item) {
     if (i >= products_.size() || products_[i]->item != item) {
       continue;
     }
-    TimeTransportProduct* product = products_[i];
+    const auto listed = Zelvo::Retained<TimeTransportProduct>::adopt(products_[i]);
     products_.erase(products_.begin() + static_cast<std::ptrdiff_t>(i));
     fireEvent(ON_REMOVE, params);
     item->setTransport(nullptr);
-    product->release();
   }
 }
 
@@ -139,12 +131,22 @@ float TimeTransportPart::getSpeed() const {
 
 // ---- geometry
 
+const D3DXMATRIX& TimeTransportPart::screenTransform(const Placement& rect) const {
+  // The same bits give the same transform; any other rectangle (a -0 for a
+  // 0 too) makes it again.
+  if (!rectTransformKnown_ || std::memcmp(&rect, &transformedRect_, sizeof rect) != 0) {
+    transformedRect_ = rect;
+    rectTransform_ = Zelvo::BaseSprite::getTransform(rect);
+    rectTransformKnown_ = true;
+  }
+  return rectTransform_;
+}
+
 D3DXVECTOR2 TimeTransportPart::toScreen(const D3DXVECTOR2& relative) const {
   const Placement rect = getLocation(true);
-  const D3DXMATRIX transform = Zelvo::BaseSprite::getTransform(rect);
   const D3DXVECTOR2 local(relative.x * rect.size.x, relative.y * rect.size.y);
   D3DXVECTOR2 screen;
-  D3DXVec2TransformCoord(&screen, &local, &transform);
+  D3DXVec2TransformCoord(&screen, &local, &screenTransform(rect));
   return screen;
 }
 
@@ -210,9 +212,8 @@ void TimeTransportPart::update(double dt) {
   // End handlers may hand records on or drop them: each stays alive until
   // its visit is over.
   const Zelvo::RetainedSnapshot<TimeTransportProduct> visit(products_);
-  const std::vector<TimeTransportProduct*> order(visit.begin(), visit.end());
-  for (auto at = order.rbegin(); at != order.rend(); ++at) {
-    TimeTransportProduct* product = *at;
+  for (std::size_t i = visit.size(); i-- > 0;) {
+    TimeTransportProduct* product = visit[i];
     if (!product->halted && holds(product)) {
       advance(*product, speed, dt);
     }
@@ -233,7 +234,7 @@ void TimeTransportPart::advance(TimeTransportProduct& product, float speed, doub
   }
   product.interpolation.setTime(mark);
   placeItem(product);
-  fireItemEvent(ON_PARAM_REACHED, product.item, L"PARAM_REACHED");
+  fireItemEvent(ON_PARAM_REACHED, product.item.get(), L"PARAM_REACHED");
   product.parameterMark = -1.0f;
   product.item->notifyProduct(product);
   product.reached.emit(product);
@@ -268,7 +269,7 @@ void TimeTransportPart::onEnd(TransportWaypoints::Path& path, bool atA, float ov
     return;
   }
   const Zelvo::Retained<TimeTransportProduct> product(found);
-  fireItemEvent(atA ? ON_TRANSPORT_END_A : ON_TRANSPORT_END_B, product->item, L"ON_END");
+  fireItemEvent(atA ? ON_TRANSPORT_END_A : ON_TRANSPORT_END_B, product->item.get(), L"ON_END");
   product->item->notifyProduct(*product);
   product->reached.emit(*product);
   if (holds(found) && passOn(*found, atA, overshoot)) {
@@ -279,13 +280,16 @@ void TimeTransportPart::onEnd(TransportWaypoints::Path& path, bool atA, float ov
 void TimeTransportPart::erase(TimeTransportProduct* product) {
   const auto at = std::find(products_.begin(), products_.end(), product);
   if (at != products_.end()) {
+    const auto listed = Zelvo::Retained<TimeTransportProduct>::adopt(product);
     products_.erase(at);
-    product->release();
   }
 }
 
 void TimeTransportPart::fireItemEvent(std::size_t index, TimeTransportObject* item,
                                       const wchar_t* action) {
+  if (!hasEvent(index)) {
+    return;
+  }
   TimeEventParams params(this);
   params.addObject(item, L"PARAM_0");
   params.addObject(transport_, L"PARAM_1");

@@ -80,12 +80,14 @@ class TimeTransportPart : public TimeRenderObject {
   NearestPoint nearestPoint(const D3DXVECTOR2& point) const;
   float getTotalTime() const;
   const std::vector<TimeTransportProduct*>& getProducts() const { return products_; }
-  const TransportWaypoints* getWaypoints() const { return waypoints_; }
+  const TransportWaypoints* getWaypoints() const { return waypoints_.get(); }
 
  private:
   void copyTransportData(const TimeTransportPart& other);
   // The screen point of (x, y) relative to the current rectangle.
   D3DXVECTOR2 toScreen(const D3DXVECTOR2& relative) const;
+  // The transform of `rect`, the part's rectangle on screen.
+  const D3DXMATRIX& screenTransform(const Placement& rect) const;
   void placeItem(TimeTransportProduct& product) const;
   void advance(TimeTransportProduct& product, float speed, double dt);
   bool holds(const TimeTransportProduct* product) const;
@@ -96,11 +98,16 @@ class TimeTransportPart : public TimeRenderObject {
   void fireItemEvent(std::size_t index, TimeTransportObject* item, const wchar_t* action);
   void erase(TimeTransportProduct* product);
 
-  TransportWaypoints* waypoints_ = nullptr;      // one reference
+  Zelvo::Retained<TransportWaypoints> waypoints_;
   std::vector<TimeTransportProduct*> products_;  // one reference each
   bool stopped_ = false;
   float speed_ = 1.0f;
   TimeTransport* transport_ = nullptr;
+  // The last rectangle's transform: every item on the part is placed in
+  // every step, mostly while the part stands still.
+  mutable Placement transformedRect_;
+  mutable D3DXMATRIX rectTransform_;
+  mutable bool rectTransformKnown_ = false;
 };
 
 }  // namespace TimeManagement

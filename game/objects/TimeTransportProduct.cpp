@@ -7,12 +7,8 @@ namespace TimeManagement {
 TimeTransportProduct::TimeTransportProduct(TimeTransportObject* riding,
                                            const TransportWaypoints::Path& path,
                                            TimeTransportPart* onPart, float mark)
-    : item(riding), part(onPart), interpolation(path), parameterMark(mark) {
-  item->retain();
-}
+    : item(riding), part(onPart), interpolation(path), parameterMark(mark) {}
 
-TimeTransportProduct::~TimeTransportProduct() {
-  item->release();
-}
+TimeTransportProduct::~TimeTransportProduct() = default;
 
 }  // namespace TimeManagement

@@ -5,6 +5,7 @@
 // inside the part's rectangle.
 
 #include <core/NamedObject.h>
+#include <core/Retained.h>
 #include <core/sigslot.h>
 #include <game/objects/TransportWaypoints.h>
 
@@ -21,7 +22,7 @@ class TimeTransportProduct : public Zelvo::NamedObject {
   TimeTransportProduct& operator=(const TimeTransportProduct&) = delete;
   ~TimeTransportProduct() override;
 
-  TimeTransportObject* item;
+  Zelvo::Retained<TimeTransportObject> item;
   TimeTransportPart* part;
   TransportWaypoints::Path interpolation;
   bool halted = false;     // the part does not move it (queue belts)

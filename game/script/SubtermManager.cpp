@@ -49,10 +49,9 @@ void SubtermManager::remove(Subterm* term) {
   if (!term) {
     return;
   }
-  const auto count = std::erase(terms_, term);
-  for (std::size_t i = 0; i < count; ++i) {
-    term->release();
-  }
+  // The list held one reference per entry.
+  std::vector<Subterm*> dropped(std::erase(terms_, term), term);
+  Zelvo::releaseAll(dropped);
 }
 
 void SubtermManager::clear() {

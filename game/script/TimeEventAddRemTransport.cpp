@@ -1,5 +1,6 @@
 #include "game/script/TimeEventAddRemTransport.h"
 
+#include <core/Retained.h>
 #include <core/XMLNode.h>
 #include <core/XMLNodeReading.h>
 #include <game/objects/TimeRenderObjectManager.h>
@@ -62,7 +63,8 @@ void TimeEventAddRemTransport::add(TimeTransport& belt, TimeTransportObject& ite
   }
   auto* copy = static_cast<TimeTransportObject*>(item.clone());
   if (!TimeRenderObjectManager::getInstance()->addObject(copy)) {
-    copy->release();
+    // Refused: the clone's only reference goes with this holder.
+    const auto refused = Zelvo::Retained<TimeTransportObject>::adopt(copy);
     return;
   }
   belt.addObject(copy);

@@ -1,5 +1,6 @@
 #include "game/script/TimeEventStartSound.h"
 
+#include <core/Retained.h>
 #include <core/XMLNode.h>
 #include <core/XMLNodeReading.h>
 #include <sound/PlayingSoundCue.h>
@@ -54,9 +55,9 @@ void TimeEventStartSound::stopAll() {
   std::vector<Zelvo::PlayingSoundCue*> cues;
   cues.swap(playingCues_);
   for (Zelvo::PlayingSoundCue* cue : cues) {
+    const auto listed = Zelvo::Retained<Zelvo::PlayingSoundCue>::adopt(cue);
     cue->stopped.disconnect(this);
     cue->stop();
-    cue->release();
   }
 }
 

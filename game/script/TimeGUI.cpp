@@ -80,11 +80,11 @@ void TimeGUI::showFrame(const Zelvo::AnimationFrame& frame, Layer layer) const {
   }
   Zelvo::GUIDrawOptions& options = window_->getDrawOptions();
   if (layer == Layer::Background) {
-    options.setTexBackground(frame.texture);
+    options.setTexBackground(frame.texture.get());
     options.backPart = frame.rect;
     options.useBackPart = true;
   } else {
-    options.setTexNormal(frame.texture);
+    options.setTexNormal(frame.texture.get());
     options.texPart = frame.rect;
     options.useTexPart = true;
   }

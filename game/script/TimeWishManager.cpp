@@ -6,9 +6,9 @@
 #include <core/LogModule.h>
 #include <core/NodeFileIncludes.h>
 #include <core/XMLNodeReading.h>
-#include <game/objects/TimeCombiParts.h>
 #include <game/objects/TimeEventParams.h>
 #include <game/objects/TimeFliessbandSpawn.h>
+#include <game/objects/TimeFliessbandSpawnCombiParts.h>
 #include <game/objects/TimePercentObject.h>
 #include <game/objects/TimeRenderObject.h>
 #include <game/objects/TimeRenderObjectManager.h>
@@ -27,7 +27,7 @@ bool isWishItemInLevel(const std::wstring& name) {
   if (objects.findVorlage(name) || objects.findObject(name)) {
     return true;
   }
-  for (TimeCombiParts* recipe : TimeFliessbandSpawn::getInstance()->getRecipes()) {
+  for (TimeFliessbandSpawn::CombiParts* recipe : TimeFliessbandSpawn::getInstance()->getRecipes()) {
     if (recipe->getName() == name) {
       return true;
     }

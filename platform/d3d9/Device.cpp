@@ -183,6 +183,11 @@ std::size_t liveResources(IDirect3DDevice9* device) {
   return ours ? ours->liveResources() : 0;
 }
 
+std::size_t cachedTexelWords(IDirect3DDevice9* device) {
+  const Device* ours = Device::from(device);
+  return ours ? ours->rasterizer().cachedWords() : 0;
+}
+
 DrawStats drawStats(IDirect3DDevice9* device) {
   const Device* ours = Device::from(device);
   if (!ours) {

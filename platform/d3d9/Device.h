@@ -49,6 +49,10 @@ class Device final : public IDirect3DDevice9 {
   void drawHeld() { rasterizer_.release(); }
   void registerResource(ResourceCore& resource) { resources_.insert(&resource); }
   void unregisterResource(ResourceCore& resource) { resources_.erase(&resource); }
+  // For textures: their images are about to go.
+  void forgetTexture(const Image* images, std::size_t count) {
+    rasterizer_.forgetTexture(images, count);
+  }
 
   // Test hooks (DeviceTestHooks.h).
   void loseDevice() { cooperation_ = Cooperation::Lost; }

@@ -102,4 +102,8 @@ std::vector<PerfEvent> recordedPerfEvents();
 // resets compares to find leaks.
 std::size_t liveResources(IDirect3DDevice9* device);
 
+// The words (32-bit texels, cells, floats) the device's sampler keeps
+// converted from textures: what stays after textures go is a leak.
+std::size_t cachedTexelWords(IDirect3DDevice9* device);
+
 }  // namespace platform::d3d9

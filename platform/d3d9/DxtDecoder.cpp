@@ -52,8 +52,10 @@ void decodeColors(const std::uint8_t* block, bool dxt1, std::uint32_t out[16]) {
     }
     palette[3] = 0xFF000000u | rgb(mid);
   } else {
+    // The midpoint rounds halves up, as the thirds above round to nearest:
+    // end points 0 and 255 meet at 128.
     for (int i = 0; i < 3; ++i) {
-      mid[i] = (e0[i] + e1[i]) / 2;
+      mid[i] = (e0[i] + e1[i] + 1) / 2;
     }
     palette[2] = 0xFF000000u | rgb(mid);
     palette[3] = 0;  // transparent black

@@ -1,8 +1,10 @@
 #pragma once
 // Decodes the 4x4 blocks of compressed textures into 32-bit 0xAARRGGBB
-// texels for sampling. DXT2 and DXT4 hold colours already multiplied by
-// alpha; they decode like DXT3 and DXT5 and stay premultiplied, which is
-// what a program storing them expects to get back.
+// texels: for sampling, and for the images D3DX reads, which decode
+// through it too, so both see the same texels. Interpolated colours and
+// alphas are rounded to nearest, halves up. DXT2 and DXT4 hold colours
+// already multiplied by alpha; they decode like DXT3 and DXT5 and stay
+// premultiplied, which is what a program storing them expects to get back.
 
 #include <cstdint>
 

@@ -74,6 +74,11 @@ void Rasterizer::release() {
   cache_.trim();
 }
 
+void Rasterizer::forgetTexture(const Image* images, std::size_t count) {
+  drawHeld();
+  cache_.forget(images, count);
+}
+
 void Rasterizer::drawNow(const DrawCall& call, const DrawPipeline& pipeline) {
   drawHeld();
   if (!pipeline.drawsNothing()) {

@@ -71,6 +71,11 @@ class Rasterizer {
 
   const Stats& stats() const { return stats_; }
 
+  // A texture's images are about to go: held draws that may sample them
+  // are drawn, and what the cache made from them is dropped.
+  void forgetTexture(const Image* images, std::size_t count);
+  std::size_t cachedWords() const { return cache_.heldWords(); }
+
  private:
   // The items of one run of primitives and the column taps of its quads.
   // Small held draws share a run, each item naming its pipeline.

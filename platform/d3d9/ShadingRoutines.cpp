@@ -9,7 +9,6 @@
 #include <platform/d3d9/FloatSampler.h>
 #include <platform/d3d9/PixelMath.h>
 #include <platform/d3d9/RasterKernels.h>
-#include <platform/d3d9/SceneRoutines.h>
 #include <platform/d3d9/SpanRenderer.h>
 
 namespace platform::d3d9 {
@@ -184,13 +183,6 @@ class Registry {
     add(spriteRoutine("Render3D", RoutinePositions::Clip, false));
     add(spriteRoutine("Render3DAlpha", RoutinePositions::Clip, false));
     add(spriteRoutine("Render3DAlphaTest", RoutinePositions::Clip, true));
-    for (const auto& family :
-         {litRoutines(), shadowRoutines(), waterRoutines(), skyRoutines(), terrainRoutines(),
-          treeRoutines(), postRoutines(), hdrRoutines(), deferredRoutines()}) {
-      for (const ShadingRoutine& routine : family) {
-        add(routine);
-      }
-    }
   }
 
   bool add(const ShadingRoutine& routine) {

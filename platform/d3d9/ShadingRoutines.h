@@ -61,8 +61,8 @@
 // vertex colour. "Render3DAlphaTest" also drops pixels whose alpha is below
 // kRoutineAlphaThreshold. The names tell the effect that chose them what
 // else to set (blending, depth); the routines themselves differ only as
-// said here. The 3D scene's routines (lit meshes, shadow maps, water, sky,
-// terrain, trees) follow them: SceneRoutines.h.
+// said here. Every other routine is the program's: it registers them
+// before its effects draw with them (the 3D scene's live in shading/).
 
 #include <array>
 #include <cstddef>

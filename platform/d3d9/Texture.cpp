@@ -2,6 +2,8 @@
 
 #include <typeinfo>
 
+#include <platform/d3d9/Device.h>
+
 namespace platform::d3d9 {
 
 TextureCore::TextureCore(Device& device, D3DRESOURCETYPE type, D3DPOOL pool, DWORD usage,
@@ -13,7 +15,9 @@ TextureCore::TextureCore(Device& device, D3DRESOURCETYPE type, D3DPOOL pool, DWO
       surfaces_(images_.size()),
       volumes_(levels) {}
 
-TextureCore::~TextureCore() = default;
+TextureCore::~TextureCore() {
+  device().forgetTexture(images_.data(), images_.size());
+}
 
 bool TextureCore::allocate(const FormatInfo& info, UINT width, UINT height, UINT depth) {
   for (UINT face = 0; face < faces_; ++face) {

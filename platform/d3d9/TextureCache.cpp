@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 #include <platform/d3d9/DxtDecoder.h>
 #include <platform/d3d9/PixelMath.h>
@@ -393,6 +394,21 @@ std::size_t TextureCache::held() const {
     held += entry.storage.size();
   }
   return held;
+}
+
+void TextureCache::forget(const Image* images, std::size_t count) {
+  const auto going = [images, count](const auto& e) {
+    return std::less_equal<const Image*>()(images, e.first) &&
+           std::less<const Image*>()(e.first, images + count);
+  };
+  const std::size_t before = entries_.size() + floatEntries_.size();
+  std::erase_if(entries_, going);
+  std::erase_if(floatEntries_, going);
+  if (entries_.size() + floatEntries_.size() != before) {
+    last_ = nullptr;
+    lastImage_ = nullptr;
+    held_ = held();
+  }
 }
 
 void TextureCache::trim() {

@@ -71,6 +71,13 @@ class TextureCache {
   // Drops converted textures not used recently once the cache holds more
   // than its budget. Called between draws.
   void trim();
+  // Drops what was made from a texture's images (`count` of them, face-major
+  // as TextureView lists them) before they go: a texture freed and made
+  // again on every device reset would otherwise leave its copies behind
+  // until the budget is full.
+  void forget(const Image* images, std::size_t count);
+  // Converted texels and cell words held, a float counting as one.
+  std::size_t heldWords() const { return held_; }
 
  private:
   // The cells of a chain for one way of addressing.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <span>
@@ -11,6 +12,7 @@
 
 #include <platform/backend/PlatformLog.h>
 #include <platform/crt/LetterCase.h>
+#include <platform/win32/FileRoots.h>
 #include <platform/win32/Utf8.h>
 
 namespace platform::win32 {
@@ -132,7 +134,11 @@ std::optional<fs::path> resolve(std::wstring_view path, Want want) {
   if (parts.components.empty() && !parts.absolute) {
     return std::nullopt;
   }
-  return resolveFrom(parts.absolute ? fs::path("/") : fs::path(), parts.components, want);
+  auto found = resolveFrom(parts.absolute ? fs::path("/") : fs::path(), parts.components, want);
+  if (found && !FileRoots::mayRead(path, *found)) {
+    return std::nullopt;
+  }
+  return found;
 }
 
 // The folder part of a path and its last component.
@@ -153,6 +159,29 @@ Parent resolveParent(std::wstring_view path) {
       resolveFrom(parts.absolute ? fs::path("/") : fs::path(), parts.components, Want::Directory);
   return parent;
 }
+
+// Beside the file being written: "<name>.tmp<process id>".
+constexpr const char* kFileSystemTemporaryMark = ".tmp";
+
+// The temporary file of the write under way, for abandonWriteInProgress:
+// set before the file is made, cleared once it is renamed or removed.
+char fileSystemWritingPath[4096];
+volatile std::sig_atomic_t fileSystemWriting = 0;
+
+// Names the temporary file as the one being written while it lives.
+class FileSystemWriteInProgress {
+ public:
+  explicit FileSystemWriteInProgress(const fs::path& temporary) {
+    const std::string& name = temporary.native();
+    if (name.size() < sizeof fileSystemWritingPath) {
+      std::memcpy(fileSystemWritingPath, name.c_str(), name.size() + 1);
+      fileSystemWriting = 1;
+    }
+  }
+  ~FileSystemWriteInProgress() { fileSystemWriting = 0; }
+  FileSystemWriteInProgress(const FileSystemWriteInProgress&) = delete;
+  FileSystemWriteInProgress& operator=(const FileSystemWriteInProgress&) = delete;
+};
 
 bool writeAll(int fd, const void* data, std::size_t size) {
   const auto* bytes = static_cast<const unsigned char*>(data);
@@ -185,12 +214,17 @@ std::optional<fs::path> resolveForWriting(std::wstring_view path) {
   if (!parent.folder || parent.name == "." || parent.name == "..") {
     return std::nullopt;
   }
+  fs::path target = *parent.folder / parent.name;
   for (const std::string& candidate : candidates(*parent.folder, parent.name)) {
     if (isKind(*parent.folder / candidate, Want::File)) {
-      return *parent.folder / candidate;
+      target = *parent.folder / candidate;
+      break;
     }
   }
-  return *parent.folder / parent.name;
+  if (!FileRoots::mayWrite(path, target)) {
+    return std::nullopt;
+  }
+  return target;
 }
 
 bool readFile(std::wstring_view path, std::vector<std::uint8_t>& bytes) {
@@ -231,7 +265,8 @@ bool writeFile(std::wstring_view path, const void* data, std::size_t size) {
     return false;
   }
   fs::path temporary = *target;
-  temporary += ".tmp" + std::to_string(::getpid());
+  temporary += kFileSystemTemporaryMark + std::to_string(::getpid());
+  const FileSystemWriteInProgress inProgress(temporary);
   const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) {
     backend::logLine("cannot write " + target->string() + ": " + std::strerror(errno));
@@ -247,12 +282,48 @@ bool writeFile(std::wstring_view path, const void* data, std::size_t size) {
   return ok;
 }
 
+void abandonWriteInProgress() {
+  if (fileSystemWriting) {
+    ::unlink(fileSystemWritingPath);
+  }
+}
+
+std::size_t removeStaleTemporaries(std::wstring_view path) {
+  const auto target = resolveForWriting(path);
+  if (!target) {
+    return 0;
+  }
+  const std::string prefix = target->filename().string() + kFileSystemTemporaryMark;
+  std::size_t removed = 0;
+  std::error_code error;
+  for (const fs::directory_entry& entry :
+       fs::directory_iterator(listable(target->parent_path()), error)) {
+    const std::string name = entry.path().filename().string();
+    const std::string digits = name.starts_with(prefix) ? name.substr(prefix.size()) : "";
+    if (digits.empty() || digits.size() > 9 ||
+        !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+      continue;
+    }
+    // A process of that number still running may be writing it now.
+    const auto pid = static_cast<pid_t>(std::stol(digits));
+    if (pid == ::getpid() || ::kill(pid, 0) == 0 || errno != ESRCH) {
+      continue;
+    }
+    if (::unlink(entry.path().c_str()) == 0) {
+      backend::logLine("removed " + entry.path().string() + ", left by a write that was cut off");
+      ++removed;
+    }
+  }
+  return removed;
+}
+
 bool createDirectory(std::wstring_view path) {
   const Parent parent = resolveParent(path);
   if (!parent.folder || parent.name == "." || parent.name == "..") {
     return false;
   }
-  if (!candidates(*parent.folder, parent.name).empty()) {
+  if (!candidates(*parent.folder, parent.name).empty() ||
+      !FileRoots::mayWrite(path, *parent.folder / parent.name)) {
     return false;
   }
   return ::mkdir((*parent.folder / parent.name).c_str(), 0777) == 0;
@@ -268,6 +339,9 @@ bool createDirectories(std::wstring_view path) {
       continue;
     }
     folder /= name;
+    if (!FileRoots::mayWrite(path, folder)) {
+      return false;
+    }
     if (::mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST) {
       return false;
     }
@@ -277,7 +351,7 @@ bool createDirectories(std::wstring_view path) {
 
 bool deleteFile(std::wstring_view path) {
   const auto file = resolveFile(path);
-  return file && ::unlink(file->c_str()) == 0;
+  return file && FileRoots::mayWrite(path, *file) && ::unlink(file->c_str()) == 0;
 }
 
 std::wstring toWindowsPath(const fs::path& path) {

@@ -32,8 +32,16 @@ std::optional<std::filesystem::path> resolveForWriting(std::wstring_view path);
 bool readFile(std::wstring_view path, std::vector<std::uint8_t>& bytes);
 // Replaces the file as a whole: the bytes go to a temporary file beside it,
 // which is then renamed over it, so a crash leaves the old file or the new
-// one and never a part. The folder must exist.
+// one and never a part. The folder must exist. Main thread only.
 bool writeFile(std::wstring_view path, const void* data, std::size_t size);
+// For a signal handler about to end the program at once: removes the
+// temporary file of a write under way, so that the old file stays as it
+// was and nothing is left beside it. Async-signal-safe.
+void abandonWriteInProgress();
+// Removes the temporary files beside `path` that writes cut off by a crash
+// or a kill left ("<name>.tmp<process id>" of a process no longer running);
+// how many went.
+std::size_t removeStaleTemporaries(std::wstring_view path);
 // One level; false when the parent is missing or the name exists already.
 bool createDirectory(std::wstring_view path);
 // With every missing parent; true when the directory exists afterwards.

@@ -37,7 +37,7 @@ HRESULT Cue::Play() {
   }
   // The mixer does not see the voice before play(), whose lock publishes
   // these fields to the audio thread.
-  voice_->step = static_cast<double>(wave->sampleRate) / kMixRate;
+  voice_->step = mixStep(wave->sampleRate);
   voice_->wave = std::move(wave);
   voice_->volume = info_.volume;
   voice_->category = engine_.categoryIndex(info_.category);

@@ -58,50 +58,12 @@ void Mixer::mixVoice(Voice& voice, float* out, int frames) {
   if (!sounding(voice)) {
     return;
   }
-  const Wave& wave = *voice.wave;
-  const std::size_t length = wave.frames();
-  const int channels = wave.channels;
-  const Matrix m = effectiveMatrix(voice, channels);
   const float category =
       voice.category >= 0 && static_cast<std::size_t>(voice.category) < categoryGains_.size()
           ? categoryGains_[voice.category]
           : 1.0f;
-  const float baseGain = voice.volume * voice.cueGain * category;
-  for (int i = 0; i < frames; ++i) {
-    while (voice.position >= static_cast<double>(length)) {
-      if (length == 0 || voice.loopsLeft == 0) {
-        voice.state = Voice::State::Stopped;
-        return;
-      }
-      voice.position -= static_cast<double>(length);
-      if (voice.loopsLeft > 0) {
-        --voice.loopsLeft;
-      }
-    }
-    const auto at = static_cast<std::size_t>(voice.position);
-    const auto frac = static_cast<float>(voice.position - static_cast<double>(at));
-    // Interpolate towards the next frame; at the end, towards the start of
-    // the next loop or the last frame itself.
-    const std::size_t next = at + 1 < length ? at + 1 : (voice.loopsLeft != 0 ? 0 : at);
-    const float gain = voice.state == Voice::State::Releasing
-                           ? baseGain * static_cast<float>(voice.fadeLeft) /
-                                 static_cast<float>(voice.releaseFrames)
-                           : baseGain;
-    for (int c = 0; c < channels; ++c) {
-      const float a = wave.sample(at * channels + c);
-      const float b = wave.sample(next * channels + c);
-      const float sample = (a + (b - a) * frac) * gain;
-      out[2 * i] += sample * m[c][0];
-      out[2 * i + 1] += sample * m[c][1];
-    }
-    voice.position += voice.step;
-    if (voice.state == Voice::State::Releasing) {
-      if (--voice.fadeLeft == 0) {
-        voice.state = Voice::State::Stopped;
-        return;
-      }
-    }
-  }
+  voiceMixer_.mix(voice, voice.volume * voice.cueGain * category,
+                  effectiveMatrix(voice, voice.wave->channels), out, frames);
 }
 
 void Mixer::play(const std::shared_ptr<Voice>& voice) {

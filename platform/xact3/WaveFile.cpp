@@ -1,5 +1,6 @@
 #include "platform/xact3/WaveFile.h"
 
+#include <bit>
 #include <cstring>
 
 namespace platform::xact3 {
@@ -7,6 +8,24 @@ namespace platform::xact3 {
 std::size_t Wave::frames() const {
   const std::size_t frameBytes = static_cast<std::size_t>(bytesPerSample) * channels;
   return frameBytes > 0 ? data.size() / frameBytes : 0;
+}
+
+void Wave::decode(std::size_t first, std::size_t count, float* to) const {
+  const std::uint8_t* bytes = data.data();
+  if (bytesPerSample == 1) {
+    for (std::size_t i = 0; i < count; ++i) {
+      to[i] = (static_cast<float>(bytes[first + i]) - 128.0f) / 128.0f;
+    }
+    return;
+  }
+  // The file's little-endian samples are the processor's own: copied whole,
+  // they convert four or eight to a register.
+  static_assert(std::endian::native == std::endian::little);
+  for (std::size_t i = 0; i < count; ++i) {
+    std::int16_t value = 0;
+    std::memcpy(&value, bytes + 2 * (first + i), sizeof value);
+    to[i] = static_cast<float>(value) / 32768.0f;
+  }
 }
 
 namespace {

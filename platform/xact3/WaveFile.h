@@ -1,7 +1,7 @@
 #pragma once
 // One wave of a RIFF WAVE file: its layout read from the file, its PCM
-// samples left in the file's bytes and decoded one by one as they are
-// mixed, so a wave costs no memory beyond its file and no time until it
+// samples left in the file's bytes and decoded a block at a time as they
+// are mixed, so a wave costs no memory beyond its file and no time until it
 // plays.
 
 #include <cstddef>
@@ -18,14 +18,9 @@ struct Wave {
   std::span<const std::uint8_t> data;  // the samples, interleaved, whole frames only
 
   std::size_t frames() const;
-  // Interleaved sample `index` (below frames() * channels), -1 ... 1.
-  float sample(std::size_t index) const {
-    if (bytesPerSample == 1) {
-      return (static_cast<float>(data[index]) - 128.0f) / 128.0f;
-    }
-    const auto value = static_cast<std::int16_t>(data[2 * index] | data[2 * index + 1] << 8);
-    return static_cast<float>(value) / 32768.0f;
-  }
+  // Interleaved samples `first` ... `first + count` (below frames() *
+  // channels) into `to`, -1 ... 1.
+  void decode(std::size_t first, std::size_t count, float* to) const;
 };
 
 // Uncompressed PCM of 8 or 16 bits, mono or stereo, any rate up to 384 kHz.

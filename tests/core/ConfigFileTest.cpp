@@ -5,6 +5,8 @@
 #include <sstream>
 #include <string>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -182,6 +184,60 @@ TEST(ConfigFile, ReportsAFailedWriteAndKeepsThePreviousFile) {
     EXPECT_EQ(fileBytes("config.cfg"), previous);
     // A folder that does not exist cannot take it either.
     EXPECT_FALSE(h.engine->save(L"missing\\config.cfg"));
+  });
+}
+
+// A file that cannot be read (the one beyond the reader's bound included)
+// is kept beside as "config.cfg.bak" before the defaults are written over
+// it; a missing file leaves no copy.
+TEST(ConfigFile, AnUnreadableFileIsKeptBesideBeforeItIsWrittenOver) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"not a node file", "\x01\x02 just some words"},
+      {"beyond the bound", "<A/>" + std::string(std::size_t{17} << 20, ' ')},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    withEngine([&](Harness& h) {
+      h.engine->setUserGlobals(new Settings);
+      std::filesystem::remove("config.cfg.bak");
+      writeFile("config.cfg", c.bytes);
+      EXPECT_FALSE(h.engine->load(L"config.cfg"));
+      ASSERT_TRUE(h.engine->save(L"config.cfg"));
+      EXPECT_EQ(fileBytes("config.cfg.bak"), c.bytes);
+    });
+  }
+  withEngine([](Harness& h) {
+    std::filesystem::remove("config.cfg");
+    std::filesystem::remove("config.cfg.bak");
+    EXPECT_FALSE(h.engine->load(L"config.cfg"));
+    EXPECT_FALSE(std::filesystem::exists("config.cfg.bak"));
+  });
+}
+
+// What a write cut off by a kill leaves beside the file is removed at the
+// next start; the temporary file of a process still running is left to it.
+TEST(ConfigFile, TemporaryFilesOfCutOffWritesAreRemovedAtTheNextLoad) {
+  const pid_t gone = fork();
+  if (gone == 0) {
+    std::_Exit(0);
+  }
+  ASSERT_GT(gone, 0);
+  waitpid(gone, nullptr, 0);
+  const std::string stale = "config.cfg.tmp" + std::to_string(gone);
+  const std::string running = "config.cfg.tmp" + std::to_string(getppid());
+  withEngine([&](Harness& h) {
+    h.engine->setUserGlobals(new Settings);
+    ASSERT_TRUE(h.engine->save(L"config.cfg"));
+    writeFile(stale.c_str(), "<MyEngineParams");
+    writeFile(running.c_str(), "<MyEngineParams");
+    EXPECT_TRUE(h.engine->load(L"config.cfg"));
+    EXPECT_FALSE(std::filesystem::exists(stale));
+    EXPECT_TRUE(std::filesystem::exists(running));
+    std::filesystem::remove(running);
   });
 }
 

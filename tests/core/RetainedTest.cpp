@@ -165,4 +165,86 @@ TEST(RetainedSnapshot, TakesRawListsAndSkipsNullMembers) {
   a->release();
 }
 
+// A platform-style interface: AddRef/Release, gone at zero, its count kept
+// outside so that a test can look after it is gone.
+class FakeInterface {
+ public:
+  explicit FakeInterface(int& count) : count_(count) { count_ = 1; }
+  FakeInterface(const FakeInterface&) = delete;
+  FakeInterface& operator=(const FakeInterface&) = delete;
+  unsigned long AddRef() { return static_cast<unsigned long>(++count_); }
+  unsigned long Release() {
+    const int left = --count_;
+    if (left == 0) {
+      delete this;
+    }
+    return static_cast<unsigned long>(left);
+  }
+
+ private:
+  ~FakeInterface() = default;
+  int& count_;
+};
+
+// What a creator call does: stores a new object with one reference, or
+// nothing when it fails.
+bool create(FakeInterface** out, int& count, bool succeeds) {
+  if (succeeds) {
+    *out = new FakeInterface(count);
+  }
+  return succeeds;
+}
+
+TEST(Retained, HoldsPlatformInterfacesThroughAddRefAndRelease) {
+  int count = 0;
+  {
+    Retained<FakeInterface> held;
+    ASSERT_TRUE(create(held.out(), count, true));
+    EXPECT_EQ(count, 1);
+    {
+      Retained<FakeInterface> copy = held;
+      Retained<FakeInterface> moved = std::move(copy);
+      EXPECT_EQ(count, 2);
+    }
+    EXPECT_EQ(count, 1);
+    Retained<FakeInterface>::adopt(held.detach()).reset();
+    EXPECT_EQ(count, 0);
+    EXPECT_FALSE(held);
+  }
+  EXPECT_EQ(count, 0);
+}
+
+TEST(Retained, OutLetsGoOfThePresentObjectEvenWhenTheCreatorFails) {
+  int first = 0;
+  int second = 0;
+  Retained<FakeInterface> held;
+  ASSERT_TRUE(create(held.out(), first, true));
+
+  ASSERT_TRUE(create(held.out(), second, true));
+  EXPECT_EQ(first, 0);
+  EXPECT_EQ(second, 1);
+
+  EXPECT_FALSE(create(held.out(), first, false));
+  EXPECT_EQ(second, 0);
+  EXPECT_FALSE(held);
+}
+
+TEST(Retained, ListsOfPlatformInterfacesCountTheSameWay) {
+  int a = 0;
+  int b = 0;
+  std::vector<FakeInterface*> raw{new FakeInterface(a), nullptr, new FakeInterface(b)};
+  {
+    const RetainedSnapshot<FakeInterface> snapshot(raw);
+    EXPECT_EQ(a, 2);
+    EXPECT_EQ(b, 2);
+  }
+  EXPECT_EQ(a, 1);
+
+  Zelvo::releaseAll(raw);
+
+  EXPECT_TRUE(raw.empty());
+  EXPECT_EQ(a, 0);
+  EXPECT_EQ(b, 0);
+}
+
 }  // namespace

@@ -756,6 +756,36 @@ TEST(XMLTextFormat, FilesLargerThanTheBoundAreRefused) {
             std::string::npos);
 }
 
+// The writer never leaves a file its reader refuses: a tree whose file
+// would pass the bound is not written and the old file stays; one at the
+// bound is written and reads back.
+TEST(XMLTextFormat, TreesBeyondTheReadersBoundAreNotWritten) {
+  WorkFolder folder;
+  folder.write("data/out.cfg", "old");
+  const auto textOfLength = [](std::size_t length) {
+    XMLNode node(L"A");
+    node.addProperty(new Zelvo::XMLProperty(std::wstring(length, L'x')));
+    return node;
+  };
+  const std::size_t empty = textOfLength(0).fileBytes().size();
+  const std::size_t atBound = (static_cast<std::size_t>(Zelvo::kXMLMaxFileBytes) - empty) / 2;
+
+  XMLNode tooLarge = textOfLength(atBound + 1);
+  EXPECT_FALSE(tooLarge.save(L"data\\out.cfg", true));
+  EXPECT_EQ(WorkFolder::read(folder.path() / "data/out.cfg"), "old");
+  EXPECT_NE(folder.log("logfile.log")
+                .find("data\\out.cfg would be larger than 16 MB, which no load takes: not written"),
+            std::string::npos);
+
+  XMLNode fits = textOfLength(atBound);
+  ASSERT_EQ(fits.fileBytes().size(), static_cast<std::size_t>(Zelvo::kXMLMaxFileBytes));
+  ASSERT_TRUE(fits.save(L"data\\out.cfg", true));
+  XMLNode back;
+  ASSERT_TRUE(back.load(L"data\\out.cfg", 0));
+  ASSERT_EQ(back.countProperties(), 1u);
+  EXPECT_EQ(back.getProperty(0)->getValue().size(), atBound);
+}
+
 // Per-node log lines stop at a bound, so a file with many elements cannot
 // write a log many times its size.
 TEST(XMLTextFormat, NodeLogLinesStopAtTheirBound) {

@@ -20,7 +20,7 @@ using namespace e2e_test;
 
 // Level 2's marker on the town map, and the spot of the belt where the
 // player clicks the items passing.
-constexpr ScreenSpot kLevel2Marker{416, 174};
+constexpr ScreenSpot kLevel2Marker = townMapMarker(2);
 constexpr ScreenSpot kLevel2Belt{300, 375};
 
 // 100 ms per step, so that the run draws few frames. The level starts

@@ -17,7 +17,7 @@ namespace {
 using namespace e2e_test;
 
 // Level 4's marker on the town map (its middle).
-constexpr ScreenSpot kLevel4Marker{584, 624};
+constexpr ScreenSpot kLevel4Marker = townMapMarker(4);
 // Where the player clicks: the top belt and the parcel belt where their
 // items pass, the place of the hindmost stamp in the chute, and the belt's
 // button.

@@ -17,7 +17,7 @@ using namespace e2e_test;
 
 // Level 5's marker on the town map (its middle) and the belt where the
 // player clicks the items passing.
-constexpr ScreenSpot kLevel5Marker{914, 534};
+constexpr ScreenSpot kLevel5Marker = townMapMarker(5);
 constexpr ScreenSpot kBelt{600, 229};
 
 class Level5 : public GameRunTest {};

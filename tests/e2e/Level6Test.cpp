@@ -16,7 +16,7 @@ namespace {
 using namespace e2e_test;
 
 // Level 6's marker on the town map (its middle).
-constexpr ScreenSpot kLevel6Marker{904, 104};
+constexpr ScreenSpot kLevel6Marker = townMapMarker(6);
 // Where the player clicks: the top belt and the parcel belt where their
 // items pass, the place of the hindmost stamp in the chute, and the belt's
 // button.

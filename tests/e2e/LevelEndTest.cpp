@@ -61,7 +61,7 @@ std::string profileWith(const std::string& unlocks, const std::string& highscore
 // Letters and stamps ride past at under 6 pixels a step (100 ms steps), so
 // clicked every fourth step each one is hit; a click that finds no item, or
 // an item the parcel cannot take, does nothing.
-constexpr ScreenSpot kLevelOneMarker{240, 500};
+constexpr ScreenSpot kLevelOneMarker = townMapMarker(1);
 constexpr ScreenSpot kSurvivalDepot{94, 174};
 constexpr ScreenSpot kLevelOneBelt{200, 375};
 constexpr int kBeltClickPeriod = 4;

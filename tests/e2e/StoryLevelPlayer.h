@@ -56,6 +56,14 @@ struct ScreenSpot {
   int y = 0;
 };
 
+// The building of the town map that starts the story level `level` (1 to 6),
+// at its middle.
+inline constexpr ScreenSpot townMapMarker(int level) {
+  constexpr ScreenSpot kMarkers[] = {{240, 500}, {416, 174}, {764, 394},
+                                     {584, 624}, {914, 534}, {904, 104}};
+  return kMarkers[level - 1];
+}
+
 class StoryLevelPlayer {
  public:
   static constexpr int kStepMilliseconds = 100;

@@ -82,7 +82,7 @@ TEST_F(MeshManagerTest, BuiltInShapesAreThereByNameAndFaceOutwards) {
   // The sphere around the vertices' mean holds them all.
   EXPECT_GE(sphere->m_bounds.sphereRadius, 1.0f);
   EXPECT_LT(sphere->m_bounds.sphereRadius, 1.05f);
-  const std::vector<D3DXVECTOR3> corners = faceCorners(sphere->m_pickMesh);
+  const std::vector<D3DXVECTOR3> corners = faceCorners(sphere->m_pickMesh.get());
   for (std::size_t i = 0; i < corners.size(); i += 3) {
     const D3DXVECTOR3 centre = (corners[i] + corners[i + 1] + corners[i + 2]) / 3.0f;
     const D3DXVECTOR3 front = frontOf(&corners[i]);
@@ -91,12 +91,13 @@ TEST_F(MeshManagerTest, BuiltInShapesAreThereByNameAndFaceOutwards) {
   const D3DXVECTOR3 origin(0, 0, -5), ahead(0, 0, 1);
   BOOL hit = FALSE;
   float distance = 0;
-  D3DXIntersect(sphere->m_pickMesh, &origin, &ahead, &hit, nullptr, nullptr, nullptr, &distance,
-                nullptr, nullptr);
+  D3DXIntersect(sphere->m_pickMesh.get(), &origin, &ahead, &hit, nullptr, nullptr, nullptr,
+                &distance, nullptr, nullptr);
   EXPECT_TRUE(hit);
   EXPECT_NEAR(distance, 4.0f, 0.05f);
 
-  const std::vector<D3DXVECTOR3> plane = faceCorners(meshes->getMesh(L"EBENE_MESH")->m_pickMesh);
+  const std::vector<D3DXVECTOR3> plane =
+      faceCorners(meshes->getMesh(L"EBENE_MESH")->m_pickMesh.get());
   EXPECT_GT(frontOf(&plane[0]).y, 0.0f);
 }
 
@@ -123,12 +124,12 @@ TEST_F(MeshManagerTest, StaticModelsArePlacedMirroredAndTurnedToFaceTheSameWay) 
   EXPECT_FLOAT_EQ(mesh->m_bounds.boxMin.z, -2.0f);
   EXPECT_FLOAT_EQ(mesh->m_bounds.boxMax.z, -2.0f);
   EXPECT_FLOAT_EQ(mesh->m_bounds.boxMax.x, 1.0f);
-  const std::vector<D3DXVECTOR3> corners = faceCorners(mesh->m_pickMesh);
+  const std::vector<D3DXVECTOR3> corners = faceCorners(mesh->m_pickMesh.get());
   EXPECT_LT(frontOf(corners.data()).z, 0.0f);
   const D3DXVECTOR3 origin(0.2f, 0.2f, -10), ahead(0, 0, 1);
   BOOL hit = FALSE;
   float distance = 0;
-  D3DXIntersect(mesh->m_pickMesh, &origin, &ahead, &hit, nullptr, nullptr, nullptr, &distance,
+  D3DXIntersect(mesh->m_pickMesh.get(), &origin, &ahead, &hit, nullptr, nullptr, nullptr, &distance,
                 nullptr, nullptr);
   EXPECT_TRUE(hit);
   EXPECT_FLOAT_EQ(distance, 8.0f);
@@ -172,7 +173,7 @@ TEST_F(MeshManagerTest, SkinnedModelsAnimateTheirBonesAndSkinTheirVertices) {
   wave->Release();
 
   ID3DXAnimationController* own = nullptr;
-  ID3DXAnimationController* shared = mesh->m_animcontroller;
+  ID3DXAnimationController* shared = mesh->m_animcontroller.get();
   ASSERT_EQ(shared->CloneAnimationController(
                 shared->GetMaxNumAnimationOutputs(), shared->GetMaxNumAnimationSets(),
                 shared->GetMaxNumTracks(), shared->GetMaxNumEvents(), &own),
@@ -328,7 +329,7 @@ TEST_F(MeshManagerTest, BaseColourTexturesArriveOrAreLoggedAndLeftOut) {
     Zelvo::Mesh* mesh = meshes->getMesh(c.name);
     ASSERT_NE(mesh, nullptr);
     ASSERT_EQ(mesh->m_materials.size(), 1u);
-    Zelvo::Texture2D* diffuse = mesh->m_materials[0].diffuse;
+    Zelvo::Texture2D* diffuse = mesh->m_materials[0].diffuse.get();
     if (c.logged) {
       EXPECT_EQ(diffuse, nullptr);
       EXPECT_NE(meshLog().find(c.logged), std::string::npos) << meshLog();

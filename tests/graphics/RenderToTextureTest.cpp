@@ -5,8 +5,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <graphics/RenderToTexture.h>
 #include <platform/d3d9/DeviceTestHooks.h>
@@ -288,6 +290,51 @@ TEST_F(RenderToTextureTest, TextureLosingItsObjectStopsRenderingUntilRecreated) 
   EXPECT_FALSE(renders(target, owner));
   target.recreate();
   EXPECT_TRUE(renders(target, owner));
+}
+
+// Targets drawn into and shown after every reset, as the level views are:
+// over many resets the device holds what it held after the first, and its
+// sampler keeps nothing of the targets and textures gone.
+TEST_F(RenderToTextureTest, ManyResetsLeaveNothingBehind) {
+  Texture2D* sprites = makeTexture(16, 16, renderTargetTile);
+  std::vector<std::unique_ptr<RenderToTexture>> targets;
+  std::vector<std::unique_ptr<Owner>> owners;
+  for (int i = 0; i < 3; ++i) {
+    targets.push_back(std::make_unique<RenderToTexture>(textureContext(), RECT{0, 0, 64, 48},
+                                                        D3DFMT_UNKNOWN, D3DFMT_UNKNOWN));
+    owners.push_back(std::make_unique<Owner>(*targets.back(), [&] {
+      device()->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF204060, 1.0f, 0);
+      ASSERT_TRUE(sprite().Begin(D3DXSPRITE_ALPHABLEND, nullptr));
+      const D3DXVECTOR2 at(4, 4), centre(8, 8);
+      sprite().draw2D(sprites, nullptr, nullptr, &centre, 0.3f, &at, 0xFFFFFFFF);
+      ASSERT_TRUE(sprite().End());
+    }));
+    owners.back()->renderOnCreation = true;
+    targets.back()->recreate();
+  }
+  const auto resetAndShow = [&] {
+    ASSERT_TRUE(loseAndResetDevice());
+    device()->BeginScene();
+    clear();
+    ASSERT_TRUE(sprite().Begin(D3DXSPRITE_ALPHABLEND, nullptr));
+    for (const auto& target : targets) {
+      const D3DXVECTOR2 at(10, 10), centre(32, 24);
+      sprite().draw2D(&target->getTexture(), nullptr, nullptr, &centre, 0.2f, &at, 0xC0FFFFFF);
+    }
+    ASSERT_TRUE(sprite().End());
+    device()->EndScene();
+  };
+  for (int i = 0; i < 3; ++i) {
+    resetAndShow();
+  }
+  const std::size_t resources = platform::d3d9::liveResources(device());
+  const std::size_t cached = platform::d3d9::cachedTexelWords(device());
+  for (int i = 0; i < 100; ++i) {
+    resetAndShow();
+  }
+  EXPECT_EQ(platform::d3d9::liveResources(device()), resources);
+  EXPECT_EQ(platform::d3d9::cachedTexelWords(device()), cached);
+  EXPECT_EQ(owners.front()->creations, 104);
 }
 
 }  // namespace

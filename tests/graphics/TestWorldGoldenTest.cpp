@@ -24,9 +24,9 @@
 namespace {
 
 using graphics_test::SceneDrawer;
-using platform::d3d9::Vec4;
 using testing_support::Picture;
 using testing_support::surfacePicture;
+using Zelvo::shading::Vec4;
 
 constexpr UINT kWorldWidth = 320;
 constexpr UINT kWorldHeight = 240;
@@ -120,7 +120,7 @@ class TestWorldGolden : public graphics_test::DeviceTest {
   // The shadow map of the world (R32F) seen from the sun, then the world
   // drawn with it.
   void drawShadowedWorld(const WorldTarget& target) {
-    using platform::d3d9::scene_samplers::kShadow;
+    using Zelvo::shading::scene_samplers::kShadow;
     WorldTarget shadowMap(device, 512, 512, D3DFMT_R32F);
     D3DXMATRIX lightView, lightProjection;
     scene->lightCamera(24.0f, lightView, lightProjection);
@@ -208,7 +208,7 @@ TEST_F(TestWorldGolden, InAFloatTargetResolvedToTheScreen) {
 // Colour, normal, depth and world place of each pixel, to targets 0-3.
 void fourTargetsPixels(const platform::d3d9::RoutinePixels& pixels,
                        const platform::d3d9::RoutineOutputs& out, std::uint8_t*) {
-  using namespace platform::d3d9;
+  using namespace Zelvo::shading;
   const SceneLight light = SceneLight::read(pixels.constants());
   RunDirections normals;
   float base[4 * kSpanChunk];
@@ -231,9 +231,9 @@ TEST_F(TestWorldGolden, FourTargetsWrittenAtOnce) {
   platform::d3d9::ShadingRoutine routine;
   routine.name = "TestWorldFourTargets";
   routine.positions = platform::d3d9::RoutinePositions::Clip;
-  routine.varyings = platform::d3d9::lit_varyings::kCount;
+  routine.varyings = Zelvo::shading::lit_varyings::kCount;
   routine.samplers = 1;
-  routine.vertex = platform::d3d9::litVertex;
+  routine.vertex = Zelvo::shading::litVertex;
   routine.outputs = 4;
   routine.shade = fourTargetsPixels;
   ASSERT_TRUE(platform::d3d9::registerShadingRoutine(routine) ||
@@ -368,7 +368,7 @@ TEST_F(TestWorldGolden, TerrainBlocksDrawnByInstancing) {
               static_cast<float>(kWorldWidth) / kWorldHeight);
   scene->use("TerrainClipmap");
   scene->placeAt(identity);
-  using platform::d3d9::scene_registers::kFamily;
+  using Zelvo::shading::scene_registers::kFamily;
   scene->set(kFamily, {4, 4, 4, 4});         // near tiling
   scene->set(kFamily + 1, {1, 1, 1, 1});     // far tiling
   scene->set(kFamily + 2, {20, 45, 0, 0});   // near to far

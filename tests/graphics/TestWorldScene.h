@@ -2,7 +2,7 @@
 // Drawing the test world (data/meshes, made into glTF files at build time)
 // through the device's scene routines, as the 3D golden images and the 3D
 // benchmark do: one camera, one sun, the routines' constants in the
-// registers their table gives (platform/d3d9/README.md).
+// registers their table gives (shading/README.md).
 //
 //   graphics_test::SceneDrawer scene(device);
 //   scene.look(eye, at, aspect);
@@ -16,10 +16,11 @@
 #include <string>
 #include <vector>
 
+#include <shading/SceneRoutines.h>
+
 #include <graphics/Mesh.h>
 #include <graphics/MeshManager.h>
 #include <platform/d3d9/D3D9.h>
-#include <platform/d3d9/SceneRoutines.h>
 #include <platform/d3dx9/D3DXMath.h>
 #include <platform/d3dx9/D3DXMesh.h>
 
@@ -47,7 +48,7 @@ class SceneDrawer {
     D3DXMatrixIdentity(&view_);
     D3DXMatrixIdentity(&projection_);
     sun({0.8f, 1.0f, -0.35f}, {1.0f, 0.96f, 0.88f, 1.0f}, {0.35f, 0.38f, 0.45f, 1.0f});
-    using namespace platform::d3d9::scene_registers;
+    using namespace Zelvo::shading::scene_registers;
     set(kMaskColor, {1, 1, 1, 1});
     set(kSpecExpon, {24, 0, 0, 0});
     set(kKs, {0.25f, 0, 0, 0});
@@ -80,14 +81,14 @@ class SceneDrawer {
     view_ = view;
     projection_ = projection;
     eye_ = eye;
-    set(platform::d3d9::scene_registers::kCameraPosWorld, {eye.x, eye.y, eye.z, 1});
+    set(Zelvo::shading::scene_registers::kCameraPosWorld, {eye.x, eye.y, eye.z, 1});
   }
   void camera(const Camera& c) { camera(c.view, c.projection, c.eye); }
   Camera currentCamera() const { return {view_, projection_, eye_}; }
 
   // The sun: towards it, its colour, the ambient colour.
   void sun(const D3DXVECTOR3& toLight, const D3DXCOLOR& diffuse, const D3DXCOLOR& ambient) {
-    using namespace platform::d3d9::scene_registers;
+    using namespace Zelvo::shading::scene_registers;
     toLight_ = toLight;
     set(kLightDir, {toLight.x, toLight.y, toLight.z, 0});
     set(kLightDiffuse, {diffuse.r, diffuse.g, diffuse.b, diffuse.a});
@@ -112,7 +113,7 @@ class SceneDrawer {
     D3DXMatrixInverse(&inverseView, nullptr, &view_);
     D3DXMatrixMultiply(&m, &inverseView, &lightView);
     D3DXMatrixMultiply(&m, &m, &lightProjection);
-    setMatrix(platform::d3d9::scene_registers::kProjector, m);
+    setMatrix(Zelvo::shading::scene_registers::kProjector, m);
   }
 
   // Vertex and pixel shaders naming the routine.
@@ -130,7 +131,7 @@ class SceneDrawer {
     device_->SetPixelShader(found->second.second);
   }
 
-  void set(int reg, const platform::d3d9::Vec4& value) {
+  void set(int reg, const Zelvo::shading::Vec4& value) {
     device_->SetVertexShaderConstantF(static_cast<UINT>(reg), value.data(), 1);
     device_->SetPixelShaderConstantF(static_cast<UINT>(reg), value.data(), 1);
   }
@@ -142,7 +143,7 @@ class SceneDrawer {
 
   // The world's four matrices for the current camera.
   void placeAt(const D3DXMATRIX& world) {
-    using namespace platform::d3d9::scene_registers;
+    using namespace Zelvo::shading::scene_registers;
     D3DXMATRIX worldView, worldViewProjection, inverse, transposeInverse;
     D3DXMatrixMultiply(&worldView, &world, &view_);
     D3DXMatrixMultiply(&worldViewProjection, &worldView, &projection_);
@@ -155,16 +156,16 @@ class SceneDrawer {
   }
 
   void material(const D3DMATERIAL9& m) {
-    set(platform::d3d9::scene_registers::kMaterialColor,
+    set(Zelvo::shading::scene_registers::kMaterialColor,
         {m.Diffuse.r, m.Diffuse.g, m.Diffuse.b, m.Diffuse.a});
   }
 
   // Every subset of the mesh with its material colour.
   void draw(const Zelvo::Mesh& mesh, const D3DXMATRIX& world) {
     placeAt(world);
-    device_->SetVertexDeclaration(mesh.m_vertexDeclaration);
-    device_->SetStreamSource(0, mesh.m_vertexBuffer, 0, mesh.m_vertexStride);
-    device_->SetIndices(mesh.m_indexBuffer);
+    device_->SetVertexDeclaration(mesh.m_vertexDeclaration.get());
+    device_->SetStreamSource(0, mesh.m_vertexBuffer.get(), 0, mesh.m_vertexStride);
+    device_->SetIndices(mesh.m_indexBuffer.get());
     for (const D3DXATTRIBUTERANGE& range : mesh.m_attributeRanges) {
       if (range.AttribId < mesh.m_materials.size()) {
         material(mesh.m_materials[range.AttribId].material);

@@ -32,7 +32,7 @@ class Texture2DAnimationDraw : public sprite_test::SpriteDeviceTest {
     clear();
     const Zelvo::AnimationFrame* frame = animation.getCurrentFrame();
     ASSERT_TRUE(sprite().Begin(D3DXSPRITE_ALPHABLEND, nullptr));
-    EXPECT_TRUE(sprite().draw(frame->texture, &frame->rect, Rect({8, 8}, {16, 16}, 0, {}, 0),
+    EXPECT_TRUE(sprite().draw(frame->texture.get(), &frame->rect, Rect({8, 8}, {16, 16}, 0, {}, 0),
                               Zelvo::SDP_SCALE, Zelvo::SDP_SCALE, 0xFFFFFFFF));
     ASSERT_TRUE(sprite().End());
   }

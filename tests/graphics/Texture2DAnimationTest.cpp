@@ -306,7 +306,7 @@ TEST_F(Texture2DAnimationTest, TexturesAreFoundInOwnThenLibraryThenDeviceTexture
       L"<FRAMES TEXTUR=\"GridShared\"><FRAME_PARAMS ANZ_FRAMES=\"2\" SPALTEN=\"2\"/></FRAMES>"
       L"</ANIMATION_2D>");
   ASSERT_EQ(animation->getFrameCount(), 6u);
-  auto textureOf = [&](unsigned int i) { return animation->getFrame(i)->texture; };
+  auto textureOf = [&](unsigned int i) { return animation->getFrame(i)->texture.get(); };
   EXPECT_NE(textureOf(0), library.getTexture2D(L"OwnAndLibrary"));
   EXPECT_EQ(textureOf(1), library.getTexture2D(L"LibraryAndDevice"));
   EXPECT_EQ(textureOf(2), device.getTexture2D(L"DeviceOnly"));
@@ -333,7 +333,7 @@ TEST_F(Texture2DAnimationTest, ClonesCopyStateAndShareTexturesButNotListeners) {
   prototype->toggleReverse();
   AnimationSignalRecorder recorder;
   recorder.listenTo(*prototype);
-  Zelvo::Texture2D* sheet = prototype->getFrame(0)->texture;
+  Zelvo::Texture2D* sheet = prototype->getFrame(0)->texture.get();
   const int references = sheet->getRefCount();
 
   animation_test::Held<> clone(prototype->clone());

@@ -127,7 +127,7 @@ class CameraAttachTest : public PipelineTest {
 };
 
 TEST_F(CameraAttachTest, StepsThroughTheObjectsAttachPointsRoundTheEnds) {
-  Zelvo::LookAtCamera camera(L"Cam");
+  Zelvo::LookAtCamera camera(L"Cam", render3d_test::loneContext());
   camera.setAttachObject(object);
   EXPECT_EQ(camera.getAttachPoint(), object->points[0]);
   struct Step {
@@ -148,7 +148,7 @@ TEST_F(CameraAttachTest, StepsThroughTheObjectsAttachPointsRoundTheEnds) {
 TEST_F(CameraAttachTest, ObjectWithoutAttachPointsLeavesTheCameraFree) {
   CallLog otherCalls;
   AttachObjekt bare(L"Bare", otherCalls);
-  Zelvo::LookAtCamera camera(L"Cam");
+  Zelvo::LookAtCamera camera(L"Cam", render3d_test::loneContext());
   camera.setAttachPoint(object->points[1]);
   camera.setAttachObject(&bare);
   EXPECT_EQ(camera.getAttachPoint(), nullptr);
@@ -159,7 +159,7 @@ TEST_F(CameraAttachTest, ObjectWithoutAttachPointsLeavesTheCameraFree) {
 }
 
 TEST_F(CameraAttachTest, ViewFollowsTheAttachPointAsTheObjectMoves) {
-  Zelvo::DirectionalCamera camera(L"Follow");
+  Zelvo::DirectionalCamera camera(L"Follow", render3d_test::loneContext());
   camera.setAttachPoint(object->points[1]);  // the roof, 2 above the object
   struct Case {
     D3DXVECTOR3 objectAt, eyeExpected;
@@ -178,7 +178,7 @@ TEST_F(CameraAttachTest, ViewFollowsTheAttachPointAsTheObjectMoves) {
 }
 
 TEST_F(CameraAttachTest, LookAtCameraKeepsLookingAtTheAttachPoint) {
-  Zelvo::LookAtCamera camera(L"Watch");
+  Zelvo::LookAtCamera camera(L"Watch", render3d_test::loneContext());
   camera.setEyePosition({0, 10, -10});
   camera.setAttachObject(object);  // the front, (0, 1, 2) from the object
   object->moveTo({4, 0, 0});
@@ -201,7 +201,7 @@ TEST_F(CameraAttachTest, LookAtCameraKeepsLookingAtTheAttachPoint) {
 }
 
 TEST_F(CameraAttachTest, DestroyedAttachPointOrObjectLetsTheCameraGo) {
-  Zelvo::LookAtCamera camera(L"Cam");
+  Zelvo::LookAtCamera camera(L"Cam", render3d_test::loneContext());
   camera.setAttachObject(object);
   object->remove(object->points[0]);
   EXPECT_EQ(camera.getAttachPoint(), nullptr);

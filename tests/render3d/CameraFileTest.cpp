@@ -47,8 +47,8 @@ TEST_F(CameraFileTest, SavedCamerasReadBackWithEveryValue) {
   Zelvo::TastaturLayout layout(&layoutNode);
   Zelvo::TastaturLayoutManager::getInstance()->setActiveLayout(&layout);
 
-  Zelvo::CameraManager written;
-  auto* look = new Zelvo::LookAtCamera(L"Cam1");
+  Zelvo::CameraManager written(render3d_test::loneContext());
+  auto* look = new Zelvo::LookAtCamera(L"Cam1", render3d_test::loneContext());
   look->setUpVector({0, 0, 1});
   look->setLookAt({1, 2, 3});
   look->setEyePosition({4, 5, 6.5f});
@@ -66,7 +66,7 @@ TEST_F(CameraFileTest, SavedCamerasReadBackWithEveryValue) {
   look->getKeys().scanCodes[Zelvo::CameraKeys::FORWARD] = 0x17;  // I
   look->getKeys().speeds[Zelvo::CameraKeys::LEFT] = 2.5f;
   look->getKeys().disabled = true;
-  auto* sun = new Zelvo::DirectionalCamera(L"Sun");
+  auto* sun = new Zelvo::DirectionalCamera(L"Sun", render3d_test::loneContext());
   sun->setDist(30.0);
   sun->setZoom(0.2);
   sun->setDirection({0, 1, 1});
@@ -78,7 +78,7 @@ TEST_F(CameraFileTest, SavedCamerasReadBackWithEveryValue) {
   }
   save(written, L"round.xml");
 
-  Zelvo::CameraManager read;
+  Zelvo::CameraManager read(render3d_test::loneContext());
   ASSERT_TRUE(read.loadFile(L"round.xml"));
   ASSERT_EQ(read.getCameras().size(), 2u);
   auto* lookAgain = dynamic_cast<Zelvo::LookAtCamera*>(read.findCamera(L"Cam1"));
@@ -130,11 +130,11 @@ TEST_F(CameraFileTest, SavedCamerasReadBackWithEveryValue) {
 }
 
 TEST_F(CameraFileTest, CameraReadUnderAListedNameReplacesIt) {
-  Zelvo::CameraManager manager;
-  auto* old = new Zelvo::LookAtCamera(L"Cam1");
+  Zelvo::CameraManager manager(render3d_test::loneContext());
+  auto* old = new Zelvo::LookAtCamera(L"Cam1", render3d_test::loneContext());
   manager.addCamera(old);
   old->release();
-  auto* other = new Zelvo::LookAtCamera(L"Cam2");
+  auto* other = new Zelvo::LookAtCamera(L"Cam2", render3d_test::loneContext());
   manager.addCamera(other);
   other->release();
   Zelvo::TypedConsoleCommand line(L"CAM_setActiveCamera Cam1");
@@ -182,7 +182,7 @@ TEST_F(CameraFileTest, BadFilesAreLoggedWithASafeResult) {
     if (c.file) {
       std::ofstream(c.file, std::ios::binary) << c.text;
     }
-    Zelvo::CameraManager manager;
+    Zelvo::CameraManager manager(render3d_test::loneContext());
     EXPECT_EQ(manager.loadFile(std::filesystem::path(name).wstring()), c.reads);
     EXPECT_EQ(manager.getCameras().size(), c.cameras);
     EXPECT_NE(log().find(c.logged), std::string::npos) << log();
@@ -219,7 +219,7 @@ TEST_F(CameraFileTest, AbsurdValuesKeepTheDefaults) {
                               (std::wstring(c.camera).back() == L'>' ? L"</CAMERA>" : L"/>") +
                               L"</CAMERAS>";
     SCOPED_TRACE(std::filesystem::path(text).string());
-    Zelvo::CameraManager manager;
+    Zelvo::CameraManager manager(render3d_test::loneContext());
     ASSERT_TRUE(manager.load(parse(text), L"bad.xml"));
     Zelvo::Camera* camera = manager.findCamera(L"Bad");
     ASSERT_NE(camera, nullptr);

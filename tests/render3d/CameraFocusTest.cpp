@@ -84,7 +84,7 @@ TEST(CameraFocus, DistanceMovesTowardTheTargetAtItsSpeed) {
 using CameraFocalTest = PipelineTest;
 
 TEST_F(CameraFocalTest, CameraWithoutARuleHasNoFocalDistance) {
-  Zelvo::LookAtCamera camera(L"Cam");
+  Zelvo::LookAtCamera camera(L"Cam", render3d_test::loneContext());
   camera.getFocus().calcDist = true;
   EXPECT_FALSE(camera.isCalcFocalDist());
   camera.getFocus().target = 7.0f;
@@ -93,7 +93,7 @@ TEST_F(CameraFocalTest, CameraWithoutARuleHasNoFocalDistance) {
 }
 
 TEST_F(CameraFocalTest, FarPlaneRuleAimsAtTheFarPlane) {
-  Zelvo::LookAtCamera camera(L"Cam");
+  Zelvo::LookAtCamera camera(L"Cam", render3d_test::loneContext());
   camera.setZNearFar(1.0, 11.0);
   camera.getFocus().calcType = Zelvo::CameraFocus::FAR_PLANE;
   camera.getFocus().calcLength = true;

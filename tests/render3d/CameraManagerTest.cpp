@@ -7,6 +7,7 @@
 
 #include <core/TypedConsoleCommand.h>
 #include <core/XMLNode.h>
+#include <platform/win32/FileRoots.h>
 #include <render3d/CameraManager.h>
 #include <render3d/DirectionalCamera.h>
 #include <render3d/LookAtCamera.h>
@@ -20,11 +21,13 @@ class CameraManagerTest : public PipelineTest {
  protected:
   void SetUp() override {
     PipelineTest::SetUp();
-    manager = std::make_unique<Zelvo::CameraManager>();
-    for (Zelvo::Camera* camera :
-         {static_cast<Zelvo::Camera*>(new Zelvo::LookAtCamera(L"Cam1")),
-          static_cast<Zelvo::Camera*>(new Zelvo::LookAtCamera(L"Cam2")),
-          static_cast<Zelvo::Camera*>(new Zelvo::DirectionalCamera(L"Other"))}) {
+    manager = std::make_unique<Zelvo::CameraManager>(render3d_test::loneContext());
+    for (Zelvo::Camera* camera : {static_cast<Zelvo::Camera*>(new Zelvo::LookAtCamera(
+                                      L"Cam1", render3d_test::loneContext())),
+                                  static_cast<Zelvo::Camera*>(new Zelvo::LookAtCamera(
+                                      L"Cam2", render3d_test::loneContext())),
+                                  static_cast<Zelvo::Camera*>(new Zelvo::DirectionalCamera(
+                                      L"Other", render3d_test::loneContext()))}) {
       manager->addCamera(camera);
       camera->release();
     }
@@ -137,7 +140,7 @@ TEST_F(CameraManagerTest, SaveWritesTheCamerasNamedOrAll) {
 }
 
 TEST_F(CameraManagerTest, EmptyListSavesAnEmptyFile) {
-  Zelvo::CameraManager empty;
+  Zelvo::CameraManager empty(render3d_test::loneContext());
   Zelvo::TypedConsoleCommand line(L"CAM_saveCamera leer.xml");
   bool known = false;
   empty.onExecute(line, known);
@@ -153,6 +156,34 @@ TEST_F(CameraManagerTest, FileThatCannotBeWrittenIsLoggedButCounted) {
   std::filesystem::create_directory("blocked");
   EXPECT_EQ(run(L"CAM_saveCamera blocked"), L"3 Cameras saved!");
   EXPECT_NE(log().find("Camera file blocked: cannot be written"), std::string::npos) << log();
+}
+
+// As in the program: the work folder is the run folder, "save" in it the
+// one folder the command may write into.
+TEST_F(CameraManagerTest, SaveWritesOnlyIntoTheSaveFolder) {
+  std::filesystem::create_directory("save");
+  platform::win32::FileRoots::set({L"."}, {L"save"});
+  struct Case {
+    const wchar_t* line;
+    const char* file;
+    bool written;
+  };
+  const Case cases[] = {
+      {L"CAM_saveCamera save\\cams.xml", "save/cams.xml", true},
+      {L"CAM_saveCamera ./SAVE\\mixed.xml", "save/mixed.xml", true},
+      {L"CAM_saveCamera cams.xml", "cams.xml", false},
+      {L"CAM_saveCamera save\\..\\..\\escaped.xml", "../escaped.xml", false},
+      {L"CAM_saveCamera \\tmp\\escaped.xml", "/tmp/escaped.xml", false},
+      {L"CAM_saveCamera C:\\escaped.xml", "C:/escaped.xml", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(run(c.line), L"3 Cameras saved!");
+    EXPECT_EQ(std::filesystem::exists(c.file), c.written) << c.file;
+  }
+  platform::win32::FileRoots::clear();
+  EXPECT_NE(log().find("Camera file save\\..\\..\\escaped.xml: cannot be written"),
+            std::string::npos)
+      << log();
 }
 
 TEST_F(CameraManagerTest, CompletionOffersCameraNames) {

@@ -29,7 +29,7 @@ D3DXVECTOR3 transformedByCamera(const D3DXVECTOR3& point, const D3DXMATRIX& m) {
 }
 
 TEST_F(CameraTest, NewLookAtCameraLooksFromBehindTheOriginWithNinetyDegrees) {
-  Zelvo::LookAtCamera camera(L"Cam");
+  Zelvo::LookAtCamera camera(L"Cam", render3d_test::loneContext());
   D3DXVECTOR3 eye, at, up;
   camera.getEyePosition(eye);
   camera.getLookAt(at);
@@ -64,7 +64,7 @@ TEST_F(CameraTest, ViewTakesWorldPointsIntoCameraSpace) {
       {{0, 5, 0}, {0, 0, 0}, {0, 0, 1}, {1, 0, 2}, {1, 2, 5}},
   };
   for (const Case& c : cases) {
-    Zelvo::LookAtCamera camera(L"Cam");
+    Zelvo::LookAtCamera camera(L"Cam", render3d_test::loneContext());
     camera.setUpVector(c.up);
     camera.setLookAt(c.at);
     camera.setEyePosition(c.eye);
@@ -104,7 +104,7 @@ TEST_F(CameraTest, ProjectionFollowsFieldOfViewAspectAndPlanes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Zelvo::LookAtCamera camera(L"Cam");
+    Zelvo::LookAtCamera camera(L"Cam", render3d_test::loneContext());
     c.set(camera);
     EXPECT_NEAR(camera.getFieldOfView(), c.fovInEffect, 1e-4);
     const D3DXMATRIX& p = camera.getProjectionMatrix();
@@ -117,7 +117,7 @@ TEST_F(CameraTest, ProjectionFollowsFieldOfViewAspectAndPlanes) {
 }
 
 TEST_F(CameraTest, AngleGivenWithoutAnAspectStaysAsGiven) {
-  Zelvo::LookAtCamera camera(L"Cam");
+  Zelvo::LookAtCamera camera(L"Cam", render3d_test::loneContext());
   camera.setAspectRatio(0.0f);
   camera.setFOV(60.0);
   EXPECT_TRUE(camera.getFovSetting().direct);
@@ -140,7 +140,7 @@ TEST_F(CameraTest, BoxesAreOutsideIntersectingOrInside) {
       {{30, -0.5f, 4.5f}, {31, 0.5f, 5.5f}, 0},       // far to the right
       {{-200, -200, 50}, {200, 200, 60}, 1},          // wider than the view
   };
-  Zelvo::LookAtCamera camera(L"Cam");
+  Zelvo::LookAtCamera camera(L"Cam", render3d_test::loneContext());
   for (const Case& c : cases) {
     EXPECT_EQ(camera.isAABBInFrustum(c.minimum, c.maximum), c.expected)
         << "box from z " << c.minimum.z << " to " << c.maximum.z << ", x from " << c.minimum.x;
@@ -151,7 +151,7 @@ TEST_F(CameraTest, BoxesAreOutsideIntersectingOrInside) {
 TEST_F(CameraTest, BoxTouchingAPlaneIsNotOutside) {
   // An orthographic view 20 wide from the origin along -z: its left plane is
   // x = 10 exactly (the camera's right is world -x).
-  Zelvo::DirectionalCamera camera(L"Sun");
+  Zelvo::DirectionalCamera camera(L"Sun", render3d_test::loneContext());
   camera.setZNearFar(0.1, 100.0);
   D3DXPLANE left;
   camera.getFrustumPlane(left, 0);
@@ -162,7 +162,7 @@ TEST_F(CameraTest, BoxTouchingAPlaneIsNotOutside) {
 }
 
 TEST_F(CameraTest, DirectionalFarPlaneIsTwiceTheDistanceUntilTheDistanceIsSet) {
-  Zelvo::DirectionalCamera camera(L"Sun");
+  Zelvo::DirectionalCamera camera(L"Sun", render3d_test::loneContext());
   // _33 = 1 / (far - near) of an orthographic projection.
   const auto farPlane = [&] {
     const D3DXMATRIX& p = camera.getProjectionMatrix();
@@ -178,7 +178,7 @@ TEST_F(CameraTest, DirectionalFarPlaneIsTwiceTheDistanceUntilTheDistanceIsSet) {
 }
 
 TEST_F(CameraTest, DirectionalCameraLooksAgainstItsDirection) {
-  Zelvo::DirectionalCamera camera(L"Sun");
+  Zelvo::DirectionalCamera camera(L"Sun", render3d_test::loneContext());
   camera.setEyePosition({0, 10, 0});
   camera.setDirection({0, 1, 0.0001f});
   D3DXVECTOR3 ahead;
@@ -187,7 +187,7 @@ TEST_F(CameraTest, DirectionalCameraLooksAgainstItsDirection) {
 }
 
 TEST_F(CameraTest, ChangeSignalsTellWhatChanged) {
-  Zelvo::LookAtCamera camera(L"Cam");
+  Zelvo::LookAtCamera camera(L"Cam", render3d_test::loneContext());
   struct Counter : sigslot::has_slots<> {
     void projection(Zelvo::Camera&) { ++projections; }
     void view(Zelvo::Camera&) { ++views; }
@@ -210,7 +210,7 @@ TEST_F(CameraTest, ChangeSignalsTellWhatChanged) {
 }
 
 TEST_F(CameraTest, CloneCopiesEveryValueAndListensToTheDevice) {
-  Zelvo::LookAtCamera camera(L"Cam");
+  Zelvo::LookAtCamera camera(L"Cam", render3d_test::loneContext());
   camera.setEyePosition({1, 2, 3});
   camera.setZNearFar(0.5, 40.0);
   camera.setUserString(L"Spieler");
@@ -232,7 +232,7 @@ TEST_F(CameraTest, CloneCopiesEveryValueAndListensToTheDevice) {
 }
 
 TEST_F(CameraTest, SavesItsSettingsForTheFourToThreeScreen) {
-  Zelvo::LookAtCamera camera(L"Cam");
+  Zelvo::LookAtCamera camera(L"Cam", render3d_test::loneContext());
   camera.setFOV(90.0, 1.0);
   camera.setUserId(7);
   Zelvo::XMLNode node(L"CAMERA");
@@ -267,7 +267,7 @@ TEST_F(CameraTest, SavesItsSettingsForTheFourToThreeScreen) {
 }
 
 TEST_F(CameraTest, DirectionalCameraSavesDistanceZoomAndDirection) {
-  Zelvo::DirectionalCamera camera(L"Sun");
+  Zelvo::DirectionalCamera camera(L"Sun", render3d_test::loneContext());
   camera.setDist(30.0);
   camera.setZoom(0.25);
   Zelvo::XMLNode node(L"CAMERA");

@@ -33,7 +33,7 @@ class DeferredLightTest : public PipelineTest {
 
   static LightPtr light(const std::wstring& text) {
     const Zelvo::XMLNode node = parse(text);
-    return LightPtr(new DeferredLight(&node));
+    return LightPtr(new DeferredLight(&node, *Zelvo::D3DInterface::getInstance()));
   }
 };
 

@@ -182,17 +182,18 @@ TEST_F(DeferredRendererTest, TheDeferredHDRBitMakesTheLightImagesFloat) {
   deferred().setHDRMode(2);
   EXPECT_EQ(formatOf(deferred().getLightTexture()), D3DFMT_A16B16G16R16F);
   EXPECT_EQ(formatOf(deferred().getBackbufferTexture()), D3DFMT_A16B16G16R16F);
-  EXPECT_EQ(deferred().getLightPostEffectRenderer()->getHDRMode(), 6u);
+  EXPECT_EQ(deferred().getLightPostEffectRenderer().getHDRMode(), 6u);
   deferred().setHDRMode(5);
   EXPECT_EQ(formatOf(deferred().getLightTexture()), D3DFMT_A8R8G8B8);
-  EXPECT_EQ(deferred().getLightPostEffectRenderer()->getHDRMode(), 1u);
+  EXPECT_EQ(deferred().getLightPostEffectRenderer().getHDRMode(), 1u);
   EXPECT_EQ(listener.heard, (std::vector<bool>{true}));
 }
 
 TEST_F(DeferredRendererTest, TemplatesAreUniqueByNameAndClonedForObjects) {
   Zelvo::DeferredRenderer& d = deferred();
   Zelvo::DeferredLight* old = d.findVorlageLight(L"Laterne");
-  auto* rival = Zelvo::createPointLight(L"Laterne", D3DXCOLOR(1, 0, 0, 1), {0, 0, 0}, 9, 1);
+  auto* rival = Zelvo::createPointLight(L"Laterne", D3DXCOLOR(1, 0, 0, 1), {0, 0, 0}, 9, 1,
+                                        *Zelvo::D3DInterface::getInstance());
   EXPECT_FALSE(d.addVorlageLight(rival, false));
   EXPECT_EQ(d.findVorlageLight(L"Laterne"), old);
   EXPECT_TRUE(d.addVorlageLight(rival, true));

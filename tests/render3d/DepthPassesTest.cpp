@@ -29,7 +29,7 @@ TEST_F(DepthPassesTest, TextureSizeRoundsUpWhileTheViewportKeepsIt) {
       text += std::wstring(L" SIZE_TEXTURE=\"") + c.size + L"\"";
     }
     const Zelvo::XMLNode node = parse(text + L"/>");
-    Zelvo::RenderPassToTexture pass(&node, nullptr);
+    Zelvo::RenderPassToTexture pass(&node, render3d_test::loneContext());
     EXPECT_EQ(pass.getTexture(), nullptr);  // only while in use
     pass.activate();
     D3DSURFACE_DESC desc{};
@@ -59,7 +59,7 @@ TEST_F(DepthPassesTest, CubeMapClearWords) {
       text += std::wstring(L"<CLEAR_PARAMS CLEAR=\"") + c.clear + L"\"/>";
     }
     const Zelvo::XMLNode node = parse(text + L"</RENDERPASS>");
-    const Zelvo::RenderPassCubeMap pass(&node, nullptr);
+    const Zelvo::RenderPassCubeMap pass(&node, render3d_test::loneContext());
     EXPECT_EQ(pass.getClearFlags(), c.flags);
   }
 }
@@ -81,7 +81,7 @@ TEST_F(DepthPassesTest, LinearDepthHandsTheConfiguredOrTheCamerasRange) {
     const Zelvo::XMLNode node =
         parse(std::wstring(L"<RENDERPASS NAME=\"D\" TYPE=\"DEPTH_LINEAR\" ") + L"FROMCAMERA=\"" +
               c.fromCamera + L"\" MIN=\"3\" MAX=\"7\"/>");
-    Zelvo::RenderPassDepthLinear pass(&node, nullptr);
+    Zelvo::RenderPassDepthLinear pass(&node, render3d_test::loneContext());
     pass.setSceneGraph(&graph);
     pass.activate();
     pass.render(cam.get());

@@ -59,7 +59,7 @@ TEST_F(LookAtCameraTest, FlyKeysMoveEyeAndLookAtPoint) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Zelvo::LookAtCamera camera(L"Fly");
+    Zelvo::LookAtCamera camera(L"Fly", render3d_test::loneContext());
     camera.setLookAt(c.at);
     camera.setEyePosition(c.eye);
     hold(c.keys);
@@ -77,7 +77,7 @@ TEST_F(LookAtCameraTest, FlyKeysMoveEyeAndLookAtPoint) {
 }
 
 TEST_F(LookAtCameraTest, FlyKeysUseTheirOwnSpeeds) {
-  Zelvo::LookAtCamera camera(L"Fly");
+  Zelvo::LookAtCamera camera(L"Fly", render3d_test::loneContext());
   camera.setLookAt({0, 0, 10});
   camera.setEyePosition({0, 0, 0});
   camera.getKeys().speeds[Zelvo::CameraKeys::FORWARD] = 2.0f;
@@ -90,7 +90,7 @@ TEST_F(LookAtCameraTest, FlyKeysUseTheirOwnSpeeds) {
 }
 
 TEST_F(LookAtCameraTest, DisabledKeysAndModifiersMoveNothing) {
-  Zelvo::LookAtCamera camera(L"Fly");
+  Zelvo::LookAtCamera camera(L"Fly", render3d_test::loneContext());
   camera.setLookAt({0, 0, 10});
   camera.setEyePosition({0, 0, 0});
   camera.getKeys().disabled = true;
@@ -104,7 +104,7 @@ TEST_F(LookAtCameraTest, DisabledKeysAndModifiersMoveNothing) {
 }
 
 TEST_F(LookAtCameraTest, FocalRuleOtherAimsAtTheLookAtPoint) {
-  Zelvo::LookAtCamera camera(L"Focus");
+  Zelvo::LookAtCamera camera(L"Focus", render3d_test::loneContext());
   camera.setLookAt({0, 4, 0});
   camera.setEyePosition({0, 0, -3});
   camera.getFocus().calcType = Zelvo::CameraFocus::OTHER;

@@ -29,6 +29,7 @@
 #include <render3d/WaterObjekt.h>
 #include <tests/graphics/ProgramDevice.h>
 #include <tests/graphics/TestEngine.h>
+#include <tests/render3d/RenderContextSupport.h>
 #include <tests/support/GoldenImage.h>
 #include <tests/support/HeadlessPlatform.h>
 #include <tests/support/SurfacePicture.h>
@@ -364,7 +365,8 @@ class PipelineTest : public ::testing::Test {
   // A camera at `eye` looking at `at`.
   static std::unique_ptr<Zelvo::LookAtCamera> camera(const D3DXVECTOR3& eye,
                                                      const D3DXVECTOR3& at) {
-    auto result = std::make_unique<Zelvo::LookAtCamera>(L"TestCamera");
+    auto result =
+        std::make_unique<Zelvo::LookAtCamera>(L"TestCamera", render3d_test::loneContext());
     result->setZNearFar(1.0, 100.0);
     result->setPosition(eye);
     result->setLookAt(at);

@@ -56,7 +56,10 @@ TEST_F(PostEffectRendererTest, EnableDecidesWhetherTheImagesExist) {
   renderer().m_dsttarget_tex->GetLevelDesc(0, &desc);
   EXPECT_EQ(desc.Width, kWidth);
   EXPECT_EQ(desc.Height, kHeight);
-  EXPECT_EQ(countInLog("PostEffect Buffer erstellt!"), 2u);
+  // The manager's images twice; the deferred renderer's light post-effect
+  // images three times, being made with it and following the device: at
+  // the start, on the reset and on the new render size the reset brings.
+  EXPECT_EQ(countInLog("PostEffect Buffer erstellt!"), 5u);
 }
 
 TEST_F(PostEffectRendererTest, OnlyThePostBitOfTheHdrModeChangesTheImages) {

@@ -25,7 +25,8 @@ class RenderPassTest : public PipelineTest, public sigslot::has_slots<> {
  protected:
   std::unique_ptr<RenderPass> passFrom(const std::wstring& text) {
     const Zelvo::XMLNode node = parse(text);
-    return std::unique_ptr<RenderPass>(Zelvo::createRenderPass(&node, nullptr));
+    return std::unique_ptr<RenderPass>(
+        Zelvo::createRenderPass(&node, render3d_test::loneContext()));
   }
 
  public:
@@ -101,7 +102,8 @@ TEST_F(RenderPassTest, DueOnMultiplesOfTheFrameAndAfterTheTicks) {
 class CountingPass : public RenderPass {
  public:
   CountingPass()
-      : RenderPass(L"C", RenderPassTechnique::T_DIFFUSE, Zelvo::MyQuality::OFF, nullptr) {}
+      : RenderPass(L"C", RenderPassTechnique::T_DIFFUSE, Zelvo::MyQuality::OFF,
+                   render3d_test::loneContext()) {}
   std::vector<bool> changes;
 
  protected:
@@ -143,7 +145,8 @@ TEST_F(RenderPassTest, DrawsEachObjectWithItsEffectBegunOncePerRun) {
   for (TestObjekt* o : {&first, &second, &third, &noEffect, &hidden, &elsewhere}) {
     graph.addObject(o);
   }
-  RenderPass pass(L"P", RenderPassTechnique::T_NORMAL, Zelvo::MyQuality::OFF, nullptr);
+  RenderPass pass(L"P", RenderPassTechnique::T_NORMAL, Zelvo::MyQuality::OFF,
+                  render3d_test::loneContext());
   pass.effectChanged.connect(this, &RenderPassTest::onEffectChanged);
   pass.setSceneGraph(&graph);
   pass.setRenderParams(Zelvo::RenderPassParams(nullptr, nullptr, false, false, true));
@@ -216,7 +219,7 @@ TEST_F(RenderPassTest, EachPassSortsAndLightsByTheEffectsOfItsTechnique) {
                  {shadow, shadowOwn},
                  {1, 1, 1}}};
   for (const auto& p : passes) {
-    RenderPass pass(L"P", p.technique, Zelvo::MyQuality::OFF, nullptr);
+    RenderPass pass(L"P", p.technique, Zelvo::MyQuality::OFF, render3d_test::loneContext());
     pass.effectChanged.connect(this, &RenderPassTest::onEffectChanged);
     pass.setSceneGraph(&graph);
     pass.activate();
@@ -260,7 +263,7 @@ TEST_F(RenderPassTest, DepthTechniquesNeverBlend) {
   for (RenderPassTechnique technique :
        {RenderPassTechnique::T_DEPTH, RenderPassTechnique::T_DEPTH_LINEAR,
         RenderPassTechnique::T_SSOA}) {
-    RenderPass pass(L"P", technique, Zelvo::MyQuality::OFF, nullptr);
+    RenderPass pass(L"P", technique, Zelvo::MyQuality::OFF, render3d_test::loneContext());
     pass.setSceneGraph(&graph);
     pass.activate();
     pass.render(cam.get());
@@ -277,7 +280,8 @@ TEST_F(RenderPassTest, UnusedPassOnlyOpensAndClosesItsEvent) {
   TestObjekt object(L"o", calls, {{L"P"}});
   object.effect = makeEffect(L"A");
   graph.addObject(&object);
-  RenderPass pass(L"P", RenderPassTechnique::T_DIFFUSE, Zelvo::MyQuality::OFF, nullptr);
+  RenderPass pass(L"P", RenderPassTechnique::T_DIFFUSE, Zelvo::MyQuality::OFF,
+                  render3d_test::loneContext());
   pass.setSceneGraph(&graph);
   const auto cam = camera({0, 0, -5}, {0, 0, 0});
   platform::d3d9::recordPerfEvents();

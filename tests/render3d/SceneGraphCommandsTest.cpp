@@ -82,7 +82,7 @@ class SceneGraphCommandsTest : public PipelineTest {
   TestObjekt behind{L"Behind", calls, {}};
   TestObjekt hedge{L"Hedge", calls, {}};
   TestDirectory directory;
-  Zelvo::CameraManager cameras;
+  Zelvo::CameraManager cameras{render3d_test::loneContext()};
   std::unique_ptr<Zelvo::SceneGraph> graph;
 };
 

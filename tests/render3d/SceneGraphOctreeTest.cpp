@@ -94,14 +94,14 @@ std::set<Zelvo::BaseObjekt*> seenOneByOne(const std::vector<PlacedObjekt*>& obje
 std::vector<std::unique_ptr<Zelvo::Camera>> randomCameras(SceneDice& dice) {
   std::vector<std::unique_ptr<Zelvo::Camera>> cameras;
   for (int i = 0; i < 12; ++i) {
-    auto cam = std::make_unique<Zelvo::LookAtCamera>(L"Look");
+    auto cam = std::make_unique<Zelvo::LookAtCamera>(L"Look", render3d_test::loneContext());
     cam->setZNearFar(1.0, dice.between(20, 150));
     cam->setPosition(dice.point(120));
     cam->setLookAt(dice.point(50));
     cameras.push_back(std::move(cam));
   }
   for (int i = 0; i < 4; ++i) {
-    auto cam = std::make_unique<Zelvo::DirectionalCamera>(L"Box");
+    auto cam = std::make_unique<Zelvo::DirectionalCamera>(L"Box", render3d_test::loneContext());
     cam->setZoom(dice.between(0.1f, 0.5f));
     cam->setDist(dice.between(20, 100));
     cam->updateProjection();

@@ -44,7 +44,7 @@ class ShadowPassTest : public PipelineTest {
         parse(std::wstring(L"<RENDERPASS NAME=\"S\" TYPE=\"SHADOW\" ") + L"SHADOW_QUALITY=\"" +
               quality + L"\"><PSSM SPLITS=\"" + std::to_wstring(splits) +
               L"\" LIGHTDIST=\"50\" ZMIN_OFFSET=\"0\"/></RENDERPASS>");
-    return std::make_unique<RenderPassShadow>(&node, nullptr);
+    return std::make_unique<RenderPassShadow>(&node, render3d_test::loneContext());
   }
   static UINT mapSide(const RenderPassShadow& pass) {
     D3DSURFACE_DESC desc{};
@@ -160,7 +160,7 @@ TEST_F(ShadowPassTest, ShadowMapPassWithoutSurfacesDrawsNoMap) {
   caster.effect = makeEffect(L"E");
   graph.addObject(&caster);
   const Zelvo::XMLNode node = parse(L"<RENDERPASS NAME=\"M\" TYPE=\"SHADOW_MAP\"/>");
-  Zelvo::RenderPassPSSMShadowMap pass(&node, nullptr);
+  Zelvo::RenderPassPSSMShadowMap pass(&node, render3d_test::loneContext());
   pass.setSceneGraph(&graph);
   pass.activate();
   pass.render(camera({0, 3, -8}, {0, 0, 0}).get());
@@ -176,7 +176,7 @@ TEST_F(ShadowPassTest, ShadowMapPassWithoutSurfacesDrawsNoMap) {
     maps[i]->GetSurfaceLevel(0, &surfaces[static_cast<std::size_t>(i)]);
   }
   const Zelvo::XMLNode two = parse(L"<RENDERPASS NAME=\"M\" TYPE=\"SHADOW_MAP\"/>");
-  Zelvo::RenderPassPSSMShadowMap mapped(&two, nullptr);
+  Zelvo::RenderPassPSSMShadowMap mapped(&two, render3d_test::loneContext());
   mapped.setSceneGraph(&graph);
   mapped.activate();
   mapped.setSplitSurfaces(surfaces, 64);
@@ -206,7 +206,7 @@ TEST_F(ShadowPassTest, ShadowMapPassDrawsAsManySplitsAsItIsHandedEachTime) {
     maps[i]->GetSurfaceLevel(0, &surfaces[static_cast<std::size_t>(i)]);
   }
   const Zelvo::XMLNode node = parse(L"<RENDERPASS NAME=\"M\" TYPE=\"SHADOW_MAP\"/>");
-  Zelvo::RenderPassPSSMShadowMap pass(&node, nullptr);
+  Zelvo::RenderPassPSSMShadowMap pass(&node, render3d_test::loneContext());
   pass.setSceneGraph(&graph);
   pass.activate();
   const auto view = camera({0, 3, -8}, {0, 0, 0});

@@ -155,7 +155,7 @@ TEST_F(SunLightSystemTest, DayCycleFollowsThePhaseTable) {
        {0, 0, 0, 1},
        {0, 0, 0, 1}},
   };
-  Zelvo::SunLightSystem sun;
+  Zelvo::SunLightSystem sun(*Zelvo::D3DInterface::getInstance());
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.hour << ":" << c.minute << ":" << c.second);
     sun.setTime(c.hour, c.minute, c.second);
@@ -176,7 +176,7 @@ TEST_F(SunLightSystemTest, DayCycleFollowsThePhaseTable) {
 }
 
 TEST_F(SunLightSystemTest, StartsAtMidnightAndSignalsEveryChange) {
-  Zelvo::SunLightSystem sun;
+  Zelvo::SunLightSystem sun(*Zelvo::D3DInterface::getInstance());
   EXPECT_EQ(sun.getTime(), 0.0);
   EXPECT_EQ(sun.getDayDuration(), 60.0);
   expectSunVector(sun.getLightDirection(), {0, -1, 0});
@@ -217,7 +217,7 @@ TEST_F(SunLightSystemTest, ConsoleCommandsAnswerWithTheirTexts) {
       {L"SUN_SetDayDuration 1e99", L"Tagesdauer ungültig: 1e99", 0, 60},
       {L"SUN_SetDayDuration -1e99", L"Tagesdauer ungültig: -1e99", 0, 60},
   };
-  Zelvo::SunLightSystem sun;
+  Zelvo::SunLightSystem sun(*Zelvo::D3DInterface::getInstance());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
     EXPECT_EQ(runSunCommand(sun, c.line), c.answer);
@@ -230,7 +230,7 @@ TEST_F(SunLightSystemTest, ConsoleCommandsAnswerWithTheirTexts) {
 }
 
 TEST_F(SunLightSystemTest, DayWithoutLengthKeepsTheFractionOfTheTimeSet) {
-  Zelvo::SunLightSystem sun;
+  Zelvo::SunLightSystem sun(*Zelvo::D3DInterface::getInstance());
   sun.setDayDuration(0.0);
   sun.setTime(18, 0, 1);
   EXPECT_NEAR(sun.getDayFraction(), 64801.0 / 86400.0, 1e-12);
@@ -252,7 +252,7 @@ TEST_F(SunLightSystemTest, LoadsPhasesTimeAndDayLength) {
         <USERPARAMS X="3" Y="2" Z="1" W="0"/>
       </MORGEN>
     </SUN>)");
-  Zelvo::SunLightSystem sun;
+  Zelvo::SunLightSystem sun(*Zelvo::D3DInterface::getInstance());
   sun.load(node);
   // The time was set with the phases held then (a day of 120 seconds).
   EXPECT_EQ(sun.getDayDuration(), 120.0);
@@ -288,7 +288,7 @@ TEST_F(SunLightSystemTest, ValuesOutOfRangeAreLoggedAndKept) {
         <LIGHTDIR X="1" Y="1e99" Z="0"/>
       </NACHT>
     </SUN>)");
-  Zelvo::SunLightSystem sun;
+  Zelvo::SunLightSystem sun(*Zelvo::D3DInterface::getInstance());
   sun.load(node);
   sun.setTime(3, 0, 0);
   EXPECT_EQ(sun.getDayDuration(), 60.0);
@@ -330,7 +330,7 @@ TEST_F(SunLightSystemTest, OddPhaseStartsKeepTheLightBetweenPhases) {
       phase->addAttribute(new Zelvo::XMLAttribute(L"EXP_COLOR_LERP", L"2.5"));
       node.addChild(phase);
     }
-    Zelvo::SunLightSystem sun;
+    Zelvo::SunLightSystem sun(*Zelvo::D3DInterface::getInstance());
     sun.load(node);
     sun.setTime(c.hour, c.minute, 0);
     EXPECT_EQ(sun.getPhase(), c.phase);
@@ -351,7 +351,7 @@ TEST_F(SunLightSystemTest, CloudEntriesDriveTheirSkyObject) {
   CallLog calls;
   auto* sky = new TestSun(calls);
   {
-    Zelvo::SunLightSystem sun;
+    Zelvo::SunLightSystem sun(*Zelvo::D3DInterface::getInstance());
     sun.load(node);
     ASSERT_EQ(sun.getCloudParams().size(), 2u);
     sun.setCloudTarget(0, sky);
@@ -414,7 +414,7 @@ TEST_F(SunLightSystemTest, LightReachesTheFirstObjectOncePerChange) {
 }
 
 TEST_F(SunLightSystemTest, OneLightHoldsForTheWholeDay) {
-  Zelvo::SunLightSystem sun;
+  Zelvo::SunLightSystem sun(*Zelvo::D3DInterface::getInstance());
   sun.setLight({0, 3, 4}, {1, 0.5f, 0.25f, 1}, {0.1f, 0.2f, 0.3f, 1});
   for (int hour : {0, 5, 11, 17, 23}) {
     sun.setTime(hour, 30, 0);

@@ -21,9 +21,9 @@ class TestPostEffect : public Zelvo::PostEffect {
     stringMappings = {{L"F", {kFloat, 0}}, {L"V", {kVector, 0}}, {L"M", {kMatrix, 0}}};
   }
 
-  static Zelvo::PostEffect* make(const Zelvo::XMLNode& node, Zelvo::PostEffectRenderer& renderer,
-                                 Zelvo::DeferredRenderer& deferred) {
-    return new TestPostEffect(node, renderer, deferred);
+  static Zelvo::PostEffect* make(const Zelvo::XMLNode* node, Zelvo::PostEffectRenderer* renderer,
+                                 Zelvo::DeferredRenderer* deferred) {
+    return new TestPostEffect(*node, *renderer, *deferred);
   }
   static void registerKind() { Zelvo::registerPostEffectKind(L"TEST", &TestPostEffect::make); }
 

@@ -17,7 +17,7 @@ class WaterPassTest : public PipelineTest {
   std::unique_ptr<Zelvo::RenderPassWater> waterPass(const wchar_t* quality) {
     const Zelvo::XMLNode node = parse(std::wstring(L"<RENDERPASS NAME=\"W\" TYPE=\"WATER\" ") +
                                       L"QUALITY=\"" + quality + L"\"/>");
-    return std::make_unique<Zelvo::RenderPassWater>(&node, nullptr);
+    return std::make_unique<Zelvo::RenderPassWater>(&node, render3d_test::loneContext());
   }
   static UINT side(IDirect3DTexture9* texture) {
     D3DSURFACE_DESC desc{};
@@ -123,7 +123,7 @@ TEST_F(WaterPassTest, ReflectionPassMirrorsOnlyReflectingObjects) {
   graph.addObject(&mirror);
   const Zelvo::XMLNode node =
       parse(L"<RENDERPASS NAME=\"R\" TYPE=\"REFLECTION\" QUALITY=\"LOW\"/>");
-  Zelvo::RenderPassReflection pass(&node, nullptr);
+  Zelvo::RenderPassReflection pass(&node, render3d_test::loneContext());
   pass.setSceneGraph(&graph);
   pass.activate();
   pass.render(camera({0, 3, -8}, {0, 0, 0}).get());

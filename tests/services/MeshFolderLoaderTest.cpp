@@ -73,7 +73,7 @@ TEST_F(MeshFolderLoaderTest, MaterialsGetTheImageFilesBesideTheirModels) {
   const Zelvo::Mesh* gate = d3d->getMeshManager()->getMesh(L"tor");
   ASSERT_NE(gate, nullptr);
   ASSERT_EQ(gate->m_materials.size(), 1u);
-  Zelvo::Texture2D* diffuse = gate->m_materials[0].diffuse;
+  Zelvo::Texture2D* diffuse = gate->m_materials[0].diffuse.get();
   ASSERT_NE(diffuse, nullptr) << meshLog();
   D3DXCOLOR colour;
   ASSERT_TRUE(diffuse->readPixel(colour, 1, 1));

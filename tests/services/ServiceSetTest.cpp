@@ -10,6 +10,7 @@
 #include <input/DInputInitParams.h>
 #include <input/DirectInputInterface.h>
 #include <input/KeyState.h>
+#include <platform/d3d9/ShadingRoutines.h>
 #include <render3d/RenderManager.h>
 #include <services/ServiceSet.h>
 #include <sound/SoundInitParams.h>
@@ -101,9 +102,12 @@ TEST(ServiceSet, BuildsAndStartsEveryServiceInTheEnginesOrder) {
     EXPECT_EQ(input->getWindow(), &engine.getWindow());
 
     set.calls.clear();
+    EXPECT_EQ(platform::d3d9::findShadingRoutine("Mesh"), nullptr) << "the device's own: sprites";
     EXPECT_TRUE(engine.init());
     EXPECT_EQ(set.calls, (Calls{"start device", "start input", "start sound", "finish"}));
     EXPECT_EQ(engine.getRenderManager()->getSceneGraph(), engine.getSceneGraph());
+    EXPECT_NE(platform::d3d9::findShadingRoutine("Mesh"), nullptr)
+        << "the scene's routines are registered with the device";
   });
 }
 

@@ -9,7 +9,7 @@ set -u
 root=${1:-.}
 cd "$root" || exit 2
 
-find platform core graphics input sound gui render3d scene terrain services game tools \
+find platform core graphics input sound shading gui render3d scene terrain services game tools \
     \( -name '*.h' -o -name '*.cpp' \) -print 2>/dev/null | awk '
 # The layer of each module, lowest first; a module may include its own layer
 # and every lower one. 99 means "not a layered module".
@@ -20,11 +20,14 @@ function layer_of(module) {
   if (module == "platform/d3dx9") return 3
   if (module == "core") return 4
   if (module ~ /^(graphics|input|sound)$/) return 5
-  if (module ~ /^(gui|render3d)$/) return 6
-  if (module == "scene") return 7
-  if (module == "terrain") return 8
-  if (module == "services") return 9
-  if (module ~ /^game\//) return 10
+  # The shading routines of the 3D scene: above the device interface that
+  # graphics holds, below the render pipeline that draws with them.
+  if (module == "shading") return 6
+  if (module ~ /^(gui|render3d)$/) return 7
+  if (module == "scene") return 8
+  if (module == "terrain") return 9
+  if (module == "services") return 10
+  if (module ~ /^game\//) return 11
   return 99
 }
 

@@ -65,6 +65,8 @@ inline const wchar_t* const kTexts =
     L"<TEXT NAME=\"O_AN\" LANG=\"EN\">\"|on|\"</TEXT>"
     L"<TEXT NAME=\"O_AUS\" LANG=\"EN\">\"|off|\"</TEXT>"
     L"<TEXT NAME=\"US_TEXT\" LANG=\"EN\">\"|Back in %.0f s|\"</TEXT>"
+    L"<TEXT NAME=\"FN_NOT_SAVED\" LANG=\"EN\">\"|Not saved to %s|\"</TEXT>"
+    L"<TEXT NAME=\"FN_DAMAGED\" LANG=\"EN\">\"|Damaged, kept in %s|\"</TEXT>"
     L"</TEXTE>";
 
 class ScreensTest : public ::testing::Test {
@@ -114,15 +116,18 @@ class ScreensTest : public ::testing::Test {
     game_.emplace();
   }
 
-  // "profile.prf" in the save folder, as a path of this system.
-  static std::string profileFile() {
+  // The save folder, as a path of this system.
+  static std::string saveFolder() {
     std::string folder =
         platform::win32::toUtf8(Zelvo::ApplicationInfo::getInstance()->getSaveDirectory());
     for (char& c : folder) {
       c = c == '\\' ? '/' : c;
     }
-    return folder + "/profile.prf";
+    return folder;
   }
+
+  // "profile.prf" in the save folder, as a path of this system.
+  static std::string profileFile() { return saveFolder() + "/profile.prf"; }
 
   static Zelvo::TextureManager& textures() {
     return *graphics_test::ProgramDevice::d3d().getTextureManager();

@@ -97,6 +97,27 @@ TEST_F(OptionsTest, LeavingWithoutAChangeKeepsTheDisplayMode) {
   EXPECT_EQ(changes.count, 0);
 }
 
+// What the player set is written as soon as the options are left, not
+// only at exit: a crash later in the session keeps it.
+TEST_F(OptionsTest, LeavingWritesTheSettings) {
+  startOptions();
+  const std::filesystem::path config =
+      std::filesystem::path(profileFile()).replace_filename("config.cfg");
+  std::filesystem::remove(config);
+  menus().activateMenu(L"OPTIONENMENU", 0.0);
+  slider(L"MusicSlider").setValue(40.0f);
+  EXPECT_FALSE(std::filesystem::exists(config)) << "not while the options are open";
+  click(L"O_Back");
+  ASSERT_EQ(currentMenu(), L"HAUPTMENU");
+  Zelvo::XMLNode written;
+  ASSERT_TRUE(written.load(platform::win32::fromUtf8(config.string()), 0));
+  Zelvo::XMLNode* application = written.getChild(L"API_PARAMS");
+  ASSERT_NE(application, nullptr);
+  TimeManagement::MyGlobals read;
+  read.load(application);
+  EXPECT_FLOAT_EQ(read.getMusicVolume(), 40.0f);
+}
+
 TEST_F(OptionsTest, LeavingNeverLoopsWhenTheOptionsAreTheOldestMenu) {
   startOptions();
   menus().clear();
@@ -148,10 +169,12 @@ TEST_F(OptionsTest, F7SavesTheScreenNumberedFromZero) {
     keys.keyPressed.emit(keys, 0x41);
   }
   keys.keyPressed.emit(keys, 0x40);  // F6 takes none
+  // In the save folder, the one folder the program writes into.
+  const std::filesystem::path folder = saveFolder();
   for (const char* name : {"Screenshot_0.png", "Screenshot_1.png", "Screenshot_2.png"}) {
-    EXPECT_GT(std::filesystem::file_size(platform_->folder() / name), 100u) << name;
+    EXPECT_GT(std::filesystem::file_size(folder / name), 100u) << name;
   }
-  EXPECT_FALSE(std::filesystem::exists(platform_->folder() / "Screenshot_3.png"));
+  EXPECT_FALSE(std::filesystem::exists(folder / "Screenshot_3.png"));
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 // The profiles in the menus: the list, switching, the new-profile dialog
 // with its default names, deleting, and the three tutorial check boxes.
 
+#include <csignal>
 #include <initializer_list>
 #include <string>
+#include <sys/resource.h>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -46,9 +48,13 @@ class ProfileScreensTest : public ScreensTest {
                        window(L"NP_HELP_CHECKBOX_3", L"CHECKBOX", checkbox) +
                        window(L"NP_OKButton", L"BUTTON") + window(L"NP_CancelButton", L"BUTTON")) +
             window(L"Tutorial", L"", L"", window(L"T_HELP_CHECKBOX_1", L"CHECKBOX", checkbox)) +
-            window(L"Hilfe", L"", L"", window(L"H_HELP_CHECKBOX_2", L"CHECKBOX", checkbox)),
+            window(L"Hilfe", L"", L"", window(L"H_HELP_CHECKBOX_2", L"CHECKBOX", checkbox)) +
+            window(L"DeleteProfileMenu", L"", L"",
+                   window(L"DP_Text", L"LABEL") + window(L"DP_OK", L"BUTTON")) +
+            window(L"FileNoteMenu", L"", L"", window(L"FN_Text", L"LABEL")),
         menu(L"HAUPTMENU", L"HauptMenu") + menu(L"PROFILMENU", L"P_ProfileMenue") +
-            menu(L"NEUESPROFIL", L"NeuesProfil"),
+            menu(L"NEUESPROFIL", L"NeuesProfil") + menu(L"DELETEPROFILMENU", L"DeleteProfileMenu") +
+            menu(L"FILENOTEMENU", L"FileNoteMenu"),
         profiles, window(L"P_ProfilNameVorlage", L"BUTTON"));
   }
 
@@ -199,13 +205,19 @@ TEST_F(ProfileScreensTest, DeletingTheActiveProfileKeepsEveryOtherInTheFile) {
   startProfiles(profilesOf({L"Anna", L"Ben"}, L"Ben"));
   menus().activateMenu(L"PROFILMENU", 0.0);
   click(L"P_DELButton");
-  EXPECT_EQ(activeName(), L"(none)");
+  EXPECT_EQ(currentMenu(), L"DELETEPROFILMENU");
+  EXPECT_EQ(saved(), (std::vector<std::wstring>{L"Anna", L"Ben"})) << "asked first";
+  click(L"DP_OK");
+  EXPECT_EQ(currentMenu(), L"PROFILMENU");
+  EXPECT_EQ(activeName(), L"Anna") << "another profile takes the deleted one's place";
   EXPECT_EQ(saved(), (std::vector<std::wstring>{L"Anna"}));
-  EXPECT_EQ(listed(), (std::vector<std::wstring>{L"Anna"}));
-  click(L"P_Back");
-  EXPECT_EQ(currentMenu(), L"PROFILMENU") << "none active: the player chooses one first";
+  EXPECT_EQ(listed(), (std::vector<std::wstring>{L"Anna*"}));
   click(L"P_DELButton");
-  EXPECT_EQ(saved(), (std::vector<std::wstring>{L"Anna"})) << "nothing active, nothing deleted";
+  click(L"DP_OK");
+  EXPECT_EQ(saved(), std::vector<std::wstring>{});
+  EXPECT_EQ(currentMenu(), L"NEUESPROFIL") << "without a profile left the dialog asks for one";
+  click(L"P_DELButton");
+  EXPECT_EQ(currentMenu(), L"NEUESPROFIL") << "nothing active, nothing asked";
 }
 
 TEST_F(ProfileScreensTest, TheFirstStartIsLeftOnlyWithAProfile) {
@@ -220,6 +232,41 @@ TEST_F(ProfileScreensTest, TheFirstStartIsLeftOnlyWithAProfile) {
   click(L"P_NEUButton");
   click(L"NP_CancelButton");
   EXPECT_EQ(currentMenu(), L"PROFILMENU") << "with a profile the dialog can be left";
+}
+
+// The player sees the game's note when the progress cannot be saved (here
+// a full disk: no file may grow beyond a few bytes), with the place of the
+// file; the file on disk is the one before.
+TEST_F(ProfileScreensTest, AProgressThatCannotBeSavedIsShownInTheGamesNote) {
+  startProfiles(profilesOf({L"Anna", L"Ben"}, L"Ben"));
+  menus().activateMenu(L"PROFILMENU", 0.0);
+  const std::vector<std::wstring> before = saved();
+  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit limit{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
+  const rlimit small{8, limit.rlim_max};
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  click(L"P_DELButton");
+  click(L"DP_OK");
+  setrlimit(RLIMIT_FSIZE, &limit);
+  std::signal(SIGXFSZ, oldHandler);
+  EXPECT_EQ(currentMenu(), L"FILENOTEMENU");
+  EXPECT_EQ(dynamic_cast<Zelvo::GUILabel&>(find(L"FN_Text")).getText(),
+            L"Not saved to " + platform::win32::fromUtf8(profileFile()));
+  EXPECT_EQ(saved(), before);
+}
+
+// A damaged file is noticed at the start: the game opens on its note, which
+// tells where the file was kept, over the screen the player would have seen.
+TEST_F(ProfileScreensTest, ADamagedFileIsShownInTheGamesNoteAtTheStart) {
+  std::wstring damaged = profilesOf({L"Anna"}, L"Anna");
+  // A checksum no content of this file has.
+  damaged.insert(std::wstring(L"<PROFILE").size(), L" CHECKSUM=\"00000000\"");
+  startProfiles(damaged);
+  EXPECT_EQ(currentMenu(), L"FILENOTEMENU");
+  EXPECT_EQ(dynamic_cast<Zelvo::GUILabel&>(find(L"FN_Text")).getText(),
+            L"Damaged, kept in " + platform::win32::fromUtf8(profileFile()) + L".bak");
+  EXPECT_EQ(activeName(), L"Anna");
 }
 
 TEST_F(ProfileScreensTest, TheThreeTutorialCheckBoxesAlwaysShowTheSameState) {

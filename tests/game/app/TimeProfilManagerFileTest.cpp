@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <core/XMLReader.h>
 #include <game/app/HighscoreEintrag.h>
 #include <game/app/Profil.h>
 #include <game/app/TimeProfilManager.h>
@@ -128,6 +129,121 @@ TEST_F(TimeProfilManagerFileTest, ALongTableComesBackAsItWasSaved) {
   TimeProfilManager manager(kProfileFile);
   ASSERT_TRUE(manager.load());
   EXPECT_EQ(profileTableOf(manager), saved);
+}
+
+// Records what the manager tells the game about its file.
+struct ProfileFileNotes : sigslot::has_slots<> {
+  explicit ProfileFileNotes(TimeProfilManager& manager) {
+    manager.damageFound.connect(this, &ProfileFileNotes::onDamage);
+    manager.saveFailed.connect(this, &ProfileFileNotes::onSaveFailed);
+  }
+  void onDamage(const std::wstring& kept) { damage.push_back(kept); }
+  void onSaveFailed(const std::wstring& path) { notSaved.push_back(path); }
+  std::vector<std::wstring> damage;
+  std::vector<std::wstring> notSaved;
+};
+
+// The UTF-16LE bytes of a text in a file the game wrote.
+std::size_t profileTextAt(const std::string& bytes, const std::string& ascii) {
+  std::string units;
+  for (const char c : ascii) {
+    units += c;
+    units += '\0';
+  }
+  return bytes.find(units);
+}
+
+// One changed byte inside a file that still ends correctly, wherever it
+// lies (a name, a score, the checksum itself), is noticed: the load says
+// so, the file as it was is kept beside and the game is told; what could
+// be read is there.
+TEST_F(TimeProfilManagerFileTest, OneDamagedByteIsNoticedAndTheFileKeptBeside) {
+  const std::string whole = savedFile();
+  const struct {
+    const char* where;
+    std::size_t at;
+    char byte;
+  } cases[] = {
+      {"a player's name", profileTextAt(whole, "Ben") + 2, 'X'},
+      {"a score", profileTextAt(whole, "WERT=\"9") + 12, '1'},
+      {"the checksum", profileTextAt(whole, "CHECKSUM=\"") + 20, 'Z'},
+      {"a line end", profileTextAt(whole, "\n"), ' '},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.where);
+    ASSERT_LT(c.at, whole.size());
+    std::remove("profile.prf.bak");
+    std::string damaged = whole;
+    ASSERT_NE(damaged[c.at], c.byte);
+    damaged[c.at] = c.byte;
+    writeProfileFile("profile.prf", damaged);
+    TimeProfilManager manager(kProfileFile);
+    const ProfileFileNotes notes(manager);
+    EXPECT_FALSE(manager.load());
+    EXPECT_EQ(readProfileFile("profile.prf.bak"), damaged);
+    EXPECT_EQ(notes.damage, std::vector<std::wstring>{L"profile.prf.bak"});
+    EXPECT_EQ(manager.getProfileCount(), 2u);
+    manager.clear();
+  }
+  EXPECT_NE(logs_.log("logfile.log")
+                .find("profile.prf is damaged (its checksum does not match); kept as "
+                      "profile.prf.bak"),
+            std::string::npos);
+
+  // A file from before the checksum reads whole, as it always did.
+  std::string unsealed = whole;
+  const std::size_t check = profileTextAt(whole, " CHECKSUM=\"");
+  unsealed.erase(check, 2 * std::string(" CHECKSUM=\"00000000\"").size());
+  writeProfileFile("profile.prf", unsealed);
+  std::remove("profile.prf.bak");
+  TimeProfilManager manager(kProfileFile);
+  const ProfileFileNotes notes(manager);
+  EXPECT_TRUE(manager.load());
+  EXPECT_EQ(manager.getProfileCount(), 2u);
+  EXPECT_TRUE(notes.damage.empty());
+  EXPECT_FALSE(std::ifstream("profile.prf.bak").good());
+}
+
+// A table too large for the reader's bound is written without its lowest
+// entries, so that the file reads back at the next start with every player
+// and the best scores.
+TEST_F(TimeProfilManagerFileTest, ATableTooLargeForTheReaderLeavesItsLowestEntriesOut) {
+  const std::wstring longName(400, L'n');
+  // About 0.9 kB an entry: the table alone comes to some 18 MB.
+  constexpr int kEntries = 20000;
+  std::size_t kept = 0;
+  {
+    TimeProfilManager manager(kProfileFile);
+    manager.addProfile(new Profil(L"Anna"));
+    for (int i = kEntries; i > 0; --i) {
+      manager.insertHighscore(
+          new HighscoreEintrag(longName + std::to_wstring(i), static_cast<float>(i)));
+    }
+    const ProfileFileNotes notes(manager);
+    ASSERT_TRUE(manager.save());
+    EXPECT_TRUE(notes.notSaved.empty());
+    EXPECT_EQ(manager.getTopHighscores(kEntries + 1).size(), std::size_t{kEntries})
+        << "the table in memory stays whole";
+  }
+  const std::string bytes = readProfileFile("profile.prf");
+  EXPECT_LE(bytes.size(), static_cast<std::size_t>(Zelvo::kXMLMaxFileBytes));
+  EXPECT_GT(bytes.size(), static_cast<std::size_t>(Zelvo::kXMLMaxFileBytes) - 2048);
+  {
+    TimeProfilManager manager(kProfileFile);
+    ASSERT_TRUE(manager.load());
+    EXPECT_EQ(manager.getProfileCount(), 1u);
+    const std::vector<HighscoreEintrag*> table = manager.getTopHighscores(kEntries);
+    kept = table.size();
+    ASSERT_GT(kept, 0u);
+    ASSERT_LT(kept, std::size_t{kEntries});
+    EXPECT_EQ(table.front()->getScore(), static_cast<float>(kEntries));
+    EXPECT_EQ(table.back()->getScore(), static_cast<float>(kEntries - kept + 1));
+    manager.clear();
+  }
+  EXPECT_NE(logs_.log("logfile.log")
+                .find("the highscore table is too large for the file: its lowest " +
+                      std::to_string(kEntries - kept) + " entries are not saved"),
+            std::string::npos);
 }
 
 }  // namespace

@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "ObjectsTestSupport.h"
-#include <game/objects/TimeCombiParts.h>
 #include <game/objects/TimeFliessband.h>
 #include <game/objects/TimeFliessbandSpawn.h>
+#include <game/objects/TimeFliessbandSpawnCombiParts.h>
 #include <game/objects/TimeTransportCombiObjekt.h>
 #include <game/objects/TimeTransportObject.h>
 #include <platform/crt/Rand.h>
@@ -16,7 +16,7 @@ namespace {
 
 using objects_test::Held;
 using objects_test::ObjectsFixture;
-using TimeManagement::TimeCombiParts;
+using CombiParts = TimeManagement::TimeFliessbandSpawn::CombiParts;
 using TimeManagement::TimeFliessbandSpawn;
 using TimeManagement::TimeTransportObject;
 
@@ -62,7 +62,7 @@ class TimeFliessbandSpawnTest : public ObjectsFixture {
   static void loadSpawn(const std::wstring& inner) {
     spawn().load(objects_test::parse(L"<SPAWN>" + inner + L"</SPAWN>"));
   }
-  static TimeCombiParts& recipe(std::size_t index) { return *spawn().getRecipes().at(index); }
+  static CombiParts& recipe(std::size_t index) { return *spawn().getRecipes().at(index); }
   static std::wstring spawnName() {
     TimeTransportObject* item = spawn().spawnForBelt(L"Band");
     return item ? item->getName() : L"-";
@@ -73,7 +73,7 @@ TEST_F(TimeFliessbandSpawnTest, StampsFillCompleteAndRateAsTheyShould) {
   loadSpawn(L"<COMBI NAME=\"R\" BIT_STAMP_FULL=\"111\">" + part(L"A", L"001") + part(L"B", L"010") +
             part(L"C", L"100") + part(L"Alle", L"111") +
             L"</COMBI><ACTIVE_COMBIS> \"|R|\" </ACTIVE_COMBIS>");
-  TimeCombiParts& r = recipe(0);
+  CombiParts& r = recipe(0);
   std::vector<TimeManagement::TimeCombiPart>& parts = r.getParts();
   struct Step {
     const wchar_t* registered;  // booked in by name ("" for none)

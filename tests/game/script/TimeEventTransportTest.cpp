@@ -7,9 +7,9 @@
 #include <gtest/gtest.h>
 
 #include "ScriptTestSupport.h"
-#include <game/objects/TimeCombiParts.h>
 #include <game/objects/TimeFliessband.h>
 #include <game/objects/TimeFliessbandSpawn.h>
+#include <game/objects/TimeFliessbandSpawnCombiParts.h>
 #include <game/objects/TimeRenderObjectManager.h>
 #include <game/objects/TimeTransportCombiObjekt.h>
 #include <game/script/TimeLevelScriptBinding.h>

@@ -2,6 +2,9 @@
 // level chosen by the footprint, automatic mip levels, and textures that
 // change after they were first drawn.
 
+#include <cstdint>
+#include <vector>
+
 #include "RasterFixture.h"
 
 namespace d3d9_test {
@@ -61,7 +64,7 @@ TEST_F(RasterTextures, EveryStoredFormatReadsAsItsColour) {
       // Red and blue end points, indices 0, 1, 2, 3 along the first row.
       {D3DFMT_DXT1, 8, {0x00, 0xF8, 0x1F, 0x00, 0xE4, 0, 0, 0}, 0xFFFF0000, 0xFF0000FF},
       // End points in the other order: three colours and transparent black.
-      {D3DFMT_DXT1, 8, {0x1F, 0x00, 0x00, 0xF8, 0x0B, 0, 0, 0}, 0x00000000, 0xFF7F007F},
+      {D3DFMT_DXT1, 8, {0x1F, 0x00, 0x00, 0xF8, 0x0B, 0, 0, 0}, 0x00000000, 0xFF800080},
       {D3DFMT_DXT3,
        16,
        {0xF8, 0, 0, 0, 0, 0, 0, 0, 0x00, 0xF8, 0x1F, 0x00, 0xE4, 0, 0, 0},
@@ -83,6 +86,37 @@ TEST_F(RasterTextures, EveryStoredFormatReadsAsItsColour) {
     const auto p = picture();
     EXPECT_EQ(p.at(0, 0), c.first);
     EXPECT_EQ(p.at(1, 0), c.second);
+  }
+}
+
+// DXT1's three-colour midpoint is the mean of its end points rounded half
+// up, in every channel whose two ends sum to an odd number.
+TEST_F(RasterTextures, Dxt1ThreeColourMidpointRoundsHalvesUp) {
+  struct Case {
+    const char* what;
+    std::uint16_t first, second;  // 5:6:5; first <= second: three colours
+    std::uint32_t midpoint;
+  };
+  const Case cases[] = {
+      {"black and white", 0x0000, 0xFFFF, 0xFF808080},
+      {"red 0 and 33", 0x0000, 0x2000, 0xFF110000},
+      {"green 0 and 65", 0x0000, 0x0200, 0xFF002100},
+      {"blue 8 and 33", 0x0001, 0x0004, 0xFF000015},
+      {"an even sum is exact", 0x0800, 0x1800, 0xFF100000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<std::uint8_t> block = {static_cast<std::uint8_t>(c.first),
+                                             static_cast<std::uint8_t>(c.first >> 8),
+                                             static_cast<std::uint8_t>(c.second),
+                                             static_cast<std::uint8_t>(c.second >> 8),
+                                             0xAA,
+                                             0xAA,
+                                             0xAA,
+                                             0xAA};  // every texel index 2
+    device->SetTexture(0, makeRawTexture(4, 4, D3DFMT_DXT1, block, 8));
+    drawQuad(-0.5f, -0.5f, 3.5f, 3.5f, 0xFFFFFFFF);
+    EXPECT_EQ(picture().at(0, 0), c.midpoint);
   }
 }
 
@@ -147,6 +181,32 @@ TEST_F(RasterTextures, ConvertedTexturesFollowTheirChanges) {
   texture->UnlockRect(0);
   drawQuad(-0.5f, -0.5f, 1.5f, 0.5f, 0xFFFFFFFF);
   EXPECT_EQ(picture().at(0, 0), 0xFF00FF00u);
+}
+
+// A texture made again and again (as default-pool textures are on every
+// device reset) leaves nothing converted behind when it goes; a texture
+// still alive keeps its copy.
+TEST_F(RasterTextures, ConvertedCopiesGoWithTheirTexture) {
+  IDirect3DTexture9* kept = makeRawTexture(2, 1, D3DFMT_R5G6B5, {0x1F, 0xF8, 0x1F, 0xF8}, 4);
+  device->SetTexture(0, kept);
+  drawQuad(-0.5f, -0.5f, 1.5f, 0.5f, 0xFFFFFFFF);
+  const std::size_t keptWords = platform::d3d9::cachedTexelWords(device);
+  ASSERT_GT(keptWords, 0u);
+  for (int round = 0; round < 20; ++round) {
+    IDirect3DTexture9* texture = nullptr;
+    ASSERT_EQ(
+        device->CreateTexture(64, 64, 1, 0, D3DFMT_R5G6B5, D3DPOOL_MANAGED, &texture, nullptr),
+        D3D_OK);
+    device->SetTexture(0, texture);
+    drawQuad(-0.5f, -0.5f, 15.5f, 15.5f, 0xFFFFFFFF);
+    EXPECT_GE(platform::d3d9::cachedTexelWords(device), keptWords + 64 * 64);
+    device->SetTexture(0, nullptr);
+    texture->Release();
+    EXPECT_EQ(platform::d3d9::cachedTexelWords(device), keptWords) << "round " << round;
+  }
+  device->SetTexture(0, kept);
+  drawQuad(-0.5f, -0.5f, 1.5f, 0.5f, 0xFFFFFFFF);
+  EXPECT_EQ(picture().at(0, 0), 0xFFFF00FFu);
 }
 
 TEST_F(RasterTextures, ARenderTargetTextureShowsItsLatestPicture) {

@@ -162,8 +162,10 @@ TEST(BankFormat, WaveSamplesAreDecodedFromTheFileBytes) {
     const auto wave = decodeWav(c.wav);
     ASSERT_TRUE(wave) << c.what;
     EXPECT_EQ(wave->frames(), c.frames) << c.what;
+    std::vector<float> decoded(c.samples.size());
+    wave->decode(0, decoded.size(), decoded.data());
     for (std::size_t i = 0; i < c.samples.size(); ++i) {
-      EXPECT_FLOAT_EQ(wave->sample(i), c.samples[i]) << c.what << " sample " << i;
+      EXPECT_FLOAT_EQ(decoded[i], c.samples[i]) << c.what << " sample " << i;
     }
   }
 }

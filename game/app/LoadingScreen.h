@@ -1,0 +1,49 @@
+#pragma once
+// The screens of the game's start: the publisher splash, shown for three
+// seconds when its texture "PUBLISHER_SPLASH" exists, and the loading
+// screen ("LoadingScreens"), whose bar "LS_SplashProgress" shows how far
+// the loading came and whose picture "L_SplashScreen" shows only in the
+// frames drawn here. While they show, the window messages are handled
+// here: a close ends the start, and the engine is told to quit.
+
+#include <core/Retained.h>
+
+namespace Zelvo {
+class D3DInterface;
+class GUIWindow;
+class ZelvoEngine;
+}  // namespace Zelvo
+
+namespace TimeManagement {
+
+class LoadingScreen {
+ public:
+  LoadingScreen(Zelvo::ZelvoEngine& engine, Zelvo::D3DInterface& device);
+  ~LoadingScreen();
+  LoadingScreen(const LoadingScreen&) = delete;
+  LoadingScreen& operator=(const LoadingScreen&) = delete;
+
+  void showSplash();
+  // The loading screen's window once its GUI file was read (null without
+  // one: no bar, no frames, no message handling).
+  void setWindow(Zelvo::GUIWindow* window);
+  // Moves the bar; with `withFrame` also shows a loading frame. False once
+  // the program was asked to quit.
+  bool setProgress(const float& ratio, bool withFrame);
+  // One frame of the loading picture.
+  void draw();
+  // Whether a close came during the start.
+  bool wasClosed() const { return closed_; }
+
+ private:
+  // Dispatches every waiting window message; false when the quit message
+  // was among them (the engine is then told to quit).
+  bool pumpMessages();
+
+  Zelvo::ZelvoEngine& engine_;
+  Zelvo::D3DInterface& device_;
+  Zelvo::Retained<Zelvo::GUIWindow> window_;
+  bool closed_ = false;
+};
+
+}  // namespace TimeManagement

@@ -1,0 +1,180 @@
+#pragma once
+// The registry of the world's scene objects and what works on it: the
+// factory (ObjektFactory), objects files (loadObjects), the "OBJ_" console
+// commands (ObjektManagerCommands.cpp) and save files
+// (ObjektManagerSaving.cpp). The engine builds it at start-up and hands it
+// the services its objects reach (connectServices); the scene graph finds
+// objects through it (SceneObjectDirectory).
+//
+// Objects file:
+//   <OBJEKTE>
+//     <OBJEKT NAME="Haus" TYPE="MESH"> ... </OBJEKT>        (any number)
+//     <ADD_2_SCENEGRAPH>"|Haus|"</ADD_2_SCENEGRAPH>          (names put in)
+//     <DONTADD_2_SCENEGRAPH>"|Lampe|"</DONTADD_2_SCENEGRAPH> (names kept out)
+//   </OBJEKTE>
+// Every object is rebuilt level by level (as many levels as its kind
+// needs, all objects per level), then put into the scene graph when its
+// "INSERT_IN_SCENEGRAPH" says so or the lists override it.
+//
+// It also carries the in-game object editor (ObjektManagerEditor.cpp, its
+// console commands in ObjektManagerEditCommands.cpp): the keyboard's and
+// mouse's signals reach it once connectEditor has run; with the mouse mode
+// off they cost a test each and only Ctrl+V acts. Picking and the box
+// drawer (scene/editor) serve the editor and the objects.
+
+#include <string>
+#include <vector>
+
+#include <input/KeyState.h>
+#include <input/MouseState.h>
+#include <render3d/SceneObjectDirectory.h>
+#include <scene/editor/BoxDrawer.h>
+#include <scene/editor/EditorState.h>
+#include <scene/editor/Picker.h>
+#include <scene/manager/MySingleObjektManager.h>
+#include <scene/manager/ObjektFactory.h>
+#include <scene/manager/ObjektList.h>
+#include <scene/objects/SceneObjekt.h>
+
+namespace Zelvo {
+
+class CameraManager;
+class D3DInterface;
+class RenderManager;
+class SceneGraph;
+class SoundInterface;
+class XMLNode;
+class ZelvoEngine;
+
+class ObjektManager : public MySingleObjektManager<SceneObjekt*>, public SceneObjectDirectory {
+ public:
+  // Registers the "OBJ_" commands.
+  ObjektManager();
+  ~ObjektManager() override;
+
+  // What the objects reach (any may be null) and the graph they go into.
+  void connectServices(D3DInterface* device, RenderManager* renderManager, SoundInterface* sound,
+                       SceneGraph* sceneGraph);
+  ObjektFactory& getFactory() { return factory_; }
+  ObjektContext makeContext();
+
+  // A new object (one reference, the caller's), not registered; null when
+  // its kind cannot be made here.
+  SceneObjekt* createObject(const XMLNode& node);
+  // Builds, registers, rebuilds and inserts the file's objects; the
+  // registered ones, in file order.
+  std::vector<SceneObjekt*> loadObjects(const XMLNode& node);
+  // "NAME", then "POSITION", "ROTATION_QUAT" and "SCALE"; nothing for null.
+  static void saveTransform(XMLNode& node, const SceneObjekt* object);
+
+  // The editor's input and what it picks with: the active camera and the
+  // console that a click may type a name into (any may be null).
+  void connectEditor(KeyState* keys, MouseState* mouse, CameraManager* cameras,
+                     ZelvoEngine* console);
+
+  // The box drawer's buffers, made at start and after every reset.
+  void onResetDevice();
+  void onLostDevice();
+  void drawBoundingBox(const AABB& box, D3DCOLOR colour, bool solid);
+  const BoxDrawer& getBoxDrawer() const { return boxes_; }
+
+  // Picking at the mouse cursor with the active camera among the objects
+  // the scene graph shows it: the nearest hit object (or null), and its
+  // hit point (the camera's position when nothing is hit). Without a
+  // camera pickPoint answers false and leaves `out` alone.
+  void computePickingRay(const float position[2], Camera* camera, D3DXVECTOR3& origin,
+                         D3DXVECTOR3& direction);
+  SceneObjekt* pickObject();
+  bool pickPoint(D3DXVECTOR3& out);
+
+  // The editor's input slots.
+  void onKeyPressed(KeyState& keys, const unsigned char& scanCode);
+  void onMouseButtonDown(MouseState& mouse, const ZelvoMouseButton& button);
+  void onMouseButtonUp(MouseState& mouse, const ZelvoMouseButton& button);
+  void onMouseAxis(MouseState& mouse, const ZelvoAchse& axis);
+  // The cursor's ray on drag plane `plane` (EditorState::dragPlane) of the
+  // edited object; `out` is written only on a hit.
+  bool intersectDragPlane(D3DXVECTOR3& out, const std::int32_t& plane, const D3DXVECTOR3& reference,
+                          const float& offset);
+  const EditorState& getEditorState() const { return editor_; }
+
+  // Removing the edited object ends its editing; clear also resets the
+  // editor's modes.
+  bool removeObjectByName(const std::wstring& name) override;
+  bool removeObject(SceneObjekt* object) override;
+  void clear() override;
+
+  void onCommand(ConsoleCommand& command, TypedConsoleCommand& line) override;
+  void completeArguments(const TypedConsoleCommand& line,
+                         std::vector<std::wstring>& completions) override;
+
+  SceneObjekt* findObject(const std::wstring& name) override;
+  void findObjects(const std::wstring& part, std::vector<BaseObjekt*>& out) override;
+  using MySingleObjektManager<SceneObjekt*>::findObjects;
+
+  // The objects the last "OBJ_LoadFile" made that still exist.
+  const std::vector<SceneObjekt*>& getLastLoadedObjects() const { return lastLoaded_.get(); }
+
+ private:
+  void registerCommands();
+  bool answerTransformCommand(ConsoleCommand& command, TypedConsoleCommand& line);
+  bool answerSaveCommand(ConsoleCommand& command, TypedConsoleCommand& line);
+  void cloneObject(SceneObjekt& object, TypedConsoleCommand& line);
+  void removeObjects(TypedConsoleCommand& line);
+  void removeLastLoaded(TypedConsoleCommand& line);
+  void loadFile(TypedConsoleCommand& line);
+  void toggleLights(TypedConsoleCommand& line);
+  void saveObjectTransforms(TypedConsoleCommand& line);
+  void saveInstanceTransforms(TypedConsoleCommand& line);
+  void saveObjects(TypedConsoleCommand& line);
+  void saveObjectInstances(TypedConsoleCommand& line);
+  void saveAllVisibleObjects(TypedConsoleCommand& line);
+  void offerObjectNames(const std::wstring& prefix, const std::wstring& lead,
+                        std::vector<std::wstring>& completions);
+  void insertIntoSceneGraph(const std::vector<SceneObjekt*>& objects, const XMLNode& node) const;
+
+  bool answerEditCommand(ConsoleCommand& command, TypedConsoleCommand& line);
+  void setEditObject(TypedConsoleCommand& line);
+  void setEditMode(TypedConsoleCommand& line);
+  void setEditMouseMode(TypedConsoleCommand& line);
+  void setAxisMode(TypedConsoleCommand& line);
+  void copyTransformsToEditObject(TypedConsoleCommand& line);
+  void cloneEditObject(TypedConsoleCommand& line, bool saveOld);
+  void cloneNTimes(TypedConsoleCommand& line);
+  void cloneArray(TypedConsoleCommand& line);
+  // Registers a copy of `source` named after its instance source and puts
+  // it at `position` into the scene graph; false when it is not registered.
+  bool addSeriesCopy(SceneObjekt& copy, const D3DXVECTOR3& position);
+
+  Camera* activeCamera() const;
+  PickHit pickAtCursor(PickRay& ray);
+  bool keyDown(unsigned char scanCode) const;
+  bool shiftDown() const;
+  bool ctrlDown() const;
+  void editObjectBecomes(SceneObjekt* object);
+  void cloneForEditing();
+  void grab(const D3DXVECTOR3& reference);
+  void leftClick();
+  void rightClick();
+  void moveEditObject(const MouseState& mouse);
+  void pushVelocity();
+  void scaleEditObject();
+  void rotateEditObject(const MouseState& mouse);
+  bool dragPlaneCorners(std::int32_t plane, const D3DXVECTOR3& at, float distance, float offset,
+                        Camera& camera, D3DXVECTOR3 corners[4]);
+
+  ObjektFactory factory_;
+  ObjektList lastLoaded_;
+  D3DInterface* device_ = nullptr;
+  RenderManager* renderManager_ = nullptr;
+  SoundInterface* sound_ = nullptr;
+  SceneGraph* sceneGraph_ = nullptr;
+  BoxDrawer boxes_;
+  EditorState editor_;
+  KeyState* keys_ = nullptr;
+  MouseState* mouse_ = nullptr;
+  CameraManager* cameras_ = nullptr;
+  ZelvoEngine* console_ = nullptr;
+};
+
+}  // namespace Zelvo

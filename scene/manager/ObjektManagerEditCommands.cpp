@@ -1,0 +1,267 @@
+// The editor's "OBJ_" console commands: the edited object, the edit mode,
+// the axes, the mouse mode; copying transforms onto the edited object;
+// cloning it to go on editing the copy; series and arrays of copies.
+// Copies of a kind that cannot be copied are not made: the command says so.
+
+#include <core/ConsoleCommand.h>
+#include <core/TypedConsoleCommand.h>
+#include <core/XMLNode.h>
+#include <render3d/Camera.h>
+#include <render3d/SceneGraph.h>
+#include <scene/manager/ObjektManager.h>
+#include <scene/objects/CoordsObjekt.h>
+
+namespace Zelvo {
+
+namespace {
+
+struct EditModeSpec {
+  const wchar_t* keyword;
+  std::int32_t editMode;
+  std::int32_t editOp;
+  const wchar_t* answer;
+};
+
+const EditModeSpec kEditModes[] = {
+    {L"none", 0, kEditNone, L"Editormode aus"},
+    {L"mouse_local_space", 3, kEditMove, L"Editormode Move in Local Space"},
+    {L"move", 1, kEditMove, L"Editormode: Move"},
+    {L"move_cam_space", 2, kEditMove, L"Editormode: Move in Cam Space"},
+    {L"scale", 4, kEditScale, L"Editormode: Scale"},
+    {L"rotate", 5, kEditRotate, L"Editormode: Rotate"},
+    {L"velo", 6, kEditVelocity, L"Editormode: Velocity"},
+};
+
+constexpr const wchar_t* kEditNoObject = L"kein zu bearbeitendes Objekt!";
+constexpr const wchar_t* kEditNotFound = L"Objekt nicht gefunden!";
+constexpr const wchar_t* kEditNotCopyable = L"Objekt kann nicht kopiert werden!";
+
+std::uint32_t editCommandAxis(const std::wstring& letter) {
+  if (letter == L"x") {
+    return kEditAxisX;
+  }
+  if (letter == L"y") {
+    return kEditAxisY;
+  }
+  return letter == L"z" ? kEditAxisZ : 0;
+}
+
+D3DXVECTOR3 editCommandVector(const TypedConsoleCommand& line, int first) {
+  return D3DXVECTOR3(line.getArgFloat(first), line.getArgFloat(first + 1),
+                     line.getArgFloat(first + 2));
+}
+
+// The array's step along the axis argument: one component or all three.
+D3DXVECTOR3 editCommandAxisStep(const D3DXVECTOR3& step, const std::wstring& axis) {
+  if (axis == L"x") {
+    return D3DXVECTOR3(step.x, 0.0f, 0.0f);
+  }
+  if (axis == L"y") {
+    return D3DXVECTOR3(0.0f, step.y, 0.0f);
+  }
+  return axis == L"z" ? D3DXVECTOR3(0.0f, 0.0f, step.z) : step;
+}
+
+}  // namespace
+
+bool ObjektManager::answerEditCommand(ConsoleCommand& command, TypedConsoleCommand& line) {
+  if (command.is(L"OBJ_SetEditObject")) {
+    setEditObject(line);
+  } else if (command.is(L"OBJ_SetEditMode")) {
+    setEditMode(line);
+  } else if (command.is(L"OBJ_SetEditMouseMode")) {
+    setEditMouseMode(line);
+  } else if (command.is(L"OBJ_EditCopyTransforms")) {
+    copyTransformsToEditObject(line);
+  } else if (command.is(L"OBJ_EditCloneSaveOld")) {
+    cloneEditObject(line, true);
+  } else if (command.is(L"OBJ_EditCloneOld")) {
+    cloneEditObject(line, false);
+  } else if (command.is(L"OBJ_EditCloneNTimes")) {
+    cloneNTimes(line);
+  } else if (command.is(L"OBJ_EditCloneArray")) {
+    cloneArray(line);
+  } else if (command.is(L"OBJ_SetAxisMode")) {
+    setAxisMode(line);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+void ObjektManager::setEditObject(TypedConsoleCommand& line) {
+  editor_.editObject.reset(findObject(line.getArg(0)));
+  line.setAnswer(editor_.editObject ? L"Objekt wird bearbeitet!" : kEditNotFound);
+}
+
+void ObjektManager::setEditMode(TypedConsoleCommand& line) {
+  const std::wstring keyword = line.getArgLower(0);
+  for (const EditModeSpec& mode : kEditModes) {
+    if (keyword == mode.keyword) {
+      editor_.editMode = mode.editMode;
+      editor_.editOp = mode.editOp;
+      line.setAnswer(mode.answer);
+      return;
+    }
+  }
+}
+
+// The gizmo named "COORDS" is shown while the mouse edits.
+void ObjektManager::setEditMouseMode(TypedConsoleCommand& line) {
+  editor_.mouseMode = line.getArgBool(0);
+  auto* gizmo = dynamic_cast<CoordsObjekt*>(findObject(L"COORDS"));
+  if (gizmo && sceneGraph_) {
+    if (editor_.mouseMode) {
+      sceneGraph_->addObject(gizmo, true);
+    } else {
+      sceneGraph_->removeObject(gizmo, true);
+    }
+  }
+  line.setAnswer(L"gesetzt!");
+}
+
+void ObjektManager::setAxisMode(TypedConsoleCommand& line) {
+  editor_.axisMask = 0;
+  for (int i = 0; i < line.getArgCount(); ++i) {
+    editor_.axisMask |= editCommandAxis(line.getArgLower(i));
+  }
+  line.setAnswer(L"gesetzt!");
+}
+
+void ObjektManager::copyTransformsToEditObject(TypedConsoleCommand& line) {
+  if (!editor_.editObject) {
+    line.setAnswer(kEditNoObject);
+    return;
+  }
+  SceneObjekt* source = findObject(line.getArg(0));
+  if (!source) {
+    line.setAnswer(kEditNotFound);
+    return;
+  }
+  SceneObjekt& object = *editor_.editObject;
+  object.setPosition(source->getPosition(), true);
+  object.setScale(source->getScale());
+  object.setRotation(source->getRotation(), true);
+  line.setAnswer(L"gesetzt!");
+}
+
+// With saveOld the edited object's transform goes first into a file named
+// exactly like it, whether or not the copy is made.
+void ObjektManager::cloneEditObject(TypedConsoleCommand& line, bool saveOld) {
+  if (!editor_.editObject) {
+    line.setAnswer(kEditNoObject);
+    return;
+  }
+  SceneObjekt& object = *editor_.editObject;
+  std::wstring lead;
+  if (saveOld) {
+    XMLNode transform(L"TRANSFORM");
+    saveTransform(transform, &object);
+    lead =
+        transform.save(object.getName(), true) ? L"gespeichert, " : L"Speichern fehlgeschlagen, ";
+  }
+  SceneObjekt* copy = object.clone();
+  if (!copy) {
+    line.setAnswer(lead + kEditNotCopyable);
+    return;
+  }
+  copy->rename(line.getArg(0));
+  if (!addObject(copy, true)) {
+    line.setAnswer(lead + L"kopieren fehlgeschlagen");
+    return;
+  }
+  editObjectBecomes(copy);
+  if (sceneGraph_) {
+    sceneGraph_->addObject(copy, true);
+  }
+  editor_.editMode = 1;
+  editor_.editOp = kEditMove;
+  line.setAnswer(lead + L"kopiert, hinzugefügt Bearbeitungmodus: Move");
+}
+
+bool ObjektManager::addSeriesCopy(SceneObjekt& copy, const D3DXVECTOR3& position) {
+  copy.rename(copy.getInstanceSource()->getName() + L"_INSTANZ_" + std::to_wstring(copy.getID()));
+  copy.setPosition(position, true);
+  if (!addObject(&copy, true)) {
+    return false;
+  }
+  if (sceneGraph_) {
+    sceneGraph_->addObject(&copy, true);
+  }
+  return true;
+}
+
+void ObjektManager::cloneNTimes(TypedConsoleCommand& line) {
+  SceneObjekt* source = findObject(line.getArg(0));
+  if (!source) {
+    line.setAnswer(kEditNotFound);
+    return;
+  }
+  const int count = line.getArgInt(1);
+  D3DXVECTOR3 step(0.0f, 0.0f, 0.0f);
+  int k = 1;
+  if (line.getArgCount() >= 5) {
+    step = editCommandVector(line, 2);
+  } else if (line.getArgCount() >= 3) {
+    if (SceneObjekt* second = findObject(line.getArg(2))) {
+      step = second->getPosition() - source->getPosition();
+      k = 2;
+    }
+  }
+  for (int i = 0; i < count; ++i, ++k) {
+    SceneObjekt* copy = source->clone();
+    if (!copy) {
+      line.setAnswer(kEditNotCopyable);
+      return;
+    }
+    addSeriesCopy(*copy, source->getPosition() + step * static_cast<float>(k));
+  }
+  line.setAnswer(L"erstellt!");
+}
+
+void ObjektManager::cloneArray(TypedConsoleCommand& line) {
+  SceneObjekt* source = findObject(line.getArg(0));
+  if (!source) {
+    line.setAnswer(kEditNotFound);
+    return;
+  }
+  const Retained<SceneObjekt> probe = Retained<SceneObjekt>::adopt(source->clone());
+  if (!probe) {
+    line.setAnswer(kEditNotCopyable);
+    return;
+  }
+  probe->setRotationYawPitchRoll(D3DXVECTOR3(0.0f, 0.0f, 0.0f), true);
+  const AABB extent = probe->getBoundingBox();
+  const D3DXVECTOR3 step = editCommandAxisStep(extent.max - extent.min, line.getArgLower(4));
+  D3DXMATRIX turn;
+  const std::wstring frame = line.getArgLower(5);
+  if (frame == L"world") {
+    D3DXMatrixIdentity(&turn);
+  } else if (frame == L"cam") {
+    D3DXMatrixIdentity(&turn);
+    if (Camera* camera = activeCamera()) {
+      D3DXMATRIX view;
+      camera->getViewRotation(view);
+      D3DXMatrixInverse(&turn, nullptr, &view);
+    }
+  } else {
+    D3DXMatrixRotationQuaternion(&turn, &source->getRotation());
+  }
+  D3DXVECTOR3 turned;
+  D3DXVec3TransformCoord(&turned, &step, &turn);
+  const int count = line.getArgInt(1);
+  const float factor = line.getArgFloat(2);
+  const float offset = line.getArgFloat(3);
+  for (int i = 0; i < count; ++i) {
+    SceneObjekt* copy = source->clone();
+    if (!copy) {
+      line.setAnswer(kEditNotCopyable);
+      return;
+    }
+    const float t = static_cast<float>(i) * factor + offset;
+    addSeriesCopy(*copy, source->getPosition() + turned * t);
+  }
+  line.setAnswer(L"erstellt!");
+}
+
+}  // namespace Zelvo

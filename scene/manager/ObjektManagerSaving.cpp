@@ -1,0 +1,217 @@
+// The "OBJ_Save..." console commands: objects and their transforms written
+// into node files. A file that cannot be written is answered with
+// "Speichern fehlgeschlagen!" in place of the closing line.
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <core/ConsoleCommand.h>
+#include <core/TypedConsoleCommand.h>
+#include <core/XMLAttribute.h>
+#include <core/XMLNode.h>
+#include <scene/manager/ObjektManager.h>
+
+namespace Zelvo {
+
+namespace {
+
+XMLNode* objektSavingChild(XMLNode& parent, const std::wstring& name) {
+  auto* child = new XMLNode(name);
+  parent.addChild(child);
+  return child;
+}
+
+void objektSavingObject(XMLNode& parent, SceneObjekt& object) {
+  object.save(objektSavingChild(parent, L"OBJEKT"));
+}
+
+void objektSavingInstances(XMLNode& parent, const SceneObjekt& source) {
+  for (const auto& [id, instance] : source.getInstances()) {
+    ObjektManager::saveTransform(*objektSavingChild(parent, L"INSTANZ"), instance);
+  }
+}
+
+// OBJEKT_ANORDNUNG with the source as its only SRC_OBJECT; its INSTANZEN.
+XMLNode* objektSavingPlacement(XMLNode& parent, const SceneObjekt& source) {
+  XMLNode* placement = objektSavingChild(parent, L"OBJEKT_ANORDNUNG");
+  XMLNode* origin = objektSavingChild(*placement, L"SRC_OBJECT");
+  origin->addAttribute(new XMLAttribute(L"NAME", source.getName()));
+  origin->addAttribute(new XMLAttribute(L"PROP", 1.0f));
+  return objektSavingChild(*placement, L"INSTANZEN");
+}
+
+// Writes the file and ends the answer with `closing`, or with the failure.
+void objektSavingWrite(XMLNode& root, const std::wstring& path, std::wstring& answer,
+                       const std::wstring& closing) {
+  if (root.save(path, true)) {
+    answer += closing;
+  } else {
+    answer += L"\nSpeichern fehlgeschlagen!";
+  }
+}
+
+std::wstring objektSavingNotFound(const std::wstring& name) {
+  return name + L" nicht gefunden!";
+}
+
+// The line of a name argument; those after the first begin on a new line,
+// whether the arguments before them answered or not.
+void objektSavingLine(std::wstring& answer, int argument, const std::wstring& text) {
+  if (argument > 1) {
+    answer += L"\n";
+  }
+  answer += text;
+}
+
+}  // namespace
+
+bool ObjektManager::answerSaveCommand(ConsoleCommand& command, TypedConsoleCommand& line) {
+  if (command.is(L"OBJ_SaveObjectTransform")) {
+    saveObjectTransforms(line);
+  } else if (command.is(L"OBJ_SaveObjectTransform_Instances")) {
+    saveInstanceTransforms(line);
+  } else if (command.is(L"OBJ_SaveObject_Instances")) {
+    saveObjectInstances(line);
+  } else if (command.is(L"OBJ_SaveObject")) {
+    saveObjects(line);
+  } else if (command.is(L"OBJ_SaveAllVisibleObjects")) {
+    saveAllVisibleObjects(line);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+void ObjektManager::saveObjectTransforms(TypedConsoleCommand& line) {
+  XMLNode root(L"TRANSFORMS");
+  std::wstring answer;
+  for (int i = 1; i < line.getArgCount(); ++i) {
+    const std::wstring name = line.getArg(i);
+    if (SceneObjekt* object = findObject(name)) {
+      saveTransform(*objektSavingChild(root, L"INSTANZ"), object);
+      objektSavingLine(answer, i, name + L"  wird gespeichert!");
+    } else {
+      objektSavingLine(answer, i, objektSavingNotFound(name));
+    }
+  }
+  objektSavingWrite(root, line.getArg(0), answer, L"\nDaten gespeichert!");
+  line.setAnswer(answer);
+}
+
+void ObjektManager::saveInstanceTransforms(TypedConsoleCommand& line) {
+  XMLNode root(L"TRANSFORMS");
+  std::wstring answer;
+  for (int i = 1; i < line.getArgCount(); ++i) {
+    const std::wstring name = line.getArg(i);
+    SceneObjekt* object = findObject(name);
+    if (!object) {
+      objektSavingLine(answer, i, objektSavingNotFound(name));
+      continue;
+    }
+    const SceneObjekt* source = object->getInstanceSource();
+    XMLNode* instances = objektSavingChild(root, L"INSTANZEN");
+    instances->addAttribute(new XMLAttribute(L"BASENAME", source->getName()));
+    objektSavingInstances(*instances, *source);
+    objektSavingLine(answer, i,
+                     source->getName() + L" " + std::to_wstring(source->getInstances().size()) +
+                         L" werden gespeichert!");
+  }
+  objektSavingWrite(root, line.getArg(0), answer, L"\nDaten gespeichert!");
+  line.setAnswer(answer);
+}
+
+void ObjektManager::saveObjects(TypedConsoleCommand& line) {
+  XMLNode root(L"OBJEKTE");
+  std::wstring answer;
+  bool saved = false;
+  for (int i = 1; i < line.getArgCount(); ++i) {
+    const std::wstring name = line.getArg(i);
+    if (SceneObjekt* object = findObject(name)) {
+      objektSavingObject(root, *object);
+      saved = true;
+    } else {
+      objektSavingLine(answer, i, objektSavingNotFound(name));
+    }
+  }
+  objektSavingWrite(root, line.getArg(0), answer, saved ? L"\nObjekt gespeichert!" : L"");
+  line.setAnswer(answer);
+}
+
+void ObjektManager::saveObjectInstances(TypedConsoleCommand& line) {
+  XMLNode root(L"OBJEKTE");
+  std::wstring answer;
+  SceneObjekt* object = findObject(line.getArg(1));
+  if (!object) {
+    answer = objektSavingNotFound(line.getArg(1));
+    objektSavingWrite(root, line.getArg(0), answer, L"");
+    line.setAnswer(answer);
+    return;
+  }
+  SceneObjekt* source = object->getInstanceSource();
+  objektSavingObject(root, *source);
+  const int mode = line.getArgInt(2);
+  if (mode == 1) {
+    XMLNode* instances = objektSavingChild(root, L"INSTANZEN");
+    instances->addAttribute(new XMLAttribute(L"BASENAME", source->getName()));
+    objektSavingInstances(*instances, *source);
+  } else if (mode == 2) {
+    XMLNode* instances = objektSavingPlacement(root, *source);
+    instances->addAttribute(new XMLAttribute(L"BASENAME", source->getName()));
+    objektSavingInstances(*instances, *source);
+  } else {
+    for (const auto& [id, instance] : source->getInstances()) {
+      objektSavingObject(root, *instance);
+    }
+  }
+  answer = source->getName() + L" " + std::to_wstring(source->getInstances().size() + 1) +
+           L" werden gespeichert!";
+  objektSavingWrite(root, line.getArg(0), answer, L"\nObjekte gespeichert!");
+  line.setAnswer(answer);
+}
+
+void ObjektManager::saveAllVisibleObjects(TypedConsoleCommand& line) {
+  XMLNode root(L"OBJEKTE");
+  const int mode = line.getArgCount() > 1 ? line.getArgInt(1) : 0;
+  std::vector<std::wstring> excluded;
+  for (int i = 2; i < line.getArgCount(); ++i) {
+    excluded.push_back(line.getArg(i));
+  }
+  std::vector<SceneObjekt*> work;
+  findObjects(L"", work);
+  while (!work.empty()) {
+    SceneObjekt* source = work.front()->getInstanceSource();
+    work.erase(work.begin());
+    if (!source) {
+      continue;
+    }
+    if ((mode & 1) != 0) {
+      objektSavingObject(root, *source);
+    }
+    XMLNode placement(L"OBJEKTE");
+    XMLNode* instances = (mode & 2) == 0 ? objektSavingPlacement(placement, *source) : nullptr;
+    bool written = false;
+    for (const auto& [id, instance] : source->getInstances()) {
+      std::erase(work, instance);
+      std::erase(work, source);
+      if (std::find(excluded.begin(), excluded.end(), instance->getName()) != excluded.end() ||
+          !instance->getSceneGraph() || !instance->getSceneGraphNode()) {
+        continue;
+      }
+      written = true;
+      if (instances) {
+        saveTransform(*objektSavingChild(*instances, L"INSTANZ"), instance);
+      } else {
+        objektSavingObject(root, *instance);
+      }
+    }
+    if (instances && written) {
+      root.addChild(new XMLNode(*placement.getChild(L"OBJEKT_ANORDNUNG")));
+    }
+  }
+  std::wstring answer;
+  objektSavingWrite(root, line.getArg(0), answer, L"\nObjekte gespeichert!");
+  line.setAnswer(answer);
+}
+
+}  // namespace Zelvo

@@ -1,0 +1,12 @@
+#pragma once
+// The kinds of scene objects this module makes, entered into a factory at
+// start-up: "MESH" (and through it "IMESH" and every unknown TYPE) makes a
+// MeshObjekt. Water, sun, animated meshes and gizmos are not made yet.
+
+namespace Zelvo {
+
+class ObjektFactory;
+
+void registerSceneKinds(ObjektFactory& factory);
+
+}  // namespace Zelvo

@@ -1,0 +1,120 @@
+#include "scene/objects/LightAttachPoint.h"
+
+#include <core/XMLAttribute.h>
+#include <core/XMLNode.h>
+#include <core/XMLNodeReading.h>
+#include <core/XMLValueList.h>
+#include <platform/crt/Rand.h>
+#include <render3d/DeferredRenderer.h>
+
+namespace Zelvo {
+
+namespace {
+
+// A value list of a base time and its variance; missing items keep theirs.
+void readLightAttachTimes(const XMLNode& node, const std::wstring& key, float& time, float& base,
+                          float& variance) {
+  XMLAttribute* attribute = node.getAttribute(key);
+  if (!attribute) {
+    return;
+  }
+  const XMLValueList values = attribute->getValueList(L' ');
+  if (const XMLProperty* first = values.get(0)) {
+    time = first->getFloat();
+    base = time;
+  }
+  if (const XMLProperty* second = values.get(1)) {
+    variance = second->getFloat();
+  }
+}
+
+std::wstring lightAttachTimesText(float base, float variance) {
+  return XMLProperty(base).getValue() + L" " + XMLProperty(variance).getValue();
+}
+
+float lightAttachVaried(float base, float variance) {
+  const double r = static_cast<double>(platform::crt::rand()) / platform::crt::kRandMax;
+  return static_cast<float>(static_cast<double>(base) + variance - 2.0 * r * variance);
+}
+
+}  // namespace
+
+LightAttachPoint::LightAttachPoint(const XMLNode& node, DeferredRenderer* renderer)
+    : AttachPoint(node), m_renderer(renderer) {
+  readAttribute(node, L"LIGHT_NAME", m_lightName);
+  readLightAttachTimes(node, L"LIGHT_ON", m_onTime, m_onTimeBase, m_onTimeVariance);
+  readLightAttachTimes(node, L"LIGHT_OFF", m_offTime, m_offTimeBase, m_offTimeVariance);
+}
+
+LightAttachPoint::LightAttachPoint(const LightAttachPoint& other)
+    : AttachPoint(other),
+      m_renderer(other.m_renderer),
+      m_lightName(other.m_lightName),
+      m_offTime(other.m_offTime),
+      m_offTimeBase(other.m_offTimeBase),
+      m_offTimeVariance(other.m_offTimeVariance),
+      m_onTime(other.m_onTime),
+      m_onTimeBase(other.m_onTimeBase),
+      m_onTimeVariance(other.m_onTimeVariance) {}
+
+LightAttachPoint::~LightAttachPoint() {
+  if (m_light && m_renderer) {
+    m_renderer->removeActiveLight(m_light.get());
+  }
+}
+
+void LightAttachPoint::switchOn() {
+  if (!m_light && m_renderer) {
+    if (const DeferredLight* source = m_renderer->findVorlageLight(m_lightName)) {
+      m_light = Retained<DeferredLight>::adopt(source->clone());
+      m_light->setAttachObjekt(this);
+    }
+  }
+  if (m_light) {
+    m_renderer->addActiveLight(m_light.get());
+  }
+  m_lit = true;
+}
+
+void LightAttachPoint::switchOff() {
+  if (m_light) {
+    m_renderer->removeActiveLight(m_light.get());
+  }
+  m_lit = false;
+}
+
+bool LightAttachPoint::isInLitInterval(float timeOfDay) const {
+  if (m_onTime > m_offTime) {
+    return timeOfDay > m_onTime || timeOfDay < m_offTime;
+  }
+  return m_onTime < timeOfDay && timeOfDay < m_offTime;
+}
+
+int LightAttachPoint::autoSwitch(float timeOfDay) {
+  const bool inside = isInLitInterval(timeOfDay);
+  if (!m_lit && inside) {
+    switchOn();
+    return 1;
+  }
+  if (m_lit && !inside && timeOfDay != m_onTime && timeOfDay != m_offTime) {
+    switchOff();
+    return -1;
+  }
+  return 0;
+}
+
+void LightAttachPoint::varyTimes() {
+  m_onTime = lightAttachVaried(m_onTimeBase, m_onTimeVariance);
+  m_offTime = lightAttachVaried(m_offTimeBase, m_offTimeVariance);
+}
+
+void LightAttachPoint::save(XMLNode* node) {
+  AttachPoint::save(node);
+  node->addAttribute(new XMLAttribute(L"LIGHT_NAME", m_lightName));
+  node->addAttribute(
+      new XMLAttribute(L"LIGHT_ON", lightAttachTimesText(m_onTimeBase, m_onTimeVariance)));
+  node->addAttribute(
+      new XMLAttribute(L"LIGHT_OFF", lightAttachTimesText(m_offTimeBase, m_offTimeVariance)));
+}
+
+}  // namespace Zelvo

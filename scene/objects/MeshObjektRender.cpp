@@ -1,0 +1,229 @@
+// Drawing a mesh object in a pass: its material values, textures and
+// matrices handed to its effect by name, one indexed draw per subset (per
+// subset and visible instance while instancing is on).
+
+#include <limits>
+
+#include <core/EngineParams.h>
+#include <graphics/D3DInterface.h>
+#include <graphics/Effect.h>
+#include <graphics/Texture2D.h>
+#include <graphics/TextureCube.h>
+#include <render3d/Camera.h>
+#include <render3d/ScopedPerfEvent.h>
+#include <scene/objects/MeshObjekt.h>
+
+namespace Zelvo {
+
+namespace {
+
+// The passes that draw with the material's values, and those that also
+// take the bump values.
+bool meshObjektMaterialPass(std::int32_t passType) {
+  return passType == 0 || passType == 4 || passType == 9;
+}
+
+bool meshObjektBumpPass(std::int32_t passType) {
+  return meshObjektMaterialPass(passType) || passType == 8;
+}
+
+IDirect3DBaseTexture9* meshObjektTexture(BaseTexture* texture) {
+  return texture ? texture->getD3DBaseTexture() : nullptr;
+}
+
+void setMeshObjektWorld(ID3DXEffect& effect, const D3DXMATRIX& world, const Camera& camera) {
+  D3DXMATRIX worldView;
+  D3DXMatrixMultiply(&worldView, &world, &camera.getViewMatrix());
+  D3DXMATRIX worldViewProjection;
+  D3DXMatrixMultiply(&worldViewProjection, &worldView, &camera.getProjectionMatrix());
+  // A world without an inverse (a scale of 0) is handed over as identity,
+  // not as whatever the matrix held before.
+  D3DXMATRIX inverse;
+  if (!D3DXMatrixInverse(&inverse, nullptr, &world)) {
+    D3DXMatrixIdentity(&inverse);
+  }
+  effect.SetMatrix("g_World", &world);
+  effect.SetMatrix("g_WorldView", &worldView);
+  effect.SetMatrixTranspose("g_WorldTransposeInv", &inverse);
+  effect.SetMatrix("g_WorldViewProjection", &worldViewProjection);
+}
+
+}  // namespace
+
+struct MeshObjekt::DrawState {
+  ID3DXEffect& effect;
+  const Camera& camera;
+  bool cubeMapBound;
+};
+
+void MeshObjekt::render(Camera* camera) {
+  if (!m_mesh || !m_effect || !m_effect->getD3DXEffect() || !camera || !m_context.device) {
+    return;
+  }
+  IDirect3DDevice9* device = m_context.device->getDevice();
+  if (!device) {
+    return;
+  }
+  DrawState state{*m_effect->getD3DXEffect(), *camera, false};
+  setObjectParameters(state);
+  device->SetStreamSource(0, m_mesh->m_vertexBuffer.get(), 0, m_mesh->m_vertexStride);
+  device->SetIndices(m_mesh->m_indexBuffer.get());
+  for (DWORD subset = 0; subset < m_mesh->m_numSubsets; ++subset) {
+    drawSubset(state, *device, m_mesh->m_subsetAttributes[subset]);
+  }
+}
+
+void MeshObjekt::setObjectParameters(DrawState& state) const {
+  ID3DXEffect& effect = state.effect;
+  effect.SetMatrix("g_ViewInv", &state.camera.getViewInverseMatrix());
+  effect.SetMatrix("g_View", &state.camera.getViewMatrix());
+  const bool material = meshObjektMaterialPass(m_passType);
+  if (material) {
+    effect.SetFloat("g_SpecExpon", m_specularPower);
+    effect.SetFloat("g_Ks", m_specularAmount);
+    effect.SetFloat("g_Shadow", m_shadow);
+    effect.SetFloat("g_Emissive", m_emissive);
+  }
+  effect.SetValue("g_MaskColor", m_maskColor, sizeof(m_maskColor));
+  const float far = std::numeric_limits<float>::max();
+  const D3DXVECTOR4 fading =
+      m_farDistEnabled ? D3DXVECTOR4(m_farDist[0], m_farDist[1], m_farDist[2], m_farDist[3])
+                       : D3DXVECTOR4(0.0f, 0.0f, far, far);
+  effect.SetVector("g_fardist", &fading);
+  setEyeParameter(effect);
+  if (m_overrideDiffuse) {
+    effect.SetBool("g_useDiffTextur", m_diffuseTexture != nullptr);
+    effect.SetTexture("g_Textur", meshObjektTexture(m_diffuseTexture));
+    const D3DXVECTOR4 colour(0.0f, 0.0f, 0.0f, getAlpha());
+    effect.SetVector("g_materialcolor", &colour);
+  }
+  if (meshObjektBumpPass(m_passType) && m_ownBumpTexture) {
+    setBumpParameters(effect, m_bumpTexture);
+  }
+  if (material) {
+    state.cubeMapBound = bindCubeMap(effect);
+    if (m_ownReflectionTexture) {
+      effect.SetTexture("g_RefTextur", meshObjektTexture(m_reflectionTexture));
+      effect.SetBool("g_useRefTextur", m_reflectionTexture != nullptr);
+      effect.SetFloat("g_Kr", state.cubeMapBound ? m_reflectionAmount : 1.0f);
+    }
+  }
+  if (!isInstancing()) {
+    setMeshObjektWorld(effect, m_worldMatrix, state.camera);
+  }
+}
+
+void MeshObjekt::setEyeParameter(ID3DXEffect& effect) const {
+  if (!isInstancing()) {
+    effect.SetValue("g_CameraPosWorld", &m_eyePosition, sizeof(D3DXVECTOR3));
+    return;
+  }
+  const std::vector<BaseObjekt*>& instances = getVisibleInstances();
+  if (const auto* first =
+          instances.empty() ? nullptr : dynamic_cast<const MeshObjekt*>(instances[0])) {
+    effect.SetValue("g_CameraPosWorld", &first->m_eyePosition, sizeof(D3DXVECTOR3));
+  }
+}
+
+void MeshObjekt::setBumpParameters(ID3DXEffect& effect, Texture2D* bump) const {
+  if (!bump) {
+    const float noParallax[2] = {0.0f, 0.0f};
+    effect.SetFloat("g_Bump", 0.0f);
+    effect.SetValue("g_Parallax", noParallax, sizeof(noParallax));
+    return;
+  }
+  effect.SetTexture("g_BumpTextur", meshObjektTexture(bump));
+  effect.SetFloat("g_Bump", m_bumpAmount);
+  effect.SetValue("g_Parallax", m_parallaxAmount, sizeof(m_parallaxAmount));
+  effect.SetInt("g_nMinSamples", m_parallaxSamples[0]);
+  effect.SetInt("g_nMaxSamples", m_parallaxSamples[1]);
+  effect.SetInt("g_nLODThreshold", m_parallaxLOD);
+}
+
+bool MeshObjekt::bindCubeMap(ID3DXEffect& effect) const {
+  if (usesStandardEnvironment()) {
+    TextureCube* environment = BaseObjekt::getEnvironmentTexture();
+    effect.SetTexture("g_CubeMap", meshObjektTexture(environment));
+    return environment != nullptr;
+  }
+  if (m_skyTexture) {
+    effect.SetTexture("g_CubeMap", meshObjektTexture(m_skyTexture));
+    return true;
+  }
+  return false;
+}
+
+void MeshObjekt::setSubsetMaterial(ID3DXEffect& effect, const MeshMaterial& look,
+                                   bool cubeMapBound) const {
+  const D3DMATERIAL9& m = look.material;
+  const bool material = meshObjektMaterialPass(m_passType);
+  if (material && m_takeSpecularParams) {
+    effect.SetFloat("g_SpecExpon", m.Power / 255.0f * m_specularPower);
+    effect.SetFloat("g_Ks", m.Specular.r * 0.39215687f * m_specularAmount);
+    effect.SetFloat("g_Emissive", m.Emissive.g * m_emissive);
+  } else if (material && m_takeEmissiveParams) {
+    effect.SetFloat("g_SpecExpon", m.Emissive.g * m_specularPower);
+    effect.SetFloat("g_Ks", m.Emissive.b * m_specularAmount);
+    effect.SetFloat("g_Emissive", m_emissive);
+  }
+  if (!m_overrideDiffuse) {
+    effect.SetBool("g_useDiffTextur", look.diffuse != nullptr);
+    effect.SetTexture("g_Textur", meshObjektTexture(look.diffuse.get()));
+    if (look.diffuse) {
+      const D3DXVECTOR4 colour(0.0f, 0.0f, 0.0f, getAlpha());
+      effect.SetVector("g_materialcolor", &colour);
+    } else {
+      const float colour[4] = {m.Diffuse.r, m.Diffuse.g, m.Diffuse.b, m.Diffuse.a * getAlpha()};
+      effect.SetValue("g_materialcolor", colour, sizeof(colour));
+    }
+  }
+  if (meshObjektBumpPass(m_passType) && !m_ownBumpTexture) {
+    if (look.bump) {
+      setBumpParameters(effect, look.bump.get());
+    } else {
+      effect.SetTexture("g_BumpTextur", nullptr);
+      effect.SetFloat("g_Bump", 0.0f);
+    }
+  }
+  if (material && !m_ownReflectionTexture) {
+    effect.SetBool("g_useRefTextur", look.reflection != nullptr);
+    effect.SetTexture("g_RefTextur", meshObjektTexture(look.reflection.get()));
+    float reflection = 1.0f;
+    if (cubeMapBound) {
+      reflection = m_takeEmissiveParams ? m.Emissive.r : m_reflectionAmount;
+    }
+    effect.SetFloat("g_Kr", reflection);
+  }
+}
+
+void MeshObjekt::drawSubset(DrawState& state, IDirect3DDevice9& device, DWORD attribute) const {
+  const std::int64_t range = attribute < m_mesh->m_attributeToRange.size()
+                                 ? m_mesh->m_attributeToRange[attribute]
+                                 : static_cast<std::int64_t>(attribute);
+  if (range < 0 || static_cast<std::size_t>(range) >= m_mesh->m_attributeRanges.size() ||
+      attribute >= m_mesh->m_materials.size()) {
+    return;
+  }
+  setSubsetMaterial(state.effect, m_mesh->m_materials[attribute], state.cubeMapBound);
+  if (BaseObjekt::lastDeclaration != m_mesh->m_vertexDeclaration.get()) {
+    device.SetVertexDeclaration(m_mesh->m_vertexDeclaration.get());
+    BaseObjekt::lastDeclaration = m_mesh->m_vertexDeclaration.get();
+  }
+  const D3DXATTRIBUTERANGE& r = m_mesh->m_attributeRanges[static_cast<std::size_t>(range)];
+  const auto draw = [&] {
+    state.effect.CommitChanges();
+    device.DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, r.VertexStart, r.VertexCount,
+                                3 * r.FaceStart, r.FaceCount);
+  };
+  if (!isInstancing()) {
+    draw();
+    return;
+  }
+  for (BaseObjekt* instance : getVisibleInstances()) {
+    const ScopedPerfEvent event(0xFF00FF00, instance->getName().c_str());
+    setMeshObjektWorld(state.effect, instance->getWorldMatrix(), state.camera);
+    draw();
+  }
+}
+
+}  // namespace Zelvo

@@ -1,0 +1,92 @@
+// Lit surfaces: "Mesh" (per-pixel light on interpolated normals) and
+// "MeshBump" (normals from a normal map along the vertex's tangent and
+// binormal, scaled by g_Bump), which streets draw with as "Street". Both
+// mirror the cube map g_CubeMap by g_Kr and fade with the distance from
+// the camera by g_fardist.
+
+#include <shading/SceneRoutines.h>
+
+#include <platform/d3d9/Sampler.h>
+
+namespace Zelvo::shading {
+
+void litBumpVertex(const RoutineVertex& in, const Vec4* constants, float* position, float* out) {
+  litVertex(in, constants, position, out);
+  putFloat3(out + lit_varyings::kTangent,
+            transformDirection(in.tangent, constants + scene_registers::kWorld));
+  putFloat3(out + lit_varyings::kBinormal,
+            transformDirection(in.binormal, constants + scene_registers::kWorld));
+}
+
+// The normal map's direction turned into the world by the interpolated
+// tangent frame.
+void bumpedNormals(const RoutinePixels& pixels, RunDirections& normals) {
+  const int count = pixels.count();
+  float texels[4 * kSpanChunk];
+  pixels.sampleFloats(scene_samplers::kBump, lit_varyings::kUv, 0, count, texels);
+  const float bump = pixels.constants()[scene_registers::kBump][0];
+  interpolatedNormals(pixels, lit_varyings::kNormal, normals);
+  RunDirections tangents;
+  RunDirections binormals;
+  interpolatedNormals(pixels, lit_varyings::kTangent, tangents);
+  interpolatedNormals(pixels, lit_varyings::kBinormal, binormals);
+  for (int i = 0; i < count; ++i) {
+    const float tx = (texels[4 * i] * 2.0f - 1.0f) * bump;
+    const float ty = (texels[4 * i + 1] * 2.0f - 1.0f) * bump;
+    const float tz = texels[4 * i + 2] * 2.0f - 1.0f;
+    const Float3 n = {tangents.x[i] * tx + binormals.x[i] * ty + normals.x[i] * tz,
+                      tangents.y[i] * tx + binormals.y[i] * ty + normals.y[i] * tz,
+                      tangents.z[i] * tx + binormals.z[i] * ty + normals.z[i] * tz};
+    normals.put(i, normalised(n));
+  }
+}
+
+namespace {
+
+// Light, the cube map's reflection and the fade by distance.
+void litRun(const RoutinePixels& pixels, const SceneLight& light, const RunDirections& normals,
+            const float* base, float* out) {
+  lightRun(pixels, light, normals, lit_varyings::kWorld, base, nullptr, true, out);
+  reflectCube(pixels, light, normals, lit_varyings::kWorld, out);
+}
+
+void litPixels(const RoutinePixels& pixels, const RoutineOutputs& out, std::uint8_t*) {
+  const SceneLight light = SceneLight::read(pixels.constants());
+  RunDirections normals;
+  float base[4 * kSpanChunk];
+  interpolatedNormals(pixels, lit_varyings::kNormal, normals);
+  baseColours(pixels, lit_varyings::kUv, light, base);
+  litRun(pixels, light, normals, base, out[0]);
+}
+
+void litBumpPixels(const RoutinePixels& pixels, const RoutineOutputs& out, std::uint8_t*) {
+  const SceneLight light = SceneLight::read(pixels.constants());
+  RunDirections normals;
+  float base[4 * kSpanChunk];
+  bumpedNormals(pixels, normals);
+  baseColours(pixels, lit_varyings::kUv, light, base);
+  litRun(pixels, light, normals, base, out[0]);
+}
+
+ShadingRoutine litRoutine(const char* name, bool bumped) {
+  ShadingRoutine r;
+  r.name = name;
+  r.positions = RoutinePositions::Clip;
+  r.varyings = bumped ? lit_varyings::kBumpCount : lit_varyings::kCount;
+  r.samplers = (1u << scene_samplers::kDiffuse) | (1u << scene_samplers::kCube);
+  if (bumped) {
+    r.samplers |= 1u << scene_samplers::kBump;
+  }
+  r.vertex = bumped ? litBumpVertex : litVertex;
+  r.outputs = 1;
+  r.shade = bumped ? litBumpPixels : litPixels;
+  return r;
+}
+
+}  // namespace
+
+std::vector<ShadingRoutine> litRoutines() {
+  return {litRoutine("Mesh", false), litRoutine("MeshBump", true), litRoutine("Street", true)};
+}
+
+}  // namespace Zelvo::shading

@@ -1,0 +1,326 @@
+// The lighting the scene routines share: one directional light with its
+// diffuse colour, an ambient colour, a material colour, a Blinn-Phong
+// highlight and the mask colour over all.
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include <shading/SceneRoutines.h>
+
+#include <platform/d3d9/Sampler.h>
+
+// The run loops in three builds, chosen when the program starts: for
+// AVX-512 (sixteen pixels at once) and AVX2 (eight) where the processor has
+// them, and for any x86-64. All do the same arithmetic in the same order:
+// the same pixels.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+#define ZELVO_SCENE_VECTOR_CLONES \
+  __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
+#else
+#define ZELVO_SCENE_VECTOR_CLONES
+#endif
+
+namespace Zelvo::shading {
+
+SceneLight SceneLight::read(const Vec4* constants) {
+  using namespace scene_registers;
+  SceneLight light;
+  const Vec4& dir = constants[kLightDir];
+  light.toLight = normalised({dir[0], dir[1], dir[2]});
+  light.diffuse = constants[kLightDiffuse];
+  light.ambient = constants[kLightAmbient];
+  const Vec4& camera = constants[kCameraPosWorld];
+  light.camera = {camera[0], camera[1], camera[2]};
+  light.material = constants[kMaterialColor];
+  light.mask = constants[kMaskColor];
+  // A negative power or amount, or one that is no number, counts as 0
+  // (an infinite amount too): highlights stay finite.
+  const float power = constants[kSpecExpon][0];
+  const float amount = constants[kKs][0];
+  light.specularPower = power > 0.0f ? power : 0.0f;
+  light.specularAmount = amount > 0.0f && std::isfinite(amount) ? amount : 0.0f;
+  light.emissive = constants[kEmissive][0];
+  light.farDist = constants[kFarDist];
+  return light;
+}
+
+void SceneLight::shade(const Float3& n, const Float3& p, const float* base, float shadow,
+                       float* out) const {
+  const float facing = std::max(dot3(n, toLight), 0.0f);
+  const float direct = facing * shadow;
+  float highlight = 0.0f;
+  if (specularAmount > 0.0f && facing > 0.0f) {
+    const Float3 toEye = normalised({camera[0] - p[0], camera[1] - p[1], camera[2] - p[2]});
+    const Float3 half =
+        normalised({toEye[0] + toLight[0], toEye[1] + toLight[1], toEye[2] + toLight[2]});
+    highlight = std::pow(std::max(dot3(n, half), 0.0f), specularPower) * specularAmount * shadow;
+  }
+  for (std::size_t c = 0; c < 3; ++c) {
+    const float lit = base[c] * (ambient[c] + diffuse[c] * direct + emissive);
+    out[c] = (lit + diffuse[c] * highlight) * mask[c];
+  }
+  out[3] = base[3] * mask[3];
+}
+
+void litVertex(const RoutineVertex& in, const Vec4* constants, float* position, float* out) {
+  using namespace scene_registers;
+  const Vec4 clip = transformPoint(in.position, constants + kWorldViewProjection);
+  std::copy(clip.begin(), clip.end(), position);
+  putFloat3(out + lit_varyings::kNormal,
+            transformDirection(in.normal, constants + kWorldTransposeInv));
+  const Vec4 world = transformPoint(in.position, constants + kWorld);
+  putFloat3(out + lit_varyings::kWorld, {world[0], world[1], world[2]});
+  out[lit_varyings::kUv] = in.texcoord[0][0];
+  out[lit_varyings::kUv + 1] = in.texcoord[0][1];
+}
+
+namespace {
+
+// 1 / x for a length x, 0 for 0; divides whatever x is, so that loops
+// of it have no branches.
+inline float inverseOrZero(float x) {
+  const float inverse = 1.0f / std::max(x, std::numeric_limits<float>::min());
+  return x > 0.0f ? inverse : 0.0f;
+}
+
+// 2^y for y in [kLowestExponent, 0] and log2(x) for x in [the least
+// normal float, 1], in arithmetic without branches or calls, so that a
+// loop of highlights becomes vector code: relative errors about 1e-6.
+constexpr float kLowestExponent = -126.0f;
+
+inline float log2Of(float x) {
+  const auto bits = std::bit_cast<std::uint32_t>(x);
+  const float exponent = static_cast<float>(static_cast<int>(bits >> 23) - 127);
+  const float m = std::bit_cast<float>((bits & 0x007FFFFFu) | 0x3F800000u);  // 1 <= m < 2
+  // log2(m) = 2 / ln 2 (t + t^3 / 3 + t^5 / 5 + ...), t = (m - 1) / (m + 1) < 1 / 3.
+  const float t = (m - 1.0f) / (m + 1.0f);
+  const float t2 = t * t;
+  const float series =
+      t * (1.0f + t2 * (1.0f / 3 + t2 * (1.0f / 5 + t2 * (1.0f / 7 + t2 * (1.0f / 9 + t2 / 11)))));
+  return exponent + 2.8853900817779268f * series;
+}
+
+inline float exp2Of(float y) {
+  // A floor the compiler keeps in vector registers (a conversion to int
+  // and a correction below 0 would stop the loop from becoming vector code).
+  const float whole = std::floor(y);
+  const float f = (y - whole) * 0.69314718055994531f;  // 2^frac = e^f, 0 <= f < ln 2
+  const float e =
+      1.0f +
+      f * (1.0f +
+           f * (1.0f / 2 +
+                f * (1.0f / 6 +
+                     f * (1.0f / 24 + f * (1.0f / 120 + f * (1.0f / 720 + f * (1.0f / 5040)))))));
+  const auto scale =
+      std::bit_cast<float>(static_cast<std::uint32_t>(static_cast<int>(whole) + 127) << 23);
+  return e * scale;
+}
+
+}  // namespace
+
+ZELVO_SCENE_VECTOR_CLONES void interpolatedNormals(const RoutinePixels& pixels, int k,
+                                                   RunDirections& normals) {
+  const float* x = pixels.varying(k);
+  const float* y = pixels.varying(k + 1);
+  const float* z = pixels.varying(k + 2);
+  const int whole = pixels.wholeCount();
+  for (int i = 0; i < whole; ++i) {
+    const float length = std::sqrt(x[i] * x[i] + y[i] * y[i] + z[i] * z[i]);
+    const float scale = inverseOrZero(length);
+    normals.x[i] = x[i] * scale;
+    normals.y[i] = y[i] * scale;
+    normals.z[i] = z[i] * scale;
+  }
+}
+
+ZELVO_SCENE_VECTOR_CLONES void baseColours(const RoutinePixels& pixels, int uv,
+                                           const SceneLight& light, float* rgba) {
+  const int count = pixels.count();
+  if (pixels.constants()[scene_registers::kUseDiffTextur][0] == 0.0f) {
+    // White times the material is the material itself.
+    for (int i = 0; i < count; ++i) {
+      for (std::size_t c = 0; c < 4; ++c) {
+        rgba[4 * i + static_cast<int>(c)] = light.material[c];
+      }
+    }
+    return;
+  }
+  pixels.sampleFloats(scene_samplers::kDiffuse, uv, 0, count, rgba);
+  for (int i = 0; i < count; ++i) {
+    for (std::size_t c = 0; c < 4; ++c) {
+      rgba[4 * i + static_cast<int>(c)] *= light.material[c];
+    }
+  }
+}
+
+// SceneLight::shade for a run, in loops the compiler can turn into vector
+// code; a highlight below SceneLight::kFaintestHighlight is left out.
+ZELVO_SCENE_VECTOR_CLONES void lightRun(const RoutinePixels& pixels, const SceneLight& light,
+                                        const RunDirections& normals, int world, const float* base,
+                                        const float* shadow, bool fade, float* out) {
+  const int count = pixels.count();
+  const float* wx = pixels.varying(world);
+  const float* wy = pixels.varying(world + 1);
+  const float* wz = pixels.varying(world + 2);
+  const float lx = light.toLight[0];
+  const float ly = light.toLight[1];
+  const float lz = light.toLight[2];
+  float facing[kSpanChunk];
+  float distance[kSpanChunk];  // from the camera
+  const int whole = pixels.wholeCount();
+  for (int i = 0; i < whole; ++i) {
+    facing[i] = std::max(normals.x[i] * lx + normals.y[i] * ly + normals.z[i] * lz, 0.0f);
+    const float ex = light.camera[0] - wx[i];
+    const float ey = light.camera[1] - wy[i];
+    const float ez = light.camera[2] - wz[i];
+    distance[i] = std::sqrt(ex * ex + ey * ey + ez * ez);
+  }
+  float highlight[kSpanChunk];
+  const float amount = light.specularAmount;
+  if (amount > 0.0f) {
+    const float power = light.specularPower;
+    // x^p < kFaintestHighlight where x < kFaintestHighlight^(1 / p).
+    const float faintest =
+        power > 0.0f ? std::pow(SceneLight::kFaintestHighlight, 1.0f / power) : 0.0f;
+    for (int i = 0; i < whole; ++i) {
+      const float nx = normals.x[i];
+      const float ny = normals.y[i];
+      const float nz = normals.z[i];
+      const float toEye = inverseOrZero(distance[i]);
+      const float ex = (light.camera[0] - wx[i]) * toEye + lx;
+      const float ey = (light.camera[1] - wy[i]) * toEye + ly;
+      const float ez = (light.camera[2] - wz[i]) * toEye + lz;
+      const float half = std::sqrt(ex * ex + ey * ey + ez * ez);
+      const float toHalf = inverseOrZero(half);
+      // The normal's cosine with the half vector.
+      const float halfway = std::max((nx * ex + ny * ey + nz * ez) * toHalf, 0.0f);
+      const float x = std::max(halfway, std::numeric_limits<float>::min());
+      const float exponent = power * log2Of(x);
+      // Kept inside exp2Of's range, NaN (of a broken power) as well.
+      const float kept = exponent >= kLowestExponent ? std::min(exponent, 0.0f) : kLowestExponent;
+      const float shine = exp2Of(kept) * amount;
+      const bool shows = facing[i] > 0.0f && halfway >= faintest;
+      highlight[i] = shows ? shine : 0.0f;
+    }
+  } else {
+    // Without an amount every highlight is 0 (exp2Of is finite), and the
+    // half vector is not needed.
+    std::fill(highlight, highlight + whole, 0.0f);
+  }
+  float unshadowed[kSpanChunk];
+  if (!shadow) {
+    std::fill(unshadowed, unshadowed + count, 1.0f);
+    shadow = unshadowed;
+  }
+  float fades[kSpanChunk];
+  if (fade) {
+    distanceFades(light.farDist, distance, count, fades);
+  } else {
+    std::fill(fades, fades + count, 1.0f);
+  }
+  // Alpha takes the same path with no light but 1: the base's, masked.
+  const float ambient[4] = {light.ambient[0] + light.emissive, light.ambient[1] + light.emissive,
+                            light.ambient[2] + light.emissive, 1.0f};
+  const float diffuse[4] = {light.diffuse[0], light.diffuse[1], light.diffuse[2], 0.0f};
+  for (int i = 0; i < count; ++i) {
+    const float direct = facing[i] * shadow[i];
+    const float shine = highlight[i] * shadow[i];
+    const float* b = base + 4 * i;
+    float* o = out + 4 * i;
+    for (std::size_t c = 0; c < 4; ++c) {
+      o[c] = (b[c] * (ambient[c] + diffuse[c] * direct) + diffuse[c] * shine) * light.mask[c];
+    }
+    o[3] *= fades[i];
+  }
+}
+
+void reflectCube(const RoutinePixels& pixels, const SceneLight& light, const RunDirections& normals,
+                 int world, float* out) {
+  const float amount = std::min(pixels.constants()[scene_registers::kKr][0], 1.0f);
+  int width = 0;
+  int height = 0;
+  pixels.textureSize(scene_samplers::kCube, width, height);
+  if (!(amount > 0.0f) || width == 0) {
+    return;
+  }
+  const int count = pixels.count();
+  const float* wx = pixels.varying(world);
+  const float* wy = pixels.varying(world + 1);
+  const float* wz = pixels.varying(world + 2);
+  RunDirections reflected;
+  for (int i = 0; i < count; ++i) {
+    const Float3 n = normals.at(i);
+    const Float3 toEye =
+        normalised({light.camera[0] - wx[i], light.camera[1] - wy[i], light.camera[2] - wz[i]});
+    const float twice = 2.0f * dot3(n, toEye);
+    reflected.put(i, {twice * n[0] - toEye[0], twice * n[1] - toEye[1], twice * n[2] - toEye[2]});
+  }
+  float cube[4 * kSpanChunk];
+  pixels.sampleCube(scene_samplers::kCube, count, reflected.x, reflected.y, reflected.z, 0.0f,
+                    cube);
+  for (int i = 0; i < count; ++i) {
+    for (std::size_t c = 0; c < 3; ++c) {
+      const int k = 4 * i + static_cast<int>(c);
+      out[k] = out[k] * (1.0f - amount) + cube[k] * amount * light.mask[c];
+    }
+  }
+}
+
+// Each choice holds for the whole run: one loop per case, so that the
+// divisions of a ramp are made only where there is one.
+ZELVO_SCENE_VECTOR_CLONES void distanceFades(const Vec4& farDist, const float* d, int count,
+                                             float* fades) {
+  const float nearStart = farDist[0];
+  const float nearEnd = farDist[1];
+  const float farStart = farDist[2];
+  const float farEnd = farDist[3];
+  if (nearEnd > nearStart) {
+    for (int i = 0; i < count; ++i) {
+      fades[i] = saturate((d[i] - nearStart) / (nearEnd - nearStart));
+    }
+  } else {
+    for (int i = 0; i < count; ++i) {
+      fades[i] = d[i] >= nearStart ? 1.0f : 0.0f;
+    }
+  }
+  if (!(farEnd > 0.0f)) {
+    return;
+  }
+  if (farEnd > farStart) {
+    for (int i = 0; i < count; ++i) {
+      fades[i] *= saturate((farEnd - d[i]) / (farEnd - farStart));
+    }
+  } else {
+    for (int i = 0; i < count; ++i) {
+      fades[i] *= d[i] <= farEnd ? 1.0f : 0.0f;
+    }
+  }
+}
+
+ZELVO_SCENE_VECTOR_CLONES void fadeByDistance(const RoutinePixels& pixels, const SceneLight& light,
+                                              int world, float* out) {
+  const float* wx = pixels.varying(world);
+  const float* wy = pixels.varying(world + 1);
+  const float* wz = pixels.varying(world + 2);
+  const int count = pixels.count();
+  if (count <= 0) {
+    return;  // an empty run: nothing to fade
+  }
+  float distance[kSpanChunk];
+  for (int i = 0; i < count; ++i) {
+    const float dx = wx[i] - light.camera[0];
+    const float dy = wy[i] - light.camera[1];
+    const float dz = wz[i] - light.camera[2];
+    distance[i] = std::sqrt(dx * dx + dy * dy + dz * dz);
+  }
+  float fades[kSpanChunk];
+  distanceFades(light.farDist, distance, count, fades);
+  for (int i = 0; i < count; ++i) {
+    out[4 * i + 3] *= fades[i];
+  }
+}
+
+}  // namespace Zelvo::shading

@@ -1,0 +1,82 @@
+#include "terrain/parameters/Parameter.h"
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include <core/LogModule.h>
+#include <core/XMLNode.h>
+#include <core/XMLNodeReading.h>
+#include <terrain/parameters/ParameterCombinations.h>
+#include <terrain/parameters/ParameterLeaves.h>
+#include <terrain/parameters/ParameterPerlin.h>
+
+namespace Zelvo {
+
+namespace parameter {
+namespace {
+
+using Maker = std::unique_ptr<Parameter> (*)(const XMLNode& node);
+
+template <class Kind>
+std::unique_ptr<Parameter> make(const XMLNode& node) {
+  return std::make_unique<Kind>(node);
+}
+
+struct Kind {
+  std::wstring_view word;
+  Maker maker;
+};
+
+// In the order the words are compared.
+constexpr Kind kKinds[] = {
+    {L"MUL", make<ParameterMUL>},     {L"STATIC", make<ParameterStatic>},
+    {L"DIST", make<ParameterDist>},   {L"MAX", make<ParameterMAX>},
+    {L"OR", make<ParameterMAX>},      {L"MIN", make<ParameterMIN>},
+    {L"AND", make<ParameterMIN>},     {L"ADD", make<ParameterSUM>},
+    {L"SUM", make<ParameterSUM>},     {L"PERLIN", make<ParameterPerlin>},
+    {L"RANGE", make<ParameterRANGE>},
+};
+
+// Kinds of weight that this program does not compute yet: their nodes get a
+// constant in their place, and a log line says so.
+constexpr std::wstring_view kMissingKinds[] = {L"HEIGHT", L"NORMAL", L"MAP"};
+
+}  // namespace
+}  // namespace parameter
+
+std::unique_ptr<Parameter> Parameter::create(const XMLNode& node) {
+  std::wstring type;
+  readAttribute(node, L"TYPE", type);
+  for (const parameter::Kind& kind : parameter::kKinds) {
+    if (kind.word == type) {
+      return kind.maker(node);
+    }
+  }
+  for (const std::wstring_view missing : parameter::kMissingKinds) {
+    if (missing == type) {
+      globalLog().write(
+          LogLevel::Important, LogType::Warning,
+          L"PARAMETER TYPE " + type + L" is not computed by this program; a constant stands in\n");
+    }
+  }
+  return std::make_unique<ParameterStatic>(node);
+}
+
+Parameter::Parameter(const XMLNode& node) {
+  readAttribute(node, L"INVERT", invert_);
+}
+
+D3DXVECTOR4 Parameter::getVector(const float pos[2]) const {
+  const float value = getValue(pos);
+  return {value, value, value, value};
+}
+
+D3DXVECTOR4 Parameter::inverted(const D3DXVECTOR4& value) const {
+  if (!invert_) {
+    return value;
+  }
+  return {1.0f - value.x, 1.0f - value.y, 1.0f - value.z, 1.0f - value.w};
+}
+
+}  // namespace Zelvo

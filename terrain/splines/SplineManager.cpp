@@ -1,0 +1,75 @@
+#include "terrain/splines/SplineManager.h"
+
+#include <core/File.h>
+#include <core/FolderFiles.h>
+#include <core/LogModule.h>
+#include <core/XMLNode.h>
+
+namespace Zelvo {
+
+SplineManager::SplineManager() {
+  addCommand(new ConsoleCommand(L"SPL_reload", 1, L"SPL_reload Name; lädt das Objekt erneut"));
+}
+
+SplineManager::~SplineManager() = default;
+
+Spline* SplineManager::getSpline(const std::wstring& name) const {
+  for (const Retained<Spline>& spline : splines_) {
+    if (spline->getName() == name) {
+      return spline.get();
+    }
+  }
+  return nullptr;
+}
+
+void SplineManager::addSpline(Retained<Spline> spline) {
+  if (spline) {
+    splines_.push_back(std::move(spline));
+  }
+}
+
+int SplineManager::loadFolder(const GOBOrder* order, const std::wstring& folder) {
+  int loaded = 0;
+  for (const std::wstring& fileName : listFolderFiles(order, folder, {L".spl"})) {
+    const std::wstring path = folder + L"\\" + fileName;
+    File file(fileName);
+    XMLNode node;
+    if (!file.loadFile(path, order) || !node.load(file.getFILE_DATA(), 1)) {
+      globalLog().write(LogLevel::Important, LogType::Error,
+                        L"Spline file " + path + L" cannot be read; left out\n");
+      continue;
+    }
+    Retained<Spline> spline = Retained<Spline>::adopt(new Spline(node));
+    spline->rename(fileName.substr(0, fileName.rfind(L'.')));
+    addSpline(std::move(spline));
+    ++loaded;
+  }
+  return loaded;
+}
+
+void SplineManager::onCommand(ConsoleCommand& command, TypedConsoleCommand& line) {
+  if (!command.is(L"SPL_reload")) {
+    return;
+  }
+  Spline* spline = getSpline(line.getArg(0));
+  if (!spline) {
+    return;
+  }
+  spline->reload();
+  line.setAnswer(L"Spline reloaded!");
+}
+
+void SplineManager::completeArguments(const TypedConsoleCommand& line,
+                                      std::vector<std::wstring>& completions) {
+  if (!line.is(L"SPL_reload")) {
+    return;
+  }
+  const std::wstring typed = line.getArgCount() > 0 ? line.getArg(0) : std::wstring();
+  for (const Retained<Spline>& spline : splines_) {
+    if (spline->getName().compare(0, typed.size(), typed) == 0) {
+      completions.push_back(spline->getName());
+    }
+  }
+}
+
+}  // namespace Zelvo

@@ -1,0 +1,103 @@
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <core/XMLBlockPool.h>
+#include <core/XMLNode.h>
+#include <tests/core/LogsOff.h>
+
+namespace {
+
+using Zelvo::XMLBlockPool;
+
+constexpr std::size_t kSmallBlock = std::size_t{16} << 10;
+
+TEST(XMLBlockPool, AGivenBlockIsTakenAgainForItsSizeOnly) {
+  XMLBlockPool pool;
+  std::byte* block = pool.take(kSmallBlock);
+  pool.give(block, kSmallBlock);
+  EXPECT_EQ(pool.keptBytes(), kSmallBlock);
+  std::byte* larger = pool.take(2 * kSmallBlock);
+  EXPECT_NE(larger, block);
+  EXPECT_EQ(pool.take(kSmallBlock), block);
+  EXPECT_EQ(pool.keptBytes(), 0u);
+  pool.give(block, kSmallBlock);
+  pool.give(larger, 2 * kSmallBlock);
+  EXPECT_EQ(pool.keptBytes(), 3 * kSmallBlock);
+}
+
+TEST(XMLBlockPool, KeepsNoMoreThanItsBoundAndNoBlockAboveTheLargest) {
+  constexpr std::size_t kLargest = XMLBlockPool::kLargestKeptBlock;
+  const struct {
+    const char* what;
+    std::size_t blockBytes;
+    std::size_t blocks;
+    std::size_t kept;
+  } cases[] = {
+      {"blocks within the bound", kLargest, 4, 4 * kLargest},
+      {"more than the bound holds", kLargest, 40, XMLBlockPool::kXMLBlockPoolBytes},
+      {"blocks above the largest", 2 * kLargest, 2, 0},
+  };
+  for (const auto& c : cases) {
+    XMLBlockPool pool;
+    std::vector<std::byte*> taken;
+    for (std::size_t i = 0; i < c.blocks; ++i) {
+      taken.push_back(pool.take(c.blockBytes));
+    }
+    for (std::byte* block : taken) {
+      pool.give(block, c.blockBytes);
+    }
+    EXPECT_EQ(pool.keptBytes(), c.kept) << c.what;
+  }
+}
+
+// A node file of `objects` elements, one byte a character or UTF-16LE with
+// its mark.
+std::vector<std::uint8_t> nodeFile(int objects, bool utf16) {
+  std::string text = "<LEVEL NAME=\"Pool\">";
+  for (int i = 0; i < objects; ++i) {
+    const std::string n = std::to_string(i);
+    text += "<OBJECT NAME=\"object_" + n + "\" POSITION=\"" + n + " 7\">text " + n + "</OBJECT>";
+  }
+  text += "</LEVEL>";
+  std::vector<std::uint8_t> bytes;
+  if (utf16) {
+    bytes = {0xFF, 0xFE};
+  }
+  for (const char c : text) {
+    bytes.push_back(static_cast<std::uint8_t>(c));
+    if (utf16) {
+      bytes.push_back(0);
+    }
+  }
+  return bytes;
+}
+
+TEST(XMLBlockPool, AClearedTreesBlocksServeTheNextReadOfTheSameTree) {
+  const testing_support::LogsOff logsOff;
+  XMLBlockPool& pool = XMLBlockPool::getInstance();
+  for (const bool utf16 : {false, true}) {
+    SCOPED_TRACE(utf16 ? "UTF-16" : "one byte a character");
+    const std::vector<std::uint8_t> file = nodeFile(2000, utf16);
+    Zelvo::XMLNode first;
+    ASSERT_TRUE(first.loadFileBytes(std::span(file)));
+    Zelvo::XMLNode second;
+    ASSERT_TRUE(second.loadFileBytes(std::span(file)));
+    const std::size_t keptBefore = pool.keptBytes();
+    second.clear();
+    const std::size_t given = pool.keptBytes() - keptBefore;
+    EXPECT_GT(given, 0u);
+    Zelvo::XMLNode third;
+    ASSERT_TRUE(third.loadFileBytes(std::span(file)));
+    EXPECT_EQ(pool.keptBytes(), keptBefore);
+    EXPECT_EQ(third.countChildren(L"OBJECT"), 2000u);
+    EXPECT_EQ(third.getChild(L"OBJECT", 1999)->getAttribute(L"NAME")->getValue(),
+              first.getChild(L"OBJECT", 1999)->getAttribute(L"NAME")->getValue());
+  }
+}
+
+}  // namespace

@@ -1,0 +1,101 @@
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <tests/scene/manager/ManagerTestSupport.h>
+
+namespace objekt_test {
+namespace {
+
+struct DeleteRecorder : sigslot::has_slots<> {
+  void onDestroyed(Zelvo::NamedObject* object) { deleted.push_back(object); }
+  std::vector<Zelvo::NamedObject*> deleted;
+};
+
+Zelvo::SceneObjekt* fresh(const std::wstring& name) {
+  return new BoxObjekt(parseNode(L"<OBJEKT NAME=\"" + name + L"\"/>"), {});
+}
+
+TEST_F(ManagerTest, ANameIsRegisteredOnceAndARefusedFreshObjectGoes) {
+  EXPECT_TRUE(manager->addObject(fresh(L"Haus"), true));
+  Zelvo::SceneObjekt* second = fresh(L"Haus");
+  DeleteRecorder deletes;
+  second->destroyed.connect(&deletes, &DeleteRecorder::onDestroyed);
+  EXPECT_FALSE(manager->addObject(second, true));
+  EXPECT_EQ(deletes.deleted.size(), 1u);
+  EXPECT_FALSE(manager->addObject(nullptr, true));
+
+  // Without adopt the registry takes a reference of its own.
+  auto kept = objekt(LR"(<OBJEKT NAME="Lampe"/>)");
+  EXPECT_TRUE(manager->addObject(kept.get(), false));
+  EXPECT_EQ(kept->getRefCount(), 2);
+  EXPECT_TRUE(manager->removeObjectByName(L"Lampe"));
+  EXPECT_EQ(kept->getRefCount(), 1);
+  EXPECT_FALSE(manager->removeObjectByName(L"Lampe"));
+
+  const std::string text = log();
+  EXPECT_NE(text.find("Objekt mit Namen \"Haus\" in Liste aufgenommen"), std::string::npos);
+  EXPECT_NE(text.find("ERROR Objekt mit Namen \"Haus\" bereits in Liste"), std::string::npos);
+  EXPECT_NE(text.find("Kann NULL nicht in Liste aufnehmen"), std::string::npos);
+  EXPECT_NE(text.find("Kein Objekt namens \"Lampe\" in Liste"), std::string::npos);
+}
+
+TEST_F(ManagerTest, RenamingMovesTheEntryOnlyToAFreeName) {
+  manager->addObject(fresh(L"A"), true);
+  manager->addObject(fresh(L"B"), true);
+  Zelvo::SceneObjekt* a = manager->findObject(L"A");
+
+  a->rename(L"C");
+  EXPECT_EQ(manager->findObject(L"C"), a);
+  EXPECT_EQ(manager->findObject(L"A"), nullptr);
+
+  a->rename(L"B");
+  EXPECT_EQ(manager->findObject(L"C"), a) << "B is taken: it stays under C";
+  EXPECT_NE(manager->findObject(L"B"), a);
+
+  a->rename(L"D");
+  EXPECT_EQ(manager->findObject(L"C"), a) << "no entry under B, its name just before";
+  EXPECT_EQ(manager->findObject(L"D"), nullptr);
+
+  // It still leaves the registry when removed.
+  EXPECT_TRUE(manager->removeObject(a));
+  EXPECT_EQ(manager->findObject(L"C"), nullptr);
+
+  const std::string text = log();
+  EXPECT_NE(text.find("Objekt \"A\" wurde erfolgreich in\"C\"umbenannt und ist in Liste"),
+            std::string::npos);
+  EXPECT_NE(text.find("Objekt \"C\" wurde umbenannt in\"B\" ist bereits in Liste -> wird "
+                      "weiterhin unter seinen alten Namen nutzbar sein!"),
+            std::string::npos);
+  EXPECT_NE(text.find("Objekt \"B\" war nicht in Liste -> \"D\" ist wird nicht eingefügt!"),
+            std::string::npos);
+}
+
+TEST_F(ManagerTest, AnObjectDestroyedElsewhereLeavesTheRegistry) {
+  std::optional<BoxObjekt> owned;
+  owned.emplace(parseNode(LR"(<OBJEKT NAME="Mast"/>)"), Zelvo::ObjektContext{});
+  ASSERT_TRUE(manager->addObject(&*owned, false));
+  owned.reset();
+  EXPECT_EQ(manager->findObject(L"Mast"), nullptr);
+  EXPECT_NE(log().find("Objekt \"Mast\" wurde gelöscht -> wird aus Liste gelöscht"),
+            std::string::npos);
+}
+
+TEST_F(ManagerTest, FindsObjectsByAPartOfTheirName) {
+  for (const wchar_t* name : {L"Haus_1", L"Haus_2", L"Lampe"}) {
+    manager->addObject(fresh(name), true);
+  }
+  std::vector<Zelvo::SceneObjekt*> found;
+  EXPECT_EQ(manager->findObjects(L"Haus", found), 2);
+  EXPECT_EQ(manager->findObjects(L"", found), 3);
+  EXPECT_EQ(manager->findObjects(L"haus", found), 0);
+  std::vector<Zelvo::BaseObjekt*> forGraph;
+  manager->findObjects(L"Lam", forGraph);
+  ASSERT_EQ(forGraph.size(), 1u);
+  EXPECT_EQ(forGraph[0]->getName(), L"Lampe");
+}
+
+}  // namespace
+}  // namespace objekt_test
