@@ -72,15 +72,29 @@ inline constexpr const char* kOneProfile =
     "<PROFILE ACTIVE_PROFIL=\"Anna\"><PROFIL NAME=\"Anna\"><TUTORIAL SHOW=\"0\"/><STORY/>"
     "<UNLOCKS/></PROFIL></PROFILE>";
 
+// Puts a file or folder of the run folder at `to`: hard links (copies
+// across file systems), since the program reads nothing through a link that
+// leads out of its folders.
+inline void placeRunData(const fs::path& item, const fs::path& to) {
+  const fs::path from = fs::path(ZELVO_RUN_DIR) / item;
+  if (!fs::exists(from)) {
+    return;
+  }
+  std::error_code linked;
+  fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::create_hard_links, linked);
+  if (linked) {
+    fs::remove_all(to);
+    fs::copy(from, to, fs::copy_options::recursive);
+  }
+}
+
 class GameRunTest : public ::testing::Test {
  protected:
   void SetUp() override {
     fs::create_directory(scratch_ / "logs");
     // The program's data, as the run folder holds it.
     for (const char* item : {"brevdata.gob", "data"}) {
-      if (fs::exists(fs::path(ZELVO_RUN_DIR) / item)) {
-        fs::create_symlink(fs::path(ZELVO_RUN_DIR) / item, scratch_ / item);
-      }
+      placeRunData(item, scratch_ / item);
     }
   }
 

@@ -94,10 +94,9 @@ std::string allLogs(const fs::path& folder) {
 // The data folder of the run as a folder of its own, so that files can be
 // put beside or taken from it; loose files there come before the archive.
 void ownDataFolder(const fs::path& folder) {
-  fs::remove(folder / "data");
+  fs::remove_all(folder / "data");
   fs::create_directories(folder / "data");
-  fs::create_directory_symlink(fs::path(ZELVO_RUN_DIR) / "data" / "Sounds",
-                               folder / "data" / "Sounds");
+  placeRunData(fs::path("data") / "Sounds", folder / "data" / "Sounds");
 }
 
 // Broken or missing data costs what it holds, never the program: it starts,
@@ -135,7 +134,7 @@ TEST_F(GameStart, GoesOnWithWhatItHasWhenItsDataIsBroken) {
        "gone.png"},
       {"no sound banks",
        [](const fs::path& folder) {
-         fs::remove(folder / "data");
+         fs::remove_all(folder / "data");
          fs::create_directories(folder / "data");
        },
        "sounds.snd"},
@@ -145,7 +144,7 @@ TEST_F(GameStart, GoesOnWithWhatItHasWhenItsDataIsBroken) {
     testing_support::ScratchDir scratch;
     fs::create_directory(scratch / "logs");
     for (const char* item : {"brevdata.gob", "data"}) {
-      fs::create_symlink(fs::path(ZELVO_RUN_DIR) / item, scratch / item);
+      placeRunData(item, scratch / item);
     }
     c.spoil(scratch.path());
     writeNodeFile(scratch / "data-home" / "Brevlund" / "profile.prf", kOneProfile);

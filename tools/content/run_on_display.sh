@@ -21,10 +21,12 @@ trap 'rm -rf "$home"' EXIT
 mkdir -p "$home/Brevlund" "$home/logs"
 printf '<PROFILE ACTIVE_PROFIL="Postie"><PROFIL NAME="Postie"><TUTORIAL SHOW="1"/></PROFIL></PROFILE>\n' \
   >"$home/Brevlund/profile.prf"
-# The game runs in a working folder of its own (its logs go there) that sees
-# the run folder's data.
+# The game runs in a working folder of its own (its logs go there) that holds
+# the run folder's data as hard links (copies across file systems): the game
+# reads nothing through a link that leads out of its folders.
 for item in "$build/run"/*; do
-  [ "$(basename "$item")" = logs ] || ln -s "$item" "$home/"
+  [ "$(basename "$item")" = logs ] && continue
+  cp -al "$item" "$home/" 2>/dev/null || cp -a "$item" "$home/"
 done
 cd "$home"
 export XDG_DATA_HOME="$home" HOME="$home" ZELVO_BACKEND=sdl2 ZELVO_NO_DIALOGS=1 \
