@@ -152,7 +152,7 @@ TEST_F(Program, FullScreenOnAWideScreenKeepsThePicturesShape) {
   // The game's content, as the run folder holds it, and a profile: the main
   // menu comes up.
   for (const char* item : {"brevdata.gob", "data"}) {
-    fs::create_symlink(fs::path(ZELVO_RUN_DIR) / item, scratch_ / item);
+    e2e_test::placeRunData(item, scratch_ / item);
   }
   writeNodeFile(scratch_ / "data-home" / "Brevlund" / "profile.prf", e2e_test::kOneProfile);
   auto env = environment("sdl2");
