@@ -290,11 +290,17 @@ void GUILabel::drawCursorAfter(const std::wstring& text, const RECT& box, const 
   // the measure into another flag.
   RECT bounds = box;
   fonts().drawText(font_.get(), text, bounds, flags_ | DT_CALCRECT, style);
+  // The measure starts at the box's corner; the text itself stands where
+  // the alignment flags put it, and the cursor follows it there.
+  const LONG spareX = (box.right - box.left) - (bounds.right - bounds.left);
+  const LONG spareY = (box.bottom - box.top) - (bounds.bottom - bounds.top);
+  const LONG dx = (flags_ & DT_CENTER) ? spareX / 2 : (flags_ & DT_RIGHT) ? spareX : 0;
+  const LONG dy = (flags_ & DT_VCENTER) ? spareY / 2 : (flags_ & DT_BOTTOM) ? spareY : 0;
   RECT glyph = pixelRect();
   fonts().drawText(font_.get(), cursor, glyph, flags_ | DT_CALCRECT, style);
   const LONG w = glyph.right - glyph.left;
   const LONG h = glyph.bottom - glyph.top;
-  RECT place{bounds.right, bounds.bottom - h, bounds.right + w, bounds.bottom};
+  RECT place{bounds.right + dx, bounds.bottom + dy - h, bounds.right + dx + w, bounds.bottom + dy};
   fonts().drawText(font_.get(), cursor, place, flags_, style);
 }
 

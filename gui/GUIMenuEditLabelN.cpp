@@ -5,6 +5,7 @@
 #include <gui/GUIMenuNodes.h>
 #include <gui/GUISystem.h>
 #include <input/TastaturLayout.h>
+#include <platform/win32/Keyboard.h>
 
 namespace Zelvo {
 
@@ -53,7 +54,8 @@ bool GUIMenuEditLabelN::onKey(KeyState& keys, const unsigned char& scanCode) {
     return false;
   }
   const int type = layout->getKeyType(scanCode);
-  if (!isTypingKey(type) && type != TastaturLayout::KT_BACKSPACE) {
+  if (!isTypingKey(type) && type != TastaturLayout::KT_BACKSPACE &&
+      !platform::win32::charTypedBy(scanCode)) {
     return false;
   }
   lastScanCode_ = scanCode;
@@ -71,16 +73,31 @@ std::vector<GUILabel*> GUIMenuEditLabelN::findLabels() const {
   return labels;
 }
 
+// The table's character for the key; one the system's layout typed that no
+// key of the table has (an accented letter, a layout without a table)
+// comes through as typed.
+wchar_t GUIMenuEditLabelN::typedChar() const {
+  const TastaturLayout* layout = activeLayout();
+  wchar_t c = 0;
+  if (layout) {
+    layout->getChar(lastScanCode_, c, lastKeys_);
+  }
+  const wchar_t typed = platform::win32::charTypedBy(lastScanCode_);
+  unsigned char anyKey = 0;
+  if (typed && typed != c && !(layout && layout->findScancode(typed, anyKey))) {
+    return typed;
+  }
+  return c;
+}
+
 void GUIMenuEditLabelN::edit(GUILabel& label, int keyType) const {
   std::wstring text = clearPending_ ? std::wstring() : label.getText();
-  if (isTypingKey(keyType)) {
-    const TastaturLayout* layout = activeLayout();
-    wchar_t c = 0;
-    if (layout && layout->getChar(lastScanCode_, c, lastKeys_) && text.size() < maxLength_ &&
-        c != L'%') {
+  const wchar_t c = keyType == TastaturLayout::KT_BACKSPACE ? 0 : typedChar();
+  if (c) {
+    if (text.size() < maxLength_ && c != L'%') {
       text.push_back(c);
     }
-  } else if (!text.empty()) {
+  } else if (keyType == TastaturLayout::KT_BACKSPACE && !text.empty()) {
     text.pop_back();
   }
   label.setText(text);

@@ -39,6 +39,7 @@ class GUIMenuEditLabelN : public GUIMenuLinkN {
   // The labels of the label names that exist now.
   std::vector<GUILabel*> findLabels() const;
   void edit(GUILabel& label, int keyType) const;
+  wchar_t typedChar() const;
 
   std::vector<std::wstring> labelNames_;
   unsigned char lastScanCode_ = 0;

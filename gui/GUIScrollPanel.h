@@ -59,6 +59,8 @@ class GUIScrollPanel : public GUIWindow {
   void updateScrollRange();
   // Moves the content by up to `amount` pixels, never past its end.
   void scrollBy(Direction direction, float amount);
+  // One step of the bar's buttons in that direction (a click, a wheel notch).
+  void scrollStep(Direction direction);
   // Sets the scroll offset exactly, unlimited; the next update pulls back
   // content that leaves a gap.
   void setScrollPosition(float x, float y);

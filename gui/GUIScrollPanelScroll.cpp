@@ -190,18 +190,22 @@ void GUIScrollPanel::scrollBy(Direction direction, float amount) {
   updateScrollRange();
 }
 
-void GUIScrollPanel::onScrollButtonClicked(GUIWindow& button) {
+void GUIScrollPanel::scrollStep(Direction direction) {
   const FloatRect& p = panel_->getScreenRect();
-  const float vStep = (p.bottom - p.top) * vStepRelative_ + vStepPixels_;
-  const float hStep = (p.right - p.left) * hStepRelative_ + hStepPixels_;
+  const bool vertical = direction == kUp || direction == kDown;
+  scrollBy(direction, vertical ? (p.bottom - p.top) * vStepRelative_ + vStepPixels_
+                               : (p.right - p.left) * hStepRelative_ + hStepPixels_);
+}
+
+void GUIScrollPanel::onScrollButtonClicked(GUIWindow& button) {
   if (&button == up_.get()) {
-    scrollBy(kUp, vStep);
+    scrollStep(kUp);
   } else if (&button == down_.get()) {
-    scrollBy(kDown, vStep);
+    scrollStep(kDown);
   } else if (&button == left_.get()) {
-    scrollBy(kLeft, hStep);
+    scrollStep(kLeft);
   } else if (&button == right_.get()) {
-    scrollBy(kRight, hStep);
+    scrollStep(kRight);
   }
   updateScrollRange();
 }

@@ -140,6 +140,7 @@ void GUISlider::takeTrack(GUIWindow* track) {
   track_ = Retained<GUIWindow>::adopt(track);
   track->getOptions().usableForLayoutManager = true;
   track->layoutChanged.connect(this, &GUISlider::onTrackLayoutChanged);
+  track->leftDown.connect(this, &GUISlider::onTrackPressed);
 }
 
 void GUISlider::setUpLabel() {
@@ -286,6 +287,21 @@ void GUISlider::onTrackLayoutChanged(GUIWindow& track) {
   if (&track == track_.get()) {
     placeKnob();
   }
+}
+
+// A press on the track beside the knob brings the knob's middle there.
+void GUISlider::onTrackPressed(GUIWindow& track, const bool& taken) {
+  if (&track != track_ || !taken || !knob_) {
+    return;
+  }
+  const D3DXVECTOR2& mouse = getSystem().getLastMouse();
+  const FloatRect& t = track_->getScreenRect();
+  const FloatRect& k = knob_->getScreenRect();
+  const float knobLength = horizontal_ ? k.right - k.left : k.bottom - k.top;
+  const float free = (horizontal_ ? t.right - t.left : t.bottom - t.top) - knobLength;
+  const float travelled = (horizontal_ ? mouse.x - t.left : mouse.y - t.top) - knobLength / 2.0f;
+  const float share = free > 0.0f ? std::clamp(travelled / free, 0.0f, 1.0f) : 0.0f;
+  setValue(share * (maximum_ - minimum_) + minimum_);
 }
 
 void GUISlider::onButtonClicked(GUIWindow& button) {

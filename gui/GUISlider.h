@@ -77,6 +77,7 @@ class GUISlider : public GUIWindow {
   void onButtonClicked(GUIWindow& button);
   void onKnobMoved(GUIWindow& knob);
   void onTrackLayoutChanged(GUIWindow& track);
+  void onTrackPressed(GUIWindow& track, const bool& taken);
 
   // One reference of the slider's own on each part, shown or not.
   Retained<GUIButton> left_;

@@ -93,6 +93,8 @@ class GUISystem : public sigslot::has_slots<sigslot::single_threaded> {
   TextManager& getTexts() const;
 
   GUIWindow* getMouseOverWindow() const { return mouseOver_.get(); }
+  // Where the mouse was at its last move or press.
+  const D3DXVECTOR2& getLastMouse() const { return lastMouse_; }
   GUIWindow* getFocusWindow() const { return focus_.get(); }
   GUIWindow* getCapturedWindow() const { return captured_.get(); }
   // Both hold a reference on the window and announce a change; every
@@ -108,6 +110,9 @@ class GUISystem : public sigslot::has_slots<sigslot::single_threaded> {
   void onMouseDown(MouseState& mouse, const ZelvoMouseButton& button);
   void onMouseMove(MouseState& mouse, const ZelvoAchse& axis);
   void onMouseUp(MouseState& mouse, const ZelvoMouseButton& button);
+  // Scrolls the scroll panel under the mouse one step up (away from the
+  // user) or down.
+  void turnWheel(bool awayFromUser);
   // The top-most window at `point`, searching the top windows from the
   // last; `flags` is the window hit-test query.
   GUIWindow* hitTest(const D3DXVECTOR2& point, std::uint32_t flags) const;

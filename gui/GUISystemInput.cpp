@@ -4,6 +4,7 @@
 // is under the mouse.
 
 #include <graphics/D3DInterface.h>
+#include <gui/GUIScrollPanel.h>
 #include <gui/GUISystem.h>
 #include <gui/GUIWindow.h>
 #include <input/MouseState.h>
@@ -39,7 +40,8 @@ void GUISystem::refreshMouseOver(const D3DXVECTOR2& point) {
 }
 
 void GUISystem::onMouseDown(MouseState& mouse, const ZelvoMouseButton& button) {
-  GUIWindow* target = hitTest(positionOf(mouse), GUIWindow::kHitPress);
+  lastMouse_ = positionOf(mouse);
+  GUIWindow* target = hitTest(lastMouse_, GUIWindow::kHitPress);
   setCapturedWindow(nullptr, mouse);
   if (!target) {
     return;
@@ -73,7 +75,11 @@ void GUISystem::onMouseDown(MouseState& mouse, const ZelvoMouseButton& button) {
   }
 }
 
-void GUISystem::onMouseMove(MouseState& mouse, const ZelvoAchse&) {
+void GUISystem::onMouseMove(MouseState& mouse, const ZelvoAchse& axis) {
+  if (axis == ACHSE_Z && mouse.deltaZ != 0.0f) {
+    turnWheel(mouse.deltaZ > 0.0f);
+    return;
+  }
   lastMouse_ = positionOf(mouse);
   for (GUIWindow* tooltip : RetainedSnapshot<GUIWindow>(tooltips_)) {
     tooltip->onMouseMove(mouse);
@@ -82,6 +88,17 @@ void GUISystem::onMouseMove(MouseState& mouse, const ZelvoAchse&) {
     dragCaptured(mouse);
   } else {
     refreshMouseOver(lastMouse_);
+  }
+}
+
+// A wheel notch scrolls the scroll panel the mouse is over (the innermost
+// one holding the window under it) by one step of its buttons.
+void GUISystem::turnWheel(bool awayFromUser) {
+  for (GUIWindow* window = mouseOver_.get(); window; window = window->getParent()) {
+    if (auto* panel = dynamic_cast<GUIScrollPanel*>(window)) {
+      panel->scrollStep(awayFromUser ? GUIScrollPanel::kUp : GUIScrollPanel::kDown);
+      return;
+    }
   }
 }
 

@@ -1,8 +1,11 @@
 #include "input/TastaturLayoutManager.h"
 
+#include <cstdint>
+
 #include <core/Retained.h>
 #include <core/XMLNodeReading.h>
 #include <input/TastaturLayout.h>
+#include <platform/win32/Keyboard.h>
 
 namespace Zelvo {
 
@@ -41,6 +44,18 @@ TastaturLayout* TastaturLayoutManager::findLayout(const std::wstring& name) cons
     }
   }
   return nullptr;
+}
+
+bool TastaturLayoutManager::activateSystemLayout() {
+  const auto language = static_cast<WORD>(reinterpret_cast<std::uintptr_t>(GetKeyboardLayout(0)));
+  const WORD primary = PRIMARYLANGID(language);
+  const wchar_t* name = primary == LANG_GERMAN ? L"DE" : primary == LANG_FRENCH ? L"FR" : L"EN";
+  TastaturLayout* layout = findLayout(name);
+  if (!layout) {
+    return false;
+  }
+  setActiveLayout(layout);
+  return true;
 }
 
 void TastaturLayoutManager::setActiveLayout(TastaturLayout* layout) {

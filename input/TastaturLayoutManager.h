@@ -34,6 +34,9 @@ class TastaturLayoutManager : public sigslot::has_slots<> {
   TastaturLayout* findLayout(const std::wstring& name) const;
   // Emits layoutChanged (previous, layout), also when it was active already.
   void setActiveLayout(TastaturLayout* layout);
+  // Activates the layout named after the language of the system's keyboard
+  // ("DE", "EN", "FR"); false, and nothing changed, without one of that name.
+  bool activateSystemLayout();
 
   // (previous active layout, new active layout)
   sigslot::signal2<TastaturLayout*, TastaturLayout*> layoutChanged;

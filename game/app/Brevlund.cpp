@@ -233,6 +233,11 @@ void Brevlund::makeDots(const Zelvo::MouseState& mouse) {
       SUCCEEDED(device->GetRenderTargetData(target.get(), copy.get()))) {
     const D3DXCOLOR colour = screenColourAt(mouse);
     const D3DXVECTOR2 at(mouse.absX + kDotOffset, mouse.absY + kDotOffset);
+    // The trail follows the moving pointer; a resting one leaves no heap.
+    if (lastDotAt_ == at) {
+      dotTime_ = 0.0;
+    }
+    lastDotAt_ = at;
     while (dotTime_ > dotInterval_) {
       const auto vx = static_cast<float>(unit() * 50.0 + 50.0);
       const auto vy = static_cast<float>(unit() * 50.0 + 50.0);

@@ -164,9 +164,37 @@ void ProfileScreen::openFirstProfileDialog() {
   openNewProfileDialog();
 }
 
+void ProfileScreen::askDeleteActiveProfile() {
+  const Profil* active = profiles_.getActiveProfile();
+  if (!active) {
+    return;
+  }
+  const Zelvo::Text* text = texts_.getText(L"DP_TEXT");
+  if (auto* label = dynamic_cast<Zelvo::GUILabel*>(gui_.findWindow(L"DP_Text")); label && text) {
+    label->setText(text->format(1, active->getName().c_str()));
+  }
+  menus_.activateMenu(L"DELETEPROFILMENU", -1.0);
+}
+
+// Another profile takes the deleted one's place, so that the menus always
+// have a player; without one left the new-profile dialog asks for a name.
+// The file is written once that screen is up, so that the note about a
+// failed write comes over it.
 void ProfileScreen::deleteActiveProfile() {
-  if (Profil* active = profiles_.getActiveProfile()) {
+  Profil* active = profiles_.getActiveProfile();
+  const bool deleting = active != nullptr;
+  if (deleting) {
     profiles_.removeProfile(active);
+    if (profiles_.getProfileCount() > 0) {
+      profiles_.setActiveProfile(profiles_.getProfile(0));
+    }
+  }
+  if (profiles_.getProfileCount() == 0) {
+    openFirstProfileDialog();
+  } else {
+    menus_.activateMenu(L"PROFILMENU", -1.0);
+  }
+  if (deleting) {
     profiles_.save();
   }
 }

@@ -58,6 +58,9 @@ class ProfileScreen : public sigslot::has_slots<> {
   void openNewProfileDialog();
   // The dialog at the first start.
   void openFirstProfileDialog();
+  // The question before the active profile is deleted ("DELETEPROFILMENU"),
+  // with the profile's name in it.
+  void askDeleteActiveProfile();
   // The buttons: delete the active profile, leave the profile menu, leave
   // the dialog without a profile, or with the one it made.
   void deleteActiveProfile();

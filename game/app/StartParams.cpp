@@ -1,9 +1,12 @@
 #include "game/app/StartParams.h"
 
+#include <algorithm>
+
 #include <core/ApplicationInfo.h>
 #include <core/EngineParams.h>
 #include <graphics/D3DInitParams.h>
 #include <input/DInputInitParams.h>
+#include <platform/win32/SystemMetrics.h>
 
 namespace TimeManagement {
 
@@ -12,9 +15,15 @@ void useFirstStartDisplay(Zelvo::EngineParams& params) {
   if (!device) {
     return;
   }
-  // A size this large makes the nearest-mode choice take the largest mode.
-  device->displayMode.Width = 0x80000000;
-  device->displayMode.Height = 0x80000000;
+  // The game's picture is 4:3: the largest such picture the screen holds
+  // keeps the sun round on a wide screen too. Without a screen to measure,
+  // a size this large makes the nearest-mode choice take the largest mode.
+  const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
+  const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
+  const int width = std::min(screenWidth, screenHeight / 3 * 4);
+  const bool measured = width > 0;
+  device->displayMode.Width = measured ? static_cast<UINT>(width) : 0x80000000;
+  device->displayMode.Height = measured ? static_cast<UINT>(width / 4 * 3) : 0x80000000;
   device->displayMode.RefreshRate = 75;
   device->presentParams.Windowed = FALSE;
 }

@@ -11,7 +11,8 @@ class EngineParams;
 namespace TimeManagement {
 
 // Without a configuration (first start, unreadable file): full screen in the
-// largest display mode the resolution limits allow, nearest to 75 Hz.
+// display mode nearest to the largest 4:3 picture the screen holds (the
+// largest mode when the screen cannot be measured), nearest to 75 Hz.
 void useFirstStartDisplay(Zelvo::EngineParams& params);
 
 // The input and device settings the game relies on, whatever the

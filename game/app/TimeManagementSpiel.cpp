@@ -71,8 +71,10 @@ TimeManagementSpiel::TimeManagementSpiel()
   connectWindowClicks();
 
   profiles_->load();
-  profiles_->fillHighscores(10, engine_->getTextManager().getString(L"PLAYERNAME_HS"), 1000.0f,
-                            1000.0f);
+  // The starting table runs from 50 to 500 points: a careful first Survival
+  // enters it, a good one leads it.
+  profiles_->fillHighscores(10, engine_->getTextManager().getString(L"PLAYERNAME_HS"), 50.0f,
+                            50.0f);
   rebuildProfileList();
   initOptionsWindows();
   if (!setLoadingProgress(1.0f, true)) {

@@ -211,6 +211,7 @@ class TimeManagementSpiel : public sigslot::has_slots<> {
   double levelStep_ = 1.0 / 60.0;
   bool appliedFullscreen_ = false;
   bool selectedFullscreen_ = false;
+  float sampledSoundVolume_ = -100.0f;  // the effects volume last heard as a sample
   float pendingHighscore_ = 0.0f;
   TimeManagement::LoadingScreen loading_;
   TimeManagement::ProfileScreen profileScreen_;
@@ -237,6 +238,8 @@ class TimeManagementSpiel : public sigslot::has_slots<> {
   void fillHighscoreTable();
   void showVersion();
   // The buttons' actions.
+  void askDeleteActiveProfile() { profileScreen_.askDeleteActiveProfile(); }
+  void showLoadedLevel();
   void deleteActiveProfile() { profileScreen_.deleteActiveProfile(); }
   void leaveProfileMenu() { profileScreen_.leave(); }
   void cancelNewProfile() { profileScreen_.cancelNewProfile(); }

@@ -38,7 +38,8 @@ void TimeManagementSpiel::onWindowClicked(Zelvo::GUIWindow& window) {
   using Action = void (TimeManagementSpiel::*)();
   static const std::unordered_map<std::wstring, Action> kActions = {
       {L"P_NEUButton", &TimeManagementSpiel::openNewProfileDialog},
-      {L"P_DELButton", &TimeManagementSpiel::deleteActiveProfile},
+      {L"P_DELButton", &TimeManagementSpiel::askDeleteActiveProfile},
+      {L"DP_OK", &TimeManagementSpiel::deleteActiveProfile},
       {L"P_Back", &TimeManagementSpiel::leaveProfileMenu},
       {L"NP_CancelButton", &TimeManagementSpiel::cancelNewProfile},
       {L"NP_OKButton", &TimeManagementSpiel::createPendingProfile},
@@ -85,16 +86,29 @@ void TimeManagementSpiel::exitGame() {
 
 void TimeManagementSpiel::restartLevel() {
   levelLoader_->reload();
-  menus_->activateMenu(L"INGAMEMENU", -1.0);
+  showLoadedLevel();
 }
 
 void TimeManagementSpiel::loadNextLevel() {
-  menus_->activateMenu(levelLoader_->loadNext() ? L"INGAMEMENU" : L"LEVELAUSWAHLMENU", -1.0);
+  if (levelLoader_->loadNext()) {
+    showLoadedLevel();
+  } else {
+    menus_->activateMenu(L"LEVELAUSWAHLMENU", -1.0);
+  }
 }
 
 void TimeManagementSpiel::startSurvival() {
   levelLoader_->loadByName(L"Survival");
-  menus_->activateMenu(L"INGAMEMENU", -1.0);
+  showLoadedLevel();
+}
+
+// A level that opens with a tutorial has its menu up already, the tutorial's
+// note over it; bringing the level's menu once more would close the note
+// before the player read it.
+void TimeManagementSpiel::showLoadedLevel() {
+  if (!tutorialController_->isRunning()) {
+    menus_->activateMenu(L"INGAMEMENU", -1.0);
+  }
 }
 
 void TimeManagementSpiel::leaveSurvivalEvaluation() {

@@ -41,7 +41,11 @@ bool TimeManagementSpiel::loadData(Zelvo::MeasureTime& stopwatch) {
   Zelvo::TextureManager& textures = *device_->getTextureManager();
   const Step steps[] = {
       {L"tastaturlayout.lay",
-       [](Zelvo::XMLNode& root) { Zelvo::TastaturLayoutManager::getInstance()->load(&root); },
+       [](Zelvo::XMLNode& root) {
+         // Typing follows the player's own keyboard where the file has its table.
+         Zelvo::TastaturLayoutManager::getInstance()->load(&root);
+         Zelvo::TastaturLayoutManager::getInstance()->activateSystemLayout();
+       },
        -1.0f},
       {L"data\\GUI\\Loadscreen.gui",
        [this](Zelvo::XMLNode& root) {

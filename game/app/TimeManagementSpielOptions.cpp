@@ -3,6 +3,7 @@
 // Volumes apply at once; the display mode only when the player leaves the
 // options, and it comes back by itself unless the player keeps it in time.
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -87,13 +88,21 @@ void TimeManagementSpiel::onResolutionSliderChanged(Zelvo::GUISlider& slider, co
   selectedMode_ = static_cast<std::uint32_t>(value);
   Zelvo::GUILabel* label = slider.getLabel();
   if (label && selectedMode_ < displayModes_->size()) {
-    label->setText(Zelvo::D3DInterface::getDisplayModeText((*displayModes_)[selectedMode_], L"\n"));
+    const D3DDISPLAYMODE& mode = (*displayModes_)[selectedMode_];
+    // A rate the system does not know is not shown as "0 Hz".
+    const std::wstring text = Zelvo::D3DInterface::getDisplayModeText(mode, L"\n");
+    label->setText(mode.RefreshRate == 0 ? text.substr(0, text.find(L'\n')) : text);
   }
 }
 
 void TimeManagementSpiel::onSoundSliderChanged(Zelvo::GUISlider& slider, const float& value) {
   if (settings_) {
     settings_->setSoundVolume(value);
+  }
+  // The player hears the new level: a sample at every tenth of the way.
+  if (std::fabs(value - sampledSoundVolume_) >= 10.0f && isMenuActive(L"OPTIONENMENU")) {
+    sampledSoundVolume_ = value;
+    playDefaultCue(L"Combine");
   }
   const Zelvo::Text* text = engine_->getTextManager().getText(L"O_SOUND_VOLUME_PERC");
   if (text && slider.getLabel()) {

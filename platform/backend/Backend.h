@@ -148,6 +148,10 @@ class Backend {
   virtual DisplayMode desktopMode() = 0;
   virtual DisplayRect usableArea() = 0;  // the desktop without task bars
 
+  // The language of the keyboard layout the user types with, as two
+  // lower-case letters ("en", "de", "fr").
+  virtual std::string keyboardLanguage() = 0;
+
   // Shows a finished frame: 32-bit pixels 0xAARRGGBB, rows `pitch` bytes apart.
   virtual void present(WindowId window, const std::uint32_t* pixels, int width, int height,
                        int pitch) = 0;

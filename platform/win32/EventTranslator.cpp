@@ -126,6 +126,9 @@ void EventTranslator::onBackendEvent(const backend::BackendEvent& event) {
       break;
     case Kind::Text: {
       const std::wstring text = fromUtf8(event.text);
+      if (text.size() == 1 && inputState().lastKeyDown > 0) {
+        inputState().typed[static_cast<std::size_t>(inputState().lastKeyDown)] = text[0];
+      }
       if (!messageQueue().addTextToLastKeyDown(hwnd, text)) {
         for (wchar_t unit : text) {
           post(hwnd, WM_CHAR, static_cast<WPARAM>(unit), 1);
@@ -157,6 +160,10 @@ void EventTranslator::onKey(const backend::BackendEvent& event, HWND hwnd) {
   }
   const bool down = event.kind == backend::BackendEvent::Kind::KeyDown;
   inputState().keys[static_cast<std::size_t>(event.key)] = down;
+  if (down) {
+    inputState().typed[static_cast<std::size_t>(event.key)] = 0;
+    inputState().lastKeyDown = event.key;
+  }
   const int virtualKey = virtualKeyFromScanCode(event.key);
   if (!hwnd || virtualKey == 0) {
     return;

@@ -17,11 +17,13 @@
 namespace platform::win32 {
 
 struct InputState {
-  std::array<bool, 256> keys{};  // by scan code
-  WPARAM buttons = 0;            // MK_LBUTTON | MK_RBUTTON | MK_MBUTTON held
-  POINT cursor{};                // pointer on the desktop
-  POINT client{};                // pointer in the client area it was last seen in
-  int cursorCount = 0;           // ShowCursor's display counter
+  std::array<bool, 256> keys{};      // by scan code
+  std::array<wchar_t, 256> typed{};  // by scan code: what its last press typed, 0 for nothing
+  int lastKeyDown = 0;               // the scan code text events belong to
+  WPARAM buttons = 0;                // MK_LBUTTON | MK_RBUTTON | MK_MBUTTON held
+  POINT cursor{};                    // pointer on the desktop
+  POINT client{};                    // pointer in the client area it was last seen in
+  int cursorCount = 0;               // ShowCursor's display counter
   struct Click {
     HWND hwnd = nullptr;
     int button = -1;

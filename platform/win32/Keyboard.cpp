@@ -1,7 +1,10 @@
 #include "platform/win32/Keyboard.h"
 
 #include <array>
+#include <cstdint>
+#include <string>
 
+#include <platform/backend/Backend.h>
 #include <platform/backend/ScanCodes.h>
 #include <platform/win32/EventTranslator.h>
 
@@ -76,7 +79,23 @@ SHORT GetAsyncKeyState(int virtualKey) {
   return 0;
 }
 
+HKL GetKeyboardLayout(DWORD /*threadId*/) {
+  const std::string language = platform::backend::current().keyboardLanguage();
+  const WORD primary = language == "de"   ? LANG_GERMAN
+                       : language == "fr" ? LANG_FRENCH
+                                          : LANG_ENGLISH;
+  const auto id = static_cast<std::uintptr_t>(MAKELANGID(primary, SUBLANG_DEFAULT));
+  return reinterpret_cast<HKL>(id | (id << 16));
+}
+
 namespace platform::win32 {
+
+wchar_t charTypedBy(int scanCode) {
+  if (scanCode <= 0 || scanCode > 0xFF) {
+    return 0;
+  }
+  return inputState().typed[static_cast<std::size_t>(scanCode)];
+}
 
 int virtualKeyFromScanCode(int scanCode) {
   for (const KeyPair& key : kKeys) {

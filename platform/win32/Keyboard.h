@@ -87,9 +87,32 @@ constexpr int VK_OEM_102 = 0xE2;
 // the events collected so far; collects pending events first.
 SHORT GetAsyncKeyState(int virtualKey);
 
+// Keyboard layouts are named by their language: the low word is the
+// language id, whose low ten bits are the primary language.
+struct HKL__;
+using HKL = HKL__*;
+constexpr WORD LANG_ENGLISH = 0x09;
+constexpr WORD LANG_FRENCH = 0x0C;
+constexpr WORD LANG_GERMAN = 0x07;
+constexpr WORD SUBLANG_DEFAULT = 0x01;
+constexpr WORD MAKELANGID(WORD primary, WORD sub) {
+  return static_cast<WORD>((sub << 10) | primary);
+}
+constexpr WORD PRIMARYLANGID(WORD language) {
+  return static_cast<WORD>(language & 0x3FF);
+}
+
+// The layout the user types with, as the backend reports the keyboard's
+// language (every thread shares it); English when the language is unknown.
+HKL GetKeyboardLayout(DWORD threadId);
+
 namespace platform::win32 {
 
 // The virtual-key code that messages carry for a scan code; 0 for none.
 int virtualKeyFromScanCode(int scanCode);
+
+// The character the key typed at its last press, as the system's own
+// layout made it (a dead key before it included); 0 when it typed none.
+wchar_t charTypedBy(int scanCode);
 
 }  // namespace platform::win32

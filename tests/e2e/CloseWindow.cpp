@@ -11,7 +11,8 @@
 //   --expect-colour RRGGBB  wait until every pixel inside the window has this
 //                         colour
 //   --expect-size WxH     the inside of the window has this size
-//   --screenshot FILE     write what the display showed last as a PNG file
+//   --screenshot FILE     write what the display showed last as a PNG file,
+//                         once the picture has settled (two looks alike)
 //   --ready-when FILE:TEXT  wait until FILE (from the working folder) holds
 //                         TEXT, the sign that the program has come as far as
 //                         the test is about, before looking and closing
@@ -33,6 +34,7 @@
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include <stb_image_write.h>
@@ -194,6 +196,21 @@ bool holds(const std::string& file, const std::string& text) {
   return content.find(text) != std::string::npos;
 }
 
+// What the screen shows once it stopped changing (a menu blending in): two
+// looks 200 ms apart alike; the last look when it never settles.
+e2e_test::Screenshot settledScreenshot(e2e_test::XDisplay& display) {
+  e2e_test::Screenshot last = display.takeScreenshot();
+  waitUntil(
+      [&] {
+        e2e_test::Screenshot now = display.takeScreenshot();
+        const bool same = now.pixels == last.pixels;
+        last = std::move(now);
+        return same;
+      },
+      testing_support::kPatience, 200ms);
+  return last;
+}
+
 // The checks the options ask for, on the shown window; 0 when all passed.
 int lookAt(e2e_test::XDisplay& display, e2e_test::XWindowId window, const Options& options) {
   e2e_test::Screenshot shot;
@@ -206,7 +223,7 @@ int lookAt(e2e_test::XDisplay& display, e2e_test::XWindowId window, const Option
   }
   if (!options.screenshot.empty()) {
     if (shot.pixels.empty()) {
-      shot = display.takeScreenshot();
+      shot = settledScreenshot(display);
     }
     if (!writePng(options.screenshot, shot)) {
       std::fprintf(stderr, "e2e_close_window: cannot write %s\n", options.screenshot.c_str());

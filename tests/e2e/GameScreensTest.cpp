@@ -4,6 +4,7 @@
 // blend in, counted in the game's update steps, never in wall time.
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,7 @@
 
 #include <tests/e2e/GameRun.h>
 #include <tests/e2e/Launch.h>
+#include <tests/e2e/ScreenPlaces.h>
 #include <tests/support/GoldenImage.h>
 
 namespace {
@@ -106,6 +108,37 @@ class GameScreens : public GameRunTest {
     return text.substr(from, text.find('"', from) - from);
   }
 };
+
+struct Region {
+  int x, y, width, height;
+};
+
+// The help page's note, where its text scrolls.
+constexpr Region kHelpNote{676, 160, 272, 446};
+
+// The part of a frame inside `region`, at half its size (each pixel the mean
+// of four), which keeps a golden picture small and blind to single pixels.
+Image halfCrop(const Image& image, const Region& region) {
+  Image part{region.width / 2, region.height / 2, {}};
+  for (int y = 0; y < part.height; ++y) {
+    for (int x = 0; x < part.width; ++x) {
+      std::uint32_t mean = 0;
+      for (const int shift : {16, 8, 0}) {
+        std::uint32_t sum = 0;
+        for (const int dy : {0, 1}) {
+          for (const int dx : {0, 1}) {
+            const std::size_t at = static_cast<std::size_t>(region.y + 2 * y + dy) * image.width +
+                                   static_cast<std::size_t>(region.x + 2 * x + dx);
+            sum += (image.pixels[at] >> shift) & 0xFF;
+          }
+        }
+        mean |= (sum / 4) << shift;
+      }
+      part.pixels.push_back(mean);
+    }
+  }
+  return part;
+}
 
 // The number of pixels two frames differ in.
 std::size_t differingPixels(const Image& a, const Image& b) {
@@ -215,6 +248,7 @@ TEST_F(GameScreens, AProfileIsTypedSwitchedToAndTheOtherDeleted) {
   constexpr int kO = 0x18;
   constexpr int kE = 0x12;
   constexpr int kShift = 0x2A;
+  constexpr int kEnter = 0x1C;
   Script script(scratch_.path());
   script.wait("HAUPTMENU")
       .click("H_Profil")
@@ -233,7 +267,13 @@ TEST_F(GameScreens, AProfileIsTypedSwitchedToAndTheOtherDeleted) {
       .pause(20)
       .capture("anna.ppm")
       .click("P_DELButton")
-      .pause(kSettle)
+      .wait("DELETEPROFILMENU")
+      .click("DP_CANCEL")  // kept: asked again, then deleted
+      .wait("PROFILMENU")
+      .click("P_DELButton")
+      .wait("DELETEPROFILMENU")
+      .key(kEnter)
+      .wait("PROFILMENU")
       .click("P_ProfilNameVorlage#0")  // the new one, first now
       .pause(20)
       .capture("profiles.ppm")
@@ -245,6 +285,88 @@ TEST_F(GameScreens, AProfileIsTypedSwitchedToAndTheOtherDeleted) {
   EXPECT_NE(profiles.find("ACTIVE_PROFIL=\"ZOE\""), std::string::npos) << profiles;
   EXPECT_NE(profiles.find("<PROFIL NAME=\"ZOE\""), std::string::npos) << profiles;
   EXPECT_EQ(profiles.find("\"Anna\""), std::string::npos) << profiles;
+}
+
+// The only profile deleted: the question comes first, and once answered
+// the new-profile dialog asks for the next player's name, typed on a German
+// keyboard (the system's layout), with a caret after it. Escape and Back
+// lead on from there as always.
+TEST_F(GameScreens, DeletingTheOnlyProfileAsksThenANameIsTypedOnAGermanKeyboard) {
+  constexpr int kShift = 0x2A;
+  constexpr int kEnter = 0x1C;
+  constexpr int kEscape = 0x01;
+  // Key places of "Zoe Jörg" on a German keyboard.
+  constexpr int kZ = 0x15;
+  constexpr int kO = 0x18;
+  constexpr int kE = 0x12;
+  constexpr int kSpace = 0x39;
+  constexpr int kJ = 0x24;
+  constexpr int kOUmlaut = 0x27;
+  constexpr int kR = 0x13;
+  constexpr int kG = 0x22;
+  Script script(scratch_.path());
+  script.wait("HAUPTMENU")
+      .click("H_Profil")
+      .wait("PROFILMENU")
+      .click("P_DELButton")
+      .wait("DELETEPROFILMENU")
+      .menu("asked.txt")
+      .key(kEscape)
+      .wait("PROFILMENU")
+      .menu("kept.txt")
+      .click("P_DELButton")
+      .wait("DELETEPROFILMENU")
+      .click("DP_OK")
+      .wait("NEUESPROFIL")
+      .menu("deleted.txt")
+      .down(kShift)
+      .key(kZ)
+      .up(kShift)
+      .key(kO)
+      .key(kE)
+      .key(kSpace)
+      .down(kShift)
+      .key(kJ)
+      .up(kShift)
+      .key(kOUmlaut)
+      .key(kR)
+      .key(kG)
+      .pause(10)
+      .capture("typed.ppm")
+      .key(kEnter)
+      .wait("HAUPTMENU")
+      .click("H_Exit");
+  setenv("ZELVO_KEYBOARD", "de", 1);
+  const int status = play(script);
+  unsetenv("ZELVO_KEYBOARD");
+  ASSERT_EQ(status, 0) << scriptLog();
+  EXPECT_EQ(firstLine("asked.txt"), "DELETEPROFILMENU");
+  EXPECT_EQ(firstLine("kept.txt"), "PROFILMENU");
+  EXPECT_EQ(firstLine("deleted.txt"), "NEUESPROFIL");
+  const std::string profiles = readNodeFile(saveFolder() / "profile.prf");
+  // Read unit by unit: the "ö" is its one byte 0xF6.
+  EXPECT_NE(profiles.find("ACTIVE_PROFIL=\"Zoe J\xF6rg\""), std::string::npos) << profiles;
+  EXPECT_EQ(profiles.find("\"Anna\""), std::string::npos) << profiles;
+}
+
+// The help note holds more than it shows: the down arrow scrolls it to its
+// end, where the last section ("Keys") is in view; the note's picture at
+// the end is compared with a golden one.
+TEST_F(GameScreens, TheHelpTextScrollsToItsEnd) {
+  Script script(scratch_.path());
+  script.wait("HAUPTMENU").click("H_Hilfe").wait("HILFEMENU").still("top.ppm");
+  for (int i = 0; i < 30; ++i) {
+    script.click("930 588");  // the note's down arrow
+  }
+  script.still("end.ppm").click("HI_Back").wait("HAUPTMENU").click("H_Exit");
+  ASSERT_EQ(play(script), 0) << scriptLog();
+  const Image top = readPpm(file("top.ppm"));
+  const Image end = readPpm(file("end.ppm"));
+  ASSERT_EQ(end.width, 1024);
+  const Image note = halfCrop(end, kHelpNote);
+  EXPECT_GT(differingPixels(halfCrop(top, kHelpNote), note), 1000u);
+  EXPECT_TRUE(testing_support::matchesGolden(
+      picture(note), std::string(ZELVO_TEST_DATA) + "/help_end.png", 24, false));
 }
 
 }  // namespace

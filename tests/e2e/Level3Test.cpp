@@ -45,7 +45,7 @@ constexpr int kItemPeriod = 20;
 // Level 3's marker on the town map, where the tutorial's pages are clicked
 // on, and the spot of the belt where the player clicks the items passing.
 constexpr ScreenSpot kLevel3Marker = townMapMarker(3);
-constexpr ScreenSpot kTutorialPage{800, 600};
+constexpr ScreenSpot kTutorialPage{536, 162};
 constexpr ScreenSpot kLevel3Belt{300, 375};
 
 class LevelThree : public GameRunTest {};

@@ -1,6 +1,7 @@
 // The program as a user starts it: from a working folder with a "logs"
 // folder, with its own home and data folders, closed through its window.
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -10,6 +11,7 @@
 
 #include <tests/e2e/GameRun.h>
 #include <tests/e2e/Launch.h>
+#include <tests/support/GoldenImage.h>
 #include <tests/support/ScratchDir.h>
 
 namespace {
@@ -24,6 +26,30 @@ using e2e_test::writeNodeFile;
 // The engine's log tells that the intro is over and the engine starts: a
 // window closed from then on ends the main loop, not the intro.
 constexpr const char* kEngineStarted = "logs/ZelvoEngine.log:Zelvo::ZelvoEngine::init";
+// The main menu's animations are read: it is coming up.
+constexpr const char* kMainMenuShown = "logs/MyXML.log:hauptmenu2.ani geladen";
+
+// The picture at a sixteenth of its size, each pixel the mean of its block.
+testing_support::Picture sixteenth(const testing_support::Picture& picture) {
+  constexpr int kBlock = 16;
+  testing_support::Picture small{picture.width / kBlock, picture.height / kBlock, {}};
+  for (int y = 0; y < small.height; ++y) {
+    for (int x = 0; x < small.width; ++x) {
+      std::uint32_t mean = 0xFF000000u;
+      for (const int shift : {16, 8, 0}) {
+        std::uint32_t sum = 0;
+        for (int dy = 0; dy < kBlock; ++dy) {
+          for (int dx = 0; dx < kBlock; ++dx) {
+            sum += (picture.at(x * kBlock + dx, y * kBlock + dy) >> shift) & 0xFF;
+          }
+        }
+        mean |= (sum / (kBlock * kBlock)) << shift;
+      }
+      small.pixels.push_back(mean);
+    }
+  }
+  return small;
+}
 
 class Program : public ::testing::Test {
  protected:
@@ -109,6 +135,48 @@ TEST_F(Program, WindowedRunShowsItsConfiguredWindowClearedToWhite) {
   EXPECT_NE(written.find("<WINDOW SIZE_X=\"800\" SIZE_Y=\"600\"/>"), std::string::npos) << written;
   EXPECT_NE(written.find("<DISP_MODE RES_X=\"800\" RES_Y=\"600\""), std::string::npos);
   EXPECT_NE(written.find("FULLSCREEN=\"0\""), std::string::npos);
+#endif
+}
+
+// The first start is full screen; on a wide screen the 4:3 picture keeps
+// its shape, centred between two bars of one colour. What the display
+// showed stays beside the test as "fullscreen-1920x1080.png"; a sixteenth of
+// it is compared with a golden picture.
+TEST_F(Program, FullScreenOnAWideScreenKeepsThePicturesShape) {
+#ifndef ZELVO_CLOSE_WINDOW
+  GTEST_SKIP() << "built without X11";
+#else
+  if (!onPath("xvfb-run")) {
+    GTEST_SKIP() << "xvfb-run is not installed";
+  }
+  // The game's content, as the run folder holds it, and a profile: the main
+  // menu comes up.
+  for (const char* item : {"brevdata.gob", "data"}) {
+    e2e_test::placeRunData(item, scratch_ / item);
+  }
+  writeNodeFile(scratch_ / "data-home" / "Brevlund" / "profile.prf", e2e_test::kOneProfile);
+  auto env = environment("sdl2");
+  env["XDG_DATA_HOME"] = (scratch_ / "data-home").string();
+  const fs::path screenshot = fs::current_path() / "fullscreen-1920x1080.png";
+  EXPECT_EQ(
+      run({"xvfb-run", "-a", "-s", "-screen 0 1920x1080x24", ZELVO_CLOSE_WINDOW, "--screenshot",
+           screenshot.string(), "--ready-when", kMainMenuShown, ZELVO_PROGRAM},
+          scratch_.path(), env),
+      0);
+  testing_support::Picture shot;
+  ASSERT_TRUE(testing_support::readPng(screenshot.string(), shot));
+  ASSERT_EQ(shot.width, 1920);
+  ASSERT_EQ(shot.height, 1080);
+  // 1440 x 1080 in the middle: the bars are 240 pixels wide, one colour.
+  const std::uint32_t bar = shot.at(0, 0);
+  for (const int y : {0, 300, 700, 1079}) {
+    for (const int x : {0, 120, 239, 1680, 1800, 1919}) {
+      EXPECT_EQ(shot.at(x, y), bar) << x << "," << y;
+    }
+  }
+  EXPECT_NE(shot.at(240, 540), bar);
+  EXPECT_TRUE(testing_support::matchesGolden(
+      sixteenth(shot), std::string(ZELVO_TEST_DATA) + "/fullscreen_1920.png", 24, false));
 #endif
 }
 

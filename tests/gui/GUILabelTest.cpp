@@ -251,6 +251,7 @@ TEST_F(LabelTest, TheCursorStandsBeforeItsCharacterOrAfterTheText) {
       {"after the text", true, -1, L"A A", 0, "{0, 0, 30, 16}", 1},
       {"at the end", true, 3, L"A A", 0, "{0, 0, 30, 16}", 1},
       {"alone, placed by the flags", true, -1, L"", GUILabel::kDefaultFlags, "{25, 8, 35, 24}", -1},
+      {"after centred text", true, -1, L"A A", GUILabel::kDefaultFlags, "{20, 8, 50, 24}", -1},
   };
   for (const Case& c : cases) {
     GUILabel* l = label(0, 0, 60, 32);

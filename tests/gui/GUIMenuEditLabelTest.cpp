@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "GUIMenuTestSupport.h"
+#include <platform/win32/EventTranslator.h>
 
 namespace {
 
@@ -116,6 +117,20 @@ TEST_F(EditLabel, KeysEditTheLabelsByTheirRules) {
               static_cast<std::ptrdiff_t>(c.otherCalls))
         << c.steps;
   }
+}
+
+// What the system's own layout typed with the key comes through when the
+// table has no key for that character (an accent typed with a dead key);
+// a character the table has goes by the table.
+TEST_F(EditLabel, ACharacterTheTableLacksComesThroughAsTyped) {
+  auto& typed = platform::win32::inputState().typed;
+  build(L"", {L"L1"});
+  typed[gui_test::dik(L"DIK_A")] = L'\u00E9';
+  typed[gui_test::dik(L"DIK_B")] = L'a';
+  run(L"ab");
+  typed.fill(0);
+  run(L"a");
+  EXPECT_EQ(text(L"L1"), L"old\u00E9ba");
 }
 
 TEST_F(EditLabel, EveryLabelGetsTheSameEditOnItsOwnText) {

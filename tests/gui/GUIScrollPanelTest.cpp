@@ -207,6 +207,22 @@ TEST_F(ScrollPanel, ButtonStepsStopAtTheEndOfTheContentButStillReport) {
   EXPECT_EQ(log.take(), (Events{"up", "vertically", "scrolled"}));
 }
 
+// The wheel scrolls the panel under the mouse by its buttons' step: away
+// from the user up, towards the user down; elsewhere it does nothing.
+TEST_F(ScrollPanel, TheWheelOverTheContentScrollsItByOneStep) {
+  GUIScrollPanel* s = make(L"<VERTICAL_PARAMS SCROLL_CHANGE=\"30\"/>", L"VERTICAL_SCROLL=\"1\"");
+  stack(s, 4, 100);
+  system().turnWheel(false);  // over nothing
+  EXPECT_EQ(s->getScrollY(), 0.0f);
+  system().setMouseOverWindow(s->findWindow(L"item0"));
+  system().turnWheel(false);
+  system().turnWheel(false);
+  EXPECT_EQ(s->getScrollY(), -60.0f);
+  system().turnWheel(true);
+  EXPECT_EQ(s->getScrollY(), -30.0f);
+  system().setMouseOverWindow(nullptr);
+}
+
 TEST_F(ScrollPanel, StepsMayBeAShareOfThePanel) {
   GUIScrollPanel* s = make(L"<VERTICAL_PARAMS SCROLL_CHANGE=\"0 0.5\"/>", L"VERTICAL_SCROLL=\"1\"");
   stack(s, 4, 100);

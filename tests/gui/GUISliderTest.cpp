@@ -8,6 +8,8 @@
 #include <gui/GUIButton.h>
 #include <gui/GUILabel.h>
 #include <gui/GUISlider.h>
+#include <gui/GUISystem.h>
+#include <input/MouseState.h>
 
 namespace {
 
@@ -145,6 +147,25 @@ TEST_F(Slider, DraggingTheKnobSetsTheValueAndSnapsItBack) {
   s->getKnob()->dragTo({500, 0});
   EXPECT_FLOAT_EQ(s->getValue(), 100.0f);
   EXPECT_FLOAT_EQ(knobLeft(s), 180.0f);
+}
+
+// The knob's middle goes where the track was pressed, as far as it can.
+TEST_F(Slider, APressOnTheTrackBringsTheKnobThere) {
+  GUISlider* s = make(L"VALUE_RANGE=\"0 100\"");
+  size(s, 200, 20, 20);
+  struct Case {
+    float x;
+    float value;
+  };
+  const Case cases[] = {{100, 50}, {55, 25}, {10, 0}, {3, 0}, {195, 100}};
+  for (const Case& c : cases) {
+    Zelvo::MouseState mouse;
+    mouse.absX = c.x;
+    mouse.absY = 10;
+    system().onMouseMove(mouse, Zelvo::ACHSE_X);
+    s->getTrack()->onLeftButtonDown(mouse);
+    EXPECT_FLOAT_EQ(s->getValue(), c.value) << c.x;
+  }
 }
 
 TEST_F(Slider, VerticalKnobMovesAlongYOnly) {

@@ -8,6 +8,7 @@
 #include <input/TastaturLayout.h>
 #include <input/TastaturLayoutManager.h>
 #include <platform/backend/ScanCodes.h>
+#include <platform/backend/null/NullBackend.h>
 #include <tests/input/InputFixture.h>
 
 namespace {
@@ -96,6 +97,27 @@ TEST(TastaturLayoutManager, ActivatesTheFirstLayoutThenTheNamedOne) {
     EXPECT_EQ(other.getActiveLayout(), other.findLayout(L"DE"));
     EXPECT_EQ(otherListener.changes.size(), 1u);
   }
+}
+
+// The layout of the system keyboard's language wins over the file's choice;
+// a language the file has no layout for changes nothing.
+TEST(TastaturLayoutManager, ActivatesTheLayoutOfTheSystemsKeyboard) {
+  input_test::engine();
+  auto& backend = dynamic_cast<platform::backend::NullBackend&>(platform::backend::current());
+  Zelvo::XMLNode root = layoutFile();
+  Zelvo::TastaturLayoutManager manager;
+  manager.load(&root);
+  struct Case {
+    const char* language;
+    bool found;
+    const wchar_t* active;
+  } const cases[] = {{"de", true, L"DE"}, {"en", false, L"DE"}, {"fr", false, L"DE"}};
+  for (const Case& c : cases) {
+    backend.setKeyboardLanguage(c.language);
+    EXPECT_EQ(manager.activateSystemLayout(), c.found) << c.language;
+    EXPECT_EQ(manager.getActiveLayout(), manager.findLayout(c.active)) << c.language;
+  }
+  backend.setKeyboardLanguage("en");
 }
 
 TEST(TastaturLayout, ReadsCharactersNamesAndTypesOfTheFile) {

@@ -1,6 +1,7 @@
 #include "platform/backend/null/NullBackend.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -9,10 +10,22 @@
 
 namespace platform::backend {
 
+namespace {
+
+// A headless run has no keyboard to ask: ZELVO_KEYBOARD names the layout's
+// language, so that a scripted player may type on a German one.
+std::string nullKeyboardLanguage() {
+  const char* language = std::getenv("ZELVO_KEYBOARD");
+  return language && *language ? language : "en";
+}
+
+}  // namespace
+
 NullBackend::NullBackend()
     : modes_{{640, 480, 60, 32}, {800, 600, 60, 32}, {1024, 768, 60, 32}},
       desktop_{1024, 768, 60, 32},
-      usable_{0, 0, 1024, 768} {}
+      usable_{0, 0, 1024, 768},
+      keyboardLanguage_(nullKeyboardLanguage()) {}
 
 WindowId NullBackend::createWindow(const WindowConfig& config) {
   const WindowId id = nextId_++;

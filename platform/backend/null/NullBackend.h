@@ -47,6 +47,7 @@ class NullBackend final : public Backend {
   std::vector<DisplayMode> displayModes() override { return modes_; }
   DisplayMode desktopMode() override { return desktop_; }
   DisplayRect usableArea() override { return usable_; }
+  std::string keyboardLanguage() override { return keyboardLanguage_; }
   void present(WindowId window, const std::uint32_t* pixels, int width, int height,
                int pitch) override;
   void messageBox(const std::string& caption, const std::string& text) override;
@@ -69,6 +70,7 @@ class NullBackend final : public Backend {
   // Only the value changes; inject a DisplayChanged event to announce it.
   void setDesktopMode(const DisplayMode& mode) { desktop_ = mode; }
   void setUsableArea(const DisplayRect& area) { usable_ = area; }
+  void setKeyboardLanguage(const std::string& language) { keyboardLanguage_ = language; }
   // Attaches `info` (replacing one with the same id) with everything at
   // rest: axes 0, buttons up, hats centred.
   void attachController(const ControllerInfo& info);
@@ -95,6 +97,7 @@ class NullBackend final : public Backend {
   std::vector<DisplayMode> modes_;
   DisplayMode desktop_;
   DisplayRect usable_;
+  std::string keyboardLanguage_;  // "en", or ZELVO_KEYBOARD
   WindowId nextId_ = 1;
   bool cursorVisible_ = true;
   AudioSpec audioSpec_;

@@ -9,7 +9,9 @@
 
 #include <SDL.h>
 
+#include <platform/backend/Letterbox.h>
 #include <platform/backend/PlatformLog.h>
+#include <platform/backend/WindowPlacement.h>
 #include <platform/backend/sdl2/SdlScanCodes.h>
 
 namespace platform::backend {
@@ -53,6 +55,7 @@ class Sdl2Backend final : public Backend {
   std::vector<DisplayMode> displayModes() override;
   DisplayMode desktopMode() override;
   DisplayRect usableArea() override;
+  std::string keyboardLanguage() override;
   void present(WindowId window, const std::uint32_t* pixels, int width, int height,
                int pitch) override;
   void messageBox(const std::string& caption, const std::string& text) override;
@@ -69,15 +72,21 @@ class Sdl2Backend final : public Backend {
     SDL_Texture* texture = nullptr;  // sized like the last frame
     int textureWidth = 0;
     int textureHeight = 0;
-    int mouseX = 0;  // last pointer position, for wheel events
+    int mouseX = 0;  // last pointer position in frame pixels, for wheel events
     int mouseY = 0;
+    Letterbox shown;           // where the last frame went, in window coordinates
+    bool pointerSeen = false;  // a motion reported the pointer in the window
   };
 
   Window* find(WindowId id);
   WindowId idOf(Uint32 sdlWindowId) const;
   void translate(const SDL_Event& event, EventSink& sink);
+  void reportRestingPointer(EventSink& sink);
   void translateWindowEvent(const SDL_WindowEvent& event, EventSink& sink);
   static void release(Window& window);
+  static void drawBars(Window& window, const Letterbox& box, std::uint32_t colour);
+  void toFramePosition(WindowId id, int& x, int& y);
+  void fitIntoUsableArea(SDL_Window* window, const WindowConfig& config, bool wasFullscreen);
   bool startJoysticks();
   bool startAudio();
   static void SDLCALL fillAudio(void* self, Uint8* stream, int length);
@@ -211,15 +220,7 @@ void Sdl2Backend::configureWindow(WindowId id, const WindowConfig& config) {
     if (decorated != config.decorated) {
       SDL_SetWindowBordered(w, config.decorated ? SDL_TRUE : SDL_FALSE);
     }
-    int width = 0, height = 0, x = 0, y = 0;
-    SDL_GetWindowSize(w, &width, &height);
-    if (fullscreen || width != config.width || height != config.height) {
-      SDL_SetWindowSize(w, std::max(1, config.width), std::max(1, config.height));
-    }
-    SDL_GetWindowPosition(w, &x, &y);
-    if (fullscreen || x != config.x || y != config.y) {
-      SDL_SetWindowPosition(w, config.x, config.y);
-    }
+    fitIntoUsableArea(w, config, fullscreen);
   }
   const bool shown = (flags & SDL_WINDOW_SHOWN) != 0;
   if (config.visible && !shown) {
@@ -227,6 +228,28 @@ void Sdl2Backend::configureWindow(WindowId id, const WindowConfig& config) {
   }
   if (!config.visible && shown) {
     SDL_HideWindow(w);
+  }
+}
+
+// A window as large as the desktop would hang its frame off the screen: it
+// is made smaller and moved in, and the frame is shown letterboxed in it.
+void Sdl2Backend::fitIntoUsableArea(SDL_Window* w, const WindowConfig& config, bool wasFullscreen) {
+  FrameBorders frame;
+  if (config.decorated &&
+      SDL_GetWindowBordersSize(w, &frame.top, &frame.left, &frame.bottom, &frame.right) != 0) {
+    frame = FrameBorders{};  // no window manager to ask: no frame
+  }
+  const DisplayRect wanted =
+      placeInside({config.x, config.y, std::max(1, config.width), std::max(1, config.height)},
+                  frame, usableArea());
+  int width = 0, height = 0, x = 0, y = 0;
+  SDL_GetWindowSize(w, &width, &height);
+  if (wasFullscreen || width != wanted.width || height != wanted.height) {
+    SDL_SetWindowSize(w, wanted.width, wanted.height);
+  }
+  SDL_GetWindowPosition(w, &x, &y);
+  if (wasFullscreen || x != wanted.x || y != wanted.y) {
+    SDL_SetWindowPosition(w, wanted.x, wanted.y);
   }
 }
 
@@ -244,6 +267,28 @@ void Sdl2Backend::pumpEvents(EventSink& sink) {
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
     translate(event, sink);
+  }
+  reportRestingPointer(sink);
+}
+
+// A pointer resting over a new window sends no motion until it moves; it is
+// reported once as a move to where it rests, so the window's own cursor shows
+// from its first frame.
+void Sdl2Backend::reportRestingPointer(EventSink& sink) {
+  SDL_Window* focus = SDL_GetMouseFocus();
+  for (auto& [id, window] : windows_) {
+    if (window.pointerSeen || window.window != focus || window.shown.frameWidth == 0) {
+      continue;
+    }
+    BackendEvent out;
+    out.kind = BackendEvent::Kind::MouseMove;
+    out.window = id;
+    SDL_GetMouseState(&out.x, &out.y);
+    window.shown.toFrame(out.x, out.y);
+    window.mouseX = out.x;
+    window.mouseY = out.y;
+    window.pointerSeen = true;
+    sink.onBackendEvent(out);
   }
 }
 
@@ -285,9 +330,11 @@ void Sdl2Backend::translate(const SDL_Event& event, EventSink& sink) {
       out.window = idOf(event.motion.windowID);
       out.x = event.motion.x;
       out.y = event.motion.y;
+      toFramePosition(out.window, out.x, out.y);
       if (Window* window = find(out.window)) {
         window->mouseX = out.x;
         window->mouseY = out.y;
+        window->pointerSeen = true;
       }
       break;
     case SDL_MOUSEBUTTONDOWN:
@@ -297,6 +344,7 @@ void Sdl2Backend::translate(const SDL_Event& event, EventSink& sink) {
       out.button = buttonFromSdl(event.button.button);
       out.x = event.button.x;
       out.y = event.button.y;
+      toFramePosition(out.window, out.x, out.y);
       break;
     case SDL_MOUSEWHEEL: {
       const int sign = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
@@ -356,8 +404,21 @@ void Sdl2Backend::translateWindowEvent(const SDL_WindowEvent& event, EventSink& 
   sink.onBackendEvent(out);
 }
 
+// Full screen never changes the display's mode: a frame of any size is shown
+// scaled over the desktop. So besides the display's own modes the list
+// holds the largest classic 4:3 picture the desktop shows unscaled, which
+// fills a wide screen's height without being drawn out of shape.
 std::vector<DisplayMode> Sdl2Backend::displayModes() {
   std::vector<DisplayMode> modes;
+  const auto add = [&modes](const DisplayMode& entry) {
+    const bool known = std::any_of(modes.begin(), modes.end(), [&](const DisplayMode& m) {
+      return m.width == entry.width && m.height == entry.height &&
+             m.refreshRate == entry.refreshRate && m.bitsPerPixel == entry.bitsPerPixel;
+    });
+    if (!known && entry.width > 0 && entry.height > 0) {
+      modes.push_back(entry);
+    }
+  };
   const int count = SDL_GetNumDisplayModes(0);
   for (int i = 0; i < count; ++i) {
     SDL_DisplayMode mode;
@@ -365,16 +426,12 @@ std::vector<DisplayMode> Sdl2Backend::displayModes() {
       continue;
     }
     // Bytes, not bits: 24-bit colour held in 32-bit pixels counts as 32 bits.
-    const DisplayMode entry{mode.w, mode.h, mode.refresh_rate,
-                            static_cast<int>(SDL_BYTESPERPIXEL(mode.format)) * 8};
-    const bool known = std::any_of(modes.begin(), modes.end(), [&](const DisplayMode& m) {
-      return m.width == entry.width && m.height == entry.height &&
-             m.refreshRate == entry.refreshRate && m.bitsPerPixel == entry.bitsPerPixel;
-    });
-    if (!known) {
-      modes.push_back(entry);
-    }
+    add({mode.w, mode.h, mode.refresh_rate, static_cast<int>(SDL_BYTESPERPIXEL(mode.format)) * 8});
   }
+  DisplayMode classic = desktopMode();
+  classic.width = std::min(classic.width, classic.height / 3 * 4);
+  classic.height = classic.width / 4 * 3;
+  add(classic);
   return modes;
 }
 
@@ -395,9 +452,9 @@ DisplayRect Sdl2Backend::usableArea() {
   return {rect.x, rect.y, rect.w, rect.h};
 }
 
-// The frame is stretched over the client area with its aspect kept; the
-// renderer's logical size makes SDL report mouse positions in frame pixels,
-// which is what the game reads as client coordinates.
+// The frame is scaled by one factor both ways into the client area and
+// centred; mouse positions go back through the same box, so the game reads
+// them in frame pixels as its client coordinates.
 void Sdl2Backend::present(WindowId id, const std::uint32_t* pixels, int width, int height,
                           int pitch) {
   Window* window = find(id);
@@ -421,15 +478,59 @@ void Sdl2Backend::present(WindowId id, const std::uint32_t* pixels, int width, i
       return;
     }
     SDL_SetTextureBlendMode(window->texture, SDL_BLENDMODE_NONE);
-    SDL_RenderSetLogicalSize(window->renderer, width, height);
     window->textureWidth = width;
     window->textureHeight = height;
   }
   SDL_UpdateTexture(window->texture, nullptr, pixels, pitch);
-  SDL_SetRenderDrawColor(window->renderer, 0, 0, 0, 255);
-  SDL_RenderClear(window->renderer);
-  SDL_RenderCopy(window->renderer, window->texture, nullptr, nullptr);
+  int outputWidth = 0, outputHeight = 0;
+  SDL_GetRendererOutputSize(window->renderer, &outputWidth, &outputHeight);
+  const Letterbox box = fitFrame(width, height, outputWidth, outputHeight);
+  int clientWidth = 0, clientHeight = 0;
+  SDL_GetWindowSize(window->window, &clientWidth, &clientHeight);
+  window->shown = fitFrame(width, height, clientWidth, clientHeight);
+  const SDL_Rect picture{box.picture.x, box.picture.y, box.picture.width, box.picture.height};
+  SDL_RenderCopy(window->renderer, window->texture, nullptr, &picture);
+  drawBars(*window, box, barColour(box, pixels, pitch));
   SDL_RenderPresent(window->renderer);
+}
+
+// The bars take the colour of the frame's edges beside them, so that they
+// read as the picture's surroundings rather than as a hole.
+void Sdl2Backend::drawBars(Window& window, const Letterbox& box, std::uint32_t colour) {
+  const DisplayRect& p = box.picture;
+  int outputWidth = 0, outputHeight = 0;
+  SDL_GetRendererOutputSize(window.renderer, &outputWidth, &outputHeight);
+  SDL_SetRenderDrawColor(window.renderer, static_cast<Uint8>(colour >> 16),
+                         static_cast<Uint8>(colour >> 8), static_cast<Uint8>(colour), 255);
+  if (p.x > 0) {
+    const SDL_Rect bars[] = {{0, 0, p.x, outputHeight},
+                             {p.x + p.width, 0, outputWidth - p.x - p.width, outputHeight}};
+    SDL_RenderFillRects(window.renderer, bars, 2);
+  }
+  if (p.y > 0) {
+    const SDL_Rect bars[] = {{0, 0, outputWidth, p.y},
+                             {0, p.y + p.height, outputWidth, outputHeight - p.y - p.height}};
+    SDL_RenderFillRects(window.renderer, bars, 2);
+  }
+}
+
+void Sdl2Backend::toFramePosition(WindowId id, int& x, int& y) {
+  const Window* window = find(id);
+  if (window && window->shown.frameWidth > 0) {
+    window->shown.toFrame(x, y);
+  }
+}
+
+// The keys' places tell the layouts apart: Z and Y swap on German
+// keyboards, A and Q on French ones.
+std::string Sdl2Backend::keyboardLanguage() {
+  if (SDL_GetKeyFromScancode(SDL_SCANCODE_Y) == SDLK_z) {
+    return "de";
+  }
+  if (SDL_GetKeyFromScancode(SDL_SCANCODE_Q) == SDLK_a) {
+    return "fr";
+  }
+  return "en";
 }
 
 void Sdl2Backend::messageBox(const std::string& caption, const std::string& text) {

@@ -10,6 +10,7 @@
 #include <core/XMLNode.h>
 #include <game/app/StartParams.h>
 #include <graphics/D3DInitParams.h>
+#include <platform/backend/null/NullBackend.h>
 #include <services/ServiceSet.h>
 #include <tests/graphics/TestEngine.h>
 
@@ -69,13 +70,22 @@ TEST_F(StartParams, InputSettingsAreForcedWhateverTheConfigurationSays) {
   EXPECT_EQ(saved(L"DINPUTINITPARAMS", L"MOUSE_SENSITIVITY"), L"2.5");
 }
 
-TEST_F(StartParams, FirstStartIsFullScreenInTheLargestModeNear75Hz) {
-  TimeManagement::useFirstStartDisplay(params_);
-  const auto& device = dynamic_cast<const Zelvo::D3DInitParams&>(*params_.getDeviceParams());
-  EXPECT_EQ(device.displayMode.Width, 0x80000000u);
-  EXPECT_EQ(device.displayMode.Height, 0x80000000u);
-  EXPECT_EQ(device.displayMode.RefreshRate, 75u);
-  EXPECT_FALSE(device.presentParams.Windowed);
+// The largest 4:3 picture the screen holds, so that a wide screen shows it
+// in its shape.
+TEST_F(StartParams, FirstStartIsFullScreenInTheLargest4To3PictureNear75Hz) {
+  struct Case {
+    int screenWidth, screenHeight;
+    unsigned width, height;
+  } const cases[] = {{1920, 1080, 1440, 1080}, {1280, 1024, 1280, 960}, {1024, 768, 1024, 768}};
+  for (const Case& c : cases) {
+    platform::backend::installNullBackend().setDesktopMode({c.screenWidth, c.screenHeight, 60, 32});
+    TimeManagement::useFirstStartDisplay(params_);
+    const auto& device = dynamic_cast<const Zelvo::D3DInitParams&>(*params_.getDeviceParams());
+    EXPECT_EQ(device.displayMode.Width, c.width) << c.screenWidth;
+    EXPECT_EQ(device.displayMode.Height, c.height) << c.screenWidth;
+    EXPECT_EQ(device.displayMode.RefreshRate, 75u);
+    EXPECT_FALSE(device.presentParams.Windowed);
+  }
 }
 
 }  // namespace

@@ -49,9 +49,12 @@ class ProfileScreensTest : public ScreensTest {
                        window(L"NP_OKButton", L"BUTTON") + window(L"NP_CancelButton", L"BUTTON")) +
             window(L"Tutorial", L"", L"", window(L"T_HELP_CHECKBOX_1", L"CHECKBOX", checkbox)) +
             window(L"Hilfe", L"", L"", window(L"H_HELP_CHECKBOX_2", L"CHECKBOX", checkbox)) +
+            window(L"DeleteProfileMenu", L"", L"",
+                   window(L"DP_Text", L"LABEL") + window(L"DP_OK", L"BUTTON")) +
             window(L"FileNoteMenu", L"", L"", window(L"FN_Text", L"LABEL")),
         menu(L"HAUPTMENU", L"HauptMenu") + menu(L"PROFILMENU", L"P_ProfileMenue") +
-            menu(L"NEUESPROFIL", L"NeuesProfil") + menu(L"FILENOTEMENU", L"FileNoteMenu"),
+            menu(L"NEUESPROFIL", L"NeuesProfil") + menu(L"DELETEPROFILMENU", L"DeleteProfileMenu") +
+            menu(L"FILENOTEMENU", L"FileNoteMenu"),
         profiles, window(L"P_ProfilNameVorlage", L"BUTTON"));
   }
 
@@ -202,13 +205,19 @@ TEST_F(ProfileScreensTest, DeletingTheActiveProfileKeepsEveryOtherInTheFile) {
   startProfiles(profilesOf({L"Anna", L"Ben"}, L"Ben"));
   menus().activateMenu(L"PROFILMENU", 0.0);
   click(L"P_DELButton");
-  EXPECT_EQ(activeName(), L"(none)");
+  EXPECT_EQ(currentMenu(), L"DELETEPROFILMENU");
+  EXPECT_EQ(saved(), (std::vector<std::wstring>{L"Anna", L"Ben"})) << "asked first";
+  click(L"DP_OK");
+  EXPECT_EQ(currentMenu(), L"PROFILMENU");
+  EXPECT_EQ(activeName(), L"Anna") << "another profile takes the deleted one's place";
   EXPECT_EQ(saved(), (std::vector<std::wstring>{L"Anna"}));
-  EXPECT_EQ(listed(), (std::vector<std::wstring>{L"Anna"}));
-  click(L"P_Back");
-  EXPECT_EQ(currentMenu(), L"PROFILMENU") << "none active: the player chooses one first";
+  EXPECT_EQ(listed(), (std::vector<std::wstring>{L"Anna*"}));
   click(L"P_DELButton");
-  EXPECT_EQ(saved(), (std::vector<std::wstring>{L"Anna"})) << "nothing active, nothing deleted";
+  click(L"DP_OK");
+  EXPECT_EQ(saved(), std::vector<std::wstring>{});
+  EXPECT_EQ(currentMenu(), L"NEUESPROFIL") << "without a profile left the dialog asks for one";
+  click(L"P_DELButton");
+  EXPECT_EQ(currentMenu(), L"NEUESPROFIL") << "nothing active, nothing asked";
 }
 
 TEST_F(ProfileScreensTest, TheFirstStartIsLeftOnlyWithAProfile) {
@@ -238,6 +247,7 @@ TEST_F(ProfileScreensTest, AProgressThatCannotBeSavedIsShownInTheGamesNote) {
   const rlimit small{8, limit.rlim_max};
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
   click(L"P_DELButton");
+  click(L"DP_OK");
   setrlimit(RLIMIT_FSIZE, &limit);
   std::signal(SIGXFSZ, oldHandler);
   EXPECT_EQ(currentMenu(), L"FILENOTEMENU");

@@ -16,6 +16,8 @@
 #include <graphics/D3DInterface.h>
 #include <gui/GUILabel.h>
 #include <gui/GUISystem.h>
+#include <input/DirectInputInterface.h>
+#include <input/InputState.h>
 #include <platform/d3d9/DeviceTestHooks.h>
 #include <platform/win32/Windows.h>
 #include <tests/game/app/ScratchSaveFolder.h>
@@ -211,6 +213,26 @@ TEST_F(TimeManagementSpielTest, AfterAStallOneFrameMakesAtMostFourDotsThatFadeWi
     stepGame(clock_, 20ms);
   }
   EXPECT_EQ(game.getDotCount(), 0u) << "every dot ends by 1.5 s";
+}
+
+// The trail falls from a moving pointer only: resting, it makes no more dots
+// after the first, and they fade; moved, it trails again.
+TEST_F(TimeManagementSpielTest, APointerAtRestLeavesNoHeapOfDots) {
+  ASSERT_TRUE(startDevice());
+  Brevlund game;
+  Zelvo::MouseState& mouse = Zelvo::DirectInputInterface::getInputState().mouse;
+  mouse.absX = 300;
+  mouse.absY = 200;
+  engine().getPerfTimer().update();
+  for (int frame = 0; frame < 100; ++frame) {  // two seconds at rest
+    stepGame(clock_, 20ms);
+    engine().render.emit();
+  }
+  EXPECT_EQ(game.getDotCount(), 0u);
+  mouse.absX = 320;
+  stepGame(clock_, 40ms);
+  engine().render.emit();
+  EXPECT_GT(game.getDotCount(), 0u);
 }
 
 // The HUD runs on the real step: a paused game clock stops the level, not
