@@ -22,6 +22,7 @@
 #include <services/MeshFolderLoader.h>
 #include <sound/SoundInitParams.h>
 #include <sound/SoundInterface.h>
+#include <terrain/TerrainKinds.h>
 #include <terrain/splines/SplineManager.h>
 
 namespace Zelvo {
@@ -87,6 +88,7 @@ SceneManagers ServiceSet::createSceneManagers() {
   CameraManager::getInstance()->setRenderServices(managers.renderManager);
   managers.splines = new SplineManager;
   registerSceneKinds(managers.objekte->getFactory());
+  registerTerrainKinds(managers.objekte->getFactory());
   managers.objekte->connectServices(D3DInterface::getInstance(), managers.renderManager,
                                     SoundInterface::getInstance(), managers.sceneGraph);
   return managers;

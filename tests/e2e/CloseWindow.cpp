@@ -196,16 +196,20 @@ bool holds(const std::string& file, const std::string& text) {
   return content.find(text) != std::string::npos;
 }
 
-// What the screen shows once it stopped changing (a menu blending in): two
-// looks 200 ms apart alike; the last look when it never settles.
+// What the screen shows once it stopped changing (a menu blending in): a
+// second of looks 200 ms apart alike, long enough that a program starved
+// by a busy machine is not taken for one at rest; the last look when it
+// never settles.
 e2e_test::Screenshot settledScreenshot(e2e_test::XDisplay& display) {
+  constexpr int kAlikeLooks = 5;
   e2e_test::Screenshot last = display.takeScreenshot();
+  int alike = 0;
   waitUntil(
       [&] {
         e2e_test::Screenshot now = display.takeScreenshot();
-        const bool same = now.pixels == last.pixels;
+        alike = now.pixels == last.pixels ? alike + 1 : 0;
         last = std::move(now);
-        return same;
+        return alike >= kAlikeLooks;
       },
       testing_support::kPatience, 200ms);
   return last;
