@@ -38,7 +38,7 @@ bool DeferredLightShadow::makeMaps(IDirect3DDevice9* device, int count, int mapS
       refused = true;
       return false;
     }
-    device->ColorFill(map.surface, nullptr, kClearedMap);
+    device->ColorFill(map.surface.get(), nullptr, kClearedMap);
     maps.push_back(map);
   }
   if (ownRenderTarget && !createSurfaceHelper(device, edge, edge, D3DFMT_R32F, renderToSurface,
@@ -57,7 +57,7 @@ bool DeferredLightShadow::makeCube(IDirect3DDevice9* device, UINT cubeSide, D3DF
     return false;
   }
   if (FAILED(device->CreateCubeTexture(cubeSide, 1, D3DUSAGE_RENDERTARGET, format, D3DPOOL_DEFAULT,
-                                       &cube, nullptr))) {
+                                       cube.out(), nullptr))) {
     cube = nullptr;
     logFailedCall(L"Zelvo::DeferredLightShadow::makeCube", deferred_light_shadow::kCubeLine,
                   L"d3dDevice->CreateCubeTexture(...)");
@@ -70,12 +70,12 @@ bool DeferredLightShadow::makeCube(IDirect3DDevice9* device, UINT cubeSide, D3DF
 
 void DeferredLightShadow::release() {
   for (DeferredShadowMap& map : maps) {
-    releaseInterface(map.surface);
-    releaseInterface(map.texture);
+    map.surface.reset();
+    map.texture.reset();
   }
   maps.clear();
-  releaseInterface(cube);
-  releaseInterface(renderToSurface);
+  cube.reset();
+  renderToSurface.reset();
   side = 0;
 }
 

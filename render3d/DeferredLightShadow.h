@@ -13,16 +13,16 @@
 
 #include <vector>
 
+#include <core/Retained.h>
 #include <platform/d3d9/D3D9.h>
 #include <platform/d3dx9/D3DXMath.h>
-
-class ID3DXRenderToSurface;
+#include <platform/d3dx9/D3DXRenderToSurface.h>
 
 namespace Zelvo {
 
 struct DeferredShadowMap {
-  IDirect3DTexture9* texture = nullptr;
-  IDirect3DSurface9* surface = nullptr;
+  Retained<IDirect3DTexture9> texture;
+  Retained<IDirect3DSurface9> surface;
   D3DXMATRIX worldToLight{};
   // The view depths it serves (a split); far 0: every depth.
   float nearDepth = 0.0f;
@@ -58,8 +58,8 @@ class DeferredLightShadow {
 
   std::vector<DeferredShadowMap>& getMaps() { return maps; }
   const std::vector<DeferredShadowMap>& getMaps() const { return maps; }
-  IDirect3DCubeTexture9* getCube() const { return cube; }
-  ID3DXRenderToSurface* getRenderToSurface() const { return renderToSurface; }
+  IDirect3DCubeTexture9* getCube() const { return cube.get(); }
+  ID3DXRenderToSurface* getRenderToSurface() const { return renderToSurface.get(); }
   // The cube's depth row: its faces' projection, clip z = a w + b.
   void setCubeDepthRow(float a, float b) {
     cubeDepthA = a;
@@ -70,8 +70,8 @@ class DeferredLightShadow {
 
  private:
   std::vector<DeferredShadowMap> maps;
-  IDirect3DCubeTexture9* cube = nullptr;
-  ID3DXRenderToSurface* renderToSurface = nullptr;
+  Retained<IDirect3DCubeTexture9> cube;
+  Retained<ID3DXRenderToSurface> renderToSurface;
   int side = 0;
   bool refused = false;
   float cubeDepthA = 0.0f;

@@ -261,7 +261,7 @@ bool DeferredRenderer::makeImages() {
                                     {-0.5f, bottom, 1.0f, 1.0f, 0.0f, 1.0f, 0.0f, 1.0f},
                                     {right, bottom, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f}};
   if (FAILED(device->CreateVertexBuffer(sizeof(quad), D3DUSAGE_WRITEONLY | D3DUSAGE_DYNAMIC, 0,
-                                        D3DPOOL_DEFAULT, &quadBuffer, nullptr))) {
+                                        D3DPOOL_DEFAULT, quadBuffer.out(), nullptr))) {
     quadBuffer = nullptr;
     logFailedCall(L"Zelvo::DeferredRenderer::createBuffers", __LINE__,
                   L"d3dDevice->CreateVertexBuffer(...)");
@@ -275,8 +275,8 @@ bool DeferredRenderer::makeImages() {
   const D3DFORMAT lightFormat =
       (hdrMode & deferred_renderer::kDeferredHDRBit) != 0 ? D3DFMT_A16B16G16R16F : D3DFMT_A8R8G8B8;
   const struct {
-    IDirect3DTexture9*& texture;
-    IDirect3DSurface9*& surface;
+    Retained<IDirect3DTexture9>& texture;
+    Retained<IDirect3DSurface9>& surface;
     D3DFORMAT format;
   } images[] = {{colorTexture, colorSurface, D3DFMT_A8R8G8B8},
                 {normalTexture, normalSurface, D3DFMT_A8R8G8B8},
@@ -306,15 +306,17 @@ void DeferredRenderer::releaseBuffers() {
 }
 
 void DeferredRenderer::freeImages() {
-  for (IDirect3DSurface9** surface : {&colorSurface, &normalSurface, &miscSurface, &depthSurface,
-                                      &lightSurface, &backbufferSurface, &forwardSurface}) {
-    releaseInterface(*surface);
+  for (Retained<IDirect3DSurface9>* surface :
+       {&colorSurface, &normalSurface, &miscSurface, &depthSurface, &lightSurface,
+        &backbufferSurface, &forwardSurface}) {
+    surface->reset();
   }
-  for (IDirect3DTexture9** texture : {&colorTexture, &normalTexture, &miscTexture, &depthTexture,
-                                      &lightTexture, &backbufferTexture, &forwardTexture}) {
-    releaseInterface(*texture);
+  for (Retained<IDirect3DTexture9>* texture :
+       {&colorTexture, &normalTexture, &miscTexture, &depthTexture, &lightTexture,
+        &backbufferTexture, &forwardTexture}) {
+    texture->reset();
   }
-  releaseInterface(quadBuffer);
+  quadBuffer.reset();
 }
 
 void DeferredRenderer::onDeviceReset() {
@@ -331,10 +333,10 @@ void DeferredRenderer::onRenderSizeChanged(RenderServices& /*services*/) {
 bool DeferredRenderer::getGBufferTextures(IDirect3DTexture9*& color, IDirect3DTexture9*& normal,
                                           IDirect3DTexture9*& depth,
                                           IDirect3DTexture9*& misc) const {
-  color = colorTexture;
-  normal = normalTexture;
-  depth = depthTexture;
-  misc = miscTexture;
+  color = colorTexture.get();
+  normal = normalTexture.get();
+  depth = depthTexture.get();
+  misc = miscTexture.get();
   return color && normal && depth && misc;
 }
 
@@ -451,13 +453,13 @@ int DeferredRenderer::saveAll(const std::wstring& folder) {
     const wchar_t* name;
     IDirect3DTexture9* texture;
     D3DXIMAGE_FILEFORMAT format;
-  } files[] = {{L"m_light_tex.dds", lightTexture, D3DXIFF_DDS},
-               {L"m_color_tex.png", colorTexture, D3DXIFF_PNG},
-               {L"m_normal_tex.png", normalTexture, D3DXIFF_PNG},
-               {L"m_depth_tex.dds", depthTexture, D3DXIFF_DDS},
-               {L"m_misc_tex.dds", miscTexture, D3DXIFF_DDS},
-               {L"m_forward_tex.dds", forwardTexture, D3DXIFF_DDS},
-               {L"m_backbuffer_tex.dds", backbufferTexture, D3DXIFF_DDS}};
+  } files[] = {{L"m_light_tex.dds", lightTexture.get(), D3DXIFF_DDS},
+               {L"m_color_tex.png", colorTexture.get(), D3DXIFF_PNG},
+               {L"m_normal_tex.png", normalTexture.get(), D3DXIFF_PNG},
+               {L"m_depth_tex.dds", depthTexture.get(), D3DXIFF_DDS},
+               {L"m_misc_tex.dds", miscTexture.get(), D3DXIFF_DDS},
+               {L"m_forward_tex.dds", forwardTexture.get(), D3DXIFF_DDS},
+               {L"m_backbuffer_tex.dds", backbufferTexture.get(), D3DXIFF_DDS}};
   int written = 0;
   for (const auto& file : files) {
     if (!file.texture) {

@@ -113,11 +113,11 @@ class DeferredRenderer : public sigslot::has_slots<sigslot::single_threaded> {
   // The four G-buffer images; true only when all four exist.
   bool getGBufferTextures(IDirect3DTexture9*& color, IDirect3DTexture9*& normal,
                           IDirect3DTexture9*& depth, IDirect3DTexture9*& misc) const;
-  IDirect3DTexture9* getLightTexture() const { return lightTexture; }
-  IDirect3DTexture9* getBackbufferTexture() const { return backbufferTexture; }
+  IDirect3DTexture9* getLightTexture() const { return lightTexture.get(); }
+  IDirect3DTexture9* getBackbufferTexture() const { return backbufferTexture.get(); }
   // The composed picture, copied after each frame for the objects drawn
   // forward over it.
-  IDirect3DTexture9* getForwardTexture() const { return forwardTexture; }
+  IDirect3DTexture9* getForwardTexture() const { return forwardTexture.get(); }
 
   void setSceneGraph(SceneGraph* graph);
   void setHDRMode(const std::uint32_t& bits);
@@ -249,21 +249,21 @@ class DeferredRenderer : public sigslot::has_slots<sigslot::single_threaded> {
   // images first and lets them go first.
   PostEffectRenderer lightPostEffectRenderer;
   bool buffersCreated = false;
-  IDirect3DVertexBuffer9* quadBuffer = nullptr;
-  IDirect3DTexture9* colorTexture = nullptr;
-  IDirect3DTexture9* normalTexture = nullptr;
-  IDirect3DTexture9* depthTexture = nullptr;
-  IDirect3DTexture9* miscTexture = nullptr;
-  IDirect3DSurface9* colorSurface = nullptr;
-  IDirect3DSurface9* normalSurface = nullptr;
-  IDirect3DSurface9* depthSurface = nullptr;
-  IDirect3DSurface9* miscSurface = nullptr;
-  IDirect3DTexture9* lightTexture = nullptr;
-  IDirect3DSurface9* lightSurface = nullptr;
-  IDirect3DTexture9* backbufferTexture = nullptr;
-  IDirect3DSurface9* backbufferSurface = nullptr;
-  IDirect3DTexture9* forwardTexture = nullptr;
-  IDirect3DSurface9* forwardSurface = nullptr;
+  Retained<IDirect3DVertexBuffer9> quadBuffer;
+  Retained<IDirect3DTexture9> colorTexture;
+  Retained<IDirect3DTexture9> normalTexture;
+  Retained<IDirect3DTexture9> depthTexture;
+  Retained<IDirect3DTexture9> miscTexture;
+  Retained<IDirect3DSurface9> colorSurface;
+  Retained<IDirect3DSurface9> normalSurface;
+  Retained<IDirect3DSurface9> depthSurface;
+  Retained<IDirect3DSurface9> miscSurface;
+  Retained<IDirect3DTexture9> lightTexture;
+  Retained<IDirect3DSurface9> lightSurface;
+  Retained<IDirect3DTexture9> backbufferTexture;
+  Retained<IDirect3DSurface9> backbufferSurface;
+  Retained<IDirect3DTexture9> forwardTexture;
+  Retained<IDirect3DSurface9> forwardSurface;
   SceneGraph* sceneGraph = nullptr;
   std::array<Retained<Effect>, kEffectSlots> effects;
   std::uint32_t hdrMode = 0;

@@ -73,13 +73,13 @@ void DeferredRenderer::render(Camera* camera) {
   }
   composeInto(target.get());
   // What forward-drawn objects read of the picture behind them.
-  device->StretchRect(target.get(), nullptr, forwardSurface, nullptr, D3DTEXF_NONE);
+  device->StretchRect(target.get(), nullptr, forwardSurface.get(), nullptr, D3DTEXF_NONE);
 }
 
 void DeferredRenderer::fillGBuffer(Camera* camera) {
   IDirect3DDevice9* device = d3d->getDevice();
-  IDirect3DSurface9* targets[deferred_frame::kGBufferTargets] = {colorSurface, normalSurface,
-                                                                 depthSurface, miscSurface};
+  IDirect3DSurface9* targets[deferred_frame::kGBufferTargets] = {
+      colorSurface.get(), normalSurface.get(), depthSurface.get(), miscSurface.get()};
   for (DWORD i = 0; i < deferred_frame::kGBufferTargets; ++i) {
     device->SetRenderTarget(i, targets[i]);
   }
@@ -101,7 +101,7 @@ void DeferredRenderer::fillGBuffer(Camera* camera) {
 void DeferredRenderer::drawLights(const Camera& camera) {
   using namespace deferred_frame;
   IDirect3DDevice9* device = d3d->getDevice();
-  device->SetRenderTarget(0, lightSurface);
+  device->SetRenderTarget(0, lightSurface.get());
   device->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
   device->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
   device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
@@ -175,30 +175,33 @@ void DeferredRenderer::softenLight(Camera& camera) {
   }
   const ScopedPerfEvent event(0xFF00FF00, L"DeferredRenderer::softenLight");
   IDirect3DDevice9* device = d3d->getDevice();
-  device->StretchRect(lightSurface, nullptr, images->m_srctarget_sur, nullptr, D3DTEXF_NONE);
-  device->StretchRect(lightSurface, nullptr, images->m_original_sur, nullptr, D3DTEXF_NONE);
+  device->StretchRect(lightSurface.get(), nullptr, images->m_srctarget_sur.get(), nullptr,
+                      D3DTEXF_NONE);
+  device->StretchRect(lightSurface.get(), nullptr, images->m_original_sur.get(), nullptr,
+                      D3DTEXF_NONE);
   for (PostEffect* effect : images->getOwnedEffects()) {
     effect->render(&camera);
   }
-  device->StretchRect(images->m_srctarget_sur, nullptr, lightSurface, nullptr, D3DTEXF_NONE);
+  device->StretchRect(images->m_srctarget_sur.get(), nullptr, lightSurface.get(), nullptr,
+                      D3DTEXF_NONE);
 }
 
 void DeferredRenderer::composeInto(IDirect3DSurface9* target) {
   IDirect3DDevice9* device = d3d->getDevice();
   // Composed in the back-buffer image (in float with the "DEFERRED" HDR
   // bit), then handed on to the target.
-  device->SetRenderTarget(0, backbufferSurface);
+  device->SetRenderTarget(0, backbufferSurface.get());
   device->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
   drawQuad(effects[kCompose].get());
   device->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
   device->SetRenderTarget(0, target);
-  device->StretchRect(backbufferSurface, nullptr, target, nullptr, D3DTEXF_NONE);
+  device->StretchRect(backbufferSurface.get(), nullptr, target, nullptr, D3DTEXF_NONE);
 }
 
 void DeferredRenderer::drawQuad(Effect* effect) {
   IDirect3DDevice9* device = d3d->getDevice();
   drawPasses(effect, 0, [this, device] {
-    device->SetStreamSource(0, quadBuffer, 0, sizeof(PostEffectVertex));
+    device->SetStreamSource(0, quadBuffer.get(), 0, sizeof(PostEffectVertex));
     device->SetFVF(kPostEffectFVF);
     device->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2);
   });
@@ -225,11 +228,11 @@ void DeferredRenderer::drawPasses(Effect* effect, int technique,
     return;
   }
   const std::pair<const char*, IDirect3DTexture9*> images[] = {
-      {"g_Textur_Deferred_Color", colorTexture},
-      {"g_Textur_Deferred_Normal", normalTexture},
-      {"g_Textur_Deferred_Depth", depthTexture},
-      {"g_Textur_Deferred_Misc", miscTexture},
-      {"g_Textur_Deferred_Light", lightTexture}};
+      {"g_Textur_Deferred_Color", colorTexture.get()},
+      {"g_Textur_Deferred_Normal", normalTexture.get()},
+      {"g_Textur_Deferred_Depth", depthTexture.get()},
+      {"g_Textur_Deferred_Misc", miscTexture.get()},
+      {"g_Textur_Deferred_Light", lightTexture.get()}};
   for (const auto& [name, texture] : images) {
     fx->SetTexture(name, texture);
   }

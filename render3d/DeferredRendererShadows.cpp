@@ -175,7 +175,8 @@ bool DeferredRenderer::drawSpotShadow(DeferredLight& light) {
   D3DVIEWPORT9 viewport{
       0, 0, static_cast<DWORD>(shadow.getSide()), static_cast<DWORD>(shadow.getSide()), 0.0f, 1.0f};
   device->EndScene();
-  const bool begun = SUCCEEDED(shadow.getRenderToSurface()->BeginScene(map.surface, &viewport));
+  const bool begun =
+      SUCCEEDED(shadow.getRenderToSurface()->BeginScene(map.surface.get(), &viewport));
   if (begun) {
     device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kClearedShadowMap, 1.0f, 0);
     spotShadowPass->render(&lightCamera);
@@ -197,8 +198,8 @@ bool DeferredRenderer::drawDirectionalShadow(DeferredLight& light, Camera& camer
   IDirect3DDevice9* device = d3d->getDevice();
   for (const DeferredShadowMap& map : maps) {
     // Splits the pass leaves undrawn (nothing casts) read as no shadow.
-    device->ColorFill(map.surface, nullptr, kClearedShadowMap);
-    surfaces.push_back(map.surface);
+    device->ColorFill(map.surface.get(), nullptr, kClearedShadowMap);
+    surfaces.push_back(map.surface.get());
   }
   directionalShadowPass->setLightDirection(directionOf(light));
   directionalShadowPass->setLambda(light.pssmLambda);
@@ -261,7 +262,7 @@ void DeferredRenderer::setShadowInputs(ID3DXEffect* fx, DeferredLight& light,
     fx->SetMatrix("g_DeferredShadowMatrix", &map->worldToLight);
     params.z = map->nearDepth;
     params.w = map->farDepth;
-    texture = map->texture;
+    texture = map->texture.get();
   }
   D3DXVECTOR4 falloff(0.0f, 0.0f, 0.0f, 0.0f);
   if (texture) {

@@ -138,13 +138,13 @@ void ForwardRenderer::createBuffers() {
                            : useAlpha          ? D3DFMT_A8R8G8B8
                                                : D3DFMT_X8R8G8B8;
   if (FAILED(d3dDevice->CreateTexture(width, height, 1, D3DUSAGE_RENDERTARGET, format,
-                                      D3DPOOL_DEFAULT, &forwardTexture, nullptr))) {
+                                      D3DPOOL_DEFAULT, forwardTexture.out(), nullptr))) {
     forwardTexture = nullptr;
     return;
   }
-  if (FAILED(forwardTexture->GetSurfaceLevel(0, &forwardSurface))) {
+  if (FAILED(forwardTexture->GetSurfaceLevel(0, forwardSurface.out()))) {
     forwardSurface = nullptr;
-    releaseInterface(forwardTexture);
+    forwardTexture.reset();
     return;
   }
   buffersCreated = true;
@@ -155,8 +155,8 @@ void ForwardRenderer::releaseBuffers() {
   if (!buffersCreated) {
     return;
   }
-  releaseInterface(forwardSurface);
-  releaseInterface(forwardTexture);
+  forwardSurface.reset();
+  forwardTexture.reset();
   buffersCreated = false;
   globalLog().write(LogLevel::Important, LogType::Information,
                     L"Forward Rendering Buffer gelöscht!\n");

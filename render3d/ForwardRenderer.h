@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include <core/Retained.h>
 #include <core/sigslot.h>
 #include <platform/d3d9/D3D9.h>
 #include <platform/d3dx9/D3DXMath.h>
@@ -57,7 +58,7 @@ class ForwardRenderer : public sigslot::has_slots<sigslot::single_threaded> {
   const std::vector<RenderPass*>& getPasses(int which) const;
   bool isDeferredMode() const { return deferredMode; }
   bool hasBuffers() const { return buffersCreated; }
-  IDirect3DTexture9* getForwardTexture() const { return forwardTexture; }
+  IDirect3DTexture9* getForwardTexture() const { return forwardTexture.get(); }
   const D3DXCOLOR& getClearColor() const { return clearColor; }
 
  private:
@@ -71,8 +72,8 @@ class ForwardRenderer : public sigslot::has_slots<sigslot::single_threaded> {
   std::uint32_t hdrMode = 0;
   bool deferredMode = false;
   D3DInterface* device;  // the context's device
-  IDirect3DTexture9* forwardTexture = nullptr;
-  IDirect3DSurface9* forwardSurface = nullptr;
+  Retained<IDirect3DTexture9> forwardTexture;
+  Retained<IDirect3DSurface9> forwardSurface;
   SceneGraph* sceneGraph = nullptr;
   bool buffersCreated = false;
   std::vector<RenderPass*> forwardPasses;

@@ -16,14 +16,14 @@ constexpr const wchar_t* kHDRCreateMethod = L"Zelvo::HDRRenderer::createBuffers"
 bool createHDRTarget(IDirect3DDevice9* device, std::uint32_t width, std::uint32_t height,
                      D3DFORMAT format, HDRTarget& target) {
   if (FAILED(device->CreateTexture(width, height, 1, D3DUSAGE_RENDERTARGET, format, D3DPOOL_DEFAULT,
-                                   &target.texture, nullptr))) {
+                                   target.texture.out(), nullptr))) {
     target.texture = nullptr;
     logFailedCall(kHDRCreateMethod, __LINE__, L"m_pd3dDevice->CreateTexture");
     return false;
   }
-  if (FAILED(target.texture->GetSurfaceLevel(0, &target.surface))) {
+  if (FAILED(target.texture->GetSurfaceLevel(0, target.surface.out()))) {
     target.surface = nullptr;
-    target.release();
+    target.freeImages();
     logFailedCall(kHDRCreateMethod, __LINE__, L"GetSurfaceLevel");
     return false;
   }
@@ -33,7 +33,7 @@ bool createHDRTarget(IDirect3DDevice9* device, std::uint32_t width, std::uint32_
 void saveHDRTarget(const std::wstring& prefix, const wchar_t* name, const wchar_t* extension,
                    D3DXIMAGE_FILEFORMAT format, const HDRTarget& target) {
   const std::wstring path = prefix + name + extension;
-  if (FAILED(D3DXSaveTextureToFileW(path.c_str(), format, target.texture, nullptr))) {
+  if (FAILED(D3DXSaveTextureToFileW(path.c_str(), format, target.texture.get(), nullptr))) {
     globalLog().write(LogLevel::Important, LogType::Error,
                       L" Zelvo::HDRRenderer::saveAll: " + path + L" nicht geschrieben\n");
   }
@@ -41,14 +41,14 @@ void saveHDRTarget(const std::wstring& prefix, const wchar_t* name, const wchar_
 
 }  // namespace
 
-void HDRTarget::release() {
-  releaseInterface(surface);
-  releaseInterface(texture);
+void HDRTarget::freeImages() {
+  surface.reset();
+  texture.reset();
 }
 
 bool HDRBuffers::create(IDirect3DDevice9* device, std::uint32_t width, std::uint32_t height,
                         D3DFORMAT sceneFormat) {
-  release();
+  freeImages();
   croppedWidth = width - width % 8;
   croppedHeight = height - height % 8;
   const std::uint32_t quarterW = croppedWidth / 4;
@@ -76,31 +76,31 @@ bool HDRBuffers::create(IDirect3DDevice9* device, std::uint32_t width, std::uint
     made = make(quarterW, quarterH, D3DFMT_A16B16G16R16F, star[i]);
   }
   if (!made) {
-    release();
+    freeImages();
     return false;
   }
   created = true;
   for (const HDRTarget* black :
        {&adaptedLumCur, &adaptedLumLast, &bloomSource, &brightPass, &starSource, &bloom[0],
         &bloom[1], &bloom[2], &star[kAfterImageStar]}) {
-    device->ColorFill(black->surface, nullptr, 0);
+    device->ColorFill(black->surface.get(), nullptr, 0);
   }
   return true;
 }
 
-void HDRBuffers::release() {
+void HDRBuffers::freeImages() {
   for (HDRTarget* target :
        {&scene, &scaled, &brightPass, &starSource, &bloomSource, &adaptedLumCur, &adaptedLumLast}) {
-    target->release();
+    target->freeImages();
   }
   for (HDRTarget& target : toneMap) {
-    target.release();
+    target.freeImages();
   }
   for (HDRTarget& target : bloom) {
-    target.release();
+    target.freeImages();
   }
   for (HDRTarget& target : star) {
-    target.release();
+    target.freeImages();
   }
   created = false;
 }

@@ -26,16 +26,17 @@
 #include <cstdint>
 #include <string>
 
+#include <core/Retained.h>
 #include <platform/d3d9/D3D9.h>
 
 namespace Zelvo {
 
 // A render-target texture with its level-0 surface.
 struct HDRTarget {
-  IDirect3DTexture9* texture = nullptr;
-  IDirect3DSurface9* surface = nullptr;
+  Retained<IDirect3DTexture9> texture;
+  Retained<IDirect3DSurface9> surface;
 
-  void release();
+  void freeImages();
 };
 
 class HDRBuffers {
@@ -51,7 +52,7 @@ class HDRBuffers {
   HDRBuffers() = default;
   HDRBuffers(const HDRBuffers&) = delete;
   HDRBuffers& operator=(const HDRBuffers&) = delete;
-  ~HDRBuffers() { release(); }
+  ~HDRBuffers() { freeImages(); }
 
   // Makes every texture for a render size of width x height, the scene in
   // `sceneFormat`, and fills the bordered and adapted ones with black. On
@@ -61,7 +62,7 @@ class HDRBuffers {
               D3DFORMAT sceneFormat);
   // Lets go of every texture there is, also of a part made before a
   // refusal.
-  void release();
+  void freeImages();
   bool exist() const { return created; }
 
   // The adapted luminance of the last picture becomes the previous one.

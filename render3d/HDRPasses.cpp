@@ -84,9 +84,9 @@ void HDRPasses::draw(IDirect3DTexture9* source, const HDRSettings& settings,
       0.0f, 0.0f, static_cast<float>(buffers.croppedWidth / 4) / static_cast<float>(scaled.Width),
       static_cast<float>(buffers.croppedHeight / 4) / static_cast<float>(scaled.Height)};
   pass("HdrBrightPassFilter", buffers.brightPass, true, cropped,
-       {buffers.scaled.texture, buffers.adaptedLumCur.texture});
+       {buffers.scaled.texture.get(), buffers.adaptedLumCur.texture.get()});
   pass("HdrGaussBlur5x5", buffers.starSource, true, insideBorder(buffers.brightPass),
-       {buffers.brightPass.texture});
+       {buffers.brightPass.texture.get()});
   bloom(glare.bloomLuminance);
   star(glare, frame.starTurn);
   afterImage(glare, frame.afterImageKept);
@@ -100,9 +100,9 @@ void HDRPasses::draw(IDirect3DTexture9* source, const HDRSettings& settings,
                            ghostScale * glareScale, afterImageScale * glareScale);
   effect->SetVector("g_vBloomStarScale", &scales);
   pass("HdrFinalScenePass", buffers.scene, false, UvRect{},
-       {source, buffers.bloom[0].texture, buffers.star[0].texture, buffers.adaptedLumCur.texture,
-        buffers.star[HDRBuffers::kGhostStar].texture,
-        buffers.star[HDRBuffers::kAfterImageStar].texture});
+       {source, buffers.bloom[0].texture.get(), buffers.star[0].texture.get(),
+        buffers.adaptedLumCur.texture.get(), buffers.star[HDRBuffers::kGhostStar].texture.get(),
+        buffers.star[HDRBuffers::kAfterImageStar].texture.get()});
 
   for (const char* name : kHDRTextureNames) {
     effect->SetTexture(name, nullptr);
@@ -116,36 +116,37 @@ void HDRPasses::draw(IDirect3DTexture9* source, const HDRSettings& settings,
 
 void HDRPasses::measureLuminance(IDirect3DTexture9* source, float adaptation) {
   pass("HdrDownScale4x4", buffers.scaled, false, UvRect{}, {source});
-  pass("HdrSampleLumInitial", buffers.toneMap[3], false, UvRect{}, {buffers.scaled.texture});
-  pass("HdrDownScale4x4", buffers.toneMap[2], false, UvRect{}, {buffers.toneMap[3].texture});
-  pass("HdrDownScale4x4", buffers.toneMap[1], false, UvRect{}, {buffers.toneMap[2].texture});
-  pass("HdrSampleLumFinal", buffers.toneMap[0], false, UvRect{}, {buffers.toneMap[1].texture});
+  pass("HdrSampleLumInitial", buffers.toneMap[3], false, UvRect{}, {buffers.scaled.texture.get()});
+  pass("HdrDownScale4x4", buffers.toneMap[2], false, UvRect{}, {buffers.toneMap[3].texture.get()});
+  pass("HdrDownScale4x4", buffers.toneMap[1], false, UvRect{}, {buffers.toneMap[2].texture.get()});
+  pass("HdrSampleLumFinal", buffers.toneMap[0], false, UvRect{},
+       {buffers.toneMap[1].texture.get()});
   buffers.swapAdaptedLuminance();
   effect->SetFloat("g_fAdaptation", adaptation);
   pass("HdrCalculateAdaptedLum", buffers.adaptedLumCur, false, UvRect{},
-       {buffers.adaptedLumLast.texture, buffers.toneMap[0].texture});
+       {buffers.adaptedLumLast.texture.get(), buffers.toneMap[0].texture.get()});
 }
 
 void HDRPasses::bloom(float luminance) {
   pass("HdrDownScale2x2", buffers.bloomSource, true, insideBorder(buffers.starSource),
-       {buffers.starSource.texture});
+       {buffers.starSource.texture.get()});
   pass("HdrGaussBlur5x5", buffers.bloom[2], true, insideBorder(buffers.bloomSource),
-       {buffers.bloomSource.texture});
+       {buffers.bloomSource.texture.get()});
   setStep(1.0f, 0.0f);
   setScale(luminance, 0.0f);
   pass("HdrBloom", buffers.bloom[1], true, insideBorder(buffers.bloom[2]),
-       {buffers.bloom[2].texture});
+       {buffers.bloom[2].texture.get()});
   setStep(0.0f, 1.0f);
   setScale(1.0f, 0.0f);
   pass("HdrBloom", buffers.bloom[0], false, insideBorder(buffers.bloom[1]),
-       {buffers.bloom[1].texture});
+       {buffers.bloom[1].texture.get()});
 }
 
 void HDRPasses::star(const GlareDefinition& glare, float turn) {
   const StarDefinition& definition = glare.star;
   const std::size_t lines = std::min(definition.lines.size(), kHDRStarLines);
   if (lines == 0 || !(glare.starLuminance > 0.0f)) {
-    device->ColorFill(buffers.star[0].surface, nullptr, 0);
+    device->ColorFill(buffers.star[0].surface.get(), nullptr, 0);
     return;
   }
   const float inclination = definition.inclination + glare.starInclination + turn;
@@ -169,21 +170,21 @@ void HDRPasses::star(const GlareDefinition& glare, float turn) {
       const std::size_t workB = HDRBuffers::kStarWorkB;
       const HDRTarget& from = first ? buffers.starSource : buffers.star[p % 2 == 1 ? workA : workB];
       const HDRTarget& to = last ? buffers.star[1 + l] : buffers.star[p % 2 == 0 ? workA : workB];
-      pass("HdrStar", to, false, first ? insideBorder(from) : UvRect{}, {from.texture});
+      pass("HdrStar", to, false, first ? insideBorder(from) : UvRect{}, {from.texture.get()});
     }
   }
   setScale(1.0f / static_cast<float>(lines), static_cast<float>(lines));
   pass("HdrMergeTextures", buffers.star[0], false, UvRect{},
-       {buffers.star[1].texture, buffers.star[2].texture, buffers.star[3].texture,
-        buffers.star[4].texture, buffers.star[5].texture, buffers.star[6].texture,
-        buffers.star[7].texture, buffers.star[8].texture});
+       {buffers.star[1].texture.get(), buffers.star[2].texture.get(), buffers.star[3].texture.get(),
+        buffers.star[4].texture.get(), buffers.star[5].texture.get(), buffers.star[6].texture.get(),
+        buffers.star[7].texture.get(), buffers.star[8].texture.get()});
 }
 
 void HDRPasses::afterImage(const GlareDefinition& glare, float kept) {
   const D3DXVECTOR4 afterImage(glare.afterImageSensitivity, kept, 0.0f, 0.0f);
   effect->SetVector("g_vAfterImage", &afterImage);
   pass("HdrAfterImage", buffers.star[HDRBuffers::kStarWorkA], false, UvRect{},
-       {buffers.star[HDRBuffers::kAfterImageStar].texture, buffers.bloom[0].texture});
+       {buffers.star[HDRBuffers::kAfterImageStar].texture.get(), buffers.bloom[0].texture.get()});
   buffers.swapAfterImage();
 }
 
@@ -196,7 +197,7 @@ bool HDRPasses::ghosts(const GlareDefinition& glare) {
   const D3DXVECTOR4 shape(glare.ghostDistortion, static_cast<float>(count), 0.0f, 0.0f);
   effect->SetVector("g_vGhostShape", &shape);
   pass("HdrGhost", buffers.star[HDRBuffers::kGhostStar], false, insideBorder(buffers.bloomSource),
-       {buffers.bloomSource.texture});
+       {buffers.bloomSource.texture.get()});
   return true;
 }
 
@@ -221,7 +222,7 @@ void HDRPasses::pass(const char* technique, const HDRTarget& target, bool border
                                  {x1, inset, 0.0f, 1.0f, uv.u1, uv.v0},
                                  {inset, y1, 0.0f, 1.0f, uv.u0, uv.v1},
                                  {x1, y1, 0.0f, 1.0f, uv.u1, uv.v1}};
-  device->SetRenderTarget(0, target.surface);
+  device->SetRenderTarget(0, target.surface.get());
   effect->SetTechnique(technique);
   int sampler = 0;
   for (IDirect3DTexture9* texture : textures) {

@@ -248,7 +248,7 @@ void HDRRenderer::releaseBuffers() {
   if (!buffers.exist()) {
     return;
   }
-  buffers.release();
+  buffers.freeImages();
   globalLog().write(LogLevel::Important, LogType::Information, L"HDR Buffer gelöscht!\n");
 }
 
@@ -325,7 +325,8 @@ bool HDRRenderer::render(IDirect3DTexture9* source, IDirect3DSurface9* target, f
   HDRPasses(device->getDevice(), effect, buffers).draw(source, settings, glareDefinition, frame);
   adaptedOnce = true;
   if (target) {
-    device->getDevice()->StretchRect(buffers.scene.surface, nullptr, target, nullptr, D3DTEXF_NONE);
+    device->getDevice()->StretchRect(buffers.scene.surface.get(), nullptr, target, nullptr,
+                                     D3DTEXF_NONE);
   }
   return true;
 }

@@ -59,15 +59,15 @@ void drawMirrorImage(D3DInterface& d3d, ID3DXRenderToSurface* target, IDirect3DS
 }
 
 bool createMirrorTargets(IDirect3DDevice9* device, UINT side, const MirrorTarget* targets,
-                         int count, ID3DXRenderToSurface*& helper, const wchar_t* method) {
+                         int count, Retained<ID3DXRenderToSurface>& helper, const wchar_t* method) {
   bool made = true;
   for (int i = 0; i < count && made; ++i) {
     made = createTargetTexture(device, side, side, D3DFMT_X8R8G8B8, *targets[i].texture,
                                *targets[i].surface, method, __LINE__, targets[i].call);
   }
   if (made && FAILED(D3DXCreateRenderToSurface(device, side, side, D3DFMT_X8R8G8B8, TRUE,
-                                               D3DFMT_D24X8, &helper))) {
-    helper = nullptr;
+                                               D3DFMT_D24X8, helper.out()))) {
+    helper.reset();
     logFailedCall(method, __LINE__,
                   L"D3DXCreateRenderToSurface(d3d,texSize,texSize, D3DFMT_X8R8G8B8 "
                   L",true,D3DFMT_D24X8,&m_render2surface)");
@@ -75,8 +75,8 @@ bool createMirrorTargets(IDirect3DDevice9* device, UINT side, const MirrorTarget
   }
   if (!made) {
     for (int i = 0; i < count; ++i) {
-      releaseInterface(*targets[i].surface);
-      releaseInterface(*targets[i].texture);
+      targets[i].surface->reset();
+      targets[i].texture->reset();
     }
   }
   return made;

@@ -6,8 +6,7 @@
 
 #include <platform/d3d9/D3D9.h>
 #include <platform/d3dx9/D3DXMath.h>
-
-class ID3DXRenderToSurface;
+#include <platform/d3dx9/D3DXRenderToSurface.h>
 
 namespace Zelvo {
 
@@ -35,11 +34,11 @@ void drawMirrorImage(D3DInterface& d3d, ID3DXRenderToSurface* target, IDirect3DS
 // into them, logging each failure under `method`; on failure releases what
 // was made and answers false.
 struct MirrorTarget {
-  IDirect3DTexture9** texture;
-  IDirect3DSurface9** surface;
+  Retained<IDirect3DTexture9>* texture;
+  Retained<IDirect3DSurface9>* surface;
   const wchar_t* call;  // the creation as the log names it
 };
 bool createMirrorTargets(IDirect3DDevice9* device, UINT side, const MirrorTarget* targets,
-                         int count, ID3DXRenderToSurface*& helper, const wchar_t* method);
+                         int count, Retained<ID3DXRenderToSurface>& helper, const wchar_t* method);
 
 }  // namespace Zelvo

@@ -33,18 +33,20 @@ std::uint32_t screenImageSize(MyQuality quality, const D3DInterface& d3d) {
 }
 
 bool createTargetTexture(IDirect3DDevice9* device, std::uint32_t width, std::uint32_t height,
-                         D3DFORMAT format, IDirect3DTexture9*& texture, IDirect3DSurface9*& surface,
-                         const wchar_t* method, int line, const wchar_t* call) {
+                         D3DFORMAT format, Retained<IDirect3DTexture9>& texture,
+                         Retained<IDirect3DSurface9>& surface, const wchar_t* method, int line,
+                         const wchar_t* call) {
+  surface.reset();
   if (!device ||
       FAILED(device->CreateTexture(width, height, 0, D3DUSAGE_AUTOGENMIPMAP | D3DUSAGE_RENDERTARGET,
-                                   format, D3DPOOL_DEFAULT, &texture, nullptr))) {
-    texture = nullptr;
+                                   format, D3DPOOL_DEFAULT, texture.out(), nullptr))) {
+    texture.reset();
     logFailedCall(method, line, call);
     return false;
   }
-  if (FAILED(texture->GetSurfaceLevel(0, &surface))) {
-    surface = nullptr;
-    releaseInterface(texture);
+  if (FAILED(texture->GetSurfaceLevel(0, surface.out()))) {
+    surface.reset();
+    texture.reset();
     logFailedCall(method, line, call);
     return false;
   }
@@ -52,11 +54,11 @@ bool createTargetTexture(IDirect3DDevice9* device, std::uint32_t width, std::uin
 }
 
 bool createSurfaceHelper(IDirect3DDevice9* device, std::uint32_t width, std::uint32_t height,
-                         D3DFORMAT format, ID3DXRenderToSurface*& helper, const wchar_t* method,
-                         int line, const wchar_t* call) {
+                         D3DFORMAT format, Retained<ID3DXRenderToSurface>& helper,
+                         const wchar_t* method, int line, const wchar_t* call) {
   if (!device || FAILED(D3DXCreateRenderToSurface(device, width, height, format, TRUE, D3DFMT_D24X8,
-                                                  &helper))) {
-    helper = nullptr;
+                                                  helper.out()))) {
+    helper.reset();
     logFailedCall(method, line, call);
     return false;
   }

@@ -1,14 +1,14 @@
 #pragma once
 // What the special passes share about their render targets: sizes by
 // quality, making a texture target with its top surface and the helper that
-// draws into it, and letting go of Direct3D objects.
+// draws into it.
 
 #include <cstdint>
 
+#include <core/Retained.h>
 #include <platform/d3d9/D3D9.h>
+#include <platform/d3dx9/D3DXRenderToSurface.h>
 #include <render3d/MyQuality.h>
-
-class ID3DXRenderToSurface;
 
 namespace Zelvo {
 
@@ -26,27 +26,19 @@ std::uint32_t screenImageSize(MyQuality quality, const D3DInterface& d3d);
 // its top surface. On failure logs `method` with `line` and `call` and
 // leaves both null.
 bool createTargetTexture(IDirect3DDevice9* device, std::uint32_t width, std::uint32_t height,
-                         D3DFORMAT format, IDirect3DTexture9*& texture, IDirect3DSurface9*& surface,
-                         const wchar_t* method, int line, const wchar_t* call);
+                         D3DFORMAT format, Retained<IDirect3DTexture9>& texture,
+                         Retained<IDirect3DSurface9>& surface, const wchar_t* method, int line,
+                         const wchar_t* call);
 
 // The helper that draws into targets of `width` x `height` in `format`,
 // with a D24X8 depth buffer of its own. On failure logs `method` with `line`
 // and `call` and leaves it null.
 bool createSurfaceHelper(IDirect3DDevice9* device, std::uint32_t width, std::uint32_t height,
-                         D3DFORMAT format, ID3DXRenderToSurface*& helper, const wchar_t* method,
-                         int line, const wchar_t* call);
+                         D3DFORMAT format, Retained<ID3DXRenderToSurface>& helper,
+                         const wchar_t* method, int line, const wchar_t* call);
 
 // The device's viewport moved to the origin and sized `side` by `side`:
 // what a pass draws its square image through.
 D3DVIEWPORT9 squareViewport(IDirect3DDevice9* device, std::uint32_t side);
-
-// Releases the object when there is one and nulls the pointer.
-template <class T>
-void releaseInterface(T*& object) {
-  if (object) {
-    object->Release();
-    object = nullptr;
-  }
-}
 
 }  // namespace Zelvo

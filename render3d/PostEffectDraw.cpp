@@ -158,12 +158,12 @@ void PostEffect::render(Camera* camera) {
     return;
   }
   IDirect3DDevice9* device = d3d->getDevice();
-  IDirect3DSurface9* previousTarget = nullptr;
-  device->GetRenderTarget(0, &previousTarget);
+  Retained<IDirect3DSurface9> previousTarget;
+  device->GetRenderTarget(0, previousTarget.out());
   const char* technique = deferredMode ? kPostDeferredTechnique : kPostTechnique;
   fx->SetTechnique(technique);
   setShaderInputs(fx, camera);
-  device->SetRenderTarget(0, renderer->m_dsttarget_sur);
+  device->SetRenderTarget(0, renderer->m_dsttarget_sur.get());
   // Drawn inside the caller's scene when it has one open.
   const bool ownScene = SUCCEEDED(device->BeginScene());
   device->Clear(0, nullptr, clearTarget ? D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER : D3DCLEAR_ZBUFFER,
@@ -172,14 +172,14 @@ void PostEffect::render(Camera* camera) {
   if (ownScene) {
     device->EndScene();
   }
-  device->StretchRect(renderer->m_dsttarget_sur, nullptr, renderer->m_srctarget_sur, nullptr,
-                      D3DTEXF_NONE);
+  device->StretchRect(renderer->m_dsttarget_sur.get(), nullptr, renderer->m_srctarget_sur.get(),
+                      nullptr, D3DTEXF_NONE);
   if (makeOriginal) {
-    device->StretchRect(renderer->m_dsttarget_sur, nullptr, renderer->m_original_sur, nullptr,
-                        D3DTEXF_NONE);
+    device->StretchRect(renderer->m_dsttarget_sur.get(), nullptr, renderer->m_original_sur.get(),
+                        nullptr, D3DTEXF_NONE);
   }
-  device->SetRenderTarget(0, previousTarget);
-  releaseInterface(previousTarget);
+  device->SetRenderTarget(0, previousTarget.get());
+  previousTarget.reset();
   postRender(camera);
 }
 
@@ -195,18 +195,18 @@ void PostEffect::setShaderInputs(ID3DXEffect* fx, Camera* camera) {
     fx->SetTexture("g_Textur_Deferred_Depth", depth);
     fx->SetTexture("g_Textur_Deferred_Misc", misc);
   }
-  fx->SetTexture("g_Textur_SRC", renderer->m_srctarget_tex);
-  fx->SetTexture("g_Textur_ORG", renderer->m_original_tex);
+  fx->SetTexture("g_Textur_SRC", renderer->m_srctarget_tex.get());
+  fx->SetTexture("g_Textur_ORG", renderer->m_original_tex.get());
   preRender(camera);
   if (!extraPasses.empty()) {
     for (const ExtraPass& pass : extraPasses) {
       if (PassEntry* entry = renderer->findPass(pass.name)) {
         renderer->currentPass = entry;
-        fx->SetTexture(pass.handleName.c_str(), entry->m_rendertarget_tex);
+        fx->SetTexture(pass.handleName.c_str(), entry->m_rendertarget_tex.get());
       }
     }
   } else if (renderer->currentPass) {
-    fx->SetTexture("g_Textur_EXTRA", renderer->currentPass->m_rendertarget_tex);
+    fx->SetTexture("g_Textur_EXTRA", renderer->currentPass->m_rendertarget_tex.get());
   }
   fx->SetFloat("g_time", time);
   for (auto texture = staticTextures.rbegin(); texture != staticTextures.rend(); ++texture) {
@@ -242,7 +242,7 @@ void PostEffect::drawPasses(ID3DXEffect* fx, D3DXHANDLE technique) {
       continue;
     }
     scaleQuad(fx, i);
-    device->SetStreamSource(0, renderer->m_VB, 0, sizeof(PostEffectVertex));
+    device->SetStreamSource(0, renderer->m_VB.get(), 0, sizeof(PostEffectVertex));
     device->SetFVF(kPostEffectFVF);
     device->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2);
     fx->EndPass();

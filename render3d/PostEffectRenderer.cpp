@@ -125,7 +125,7 @@ bool PostEffectRenderer::createQuad(std::uint32_t width, std::uint32_t height) {
   vMax = 1.0f;
   if (FAILED(d3d->getDevice()->CreateVertexBuffer(sizeof(PostEffectVertex) * 4,
                                                   D3DUSAGE_WRITEONLY | D3DUSAGE_DYNAMIC, 0,
-                                                  D3DPOOL_DEFAULT, &m_VB, nullptr))) {
+                                                  D3DPOOL_DEFAULT, m_VB.out(), nullptr))) {
     m_VB = nullptr;
     logFailedCall(kPostResetMethod, kVertexBufferLine, kVertexBufferCall);
     return false;
@@ -138,21 +138,22 @@ bool PostEffectRenderer::createQuad(std::uint32_t width, std::uint32_t height) {
   return true;
 }
 
-bool PostEffectRenderer::createImage(IDirect3DTexture9*& texture, IDirect3DSurface9*& surface,
-                                     int textureLine, const wchar_t* textureCall, int surfaceLine,
+bool PostEffectRenderer::createImage(Retained<IDirect3DTexture9>& texture,
+                                     Retained<IDirect3DSurface9>& surface, int textureLine,
+                                     const wchar_t* textureCall, int surfaceLine,
                                      const wchar_t* surfaceCall) {
   std::uint32_t width = 0;
   std::uint32_t height = 0;
   context.services->getRenderSize(width, height);
   const D3DFORMAT format = (m_usehdr & kHdrPostBit) != 0 ? D3DFMT_A16B16G16R16F : D3DFMT_A8R8G8B8;
   if (FAILED(d3d->getDevice()->CreateTexture(width, height, 1, D3DUSAGE_RENDERTARGET, format,
-                                             D3DPOOL_DEFAULT, &texture, nullptr))) {
-    texture = nullptr;
+                                             D3DPOOL_DEFAULT, texture.out(), nullptr))) {
+    texture.reset();
     logFailedCall(kPostResetMethod, textureLine, textureCall);
     return false;
   }
-  if (FAILED(texture->GetSurfaceLevel(0, &surface))) {
-    surface = nullptr;
+  if (FAILED(texture->GetSurfaceLevel(0, surface.out()))) {
+    surface.reset();
     logFailedCall(kPostResetMethod, surfaceLine, surfaceCall);
     return false;
   }
@@ -160,13 +161,13 @@ bool PostEffectRenderer::createImage(IDirect3DTexture9*& texture, IDirect3DSurfa
 }
 
 void PostEffectRenderer::releaseImages() {
-  releaseInterface(m_srctarget_tex);
-  releaseInterface(m_srctarget_sur);
-  releaseInterface(m_dsttarget_tex);
-  releaseInterface(m_dsttarget_sur);
-  releaseInterface(m_original_tex);
-  releaseInterface(m_original_sur);
-  releaseInterface(m_VB);
+  m_srctarget_tex.reset();
+  m_srctarget_sur.reset();
+  m_dsttarget_tex.reset();
+  m_dsttarget_sur.reset();
+  m_original_tex.reset();
+  m_original_sur.reset();
+  m_VB.reset();
 }
 
 void PostEffectRenderer::onLostDevice() {
@@ -184,8 +185,8 @@ void PostEffectRenderer::onLostDevice() {
 }
 
 void PostEffectRenderer::releasePassTarget(PassEntry& entry) {
-  releaseInterface(entry.m_rendertarget_sur);
-  releaseInterface(entry.m_rendertarget_tex);
+  entry.m_rendertarget_sur.reset();
+  entry.m_rendertarget_tex.reset();
 }
 
 void PostEffectRenderer::unlink(PassEntry& entry) {
@@ -214,12 +215,12 @@ void PostEffectRenderer::initAllPasses() {
       pass->activate();
     }
     if (FAILED(device->CreateTexture(width, height, 1, D3DUSAGE_RENDERTARGET, entry.m_format,
-                                     D3DPOOL_DEFAULT, &entry.m_rendertarget_tex, nullptr))) {
+                                     D3DPOOL_DEFAULT, entry.m_rendertarget_tex.out(), nullptr))) {
       entry.m_rendertarget_tex = nullptr;
       logFailedCall(kPostPassesMethod, kPassTextureLine, kPassTextureCall);
       continue;
     }
-    if (FAILED(entry.m_rendertarget_tex->GetSurfaceLevel(0, &entry.m_rendertarget_sur))) {
+    if (FAILED(entry.m_rendertarget_tex->GetSurfaceLevel(0, entry.m_rendertarget_sur.out()))) {
       entry.m_rendertarget_sur = nullptr;
       logFailedCall(kPostPassesMethod, kPassSurfaceLine, kPassSurfaceCall);
     }

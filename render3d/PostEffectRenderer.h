@@ -22,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include <core/Retained.h>
 #include <core/sigslot.h>
 #include <platform/d3d9/D3D9.h>
 #include <render3d/RenderContext.h>
@@ -50,8 +51,8 @@ struct PassEntry {
   std::wstring name;
   D3DFORMAT m_format = D3DFMT_A8R8G8B8;
   std::uint32_t clearColor = 0;
-  IDirect3DTexture9* m_rendertarget_tex = nullptr;
-  IDirect3DSurface9* m_rendertarget_sur = nullptr;
+  Retained<IDirect3DTexture9> m_rendertarget_tex;
+  Retained<IDirect3DSurface9> m_rendertarget_sur;
   int forwardUsers = 0;
   int deferredUsers = 0;
   bool linked = false;  // the render pass of the same name was activated for it
@@ -100,22 +101,23 @@ class PostEffectRenderer : public sigslot::has_slots<sigslot::single_threaded> {
 
   // What the effects read and write directly.
   PostEffectVertex quad[4]{};
-  IDirect3DVertexBuffer9* m_VB = nullptr;
+  Retained<IDirect3DVertexBuffer9> m_VB;
   float uMax = 1.0f;
   float vMax = 1.0f;
-  IDirect3DTexture9* m_original_tex = nullptr;
-  IDirect3DSurface9* m_original_sur = nullptr;
-  IDirect3DTexture9* m_srctarget_tex = nullptr;
-  IDirect3DTexture9* m_dsttarget_tex = nullptr;
-  IDirect3DSurface9* m_srctarget_sur = nullptr;
-  IDirect3DSurface9* m_dsttarget_sur = nullptr;
+  Retained<IDirect3DTexture9> m_original_tex;
+  Retained<IDirect3DSurface9> m_original_sur;
+  Retained<IDirect3DTexture9> m_srctarget_tex;
+  Retained<IDirect3DTexture9> m_dsttarget_tex;
+  Retained<IDirect3DSurface9> m_srctarget_sur;
+  Retained<IDirect3DSurface9> m_dsttarget_sur;
   PassEntry* currentPass = nullptr;
 
  private:
   // The steps of onResetDevice; false after a failing call (logged).
   bool createQuad(std::uint32_t width, std::uint32_t height);
-  bool createImage(IDirect3DTexture9*& texture, IDirect3DSurface9*& surface, int textureLine,
-                   const wchar_t* textureCall, int surfaceLine, const wchar_t* surfaceCall);
+  bool createImage(Retained<IDirect3DTexture9>& texture, Retained<IDirect3DSurface9>& surface,
+                   int textureLine, const wchar_t* textureCall, int surfaceLine,
+                   const wchar_t* surfaceCall);
   void releaseImages();
   void releasePassTarget(PassEntry& entry);
   // Deactivates the render pass an entry activated.

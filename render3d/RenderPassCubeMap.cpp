@@ -195,7 +195,7 @@ bool RenderPassCubeMap::makeTargets() {
 }
 
 void RenderPassCubeMap::freeTargets() {
-  releaseInterface(renderToSurface);
+  renderToSurface.reset();
 }
 
 void RenderPassCubeMap::render(Camera* camera) {

@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
+#include <core/Retained.h>
+#include <platform/d3dx9/D3DXRenderToSurface.h>
 #include <render3d/LookAtCamera.h>
 #include <render3d/RenderPass.h>
-
-class ID3DXRenderToSurface;
 
 namespace Zelvo {
 
@@ -77,7 +77,7 @@ class RenderPassCubeMap : public RenderPass {
   std::int32_t centreMode = CENTRE_CAMERA;
   double zMin = 0.1;
   double zMax = 50.0;
-  ID3DXRenderToSurface* renderToSurface = nullptr;
+  Retained<ID3DXRenderToSurface> renderToSurface;
   D3DVIEWPORT9 faceViewport{};
   DWORD clearFlags = D3DCLEAR_ZBUFFER;
   DWORD clearColor = 0xFFFFFFFF;

@@ -82,7 +82,7 @@ bool RenderPassPSSMShadowMap::makeTargets() {
 }
 
 void RenderPassPSSMShadowMap::freeTargets() {
-  releaseInterface(renderToSurface);
+  renderToSurface.reset();
 }
 
 void RenderPassPSSMShadowMap::render(Camera* camera) {

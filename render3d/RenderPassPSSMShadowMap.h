@@ -11,10 +11,10 @@
 
 #include <vector>
 
+#include <core/Retained.h>
+#include <platform/d3dx9/D3DXRenderToSurface.h>
 #include <render3d/LookAtCamera.h>
 #include <render3d/RenderPass.h>
-
-class ID3DXRenderToSurface;
 
 namespace Zelvo {
 
@@ -45,7 +45,7 @@ class RenderPassPSSMShadowMap : public RenderPass {
 
  private:
   LookAtCamera lightCamera{L"", context};
-  ID3DXRenderToSurface* renderToSurface = nullptr;
+  Retained<ID3DXRenderToSurface> renderToSurface;
   std::vector<IDirect3DSurface9*> splitSurfaces;
   std::vector<D3DXMATRIX> splitMatrices;
   D3DVIEWPORT9 shadowViewport{};

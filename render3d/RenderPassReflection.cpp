@@ -63,9 +63,9 @@ bool RenderPassReflection::makeTargets() {
 }
 
 void RenderPassReflection::freeTargets() {
-  releaseInterface(reflectionSurface);
-  releaseInterface(reflectionTexture);
-  releaseInterface(renderToSurface);
+  reflectionSurface.reset();
+  reflectionTexture.reset();
+  renderToSurface.reset();
 }
 
 void RenderPassReflection::onEffectChanged(RenderPass& pass, Effect* effect, Effect* previous) {
@@ -75,7 +75,7 @@ void RenderPassReflection::onEffectChanged(RenderPass& pass, Effect* effect, Eff
   if (effect) {
     ID3DXEffect* d3dx = effect->getD3DXEffect();
     d3dx->SetMatrix("g_TexProj", &texProj);
-    d3dx->SetTexture("g_ReflectionMap", reflectionTexture);
+    d3dx->SetTexture("g_ReflectionMap", reflectionTexture.get());
   } else if (previous) {
     previous->getD3DXEffect()->SetTexture("g_ReflectionMap", nullptr);
   }
@@ -96,8 +96,8 @@ void RenderPassReflection::render(Camera* camera) {
     }
     texProj = mirrorTexProj(reflector->getWorldMatrix(), *camera);
     if (haveImage) {
-      drawMirrorImage(*d3d, renderToSurface, reflectionSurface, imageViewport, reflectionPass,
-                      *camera, reflector->getWaterPlane());
+      drawMirrorImage(*d3d, renderToSurface.get(), reflectionSurface.get(), imageViewport,
+                      reflectionPass, *camera, reflector->getWaterPlane());
       d3d->getDevice()->BeginScene();
     }
     D3DXVECTOR3 eye;

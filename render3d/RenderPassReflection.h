@@ -4,9 +4,9 @@
 // a sub-pass ([name, "REFLECTION"]), then the pass's list is composed with
 // "g_TexProj" and "g_ReflectionMap". Key "QUALITY" as the water pass.
 
+#include <core/Retained.h>
+#include <platform/d3dx9/D3DXRenderToSurface.h>
 #include <render3d/RenderPass.h>
-
-class ID3DXRenderToSurface;
 
 namespace Zelvo {
 
@@ -18,7 +18,7 @@ class RenderPassReflection : public RenderPass {
   void setSceneGraph(SceneGraph* graph) override;
   void render(Camera* camera) override;
 
-  IDirect3DTexture9* getReflectionTexture() const { return reflectionTexture; }
+  IDirect3DTexture9* getReflectionTexture() const { return reflectionTexture.get(); }
 
  protected:
   void onActiveChanged(const bool& active) override;
@@ -30,9 +30,9 @@ class RenderPassReflection : public RenderPass {
  private:
   void onEffectChanged(RenderPass& pass, Effect* effect, Effect* previous);
 
-  ID3DXRenderToSurface* renderToSurface = nullptr;
-  IDirect3DTexture9* reflectionTexture = nullptr;
-  IDirect3DSurface9* reflectionSurface = nullptr;
+  Retained<ID3DXRenderToSurface> renderToSurface;
+  Retained<IDirect3DTexture9> reflectionTexture;
+  Retained<IDirect3DSurface9> reflectionSurface;
   D3DVIEWPORT9 imageViewport{};
   RenderPass reflectionPass;
   D3DXMATRIX texProj;

@@ -122,9 +122,9 @@ bool RenderPassShadow::makeTargets() {
 }
 
 void RenderPassShadow::freeTargets() {
-  releaseInterface(shadowTexture);
-  releaseInterface(shadowSurface);
-  releaseInterface(renderToSurface);
+  shadowTexture.reset();
+  shadowSurface.reset();
+  renderToSurface.reset();
 }
 
 void RenderPassShadow::onEffectChanged(RenderPass& pass, Effect* effect, Effect* /*previous*/) {
@@ -133,7 +133,7 @@ void RenderPassShadow::onEffectChanged(RenderPass& pass, Effect* effect, Effect*
   }
   ID3DXEffect* d3dx = effect->getD3DXEffect();
   d3dx->SetMatrix("g_ViewToLightProj", &viewToLightProj);
-  d3dx->SetTexture("g_ShadowTexture", shadowTexture);
+  d3dx->SetTexture("g_ShadowTexture", shadowTexture.get());
 }
 
 void RenderPassShadow::render(Camera* camera) {
@@ -203,7 +203,7 @@ void RenderPassShadow::renderShadowMap(Camera& camera, float splitNear, float sp
   lightCamera.fitToCameraFrustum(camera);
   {
     const ScopedPerfEvent event(0xFFFF0000, L"RenderPassShadow::Shadowmap");
-    if (SUCCEEDED(renderToSurface->BeginScene(shadowSurface, &shadowViewport))) {
+    if (SUCCEEDED(renderToSurface->BeginScene(shadowSurface.get(), &shadowViewport))) {
       device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFFFFFFFF, 1.0f, 0);
       d3d->flipCullMode();
       D3DXVECTOR3 lightEye;

@@ -15,11 +15,11 @@
 
 #include <vector>
 
+#include <core/Retained.h>
+#include <platform/d3dx9/D3DXRenderToSurface.h>
 #include <render3d/DirectionalCamera.h>
 #include <render3d/LookAtCamera.h>
 #include <render3d/RenderPass.h>
-
-class ID3DXRenderToSurface;
 
 namespace Zelvo {
 
@@ -36,7 +36,7 @@ class RenderPassShadow : public RenderPass {
   static std::vector<float> computeSplitDistances(int splits, float lambda, float zNear,
                                                   float zFar);
 
-  IDirect3DTexture9* getShadowTexture() const { return shadowTexture; }
+  IDirect3DTexture9* getShadowTexture() const { return shadowTexture.get(); }
 
  protected:
   void onActiveChanged(const bool& active) override;
@@ -53,9 +53,9 @@ class RenderPassShadow : public RenderPass {
 
   DirectionalCamera shadowCamera{L"", context};
   LookAtCamera lightCamera{L"", context};
-  ID3DXRenderToSurface* renderToSurface = nullptr;
-  IDirect3DTexture9* shadowTexture = nullptr;
-  IDirect3DSurface9* shadowSurface = nullptr;
+  Retained<ID3DXRenderToSurface> renderToSurface;
+  Retained<IDirect3DTexture9> shadowTexture;
+  Retained<IDirect3DSurface9> shadowSurface;
   D3DVIEWPORT9 shadowViewport{};
   D3DXMATRIX viewToLightProj;
   RenderPass castPass;

@@ -71,9 +71,9 @@ bool RenderPassToTexture::makeTargets() {
 }
 
 void RenderPassToTexture::freeTargets() {
-  releaseInterface(textureSurface);
-  releaseInterface(texture);
-  releaseInterface(renderToSurface);
+  textureSurface.reset();
+  texture.reset();
+  renderToSurface.reset();
 }
 
 void RenderPassToTexture::render(Camera* camera) {
@@ -82,7 +82,7 @@ void RenderPassToTexture::render(Camera* camera) {
   }
   IDirect3DDevice9* device = d3d->getDevice();
   device->EndScene();
-  if (SUCCEEDED(renderToSurface->BeginScene(textureSurface, &textureViewport))) {
+  if (SUCCEEDED(renderToSurface->BeginScene(textureSurface.get(), &textureViewport))) {
     device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFFFFFFFF, 1.0f, 0);
     RenderPass::render(camera);
     renderToSurface->EndScene(D3DX_FILTER_NONE);

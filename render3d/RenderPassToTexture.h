@@ -7,9 +7,9 @@
 // Key: "SIZE_TEXTURE": one value (width and height) or two (width,
 // height); 512 when missing.
 
+#include <core/Retained.h>
+#include <platform/d3dx9/D3DXRenderToSurface.h>
 #include <render3d/RenderPass.h>
-
-class ID3DXRenderToSurface;
 
 namespace Zelvo {
 
@@ -20,7 +20,7 @@ class RenderPassToTexture : public RenderPass {
 
   void render(Camera* camera) override;
 
-  IDirect3DTexture9* getTexture() const { return texture; }
+  IDirect3DTexture9* getTexture() const { return texture.get(); }
   const D3DVIEWPORT9& getViewport() const { return textureViewport; }
 
  protected:
@@ -29,9 +29,9 @@ class RenderPassToTexture : public RenderPass {
   void freeTargets() override;
 
  private:
-  ID3DXRenderToSurface* renderToSurface = nullptr;
-  IDirect3DTexture9* texture = nullptr;
-  IDirect3DSurface9* textureSurface = nullptr;
+  Retained<ID3DXRenderToSurface> renderToSurface;
+  Retained<IDirect3DTexture9> texture;
+  Retained<IDirect3DSurface9> textureSurface;
   D3DVIEWPORT9 textureViewport{};
   int sizeX = 512;
   int sizeY = 512;

@@ -83,13 +83,13 @@ bool RenderPassWater::makeTargets() {
 }
 
 void RenderPassWater::freeTargets() {
-  releaseInterface(reflectionSurface);
-  releaseInterface(refractionSurface);
-  releaseInterface(depthSurface);
-  releaseInterface(reflectionTexture);
-  releaseInterface(refractionTexture);
-  releaseInterface(depthTexture);
-  releaseInterface(renderToSurface);
+  reflectionSurface.reset();
+  refractionSurface.reset();
+  depthSurface.reset();
+  reflectionTexture.reset();
+  refractionTexture.reset();
+  depthTexture.reset();
+  renderToSurface.reset();
 }
 
 void RenderPassWater::onEffectChanged(RenderPass& pass, Effect* effect, Effect* previous) {
@@ -103,9 +103,9 @@ void RenderPassWater::onEffectChanged(RenderPass& pass, Effect* effect, Effect* 
   } else if (&pass == this && effect) {
     ID3DXEffect* d3dx = effect->getD3DXEffect();
     d3dx->SetMatrix("g_TexProj", &texProj);
-    d3dx->SetTexture("g_ReflectionMap", reflectionTexture);
-    d3dx->SetTexture("g_RefractionMap", refractionTexture);
-    d3dx->SetTexture("g_DepthMap", depthTexture);
+    d3dx->SetTexture("g_ReflectionMap", reflectionTexture.get());
+    d3dx->SetTexture("g_RefractionMap", refractionTexture.get());
+    d3dx->SetTexture("g_DepthMap", depthTexture.get());
   } else if (&pass == this && previous) {
     ID3DXEffect* d3dx = previous->getD3DXEffect();
     d3dx->SetTexture("g_ReflectionMap", nullptr);
@@ -134,8 +134,8 @@ void RenderPassWater::render(Camera* camera) {
     if (haveImages && quality != MyQuality::OFF) {
       {
         const ScopedPerfEvent imageEvent(0xFF00FF00, L"RenderPassWater::Reflections");
-        drawMirrorImage(*d3d, renderToSurface, reflectionSurface, imageViewport, reflectionPass,
-                        *camera, water->getWaterPlane());
+        drawMirrorImage(*d3d, renderToSurface.get(), reflectionSurface.get(), imageViewport,
+                        reflectionPass, *camera, water->getWaterPlane());
       }
       if (quality == MyQuality::LOW) {
         device->BeginScene();
@@ -160,7 +160,7 @@ void RenderPassWater::drawUnderwater(Camera& camera, const D3DXPLANE& reversedPl
   camera.getViewPosition(eye);
   {
     const ScopedPerfEvent event(0xFF0000FF, L"RenderPassWater::Depth");
-    if (SUCCEEDED(renderToSurface->BeginScene(depthSurface, &imageViewport))) {
+    if (SUCCEEDED(renderToSurface->BeginScene(depthSurface.get(), &imageViewport))) {
       device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFFFFFFFF, 1.0f, 0);
       setMirrorClipPlane(device, reversedPlane, camera.getViewProjectionMatrix());
       depthPass.setRenderParams(RenderPassParams(nullptr, &eye, false, false, true));
@@ -169,7 +169,7 @@ void RenderPassWater::drawUnderwater(Camera& camera, const D3DXPLANE& reversedPl
     }
   }
   const ScopedPerfEvent event(0xFF00FFFF, L"RenderPassWater::Refraction");
-  if (SUCCEEDED(renderToSurface->BeginScene(refractionSurface, &imageViewport))) {
+  if (SUCCEEDED(renderToSurface->BeginScene(refractionSurface.get(), &imageViewport))) {
     device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFFFFFFFF, 1.0f, 0);
     refractionPass.setRenderParams(RenderPassParams(nullptr, &eye, true, false, true));
     refractionPass.render(&camera);

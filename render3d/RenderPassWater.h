@@ -11,9 +11,9 @@
 // the compose). LOW draws the reflection only. When the images cannot be
 // made the quality steps down until they can.
 
+#include <core/Retained.h>
+#include <platform/d3dx9/D3DXRenderToSurface.h>
 #include <render3d/RenderPass.h>
-
-class ID3DXRenderToSurface;
 
 namespace Zelvo {
 
@@ -27,9 +27,9 @@ class RenderPassWater : public RenderPass {
   void setSceneGraph(SceneGraph* graph) override;
   void render(Camera* camera) override;
 
-  IDirect3DTexture9* getReflectionTexture() const { return reflectionTexture; }
-  IDirect3DTexture9* getRefractionTexture() const { return refractionTexture; }
-  IDirect3DTexture9* getDepthTexture() const { return depthTexture; }
+  IDirect3DTexture9* getReflectionTexture() const { return reflectionTexture.get(); }
+  IDirect3DTexture9* getRefractionTexture() const { return refractionTexture.get(); }
+  IDirect3DTexture9* getDepthTexture() const { return depthTexture.get(); }
 
  protected:
   void onActiveChanged(const bool& active) override;
@@ -42,13 +42,13 @@ class RenderPassWater : public RenderPass {
   void onEffectChanged(RenderPass& pass, Effect* effect, Effect* previous);
   void drawUnderwater(Camera& camera, const D3DXPLANE& reversedPlane);
 
-  ID3DXRenderToSurface* renderToSurface = nullptr;
-  IDirect3DTexture9* reflectionTexture = nullptr;
-  IDirect3DTexture9* refractionTexture = nullptr;
-  IDirect3DTexture9* depthTexture = nullptr;
-  IDirect3DSurface9* reflectionSurface = nullptr;
-  IDirect3DSurface9* refractionSurface = nullptr;
-  IDirect3DSurface9* depthSurface = nullptr;
+  Retained<ID3DXRenderToSurface> renderToSurface;
+  Retained<IDirect3DTexture9> reflectionTexture;
+  Retained<IDirect3DTexture9> refractionTexture;
+  Retained<IDirect3DTexture9> depthTexture;
+  Retained<IDirect3DSurface9> reflectionSurface;
+  Retained<IDirect3DSurface9> refractionSurface;
+  Retained<IDirect3DSurface9> depthSurface;
   D3DVIEWPORT9 imageViewport{};
   RenderPass reflectionPass;
   RenderPass refractionPass;

@@ -60,9 +60,9 @@ bool RenderPassZBuffer::makeTargets() {
 }
 
 void RenderPassZBuffer::freeTargets() {
-  releaseInterface(depthSurface);
-  releaseInterface(depthTexture);
-  releaseInterface(renderToSurface);
+  depthSurface.reset();
+  depthTexture.reset();
+  renderToSurface.reset();
 }
 
 void RenderPassZBuffer::onEffectChanged(RenderPass& pass, Effect* effect, Effect* /*previous*/) {
@@ -92,7 +92,7 @@ void RenderPassZBuffer::render(Camera* camera) {
   std::vector<BaseObjekt*> visible;
   sceneGraph->getVisibleObjects(camera, visible);
   setRenderParams(RenderPassParams(&visible, nullptr, true, false, true));
-  if (SUCCEEDED(renderToSurface->BeginScene(depthSurface, &depthViewport))) {
+  if (SUCCEEDED(renderToSurface->BeginScene(depthSurface.get(), &depthViewport))) {
     d3d->getDevice()->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFFFFFFFF, 1.0f, 0);
     RenderPass::render(camera);
     renderToSurface->EndScene(D3DX_FILTER_NONE);
@@ -108,7 +108,7 @@ Texture2D& RenderPassZBuffer::getDepthImage() {
     copyDirty = false;
     Retained<IDirect3DSurface9> copy;
     if (SUCCEEDED(depthCopy.getD3DTexture()->GetSurfaceLevel(0, copy.out()))) {
-      d3d->getDevice()->GetRenderTargetData(depthSurface, copy.get());
+      d3d->getDevice()->GetRenderTargetData(depthSurface.get(), copy.get());
     }
     depthImageUpdated.emit(depthCopy);
   }

@@ -9,12 +9,12 @@
 // the water pass's does and steps down when it cannot be made. The render
 // manager keeps it in use from the first request on.
 
+#include <core/Retained.h>
 #include <core/sigslot.h>
 #include <graphics/Texture2D.h>
 #include <platform/d3dx9/D3DXMath.h>
+#include <platform/d3dx9/D3DXRenderToSurface.h>
 #include <render3d/RenderPass.h>
-
-class ID3DXRenderToSurface;
 
 namespace Zelvo {
 
@@ -45,9 +45,9 @@ class RenderPassZBuffer : public RenderPass {
   void onEffectChanged(RenderPass& pass, Effect* effect, Effect* previous);
 
   float depthRange[2] = {0.0f, 1.0f};
-  ID3DXRenderToSurface* renderToSurface = nullptr;
-  IDirect3DTexture9* depthTexture = nullptr;
-  IDirect3DSurface9* depthSurface = nullptr;
+  Retained<ID3DXRenderToSurface> renderToSurface;
+  Retained<IDirect3DTexture9> depthTexture;
+  Retained<IDirect3DSurface9> depthSurface;
   Texture2D depthCopy;
   D3DVIEWPORT9 depthViewport{};
   bool copyDirty = true;

@@ -131,7 +131,8 @@ class HDRRendererTest : public PipelineTest {
 
   // The luminance the renderer has adapted to.
   float adaptedLuminance() {
-    const std::vector<std::uint8_t> texel = levelBytes(hdr().getBuffers().adaptedLumCur.texture, 4);
+    const std::vector<std::uint8_t> texel =
+        levelBytes(hdr().getBuffers().adaptedLumCur.texture.get(), 4);
     std::uint16_t half = 0;
     std::memcpy(&half, texel.data(), 2);
     return platform::d3d9::halfToFloat(half);
@@ -253,7 +254,7 @@ TEST_F(HDRRendererTest, ARefusalPartWayLeavesNothingBehind) {
   EXPECT_TRUE(buffers.exist());
   EXPECT_GT(refusals, 30);  // every step of the 4 KiB ladder through 230 KiB of textures
   EXPECT_NE(log().find(" Zelvo::HDRRenderer::createBuffers Line: "), std::string::npos);
-  buffers.release();
+  buffers.freeImages();
   EXPECT_EQ(platform::d3d9::liveResources(device()), before);
 }
 
@@ -413,12 +414,12 @@ TEST_F(HDRRendererTest, TheDumpIsWrittenAndReadsBack) {
     std::size_t texelBytes;
   };
   const Case cases[] = {
-      {"m_hdr_scaled_tex.dds", b.scaled.texture, D3DFMT_A16B16G16R16F, 8},
-      {"m_hdr_brightpass_tex.png", b.brightPass.texture, D3DFMT_A8R8G8B8, 4},
-      {"m_hdr_AdaptedLum_Cur_tex.dds", b.adaptedLumCur.texture, D3DFMT_G16R16F, 4},
-      {"m_hdr_AdaptedLum_Last_tex.dds", b.adaptedLumLast.texture, D3DFMT_G16R16F, 4},
-      {"m_hdr_bloom_tex[0].png", b.bloom[0].texture, D3DFMT_A8R8G8B8, 4},
-      {"m_hdr_star_tex[0].dds", b.star[0].texture, D3DFMT_A16B16G16R16F, 8},
+      {"m_hdr_scaled_tex.dds", b.scaled.texture.get(), D3DFMT_A16B16G16R16F, 8},
+      {"m_hdr_brightpass_tex.png", b.brightPass.texture.get(), D3DFMT_A8R8G8B8, 4},
+      {"m_hdr_AdaptedLum_Cur_tex.dds", b.adaptedLumCur.texture.get(), D3DFMT_G16R16F, 4},
+      {"m_hdr_AdaptedLum_Last_tex.dds", b.adaptedLumLast.texture.get(), D3DFMT_G16R16F, 4},
+      {"m_hdr_bloom_tex[0].png", b.bloom[0].texture.get(), D3DFMT_A8R8G8B8, 4},
+      {"m_hdr_star_tex[0].dds", b.star[0].texture.get(), D3DFMT_A16B16G16R16F, 8},
   };
   for (const Case& c : cases) {
     std::vector<std::uint8_t> bytes;
@@ -431,7 +432,7 @@ TEST_F(HDRRendererTest, TheDumpIsWrittenAndReadsBack) {
     EXPECT_EQ(image.surface(0, 0).bytes, levelBytes(c.texture, c.texelBytes)) << c.file;
   }
   // The picture is in them: the spot blooms, the star streaks.
-  const std::vector<std::uint8_t> bloom = levelBytes(b.bloom[0].texture, 4);
+  const std::vector<std::uint8_t> bloom = levelBytes(b.bloom[0].texture.get(), 4);
   EXPECT_GT(*std::max_element(bloom.begin(), bloom.end()), 40);
   // Into a folder that is there already nothing is written.
   std::filesystem::remove("dump/m_hdr_scaled_tex.dds");
@@ -501,7 +502,7 @@ TEST_F(HDRRendererTest, TheAfterImageLingersAndFadesByItsRatio) {
   IDirect3DTexture9* black = floatPicture([](UINT, UINT) { return 0.0f; });
   const auto afterImage = [&] {
     const std::vector<float> texels =
-        halfTexels(starTexture(Zelvo::HDRBuffers::kAfterImageStar).texture);
+        halfTexels(starTexture(Zelvo::HDRBuffers::kAfterImageStar).texture.get());
     double red = 0.0;
     for (std::size_t i = 0; i < texels.size(); i += 4) {
       red += texels[i];
@@ -509,7 +510,7 @@ TEST_F(HDRRendererTest, TheAfterImageLingersAndFadesByItsRatio) {
     return red;
   };
   const auto sceneIsBlack = [&] {
-    const std::vector<std::uint8_t> scene = levelBytes(hdr().getBuffers().scene.texture, 4);
+    const std::vector<std::uint8_t> scene = levelBytes(hdr().getBuffers().scene.texture.get(), 4);
     for (std::size_t i = 0; i < scene.size(); i += 4) {
       if (scene[i] != 0 || scene[i + 1] != 0 || scene[i + 2] != 0) {
         return false;
@@ -519,7 +520,7 @@ TEST_F(HDRRendererTest, TheAfterImageLingersAndFadesByItsRatio) {
   };
   ASSERT_TRUE(hdr().render(spot, nullptr, 0.0f));
   const double first = afterImage();
-  const std::vector<std::uint8_t> bloom = levelBytes(hdr().getBuffers().bloom[0].texture, 4);
+  const std::vector<std::uint8_t> bloom = levelBytes(hdr().getBuffers().bloom[0].texture.get(), 4);
   double bloomRed = 0.0;
   for (std::size_t i = 2; i < bloom.size(); i += 4) {
     bloomRed += bloom[i] / 255.0;
@@ -548,7 +549,8 @@ TEST_F(HDRRendererTest, GhostsLieAcrossTheCentreFromTheLight) {
   drawWithGlare(3);  // "Cheap Lens Camera": ghost luminance 1.5
   IDirect3DTexture9* spot = spotPicture(28, 28);
   ASSERT_TRUE(hdr().render(spot, nullptr, 0.0f));
-  const std::vector<float> ghosts = halfTexels(starTexture(Zelvo::HDRBuffers::kGhostStar).texture);
+  const std::vector<float> ghosts =
+      halfTexels(starTexture(Zelvo::HDRBuffers::kGhostStar).texture.get());
   const float w = kWidth / 4.0f;
   const float h = kHeight / 4.0f;
   double across = 0.0;
@@ -575,7 +577,7 @@ TEST_F(HDRRendererTest, AStarThatTurnsFollowsTheView) {
   const auto up = camera({0, 0, 0}, {0, 1, 0});
   const auto star = [&](const Zelvo::Camera* view) {
     EXPECT_TRUE(hdr().render(spot, nullptr, 0.0f, view));
-    return halfTexels(starTexture(0).texture);
+    return halfTexels(starTexture(0).texture.get());
   };
   // Their difference, as a share of the first's light.
   const auto apart = [](const std::vector<float>& a, const std::vector<float>& b) {

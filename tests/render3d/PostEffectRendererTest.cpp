@@ -64,17 +64,18 @@ TEST_F(PostEffectRendererTest, EnableDecidesWhetherTheImagesExist) {
 
 TEST_F(PostEffectRendererTest, OnlyThePostBitOfTheHdrModeChangesTheImages) {
   loadManager(L"<R/>");
-  IDirect3DTexture9* const first = renderer().m_original_tex;
+  IDirect3DTexture9* const first = renderer().m_original_tex.get();
   EXPECT_EQ(formatOf(first), D3DFMT_A8R8G8B8);
   manager->setHDRMode(1);
   EXPECT_EQ(renderer().m_original_tex, first) << "the forward bit is not the renderer's";
   manager->setHDRMode(4);
   for (IDirect3DTexture9* image :
-       {renderer().m_original_tex, renderer().m_srctarget_tex, renderer().m_dsttarget_tex}) {
+       {renderer().m_original_tex.get(), renderer().m_srctarget_tex.get(),
+        renderer().m_dsttarget_tex.get()}) {
     EXPECT_EQ(formatOf(image), D3DFMT_A16B16G16R16F);
   }
   manager->setHDRMode(0);
-  EXPECT_EQ(formatOf(renderer().m_srctarget_tex), D3DFMT_A8R8G8B8);
+  EXPECT_EQ(formatOf(renderer().m_srctarget_tex.get()), D3DFMT_A8R8G8B8);
 }
 
 TEST_F(PostEffectRendererTest, ExtraTargetsFollowTheDrawingModeAndActivateTheirPass) {

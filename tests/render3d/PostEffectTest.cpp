@@ -36,7 +36,7 @@ class PostEffectBaseTest : public PostEffectTest {
 
   // The destination image, shown in the back buffer.
   testing_support::Picture destination() {
-    device()->StretchRect(renderer().m_dsttarget_sur, nullptr, backSurface(), nullptr,
+    device()->StretchRect(renderer().m_dsttarget_sur.get(), nullptr, backSurface(), nullptr,
                           D3DTEXF_NONE);
     return backBuffer();
   }
@@ -157,8 +157,8 @@ TEST_F(PostEffectBaseTest, EachPassScalesTheQuadAndReadsWhatThePassBeforeWrote) 
   const RECT left{0, 0, static_cast<LONG>(kWidth / 2), static_cast<LONG>(kHeight)};
   const RECT right{static_cast<LONG>(kWidth / 2), 0, static_cast<LONG>(kWidth),
                    static_cast<LONG>(kHeight)};
-  device()->ColorFill(images.m_srctarget_sur, &left, 0xFFFF0000);
-  device()->ColorFill(images.m_srctarget_sur, &right, 0xFF0000FF);
+  device()->ColorFill(images.m_srctarget_sur.get(), &left, 0xFFFF0000);
+  device()->ColorFill(images.m_srctarget_sur.get(), &right, 0xFF0000FF);
   effect(L"C")->render(view.get());
   const testing_support::Picture picture = destination();
   for (int x : {0, 40, 100, 150}) {
@@ -187,7 +187,7 @@ TEST_F(PostEffectBaseTest, AnEffectWithoutExtraPassesReadsTheLastExtraTarget) {
   ID3DXEffect* fx = Zelvo::EffectManager::getInstance()->getEffect(blur)->getD3DXEffect();
   IDirect3DBaseTexture9* extra = nullptr;
   ASSERT_EQ(fx->GetTexture("g_Textur_EXTRA", &extra), D3D_OK);
-  EXPECT_EQ(extra, target->m_rendertarget_tex);
+  EXPECT_EQ(extra, target->m_rendertarget_tex.get());
   if (extra) {
     extra->Release();
   }

@@ -138,19 +138,19 @@ class PostEffectTest : public PipelineTest {
     Zelvo::PassEntry* depth = images.findPass(L"DEPTH");
     Zelvo::RenderPass* depthPass = manager->getRenderPass(L"DEPTH");
     if (depth && depth->m_rendertarget_sur && depthPass) {
-      d->SetRenderTarget(0, depth->m_rendertarget_sur);
+      d->SetRenderTarget(0, depth->m_rendertarget_sur.get());
       d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFFFFFFFF, 1.0f, 0);
       depthPass->render(&camera);
       d->SetRenderTarget(0, back);
     }
     if (images.hasBuffers()) {
-      d->StretchRect(back, nullptr, images.m_srctarget_sur, nullptr, D3DTEXF_NONE);
-      d->StretchRect(back, nullptr, images.m_original_sur, nullptr, D3DTEXF_NONE);
+      d->StretchRect(back, nullptr, images.m_srctarget_sur.get(), nullptr, D3DTEXF_NONE);
+      d->StretchRect(back, nullptr, images.m_original_sur.get(), nullptr, D3DTEXF_NONE);
       for (Zelvo::PostEffect* e : manager->getActivePostEffects()) {
         e->addTime(step);
         e->render(&camera);
       }
-      d->StretchRect(images.m_srctarget_sur, nullptr, back, nullptr, D3DTEXF_NONE);
+      d->StretchRect(images.m_srctarget_sur.get(), nullptr, back, nullptr, D3DTEXF_NONE);
     }
     back->Release();
     return backBuffer();

@@ -5,22 +5,14 @@
 # A call that gives back something other than a count (a unique_ptr, say)
 # says so with the comment "not a reference count" on its line. Comment lines
 # do not count.
-# bare-release-allowed.txt lists, one "path:count" a line, the files whose
-# calls are still to be moved into holders; a file listed must have exactly
-# that many, so the list only ever shrinks.
 # Usage: bare-release.sh <source root>; prints every call outside the
 # holders, exits 1 if any.
 set -u
 root=${1:-.}
 cd "$root" || exit 2
-allowed=tools/checks/bare-release-allowed.txt
 
-{
-  [ -f "$allowed" ] && sed -n 's/^\([^#][^:]*\):\([0-9][0-9]*\)$/allow \1 \2/p' "$allowed"
-  find core graphics input sound gui render3d scene terrain services game \
-      \( -name '*.h' -o -name '*.cpp' \) -print 2>/dev/null | sort
-} | awk '
-$1 == "allow" { allow[$2] = $3; next }
+find core graphics input sound gui render3d scene terrain services game \
+    \( -name '*.h' -o -name '*.cpp' \) -print 2>/dev/null | sort | awk '
 $0 == "core/Retained.h" { next }
 {
   file = $0
@@ -36,8 +28,6 @@ $0 == "core/Retained.h" { next }
       hits[file, ++found] = file ":" n ": " line
   }
   close(file)
-  seen[file] = found
-  if (file in allow && found == allow[file]) next
   for (i = 1; i <= found; i++) calls[++count] = hits[file, i]
 }
 END {
@@ -46,12 +36,6 @@ END {
     print "release() or Release() outside the holders (hold the object in a Retained<T> from core/Retained.h):"
     for (i = 1; i <= count; i++) print calls[i]
     status = 1
-  }
-  for (file in allow) {
-    if (seen[file] != allow[file]) {
-      print "bare-release-allowed.txt: " file " has " seen[file] + 0 " such calls, not " allow[file] " (correct the count, or drop the line at 0)"
-      status = 1
-    }
   }
   exit status
 }'
