@@ -29,7 +29,6 @@ TimeManagementSpiel::TimeManagementSpiel()
       device_(Zelvo::D3DInterface::getInstance()),
       renderManager_(engine_->getRenderManager()),
       gui_(Zelvo::GUISystem::getInstance()),
-      displayModes_(&device_->getDisplayModeList()),
       menus_(Zelvo::GUIMenuManagerN::getInstance()),
       ingameView_(device_->getSprite(), &camera_),
       levelSelectionView_(device_->getSprite(), &camera_),
@@ -42,6 +41,8 @@ TimeManagementSpiel::TimeManagementSpiel()
       tutorials_(Zelvo::TutorialManager::getInstance()),
       loading_(*engine_, *device_),
       profileScreen_(*gui_, *menus_, engine_->getTextManager(), *profiles_, *tutorialController_),
+      options_(*engine_, *device_, *gui_, *menus_,
+               [this](const std::wstring& cue) { playDefaultCue(cue); }),
       help_(*gui_, *device_),
       tutorialHelp_(*gui_) {
   Zelvo::profilingEnabled = false;
@@ -50,10 +51,6 @@ TimeManagementSpiel::TimeManagementSpiel()
                           Zelvo::LogLevel::Essential);
 
   connectEngine();
-  // The start mode may be missing from the list (-1).
-  currentMode_ =
-      static_cast<std::uint32_t>(device_->findDisplayMode(device_->getInitParams()->displayMode));
-  selectedMode_ = currentMode_;
   connectDevice();
   connectInput();
   connectProfilesAndGui();
@@ -96,6 +93,11 @@ TimeManagementSpiel::~TimeManagementSpiel() {
   // The held windows, profile and music, the level views, the camera and
   // the cursor list go with the members; the receiver base then drops every
   // connection still made.
+}
+
+void TimeManagementSpiel::initOptionsWindows() {
+  options_.initWindows(settings_);
+  profileScreen_.initTutorialCheckboxes();
 }
 
 void TimeManagementSpiel::connectEngine() {

@@ -14,12 +14,13 @@
 // steps (TimeManagementSpiel.cpp, TimeManagementSpielLoading.cpp), the frame
 // (TimeManagementSpielFrame.cpp), the mouse (TimeManagementSpielMouse.cpp),
 // menu changes (TimeManagementSpielMenus.cpp), the buttons
-// (TimeManagementSpielButtons.cpp), the options
-// (TimeManagementSpielOptions.cpp) and the tooltips
+// (TimeManagementSpielButtons.cpp), the screenshot key
+// (TimeManagementSpielScreenshot.cpp) and the tooltips
 // (TimeManagementSpielTooltips.cpp). The screens of the start, the profile
-// screens, the help screen and the tutorial menu's help text are classes of
-// their own (LoadingScreen, ProfileScreen, HelpScreen, TutorialHelpText),
-// which the game's members of the same names forward to.
+// screens, the options, the help screen and the tutorial menu's help text
+// are classes of their own (LoadingScreen, ProfileScreen, OptionsScreen,
+// HelpScreen, TutorialHelpText), which the game's members of the same names
+// forward to.
 
 #include <cstdint>
 #include <string>
@@ -29,12 +30,12 @@
 #include <core/sigslot.h>
 #include <game/app/HelpScreen.h>
 #include <game/app/LoadingScreen.h>
+#include <game/app/OptionsScreen.h>
 #include <game/app/ProfileScreen.h>
 #include <game/app/TimeCamera.h>
 #include <game/app/TimeLevelHost.h>
 #include <game/app/TimeRenderer.h>
 #include <game/app/TutorialHelpText.h>
-#include <graphics/DisplayModeList.h>
 #include <input/ZelvoAchse.h>
 #include <input/ZelvoMouseButton.h>
 #include <platform/d3dx9/D3DXVector.h>
@@ -114,16 +115,30 @@ class TimeManagementSpiel : public sigslot::has_slots<> {
   // The game's screens: buttons, options and display modes, profiles, help.
   void onWindowClicked(Zelvo::GUIWindow& window);
   void initOptionsWindows();
-  void saveSettingsOnLeavingOptions(const std::wstring& from, const std::wstring& to);
+  void saveSettingsOnLeavingOptions(const std::wstring& from, const std::wstring& to) {
+    options_.onMenuChanged(from, to);
+  }
   void onKeyPressed(Zelvo::KeyState& keys, const unsigned char& scanCode);
-  void onResolutionDegraded();
-  void onDisplayModeConfirmAsk();
-  void onDisplayModeConfirmDone(const bool& accepted);
-  void onDisplayModeConfirmCountdown(const float& seconds);
-  void onFullscreenSliderChanged(Zelvo::GUISlider& slider, const float& value);
-  void onResolutionSliderChanged(Zelvo::GUISlider& slider, const float& value);
-  void onSoundSliderChanged(Zelvo::GUISlider& slider, const float& value);
-  void onMusicSliderChanged(Zelvo::GUISlider& slider, const float& value);
+  void onResolutionDegraded() { options_.onResolutionDegraded(); }
+  void onDisplayModeConfirmAsk() { options_.onDisplayModeConfirmAsk(); }
+  void onDisplayModeConfirmDone(const bool& accepted) {
+    options_.onDisplayModeConfirmDone(accepted);
+  }
+  void onDisplayModeConfirmCountdown(const float& seconds) {
+    options_.onDisplayModeConfirmCountdown(seconds);
+  }
+  void onFullscreenSliderChanged(Zelvo::GUISlider& slider, const float& value) {
+    options_.onFullscreenSliderChanged(slider, value);
+  }
+  void onResolutionSliderChanged(Zelvo::GUISlider& slider, const float& value) {
+    options_.onResolutionSliderChanged(slider, value);
+  }
+  void onSoundSliderChanged(Zelvo::GUISlider& slider, const float& value) {
+    options_.onSoundSliderChanged(slider, value);
+  }
+  void onMusicSliderChanged(Zelvo::GUISlider& slider, const float& value) {
+    options_.onMusicSliderChanged(slider, value);
+  }
   void rebuildProfileList() { profileScreen_.rebuildList(); }
   void onActiveProfileChanged(TimeManagement::Profil* previous, TimeManagement::Profil* current) {
     profileScreen_.onActiveProfileChanged(previous, current);
@@ -181,9 +196,6 @@ class TimeManagementSpiel : public sigslot::has_slots<> {
   Zelvo::D3DInterface* device_;
   Zelvo::RenderManager* renderManager_;
   Zelvo::GUISystem* gui_;
-  const Zelvo::DisplayModeList* displayModes_;
-  std::uint32_t currentMode_ = 0;
-  std::uint32_t selectedMode_ = 0;
   std::vector<Zelvo::Texture2D*> cursorTextures_;  // owned by the texture manager
   TimeManagement::MyGlobals* settings_ = nullptr;
   std::uint32_t lastClickTick_ = 0;
@@ -209,12 +221,10 @@ class TimeManagementSpiel : public sigslot::has_slots<> {
   Zelvo::Retained<Zelvo::PlayingSoundCue> music_;
   double levelTime_ = 0.0;
   double levelStep_ = 1.0 / 60.0;
-  bool appliedFullscreen_ = false;
-  bool selectedFullscreen_ = false;
-  float sampledSoundVolume_ = -100.0f;  // the effects volume last heard as a sample
   float pendingHighscore_ = 0.0f;
   TimeManagement::LoadingScreen loading_;
   TimeManagement::ProfileScreen profileScreen_;
+  TimeManagement::OptionsScreen options_;
   TimeManagement::HelpScreen help_;
   TimeManagement::TutorialHelpText tutorialHelp_;
 
@@ -245,12 +255,12 @@ class TimeManagementSpiel : public sigslot::has_slots<> {
   void cancelNewProfile() { profileScreen_.cancelNewProfile(); }
   void createPendingProfile() { profileScreen_.createPendingProfile(); }
   void openUpdatePage();
-  void leaveOptions();
+  void leaveOptions() { options_.leave(); }
   void resetStory();
   void resetTutorials();
   void exitGame();
-  void acceptDisplayMode();
-  void refuseDisplayMode();
+  void acceptDisplayMode() { options_.acceptDisplayMode(); }
+  void refuseDisplayMode() { options_.refuseDisplayMode(); }
   void restartLevel();
   void loadNextLevel();
   void startSurvival();
@@ -259,9 +269,5 @@ class TimeManagementSpiel : public sigslot::has_slots<> {
   // Activates `menu` (after the trophy room, whose level it loads beneath
   // it) without offering tutorials for the trophy room.
   void showAfterTrophyRoom(const wchar_t* menu);
-  // Parts of the options.
-  void initSlider(const wchar_t* name, float maximum, float value,
-                  void (TimeManagementSpiel::*handler)(Zelvo::GUISlider&, const float&));
-  void resetModeIndices();
   void saveScreenshot();
 };

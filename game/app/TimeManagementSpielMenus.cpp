@@ -89,9 +89,7 @@ void TimeManagementSpiel::onMenuChanged(Zelvo::GUIMenuN& menu, Zelvo::GUIMenuN* 
                                     &TimeManagementSpiel::onProfileMenuGoalReached);
   }
   if (name == L"OPTIONENMENU") {
-    if (auto* slider = dynamic_cast<Zelvo::GUISlider*>(gui_->findWindow(L"AufloesungSlider"))) {
-      slider->setValue(static_cast<float>(currentMode_));
-    }
+    options_.onShown();
   }
   if (name == L"HILFEMENU") {
     help_.open();
