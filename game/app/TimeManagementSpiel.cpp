@@ -22,7 +22,6 @@
 #include <input/DirectInputInterface.h>
 #include <input/InputState.h>
 #include <platform/win32/Windows.h>
-#include <sound/PlayingSoundCue.h>
 
 TimeManagementSpiel::TimeManagementSpiel()
     : engine_(Zelvo::ZelvoEngine::getInstance()),
@@ -43,6 +42,7 @@ TimeManagementSpiel::TimeManagementSpiel()
       profileScreen_(*gui_, *menus_, engine_->getTextManager(), *profiles_, *tutorialController_),
       options_(*engine_, *device_, *gui_, *menus_,
                [this](const std::wstring& cue) { playDefaultCue(cue); }),
+      highscores_(*gui_, *menus_, *profiles_, [this] { return makeDefaultProfileName(); }),
       help_(*gui_, *device_),
       tutorialHelp_(*gui_) {
   Zelvo::profilingEnabled = false;
@@ -87,9 +87,6 @@ TimeManagementSpiel::TimeManagementSpiel()
 }
 
 TimeManagementSpiel::~TimeManagementSpiel() {
-  if (music_) {
-    music_->stop();
-  }
   // The held windows, profile and music, the level views, the camera and
   // the cursor list go with the members; the receiver base then drops every
   // connection still made.

@@ -17,10 +17,11 @@
 // (TimeManagementSpielButtons.cpp), the screenshot key
 // (TimeManagementSpielScreenshot.cpp) and the tooltips
 // (TimeManagementSpielTooltips.cpp). The screens of the start, the profile
-// screens, the options, the help screen and the tutorial menu's help text
-// are classes of their own (LoadingScreen, ProfileScreen, OptionsScreen,
-// HelpScreen, TutorialHelpText), which the game's members of the same names
-// forward to.
+// screens, the options, the highscores, the help screen and the tutorial
+// menu's help text are classes of their own (LoadingScreen, ProfileScreen,
+// OptionsScreen, HighscoreScreen, HelpScreen, TutorialHelpText), as is the
+// music under the menus (MenuMusic); the game's members of the same names
+// forward to them.
 
 #include <cstdint>
 #include <string>
@@ -29,7 +30,9 @@
 #include <core/Retained.h>
 #include <core/sigslot.h>
 #include <game/app/HelpScreen.h>
+#include <game/app/HighscoreScreen.h>
 #include <game/app/LoadingScreen.h>
+#include <game/app/MenuMusic.h>
 #include <game/app/OptionsScreen.h>
 #include <game/app/ProfileScreen.h>
 #include <game/app/TimeCamera.h>
@@ -53,7 +56,6 @@ class GUIWindow;
 class KeyState;
 class MeasureTime;
 class MouseState;
-class PlayingSoundCue;
 class RenderManager;
 class Texture2D;
 class TutorialManager;
@@ -217,14 +219,13 @@ class TimeManagementSpiel : public sigslot::has_slots<> {
   // While the level's screen comes after a load, a tutorial strip the
   // level's start showed is not stopped by the change of menus.
   bool keepLevelTutorial_ = false;
-  bool ingameMusic_ = true;
-  Zelvo::Retained<Zelvo::PlayingSoundCue> music_;
+  TimeManagement::MenuMusic music_;
   double levelTime_ = 0.0;
   double levelStep_ = 1.0 / 60.0;
-  float pendingHighscore_ = 0.0f;
   TimeManagement::LoadingScreen loading_;
   TimeManagement::ProfileScreen profileScreen_;
   TimeManagement::OptionsScreen options_;
+  TimeManagement::HighscoreScreen highscores_;
   TimeManagement::HelpScreen help_;
   TimeManagement::TutorialHelpText tutorialHelp_;
 
@@ -242,10 +243,8 @@ class TimeManagementSpiel : public sigslot::has_slots<> {
   void openFirstMenu();
   // Plays a cue of the default sound bank, letting it play on by itself.
   void playDefaultCue(const std::wstring& cue);
-  void switchMusic(bool wasIngame);
   // Parts of the reaction to a menu change.
   void offerTutorials(const std::wstring& menu);
-  void fillHighscoreTable();
   void showVersion();
   // The buttons' actions.
   void askDeleteActiveProfile() { profileScreen_.askDeleteActiveProfile(); }
@@ -265,7 +264,7 @@ class TimeManagementSpiel : public sigslot::has_slots<> {
   void loadNextLevel();
   void startSurvival();
   void leaveSurvivalEvaluation();
-  void storeNewHighscore();
+  void storeNewHighscore() { highscores_.storeEntry(); }
   // Activates `menu` (after the trophy room, whose level it loads beneath
   // it) without offering tutorials for the trophy room.
   void showAfterTrophyRoom(const wchar_t* menu);

@@ -21,11 +21,7 @@
 #include <platform/win32/Shell.h>
 #include <platform/win32/Windows.h>
 
-namespace {
-
-constexpr unsigned int kHighscorePlaces = 10;
-
-}  // namespace
+namespace {}  // namespace
 
 void TimeManagementSpiel::onWindowClicked(Zelvo::GUIWindow& window) {
   if (tutorialController_->onWindowClick(&window)) {
@@ -113,17 +109,8 @@ void TimeManagementSpiel::showLoadedLevel() {
 
 void TimeManagementSpiel::leaveSurvivalEvaluation() {
   const TimeManagement::TimeCounter* score = counters_->findCounter(L"SCORE");
-  if (!score || !profiles_->isHighscore(score->getValue(), kHighscorePlaces)) {
-    showAfterTrophyRoom(L"HIGHSCOREMENU");
-    return;
-  }
-  pendingHighscore_ = score->getValue();
-  if (auto* name = dynamic_cast<Zelvo::GUILabel*>(gui_->findWindow(L"NH_HighscoreName_LABEL"))) {
-    // Without an active profile (the player deleted it) the player types a name.
-    const TimeManagement::Profil* active = profiles_->getActiveProfile();
-    name->setText(active ? active->getName() : std::wstring());
-  }
-  showAfterTrophyRoom(L"NEUERHIGHSCORE");
+  showAfterTrophyRoom(score && highscores_.offerEntry(score->getValue()) ? L"NEUERHIGHSCORE"
+                                                                         : L"HIGHSCOREMENU");
 }
 
 void TimeManagementSpiel::showAfterTrophyRoom(const wchar_t* menu) {
@@ -133,19 +120,4 @@ void TimeManagementSpiel::showAfterTrophyRoom(const wchar_t* menu) {
   menus_->activateMenu(L"TROPHYMENU", -1.0);
   suppressTutorialOffers_ = false;
   menus_->activateMenu(menu, -1.0);
-}
-
-void TimeManagementSpiel::storeNewHighscore() {
-  std::wstring name;
-  if (const auto* label =
-          dynamic_cast<const Zelvo::GUILabel*>(gui_->findWindow(L"NH_HighscoreName_LABEL"))) {
-    name = label->getText();
-  }
-  if (name.empty()) {
-    const TimeManagement::Profil* active = profiles_->getActiveProfile();
-    name = active ? active->getName() : makeDefaultProfileName();
-  }
-  profiles_->insertHighscore(new TimeManagement::HighscoreEintrag(name, pendingHighscore_));
-  profiles_->save();
-  menus_->activateMenu(L"HIGHSCOREMENU", -1.0);
 }

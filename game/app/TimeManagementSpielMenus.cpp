@@ -1,12 +1,10 @@
 // Menu changes: the game's reaction to each menu the menu flow activates.
 
-#include <cmath>
 #include <string>
 
 #include <core/ApplicationInfo.h>
 #include <core/Text.h>
 #include <core/ZelvoEngine.h>
-#include <game/app/HighscoreEintrag.h>
 #include <game/app/MenuWindows.h>
 #include <game/app/TimeLevelLoader.h>
 #include <game/app/TimeManagementSpiel.h>
@@ -17,18 +15,13 @@
 #include <gui/GUILabel.h>
 #include <gui/GUIMenuManagerN.h>
 #include <gui/GUIMenuN.h>
-#include <gui/GUISlider.h>
 #include <gui/GUISystem.h>
 #include <gui/GUIWindow.h>
-#include <sound/PlayingSoundCue.h>
-#include <sound/SoundInterface.h>
-#include <sound/Soundbank.h>
 
 namespace {
 
 // The game clock's pause slot of the pause menu.
 constexpr unsigned char kPauseMenuSlot = 1;
-constexpr unsigned int kHighscoresShown = 10;
 
 // A level event the game fires with an empty bundle; a level without it is
 // no error.
@@ -45,7 +38,6 @@ void TimeManagementSpiel::onMenuChanged(Zelvo::GUIMenuN& menu, Zelvo::GUIMenuN* 
   if (before == L"TUTORIALMENU" && name != L"TUTORIALMENU" && !keepLevelTutorial_) {
     tutorialController_->stop();
   }
-  const bool wasIngame = ingameMusic_;
   if (!suppressTutorialOffers_) {
     offerTutorials(name);
   }
@@ -54,10 +46,9 @@ void TimeManagementSpiel::onMenuChanged(Zelvo::GUIMenuN& menu, Zelvo::GUIMenuN* 
     tutorialHelp_.open();
   }
   if (name == L"HIGHSCOREMENU") {
-    fillHighscoreTable();
+    highscores_.fillTable();
   }
   if (name == L"INGAMEMENU") {
-    ingameMusic_ = true;
     ingameView_.bindWindow(gui_->findWindow(L"I_RenderWindow"));
     // Back from the pause menu (its clock slot is still set here) the level
     // script hears that the pause ended.
@@ -98,17 +89,7 @@ void TimeManagementSpiel::onMenuChanged(Zelvo::GUIMenuN& menu, Zelvo::GUIMenuN* 
     showVersion();
   }
 
-  // Every menu of the game's own is accompanied by the menu music.
-  static const wchar_t* const kMenuMusic[] = {
-      L"HAUPTMENU",   L"HIGHSCOREMENU", L"LEVELAUSWAHLMENU", L"TROPHYMENU",  L"PROFILMENU",
-      L"NEUESPROFIL", L"OPTIONENMENU",  L"HILFEMENU",        L"CREDITSMENU",
-  };
-  for (const wchar_t* music : kMenuMusic) {
-    if (name == music) {
-      ingameMusic_ = false;
-    }
-  }
-  switchMusic(wasIngame);
+  music_.follow(name);
 }
 
 void TimeManagementSpiel::offerTutorials(const std::wstring& menu) {
@@ -120,20 +101,6 @@ void TimeManagementSpiel::offerTutorials(const std::wstring& menu) {
   }
   tutorialController_->showTutorial(L"TUTORIALMENU", false, nowhere);
   tutorialController_->showTutorial(menu, false, nowhere);
-}
-
-void TimeManagementSpiel::fillHighscoreTable() {
-  const auto entries = profiles_->getTopHighscores(kHighscoresShown);
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    const std::wstring number = std::to_wstring(i);
-    if (Zelvo::GUILabel* label = TimeManagement::findLabel(*gui_, L"HS_NAME_" + number)) {
-      label->setText(entries[i]->getName());
-    }
-    if (Zelvo::GUILabel* label = TimeManagement::findLabel(*gui_, L"HS_PUNKTE_" + number)) {
-      const auto score = static_cast<long long>(std::trunc(entries[i]->getScore()));
-      label->setText(std::to_wstring(score));
-    }
-  }
 }
 
 void TimeManagementSpiel::showVersion() {
@@ -149,20 +116,4 @@ void TimeManagementSpiel::showVersion() {
   const Zelvo::Text* version = engine_->getTextManager().getText(L"VERSION");
   label->setText(version ? version->format(2, static_cast<int>(major), static_cast<int>(minor))
                          : std::wstring());
-}
-
-void TimeManagementSpiel::switchMusic(bool wasIngame) {
-  // The music goes on unless the wanted theme changed, or none plays.
-  if (ingameMusic_ == wasIngame && music_) {
-    return;
-  }
-  if (music_) {
-    music_->stop();
-    music_.reset();
-  }
-  if (Zelvo::Soundbank* bank =
-          Zelvo::SoundInterface::getInstance()->getSoundbank(L"Soundbank_Music")) {
-    music_ = Zelvo::Retained<Zelvo::PlayingSoundCue>::adopt(
-        bank->play2D(ingameMusic_ ? L"Ingame" : L"Menu", true));
-  }
 }
