@@ -107,7 +107,7 @@ std::wstring completed(const std::wstring& typed, const std::vector<std::wstring
 ConsoleLineEditor::ConsoleLineEditor(EngineServices& services, const Signals& signals)
     : services_(services), signals_(signals) {}
 
-void ConsoleLineEditor::onKey(unsigned char scanCode) {
+void ConsoleLineEditor::onKey(KeyState& keys, unsigned char scanCode) {
   if (scanCode == DIK_GRAVE) {
     open_ = !open_;
     signals_.shown.emit(open_);
@@ -125,7 +125,7 @@ void ConsoleLineEditor::onKey(unsigned char scanCode) {
     case KT_SONDER:
     case KT_BACKSPACE:
     case KT_DEL:
-      editLine(scanCode, keyType);
+      editLine(keys, scanCode, keyType);
       break;
     default:
       if (scanCode == DIK_TAB) {
@@ -142,14 +142,15 @@ void ConsoleLineEditor::onKey(unsigned char scanCode) {
   trimHistory();
 }
 
-void ConsoleLineEditor::editLine(unsigned char scanCode, int keyType) {
+void ConsoleLineEditor::editLine(KeyState& keys, unsigned char scanCode, int keyType) {
   TypedConsoleCommand* line = currentLine_;
   if (!line) {
     return;
   }
   std::wstring text = line->getLine();
   int cursor = line->getCursor();
-  const bool control = services_.isKeyDown(DIK_LCONTROL) || services_.isKeyDown(DIK_RCONTROL);
+  const bool control =
+      services_.isKeyDown(keys, DIK_LCONTROL) || services_.isKeyDown(keys, DIK_RCONTROL);
   if (keyType == KT_BACKSPACE) {
     if (control) {
       deleteWordBackwards(text, cursor);
@@ -165,7 +166,7 @@ void ConsoleLineEditor::editLine(unsigned char scanCode, int keyType) {
     }
   } else {
     wchar_t typed = 0;
-    if (services_.keyChar(scanCode, typed)) {
+    if (services_.keyChar(keys, scanCode, typed)) {
       const std::size_t at = insertPosition(cursor, text);
       text.insert(at, 1, typed);
       cursor = static_cast<int>(at) + 1;

@@ -18,6 +18,7 @@
 namespace Zelvo {
 
 class EngineServices;
+class KeyState;
 class TypedConsoleCommand;
 
 class ConsoleLineEditor {
@@ -41,7 +42,7 @@ class ConsoleLineEditor {
   bool isOpen() const { return open_; }
   // The console key opens and closes the console; while it is open the
   // other keys edit the line by their type in the active keyboard layout.
-  void onKey(unsigned char scanCode);
+  void onKey(KeyState& keys, unsigned char scanCode);
   // Inserts text at the cursor of the current line (appends when the cursor
   // lies outside the text).
   void insertText(const std::wstring& text);
@@ -59,7 +60,7 @@ class ConsoleLineEditor {
   std::size_t getHistorySize() const { return history_.size(); }
 
  private:
-  void editLine(unsigned char scanCode, int keyType);
+  void editLine(KeyState& keys, unsigned char scanCode, int keyType);
   void completeLine();
   void executeLine();
   void browseHistory(int step);

@@ -49,8 +49,11 @@ struct SceneManagers {
   SplineManager* splines = nullptr;
 };
 
-// A key's scan code, on every press and repeat.
-using ConsoleKeySignal = sigslot::signal1<const unsigned char&>;
+// The keyboard's state and a key's scan code, on every press and repeat.
+// The state belongs to the input module; the engine only hands it back to
+// the questions below.
+class KeyState;
+using ConsoleKeySignal = sigslot::signal2<KeyState&, const unsigned char&>;
 
 class EngineServices {
  public:
@@ -99,15 +102,17 @@ class EngineServices {
 
   // The keyboard as the in-game console reads it: the signal that fires on
   // every press and repeat, also while the console is open. The questions
-  // below answer for the keyboard state of the key being signalled.
+  // below answer for the keyboard state the signal handed over.
   virtual ConsoleKeySignal* consoleKeySignal() { return nullptr; }
   // Whether the key is down, asked with the console ignored.
-  virtual bool isKeyDown(unsigned char /*scanCode*/) { return false; }
+  virtual bool isKeyDown(KeyState& /*keys*/, unsigned char /*scanCode*/) { return false; }
   // The key's type (KeyType.h) in the active keyboard layout; -1 when none
   // is loaded.
   virtual int keyType(unsigned char /*scanCode*/) { return -1; }
   // The character the key types in the current shift state; false for none.
-  virtual bool keyChar(unsigned char /*scanCode*/, wchar_t& /*out*/) { return false; }
+  virtual bool keyChar(KeyState& /*keys*/, unsigned char /*scanCode*/, wchar_t& /*out*/) {
+    return false;
+  }
 };
 
 }  // namespace Zelvo

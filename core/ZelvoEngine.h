@@ -102,7 +102,7 @@ class ZelvoEngine : public ConsoleCommandReceiver, public WindowHost {
   bool isConsoleOpen() const { return console_.isOpen(); }
   // The key slot on the keyboard's typed-always signal; keys reach the
   // editor only while the command line enabled the console.
-  void onConsoleKey(const unsigned char& scanCode);
+  void onConsoleKey(KeyState& keys, const unsigned char& scanCode);
   void insertConsoleText(const std::wstring& text) { console_.insertText(text); }
   TypedConsoleCommand* addConsoleLine(const int& position) { return console_.addLine(position); }
   void trimConsoleHistory() { console_.trimHistory(); }

@@ -11,9 +11,9 @@
 
 namespace Zelvo {
 
-void ZelvoEngine::onConsoleKey(const unsigned char& scanCode) {
+void ZelvoEngine::onConsoleKey(KeyState& keys, const unsigned char& scanCode) {
   if (inGameConsoleEnabled_) {
-    console_.onKey(scanCode);
+    console_.onKey(keys, scanCode);
   }
 }
 

@@ -167,23 +167,11 @@ void ServiceSet::updateModeConfirmation() {
 }
 
 ConsoleKeySignal* ServiceSet::consoleKeySignal() {
-  if (!listening_) {
-    KeyState& keyboard = DirectInputInterface::getInstance()->getInputState().keyboard;
-    keyboard.keyTypedAlways.connect(this, &ServiceSet::onKeyTypedAlways);
-    listening_ = true;
-  }
-  return &consoleKeys_;
+  return &DirectInputInterface::getInstance()->getInputState().keyboard.keyTypedAlways;
 }
 
-void ServiceSet::onKeyTypedAlways(KeyState& keys, const unsigned char& scanCode) {
-  KeyState* const outer = typing_;
-  typing_ = &keys;
-  consoleKeys_.emit(scanCode);
-  typing_ = outer;
-}
-
-bool ServiceSet::isKeyDown(unsigned char scanCode) {
-  return typing_ && typing_->isKeyDown(scanCode, true);
+bool ServiceSet::isKeyDown(KeyState& keys, unsigned char scanCode) {
+  return keys.isKeyDown(scanCode, true);
 }
 
 int ServiceSet::keyType(unsigned char scanCode) {
@@ -191,9 +179,9 @@ int ServiceSet::keyType(unsigned char scanCode) {
   return layout ? layout->getKeyType(scanCode) : -1;
 }
 
-bool ServiceSet::keyChar(unsigned char scanCode, wchar_t& out) {
+bool ServiceSet::keyChar(KeyState& keys, unsigned char scanCode, wchar_t& out) {
   const TastaturLayout* layout = TastaturLayoutManager::getInstance()->getActiveLayout();
-  return layout && layout->getChar(scanCode, out, typing_);
+  return layout && layout->getChar(scanCode, out, &keys);
 }
 
 }  // namespace Zelvo

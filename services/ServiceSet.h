@@ -43,19 +43,14 @@ class ServiceSet : public EngineServices, public sigslot::has_slots<> {
   void updateSound() override;
   void updateModeConfirmation() override;
 
-  // Forwards the input interface's typed-always keys.
+  // The input interface's typed-always keys.
   ConsoleKeySignal* consoleKeySignal() override;
-  bool isKeyDown(unsigned char scanCode) override;
+  bool isKeyDown(KeyState& keys, unsigned char scanCode) override;
   int keyType(unsigned char scanCode) override;
-  bool keyChar(unsigned char scanCode, wchar_t& out) override;
+  bool keyChar(KeyState& keys, unsigned char scanCode, wchar_t& out) override;
 
  private:
-  void onKeyTypedAlways(KeyState& keys, const unsigned char& scanCode);
-
-  ConsoleKeySignal consoleKeys_;
   std::unique_ptr<MeshFolderLoader> meshLoader_;  // fills the mesh registry
-  bool listening_ = false;
-  KeyState* typing_ = nullptr;  // the state of the key being forwarded
 };
 
 }  // namespace Zelvo

@@ -19,8 +19,8 @@ class TimeProfilManager;
 class HighscoreScreen {
  public:
   // `defaultName` makes a name where the player has no profile.
-  HighscoreScreen(Zelvo::GUISystem& gui, Zelvo::GUIMenuManagerN& menus,
-                  TimeProfilManager& profiles, std::function<std::wstring()> defaultName);
+  HighscoreScreen(Zelvo::GUISystem& gui, Zelvo::GUIMenuManagerN& menus, TimeProfilManager& profiles,
+                  std::function<std::wstring()> defaultName);
 
   void fillTable();
   // Whether `score` enters the table; if it does, it waits for its name

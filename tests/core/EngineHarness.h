@@ -85,7 +85,9 @@ class TestServices : public Zelvo::EngineServices {
   void updateModeConfirmation() override { calls.push_back("update mode"); }
 
   Zelvo::ConsoleKeySignal* consoleKeySignal() override { return &keySignal; }
-  bool isKeyDown(unsigned char scanCode) override { return held.count(scanCode) > 0; }
+  bool isKeyDown(Zelvo::KeyState& /*keys*/, unsigned char scanCode) override {
+    return held.count(scanCode) > 0;
+  }
   int keyType(unsigned char scanCode) override {
     if (!layoutLoaded) {
       return -1;
@@ -93,7 +95,7 @@ class TestServices : public Zelvo::EngineServices {
     const auto found = layout.find(scanCode);
     return found == layout.end() ? 4 : found->second.type;
   }
-  bool keyChar(unsigned char scanCode, wchar_t& out) override {
+  bool keyChar(Zelvo::KeyState& /*keys*/, unsigned char scanCode, wchar_t& out) override {
     const auto found = layout.find(scanCode);
     out = found == layout.end() ? 0 : found->second.character;
     return out != 0;

@@ -8,6 +8,7 @@
 #include <core/LogModule.h>
 #include <core/TypedConsoleCommand.h>
 #include <core/ZelvoEngine.h>
+#include <input/KeyState.h>
 #include <tests/core/EngineHarness.h>
 
 namespace {
@@ -70,7 +71,7 @@ struct Console : sigslot::has_slots<> {
   }
 
   void enable() { engine.parseCommandLine("-ENABLE_INGAME_CONSOLE 1"); }
-  void press(unsigned char scanCode) { services.keySignal.emit(scanCode); }
+  void press(unsigned char scanCode) { services.keySignal.emit(keyboard, scanCode); }
   void play(const std::vector<Step>& steps) {
     for (const Step& step : steps) {
       for (wchar_t c : step.text) {
@@ -100,6 +101,8 @@ struct Console : sigslot::has_slots<> {
 
   Zelvo::ZelvoEngine& engine;
   engine_test::TestServices& services;
+  // The keyboard the key signal hands over; the test's layout answers alone.
+  Zelvo::KeyState keyboard;
   std::vector<bool> shown;
   std::vector<int> added;
   std::vector<std::wstring> removed;

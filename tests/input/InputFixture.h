@@ -47,7 +47,8 @@ inline void setConsoleOpen(bool open) {
   Zelvo::ZelvoEngine& shared = engine();
   shared.parseCommandLine("-ENABLE_INGAME_CONSOLE 1");
   if (shared.isConsoleOpen() != open) {
-    shared.onConsoleKey(0x29);
+    Zelvo::KeyState keys;
+    shared.onConsoleKey(keys, 0x29);
   }
 }
 
