@@ -70,8 +70,8 @@ TEST_F(TestWorldTest, EveryPassDrawsTheObjectsWithItsRoutine) {
 // their names and at their places, and saving again writes the same bytes.
 TEST_F(TestWorldTest, SavingLoadingAndSavingAgainKeepsInstancesAndBytes) {
   execute(L"OBJ_LoadFile data\\Objekte\\testwelt.obj 1");
-  for (const wchar_t* copy : {L"Postauto Postauto_2", L"Baum_1 Baum_1_Kopie",
-                               L"Baum_1 Baum_1_Kopie_2"}) {
+  for (const wchar_t* copy :
+       {L"Postauto Postauto_2", L"Baum_1 Baum_1_Kopie", L"Baum_1 Baum_1_Kopie_2"}) {
     ASSERT_EQ(execute(std::wstring(L"OBJ_Clone ") + copy), L"Objekt kopiert!");
     const std::wstring name = std::wstring(copy).substr(std::wstring(copy).find(L' ') + 1);
     ASSERT_EQ(execute(L"SG_addObject " + name), L"Objekt hinzugefügt!");
