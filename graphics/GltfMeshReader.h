@@ -16,8 +16,9 @@
 //
 // Materials: the base colour factor is the diffuse and ambient colour, the
 // emissive factor the emissive one; roughness sets the specular colour and
-// power. The base colour texture is the diffuse texture (GltfTextures.h),
-// made with `textureContext` (null: no textures).
+// power. The base colour, normal and metallic-roughness textures are the
+// diffuse, bump and reflection textures (GltfTextures.h), made with
+// `textureContext` (null: no textures).
 //
 // Bad input (broken JSON or GLB, missing buffers, accessors reaching past
 // their buffers, indices past the vertices, joints past the skin, absurd

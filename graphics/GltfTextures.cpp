@@ -71,21 +71,25 @@ GltfTextures::~GltfTextures() = default;
 
 void GltfTextures::apply(const gltf::MaterialSlots& slots, std::vector<MeshMaterial>& materials) {
   for (const auto& [material, slot] : slots) {
-    Texture2D* texture = diffuseOf(material);
-    if (texture && slot < materials.size() && !materials[slot].diffuse) {
-      materials[slot].diffuse.reset(texture);
+    if (!gltf_textures::validIndex(material, model_.materials.size()) || slot >= materials.size()) {
+      continue;
     }
+    const tinygltf::Material& source = model_.materials[material];
+    MeshMaterial& target = materials[slot];
+    give(target.diffuse, source.pbrMetallicRoughness.baseColorTexture.index);
+    give(target.bump, source.normalTexture.index);
+    give(target.reflection, source.pbrMetallicRoughness.metallicRoughnessTexture.index);
   }
 }
 
-Texture2D* GltfTextures::diffuseOf(int material) {
-  if (!gltf_textures::validIndex(material, model_.materials.size())) {
-    return nullptr;
+void GltfTextures::give(Retained<Texture2D>& field, int texture) {
+  if (field || texture < 0) {
+    return;
   }
-  const int texture = model_.materials[material].pbrMetallicRoughness.baseColorTexture.index;
-  if (texture < 0) {
-    return nullptr;
-  }
+  field.reset(textureOf(texture));
+}
+
+Texture2D* GltfTextures::textureOf(int texture) {
   const auto found = made_.find(texture);
   if (found != made_.end()) {
     return found->second.get();

@@ -1,6 +1,9 @@
 #pragma once
-// The diffuse textures of a glTF model's materials: each material's base
-// colour texture, made once however many meshes use the material. The
+// The textures of a glTF model's materials: the base colour texture is the
+// diffuse one, the normal texture the bump map and the metallic-roughness
+// texture (its blue channel how metallic, so how mirroring, the surface is)
+// the reflection texture. Each is made once however many materials and
+// meshes use it. The
 // image comes from a buffer view of the model (a GLB chunk), a data:
 // address, or a file of that name in the context's folder (never outside
 // it), and becomes a managed A8R8G8B8 texture with its full chain of mip
@@ -32,14 +35,17 @@ class GltfTextures {
   GltfTextures& operator=(const GltfTextures&) = delete;
   ~GltfTextures();
 
-  // Gives each material of `slots` its diffuse texture (one reference held
-  // by the material); `materials` is indexed by attribute id.
+  // Gives each material of `slots` its diffuse, bump and reflection
+  // textures (one reference each held by the material) where it has none
+  // yet; `materials` is indexed by attribute id.
   void apply(const gltf::MaterialSlots& slots, std::vector<MeshMaterial>& materials);
 
  private:
-  // The base colour texture of glTF material `material`; null when it has
-  // none or it cannot be made. The list keeps the reference.
-  Texture2D* diffuseOf(int material);
+  // Holds glTF texture `texture` in `field` unless the field holds one or
+  // the index is below 0 (none).
+  void give(Retained<Texture2D>& field, int texture);
+  // Null when it cannot be made. The list keeps the reference.
+  Texture2D* textureOf(int texture);
   Texture2D* make(int texture);
   bool imageBytes(const tinygltf::Image& image, std::vector<unsigned char>& bytes,
                   std::string& error) const;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include <core/LogModule.h>
 #include <core/XMLAttribute.h>
 #include <core/XMLNode.h>
 #include <core/XMLNodeReading.h>
@@ -74,6 +73,7 @@ ObjektContext ObjektManager::makeContext() {
   context.lights = renderManager_ ? renderManager_->getDeferredRenderer() : nullptr;
   context.sound = sound_;
   context.manager = this;
+  context.host = this;
   return context;
 }
 
@@ -97,10 +97,9 @@ std::vector<SceneObjekt*> ObjektManager::loadObjects(const XMLNode& node) {
     }
   }
   insertIntoSceneGraph(loaded, node);
-  if (node.getChild(L"OBJEKT_ANORDNUNG")) {
-    globalLog().write(LogLevel::Important, LogType::Warning,
-                      L"OBJEKT_ANORDNUNG: placed copies cannot be made in this program; "
-                      L"skipped\n");
+  for (const XMLNode& placement : childrenNamed(node, L"OBJEKT_ANORDNUNG")) {
+    const std::vector<SceneObjekt*> placed = readPlacement(placement);
+    loaded.insert(loaded.end(), placed.begin(), placed.end());
   }
   return loaded;
 }

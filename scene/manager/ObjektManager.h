@@ -11,10 +11,20 @@
 //     <OBJEKT NAME="Haus" TYPE="MESH"> ... </OBJEKT>        (any number)
 //     <ADD_2_SCENEGRAPH>"|Haus|"</ADD_2_SCENEGRAPH>          (names put in)
 //     <DONTADD_2_SCENEGRAPH>"|Lampe|"</DONTADD_2_SCENEGRAPH> (names kept out)
+//     <OBJEKT_ANORDNUNG>                                      (placed copies)
+//       <SRC_OBJECT NAME="Haus" PROP="1"/>                    (sources, weights)
+//       <INSTANZEN MIN_Y="0">
+//         <INSTANZ NAME="Haus_2" OBJEKT_OVERRIDE="0" MULTIPLY_SCALES="0">
+//           <POSITION X="5"/> <SCALE Y="2"/> <ROTATION YAW="90"/> (or ROTATION_QUAT)
+//         </INSTANZ>
+//       </INSTANZEN>
+//     </OBJEKT_ANORDNUNG>
 //   </OBJEKTE>
 // Every object is rebuilt level by level (as many levels as its kind
 // needs, all objects per level), then put into the scene graph when its
-// "INSERT_IN_SCENEGRAPH" says so or the lists override it.
+// "INSERT_IN_SCENEGRAPH" says so or the lists override it. Then each
+// placement makes its copies (ObjektManagerPlacement.cpp): instances of
+// their sources, named as saved or "Haus_INSTANZ_<id>".
 //
 // It also carries the in-game object editor (ObjektManagerEditor.cpp, its
 // console commands in ObjektManagerEditCommands.cpp): the keyboard's and
@@ -34,6 +44,7 @@
 #include <scene/manager/MySingleObjektManager.h>
 #include <scene/manager/ObjektFactory.h>
 #include <scene/manager/ObjektList.h>
+#include <scene/objects/ObjektHost.h>
 #include <scene/objects/SceneObjekt.h>
 
 namespace Zelvo {
@@ -46,7 +57,15 @@ class SoundInterface;
 class XMLNode;
 class ZelvoEngine;
 
-class ObjektManager : public MySingleObjektManager<SceneObjekt*>, public SceneObjectDirectory {
+// A source of placed copies and its running share of the weights.
+struct PlacementSource {
+  SceneObjekt* object;
+  double weight;
+};
+
+class ObjektManager : public MySingleObjektManager<SceneObjekt*>,
+                      public SceneObjectDirectory,
+                      public ObjektHost {
  public:
   // Registers the "OBJ_" commands.
   ObjektManager();
@@ -75,7 +94,7 @@ class ObjektManager : public MySingleObjektManager<SceneObjekt*>, public SceneOb
   // The box drawer's buffers, made at start and after every reset.
   void onResetDevice();
   void onLostDevice();
-  void drawBoundingBox(const AABB& box, D3DCOLOR colour, bool solid);
+  void drawBoundingBox(const AABB& box, D3DCOLOR colour, bool solid) override;
   const BoxDrawer& getBoxDrawer() const { return boxes_; }
 
   // Picking at the mouse cursor with the active camera among the objects
@@ -97,6 +116,8 @@ class ObjektManager : public MySingleObjektManager<SceneObjekt*>, public SceneOb
   bool intersectDragPlane(D3DXVECTOR3& out, const std::int32_t& plane, const D3DXVECTOR3& reference,
                           const float& offset);
   const EditorState& getEditorState() const { return editor_; }
+  std::int32_t getEditOperation() const override { return editor_.editOp; }
+  std::int32_t getEditMode() const override { return editor_.editMode; }
 
   // Removing the edited object ends its editing; clear also resets the
   // editor's modes.
@@ -132,6 +153,10 @@ class ObjektManager : public MySingleObjektManager<SceneObjekt*>, public SceneOb
   void offerObjectNames(const std::wstring& prefix, const std::wstring& lead,
                         std::vector<std::wstring>& completions);
   void insertIntoSceneGraph(const std::vector<SceneObjekt*>& objects, const XMLNode& node) const;
+  std::vector<SceneObjekt*> readPlacement(const XMLNode& node);
+  std::vector<SceneObjekt*> placeInstances(const std::vector<PlacementSource>& sources,
+                                           const XMLNode& node);
+  bool registerPlacedCopy(SceneObjekt& copy, const SceneObjekt& source, const XMLNode& instance);
 
   bool answerEditCommand(ConsoleCommand& command, TypedConsoleCommand& line);
   void setEditObject(TypedConsoleCommand& line);

@@ -179,6 +179,9 @@ void ObjektManager::saveAllVisibleObjects(TypedConsoleCommand& line) {
   }
   std::vector<SceneObjekt*> work;
   findObjects(L"", work);
+  // By name, so that the same objects always give the same file.
+  std::sort(work.begin(), work.end(),
+            [](const SceneObjekt* a, const SceneObjekt* b) { return a->getName() < b->getName(); });
   while (!work.empty()) {
     SceneObjekt* source = work.front()->getInstanceSource();
     work.erase(work.begin());

@@ -2,6 +2,8 @@
 
 #include <core/XMLNode.h>
 #include <graphics/D3DInterface.h>
+#include <scene/editor/EditorState.h>
+#include <scene/objects/ObjektHost.h>
 
 namespace Zelvo {
 
@@ -26,6 +28,12 @@ constexpr Part kCoordsLocalAxes[] = {CoordsObjekt::kLocalX, CoordsObjekt::kLocal
                                      CoordsObjekt::kLocalZ};
 constexpr Part kCoordsWorldAxes[] = {CoordsObjekt::kWorldX, CoordsObjekt::kWorldY,
                                      CoordsObjekt::kWorldZ};
+// The handle of each editing operation (EditOp), none for kEditNone.
+constexpr Part kCoordsHandles[kEditOpCount] = {CoordsObjekt::kPartCount, CoordsObjekt::kMove,
+                                               CoordsObjekt::kScale, CoordsObjekt::kRotate,
+                                               CoordsObjekt::kVelocity};
+// The editor's mode word of moving in the object's own space.
+constexpr std::int32_t kCoordsLocalSpaceMode = 3;
 
 bool coordsDrawsInPass(std::int32_t passType) {
   const auto pass = static_cast<RenderPassTechnique>(passType);
@@ -74,15 +82,27 @@ void CoordsObjekt::render(Camera* camera) {
   if (device) {
     device->SetRenderState(D3DRS_ZENABLE, FALSE);
   }
-  for (const auto* axes : {kCoordsLocalAxes, kCoordsWorldAxes}) {
-    for (int i = 0; i < 3; ++i) {
-      if (SceneObjekt* axis = parts_[axes[i]].get()) {
-        axis->render(camera);
-      }
-    }
+  // The editor of the manager that made the gizmo says which handle shows
+  // and whether the world axes do.
+  const ObjektHost* host = m_context.host;
+  renderParts(kCoordsLocalAxes, camera);
+  if (!host || host->getEditMode() != kCoordsLocalSpaceMode) {
+    renderParts(kCoordsWorldAxes, camera);
+  }
+  const std::int32_t operation = host ? host->getEditOperation() : kEditNone;
+  if (operation > kEditNone && operation < kEditOpCount) {
+    renderParts({&kCoordsHandles[operation], 1}, camera);
   }
   if (device) {
     device->SetRenderState(D3DRS_ZENABLE, TRUE);
+  }
+}
+
+void CoordsObjekt::renderParts(std::span<const Part> parts, Camera* camera) {
+  for (Part part : parts) {
+    if (SceneObjekt* object = parts_[part].get()) {
+      object->render(camera);
+    }
   }
 }
 

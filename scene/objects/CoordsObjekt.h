@@ -4,8 +4,9 @@
 // WORLD_Z, LOKAL_X, LOKAL_Y, LOKAL_Z, MOVE, SCALE, ROTATE, VELOCITY). The
 // gizmo owns its parts alone (they are in no registry and no scene graph),
 // moves them with itself, hands them alpha, camera distance and technique,
-// and draws the local then the world axes over everything. The four
-// editing handles are kept and placed but not drawn. Scale and rotation
+// and draws over everything the local axes, the world axes (not while its
+// manager's editor moves in the object's own space) and the handle of the
+// editor's operation (move, scale, rotate or velocity). Scale and rotation
 // stay the parts' own.
 //
 //   <OBJEKT NAME="COORDS" TYPE="COORDS">
@@ -16,6 +17,7 @@
 
 #include <array>
 #include <functional>
+#include <span>
 
 #include <scene/objects/SceneObjekt.h>
 
@@ -60,6 +62,7 @@ class CoordsObjekt : public SceneObjekt {
  private:
   template <class Visit>
   void forEachPart(const std::array<Part, kPartCount>& order, Visit visit) const;
+  void renderParts(std::span<const Part> parts, Camera* camera);
 
   std::array<Retained<SceneObjekt>, kPartCount> parts_;
 };

@@ -1,7 +1,8 @@
 #pragma once
 // What a scene object reaches beyond itself: the device it draws on, the
 // effect, texture and mesh registries for its node's names, the deferred renderer for its lights,
-// the sound interface for its sounds, and the object manager that made it.
+// the sound interface for its sounds, and the object manager that made it
+// (as itself, and as the host of its objects: its box drawer and editor).
 // The manager hands its context to every object it makes; copies share
 // their source's. Any of them may be null (tests, a program without sound):
 // the object then goes without what it would have found there.
@@ -12,6 +13,7 @@ class D3DInterface;
 class DeferredRenderer;
 class EffectManager;
 class MeshManager;
+class ObjektHost;
 class ObjektManager;
 class SoundInterface;
 class TextureManager;
@@ -24,6 +26,7 @@ struct ObjektContext {
   DeferredRenderer* lights = nullptr;
   SoundInterface* sound = nullptr;
   ObjektManager* manager = nullptr;
+  ObjektHost* host = nullptr;
 };
 
 }  // namespace Zelvo

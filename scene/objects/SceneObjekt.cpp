@@ -7,6 +7,7 @@
 #include <graphics/Effect.h>
 #include <graphics/EffectBundle.h>
 #include <render3d/Camera.h>
+#include <scene/objects/ObjektHost.h>
 #include <scene/objects/RenderPassPermutation.h>
 
 namespace Zelvo {
@@ -335,6 +336,12 @@ const AABB* SceneObjekt::getBoundingBox(const Camera* /*camera*/) {
     m_boxDirty = false;
   }
   return &m_boundingBox;
+}
+
+void SceneObjekt::drawBoundingBox(std::uint32_t colour, bool solid) {
+  if (m_context.host) {
+    m_context.host->drawBoundingBox(*getBoundingBox(nullptr), colour, solid);
+  }
 }
 
 const BoundingSphere& SceneObjekt::getBoundingSphere() {

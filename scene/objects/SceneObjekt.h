@@ -84,6 +84,9 @@ class SceneObjekt : public BaseObjekt {
   // box of the parts the camera sees.
   virtual const AABB* getBoundingBox(const Camera* camera);
   AABB getBoundingBox() override { return *getBoundingBox(nullptr); }
+  // The world box as a solid or wireframe cube in one colour, by the box
+  // drawer of the manager that made the object (none without a manager).
+  virtual void drawBoundingBox(std::uint32_t colour, bool solid);
   virtual void computeBoundingBox() {}
   virtual void computeBoundingSphere() {}
   // The sphere, recomputed when stale.

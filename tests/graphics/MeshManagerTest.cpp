@@ -375,4 +375,40 @@ TEST_F(MeshManagerTest, BaseColourTexturesArriveOrAreLoggedAndLeftOut) {
   EXPECT_NE(container->materialTextures[0].diffuse, nullptr);
 }
 
+// The normal texture is the bump map, the metallic-roughness texture the
+// reflection texture; a texture two of them name is made once, one that a
+// material does not name stays empty.
+TEST_F(MeshManagerTest, NormalAndMetallicTexturesBecomeBumpAndReflectionTextures) {
+  GltfFile file;
+  const int positions = file.floats({0, 0, 0, 1, 0, 0, 0, 1, 0}, "VEC3");
+  const int png = file.view(graphics_test::twoByTwoPng({0xFF8080FF, 0xFF8080FF, 0xFF8080FF, 0}));
+  const auto model = [&](const std::string& material) {
+    return R"("meshes": [{"primitives": [{"attributes": {"POSITION": )" +
+           std::to_string(positions) +
+           R"(}, "material": 0}]}], "nodes": [{"mesh": 0}], "materials": [)" + material +
+           R"(], "textures": [{"source": 0}, {"source": 0}], "images": [{"bufferView": )" +
+           std::to_string(png) + R"(, "mimeType": "image/png"}])";
+  };
+  const Zelvo::GltfTextureContext textures{d3d->getTextureContext(), L"data\\meshes"};
+  const auto load = [&](const wchar_t* name, const std::string& material) {
+    const std::string glb = file.glb(model(material));
+    EXPECT_TRUE(meshes->loadGltf(name, reinterpret_cast<const std::uint8_t*>(glb.data()),
+                                 glb.size(), d3d->getDevice(), &textures))
+        << meshLog();
+    Zelvo::Mesh* mesh = meshes->getMesh(name);
+    return mesh ? mesh->m_materials.at(0) : Zelvo::MeshMaterial{};
+  };
+  const Zelvo::MeshMaterial all = load(
+      L"alle", R"({"normalTexture": {"index": 1}, "pbrMetallicRoughness": {"baseColorTexture": )"
+               R"({"index": 0}, "metallicRoughnessTexture": {"index": 1}}})");
+  ASSERT_NE(all.diffuse, nullptr);
+  ASSERT_NE(all.bump, nullptr);
+  EXPECT_NE(all.bump.get(), all.diffuse.get()) << "another glTF texture";
+  EXPECT_EQ(all.reflection.get(), all.bump.get()) << "the same glTF texture, made once";
+  const Zelvo::MeshMaterial bumpOnly = load(L"relief", R"({"normalTexture": {"index": 0}})");
+  EXPECT_EQ(bumpOnly.diffuse, nullptr);
+  EXPECT_NE(bumpOnly.bump, nullptr);
+  EXPECT_EQ(bumpOnly.reflection, nullptr);
+}
+
 }  // namespace

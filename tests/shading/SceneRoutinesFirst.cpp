@@ -1,6 +1,6 @@
 // The scene's shading routines are registered before the first test, as
 // the program registers them at start, whichever test runs first. The test
-// programs that draw the 3D scene (this one, graphics' and render3d's)
+// programs that draw the 3D scene (this one, graphics', render3d's and the scene manager's)
 // compile this file.
 
 #include <gtest/gtest.h>

@@ -215,5 +215,25 @@ TEST_F(EditorTest, RemovingTheEditedObjectEndsItsEditing) {
   EXPECT_EQ(editor().axisMask, 7u);
 }
 
+// An object draws its world box with its manager's box drawer: the corners
+// it hands over are its box, moved with it.
+TEST_F(EditorTest, AnObjectDrawsItsBoxWithItsManagersDrawer) {
+  manager->onResetDevice();
+  Zelvo::SceneObjekt* object = place(L"Kiste", {4.0f, 0.0f, -2.0f});
+  ASSERT_NE(object, nullptr);
+  for (bool solid : {true, false}) {
+    object->drawBoundingBox(0xFF2060C0, solid);
+    const Zelvo::AABB box = object->getBoundingBox();
+    const auto& corners = manager->getBoxDrawer().getVertices();
+    expectNear({corners[0].x, corners[0].y, corners[0].z}, box.min);
+    expectNear({corners[6].x, corners[6].y, corners[6].z}, box.max);
+    EXPECT_EQ(corners[6].colour, 0xFF2060C0u);
+  }
+  object->setPosition({5.0f, 0.0f, -2.0f}, true);
+  object->drawBoundingBox(0xFF2060C0, true);
+  EXPECT_NEAR(manager->getBoxDrawer().getVertices()[0].x, object->getBoundingBox().min.x, 1e-5f);
+  EXPECT_NEAR(object->getBoundingBox().min.x, 4.0f, 1e-5f) << "the unit box around x = 5";
+}
+
 }  // namespace
 }  // namespace objekt_test

@@ -1,51 +1,23 @@
-#include <fstream>
-#include <iterator>
-#include <span>
+// The archive's test world: its objects file loads with meshes and the
+// archive's effect in every pass; saved with copies and loaded again it
+// gives the same instances and the same file.
+
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include <graphics/MeshManager.h>
-#include <scene/manager/SceneKinds.h>
+#include <graphics/Effect.h>
 #include <scene/objects/MeshObjekt.h>
-#include <tests/scene/manager/ManagerTestSupport.h>
+#include <tests/scene/manager/TestWorldSupport.h>
 
 namespace objekt_test {
 namespace {
 
-std::vector<std::uint8_t> testWorldBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using Zelvo::MyQuality;
+using Zelvo::RenderPassTechnique;
 
-// The archive's objects file of the test world, with the meshes the
-// content makes of data/meshes and the device's built-in shapes.
-class TestWorldFileTest : public ManagerTest {
- protected:
-  void SetUp() override {
-    ManagerTest::SetUp();
-    registerSceneKinds(manager->getFactory());
-    Zelvo::MeshManager& meshes = *d3d().getMeshManager();
-    meshes.createBuiltInMeshes(device());
-    for (const char* name : {"haus", "postauto", "baum", "strasse"}) {
-      const std::vector<std::uint8_t> bytes =
-          testWorldBytes(std::string(ZELVO_TEST_WORLD) + "/" + name + ".glb");
-      ASSERT_TRUE(meshes.loadGltf(std::wstring(name, name + std::strlen(name)), bytes.data(),
-                                  bytes.size(), device()));
-    }
-    writeFile("data/Objekte/testwelt.obj",
-              std::string(reinterpret_cast<const char*>(fileBytes().data()), fileBytes().size()));
-  }
-
-  static const std::vector<std::uint8_t>& fileBytes() {
-    static const std::vector<std::uint8_t> bytes =
-        testWorldBytes(std::string(ZELVO_SOURCE_DIR) + "/data/archive/data/Objekte/testwelt.obj");
-    return bytes;
-  }
-};
-
-TEST_F(TestWorldFileTest, LoadsEveryObjectWithItsMeshIntoTheSceneGraph) {
+TEST_F(TestWorldTest, LoadsEveryObjectWithItsMeshIntoTheSceneGraph) {
   EXPECT_EQ(execute(L"OBJ_LoadFile data\\Objekte\\testwelt.obj 1"), L"11 Objekte geladen");
   for (Zelvo::SceneObjekt* object : manager->getLastLoadedObjects()) {
     auto* mesh = dynamic_cast<Zelvo::MeshObjekt*>(object);
@@ -58,19 +30,73 @@ TEST_F(TestWorldFileTest, LoadsEveryObjectWithItsMeshIntoTheSceneGraph) {
   EXPECT_EQ(execute(L"SG_addObject Postauto"), L"Objekt hinzugefügt!");
 }
 
-// Loading what was saved and saving it again writes the same bytes.
-TEST_F(TestWorldFileTest, SavingLoadingAndSavingAgainGivesTheSameFile) {
-  execute(L"OBJ_LoadFile data\\Objekte\\testwelt.obj");
-  std::wstring names;
-  for (const Zelvo::SceneObjekt* object : manager->getLastLoadedObjects()) {
-    names += L" " + object->getName();
+// Every pass an object is drawn in finds its permutation of the archive's
+// effect, which draws with the shading routine of that pass.
+TEST_F(TestWorldTest, EveryPassDrawsTheObjectsWithItsRoutine) {
+  execute(L"OBJ_LoadFile data\\Objekte\\testwelt.obj 1");
+  const struct {
+    RenderPassTechnique technique;
+    MyQuality quality;
+    const wchar_t* routine;
+  } passes[] = {{RenderPassTechnique::T_DIFFUSE, MyQuality::OFF, L"Mesh"},
+                {RenderPassTechnique::T_DEPTH, MyQuality::OFF, L"MeshDepth"},
+                {RenderPassTechnique::T_DEPTH_LINEAR, MyQuality::OFF, L"MeshDepthLinear"},
+                {RenderPassTechnique::T_DEPTH_WATER, MyQuality::OFF, L"WaterDepth"},
+                {RenderPassTechnique::T_SHADOW, MyQuality::LOW, L"MeshShadowLow"},
+                {RenderPassTechnique::T_SHADOW, MyQuality::MED, L"MeshShadowMed"},
+                {RenderPassTechnique::T_SHADOW, MyQuality::HIGH, L"MeshShadowHigh"},
+                {RenderPassTechnique::T_SHADOW, MyQuality::OFF, L"Mesh"},
+                {RenderPassTechnique::T_NORMAL, MyQuality::OFF, L"MeshNormal"},
+                {RenderPassTechnique::T_MASK, MyQuality::OFF, L"MeshMask"},
+                {RenderPassTechnique::T_SSOA, MyQuality::OFF, L"MeshSSOA"},
+                {RenderPassTechnique::T_DEFERRED_3RT, MyQuality::OFF, L"DeferredGBuffer"},
+                {RenderPassTechnique::T_DEFERRED_1RT, MyQuality::OFF, L"DeferredGBufferOneTarget"},
+                {RenderPassTechnique::T_DISTANCE, MyQuality::OFF, L"MeshDistance"}};
+  for (Zelvo::SceneObjekt* object : manager->getLastLoadedObjects()) {
+    EXPECT_TRUE(object->isInRenderPass({L"SHADOW", L"CAST"})) << object->getName();
+    for (const auto& pass : passes) {
+      object->setRenderPassTechnique(pass.technique, pass.quality);
+      Zelvo::Effect* effect = object->getEffect();
+      ASSERT_NE(effect, nullptr) << object->getName();
+      ASSERT_NE(effect->getD3DXEffect(), nullptr) << object->getName();
+      ASSERT_EQ(effect->getTechniques().size(), 1u);
+      EXPECT_EQ(effect->getTechniques()[0]->name, pass.routine) << object->getName();
+    }
   }
-  EXPECT_EQ(execute(L"OBJ_SaveObject data\\erste.obj" + names), L"\nObjekt gespeichert!");
-  execute(L"OBJ_Remove_Last_Loaded");
-  EXPECT_EQ(execute(L"OBJ_LoadFile data\\erste.obj"), L"11 Objekte geladen");
-  execute(L"OBJ_SaveObject data\\zweite.obj" + names);
+}
+
+// The world with copies of the van and a tree, saved with its placements,
+// loaded again: the copies come back as instances of their sources, under
+// their names and at their places, and saving again writes the same bytes.
+TEST_F(TestWorldTest, SavingLoadingAndSavingAgainKeepsInstancesAndBytes) {
+  execute(L"OBJ_LoadFile data\\Objekte\\testwelt.obj 1");
+  for (const wchar_t* copy :
+       {L"Postauto Postauto_2", L"Baum_1 Baum_1_Kopie", L"Baum_1 Baum_1_Kopie_2"}) {
+    ASSERT_EQ(execute(std::wstring(L"OBJ_Clone ") + copy), L"Objekt kopiert!");
+    const std::wstring name = std::wstring(copy).substr(std::wstring(copy).find(L' ') + 1);
+    ASSERT_EQ(execute(L"SG_addObject " + name), L"Objekt hinzugefügt!");
+  }
+  execute(L"OBJ_SetPosition Postauto_2 -3 0 1.5");
+  execute(L"OBJ_SetRotationYawPitchRoll Postauto_2 180 0 0");
+  execute(L"OBJ_SetScale Baum_1_Kopie 1 1.25 1");
+  EXPECT_EQ(execute(L"OBJ_SaveAllVisibleObjects data\\erste.obj 1"), L"\nObjekte gespeichert!");
+  manager->clear();
+
+  EXPECT_EQ(execute(L"OBJ_LoadFile data\\erste.obj 1"), L"14 Objekte geladen");
+  Zelvo::SceneObjekt* van = manager->findObject(L"Postauto_2");
+  ASSERT_NE(van, nullptr);
+  EXPECT_EQ(van->getInstanceSource(), manager->findObject(L"Postauto"));
+  expectNear(van->getPosition(), D3DXVECTOR3(-3, 0, 1.5f));
+  EXPECT_TRUE(inGraph(L"Postauto_2"));
+  std::vector<std::wstring> trees;
+  for (const auto& [id, copy] : manager->findObject(L"Baum_1")->getInstances()) {
+    trees.push_back(copy->getName());
+  }
+  EXPECT_EQ(trees, (std::vector<std::wstring>{L"Baum_1_Kopie", L"Baum_1_Kopie_2"}));
+  expectNear(manager->findObject(L"Baum_1_Kopie")->getScale(), D3DXVECTOR3(1, 1.25f, 1));
+
+  execute(L"OBJ_SaveAllVisibleObjects data\\zweite.obj 1");
   const std::string first = testing_support::WorkFolder::read("data/erste.obj");
-  EXPECT_FALSE(first.empty());
   EXPECT_EQ(testing_support::WorkFolder::read("data/zweite.obj"), first);
 }
 

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <scene/editor/EditorState.h>
 #include <scene/objects/CoordsObjekt.h>
+#include <scene/objects/ObjektHost.h>
 #include <tests/scene/objects/ObjektTestSupport.h>
 #include <tests/support/GoldenImage.h>
 
@@ -155,6 +157,54 @@ TEST_F(CoordsObjektTest, DrawsLocalThenWorldAxesOverEverythingInItsPasses) {
   }
   EXPECT_TRUE(testing_support::matchesGolden(
       backBuffer(), std::string(ZELVO_TEST_DATA) + "/coords_gizmo.png", 2, false));
+}
+
+// A manager's editor as the gizmo sees it.
+struct EditorHost : Zelvo::ObjektHost {
+  void drawBoundingBox(const Zelvo::AABB& /*box*/, D3DCOLOR /*colour*/, bool /*solid*/) override {}
+  std::int32_t getEditOperation() const override { return operation; }
+  std::int32_t getEditMode() const override { return mode; }
+  std::int32_t operation = Zelvo::kEditNone;
+  std::int32_t mode = 0;
+};
+
+// After the axes the handle of the editor's operation; moving in the
+// object's own space (mode 3) leaves the world axes out.
+TEST_F(CoordsObjektTest, TheEditorsOperationShowsItsHandle) {
+  EditorHost host;
+  context.host = &host;
+  auto coords = gizmo(std::wstring(kSixAxes) +
+                      LR"(<SCALE NAME="G_scale"/>
+      <ROTATE NAME="B_rotate"/><VELOCITY NAME="R_velocity"/>)");
+  coords->setRenderPassTechnique(Zelvo::RenderPassTechnique::T_NORMAL, Zelvo::MyQuality());
+  const std::vector<std::wstring> local = {L"R_lokal", L"G_lokal", L"B_lokal"};
+  const std::vector<std::wstring> world = {L"R_welt", L"G_welt", L"B_welt"};
+  const struct {
+    std::int32_t operation;
+    std::int32_t mode;
+    bool worldAxes;
+    const wchar_t* handle;  // null: none
+  } cases[] = {
+      {Zelvo::kEditNone, 0, true, nullptr},           {Zelvo::kEditMove, 1, true, L"R_move"},
+      {Zelvo::kEditScale, 4, true, L"G_scale"},       {Zelvo::kEditRotate, 5, true, L"B_rotate"},
+      {Zelvo::kEditVelocity, 6, true, L"R_velocity"}, {Zelvo::kEditMove, 3, false, L"R_move"},
+      {Zelvo::kEditOpCount, 0, true, nullptr}};
+  const auto cam = camera({3.0f, 3.0f, -5.0f}, {0.5f, 0.5f, 0.5f});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "operation " << c.operation << ", mode " << c.mode);
+    host.operation = c.operation;
+    host.mode = c.mode;
+    drawn.clear();
+    coords->render(cam.get());
+    std::vector<std::wstring> expected = local;
+    if (c.worldAxes) {
+      expected.insert(expected.end(), world.begin(), world.end());
+    }
+    if (c.handle) {
+      expected.push_back(c.handle);
+    }
+    EXPECT_EQ(drawn, expected);
+  }
 }
 
 }  // namespace

@@ -1,0 +1,22 @@
+#pragma once
+// What a scene object asks of the manager that made it (the manager
+// implements it and hands itself over in the object's context): its box
+// drawer, and what its editor does, which the coordinate gizmo shows.
+
+#include <cstdint>
+
+#include <core/AABB.h>
+#include <platform/d3d9/D3D9.h>
+
+namespace Zelvo {
+
+class ObjektHost {
+ public:
+  virtual ~ObjektHost() = default;
+  virtual void drawBoundingBox(const AABB& box, D3DCOLOR colour, bool solid) = 0;
+  // The editor's operation (EditOp) and its mode word (EditorState).
+  virtual std::int32_t getEditOperation() const = 0;
+  virtual std::int32_t getEditMode() const = 0;
+};
+
+}  // namespace Zelvo
