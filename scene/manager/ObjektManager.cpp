@@ -97,10 +97,11 @@ std::vector<SceneObjekt*> ObjektManager::loadObjects(const XMLNode& node) {
     }
   }
   insertIntoSceneGraph(loaded, node);
-  if (node.getChild(L"OBJEKT_ANORDNUNG")) {
-    globalLog().write(LogLevel::Important, LogType::Warning,
-                      L"OBJEKT_ANORDNUNG: placed copies cannot be made in this program; "
-                      L"skipped\n");
+  // The placers register their copies and put them into the scene graph
+  // themselves.
+  for (const XMLNode& placement : childrenNamed(node, L"OBJEKT_ANORDNUNG")) {
+    const std::vector<SceneObjekt*> placed = factory_.place(*this, placement);
+    loaded.insert(loaded.end(), placed.begin(), placed.end());
   }
   return loaded;
 }

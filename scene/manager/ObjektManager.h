@@ -11,10 +11,13 @@
 //     <OBJEKT NAME="Haus" TYPE="MESH"> ... </OBJEKT>        (any number)
 //     <ADD_2_SCENEGRAPH>"|Haus|"</ADD_2_SCENEGRAPH>          (names put in)
 //     <DONTADD_2_SCENEGRAPH>"|Lampe|"</DONTADD_2_SCENEGRAPH> (names kept out)
+//     <OBJEKT_ANORDNUNG> ... </OBJEKT_ANORDNUNG>             (placed copies)
 //   </OBJEKTE>
 // Every object is rebuilt level by level (as many levels as its kind
 // needs, all objects per level), then put into the scene graph when its
-// "INSERT_IN_SCENEGRAPH" says so or the lists override it.
+// "INSERT_IN_SCENEGRAPH" says so or the lists override it. Then the
+// factory's placer makes the copies of each placement node in turn; they
+// join the answer after the file's objects.
 //
 // It also carries the in-game object editor (ObjektManagerEditor.cpp, its
 // console commands in ObjektManagerEditCommands.cpp): the keyboard's and
