@@ -84,8 +84,7 @@ void place(benchmark::State& state, const std::wstring& generator) {
   factory.registerKind(L"MESH", [](const Zelvo::XMLNode& node, const Zelvo::ObjektContext& c) {
     return new Stein(node, c);
   });
-  factory.registerKind(L"HEIGHTMAP", [](const Zelvo::XMLNode& node,
-                                        const Zelvo::ObjektContext& c) {
+  factory.registerKind(L"HEIGHTMAP", [](const Zelvo::XMLNode& node, const Zelvo::ObjektContext& c) {
     return new Ebene(node, c);
   });
   Zelvo::SplineManager splines;
@@ -102,11 +101,12 @@ void place(benchmark::State& state, const std::wstring& generator) {
   factory.registerPlacer([&splines](Zelvo::ObjektManager& objects, const Zelvo::XMLNode& node) {
     return Zelvo::readPlacement(objects, &splines, node);
   });
-  manager.loadObjects(parsed(LR"(<OBJEKTE><OBJEKT NAME="Stein"/>
+  manager.loadObjects(
+      parsed(LR"(<OBJEKTE><OBJEKT NAME="Stein"/>
       <OBJEKT NAME="Ebene" TYPE="HEIGHTMAP"/></OBJEKTE>)"));
-  const Zelvo::XMLNode placement = parsed(
-      LR"(<OBJEKTE><OBJEKT_ANORDNUNG><SRC_OBJECT NAME="Stein"/>)" + generator +
-      L"</OBJEKT_ANORDNUNG></OBJEKTE>");
+  const Zelvo::XMLNode placement =
+      parsed(LR"(<OBJEKTE><OBJEKT_ANORDNUNG><SRC_OBJECT NAME="Stein"/>)" + generator +
+             L"</OBJEKT_ANORDNUNG></OBJEKTE>");
   std::int64_t copies = 0;
   for (auto _ : state) {
     const auto placed = manager.loadObjects(placement);
@@ -125,13 +125,15 @@ void place(benchmark::State& state, const std::wstring& generator) {
 }
 
 void BM_PlaceRandom(benchmark::State& state) {
-  place(state, LR"(<RANDOM ANZAHL="100000"><MINPOS X="0" Z="0"/><MAXPOS X="4096" Y="0" Z="4096"/>
+  place(state,
+        LR"(<RANDOM ANZAHL="100000"><MINPOS X="0" Z="0"/><MAXPOS X="4096" Y="0" Z="4096"/>
       <MAXSCALE X="2" Y="2" Z="2"/><MAXROT YAW="360"/></RANDOM>)");
 }
 BENCHMARK(BM_PlaceRandom)->Unit(benchmark::kMillisecond);
 
 void BM_PlaceAlongSplineOnTerrain(benchmark::State& state) {
-  place(state, LR"(<SPLINE SPLINE_NAME="strasse" HEIGHTMAP="Ebene" ANZAHL="100000"
+  place(state,
+        LR"(<SPLINE SPLINE_NAME="strasse" HEIGHTMAP="Ebene" ANZAHL="100000"
       MIN_DIST="0.04" PLACE_ON_HEIGHTMAP="1" ROTATE_Y="1" ROTATE_XZ="1">
       <CHANGE_SPLINE/><MIN_VERSCHIEBUNG BINORM="-3"/><MAX_VERSCHIEBUNG BINORM="3"/></SPLINE>)");
 }

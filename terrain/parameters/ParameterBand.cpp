@@ -49,8 +49,8 @@ std::unique_ptr<Parameter> ParameterHeight::clone() const {
   return std::make_unique<ParameterHeight>(*this);
 }
 
-bool ParameterHeight::measure(TerrainProbe& probe, const std::wstring& terrain,
-                              const float pos[2], float& x) const {
+bool ParameterHeight::measure(TerrainProbe& probe, const std::wstring& terrain, const float pos[2],
+                              float& x) const {
   return probe.heightAtMap(terrain, pos, x);
 }
 
@@ -58,8 +58,8 @@ std::unique_ptr<Parameter> ParameterNormal::clone() const {
   return std::make_unique<ParameterNormal>(*this);
 }
 
-bool ParameterNormal::measure(TerrainProbe& probe, const std::wstring& terrain,
-                              const float pos[2], float& x) const {
+bool ParameterNormal::measure(TerrainProbe& probe, const std::wstring& terrain, const float pos[2],
+                              float& x) const {
   D3DXVECTOR3 normal(0.0f, 1.0f, 0.0f);
   if (!probe.normalAtMap(terrain, pos, normal)) {
     return false;

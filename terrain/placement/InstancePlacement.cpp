@@ -89,10 +89,10 @@ void instanceRotation(const InstanceSettings& settings, const XMLNode& instance,
   }
   if (settings.terrain && settings.rotateXZ) {
     D3DXQUATERNION ypr;
-    D3DXQuaternionRotationYawPitchRoll(
-        &ypr, static_cast<float>(degrees.x * kPlacementRadiansPerDegree),
-        static_cast<float>(degrees.y * kPlacementRadiansPerDegree),
-        static_cast<float>(degrees.z * kPlacementRadiansPerDegree));
+    D3DXQuaternionRotationYawPitchRoll(&ypr,
+                                       static_cast<float>(degrees.x * kPlacementRadiansPerDegree),
+                                       static_cast<float>(degrees.y * kPlacementRadiansPerDegree),
+                                       static_cast<float>(degrees.z * kPlacementRadiansPerDegree));
     const D3DXQUATERNION tilt = terrainTilt(*settings.terrain, p);
     D3DXQUATERNION q;
     D3DXQuaternionMultiply(&q, &tilt, &ypr);

@@ -24,4 +24,9 @@ D3DXVECTOR3 symmetricScaleDraw(const D3DXVECTOR3& lo, const D3DXVECTOR3& hi) {
   return lo + t * (hi - lo);
 }
 
+D3DXVECTOR3 scaleDraw(const D3DXVECTOR3& lo, const D3DXVECTOR3& hi, bool symmetric) {
+  const D3DXVECTOR3 scale = rangeDraws(lo, hi);
+  return symmetric ? symmetricScaleDraw(lo, hi) : scale;
+}
+
 }  // namespace Zelvo

@@ -15,5 +15,8 @@ float rangeDraw(float lo, float hi);
 D3DXVECTOR3 rangeDraws(const D3DXVECTOR3& lo, const D3DXVECTOR3& hi);
 // One draw r for all three axes: lo + (1 − r) · (hi − lo).
 D3DXVECTOR3 symmetricScaleDraw(const D3DXVECTOR3& lo, const D3DXVECTOR3& hi);
+// A scale: range draws per axis, replaced when `symmetric` by one more
+// draw, the symmetric one.
+D3DXVECTOR3 scaleDraw(const D3DXVECTOR3& lo, const D3DXVECTOR3& hi, bool symmetric);
 
 }  // namespace Zelvo

@@ -25,10 +25,7 @@ std::vector<SceneObjekt*> placeRandom(const PlacementSources& sources, const XML
   std::vector<SceneObjekt*> placed;
   for (unsigned int i = 0; i < count; ++i) {
     const D3DXVECTOR3 position = rangeDraws(minPos, maxPos);
-    D3DXVECTOR3 scale = rangeDraws(minScale, maxScale);
-    if (symmetric) {
-      scale = symmetricScaleDraw(minScale, maxScale);
-    }
+    const D3DXVECTOR3 scale = scaleDraw(minScale, maxScale, symmetric);
     const D3DXVECTOR3 rotation = rangeDraws(minRot, maxRot);
     const std::size_t source = sources.pick();
     SceneObjekt* copy = sources.copy(source);

@@ -140,6 +140,29 @@ class SplineWalk {
            shift.z * point.binormal;
   }
 
+  // The distance travelled to the next copy, and its place `p` with
+  // `shift`: one spacing `s` on along the spline, or with `exact` in
+  // fiftieths of it until the place lies `s` from `previous` in a straight
+  // line (after 100 steps the last place holds).
+  float advance(float travelled, float s, const D3DXVECTOR3& previous, const D3DXVECTOR3& shift,
+                bool exact, D3DXVECTOR3& p) const {
+    if (!exact) {
+      travelled += s;
+      p = placeOf(frameAt(travelled), shift);
+      return travelled;
+    }
+    const float step = s / kExactDistanceStepDivisor;
+    for (int k = 0; k < kExactDistanceSteps; ++k) {
+      travelled += step;
+      p = placeOf(frameAt(travelled), shift);
+      const D3DXVECTOR3 gap = p - previous;
+      if (D3DXVec3Length(&gap) >= s) {
+        break;
+      }
+    }
+    return travelled;
+  }
+
  private:
   const Spline& spline_;
   double start_;
@@ -247,8 +270,8 @@ std::vector<SceneObjekt*> placeAlongSpline(const PlacementSources& sources,
     splineLog(L"\"" + settings.splineName + L"\": the spacing is not above 0; no copies\n");
     return placed;
   }
-  const SplineWalk walk(work, work.paramToDistance(static_cast<float>(settings.startParam)) +
-                                  settings.startPos);
+  const SplineWalk walk(
+      work, work.paramToDistance(static_cast<float>(settings.startParam)) + settings.startPos);
   float travelled = 0.0f;
   D3DXVECTOR3 p(0.0f, 0.0f, 0.0f);
   for (unsigned int i = 0; i < settings.count && travelled < length; ++i) {
@@ -268,29 +291,12 @@ std::vector<SceneObjekt*> placeAlongSpline(const PlacementSources& sources,
     p.y = heightLimit(p.y, settings.minY);
     const D3DXVECTOR3 previous = p;
     copy->setPosition(p, false);
-    D3DXVECTOR3 scale = rangeDraws(settings.minScale, settings.maxScale);
-    if (settings.symmetricScale) {
-      scale = symmetricScaleDraw(settings.minScale, settings.maxScale);
-    }
-    copy->setScale(scale);
+    copy->setScale(scaleDraw(settings.minScale, settings.maxScale, settings.symmetricScale));
     copy->setRotation(copyRotation(settings, frame, p), false);
     sources.enter(source, copy, placed);
 
-    const D3DXVECTOR3 shift = nextShift(settings);
-    if (settings.exactDistance) {
-      const float step = s / kExactDistanceStepDivisor;
-      for (int k = 0; k < kExactDistanceSteps; ++k) {
-        travelled += step;
-        p = SplineWalk::placeOf(walk.frameAt(travelled), shift);
-        const D3DXVECTOR3 gap = p - previous;
-        if (D3DXVec3Length(&gap) >= s) {
-          break;
-        }
-      }
-    } else {
-      travelled += s;
-      p = SplineWalk::placeOf(walk.frameAt(travelled), shift);
-    }
+    travelled =
+        walk.advance(travelled, s, previous, nextShift(settings), settings.exactDistance, p);
   }
   return placed;
 }

@@ -25,8 +25,7 @@ class PlaneProbe : public Zelvo::TerrainProbe {
     height = found->second->getHeightAtMap(D3DXVECTOR2(pos[0], pos[1]));
     return true;
   }
-  bool normalAtMap(const std::wstring& terrain, const float pos[2],
-                   D3DXVECTOR3& normal) override {
+  bool normalAtMap(const std::wstring& terrain, const float pos[2], D3DXVECTOR3& normal) override {
     const auto found = planes.find(terrain);
     if (found == planes.end()) {
       return false;
@@ -86,8 +85,8 @@ TEST_F(ParameterBand, BandsWeighHeightsAndSlopesOfTheNamedTerrain) {
       // The default band is 0 to 90 degrees.
       {LR"(<PARAMETER TYPE="NORMAL" HEIGHTMAP="Hang45"/>)", 0.5f, 1.0f},
       // A zero or negative transition is a hard edge, never a division.
-      {LR"(<PARAMETER TYPE="HEIGHT" MIN="10" MAX="50" TRANSITION="-5" HEIGHTMAP="Hang45"/>)",
-       0.11f, 1.0f},
+      {LR"(<PARAMETER TYPE="HEIGHT" MIN="10" MAX="50" TRANSITION="-5" HEIGHTMAP="Hang45"/>)", 0.11f,
+       1.0f},
       // No terrain of that name: 0, inverted 1.
       {LR"(<PARAMETER TYPE="HEIGHT" MIN="-1" HEIGHTMAP="Nirgends"/>)", 0.5f, 0.0f},
       {LR"(<PARAMETER TYPE="NORMAL" MIN="-1" HEIGHTMAP="Nirgends" INVERT="1"/>)", 0.5f, 1.0f},

@@ -38,10 +38,11 @@ bool startsWith(const std::wstring& text, const std::wstring& start) {
 TEST_F(PlacementTest, SourcesArePickedByTheirCumulativeShare) {
   load(world(L""));
   Zelvo::XMLNode node;
-  ASSERT_TRUE(node.load(LR"(<OBJEKT_ANORDNUNG><SRC_OBJECT NAME="Haus"/>
+  ASSERT_TRUE(
+      node.load(LR"(<OBJEKT_ANORDNUNG><SRC_OBJECT NAME="Haus"/>
       <SRC_OBJECT NAME="Fehlt" PROP="5"/><SRC_OBJECT NAME="Baum" PROP="3"/>
       <SRC_OBJECT PROP="9"/></OBJEKT_ANORDNUNG>)",
-                        1));
+                1));
   const Zelvo::PlacementSources sources(manager, node);
   ASSERT_EQ(sources.size(), 2u) << "names that are not registered drop out";
   EXPECT_EQ(sources.pick(0.0), 0u);
@@ -59,44 +60,62 @@ TEST_F(PlacementTest, ExplicitCopiesTakeTheirSourcesPlaceOrTheirOwn) {
     D3DXVECTOR3 scale;
   };
   const Case cases[] = {
-      {LR"(<SRC_OBJECT NAME="Haus"/><INSTANZEN><INSTANZ/></INSTANZEN>)", L"Haus", {1, 2, 3},
+      {LR"(<SRC_OBJECT NAME="Haus"/><INSTANZEN><INSTANZ/></INSTANZEN>)",
+       L"Haus",
+       {1, 2, 3},
        {2, 2, 2}},
       {LR"(<SRC_OBJECT NAME="Haus"/><SRC_OBJECT NAME="Baum"/>
           <INSTANZEN><INSTANZ OBJEKT_OVERRIDE="7"/></INSTANZEN>)",
-       L"Baum", {5, 0, 5}, {1, 1, 1}},
+       L"Baum",
+       {5, 0, 5},
+       {1, 1, 1}},
       {LR"(<SRC_OBJECT NAME="Haus"/><SRC_OBJECT NAME="Baum" PROP="1000"/>
           <INSTANZEN><INSTANZ OBJEKT_OVERRIDE="-2"/></INSTANZEN>)",
-       L"Haus", {1, 2, 3}, {2, 2, 2}},
+       L"Haus",
+       {1, 2, 3},
+       {2, 2, 2}},
       {LR"(<SRC_OBJECT NAME="Haus"/><INSTANZEN><INSTANZ><POSITION X="10"/>
           <SCALE X="3"/></INSTANZ></INSTANZEN>)",
-       L"Haus", {10, 2, 3}, {3, 2, 2}},
+       L"Haus",
+       {10, 2, 3},
+       {3, 2, 2}},
       {LR"(<SRC_OBJECT NAME="Haus"/><INSTANZEN><INSTANZ MULTIPLY_SCALES="1"><SCALE Y="3"/>
           </INSTANZ></INSTANZEN>)",
-       L"Haus", {1, 2, 3}, {2, 6, 2}},
+       L"Haus",
+       {1, 2, 3},
+       {2, 6, 2}},
       // On the terrain: lifted by its height (2 + x), or at a map place.
-      {LR"(<SRC_OBJECT NAME="Haus"/><INSTANZEN HEIGHTMAP="Hang"><INSTANZ/></INSTANZEN>)", L"Haus",
-       {1, 5, 3}, {2, 2, 2}},
+      {LR"(<SRC_OBJECT NAME="Haus"/><INSTANZEN HEIGHTMAP="Hang"><INSTANZ/></INSTANZEN>)",
+       L"Haus",
+       {1, 5, 3},
+       {2, 2, 2}},
       {LR"(<SRC_OBJECT NAME="Haus"/><INSTANZEN HEIGHTMAP="Hang"><INSTANZ>
           <POSITION_PARAM X="0.5" Y="0.25"/></INSTANZ></INSTANZEN>)",
-       L"Haus", {50, 52, 25}, {2, 2, 2}},
+       L"Haus",
+       {50, 52, 25},
+       {2, 2, 2}},
       // A name that is no terrain: no terrain, the map place means nothing.
       {LR"(<SRC_OBJECT NAME="Haus"/><INSTANZEN HEIGHTMAP="Baum"><INSTANZ>
           <POSITION_PARAM X="0.5" Y="0.25"/></INSTANZ></INSTANZEN>)",
-       L"Haus", {1, 2, 3}, {2, 2, 2}},
-      {LR"(<SRC_OBJECT NAME="Haus"/><INSTANZEN MIN_Y="10"><INSTANZ/></INSTANZEN>)", L"Haus",
-       {1, 10, 3}, {2, 2, 2}},
-      {LR"(<SRC_OBJECT NAME="Haus"/><INSTANZEN MIN_Y="2"><INSTANZ/></INSTANZEN>)", L"Haus",
-       {1, 2, 3}, {2, 2, 2}},
+       L"Haus",
+       {1, 2, 3},
+       {2, 2, 2}},
+      {LR"(<SRC_OBJECT NAME="Haus"/><INSTANZEN MIN_Y="10"><INSTANZ/></INSTANZEN>)",
+       L"Haus",
+       {1, 10, 3},
+       {2, 2, 2}},
+      {LR"(<SRC_OBJECT NAME="Haus"/><INSTANZEN MIN_Y="2"><INSTANZ/></INSTANZEN>)",
+       L"Haus",
+       {1, 2, 3},
+       {2, 2, 2}},
   };
   for (const Case& c : cases) {
     manager.clear();
-    const std::vector<Zelvo::SceneObjekt*> copies =
-        copiesOf(load(world(L"<OBJEKT_ANORDNUNG>" + std::wstring(c.placement) +
-                            L"</OBJEKT_ANORDNUNG>")));
+    const std::vector<Zelvo::SceneObjekt*> copies = copiesOf(
+        load(world(L"<OBJEKT_ANORDNUNG>" + std::wstring(c.placement) + L"</OBJEKT_ANORDNUNG>")));
     ASSERT_EQ(copies.size(), 1u) << c.placement;
     Zelvo::SceneObjekt& copy = *copies[0];
-    EXPECT_EQ(copy.getName(), c.source + std::wstring(L"_INSTANZ_") +
-                                  std::to_wstring(copy.getID()))
+    EXPECT_EQ(copy.getName(), c.source + std::wstring(L"_INSTANZ_") + std::to_wstring(copy.getID()))
         << c.placement;
     EXPECT_EQ(copy.getInstanceSource(), manager.findObject(c.source)) << c.placement;
     EXPECT_EQ(manager.findObject(copy.getName()), &copy) << c.placement;
@@ -106,8 +125,8 @@ TEST_F(PlacementTest, ExplicitCopiesTakeTheirSourcesPlaceOrTheirOwn) {
 }
 
 TEST_F(PlacementTest, ExplicitCopiesTurnAsGivenOrStandOnTheSlope) {
-  const std::vector<Zelvo::SceneObjekt*> copies = copiesOf(load(world(
-      LR"(<OBJEKT_ANORDNUNG><SRC_OBJECT NAME="Haus"/><INSTANZEN>
+  const std::vector<Zelvo::SceneObjekt*> copies =
+      copiesOf(load(world(LR"(<OBJEKT_ANORDNUNG><SRC_OBJECT NAME="Haus"/><INSTANZEN>
           <INSTANZ><ROTATION YAW="90"/></INSTANZ>
           <INSTANZ><ROTATION YAW="90"/><ROTATION_QUAT Y="2" W="0"/></INSTANZ></INSTANZEN>
           <INSTANZEN HEIGHTMAP="Hang" ROTATE_XZ="1"><INSTANZ><ROTATION_QUAT W="2"/></INSTANZ>
@@ -131,8 +150,8 @@ TEST_F(PlacementTest, ExplicitCopiesTurnAsGivenOrStandOnTheSlope) {
 }
 
 TEST_F(PlacementTest, CopiesJoinTheSceneGraphOfTheirSource) {
-  const std::vector<Zelvo::SceneObjekt*> copies = copiesOf(load(world(
-      LR"(<OBJEKT_ANORDNUNG><SRC_OBJECT NAME="Haus"/><SRC_OBJECT NAME="Baum"/><INSTANZEN>
+  const std::vector<Zelvo::SceneObjekt*> copies = copiesOf(
+      load(world(LR"(<OBJEKT_ANORDNUNG><SRC_OBJECT NAME="Haus"/><SRC_OBJECT NAME="Baum"/><INSTANZEN>
           <INSTANZ OBJEKT_OVERRIDE="0"/><INSTANZ OBJEKT_OVERRIDE="1"/></INSTANZEN>
           </OBJEKT_ANORDNUNG>)")));
   ASSERT_EQ(copies.size(), 2u);
@@ -141,8 +160,8 @@ TEST_F(PlacementTest, CopiesJoinTheSceneGraphOfTheirSource) {
 }
 
 TEST_F(PlacementTest, RandomCopiesStayInTheirRanges) {
-  const std::vector<Zelvo::SceneObjekt*> copies = copiesOf(load(world(
-      LR"(<OBJEKT_ANORDNUNG><SRC_OBJECT NAME="Haus"/><SRC_OBJECT NAME="Baum" PROP="3"/>
+  const std::vector<Zelvo::SceneObjekt*> copies = copiesOf(
+      load(world(LR"(<OBJEKT_ANORDNUNG><SRC_OBJECT NAME="Haus"/><SRC_OBJECT NAME="Baum" PROP="3"/>
           <RANDOM ANZAHL="400"><MINPOS X="-10" Y="0" Z="-20"/><MAXPOS X="10" Y="5" Z="20"/>
             <MINSCALE/><MAXSCALE X="2" Y="4" Z="8"/>
             <MINROT YAW="0"/><MAXROT YAW="90"/></RANDOM>

@@ -47,16 +47,16 @@ class PlacementTest : public testing::Test {
   void SetUp() override {
     manager.connectServices(nullptr, nullptr, nullptr, &graph);
     Zelvo::ObjektFactory& factory = manager.getFactory();
-    factory.registerKind(L"MESH", [](const Zelvo::XMLNode& node,
-                                     const Zelvo::ObjektContext& context) {
-      return new Stein(node, context);
-    });
-    factory.registerKind(L"HEIGHTMAP", [](const Zelvo::XMLNode& node,
-                                          const Zelvo::ObjektContext& context) {
-      return new Gelaende(node, context,
-                          terrain_test::PlaneTerrain(attribute(node, L"BASE"),
-                                                     attribute(node, L"SLOPE")));
-    });
+    factory.registerKind(L"MESH",
+                         [](const Zelvo::XMLNode& node, const Zelvo::ObjektContext& context) {
+                           return new Stein(node, context);
+                         });
+    factory.registerKind(
+        L"HEIGHTMAP", [](const Zelvo::XMLNode& node, const Zelvo::ObjektContext& context) {
+          return new Gelaende(
+              node, context,
+              terrain_test::PlaneTerrain(attribute(node, L"BASE"), attribute(node, L"SLOPE")));
+        });
     factory.registerPlacer([this](Zelvo::ObjektManager& objects, const Zelvo::XMLNode& node) {
       return Zelvo::readPlacement(objects, &splines, node);
     });

@@ -18,7 +18,8 @@ class SplinePlacement : public placement_test::PlacementTest {
     // "Gerade" runs 100 units along +x at z = 10; "Punkt" has no length.
     addSpline(L"Gerade", {{0, 0, 10}, {50, 0, 10}, {100, 0, 10}});
     addSpline(L"Punkt", {{3, 0, 3}});
-    load(LR"(<OBJEKTE><OBJEKT NAME="Pfahl"/>
+    load(
+        LR"(<OBJEKTE><OBJEKT NAME="Pfahl"/>
         <OBJEKT NAME="Hang" TYPE="HEIGHTMAP" BASE="2" SLOPE="45"/></OBJEKTE>)");
   }
 
@@ -56,8 +57,8 @@ TEST_F(SplinePlacement, CopiesAreSpacedByLengthAndLimits) {
     for (const Case& c : cases) {
       manager.clear();
       load(LR"(<OBJEKTE><OBJEKT NAME="Pfahl"/></OBJEKTE>)");
-      const std::wstring keys = std::wstring(c.keys) + L" USE_EXACT_DISTANCE=\"" +
-                                (exact ? L"1" : L"0") + L"\"";
+      const std::wstring keys =
+          std::wstring(c.keys) + L" USE_EXACT_DISTANCE=\"" + (exact ? L"1" : L"0") + L"\"";
       const std::vector<Zelvo::SceneObjekt*> copies =
           place(L"<SPLINE SPLINE_NAME=\"Gerade\" " + keys + L"/>");
       ASSERT_EQ(copies.size(), c.xs.size()) << keys;
@@ -99,8 +100,8 @@ TEST_F(SplinePlacement, OffsetsTerrainAndTurnsFollowTheSpline) {
 
 TEST_F(SplinePlacement, ChangedSplinesAreScaledOntoTheTerrain) {
   // x / 200 and z / 100 as map places on the slope (100 units wide).
-  const std::vector<Zelvo::SceneObjekt*> copies =
-      place(LR"(<SPLINE SPLINE_NAME="Gerade" ANZAHL="2" USE_EXACT_DISTANCE="0" HEIGHTMAP="Hang">
+  const std::vector<Zelvo::SceneObjekt*> copies = place(
+      LR"(<SPLINE SPLINE_NAME="Gerade" ANZAHL="2" USE_EXACT_DISTANCE="0" HEIGHTMAP="Hang">
           <CHANGE_SPLINE PARAM_S_X="200" PARAM_S_Y="100"/></SPLINE>)");
   ASSERT_EQ(copies.size(), 2u);
   expectNear(copies[0]->getPosition(), D3DXVECTOR3(0, 2, 10), L"first");
@@ -113,8 +114,8 @@ TEST_F(SplinePlacement, HeadingsOfDirections) {
     float z;
     float degrees;
   };
-  const Case cases[] = {{1, 0, 0},    {0, 1, 90},    {-1, 0, 180},  {0, -1, 270},
-                        {2, 2, 45},   {1, -1, -45},  {-1, -1, 225}, {0, 0, 90}};
+  const Case cases[] = {{1, 0, 0},  {0, 1, 90},   {-1, 0, 180},  {0, -1, 270},
+                        {2, 2, 45}, {1, -1, -45}, {-1, -1, 225}, {0, 0, 90}};
   for (const Case& c : cases) {
     EXPECT_NEAR(Zelvo::directionAngle2D(c.x, c.z), c.degrees, 1e-4f) << c.x << " " << c.z;
   }
