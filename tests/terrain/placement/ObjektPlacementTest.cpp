@@ -1,9 +1,11 @@
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include <core/XMLAttribute.h>
 #include <terrain/placement/PlacementSources.h>
 #include <tests/terrain/placement/PlacementTestSupport.h>
 
@@ -147,6 +149,43 @@ TEST_F(PlacementTest, ExplicitCopiesTurnAsGivenOrStandOnTheSlope) {
   D3DXVECTOR3 up(world._21, world._22, world._23);
   D3DXVec3Normalize(&up, &up);
   expectNear(up, D3DXVECTOR3(-0.70710678f, 0.70710678f, 0.0f), L"up axis on the slope");
+}
+
+// A group as the save commands write it (each copy's NAME and transform)
+// reads back into copies with those transforms under generated names.
+TEST_F(PlacementTest, SavedGroupsReadBackIntoCopiesAtTheirTransforms) {
+  const std::vector<Zelvo::SceneObjekt*> made =
+      copiesOf(load(world(LR"(<OBJEKT_ANORDNUNG><SRC_OBJECT NAME="Haus"/><INSTANZEN>
+          <INSTANZ><POSITION X="7" Y="8" Z="9"/><ROTATION YAW="30" PITCH="10"/>
+            <SCALE X="1" Y="2" Z="3"/></INSTANZ>
+          <INSTANZ><POSITION X="-4"/><ROTATION ROLL="45"/></INSTANZ>
+          </INSTANZEN></OBJEKT_ANORDNUNG>)")));
+  ASSERT_EQ(made.size(), 2u);
+  Zelvo::XMLNode saved(L"OBJEKTE");
+  auto* group = new Zelvo::XMLNode(L"OBJEKT_ANORDNUNG");
+  saved.addChild(group);
+  auto* source = new Zelvo::XMLNode(L"SRC_OBJECT");
+  source->addAttribute(new Zelvo::XMLAttribute(L"NAME", L"Haus"));
+  group->addChild(source);
+  auto* instances = new Zelvo::XMLNode(L"INSTANZEN");
+  instances->addAttribute(new Zelvo::XMLAttribute(L"BASENAME", L"Haus"));
+  group->addChild(instances);
+  for (const Zelvo::SceneObjekt* copy : made) {
+    auto* instance = new Zelvo::XMLNode(L"INSTANZ");
+    Zelvo::ObjektManager::saveTransform(*instance, copy);
+    instances->addChild(instance);
+  }
+
+  const std::vector<Zelvo::SceneObjekt*> read = manager.loadObjects(saved);
+  ASSERT_EQ(read.size(), 2u);
+  for (std::size_t i = 0; i < read.size(); ++i) {
+    EXPECT_NE(read[i]->getName(), made[i]->getName()) << "names are generated anew";
+    expectNear(read[i]->getPosition(), made[i]->getPosition(), read[i]->getName());
+    expectNear(read[i]->getScale(), made[i]->getScale(), read[i]->getName());
+    const D3DXQUATERNION& q = read[i]->getRotation();
+    const D3DXQUATERNION& expected = made[i]->getRotation();
+    EXPECT_NEAR(std::abs(D3DXQuaternionDot(&q, &expected)), 1.0f, 1e-5f) << read[i]->getName();
+  }
 }
 
 TEST_F(PlacementTest, CopiesJoinTheSceneGraphOfTheirSource) {
