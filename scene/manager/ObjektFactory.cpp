@@ -51,4 +51,18 @@ SceneObjekt* ObjektFactory::createObject(const XMLNode& node, const ObjektContex
   return maker->second(node, context);
 }
 
+void ObjektFactory::registerPlacer(Placer placer) {
+  placer_ = std::move(placer);
+}
+
+std::vector<SceneObjekt*> ObjektFactory::place(ObjektManager& manager, const XMLNode& node) const {
+  if (!placer_) {
+    globalLog().write(LogLevel::Important, LogType::Warning,
+                      L"OBJEKT_ANORDNUNG: placed copies cannot be made in this program; "
+                      L"skipped\n");
+    return {};
+  }
+  return placer_(manager, node);
+}
+
 }  // namespace Zelvo

@@ -5,15 +5,21 @@
 // "MESH", and a TYPE outside the known ones (missing, empty, another
 // letter case) is "MESH" too. A known TYPE without a maker is logged and
 // makes nothing.
+//
+// Placement nodes of objects files (OBJEKT_ANORDNUNG) are read by the
+// placer that the terrain module registers: placements stand on terrains
+// and splines, above this module.
 
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include <scene/objects/ObjektContext.h>
 
 namespace Zelvo {
 
+class ObjektManager;
 class SceneObjekt;
 class XMLNode;
 
@@ -27,8 +33,19 @@ class ObjektFactory {
   // Null, with a log line, when the node's kind has no maker.
   SceneObjekt* createObject(const XMLNode& node, const ObjektContext& context) const;
 
+  // Makes the copies a placement node asks for and registers them in the
+  // manager; answers them in creation order.
+  using Placer =
+      std::function<std::vector<SceneObjekt*>(ObjektManager& manager, const XMLNode& node)>;
+
+  // Replaces an earlier placer.
+  void registerPlacer(Placer placer);
+  // No copies, with a log line, without a placer.
+  std::vector<SceneObjekt*> place(ObjektManager& manager, const XMLNode& node) const;
+
  private:
   std::map<std::wstring, Maker> makers_;
+  Placer placer_;
 };
 
 }  // namespace Zelvo

@@ -97,8 +97,10 @@ std::vector<SceneObjekt*> ObjektManager::loadObjects(const XMLNode& node) {
     }
   }
   insertIntoSceneGraph(loaded, node);
+  // The placers register their copies and put them into the scene graph
+  // themselves.
   for (const XMLNode& placement : childrenNamed(node, L"OBJEKT_ANORDNUNG")) {
-    const std::vector<SceneObjekt*> placed = readPlacement(placement);
+    const std::vector<SceneObjekt*> placed = factory_.place(*this, placement);
     loaded.insert(loaded.end(), placed.begin(), placed.end());
   }
   return loaded;

@@ -11,20 +11,13 @@
 //     <OBJEKT NAME="Haus" TYPE="MESH"> ... </OBJEKT>        (any number)
 //     <ADD_2_SCENEGRAPH>"|Haus|"</ADD_2_SCENEGRAPH>          (names put in)
 //     <DONTADD_2_SCENEGRAPH>"|Lampe|"</DONTADD_2_SCENEGRAPH> (names kept out)
-//     <OBJEKT_ANORDNUNG>                                      (placed copies)
-//       <SRC_OBJECT NAME="Haus" PROP="1"/>                    (sources, weights)
-//       <INSTANZEN MIN_Y="0">
-//         <INSTANZ NAME="Haus_2" OBJEKT_OVERRIDE="0" MULTIPLY_SCALES="0">
-//           <POSITION X="5"/> <SCALE Y="2"/> <ROTATION YAW="90"/> (or ROTATION_QUAT)
-//         </INSTANZ>
-//       </INSTANZEN>
-//     </OBJEKT_ANORDNUNG>
+//     <OBJEKT_ANORDNUNG> ... </OBJEKT_ANORDNUNG>             (placed copies)
 //   </OBJEKTE>
 // Every object is rebuilt level by level (as many levels as its kind
 // needs, all objects per level), then put into the scene graph when its
-// "INSERT_IN_SCENEGRAPH" says so or the lists override it. Then each
-// placement makes its copies (ObjektManagerPlacement.cpp): instances of
-// their sources, named as saved or "Haus_INSTANZ_<id>".
+// "INSERT_IN_SCENEGRAPH" says so or the lists override it. Then the
+// factory's placer makes the copies of each placement node in turn; they
+// join the answer after the file's objects.
 //
 // It also carries the in-game object editor (ObjektManagerEditor.cpp, its
 // console commands in ObjektManagerEditCommands.cpp): the keyboard's and
@@ -56,12 +49,6 @@ class SceneGraph;
 class SoundInterface;
 class XMLNode;
 class ZelvoEngine;
-
-// A source of placed copies and its running share of the weights.
-struct PlacementSource {
-  SceneObjekt* object;
-  double weight;
-};
 
 class ObjektManager : public MySingleObjektManager<SceneObjekt*>,
                       public SceneObjectDirectory,
@@ -153,10 +140,6 @@ class ObjektManager : public MySingleObjektManager<SceneObjekt*>,
   void offerObjectNames(const std::wstring& prefix, const std::wstring& lead,
                         std::vector<std::wstring>& completions);
   void insertIntoSceneGraph(const std::vector<SceneObjekt*>& objects, const XMLNode& node) const;
-  std::vector<SceneObjekt*> readPlacement(const XMLNode& node);
-  std::vector<SceneObjekt*> placeInstances(const std::vector<PlacementSource>& sources,
-                                           const XMLNode& node);
-  bool registerPlacedCopy(SceneObjekt& copy, const SceneObjekt& source, const XMLNode& instance);
 
   bool answerEditCommand(ConsoleCommand& command, TypedConsoleCommand& line);
   void setEditObject(TypedConsoleCommand& line);

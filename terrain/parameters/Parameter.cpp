@@ -7,6 +7,7 @@
 #include <core/LogModule.h>
 #include <core/XMLNode.h>
 #include <core/XMLNodeReading.h>
+#include <terrain/parameters/ParameterBand.h>
 #include <terrain/parameters/ParameterCombinations.h>
 #include <terrain/parameters/ParameterLeaves.h>
 #include <terrain/parameters/ParameterPerlin.h>
@@ -30,17 +31,18 @@ struct Kind {
 
 // In the order the words are compared.
 constexpr Kind kKinds[] = {
-    {L"MUL", make<ParameterMUL>},     {L"STATIC", make<ParameterStatic>},
-    {L"DIST", make<ParameterDist>},   {L"MAX", make<ParameterMAX>},
-    {L"OR", make<ParameterMAX>},      {L"MIN", make<ParameterMIN>},
-    {L"AND", make<ParameterMIN>},     {L"ADD", make<ParameterSUM>},
-    {L"SUM", make<ParameterSUM>},     {L"PERLIN", make<ParameterPerlin>},
+    {L"MUL", make<ParameterMUL>},       {L"STATIC", make<ParameterStatic>},
+    {L"DIST", make<ParameterDist>},     {L"HEIGHT", make<ParameterHeight>},
+    {L"NORMAL", make<ParameterNormal>}, {L"MAX", make<ParameterMAX>},
+    {L"OR", make<ParameterMAX>},        {L"MIN", make<ParameterMIN>},
+    {L"AND", make<ParameterMIN>},       {L"ADD", make<ParameterSUM>},
+    {L"SUM", make<ParameterSUM>},       {L"PERLIN", make<ParameterPerlin>},
     {L"RANGE", make<ParameterRANGE>},
 };
 
 // Kinds of weight that this program does not compute yet: their nodes get a
 // constant in their place, and a log line says so.
-constexpr std::wstring_view kMissingKinds[] = {L"HEIGHT", L"NORMAL", L"MAP"};
+constexpr std::wstring_view kMissingKinds[] = {L"MAP"};
 
 }  // namespace
 }  // namespace parameter

@@ -6,8 +6,9 @@
 
 - data/archive/ is the archive's tree of node files; the pictures rendered
   from data/art/, the fonts named in data/content.json (joined into one
-  font collection) and the meshes built from data/meshes/ join it, and
-  gobpack packs it into <run>/brevdata.gob;
+  font collection), the meshes built from data/meshes/ and the valley
+  terrain's pictures (valley.py) join it, and gobpack packs it into
+  <run>/brevdata.gob;
 - data/music/score.py writes the scores, FluidSynth renders them, the sound
   theme and a synthesizer give the effects, and xactpack makes the banks
   that data/sounds/sounds.txt describes in <run>/data/Sounds;
@@ -32,6 +33,7 @@ from cache import Cache, run  # noqa: E402
 from font_collection import write_collection  # noqa: E402
 from intro import make_intro  # noqa: E402
 from meshes import make_meshes  # noqa: E402
+from valley import make_valley  # noqa: E402
 
 
 def fresh(folder):
@@ -113,6 +115,7 @@ def main():
     make_fonts(plan, archive)
     make_pictures(plan, arguments.source, archive, renderer)
     make_meshes(os.path.join(arguments.source, "meshes"), os.path.join(archive, "data", "meshes"))
+    make_valley(cache, os.path.join(archive, "data", "splines", "talweg.spl"), archive)
 
     sounds = os.path.join(arguments.work, "sounds")
     fresh(sounds)

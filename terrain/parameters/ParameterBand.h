@@ -1,0 +1,58 @@
+#pragma once
+// The leaves that weigh a terrain's shape at a map position, found anew by
+// the name "HEIGHTMAP" at every call (TerrainProbe): "HEIGHT" its height,
+// "NORMAL" its slope in degrees (0 flat, 90 vertical). The weight is 0 on
+// and outside the open band (MIN, MAX) and where there is no terrain; inside
+// it rises linearly over "TRANSITION" from each edge, the lower one first,
+// to 1.
+
+#include <string>
+
+#include <terrain/parameters/Parameter.h>
+
+namespace Zelvo {
+
+class TerrainProbe;
+
+class ParameterBand : public Parameter {
+ public:
+  float getValue(const float pos[2]) const override;
+
+ protected:
+  explicit ParameterBand(const XMLNode& node);
+  ParameterBand(const ParameterBand&) = default;
+
+  // What the band weighs at `pos` on `terrain`; false without a terrain.
+  virtual bool measure(TerrainProbe& probe, const std::wstring& terrain, const float pos[2],
+                       float& x) const = 0;
+
+ private:
+  float weigh(float x) const;
+
+  float minimum_ = 0.0f;
+  float maximum_ = 90.0f;
+  float transition_ = 0.0f;
+  std::wstring heightMapName_;
+};
+
+class ParameterHeight : public ParameterBand {
+ public:
+  explicit ParameterHeight(const XMLNode& node) : ParameterBand(node) {}
+  std::unique_ptr<Parameter> clone() const override;
+
+ protected:
+  bool measure(TerrainProbe& probe, const std::wstring& terrain, const float pos[2],
+               float& x) const override;
+};
+
+class ParameterNormal : public ParameterBand {
+ public:
+  explicit ParameterNormal(const XMLNode& node) : ParameterBand(node) {}
+  std::unique_ptr<Parameter> clone() const override;
+
+ protected:
+  bool measure(TerrainProbe& probe, const std::wstring& terrain, const float pos[2],
+               float& x) const override;
+};
+
+}  // namespace Zelvo

@@ -1,0 +1,33 @@
+#pragma once
+// What the height and slope bands ask of a terrain, found by its object
+// name. The terrains live above this module, so the terrain module installs
+// a probe at start-up that finds them in the object registry. Without a
+// probe, and for a name that is no terrain, the bands find nothing.
+
+#include <string>
+
+#include <platform/d3dx9/D3DXVector.h>
+
+namespace Zelvo {
+
+class TerrainProbe {
+ public:
+  TerrainProbe() = default;
+  TerrainProbe(const TerrainProbe&) = delete;
+  TerrainProbe& operator=(const TerrainProbe&) = delete;
+  virtual ~TerrainProbe() = default;
+
+  // The height at the map position; false (and `height` untouched) when
+  // `terrain` names no terrain.
+  virtual bool heightAtMap(const std::wstring& terrain, const float pos[2], float& height) = 0;
+  // The smoothed normal, likewise.
+  virtual bool normalAtMap(const std::wstring& terrain, const float pos[2],
+                           D3DXVECTOR3& normal) = 0;
+
+  // The probe every band asks from now on (null: none). It stays the
+  // caller's and must outlive its installation.
+  static void install(TerrainProbe* probe);
+  static TerrainProbe* installed();
+};
+
+}  // namespace Zelvo

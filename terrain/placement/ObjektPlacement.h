@@ -1,0 +1,55 @@
+#pragma once
+// The placement nodes of objects files (OBJEKT_ANORDNUNG): copies of a few
+// registered source objects, picked by weight (PlacementSources), at listed
+// places ("INSTANZEN"), at random places in a box ("RANDOM") and along a
+// spline ("SPLINE"), each optionally on a terrain. Every copy is an instance
+// of its source, named "<source>_INSTANZ_<id>", registered, and put into
+// the scene graph when its source is there. The generators answer the
+// copies they registered, in creation order; a source that cannot be
+// copied ends the generator at once.
+//
+// Node:
+//   <OBJEKT_ANORDNUNG>
+//     <SRC_OBJECT NAME="Baum" PROP="3"/>          (any number)
+//     <INSTANZEN HEIGHTMAP="Tal" ROTATE_XZ="1" MIN_Y="0">
+//       <INSTANZ OBJEKT_OVERRIDE="0" MULTIPLY_SCALES="0">
+//         <POSITION X="1" Z="2"/> <POSITION_PARAM X="0.5" Y="0.5"/>
+//         <SCALE X="2"/> <ROTATION YAW="90"/> <ROTATION_QUAT X="0" Y="0" Z="0" W="1"/>
+//       </INSTANZ>
+//     </INSTANZEN>
+//     <RANDOM ANZAHL="10" SCALE_SYMETRIC="1">
+//       <MINPOS/> <MAXPOS/> <MINSCALE/> <MAXSCALE/> <MINROT/> <MAXROT/>
+//     </RANDOM>
+//     <SPLINE SPLINE_NAME="strasse" ANZAHL="20" ...> (SplinePlacement.cpp)
+//   </OBJEKT_ANORDNUNG>
+//
+// Copies by parameter and at trees ("PARAMETER", "TREE") are not made by
+// this program; such children are logged and skipped.
+
+#include <vector>
+
+namespace Zelvo {
+
+class ObjektManager;
+class PlacementSources;
+class SceneObjekt;
+class SplineManager;
+class XMLNode;
+
+// Runs every generator of the node: all "INSTANZEN", then "RANDOM", then
+// "SPLINE" children, each in node order. Splines are found in `splines`
+// (none when null).
+std::vector<SceneObjekt*> readPlacement(ObjektManager& manager, const SplineManager* splines,
+                                        const XMLNode& node);
+
+std::vector<SceneObjekt*> placeInstances(const PlacementSources& sources, const XMLNode& node);
+// "ANZAHL" copies; a negative count is logged and places none.
+std::vector<SceneObjekt*> placeRandom(const PlacementSources& sources, const XMLNode& node);
+std::vector<SceneObjekt*> placeAlongSpline(const PlacementSources& sources,
+                                           const SplineManager* splines, const XMLNode& node);
+
+// The heading of (x, z) in the x/z plane in degrees, from −90 to 270:
+// (1, 0) is 0, (0, 1) 90, (−1, 0) 180, (0, −1) 270.
+float directionAngle2D(float x, float z);
+
+}  // namespace Zelvo

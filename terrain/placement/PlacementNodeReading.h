@@ -1,0 +1,23 @@
+#pragma once
+// Reading the vectors of placement nodes: a child node whose attributes
+// (each optional) set the components they name.
+
+#include <string>
+
+#include <platform/d3dx9/D3DXVector.h>
+
+namespace Zelvo {
+
+class XMLNode;
+
+// "X", "Y", "Z" of the child `name` into `out`; false without the child.
+bool readChildXYZ(const XMLNode& node, const std::wstring& name, D3DXVECTOR3& out);
+// "YAW", "PITCH", "ROLL" (degrees) of the child `name` into `out`.
+bool readChildYawPitchRoll(const XMLNode& node, const std::wstring& name, D3DXVECTOR3& out);
+// A count ("ANZAHL"): a negative one is logged and counts as 0.
+unsigned int readCount(const XMLNode& node, const std::wstring& where);
+
+// Degrees to radians as the placements convert them.
+inline constexpr double kPlacementRadiansPerDegree = 0.01745329238474369;
+
+}  // namespace Zelvo

@@ -1,0 +1,66 @@
+#include "terrain/placement/PlacementSources.h"
+
+#include <string>
+
+#include <core/XMLNode.h>
+#include <core/XMLNodeReading.h>
+#include <render3d/SceneGraph.h>
+#include <scene/manager/ObjektManager.h>
+#include <terrain/placement/PlacementRandom.h>
+
+namespace Zelvo {
+
+PlacementSources::PlacementSources(ObjektManager& manager, const XMLNode& placement)
+    : manager_(manager) {
+  double total = 0.0;
+  for (const XMLNode& child : childrenNamed(placement, L"SRC_OBJECT")) {
+    std::wstring name;
+    double weight = 1.0;
+    const bool named = readAttribute(child, L"NAME", name);
+    readAttribute(child, L"PROP", weight);
+    SceneObjekt* object = named ? manager_.findObject(name) : nullptr;
+    if (object) {
+      sources_.push_back({object, weight});
+      total += weight;
+    }
+  }
+  double running = 0.0;
+  for (Source& source : sources_) {
+    running += source.weight / total;
+    source.weight = running;
+  }
+}
+
+std::size_t PlacementSources::pick(double r) const {
+  std::size_t index = 0;
+  while (index < sources_.size() && !(sources_[index].weight >= r)) {
+    ++index;
+  }
+  return index < sources_.size() ? index : sources_.size() - 1;
+}
+
+std::size_t PlacementSources::pick() const {
+  return pick(placementDraw());
+}
+
+SceneObjekt* PlacementSources::copy(std::size_t source) const {
+  SceneObjekt* copy = sources_[source].object->clone();
+  if (copy) {
+    copy->rename(sources_[source].object->getName() + L"_INSTANZ_" +
+                 std::to_wstring(copy->getID()));
+  }
+  return copy;
+}
+
+void PlacementSources::enter(std::size_t source, SceneObjekt* copy,
+                             std::vector<SceneObjekt*>& placed) const {
+  if (!manager_.addObject(copy, true)) {
+    return;
+  }
+  placed.push_back(copy);
+  if (SceneGraph* graph = sources_[source].object->getSceneGraph()) {
+    graph->addObject(copy, true);
+  }
+}
+
+}  // namespace Zelvo

@@ -1,0 +1,49 @@
+#pragma once
+// The sources of one placement node ("SRC_OBJECT" children: a registered
+// object's "NAME" and its weight "PROP", 1 by default) and the steps every
+// generator takes with them: pick a source by weight, copy it under a
+// generated name, register the copy. Names that are not registered are
+// dropped; the table keeps no references and ends with the node.
+
+#include <cstddef>
+#include <vector>
+
+namespace Zelvo {
+
+class ObjektManager;
+class SceneObjekt;
+class XMLNode;
+
+class PlacementSources {
+ public:
+  PlacementSources(ObjektManager& manager, const XMLNode& placement);
+
+  ObjektManager& getManager() const { return manager_; }
+  bool empty() const { return sources_.empty(); }
+  std::size_t size() const { return sources_.size(); }
+  // The first source whose cumulative share reaches `r` (the last when
+  // none does).
+  std::size_t pick(double r) const;
+  // Picks with one draw.
+  std::size_t pick() const;
+
+  // A copy of the source (an instance of it) named "<source>_INSTANZ_<id>",
+  // not yet registered; null when the source's kind cannot be copied.
+  SceneObjekt* copy(std::size_t source) const;
+  // Registers the copy and appends it to `placed`; when the source is in a
+  // scene graph, the copy joins that graph. A copy whose name is taken is
+  // destroyed by the registry and left out.
+  void enter(std::size_t source, SceneObjekt* copy, std::vector<SceneObjekt*>& placed) const;
+
+ private:
+  struct Source {
+    SceneObjekt* object;
+    // The cumulative share once the table is complete.
+    double weight;
+  };
+
+  ObjektManager& manager_;
+  std::vector<Source> sources_;
+};
+
+}  // namespace Zelvo
