@@ -1,8 +1,12 @@
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
+#include <string>
 
+#include <core/LogModule.h>
 #include <core/XMLNode.h>
 #include <core/XMLNodeReading.h>
+#include <scene/manager/ObjektManager.h>
 #include <scene/objects/SceneObjekt.h>
 #include <terrain/heightmap/HeightMap.h>
 #include <terrain/placement/ObjektPlacement.h>
@@ -84,8 +88,15 @@ void instanceRotation(const InstanceSettings& settings, const XMLNode& instance,
     readAttribute(*node, L"Y", q.y);
     readAttribute(*node, L"Z", q.z);
     readAttribute(*node, L"W", q.w);
-    D3DXQuaternionNormalize(&q, &q);
-    copy.setRotation(q, false);
+    const float length = D3DXQuaternionLength(&q);
+    if (length > 0.0f && std::isfinite(length)) {
+      D3DXQuaternionNormalize(&q, &q);
+      copy.setRotation(q, false);
+    } else {
+      globalLog().write(LogLevel::Important, LogType::Warning,
+                        L"OBJEKT_ANORDNUNG: " + copy.getName() + L": a ROTATION_QUAT of length " +
+                            std::to_wstring(length) + L" turns nothing\n");
+    }
   }
   if (settings.terrain && settings.rotateXZ) {
     D3DXQUATERNION ypr;
@@ -97,6 +108,16 @@ void instanceRotation(const InstanceSettings& settings, const XMLNode& instance,
     D3DXQUATERNION q;
     D3DXQuaternionMultiply(&q, &tilt, &ypr);
     copy.setRotation(q, false);
+  }
+}
+
+// A saved copy comes back under the name it was saved under while that
+// name is free, so that saving a loaded world writes the same file again;
+// else it keeps the generated one.
+void keepSavedName(ObjektManager& manager, const XMLNode& instance, SceneObjekt& copy) {
+  std::wstring name;
+  if (readAttribute(instance, L"NAME", name) && !name.empty() && !manager.findObject(name)) {
+    copy.rename(name);
   }
 }
 
@@ -115,6 +136,7 @@ std::vector<SceneObjekt*> placeInstances(const PlacementSources& sources, const 
     if (!copy) {
       break;
     }
+    keepSavedName(sources.getManager(), instance, *copy);
     const D3DXVECTOR3 p = instancePosition(settings, instance, *copy);
     copy->setPosition(p, false);
     copy->setScale(instanceScale(instance, *copy));

@@ -14,6 +14,7 @@
 #include <graphics/EffectManager.h>
 #include <graphics/MeshManager.h>
 #include <scene/manager/SceneKinds.h>
+#include <terrain/placement/ObjektPlacement.h>
 #include <tests/scene/manager/ManagerTestSupport.h>
 
 namespace objekt_test {
@@ -32,6 +33,12 @@ class TestWorldTest : public ManagerTest {
 
   void loadWorld() {
     registerSceneKinds(manager->getFactory());
+    // Saved worlds keep their copies as placements, which the terrain
+    // module reads.
+    manager->getFactory().registerPlacer(
+        [](Zelvo::ObjektManager& objects, const Zelvo::XMLNode& node) {
+          return Zelvo::readPlacement(objects, nullptr, node);
+        });
     Zelvo::MeshManager& meshes = *d3d().getMeshManager();
     meshes.createBuiltInMeshes(device());
     for (const char* name : {"haus", "postauto", "baum", "strasse"}) {
