@@ -45,7 +45,7 @@ HeightMapObjekt::~HeightMapObjekt() {
   if (blendTexture_ && blendTexture_->isLocked()) {
     blendTexture_->unlockRect(0);
   }
-  release();
+  releaseGrid();
 }
 
 bool HeightMapObjekt::insideMap(const D3DXVECTOR2& map) {

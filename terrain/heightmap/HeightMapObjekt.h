@@ -89,8 +89,9 @@ class HeightMapObjekt : public SceneObjekt, public HeightMap {
   // From the "HEIGHTMAP_DATA" node: arrays, buffers, heights, first LOD
   // tree. False without a usable "SIZE" or when a buffer cannot be made.
   bool createHeightMap(const XMLNode& data);
-  // Frees the buffers, the arrays and the LOD tree; safe to repeat.
-  void release();
+  // Frees the buffers, the arrays and the LOD tree; safe to repeat. (The
+  // object itself goes with its last reference, NamedObject::release.)
+  void releaseGrid();
   // Vertex normals from the quadrants around each vertex; only when dirty
   // bit 2 is set, which it clears.
   void computeNormals();

@@ -229,7 +229,7 @@ void HeightMapObjekt::readTextures(const XMLNode& node) {
 }
 
 bool HeightMapObjekt::createHeightMap(const XMLNode& data) {
-  release();
+  releaseGrid();
   gridSize_ = 0;
   int size = 0;
   readAttribute(data, L"SIZE", size);
@@ -462,7 +462,7 @@ void HeightMapObjekt::generateGrid(HeightSources& open) {
   }
 }
 
-void HeightMapObjekt::release() {
+void HeightMapObjekt::releaseGrid() {
   indexBuffer_ = nullptr;
   vertexBuffer_ = nullptr;
   vertexEnabled_.clear();
