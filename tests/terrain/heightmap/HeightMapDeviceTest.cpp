@@ -159,6 +159,21 @@ TEST_F(HeightMapDeviceTest, AFarTerrainDrawsTheRootFanAndComesBackAfterAReset) {
   }
 }
 
+TEST_F(HeightMapDeviceTest, TheSideFileMovesAndStretchesTheTerrainBeforeGeneration) {
+  // "Grid.data": position y 5, scale y 2; its blend map does not load, so
+  // the blend map stays open to painting although the node locks it.
+  writeFile("Grid.data", "<HEIGHTMAP MIN=\"5\" HEIGHT=\"2\" TBLEND_03=\"fehlt.png\"/>");
+  Zelvo::Retained<Zelvo::HeightMapObjekt> terrain = grid(
+      LR"(SIZE="3" LOCK_TEXTUR="1"><HEIGHT_PARAMETER ENABLE="1"><PARAMETER VALUE="0.5"/>
+      </HEIGHT_PARAMETER>)");
+  EXPECT_EQ(terrain->getPosition().y, 5.0f);
+  EXPECT_EQ(terrain->getScale().y, 2.0f);
+  for (const Zelvo::TerrainVertex& vertex : terrain->getVertices()) {
+    EXPECT_EQ(vertex.y, 6.0f);
+  }
+  EXPECT_FALSE(terrain->isTextureLocked());
+}
+
 TEST_F(HeightMapDeviceTest, DegenerateNodesAreLoggedAndAnsweredSafely) {
   const struct {
     const wchar_t* data;

@@ -50,6 +50,26 @@ TEST(HeightMapQuery, GridSideIsTheLargestPowerOfTwoPlusOne) {
   }
 }
 
+TEST(HeightMapQuery, TheBorderRingIsPushedOutWithItsTextureCoordinates) {
+  // n = 5 over 10 units at x = 1, border factor 2: vertex i at u = i / 5.
+  Zelvo::Retained<Zelvo::HeightMapObjekt> grid =
+      terrain(LR"(SIZE="5">)", {}, LR"(<POSITION X="1"/><SCALE X="10" Y="1" Z="10"/>)");
+  const std::vector<Zelvo::TerrainVertex>& v = grid->getVertices();
+  const struct {
+    unsigned i;
+    float x, u;
+  } cases[] = {{0, 1.0f - 10.0f, -0.5f}, {1, 1.0f - 3.0f, 0.2f}, {4, 1.0f + 10.0f * 0.6f, 1.5f}};
+  for (const auto& c : cases) {
+    EXPECT_NEAR(v[c.i + 5 * 2].x, c.x, 1e-5f) << "vertex " << c.i;
+    EXPECT_NEAR(v[c.i + 5 * 2].u, c.u, 1e-6f) << "vertex " << c.i;
+  }
+  // Map queries address vertex i at i / (n - 1); at generation's i / n
+  // they answer a height between vertex i - 1 and i.
+  raise(*grid, 2, 2, 4.0);
+  EXPECT_EQ(grid->getHeightAtMap(D3DXVECTOR2(0.5f, 0.5f)), 4.0f);
+  EXPECT_NEAR(grid->getHeightAtMap(D3DXVECTOR2(0.4f, 0.5f)), 4.0f * 0.6f, 1e-5f);
+}
+
 TEST(HeightMapQuery, HeightsInterpolateTheCellBilinearly) {
   Zelvo::Retained<Zelvo::HeightMapObjekt> grid = slope();
   const struct {
