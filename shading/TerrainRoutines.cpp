@@ -8,7 +8,11 @@
 // g_nearfarblend (x, y) is the distance band over which near turns to far.
 // The light map g_TexturLM (sampler 5), over the whole terrain at texture
 // coordinate set 0 like the blend map, multiplies the ground where one is
-// bound. The terrain fades with the distance from the camera by g_fardist.
+// bound. With g_Bump non-zero, layer k's normal map g_BumpTextur<k>
+// (sampler 6 + k, read at the layer's near coordinates; 0.5 is 0) bends
+// the normal by the layer's weight, its x along world x and its y along
+// world z scaled by g_Bump. The terrain fades with the distance from the
+// camera by g_fardist.
 //
 // The clipmap's vertices come as a grid position (p, q) on stream 0 and a
 // record per block instance: texture coordinate set 0 = (f0, f1, f2, f3),
@@ -41,6 +45,7 @@ constexpr int kTexSize = kTexScale + 4;              // g_texSize
 constexpr int kTerrainLayers = 4;
 constexpr int kTerrainBlendMap = 4;
 constexpr int kTerrainLightMap = 5;
+constexpr int kTerrainBumpMaps = 6;                 // samplers 6-9
 constexpr int kTerrainNear = lit_varyings::kCount;  // u, v of layers 0-3 near
 constexpr int kTerrainFar = kTerrainNear + 2 * kTerrainLayers;
 constexpr int kTerrainVaryings = kTerrainFar + 2 * kTerrainLayers;
@@ -99,11 +104,10 @@ void clipmapVertex(const RoutineVertex& in, const Vec4* constants, float* positi
   gridVertex(grid, constants, position, out);
 }
 
-// The layers, weighed, near and far blended by distance from the camera.
-void groundColours(const RoutinePixels& pixels, const SceneLight& light, float* rgba) {
-  using namespace terrain_registers;
+// The blend map's weights, four per pixel, normalised to sum 1 (all 0
+// where the map holds no weight).
+void layerWeights(const RoutinePixels& pixels, float* weights) {
   const int count = pixels.count();
-  float weights[4 * kSpanChunk];
   pixels.sampleFloats(kTerrainBlendMap, lit_varyings::kUv, 0, count, weights);
   for (int i = 0; i < count; ++i) {
     float* w = weights + 4 * i;
@@ -112,6 +116,63 @@ void groundColours(const RoutinePixels& pixels, const SceneLight& light, float* 
       w[k] = sum > 0.0f ? w[k] / sum : 0.0f;
     }
   }
+}
+
+// The normals bent by the layers' normal maps, each by its weight; a layer
+// without a map keeps the normal as it is.
+void bumpNormals(const RoutinePixels& pixels, const float* weights, RunDirections& normals) {
+  const float bump = pixels.constants()[scene_registers::kBump][0];
+  if (bump == 0.0f) {
+    return;
+  }
+  const int count = pixels.count();
+  float bent[3][kSpanChunk] = {};
+  for (int i = 0; i < count; ++i) {
+    bent[2][i] = 1.0f;  // tangent space: unbent
+  }
+  bool any = false;
+  float texels[4 * kSpanChunk];
+  for (int k = 0; k < kTerrainLayers; ++k) {
+    int width = 0;
+    int height = 0;
+    pixels.textureSize(kTerrainBumpMaps + k, width, height);
+    if (width == 0) {
+      continue;
+    }
+    any = true;
+    pixels.sampleFloats(kTerrainBumpMaps + k, kTerrainNear + 2 * k, 0, count, texels);
+    for (int i = 0; i < count; ++i) {
+      const float weight = weights[4 * i + k];
+      const float* t = texels + 4 * i;
+      bent[0][i] += weight * (2.0f * t[0] - 1.0f) * bump;
+      bent[1][i] += weight * (2.0f * t[1] - 1.0f) * bump;
+      bent[2][i] += weight * (2.0f * t[2] - 2.0f);
+    }
+  }
+  if (!any) {
+    return;
+  }
+  for (int i = 0; i < count; ++i) {
+    // The frame: world x and world z, made square to the normal.
+    const Float3 n = normals.at(i);
+    const Float3 tangent = normalised({1.0f - n[0] * n[0], -n[0] * n[1], -n[0] * n[2]});
+    const Float3 binormal = {tangent[1] * n[2] - tangent[2] * n[1],
+                             tangent[2] * n[0] - tangent[0] * n[2],
+                             tangent[0] * n[1] - tangent[1] * n[0]};
+    Float3 d;
+    for (int c = 0; c < 3; ++c) {
+      const auto axis = static_cast<std::size_t>(c);
+      d[axis] = tangent[axis] * bent[0][i] + binormal[axis] * bent[1][i] + n[axis] * bent[2][i];
+    }
+    normals.put(i, normalised(d));
+  }
+}
+
+// The layers, weighed, near and far blended by distance from the camera.
+void groundColours(const RoutinePixels& pixels, const SceneLight& light, const float* weights,
+                   float* rgba) {
+  using namespace terrain_registers;
+  const int count = pixels.count();
   const Vec4& band = pixels.constants()[kNearFarBlend];
   const float* wx = pixels.varying(lit_varyings::kWorld);
   const float* wy = pixels.varying(lit_varyings::kWorld + 1);
@@ -159,9 +220,12 @@ void applyLightMap(const RoutinePixels& pixels, float* rgba) {
 void terrainPixels(const RoutinePixels& pixels, const RoutineOutputs& out, std::uint8_t*) {
   const SceneLight light = SceneLight::read(pixels.constants());
   RunDirections normals;
+  float weights[4 * kSpanChunk];
   float base[4 * kSpanChunk];
   interpolatedNormals(pixels, lit_varyings::kNormal, normals);
-  groundColours(pixels, light, base);
+  layerWeights(pixels, weights);
+  bumpNormals(pixels, weights, normals);
+  groundColours(pixels, light, weights, base);
   applyLightMap(pixels, base);
   lightRun(pixels, light, normals, lit_varyings::kWorld, base, nullptr, true, out[0]);
 }
@@ -171,7 +235,7 @@ ShadingRoutine terrainRoutine(const char* name, bool clipmap) {
   r.name = name;
   r.positions = RoutinePositions::Clip;
   r.varyings = kTerrainVaryings;
-  r.samplers = 0x3F;  // the layers, the blend map and the light map
+  r.samplers = 0x3FF;  // the layers, the blend map, the light map, the normal maps
   r.vertexSamplers = clipmap ? 1u : 0u;
   r.vertex = clipmap ? clipmapVertex : gridVertex;
   r.outputs = 1;

@@ -2,13 +2,28 @@
 
 #include <core/ZelvoEngine.h>
 #include <scene/manager/ObjektFactory.h>
+#include <terrain/heightmap/HeightMapObjekt.h>
 #include <terrain/parameters/TerrainProbe.h>
 #include <terrain/placement/HeightMapProbe.h>
 #include <terrain/placement/ObjektPlacement.h>
+#include <terrain/splines/SplineManager.h>
 
 namespace Zelvo {
 
+namespace {
+
+// The engine's registry, when there is an engine.
+Spline* engineSpline(const std::wstring& name) {
+  SplineManager* splines = ZelvoEngine::getInstance()->getSplineManager();
+  return splines ? splines->getSpline(name) : nullptr;
+}
+
+}  // namespace
+
 void registerTerrainKinds(ObjektFactory& factory) {
+  factory.registerKind(L"HEIGHTMAP", [](const XMLNode& node, const ObjektContext& context) {
+    return new HeightMapObjekt(node, context, engineSpline);
+  });
   factory.registerPlacer([](ObjektManager& manager, const XMLNode& node) {
     const ZelvoEngine* engine = ZelvoEngine::getInstance();
     return readPlacement(manager, engine ? engine->getSplineManager() : nullptr, node);

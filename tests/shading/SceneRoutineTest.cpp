@@ -461,6 +461,32 @@ TEST_F(SceneRoutines, TheTerrainsLightMapMultipliesTheGround) {
   device->SetTexture(5, nullptr);
 }
 
+// Lit head-on (diffuse 1, no ambient) over four white layers of weight
+// 0.25 each: layer 0's normal map bends the normal by its weight, along
+// world x by its red channel times g_Bump; a flat map or g_Bump 0 bends
+// nothing. (1, 0.5, 0.5) at weight 0.25 gives (0.25, 0, 0.75): cos 0.9487.
+TEST_F(SceneRoutines, TheTerrainsNormalMapsBendTheGroundByTheirLayersWeight) {
+  makeTarget(2, 2, D3DFMT_A32B32G32R32F);
+  use("Terrain");
+  light({1, 1, 1, 1}, {0, 0, 0, 1});
+  const struct {
+    float bump;
+    Vec4 normal;
+    float lit;
+  } cases[] = {{0.0f, {1, 0.5f, 0.5f, 1}, 1.0f},
+               {1.0f, {0.5f, 0.5f, 1, 1}, 1.0f},
+               {1.0f, {1, 0.5f, 0.5f, 1}, 0.9486833f}};
+  for (const auto& c : cases) {
+    set(scene_registers::kBump, {c.bump, 0, 0, 0});
+    device->SetTexture(6, floatTexture(1, 1, {c.normal}));
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
+    drawRect(-1, -1, 1, 1, 0.5f);
+    EXPECT_NEAR(at(1, 1)[0], c.lit, 1e-4f) << "g_Bump " << c.bump;
+  }
+  set(scene_registers::kBump, {0, 0, 0, 0});
+  device->SetTexture(6, nullptr);
+}
+
 // Ice over water whose refraction image is blue (tinted by a grey water
 // colour) and reflection red, under a green surface texture that covers
 // half (g_colorlerp x 0.5), the reflection at half its Fresnel weight (y).

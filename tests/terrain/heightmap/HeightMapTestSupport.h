@@ -1,0 +1,51 @@
+#pragma once
+// What the grid-terrain tests share: terrains from object-node text, grids
+// whose heights the tests set vertex by vertex, and vector comparisons.
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include <core/Retained.h>
+#include <core/XMLNode.h>
+#include <terrain/heightmap/HeightMapObjekt.h>
+
+namespace heightmap_test {
+
+inline Zelvo::XMLNode parseNode(const std::wstring& text) {
+  Zelvo::XMLNode node;
+  EXPECT_TRUE(node.load(text, 1)) << "the test's node does not parse";
+  return node;
+}
+
+// A terrain named "Grid" at `position` with extent `scale` and the given
+// HEIGHTMAP_DATA attributes (and children, after the attributes' ">").
+inline Zelvo::Retained<Zelvo::HeightMapObjekt> terrain(
+    const std::wstring& data, const Zelvo::ObjektContext& context = {},
+    const std::wstring& baseData = LR"(<SCALE X="4" Y="1" Z="4"/>)",
+    Zelvo::HeightMapObjekt::SplineLookup splines = {}) {
+  const std::wstring text = LR"(<OBJEKT NAME="Grid" TYPE="HEIGHTMAP"><BASE_DATA>)" + baseData +
+                            L"</BASE_DATA><HEIGHTMAP_DATA " + data + L"</HEIGHTMAP_DATA></OBJEKT>";
+  return Zelvo::Retained<Zelvo::HeightMapObjekt>::adopt(
+      new Zelvo::HeightMapObjekt(parseNode(text), context, std::move(splines)));
+}
+
+// Adds `delta` to the height of vertex (i, j) alone.
+inline void raise(Zelvo::HeightMapObjekt& grid, unsigned i, unsigned j, double delta) {
+  const float last = static_cast<float>(grid.getGridSize() - 1);
+  grid.addHeightAtMap(D3DXVECTOR2(static_cast<float>(i) / last, static_cast<float>(j) / last),
+                      delta);
+}
+
+inline float heightOf(const Zelvo::HeightMapObjekt& grid, unsigned i, unsigned j) {
+  return grid.getVertices()[i + grid.getGridSize() * j].y;
+}
+
+inline void expectVector(const D3DXVECTOR3& actual, const D3DXVECTOR3& expected,
+                         const std::string& context, float tolerance = 1e-4f) {
+  EXPECT_NEAR(actual.x, expected.x, tolerance) << context;
+  EXPECT_NEAR(actual.y, expected.y, tolerance) << context;
+  EXPECT_NEAR(actual.z, expected.z, tolerance) << context;
+}
+
+}  // namespace heightmap_test
