@@ -51,5 +51,27 @@ TEST_F(TreeGoldenTest, AGroveSwaysWithTheWindClock) {
       testing_support::matchesGolden(swayed, ZELVO_TEST_DATA "/grove_wind_1.6.png", 2, false));
 }
 
+// With scale fading the trees shrink towards the far end of the far
+// distance: fewer pixels show trees, yet the near trees stay.
+TEST_F(TreeGoldenTest, ScaleFadingShrinksTheFarTreesAway) {
+  const auto covered = [](const testing_support::Picture& picture) {
+    int count = 0;
+    for (int y = 0; y < picture.height; ++y) {
+      for (int x = 0; x < picture.width; ++x) {
+        count += (picture.at(x, y) & 0xFFFFFF) != 0x9CC3E0 ? 1 : 0;
+      }
+    }
+    return count;
+  };
+  auto whole = trees(LR"(TERRAINNAME="Hain" MAXANZAHL="16" FADING="0")", kGrove,
+                     LR"(EFFECT="TreeFx" FAR_DIST="1 0 0 7 9")");
+  auto shrinking = trees(LR"(TERRAINNAME="Hain" MAXANZAHL="16" FADING="0 1")", kGrove,
+                         LR"(EFFECT="TreeFx" FAR_DIST="1 0 0 7 9")");
+  const testing_support::Picture all = picture(*whole);
+  const testing_support::Picture faded = picture(*shrinking);
+  EXPECT_LT(covered(faded), covered(all));
+  EXPECT_GT(covered(faded), 0) << "the near trees stay";
+}
+
 }  // namespace
 }  // namespace tree_test
