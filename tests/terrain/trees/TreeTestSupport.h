@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -98,52 +100,11 @@ inline void addTreeTexture(Zelvo::D3DInterface& d3d, const std::wstring& name, D
   d3d.getTextureManager()->add(texture, true);
 }
 
-// The trees' effect: the "Trees" routine with its records and the tree
-// object's other values at the registers the routine reads (those it does
-// not read kept apart from the records).
-inline const char kTreeEffectSource[] = R"(float4x4 g_WorldViewProjection : register(c0);
-float4x4 g_World : register(c4);
-float4x4 g_WorldView : register(c8);
-float4x4 g_WorldTransposeInv : register(c12);
-float4 g_fardist : register(c16);
-float g_Shadow : register(c17);
-bool g_scale : register(c18);
-bool g_blend : register(c19);
-float4 g_LightDir : register(c20) = {0.4, 0.8, -0.45, 0};
-float4 g_LightDiffuse : register(c21) = {0.75, 0.75, 0.7, 1};
-float4 g_LightAmbient : register(c22) = {0.4, 0.4, 0.45, 1};
-float3 g_CameraPosWorld : register(c23);
-float g_time : register(c24);
-float4 g_materialcolor : register(c25) = {1, 1, 1, 1};
-float4 g_MaskColor : register(c26) = {1, 1, 1, 1};
-float g_Bump : register(c30);
-float4 g_Positionen[75] : register(c31);
-float4 g_Scales[75] : register(c106);
-float4 g_Wind[75] : register(c181);
-texture g_Textur0;
-texture g_Textur1;
-texture g_Textur2;
-texture g_Textur3;
-sampler2D tree0 : register(s0) = sampler_state {
-  Texture = <g_Textur0>; MinFilter = POINT; MagFilter = POINT; AddressU = CLAMP; AddressV = CLAMP; };
-sampler2D tree1 : register(s1) = sampler_state {
-  Texture = <g_Textur1>; MinFilter = POINT; MagFilter = POINT; AddressU = CLAMP; AddressV = CLAMP; };
-sampler2D tree2 : register(s2) = sampler_state {
-  Texture = <g_Textur2>; MinFilter = POINT; MagFilter = POINT; AddressU = CLAMP; AddressV = CLAMP; };
-sampler2D tree3 : register(s3) = sampler_state {
-  Texture = <g_Textur3>; MinFilter = POINT; MagFilter = POINT; AddressU = CLAMP; AddressV = CLAMP; };
-float4 VS(float4 p : POSITION) : POSITION {
-  return mul(p, g_WorldViewProjection) + mul(p, g_World) + mul(p, g_WorldView)
-       + mul(p, g_WorldTransposeInv) + g_Positionen[0] + g_Scales[0] + g_Wind[0] + g_time
-       + g_CameraPosWorld.x;
+// The game's tree effect, read from the archive's source.
+inline std::string treeEffectSource() {
+  std::ifstream file(ZELVO_SOURCE_DIR "/data/archive/data/FX/baeume.fx", std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
-float4 PS(float2 uv : TEXCOORD0) : COLOR {
-  return tex2D(tree0, uv) + tex2D(tree1, uv) + tex2D(tree2, uv) + tex2D(tree3, uv) + g_LightDir
-       + g_LightDiffuse + g_LightAmbient + g_materialcolor + g_MaskColor + g_fardist + g_Shadow
-       + g_Bump + g_scale + g_blend;
-}
-technique Trees { pass { VertexShader = compile vs_3_0 VS(); PixelShader = compile ps_3_0 PS(); } }
-)";
 
 class TreeTest : public pipeline_test::PipelineTest {
  protected:
@@ -157,10 +118,10 @@ class TreeTest : public pipeline_test::PipelineTest {
     addTreeTexture(d3d(), L"Kiefer", 0xFF2F6B3A, 0.45f);
     addTreeTexture(d3d(), L"Eiche", 0xFF5E9C4B, 0.95f);
     manager->addObject(new SlopeTerrain(L"Tal", 100.0f, 10.0f), true);
-    writeFile("data/FX/trees.fx", kTreeEffectSource);
+    writeFile("data/FX/baeume.fx", treeEffectSource());
     const Zelvo::XMLNode effects = parse(
         LR"(<EFFECTS><EFFECT_BUNDLE NAME="TreeFx">
-        <EFFECT NAME="TreeEffect"><FILE FILENAME="data\FX\trees.fx"/></EFFECT>
+        <EFFECT NAME="TreeEffect"><FILE FILENAME="data\FX\baeume.fx"/></EFFECT>
         <PERMUTATION NAME="Render"/></EFFECT_BUNDLE></EFFECTS>)");
     d3d().getEffectManager()->load(&effects);
     // The registry outlives the test's device: made again on this one.
