@@ -11,6 +11,13 @@
 // moved to the tree's place; g_WorldViewProjection then takes world space
 // to the clip space. Pixels whose texel alpha is below
 // kRoutineAlphaThreshold are dropped; the rest are lit as meshes are.
+//
+// The records fill the registers where the other families keep g_fardist,
+// so the trees read their fading from the projector's registers, which
+// they do not use otherwise:
+//   g_fardist (c16)  near start, near end, far start, far end from the camera
+//   g_scale (c18)    set: a tree shrinks by the fade at its place
+//   g_blend (c19)    set: a pixel's alpha fades by its distance
 
 #include <algorithm>
 #include <cmath>
@@ -29,6 +36,11 @@ constexpr int kPositions = 256 - 3 * kTreeRecords;  // g_Positionen
 constexpr int kScales = kPositions + kTreeRecords;  // g_Scales
 constexpr int kWind = kScales + kTreeRecords;       // g_Wind
 }  // namespace tree_registers
+namespace tree_fade_registers {
+constexpr int kFarDist = scene_registers::kProjector;  // g_fardist
+constexpr int kScale = kFarDist + 2;                   // g_scale
+constexpr int kBlend = kFarDist + 3;                   // g_blend
+}  // namespace tree_fade_registers
 static_assert(tree_registers::kPositions > scene_registers::kEmissive,
               "the trees' arrays leave the light and material registers alone");
 
@@ -52,11 +64,28 @@ int treeTypeOf(float type) {
   return nearest < kTreeTypes - 1 ? static_cast<int>(nearest) : kTreeTypes - 1;
 }
 
+// How much of a tree's size shows at its place: all of it unless g_scale
+// is set, else the fade of g_fardist at its distance from the camera.
+float treeSizeFade(const Vec4* constants, const Vec4& place) {
+  using namespace tree_fade_registers;
+  if (constants[kScale][0] == 0.0f) {
+    return 1.0f;
+  }
+  const Vec4& eye = constants[scene_registers::kCameraPosWorld];
+  const Float3 away = {place[0] - eye[0], place[1] - eye[1], place[2] - eye[2]};
+  const float distance = std::sqrt(dot3(away, away));
+  float fade = 1.0f;
+  distanceFades(constants[kFarDist], &distance, 1, &fade);
+  return fade;
+}
+
 void treeVertex(const RoutineVertex& in, const Vec4* constants, float* position, float* out) {
   using namespace tree_registers;
   const int i = treeRecordOf(in.texcoord[0][2]);
   const Vec4& place = constants[kPositions + i];
-  const Vec4& size = constants[kScales + i];
+  const float shown = treeSizeFade(constants, place);
+  const Vec4 size = {constants[kScales + i][0] * shown, constants[kScales + i][1] * shown,
+                     constants[kScales + i][2] * shown, constants[kScales + i][3]};
   const Vec4& wind = constants[kWind + i];
   const float* p = in.position;
   const float c = std::cos(place[3]);
@@ -93,7 +122,9 @@ void treeTexels(const RoutinePixels& pixels, float* rgba) {
 }
 
 void treePixels(const RoutinePixels& pixels, const RoutineOutputs& out, std::uint8_t* live) {
-  const SceneLight light = SceneLight::read(pixels.constants());
+  SceneLight light = SceneLight::read(pixels.constants());
+  light.farDist = pixels.constants()[tree_fade_registers::kFarDist];
+  const bool fade = pixels.constants()[tree_fade_registers::kBlend][0] != 0.0f;
   RunDirections normals;
   float base[4 * kSpanChunk];
   interpolatedNormals(pixels, lit_varyings::kNormal, normals);
@@ -104,7 +135,7 @@ void treePixels(const RoutinePixels& pixels, const RoutineOutputs& out, std::uin
       live[i] = 0;
     }
   }
-  lightRun(pixels, light, normals, lit_varyings::kWorld, base, nullptr, false, out[0]);
+  lightRun(pixels, light, normals, lit_varyings::kWorld, base, nullptr, fade, out[0]);
 }
 
 ShadingRoutine treeRoutine() {

@@ -7,6 +7,7 @@
 #include <terrain/placement/HeightMapProbe.h>
 #include <terrain/placement/ObjektPlacement.h>
 #include <terrain/splines/SplineManager.h>
+#include <terrain/trees/BaumObjekt.h>
 
 namespace Zelvo {
 
@@ -34,6 +35,9 @@ void registerTerrainKinds(ObjektFactory& factory) {
     return engine ? engine->getObjektManager() : nullptr;
   });
   TerrainProbe::install(&probe);
+  factory.registerKind(L"TREE", [](const XMLNode& node, const ObjektContext& context) {
+    return new BaumObjekt(node, context);
+  });
 }
 
 }  // namespace Zelvo

@@ -34,6 +34,7 @@ from font_collection import write_collection  # noqa: E402
 from intro import make_intro  # noqa: E402
 from meshes import make_meshes  # noqa: E402
 from valley import make_valley  # noqa: E402
+from trees import make_trees  # noqa: E402
 
 
 def fresh(folder):
@@ -116,6 +117,7 @@ def main():
     make_pictures(plan, arguments.source, archive, renderer)
     make_meshes(os.path.join(arguments.source, "meshes"), os.path.join(archive, "data", "meshes"))
     make_valley(cache, os.path.join(archive, "data", "splines", "talweg.spl"), archive)
+    make_trees(os.path.join(archive, "data", "textures", "baeume"))
 
     sounds = os.path.join(arguments.work, "sounds")
     fresh(sounds)

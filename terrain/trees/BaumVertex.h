@@ -1,0 +1,14 @@
+#pragma once
+// The vertex of the tree billboards: position, normal and texture
+// coordinate (u, v and the number of the tree record that shapes it).
+
+namespace Zelvo {
+
+struct BaumVertex {
+  float position[3];
+  float normal[3];
+  float texcoord[3];
+};
+static_assert(sizeof(BaumVertex) == 36, "the declaration reads 36 bytes a vertex");
+
+}  // namespace Zelvo
