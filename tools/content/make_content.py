@@ -32,6 +32,7 @@ from cache import Cache, run  # noqa: E402
 from font_collection import write_collection  # noqa: E402
 from intro import make_intro  # noqa: E402
 from meshes import make_meshes  # noqa: E402
+from street_textures import make_street_textures  # noqa: E402
 
 
 def fresh(folder):
@@ -113,6 +114,7 @@ def main():
     make_fonts(plan, archive)
     make_pictures(plan, arguments.source, archive, renderer)
     make_meshes(os.path.join(arguments.source, "meshes"), os.path.join(archive, "data", "meshes"))
+    make_street_textures(cache, os.path.join(archive, "data", "textures", "strassen"))
 
     sounds = os.path.join(arguments.work, "sounds")
     fresh(sounds)
