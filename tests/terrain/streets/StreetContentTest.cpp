@@ -1,28 +1,13 @@
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include <graphics/EffectManager.h>
 #include <platform/d3d9/DeviceTestHooks.h>
 #include <tests/terrain/streets/StreetTestSupport.h>
 
 namespace street_test {
 namespace {
-
-std::vector<std::uint8_t> archiveBytes(const std::string& path) {
-  std::ifstream in(std::string(ZELVO_SOURCE_DIR) + "/data/archive/" + path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-Zelvo::XMLNode archiveNode(const std::string& path) {
-  const std::vector<std::uint8_t> bytes = archiveBytes(path);
-  Zelvo::XMLNode node;
-  EXPECT_TRUE(node.loadFileBytes(bytes)) << path;
-  return node;
-}
 
 // The archive's streets and their effect bundle, loaded as the console's
 // "OBJ_LoadFile" loads them (without the valley, so at their own heights).
@@ -30,10 +15,7 @@ class StreetContentTest : public StreetTest {
  protected:
   void SetUp() override {
     StreetTest::SetUp();
-    const std::vector<std::uint8_t> effect = archiveBytes("data/FX/strasse.fx");
-    writeFile("data/FX/strasse.fx", std::string(effect.begin(), effect.end()));
-    const Zelvo::XMLNode effects = archiveNode("data/FX/effecte.fxf");
-    d3d().getEffectManager()->load(&effects);
+    loadArchiveEffects();
     manager->getFactory().registerKind(
         L"STREET", [](const Zelvo::XMLNode& node, const Zelvo::ObjektContext& context) {
           return new Zelvo::StreetObjekt(node, context, nullptr);

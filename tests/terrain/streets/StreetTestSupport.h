@@ -1,7 +1,8 @@
 #pragma once
 // What the street tests share: a small hand-made terrain that records the
 // edits it is asked for, an object manager that holds it under the name
-// "Boden", and streets made from node text with that manager.
+// "Boden", streets made from node text with that manager, and the
+// archive's files of the streets.
 //
 // The terrain is a grid of (kCells + 1)² heights over the square
 // [-kHalf, kHalf]² of x and z, flat at height 0 unless a test says
@@ -10,11 +11,14 @@
 // bilinear.
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <core/Retained.h>
+#include <graphics/EffectManager.h>
 #include <scene/manager/ObjektManager.h>
 #include <terrain/heightmap/HeightMap.h>
 #include <terrain/streets/StreetObjekt.h>
@@ -139,6 +143,27 @@ class StreetTest : public objekt_test::ObjektTest {
     return Zelvo::Retained<Zelvo::StreetObjekt>::adopt(
         new Zelvo::StreetObjekt(parse(L"<OBJEKT NAME=\"Weg\">" + streetData + L"</OBJEKT>"),
                                 manager->makeContext(), splines));
+  }
+
+  // The effect bundles of the archive's effect file, its street effect in
+  // the working folder.
+  void loadArchiveEffects() {
+    const std::vector<std::uint8_t> effect = archiveBytes("data/FX/strasse.fx");
+    writeFile("data/FX/strasse.fx", std::string(effect.begin(), effect.end()));
+    const Zelvo::XMLNode effects = archiveNode("data/FX/effecte.fxf");
+    d3d().getEffectManager()->load(&effects);
+  }
+
+  static std::vector<std::uint8_t> archiveBytes(const std::string& path) {
+    std::ifstream in(std::string(ZELVO_SOURCE_DIR) + "/data/archive/" + path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+
+  static Zelvo::XMLNode archiveNode(const std::string& path) {
+    const std::vector<std::uint8_t> bytes = archiveBytes(path);
+    Zelvo::XMLNode node;
+    EXPECT_TRUE(node.loadFileBytes(bytes)) << path;
+    return node;
   }
 
   // A street built through both levels.
