@@ -1,7 +1,10 @@
 #include "terrain/streets/StreetSpline.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 
+#include <core/LogModule.h>
 #include <terrain/heightmap/HeightMap.h>
 
 namespace Zelvo {
@@ -44,7 +47,14 @@ void StreetSpline::calcPoints(HeightMap* terrain) {
   points.clear();
   bool changed = false;
   for (std::size_t w = 1; w + 2 < controlPoints.size(); ++w) {
-    interpolateSpan(w, terrain, changed);
+    const auto room = kMaxPoints - static_cast<std::int32_t>(points.size());
+    interpolateSpan(w, room, terrain, changed);
+    if (spanPoints(w) > room) {
+      globalLog().write(LogLevel::Essential, LogType::Warning,
+                        L"StreetSpline: the path asks for more than " +
+                            std::to_wstring(kMaxPoints) + L" points; it is cut there\n");
+      break;
+    }
   }
   if ((flags & kLoop) != 0 && !points.empty()) {
     points.push_back(points.front());
@@ -55,15 +65,20 @@ void StreetSpline::calcPoints(HeightMap* terrain) {
   }
 }
 
-void StreetSpline::interpolateSpan(std::size_t w, HeightMap* terrain, bool& changed) {
+std::int32_t StreetSpline::spanPoints(std::size_t w) const {
+  return controlPoints[w].steps >= 2 ? controlPoints[w].steps : 1;
+}
+
+void StreetSpline::interpolateSpan(std::size_t w, std::int32_t room, HeightMap* terrain,
+                                   bool& changed) {
   const StreetControlPoint& from = controlPoints[w];
   const StreetControlPoint& to = controlPoints[w + 1];
   const D3DXVECTOR3& before = controlPoints[w - 1].position;
   const D3DXVECTOR3& after = controlPoints[w + 2].position;
   const bool curvedXZ = (from.flags & StreetControlPoint::kCatmullXZ) != 0;
   const bool curvedY = (from.flags & StreetControlPoint::kCatmullY) != 0;
-  const std::int32_t n = from.steps >= 2 ? from.steps : 1;
-  for (std::int32_t i = 0; i < n; ++i) {
+  const std::int32_t n = spanPoints(w);
+  for (std::int32_t i = 0; i < std::min(n, room); ++i) {
     const float t = static_cast<float>(i) / static_cast<float>(n);
     D3DXVECTOR3 curve;
     D3DXVec3CatmullRom(&curve, &before, &from.position, &to.position, &after, t);

@@ -54,9 +54,16 @@ class StreetSpline {
   static constexpr std::int32_t kLoop = 1;
   static constexpr std::int32_t kCapStart = 2;  // kept, not read
   static constexpr std::int32_t kCapEnd = 4;    // kept, not read
-  // Points of one span beyond this (a spacing tiny against the span) are
-  // cut to it, with a log line.
-  static constexpr std::int32_t kMaxStepsPerSpan = 1 << 20;
+  // A path is cut at this many points (a spacing tiny against its spans),
+  // with a log line.
+  static constexpr std::int32_t kMaxPoints = 1 << 20;
+
+  StreetSpline() = default;
+  // The points refer to the control points of their own record.
+  StreetSpline(const StreetSpline&) = delete;
+  StreetSpline& operator=(const StreetSpline&) = delete;
+  StreetSpline(StreetSpline&&) = default;
+  StreetSpline& operator=(StreetSpline&&) = default;
 
   // Reads the node into an emptied record: control points (from
   // "CONTROLLPOINT" children, else from the spline "CREATE_FROM_SPLINE"
@@ -86,8 +93,10 @@ class StreetSpline {
   void addLeadPoints();
   void countSteps();
 
-  // Steps 2 and 3 of calcPoints: the positions of span w.
-  void interpolateSpan(std::size_t w, HeightMap* terrain, bool& changed);
+  // How many points span w (from control point w to w + 1) asks for.
+  std::int32_t spanPoints(std::size_t w) const;
+  // The points of span w, at most `room` of them.
+  void interpolateSpan(std::size_t w, std::int32_t room, HeightMap* terrain, bool& changed);
   void computeHeadings();
 };
 

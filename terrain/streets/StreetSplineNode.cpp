@@ -1,7 +1,6 @@
 // Reading a street's path from its "STREET_SPLINE" node, or from a spline
 // of the registry, and preparing the control points for interpolation.
 
-#include <cmath>
 #include <string>
 
 #include <core/LogModule.h>
@@ -188,14 +187,10 @@ void StreetSpline::countSteps() {
       point.steps = 1;
       continue;
     }
+    // Kept within the int range; calcPoints cuts the path itself.
     const float steps = D3DXVec3Length(&leg) / point.interpolDistance;
-    if (!(steps <= static_cast<float>(kMaxStepsPerSpan))) {
-      globalLog().write(LogLevel::Essential, LogType::Warning,
-                        L"StreetSpline: a span asks for too many points; cut to the most\n");
-      point.steps = kMaxStepsPerSpan;
-      continue;
-    }
-    point.steps = static_cast<std::int32_t>(steps);
+    point.steps =
+        steps <= static_cast<float>(kMaxPoints) ? static_cast<std::int32_t>(steps) : kMaxPoints;
   }
 }
 

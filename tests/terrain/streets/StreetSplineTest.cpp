@@ -143,6 +143,16 @@ TEST_F(StreetSplineTest, ASpacingOfZeroOrLessOrLongerThanTheSpanGivesOnePointPer
   EXPECT_EQ(xs(own), (std::vector<float>{0, 10, 15}));
 }
 
+TEST_F(StreetSplineTest, APathOfTooManyPointsIsCutWithALogLine) {
+  const StreetSpline s = spline(
+      LR"(<STREET_SPLINE DIST_INTERPOL="0.000001">
+      <CONTROLLPOINT X="0"/> <CONTROLLPOINT X="10"/> <CONTROLLPOINT X="20"/></STREET_SPLINE>)");
+  ASSERT_EQ(s.points.size(), static_cast<std::size_t>(StreetSpline::kMaxPoints));
+  EXPECT_LT(s.points.back().position.x, 10.0f) << "the first span alone fills it";
+  EXPECT_NE(log().find("StreetSpline: the path asks for more than 1048576 points"),
+            std::string::npos);
+}
+
 TEST_F(StreetSplineTest, APathTakenFromARegistrySplineKeepsItsCurves) {
   Zelvo::SplineManager splines;
   splines.addSpline(
