@@ -97,9 +97,12 @@ class StreetObjekt : public SceneObjekt {
   void freeMesh();
   // Why the mesh cannot be built (logged), or empty when it can.
   std::wstring unbuildableReason() const;
-  // One row of vertices and indices; answers the row's box.
-  AABB buildRow(std::size_t r, HeightMap* terrain);
-  void closePart(std::size_t r, std::uint32_t rowsPerPart, const AABB& rowBox, StreetPart& part);
+  // One row of vertices and indices.
+  void buildRow(std::size_t r, HeightMap* terrain);
+  void closePart(std::size_t r, std::uint32_t rowsPerPart, StreetPart& part);
+  void boundParts();
+  // Around the vertices of rows first .. last.
+  AABB rowsBox(std::size_t first, std::size_t last) const;
   void placeOnTerrain(HeightMap& terrain);
   void computeNormals();
   void computeTangents();

@@ -71,6 +71,7 @@ void StreetObjekt::createBuffer() {
   HeightMap* terrain = findTerrain(m_spline.terrainName);
   if (terrain) {
     placeOnTerrain(*terrain);
+    boundParts();
   }
   computeNormals();
   computeTangents();

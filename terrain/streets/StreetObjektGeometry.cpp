@@ -67,16 +67,13 @@ void StreetObjekt::createGeometry() {
       static_cast<std::uint32_t>(R()) / static_cast<std::uint32_t>(m_anzSegmente), 1u);
   StreetPart part;
   for (std::size_t r = 0; r < R(); ++r) {
-    const AABB rowBox = buildRow(r, terrain);
-    if (r > 0) {
-      part.box.merge(rowBox);
-    }
-    closePart(r, rowsPerPart, rowBox, part);
+    buildRow(r, terrain);
+    closePart(r, rowsPerPart, part);
   }
-  m_boxDirty = false;
+  boundParts();
 }
 
-AABB StreetObjekt::buildRow(std::size_t r, HeightMap* terrain) {
+void StreetObjekt::buildRow(std::size_t r, HeightMap* terrain) {
   const StreetPoint& point = m_spline.points[r];
   const float lastDistance = m_spline.points.back().distance;
   const bool flatten = terrain && point.controlPoint &&
@@ -84,7 +81,6 @@ AABB StreetObjekt::buildRow(std::size_t r, HeightMap* terrain) {
   D3DXMATRIX turn;
   D3DXMatrixRotationY(&turn, point.yaw);
   float lastU = 0.0f;
-  AABB rowBox;
   for (std::size_t k = 0; k < S(); ++k) {
     const StreetSegment& segment = m_segmente[k];
     const StreetSegment& next = m_segmente[(k + 1) % S()];
@@ -116,27 +112,15 @@ AABB StreetObjekt::buildRow(std::size_t r, HeightMap* terrain) {
       l.v = street_geometry::ratio(point.distance, D3DXVec3Length(&width)) * segment.uTiling;
     }
     rt.v = l.v;
-    if (k == 0) {
-      rowBox = AABB(l.position, l.position);
-    }
-    if (r == 0 && k == 0) {
-      m_boundingBox = rowBox;
-    }
-    m_boundingBox.addPoint(l.position);
-    m_boundingBox.addPoint(rt.position);
-    rowBox.addPoint(l.position);
-    rowBox.addPoint(rt.position);
     const std::size_t at = (k * R() + r) * 2;
     m_indices[at] = static_cast<std::uint32_t>(2 * (r * S() + k) + 1);
     m_indices[at + 1] = static_cast<std::uint32_t>(2 * (r * S() + k));
   }
-  return rowBox;
 }
 
-// A part ends at the row that starts the next one, and holds that row's
-// vertices too: its quads reach them. The last row starts no part.
-void StreetObjekt::closePart(std::size_t r, std::uint32_t rowsPerPart, const AABB& rowBox,
-                             StreetPart& part) {
+// A part ends at the row that starts the next one; its quads reach that
+// row. The last row starts no part.
+void StreetObjekt::closePart(std::size_t r, std::uint32_t rowsPerPart, StreetPart& part) {
   const auto row = static_cast<std::int32_t>(r);
   if (r % rowsPerPart != 0 && r + 1 != R()) {
     part.last = row;
@@ -145,7 +129,28 @@ void StreetObjekt::closePart(std::size_t r, std::uint32_t rowsPerPart, const AAB
   if (r > 0) {
     m_parts.push_back(part);
   }
-  part = StreetPart{row, row, rowBox};
+  part = StreetPart{row, row, AABB()};
+}
+
+// The boxes of the object and of every part (its rows and the row after
+// its last one), from the vertices as they lie now.
+void StreetObjekt::boundParts() {
+  m_boundingBox = rowsBox(0, R() - 1);
+  for (StreetPart& part : m_parts) {
+    part.box = rowsBox(static_cast<std::size_t>(part.first),
+                       std::min(static_cast<std::size_t>(part.last) + 1, R() - 1));
+  }
+  m_boxDirty = false;
+}
+
+AABB StreetObjekt::rowsBox(std::size_t first, std::size_t last) const {
+  const std::size_t begin = 2 * first * S();
+  const std::size_t end = 2 * (last + 1) * S();
+  AABB box(m_vertices[begin].position, m_vertices[begin].position);
+  for (std::size_t i = begin + 1; i < end; ++i) {
+    box.addPoint(m_vertices[i].position);
+  }
+  return box;
 }
 
 }  // namespace Zelvo

@@ -175,5 +175,26 @@ TEST_F(StreetTest, TheTerrainUnderAStreetIsFlattenedAndTheStreetSetsOntoIt) {
   }
 }
 
+// Set onto a slope, the rows rise above where level 0 built them: the
+// boxes of the object and of its parts follow.
+TEST_F(StreetTest, BoxesHoldTheStreetAsItLiesOnTheTerrain) {
+  terrain->tilt(0.25f);
+  auto road = built(streetData(LR"(ANZ_SEGMENTE="4")", kFlatProfile,
+                               LR"(<STREET_SPLINE TERRAIN="Boden">
+      <CONTROLLPOINT X="-10">"|TERRAIN_PLACING|"</CONTROLLPOINT>
+      <CONTROLLPOINT X="10"/></STREET_SPLINE>)"));
+  const auto& v = road->getVertices();
+  EXPECT_FLOAT_EQ(v.back().position.y, 0.25f * 9.0f) << "the last row, at x 9";
+  for (const Zelvo::StreetPart& part : road->getParts()) {
+    for (auto i = static_cast<std::size_t>(2 * 3 * part.first);
+         i < static_cast<std::size_t>(2 * 3 * (part.last + 2)); ++i) {
+      EXPECT_TRUE(part.box.containsPoint(v[i].position)) << part.first << " vertex " << i;
+    }
+  }
+  for (const Zelvo::StreetVertex& vertex : v) {
+    EXPECT_TRUE(road->getBoundingBox().containsPoint(vertex.position));
+  }
+}
+
 }  // namespace
 }  // namespace street_test
