@@ -125,9 +125,13 @@ class StreetObjekt : public SceneObjekt {
   std::uint32_t m_anzVertices = 0;
   std::uint32_t m_anzIndices = 0;
   AABB m_visibleBox;
+  // "ANZ_SEGMENTE": about how many parts the rows are grouped into.
   std::int32_t m_anzSegmente = 10;
+  // "DRAW_LAST_SEGMENT": the strip that closes the profile is drawn.
   bool m_drawLastSegment = true;
+  // "USE_EVERY_SEGMENT_PHYSX": kept with the street; nothing reads it.
   std::int32_t m_useEverySegmentPhysx = 1;
+  // The "STREET_SPLINE" node, read at every level-0 rebuild.
   XMLNode m_node;
   const SplineManager* m_splines;
 };
