@@ -1,8 +1,7 @@
 // Lit surfaces: "Mesh" (per-pixel light on interpolated normals) and
 // "MeshBump" (normals from a normal map along the vertex's tangent and
-// binormal, scaled by g_Bump), which streets draw with as "Street". Both
-// mirror the cube map g_CubeMap by g_Kr and fade with the distance from
-// the camera by g_fardist.
+// binormal, scaled by g_Bump). Both mirror the cube map g_CubeMap by g_Kr and fade with the
+// distance from the camera by g_fardist.
 
 #include <shading/SceneRoutines.h>
 
@@ -86,7 +85,7 @@ ShadingRoutine litRoutine(const char* name, bool bumped) {
 }  // namespace
 
 std::vector<ShadingRoutine> litRoutines() {
-  return {litRoutine("Mesh", false), litRoutine("MeshBump", true), litRoutine("Street", true)};
+  return {litRoutine("Mesh", false), litRoutine("MeshBump", true)};
 }
 
 }  // namespace Zelvo::shading

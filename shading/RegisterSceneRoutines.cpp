@@ -11,9 +11,9 @@ namespace {
 
 bool addSceneRoutines() {
   bool all = true;
-  for (const auto& family :
-       {litRoutines(), shadowRoutines(), waterRoutines(), skyRoutines(), terrainRoutines(),
-        treeRoutines(), postRoutines(), hdrRoutines(), deferredRoutines(), passImageRoutines()}) {
+  for (const auto& family : {litRoutines(), streetRoutines(), shadowRoutines(), waterRoutines(),
+                             skyRoutines(), terrainRoutines(), treeRoutines(), postRoutines(),
+                             hdrRoutines(), deferredRoutines(), passImageRoutines()}) {
     for (const ShadingRoutine& routine : family) {
       if (!platform::d3d9::registerShadingRoutine(routine)) {
         const std::wstring name(routine.name.begin(), routine.name.end());

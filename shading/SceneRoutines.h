@@ -37,6 +37,7 @@ using platform::d3d9::RoutineVertex;
 using platform::d3d9::ShadingRoutine;
 
 std::vector<ShadingRoutine> litRoutines();
+std::vector<ShadingRoutine> streetRoutines();
 std::vector<ShadingRoutine> shadowRoutines();
 std::vector<ShadingRoutine> waterRoutines();
 std::vector<ShadingRoutine> skyRoutines();

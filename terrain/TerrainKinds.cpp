@@ -7,6 +7,7 @@
 #include <terrain/placement/HeightMapProbe.h>
 #include <terrain/placement/ObjektPlacement.h>
 #include <terrain/splines/SplineManager.h>
+#include <terrain/streets/StreetObjekt.h>
 #include <terrain/trees/BaumObjekt.h>
 
 namespace Zelvo {
@@ -37,7 +38,11 @@ void registerTerrainKinds(ObjektFactory& factory) {
   TerrainProbe::install(&probe);
   factory.registerKind(L"TREE", [](const XMLNode& node, const ObjektContext& context) {
     return new BaumObjekt(node, context);
-  });
+    // A street follows a spline of the engine's registry by "CREATE_FROM_SPLINE".
+    factory.registerKind(L"STREET", [](const XMLNode& node, const ObjektContext& context) {
+      const ZelvoEngine* engine = ZelvoEngine::getInstance();
+      return new StreetObjekt(node, context, engine ? engine->getSplineManager() : nullptr);
+    });
 }
 
 }  // namespace Zelvo

@@ -602,6 +602,40 @@ TEST_F(SceneRoutines, TreesStandWhereTheirRecordsSayAndDropTransparentTexels) {
 
 // Large draws are spread over threads; every family gives the same floats
 // however many there are.
+// A street mirrors the cube's -Z face by g_Kr 0.75 where the red of its
+// reflection texture (left texel 1, right 0) says, or everywhere without
+// g_useRefTextur.
+TEST_F(SceneRoutines, StreetsMirrorTheCubeMapWhereTheirReflectionTextureSays) {
+  makeTarget(2, 2, D3DFMT_A32B32G32R32F);
+  use("Street");
+  light({0, 0, 0, 1}, {1, 1, 1, 1});
+  set(scene_registers::kMaterialColor, {1, 0.5f, 0.25f, 1});
+  set(scene_registers::kKr, {0.75f, 0, 0, 0});
+  set(scene_registers::kCameraPosWorld, {0, 0, -1e6f, 1});
+  device->SetTexture(scene_samplers::kCube,
+                     floatCube({Vec4{1, 0, 0, 1}, Vec4{0, 1, 0, 1}, Vec4{0, 0, 1, 1},
+                                Vec4{1, 1, 0, 1}, Vec4{0, 1, 1, 1}, Vec4{1, 0, 1, 1}}));
+  device->SetTexture(scene_samplers::kReflection,
+                     floatTexture(2, 1, {Vec4{1, 0, 0, 1}, Vec4{0, 0, 0, 1}}));
+  const Vec4 plain = {1, 0.5f, 0.25f, 1};
+  const Vec4 mirrored = {1, 0.125f, 0.0625f + 0.75f, 1};
+  const struct {
+    float useRefTextur;
+    Vec4 left, right;
+  } cases[] = {{1, mirrored, plain}, {0, mirrored, mirrored}};
+  for (const auto& c : cases) {
+    set(scene_registers::kFamily, {c.useRefTextur, 0, 0, 0});
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
+    drawRect(-1, -1, 1, 1, 0);
+    for (std::size_t k = 0; k < 4; ++k) {
+      EXPECT_NEAR(at(0, 1)[k], c.left[k], 1e-5f) << c.useRefTextur << " channel " << k;
+      EXPECT_NEAR(at(1, 1)[k], c.right[k], 1e-5f) << c.useRefTextur << " channel " << k;
+    }
+  }
+  device->SetTexture(scene_samplers::kCube, nullptr);
+  device->SetTexture(scene_samplers::kReflection, nullptr);
+}
+
 TEST_F(SceneRoutines, PixelsDoNotDependOnTheNumberOfThreads) {
   makeTarget(256, 192, D3DFMT_A32B32G32R32F);
   std::vector<Vec4> texels;
@@ -637,8 +671,8 @@ TEST_F(SceneRoutines, PixelsDoNotDependOnTheNumberOfThreads) {
       {1, 1, 0.5f, 0.5f, 0, -1, 3, 0.5f, 0, 1, 0, 0, 0, 1, 0},
       {-0.8f, -1, 0.4f, 0, 0.7f, -1, -0.5f, 2, 0, 1, 0, 0, 0, 1, 0},
       {1, -1, 0.9f, -0.3f, 0.2f, -1, 3, 2.5f, 0, 1, 0, 0, 0, 1, 0}};
-  for (const char* name :
-       {"Mesh", "MeshBump", "MeshShadowHigh", "Water", "Ice", "Sky", "Terrain", "Trees"}) {
+  for (const char* name : {"Mesh", "MeshBump", "Street", "MeshShadowHigh", "Water", "Ice", "Sky",
+                           "Terrain", "Trees"}) {
     use(name);
     const auto frame = [&] {
       device->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);

@@ -35,6 +35,7 @@ from intro import make_intro  # noqa: E402
 from meshes import make_meshes  # noqa: E402
 from valley import make_valley  # noqa: E402
 from trees import make_trees  # noqa: E402
+from street_textures import make_street_textures  # noqa: E402
 
 
 def fresh(folder):
@@ -118,6 +119,7 @@ def main():
     make_meshes(os.path.join(arguments.source, "meshes"), os.path.join(archive, "data", "meshes"))
     make_valley(cache, os.path.join(archive, "data", "splines", "talweg.spl"), archive)
     make_trees(os.path.join(archive, "data", "textures", "baeume"))
+    make_street_textures(cache, os.path.join(archive, "data", "textures", "strassen"))
 
     sounds = os.path.join(arguments.work, "sounds")
     fresh(sounds)

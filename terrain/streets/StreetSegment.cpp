@@ -1,0 +1,98 @@
+#include "terrain/streets/StreetSegment.h"
+
+#include <string>
+#include <type_traits>
+
+#include <core/XMLAttribute.h>
+#include <core/XMLNode.h>
+#include <core/XMLNodeReading.h>
+#include <core/XMLValueList.h>
+#include <graphics/TextureManager.h>
+
+namespace Zelvo {
+
+namespace street_segment {
+namespace {
+
+// The first and second items of a blank-separated list, each when present.
+template <class Number>
+void readPair(const XMLNode& node, const std::wstring& key, Number (&out)[2]) {
+  XMLAttribute* attribute = node.getAttribute(key);
+  if (!attribute) {
+    return;
+  }
+  const XMLValueList items = attribute->getValueList(L' ');
+  for (unsigned int i = 0; i < 2; ++i) {
+    if (const XMLProperty* item = items.get(i)) {
+      if constexpr (std::is_same_v<Number, float>) {
+        out[i] = item->getFloat();
+      } else {
+        out[i] = item->getInt();
+      }
+    }
+  }
+}
+
+Texture2D* readTexture2D(const XMLNode& node, const std::wstring& key, TextureManager* textures,
+                         Texture2D* current) {
+  std::wstring name;
+  if (!readAttribute(node, key, name)) {
+    return current;
+  }
+  return textures ? textures->getTexture2D(name) : nullptr;
+}
+
+// 0xAARRGGBB into red, green, blue, alpha in [0, 1].
+void readColor(const XMLNode& node, float (&color)[4]) {
+  XMLAttribute* attribute = node.getAttribute(L"COLOR");
+  if (!attribute) {
+    return;
+  }
+  const unsigned int argb = attribute->getHex();
+  color[0] = static_cast<float>((argb >> 16) & 0xFFu) / 255.0f;
+  color[1] = static_cast<float>((argb >> 8) & 0xFFu) / 255.0f;
+  color[2] = static_cast<float>(argb & 0xFFu) / 255.0f;
+  color[3] = static_cast<float>((argb >> 24) & 0xFFu) / 255.0f;
+}
+
+}  // namespace
+}  // namespace street_segment
+
+void StreetSegment::load(const XMLNode& node, TextureManager* textures) {
+  using street_segment::readTexture2D;
+  readAttribute(node, L"X", x);
+  readAttribute(node, L"Y", y);
+  texture = readTexture2D(node, L"TEXTUR", textures, texture);
+  bumpTexture = readTexture2D(node, L"TEX_BUMP", textures, bumpTexture);
+  std::wstring skyName;
+  if (readAttribute(node, L"TEX_SKY", skyName)) {
+    skyTexture = textures ? textures->getTextureCube(skyName) : nullptr;
+  }
+  reflectionTexture = readTexture2D(node, L"TEX_REFLECTION", textures, reflectionTexture);
+  float receive = 0.0f;
+  if (readAttribute(node, L"SHADOW_RECEIVE", receive)) {
+    shadow = 1.0f - receive;
+  }
+  readAttribute(node, L"REFLECTION_AMOUNT", reflectionAmount);
+  readAttribute(node, L"SPECULAR_POWER", specularPower);
+  readAttribute(node, L"SPECULAR_AMOUNT", specularAmount);
+  readAttribute(node, L"BUMP_AMOUNT", bumpAmount);
+  street_segment::readPair(node, L"PARALLAX_AMOUNT", parallaxAmount);
+  street_segment::readPair(node, L"PARALLAX_SAMPLES", parallaxSamples);
+  readAttribute(node, L"PARALLAX_LOD", parallaxLod);
+  readAttribute(node, L"SMOOTH_SEG", smooth);
+  readAttribute(node, L"USE_LAST_TEX_U", useLastTexU);
+  readAttribute(node, L"SCALE_TEX_U_LENGTH", scaleTexULength);
+  street_segment::readColor(node, color);
+  readAttribute(node, L"U_TILING", uTiling);
+  readAttribute(node, L"V_TILING", vTiling);
+  float tiling = 0.0f;
+  if (readAttribute(node, L"UV_TILING", tiling)) {
+    uTiling = tiling;
+    vTiling = tiling;
+  }
+  readAttribute(node, L"SYMETRIC", symmetric);
+  readAttribute(node, L"SEGMENT", index);
+}
+
+}  // namespace Zelvo
