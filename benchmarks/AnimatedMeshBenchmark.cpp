@@ -88,6 +88,7 @@ class WorkerCrowd {
   }
 
   const std::string& fault() const { return fault_; }
+  std::uint64_t trianglesDrawn() const { return platform::d3d9::drawStats(device()).primitives; }
 
   void frame() {
     clock_.update();
@@ -142,19 +143,26 @@ class WorkerCrowd {
 };
 
 void runCrowd(benchmark::State& state, int threads) {
-  const int before = omp_get_max_threads();
+  // One crowd for every run: the device, its registries and effects are
+  // the program's, made once.
+  static WorkerCrowd crowd;
+  const int threadsBefore = omp_get_max_threads();
   omp_set_num_threads(threads);
-  WorkerCrowd crowd;
   if (!crowd.fault().empty()) {
+    omp_set_num_threads(threadsBefore);
     state.SkipWithError(crowd.fault().c_str());
     return;
   }
+  const std::uint64_t before = crowd.trianglesDrawn();
   for (auto _ : state) {
     crowd.frame();
   }
+
+  state.counters["triangles/frame"] = static_cast<double>(crowd.trianglesDrawn() - before) /
+                                      static_cast<double>(state.iterations());
   state.counters["workers"] = kColumns * kRows;
   state.counters["threads"] = threads;
-  omp_set_num_threads(before);
+  omp_set_num_threads(threadsBefore);
 }
 
 void AnimatedWorkersOneCore(benchmark::State& state) {
