@@ -61,10 +61,11 @@ class WorkerCrowd {
     }
     platform_.folder().write("data/FX/figur.fx", pipeline_test::routineEffectSource("Mesh"));
     Zelvo::XMLNode effects;
-    effects.load(LR"(<EFFECTS><EFFECT_BUNDLE NAME="FigurFx">
+    effects.load(
+        LR"(<EFFECTS><EFFECT_BUNDLE NAME="FigurFx">
         <EFFECT NAME="FigurMesh"><FILE FILENAME="data\FX\figur.fx"/></EFFECT>
         <PERMUTATION NAME="Render"/></EFFECT_BUNDLE></EFFECTS>)",
-                 1);
+        1);
     d3d().getEffectManager()->load(&effects);
     placeWorkers();
     if (!workers_.front()->getEffect()) {
@@ -117,14 +118,15 @@ class WorkerCrowd {
     context.effects = d3d().getEffectManager();
     context.clock = &clock_;
     Zelvo::XMLNode node;
-    node.load(LR"(<OBJEKT NAME="Bote"><BASE_DATA EFFECT="FigurFx"/>
+    node.load(
+        LR"(<OBJEKT NAME="Bote"><BASE_DATA EFFECT="FigurFx"/>
         <ANIMESH_DATA NAME="postbote" SPECULAR_AMOUNT="0.2" SPECULAR_POWER="24"/></OBJEKT>)",
-              1);
+        1);
     for (int i = 0; i < kColumns * kRows; ++i) {
       auto worker = Zelvo::Retained<Zelvo::AnimatedMeshObjekt>::adopt(
           new Zelvo::AnimatedMeshObjekt(node, context));
-      worker->setPosition(D3DXVECTOR3(1.2f * static_cast<float>(i % kColumns - kColumns / 2),
-                                      0.0f, 1.6f * static_cast<float>(i / kColumns)),
+      worker->setPosition(D3DXVECTOR3(1.2f * static_cast<float>(i % kColumns - kColumns / 2), 0.0f,
+                                      1.6f * static_cast<float>(i / kColumns)),
                           false);
       worker->setLightParams(D3DXVECTOR3(0.5f, 0.8f, -0.4f), D3DXCOLOR(1.0f, 0.96f, 0.88f, 1.0f),
                              D3DXCOLOR(0.35f, 0.38f, 0.45f, 1.0f));

@@ -156,8 +156,8 @@ void AnimatedMeshObjekt::reportLoops(const D3DXTRACK_DESC (&before)[kTracks],
   for (UINT track = 0; track < kTracks; ++track) {
     Retained<ID3DXAnimationSet> set;
     D3DXTRACK_DESC now{};
-    if (!known[track] || FAILED(m_animcontroller->GetTrackAnimationSet(track, set.out())) ||
-        !set || FAILED(m_animcontroller->GetTrackDesc(track, &now)) || !now.Enable) {
+    if (!known[track] || FAILED(m_animcontroller->GetTrackAnimationSet(track, set.out())) || !set ||
+        FAILED(m_animcontroller->GetTrackDesc(track, &now)) || !now.Enable) {
       continue;
     }
     if (passedPeriodEnd(before[track].Position, now.Position, set->GetPeriod())) {

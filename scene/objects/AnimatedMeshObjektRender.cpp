@@ -162,8 +162,9 @@ bool AnimatedMeshObjekt::skin(MeshContainer& container) {
 void AnimatedMeshObjekt::setMaterial(DrawState& state, const MeshContainer& container,
                                      DWORD material) const {
   ID3DXEffect& effect = state.effect;
-  const MeshMaterial* look =
-      material < container.materialTextures.size() ? &container.materialTextures[material] : nullptr;
+  const MeshMaterial* look = material < container.materialTextures.size()
+                                 ? &container.materialTextures[material]
+                                 : nullptr;
   Texture2D* diffuse = look ? look->diffuse.get() : nullptr;
   if (diffuse) {
     effect.SetTexture("g_Textur", animatedMeshTexture(diffuse));

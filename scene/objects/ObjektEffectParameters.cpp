@@ -26,10 +26,9 @@ void setObjektWorldMatrices(ID3DXEffect& effect, const D3DXMATRIX& world, const 
 void setObjektFading(ID3DXEffect& effect, const SceneObjekt& object) {
   const float far = std::numeric_limits<float>::max();
   const float* distances = object.getFarDist();
-  const D3DXVECTOR4 fading =
-      object.isFarDistEnabled()
-          ? D3DXVECTOR4(distances[0], distances[1], distances[2], distances[3])
-          : D3DXVECTOR4(0.0f, 0.0f, far, far);
+  const D3DXVECTOR4 fading = object.isFarDistEnabled() ? D3DXVECTOR4(distances[0], distances[1],
+                                                                     distances[2], distances[3])
+                                                       : D3DXVECTOR4(0.0f, 0.0f, far, far);
   effect.SetVector("g_fardist", &fading);
 }
 

@@ -60,8 +60,8 @@ class WorkerDrawingTest : public ObjektTest {
     // Records of earlier tests were made on their devices.
     d3d().getMeshManager()->clear();
     const std::vector<std::uint8_t> bytes = workerFile();
-    ASSERT_TRUE(d3d().getMeshManager()->loadGltf(L"postbote", bytes.data(), bytes.size(),
-                                                 device()));
+    ASSERT_TRUE(
+        d3d().getMeshManager()->loadGltf(L"postbote", bytes.data(), bytes.size(), device()));
     writeFile("data/FX/figur.fx", pipeline_test::routineEffectSource("Mesh"));
     const Zelvo::XMLNode root = parseNode(
         LR"(<EFFECTS><EFFECT_BUNDLE NAME="FigurFx">
@@ -119,9 +119,9 @@ TEST_F(WorkerDrawingTest, TheWorkerWalksAndTheSameFrameDoesNotDependOnTheThreads
   advance(*object, 0.5);  // the left leg forward
   const testing_support::Picture later = draw(*object);
   EXPECT_NE(later.pixels, one.pixels) << "his legs swung";
-  EXPECT_TRUE(testing_support::matchesGolden(
-      sideBySide({one, later}), std::string(ZELVO_TEST_DATA) + "/worker_walking.png",
-      kWorkerTolerance, false));
+  EXPECT_TRUE(testing_support::matchesGolden(sideBySide({one, later}),
+                                             std::string(ZELVO_TEST_DATA) + "/worker_walking.png",
+                                             kWorkerTolerance, false));
 }
 
 TEST_F(WorkerDrawingTest, LossesAndResetsLeaveNothingBehindAndTheSamePicture) {
@@ -146,8 +146,8 @@ TEST_F(WorkerDrawingTest, SkinnedContainersAreLeftOutWhenSkippedOrWithoutTheirBo
   mesh.m_skipSkinning = 1;
   EXPECT_EQ(draw(*object).pixels, sky.pixels) << "the worker has skinned containers only";
   mesh.m_skipSkinning = 0;
-  auto* figure = static_cast<Zelvo::MeshContainer*>(
-      D3DXFrameFind(mesh.m_rootFrame, "figur")->pMeshContainer);
+  auto* figure =
+      static_cast<Zelvo::MeshContainer*>(D3DXFrameFind(mesh.m_rootFrame, "figur")->pMeshContainer);
   ASSERT_NE(figure, nullptr);
   const std::vector<D3DXMATRIX*> bones = figure->boneMatrixPointers;
   figure->boneMatrixPointers[2] = nullptr;

@@ -180,9 +180,8 @@ TEST_F(AnimatedMeshTest, FramesFollowTheWorldMatrixAndTheirParents) {
   step(*object, 0.0);
   const Zelvo::AniMesh& mesh = *object->getAniMesh();
   const auto placed = [&](const char* frame) {
-    const D3DXMATRIX& m =
-        static_cast<Zelvo::MeshFrame*>(D3DXFrameFind(mesh.m_rootFrame, frame))
-            ->combinedTransformationMatrix;
+    const D3DXMATRIX& m = static_cast<Zelvo::MeshFrame*>(D3DXFrameFind(mesh.m_rootFrame, frame))
+                              ->combinedTransformationMatrix;
     return D3DXVECTOR3(m._41, m._42, m._43);
   };
   expectNear(placed("root"), D3DXVECTOR3(10, 0, 0));
@@ -204,7 +203,8 @@ TEST_F(AnimatedMeshTest, MissingMeshesAndAnimationsAreLoggedAndLeaveASafeObject)
   step(*still, 0.5);
   still->computeBoundingBox();
   EXPECT_THAT(log(), HasSubstr("AnimatedMeshObjekt Figur has no AniMesh \"fehlt\""));
-  EXPECT_THAT(log(), HasSubstr("AnimatedMeshObjekt Figur: the AniMesh \"starr\" has no animations"));
+  EXPECT_THAT(log(),
+              HasSubstr("AnimatedMeshObjekt Figur: the AniMesh \"starr\" has no animations"));
 }
 
 TEST_F(AnimatedMeshTest, AFileWhoseSkinNamesAMissingBoneIsRefusedWithALogLine) {
@@ -290,8 +290,10 @@ TEST_F(AnimatedMeshTest, AControllerThatCannotBeClonedIsLoggedWithItsCall) {
       "m_mesh->m_animcontroller->GetMaxNumAnimationSets(), "
       "m_mesh->m_animcontroller->GetMaxNumTracks(), "
       "m_mesh->m_animcontroller->GetMaxNumEvents(), &m_animcontroller ) failed!";
-  EXPECT_THAT(log(), HasSubstr(" Zelvo::AnimatedMeshObjekt::AnimatedMeshObjekt Line: 11992" + call));
-  EXPECT_THAT(log(), HasSubstr(" Zelvo::AnimatedMeshObjekt::AnimatedMeshObjekt Line: 12032" + call));
+  EXPECT_THAT(log(),
+              HasSubstr(" Zelvo::AnimatedMeshObjekt::AnimatedMeshObjekt Line: 11992" + call));
+  EXPECT_THAT(log(),
+              HasSubstr(" Zelvo::AnimatedMeshObjekt::AnimatedMeshObjekt Line: 12032" + call));
 }
 
 }  // namespace
