@@ -5,6 +5,7 @@
 #include <core/XMLAttribute.h>
 #include <core/XMLNode.h>
 #include <core/XMLNodeReading.h>
+#include <core/ZelvoEngine.h>
 #include <graphics/D3DInterface.h>
 #include <render3d/RenderManager.h>
 #include <render3d/SceneGraph.h>
@@ -72,6 +73,7 @@ ObjektContext ObjektManager::makeContext() {
   }
   context.lights = renderManager_ ? renderManager_->getDeferredRenderer() : nullptr;
   context.sound = sound_;
+  context.clock = console_ ? &console_->getPerfTimer() : nullptr;
   context.manager = this;
   context.host = this;
   return context;

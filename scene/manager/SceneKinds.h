@@ -1,7 +1,7 @@
 #pragma once
 // The kinds of scene objects this module makes, entered into a factory at
 // start-up: "MESH" (and through it "IMESH" and every unknown TYPE) makes a
-// MeshObjekt. Water, sun, animated meshes and gizmos are not made yet.
+// MeshObjekt, "ANI_MESH" an AnimatedMeshObjekt, "COORDS" a gizmo.
 
 namespace Zelvo {
 

@@ -1,10 +1,9 @@
 #include "scene/objects/MeshObjekt.h"
 
-#include <array>
-
 #include <core/EngineParams.h>
 #include <platform/d3dx9/D3DXGeometry.h>
 #include <platform/d3dx9/D3DXMesh.h>
+#include <scene/objects/MeshWorldBounds.h>
 
 namespace Zelvo {
 
@@ -83,29 +82,15 @@ bool MeshObjekt::getIntersectionDist(const D3DXVECTOR3* origin, const D3DXVECTOR
 }
 
 void MeshObjekt::computeBoundingBox() {
-  if (!m_mesh) {
-    return;
+  if (m_mesh) {
+    m_boundingBox = meshWorldBox(m_mesh->m_bounds, m_worldMatrix);
   }
-  const MeshBounds& bounds = m_mesh->m_bounds;
-  const std::array<D3DXVECTOR3, 8> corners = AABB(bounds.boxMin, bounds.boxMax).getCorners();
-  std::array<D3DXVECTOR3, 8> world;
-  D3DXVec3TransformCoordArray(world.data(), sizeof(D3DXVECTOR3), corners.data(),
-                              sizeof(D3DXVECTOR3), &m_worldMatrix, 8);
-  D3DXComputeBoundingBox(world.data(), 8, sizeof(D3DXVECTOR3), &m_boundingBox.min,
-                         &m_boundingBox.max);
 }
 
 void MeshObjekt::computeBoundingSphere() {
-  if (!m_mesh) {
-    return;
+  if (m_mesh) {
+    m_boundingSphere = meshWorldSphere(m_mesh->m_bounds, m_scale, m_worldPosition);
   }
-  const MeshBounds& bounds = m_mesh->m_bounds;
-  m_boundingSphere.center =
-      D3DXVECTOR3(bounds.sphereCenter.x * m_scale.x, bounds.sphereCenter.y * m_scale.y,
-                  bounds.sphereCenter.z * m_scale.z) +
-      m_worldPosition;
-  m_boundingSphere.radius = bounds.sphereRadius;
-  m_boundingSphere.radiusSq = bounds.sphereRadiusSq;
 }
 
 }  // namespace Zelvo

@@ -61,8 +61,6 @@ class MeshObjekt : public SceneObjekt {
   void setObjectParameters(DrawState& state) const;
   void setEyeParameter(ID3DXEffect& effect) const;
   void setBumpParameters(ID3DXEffect& effect, Texture2D* bump) const;
-  // True when a cube map texture was bound.
-  bool bindCubeMap(ID3DXEffect& effect) const;
   void setSubsetMaterial(ID3DXEffect& effect, const MeshMaterial& look, bool cubeMapBound) const;
   void drawSubset(DrawState& state, IDirect3DDevice9& device, DWORD attribute) const;
   void readMeshData(const XMLNode& meshData);

@@ -2,16 +2,14 @@
 // matrices handed to its effect by name, one indexed draw per subset (per
 // subset and visible instance while instancing is on).
 
-#include <limits>
-
 #include <core/EngineParams.h>
 #include <graphics/D3DInterface.h>
 #include <graphics/Effect.h>
 #include <graphics/Texture2D.h>
-#include <graphics/TextureCube.h>
 #include <render3d/Camera.h>
 #include <render3d/ScopedPerfEvent.h>
 #include <scene/objects/MeshObjekt.h>
+#include <scene/objects/ObjektEffectParameters.h>
 
 namespace Zelvo {
 
@@ -29,23 +27,6 @@ bool meshObjektBumpPass(std::int32_t passType) {
 
 IDirect3DBaseTexture9* meshObjektTexture(BaseTexture* texture) {
   return texture ? texture->getD3DBaseTexture() : nullptr;
-}
-
-void setMeshObjektWorld(ID3DXEffect& effect, const D3DXMATRIX& world, const Camera& camera) {
-  D3DXMATRIX worldView;
-  D3DXMatrixMultiply(&worldView, &world, &camera.getViewMatrix());
-  D3DXMATRIX worldViewProjection;
-  D3DXMatrixMultiply(&worldViewProjection, &worldView, &camera.getProjectionMatrix());
-  // A world without an inverse (a scale of 0) is handed over as identity,
-  // not as whatever the matrix held before.
-  D3DXMATRIX inverse;
-  if (!D3DXMatrixInverse(&inverse, nullptr, &world)) {
-    D3DXMatrixIdentity(&inverse);
-  }
-  effect.SetMatrix("g_World", &world);
-  effect.SetMatrix("g_WorldView", &worldView);
-  effect.SetMatrixTranspose("g_WorldTransposeInv", &inverse);
-  effect.SetMatrix("g_WorldViewProjection", &worldViewProjection);
 }
 
 }  // namespace
@@ -85,11 +66,7 @@ void MeshObjekt::setObjectParameters(DrawState& state) const {
     effect.SetFloat("g_Emissive", m_emissive);
   }
   effect.SetValue("g_MaskColor", m_maskColor, sizeof(m_maskColor));
-  const float far = std::numeric_limits<float>::max();
-  const D3DXVECTOR4 fading =
-      m_farDistEnabled ? D3DXVECTOR4(m_farDist[0], m_farDist[1], m_farDist[2], m_farDist[3])
-                       : D3DXVECTOR4(0.0f, 0.0f, far, far);
-  effect.SetVector("g_fardist", &fading);
+  setObjektFading(effect, *this);
   setEyeParameter(effect);
   if (m_overrideDiffuse) {
     effect.SetBool("g_useDiffTextur", m_diffuseTexture != nullptr);
@@ -101,7 +78,7 @@ void MeshObjekt::setObjectParameters(DrawState& state) const {
     setBumpParameters(effect, m_bumpTexture);
   }
   if (material) {
-    state.cubeMapBound = bindCubeMap(effect);
+    state.cubeMapBound = bindObjektCubeMap(effect, *this);
     if (m_ownReflectionTexture) {
       effect.SetTexture("g_RefTextur", meshObjektTexture(m_reflectionTexture));
       effect.SetBool("g_useRefTextur", m_reflectionTexture != nullptr);
@@ -109,7 +86,7 @@ void MeshObjekt::setObjectParameters(DrawState& state) const {
     }
   }
   if (!isInstancing()) {
-    setMeshObjektWorld(effect, m_worldMatrix, state.camera);
+    setObjektWorldMatrices(effect, m_worldMatrix, state.camera);
   }
 }
 
@@ -138,19 +115,6 @@ void MeshObjekt::setBumpParameters(ID3DXEffect& effect, Texture2D* bump) const {
   effect.SetInt("g_nMinSamples", m_parallaxSamples[0]);
   effect.SetInt("g_nMaxSamples", m_parallaxSamples[1]);
   effect.SetInt("g_nLODThreshold", m_parallaxLOD);
-}
-
-bool MeshObjekt::bindCubeMap(ID3DXEffect& effect) const {
-  if (usesStandardEnvironment()) {
-    TextureCube* environment = BaseObjekt::getEnvironmentTexture();
-    effect.SetTexture("g_CubeMap", meshObjektTexture(environment));
-    return environment != nullptr;
-  }
-  if (m_skyTexture) {
-    effect.SetTexture("g_CubeMap", meshObjektTexture(m_skyTexture));
-    return true;
-  }
-  return false;
 }
 
 void MeshObjekt::setSubsetMaterial(ID3DXEffect& effect, const MeshMaterial& look,
@@ -221,7 +185,7 @@ void MeshObjekt::drawSubset(DrawState& state, IDirect3DDevice9& device, DWORD at
   }
   for (BaseObjekt* instance : getVisibleInstances()) {
     const ScopedPerfEvent event(0xFF00FF00, instance->getName().c_str());
-    setMeshObjektWorld(state.effect, instance->getWorldMatrix(), state.camera);
+    setObjektWorldMatrices(state.effect, instance->getWorldMatrix(), state.camera);
     draw();
   }
 }

@@ -164,25 +164,54 @@ def read_shapes(folder, name, reading=()):
     return shapes
 
 
-def glb_bytes(shapes):
-    """The shapes as a binary glTF file, byte for byte the same for the same shapes."""
-    data = bytearray()
-    views, accessors, primitives, materials = [], [], [], []
+class Glb:
+    """The binary chunk of a glTF file, grown accessor by accessor, and the
+    file around a document that uses it."""
 
-    def add(values, fmt, component, kind, count, target, bounds=None):
-        while len(data) % 4:
-            data.append(0)
+    def __init__(self):
+        self.data = bytearray()
+        self.views, self.accessors = [], []
+
+    def add(self, values, fmt, component, kind, count, target=None, bounds=None):
+        """An accessor of the packed values; its index."""
+        while len(self.data) % 4:
+            self.data.append(0)
         packed = struct.pack("<{}{}".format(len(values), fmt), *values)
-        views.append({"buffer": 0, "byteOffset": len(data), "byteLength": len(packed),
-                      "target": target})
-        accessor = {"bufferView": len(views) - 1, "componentType": component, "count": count,
-                    "type": kind}
+        view = {"buffer": 0, "byteOffset": len(self.data), "byteLength": len(packed)}
+        if target:
+            view["target"] = target
+        self.views.append(view)
+        accessor = {"bufferView": len(self.views) - 1, "componentType": component,
+                    "count": count, "type": kind}
         if bounds:
             accessor["min"], accessor["max"] = bounds
-        accessors.append(accessor)
-        data.extend(packed)
-        return len(accessors) - 1
+        self.accessors.append(accessor)
+        self.data.extend(packed)
+        return len(self.accessors) - 1
 
+    def file(self, document):
+        """The GLB bytes of `document` (buffers, views and accessors added)."""
+        document = dict(document, buffers=[{"byteLength": len(self.data)}],
+                        bufferViews=self.views, accessors=self.accessors)
+        text = json.dumps(document, sort_keys=True, separators=(",", ":")).encode()
+        text += b" " * (-len(text) % 4)
+        while len(self.data) % 4:
+            self.data.append(0)
+        total = 12 + 8 + len(text) + 8 + len(self.data)
+        return (struct.pack("<III", 0x46546C67, 2, total) +
+                struct.pack("<II", len(text), 0x4E4F534A) + text +
+                struct.pack("<II", len(self.data), 0x004E4942) + bytes(self.data))
+
+
+def material_entry(name, r, g, b, roughness):
+    return {"name": name, "pbrMetallicRoughness": {
+        "baseColorFactor": [r, g, b, 1.0], "metallicFactor": 0.0, "roughnessFactor": roughness}}
+
+
+def glb_bytes(shapes):
+    """The shapes as a binary glTF file, byte for byte the same for the same shapes."""
+    glb = Glb()
+    primitives, materials = [], []
     for name, (r, g, b, roughness) in shapes.materials.items():
         triangles = shapes.triangles[name]
         if not triangles:
@@ -195,32 +224,26 @@ def glb_bytes(shapes):
         count = len(positions) // 3
         low = [min(positions[k::3]) for k in range(3)]
         high = [max(positions[k::3]) for k in range(3)]
-        materials.append({"name": name, "pbrMetallicRoughness": {
-            "baseColorFactor": [r, g, b, 1.0], "metallicFactor": 0.0, "roughnessFactor": roughness}})
+        materials.append(material_entry(name, r, g, b, roughness))
         primitives.append({"attributes": {
-            "POSITION": add(positions, "f", 5126, "VEC3", count, 34962, (low, high)),
-            "NORMAL": add(normals, "f", 5126, "VEC3", count, 34962)},
-            "indices": add(list(range(count)), "I", 5125, "SCALAR", count, 34963),
+            "POSITION": glb.add(positions, "f", 5126, "VEC3", count, 34962, (low, high)),
+            "NORMAL": glb.add(normals, "f", 5126, "VEC3", count, 34962)},
+            "indices": glb.add(list(range(count)), "I", 5125, "SCALAR", count, 34963),
             "material": len(materials) - 1})
-    document = {"asset": {"version": "2.0", "generator": "Brevlund meshes.py"},
-                "buffers": [{"byteLength": len(data)}], "bufferViews": views,
-                "accessors": accessors, "materials": materials,
-                "meshes": [{"primitives": primitives}], "nodes": [{"mesh": 0}],
-                "scenes": [{"nodes": [0]}], "scene": 0}
-    text = json.dumps(document, sort_keys=True, separators=(",", ":")).encode()
-    text += b" " * (-len(text) % 4)
-    while len(data) % 4:
-        data.append(0)
-    total = 12 + 8 + len(text) + 8 + len(data)
-    return (struct.pack("<III", 0x46546C67, 2, total) + struct.pack("<II", len(text), 0x4E4F534A) +
-            text + struct.pack("<II", len(data), 0x004E4942) + bytes(data))
+    return glb.file({"asset": {"version": "2.0", "generator": "Brevlund meshes.py"},
+                     "materials": materials, "meshes": [{"primitives": primitives}],
+                     "nodes": [{"mesh": 0}], "scenes": [{"nodes": [0]}], "scene": 0})
 
 
 def make_meshes(source_folder, output_folder):
-    """Every source of the folder as "<name>.glb" in the output folder."""
+    """Every source of the folder as "<name>.glb" in the output folder, the
+    animated figures (figures.py) among them."""
+    from figures import make_figures  # it builds on the shapes above
+
     if not os.path.isdir(source_folder):
         return
     os.makedirs(output_folder, exist_ok=True)
+    make_figures(source_folder, output_folder)
     for file_name in sorted(os.listdir(source_folder)):
         if file_name.endswith(".txt"):
             name = file_name[:-4]

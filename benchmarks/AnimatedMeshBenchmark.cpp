@@ -1,0 +1,183 @@
+// A frame of 50 walking post workers (the archive's "postbote", made from
+// data/meshes at build time) at 1024 x 768: each worker's update (its own
+// controller advanced by a sixtieth of a second, the frames under its world
+// matrix) and render (the pose applied, the skin computed on the CPU, the
+// lit mesh routine drawing it). The workers stand in a grid of 10 x 5 in
+// front of the camera, each at another point of its walk. "OneCore" runs
+// the device's rasterizer on one thread, "AllCores" on every core.
+
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <omp.h>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+#include <shading/RegisterSceneRoutines.h>
+
+#include <core/PerfTimer.h>
+#include <core/Window.h>
+#include <core/XMLNode.h>
+#include <graphics/Effect.h>
+#include <graphics/EffectManager.h>
+#include <graphics/MeshManager.h>
+#include <render3d/LookAtCamera.h>
+#include <scene/objects/AnimatedMeshObjekt.h>
+#include <tests/graphics/ProgramDevice.h>
+#include <tests/graphics/TestEngine.h>
+#include <tests/render3d/PipelineTestSupport.h>
+#include <tests/render3d/RenderContextSupport.h>
+#include <tests/support/HeadlessPlatform.h>
+
+namespace {
+
+constexpr UINT kWidth = 1024;
+constexpr UINT kHeight = 768;
+constexpr int kColumns = 10;
+constexpr int kRows = 5;
+constexpr double kFrameStep = 1.0 / 60.0;
+
+class WorkerCrowd {
+ public:
+  WorkerCrowd() {
+    Zelvo::shading::registerSceneRoutines();
+    graphics_test::engine();
+    platform_.backend().setDisplayModes({{kWidth, kHeight, 60, 32}});
+    platform_.backend().setUsableArea({0, 0, 1920, 1200});
+    auto& params = graphics_test::ProgramDevice::params();
+    params = Zelvo::D3DInitParams(&window_);
+    params.displayMode = D3DDISPLAYMODE{kWidth, kHeight, 60, D3DFMT_X8R8G8B8};
+    if (!d3d().init(params)) {
+      fault_ = "the device did not start";
+      return;
+    }
+    std::ifstream in(std::string(ZELVO_TEST_WORLD) + "/postbote.glb", std::ios::binary);
+    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
+                                          std::istreambuf_iterator<char>()};
+    if (!d3d().getMeshManager()->loadGltf(L"postbote", bytes.data(), bytes.size(), device())) {
+      fault_ = "the worker did not load";
+      return;
+    }
+    platform_.folder().write("data/FX/figur.fx", pipeline_test::routineEffectSource("Mesh"));
+    Zelvo::XMLNode effects;
+    effects.load(
+        LR"(<EFFECTS><EFFECT_BUNDLE NAME="FigurFx">
+        <EFFECT NAME="FigurMesh"><FILE FILENAME="data\FX\figur.fx"/></EFFECT>
+        <PERMUTATION NAME="Render"/></EFFECT_BUNDLE></EFFECTS>)",
+        1);
+    d3d().getEffectManager()->load(&effects);
+    placeWorkers();
+    if (!workers_.front()->getEffect()) {
+      fault_ = "the workers have no effect";
+      return;
+    }
+    eye_ = std::make_unique<Zelvo::LookAtCamera>(L"Crowd", render3d_test::loneContext());
+    eye_->setZNearFar(1.0, 100.0);
+    eye_->setPosition(D3DXVECTOR3(0.0f, 4.0f, -9.0f));
+    eye_->setLookAt(D3DXVECTOR3(0.0f, 0.5f, 4.0f));
+    device()->BeginScene();
+  }
+  WorkerCrowd(const WorkerCrowd&) = delete;
+  WorkerCrowd& operator=(const WorkerCrowd&) = delete;
+  ~WorkerCrowd() {
+    workers_.clear();
+    if (device()) {
+      device()->EndScene();
+    }
+    graphics_test::ProgramDevice::detach();
+  }
+
+  const std::string& fault() const { return fault_; }
+  std::uint64_t trianglesDrawn() const { return platform::d3d9::drawStats(device()).primitives; }
+
+  void frame() {
+    clock_.update();
+    device()->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF9CC3E0, 1.0f, 0);
+    // As a render pass draws: inside the effect's first pass.
+    ID3DXEffect* effect = workers_.front()->getEffect()->getD3DXEffect();
+    UINT passes = 0;
+    effect->Begin(&passes, 0);
+    effect->BeginPass(0);
+    for (const auto& worker : workers_) {
+      worker->update(eye_.get());
+      worker->render(eye_.get());
+    }
+    effect->EndPass();
+    effect->End();
+  }
+
+ private:
+  static Zelvo::D3DInterface& d3d() { return graphics_test::ProgramDevice::d3d(); }
+  static IDirect3DDevice9* device() { return d3d().getDevice(); }
+
+  void placeWorkers() {
+    Zelvo::ObjektContext context;
+    context.device = &d3d();
+    context.meshes = d3d().getMeshManager();
+    context.effects = d3d().getEffectManager();
+    context.clock = &clock_;
+    Zelvo::XMLNode node;
+    node.load(
+        LR"(<OBJEKT NAME="Bote"><BASE_DATA EFFECT="FigurFx"/>
+        <ANIMESH_DATA NAME="postbote" SPECULAR_AMOUNT="0.2" SPECULAR_POWER="24"/></OBJEKT>)",
+        1);
+    for (int i = 0; i < kColumns * kRows; ++i) {
+      auto worker = Zelvo::Retained<Zelvo::AnimatedMeshObjekt>::adopt(
+          new Zelvo::AnimatedMeshObjekt(node, context));
+      worker->setPosition(D3DXVECTOR3(1.2f * static_cast<float>(i % kColumns - kColumns / 2), 0.0f,
+                                      1.6f * static_cast<float>(i / kColumns)),
+                          false);
+      worker->setLightParams(D3DXVECTOR3(0.5f, 0.8f, -0.4f), D3DXCOLOR(1.0f, 0.96f, 0.88f, 1.0f),
+                             D3DXCOLOR(0.35f, 0.38f, 0.45f, 1.0f));
+      worker->getAnimationController()->SetTrackPosition(0, 0.02 * i);
+      workers_.push_back(worker);
+    }
+    clock_.setFixedStep(kFrameStep);
+  }
+
+  testing_support::HeadlessPlatform platform_;
+  Zelvo::Window window_;
+  Zelvo::PerfTimer clock_{true};
+  std::vector<Zelvo::Retained<Zelvo::AnimatedMeshObjekt>> workers_;
+  std::unique_ptr<Zelvo::LookAtCamera> eye_;
+  std::string fault_;
+};
+
+void runCrowd(benchmark::State& state, int threads) {
+  // One crowd for every run: the device, its registries and effects are
+  // the program's, made once.
+  static WorkerCrowd crowd;
+  const int threadsBefore = omp_get_max_threads();
+  omp_set_num_threads(threads);
+  if (!crowd.fault().empty()) {
+    omp_set_num_threads(threadsBefore);
+    state.SkipWithError(crowd.fault().c_str());
+    return;
+  }
+  const std::uint64_t before = crowd.trianglesDrawn();
+  for (auto _ : state) {
+    crowd.frame();
+  }
+
+  state.counters["triangles/frame"] = static_cast<double>(crowd.trianglesDrawn() - before) /
+                                      static_cast<double>(state.iterations());
+  state.counters["workers"] = kColumns * kRows;
+  state.counters["threads"] = threads;
+  omp_set_num_threads(threadsBefore);
+}
+
+void AnimatedWorkersOneCore(benchmark::State& state) {
+  runCrowd(state, 1);
+}
+
+void AnimatedWorkersAllCores(benchmark::State& state) {
+  runCrowd(state, omp_get_num_procs());
+}
+
+BENCHMARK(AnimatedWorkersOneCore)->Unit(benchmark::kMillisecond);
+BENCHMARK(AnimatedWorkersAllCores)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,181 @@
+#include "scene/objects/AnimatedMeshObjekt.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include <core/LogModule.h>
+#include <core/PerfTimer.h>
+#include <core/XMLNode.h>
+#include <core/XMLNodeReading.h>
+#include <graphics/AniMesh.h>
+#include <graphics/MeshManager.h>
+#include <graphics/TextureManager.h>
+#include <scene/objects/MeshWorldBounds.h>
+
+namespace Zelvo {
+
+namespace {
+
+// The lines the clone failure has always been logged with.
+constexpr int kNodeConstructorLine = 11992;
+constexpr int kCopyConstructorLine = 12032;
+
+bool wholeNumber(double value) {
+  return value == std::trunc(value);
+}
+
+// Whether a track moved from `before` to `after` (seconds) across the end of
+// a period: the two on different sides of 0, or in different periods when
+// neither sits exactly on a boundary. A set without a length never loops.
+bool passedPeriodEnd(double before, double after, double period) {
+  if (!(period > 0.0) || !std::isfinite(period)) {
+    return false;
+  }
+  const double o = before / period;
+  const double n = after / period;
+  return o * n < 0.0 || (std::trunc(o) != std::trunc(n) && !wholeNumber(o) && !wholeNumber(n));
+}
+
+}  // namespace
+
+AnimatedMeshObjekt::AnimatedMeshObjekt(const XMLNode& node, const ObjektContext& context)
+    : SceneObjekt(node, context) {
+  if (const XMLNode* data = node.getChild(L"ANIMESH_DATA")) {
+    readAniMeshData(*data);
+  }
+  readTextures(node);
+  setRenderPassTechnique(RenderPassTechnique::T_DIFFUSE, MyQuality::OFF);
+}
+
+AnimatedMeshObjekt::AnimatedMeshObjekt(const AnimatedMeshObjekt& other)
+    : SceneObjekt(other),
+      m_mesh(other.m_mesh),
+      m_bumpAmount(other.m_bumpAmount),
+      m_bumpTexture(other.m_bumpTexture),
+      m_reflectionAmount(other.m_reflectionAmount),
+      m_reflectionTexture(other.m_reflectionTexture),
+      m_specularAmount(other.m_specularAmount),
+      m_specularPower(other.m_specularPower),
+      m_shadow(other.m_shadow),
+      m_ownBumpTexture(other.m_ownBumpTexture),
+      m_ownReflectionTexture(other.m_ownReflectionTexture) {
+  if (m_mesh && m_mesh->m_animcontroller) {
+    cloneController(kCopyConstructorLine);
+  }
+}
+
+AnimatedMeshObjekt::~AnimatedMeshObjekt() {
+  m_animcontroller.reset();
+  animationSetLooped.disconnect_all();
+}
+
+void AnimatedMeshObjekt::readAniMeshData(const XMLNode& data) {
+  std::wstring name;
+  if (readAttribute(data, L"NAME", name) && m_context.meshes) {
+    m_mesh = m_context.meshes->getAniMesh(name);
+  }
+  if (!m_mesh) {
+    globalLog().write(LogLevel::Essential, LogType::Warning,
+                      L"AnimatedMeshObjekt " + getName() + L" has no AniMesh \"" + name +
+                          L"\": it draws nothing\n");
+  } else if (!m_mesh->m_animcontroller) {
+    globalLog().write(LogLevel::Essential, LogType::Warning,
+                      L"AnimatedMeshObjekt " + getName() + L": the AniMesh \"" + name +
+                          L"\" has no animations; it keeps its first pose\n");
+  } else {
+    cloneController(kNodeConstructorLine);
+  }
+  readAttribute(data, L"REFLECTION_AMOUNT", m_reflectionAmount);
+  readAttribute(data, L"BUMP_AMOUNT", m_bumpAmount);
+  readAttribute(data, L"SPECULAR_AMOUNT", m_specularAmount);
+  readAttribute(data, L"SPECULAR_POWER", m_specularPower);
+  float receive = 0.0f;
+  if (readAttribute(data, L"SHADOW_RECEIVE", receive)) {
+    m_shadow = 1.0f - receive;
+  }
+}
+
+void AnimatedMeshObjekt::readTextures(const XMLNode& node) {
+  const XMLNode* textures = node.getChild(L"TEXTURES");
+  if (!textures) {
+    return;
+  }
+  const auto find = [this](const std::wstring& name) {
+    return m_context.textures ? m_context.textures->getTexture2D(name) : nullptr;
+  };
+  std::wstring name;
+  if (readAttribute(*textures, L"TEX_REFLECTION", name)) {
+    m_reflectionTexture = find(name);
+    m_ownReflectionTexture = true;
+  }
+  if (readAttribute(*textures, L"TEX_BUMP", name)) {
+    m_bumpTexture = find(name);
+    m_ownBumpTexture = true;
+  }
+}
+
+void AnimatedMeshObjekt::cloneController(int line) {
+  ID3DXAnimationController* source = m_mesh->m_animcontroller.get();
+  if (SUCCEEDED(source->CloneAnimationController(
+          source->GetMaxNumAnimationOutputs(), source->GetMaxNumAnimationSets(),
+          source->GetMaxNumTracks(), source->GetMaxNumEvents(), m_animcontroller.out()))) {
+    return;
+  }
+  m_animcontroller.reset();
+  globalLog().write(
+      LogLevel::Essential, LogType::Error,
+      L" Zelvo::AnimatedMeshObjekt::AnimatedMeshObjekt Line: " + std::to_wstring(line) +
+          L" m_mesh->m_animcontroller->CloneAnimationController( "
+          L"m_mesh->m_animcontroller->GetMaxNumAnimationOutputs(), "
+          L"m_mesh->m_animcontroller->GetMaxNumAnimationSets(), "
+          L"m_mesh->m_animcontroller->GetMaxNumTracks(), "
+          L"m_mesh->m_animcontroller->GetMaxNumEvents(), &m_animcontroller ) failed!\n");
+}
+
+void AnimatedMeshObjekt::update(Camera* camera) {
+  SceneObjekt::update(camera);
+  if (!m_mesh || !m_animcontroller) {
+    return;
+  }
+  D3DXTRACK_DESC before[kTracks] = {};
+  bool known[kTracks] = {};
+  for (UINT track = 0; track < kTracks; ++track) {
+    Retained<ID3DXAnimationSet> set;
+    known[track] = SUCCEEDED(m_animcontroller->GetTrackAnimationSet(track, set.out())) && set &&
+                   SUCCEEDED(m_animcontroller->GetTrackDesc(track, &before[track]));
+  }
+  const double step = m_context.clock ? m_context.clock->getDeltaTime() : 0.0;
+  m_animcontroller->AdvanceTime(std::min(step, kMaxStep), nullptr);
+  m_mesh->updateFrameMatrices(nullptr, &m_worldMatrix);
+  reportLoops(before, known);
+}
+
+void AnimatedMeshObjekt::reportLoops(const D3DXTRACK_DESC (&before)[kTracks],
+                                     const bool (&known)[kTracks]) {
+  for (UINT track = 0; track < kTracks; ++track) {
+    Retained<ID3DXAnimationSet> set;
+    D3DXTRACK_DESC now{};
+    if (!known[track] || FAILED(m_animcontroller->GetTrackAnimationSet(track, set.out())) || !set ||
+        FAILED(m_animcontroller->GetTrackDesc(track, &now)) || !now.Enable) {
+      continue;
+    }
+    if (passedPeriodEnd(before[track].Position, now.Position, set->GetPeriod())) {
+      animationSetLooped.emit(*this, track, set.get());
+    }
+  }
+}
+
+void AnimatedMeshObjekt::computeBoundingBox() {
+  if (m_mesh) {
+    m_boundingBox = meshWorldBox(m_mesh->m_bounds, m_worldMatrix);
+  }
+}
+
+void AnimatedMeshObjekt::computeBoundingSphere() {
+  if (m_mesh) {
+    m_boundingSphere = meshWorldSphere(m_mesh->m_bounds, m_scale, m_worldPosition);
+  }
+}
+
+}  // namespace Zelvo

@@ -1,0 +1,24 @@
+#pragma once
+// Effect parameters the drawing scene kinds set alike, by name:
+//  - the world matrices of a world matrix W under a camera: "g_World" = W,
+//    "g_WorldView", "g_WorldViewProjection" and "g_WorldTransposeInv" (the
+//    inverse of W handed over transposed; identity for a W without one,
+//    a scale of 0, rather than whatever the matrix held before);
+//  - "g_fardist", the object's fade distances, or (0, 0, max, max) when it
+//    does not fade;
+//  - "g_CubeMap": the engine's environment (or none) for an object that
+//    uses it, else the object's sky texture when it has one.
+
+#include <platform/d3dx9/D3DXEffect.h>
+
+namespace Zelvo {
+
+class Camera;
+class SceneObjekt;
+
+void setObjektWorldMatrices(ID3DXEffect& effect, const D3DXMATRIX& world, const Camera& camera);
+void setObjektFading(ID3DXEffect& effect, const SceneObjekt& object);
+// True when a cube map was bound.
+bool bindObjektCubeMap(ID3DXEffect& effect, const SceneObjekt& object);
+
+}  // namespace Zelvo
