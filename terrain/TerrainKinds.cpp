@@ -38,11 +38,12 @@ void registerTerrainKinds(ObjektFactory& factory) {
   TerrainProbe::install(&probe);
   factory.registerKind(L"TREE", [](const XMLNode& node, const ObjektContext& context) {
     return new BaumObjekt(node, context);
-    // A street follows a spline of the engine's registry by "CREATE_FROM_SPLINE".
-    factory.registerKind(L"STREET", [](const XMLNode& node, const ObjektContext& context) {
-      const ZelvoEngine* engine = ZelvoEngine::getInstance();
-      return new StreetObjekt(node, context, engine ? engine->getSplineManager() : nullptr);
-    });
+  });
+  // A street follows a spline of the engine's registry by "CREATE_FROM_SPLINE".
+  factory.registerKind(L"STREET", [](const XMLNode& node, const ObjektContext& context) {
+    const ZelvoEngine* engine = ZelvoEngine::getInstance();
+    return new StreetObjekt(node, context, engine ? engine->getSplineManager() : nullptr);
+  });
 }
 
 }  // namespace Zelvo
