@@ -16,8 +16,8 @@ namespace {
 constexpr std::size_t kTexelFloats = 4;
 
 float* texelAt(const D3DLOCKED_RECT& locked, std::uint32_t x, std::uint32_t z) {
-  auto* row = static_cast<std::uint8_t*>(locked.pBits) + static_cast<std::size_t>(z) *
-                                                             static_cast<std::size_t>(locked.Pitch);
+  auto* row = static_cast<std::uint8_t*>(locked.pBits) +
+              static_cast<std::size_t>(z) * static_cast<std::size_t>(locked.Pitch);
   return reinterpret_cast<float*>(row) + kTexelFloats * x;
 }
 
@@ -97,9 +97,8 @@ void ClipmapRenderer::refreshLevels() {
 // of the rows. A band on the side the viewer moves to samples one texture
 // width further on: there lie the texels that came into view, stored where
 // the ones that left it were.
-void ClipmapRenderer::fillRegion(std::uint32_t k, std::int32_t x0, std::int32_t z0,
-                                 std::int32_t x1, std::int32_t z1, std::int32_t dirX,
-                                 std::int32_t dirZ) {
+void ClipmapRenderer::fillRegion(std::uint32_t k, std::int32_t x0, std::int32_t z0, std::int32_t x1,
+                                 std::int32_t z1, std::int32_t dirX, std::int32_t dirZ) {
   IDirect3DTexture9* texture = levels_[k].texture.get();
   D3DLOCKED_RECT locked{};
   if (!texture ||

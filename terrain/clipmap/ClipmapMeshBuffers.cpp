@@ -154,8 +154,8 @@ bool ClipmapRenderer::uploadIndices(const std::vector<std::uint32_t>& indices,
                                     Retained<IDirect3DIndexBuffer9>& out) {
   const auto bytes = static_cast<UINT>(indices.size() * sizeof(std::uint16_t));
   void* data = nullptr;
-  if (FAILED(device_->CreateIndexBuffer(bytes, D3DUSAGE_WRITEONLY, D3DFMT_INDEX16,
-                                        D3DPOOL_DEFAULT, out.out(), nullptr)) ||
+  if (FAILED(device_->CreateIndexBuffer(bytes, D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, D3DPOOL_DEFAULT,
+                                        out.out(), nullptr)) ||
       FAILED(out->Lock(0, 0, &data, 0))) {
     logBufferFailure(L"a mesh's index buffer");
     return false;

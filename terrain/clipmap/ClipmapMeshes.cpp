@@ -12,9 +12,9 @@ void addVertex(ClipmapMesh& mesh, int x, int z) {
 }
 
 void addTriangle(ClipmapMesh& mesh, int a, int b, int c) {
-  mesh.indices.insert(mesh.indices.end(), {static_cast<std::uint32_t>(a),
-                                           static_cast<std::uint32_t>(b),
-                                           static_cast<std::uint32_t>(c)});
+  mesh.indices.insert(mesh.indices.end(),
+                      {static_cast<std::uint32_t>(a), static_cast<std::uint32_t>(b),
+                       static_cast<std::uint32_t>(c)});
 }
 
 // One fix-up region of 3 x m vertices: vertex (r, c) at `place`(r, c).
@@ -95,8 +95,7 @@ ClipmapMesh clipmapFixupMesh(int m) {
   ClipmapMesh mesh;
   addFixupRegion(mesh, m, 0, [m](int r, int c) { return std::pair{r, 2 * m - 2 + c}; });
   addFixupRegion(mesh, m, 1, [m](int r, int c) { return std::pair{2 * m - c, r}; });
-  addFixupRegion(mesh, m, 2,
-                 [m, n](int r, int c) { return std::pair{n - m + r, 2 * m - 2 + c}; });
+  addFixupRegion(mesh, m, 2, [m, n](int r, int c) { return std::pair{n - m + r, 2 * m - 2 + c}; });
   addFixupRegion(mesh, m, 3, [m, n](int r, int c) { return std::pair{2 * m - c, n - m + r}; });
   return mesh;
 }

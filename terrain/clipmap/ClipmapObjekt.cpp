@@ -110,8 +110,7 @@ void ClipmapObjekt::updateCameraDistance(const Camera* camera, const D3DXVECTOR3
   m_lastViewProjection = viewProjection;
 }
 
-void ClipmapObjekt::setRenderPassTechnique(RenderPassTechnique technique,
-                                           MyQuality shadowQuality) {
+void ClipmapObjekt::setRenderPassTechnique(RenderPassTechnique technique, MyQuality shadowQuality) {
   SceneObjekt::setRenderPassTechnique(technique, shadowQuality);
   m_passType = static_cast<std::int32_t>(technique);
   if (m_renderer) {

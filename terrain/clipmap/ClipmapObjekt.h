@@ -72,8 +72,7 @@ class ClipmapObjekt : public SceneObjekt, public HeightMap {
   D3DXVECTOR3* getPositionAtMap(D3DXVECTOR3* out, const D3DXVECTOR2& map) override;
   D3DXVECTOR2* worldToMap(D3DXVECTOR2* out, const D3DXVECTOR3& world) override;
   D3DXVECTOR3* getNormalAtMap(D3DXVECTOR3* out, const D3DXVECTOR2& map, bool smooth) override;
-  D3DXVECTOR3* getNormalAtWorld(D3DXVECTOR3* out, const D3DXVECTOR3& world,
-                                bool smooth) override;
+  D3DXVECTOR3* getNormalAtWorld(D3DXVECTOR3* out, const D3DXVECTOR3& world, bool smooth) override;
   D3DXVECTOR3* getNormalAtXZ(D3DXVECTOR3* out, const float xz[2], bool smooth) override;
   void beginModification() override {}
   void endModification() override;
@@ -112,9 +111,8 @@ class ClipmapObjekt : public SceneObjekt, public HeightMap {
   // Queries (ClipmapObjektQueries.cpp).
   float sampleHeight(float u, float v) const;
   bool isAbove(const D3DXVECTOR3& point);
-  bool marchPass(const D3DXVECTOR3& origin, const D3DXVECTOR3& direction, bool above,
-                 float& step, std::uint32_t& steps, float& hit, std::uint32_t& samples,
-                 float longest);
+  bool marchPass(const D3DXVECTOR3& origin, const D3DXVECTOR3& direction, bool above, float& step,
+                 std::uint32_t& steps, float& hit, std::uint32_t& samples, float longest);
 
   std::unique_ptr<ClipmapRenderer> m_renderer;
   std::unique_ptr<Parameter> m_heightParameter;

@@ -133,9 +133,9 @@ bool ClipmapObjekt::isAbove(const D3DXVECTOR3& point) {
 // One pass from `step` on, at most `steps` samples: true when the ray
 // crossed the ground, with `hit` the sample before the crossing and step
 // and steps set for the next, ten times finer pass up to it.
-bool ClipmapObjekt::marchPass(const D3DXVECTOR3& origin, const D3DXVECTOR3& direction,
-                              bool above, float& step, std::uint32_t& steps, float& hit,
-                              std::uint32_t& samples, float longest) {
+bool ClipmapObjekt::marchPass(const D3DXVECTOR3& origin, const D3DXVECTOR3& direction, bool above,
+                              float& step, std::uint32_t& steps, float& hit, std::uint32_t& samples,
+                              float longest) {
   float t = step;
   for (std::uint32_t i = 0; i < steps; ++i) {
     if (isAbove(origin + direction * t) != above) {
@@ -175,8 +175,8 @@ bool ClipmapObjekt::getIntersectionDist(const D3DXVECTOR3* origin, const D3DXVEC
   }
   globalLog().write(LogLevel::Important, LogType::Information,
                     L"Zelvo::ClipmapObjekt::getIntersectionDist Ticks Needed: " +
-                        std::to_wstring(GetTickCount() - start) +
-                        L" Iterations: " + std::to_wstring(samples) + L"\n");
+                        std::to_wstring(GetTickCount() - start) + L" Iterations: " +
+                        std::to_wstring(samples) + L"\n");
   if (found) {
     *distance = hit;
   }

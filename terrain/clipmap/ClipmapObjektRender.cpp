@@ -52,10 +52,9 @@ void ClipmapObjekt::setObjectParameters(ID3DXEffect& effect, const Camera& camer
   effect.SetVector("g_texscale03_far", reinterpret_cast<const D3DXVECTOR4*>(m_texScaleFar.data()));
   effect.SetValue("g_MaskColor", m_maskColor, sizeof(m_maskColor));
   constexpr float kFar = std::numeric_limits<float>::max();
-  const D3DXVECTOR4 farDist = m_farDistEnabled
-                                  ? D3DXVECTOR4(m_farDist[0], m_farDist[1], m_farDist[2],
-                                                m_farDist[3])
-                                  : D3DXVECTOR4(0.0f, 0.0f, kFar, kFar);
+  const D3DXVECTOR4 farDist =
+      m_farDistEnabled ? D3DXVECTOR4(m_farDist[0], m_farDist[1], m_farDist[2], m_farDist[3])
+                       : D3DXVECTOR4(0.0f, 0.0f, kFar, kFar);
   effect.SetVector("g_fardist", &farDist);
   effect.SetValue("g_nearfarblend", m_nearFarBlend, sizeof(m_nearFarBlend));
 }

@@ -19,9 +19,9 @@ constexpr UINT kVertexStride = 2 * sizeof(std::int16_t);
 constexpr float kViewerLimit = 1073741824.0f;  // 2^30
 
 bool refuse(const wchar_t* condition) {
-  globalLog().write(LogLevel::Essential, LogType::Error,
-                    std::wstring(L"ZelvoObjekt: the clipmap needs ") + condition +
-                        L"; it is not drawn\n");
+  globalLog().write(
+      LogLevel::Essential, LogType::Error,
+      std::wstring(L"ZelvoObjekt: the clipmap needs ") + condition + L"; it is not drawn\n");
   return false;
 }
 
@@ -78,11 +78,22 @@ bool ClipmapRenderer::init(Effect* effect, const Parameter* heightParameter,
   texelSize_ = 1.0f / static_cast<float>(textureSize);
   centreBlockCount_ = 0;
   const auto m = static_cast<float>(m_);
-  const float origins[16][2] = {
-      {0, 0},         {m - 1, 0},         {2 * m, 0},         {3 * m - 1, 0},
-      {3 * m - 1, m - 1}, {3 * m - 1, 2 * m}, {3 * m - 1, 3 * m - 1}, {2 * m, 3 * m - 1},
-      {m - 1, 3 * m - 1}, {0, 3 * m - 1}, {0, 2 * m},         {0, m - 1},
-      {m, m},         {2 * m - 1, m},     {m, 2 * m - 1},     {2 * m - 1, 2 * m - 1}};
+  const float origins[16][2] = {{0, 0},
+                                {m - 1, 0},
+                                {2 * m, 0},
+                                {3 * m - 1, 0},
+                                {3 * m - 1, m - 1},
+                                {3 * m - 1, 2 * m},
+                                {3 * m - 1, 3 * m - 1},
+                                {2 * m, 3 * m - 1},
+                                {m - 1, 3 * m - 1},
+                                {0, 3 * m - 1},
+                                {0, 2 * m},
+                                {0, m - 1},
+                                {m, m},
+                                {2 * m - 1, m},
+                                {m, 2 * m - 1},
+                                {2 * m - 1, 2 * m - 1}};
   std::copy(&origins[0][0], &origins[0][0] + 32, &blockOrigins_[0][0]);
   ready_ = createDeclaration() && initLevels() && createInstanceBuffer() && createMeshes();
   if (!ready_) {
@@ -94,8 +105,8 @@ bool ClipmapRenderer::init(Effect* effect, const Parameter* heightParameter,
 void ClipmapRenderer::release() {
   ready_ = false;
   vertexDeclaration_.reset();
-  for (MeshBuffers* mesh : {&block_, &fixup_, &trims_[0], &trims_[1], &trims_[2], &trims_[3],
-                            &perimeter_}) {
+  for (MeshBuffers* mesh :
+       {&block_, &fixup_, &trims_[0], &trims_[1], &trims_[2], &trims_[3], &perimeter_}) {
     *mesh = MeshBuffers{};
   }
   instanceBuffer_.reset();
@@ -136,13 +147,12 @@ void ClipmapRenderer::update(const D3DXVECTOR3& viewer) {
 ClipmapInstance ClipmapRenderer::blockInstance(std::uint32_t k, float bx, float bz) const {
   const ClipmapLevel& level = levels_[k];
   const auto spacing = static_cast<float>(1u << k);
-  return ClipmapInstance{
-      {spacing, spacing},
-      {static_cast<float>(level.originX + level.offsetX) + spacing * bx,
-       static_cast<float>(level.originZ + level.offsetZ) + spacing * bz},
-      {texelSize_, texelSize_},
-      {(static_cast<float>(level.originX >> k) + bx) * texelSize_,
-       (static_cast<float>(level.originZ >> k) + bz) * texelSize_}};
+  return ClipmapInstance{{spacing, spacing},
+                         {static_cast<float>(level.originX + level.offsetX) + spacing * bx,
+                          static_cast<float>(level.originZ + level.offsetZ) + spacing * bz},
+                         {texelSize_, texelSize_},
+                         {(static_cast<float>(level.originX >> k) + bx) * texelSize_,
+                          (static_cast<float>(level.originZ >> k) + bz) * texelSize_}};
 }
 
 // Every ring and centre block is written, so the counts are 12 per level
@@ -229,17 +239,17 @@ std::vector<ClipmapDraw> ClipmapRenderer::levelDraws(std::uint32_t k) const {
     draws.push_back({ClipmapMeshKind::Trim3, 1, whole, 0, firstLeg});
     draws.push_back({ClipmapMeshKind::Trim3, 1, whole, firstLeg + 4, trimTriangles - firstLeg - 4});
     if (centreBlockCount_ > 0) {
-      draws.push_back({ClipmapMeshKind::Block, centreBlockCount_, 12 * levelCount_, 0,
-                       block_.triangleCount});
+      draws.push_back(
+          {ClipmapMeshKind::Block, centreBlockCount_, 12 * levelCount_, 0, block_.triangleCount});
     }
   } else {
-    const auto trim = static_cast<ClipmapMeshKind>(
-        static_cast<int>(ClipmapMeshKind::Trim0) + trimVariant(k));
+    const auto trim =
+        static_cast<ClipmapMeshKind>(static_cast<int>(ClipmapMeshKind::Trim0) + trimVariant(k));
     draws.push_back({trim, 1, whole, 0, trimTriangles});
   }
   if (levels_[k].blockCount > 0) {
-    draws.push_back({ClipmapMeshKind::Block, levels_[k].blockCount, 12 * k, 0,
-                     block_.triangleCount});
+    draws.push_back(
+        {ClipmapMeshKind::Block, levels_[k].blockCount, 12 * k, 0, block_.triangleCount});
   }
   draws.push_back({ClipmapMeshKind::Fixup, 1, whole, 0, fixup_.triangleCount});
   draws.push_back({ClipmapMeshKind::Perimeter, 1, whole, 0, perimeter_.triangleCount});

@@ -37,10 +37,10 @@ void expectWindowsFilled(const Zelvo::ClipmapRenderer& renderer, const Zelvo::Pa
     int wrong = 0;
     for (std::int64_t tz = z0; tz < z0 + size; ++tz) {
       for (std::int64_t tx = x0; tx < x0 + size; ++tx) {
-        const auto* texel = reinterpret_cast<const float*>(
-                                static_cast<const std::uint8_t*>(locked.pBits) +
-                                (tz & (size - 1)) * locked.Pitch) +
-                            4 * (tx & (size - 1));
+        const auto* texel =
+            reinterpret_cast<const float*>(static_cast<const std::uint8_t*>(locked.pBits) +
+                                           (tz & (size - 1)) * locked.Pitch) +
+            4 * (tx & (size - 1));
         const std::int64_t ex = tx & ~std::int64_t{1};
         const std::int64_t ez = tz & ~std::int64_t{1};
         float coarse = height(k, tx, tz);
@@ -57,8 +57,7 @@ void expectWindowsFilled(const Zelvo::ClipmapRenderer& renderer, const Zelvo::Pa
       }
     }
     level.texture->UnlockRect(0);
-    EXPECT_EQ(wrong, 0) << "level " << k << " at origin " << level.originX << ", "
-                        << level.originZ;
+    EXPECT_EQ(wrong, 0) << "level " << k << " at origin " << level.originX << ", " << level.originZ;
   }
 }
 
@@ -142,10 +141,14 @@ TEST(ClipmapEdgeModeTest, SamplesByTheEdgeRules) {
     float expected;
   };
   const Case cases[] = {
-      {Zelvo::EDGE_WRAP, 1.25f, 0.5f, 5.75f},      {Zelvo::EDGE_WRAP, -0.25f, 0.5f, 5.25f},
-      {Zelvo::EDGE_WRAP, 2.25f, 0.5f, 5.25f},      {Zelvo::EDGE_WRAP, -1.25f, 0.5f, 5.75f},
-      {Zelvo::EDGE_ZERO, 1.0f, 0.5f, 6.0f},        {Zelvo::EDGE_ZERO, 1.0001f, 0.5f, 0.0f},
-      {Zelvo::EDGE_ZERO, 0.5f, -0.01f, 0.0f},      {Zelvo::EDGE_CLAMP, -3.0f, 1.5f, 10.0f},
+      {Zelvo::EDGE_WRAP, 1.25f, 0.5f, 5.75f},
+      {Zelvo::EDGE_WRAP, -0.25f, 0.5f, 5.25f},
+      {Zelvo::EDGE_WRAP, 2.25f, 0.5f, 5.25f},
+      {Zelvo::EDGE_WRAP, -1.25f, 0.5f, 5.75f},
+      {Zelvo::EDGE_ZERO, 1.0f, 0.5f, 6.0f},
+      {Zelvo::EDGE_ZERO, 1.0001f, 0.5f, 0.0f},
+      {Zelvo::EDGE_ZERO, 0.5f, -0.01f, 0.0f},
+      {Zelvo::EDGE_CLAMP, -3.0f, 1.5f, 10.0f},
       {Zelvo::EDGE_LINEAR_NULL, -4.0f, 0.5f, 7.5f},  // 1.5 x the edge's 5
       {Zelvo::EDGE_LINEAR_NULL, 0.5f, 0.5f, 11.0f},  // doubled inside
       {Zelvo::EDGE_LINEAR_NULL, -20.0f, -20.0f, 0.0f},

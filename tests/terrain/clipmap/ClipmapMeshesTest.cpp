@@ -78,8 +78,8 @@ TEST_F(ClipmapTest, LevelsCoverTheGroundOnceWhereverTheViewerIs) {
   constexpr int kM = 8;
   constexpr std::uint32_t kLevels = 4;
   const PlaneParameter flat(0.0f, 0.0f, 0.0f);
-  const std::pair<float, float> viewers[] = {{0, 0},  {1, 0},   {2, 0},   {0, 2},
-                                             {2, 2},  {4, 6},   {-3, 5},  {13, -9},
+  const std::pair<float, float> viewers[] = {{0, 0},   {1, 0},   {2, 0},   {0, 2},
+                                             {2, 2},   {4, 6},   {-3, 5},  {13, -9},
                                              {-8, -8}, {21, 37}, {-17, 30}};
   for (const auto& [vx, vz] : viewers) {
     SCOPED_TRACE(testing::Message() << "viewer " << vx << ", " << vz);
@@ -92,8 +92,7 @@ TEST_F(ClipmapTest, LevelsCoverTheGroundOnceWhereverTheViewerIs) {
         const Zelvo::ClipmapMesh mesh = meshOf(draw.mesh, kM, kN);
         for (std::uint32_t i = 0; i < draw.instances; ++i) {
           const Zelvo::ClipmapInstance& place = renderer.instances()[draw.slot + i];
-          for (std::uint32_t t = draw.firstTriangle; t < draw.firstTriangle + draw.triangles;
-               ++t) {
+          for (std::uint32_t t = draw.firstTriangle; t < draw.firstTriangle + draw.triangles; ++t) {
             double p[3][2];
             for (int corner = 0; corner < 3; ++corner) {
               const std::uint32_t v = mesh.indices[3 * t + static_cast<std::uint32_t>(corner)];

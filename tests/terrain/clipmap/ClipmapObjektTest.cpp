@@ -28,8 +28,7 @@ std::wstring baseData(const std::wstring& position, const std::wstring& scale) {
     in >> x >> y >> z;
     return L"<" + std::wstring(key) + L" X=\"" + x + L"\" Y=\"" + y + L"\" Z=\"" + z + L"\"/>";
   };
-  return L"<BASE_DATA>" + vector(L"POSITION", position) + vector(L"SCALE", scale) +
-         L"</BASE_DATA>";
+  return L"<BASE_DATA>" + vector(L"POSITION", position) + vector(L"SCALE", scale) + L"</BASE_DATA>";
 }
 
 class ClipmapObjektTest : public ClipmapTest {
@@ -41,12 +40,10 @@ class ClipmapObjektTest : public ClipmapTest {
   }
 
   // An object of the node's text; the caller holds its one reference.
-  Zelvo::Retained<Zelvo::ClipmapObjekt> clipmap(const std::wstring& inner,
-                                                const std::wstring& base = baseData(L"10 2 20",
-                                                                                    L"100 10 100")) {
+  Zelvo::Retained<Zelvo::ClipmapObjekt> clipmap(
+      const std::wstring& inner, const std::wstring& base = baseData(L"10 2 20", L"100 10 100")) {
     return Zelvo::Retained<Zelvo::ClipmapObjekt>::adopt(new Zelvo::ClipmapObjekt(
-        objekt_test::parseNode(L"<OBJEKT NAME=\"Coast\">" + base + inner + L"</OBJEKT>"),
-        context));
+        objekt_test::parseNode(L"<OBJEKT NAME=\"Coast\">" + base + inner + L"</OBJEKT>"), context));
   }
   Zelvo::Retained<Zelvo::ClipmapObjekt> cone() {
     return clipmap(LR"(<CLIPMAP_DATA SIZE_TEX="64" SIZE_CENTER="32" ANZ_LAYERS="3">)" +
@@ -63,15 +60,18 @@ TEST_F(ClipmapObjektTest, ReadsItsSizesByTheirRules) {
     std::uint32_t centerSize;
   };
   const Case cases[] = {
-      {LR"(SIZE_TEX="1000")", 512, 127},    {LR"(SIZE_TEX="5000")", 2048, 127},
-      {LR"(SIZE_TEX="4096")", 4096, 127},   {LR"(SIZE_TEX="3")", 2, 127},
-      {LR"(SIZE_CENTER="128")", 1024, 127}, {LR"(SIZE_CENTER="100")", 1024, 127},
-      {LR"(SIZE_CENTER="600")", 1024, 511}, {LR"(SIZE_TEX="64" SIZE_CENTER="256")", 64, 255},
+      {LR"(SIZE_TEX="1000")", 512, 127},
+      {LR"(SIZE_TEX="5000")", 2048, 127},
+      {LR"(SIZE_TEX="4096")", 4096, 127},
+      {LR"(SIZE_TEX="3")", 2, 127},
+      {LR"(SIZE_CENTER="128")", 1024, 127},
+      {LR"(SIZE_CENTER="100")", 1024, 127},
+      {LR"(SIZE_CENTER="600")", 1024, 511},
+      {LR"(SIZE_TEX="64" SIZE_CENTER="256")", 64, 255},
       {LR"(SIZE_TEX="-5" SIZE_CENTER="0")", 1024, 127},
   };
   for (const Case& c : cases) {
-    const auto object =
-        clipmap(L"<CLIPMAP_DATA " + std::wstring(c.attributes) + L"/>");
+    const auto object = clipmap(L"<CLIPMAP_DATA " + std::wstring(c.attributes) + L"/>");
     EXPECT_EQ(object->getTextureSize(), c.textureSize) << c.attributes;
     EXPECT_EQ(object->getCenterSize(), c.centerSize) << c.attributes;
   }
@@ -80,11 +80,12 @@ TEST_F(ClipmapObjektTest, ReadsItsSizesByTheirRules) {
 }
 
 TEST_F(ClipmapObjektTest, ScalesItsLayersByItsSize) {
-  const auto object = clipmap(LR"(<HEIGHTMAP_DATA SHADOW_RECEIVE="0.25"><TEX_PARAMETER>
+  const auto object = clipmap(
+      LR"(<HEIGHTMAP_DATA SHADOW_RECEIVE="0.25"><TEX_PARAMETER>
       <NEAR_FAR_BLENDING START_BLEND="7" END_BLEND="30"/>
       <SCALE LAYER_ID="2" NEAR="0.5" FAR="2"/><SCALE LAYER_ID="9" NEAR="3"/>
       </TEX_PARAMETER></HEIGHTMAP_DATA>)",
-                              baseData(L"0 0 0", L"100 10 300"));
+      baseData(L"0 0 0", L"100 10 300"));
   const std::array<float, 4> nearScales{200, 200, 100, 200};
   const std::array<float, 4> farScales{20, 20, 400, 20};
   EXPECT_EQ(object->getTexScaleNear(), nearScales);
