@@ -143,8 +143,8 @@ class FlyingTerrain {
     auto* file = new Zelvo::XMLNode(L"FILE");
     file->addAttribute(new Zelvo::XMLAttribute(L"FILENAME", L"data\\FX\\clipmap.fx"));
     node.addChild(file);
-    effect_ = std::make_unique<Zelvo::Effect>(
-        Zelvo::EffectManager::getInstance()->getContext(), false);
+    effect_ =
+        std::make_unique<Zelvo::Effect>(Zelvo::EffectManager::getInstance()->getContext(), false);
     if (!effect_->createFromNode(&node)) {
       return;
     }
@@ -176,8 +176,8 @@ class FlyingTerrain {
     D3DXMATRIX world;
     D3DXMATRIX viewProjection;
     D3DXMatrixLookAtLH(&view, &eye, &at, &up);
-    D3DXMatrixPerspectiveFovLH(&projection, 1.0471976f, static_cast<float>(kWidth) / kHeight,
-                               1.0f, 3000.0f);
+    D3DXMatrixPerspectiveFovLH(&projection, 1.0471976f, static_cast<float>(kWidth) / kHeight, 1.0f,
+                               3000.0f);
     D3DXMatrixScaling(&world, 1.0f, 40.0f, 1.0f);  // heights 0..1 to 0..40 cells
     D3DXMatrixMultiply(&viewProjection, &view, &projection);
     D3DXMatrixMultiply(&viewProjection, &world, &viewProjection);
