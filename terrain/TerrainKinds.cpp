@@ -2,6 +2,7 @@
 
 #include <core/ZelvoEngine.h>
 #include <scene/manager/ObjektFactory.h>
+#include <terrain/clipmap/ClipmapObjekt.h>
 #include <terrain/heightmap/HeightMapObjekt.h>
 #include <terrain/parameters/TerrainProbe.h>
 #include <terrain/placement/HeightMapProbe.h>
@@ -43,6 +44,9 @@ void registerTerrainKinds(ObjektFactory& factory) {
   factory.registerKind(L"STREET", [](const XMLNode& node, const ObjektContext& context) {
     const ZelvoEngine* engine = ZelvoEngine::getInstance();
     return new StreetObjekt(node, context, engine ? engine->getSplineManager() : nullptr);
+  });
+  factory.registerKind(L"CLIPMAP", [](const XMLNode& node, const ObjektContext& context) {
+    return new ClipmapObjekt(node, context);
   });
 }
 

@@ -1,0 +1,148 @@
+#pragma once
+// The scene-object kind for large terrains ("CLIPMAP"): ground drawn by a
+// geometry clipmap (ClipmapRenderer) around the camera, with heights and
+// normals from parameter trees over the map square. The terrain covers the
+// box [position, position + scale] in x and z (the position is a corner);
+// a height h of the map square stands for the world height
+// h * scale.y + position.y.
+//
+// Beyond the common part of its node it reads "CLIPMAP_DATA" (the height,
+// normal and physics trees, the texture size, the grid size, the level
+// count and the edge mode), "HEIGHTMAP_DATA" (shadow, bump, the layers'
+// texture scales) and "TEXTURES" (layers, colour map, bump maps), then its
+// side file "<NAME>.data" (height range, blend map). The renderer is built
+// by rebuild (levels 0 and -1), dropped when the device is lost and built
+// anew after the reset. The height-map queries answer from the heights the
+// renderer draws, and from the height tree itself while no renderer
+// exists.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <platform/d3dx9/D3DXEffect.h>
+#include <scene/objects/SceneObjekt.h>
+#include <terrain/clipmap/ClipmapEdgeMode.h>
+#include <terrain/clipmap/ClipmapRenderer.h>
+#include <terrain/heightmap/HeightMap.h>
+
+namespace Zelvo {
+
+class Parameter;
+class Texture2D;
+
+class ClipmapObjekt : public SceneObjekt, public HeightMap {
+ public:
+  ClipmapObjekt(const XMLNode& node, const ObjektContext& context);
+  // Takes the source's trees (copied), sizes, edge mode, textures and
+  // scales, so that it can be rebuilt on its own; no renderer yet.
+  ClipmapObjekt(const ClipmapObjekt& source);
+  ClipmapObjekt& operator=(const ClipmapObjekt&) = delete;
+  ~ClipmapObjekt() override;
+
+  SceneObjekt* clone() const override { return new ClipmapObjekt(*this); }
+  // Levels 0 and -1 build a new renderer; other levels do nothing.
+  void rebuild(const std::int32_t& level) override;
+  void render(Camera* camera) override;
+  // A march along the ray in up to three ever finer passes; the distance
+  // is along the normalised direction, at most one step before the ground.
+  bool getIntersectionDist(const D3DXVECTOR3* origin, const D3DXVECTOR3* direction,
+                           float maxDistance, float* distance) override;
+  const AABB* getBoundingBox(const Camera* camera) override;
+  void computeBoundingBox() override;
+  // Moves the levels with the camera's eye; an explicit eye is not used.
+  void updateCameraDistance(const Camera* camera, const D3DXVECTOR3* eye) override;
+  void setRenderPassTechnique(RenderPassTechnique technique, MyQuality shadowQuality) override;
+  // Layer ids 0 to 3.
+  void setLayerNearFar(const std::int32_t& layer, const float& nearScale, const float& farScale);
+
+  // HeightMap. Edits other than addRadialModifier do nothing; the drawn
+  // ground and the heights change at endModification.
+  void setHeightAtWorld(const D3DXVECTOR3&) override {}
+  void setHeightAtMap(const D3DXVECTOR2&, const double&) override {}
+  void flattenAround(const D3DXVECTOR3&, double, float) override {}
+  void addRadialModifier(const D3DXVECTOR2& centre, const D3DXVECTOR2& value,
+                         double radius) override;
+  void addHeightAtMap(const D3DXVECTOR2&, const double&) override {}
+  float getHeightAtMap(const D3DXVECTOR2& map) override;
+  float getHeightAtWorld(const D3DXVECTOR3& world) override;
+  float getHeightAtXZ(const float xz[2]) override;
+  D3DXVECTOR3* getPositionAtMap(D3DXVECTOR3* out, const D3DXVECTOR2& map) override;
+  D3DXVECTOR2* worldToMap(D3DXVECTOR2* out, const D3DXVECTOR3& world) override;
+  D3DXVECTOR3* getNormalAtMap(D3DXVECTOR3* out, const D3DXVECTOR2& map, bool smooth) override;
+  D3DXVECTOR3* getNormalAtWorld(D3DXVECTOR3* out, const D3DXVECTOR3& world, bool smooth) override;
+  D3DXVECTOR3* getNormalAtXZ(D3DXVECTOR3* out, const float xz[2], bool smooth) override;
+  void beginModification() override {}
+  void endModification() override;
+
+  ClipmapRenderer* getRenderer() const { return m_renderer.get(); }
+  const Parameter* getHeightParameter() const { return m_heightParameter.get(); }
+  ClipmapEdgeMode getEdgeMode() const { return m_edgeMode; }
+  std::uint32_t getTextureSize() const { return m_textureSize; }
+  std::uint32_t getCenterSize() const { return m_centerSize; }
+  std::uint32_t getLevelCount() const { return m_levelCount; }
+  const std::array<float, 4>& getTexScaleNear() const { return m_texScaleNear; }
+  const std::array<float, 4>& getTexScaleFar() const { return m_texScaleFar; }
+  const float* getNearFarBlend() const { return m_nearFarBlend; }
+  float getShadowFactor() const { return m_shadowFactor; }
+  float getBumpFactor() const { return m_bumpFactor; }
+  Texture2D* getColorMap() const { return m_colorMap; }
+  Texture2D* getBlendTexture() const { return m_blendTexture.get(); }
+  std::uint32_t getBlendSize() const { return m_blendSize; }
+
+ private:
+  void connectDevice();
+  void onLostDevice();
+  void onResetDevice();
+  // Node reading (ClipmapObjektNode.cpp).
+  void readClipmapData(const XMLNode& data);
+  void readHeightmapData(const XMLNode& data);
+  void readTexParameter(const XMLNode& texParameter);
+  void readTextures(const XMLNode& textures);
+  void readSideFile();
+  void createWhiteTexture();
+  void createEmptyBlendTexture();
+  std::unique_ptr<Texture2D> newTexture() const;
+  // Drawing (ClipmapObjektRender.cpp).
+  void setObjectParameters(ID3DXEffect& effect, const Camera& camera) const;
+  void setLayerTextures(ID3DXEffect& effect) const;
+  // Queries (ClipmapObjektQueries.cpp).
+  float sampleHeight(float u, float v) const;
+  bool isAbove(const D3DXVECTOR3& point);
+  bool marchPass(const D3DXVECTOR3& origin, const D3DXVECTOR3& direction, bool above, float& step,
+                 std::uint32_t& steps, float& hit, std::uint32_t& samples, float longest);
+
+  std::unique_ptr<ClipmapRenderer> m_renderer;
+  std::unique_ptr<Parameter> m_heightParameter;
+  std::unique_ptr<Parameter> m_normalParameter;
+  std::unique_ptr<Parameter> m_physxParameter;
+  std::array<Texture2D*, 4> m_layerTextures{};
+  Texture2D* m_colorMap = nullptr;
+  std::array<Texture2D*, 4> m_bumpTextures{};
+  std::unique_ptr<Texture2D> m_whiteTexture;
+  std::array<float, 4> m_texScaleNear{};
+  std::array<float, 4> m_texScaleFar{};
+  float m_nearFarBlend[2] = {5.0f, 20.0f};
+  float m_shadowFactor = 0.0f;
+  float m_bumpFactor = 0.0f;
+  std::unique_ptr<Texture2D> m_blendTexture;
+  std::uint32_t m_blendSize = 256;
+  ClipmapEdgeMode m_edgeMode = EDGE_ZERO;
+  std::uint32_t m_textureSize = 1024;
+  std::uint32_t m_centerSize = 127;
+  std::uint32_t m_levelCount = 5;
+  // Kept for the physics, which this program does not simulate.
+  std::uint32_t m_heightmapSize = 0;
+  std::uint32_t m_physxStep = 0;
+  bool m_createPhysxBorders = false;
+  std::array<std::wstring, 4> m_physxMaterials{L"DEFAULT", L"DEFAULT", L"DEFAULT", L"DEFAULT"};
+  D3DXMATRIX m_inverseRotation;
+  // World x view-projection when the levels last moved; none after a rebuild.
+  std::optional<D3DXMATRIX> m_lastViewProjection;
+  bool m_heightsChanged = false;
+  bool m_heightsModified = false;
+};
+
+}  // namespace Zelvo

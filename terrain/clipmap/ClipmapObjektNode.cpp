@@ -1,0 +1,213 @@
+// The clipmap object's node: its own blocks after the common part, then its
+// side file "<NAME>.data".
+
+#include <cmath>
+#include <string>
+
+#include <core/LogModule.h>
+#include <core/XMLAttribute.h>
+#include <core/XMLNode.h>
+#include <core/XMLNodeReading.h>
+#include <graphics/D3DInterface.h>
+#include <graphics/Texture2D.h>
+#include <graphics/TextureFileInfo.h>
+#include <graphics/TextureManager.h>
+#include <terrain/clipmap/ClipmapObjekt.h>
+#include <terrain/parameters/Parameter.h>
+
+namespace Zelvo {
+
+namespace {
+
+bool isPowerOfTwo(int value) {
+  return value > 0 && (value & (value - 1)) == 0;
+}
+
+int clampedExponent(int exponent, int low, int high) {
+  return exponent < low ? low : (exponent > high ? high : exponent);
+}
+
+int floorLog2(int value) {
+  return static_cast<int>(std::floor(std::log2(static_cast<double>(value))));
+}
+
+void logBadSize(const std::wstring& object, const wchar_t* key, int value) {
+  globalLog().write(LogLevel::Normal, LogType::Warning,
+                    L"ClipmapObjekt " + object + L": " + key + L" " + std::to_wstring(value) +
+                        L" is no size; the default stays\n");
+}
+
+}  // namespace
+
+ClipmapObjekt::ClipmapObjekt(const XMLNode& node, const ObjektContext& context)
+    : SceneObjekt(node, context) {
+  connectDevice();
+  createWhiteTexture();
+  m_colorMap = m_whiteTexture.get();
+  D3DXMATRIX rotation;
+  D3DXMatrixRotationQuaternion(&rotation, &m_rotation);
+  if (!D3DXMatrixInverse(&m_inverseRotation, nullptr, &rotation)) {
+    D3DXMatrixIdentity(&m_inverseRotation);
+  }
+  if (const XMLNode* data = node.getChild(L"CLIPMAP_DATA")) {
+    readClipmapData(*data);
+  }
+  const float c = (m_scale.x + m_scale.z) * 0.5f;
+  m_texScaleNear.fill(c);
+  m_texScaleFar.fill(0.1f * c);
+  if (const XMLNode* data = node.getChild(L"HEIGHTMAP_DATA")) {
+    readHeightmapData(*data);
+  }
+  if (const XMLNode* textures = node.getChild(L"TEXTURES")) {
+    readTextures(*textures);
+  }
+  readSideFile();
+}
+
+void ClipmapObjekt::readClipmapData(const XMLNode& data) {
+  if (const XMLNode* heights = data.getChild(L"HEIGHTMAP")) {
+    m_heightParameter = Parameter::create(*heights);
+  }
+  if (const XMLNode* normals = data.getChild(L"NORMALS")) {
+    m_normalParameter = Parameter::create(*normals);
+  }
+  if (const XMLNode* physx = data.getChild(L"PHYSX")) {
+    m_physxParameter = Parameter::create(*physx);
+  }
+  int value = 0;
+  if (readAttribute(data, L"SIZE_TEX", value)) {
+    if (value < 1) {
+      logBadSize(getName(), L"SIZE_TEX", value);
+    } else if (!isPowerOfTwo(value)) {
+      value = 1 << clampedExponent(floorLog2(value), 1, 11);
+    }
+    if (value >= 1) {
+      m_textureSize = static_cast<std::uint32_t>(value);
+    }
+  }
+  if (readAttribute(data, L"SIZE_CENTER", value)) {
+    if (value < 1) {
+      logBadSize(getName(), L"SIZE_CENTER", value);
+    } else if (isPowerOfTwo(value)) {
+      m_centerSize = static_cast<std::uint32_t>(value - 1);
+    } else {
+      const int highest = floorLog2(static_cast<int>(m_textureSize)) - 1;
+      m_centerSize = (1u << clampedExponent(floorLog2(value) + 1, 1, highest)) - 1;
+    }
+  }
+  readAttribute(data, L"ANZ_LAYERS", m_levelCount);
+  std::wstring edge;
+  if (readAttribute(data, L"RAND_TYP", edge)) {
+    m_edgeMode = clipmapEdgeModeFromKeyword(edge);
+  }
+}
+
+void ClipmapObjekt::readHeightmapData(const XMLNode& data) {
+  double shadow = 0.0;
+  if (readAttribute(data, L"SHADOW_RECEIVE", shadow)) {
+    m_shadowFactor = static_cast<float>(1.0 - shadow);
+  }
+  readAttribute(data, L"BUMP", m_bumpFactor);
+  readAttribute(data, L"CREATE_PHYSX_GRENZEN", m_createPhysxBorders);
+  readAttribute(data, L"SIZE", m_heightmapSize);
+  readAttribute(data, L"PHYSXSIZE", m_physxStep);
+  if (const XMLNode* texParameter = data.getChild(L"TEX_PARAMETER")) {
+    readTexParameter(*texParameter);
+  }
+}
+
+void ClipmapObjekt::readTexParameter(const XMLNode& texParameter) {
+  if (const XMLNode* blending = texParameter.getChild(L"NEAR_FAR_BLENDING")) {
+    readAttribute(*blending, L"START_BLEND", m_nearFarBlend[0]);
+    readAttribute(*blending, L"END_BLEND", m_nearFarBlend[1]);
+  }
+  const float c = (m_scale.x + m_scale.z) * 0.5f;
+  for (XMLNode& scale : childrenNamed(texParameter, L"SCALE")) {
+    int layer = 0;
+    double nearScale = 1.0;
+    double farScale = 1.0;
+    readAttribute(scale, L"LAYER_ID", layer);
+    readAttribute(scale, L"NEAR", nearScale);
+    readAttribute(scale, L"FAR", farScale);
+    if (layer >= 0 && layer <= 3) {
+      readAttribute(scale, L"PHYSX_MATERIAL", m_physxMaterials[static_cast<std::size_t>(layer)]);
+    }
+    setLayerNearFar(layer, static_cast<float>(nearScale) * c, static_cast<float>(farScale) * c);
+  }
+}
+
+void ClipmapObjekt::readTextures(const XMLNode& textures) {
+  TextureManager* manager = m_context.textures;
+  const auto lookUp = [&textures, manager](const std::wstring& key, Texture2D*& slot) {
+    std::wstring name;
+    if (readAttribute(textures, key, name)) {
+      slot = manager ? manager->getTexture2D(name) : nullptr;
+    }
+  };
+  for (std::size_t layer = 0; layer < 4; ++layer) {
+    lookUp(L"TEX_TERRAIN" + std::to_wstring(layer), m_layerTextures[layer]);
+  }
+  lookUp(L"TEX_COLORMAP", m_colorMap);
+  for (std::size_t layer = 0; layer < 4; ++layer) {
+    lookUp(L"TEX_BUMP" + std::to_wstring(layer), m_bumpTextures[layer]);
+  }
+}
+
+// The height range and the blend map. Height and normal images ("TEXTUR",
+// "NORMAL") need image lookups in the parameter trees, which the program
+// does not have yet: they are logged and the trees of the node stay.
+void ClipmapObjekt::readSideFile() {
+  m_blendSize = 256;
+  XMLNode side;
+  if (side.load(getName() + L".data", 0)) {
+    for (const wchar_t* key : {L"TEXTUR", L"NORMAL"}) {
+      if (side.getAttribute(key)) {
+        globalLog().write(LogLevel::Normal, LogType::Warning,
+                          L"ClipmapObjekt " + getName() + L": the image of " + key +
+                              L" cannot be read as a parameter yet; the node's tree stays\n");
+      }
+    }
+    float value = 0.0f;
+    if (readAttribute(side, L"MIN", value)) {
+      setPosition(D3DXVECTOR3(m_position.x, value, m_position.z), false);
+    }
+    if (readAttribute(side, L"HEIGHT", value)) {
+      setScale(D3DXVECTOR3(m_scale.x, value, m_scale.z));
+    }
+    readAttribute(side, L"BLENDSIZE", m_blendSize);
+    std::wstring blend;
+    if (readAttribute(side, L"TBLEND_03", blend) && m_context.device) {
+      m_blendTexture = newTexture();
+      if (!m_blendTexture->createFromFileName(blend, kNoTextureSizeLimits, TextureFileInfo{})) {
+        m_blendTexture.reset();
+      }
+    }
+  }
+  if (!m_blendTexture) {
+    createEmptyBlendTexture();
+  }
+}
+
+std::unique_ptr<Texture2D> ClipmapObjekt::newTexture() const {
+  return std::make_unique<Texture2D>(m_context.device->getTextureContext());
+}
+
+void ClipmapObjekt::createWhiteTexture() {
+  if (!m_context.device) {
+    return;
+  }
+  m_whiteTexture = newTexture();
+  if (m_whiteTexture->create(1, 1, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED)) {
+    m_whiteTexture->writePixel(D3DXCOLOR(1.0f, 1.0f, 1.0f, 1.0f), 0, 0);
+  }
+}
+
+void ClipmapObjekt::createEmptyBlendTexture() {
+  if (!m_context.device) {
+    return;
+  }
+  m_blendTexture = newTexture();
+  m_blendTexture->create(m_blendSize, m_blendSize, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED);
+}
+
+}  // namespace Zelvo

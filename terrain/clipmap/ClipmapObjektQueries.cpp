@@ -1,0 +1,186 @@
+// The clipmap object as a height map: heights and positions from the
+// height tree the renderer draws, normals from the normal tree until the
+// heights were edited, one radial edit, and picking by marching along the
+// ray.
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include <core/LogModule.h>
+#include <platform/win32/Clock.h>
+#include <terrain/clipmap/ClipmapObjekt.h>
+#include <terrain/parameters/ParameterCombinations.h>
+#include <terrain/parameters/ParameterLeaves.h>
+
+namespace Zelvo {
+
+namespace {
+
+D3DXVECTOR3 unit(const D3DXVECTOR3& v) {
+  D3DXVECTOR3 out;
+  D3DXVec3Normalize(&out, &v);
+  return out;
+}
+
+D3DXVECTOR3 unitCross(const D3DXVECTOR3& a, const D3DXVECTOR3& b) {
+  D3DXVECTOR3 out;
+  D3DXVec3Cross(&out, &a, &b);
+  return unit(out);
+}
+
+}  // namespace
+
+// Through the renderer, which holds the heights it draws; without one (not
+// built yet, or the device lost) from the object's own tree.
+float ClipmapObjekt::sampleHeight(float u, float v) const {
+  return m_renderer ? m_renderer->sampleHeight(u, v)
+                    : sampleClipmapHeight(m_heightParameter.get(), u, v);
+}
+
+void ClipmapObjekt::addRadialModifier(const D3DXVECTOR2& centre, const D3DXVECTOR2& value,
+                                      double radius) {
+  if (!m_heightParameter) {
+    return;
+  }
+  auto sum = std::make_unique<ParameterSUM>(false);
+  sum->addParameter(std::move(m_heightParameter));
+  const float where[2] = {centre.x, centre.y};
+  const float falloff[2] = {static_cast<float>(radius / m_scale.x), 0.0f};
+  const float values[2] = {value.x, value.y};
+  sum->addParameter(std::make_unique<ParameterDist>(where, falloff, values));
+  m_heightParameter = std::move(sum);
+  m_heightsModified = true;
+  m_heightsChanged = true;
+}
+
+void ClipmapObjekt::endModification() {
+  if (!m_renderer || !m_heightsChanged) {
+    return;
+  }
+  m_renderer->setHeightParameter(m_heightParameter.get());
+  m_renderer->refreshLevels();
+  m_heightsChanged = false;
+}
+
+float ClipmapObjekt::getHeightAtMap(const D3DXVECTOR2& map) {
+  return sampleHeight(map.x, map.y) * m_scale.y + m_worldPosition.y;
+}
+
+float ClipmapObjekt::getHeightAtWorld(const D3DXVECTOR3& world) {
+  D3DXVECTOR2 map;
+  return getHeightAtMap(*worldToMap(&map, world));
+}
+
+float ClipmapObjekt::getHeightAtXZ(const float xz[2]) {
+  return getHeightAtWorld(D3DXVECTOR3(xz[0], 0.0f, xz[1]));
+}
+
+D3DXVECTOR3* ClipmapObjekt::getPositionAtMap(D3DXVECTOR3* out, const D3DXVECTOR2& map) {
+  if (map.x < 0.0f || map.x > 1.0f || map.y < 0.0f || map.y > 1.0f) {
+    *out = m_position;
+    return out;
+  }
+  const D3DXVECTOR3 local(map.x, sampleHeight(map.x, map.y), map.y);
+  D3DXVec3TransformCoord(out, &local, &m_worldMatrix);
+  return out;
+}
+
+D3DXVECTOR2* ClipmapObjekt::worldToMap(D3DXVECTOR2* out, const D3DXVECTOR3& world) {
+  D3DXVECTOR3 turned;
+  D3DXVec3TransformCoord(&turned, &world, &m_inverseRotation);
+  out->x = (turned.x - m_position.x) / m_scale.x;
+  out->y = (turned.z - m_position.z) / m_scale.z;
+  return out;
+}
+
+D3DXVECTOR3* ClipmapObjekt::getNormalAtMap(D3DXVECTOR3* out, const D3DXVECTOR2& map,
+                                           bool /*smooth*/) {
+  if (m_normalParameter && !m_heightsModified) {
+    const float position[2] = {map.x, map.y};
+    const D3DXVECTOR4 w = m_normalParameter->getVector(position);
+    *out = unit(D3DXVECTOR3(w.x, w.y, w.z));
+    return out;
+  }
+  const float e = 1.0f / static_cast<float>(m_textureSize);
+  const auto at = [this](float u, float v) {
+    D3DXVECTOR3 p;
+    return *getPositionAtMap(&p, D3DXVECTOR2(u, v));
+  };
+  const D3DXVECTOR3 p0 = at(map.x, map.y);
+  const D3DXVECTOR3 d1 = unit(at(map.x + e, map.y) - p0);
+  const D3DXVECTOR3 d2 = unit(at(map.x, map.y + e) - p0);
+  const D3DXVECTOR3 d3 = unit(at(map.x - e, map.y) - p0);
+  const D3DXVECTOR3 d4 = unit(at(map.x, map.y - e) - p0);
+  *out = unit(unitCross(d2, d1) + unitCross(d3, d2) + unitCross(d1, d4) + unitCross(d4, d3));
+  return out;
+}
+
+D3DXVECTOR3* ClipmapObjekt::getNormalAtWorld(D3DXVECTOR3* out, const D3DXVECTOR3& world,
+                                             bool smooth) {
+  D3DXVECTOR2 map;
+  return getNormalAtMap(out, *worldToMap(&map, world), smooth);
+}
+
+D3DXVECTOR3* ClipmapObjekt::getNormalAtXZ(D3DXVECTOR3* out, const float xz[2], bool smooth) {
+  return getNormalAtWorld(out, D3DXVECTOR3(xz[0], 0.0f, xz[1]), smooth);
+}
+
+bool ClipmapObjekt::isAbove(const D3DXVECTOR3& point) {
+  return point.y >= getHeightAtWorld(point);
+}
+
+// One pass from `step` on, at most `steps` samples: true when the ray
+// crossed the ground, with `hit` the sample before the crossing and step
+// and steps set for the next, ten times finer pass up to it.
+bool ClipmapObjekt::marchPass(const D3DXVECTOR3& origin, const D3DXVECTOR3& direction, bool above,
+                              float& step, std::uint32_t& steps, float& hit, std::uint32_t& samples,
+                              float longest) {
+  float t = step;
+  for (std::uint32_t i = 0; i < steps; ++i) {
+    if (isAbove(origin + direction * t) != above) {
+      hit = t - step;
+      steps *= 10;
+      step = std::min(t, longest) / static_cast<float>(steps);
+      return true;
+    }
+    ++samples;
+    t += step;
+  }
+  return false;
+}
+
+bool ClipmapObjekt::getIntersectionDist(const D3DXVECTOR3* origin, const D3DXVECTOR3* direction,
+                                        float maxDistance, float* distance) {
+  if (!origin || !direction || !distance) {
+    return false;
+  }
+  const std::uint32_t start = GetTickCount();
+  const float longest = 2.0f * D3DXVec3Length(&m_scale);
+  std::uint32_t steps = 1000;
+  float step = std::min(maxDistance, longest) / static_cast<float>(steps);
+  const bool above = isAbove(*origin);
+  const D3DXVECTOR3 dir = unit(*direction);
+  bool found = false;
+  float hit = 0.0f;
+  std::uint32_t samples = 0;
+  // A negative distance or one that is not a number marches nowhere.
+  if (step >= 0.0f && std::isfinite(step)) {
+    for (int pass = 0; pass < 3 && (pass == 0 || step >= 0.001f); ++pass) {
+      if (!marchPass(*origin, dir, above, step, steps, hit, samples, longest)) {
+        break;
+      }
+      found = true;
+    }
+  }
+  globalLog().write(LogLevel::Important, LogType::Information,
+                    L"Zelvo::ClipmapObjekt::getIntersectionDist Ticks Needed: " +
+                        std::to_wstring(GetTickCount() - start) + L" Iterations: " +
+                        std::to_wstring(samples) + L"\n");
+  if (found) {
+    *distance = hit;
+  }
+  return found;
+}
+
+}  // namespace Zelvo

@@ -1,0 +1,83 @@
+// Drawing the clipmap object: the object-wide effect parameters, then the
+// renderer's levels.
+
+#include <limits>
+
+#include <graphics/Effect.h>
+#include <graphics/Texture2D.h>
+#include <render3d/Camera.h>
+#include <terrain/clipmap/ClipmapObjekt.h>
+
+namespace Zelvo {
+
+namespace {
+
+IDirect3DBaseTexture9* clipmapTexture(Texture2D* texture) {
+  return texture ? texture->getD3DBaseTexture() : nullptr;
+}
+
+}  // namespace
+
+void ClipmapObjekt::render(Camera* camera) {
+  ID3DXEffect* effect = m_effect ? m_effect->getD3DXEffect() : nullptr;
+  if (!effect || !m_renderer || !camera) {
+    return;
+  }
+  setObjectParameters(*effect, *camera);
+  setLayerTextures(*effect);
+  m_renderer->render();
+}
+
+void ClipmapObjekt::setObjectParameters(ID3DXEffect& effect, const Camera& camera) const {
+  D3DXMATRIX worldView;
+  D3DXMatrixMultiply(&worldView, &m_worldMatrix, &camera.getViewMatrix());
+  D3DXMATRIX worldViewInverse;
+  if (!D3DXMatrixInverse(&worldViewInverse, nullptr, &worldView)) {
+    D3DXMatrixIdentity(&worldViewInverse);
+  }
+  D3DXMATRIX worldInverse;
+  if (!D3DXMatrixInverse(&worldInverse, nullptr, &m_worldMatrix)) {
+    D3DXMatrixIdentity(&worldInverse);
+  }
+  D3DXMATRIX worldViewProjection;
+  D3DXMatrixMultiply(&worldViewProjection, &worldView, &camera.getProjectionMatrix());
+  effect.SetMatrix("g_World", &m_worldMatrix);
+  effect.SetMatrix("g_WorldView", &worldView);
+  effect.SetMatrix("g_WorldViewInv", &worldViewInverse);
+  effect.SetMatrix("g_ViewInv", &camera.getViewInverseMatrix());
+  effect.SetMatrixTranspose("g_WorldTransposeInv", &worldInverse);
+  effect.SetMatrix("g_WorldViewProjection", &worldViewProjection);
+  effect.SetFloat("g_Shadow", m_shadowFactor);
+  effect.SetVector("g_texscale03", reinterpret_cast<const D3DXVECTOR4*>(m_texScaleNear.data()));
+  effect.SetVector("g_texscale03_far", reinterpret_cast<const D3DXVECTOR4*>(m_texScaleFar.data()));
+  effect.SetValue("g_MaskColor", m_maskColor, sizeof(m_maskColor));
+  constexpr float kFar = std::numeric_limits<float>::max();
+  const D3DXVECTOR4 farDist =
+      m_farDistEnabled ? D3DXVECTOR4(m_farDist[0], m_farDist[1], m_farDist[2], m_farDist[3])
+                       : D3DXVECTOR4(0.0f, 0.0f, kFar, kFar);
+  effect.SetVector("g_fardist", &farDist);
+  effect.SetValue("g_nearfarblend", m_nearFarBlend, sizeof(m_nearFarBlend));
+}
+
+// The layers, colour and blend maps in the passes that colour the ground;
+// the bump maps also in the normal pass, when the object bumps at all.
+void ClipmapObjekt::setLayerTextures(ID3DXEffect& effect) const {
+  const bool colours = m_passType == 0 || m_passType == 4 || m_passType == 9;
+  if (colours) {
+    for (std::size_t layer = 0; layer < 4; ++layer) {
+      const std::string name = "g_Textur" + std::to_string(layer);
+      effect.SetTexture(name.c_str(), clipmapTexture(m_layerTextures[layer]));
+    }
+    effect.SetTexture("g_TexturLM", clipmapTexture(m_colorMap));
+    effect.SetTexture("g_TexturBlend03", clipmapTexture(m_blendTexture.get()));
+  }
+  if ((colours || m_passType == 8) && m_bumpFactor != 0.0f) {
+    effect.SetFloat("g_Bump", m_bumpFactor);
+    for (std::size_t layer = 0; layer < 4; ++layer) {
+      const std::string name = "g_BumpTextur" + std::to_string(layer);
+      effect.SetTexture(name.c_str(), clipmapTexture(m_bumpTextures[layer]));
+    }
+  }
+}
+
+}  // namespace Zelvo
