@@ -73,6 +73,7 @@ ObjektContext ObjektManager::makeContext() {
   }
   context.lights = renderManager_ ? renderManager_->getDeferredRenderer() : nullptr;
   context.sound = sound_;
+  context.clock = clock_;
   context.manager = this;
   return context;
 }

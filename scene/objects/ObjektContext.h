@@ -1,7 +1,8 @@
 #pragma once
 // What a scene object reaches beyond itself: the device it draws on, the
 // effect, texture and mesh registries for its node's names, the deferred renderer for its lights,
-// the sound interface for its sounds, and the object manager that made it.
+// the sound interface for its sounds, the game clock whose steps move the
+// time of its own (waves, clouds), and the object manager that made it.
 // The manager hands its context to every object it makes; copies share
 // their source's. Any of them may be null (tests, a program without sound):
 // the object then goes without what it would have found there.
@@ -13,6 +14,7 @@ class DeferredRenderer;
 class EffectManager;
 class MeshManager;
 class ObjektManager;
+class PerfTimer;
 class SoundInterface;
 class TextureManager;
 
@@ -23,6 +25,7 @@ struct ObjektContext {
   MeshManager* meshes = nullptr;
   DeferredRenderer* lights = nullptr;
   SoundInterface* sound = nullptr;
+  const PerfTimer* clock = nullptr;
   ObjektManager* manager = nullptr;
 };
 
