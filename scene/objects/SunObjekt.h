@@ -14,13 +14,13 @@
 #include <cstdint>
 
 #include <core/Retained.h>
+#include <graphics/TextureCube.h>
 #include <render3d/CloudLayer.h>
 #include <scene/objects/MeshObjekt.h>
 
 namespace Zelvo {
 
 class SunLightSystem;
-class TextureCube;
 
 class SunObjekt : public MeshObjekt, public CloudLayer {
  public:

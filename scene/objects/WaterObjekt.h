@@ -10,14 +10,10 @@
 // "RenderWaterHIGH" (medium, high); in every other pass and at quality off
 // it takes the permutation any object takes. It is saved as a plain mesh.
 
-#include <string>
-
 #include <render3d/WaterSurface.h>
 #include <scene/objects/MeshObjekt.h>
 
 namespace Zelvo {
-
-class PerfTimer;
 
 class WaterObjekt : public MeshObjekt, public virtual WaterSurface {
  public:
