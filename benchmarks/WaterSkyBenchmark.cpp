@@ -90,8 +90,8 @@ class WaterSkyFrame {
     device_ = platform::createHeadlessDevice(64, 64);
     device_->CreateRenderTarget(kWidth, kHeight, D3DFMT_A8R8G8B8, D3DMULTISAMPLE_NONE, 0, FALSE,
                                 &target_, nullptr);
-    device_->CreateDepthStencilSurface(kWidth, kHeight, D3DFMT_D24S8, D3DMULTISAMPLE_NONE, 0,
-                                       FALSE, &depth_, nullptr);
+    device_->CreateDepthStencilSurface(kWidth, kHeight, D3DFMT_D24S8, D3DMULTISAMPLE_NONE, 0, FALSE,
+                                       &depth_, nullptr);
     device_->CreateOffscreenPlainSurface(kWidth, kHeight, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM,
                                          &copy_, nullptr);
     device_->SetRenderTarget(0, target_);
@@ -157,9 +157,9 @@ class WaterSkyFrame {
     device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
     device_->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
     device_->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
-    scene_->set(kFamily, {2.0f, 0, 0, 0});            // sun strength
-    scene_->set(kFamily + 1, {0.3f, 0, 0, 0});        // cloud rotation
-    scene_->set(kFamily + 2, {2.5f, 0.4f, 0, 0});     // density, offset
+    scene_->set(kFamily, {2.0f, 0, 0, 0});             // sun strength
+    scene_->set(kFamily + 1, {0.3f, 0, 0, 0});         // cloud rotation
+    scene_->set(kFamily + 2, {2.5f, 0.4f, 0, 0});      // density, offset
     scene_->set(kFamily + 3, {1.0f, 0.95f, 0.9f, 1});  // cloud colour
     for (float element : {2.0f, 0.0f, 1.0f}) {
       scene_->set(kFamily + 4, {element, 0, 0, 0});
@@ -187,12 +187,12 @@ class WaterSkyFrame {
     scene_->use("Water");
     scene_->setMatrix(kProjector, texProj);
     scene_->set(kTime, {3.5f, 0, 0, 0});
-    scene_->set(kFamily, {10, 10, 0, 0});              // wave tiling
-    scene_->set(kFamily + 1, {0.2f, 0.3f, 0, 0});      // wave height
-    scene_->set(kFamily + 2, {0.02f, 0.01f, 0, 0});    // speed
+    scene_->set(kFamily, {10, 10, 0, 0});               // wave tiling
+    scene_->set(kFamily + 1, {0.2f, 0.3f, 0, 0});       // wave height
+    scene_->set(kFamily + 2, {0.02f, 0.01f, 0, 0});     // speed
     scene_->set(kFamily + 4, {0.55f, 0.8f, 0.85f, 1});  // water colour
     scene_->set(kFamily + 5, {0.1f, 0.22f, 0.25f, 1});  // fog colour
-    scene_->set(kFamily + 6, {3, 0, 0, 0});            // Fresnel
+    scene_->set(kFamily + 6, {3, 0, 0, 0});             // Fresnel
     for (int i = 0; i < 3; ++i) {
       device_->SetTexture(static_cast<DWORD>(3 + i), images_[i]);
     }

@@ -32,10 +32,7 @@ WaterObjekt::WaterObjekt(const XMLNode& node, const ObjektContext& context)
 }
 
 WaterObjekt::WaterObjekt(const WaterObjekt& other)
-    : WaterSurface(other),
-      MeshObjekt(other),
-      m_water(other.m_water),
-      m_time(other.m_time) {
+    : WaterSurface(other), MeshObjekt(other), m_water(other.m_water), m_time(other.m_time) {
   followTransform();
 }
 
@@ -62,8 +59,8 @@ void WaterObjekt::updateWaterPlane(BaseObjekt& /*object*/) {
   const float lift = (wave[1] > wave[0] ? wave[1] : wave[0]) + 0.01f;
   const D3DXVECTOR3 model[3] = {{0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f}, {1.0f, 0.0f, 0.0f}};
   D3DXVECTOR3 world[3];
-  D3DXVec3TransformCoordArray(world, sizeof(D3DXVECTOR3), model, sizeof(D3DXVECTOR3), &m_worldMatrix,
-                              3);
+  D3DXVec3TransformCoordArray(world, sizeof(D3DXVECTOR3), model, sizeof(D3DXVECTOR3),
+                              &m_worldMatrix, 3);
   const D3DXVECTOR3 modelUp(0.0f, 1.0f, 0.0f);
   D3DXVECTOR3 up;
   D3DXVec3TransformNormal(&up, &modelUp, &m_worldMatrix);
@@ -104,9 +101,9 @@ const wchar_t* WaterObjekt::waterPermutation(MyQuality quality) const {
 }
 
 void WaterObjekt::setRenderPassTechnique(RenderPassTechnique technique, MyQuality quality) {
-  const bool own = technique == RenderPassTechnique::T_DIFFUSE &&
-                   (quality == MyQuality::LOW || quality == MyQuality::MED ||
-                    quality == MyQuality::HIGH);
+  const bool own =
+      technique == RenderPassTechnique::T_DIFFUSE &&
+      (quality == MyQuality::LOW || quality == MyQuality::MED || quality == MyQuality::HIGH);
   if (own) {
     if (m_effectBundle) {
       m_effectBundle->selectPermutation(waterPermutation(quality));

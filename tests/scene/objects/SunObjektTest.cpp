@@ -54,11 +54,11 @@ class SunObjektTest : public ObjektTest {
 
   Zelvo::Retained<Zelvo::SunObjekt> sky(const std::wstring& sunData,
                                         const std::wstring& textures = L"") {
-    return Zelvo::Retained<Zelvo::SunObjekt>::adopt(new Zelvo::SunObjekt(
-        parseNode(LR"(<OBJEKT NAME="Himmel"><BASE_DATA EFFECT="SkyFx"/>
+    return Zelvo::Retained<Zelvo::SunObjekt>::adopt(
+        new Zelvo::SunObjekt(parseNode(LR"(<OBJEKT NAME="Himmel"><BASE_DATA EFFECT="SkyFx"/>
           <MESH_DATA NAME="KUGEL_MESH"/>)" +
-                  sunData + textures + L"</OBJEKT>"),
-        context));
+                                       sunData + textures + L"</OBJEKT>"),
+                             context));
   }
 
   // A cube texture of the registry under `name`.
@@ -101,7 +101,8 @@ TEST_F(SunObjektTest, SunDataGivesTheSkyTypeStrengthAndClouds) {
   EXPECT_EQ(plain->getCloudDensityOffset()[0], 1.0f);
 
   Zelvo::TextureCube* clouds = cube(L"Wolken");
-  auto layer = sky(LR"(<SUN_DATA IS_CLOUD="1" SUN_STRENGTH="3" CLOUD_SPEED="0.5"
+  auto layer =
+      sky(LR"(<SUN_DATA IS_CLOUD="1" SUN_STRENGTH="3" CLOUD_SPEED="0.5"
       CLOUD_TEXTURE="Wolken" CLOUD_COLOR="80FF0000" CLOUD_DENSITY_OFFSET="0.3"/>)");
   EXPECT_EQ(layer->getSunStrength(), 3.0f);
   EXPECT_EQ(layer->getCloudTexture(), clouds);
@@ -176,7 +177,8 @@ TEST_F(SunObjektTest, RenderHandsOverTheSkyValuesAndTheSharedSky) {
 // a layer without one keeps its own values and says so.
 TEST_F(SunObjektTest, ACloudLayerInAGraphFollowsTheSunLightThroughTheDay) {
   Zelvo::SceneGraph graph;
-  graph.getSunLightSystem().load(parseNode(LR"(<SUN>
+  graph.getSunLightSystem().load(
+      parseNode(LR"(<SUN>
       <CLOUD_PARAM>
         <NACHT COLOR="FF000000" SPEED="1" DENSITY="0.2 0.4"/>
         <MORGEN COLOR="FFFFFFFF" SPEED="3" DENSITY="0.6 0.8"/>

@@ -44,9 +44,9 @@ technique T { pass { } }
 )";
 
 const wchar_t* const kWaterPermutations[] = {
-    L"Render",         L"RenderWater",     L"RenderWaterHIGH", L"RenderReflection",
-    L"RenderShadowLOW", L"RenderShadowMED", L"RenderShadowHIGH", L"RenderNormal",
-    L"RenderDepth",    L"RenderSSOA",      L"Render_Deferred_3Rts"};
+    L"Render",          L"RenderWater",     L"RenderWaterHIGH",     L"RenderReflection",
+    L"RenderShadowLOW", L"RenderShadowMED", L"RenderShadowHIGH",    L"RenderNormal",
+    L"RenderDepth",     L"RenderSSOA",      L"Render_Deferred_3Rts"};
 
 // Water kinds made by TYPE on the built-in sphere (any mesh does:
 // the kinds draw its attribute ranges), drawn with
@@ -81,11 +81,11 @@ class WaterObjektTest : public ObjektTest {
   // An object of the kind `type` with the node's further children.
   Zelvo::Retained<Zelvo::SceneObjekt> make(const std::wstring& type,
                                            const std::wstring& children = L"") {
-    return Zelvo::Retained<Zelvo::SceneObjekt>::adopt(makeKind(
-        parseNode(L"<OBJEKT NAME=\"See\" TYPE=\"" + type +
-                  LR"("><BASE_DATA EFFECT="WaterFx"/><MESH_DATA NAME="KUGEL_MESH"/>)" +
-                  children + L"</OBJEKT>"),
-        context));
+    return Zelvo::Retained<Zelvo::SceneObjekt>::adopt(
+        makeKind(parseNode(L"<OBJEKT NAME=\"See\" TYPE=\"" + type +
+                           LR"("><BASE_DATA EFFECT="WaterFx"/><MESH_DATA NAME="KUGEL_MESH"/>)" +
+                           children + L"</OBJEKT>"),
+                 context));
   }
   Zelvo::Retained<Zelvo::WaterObjekt> water(const std::wstring& children = L"") {
     Zelvo::Retained<Zelvo::SceneObjekt> object = make(L"WATER", children);
@@ -131,7 +131,8 @@ TEST_F(WaterObjektTest, TheWaterDataIsReadInTableOrder) {
   EXPECT_FLOAT_EQ(defaults.maxRefractDepth, 200.0f);
 
   // The float form comes after the hexadecimal one and overrides the items it gives.
-  auto lake = water(LR"(<WATER_DATA WATER_COLOR="FF336699" WATER_COLOR_FLOAT="1 0"
+  auto lake = water(
+      LR"(<WATER_DATA WATER_COLOR="FF336699" WATER_COLOR_FLOAT="1 0"
       FOG_COLOR="Nebel" FRESNEL_FAKTOR="5" MAX_REFRACT_DEPTH="7" WATER_SPEED="0.5"
       WATER_TILING="2 3" WAVE_HEIGHT="0.5 2"/>)");
   const auto& values = lake->getWaterValues();
@@ -142,7 +143,8 @@ TEST_F(WaterObjektTest, TheWaterDataIsReadInTableOrder) {
   expectValues(values.waterSpeed, {0.5f, 0.0f});
   expectValues(values.waterTiling, {2.0f, 3.0f});
 
-  auto ice = make(L"ICE", LR"(<WATER_DATA MAX_REFRACT_DEPTH="7"/>
+  auto ice = make(L"ICE",
+                  LR"(<WATER_DATA MAX_REFRACT_DEPTH="7"/>
       <ICE_DATA MAX_REFRACT_DEPTH="3" LERPS="0.5" SURFACE_TEXTURE="GibtEsNicht"/>)");
   auto* frozen = dynamic_cast<Zelvo::IceObjekt*>(ice.get());
   EXPECT_FLOAT_EQ(frozen->getMaxRefractDepth(), 3.0f);
@@ -169,8 +171,7 @@ TEST_F(WaterObjektTest, ThePlanesFollowMovesScalesAndTurns) {
       {"far away", {1000, 0, 1000}, {1, 1, 1}, {0, 0, 0}, L"0 0", {0, 1, 0, -0.01f}},
       {"scaled: the lift stays", {0, 1, 0}, {4, 9, 2}, {0, 0, 0}, L"0 0", {0, 1, 0, -1.01f}},
       {"turned about the vertical", {2, 1, 0}, {1, 1, 1}, {90, 0, 0}, L"0 0", {0, 1, 0, -1.01f}},
-      {"tilted 45 degrees by roll", {0, 0, 0}, {1, 1, 1}, {0, 0, 45}, L"0 0",
-       {-s, s, 0, -0.01f}},
+      {"tilted 45 degrees by roll", {0, 0, 0}, {1, 1, 1}, {0, 0, 45}, L"0 0", {-s, s, 0, -0.01f}},
       {"upside down", {0, 3, 0}, {1, 1, 1}, {0, 180, 0}, L"1 0", {0, -1, 0, 1.99f}},
   };
   for (const Case& c : cases) {
@@ -180,8 +181,8 @@ TEST_F(WaterObjektTest, ThePlanesFollowMovesScalesAndTurns) {
     lake->setScale(c.scale);
     lake->setRotationYawPitchRoll(c.yawPitchRoll, false);
     expectPlane(lake->getWaterPlane(), c.plane);
-    expectPlane(lake->getReversedWaterPlane(), D3DXPLANE(-c.plane.a, -c.plane.b, -c.plane.c,
-                                                         -c.plane.d));
+    expectPlane(lake->getReversedWaterPlane(),
+                D3DXPLANE(-c.plane.a, -c.plane.b, -c.plane.c, -c.plane.d));
   }
 }
 
@@ -237,9 +238,9 @@ TEST_F(WaterObjektTest, EachKindPicksItsPermutationPerPassAndQuality) {
   };
   ASSERT_NE(permutation(L"Render"), permutation(L"RenderWater")) << "the choice would not show";
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << std::string(c.type, c.type + std::wcslen(c.type))
-                                    << " pass " << static_cast<int>(c.pass) << " quality "
-                                    << static_cast<int>(c.quality));
+    SCOPED_TRACE(testing::Message()
+                 << std::string(c.type, c.type + std::wcslen(c.type)) << " pass "
+                 << static_cast<int>(c.pass) << " quality " << static_cast<int>(c.quality));
     auto object = make(c.type);
     // From another permutation, so that the choice shows.
     object->setRenderPassTechnique(T::T_SSOA, Q::OFF);
@@ -264,12 +265,13 @@ TEST_F(WaterObjektTest, EachPassClassSetsItsOwnParameters) {
     bool bump;
     bool look;
   };
-  const Case cases[] = {{T::T_DIFFUSE, true, true},  {T::T_SHADOW, true, true},
+  const Case cases[] = {{T::T_DIFFUSE, true, true},      {T::T_SHADOW, true, true},
                         {T::T_DEFERRED_3RT, true, true}, {T::T_SSOA, true, false},
-                        {T::T_NORMAL, true, false},  {T::T_DEPTH, false, false}};
+                        {T::T_NORMAL, true, false},      {T::T_DEPTH, false, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.pass));
-    auto lake = water(LR"(<WATER_DATA WATER_COLOR_FLOAT="0.1 0.2 0.3 0.4" WAVE_HEIGHT="0.25 0.5"/>)");
+    auto lake =
+        water(LR"(<WATER_DATA WATER_COLOR_FLOAT="0.1 0.2 0.3 0.4" WAVE_HEIGHT="0.25 0.5"/>)");
     tick(0.5);
     lake->update(eye.get());
     // Make the permutation current, then pretend it is this pass's.
@@ -337,10 +339,10 @@ TEST_F(WaterObjektTest, IceHandsOverItsSurfaceAndDrawsEveryAttributeRangeOnce) {
   expectValues(lerps, {0.1f, 0.2f, 0.3f});
 
   // Without a mesh nothing is drawn and nothing is set.
-  auto empty = Zelvo::Retained<Zelvo::SceneObjekt>::adopt(makeKind(
-      parseNode(LR"(<OBJEKT NAME="Leer" TYPE="ICE"><BASE_DATA EFFECT="WaterFx"/>
+  auto empty = Zelvo::Retained<Zelvo::SceneObjekt>::adopt(
+      makeKind(parseNode(LR"(<OBJEKT NAME="Leer" TYPE="ICE"><BASE_DATA EFFECT="WaterFx"/>
         <ICE_DATA LERPS="9 9 9"/></OBJEKT>)"),
-      context));
+               context));
   empty->render(eye.get());
   ice->getEffect()->getD3DXEffect()->GetValue("g_colorlerp", lerps, sizeof(lerps));
   EXPECT_EQ(lerps[0], 0.1f);

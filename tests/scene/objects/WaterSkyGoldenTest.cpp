@@ -127,7 +127,8 @@ class WaterSkyGoldenTest : public ObjektTest {
     writeFile("data/FX/water.fx", waterSource("Water"));
     writeFile("data/FX/ice.fx", waterSource("Ice"));
     writeFile("data/FX/sky.fx", kSkySource);
-    const Zelvo::XMLNode effects = parseNode(numbered(LR"(<EFFECTS>
+    const Zelvo::XMLNode effects =
+        parseNode(numbered(LR"(<EFFECTS>
       <EFFECT_BUNDLE NAME="Fest#">
         <EFFECT NAME="MeshFx#"><FILE FILENAME="data\FX\mesh.fx"/></EFFECT>
         <EFFECT NAME="TiefeFx#"><FILE FILENAME="data\FX\waterdepth.fx"/></EFFECT>
@@ -267,7 +268,8 @@ class WaterSkyGoldenTest : public ObjektTest {
           <MESH_DATA NAME="see" SPECULAR_AMOUNT="0.6" SPECULAR_POWER="60"/>)" +
           lakeData + L"</OBJEKT>");
     manager = std::make_unique<Zelvo::RenderManager>();
-    manager->load(parseNode(LR"(<RENDERPASSES>
+    manager->load(
+        parseNode(LR"(<RENDERPASSES>
       <RENDERPASS NAME="SCENE"/>
       <RENDERPASS NAME="W" TYPE="WATER" QUALITY="MEDIUM"/>
       <ACTIVE_RENDERPASSES> "|SCENE|" "|W|" </ACTIVE_RENDERPASSES></RENDERPASSES>)"));
@@ -285,7 +287,8 @@ class WaterSkyGoldenTest : public ObjektTest {
   // The sky's three elements around the camera, each a sphere drawn from
   // inside: the background opaque, the sun and the clouds blended over it.
   void placeSky() {
-    graph.getSunLightSystem().load(parseNode(LR"(<SUN SKY_MAP="Hintergrund"
+    graph.getSunLightSystem().load(
+        parseNode(LR"(<SUN SKY_MAP="Hintergrund"
         BACKGROUND_MAP="Hintergrund">
       <CLOUD_PARAM>
         <NACHT COLOR="FF202838" SPEED="0" DENSITY="2 0.5"/>
@@ -367,9 +370,9 @@ TEST_F(WaterSkyGoldenTest, ALakeMirrorsTheHouseAndShowsItsBed) {
 }
 
 TEST_F(WaterSkyGoldenTest, AFrozenLakeCoversItsBed) {
-  placeLake(L"ICE", L"Eis",
-            std::wstring(kLakeData) +
-                LR"(<ICE_DATA SURFACE_TEXTURE="Eisdecke" LERPS="0.7 0.6 0.5"/>)");
+  placeLake(
+      L"ICE", L"Eis",
+      std::wstring(kLakeData) + LR"(<ICE_DATA SURFACE_TEXTURE="Eisdecke" LERPS="0.7 0.6 0.5"/>)");
   const testing_support::Picture picture = onThreads([&] { return drawLake(); });
   EXPECT_TRUE(matchesGolden(picture, goldenPath("ice.png"), kGoldenTolerance, false));
 }
@@ -388,9 +391,11 @@ TEST_F(WaterSkyGoldenTest, TheSkyAtMorningNoonAndDusk) {
 
 TEST_F(WaterSkyGoldenTest, AHundredLossesAndResetsLeaveNoLeakAndTheSamePictures) {
   placeLake(L"WATER", L"Wasser", kLakeData);
-  place(LR"(<OBJEKT NAME="Spiegel" TYPE="REFLECTION"><BASE_DATA EFFECT="Wasser#"/>
+  place(
+      LR"(<OBJEKT NAME="Spiegel" TYPE="REFLECTION"><BASE_DATA EFFECT="Wasser#"/>
       <MESH_DATA NAME="see"/></OBJEKT>)");
-  place(LR"(<OBJEKT NAME="Eis" TYPE="ICE"><BASE_DATA EFFECT="Eis#"/><MESH_DATA NAME="see"/>
+  place(
+      LR"(<OBJEKT NAME="Eis" TYPE="ICE"><BASE_DATA EFFECT="Eis#"/><MESH_DATA NAME="see"/>
       <ICE_DATA SURFACE_TEXTURE="Eisdecke"/></OBJEKT>)");
   placeSky();
   const testing_support::Picture lakeBefore = drawLake();
