@@ -5,10 +5,11 @@
 #include <graphics/D3DInterface.h>
 #include <graphics/Effect.h>
 #include <platform/d3dx9/D3DXRenderToSurface.h>
+#include <render3d/BaseObjekt.h>
 #include <render3d/Camera.h>
 #include <render3d/MirrorImage.h>
+#include <render3d/MirrorSurface.h>
 #include <render3d/PassTargets.h>
-#include <render3d/ReflektionObjekt.h>
 #include <render3d/SceneGraph.h>
 #include <render3d/ScopedPerfEvent.h>
 
@@ -90,11 +91,11 @@ void RenderPassReflection::render(Camera* camera) {
   sceneGraph->getRenderList(camera, list, &passPath, false);
   const bool haveImage = areTargetsReady() && renderToSurface && quality != MyQuality::OFF;
   for (BaseObjekt* object : list) {
-    auto* reflector = dynamic_cast<ReflektionObjekt*>(object);
+    auto* reflector = dynamic_cast<MirrorSurface*>(object);
     if (!reflector) {
       continue;
     }
-    texProj = mirrorTexProj(reflector->getWorldMatrix(), *camera);
+    texProj = mirrorTexProj(object->getWorldMatrix(), *camera);
     if (haveImage) {
       drawMirrorImage(*d3d, renderToSurface.get(), reflectionSurface.get(), imageViewport,
                       reflectionPass, *camera, reflector->getWaterPlane());

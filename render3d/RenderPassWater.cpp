@@ -6,12 +6,13 @@
 #include <graphics/Effect.h>
 #include <platform/d3dx9/D3DXRenderToSurface.h>
 #include <platform/d3dx9/D3DXTexture.h>
+#include <render3d/BaseObjekt.h>
 #include <render3d/Camera.h>
 #include <render3d/MirrorImage.h>
 #include <render3d/PassTargets.h>
 #include <render3d/SceneGraph.h>
 #include <render3d/ScopedPerfEvent.h>
-#include <render3d/WaterObjekt.h>
+#include <render3d/WaterSurface.h>
 
 namespace Zelvo {
 
@@ -96,7 +97,7 @@ void RenderPassWater::onEffectChanged(RenderPass& pass, Effect* effect, Effect* 
   if (&pass == &depthPass && effect && currentWater && currentCamera) {
     ID3DXEffect* d3dx = effect->getD3DXEffect();
     d3dx->SetFloat("g_fWaterHeight", currentWater->getPosition().y);
-    d3dx->SetFloat("g_MaxWaterRefracDepth", currentWater->getMaxRefractDepth());
+    d3dx->SetFloat("g_MaxWaterRefracDepth", currentSurface->getMaxRefractDepth());
     D3DXVECTOR3 eye;
     currentCamera->getViewPosition(eye);
     d3dx->SetValue("g_CameraPos", &eye, sizeof eye);
@@ -125,12 +126,13 @@ void RenderPassWater::render(Camera* camera) {
   IDirect3DDevice9* device = d3d->getDevice();
   const bool haveImages = areTargetsReady() && renderToSurface;
   for (BaseObjekt* object : list) {
-    auto* water = dynamic_cast<WaterObjekt*>(object);
+    auto* water = dynamic_cast<WaterSurface*>(object);
     if (!water) {
       continue;
     }
-    currentWater = water;
-    texProj = mirrorTexProj(water->getWorldMatrix(), *camera);
+    currentWater = object;
+    currentSurface = water;
+    texProj = mirrorTexProj(object->getWorldMatrix(), *camera);
     if (haveImages && quality != MyQuality::OFF) {
       {
         const ScopedPerfEvent imageEvent(0xFF00FF00, L"RenderPassWater::Reflections");
@@ -151,6 +153,7 @@ void RenderPassWater::render(Camera* camera) {
     RenderPass::render(camera);
   }
   currentWater = nullptr;
+  currentSurface = nullptr;
   currentCamera = nullptr;
 }
 

@@ -17,7 +17,7 @@
 
 namespace Zelvo {
 
-class WaterObjekt;
+class WaterSurface;
 
 class RenderPassWater : public RenderPass {
  public:
@@ -53,7 +53,9 @@ class RenderPassWater : public RenderPass {
   RenderPass reflectionPass;
   RenderPass refractionPass;
   RenderPass depthPass;
-  WaterObjekt* currentWater = nullptr;
+  // The water object being drawn, and its water side.
+  BaseObjekt* currentWater = nullptr;
+  WaterSurface* currentSurface = nullptr;
   Camera* currentCamera = nullptr;
   D3DXMATRIX texProj;
 };

@@ -8,7 +8,8 @@
 #include <core/ConsoleCommand.h>
 #include <core/LogModule.h>
 #include <core/TypedConsoleCommand.h>
-#include <render3d/SunObjekt.h>
+#include <render3d/BaseObjekt.h>
+#include <render3d/CloudLayer.h>
 
 namespace Zelvo {
 
@@ -53,6 +54,7 @@ SunLightSystem::~SunLightSystem() {
   environmentMap.reset();
   for (CloudParam& cloud : cloudParams) {
     cloud.target.reset();
+    cloud.layer = nullptr;
   }
 }
 
@@ -151,27 +153,36 @@ D3DXCOLOR& SunLightSystem::blendPhaseColor(D3DXCOLOR& out, const PhaseValues<D3D
 void SunLightSystem::updateClouds() {
   const float weight = static_cast<float>(colorBlend);
   for (CloudParam& cloud : cloudParams) {
-    if (!cloud.target) {
+    if (!cloud.layer) {
       continue;
     }
     D3DXColorLerp(&cloud.color, &cloud.colors[phase], &cloud.colors[nextPhase], weight);
     D3DXVec2Lerp(&cloud.densityOffset, &cloud.densityOffsets[phase],
                  &cloud.densityOffsets[nextPhase], weight);
     cloud.speed = cloud.speeds[phase] + (cloud.speeds[nextPhase] - cloud.speeds[phase]) * weight;
-    cloud.target->setCloudColor(cloud.color.r, cloud.color.g, cloud.color.b, cloud.color.a);
-    cloud.target->setCloudDensityOffset(cloud.densityOffset.x, cloud.densityOffset.y);
-    cloud.target->setCloudSpeed(cloud.speed);
+    cloud.layer->setCloudColor(cloud.color.r, cloud.color.g, cloud.color.b, cloud.color.a);
+    cloud.layer->setCloudDensityOffset(cloud.densityOffset.x, cloud.densityOffset.y);
+    cloud.layer->setCloudSpeed(cloud.speed);
   }
 }
 
-void SunLightSystem::setCloudTarget(std::size_t index, SunObjekt* target) {
+bool SunLightSystem::setCloudTarget(std::size_t index, BaseObjekt* target) {
   if (index >= cloudParams.size()) {
     globalLog().write(LogLevel::Notable, LogType::Warning,
                       L"SunLightSystem: no cloud entry " + std::to_wstring(index) +
                           L" to drive a sky object; ignored\n");
-    return;
+    return false;
+  }
+  auto* layer = dynamic_cast<CloudLayer*>(target);
+  if (target && !layer) {
+    globalLog().write(
+        LogLevel::Notable, LogType::Warning,
+        L"SunLightSystem: " + target->getName() + L" has no clouds to drive; ignored\n");
+    return false;
   }
   cloudParams[index].target.reset(target);
+  cloudParams[index].layer = layer;
+  return true;
 }
 
 void SunLightSystem::onCommand(ConsoleCommand& command, TypedConsoleCommand& line) {

@@ -32,7 +32,8 @@
 namespace Zelvo {
 
 class D3DInterface;
-class SunObjekt;
+class BaseObjekt;
+class CloudLayer;
 class TextureCube;
 class XMLNode;
 
@@ -46,9 +47,11 @@ class SunLightSystem : public ConsoleCommandReceiver {
   using PhaseValues = std::array<Value, kPhaseCount>;
 
   // The values a sky object's clouds take in each phase, and the blend of
-  // the current time. The target holds one reference while set.
+  // the current time. The entry holds one reference on its target while
+  // set; `layer` is the target's cloud side.
   struct CloudParam {
-    Retained<SunObjekt> target;
+    Retained<BaseObjekt> target;
+    CloudLayer* layer = nullptr;
     PhaseValues<D3DXCOLOR> colors;
     PhaseValues<D3DXVECTOR2> densityOffsets;
     PhaseValues<float> speeds;
@@ -113,9 +116,10 @@ class SunLightSystem : public ConsoleCommandReceiver {
                              const bool& linear) const;
 
   // Loaded cloud entries name no sky object: the scene layer sets it. The
-  // entry takes a reference on the target and drops the old one; an index
-  // beyond the entries is ignored.
-  void setCloudTarget(std::size_t index, SunObjekt* target);
+  // entry takes a reference on the target and drops the old one; null
+  // clears it. An index beyond the entries, or a target that is no cloud
+  // layer, is logged and ignored (false).
+  bool setCloudTarget(std::size_t index, BaseObjekt* target);
   const std::vector<CloudParam>& getCloudParams() const { return cloudParams; }
 
   void onCommand(ConsoleCommand& command, TypedConsoleCommand& line) override;

@@ -139,6 +139,7 @@ void ServiceSet::finishStart(SceneManagers& managers) {
   D3DXFontInterface::getInstance()->createFonts();
   if (managers.objekte) {
     managers.objekte->onResetDevice();
+    managers.objekte->setClock(&ZelvoEngine::getInstance()->getPerfTimer());
     InputState& input = DirectInputInterface::getInputState();
     managers.objekte->connectEditor(&input.keyboard, &input.mouse, CameraManager::getInstance(),
                                     ZelvoEngine::getInstance());

@@ -1,10 +1,16 @@
-// The sky: "Sky" draws a dome or box around the camera on the far plane.
-// Its colour is the background texture at the vertex's coordinates, the
-// sun's glow around g_LightDir (g_LightDiffuse times g_SunStrength), and
-// clouds over both: the red of the cloud cube map in the view direction
-// turned about the vertical by g_cloudrotation (radians), less
-// g_clouddensityoffset.y, times g_clouddensityoffset.x, as the cover of
-// g_CloudColor (its alpha the most it covers).
+// The sky: "Sky" draws a dome or box around the camera on the far plane,
+// one element of the sky by g_Type:
+//  0 the sun: its glow around g_LightDir (g_LightDiffuse times
+//    g_SunStrength), with the glow as alpha (at most 1), to be blended
+//    over what lies behind;
+//  1 a cloud layer: g_CloudColor with the clouds' cover as alpha: the red
+//    of the cloud cube map in the view direction turned about the
+//    vertical by g_cloudrotation (radians), less g_clouddensityoffset.y,
+//    times g_clouddensityoffset.x, times the colour's alpha;
+//  2 the background: the background cube map in the view direction,
+//    opaque.
+// Any other type draws all three at once, opaque: the background, the
+// glow over it and the clouds over both.
 
 #include <algorithm>
 #include <cmath>
@@ -21,7 +27,10 @@ constexpr int kSunStrength = scene_registers::kFamily;  // g_SunStrength
 constexpr int kCloudRotation = kSunStrength + 1;        // g_cloudrotation
 constexpr int kCloudDensityOffset = kSunStrength + 2;   // g_clouddensityoffset
 constexpr int kCloudColor = kSunStrength + 3;           // g_CloudColor
+constexpr int kSkyType = kSunStrength + 4;              // g_Type
 }  // namespace sky_registers
+
+enum SkyElement { kElementSun = 0, kElementClouds = 1, kElementBackground = 2 };
 
 constexpr int kSkyBackground = 0;  // sampler g_Background
 // Depth of the sky in the far plane's units: just inside it, so that it
@@ -31,8 +40,7 @@ constexpr float kSkyDepth = 0.99999f;
 constexpr float kSkySunFocus = 64.0f;
 
 constexpr int kSkyDirection = 0;  // world direction from the camera
-constexpr int kSkyUv = 3;
-constexpr int kSkyVaryings = 5;
+constexpr int kSkyVaryings = 3;
 
 void skyVertex(const RoutineVertex& in, const Vec4* constants, float* position, float* out) {
   using namespace scene_registers;
@@ -43,8 +51,6 @@ void skyVertex(const RoutineVertex& in, const Vec4* constants, float* position, 
   const Vec4& camera = constants[kCameraPosWorld];
   putFloat3(out + kSkyDirection,
             {world[0] - camera[0], world[1] - camera[1], world[2] - camera[2]});
-  out[kSkyUv] = in.texcoord[0][0];
-  out[kSkyUv + 1] = in.texcoord[0][1];
 }
 
 void skyPixels(const RoutinePixels& pixels, const RoutineOutputs& out, std::uint8_t*) {
@@ -52,10 +58,11 @@ void skyPixels(const RoutinePixels& pixels, const RoutineOutputs& out, std::uint
   const Vec4* constants = pixels.constants();
   const SceneLight light = SceneLight::read(constants);
   const int count = pixels.count();
-  float background[4 * kSpanChunk];
-  pixels.sampleFloats(kSkyBackground, kSkyUv, 0, count, background);
   RunDirections directions;
   interpolatedNormals(pixels, kSkyDirection, directions);
+  float background[4 * kSpanChunk];
+  pixels.sampleCube(kSkyBackground, count, directions.x, directions.y, directions.z, 0.0f,
+                    background);
   const float turn = constants[kCloudRotation][0];
   const float c = std::cos(turn);
   const float s = std::sin(turn);
@@ -73,16 +80,29 @@ void skyPixels(const RoutinePixels& pixels, const RoutineOutputs& out, std::uint
   const float offset = constants[kCloudDensityOffset][1];
   const Vec4& cloud = constants[kCloudColor];
   const float sun = constants[kSunStrength][0];
+  const auto element = static_cast<int>(constants[kSkyType][0]);
   for (int i = 0; i < count; ++i) {
     const float facing = std::max(dot3(directions.at(i), light.toLight), 0.0f);
     const float glow = sun * std::pow(facing, kSkySunFocus);
     const float cover = saturate((clouds[4 * i] - offset) * density) * cloud[3];
     float* o = out[0] + 4 * i;
     for (std::size_t k = 0; k < 3; ++k) {
-      const float clear = background[4 * i + static_cast<int>(k)] + light.diffuse[k] * glow;
-      o[k] = mix(clear, cloud[k], cover);
+      const float back = background[4 * i + static_cast<int>(k)];
+      switch (element) {
+        case kElementSun:
+          o[k] = light.diffuse[k] * glow;
+          break;
+        case kElementClouds:
+          o[k] = cloud[k];
+          break;
+        case kElementBackground:
+          o[k] = back;
+          break;
+        default:
+          o[k] = mix(back + light.diffuse[k] * glow, cloud[k], cover);
+      }
     }
-    o[3] = 1.0f;
+    o[3] = element == kElementSun ? saturate(glow) : element == kElementClouds ? cover : 1.0f;
   }
 }
 

@@ -8,7 +8,10 @@
 // Without a refraction or depth image the water is its colour; without a
 // reflection image it reflects white. "Ice" is water under a surface
 // texture (below). Both fade with the distance from the camera by
-// g_fardist.
+// g_fardist. The water objects hand over no g_WorldTransposeInv and no
+// g_CameraPosWorld: the surface's normal is turned by g_World (a water
+// surface is level in its own space, which any scale keeps level), and the
+// eye is g_ViewInv's translation.
 
 #include <algorithm>
 #include <cmath>
@@ -32,6 +35,8 @@ constexpr int kWaterHeight = kTilingWave + 7;  // g_fWaterHeight
 constexpr int kMaxRefract = kTilingWave + 8;   // g_MaxWaterRefracDepth
 // Ice only, after the registers every family shares (SceneRoutines.h).
 constexpr int kColorLerp = scene_registers::kKr + 1;  // g_colorlerp
+// Where the eye is: the translation (last row) of the view's inverse.
+constexpr int kViewInv = kColorLerp + 1;  // g_ViewInv, 4 rows
 }  // namespace water_registers
 
 // How far the bent normal shifts the projected images.
@@ -45,6 +50,8 @@ constexpr int kWaterVaryings = kWaterLayer1 + 2;
 void waterVertex(const RoutineVertex& in, const Vec4* constants, float* position, float* out) {
   using namespace water_registers;
   litVertex(in, constants, position, out);
+  putFloat3(out + lit_varyings::kNormal,
+            transformDirection(in.normal, constants + scene_registers::kWorld));
   const Vec4 projected = transformPoint(in.position, constants + scene_registers::kProjector);
   out[kWaterProjected] = projected[0];
   out[kWaterProjected + 1] = projected[1];
@@ -77,6 +84,19 @@ void bentNormals(const RoutinePixels& pixels, float bend, RunDirections& normals
   }
 }
 
+// The light of the run with the eye at g_ViewInv's translation, which the
+// water objects hand over (they set no g_CameraPosWorld); an effect that
+// declares no g_ViewInv (its last column not (0, 0, 0, 1)) keeps the eye
+// of g_CameraPosWorld.
+SceneLight waterLight(const Vec4* constants) {
+  SceneLight light = SceneLight::read(constants);
+  const Vec4* viewInverse = constants + water_registers::kViewInv;
+  if (viewInverse[3][3] == 1.0f) {
+    light.camera = {viewInverse[3][0], viewInverse[3][1], viewInverse[3][2]};
+  }
+  return light;
+}
+
 // What the water and the ice mix, per pixel of a run: what lies under the
 // surface (the refraction tinted and fogged), the reflection, the Fresnel
 // weight of the reflection and the sun's highlight, three floats each.
@@ -99,9 +119,11 @@ void waterTerms(const RoutinePixels& pixels, const SceneLight& light, WaterTerms
   const float* px = pixels.varying(kWaterProjected);
   const float* py = pixels.varying(kWaterProjected + 1);
   const float* pw = pixels.varying(kWaterProjected + 2);
+  // g_TexProj maps the view's clip space to 0..1 upwards, as clip y runs;
+  // the images' rows run downwards.
   for (int i = 0; i < count; ++i) {
     u[i] = px[i] / pw[i] + shift[2 * i];
-    v[i] = py[i] / pw[i] + shift[2 * i + 1];
+    v[i] = 1.0f - py[i] / pw[i] + shift[2 * i + 1];
   }
   float reflection[4 * kSpanChunk];
   float refraction[4 * kSpanChunk];
@@ -152,7 +174,7 @@ void finishWater(const RoutinePixels& pixels, const SceneLight& light, float* ou
 }
 
 void waterPixels(const RoutinePixels& pixels, const RoutineOutputs& out, std::uint8_t*) {
-  const SceneLight light = SceneLight::read(pixels.constants());
+  const SceneLight light = waterLight(pixels.constants());
   WaterTerms terms;
   waterTerms(pixels, light, terms);
   for (int i = 0; i < pixels.count(); ++i) {
@@ -169,7 +191,7 @@ void waterPixels(const RoutinePixels& pixels, const RoutineOutputs& out, std::ui
 // reflection shows by the Fresnel weight times y, the highlight by z.
 // Without a surface texture nothing covers the water beneath.
 void icePixels(const RoutinePixels& pixels, const RoutineOutputs& out, std::uint8_t*) {
-  const SceneLight light = SceneLight::read(pixels.constants());
+  const SceneLight light = waterLight(pixels.constants());
   WaterTerms terms;
   waterTerms(pixels, light, terms);
   const int count = pixels.count();

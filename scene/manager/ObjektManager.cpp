@@ -73,7 +73,7 @@ ObjektContext ObjektManager::makeContext() {
   }
   context.lights = renderManager_ ? renderManager_->getDeferredRenderer() : nullptr;
   context.sound = sound_;
-  context.clock = console_ ? &console_->getPerfTimer() : nullptr;
+  context.clock = clock_;
   context.manager = this;
   context.host = this;
   return context;

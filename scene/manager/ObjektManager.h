@@ -44,6 +44,7 @@ namespace Zelvo {
 
 class CameraManager;
 class D3DInterface;
+class PerfTimer;
 class RenderManager;
 class SceneGraph;
 class SoundInterface;
@@ -61,6 +62,8 @@ class ObjektManager : public MySingleObjektManager<SceneObjekt*>,
   // What the objects reach (any may be null) and the graph they go into.
   void connectServices(D3DInterface* device, RenderManager* renderManager, SoundInterface* sound,
                        SceneGraph* sceneGraph);
+  // The game clock of the objects made from now on; null stops their time.
+  void setClock(const PerfTimer* clock) { clock_ = clock; }
   ObjektFactory& getFactory() { return factory_; }
   ObjektContext makeContext();
 
@@ -176,6 +179,7 @@ class ObjektManager : public MySingleObjektManager<SceneObjekt*>,
   D3DInterface* device_ = nullptr;
   RenderManager* renderManager_ = nullptr;
   SoundInterface* sound_ = nullptr;
+  const PerfTimer* clock_ = nullptr;
   SceneGraph* sceneGraph_ = nullptr;
   BoxDrawer boxes_;
   EditorState editor_;

@@ -1,7 +1,9 @@
 #pragma once
 // The kinds of scene objects this module makes, entered into a factory at
 // start-up: "MESH" (and through it "IMESH" and every unknown TYPE) makes a
-// MeshObjekt, "ANI_MESH" an AnimatedMeshObjekt, "COORDS" a gizmo.
+// MeshObjekt, "ANI_MESH" an AnimatedMeshObjekt; "WATER", "ICE",
+// "REFLECTION" and "SUN" the water, ice, mirror and sky kinds; "COORDS" the
+// gizmo.
 
 namespace Zelvo {
 

@@ -49,11 +49,18 @@ class MeshObjekt : public SceneObjekt {
   Mesh* getMesh() const { return m_mesh.get(); }
   const BoundingSphere& getBoundingSphere() const { return m_boundingSphere; }
   float getEmissive() const { return m_emissive; }
+  // The own bump texture ("TEX_BUMP"; null without one) and its amount.
+  Texture2D* getBumpTexture() const { return m_bumpTexture; }
+  float getBumpAmount() const { return m_bumpAmount; }
+  float getSpecularAmount() const { return m_specularAmount; }
+  float getSpecularPower() const { return m_specularPower; }
   float getShadow() const { return m_shadow; }
   const std::int32_t* getParallaxSamples() const { return m_parallaxSamples; }
 
  protected:
   void onLightSwitched(bool on) override;
+  // Sets the mesh's vertex declaration unless the device has it already.
+  void useMeshDeclaration(IDirect3DDevice9& device) const;
 
  private:
   struct DrawState;

@@ -169,10 +169,7 @@ void MeshObjekt::drawSubset(DrawState& state, IDirect3DDevice9& device, DWORD at
     return;
   }
   setSubsetMaterial(state.effect, m_mesh->m_materials[attribute], state.cubeMapBound);
-  if (BaseObjekt::lastDeclaration != m_mesh->m_vertexDeclaration.get()) {
-    device.SetVertexDeclaration(m_mesh->m_vertexDeclaration.get());
-    BaseObjekt::lastDeclaration = m_mesh->m_vertexDeclaration.get();
-  }
+  useMeshDeclaration(device);
   const D3DXATTRIBUTERANGE& r = m_mesh->m_attributeRanges[static_cast<std::size_t>(range)];
   const auto draw = [&] {
     state.effect.CommitChanges();
@@ -187,6 +184,13 @@ void MeshObjekt::drawSubset(DrawState& state, IDirect3DDevice9& device, DWORD at
     const ScopedPerfEvent event(0xFF00FF00, instance->getName().c_str());
     setObjektWorldMatrices(state.effect, instance->getWorldMatrix(), state.camera);
     draw();
+  }
+}
+
+void MeshObjekt::useMeshDeclaration(IDirect3DDevice9& device) const {
+  if (BaseObjekt::lastDeclaration != m_mesh->m_vertexDeclaration.get()) {
+    device.SetVertexDeclaration(m_mesh->m_vertexDeclaration.get());
+    BaseObjekt::lastDeclaration = m_mesh->m_vertexDeclaration.get();
   }
 }
 

@@ -25,8 +25,8 @@
 #include <render3d/BaseObjekt.h>
 #include <render3d/Camera.h>
 #include <render3d/LookAtCamera.h>
-#include <render3d/ReflektionObjekt.h>
-#include <render3d/WaterObjekt.h>
+#include <render3d/MirrorSurface.h>
+#include <render3d/WaterSurface.h>
 #include <tests/graphics/ProgramDevice.h>
 #include <tests/graphics/TestEngine.h>
 #include <tests/render3d/RenderContextSupport.h>
@@ -190,17 +190,17 @@ class RecordingObjekt : public Base {
 using TestObjekt = RecordingObjekt<Zelvo::BaseObjekt>;
 
 // Water whose surface is the plane y = height.
-template <class Base>
-class PlaneObjekt : public RecordingObjekt<Base> {
+template <class Surface>
+class PlaneObjekt : public RecordingObjekt<Zelvo::BaseObjekt>, public Surface {
  public:
-  using RecordingObjekt<Base>::RecordingObjekt;
+  using RecordingObjekt<Zelvo::BaseObjekt>::RecordingObjekt;
   D3DXPLANE getWaterPlane() const override { return D3DXPLANE(0.0f, 1.0f, 0.0f, -height); }
   D3DXPLANE getReversedWaterPlane() const override { return D3DXPLANE(0.0f, -1.0f, 0.0f, height); }
   float getMaxRefractDepth() const override { return 2.0f; }
   float height = 0.0f;
 };
-using TestWater = PlaneObjekt<Zelvo::WaterObjekt>;
-using TestMirror = PlaneObjekt<Zelvo::ReflektionObjekt>;
+using TestWater = PlaneObjekt<Zelvo::WaterSurface>;
+using TestMirror = PlaneObjekt<Zelvo::MirrorSurface>;
 
 // Every effect parameter the passes set, and one technique per kind of
 // drawing; the passes draw through fixed function here.

@@ -7,9 +7,9 @@
 #include <graphics/D3DInterface.h>
 #include <graphics/TextureCube.h>
 #include <graphics/TextureManager.h>
+#include <render3d/CloudLayer.h>
 #include <render3d/SceneGraph.h>
 #include <render3d/SunLightSystem.h>
-#include <render3d/SunObjekt.h>
 #include <tests/render3d/PipelineTestSupport.h>
 
 namespace pipeline_test {
@@ -20,9 +20,9 @@ const float kInvSqrt2 = 1.0f / std::sqrt(2.0f);
 const float kInvSqrt3 = 1.0f / std::sqrt(3.0f);
 
 // A sky object that keeps the cloud values it is given.
-class TestSun : public RecordingObjekt<Zelvo::SunObjekt> {
+class TestSun : public RecordingObjekt<Zelvo::BaseObjekt>, public Zelvo::CloudLayer {
  public:
-  explicit TestSun(CallLog& log) : RecordingObjekt<Zelvo::SunObjekt>(L"Sky", log, {}) {}
+  explicit TestSun(CallLog& log) : RecordingObjekt<Zelvo::BaseObjekt>(L"Sky", log, {}) {}
   void setCloudColor(float red, float green, float blue, float alpha) override {
     cloudColor = D3DXCOLOR(red, green, blue, alpha);
   }
@@ -355,7 +355,9 @@ TEST_F(SunLightSystemTest, CloudEntriesDriveTheirSkyObject) {
     sun.load(node);
     ASSERT_EQ(sun.getCloudParams().size(), 2u);
     sun.setCloudTarget(0, sky);
-    sun.setCloudTarget(5, sky);  // no such entry: logged, nothing held
+    EXPECT_FALSE(sun.setCloudTarget(5, sky)) << "no such entry: logged, nothing held";
+    TestObjekt stone(L"Stein", calls, {});
+    EXPECT_FALSE(sun.setCloudTarget(1, &stone)) << "no clouds to drive: logged, nothing held";
     EXPECT_EQ(sky->getRefCount(), 2);
     sun.setTime(3, 0, 0);  // weight 0.0625
     expectSunColor(sky->cloudColor,
@@ -371,6 +373,7 @@ TEST_F(SunLightSystemTest, CloudEntriesDriveTheirSkyObject) {
   EXPECT_EQ(sky->getRefCount(), 1);
   sky->release();
   EXPECT_NE(log().find("SunLightSystem: no cloud entry 5"), std::string::npos) << log();
+  EXPECT_NE(log().find("SunLightSystem: Stein has no clouds to drive"), std::string::npos) << log();
 }
 
 TEST_F(SunLightSystemTest, CubeTexturesReachTheObjectsThroughTheGraph) {

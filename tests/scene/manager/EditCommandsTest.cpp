@@ -172,7 +172,7 @@ TEST_F(EditCommandsTest, MouseModeShowsTheGizmo) {
   load(
       LR"(<OBJEKTE><OBJEKT NAME="COORDS" TYPE="COORDS">
              <BASE_DATA INSERT_IN_SCENEGRAPH="0"/>
-             <COORDS_DATA><WORLD_X NAME="X" TYPE="WATER"/><MOVE NAME="M" TYPE="WATER"/></COORDS_DATA>
+             <COORDS_DATA><WORLD_X NAME="X" TYPE="STREET"/><MOVE NAME="M" TYPE="STREET"/></COORDS_DATA>
            </OBJEKT></OBJEKTE>)");
   auto* gizmo = dynamic_cast<Zelvo::CoordsObjekt*>(manager->findObject(L"COORDS"));
   ASSERT_NE(gizmo, nullptr);

@@ -1,8 +1,10 @@
 #pragma once
 // What the editor's tests share: the manager's fixture with pickable
-// objects (made for "WATER", a type the factory knows), a kind that cannot be copied ("TREE"), an
-// active camera looking down at the origin, and a keyboard and mouse of their own that the tests
-// drive as the input poll does: held keys, presses, button edges and cursor moves.
+// objects (made for "STREET", a type the factory knows and the scene kinds
+// leave alone), a kind that cannot be copied ("TREE"), an active camera
+// looking down at the origin, and a keyboard and mouse of their own that
+// the tests drive as the input poll does: held keys, presses, button edges
+// and cursor moves.
 
 #include <memory>
 #include <string>
@@ -40,7 +42,7 @@ class EditorTest : public ManagerTest {
   void SetUp() override {
     ManagerTest::SetUp();
     manager->getFactory().registerKind(
-        L"WATER", [](const Zelvo::XMLNode& node, const Zelvo::ObjektContext& context) {
+        L"STREET", [](const Zelvo::XMLNode& node, const Zelvo::ObjektContext& context) {
           return new PickableObjekt(node, context);
         });
     manager->getFactory().registerKind(
@@ -71,7 +73,7 @@ class EditorTest : public ManagerTest {
 
   // A registered object of that kind in the scene graph.
   Zelvo::SceneObjekt* place(const std::wstring& name, const D3DXVECTOR3& at,
-                            const std::wstring& type = L"WATER") {
+                            const std::wstring& type = L"STREET") {
     load(L"<OBJEKTE><OBJEKT NAME=\"" + name + L"\" TYPE=\"" + type +
          L"\"><BASE_DATA><POSITION X=\"" + std::to_wstring(at.x) + L"\" Y=\"" +
          std::to_wstring(at.y) + L"\" Z=\"" + std::to_wstring(at.z) +

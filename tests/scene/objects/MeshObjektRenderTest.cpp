@@ -45,6 +45,8 @@ class MeshRenderTest : public ObjektTest {
   void TearDown() override {
     platform::d3d9::recordDraws(device(), false);
     Zelvo::instancing = false;
+    // The next test's mesh may come at this one's address.
+    Zelvo::BaseObjekt::clearDeclarationCache();
     ObjektTest::TearDown();
   }
 

@@ -1,0 +1,72 @@
+#pragma once
+// A sky element drawn on a mesh with the sun light's shared sky textures
+// ("SUN_DATA"): the sun itself (its strength), a cloud layer (a cube
+// texture of clouds, turned about the vertical by its speed per second of
+// game time, in a colour and density) or the background. Every sky element
+// draws with the shared sky texture as its cube map.
+//
+// A cloud layer that enters a scene graph takes the first free cloud entry
+// of the graph's sun light, which sets its colour, density and speed
+// through the day from then on; it gives the entry back when it leaves.
+// Without a free entry it keeps its own values (logged). It is saved as a
+// plain mesh.
+
+#include <cstdint>
+
+#include <core/Retained.h>
+#include <graphics/TextureCube.h>
+#include <render3d/CloudLayer.h>
+#include <scene/objects/MeshObjekt.h>
+
+namespace Zelvo {
+
+class SunLightSystem;
+
+class SunObjekt : public MeshObjekt, public CloudLayer {
+ public:
+  // What the element shows ("g_Type").
+  enum SkyType : std::int32_t { kSun = 0, kCloudLayer = 1, kBackground = 2 };
+
+  // The mesh object, then "SUN_DATA".
+  SunObjekt(const XMLNode& node, const ObjektContext& context);
+  // Every sky value; the cloud texture is held once more.
+  SunObjekt(const SunObjekt& other) = default;
+  SunObjekt& operator=(const SunObjekt&) = delete;
+  ~SunObjekt() override = default;
+
+  SceneObjekt* clone() const override { return new SunObjekt(*this); }
+  // Moves as every object does, then turns the clouds by the game clock's
+  // step.
+  void update(Camera* camera) override;
+  // The sky values, the shared sky as cube map, then the mesh.
+  void render(Camera* camera) override;
+  void setSceneGraph(SceneGraph* graph) override;
+
+  void setCloudSpeed(float speed) override { m_cloudSpeed = speed; }
+  void setCloudDensityOffset(float first, float second) override;
+  void setCloudColor(float red, float green, float blue, float alpha) override;
+
+  float getSunStrength() const { return m_sunStrength; }
+  std::int32_t getSkyType() const { return m_skyType; }
+  TextureCube* getCloudTexture() const { return m_cloudTexture.get(); }
+  float getCloudRotation() const { return m_cloudRotation; }
+  float getCloudSpeed() const { return m_cloudSpeed; }
+  const float* getCloudDensityOffset() const { return m_cloudDensityOffset; }
+  const float* getCloudColor() const { return m_cloudColor; }
+
+ private:
+  void readSunData(const XMLNode& sunData);
+  void setSkyParameters(ID3DXEffect& effect);
+  void followClouds(SunLightSystem& sunLight);
+  void leaveClouds(SunLightSystem& sunLight);
+
+  float m_sunStrength = 100.0f;
+  std::int32_t m_skyType = kSun;
+  Retained<TextureCube> m_cloudTexture;
+  float m_cloudRotation = 0.0f;
+  float m_cloudSpeed = 0.1f;
+  float m_cloudDensityOffset[2] = {1.0f, 0.0f};
+  float m_cloudColor[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+};
+
+}  // namespace Zelvo

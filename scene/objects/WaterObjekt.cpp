@@ -1,0 +1,120 @@
+// The water object's node values, its planes, its clock and its choice of
+// permutation; the drawing is in WaterObjektRender.cpp.
+
+#include "scene/objects/WaterObjekt.h"
+
+#include <cmath>
+
+#include <core/LogModule.h>
+#include <core/PerfTimer.h>
+#include <core/XMLNode.h>
+#include <core/XMLNodeReading.h>
+#include <graphics/EffectBundle.h>
+#include <scene/objects/WaterObjektValues.h>
+
+namespace Zelvo {
+
+namespace {
+
+bool isUsablePlane(const D3DXPLANE& plane) {
+  const float length = std::sqrt(plane.a * plane.a + plane.b * plane.b + plane.c * plane.c);
+  return std::isfinite(length) && std::isfinite(plane.d) && length > 0.5f;
+}
+
+}  // namespace
+
+WaterObjekt::WaterObjekt(const XMLNode& node, const ObjektContext& context)
+    : MeshObjekt(node, context) {
+  if (const XMLNode* waterData = node.getChild(L"WATER_DATA")) {
+    readWaterData(*waterData);
+  }
+  followTransform();
+}
+
+WaterObjekt::WaterObjekt(const WaterObjekt& other)
+    : WaterSurface(other), MeshObjekt(other), m_water(other.m_water), m_time(other.m_time) {
+  followTransform();
+}
+
+void WaterObjekt::readWaterData(const XMLNode& waterData) {
+  readHexColor(waterData, L"WATER_COLOR", m_water.waterColor);
+  readAttribute(waterData, L"FRESNEL_FAKTOR", m_water.fresnelFactor);
+  readFloatList(waterData, L"WATER_COLOR_FLOAT", m_water.waterColor, 4);
+  readHexColor(waterData, L"FOG_COLOR", m_water.fogColor);
+  readFloatList(waterData, L"FOG_COLOR_FLOAT", m_water.fogColor, 4);
+  readAttribute(waterData, L"MAX_REFRACT_DEPTH", m_water.maxRefractDepth);
+  readFloatList(waterData, L"WATER_SPEED", m_water.waterSpeed, 2);
+  readFloatList(waterData, L"WATER_TILING", m_water.waterTiling, 2);
+  readFloatList(waterData, L"WAVE_TILING", m_water.waveTiling, 2);
+  readFloatList(waterData, L"WAVE_HEIGHT", m_water.waveHeight, 2);
+}
+
+void WaterObjekt::followTransform() {
+  transformChanged.connect(this, &WaterObjekt::updateWaterPlane);
+  updateWaterPlane(*this);
+}
+
+void WaterObjekt::updateWaterPlane(BaseObjekt& /*object*/) {
+  const float* wave = m_water.waveHeight;
+  const float lift = (wave[1] > wave[0] ? wave[1] : wave[0]) + 0.01f;
+  const D3DXVECTOR3 model[3] = {{0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f}, {1.0f, 0.0f, 0.0f}};
+  D3DXVECTOR3 world[3];
+  D3DXVec3TransformCoordArray(world, sizeof(D3DXVECTOR3), model, sizeof(D3DXVECTOR3),
+                              &m_worldMatrix, 3);
+  const D3DXVECTOR3 modelUp(0.0f, 1.0f, 0.0f);
+  D3DXVECTOR3 up;
+  D3DXVec3TransformNormal(&up, &modelUp, &m_worldMatrix);
+  D3DXVec3Normalize(&up, &up);
+  for (D3DXVECTOR3& point : world) {
+    point += up * lift;
+  }
+  D3DXPLANE plane;
+  D3DXPLANE reversed;
+  D3DXPlaneFromPoints(&plane, &world[0], &world[1], &world[2]);
+  D3DXPlaneFromPoints(&reversed, &world[0], &world[2], &world[1]);
+  if (isUsablePlane(plane) && isUsablePlane(reversed)) {
+    m_waterPlane = plane;
+    m_reversedWaterPlane = reversed;
+    return;
+  }
+  // A transform that flattens the surface to a line or a point (a scale
+  // of 0) spans no plane: the water lies level at its lifted position.
+  globalLog().write(LogLevel::Essential, LogType::Warning,
+                    L"WaterObjekt " + getName() +
+                        L" spans no water plane (a scale of 0?); its water lies level instead\n");
+  const D3DXVECTOR3 level(m_worldPosition.x, m_worldPosition.y + lift, m_worldPosition.z);
+  const D3DXVECTOR3 upward(0.0f, 1.0f, 0.0f);
+  const D3DXVECTOR3 downward(0.0f, -1.0f, 0.0f);
+  D3DXPlaneFromPointNormal(&m_waterPlane, &level, &upward);
+  D3DXPlaneFromPointNormal(&m_reversedWaterPlane, &level, &downward);
+}
+
+void WaterObjekt::update(Camera* camera) {
+  MeshObjekt::update(camera);
+  if (m_context.clock) {
+    m_time += m_context.clock->getDeltaTime();
+  }
+}
+
+const wchar_t* WaterObjekt::waterPermutation(MyQuality quality) const {
+  return quality == MyQuality::LOW ? L"RenderWater" : L"RenderWaterHIGH";
+}
+
+void WaterObjekt::setRenderPassTechnique(RenderPassTechnique technique, MyQuality quality) {
+  const bool own =
+      technique == RenderPassTechnique::T_DIFFUSE &&
+      (quality == MyQuality::LOW || quality == MyQuality::MED || quality == MyQuality::HIGH);
+  if (own) {
+    if (m_effectBundle) {
+      m_effectBundle->selectPermutation(waterPermutation(quality));
+    }
+  } else {
+    MeshObjekt::setRenderPassTechnique(technique, quality);
+  }
+  if (m_effectBundle) {
+    m_effect = m_effectBundle->getCurrentEffect();
+  }
+  m_passType = static_cast<std::int32_t>(technique);
+}
+
+}  // namespace Zelvo

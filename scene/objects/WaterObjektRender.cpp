@@ -1,0 +1,106 @@
+// Drawing a water object: its matrices, wave values and, in the passes
+// that draw its look, its colours handed to its effect by name; then one
+// indexed draw per attribute range of the mesh, whatever its subsets'
+// materials say.
+
+#include <algorithm>
+#include <limits>
+
+#include <graphics/D3DInterface.h>
+#include <graphics/Effect.h>
+#include <graphics/Texture2D.h>
+#include <render3d/Camera.h>
+#include <scene/objects/WaterObjekt.h>
+
+namespace Zelvo {
+
+namespace {
+
+// The passes that draw the water's look (diffuse, shadow, deferred), and
+// those that also bend it by the bump map (those, occlusion and normals).
+bool waterMaterialPass(std::int32_t passType) {
+  return passType == 0 || passType == 4 || passType == 9;
+}
+
+bool waterBumpPass(std::int32_t passType) {
+  return waterMaterialPass(passType) || passType == 8 || passType == 6;
+}
+
+}  // namespace
+
+ID3DXEffect* WaterObjekt::drawingEffect(const Camera* camera) const {
+  if (!getMesh() || !m_effect || !camera || !m_context.device || !m_context.device->getDevice()) {
+    return nullptr;
+  }
+  return m_effect->getD3DXEffect();
+}
+
+void WaterObjekt::render(Camera* camera) {
+  ID3DXEffect* effect = drawingEffect(camera);
+  if (!effect) {
+    return;
+  }
+  setWaterParameters(*effect, *camera);
+  drawRanges(*effect, *m_context.device->getDevice());
+}
+
+void WaterObjekt::setWaterParameters(ID3DXEffect& effect, const Camera& camera) const {
+  // The placement alone: a water surface does not turn to the camera.
+  D3DXMATRIX world;
+  D3DXMatrixTransformation(&world, nullptr, nullptr, &m_scale, nullptr, &m_rotation,
+                           &m_worldPosition);
+  D3DXMATRIX worldView;
+  D3DXMatrixMultiply(&worldView, &world, &camera.getViewMatrix());
+  D3DXMATRIX worldViewProjection;
+  D3DXMatrixMultiply(&worldViewProjection, &worldView, &camera.getProjectionMatrix());
+  effect.SetMatrix("g_World", &world);
+  effect.SetMatrix("g_WorldView", &worldView);
+  effect.SetMatrix("g_ViewInv", &camera.getViewInverseMatrix());
+  effect.SetValue("g_MaskColor", m_maskColor, sizeof(m_maskColor));
+  const float far = std::numeric_limits<float>::max();
+  const D3DXVECTOR4 fading =
+      m_farDistEnabled ? D3DXVECTOR4(m_farDist[0], m_farDist[1], m_farDist[2], m_farDist[3])
+                       : D3DXVECTOR4(0.0f, 0.0f, far, far);
+  effect.SetVector("g_fardist", &fading);
+  effect.SetMatrix("g_WorldViewProjection", &worldViewProjection);
+  if (waterBumpPass(m_passType)) {
+    if (Texture2D* bump = getBumpTexture()) {
+      effect.SetTexture("g_BumpTextur", bump->getD3DBaseTexture());
+      effect.SetFloat("g_Bump", getBumpAmount());
+    } else {
+      effect.SetFloat("g_Bump", 0.0f);
+    }
+  }
+  effect.SetValue("g_tiling_wave", m_water.waveTiling, sizeof(m_water.waveTiling));
+  effect.SetValue("g_height_wave", m_water.waveHeight, sizeof(m_water.waveHeight));
+  if (waterMaterialPass(m_passType)) {
+    effect.SetValue("g_geschwindigkeit", m_water.waterSpeed, sizeof(m_water.waterSpeed));
+    effect.SetValue("g_tiling", m_water.waterTiling, sizeof(m_water.waterTiling));
+    effect.SetFloat("g_SpecExpon", getSpecularPower());
+    effect.SetFloat("g_Ks", getSpecularAmount());
+    effect.SetFloat("g_FresnelFaktor", m_water.fresnelFactor);
+    effect.SetFloat("g_Emissive", 0.0f);
+    const D3DXVECTOR4 water(m_water.waterColor);
+    const D3DXVECTOR4 fog(m_water.fogColor);
+    effect.SetVector("g_WaterColor", &water);
+    effect.SetVector("g_WaterFogColor", &fog);
+  }
+  effect.SetFloat("g_time", static_cast<float>(m_time));
+}
+
+void WaterObjekt::drawRanges(ID3DXEffect& effect, IDirect3DDevice9& device) const {
+  const Mesh& mesh = *getMesh();
+  device.SetStreamSource(0, mesh.m_vertexBuffer.get(), 0, mesh.m_vertexStride);
+  device.SetIndices(mesh.m_indexBuffer.get());
+  const std::size_t ranges =
+      std::min<std::size_t>(mesh.m_numSubsets, mesh.m_attributeRanges.size());
+  for (std::size_t i = 0; i < ranges; ++i) {
+    const D3DXATTRIBUTERANGE& range = mesh.m_attributeRanges[i];
+    useMeshDeclaration(device);
+    effect.CommitChanges();
+    device.DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, range.VertexStart, range.VertexCount,
+                                3 * range.FaceStart, range.FaceCount);
+  }
+}
+
+}  // namespace Zelvo
