@@ -29,9 +29,7 @@ TimeManagementSpiel::TimeManagementSpiel()
       renderManager_(engine_->getRenderManager()),
       gui_(Zelvo::GUISystem::getInstance()),
       menus_(Zelvo::GUIMenuManagerN::getInstance()),
-      ingameView_(device_->getSprite(), &camera_),
-      levelSelectionView_(device_->getSprite(), &camera_),
-      trophyView_(device_->getSprite(), &camera_),
+      levelViews_(device_->getSprite(), *gui_, *menus_),
       unlocks_(TimeManagement::TimeUnlockClassManager::getInstance()),
       profiles_(TimeManagement::TimeProfilManager::getInstance()),
       counters_(TimeManagement::TimeCounterManager::getInstance()),
@@ -63,7 +61,7 @@ TimeManagementSpiel::TimeManagementSpiel()
   }
   bracket.leave();
 
-  createLevelViewTargets();
+  levelViews_.createTargets();
   menus_->menuChanged.connect(this, &TimeManagementSpiel::onMenuChanged);
   connectWindowClicks();
 
@@ -156,14 +154,6 @@ void TimeManagementSpiel::showWindow() {
   ShowWindow(window, SW_SHOW);
   SetForegroundWindow(window);
   SetFocus(window);
-}
-
-void TimeManagementSpiel::createLevelViewTargets() {
-  // Every level is laid out for 1024 x 768 pixels.
-  const RECT level{0, 0, 1024, 768};
-  ingameView_.setRenderTarget(level);
-  levelSelectionView_.setRenderTarget(level);
-  trophyView_.setRenderTarget(level);
 }
 
 void TimeManagementSpiel::openFirstMenu() {

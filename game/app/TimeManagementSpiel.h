@@ -20,8 +20,8 @@
 // screens, the options, the highscores, the help screen and the tutorial
 // menu's help text are classes of their own (LoadingScreen, ProfileScreen,
 // OptionsScreen, HighscoreScreen, HelpScreen, TutorialHelpText), as is the
-// music under the menus (MenuMusic); the game's members of the same names
-// forward to them.
+// music under the menus (MenuMusic) and the level's views (LevelViews); the
+// game's members of the same names forward to them.
 
 #include <cstdint>
 #include <string>
@@ -31,13 +31,12 @@
 #include <core/sigslot.h>
 #include <game/app/HelpScreen.h>
 #include <game/app/HighscoreScreen.h>
+#include <game/app/LevelViews.h>
 #include <game/app/LoadingScreen.h>
 #include <game/app/MenuMusic.h>
 #include <game/app/OptionsScreen.h>
 #include <game/app/ProfileScreen.h>
-#include <game/app/TimeCamera.h>
 #include <game/app/TimeLevelHost.h>
-#include <game/app/TimeRenderer.h>
 #include <game/app/TutorialHelpText.h>
 #include <input/ZelvoAchse.h>
 #include <input/ZelvoMouseButton.h>
@@ -109,8 +108,10 @@ class TimeManagementSpiel : public sigslot::has_slots<> {
   void onMouseMove(Zelvo::MouseState& mouse, const Zelvo::ZelvoAchse& axis);
   void onHoverChanged(Zelvo::GUIWindow* window);
   // Between the screen and the level of the active level view.
-  D3DXVECTOR2 screenToLevel(const D3DXVECTOR2& point) const;
-  void levelToScreen(D3DXVECTOR2& point);
+  D3DXVECTOR2 screenToLevel(const D3DXVECTOR2& point) const {
+    return levelViews_.screenToLevel(point);
+  }
+  void levelToScreen(D3DXVECTOR2& point) { point = levelViews_.levelToScreen(point); }
 
   void onMenuChanged(Zelvo::GUIMenuN& menu, Zelvo::GUIMenuN* previous);
 
@@ -186,7 +187,7 @@ class TimeManagementSpiel : public sigslot::has_slots<> {
   // object is unmarked (any other button).
   void pressLevelObject(const D3DXVECTOR2& screenPoint, const Zelvo::ZelvoMouseButton& button);
   // Renders the level view of every active level menu into its target.
-  void renderLevelViews();
+  void renderLevelViews() { levelViews_.render(); }
   // The PAUSE veil over the whole screen; inside a sprite batch.
   void drawPauseVeil();
   // The game's cursor at the mouse while the system cursor is hidden;
@@ -202,10 +203,7 @@ class TimeManagementSpiel : public sigslot::has_slots<> {
   TimeManagement::MyGlobals* settings_ = nullptr;
   std::uint32_t lastClickTick_ = 0;
   Zelvo::GUIMenuManagerN* menus_;
-  TimeManagement::TimeCamera camera_;
-  TimeManagement::TimeRenderer ingameView_;
-  TimeManagement::TimeRenderer levelSelectionView_;
-  TimeManagement::TimeRenderer trophyView_;
+  TimeManagement::LevelViews levelViews_;
   TimeManagement::TimeUnlockClassManager* unlocks_;
   TimeManagement::TimeProfilManager* profiles_;
   TimeManagement::TimeCounterManager* counters_;
@@ -239,7 +237,6 @@ class TimeManagementSpiel : public sigslot::has_slots<> {
   void showWindow();
   // The loading steps in their order; false when a quit cut them short.
   bool loadData(Zelvo::MeasureTime& stopwatch);
-  void createLevelViewTargets();
   void openFirstMenu();
   // Plays a cue of the default sound bank, letting it play on by itself.
   void playDefaultCue(const std::wstring& cue);

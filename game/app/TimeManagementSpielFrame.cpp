@@ -103,18 +103,6 @@ void TimeManagementSpiel::render() {
   device->Present(nullptr, nullptr, nullptr, nullptr);
 }
 
-void TimeManagementSpiel::renderLevelViews() {
-  if (isMenuActive(L"INGAMEMENU")) {
-    ingameView_.render();
-  }
-  if (isMenuActive(L"LEVELAUSWAHLMENU")) {
-    levelSelectionView_.render();
-  }
-  if (isMenuActive(L"TROPHYMENU")) {
-    trophyView_.render();
-  }
-}
-
 void TimeManagementSpiel::drawPauseVeil() {
   RECT screen = device_->getScreenRect();
   if (settings_) {

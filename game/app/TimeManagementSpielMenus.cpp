@@ -42,6 +42,7 @@ void TimeManagementSpiel::onMenuChanged(Zelvo::GUIMenuN& menu, Zelvo::GUIMenuN* 
     offerTutorials(name);
   }
 
+  levelViews_.onMenuShown(name);
   if (name == L"TUTORIALMENU") {
     tutorialHelp_.open();
   }
@@ -49,7 +50,6 @@ void TimeManagementSpiel::onMenuChanged(Zelvo::GUIMenuN& menu, Zelvo::GUIMenuN* 
     highscores_.fillTable();
   }
   if (name == L"INGAMEMENU") {
-    ingameView_.bindWindow(gui_->findWindow(L"I_RenderWindow"));
     // Back from the pause menu (its clock slot is still set here) the level
     // script hears that the pause ended.
     if (engine_->getPerfTimer().isPaused(kPauseMenuSlot)) {
@@ -57,11 +57,9 @@ void TimeManagementSpiel::onMenuChanged(Zelvo::GUIMenuN& menu, Zelvo::GUIMenuN* 
     }
   }
   if (name == L"LEVELAUSWAHLMENU") {
-    levelSelectionView_.bindWindow(gui_->findWindow(L"LA_LevelauswahlMenu"));
     levelLoader_->loadByName(L"LevelAuswahl");
   }
   if (name == L"TROPHYMENU") {
-    trophyView_.bindWindow(gui_->findWindow(L"TH_TrophyMenu"));
     levelLoader_->loadByName(L"Trophy");
   }
   if (name == L"AUSWERTUNGMENU_WIN" || name == L"AUSWERTUNGMENU_LOSE" ||

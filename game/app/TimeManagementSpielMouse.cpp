@@ -120,28 +120,3 @@ void TimeManagementSpiel::onHoverChanged(Zelvo::GUIWindow* window) {
     playDefaultCue(L"OverButton");
   }
 }
-
-D3DXVECTOR2 TimeManagementSpiel::screenToLevel(const D3DXVECTOR2& point) const {
-  if (isMenuActive(L"INGAMEMENU")) {
-    return ingameView_.screenToView(point);
-  }
-  if (isMenuActive(L"LEVELAUSWAHLMENU")) {
-    return levelSelectionView_.screenToView(point);
-  }
-  if (isMenuActive(L"TROPHYMENU")) {
-    return trophyView_.screenToView(point);
-  }
-  return point;
-}
-
-void TimeManagementSpiel::levelToScreen(D3DXVECTOR2& point) {
-  if (isMenuActive(L"INGAMEMENU")) {
-    point = ingameView_.viewToScreen(point);
-  }
-  if (isMenuActive(L"LEVELAUSWAHLMENU")) {
-    point = levelSelectionView_.viewToScreen(point);
-  }
-  if (isMenuActive(L"TROPHYMENU")) {
-    point = trophyView_.viewToScreen(point);
-  }
-}

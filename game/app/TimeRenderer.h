@@ -1,7 +1,7 @@
 #pragma once
 // A level view: the loaded level drawn into an off-screen target of its own
-// (1024 x 768 level pixels) and shown stretched over a bound GUI window. The
-// game class owns three: the in-game screen, the level selection and the
+// (1024 x 768 level pixels) and shown stretched over a bound GUI window.
+// LevelViews holds three: the in-game screen, the level selection and the
 // trophy room. Points convert between the screen and the level through the
 // bound window; without one (or with one of no size) every point maps to
 // (0, 0).
