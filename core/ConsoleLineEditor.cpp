@@ -1,17 +1,20 @@
 // The in-game console's line editor. Typing inserts the layout's character
 // at the cursor; Backspace and Delete remove one character, or with Control
 // a word; Tab completes; Enter executes; Up and Down browse the history;
-// Left and Right move the cursor.
+// Left and Right move the cursor. Each executed line and its answer go to
+// the engine's log, where a run without a screen can read them.
 
 #include "core/ConsoleLineEditor.h"
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <core/ConsoleSignals.h>
 #include <core/EngineServices.h>
 #include <core/KeyType.h>
+#include <core/LogLine.h>
 #include <core/TypedConsoleCommand.h>
 #include <platform/backend/ScanCodes.h>
 
@@ -75,6 +78,16 @@ std::wstring joined(const std::vector<std::wstring>& items, wchar_t separator) {
     text += items[i];
   }
   return text;
+}
+
+// "Console: <line>", then the answer's lines (none for an empty answer).
+void logExecuted(const TypedConsoleCommand& line) {
+  std::wstring_view answer = line.getAnswer();
+  if (answer.ends_with(L'\n')) {
+    answer.remove_suffix(1);
+  }
+  logLine(moduleLog(LogModule::Engine), LogLevel::Normal, LogType::Information,
+          {L"Console: ", line.getLine(), answer.empty() ? L"" : L"\n", answer});
 }
 
 // The typed text replaced by the candidates' common beginning, spelt as the
@@ -204,6 +217,7 @@ void ConsoleLineEditor::executeLine() {
   // The line stays alive while it runs: it is the newest, and trimming
   // never removes the newest line.
   getConsoleSignals().execute(*line);
+  logExecuted(*line);
   signals_.lineChanged.emit(line);
   addLine(0);
   historyIndex_ = 0;

@@ -101,11 +101,20 @@ class GameRunTest : public ::testing::Test {
   fs::path saveFolder() const { return scratch_ / "data-home" / "Brevlund"; }
   fs::path file(const std::string& name) const { return scratch_ / name; }
 
-  // Starts the program headless with the given event script.
-  pid_t start(const std::string& script) const { return startIn(scratch_.path(), script); }
+  // Starts the program headless with the given event script and command
+  // line switches.
+  pid_t start(const std::string& script, const std::vector<std::string>& arguments = {}) const {
+    return startIn(scratch_.path(), script, arguments);
+  }
 
   // The same in another working folder, which keeps its save folder too.
-  static pid_t startIn(const fs::path& folder, const std::string& script) {
+  static pid_t startIn(const fs::path& folder, const std::string& script,
+                       const std::vector<std::string>& arguments = {}) {
+    std::vector<char*> command = {const_cast<char*>(ZELVO_PROGRAM)};
+    for (const std::string& argument : arguments) {
+      command.push_back(const_cast<char*>(argument.c_str()));
+    }
+    command.push_back(nullptr);
     std::ofstream(folder / "events.txt") << script;
     const pid_t child = fork();
     if (child == 0) {
@@ -118,7 +127,7 @@ class GameRunTest : public ::testing::Test {
       setenv("XDG_DATA_HOME", (folder / "data-home").c_str(), 1);
       setenv("ZELVO_EVENT_SCRIPT", (folder / "events.txt").c_str(), 1);
       alarm(kProgramTimeLimitSeconds);
-      execl(ZELVO_PROGRAM, ZELVO_PROGRAM, static_cast<char*>(nullptr));
+      execv(ZELVO_PROGRAM, command.data());
       _exit(127);
     }
     return child;
