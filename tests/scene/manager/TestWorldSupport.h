@@ -41,7 +41,7 @@ class TestWorldTest : public ManagerTest {
         });
     Zelvo::MeshManager& meshes = *d3d().getMeshManager();
     meshes.createBuiltInMeshes(device());
-    for (const char* name : {"haus", "postauto", "baum", "strasse"}) {
+    for (const char* name : {"haus", "postauto", "baum", "strasse", "wiese"}) {
       const std::string bytes = fileBytes(std::string(ZELVO_TEST_WORLD) + "/" + name + ".glb");
       ASSERT_TRUE(meshes.loadGltf(std::wstring(name, name + std::strlen(name)),
                                   reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(),
