@@ -30,6 +30,8 @@ class TestWorldGoldenTest : public TestWorldTest {
     device()->EndScene();
     startDevice(320, 240);
     loadWorld();
+    // The sun from the right, so that the houses' shadows fall on the lawn
+    // in view.
     graph->getSunLightSystem().setLight({0.8f, 0.9f, 0.1f}, {1.0f, 0.96f, 0.88f, 1.0f},
                                         {0.35f, 0.38f, 0.45f, 1.0f});
     renderManager = std::make_unique<Zelvo::RenderManager>();
@@ -42,6 +44,7 @@ class TestWorldGoldenTest : public TestWorldTest {
       <ACTIVE_RENDERPASSES> "|SCENE|" "|SHADOW|" </ACTIVE_RENDERPASSES></RENDERPASSES>)"));
     renderManager->setSceneGraph(graph.get());
     ASSERT_EQ(execute(L"OBJ_LoadFile data\\Objekte\\testwelt.obj 1"), L"11 Objekte geladen");
+    // The lawn the world stands on, which the shadows fall on.
     ASSERT_EQ(load(LR"(<OBJEKTE><OBJEKT NAME="Wiese" TYPE="MESH">
       <BASE_DATA EFFECT="Objekte"><RENDERPASSES DEFAULT="1"/></BASE_DATA>
       <MESH_DATA NAME="wiese" SHADOW_RECEIVE="1"/></OBJEKT></OBJEKTE>)")
