@@ -54,6 +54,9 @@ class TestWorldTest : public ManagerTest {
     Zelvo::XMLNode effects;
     ASSERT_TRUE(effects.load(L"data\\FX\\effecte.fxf", 0));
     d3d().getEffectManager()->load(&effects);
+    // The manager outlives the fixture: a bundle an earlier one loaded is
+    // kept, and its effects are built again for the device started now.
+    d3d().getEffectManager()->reloadAll();
   }
 
   static std::vector<std::wstring> namesOf(const std::vector<Zelvo::SceneObjekt*>& objects) {
