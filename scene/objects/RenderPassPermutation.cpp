@@ -1,6 +1,8 @@
 #include "scene/objects/RenderPassPermutation.h"
 
+#include <algorithm>
 #include <array>
+#include <cwchar>
 
 namespace Zelvo {
 
@@ -35,6 +37,25 @@ const wchar_t* renderPassPermutation(std::int32_t passType, std::int32_t shadowQ
     return renderPassShadowPermutation(shadowQuality);
   }
   return names[static_cast<std::size_t>(passType)];
+}
+
+const std::vector<const wchar_t*>& renderPassPermutations() {
+  static const std::vector<const wchar_t*> all = [] {
+    constexpr std::int32_t kTechniques = 12;
+    constexpr std::int32_t kShadowQualities = 4;
+    std::vector<const wchar_t*> names;
+    for (std::int32_t passType = 0; passType < kTechniques; ++passType) {
+      for (std::int32_t quality = 0; quality < kShadowQualities; ++quality) {
+        const wchar_t* name = renderPassPermutation(passType, quality);
+        const auto same = [name](const wchar_t* other) { return std::wcscmp(name, other) == 0; };
+        if (std::none_of(names.begin(), names.end(), same)) {
+          names.push_back(name);
+        }
+      }
+    }
+    return names;
+  }();
+  return all;
 }
 
 }  // namespace Zelvo

@@ -4,10 +4,14 @@
 // permutation by the shadow quality.
 
 #include <cstdint>
+#include <vector>
 
 namespace Zelvo {
 
 // Null for a technique number outside 0 to 11.
 const wchar_t* renderPassPermutation(std::int32_t passType, std::int32_t shadowQuality);
+
+// Every permutation name renderPassPermutation gives, each once.
+const std::vector<const wchar_t*>& renderPassPermutations();
 
 }  // namespace Zelvo

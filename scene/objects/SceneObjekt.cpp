@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <vector>
 
 #include <graphics/Effect.h>
 #include <graphics/EffectBundle.h>
@@ -378,13 +379,24 @@ bool SceneObjekt::isDrawable() {
 
 void SceneObjekt::setLightParams(const D3DXVECTOR3& direction, const D3DXCOLOR& diffuse,
                                  const D3DXCOLOR& ambient) {
-  if (!m_effect || !m_effect->getD3DXEffect()) {
-    return;
+  // The scene graph lights an object once per change of the sun, in
+  // whichever pass meets it first: every permutation it may draw with in
+  // another pass takes the light now.
+  std::vector<Effect*> effects{m_effect};
+  if (m_effectBundle) {
+    for (const wchar_t* permutation : renderPassPermutations()) {
+      effects.push_back(m_effectBundle->getPermutation(permutation));
+    }
   }
-  ID3DXEffect* effect = m_effect->getD3DXEffect();
-  effect->SetValue("g_LightDir", &direction, sizeof(float) * 3);
-  effect->SetValue("g_LightDiffuse", &diffuse, sizeof(float) * 4);
-  effect->SetValue("g_LightAmbient", &ambient, sizeof(float) * 4);
+  for (Effect* each : effects) {
+    if (!each || !each->getD3DXEffect()) {
+      continue;
+    }
+    ID3DXEffect* effect = each->getD3DXEffect();
+    effect->SetValue("g_LightDir", &direction, sizeof(float) * 3);
+    effect->SetValue("g_LightDiffuse", &diffuse, sizeof(float) * 4);
+    effect->SetValue("g_LightAmbient", &ambient, sizeof(float) * 4);
+  }
 }
 
 void SceneObjekt::setRenderPassTechnique(RenderPassTechnique technique, MyQuality shadowQuality) {

@@ -1,11 +1,13 @@
-// The test world loaded from the archive's objects file and drawn through
-// the render manager's passes with the archive's effect, lit by the sun:
-// the lit picture compared with a golden image (every channel within 2 of
-// 255); the lit and the shadowed pictures the same whether the copies in
-// them are drawn by instancing or one by one, and after a hundred device
-// losses and resets with a thousand mesh objects alive, which leave no
-// device resource behind.
+// The test world loaded from the archive's objects file, on a lawn, and
+// drawn through the render manager's passes with the archive's effect, lit
+// and shadowed by the sun: the shadowed picture compared with a golden
+// image (every channel within 2 of 255), with a point of the lawn in the
+// sun and one in a house's shadow; the lit and the shadowed pictures the
+// same whether the copies in them are drawn by instancing or one by one,
+// and after a hundred device losses and resets with a thousand mesh
+// objects alive, which leave no device resource behind.
 
+#include <cstdint>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -28,7 +30,9 @@ class TestWorldGoldenTest : public TestWorldTest {
     device()->EndScene();
     startDevice(320, 240);
     loadWorld();
-    graph->getSunLightSystem().setLight({-0.6f, 1.0f, -0.5f}, {1.0f, 0.96f, 0.88f, 1.0f},
+    // The sun from the right, so that the houses' shadows fall on the lawn
+    // in view.
+    graph->getSunLightSystem().setLight({0.8f, 0.9f, 0.1f}, {1.0f, 0.96f, 0.88f, 1.0f},
                                         {0.35f, 0.38f, 0.45f, 1.0f});
     renderManager = std::make_unique<Zelvo::RenderManager>();
     renderManager->load(
@@ -40,6 +44,13 @@ class TestWorldGoldenTest : public TestWorldTest {
       <ACTIVE_RENDERPASSES> "|SCENE|" "|SHADOW|" </ACTIVE_RENDERPASSES></RENDERPASSES>)"));
     renderManager->setSceneGraph(graph.get());
     ASSERT_EQ(execute(L"OBJ_LoadFile data\\Objekte\\testwelt.obj 1"), L"11 Objekte geladen");
+    // The lawn the world stands on, which the shadows fall on.
+    ASSERT_EQ(load(LR"(<OBJEKTE><OBJEKT NAME="Wiese" TYPE="MESH">
+      <BASE_DATA EFFECT="Objekte"><RENDERPASSES DEFAULT="1"/></BASE_DATA>
+      <MESH_DATA NAME="wiese" SHADOW_RECEIVE="1"/></OBJEKT></OBJEKTE>)")
+                  .size(),
+              1u);
+    ASSERT_EQ(execute(L"SG_addObject Wiese"), L"Objekt hinzugefügt!");
     // A row of trees along the street behind the van: copies of one.
     for (int i = 0; i < 4; ++i) {
       const std::wstring name = L"Allee_" + std::to_wstring(i);
@@ -71,11 +82,28 @@ class TestWorldGoldenTest : public TestWorldTest {
   std::unique_ptr<Zelvo::LookAtCamera> view;
 };
 
+int brightness(std::uint32_t pixel) {
+  return static_cast<int>((pixel >> 16) & 0xFF) + static_cast<int>((pixel >> 8) & 0xFF) +
+         static_cast<int>(pixel & 0xFF);
+}
+
+// The shadowed picture against the golden image; the sun reaching the
+// shadow pass whichever pass meets the objects first (the casters' depth
+// pass does): the lawn in the open as bright as the lit pass draws it
+// (within the specular of the lit pass), in a house's shadow darker.
 TEST_F(TestWorldGoldenTest, TheWorldLooksAlikeWithAndWithoutInstancing) {
-  const testing_support::Picture lit = draw(L"SCENE");
-  EXPECT_TRUE(matchesGolden(lit, std::string(ZELVO_TEST_DATA) + "/test_world.png", kGoldenTolerance,
-                            false));
   const testing_support::Picture shadowed = draw(L"SHADOW");
+  EXPECT_TRUE(matchesGolden(shadowed, std::string(ZELVO_TEST_DATA) + "/test_world.png",
+                            kGoldenTolerance, false));
+  const testing_support::Picture lit = draw(L"SCENE");
+  constexpr int kOpen[2] = {300, 200};
+  constexpr int kBehindHouse[2] = {70, 210};
+  EXPECT_GT(brightness(shadowed.at(kOpen[0], kOpen[1])),
+            brightness(lit.at(kOpen[0], kOpen[1])) * 3 / 4)
+      << "the sun does not light the shadow pass";
+  EXPECT_LT(brightness(shadowed.at(kBehindHouse[0], kBehindHouse[1])),
+            brightness(shadowed.at(kOpen[0], kOpen[1])) / 2)
+      << "no house casts a shadow on the lawn";
   Zelvo::instancing = true;
   EXPECT_EQ(draw(L"SCENE").pixels, lit.pixels) << "instancing changes the lit picture";
   EXPECT_EQ(draw(L"SHADOW").pixels, shadowed.pixels) << "instancing changes the shadowed picture";

@@ -41,7 +41,7 @@ class TestWorldTest : public ManagerTest {
         });
     Zelvo::MeshManager& meshes = *d3d().getMeshManager();
     meshes.createBuiltInMeshes(device());
-    for (const char* name : {"haus", "postauto", "baum", "strasse"}) {
+    for (const char* name : {"haus", "postauto", "baum", "strasse", "wiese"}) {
       const std::string bytes = fileBytes(std::string(ZELVO_TEST_WORLD) + "/" + name + ".glb");
       ASSERT_TRUE(meshes.loadGltf(std::wstring(name, name + std::strlen(name)),
                                   reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(),
@@ -54,6 +54,9 @@ class TestWorldTest : public ManagerTest {
     Zelvo::XMLNode effects;
     ASSERT_TRUE(effects.load(L"data\\FX\\effecte.fxf", 0));
     d3d().getEffectManager()->load(&effects);
+    // The manager outlives the fixture: a bundle an earlier one loaded is
+    // kept, and its effects are built again for the device started now.
+    d3d().getEffectManager()->reloadAll();
   }
 
   static std::vector<std::wstring> namesOf(const std::vector<Zelvo::SceneObjekt*>& objects) {
