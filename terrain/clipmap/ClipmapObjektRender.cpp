@@ -28,20 +28,28 @@ void ClipmapObjekt::render(Camera* camera) {
   m_renderer->render();
 }
 
+// The vertex stage places the ground in grid units, S (the texture size) to
+// the map square's side, which the object's world matrix maps: the effect's
+// world matrices shrink x and z by S first.
 void ClipmapObjekt::setObjectParameters(ID3DXEffect& effect, const Camera& camera) const {
+  const float gridUnit = 1.0f / static_cast<float>(m_textureSize);
+  D3DXMATRIX gridToMap;
+  D3DXMatrixScaling(&gridToMap, gridUnit, 1.0f, gridUnit);
+  D3DXMATRIX world;
+  D3DXMatrixMultiply(&world, &gridToMap, &m_worldMatrix);
   D3DXMATRIX worldView;
-  D3DXMatrixMultiply(&worldView, &m_worldMatrix, &camera.getViewMatrix());
+  D3DXMatrixMultiply(&worldView, &world, &camera.getViewMatrix());
   D3DXMATRIX worldViewInverse;
   if (!D3DXMatrixInverse(&worldViewInverse, nullptr, &worldView)) {
     D3DXMatrixIdentity(&worldViewInverse);
   }
   D3DXMATRIX worldInverse;
-  if (!D3DXMatrixInverse(&worldInverse, nullptr, &m_worldMatrix)) {
+  if (!D3DXMatrixInverse(&worldInverse, nullptr, &world)) {
     D3DXMatrixIdentity(&worldInverse);
   }
   D3DXMATRIX worldViewProjection;
   D3DXMatrixMultiply(&worldViewProjection, &worldView, &camera.getProjectionMatrix());
-  effect.SetMatrix("g_World", &m_worldMatrix);
+  effect.SetMatrix("g_World", &world);
   effect.SetMatrix("g_WorldView", &worldView);
   effect.SetMatrix("g_WorldViewInv", &worldViewInverse);
   effect.SetMatrix("g_ViewInv", &camera.getViewInverseMatrix());

@@ -1,0 +1,147 @@
+// The archive's valley "Tal" loaded from its objects file, side file,
+// height image and layer textures, and drawn lit through the render
+// manager's scene pass with the archive's terrain effect: the terrain
+// alone from the road's south end and from high above, and with the copies
+// of the test world's objects placed along the road and at random on the
+// meadow, each compared with a golden image (every channel within 2 of
+// 255). One test draws all three on one device and one effect manager.
+
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include <core/XMLNodeReading.h>
+#include <graphics/TextureManager.h>
+#include <platform/crt/Rand.h>
+#include <render3d/RenderManager.h>
+#include <render3d/RenderPass.h>
+#include <terrain/TerrainKinds.h>
+#include <terrain/parameters/TerrainProbe.h>
+#include <terrain/placement/HeightMapProbe.h>
+#include <terrain/splines/SplineManager.h>
+#include <tests/scene/manager/TestWorldSupport.h>
+#include <tests/support/GoldenImage.h>
+
+namespace heightmap_test {
+namespace {
+
+constexpr int kGoldenTolerance = 2;
+
+class ValleyGoldenTest : public objekt_test::TestWorldTest {
+ protected:
+  void SetUp() override {
+    ManagerTest::SetUp();
+    device()->EndScene();
+    startDevice(320, 240);
+    copyValleyFiles();  // the terrain's effect before the effect file that names it
+    loadWorld();
+    Zelvo::XMLNode textures;
+    ASSERT_TRUE(textures.load(L"data\\textures\\tal.tex", 0));
+    d3d().getTextureManager()->load(textures, Zelvo::kNoTextureSizeLimits);
+    Zelvo::XMLNode road;
+    ASSERT_TRUE(road.load(L"data\\splines\\talweg.spl", 0));
+    auto spline = Zelvo::Retained<Zelvo::Spline>::adopt(new Zelvo::Spline(road));
+    spline->rename(L"talweg");
+    splines.addSpline(spline);
+    manager->getFactory().registerKind(
+        L"HEIGHTMAP", [](const Zelvo::XMLNode& node, const Zelvo::ObjektContext& context) {
+          return new Zelvo::HeightMapObjekt(node, context, {});
+        });
+    manager->getFactory().registerPlacer(
+        [this](Zelvo::ObjektManager& objects, const Zelvo::XMLNode& node) {
+          return Zelvo::readPlacement(objects, &splines, node);
+        });
+    Zelvo::TerrainProbe::install(&probe);
+    platform::crt::srand(7);
+
+    graph->getSunLightSystem().setLight({-0.5f, 0.8f, -0.6f}, {1.0f, 0.96f, 0.88f, 1.0f},
+                                        {0.35f, 0.38f, 0.45f, 1.0f});
+    renderManager = std::make_unique<Zelvo::RenderManager>();
+    renderManager->load(
+        parseNode(LR"(<RENDERPASSES><RENDERPASS NAME="SCENE"/>
+      <ACTIVE_RENDERPASSES> "|SCENE|" </ACTIVE_RENDERPASSES></RENDERPASSES>)"));
+    renderManager->setSceneGraph(graph.get());
+  }
+
+  void TearDown() override {
+    Zelvo::TerrainProbe::install(nullptr);
+    manager->clear();
+    renderManager.reset();
+    ManagerTest::TearDown();
+  }
+
+  void copyValleyFiles() {
+    const std::string archive = std::string(ZELVO_SOURCE_DIR) + "/data/archive/";
+    for (const char* file : {"Tal.data", "data/Objekte/tal.obj", "data/textures/tal.tex",
+                             "data/splines/talweg.spl", "data/FX/gelaende.fx"}) {
+      writeFile(file, objekt_test::fileBytes(archive + file));
+    }
+    for (const char* file :
+         {"data/terrain/tal_hoehe.png", "data/textures/tal_gras.png", "data/textures/tal_fels.png",
+          "data/textures/tal_sand.png", "data/textures/tal_weg.png"}) {
+      writeFile(file, objekt_test::fileBytes(std::string(ZELVO_VALLEY) + "/" + file));
+    }
+  }
+
+  // The valley's objects file, split into the terrain (its first object)
+  // and the rest: the test world's objects and their placements.
+  void readValley(Zelvo::XMLNode& terrain, Zelvo::XMLNode& copies) {
+    Zelvo::XMLNode file;
+    ASSERT_TRUE(file.load(L"data\\Objekte\\tal.obj", 0));
+    terrain = Zelvo::XMLNode(L"OBJEKTE");
+    copies = Zelvo::XMLNode(L"OBJEKTE");
+    for (const Zelvo::XMLNode& child : Zelvo::childrenNamed(file, L"")) {
+      std::wstring name;
+      Zelvo::readAttribute(child, L"NAME", name);
+      (name == L"Tal" ? terrain : copies).addChild(new Zelvo::XMLNode(child));
+    }
+  }
+
+  testing_support::Picture draw(const D3DXVECTOR3& eye, const D3DXVECTOR3& at) {
+    auto view = camera(eye, at);
+    view->setFOV(60.0, 0.0);
+    view->setZNearFar(1.0, 600.0);
+    device()->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF8CB4DC, 1.0f, 0);
+    renderManager->getRenderPass(L"SCENE")->render(view.get());
+    return backBuffer();
+  }
+
+  Zelvo::SplineManager splines;
+  Zelvo::HeightMapProbe probe{[this] { return manager.get(); }};
+  std::unique_ptr<Zelvo::RenderManager> renderManager;
+};
+
+// The terrain alone from two cameras, then with the copies placed on it.
+TEST_F(ValleyGoldenTest, TheValleyLitWithItsLayersAndWithTheTestWorldsCopies) {
+  Zelvo::XMLNode terrain;
+  Zelvo::XMLNode copies;
+  readValley(terrain, copies);
+  manager->loadObjects(terrain);
+  ASSERT_NE(manager->findObject(L"Tal"), nullptr);
+  struct Shot {
+    D3DXVECTOR3 eye;
+    D3DXVECTOR3 at;
+    const char* golden;
+  };
+  const Shot alone[] = {
+      {{-10.0f, 18.0f, -140.0f}, {10.0f, -2.0f, -20.0f}, "valley_road.png"},
+      {{0.0f, 260.0f, -90.0f}, {0.0f, 0.0f, 0.0f}, "valley_above.png"},
+  };
+  const auto expectShot = [this](const Shot& shot) {
+    EXPECT_TRUE(testing_support::matchesGolden(draw(shot.eye, shot.at),
+                                               std::string(ZELVO_TEST_DATA) + "/" + shot.golden,
+                                               kGoldenTolerance, false))
+        << shot.golden;
+  };
+  for (const Shot& shot : alone) {
+    expectShot(shot);
+  }
+  // Four sources and 60 copies: 13 lamps, 34 trees, 12 trees and houses
+  // on the meadow, one post van.
+  ASSERT_EQ(manager->loadObjects(copies).size(), 64u);
+  expectShot({{0.0f, 14.0f, -75.0f}, {30.0f, -2.0f, -20.0f}, "valley_objects.png"});
+}
+
+}  // namespace
+}  // namespace heightmap_test
