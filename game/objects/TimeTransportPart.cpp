@@ -89,6 +89,10 @@ TimeTransportProduct* TimeTransportPart::addProduct(TimeTransportObject* item, b
   product->interpolation.setTime(startTime >= 0.0f ? startTime : entry);
   product->interpolation.passedStart.connect(this, &TimeTransportPart::onEndA);
   product->interpolation.passedEnd.connect(this, &TimeTransportPart::onEndB);
+  // Placed at once: a frame drawn before the part's next step (or on a
+  // stopped part, which takes none) shows the item where it rides, not
+  // where its template stood.
+  placeItem(*product);
   fireItemEvent(ON_ADD, item, L"ADD");
   return product;
 }

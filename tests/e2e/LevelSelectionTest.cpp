@@ -53,6 +53,31 @@ TEST_F(LevelSelection, TheFirstBuildingOfTheTownMapLoadsLevelOne) {
                        {"the packing table's parcel", 510, 466, 0xC9A36B}});
 }
 
+// A won day's building wears a green tick on the town map; an open one that
+// is not won yet, and a locked one, wear none.
+TEST_F(LevelSelection, AWonDaysBuildingWearsATick) {
+  writeNodeFile(saveFolder() / "profile.prf",
+                "<PROFILE ACTIVE_PROFIL=\"Anna\"><PROFIL NAME=\"Anna\"><TUTORIAL SHOW=\"0\"/>"
+                "<STORY/><UNLOCKS><UNLOCK_CLASS NAME=\"LEVELS\"> \"|Level1|\" \"|Level2|\" "
+                "</UNLOCK_CLASS><UNLOCK_CLASS NAME=\"TROPHIES\"> \"|Level1|\" </UNLOCK_CLASS>"
+                "</UNLOCKS></PROFIL></PROFILE>");
+  std::ostringstream script;
+  script << "1 wait HAUPTMENU\n20 click H_Start\n25 wait SPIELARTMENU\n85 click SP_Story\n"
+         << "95 wait LEVELAUSWAHLMENU\n100 move 1023 0\n"
+         << "160 capture " << file("map.ppm").string() << "\n170 close\n";
+  ASSERT_EQ(waitForEnd(start(script.str())), 0);
+  const Image map = readPpm(file("map.ppm"));
+  ASSERT_EQ(map.width, 1024);
+  // The tick's badge sits on a building's top left (26 30 within its 128
+  // pixels): Level 1 at 176 408, Level 2 at 352 110, Level 3 at 700 330.
+  constexpr std::uint32_t kBadge = 0x5E9C4B;
+  expectPlaces(map, {{"Level 1's badge", 202, 428, kBadge},
+                     {"Level 1's roof, open", 206, 462, 0xD6403A},
+                     {"Level 2's roof, open", 382, 164, 0x3E5C76}});
+  EXPECT_NE(patchColour(map, 378, 128), kBadge) << "Level 2 is open, not won";
+  EXPECT_NE(patchColour(map, 726, 348), kBadge) << "Level 3 is locked";
+}
+
 // Escape stops Level 1 under the pause menu: a click on the packing table
 // does nothing there, and once the player plays on the same click marks it.
 // The HUD's pause button opens the same menu, and its button plays on.

@@ -156,6 +156,37 @@ TEST_F(TimeFliessbandTest, AReversedMiddlePartIsEnteredAtItsEndBAndLeftAtItsEndA
   }
 }
 
+TEST_F(TimeFliessbandTest, AnItemStandsAtTheBeltsEntryFromTheMomentItIsPutOn) {
+  // Drawn before the belt's next step, an item showed at its template's
+  // place, the screen's corner; a stopped belt never moved it from there.
+  struct Case {
+    const wchar_t* part;
+    bool pause;
+    float x;
+  };
+  const std::vector<Case> cases = {
+      {L"", false, 0.0f},
+      {L"", true, 0.0f},
+      {L" REVERSE=\"1\"", false, 100.0f},
+  };
+  for (const Case& c : cases) {
+    manager().clear();
+    TimeFliessband* belt = loadBelt(L"", std::wstring(L"<FLIESSBANDPART NAME=\"a\" "
+                                                      L"NAME_TO_TAKE=\"Stueck\" START=\"1\" "
+                                                      L"POSITION=\"30 40\"") +
+                                             c.part + L"/>");
+    if (c.pause) {
+      belt->setPause(true);
+      manager().update(0.0);
+    }
+    const TimeTransportObject* item = putLetter(*belt);
+    EXPECT_FLOAT_EQ(at(*item).x, 30.0f + c.x) << c.part << " paused " << c.pause;
+    EXPECT_FLOAT_EQ(at(*item).y, 50.0f) << c.part << " paused " << c.pause;
+    manager().update(0.0);
+    EXPECT_FLOAT_EQ(at(*item).x, 30.0f + c.x) << c.part << " paused " << c.pause;
+  }
+}
+
 TEST_F(TimeFliessbandTest, SpeedSlotsPauseAndReverseReachTheParts) {
   TimeFliessband* belt =
       loadBelt(L"SPEED=\"2\"", L"<FLIESSBANDPART NAME=\"a\" NAME_TO_TAKE=\"Stueck\" START=\"1\"/>");
