@@ -2,9 +2,10 @@
 // made, named, registered and put into a scene graph, without a device:
 // at random places in a box ("RANDOM"), and spaced along a road spline set
 // onto a terrain and turned after it ("SPLINE" with the straight-distance
-// search). The terrain is a plane that answers its heights by formula, so
-// the figures measure the placements, not a grid's lookups. Each run
-// places into a registry holding only the sources.
+// search), and at places of the terrain that a weight tree accepts (a disc
+// covering about half of it: "PARAMETER"). The terrain is a plane that answers its heights by
+// formula, so the figures measure the placements, not a grid's lookups. Each run places into a
+// registry holding only the sources.
 
 #include <cstdint>
 #include <string>
@@ -138,6 +139,14 @@ void BM_PlaceAlongSplineOnTerrain(benchmark::State& state) {
       <CHANGE_SPLINE/><MIN_VERSCHIEBUNG BINORM="-3"/><MAX_VERSCHIEBUNG BINORM="3"/></SPLINE>)");
 }
 BENCHMARK(BM_PlaceAlongSplineOnTerrain)->Unit(benchmark::kMillisecond);
+
+void BM_PlaceByParameterOnTerrain(benchmark::State& state) {
+  place(state,
+        LR"(<PARAMETER HEIGHTMAP="Ebene" ANZAHL="100000" ROTATE_XZ="1">
+      <PARAMETER TYPE="DIST" CENTER="0.5 0.5" FALLOFF="0.38 0.42" VALUE="1 0"/>
+      <MAXSCALE X="2" Y="2" Z="2"/><MAXROT YAW="360"/></PARAMETER>)");
+}
+BENCHMARK(BM_PlaceByParameterOnTerrain)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

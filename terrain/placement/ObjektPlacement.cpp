@@ -1,8 +1,5 @@
 #include "terrain/placement/ObjektPlacement.h"
 
-#include <string>
-
-#include <core/LogModule.h>
 #include <core/XMLNode.h>
 #include <core/XMLNodeReading.h>
 #include <terrain/placement/PlacementSources.h>
@@ -24,15 +21,26 @@ std::vector<SceneObjekt*> randomOf(const PlacementSources& sources, const Spline
   return placeRandom(sources, node);
 }
 
+std::vector<SceneObjekt*> parameterOf(const PlacementSources& sources, const SplineManager*,
+                                      const XMLNode& node) {
+  return placeByParameter(sources, node);
+}
+
+std::vector<SceneObjekt*> treesOf(const PlacementSources& sources, const SplineManager*,
+                                  const XMLNode& node) {
+  return placeFromTrees(sources, node);
+}
+
 struct GeneratorKind {
   const wchar_t* child;
   Generator generator;
 };
 
-constexpr GeneratorKind kGenerators[] = {
-    {L"INSTANZEN", instancesOf}, {L"RANDOM", randomOf}, {L"SPLINE", placeAlongSpline}};
-
-constexpr const wchar_t* kMissingGenerators[] = {L"PARAMETER", L"TREE"};
+constexpr GeneratorKind kGenerators[] = {{L"INSTANZEN", instancesOf},
+                                         {L"RANDOM", randomOf},
+                                         {L"SPLINE", placeAlongSpline},
+                                         {L"PARAMETER", parameterOf},
+                                         {L"TREE", treesOf}};
 
 }  // namespace
 
@@ -47,13 +55,6 @@ std::vector<SceneObjekt*> readPlacement(ObjektManager& manager, const SplineMana
     for (const XMLNode& child : childrenNamed(node, kind.child)) {
       const std::vector<SceneObjekt*> made = kind.generator(sources, splines, child);
       placed.insert(placed.end(), made.begin(), made.end());
-    }
-  }
-  for (const wchar_t* missing : kMissingGenerators) {
-    if (node.getChild(missing)) {
-      globalLog().write(LogLevel::Important, LogType::Warning,
-                        std::wstring(L"OBJEKT_ANORDNUNG: copies by ") + missing +
-                            L" are not made by this program; skipped\n");
     }
   }
   return placed;

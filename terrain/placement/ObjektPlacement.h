@@ -2,7 +2,8 @@
 // The placement nodes of objects files (OBJEKT_ANORDNUNG): copies of a few
 // registered source objects, picked by weight (PlacementSources), at listed
 // places ("INSTANZEN"), at random places in a box ("RANDOM") and along a
-// spline ("SPLINE"), each optionally on a terrain. Every copy is an instance
+// spline ("SPLINE"), at places a weight tree accepts ("PARAMETER") and at
+// the trees of a tree object ("TREE"), each optionally on a terrain. Every copy is an instance
 // of its source, named "<source>_INSTANZ_<id>", registered, and put into
 // the scene graph when its source is there. The generators answer the
 // copies they registered, in creation order; a source that cannot be
@@ -21,10 +22,9 @@
 //       <MINPOS/> <MAXPOS/> <MINSCALE/> <MAXSCALE/> <MINROT/> <MAXROT/>
 //     </RANDOM>
 //     <SPLINE SPLINE_NAME="strasse" ANZAHL="20" ...> (SplinePlacement.cpp)
+//     <PARAMETER ANZAHL="40" ...> (ParameterPlacement.cpp)
+//     <TREE BAUMOBJEKT="Wald" ...> (TreePlacement.cpp)
 //   </OBJEKT_ANORDNUNG>
-//
-// Copies by parameter and at trees ("PARAMETER", "TREE") are not made by
-// this program; such children are logged and skipped.
 
 #include <vector>
 
@@ -37,7 +37,7 @@ class SplineManager;
 class XMLNode;
 
 // Runs every generator of the node: all "INSTANZEN", then "RANDOM", then
-// "SPLINE" children, each in node order. Splines are found in `splines`
+// "SPLINE", "PARAMETER" and "TREE" children, each in node order. Splines are found in `splines`
 // (none when null).
 std::vector<SceneObjekt*> readPlacement(ObjektManager& manager, const SplineManager* splines,
                                         const XMLNode& node);
@@ -47,6 +47,14 @@ std::vector<SceneObjekt*> placeInstances(const PlacementSources& sources, const 
 std::vector<SceneObjekt*> placeRandom(const PlacementSources& sources, const XMLNode& node);
 std::vector<SceneObjekt*> placeAlongSpline(const PlacementSources& sources,
                                            const SplineManager* splines, const XMLNode& node);
+// "ANZAHL" copies where the weight tree (the first "PARAMETER" child) is at
+// least 0.5; none without a tree. A negative count places none, and after
+// 100000 rejected places in a row the generator stops; both are logged.
+std::vector<SceneObjekt*> placeByParameter(const PlacementSources& sources, const XMLNode& node);
+// Copies at the trees of the tree object "BAUMOBJEKT"; none (and a log
+// line) when the name is missing, not registered or no tree object, or when
+// "ANZAHL" is below -1.
+std::vector<SceneObjekt*> placeFromTrees(const PlacementSources& sources, const XMLNode& node);
 
 // The heading of (x, z) in the x/z plane in degrees, from −90 to 270:
 // (1, 0) is 0, (0, 1) 90, (−1, 0) 180, (0, −1) 270.

@@ -265,7 +265,7 @@ TEST_F(PlacementTest, DegenerateNodesPlaceNothingAndSaySo) {
       {LR"(<SRC_OBJECT NAME="Hang"/><INSTANZEN><INSTANZ/></INSTANZEN><RANDOM ANZAHL="3"/>)", 0,
        nullptr},
       {LR"(<SRC_OBJECT NAME="Haus"/><PARAMETER/><TREE/>)", 0,
-       "copies by PARAMETER are not made by this program"},
+       "TREE: no BAUMOBJEKT is named; no copies"},
   };
   for (const Case& c : cases) {
     manager.clear();

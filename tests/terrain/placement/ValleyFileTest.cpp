@@ -85,6 +85,14 @@ TEST_F(ValleyFile, PlacesTheTestWorldsObjectsAlongTheRoadAndAtRandom) {
   EXPECT_EQ(meadow, 12u);
   EXPECT_GE(grounded, 24u);
   EXPECT_LE(grounded, 34u);
+  // Letterboxes about every 42 units beside the road, half a unit above
+  // the ground. (Those at the trees need the trees' textures, so a device.)
+  const std::vector<Zelvo::SceneObjekt*>& letterboxes = copies[L"Tal_Briefkasten"];
+  EXPECT_GE(letterboxes.size(), 5u);
+  EXPECT_LE(letterboxes.size(), 6u);
+  for (const Zelvo::SceneObjekt* letterbox : letterboxes) {
+    EXPECT_NEAR(letterbox->getPosition().y, -1.5f, 1e-4f) << letterbox->getName();
+  }
   ASSERT_EQ(copies[L"Tal_Postauto"].size(), 1u);
   placement_test::expectNear(copies[L"Tal_Postauto"][0]->getPosition(),
                              D3DXVECTOR3(-7.68f, -2.0f, -79.36f), L"the second post van");
