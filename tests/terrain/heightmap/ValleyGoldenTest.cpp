@@ -137,9 +137,11 @@ TEST_F(ValleyGoldenTest, TheValleyLitWithItsLayersAndWithTheTestWorldsCopies) {
   for (const Shot& shot : alone) {
     expectShot(shot);
   }
-  // Four sources and 60 copies: 13 lamps, 34 trees, 12 trees and houses
-  // on the meadow, one post van.
-  ASSERT_EQ(manager->loadObjects(copies).size(), 64u);
+  // Five sources, the forest and 65 copies: 13 lamps, 34 trees, 12 trees
+  // and houses on the meadow, one post van, 5 letterboxes along the road.
+  // The forest stands without its tree textures here, so nothing stands at
+  // its trees.
+  ASSERT_EQ(manager->loadObjects(copies).size(), 71u);
   expectShot({{0.0f, 14.0f, -75.0f}, {30.0f, -2.0f, -20.0f}, "valley_objects.png"});
 }
 
