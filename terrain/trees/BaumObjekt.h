@@ -78,7 +78,7 @@ class BaumObjekt : public SceneObjekt {
   using SceneObjekt::getBoundingBox;
   // The box of every cell (last to first), then the whole object's, drawn
   // by the object manager's box drawer.
-  void drawBoundingBox(D3DCOLOR colour, bool solid);
+  void drawBoundingBox(std::uint32_t colour, bool solid) override;
   // The box is set by the placement.
   void computeBoundingBox() override {}
   void computeBoundingSphere() override {}

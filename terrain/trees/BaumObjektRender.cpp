@@ -289,7 +289,7 @@ const AABB* BaumObjekt::getBoundingBox(const Camera* camera) {
   return &m_visibleBox;
 }
 
-void BaumObjekt::drawBoundingBox(D3DCOLOR colour, bool solid) {
+void BaumObjekt::drawBoundingBox(std::uint32_t colour, bool solid) {
   if (!m_context.manager) {
     return;
   }
