@@ -10,11 +10,12 @@ LevelViews::LevelViews(Zelvo::BaseSprite* sprite, Zelvo::GUISystem& gui,
                        Zelvo::GUIMenuManagerN& menus)
     : gui_(gui),
       menus_(menus),
-      views_{View{L"INGAMEMENU", L"I_RenderWindow", std::make_unique<TimeRenderer>(sprite, &camera_)},
-             View{L"LEVELAUSWAHLMENU", L"LA_LevelauswahlMenu",
-                  std::make_unique<TimeRenderer>(sprite, &camera_)},
-             View{L"TROPHYMENU", L"TH_TrophyMenu",
-                  std::make_unique<TimeRenderer>(sprite, &camera_)}} {}
+      views_{
+          View{L"INGAMEMENU", L"I_RenderWindow", std::make_unique<TimeRenderer>(sprite, &camera_)},
+          View{L"LEVELAUSWAHLMENU", L"LA_LevelauswahlMenu",
+               std::make_unique<TimeRenderer>(sprite, &camera_)},
+          View{L"TROPHYMENU", L"TH_TrophyMenu", std::make_unique<TimeRenderer>(sprite, &camera_)}} {
+}
 
 void LevelViews::createTargets() {
   // Every level is laid out for 1024 x 768 pixels.
