@@ -25,8 +25,9 @@ struct CommandLineSwitches {
 };
 
 inline CommandLineSwitches switchesOf(const Zelvo::ZelvoEngine& engine) {
-  return {engine.isDebug(),          engine.isInGameConsoleEnabled(), engine.getShowConsole(),
-          engine.getShowConsoleFirst(), engine.params.showVideo,      Zelvo::instancing};
+  return {engine.isDebug(),        engine.isInGameConsoleEnabled(),
+          engine.getShowConsole(), engine.getShowConsoleFirst(),
+          engine.params.showVideo, Zelvo::instancing};
 }
 
 inline void commandLine(const std::uint8_t* data, std::size_t size) {

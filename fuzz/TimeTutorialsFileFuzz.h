@@ -13,8 +13,8 @@
 #include <cstdlib>
 
 #include <fuzz/NodeFileFuzz.h>
-#include <game/app/TimeTutorialController.h>
 #include <game/app/TimeProfilManager.h>
+#include <game/app/TimeTutorialController.h>
 
 namespace fuzz {
 
