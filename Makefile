@@ -9,7 +9,9 @@ JOBS       ?= $(shell nproc)
 SUDO       := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 CMAKE_ARGS ?=
 WERROR     ?= $(if $(CI),ON,OFF)
-FUZZ_SECONDS ?= 10
+# Seconds per fuzz target in `make test`: 33 targets two at a time (CI's two
+# cores) take about two minutes.
+FUZZ_SECONDS ?= 7
 
 PACKAGES := build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev libomp-dev \
 	libgtest-dev libgmock-dev libbenchmark-dev libsdl2-dev libfreetype-dev libfontconfig-dev \

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <string>
 
+#include <core/LogModule.h>
 #include <core/XMLNodeReading.h>
 
 namespace Zelvo {
@@ -33,6 +35,13 @@ FrameGrid FrameGrid::read(const XMLNode* params, const RECT& defaultStart) {
     return grid;
   }
   readAttribute(*params, L"ANZ_FRAMES", grid.count);
+  if (grid.count > kMostFrames) {
+    globalLog().write(LogLevel::Important, LogType::Warning,
+                      L"FRAME_PARAMS: ANZ_FRAMES=\"" + std::to_wstring(grid.count) +
+                          L"\" is more than " + std::to_wstring(kMostFrames) +
+                          L"; only so many frames are cut\n");
+    grid.count = kMostFrames;
+  }
   if (const XMLAttribute* columns = params->getAttribute(L"SPALTEN")) {
     grid.columns = std::max(columns->getInt(), 1);
   }

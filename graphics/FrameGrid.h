@@ -25,6 +25,10 @@ struct FrameGrid {
   // divide the cell number.
   static FrameGrid read(const XMLNode* params, const RECT& defaultStart);
 
+  // Counts above this are cut down to it, with a log line: far more frames
+  // than any texture is cut into, and what memory allows.
+  static constexpr int kMostFrames = 4096;
+
   // Appends `count` frames of `texture`, one per cell; none when `count`
   // is 0 or less.
   void cut(Texture2D* texture, std::vector<AnimationFrame>& out) const;

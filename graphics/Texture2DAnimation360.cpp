@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string_view>
 #include <utility>
@@ -20,6 +21,9 @@ namespace {
 // A file name is formatted into room for 1023 characters; one that needs
 // the whole room or more may have been cut, so it is refused.
 constexpr std::size_t kFileNameRoom = 1024;
+// A series names at most so many files (36 angles of 10 files are usual):
+// each is looked for, so a count from data must not run on for hours.
+constexpr std::uint64_t kMostSeriesFiles = 4096;
 
 // The pattern's conversions, if every one is an integer conversion ("%%"
 // is text); -1 when any other conversion, or a lone '%', is there.
@@ -140,6 +144,12 @@ void Texture2DAnimation360::readLoadParams(const XMLNode& element, const Texture
   const float angleStep = step ? step->getFloat() : 10.0f;
   const unsigned int angleCount = angles ? angles->getUInt() : 36;
   const unsigned int fileCount = files ? files->getUInt() : 10;
+  if (std::uint64_t{angleCount} * fileCount > kMostSeriesFiles) {
+    logError(L" LOAD_PARAMS: " + std::to_wstring(angleCount) + L" angles of " +
+             std::to_wstring(fileCount) + L" files refused: more than " +
+             std::to_wstring(kMostSeriesFiles) + L" files");
+    return;
+  }
   const FrameGrid grid = FrameGrid::read(element.getChild(L"FRAME_PARAMS"), RECT{0, 0, 0, 0});
   for (unsigned int j = 0; j < angleCount; ++j) {
     AnimationFrameSet set;

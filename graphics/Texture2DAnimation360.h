@@ -20,8 +20,9 @@
 // set j has the angle START_ANGLE + j x INC_ANGLE and one texture per file
 // number t, named by the pattern "FILE" with the angle (truncated) and t; a
 // pattern that does not take exactly two integers (%d, %i, %u, %o, %x, %X),
-// or a name of 1024 characters or more, is refused with a log line. A set
-// that ends up without a frame is left out.
+// or a name of 1024 characters or more, is refused with a log line, and so
+// is a series of more than 4096 files (angles times files). A set that ends
+// up without a frame is left out.
 //
 // Without an "ANGLE" attribute the animation shows its top-level frames;
 // a clone of it always shows the set nearest to its angle.

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "TextureTestSupport.h"
+#include <fuzz/AnimationFileFuzz.h>
+#include <fuzz/EffectTextFuzz.h>
 #include <fuzz/FontFileFuzz.h>
 #include <fuzz/GltfFileFuzz.h>
 #include <fuzz/TextureFileFuzz.h>
@@ -22,6 +24,16 @@ TEST_F(FuzzRegression, FontFileInputsRunCleanly) {
 
 TEST_F(FuzzRegression, GltfFileInputsRunCleanly) {
   testing_support::runKeptFuzzInputs("gltf_file", fuzz::gltfFile);
+}
+
+TEST_F(FuzzRegression, AnimationFileInputsRunCleanly) {
+  testing_support::runKeptFuzzInputs("animation_file", fuzz::animationFile);
+}
+
+TEST_F(FuzzRegression, EffectTextInputsRunCleanly) {
+  testing_support::runKeptFuzzInputs("effect_text", [](const std::uint8_t* data, std::size_t size) {
+    fuzz::effectText(device(), data, size);
+  });
 }
 
 }  // namespace

@@ -249,4 +249,22 @@ TEST_F(Texture2DAnimation360Test, LoadParamsRefuseFaultyPatternsAndNames) {
   EXPECT_NE(log.find("data\\car\\car_0_000.png"), std::string::npos);
 }
 
+// Each file of a series is looked for: counts from data that would name
+// billions of them refuse the series at once instead of running on.
+TEST_F(Texture2DAnimation360Test, LoadParamsRefuseSeriesOfTooManyFiles) {
+  installCarImages({"car_0_0.png"});
+  auto car = build360(
+      L"<LOAD_PARAMS FILE=\"data\\car\\car_%d_%d.png\" ANZ_ANGLES=\"4000000000\" "
+      L"ANZ_FRAMES=\"4000000000\"/>"
+      L"<LOAD_PARAMS FILE=\"data\\car\\car_%d_%d.png\" ANZ_ANGLES=\"2\" ANZ_FRAMES=\"2049\"/>"
+      L"<LOAD_PARAMS FILE=\"data\\car\\car_%d_%d.png\" ANZ_ANGLES=\"1\" ANZ_FRAMES=\"1\"/>");
+  EXPECT_EQ(car->getFrameSets().size(), 1u);
+  const std::string log = globalLog();
+  EXPECT_NE(log.find(" Animation: Car LOAD_PARAMS: 4000000000 angles of 4000000000 files refused: "
+                     "more than 4096 files"),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find("LOAD_PARAMS: 2 angles of 2049 files refused"), std::string::npos);
+}
+
 }  // namespace

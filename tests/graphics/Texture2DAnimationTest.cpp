@@ -279,6 +279,20 @@ TEST_F(Texture2DAnimationTest, FrameGridCutsCellsRowByRow) {
   }
 }
 
+// A frame count from data is bounded: two billion frames would take more
+// memory than there is.
+TEST_F(Texture2DAnimationTest, FrameGridCutsAtMostItsLargestCount) {
+  for (const wchar_t* count : {L"4096", L"4097", L"2147483647"}) {
+    auto animation = build(L"<ANIMATION_2D NAME=\"Grid\">" + animation_test::kSheetTextures +
+                           L"<FRAMES TEXTUR=\"Sheet\"><FRAME_PARAMS ANZ_FRAMES=\"" + count +
+                           L"\" SPALTEN=\"64\"/></FRAMES></ANIMATION_2D>");
+    EXPECT_EQ(animation->getFrameCount(), 4096u) << testing::PrintToString(count);
+  }
+  EXPECT_NE(globalLog().find("FRAME_PARAMS: ANZ_FRAMES=\"2147483647\" is more than 4096; only so "
+                             "many frames are cut"),
+            std::string::npos);
+}
+
 TEST_F(Texture2DAnimationTest, TexturesAreFoundInOwnThenLibraryThenDeviceTextures) {
   const std::wstring grid = L"<FILE FILENAME=\"data\\textures\\grid.png\"/>";
   Zelvo::TextureManager& library = Zelvo::Texture2DAnimationManager::getInstance()->textures;
