@@ -197,3 +197,11 @@ def make_figures(source_folder, output_folder):
             figure = read_figure(os.path.join(source_folder, file_name))
             with open(os.path.join(output_folder, file_name[:-7] + ".glb"), "wb") as output:
                 output.write(figure_bytes(figure))
+
+
+if __name__ == "__main__":
+    import sys
+
+    if len(sys.argv) != 3:
+        sys.exit("usage: figures.py SOURCE_FOLDER OUTPUT_FOLDER")
+    make_figures(sys.argv[1], sys.argv[2])

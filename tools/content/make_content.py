@@ -32,6 +32,7 @@ from audio import SoundMaker  # noqa: E402
 from cache import Cache, run  # noqa: E402
 from font_collection import write_collection  # noqa: E402
 from intro import make_intro  # noqa: E402
+from figures import make_figures  # noqa: E402
 from meshes import make_meshes  # noqa: E402
 from valley import make_valley  # noqa: E402
 from trees import make_trees  # noqa: E402
@@ -117,6 +118,7 @@ def main():
     make_fonts(plan, archive)
     make_pictures(plan, arguments.source, archive, renderer)
     make_meshes(os.path.join(arguments.source, "meshes"), os.path.join(archive, "data", "meshes"))
+    make_figures(os.path.join(arguments.source, "meshes"), os.path.join(archive, "data", "meshes"))
     make_valley(cache, os.path.join(archive, "data", "splines", "talweg.spl"), archive)
     make_trees(os.path.join(archive, "data", "textures", "baeume"))
     make_street_textures(cache, os.path.join(archive, "data", "textures", "strassen"))

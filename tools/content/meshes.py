@@ -236,14 +236,11 @@ def glb_bytes(shapes):
 
 
 def make_meshes(source_folder, output_folder):
-    """Every source of the folder as "<name>.glb" in the output folder, the
-    animated figures (figures.py) among them."""
-    from figures import make_figures  # it builds on the shapes above
-
+    """Every shape source of the folder as "<name>.glb" in the output folder
+    (the animated figures are figures.py's)."""
     if not os.path.isdir(source_folder):
         return
     os.makedirs(output_folder, exist_ok=True)
-    make_figures(source_folder, output_folder)
     for file_name in sorted(os.listdir(source_folder)):
         if file_name.endswith(".txt"):
             name = file_name[:-4]
