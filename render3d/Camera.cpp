@@ -9,7 +9,6 @@
 #include <graphics/D3DInterface.h>
 #include <input/TastaturLayoutManager.h>
 #include <render3d/AttachPoint.h>
-#include <render3d/BaseObjekt.h>
 
 namespace Zelvo {
 
@@ -54,12 +53,7 @@ Camera::Camera(const std::wstring& name, const RenderContext& context)
 
 void Camera::connectSignals() {
   device->deviceReset.connect(this, &Camera::onDeviceReset);
-  if (attachPoint) {
-    attachPoint->destroyed.connect(this, &Camera::onObjectDestroyed);
-  }
-  if (attachObject) {
-    attachObject->destroyed.connect(this, &Camera::onObjectDestroyed);
-  }
+  connectAttachLinks();
 }
 
 void Camera::update(const double& seconds) {
@@ -232,59 +226,6 @@ void Camera::reflect(const D3DXPLANE& plane) {
   D3DXMatrixMultiply(&baseView, &mirror, &baseView);
   viewDirty = true;
   updateMatrices();
-}
-
-void Camera::setAttachPoint(AttachPoint* point) {
-  if (attachPoint) {
-    attachPoint->destroyed.disconnect(this);
-  }
-  attachPoint = point;
-  if (attachPoint) {
-    attachPoint->destroyed.connect(this, &Camera::onObjectDestroyed);
-  }
-}
-
-void Camera::setAttachObject(BaseObjekt* object) {
-  if (attachObject) {
-    attachObject->destroyed.disconnect(this);
-  }
-  attachObject = object;
-  attachIndex = 0xFFFFFFFFu;
-  nextAttachPoint();
-  if (attachObject) {
-    attachObject->destroyed.connect(this, &Camera::onObjectDestroyed);
-  }
-}
-
-AttachPoint* Camera::nextAttachPoint() {
-  const std::uint32_t count = attachObject ? attachObject->getAttachPointCount() : 0;
-  if (count == 0) {
-    setAttachPoint(nullptr);
-    return nullptr;
-  }
-  attachIndex = (attachIndex + 1) % count;
-  setAttachPoint(attachObject->getAttachPoint(attachIndex));
-  return attachPoint;
-}
-
-AttachPoint* Camera::previousAttachPoint() {
-  const std::uint32_t count = attachObject ? attachObject->getAttachPointCount() : 0;
-  if (count == 0) {
-    setAttachPoint(nullptr);
-    return nullptr;
-  }
-  attachIndex = (count + attachIndex - 1) % count;
-  setAttachPoint(attachObject->getAttachPoint(attachIndex));
-  return attachPoint;
-}
-
-void Camera::onObjectDestroyed(NamedObject* object) {
-  if (object == attachObject) {
-    setAttachObject(nullptr);
-  }
-  if (object == attachPoint) {
-    setAttachPoint(nullptr);
-  }
 }
 
 float Camera::calcFocalDistance() {

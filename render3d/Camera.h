@@ -183,6 +183,8 @@ class Camera : public NamedObject {
 
  private:
   void onDeviceReset() { updateProjection(); }
+  // Connects the destroyed signals of the attach point and object held.
+  void connectAttachLinks();
   void onObjectDestroyed(NamedObject* object);
   void readFieldOfView(const XMLNode& node);
   void readNearFar(const XMLNode& node);

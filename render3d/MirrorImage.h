@@ -4,6 +4,7 @@
 // only one side of its plane, and the reflection image drawn from a
 // camera mirrored about the plane.
 
+#include <core/Retained.h>
 #include <platform/d3d9/D3D9.h>
 #include <platform/d3dx9/D3DXMath.h>
 #include <platform/d3dx9/D3DXRenderToSurface.h>

@@ -8,6 +8,7 @@
 #include <core/ConsoleCommand.h>
 #include <core/LogModule.h>
 #include <core/TypedConsoleCommand.h>
+#include <graphics/TextureCube.h>
 #include <render3d/BaseObjekt.h>
 #include <render3d/CloudLayer.h>
 

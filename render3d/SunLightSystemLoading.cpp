@@ -12,6 +12,7 @@
 #include <graphics/D3DInterface.h>
 #include <graphics/TextureCube.h>
 #include <graphics/TextureManager.h>
+#include <render3d/BaseObjekt.h>
 #include <render3d/SunLightSystem.h>
 
 namespace Zelvo {
