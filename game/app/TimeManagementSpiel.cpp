@@ -42,6 +42,7 @@ TimeManagementSpiel::TimeManagementSpiel()
                [this](const std::wstring& cue) { playDefaultCue(cue); }),
       highscores_(*gui_, *menus_, *profiles_, [this] { return makeDefaultProfileName(); }),
       help_(*gui_, *device_),
+      credits_(*gui_, *engine_),
       tutorialHelp_(*gui_) {
   Zelvo::profilingEnabled = false;
   Zelvo::MeasureTime stopwatch;

@@ -17,9 +17,9 @@
 // (TimeManagementSpielButtons.cpp), the screenshot key
 // (TimeManagementSpielScreenshot.cpp) and the tooltips
 // (TimeManagementSpielTooltips.cpp). The screens of the start, the profile
-// screens, the options, the highscores, the help screen and the tutorial
+// screens, the options, the highscores, the help screen, the credits and the tutorial
 // menu's help text are classes of their own (LoadingScreen, ProfileScreen,
-// OptionsScreen, HighscoreScreen, HelpScreen, TutorialHelpText), as is the
+// OptionsScreen, HighscoreScreen, HelpScreen, CreditsScreen, TutorialHelpText), as is the
 // music under the menus (MenuMusic) and the level's views (LevelViews); the
 // game's members of the same names forward to them.
 
@@ -29,6 +29,7 @@
 
 #include <core/Retained.h>
 #include <core/sigslot.h>
+#include <game/app/CreditsScreen.h>
 #include <game/app/HelpScreen.h>
 #include <game/app/HighscoreScreen.h>
 #include <game/app/LevelViews.h>
@@ -225,6 +226,7 @@ class TimeManagementSpiel : public sigslot::has_slots<> {
   TimeManagement::OptionsScreen options_;
   TimeManagement::HighscoreScreen highscores_;
   TimeManagement::HelpScreen help_;
+  TimeManagement::CreditsScreen credits_;
   TimeManagement::TutorialHelpText tutorialHelp_;
 
  private:
@@ -242,7 +244,6 @@ class TimeManagementSpiel : public sigslot::has_slots<> {
   void playDefaultCue(const std::wstring& cue);
   // Parts of the reaction to a menu change.
   void offerTutorials(const std::wstring& menu);
-  void showVersion();
   // The buttons' actions.
   void askDeleteActiveProfile() { profileScreen_.askDeleteActiveProfile(); }
   void showLoadedLevel();

@@ -2,8 +2,6 @@
 
 #include <string>
 
-#include <core/ApplicationInfo.h>
-#include <core/Text.h>
 #include <core/ZelvoEngine.h>
 #include <game/app/MenuWindows.h>
 #include <game/app/TimeLevelLoader.h>
@@ -12,7 +10,6 @@
 #include <game/app/TimeTutorialController.h>
 #include <game/objects/TimeEventParams.h>
 #include <game/script/TimeEventManager.h>
-#include <gui/GUILabel.h>
 #include <gui/GUIMenuManagerN.h>
 #include <gui/GUIMenuN.h>
 #include <gui/GUISystem.h>
@@ -84,7 +81,7 @@ void TimeManagementSpiel::onMenuChanged(Zelvo::GUIMenuN& menu, Zelvo::GUIMenuN* 
     help_.open();
   }
   if (name == L"CREDITSMENU") {
-    showVersion();
+    credits_.open();
   }
 
   music_.follow(name);
@@ -99,19 +96,4 @@ void TimeManagementSpiel::offerTutorials(const std::wstring& menu) {
   }
   tutorialController_->showTutorial(L"TUTORIALMENU", false, nowhere);
   tutorialController_->showTutorial(menu, false, nowhere);
-}
-
-void TimeManagementSpiel::showVersion() {
-  Zelvo::GUILabel* label = TimeManagement::findLabel(*gui_, L"C_Version");
-  if (!label) {
-    return;
-  }
-  std::uint32_t major = 0;
-  std::uint32_t minor = 0;
-  std::uint32_t third = 0;
-  std::uint32_t fourth = 0;
-  engine_->getApplicationInfo()->getProductVersion(major, minor, third, fourth);
-  const Zelvo::Text* version = engine_->getTextManager().getText(L"VERSION");
-  label->setText(version ? version->format(2, static_cast<int>(major), static_cast<int>(minor))
-                         : std::wstring());
 }
