@@ -24,7 +24,8 @@ constexpr std::pair<const char*, const char*> kDeferredRoutines[] = {
 // functions name every parameter so that the effect loads them all.
 // A second routine, when given, is the technique that draws the light's
 // volume.
-inline std::string deferredEffectSource(const std::string& routine, const std::string& volume = "") {
+inline std::string deferredEffectSource(const std::string& routine,
+                                        const std::string& volume = "") {
   std::string source = R"(float4x4 g_InverseView : register(c32);
 float4 g_ViewScale : register(c36);
 float4 g_DeferredLightPos : register(c37);
