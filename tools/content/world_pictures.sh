@@ -2,8 +2,8 @@
 # Pictures of the 3D world for the README: the golden tests that draw the
 # test world at dusk with its lamps, the lake with its reflection and
 # refraction, the ice, the sky at morning, noon and dusk, the walking
-# worker, the village road, the trees in the wind and the valley with its
-# road and placed objects run once, each writing the pictures it draws
+# worker, the village road, the trees in the wind, and the valley with its
+# road, the placed objects and the village road laid on it run once, each writing the pictures it draws
 # (tests/support/GoldenImage.h, ZELVO_PICTURES), every program in its own
 # test folder as ctest runs it. The pictures are copied into <folder> only
 # when every one of those tests passed.
@@ -39,7 +39,7 @@ scene_objects_tests WaterSkyGoldenTest.ALake*:WaterSkyGoldenTest.AFrozenLake*:Wa
 scene_objects_tests WorkerDrawingTest.TheWorkerWalks* worker_walking
 terrain_streets_tests StreetGoldenTest.AVillageRoad* village_road
 terrain_trees_tests TreeGoldenTest.AGroveSways* grove_wind_0
-terrain_heightmap_tests ValleyGoldenTest.* valley_road valley_objects
+terrain_heightmap_tests ValleyGoldenTest.* valley_road valley_objects valley_village
 RUNS
 for picture in $(cat "$drawn/pictures"); do
   cp "$drawn/$picture.png" "$folder/$picture.png"
