@@ -23,7 +23,7 @@ PACKAGES := build-essential cmake ninja-build pkg-config clang libclang-rt-14-de
 	libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
 
 .PHONY: all run test deps build lint unit-test sanitize-test fuzz-test fuzz-long bench level-soak screenshots \
-	pipeline-pictures valley-picture audio-check clean
+	pipeline-pictures world-pictures audio-check clean
 
 all: build
 
@@ -105,15 +105,12 @@ screenshots: build
 pipeline-pictures: build
 	tools/content/pipeline_pictures.sh $(BUILD) docs/render3d
 
-# The top README's picture of the valley with its road, trees, houses and
-# lamps, drawn by the valley's golden test and copied only when it passed.
-valley-picture: build
-	rm -rf $(BUILD)/valley-picture && mkdir -p $(BUILD)/valley-picture
-	cd $(BUILD)/testrun/terrain_heightmap_tests && \
-		ZELVO_BACKEND=null ZELVO_PICTURES=$(CURDIR)/$(BUILD)/valley-picture \
-		$(CURDIR)/$(BUILD)/tests/terrain/heightmap/terrain_heightmap_tests \
-		--gtest_filter='ValleyGoldenTest.*' >$(CURDIR)/$(BUILD)/valley-picture/run.log
-	cp $(BUILD)/valley-picture/valley_objects.png docs/valley.png
+# The README's pictures of the 3D world (the test world at dusk, the lake,
+# the ice, the sky through the day, the walking worker, the village road,
+# the trees, the valley), drawn by their golden tests and copied into
+# docs/world only when every one passed.
+world-pictures: build
+	tools/content/world_pictures.sh $(BUILD) docs/world
 
 # The program is heard: on a virtual display (Xvfb), its audio output,
 # written to a file by SDL's "disk" driver from the start (the intro's

@@ -5,6 +5,10 @@
 // lit mesh routine drawing it). The workers stand in a grid of 10 x 5 in
 // front of the camera, each at another point of its walk. "OneCore" runs
 // the device's rasterizer on one thread, "AllCores" on every core.
+//
+// "WorldWithWorkers" draws a whole frame: the test world with its water and
+// sky (WaterSkyScene.h), then the 50 workers walking on its lawn, all seen
+// by the scene's camera.
 
 #include <fstream>
 #include <iterator>
@@ -16,6 +20,7 @@
 #include <benchmark/benchmark.h>
 #include <shading/RegisterSceneRoutines.h>
 
+#include <benchmarks/WaterSkyScene.h>
 #include <core/PerfTimer.h>
 #include <core/Window.h>
 #include <core/XMLNode.h>
@@ -81,6 +86,7 @@ class WorkerCrowd {
   WorkerCrowd(const WorkerCrowd&) = delete;
   WorkerCrowd& operator=(const WorkerCrowd&) = delete;
   ~WorkerCrowd() {
+    world_.reset();
     workers_.clear();
     if (device()) {
       device()->EndScene();
@@ -91,23 +97,45 @@ class WorkerCrowd {
   const std::string& fault() const { return fault_; }
   std::uint64_t trianglesDrawn() const { return platform::d3d9::drawStats(device()).primitives; }
 
+  // The workers alone, seen by the crowd's own camera.
   void frame() {
     clock_.update();
     device()->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF9CC3E0, 1.0f, 0);
-    // As a render pass draws: inside the effect's first pass.
+    drawWorkers(*eye_);
+  }
+
+  // The test world with water and sky, then the workers over it, seen by
+  // the scene's camera.
+  void worldFrame() {
+    if (!world_) {
+      world_ = std::make_unique<water_sky::WaterSkyScene>(device());
+      worldEye_ = std::make_unique<Zelvo::LookAtCamera>(L"World", render3d_test::loneContext());
+      worldEye_->setFOV(60.0, 0.0);
+      worldEye_->setZNearFar(1.0, 200.0);
+      worldEye_->setPosition(water_sky::kEye);
+      worldEye_->setLookAt(water_sky::kAt);
+    }
+    clock_.update();
+    world_->draw();
+    drawWorkers(*worldEye_);
+  }
+
+ private:
+  // Each worker advanced and drawn, as a render pass draws: inside the
+  // effect's first pass.
+  void drawWorkers(Zelvo::Camera& eye) {
     ID3DXEffect* effect = workers_.front()->getEffect()->getD3DXEffect();
     UINT passes = 0;
     effect->Begin(&passes, 0);
     effect->BeginPass(0);
     for (const auto& worker : workers_) {
-      worker->update(eye_.get());
-      worker->render(eye_.get());
+      worker->update(&eye);
+      worker->render(&eye);
     }
     effect->EndPass();
     effect->End();
   }
 
- private:
   static Zelvo::D3DInterface& d3d() { return graphics_test::ProgramDevice::d3d(); }
   static IDirect3DDevice9* device() { return d3d().getDevice(); }
 
@@ -141,10 +169,13 @@ class WorkerCrowd {
   Zelvo::PerfTimer clock_{true};
   std::vector<Zelvo::Retained<Zelvo::AnimatedMeshObjekt>> workers_;
   std::unique_ptr<Zelvo::LookAtCamera> eye_;
+  std::unique_ptr<water_sky::WaterSkyScene> world_;
+  std::unique_ptr<Zelvo::LookAtCamera> worldEye_;
   std::string fault_;
 };
 
-void runCrowd(benchmark::State& state, int threads) {
+// `frame` is the crowd's frame to time: its workers alone, or in the world.
+void runCrowd(benchmark::State& state, int threads, void (WorkerCrowd::*frame)()) {
   // One crowd for every run: the device, its registries and effects are
   // the program's, made once.
   static WorkerCrowd crowd;
@@ -157,7 +188,7 @@ void runCrowd(benchmark::State& state, int threads) {
   }
   const std::uint64_t before = crowd.trianglesDrawn();
   for (auto _ : state) {
-    crowd.frame();
+    (crowd.*frame)();
   }
 
   state.counters["triangles/frame"] = static_cast<double>(crowd.trianglesDrawn() - before) /
@@ -168,15 +199,25 @@ void runCrowd(benchmark::State& state, int threads) {
 }
 
 void AnimatedWorkersOneCore(benchmark::State& state) {
-  runCrowd(state, 1);
+  runCrowd(state, 1, &WorkerCrowd::frame);
 }
 
 void AnimatedWorkersAllCores(benchmark::State& state) {
-  runCrowd(state, omp_get_num_procs());
+  runCrowd(state, omp_get_num_procs(), &WorkerCrowd::frame);
+}
+
+void WorldWithWorkersOneCore(benchmark::State& state) {
+  runCrowd(state, 1, &WorkerCrowd::worldFrame);
+}
+
+void WorldWithWorkersAllCores(benchmark::State& state) {
+  runCrowd(state, omp_get_num_procs(), &WorkerCrowd::worldFrame);
 }
 
 BENCHMARK(AnimatedWorkersOneCore)->Unit(benchmark::kMillisecond);
 BENCHMARK(AnimatedWorkersAllCores)->Unit(benchmark::kMillisecond);
+BENCHMARK(WorldWithWorkersOneCore)->Unit(benchmark::kMillisecond);
+BENCHMARK(WorldWithWorkersAllCores)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

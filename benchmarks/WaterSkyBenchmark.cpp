@@ -1,11 +1,5 @@
-// A frame of water and sky at 1024 x 768 through the device's scene
-// routines, as the water and sky objects draw it: the test world ("Mesh"),
-// the sky around the camera as three elements (background opaque, the
-// sun's glow and a cloud layer blended over it, "Sky"), and a lake of
-// 12 m x 8 m ("Water") that reads reflection, refraction and depth images
-// of 512 x 512 (the water pass's medium quality on this screen; filled
-// once with a fixed pattern, since only the drawing of the surface is
-// timed here).
+// A frame of water and sky at 1024 x 768 (WaterSkyScene.h) on a headless
+// device.
 //
 // "OneCore" draws on one thread (omp_set_num_threads, which the device's
 // worker pool follows), "AllCores" on every processor the process may use
@@ -14,30 +8,18 @@
 // --benchmark_repetitions=5 and read the medians: the machine is shared.
 
 #include <chrono>
-#include <cmath>
 #include <cstdlib>
 #include <ctime>
 #include <omp.h>
 
 #include <benchmark/benchmark.h>
-#include <shading/RegisterSceneRoutines.h>
 
-#include <graphics/MeshManager.h>
+#include <benchmarks/WaterSkyScene.h>
 #include <platform/HeadlessDevice.h>
-#include <platform/d3d9/D3D9.h>
-#include <tests/graphics/TestWorldScene.h>
 
 namespace {
 
-constexpr int kWidth = 1024;
-constexpr int kHeight = 768;
 constexpr int kFrames = 10;
-constexpr UINT kImageSide = 512;
-constexpr UINT kCubeSide = 64;
-const D3DXVECTOR3 kEye(-14.0f, 8.0f, -18.0f);
-const D3DXVECTOR3 kAt(0.0f, 0.0f, 0.0f);
-// Where the lake lies in the test world (on the lawn before the houses).
-const D3DXVECTOR3 kLake(-8.0f, 0.05f, 2.0f);
 
 using Clock = std::chrono::steady_clock;
 
@@ -47,176 +29,13 @@ double processSeconds() {
   return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
 }
 
-// A smooth pattern of 0..1, the same on every run.
-float pattern(float u, float v, float phase) {
-  return 0.5f + 0.5f * std::sin(u * 11.0f + phase) * std::cos(v * 7.0f - phase);
+water_sky::WaterSkyScene& waterSky() {
+  static water_sky::WaterSkyScene scene(platform::createHeadlessDevice(64, 64));
+  return scene;
 }
-
-std::uint32_t grey(float value, float tint) {
-  const auto byte = [](float x) { return static_cast<std::uint32_t>(x * 255.0f) & 0xFFu; };
-  return 0xFF000000u | byte(value * tint) << 16 | byte(value) << 8 | byte(value);
-}
-
-class WaterSkyFrame {
- public:
-  static WaterSkyFrame& get() {
-    static WaterSkyFrame frame;
-    return frame;
-  }
-
-  void draw() {
-    using namespace Zelvo::shading::scene_registers;
-    device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
-    D3DXMATRIX world;
-    D3DXMatrixIdentity(&world);
-    scene_->use("Mesh");
-    scene_->draw(*testWorld_, world);
-    drawSky();
-    drawLake();
-  }
-
-  void finish() {
-    D3DLOCKED_RECT locked{};
-    if (SUCCEEDED(device_->GetRenderTargetData(target_, copy_)) &&
-        SUCCEEDED(copy_->LockRect(&locked, nullptr, D3DLOCK_READONLY))) {
-      benchmark::DoNotOptimize(*static_cast<volatile std::uint32_t*>(locked.pBits));
-      copy_->UnlockRect();
-    }
-  }
-
- private:
-  WaterSkyFrame() {
-    Zelvo::shading::registerSceneRoutines();
-    device_ = platform::createHeadlessDevice(64, 64);
-    device_->CreateRenderTarget(kWidth, kHeight, D3DFMT_A8R8G8B8, D3DMULTISAMPLE_NONE, 0, FALSE,
-                                &target_, nullptr);
-    device_->CreateDepthStencilSurface(kWidth, kHeight, D3DFMT_D24S8, D3DMULTISAMPLE_NONE, 0, FALSE,
-                                       &depth_, nullptr);
-    device_->CreateOffscreenPlainSurface(kWidth, kHeight, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM,
-                                         &copy_, nullptr);
-    device_->SetRenderTarget(0, target_);
-    device_->SetDepthStencilSurface(depth_);
-    device_->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
-    testWorld_ = graphics_test::loadTestWorld(meshes_, device_);
-    const std::vector<std::uint8_t> lake = graphics_test::testWorldFile("see");
-    meshes_.loadGltf(L"see", lake.data(), lake.size(), device_);
-    lake_ = meshes_.getMesh(L"see");
-    meshes_.createBuiltInMeshes(device_);
-    dome_ = meshes_.getMesh(Zelvo::MeshManager::kSphereMesh);
-    scene_ = std::make_unique<graphics_test::SceneDrawer>(device_);
-    scene_->look(kEye, kAt, static_cast<float>(kWidth) / kHeight);
-    makeImages();
-    device_->BeginScene();
-  }
-
-  void makeImages() {
-    for (int i = 0; i < 3; ++i) {
-      device_->CreateTexture(kImageSide, kImageSide, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED,
-                             &images_[i], nullptr);
-      D3DLOCKED_RECT locked{};
-      images_[i]->LockRect(0, &locked, nullptr, 0);
-      for (UINT y = 0; y < kImageSide; ++y) {
-        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(locked.pBits) +
-                                                     y * static_cast<UINT>(locked.Pitch));
-        for (UINT x = 0; x < kImageSide; ++x) {
-          row[x] = grey(pattern(x / float(kImageSide), y / float(kImageSide), float(i)), 0.8f);
-        }
-      }
-      images_[i]->UnlockRect(0);
-    }
-    for (int c = 0; c < 2; ++c) {
-      device_->CreateCubeTexture(kCubeSide, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &cubes_[c],
-                                 nullptr);
-      for (int face = 0; face < 6; ++face) {
-        D3DLOCKED_RECT locked{};
-        cubes_[c]->LockRect(static_cast<D3DCUBEMAP_FACES>(face), 0, &locked, nullptr, 0);
-        for (UINT y = 0; y < kCubeSide; ++y) {
-          auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(locked.pBits) +
-                                                       y * static_cast<UINT>(locked.Pitch));
-          for (UINT x = 0; x < kCubeSide; ++x) {
-            row[x] = grey(pattern(x / float(kCubeSide), y / float(kCubeSide), float(face + c)),
-                          c == 0 ? 0.6f : 1.0f);
-          }
-        }
-        cubes_[c]->UnlockRect(static_cast<D3DCUBEMAP_FACES>(face), 0);
-      }
-    }
-  }
-
-  // Background, sun and clouds, each a sphere around the eye.
-  void drawSky() {
-    using namespace Zelvo::shading::scene_registers;
-    D3DXMATRIX dome;
-    D3DXMatrixScaling(&dome, 150.0f, 150.0f, 150.0f);
-    dome._41 = kEye.x;
-    dome._42 = kEye.y;
-    dome._43 = kEye.z;
-    scene_->use("Sky");
-    device_->SetTexture(0, cubes_[0]);
-    device_->SetTexture(6, cubes_[1]);
-    device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
-    device_->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
-    device_->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
-    scene_->set(kFamily, {2.0f, 0, 0, 0});             // sun strength
-    scene_->set(kFamily + 1, {0.3f, 0, 0, 0});         // cloud rotation
-    scene_->set(kFamily + 2, {2.5f, 0.4f, 0, 0});      // density, offset
-    scene_->set(kFamily + 3, {1.0f, 0.95f, 0.9f, 1});  // cloud colour
-    for (float element : {2.0f, 0.0f, 1.0f}) {
-      scene_->set(kFamily + 4, {element, 0, 0, 0});
-      device_->SetRenderState(D3DRS_ALPHABLENDENABLE, element == 2.0f ? FALSE : TRUE);
-      scene_->draw(*dome_, dome);
-    }
-    device_->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
-    device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
-    device_->SetTexture(0, nullptr);
-    device_->SetTexture(6, nullptr);
-  }
-
-  // The lake with its three images, projected as the water pass projects
-  // them.
-  void drawLake() {
-    using namespace Zelvo::shading::scene_registers;
-    D3DXMATRIX world;
-    D3DXMatrixTranslation(&world, kLake.x, kLake.y, kLake.z);
-    const graphics_test::SceneDrawer::Camera view = scene_->currentCamera();
-    D3DXMATRIX texProj;
-    D3DXMatrixMultiply(&texProj, &world, &view.view);
-    D3DXMatrixMultiply(&texProj, &texProj, &view.projection);
-    const D3DXMATRIX bias(0.5f, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 0.5f, 0, 0.5f, 0.5f, 0.5f, 1);
-    D3DXMatrixMultiply(&texProj, &texProj, &bias);
-    scene_->use("Water");
-    scene_->setMatrix(kProjector, texProj);
-    scene_->set(kTime, {3.5f, 0, 0, 0});
-    scene_->set(kFamily, {10, 10, 0, 0});               // wave tiling
-    scene_->set(kFamily + 1, {0.2f, 0.3f, 0, 0});       // wave height
-    scene_->set(kFamily + 2, {0.02f, 0.01f, 0, 0});     // speed
-    scene_->set(kFamily + 4, {0.55f, 0.8f, 0.85f, 1});  // water colour
-    scene_->set(kFamily + 5, {0.1f, 0.22f, 0.25f, 1});  // fog colour
-    scene_->set(kFamily + 6, {3, 0, 0, 0});             // Fresnel
-    for (int i = 0; i < 3; ++i) {
-      device_->SetTexture(static_cast<DWORD>(3 + i), images_[i]);
-    }
-    scene_->draw(*lake_, world);
-    for (int i = 0; i < 3; ++i) {
-      device_->SetTexture(static_cast<DWORD>(3 + i), nullptr);
-    }
-  }
-
-  IDirect3DDevice9* device_ = nullptr;
-  IDirect3DSurface9* target_ = nullptr;
-  IDirect3DSurface9* depth_ = nullptr;
-  IDirect3DSurface9* copy_ = nullptr;
-  IDirect3DTexture9* images_[3] = {};
-  IDirect3DCubeTexture9* cubes_[2] = {};
-  Zelvo::MeshManager meshes_;
-  Zelvo::Mesh* testWorld_ = nullptr;
-  Zelvo::Mesh* lake_ = nullptr;
-  Zelvo::Mesh* dome_ = nullptr;
-  std::unique_ptr<graphics_test::SceneDrawer> scene_;
-};
 
 void drawFrames(benchmark::State& state, int threads) {
-  WaterSkyFrame& frame = WaterSkyFrame::get();
+  water_sky::WaterSkyScene& frame = waterSky();
   omp_set_num_threads(threads);
   double time = 0.0;
   double cpu = 0.0;

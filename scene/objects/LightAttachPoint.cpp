@@ -68,6 +68,9 @@ void LightAttachPoint::switchOn() {
     if (const DeferredLight* source = m_renderer->findVorlageLight(m_lightName)) {
       m_light = Retained<DeferredLight>::adopt(source->clone());
       m_light->setAttachObjekt(this);
+      m_lightOffset = source->position;
+      m_lightDirection = source->direction;
+      placeLight();
     }
   }
   if (m_light) {
@@ -81,6 +84,22 @@ void LightAttachPoint::switchOff() {
     m_renderer->removeActiveLight(m_light.get());
   }
   m_lit = false;
+}
+
+void LightAttachPoint::followParent(const D3DXMATRIX& parent) {
+  setParentMatrix(parent);
+  placeLight();
+}
+
+void LightAttachPoint::placeLight() {
+  if (!m_light) {
+    return;
+  }
+  updateWorldMatrix();
+  D3DXVec3TransformCoord(&m_light->position, &m_lightOffset, &getWorldMatrix());
+  D3DXVECTOR3 direction;
+  D3DXVec3TransformNormal(&direction, &m_lightDirection, &getWorldMatrix());
+  D3DXVec3Normalize(&m_light->direction, &direction);
 }
 
 bool LightAttachPoint::isInLitInterval(float timeOfDay) const {

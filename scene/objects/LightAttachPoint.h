@@ -2,7 +2,10 @@
 // A light hanging on a scene object: an attach point that, when switched
 // on, clones a template light of the deferred renderer ("LIGHT_NAME"),
 // makes the clone follow it and adds it to the active lights. The clone is
-// made at the first switching on and kept while the point lives.
+// made at the first switching on and kept while the point lives. The
+// template's position and direction are taken in the point's frame: the
+// clone stands and shines where the point's world matrix puts them, and
+// moves whenever its object does.
 //
 // By time of day the light is lit from "LIGHT_ON" to "LIGHT_OFF" (across
 // midnight when on > off); each takes a base time and a variance, and a
@@ -38,6 +41,8 @@ class LightAttachPoint : public AttachPoint {
   int autoSwitch(float timeOfDay);
   // On and off time := base + variance - 2 r variance, r a fresh draw each.
   void varyTimes();
+  // The owner's new world matrix; the light, if made, moves with it.
+  void followParent(const D3DXMATRIX& parent);
 
   // The attach point, "LIGHT_NAME", and the base times with their variance.
   void save(XMLNode* node) override;
@@ -49,10 +54,16 @@ class LightAttachPoint : public AttachPoint {
 
  private:
   bool isInLitInterval(float timeOfDay) const;
+  // Puts the light where the point's world matrix takes the template's
+  // position and direction.
+  void placeLight();
 
   DeferredRenderer* m_renderer;
   std::wstring m_lightName;
   Retained<DeferredLight> m_light;
+  // The template's position and direction, in the point's frame.
+  D3DXVECTOR3 m_lightOffset{0.0f, 0.0f, 0.0f};
+  D3DXVECTOR3 m_lightDirection{0.0f, 1.0f, 0.0f};
   float m_offTime = 1.5f;
   float m_offTimeBase = 1.5f;
   float m_offTimeVariance = 0.0f;

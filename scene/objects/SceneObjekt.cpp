@@ -132,7 +132,7 @@ void SceneObjekt::updateWorldMatrix() {
     point->setParentMatrix(m_worldMatrix);
   }
   for (const Retained<LightAttachPoint>& light : m_lights) {
-    light->setParentMatrix(m_worldMatrix);
+    light->followParent(m_worldMatrix);
   }
 }
 

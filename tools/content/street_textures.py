@@ -118,3 +118,11 @@ def make_street_textures(cache, folder):
     for name, recipe in RECIPES.items():
         cache.make(["street texture", script, name], os.path.join(folder, name),
                    lambda path, recipe=recipe: _write(recipe, path))
+
+
+if __name__ == "__main__":
+    import sys
+    from cache import Cache
+    if len(sys.argv) != 3:
+        sys.exit("street_textures.py <folder> <cache folder>")
+    make_street_textures(Cache(sys.argv[2]), sys.argv[1])

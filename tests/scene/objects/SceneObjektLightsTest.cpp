@@ -73,6 +73,38 @@ TEST_F(LightsTest, ALightClonesItsTemplateWhenSwitchedOnAndKeepsTheClone) {
   EXPECT_TRUE(renderer().getActiveLights().empty()) << "a light point takes its light along";
 }
 
+// The clone stands where the template's position lies in the point's frame
+// (the point 1 above its object), and shines along its turned direction,
+// when switched on and after every move or turn of the object.
+TEST_F(LightsTest, ALightStandsAndShinesWithItsObject) {
+  const Zelvo::XMLNode spot = parseNode(
+      LR"(<LIGHT NAME="Strahler" TYPE="SPOT" POSITION="0 0 2" DIRECTION="0 0 1" RADIUS="4"/>)");
+  const auto vorlage = Zelvo::Retained<Zelvo::DeferredLight>::adopt(
+      new Zelvo::DeferredLight(&spot, *Zelvo::D3DInterface::getInstance()));
+  renderer().addVorlageLight(vorlage.get(), true);
+  auto object = objekt(
+      LR"(<OBJEKT><BASE_DATA><POSITION X="5" Y="0" Z="-3"/><LIGHT_PARAMS>
+      <LIGHT_ATTACH NAME="Lampe" LIGHT_NAME="Strahler"><POSITION X="0" Y="1" Z="0"/></LIGHT_ATTACH>
+      </LIGHT_PARAMS></BASE_DATA></OBJEKT>)",
+      context);
+  object->switchLightsOn();
+  const Zelvo::DeferredLight* light = object->getLights()[0]->getLight();
+  ASSERT_NE(light, nullptr);
+  const auto expectPlaced = [&](const D3DXVECTOR3& position, const D3DXVECTOR3& direction,
+                                const char* when) {
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_NEAR(light->position[k], position[k], 1e-5f) << when << ", position " << k;
+      EXPECT_NEAR(light->direction[k], direction[k], 1e-5f) << when << ", direction " << k;
+    }
+  };
+  expectPlaced({5.0f, 1.0f, -1.0f}, {0.0f, 0.0f, 1.0f}, "switched on");
+  object->setPosition({-2.0f, 3.0f, 0.0f}, false);
+  expectPlaced({-2.0f, 4.0f, 2.0f}, {0.0f, 0.0f, 1.0f}, "moved");
+  object->setRotationYawPitchRoll(D3DXVECTOR3(90.0f, 0.0f, 0.0f), false);
+  expectPlaced({0.0f, 4.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, "turned a quarter");
+  EXPECT_NEAR(vorlage->position[2], 2.0f, 0.0f) << "the template stays where it was";
+}
+
 TEST_F(LightsTest, ALightWithoutTemplateCountsAsLitAndShowsNothing) {
   auto object = objekt(
       LR"(<OBJEKT><BASE_DATA><LIGHT_PARAMS>

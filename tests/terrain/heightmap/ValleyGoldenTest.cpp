@@ -5,6 +5,9 @@
 // of the test world's objects placed along the road and at random on the
 // meadow, each compared with a golden image (every channel within 2 of
 // 255). One test draws all three on one device and one effect manager.
+// Another lays the village road with its pavements on the valley, stands
+// the billboard forest on it and places the copies, lamps and letterboxes
+// along the road and at the forest's trees, and compares that picture.
 
 #include <memory>
 #include <string>
@@ -20,6 +23,8 @@
 #include <terrain/parameters/TerrainProbe.h>
 #include <terrain/placement/HeightMapProbe.h>
 #include <terrain/splines/SplineManager.h>
+#include <terrain/streets/StreetObjekt.h>
+#include <terrain/trees/BaumObjekt.h>
 #include <tests/scene/manager/TestWorldSupport.h>
 #include <tests/support/GoldenImage.h>
 
@@ -73,13 +78,20 @@ class ValleyGoldenTest : public objekt_test::TestWorldTest {
 
   void copyValleyFiles() {
     const std::string archive = std::string(ZELVO_SOURCE_DIR) + "/data/archive/";
-    for (const char* file : {"Tal.data", "data/Objekte/tal.obj", "data/textures/tal.tex",
-                             "data/splines/talweg.spl", "data/FX/gelaende.fx"}) {
+    for (const char* file :
+         {"Tal.data", "data/Objekte/tal.obj", "data/Objekte/strassen.obj", "data/textures/tal.tex",
+          "data/textures/baeume.tex", "data/textures/strassen.tex", "data/splines/talweg.spl",
+          "data/FX/gelaende.fx", "data/FX/baeume.fx", "data/FX/strasse.fx"}) {
       writeFile(file, objekt_test::fileBytes(archive + file));
     }
     for (const char* file :
          {"data/terrain/tal_hoehe.png", "data/textures/tal_gras.png", "data/textures/tal_fels.png",
-          "data/textures/tal_sand.png", "data/textures/tal_weg.png"}) {
+          "data/textures/tal_sand.png", "data/textures/tal_weg.png",
+          "data/textures/baeume/birke.png", "data/textures/baeume/kiefer.png",
+          "data/textures/baeume/eiche.png", "data/textures/strassen/asphalt.png",
+          "data/textures/strassen/gehweg.png", "data/textures/strassen/bordstein.png",
+          "data/textures/strassen/schotter.png", "data/textures/strassen/wiese.png",
+          "data/textures/strassen/pfuetzen.png"}) {
       writeFile(file, objekt_test::fileBytes(std::string(ZELVO_VALLEY) + "/" + file));
     }
   }
@@ -96,6 +108,24 @@ class ValleyGoldenTest : public objekt_test::TestWorldTest {
       Zelvo::readAttribute(child, L"NAME", name);
       (name == L"Tal" ? terrain : copies).addChild(new Zelvo::XMLNode(child));
     }
+  }
+
+  // The trees' and the streets' textures, and their kinds: the forest
+  // stands on the terrain, the streets shape it and follow it.
+  void loadTreesAndStreets() {
+    for (const wchar_t* file : {L"data\\textures\\baeume.tex", L"data\\textures\\strassen.tex"}) {
+      Zelvo::XMLNode textures;
+      ASSERT_TRUE(textures.load(file, 0));
+      d3d().getTextureManager()->load(textures, Zelvo::kNoTextureSizeLimits);
+    }
+    manager->getFactory().registerKind(
+        L"TREE", [](const Zelvo::XMLNode& node, const Zelvo::ObjektContext& context) {
+          return new Zelvo::BaumObjekt(node, context);
+        });
+    manager->getFactory().registerKind(
+        L"STREET", [this](const Zelvo::XMLNode& node, const Zelvo::ObjektContext& context) {
+          return new Zelvo::StreetObjekt(node, context, &splines);
+        });
   }
 
   testing_support::Picture draw(const D3DXVECTOR3& eye, const D3DXVECTOR3& at) {
@@ -143,6 +173,32 @@ TEST_F(ValleyGoldenTest, TheValleyLitWithItsLayersAndWithTheTestWorldsCopies) {
   // its trees.
   ASSERT_EQ(manager->loadObjects(copies).size(), 71u);
   expectShot({{0.0f, 14.0f, -75.0f}, {30.0f, -2.0f, -20.0f}, "valley_objects.png"});
+}
+
+// The village road laid on the valley (the street object shapes the
+// terrain under it), the forest, and the copies: lamps and letterboxes
+// along the road, and at twelve of the forest's trees.
+TEST_F(ValleyGoldenTest, TheVillageRoadWithLampsAndLetterboxesAlongItAndAtTheTrees) {
+  loadTreesAndStreets();
+  Zelvo::XMLNode terrain;
+  Zelvo::XMLNode copies;
+  readValley(terrain, copies);
+  manager->loadObjects(terrain);
+  Zelvo::XMLNode streets;
+  ASSERT_TRUE(streets.load(L"data\\Objekte\\strassen.obj", 0));
+  ASSERT_EQ(manager->loadObjects(streets).size(), 2u);
+  // The five sources, the forest and 78 copies, twelve of them lamps and
+  // letterboxes at the forest's trees (the forest draws from the random
+  // numbers too, so the meadow's share differs from the other test's).
+  ASSERT_EQ(manager->loadObjects(copies).size(), 84u);
+  // The streets and the forest: the objects files place nothing of them
+  // in the scene graph.
+  for (const wchar_t* name : {L"Dorfstrasse", L"Feldweg", L"Tal_Wald"}) {
+    ASSERT_EQ(execute(std::wstring(L"SG_addObject ") + name), L"Objekt hinzugefügt!");
+  }
+  EXPECT_TRUE(testing_support::matchesGolden(draw({20.0f, 30.0f, -50.0f}, {-10.0f, 0.0f, -5.0f}),
+                                             std::string(ZELVO_TEST_DATA) + "/valley_village.png",
+                                             kGoldenTolerance, false));
 }
 
 }  // namespace
