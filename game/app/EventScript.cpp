@@ -76,6 +76,14 @@ bool readEvent(const std::string& line, EventScript::Event& out) {
                                    : Action::Memory;
     return static_cast<bool>(in >> out.file);
   }
+  if (what == "listen") {
+    out.action = Action::Listen;
+    if (!(in >> out.file)) {
+      return false;
+    }
+    in >> out.target;
+    return true;
+  }
   if (what == "resetdevice") {
     out.action = Action::ResetDevice;
     return true;
@@ -209,6 +217,12 @@ EventScript::EventScript(Zelvo::ZelvoEngine& engine, platform::backend::NullBack
 }
 
 void EventScript::onUpdate() {
+  runDueEvents();
+  // After the events, so that a "listen" hears the step it starts in.
+  listen();
+}
+
+void EventScript::runDueEvents() {
   // A step's events reach the program before the next step counts: under
   // load one pass of the main loop runs several updates, and a press must
   // not arrive in one batch with the move that put the mouse over its
@@ -268,7 +282,18 @@ void EventScript::run(const Event& event) {
       }
       break;
     case Action::FixedStep:
-      engine_.getPerfTimer().setFixedStep(event.milliseconds / 1000.0);
+      fixedStepSeconds_ = event.milliseconds / 1000.0;
+      engine_.getPerfTimer().setFixedStep(fixedStepSeconds_);
+      break;
+    case Action::Listen:
+      // A second "listen" goes on in another file.
+      listening_.close();
+      listening_.clear();
+      listening_.open(event.file, std::ios::binary | std::ios::trunc);
+      listenFrom_ = event.target;
+      if (!listening_) {
+        logLine("listen: cannot write " + event.file);
+      }
       break;
     case Action::Hold:
     case Action::Resume:
@@ -326,6 +351,26 @@ void EventScript::capture(const std::string& file) const {
     const char rgb[3] = {static_cast<char>((pixel >> 16) & 0xFF),
                          static_cast<char>((pixel >> 8) & 0xFF), static_cast<char>(pixel & 0xFF)};
     out.write(rgb, 3);
+  }
+}
+
+void EventScript::listen() {
+  const platform::backend::AudioSpec& spec = backend_.audioSpec();
+  if (!listening_.is_open() || !backend_.audioOpen() ||
+      spec.format != platform::backend::AudioFormat::Float32) {
+    return;
+  }
+  framesOwed_ += fixedStepSeconds_ * spec.sampleRate;
+  const int frames = static_cast<int>(framesOwed_);
+  framesOwed_ -= frames;
+  std::vector<float> samples(static_cast<std::size_t>(frames) * spec.channels);
+  if (!listenFrom_.empty() && isCurrentMenu(listenFrom_)) {
+    listenFrom_.clear();
+  }
+  if (frames > 0 && backend_.pullAudio(samples.data(), frames) && listenFrom_.empty()) {
+    listening_.write(reinterpret_cast<const char*>(samples.data()),
+                     static_cast<std::streamsize>(samples.size() * sizeof(float)));
+    listening_.flush();
   }
 }
 

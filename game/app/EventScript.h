@@ -32,6 +32,15 @@
 //                                      capture shows no longer depends on how
 //                                      many updates a busy machine ran before
 //                                      the last frame was drawn
+//   <update step> listen <file> [<menu>]  from then on the sound of every
+//                                      update step (its fixed step's worth;
+//                                      nothing without one) is pulled from
+//                                      the headless backend as a player
+//                                      would hear it, and written to <file>
+//                                      (32-bit float samples, interleaved)
+//                                      from the moment the menu <menu> is
+//                                      the active one (at once without one;
+//                                      the sound before it is dropped)
 //   <update step> seed <n>             the game's random draws start afresh
 //                                      from seed <n>: the cursor trail draws
 //                                      as many as frames were drawn
@@ -56,6 +65,7 @@
 // ignored: input comes from the user.
 
 #include <cstdint>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -90,15 +100,16 @@ class EventScript : public sigslot::has_slots<> {
       Click,
       Drag,
       Memory,
-      ResetDevice
+      ResetDevice,
+      Listen
     };
     int step = 0;
     Action action = Action::Inject;
     // What Inject injects; where Move and Click go; how far Drag moves.
     platform::backend::BackendEvent event;
-    std::string file;           // where Capture, Menu and Memory write
-    std::string target;         // the menu Wait waits for; the window of the mouse;
-                                // the counter Counter writes
+    std::string file;           // where Capture, Menu, Memory and Listen write
+    std::string target;         // the menu Wait waits for and Listen writes from;
+                                // the window of the mouse; the counter Counter writes
     double milliseconds = 0.0;  // the step FixedStep sets
     std::uint32_t seed = 0;     // Seed
   };
@@ -117,8 +128,11 @@ class EventScript : public sigslot::has_slots<> {
 
  private:
   void onUpdate();
+  void runDueEvents();
   void run(const Event& event);
   void capture(const std::string& file) const;
+  // Appends one update step's sound to the listening file.
+  void listen();
   void inject(platform::backend::BackendEvent event);
   // Moves the mouse onto the event's window or point; false when the
   // window is not there.
@@ -132,7 +146,11 @@ class EventScript : public sigslot::has_slots<> {
   std::vector<Event> events_;
   std::size_t next_ = 0;
   int step_ = 0;
-  std::string waitingFor_;  // a menu name while the script holds
+  std::string waitingFor_;         // a menu name while the script holds
+  double fixedStepSeconds_ = 0.0;  // 0 while updates take real time
+  std::ofstream listening_;        // open once the script listens
+  std::string listenFrom_;         // the menu the sound is written from; "" once it came
+  double framesOwed_ = 0.0;        // the part of a sample frame not pulled yet
   // Where the injected pointer stands; the input only sees its motion.
   // Where the last move sent the game's mouse.
   float movedToX_ = 0.0f;

@@ -67,10 +67,11 @@ TimeManagementSpiel::TimeManagementSpiel()
   connectWindowClicks();
 
   profiles_->load();
-  // The starting table runs from 50 to 500 points: a careful first Survival
-  // enters it, a good one leads it.
-  profiles_->fillHighscores(10, engine_->getTextManager().getString(L"PLAYERNAME_HS"), 50.0f,
-                            50.0f);
+  // The starting table runs from 100 to 1000 points: a careful first
+  // Survival enters it, a good one (about 700 points) comes fourth, and only
+  // a very good one leads it.
+  profiles_->fillHighscores(10, engine_->getTextManager().getString(L"PLAYERNAME_HS"), 100.0f,
+                            100.0f);
   rebuildProfileList();
   initOptionsWindows();
   if (!setLoadingProgress(1.0f, true)) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include <platform/backend/PlatformLog.h>
+#include <platform/dshow/AudioTrack.h>
 #include <platform/dshow/DShow.h>
 #include <platform/win32/FileSystem.h>
 #include <platform/win32/Utf8.h>
@@ -88,7 +89,7 @@ HRESULT FilterGraph::RenderFile(LPCWSTR file, LPCWSTR playList) {
       logFailure(file, reason);
       return VFW_E_UNSUPPORTED_STREAM;
   }
-  playback_ = std::make_unique<VideoPlayback>(std::move(stream));
+  playback_ = std::make_unique<VideoPlayback>(std::move(stream), AudioTrack::decode(*path));
   return S_OK;
 }
 

@@ -21,7 +21,8 @@ constexpr std::uint32_t kBlack = 0xFF000000;
 
 }  // namespace
 
-VideoPlayback::VideoPlayback(std::unique_ptr<VideoStream> stream) : stream_(std::move(stream)) {}
+VideoPlayback::VideoPlayback(std::unique_ptr<VideoStream> stream, std::unique_ptr<AudioTrack> sound)
+    : stream_(std::move(stream)), sound_(std::move(sound)) {}
 
 VideoPlayback::~VideoPlayback() {
   win32::removeSleepWork(this);
@@ -35,6 +36,9 @@ void VideoPlayback::run() {
   start_ = now - stoppedAt_;
   running_ = true;
   completed_ = false;
+  if (sound_) {
+    sound_->play(stoppedAt_);
+  }
   win32::addSleepWork(this);
   runDue(now);
 }
@@ -45,6 +49,9 @@ void VideoPlayback::stop() {
   }
   stoppedAt_ = videoTime(win32::clock().now());
   running_ = false;
+  if (sound_) {
+    sound_->stop();
+  }
   win32::removeSleepWork(this);
 }
 
@@ -90,6 +97,9 @@ nanoseconds VideoPlayback::runDue(nanoseconds now) {
   // The graph stays running at the end, as a player expects; only the work
   // of showing frames is over.
   completed_ = true;
+  if (sound_) {
+    sound_->stop();
+  }
   events_.push_back({EC_COMPLETE, S_OK, 0});
   win32::removeSleepWork(this);
   return kNothingDue;

@@ -14,6 +14,10 @@
 // A shown frame is stretched over the video area of the owner's client area
 // and presented to the owner's backend window at the client's size, black
 // around the area. Once the last frame's time is over, EC_COMPLETE is queued.
+//
+// A sound track plays along from where the video is while it runs (it
+// starts with Run and stops with Stop and at the end), on the device's own
+// clock.
 
 #include <chrono>
 #include <cstdint>
@@ -22,6 +26,7 @@
 #include <optional>
 #include <vector>
 
+#include <platform/dshow/AudioTrack.h>
 #include <platform/dshow/DShowInterfaces.h>
 #include <platform/dshow/VideoStream.h>
 #include <platform/win32/Clock.h>
@@ -43,7 +48,8 @@ class VideoPlayback final : public win32::SleepWork {
     LONG height = 0;
   };
 
-  explicit VideoPlayback(std::unique_ptr<VideoStream> stream);
+  // `sound` may be null: the video plays silently.
+  VideoPlayback(std::unique_ptr<VideoStream> stream, std::unique_ptr<AudioTrack> sound);
   ~VideoPlayback() override;
   VideoPlayback(const VideoPlayback&) = delete;
   VideoPlayback& operator=(const VideoPlayback&) = delete;
@@ -67,6 +73,7 @@ class VideoPlayback final : public win32::SleepWork {
   void show();
 
   std::unique_ptr<VideoStream> stream_;
+  std::unique_ptr<AudioTrack> sound_;
   HWND owner_ = nullptr;
   std::optional<Area> area_;  // none: the whole client area
   bool running_ = false;

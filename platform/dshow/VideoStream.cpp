@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <platform/dshow/FFmpegLibrary.h>
+#include <platform/dshow/StreamDecoder.h>
 
 namespace platform::dshow {
 
@@ -16,12 +17,6 @@ constexpr std::int64_t kLatest = std::int64_t{1} << 61;
 constexpr AVRational kNanoseconds{1, 1'000'000'000};
 // The frame interval when the file gives no rate: 25 frames per second.
 constexpr nanoseconds kDefaultInterval = std::chrono::milliseconds(40);
-
-std::string errorText(const FFmpegLibrary& av, int error) {
-  char text[AV_ERROR_MAX_STRING_SIZE] = {};
-  av.av_strerror(error, text, sizeof text);
-  return text;
-}
 
 nanoseconds intervalOf(const FFmpegLibrary& av, AVRational framesPerSecond) {
   if (framesPerSecond.num <= 0 || framesPerSecond.den <= 0) {
@@ -37,63 +32,20 @@ nanoseconds intervalOf(const FFmpegLibrary& av, AVRational framesPerSecond) {
 }  // namespace
 
 struct VideoStream::Codec {
-  explicit Codec(const FFmpegLibrary& library) : av(library) {}
-
-  const FFmpegLibrary& av;
-  AVFormatContext* format = nullptr;
-  AVCodecContext* decoder = nullptr;
-  AVPacket* packet = nullptr;
-  AVFrame* next = nullptr;
-  AVFrame* current = nullptr;
-  SwsContext* scaler = nullptr;
-  int stream = -1;
-  AVRational timeBase{1, 1};
-  bool draining = false;  // the file is read to its end; the decoder gives what it holds
-  bool ended = false;
+  explicit Codec(const FFmpegLibrary& library) : av(library), input(library) {}
 
   ~Codec() {
     av.sws_freeContext(scaler);
     av.av_frame_free(&current);
     av.av_frame_free(&next);
-    av.av_packet_free(&packet);
-    av.avcodec_free_context(&decoder);
-    av.avformat_close_input(&format);
   }
 
-  // The next frame in presentation order; false at the end.
-  bool receive(AVFrame* frame) {
-    while (!ended) {
-      const int got = av.avcodec_receive_frame(decoder, frame);
-      if (got == 0) {
-        return true;
-      }
-      // The end, or a decoder that cannot go on: either ends the stream.
-      if (got != AVERROR(EAGAIN) || draining) {
-        ended = true;
-        break;
-      }
-      feed();
-    }
-    return false;
-  }
-
-  // Hands the decoder the next packet of the stream that it accepts; at the
-  // end of the file (or a read error) asks it for what it still holds.
-  void feed() {
-    for (;;) {
-      if (av.av_read_frame(format, packet) < 0) {
-        av.avcodec_send_packet(decoder, nullptr);
-        draining = true;
-        return;
-      }
-      const bool ours = packet->stream_index == stream;
-      const int sent = ours ? av.avcodec_send_packet(decoder, packet) : AVERROR(EINVAL);
-      av.av_packet_unref(packet);
-      if (ours && (sent == 0 || sent == AVERROR(EAGAIN))) {
-        return;
-      }
-    }
-  }
+  const FFmpegLibrary& av;
+  StreamDecoder input;
+  AVFrame* next = nullptr;
+  AVFrame* current = nullptr;
+  SwsContext* scaler = nullptr;
+  AVRational timeBase{1, 1};
 };
 
 VideoStream::VideoStream() = default;
@@ -106,55 +58,26 @@ VideoStream::OpenError VideoStream::open(const std::filesystem::path& file, std:
     return OpenError::NotMedia;
   }
   auto codec = std::make_unique<Codec>(*av);
-  // Only the file itself: a media file that names other resources (a play
-  // list, a network address) must not make us fetch them.
-  AVDictionary* options = nullptr;
-  av->av_dict_set(&options, "protocol_whitelist", "file", 0);
-  const std::string url = "file:" + file.string();
-  int result = av->avformat_open_input(&codec->format, url.c_str(), nullptr, &options);
-  av->av_dict_free(&options);
-  if (result >= 0) {
-    result = av->avformat_find_stream_info(codec->format, nullptr);
+  switch (codec->input.open(file, AVMEDIA_TYPE_VIDEO, reason)) {
+    case StreamDecoder::OpenError::None:
+      break;
+    case StreamDecoder::OpenError::NotMedia:
+      return OpenError::NotMedia;
+    case StreamDecoder::OpenError::NoStream:
+      return OpenError::NoVideo;
   }
-  if (result < 0) {
-    reason = "not a media file (" + errorText(*av, result) + ")";
-    return OpenError::NotMedia;
-  }
-
-  const AVCodec* decoder = nullptr;
-  codec->stream = av->av_find_best_stream(codec->format, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
-  if (codec->stream < 0 || !decoder) {
-    reason = "no video stream that can be decoded";
-    return OpenError::NoVideo;
-  }
-  AVStream* stream = codec->format->streams[codec->stream];
-  codec->decoder = av->avcodec_alloc_context3(decoder);
-  result = codec->decoder ? av->avcodec_parameters_to_context(codec->decoder, stream->codecpar)
-                          : AVERROR(ENOMEM);
-  if (result >= 0) {
-    result = av->avcodec_open2(codec->decoder, decoder, nullptr);
-  }
-  if (result < 0) {
-    reason = "the video decoder does not start (" + errorText(*av, result) + ")";
-    return OpenError::NoVideo;
-  }
-  for (unsigned i = 0; i < codec->format->nb_streams; ++i) {
-    if (static_cast<int>(i) != codec->stream) {
-      codec->format->streams[i]->discard = AVDISCARD_ALL;
-    }
-  }
+  AVStream* stream = codec->input.stream();
   codec->timeBase = stream->time_base;
-  codec->packet = av->av_packet_alloc();
   codec->next = av->av_frame_alloc();
   codec->current = av->av_frame_alloc();
-  if (!codec->packet || !codec->next || !codec->current) {
+  if (!codec->next || !codec->current) {
     reason = "out of memory";
     return OpenError::NotMedia;
   }
 
   codec_ = std::move(codec);
-  interval_ = intervalOf(*av, av->av_guess_frame_rate(codec_->format, stream, nullptr));
-  hasNext_ = codec_->receive(codec_->next);
+  interval_ = intervalOf(*av, av->av_guess_frame_rate(codec_->input.format(), stream, nullptr));
+  hasNext_ = codec_->input.receive(codec_->next);
   if (!hasNext_) {
     codec_.reset();
     reason = "no picture decodes";
@@ -165,11 +88,11 @@ VideoStream::OpenError VideoStream::open(const std::filesystem::path& file, std:
 }
 
 int VideoStream::width() const {
-  return codec_ ? codec_->decoder->width : 0;
+  return codec_ ? codec_->input.decoder()->width : 0;
 }
 
 int VideoStream::height() const {
-  return codec_ ? codec_->decoder->height : 0;
+  return codec_ ? codec_->input.decoder()->height : 0;
 }
 
 void VideoStream::advance() {
@@ -182,7 +105,7 @@ void VideoStream::advance() {
 }
 
 void VideoStream::decodeNext() {
-  hasNext_ = codec_->receive(codec_->next);
+  hasNext_ = codec_->input.receive(codec_->next);
   if (!hasNext_) {
     return;
   }

@@ -4,13 +4,15 @@
 // each is packed into the parcel on the table that takes it, and every
 // packed parcel goes to the customer waiting for its kind. The run counts a
 // fixed time per step, so the items pass the spot when the clicks come on
-// every machine. When the goal is reached the won day's menu comes, and the
-// saved profile holds Level 3 opened and the trophy of Level 2.
+// every machine. When the goal is reached the won day's menu comes with the
+// win jingle, and the saved profile holds Level 3 opened and the trophy of
+// Level 2.
 
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include <tests/e2e/EndSound.h>
 #include <tests/e2e/GameRun.h>
 #include <tests/e2e/StoryLevelPlayer.h>
 
@@ -42,11 +44,16 @@ class LevelTwo : public GameRunTest {};
 TEST_F(LevelTwo, ScriptedPlayerPacksBothParcelsWinsAndOpensLevelThree) {
   writeNodeFile(saveFolder() / "profile.prf", profileWithLevels({"Level1", "Level2"}));
   StoryLevelPlayer player(kLevel2Marker, 63);
+  player.at(63, "listen " + file("end.f32").string() + " AUSWERTUNGMENU_WIN");
   player.clickEvery(kItemPeriod, kFirstClick, kFirstClick + kItems * kItemPeriod, kLevel2Belt);
-  player.waitAtTheEnd("AUSWERTUNGMENU_WIN", {"counter PARCELS " + file("parcels.txt").string(),
-                                             "counter SCORE " + file("score.txt").string()});
+  const int end =
+      player.waitAtTheEnd("AUSWERTUNGMENU_WIN", {"counter PARCELS " + file("parcels.txt").string(),
+                                                 "counter SCORE " + file("score.txt").string()});
+  player.at(end + 20, "menu " + file("menu.txt").string());
   ASSERT_EQ(waitForEnd(start(player.script())), 0);
   EXPECT_EQ(firstLine("parcels.txt"), "10");
+  EXPECT_EQ(firstLine("menu.txt"), "AUSWERTUNGMENU_WIN");
+  expectJingle(file("end.f32"), "win", "lose");
   // Ten parcels score 150; one packed before the win may still be handed over.
   EXPECT_GE(std::stoi("0" + firstLine("score.txt")), 150);
   const std::string saved = readNodeFile(saveFolder() / "profile.prf");

@@ -6,13 +6,15 @@
 // packed parcel is sealed and carried by its post worker along the walkway
 // to the customer waiting for it. The run counts a fixed time per step, so
 // items and workers are where the script expects them on every machine.
-// When the goal is reached the won day's menu comes, and the saved profile
-// holds Level 4 opened, the trophy of Level 3 and the tutorial as seen.
+// When the goal is reached the won day's menu comes with the win jingle, and
+// the saved profile holds Level 4 opened, the trophy of Level 3 and the
+// tutorial as seen.
 
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include <tests/e2e/EndSound.h>
 #include <tests/e2e/GameRun.h>
 #include <tests/e2e/StoryLevelPlayer.h>
 
@@ -60,10 +62,15 @@ TEST_F(LevelThree, TutorialThenWorkersCarryEveryParcelAndTheDayIsWon) {
   player.clickOnce(95, kTutorialPage);
   player.at(105, "counter TIME " + file("time_last_page.txt").string());
   player.clickOnce(110, kTutorialPage);
+  player.at(113, "listen " + file("end.f32").string() + " AUSWERTUNGMENU_WIN");
   player.clickEvery(kItemPeriod, kFirstClick, kFirstClick + kItems * kItemPeriod, kLevel3Belt);
-  player.waitAtTheEnd("AUSWERTUNGMENU_WIN", {"counter PARCELS " + file("parcels.txt").string(),
-                                             "counter SCORE " + file("score.txt").string()});
+  const int end =
+      player.waitAtTheEnd("AUSWERTUNGMENU_WIN", {"counter PARCELS " + file("parcels.txt").string(),
+                                                 "counter SCORE " + file("score.txt").string()});
+  player.at(end + 20, "menu " + file("menu.txt").string());
   ASSERT_EQ(waitForEnd(start(player.script())), 0);
+  EXPECT_EQ(firstLine("menu.txt"), "AUSWERTUNGMENU_WIN");
+  expectJingle(file("end.f32"), "win", "lose");
   EXPECT_FALSE(firstLine("time_first_page.txt").empty());
   EXPECT_EQ(firstLine("time_first_page.txt"), firstLine("time_last_page.txt"));
   EXPECT_EQ(firstLine("parcels.txt"), "10");

@@ -1,8 +1,10 @@
 // Level 6 played by mouse from the main menu: Level 4's belts and button,
 // faster, and the two post workers who bring the packed parcels to Level
-// 5's customers. The player clicks where the items pass or wait and presses
-// the belt's button after each jam; the day's ten customers served win the
-// last story level, which puts its trophy in the saved profile.
+// 5's customers. The player clicks where the items pass, the chute's stamp
+// only about once a letter (each stamp the letter parcel cannot take costs
+// time), and presses the belt's button after each jam; the day's ten
+// customers served win the last story level, which puts its trophy in the
+// saved profile.
 
 #include <string>
 
@@ -31,9 +33,11 @@ TEST_F(Level6, TheScriptedPlayerServesTheDaysCustomersAndWinsTheTrophy) {
   writeNodeFile(saveFolder() / "profile.prf", profileWithLevels({"Level1", "Level6"}));
   StoryLevelPlayer player(kLevel6Marker);
   // The level starts at about step 63 (100 ms a step); the parcel belt
-  // jams 15 s later and every 15 s after. The day's customers are served
-  // by about step 800.
-  player.clickInTurn(120, 1200, {kLevel6LetterBelt, kLevel6ParcelBelt, kLevel6StampChute});
+  // jams 15 s later and every 15 s after. Letters come every 2 s, a round
+  // takes 1.8 s. The day's customers are served by about step 600.
+  player.clickInTurn(120, 1200,
+                     {kLevel6LetterBelt, kLevel6ParcelBelt, kLevel6LetterBelt, kLevel6ParcelBelt,
+                      kLevel6StampChute});
   for (int jam = 213; jam < 1200; jam += 150) {
     player.clickOnce(jam + 5, kLevel6BeltButton);
   }

@@ -147,6 +147,28 @@ TEST_F(LevelEnd, SurvivalEndsWhenPatienceRunsOutAndItsScoreEntersTheHighscores) 
   EXPECT_NE(profile.find("<HIGHSCORE NAME=\"Anna\" WERT=\"20"), std::string::npos) << profile;
 }
 
+// A good Survival against the starting table (the profile holds none): the
+// player packs every letter and stamp for a minute and a half, then lets
+// the customers leave. Its score beats the table's lowest, so the name entry
+// comes with the profile's name ready, and the table keeps it.
+TEST_F(LevelEnd, AGoodSurvivalEntersTheStartingHighscoresByName) {
+  writeNodeFile(saveFolder() / "profile.prf", profileWith(""));
+  StoryLevelPlayer player(kSurvivalDepot, kLevelOnScreen);
+  player.clickEvery(kBeltClickPeriod, 80, 980, kLevelOneBelt);
+  player.at(990, "fixedstep 500");
+  const int end = player.waitAtTheEnd("AUSWERTUNGMENU_SURVIVAL",
+                                      {"counter SCORE " + file("score.txt").string()});
+  player.at(end + 10, "click AS_Back");
+  player.at(end + 20, "wait NEUERHIGHSCORE");
+  player.at(end + 40, "click NH_OKButton");
+  player.at(end + 50, "wait HIGHSCOREMENU");
+  ASSERT_EQ(waitForEnd(start(player.script())), 0);
+  const std::string score = firstLine("score.txt");
+  EXPECT_GT(std::stoi("0" + score), 100);
+  const std::string profile = readNodeFile(saveFolder() / "profile.prf");
+  EXPECT_NE(profile.find("<HIGHSCORE NAME=\"Anna\" WERT=\"" + score), std::string::npos) << profile;
+}
+
 // Levels 1 and 3 won: their cups shine gold, the other four stand grey and
 // locked. The main menu's trophy button opens the room and Back returns
 // there; the town map's trophy hall opens it too, and Esc goes back to the

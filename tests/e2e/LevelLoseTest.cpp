@@ -2,14 +2,15 @@
 // LevelEndTest.cpp): the player enters the level from the town map and
 // clicks nothing. Every level counts its own time down and fires its own
 // lose event when it runs out; the lost day's menu comes over the paused
-// level, with no score, and the saved profile holds neither the next level
-// nor the level's trophy.
+// level with the lose jingle, with no score, and the saved profile holds
+// neither the next level nor the level's trophy.
 
 #include <ostream>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include <tests/e2e/EndSound.h>
 #include <tests/e2e/GameRun.h>
 #include <tests/e2e/StoryLevelPlayer.h>
 
@@ -36,10 +37,15 @@ TEST_P(LevelLose, TheTimeRunsOutIntoTheLostDaysMenuAndOpensNothing) {
   // so that its two or three minutes pass in few frames.
   StoryLevelPlayer player(townMapMarker(GetParam().number), 70);
   player.at(72, "fixedstep 500");
-  player.waitAtTheEnd("AUSWERTUNGMENU_LOSE", {"counter TIME " + file("time.txt").string(),
-                                              "counter SCORE " + file("score.txt").string(),
-                                              "counter PAUSED " + file("paused.txt").string()});
+  player.at(72, "listen " + file("end.f32").string() + " AUSWERTUNGMENU_LOSE");
+  const int end =
+      player.waitAtTheEnd("AUSWERTUNGMENU_LOSE", {"counter TIME " + file("time.txt").string(),
+                                                  "counter SCORE " + file("score.txt").string(),
+                                                  "counter PAUSED " + file("paused.txt").string()});
+  player.at(end + 5, "menu " + file("menu.txt").string());
   ASSERT_EQ(waitForEnd(start(player.script())), 0);
+  EXPECT_EQ(firstLine("menu.txt"), "AUSWERTUNGMENU_LOSE");
+  expectJingle(file("end.f32"), "lose", "win");
   EXPECT_EQ(firstLine("time.txt"), "0");
   EXPECT_EQ(firstLine("score.txt"), "0");
   EXPECT_EQ(firstLine("paused.txt"), "1");

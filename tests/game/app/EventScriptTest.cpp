@@ -47,8 +47,11 @@ TEST(EventScript, ReadsWhatATestWantsToSee) {
       "4 hold\n"
       "5 resume\n"
       "6 seed 7\n"
-      "7 seed\n");
-  ASSERT_EQ(events.size(), 7u);
+      "7 seed\n"
+      "50 listen end.f32 AUSWERTUNGMENU_WIN\n"
+      "51 listen\n"
+      "52 listen all.f32\n");
+  ASSERT_EQ(events.size(), 9u);
   EXPECT_EQ(events[0].action, Action::FixedStep);
   EXPECT_DOUBLE_EQ(events[0].milliseconds, 12.5);
   EXPECT_EQ(events[1].action, Action::Hold);
@@ -64,6 +67,11 @@ TEST(EventScript, ReadsWhatATestWantsToSee) {
   EXPECT_EQ(events[6].action, Action::Counter);
   EXPECT_EQ(events[6].target, "SCORE");
   EXPECT_EQ(events[6].file, "score.txt");
+  EXPECT_EQ(events[7].action, Action::Listen);
+  EXPECT_EQ(events[7].file, "end.f32");
+  EXPECT_EQ(events[7].target, "AUSWERTUNGMENU_WIN");
+  EXPECT_EQ(events[8].file, "all.f32");
+  EXPECT_EQ(events[8].target, "");
 }
 
 TEST(EventScript, ReadsMouseCommandsByWindowNameOrPoint) {

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -464,6 +465,84 @@ TEST_F(FilterGraphTest, OnTheSystemClockTheVideoPlaysWhileTheThreadSleeps) {
   Sleep(900);
   EXPECT_TRUE(showsEverywhere(colours_[7]));
   EXPECT_EQ(graph.nextEvent(), EC_COMPLETE);
+}
+
+// What the backend plays next, `frames` stereo frames of it; empty when no
+// audio stream is open.
+std::vector<float> pullStereo(platform::backend::NullBackend& backend, int frames) {
+  std::vector<float> samples(static_cast<std::size_t>(frames) * 2);
+  if (!backend.pullAudio(samples.data(), frames)) {
+    samples.clear();
+  }
+  return samples;
+}
+
+// Sign changes of the left channel: two per period of a tone.
+int leftCrossings(const std::vector<float>& samples) {
+  int crossings = 0;
+  for (std::size_t i = 2; i < samples.size(); i += 2) {
+    crossings += (samples[i - 2] < 0.0f) != (samples[i] < 0.0f);
+  }
+  return crossings;
+}
+
+// The clip's tone plays through the backend's one audio stream while the
+// video runs; Stop and the end give the stream back (the sound engine
+// starts after the intro), and Run goes on from where the video stood.
+TEST_F(FilterGraphTest, PlaysItsSoundTrackWhileTheVideoRuns) {
+  dshow_test::Clip clip = dshow_test::eightColourClip();
+  clip.toneHz = 441.0;  // 100 frames a period
+  clipFile_ = scratch_ / "Tone.wmv";
+  ASSERT_EQ(dshow_test::writeClip(clipFile_, clip), "");
+  Graph graph;
+  renderClip(graph);
+  EXPECT_FALSE(backend_->audioOpen());
+
+  ASSERT_EQ(graph.control->Run(), S_OK);
+  ASSERT_TRUE(backend_->audioOpen());
+  EXPECT_FALSE(backend_->audioPaused());
+  EXPECT_EQ(backend_->audioSpec().sampleRate, dshow_test::kToneRate);
+  EXPECT_EQ(backend_->audioSpec().channels, 2);
+  // The encoder's first block starts softly; a tenth of a second later the
+  // tone is steady: 44 periods in 4410 frames, at about half of full scale.
+  pullStereo(*backend_, 8820);
+  const std::vector<float> steady = pullStereo(*backend_, 4410);
+  EXPECT_NEAR(leftCrossings(steady), 88, 2);
+  const float loudest = *std::max_element(steady.begin(), steady.end());
+  EXPECT_GT(loudest, 0.4f);
+  EXPECT_LT(loudest, 0.6f);
+
+  Sleep(300);
+  ASSERT_EQ(graph.control->Stop(), S_OK);
+  EXPECT_FALSE(backend_->audioOpen());
+  ASSERT_EQ(graph.control->Run(), S_OK);
+  EXPECT_TRUE(backend_->audioOpen());
+  Sleep(500);
+  EXPECT_EQ(graph.nextEvent(), EC_COMPLETE);
+  EXPECT_FALSE(backend_->audioOpen());
+}
+
+// A clip without sound leaves the output alone; so does one whose sound
+// finds the output taken: its video plays all the same.
+TEST_F(FilterGraphTest, PlaysSilentlyWithoutASoundTrackOrAFreeOutput) {
+  {
+    Graph graph;
+    renderClip(graph);
+    ASSERT_EQ(graph.control->Run(), S_OK);
+    EXPECT_FALSE(backend_->audioOpen());
+  }
+  dshow_test::Clip clip = dshow_test::eightColourClip();
+  clip.toneHz = 441.0;
+  clipFile_ = scratch_ / "Tone.wmv";
+  ASSERT_EQ(dshow_test::writeClip(clipFile_, clip), "");
+  ASSERT_TRUE(backend_->openAudio({}, [](void*, int) {}));
+  Graph graph;
+  renderClip(graph);
+  ASSERT_EQ(graph.control->Run(), S_OK);
+  Sleep(800);
+  EXPECT_TRUE(showsEverywhere(colours_[7]));
+  EXPECT_EQ(graph.nextEvent(), EC_COMPLETE);
+  EXPECT_TRUE(backend_->audioOpen());
 }
 
 }  // namespace
