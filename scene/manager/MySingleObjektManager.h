@@ -133,6 +133,10 @@ class MySingleObjektManager : public ConsoleCommandReceiver {
 
   const std::unordered_map<std::wstring, ObjectPointer>& getEntries() const { return entries_; }
 
+  // Room for `count` more entries, so that adding many objects at once
+  // does not grow the map step by step.
+  void reserveEntries(std::size_t count) { entries_.reserve(entries_.size() + count); }
+
  private:
   static void write(int level, int type, const std::wstring& text) {
     globalLog().write(level, type, text);
