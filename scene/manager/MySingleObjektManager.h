@@ -37,7 +37,7 @@ class MySingleObjektManager : public ConsoleCommandReceiver {
       return false;
     }
     const std::wstring& name = object->getName();
-    if (entries_.count(name) != 0) {
+    if (!entries_.try_emplace(name, object).second) {
       write(LogLevel::Important, LogType::Error,
             L"Objekt mit Namen \"" + name + L"\" bereits in Liste\n");
       if (adopt) {
@@ -46,7 +46,6 @@ class MySingleObjektManager : public ConsoleCommandReceiver {
       }
       return false;
     }
-    entries_.emplace(name, object);
     if (!adopt) {
       object->retain();
     }
