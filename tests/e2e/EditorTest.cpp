@@ -1,10 +1,11 @@
 // The object editor in the running program, driven as a user drives it: the
-// console loads the test world, makes a camera looking at the post van the
-// active one and switches the editor's mouse mode on; then a click picks
-// the van, a drag moves it along x, a drag turns it about y and Ctrl+V
-// clones it. After each step the console saves the van's transform to a
-// file of the save folder (the only folder the program writes to), and at
-// the end the van with its copy.
+// program reads a camera looking at the post van from its camera file; the
+// console loads the test world, makes that camera the active one and
+// switches the editor's mouse mode on; then a click picks the van, a drag
+// moves it along x, a drag turns it about y and Ctrl+V clones it. After
+// each step the console saves the van's transform to a file of the save
+// folder (the only folder the program writes to), and at the end the van
+// with its copy.
 
 #include <initializer_list>
 #include <optional>
