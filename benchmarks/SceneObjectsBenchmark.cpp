@@ -3,12 +3,17 @@
 // registered and rebuilt, without a device (so no mesh is looked up). The
 // file is parsed once; each run loads it into an empty registry. The
 // second benchmark includes reading the node file's text.
+//
+// And what the object editor costs a frame while it has nothing to do:
+// its mouse mode off, nothing edited, a registry holding objects.
 
 #include <string>
 
 #include <benchmark/benchmark.h>
 
 #include <core/XMLNode.h>
+#include <input/KeyState.h>
+#include <input/MouseState.h>
 #include <scene/manager/ObjektManager.h>
 #include <scene/manager/SceneKinds.h>
 
@@ -73,6 +78,42 @@ void BM_ReadAndLoadSceneObjectsFile(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kSceneObjects);
 }
 BENCHMARK(BM_ReadAndLoadSceneObjectsFile)->Unit(benchmark::kMillisecond);
+
+// One busy frame of input as the input poll sends it: a key pressed, a
+// button pressed and released, and both mouse axes moved (each axis fires
+// its direction and its signed signal), with the editor's slots connected
+// and idle. The argument is the number of registered objects.
+void BM_IdleEditorFrame(benchmark::State& state) {
+  Zelvo::XMLNode root;
+  root.load(sceneObjectsText(), 1);
+  Zelvo::ObjektManager manager;
+  Zelvo::registerSceneKinds(manager.getFactory());
+  if (state.range(0) > 0) {
+    manager.loadObjects(root);
+  }
+  Zelvo::KeyState keys;
+  Zelvo::MouseState mouse;
+  manager.connectEditor(&keys, &mouse, nullptr, nullptr);
+  mouse.sumDeltaX = 3.0f;
+  mouse.sumDeltaY = -2.0f;
+  const unsigned char key = 0x2D;  // X, an axis key of the editor
+  const Zelvo::ZelvoMouseButton button = Zelvo::MB_0;
+  const Zelvo::ZelvoAchse axes[] = {Zelvo::ACHSE_X_POS, Zelvo::ACHSE_X, Zelvo::ACHSE_Y_NEG,
+                                    Zelvo::ACHSE_Y};
+  for (auto _ : state) {
+    keys.keyPressed.emit(keys, key);
+    mouse.buttonPressed.emit(mouse, button);
+    for (const Zelvo::ZelvoAchse axis : axes) {
+      mouse.axisMoved.emit(mouse, axis);
+    }
+    mouse.buttonReleased.emit(mouse, button);
+  }
+  if (manager.getEditorState().axisMask != Zelvo::kEditAxesAll) {
+    state.SkipWithError("the idle editor changed its axes");
+  }
+  state.counters["objects"] = static_cast<double>(manager.getEntries().size());
+}
+BENCHMARK(BM_IdleEditorFrame)->Arg(0)->Arg(kSceneObjects)->Unit(benchmark::kNanosecond);
 
 }  // namespace
 

@@ -62,6 +62,13 @@ long eventScriptResidentKilobytes() {
   return 0;
 }
 
+// Whether the whole word is one number.
+bool readWholeNumber(const std::string& word, int& out) {
+  std::istringstream number(word);
+  number.imbue(std::locale::classic());
+  return number >> out && number.eof();
+}
+
 // One line; false when it names no event.
 bool readEvent(const std::string& line, EventScript::Event& out) {
   std::istringstream in(line);
@@ -110,7 +117,16 @@ bool readEvent(const std::string& line, EventScript::Event& out) {
   }
   if (what == "drag") {
     out.action = Action::Drag;
-    return static_cast<bool>(in >> out.target >> out.event.x >> out.event.y);
+    std::string first;
+    if (!(in >> first)) {
+      return false;
+    }
+    // From a point (two numbers) or from a window, by (dx, dy).
+    if (readWholeNumber(first, out.fromX)) {
+      return static_cast<bool>(in >> out.fromY >> out.event.x >> out.event.y);
+    }
+    out.target = first;
+    return static_cast<bool>(in >> out.event.x >> out.event.y);
   }
   if (what == "move" || what == "click") {
     out.action = what == "move" ? Action::Move : Action::Click;
@@ -119,9 +135,7 @@ bool readEvent(const std::string& line, EventScript::Event& out) {
       return false;
     }
     // A point is two numbers; anything else names a window.
-    std::istringstream number(first);
-    number.imbue(std::locale::classic());
-    if (number >> out.event.x && number.eof() && in >> out.event.y) {
+    if (readWholeNumber(first, out.event.x) && in >> out.event.y) {
       return true;
     }
     out.target = first;
@@ -323,6 +337,8 @@ void EventScript::run(const Event& event) {
     case Action::Drag: {
       Event onto = event;
       onto.event = platform::backend::BackendEvent();
+      onto.event.x = event.fromX;
+      onto.event.y = event.fromY;
       if (!moveMouse(onto)) {
         break;
       }

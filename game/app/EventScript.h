@@ -53,7 +53,9 @@
 //   <update step> click <window>       moves there; the left button goes down
 //   <update step> click <x> <y>        and up two steps later
 //   <update step> drag <window> <dx> <dy>  takes the window with the left
-//                                      button and moves it by (dx, dy) pixels
+//   <update step> drag <x> <y> <dx> <dy>   button and moves it by (dx, dy)
+//                                      pixels; or the same from a point of
+//                                      the screen
 //
 // A window name may end in "#<k>": the k-th window of that name from the
 // top of the screen (from 0), for windows made from one template.
@@ -107,6 +109,8 @@ class EventScript : public sigslot::has_slots<> {
     Action action = Action::Inject;
     // What Inject injects; where Move and Click go; how far Drag moves.
     platform::backend::BackendEvent event;
+    int fromX = 0;              // where Drag starts without a window
+    int fromY = 0;
     std::string file;           // where Capture, Menu, Memory and Listen write
     std::string target;         // the menu Wait waits for and Listen writes from;
                                 // the window of the mouse; the counter Counter writes

@@ -37,7 +37,7 @@ class MySingleObjektManager : public ConsoleCommandReceiver {
       return false;
     }
     const std::wstring& name = object->getName();
-    if (entries_.count(name) != 0) {
+    if (!entries_.try_emplace(name, object).second) {
       write(LogLevel::Important, LogType::Error,
             L"Objekt mit Namen \"" + name + L"\" bereits in Liste\n");
       if (adopt) {
@@ -46,7 +46,6 @@ class MySingleObjektManager : public ConsoleCommandReceiver {
       }
       return false;
     }
-    entries_.emplace(name, object);
     if (!adopt) {
       object->retain();
     }
@@ -132,6 +131,10 @@ class MySingleObjektManager : public ConsoleCommandReceiver {
   }
 
   const std::unordered_map<std::wstring, ObjectPointer>& getEntries() const { return entries_; }
+
+  // Room for `count` more entries, so that adding many objects at once
+  // does not grow the map step by step.
+  void reserveEntries(std::size_t count) { entries_.reserve(entries_.size() + count); }
 
  private:
   static void write(int level, int type, const std::wstring& text) {

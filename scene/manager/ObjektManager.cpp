@@ -85,6 +85,9 @@ SceneObjekt* ObjektManager::createObject(const XMLNode& node) {
 
 std::vector<SceneObjekt*> ObjektManager::loadObjects(const XMLNode& node) {
   std::vector<SceneObjekt*> loaded;
+  const unsigned int count = node.countChildren(L"OBJEKT");
+  loaded.reserve(count);
+  reserveEntries(count);
   std::int32_t levels = 0;
   for (const XMLNode& child : childrenNamed(node, L"OBJEKT")) {
     SceneObjekt* object = createObject(child);

@@ -4,86 +4,17 @@
 // answer.
 
 #include <string>
-#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include <platform/backend/ScanCodes.h>
 #include <tests/e2e/GameRun.h>
 #include <tests/e2e/Launch.h>
+#include <tests/e2e/TypingScript.h>
 
 namespace {
 
 using namespace e2e_test;
-
-// The key that types `c` on the US layout, and whether Shift goes with it.
-std::pair<int, bool> keyOf(char c) {
-  static const std::string kRows[] = {"1234567890", "qwertyuiop", "asdfghjkl", "zxcvbnm"};
-  static const int kFirst[] = {DIK_1, DIK_Q, DIK_A, DIK_Z};
-  const bool upper = c >= 'A' && c <= 'Z';
-  const char plain = upper ? static_cast<char>(c - 'A' + 'a') : c;
-  for (int row = 0; row < 4; ++row) {
-    const std::size_t at = kRows[row].find(plain);
-    if (at != std::string::npos) {
-      return {kFirst[row] + static_cast<int>(at), upper};
-    }
-  }
-  switch (c) {
-    case '_':
-      return {DIK_MINUS, true};
-    case '-':
-      return {DIK_MINUS, false};
-    case '.':
-      return {DIK_PERIOD, false};
-    case '\\':
-      return {DIK_BACKSLASH, false};
-    default:
-      return {DIK_SPACE, false};
-  }
-}
-
-// An event script that types: each key goes down and up in one step, so
-// that however long a pass takes on a busy machine the key never repeats;
-// Shift goes down a step before and up a step after where the character
-// needs it.
-class TypingScript {
- public:
-  TypingScript& wait(const std::string& menu) { return line("wait " + menu).pause(30); }
-  TypingScript& key(int scanCode) {
-    text_ += std::to_string(step_) + " keydown " + std::to_string(scanCode) + "\n";
-    return line("keyup " + std::to_string(scanCode));
-  }
-  TypingScript& type(const std::string& text) {
-    for (const char c : text) {
-      const auto [scanCode, shift] = keyOf(c);
-      if (shift) {
-        line("keydown " + std::to_string(DIK_LSHIFT));
-      }
-      key(scanCode);
-      if (shift) {
-        line("keyup " + std::to_string(DIK_LSHIFT));
-      }
-    }
-    return *this;
-  }
-  TypingScript& command(const std::string& text) { return type(text).key(DIK_RETURN); }
-  TypingScript& close() { return line("close"); }
-  const std::string& text() const { return text_; }
-
- private:
-  TypingScript& line(const std::string& what) {
-    text_ += std::to_string(step_) + " " + what + "\n";
-    return pause(1);
-  }
-  TypingScript& pause(int steps) {
-    step_ += steps;
-    return *this;
-  }
-
-  int step_ = 1;
-  std::string text_;
-};
 
 struct Exchange {
   std::string line;

@@ -85,8 +85,10 @@ TEST(EventScript, ReadsMouseCommandsByWindowNameOrPoint) {
       "14 click\n"
       "15 wait\n"
       "16 drag MusicSlider_Knob -120 0\n"
-      "17 drag MusicSlider_Knob -120\n");
-  ASSERT_EQ(events.size(), 6u);
+      "17 drag MusicSlider_Knob -120\n"
+      "18 drag 400 300 80 -5\n"
+      "19 drag 400 300 80\n");
+  ASSERT_EQ(events.size(), 7u);
   EXPECT_EQ(events[0].action, Action::Wait);
   EXPECT_EQ(events[0].target, "OPTIONENMENU");
   EXPECT_EQ(events[1].action, Action::Click);
@@ -102,6 +104,12 @@ TEST(EventScript, ReadsMouseCommandsByWindowNameOrPoint) {
   EXPECT_EQ(events[5].target, "MusicSlider_Knob");
   EXPECT_EQ(events[5].event.x, -120);
   EXPECT_EQ(events[5].event.y, 0);
+  EXPECT_EQ(events[6].action, Action::Drag);
+  EXPECT_EQ(events[6].target, "");
+  EXPECT_EQ(events[6].fromX, 400);
+  EXPECT_EQ(events[6].fromY, 300);
+  EXPECT_EQ(events[6].event.x, 80);
+  EXPECT_EQ(events[6].event.y, -5);
 }
 
 TEST(EventScript, SkippedLinesReachTheLogAsTheirCharacters) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <tests/scene/manager/EditorTestSupport.h>
+#include <tests/support/GoldenImage.h>
 
 namespace objekt_test {
 namespace {
@@ -12,6 +13,9 @@ using namespace editor_keys;
 using Zelvo::MB_0;
 using Zelvo::MB_1;
 using Zelvo::MB_2;
+
+// How far each channel of a drawn box may be off its golden image.
+constexpr int kPickedBoxTolerance = 2;
 
 void expectSameRotation(const D3DXQUATERNION& a, const D3DXQUATERNION& b) {
   EXPECT_NEAR(std::fabs(D3DXQuaternionDot(&a, &b)), 1.0f, 1e-5f);
@@ -233,6 +237,32 @@ TEST_F(EditorTest, AnObjectDrawsItsBoxWithItsManagersDrawer) {
   object->drawBoundingBox(0xFF2060C0, true);
   EXPECT_NEAR(manager->getBoxDrawer().getVertices()[0].x, object->getBoundingBox().min.x, 1e-5f);
   EXPECT_NEAR(object->getBoundingBox().min.x, 4.0f, 1e-5f) << "the unit box around x = 5";
+}
+
+// The box of the object a click picked, drawn solid and as wire from the
+// editor's camera.
+TEST_F(EditorTest, ThePickedObjectsBoxLooksAsBefore) {
+  manager->onResetDevice();
+  place(L"Haus", {0.0f, 0.0f, 0.0f});
+  Zelvo::SceneObjekt* kiste = place(L"Kiste", {4.0f, 0.0f, -2.0f});
+  kiste->setScale({3.0f, 2.0f, 3.0f});
+  execute(L"OBJ_SetEditMouseMode 1");
+  click(MB_0, {4.0f, 0.0f, -2.0f});
+  ASSERT_EQ(edited(), kiste);
+  cameras->getActiveCamera()->applyTransforms();
+  device()->SetRenderState(D3DRS_ZENABLE, FALSE);
+  const struct {
+    bool solid;
+    D3DCOLOR colour;
+    const char* golden;
+  } boxes[] = {{true, 0xFFD04020, "picked_box_solid.png"},
+               {false, 0xFF40E060, "picked_box_wire.png"}};
+  for (const auto& box : boxes) {
+    device()->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    edited()->drawBoundingBox(box.colour, box.solid);
+    EXPECT_TRUE(testing_support::matchesGolden(
+        backBuffer(), std::string(ZELVO_TEST_DATA) + "/" + box.golden, kPickedBoxTolerance, false));
+  }
 }
 
 }  // namespace
