@@ -42,7 +42,8 @@ TimeManagementSpiel::TimeManagementSpiel()
                [this](const std::wstring& cue) { playDefaultCue(cue); }),
       highscores_(*gui_, *menus_, *profiles_, [this] { return makeDefaultProfileName(); }),
       help_(*gui_, *device_),
-      tutorialHelp_(*gui_) {
+      tutorialHelp_(*gui_),
+      story_(*gui_, *menus_) {
   Zelvo::profilingEnabled = false;
   Zelvo::MeasureTime stopwatch;
   Zelvo::LogScope bracket(Zelvo::globalLog(), L"TimeManagementSpiel::TimeManagementSpiel",

@@ -60,7 +60,8 @@ TEST_F(LevelTwo, ScriptedPlayerPacksBothParcelsWinsAndOpensLevelThree) {
 TEST_F(LevelTwo, NextDayOpensLevelThreeWithItsTutorialShowing) {
   writeNodeFile(saveFolder() / "profile.prf",
                 "<PROFILE ACTIVE_PROFIL=\"Anna\"><PROFIL NAME=\"Anna\"><TUTORIAL SHOW=\"1\"/>"
-                "<STORY/><UNLOCKS><UNLOCK_CLASS NAME=\"LEVELS\"> \"|Level1|\" \"|Level2|\" "
+                "<STORY> \"|STORY_2|\" </STORY><UNLOCKS><UNLOCK_CLASS NAME=\"LEVELS\"> "
+                "\"|Level1|\" \"|Level2|\" "
                 "</UNLOCK_CLASS></UNLOCKS></PROFIL></PROFILE>");
   StoryLevelPlayer player(kLevel2Marker, 63);
   player.clickEvery(kItemPeriod, kFirstClick, kFirstClick + kItems * kItemPeriod, kLevel2Belt);
