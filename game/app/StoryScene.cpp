@@ -82,7 +82,7 @@ void StoryScene::update(double realStep) {
 }
 
 void StoryScene::onWindowClicked(const std::wstring& name) {
-  if (name.starts_with(L"ST_")) {
+  if (name == L"ST_Next") {
     goOn();
   }
 }

@@ -1,9 +1,10 @@
 #pragma once
 // The story's scenes ("STORYMENU"): a picture and a few lines for each day
 // of the story, shown before the day on the player's first visit, and the
-// story's end after its last day is won. A click on any of the scene's
-// windows (named "ST_..."), or any key, goes on to what the caller asked to
-// follow.
+// story's end after its last day is won. Its button "ST_Next", or any key,
+// goes on to what the caller asked to follow; the rest of the scene takes
+// no clicks, so that the clicks of a day's last busy seconds do not skip the
+// story's end.
 //
 // A scene is named by its key, the day's number or "END": its picture is
 // the texture "ST_SCENE_<key>", its texts "ST_TITLE_<key>" (the board's
@@ -45,7 +46,7 @@ class StoryScene {
   // Counts the time the scene is up; input of the moment it came (the
   // click or key that opened it) does not go on.
   void update(double realStep);
-  // A click on the window of that name: any of the scene's windows goes on.
+  // A click on the window of that name: the scene's button goes on.
   void onWindowClicked(const std::wstring& name);
   // Any key goes on.
   void onKeyPressed();

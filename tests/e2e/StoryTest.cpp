@@ -1,7 +1,7 @@
 // The story's scenes, played by mouse and keys from the main menu: a day's
 // first visit shows its scene before the day starts and a key goes on; the
 // second visit goes straight into the day; "Replay the story" in the
-// options shows the scene again, and a click on it goes on. The profile
+// options shows the scene again, and a click on its button goes on. The profile
 // keeps the scenes seen. (The story's end after the last day is won:
 // Level6Test.) Every step waits for its menu, never for a fixed time.
 

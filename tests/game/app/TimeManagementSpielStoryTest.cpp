@@ -81,6 +81,8 @@ TEST_F(StoryTest, ADaysFirstLoadShowsItsSceneAndTheNextGoesStraightIn) {
 
   wait(0.5);
   click(L"ST_Picture");
+  EXPECT_EQ(currentMenu(), L"STORYMENU") << "only the button takes a click";
+  click(L"ST_Next");
   EXPECT_EQ(currentMenu(), L"INGAMEMENU");
   ASSERT_TRUE(TimeLevelLoader::getInstance()->loadNumber(2));
   EXPECT_EQ(currentMenu(), L"INGAMEMENU") << "the scene was seen";
