@@ -12,7 +12,7 @@ namespace {
 bool hasMenuTheme(const std::wstring& menu) {
   static const wchar_t* const kMenuThemeMenus[] = {
       L"HAUPTMENU",   L"HIGHSCOREMENU", L"LEVELAUSWAHLMENU", L"TROPHYMENU",  L"PROFILMENU",
-      L"NEUESPROFIL", L"OPTIONENMENU",  L"HILFEMENU",        L"CREDITSMENU",
+      L"NEUESPROFIL", L"OPTIONENMENU",  L"HILFEMENU",        L"CREDITSMENU", L"STORYMENU",
   };
   for (const wchar_t* name : kMenuThemeMenus) {
     if (menu == name) {

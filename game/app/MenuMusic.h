@@ -1,7 +1,8 @@
 #pragma once
 // The music under the menus: the level's theme ("Ingame") from the level's
-// screen on, the menu theme ("Menu") in every menu of the game's own, and
-// whatever played before under the rest (dialogs, evaluations, the pause).
+// screen on, the menu theme ("Menu") in every menu of the game's own (the
+// story's scenes among them), and whatever played before under the rest
+// (dialogs, evaluations, the pause).
 // A theme goes on playing across menus that keep it.
 
 #include <string>

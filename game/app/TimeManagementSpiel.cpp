@@ -43,7 +43,8 @@ TimeManagementSpiel::TimeManagementSpiel()
       highscores_(*gui_, *menus_, *profiles_, [this] { return makeDefaultProfileName(); }),
       help_(*gui_, *device_),
       credits_(*gui_, *engine_),
-      tutorialHelp_(*gui_) {
+      tutorialHelp_(*gui_),
+      story_(*gui_, *menus_) {
   Zelvo::profilingEnabled = false;
   Zelvo::MeasureTime stopwatch;
   Zelvo::LogScope bracket(Zelvo::globalLog(), L"TimeManagementSpiel::TimeManagementSpiel",

@@ -14,14 +14,15 @@
 // steps (TimeManagementSpiel.cpp, TimeManagementSpielLoading.cpp), the frame
 // (TimeManagementSpielFrame.cpp), the mouse (TimeManagementSpielMouse.cpp),
 // menu changes (TimeManagementSpielMenus.cpp), the buttons
-// (TimeManagementSpielButtons.cpp), the screenshot key
-// (TimeManagementSpielScreenshot.cpp) and the tooltips
+// (TimeManagementSpielButtons.cpp), the keys: the screenshot key and any key
+// on a story scene (TimeManagementSpielScreenshot.cpp), and the tooltips
 // (TimeManagementSpielTooltips.cpp). The screens of the start, the profile
-// screens, the options, the highscores, the help screen, the credits and the tutorial
-// menu's help text are classes of their own (LoadingScreen, ProfileScreen,
-// OptionsScreen, HighscoreScreen, HelpScreen, CreditsScreen, TutorialHelpText), as is the
-// music under the menus (MenuMusic) and the level's views (LevelViews); the
-// game's members of the same names forward to them.
+// screens, the options, the highscores, the help screen, the credits, the
+// tutorial menu's help text and the story's scenes are classes of their own
+// (LoadingScreen, ProfileScreen, OptionsScreen, HighscoreScreen, HelpScreen,
+// CreditsScreen, TutorialHelpText, StoryScene), as is the music under the
+// menus (MenuMusic) and the level's views (LevelViews); the game's members of
+// the same names forward to them.
 
 #include <cstdint>
 #include <string>
@@ -37,6 +38,7 @@
 #include <game/app/MenuMusic.h>
 #include <game/app/OptionsScreen.h>
 #include <game/app/ProfileScreen.h>
+#include <game/app/StoryScene.h>
 #include <game/app/TimeLevelHost.h>
 #include <game/app/TutorialHelpText.h>
 #include <input/ZelvoAchse.h>
@@ -228,6 +230,7 @@ class TimeManagementSpiel : public sigslot::has_slots<> {
   TimeManagement::HelpScreen help_;
   TimeManagement::CreditsScreen credits_;
   TimeManagement::TutorialHelpText tutorialHelp_;
+  TimeManagement::StoryScene story_;
 
  private:
   void connectEngine();
@@ -247,6 +250,11 @@ class TimeManagementSpiel : public sigslot::has_slots<> {
   // The buttons' actions.
   void askDeleteActiveProfile() { profileScreen_.askDeleteActiveProfile(); }
   void showLoadedLevel();
+  // The in-game screen of the level just loaded, with the tutorial strip its
+  // start showed over it.
+  void showLevelScreen();
+  // Whether the level just won is the story's last day.
+  bool isStorysLastDay() const;
   void deleteActiveProfile() { profileScreen_.deleteActiveProfile(); }
   void leaveProfileMenu() { profileScreen_.leave(); }
   void cancelNewProfile() { profileScreen_.cancelNewProfile(); }
@@ -263,8 +271,8 @@ class TimeManagementSpiel : public sigslot::has_slots<> {
   void startSurvival();
   void leaveSurvivalEvaluation();
   void storeNewHighscore() { highscores_.storeEntry(); }
-  // Activates `menu` (after the trophy room, whose level it loads beneath
-  // it) without offering tutorials for the trophy room.
-  void showAfterTrophyRoom(const wchar_t* menu);
+  // Activates `menu` after `beneath` (which going back from it shows),
+  // without offering tutorials for `beneath`.
+  void showAbove(const wchar_t* beneath, const wchar_t* menu);
   void saveScreenshot();
 };

@@ -30,6 +30,7 @@ void TimeManagementSpiel::onWindowClicked(Zelvo::GUIWindow& window) {
   // A copy: the actions may close menus and let the window go.
   const std::wstring name = window.getName();
   help_.onWindowClicked(name);
+  story_.onWindowClicked(name);
 
   using Action = void (TimeManagementSpiel::*)();
   static const std::unordered_map<std::wstring, Action> kActions = {
@@ -99,25 +100,26 @@ void TimeManagementSpiel::startSurvival() {
 }
 
 // A level that opens with a tutorial has its menu up already, the tutorial's
-// note over it; bringing the level's menu once more would close the note
-// before the player read it.
+// note over it, and a day that opens with its story scene shows the level's
+// menu once the player goes on; bringing the level's menu now would close
+// the note or the scene before the player read it.
 void TimeManagementSpiel::showLoadedLevel() {
-  if (!tutorialController_->isRunning()) {
+  if (!tutorialController_->isRunning() && !story_.isShown()) {
     menus_->activateMenu(L"INGAMEMENU", -1.0);
   }
 }
 
 void TimeManagementSpiel::leaveSurvivalEvaluation() {
   const TimeManagement::TimeCounter* score = counters_->findCounter(L"SCORE");
-  showAfterTrophyRoom(score && highscores_.offerEntry(score->getValue()) ? L"NEUERHIGHSCORE"
-                                                                         : L"HIGHSCOREMENU");
-}
-
-void TimeManagementSpiel::showAfterTrophyRoom(const wchar_t* menu) {
   // The trophy room lies under the highscore menus in the history, so that
   // going back shows it.
+  showAbove(L"TROPHYMENU", score && highscores_.offerEntry(score->getValue()) ? L"NEUERHIGHSCORE"
+                                                                              : L"HIGHSCOREMENU");
+}
+
+void TimeManagementSpiel::showAbove(const wchar_t* beneath, const wchar_t* menu) {
   suppressTutorialOffers_ = true;
-  menus_->activateMenu(L"TROPHYMENU", -1.0);
+  menus_->activateMenu(beneath, -1.0);
   suppressTutorialOffers_ = false;
   menus_->activateMenu(menu, -1.0);
 }

@@ -54,6 +54,7 @@ void TimeManagementSpiel::update() {
   gui_->update(realStep);
   menus_->update(realStep);
   tutorials_->update(realStep);
+  story_.update(realStep);
   // The HUD runs on real time, so it keeps counting while the level pauses.
   TimeManagement::TimeGUIManager::getInstance()->update(realStep);
 
@@ -149,9 +150,21 @@ void TimeManagementSpiel::onTutorialEnded() {
   engine_->getPerfTimer().setPause(kTutorialPauseSlot, false);
 }
 
-void TimeManagementSpiel::onNumberedLevelLoaded(const std::uint32_t& /*number*/) {
+void TimeManagementSpiel::onNumberedLevelLoaded(const std::uint32_t& number) {
   engine_->getPerfTimer().update();
   engine_->getPerfTimer().update();
+  // On the first visit the day's story scene comes before the level's
+  // screen; a tutorial strip the level's start showed waits under it.
+  keepLevelTutorial_ = tutorialController_->isRunning();
+  const bool scene =
+      story_.showDay(tutorialController_->getProfile(), number, [this] { showLevelScreen(); });
+  keepLevelTutorial_ = false;
+  if (!scene) {
+    showLevelScreen();
+  }
+}
+
+void TimeManagementSpiel::showLevelScreen() {
   // A tutorial strip the level's start showed stays: its menu comes back
   // over the level's screen, to which the strip returns when it ends.
   const bool levelTutorial = tutorialController_->isRunning();

@@ -31,6 +31,13 @@ void callLevelEvent(const std::wstring& name) {
 void TimeManagementSpiel::onMenuChanged(Zelvo::GUIMenuN& menu, Zelvo::GUIMenuN* previous) {
   const std::wstring& name = menu.getName();
   const std::wstring before = previous ? previous->getName() : std::wstring();
+  // The last day's win ends the story, in place of the dialog that opens a
+  // next day: the end's scene, then the trophy hall over the town map.
+  if (name == L"AUSWERTUNGMENU_WIN" && isStorysLastDay() &&
+      story_.showEnd([this] { showAbove(L"LEVELAUSWAHLMENU", L"TROPHYMENU"); })) {
+    callLevelEvent(L"ON_PAUSE");
+    return;
+  }
   saveSettingsOnLeavingOptions(before, name);
   if (before == L"TUTORIALMENU" && name != L"TUTORIALMENU" && !keepLevelTutorial_) {
     tutorialController_->stop();
@@ -85,6 +92,11 @@ void TimeManagementSpiel::onMenuChanged(Zelvo::GUIMenuN& menu, Zelvo::GUIMenuN* 
   }
 
   music_.follow(name);
+}
+
+bool TimeManagementSpiel::isStorysLastDay() const {
+  return levelLoader_->isNumbered() &&
+         levelLoader_->getNumber() == TimeManagement::StoryScene::kLastDay;
 }
 
 void TimeManagementSpiel::offerTutorials(const std::wstring& menu) {

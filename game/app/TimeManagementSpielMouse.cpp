@@ -50,10 +50,11 @@ void TimeManagementSpiel::onMouseDown(Zelvo::MouseState& mouse,
   gui_->onMouseDown(mouse, button);
   const Zelvo::GUIWindow* hovered = gui_->getMouseOverWindow();
   playDefaultCue(hovered && hovered->getOptions().inputIgnore == 0 ? L"Klick2" : L"Klick");
-  // The level script decides whether the press reaches the level.
+  // The level script decides whether the press reaches the level; a
+  // tutorial strip or a story scene over it keeps it away.
   TimeManagement::TimeEventParams none;
   if (!TimeManagement::TimeLevelScript::call(L"CAN_DO_MOUSEDOWN", none, nullptr) ||
-      tutorials_->getCurrentStrip()) {
+      tutorials_->getCurrentStrip() || story_.isShown()) {
     return;
   }
   pressLevelObject(D3DXVECTOR2(mouse.absX, mouse.absY), button);

@@ -1,5 +1,6 @@
-// The screenshot key: the screen as shown, written as a numbered PNG file
-// into the save folder.
+// The keys the game reacts to itself: the screenshot key (the screen as
+// shown, written as a numbered PNG file into the save folder), and any other
+// key takes a story scene on.
 
 #include <cstdint>
 #include <string>
@@ -24,6 +25,8 @@ std::uint32_t screenshotCounter = 0;
 void TimeManagementSpiel::onKeyPressed(Zelvo::KeyState& /*keys*/, const unsigned char& scanCode) {
   if (scanCode == kScreenshotKey) {
     saveScreenshot();
+  } else {
+    story_.onKeyPressed();
   }
 }
 

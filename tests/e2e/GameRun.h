@@ -67,10 +67,16 @@ inline Image readPpm(const fs::path& file) {
   return image;
 }
 
+// The story steps of a profile that has seen every day's story scene: its
+// player goes from the town map straight into a day.
+inline const std::string kStoryScenesSeen =
+    "<STORY> \"|STORY_1|\" \"|STORY_2|\" \"|STORY_3|\" \"|STORY_4|\" \"|STORY_5|\" "
+    "\"|STORY_6|\" </STORY>";
+
 // Profile files of the tests.
-inline constexpr const char* kOneProfile =
-    "<PROFILE ACTIVE_PROFIL=\"Anna\"><PROFIL NAME=\"Anna\"><TUTORIAL SHOW=\"0\"/><STORY/>"
-    "<UNLOCKS/></PROFIL></PROFILE>";
+inline const std::string kOneProfile =
+    "<PROFILE ACTIVE_PROFIL=\"Anna\"><PROFIL NAME=\"Anna\"><TUTORIAL SHOW=\"0\"/>" +
+    kStoryScenesSeen + "<UNLOCKS/></PROFIL></PROFILE>";
 
 // Puts a file or folder of the run folder at `to`: hard links (copies
 // across file systems), since the program reads nothing through a link that

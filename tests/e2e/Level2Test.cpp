@@ -61,23 +61,27 @@ TEST_F(LevelTwo, ScriptedPlayerPacksBothParcelsWinsAndOpensLevelThree) {
   EXPECT_NE(saved.find("NAME=\"TROPHIES\"> \"|Level2|\""), std::string::npos) << saved;
 }
 
-// The won day's "Next day" leads straight into Level 3, which opens with the
-// post workers' tutorial for a player who wants tutorials: the note stays
-// up over the level until the player turns its pages.
+// The won day's "Next day" leads into Level 3: first its story scene, which
+// the player has not seen, then the post workers' tutorial for a player who
+// wants tutorials, which waited under the scene: the note stays up over the
+// level until the player turns its pages.
 TEST_F(LevelTwo, NextDayOpensLevelThreeWithItsTutorialShowing) {
   writeNodeFile(saveFolder() / "profile.prf",
                 "<PROFILE ACTIVE_PROFIL=\"Anna\"><PROFIL NAME=\"Anna\"><TUTORIAL SHOW=\"1\"/>"
-                "<STORY/><UNLOCKS><UNLOCK_CLASS NAME=\"LEVELS\"> \"|Level1|\" \"|Level2|\" "
+                "<STORY> \"|STORY_2|\" </STORY><UNLOCKS><UNLOCK_CLASS NAME=\"LEVELS\"> "
+                "\"|Level1|\" \"|Level2|\" "
                 "</UNLOCK_CLASS></UNLOCKS></PROFIL></PROFILE>");
   StoryLevelPlayer player(kLevel2Marker, 63);
   player.clickEvery(kItemPeriod, kFirstClick, kFirstClick + kItems * kItemPeriod, kLevel2Belt);
   const int won = player.waitAtTheEnd("AUSWERTUNGMENU_WIN", {});
   player.at(won + 20, "click AW_NextLevel");
-  player.at(won + 25, "wait TUTORIALMENU");
-  player.at(won + 45, "menu " + file("shown.txt").string());
-  player.at(won + 45, "counter TIME " + file("time_before.txt").string());
-  player.at(won + 65, "menu " + file("still_shown.txt").string());
-  player.at(won + 65, "counter TIME " + file("time_after.txt").string());
+  player.at(won + 25, "wait STORYMENU");
+  player.at(won + 35, "click ST_Next");
+  player.at(won + 40, "wait TUTORIALMENU");
+  player.at(won + 60, "menu " + file("shown.txt").string());
+  player.at(won + 60, "counter TIME " + file("time_before.txt").string());
+  player.at(won + 80, "menu " + file("still_shown.txt").string());
+  player.at(won + 80, "counter TIME " + file("time_after.txt").string());
   ASSERT_EQ(waitForEnd(start(player.script())), 0);
   EXPECT_EQ(firstLine("shown.txt"), "TUTORIALMENU");
   EXPECT_EQ(firstLine("still_shown.txt"), "TUTORIALMENU");

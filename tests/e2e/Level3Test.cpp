@@ -25,7 +25,8 @@ using namespace e2e_test;
 constexpr const char* kLevelThreeProfile =
     "<PROFILE ACTIVE_PROFIL=\"Anna\"><PROFIL NAME=\"Anna\">"
     "<TUTORIAL SHOW=\"1\"> \"|HAUPTMENU|\" \"|SPIELARTMENU|\" \"|LEVELAUSWAHLMENU|\" "
-    "\"|INGAMEMENU|\" \"|TUTORIALMENU|\" </TUTORIAL><STORY> \"|STORY_START|\" </STORY>"
+    "\"|INGAMEMENU|\" \"|TUTORIALMENU|\" </TUTORIAL><STORY> \"|STORY_START|\" \"|STORY_3|\" "
+    "</STORY>"
     "<UNLOCKS><UNLOCK_CLASS NAME=\"LEVELS\"> \"|Level1|\" \"|Level2|\" \"|Level3|\" "
     "</UNLOCK_CLASS></UNLOCKS></PROFIL></PROFILE>";
 

@@ -4,13 +4,16 @@
 // only about once a letter (each stamp the letter parcel cannot take costs
 // time), and presses the belt's button after each jam; the day's ten
 // customers served win the last story level, which puts its trophy in the
-// saved profile.
+// saved profile. The last day's win ends the story: its end's scene comes in
+// place of the won day's dialog, and going on opens the trophy hall, from
+// which Esc goes back to the town map.
 
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include <tests/e2e/GameRun.h>
+#include <tests/e2e/ScreenPlaces.h>
 #include <tests/e2e/StoryLevelPlayer.h>
 
 namespace {
@@ -41,11 +44,26 @@ TEST_F(Level6, TheScriptedPlayerServesTheDaysCustomersAndWinsTheTrophy) {
   for (int jam = 213; jam < 1200; jam += 150) {
     player.clickOnce(jam + 5, kLevel6BeltButton);
   }
-  player.waitAtTheEnd("AUSWERTUNGMENU_WIN", {"counter CUSTOMERS " + file("served.txt").string(),
-                                             "counter SCORE " + file("score.txt").string()});
+  const int end =
+      player.waitAtTheEnd("STORYMENU", {"counter CUSTOMERS " + file("served.txt").string(),
+                                        "counter SCORE " + file("score.txt").string()});
+  constexpr int kEscape = 1;
+  player.at(end + 1, "move 1023 0");
+  player.at(end + 10, "capture " + file("end.ppm").string());
+  player.at(end + 12, "click ST_Next");
+  player.at(end + 20, "wait TROPHYMENU");
+  player.at(end + 30, "keydown " + std::to_string(kEscape));
+  player.at(end + 32, "keyup " + std::to_string(kEscape));
+  player.at(end + 40, "wait LEVELAUSWAHLMENU");
+  player.at(end + 50, "menu " + file("back.txt").string());
   ASSERT_EQ(waitForEnd(start(player.script())), 0);
   EXPECT_EQ(firstLine("served.txt"), "10");
   EXPECT_EQ(firstLine("score.txt"), "100");
+  EXPECT_EQ(firstLine("back.txt"), "LEVELAUSWAHLMENU");
+  // The end's picture: the festival's lawn and the golden post horn.
+  const Image scene = readPpm(file("end.ppm"));
+  ASSERT_EQ(scene.width, 1024);
+  expectPlaces(scene, {{"the lawn", 334, 490, 0x8CC276}, {"the post horn", 300, 284, 0xF2C230}});
   const std::string profile = readNodeFile(saveFolder() / "profile.prf");
   EXPECT_NE(unlockEntries(profile, "TROPHIES").find("|Level6|"), std::string::npos) << profile;
 }

@@ -67,10 +67,10 @@ TEST_F(LevelOne, ALetterAndAStampClickedTogetherAreDeliveredAndScore) {
 // clock stands; then the level runs, and the profile remembers the tutorial
 // as seen.
 TEST_F(LevelOne, TheTutorialExplainsTheLevelWhileTheClockStands) {
-  writeNodeFile(
-      saveFolder() / "profile.prf",
-      "<PROFILE ACTIVE_PROFIL=\"Anna\"><PROFIL NAME=\"Anna\"><TUTORIAL SHOW=\"1\"/><STORY/>"
-      "<UNLOCKS/></PROFIL></PROFILE>");
+  writeNodeFile(saveFolder() / "profile.prf",
+                "<PROFILE ACTIVE_PROFIL=\"Anna\"><PROFIL NAME=\"Anna\"><TUTORIAL SHOW=\"1\"/>"
+                "<STORY> \"|STORY_1|\" </STORY>"
+                "<UNLOCKS/></PROFIL></PROFILE>");
   std::ostringstream script;
   script << "1 fixedstep 50\n1 wait HAUPTMENU\n20 click H_Start\n25 wait SPIELARTMENU\n"
          << "45 click SP_Story\n50 wait LEVELAUSWAHLMENU\n60 click 240 500\n"

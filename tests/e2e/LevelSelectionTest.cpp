@@ -6,6 +6,7 @@
 // pictures; every step waits for its menu, never for a fixed time.
 
 #include <cstdint>
+#include <cstdlib>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -76,6 +77,47 @@ TEST_F(LevelSelection, AWonDaysBuildingWearsATick) {
                      {"Level 2's roof, open", 382, 164, 0x3E5C76}});
   EXPECT_NE(patchColour(map, 378, 128), kBadge) << "Level 2 is open, not won";
   EXPECT_NE(patchColour(map, 726, 348), kBadge) << "Level 3 is locked";
+}
+
+// A house of the town map names its day when the mouse rests on it: the
+// tooltip's light panel below right of the pointer, over Level 1's house
+// and over the survival depot; resting on bare grass shows none.
+TEST_F(LevelSelection, AHouseShowsItsNameWhenTheMouseRestsOnIt) {
+  writeNodeFile(saveFolder() / "profile.prf", kOneProfile);
+  struct Rest {
+    const char* where;
+    const char* picture;
+    int x, y;
+    bool named;
+  };
+  const Rest rests[] = {{"Level 1's house", "house.ppm", 236, 470, true},
+                        {"the depot", "depot.ppm", 90, 150, true},
+                        {"the grass", "grass.ppm", 300, 620, false}};
+  std::ostringstream script;
+  script << "1 fixedstep 50\n1 wait HAUPTMENU\n20 click H_Start\n25 wait SPIELARTMENU\n"
+         << "85 click SP_Story\n95 wait LEVELAUSWAHLMENU\n";
+  int step = 100;
+  for (const Rest& rest : rests) {
+    script << step << " move " << rest.x << ' ' << rest.y << "\n"
+           << step + 60 << " capture " << file(rest.picture).string() << "\n";
+    step += 70;
+  }
+  script << step << " close\n";
+  ASSERT_EQ(waitForEnd(start(script.str())), 0);
+  // The panel's colour, below its text (the panel lies 22 to the right of
+  // the pointer and from 30 to 66 below it).
+  constexpr std::uint32_t kTooltipPanel = 0xE3E3F0;
+  for (const Rest& rest : rests) {
+    const Image map = readPpm(file(rest.picture));
+    ASSERT_EQ(map.width, 1024) << rest.where;
+    const std::uint32_t seen = patchColour(map, rest.x + 40, rest.y + 62);
+    bool panel = true;
+    for (const int shift : {16, 8, 0}) {
+      panel = panel && std::abs(static_cast<int>((seen >> shift) & 0xFF) -
+                                static_cast<int>((kTooltipPanel >> shift) & 0xFF)) <= 8;
+    }
+    EXPECT_EQ(panel, rest.named) << rest.where << ": seen " << std::hex << seen;
+  }
 }
 
 // Escape stops Level 1 under the pause menu: a click on the packing table

@@ -15,17 +15,20 @@
 #include <utility>
 #include <vector>
 
+#include <tests/e2e/GameRun.h>
+
 namespace e2e_test {
 
-// A profile named Anna with the given entries of the unlock class "LEVELS".
+// A profile named Anna with the given entries of the unlock class "LEVELS",
+// who has seen the story's scenes.
 inline std::string profileWithLevels(const std::vector<std::string>& levels) {
   std::string entries;
   for (const std::string& level : levels) {
     entries += " \"|" + level + "|\"";
   }
-  return "<PROFILE ACTIVE_PROFIL=\"Anna\"><PROFIL NAME=\"Anna\"><TUTORIAL SHOW=\"0\"/><STORY/>"
-         "<UNLOCKS><UNLOCK_CLASS NAME=\"LEVELS\">" +
-         entries + " </UNLOCK_CLASS></UNLOCKS></PROFIL></PROFILE>";
+  return "<PROFILE ACTIVE_PROFIL=\"Anna\"><PROFIL NAME=\"Anna\"><TUTORIAL SHOW=\"0\"/>" +
+         kStoryScenesSeen + "<UNLOCKS><UNLOCK_CLASS NAME=\"LEVELS\">" + entries +
+         " </UNLOCK_CLASS></UNLOCKS></PROFIL></PROFILE>";
 }
 
 // The entries of one unlock class in a profile file's text ("" without it).

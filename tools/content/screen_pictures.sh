@@ -6,8 +6,9 @@
 # and goes back with Esc. The frames become <folder>/options.png, profiles.png,
 # help.png, credits.png, trophies.png and highscores.png. A second run, with
 # a profile that skips the tutorials, walks into the story: the town map
-# becomes level-selection.png, and Level 1 a few seconds into play (its game
-# time held still for the capture) level.png.
+# becomes level-selection.png, the first day's story scene story.png (a key
+# goes on), and Level 1 a few seconds into play (its game time held still for
+# the capture) level.png.
 #
 #   screen_pictures.sh <build folder> <folder>
 set -eu
@@ -60,14 +61,19 @@ cat >"$story/events.txt" <<EOF
 60 move 1000 740
 110 capture $home/level-selection.ppm
 120 click 240 500
-130 wait INGAMEMENU
+130 wait STORYMENU
 140 move 1000 740
-300 hold
-310 capture $home/level.ppm
-320 close
+190 capture $home/story.ppm
+200 keydown 57
+202 keyup 57
+210 wait INGAMEMENU
+220 move 1000 740
+380 hold
+390 capture $home/level.ppm
+400 close
 EOF
 play "$story"
 
-for picture in options profiles help credits trophies highscores level-selection level; do
+for picture in options profiles help credits trophies highscores level-selection story level; do
   ffmpeg -loglevel error -y -i "$home/$picture.ppm" "$folder/$picture.png"
 done
