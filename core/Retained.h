@@ -38,6 +38,7 @@
 // object sees the holder in its new state.
 
 #include <cstddef>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -194,6 +195,7 @@ class RetainedSnapshot {
   // Any list of T* or Retained<T>, in its order; null members stay null.
   template <class List>
   explicit RetainedSnapshot(const List& objects) {
+    objects_.reserve(std::size(objects));
     for (const auto& object : objects) {
       objects_.push_back(rawPointerOf(object));
     }

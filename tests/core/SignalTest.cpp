@@ -86,6 +86,12 @@ TEST(Signal, EmissionFollowsTheConnectionsItStartedWithMinusThoseRemovedMeanwhil
   const Case cases[] = {
       {"connection made by a slot waits for the next emission", "a1 b1",
        [](World& w) { w.r("a")->onFirst = [&w] { w.connect("c1"); }; }, "a1 b1", "a1 b1 c1"},
+      {"connection made by a lone slot waits for the next emission", "a1",
+       [](World& w) { w.r("a")->onFirst = [&w] { w.connect("c1"); }; }, "a1", "a1 c1"},
+      {"lone slot destroys its own receiver", "a1",
+       [](World& w) { w.r("a")->onFirst = [&w] { w.destroy("a"); }; }, "a1", ""},
+      {"lone slot emits again", "a1",
+       [](World& w) { w.r("a")->onFirst = [&w] { w.emitNested(); }; }, "a1 a1", "a1"},
       {"slot disconnects its own receiver", "a1 b1 a2 c1",
        [](World& w) { w.r("a")->onFirst = [&w] { w.sig.disconnect(w.r("a")); }; }, "a1 b1 c1",
        "b1 c1"},
