@@ -278,7 +278,7 @@ void main() {
 )";
 
 // The forest through llvmpipe: the slices of one tree, the records of the
-// trees our last frame drew sorted by type, the types' billboards, the
+// trees a frame of ours drew sorted by type, the types' billboards, the
 // effect's sun.
 class LlvmpipeForest {
  public:
@@ -296,12 +296,7 @@ class LlvmpipeForest {
     const D3DXMATRIX& viewProjection = forest.camera().getViewProjectionMatrix();
     glUniformMatrix4fv(context_.uniform("viewProjection"), 1, GL_FALSE, &viewProjection._11);
     glUniform1f(context_.uniform("time"), forest.trees().getTime());
-    D3DXVECTOR3 toLight;
-    const D3DXVECTOR3 sun(0.4f, 0.8f, -0.45f);
-    D3DXVec3Normalize(&toLight, &sun);
-    glUniform3fv(context_.uniform("toLight"), 1, &toLight.x);
-    glUniform4f(context_.uniform("lightDiffuse"), 0.75f, 0.75f, 0.7f, 1.0f);
-    glUniform4f(context_.uniform("lightAmbient"), 0.4f, 0.4f, 0.45f, 1.0f);
+    benchmark_support::copySun(context_, *forest.trees().getEffect()->getD3DXEffect());
     glUniform1i(context_.uniform("tree"), 0);
   }
 

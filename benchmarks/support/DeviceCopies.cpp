@@ -4,6 +4,8 @@
 #include <cstring>
 #include <vector>
 
+#include <platform/d3dx9/D3DXMath.h>
+
 namespace benchmark_support {
 
 namespace {
@@ -87,6 +89,19 @@ GLuint copyTexture(LlvmpipeContext& context, IDirect3DBaseTexture9* texture, GLu
   }
   flat.UnlockRect(0);
   return copy;
+}
+
+void copySun(LlvmpipeContext& context, ID3DXEffect& effect) {
+  D3DXVECTOR3 toLight(0.0f, 1.0f, 0.0f);
+  D3DXCOLOR diffuse(0.0f, 0.0f, 0.0f, 0.0f);
+  D3DXCOLOR ambient(0.0f, 0.0f, 0.0f, 0.0f);
+  effect.GetValue("g_LightDir", &toLight, sizeof(toLight));
+  effect.GetValue("g_LightDiffuse", &diffuse, sizeof(diffuse));
+  effect.GetValue("g_LightAmbient", &ambient, sizeof(ambient));
+  D3DXVec3Normalize(&toLight, &toLight);
+  glUniform3fv(context.uniform("toLight"), 1, &toLight.x);
+  glUniform4fv(context.uniform("lightDiffuse"), 1, &diffuse.r);
+  glUniform4fv(context.uniform("lightAmbient"), 1, &ambient.r);
 }
 
 }  // namespace benchmark_support

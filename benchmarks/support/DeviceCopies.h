@@ -7,6 +7,7 @@
 
 #include <benchmarks/support/LlvmpipeContext.h>
 #include <platform/d3d9/D3D9.h>
+#include <platform/d3dx9/D3DXEffect.h>
 
 namespace benchmark_support {
 
@@ -18,5 +19,10 @@ GLuint copyBuffer(LlvmpipeContext& context, IDirect3DIndexBuffer9* buffer);
 // cannot be read.
 GLuint copyTexture(LlvmpipeContext& context, IDirect3DBaseTexture9* texture, GLuint unit,
                    LlvmpipeContext::Sampling sampling);
+
+// The sun an effect of ours lights with ("g_LightDir", normalised,
+// "g_LightDiffuse", "g_LightAmbient") as the uniforms toLight,
+// lightDiffuse and lightAmbient of the program in use.
+void copySun(LlvmpipeContext& context, ID3DXEffect& effect);
 
 }  // namespace benchmark_support

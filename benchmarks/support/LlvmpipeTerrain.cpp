@@ -89,13 +89,7 @@ void takeTerrainLook(LlvmpipeContext& context, ID3DXEffect& effect) {
                                    LlvmpipeContext::Sampling::LinearClamped);
   glUniform1i(context.uniform("blendMap"), kBlendMap);
   glUniform1i(context.uniform("blended"), blended ? 1 : 0);
-  D3DXVECTOR3 toLight(0.0f, 1.0f, 0.0f);
-  effect.GetValue("g_LightDir", &toLight, sizeof(toLight));
-  D3DXVECTOR3 unit;
-  D3DXVec3Normalize(&unit, &toLight);
-  glUniform3fv(context.uniform("toLight"), 1, &unit.x);
-  setVector(context, effect, "g_LightDiffuse", "lightDiffuse", 4);
-  setVector(context, effect, "g_LightAmbient", "lightAmbient", 4);
+  copySun(context, effect);
   setVector(context, effect, "g_CameraPosWorld", "camera", 3);
   setVector(context, effect, "g_texscale03", "nearScale", 4);
   setVector(context, effect, "g_texscale03_far", "farScale", 4);
