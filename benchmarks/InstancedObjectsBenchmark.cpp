@@ -20,13 +20,12 @@
 #include <vector>
 
 #include <benchmark/benchmark.h>
-#include <shading/RegisterSceneRoutines.h>
 
 #include <benchmarks/support/LlvmpipeContext.h>
 #include <benchmarks/support/LlvmpipeMesh.h>
+#include <benchmarks/support/ProgramScreen.h>
 #include <benchmarks/support/SideBySide.h>
 #include <core/EngineParams.h>
-#include <core/Window.h>
 #include <core/XMLNode.h>
 #include <graphics/EffectManager.h>
 #include <graphics/MeshManager.h>
@@ -37,15 +36,10 @@
 #include <scene/manager/ObjektManager.h>
 #include <scene/manager/SceneKinds.h>
 #include <scene/objects/MeshObjekt.h>
-#include <tests/graphics/ProgramDevice.h>
-#include <tests/graphics/TestEngine.h>
 #include <tests/render3d/RenderContextSupport.h>
-#include <tests/support/HeadlessPlatform.h>
 
 namespace {
 
-constexpr UINT kWidth = 1024;
-constexpr UINT kHeight = 768;
 constexpr int kColumns = 40;
 constexpr int kRows = 25;
 constexpr float kSpacing = 12.0f;
@@ -56,21 +50,18 @@ const D3DXVECTOR3 kSun(0.8f, 0.9f, 0.1f);
 const D3DXCOLOR kSunDiffuse(1.0f, 0.96f, 0.88f, 1.0f);
 const D3DXCOLOR kSunAmbient(0.35f, 0.38f, 0.45f, 1.0f);
 
-std::string fileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 Zelvo::XMLNode parsed(const std::wstring& text) {
   Zelvo::XMLNode node;
   node.load(text, 1);
   return node;
 }
 
-// The program's device, the house, the effect bundle and the field of
-// copies in a scene graph drawn by a render manager's scene pass.
+// The house, the effect bundle and the field of copies in a scene graph
+// drawn by a render manager's scene pass on the program's device.
 class HouseField {
  public:
+  using Screen = benchmark_support::ProgramScreen;
+
   static HouseField& get() {
     static HouseField field;
     return field;
@@ -81,10 +72,6 @@ class HouseField {
   ~HouseField() {
     renderManager_.reset();
     objects_.clear();
-    if (device()) {
-      device()->EndScene();
-    }
-    graphics_test::ProgramDevice::detach();
   }
 
   const std::string& fault() const { return fault_; }
@@ -92,43 +79,20 @@ class HouseField {
   const Zelvo::Camera& camera() const { return *camera_; }
 
   void frame() {
-    device()->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF8CB4DC, 1.0f, 0);
+    screen_.clear(0xFF8CB4DC);
     renderManager_->getRenderPass(L"SCENE")->render(camera_.get());
   }
 
-  // A pixel read back, so that the frame is finished.
-  void finish() {
-    Zelvo::Retained<IDirect3DSurface9> target;
-    D3DLOCKED_RECT locked{};
-    if (SUCCEEDED(device()->GetRenderTarget(0, target.out())) &&
-        SUCCEEDED(target->LockRect(&locked, nullptr, D3DLOCK_READONLY))) {
-      benchmark::DoNotOptimize(*static_cast<volatile std::uint32_t*>(locked.pBits));
-      target->UnlockRect();
-    }
-  }
+  void finish() const { screen_.finish(); }
 
  private:
-  static Zelvo::D3DInterface& d3d() { return graphics_test::ProgramDevice::d3d(); }
-  static IDirect3DDevice9* device() { return d3d().getDevice(); }
-
-  HouseField() {
-    Zelvo::shading::registerSceneRoutines();
-    graphics_test::engine();
-    platform_.backend().setDisplayModes({{kWidth, kHeight, 60, 32}});
-    platform_.backend().setUsableArea({0, 0, 1920, 1200});
-    auto& params = graphics_test::ProgramDevice::params();
-    params = Zelvo::D3DInitParams(&window_);
-    params.displayMode = D3DDISPLAYMODE{kWidth, kHeight, 60, D3DFMT_X8R8G8B8};
-    if (!d3d().init(params)) {
-      fault_ = "the device did not start";
-      return;
-    }
-    if (!loadHouseAndEffects()) {
+  HouseField() : fault_(screen_.fault()) {
+    if (!fault_.empty() || !loadHouseAndEffects()) {
       return;
     }
     Zelvo::instancing = true;
     graph_.getSunLightSystem().setLight(kSun, kSunDiffuse, kSunAmbient);
-    objects_.connectServices(&d3d(), nullptr, nullptr, &graph_);
+    objects_.connectServices(&Screen::d3d(), nullptr, nullptr, &graph_);
     Zelvo::registerSceneKinds(objects_.getFactory());
     placeHouses();
     renderManager_ = std::make_unique<Zelvo::RenderManager>();
@@ -139,30 +103,30 @@ class HouseField {
     camera_ = std::make_unique<Zelvo::LookAtCamera>(L"Field", render3d_test::loneContext());
     camera_->setFOV(60.0, 0.0);
     camera_->setZNearFar(1.0, 1000.0);
-    camera_->setAspectRatio(static_cast<float>(kWidth) / kHeight);
+    camera_->setAspectRatio(static_cast<float>(Screen::kWidth) / Screen::kHeight);
     camera_->setPosition(kEye);
     camera_->setLookAt(kAt);
     camera_->updateMatrices();
-    device()->BeginScene();
   }
 
   bool loadHouseAndEffects() {
-    const std::string house = fileBytes(std::string(ZELVO_TEST_WORLD) + "/haus.glb");
-    if (!d3d().getMeshManager()->loadGltf(
-            L"haus", reinterpret_cast<const std::uint8_t*>(house.data()), house.size(), device())) {
+    std::ifstream in(std::string(ZELVO_TEST_WORLD) + "/haus.glb", std::ios::binary);
+    const std::string house{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (!Screen::d3d().getMeshManager()->loadGltf(
+            L"haus", reinterpret_cast<const std::uint8_t*>(house.data()), house.size(),
+            Screen::device())) {
       fault_ = "the house did not load";
       return false;
     }
     for (const char* file : {"data/FX/effecte.fxf", "data/FX/objekte.fx"}) {
-      platform_.folder().write(file,
-                               fileBytes(std::string(ZELVO_SOURCE_DIR) + "/data/archive/" + file));
+      screen_.copyFile(std::string(ZELVO_SOURCE_DIR) + "/data/archive", file);
     }
     Zelvo::XMLNode effects;
     if (!effects.load(L"data\\FX\\effecte.fxf", 0)) {
       fault_ = "the effect file did not load";
       return false;
     }
-    d3d().getEffectManager()->load(&effects);
+    Screen::d3d().getEffectManager()->load(&effects);
     return true;
   }
 
@@ -188,8 +152,7 @@ class HouseField {
     }
   }
 
-  testing_support::HeadlessPlatform platform_;
-  Zelvo::Window window_;
+  Screen screen_;
   Zelvo::SceneGraph graph_;
   Zelvo::ObjektManager objects_;
   Zelvo::MeshObjekt* source_ = nullptr;

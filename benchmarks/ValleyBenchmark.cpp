@@ -12,20 +12,17 @@
 // --benchmark_repetitions=5 and read the medians: the machine is shared.
 
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <omp.h>
 #include <string>
 #include <vector>
 
 #include <benchmark/benchmark.h>
-#include <shading/RegisterSceneRoutines.h>
 
 #include <benchmarks/support/LlvmpipeContext.h>
 #include <benchmarks/support/LlvmpipeTerrain.h>
+#include <benchmarks/support/ProgramScreen.h>
 #include <benchmarks/support/SideBySide.h>
-#include <core/Window.h>
 #include <core/XMLNode.h>
 #include <core/XMLNodeReading.h>
 #include <graphics/Effect.h>
@@ -39,34 +36,20 @@
 #include <terrain/heightmap/HeightMapObjekt.h>
 #include <terrain/parameters/TerrainProbe.h>
 #include <terrain/placement/HeightMapProbe.h>
-#include <tests/graphics/ProgramDevice.h>
-#include <tests/graphics/TestEngine.h>
 #include <tests/render3d/RenderContextSupport.h>
-#include <tests/support/HeadlessPlatform.h>
 
 namespace {
 
-constexpr UINT kWidth = 1024;
-constexpr UINT kHeight = 768;
 constexpr int kFrames = 5;
 const D3DXVECTOR3 kEye(-10.0f, 18.0f, -140.0f);
 const D3DXVECTOR3 kAt(10.0f, -2.0f, -20.0f);
 
-std::string fileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-Zelvo::XMLNode parsed(const std::wstring& text) {
-  Zelvo::XMLNode node;
-  node.load(text, 1);
-  return node;
-}
-
-// The program's device, the valley's files in its working folder, the
-// valley in a scene graph drawn by a render manager's scene pass.
+// The valley's files in the program's working folder, the valley in a
+// scene graph drawn by a render manager's scene pass.
 class Valley {
  public:
+  using Screen = benchmark_support::ProgramScreen;
+
   static Valley& get() {
     static Valley valley;
     return valley;
@@ -78,53 +61,29 @@ class Valley {
     Zelvo::TerrainProbe::install(nullptr);
     renderManager_.reset();
     objects_.clear();
-    if (device()) {
-      device()->EndScene();
-    }
-    graphics_test::ProgramDevice::detach();
   }
 
   const std::string& fault() const { return fault_; }
   Zelvo::HeightMapObjekt& terrain() const { return *terrain_; }
   const Zelvo::Camera& camera() const { return *camera_; }
-  static IDirect3DDevice9* device() { return d3d().getDevice(); }
 
   void frame() {
-    device()->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF8CB4DC, 1.0f, 0);
+    screen_.clear(0xFF8CB4DC);
     renderManager_->getRenderPass(L"SCENE")->render(camera_.get());
   }
 
-  // A pixel read back, so that the frame is finished.
-  void finish() {
-    Zelvo::Retained<IDirect3DSurface9> target;
-    D3DLOCKED_RECT locked{};
-    if (SUCCEEDED(device()->GetRenderTarget(0, target.out())) &&
-        SUCCEEDED(target->LockRect(&locked, nullptr, D3DLOCK_READONLY))) {
-      benchmark::DoNotOptimize(*static_cast<volatile std::uint32_t*>(locked.pBits));
-      target->UnlockRect();
-    }
-  }
+  void finish() const { screen_.finish(); }
 
  private:
-  static Zelvo::D3DInterface& d3d() { return graphics_test::ProgramDevice::d3d(); }
-
-  Valley() {
-    Zelvo::shading::registerSceneRoutines();
-    graphics_test::engine();
-    platform_.backend().setDisplayModes({{kWidth, kHeight, 60, 32}});
-    platform_.backend().setUsableArea({0, 0, 1920, 1200});
-    auto& params = graphics_test::ProgramDevice::params();
-    params = Zelvo::D3DInitParams(&window_);
-    params.displayMode = D3DDISPLAYMODE{kWidth, kHeight, 60, D3DFMT_X8R8G8B8};
-    if (!d3d().init(params)) {
-      fault_ = "the device did not start";
+  Valley() : fault_(screen_.fault()) {
+    if (!fault_.empty()) {
       return;
     }
     copyValleyFiles();
     loadEffectsAndTextures();
     graph_.getSunLightSystem().setLight({-0.5f, 0.8f, -0.6f}, {1.0f, 0.96f, 0.88f, 1.0f},
                                         {0.35f, 0.38f, 0.45f, 1.0f});
-    objects_.connectServices(&d3d(), nullptr, nullptr, &graph_);
+    objects_.connectServices(&Screen::d3d(), nullptr, nullptr, &graph_);
     objects_.getFactory().registerKind(
         L"HEIGHTMAP", [](const Zelvo::XMLNode& node, const Zelvo::ObjektContext& context) {
           return new Zelvo::HeightMapObjekt(node, context, {});
@@ -136,41 +95,41 @@ class Valley {
       return;
     }
     renderManager_ = std::make_unique<Zelvo::RenderManager>();
-    renderManager_->load(
-        parsed(LR"(<RENDERPASSES><RENDERPASS NAME="SCENE"/>
-      <ACTIVE_RENDERPASSES> "|SCENE|" </ACTIVE_RENDERPASSES></RENDERPASSES>)"));
+    Zelvo::XMLNode passes;
+    passes.load(std::wstring(LR"(<RENDERPASSES><RENDERPASS NAME="SCENE"/>
+      <ACTIVE_RENDERPASSES> "|SCENE|" </ACTIVE_RENDERPASSES></RENDERPASSES>)"),
+                1);
+    renderManager_->load(passes);
     renderManager_->setSceneGraph(&graph_);
     camera_ = std::make_unique<Zelvo::LookAtCamera>(L"Valley", render3d_test::loneContext());
     camera_->setFOV(60.0, 0.0);
     camera_->setZNearFar(1.0, 600.0);
-    camera_->setAspectRatio(static_cast<float>(kWidth) / kHeight);
+    camera_->setAspectRatio(static_cast<float>(Screen::kWidth) / Screen::kHeight);
     camera_->setPosition(kEye);
     camera_->setLookAt(kAt);
     camera_->updateMatrices();
-    device()->BeginScene();
   }
 
   void copyValleyFiles() {
-    const std::string archive = std::string(ZELVO_SOURCE_DIR) + "/data/archive/";
     for (const char* file : {"Tal.data", "data/Objekte/tal.obj", "data/textures/tal.tex",
                              "data/FX/effecte.fxf", "data/FX/gelaende.fx", "data/FX/objekte.fx"}) {
-      platform_.folder().write(file, fileBytes(archive + file));
+      screen_.copyFile(std::string(ZELVO_SOURCE_DIR) + "/data/archive", file);
     }
     for (const char* file :
          {"data/terrain/tal_hoehe.png", "data/textures/tal_gras.png", "data/textures/tal_fels.png",
           "data/textures/tal_sand.png", "data/textures/tal_weg.png"}) {
-      platform_.folder().write(file, fileBytes(std::string(ZELVO_VALLEY) + "/" + file));
+      screen_.copyFile(ZELVO_VALLEY, file);
     }
   }
 
-  void loadEffectsAndTextures() {
+  static void loadEffectsAndTextures() {
     Zelvo::XMLNode effects;
     if (effects.load(L"data\\FX\\effecte.fxf", 0)) {
-      d3d().getEffectManager()->load(&effects);
+      Screen::d3d().getEffectManager()->load(&effects);
     }
     Zelvo::XMLNode textures;
     if (textures.load(L"data\\textures\\tal.tex", 0)) {
-      d3d().getTextureManager()->load(textures, Zelvo::kNoTextureSizeLimits);
+      Screen::d3d().getTextureManager()->load(textures, Zelvo::kNoTextureSizeLimits);
     }
   }
 
@@ -192,8 +151,7 @@ class Valley {
     terrain_ = loaded.empty() ? nullptr : dynamic_cast<Zelvo::HeightMapObjekt*>(loaded.front());
   }
 
-  testing_support::HeadlessPlatform platform_;
-  Zelvo::Window window_;
+  Screen screen_;
   Zelvo::SceneGraph graph_;
   Zelvo::ObjektManager objects_;
   Zelvo::HeightMapProbe probe_{[this] { return &objects_; }};
