@@ -11,22 +11,31 @@
 //                 fetch) while the viewer flies at 4 cells per frame: the
 //                 update and the drawing; one thread, or every processor
 //                 (OMP_NUM_THREADS, or all of them).
-// The frames' counters: ms/frame, and cpu_ms, the processor time of all
-// threads per frame. Run with --benchmark_repetitions=5 and read the medians: the
-// machine is shared.
+//                 Beside each, Mesa's llvmpipe draws the same triangles:
+//                 the renderer's meshes and instance records (streamed
+//                 every frame), one instanced draw per mesh and level as
+//                 ours, heights fetched in the vertex stage from the level
+//                 textures as float textures, and the same ground. It draws
+//                 the view of our last frame with the level textures as
+//                 they were when it started (their updates while flying
+//                 are ours alone: LevelUpdate times them).
+// The frames' counters are those of benchmarks/support/SideBySide.h. Run
+// with --benchmark_repetitions=5 and read the medians: the machine is
+// shared.
 
-#include <algorithm>
-#include <chrono>
-#include <cstdlib>
-#include <ctime>
 #include <memory>
 #include <omp.h>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 #include <shading/RegisterSceneRoutines.h>
 
+#include <benchmarks/support/DeviceCopies.h>
+#include <benchmarks/support/LlvmpipeContext.h>
+#include <benchmarks/support/LlvmpipeTerrain.h>
+#include <benchmarks/support/SideBySide.h>
 #include <core/XMLAttribute.h>
 #include <core/XMLNode.h>
 #include <graphics/Effect.h>
@@ -48,14 +57,6 @@ constexpr UINT kHeight = 768;
 constexpr int kFrames = 10;
 constexpr float kFrameSpeed = 4.0f;  // cells per frame
 
-using Clock = std::chrono::steady_clock;
-
-double processSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
-}
-
 std::unique_ptr<Zelvo::Parameter> noiseHeights() {
   Zelvo::XMLNode node;
   node.load(std::wstring(LR"(<PARAMETER TYPE="PERLIN" ANZAHL="6" PERSISTANCE="0.5"
@@ -68,6 +69,23 @@ std::unique_ptr<Zelvo::Parameter> noiseHeights() {
 D3DXVECTOR3 viewerAt(int frame, float speed) {
   const auto f = static_cast<float>(frame);
   return D3DXVECTOR3(512.0f + speed * f, 0.0f, 512.0f + 0.37f * speed * f);
+}
+
+// The camera of a frame, 60 cells above the viewer looking ahead: the
+// world (heights 0..1 to 0..40 cells) and the world-view-projection.
+void frameMatrices(int frame, D3DXMATRIX& world, D3DXMATRIX& worldViewProjection) {
+  const D3DXVECTOR3 viewer = viewerAt(frame, kFrameSpeed);
+  const D3DXVECTOR3 eye(viewer.x, 60.0f, viewer.z);
+  const D3DXVECTOR3 at(viewer.x + 200.0f, 0.0f, viewer.z + 74.0f);
+  const D3DXVECTOR3 up(0.0f, 1.0f, 0.0f);
+  D3DXMATRIX view;
+  D3DXMATRIX projection;
+  D3DXMatrixLookAtLH(&view, &eye, &at, &up);
+  D3DXMatrixPerspectiveFovLH(&projection, 1.0471976f, static_cast<float>(kWidth) / kHeight, 1.0f,
+                             3000.0f);
+  D3DXMatrixScaling(&world, 1.0f, 40.0f, 1.0f);
+  D3DXMatrixMultiply(&worldViewProjection, &view, &projection);
+  D3DXMatrixMultiply(&worldViewProjection, &world, &worldViewProjection);
 }
 
 void LevelUpdate(benchmark::State& state) {
@@ -164,26 +182,20 @@ class FlyingTerrain {
   FlyingTerrain& operator=(const FlyingTerrain&) = delete;
 
   bool ready() const { return ready_; }
+  const Zelvo::ClipmapRenderer& renderer() const { return *renderer_; }
+  ID3DXEffect& effect() const { return *effect_->getD3DXEffect(); }
+  int lastFrame() const { return lastFrame_; }
 
   void frame(int index) {
+    lastFrame_ = index;
     const D3DXVECTOR3 viewer = viewerAt(index, kFrameSpeed);
     renderer_->update(viewer);
-    const D3DXVECTOR3 eye(viewer.x, 60.0f, viewer.z);
-    const D3DXVECTOR3 at(viewer.x + 200.0f, 0.0f, viewer.z + 74.0f);
-    const D3DXVECTOR3 up(0.0f, 1.0f, 0.0f);
-    D3DXMATRIX view;
-    D3DXMATRIX projection;
     D3DXMATRIX world;
     D3DXMATRIX viewProjection;
-    D3DXMatrixLookAtLH(&view, &eye, &at, &up);
-    D3DXMatrixPerspectiveFovLH(&projection, 1.0471976f, static_cast<float>(kWidth) / kHeight, 1.0f,
-                               3000.0f);
-    D3DXMatrixScaling(&world, 1.0f, 40.0f, 1.0f);  // heights 0..1 to 0..40 cells
-    D3DXMatrixMultiply(&viewProjection, &view, &projection);
-    D3DXMatrixMultiply(&viewProjection, &world, &viewProjection);
+    frameMatrices(index, world, viewProjection);
     ID3DXEffect* fx = effect_->getD3DXEffect();
     const D3DXVECTOR4 toLight(0.5f, 0.8f, 0.3f, 0.0f);
-    const D3DXVECTOR4 camera(eye.x, eye.y, eye.z, 1.0f);
+    const D3DXVECTOR4 camera(viewer.x, 60.0f, viewer.z, 1.0f);
     fx->SetMatrix("g_WorldViewProjection", &viewProjection);
     fx->SetMatrix("g_World", &world);
     fx->SetVector("g_LightDir", &toLight);
@@ -221,7 +233,150 @@ class FlyingTerrain {
   std::unique_ptr<Zelvo::Effect> effect_;
   std::unique_ptr<Zelvo::Parameter> heights_;
   std::unique_ptr<Zelvo::ClipmapRenderer> renderer_;
+  int lastFrame_ = 0;
   bool ready_ = false;
+};
+
+// "TerrainClipmap"'s vertex stage in GLSL: a mesh vertex (p, q) placed
+// and raised by its instance record and the level texture.
+const char* const kClipmapVertexShader = R"(#version 300 es
+in vec2 grid;
+in vec4 place;
+in vec4 texel;
+uniform sampler2D heights;
+uniform vec4 viewer;
+uniform float texSize;
+uniform mat4 world;
+uniform mat4 worldViewProjection;
+out vec3 worldNormal;
+out vec3 worldPosition;
+out vec2 uv;
+float heightAt(vec2 at) {
+  return textureLod(heights, at, 0.0).r;
+}
+void main() {
+  vec2 xz = place.zw + grid * place.xy;
+  vec2 at = texel.zw + grid * texel.xy;
+  vec4 h = textureLod(heights, at, 0.0);
+  float beyond = max(abs(xz.x - viewer.x), abs(xz.y - viewer.y)) - viewer.z;
+  float blend = viewer.w > 0.0 ? clamp(beyond / viewer.w, 0.0, 1.0) : (beyond > 0.0 ? 1.0 : 0.0);
+  vec4 local = vec4(xz.x, mix(h.r, h.g, blend), xz.y, 1.0);
+  vec2 stepX = vec2(texel.x, 0.0);
+  vec2 stepZ = vec2(0.0, texel.y);
+  float slopeX = (heightAt(at + stepX) - heightAt(at - stepX)) / (2.0 * place.x);
+  float slopeZ = (heightAt(at + stepZ) - heightAt(at - stepZ)) / (2.0 * place.y);
+  gl_Position = worldViewProjection * local;
+  worldPosition = (world * local).xyz;
+  worldNormal = mat3(world) * vec3(-slopeX, 1.0, -slopeZ);
+  uv = texSize > 0.0 ? xz / texSize : xz;
+}
+)";
+
+// The clipmap through llvmpipe: the renderer's meshes, its level textures
+// (units from kHeightUnit on), its records, our frame's ground.
+class LlvmpipeClipmap {
+ public:
+  LlvmpipeClipmap(benchmark_support::LlvmpipeContext& context, const FlyingTerrain& terrain)
+      : context_(context), terrain_(terrain) {
+    context_.useProgram(kClipmapVertexShader, benchmark_support::kTerrainFragmentShader,
+                        {"grid", "place", "texel"});
+    GLuint vertexArray = 0;
+    glGenVertexArrays(1, &vertexArray);
+    glBindVertexArray(vertexArray);
+    copyMeshes();
+    const auto& levels = terrain.renderer().levels();
+    for (std::size_t k = 0; k < levels.size(); ++k) {
+      heightUnits_.push_back(kHeightUnit + static_cast<GLuint>(k));
+      benchmark_support::copyTexture(context_, levels[k].texture.get(), heightUnits_.back(),
+                                     benchmark_support::LlvmpipeContext::Sampling::PointClamped);
+    }
+    instances_ = context_.upload(GL_ARRAY_BUFFER, nullptr, 0);
+    for (GLuint attribute : {kPlace, kTexel}) {
+      glEnableVertexAttribArray(attribute);
+      glVertexAttribDivisor(attribute, 1);
+    }
+    glEnableVertexAttribArray(kGrid);
+    benchmark_support::takeTerrainLook(context_, terrain.effect());
+    glUniform1f(context_.uniform("texSize"), static_cast<float>(kTextureSize));
+    terrain.effect().GetVector("Viewer", &coarsestViewer_);
+  }
+
+  // Our last frame's view and records, every level as ours draws it.
+  void frame() {
+    context_.clear(0.55f, 0.71f, 0.86f);
+    D3DXMATRIX world;
+    D3DXMATRIX worldViewProjection;
+    frameMatrices(terrain_.lastFrame(), world, worldViewProjection);
+    glUniformMatrix4fv(context_.uniform("world"), 1, GL_FALSE, &world._11);
+    glUniformMatrix4fv(context_.uniform("worldViewProjection"), 1, GL_FALSE,
+                       &worldViewProjection._11);
+    const std::vector<Zelvo::ClipmapInstance>& records = terrain_.renderer().instances();
+    glBindBuffer(GL_ARRAY_BUFFER, instances_);
+    glBufferData(GL_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(records.size() * sizeof(Zelvo::ClipmapInstance)),
+                 records.data(), GL_STREAM_DRAW);
+    for (std::uint32_t k = 0; k < heightUnits_.size(); ++k) {
+      drawLevel(k);
+    }
+  }
+
+ private:
+  static constexpr GLuint kGrid = 0;
+  static constexpr GLuint kPlace = 1;
+  static constexpr GLuint kTexel = 2;
+  static constexpr GLuint kHeightUnit = 5;  // after the ground's layers and blend map
+  static constexpr int kMeshKinds = 7;
+
+  struct MeshCopy {
+    GLuint vertices;
+    GLuint indices;
+  };
+
+  void copyMeshes() {
+    for (int kind = 0; kind < kMeshKinds; ++kind) {
+      const auto mesh = static_cast<Zelvo::ClipmapMeshKind>(kind);
+      meshes_[kind] = {
+          benchmark_support::copyBuffer(context_, terrain_.renderer().meshVertices(mesh)),
+          benchmark_support::copyBuffer(context_, terrain_.renderer().meshIndices(mesh))};
+    }
+  }
+
+  // The viewer of level k: the cell the same for all, the blend band
+  // scaled by the level's spacing as the renderer scales it.
+  void setViewer(std::uint32_t k) const {
+    const float scale =
+        static_cast<float>(1u << k) / static_cast<float>(1u << (heightUnits_.size() - 1));
+    glUniform4f(context_.uniform("viewer"), coarsestViewer_.x, coarsestViewer_.y,
+                coarsestViewer_.z * scale, coarsestViewer_.w * scale);
+  }
+
+  void drawLevel(std::uint32_t k) const {
+    setViewer(k);
+    glUniform1i(context_.uniform("heights"), static_cast<GLint>(heightUnits_[k]));
+    for (const Zelvo::ClipmapDraw& draw : terrain_.renderer().levelDraws(k)) {
+      const MeshCopy& mesh = meshes_[static_cast<int>(draw.mesh)];
+      glBindBuffer(GL_ARRAY_BUFFER, mesh.vertices);
+      glVertexAttribPointer(kGrid, 2, GL_SHORT, GL_FALSE, 2 * sizeof(std::int16_t), nullptr);
+      glBindBuffer(GL_ARRAY_BUFFER, instances_);
+      const std::size_t record = draw.slot * sizeof(Zelvo::ClipmapInstance);
+      glVertexAttribPointer(kPlace, 4, GL_FLOAT, GL_FALSE, sizeof(Zelvo::ClipmapInstance),
+                            reinterpret_cast<const void*>(record));
+      glVertexAttribPointer(kTexel, 4, GL_FLOAT, GL_FALSE, sizeof(Zelvo::ClipmapInstance),
+                            reinterpret_cast<const void*>(record + 4 * sizeof(float)));
+      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.indices);
+      glDrawElementsInstanced(
+          GL_TRIANGLES, static_cast<GLsizei>(3 * draw.triangles), GL_UNSIGNED_SHORT,
+          reinterpret_cast<const void*>(3 * draw.firstTriangle * sizeof(std::uint16_t)),
+          static_cast<GLsizei>(draw.instances));
+    }
+  }
+
+  benchmark_support::LlvmpipeContext& context_;
+  const FlyingTerrain& terrain_;
+  MeshCopy meshes_[kMeshKinds] = {};
+  std::vector<GLuint> heightUnits_;
+  GLuint instances_ = 0;
+  D3DXVECTOR4 coarsestViewer_{0.0f, 0.0f, 0.0f, 0.0f};
 };
 
 void drawFrames(benchmark::State& state, int threads) {
@@ -231,25 +386,12 @@ void drawFrames(benchmark::State& state, int threads) {
     state.SkipWithError("the device, the effect or the renderer does not start");
     return;
   }
-  double cpu = 0.0;
-  double wall = 0.0;
-  int frames = 0;
-  terrain.frame(frames);  // the jump onto the path, not timed
-  for (auto _ : state) {
-    const auto start = Clock::now();
-    const double cpuStart = processSeconds();
-    for (int f = 0; f < kFrames; ++f) {
-      terrain.frame(++frames);
-    }
-    terrain.finish();
-    const double t = std::chrono::duration<double>(Clock::now() - start).count();
-    wall += t;
-    cpu += processSeconds() - cpuStart;
-    state.SetIterationTime(t);
-  }
-  state.counters["ms/frame"] = 1e3 * wall / frames;
-  state.counters["cpu_ms"] = 1e3 * cpu / frames;
-  state.counters["threads"] = threads;
+  terrain.frame(0);  // the jump onto the path, not timed
+  benchmark_support::LlvmpipeContext llvmpipe(threads);
+  LlvmpipeClipmap theirs(llvmpipe, terrain);
+  benchmark_support::drawSideBySide(state, llvmpipe, kFrames,
+                                    {[&](int frame) { terrain.frame(frame); },
+                                     [&] { terrain.finish(); }, [&](int) { theirs.frame(); }});
 }
 
 void FrameOneCore(benchmark::State& state) {
@@ -257,8 +399,7 @@ void FrameOneCore(benchmark::State& state) {
 }
 
 void FrameAllCores(benchmark::State& state) {
-  const char* wanted = std::getenv("OMP_NUM_THREADS");
-  drawFrames(state, wanted ? std::max(1, std::atoi(wanted)) : omp_get_num_procs());
+  drawFrames(state, benchmark_support::allCores());
 }
 
 }  // namespace

@@ -7,19 +7,30 @@
 //   Cull   gathering the records of the visible cells (the far distance
 //          test first); trees/s counts the gathered trees
 //   Draw   a whole frame: clear, gather, and the batched draws of 75 trees,
-//          finished by reading a pixel back
+//          finished by reading a pixel back; beside it Mesa's llvmpipe
+//          draws the same crossed slices of the same visible trees
+//          (gathered once), placed, turned, scaled and swayed in its vertex
+//          stage, one instanced draw per tree type, alpha-tested and lit
+//          by the same sun. Counters as benchmarks/support/SideBySide.h.
 // Run with --benchmark_repetitions=5 and read the medians: the machine is
 // shared.
 
+#include <array>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <omp.h>
 #include <string>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 #include <shading/RegisterSceneRoutines.h>
 
+#include <benchmarks/support/DeviceCopies.h>
+#include <benchmarks/support/LlvmpipeContext.h>
+#include <benchmarks/support/SideBySide.h>
+#include <core/Retained.h>
 #include <core/XMLAttribute.h>
 #include <graphics/D3DInitParams.h>
 #include <graphics/D3DInterface.h>
@@ -34,6 +45,7 @@
 #include <terrain/TerrainKinds.h>
 #include <terrain/heightmap/HeightMap.h>
 #include <terrain/trees/BaumObjekt.h>
+#include <terrain/trees/BaumVertex.h>
 #include <tests/graphics/TestEngine.h>
 #include <tests/render3d/RenderContextSupport.h>
 #include <tests/support/HeadlessPlatform.h>
@@ -94,15 +106,25 @@ std::string archiveFile(const char* path) {
   return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
-// A billboard texture of one colour with a clear border.
+// The tree types' names and colours, in the order of the tree node.
+constexpr int kTreeTypes = 3;
+const wchar_t* const kTreeTextures[kTreeTypes] = {L"Birke", L"Kiefer", L"Eiche"};
+constexpr D3DCOLOR kTreeColours[kTreeTypes] = {0xFFB8D98A, 0xFF2F6B3A, 0xFF5E9C4B};
+constexpr int kBillboardSize = 32;
+
+// A billboard texel: the type's colour inside, clear in the border.
+D3DCOLOR billboardTexel(D3DCOLOR colour, unsigned int x, unsigned int y) {
+  const bool inside = x > 4 && x < 27 && y > 2;
+  return inside ? colour : 0;
+}
+
 void addBillboard(Zelvo::D3DInterface& d3d, const std::wstring& name, D3DCOLOR colour) {
   auto* texture = new Zelvo::Texture2D(d3d.getTextureContext());
   texture->rename(name);
-  texture->create(32, 32, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED);
-  for (unsigned int y = 0; y < 32; ++y) {
-    for (unsigned int x = 0; x < 32; ++x) {
-      const bool inside = x > 4 && x < 27 && y > 2;
-      texture->writePixel(inside ? D3DXCOLOR(colour) : D3DXCOLOR(0, 0, 0, 0), x, y);
+  texture->create(kBillboardSize, kBillboardSize, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED);
+  for (unsigned int y = 0; y < kBillboardSize; ++y) {
+    for (unsigned int x = 0; x < kBillboardSize; ++x) {
+      texture->writePixel(D3DXCOLOR(billboardTexel(colour, x, y)), x, y);
     }
   }
   d3d.getTextureManager()->add(texture, true);
@@ -119,7 +141,9 @@ class Forest {
   Zelvo::BaumObjekt& trees() { return *trees_; }
   Zelvo::Camera& camera() { return *camera_; }
 
-  void frame() {
+  // `whileDrawing` sees the device as the trees left it, before the
+  // effect gives back the state it found.
+  void frame(const std::function<void(IDirect3DDevice9&)>& whileDrawing = {}) {
     IDirect3DDevice9* device = d3d().getDevice();
     device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF9CC3E0, 1.0f, 0);
     Zelvo::BaseObjekt::clearDeclarationCache();
@@ -128,6 +152,9 @@ class Forest {
     effect->Begin(&passes, 0);
     effect->BeginPass(0);
     trees_->render(camera_.get());
+    if (whileDrawing) {
+      whileDrawing(*device);
+    }
     effect->EndPass();
     effect->End();
   }
@@ -164,9 +191,9 @@ class Forest {
         <FILE FILENAME="data\FX\baeume.fx"/></EFFECT><PERMUTATION NAME="Render"/>
         </EFFECT_BUNDLE></EFFECTS>)");
     d3d().getEffectManager()->load(&effects);
-    addBillboard(d3d(), L"Birke", 0xFFB8D98A);
-    addBillboard(d3d(), L"Kiefer", 0xFF2F6B3A);
-    addBillboard(d3d(), L"Eiche", 0xFF5E9C4B);
+    for (int type = 0; type < kTreeTypes; ++type) {
+      addBillboard(d3d(), kTreeTextures[type], kTreeColours[type]);
+    }
     manager_.connectServices(&d3d(), nullptr, nullptr, &graph_);
     Zelvo::registerTerrainKinds(manager_.getFactory());
     manager_.addObject(new FlatSquare(parsed(LR"(<OBJEKT NAME="Ebene"/>)")), true);
@@ -201,8 +228,182 @@ class Forest {
 };
 
 int threadsOf(const benchmark::State& state) {
-  return state.range(0) == 0 ? omp_get_num_procs() : static_cast<int>(state.range(0));
+  return state.range(0) == 0 ? benchmark_support::allCores() : static_cast<int>(state.range(0));
 }
+
+// The trees' routine in GLSL: each instance is a tree record (place and
+// turn, size and type, wind) shaping the slices of one tree.
+const char* const kTreeVertexShader = R"(#version 300 es
+in vec3 position;
+in vec3 normal;
+in vec3 texcoord;
+in vec4 place;
+in vec4 size;
+in vec4 wind;
+uniform mat4 viewProjection;
+uniform float time;
+out vec3 worldNormal;
+out vec2 uv;
+void main() {
+  float c = cos(place.w);
+  float s = sin(place.w);
+  float sway = wind.w * sin(time + wind.z) * position.y;
+  float x = position.x * size.x;
+  float z = position.z * size.z;
+  vec3 world = vec3(place.x + c * x + s * z + wind.x * sway, place.y + position.y * size.y,
+                    place.z - s * x + c * z + wind.y * sway);
+  worldNormal = vec3(c * normal.x + s * normal.z, normal.y, -s * normal.x + c * normal.z);
+  uv = texcoord.xy;
+  gl_Position = viewProjection * vec4(world, 1.0);
+}
+)";
+
+const char* const kTreeFragmentShader = R"(#version 300 es
+precision highp float;
+in vec3 worldNormal;
+in vec2 uv;
+uniform sampler2D tree;
+uniform vec3 toLight;
+uniform vec4 lightDiffuse;
+uniform vec4 lightAmbient;
+out vec4 colour;
+void main() {
+  vec4 base = texture(tree, uv);
+  if (base.a < 128.0 / 255.0) {
+    discard;
+  }
+  float facing = max(dot(normalize(worldNormal), toLight), 0.0);
+  colour = vec4(base.rgb * (lightAmbient.rgb + lightDiffuse.rgb * facing), base.a);
+}
+)";
+
+// The forest through llvmpipe: the slices of one tree, the records of the
+// trees a frame of ours drew sorted by type, the types' billboards, the
+// effect's sun.
+class LlvmpipeForest {
+ public:
+  LlvmpipeForest(benchmark_support::LlvmpipeContext& context, Forest& forest) : context_(context) {
+    context_.useProgram(kTreeVertexShader, kTreeFragmentShader,
+                        {"position", "normal", "texcoord", "place", "size", "wind"});
+    GLuint vertexArray = 0;
+    glGenVertexArrays(1, &vertexArray);
+    glBindVertexArray(vertexArray);
+    uploadSlices(forest);
+    uploadRecords(forest.trees());
+    uploadBillboards();
+    glEnable(GL_CULL_FACE);
+    glFrontFace(GL_CW);  // Direct3D's front faces, seen through its matrices
+    const D3DXMATRIX& viewProjection = forest.camera().getViewProjectionMatrix();
+    glUniformMatrix4fv(context_.uniform("viewProjection"), 1, GL_FALSE, &viewProjection._11);
+    glUniform1f(context_.uniform("time"), forest.trees().getTime());
+    benchmark_support::copySun(context_, *forest.trees().getEffect()->getD3DXEffect());
+    glUniform1i(context_.uniform("tree"), 0);
+  }
+
+  void frame() {
+    context_.clear(0.61f, 0.76f, 0.88f);
+    for (int type = 0; type < kTreeTypes; ++type) {
+      const Run& run = runs_[static_cast<std::size_t>(type)];
+      if (run.count == 0) {
+        continue;
+      }
+      glBindTexture(GL_TEXTURE_2D, textures_[static_cast<std::size_t>(type)]);
+      pointRecordsAt(run.first);
+      glDrawElementsInstanced(GL_TRIANGLES, indexCount_, GL_UNSIGNED_INT, nullptr, run.count);
+    }
+  }
+
+ private:
+  static constexpr GLuint kPlace = 3;  // then size, then wind
+  static constexpr std::uint32_t kSliceIndices = 12;
+  static constexpr int kRecordFloats = 12;
+
+  struct Run {
+    GLsizei first = 0;
+    GLsizei count = 0;
+  };
+
+  // The buffers of numbered tree copies a frame draws from; the first
+  // copy's indices come first.
+  void uploadSlices(Forest& forest) {
+    forest.frame([this](IDirect3DDevice9& device) {
+      Zelvo::Retained<IDirect3DVertexBuffer9> vertices;
+      Zelvo::Retained<IDirect3DIndexBuffer9> indices;
+      UINT offset = 0;
+      UINT stride = 0;
+      device.GetStreamSource(0, vertices.out(), &offset, &stride);
+      device.GetIndices(indices.out());
+      benchmark_support::copyBuffer(context_, vertices.get());
+      benchmark_support::copyBuffer(context_, indices.get());
+    });
+    indexCount_ = static_cast<GLsizei>(forest.trees().getAnzSlices() * kSliceIndices);
+    for (GLuint attribute = 0; attribute < 3; ++attribute) {
+      glEnableVertexAttribArray(attribute);
+      glVertexAttribPointer(attribute, 3, GL_FLOAT, GL_FALSE, sizeof(Zelvo::BaumVertex),
+                            reinterpret_cast<const void*>(attribute * 3 * sizeof(float)));
+    }
+  }
+
+  void uploadRecords(const Zelvo::BaumObjekt& trees) {
+    std::vector<float> records;
+    const std::uint32_t visible = trees.getAnzVisible();
+    records.reserve(static_cast<std::size_t>(visible) * kRecordFloats);
+    for (int type = 0; type < kTreeTypes; ++type) {
+      Run& run = runs_[static_cast<std::size_t>(type)];
+      run.first = static_cast<GLsizei>(records.size() / kRecordFloats);
+      for (std::uint32_t i = 0; i < visible; ++i) {
+        if (static_cast<int>(trees.getScales()[i].w + 0.5f) != type) {
+          continue;
+        }
+        for (const D3DXVECTOR4* record :
+             {&trees.getPositionen()[i], &trees.getScales()[i], &trees.getWind()[i]}) {
+          records.insert(records.end(), &record->x, &record->x + 4);
+        }
+      }
+      run.count = static_cast<GLsizei>(records.size() / kRecordFloats) - run.first;
+    }
+    context_.upload(GL_ARRAY_BUFFER, records.data(), records.size() * sizeof(float));
+    for (GLuint attribute = kPlace; attribute < kPlace + 3; ++attribute) {
+      glEnableVertexAttribArray(attribute);
+      glVertexAttribDivisor(attribute, 1);
+    }
+  }
+
+  // The record attributes start at the run's first record (OpenGL ES 3
+  // has no base instance).
+  void pointRecordsAt(GLsizei first) const {
+    for (GLuint k = 0; k < 3; ++k) {
+      const std::size_t offset =
+          (static_cast<std::size_t>(first) * kRecordFloats + 4 * k) * sizeof(float);
+      glVertexAttribPointer(kPlace + k, 4, GL_FLOAT, GL_FALSE, kRecordFloats * sizeof(float),
+                            reinterpret_cast<const void*>(offset));
+    }
+  }
+
+  void uploadBillboards() {
+    std::vector<std::uint8_t> rgba(kBillboardSize * kBillboardSize * 4);
+    for (int type = 0; type < kTreeTypes; ++type) {
+      for (unsigned int y = 0; y < kBillboardSize; ++y) {
+        for (unsigned int x = 0; x < kBillboardSize; ++x) {
+          const D3DCOLOR texel = billboardTexel(kTreeColours[type], x, y);
+          std::uint8_t* out = &rgba[(y * kBillboardSize + x) * 4];
+          out[0] = static_cast<std::uint8_t>(texel >> 16);
+          out[1] = static_cast<std::uint8_t>(texel >> 8);
+          out[2] = static_cast<std::uint8_t>(texel);
+          out[3] = static_cast<std::uint8_t>(texel >> 24);
+        }
+      }
+      textures_[static_cast<std::size_t>(type)] =
+          context_.rgbaTexture(0, kBillboardSize, kBillboardSize, rgba.data(),
+                               benchmark_support::LlvmpipeContext::Sampling::PointClamped);
+    }
+  }
+
+  benchmark_support::LlvmpipeContext& context_;
+  GLsizei indexCount_ = 0;
+  std::array<Run, kTreeTypes> runs_{};
+  std::array<GLuint, kTreeTypes> textures_{};
+};
 
 void BM_CullTrees(benchmark::State& state) {
   Forest& forest = Forest::get();
@@ -221,17 +422,23 @@ BENCHMARK(BM_CullTrees)->Arg(1)->Arg(0)->ArgName("threads")->Unit(benchmark::kMi
 
 void BM_DrawTrees(benchmark::State& state) {
   Forest& forest = Forest::get();
-  omp_set_num_threads(threadsOf(state));
-  for (auto _ : state) {
-    forest.frame();
-    forest.finish();
-  }
-  state.counters["threads"] = threadsOf(state);
+  const int threads = threadsOf(state);
+  omp_set_num_threads(threads);
+  benchmark_support::LlvmpipeContext llvmpipe(threads);
+  LlvmpipeForest theirs(llvmpipe, forest);
+  benchmark_support::drawSideBySide(
+      state, llvmpipe, 1,
+      {[&](int) { forest.frame(); }, [&] { forest.finish(); }, [&](int) { theirs.frame(); }});
   state.counters["visible"] = forest.trees().getAnzVisible();
   state.SetItemsProcessed(state.iterations() *
                           static_cast<std::int64_t>(forest.trees().getAnzVisible()));
 }
-BENCHMARK(BM_DrawTrees)->Arg(1)->Arg(0)->ArgName("threads")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawTrees)
+    ->Arg(1)
+    ->Arg(0)
+    ->ArgName("threads")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

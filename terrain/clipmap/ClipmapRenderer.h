@@ -114,6 +114,11 @@ class ClipmapRenderer {
   std::vector<ClipmapDraw> levelDraws(std::uint32_t k) const;
   // The slot of level k's whole-level record.
   std::uint32_t levelSlot(std::uint32_t k) const { return 12 * levelCount_ + 4 + k; }
+  // The buffers a mesh is drawn from (the trims share one index buffer).
+  IDirect3DVertexBuffer9* meshVertices(ClipmapMeshKind kind) const {
+    return meshBuffers(kind).vertices.get();
+  }
+  IDirect3DIndexBuffer9* meshIndices(ClipmapMeshKind kind) const;
 
  private:
   struct MeshBuffers {
@@ -148,7 +153,6 @@ class ClipmapRenderer {
   void writeInstanceBuffer();
   void drawLevel(std::uint32_t k);
   const MeshBuffers& meshBuffers(ClipmapMeshKind kind) const;
-  IDirect3DIndexBuffer9* meshIndices(ClipmapMeshKind kind) const;
 
   IDirect3DDevice9* device_;
   bool ready_ = false;

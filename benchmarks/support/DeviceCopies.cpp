@@ -1,0 +1,107 @@
+#include "benchmarks/support/DeviceCopies.h"
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include <platform/d3dx9/D3DXMath.h>
+
+namespace benchmark_support {
+
+namespace {
+
+// The 8-bit texels, blue green red alpha in memory, as red green blue
+// alpha; without alpha they are opaque.
+std::vector<std::uint8_t> rgbaBytes(const D3DLOCKED_RECT& locked, const D3DSURFACE_DESC& desc) {
+  std::vector<std::uint8_t> rgba(static_cast<std::size_t>(desc.Width) * desc.Height * 4);
+  const bool opaque = desc.Format == D3DFMT_X8R8G8B8;
+  for (UINT y = 0; y < desc.Height; ++y) {
+    const auto* row = static_cast<const std::uint8_t*>(locked.pBits) + y * locked.Pitch;
+    for (UINT x = 0; x < desc.Width; ++x) {
+      std::uint8_t* out = &rgba[(static_cast<std::size_t>(y) * desc.Width + x) * 4];
+      out[0] = row[4 * x + 2];
+      out[1] = row[4 * x + 1];
+      out[2] = row[4 * x];
+      out[3] = opaque ? 0xFF : row[4 * x + 3];
+    }
+  }
+  return rgba;
+}
+
+std::vector<float> rgbaFloats(const D3DLOCKED_RECT& locked, const D3DSURFACE_DESC& desc) {
+  std::vector<float> texels(static_cast<std::size_t>(desc.Width) * desc.Height * 4);
+  const std::size_t rowBytes = static_cast<std::size_t>(desc.Width) * 4 * sizeof(float);
+  for (UINT y = 0; y < desc.Height; ++y) {
+    std::memcpy(&texels[static_cast<std::size_t>(y) * desc.Width * 4],
+                static_cast<const std::uint8_t*>(locked.pBits) + y * locked.Pitch, rowBytes);
+  }
+  return texels;
+}
+
+template <typename Buffer, typename Description>
+GLuint copyWhole(LlvmpipeContext& context, GLenum target, Buffer* buffer) {
+  Description desc{};
+  void* data = nullptr;
+  if (!buffer || FAILED(buffer->GetDesc(&desc)) ||
+      FAILED(buffer->Lock(0, 0, &data, D3DLOCK_READONLY))) {
+    context.fail("a buffer our frame drew from cannot be read");
+    return 0;
+  }
+  const GLuint copy = context.upload(target, data, desc.Size);
+  buffer->Unlock();
+  return copy;
+}
+
+}  // namespace
+
+GLuint copyBuffer(LlvmpipeContext& context, IDirect3DVertexBuffer9* buffer) {
+  return copyWhole<IDirect3DVertexBuffer9, D3DVERTEXBUFFER_DESC>(context, GL_ARRAY_BUFFER, buffer);
+}
+
+GLuint copyBuffer(LlvmpipeContext& context, IDirect3DIndexBuffer9* buffer) {
+  return copyWhole<IDirect3DIndexBuffer9, D3DINDEXBUFFER_DESC>(context, GL_ELEMENT_ARRAY_BUFFER,
+                                                               buffer);
+}
+
+GLuint copyTexture(LlvmpipeContext& context, IDirect3DBaseTexture9* texture, GLuint unit,
+                   LlvmpipeContext::Sampling sampling) {
+  if (!texture || texture->GetType() != D3DRTYPE_TEXTURE) {
+    context.fail("a texture our frame drew with is missing");
+    return 0;
+  }
+  auto& flat = static_cast<IDirect3DTexture9&>(*texture);
+  D3DSURFACE_DESC desc{};
+  D3DLOCKED_RECT locked{};
+  if (FAILED(flat.GetLevelDesc(0, &desc)) ||
+      FAILED(flat.LockRect(0, &locked, nullptr, D3DLOCK_READONLY))) {
+    context.fail("a texture our frame drew with cannot be read");
+    return 0;
+  }
+  const auto width = static_cast<int>(desc.Width);
+  const auto height = static_cast<int>(desc.Height);
+  GLuint copy = 0;
+  if (desc.Format == D3DFMT_A8R8G8B8 || desc.Format == D3DFMT_X8R8G8B8) {
+    copy = context.rgbaTexture(unit, width, height, rgbaBytes(locked, desc).data(), sampling);
+  } else if (desc.Format == D3DFMT_A32B32G32R32F) {
+    copy = context.floatTexture(unit, width, height, rgbaFloats(locked, desc).data());
+  } else {
+    context.fail("a texture our frame drew with has a format the peer does not take");
+  }
+  flat.UnlockRect(0);
+  return copy;
+}
+
+void copySun(LlvmpipeContext& context, ID3DXEffect& effect) {
+  D3DXVECTOR3 toLight(0.0f, 1.0f, 0.0f);
+  D3DXCOLOR diffuse(0.0f, 0.0f, 0.0f, 0.0f);
+  D3DXCOLOR ambient(0.0f, 0.0f, 0.0f, 0.0f);
+  effect.GetValue("g_LightDir", &toLight, sizeof(toLight));
+  effect.GetValue("g_LightDiffuse", &diffuse, sizeof(diffuse));
+  effect.GetValue("g_LightAmbient", &ambient, sizeof(ambient));
+  D3DXVec3Normalize(&toLight, &toLight);
+  glUniform3fv(context.uniform("toLight"), 1, &toLight.x);
+  glUniform4fv(context.uniform("lightDiffuse"), 1, &diffuse.r);
+  glUniform4fv(context.uniform("lightAmbient"), 1, &ambient.r);
+}
+
+}  // namespace benchmark_support

@@ -1,0 +1,75 @@
+#pragma once
+// Mesa's software OpenGL rasterizer (llvmpipe) as the benchmarks' peer:
+// a surfaceless EGL context (OpenGL ES 3, so no display is needed) with a
+// framebuffer of 1024 x 768 and a depth buffer, started for a number of
+// rasterizer threads (one: LP_NUM_THREADS=0, llvmpipe rasterizes on the
+// calling thread). llvmpipe reads its thread count when its display
+// starts, so every context starts its own display.
+//
+// A step that fails leaves the reason in fault() and the context not
+// ready; the steps after it do nothing.
+
+#include <cstddef>
+#include <initializer_list>
+#include <string>
+
+#include <EGL/egl.h>
+#include <GLES3/gl3.h>
+
+namespace benchmark_support {
+
+class LlvmpipeContext {
+ public:
+  static constexpr int kWidth = 1024;
+  static constexpr int kHeight = 768;
+
+  explicit LlvmpipeContext(int threads);
+  LlvmpipeContext(const LlvmpipeContext&) = delete;
+  LlvmpipeContext& operator=(const LlvmpipeContext&) = delete;
+  ~LlvmpipeContext();
+
+  bool ready() const { return fault_.empty(); }
+  const std::string& fault() const { return fault_; }
+  // The renderer's name as the driver gives it.
+  const std::string& renderer() const { return renderer_; }
+  int threads() const { return threads_; }
+  // Records why the peer cannot draw (the first reason is kept).
+  void fail(const std::string& why);
+
+  // Builds the program from its two stages and uses it; the attributes
+  // get the locations 0, 1, ... in the order given.
+  void useProgram(const char* vertexSource, const char* fragmentSource,
+                  std::initializer_list<const char*> attributes);
+  // The location of a uniform of the program in use.
+  GLint uniform(const char* name) const;
+
+  // A buffer holding `bytes` of `data`, left bound to `target`
+  // (GL_ARRAY_BUFFER, GL_ELEMENT_ARRAY_BUFFER).
+  GLuint upload(GLenum target, const void* data, std::size_t bytes);
+  // Clamped at the edges, or repeated and filtered between mipmaps.
+  enum class Sampling { PointClamped, LinearClamped, LinearRepeated };
+  // A texture of RGBA bytes sampled so; left bound to its unit.
+  GLuint rgbaTexture(GLuint unit, int width, int height, const void* pixels, Sampling sampling);
+  // A texture of four floats a texel (red, green, blue, alpha), point
+  // sampled and repeated, for the vertex stage; left bound to its unit.
+  GLuint floatTexture(GLuint unit, int width, int height, const float* texels);
+
+  void clear(float red, float green, float blue);
+  // A pixel read back, so that every frame drawn is finished.
+  void finish();
+
+ private:
+  bool startDisplay();
+  bool createContext();
+  void createFramebuffer();
+  GLuint compile(GLenum stage, const char* source);
+
+  int threads_;
+  EGLDisplay display_ = EGL_NO_DISPLAY;
+  EGLContext context_ = EGL_NO_CONTEXT;
+  GLuint program_ = 0;
+  std::string fault_;
+  std::string renderer_;
+};
+
+}  // namespace benchmark_support
