@@ -4,10 +4,8 @@
 //   (0, 0) r 0.2 g 0.4 b 0.6 a 1.0    (1, 0) r 0.6 g 0.2 b 1.0 a 0.2
 //   (0, 1) black, opaque               (1, 1) white, opaque
 
-#include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -17,26 +15,11 @@
 #include <terrain/parameters/ParameterMap.h>
 #include <tests/graphics/ProgramDevice.h>
 #include <tests/render3d/PipelineTestSupport.h>
+#include <tests/terrain/parameters/ImageFileBytes.h>
 
 namespace {
 
-// An uncompressed 32-bit TGA, rows from the top, of 0xAARRGGBB texels.
-std::string tga(std::uint16_t width, std::uint16_t height, const std::vector<std::uint32_t>& texels) {
-  std::string bytes(18, '\0');
-  bytes[2] = 2;  // true colour
-  bytes[12] = static_cast<char>(width & 0xFF);
-  bytes[13] = static_cast<char>(width >> 8);
-  bytes[14] = static_cast<char>(height & 0xFF);
-  bytes[15] = static_cast<char>(height >> 8);
-  bytes[16] = 32;
-  bytes[17] = 0x28;  // eight alpha bits, top row first
-  for (const std::uint32_t texel : texels) {
-    for (const int shift : {0, 8, 16, 24}) {  // B, G, R, A
-      bytes.push_back(static_cast<char>((texel >> shift) & 0xFF));
-    }
-  }
-  return bytes;
-}
+using terrain_test::tga;
 
 const std::wstring kDefinitions =
     LR"(<TEXTUREN><TEXTUR2D NAME="Karte"><FILE FILENAME="data\terrain\karte.tga"/></TEXTUR2D>
