@@ -84,6 +84,7 @@ SceneObjekt* ObjektManager::createObject(const XMLNode& node) {
 }
 
 std::vector<SceneObjekt*> ObjektManager::loadObjects(const XMLNode& node) {
+  factory_.readFileSettings(node);
   std::vector<SceneObjekt*> loaded;
   std::int32_t levels = 0;
   for (const XMLNode& child : childrenNamed(node, L"OBJEKT")) {
