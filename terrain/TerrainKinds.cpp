@@ -60,14 +60,13 @@ void registerTerrainKinds(ObjektFactory& factory) {
   // An objects file may ask for its clipmaps to be made as grid terrains.
   auto clipmaps = std::make_shared<ClipmapFileSettings>();
   factory.registerFileReader([clipmaps](const XMLNode& file) { clipmaps->read(file); });
-  factory.registerKind(L"CLIPMAP",
-                       [clipmaps](const XMLNode& node, const ObjektContext& context) -> SceneObjekt* {
-                         if (clipmaps->asHeightmap) {
-                           return new HeightMapObjekt(node, context, engineSpline,
-                                                      clipmaps->heightmapEffect);
-                         }
-                         return new ClipmapObjekt(node, context);
-                       });
+  factory.registerKind(
+      L"CLIPMAP", [clipmaps](const XMLNode& node, const ObjektContext& context) -> SceneObjekt* {
+        if (clipmaps->asHeightmap) {
+          return new HeightMapObjekt(node, context, engineSpline, clipmaps->heightmapEffect);
+        }
+        return new ClipmapObjekt(node, context);
+      });
 }
 
 }  // namespace Zelvo

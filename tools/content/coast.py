@@ -29,7 +29,8 @@ import struct
 import sys
 
 from cache import Cache, file_bytes
-from valley import layer_texture, map_curve, png, read_control_points, smoothstep, value_noise, write
+from valley import (layer_texture, map_curve, png, read_control_points, smoothstep, value_noise,
+                    write)
 
 SIDE = 512  # pixels of the height, normal and blend images
 EXTENT = 8192.0  # metres across the terrain
@@ -71,7 +72,8 @@ def height_at(shore, c, r):
     x, z = c / SIDE * EXTENT, r / SIDE * EXTENT
     fine = value_noise(x / 160, z / 160, 4096, 5) - 0.5
     if d < 0:
-        return -SEA_DEPTH * smoothstep(0.0, SEA_REACH, -d) + 1.5 * fine * smoothstep(0.0, 300.0, -d)
+        ripple = 1.5 * fine * smoothstep(0.0, 300.0, -d)
+        return -SEA_DEPTH * smoothstep(0.0, SEA_REACH, -d) + ripple
     if d < BEACH_WIDTH:
         return BEACH_HEIGHT * d / BEACH_WIDTH
     coarse = value_noise(x / 900, z / 900, 4096, 3)
@@ -111,8 +113,9 @@ def byte(value):
 
 
 def height_image(h):
-    rows = [b"".join(struct.pack(">H", max(0, min(65535, round((value - MINIMUM) / RANGE * 65535))))
-                     for value in row) for row in h]
+    def grey(value):
+        return max(0, min(65535, round((value - MINIMUM) / RANGE * 65535)))
+    rows = [b"".join(struct.pack(">H", grey(value)) for value in row) for row in h]
     return png(SIDE, SIDE, rows, 0, 16)
 
 

@@ -41,8 +41,8 @@ class ClipmapFileSettingsTest : public ClipmapTest {
   // clipmap node with the corner (10, 2, 20) and the size (100, 10, 100).
   Zelvo::SceneObjekt* load(const std::wstring& attributes) {
     manager->clear();
-    const auto loaded = manager->loadObjects(objekt_test::parseNode(
-        L"<OBJEKTE " + attributes + LR"(><OBJEKT NAME="Land" TYPE="CLIPMAP">
+    const auto loaded = manager->loadObjects(
+        objekt_test::parseNode(L"<OBJEKTE " + attributes + LR"(><OBJEKT NAME="Land" TYPE="CLIPMAP">
           <BASE_DATA EFFECT="Clipmap"><POSITION X="10" Y="2" Z="20"/>
             <SCALE X="100" Y="10" Z="100"/></BASE_DATA>
           <CLIPMAP_DATA SIZE_TEX="64" SIZE_CENTER="32" ANZ_LAYERS="3"/>

@@ -281,8 +281,9 @@ TEST_F(ClipmapObjektTest, UnreadableSideFileImagesLeaveTheNodesTrees) {
   D3DXVECTOR3 normal;
   objekt_test::expectNear(*object->getNormalAtMap(&normal, D3DXVECTOR2(0.5f, 0.5f), false),
                           D3DXVECTOR3(0, 0, 1));
-  for (const char* logged : {"Coast: the image data\\terrain\\fehlt.png of TEXTUR cannot be read",
-                             "Coast: the image data\\terrain\\kaputt.tga of NORMAL cannot be read"}) {
+  for (const char* logged :
+       {"Coast: the image data\\terrain\\fehlt.png of TEXTUR cannot be read",
+        "Coast: the image data\\terrain\\kaputt.tga of NORMAL cannot be read"}) {
     EXPECT_NE(log().find(logged), std::string::npos) << logged;
   }
 }

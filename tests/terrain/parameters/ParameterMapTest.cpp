@@ -103,12 +103,12 @@ TEST_F(ParameterMapTest, LeavesWithoutImageOrChannelsWeighNothing) {
     const char* logged;
   };
   const Case cases[] = {
-      {L"<PARAMETER TYPE=\"MAP\" TEXTUR=\"Fehlt\">" + kDefinitions + L"</PARAMETER>", false,
-       false, "\"Fehlt\" nicht gefunden"},
+      {L"<PARAMETER TYPE=\"MAP\" TEXTUR=\"Fehlt\">" + kDefinitions + L"</PARAMETER>", false, false,
+       "\"Fehlt\" nicht gefunden"},
       {L"<PARAMETER TYPE=\"MAP\" TEXTUR=\"Karte\" INVERT=\"1\"/>", true, false,
        "\"Karte\" nicht gefunden"},
-      {L"<PARAMETER TYPE=\"MAP\" TEXTUR=\"Kaputt\">" + kDefinitions + L"</PARAMETER>", false,
-       false, "kaputt.tga"},
+      {L"<PARAMETER TYPE=\"MAP\" TEXTUR=\"Kaputt\">" + kDefinitions + L"</PARAMETER>", false, false,
+       "kaputt.tga"},
       {L"<PARAMETER TYPE=\"MAP\" TEXTUR=\"Karte\" CHANNEL=\"X Y\">" + kDefinitions +
            L"</PARAMETER>",
        false, true, "CHANNEL names no channel"},
