@@ -1,9 +1,15 @@
 #include "terrain/TerrainKinds.h"
 
+#include <memory>
+#include <optional>
+
 #include <core/ZelvoEngine.h>
+#include <graphics/D3DInterface.h>
 #include <scene/manager/ObjektFactory.h>
+#include <terrain/clipmap/ClipmapFileSettings.h>
 #include <terrain/clipmap/ClipmapObjekt.h>
 #include <terrain/heightmap/HeightMapObjekt.h>
+#include <terrain/parameters/MapTextureContext.h>
 #include <terrain/parameters/TerrainProbe.h>
 #include <terrain/placement/HeightMapProbe.h>
 #include <terrain/placement/ObjektPlacement.h>
@@ -37,6 +43,12 @@ void registerTerrainKinds(ObjektFactory& factory) {
     return engine ? engine->getObjektManager() : nullptr;
   });
   TerrainProbe::install(&probe);
+  // Their image leaves make their textures on the engine's device.
+  installMapTextureSource([]() -> std::optional<TextureContext> {
+    const ZelvoEngine* engine = ZelvoEngine::getInstance();
+    D3DInterface* device = engine ? engine->getD3DInterface() : nullptr;
+    return device ? std::optional(device->getTextureContext()) : std::nullopt;
+  });
   factory.registerKind(L"TREE", [](const XMLNode& node, const ObjektContext& context) {
     return new BaumObjekt(node, context);
   });
@@ -45,9 +57,16 @@ void registerTerrainKinds(ObjektFactory& factory) {
     const ZelvoEngine* engine = ZelvoEngine::getInstance();
     return new StreetObjekt(node, context, engine ? engine->getSplineManager() : nullptr);
   });
-  factory.registerKind(L"CLIPMAP", [](const XMLNode& node, const ObjektContext& context) {
-    return new ClipmapObjekt(node, context);
-  });
+  // An objects file may ask for its clipmaps to be made as grid terrains.
+  auto clipmaps = std::make_shared<ClipmapFileSettings>();
+  factory.registerFileReader([clipmaps](const XMLNode& file) { clipmaps->read(file); });
+  factory.registerKind(
+      L"CLIPMAP", [clipmaps](const XMLNode& node, const ObjektContext& context) -> SceneObjekt* {
+        if (clipmaps->asHeightmap) {
+          return new HeightMapObjekt(node, context, engineSpline, clipmaps->heightmapEffect);
+        }
+        return new ClipmapObjekt(node, context);
+      });
 }
 
 }  // namespace Zelvo

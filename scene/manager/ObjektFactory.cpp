@@ -51,6 +51,16 @@ SceneObjekt* ObjektFactory::createObject(const XMLNode& node, const ObjektContex
   return maker->second(node, context);
 }
 
+void ObjektFactory::registerFileReader(FileReader reader) {
+  fileReaders_.push_back(std::move(reader));
+}
+
+void ObjektFactory::readFileSettings(const XMLNode& file) const {
+  for (const FileReader& reader : fileReaders_) {
+    reader(file);
+  }
+}
+
 void ObjektFactory::registerPlacer(Placer placer) {
   placer_ = std::move(placer);
 }

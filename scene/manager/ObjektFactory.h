@@ -6,6 +6,9 @@
 // letter case) is "MESH" too. A known TYPE without a maker is logged and
 // makes nothing.
 //
+// An objects file's own settings (attributes of its root) are read before
+// its objects are made, by the reader a kind registers for them.
+//
 // Placement nodes of objects files (OBJEKT_ANORDNUNG) are read by the
 // placer that the terrain module registers: placements stand on terrains
 // and splines, above this module.
@@ -33,6 +36,13 @@ class ObjektFactory {
   // Null, with a log line, when the node's kind has no maker.
   SceneObjekt* createObject(const XMLNode& node, const ObjektContext& context) const;
 
+  // Reads an objects file's settings (its root node) before its objects
+  // are made; each reader registered is asked, in registration order.
+  using FileReader = std::function<void(const XMLNode& file)>;
+
+  void registerFileReader(FileReader reader);
+  void readFileSettings(const XMLNode& file) const;
+
   // Makes the copies a placement node asks for and registers them in the
   // manager; answers them in creation order.
   using Placer =
@@ -45,6 +55,7 @@ class ObjektFactory {
 
  private:
   std::map<std::wstring, Maker> makers_;
+  std::vector<FileReader> fileReaders_;
   Placer placer_;
 };
 

@@ -84,6 +84,7 @@ SceneObjekt* ObjektManager::createObject(const XMLNode& node) {
 }
 
 std::vector<SceneObjekt*> ObjektManager::loadObjects(const XMLNode& node) {
+  factory_.readFileSettings(node);
   std::vector<SceneObjekt*> loaded;
   const unsigned int count = node.countChildren(L"OBJEKT");
   loaded.reserve(count);

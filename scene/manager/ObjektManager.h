@@ -70,8 +70,8 @@ class ObjektManager : public MySingleObjektManager<SceneObjekt*>,
   // A new object (one reference, the caller's), not registered; null when
   // its kind cannot be made here.
   SceneObjekt* createObject(const XMLNode& node);
-  // Builds, registers, rebuilds and inserts the file's objects; the
-  // registered ones, in file order.
+  // Reads the file's settings, then builds, registers, rebuilds and
+  // inserts its objects; the registered ones, in file order.
   std::vector<SceneObjekt*> loadObjects(const XMLNode& node);
   // "NAME", then "POSITION", "ROTATION_QUAT" and "SCALE"; nothing for null.
   static void saveTransform(XMLNode& node, const SceneObjekt* object);

@@ -10,7 +10,8 @@
 // normal and physics trees, the texture size, the grid size, the level
 // count and the edge mode), "HEIGHTMAP_DATA" (shadow, bump, the layers'
 // texture scales) and "TEXTURES" (layers, colour map, bump maps), then its
-// side file "<NAME>.data" (height range, blend map). The renderer is built
+// side file "<NAME>.data" (height and normal images, height range, blend
+// map). The renderer is built
 // by rebuild (levels 0 and -1), dropped when the device is lost and built
 // anew after the reset. The height-map queries answer from the heights the
 // renderer draws, and from the height tree itself while no renderer
@@ -31,6 +32,7 @@
 namespace Zelvo {
 
 class Parameter;
+class ParameterMap;
 class Texture2D;
 
 class ClipmapObjekt : public SceneObjekt, public HeightMap {
@@ -102,6 +104,8 @@ class ClipmapObjekt : public SceneObjekt, public HeightMap {
   void readTexParameter(const XMLNode& texParameter);
   void readTextures(const XMLNode& textures);
   void readSideFile();
+  void readSideImages(const XMLNode& side);
+  std::unique_ptr<ParameterMap> readSideImage(const XMLNode& side, const wchar_t* key) const;
   void createWhiteTexture();
   void createEmptyBlendTexture();
   std::unique_ptr<Texture2D> newTexture() const;

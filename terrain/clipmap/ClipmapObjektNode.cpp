@@ -14,6 +14,7 @@
 #include <graphics/TextureManager.h>
 #include <terrain/clipmap/ClipmapObjekt.h>
 #include <terrain/parameters/Parameter.h>
+#include <terrain/parameters/ParameterMap.h>
 
 namespace Zelvo {
 
@@ -153,20 +154,12 @@ void ClipmapObjekt::readTextures(const XMLNode& textures) {
   }
 }
 
-// The height range and the blend map. Height and normal images ("TEXTUR",
-// "NORMAL") need image lookups in the parameter trees, which the program
-// does not have yet: they are logged and the trees of the node stay.
+// The height and normal images, the height range and the blend map.
 void ClipmapObjekt::readSideFile() {
   m_blendSize = 256;
   XMLNode side;
   if (side.load(getName() + L".data", 0)) {
-    for (const wchar_t* key : {L"TEXTUR", L"NORMAL"}) {
-      if (side.getAttribute(key)) {
-        globalLog().write(LogLevel::Normal, LogType::Warning,
-                          L"ClipmapObjekt " + getName() + L": the image of " + key +
-                              L" cannot be read as a parameter yet; the node's tree stays\n");
-      }
-    }
+    readSideImages(side);
     float value = 0.0f;
     if (readAttribute(side, L"MIN", value)) {
       setPosition(D3DXVECTOR3(m_position.x, value, m_position.z), false);
@@ -186,6 +179,41 @@ void ClipmapObjekt::readSideFile() {
   if (!m_blendTexture) {
     createEmptyBlendTexture();
   }
+}
+
+// "TEXTUR" replaces the height tree by the mean of the image's colour
+// channels, "NORMAL" the normal tree by its colours mapped to -1..1.
+void ClipmapObjekt::readSideImages(const XMLNode& side) {
+  if (std::unique_ptr<ParameterMap> heights = readSideImage(side, L"TEXTUR")) {
+    heights->setChannels(ParameterMap::kRed | ParameterMap::kGreen | ParameterMap::kBlue);
+    m_heightParameter = std::move(heights);
+  }
+  if (std::unique_ptr<ParameterMap> normals = readSideImage(side, L"NORMAL")) {
+    normals->setVecFaktor(2.0f);
+    normals->setVecOffset(-1.0f);
+    m_normalParameter = std::move(normals);
+  }
+}
+
+// The image the side file names under `key`; none, with a log line, when
+// it cannot be read: the node's tree then stays.
+std::unique_ptr<ParameterMap> ClipmapObjekt::readSideImage(const XMLNode& side,
+                                                           const wchar_t* key) const {
+  std::wstring file;
+  if (!readAttribute(side, key, file)) {
+    return nullptr;
+  }
+  std::unique_ptr<ParameterMap> image;
+  if (m_context.device) {
+    image = std::make_unique<ParameterMap>(file, m_context.device->getTextureContext());
+  }
+  if (!image || !image->isLoaded()) {
+    globalLog().write(LogLevel::Normal, LogType::Warning,
+                      L"ClipmapObjekt " + getName() + L": the image " + file + L" of " + key +
+                          L" cannot be read; the node's tree stays\n");
+    return nullptr;
+  }
+  return image;
 }
 
 std::unique_ptr<Texture2D> ClipmapObjekt::newTexture() const {

@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,7 +51,12 @@ class HeightMapObjekt : public SceneObjekt, public HeightMap {
 
   // The common part, then "HEIGHTMAP_DATA" (grid, smoothing, flattening,
   // layers) and "TEXTURES". The blend map is painted by the first rebuild.
-  HeightMapObjekt(const XMLNode& node, const ObjektContext& context, SplineLookup splines = {});
+  // With `clipmapEffect` the terrain stands in for a clipmap's node: it
+  // moves by half its scale in x and z first (a clipmap's position is its
+  // corner, a grid terrain's its centre) and draws with the effect bundle
+  // of that name.
+  HeightMapObjekt(const XMLNode& node, const ObjektContext& context, SplineLookup splines = {},
+                  std::optional<std::wstring> clipmapEffect = std::nullopt);
   HeightMapObjekt(const HeightMapObjekt&) = delete;
   HeightMapObjekt& operator=(const HeightMapObjekt&) = delete;
   ~HeightMapObjekt() override;
@@ -180,6 +186,7 @@ class HeightMapObjekt : public SceneObjekt, public HeightMap {
   void rebuildLodTree();
 
   // Node reading and generation (HeightMapObjektNode.cpp).
+  void standInForClipmap(const std::wstring& effect);
   void readHeightMapData(const XMLNode& data);
   void readTextures(const XMLNode& node);
   void readSmoothing(const XMLNode& smoothing);

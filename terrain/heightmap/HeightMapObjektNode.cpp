@@ -11,6 +11,7 @@
 #include <core/XMLNodeReading.h>
 #include <core/XMLValueList.h>
 #include <graphics/D3DInterface.h>
+#include <graphics/EffectManager.h>
 #include <graphics/Texture2D.h>
 #include <graphics/TextureManager.h>
 #include <graphics/TextureSizeLimits.h>
@@ -78,8 +79,11 @@ struct HeightMapObjekt::HeightSources {
 };
 
 HeightMapObjekt::HeightMapObjekt(const XMLNode& node, const ObjektContext& context,
-                                 SplineLookup splines)
+                                 SplineLookup splines, std::optional<std::wstring> clipmapEffect)
     : SceneObjekt(node, context), splines_(std::move(splines)) {
+  if (clipmapEffect) {
+    standInForClipmap(*clipmapEffect);
+  }
   D3DXMatrixIdentity(&inverseRotation_);
   visibleBox_ = m_boundingBox;
   const float meanScale = (m_scale.x + m_scale.z) * 0.5f;
@@ -107,6 +111,11 @@ HeightMapObjekt::HeightMapObjekt(const XMLNode& node, const ObjektContext& conte
   }
   readTextures(node);
   setRenderPassTechnique(RenderPassTechnique::T_DIFFUSE, MyQuality::OFF);
+}
+
+void HeightMapObjekt::standInForClipmap(const std::wstring& effect) {
+  setPosition(m_position + D3DXVECTOR3(m_scale.x * 0.5f, 0.0f, m_scale.z * 0.5f), false);
+  m_effectBundle = m_context.effects ? m_context.effects->getEffectBundle(effect) : nullptr;
 }
 
 void HeightMapObjekt::readHeightMapData(const XMLNode& data) {

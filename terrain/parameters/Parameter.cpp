@@ -4,12 +4,12 @@
 #include <string>
 #include <string_view>
 
-#include <core/LogModule.h>
 #include <core/XMLNode.h>
 #include <core/XMLNodeReading.h>
 #include <terrain/parameters/ParameterBand.h>
 #include <terrain/parameters/ParameterCombinations.h>
 #include <terrain/parameters/ParameterLeaves.h>
+#include <terrain/parameters/ParameterMap.h>
 #include <terrain/parameters/ParameterPerlin.h>
 
 namespace Zelvo {
@@ -36,13 +36,9 @@ constexpr Kind kKinds[] = {
     {L"NORMAL", make<ParameterNormal>}, {L"MAX", make<ParameterMAX>},
     {L"OR", make<ParameterMAX>},        {L"MIN", make<ParameterMIN>},
     {L"AND", make<ParameterMIN>},       {L"ADD", make<ParameterSUM>},
-    {L"SUM", make<ParameterSUM>},       {L"PERLIN", make<ParameterPerlin>},
-    {L"RANGE", make<ParameterRANGE>},
+    {L"SUM", make<ParameterSUM>},       {L"MAP", make<ParameterMap>},
+    {L"PERLIN", make<ParameterPerlin>}, {L"RANGE", make<ParameterRANGE>},
 };
-
-// Kinds of weight that this program does not compute yet: their nodes get a
-// constant in their place, and a log line says so.
-constexpr std::wstring_view kMissingKinds[] = {L"MAP"};
 
 }  // namespace
 }  // namespace parameter
@@ -53,13 +49,6 @@ std::unique_ptr<Parameter> Parameter::create(const XMLNode& node) {
   for (const parameter::Kind& kind : parameter::kKinds) {
     if (kind.word == type) {
       return kind.maker(node);
-    }
-  }
-  for (const std::wstring_view missing : parameter::kMissingKinds) {
-    if (missing == type) {
-      globalLog().write(
-          LogLevel::Important, LogType::Warning,
-          L"PARAMETER TYPE " + type + L" is not computed by this program; a constant stands in\n");
     }
   }
   return std::make_unique<ParameterStatic>(node);

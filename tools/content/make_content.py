@@ -6,9 +6,9 @@
 
 - data/archive/ is the archive's tree of node files; the pictures rendered
   from data/art/, the fonts named in data/content.json (joined into one
-  font collection), the meshes built from data/meshes/ and the valley
-  terrain's pictures (valley.py) join it, and gobpack packs it into
-  <run>/brevdata.gob;
+  font collection), the meshes built from data/meshes/, the valley
+  terrain's pictures (valley.py) and the coast's (coast.py) join it, and
+  gobpack packs it into <run>/brevdata.gob;
 - data/music/score.py writes the scores, FluidSynth renders them, the sound
   theme and a synthesizer give the effects, and xactpack makes the banks
   that data/sounds/sounds.txt describes in <run>/data/Sounds;
@@ -28,6 +28,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from art import Renderer  # noqa: E402
+from coast import make_coast  # noqa: E402
 from audio import SoundMaker  # noqa: E402
 from cache import Cache, run  # noqa: E402
 from font_collection import write_collection  # noqa: E402
@@ -120,6 +121,7 @@ def main():
     make_meshes(os.path.join(arguments.source, "meshes"), os.path.join(archive, "data", "meshes"))
     make_figures(os.path.join(arguments.source, "meshes"), os.path.join(archive, "data", "meshes"))
     make_valley(cache, os.path.join(archive, "data", "splines", "talweg.spl"), archive)
+    make_coast(cache, os.path.join(archive, "data", "splines", "kueste.spl"), archive)
     make_trees(os.path.join(archive, "data", "textures", "baeume"))
     make_street_textures(cache, os.path.join(archive, "data", "textures", "strassen"))
 

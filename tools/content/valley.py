@@ -68,6 +68,11 @@ def read_control_points(path):
 
 
 def catmull_rom(points, per_segment=8):
+    """The curve through the points in world units of the valley."""
+    return [((u - 0.5) * SIZE, (v - 0.5) * SIZE) for u, v in map_curve(points, per_segment)]
+
+
+def map_curve(points, per_segment=8):
     """The curve through the points, its ends continuing the first and last
     legs, as the spline's Catmull-Rom interpolation draws it."""
     first = (2 * points[0][0] - points[1][0], 2 * points[0][1] - points[1][1])
@@ -84,7 +89,7 @@ def catmull_rom(points, per_segment=8):
                        + (-p0[k] + 3 * p1[k] - 3 * p2[k] + p3[k]) * t * t * t)
                 for k in range(2)))
     curve.append(points[-1])
-    return [((u - 0.5) * SIZE, (v - 0.5) * SIZE) for u, v in curve]
+    return curve
 
 
 def road_distance(legs, x, z):

@@ -11,6 +11,7 @@
 #include <tests/graphics/ProgramDevice.h>
 #include <tests/scene/objects/ObjektTestSupport.h>
 #include <tests/terrain/clipmap/ClipmapTestSupport.h>
+#include <tests/terrain/parameters/ImageFileBytes.h>
 
 namespace clipmap_test {
 namespace {
@@ -231,6 +232,60 @@ TEST_F(ClipmapObjektTest, WithoutHeightsTheGroundIsFlatAtItsPosition) {
   EXPECT_FLOAT_EQ(object->getHeightAtMap(D3DXVECTOR2(0.3f, 0.6f)), 2.0f);
   object->rebuild(0);
   EXPECT_FLOAT_EQ(object->getHeightAtMap(D3DXVECTOR2(0.3f, 0.6f)), 2.0f);
+}
+
+// The side file's images: heights from the mean of the colour channels
+// (alpha left out), normals from the colours mapped to -1..1, read by the
+// object before its first build, by its renderer, by a copy that outlives
+// it, and after a device reset.
+TEST_F(ClipmapObjektTest, TakesHeightsAndNormalsFromItsSideFileImages) {
+  writeFile("data/terrain/hoehe.tga",
+            terrain_test::tga(2, 2, {0xFF336699u, 0x00FFFFFFu, 0xFF000000u, 0xFF808080u}));
+  writeFile("data/terrain/normalen.tga",
+            terrain_test::tga(2, 2, {0xFF80FF80u, 0xFFFF8080u, 0xFF80FF80u, 0xFF80FF80u}));
+  writeFile("Coast.data",
+            R"(<TERRAIN TEXTUR="data\terrain\hoehe.tga" NORMAL="data\terrain\normalen.tga")"
+            R"( MIN="-5" HEIGHT="20"/>)");
+  auto object = cone();
+  const auto expectImages = [](Zelvo::ClipmapObjekt& terrain) {
+    EXPECT_NEAR(terrain.getHeightAtMap(D3DXVECTOR2(0.1f, 0.1f)), 0.4f * 20.0f - 5.0f, 1e-4f);
+    EXPECT_NEAR(terrain.getHeightAtMap(D3DXVECTOR2(0.75f, 0.25f)), 15.0f, 1e-4f);
+    D3DXVECTOR3 normal;
+    objekt_test::expectNear(*terrain.getNormalAtMap(&normal, D3DXVECTOR2(0.1f, 0.1f), false),
+                            D3DXVECTOR3(0, 1, 0), 0.01f);
+    objekt_test::expectNear(*terrain.getNormalAtMap(&normal, D3DXVECTOR2(0.75f, 0.25f), false),
+                            D3DXVECTOR3(1, 0, 0), 0.01f);
+  };
+  expectImages(*object);
+  object->rebuild(0);
+  expectImages(*object);
+  const auto copy = Zelvo::Retained<Zelvo::ClipmapObjekt>::adopt(
+      static_cast<Zelvo::ClipmapObjekt*>(object->clone()));
+  object = nullptr;
+  expectImages(*copy);
+  copy->rebuild(0);
+  ASSERT_TRUE(graphics_test::ProgramDevice::loseAndReset());
+  ASSERT_NE(copy->getRenderer(), nullptr);
+  expectImages(*copy);
+}
+
+// An image that cannot be read leaves the node's tree; the side file's
+// height range still applies.
+TEST_F(ClipmapObjektTest, UnreadableSideFileImagesLeaveTheNodesTrees) {
+  writeFile("data/terrain/kaputt.tga", "no image");
+  writeFile("Coast.data",
+            R"(<TERRAIN TEXTUR="data\terrain\fehlt.png" NORMAL="data\terrain\kaputt.tga")"
+            R"( MIN="-5" HEIGHT="20"/>)");
+  const auto object = cone();
+  EXPECT_FLOAT_EQ(object->getHeightAtMap(D3DXVECTOR2(0.5f, 0.5f)), 15.0f);
+  D3DXVECTOR3 normal;
+  objekt_test::expectNear(*object->getNormalAtMap(&normal, D3DXVECTOR2(0.5f, 0.5f), false),
+                          D3DXVECTOR3(0, 0, 1));
+  for (const char* logged :
+       {"Coast: the image data\\terrain\\fehlt.png of TEXTUR cannot be read",
+        "Coast: the image data\\terrain\\kaputt.tga of NORMAL cannot be read"}) {
+    EXPECT_NE(log().find(logged), std::string::npos) << logged;
+  }
 }
 
 }  // namespace
