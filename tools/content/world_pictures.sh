@@ -3,8 +3,9 @@
 # test world at dusk with its lamps, the lake with its reflection and
 # refraction, the ice, the sky at morning, noon and dusk, the walking
 # worker, the village road, the trees in the wind, and the valley with its
-# road, the placed objects and the village road laid on it run once, each writing the pictures it draws
-# (tests/support/GoldenImage.h, ZELVO_PICTURES), every program in its own
+# road, the placed objects and the village road laid on it, and the coast
+# from its beach and from high above run once, each writing the pictures it
+# draws (tests/support/GoldenImage.h, ZELVO_PICTURES), every program in its own
 # test folder as ctest runs it. The pictures are copied into <folder> only
 # when every one of those tests passed.
 #
@@ -17,8 +18,6 @@ drawn=$(mktemp -d)
 trap 'rm -rf "$drawn"' EXIT
 
 # One line a run: the test program, its tests, the pictures they draw.
-# The coast's clipmap terrain gets its line here:
-#   terrain_clipmap_tests <its golden test> <its picture>
 while read -r program tests pictures; do
   binary=$(find "$build/tests" -type f -name "$program" | head -n 1)
   if [ -z "$binary" ]; then
@@ -40,6 +39,7 @@ scene_objects_tests WorkerDrawingTest.TheWorkerWalks* worker_walking
 terrain_streets_tests StreetGoldenTest.AVillageRoad* village_road
 terrain_trees_tests TreeGoldenTest.AGroveSways* grove_wind_0
 terrain_heightmap_tests ValleyGoldenTest.* valley_road valley_objects valley_village
+terrain_clipmap_tests CoastGoldenTest.TheCoast* coast_ground coast_above
 RUNS
 for picture in $(cat "$drawn/pictures"); do
   cp "$drawn/$picture.png" "$folder/$picture.png"
