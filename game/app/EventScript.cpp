@@ -204,7 +204,9 @@ std::unique_ptr<EventScript> EventScript::fromEnvironment(Zelvo::ZelvoEngine& en
 
 EventScript::EventScript(Zelvo::ZelvoEngine& engine, platform::backend::NullBackend& backend,
                          std::vector<Event> events)
-    : engine_(engine), backend_(backend), events_(std::move(events)) {
+    : engine_(engine),
+      backend_(backend),
+      events_(std::make_move_iterator(events.begin()), std::make_move_iterator(events.end())) {
   engine_.update.connect(this, &EventScript::onUpdate);
 }
 
@@ -224,9 +226,10 @@ void EventScript::onUpdate() {
   } else {
     ++step_;
   }
-  while (waitingFor_.empty() && next_ < events_.size() && events_[next_].step <= step_) {
+  while (waitingFor_.empty() && !events_.empty() && events_.front().step <= step_) {
     // Running an event may queue more behind it.
-    const Event event = events_[next_++];
+    const Event event = std::move(events_.front());
+    events_.pop_front();
     run(event);
   }
 }
@@ -386,9 +389,9 @@ void EventScript::queueButton(Kind kind, int steps) {
 
 void EventScript::queue(Event event, int steps) {
   event.step = step_ + steps;
-  const auto later = std::upper_bound(
-      events_.begin() + static_cast<std::ptrdiff_t>(next_), events_.end(), event.step,
-      [](int step, const Event& queued) { return step < queued.step; });
+  const auto later =
+      std::upper_bound(events_.begin(), events_.end(), event.step,
+                       [](int step, const Event& queued) { return step < queued.step; });
   events_.insert(later, event);
 }
 

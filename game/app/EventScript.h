@@ -56,6 +56,7 @@
 // ignored: input comes from the user.
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -129,8 +130,9 @@ class EventScript : public sigslot::has_slots<> {
 
   Zelvo::ZelvoEngine& engine_;
   platform::backend::NullBackend& backend_;
-  std::vector<Event> events_;
-  std::size_t next_ = 0;
+  // What is still to come: an event leaves when it runs, so that a long
+  // script holds no more than it has ahead of it.
+  std::deque<Event> events_;
   int step_ = 0;
   std::string waitingFor_;  // a menu name while the script holds
   // Where the injected pointer stands; the input only sees its motion.
