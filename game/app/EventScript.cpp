@@ -62,6 +62,13 @@ long eventScriptResidentKilobytes() {
   return 0;
 }
 
+// What the allocator has handed out and not taken back, in its arenas and
+// in blocks of their own.
+long eventScriptHeapKilobytes() {
+  const struct mallinfo2 heap = mallinfo2();
+  return static_cast<long>((heap.uordblks + heap.hblkhd) / 1024);
+}
+
 // One line; false when it names no event.
 bool readEvent(const std::string& line, EventScript::Event& out) {
   std::istringstream in(line);
@@ -70,9 +77,10 @@ bool readEvent(const std::string& line, EventScript::Event& out) {
   if (!(in >> out.step >> what) || out.step < 1) {
     return false;
   }
-  if (what == "capture" || what == "menu" || what == "memory") {
+  if (what == "capture" || what == "menu" || what == "memory" || what == "heap") {
     out.action = what == "capture" ? Action::Capture
                  : what == "menu"  ? Action::Menu
+                 : what == "heap"  ? Action::Heap
                                    : Action::Memory;
     return static_cast<bool>(in >> out.file);
   }
@@ -263,6 +271,9 @@ void EventScript::run(const Event& event) {
     }
     case Action::Memory:
       std::ofstream(event.file, std::ios::binary) << eventScriptResidentKilobytes() << '\n';
+      break;
+    case Action::Heap:
+      std::ofstream(event.file, std::ios::binary) << eventScriptHeapKilobytes() << '\n';
       break;
     case Action::ResetDevice:
       if (IDirect3DDevice9* device = Zelvo::D3DInterface::getInstance()->getDevice()) {

@@ -18,6 +18,11 @@
 //                                      ("none" without such a counter)
 //   <update step> memory <file>        the program's resident memory, in
 //                                      kilobytes, goes to <file>, one line
+//   <update step> heap <file>          the memory the program holds on its
+//                                      heap, in kilobytes, goes to <file>,
+//                                      one line: unlike the resident memory,
+//                                      it does not depend on which free pages
+//                                      the allocator can give back
 //   <update step> resetdevice          the device is lost and comes back: the
 //                                      next frame resets it, as after a switch
 //                                      away from a full screen
@@ -91,13 +96,14 @@ class EventScript : public sigslot::has_slots<> {
       Click,
       Drag,
       Memory,
+      Heap,
       ResetDevice
     };
     int step = 0;
     Action action = Action::Inject;
     // What Inject injects; where Move and Click go; how far Drag moves.
     platform::backend::BackendEvent event;
-    std::string file;           // where Capture, Menu and Memory write
+    std::string file;           // where Capture, Menu, Memory and Heap write
     std::string target;         // the menu Wait waits for; the window of the mouse;
                                 // the counter Counter writes
     double milliseconds = 0.0;  // the step FixedStep sets
