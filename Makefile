@@ -9,7 +9,7 @@ JOBS       ?= $(shell nproc)
 SUDO       := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 CMAKE_ARGS ?=
 WERROR     ?= $(if $(CI),ON,OFF)
-# Seconds per fuzz target in `make test`: 33 targets two at a time (CI's two
+# Seconds per fuzz target in `make test`: 32 targets two at a time (CI's two
 # cores) take about two minutes.
 FUZZ_SECONDS ?= 7
 

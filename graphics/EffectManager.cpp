@@ -49,9 +49,7 @@ EffectManager::EffectManager() {
 }
 
 EffectManager::~EffectManager() {
-  releaseAll(effects);
-  releaseAll(pools);
-  releaseAll(bundles);
+  clear();
 }
 
 void EffectManager::load(const XMLNode* root) {
@@ -69,6 +67,12 @@ void EffectManager::load(const XMLNode* root) {
   }
   scope.leave();
   logLine(log(), LogLevel::Detail, LogType::Information, {L"Zelvo::EffectManager::load", L" End!"});
+}
+
+void EffectManager::clear() {
+  releaseAll(effects);
+  releaseAll(pools);
+  releaseAll(bundles);
 }
 
 void EffectManager::loadPool(const XMLNode& node) {

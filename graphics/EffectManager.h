@@ -10,9 +10,10 @@
 //
 // All pools load first, then all bundles, then all effects, each kind in
 // file order; a name a kind has already is skipped with a warning. Lookups
-// take the first object of exactly that name. The console commands
-// "FX_reloadAllEffects", "FX_reloadEffect" and "FX_enableShaderDebugging"
-// rebuild effects in place. Log: "ZelvoEffectManager.log".
+// take the first object of exactly that name; clear() empties the registry.
+// The console commands "FX_reloadAllEffects", "FX_reloadEffect" and
+// "FX_enableShaderDebugging" rebuild effects in place. Log:
+// "ZelvoEffectManager.log".
 
 #include <string>
 #include <vector>
@@ -37,6 +38,9 @@ class EffectManager : public ConsoleCommandReceiver {
   ~EffectManager() override;
 
   void load(const XMLNode* root);
+  // Drops every effect, bundle and pool, each with the reference this
+  // manager holds: lookups find nothing until the next load.
+  void clear();
 
   // Null when there is none; no reference is added.
   Effect* getEffect(const std::wstring& name) const;

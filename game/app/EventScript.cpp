@@ -69,6 +69,13 @@ bool readWholeNumber(const std::string& word, int& out) {
   return number >> out && number.eof();
 }
 
+// What the allocator has handed out and not taken back, in its arenas and
+// in blocks of their own.
+long eventScriptHeapKilobytes() {
+  const struct mallinfo2 heap = mallinfo2();
+  return static_cast<long>((heap.uordblks + heap.hblkhd) / 1024);
+}
+
 // One line; false when it names no event.
 bool readEvent(const std::string& line, EventScript::Event& out) {
   std::istringstream in(line);
@@ -77,9 +84,10 @@ bool readEvent(const std::string& line, EventScript::Event& out) {
   if (!(in >> out.step >> what) || out.step < 1) {
     return false;
   }
-  if (what == "capture" || what == "menu" || what == "memory") {
+  if (what == "capture" || what == "menu" || what == "memory" || what == "heap") {
     out.action = what == "capture" ? Action::Capture
                  : what == "menu"  ? Action::Menu
+                 : what == "heap"  ? Action::Heap
                                    : Action::Memory;
     return static_cast<bool>(in >> out.file);
   }
@@ -226,7 +234,9 @@ std::unique_ptr<EventScript> EventScript::fromEnvironment(Zelvo::ZelvoEngine& en
 
 EventScript::EventScript(Zelvo::ZelvoEngine& engine, platform::backend::NullBackend& backend,
                          std::vector<Event> events)
-    : engine_(engine), backend_(backend), events_(std::move(events)) {
+    : engine_(engine),
+      backend_(backend),
+      events_(std::make_move_iterator(events.begin()), std::make_move_iterator(events.end())) {
   engine_.update.connect(this, &EventScript::onUpdate);
 }
 
@@ -252,9 +262,10 @@ void EventScript::runDueEvents() {
   } else {
     ++step_;
   }
-  while (waitingFor_.empty() && next_ < events_.size() && events_[next_].step <= step_) {
+  while (waitingFor_.empty() && !events_.empty() && events_.front().step <= step_) {
     // Running an event may queue more behind it.
-    const Event event = events_[next_++];
+    const Event event = std::move(events_.front());
+    events_.pop_front();
     run(event);
   }
 }
@@ -288,6 +299,9 @@ void EventScript::run(const Event& event) {
     }
     case Action::Memory:
       std::ofstream(event.file, std::ios::binary) << eventScriptResidentKilobytes() << '\n';
+      break;
+    case Action::Heap:
+      std::ofstream(event.file, std::ios::binary) << eventScriptHeapKilobytes() << '\n';
       break;
     case Action::ResetDevice:
       if (IDirect3DDevice9* device = Zelvo::D3DInterface::getInstance()->getDevice()) {
@@ -447,9 +461,9 @@ void EventScript::queueButton(Kind kind, int steps) {
 
 void EventScript::queue(Event event, int steps) {
   event.step = step_ + steps;
-  const auto later = std::upper_bound(
-      events_.begin() + static_cast<std::ptrdiff_t>(next_), events_.end(), event.step,
-      [](int step, const Event& queued) { return step < queued.step; });
+  const auto later =
+      std::upper_bound(events_.begin(), events_.end(), event.step,
+                       [](int step, const Event& queued) { return step < queued.step; });
   events_.insert(later, event);
 }
 

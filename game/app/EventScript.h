@@ -18,6 +18,11 @@
 //                                      ("none" without such a counter)
 //   <update step> memory <file>        the program's resident memory, in
 //                                      kilobytes, goes to <file>, one line
+//   <update step> heap <file>          the memory the program holds on its
+//                                      heap, in kilobytes, goes to <file>,
+//                                      one line: unlike the resident memory,
+//                                      it does not depend on which free pages
+//                                      the allocator can give back
 //   <update step> resetdevice          the device is lost and comes back: the
 //                                      next frame resets it, as after a switch
 //                                      away from a full screen
@@ -67,6 +72,7 @@
 // ignored: input comes from the user.
 
 #include <cstdint>
+#include <deque>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -102,6 +108,7 @@ class EventScript : public sigslot::has_slots<> {
       Click,
       Drag,
       Memory,
+      Heap,
       ResetDevice,
       Listen
     };
@@ -111,7 +118,7 @@ class EventScript : public sigslot::has_slots<> {
     platform::backend::BackendEvent event;
     int fromX = 0;              // where Drag starts without a window
     int fromY = 0;
-    std::string file;           // where Capture, Menu, Memory and Listen write
+    std::string file;           // where Capture, Menu, Memory, Heap and Listen write
     std::string target;         // the menu Wait waits for and Listen writes from;
                                 // the window of the mouse; the counter Counter writes
     double milliseconds = 0.0;  // the step FixedStep sets
@@ -147,8 +154,9 @@ class EventScript : public sigslot::has_slots<> {
 
   Zelvo::ZelvoEngine& engine_;
   platform::backend::NullBackend& backend_;
-  std::vector<Event> events_;
-  std::size_t next_ = 0;
+  // What is still to come: an event leaves when it runs, so that a long
+  // script holds no more than it has ahead of it.
+  std::deque<Event> events_;
   int step_ = 0;
   std::string waitingFor_;         // a menu name while the script holds
   double fixedStepSeconds_ = 0.0;  // 0 while updates take real time

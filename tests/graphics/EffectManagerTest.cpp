@@ -1,6 +1,6 @@
 // The effect manager: the effect file's pools, bundles with their
 // permutations and effects, the order they load in and the names they may
-// share; the "FX_" console commands and their completion.
+// share; the "FX_" console commands and their completion; clearing.
 //
 // The manager is the program's one instance, so every test names its
 // objects with a prefix of its own.
@@ -8,6 +8,7 @@
 #include <string>
 
 #include <core/ConsoleSignals.h>
+#include <core/Retained.h>
 #include <core/TypedConsoleCommand.h>
 #include <graphics/D3DInterface.h>
 #include <graphics/EffectBundle.h>
@@ -229,6 +230,32 @@ TEST_F(EffectManagerTest, CompletionOffersEffectNamesInTheSameCase) {
   std::vector<std::wstring> all;
   manager().completeArguments(Zelvo::TypedConsoleCommand(L"FX_reloadEffect"), all);
   EXPECT_EQ(all.size(), manager().getEffects().size()) << "without an argument, every effect";
+}
+
+TEST_F(EffectManagerTest, ClearingDropsOnlyTheManagersReferences) {
+  load(
+      LR"(<EFFECTS>
+    <EFFECT_POOL NAME="F_Pool"/>
+    <EFFECT_BUNDLE NAME="F_Bundle">
+      <EFFECT NAME="F_Base"><FILE FILENAME="data\FX\modes.fx"/></EFFECT>
+      <PERMUTATION NAME="Only"/>
+    </EFFECT_BUNDLE>
+    <EFFECT NAME="F_Kept"><FILE FILENAME="data\FX\plain.fx"/></EFFECT>
+  </EFFECTS>)");
+  const Zelvo::Retained<Effect> kept(manager().getEffect(L"F_Kept"));
+  ASSERT_NE(kept.get(), nullptr);
+  manager().clear();
+  EXPECT_TRUE(manager().getEffects().empty());
+  EXPECT_EQ(manager().getEffect(L"F_Kept"), nullptr);
+  EXPECT_EQ(manager().getEffectPool(L"F_Pool"), nullptr);
+  EXPECT_EQ(manager().getEffectBundle(L"F_Bundle"), nullptr);
+  EXPECT_EQ(kept->getRefCount(), 1) << "the holder's reference is all that is left";
+  EXPECT_TRUE(hasParameter(kept.get(), "g_View"));
+
+  load(LR"(<EFFECTS><EFFECT NAME="F_Kept"><FILE FILENAME="data\FX\plain.fx"/></EFFECT></EFFECTS>)");
+  EXPECT_NE(manager().getEffect(L"F_Kept"), nullptr) << "the name is free again, unwarned";
+  EXPECT_NE(manager().getEffect(L"F_Kept"), kept.get());
+  EXPECT_EQ(managerLog().find("Effect F_Kept already exists"), std::string::npos);
 }
 
 TEST_F(EffectManagerTest, TheDeviceInterfaceHandsOutTheManager) {

@@ -2,6 +2,7 @@
 
 #include "TextureTestSupport.h"
 #include <fuzz/AnimationFileFuzz.h>
+#include <fuzz/EffectListFuzz.h>
 #include <fuzz/EffectTextFuzz.h>
 #include <fuzz/FontFileFuzz.h>
 #include <fuzz/GltfFileFuzz.h>
@@ -34,6 +35,11 @@ TEST_F(FuzzRegression, EffectTextInputsRunCleanly) {
   testing_support::runKeptFuzzInputs("effect_text", [](const std::uint8_t* data, std::size_t size) {
     fuzz::effectText(device(), data, size);
   });
+}
+
+TEST_F(FuzzRegression, EffectListInputsRunCleanly) {
+  ASSERT_TRUE(fuzz::saveListEffect());
+  testing_support::runKeptFuzzInputs("effect_list", fuzz::effectList);
 }
 
 }  // namespace
