@@ -113,7 +113,10 @@ XMLValueList XMLProperty::getValueList(const wchar_t& separator) {
   while (start <= value.size()) {
     const std::size_t end = std::min(value.find(separator, start), value.size());
     if (end > start) {
-      list.insert(new XMLProperty(std::wstring(value.substr(start, end - start))), list.size());
+      // Straight from the text: a short item is kept inside its own value.
+      auto* item = new XMLProperty();
+      item->value_ = value.substr(start, end - start);
+      list.insert(item, list.size());
     }
     start = end + 1;
   }

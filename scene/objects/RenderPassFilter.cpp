@@ -12,6 +12,7 @@ namespace {
 
 std::vector<RenderPassNode> renderPassFilterChildren(const XMLNode& node) {
   std::vector<RenderPassNode> children;
+  children.reserve(node.countChildren(L""));
   for (const XMLNode& child : childrenNamed(node, L"")) {
     children.emplace_back(child);
   }
