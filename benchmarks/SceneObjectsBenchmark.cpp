@@ -2,7 +2,8 @@
 // common keys (transform, fading, render passes, a light, a sound) read,
 // registered and rebuilt, without a device (so no mesh is looked up). The
 // file is parsed once; each run loads it into an empty registry. The
-// second benchmark includes reading the node file's text.
+// second benchmark includes reading the node file's text. The log keeps the
+// game's thresholds.
 //
 // And what the object editor costs a frame while it has nothing to do:
 // its mouse mode off, nothing edited, a registry holding objects.
@@ -11,6 +12,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <core/LogModule.h>
 #include <core/XMLNode.h>
 #include <input/KeyState.h>
 #include <input/MouseState.h>
@@ -47,6 +49,12 @@ const std::wstring& sceneObjectsText() {
   return text;
 }
 
+// The log's thresholds as the game sets them: the objects' information
+// lines stay out of the log, as they do when the game loads a scene.
+void useGameLogThresholds() {
+  Zelvo::globalLog().setThreshold(Zelvo::LogLevel::Normal, Zelvo::LogMask::All);
+}
+
 void loadInto(const Zelvo::XMLNode& root, benchmark::State& state) {
   Zelvo::ObjektManager manager;
   Zelvo::registerSceneKinds(manager.getFactory());
@@ -60,6 +68,7 @@ void loadInto(const Zelvo::XMLNode& root, benchmark::State& state) {
 }
 
 void BM_LoadSceneObjects(benchmark::State& state) {
+  useGameLogThresholds();
   Zelvo::XMLNode root;
   root.load(sceneObjectsText(), 1);
   for (auto _ : state) {
@@ -70,6 +79,7 @@ void BM_LoadSceneObjects(benchmark::State& state) {
 BENCHMARK(BM_LoadSceneObjects)->Unit(benchmark::kMillisecond);
 
 void BM_ReadAndLoadSceneObjectsFile(benchmark::State& state) {
+  useGameLogThresholds();
   for (auto _ : state) {
     Zelvo::XMLNode root;
     root.load(sceneObjectsText(), 1);

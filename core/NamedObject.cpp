@@ -13,9 +13,13 @@ namespace {
 constexpr wchar_t kNameAttribute[] = L"NAME";
 
 // One information line per construction, copy, rename and destruction.
-// Joined without a stream: objects are made and dropped in every level
-// step, and the line is mostly below the log's threshold.
+// Objects are made and dropped by the thousand when a scene loads, and the
+// line is mostly below the log's threshold: it is joined only when the log
+// will write it.
 void logEvent(const std::wstring& name, std::wstring_view event) {
+  if (logEnableCount() <= 0 || LogLevel::Fine < globalLog().infoThreshold()) {
+    return;
+  }
   constexpr std::wstring_view kPrefix = L"NamedObject: ";
   std::wstring line;
   line.reserve(kPrefix.size() + name.size() + event.size() + 1);

@@ -1,13 +1,10 @@
 #include "core/XMLProperty.h"
 
-#include <algorithm>
-#include <cfloat>
-#include <cmath>
 #include <cstdint>
-#include <limits>
 #include <ostream>
 
 #include <core/XMLValueList.h>
+#include <core/XMLValueText.h>
 #include <platform/crt/NumberText.h>
 
 namespace Zelvo {
@@ -70,21 +67,14 @@ unsigned int XMLProperty::getHex() const {
   return platform::crt::parseUInt32(value_.view(), 16);
 }
 bool XMLProperty::getBool() const {
-  return getInt() != 0;
+  return valueTextBool(value_.view());
 }
 double XMLProperty::getDouble() const {
   return platform::crt::parseDouble(value_.view());
 }
 
 float XMLProperty::getFloat() const {
-  const double number = getDouble();
-  // Narrowing a double beyond the float range is undefined behaviour; such a
-  // value becomes the infinity of its sign.
-  if (std::fabs(number) > FLT_MAX) {
-    const float infinity = std::numeric_limits<float>::infinity();
-    return number > 0 ? infinity : -infinity;
-  }
-  return static_cast<float>(number);
+  return valueTextFloat(value_.view());
 }
 
 void XMLProperty::setInt(int number) {
@@ -108,15 +98,12 @@ void XMLProperty::setHex(int number) {
 
 XMLValueList XMLProperty::getValueList(const wchar_t& separator) {
   XMLValueList list(&value_, separator);
-  const std::wstring_view value = value_.view();
-  std::size_t start = 0;
-  while (start <= value.size()) {
-    const std::size_t end = std::min(value.find(separator, start), value.size());
-    if (end > start) {
-      list.insert(new XMLProperty(std::wstring(value.substr(start, end - start))), list.size());
-    }
-    start = end + 1;
-  }
+  forEachValueItem(value_.view(), separator, [&list](std::wstring_view value) {
+    // Straight from the text: a short item is kept inside its own value.
+    auto* item = new XMLProperty();
+    item->value_ = value;
+    list.insert(item, list.size());
+  });
   return list;
 }
 

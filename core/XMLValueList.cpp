@@ -1,8 +1,24 @@
 #include "core/XMLValueList.h"
 
+#include <string_view>
 #include <utility>
 
 namespace Zelvo {
+
+namespace {
+
+void appendUnits(std::wstring& text, std::wstring_view units) {
+  text += units;
+}
+
+// Each byte is the character of its value.
+void appendUnits(std::wstring& text, std::string_view units) {
+  for (const char unit : units) {
+    text += static_cast<wchar_t>(static_cast<unsigned char>(unit));
+  }
+}
+
+}  // namespace
 
 XMLValueList::XMLValueList(XMLString* source, wchar_t separator)
     : separator_(separator), source_(source) {}
@@ -17,13 +33,18 @@ XMLValueList::~XMLValueList() {
     return;
   }
   std::wstring joined;
+  joined.reserve(source_->size());
   for (const auto& item : items_) {
     if (&item != &items_.front()) {
       joined += separator_;
     }
-    joined += item->valueView();
+    // As the item keeps it: a short item is not made a string of its own.
+    item->valueText().visitUnits([&joined](auto units) { appendUnits(joined, units); });
   }
-  *source_ = std::move(joined);
+  // A value that is tidy already stays where it lies.
+  if (!(*source_ == joined)) {
+    *source_ = std::move(joined);
+  }
 }
 
 unsigned int XMLValueList::size() const {

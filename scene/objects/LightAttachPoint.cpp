@@ -3,7 +3,7 @@
 #include <core/XMLAttribute.h>
 #include <core/XMLNode.h>
 #include <core/XMLNodeReading.h>
-#include <core/XMLValueList.h>
+#include <core/XMLValueText.h>
 #include <platform/crt/Rand.h>
 #include <render3d/DeferredRenderer.h>
 
@@ -14,18 +14,20 @@ namespace {
 // A value list of a base time and its variance; missing items keep theirs.
 void readLightAttachTimes(const XMLNode& node, const std::wstring& key, float& time, float& base,
                           float& variance) {
-  XMLAttribute* attribute = node.getAttribute(key);
+  const XMLAttribute* attribute = node.getAttribute(key);
   if (!attribute) {
     return;
   }
-  const XMLValueList values = attribute->getValueList(L' ');
-  if (const XMLProperty* first = values.get(0)) {
-    time = first->getFloat();
-    base = time;
-  }
-  if (const XMLProperty* second = values.get(1)) {
-    variance = second->getFloat();
-  }
+  std::size_t index = 0;
+  forEachValueItem(attribute->valueView(), L' ', [&](std::wstring_view item) {
+    if (index == 0) {
+      time = valueTextFloat(item);
+      base = time;
+    } else if (index == 1) {
+      variance = valueTextFloat(item);
+    }
+    ++index;
+  });
 }
 
 std::wstring lightAttachTimesText(float base, float variance) {

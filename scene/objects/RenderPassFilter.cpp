@@ -12,6 +12,7 @@ namespace {
 
 std::vector<RenderPassNode> renderPassFilterChildren(const XMLNode& node) {
   std::vector<RenderPassNode> children;
+  children.reserve(node.countChildren(L""));
   for (const XMLNode& child : childrenNamed(node, L"")) {
     children.emplace_back(child);
   }
@@ -21,7 +22,7 @@ std::vector<RenderPassNode> renderPassFilterChildren(const XMLNode& node) {
 }  // namespace
 
 RenderPassNode::RenderPassNode(const XMLNode& node)
-    : name(node.name.str()), children(renderPassFilterChildren(node)) {
+    : name(node.name.view()), children(renderPassFilterChildren(node)) {
   readAttribute(node, L"PASS", name);
   readAttribute(node, L"ENABLED", enabled);
 }

@@ -1,6 +1,7 @@
 // The object node's common part: read by the node constructor, written
 // by save. Kinds read and write their own block after it.
 
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -8,7 +9,7 @@
 #include <core/XMLAttribute.h>
 #include <core/XMLNode.h>
 #include <core/XMLNodeReading.h>
-#include <core/XMLValueList.h>
+#include <core/XMLValueText.h>
 #include <graphics/EffectBundle.h>
 #include <graphics/EffectManager.h>
 #include <graphics/TextureCube.h>
@@ -163,23 +164,31 @@ void SceneObjekt::readBaseData(const XMLNode& baseData) {
 }
 
 void SceneObjekt::readFarDist(const XMLNode& baseData) {
-  XMLAttribute* farDist = baseData.getAttribute(L"FAR_DIST");
+  const XMLAttribute* farDist = baseData.getAttribute(L"FAR_DIST");
   if (!farDist) {
     return;
   }
-  const XMLValueList items = farDist->getValueList(L' ');
-  if (const XMLProperty* enabled = items.get(0)) {
-    m_farDistEnabled = enabled->getBool();
+  // The switch and up to four distances; the rest is not read.
+  std::array<std::wstring_view, 5> items;
+  std::size_t count = 0;
+  forEachValueItem(farDist->valueView(), L' ', [&items, &count](std::wstring_view item) {
+    if (count < items.size()) {
+      items[count] = item;
+    }
+    ++count;
+  });
+  if (count > 0) {
+    m_farDistEnabled = valueTextBool(items[0]);
   }
-  if (items.size() == 3) {
+  if (count == 3) {
     m_farDist[0] = 0.0f;
     m_farDist[1] = 0.0f;
-    m_farDist[2] = items.get(1)->getFloat();
-    m_farDist[3] = items.get(2)->getFloat();
+    m_farDist[2] = valueTextFloat(items[1]);
+    m_farDist[3] = valueTextFloat(items[2]);
     return;
   }
-  for (unsigned int i = 1; i < items.size() && i <= 4; ++i) {
-    m_farDist[i - 1] = items.get(i)->getFloat();
+  for (std::size_t i = 1; i < count && i <= 4; ++i) {
+    m_farDist[i - 1] = valueTextFloat(items[i]);
   }
 }
 

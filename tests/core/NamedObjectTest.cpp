@@ -93,7 +93,11 @@ TEST_F(NamedObjectTest, EveryLifeEventWritesOneInformationLine) {
             "NamedObject: Lager deleted\n"
             "NamedObject: Kiste deleted\n");
 
-  // Level 1: the default thresholds of a running game keep these lines out.
+  // Level 1: a threshold of exactly 1 still lets them through, the default
+  // thresholds of a running game keep them out.
+  Zelvo::globalLog().setThreshold(1, Zelvo::LogMask::Information);
+  { Named heard(L"Laut"); }
+  EXPECT_NE(log().find("NamedObject: Laut created\n"), std::string::npos);
   Zelvo::globalLog().setThreshold(2, Zelvo::LogMask::Information);
   { Named quiet(L"Leise"); }
   EXPECT_EQ(log().find("Leise"), std::string::npos);

@@ -31,6 +31,8 @@ TEST(XMLValueList, SplitsAtRunsOfSeparatorsAndWritesTheValueBackTidied) {
       {L"   ", {}, L""},
       {L"a", {L"a"}, L"a"},
       {L"10 20\t30", {L"10", L"20\t30"}, L"10 20\t30"},
+      {L" \u00e9  \u00ff ", {L"\u00e9", L"\u00ff"}, L"\u00e9 \u00ff"},
+      {L"\u20ac  x\u0100", {L"\u20ac", L"x\u0100"}, L"\u20ac x\u0100"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "value \"" << c.value << "\"");

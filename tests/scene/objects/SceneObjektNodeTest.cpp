@@ -95,9 +95,16 @@ TEST_F(ObjektTest, ReadsFarDistanceByItsItemCount) {
   };
   const float far = std::numeric_limits<float>::max();
   const Case cases[] = {
-      {L"1 100 200", true, {0, 0, 100, 200}},  {L"1 1 2 100 200", true, {1, 2, 100, 200}},
-      {L"1 7", true, {7, 0, far, far}},        {L"1 1 2 100", true, {1, 2, 100, far}},
+      {L"1 100 200", true, {0, 0, 100, 200}},
+      {L"1 1 2 100 200", true, {1, 2, 100, 200}},
+      {L"1 7", true, {7, 0, far, far}},
+      {L"1 1 2 100", true, {1, 2, 100, far}},
       {L"0 100 200", false, {0, 0, 100, 200}},
+      // Runs of blanks are one separator; items past the fourth distance
+      // are not read; the switch is read as a whole number.
+      {L"  1   100  200 ", true, {0, 0, 100, 200}},
+      {L"1 1 2 3 4 9", true, {1, 2, 3, 4}},
+      {L"0.5 1 2 3 4", false, {1, 2, 3, 4}},
   };
   for (const Case& c : cases) {
     auto object =
