@@ -7,7 +7,9 @@
 // 255). One test draws all three on one device and one effect manager.
 // Another lays the village road with its pavements on the valley, stands
 // the billboard forest on it and places the copies, lamps and letterboxes
-// along the road and at the forest's trees, and compares that picture.
+// along the road and at the forest's trees, and compares that picture; a
+// third finds the road's pixels in that picture, east and west of the
+// crossing, not covered by the valley's ground.
 
 #include <memory>
 #include <string>
@@ -32,6 +34,8 @@ namespace heightmap_test {
 namespace {
 
 constexpr int kGoldenTolerance = 2;
+const D3DXVECTOR3 kVillageEye(20.0f, 30.0f, -50.0f);
+const D3DXVECTOR3 kVillageAt(-10.0f, 0.0f, -5.0f);
 
 class ValleyGoldenTest : public objekt_test::TestWorldTest {
  protected:
@@ -128,6 +132,29 @@ class ValleyGoldenTest : public objekt_test::TestWorldTest {
         });
   }
 
+  // The village road laid on the valley, the forest, and the copies:
+  // lamps and letterboxes along the road, and at twelve of the forest's
+  // trees.
+  void loadVillage() {
+    loadTreesAndStreets();
+    Zelvo::XMLNode terrain;
+    Zelvo::XMLNode copies;
+    readValley(terrain, copies);
+    manager->loadObjects(terrain);
+    Zelvo::XMLNode streets;
+    ASSERT_TRUE(streets.load(L"data\\Objekte\\strassen.obj", 0));
+    ASSERT_EQ(manager->loadObjects(streets).size(), 2u);
+    // The five sources, the forest and 78 copies, twelve of them lamps and
+    // letterboxes at the forest's trees (the forest draws from the random
+    // numbers too, so the meadow's share differs from the other test's).
+    ASSERT_EQ(manager->loadObjects(copies).size(), 84u);
+    // The streets and the forest: the objects files place nothing of them
+    // in the scene graph.
+    for (const wchar_t* name : {L"Dorfstrasse", L"Feldweg", L"Tal_Wald"}) {
+      ASSERT_EQ(execute(std::wstring(L"SG_addObject ") + name), L"Objekt hinzugefügt!");
+    }
+  }
+
   testing_support::Picture draw(const D3DXVECTOR3& eye, const D3DXVECTOR3& at) {
     auto view = camera(eye, at);
     view->setFOV(60.0, 0.0);
@@ -175,30 +202,46 @@ TEST_F(ValleyGoldenTest, TheValleyLitWithItsLayersAndWithTheTestWorldsCopies) {
   expectShot({{0.0f, 14.0f, -75.0f}, {30.0f, -2.0f, -20.0f}, "valley_objects.png"});
 }
 
-// The village road laid on the valley (the street object shapes the
-// terrain under it), the forest, and the copies: lamps and letterboxes
-// along the road, and at twelve of the forest's trees.
+// The village road laid on the valley, the forest, and the copies.
 TEST_F(ValleyGoldenTest, TheVillageRoadWithLampsAndLetterboxesAlongItAndAtTheTrees) {
-  loadTreesAndStreets();
-  Zelvo::XMLNode terrain;
-  Zelvo::XMLNode copies;
-  readValley(terrain, copies);
-  manager->loadObjects(terrain);
-  Zelvo::XMLNode streets;
-  ASSERT_TRUE(streets.load(L"data\\Objekte\\strassen.obj", 0));
-  ASSERT_EQ(manager->loadObjects(streets).size(), 2u);
-  // The five sources, the forest and 78 copies, twelve of them lamps and
-  // letterboxes at the forest's trees (the forest draws from the random
-  // numbers too, so the meadow's share differs from the other test's).
-  ASSERT_EQ(manager->loadObjects(copies).size(), 84u);
-  // The streets and the forest: the objects files place nothing of them
-  // in the scene graph.
-  for (const wchar_t* name : {L"Dorfstrasse", L"Feldweg", L"Tal_Wald"}) {
-    ASSERT_EQ(execute(std::wstring(L"SG_addObject ") + name), L"Objekt hinzugefügt!");
-  }
-  EXPECT_TRUE(testing_support::matchesGolden(draw({20.0f, 30.0f, -50.0f}, {-10.0f, 0.0f, -5.0f}),
+  loadVillage();
+  EXPECT_TRUE(testing_support::matchesGolden(draw(kVillageEye, kVillageAt),
                                              std::string(ZELVO_TEST_DATA) + "/valley_village.png",
                                              kGoldenTolerance, false));
+}
+
+// The village road's pixels (where the picture without the road differs
+// from the one without the valley) show the road in the whole picture too,
+// on both sides of the crossing: the valley's ground does not cover it.
+TEST_F(ValleyGoldenTest, TheVillageRoadIsSeenOnBothSidesOfTheCrossing) {
+  loadVillage();
+  const testing_support::Picture whole = draw(kVillageEye, kVillageAt);
+  ASSERT_EQ(execute(L"SG_removeObject Tal"), L"Objekt entfernt!");
+  const testing_support::Picture withoutValley = draw(kVillageEye, kVillageAt);
+  ASSERT_EQ(execute(L"SG_removeObject Dorfstrasse"), L"Objekt entfernt!");
+  const testing_support::Picture withoutRoad = draw(kVillageEye, kVillageAt);
+  constexpr int kCrossingColumn = 200;  // where the crossing lies in the picture
+  struct Side {
+    const char* name;
+    int road = 0;
+    int seen = 0;
+  };
+  Side sides[2] = {{"west"}, {"east"}};
+  for (int y = 0; y < whole.height; ++y) {
+    for (int x = 0; x < whole.width; ++x) {
+      if (withoutValley.at(x, y) == withoutRoad.at(x, y)) {
+        continue;  // no road here
+      }
+      Side& side = sides[x < kCrossingColumn ? 0 : 1];
+      ++side.road;
+      side.seen += whole.at(x, y) == withoutValley.at(x, y) ? 1 : 0;
+    }
+  }
+  for (const Side& side : sides) {
+    ASSERT_GT(side.road, 1000) << side.name;
+    EXPECT_GE(side.seen, side.road * 9 / 10)
+        << side.name << ": " << side.seen << " of " << side.road << " road pixels seen";
+  }
 }
 
 }  // namespace

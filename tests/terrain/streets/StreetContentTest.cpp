@@ -34,7 +34,7 @@ TEST_F(StreetContentTest, TheVillageRoadAndTheTrackBuildTheirMeshes) {
     std::vector<float> heights;  // of the profile points on the first row
   };
   const Case cases[] = {
-      {L"Dorfstrasse", 10, 185, {2, 2.15f, 2.15f, 2.15f, 2, 2, 2.15f, 2.15f, 2.15f, 2}},
+      {L"Dorfstrasse", 10, 185, {2, 2.65f, 2.65f, 2.65f, 2.5f, 2.5f, 2.65f, 2.65f, 2.65f, 2}},
       {L"Feldweg", 4, 38, {2, 2.05f, 2.05f, 2}},
   };
   ASSERT_EQ(loaded.size(), 2u);
