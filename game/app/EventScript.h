@@ -116,7 +116,7 @@ class EventScript : public sigslot::has_slots<> {
     Action action = Action::Inject;
     // What Inject injects; where Move and Click go; how far Drag moves.
     platform::backend::BackendEvent event;
-    int fromX = 0;              // where Drag starts without a window
+    int fromX = 0;  // where Drag starts without a window
     int fromY = 0;
     std::string file;           // where Capture, Menu, Memory, Heap and Listen write
     std::string target;         // the menu Wait waits for and Listen writes from;
