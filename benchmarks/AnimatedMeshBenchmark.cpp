@@ -18,27 +18,21 @@
 #include <vector>
 
 #include <benchmark/benchmark.h>
-#include <shading/RegisterSceneRoutines.h>
 
 #include <benchmarks/WaterSkyScene.h>
+#include <benchmarks/support/ProgramScreen.h>
 #include <core/PerfTimer.h>
-#include <core/Window.h>
 #include <core/XMLNode.h>
 #include <graphics/Effect.h>
 #include <graphics/EffectManager.h>
 #include <graphics/MeshManager.h>
 #include <render3d/LookAtCamera.h>
 #include <scene/objects/AnimatedMeshObjekt.h>
-#include <tests/graphics/ProgramDevice.h>
-#include <tests/graphics/TestEngine.h>
 #include <tests/render3d/PipelineTestSupport.h>
 #include <tests/render3d/RenderContextSupport.h>
-#include <tests/support/HeadlessPlatform.h>
 
 namespace {
 
-constexpr UINT kWidth = 1024;
-constexpr UINT kHeight = 768;
 constexpr int kColumns = 10;
 constexpr int kRows = 5;
 constexpr double kFrameStep = 1.0 / 60.0;
@@ -46,15 +40,8 @@ constexpr double kFrameStep = 1.0 / 60.0;
 class WorkerCrowd {
  public:
   WorkerCrowd() {
-    Zelvo::shading::registerSceneRoutines();
-    graphics_test::engine();
-    platform_.backend().setDisplayModes({{kWidth, kHeight, 60, 32}});
-    platform_.backend().setUsableArea({0, 0, 1920, 1200});
-    auto& params = graphics_test::ProgramDevice::params();
-    params = Zelvo::D3DInitParams(&window_);
-    params.displayMode = D3DDISPLAYMODE{kWidth, kHeight, 60, D3DFMT_X8R8G8B8};
-    if (!d3d().init(params)) {
-      fault_ = "the device did not start";
+    if (!screen_.fault().empty()) {
+      fault_ = screen_.fault();
       return;
     }
     std::ifstream in(std::string(ZELVO_TEST_WORLD) + "/postbote.glb", std::ios::binary);
@@ -64,7 +51,7 @@ class WorkerCrowd {
       fault_ = "the worker did not load";
       return;
     }
-    platform_.folder().write("data/FX/figur.fx", pipeline_test::routineEffectSource("Mesh"));
+    screen_.writeFile("data/FX/figur.fx", pipeline_test::routineEffectSource("Mesh"));
     Zelvo::XMLNode effects;
     effects.load(
         LR"(<EFFECTS><EFFECT_BUNDLE NAME="FigurFx">
@@ -81,17 +68,12 @@ class WorkerCrowd {
     eye_->setZNearFar(1.0, 100.0);
     eye_->setPosition(D3DXVECTOR3(0.0f, 4.0f, -9.0f));
     eye_->setLookAt(D3DXVECTOR3(0.0f, 0.5f, 4.0f));
-    device()->BeginScene();
   }
   WorkerCrowd(const WorkerCrowd&) = delete;
   WorkerCrowd& operator=(const WorkerCrowd&) = delete;
   ~WorkerCrowd() {
     world_.reset();
     workers_.clear();
-    if (device()) {
-      device()->EndScene();
-    }
-    graphics_test::ProgramDevice::detach();
   }
 
   const std::string& fault() const { return fault_; }
@@ -136,8 +118,8 @@ class WorkerCrowd {
     effect->End();
   }
 
-  static Zelvo::D3DInterface& d3d() { return graphics_test::ProgramDevice::d3d(); }
-  static IDirect3DDevice9* device() { return d3d().getDevice(); }
+  static Zelvo::D3DInterface& d3d() { return benchmark_support::ProgramScreen::d3d(); }
+  static IDirect3DDevice9* device() { return benchmark_support::ProgramScreen::device(); }
 
   void placeWorkers() {
     Zelvo::ObjektContext context;
@@ -164,8 +146,8 @@ class WorkerCrowd {
     clock_.setFixedStep(kFrameStep);
   }
 
-  testing_support::HeadlessPlatform platform_;
-  Zelvo::Window window_;
+  // First made and last gone: the objects drawing on its device go before it.
+  benchmark_support::ProgramScreen screen_;
   Zelvo::PerfTimer clock_{true};
   std::vector<Zelvo::Retained<Zelvo::AnimatedMeshObjekt>> workers_;
   std::unique_ptr<Zelvo::LookAtCamera> eye_;

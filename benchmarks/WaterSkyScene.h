@@ -16,6 +16,8 @@
 
 #include <shading/RegisterSceneRoutines.h>
 
+#include <benchmarks/support/ReadBack.h>
+#include <core/Retained.h>
 #include <graphics/MeshManager.h>
 #include <platform/d3d9/D3D9.h>
 #include <tests/graphics/TestWorldScene.h>
@@ -47,11 +49,11 @@ class WaterSkyScene {
   explicit WaterSkyScene(IDirect3DDevice9* device) : device_(device) {
     Zelvo::shading::registerSceneRoutines();
     device_->CreateRenderTarget(kWidth, kHeight, D3DFMT_A8R8G8B8, D3DMULTISAMPLE_NONE, 0, FALSE,
-                                &target_, nullptr);
+                                target_.out(), nullptr);
     device_->CreateDepthStencilSurface(kWidth, kHeight, D3DFMT_D24S8, D3DMULTISAMPLE_NONE, 0, FALSE,
-                                       &depth_, nullptr);
+                                       depth_.out(), nullptr);
     device_->CreateOffscreenPlainSurface(kWidth, kHeight, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM,
-                                         &copy_, nullptr);
+                                         copy_.out(), nullptr);
     testWorld_ = graphics_test::loadTestWorld(meshes_, device_);
     const std::vector<std::uint8_t> lake = graphics_test::testWorldFile("see");
     meshes_.loadGltf(L"see", lake.data(), lake.size(), device_);
@@ -63,16 +65,13 @@ class WaterSkyScene {
     makeImages();
     device_->BeginScene();
   }
-  ~WaterSkyScene() {
-    releaseAll(target_, depth_, copy_, images_[0], images_[1], images_[2], cubes_[0], cubes_[1]);
-  }
   WaterSkyScene(const WaterSkyScene&) = delete;
   WaterSkyScene& operator=(const WaterSkyScene&) = delete;
 
   // The test world, the sky and the lake into the scene's target.
   void draw() {
-    device_->SetRenderTarget(0, target_);
-    device_->SetDepthStencilSurface(depth_);
+    device_->SetRenderTarget(0, target_.get());
+    device_->SetDepthStencilSurface(depth_.get());
     device_->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
     device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
     D3DXMATRIX world;
@@ -84,25 +83,13 @@ class WaterSkyScene {
   }
 
   // Waits for the last frame: its pixels read back.
-  void finish() {
-    D3DLOCKED_RECT locked{};
-    if (SUCCEEDED(device_->GetRenderTargetData(target_, copy_)) &&
-        SUCCEEDED(copy_->LockRect(&locked, nullptr, D3DLOCK_READONLY))) {
-      benchmark::DoNotOptimize(*static_cast<volatile std::uint32_t*>(locked.pBits));
-      copy_->UnlockRect();
-    }
-  }
+  void finish() { benchmark_support::readBackPixel(device_, target_.get(), copy_.get()); }
 
  private:
-  template <class... Resources>
-  static void releaseAll(Resources*... resources) {
-    ((resources ? resources->Release() : 0u), ...);
-  }
-
   void makeImages() {
     for (int i = 0; i < 3; ++i) {
       device_->CreateTexture(kImageSide, kImageSide, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED,
-                             &images_[i], nullptr);
+                             images_[i].out(), nullptr);
       D3DLOCKED_RECT locked{};
       images_[i]->LockRect(0, &locked, nullptr, 0);
       for (UINT y = 0; y < kImageSide; ++y) {
@@ -115,7 +102,7 @@ class WaterSkyScene {
       images_[i]->UnlockRect(0);
     }
     for (int c = 0; c < 2; ++c) {
-      device_->CreateCubeTexture(kCubeSide, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &cubes_[c],
+      device_->CreateCubeTexture(kCubeSide, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, cubes_[c].out(),
                                  nullptr);
       for (int face = 0; face < 6; ++face) {
         D3DLOCKED_RECT locked{};
@@ -142,8 +129,8 @@ class WaterSkyScene {
     dome._42 = kEye.y;
     dome._43 = kEye.z;
     scene_->use("Sky");
-    device_->SetTexture(0, cubes_[0]);
-    device_->SetTexture(6, cubes_[1]);
+    device_->SetTexture(0, cubes_[0].get());
+    device_->SetTexture(6, cubes_[1].get());
     device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
     device_->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
     device_->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
@@ -184,7 +171,7 @@ class WaterSkyScene {
     scene_->set(kFamily + 5, {0.1f, 0.22f, 0.25f, 1});  // fog colour
     scene_->set(kFamily + 6, {3, 0, 0, 0});             // Fresnel
     for (int i = 0; i < 3; ++i) {
-      device_->SetTexture(static_cast<DWORD>(3 + i), images_[i]);
+      device_->SetTexture(static_cast<DWORD>(3 + i), images_[i].get());
     }
     scene_->draw(*lake_, world);
     for (int i = 0; i < 3; ++i) {
@@ -193,11 +180,11 @@ class WaterSkyScene {
   }
 
   IDirect3DDevice9* device_ = nullptr;
-  IDirect3DSurface9* target_ = nullptr;
-  IDirect3DSurface9* depth_ = nullptr;
-  IDirect3DSurface9* copy_ = nullptr;
-  IDirect3DTexture9* images_[3] = {};
-  IDirect3DCubeTexture9* cubes_[2] = {};
+  Zelvo::Retained<IDirect3DSurface9> target_;
+  Zelvo::Retained<IDirect3DSurface9> depth_;
+  Zelvo::Retained<IDirect3DSurface9> copy_;
+  Zelvo::Retained<IDirect3DTexture9> images_[3];
+  Zelvo::Retained<IDirect3DCubeTexture9> cubes_[2];
   Zelvo::MeshManager meshes_;
   Zelvo::Mesh* testWorld_ = nullptr;
   Zelvo::Mesh* lake_ = nullptr;

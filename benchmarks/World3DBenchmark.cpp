@@ -21,6 +21,7 @@
 
 #include <benchmarks/support/LlvmpipeContext.h>
 #include <benchmarks/support/LlvmpipeMesh.h>
+#include <benchmarks/support/ReadBack.h>
 #include <benchmarks/support/SideBySide.h>
 #include <graphics/Mesh.h>
 #include <graphics/MeshManager.h>
@@ -61,14 +62,7 @@ class OurWorld {
   }
 
   // A pixel read back, so that the frame is finished.
-  void finish() {
-    D3DLOCKED_RECT locked{};
-    if (SUCCEEDED(device_->GetRenderTargetData(target_, copy_)) &&
-        SUCCEEDED(copy_->LockRect(&locked, nullptr, D3DLOCK_READONLY))) {
-      benchmark::DoNotOptimize(*static_cast<volatile std::uint32_t*>(locked.pBits));
-      copy_->UnlockRect();
-    }
-  }
+  void finish() { benchmark_support::readBackPixel(device_, target_, copy_); }
 
  private:
   OurWorld() {

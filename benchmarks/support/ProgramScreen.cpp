@@ -45,8 +45,12 @@ IDirect3DDevice9* ProgramScreen::device() {
 
 void ProgramScreen::copyFile(const std::string& folder, const char* path) {
   std::ifstream in(folder + "/" + path, std::ios::binary);
-  platform_.folder().write(
-      path, std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+  writeFile(path,
+            std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+}
+
+void ProgramScreen::writeFile(const char* path, const std::string& text) {
+  platform_.folder().write(path, text);
 }
 
 void ProgramScreen::clear(D3DCOLOR colour) const {

@@ -32,6 +32,8 @@ class ProgramScreen {
   // Copies `path` under `folder` of the source tree (or of the build) to
   // the same path in the working folder.
   void copyFile(const std::string& folder, const char* path);
+  // Writes `text` to `path` in the working folder.
+  void writeFile(const char* path, const std::string& text);
   // Clears the target and the depth buffer.
   void clear(D3DCOLOR colour) const;
   // A pixel read back, so that the frame is finished.
