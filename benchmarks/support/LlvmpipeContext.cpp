@@ -147,15 +147,22 @@ GLuint LlvmpipeContext::upload(GLenum target, const void* data, std::size_t byte
   return buffer;
 }
 
+GLuint LlvmpipeContext::boundNewTexture(GLuint unit) const {
+  GLuint texture = 0;
+  if (ready()) {
+    glActiveTexture(GL_TEXTURE0 + unit);
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+  }
+  return texture;
+}
+
 GLuint LlvmpipeContext::rgbaTexture(GLuint unit, int width, int height, const void* pixels,
                                     Sampling sampling) {
-  GLuint texture = 0;
-  if (!ready()) {
+  const GLuint texture = boundNewTexture(unit);
+  if (texture == 0) {
     return texture;
   }
-  glActiveTexture(GL_TEXTURE0 + unit);
-  glGenTextures(1, &texture);
-  glBindTexture(GL_TEXTURE_2D, texture);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
   const bool repeated = sampling == Sampling::LinearRepeated;
   const GLint filter = sampling == Sampling::PointClamped ? GL_NEAREST : GL_LINEAR;
@@ -172,13 +179,10 @@ GLuint LlvmpipeContext::rgbaTexture(GLuint unit, int width, int height, const vo
 }
 
 GLuint LlvmpipeContext::floatTexture(GLuint unit, int width, int height, const float* texels) {
-  GLuint texture = 0;
-  if (!ready()) {
+  const GLuint texture = boundNewTexture(unit);
+  if (texture == 0) {
     return texture;
   }
-  glActiveTexture(GL_TEXTURE0 + unit);
-  glGenTextures(1, &texture);
-  glBindTexture(GL_TEXTURE_2D, texture);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, width, height, 0, GL_RGBA, GL_FLOAT, texels);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);

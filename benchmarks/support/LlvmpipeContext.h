@@ -59,6 +59,8 @@ class LlvmpipeContext {
   void finish();
 
  private:
+  // A new texture bound at `unit`; 0 without a context.
+  GLuint boundNewTexture(GLuint unit) const;
   bool startDisplay();
   bool createContext();
   void createFramebuffer();
