@@ -35,7 +35,12 @@ class Script {
 
   Script& wait(const std::string& menu) { return line("wait " + menu).pause(kSettle); }
   Script& click(const std::string& window) { return line("click " + window).pause(10); }
-  Script& key(int scanCode) { return down(scanCode).up(scanCode); }
+  // A tap goes down and up in one step: however long a step takes on a busy
+  // machine, the key is never held long enough to repeat.
+  Script& key(int scanCode) {
+    text_ += std::to_string(step_) + " keydown " + std::to_string(scanCode) + "\n";
+    return up(scanCode);
+  }
   Script& down(int scanCode) { return line("keydown " + std::to_string(scanCode)).pause(2); }
   Script& up(int scanCode) { return line("keyup " + std::to_string(scanCode)).pause(2); }
   // The mouse rests on the window before the button takes it, as a

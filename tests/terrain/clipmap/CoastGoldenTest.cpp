@@ -114,6 +114,14 @@ TEST_F(CoastGoldenTest, TheCoastFromTheBeachAndFromHighAbove) {
   }
 }
 
+// Each reset rebuilds the coast's level textures, which takes the address
+// sanitizer's build seconds; it resets fewer times.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kResets = 10;
+#else
+constexpr int kResets = 100;
+#endif
+
 // The device's first reset leaves it three resources more of its own
 // (with or without the coast), so the count is taken after one.
 TEST_F(CoastGoldenTest, HundredDeviceResetsLeakNothingAndChangeNothing) {
@@ -128,7 +136,7 @@ TEST_F(CoastGoldenTest, HundredDeviceResetsLeakNothingAndChangeNothing) {
   const testing_support::Picture before = draw(eye, at);
   ASSERT_TRUE(loseAndReset());
   const std::size_t resources = platform::d3d9::liveResources(device());
-  for (int reset = 0; reset < 100; ++reset) {
+  for (int reset = 0; reset < kResets; ++reset) {
     ASSERT_TRUE(loseAndReset()) << "reset " << reset;
     ASSERT_NE(coast->getRenderer(), nullptr);
     ASSERT_TRUE(coast->getRenderer()->isReady());
