@@ -199,10 +199,6 @@ class TimeRenderObject : public Zelvo::NamedObject {
   std::uint32_t getSelectable() const { return selectable_; }
   bool getAddSubsToManager() const { return addSubsToManager_; }
 
-  // Emitted with the object and its new depth whenever a change makes the
-  // depth be evaluated again.
-  sigslot::signal2<TimeRenderObject*, float> depthChanged;
-
  protected:
   // Sub-objects that are listed by the object manager themselves, so that the
   // manager (not this object) advances and draws them.
@@ -251,8 +247,9 @@ class TimeRenderObject : public Zelvo::NamedObject {
   void onSubDepthChanged(TimeRenderObject* sub, float depth);
   bool alphaHit(const D3DXVECTOR2& point, const Placement& placement) const;
 
-  // What every step reads first, side by side (a level holds thousands of
-  // objects, and each step visits them all).
+  // What every step reads first, side by side and next to the reference
+  // count (a level holds thousands of objects, and each step visits them
+  // all); the public signal comes after the private members for that.
   Zelvo::Retained<Zelvo::Texture2DAnimation> actualAnimation_;
   TimeRenderObject* parent_ = nullptr;
   bool relativeToParent_ = true;
@@ -285,6 +282,11 @@ class TimeRenderObject : public Zelvo::NamedObject {
   bool mouseOver_ = false;
   bool subsDirty_ = true;
   bool drawSubsFirst_ = false;
+
+ public:
+  // Emitted with the object and its new depth whenever a change makes the
+  // depth be evaluated again.
+  sigslot::signal2<TimeRenderObject*, float> depthChanged;
 };
 
 }  // namespace TimeManagement
