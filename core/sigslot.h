@@ -271,13 +271,16 @@ class signal_n : public _signal_base_n<mt_policy, Args...> {
   // through a reference reaches the later slots and the caller.
   void emit(Args... args) {
     lock_block<mt_policy> lock(this);
-    typename base::emission_scope scope(this);
     // Most signals have one receiver or none, and many are emitted every
-    // update step: a single connection is its own snapshot.
-    if (this->m_connected_slots.size() <= 1) {
-      if (!this->m_connected_slots.empty()) {
-        this->m_connected_slots.front()->emit(args...);
-      }
+    // update step: without a receiver there is nothing to do (and nothing
+    // retired waits for this emission), and a single connection is its own
+    // snapshot.
+    if (this->m_connected_slots.empty()) {
+      return;
+    }
+    typename base::emission_scope scope(this);
+    if (this->m_connected_slots.size() == 1) {
+      this->m_connected_slots.front()->emit(args...);
       return;
     }
     const typename base::connections_list snapshot = this->m_connected_slots;

@@ -65,10 +65,10 @@ TimeRenderObject::TimeRenderObject(const Zelvo::XMLNode& node) : Zelvo::NamedObj
 
 TimeRenderObject::TimeRenderObject(const TimeRenderObject& other)
     : Zelvo::NamedObject(other),
-      locations_(other.locations_),
       relativeToParent_(other.relativeToParent_),
-      defaultRenderParam_(other.defaultRenderParam_),
-      addSubsToManager_(other.addSubsToManager_) {
+      addSubsToManager_(other.addSubsToManager_),
+      locations_(other.locations_),
+      defaultRenderParam_(other.defaultRenderParam_) {
   setDefaults();
   location_ = other.location_;
   colour_ = other.colour_;
@@ -96,7 +96,6 @@ void TimeRenderObject::setDefaults() {
   eventNames_.assign(EVENT_COUNT, std::wstring());
   location_.enabled = true;
   colour_.enabled = true;
-  location_.atEnd.connect(this, &TimeRenderObject::onTransformEnd);
 }
 
 TimeRenderObject* TimeRenderObject::clone() const {
@@ -106,6 +105,7 @@ TimeRenderObject* TimeRenderObject::clone() const {
 void TimeRenderObject::copyFrom(const TimeRenderObject& source) {
   selectable_ = source.selectable_;
   eventNames_ = source.eventNames_;
+  followTransformEvent();
   renderParams_ = source.renderParams_;
   defaultRenderParam_ = source.defaultRenderParam_;
   markColor_ = source.markColor_;

@@ -199,10 +199,6 @@ class TimeRenderObject : public Zelvo::NamedObject {
   std::uint32_t getSelectable() const { return selectable_; }
   bool getAddSubsToManager() const { return addSubsToManager_; }
 
-  // Emitted with the object and its new depth whenever a change makes the
-  // depth be evaluated again.
-  sigslot::signal2<TimeRenderObject*, float> depthChanged;
-
  protected:
   // Sub-objects that are listed by the object manager themselves, so that the
   // manager (not this object) advances and draws them.
@@ -242,23 +238,35 @@ class TimeRenderObject : public Zelvo::NamedObject {
   void rebuildDrawSubs();
   void reevaluateDepth();
   void fireSimple(std::size_t index, const wchar_t* action);
+  // The end of the placement blend is heard only while ON_TRANSFORM names an
+  // event: an item on a track ends an at-once move in every step, and most
+  // objects have nothing to tell when it does.
+  void followTransformEvent();
   void onTransformEnd(Zelvo::Interpolation<Placement, float>& blend);
   void onAnimationLoop(Zelvo::Texture2DAnimation& animation);
   void onSubDepthChanged(TimeRenderObject* sub, float depth);
   bool alphaHit(const D3DXVECTOR2& point, const Placement& placement) const;
+
+  // What every step reads first, side by side and next to the reference
+  // count (a level holds thousands of objects, and each step visits them
+  // all); the public signal comes after the private members for that.
+  Zelvo::Retained<Zelvo::Texture2DAnimation> actualAnimation_;
+  TimeRenderObject* parent_ = nullptr;
+  bool relativeToParent_ = true;
+  bool addSubsToManager_ = false;
+  bool yposAsEbene_ = false;
+  bool useEbeneTerm_ = false;
+  bool hearsTransformEnd_ = false;
+  std::vector<TimeRenderObject*> subs_;  // one reference each
+  Zelvo::Interpolation<D3DXCOLOR, float> colour_{D3DXCOLOR(1.0f, 1.0f, 1.0f, 1.0f)};
+  Zelvo::Interpolation<Placement, float> location_{Placement()};
 
   std::vector<TimeLocation> locations_;
   std::vector<Zelvo::Texture2DAnimation*> animations_;  // one reference each
   std::vector<TimeColorEntry> colours_;
   std::uint32_t drawParamX_ = 1;
   std::uint32_t drawParamY_ = 1;
-  Zelvo::Retained<Zelvo::Texture2DAnimation> actualAnimation_;
-  Zelvo::Interpolation<Placement, float> location_{Placement()};
-  bool relativeToParent_ = true;
-  Zelvo::Interpolation<D3DXCOLOR, float> colour_{D3DXCOLOR(1.0f, 1.0f, 1.0f, 1.0f)};
   std::uint32_t objectId_ = 0;
-  TimeRenderObject* parent_ = nullptr;
-  std::vector<TimeRenderObject*> subs_;      // one reference each
   std::vector<TimeRenderObject*> drawSubs_;  // subs_ in depth order
   std::vector<std::wstring> eventNames_;
   std::vector<TimeRenderParam> renderParams_;
@@ -266,8 +274,6 @@ class TimeRenderObject : public Zelvo::NamedObject {
   bool depthDirty_ = true;
   float ebene_ = 0.0f;
   float depth_ = 0.0f;
-  bool yposAsEbene_ = false;
-  bool useEbeneTerm_ = false;
   std::wstring ebeneTerm_;
   bool marked_ = false;
   bool markLocked_ = false;
@@ -276,7 +282,11 @@ class TimeRenderObject : public Zelvo::NamedObject {
   bool mouseOver_ = false;
   bool subsDirty_ = true;
   bool drawSubsFirst_ = false;
-  bool addSubsToManager_ = false;
+
+ public:
+  // Emitted with the object and its new depth whenever a change makes the
+  // depth be evaluated again.
+  sigslot::signal2<TimeRenderObject*, float> depthChanged;
 };
 
 }  // namespace TimeManagement

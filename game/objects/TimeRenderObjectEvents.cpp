@@ -47,6 +47,7 @@ void TimeRenderObject::readEvents(const Zelvo::XMLNode& node, const wchar_t* con
       }
     }
   }
+  followTransformEvent();
 }
 
 void TimeRenderObject::growEventTable(std::size_t size) {
@@ -58,6 +59,7 @@ void TimeRenderObject::growEventTable(std::size_t size) {
 void TimeRenderObject::setEventName(std::size_t index, const std::wstring& eventName) {
   growEventTable(index + 1);
   eventNames_[index] = eventName;
+  followTransformEvent();
 }
 
 bool TimeRenderObject::hasEvent(std::size_t index) const {
@@ -90,6 +92,19 @@ void TimeRenderObject::init() {
   fireSimple(ON_INIT, L"INIT");
   for (TimeRenderObject* sub : Zelvo::RetainedSnapshot<TimeRenderObject>(subs_)) {
     sub->init();
+  }
+}
+
+void TimeRenderObject::followTransformEvent() {
+  const bool named = hasEvent(ON_TRANSFORM);
+  if (named == hearsTransformEnd_) {
+    return;
+  }
+  hearsTransformEnd_ = named;
+  if (named) {
+    location_.atEnd.connect(this, &TimeRenderObject::onTransformEnd);
+  } else {
+    location_.atEnd.disconnect(this);
   }
 }
 

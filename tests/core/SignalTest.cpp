@@ -120,6 +120,14 @@ TEST(Signal, EmissionFollowsTheConnectionsItStartedWithMinusThoseRemovedMeanwhil
        "a1 c1", "a1 c1 b1"},
       {"slot disconnects everything", "a1 b1 c1",
        [](World& w) { w.r("a")->onFirst = [&w] { w.sig.disconnect_all(); }; }, "a1", ""},
+      {"slot disconnects everything and emits the emptied signal again", "a1 b1 c1",
+       [](World& w) {
+         w.r("a")->onFirst = [&w] {
+           w.sig.disconnect_all();
+           w.emitNested();
+         };
+       },
+       "a1", ""},
       {"double connection to the same and another member", "a1 a1 a2 b1", [](World&) {},
        "a1 a1 a2 b1", "a1 a1 a2 b1"},
       {"receiver disconnected and connected again comes last", "a1 b1 c1",
@@ -279,7 +287,10 @@ TEST(Signal, EveryOperationBracketsItsWorkWithLockAndUnlock) {
     copy.disconnect(&receiver);
     sig.slot_duplicate(&receiver, &receiver);
     sig.disconnect_all();
-    const CountingPolicy* objects[] = {&sig, &copy, &receiver};
+    CountedSignal unheard;
+    unheard.emit(0);
+    EXPECT_EQ(unheard.locks, 1) << "an emission without receivers locks too";
+    const CountingPolicy* objects[] = {&sig, &copy, &receiver, &unheard};
     for (const CountingPolicy* object : objects) {
       EXPECT_EQ(object->locks, object->unlocks);
     }

@@ -67,6 +67,40 @@ TEST_F(TimeRenderObjectMotionTest, AMoveRunsFrameByFrameAndEndsOnce) {
   }
 }
 
+TEST_F(TimeRenderObjectMotionTest, TheMoveEndEventFollowsTheEventTable) {
+  // However the name arrives (its node, a template, a clone, set while the
+  // level runs), the end of a move fires it once; a cleared name fires
+  // nothing, and a name given again fires once more, not twice.
+  load(
+      L"<O><VORLAGEN><RENDER_OBJECT NAME=\"Tpl\">"
+      L"<EVENT TYPE=\"ON_TRANSFORM\" EVENT_NAME=\"Moved\"/></RENDER_OBJECT></VORLAGEN></O>");
+  Held<> named = mover();
+  Held<> fromTemplate = make(L"<RENDER_OBJECT NAME=\"T\" VORLAGE=\"Tpl\"/>");
+  Held<> cloned(named->clone());
+  Held<> setLater = make(L"<RENDER_OBJECT NAME=\"S\"/>");
+  setLater->setEventName(TimeRenderObject::ON_TRANSFORM, L"Moved");
+  const auto movesTo = [](TimeRenderObject& object, float x) {
+    TimeRenderObject::Placement placement = object.getLocation(false);
+    placement.position.x = x;
+    object.moveTo(placement, true, 0.0);
+  };
+  for (TimeRenderObject* object : {named.get(), fromTemplate.get(), cloned.get(), setLater.get()}) {
+    script.take();
+    movesTo(*object, 1.0f);
+    EXPECT_EQ(script.take(), std::vector<std::wstring>{L"Moved:TRANSFORM_END"})
+        << object->getName();
+    object->setEventName(TimeRenderObject::ON_TRANSFORM, L"");
+    movesTo(*object, 2.0f);
+    object->update(0.125);
+    EXPECT_TRUE(script.take().empty()) << object->getName();
+    object->setEventName(TimeRenderObject::ON_TRANSFORM, L"Again");
+    movesTo(*object, 3.0f);
+    EXPECT_EQ(script.take(), std::vector<std::wstring>{L"Again:TRANSFORM_END"})
+        << object->getName();
+    EXPECT_EQ(object->getLocation(false).position.x, 3.0f);
+  }
+}
+
 TEST_F(TimeRenderObjectMotionTest, AKeyframeRelativeToThePreviousOneMovesOnEachTime) {
   Held<> object = mover();
   object->gotoLocation(L"Step", 0.0);
