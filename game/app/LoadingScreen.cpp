@@ -4,6 +4,7 @@
 #include <game/app/ShutdownSignals.h>
 #include <game/app/StartFiles.h>
 #include <graphics/D3DInterface.h>
+#include <graphics/D3DXFontInterface.h>
 #include <graphics/D3DXSprite.h>
 #include <graphics/FloatRect.h>
 #include <graphics/TextureManager.h>
@@ -108,10 +109,16 @@ bool LoadingScreen::setProgress(const float& ratio, bool withFrame) {
     closed_ = true;
     return false;
   }
-  if (withFrame && device_.TestCooperative()) {
+  if (withFrame && frameShowsAtOnce(ratio) && device_.TestCooperative()) {
     draw();
   }
   return true;
+}
+
+bool LoadingScreen::frameShowsAtOnce(float ratio) const {
+  // The loading goes on while the font files settle, without frames whose
+  // text would wait for them; the full bar's frame waits.
+  return ratio >= 1.0f || Zelvo::D3DXFontInterface::getInstance()->fontFilesSettled();
 }
 
 void LoadingScreen::draw() {

@@ -27,8 +27,9 @@ class LoadingScreen {
   // The loading screen's window once its GUI file was read (null without
   // one: no bar, no frames, no message handling).
   void setWindow(Zelvo::GUIWindow* window);
-  // Moves the bar; with `withFrame` also shows a loading frame. False once
-  // the program was asked to quit.
+  // Moves the bar; with `withFrame` also shows a loading frame, except
+  // while the font files registered for the loading settle (the full bar's
+  // frame waits for them). False once the program was asked to quit.
   bool setProgress(const float& ratio, bool withFrame);
   // One frame of the loading picture.
   void draw();
@@ -39,6 +40,8 @@ class LoadingScreen {
   // Dispatches every waiting window message; false when the quit message
   // was among them (the engine is then told to quit).
   bool pumpMessages();
+  // Whether a frame at `ratio` needs not wait for the font files.
+  bool frameShowsAtOnce(float ratio) const;
 
   Zelvo::ZelvoEngine& engine_;
   Zelvo::D3DInterface& device_;
