@@ -1,16 +1,19 @@
 #pragma once
 // The screens of the game's start: the publisher splash, shown for three
-// seconds when its texture "PUBLISHER_SPLASH" exists, and the loading
+// seconds when its texture "PUBLISHER_SPLASH" exists (one frame per
+// picture of the display, the time between spent waiting), and the loading
 // screen ("LoadingScreens"), whose bar "LS_SplashProgress" shows how far
 // the loading came and whose picture "L_SplashScreen" shows only in the
 // frames drawn here. While they show, the window messages are handled
 // here: a close ends the start, and the engine is told to quit.
 
 #include <core/Retained.h>
+#include <platform/win32/WinTypes.h>
 
 namespace Zelvo {
 class D3DInterface;
 class GUIWindow;
+class Texture2D;
 class ZelvoEngine;
 }  // namespace Zelvo
 
@@ -40,6 +43,9 @@ class LoadingScreen {
   // Dispatches every waiting window message; false when the quit message
   // was among them (the engine is then told to quit).
   bool pumpMessages();
+  // Milliseconds between two pictures of the display.
+  DWORD displayFramePeriod() const;
+  void drawSplash(Zelvo::Texture2D& splash);
   // Whether a frame at `ratio` needs not wait for the font files.
   bool frameShowsAtOnce(float ratio) const;
 
