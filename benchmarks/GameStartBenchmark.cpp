@@ -7,7 +7,8 @@
 //                         counters beyond_splash_s (wall time less the 3 s
 //                         of the publisher splash), beyond_pauses_s (less
 //                         the 0.5 s pause after the fonts are registered
-//                         too: the time the start spends working) and
+//                         too; loading goes on during that pause, so the
+//                         start works longer than this figure says) and
 //                         peak_kib (the program's peak resident memory at
 //                         that menu)
 //   MainMenuFrame         one frame of the main menu (Brevlund::render) in

@@ -1,5 +1,7 @@
 #include "graphics/D3DXFontInterface.h"
 
+#include <algorithm>
+
 #include <core/FindByName.h>
 #include <core/XMLNodeReading.h>
 #include <graphics/D3DInterface.h>
@@ -100,6 +102,18 @@ bool D3DXFontInterface::addFontResource(FontResourceHandle* resource) {
   return addNamed(resources_, resource);
 }
 
+bool D3DXFontInterface::fontFilesSettled() const {
+  return std::all_of(
+      resources_.begin(), resources_.end(),
+      [](const Retained<FontResourceHandle>& resource) { return resource->isSettled(); });
+}
+
+void D3DXFontInterface::waitForFontFiles() {
+  for (const Retained<FontResourceHandle>& resource : resources_) {
+    resource->waitUntilSettled();
+  }
+}
+
 void D3DXFontInterface::drawTextWithFontName(const std::wstring& fontName, const std::wstring& text,
                                              RECT& rect, DWORD format,
                                              const std::wstring& styleName) {
@@ -140,6 +154,7 @@ void D3DXFontInterface::drawByFont(Font* font, const std::wstring& text, RECT& r
   if (!d3dxFont || !sprite) {
     return;
   }
+  waitForFontFiles();
   const bool ownBatch = !sprite->isDrawing();
   if (ownBatch) {
     sprite->Begin(D3DXSPRITE_ALPHABLEND, nullptr);

@@ -30,7 +30,9 @@
 // (FontResourceHandle.h), "D3DXFONT" (Font.h), "BITMAPFONT_DATA" and
 // "BITMAPFONT" (BitmapFontInterface.h). Names are unique per kind: a later
 // entry of a taken name is dropped. Nothing here writes to a log: a name
-// that is not found draws nothing.
+// that is not found draws nothing. Reading goes on during the pause after a
+// private font file's registration; the first system font text drawn or
+// measured waits for what is left of it.
 
 #include <string>
 #include <vector>
@@ -64,6 +66,10 @@ class D3DXFontInterface : public FontDrawInterface {
   // The rule of addFont.
   bool addFontStyle(FontStyle* style);
   bool addFontResource(FontResourceHandle* resource);
+  // Whether every private font file had its pause after registration; a
+  // system font's text waits for them before it is drawn or measured.
+  bool fontFilesSettled() const;
+  void waitForFontFiles();
 
   // The back end holding the font draws, bitmap fonts first; nothing
   // happens when none holds it, or (by name) when no style has the name.

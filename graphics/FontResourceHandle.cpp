@@ -9,7 +9,7 @@
 namespace Zelvo {
 namespace {
 
-constexpr DWORD kPauseAfterRegistrationMs = 500;
+constexpr std::chrono::milliseconds kPauseAfterRegistration{500};
 
 }  // namespace
 
@@ -22,14 +22,25 @@ FontResourceHandle::FontResourceHandle(const XMLNode* node) : NamedObject(node) 
   }
   handle_ = AddFontMemResourceEx(bytes, static_cast<DWORD>(size), nullptr, &fontCount_);
   // The system is given time to take in the new fonts before the first
-  // font asks for them.
-  Sleep(kPauseAfterRegistrationMs);
+  // text asks for them.
+  settledAt_ = platform::win32::clock().now() + kPauseAfterRegistration;
   delete[] bytes;
 }
 
 FontResourceHandle::~FontResourceHandle() {
   if (handle_) {
     RemoveFontMemResourceEx(handle_);
+  }
+}
+
+bool FontResourceHandle::isSettled() const {
+  return platform::win32::clock().now() >= settledAt_;
+}
+
+void FontResourceHandle::waitUntilSettled() {
+  const std::chrono::nanoseconds left = settledAt_ - platform::win32::clock().now();
+  if (left.count() > 0) {
+    Sleep(static_cast<DWORD>(std::chrono::ceil<std::chrono::milliseconds>(left).count()));
   }
 }
 

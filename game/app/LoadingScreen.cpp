@@ -1,9 +1,12 @@
 #include "game/app/LoadingScreen.h"
 
+#include <algorithm>
+
 #include <core/ZelvoEngine.h>
 #include <game/app/ShutdownSignals.h>
 #include <game/app/StartFiles.h>
 #include <graphics/D3DInterface.h>
+#include <graphics/D3DXFontInterface.h>
 #include <graphics/D3DXSprite.h>
 #include <graphics/FloatRect.h>
 #include <graphics/TextureManager.h>
@@ -17,6 +20,8 @@ namespace TimeManagement {
 namespace {
 
 constexpr DWORD kSplashMilliseconds = 3000;
+// Taken when the display does not tell its own.
+constexpr UINT kAssumedRefreshRate = 60;
 constexpr D3DCOLOR kSplashClear = 0xFFFFFFFF;
 constexpr D3DCOLOR kLoadingClear = 0xFF808080;
 constexpr D3DCOLOR kLoadingOpaque = 0xFFFFFFFF;
@@ -65,8 +70,9 @@ void LoadingScreen::showSplash() {
     return;
   }
   const DWORD start = GetTickCount();
-  const Zelvo::FloatRect screen(device_.getScreenRect());
-  while (GetTickCount() - start < kSplashMilliseconds) {
+  const DWORD framePeriod = displayFramePeriod();
+  DWORD lastFrame = start - framePeriod;  // the first frame at once
+  for (DWORD shown = 0; shown < kSplashMilliseconds; shown = GetTickCount() - start) {
     MSG message{};
     if (PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE) || ShutdownSignals::pending()) {
       // Closing the window here ends the start like closing it while
@@ -77,21 +83,39 @@ void LoadingScreen::showSplash() {
       }
       continue;
     }
-    if (!device_.TestCooperative()) {
+    // The picture does not change: one frame per picture of the display.
+    const DWORD sinceFrame = GetTickCount() - lastFrame;
+    if (sinceFrame < framePeriod) {
+      Sleep(std::min(framePeriod - sinceFrame, kSplashMilliseconds - shown));
       continue;
     }
-    IDirect3DDevice9* device = device_.getDevice();
-    device->Clear(0, nullptr,
-                  loadingClearFlags(device_, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL),
-                  kSplashClear, 1.0f, 0);
-    device->BeginScene();
-    Zelvo::BaseSprite& sprite = *device_.getSprite();
-    sprite.Begin(0, nullptr);
-    sprite.drawInRect(splash, nullptr, screen, Zelvo::SDP_SCALE, Zelvo::SDP_SCALE, kLoadingOpaque);
-    sprite.End();
-    device->EndScene();
-    device->Present(nullptr, nullptr, nullptr, nullptr);
+    lastFrame = GetTickCount();
+    if (device_.TestCooperative()) {
+      drawSplash(*splash);
+    }
   }
+}
+
+DWORD LoadingScreen::displayFramePeriod() const {
+  D3DDISPLAYMODE mode{};
+  const bool known =
+      SUCCEEDED(device_.getDevice()->GetDisplayMode(0, &mode)) && mode.RefreshRate > 0;
+  return std::max<DWORD>(1, 1000 / (known ? mode.RefreshRate : kAssumedRefreshRate));
+}
+
+void LoadingScreen::drawSplash(Zelvo::Texture2D& splash) {
+  IDirect3DDevice9* device = device_.getDevice();
+  device->Clear(0, nullptr,
+                loadingClearFlags(device_, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL),
+                kSplashClear, 1.0f, 0);
+  device->BeginScene();
+  Zelvo::BaseSprite& sprite = *device_.getSprite();
+  sprite.Begin(0, nullptr);
+  sprite.drawInRect(&splash, nullptr, Zelvo::FloatRect(device_.getScreenRect()), Zelvo::SDP_SCALE,
+                    Zelvo::SDP_SCALE, kLoadingOpaque);
+  sprite.End();
+  device->EndScene();
+  device->Present(nullptr, nullptr, nullptr, nullptr);
 }
 
 bool LoadingScreen::setProgress(const float& ratio, bool withFrame) {
@@ -108,10 +132,16 @@ bool LoadingScreen::setProgress(const float& ratio, bool withFrame) {
     closed_ = true;
     return false;
   }
-  if (withFrame && device_.TestCooperative()) {
+  if (withFrame && frameShowsAtOnce(ratio) && device_.TestCooperative()) {
     draw();
   }
   return true;
+}
+
+bool LoadingScreen::frameShowsAtOnce(float ratio) const {
+  // The loading goes on while the font files settle, without frames whose
+  // text would wait for them; the full bar's frame waits.
+  return ratio >= 1.0f || Zelvo::D3DXFontInterface::getInstance()->fontFilesSettled();
 }
 
 void LoadingScreen::draw() {

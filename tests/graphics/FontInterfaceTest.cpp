@@ -72,16 +72,19 @@ TEST_F(FontInterfaceTest, ReadsTheFontFileAndMakesFontsOnce) {
   EXPECT_EQ(fonts().getFontStyle(L"Weiss")->getRefCount(), 1);
   EXPECT_EQ(font(L"Text")->getHeight(), 16);
 
-  // The private file is registered, with a pause; the missing one is not,
-  // yet both resources exist and fonts hold them.
+  // The private file is registered, and its pause has begun without
+  // holding the reading up; the missing one is not registered and needs no
+  // pause, yet both resources exist and fonts hold them.
   Zelvo::FontResourceHandle* probe = fonts().findFontResource(L"Zelvo Probe");
   Zelvo::FontResourceHandle* missing = fonts().findFontResource(L"Fehlt");
   ASSERT_TRUE(probe && missing);
   EXPECT_NE(probe->getHandle(), nullptr);
   EXPECT_EQ(probe->getFontCount(), 1u);
   EXPECT_EQ(missing->getHandle(), nullptr);
-  EXPECT_EQ(clock.sleepCount(), 1);
-  EXPECT_EQ(clock.lastSleep(), std::chrono::milliseconds(500));
+  EXPECT_EQ(clock.sleepCount(), 0);
+  EXPECT_FALSE(probe->isSettled());
+  EXPECT_TRUE(missing->isSettled());
+  EXPECT_FALSE(fonts().fontFilesSettled());
   EXPECT_EQ(font(L"Probe")->getFontResource(), probe);
   EXPECT_EQ(font(L"Ersatz")->getFontResource(), missing);
   EXPECT_EQ(font(L"Text")->getFontResource(), nullptr);
@@ -152,6 +155,21 @@ TEST_F(FontInterfaceTest, DrawsByNamesInTheStylesPasses) {
   fonts().drawTextWithFontName(L"Text", L"PAUSE", box, 0, L"Fehlt");
   fonts().drawTextWithFontName(L"Fehlt", L"PAUSE", box, 0, L"Weiss");
   EXPECT_FALSE(ink().any());
+}
+
+// The first text drawn or measured waits out what is left of the pause
+// after a font file's registration; time spent reading meanwhile counts.
+TEST_F(FontInterfaceTest, TheFirstTextWaitsForWhatIsLeftOfTheFontFilesPause) {
+  fonts().createFonts();
+  clock.advance(std::chrono::milliseconds(200));
+  EXPECT_FALSE(fonts().fontFilesSettled());
+  measure(L"Text", RECT{0, 0, kWidth, kHeight});
+  EXPECT_EQ(clock.sleepCount(), 1);
+  EXPECT_EQ(clock.lastSleep(), std::chrono::milliseconds(300));
+  EXPECT_TRUE(fonts().fontFilesSettled());
+
+  measure(L"Text", RECT{0, 0, kWidth, kHeight});
+  EXPECT_EQ(clock.sleepCount(), 1) << "waited once";
 }
 
 TEST_F(FontInterfaceTest, DrawsIntoTheCallersBatchWithoutItsTransform) {

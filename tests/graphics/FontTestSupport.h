@@ -1,7 +1,7 @@
 #pragma once
 // What the font tests share: the program's device started on a small back
 // buffer inside an open scene (SpriteTestSupport.h), a working folder for
-// font files, a manual clock (font resources pause loading), the program's
+// font files, a manual clock (font resources pause text), the program's
 // font manager emptied before and after each test, a tiny bitmap font made
 // on the spot, and the ink a draw left in the back buffer.
 //

@@ -1,7 +1,8 @@
 // The loading sequence as the player sees it: the loading screen's bar
 // steps through its shares in order, the two timed steps (render passes,
-// sounds) log their laps just before their shares, and a close that comes
-// while one step reads its file ends the start at that step's share.
+// sounds) log their laps just before their shares, a font file's pause
+// leaves out the frames but not the loading, and a close that comes while
+// one step reads its file ends the start at that step's share.
 
 #include <cmath>
 #include <cstdio>
@@ -13,9 +14,12 @@
 #include <gtest/gtest.h>
 
 #include <core/sigslot.h>
+#include <graphics/D3DXFontInterface.h>
 #include <gui/GUIProgressBar.h>
+#include <platform/win32/Clock.h>
 #include <platform/win32/Messages.h>
 #include <tests/game/app/ScreensTestSupport.h>
+#include <tests/support/FontFiles.h>
 
 namespace screens_test {
 namespace {
@@ -74,6 +78,8 @@ class LoadingTest : public ScreensTest, public sigslot::has_slots<> {
       L"<PROFILE ACTIVE_PROFIL=\"Anna\"><PROFIL NAME=\"Anna\"/></PROFILE>";
 
   std::vector<LoadingShare> shares_;
+  // The shares whose frames were drawn.
+  std::vector<int> framesDrawn_;
   // The share after whose frame the player closes the window (0: never).
   int closeAfter_ = 0;
 
@@ -88,6 +94,7 @@ class LoadingTest : public ScreensTest, public sigslot::has_slots<> {
   // The frame of a share is drawn once the messages waiting were handled:
   // a close posted here waits while the next step reads its file.
   void onBarDrawn(Zelvo::GUIWindow& /*bar*/, const bool& /*drawn*/) {
+    framesDrawn_.push_back(shares_.empty() ? 0 : shares_.back().hundredths);
     if (closeAfter_ != 0 && !shares_.empty() && shares_.back().hundredths == closeAfter_) {
       closeAfter_ = 0;
       PostQuitMessage(0);
@@ -105,6 +112,29 @@ TEST_F(LoadingTest, TheBarStepsThroughItsSharesWithEachLapLoggedBeforeItsShare) 
     EXPECT_EQ(share.soundLaps, share.hundredths >= 80 ? 1u : 0u);
   }
   EXPECT_EQ(currentMenu(), L"HAUPTMENU");
+}
+
+// A font file registered by the font step starts a pause that the loading
+// does not wait for: the bar goes through every share, without frames until
+// the full bar's (time stands still here, so the pause never ends).
+TEST_F(LoadingTest, WhileAFontFileSettlesTheBarMovesOnWithoutFramesButTheFullBarsOne) {
+  platform::win32::ManualClock clock;
+  platform::win32::setClock(&clock);
+  platform_->folder().write("data/fonts/probe.ttf", testing_support::probeFontFile());
+  writeNodeFile(
+      "data/font.fnt",
+      L"<FONTS><FONT_RESOURCE NAME=\"Probe\" FILENAME=\"data\\fonts\\probe.ttf\"/></FONTS>");
+  prepareLoadingScreen();
+  startGame();
+  EXPECT_EQ(hundredths(), kLoadingShares);
+  EXPECT_EQ(framesDrawn_, (std::vector<int>{10, 100}));
+  EXPECT_EQ(currentMenu(), L"HAUPTMENU");
+
+  // The next tests start without the file, as the engine left the fonts.
+  Zelvo::D3DXFontInterface& fonts = *Zelvo::D3DXFontInterface::getInstance();
+  fonts.clearAll();
+  fonts.createFonts();
+  platform::win32::setClock(nullptr);
 }
 
 // Closing the window while the effects are read: the step ends, its share
