@@ -28,9 +28,17 @@ bool TimeManagementSpiel::fillFileNote(const wchar_t* textId, const std::wstring
   if (!label || !text) {
     return false;
   }
-  // The place as the player finds it on this system.
+  // The place as the player finds it on this system. It goes in after the
+  // formatting: a text's buffer is sized by its format, and would cut a long
+  // path short.
   std::wstring shown = path;
   std::replace(shown.begin(), shown.end(), L'\\', L'/');
-  label->setText(text->format(1, shown));
+  constexpr wchar_t kPlace[] = L"\x1";
+  std::wstring note = text->format(1, std::wstring(kPlace));
+  const std::size_t at = note.find(kPlace);
+  if (at != std::wstring::npos) {
+    note.replace(at, 1, shown);
+  }
+  label->setText(note);
   return true;
 }
