@@ -16,6 +16,7 @@
 // complete that pattern is dropped. An attribute comes taken apart as
 // splitAttributeToken takes its text "name=\"value\"" apart.
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -42,11 +43,33 @@ class XMLTokenizer {
   [[gnu::always_inline]] inline bool next(Token& token);
 
  private:
-  // These three are part of next(): a token is a few units long, and a
-  // call costs about as much as reading it.
+  // Where a tag's name ends, and the tag itself (at its '>'; the size of
+  // the text when it has none).
+  struct TagBounds {
+    std::size_t nameEnd, close;
+  };
+
+  // These are part of next(): a token is a few units long, and a call costs
+  // about as much as reading it.
   //
+  // The bounds of the tag whose name starts at `from`.
+  [[gnu::always_inline]] inline TagBounds findTag(std::size_t from) const;
   // The next attribute of the tag being read; false when it has no more.
   [[gnu::always_inline]] inline bool nextAttribute(Token& token);
+  // What a window of bytes (XMLByteWindow) tells of the attribute from
+  // `rest` on: it is read, there is none, or the window ends before it
+  // tells.
+  enum class WindowRead { kRead, kNone, kBeyond };
+  [[gnu::always_inline]] inline WindowRead readAttributeInWindow(std::size_t rest, Token& token);
+  // The attribute from `rest` on, found by searching the tag.
+  [[gnu::always_inline]] inline bool searchAttribute(std::size_t rest, Token& token);
+  // Makes `token` the attribute whose name runs from `start` (before its
+  // blanks are trimmed) to the '=' at `equals`, whose value ends at the
+  // double quote at `close`, after the one at `open`; reading goes on after
+  // it.
+  [[gnu::always_inline]] inline void takeAttribute(std::size_t start, std::size_t equals,
+                                                   std::size_t open, std::size_t close,
+                                                   Token& token);
   // The token of the tag that starts at `from` (just after its '<') and
   // ends before `close`, its name ending at `blank` (`close` when it has no
   // blank); its attributes follow.
@@ -114,14 +137,57 @@ typename XMLTokenizer<Unit>::Text XMLTokenizer<Unit>::trimBlanks(Text text) {
 // The name runs to the '=' from just after the first blank between where
 // reading goes on and the '=', or from where reading goes on when there is
 // no such blank; the value is what follows the '=' up to the closing quote,
-// without the opening quote when it comes right after the '='. Most names
-// follow a blank and most values an '=', so the units there are looked at
-// before any search; the tag ends with a '>', so the unit after the '='
-// lies in the text.
+// without the opening quote when it comes right after the '='. Most
+// attributes are short: bytes are read from a window, and searched for only
+// when the window ends before the tag and before it tells.
 template <class Unit>
 bool XMLTokenizer<Unit>::nextAttribute(Token& token) {
   const std::size_t rest = rest_;
   rest_ = tagEnd_;
+  if constexpr (sizeof(Unit) == 1) {
+    if (rest + XMLByteWindow::kBytes <= text_.size()) {
+      const WindowRead read = readAttributeInWindow(rest, token);
+      if (read != WindowRead::kBeyond) {
+        return read == WindowRead::kRead;
+      }
+    }
+  }
+  return searchAttribute(rest, token);
+}
+
+// Each character is looked for among the window's bytes before the tag's
+// end; each position is relative to `rest`.
+template <class Unit>
+typename XMLTokenizer<Unit>::WindowRead XMLTokenizer<Unit>::readAttributeInWindow(std::size_t rest,
+                                                                                  Token& token) {
+  constexpr std::size_t kBytes = XMLByteWindow::kBytes;
+  const XMLByteWindow window(text_.data() + rest);
+  const std::size_t inTag = tagEnd_ - rest;
+  const std::uint32_t tag = inTag >= kBytes ? ~0u : (1u << inTag) - 1;
+  const WindowRead missing = inTag <= kBytes ? WindowRead::kNone : WindowRead::kBeyond;
+  const std::uint32_t equalsMarks = window.marks('=') & tag;
+  if (equalsMarks == 0) {
+    return missing;
+  }
+  const auto equals = static_cast<unsigned int>(std::countr_zero(equalsMarks));
+  // The quotes after the '=', then those after the first of them.
+  const std::uint32_t quotes = window.marks('"') & tag & ~((2u << equals) - 1);
+  const std::uint32_t closing = quotes & (quotes - 1);
+  if (closing == 0) {
+    return missing;
+  }
+  const std::uint32_t blanks = window.marks(' ') & ((1u << equals) - 1);
+  const std::size_t start = blanks != 0 ? std::countr_zero(blanks) + 1 : 0;
+  takeAttribute(rest + start, rest + equals, rest + std::countr_zero(quotes),
+                rest + std::countr_zero(closing), token);
+  return WindowRead::kRead;
+}
+
+// Most names follow a blank and most values an '=', so the units there are
+// looked at before any search; the tag ends with a '>', so the unit after
+// the '=' lies in the text.
+template <class Unit>
+bool XMLTokenizer<Unit>::searchAttribute(std::size_t rest, Token& token) {
   const std::size_t equals = findXMLUnit(text_, '=', '=', rest, tagEnd_);
   if (equals >= tagEnd_) {
     return false;
@@ -137,10 +203,43 @@ bool XMLTokenizer<Unit>::nextAttribute(Token& token) {
   if (close >= tagEnd_) {
     return false;
   }
+  takeAttribute(start, equals, open, close, token);
+  return true;
+}
+
+template <class Unit>
+void XMLTokenizer<Unit>::takeAttribute(std::size_t start, std::size_t equals, std::size_t open,
+                                       std::size_t close, Token& token) {
   const std::size_t value = open == equals + 1 ? open + 1 : equals + 1;
   token = {trimBlanks(part(start, equals)), part(value, close), XMLToken::kAttribute};
   rest_ = close + 1;
-  return true;
+}
+
+// The name ends at the first blank that comes before the first '>'. Most
+// names, and many tags, end within a window of bytes from their start.
+template <class Unit>
+typename XMLTokenizer<Unit>::TagBounds XMLTokenizer<Unit>::findTag(std::size_t from) const {
+  if constexpr (sizeof(Unit) == 1) {
+    constexpr std::size_t kBytes = XMLByteWindow::kBytes;
+    if (from + kBytes <= text_.size()) {
+      const XMLByteWindow window(text_.data() + from);
+      const std::uint32_t closes = window.marks('>');
+      const std::uint32_t stops = closes | window.marks(' ');
+      if (stops != 0) {
+        const auto stop = static_cast<unsigned int>(std::countr_zero(stops));
+        if ((closes >> stop & 1) != 0) {
+          return {from + stop, from + stop};
+        }
+        const std::uint32_t after = closes & ~((2u << stop) - 1);
+        return {from + stop, after != 0 ? from + std::countr_zero(after)
+                                        : findXMLUnit(text_, '>', from + kBytes)};
+      }
+    }
+  }
+  const std::size_t stop = findXMLUnit(text_, ' ', '>', from);
+  const bool hasBlank = stop < text_.size() && text_[stop] == ' ';
+  const std::size_t close = hasBlank ? findXMLUnit(text_, '>', stop + 1) : stop;
+  return {hasBlank ? stop : close, close};
 }
 
 template <class Unit>
@@ -229,16 +328,13 @@ bool XMLTokenizer<Unit>::next(Token& token) {
     }
     from_ = at + 1;
     if (text_[at] == '<') {
-      // The name ends at the first blank that comes before the first '>'.
-      const std::size_t stop = findXMLUnit(text_, ' ', '>', from_);
-      const bool hasBlank = stop < size && text_[stop] == ' ';
-      const std::size_t close = hasBlank ? findXMLUnit(text_, '>', stop + 1) : stop;
-      if (close >= size) {
+      const TagBounds tag = findTag(from_);
+      if (tag.close >= size) {
         from_ = size;
         return false;
       }
-      startTag(from_, hasBlank ? stop : close, close, token);
-      from_ = close + 1;
+      startTag(from_, tag.nameEnd, tag.close, token);
+      from_ = tag.close + 1;
       return true;
     }
     if (from_ >= size) {

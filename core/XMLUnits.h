@@ -5,12 +5,14 @@
 // (any other file, a character per byte with the byte's value as its code).
 // The syntax is ASCII, so it is compared in any of them as plain chars.
 //
-// Searching goes sixteen units at a time, narrowed to bytes, and widening
-// sixteen bytes of units at a time; they read and write nothing outside the
-// texts they are given.
+// Searching goes sixteen units at a time, narrowed to bytes, a window marks
+// the syntax characters of thirty-two bytes, and widening goes sixteen bytes
+// of units at a time; they read and write nothing outside the texts they are
+// given.
 
 #include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <emmintrin.h>
 #include <string>
 #include <string_view>
@@ -100,6 +102,35 @@ template <class Unit>
                                                       std::size_t from) {
   return findXMLUnit(text, c, c, from, text.size());
 }
+
+// Thirty-two bytes of a text read at once, in which the places of each
+// syntax character are then found without reading the bytes again. A short
+// piece of syntax (an attribute, a tag's name) is taken apart from one read
+// this way, where a search for each of its characters would wait for the
+// search before it. Wider units would first have to be narrowed, which
+// costs more than the searches it saves: they are searched.
+class XMLByteWindow {
+ public:
+  static constexpr std::size_t kBytes = 32;
+
+  // The window of the kBytes bytes from `bytes` on, which all lie in the
+  // text.
+  explicit XMLByteWindow(const char* bytes)
+      : low_(xml_units::load(bytes)), high_(xml_units::load(bytes + kBytes / 2)) {}
+
+  // Bit i is set where byte i of the window is `c`.
+  [[gnu::always_inline]] std::uint32_t marks(char c) const {
+    const __m128i wanted = _mm_set1_epi8(c);
+    const auto half = [wanted](__m128i bytes) {
+      return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, wanted)));
+    };
+    return half(low_) | half(high_) << kBytes / 2;
+  }
+
+ private:
+  __m128i low_;
+  __m128i high_;
+};
 
 // Writes the characters of `text` to `to`, which has room for them.
 template <class Unit>

@@ -1,8 +1,10 @@
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -57,6 +59,19 @@ std::string utf16le(const std::wstring& text) {
   std::ostringstream out;
   Zelvo::writeUTF16LE(out, text);
   return out.str();
+}
+
+// A file of one byte per character; characters above U+00FF become '?'.
+std::string oneByteFile(const std::wstring& text) {
+  std::string bytes;
+  for (const wchar_t c : text) {
+    bytes += c < 0x100 ? static_cast<char>(c) : '?';
+  }
+  return bytes;
+}
+
+std::span<const std::uint8_t> fileBytes(std::string_view file) {
+  return {reinterpret_cast<const std::uint8_t*>(file.data()), file.size()};
 }
 
 std::wstring written(XMLNode& node, unsigned int depth = 0) {
@@ -264,6 +279,10 @@ TEST(XMLTextFormat, ReaderBuildsTheTreeAsTheFormatSays) {
       {L"<ABCDEFGHIJKLMNOPQRSTUVWXYZ   a=\"0123456789abcdefghij\">"
        L"\"|0123456789abcdefghijklmnop||q|r|\"</ABCDEFGHIJKLMNOPQRSTUVWXYZ>",
        L"ABCDEFGHIJKLMNOPQRSTUVWXYZ[a=0123456789abcdefghij](\"0123456789abcdefghijklmnop|qr\")"},
+      {L"<A a=\"0123456789abcdefghijklmnopqrstuvwxyz\"   b =\"2\" c=\"3\"/>",
+       L"A[a=0123456789abcdefghijklmnopqrstuvwxyz b=2 c=3]"},
+      {L"<ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789abcd x=\"1\"/>",
+       L"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789abcd[x=1]"},
       {L"<A>\"|t|\"", L"A(\"t\")"},
       {L"<A/><", L"A"},
       {L"<A>\"|t|", L"A"},
@@ -273,11 +292,20 @@ TEST(XMLTextFormat, ReaderBuildsTheTreeAsTheFormatSays) {
       {L"<A>\n\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t<B/>\n</A>\n\t ", L"A{B}"},
       {L"<A> x \"y\" \t\"|t|\"\t\"\n</A>", L"A(\"t\")"},
   };
+  // Each text also with a long run of layout after it, and as a file of
+  // bytes: what is read depends neither on how much text follows nor on
+  // the units it is read in.
   for (const auto& c : cases) {
-    SCOPED_TRACE(platform::win32::toUtf8(c.text));
-    XMLNode node;
-    EXPECT_TRUE(node.load(c.text, 1));
-    EXPECT_EQ(describe(node), c.tree);
+    for (const std::wstring& text : {std::wstring(c.text), c.text + std::wstring(40, L'\n')}) {
+      SCOPED_TRACE(platform::win32::toUtf8(text));
+      XMLNode node;
+      EXPECT_TRUE(node.load(text, 1));
+      EXPECT_EQ(describe(node), c.tree);
+      const std::string bytes = oneByteFile(text);
+      XMLNode fromBytes;
+      EXPECT_TRUE(fromBytes.loadFileBytes(fileBytes(bytes)));
+      EXPECT_EQ(describe(fromBytes), c.tree);
+    }
   }
 }
 
@@ -823,16 +851,13 @@ TEST(XMLTextFormat, FileBytesReadAsTheirDecodedText) {
   };
   for (const std::wstring& text : texts) {
     SCOPED_TRACE(platform::win32::toUtf8(text));
-    std::string oneByte;
-    for (const wchar_t c : text) {
-      oneByte += c < 0x100 ? static_cast<char>(c) : '?';
-    }
+    const std::string oneByte = oneByteFile(text);
     // The UTF-16 units once at an even address and once at an odd one.
     const std::string wide = "\xFF\xFE" + utf16le(text);
     const std::string shifted = " " + wide;
     for (const std::string_view file :
          {std::string_view(oneByte), std::string_view(wide), std::string_view(shifted).substr(1)}) {
-      const std::span bytes(reinterpret_cast<const std::uint8_t*>(file.data()), file.size());
+      const std::span bytes = fileBytes(file);
       XMLNode decoded;
       std::size_t logged = folder.log("MyXML.log").size();
       const bool decodedLoaded = decoded.load(Zelvo::decodeFileText(bytes), 1);
