@@ -115,6 +115,8 @@ class Texture2D : public BaseTexture {
   bool isLocked() const { return locked_; }
   // True while the image waits for its first use.
   bool isDecodePending() const { return decodePending_; }
+  // Decodes a waiting image now, ahead of its first use.
+  void decodeNow() { decodeIfPending(); }
 
   Texture2D* clone(IDirect3DBaseTexture9* replacement) override;
   void onLostDevice() override;

@@ -46,6 +46,8 @@ class GUIMenuN : public NamedObject {
   GUIMenuLinkN* findLink(const std::wstring& name) const;
 
   std::uint32_t getMenuID() const { return menuId_; }
+  // The windows the menu blends in and out, in the order of its node.
+  const std::vector<Retained<GUIWindow>>& getLinkedWindows() const { return linkedWindows_; }
   double getSpeed() const { return speed_; }
   bool usesOnlyThisLinks() const { return useOnlyThisLinks_; }
   // An empty goal restores the configured one.

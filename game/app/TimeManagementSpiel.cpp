@@ -5,6 +5,7 @@
 #include <core/MeasureManager.h>
 #include <core/MeasureTime.h>
 #include <core/ZelvoEngine.h>
+#include <game/app/MenuPictures.h>
 #include <game/app/MyGlobals.h>
 #include <game/app/Profil.h>
 #include <game/app/TimeCounterManager.h>
@@ -16,6 +17,7 @@
 #include <graphics/D3DXSprite.h>
 #include <gui/GUIButton.h>
 #include <gui/GUIMenuManagerN.h>
+#include <gui/GUIMenuN.h>
 #include <gui/GUISystem.h>
 #include <gui/GUIWindow.h>
 #include <gui/TutorialManager.h>
@@ -75,6 +77,11 @@ TimeManagementSpiel::TimeManagementSpiel()
                             100.0f);
   rebuildProfileList();
   initOptionsWindows();
+  // The full bar's frame waits for the font files to settle: the first
+  // menu's pictures are decoded before it, not in the menu's first frame.
+  if (const Zelvo::GUIMenuN* first = menus_->findMenu(firstMenuName())) {
+    TimeManagement::decodeMenuPictures(*first);
+  }
   if (!setLoadingProgress(1.0f, true)) {
     return;
   }
@@ -157,6 +164,12 @@ void TimeManagementSpiel::showWindow() {
   ShowWindow(window, SW_SHOW);
   SetForegroundWindow(window);
   SetFocus(window);
+}
+
+const wchar_t* TimeManagementSpiel::firstMenuName() const {
+  // The first start: the player makes a profile before anything else.
+  const bool anyProfile = profiles_->getActiveProfile() || profiles_->getProfileCount() > 0;
+  return anyProfile ? L"HAUPTMENU" : L"NEUESPROFIL";
 }
 
 void TimeManagementSpiel::openFirstMenu() {

@@ -242,6 +242,9 @@ class TimeManagementSpiel : public sigslot::has_slots<> {
   void showWindow();
   // The loading steps in their order; false when a quit cut them short.
   bool loadData(Zelvo::MeasureTime& stopwatch);
+  // The menu openFirstMenu opens: the main menu, or the new-profile dialog
+  // while no profile exists.
+  const wchar_t* firstMenuName() const;
   void openFirstMenu();
   // Plays a cue of the default sound bank, letting it play on by itself.
   void playDefaultCue(const std::wstring& cue);
