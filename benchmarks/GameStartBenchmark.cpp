@@ -50,12 +50,19 @@ using game_benchmark::prepareSaveFolder;
 
 // The run folder as a player has it after skipping the intro clip: every
 // entry of the real one but the clip, and a folder of its own for the logs.
+// Folders are copied, not linked: the program reads no file whose real
+// path lies outside its own folders, and would start without its sounds.
 fs::path prepareRunFolderWithoutIntro(const fs::path& home) {
   const fs::path run = home / "run";
   fs::create_directories(run / "logs");
   for (const fs::directory_entry& entry : fs::directory_iterator(ZELVO_RUN_DIR)) {
     const fs::path name = entry.path().filename();
-    if (name != "intro.wmv" && name != "logs") {
+    if (name == "intro.wmv" || name == "logs") {
+      continue;
+    }
+    if (entry.is_directory()) {
+      fs::copy(entry.path(), run / name, fs::copy_options::recursive);
+    } else {
       fs::create_symlink(entry.path(), run / name);
     }
   }
