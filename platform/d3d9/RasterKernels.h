@@ -117,11 +117,14 @@ struct RasterKernels {
   // out[i] = lerp(top[i], bottom[i], weight).
   void (*lerpRows)(const std::uint32_t* top, const std::uint32_t* bottom, int count,
                    std::uint32_t weight, std::uint32_t* out);
-  // out[i] = lerp(row[first[i]], row[second[i]], weight[i]).
+  // out[i] = lerp(row[first[i]], row[second[i]], weight[i]). Only texels
+  // between taps are read: on magnified rows a register's taps come from
+  // one window of the row, picked out by lane permutes where the wrapper
+  // has them, instead of gathered.
   void (*lerpColumns)(const std::uint32_t* row, const std::int32_t* first,
                       const std::int32_t* second, const std::uint32_t* weight, int count,
                       std::uint32_t* out);
-  // out[i] = row[first[i]].
+  // out[i] = row[first[i]], read as lerpColumns reads.
   void (*pickColumns)(const std::uint32_t* row, const std::int32_t* first, int count,
                       std::uint32_t* out);
   // Channel-wise a * b / 255.

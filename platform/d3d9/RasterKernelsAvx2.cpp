@@ -137,6 +137,15 @@ struct V {
     return _mm256_mask_i32gather_epi32(border, reinterpret_cast<const int*>(base), offsets, inside,
                                        4);
   }
+  // Neighbouring columns come from one loaded window of texels, picked
+  // out by a permute, faster than a gather.
+  static constexpr bool kColumnWindows = true;
+  static R permute(R table, R index) { return _mm256_permutevar8x32_epi32(table, index); }
+  static R maxu32(R a, R b) { return _mm256_max_epu32(a, b); }
+  // Whether every lane of a is at most the same lane of b, unsigned.
+  static bool allAtMost(R a, R b) {
+    return _mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_max_epu32(a, b), b)) == -1;
+  }
   // Lane j: the cell (four words) at cells + at[4 j + k].
   static R cellLanes(const std::uint32_t* cells, const std::int32_t* at, int k) {
     const auto cell = [&](int i) {

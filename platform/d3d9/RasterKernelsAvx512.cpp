@@ -148,6 +148,13 @@ struct V {
         low, _mm512_setr_epi32(1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 31), high);
   }
   static R pairOrder(R a) { return a; }
+  // Neighbouring columns come from one loaded window of texels, picked
+  // out by a permute, faster than a gather.
+  static constexpr bool kColumnWindows = true;
+  static R permute(R table, R index) { return _mm512_permutexvar_epi32(index, table); }
+  static R maxu32(R a, R b) { return _mm512_max_epu32(a, b); }
+  // Whether every lane of a is at most the same lane of b, unsigned.
+  static bool allAtMost(R a, R b) { return _mm512_cmpgt_epu32_mask(a, b) == 0; }
   // Lane j: the cell (four words) at cells + at[4 j + k].
   static R cellLanes(const std::uint32_t* cells, const std::int32_t* at, int k) {
     const auto cell = [&](int i) {

@@ -443,20 +443,87 @@ void lerpRowsKernel(const std::uint32_t* top, const std::uint32_t* bottom, int c
   });
 }
 
+// The texels of a row at the taps of a whole register of columns (Taps
+// arrays of them, `at` their registers; the last array holds the right
+// texels of pairs), for wrappers that permute lanes (W being the
+// wrapper). On a magnified row neighbouring columns read neighbouring
+// texels: the taps of a register's first and last column (they run up or
+// down the row) then bound a window of at most W::kPixels texels that
+// holds every tap of the register. The window is loaded once, no texel
+// beyond those bounds, and the taps are picked out of it. False, with
+// nothing read, where the taps spread wider (minified rows, taps that
+// wrap or reach the border slot).
+template <class W, int Taps>
+[[gnu::always_inline]] inline bool windowColumns(const std::uint32_t* row,
+                                                 const std::int32_t* const (&taps)[Taps],
+                                                 const typename W::R (&at)[Taps],
+                                                 typename W::R (&out)[Taps]) {
+  using R = typename W::R;
+  constexpr int kLast = W::kPixels - 1;
+  const int low = std::min(taps[0][0], taps[0][kLast]);
+  const int high = std::max(taps[Taps - 1][0], taps[Taps - 1][kLast]);
+  const auto span = static_cast<std::uint32_t>(high - low);
+  if (span > kLast) {
+    return false;
+  }
+  const R base = W::set32(static_cast<std::uint32_t>(low));
+  R index[Taps];
+  R reach = W::set32(0);
+  for (int k = 0; k < Taps; ++k) {
+    index[k] = W::sub32(at[k], base);
+    reach = W::maxu32(reach, index[k]);
+  }
+  if (!W::allAtMost(reach, W::set32(span))) {
+    return false;
+  }
+  const R window = loadN(row + low, static_cast<int>(span) + 1);
+  for (int k = 0; k < Taps; ++k) {
+    out[k] = W::permute(window, index[k]);
+  }
+  return true;
+}
+
+// The texels of a row at a register of columns' taps: from a window
+// where the wrapper has one (windowColumns), else gathered.
+template <int Taps>
+[[gnu::always_inline]] inline void readColumns(const std::uint32_t* row,
+                                               const std::int32_t* const (&taps)[Taps], int n,
+                                               V::R (&out)[Taps]) {
+  V::R at[Taps];
+  for (int k = 0; k < Taps; ++k) {
+    at[k] = loadN(taps[k], n);
+  }
+  if constexpr (V::kColumnWindows) {
+    if (n == V::kPixels && windowColumns<V>(row, taps, at, out)) {
+      return;
+    }
+  }
+  for (int k = 0; k < Taps; ++k) {
+    out[k] = V::gather(row, at[k]);
+  }
+}
+
 void lerpColumnsKernel(const std::uint32_t* row, const std::int32_t* first,
                        const std::int32_t* second, const std::uint32_t* weight, int count,
                        std::uint32_t* out) {
-  eachRegister(count, [&](int i, int n) {
-    const V::R a = V::gather(row, loadN(first + i, n));
-    const V::R b = V::gather(row, loadN(second + i, n));
-    storeN(out + i, lerpPixels(a, b, loadN(weight + i, n)), n);
-  });
+  // The body inlined at both of eachRegister's calls: whole registers
+  // then know n, and the loop keeps its constants in registers.
+  eachRegister(
+      count, [&](int i, int n) __attribute__((always_inline)) {
+        V::R texels[2];
+        readColumns<2>(row, {first + i, second + i}, n, texels);
+        storeN(out + i, lerpPixels(texels[0], texels[1], loadN(weight + i, n)), n);
+      });
 }
 
 void pickColumnsKernel(const std::uint32_t* row, const std::int32_t* first, int count,
                        std::uint32_t* out) {
-  eachRegister(count,
-               [&](int i, int n) { storeN(out + i, V::gather(row, loadN(first + i, n)), n); });
+  eachRegister(
+      count, [&](int i, int n) __attribute__((always_inline)) {
+        V::R texels[1];
+        readColumns<1>(row, {first + i}, n, texels);
+        storeN(out + i, texels[0], n);
+      });
 }
 
 void modulateKernel(const std::uint32_t* a, const std::uint32_t* b, int count, std::uint32_t* out) {

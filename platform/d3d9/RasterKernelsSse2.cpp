@@ -94,6 +94,8 @@ struct V {
     right = _mm_castps_si128(_mm_shuffle_ps(p01, p23, _MM_SHUFFLE(3, 1, 3, 1)));
   }
   static R pairOrder(R a) { return a; }
+  // No lane permutes: columns are gathered.
+  static constexpr bool kColumnWindows = false;
   // The cell (four words) at cells + at[k].
   static R cellLanes(const std::uint32_t* cells, const std::int32_t* at, int k) {
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + at[k]));

@@ -339,6 +339,41 @@ class RasterPaths : public RasterTest {
     return picture();
   }
 
+  // Axis-aligned sprites stretched across rows of several registers, point
+  // and linear, in bands: magnified (columns read from one window of
+  // texels a register), near one texel a pixel (the window just wide
+  // enough, or not), minified (gathered), mirrored, and with taps that
+  // clamp, wrap or reach the border colour inside a register.
+  testing_support::Picture stretchedScene(IDirect3DTexture9* narrow, IDirect3DTexture9* wide) {
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF204060, 1.0f, 0);
+    struct Stretched {
+      IDirect3DTexture9* texture;
+      float x0, x1;  // columns
+      float u0, u1;  // texture coordinates across them
+      DWORD address;
+    };
+    const Stretched cases[] = {
+        {narrow, 0.5f, 200.5f, -0.3f, 1.3f, D3DTADDRESS_CLAMP},
+        {narrow, -0.5f, 31.5f, 0.0f, 1.0f, D3DTADDRESS_CLAMP},
+        {narrow, 2.3f, 150.8f, -0.6f, 2.7f, D3DTADDRESS_WRAP},
+        {narrow, 0.5f, 90.2f, -0.4f, 1.4f, D3DTADDRESS_BORDER},
+        {narrow, -0.5f, 180.5f, 1.8f, -0.9f, D3DTADDRESS_MIRROR},
+        {wide, 3.3f, 221.7f, 0.1f, 0.9f, D3DTADDRESS_CLAMP},
+        {wide, 1.0f, 101.0f, 1.0f, 0.0f, D3DTADDRESS_WRAP},
+    };
+    const D3DTEXTUREFILTERTYPE filters[] = {D3DTEXF_POINT, D3DTEXF_LINEAR};
+    float y = 1.0f;
+    for (const D3DTEXTUREFILTERTYPE filter : filters) {
+      for (const Stretched& c : cases) {
+        spriteStates(true, filter);
+        device->SetTexture(0, c.texture);
+        quadWith(filter, c.address, c.x0, y, c.x1, y + 11.0f, 0xD0FFE0C0, c.u0, 0.1f, c.u1, 0.9f);
+        y += 13.0f;
+      }
+    }
+    return picture();
+  }
+
   // Draws `scene` through the general path with the baseline kernels on
   // one thread, then through every other combination of paths, kernels
   // and threads this processor has: the pixels must not differ.
@@ -402,6 +437,15 @@ TEST_F(RasterPaths, TurnedSpritesMatchAtTextureEdges) {
       makeTexture(1, 1, texel),
   };
   expectEveryPathAlike([&] { return edgeScene(textures); });
+}
+
+TEST_F(RasterPaths, StretchedSpritesMatchAcrossTheirRows) {
+  makeTarget(256, 192);
+  const auto texel = [](int x, int y) { return noise(x, y) | 0x40000000u; };
+  IDirect3DTexture9* narrow = makeTexture(16, 16, texel);
+  IDirect3DTexture9* wide = makeTexture(256, 8, texel);
+  device->SetSamplerState(0, D3DSAMP_BORDERCOLOR, 0x80FF00FF);
+  expectEveryPathAlike([&] { return stretchedScene(narrow, wide); });
 }
 
 TEST_F(RasterPaths, DepthAndStencilTestedBeforeShadingKeepEveryPixel) {
