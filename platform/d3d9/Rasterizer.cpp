@@ -49,14 +49,12 @@ void Rasterizer::draw(const DrawCall& call) {
   if (heldCount_ > 0 && !pipelines_.matches(call, fast)) {
     drawHeld();
   }
-  // Draws of a run or more of primitives fill bands well on their own.
-  const bool small = call.primitiveCount <= kRunPrimitives;
-  int index = holding_ && small ? findHeld(call) : -1;
+  int index = holding_ ? findHeld(call) : -1;
   if (index < 0) {
     const DrawPipeline& compiled = pipelines_.compile(call, cache_, fast);
     // Routines read their constants from the state while they shade: their
     // draws are never held.
-    if (!holding_ || !small || compiled.routine) {
+    if (!holding_ || compiled.routine) {
       drawNow(call, compiled);
       return;
     }
@@ -160,7 +158,9 @@ void Rasterizer::assemble(const DrawCall& call, std::uint8_t index) {
   if (runs_.size() < runCount_) {
     runs_.resize(runCount_);
   }
-  parallelFor(static_cast<int>(count), count >= kParallelRuns, [&](int r) {
+  // Held draws are assembled on the calling thread: the threads are woken
+  // once, for the bands of all of them.
+  parallelFor(static_cast<int>(count), count >= kParallelRuns && !holding_, [&](int r) {
     Run& run = runs_[first + static_cast<std::size_t>(r)];
     if (!joins) {
       run.items.clear();

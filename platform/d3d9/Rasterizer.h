@@ -25,11 +25,12 @@
 // in runs of a fixed length, and bands drawn side by side; the pixels
 // never depend on the number of threads.
 //
-// Many small draws (sprites from many textures, a draw each) can be held
-// and drawn together (hold, release): each draw is compiled, transformed
-// and assembled as it comes, and the items of all of them are then drawn
-// band by band, so that a band of the target stays in the cache for every
-// item that reaches it, not for one draw's.
+// The draws of a batch (sprites, a draw for each run of one texture) can
+// be held and drawn together (hold, release): each draw is compiled,
+// transformed and assembled as it comes, and the items of all of them are
+// then drawn band by band, so that a band of the target stays in the cache
+// for every item that reaches it, not for one draw's, and the threads
+// share one job for the whole batch instead of one a draw.
 
 #include <array>
 #include <cstdint>
@@ -61,9 +62,10 @@ class Rasterizer {
   // states) are held; release() draws them, every band of the target
   // receiving its items in the order they were drawn: the pixels of
   // drawing each at once. A draw with other states or targets has the held
-  // ones drawn first; so do draws of more than a run of primitives, which
-  // fill bands on their own, and draws shaded by routines, which read the
-  // state while they shade: those are drawn at once. In between, nothing
+  // ones drawn first; so do draws shaded by routines, which read the state
+  // while they shade: those are drawn at once. Held draws are assembled on
+  // the calling thread as they come, and release() wakes the other threads
+  // once, for the bands of all of them. In between, nothing
   // may read or write the targets or the textures of the held draws but
   // further draws.
   void hold() { holding_ = true; }

@@ -2,7 +2,9 @@
 // quad drawn by hand, the Begin/End rules, the states it saves and the
 // references it holds.
 
+#include <omp.h>
 #include <optional>
+#include <vector>
 
 #include <tests/platform/d3dx9/SpriteTestSupport.h>
 
@@ -150,6 +152,53 @@ TEST_F(SpriteTest, LaterSpritesCoverEarlierOnesWhateverTheirTexture) {
   EXPECT_EQ(p.at(3, 1), 0xFF0000FFu);
   EXPECT_EQ(p.at(5, 1), 0xFFFF0000u);
   EXPECT_EQ(p.at(8, 1), kSpriteBackground);
+}
+
+// A batch's sprites are drawn together, band by band and on every thread;
+// runs of one texture longer than a draw of their own, single sprites
+// between other textures, turned ones among them: the picture is that of
+// each sprite drawn and flushed by itself on one thread.
+TEST_F(SpriteTest, ABatchLooksAsItsSpritesFlushedOneByOne) {
+  const std::vector<IDirect3DTexture9*> textures = {
+      makeTexture(16, 16, translucent), makeTexture(12, 12, pattern),
+      makeTexture(16, 8, [](int x, int y) { return translucent(y, x) ^ 0x00FF00FFu; })};
+  struct Case {
+    const char* name;
+    int run;  // consecutive sprites of one texture
+    int threads;
+  };
+  const Case cases[] = {
+      {"runs of 60 sprites, 1 thread", 60, 1},
+      {"runs of 60 sprites, 4 threads", 60, 4},
+      {"a texture a sprite, 4 threads", 1, 4},
+  };
+  const auto draw = [&](int run, bool flushEach) {
+    makeTarget(256, 192, D3DFMT_A8R8G8B8, kSpriteBackground);
+    EXPECT_EQ(sprite->Begin(D3DXSPRITE_ALPHABLEND), D3D_OK);
+    for (int i = 0; i < 300; ++i) {
+      D3DXMATRIX transform;
+      D3DXMatrixRotationZ(&transform, i % 7 == 0 ? 0.1f * static_cast<float>(i) : 0.0f);
+      sprite->SetTransform(&transform);
+      const D3DXVECTOR3 at(static_cast<float>(i * 37 % 250 - 8),
+                           static_cast<float>(i * 53 % 190 - 8), 0);
+      const auto colour = static_cast<D3DCOLOR>((0x80 + i * 13 % 0x80) << 24 |
+                                                (i * 0x010307 & 0xFFFFFF) | 0x404040);
+      sprite->Draw(textures[static_cast<std::size_t>(i / run % 3)], nullptr, nullptr, &at, colour);
+      if (flushEach) {
+        EXPECT_EQ(sprite->Flush(), D3D_OK);
+      }
+    }
+    EXPECT_EQ(sprite->End(), D3D_OK);
+    return picture();
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    omp_set_num_threads(1);
+    const auto expected = draw(c.run, true);
+    omp_set_num_threads(c.threads);
+    EXPECT_TRUE(samePicture(draw(c.run, false), expected));
+  }
+  omp_set_num_threads(omp_get_num_procs());
 }
 
 TEST_F(SpriteTest, BeginAndEndPairUpWithoutNesting) {
