@@ -1,5 +1,6 @@
 #include "core/XMLBlockPool.h"
 
+#include <algorithm>
 #include <iterator>
 
 namespace Zelvo {
@@ -30,16 +31,37 @@ std::byte* XMLBlockPool::take(std::size_t bytes) {
   return new std::byte[bytes];
 }
 
-void XMLBlockPool::give(std::byte* block, std::size_t bytes) {
-  {
-    const std::lock_guard<std::mutex> lock(mutex_);
-    if (bytes <= kLargestKeptBlock && keptBytes_ + bytes <= kXMLBlockPoolBytes) {
-      kept_.push_back({block, bytes});
-      keptBytes_ += bytes;
-      return;
+void XMLBlockPool::give(std::span<const Block> tree) {
+  std::size_t bytes = 0;
+  for (const Block& block : tree) {
+    bytes += block.bytes;
+  }
+  const std::lock_guard<std::mutex> lock(mutex_);
+  treeBytes_[nextTree_] = bytes;
+  nextTree_ = (nextTree_ + 1) % kRememberedTrees;
+  const std::size_t bound = boundBytes();
+  trimTo(bound);
+  for (const Block& block : tree) {
+    if (block.bytes <= kLargestKeptBlock && keptBytes_ + block.bytes <= bound) {
+      kept_.push_back(block);
+      keptBytes_ += block.bytes;
+    } else {
+      delete[] block.data;
     }
   }
-  delete[] block;
+}
+
+std::size_t XMLBlockPool::boundBytes() const {
+  const std::size_t largest = *std::max_element(treeBytes_.begin(), treeBytes_.end());
+  return std::clamp(largest, kXMLBlockPoolBytes, kXMLBlockPoolMostBytes);
+}
+
+void XMLBlockPool::trimTo(std::size_t bound) {
+  while (keptBytes_ > bound) {
+    keptBytes_ -= kept_.back().bytes;
+    delete[] kept_.back().data;
+    kept_.pop_back();
+  }
 }
 
 std::size_t XMLBlockPool::keptBytes() {

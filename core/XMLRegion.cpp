@@ -16,10 +16,9 @@ constexpr std::size_t kXMLRegionLargestBlock = XMLBlockPool::kLargestKeptBlock;
 
 }  // namespace
 
-XMLRegion::Blocks::~Blocks() {
-  XMLBlockPool& pool = XMLBlockPool::getInstance();
-  for (const Block& block : blocks_) {
-    pool.give(block.data, block.bytes);
+XMLRegion::~XMLRegion() {
+  if (!blocks_.empty()) {
+    XMLBlockPool::getInstance().give(blocks_);
   }
 }
 
@@ -27,10 +26,11 @@ void* XMLRegion::Blocks::allocateInNewBlock(std::size_t bytes) {
   blockBytes_ = std::clamp(2 * blockBytes_, kXMLRegionFirstBlock, kXMLRegionLargestBlock);
   const std::size_t size = std::max(blockBytes_, bytes);
   // A new block is aligned for every type.
-  blocks_.push_back({XMLBlockPool::getInstance().take(size), size});
-  next_ = blocks_.back().data + bytes;
+  std::byte* block = XMLBlockPool::getInstance().take(size);
+  taken_.push_back({block, size});
+  next_ = block + bytes;
   left_ = size - bytes;
-  return blocks_.back().data;
+  return block;
 }
 
 std::wstring& XMLRegion::keep(std::wstring text) {

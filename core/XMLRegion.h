@@ -22,6 +22,7 @@
 #include <string_view>
 #include <vector>
 
+#include <core/XMLBlockPool.h>
 #include <core/XMLUnits.h>
 
 namespace Zelvo {
@@ -31,7 +32,7 @@ class XMLRegion {
   XMLRegion() = default;
   XMLRegion(const XMLRegion&) = delete;
   XMLRegion& operator=(const XMLRegion&) = delete;
-  ~XMLRegion() = default;
+  ~XMLRegion();
 
   // Room for `bytes` at a multiple of `alignment`, a power of two no larger
   // than that of std::max_align_t.
@@ -65,13 +66,14 @@ class XMLRegion {
   void noteItemsHoldMemory() { itemsHoldMemory_ = true; }
 
  private:
-  // Blocks taken one after another.
+  using Block = XMLBlockPool::Block;
+
+  // Blocks taken one after another, each listed in `taken` as it is taken.
   class Blocks {
    public:
-    Blocks() = default;
+    explicit Blocks(std::vector<Block>& taken) : taken_(taken) {}
     Blocks(const Blocks&) = delete;
     Blocks& operator=(const Blocks&) = delete;
-    ~Blocks();
 
     // Rooms are taken in whole grains from the start of a block, so each
     // starts aligned for anything up to a grain. Inlined, so that the sizes
@@ -96,19 +98,16 @@ class XMLRegion {
     // a block get one of their own.
     void* allocateInNewBlock(std::size_t bytes);
 
-    struct Block {
-      std::byte* data;
-      std::size_t bytes;
-    };
-
-    std::vector<Block> blocks_;
+    std::vector<Block>& taken_;
     std::byte* next_ = nullptr;
     std::size_t left_ = 0;
     std::size_t blockBytes_ = 0;
   };
 
-  Blocks items_;
-  Blocks texts_;
+  // The blocks of both runs, given back to the pool together.
+  std::vector<Block> blocks_;
+  Blocks items_{blocks_};
+  Blocks texts_{blocks_};
   // A deque, so that kept strings never move.
   std::deque<std::wstring> kept_;
   // A list, which allocates nothing while empty: a file of bytes keeps two.

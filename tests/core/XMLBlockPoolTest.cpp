@@ -15,44 +15,83 @@ namespace {
 using Zelvo::XMLBlockPool;
 
 constexpr std::size_t kSmallBlock = std::size_t{16} << 10;
+constexpr std::size_t kLargest = XMLBlockPool::kLargestKeptBlock;
+
+// Gives `block` back as a tree of its own.
+void giveAlone(XMLBlockPool& pool, std::byte* block, std::size_t bytes) {
+  const XMLBlockPool::Block tree[] = {{block, bytes}};
+  pool.give(tree);
+}
+
+// Takes `count` blocks of `bytes` and gives them back as one tree.
+void giveTree(XMLBlockPool& pool, std::size_t count, std::size_t bytes) {
+  std::vector<XMLBlockPool::Block> tree;
+  for (std::size_t i = 0; i < count; ++i) {
+    tree.push_back({pool.take(bytes), bytes});
+  }
+  pool.give(tree);
+}
 
 TEST(XMLBlockPool, AGivenBlockIsTakenAgainForItsSizeOnly) {
   XMLBlockPool pool;
   std::byte* block = pool.take(kSmallBlock);
-  pool.give(block, kSmallBlock);
+  giveAlone(pool, block, kSmallBlock);
   EXPECT_EQ(pool.keptBytes(), kSmallBlock);
   std::byte* larger = pool.take(2 * kSmallBlock);
   EXPECT_NE(larger, block);
   EXPECT_EQ(pool.take(kSmallBlock), block);
   EXPECT_EQ(pool.keptBytes(), 0u);
-  pool.give(block, kSmallBlock);
-  pool.give(larger, 2 * kSmallBlock);
+  giveAlone(pool, block, kSmallBlock);
+  giveAlone(pool, larger, 2 * kSmallBlock);
   EXPECT_EQ(pool.keptBytes(), 3 * kSmallBlock);
 }
 
 TEST(XMLBlockPool, KeepsNoMoreThanItsBoundAndNoBlockAboveTheLargest) {
-  constexpr std::size_t kLargest = XMLBlockPool::kLargestKeptBlock;
+  constexpr std::size_t kMost = XMLBlockPool::kXMLBlockPoolMostBytes;
   const struct {
     const char* what;
     std::size_t blockBytes;
     std::size_t blocks;
+    bool oneTree;
     std::size_t kept;
   } cases[] = {
-      {"blocks within the bound", kLargest, 4, 4 * kLargest},
-      {"more than the bound holds", kLargest, 40, XMLBlockPool::kXMLBlockPoolBytes},
-      {"blocks above the largest", 2 * kLargest, 2, 0},
+      {"blocks within the bound", kLargest, 4, false, 4 * kLargest},
+      {"more than the bound holds, a tree each", kLargest, 40, false,
+       XMLBlockPool::kXMLBlockPoolBytes},
+      {"one tree larger than the least bound", kLargest, 40, true, 40 * kLargest},
+      {"one tree larger than the most kept", kLargest, kMost / kLargest + 8, true, kMost},
+      {"blocks above the largest", 2 * kLargest, 2, true, 0},
   };
   for (const auto& c : cases) {
     XMLBlockPool pool;
-    std::vector<std::byte*> taken;
-    for (std::size_t i = 0; i < c.blocks; ++i) {
-      taken.push_back(pool.take(c.blockBytes));
-    }
-    for (std::byte* block : taken) {
-      pool.give(block, c.blockBytes);
+    if (c.oneTree) {
+      giveTree(pool, c.blocks, c.blockBytes);
+    } else {
+      std::vector<std::byte*> taken;
+      for (std::size_t i = 0; i < c.blocks; ++i) {
+        taken.push_back(pool.take(c.blockBytes));
+      }
+      for (std::byte* block : taken) {
+        giveAlone(pool, block, c.blockBytes);
+      }
     }
     EXPECT_EQ(pool.keptBytes(), c.kept) << c.what;
   }
+}
+
+TEST(XMLBlockPool, KeepsALargeTreesBlocksUntilTheLatestTreesAreAllSmaller) {
+  constexpr std::size_t kLargeTree = 40;
+  XMLBlockPool pool;
+  giveTree(pool, kLargeTree, kLargest);
+  // Read again, the large tree finds all its blocks.
+  giveTree(pool, kLargeTree, kLargest);
+  EXPECT_EQ(pool.keptBytes(), kLargeTree * kLargest);
+  for (std::size_t i = 1; i < XMLBlockPool::kRememberedTrees; ++i) {
+    giveTree(pool, 1, kSmallBlock);
+    EXPECT_EQ(pool.keptBytes(), kLargeTree * kLargest) << i << " small trees";
+  }
+  giveTree(pool, 1, kSmallBlock);
+  EXPECT_EQ(pool.keptBytes(), XMLBlockPool::kXMLBlockPoolBytes);
 }
 
 // A node file of `objects` elements, one byte a character or UTF-16LE with
