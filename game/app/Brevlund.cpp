@@ -59,9 +59,17 @@ void showFrame(Zelvo::GUIWindow& window, const Zelvo::Texture2DAnimation& animat
   options.useTexPart = true;
 }
 
+// The main menu's button animations, into the animation library.
+void loadMenuAnimations() {
+  Zelvo::XMLNode library;
+  if (library.load(L"Data\\GUI\\Hauptmenu\\hauptmenu2.ani", 0)) {
+    Zelvo::Texture2DAnimationManager::getInstance()->load(library);
+  }
+}
+
 }  // namespace
 
-Brevlund::Brevlund() {
+Brevlund::Brevlund() : TimeManagementSpiel(&loadMenuAnimations) {
   device_->deviceLost.connect(this, &Brevlund::releaseScreenCopy);
   device_->deviceReset.connect(this, &Brevlund::createScreenCopy);
   createScreenCopy();
@@ -73,10 +81,6 @@ Brevlund::Brevlund() {
     ingame->drawn.connect(this, &Brevlund::drawSidePanels);
   }
   levelWindow_ = gui_->findWindow(L"I_RenderWindow");
-  Zelvo::XMLNode library;
-  if (library.load(L"Data\\GUI\\Hauptmenu\\hauptmenu2.ani", 0)) {
-    Zelvo::Texture2DAnimationManager::getInstance()->load(library);
-  }
   findMenuButtons();
 }
 
