@@ -59,12 +59,20 @@ void showFrame(Zelvo::GUIWindow& window, const Zelvo::Texture2DAnimation& animat
   options.useTexPart = true;
 }
 
+// The main menu's button animations, into the animation library.
+void loadMenuAnimations() {
+  Zelvo::XMLNode library;
+  if (library.load(L"Data\\GUI\\Hauptmenu\\hauptmenu2.ani", 0)) {
+    Zelvo::Texture2DAnimationManager::getInstance()->load(library);
+  }
+}
+
 }  // namespace
 
-Brevlund::Brevlund() {
-  device_->deviceLost.connect(this, &Brevlund::releaseScreenCopy);
-  device_->deviceReset.connect(this, &Brevlund::createScreenCopy);
-  createScreenCopy();
+Brevlund::Brevlund() : TimeManagementSpiel(&loadMenuAnimations) {
+  device_->deviceLost.connect(this, &Brevlund::releasePixelCopy);
+  device_->deviceReset.connect(this, &Brevlund::createPixelCopy);
+  createPixelCopy();
   Zelvo::TextureManager& textures = *device_->getTextureManager();
   dotTexture_ = textures.getTexture2D(L"Dot2");
   leftPanel_ = textures.getTexture2D(L"I_LEFT");
@@ -73,15 +81,11 @@ Brevlund::Brevlund() {
     ingame->drawn.connect(this, &Brevlund::drawSidePanels);
   }
   levelWindow_ = gui_->findWindow(L"I_RenderWindow");
-  Zelvo::XMLNode library;
-  if (library.load(L"Data\\GUI\\Hauptmenu\\hauptmenu2.ani", 0)) {
-    Zelvo::Texture2DAnimationManager::getInstance()->load(library);
-  }
   findMenuButtons();
 }
 
 Brevlund::~Brevlund() {
-  releaseScreenCopy();
+  releasePixelCopy();
 }
 
 void Brevlund::findMenuButtons() {
@@ -101,17 +105,21 @@ void Brevlund::findMenuButtons() {
   }
 }
 
-void Brevlund::createScreenCopy() {
-  releaseScreenCopy();
+void Brevlund::createPixelCopy() {
+  releasePixelCopy();
   const D3DPRESENT_PARAMETERS* present = device_->getPresentParams();
-  screenCopy_ =
+  const D3DFORMAT format = present ? present->BackBufferFormat : D3DFMT_X8R8G8B8;
+  pixelTarget_ =
       Zelvo::Retained<Zelvo::Texture2D>::adopt(new Zelvo::Texture2D(device_->getTextureContext()));
-  screenCopy_->create(device_->getScreenWidth(), device_->getScreenHeight(), 1, 0,
-                      present ? present->BackBufferFormat : D3DFMT_X8R8G8B8, D3DPOOL_SYSTEMMEM);
+  pixelTarget_->create(1, 1, 1, D3DUSAGE_RENDERTARGET, format, D3DPOOL_DEFAULT);
+  pixelCopy_ =
+      Zelvo::Retained<Zelvo::Texture2D>::adopt(new Zelvo::Texture2D(device_->getTextureContext()));
+  pixelCopy_->create(1, 1, 1, 0, format, D3DPOOL_SYSTEMMEM);
 }
 
-void Brevlund::releaseScreenCopy() {
-  screenCopy_.reset();
+void Brevlund::releasePixelCopy() {
+  pixelTarget_.reset();
+  pixelCopy_.reset();
 }
 
 void Brevlund::onButtonEnter(Zelvo::GUIWindow& window) {
@@ -222,16 +230,7 @@ void Brevlund::makeDots(const Zelvo::MouseState& mouse) {
     return;
   }
   dotTime_ = std::fmod(dotTime_, kDotCatchUp * dotInterval_);
-  if (!screenCopy_ || !screenCopy_->isCreated()) {
-    return;
-  }
-  IDirect3DDevice9* device = device_->getDevice();
-  Zelvo::Retained<IDirect3DSurface9> target;
-  Zelvo::Retained<IDirect3DSurface9> copy;
-  if (SUCCEEDED(device->GetRenderTarget(0, target.out())) &&
-      SUCCEEDED(screenCopy_->getD3DTexture()->GetSurfaceLevel(0, copy.out())) &&
-      SUCCEEDED(device->GetRenderTargetData(target.get(), copy.get()))) {
-    const D3DXCOLOR colour = screenColourAt(mouse);
+  if (const std::optional<D3DXCOLOR> colour = screenColourAt(mouse)) {
     const D3DXVECTOR2 at(mouse.absX + kDotOffset, mouse.absY + kDotOffset);
     // The trail follows the moving pointer; a resting one leaves no heap.
     if (lastDotAt_ == at) {
@@ -241,17 +240,36 @@ void Brevlund::makeDots(const Zelvo::MouseState& mouse) {
     while (dotTime_ > dotInterval_) {
       const auto vx = static_cast<float>(unit() * 50.0 + 50.0);
       const auto vy = static_cast<float>(unit() * 50.0 + 50.0);
-      dots_.emplace_back(at, D3DXVECTOR2(vx, vy), colour);
+      dots_.emplace_back(at, D3DXVECTOR2(vx, vy), *colour);
       dotTime_ -= dotInterval_;
     }
   }
 }
 
-D3DXCOLOR Brevlund::screenColourAt(const Zelvo::MouseState& mouse) {
-  D3DXCOLOR colour(1.0f, 1.0f, 1.0f, 1.0f);
-  D3DXCOLOR read;
-  if (screenCopy_->readPixelUV(read, mouse.relX, mouse.relY)) {
-    colour = read;
+std::optional<D3DXCOLOR> Brevlund::screenColourAt(const Zelvo::MouseState& mouse) {
+  const D3DXCOLOR white(1.0f, 1.0f, 1.0f, 1.0f);
+  if (!pixelTarget_ || !pixelTarget_->isCreated() || !pixelCopy_ || !pixelCopy_->isCreated()) {
+    return std::nullopt;
   }
-  return colour;
+  if (!(mouse.relX >= 0.0f && mouse.relX < 1.0f && mouse.relY >= 0.0f && mouse.relY < 1.0f)) {
+    return white;
+  }
+  // Only the pixel under the mouse is copied out of the frame.
+  const auto x = static_cast<LONG>(static_cast<float>(device_->getScreenWidth()) * mouse.relX);
+  const auto y = static_cast<LONG>(static_cast<float>(device_->getScreenHeight()) * mouse.relY);
+  const RECT pixel{x, y, x + 1, y + 1};
+  IDirect3DDevice9* device = device_->getDevice();
+  Zelvo::Retained<IDirect3DSurface9> target;
+  Zelvo::Retained<IDirect3DSurface9> onePixel;
+  Zelvo::Retained<IDirect3DSurface9> copy;
+  if (FAILED(device->GetRenderTarget(0, target.out())) ||
+      FAILED(pixelTarget_->getD3DTexture()->GetSurfaceLevel(0, onePixel.out())) ||
+      FAILED(pixelCopy_->getD3DTexture()->GetSurfaceLevel(0, copy.out())) ||
+      FAILED(device->StretchRect(target.get(), &pixel, onePixel.get(), nullptr, D3DTEXF_NONE)) ||
+      FAILED(device->GetRenderTargetData(onePixel.get(), copy.get()))) {
+    return std::nullopt;
+  }
+  D3DXCOLOR read;
+  const unsigned int origin = 0;
+  return pixelCopy_->readPixel(read, origin, origin) ? read : white;
 }

@@ -30,8 +30,8 @@ class Brevlund : public TimeManagementSpiel {
   void render() override;
 
   // Slots.
-  void releaseScreenCopy();
-  void createScreenCopy();
+  void releasePixelCopy();
+  void createPixelCopy();
   void onButtonEnter(Zelvo::GUIWindow& window);
   void onButtonLeave(Zelvo::GUIWindow& window);
   // On the in-game screen's window, once it is drawn (below its children).
@@ -52,10 +52,15 @@ class Brevlund : public TimeManagementSpiel {
   void moveDots(double dt);
   // Turns the collected dot time into new dots at the mouse.
   void makeDots(const Zelvo::MouseState& mouse);
-  // The colour of the screen under the mouse, white when it cannot be read.
-  D3DXCOLOR screenColourAt(const Zelvo::MouseState& mouse);
+  // The colour of the frame drawn so far under the mouse: white off the
+  // screen or where the pixel cannot be read, none when the frame cannot be
+  // copied from.
+  std::optional<D3DXCOLOR> screenColourAt(const Zelvo::MouseState& mouse);
 
-  Zelvo::Retained<Zelvo::Texture2D> screenCopy_;
+  // The pixel under the mouse, copied out of the frame (a 1 x 1 render
+  // target) and into system memory, where it is read.
+  Zelvo::Retained<Zelvo::Texture2D> pixelTarget_;
+  Zelvo::Retained<Zelvo::Texture2D> pixelCopy_;
   Zelvo::Texture2D* dotTexture_ = nullptr;    // owned by the texture manager
   std::list<TimeManagement::TrailDot> dots_;  // oldest first
   double dotTime_ = 0.0;

@@ -25,7 +25,7 @@
 #include <input/InputState.h>
 #include <platform/win32/Windows.h>
 
-TimeManagementSpiel::TimeManagementSpiel()
+TimeManagementSpiel::TimeManagementSpiel(const std::function<void()>& loadOwnData)
     : engine_(Zelvo::ZelvoEngine::getInstance()),
       device_(Zelvo::D3DInterface::getInstance()),
       renderManager_(engine_->getRenderManager()),
@@ -77,8 +77,12 @@ TimeManagementSpiel::TimeManagementSpiel()
                             100.0f);
   rebuildProfileList();
   initOptionsWindows();
-  // The full bar's frame waits for the font files to settle: the first
-  // menu's pictures are decoded before it, not in the menu's first frame.
+  // The full bar's frame waits for the font files to settle: the concrete
+  // game's files are read and the first menu's pictures decoded before it,
+  // not after it or in the menu's first frame.
+  if (loadOwnData) {
+    loadOwnData();
+  }
   if (const Zelvo::GUIMenuN* first = menus_->findMenu(firstMenuName())) {
     TimeManagement::decodeMenuPictures(*first);
   }

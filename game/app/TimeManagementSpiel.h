@@ -25,6 +25,7 @@
 // the same names forward to them.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -79,7 +80,10 @@ class TimeManagementSpiel : public sigslot::has_slots<> {
  public:
   // Only after the engine started. A close request during the start leaves
   // the rest of the start undone and the engine told to quit.
-  TimeManagementSpiel();
+  // `loadOwnData`, when given, reads the concrete game's own files after the
+  // game's data files and before the full bar's frame, which waits for the
+  // font files anyway.
+  explicit TimeManagementSpiel(const std::function<void()>& loadOwnData = {});
   ~TimeManagementSpiel() override;
   TimeManagementSpiel(const TimeManagementSpiel&) = delete;
   TimeManagementSpiel& operator=(const TimeManagementSpiel&) = delete;

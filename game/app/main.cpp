@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+#include <malloc.h>
+
 #include <core/ApplicationInfo.h>
 #include <core/GOBFile.h>
 #include <core/GOBManager.h>
@@ -44,6 +46,18 @@ std::string commandLineOf(int argc, char* argv[]) {
   return line;
 }
 
+// Large blocks come from the heap, not from mappings of their own, and
+// freed memory stays in the heap for the next blocks: a freed mapping is
+// handed back at once, and every hand-back flushes the address translations
+// of each core the device's worker threads ran on, which on a busy machine
+// is a wait for all of them.
+void keepFreedMemory() {
+  constexpr int kLargestHeapBlock = 32 << 20;  // the most the allocator takes
+  constexpr int kKeptFreeTop = 256 << 20;
+  mallopt(M_MMAP_THRESHOLD, kLargestHeapBlock);
+  mallopt(M_TRIM_THRESHOLD, kKeptFreeTop);
+}
+
 void startLog() {
   Zelvo::GlobalLogger& log = Zelvo::globalLog();
   log.write(Zelvo::LogLevel::Essential, Zelvo::LogType::Other, L"\n");
@@ -72,6 +86,7 @@ void openArchive() {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  keepFreedMemory();
   startLog();
   Zelvo::LogScope winMain(Zelvo::globalLog(), L"WinMain", Zelvo::LogLevel::Essential);
   openArchive();
