@@ -1,11 +1,11 @@
 #!/bin/sh
 # Runs the game from <build>/run on a virtual 1024 x 768 display (Xvfb) with
 # the SDL backend, as a player with one profile starts it the first time:
-# full screen. Once the main menu is up (the game has read the menu's
-# animations; at most two minutes after the start) it runs <seconds> more,
-# takes a picture of the display into <picture.png> when one is named, and
-# ends the game with SIGTERM (which it takes like a closed window). Extra
-# environment, such as SDL_AUDIODRIVER=disk, passes through.
+# full screen. Once the main menu is coming up (the game has read the menu's
+# animations, its last file; at most two minutes after the start) it runs
+# <seconds> more, takes a picture of the display into <picture.png> when one
+# is named, and ends the game with SIGTERM (which it takes like a closed
+# window). Extra environment, such as SDL_AUDIODRIVER=disk, passes through.
 #
 #   run_on_display.sh <build folder> <seconds> [<picture.png>]
 set -eu
