@@ -30,8 +30,9 @@ D3DXMATRIX spriteTransform2D(const D3DXVECTOR2* scale, const D3DXVECTOR2* centre
   m._22 = s.y * cosine;
   m._41 = turnedX + backX;
   m._42 = turnedY + backY;
-  for (const float value : {s.x, s.y, c.x, c.y, t.x, t.y, cosine, sine, turnedX, turnedY, backX,
-                            backY, m._11, m._12, m._21, m._22, m._41, m._42}) {
+  // Every input and step reaches one of these six: none is finite unless
+  // all of them were.
+  for (const float value : {m._11, m._12, m._21, m._22, m._41, m._42}) {
     if (!std::isfinite(value)) {
       D3DXMatrixTransformation2D(&m, nullptr, 0.0f, scale, centre, rotation, translation);
       return m;

@@ -112,8 +112,10 @@ bool FastQuads::tryQuad(const float* const a[3], const float* const b[3], std::u
   if (screenOf(c[1])[3] != tl[3] || screenOf(c[2])[3] != tl[3] || br[3] != tl[3]) {
     return false;
   }
-  const bool cullA = culled(p_.cullMode, signedArea(a[0], a[1], a[2]));
-  const bool cullB = culled(p_.cullMode, signedArea(b[0], b[1], b[2]));
+  // Without culling (as sprites draw) the facing is not needed.
+  const bool culling = p_.cullMode == D3DCULL_CW || p_.cullMode == D3DCULL_CCW;
+  const bool cullA = culling && culled(p_.cullMode, signedArea(a[0], a[1], a[2]));
+  const bool cullB = culling && culled(p_.cullMode, signedArea(b[0], b[1], b[2]));
   if (cullA != cullB) {
     return false;
   }

@@ -16,8 +16,10 @@ std::atomic<bool> fastPaths{true};
 // Below this many pixels (bounding boxes summed) a draw is not worth
 // waking other threads for.
 constexpr std::uint64_t kParallelPixels = 32768;
-// Rows of a band: 32 rows of a 1024-pixel target are 128 KB.
-constexpr int kBandRows = 32;
+// Rows of a band: 64 rows of a 1024-pixel target are 256 KB, at home in
+// the second-level cache; fewer rows would cut sprites into more pieces,
+// each paying its own setup.
+constexpr int kBandRows = 64;
 constexpr int kMinBandRows = 8;
 // Bands per thread at least, so that threads finishing early take more.
 constexpr int kBandsPerThread = 3;
@@ -130,8 +132,10 @@ bool Rasterizer::HeldPipeline::samples(const DrawCall& call) const {
   const StageProgram& program = pipeline.program;
   for (int stage = 0; stage < program.count; ++stage) {
     const auto s = static_cast<std::size_t>(stage);
+    // The images tell textures apart first: held pipelines differ in them.
     if (program.readsTexture(stage) &&
-        (!(textures[s] == call.textures[s]) || samplerStates[s] != call.state->samplerStates[s])) {
+        (textures[s].images != call.textures[s].images || !(textures[s] == call.textures[s]) ||
+         samplerStates[s] != call.state->samplerStates[s])) {
       return false;
     }
   }
@@ -183,33 +187,33 @@ void Rasterizer::assemble(const DrawCall& call, std::uint8_t index) {
 void Rasterizer::bin(int top, int rows, int bandRows) {
   const auto bands = static_cast<std::size_t>((rows + bandRows - 1) / bandRows);
   bandStarts_.assign(bands + 1, 0);
-  // Calls f(first, last, run, ref) for every item: the bands it reaches.
-  const auto each = [&](auto f) {
-    for (std::size_t r = 0; r < runCount_; ++r) {
-      const auto& order = runs_[r].items.order;
-      for (std::size_t i = 0; i < order.size(); ++i) {
-        f(static_cast<std::size_t>((order[i].top - top) / bandRows),
-          static_cast<std::size_t>((order[i].bottom - 1 - top) / bandRows),
-          static_cast<std::uint32_t>(r), static_cast<std::uint32_t>(i));
+  // Every item's first and last band, found once for both passes.
+  itemBands_.clear();
+  for (std::size_t r = 0; r < runCount_; ++r) {
+    for (const ItemList::Ref& item : runs_[r].items.order) {
+      const auto first = static_cast<std::uint32_t>((item.top - top) / bandRows);
+      const auto last = static_cast<std::uint32_t>((item.bottom - 1 - top) / bandRows);
+      itemBands_.push_back({first, last});
+      for (std::size_t b = first; b <= last; ++b) {
+        ++bandStarts_[b + 1];
       }
     }
-  };
-  each([&](std::size_t first, std::size_t last, std::uint32_t, std::uint32_t) {
-    for (std::size_t b = first; b <= last; ++b) {
-      ++bandStarts_[b + 1];
-    }
-  });
+  }
   for (std::size_t b = 0; b < bands; ++b) {
     bandStarts_[b + 1] += bandStarts_[b];
   }
   bandEntries_.resize(bandStarts_[bands]);
   bandNext_.assign(bandStarts_.begin(), bandStarts_.end() - 1);
-  each([&](std::size_t first, std::size_t last, std::uint32_t run, std::uint32_t ref) {
-    const BandEntry entry = entryOf(run, ref);
-    for (std::size_t b = first; b <= last; ++b) {
-      bandEntries_[bandNext_[b]++] = entry;
+  std::size_t at = 0;
+  for (std::size_t r = 0; r < runCount_; ++r) {
+    const std::size_t count = runs_[r].items.order.size();
+    for (std::size_t i = 0; i < count; ++i, ++at) {
+      const BandEntry entry = entryOf(static_cast<std::uint32_t>(r), static_cast<std::uint32_t>(i));
+      for (std::size_t b = itemBands_[at].first; b <= itemBands_[at].last; ++b) {
+        bandEntries_[bandNext_[b]++] = entry;
+      }
     }
-  });
+  }
 }
 
 Rasterizer::BandEntry Rasterizer::entryOf(std::uint32_t run, std::uint32_t ref) const {

@@ -138,6 +138,11 @@ class Rasterizer {
   std::vector<std::uint32_t> bandStarts_;  // band b's entries: [starts[b], starts[b + 1])
   std::vector<BandEntry> bandEntries_;
   std::vector<std::uint32_t> bandNext_;  // where binning puts each band's next entry
+  struct ItemBands {
+    std::uint32_t first;
+    std::uint32_t last;
+  };
+  std::vector<ItemBands> itemBands_;  // binning's bands of each item, in item order
 };
 
 // For tests and measurements: with fast paths off every primitive takes the

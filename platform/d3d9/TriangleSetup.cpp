@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <emmintrin.h>
 #include <limits>
 
@@ -69,26 +70,6 @@ bool culled(DWORD cullMode, double area) {
   return false;
 }
 
-bool TriangleItem::span(int y, int& x0, int& x1) const {
-  std::int64_t lo = left;
-  std::int64_t hi = right;
-  for (const Edge& e : edges) {
-    const std::int64_t k = e.rowStep * y + e.constant;
-    if (e.dy == 0) {
-      if (k < 0) {
-        return false;
-      }
-    } else if (e.dy > 0) {
-      hi = std::min(hi, floorDiv(k, kSub * e.dy) + 1);
-    } else {
-      lo = std::max(lo, ceilDiv(-k, -kSub * e.dy));
-    }
-  }
-  x0 = static_cast<int>(lo);
-  x1 = static_cast<int>(hi);
-  return lo < hi;
-}
-
 bool TriangleSetup::cover(const std::int64_t x[3], const std::int64_t y[3], TriangleItem& item,
                           const std::array<std::int64_t, 4>* lines) const {
   const std::int64_t area = (x[1] - x[0]) * (y[2] - y[0]) - (x[2] - x[0]) * (y[1] - y[0]);
@@ -109,6 +90,8 @@ bool TriangleSetup::cover(const std::int64_t x[3], const std::int64_t y[3], Tria
     e.dy = dy;
     e.rowStep = dx * kSub;
     e.constant = dy * line[0] - dx * line[1] - (topLeft ? 0 : 1);
+    e.step = kSub * std::abs(dy);
+    e.inverseStep = dy != 0 ? 1.0 / static_cast<double>(e.step) : 0.0;
   }
   const RECT& clip = pipeline_.clip;
   const auto [minX, maxX] = std::minmax({x[0], x[1], x[2]});

@@ -28,6 +28,7 @@
 // planes come from the corners' homogeneous positions, which every draw
 // of the triangle has alike.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -50,11 +51,33 @@ struct AttributePlane {
 // One edge in 1/256 pixels, kept as the row-dependent part of its edge
 // function: a pixel (px, py) is on the inside when
 //   rowStep * py + constant - dy * 256 * px >= 0.
+// `step` is 256 * |dy|, the divisor that finds where a row crosses the
+// edge, and `inverseStep` its reciprocal, which finds the quotient without
+// a division.
 struct Edge {
   std::int64_t dy = 0;
   std::int64_t rowStep = 0;
   std::int64_t constant = 0;
+  std::int64_t step = 0;
+  double inverseStep = 0.0;
 };
+
+// floor(k / e.step) from the product with e.inverseStep: edge values stay
+// far inside a double's exact integers, so the product lies within a step
+// of the quotient, and the remainder puts it right.
+inline std::int64_t floorQuotient(std::int64_t k, const Edge& e) {
+  auto q = static_cast<std::int64_t>(static_cast<double>(k) * e.inverseStep);
+  std::int64_t r = k - q * e.step;
+  while (r < 0) {
+    --q;
+    r += e.step;
+  }
+  while (r >= e.step) {
+    ++q;
+    r -= e.step;
+  }
+  return q;
+}
 
 struct TriangleItem {
   std::array<Edge, 3> edges;
@@ -77,7 +100,26 @@ struct TriangleItem {
   bool pairsWithNext = false;
 
   // The columns of row y the item covers, [x0, x1); false when none.
-  bool span(int y, int& x0, int& x1) const;
+  // Inline: the span loops ask it for every row.
+  bool span(int y, int& x0, int& x1) const {
+    std::int64_t lo = left;
+    std::int64_t hi = right;
+    for (const Edge& e : edges) {
+      const std::int64_t k = e.rowStep * y + e.constant;
+      if (e.dy == 0) {
+        if (k < 0) {
+          return false;
+        }
+      } else if (e.dy > 0) {
+        hi = std::min(hi, floorQuotient(k, e) + 1);
+      } else {
+        lo = std::max(lo, -floorQuotient(k, e));
+      }
+    }
+    x0 = static_cast<int>(lo);
+    x1 = static_cast<int>(hi);
+    return lo < hi;
+  }
 };
 
 class TriangleSetup {

@@ -1,6 +1,7 @@
 #include "platform/d3d9/VertexFetch.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <type_traits>
 #include <utility>
@@ -18,6 +19,16 @@ T load(const std::uint8_t* source, int index) {
   return value;
 }
 
+// b / 255 for every byte b, the very floats of the division, which a
+// colour would otherwise pay four times per vertex.
+constexpr std::array<float, 256> kUnitBytes = [] {
+  std::array<float, 256> table{};
+  for (std::size_t b = 0; b < table.size(); ++b) {
+    table[b] = static_cast<float>(b) / 255.0f;
+  }
+  return table;
+}();
+
 float snorm(std::int32_t value, float max) {
   return std::max(-1.0f, static_cast<float>(value) / max);
 }
@@ -31,13 +42,13 @@ void decodeAs(const std::uint8_t* s, float out[4]) {
     std::memcpy(out, s, 4 * (Type - D3DDECLTYPE_FLOAT1 + 1));
   } else if constexpr (Type == D3DDECLTYPE_D3DCOLOR) {
     const auto argb = load<std::uint32_t>(s, 0);
-    out[0] = static_cast<float>((argb >> 16) & 0xFF) / 255.0f;
-    out[1] = static_cast<float>((argb >> 8) & 0xFF) / 255.0f;
-    out[2] = static_cast<float>(argb & 0xFF) / 255.0f;
-    out[3] = static_cast<float>(argb >> 24) / 255.0f;
+    out[0] = kUnitBytes[(argb >> 16) & 0xFF];
+    out[1] = kUnitBytes[(argb >> 8) & 0xFF];
+    out[2] = kUnitBytes[argb & 0xFF];
+    out[3] = kUnitBytes[argb >> 24];
   } else if constexpr (Type == D3DDECLTYPE_UBYTE4 || Type == D3DDECLTYPE_UBYTE4N) {
     for (int i = 0; i < 4; ++i) {
-      out[i] = Type == D3DDECLTYPE_UBYTE4 ? s[i] : static_cast<float>(s[i]) / 255.0f;
+      out[i] = Type == D3DDECLTYPE_UBYTE4 ? s[i] : kUnitBytes[s[i]];
     }
   } else if constexpr (Type == D3DDECLTYPE_SHORT2 || Type == D3DDECLTYPE_SHORT4 ||
                        Type == D3DDECLTYPE_SHORT2N || Type == D3DDECLTYPE_SHORT4N) {

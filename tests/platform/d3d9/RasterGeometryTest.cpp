@@ -6,10 +6,12 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <limits>
 
 #include "RasterFixture.h"
+#include <platform/d3d9/TriangleSetup.h>
 
 namespace d3d9_test {
 namespace {
@@ -384,6 +386,33 @@ TEST_F(RasterGeometry, HostileVerticesDrawNothingOrTheirVisiblePart) {
   device->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
   drawClipSpace({{-1, -1, 0.5f, 1, w}, {1, -1, 0.5f, 1, w}, {0, 1, 0.5f, 0, w}});
   EXPECT_GT(count(picture(), w), 0);
+}
+
+// Where a row crosses an edge is found from a product with the edge's
+// reciprocal step, put right by the remainder: it must be the exact floor
+// quotient everywhere, at multiples of the step and just beside them, for
+// either sign, up to the largest values a guard-band triangle reaches.
+TEST(EdgeCrossing, IsTheExactFloorQuotient) {
+  const auto floorDivide = [](std::int64_t k, std::int64_t d) {
+    const std::int64_t q = k / d;
+    return (k % d != 0 && k < 0) ? q - 1 : q;
+  };
+  const std::int64_t steps[] = {256, 256 * 3, 256 * 255, 256 * 65537, std::int64_t{256} << 24};
+  const std::int64_t values[] = {
+      0, 1, 255, 1000003, std::int64_t{1} << 40, (std::int64_t{1} << 49) - 7};
+  for (const std::int64_t step : steps) {
+    platform::d3d9::Edge edge;
+    edge.step = step;
+    edge.inverseStep = 1.0 / static_cast<double>(step);
+    for (const std::int64_t value : values) {
+      for (const std::int64_t base : {value, value / step * step}) {
+        for (const std::int64_t k : {base - 1, base, base + 1, -base - 1, -base, -base + 1}) {
+          EXPECT_EQ(platform::d3d9::floorQuotient(k, edge), floorDivide(k, step))
+              << k << " / " << step;
+        }
+      }
+    }
+  }
 }
 
 }  // namespace
