@@ -43,10 +43,10 @@ SurfaceView viewOf(Image& image) {
 }
 
 TextureView viewOf(TextureCore& texture) {
-  return {texture.type(),
+  return {&texture.image(0, 0),
+          texture.type(),
           texture.levelCount(),
           texture.faceCount(),
-          &texture.image(0, 0),
           (texture.usage() & D3DUSAGE_AUTOGENMIPMAP) != 0,
           texture.lod()};
 }

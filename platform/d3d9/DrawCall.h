@@ -28,12 +28,13 @@ struct SurfaceView {
 };
 
 // A texture set on a sampler: its images, face-major, in the format the
-// texture was created with.
+// texture was created with. The images come first, so that comparing two
+// views tells different textures apart at the first member.
 struct TextureView {
+  Image* images = nullptr;                  // level l of face f is images[f * levels + l]
   D3DRESOURCETYPE type = D3DRTYPE_TEXTURE;  // TEXTURE, CUBETEXTURE or VOLUMETEXTURE
   UINT levels = 0;                          // 0: no texture on this sampler
   UINT faces = 0;
-  Image* images = nullptr;     // level l of face f is images[f * levels + l]
   bool autoGenMipMap = false;  // only level 0 is stored; lower levels are the sampler's to make
   DWORD lod = 0;               // most detailed level a managed texture lets the sampler use
 

@@ -132,10 +132,8 @@ bool Rasterizer::HeldPipeline::samples(const DrawCall& call) const {
   const StageProgram& program = pipeline.program;
   for (int stage = 0; stage < program.count; ++stage) {
     const auto s = static_cast<std::size_t>(stage);
-    // The images tell textures apart first: held pipelines differ in them.
     if (program.readsTexture(stage) &&
-        (textures[s].images != call.textures[s].images || !(textures[s] == call.textures[s]) ||
-         samplerStates[s] != call.state->samplerStates[s])) {
+        (!(textures[s] == call.textures[s]) || samplerStates[s] != call.state->samplerStates[s])) {
       return false;
     }
   }
