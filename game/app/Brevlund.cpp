@@ -69,7 +69,7 @@ void loadMenuAnimations() {
 
 }  // namespace
 
-Brevlund::Brevlund() : TimeManagementSpiel(&loadMenuAnimations) {
+Brevlund::Brevlund() : TimeManagementSpiel(&loadMenuAnimations), screenPixel_(*device_) {
   device_->deviceLost.connect(this, &Brevlund::releasePixelCopy);
   device_->deviceReset.connect(this, &Brevlund::createPixelCopy);
   createPixelCopy();
@@ -106,20 +106,11 @@ void Brevlund::findMenuButtons() {
 }
 
 void Brevlund::createPixelCopy() {
-  releasePixelCopy();
-  const D3DPRESENT_PARAMETERS* present = device_->getPresentParams();
-  const D3DFORMAT format = present ? present->BackBufferFormat : D3DFMT_X8R8G8B8;
-  pixelTarget_ =
-      Zelvo::Retained<Zelvo::Texture2D>::adopt(new Zelvo::Texture2D(device_->getTextureContext()));
-  pixelTarget_->create(1, 1, 1, D3DUSAGE_RENDERTARGET, format, D3DPOOL_DEFAULT);
-  pixelCopy_ =
-      Zelvo::Retained<Zelvo::Texture2D>::adopt(new Zelvo::Texture2D(device_->getTextureContext()));
-  pixelCopy_->create(1, 1, 1, 0, format, D3DPOOL_SYSTEMMEM);
+  screenPixel_.create();
 }
 
 void Brevlund::releasePixelCopy() {
-  pixelTarget_.reset();
-  pixelCopy_.reset();
+  screenPixel_.destroy();
 }
 
 void Brevlund::onButtonEnter(Zelvo::GUIWindow& window) {
@@ -247,29 +238,10 @@ void Brevlund::makeDots(const Zelvo::MouseState& mouse) {
 }
 
 std::optional<D3DXCOLOR> Brevlund::screenColourAt(const Zelvo::MouseState& mouse) {
-  const D3DXCOLOR white(1.0f, 1.0f, 1.0f, 1.0f);
-  if (!pixelTarget_ || !pixelTarget_->isCreated() || !pixelCopy_ || !pixelCopy_->isCreated()) {
-    return std::nullopt;
-  }
   if (!(mouse.relX >= 0.0f && mouse.relX < 1.0f && mouse.relY >= 0.0f && mouse.relY < 1.0f)) {
-    return white;
+    return D3DXCOLOR(1.0f, 1.0f, 1.0f, 1.0f);
   }
-  // Only the pixel under the mouse is copied out of the frame.
-  const auto x = static_cast<LONG>(static_cast<float>(device_->getScreenWidth()) * mouse.relX);
-  const auto y = static_cast<LONG>(static_cast<float>(device_->getScreenHeight()) * mouse.relY);
-  const RECT pixel{x, y, x + 1, y + 1};
-  IDirect3DDevice9* device = device_->getDevice();
-  Zelvo::Retained<IDirect3DSurface9> target;
-  Zelvo::Retained<IDirect3DSurface9> onePixel;
-  Zelvo::Retained<IDirect3DSurface9> copy;
-  if (FAILED(device->GetRenderTarget(0, target.out())) ||
-      FAILED(pixelTarget_->getD3DTexture()->GetSurfaceLevel(0, onePixel.out())) ||
-      FAILED(pixelCopy_->getD3DTexture()->GetSurfaceLevel(0, copy.out())) ||
-      FAILED(device->StretchRect(target.get(), &pixel, onePixel.get(), nullptr, D3DTEXF_NONE)) ||
-      FAILED(device->GetRenderTargetData(onePixel.get(), copy.get()))) {
-    return std::nullopt;
-  }
-  D3DXCOLOR read;
-  const unsigned int origin = 0;
-  return pixelCopy_->readPixel(read, origin, origin) ? read : white;
+  return screenPixel_.read(
+      static_cast<LONG>(static_cast<float>(device_->getScreenWidth()) * mouse.relX),
+      static_cast<LONG>(static_cast<float>(device_->getScreenHeight()) * mouse.relY));
 }

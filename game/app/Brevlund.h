@@ -11,7 +11,7 @@
 #include <list>
 #include <optional>
 
-#include <core/Retained.h>
+#include <game/app/ScreenPixel.h>
 #include <game/app/TimeManagementSpiel.h>
 #include <game/app/TrailDot.h>
 
@@ -57,10 +57,7 @@ class Brevlund : public TimeManagementSpiel {
   // copied from.
   std::optional<D3DXCOLOR> screenColourAt(const Zelvo::MouseState& mouse);
 
-  // The pixel under the mouse, copied out of the frame (a 1 x 1 render
-  // target) and into system memory, where it is read.
-  Zelvo::Retained<Zelvo::Texture2D> pixelTarget_;
-  Zelvo::Retained<Zelvo::Texture2D> pixelCopy_;
+  ScreenPixel screenPixel_;                   // reads the pixel under the mouse
   Zelvo::Texture2D* dotTexture_ = nullptr;    // owned by the texture manager
   std::list<TimeManagement::TrailDot> dots_;  // oldest first
   double dotTime_ = 0.0;

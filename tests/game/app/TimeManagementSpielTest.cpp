@@ -10,6 +10,7 @@
 #include <core/XMLNode.h>
 #include <core/ZelvoEngine.h>
 #include <game/app/Brevlund.h>
+#include <game/app/ScreenPixel.h>
 #include <game/app/TimeCounter.h>
 #include <game/app/TimeCounterManager.h>
 #include <game/script/TimeGUIManager.h>
@@ -233,6 +234,39 @@ TEST_F(TimeManagementSpielTest, APointerAtRestLeavesNoHeapOfDots) {
   stepGame(clock_, 40ms);
   engine().render.emit();
   EXPECT_GT(game.getDotCount(), 0u);
+}
+
+// The trail's colour comes from the pixel under the pointer, read back from
+// the frame: each quarter of a frame cleared in four colours reads as its
+// own, at its corners and next to the middle, byte for byte; without its
+// surfaces (a lost device) nothing is read.
+TEST_F(TimeManagementSpielTest, TheScreenPixelReadsTheFrameUnderThePoint) {
+  ASSERT_TRUE(startDevice());
+  struct Quarter {
+    D3DRECT area;
+    D3DCOLOR colour;
+  };
+  const Quarter quarters[] = {{{0, 0, 400, 300}, 0xFF102030},
+                              {{400, 0, 800, 300}, 0xFFC08040},
+                              {{0, 300, 400, 600}, 0xFF00FF7F},
+                              {{400, 300, 800, 600}, 0xFF8000FF}};
+  for (const Quarter& q : quarters) {
+    ASSERT_EQ(device()->Clear(1, &q.area, D3DCLEAR_TARGET, q.colour, 1.0f, 0), D3D_OK);
+  }
+  ScreenPixel pixel(ProgramDevice::d3d());
+  pixel.create();
+  for (const Quarter& q : quarters) {
+    for (const LONG x : {q.area.x1, q.area.x2 - 1}) {
+      for (const LONG y : {q.area.y1, q.area.y2 - 1}) {
+        const std::optional<D3DXCOLOR> read = pixel.read(x, y);
+        ASSERT_TRUE(read) << x << ", " << y;
+        EXPECT_EQ(static_cast<D3DCOLOR>(*read) & 0x00FFFFFFu, q.colour & 0x00FFFFFFu)
+            << x << ", " << y;
+      }
+    }
+  }
+  pixel.destroy();
+  EXPECT_FALSE(pixel.read(10, 10));
 }
 
 // The HUD runs on the real step: a paused game clock stops the level, not
