@@ -57,7 +57,7 @@ class Brevlund : public TimeManagementSpiel {
   // copied from.
   std::optional<D3DXCOLOR> screenColourAt(const Zelvo::MouseState& mouse);
 
-  ScreenPixel screenPixel_;                   // reads the pixel under the mouse
+  TimeManagement::ScreenPixel screenPixel_;   // reads the pixel under the mouse
   Zelvo::Texture2D* dotTexture_ = nullptr;    // owned by the texture manager
   std::list<TimeManagement::TrailDot> dots_;  // oldest first
   double dotTime_ = 0.0;

@@ -2,6 +2,8 @@
 
 #include <graphics/D3DInterface.h>
 
+namespace TimeManagement {
+
 void ScreenPixel::create() {
   destroy();
   const D3DPRESENT_PARAMETERS* present = device_.getPresentParams();
@@ -39,3 +41,5 @@ std::optional<D3DXCOLOR> ScreenPixel::read(LONG x, LONG y) {
   const unsigned int origin = 0;
   return copy_->readPixel(read, origin, origin) ? read : D3DXCOLOR(1.0f, 1.0f, 1.0f, 1.0f);
 }
+
+}  // namespace TimeManagement

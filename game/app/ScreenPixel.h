@@ -14,6 +14,8 @@ namespace Zelvo {
 class D3DInterface;
 }
 
+namespace TimeManagement {
+
 class ScreenPixel {
  public:
   explicit ScreenPixel(Zelvo::D3DInterface& device) : device_(device) {}
@@ -33,3 +35,5 @@ class ScreenPixel {
   Zelvo::Retained<Zelvo::Texture2D> target_;
   Zelvo::Retained<Zelvo::Texture2D> copy_;
 };
+
+}  // namespace TimeManagement

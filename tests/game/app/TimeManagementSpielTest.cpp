@@ -253,7 +253,7 @@ TEST_F(TimeManagementSpielTest, TheScreenPixelReadsTheFrameUnderThePoint) {
   for (const Quarter& q : quarters) {
     ASSERT_EQ(device()->Clear(1, &q.area, D3DCLEAR_TARGET, q.colour, 1.0f, 0), D3D_OK);
   }
-  ScreenPixel pixel(ProgramDevice::d3d());
+  TimeManagement::ScreenPixel pixel(ProgramDevice::d3d());
   pixel.create();
   for (const Quarter& q : quarters) {
     for (const LONG x : {q.area.x1, q.area.x2 - 1}) {
