@@ -12,6 +12,7 @@
 #include <span>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 #include <core/File.h>
 #include <core/GOBManager.h>
@@ -91,13 +92,18 @@ bool isTag(const XMLUnitToken<Unit>& token) {
 
 // The cursors the tree is built from, with one interface: whether they are
 // at the end, the token they stand on and advance(). The builder is made for
-// each, so no token chooses between them.
+// each, so no token chooses between them. Both can be copied: the builder
+// reads from a copy of its own.
 
-// The tokens of a tokenizer, read one at a time; stands on the first.
+// The tokens of a text, read one at a time; stands on the first.
 template <class Unit>
 class XMLStreamCursor {
  public:
-  explicit XMLStreamCursor(XMLTokenizer<Unit>& tokenizer) : tokenizer_(tokenizer) { advance(); }
+  // As the tokenizer of `text` and `storage` (XMLTokenizer.h).
+  XMLStreamCursor(std::basic_string_view<Unit> text, std::basic_string<Unit>& storage)
+      : tokenizer_(text, storage) {
+    advance();
+  }
 
   bool atEnd() const { return ended_; }
   const XMLUnitToken<Unit>& token() const { return current_; }
@@ -114,7 +120,7 @@ class XMLStreamCursor {
   std::size_t read() const { return read_; }
 
  private:
-  XMLTokenizer<Unit>& tokenizer_;
+  XMLTokenizer<Unit> tokenizer_;
   XMLUnitToken<Unit> current_;
   bool ended_ = false;
   std::size_t read_ = 0;
@@ -125,18 +131,18 @@ class XMLStreamCursor {
 // token before the current one.
 class XMLListCursor {
  public:
-  XMLListCursor(const XMLTokenList& list, std::size_t& index) : list_(list), index_(index) {
+  XMLListCursor(const XMLTokenList& list, std::size_t& index) : list_(&list), index_(&index) {
     takeToken();
   }
 
-  bool atEnd() const { return index_ >= list_.size(); }
+  bool atEnd() const { return *index_ >= list_->size(); }
   const XMLUnitToken<wchar_t>& token() const { return current_; }
   void advance() {
-    ++index_;
+    ++*index_;
     takeToken();
   }
   void stepBack() {
-    --index_;
+    --*index_;
     takeToken();
   }
 
@@ -145,7 +151,7 @@ class XMLListCursor {
     if (atEnd()) {
       return;
     }
-    const XMLToken& listed = list_[index_];
+    const XMLToken& listed = (*list_)[*index_];
     current_ = {listed.text, {}, listed.type};
     if (listed.type == XMLToken::kAttribute) {
       const XMLAttributeParts parts = splitAttributeToken(listed.text);
@@ -154,14 +160,15 @@ class XMLListCursor {
     }
   }
 
-  const XMLTokenList& list_;
-  std::size_t& index_;
+  const XMLTokenList* list_;
+  std::size_t* index_;
   XMLUnitToken<wchar_t> current_;
 };
 
-// Builds one element and, through itself, its subtree, from a cursor of
-// either kind. The cursor is shared with the caller: on return it stands on
-// the element's closing tag, or on the token that ended a self-closing
+// Builds one element and its subtree from a cursor of either kind, in one
+// loop over the tokens, the elements still open on a stack of their own.
+// The cursor is shared with the caller: at the end it stands on the
+// element's closing tag, or on the token that ended a self-closing
 // element's attributes, which is the caller's to read.
 //
 // Every item and text read is placed in the region of the node read into.
@@ -192,14 +199,38 @@ class XMLTreeBuilder {
   XMLTreeBuilder& operator=(const XMLTreeBuilder&) = delete;
   ~XMLTreeBuilder() { writeLines(); }
 
-  // Reads the element the cursor stands on into `node`.
+  // Reads the element the cursor stands on into `node`, nested `depth`
+  // levels deep; false when there is none or one lies too deep.
   template <class Cursor>
-  bool build(Cursor& tokens, XMLNode& node, int depth);
+  bool build(Cursor& cursor, XMLNode& node, int depth);
 
  private:
   struct Marks {
     std::size_t attributes, texts, children;
   };
+  // An element whose items are being read: its node, name and nesting
+  // level, whether it closes itself, and where its items start.
+  struct OpenElement {
+    XMLNode* node;
+    std::basic_string_view<Unit> name;
+    Marks marks;
+    int depth;
+    bool selfClosing;
+  };
+
+  // The loop of build(), on the builder's own copy of the cursor: inlined,
+  // the copy's tokenizer keeps its position in registers.
+  template <class Cursor>
+  [[gnu::always_inline]] inline bool buildFrom(Cursor& tokens, XMLNode& node, int depth);
+  // Opens the element whose tag the cursor stands on, read into `node`, and
+  // moves past the tag; false, and nothing opened, when it lies too deep.
+  template <class Cursor>
+  [[gnu::always_inline]] inline bool open(Cursor& tokens, XMLNode& node, int depth);
+  // The innermost open element, which has taken its items, ends: it goes to
+  // its parent's children.
+  void close();
+  // `child` lay too deep: every open element takes what it has read.
+  void refuse(XMLNode* child);
 
   // Hands the items collected since `marks` over to `node`. The arrays of
   // its three lists lie one after another, in one place in the region.
@@ -251,8 +282,7 @@ class XMLTreeBuilder {
   XMLItemStack<XMLAttribute> attributes_;
   XMLItemStack<XMLProperty> texts_;
   XMLItemStack<XMLNode> children_;
-  // Set when an element lies too deep: every open element then gives up.
-  bool refused_ = false;
+  std::vector<OpenElement> open_;
   unsigned int loggedNodes_ = 0;
   std::wstring lines_;
 };
@@ -373,73 +403,115 @@ void XMLTreeBuilder<Unit>::logItems(const XMLNode& node, const Marks& marks, int
 
 template <class Unit>
 template <class Cursor>
-bool XMLTreeBuilder<Unit>::build(Cursor& tokens, XMLNode& node, int depth) {
-  if (tokens.atEnd() || !isTag(tokens.token())) {
+bool XMLTreeBuilder<Unit>::build(Cursor& cursor, XMLNode& node, int depth) {
+  Cursor tokens = cursor;
+  const bool built = buildFrom(tokens, node, depth);
+  cursor = tokens;
+  return built;
+}
+
+template <class Unit>
+template <class Cursor>
+bool XMLTreeBuilder<Unit>::buildFrom(Cursor& tokens, XMLNode& node, int depth) {
+  if (tokens.atEnd() || !isTag(tokens.token()) || !open(tokens, node, depth)) {
     return false;
   }
+  for (;;) {
+    const OpenElement& element = open_.back();
+    if (tokens.atEnd()) {
+      // A missing closing tag is not a failure: the element holds what was read.
+      adopt(*element.node, element.marks);
+      logError(element.depth, LogLevel::Detail,
+               {kLoad, L"Node: ", element.node->name, L" not closed"});
+    } else {
+      const XMLUnitToken<Unit>& token = tokens.token();
+      if (!closes(token, element.name) &&
+          !(element.selfClosing && token.type != XMLToken::kAttribute)) {
+        if (token.type == XMLToken::kAttribute) {
+          readAttribute(token);
+        } else if (token.type == XMLToken::kFreeText) {
+          readText(token.text);
+        } else if (isTag(token) && !token.text.empty() && token.text.front() != '/') {
+          // Closing tags of other elements, and empty tags, are passed over.
+          XMLNode* child = place<XMLNode>();
+          if (!open(tokens, *child, element.depth + 1)) {
+            refuse(child);
+            return false;
+          }
+          continue;
+        }
+        tokens.advance();
+        continue;
+      }
+      // Past the bound (and its note) no element is logged.
+      if (logging_ && loggedNodes_ <= kXMLMaxLoggedNodes) {
+        logItems(*element.node, element.marks, element.depth);
+      }
+      adopt(*element.node, element.marks);
+    }
+    // The token that ended a self-closing element's attributes is its
+    // parent's to read.
+    const bool readOn = !element.selfClosing || tokens.atEnd();
+    close();
+    if (open_.empty()) {
+      return true;
+    }
+    if (readOn) {
+      tokens.advance();
+    }
+  }
+}
+
+template <class Unit>
+template <class Cursor>
+bool XMLTreeBuilder<Unit>::open(Cursor& tokens, XMLNode& node, int depth) {
   // The name and the type, not the whole token: copied as a whole, the
   // token is read in wider pieces than the tokenizer wrote it in, and the
   // processor waits until those writes are done.
-  const std::basic_string_view<Unit> ownName = tokens.token().text;
+  const std::basic_string_view<Unit> name = tokens.token().text;
   const bool selfClosing = tokens.token().type == XMLToken::kSelfClosingTag;
   if (depth > kXMLMaxDepth) {
     logError(depth - 1, LogLevel::Normal,
-             {kLoad, L"Node: ", widenXMLText(ownName), L" nested deeper than ",
+             {kLoad, L"Node: ", widenXMLText(name), L" nested deeper than ",
               platform::crt::formatInt(kXMLMaxDepth), L" levels, file refused"});
-    refused_ = true;
     return false;
   }
   // A node placed here has no string of its own yet; the node read into
   // keeps the one it has.
   if (node.home_ == &region_) {
-    placeText(node.name, ownName);
+    placeText(node.name, name);
   } else {
-    node.name.refer(seen(ownName));
+    node.name.refer(seen(name));
   }
   tokens.advance();
-  bool result = true;
-  const Marks marks{attributes_.size(), texts_.size(), children_.size()};
-  for (;;) {
-    if (tokens.atEnd()) {
-      // A missing closing tag is not a failure: the element holds what was read.
-      adopt(node, marks);
-      logError(depth, LogLevel::Detail, {kLoad, L"Node: ", node.name, L" not closed"});
-      return result;
-    }
-    const XMLUnitToken<Unit>& token = tokens.token();
-    if (closes(token, ownName) || (selfClosing && token.type != XMLToken::kAttribute)) {
-      break;
-    }
-    if (token.type == XMLToken::kAttribute) {
-      readAttribute(token);
-    } else if (token.type == XMLToken::kFreeText) {
-      readText(token.text);
-    } else if (isTag(token)) {
-      // Closing tags of other elements, and empty tags, are passed over.
-      if (!token.text.empty() && token.text.front() != '/') {
-        const bool childClosesItself = token.type == XMLToken::kSelfClosingTag;
-        XMLNode* child = place<XMLNode>();
-        result = build(tokens, *child, depth + 1) && result;
-        children_.push(child);
-        if (refused_) {
-          adopt(node, marks);
-          return false;
-        }
-        // The token that ended a self-closing child's attributes is read
-        // here, where the cursor stands.
-        if (childClosesItself && !tokens.atEnd()) {
-          continue;
-        }
-      }
-    }
-    tokens.advance();
+  // Each field is written where it stays: an element written beside the
+  // stack and copied in would be read in wider pieces than it was written
+  // in, and the processor would wait for those writes.
+  OpenElement& element = open_.emplace_back();
+  element.node = &node;
+  element.name = name;
+  element.marks = {attributes_.size(), texts_.size(), children_.size()};
+  element.depth = depth;
+  element.selfClosing = selfClosing;
+  return true;
+}
+
+template <class Unit>
+void XMLTreeBuilder<Unit>::close() {
+  XMLNode* const node = open_.back().node;
+  open_.pop_back();
+  if (!open_.empty()) {
+    children_.push(node);
   }
-  // Past the bound (and its note) no element is logged.
-  if (logging_ && loggedNodes_ <= kXMLMaxLoggedNodes) {
-    logItems(node, marks, depth);
+}
+
+template <class Unit>
+void XMLTreeBuilder<Unit>::refuse(XMLNode* child) {
+  children_.push(child);
+  while (!open_.empty()) {
+    adopt(*open_.back().node, open_.back().marks);
+    close();
   }
-  adopt(node, marks);
-  return result;
 }
 
 namespace {
@@ -453,8 +525,7 @@ void logCommentRemoved(std::wstring_view removed) {
 template <class Unit>
 bool buildTree(XMLNode& node, XMLRegion& region, std::basic_string_view<Unit> text,
                std::basic_string<Unit>& unbarred, typename XMLTreeBuilder<Unit>::Texts texts) {
-  XMLTokenizer<Unit> tokenizer(text, unbarred);
-  XMLStreamCursor<Unit> tokens(tokenizer);
+  XMLStreamCursor<Unit> tokens(text, unbarred);
   if (tokens.atEnd()) {
     logLine(xmlLog(), LogLevel::Normal, LogType::Error, {kLoad, L" Tokens found: 0"});
     return false;

@@ -78,8 +78,18 @@ class XMLTokenizer {
   // Reads the free text that starts at `from_` (just after its '"|');
   // false when it is not closed.
   [[gnu::always_inline]] inline bool readFreeText(Token& token);
-  // The same for a text whose first bar, at `bar`, drops out or is kept.
-  bool readUnbarredText(std::size_t bar, Token& token);
+  // What reading a free text that loses bars gives: where reading goes on,
+  // and the text when it is closed.
+  struct UnbarredText {
+    std::size_t next;
+    bool closed;
+    Text text;
+  };
+  // The same for a text of `text` from `from` on, whose first bar, at `bar`,
+  // drops out or is kept, copied into `storage`. It takes no tokenizer, so
+  // the tokenizer's position can stay in registers where it is read.
+  static UnbarredText readUnbarredText(Text text, std::basic_string<Unit>& storage,
+                                       std::size_t from, std::size_t bar);
   // Where the first unit from `from` on lies that is not a blank, tab or
   // line break; the size when there is none.
   [[gnu::always_inline]] inline std::size_t skipLayout(std::size_t from) const;
@@ -89,7 +99,7 @@ class XMLTokenizer {
   Text part(std::size_t from, std::size_t to) const { return Text(text_.data() + from, to - from); }
 
   Text text_;
-  std::basic_string<Unit>& storage_;
+  std::basic_string<Unit>* storage_;
   std::size_t from_ = 0;
   // The end of the tag whose attributes are read, and where reading them
   // goes on (at the end when it has no more).
@@ -99,8 +109,8 @@ class XMLTokenizer {
 
 template <class Unit>
 XMLTokenizer<Unit>::XMLTokenizer(Text text, std::basic_string<Unit>& storage)
-    : text_(text), storage_(storage) {
-  storage_.clear();
+    : text_(text), storage_(&storage) {
+  storage_->clear();
 }
 
 // Between tokens lies the layout a writer puts there, the same for every
@@ -275,40 +285,42 @@ bool XMLTokenizer<Unit>::readFreeText(Token& token) {
     from_ = bar + 2;
     return true;
   }
-  return readUnbarredText(bar, token);
+  const UnbarredText read = readUnbarredText(text_, *storage_, from_, bar);
+  from_ = read.next;
+  if (read.closed) {
+    token = {read.text, {}, XMLToken::kFreeText};
+  }
+  return read.closed;
 }
 
 template <class Unit>
-bool XMLTokenizer<Unit>::readUnbarredText(std::size_t bar, Token& token) {
-  const std::size_t size = text_.size();
-  const std::size_t from = from_;
-  if (storage_.capacity() < size) {
-    storage_.reserve(size);
+typename XMLTokenizer<Unit>::UnbarredText XMLTokenizer<Unit>::readUnbarredText(
+    Text text, std::basic_string<Unit>& storage, std::size_t from, std::size_t bar) {
+  const std::size_t size = text.size();
+  if (storage.capacity() < size) {
+    storage.reserve(size);
   }
-  const std::size_t start = storage_.size();
+  const std::size_t start = storage.size();
   std::size_t i = from;
   while (bar < size) {
-    storage_.append(text_.substr(i, bar - i));
+    storage.append(text.substr(i, bar - i));
     // After a bar: further bars are kept, a double quote ends the text,
     // any other character is kept while the bar drops out.
     i = bar + 1;
-    while (i < size && text_[i] == '|') {
-      storage_ += text_[i++];
+    while (i < size && text[i] == '|') {
+      storage += text[i++];
     }
     if (i >= size) {
       break;
     }
-    if (text_[i] == '"') {
-      token = {Text(storage_).substr(start, storage_.size() - start), {}, XMLToken::kFreeText};
-      from_ = i + 1;
-      return true;
+    if (text[i] == '"') {
+      return {i + 1, true, Text(storage).substr(start, storage.size() - start)};
     }
-    storage_ += text_[i++];
-    bar = findXMLUnit(text_, '|', i);
+    storage += text[i++];
+    bar = findXMLUnit(text, '|', i);
   }
-  storage_.resize(start);
-  from_ = size;
-  return false;
+  storage.resize(start);
+  return {size, false, {}};
 }
 
 template <class Unit>
