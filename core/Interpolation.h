@@ -145,7 +145,12 @@ class Interpolation {
   Scalar speed = Scalar(1);  // change of t per second
 
  private:
+  // Called with t inside [0, 1]. The linear curve, the usual one, is t
+  // itself: pow(t, 1) gives t's very bits there, so the call is skipped.
   Scalar curve() const {
+    if (exponent == Scalar(1)) {
+      return t;
+    }
     using std::pow;
     return interpolation_detail::clampUnit(static_cast<Scalar>(pow(t, exponent)));
   }
