@@ -21,6 +21,7 @@
 // update with speed x dt themselves, only while enabled.
 
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 #include <core/Interpolation.h>
@@ -48,6 +49,16 @@ class MultiInterpolation {
       : total(other.total),
         time(other.time),
         keys(other.keys),
+        inner(other.inner),
+        enabled(other.enabled),
+        speed(other.speed),
+        dirty(other.dirty) {}
+  // The same, taking the other's keys over instead of copying them; the
+  // other is left with no keys and a total of 0.
+  MultiInterpolation(MultiInterpolation&& other)
+      : total(std::exchange(other.total, Scalar(0))),
+        time(std::exchange(other.time, Scalar(0))),
+        keys(std::move(other.keys)),
         inner(other.inner),
         enabled(other.enabled),
         speed(other.speed),

@@ -16,7 +16,8 @@ class TimeTransportPart;
 
 class TimeTransportProduct : public Zelvo::NamedObject {
  public:
-  TimeTransportProduct(TimeTransportObject* item, const TransportWaypoints::Path& path,
+  // Keeps `path` as its own (a fresh one is taken over, not copied).
+  TimeTransportProduct(TimeTransportObject* item, TransportWaypoints::Path path,
                        TimeTransportPart* part, float parameterMark);
   TimeTransportProduct(const TimeTransportProduct&) = delete;
   TimeTransportProduct& operator=(const TimeTransportProduct&) = delete;

@@ -369,4 +369,27 @@ TEST(MultiInterpolation, CopiesStartUnheardButKeepTheInnerReceivers) {
   EXPECT_EQ(innerRecorder.take(), "");  // the assigned inner keeps its own receivers
 }
 
+TEST(MultiInterpolation, AMoveTakesTheKeysOverAndStartsUnheardAsACopyDoes) {
+  Keys original = threeKeys();
+  original.setTime(1.5f);
+  Recorder outer;
+  outer.listen(original);
+  Recorder innerRecorder;
+  original.inner.changed.connect(&innerRecorder, &Recorder::onBlendChanged);
+
+  Keys moved(std::move(original));
+  EXPECT_EQ(moved.keys.size(), 3u);
+  EXPECT_EQ(moved.total, 3.0f);
+  EXPECT_EQ(moved.time, 1.5f);
+  EXPECT_EQ(moved.update(0.5f), 1);
+  EXPECT_EQ(outer.take(), "");
+  EXPECT_EQ(innerRecorder.take(), "changed@30");
+
+  // The original is left with nothing to run through.
+  EXPECT_TRUE(original.keys.empty());  // NOLINT(bugprone-use-after-move): moved-from, empty
+  EXPECT_EQ(original.total, 0.0f);
+  EXPECT_EQ(original.update(1.0f), 0);
+  EXPECT_EQ(outer.take(), "");
+}
+
 }  // namespace
