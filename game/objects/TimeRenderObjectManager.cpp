@@ -1,6 +1,7 @@
 #include "game/objects/TimeRenderObjectManager.h"
 
 #include <algorithm>
+#include <optional>
 
 #include <core/NodeFileIncludes.h>
 #include <core/Retained.h>
@@ -122,6 +123,7 @@ bool TimeRenderObjectManager::addObject(TimeRenderObject* object) {
   if (readingTemplates_ || !object) {
     return false;
   }
+  holdListForSteps();
   drawOrderDirty_ = true;
   // The caller's reference: the new entry's, or given back.
   auto handed = Zelvo::Retained<TimeRenderObject>::adopt(object);
@@ -146,6 +148,7 @@ bool TimeRenderObjectManager::removeObject(TimeRenderObject* object) {
     if (objects_[i] != object) {
       continue;
     }
+    holdListForSteps();
     object->depthChanged.disconnect(this);
     const auto listed = Zelvo::Retained<TimeRenderObject>::adopt(object);
     objects_.erase(objects_.begin() + static_cast<std::ptrdiff_t>(i));
@@ -169,10 +172,50 @@ void TimeRenderObjectManager::onDepthChanged(TimeRenderObject* /*object*/, float
 
 // ---- the level's steps
 
+// A step walks the list as it stood when the step began, every object alive
+// until the step ends. An object's event may remove objects, add them or
+// clear the level: before the first such change the step takes the list as
+// a retained snapshot and walks on in that, so a step that changes nothing
+// copies nothing.
+class TimeRenderObjectManager::Step {
+ public:
+  explicit Step(TimeRenderObjectManager& manager)
+      : manager_(manager), outer_(manager.innermostStep_) {
+    manager_.innermostStep_ = this;
+  }
+  Step(const Step&) = delete;
+  Step& operator=(const Step&) = delete;
+  // Out of the chain before the snapshot's references go: a release may end
+  // an object whose destruction changes the list.
+  ~Step() { manager_.innermostStep_ = outer_; }
+
+  Step* outer() const { return outer_; }
+  void hold() {
+    if (!held_) {
+      held_.emplace(manager_.objects_);
+    }
+  }
+  TimeRenderObject* operator[](std::size_t i) const {
+    return held_ ? (*held_)[i] : manager_.objects_[i];
+  }
+
+ private:
+  TimeRenderObjectManager& manager_;
+  Step* outer_;
+  std::optional<Zelvo::RetainedSnapshot<TimeRenderObject>> held_;
+};
+
+void TimeRenderObjectManager::holdListForSteps() {
+  for (Step* step = innermostStep_; step; step = step->outer()) {
+    step->hold();
+  }
+}
+
 void TimeRenderObjectManager::update(double dt) {
-  // An object's event may remove objects or clear the level.
-  for (TimeRenderObject* object : Zelvo::RetainedSnapshot<TimeRenderObject>(objects_)) {
-    object->update(dt);
+  Step step(*this);
+  const std::size_t count = objects_.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    step[i]->update(dt);
   }
 }
 
@@ -224,6 +267,7 @@ void TimeRenderObjectManager::initAll() {
 }
 
 void TimeRenderObjectManager::clear() {
+  holdListForSteps();
   std::vector<TimeRenderObject*> objects;
   objects.swap(objects_);
   drawList_.clear();

@@ -67,7 +67,9 @@ class TimeRenderObjectManager : public sigslot::has_slots<> {
   const std::vector<TimeRenderObject*>& getTemplates() const { return templates_; }
   bool isReadingTemplates() const { return readingTemplates_; }
 
-  // One step of every top-level object, in list order.
+  // One step of every top-level object, in the order of the list as the step
+  // began: objects removed meanwhile still take theirs (and live until the
+  // step ends), objects added wait for the next step.
   void update(double dt);
   // Every top-level object in depth order (equal depths in list order).
   void render(const TimeRenderContext& context);
@@ -91,6 +93,13 @@ class TimeRenderObjectManager : public sigslot::has_slots<> {
   void readObjects(const Zelvo::XMLNode& section);
   void onDepthChanged(TimeRenderObject* object, float depth);
 
+  // A step in progress (steps may nest): see update.
+  class Step;
+  // Called before the list changes: every step in progress keeps the list
+  // as it stood, with a reference on each object, unless it does already.
+  void holdListForSteps();
+
+  Step* innermostStep_ = nullptr;
   std::vector<TimeRenderObject*> objects_;
   std::vector<TimeRenderObject*> drawList_;
   std::vector<TimeRenderObject*> templates_;

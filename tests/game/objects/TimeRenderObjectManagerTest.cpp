@@ -1,5 +1,7 @@
 #include <cwchar>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -18,6 +20,31 @@ using TimeManagement::TimePercentObject;
 using TimeManagement::TimeRenderContext;
 using TimeManagement::TimeRenderObject;
 using Names = std::vector<std::wstring>;
+
+// Writes its steps and its end into a journal; may act once, in a step.
+class JournalObject : public TimeRenderObject {
+ public:
+  JournalObject(const std::wstring& name, Names& journal)
+      : TimeRenderObject(objects_test::parse(L"<RENDER_OBJECT NAME=\"" + name + L"\"/>")),
+        journal_(journal) {}
+  JournalObject(const JournalObject&) = delete;
+  JournalObject& operator=(const JournalObject&) = delete;
+  ~JournalObject() override { journal_.push_back(L"~" + getName()); }
+
+  void update(double dt) override {
+    journal_.push_back(getName());
+    if (onStep) {
+      const std::function<void()> act = std::exchange(onStep, nullptr);
+      act();
+    }
+    TimeRenderObject::update(dt);
+  }
+
+  std::function<void()> onStep;
+
+ private:
+  Names& journal_;
+};
 
 class TimeRenderObjectManagerTest : public ObjectsFixture {
  protected:
@@ -212,6 +239,79 @@ TEST_F(TimeRenderObjectManagerTest, AnEventThatClearsTheLevelDuringAStepIsSurviv
   script.onCall = [](const std::wstring&, TimeManagement::TimeEventParams&) { manager().clear(); };
   manager().update(2.0);
   EXPECT_TRUE(manager().getObjects().empty());
+}
+
+// A, B and C listed, and A's step changes the list: the step goes on
+// through the list as it began, and what it dropped lives until it ends.
+TEST_F(TimeRenderObjectManagerTest, AStepWalksTheListAsItBegan) {
+  struct Listed {
+    JournalObject* a;
+    JournalObject* b;
+    JournalObject* c;
+    Names& journal;
+  };
+  struct Case {
+    const char* change;
+    std::function<void(Listed&)> act;
+    Names step;  // the steps and ends through the end of the step
+    Names listed;
+    Names nextStep;
+  };
+  const Case cases[] = {
+      {"nothing", [](Listed&) {}, {L"A", L"B", L"C"}, {L"A", L"B", L"C"}, {L"A", L"B", L"C"}},
+      {"removes a later object",
+       [](Listed& l) { manager().removeObject(l.b); },
+       {L"A", L"B", L"C", L"~B"},
+       {L"A", L"C"},
+       {L"A", L"C"}},
+      {"removes itself",
+       [](Listed& l) { manager().removeObject(l.a); },
+       {L"A", L"B", L"C", L"~A"},
+       {L"B", L"C"},
+       {L"B", L"C"}},
+      {"adds an object",
+       [](Listed& l) { manager().addObject(new JournalObject(L"D", l.journal)); },
+       {L"A", L"B", L"C"},
+       {L"A", L"B", L"C", L"D"},
+       {L"A", L"B", L"C", L"D"}},
+      {"adds itself again",
+       [](Listed& l) {
+         l.a->retain();
+         manager().addObject(l.a);
+       },
+       {L"A", L"B", L"C"},
+       {L"B", L"C", L"A"},
+       {L"B", L"C", L"A"}},
+      {"steps again, and B removes C in that inner step",
+       [](Listed& l) {
+         l.b->onStep = [&l] { manager().removeObject(l.c); };
+         manager().update(0.1);
+       },
+       {L"A", L"A", L"B", L"C", L"B", L"C", L"~C"},
+       {L"A", L"B"},
+       {L"A", L"B"}},
+      {"clears the level",
+       [](Listed&) { manager().clear(); },
+       {L"A", L"B", L"C", L"~A", L"~B", L"~C"},
+       {},
+       {}},
+  };
+  for (const Case& c : cases) {
+    Names journal;
+    Listed listed{new JournalObject(L"A", journal), new JournalObject(L"B", journal),
+                  new JournalObject(L"C", journal), journal};
+    manager().addObject(listed.a);
+    manager().addObject(listed.b);
+    manager().addObject(listed.c);
+    listed.a->onStep = [&] { c.act(listed); };
+    manager().update(0.1);
+    EXPECT_EQ(journal, c.step) << c.change;
+    EXPECT_EQ(objectNames(), c.listed) << c.change;
+    journal.clear();
+    manager().update(0.1);
+    EXPECT_EQ(journal, c.nextStep) << c.change;
+    manager().clear();
+  }
 }
 
 TEST_F(TimeRenderObjectManagerTest, TemplatesDoNotEnterTheirSubObjectsInTheList) {
