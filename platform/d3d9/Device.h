@@ -24,6 +24,7 @@
 #include <platform/d3d9/StateBlock.h>
 #include <platform/d3d9/Surface.h>
 #include <platform/d3d9/Texture.h>
+#include <platform/d3d9/TextureRun.h>
 #include <platform/d3d9/VertexFetch.h>
 
 namespace platform::d3d9 {
@@ -47,6 +48,9 @@ class Device final : public IDirect3DDevice9 {
   // For DrawBatch: draws are held from the first call and drawn by the second.
   void holdDraws() { rasterizer_.hold(); }
   void drawHeld() { rasterizer_.release(); }
+  // For drawTextureRuns (TextureRun.h).
+  HRESULT drawTextureRuns(const std::uint32_t* indices, const void* vertices, UINT vertexCount,
+                          UINT stride, const std::vector<TextureRun>& runs);
   void registerResource(ResourceCore& resource) { resources_.insert(&resource); }
   void unregisterResource(ResourceCore& resource) { resources_.erase(&resource); }
   // For textures: their images are about to go.
@@ -213,14 +217,19 @@ class Device final : public IDirect3DDevice9 {
                       IDirect3DSurface9** surface);
   // DeviceStates.cpp
   StateTarget target();
+  // `texture` as the device's own when the device may sample it (not from
+  // system memory); null otherwise.
+  static TextureCore* samplable(IDirect3DBaseTexture9* texture);
   template <ConstantKind K, class T>
   HRESULT setConstants(bool vertex, UINT start, const T* data, UINT count);
   VertexDeclaration* fvfDeclaration(DWORD fvf);
   // DeviceTargets.cpp
   SurfaceBase* renderTarget(UINT index) const { return renderTargets_[index].get(); }
   // DeviceDraw.cpp
+  // With `runs`, the rasterizer draws the primitives in those runs.
   HRESULT draw(D3DPRIMITIVETYPE type, UINT primitiveCount, const StreamInputs& streams, UINT first,
-               UINT count, const std::vector<std::uint32_t>& indices, UINT instances);
+               UINT count, const std::vector<std::uint32_t>& indices, UINT instances,
+               const std::vector<Rasterizer::TextureRun>* runs = nullptr);
   bool fillTargets(DrawCall& call);
   void record(DrawRecord::Call call, D3DPRIMITIVETYPE type, UINT primitiveCount,
               const DrawRecord& arguments = {});
@@ -255,6 +264,7 @@ class Device final : public IDirect3DDevice9 {
   DrawCall drawCall_;
   std::uint32_t filledTextures_ = 0;  // drawCall_'s slots with a texture's view
   std::vector<std::uint32_t> drawIndices_;
+  std::vector<Rasterizer::TextureRun> textureRuns_;
   std::vector<std::uint32_t> presentPixels_;
 };
 

@@ -129,7 +129,7 @@ bool Device::fillTargets(DrawCall& call) {
 
 HRESULT Device::draw(D3DPRIMITIVETYPE type, UINT primitiveCount, const StreamInputs& streams,
                      UINT first, UINT count, const std::vector<std::uint32_t>& indices,
-                     UINT instances) {
+                     UINT instances, const std::vector<Rasterizer::TextureRun>* runs) {
   const VertexDeclaration* declaration = state_->declaration.get();
   // One call object for every draw: its arrays keep their memory.
   // fillTargets sets every target and texture.
@@ -149,6 +149,12 @@ HRESULT Device::draw(D3DPRIMITIVETYPE type, UINT primitiveCount, const StreamInp
   }
   if (cooperation_ != Cooperation::Operational) {
     return D3D_OK;  // a lost device draws nothing, without complaint
+  }
+  if (runs) {
+    rasterizer_.drawRuns(call, *runs);
+    // Sampler 0 holds the last run's view, which the next draw replaces.
+    filledTextures_ |= 1;
+    return D3D_OK;
   }
   for (UINT instance = 0; instance < instances; ++instance) {
     if (instance != call.instance) {
@@ -289,6 +295,59 @@ HRESULT Device::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minVertexInde
   unbindProgramStream();
   state_.bindIndices(nullptr);
   return hr;
+}
+
+HRESULT Device::drawTextureRuns(const std::uint32_t* indices, const void* vertices,
+                                UINT vertexCount, UINT stride,
+                                const std::vector<TextureRun>& runs) {
+  if (!inScene_ || !indices || !vertices || stride == 0) {
+    return D3DERR_INVALIDCALL;
+  }
+  std::vector<Rasterizer::TextureRun>& views = textureRuns_;
+  views.clear();
+  std::uint64_t primitives = 0;
+  for (const TextureRun& run : runs) {
+    TextureCore* texture = run.texture ? samplable(run.texture) : nullptr;
+    if ((run.texture && !texture) || run.primitiveCount > maxPrimitives()) {
+      return D3DERR_INVALIDCALL;
+    }
+    if (run.primitiveCount > 0) {
+      views.push_back({texture ? viewOf(*texture) : TextureView{}, run.primitiveCount});
+      primitives += run.primitiveCount;
+    }
+  }
+  if (primitives > 0xFFFFFFFFu / 3) {
+    return D3DERR_INVALIDCALL;
+  }
+  if (!views.empty()) {
+    // The vertices the caller vouches for are all that may be read.
+    StreamInputs streams = streamInputs();
+    streams[0] = {static_cast<const std::uint8_t*>(vertices),
+                  static_cast<std::size_t>(vertexCount) * stride, stride, 1};
+    drawIndices_.assign(indices, indices + 3 * primitives);
+    if (const HRESULT hr = draw(D3DPT_TRIANGLELIST, static_cast<UINT>(primitives), streams, 0, 0,
+                                drawIndices_, 1, &views);
+        FAILED(hr)) {
+      return hr;
+    }
+  }
+  if (!runs.empty()) {
+    SetTexture(0, runs.back().texture);
+  }
+  DrawRecord arguments;
+  arguments.numVertices = vertexCount;
+  for (const TextureRun& run : runs) {
+    record(DrawRecord::Call::IndexedPrimitiveUP, D3DPT_TRIANGLELIST, run.primitiveCount, arguments);
+  }
+  return D3D_OK;
+}
+
+HRESULT drawTextureRuns(IDirect3DDevice9* device, const std::uint32_t* indices,
+                        const void* vertices, UINT vertexCount, UINT stride,
+                        const std::vector<TextureRun>& runs) {
+  Device* ours = Device::from(device);
+  return ours ? ours->drawTextureRuns(indices, vertices, vertexCount, stride, runs)
+              : D3DERR_INVALIDCALL;
 }
 
 }  // namespace platform::d3d9

@@ -252,13 +252,16 @@ HRESULT Device::GetClipPlane(DWORD index, float* plane) {
   return D3D_OK;
 }
 
+TextureCore* Device::samplable(IDirect3DBaseTexture9* texture) {
+  TextureCore* ours = TextureCore::from(texture);
+  return ours && (ours->pool() == D3DPOOL_DEFAULT || ours->pool() == D3DPOOL_MANAGED) ? ours
+                                                                                      : nullptr;
+}
+
 HRESULT Device::SetTexture(DWORD sampler, IDirect3DBaseTexture9* texture) {
   const int slot = samplerSlot(sampler);
-  TextureCore* ours = texture ? TextureCore::from(texture) : nullptr;
-  // Only textures the device may sample: not those in system memory.
-  const bool samplable =
-      !ours || ours->pool() == D3DPOOL_DEFAULT || ours->pool() == D3DPOOL_MANAGED;
-  if (slot < 0 || (texture && !ours) || !samplable) {
+  TextureCore* ours = texture ? samplable(texture) : nullptr;
+  if (slot < 0 || (texture && !ours)) {
     return D3DERR_INVALIDCALL;
   }
   if (recording_) {

@@ -44,20 +44,53 @@ bool useRasterKernels(const char* name) {
 void Rasterizer::draw(const DrawCall& call) {
   ++stats_.draws;
   stats_.primitives += call.primitiveCount;
-  if (!call.state || !call.targets[0]) {
+  if (begin(call)) {
+    drawPrimitives(call, 0, call.primitiveCount);
+  }
+}
+
+void Rasterizer::drawRuns(DrawCall& call, const std::vector<TextureRun>& runs) {
+  stats_.draws += runs.size();
+  stats_.primitives += call.primitiveCount;
+  if (!begin(call)) {
     return;
   }
-  const bool fast = fastPaths.load(std::memory_order_relaxed);
-  if (heldCount_ > 0 && !pipelines_.matches(call, fast)) {
+  const bool held = holding_;
+  holding_ = true;
+  UINT first = 0;
+  for (const TextureRun& run : runs) {
+    call.textures[0] = run.texture;
+    drawPrimitives(call, first, run.primitives);
+    first += run.primitives;
+  }
+  if (!held) {
+    release();
+  }
+}
+
+// Whether the call can draw at all. Held draws of other states or targets
+// are drawn first, and the call's vertices are still to be processed.
+bool Rasterizer::begin(const DrawCall& call) {
+  if (!call.state || !call.targets[0]) {
+    return false;
+  }
+  if (heldCount_ > 0 && !pipelines_.matches(call, fastPaths.load(std::memory_order_relaxed))) {
     drawHeld();
   }
+  processed_.reset();
+  return true;
+}
+
+// Primitives [first, first + count) of the call, with the call's textures.
+void Rasterizer::drawPrimitives(const DrawCall& call, UINT first, UINT count) {
   int index = holding_ ? findHeld(call) : -1;
   if (index < 0) {
-    const DrawPipeline& compiled = pipelines_.compile(call, cache_, fast);
+    const DrawPipeline& compiled =
+        pipelines_.compile(call, cache_, fastPaths.load(std::memory_order_relaxed));
     // Routines read their constants from the state while they shade: their
     // draws are never held.
     if (!holding_ || compiled.routine) {
-      drawNow(call, compiled);
+      drawNow(call, compiled, first, count);
       return;
     }
     if (compiled.drawsNothing()) {
@@ -65,7 +98,7 @@ void Rasterizer::draw(const DrawCall& call) {
     }
     index = keep(call, compiled);
   }
-  prepare(call, static_cast<std::uint8_t>(index));
+  prepare(call, static_cast<std::uint8_t>(index), first, count);
 }
 
 void Rasterizer::release() {
@@ -79,22 +112,26 @@ void Rasterizer::forgetTexture(const Image* images, std::size_t count) {
   cache_.forget(images, count);
 }
 
-void Rasterizer::drawNow(const DrawCall& call, const DrawPipeline& pipeline) {
+void Rasterizer::drawNow(const DrawCall& call, const DrawPipeline& pipeline, UINT first,
+                         UINT count) {
   drawHeld();
   if (!pipeline.drawsNothing()) {
     pipelineAt_[0] = &pipeline;
-    prepare(call, 0);
+    prepare(call, 0, first, count);
     execute();
     runCount_ = 0;
   }
   cache_.trim();
 }
 
-void Rasterizer::prepare(const DrawCall& call, std::uint8_t index) {
+void Rasterizer::prepare(const DrawCall& call, std::uint8_t index, UINT first, UINT count) {
   const DrawPipeline& pipeline = *pipelineAt_[index];
-  processVertices(call, pipeline.varyings, pipeline.routine, pipeline.vertexSamplers.data(),
-                  fastPaths.load(std::memory_order_relaxed), vertices_);
-  assemble(call, index);
+  if (pipeline.routine || processed_ != pipeline.varyings) {
+    processVertices(call, pipeline.varyings, pipeline.routine, pipeline.vertexSamplers.data(),
+                    fastPaths.load(std::memory_order_relaxed), vertices_);
+    processed_ = pipeline.routine ? std::nullopt : std::optional(pipeline.varyings);
+  }
+  assemble(call, index, first, count);
   for (const SurfaceView& target : call.targets) {
     if (target.image) {
       target.image->touch();
@@ -148,22 +185,22 @@ void Rasterizer::drawHeld() {
   heldCount_ = 0;
 }
 
-void Rasterizer::assemble(const DrawCall& call, std::uint8_t index) {
+void Rasterizer::assemble(const DrawCall& call, std::uint8_t index, UINT first, UINT count) {
   const DrawPipeline& pipeline = *pipelineAt_[index];
-  const std::size_t count = (call.primitiveCount + kRunPrimitives - 1) / kRunPrimitives;
-  // The draw's runs follow those assembled before it and not yet drawn; a
-  // draw of a few primitives joins the last of them while it has room.
-  const bool joins = count == 1 && runCount_ > 0 &&
-                     runs_[runCount_ - 1].primitives + call.primitiveCount <= kRunPrimitives;
-  const std::size_t first = joins ? runCount_ - 1 : runCount_;
-  runCount_ = first + count;
+  const std::size_t runs = (count + kRunPrimitives - 1) / kRunPrimitives;
+  // The primitives' runs follow those assembled before them and not yet
+  // drawn; a few primitives join the last of them while it has room.
+  const bool joins =
+      runs == 1 && runCount_ > 0 && runs_[runCount_ - 1].primitives + count <= kRunPrimitives;
+  const std::size_t firstRun = joins ? runCount_ - 1 : runCount_;
+  runCount_ = firstRun + runs;
   if (runs_.size() < runCount_) {
     runs_.resize(runCount_);
   }
   // Held draws are assembled on the calling thread: the threads are woken
   // once, for the bands of all of them.
-  parallelFor(static_cast<int>(count), count >= kParallelRuns && !holding_, [&](int r) {
-    Run& run = runs_[first + static_cast<std::size_t>(r)];
+  parallelFor(static_cast<int>(runs), runs >= kParallelRuns && !holding_, [&](int r) {
+    Run& run = runs_[firstRun + static_cast<std::size_t>(r)];
     if (!joins) {
       run.items.clear();
       run.taps.clear();
@@ -173,8 +210,8 @@ void Rasterizer::assemble(const DrawCall& call, std::uint8_t index) {
     FastQuads quads(pipeline, run.taps);
     PrimitiveAssembler assembler(pipeline, vertices_, pipeline.fastQuads ? &quads : nullptr);
     const UINT start = static_cast<UINT>(r) * kRunPrimitives;
-    const UINT primitives = std::min(kRunPrimitives, call.primitiveCount - start);
-    assembler.assemble(call, start, primitives, run.items);
+    const UINT primitives = std::min(kRunPrimitives, count - start);
+    assembler.assemble(call, first + start, primitives, run.items);
     run.primitives += primitives;
     for (std::size_t i = from; i < run.items.order.size(); ++i) {
       run.items.order[i].pipeline = index;

@@ -30,11 +30,14 @@
 // transformed and assembled as it comes, and the items of all of them are
 // then drawn band by band, so that a band of the target stays in the cache
 // for every item that reaches it, not for one draw's, and the threads
-// share one job for the whole batch instead of one a draw.
+// share one job for the whole batch instead of one a draw. A draw in runs
+// of one texture each (drawRuns: sprites) is held so by itself, its
+// vertices read and transformed once for all of its runs.
 
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <platform/d3d9/DrawCall.h>
@@ -56,6 +59,21 @@ class Rasterizer {
   // size, the depth buffer (when bound) is at least as large; the viewport
   // lies inside target 0.
   void draw(const DrawCall& call);
+
+  // Primitives of a draw that sample their own texture on sampler 0.
+  struct TextureRun {
+    TextureView texture;
+    UINT primitives = 0;
+  };
+  // Draws the primitives of `call` in runs of at least one primitive, one
+  // after the other (they add up to call.primitiveCount), each sampling its
+  // run's texture on sampler 0 (set into call.textures[0]):
+  // the pixels and counts of drawing each run as a draw of its own, in
+  // order. The runs are held as between hold() and release() and drawn
+  // before it returns, unless a hold was running already. The vertices are
+  // processed once for every run whose textures lay out the varyings
+  // alike. Sprites of many textures draw this way.
+  void drawRuns(DrawCall& call, const std::vector<TextureRun>& runs);
 
   // From hold() to release(), draws made with the states and targets of
   // the first of them (they may differ in their textures and sampler
@@ -111,12 +129,14 @@ class Rasterizer {
     bool samples(const DrawCall& call) const;
   };
 
-  void drawNow(const DrawCall& call, const DrawPipeline& pipeline);
-  void prepare(const DrawCall& call, std::uint8_t pipeline);
+  bool begin(const DrawCall& call);
+  void drawPrimitives(const DrawCall& call, UINT first, UINT count);
+  void drawNow(const DrawCall& call, const DrawPipeline& pipeline, UINT first, UINT count);
+  void prepare(const DrawCall& call, std::uint8_t pipeline, UINT first, UINT count);
   int findHeld(const DrawCall& call) const;
   std::uint8_t keep(const DrawCall& call, const DrawPipeline& pipeline);
   void drawHeld();
-  void assemble(const DrawCall& call, std::uint8_t pipeline);
+  void assemble(const DrawCall& call, std::uint8_t pipeline, UINT first, UINT count);
   void bin(int top, int rows, int bandRows);
   BandEntry entryOf(std::uint32_t run, std::uint32_t ref) const;
   bool pairs(const BandEntry& entry, const BandEntry& next) const;
@@ -126,6 +146,9 @@ class Rasterizer {
   TextureCache cache_;
   PipelineCache pipelines_;
   ProcessedVertices vertices_;
+  // The varyings vertices_ holds for the draw in hand; none after a
+  // routine's vertex part, whose records no other pipeline shares.
+  std::optional<VaryingLayout> processed_;
   std::vector<Run> runs_;
   std::size_t runCount_ = 0;  // assembled and not yet drawn
   bool holding_ = false;

@@ -34,6 +34,8 @@ struct VaryingLayout {
   int specular = -1;  // likewise
   std::array<int, kTextureStages> texcoord{-1, -1, -1, -1, -1, -1, -1, -1};  // u, v per stage
   int count = 0;
+
+  bool operator==(const VaryingLayout&) const = default;
 };
 
 VaryingLayout layoutVaryings(const StageProgram& program,

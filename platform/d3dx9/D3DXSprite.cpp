@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include <platform/d3d9/DrawBatch.h>
+#include <platform/d3d9/TextureRun.h>
 #include <platform/d3dx9/D3DXDeviceObject.h>
 
 namespace platform::d3dx9 {
@@ -23,8 +23,8 @@ constexpr DWORD kAcceptedFlags = D3DXSPRITE_DONOTSAVESTATE | D3DXSPRITE_DONOTMOD
                                  D3DXSPRITE_ALPHABLEND | D3DXSPRITE_SORT_TEXTURE |
                                  D3DXSPRITE_DO_NOT_ADDREF_TEXTURE;
 
-// Quads of one draw: their vertices fit 16-bit indices.
-constexpr std::size_t kQuadsPerDraw = 0x4000;
+// Quads of one run, well inside the device's primitives per draw.
+constexpr std::size_t kQuadsPerRun = 0x4000;
 
 // The device samples at pixel centres; pixel edges lie half a pixel before.
 constexpr float kPixelEdge = 0.5f;
@@ -119,7 +119,6 @@ class Sprite final : public D3DXDeviceObject<ID3DXSprite> {
 
   void setSpriteStates();
   HRESULT drawQueue();
-  HRESULT drawRun(std::size_t first, std::size_t count);
 
   void dropQueue() {
     if (holdsTextures()) {
@@ -145,7 +144,10 @@ class Sprite final : public D3DXDeviceObject<ID3DXSprite> {
   // Four corners per collected sprite, as the device gets them: top-left,
   // top-right, bottom-left, bottom-right.
   std::vector<SpriteVertex> corners_;
-  std::vector<std::uint16_t> indices_;  // two triangles per quad, for the longest run so far
+  // Two triangles per quad, indexing the corners as collected, for the
+  // longest queue so far.
+  std::vector<std::uint32_t> indices_;
+  std::vector<platform::d3d9::TextureRun> runs_;
 };
 
 void Sprite::setSpriteStates() {
@@ -235,54 +237,37 @@ HRESULT Sprite::Draw(IDirect3DTexture9* texture, const RECT* source, const D3DXV
   return D3D_OK;
 }
 
-// Runs of one texture, each as few draws as the primitive limit allows,
-// drawn together (DrawBatch): a frame of sprites whose texture changes
-// from sprite to sprite is drawn band by band like one draw. Drawing from
-// the program's indices unbinds the device's index buffer: the caller's
-// is put back afterwards.
+// Runs of one texture, handed to the device together (drawTextureRuns): a
+// frame of sprites whose texture changes from sprite to sprite is drawn
+// band by band like one draw. Two triangles per sprite: top-left,
+// top-right, bottom-left; top-right, bottom-right, bottom-left. Each pair
+// spans an axis-aligned rectangle when the transform keeps the axes, which
+// the device draws on its quad path.
 HRESULT Sprite::drawQueue() {
   if (queue_.empty()) {
     return D3D_OK;
   }
-  IDirect3DIndexBuffer9* bound = nullptr;
-  device_->GetIndices(&bound);
-  HRESULT result = device_->SetFVF(kSpriteFvf);
-  {
-    const platform::d3d9::DrawBatch batch(device_);
-    std::size_t first = 0;
-    while (SUCCEEDED(result) && first < queue_.size()) {
-      std::size_t end = first + 1;
-      while (end < queue_.size() && end - first < kQuadsPerDraw && queue_[end] == queue_[first]) {
-        ++end;
-      }
-      result = drawRun(first, end - first);
-      first = end;
-    }
-  }
-  if (bound) {
-    device_->SetIndices(bound);
-    bound->Release();
-  }
-  return result;
-}
-
-// Two triangles per sprite: top-left, top-right, bottom-left; top-right,
-// bottom-right, bottom-left, indexing the sprites' corners as collected.
-// Each pair spans an axis-aligned rectangle when the transform keeps the
-// axes, which the device draws on its quad path.
-HRESULT Sprite::drawRun(std::size_t first, std::size_t count) {
-  for (std::size_t quad = indices_.size() / 6; quad < count; ++quad) {
+  for (std::size_t quad = indices_.size() / 6; quad < queue_.size(); ++quad) {
     for (const std::size_t k : {0, 1, 2, 1, 3, 2}) {
-      indices_.push_back(static_cast<std::uint16_t>(4 * quad + k));
+      indices_.push_back(static_cast<std::uint32_t>(4 * quad + k));
     }
   }
-  const HRESULT set = device_->SetTexture(0, queue_[first]);
-  if (FAILED(set)) {
-    return set;
+  runs_.clear();
+  for (std::size_t first = 0; first < queue_.size();) {
+    std::size_t end = first + 1;
+    while (end < queue_.size() && end - first < kQuadsPerRun && queue_[end] == queue_[first]) {
+      ++end;
+    }
+    runs_.push_back({queue_[first], static_cast<UINT>(2 * (end - first))});
+    first = end;
   }
-  return device_->DrawIndexedPrimitiveUP(
-      D3DPT_TRIANGLELIST, 0, static_cast<UINT>(count * 4), static_cast<UINT>(count * 2),
-      indices_.data(), D3DFMT_INDEX16, &corners_[first * 4], sizeof(SpriteVertex));
+  const HRESULT result = device_->SetFVF(kSpriteFvf);
+  if (FAILED(result)) {
+    return result;
+  }
+  return platform::d3d9::drawTextureRuns(device_, indices_.data(), corners_.data(),
+                                         static_cast<UINT>(corners_.size()), sizeof(SpriteVertex),
+                                         runs_);
 }
 
 }  // namespace

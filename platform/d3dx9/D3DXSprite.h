@@ -16,9 +16,10 @@
 // by half a pixel up and left, since the device samples at pixel centres:
 // an untransformed sprite at integer coordinates therefore covers whole
 // pixels and shows texel (x, y) of its source at pixel (position + (x, y)),
-// unchanged. Consecutive sprites of one texture go to the device in one
-// draw (four corners and six 16-bit indices a sprite; the caller's index
-// buffer stays bound); the order of submission is the order on screen.
+// unchanged. Consecutive sprites of one texture make one draw (four
+// corners and six indices a sprite), and all of them go to the device in
+// one call (platform/d3d9/TextureRun.h; the caller's index buffer stays
+// bound); the order of submission is the order on screen.
 //
 // Begin saves the device's states in a state block (unless
 // D3DXSPRITE_DONOTSAVESTATE) and sets the sprite states (unless
