@@ -56,7 +56,7 @@ void Rasterizer::drawRuns(DrawCall& call, const std::vector<TextureRun>& runs) {
     return;
   }
   const bool held = holding_;
-  holding_ = true;
+  hold();
   UINT first = 0;
   for (const TextureRun& run : runs) {
     call.textures[0] = run.texture;
