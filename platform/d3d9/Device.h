@@ -45,9 +45,6 @@ class Device final : public IDirect3DDevice9 {
   const DeviceState& state() const { return state_.get(); }
   void applyState(const DeviceState& values, const StateMask& mask);
   bool isRecording() const { return recording_ != nullptr; }
-  // For DrawBatch: draws are held from the first call and drawn by the second.
-  void holdDraws() { rasterizer_.hold(); }
-  void drawHeld() { rasterizer_.release(); }
   // For drawTextureRuns (TextureRun.h).
   HRESULT drawTextureRuns(const std::uint32_t* indices, const void* vertices, UINT vertexCount,
                           UINT stride, const std::vector<TextureRun>& runs);

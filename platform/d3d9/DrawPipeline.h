@@ -77,9 +77,6 @@ DrawPipeline compilePipeline(const DrawCall& call, TextureCache& cache, bool fas
 class PipelineCache {
  public:
   const DrawPipeline& compile(const DrawCall& call, TextureCache& cache, bool fastPaths);
-  // Whether the kept pipeline was compiled from the call's states and
-  // targets: compile() then only prepares its textures again.
-  bool matches(const DrawCall& call, bool fastPaths) const;
 
  private:
   // What compilePipeline reads besides the textures: the states, by
@@ -92,6 +89,9 @@ class PipelineCache {
     SurfaceView depthStencil;
   };
 
+  // Whether the kept pipeline was compiled from the call's states and
+  // targets: compile() then only prepares its textures again.
+  bool matches(const DrawCall& call, bool fastPaths) const;
   void remember(const DrawCall& call, bool fastPaths);
 
   Key key_;

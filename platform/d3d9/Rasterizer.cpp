@@ -55,27 +55,22 @@ void Rasterizer::drawRuns(DrawCall& call, const std::vector<TextureRun>& runs) {
   if (!begin(call)) {
     return;
   }
-  const bool held = holding_;
-  hold();
+  holding_ = true;
   UINT first = 0;
   for (const TextureRun& run : runs) {
     call.textures[0] = run.texture;
     drawPrimitives(call, first, run.primitives);
     first += run.primitives;
   }
-  if (!held) {
-    release();
-  }
+  holding_ = false;
+  drawHeld();
+  cache_.trim();
 }
 
-// Whether the call can draw at all. Held draws of other states or targets
-// are drawn first, and the call's vertices are still to be processed.
+// Whether the call can draw at all; its vertices are still to be processed.
 bool Rasterizer::begin(const DrawCall& call) {
   if (!call.state || !call.targets[0]) {
     return false;
-  }
-  if (heldCount_ > 0 && !pipelines_.matches(call, fastPaths.load(std::memory_order_relaxed))) {
-    drawHeld();
   }
   processed_.reset();
   return true;
@@ -101,14 +96,7 @@ void Rasterizer::drawPrimitives(const DrawCall& call, UINT first, UINT count) {
   prepare(call, static_cast<std::uint8_t>(index), first, count);
 }
 
-void Rasterizer::release() {
-  holding_ = false;
-  drawHeld();
-  cache_.trim();
-}
-
 void Rasterizer::forgetTexture(const Image* images, std::size_t count) {
-  drawHeld();
   cache_.forget(images, count);
 }
 

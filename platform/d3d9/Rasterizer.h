@@ -25,14 +25,12 @@
 // in runs of a fixed length, and bands drawn side by side; the pixels
 // never depend on the number of threads.
 //
-// The draws of a batch (sprites, a draw for each run of one texture) can
-// be held and drawn together (hold, release): each draw is compiled,
-// transformed and assembled as it comes, and the items of all of them are
-// then drawn band by band, so that a band of the target stays in the cache
-// for every item that reaches it, not for one draw's, and the threads
-// share one job for the whole batch instead of one a draw. A draw in runs
-// of one texture each (drawRuns: sprites) is held so by itself, its
-// vertices read and transformed once for all of its runs.
+// A draw in runs of one texture each (drawRuns: a batch of sprites) is
+// held and drawn together: each run is compiled and assembled as it comes,
+// and the items of all of them are then drawn band by band, so that a band
+// of the target stays in the cache for every item that reaches it, not for
+// one run's, and the threads share one job for the whole batch instead of
+// one a run. The vertices are read and transformed once for all runs.
 
 #include <array>
 #include <cstdint>
@@ -69,30 +67,20 @@ class Rasterizer {
   // after the other (they add up to call.primitiveCount), each sampling its
   // run's texture on sampler 0 (set into call.textures[0]):
   // the pixels and counts of drawing each run as a draw of its own, in
-  // order. The runs are held as between hold() and release() and drawn
-  // before it returns, unless a hold was running already. The vertices are
-  // processed once for every run whose textures lay out the varyings
-  // alike. Sprites of many textures draw this way.
+  // order. The runs are held, each assembled on the calling thread as it
+  // comes, and drawn together before it returns: every band of the target
+  // receives its items in the order they were drawn, and the other threads
+  // are woken once, for the bands of all of them. Runs shaded by routines,
+  // which read the state while they shade, are drawn at once, the runs
+  // held before them first. The vertices are processed once for every run
+  // whose textures lay out the varyings alike. Sprites of many textures
+  // draw this way.
   void drawRuns(DrawCall& call, const std::vector<TextureRun>& runs);
-
-  // From hold() to release(), draws made with the states and targets of
-  // the first of them (they may differ in their textures and sampler
-  // states) are held; release() draws them, every band of the target
-  // receiving its items in the order they were drawn: the pixels of
-  // drawing each at once. A draw with other states or targets has the held
-  // ones drawn first; so do draws shaded by routines, which read the state
-  // while they shade: those are drawn at once. Held draws are assembled on
-  // the calling thread as they come, and release() wakes the other threads
-  // once, for the bands of all of them. In between, nothing
-  // may read or write the targets or the textures of the held draws but
-  // further draws.
-  void hold() { holding_ = true; }
-  void release();
 
   const Stats& stats() const { return stats_; }
 
-  // A texture's images are about to go: held draws that may sample them
-  // are drawn, and what the cache made from them is dropped.
+  // A texture's images are about to go: what the cache made from them is
+  // dropped.
   void forgetTexture(const Image* images, std::size_t count);
   std::size_t cachedWords() const { return cache_.heldWords(); }
 
@@ -114,7 +102,7 @@ class Rasterizer {
     std::uint32_t ref;
   };
 
-  // Pipelines that held draws keep, at most; a draw needing one more has
+  // Pipelines that held runs keep, at most; a run needing one more has
   // the held ones drawn first.
   static constexpr std::size_t kHeldPipelines = 16;
 

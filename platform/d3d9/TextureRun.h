@@ -23,8 +23,8 @@ struct TextureRun {
 //                          D3DFMT_INDEX32, vertices, stride);
 // The same pixels, draw records and counts, and afterwards the same states
 // (sampler 0 holds the last run's texture), except that stream 0 and the
-// index buffer stay as they were. The runs are drawn together, as the
-// draws of a DrawBatch are, their vertices read and transformed once for
+// index buffer stay as they were. The runs are drawn together, band by
+// band across all of them, their vertices read and transformed once for
 // all of them. Refused whole with D3DERR_INVALIDCALL where one of those
 // calls would fail, and on a device that is not ours.
 HRESULT drawTextureRuns(IDirect3DDevice9* device, const std::uint32_t* indices,

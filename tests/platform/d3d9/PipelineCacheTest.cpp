@@ -4,18 +4,11 @@
 // the very next draw: the sprite drawn right after it looks as the same
 // sprite drawn into a second target, for which the pipeline is compiled
 // afresh, and not as it did before the change.
-//
-// Draws held in a batch (DrawBatch.h) keep a pipeline each while they wait
-// to be drawn together: a change between two held draws must reach the
-// second one and leave the first as it was, the pair looking as the same
-// two draws made one at a time.
 
-#include <optional>
 #include <type_traits>
 #include <vector>
 
 #include "RasterFixture.h"
-#include <platform/d3d9/DrawBatch.h>
 #include <platform/d3d9/ShadingRoutines.h>
 
 namespace d3d9_test {
@@ -110,22 +103,6 @@ class PipelineCache : public RasterTest {
               D3D_OK);
   }
 
-  // The target cleared, the sprite, the change and the sprite again two
-  // pixels further, overlapping the first: held in a batch or drawn one
-  // at a time.
-  testing_support::Picture drawPair(IDirect3DSurface9* into, const std::function<void()>& change,
-                                    bool held) {
-    clear();
-    {
-      const std::optional<platform::d3d9::DrawBatch> batch =
-          held ? std::make_optional<platform::d3d9::DrawBatch>(device) : std::nullopt;
-      sprite(0);
-      change();
-      sprite(2);
-    }
-    return picture(into);
-  }
-
   // A change of state between two draws. `prepare` (may be empty) sets
   // what the change needs before the first draw.
   struct Change {
@@ -133,32 +110,6 @@ class PipelineCache : public RasterTest {
     std::function<void()> change;
     std::function<void()> prepare = {};
   };
-
-  // The changes both a kept and a held pipeline must see.
-  std::vector<Change> sharedChanges() {
-    return {
-        {"another texture", [&] { device->SetTexture(0, second); }},
-        {"a texture without alpha", [&] { device->SetTexture(0, opaque); }},
-        {"no texture", [&] { device->SetTexture(0, nullptr); }},
-        {"addressing", [&] { device->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_WRAP); }},
-        {"filter", [&] { device->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR); }},
-        {"border colour", [&] { device->SetSamplerState(0, D3DSAMP_BORDERCOLOR, 0xFF00FF00); },
-         [&] { device->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_BORDER); }},
-        {"blend", [&] { device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ONE); }},
-        {"colour operation",
-         [&] { device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG2); }},
-        {"depth test",
-         [&] {
-           device->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
-           device->SetRenderState(D3DRS_ZFUNC, D3DCMP_NEVER);
-         }},
-        {"pixel shader",
-         [&] {
-           device->SetPixelShader(
-               routineShader<IDirect3DPixelShader9>(platform::d3d9::kPixelShaderKind));
-         }},
-    };
-  }
 
   IDirect3DSurface9* depth = nullptr;
   IDirect3DSurface9* fresh = nullptr;
@@ -170,78 +121,93 @@ class PipelineCache : public RasterTest {
 TEST_F(PipelineCache, EveryStateChangeReachesTheNextDraw) {
   IDirect3DStateBlock9* saved = nullptr;
   IDirect3DStateBlock9* savedTexture = nullptr;
-  std::vector<Change> cases = sharedChanges();
-  cases.insert(
-      cases.end(),
-      {
-          {"no blending", [&] { device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE); }},
-          {"alpha reference", [&] { device->SetRenderState(D3DRS_ALPHAREF, 0xA0); }},
-          {"write mask",
-           [&] { device->SetRenderState(D3DRS_COLORWRITEENABLE, D3DCOLORWRITEENABLE_RED); }},
-          {"scissor test",
-           [&] {
-             const RECT rect{0, 0, 4, 4};
-             device->SetScissorRect(&rect);
-             device->SetRenderState(D3DRS_SCISSORTESTENABLE, TRUE);
-           }},
-          {"scissor rect",
-           [&] {
-             const RECT rect{0, 0, 4, 4};
-             device->SetScissorRect(&rect);
-           },
-           [&] {
-             const RECT whole{0, 0, 8, 8};
-             device->SetScissorRect(&whole);
-             device->SetRenderState(D3DRS_SCISSORTESTENABLE, TRUE);
-           }},
-          {"viewport",
-           [&] {
-             const D3DVIEWPORT9 viewport{0, 0, 5, 5, 0.0f, 1.0f};
-             device->SetViewport(&viewport);
-           }},
-          {"texture coordinates",
-           [&] { device->SetTextureStageState(0, D3DTSS_TEXCOORDINDEX, 1); }},
-          {"second stage",
-           [&] { device->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_SELECTARG1); }},
-          {"texture factor",
-           [&] {
-             device->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_TFACTOR);
-             device->SetRenderState(D3DRS_TEXTUREFACTOR, 0xFF00FF00);
-           }},
-          {"texels rewritten",
-           [&] { fillLevel(first, 0, [](int x, int y) { return texels(3 - x, y); }); }},
-          {"stencil test",
-           [&] {
-             device->SetRenderState(D3DRS_STENCILENABLE, TRUE);
-             device->SetRenderState(D3DRS_STENCILFUNC, D3DCMP_NEVER);
-           }},
-          {"cull mode", [&] { device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CW); }},
-          {"fill mode", [&] { device->SetRenderState(D3DRS_FILLMODE, D3DFILL_WIREFRAME); }},
-          {"no depth buffer", [&] { device->SetDepthStencilSurface(nullptr); },
-           [&] {
-             device->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
-             device->SetRenderState(D3DRS_ZFUNC, D3DCMP_NEVER);
-           }},
-          {"vertex shader",
-           [&] {
-             device->SetVertexShader(
-                 routineShader<IDirect3DVertexShader9>(platform::d3d9::kVertexShaderKind));
-           }},
-          {"state block", [&] { saved->Apply(); },
-           [&] {
-             device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
-             ASSERT_EQ(device->CreateStateBlock(D3DSBT_ALL, &saved), D3D_OK);
-             own(saved);
-             device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
-           }},
-          {"state block with a texture", [&] { savedTexture->Apply(); },
-           [&] {
-             device->SetTexture(0, second);
-             ASSERT_EQ(device->CreateStateBlock(D3DSBT_ALL, &savedTexture), D3D_OK);
-             own(savedTexture);
-             device->SetTexture(0, nullptr);
-           }},
-      });
+  const std::vector<Change> cases = {
+      {"another texture", [&] { device->SetTexture(0, second); }},
+      {"a texture without alpha", [&] { device->SetTexture(0, opaque); }},
+      {"no texture", [&] { device->SetTexture(0, nullptr); }},
+      {"addressing", [&] { device->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_WRAP); }},
+      {"filter", [&] { device->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR); }},
+      {"border colour", [&] { device->SetSamplerState(0, D3DSAMP_BORDERCOLOR, 0xFF00FF00); },
+       [&] { device->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_BORDER); }},
+      {"blend", [&] { device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ONE); }},
+      {"colour operation",
+       [&] { device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG2); }},
+      {"depth test",
+       [&] {
+         device->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
+         device->SetRenderState(D3DRS_ZFUNC, D3DCMP_NEVER);
+       }},
+      {"pixel shader",
+       [&] {
+         device->SetPixelShader(
+             routineShader<IDirect3DPixelShader9>(platform::d3d9::kPixelShaderKind));
+       }},
+      {"no blending", [&] { device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE); }},
+      {"alpha reference", [&] { device->SetRenderState(D3DRS_ALPHAREF, 0xA0); }},
+      {"write mask",
+       [&] { device->SetRenderState(D3DRS_COLORWRITEENABLE, D3DCOLORWRITEENABLE_RED); }},
+      {"scissor test",
+       [&] {
+         const RECT rect{0, 0, 4, 4};
+         device->SetScissorRect(&rect);
+         device->SetRenderState(D3DRS_SCISSORTESTENABLE, TRUE);
+       }},
+      {"scissor rect",
+       [&] {
+         const RECT rect{0, 0, 4, 4};
+         device->SetScissorRect(&rect);
+       },
+       [&] {
+         const RECT whole{0, 0, 8, 8};
+         device->SetScissorRect(&whole);
+         device->SetRenderState(D3DRS_SCISSORTESTENABLE, TRUE);
+       }},
+      {"viewport",
+       [&] {
+         const D3DVIEWPORT9 viewport{0, 0, 5, 5, 0.0f, 1.0f};
+         device->SetViewport(&viewport);
+       }},
+      {"texture coordinates", [&] { device->SetTextureStageState(0, D3DTSS_TEXCOORDINDEX, 1); }},
+      {"second stage", [&] { device->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_SELECTARG1); }},
+      {"texture factor",
+       [&] {
+         device->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_TFACTOR);
+         device->SetRenderState(D3DRS_TEXTUREFACTOR, 0xFF00FF00);
+       }},
+      {"texels rewritten",
+       [&] { fillLevel(first, 0, [](int x, int y) { return texels(3 - x, y); }); }},
+      {"stencil test",
+       [&] {
+         device->SetRenderState(D3DRS_STENCILENABLE, TRUE);
+         device->SetRenderState(D3DRS_STENCILFUNC, D3DCMP_NEVER);
+       }},
+      {"cull mode", [&] { device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CW); }},
+      {"fill mode", [&] { device->SetRenderState(D3DRS_FILLMODE, D3DFILL_WIREFRAME); }},
+      {"no depth buffer", [&] { device->SetDepthStencilSurface(nullptr); },
+       [&] {
+         device->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
+         device->SetRenderState(D3DRS_ZFUNC, D3DCMP_NEVER);
+       }},
+      {"vertex shader",
+       [&] {
+         device->SetVertexShader(
+             routineShader<IDirect3DVertexShader9>(platform::d3d9::kVertexShaderKind));
+       }},
+      {"state block", [&] { saved->Apply(); },
+       [&] {
+         device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
+         ASSERT_EQ(device->CreateStateBlock(D3DSBT_ALL, &saved), D3D_OK);
+         own(saved);
+         device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+       }},
+      {"state block with a texture", [&] { savedTexture->Apply(); },
+       [&] {
+         device->SetTexture(0, second);
+         ASSERT_EQ(device->CreateStateBlock(D3DSBT_ALL, &savedTexture), D3D_OK);
+         own(savedTexture);
+         device->SetTexture(0, nullptr);
+       }},
+  };
   const auto start = [&](const Change& c, IDirect3DSurface9* into) {
     fillLevel(first, 0, texels);
     baseStates(into);
@@ -257,48 +223,6 @@ TEST_F(PipelineCache, EveryStateChangeReachesTheNextDraw) {
     const testing_support::Picture expected = draw(fresh, c.change);
     EXPECT_NE(after.pixels, before.pixels) << c.name;
     EXPECT_EQ(after.pixels, expected.pixels) << c.name;
-  }
-}
-
-TEST_F(PipelineCache, HeldDrawsLookAsDrawnOneAtATime) {
-  // More textures than a batch keeps pipelines for: the batch draws what
-  // it holds part of the way through.
-  std::vector<IDirect3DTexture9*> many;
-  for (std::uint32_t k = 0; k < 24; ++k) {
-    many.push_back(makeTexture(4, 4, [k](int x, int y) { return texels(x, y) ^ k * 0x0B0503u; }));
-  }
-  std::vector<Change> cases = sharedChanges();
-  cases.insert(cases.end(), {
-                                {"back to the first texture",
-                                 [&] {
-                                   device->SetTexture(0, second);
-                                   sprite(1);
-                                   device->SetTexture(0, first);
-                                 }},
-                                {"many textures",
-                                 [&] {
-                                   for (std::size_t k = 0; k < many.size(); ++k) {
-                                     device->SetTexture(0, many[k]);
-                                     sprite(static_cast<float>(k % 3));
-                                   }
-                                 }},
-                            });
-  const auto start = [&](const Change& c, IDirect3DSurface9* into) {
-    baseStates(into);
-    if (c.prepare) {
-      c.prepare();
-    }
-  };
-  for (const Change& c : cases) {
-    start(c, target);
-    const testing_support::Picture unchanged = drawPair(
-        target, [] {}, true);
-    start(c, target);
-    const testing_support::Picture held = drawPair(target, c.change, true);
-    start(c, fresh);
-    const testing_support::Picture expected = drawPair(fresh, c.change, false);
-    EXPECT_NE(held.pixels, unchanged.pixels) << c.name;
-    EXPECT_EQ(held.pixels, expected.pixels) << c.name;
   }
 }
 

@@ -29,6 +29,11 @@ class TextureRuns : public RasterTest {
     textures = {makeTexture(8, 8, [](int x, int y) { return texel(x, y); }),
                 makeTexture(6, 6, [](int x, int y) { return texel(y, x) | 0xFF000000u; }),
                 makeTexture(8, 4, [](int x, int y) { return texel(x, y) ^ 0x00FF00FFu; })};
+    // Enough further textures to give every quad its own.
+    for (std::uint32_t k = 1; textures.size() < kQuads; ++k) {
+      textures.push_back(
+          makeTexture(4, 4, [k](int x, int y) { return texel(x, y) ^ k * 0x0B0503u; }));
+    }
     // Overlapping quads of 10 x 8 pixels, every fifth turned about its
     // centre, each with its own tint.
     for (int q = 0; q < kQuads; ++q) {
@@ -56,12 +61,13 @@ class TextureRuns : public RasterTest {
            static_cast<std::uint32_t>(y * 50) << 8 | 0x60u;
   }
 
-  // Runs of the given numbers of quads, the textures taken in turn; with
-  // `untextured`, every fourth run from the first has none.
-  std::vector<TextureRun> runsOf(const std::vector<int>& quads, bool untextured = false) const {
+  // Runs of the given numbers of quads, the first `kinds` textures taken in
+  // turn; with `untextured`, every fourth run from the first has none.
+  std::vector<TextureRun> runsOf(const std::vector<int>& quads, bool untextured = false,
+                                 std::size_t kinds = 3) const {
     std::vector<TextureRun> runs;
     for (std::size_t r = 0; r < quads.size(); ++r) {
-      IDirect3DTexture9* texture = untextured && r % 4 == 0 ? nullptr : textures[r % 3];
+      IDirect3DTexture9* texture = untextured && r % 4 == 0 ? nullptr : textures[r % kinds];
       runs.push_back({texture, static_cast<UINT>(2 * quads[r])});
     }
     return runs;
@@ -106,6 +112,7 @@ TEST_F(TextureRuns, RunsDrawWhatTheirOwnDrawsDraw) {
     const char* name;
     std::vector<int> quads;  // of each run
     bool untextured;
+    std::size_t kinds = 3;  // textures taken in turn
   };
   const Case cases[] = {
       {"a texture a quad", std::vector<int>(kQuads, 1), false},
@@ -115,10 +122,13 @@ TEST_F(TextureRuns, RunsDrawWhatTheirOwnDrawsDraw) {
       // A stage without a texture reads white: its varyings are laid out
       // without texture coordinates.
       {"runs without a texture among them", {2, 1, 3, 2, 4, 1, 5, 6}, true},
+      // More textures than the device keeps pipelines for while it holds
+      // runs: it draws what it holds part of the way through.
+      {"a texture of its own for every quad", std::vector<int>(kQuads, 1), false, kQuads},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::vector<TextureRun> runs = runsOf(c.quads, c.untextured);
+    const std::vector<TextureRun> runs = runsOf(c.quads, c.untextured, c.kinds);
     device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF202020, 1.0f, 0);
     ASSERT_TRUE(recordDraws(device, true));
     const platform::d3d9::DrawStats before = drawStats(device);
