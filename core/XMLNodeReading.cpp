@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include <core/XMLValueList.h>
+
 namespace Zelvo {
 namespace {
 
@@ -14,6 +16,23 @@ bool readWith(const XMLNode& node, const std::wstring& key, Field& field, Read r
     return false;
   }
   field = read(*attribute);
+  return true;
+}
+
+// The same for the first two items of the attribute's list.
+template <class Number, class Read>
+bool readPairWith(const XMLNode& node, const std::wstring& key, Number (&field)[2], Read read) {
+  const XMLAttribute* attribute = node.getAttribute(key);
+  if (!attribute) {
+    return false;
+  }
+  XMLProperty text(attribute->getValueCopy());  // a copy: the list writes back into its text
+  const XMLValueList items = text.getValueList(L' ');
+  for (unsigned int i = 0; i < 2; ++i) {
+    if (const XMLProperty* item = items.get(i)) {
+      field[i] = read(*item);
+    }
+  }
   return true;
 }
 
@@ -52,6 +71,14 @@ bool readBOOLAttribute(const XMLNode& node, const std::wstring& key, BOOL& field
 bool readSignedAttribute(const XMLNode& node, const std::wstring& key, std::uint32_t& field) {
   return readWith(node, key, field,
                   [](const XMLAttribute& a) { return static_cast<std::uint32_t>(a.getInt()); });
+}
+
+bool readAttributePair(const XMLNode& node, const std::wstring& key, float (&field)[2]) {
+  return readPairWith(node, key, field, [](const XMLProperty& p) { return p.getFloat(); });
+}
+
+bool readAttributePair(const XMLNode& node, const std::wstring& key, std::int32_t (&field)[2]) {
+  return readPairWith(node, key, field, [](const XMLProperty& p) { return p.getInt(); });
 }
 
 XMLChildRange::iterator::iterator(Position position, Position end, const std::wstring* name)

@@ -33,6 +33,12 @@ bool readBOOLAttribute(const XMLNode& node, const std::wstring& key, BOOL& field
 // 32-bit pattern ("-1" gives 0xFFFFFFFF; beyond the int range the text stops
 // at its ends, so "4294967295" gives 0x7FFFFFFF).
 bool readSignedAttribute(const XMLNode& node, const std::wstring& key, std::uint32_t& field);
+// Items 0 and 1 of the blank-separated list in the first attribute `key`
+// ("0.5 2"), each set only where the list has it, so "0.5" leaves field[1]
+// as it is; false, and nothing set, without that attribute. The node is not
+// changed.
+bool readAttributePair(const XMLNode& node, const std::wstring& key, float (&field)[2]);
+bool readAttributePair(const XMLNode& node, const std::wstring& key, std::int32_t (&field)[2]);
 
 // The children of one name, in order, walked once: the range behind
 //   for (XMLNode& item : childrenNamed(node, L"ITEM")) ...

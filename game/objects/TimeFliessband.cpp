@@ -9,7 +9,6 @@
 #include <core/XMLNode.h>
 #include <core/XMLNodeReading.h>
 #include <game/objects/ObjectsLog.h>
-#include <game/objects/TimeEventParams.h>
 #include <game/objects/TimeFliessbandPart.h>
 #include <game/objects/TimeRenderObjectManager.h>
 #include <game/objects/TimeTransportObject.h>
@@ -337,7 +336,7 @@ void TimeFliessband::fireLevelEvents(float level) {
   };
   for (const Threshold& threshold : thresholds) {
     if (threshold.fires) {
-      fireBeltEvent(threshold.index, threshold.action);
+      fireSimple(threshold.index, threshold.action);
     }
   }
 }
@@ -366,7 +365,7 @@ void TimeFliessband::holdForward(const std::vector<TimeTransportProduct*>& recor
     applyPositions();
   }
   if (isEntryFree(records)) {
-    fireBeltEvent(ON_CAN_SPAWN, L"CAN_SPAWN");
+    fireSimple(ON_CAN_SPAWN, L"CAN_SPAWN");
   }
 }
 
@@ -380,16 +379,6 @@ void TimeFliessband::holdBackward(const std::vector<TimeTransportProduct*>& reco
     records[i]->halted = ahead.halted || ahead.beltPosition > records[i]->beltPosition +
                                                                   records[i]->item->getWidth();
   }
-}
-
-void TimeFliessband::fireBeltEvent(std::size_t index, const wchar_t* action) {
-  if (!hasEvent(index)) {
-    return;
-  }
-  TimeEventParams params(this);
-  params.addObject(this, L"PARAM_0");
-  params.addString(action, L"ACTION");
-  fireEvent(index, params);
 }
 
 }  // namespace TimeManagement

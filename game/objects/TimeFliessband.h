@@ -97,7 +97,6 @@ class TimeFliessband : public TimeTransport {
   void fireLevelEvents(float level);
   void holdForward(const std::vector<TimeTransportProduct*>& records);
   void holdBackward(const std::vector<TimeTransportProduct*>& records);
-  void fireBeltEvent(std::size_t index, const wchar_t* action);
 
   std::vector<TimeFliessbandPart*> parts_;  // one reference each
   TimeFliessbandPart* entryPart_ = nullptr;

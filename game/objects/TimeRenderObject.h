@@ -126,6 +126,9 @@ class TimeRenderObject : public Zelvo::NamedObject {
   // Whether an event is named at `index`: a bundle for an unnamed one need
   // not be made.
   bool hasEvent(std::size_t index) const;
+  // Fires the event at `index` with this object as PARAM_0 and `action` as
+  // ACTION, when one is named there.
+  void fireSimple(std::size_t index, const wchar_t* action);
   const std::vector<std::wstring>& getEventNames() const { return eventNames_; }
   void setEventName(std::size_t index, const std::wstring& eventName);
   void click();
@@ -237,7 +240,6 @@ class TimeRenderObject : public Zelvo::NamedObject {
   void makeCurrent(Zelvo::Texture2DAnimation* animation);
   void rebuildDrawSubs();
   void reevaluateDepth();
-  void fireSimple(std::size_t index, const wchar_t* action);
   // The end of the placement blend is heard only while ON_TRANSFORM names an
   // event: an item on a track ends an at-once move in every step, and most
   // objects have nothing to tell when it does.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <optional>
 
 #include <platform/d3d9/ShadingRoutines.h>
 #include <platform/d3dx9/D3DXEffectPool.h>
@@ -19,6 +20,21 @@ constexpr const char* kUnnamedRoutine = "<unnamed>";
 
 LPCSTR nameOrNull(const std::string& name) {
   return name.empty() ? nullptr : name.c_str();
+}
+
+// The position of the first of `items` whose name `handle` is, read as a
+// name; kNoParameter for none.
+template <class Item>
+std::uint32_t positionNamed(const std::vector<Item>& items, D3DXHANDLE handle) {
+  if (!handle) {
+    return kNoParameter;
+  }
+  for (std::uint32_t k = 0; k < items.size(); ++k) {
+    if (items[k].name == handle) {
+      return k;
+    }
+  }
+  return kNoParameter;
 }
 
 }  // namespace
@@ -120,41 +136,31 @@ bool EffectRuntime::target(D3DXHANDLE handle, HandleTarget& out) const {
   return true;
 }
 
-std::uint32_t EffectRuntime::node(D3DXHANDLE handle) const {
+std::optional<std::uint32_t> EffectRuntime::given(D3DXHANDLE handle, HandleKind kind) const {
   HandleTarget t{};
-  if (target(handle, t)) {
-    return t.kind == HandleKind::Parameter ? t.index : kNoParameter;
+  if (!target(handle, t)) {
+    return std::nullopt;
   }
-  if (!handle) {
-    return kNoParameter;
+  return t.kind == kind ? t.index : kNoParameter;
+}
+
+std::uint32_t EffectRuntime::node(D3DXHANDLE handle) const {
+  if (const std::optional<std::uint32_t> index = given(handle, HandleKind::Parameter)) {
+    return *index;
   }
-  for (std::uint32_t k = 0; k < description_.parameters.size(); ++k) {
-    if (description_.parameters[k].name == handle) {
-      return table_.topLevel()[k];
-    }
-  }
-  return kNoParameter;
+  const std::uint32_t k = positionNamed(description_.parameters, handle);
+  return k == kNoParameter ? kNoParameter : table_.topLevel()[k];
 }
 
 std::uint32_t EffectRuntime::technique(D3DXHANDLE handle) const {
-  HandleTarget t{};
-  if (target(handle, t)) {
-    return t.kind == HandleKind::Technique ? t.index : kNoParameter;
+  if (const std::optional<std::uint32_t> index = given(handle, HandleKind::Technique)) {
+    return *index;
   }
-  if (!handle) {
-    return kNoParameter;
-  }
-  for (std::uint32_t k = 0; k < description_.techniques.size(); ++k) {
-    if (description_.techniques[k].name == handle) {
-      return k;
-    }
-  }
-  return kNoParameter;
+  return positionNamed(description_.techniques, handle);
 }
 
 std::uint32_t EffectRuntime::pass(D3DXHANDLE handle) const {
-  HandleTarget t{};
-  return target(handle, t) && t.kind == HandleKind::Pass ? t.index : kNoParameter;
+  return given(handle, HandleKind::Pass).value_or(kNoParameter);
 }
 
 const std::vector<std::uint32_t>* EffectRuntime::annotationsOf(D3DXHANDLE handle) const {

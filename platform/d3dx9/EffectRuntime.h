@@ -3,6 +3,7 @@
 // device (D3DXCreateEffect makes it).
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -97,6 +98,9 @@ class EffectRuntime final : public D3DXDeviceObject<ID3DXEffect> {
   bool build(std::string& error);
   D3DXHANDLE handleOf(HandleKind kind, std::uint32_t index) const;
   bool target(D3DXHANDLE handle, HandleTarget& out) const;
+  // For a handle given out: its index when it is of `kind`, else
+  // kNoParameter; nothing for any other handle.
+  std::optional<std::uint32_t> given(D3DXHANDLE handle, HandleKind kind) const;
   std::uint32_t node(D3DXHANDLE handle) const;  // kNoParameter when none
   std::uint32_t technique(D3DXHANDLE handle) const;
   std::uint32_t pass(D3DXHANDLE handle) const;

@@ -2,13 +2,11 @@
 // common part, written by save after it.
 
 #include <string>
-#include <type_traits>
 
 #include <core/LogModule.h>
 #include <core/XMLAttribute.h>
 #include <core/XMLNode.h>
 #include <core/XMLNodeReading.h>
-#include <core/XMLValueList.h>
 #include <graphics/MeshManager.h>
 #include <graphics/Texture2D.h>
 #include <graphics/TextureManager.h>
@@ -17,25 +15,6 @@
 namespace Zelvo {
 
 namespace {
-
-// Items 0 and 1 of a blank-separated list, each only when present.
-template <class Number>
-void readMeshObjektPair(const XMLNode& node, const std::wstring& key, Number (&out)[2]) {
-  XMLAttribute* attribute = node.getAttribute(key);
-  if (!attribute) {
-    return;
-  }
-  const XMLValueList items = attribute->getValueList(L' ');
-  for (unsigned int i = 0; i < 2; ++i) {
-    if (const XMLProperty* item = items.get(i)) {
-      if constexpr (std::is_same_v<Number, float>) {
-        out[i] = item->getFloat();
-      } else {
-        out[i] = item->getInt();
-      }
-    }
-  }
-}
 
 template <class Number>
 std::wstring meshObjektPairText(const Number (&pair)[2]) {
@@ -70,8 +49,8 @@ void MeshObjekt::readMeshData(const XMLNode& meshData) {
   }
   readAttribute(meshData, L"REFLECTION_AMOUNT", m_reflectionAmount);
   readAttribute(meshData, L"BUMP_AMOUNT", m_bumpAmount);
-  readMeshObjektPair(meshData, L"PARALLAX_AMOUNT", m_parallaxAmount);
-  readMeshObjektPair(meshData, L"PARALLAX_SAMPLES", m_parallaxSamples);
+  readAttributePair(meshData, L"PARALLAX_AMOUNT", m_parallaxAmount);
+  readAttributePair(meshData, L"PARALLAX_SAMPLES", m_parallaxSamples);
   readAttribute(meshData, L"PARALLAX_LOD", m_parallaxLOD);
   readAttribute(meshData, L"SPECULAR_AMOUNT", m_specularAmount);
   readAttribute(meshData, L"SPECULAR_POWER", m_specularPower);

@@ -73,24 +73,11 @@ bool drawAcceptedPlace(const Parameter& weight, D3DXVECTOR2& place) {
 }
 
 D3DXQUATERNION parameterRotation(const ParameterSettings& settings, const D3DXVECTOR3& p) {
-  const float yaw = static_cast<float>(rangeDraw(settings.minRot.x, settings.maxRot.x) *
-                                       kPlacementRadiansPerDegree);
-  D3DXQUATERNION base(0.0f, 0.0f, 0.0f, 1.0f);
-  float pitch = 0.0f;
-  float roll = 0.0f;
-  if (settings.terrain && settings.rotateXZ) {
-    base = terrainTilt(*settings.terrain, p);
-  } else {
-    pitch = static_cast<float>(rangeDraw(settings.minRot.y, settings.maxRot.y) *
-                               kPlacementRadiansPerDegree);
-    roll = static_cast<float>(rangeDraw(settings.minRot.z, settings.maxRot.z) *
-                              kPlacementRadiansPerDegree);
-  }
-  D3DXQUATERNION turn;
-  D3DXQuaternionRotationYawPitchRoll(&turn, yaw, pitch, roll);
-  D3DXQUATERNION q;
-  D3DXQuaternionMultiply(&q, &base, &turn);
-  return q;
+  const float yaw = angleDraw(settings.minRot.x, settings.maxRot.x);
+  const bool tilted = settings.terrain && settings.rotateXZ;
+  const D3DXQUATERNION base =
+      tilted ? terrainTilt(*settings.terrain, p) : D3DXQUATERNION(0.0f, 0.0f, 0.0f, 1.0f);
+  return turnDraw(base, yaw, !tilted, settings.minRot, settings.maxRot);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "terrain/placement/PlacementRandom.h"
 
 #include <platform/crt/Rand.h>
+#include <terrain/placement/PlacementNodeReading.h>
 
 namespace Zelvo {
 
@@ -27,6 +28,25 @@ D3DXVECTOR3 symmetricScaleDraw(const D3DXVECTOR3& lo, const D3DXVECTOR3& hi) {
 D3DXVECTOR3 scaleDraw(const D3DXVECTOR3& lo, const D3DXVECTOR3& hi, bool symmetric) {
   const D3DXVECTOR3 scale = rangeDraws(lo, hi);
   return symmetric ? symmetricScaleDraw(lo, hi) : scale;
+}
+
+float angleDraw(float lo, float hi) {
+  return static_cast<float>(rangeDraw(lo, hi) * kPlacementRadiansPerDegree);
+}
+
+D3DXQUATERNION turnDraw(const D3DXQUATERNION& base, float yaw, bool drawPitchRoll,
+                        const D3DXVECTOR3& lo, const D3DXVECTOR3& hi) {
+  float pitch = 0.0f;
+  float roll = 0.0f;
+  if (drawPitchRoll) {
+    pitch = angleDraw(lo.y, hi.y);
+    roll = angleDraw(lo.z, hi.z);
+  }
+  D3DXQUATERNION turn;
+  D3DXQuaternionRotationYawPitchRoll(&turn, yaw, pitch, roll);
+  D3DXQUATERNION q;
+  D3DXQuaternionMultiply(&q, &base, &turn);
+  return q;
 }
 
 }  // namespace Zelvo

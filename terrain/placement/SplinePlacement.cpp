@@ -185,31 +185,20 @@ D3DXQUATERNION copyRotation(const SplineSettings& settings, const SplineControlP
                             const D3DXVECTOR3& p) {
   D3DXQUATERNION base(0.0f, 0.0f, 0.0f, 1.0f);
   float yaw = 0.0f;
-  float pitch = 0.0f;
-  float roll = 0.0f;
   if (settings.rotateY) {
     const double degrees =
         directionAngle2D(frame.binormal.x, frame.binormal.z) + settings.rotationYOffset;
     D3DXQuaternionRotationYawPitchRoll(
         &base, static_cast<float>(-degrees * kPlacementRadiansPerDegree), 0.0f, 0.0f);
   } else {
-    yaw = static_cast<float>(rangeDraw(settings.minRot.x, settings.maxRot.x) *
-                             kPlacementRadiansPerDegree);
+    yaw = angleDraw(settings.minRot.x, settings.maxRot.x);
   }
-  if (settings.terrain && settings.rotateXZ) {
+  const bool tilted = settings.terrain && settings.rotateXZ;
+  if (tilted) {
     const D3DXQUATERNION tilt = terrainTilt(*settings.terrain, p);
     D3DXQuaternionMultiply(&base, &base, &tilt);
-  } else {
-    pitch = static_cast<float>(rangeDraw(settings.minRot.y, settings.maxRot.y) *
-                               kPlacementRadiansPerDegree);
-    roll = static_cast<float>(rangeDraw(settings.minRot.z, settings.maxRot.z) *
-                              kPlacementRadiansPerDegree);
   }
-  D3DXQUATERNION turn;
-  D3DXQuaternionRotationYawPitchRoll(&turn, yaw, pitch, roll);
-  D3DXQUATERNION q;
-  D3DXQuaternionMultiply(&q, &base, &turn);
-  return q;
+  return turnDraw(base, yaw, !tilted, settings.minRot, settings.maxRot);
 }
 
 // Shift draws in the order the generator takes them.

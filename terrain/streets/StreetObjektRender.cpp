@@ -7,6 +7,7 @@
 #include <graphics/Texture2D.h>
 #include <graphics/TextureCube.h>
 #include <render3d/Camera.h>
+#include <scene/objects/ObjektEffectParameters.h>
 #include <terrain/streets/StreetObjekt.h>
 
 namespace Zelvo {
@@ -51,24 +52,13 @@ void StreetObjekt::setObjectParameters(ID3DXEffect& effect, const Camera& camera
   D3DXMATRIX world;
   D3DXMatrixTransformation(&world, nullptr, nullptr, &m_scale, nullptr, &m_rotation,
                            &m_worldPosition);
-  D3DXMATRIX worldView;
-  D3DXMatrixMultiply(&worldView, &world, &camera.getViewMatrix());
-  D3DXMATRIX worldViewProjection;
-  D3DXMatrixMultiply(&worldViewProjection, &worldView, &camera.getProjectionMatrix());
-  D3DXMATRIX inverse;
-  if (!D3DXMatrixInverse(&inverse, nullptr, &world)) {
-    D3DXMatrixIdentity(&inverse);
-  }
-  effect.SetMatrix("g_World", &world);
-  effect.SetMatrix("g_WorldView", &worldView);
+  setObjektWorldMatrices(effect, world, camera);
   effect.SetMatrix("g_ViewInv", &camera.getViewInverseMatrix());
   effect.SetMatrix("g_View", &camera.getViewMatrix());
   effect.SetValue("g_MaskColor", m_maskColor, sizeof(m_maskColor));
   const D3DXVECTOR4 fading(m_farDist[0], m_farDist[1], m_farDist[2], m_farDist[3]);
   effect.SetVector("g_fardist", &fading);
   effect.SetValue("g_CameraPosWorld", &m_eyePosition, sizeof(D3DXVECTOR3));
-  effect.SetMatrixTranspose("g_WorldTransposeInv", &inverse);
-  effect.SetMatrix("g_WorldViewProjection", &worldViewProjection);
 }
 
 void StreetObjekt::setSegmentParameters(ID3DXEffect& effect, const StreetSegment& segment) const {

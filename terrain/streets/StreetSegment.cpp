@@ -1,37 +1,16 @@
 #include "terrain/streets/StreetSegment.h"
 
 #include <string>
-#include <type_traits>
 
 #include <core/XMLAttribute.h>
 #include <core/XMLNode.h>
 #include <core/XMLNodeReading.h>
-#include <core/XMLValueList.h>
 #include <graphics/TextureManager.h>
 
 namespace Zelvo {
 
 namespace street_segment {
 namespace {
-
-// The first and second items of a blank-separated list, each when present.
-template <class Number>
-void readPair(const XMLNode& node, const std::wstring& key, Number (&out)[2]) {
-  XMLAttribute* attribute = node.getAttribute(key);
-  if (!attribute) {
-    return;
-  }
-  const XMLValueList items = attribute->getValueList(L' ');
-  for (unsigned int i = 0; i < 2; ++i) {
-    if (const XMLProperty* item = items.get(i)) {
-      if constexpr (std::is_same_v<Number, float>) {
-        out[i] = item->getFloat();
-      } else {
-        out[i] = item->getInt();
-      }
-    }
-  }
-}
 
 Texture2D* readTexture2D(const XMLNode& node, const std::wstring& key, TextureManager* textures,
                          Texture2D* current) {
@@ -77,8 +56,8 @@ void StreetSegment::load(const XMLNode& node, TextureManager* textures) {
   readAttribute(node, L"SPECULAR_POWER", specularPower);
   readAttribute(node, L"SPECULAR_AMOUNT", specularAmount);
   readAttribute(node, L"BUMP_AMOUNT", bumpAmount);
-  street_segment::readPair(node, L"PARALLAX_AMOUNT", parallaxAmount);
-  street_segment::readPair(node, L"PARALLAX_SAMPLES", parallaxSamples);
+  readAttributePair(node, L"PARALLAX_AMOUNT", parallaxAmount);
+  readAttributePair(node, L"PARALLAX_SAMPLES", parallaxSamples);
   readAttribute(node, L"PARALLAX_LOD", parallaxLod);
   readAttribute(node, L"SMOOTH_SEG", smooth);
   readAttribute(node, L"USE_LAST_TEX_U", useLastTexU);

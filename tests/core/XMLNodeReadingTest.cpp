@@ -10,6 +10,7 @@ namespace {
 
 using Zelvo::childrenNamed;
 using Zelvo::readAttribute;
+using Zelvo::readAttributePair;
 using Zelvo::readBOOLAttribute;
 using Zelvo::readSignedAttribute;
 using Zelvo::XMLAttribute;
@@ -72,6 +73,42 @@ TEST(XMLNodeReading, ReadAttributeSetsEachTypeOrLeavesTheFieldAlone) {
     EXPECT_EQ(asFloat, c.asFloat);
     EXPECT_EQ(asDouble, c.asDouble);
     EXPECT_EQ(asText, found ? c.value : L"kept");
+  }
+}
+
+// The first two items of a blank-separated list, each only where the list
+// has it; the fields start at values no case produces.
+TEST(XMLNodeReading, ReadAttributePairSetsTheItemsTheListHas) {
+  const struct {
+    const wchar_t* value;
+    float asFloat[2];
+    std::int32_t asInt[2];
+  } cases[] = {
+      {nullptr, {7.5f, 8.5f}, {7, 8}},
+      {L"", {7.5f, 8.5f}, {7, 8}},
+      {L"0.5", {0.5f, 8.5f}, {0, 8}},
+      {L"0.5 2", {0.5f, 2.0f}, {0, 2}},
+      {L"  3   -4  9 ", {3.0f, -4.0f}, {3, -4}},
+      {L"x 1.5", {0.0f, 1.5f}, {0, 1}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "value " << (c.value ? c.value : L"(missing)"));
+    const bool found = c.value != nullptr;
+    XMLNode node(L"N");
+    if (found) {
+      node.addAttribute(new XMLAttribute(L"V", c.value));
+    }
+    float asFloat[2] = {7.5f, 8.5f};
+    std::int32_t asInt[2] = {7, 8};
+    EXPECT_EQ(readAttributePair(node, L"V", asFloat), found);
+    EXPECT_EQ(readAttributePair(node, L"V", asInt), found);
+    EXPECT_EQ(asFloat[0], c.asFloat[0]);
+    EXPECT_EQ(asFloat[1], c.asFloat[1]);
+    EXPECT_EQ(asInt[0], c.asInt[0]);
+    EXPECT_EQ(asInt[1], c.asInt[1]);
+    if (found) {
+      EXPECT_EQ(node.getAttribute(L"V")->getValue(), c.value);  // read, not tidied
+    }
   }
 }
 
