@@ -69,13 +69,9 @@ class ClipmapObjekt : public SceneObjekt, public HeightMap {
                          double radius) override;
   void addHeightAtMap(const D3DXVECTOR2&, const double&) override {}
   float getHeightAtMap(const D3DXVECTOR2& map) override;
-  float getHeightAtWorld(const D3DXVECTOR3& world) override;
-  float getHeightAtXZ(const float xz[2]) override;
   D3DXVECTOR3* getPositionAtMap(D3DXVECTOR3* out, const D3DXVECTOR2& map) override;
   D3DXVECTOR2* worldToMap(D3DXVECTOR2* out, const D3DXVECTOR3& world) override;
   D3DXVECTOR3* getNormalAtMap(D3DXVECTOR3* out, const D3DXVECTOR2& map, bool smooth) override;
-  D3DXVECTOR3* getNormalAtWorld(D3DXVECTOR3* out, const D3DXVECTOR3& world, bool smooth) override;
-  D3DXVECTOR3* getNormalAtXZ(D3DXVECTOR3* out, const float xz[2], bool smooth) override;
   void beginModification() override {}
   void endModification() override;
 

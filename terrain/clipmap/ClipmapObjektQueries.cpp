@@ -67,15 +67,6 @@ float ClipmapObjekt::getHeightAtMap(const D3DXVECTOR2& map) {
   return sampleHeight(map.x, map.y) * m_scale.y + m_worldPosition.y;
 }
 
-float ClipmapObjekt::getHeightAtWorld(const D3DXVECTOR3& world) {
-  D3DXVECTOR2 map;
-  return getHeightAtMap(*worldToMap(&map, world));
-}
-
-float ClipmapObjekt::getHeightAtXZ(const float xz[2]) {
-  return getHeightAtWorld(D3DXVECTOR3(xz[0], 0.0f, xz[1]));
-}
-
 D3DXVECTOR3* ClipmapObjekt::getPositionAtMap(D3DXVECTOR3* out, const D3DXVECTOR2& map) {
   if (map.x < 0.0f || map.x > 1.0f || map.y < 0.0f || map.y > 1.0f) {
     *out = m_position;
@@ -114,16 +105,6 @@ D3DXVECTOR3* ClipmapObjekt::getNormalAtMap(D3DXVECTOR3* out, const D3DXVECTOR2& 
   const D3DXVECTOR3 d4 = unit(at(map.x, map.y - e) - p0);
   *out = unit(unitCross(d2, d1) + unitCross(d3, d2) + unitCross(d1, d4) + unitCross(d4, d3));
   return out;
-}
-
-D3DXVECTOR3* ClipmapObjekt::getNormalAtWorld(D3DXVECTOR3* out, const D3DXVECTOR3& world,
-                                             bool smooth) {
-  D3DXVECTOR2 map;
-  return getNormalAtMap(out, *worldToMap(&map, world), smooth);
-}
-
-D3DXVECTOR3* ClipmapObjekt::getNormalAtXZ(D3DXVECTOR3* out, const float xz[2], bool smooth) {
-  return getNormalAtWorld(out, D3DXVECTOR3(xz[0], 0.0f, xz[1]), smooth);
 }
 
 bool ClipmapObjekt::isAbove(const D3DXVECTOR3& point) {

@@ -29,14 +29,27 @@ class HeightMap {
   virtual void addHeightAtMap(const D3DXVECTOR2& map, const double& delta) = 0;
 
   virtual float getHeightAtMap(const D3DXVECTOR2& map) = 0;
-  virtual float getHeightAtWorld(const D3DXVECTOR3& world) = 0;
-  virtual float getHeightAtXZ(const float xz[2]) = 0;
   virtual D3DXVECTOR3* getPositionAtMap(D3DXVECTOR3* out, const D3DXVECTOR2& map) = 0;
   virtual D3DXVECTOR2* worldToMap(D3DXVECTOR2* out, const D3DXVECTOR3& world) = 0;
   virtual D3DXVECTOR3* getNormalAtMap(D3DXVECTOR3* out, const D3DXVECTOR2& map, bool smooth) = 0;
-  virtual D3DXVECTOR3* getNormalAtWorld(D3DXVECTOR3* out, const D3DXVECTOR3& world,
-                                        bool smooth) = 0;
-  virtual D3DXVECTOR3* getNormalAtXZ(D3DXVECTOR3* out, const float xz[2], bool smooth) = 0;
+  // At a world position, or at (x, z) = (xz[0], xz[1]) at height 0: unless
+  // a terrain knows better, what the map query answers at worldToMap's
+  // place. Defined here, as the rest is declared here: the interface is
+  // all a header, for the modules the terrains themselves build on.
+  virtual float getHeightAtWorld(const D3DXVECTOR3& world) {
+    D3DXVECTOR2 map;
+    return getHeightAtMap(*worldToMap(&map, world));
+  }
+  virtual float getHeightAtXZ(const float xz[2]) {
+    return getHeightAtWorld(D3DXVECTOR3(xz[0], 0.0f, xz[1]));
+  }
+  virtual D3DXVECTOR3* getNormalAtWorld(D3DXVECTOR3* out, const D3DXVECTOR3& world, bool smooth) {
+    D3DXVECTOR2 map;
+    return getNormalAtMap(out, *worldToMap(&map, world), smooth);
+  }
+  virtual D3DXVECTOR3* getNormalAtXZ(D3DXVECTOR3* out, const float xz[2], bool smooth) {
+    return getNormalAtWorld(out, D3DXVECTOR3(xz[0], 0.0f, xz[1]), smooth);
+  }
 
   virtual void beginModification() = 0;
   virtual void endModification() = 0;

@@ -89,15 +89,6 @@ float HeightMapObjekt::getHeightAtMap(const D3DXVECTOR2& map) {
   return a + (b - a) * c.tz;
 }
 
-float HeightMapObjekt::getHeightAtWorld(const D3DXVECTOR3& world) {
-  D3DXVECTOR2 map;
-  return getHeightAtMap(*worldToMap(&map, world));
-}
-
-float HeightMapObjekt::getHeightAtXZ(const float xz[2]) {
-  return getHeightAtWorld(D3DXVECTOR3(xz[0], 0.0f, xz[1]));
-}
-
 D3DXVECTOR3* HeightMapObjekt::getPositionAtMap(D3DXVECTOR3* out, const D3DXVECTOR2& map) {
   if (!hasGrid() || !insideMap(map)) {
     *out = m_position;
@@ -160,16 +151,6 @@ D3DXVECTOR3* HeightMapObjekt::getNormalAtMap(D3DXVECTOR3* out, const D3DXVECTOR2
   }
   *out = faceNormal(c);
   return out;
-}
-
-D3DXVECTOR3* HeightMapObjekt::getNormalAtWorld(D3DXVECTOR3* out, const D3DXVECTOR3& world,
-                                               bool smooth) {
-  D3DXVECTOR2 map;
-  return getNormalAtMap(out, *worldToMap(&map, world), smooth);
-}
-
-D3DXVECTOR3* HeightMapObjekt::getNormalAtXZ(D3DXVECTOR3* out, const float xz[2], bool smooth) {
-  return getNormalAtWorld(out, D3DXVECTOR3(xz[0], 0.0f, xz[1]), smooth);
 }
 
 void HeightMapObjekt::writeHeight(unsigned index, float height) {
