@@ -20,13 +20,17 @@ class ReadOnlyFolder {
                                      std::filesystem::perms::group_write |
                                      std::filesystem::perms::others_write,
                                  std::filesystem::perm_options::remove);
-    syscall(SYS_capget, &header_, kept_);
-    __user_cap_data_struct without[2] = {kept_[0], kept_[1]};
-    without[0].effective &= ~(std::uint32_t{1} << CAP_DAC_OVERRIDE);
-    syscall(SYS_capset, &header_, without);
+    read_ = syscall(SYS_capget, &header_, kept_) == 0;
+    if (read_) {
+      __user_cap_data_struct without[2] = {kept_[0], kept_[1]};
+      without[0].effective &= ~(std::uint32_t{1} << CAP_DAC_OVERRIDE);
+      syscall(SYS_capset, &header_, without);
+    }
   }
   ~ReadOnlyFolder() {
-    syscall(SYS_capset, &header_, kept_);
+    if (read_) {
+      syscall(SYS_capset, &header_, kept_);
+    }
     std::filesystem::permissions(folder_, std::filesystem::perms::owner_write,
                                  std::filesystem::perm_options::add);
   }
@@ -37,6 +41,7 @@ class ReadOnlyFolder {
   std::filesystem::path folder_;
   __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
   __user_cap_data_struct kept_[2] = {};
+  bool read_ = false;
 };
 
 }  // namespace game_app_test

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <game/app/MyGlobals.h>
+#include <game/app/TimeProfilManager.h>
 #include <gui/GUILabel.h>
 #include <gui/GUISlider.h>
 #include <input/DirectInputInterface.h>
@@ -125,7 +126,8 @@ TEST_F(OptionsTest, LeavingWritesTheSettings) {
 
 // Settings that cannot be written (the save folder read-only) are shown in
 // the game's note over the menu the options led back to, until the player
-// dismisses it; "config.cfg" on disk is the one before.
+// dismisses it; a failed save of the profiles before that is added to the
+// note, each once. "config.cfg" on disk is the one before.
 TEST_F(OptionsTest, SettingsThatCannotBeWrittenAreShownInTheGamesNote) {
   startOptions();
   const std::string config =
@@ -137,12 +139,18 @@ TEST_F(OptionsTest, SettingsThatCannotBeWrittenAreShownInTheGamesNote) {
   {
     const game_app_test::ReadOnlyFolder readOnly(saveFolder());
     click(L"O_Back");
+    ASSERT_EQ(currentMenu(), L"HAUPTMENU");
+    game_->update();
+    EXPECT_EQ(currentMenu(), L"FILENOTEMENU");
+    EXPECT_EQ(dynamic_cast<Zelvo::GUILabel&>(find(L"FN_Text")).getText(),
+              L"Not saved to " + platform::win32::fromUtf8(config));
+    for (int i = 0; i < 2; ++i) {
+      EXPECT_FALSE(TimeManagement::TimeProfilManager::getInstance()->save());
+    }
   }
-  ASSERT_EQ(currentMenu(), L"HAUPTMENU");
-  game_->update();
-  EXPECT_EQ(currentMenu(), L"FILENOTEMENU");
   EXPECT_EQ(dynamic_cast<Zelvo::GUILabel&>(find(L"FN_Text")).getText(),
-            L"Not saved to " + platform::win32::fromUtf8(config));
+            L"Not saved to " + platform::win32::fromUtf8(config) + L"\nNot saved to " +
+                platform::win32::fromUtf8(profileFile()));
   EXPECT_EQ(testing_support::WorkFolder::read(config), before);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(saveFolder()),
                           std::filesystem::directory_iterator()),
