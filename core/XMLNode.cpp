@@ -106,6 +106,10 @@ XMLProperty* XMLNode::getProperty(unsigned int index) const {
   return index < properties_.size() ? properties_[index] : nullptr;
 }
 
+unsigned int XMLNode::countAttributes() const {
+  return static_cast<unsigned int>(attributes_.size());
+}
+
 unsigned int XMLNode::countProperties() const {
   return static_cast<unsigned int>(properties_.size());
 }

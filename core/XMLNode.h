@@ -44,6 +44,7 @@ class XMLNode {
 
   // The first attribute with exactly this name; null when there is none.
   XMLAttribute* getAttribute(const std::wstring& attributeName) const;
+  unsigned int countAttributes() const;
   // With a name: the (index+1)-th child of that name (index <= 0: the first).
   // With an empty name: the child at position index (below 0 counts as 0).
   // Null when there are not enough children. Each call scans from the first

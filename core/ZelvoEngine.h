@@ -81,8 +81,9 @@ class ZelvoEngine : public ConsoleCommandReceiver, public WindowHost {
   // --- Configuration and command line -------------------------------------
 
   // Reads "config.cfg": false (every setting unchanged) when the file cannot
-  // be read, or when the application's hook refuses its section. A file
-  // that cannot be read is first kept beside as "<name>.bak", and what a
+  // be read or holds neither section, or when the application's hook
+  // refuses its section. A file that exists and cannot be read (or holds
+  // neither section) is first kept beside as "<name>.bak", and what a
   // write cut off left beside it is removed.
   bool load(std::wstring fileName);
   // Writes "config.cfg"; false when the file could not be written, and then

@@ -43,7 +43,15 @@ bool ZelvoEngine::load(std::wstring fileName) {
   LogScope scope(log(), L"Zelvo::ZelvoEngine::load");
   platform::win32::removeStaleTemporaries(fileName);
   XMLNode root;
-  if (!root.load(fileName, 0)) {
+  // Bytes the reader takes for a node without either section (random
+  // bytes read as text) hold no setting either: they are unreadable too.
+  XMLNode* engineNode = nullptr;
+  XMLNode* applicationNode = nullptr;
+  if (root.load(fileName, 0)) {
+    engineNode = root.getChild(L"ENGINE_PARAMS");
+    applicationNode = root.getChild(L"API_PARAMS");
+  }
+  if (!engineNode && !applicationNode) {
     log().write(
         LogLevel::Normal, LogType::Warning,
         L"Zelvo::ZelvoEngine::load " + fileName + L" nicht gelesen, Standardwerte bleiben\n");
@@ -51,10 +59,9 @@ bool ZelvoEngine::load(std::wstring fileName) {
     return false;
   }
   bool ok = true;
-  if (XMLNode* engineNode = root.getChild(L"ENGINE_PARAMS")) {
+  if (engineNode) {
     ok = params.load(engineNode);
   }
-  XMLNode* applicationNode = root.getChild(L"API_PARAMS");
   if (applicationNode && userGlobals_) {
     ok = userGlobals_->load(applicationNode) && ok;
   }

@@ -42,7 +42,10 @@ void OptionsScreen::onMenuChanged(const std::wstring& from, const std::wstring& 
   // Written as soon as the player is done with them, so that a crash or a
   // kill later in the session does not take them along.
   if (isOptionsDialog(from) && !isOptionsDialog(to)) {
-    engine_.save(configFilePath());
+    const std::wstring path = configFilePath();
+    if (!engine_.save(path)) {
+      settingsNotSaved.emit(path);
+    }
   }
 }
 

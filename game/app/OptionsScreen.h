@@ -39,7 +39,7 @@ class OptionsScreen : public sigslot::has_slots<> {
   // The options came in: the display-mode slider shows the mode in force.
   void onShown();
   // A change of menus from `from` to `to`: leaving the options and their
-  // dialogs writes the settings.
+  // dialogs writes the settings (settingsNotSaved when that fails).
   void onMenuChanged(const std::wstring& from, const std::wstring& to);
 
   void onFullscreenSliderChanged(Zelvo::GUISlider& slider, const float& value);
@@ -56,6 +56,9 @@ class OptionsScreen : public sigslot::has_slots<> {
   void onDisplayModeConfirmCountdown(const float& seconds);
   void onDisplayModeConfirmDone(const bool& accepted);
   void onResolutionDegraded();
+
+  // The path of the settings file that could not be written.
+  sigslot::signal1<const std::wstring&> settingsNotSaved;
 
  private:
   void initSlider(const wchar_t* name, float maximum, float value,

@@ -42,6 +42,11 @@ std::optional<char16_t> profileSealUnit(std::span<const std::uint8_t> bytes, std
   return static_cast<char16_t>(bytes[at] | (bytes[at + 1] << 8));
 }
 
+// What comes before the digits: ' CHECKSUM="'.
+std::wstring profileSealLead() {
+  return std::wstring(L" ") + ProfileSeal::kAttribute + L"=\"";
+}
+
 // The byte offset of the checksum's digits when the root's first attribute
 // is the checksum: after the mark, "<", the root's name and ' CHECKSUM="'.
 std::optional<std::size_t> profileSealDigitsAt(std::span<const std::uint8_t> bytes) {
@@ -63,8 +68,7 @@ std::optional<std::size_t> profileSealDigitsAt(std::span<const std::uint8_t> byt
     }
     at += 2;
   }
-  const std::wstring lead = std::wstring(L" ") + ProfileSeal::kAttribute + L"=\"";
-  for (const wchar_t c : lead) {
+  for (const wchar_t c : profileSealLead()) {
     if (profileSealUnit(bytes, at) != static_cast<char16_t>(c)) {
       return std::nullopt;
     }
@@ -76,21 +80,61 @@ std::optional<std::size_t> profileSealDigitsAt(std::span<const std::uint8_t> byt
   return at;
 }
 
+// A digit's value: uppercase hexadecimal, as the writer puts it.
+std::optional<std::uint32_t> profileSealNibble(std::optional<char16_t> unit) {
+  if (unit && *unit >= u'0' && *unit <= u'9') {
+    return *unit - u'0';
+  }
+  if (unit && *unit >= u'A' && *unit <= u'F') {
+    return *unit - u'A' + 10;
+  }
+  return std::nullopt;
+}
+
 std::optional<std::uint32_t> profileSealValue(std::span<const std::uint8_t> bytes, std::size_t at) {
   std::uint32_t value = 0;
   for (std::size_t digit = 0; digit < kProfileSealDigits; ++digit) {
-    const char16_t unit = *profileSealUnit(bytes, at + 2 * digit);
-    std::uint32_t nibble = 0;
-    if (unit >= u'0' && unit <= u'9') {
-      nibble = unit - u'0';
-    } else if (unit >= u'A' && unit <= u'F') {
-      nibble = unit - u'A' + 10;
-    } else {
+    const std::optional<std::uint32_t> nibble =
+        profileSealNibble(profileSealUnit(bytes, at + 2 * digit));
+    if (!nibble) {
       return std::nullopt;
     }
-    value = value << 4 | nibble;
+    value = value << 4 | *nibble;
   }
   return value;
+}
+
+// Whether the root's first attribute is the checksum with one unit changed:
+// a quote, a letter of its name, the blank before it or a digit. Such a
+// file was sealed; read as one written before the checksum, the damage
+// would pass unnoticed. The attribute is looked for after root names of up
+// to kProfileSealLongestRoot units, the changed unit possibly among them.
+bool profileSealNearlyAt(std::span<const std::uint8_t> bytes) {
+  constexpr std::size_t kProfileSealLongestRoot = 16;
+  const std::wstring lead = profileSealLead();
+  const std::size_t units = lead.size() + kProfileSealDigits + 1;
+  const auto changed = [&](std::size_t at, std::size_t unit) {
+    const std::optional<char16_t> found = profileSealUnit(bytes, at + 2 * unit);
+    if (unit < lead.size()) {
+      return found != static_cast<char16_t>(lead[unit]);
+    }
+    if (unit < lead.size() + kProfileSealDigits) {
+      return !profileSealNibble(found);
+    }
+    return found != u'"';
+  };
+  // After the mark and "<" with at least one unit of a name.
+  for (std::size_t name = 1; name <= kProfileSealLongestRoot; ++name) {
+    const std::size_t at = 2 + 2 * (1 + name);
+    std::size_t count = 0;
+    for (std::size_t unit = 0; unit < units && count < 2; ++unit) {
+      count += changed(at, unit) ? 1 : 0;
+    }
+    if (count < 2) {
+      return true;
+    }
+  }
+  return false;
 }
 
 std::span<const std::uint8_t> profileSealBytes(const std::string& bytes) {
@@ -116,7 +160,7 @@ std::string ProfileSeal::seal(std::string bytes) {
 ProfileSeal::State ProfileSeal::check(std::span<const std::uint8_t> bytes) {
   const std::optional<std::size_t> at = profileSealDigitsAt(bytes);
   if (!at) {
-    return State::Unsealed;
+    return profileSealNearlyAt(bytes) ? State::Damaged : State::Unsealed;
   }
   const std::optional<std::uint32_t> stored = profileSealValue(bytes, *at);
   return stored && *stored == profileSealCrc(bytes, *at) ? State::Intact : State::Damaged;

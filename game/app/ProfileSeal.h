@@ -8,8 +8,9 @@
 // The value is the CRC-32 of the file's bytes as written with eight '0'
 // characters in its place. It must be the root's first attribute: the
 // check looks for it there only, so that no name a player typed can stand
-// in for it. Files from before the checksum have none and read as they
-// always did.
+// in for it. Files from before the checksum have none; a root whose first
+// attribute is the checksum with one unit changed (a quote, a letter of
+// its name) is damaged, not such a file.
 
 #include <cstdint>
 #include <span>

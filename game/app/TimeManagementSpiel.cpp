@@ -90,9 +90,7 @@ TimeManagementSpiel::TimeManagementSpiel(const std::function<void()>& loadOwnDat
     return;
   }
   openFirstMenu();
-  if (fileNoteWaiting_) {
-    menus_->activateMenu(L"FILENOTEMENU", -1.0);
-  }
+  showUnseenFileNote();
   // The time spent loading does not become the first time step.
   engine_->getPerfTimer().update();
   engine_->getPerfTimer().update();
@@ -136,7 +134,8 @@ void TimeManagementSpiel::connectProfilesAndGui() {
   engine_->activation.connect(this, &TimeManagementSpiel::onWindowActivated);
   profiles_->profilesChanged.connect(this, &TimeManagementSpiel::rebuildProfileList);
   profiles_->activeProfileChanged.connect(this, &TimeManagementSpiel::onActiveProfileChanged);
-  profiles_->saveFailed.connect(this, &TimeManagementSpiel::onProfilesNotSaved);
+  profiles_->saveFailed.connect(this, &TimeManagementSpiel::onFileNotSaved);
+  options_.settingsNotSaved.connect(this, &TimeManagementSpiel::onFileNotSaved);
   profiles_->damageFound.connect(this, &TimeManagementSpiel::onProfilesDamaged);
   gui_->mouseOverChanged.connect(this, &TimeManagementSpiel::onHoverChanged);
 }

@@ -176,12 +176,17 @@ class TimeManagementSpiel : public sigslot::has_slots<> {
     tutorialHelp_.onGoalReached(window, goal);
   }
   void scrollTutorialHelpToEnd() { tutorialHelp_.scrollToEnd(); }
-  // The player's note about "profile.prf": it could not be written, or it
-  // was found damaged (`path` is where the copy of it was kept). A note
-  // found while loading waits for the first menu.
-  void onProfilesNotSaved(const std::wstring& path);
+  // The player's note about the saved files: "profile.prf" or "config.cfg"
+  // could not be written, or "profile.prf" was found damaged (`path` is
+  // where the copy of it was kept). The note comes over the current menu at
+  // the next step (a note found while loading: over the first menu), and
+  // back over any menu that takes its place, until the player dismisses
+  // it; notes that come before that are added to it, one to a line.
+  void onFileNotSaved(const std::wstring& path);
   void onProfilesDamaged(const std::wstring& path);
   bool fillFileNote(const wchar_t* textId, const std::wstring& path);
+  void showUnseenFileNote();
+  void onFileNoteSeen() { fileNoteUnseen_ = false; }
   void onTooltipDraw(Zelvo::GUIWindow& window, bool& draw, bool& restencil);
 
  protected:
@@ -214,7 +219,7 @@ class TimeManagementSpiel : public sigslot::has_slots<> {
   TimeManagement::TimeUnlockClassManager* unlocks_;
   TimeManagement::TimeProfilManager* profiles_;
   TimeManagement::TimeCounterManager* counters_;
-  bool fileNoteWaiting_ = false;
+  bool fileNoteUnseen_ = false;
   TimeManagement::TimeLevelLoader* levelLoader_;
   TimeManagement::TimeTutorialController* tutorialController_;
   // The level script's way to the game and the level objects' to the script.

@@ -53,6 +53,7 @@ void TimeManagementSpiel::onWindowClicked(Zelvo::GUIWindow& window) {
       {L"SA_Survival", &TimeManagementSpiel::startSurvival},
       {L"AS_Back", &TimeManagementSpiel::leaveSurvivalEvaluation},
       {L"NH_OKButton", &TimeManagementSpiel::storeNewHighscore},
+      {L"FN_OK", &TimeManagementSpiel::onFileNoteSeen},
   };
   const auto action = kActions.find(name);
   if (action != kActions.end()) {

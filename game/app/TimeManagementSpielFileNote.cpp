@@ -1,5 +1,5 @@
-// The player's note about the profiles file: it could not be written, or it
-// was found damaged at the start.
+// The player's note about the saved files: one could not be written, or the
+// profiles were found damaged at the start.
 
 #include <algorithm>
 #include <string>
@@ -9,23 +9,32 @@
 #include <game/app/TimeManagementSpiel.h>
 #include <gui/GUILabel.h>
 #include <gui/GUIMenuManagerN.h>
+#include <gui/GUIMenuN.h>
 #include <gui/GUISystem.h>
 
-void TimeManagementSpiel::onProfilesNotSaved(const std::wstring& path) {
-  if (fillFileNote(L"FN_NOT_SAVED", path)) {
-    menus_->activateMenu(L"FILENOTEMENU", -1.0);
-  }
+namespace {
+
+constexpr wchar_t kFileNoteMenu[] = L"FILENOTEMENU";
+
+}  // namespace
+
+// A save comes before the menu change of the same click (the new profile
+// is saved, then the profile menu comes in): the note waits for the next
+// step, so that the change does not take its place at once.
+void TimeManagementSpiel::onFileNotSaved(const std::wstring& path) {
+  fillFileNote(L"FN_NOT_SAVED", path);
 }
 
 void TimeManagementSpiel::onProfilesDamaged(const std::wstring& path) {
-  fileNoteWaiting_ = fillFileNote(L"FN_DAMAGED", path);
+  fillFileNote(L"FN_DAMAGED", path);
 }
 
 bool TimeManagementSpiel::fillFileNote(const wchar_t* textId, const std::wstring& path) {
   auto* label = dynamic_cast<Zelvo::GUILabel*>(gui_->findWindow(L"FN_Text"));
   const Zelvo::Text* text = engine_->getTextManager().getText(textId);
-  // Content without the note leaves the log line alone to tell.
-  if (!label || !text) {
+  // Content without the note, or without its button to dismiss it (it
+  // would come back for ever), leaves the log line alone to tell.
+  if (!label || !text || !gui_->findWindow(L"FN_OK")) {
     return false;
   }
   // The place as the player finds it on this system. It goes in after the
@@ -39,6 +48,19 @@ bool TimeManagementSpiel::fillFileNote(const wchar_t* textId, const std::wstring
   if (at != std::wstring::npos) {
     note.replace(at, 1, shown);
   }
-  label->setText(note);
+  // What the player has not seen yet stays, each note once.
+  std::wstring notes = fileNoteUnseen_ ? label->getText() : std::wstring();
+  if (notes.find(note) == std::wstring::npos) {
+    notes += (notes.empty() ? L"" : L"\n") + note;
+  }
+  label->setText(notes);
+  fileNoteUnseen_ = true;
   return true;
+}
+
+void TimeManagementSpiel::showUnseenFileNote() {
+  const Zelvo::GUIMenuN* current = menus_->getCurrentMenu();
+  if (fileNoteUnseen_ && !(current && current->getName() == kFileNoteMenu)) {
+    menus_->activateMenu(kFileNoteMenu, -1.0);
+  }
 }

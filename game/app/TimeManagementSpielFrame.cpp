@@ -52,6 +52,7 @@ void TimeManagementSpiel::update() {
   // The mouse and key handlers run inside the poll.
   Zelvo::DirectInputInterface::getInstance()->update();
   gui_->update(realStep);
+  showUnseenFileNote();
   menus_->update(realStep);
   tutorials_->update(realStep);
   story_.update(realStep);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <initializer_list>
 #include <iterator>
 #include <utility>
 
@@ -82,6 +83,93 @@ bool endsWithRoot(const std::vector<std::uint8_t>& bytes, const Zelvo::XMLNode& 
   }
   // A root without content may close itself.
   return text.ends_with(L"/>") && root.countChildren(L"") == 0 && root.countProperties() == 0;
+}
+
+// Whether the node's attributes are among these names, each once.
+bool holdsOnly(const Zelvo::XMLNode& node, std::initializer_list<const wchar_t*> names) {
+  unsigned int known = 0;
+  for (const wchar_t* name : names) {
+    known += node.getAttribute(name) ? 1 : 0;
+  }
+  return known == node.countAttributes();
+}
+
+bool readsWholeEntry(const Zelvo::XMLNode& entry) {
+  return entry.getAttribute(L"NAME") && entry.getAttribute(L"WERT") &&
+         holdsOnly(entry, {L"NAME", L"WERT"}) && entry.countChildren(L"") == 0 &&
+         entry.countProperties() == 0;
+}
+
+// A closing tag that a changed byte spoilt makes the next elements part of
+// the one it should have closed: the profile's lists hold texts only.
+bool holdsNoElements(const Zelvo::XMLNode& node) {
+  return node.countChildren(L"") == 0;
+}
+
+bool readsWholeUnlocks(const Zelvo::XMLNode& unlocks) {
+  const auto classes = childrenNamed(unlocks, L"");
+  return std::all_of(classes.begin(), classes.end(), [](const Zelvo::XMLNode& unlockClass) {
+    return unlockClass.name == L"UNLOCK_CLASS" && holdsNoElements(unlockClass);
+  });
+}
+
+bool readsWholeProfile(const Zelvo::XMLNode& profile) {
+  if (!profile.getAttribute(L"NAME") || !holdsOnly(profile, {L"NAME"})) {
+    return false;
+  }
+  const auto parts = childrenNamed(profile, L"");
+  return std::all_of(parts.begin(), parts.end(), [](const Zelvo::XMLNode& part) {
+    return (part.name == L"TUTORIAL" && holdsOnly(part, {L"SHOW"}) && holdsNoElements(part)) ||
+           (part.name == L"STORY" && holdsOnly(part, {}) && holdsNoElements(part)) ||
+           (part.name == L"UNLOCKS" && readsWholeUnlocks(part));
+  });
+}
+
+// The double quotes of the root's start tag, which ends at the first '>'
+// outside quotes: two for each attribute read, unless the reader left out
+// one whose '=' or quotes were spoilt.
+std::size_t rootTagQuotes(const std::wstring& text) {
+  std::size_t quotes = 0;
+  for (std::size_t at = text.find(L'<'); at < text.size(); ++at) {
+    if (text[at] == L'"') {
+      ++quotes;
+    } else if (text[at] == L'>' && quotes % 2 == 0) {
+      break;
+    }
+  }
+  return quotes;
+}
+
+// How often the text names an entry as the writer does: a spoilt '<' makes
+// the reader skip the whole entry as text between elements.
+std::size_t namedEntries(const std::wstring& text) {
+  const std::wstring entry = std::wstring(kHighscore) + L" NAME=\"";
+  std::size_t count = 0;
+  for (std::size_t at = text.find(entry); at != std::wstring::npos;
+       at = text.find(entry, at + entry.size())) {
+    ++count;
+  }
+  return count;
+}
+
+// Whether the game takes everything the file holds: the root's checksum
+// and active profile (one that was read), and profiles and entries that
+// hold only what they read. A changed byte in a file without a checksum
+// shows where it costs something: a part renamed, an attribute whose
+// quotes it broke left out by the reader, an element it opened that takes
+// the next ones in.
+bool readsWhole(const Zelvo::XMLNode& root, const std::wstring& text, bool activeFound) {
+  if (!holdsOnly(root, {ProfileSeal::kAttribute, kActiveProfile}) ||
+      rootTagQuotes(text) != 2 * root.countAttributes() ||
+      (root.getAttribute(kActiveProfile) && !activeFound) || root.countProperties() != 0 ||
+      namedEntries(text) != root.countChildren(kHighscore)) {
+    return false;
+  }
+  const auto children = childrenNamed(root, L"");
+  return std::all_of(children.begin(), children.end(), [](const Zelvo::XMLNode& child) {
+    return (child.name == kProfile && readsWholeProfile(child)) ||
+           (child.name == kHighscore && readsWholeEntry(child));
+  });
 }
 
 bool higherScore(const HighscoreEintrag* a, const HighscoreEintrag* b) {
@@ -211,7 +299,8 @@ bool TimeProfilManager::load() {
   // beside as it is.
   std::vector<std::uint8_t> bytes;
   const bool read = platform::win32::readFile(path, bytes);
-  const bool damaged = read && ProfileSeal::check(bytes) == ProfileSeal::State::Damaged;
+  const ProfileSeal::State seal = ProfileSeal::check(bytes);
+  const bool damaged = read && seal == ProfileSeal::State::Damaged;
   const bool whole = read && !damaged && endsWithRoot(bytes, root);
   if (damaged) {
     keepBeside(path, bytes, L"is damaged (its checksum does not match)");
@@ -219,7 +308,13 @@ bool TimeProfilManager::load() {
     keepBeside(path, bytes, L"is cut short");
   }
   readFile(root);
-  if (!whole) {
+  // Without a checksum, what the reader left out is the one sign of damage.
+  const bool leftOut = whole && seal == ProfileSeal::State::Unsealed &&
+                       !readsWhole(root, textOf(bytes), activeProfile_ != nullptr);
+  if (leftOut) {
+    keepBeside(path, bytes, L"has no checksum and holds what the game cannot read");
+  }
+  if (!whole || leftOut) {
     damageFound.emit(path + kKeptSuffix);
   }
   return whole;

@@ -13,11 +13,14 @@
 //
 // A file that exists but cannot be read gives no profiles, like a missing
 // one; a file cut short (it does not end with its root element) or damaged
-// (its checksum, ProfileSeal.h, does not match) gives what it holds. Each
-// is first copied to "profile.prf.bak", so the save at exit does not take
-// the last copy of the players' progress with it, and damageFound tells the
-// game. A table in file order (highest first, as it is written) loads in
-// linear time.
+// (its checksum, ProfileSeal.h, does not match) gives what it holds. A file
+// without a checksum cannot tell damage, except where the game could not
+// read everything it holds (a part it does not know, an attribute missing
+// or left over, an active profile that is not there); it too gives what it
+// holds. Each is first copied to "profile.prf.bak", so the save at exit
+// does not take the last copy of the players' progress with it, and
+// damageFound tells the game. A table in file order (highest first, as it
+// is written) loads in linear time.
 //
 // A file the manager writes always reads back: should the table make it
 // larger than the reader takes (XMLReader.h), its lowest entries are left
@@ -86,7 +89,8 @@ class TimeProfilManager {
 
   // Drops the profiles (the table stays), then reads the file's profiles,
   // entries and active profile. False when the file could not be read
-  // whole and undamaged.
+  // whole or fails its checksum; a file without one that the game could
+  // not read everything of is kept and told, but was read whole.
   bool load();
   // Writes every profile, every entry and the active profile's name. False,
   // with a log line and saveFailed, when the file could not be written; the

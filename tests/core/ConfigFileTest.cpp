@@ -1,4 +1,5 @@
 #include <csignal>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -15,6 +16,7 @@
 #include <core/XMLNode.h>
 #include <core/ZelvoEngine.h>
 #include <tests/core/EngineHarness.h>
+#include <tests/core/LogFolder.h>
 
 namespace {
 
@@ -187,9 +189,21 @@ TEST(ConfigFile, ReportsAFailedWriteAndKeepsThePreviousFile) {
   });
 }
 
-// A file that cannot be read (the one beyond the reader's bound included)
-// is kept beside as "config.cfg.bak" before the defaults are written over
-// it; a missing file leaves no copy.
+// 2 KB of random bytes, the same at every run.
+std::string randomBytes() {
+  std::string bytes;
+  std::uint32_t state = 1;
+  for (int i = 0; i < 2048; ++i) {
+    state = state * 214013u + 2531011u;
+    bytes += static_cast<char>(state >> 16);
+  }
+  return bytes;
+}
+
+// A file that cannot be read (the one beyond the reader's bound included,
+// and random bytes that the reader takes for a node without a section) is
+// kept beside as "config.cfg.bak" before the defaults are written over it,
+// with a log line; a missing file leaves no copy.
 TEST(ConfigFile, AnUnreadableFileIsKeptBesideBeforeItIsWrittenOver) {
   struct Case {
     const char* name;
@@ -198,16 +212,21 @@ TEST(ConfigFile, AnUnreadableFileIsKeptBesideBeforeItIsWrittenOver) {
   const Case cases[] = {
       {"not a node file", "\x01\x02 just some words"},
       {"beyond the bound", "<A/>" + std::string(std::size_t{17} << 20, ' ')},
+      {"random bytes", randomBytes()},
+      {"a node without a section", "<MyEngineParams><OTHER/></MyEngineParams>"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     withEngine([&](Harness& h) {
+      const testing_support::LogFolder logs;
       h.engine->setUserGlobals(new Settings);
       std::filesystem::remove("config.cfg.bak");
       writeFile("config.cfg", c.bytes);
       EXPECT_FALSE(h.engine->load(L"config.cfg"));
       ASSERT_TRUE(h.engine->save(L"config.cfg"));
       EXPECT_EQ(fileBytes("config.cfg.bak"), c.bytes);
+      EXPECT_NE(logs.log("logfile.log").find("config.cfg cannot be read; kept as config.cfg.bak"),
+                std::string::npos);
     });
   }
   withEngine([](Harness& h) {

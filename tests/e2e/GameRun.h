@@ -7,8 +7,10 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <linux/capability.h>
 #include <signal.h>
 #include <string>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -114,8 +116,11 @@ class GameRunTest : public ::testing::Test {
   }
 
   // The same in another working folder, which keeps its save folder too.
+  // Obeying file modes, the program lacks the power to write where a mode
+  // forbids it even when the tests run as root, so that a read-only folder
+  // is read-only to it.
   static pid_t startIn(const fs::path& folder, const std::string& script,
-                       const std::vector<std::string>& arguments = {}) {
+                       const std::vector<std::string>& arguments = {}, bool obeyFileModes = false) {
     std::vector<char*> command = {const_cast<char*>(ZELVO_PROGRAM)};
     for (const std::string& argument : arguments) {
       command.push_back(const_cast<char*>(argument.c_str()));
@@ -132,6 +137,9 @@ class GameRunTest : public ::testing::Test {
       setenv("HOME", (folder / "home").c_str(), 1);
       setenv("XDG_DATA_HOME", (folder / "data-home").c_str(), 1);
       setenv("ZELVO_EVENT_SCRIPT", (folder / "events.txt").c_str(), 1);
+      if (obeyFileModes) {
+        prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0);
+      }
       alarm(kProgramTimeLimitSeconds);
       execv(ZELVO_PROGRAM, command.data());
       _exit(127);

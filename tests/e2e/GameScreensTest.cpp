@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 
@@ -290,6 +291,38 @@ TEST_F(GameScreens, AProfileIsTypedSwitchedToAndTheOtherDeleted) {
   EXPECT_NE(profiles.find("ACTIVE_PROFIL=\"ZOE\""), std::string::npos) << profiles;
   EXPECT_NE(profiles.find("<PROFIL NAME=\"ZOE\""), std::string::npos) << profiles;
   EXPECT_EQ(profiles.find("\"Anna\""), std::string::npos) << profiles;
+}
+
+// A new profile in a read-only save folder: the note that it was not saved
+// comes over the profile menu the dialog led to and stays until the player
+// dismisses it; the folder holds the profiles as they were.
+TEST_F(GameScreens, ANewProfileInAReadOnlySaveFolderIsShownNotSaved) {
+  Script script(scratch_.path());
+  script.wait("HAUPTMENU")
+      .click("H_Profil")
+      .wait("PROFILMENU")
+      .click("P_NEUButton")
+      .wait("NEUESPROFIL")
+      .click("NP_OKButton")
+      .wait("FILENOTEMENU")
+      .pause(kSettle)
+      .menu("note.txt")
+      .click("FN_OK")
+      .wait("PROFILMENU")
+      .menu("after.txt")
+      .click("P_Back")
+      .wait("HAUPTMENU")
+      .click("H_Exit");
+  const std::string before = read(saveFolder() / "profile.prf");
+  const auto writable = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+  fs::permissions(saveFolder(), writable, fs::perm_options::remove);
+  const int status = waitForEnd(startIn(scratch_.path(), script.text(), {}, true));
+  fs::permissions(saveFolder(), fs::perms::owner_write, fs::perm_options::add);
+  ASSERT_EQ(status, 0) << scriptLog();
+  EXPECT_EQ(firstLine("note.txt"), "FILENOTEMENU");
+  EXPECT_EQ(firstLine("after.txt"), "PROFILMENU");
+  EXPECT_EQ(read(saveFolder() / "profile.prf"), before);
+  EXPECT_EQ(std::distance(fs::directory_iterator(saveFolder()), fs::directory_iterator()), 1);
 }
 
 // The only profile deleted: the question comes first, and once answered

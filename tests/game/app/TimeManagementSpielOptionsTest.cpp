@@ -2,16 +2,20 @@
 // confirmation, the way back out of the options, and the screenshot key.
 
 #include <filesystem>
+#include <iterator>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include <game/app/MyGlobals.h>
+#include <game/app/TimeProfilManager.h>
 #include <gui/GUILabel.h>
 #include <gui/GUISlider.h>
 #include <input/DirectInputInterface.h>
 #include <input/InputState.h>
+#include <tests/game/app/ReadOnlyFolder.h>
 #include <tests/game/app/ScreensTestSupport.h>
+#include <tests/support/WorkFolder.h>
 
 namespace screens_test {
 namespace {
@@ -47,9 +51,11 @@ class OptionsTest : public ScreensTest {
                          window(L"O_Back", L"BUTTON")) +
               window(L"Frage", L"", L"",
                      window(L"US_LABEL", L"LABEL", L"<LABEL_PARAMS TEXT_ID=\"US_TEXT\"/>") +
-                         window(L"US_OK", L"BUTTON") + window(L"US_CANCEL", L"BUTTON")),
+                         window(L"US_OK", L"BUTTON") + window(L"US_CANCEL", L"BUTTON")) +
+              window(L"FileNoteMenu", L"", L"",
+                     window(L"FN_Text", L"LABEL") + window(L"FN_OK", L"BUTTON")),
           menu(L"HAUPTMENU", L"HauptMenu") + menu(L"OPTIONENMENU", L"Optionen") +
-              menu(L"USE_SETTINGS_MENU", L"Frage"),
+              menu(L"USE_SETTINGS_MENU", L"Frage") + menu(L"FILENOTEMENU", L"FileNoteMenu"),
           L"<PROFILE ACTIVE_PROFIL=\"A\"><PROFIL NAME=\"A\"/></PROFILE>");
   }
 
@@ -116,6 +122,44 @@ TEST_F(OptionsTest, LeavingWritesTheSettings) {
   TimeManagement::MyGlobals read;
   read.load(application);
   EXPECT_FLOAT_EQ(read.getMusicVolume(), 40.0f);
+}
+
+// Settings that cannot be written (the save folder read-only) are shown in
+// the game's note over the menu the options led back to, until the player
+// dismisses it; a failed save of the profiles before that is added to the
+// note, each once. "config.cfg" on disk is the one before.
+TEST_F(OptionsTest, SettingsThatCannotBeWrittenAreShownInTheGamesNote) {
+  startOptions();
+  const std::string config =
+      std::filesystem::path(profileFile()).replace_filename("config.cfg").string();
+  ASSERT_TRUE(graphics_test::engine().save(platform::win32::fromUtf8(config)));
+  const std::string before = testing_support::WorkFolder::read(config);
+  menus().activateMenu(L"OPTIONENMENU", 0.0);
+  slider(L"MusicSlider").setValue(40.0f);
+  {
+    const game_app_test::ReadOnlyFolder readOnly(saveFolder());
+    click(L"O_Back");
+    ASSERT_EQ(currentMenu(), L"HAUPTMENU");
+    game_->update();
+    EXPECT_EQ(currentMenu(), L"FILENOTEMENU");
+    EXPECT_EQ(dynamic_cast<Zelvo::GUILabel&>(find(L"FN_Text")).getText(),
+              L"Not saved to " + platform::win32::fromUtf8(config));
+    for (int i = 0; i < 2; ++i) {
+      EXPECT_FALSE(TimeManagement::TimeProfilManager::getInstance()->save());
+    }
+  }
+  EXPECT_EQ(dynamic_cast<Zelvo::GUILabel&>(find(L"FN_Text")).getText(),
+            L"Not saved to " + platform::win32::fromUtf8(config) + L"\nNot saved to " +
+                platform::win32::fromUtf8(profileFile()));
+  EXPECT_EQ(testing_support::WorkFolder::read(config), before);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(saveFolder()),
+                          std::filesystem::directory_iterator()),
+            2)
+      << "config.cfg and profile.prf, nothing half written";
+  click(L"FN_OK");
+  menus().activateMenu(L"HAUPTMENU", 0.0);
+  game_->update();
+  EXPECT_EQ(currentMenu(), L"HAUPTMENU");
 }
 
 TEST_F(OptionsTest, LeavingNeverLoopsWhenTheOptionsAreTheOldestMenu) {

@@ -17,6 +17,7 @@
 #include <gui/GUICheckbox.h>
 #include <gui/GUICheckboxButton.h>
 #include <gui/GUILabel.h>
+#include <tests/game/app/ReadOnlyFolder.h>
 #include <tests/game/app/ScreensTestSupport.h>
 
 namespace screens_test {
@@ -51,7 +52,8 @@ class ProfileScreensTest : public ScreensTest {
             window(L"Hilfe", L"", L"", window(L"H_HELP_CHECKBOX_2", L"CHECKBOX", checkbox)) +
             window(L"DeleteProfileMenu", L"", L"",
                    window(L"DP_Text", L"LABEL") + window(L"DP_OK", L"BUTTON")) +
-            window(L"FileNoteMenu", L"", L"", window(L"FN_Text", L"LABEL")),
+            window(L"FileNoteMenu", L"", L"",
+                   window(L"FN_Text", L"LABEL") + window(L"FN_OK", L"BUTTON")),
         menu(L"HAUPTMENU", L"HauptMenu") + menu(L"PROFILMENU", L"P_ProfileMenue") +
             menu(L"NEUESPROFIL", L"NeuesProfil") + menu(L"DELETEPROFILMENU", L"DeleteProfileMenu") +
             menu(L"FILENOTEMENU", L"FileNoteMenu"),
@@ -106,6 +108,13 @@ class ProfileScreensTest : public ScreensTest {
       states += box(name).isChecked() ? '1' : '0';
     }
     return states;
+  }
+
+  // The game's next update step.
+  void step() { game_->update(); }
+
+  static std::wstring noteText() {
+    return dynamic_cast<Zelvo::GUILabel&>(find(L"FN_Text")).getText();
   }
 
   // The names "profile.prf" holds now.
@@ -250,6 +259,7 @@ TEST_F(ProfileScreensTest, AProgressThatCannotBeSavedIsShownInTheGamesNote) {
   click(L"DP_OK");
   setrlimit(RLIMIT_FSIZE, &limit);
   std::signal(SIGXFSZ, oldHandler);
+  step();
   EXPECT_EQ(currentMenu(), L"FILENOTEMENU");
   EXPECT_EQ(dynamic_cast<Zelvo::GUILabel&>(find(L"FN_Text")).getText(),
             L"Not saved to " + platform::win32::fromUtf8(profileFile()));
@@ -268,6 +278,64 @@ TEST_F(ProfileScreensTest, ADamagedFileIsShownInTheGamesNoteAtTheStart) {
             L"Damaged, kept in " + platform::win32::fromUtf8(profileFile()) + L".bak");
   EXPECT_EQ(activeName(), L"Anna");
 }
+
+// A new profile that cannot be saved (the save folder read-only or full) is
+// saved before the menu changes: the note still comes, over the menu the
+// dialog led to, and comes back over any menu that takes its place until
+// the player dismisses it. On disk the profiles are those before.
+struct UnsavedProfileCase {
+  const char* what;
+  bool firstStart;
+  bool readOnly;  // else full
+  const wchar_t* after;
+};
+
+class UnsavedProfileTest : public ProfileScreensTest,
+                           public ::testing::WithParamInterface<UnsavedProfileCase> {};
+
+TEST_P(UnsavedProfileTest, ANewProfileThatCannotBeSavedIsShownUntilThePlayerSawIt) {
+  const UnsavedProfileCase& c = GetParam();
+  startProfiles(c.firstStart ? L"" : profilesOf({L"Anna"}, L"Anna"));
+  const std::vector<std::wstring> before = saved();
+  if (!c.firstStart) {
+    menus().activateMenu(L"PROFILMENU", 0.0);
+    click(L"P_NEUButton");
+  }
+  ASSERT_EQ(currentMenu(), L"NEUESPROFIL");
+  if (c.readOnly) {
+    const game_app_test::ReadOnlyFolder readOnly(saveFolder());
+    click(L"NP_OKButton");
+  } else {
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
+    const rlimit small{8, limit.rlim_max};
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    click(L"NP_OKButton");
+    setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, oldHandler);
+  }
+  EXPECT_EQ(currentMenu(), c.after);
+  step();
+  EXPECT_EQ(currentMenu(), L"FILENOTEMENU");
+  EXPECT_EQ(noteText(), L"Not saved to " + platform::win32::fromUtf8(profileFile()));
+  EXPECT_EQ(saved(), before);
+
+  menus().activateMenu(L"HAUPTMENU", 0.0);
+  step();
+  EXPECT_EQ(currentMenu(), L"FILENOTEMENU") << "not seen yet";
+  click(L"FN_OK");
+  menus().activateMenu(c.after, 0.0);
+  step();
+  EXPECT_EQ(currentMenu(), c.after) << "seen";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, UnsavedProfileTest,
+    ::testing::Values(UnsavedProfileCase{"ReadOnly", false, true, L"PROFILMENU"},
+                      UnsavedProfileCase{"Full", false, false, L"PROFILMENU"},
+                      UnsavedProfileCase{"ReadOnlyAtTheFirstStart", true, true, L"HAUPTMENU"}),
+    [](const ::testing::TestParamInfo<UnsavedProfileCase>& info) { return info.param.what; });
 
 TEST_F(ProfileScreensTest, TheThreeTutorialCheckBoxesAlwaysShowTheSameState) {
   startProfiles(profilesOf({L"Anna"}, L"Anna"));

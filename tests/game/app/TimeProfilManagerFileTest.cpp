@@ -1,8 +1,13 @@
 // "profile.prf" that is not read whole, and long highscore tables.
 
+#include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <string>
+#include <sys/resource.h>
 #include <utility>
 #include <vector>
 
@@ -11,9 +16,11 @@
 #include <core/XMLReader.h>
 #include <game/app/HighscoreEintrag.h>
 #include <game/app/Profil.h>
+#include <game/app/ProfileSeal.h>
 #include <game/app/TimeProfilManager.h>
 #include <game/app/TimeUnlockClassManager.h>
 #include <tests/core/LogFolder.h>
+#include <tests/game/app/ReadOnlyFolder.h>
 
 namespace {
 
@@ -244,6 +251,154 @@ TEST_F(TimeProfilManagerFileTest, ATableTooLargeForTheReaderLeavesItsLowestEntri
                 .find("the highscore table is too large for the file: its lowest " +
                       std::to_string(kEntries - kept) + " entries are not saved"),
             std::string::npos);
+}
+
+// Every changed byte of the checksum attribute itself, its quotes and its
+// name as much as its digits, is damage: read as a file from before the
+// checksum, the quotes' damage would have lost the attribute after it (the
+// active player) without a word. The file as it was is kept beside, the
+// game is told, and the file written next is whole and sealed again.
+TEST_F(TimeProfilManagerFileTest, EveryChangedByteOfTheChecksumAttributeIsDamage) {
+  const std::string whole = savedFile();
+  const std::size_t attribute = profileTextAt(whole, " CHECKSUM=\"");
+  ASSERT_NE(attribute, std::string::npos);
+  // Units from the blank before the attribute.
+  const struct {
+    const char* what;
+    std::size_t first;
+    std::size_t units;
+  } parts[] = {
+      {"the blank before it", 0, 1}, {"its name", 1, 8},    {"its equals sign", 9, 1},
+      {"its opening quote", 10, 1},  {"its digits", 11, 8}, {"its closing quote", 19, 1},
+  };
+  for (const auto& part : parts) {
+    for (std::size_t at = attribute + 2 * part.first;
+         at < attribute + 2 * (part.first + part.units); ++at) {
+      for (const char change : {'\x01', '\x20'}) {
+        SCOPED_TRACE(std::string(part.what) + " at byte " + std::to_string(at) + " xor " +
+                     std::to_string(change));
+        std::string damaged = whole;
+        damaged[at] = static_cast<char>(damaged[at] ^ change);
+        ASSERT_EQ(TimeManagement::ProfileSeal::check(
+                      {reinterpret_cast<const std::uint8_t*>(damaged.data()), damaged.size()}),
+                  TimeManagement::ProfileSeal::State::Damaged);
+        std::remove("profile.prf.bak");
+        writeProfileFile("profile.prf", damaged);
+        {
+          TimeProfilManager manager(kProfileFile);
+          const ProfileFileNotes notes(manager);
+          EXPECT_FALSE(manager.load());
+          EXPECT_EQ(notes.damage, std::vector<std::wstring>{L"profile.prf.bak"});
+        }
+        EXPECT_EQ(readProfileFile("profile.prf.bak"), damaged);
+        const std::string rewritten = readProfileFile("profile.prf");
+        EXPECT_EQ(TimeManagement::ProfileSeal::check(
+                      {reinterpret_cast<const std::uint8_t*>(rewritten.data()), rewritten.size()}),
+                  TimeManagement::ProfileSeal::State::Intact);
+      }
+    }
+  }
+}
+
+// A file from before the checksum cannot tell a changed byte, but the
+// reader shows where one cost something: a part renamed, or an attribute
+// whose quote it broke, is left out. Such a file is kept beside before it
+// is written over, and the game is told; what could be read is there.
+TEST_F(TimeProfilManagerFileTest, AnOldFileThatLosesSomethingIsKeptBesideAndTold) {
+  std::string old = savedFile();
+  old.erase(profileTextAt(old, " CHECKSUM=\""), 2 * std::string(" CHECKSUM=\"00000000\"").size());
+  const struct {
+    const char* what;
+    const char* text;
+    std::size_t unit;
+    char byte;
+    std::size_t profiles;
+    std::size_t entries;
+  } cases[] = {
+      {"an entry's element", "<HIGHSCORE NAME=\"Ben\"", 9, 'F', 2, 1},
+      {"a score's name", "WERT=\"7", 3, 'U', 2, 2},
+      {"a score's quote", "WERT=\"7", 5, '#', 2, 2},
+      {"a name's closing quote", "NAME=\"Anna\" WERT", 10, '#', 2, 2},
+      {"the active player's name", "ACTIVE_PROFIL=\"Anna", 17, 'm', 2, 2},
+      {"a profile's part", "<TUTORIAL", 8, 'M', 2, 2},
+      {"a profile's element", "<PROFIL NAME=\"Ben", 6, 'M', 1, 0},
+      {"the active player's quote", "ACTIVE_PROFIL=\"Anna", 14, '#', 2, 2},
+      {"a list's closing tag", "</STORY>", 6, 'X', 1, 0},
+      {"an entry's '<'", "<HIGHSCORE NAME=\"Ben\"", 0, ';', 2, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::size_t at = profileTextAt(old, c.text);
+    ASSERT_NE(at, std::string::npos);
+    std::string damaged = old;
+    ASSERT_NE(damaged[at + 2 * c.unit], c.byte);
+    damaged[at + 2 * c.unit] = c.byte;
+    std::remove("profile.prf.bak");
+    writeProfileFile("profile.prf", damaged);
+    {
+      TimeProfilManager manager(kProfileFile);
+      const ProfileFileNotes notes(manager);
+      manager.load();
+      EXPECT_EQ(notes.damage, std::vector<std::wstring>{L"profile.prf.bak"});
+      EXPECT_EQ(manager.getProfileCount(), c.profiles);
+      EXPECT_EQ(manager.getTopHighscores(10).size(), c.entries);
+    }
+    EXPECT_EQ(readProfileFile("profile.prf.bak"), damaged);
+  }
+  EXPECT_NE(logs_.log("logfile.log")
+                .find("profile.prf has no checksum and holds what the game cannot read; kept as "
+                      "profile.prf.bak"),
+            std::string::npos);
+}
+
+// A folder that takes no file: full (no file may grow beyond a few bytes),
+// read-only, or a file where the folder should be. The save says so and
+// tells the game where; the file there before is left as it was, and
+// nothing else is left behind.
+TEST_F(TimeProfilManagerFileTest, ASaveIntoAFolderThatTakesNoFileFailsAndKeepsThePreviousFile) {
+  namespace fs = std::filesystem;
+  fs::remove_all("saves");
+  fs::create_directory("saves");
+  const std::string previous = savedFile();
+  writeProfileFile("saves/profile.prf", previous);
+  writeProfileFile("in-the-way", "a file");
+  const auto full = [](const std::function<void()>& save) {
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    const rlimit small{8, limit.rlim_max};
+    setrlimit(RLIMIT_FSIZE, &small);
+    save();
+    setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, oldHandler);
+  };
+  const auto readOnly = [](const std::function<void()>& save) {
+    const game_app_test::ReadOnlyFolder folder("saves");
+    save();
+  };
+  const auto plain = [](const std::function<void()>& save) { save(); };
+  const struct {
+    const char* what;
+    const wchar_t* path;
+    std::function<void(const std::function<void()>&)> around;
+  } cases[] = {
+      {"a full folder", L"saves\\profile.prf", full},
+      {"a read-only folder", L"saves\\profile.prf", readOnly},
+      {"a file in place of the folder", L"in-the-way\\profile.prf", plain},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TimeProfilManager manager(c.path);
+    manager.addProfile(new Profil(L"Cleo"));
+    const ProfileFileNotes notes(manager);
+    bool saved = true;
+    c.around([&] { saved = manager.save(); });
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(notes.notSaved, std::vector<std::wstring>{c.path});
+    EXPECT_EQ(readProfileFile("saves/profile.prf"), previous);
+    EXPECT_EQ(std::distance(fs::directory_iterator("saves"), fs::directory_iterator()), 1);
+    EXPECT_EQ(readProfileFile("in-the-way"), "a file");
+  }
 }
 
 }  // namespace
