@@ -7,7 +7,8 @@
 - data/archive/ is the archive's tree of node files; the pictures rendered
   from data/art/, the fonts named in data/content.json (joined into one
   font collection), the meshes built from data/meshes/, the valley
-  terrain's pictures (valley.py) and the coast's (coast.py) join it, and
+  terrain's pictures (valley.py), the coast's (coast.py) and the lake's and
+  the sky's textures (sky_textures.py) join it, and
   gobpack packs it into <run>/brevdata.gob;
 - data/music/score.py writes the scores, FluidSynth renders them, the sound
   theme and a synthesizer give the effects, and xactpack makes the banks
@@ -38,6 +39,7 @@ from meshes import make_meshes  # noqa: E402
 from valley import make_valley  # noqa: E402
 from trees import make_trees  # noqa: E402
 from street_textures import make_street_textures  # noqa: E402
+from sky_textures import make_sky_textures  # noqa: E402
 
 
 def fresh(folder):
@@ -124,6 +126,7 @@ def main():
     make_coast(cache, os.path.join(archive, "data", "splines", "kueste.spl"), archive)
     make_trees(os.path.join(archive, "data", "textures", "baeume"))
     make_street_textures(cache, os.path.join(archive, "data", "textures", "strassen"))
+    make_sky_textures(os.path.join(archive, "data", "textures", "seewelt"))
 
     sounds = os.path.join(arguments.work, "sounds")
     fresh(sounds)

@@ -14,7 +14,7 @@
 #include <platform/d3d9/DeviceTestHooks.h>
 #include <scene/objects/AnimatedMeshObjekt.h>
 #include <tests/graphics/ProgramDevice.h>
-#include <tests/scene/objects/ObjektTestSupport.h>
+#include <tests/scene/objects/LakeWorldTest.h>
 #include <tests/support/ThreadCounts.h>
 
 namespace objekt_test {
@@ -51,9 +51,10 @@ testing_support::Picture sideBySide(const std::vector<testing_support::Picture>&
   return out;
 }
 
-// The archive's post worker ("postbote", made from data/meshes at build
-// time) drawn by the lit mesh routine, seen from his front right.
-class WorkerDrawingTest : public ObjektTest {
+// The archive's post worker (the lake world's "Postbote" on the mesh
+// "postbote", made from data/meshes at build time) drawn with the
+// archive's effect by the lit mesh routine, seen from his front right.
+class WorkerDrawingTest : public LakeWorldTest {
  protected:
   void SetUp() override {
     ObjektTest::SetUp();
@@ -62,24 +63,19 @@ class WorkerDrawingTest : public ObjektTest {
     const std::vector<std::uint8_t> bytes = workerFile();
     ASSERT_TRUE(
         d3d().getMeshManager()->loadGltf(L"postbote", bytes.data(), bytes.size(), device()));
-    writeFile("data/FX/figur.fx", pipeline_test::routineEffectSource("Mesh"));
-    const Zelvo::XMLNode root = parseNode(
-        LR"(<EFFECTS><EFFECT_BUNDLE NAME="FigurFx">
-        <EFFECT NAME="FigurMesh"><FILE FILENAME="data\FX\figur.fx"/></EFFECT>
-        <PERMUTATION NAME="Render"/></EFFECT_BUNDLE></EFFECTS>)");
-    d3d().getEffectManager()->load(&root);
+    loadLakeWorld();
     context.device = &d3d();
     context.meshes = d3d().getMeshManager();
     context.effects = d3d().getEffectManager();
     context.clock = &gameClock;
-    eye = camera(D3DXVECTOR3(-1.5f, 1.3f, -1.2f), D3DXVECTOR3(0.0f, 0.9f, 0.0f));
   }
 
+  // The worker, and the camera on him where he stands.
   Zelvo::Retained<Zelvo::AnimatedMeshObjekt> worker() {
-    auto object = Zelvo::Retained<Zelvo::AnimatedMeshObjekt>::adopt(new Zelvo::AnimatedMeshObjekt(
-        parseNode(LR"(<OBJEKT NAME="Bote"><BASE_DATA EFFECT="FigurFx"/>
-          <ANIMESH_DATA NAME="postbote" SPECULAR_AMOUNT="0.2" SPECULAR_POWER="24"/></OBJEKT>)"),
-        context));
+    auto object = Zelvo::Retained<Zelvo::AnimatedMeshObjekt>::adopt(
+        new Zelvo::AnimatedMeshObjekt(objectNode(L"Postbote"), context));
+    const D3DXVECTOR3 feet = object->getPosition();
+    eye = camera(feet + D3DXVECTOR3(-1.5f, 1.3f, -1.2f), feet + D3DXVECTOR3(0.0f, 0.9f, 0.0f));
     return object;
   }
 
@@ -156,7 +152,7 @@ TEST_F(WorkerDrawingTest, SkinnedContainersAreLeftOutWhenSkippedOrWithoutTheirBo
   EXPECT_EQ(draw(*object).pixels, sky.pixels);
   figure->boneMatrixPointers = bones;
   EXPECT_NE(draw(*object).pixels, sky.pixels);
-  EXPECT_THAT(log(), HasSubstr("AnimatedMeshObjekt Bote: a skinned container of \"postbote\" "
+  EXPECT_THAT(log(), HasSubstr("AnimatedMeshObjekt Postbote: a skinned container of \"postbote\" "
                                "misses bones or its source vertices; it is not drawn"));
 }
 
