@@ -1,6 +1,7 @@
 #pragma once
 // A registry of named objects: one entry per exact, case-sensitive name,
-// holding one reference on its object. It follows each object's destroyed
+// holding one reference on its object, or nothing (an empty entry, made by
+// getEntry for a name no object holds yet). It follows each object's destroyed
 // signal (the entry goes, without a release) and its name-changed signal
 // (the entry moves to the new name when that is free), and logs every
 // change to the program-wide log.
@@ -37,7 +38,8 @@ class MySingleObjektManager : public ConsoleCommandReceiver {
       return false;
     }
     const std::wstring& name = object->getName();
-    if (!entries_.try_emplace(name, object).second) {
+    ObjectPointer& entry = getEntry(name);
+    if (entry) {
       write(LogLevel::Important, LogType::Error,
             L"Objekt mit Namen \"" + name + L"\" bereits in Liste\n");
       if (adopt) {
@@ -46,6 +48,7 @@ class MySingleObjektManager : public ConsoleCommandReceiver {
       }
       return false;
     }
+    entry = object;
     if (!adopt) {
       object->retain();
     }
@@ -70,7 +73,9 @@ class MySingleObjektManager : public ConsoleCommandReceiver {
     }
     ObjectPointer object = found->second;
     entries_.erase(found);
-    letGo(object);
+    if (object) {
+      letGo(object);
+    }
     return true;
   }
 
@@ -84,18 +89,21 @@ class MySingleObjektManager : public ConsoleCommandReceiver {
 
   virtual void clear() { releaseEntries(); }
 
-  // Appends every object whose name contains `part` (all for an empty
-  // text) and answers how many it appended.
+  // Appends every object whose name contains `part` and answers how many
+  // it appended. An empty text appends every entry, the empty ones as null.
   virtual std::int32_t findObjects(const std::wstring& part, std::vector<ObjectPointer>& out) {
     std::int32_t count = 0;
     for (const auto& [name, object] : entries_) {
-      if (name.find(part) != std::wstring::npos) {
+      if (part.empty() || (object && name.find(part) != std::wstring::npos)) {
         out.push_back(object);
         ++count;
       }
     }
     return count;
   }
+
+  // The entry of that name, made empty (null) when there is none yet.
+  virtual ObjectPointer& getEntry(const std::wstring& name) { return entries_[name]; }
 
   // The object goes anyway: its entry goes without a release.
   virtual void onObjectDeleted(NamedObject* object) {
@@ -115,7 +123,8 @@ class MySingleObjektManager : public ConsoleCommandReceiver {
                 L"\" ist wird nicht eingefügt!\n");
       return;
     }
-    if (entries_.count(newName) != 0) {
+    const auto taken = entries_.find(newName);
+    if (taken != entries_.end() && taken->second) {
       write(LogLevel::Important, LogType::Error,
             L"Objekt \"" + oldName + L"\" wurde umbenannt in\"" + newName +
                 L"\" ist bereits in Liste -> wird weiterhin unter seinen alten Namen nutzbar "
@@ -124,7 +133,7 @@ class MySingleObjektManager : public ConsoleCommandReceiver {
     }
     ObjectPointer held = old->second;
     entries_.erase(old);
-    entries_.emplace(newName, held);
+    entries_[newName] = held;
     write(LogLevel::Detail, LogType::Information,
           L"Objekt \"" + oldName + L"\" wurde erfolgreich in\"" + newName +
               L"\"umbenannt und ist in Liste\n");
@@ -171,7 +180,9 @@ class MySingleObjektManager : public ConsoleCommandReceiver {
     std::unordered_map<std::wstring, ObjectPointer> dropped;
     dropped.swap(entries_);
     for (const auto& [name, object] : dropped) {
-      letGo(object);
+      if (object) {
+        letGo(object);
+      }
     }
   }
 

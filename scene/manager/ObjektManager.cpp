@@ -163,6 +163,7 @@ SceneObjekt* ObjektManager::findObject(const std::wstring& name) {
 void ObjektManager::findObjects(const std::wstring& part, std::vector<BaseObjekt*>& out) {
   std::vector<SceneObjekt*> found;
   findObjects(part, found);
+  std::erase(found, nullptr);  // the scene graph is told of objects only
   out.insert(out.end(), found.begin(), found.end());
 }
 

@@ -120,6 +120,7 @@ class ObjektManager : public MySingleObjektManager<SceneObjekt*>,
                          std::vector<std::wstring>& completions) override;
 
   SceneObjekt* findObject(const std::wstring& name) override;
+  // The scene graph's lookup: as the registry's, without empty entries.
   void findObjects(const std::wstring& part, std::vector<BaseObjekt*>& out) override;
   using MySingleObjektManager<SceneObjekt*>::findObjects;
 

@@ -179,6 +179,7 @@ void ObjektManager::saveAllVisibleObjects(TypedConsoleCommand& line) {
   }
   std::vector<SceneObjekt*> work;
   findObjects(L"", work);
+  std::erase(work, nullptr);  // empty entries hold no object
   // By name, so that the same objects always give the same file.
   std::sort(work.begin(), work.end(),
             [](const SceneObjekt* a, const SceneObjekt* b) { return a->getName() < b->getName(); });

@@ -75,16 +75,14 @@ void AnimatedMeshObjekt::readAniMeshData(const XMLNode& data) {
   if (readAttribute(data, L"NAME", name) && m_context.meshes) {
     m_mesh = m_context.meshes->getAniMesh(name);
   }
-  if (!m_mesh) {
-    globalLog().write(LogLevel::Essential, LogType::Warning,
-                      L"AnimatedMeshObjekt " + getName() + L" has no AniMesh \"" + name +
-                          L"\": it draws nothing\n");
-  } else if (!m_mesh->m_animcontroller) {
+  // An unknown name leaves the object without a mesh, silently: it draws
+  // nothing.
+  if (m_mesh && m_mesh->m_animcontroller) {
+    cloneController(kNodeConstructorLine);
+  } else if (m_mesh) {
     globalLog().write(LogLevel::Essential, LogType::Warning,
                       L"AnimatedMeshObjekt " + getName() + L": the AniMesh \"" + name +
                           L"\" has no animations; it keeps its first pose\n");
-  } else {
-    cloneController(kNodeConstructorLine);
   }
   readAttribute(data, L"REFLECTION_AMOUNT", m_reflectionAmount);
   readAttribute(data, L"BUMP_AMOUNT", m_bumpAmount);

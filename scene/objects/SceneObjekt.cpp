@@ -332,11 +332,19 @@ void SceneObjekt::updateCameraDistance(const Camera* camera, const D3DXVECTOR3* 
 }
 
 const AABB* SceneObjekt::getBoundingBox(const Camera* /*camera*/) {
+  return &storedBoundingBox();
+}
+
+AABB SceneObjekt::getBoundingBox() {
+  return storedBoundingBox();
+}
+
+const AABB& SceneObjekt::storedBoundingBox() {
   if (m_boxDirty) {
     computeBoundingBox();
     m_boxDirty = false;
   }
-  return &m_boundingBox;
+  return m_boundingBox;
 }
 
 void SceneObjekt::drawBoundingBox(std::uint32_t colour, bool solid) {

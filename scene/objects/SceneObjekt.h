@@ -83,7 +83,8 @@ class SceneObjekt : public BaseObjekt {
   // The world box, recomputed when stale; kinds with parts may answer the
   // box of the parts the camera sees.
   virtual const AABB* getBoundingBox(const Camera* camera);
-  AABB getBoundingBox() override { return *getBoundingBox(nullptr); }
+  // The stored world box of every kind, recomputed when stale.
+  AABB getBoundingBox() override;
   // The world box as a solid or wireframe cube in one colour, by the box
   // drawer of the manager that made the object (none without a manager).
   virtual void drawBoundingBox(std::uint32_t colour, bool solid);
@@ -228,6 +229,8 @@ class SceneObjekt : public BaseObjekt {
   void writeLightParams(XMLNode& baseData);
   void writeSoundNodes(XMLNode& node);
   void emitPositionChange();
+  // m_boundingBox, recomputed first when stale.
+  const AABB& storedBoundingBox();
   void followCamera(const Camera& camera);
   void turnToCamera(const Camera& camera);
   void handOverInstances();

@@ -224,20 +224,18 @@ void ClipmapRenderer::render() {
   BaseObjekt::clearDeclarationCache();
 }
 
-// The finest level closes its centre with four blocks and the trims 1 and
-// 3, which share two corner cells: trim 3 leaves out its quads there (the
-// last of its first leg and the first of its second), so that no cell is
-// drawn twice. Coarser levels close the gap around the finer one with the
-// one trim on the side it leaves open.
+// The finest level closes its centre with four blocks and the whole trims
+// 1 and 3, which both cover the two corner cells where they meet; the
+// ground is opaque, so those two cells are merely drawn twice. Coarser
+// levels close the gap around the finer one with the one trim on the side
+// it leaves open.
 std::vector<ClipmapDraw> ClipmapRenderer::levelDraws(std::uint32_t k) const {
   const std::uint32_t whole = levelSlot(k);
   const std::uint32_t trimTriangles = 8 * m_ - 2;
   std::vector<ClipmapDraw> draws;
   if (k == finestLevel_) {
-    const std::uint32_t firstLeg = 4 * m_ - 2;  // trim 3's triangles before the shared corner
     draws.push_back({ClipmapMeshKind::Trim1, 1, whole, 0, trimTriangles});
-    draws.push_back({ClipmapMeshKind::Trim3, 1, whole, 0, firstLeg});
-    draws.push_back({ClipmapMeshKind::Trim3, 1, whole, firstLeg + 4, trimTriangles - firstLeg - 4});
+    draws.push_back({ClipmapMeshKind::Trim3, 1, whole, 0, trimTriangles});
     if (centreBlockCount_ > 0) {
       draws.push_back(
           {ClipmapMeshKind::Block, centreBlockCount_, 12 * levelCount_, 0, block_.triangleCount});

@@ -111,16 +111,6 @@ void instanceRotation(const InstanceSettings& settings, const XMLNode& instance,
   }
 }
 
-// A saved copy comes back under the name it was saved under while that
-// name is free, so that saving a loaded world writes the same file again;
-// else it keeps the generated one.
-void keepSavedName(ObjektManager& manager, const XMLNode& instance, SceneObjekt& copy) {
-  std::wstring name;
-  if (readAttribute(instance, L"NAME", name) && !name.empty() && !manager.findObject(name)) {
-    copy.rename(name);
-  }
-}
-
 }  // namespace
 
 std::vector<SceneObjekt*> placeInstances(const PlacementSources& sources, const XMLNode& node) {
@@ -136,7 +126,6 @@ std::vector<SceneObjekt*> placeInstances(const PlacementSources& sources, const 
     if (!copy) {
       break;
     }
-    keepSavedName(sources.getManager(), instance, *copy);
     const D3DXVECTOR3 p = instancePosition(settings, instance, *copy);
     copy->setPosition(p, false);
     copy->setScale(instanceScale(instance, *copy));

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -95,6 +96,37 @@ TEST_F(ManagerTest, FindsObjectsByAPartOfTheirName) {
   manager->findObjects(L"Lam", forGraph);
   ASSERT_EQ(forGraph.size(), 1u);
   EXPECT_EQ(forGraph[0]->getName(), L"Lampe");
+}
+
+// getEntry makes an empty entry for a new name: findObject still finds
+// nothing there, an empty text lists it (as null), a search by name does
+// not; addObject fills it, and removing or clearing an empty entry
+// releases nothing.
+TEST_F(ManagerTest, GetEntryMakesAnEmptyEntryThatFindObjectsLists) {
+  manager->addObject(fresh(L"Haus"), true);
+  EXPECT_EQ(manager->getEntry(L"Leer"), nullptr);
+  EXPECT_EQ(manager->getEntry(L"Haus"), manager->findObject(L"Haus"));
+  EXPECT_EQ(manager->findObject(L"Leer"), nullptr);
+  std::vector<Zelvo::SceneObjekt*> all;
+  EXPECT_EQ(manager->findObjects(L"", all), 2);
+  EXPECT_EQ(std::count(all.begin(), all.end(), nullptr), 1);
+  std::vector<Zelvo::SceneObjekt*> named;
+  EXPECT_EQ(manager->findObjects(L"Le", named), 0);
+  std::vector<Zelvo::BaseObjekt*> forGraph;
+  manager->findObjects(L"", forGraph);
+  EXPECT_EQ(forGraph.size(), 1u) << "the scene graph sees objects only";
+  EXPECT_EQ(execute(L"OBJ_SaveAllVisibleObjects leer.obj 1"), L"\nObjekte gespeichert!");
+
+  Zelvo::SceneObjekt* filler = fresh(L"Leer");
+  EXPECT_TRUE(manager->addObject(filler, true));
+  EXPECT_EQ(manager->findObject(L"Leer"), filler);
+
+  manager->getEntry(L"Frei");
+  EXPECT_TRUE(manager->removeObjectByName(L"Frei"));
+  manager->getEntry(L"Frei");
+  manager->clear();
+  all.clear();
+  EXPECT_EQ(manager->findObjects(L"", all), 0);
 }
 
 }  // namespace

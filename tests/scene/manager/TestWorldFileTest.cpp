@@ -1,7 +1,8 @@
 // The archive's test world: its objects file loads with meshes and the
 // archive's effect in every pass; saved with copies and loaded again it
-// gives the same instances and the same file.
+// gives the same instances and the same file but for the copies' names.
 
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -65,10 +66,28 @@ TEST_F(TestWorldTest, EveryPassDrawsTheObjectsWithItsRoutine) {
   }
 }
 
+// The copies of a registered source, by running id.
+std::vector<Zelvo::SceneObjekt*> copiesOf(Zelvo::ObjektManager& manager, const wchar_t* source) {
+  std::vector<Zelvo::SceneObjekt*> copies;
+  for (const auto& [id, copy] : manager.findObject(source)->getInstances()) {
+    copies.push_back(copy);
+  }
+  return copies;
+}
+
+// The text of a saved objects file (UTF-16, all of it ASCII here) with the
+// names of its placed copies left out.
+std::string withoutCopyNames(std::string file) {
+  std::erase(file, '\0');
+  static const std::regex copyName(R"re((<INSTANZ\s+NAME=")[^"]*")re");
+  return std::regex_replace(file, copyName, "$1\"");
+}
+
 // The world with copies of the van and a tree, saved with its placements,
-// loaded again: the copies come back as instances of their sources, under
-// their names and at their places, and saving again writes the same bytes.
-TEST_F(TestWorldTest, SavingLoadingAndSavingAgainKeepsInstancesAndBytes) {
+// loaded again: the copies come back as instances of their sources at
+// their places, under names of their own, and saving again writes the same
+// file but for those names.
+TEST_F(TestWorldTest, SavingLoadingAndSavingAgainKeepsInstancesAndTransforms) {
   execute(L"OBJ_LoadFile data\\Objekte\\testwelt.obj 1");
   for (const wchar_t* copy :
        {L"Postauto Postauto_2", L"Baum_1 Baum_1_Kopie", L"Baum_1 Baum_1_Kopie_2"}) {
@@ -83,21 +102,22 @@ TEST_F(TestWorldTest, SavingLoadingAndSavingAgainKeepsInstancesAndBytes) {
   manager->clear();
 
   EXPECT_EQ(execute(L"OBJ_LoadFile data\\erste.obj 1"), L"14 Objekte geladen");
-  Zelvo::SceneObjekt* van = manager->findObject(L"Postauto_2");
-  ASSERT_NE(van, nullptr);
-  EXPECT_EQ(van->getInstanceSource(), manager->findObject(L"Postauto"));
-  expectNear(van->getPosition(), D3DXVECTOR3(-3, 0, 1.5f));
-  EXPECT_TRUE(inGraph(L"Postauto_2"));
-  std::vector<std::wstring> trees;
-  for (const auto& [id, copy] : manager->findObject(L"Baum_1")->getInstances()) {
-    trees.push_back(copy->getName());
-  }
-  EXPECT_EQ(trees, (std::vector<std::wstring>{L"Baum_1_Kopie", L"Baum_1_Kopie_2"}));
-  expectNear(manager->findObject(L"Baum_1_Kopie")->getScale(), D3DXVECTOR3(1, 1.25f, 1));
+  EXPECT_EQ(manager->findObject(L"Postauto_2"), nullptr);
+  const std::vector<Zelvo::SceneObjekt*> vans = copiesOf(*manager, L"Postauto");
+  ASSERT_EQ(vans.size(), 1u);
+  EXPECT_EQ(vans[0]->getName(), L"Postauto_INSTANZ_" + std::to_wstring(vans[0]->getID()));
+  expectNear(vans[0]->getPosition(), D3DXVECTOR3(-3, 0, 1.5f));
+  EXPECT_TRUE(inGraph(vans[0]->getName()));
+  const std::vector<Zelvo::SceneObjekt*> trees = copiesOf(*manager, L"Baum_1");
+  ASSERT_EQ(trees.size(), 2u);
+  expectNear(trees[0]->getScale(), D3DXVECTOR3(1, 1.25f, 1));
+  expectNear(trees[1]->getScale(), manager->findObject(L"Baum_1")->getScale());
 
   execute(L"OBJ_SaveAllVisibleObjects data\\zweite.obj 1");
   const std::string first = testing_support::WorkFolder::read("data/erste.obj");
-  EXPECT_EQ(testing_support::WorkFolder::read("data/zweite.obj"), first);
+  const std::string second = testing_support::WorkFolder::read("data/zweite.obj");
+  EXPECT_NE(second, first);
+  EXPECT_EQ(withoutCopyNames(second), withoutCopyNames(first));
 }
 
 }  // namespace

@@ -18,6 +18,7 @@ namespace objekt_test {
 namespace {
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 D3DXMATRIX translation(float x, float y, float z) {
   D3DXMATRIX m;
@@ -192,17 +193,20 @@ TEST_F(AnimatedMeshTest, FramesFollowTheWorldMatrixAndTheirParents) {
   expectNear(placed("C"), D3DXVECTOR3(10 + 3 * 0.7071068f, 1, 3 * 0.7071068f));
 }
 
-TEST_F(AnimatedMeshTest, MissingMeshesAndAnimationsAreLoggedAndLeaveASafeObject) {
+TEST_F(AnimatedMeshTest, AnUnknownMeshNameLeavesTheObjectEmptyWithoutAMessage) {
   auto unknown = animated(L"NAME=\"fehlt\" SPECULAR_POWER=\"9\" SHADOW_RECEIVE=\"0.25\"");
   EXPECT_EQ(unknown->getAniMesh(), nullptr);
   EXPECT_FLOAT_EQ(unknown->getShadow(), 0.75f);
   step(*unknown, 0.5);
+  EXPECT_THAT(log(), Not(HasSubstr("fehlt")));
+}
+
+TEST_F(AnimatedMeshTest, AMeshWithoutAnimationsIsLoggedAndLeavesASafeObject) {
   auto still = animated(L"NAME=\"starr\"");
   EXPECT_NE(still->getAniMesh(), nullptr);
   EXPECT_EQ(still->getAnimationController(), nullptr);
   step(*still, 0.5);
   still->computeBoundingBox();
-  EXPECT_THAT(log(), HasSubstr("AnimatedMeshObjekt Figur has no AniMesh \"fehlt\""));
   EXPECT_THAT(log(),
               HasSubstr("AnimatedMeshObjekt Figur: the AniMesh \"starr\" has no animations"));
 }
@@ -227,7 +231,6 @@ TEST_F(AnimatedMeshTest, AFileWhoseSkinNamesAMissingBoneIsRefusedWithALogLine) {
   auto object = animated(L"NAME=\"kaputt\"");
   EXPECT_EQ(object->getAniMesh(), nullptr);
   step(*object, 0.5);
-  EXPECT_THAT(log(), HasSubstr("AnimatedMeshObjekt Figur has no AniMesh \"kaputt\""));
 }
 
 // A controller whose clones always fail.

@@ -1,14 +1,18 @@
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include <core/Retained.h>
 #include <graphics/Texture2D.h>
 #include <platform/d3d9/DeviceTestHooks.h>
+#include <terrain/TerrainKinds.h>
 #include <terrain/clipmap/ClipmapObjekt.h>
 #include <tests/graphics/ProgramDevice.h>
+#include <tests/scene/manager/ManagerTestSupport.h>
 #include <tests/scene/objects/ObjektTestSupport.h>
 #include <tests/terrain/clipmap/ClipmapTestSupport.h>
 #include <tests/terrain/parameters/ImageFileBytes.h>
@@ -285,6 +289,48 @@ TEST_F(ClipmapObjektTest, UnreadableSideFileImagesLeaveTheNodesTrees) {
        {"Coast: the image data\\terrain\\fehlt.png of TEXTUR cannot be read",
         "Coast: the image data\\terrain\\kaputt.tga of NORMAL cannot be read"}) {
     EXPECT_NE(log().find(logged), std::string::npos) << logged;
+  }
+}
+
+// The box the copy commands measure: an island at (10, 2, 20) of scale
+// (10, 2, 30) spans 20 in x and 60 in z, so an array steps by those, each
+// copy an own clipmap at its place.
+class ClipmapCommandsTest : public objekt_test::ManagerTest {
+ protected:
+  void SetUp() override {
+    ManagerTest::SetUp();
+    Zelvo::registerTerrainKinds(manager->getFactory());
+    load(
+        LR"(<OBJEKTE><OBJEKT NAME="Insel" TYPE="CLIPMAP"><BASE_DATA>
+               <POSITION X="10" Y="2" Z="20"/><SCALE X="10" Y="2" Z="30"/></BASE_DATA>
+               <CLIPMAP_DATA SIZE_TEX="64" SIZE_CENTER="32" ANZ_LAYERS="3"/>
+             </OBJEKT></OBJEKTE>)");
+  }
+};
+
+TEST_F(ClipmapCommandsTest, ArraysOfClipmapsStepByTheirBox) {
+  const struct {
+    const wchar_t* line;
+    std::vector<D3DXVECTOR3> places;
+  } cases[] = {
+      {L"OBJ_EditCloneArray Insel 2 1 1 x world", {{30, 2, 20}, {50, 2, 20}}},
+      {L"OBJ_EditCloneArray Insel 1 1 0.5 z world", {{10, 2, 50}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(execute(c.line), L"erstellt!");
+    std::vector<Zelvo::SceneObjekt*> copies;
+    manager->findObjects(L"Insel_INSTANZ_", copies);
+    std::sort(copies.begin(), copies.end(),
+              [](const auto* a, const auto* b) { return a->getID() < b->getID(); });
+    ASSERT_EQ(copies.size(), c.places.size());
+    for (std::size_t i = 0; i < copies.size(); ++i) {
+      EXPECT_NE(dynamic_cast<Zelvo::ClipmapObjekt*>(copies[i]), nullptr);
+      objekt_test::expectNear(copies[i]->getPosition(), c.places[i]);
+    }
+    for (Zelvo::SceneObjekt* copy : copies) {
+      manager->removeObject(copy);
+    }
   }
 }
 

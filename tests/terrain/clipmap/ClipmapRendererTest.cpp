@@ -1,4 +1,6 @@
 #include <cstdint>
+#include <iterator>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -33,8 +35,8 @@ TEST_F(ClipmapTest, RefusedSettingsLeaveTheRendererUnready) {
   EXPECT_EQ(renderer.instances().size(), 0u);
 }
 
-// The finest level takes seven draws (three for its trims), every other
-// four; both stream frequencies are back at 1 afterwards.
+// The finest level takes six draws (two for its trims), every other four;
+// both stream frequencies are back at 1 afterwards.
 TEST_F(ClipmapTest, DrawsEveryLevelAndRestoresTheStreams) {
   const PlaneParameter flat(0.0f, 0.0f, 0.0f);
   Zelvo::Effect* effect = makeRoutineEffect("TerrainClipmap");
@@ -48,12 +50,44 @@ TEST_F(ClipmapTest, DrawsEveryLevelAndRestoresTheStreams) {
   renderer.render();
   const platform::d3d9::DrawRecording recording = platform::d3d9::recordedDraws(device());
   platform::d3d9::recordDraws(device(), false);
-  EXPECT_EQ(recording.draws.size(), 7u + 4u * 4u);
+  EXPECT_EQ(recording.draws.size(), 6u + 4u * 4u);
   UINT frequency = 0;
   device()->GetStreamSourceFreq(0, &frequency);
   EXPECT_EQ(frequency, 1u);
   device()->GetStreamSourceFreq(1, &frequency);
   EXPECT_EQ(frequency, 1u);
+}
+
+// The finest level: trims 1 and 3 whole, its centre's four blocks, then
+// its ring, fix-ups and perimeter, each from the mesh's first triangle.
+TEST_F(ClipmapTest, TheFinestLevelDrawsTrimsOneAndThreeWholeAndItsCentre) {
+  constexpr std::uint32_t kM = 8;
+  const PlaneParameter flat(0.0f, 0.0f, 0.0f);
+  Zelvo::ClipmapRenderer renderer(device());
+  ASSERT_TRUE(renderer.init(nullptr, &flat, Zelvo::EDGE_ZERO, 3, 4 * kM - 1, 64));
+  renderer.update(D3DXVECTOR3(3.0f, 0.0f, -6.0f));
+  using Kind = Zelvo::ClipmapMeshKind;
+  const struct {
+    Kind mesh;
+    std::uint32_t instances;
+    std::uint32_t slot;
+  } expected[] = {{Kind::Trim1, 1, renderer.levelSlot(0)},
+                  {Kind::Trim3, 1, renderer.levelSlot(0)},
+                  {Kind::Block, 4, 12 * 3},
+                  {Kind::Block, 12, 0},
+                  {Kind::Fixup, 1, renderer.levelSlot(0)},
+                  {Kind::Perimeter, 1, renderer.levelSlot(0)}};
+  const std::vector<Zelvo::ClipmapDraw> draws = renderer.levelDraws(0);
+  ASSERT_EQ(draws.size(), std::size(expected));
+  for (std::size_t i = 0; i < draws.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(draws[i].mesh, expected[i].mesh);
+    EXPECT_EQ(draws[i].instances, expected[i].instances);
+    EXPECT_EQ(draws[i].slot, expected[i].slot);
+    EXPECT_EQ(draws[i].firstTriangle, 0u);
+  }
+  EXPECT_EQ(draws[0].triangles, 8 * kM - 2);
+  EXPECT_EQ(draws[1].triangles, 8 * kM - 2);
 }
 
 }  // namespace

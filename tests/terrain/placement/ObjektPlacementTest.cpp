@@ -152,8 +152,7 @@ TEST_F(PlacementTest, ExplicitCopiesTurnAsGivenOrStandOnTheSlope) {
 }
 
 // A group as the save commands write it (each copy's NAME and transform)
-// reads back into copies with those transforms; while the saved copies
-// still hold their names, the new ones get generated names.
+// reads back into copies with those transforms, under generated names.
 TEST_F(PlacementTest, SavedGroupsReadBackIntoCopiesAtTheirTransforms) {
   const std::vector<Zelvo::SceneObjekt*> made =
       copiesOf(load(world(LR"(<OBJEKT_ANORDNUNG><SRC_OBJECT NAME="Haus"/><INSTANZEN>
@@ -189,20 +188,22 @@ TEST_F(PlacementTest, SavedGroupsReadBackIntoCopiesAtTheirTransforms) {
   }
 }
 
-// A copy keeps the NAME it was saved under while that name is free, so
-// that a saved world loads back under the same names; a quaternion of
+// The NAME of an INSTANZ and the BASENAME of INSTANZEN are not read: every
+// copy gets a generated name, a free saved one included. A quaternion of
 // length 0 turns nothing and says so.
-TEST_F(PlacementTest, SavedNamesComeBackWhileFreeAndAZeroQuaternionTurnsNothing) {
+TEST_F(PlacementTest, SavedNamesAreNotReadAndAZeroQuaternionTurnsNothing) {
   const std::vector<Zelvo::SceneObjekt*> copies =
-      copiesOf(load(world(LR"(<OBJEKT_ANORDNUNG><SRC_OBJECT NAME="Haus"/><INSTANZEN>
+      copiesOf(load(world(LR"(<OBJEKT_ANORDNUNG><SRC_OBJECT NAME="Haus"/>
+          <INSTANZEN BASENAME="Baum">
           <INSTANZ NAME="Haus_2"/>
           <INSTANZ NAME="Baum"/>
           <INSTANZ><ROTATION YAW="90"/><ROTATION_QUAT W="0"/></INSTANZ>
           </INSTANZEN></OBJEKT_ANORDNUNG>)")));
   ASSERT_EQ(copies.size(), 3u);
-  EXPECT_EQ(copies[0]->getName(), L"Haus_2");
-  EXPECT_EQ(copies[1]->getName(), L"Haus_INSTANZ_" + std::to_wstring(copies[1]->getID()))
-      << "Baum is taken";
+  for (const Zelvo::SceneObjekt* copy : copies) {
+    EXPECT_EQ(copy->getName(), L"Haus_INSTANZ_" + std::to_wstring(copy->getID()));
+  }
+  EXPECT_EQ(manager.findObject(L"Haus_2"), nullptr);
   D3DXQUATERNION yaw;
   D3DXQuaternionRotationYawPitchRoll(&yaw, 1.5707963f, 0.0f, 0.0f);
   EXPECT_NEAR(std::abs(copies[2]->getRotation().y), std::abs(yaw.y), 1e-5f) << "the angles stay";
