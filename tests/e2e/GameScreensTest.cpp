@@ -397,4 +397,18 @@ TEST_F(GameScreens, TheWheelScrollsTheHelpText) {
   EXPECT_EQ(differingPixels(top, halfCrop(readPpm(file("back.ppm")), kHelpNote)), 0u);
 }
 
+// Before the mouse first moves, the game's arrow stands where the game put
+// its mouse, the middle of the screen, tip first; it goes with the mouse.
+TEST_F(GameScreens, TheCursorIsDrawnBeforeTheMouseFirstMoves) {
+  constexpr Region kCursorAtStart{512, 384, 50, 50};
+  Script script(scratch_.path());
+  script.wait("HAUPTMENU").capture("start.ppm").still("moved.ppm").click("H_Exit");
+  ASSERT_EQ(play(script), 0) << scriptLog();
+  const Image start = readPpm(file("start.ppm"));
+  const Image moved = readPpm(file("moved.ppm"));
+  ASSERT_EQ(start.width, 1024);
+  EXPECT_GT(differingPixels(halfCrop(start, kCursorAtStart), halfCrop(moved, kCursorAtStart)),
+            100u);
+}
+
 }  // namespace
