@@ -3,6 +3,9 @@
 // release, which movable window a held left button drags, and which window
 // is under the mouse.
 
+#include <algorithm>
+#include <cmath>
+
 #include <graphics/D3DInterface.h>
 #include <gui/GUIScrollPanel.h>
 #include <gui/GUISystem.h>
@@ -11,6 +14,9 @@
 
 namespace Zelvo {
 namespace {
+
+// The wheel's counts for one notch.
+constexpr float kWheelNotch = 120.0f;
 
 D3DXVECTOR2 positionOf(const MouseState& mouse) {
   return D3DXVECTOR2(mouse.absX, mouse.absY);
@@ -76,8 +82,15 @@ void GUISystem::onMouseDown(MouseState& mouse, const ZelvoMouseButton& button) {
 }
 
 void GUISystem::onMouseMove(MouseState& mouse, const ZelvoAchse& axis) {
-  if (axis == ACHSE_Z && mouse.deltaZ != 0.0f) {
-    turnWheel(mouse.deltaZ > 0.0f);
+  // The wheel moves no position: its signed report turns it by its notches
+  // (at least one), its two parts do nothing.
+  if (axis == ACHSE_W_NEG || axis == ACHSE_W_POS || axis == ACHSE_W) {
+    if (axis == ACHSE_W && mouse.deltaZ != 0.0f) {
+      const long notches = std::max(1L, std::lround(std::fabs(mouse.deltaZ) / kWheelNotch));
+      for (long i = 0; i < notches; ++i) {
+        turnWheel(mouse.deltaZ > 0.0f);
+      }
+    }
     return;
   }
   lastMouse_ = positionOf(mouse);

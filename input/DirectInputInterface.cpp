@@ -242,6 +242,12 @@ void DirectInputInterface::centerMouse() {
   mouse.relX = mouse.relY = 0.5f;
   mouse.absX = mouse.freeX = static_cast<float>(window.getWidth()) / 2.0f;
   mouse.absY = mouse.freeY = static_cast<float>(window.getHeight()) / 2.0f;
+  // The game's own cursor shows there from the first frame, before the
+  // mouse first moves: with the mouse from window messages the system's
+  // pointer goes, as it does over the client area.
+  if (settings_->useWindowMessages) {
+    updateCursor(WM_MOUSEMOVE);
+  }
 }
 
 void DirectInputInterface::onDeviceReset() {

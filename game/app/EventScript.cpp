@@ -149,6 +149,11 @@ bool readEvent(const std::string& line, EventScript::Event& out) {
     out.target = first;
     return true;
   }
+  if (what == "wheel") {
+    out.action = Action::Wheel;
+    out.event.kind = Kind::MouseWheel;
+    return in >> out.event.wheel && out.event.wheel != 0;
+  }
   if (what == "close") {
     out.event.kind = Kind::CloseRequested;
     return true;
@@ -348,6 +353,13 @@ void EventScript::run(const Event& event) {
         queueButton(Kind::MouseButtonUp, kClickStepGap);
       }
       break;
+    case Action::Wheel: {
+      platform::backend::BackendEvent wheel = event.event;
+      wheel.x = pointerX_;
+      wheel.y = pointerY_;
+      inject(wheel);
+      break;
+    }
     case Action::Drag: {
       Event onto = event;
       onto.event = platform::backend::BackendEvent();

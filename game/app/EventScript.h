@@ -61,6 +61,9 @@
 //   <update step> drag <x> <y> <dx> <dy>   button and moves it by (dx, dy)
 //                                      pixels; or the same from a point of
 //                                      the screen
+//   <update step> wheel <notches>      the wheel turns by <notches> where the
+//                                      mouse is: forward (away from the user)
+//                                      above 0, back below
 //
 // A window name may end in "#<k>": the k-th window of that name from the
 // top of the screen (from 0), for windows made from one template.
@@ -110,11 +113,13 @@ class EventScript : public sigslot::has_slots<> {
       Memory,
       Heap,
       ResetDevice,
-      Listen
+      Listen,
+      Wheel
     };
     int step = 0;
     Action action = Action::Inject;
-    // What Inject injects; where Move and Click go; how far Drag moves.
+    // What Inject injects; where Move and Click go; how far Drag moves; the
+    // notches of Wheel.
     platform::backend::BackendEvent event;
     int fromX = 0;  // where Drag starts without a window
     int fromY = 0;

@@ -49,9 +49,7 @@ void Mixer::render(float* out, int frames) {
   for (const auto& voice : voices_) {
     mixVoice(*voice, out, frames);
   }
-  for (std::size_t i = 0; i < static_cast<std::size_t>(frames) * kMixChannels; ++i) {
-    out[i] = std::clamp(out[i], -1.0f, 1.0f);
-  }
+  limiter_.apply(out, frames);
 }
 
 void Mixer::mixVoice(Voice& voice, float* out, int frames) {

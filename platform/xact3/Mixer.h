@@ -8,6 +8,7 @@
 #include <mutex>
 #include <vector>
 
+#include <platform/xact3/Limiter.h>
 #include <platform/xact3/Voice.h>
 #include <platform/xact3/VoiceMixer.h>
 #include <platform/xact3/XACT3Types.h>
@@ -23,7 +24,8 @@ struct EndedVoice {
 
 class Mixer {
  public:
-  // Mixes `frames` stereo float frames into `out` (overwriting it).
+  // Mixes `frames` stereo float frames into `out` (overwriting it), kept
+  // below full scale by the limiter.
   void render(float* out, int frames);
 
   void play(const std::shared_ptr<Voice>& voice);
@@ -52,6 +54,7 @@ class Mixer {
   std::vector<std::shared_ptr<Voice>> voices_;  // playing or releasing (or stopped, until reaped)
   std::vector<float> categoryGains_;
   VoiceMixer voiceMixer_;
+  Limiter limiter_;
 };
 
 }  // namespace platform::xact3

@@ -53,6 +53,10 @@ class Script {
         .line("drag " + window + " " + std::to_string(dx) + " " + std::to_string(dy))
         .pause(10);
   }
+  // The mouse rests on a window or at a point ("x y").
+  Script& move(const std::string& where) { return line("move " + where).pause(5); }
+  // The wheel turns by `notches` where the mouse is: forward above 0.
+  Script& wheel(int notches) { return line("wheel " + std::to_string(notches)).pause(5); }
   Script& capture(const std::string& name) {
     return line("capture " + (folder_ / name).string()).pause(1);
   }
@@ -405,6 +409,39 @@ TEST_F(GameScreens, TheHelpTextScrollsToItsEnd) {
   EXPECT_GT(differingPixels(halfCrop(top, kHelpNote), note), 1000u);
   EXPECT_TRUE(testing_support::matchesGolden(
       picture(note), std::string(ZELVO_TEST_DATA) + "/help_end.png", 24, false));
+}
+
+// The wheel over the help note scrolls its text: three notches towards the
+// player move it on, three more further, and six forward bring the top
+// back.
+TEST_F(GameScreens, TheWheelScrollsTheHelpText) {
+  constexpr int kNotches = 3;
+  Script script(scratch_.path());
+  script.wait("HAUPTMENU").click("H_Hilfe").wait("HILFEMENU").still("top.ppm");
+  script.move("810 380").wheel(-kNotches).still("wheeled.ppm");
+  script.move("810 380").wheel(-kNotches).still("further.ppm");
+  script.move("810 380").wheel(2 * kNotches).still("back.ppm");
+  script.click("HI_Back").wait("HAUPTMENU").click("H_Exit");
+  ASSERT_EQ(play(script), 0) << scriptLog();
+  const Image top = halfCrop(readPpm(file("top.ppm")), kHelpNote);
+  const Image wheeled = halfCrop(readPpm(file("wheeled.ppm")), kHelpNote);
+  EXPECT_GT(differingPixels(top, wheeled), 1000u);
+  EXPECT_GT(differingPixels(wheeled, halfCrop(readPpm(file("further.ppm")), kHelpNote)), 1000u);
+  EXPECT_EQ(differingPixels(top, halfCrop(readPpm(file("back.ppm")), kHelpNote)), 0u);
+}
+
+// Before the mouse first moves, the game's arrow stands where the game put
+// its mouse, the middle of the screen, tip first; it goes with the mouse.
+TEST_F(GameScreens, TheCursorIsDrawnBeforeTheMouseFirstMoves) {
+  constexpr Region kCursorAtStart{512, 384, 50, 50};
+  Script script(scratch_.path());
+  script.wait("HAUPTMENU").capture("start.ppm").still("moved.ppm").click("H_Exit");
+  ASSERT_EQ(play(script), 0) << scriptLog();
+  const Image start = readPpm(file("start.ppm"));
+  const Image moved = readPpm(file("moved.ppm"));
+  ASSERT_EQ(start.width, 1024);
+  EXPECT_GT(differingPixels(halfCrop(start, kCursorAtStart), halfCrop(moved, kCursorAtStart)),
+            100u);
 }
 
 }  // namespace

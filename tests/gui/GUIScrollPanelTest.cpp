@@ -6,6 +6,8 @@
 
 #include "GUIWindowTestSupport.h"
 #include <gui/GUIScrollPanel.h>
+#include <input/MouseState.h>
+#include <input/ZelvoAchse.h>
 
 namespace {
 
@@ -220,6 +222,32 @@ TEST_F(ScrollPanel, TheWheelOverTheContentScrollsItByOneStep) {
   EXPECT_EQ(s->getScrollY(), -60.0f);
   system().turnWheel(true);
   EXPECT_EQ(s->getScrollY(), -30.0f);
+  system().setMouseOverWindow(nullptr);
+}
+
+// The wheel as the input interface reports it: each turn its part ("W+" or
+// "W-") and then its signed axis, with 120 counts a notch in delta Z. Each
+// notch is one step, and a move of the mouse scrolls nothing.
+TEST_F(ScrollPanel, TheWheelsSignalsScrollOneStepPerNotch) {
+  GUIScrollPanel* s = make(L"<VERTICAL_PARAMS SCROLL_CHANGE=\"30\"/>", L"VERTICAL_SCROLL=\"1\"");
+  stack(s, 4, 100);
+  system().setMouseOverWindow(s->findWindow(L"item0"));
+  Zelvo::MouseState mouse;
+  const auto notch = [&](float delta) {
+    mouse.deltaZ = delta;
+    system().onMouseMove(mouse, delta > 0 ? Zelvo::ACHSE_W_POS : Zelvo::ACHSE_W_NEG);
+    system().onMouseMove(mouse, Zelvo::ACHSE_W);
+  };
+  notch(-120.0f);
+  EXPECT_EQ(s->getScrollY(), -30.0f);
+  notch(-240.0f);
+  EXPECT_EQ(s->getScrollY(), -90.0f);
+  notch(120.0f);
+  EXPECT_EQ(s->getScrollY(), -60.0f);
+  mouse.deltaZ = 0.0f;
+  mouse.deltaY = 5.0f;
+  system().onMouseMove(mouse, Zelvo::ACHSE_Y);
+  EXPECT_EQ(s->getScrollY(), -60.0f);
   system().setMouseOverWindow(nullptr);
 }
 

@@ -91,6 +91,16 @@ TEST_F(MessageMouse, SystemPointerHidesOverTheClientArea) {
   EXPECT_FALSE(input->isCursorHidden());
 }
 
+// The mouse centred at start is the game's: its cursor is drawn there
+// before the mouse first moves, so the system pointer hides until the
+// mouse goes over the frame.
+TEST_F(MessageMouse, CentringHandsThePointerToTheGamesCursor) {
+  input->centerMouse();
+  EXPECT_TRUE(input->isCursorHidden());
+  message(WM_NCMOUSEMOVE, 0, point(2, 1));
+  EXPECT_FALSE(input->isCursorHidden());
+}
+
 TEST_F(MessageMouse, HistoryKeepsFiveSecondsOfPolls) {
   for (int i = 0; i < 600; ++i) {
     pollAfter(10);
@@ -154,6 +164,8 @@ TEST_F(DirectInputMouse, CentringNeedsTheSettings) {
   EXPECT_FLOAT_EQ(mouse().relX, 0.5f);
   EXPECT_FLOAT_EQ(mouse().absX, static_cast<float>(window->getWidth()) / 2.0f);
   EXPECT_FLOAT_EQ(mouse().freeY, static_cast<float>(window->getHeight()) / 2.0f);
+  // The DirectInput mouse leaves the system pointer alone.
+  EXPECT_FALSE(input->isCursorHidden());
 }
 
 }  // namespace

@@ -313,7 +313,8 @@ void Sdl2Backend::translate(const SDL_Event& event, EventSink& sink) {
       if (event.key.repeat) {
         return;
       }
-      out.key = scanCodeFromSdl(event.key.keysym.scancode);
+      out.key =
+          scanCodeOfSdlKey(event.key.keysym.scancode, event.key.keysym.sym, keyboardLanguage());
       if (out.key == 0) {
         return;
       }

@@ -4,6 +4,7 @@
 
 #include <SDL_scancode.h>
 
+#include <platform/backend/KeyboardLayouts.h>
 #include <platform/backend/ScanCodes.h>
 
 namespace platform::backend {
@@ -100,6 +101,14 @@ int scanCodeFromSdl(int sdlScancode) {
     return 0;
   }
   return kTable[static_cast<std::size_t>(sdlScancode)];
+}
+
+int scanCodeOfSdlKey(int sdlScancode, int sdlKeycode, const std::string& language) {
+  if (const int key = scanCodeFromSdl(sdlScancode)) {
+    return key;
+  }
+  // Keycodes of keys that type nothing carry a flag bit far above Unicode.
+  return sdlKeycode > 0 ? keyTypingChar(static_cast<char32_t>(sdlKeycode), language) : 0;
 }
 
 }  // namespace platform::backend

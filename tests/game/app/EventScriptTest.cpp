@@ -87,8 +87,11 @@ TEST(EventScript, ReadsMouseCommandsByWindowNameOrPoint) {
       "16 drag MusicSlider_Knob -120 0\n"
       "17 drag MusicSlider_Knob -120\n"
       "18 drag 400 300 80 -5\n"
-      "19 drag 400 300 80\n");
-  ASSERT_EQ(events.size(), 7u);
+      "19 drag 400 300 80\n"
+      "20 wheel -2\n"
+      "21 wheel 0\n"
+      "22 wheel\n");
+  ASSERT_EQ(events.size(), 8u);
   EXPECT_EQ(events[0].action, Action::Wait);
   EXPECT_EQ(events[0].target, "OPTIONENMENU");
   EXPECT_EQ(events[1].action, Action::Click);
@@ -110,6 +113,9 @@ TEST(EventScript, ReadsMouseCommandsByWindowNameOrPoint) {
   EXPECT_EQ(events[6].fromY, 300);
   EXPECT_EQ(events[6].event.x, 80);
   EXPECT_EQ(events[6].event.y, -5);
+  EXPECT_EQ(events[7].action, Action::Wheel);
+  EXPECT_EQ(events[7].event.kind, Kind::MouseWheel);
+  EXPECT_EQ(events[7].event.wheel, -2);
 }
 
 TEST(EventScript, SkippedLinesReachTheLogAsTheirCharacters) {

@@ -1,3 +1,5 @@
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include <platform/backend/ScanCodes.h>
@@ -28,6 +30,35 @@ TEST(ScanCodes, SdlKeysMapByPhysicalPosition) {
   }
   EXPECT_EQ(DIK_RALT, 0xB8);
   EXPECT_EQ(DIK_GRAVE, 0x29);
+}
+
+// A key SDL can place keeps its place; one it cannot (its scancode 0, as
+// from a keyboard map SDL does not recognise) is the key that types its
+// keycode's character on the system's layout, else on another known one.
+TEST(ScanCodes, KeysWithoutAPlaceAreFoundByWhatTheyType) {
+  struct Case {
+    int usage;
+    int keycode;
+    const char* language;
+    int dik;
+  };
+  constexpr int kNoCharacter = (1 << 30) | 58;  // F1's keycode
+  // clang-format off
+  const Case cases[] = {
+      {51, 0xF6, "de", DIK_SEMICOLON},  {28, 'z', "de", DIK_Y},  {29, 'y', "en", DIK_Z},
+      {0, 0xF6, "de", DIK_SEMICOLON},   {0, 0xE4, "de", DIK_APOSTROPHE},
+      {0, 0xFC, "de", DIK_LBRACKET},    {0, 0xDF, "de", DIK_MINUS},   {0, 0xB4, "de", DIK_EQUALS},
+      {0, '#', "de", DIK_BACKSLASH},    {0, '<', "de", DIK_OEM_102},  {0, 'z', "de", DIK_Y},
+      {0, '-', "de", DIK_SLASH},        {0, '-', "en", DIK_MINUS},    {0, 'z', "en", DIK_Z},
+      {0, 0xF6, "en", DIK_SEMICOLON},   {0, 0xF6, "fr", DIK_SEMICOLON},  {0, ' ', "en", DIK_SPACE},
+      {0, 0xE9, "de", 0},               {0, kNoCharacter, "de", 0},   {0, 0, "en", 0},
+      {0, -5, "en", 0},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    EXPECT_EQ(platform::backend::scanCodeOfSdlKey(c.usage, c.keycode, c.language), c.dik)
+        << c.usage << " " << c.keycode << " " << c.language;
+  }
 }
 
 }  // namespace
