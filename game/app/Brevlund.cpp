@@ -223,11 +223,6 @@ void Brevlund::makeDots(const Zelvo::MouseState& mouse) {
   dotTime_ = std::fmod(dotTime_, kDotCatchUp * dotInterval_);
   if (const std::optional<D3DXCOLOR> colour = screenColourAt(mouse)) {
     const D3DXVECTOR2 at(mouse.absX + kDotOffset, mouse.absY + kDotOffset);
-    // The trail follows the moving pointer; a resting one leaves no heap.
-    if (lastDotAt_ == at) {
-      dotTime_ = 0.0;
-    }
-    lastDotAt_ = at;
     while (dotTime_ > dotInterval_) {
       const auto vx = static_cast<float>(unit() * 50.0 + 50.0);
       const auto vy = static_cast<float>(unit() * 50.0 + 50.0);

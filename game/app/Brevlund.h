@@ -61,7 +61,6 @@ class Brevlund : public TimeManagementSpiel {
   Zelvo::Texture2D* dotTexture_ = nullptr;    // owned by the texture manager
   std::list<TimeManagement::TrailDot> dots_;  // oldest first
   double dotTime_ = 0.0;
-  std::optional<D3DXVECTOR2> lastDotAt_;  // where the last dots fell from
   double dotInterval_ = 1.0 / 30.0;
   std::array<MenuButton, kMenuButtons> menuButtons_{};
   double animationTimer_ = 0.0;

@@ -70,11 +70,9 @@ TimeManagementSpiel::TimeManagementSpiel(const std::function<void()>& loadOwnDat
   connectWindowClicks();
 
   profiles_->load();
-  // The starting table runs from 100 to 1000 points: a careful first
-  // Survival enters it, a good one (about 700 points) comes fourth, and only
-  // a very good one leads it.
-  profiles_->fillHighscores(10, engine_->getTextManager().getString(L"PLAYERNAME_HS"), 100.0f,
-                            100.0f);
+  // The starting table runs from 1000 to 10000 points.
+  profiles_->fillHighscores(10, engine_->getTextManager().getString(L"PLAYERNAME_HS"), 1000.0f,
+                            1000.0f);
   rebuildProfileList();
   initOptionsWindows();
   // The full bar's frame waits for the font files to settle: the concrete

@@ -1,11 +1,10 @@
 // The keys the game reacts to itself: the screenshot key (the screen as
-// shown, written as a numbered PNG file into the save folder), and any other
-// key takes a story scene on.
+// shown, written as a numbered PNG file into the working folder), and any
+// other key takes a story scene on.
 
 #include <cstdint>
 #include <string>
 
-#include <core/ApplicationInfo.h>
 #include <core/LogModule.h>
 #include <core/Retained.h>
 #include <core/ZelvoEngine.h>
@@ -48,12 +47,12 @@ void TimeManagementSpiel::saveScreenshot() {
                              L"Screenshot: the screen could not be copied\n");
     return;
   }
-  // The save folder is the one folder the program writes into.
-  const std::wstring file = engine_->getApplicationInfo()->getSaveDirectory() + L"\\Screenshot_" +
-                            std::to_wstring(screenshotCounter) + L".png";
+  // Each run numbers its screenshots from 0, over those of an earlier run.
+  const std::wstring file = L"Screenshot_" + std::to_wstring(screenshotCounter) + L".png";
   if (FAILED(D3DXSaveTextureToFileW(file.c_str(), D3DXIFF_PNG, copy.get(), nullptr))) {
-    Zelvo::globalLog().write(Zelvo::LogLevel::Essential, Zelvo::LogType::Error,
-                             L"Screenshot: " + file + L" could not be written\n");
+    Zelvo::globalLog().write(
+        Zelvo::LogLevel::Essential, Zelvo::LogType::Error,
+        L"Screenshot: " + file + L" could not be written into the working folder\n");
     return;
   }
   ++screenshotCounter;

@@ -106,9 +106,10 @@ int main(int argc, char* argv[]) {
   info->setSaveDirectoryMode(1);
   info->createSaveDirectory();
   // From here on files are read only from the run folder (with the archive
-  // and the data) and the save folder, and written only into the save folder,
-  // whatever a data file or a console command names.
-  platform::win32::FileRoots::set({L"."}, {info->getSaveDirectory()});
+  // and the data) and the save folder, and written only into these two,
+  // whatever a data file or a console command names. The run folder is the
+  // working folder, where F7 puts its screenshots.
+  platform::win32::FileRoots::set({}, {info->getSaveDirectory(), L"."});
   engine->setUserGlobals(new TimeManagement::MyGlobals);
   engine->getWindow().setInstance(GetModuleHandleW(nullptr));
   const std::wstring configFile = TimeManagement::configFilePath();

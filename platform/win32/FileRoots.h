@@ -1,8 +1,8 @@
 #pragma once
 // The folders the program's files may lie in: data files are read from the
 // run folder (with its archive and data) and the save folder, and written
-// only into the save folder. A name that leads elsewhere ("..", a path from
-// the root, a drive letter) is refused.
+// only into those two (the run folder takes the screenshots). A name that
+// leads elsewhere ("..", a path from the root, a drive letter) is refused.
 //
 // Nothing is enforced until the roots are set: tools and tests that work in
 // scratch folders of their own run unrestricted, and the program sets its

@@ -187,7 +187,7 @@ std::size_t pixelsOffScreenshot(const fs::path& png, const Image& frame, int tol
 
 // Options: a lower music volume lands in "config.cfg"; another display
 // mode asks for confirmation and, unanswered, comes back by itself; F7
-// saves the screen; "H_Exit" ends the program with 0.
+// saves the screen into the working folder; "H_Exit" ends the program with 0.
 TEST_F(GameScreens, OptionsChangeTheVolumeAndTryADisplayModeThenQuit) {
   Script script(scratch_.path());
   script.wait("HAUPTMENU")
@@ -208,14 +208,15 @@ TEST_F(GameScreens, OptionsChangeTheVolumeAndTryADisplayModeThenQuit) {
   ASSERT_EQ(play(script), 0) << scriptLog();
   EXPECT_EQ(firstLine("reverted.txt"), "OPTIONENMENU");
   EXPECT_LT(std::stof(configValue("MUSICVOLUME")), 50.0f) << "50 at the first start";
-  EXPECT_GT(fs::file_size(saveFolder() / "Screenshot_0.png"), 1000u);
+  EXPECT_GT(fs::file_size(file("Screenshot_0.png")), 1000u);
+  EXPECT_FALSE(fs::exists(saveFolder() / "Screenshot_0.png"));
   // The screenshot shows the options screen as the frame captured right
   // after it: only the falling dots of the mouse's trail may differ.
   const Image options = readPpm(file("options.ppm"));
   ASSERT_EQ(options.width, 1024);
-  const std::size_t off = pixelsOffScreenshot(saveFolder() / "Screenshot_0.png", options, 24);
+  const std::size_t off = pixelsOffScreenshot(file("Screenshot_0.png"), options, 24);
   EXPECT_LT(off, options.pixels.size() / 100) << off << " pixels differ";
-  EXPECT_FALSE(fs::exists(saveFolder() / "Screenshot_1.png"));
+  EXPECT_FALSE(fs::exists(file("Screenshot_1.png")));
   EXPECT_GT(differingPixels(readPpm(file("options.ppm")), readPpm(file("confirm.ppm"))), 1000u);
 }
 

@@ -54,8 +54,8 @@ TEST_F(LevelTwo, ScriptedPlayerPacksBothParcelsWinsAndOpensLevelThree) {
   EXPECT_EQ(firstLine("parcels.txt"), "10");
   EXPECT_EQ(firstLine("menu.txt"), "AUSWERTUNGMENU_WIN");
   expectJingle(file("end.f32"), "win", "lose");
-  // Ten parcels score 150; one packed before the win may still be handed over.
-  EXPECT_GE(std::stoi("0" + firstLine("score.txt")), 150);
+  // Ten parcels score 1500; one packed before the win may still be handed over.
+  EXPECT_GE(std::stoi("0" + firstLine("score.txt")), 1500);
   const std::string saved = readNodeFile(saveFolder() / "profile.prf");
   EXPECT_NE(saved.find("\"|Level3|\""), std::string::npos) << saved;
   EXPECT_NE(saved.find("NAME=\"TROPHIES\"> \"|Level2|\""), std::string::npos) << saved;

@@ -75,8 +75,8 @@ TEST_F(LevelThree, TutorialThenWorkersCarryEveryParcelAndTheDayIsWon) {
   EXPECT_FALSE(firstLine("time_first_page.txt").empty());
   EXPECT_EQ(firstLine("time_first_page.txt"), firstLine("time_last_page.txt"));
   EXPECT_EQ(firstLine("parcels.txt"), "10");
-  // Ten parcels score 200; one packed before the win may still be handed over.
-  EXPECT_GE(std::stoi("0" + firstLine("score.txt")), 200);
+  // Ten parcels score 2000; one packed before the win may still be handed over.
+  EXPECT_GE(std::stoi("0" + firstLine("score.txt")), 2000);
   const std::string saved = readNodeFile(saveFolder() / "profile.prf");
   EXPECT_NE(saved.find("\"|Level4|\""), std::string::npos) << saved;
   EXPECT_NE(saved.find("NAME=\"TROPHIES\"> \"|Level3|\""), std::string::npos) << saved;

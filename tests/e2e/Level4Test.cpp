@@ -54,7 +54,7 @@ TEST_F(Level4, TheScriptedPlayerPacksTheDaysParcelsAndOpensLevelFive) {
                                              "counter TIME " + file("time.txt").string()});
   ASSERT_EQ(waitForEnd(start(player.script())), 0);
   EXPECT_EQ(firstLine("parcels.txt"), "15");
-  EXPECT_EQ(firstLine("score.txt"), "150");
+  EXPECT_EQ(firstLine("score.txt"), "1500");
   EXPECT_GT(std::stod("0" + firstLine("time.txt")), 30.0);
   const std::string profile = readNodeFile(saveFolder() / "profile.prf");
   EXPECT_NE(unlockEntries(profile, "LEVELS").find("|Level5|"), std::string::npos) << profile;

@@ -31,7 +31,7 @@ TEST_F(Level5, TheScriptedPlayerServesTheDaysCustomersAndOpensLevelSix) {
                                              "counter SCORE " + file("score.txt").string()});
   ASSERT_EQ(waitForEnd(start(player.script())), 0);
   EXPECT_EQ(firstLine("served.txt"), "8");
-  EXPECT_EQ(firstLine("score.txt"), "80");
+  EXPECT_EQ(firstLine("score.txt"), "800");
   const std::string profile = readNodeFile(saveFolder() / "profile.prf");
   EXPECT_NE(unlockEntries(profile, "LEVELS").find("|Level6|"), std::string::npos) << profile;
   EXPECT_NE(unlockEntries(profile, "TROPHIES").find("|Level5|"), std::string::npos) << profile;

@@ -58,7 +58,7 @@ TEST_F(Level6, TheScriptedPlayerServesTheDaysCustomersAndWinsTheTrophy) {
   player.at(end + 50, "menu " + file("back.txt").string());
   ASSERT_EQ(waitForEnd(start(player.script())), 0);
   EXPECT_EQ(firstLine("served.txt"), "10");
-  EXPECT_EQ(firstLine("score.txt"), "100");
+  EXPECT_EQ(firstLine("score.txt"), "1000");
   EXPECT_EQ(firstLine("back.txt"), "LEVELAUSWAHLMENU");
   // The end's picture: the festival's lawn and the golden post horn.
   const Image scene = readPpm(file("end.ppm"));

@@ -78,7 +78,7 @@ constexpr std::uint32_t kLockedGrey = 0xC9C4CC;
 class LevelEnd : public GameRunTest {};
 
 // The player clicks every letter and stamp; ten parcels handed to the
-// customer win the day: the won day's menu with 100 points, and the profile
+// customer win the day: the won day's menu with 1000 points, and the profile
 // keeps Level 2 open and Level 1's trophy. The level is paused under the
 // menu ("PAUSED", which the level's "CAN_DO_MOUSEDOWN" checks), so the
 // clicks that go on there do not reach it.
@@ -90,7 +90,7 @@ TEST_F(LevelEnd, AScriptedPlayerWinsLevelOneWhichOpensLevelTwoAndItsTrophy) {
                                              "counter LETTERS " + file("letters.txt").string(),
                                              "counter PAUSED " + file("paused.txt").string()});
   ASSERT_EQ(waitForEnd(start(player.script())), 0);
-  EXPECT_EQ(firstLine("score.txt"), "100");
+  EXPECT_EQ(firstLine("score.txt"), "1000");
   EXPECT_EQ(firstLine("letters.txt"), "10");
   EXPECT_EQ(firstLine("paused.txt"), "1");
   const std::string profile = readNodeFile(saveFolder() / "profile.prf");
@@ -140,18 +140,19 @@ TEST_F(LevelEnd, SurvivalEndsWhenPatienceRunsOutAndItsScoreEntersTheHighscores) 
   player.at(end + 40, "click NH_OKButton");
   player.at(end + 50, "wait HIGHSCOREMENU");
   ASSERT_EQ(waitForEnd(start(player.script())), 0);
-  EXPECT_EQ(firstLine("served.txt"), "20");
-  EXPECT_EQ(firstLine("score.txt"), "20");
+  EXPECT_EQ(firstLine("served.txt"), "200");
+  EXPECT_EQ(firstLine("score.txt"), "200");
   EXPECT_EQ(firstLine("patience.txt"), "0");
   const std::string profile = readNodeFile(saveFolder() / "profile.prf");
-  EXPECT_NE(profile.find("<HIGHSCORE NAME=\"Anna\" WERT=\"20"), std::string::npos) << profile;
+  EXPECT_NE(profile.find("<HIGHSCORE NAME=\"Anna\" WERT=\"200"), std::string::npos) << profile;
 }
 
-// A good Survival against the starting table (the profile holds none): the
-// player packs every letter and stamp for a minute and a half, then lets
-// the customers leave. Its score beats the table's lowest, so the name entry
-// comes with the profile's name ready, and the table keeps it.
-TEST_F(LevelEnd, AGoodSurvivalEntersTheStartingHighscoresByName) {
+// A careful Survival against the starting table (the profile holds none,
+// so the table runs from 10000 down to 1000): the player packs every letter
+// and stamp for a minute and a half, then lets the customers leave. Its
+// score beats the table's lowest, so the name entry comes with the
+// profile's name ready, and the table keeps it.
+TEST_F(LevelEnd, ACarefulSurvivalEntersTheStartingHighscoresByName) {
   writeNodeFile(saveFolder() / "profile.prf", profileWith(""));
   StoryLevelPlayer player(kSurvivalDepot, kLevelOnScreen);
   player.clickEvery(kBeltClickPeriod, 80, 980, kLevelOneBelt);
@@ -164,7 +165,7 @@ TEST_F(LevelEnd, AGoodSurvivalEntersTheStartingHighscoresByName) {
   player.at(end + 50, "wait HIGHSCOREMENU");
   ASSERT_EQ(waitForEnd(start(player.script())), 0);
   const std::string score = firstLine("score.txt");
-  EXPECT_GT(std::stoi("0" + score), 100);
+  EXPECT_GT(std::stoi("0" + score), 1000);
   const std::string profile = readNodeFile(saveFolder() / "profile.prf");
   EXPECT_NE(profile.find("<HIGHSCORE NAME=\"Anna\" WERT=\"" + score), std::string::npos) << profile;
 }

@@ -52,7 +52,7 @@ TEST_F(LevelOne, ALetterAndAStampClickedTogetherAreDeliveredAndScore) {
          << "340 close\n";
   ASSERT_EQ(waitForEnd(start(script.str())), 0);
   EXPECT_EQ(firstLine("score_before.txt"), "0");
-  EXPECT_EQ(firstLine("score_after.txt"), "10");
+  EXPECT_EQ(firstLine("score_after.txt"), "100");
   EXPECT_EQ(firstLine("letters_after.txt"), "1");
   // The HUD shows it: "10" takes more ink than "0".
   const Image before = readPpm(file("before.ppm"));

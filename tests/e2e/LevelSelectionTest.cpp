@@ -105,12 +105,13 @@ TEST_F(LevelSelection, AHouseShowsItsNameWhenTheMouseRestsOnIt) {
   script << step << " close\n";
   ASSERT_EQ(waitForEnd(start(script.str())), 0);
   // The panel's colour, below its text (the panel lies 22 to the right of
-  // the pointer and from 30 to 66 below it).
+  // the pointer and from 30 to 66 below it), right of where the dots of the
+  // resting pointer's trail fall through it.
   constexpr std::uint32_t kTooltipPanel = 0xE3E3F0;
   for (const Rest& rest : rests) {
     const Image map = readPpm(file(rest.picture));
     ASSERT_EQ(map.width, 1024) << rest.where;
-    const std::uint32_t seen = patchColour(map, rest.x + 40, rest.y + 62);
+    const std::uint32_t seen = patchColour(map, rest.x + 150, rest.y + 62);
     bool panel = true;
     for (const int shift : {16, 8, 0}) {
       panel = panel && std::abs(static_cast<int>((seen >> shift) & 0xFF) -

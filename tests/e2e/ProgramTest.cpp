@@ -51,6 +51,29 @@ testing_support::Picture sixteenth(const testing_support::Picture& picture) {
   return small;
 }
 
+// The trail of dots that keeps falling from the pointer resting where the
+// game put it at the start, in a sixteenth of the full-screen picture: its
+// dots come and go with the frames' timing, so this box is taken from the
+// golden picture rather than compared.
+constexpr int kTrailLeft = 74;
+constexpr int kTrailTop = 33;
+constexpr int kTrailRight = 96;
+constexpr int kTrailBottom = 53;
+
+testing_support::Picture withoutTrail(testing_support::Picture picture,
+                                      const testing_support::Picture& golden) {
+  if (golden.width != picture.width || golden.height != picture.height) {
+    return picture;
+  }
+  for (int y = kTrailTop; y < kTrailBottom && y < picture.height; ++y) {
+    for (int x = kTrailLeft; x < kTrailRight && x < picture.width; ++x) {
+      picture.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.width) +
+                     static_cast<std::size_t>(x)] = golden.at(x, y);
+    }
+  }
+  return picture;
+}
+
 class Program : public ::testing::Test {
  protected:
   void SetUp() override { fs::create_directory(scratch_ / "logs"); }
@@ -175,8 +198,11 @@ TEST_F(Program, FullScreenOnAWideScreenKeepsThePicturesShape) {
     }
   }
   EXPECT_NE(shot.at(240, 540), bar);
-  EXPECT_TRUE(testing_support::matchesGolden(
-      sixteenth(shot), std::string(ZELVO_TEST_DATA) + "/fullscreen_1920.png", 24, false));
+  const std::string goldenFile = std::string(ZELVO_TEST_DATA) + "/fullscreen_1920.png";
+  testing_support::Picture golden;
+  ASSERT_TRUE(testing_support::readPng(goldenFile, golden));
+  EXPECT_TRUE(
+      testing_support::matchesGolden(withoutTrail(sixteenth(shot), golden), goldenFile, 24, false));
 #endif
 }
 

@@ -127,10 +127,12 @@ class StoryLevelPlayer {
   }
 
   // The script: the way into the level, the clicks and lines, and the end
-  // of the run ten steps after the last of them.
+  // of the run ten steps after the last of them. The level's random draws
+  // start afresh once it is on screen: how many the pointer's trail took
+  // before depends on how many frames were drawn.
   std::string script() const {
-    std::multimap<int, std::string> steps{{kMarkerClick, clickLine(marker_)},
-                                          {inLevel_, "wait INGAMEMENU"}};
+    std::multimap<int, std::string> steps{
+        {kMarkerClick, clickLine(marker_)}, {inLevel_, "wait INGAMEMENU"}, {inLevel_, "seed 1"}};
     steps.insert(lines_.begin(), lines_.end());
     for (const auto& [step, spot] : clicks_) {
       steps.emplace(step, clickLine(spot));

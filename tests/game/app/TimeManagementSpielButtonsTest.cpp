@@ -88,6 +88,31 @@ TEST_F(ButtonsTest, ASurvivalHighscoreAsksForTheNameWithTheProfileNameReady) {
   EXPECT_EQ(namesScoring(123456.0f), (std::vector<std::wstring>{L"Anna"}));
 }
 
+// Without saved highscores the game starts with ten entries from 10000 down
+// to 1000 points; a score equal to the lowest stays out, one above it asks
+// for a name.
+TEST_F(ButtonsTest, TheStartingTableRunsFromTenThousandDownToOneThousand) {
+  startEvaluation(kAnna);
+  std::vector<float> scores;
+  for (const TimeManagement::HighscoreEintrag* entry :
+       TimeProfilManager::getInstance()->getTopHighscores(100)) {
+    scores.push_back(entry->getScore());
+  }
+  EXPECT_EQ(scores, (std::vector<float>{10000.0f, 9000.0f, 8000.0f, 7000.0f, 6000.0f, 5000.0f,
+                                        4000.0f, 3000.0f, 2000.0f, 1000.0f}));
+  const struct {
+    float score;
+    const wchar_t* next;
+  } cases[] = {{1000.0f, L"HIGHSCOREMENU"}, {1010.0f, L"NEUERHIGHSCORE"}};
+  for (const auto& c : cases) {
+    TimeCounterManager::getInstance()->clear();
+    scoreOf(c.score);
+    menus().activateMenu(L"AUSWERTUNGMENU_SURVIVAL", 0.0);
+    click(L"AS_Back");
+    EXPECT_EQ(lastMenus(2), (std::vector<std::wstring>{L"TROPHYMENU", c.next})) << c.score;
+  }
+}
+
 TEST_F(ButtonsTest, AScoreBelowTheTopTenOrNoneShowsTheTableAfterTheTrophyRoom) {
   startEvaluation(kAnna);
   scoreOf(1.0f);

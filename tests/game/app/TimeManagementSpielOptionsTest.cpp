@@ -1,9 +1,11 @@
 // The options: volumes at once, the display mode on leaving with its
 // confirmation, the way back out of the options, and the screenshot key.
 
+#include <algorithm>
 #include <filesystem>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -13,6 +15,7 @@
 #include <gui/GUISlider.h>
 #include <input/DirectInputInterface.h>
 #include <input/InputState.h>
+#include <platform/win32/FileRoots.h>
 #include <tests/game/app/ReadOnlyFolder.h>
 #include <tests/game/app/ScreensTestSupport.h>
 #include <tests/support/WorkFolder.h>
@@ -205,20 +208,65 @@ TEST_F(OptionsTest, AKeptDisplayModeLeadsToTheMainMenu) {
   EXPECT_EQ(device().getInitParams()->displayMode.Width, chosen.Width);
 }
 
-TEST_F(OptionsTest, F7SavesTheScreenNumberedFromZero) {
+// The names of the screenshots in a folder, in order.
+std::vector<std::string> screenshotsIn(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  if (!std::filesystem::is_directory(folder)) {
+    return names;
+  }
+  for (const std::filesystem::directory_entry& entry :
+       std::filesystem::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with("Screenshot_")) {
+      names.push_back(name);
+    }
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+void pressKey(unsigned char scanCode) {
+  Zelvo::KeyState& keys = Zelvo::DirectInputInterface::getInputState().keyboard;
+  keys.keyPressed.emit(keys, scanCode);
+}
+
+TEST_F(OptionsTest, F7SavesTheScreenInTheWorkingFolderNumberedFromZero) {
   startOptions();
   graphics_test::engine().render.emit();
-  Zelvo::KeyState& keys = Zelvo::DirectInputInterface::getInputState().keyboard;
   for (int i = 0; i < 3; ++i) {
-    keys.keyPressed.emit(keys, 0x41);
+    pressKey(0x41);  // F7
   }
-  keys.keyPressed.emit(keys, 0x40);  // F6 takes none
-  // In the save folder, the one folder the program writes into.
-  const std::filesystem::path folder = saveFolder();
-  for (const char* name : {"Screenshot_0.png", "Screenshot_1.png", "Screenshot_2.png"}) {
+  pressKey(0x40);  // F6 takes none
+  const std::filesystem::path folder = platform_->folder().path();
+  EXPECT_EQ(screenshotsIn(folder),
+            (std::vector<std::string>{"Screenshot_0.png", "Screenshot_1.png", "Screenshot_2.png"}));
+  for (const std::string& name : screenshotsIn(folder)) {
     EXPECT_GT(std::filesystem::file_size(folder / name), 100u) << name;
   }
-  EXPECT_FALSE(std::filesystem::exists(folder / "Screenshot_3.png"));
+  EXPECT_TRUE(screenshotsIn(saveFolder()).empty());
+}
+
+// With the save folder the only one the program may write into, F7 writes
+// nothing anywhere and says so in the log.
+TEST_F(OptionsTest, F7WhereTheWorkingFolderCannotBeWrittenLogsTheFailureAndWritesNothing) {
+  startOptions();
+  graphics_test::engine().render.emit();
+  struct SaveFolderOnly {
+    SaveFolderOnly() {
+      platform::win32::FileRoots::set({L"."},
+                                      {Zelvo::ApplicationInfo::getInstance()->getSaveDirectory()});
+    }
+    ~SaveFolderOnly() { platform::win32::FileRoots::clear(); }
+  };
+  {
+    const SaveFolderOnly roots;
+    pressKey(0x41);
+  }
+  EXPECT_TRUE(screenshotsIn(platform_->folder().path()).empty());
+  EXPECT_TRUE(screenshotsIn(saveFolder()).empty());
+  EXPECT_NE(platform_->log("logfile.log").find("could not be written into the working folder"),
+            std::string::npos)
+      << platform_->log("logfile.log");
 }
 
 }  // namespace

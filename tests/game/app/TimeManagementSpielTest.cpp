@@ -19,6 +19,7 @@
 #include <gui/GUISystem.h>
 #include <input/DirectInputInterface.h>
 #include <input/InputState.h>
+#include <platform/crt/Rand.h>
 #include <platform/d3d9/DeviceTestHooks.h>
 #include <platform/win32/Windows.h>
 #include <tests/game/app/ScratchSaveFolder.h>
@@ -216,24 +217,34 @@ TEST_F(TimeManagementSpielTest, AfterAStallOneFrameMakesAtMostFourDotsThatFadeWi
   EXPECT_EQ(game.getDotCount(), 0u) << "every dot ends by 1.5 s";
 }
 
-// The trail falls from a moving pointer only: resting, it makes no more dots
-// after the first, and they fade; moved, it trails again.
-TEST_F(TimeManagementSpielTest, APointerAtRestLeavesNoHeapOfDots) {
+// The trail falls also from a resting pointer: one dot every interval of
+// 1/30 s, each made with nine draws of the game's generator (its speed's x
+// and y, then the dot's colour shifts, its growing and shrinking times, its
+// size and its turning speed), so the generator stands nine draws on per
+// dot.
+TEST_F(TimeManagementSpielTest, APointerAtRestMakesADotEveryIntervalWithNineDrawsEach) {
   ASSERT_TRUE(startDevice());
   Brevlund game;
   Zelvo::MouseState& mouse = Zelvo::DirectInputInterface::getInputState().mouse;
   mouse.absX = 300;
   mouse.absY = 200;
   engine().getPerfTimer().update();
-  for (int frame = 0; frame < 100; ++frame) {  // two seconds at rest
+  platform::crt::srand(1);
+  for (int frame = 0; frame < 25; ++frame) {  // half a second at rest
     stepGame(clock_, 20ms);
     engine().render.emit();
   }
-  EXPECT_EQ(game.getDotCount(), 0u);
-  mouse.absX = 320;
-  stepGame(clock_, 40ms);
-  engine().render.emit();
-  EXPECT_GT(game.getDotCount(), 0u);
+  // 0.5 s hold 15 intervals; the dot time's rounding may leave the last one
+  // for the next frame. No dot lives shorter than 0.6 s.
+  const std::size_t dots = game.getDotCount();
+  EXPECT_GE(dots, 14u);
+  EXPECT_LE(dots, 15u);
+  const int next = platform::crt::rand();
+  platform::crt::srand(1);
+  for (std::size_t draw = 0; draw < 9 * dots; ++draw) {
+    platform::crt::rand();
+  }
+  EXPECT_EQ(platform::crt::rand(), next) << dots << " dots";
 }
 
 // The trail's colour comes from the pixel under the pointer, read back from
