@@ -14,6 +14,8 @@
 #include <game/script/LevelCounters.h>
 #include <graphics/D3DInterface.h>
 #include <graphics/FloatRect.h>
+#include <gui/GUIButton.h>
+#include <gui/GUILabel.h>
 #include <gui/GUIMenuManagerN.h>
 #include <gui/GUIMenuN.h>
 #include <gui/GUISystem.h>
@@ -103,8 +105,8 @@ bool readEvent(const std::string& line, EventScript::Event& out) {
     out.action = Action::ResetDevice;
     return true;
   }
-  if (what == "counter") {
-    out.action = Action::Counter;
+  if (what == "counter" || what == "text") {
+    out.action = what == "counter" ? Action::Counter : Action::Text;
     return static_cast<bool>(in >> out.target >> out.file);
   }
   if (what == "fixedstep") {
@@ -189,6 +191,16 @@ Zelvo::GUIWindow* findWindow(const std::string& target) {
                      return ra.top != rb.top ? ra.top < rb.top : ra.left < rb.left;
                    });
   return index < named.size() ? named[index] : nullptr;
+}
+
+// The text a label shows, or a button's label; "" for any other window.
+std::string shownText(const std::string& target) {
+  Zelvo::GUIWindow* window = findWindow(target);
+  const Zelvo::GUILabel* label = dynamic_cast<const Zelvo::GUILabel*>(window);
+  if (const auto* button = dynamic_cast<const Zelvo::GUIButton*>(window)) {
+    label = button->getLabel();
+  }
+  return label ? platform::win32::toUtf8(label->getText()) : std::string();
 }
 
 bool isCurrentMenu(const std::string& name) {
@@ -302,6 +314,9 @@ void EventScript::run(const Event& event) {
       }
       break;
     }
+    case Action::Text:
+      std::ofstream(event.file, std::ios::binary) << shownText(event.target) << '\n';
+      break;
     case Action::Memory:
       std::ofstream(event.file, std::ios::binary) << eventScriptResidentKilobytes() << '\n';
       break;

@@ -16,6 +16,11 @@
 //   <update step> counter <name> <file>  the value of the level's counter
 //                                      <name> goes to <file>, one line
 //                                      ("none" without such a counter)
+//   <update step> text <window> <file>  the text the label <window> shows
+//                                      (a button's: its label's) goes to
+//                                      <file> in UTF-8, with a line end
+//                                      after it (only that without such a
+//                                      window)
 //   <update step> memory <file>        the program's resident memory, in
 //                                      kilobytes, goes to <file>, one line
 //   <update step> heap <file>          the memory the program holds on its
@@ -102,6 +107,7 @@ class EventScript : public sigslot::has_slots<> {
       Capture,
       Menu,
       Counter,
+      Text,
       FixedStep,
       Hold,
       Resume,
@@ -123,9 +129,11 @@ class EventScript : public sigslot::has_slots<> {
     platform::backend::BackendEvent event;
     int fromX = 0;  // where Drag starts without a window
     int fromY = 0;
-    std::string file;           // where Capture, Menu, Memory, Heap and Listen write
+    std::string file;           // where Capture, Menu, Counter, Text, Memory, Heap
+                                // and Listen write
     std::string target;         // the menu Wait waits for and Listen writes from;
-                                // the window of the mouse; the counter Counter writes
+                                // the window of the mouse and of Text; the counter
+                                // Counter writes
     double milliseconds = 0.0;  // the step FixedStep sets
     std::uint32_t seed = 0;     // Seed
   };

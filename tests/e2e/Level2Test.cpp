@@ -48,7 +48,8 @@ TEST_F(LevelTwo, ScriptedPlayerPacksBothParcelsWinsAndOpensLevelThree) {
   player.clickEvery(kItemPeriod, kFirstClick, kFirstClick + kItems * kItemPeriod, kLevel2Belt);
   const int end =
       player.waitAtTheEnd("AUSWERTUNGMENU_WIN", {"counter PARCELS " + file("parcels.txt").string(),
-                                                 "counter SCORE " + file("score.txt").string()});
+                                                 "counter SCORE " + file("score.txt").string(),
+                                                 "text AW_Text " + file("won.txt").string()});
   player.at(end + 20, "menu " + file("menu.txt").string());
   ASSERT_EQ(waitForEnd(start(player.script())), 0);
   EXPECT_EQ(firstLine("parcels.txt"), "10");
@@ -59,6 +60,10 @@ TEST_F(LevelTwo, ScriptedPlayerPacksBothParcelsWinsAndOpensLevelThree) {
   const std::string saved = readNodeFile(saveFolder() / "profile.prf");
   EXPECT_NE(saved.find("\"|Level3|\""), std::string::npos) << saved;
   EXPECT_NE(saved.find("NAME=\"TROPHIES\"> \"|Level2|\""), std::string::npos) << saved;
+  // The won day's card says what the day asked for.
+  EXPECT_EQ(firstLine("won.txt"),
+            "10 parcels, each the kind its customer wished for: the market is pleased. The "
+            "carriers' station opens tomorrow.");
 }
 
 // The won day's "Next day" leads into Level 3: first its story scene, which

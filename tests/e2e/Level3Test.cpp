@@ -67,7 +67,8 @@ TEST_F(LevelThree, TutorialThenWorkersCarryEveryParcelAndTheDayIsWon) {
   player.clickEvery(kItemPeriod, kFirstClick, kFirstClick + kItems * kItemPeriod, kLevel3Belt);
   const int end =
       player.waitAtTheEnd("AUSWERTUNGMENU_WIN", {"counter PARCELS " + file("parcels.txt").string(),
-                                                 "counter SCORE " + file("score.txt").string()});
+                                                 "counter SCORE " + file("score.txt").string(),
+                                                 "text AW_Text " + file("won.txt").string()});
   player.at(end + 20, "menu " + file("menu.txt").string());
   ASSERT_EQ(waitForEnd(start(player.script())), 0);
   EXPECT_EQ(firstLine("menu.txt"), "AUSWERTUNGMENU_WIN");
@@ -81,6 +82,10 @@ TEST_F(LevelThree, TutorialThenWorkersCarryEveryParcelAndTheDayIsWon) {
   EXPECT_NE(saved.find("\"|Level4|\""), std::string::npos) << saved;
   EXPECT_NE(saved.find("NAME=\"TROPHIES\"> \"|Level3|\""), std::string::npos) << saved;
   EXPECT_NE(saved.find("\"|L3_WORKERS|\""), std::string::npos) << saved;
+  // The won day's card says what the day asked for.
+  EXPECT_EQ(firstLine("won.txt"),
+            "Lars and Mia carried all 10 parcels to their customers. The sorting hall opens "
+            "tomorrow.");
 }
 
 }  // namespace

@@ -51,7 +51,8 @@ TEST_F(Level4, TheScriptedPlayerPacksTheDaysParcelsAndOpensLevelFive) {
                                             kLevel4ParcelBelt, kLevel4StampChute});
   player.waitAtTheEnd("AUSWERTUNGMENU_WIN", {"counter PARCELS " + file("parcels.txt").string(),
                                              "counter SCORE " + file("score.txt").string(),
-                                             "counter TIME " + file("time.txt").string()});
+                                             "counter TIME " + file("time.txt").string(),
+                                             "text AW_Text " + file("won.txt").string()});
   ASSERT_EQ(waitForEnd(start(player.script())), 0);
   EXPECT_EQ(firstLine("parcels.txt"), "15");
   EXPECT_EQ(firstLine("score.txt"), "1500");
@@ -59,6 +60,9 @@ TEST_F(Level4, TheScriptedPlayerPacksTheDaysParcelsAndOpensLevelFive) {
   const std::string profile = readNodeFile(saveFolder() / "profile.prf");
   EXPECT_NE(unlockEntries(profile, "LEVELS").find("|Level5|"), std::string::npos) << profile;
   EXPECT_NE(unlockEntries(profile, "TROPHIES").find("|Level4|"), std::string::npos) << profile;
+  // The won day's card says what the day asked for.
+  EXPECT_EQ(firstLine("won.txt"),
+            "15 parcels packed and sent off from both belts. The harbour post opens tomorrow.");
 }
 
 // The careless player clicks the chute every other click: most of those
@@ -69,12 +73,17 @@ TEST_F(Level4, ClickingTheChuteAllTheTimeLosesTheDay) {
   StoryLevelPlayer player =
       playerClicking({kLevel4LetterBelt, kLevel4StampChute, kLevel4ParcelBelt, kLevel4StampChute});
   player.waitAtTheEnd("AUSWERTUNGMENU_LOSE", {"counter PARCELS " + file("parcels.txt").string(),
-                                              "counter TIME " + file("time.txt").string()});
+                                              "counter TIME " + file("time.txt").string(),
+                                              "text AL_Text " + file("lost.txt").string()});
   ASSERT_EQ(waitForEnd(start(player.script())), 0);
   EXPECT_EQ(firstLine("time.txt"), "0");
   EXPECT_LT(std::stoi("0" + firstLine("parcels.txt")), 15);
   const std::string profile = readNodeFile(saveFolder() / "profile.prf");
   EXPECT_EQ(unlockEntries(profile, "LEVELS").find("|Level5|"), std::string::npos) << profile;
+  // The lost day's card counts what the day asked for.
+  EXPECT_EQ(firstLine("lost.txt"),
+            "Only " + firstLine("parcels.txt") +
+                " of 15 parcels left the sorting hall today. Try it once more!");
 }
 
 }  // namespace

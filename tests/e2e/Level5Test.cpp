@@ -28,13 +28,18 @@ TEST_F(Level5, TheScriptedPlayerServesTheDaysCustomersAndOpensLevelSix) {
   // The day's customers are served by about step 530 (100 ms a step).
   player.clickInTurn(120, 900, {kBelt});
   player.waitAtTheEnd("AUSWERTUNGMENU_WIN", {"counter CUSTOMERS " + file("served.txt").string(),
-                                             "counter SCORE " + file("score.txt").string()});
+                                             "counter SCORE " + file("score.txt").string(),
+                                             "text AW_Text " + file("won.txt").string()});
   ASSERT_EQ(waitForEnd(start(player.script())), 0);
   EXPECT_EQ(firstLine("served.txt"), "8");
   EXPECT_EQ(firstLine("score.txt"), "800");
   const std::string profile = readNodeFile(saveFolder() / "profile.prf");
   EXPECT_NE(unlockEntries(profile, "LEVELS").find("|Level6|"), std::string::npos) << profile;
   EXPECT_NE(unlockEntries(profile, "TROPHIES").find("|Level5|"), std::string::npos) << profile;
+  // The won day's card says what the day asked for.
+  EXPECT_EQ(
+      firstLine("won.txt"),
+      "8 customers served before the ship sailed on. Tomorrow the main post office is yours.");
 }
 
 }  // namespace

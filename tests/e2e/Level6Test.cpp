@@ -46,7 +46,8 @@ TEST_F(Level6, TheScriptedPlayerServesTheDaysCustomersAndWinsTheTrophy) {
   }
   const int end =
       player.waitAtTheEnd("STORYMENU", {"counter CUSTOMERS " + file("served.txt").string(),
-                                        "counter SCORE " + file("score.txt").string()});
+                                        "counter SCORE " + file("score.txt").string(),
+                                        "text ST_Text " + file("end.txt").string()});
   constexpr int kEscape = 1;
   player.at(end + 1, "move 1023 0");
   player.at(end + 10, "capture " + file("end.ppm").string());
@@ -66,6 +67,9 @@ TEST_F(Level6, TheScriptedPlayerServesTheDaysCustomersAndWinsTheTrophy) {
   expectPlaces(scene, {{"the lawn", 334, 490, 0x8CC276}, {"the post horn", 300, 284, 0xF2C230}});
   const std::string profile = readNodeFile(saveFolder() / "profile.prf");
   EXPECT_NE(unlockEntries(profile, "TROPHIES").find("|Level6|"), std::string::npos) << profile;
+  // The last day's win is told by the story's end.
+  EXPECT_EQ(firstLine("end.txt"),
+            "Every invitation arrived, and the whole town came to the festival.");
 }
 
 }  // namespace

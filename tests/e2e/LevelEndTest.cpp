@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <tests/e2e/GameRun.h>
+#include <tests/e2e/ScreenPlaces.h>
 #include <tests/e2e/StoryLevelPlayer.h>
 
 namespace level_end_test {
@@ -86,9 +87,13 @@ TEST_F(LevelEnd, AScriptedPlayerWinsLevelOneWhichOpensLevelTwoAndItsTrophy) {
   writeNodeFile(saveFolder() / "profile.prf", kOneProfile);
   StoryLevelPlayer player(kLevelOneMarker, kLevelOnScreen);
   player.clickEvery(kBeltClickPeriod, 80, 800, kLevelOneBelt);
-  player.waitAtTheEnd("AUSWERTUNGMENU_WIN", {"counter SCORE " + file("score.txt").string(),
-                                             "counter LETTERS " + file("letters.txt").string(),
-                                             "counter PAUSED " + file("paused.txt").string()});
+  player.at(150, "capture " + file("play.ppm").string());
+  const int end =
+      player.waitAtTheEnd("AUSWERTUNGMENU_WIN", {"counter SCORE " + file("score.txt").string(),
+                                                 "counter LETTERS " + file("letters.txt").string(),
+                                                 "counter PAUSED " + file("paused.txt").string(),
+                                                 "text AW_Text " + file("won.txt").string()});
+  player.at(end + 40, "capture " + file("won.ppm").string());
   ASSERT_EQ(waitForEnd(start(player.script())), 0);
   EXPECT_EQ(firstLine("score.txt"), "1000");
   EXPECT_EQ(firstLine("letters.txt"), "10");
@@ -96,6 +101,15 @@ TEST_F(LevelEnd, AScriptedPlayerWinsLevelOneWhichOpensLevelTwoAndItsTrophy) {
   const std::string profile = readNodeFile(saveFolder() / "profile.prf");
   EXPECT_NE(unlockEntries(profile, "LEVELS").find("|Level2|"), std::string::npos) << profile;
   EXPECT_NE(unlockEntries(profile, "TROPHIES").find("|Level1|"), std::string::npos) << profile;
+  // The won day's card names what the day asked for and stands over the
+  // level, whose wall and counter show through its veil.
+  EXPECT_EQ(firstLine("won.txt"),
+            "10 stamped letters, and your customer beams. The market post opens tomorrow.");
+  const Image play = readPpm(file("play.ppm"));
+  const Image won = readPpm(file("won.ppm"));
+  ASSERT_EQ(play.width, 1024);
+  ASSERT_EQ(won.width, 1024);
+  expectVeiled(play, won, {{"the wall", 60, 300}, {"the counter", 100, 700}});
 }
 
 // Nobody packs: the three minutes run out (at half a second a step) into the

@@ -48,6 +48,41 @@ inline void expectPlaces(const Image& image, std::initializer_list<Place> places
   }
 }
 
+// A colour as the veil of a dialog over its screen shows it: the veil is
+// ink (0x2A2633) at 168 of 255.
+inline std::uint32_t veiled(std::uint32_t colour) {
+  constexpr std::uint32_t kInk = 0x2A2633;
+  constexpr std::uint32_t kVeil = 168;
+  std::uint32_t result = 0;
+  for (const int shift : {16, 8, 0}) {
+    const std::uint32_t under = (colour >> shift) & 0xFF;
+    const std::uint32_t ink = (kInk >> shift) & 0xFF;
+    result |= ((ink * kVeil + under * (255 - kVeil) + 127) / 255) << shift;
+  }
+  return result;
+}
+
+struct Spot {
+  const char* what;
+  int x, y;
+};
+
+// Each spot of `dialog` shows what `screen` showed there, under the veil, up
+// to 8 in each channel: the dialog stands over that screen.
+inline void expectVeiled(const Image& screen, const Image& dialog,
+                         std::initializer_list<Spot> spots) {
+  for (const Spot& spot : spots) {
+    const std::uint32_t expected = veiled(patchColour(screen, spot.x, spot.y));
+    const std::uint32_t seen = patchColour(dialog, spot.x, spot.y);
+    for (const int shift : {16, 8, 0}) {
+      const int difference =
+          static_cast<int>((seen >> shift) & 0xFF) - static_cast<int>((expected >> shift) & 0xFF);
+      EXPECT_LE(std::abs(difference), 8) << spot.what << ": seen " << std::hex << seen
+                                         << ", the screen under the veil " << expected;
+    }
+  }
+}
+
 // The frame, opaque, for a golden comparison.
 inline testing_support::Picture picture(const Image& image) {
   testing_support::Picture result{image.width, image.height, {}};

@@ -41,6 +41,8 @@ TEST(EventScript, ReadsWhatATestWantsToSee) {
       "30 capture\n"
       "40 counter SCORE score.txt\n"
       "41 counter SCORE\n"
+      "45 text AW_Text won.txt\n"
+      "46 text AW_Text\n"
       "1 fixedstep 12.5\n"
       "2 fixedstep 0\n"
       "3 fixedstep\n"
@@ -51,7 +53,7 @@ TEST(EventScript, ReadsWhatATestWantsToSee) {
       "50 listen end.f32 AUSWERTUNGMENU_WIN\n"
       "51 listen\n"
       "52 listen all.f32\n");
-  ASSERT_EQ(events.size(), 9u);
+  ASSERT_EQ(events.size(), 10u);
   EXPECT_EQ(events[0].action, Action::FixedStep);
   EXPECT_DOUBLE_EQ(events[0].milliseconds, 12.5);
   EXPECT_EQ(events[1].action, Action::Hold);
@@ -67,11 +69,14 @@ TEST(EventScript, ReadsWhatATestWantsToSee) {
   EXPECT_EQ(events[6].action, Action::Counter);
   EXPECT_EQ(events[6].target, "SCORE");
   EXPECT_EQ(events[6].file, "score.txt");
-  EXPECT_EQ(events[7].action, Action::Listen);
-  EXPECT_EQ(events[7].file, "end.f32");
-  EXPECT_EQ(events[7].target, "AUSWERTUNGMENU_WIN");
-  EXPECT_EQ(events[8].file, "all.f32");
-  EXPECT_EQ(events[8].target, "");
+  EXPECT_EQ(events[7].action, Action::Text);
+  EXPECT_EQ(events[7].target, "AW_Text");
+  EXPECT_EQ(events[7].file, "won.txt");
+  EXPECT_EQ(events[8].action, Action::Listen);
+  EXPECT_EQ(events[8].file, "end.f32");
+  EXPECT_EQ(events[8].target, "AUSWERTUNGMENU_WIN");
+  EXPECT_EQ(events[9].file, "all.f32");
+  EXPECT_EQ(events[9].target, "");
 }
 
 TEST(EventScript, ReadsMouseCommandsByWindowNameOrPoint) {

@@ -1,0 +1,112 @@
+// The dialogs that end a day or ask before a profile is deleted stand over
+// their own screen, as a player sees them: the lost day's card over the
+// level that ended, standing still under the veil, and the question before a
+// deletion over the profiles. Each is checked at a few places outside its
+// card, which show the screen under it through the veil.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include <tests/e2e/GameRun.h>
+#include <tests/e2e/ScreenPlaces.h>
+#include <tests/e2e/StoryLevelPlayer.h>
+
+namespace dialog_backdrop_test {
+namespace {
+
+using namespace e2e_test;
+
+// The number of pixels two frames differ in left of the dialogs' cards.
+std::size_t changesBesideTheCard(const Image& a, const Image& b) {
+  std::size_t count = 0;
+  for (int y = 0; y < a.height; ++y) {
+    for (int x = 0; x < 180; ++x) {
+      const std::size_t at = static_cast<std::size_t>(y) * a.width + x;
+      count += a.pixels[at] != b.pixels[at] ? 1 : 0;
+    }
+  }
+  return count;
+}
+
+// True when the two colours differ by more than 24 in some channel.
+bool differ(std::uint32_t a, std::uint32_t b) {
+  for (const int shift : {16, 8, 0}) {
+    if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) >
+        24) {
+      return true;
+    }
+  }
+  return false;
+}
+
+class DialogBackdrop : public GameRunTest {};
+
+// Nobody packs in Level 1: a second a step, its three minutes run out into
+// the lost day's card. Under it the level shows through the veil (its wall
+// and counter, which no item passes), standing: the belt moved nothing ten
+// steps later. The card names what the day asked for; the town map then
+// takes the level's place. A frame shows the game some steps after they
+// ran, so each picture is taken well after what it shows came.
+TEST_F(DialogBackdrop, TheLostDayStandsUnderItsCardUntilTheTownMapComes) {
+  writeNodeFile(saveFolder() / "profile.prf", kOneProfile);
+  std::ostringstream script;
+  script << "1 fixedstep 100\n"
+         << wayToTheTownMap(1) << "60 click 240 500\n100 wait INGAMEMENU\n"
+         << "101 move 1023 0\n140 capture " << file("play.ppm").string() << "\n"
+         << "142 fixedstep 1000\n150 wait AUSWERTUNGMENU_LOSE\n"
+         << "190 capture " << file("lost.ppm").string() << "\n"
+         << "190 text AL_Text " << file("lost.txt").string() << "\n"
+         << "200 capture " << file("still.ppm").string() << "\n"
+         << "210 click AL_ToMap\n215 wait LEVELAUSWAHLMENU\n"
+         << "220 move 1023 0\n260 capture " << file("map.ppm").string() << "\n"
+         << "270 close\n";
+  ASSERT_EQ(waitForEnd(start(script.str())), 0);
+  const Image play = readPpm(file("play.ppm"));
+  const Image lost = readPpm(file("lost.ppm"));
+  ASSERT_EQ(play.width, 1024);
+  ASSERT_EQ(lost.width, 1024);
+  expectVeiled(play, lost,
+               {{"the wall", 60, 300}, {"the counter", 100, 700}, {"the counter", 900, 650}});
+  EXPECT_EQ(changesBesideTheCard(lost, readPpm(file("still.ppm"))), 0u);
+  EXPECT_EQ(firstLine("lost.txt"),
+            "Only 0 of 10 letters reached your customer today. Try it once more!");
+  const Image map = readPpm(file("map.ppm"));
+  ASSERT_EQ(map.width, 1024);
+  EXPECT_TRUE(differ(patchColour(map, 60, 300), veiled(patchColour(play, 60, 300))));
+}
+
+// The profiles' delete button asks first: the card stands over the
+// profiles (their list, the board's edge and its back button, the sky
+// behind it show through the veil), and Escape leaves the profiles as
+// they were.
+TEST_F(DialogBackdrop, TheQuestionBeforeADeletionStandsOverTheProfiles) {
+  writeNodeFile(saveFolder() / "profile.prf", kOneProfile);
+  constexpr int kEscape = 1;
+  std::ostringstream script;
+  script << "1 wait HAUPTMENU\n20 click H_Profil\n25 wait PROFILMENU\n"
+         << "85 move 1023 767\n175 capture " << file("profiles.ppm").string() << "\n"
+         << "180 click P_DELButton\n185 wait DELETEPROFILMENU\n"
+         << "245 move 1023 767\n335 capture " << file("asked.ppm").string() << "\n"
+         << "340 keydown " << kEscape << "\n342 keyup " << kEscape << "\n"
+         << "345 wait PROFILMENU\n365 menu " << file("kept.txt").string() << "\n"
+         << "370 close\n";
+  ASSERT_EQ(waitForEnd(start(script.str())), 0);
+  const Image profiles = readPpm(file("profiles.ppm"));
+  const Image asked = readPpm(file("asked.ppm"));
+  ASSERT_EQ(profiles.width, 1024);
+  ASSERT_EQ(asked.width, 1024);
+  expectVeiled(profiles, asked,
+               {{"the list", 150, 450},
+                {"the board's edge", 60, 400},
+                {"the back button", 760, 670},
+                {"the sky", 20, 20}});
+  EXPECT_EQ(firstLine("kept.txt"), "PROFILMENU");
+}
+
+}  // namespace
+}  // namespace dialog_backdrop_test
