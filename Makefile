@@ -9,8 +9,8 @@ JOBS       ?= $(shell nproc)
 SUDO       := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 CMAKE_ARGS ?=
 WERROR     ?= $(if $(CI),ON,OFF)
-# Seconds per fuzz target in `make test`: 32 targets two at a time (CI's two
-# cores) take about two minutes.
+# Seconds per fuzz target in `make test`: 39 targets two at a time (CI's two
+# cores) take about two and a half minutes.
 FUZZ_SECONDS ?= 7
 
 PACKAGES := build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev libomp-dev \

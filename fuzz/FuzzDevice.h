@@ -37,11 +37,13 @@ inline bool saveGridImage(Zelvo::D3DInterface& d3d) {
 }
 
 // True once the device runs and the image is saved; the work is done on
-// the first call only.
-inline bool startFuzzDevice() {
+// the first call only, with the engine's services of that call (a target
+// starts the device with one kind of services only).
+template <class Services = FuzzDeviceServices>
+bool startFuzzDevice() {
   static const bool started = [] {
     platform::backend::installNullBackend();
-    Zelvo::EngineServices::install(std::make_unique<FuzzDeviceServices>());
+    Zelvo::EngineServices::install(std::make_unique<Services>());
     Zelvo::ZelvoEngine::getInstance();
     static Zelvo::Window window;
     static Zelvo::D3DInitParams params(&window);

@@ -2,11 +2,13 @@
 // What the scene objects file's fuzz target does with one input; the unit
 // tests run the kept inputs through the same function.
 //
-// The input is read as an objects file into a registry whose only kind is a
-// plain scene object (as "MESH", so every TYPE the factory turns into a mesh
-// makes one). Every object is saved, read back and saved again, copied twice (instances of one
-// root), moved, turned, scaled and switched, asked for its camera distance and render passes; then
-// the source of the copies goes, and the registry is cleared.
+// The input is read as an objects file into a registry of its own whose
+// factory makes the scene's own kinds (SceneKinds.h: meshes, animated
+// meshes, water, ice, mirrors, the sun, the gizmo). Every object is saved,
+// made again from what was saved and saved again, copied twice (instances
+// of one root), moved, turned, scaled and switched, asked for its camera
+// distance and render passes; then the source of the copies goes, and the
+// registry is cleared.
 
 #include <cstdint>
 #include <vector>
@@ -14,28 +16,25 @@
 #include <core/XMLNode.h>
 #include <fuzz/NodeFileFuzz.h>
 #include <scene/manager/ObjektManager.h>
+#include <scene/manager/SceneKinds.h>
 #include <scene/objects/SceneObjekt.h>
 
 namespace fuzz {
 
-class FuzzSceneObjekt : public Zelvo::SceneObjekt {
- public:
-  using SceneObjekt::SceneObjekt;
-  Zelvo::SceneObjekt* clone() const override { return new FuzzSceneObjekt(*this); }
-  void computeBoundingBox() override {
-    m_boundingBox = Zelvo::AABB(m_worldPosition, m_worldPosition);
-  }
-};
-
 inline void exerciseSceneObject(Zelvo::ObjektManager& manager, Zelvo::SceneObjekt& object) {
   Zelvo::XMLNode saved(L"OBJEKT");
   object.save(&saved);
-  FuzzSceneObjekt again(saved, manager.makeContext());
-  Zelvo::XMLNode savedAgain(L"OBJEKT");
-  again.save(&savedAgain);
-  written(savedAgain);
+  if (Zelvo::SceneObjekt* again = manager.createObject(saved)) {
+    Zelvo::XMLNode savedAgain(L"OBJEKT");
+    again->save(&savedAgain);
+    written(savedAgain);
+    again->release();
+  }
   Zelvo::Retained<Zelvo::SceneObjekt> first =
       Zelvo::Retained<Zelvo::SceneObjekt>::adopt(object.clone());
+  if (!first) {
+    return;  // a kind that is not copied
+  }
   Zelvo::Retained<Zelvo::SceneObjekt> second =
       Zelvo::Retained<Zelvo::SceneObjekt>::adopt(first->clone());
   second->setPosition(D3DXVECTOR3(1.0f, 2.0f, 3.0f), true);
@@ -62,10 +61,7 @@ inline void sceneObjectsFile(const std::uint8_t* data, std::size_t size) {
   Zelvo::XMLNode root;
   readNodeFile(data, size, root);
   Zelvo::ObjektManager manager;
-  manager.getFactory().registerKind(
-      L"MESH", [](const Zelvo::XMLNode& node, const Zelvo::ObjektContext& context) {
-        return new FuzzSceneObjekt(node, context);
-      });
+  Zelvo::registerSceneKinds(manager.getFactory());
   const std::vector<Zelvo::SceneObjekt*> loaded = manager.loadObjects(root);
   for (Zelvo::SceneObjekt* object : loaded) {
     exerciseSceneObject(manager, *object);

@@ -29,7 +29,8 @@ targets="xml_reader gob_reader sound_files image_files texts_file keyboard_layou
   profile_file term_file hud_file events_file objects_file spawn_file partikel_file wish_file
   texture_file gltf_file font_file gui_file menu_file tutorial_file scene_objects_file counter_file
   render_file time_tutorials_file command_line animation_file
-  camera_file sounds_file effect_text effect_list render_pass_file"
+  camera_file sounds_file effect_text effect_list render_pass_file spline_file terrain_file
+  tree_file street_file placement_file side_file world_commands"
 
 # Leaks of system libraries that are not the program's (see the file).
 export LSAN_OPTIONS="suppressions=$root/fuzz/lsan-suppressions.txt${LSAN_OPTIONS:+:$LSAN_OPTIONS}"

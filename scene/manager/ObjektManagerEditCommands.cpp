@@ -4,6 +4,7 @@
 // Copies of a kind that cannot be copied are not made: the command says so.
 
 #include <core/ConsoleCommand.h>
+#include <core/LogModule.h>
 #include <core/TypedConsoleCommand.h>
 #include <core/XMLNode.h>
 #include <render3d/Camera.h>
@@ -35,6 +36,24 @@ const EditModeSpec kEditModes[] = {
 constexpr const wchar_t* kEditNoObject = L"kein zu bearbeitendes Objekt!";
 constexpr const wchar_t* kEditNotFound = L"Objekt nicht gefunden!";
 constexpr const wchar_t* kEditNotCopyable = L"Objekt kann nicht kopiert werden!";
+
+// The most copies one series or array command makes: a fence of ten
+// thousand posts is longer than any world's, while a count typed a few
+// digits too long would fill the memory with copies before it ended.
+constexpr int kMaxSeriesCopies = 10000;
+
+// The copy count of a series or array command (argument 1), cut to
+// kMaxSeriesCopies with a log line.
+int seriesCount(const TypedConsoleCommand& line) {
+  const int count = line.getArgInt(1);
+  if (count <= kMaxSeriesCopies) {
+    return count;
+  }
+  globalLog().write(LogLevel::Important, LogType::Warning,
+                    line.getName() + L": " + std::to_wstring(count) + L" copies are cut to " +
+                        std::to_wstring(kMaxSeriesCopies) + L"\n");
+  return kMaxSeriesCopies;
+}
 
 std::uint32_t editCommandAxis(const std::wstring& letter) {
   if (letter == L"x") {
@@ -197,7 +216,7 @@ void ObjektManager::cloneNTimes(TypedConsoleCommand& line) {
     line.setAnswer(kEditNotFound);
     return;
   }
-  const int count = line.getArgInt(1);
+  const int count = seriesCount(line);
   D3DXVECTOR3 step(0.0f, 0.0f, 0.0f);
   int k = 1;
   if (line.getArgCount() >= 5) {
@@ -249,7 +268,7 @@ void ObjektManager::cloneArray(TypedConsoleCommand& line) {
   }
   D3DXVECTOR3 turned;
   D3DXVec3TransformCoord(&turned, &step, &turn);
-  const int count = line.getArgInt(1);
+  const int count = seriesCount(line);
   const float factor = line.getArgFloat(2);
   const float offset = line.getArgFloat(3);
   for (int i = 0; i < count; ++i) {

@@ -101,6 +101,7 @@ class ClipmapObjekt : public SceneObjekt, public HeightMap {
   void readTextures(const XMLNode& textures);
   void readSideFile();
   void readSideImages(const XMLNode& side);
+  void readBlendSize(const XMLNode& side);
   std::unique_ptr<ParameterMap> readSideImage(const XMLNode& side, const wchar_t* key) const;
   void createWhiteTexture();
   void createEmptyBlendTexture();

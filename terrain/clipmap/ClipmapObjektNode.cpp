@@ -32,6 +32,11 @@ int floorLog2(int value) {
   return static_cast<int>(std::floor(std::log2(static_cast<double>(value))));
 }
 
+// The widest blend map a side file may ask for, 4096 texels: the largest
+// texture every device we draw on takes (64 MB); a wider one could not be
+// drawn, and the device would be asked for gigabytes.
+constexpr std::uint32_t kMaxBlendSize = 4096;
+
 void logBadSize(const std::wstring& object, const wchar_t* key, int value) {
   globalLog().write(LogLevel::Normal, LogType::Warning,
                     L"ClipmapObjekt " + object + L": " + key + L" " + std::to_wstring(value) +
@@ -167,7 +172,7 @@ void ClipmapObjekt::readSideFile() {
     if (readAttribute(side, L"HEIGHT", value)) {
       setScale(D3DXVECTOR3(m_scale.x, value, m_scale.z));
     }
-    readAttribute(side, L"BLENDSIZE", m_blendSize);
+    readBlendSize(side);
     std::wstring blend;
     if (readAttribute(side, L"TBLEND_03", blend) && m_context.device) {
       m_blendTexture = newTexture();
@@ -227,6 +232,18 @@ void ClipmapObjekt::createWhiteTexture() {
   m_whiteTexture = newTexture();
   if (m_whiteTexture->create(1, 1, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED)) {
     m_whiteTexture->writePixel(D3DXCOLOR(1.0f, 1.0f, 1.0f, 1.0f), 0, 0);
+  }
+}
+
+// An empty blend map's size; one above the widest is cut to it.
+void ClipmapObjekt::readBlendSize(const XMLNode& side) {
+  readAttribute(side, L"BLENDSIZE", m_blendSize);
+  if (m_blendSize > kMaxBlendSize) {
+    globalLog().write(LogLevel::Normal, LogType::Warning,
+                      L"ClipmapObjekt " + getName() + L": BLENDSIZE " +
+                          std::to_wstring(m_blendSize) + L" is cut to " +
+                          std::to_wstring(kMaxBlendSize) + L"\n");
+    m_blendSize = kMaxBlendSize;
   }
 }
 

@@ -189,6 +189,8 @@ class HeightMapObjekt : public SceneObjekt, public HeightMap {
   void readFlattening(const XMLNode& flattening);
   void readLayers(const XMLNode& layers, float meanScale);
   void readSideFile(HeightSources& sources);
+  // A blend-map size above 0 from `key`, cut to the widest blend map.
+  void readBlendSize(const XMLNode& node, const std::wstring& key);
   bool createBlendTexture();
   bool createBuffers();
   void generateGrid(HeightSources& sources);

@@ -26,12 +26,40 @@ namespace Zelvo {
 
 namespace {
 
-// Larger grids would take gigabytes of vertices.
-constexpr int kMaxGridExponent = 12;
+// The finest grid, 2049 x 2049 vertices: eight times the valley's width
+// and twice the benchmark's, about 750 MB and a quarter of a minute to
+// build. The next power of two took over two minutes and 2.9 GB.
+constexpr int kMaxGridExponent = 11;
+
+// The widest blend map a file may ask for, 2048 texels: one texel per cell
+// of the finest grid, painted texel by texel from the layers' weight trees
+// in seconds. Four times the texels take about twice as long again, and
+// 2^31 texels on a side would never end.
+constexpr int kMaxBlendSize = 2048;
+
+// Smoothing weights halve with each vertex of distance: past 32 vertices
+// they are below 2^-32 of the centre's, too small to change a float sum of
+// heights, so a wider radius smooths no differently and only costs time
+// and memory.
+constexpr int kMaxSmoothingRadius = 32;
+
+// Every run smooths the heights further; 16 runs flatten any hill the
+// radius reaches, more only take longer.
+constexpr int kMaxSmoothingRuns = 16;
 
 void logTerrain(const HeightMapObjekt& terrain, const std::wstring& text) {
   globalLog().write(LogLevel::Important, LogType::Warning,
                     L"HeightMapObjekt " + terrain.getName() + L": " + text + L"\n");
+}
+
+// `value` cut to `limit`, with a log line when it was above.
+int cutTo(const HeightMapObjekt& terrain, const std::wstring& what, int value, int limit) {
+  if (value <= limit) {
+    return value;
+  }
+  logTerrain(terrain,
+             what + L" " + std::to_wstring(value) + L" is cut to " + std::to_wstring(limit));
+  return limit;
 }
 
 // Up to `count` blank-separated floats of the key; missing items stay.
@@ -158,9 +186,18 @@ void HeightMapObjekt::readSmoothing(const XMLNode& smoothing) {
     logTerrain(*this, L"SMOOTH_TERRAIN_PARAMETER with a negative RADIUS or ANZAHL is ignored");
     return;
   }
+  radius = cutTo(*this, L"SMOOTH_TERRAIN_PARAMETER RADIUS", radius, kMaxSmoothingRadius);
+  runs = cutTo(*this, L"SMOOTH_TERRAIN_PARAMETER ANZAHL", runs, kMaxSmoothingRuns);
   const std::unique_ptr<Parameter> weight = Parameter::create(*weightNode);
   for (int run = 0; run < runs; ++run) {
     smooth(static_cast<unsigned>(radius), factor, weight.get());
+  }
+}
+
+void HeightMapObjekt::readBlendSize(const XMLNode& node, const std::wstring& key) {
+  int size = 0;
+  if (readAttribute(node, key, size) && size > 0) {
+    blendSize_ = static_cast<unsigned>(cutTo(*this, key, size, kMaxBlendSize));
   }
 }
 
@@ -271,10 +308,7 @@ bool HeightMapObjekt::createHeightMap(const XMLNode& data) {
   readAttribute(data, L"MORPHING", morphing_);
   readAttribute(data, L"LOCK_HEIGHT", lockHeight_);
   readAttribute(data, L"LOCK_TEXTUR", lockTexture_);
-  int blendSize = 0;
-  if (readAttribute(data, L"BLEND_SIZE", blendSize)) {
-    blendSize_ = blendSize > 0 ? static_cast<unsigned>(blendSize) : blendSize_;
-  }
+  readBlendSize(data, L"BLEND_SIZE");
   HeightSources sources;
   if (const XMLNode* parameter = data.getChild(L"HEIGHT_PARAMETER")) {
     readAttribute(*parameter, L"FAKTOR", sources.parameterFactor);
@@ -349,10 +383,7 @@ void HeightMapObjekt::readSideFile(HeightSources& sources) {
   if (readAttribute(side, L"HEIGHT", scale.y)) {
     setScale(scale);
   }
-  int blendSize = 0;
-  if (readAttribute(side, L"BLENDSIZE", blendSize) && blendSize > 0) {
-    blendSize_ = static_cast<unsigned>(blendSize);
-  }
+  readBlendSize(side, L"BLENDSIZE");
   std::wstring blendFile;
   lockTexture_ = false;
   if (readAttribute(side, L"TBLEND_03", blendFile) && m_context.device) {

@@ -14,7 +14,8 @@ class XMLNode;
 bool readChildXYZ(const XMLNode& node, const std::wstring& name, D3DXVECTOR3& out);
 // "YAW", "PITCH", "ROLL" (degrees) of the child `name` into `out`.
 bool readChildYawPitchRoll(const XMLNode& node, const std::wstring& name, D3DXVECTOR3& out);
-// A count ("ANZAHL"): a negative one is logged and counts as 0.
+// A count ("ANZAHL"): a negative one is logged and counts as 0, one above
+// 100,000 is logged and cut to that.
 unsigned int readCount(const XMLNode& node, const std::wstring& where);
 
 // Degrees to radians as the placements convert them.

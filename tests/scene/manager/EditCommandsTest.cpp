@@ -143,6 +143,31 @@ TEST_F(EditCommandsTest, ArraysStepByTheObjectsExtent) {
   expectNear(tables[0]->getPosition(), {0, 0, -2});
 }
 
+// A count typed far too long makes ten thousand copies and says so; the
+// source and the console go on as before.
+TEST_F(EditCommandsTest, SeriesOfMoreThanTenThousandCopiesAreCut) {
+  const struct {
+    const wchar_t* line;
+    const wchar_t* source;
+    const char* logged;
+  } cases[] = {
+      {L"OBJ_EditCloneNTimes Zaun 2147483648 1 0 0", L"Zaun",
+       "OBJ_EditCloneNTimes: 2147483647 copies are cut to 10000"},
+      {L"OBJ_EditCloneArray Bank 2147483648 1 0 x world", L"Bank",
+       "OBJ_EditCloneArray: 2147483647 copies are cut to 10000"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    place(c.source, {0, 0, 0});
+    EXPECT_EQ(execute(c.line), L"erstellt!");
+    std::vector<Zelvo::SceneObjekt*> copies;
+    manager->findObjects(std::wstring(c.source) + L"_INSTANZ_", copies);
+    EXPECT_EQ(copies.size(), 10000u);
+    EXPECT_NE(log().find(c.logged), std::string::npos);
+  }
+  EXPECT_EQ(execute(L"OBJ_SetEditObject Zaun"), L"Objekt wird bearbeitet!");
+}
+
 // Kinds whose copies come back empty make nothing and say so.
 TEST_F(EditCommandsTest, UncopyableKindsMakeNoCopies) {
   place(L"Eiche", {0, 0, 0}, L"TREE");

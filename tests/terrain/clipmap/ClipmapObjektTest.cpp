@@ -334,5 +334,17 @@ TEST_F(ClipmapCommandsTest, ArraysOfClipmapsStepByTheirBox) {
   }
 }
 
+// A blend map wider than any device takes is cut to 4096 texels with a log
+// line; the rest of the side file still applies.
+TEST_F(ClipmapObjektTest, ASideFilesBlendSizeBeyondAnyWorldsIsCut) {
+  writeFile("Coast.data", R"(<TERRAIN BLENDSIZE="4294967295" MIN="-5" HEIGHT="20"/>)");
+  const auto object = cone();
+  EXPECT_EQ(object->getBlendSize(), 4096u);
+  ASSERT_NE(object->getBlendTexture(), nullptr);
+  EXPECT_EQ(object->getBlendTexture()->getWidth(), 4096u);
+  EXPECT_NE(log().find("Coast: BLENDSIZE 4294967295 is cut to 4096"), std::string::npos);
+  EXPECT_FLOAT_EQ(object->getHeightAtMap(D3DXVECTOR2(0.5f, 0.5f)), 15.0f);
+}
+
 }  // namespace
 }  // namespace clipmap_test

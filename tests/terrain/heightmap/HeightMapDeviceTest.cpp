@@ -174,6 +174,44 @@ TEST_F(HeightMapDeviceTest, TheSideFileMovesAndStretchesTheTerrainBeforeGenerati
   EXPECT_FALSE(terrain->isTextureLocked());
 }
 
+// Sizes beyond any world's are cut with a log line, and the rest of the
+// node and of the side file (heights 0.5 x HEIGHT + MIN) still applies.
+TEST_F(HeightMapDeviceTest, CraftedSizesAreCutAndTheRestStillApplies) {
+  const struct {
+    const wchar_t* data;
+    const char* sideFile;
+    const char* logged;
+    unsigned blendSize;
+    float height;
+  } cases[] = {
+      {LR"(SIZE="5"><SMOOTH_TERRAIN_PARAMETER RADIUS="1000000000" FAKTOR="0"><PARAMETER VALUE="1"/>
+       </SMOOTH_TERRAIN_PARAMETER>)",
+       "<HEIGHTMAP/>", "SMOOTH_TERRAIN_PARAMETER RADIUS 1000000000 is cut to 32", 4, 0.5f},
+      {LR"(SIZE="5"><SMOOTH_TERRAIN_PARAMETER RADIUS="2" ANZAHL="2000000000" FAKTOR="0">
+       <PARAMETER VALUE="1"/></SMOOTH_TERRAIN_PARAMETER>)",
+       "<HEIGHTMAP/>", "SMOOTH_TERRAIN_PARAMETER ANZAHL 2000000000 is cut to 16", 4, 0.5f},
+      {LR"(SIZE="5" BLEND_SIZE="2147483647">)", "<HEIGHTMAP/>",
+       "BLEND_SIZE 2147483647 is cut to 2048", 2048, 0.5f},
+      {LR"(SIZE="5">)", "<HEIGHTMAP BLENDSIZE=\"2147483647\" MIN=\"5\" HEIGHT=\"2\"/>",
+       "BLENDSIZE 2147483647 is cut to 2048", 2048, 6.0f},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.logged);
+    writeFile("Grid.data", c.sideFile);
+    Zelvo::Retained<Zelvo::HeightMapObjekt> terrain =
+        grid(std::wstring(c.data) +
+             LR"(<HEIGHT_PARAMETER ENABLE="1"><PARAMETER VALUE="0.5"/></HEIGHT_PARAMETER>)");
+    EXPECT_NE(log().find(c.logged), std::string::npos);
+    EXPECT_EQ(terrain->getGridSize(), 5u);
+    EXPECT_EQ(terrain->getBlendSize(), c.blendSize);
+    ASSERT_NE(terrain->getBlendTexture(), nullptr);
+    EXPECT_EQ(terrain->getBlendTexture()->getWidth(), c.blendSize);
+    for (const Zelvo::TerrainVertex& vertex : terrain->getVertices()) {
+      EXPECT_FLOAT_EQ(vertex.y, c.height);
+    }
+  }
+}
+
 TEST_F(HeightMapDeviceTest, DegenerateNodesAreLoggedAndAnsweredSafely) {
   const struct {
     const wchar_t* data;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <core/XMLAttribute.h>
+#include <terrain/placement/PlacementNodeReading.h>
 #include <terrain/placement/PlacementSources.h>
 #include <tests/terrain/placement/PlacementTestSupport.h>
 
@@ -277,6 +278,39 @@ TEST_F(PlacementTest, DegenerateNodesPlaceNothingAndSaySo) {
       EXPECT_NE(log().find(c.logged), std::string::npos) << c.placement;
     }
   }
+}
+
+// A count is at most 100,000; above that it is cut with a log line.
+TEST_F(PlacementTest, CountsAreCutTo100000) {
+  const struct {
+    const wchar_t* count;
+    unsigned int read;
+    const char* logged;  // null: nothing to say
+  } cases[] = {
+      {L"5", 5, nullptr},
+      {L"100000", 100000, nullptr},
+      {L"100001", 100000, "OBJEKT_ANORDNUNG RANDOM: ANZAHL 100001 is cut to 100000"},
+      {L"2147483647", 100000, "OBJEKT_ANORDNUNG RANDOM: ANZAHL 2147483647 is cut to 100000"},
+      {L"-5", 0, "OBJEKT_ANORDNUNG RANDOM: ANZAHL -5 is negative; no copies"},
+  };
+  for (const auto& c : cases) {
+    Zelvo::XMLNode node;
+    ASSERT_TRUE(node.load(L"<RANDOM ANZAHL=\"" + std::wstring(c.count) + L"\"/>", 1));
+    EXPECT_EQ(Zelvo::readCount(node, L"RANDOM"), c.read) << c.count;
+    if (c.logged) {
+      EXPECT_NE(log().find(c.logged), std::string::npos) << c.count;
+    }
+  }
+}
+
+// A node asking for billions of copies ends with the copies its source
+// allows, and the file's later nodes still place theirs.
+TEST_F(PlacementTest, AFileGoesOnAfterANodeAskingForBillions) {
+  const std::vector<Zelvo::SceneObjekt*> copies = copiesOf(load(world(
+      LR"(<OBJEKT_ANORDNUNG><SRC_OBJECT NAME="Hang"/><RANDOM ANZAHL="2147483647"/></OBJEKT_ANORDNUNG>
+          <OBJEKT_ANORDNUNG><SRC_OBJECT NAME="Haus"/><RANDOM ANZAHL="2"/></OBJEKT_ANORDNUNG>)")));
+  EXPECT_EQ(copies.size(), 2u);
+  EXPECT_NE(log().find("ANZAHL 2147483647 is cut to 100000"), std::string::npos);
 }
 
 TEST_F(PlacementTest, ACopyWhoseNameIsTakenIsLeftOut) {
