@@ -6,6 +6,10 @@ BUILD      ?= build
 SAN_BUILD  ?= build-sanitize
 FUZZ_BUILD ?= build-fuzz
 JOBS       ?= $(shell nproc)
+# Tests at once in the release suite: its end-to-end runs mostly wait for the
+# game's update steps, so twice as many as cores keep the cores busy (on two
+# cores they take 3.3 instead of 6 minutes).
+TEST_JOBS  ?= $(shell expr $(JOBS) \* 2)
 SUDO       := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 CMAKE_ARGS ?=
 WERROR     ?= $(if $(CI),ON,OFF)
@@ -58,7 +62,7 @@ lint: deps $(BUILD)/build.ninja
 	tools/checks/tidy.sh . $(BUILD) $(JOBS)
 
 unit-test: build
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	ctest --test-dir $(BUILD) --output-on-failure -j $(TEST_JOBS)
 
 # The sanitizer build: clang with the address and undefined-behaviour
 # sanitizers. It makes the unit test programs (no program, content or

@@ -1,6 +1,7 @@
 #include "game/app/EventScript.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -25,6 +26,7 @@
 #include <platform/backend/null/NullBackend.h>
 #include <platform/crt/Rand.h>
 #include <platform/d3d9/DeviceTestHooks.h>
+#include <platform/win32/Clock.h>
 #include <platform/win32/Utf8.h>
 #include <platform/win32/Windows.h>
 
@@ -38,6 +40,9 @@ using Action = EventScript::Event::Action;
 // Steps from a move to the button going down: the GUI sees the mouse over
 // the window before the button; and on to each next part of a drag.
 constexpr int kClickStepGap = 2;
+// The script's time per update without a fixed step: one update of the
+// game's rate.
+constexpr double kUnfixedStepSeconds = 1.0 / 60.0;
 // The game clock's pause slot that the script's "hold" sets; the game's own
 // slots are far below it.
 constexpr unsigned char kHoldPauseSlot = 31;
@@ -246,21 +251,60 @@ std::unique_ptr<EventScript> EventScript::fromEnvironment(Zelvo::ZelvoEngine& en
     return nullptr;
   }
   const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  return std::make_unique<EventScript>(engine, *backend, parse(text));
+  return std::make_unique<EventScript>(engine, *backend, Zelvo::DirectInputInterface::getKeyState(),
+                                       parse(text));
 }
 
 EventScript::EventScript(Zelvo::ZelvoEngine& engine, platform::backend::NullBackend& backend,
-                         std::vector<Event> events)
+                         Zelvo::KeyState& keys, std::vector<Event> events)
     : engine_(engine),
       backend_(backend),
+      keys_(keys),
       events_(std::make_move_iterator(events.begin()), std::make_move_iterator(events.end())) {
   engine_.update.connect(this, &EventScript::onUpdate);
 }
 
 void EventScript::onUpdate() {
+  // The program polls its keyboard right after this, in the same update.
+  keepRepeatsOnSteps();
   runDueEvents();
   // After the events, so that a "listen" hears the step it starts in.
   listen();
+}
+
+// The keyboard repeats a held key once the time since its press, or since
+// its last repeat, reaches the repeat delay or interval, measured from the
+// tick it noted then. The script runs just before the program's poll in
+// each update and moves that tick back by the script's time since, so the
+// poll measures the script's time, not the wall clock's.
+void EventScript::keepRepeatsOnSteps() {
+  const auto down = [this](const HeldKey& held) { return (keys_.keys[held.key] & 0x80) != 0; };
+  std::erase_if(heldKeys_, [&down](const HeldKey& held) { return held.released && !down(held); });
+  const double stepMs =
+      1000.0 * (fixedStepSeconds_ > 0.0 ? fixedStepSeconds_ : kUnfixedStepSeconds);
+  const std::uint32_t now = GetTickCount();
+  for (HeldKey& held : heldKeys_) {
+    if (!down(held)) {
+      continue;  // not down in the program yet
+    }
+    // A tick other than the one given: the poll typed the key since.
+    const bool typed = keys_.repeatTime[held.key] != held.givenTick;
+    held.sinceTypedMs = (typed ? 0.0 : held.sinceTypedMs) + stepMs;
+    held.givenTick = now - static_cast<std::uint32_t>(std::lround(held.sinceTypedMs));
+    keys_.repeatTime[held.key] = *held.givenTick;
+  }
+}
+
+void EventScript::noteKey(const platform::backend::BackendEvent& event) {
+  const auto key = static_cast<unsigned char>(event.key);
+  if (event.kind == Kind::KeyDown) {
+    std::erase_if(heldKeys_, [key](const HeldKey& held) { return held.key == key; });
+    heldKeys_.push_back({key, false, 0.0, std::nullopt});
+    return;
+  }
+  for (HeldKey& held : heldKeys_) {
+    held.released = held.released || held.key == key;
+  }
 }
 
 void EventScript::runDueEvents() {
@@ -290,6 +334,9 @@ void EventScript::runDueEvents() {
 void EventScript::run(const Event& event) {
   switch (event.action) {
     case Action::Inject:
+      if (event.event.kind == Kind::KeyDown || event.event.kind == Kind::KeyUp) {
+        noteKey(event.event);
+      }
       inject(event.event);
       break;
     case Action::Capture:

@@ -75,6 +75,10 @@
 // An update step does not count while events of an earlier step wait for
 // the program to take them, so each step's input arrives in a pass of the
 // main loop of its own, however many updates a pass runs.
+// A key the script holds down repeats on the script's own clock: every
+// update counts the fixed step (without one, an update of the game's sixty a
+// second), however long it took, so a key held for two steps of a busy
+// machine is typed once.
 // Empty lines and lines starting with '#' are skipped; a line that does not
 // read is logged and skipped. With a real window system the variable is
 // ignored: input comes from the user.
@@ -83,6 +87,7 @@
 #include <deque>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -90,8 +95,9 @@
 #include <platform/backend/Backend.h>
 
 namespace Zelvo {
+class KeyState;
 class ZelvoEngine;
-}
+}  // namespace Zelvo
 
 namespace platform::backend {
 class NullBackend;
@@ -145,13 +151,29 @@ class EventScript : public sigslot::has_slots<> {
   // when they are injected.
   static std::vector<Event> parse(const std::string& text);
 
+  // `keys` is the keyboard the program polls.
   EventScript(Zelvo::ZelvoEngine& engine, platform::backend::NullBackend& backend,
-              std::vector<Event> events);
+              Zelvo::KeyState& keys, std::vector<Event> events);
   EventScript(const EventScript&) = delete;
   EventScript& operator=(const EventScript&) = delete;
 
  private:
+  // A key the script pressed, until the program has seen it go up: how
+  // much of the script's time has passed since the keyboard typed it (its
+  // press or its last repeat), and the tick of that typing the script last
+  // gave the keyboard.
+  struct HeldKey {
+    unsigned char key = 0;
+    bool released = false;  // the script let it go
+    double sinceTypedMs = 0.0;
+    std::optional<std::uint32_t> givenTick;
+  };
+
   void onUpdate();
+  // Puts the keyboard's repeat of the held keys on the script's clock.
+  void keepRepeatsOnSteps();
+  // Notes a scripted key going down or up.
+  void noteKey(const platform::backend::BackendEvent& event);
   void runDueEvents();
   void run(const Event& event);
   void capture(const std::string& file) const;
@@ -167,6 +189,8 @@ class EventScript : public sigslot::has_slots<> {
 
   Zelvo::ZelvoEngine& engine_;
   platform::backend::NullBackend& backend_;
+  Zelvo::KeyState& keys_;
+  std::vector<HeldKey> heldKeys_;
   // What is still to come: an event leaves when it runs, so that a long
   // script holds no more than it has ahead of it.
   std::deque<Event> events_;

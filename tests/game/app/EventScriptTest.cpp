@@ -1,12 +1,20 @@
+#include <chrono>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include <core/Window.h>
 #include <game/app/EventScript.h>
+#include <input/DInputInitParams.h>
+#include <input/DirectInputInterface.h>
 #include <platform/backend/null/NullBackend.h>
+#include <platform/win32/Clock.h>
+#include <platform/win32/Windows.h>
 #include <tests/core/LogFolder.h>
+#include <tests/graphics/ProgramDevice.h>
 #include <tests/graphics/TestEngine.h>
+#include <tests/support/HeadlessPlatform.h>
 
 namespace {
 
@@ -143,7 +151,7 @@ TEST(EventScript, LaterStepsWaitUntilTheProgramTookTheEventsBefore) {
   auto& backend = dynamic_cast<platform::backend::NullBackend&>(platform::backend::current());
   Counter discard;
   backend.pumpEvents(discard);
-  TimeManagement::EventScript script(engine, backend,
+  TimeManagement::EventScript script(engine, backend, Zelvo::DirectInputInterface::getKeyState(),
                                      TimeManagement::EventScript::parse("1 keydown 30\n"
                                                                         "2 keyup 30\n"
                                                                         "3 keydown 31\n"));
@@ -155,6 +163,80 @@ TEST(EventScript, LaterStepsWaitUntilTheProgramTookTheEventsBefore) {
     Counter pass;
     backend.pumpEvents(pass);
     EXPECT_EQ(pass.count, expected);
+  }
+}
+
+// The program's keyboard on the headless platform, polled after every
+// update, its repeat after 500 ms, then every 100 ms, on a manual clock.
+class PolledKeyboard {
+ public:
+  PolledKeyboard() : headless_(&clock_) {
+    window_.setSize(640, 480, false);
+    EXPECT_TRUE(window_.createWindow());
+    SetFocus(window_.getHWND());
+    EXPECT_TRUE(graphics_test::ProgramDevice::start(window_));
+    settings_.bufferedKeyboard = true;
+    settings_.keyboardPollInterval = 0;
+    settings_.keyRepeatDelay = 500;
+    settings_.keyRepeatInterval = 100;
+    EXPECT_TRUE(input_.init(&settings_));
+    input_.inputState().keyboard.keyTyped.connect(&typed_, &Typed::onTyped);
+  }
+  ~PolledKeyboard() {
+    graphics_test::engine().getPerfTimer().setFixedStep(0.0);
+    graphics_test::ProgramDevice::detach();
+  }
+  PolledKeyboard(const PolledKeyboard&) = delete;
+  PolledKeyboard& operator=(const PolledKeyboard&) = delete;
+
+  // How often the key was typed while a script with steps of 10 ms held it
+  // for `steps` steps that took `wallMs` each.
+  int typedWhileHeld(int steps, int wallMs) {
+    TimeManagement::EventScript script(
+        graphics_test::engine(), headless_.backend(), input_.inputState().keyboard,
+        TimeManagement::EventScript::parse("1 fixedstep 10\n1 keydown 30\n" +
+                                           std::to_string(steps + 1) + " keyup 30\n"));
+    for (int step = 0; step < steps + 3; ++step) {
+      clock_.advance(std::chrono::milliseconds(wallMs));
+      graphics_test::engine().update.emit();
+      input_.update();
+    }
+    return typed_.count;
+  }
+
+ private:
+  struct Typed : sigslot::has_slots<> {
+    void onTyped(Zelvo::KeyState&, const unsigned char&) { ++count; }
+    int count = 0;
+  };
+
+  platform::win32::ManualClock clock_{std::chrono::seconds(1000)};
+  testing_support::HeadlessPlatform headless_;
+  Zelvo::Window window_;
+  Zelvo::DInputInitParams settings_{&window_};
+  Zelvo::DirectInputInterface input_;
+  Typed typed_;
+};
+
+// A key the script holds is typed again by the keyboard's repeat once it
+// was held the repeat delay of the script's time, then every interval,
+// whatever the wall clock says: two steps of a busy machine type a key
+// once, many quick steps repeat it.
+TEST(EventScript, AHeldKeyRepeatsOnTheScriptsStepsNotOnTheWallClock) {
+  graphics_test::engine();
+  struct Case {
+    const char* what;
+    int steps;
+    int wallMs;  // per step
+    int typed;
+  };
+  const Case cases[] = {{"two steps of a busy machine", 2, 600, 1},
+                        {"a step short of the delay", 50, 1, 1},
+                        {"the delay", 51, 1, 2},
+                        {"the delay and an interval", 61, 1, 3}};
+  for (const Case& c : cases) {
+    PolledKeyboard keyboard;
+    EXPECT_EQ(keyboard.typedWhileHeld(c.steps, c.wallMs), c.typed) << c.what;
   }
 }
 
