@@ -42,7 +42,7 @@ void XMLBlockPool::give(std::span<const Block> tree) {
   const std::size_t bound = boundBytes();
   trimTo(bound);
   for (const Block& block : tree) {
-    if (block.bytes <= kLargestKeptBlock && keptBytes_ + block.bytes <= bound) {
+    if (keptBytes_ + block.bytes <= bound) {
       kept_.push_back(block);
       keptBytes_ += block.bytes;
     } else {

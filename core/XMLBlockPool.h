@@ -5,11 +5,12 @@
 // whose pages the system would have to map and fault in once more on every
 // read.
 //
-// The pool keeps blocks of the sizes regions ask for most, as many bytes as
-// the largest of the latest trees given back took (kRememberedTrees of
-// them), so that a tree read again and again finds all its blocks; at least
+// The pool keeps blocks of every size regions ask for, as many bytes as the
+// largest of the latest trees given back took (kRememberedTrees of them), so
+// that a tree read again and again finds all its blocks; at least
 // kXMLBlockPoolBytes, so that small files never wait for fresh pages, and
-// never more than kXMLBlockPoolMostBytes. What is beyond goes back to the
+// never more than kXMLBlockPoolMostBytes, which holds the tree of a 100 MB
+// file of bytes with the bytes themselves. What is beyond goes back to the
 // system at once, as do the blocks kept for a large tree once the latest
 // trees are all smaller. Any thread may take and give.
 
@@ -23,11 +24,13 @@ namespace Zelvo {
 
 class XMLBlockPool {
  public:
-  // Bytes of blocks kept at least and at most, and the largest block kept:
-  // larger ones are a region's rare rooms for a single large text.
+  // Bytes of blocks kept at least and at most, and the size a region's
+  // blocks grow to: larger ones are its rooms for one large piece (a file's
+  // bytes, a long list), taken in multiples of it so that a read of about
+  // the same size finds them again.
   static constexpr std::size_t kXMLBlockPoolBytes = std::size_t{16} << 20;
-  static constexpr std::size_t kXMLBlockPoolMostBytes = std::size_t{128} << 20;
-  static constexpr std::size_t kLargestKeptBlock = std::size_t{1} << 20;
+  static constexpr std::size_t kXMLBlockPoolMostBytes = std::size_t{1} << 30;
+  static constexpr std::size_t kLargestBlock = std::size_t{1} << 20;
   // How many of the latest trees given back set the bytes kept.
   static constexpr std::size_t kRememberedTrees = 8;
 

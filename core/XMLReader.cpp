@@ -542,17 +542,17 @@ void logParsing() {
           {kLoad, L" Try parsing XML String: "});
 }
 
-// Reads `text`, wide characters or bytes, into `node`. The node's region
-// keeps the text (what is left of it once comments are removed), so the
-// tree sees its texts there.
+// Reads `text`, wide characters or bytes that the region keeps, into
+// `node`: the tree sees its texts there, or, when comments are removed, in
+// what is left of it, which the region then keeps too.
 template <class Unit>
-bool parseKept(XMLNode& node, XMLRegion& region, std::basic_string<Unit>&& text) {
+bool parseKept(XMLNode& node, XMLRegion& region, std::basic_string_view<Unit> text) {
   logParsing();
   std::basic_string<Unit> storage;
-  const std::basic_string_view<Unit> uncommented =
-      XMLCommentRemover::run(std::basic_string_view<Unit>(text), storage, logCommentRemoved);
-  const bool commentsRemoved = uncommented.data() != text.data();
-  const std::basic_string<Unit>& kept = region.keep(std::move(commentsRemoved ? storage : text));
+  std::basic_string_view<Unit> kept = XMLCommentRemover::run(text, storage, logCommentRemoved);
+  if (kept.data() != text.data()) {
+    kept = region.keep(std::move(storage));
+  }
   return buildTree<Unit>(node, region, kept, region.keep(std::basic_string<Unit>()),
                          XMLTreeBuilder<Unit>::kTextsStay);
 }
@@ -574,8 +574,9 @@ bool parseUnits(XMLNode& node, XMLRegion& region, std::basic_string_view<Unit> t
 // bytes of a file are storage that any such units may be read from.
 bool parseFileBytes(XMLNode& node, XMLRegion& region, std::span<const std::uint8_t> bytes) {
   if (!hasUTF16Mark(bytes)) {
-    return parseKept(node, region,
-                     std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    return parseKept(
+        node, region,
+        region.copy(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())));
   }
   const std::span<const std::uint8_t> units = bytes.subspan(2, (bytes.size() - 2) / 2 * 2);
   if (reinterpret_cast<std::uintptr_t>(units.data()) % alignof(char16_t) == 0) {
@@ -613,7 +614,8 @@ bool XMLNode::load(const std::wstring& text, int mode) {
 }
 
 bool XMLNode::load(std::wstring&& text, int mode) {
-  return mode == 0 ? loadPath(*this, region(), text) : parseKept(*this, region(), std::move(text));
+  return mode == 0 ? loadPath(*this, region(), text)
+                   : parseKept(*this, region(), std::wstring_view(region().keep(std::move(text))));
 }
 
 bool XMLNode::loadFileBytes(std::span<const std::uint8_t> bytes) {

@@ -1,6 +1,7 @@
 #include "core/XMLRegion.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include <core/XMLBlockPool.h>
@@ -12,7 +13,7 @@ namespace {
 // Blocks start small, so that a small file costs little, and double up to a
 // size at which the block count of a large file stays low.
 constexpr std::size_t kXMLRegionFirstBlock = 16 << 10;
-constexpr std::size_t kXMLRegionLargestBlock = XMLBlockPool::kLargestKeptBlock;
+constexpr std::size_t kXMLRegionLargestBlock = XMLBlockPool::kLargestBlock;
 
 }  // namespace
 
@@ -24,7 +25,13 @@ XMLRegion::~XMLRegion() {
 
 void* XMLRegion::Blocks::allocateInNewBlock(std::size_t bytes) {
   blockBytes_ = std::clamp(2 * blockBytes_, kXMLRegionFirstBlock, kXMLRegionLargestBlock);
-  const std::size_t size = std::max(blockBytes_, bytes);
+  // A room larger than the largest block is a block of its own, in whole
+  // largest blocks, which the pool hands to a room of about the same size
+  // again.
+  const std::size_t size =
+      bytes <= kXMLRegionLargestBlock
+          ? std::max(blockBytes_, bytes)
+          : (bytes + kXMLRegionLargestBlock - 1) / kXMLRegionLargestBlock * kXMLRegionLargestBlock;
   // A new block is aligned for every type.
   std::byte* block = XMLBlockPool::getInstance().take(size);
   taken_.push_back({block, size});
@@ -35,6 +42,15 @@ void* XMLRegion::Blocks::allocateInNewBlock(std::size_t bytes) {
 
 std::wstring& XMLRegion::keep(std::wstring text) {
   return kept_.emplace_back(std::move(text));
+}
+
+std::string_view XMLRegion::copy(std::string_view bytes) {
+  if (bytes.empty()) {
+    return {};
+  }
+  auto* place = static_cast<char*>(texts_.allocate(bytes.size(), 1));
+  std::memcpy(place, bytes.data(), bytes.size());
+  return {place, bytes.size()};
 }
 
 std::string& XMLRegion::keep(std::string bytes) {

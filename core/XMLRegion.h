@@ -4,8 +4,8 @@
 // blocks and released together, when the node the file was read into is
 // cleared or destroyed; the blocks go back to the pool of the next reads
 // (XMLBlockPool.h). Nothing placed here is released on its own, and
-// nothing here is destroyed by the region. A file of bytes is kept here
-// whole (keep), its texts seen where they lie and widened into the blocks
+// nothing here is destroyed by the region. A file of bytes is copied here
+// whole (copy), its texts seen where they lie and widened into the blocks
 // when first seen as wide characters.
 //
 // The items placed here hold nothing but the region's memory until one of
@@ -53,6 +53,10 @@ class XMLRegion {
     widenXMLUnits(text, place);
     return {place, text.size()};
   }
+  // A copy of `bytes` in the region's blocks, which the pool keeps for the
+  // next reads: a file's bytes copied here cost no fresh pages when a file
+  // of about the same size was read before.
+  std::string_view copy(std::string_view bytes);
   // A string the region keeps, where it is, until the region goes: the tree
   // may see its characters, so it must not change once they are seen.
   std::wstring& keep(std::wstring text = {});

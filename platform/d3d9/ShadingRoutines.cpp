@@ -236,11 +236,10 @@ void RoutinePixels::sampleFloats(int s, int k, int first, int n, float* rgba) co
   const SamplerSetup& sampler = pipeline_.samplers[static_cast<std::size_t>(s)];
   const float* u = varying(k) + first;
   const float* v = varying(k + 1) + first;
-  LodChoice choices[kSpanChunk];
-  chooseLods(sampler, item_, k, u, v, w_ + first, n, choices);
-  forEachLodRun(choices, n, [&](int at, int run, const LodChoice& choice) {
-    d3d9::sampleFloats(sampler, choice, u + at, v + at, run, rgba + 4 * at);
-  });
+  forEachLodRun(sampler, item_, k, u, v, w_ + first, n,
+                [&](int at, int run, const LodChoice& choice) {
+                  d3d9::sampleFloats(sampler, choice, u + at, v + at, run, rgba + 4 * at);
+                });
 }
 
 void RoutinePixels::sampleFloatsAt(int s, int n, const float* u, const float* v, float lod,

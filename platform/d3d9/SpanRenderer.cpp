@@ -36,32 +36,20 @@ void sampleVaryings(const SamplerSetup& sampler, const TriangleItem& item, float
     sampleRun(sampler, chooseLod(sampler, lod), u, v, count, out);
     return;
   }
-  LodChoice choices[kSpanChunk];
-  chooseLods(sampler, item, t, u, v, w, count, choices);
-  forEachLodRun(choices, count, [&](int first, int n, const LodChoice& choice) {
+  forEachLodRun(sampler, item, t, u, v, w, count, [&](int first, int n, const LodChoice& choice) {
     sampleRun(sampler, choice, u + first, v + first, n, out + first);
   });
 }
 
-void chooseLods(const SamplerSetup& sampler, const TriangleItem& item, int t, const float* u,
-                const float* v, const float* w, int count, LodChoice* out) {
-  const AttributePlane& pu = item.varyings[static_cast<std::size_t>(t)];
-  const AttributePlane& pv = item.varyings[static_cast<std::size_t>(t + 1)];
-  if (!item.perspective) {
-    std::fill(out, out + count,
-              chooseLod(sampler, footprintLod(sampler, pu.dx, pv.dx, pu.dy, pv.dy)));
-    return;
-  }
-  // Perspective: the footprint changes from pixel to pixel. Derivatives
-  // of u = U w with U and 1/w = Q planes: du/dx = (dU/dx - u dQ/dx) w.
-  const AttributePlane& q = item.inverseW;
-  for (int i = 0; i < count; ++i) {
-    const float dudx = (pu.dx - u[i] * q.dx) * w[i];
-    const float dudy = (pu.dy - u[i] * q.dy) * w[i];
-    const float dvdx = (pv.dx - v[i] * q.dx) * w[i];
-    const float dvdy = (pv.dy - v[i] * q.dy) * w[i];
-    out[i] = chooseLod(sampler, footprintLod(sampler, dudx, dvdx, dudy, dvdy));
-  }
+// Derivatives of u = U w with U and 1/w = Q planes: du/dx = (dU/dx - u dQ/dx) w.
+LodChoice perspectiveLod(const SamplerSetup& sampler, const AttributePlane& pu,
+                         const AttributePlane& pv, const AttributePlane& q, float u, float v,
+                         float w) {
+  const float dudx = (pu.dx - u * q.dx) * w;
+  const float dudy = (pu.dy - u * q.dy) * w;
+  const float dvdx = (pv.dx - v * q.dx) * w;
+  const float dvdy = (pv.dy - v * q.dy) * w;
+  return chooseLod(sampler, footprintLod(sampler, dudx, dvdx, dudy, dvdy));
 }
 
 void SpanRenderer::render(const TriangleItem& item, int top, int bottom) {

@@ -33,22 +33,41 @@ namespace platform::d3d9 {
 void sampleVaryings(const SamplerSetup& sampler, const TriangleItem& item, float lod, int t,
                     const float* u, const float* v, const float* w, int count, std::uint32_t* out);
 
-// What each of `count` pixels reads at u, v, the item's varyings t and
-// t + 1, by its own footprint (w is read only with perspective).
-void chooseLods(const SamplerSetup& sampler, const TriangleItem& item, int t, const float* u,
-                const float* v, const float* w, int count, LodChoice* out);
+// What the pixel at u, v reads, by its own footprint under perspective:
+// derivatives of the item's varyings pu, pv and 1/w plane q at the pixel.
+LodChoice perspectiveLod(const SamplerSetup& sampler, const AttributePlane& pu,
+                         const AttributePlane& pv, const AttributePlane& q, float u, float v,
+                         float w);
 
-// Calls f(first, n, choice) for each run of pixels with the same choice.
+// Calls f(first, n, choice) for each run of neighbours among the `count`
+// pixels at u, v, the item's varyings t and t + 1, that read with the same
+// choice, each by its own footprint (w is read only with perspective).
+// The choices are made as the runs are found, so no array of them is
+// filled first.
 template <class F>
-void forEachLodRun(const LodChoice* choices, int count, F f) {
-  for (int i = 0; i < count;) {
-    int end = i + 1;
-    while (end < count && choices[end] == choices[i]) {
-      ++end;
-    }
-    f(i, end - i, choices[i]);
-    i = end;
+void forEachLodRun(const SamplerSetup& sampler, const TriangleItem& item, int t, const float* u,
+                   const float* v, const float* w, int count, F f) {
+  if (count <= 0) {
+    return;
   }
+  const AttributePlane& pu = item.varyings[static_cast<std::size_t>(t)];
+  const AttributePlane& pv = item.varyings[static_cast<std::size_t>(t + 1)];
+  if (!item.perspective) {
+    f(0, count, chooseLod(sampler, footprintLod(sampler, pu.dx, pv.dx, pu.dy, pv.dy)));
+    return;
+  }
+  const AttributePlane& q = item.inverseW;
+  LodChoice run = perspectiveLod(sampler, pu, pv, q, u[0], v[0], w[0]);
+  int first = 0;
+  for (int i = 1; i < count; ++i) {
+    const LodChoice choice = perspectiveLod(sampler, pu, pv, q, u[i], v[i], w[i]);
+    if (!(choice == run)) {
+      f(first, i - first, run);
+      first = i;
+      run = choice;
+    }
+  }
+  f(first, count - first, run);
 }
 
 class SpanRenderer {

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -15,7 +16,7 @@ namespace {
 using Zelvo::XMLBlockPool;
 
 constexpr std::size_t kSmallBlock = std::size_t{16} << 10;
-constexpr std::size_t kLargest = XMLBlockPool::kLargestKeptBlock;
+constexpr std::size_t kLargest = XMLBlockPool::kLargestBlock;
 
 // Gives `block` back as a tree of its own.
 void giveAlone(XMLBlockPool& pool, std::byte* block, std::size_t bytes) {
@@ -46,7 +47,7 @@ TEST(XMLBlockPool, AGivenBlockIsTakenAgainForItsSizeOnly) {
   EXPECT_EQ(pool.keptBytes(), 3 * kSmallBlock);
 }
 
-TEST(XMLBlockPool, KeepsNoMoreThanItsBoundAndNoBlockAboveTheLargest) {
+TEST(XMLBlockPool, KeepsNoMoreThanItsBound) {
   constexpr std::size_t kMost = XMLBlockPool::kXMLBlockPoolMostBytes;
   const struct {
     const char* what;
@@ -60,7 +61,7 @@ TEST(XMLBlockPool, KeepsNoMoreThanItsBoundAndNoBlockAboveTheLargest) {
        XMLBlockPool::kXMLBlockPoolBytes},
       {"one tree larger than the least bound", kLargest, 40, true, 40 * kLargest},
       {"one tree larger than the most kept", kLargest, kMost / kLargest + 8, true, kMost},
-      {"blocks above the largest", 2 * kLargest, 2, true, 0},
+      {"blocks above the largest", 2 * kLargest, 2, true, 4 * kLargest},
   };
   for (const auto& c : cases) {
     XMLBlockPool pool;
@@ -119,9 +120,11 @@ std::vector<std::uint8_t> nodeFile(int objects, bool utf16) {
 TEST(XMLBlockPool, AClearedTreesBlocksServeTheNextReadOfTheSameTree) {
   const testing_support::LogsOff logsOff;
   XMLBlockPool& pool = XMLBlockPool::getInstance();
-  for (const bool utf16 : {false, true}) {
-    SCOPED_TRACE(utf16 ? "UTF-16" : "one byte a character");
-    const std::vector<std::uint8_t> file = nodeFile(2000, utf16);
+  // The larger file's bytes need a block above the largest.
+  for (const auto& [objects, utf16] :
+       {std::pair{2000, false}, std::pair{2000, true}, std::pair{20000, false}}) {
+    SCOPED_TRACE(std::to_string(objects) + (utf16 ? " UTF-16" : " one byte a character"));
+    const std::vector<std::uint8_t> file = nodeFile(objects, utf16);
     Zelvo::XMLNode first;
     ASSERT_TRUE(first.loadFileBytes(std::span(file)));
     Zelvo::XMLNode second;
@@ -133,9 +136,9 @@ TEST(XMLBlockPool, AClearedTreesBlocksServeTheNextReadOfTheSameTree) {
     Zelvo::XMLNode third;
     ASSERT_TRUE(third.loadFileBytes(std::span(file)));
     EXPECT_EQ(pool.keptBytes(), keptBefore);
-    EXPECT_EQ(third.countChildren(L"OBJECT"), 2000u);
-    EXPECT_EQ(third.getChild(L"OBJECT", 1999)->getAttribute(L"NAME")->getValue(),
-              first.getChild(L"OBJECT", 1999)->getAttribute(L"NAME")->getValue());
+    EXPECT_EQ(third.countChildren(L"OBJECT"), static_cast<unsigned int>(objects));
+    EXPECT_EQ(third.getChild(L"OBJECT", objects - 1)->getAttribute(L"NAME")->getValue(),
+              first.getChild(L"OBJECT", objects - 1)->getAttribute(L"NAME")->getValue());
   }
 }
 
