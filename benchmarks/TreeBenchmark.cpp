@@ -39,8 +39,8 @@
 #include <graphics/Texture2D.h>
 #include <graphics/TextureManager.h>
 #include <platform/crt/Rand.h>
-#include <render3d/LookAtCamera.h>
-#include <render3d/SceneGraph.h>
+#include <render3d/scenegraph/SceneGraph.h>
+#include <render3d/view/LookAtCamera.h>
 #include <scene/manager/ObjektManager.h>
 #include <terrain/TerrainKinds.h>
 #include <terrain/heightmap/HeightMap.h>

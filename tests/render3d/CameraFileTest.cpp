@@ -10,10 +10,10 @@
 #include <core/XMLNode.h>
 #include <input/TastaturLayout.h>
 #include <input/TastaturLayoutManager.h>
-#include <render3d/CameraFile.h>
-#include <render3d/CameraManager.h>
-#include <render3d/DirectionalCamera.h>
-#include <render3d/LookAtCamera.h>
+#include <render3d/view/CameraFile.h>
+#include <render3d/view/CameraManager.h>
+#include <render3d/view/DirectionalCamera.h>
+#include <render3d/view/LookAtCamera.h>
 #include <tests/render3d/CameraTestSupport.h>
 
 namespace pipeline_test {

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <render3d/CameraFocus.h>
-#include <render3d/LookAtCamera.h>
+#include <render3d/view/CameraFocus.h>
+#include <render3d/view/LookAtCamera.h>
 #include <tests/render3d/CameraTestSupport.h>
 
 namespace pipeline_test {

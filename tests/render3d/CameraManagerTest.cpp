@@ -8,9 +8,9 @@
 #include <core/TypedConsoleCommand.h>
 #include <core/XMLNode.h>
 #include <platform/win32/FileRoots.h>
-#include <render3d/CameraManager.h>
-#include <render3d/DirectionalCamera.h>
-#include <render3d/LookAtCamera.h>
+#include <render3d/view/CameraManager.h>
+#include <render3d/view/DirectionalCamera.h>
+#include <render3d/view/LookAtCamera.h>
 #include <tests/render3d/CameraTestSupport.h>
 
 namespace pipeline_test {

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <core/XMLNode.h>
-#include <render3d/DirectionalCamera.h>
-#include <render3d/LookAtCamera.h>
+#include <render3d/view/DirectionalCamera.h>
+#include <render3d/view/LookAtCamera.h>
 #include <tests/render3d/CameraTestSupport.h>
 
 namespace pipeline_test {

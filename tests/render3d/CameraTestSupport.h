@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <core/XMLNode.h>
-#include <render3d/AttachPoint.h>
+#include <render3d/view/AttachPoint.h>
 #include <tests/render3d/PipelineTestSupport.h>
 
 namespace pipeline_test {

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include <render3d/DeferredLight.h>
-#include <render3d/MyQuality.h>
+#include <render3d/base/MyQuality.h>
+#include <render3d/lights/DeferredLight.h>
 #include <tests/render3d/PipelineTestSupport.h>
 
 namespace pipeline_test {

@@ -11,11 +11,11 @@
 #include <core/TypedConsoleCommand.h>
 #include <platform/d3dx9/ImageFile.h>
 #include <platform/win32/FileSystem.h>
-#include <render3d/DeferredLight.h>
-#include <render3d/RenderManager.h>
-#include <render3d/RenderPass.h>
-#include <render3d/RenderPassCubeMap.h>
-#include <render3d/RenderPassPSSMShadowMap.h>
+#include <render3d/lights/DeferredLight.h>
+#include <render3d/manager/RenderManager.h>
+#include <render3d/passes/RenderPass.h>
+#include <render3d/passes/RenderPassCubeMap.h>
+#include <render3d/passes/RenderPassPSSMShadowMap.h>
 #include <tests/render3d/PipelineTestSupport.h>
 #include <tests/render3d/RegisteredEffects.h>
 

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <render3d/RenderManager.h>
-#include <render3d/RenderPassCubeMap.h>
-#include <render3d/RenderPassDepthLinear.h>
-#include <render3d/RenderPassToTexture.h>
-#include <render3d/RenderPassZBuffer.h>
-#include <render3d/SceneGraph.h>
+#include <render3d/manager/RenderManager.h>
+#include <render3d/passes/RenderPassCubeMap.h>
+#include <render3d/passes/RenderPassDepthLinear.h>
+#include <render3d/passes/RenderPassToTexture.h>
+#include <render3d/passes/RenderPassZBuffer.h>
+#include <render3d/scenegraph/SceneGraph.h>
 #include <tests/render3d/PipelineTestSupport.h>
 
 namespace pipeline_test {

@@ -1,9 +1,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <render3d/ForwardRenderer.h>
-#include <render3d/RenderManager.h>
-#include <render3d/RenderPass.h>
+#include <render3d/manager/RenderManager.h>
+#include <render3d/passes/RenderPass.h>
+#include <render3d/renderers/ForwardRenderer.h>
 #include <tests/render3d/PipelineTestSupport.h>
 
 namespace pipeline_test {

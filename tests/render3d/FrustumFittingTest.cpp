@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <core/AABB.h>
-#include <render3d/FrustumFitting.h>
-#include <render3d/LookAtCamera.h>
+#include <render3d/view/FrustumFitting.h>
+#include <render3d/view/LookAtCamera.h>
 #include <tests/render3d/CameraTestSupport.h>
 #include <tests/render3d/RenderContextSupport.h>
 

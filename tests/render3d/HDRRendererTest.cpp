@@ -20,9 +20,9 @@
 #include <platform/d3dx9/D3DXEffect.h>
 #include <platform/d3dx9/ImageFile.h>
 #include <platform/win32/FileSystem.h>
-#include <render3d/GlareDefinition.h>
-#include <render3d/HDRRenderer.h>
-#include <render3d/RenderManager.h>
+#include <render3d/hdr/GlareDefinition.h>
+#include <render3d/hdr/HDRRenderer.h>
+#include <render3d/manager/RenderManager.h>
 #include <tests/render3d/HDRTestSupport.h>
 #include <tests/render3d/PipelineTestSupport.h>
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <input/DirectInputInterface.h>
-#include <render3d/LookAtCamera.h>
+#include <render3d/view/LookAtCamera.h>
 #include <tests/render3d/CameraTestSupport.h>
 
 namespace pipeline_test {

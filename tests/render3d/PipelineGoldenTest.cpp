@@ -17,12 +17,12 @@
 
 #include <graphics/TextureCube.h>
 #include <graphics/TextureManager.h>
-#include <render3d/HDRRenderer.h>
-#include <render3d/RenderManager.h>
-#include <render3d/RenderPassPSSMShadowMap.h>
-#include <render3d/RenderPassShadow.h>
-#include <render3d/RenderPassWater.h>
-#include <render3d/SceneGraph.h>
+#include <render3d/hdr/HDRRenderer.h>
+#include <render3d/manager/RenderManager.h>
+#include <render3d/passes/RenderPassPSSMShadowMap.h>
+#include <render3d/passes/RenderPassShadow.h>
+#include <render3d/passes/RenderPassWater.h>
+#include <render3d/scenegraph/SceneGraph.h>
 #include <tests/render3d/HDRTestSupport.h>
 #include <tests/render3d/PipelineTestSupport.h>
 #include <tests/support/ThreadCounts.h>

@@ -22,11 +22,11 @@
 #include <graphics/Effect.h>
 #include <graphics/EffectManager.h>
 #include <platform/d3d9/DeviceTestHooks.h>
-#include <render3d/BaseObjekt.h>
-#include <render3d/Camera.h>
-#include <render3d/LookAtCamera.h>
-#include <render3d/MirrorSurface.h>
-#include <render3d/WaterSurface.h>
+#include <render3d/view/BaseObjekt.h>
+#include <render3d/view/Camera.h>
+#include <render3d/view/LookAtCamera.h>
+#include <render3d/view/MirrorSurface.h>
+#include <render3d/view/WaterSurface.h>
 #include <tests/graphics/ProgramDevice.h>
 #include <tests/graphics/TestEngine.h>
 #include <tests/render3d/RenderContextSupport.h>

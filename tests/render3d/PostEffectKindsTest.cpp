@@ -6,12 +6,12 @@
 
 #include <gtest/gtest.h>
 
-#include <render3d/PE_Combiniation.h>
-#include <render3d/PE_DOFCombine.h>
-#include <render3d/PE_Godrays.h>
-#include <render3d/PE_Mask.h>
-#include <render3d/PE_MotionBlur.h>
-#include <render3d/PE_Weather.h>
+#include <render3d/renderers/PE_Combiniation.h>
+#include <render3d/renderers/PE_DOFCombine.h>
+#include <render3d/renderers/PE_Godrays.h>
+#include <render3d/renderers/PE_Mask.h>
+#include <render3d/renderers/PE_MotionBlur.h>
+#include <render3d/renderers/PE_Weather.h>
 #include <tests/render3d/PostEffectTestSupport.h>
 
 namespace pipeline_test {

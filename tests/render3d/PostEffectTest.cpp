@@ -9,7 +9,7 @@
 
 #include <core/TypedConsoleCommand.h>
 #include <platform/d3d9/DeviceTestHooks.h>
-#include <render3d/PE_Combiniation.h>
+#include <render3d/renderers/PE_Combiniation.h>
 #include <tests/render3d/PostEffectTestSupport.h>
 
 namespace pipeline_test {

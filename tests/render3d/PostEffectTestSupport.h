@@ -12,11 +12,11 @@
 
 #include <graphics/Effect.h>
 #include <graphics/EffectManager.h>
-#include <render3d/PostEffect.h>
-#include <render3d/PostEffectRenderer.h>
-#include <render3d/RenderManager.h>
-#include <render3d/RenderPass.h>
-#include <render3d/SceneGraph.h>
+#include <render3d/manager/RenderManager.h>
+#include <render3d/passes/RenderPass.h>
+#include <render3d/renderers/PostEffect.h>
+#include <render3d/renderers/PostEffectRenderer.h>
+#include <render3d/scenegraph/SceneGraph.h>
 #include <tests/render3d/PipelineTestSupport.h>
 #include <tests/render3d/RegisteredEffects.h>
 

@@ -8,7 +8,7 @@
 #include <graphics/EffectManager.h>
 #include <input/DirectInputInterface.h>
 #include <input/TastaturLayoutManager.h>
-#include <render3d/RenderContext.h>
+#include <render3d/view/RenderContext.h>
 
 namespace render3d_test {
 

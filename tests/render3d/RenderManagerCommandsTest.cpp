@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <core/TypedConsoleCommand.h>
-#include <render3d/DeferredLight.h>
-#include <render3d/RenderManager.h>
-#include <render3d/RenderPass.h>
+#include <render3d/lights/DeferredLight.h>
+#include <render3d/manager/RenderManager.h>
+#include <render3d/passes/RenderPass.h>
 #include <tests/render3d/PipelineTestSupport.h>
 #include <tests/render3d/TestPostEffect.h>
 

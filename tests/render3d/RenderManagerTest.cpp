@@ -3,12 +3,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <render3d/PostEffect.h>
-#include <render3d/RenderManager.h>
-#include <render3d/RenderPass.h>
-#include <render3d/RenderPassShadow.h>
-#include <render3d/RenderPassToTexture.h>
-#include <render3d/SceneGraph.h>
+#include <render3d/manager/RenderManager.h>
+#include <render3d/passes/RenderPass.h>
+#include <render3d/passes/RenderPassShadow.h>
+#include <render3d/passes/RenderPassToTexture.h>
+#include <render3d/renderers/PostEffect.h>
+#include <render3d/scenegraph/SceneGraph.h>
 #include <tests/render3d/PipelineTestSupport.h>
 #include <tests/render3d/TestPostEffect.h>
 

@@ -3,16 +3,16 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <render3d/RenderPass.h>
-#include <render3d/RenderPassCubeMap.h>
-#include <render3d/RenderPassDepthLinear.h>
-#include <render3d/RenderPassFactory.h>
-#include <render3d/RenderPassPSSMShadowMap.h>
-#include <render3d/RenderPassReflection.h>
-#include <render3d/RenderPassShadow.h>
-#include <render3d/RenderPassToTexture.h>
-#include <render3d/RenderPassWater.h>
-#include <render3d/SceneGraph.h>
+#include <render3d/passes/RenderPass.h>
+#include <render3d/passes/RenderPassCubeMap.h>
+#include <render3d/passes/RenderPassDepthLinear.h>
+#include <render3d/passes/RenderPassFactory.h>
+#include <render3d/passes/RenderPassPSSMShadowMap.h>
+#include <render3d/passes/RenderPassReflection.h>
+#include <render3d/passes/RenderPassShadow.h>
+#include <render3d/passes/RenderPassToTexture.h>
+#include <render3d/passes/RenderPassWater.h>
+#include <render3d/scenegraph/SceneGraph.h>
 #include <tests/render3d/PipelineTestSupport.h>
 
 namespace pipeline_test {

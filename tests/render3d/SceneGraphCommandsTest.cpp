@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <core/TypedConsoleCommand.h>
-#include <render3d/CameraManager.h>
-#include <render3d/SceneGraph.h>
-#include <render3d/SceneObjectDirectory.h>
+#include <render3d/scenegraph/SceneGraph.h>
+#include <render3d/scenegraph/SceneObjectDirectory.h>
+#include <render3d/view/CameraManager.h>
 #include <tests/render3d/PipelineTestSupport.h>
 
 namespace pipeline_test {

@@ -8,9 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include <render3d/DirectionalCamera.h>
-#include <render3d/OctreeNode.h>
-#include <render3d/SceneGraph.h>
+#include <render3d/scenegraph/OctreeNode.h>
+#include <render3d/scenegraph/SceneGraph.h>
+#include <render3d/view/DirectionalCamera.h>
 #include <tests/render3d/PipelineTestSupport.h>
 
 namespace pipeline_test {

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include <render3d/SceneGraph.h>
+#include <render3d/scenegraph/SceneGraph.h>
 #include <tests/render3d/PipelineTestSupport.h>
 
 namespace pipeline_test {

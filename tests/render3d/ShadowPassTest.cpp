@@ -1,9 +1,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <render3d/RenderPassPSSMShadowMap.h>
-#include <render3d/RenderPassShadow.h>
-#include <render3d/SceneGraph.h>
+#include <render3d/passes/RenderPassPSSMShadowMap.h>
+#include <render3d/passes/RenderPassShadow.h>
+#include <render3d/scenegraph/SceneGraph.h>
 #include <tests/render3d/PipelineTestSupport.h>
 
 namespace pipeline_test {

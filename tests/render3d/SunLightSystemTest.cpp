@@ -7,9 +7,9 @@
 #include <graphics/D3DInterface.h>
 #include <graphics/TextureCube.h>
 #include <graphics/TextureManager.h>
-#include <render3d/CloudLayer.h>
-#include <render3d/SceneGraph.h>
-#include <render3d/SunLightSystem.h>
+#include <render3d/scenegraph/SceneGraph.h>
+#include <render3d/scenegraph/SunLightSystem.h>
+#include <render3d/view/CloudLayer.h>
 #include <tests/render3d/PipelineTestSupport.h>
 
 namespace pipeline_test {

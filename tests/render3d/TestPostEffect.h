@@ -7,8 +7,8 @@
 
 #include <core/XMLNode.h>
 #include <core/XMLNodeReading.h>
-#include <render3d/PostEffect.h>
-#include <render3d/PostEffectFactory.h>
+#include <render3d/renderers/PostEffect.h>
+#include <render3d/renderers/PostEffectFactory.h>
 
 namespace pipeline_test {
 

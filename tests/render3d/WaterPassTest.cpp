@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <render3d/PassTargets.h>
-#include <render3d/RenderPassReflection.h>
-#include <render3d/RenderPassWater.h>
-#include <render3d/SceneGraph.h>
+#include <render3d/base/PassTargets.h>
+#include <render3d/passes/RenderPassReflection.h>
+#include <render3d/passes/RenderPassWater.h>
+#include <render3d/scenegraph/SceneGraph.h>
 #include <tests/render3d/PipelineTestSupport.h>
 
 namespace pipeline_test {
