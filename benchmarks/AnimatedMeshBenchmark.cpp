@@ -28,8 +28,8 @@
 #include <graphics/MeshManager.h>
 #include <render3d/view/LookAtCamera.h>
 #include <scene/objects/AnimatedMeshObjekt.h>
-#include <tests/render3d/PipelineTestSupport.h>
-#include <tests/render3d/RenderContextSupport.h>
+#include <tests/render3d/view/PipelineTestSupport.h>
+#include <tests/render3d/view/RenderContextSupport.h>
 
 namespace {
 

@@ -47,7 +47,7 @@
 #include <terrain/trees/BaumObjekt.h>
 #include <terrain/trees/BaumVertex.h>
 #include <tests/graphics/TestEngine.h>
-#include <tests/render3d/RenderContextSupport.h>
+#include <tests/render3d/view/RenderContextSupport.h>
 #include <tests/support/HeadlessPlatform.h>
 
 namespace {

@@ -36,7 +36,7 @@
 #include <terrain/heightmap/HeightMapObjekt.h>
 #include <terrain/parameters/TerrainProbe.h>
 #include <terrain/placement/HeightMapProbe.h>
-#include <tests/render3d/RenderContextSupport.h>
+#include <tests/render3d/view/RenderContextSupport.h>
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <input/MouseState.h>
 #include <render3d/view/CameraManager.h>
 #include <render3d/view/LookAtCamera.h>
-#include <tests/render3d/RenderContextSupport.h>
+#include <tests/render3d/view/RenderContextSupport.h>
 #include <tests/scene/editor/PickableObjekt.h>
 #include <tests/scene/manager/ManagerTestSupport.h>
 

@@ -21,8 +21,8 @@
 #include <render3d/base/MyQuality.h>
 #include <render3d/manager/RenderManager.h>
 #include <render3d/renderers/DeferredRenderer.h>
-#include <tests/render3d/DeferredEffectSource.h>
-#include <tests/render3d/RegisteredEffects.h>
+#include <tests/render3d/renderers/DeferredEffectSource.h>
+#include <tests/render3d/renderers/RegisteredEffects.h>
 #include <tests/scene/manager/TestWorldSupport.h>
 
 namespace objekt_test {

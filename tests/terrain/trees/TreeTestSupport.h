@@ -23,7 +23,7 @@
 #include <terrain/TerrainKinds.h>
 #include <terrain/heightmap/HeightMap.h>
 #include <terrain/trees/BaumObjekt.h>
-#include <tests/render3d/PipelineTestSupport.h>
+#include <tests/render3d/view/PipelineTestSupport.h>
 
 namespace tree_test {
 
