@@ -26,10 +26,10 @@
 #include <graphics/Effect.h>
 #include <graphics/EffectManager.h>
 #include <graphics/MeshManager.h>
-#include <render3d/LookAtCamera.h>
+#include <render3d/view/LookAtCamera.h>
 #include <scene/objects/AnimatedMeshObjekt.h>
-#include <tests/render3d/PipelineTestSupport.h>
-#include <tests/render3d/RenderContextSupport.h>
+#include <tests/render3d/view/PipelineTestSupport.h>
+#include <tests/render3d/view/RenderContextSupport.h>
 
 namespace {
 

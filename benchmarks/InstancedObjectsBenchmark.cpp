@@ -29,14 +29,14 @@
 #include <core/XMLNode.h>
 #include <graphics/EffectManager.h>
 #include <graphics/MeshManager.h>
-#include <render3d/LookAtCamera.h>
-#include <render3d/RenderManager.h>
-#include <render3d/RenderPass.h>
-#include <render3d/SceneGraph.h>
+#include <render3d/manager/RenderManager.h>
+#include <render3d/passes/RenderPass.h>
+#include <render3d/scenegraph/SceneGraph.h>
+#include <render3d/view/LookAtCamera.h>
 #include <scene/manager/ObjektManager.h>
 #include <scene/manager/SceneKinds.h>
 #include <scene/objects/MeshObjekt.h>
-#include <tests/render3d/RenderContextSupport.h>
+#include <tests/render3d/view/RenderContextSupport.h>
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #include <core/XMLNode.h>
-#include <render3d/SceneGraph.h>
+#include <render3d/scenegraph/SceneGraph.h>
 #include <scene/manager/ObjektManager.h>
 #include <scene/objects/SceneObjekt.h>
 #include <terrain/heightmap/HeightMap.h>

@@ -39,15 +39,15 @@
 #include <graphics/Texture2D.h>
 #include <graphics/TextureManager.h>
 #include <platform/crt/Rand.h>
-#include <render3d/LookAtCamera.h>
-#include <render3d/SceneGraph.h>
+#include <render3d/scenegraph/SceneGraph.h>
+#include <render3d/view/LookAtCamera.h>
 #include <scene/manager/ObjektManager.h>
 #include <terrain/TerrainKinds.h>
 #include <terrain/heightmap/HeightMap.h>
 #include <terrain/trees/BaumObjekt.h>
 #include <terrain/trees/BaumVertex.h>
 #include <tests/graphics/TestEngine.h>
-#include <tests/render3d/RenderContextSupport.h>
+#include <tests/render3d/view/RenderContextSupport.h>
 #include <tests/support/HeadlessPlatform.h>
 
 namespace {

@@ -28,15 +28,15 @@
 #include <graphics/Effect.h>
 #include <graphics/EffectManager.h>
 #include <graphics/TextureManager.h>
-#include <render3d/LookAtCamera.h>
-#include <render3d/RenderManager.h>
-#include <render3d/RenderPass.h>
-#include <render3d/SceneGraph.h>
+#include <render3d/manager/RenderManager.h>
+#include <render3d/passes/RenderPass.h>
+#include <render3d/scenegraph/SceneGraph.h>
+#include <render3d/view/LookAtCamera.h>
 #include <scene/manager/ObjektManager.h>
 #include <terrain/heightmap/HeightMapObjekt.h>
 #include <terrain/parameters/TerrainProbe.h>
 #include <terrain/placement/HeightMapProbe.h>
-#include <tests/render3d/RenderContextSupport.h>
+#include <tests/render3d/view/RenderContextSupport.h>
 
 namespace {
 

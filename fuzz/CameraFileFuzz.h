@@ -18,9 +18,9 @@
 #include <graphics/EffectManager.h>
 #include <input/DirectInputInterface.h>
 #include <input/TastaturLayoutManager.h>
-#include <render3d/Camera.h>
-#include <render3d/CameraFile.h>
-#include <render3d/RenderContext.h>
+#include <render3d/view/Camera.h>
+#include <render3d/view/CameraFile.h>
+#include <render3d/view/RenderContext.h>
 
 namespace fuzz {
 

@@ -15,7 +15,7 @@
 
 #include <core/XMLNodeReading.h>
 #include <fuzz/NodeFileFuzz.h>
-#include <render3d/RenderManager.h>
+#include <render3d/manager/RenderManager.h>
 
 namespace fuzz {
 

@@ -14,9 +14,9 @@
 #include <input/KeyState.h>
 #include <input/TastaturLayout.h>
 #include <input/TastaturLayoutManager.h>
-#include <render3d/CameraManager.h>
-#include <render3d/RenderManager.h>
-#include <render3d/SceneGraph.h>
+#include <render3d/manager/RenderManager.h>
+#include <render3d/scenegraph/SceneGraph.h>
+#include <render3d/view/CameraManager.h>
 #include <scene/manager/ObjektManager.h>
 #include <scene/manager/SceneKinds.h>
 #include <services/MeshFolderLoader.h>

@@ -19,7 +19,7 @@
 #include <gui/GUISystem.h>
 #include <gui/TutorialManager.h>
 #include <input/TastaturLayoutManager.h>
-#include <render3d/RenderManager.h>
+#include <render3d/manager/RenderManager.h>
 #include <sound/SoundInterface.h>
 
 namespace {

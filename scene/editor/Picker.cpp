@@ -5,7 +5,7 @@
 
 #include <core/GlobalLogger.h>
 #include <core/LogModule.h>
-#include <render3d/Camera.h>
+#include <render3d/view/Camera.h>
 #include <scene/objects/SceneObjekt.h>
 
 namespace Zelvo {

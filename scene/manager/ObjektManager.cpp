@@ -7,8 +7,8 @@
 #include <core/XMLNodeReading.h>
 #include <core/ZelvoEngine.h>
 #include <graphics/D3DInterface.h>
-#include <render3d/RenderManager.h>
-#include <render3d/SceneGraph.h>
+#include <render3d/manager/RenderManager.h>
+#include <render3d/scenegraph/SceneGraph.h>
 
 namespace Zelvo {
 

@@ -30,7 +30,7 @@
 
 #include <input/KeyState.h>
 #include <input/MouseState.h>
-#include <render3d/SceneObjectDirectory.h>
+#include <render3d/scenegraph/SceneObjectDirectory.h>
 #include <scene/editor/BoxDrawer.h>
 #include <scene/editor/EditorState.h>
 #include <scene/editor/Picker.h>

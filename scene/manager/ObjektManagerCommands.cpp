@@ -7,7 +7,7 @@
 #include <core/ConsoleCommand.h>
 #include <core/TypedConsoleCommand.h>
 #include <core/XMLNode.h>
-#include <render3d/SceneGraph.h>
+#include <render3d/scenegraph/SceneGraph.h>
 #include <scene/manager/ObjektManager.h>
 
 namespace Zelvo {

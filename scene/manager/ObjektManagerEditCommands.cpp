@@ -7,8 +7,8 @@
 #include <core/LogModule.h>
 #include <core/TypedConsoleCommand.h>
 #include <core/XMLNode.h>
-#include <render3d/Camera.h>
-#include <render3d/SceneGraph.h>
+#include <render3d/scenegraph/SceneGraph.h>
+#include <render3d/view/Camera.h>
 #include <scene/manager/ObjektManager.h>
 #include <scene/objects/CoordsObjekt.h>
 

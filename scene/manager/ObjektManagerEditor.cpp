@@ -19,8 +19,8 @@
 #include <core/ZelvoEngine.h>
 #include <graphics/D3DInterface.h>
 #include <platform/d3dx9/D3DXGeometry.h>
-#include <render3d/Camera.h>
-#include <render3d/SceneGraph.h>
+#include <render3d/scenegraph/SceneGraph.h>
+#include <render3d/view/Camera.h>
 #include <scene/manager/ObjektManager.h>
 
 namespace Zelvo {

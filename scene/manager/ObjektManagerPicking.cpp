@@ -2,8 +2,8 @@
 // and the removals that end the editing of the removed object.
 
 #include <graphics/D3DInterface.h>
-#include <render3d/CameraManager.h>
-#include <render3d/SceneGraph.h>
+#include <render3d/scenegraph/SceneGraph.h>
+#include <render3d/view/CameraManager.h>
 #include <scene/manager/ObjektManager.h>
 
 namespace Zelvo {

@@ -10,7 +10,7 @@
 #include <graphics/D3DInterface.h>
 #include <graphics/Effect.h>
 #include <graphics/Texture2D.h>
-#include <render3d/Camera.h>
+#include <render3d/view/Camera.h>
 #include <scene/objects/AnimatedMeshObjekt.h>
 #include <scene/objects/ObjektEffectParameters.h>
 

@@ -5,7 +5,7 @@
 #include <core/XMLNodeReading.h>
 #include <core/XMLValueText.h>
 #include <platform/crt/Rand.h>
-#include <render3d/DeferredRenderer.h>
+#include <render3d/renderers/DeferredRenderer.h>
 
 namespace Zelvo {
 

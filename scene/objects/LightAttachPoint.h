@@ -14,8 +14,8 @@
 #include <string>
 
 #include <core/Retained.h>
-#include <render3d/AttachPoint.h>
-#include <render3d/DeferredLight.h>
+#include <render3d/lights/DeferredLight.h>
+#include <render3d/view/AttachPoint.h>
 
 namespace Zelvo {
 

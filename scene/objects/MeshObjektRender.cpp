@@ -6,8 +6,8 @@
 #include <graphics/D3DInterface.h>
 #include <graphics/Effect.h>
 #include <graphics/Texture2D.h>
-#include <render3d/Camera.h>
-#include <render3d/ScopedPerfEvent.h>
+#include <render3d/base/ScopedPerfEvent.h>
+#include <render3d/view/Camera.h>
 #include <scene/objects/MeshObjekt.h>
 #include <scene/objects/ObjektEffectParameters.h>
 

@@ -3,7 +3,7 @@
 #include <limits>
 
 #include <graphics/TextureCube.h>
-#include <render3d/Camera.h>
+#include <render3d/view/Camera.h>
 #include <scene/objects/SceneObjekt.h>
 
 namespace Zelvo {

@@ -3,7 +3,7 @@
 // pass at every quality but off, which the reflection pass finds by its
 // mirror side. Everything else is the water object's.
 
-#include <render3d/MirrorSurface.h>
+#include <render3d/view/MirrorSurface.h>
 #include <scene/objects/WaterObjekt.h>
 
 namespace Zelvo {

@@ -7,7 +7,7 @@
 
 #include <graphics/Effect.h>
 #include <graphics/EffectBundle.h>
-#include <render3d/Camera.h>
+#include <render3d/view/Camera.h>
 #include <scene/objects/ObjektHost.h>
 #include <scene/objects/RenderPassPermutation.h>
 

@@ -28,7 +28,7 @@
 #include <core/AABB.h>
 #include <core/BoundingSphere.h>
 #include <core/Retained.h>
-#include <render3d/BaseObjekt.h>
+#include <render3d/view/BaseObjekt.h>
 #include <scene/objects/LightAttachPoint.h>
 #include <scene/objects/ObjektContext.h>
 #include <scene/objects/PlayableSound.h>

@@ -7,8 +7,8 @@
 #include <graphics/Effect.h>
 #include <graphics/TextureCube.h>
 #include <graphics/TextureManager.h>
-#include <render3d/SceneGraph.h>
-#include <render3d/SunLightSystem.h>
+#include <render3d/scenegraph/SceneGraph.h>
+#include <render3d/scenegraph/SunLightSystem.h>
 #include <scene/objects/WaterObjektValues.h>
 
 namespace Zelvo {

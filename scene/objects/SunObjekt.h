@@ -15,7 +15,7 @@
 
 #include <core/Retained.h>
 #include <graphics/TextureCube.h>
-#include <render3d/CloudLayer.h>
+#include <render3d/view/CloudLayer.h>
 #include <scene/objects/MeshObjekt.h>
 
 namespace Zelvo {

@@ -10,7 +10,7 @@
 // "RenderWaterHIGH" (medium, high); in every other pass and at quality off
 // it takes the permutation any object takes. It is saved as a plain mesh.
 
-#include <render3d/WaterSurface.h>
+#include <render3d/view/WaterSurface.h>
 #include <scene/objects/MeshObjekt.h>
 
 namespace Zelvo {

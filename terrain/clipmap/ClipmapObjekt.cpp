@@ -5,7 +5,7 @@
 #include <core/LogModule.h>
 #include <graphics/D3DInterface.h>
 #include <graphics/Texture2D.h>
-#include <render3d/Camera.h>
+#include <render3d/view/Camera.h>
 #include <terrain/parameters/Parameter.h>
 
 namespace Zelvo {

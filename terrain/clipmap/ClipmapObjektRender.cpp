@@ -5,7 +5,7 @@
 
 #include <graphics/Effect.h>
 #include <graphics/Texture2D.h>
-#include <render3d/Camera.h>
+#include <render3d/view/Camera.h>
 #include <terrain/clipmap/ClipmapObjekt.h>
 
 namespace Zelvo {

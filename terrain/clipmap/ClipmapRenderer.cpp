@@ -7,7 +7,7 @@
 
 #include <core/LogModule.h>
 #include <graphics/Effect.h>
-#include <render3d/BaseObjekt.h>
+#include <render3d/view/BaseObjekt.h>
 
 namespace Zelvo {
 

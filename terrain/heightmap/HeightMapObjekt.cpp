@@ -9,7 +9,7 @@
 
 #include <graphics/Texture2D.h>
 #include <platform/d3dx9/D3DXGeometry.h>
-#include <render3d/Camera.h>
+#include <render3d/view/Camera.h>
 #include <terrain/heightmap/TerrainQuadNode.h>
 #include <terrain/parameters/LayerParameter.h>
 

@@ -8,7 +8,7 @@
 #include <graphics/D3DInterface.h>
 #include <graphics/Effect.h>
 #include <graphics/Texture2D.h>
-#include <render3d/Camera.h>
+#include <render3d/view/Camera.h>
 #include <terrain/heightmap/HeightMapObjekt.h>
 #include <terrain/heightmap/TerrainQuadNode.h>
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include <render3d/Camera.h>
+#include <render3d/view/Camera.h>
 
 namespace Zelvo {
 

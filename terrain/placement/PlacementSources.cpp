@@ -4,7 +4,7 @@
 
 #include <core/XMLNode.h>
 #include <core/XMLNodeReading.h>
-#include <render3d/SceneGraph.h>
+#include <render3d/scenegraph/SceneGraph.h>
 #include <scene/manager/ObjektManager.h>
 #include <terrain/placement/PlacementRandom.h>
 

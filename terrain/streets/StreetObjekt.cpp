@@ -2,7 +2,7 @@
 
 #include <core/LogModule.h>
 #include <graphics/D3DInterface.h>
-#include <render3d/Camera.h>
+#include <render3d/view/Camera.h>
 #include <scene/manager/ObjektManager.h>
 #include <terrain/heightmap/HeightMap.h>
 

@@ -6,7 +6,7 @@
 #include <graphics/Effect.h>
 #include <graphics/Texture2D.h>
 #include <graphics/TextureCube.h>
-#include <render3d/Camera.h>
+#include <render3d/view/Camera.h>
 #include <scene/objects/ObjektEffectParameters.h>
 #include <terrain/streets/StreetObjekt.h>
 

@@ -13,7 +13,7 @@
 #include <graphics/D3DInterface.h>
 #include <graphics/Effect.h>
 #include <graphics/Texture2D.h>
-#include <render3d/Camera.h>
+#include <render3d/view/Camera.h>
 #include <scene/manager/ObjektManager.h>
 #include <terrain/trees/BaumObjekt.h>
 #include <terrain/trees/BaumVertex.h>

@@ -1,6 +1,6 @@
 #include "terrain/trees/CellFrustum.h"
 
-#include <render3d/Camera.h>
+#include <render3d/view/Camera.h>
 
 namespace Zelvo {
 

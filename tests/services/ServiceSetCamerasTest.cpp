@@ -11,8 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <core/ZelvoEngine.h>
-#include <render3d/Camera.h>
-#include <render3d/CameraManager.h>
+#include <render3d/view/Camera.h>
+#include <render3d/view/CameraManager.h>
 #include <services/ServiceSet.h>
 #include <tests/support/ChildProcess.h>
 #include <tests/support/HeadlessPlatform.h>

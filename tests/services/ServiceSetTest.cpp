@@ -11,7 +11,7 @@
 #include <input/DirectInputInterface.h>
 #include <input/KeyState.h>
 #include <platform/d3d9/ShadingRoutines.h>
-#include <render3d/RenderManager.h>
+#include <render3d/manager/RenderManager.h>
 #include <services/ServiceSet.h>
 #include <sound/SoundInitParams.h>
 #include <tests/support/ChildProcess.h>

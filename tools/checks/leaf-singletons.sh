@@ -19,7 +19,7 @@ find graphics gui render3d \( -name '*.h' -o -name '*.cpp' \) -print | awk '
 BEGIN {
   split("graphics/D3DInterface graphics/D3DXFontInterface graphics/EffectManager " \
         "graphics/Texture2DAnimationManager gui/GUISystem gui/GUIMenuManagerN gui/TutorialManager " \
-        "render3d/RenderManager render3d/CameraManager render3d/SceneGraph", \
+        "render3d/manager/RenderManager render3d/view/CameraManager render3d/scenegraph/SceneGraph", \
         owners, " ")
   for (i in owners) owner[owners[i]] = 1
 }

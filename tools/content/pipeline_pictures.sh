@@ -13,17 +13,21 @@ mkdir -p "$2"
 folder=$(cd "$2" && pwd)
 drawn=$(mktemp -d)
 trap 'rm -rf "$drawn"' EXIT
+# Runs the named tests of one test program; stops the script when one fails.
+run_golden() {
+  if ! ZELVO_PICTURES="$drawn" "$build/tests/$1" --gtest_filter="$2" >"$drawn/run.log" 2>&1; then
+    cat "$drawn/run.log"
+    echo "pipeline_pictures: a golden test failed; no picture copied" >&2
+    exit 1
+  fi
+}
 tests="PipelineGoldenTest.TheSceneShadowedInTwoSplits"
 tests="$tests:PipelineGoldenTest.WaterWithReflectionAndRefraction"
 tests="$tests:PipelineGoldenTest.HdrWithBloomAndStar"
-tests="$tests:DeferredGoldenTest.SeveralLightsLightTheScene"
+run_golden render3d_manager_tests "$tests"
+tests="DeferredGoldenTest.SeveralLightsLightTheScene"
 tests="$tests:Kinds/PostEffectGoldenTest.DrawsItsPictureAndTheSameAfterADeviceReset/dof"
-if ! ZELVO_PICTURES="$drawn" "$build/tests/render3d_tests" --gtest_filter="$tests" \
-    >"$drawn/run.log" 2>&1; then
-  cat "$drawn/run.log"
-  echo "pipeline_pictures: a golden test failed; no picture copied" >&2
-  exit 1
-fi
+run_golden render3d_renderers_tests "$tests"
 for picture in shadow water hdr deferred post_dof; do
   cp "$drawn/$picture.png" "$folder/$picture.png"
 done

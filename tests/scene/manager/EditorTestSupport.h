@@ -11,9 +11,9 @@
 
 #include <input/KeyState.h>
 #include <input/MouseState.h>
-#include <render3d/CameraManager.h>
-#include <render3d/LookAtCamera.h>
-#include <tests/render3d/RenderContextSupport.h>
+#include <render3d/view/CameraManager.h>
+#include <render3d/view/LookAtCamera.h>
+#include <tests/render3d/view/RenderContextSupport.h>
 #include <tests/scene/editor/PickableObjekt.h>
 #include <tests/scene/manager/ManagerTestSupport.h>
 

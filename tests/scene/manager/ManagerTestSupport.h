@@ -11,7 +11,7 @@
 
 #include <core/ConsoleSignals.h>
 #include <core/TypedConsoleCommand.h>
-#include <render3d/SceneGraph.h>
+#include <render3d/scenegraph/SceneGraph.h>
 #include <scene/manager/ObjektManager.h>
 #include <tests/scene/objects/ObjektTestSupport.h>
 

@@ -18,11 +18,11 @@
 
 #include <core/EngineParams.h>
 #include <platform/d3d9/DeviceTestHooks.h>
-#include <render3d/DeferredRenderer.h>
-#include <render3d/MyQuality.h>
-#include <render3d/RenderManager.h>
-#include <tests/render3d/DeferredEffectSource.h>
-#include <tests/render3d/RegisteredEffects.h>
+#include <render3d/base/MyQuality.h>
+#include <render3d/manager/RenderManager.h>
+#include <render3d/renderers/DeferredRenderer.h>
+#include <tests/render3d/renderers/DeferredEffectSource.h>
+#include <tests/render3d/renderers/RegisteredEffects.h>
 #include <tests/scene/manager/TestWorldSupport.h>
 
 namespace objekt_test {

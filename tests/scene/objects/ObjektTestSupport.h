@@ -14,7 +14,7 @@
 
 #include <core/XMLNode.h>
 #include <scene/objects/SceneObjekt.h>
-#include <tests/render3d/PipelineTestSupport.h>
+#include <tests/render3d/view/PipelineTestSupport.h>
 
 namespace objekt_test {
 

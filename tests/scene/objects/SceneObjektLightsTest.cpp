@@ -8,10 +8,10 @@
 #include <core/XMLNode.h>
 #include <graphics/D3DInterface.h>
 #include <platform/crt/Rand.h>
-#include <render3d/DeferredLight.h>
-#include <render3d/DeferredRenderer.h>
-#include <render3d/RenderManager.h>
-#include <render3d/SceneGraph.h>
+#include <render3d/lights/DeferredLight.h>
+#include <render3d/manager/RenderManager.h>
+#include <render3d/renderers/DeferredRenderer.h>
+#include <render3d/scenegraph/SceneGraph.h>
 #include <scene/objects/LightAttachPoint.h>
 #include <tests/scene/objects/ObjektTestSupport.h>
 

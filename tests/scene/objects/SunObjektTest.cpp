@@ -8,7 +8,7 @@
 #include <graphics/MeshManager.h>
 #include <graphics/TextureCube.h>
 #include <graphics/TextureManager.h>
-#include <render3d/SceneGraph.h>
+#include <render3d/scenegraph/SceneGraph.h>
 #include <scene/objects/SunObjekt.h>
 #include <tests/scene/objects/ObjektTestSupport.h>
 

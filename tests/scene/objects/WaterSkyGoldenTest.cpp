@@ -20,9 +20,9 @@
 #include <graphics/MeshManager.h>
 #include <graphics/TextureManager.h>
 #include <platform/d3d9/DeviceTestHooks.h>
-#include <render3d/RenderManager.h>
-#include <render3d/RenderPass.h>
-#include <render3d/SceneGraph.h>
+#include <render3d/manager/RenderManager.h>
+#include <render3d/passes/RenderPass.h>
+#include <render3d/scenegraph/SceneGraph.h>
 #include <scene/objects/SunObjekt.h>
 #include <tests/scene/objects/LakeWorldTest.h>
 #include <tests/scene/objects/WaterSkyKinds.h>

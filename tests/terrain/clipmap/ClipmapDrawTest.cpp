@@ -7,7 +7,7 @@
 
 #include <core/Retained.h>
 #include <graphics/EffectManager.h>
-#include <render3d/Camera.h>
+#include <render3d/view/Camera.h>
 #include <terrain/clipmap/ClipmapObjekt.h>
 #include <tests/scene/objects/ObjektTestSupport.h>
 #include <tests/terrain/clipmap/ClipmapTestSupport.h>

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <graphics/EffectManager.h>
-#include <render3d/SceneGraph.h>
+#include <render3d/scenegraph/SceneGraph.h>
 #include <scene/manager/ObjektManager.h>
 #include <terrain/TerrainKinds.h>
 #include <terrain/clipmap/ClipmapObjekt.h>

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include <terrain/parameters/Parameter.h>
-#include <tests/render3d/PipelineTestSupport.h>
+#include <tests/render3d/view/PipelineTestSupport.h>
 
 namespace clipmap_test {
 

@@ -12,8 +12,8 @@
 
 #include <graphics/TextureManager.h>
 #include <platform/d3d9/DeviceTestHooks.h>
-#include <render3d/RenderManager.h>
-#include <render3d/RenderPass.h>
+#include <render3d/manager/RenderManager.h>
+#include <render3d/passes/RenderPass.h>
 #include <terrain/TerrainKinds.h>
 #include <terrain/clipmap/ClipmapObjekt.h>
 #include <tests/graphics/ProgramDevice.h>

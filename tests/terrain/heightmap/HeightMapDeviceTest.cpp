@@ -11,7 +11,7 @@
 #include <graphics/Texture2D.h>
 #include <platform/d3d9/DeviceTestHooks.h>
 #include <terrain/heightmap/TerrainQuadNode.h>
-#include <tests/render3d/PipelineTestSupport.h>
+#include <tests/render3d/view/PipelineTestSupport.h>
 #include <tests/terrain/heightmap/HeightMapTestSupport.h>
 
 namespace heightmap_test {

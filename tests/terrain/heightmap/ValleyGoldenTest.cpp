@@ -19,8 +19,8 @@
 #include <core/XMLNodeReading.h>
 #include <graphics/TextureManager.h>
 #include <platform/crt/Rand.h>
-#include <render3d/RenderManager.h>
-#include <render3d/RenderPass.h>
+#include <render3d/manager/RenderManager.h>
+#include <render3d/passes/RenderPass.h>
 #include <terrain/TerrainKinds.h>
 #include <terrain/parameters/TerrainProbe.h>
 #include <terrain/placement/HeightMapProbe.h>

@@ -14,7 +14,7 @@
 #include <terrain/parameters/Parameter.h>
 #include <terrain/parameters/ParameterMap.h>
 #include <tests/graphics/ProgramDevice.h>
-#include <tests/render3d/PipelineTestSupport.h>
+#include <tests/render3d/view/PipelineTestSupport.h>
 #include <tests/terrain/parameters/ImageFileBytes.h>
 
 namespace {

@@ -13,7 +13,7 @@
 #include <core/XMLNode.h>
 #include <core/XMLNodeReading.h>
 #include <platform/crt/Rand.h>
-#include <render3d/SceneGraph.h>
+#include <render3d/scenegraph/SceneGraph.h>
 #include <scene/manager/ObjektManager.h>
 #include <terrain/placement/ObjektPlacement.h>
 #include <terrain/splines/SplineManager.h>

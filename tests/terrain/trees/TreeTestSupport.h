@@ -18,12 +18,12 @@
 #include <graphics/Texture2D.h>
 #include <graphics/TextureManager.h>
 #include <platform/crt/Rand.h>
-#include <render3d/SceneGraph.h>
+#include <render3d/scenegraph/SceneGraph.h>
 #include <scene/manager/ObjektManager.h>
 #include <terrain/TerrainKinds.h>
 #include <terrain/heightmap/HeightMap.h>
 #include <terrain/trees/BaumObjekt.h>
-#include <tests/render3d/PipelineTestSupport.h>
+#include <tests/render3d/view/PipelineTestSupport.h>
 
 namespace tree_test {
 
