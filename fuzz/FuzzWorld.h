@@ -22,9 +22,9 @@
 #include <graphics/TextureSizeLimits.h>
 #include <input/DirectInputInterface.h>
 #include <input/TastaturLayoutManager.h>
-#include <render3d/LookAtCamera.h>
-#include <render3d/RenderContext.h>
-#include <render3d/SceneGraph.h>
+#include <render3d/scenegraph/SceneGraph.h>
+#include <render3d/view/LookAtCamera.h>
+#include <render3d/view/RenderContext.h>
 #include <scene/manager/SceneKinds.h>
 #include <terrain/TerrainKinds.h>
 

@@ -19,7 +19,7 @@
 #include <core/XMLNode.h>
 #include <core/XMLNodeReading.h>
 #include <fuzz/NodeFileFuzz.h>
-#include <render3d/Camera.h>
+#include <render3d/view/Camera.h>
 #include <scene/manager/ObjektManager.h>
 #include <scene/objects/SceneObjekt.h>
 #include <terrain/heightmap/HeightMap.h>

@@ -10,7 +10,7 @@
 
 #include <fuzz/WorldCommandsFuzz.h>
 #include <fuzz/WorldFilesFuzz.h>
-#include <render3d/SceneGraph.h>
+#include <render3d/scenegraph/SceneGraph.h>
 #include <scene/manager/ObjektManager.h>
 #include <scene/manager/SceneKinds.h>
 #include <terrain/TerrainKinds.h>
