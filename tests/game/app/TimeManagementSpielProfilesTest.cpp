@@ -335,7 +335,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(UnsavedProfileCase{"ReadOnly", false, true, L"PROFILMENU"},
                       UnsavedProfileCase{"Full", false, false, L"PROFILMENU"},
                       UnsavedProfileCase{"ReadOnlyAtTheFirstStart", true, true, L"HAUPTMENU"}),
-    [](const ::testing::TestParamInfo<UnsavedProfileCase>& info) { return info.param.what; });
+    [](const ::testing::TestParamInfo<UnsavedProfileCase>& test) { return test.param.what; });
 
 TEST_F(ProfileScreensTest, TheThreeTutorialCheckBoxesAlwaysShowTheSameState) {
   startProfiles(profilesOf({L"Anna"}, L"Anna"));
