@@ -1,10 +1,10 @@
 #pragma once
-// One console command as a row of its receiver's table: the name, how many
-// arguments it needs, the usage text answered when fewer are typed, the
-// handler that carries it out and, where the command offers any, the
-// completion of its arguments. A receiver keeps its rows in one table and
-// registers them in its constructor (ConsoleCommandReceiver::addCommands,
-// whose header shows an example).
+// One console command as a row of its receiver's table: name, arguments
+// needed, usage text (answered when fewer are typed), handler and optional
+// argument completion. A receiver registers its one table in its constructor
+// (ConsoleCommandReceiver::addCommands; its header shows an example); if the
+// handlers reach private members, the table is a private static member whose
+// lambdas share the class's access.
 //
 // By convention the usage text is the name, the argument names, "; " and a
 // description: "FX_reloadEffect eff; lädt Effekt neu".
