@@ -8,36 +8,34 @@ namespace {
 
 constexpr unsigned kSlotCount = 32;
 
-const wchar_t kPauseCommand[] = L"TIME_Pause";
-const wchar_t kFactorCommand[] = L"TIME_UserTimeFaktor";
-
 // A second clock made before main. Nothing advances or reads it, but as a
 // command receiver it takes the TIME_ commands as well.
 PerfTimer startupClock(true);
 
 }  // namespace
 
+// Constant, so ready before the clock made before main.
+constinit const ConsoleCommandRow<PerfTimer> PerfTimer::kCommands[] = {
+    {L"TIME_Pause", 2, L"TIME_Pause 0/1 Pauseslot; pausiert oder aktiviert den Pauseslot",
+     [](PerfTimer& timer, TypedConsoleCommand& line) {
+       // The typed slot number is cut to 8 bits.
+       timer.setPause(static_cast<unsigned char>(line.getArgInt(1)), line.getArgBool(0));
+       line.setAnswer(L"");
+     }},
+    {L"TIME_UserTimeFaktor", 1,
+     L"TIME_UserTimeFaktor faktor; multipliziert die echtzeit mit dem faktor um die spielzeit zu "
+     L"berechnen",
+     [](PerfTimer& timer, TypedConsoleCommand& line) {
+       timer.userTimeFactor_ = line.getArgDouble(0);
+       line.setAnswer(L"");
+     }},
+};
+
 PerfTimer::PerfTimer(bool highResolution) : ticks_(highResolution), lastCounter_(ticks_.now()) {
-  addCommand(new ConsoleCommand(
-      kPauseCommand, 2, L"TIME_Pause 0/1 Pauseslot; pausiert oder aktiviert den Pauseslot"));
-  addCommand(new ConsoleCommand(kFactorCommand, 1,
-                                L"TIME_UserTimeFaktor faktor; multipliziert die echtzeit mit dem "
-                                L"faktor um die spielzeit zu berechnen"));
+  addCommands(kCommands);
 }
 
 PerfTimer::~PerfTimer() = default;
-
-void PerfTimer::onCommand(ConsoleCommand& command, TypedConsoleCommand& line) {
-  if (command.is(kPauseCommand)) {
-    // The typed slot number is cut to 8 bits.
-    setPause(static_cast<unsigned char>(line.getArgInt(1)), line.getArgBool(0));
-    line.setAnswer(L"");
-  }
-  if (command.is(kFactorCommand)) {
-    userTimeFactor_ = line.getArgDouble(0);
-    line.setAnswer(L"");
-  }
-}
 
 void PerfTimer::update() {
   const std::int64_t now = ticks_.now();

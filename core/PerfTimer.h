@@ -32,8 +32,6 @@ class PerfTimer : public ConsoleCommandReceiver {
   explicit PerfTimer(bool highResolution);
   ~PerfTimer() override;
 
-  void onCommand(ConsoleCommand& command, TypedConsoleCommand& line) override;
-
   // Advances the clock: measures both steps, emits gameStep then realStep,
   // then runs the count-downs on the game-time step. The first advance
   // measures the time since construction; the game advances twice in a row
@@ -69,6 +67,9 @@ class PerfTimer : public ConsoleCommandReceiver {
   sigslot::signal2<const unsigned char&, const bool&> pauseSlotChanged;
 
  private:
+  // The "TIME_" commands.
+  static const ConsoleCommandRow<PerfTimer> kCommands[];
+
   void runCountDowns();
 
   TickSource ticks_;

@@ -110,8 +110,6 @@ class ZelvoEngine : public ConsoleCommandReceiver, public WindowHost {
   TypedConsoleCommand* getConsoleLine() const { return console_.getLine(); }
   std::size_t getConsoleHistorySize() const { return console_.getHistorySize(); }
 
-  void onCommand(ConsoleCommand& command, TypedConsoleCommand& line) override;
-
   // --- Getters ------------------------------------------------------------
 
   D3DInterface* getD3DInterface() const { return d3d_; }
@@ -174,6 +172,8 @@ class ZelvoEngine : public ConsoleCommandReceiver, public WindowHost {
   void onActivation(const bool& active) { windowActive_ = active; }
   void showConsoleAndWindow();
 
+  // The engine's "E_" commands (ZelvoEngineConsole.cpp).
+  static const ConsoleCommandRow<ZelvoEngine> kCommands[];
   void registerConsoleCommands();
 
   // Plain state, set before any service is touched so that a service

@@ -39,19 +39,7 @@ D3DInterface::D3DInterface() {
   // Made first, so that it outlives the interface: effects built later
   // still find the device's signals until the interface goes.
   effectManager_ = EffectManager::getInstance();
-  addCommand(new ConsoleCommand(L"D3D_getResolution", 0,
-                                L"D3D_getResolution; gibt die Auflösung und Farbtiefe"));
-  addCommand(new ConsoleCommand(L"D3D_setResolution", 3,
-                                L"D3D_setResolution res rey bpp; setzt die Auflösung"));
-  addCommand(
-      new ConsoleCommand(L"D3D_setFullscreen", 1, L"D3D_setFullscreen 0/1; Vollbildmodus an/aus"));
-  addCommand(new ConsoleCommand(L"D3D_setMaxScreenSize", 2,
-                                L"D3D_setMaxScreenSize x y; maximalen Screensize setzen"));
-  addCommand(new ConsoleCommand(L"D3D_setMinScreenSize", 2,
-                                L"D3D_setMinScreenSize x y; minimalen Screensize setzen"));
-  addCommand(new ConsoleCommand(
-      L"D3D_autodegrade", 2,
-      L"D3D_autodegrade 0/1 0/1; autmatisches anpassen der max. Auflösung an /aus"));
+  registerCommands();
   renderlog::line(LogLevel::Trace, LogType::Information, L"Zelvo::D3DInterface::D3DInterface");
   // The general textures are mostly the menus': most of them are not on the
   // first screen, so each is decoded when it is first shown.

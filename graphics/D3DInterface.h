@@ -107,8 +107,6 @@ class D3DInterface : public ConsoleCommandReceiver {
   // area again and may degrade the resolution.
   void onWindowMessage(HWND& hwnd, UINT& message, WPARAM& wParam, LPARAM& lParam);
 
-  void onCommand(ConsoleCommand& command, TypedConsoleCommand& line) override;
-
   // Connects the receiver's onLostDevice and onResetDevice to deviceLost and
   // deviceReset. Its earlier connections to the two go first, so that it is
   // connected once however often it asks (a second start of the device, a
@@ -132,6 +130,8 @@ class D3DInterface : public ConsoleCommandReceiver {
   sigslot::signal1<const float&> modeConfirmSeconds;  // seconds left
 
  private:
+  // The "D3D_" commands (D3DInterfaceCommands.cpp).
+  void registerCommands();
   bool failStart(const wchar_t* errorLine, const wchar_t* boxText);
   void releaseInterfaces();
   void chooseVertexProcessing(DWORD& flags);

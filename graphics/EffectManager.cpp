@@ -33,19 +33,82 @@ void skipDuplicate(const wchar_t* kind, const std::wstring& name) {
 
 }  // namespace
 
+namespace effect_manager_commands {
+namespace {
+
+constexpr wchar_t kEffectMissing[] = L"Effekt nicht gefunden!";
+
+// With a second argument other than 0 the effects' cache files go first.
+bool deletesCache(const TypedConsoleCommand& line) {
+  return line.getArgCount() >= 2 && line.getArgBool(1);
+}
+
+void reloadAllEffects(EffectManager& manager, TypedConsoleCommand& line) {
+  if (deletesCache(line)) {
+    manager.deleteAllCacheFiles();
+  }
+  manager.reloadAll();
+  line.setAnswer(L"alle Effekte neu geladen");
+}
+
+void reloadEffect(EffectManager& manager, TypedConsoleCommand& line) {
+  Effect* effect = manager.getEffect(line.getArg(0));
+  if (!effect) {
+    line.setAnswer(kEffectMissing);
+    return;
+  }
+  if (deletesCache(line)) {
+    effect->deleteCacheFile();
+  }
+  effect->reload();
+  line.setAnswer(L"Effekt neu geladen!");
+}
+
+void enableShaderDebugging(EffectManager& manager, TypedConsoleCommand& line) {
+  Effect* effect = manager.getEffect(line.getArg(0));
+  if (!effect) {
+    line.setAnswer(kEffectMissing);
+    return;
+  }
+  const bool debugging = line.getArgBool(1);
+  if (effect->getShaderDebugging() != debugging) {
+    effect->setShaderDebugging(debugging);
+    effect->reload();
+  }
+  line.setAnswer(L"Effekt neu kompiliert!");
+}
+
+// The effects whose names begin with the first argument.
+void offerEffects(EffectManager& manager, const TypedConsoleCommand& line,
+                  std::vector<std::wstring>& completions) {
+  const std::wstring typed = line.getArg(0);
+  for (const Effect* effect : manager.getEffects()) {
+    if (effect->getName().starts_with(typed)) {
+      completions.push_back(effect->getName());
+    }
+  }
+}
+
+const ConsoleCommandRow<EffectManager> kCommands[] = {
+    {L"FX_reloadAllEffects", 0, L"FX_reloadAllEffects; l\u00E4dt alle Effekte neu",
+     &reloadAllEffects},
+    {L"FX_reloadEffect", 1, L"FX_reloadEffect eff; l\u00E4dt Effekt neu", &reloadEffect,
+     &offerEffects},
+    {L"FX_enableShaderDebugging", 2,
+     L"FX_enableShaderDebugging eff 0/1; kompiliert den Effekt neu mit Shaderdebugging an/aus",
+     &enableShaderDebugging, &offerEffects},
+};
+
+}  // namespace
+}  // namespace effect_manager_commands
+
 EffectManager* EffectManager::getInstance() {
   static EffectManager instance;
   return &instance;
 }
 
 EffectManager::EffectManager() {
-  addCommand(new ConsoleCommand(L"FX_reloadAllEffects", 0,
-                                L"FX_reloadAllEffects; l\u00E4dt alle Effekte neu"));
-  addCommand(
-      new ConsoleCommand(L"FX_reloadEffect", 1, L"FX_reloadEffect eff; l\u00E4dt Effekt neu"));
-  addCommand(new ConsoleCommand(
-      L"FX_enableShaderDebugging", 2,
-      L"FX_enableShaderDebugging eff 0/1; kompiliert den Effekt neu mit Shaderdebugging an/aus"));
+  addCommands(effect_manager_commands::kCommands);
 }
 
 EffectManager::~EffectManager() {
@@ -158,48 +221,6 @@ void EffectManager::reloadAll() {
 void EffectManager::deleteAllCacheFiles() {
   for (Effect* effect : effects) {
     effect->deleteCacheFile();
-  }
-}
-
-void EffectManager::onCommand(ConsoleCommand& command, TypedConsoleCommand& line) {
-  const bool deleteCache = line.getArgCount() >= 2 && line.getArgBool(1);
-  if (command.is(L"FX_reloadAllEffects")) {
-    if (deleteCache) {
-      deleteAllCacheFiles();
-    }
-    reloadAll();
-    line.setAnswer(L"alle Effekte neu geladen");
-    return;
-  }
-  Effect* effect = getEffect(line.getArg(0));
-  if (command.is(L"FX_reloadEffect")) {
-    if (effect) {
-      if (deleteCache) {
-        effect->deleteCacheFile();
-      }
-      effect->reload();
-    }
-    line.setAnswer(effect ? L"Effekt neu geladen!" : L"Effekt nicht gefunden!");
-  } else if (command.is(L"FX_enableShaderDebugging")) {
-    const bool debugging = line.getArgBool(1);
-    if (effect && effect->getShaderDebugging() != debugging) {
-      effect->setShaderDebugging(debugging);
-      effect->reload();
-    }
-    line.setAnswer(effect ? L"Effekt neu kompiliert!" : L"Effekt nicht gefunden!");
-  }
-}
-
-void EffectManager::completeArguments(const TypedConsoleCommand& line,
-                                      std::vector<std::wstring>& completions) {
-  if (!line.is(L"FX_reloadEffect") && !line.is(L"FX_enableShaderDebugging")) {
-    return;
-  }
-  const std::wstring typed = line.getArg(0);
-  for (const Effect* effect : effects) {
-    if (effect->getName().starts_with(typed)) {
-      completions.push_back(effect->getName());
-    }
   }
 }
 

@@ -57,10 +57,6 @@ class EffectManager : public ConsoleCommandReceiver {
   // when it was not there.
   bool removeEffect(Effect* effect);
 
-  void onCommand(ConsoleCommand& command, TypedConsoleCommand& line) override;
-  void completeArguments(const TypedConsoleCommand& line,
-                         std::vector<std::wstring>& completions) override;
-
   const std::vector<Effect*>& getEffects() const { return effects; }
   // What the effects and bundles this manager makes are built with: the
   // program's device and file layer, and this manager.

@@ -111,11 +111,6 @@ class RenderManager : public ConsoleCommandReceiver, public RenderServices {
   MyQuality getWaterQuality() const { return waterQuality; }
   std::uint32_t getSkipPostEffects() const { return skipPostEffects; }
 
-  // The "RP_" commands (RenderManagerCommands.cpp).
-  void onCommand(ConsoleCommand& command, TypedConsoleCommand& line) override;
-  void completeArguments(const TypedConsoleCommand& line,
-                         std::vector<std::wstring>& completions) override;
-
   sigslot::signal1<const std::uint32_t&> skipPostEffectsChanged;
   sigslot::signal1<const MyQuality&> shadowQualityChanged;
   sigslot::signal1<const MyQuality&> waterQualityChanged;
@@ -123,6 +118,7 @@ class RenderManager : public ConsoleCommandReceiver, public RenderServices {
  private:
   using MappingList = std::vector<PostEffectMapping>;
 
+  // The "RP_" commands (RenderManagerCommands.cpp).
   void registerCommands();
   void loadRenderPass(const XMLNode& node);
   void loadPassList(const XMLNode& root, const wchar_t* key, int which);

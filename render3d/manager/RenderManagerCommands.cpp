@@ -1,11 +1,8 @@
-// The render manager's "RP_" console commands: one row each (name, number
-// of arguments, usage, the handler that carries it out), registration,
-// execution and argument completion.
+// The render manager's "RP_" console commands, one row each.
 
 #include <locale>
 #include <sstream>
 
-#include <core/ConsoleCommand.h>
 #include <core/Retained.h>
 #include <core/TypedConsoleCommand.h>
 #include <render3d/lights/DeferredLight.h>
@@ -44,6 +41,13 @@ D3DXVECTOR3 commandVector(const TypedConsoleCommand& line, int first) {
                      line.getArgFloat(first + 2));
 }
 
+// Answers in the classic locale.
+std::wostringstream classicAnswer() {
+  std::wostringstream answer;
+  answer.imbue(std::locale::classic());
+  return answer;
+}
+
 // Offers each name that begins with `typed`, once per entry.
 void offerPrefixed(const std::wstring& typed, const std::vector<std::wstring>& names,
                    std::vector<std::wstring>& completions) {
@@ -53,11 +57,6 @@ void offerPrefixed(const std::wstring& typed, const std::vector<std::wstring>& n
     }
   }
 }
-
-// One command's work: it carries the line out on the manager and writes the
-// answer (numbers in the classic locale).
-using ManagerCommandRun = void (*)(RenderManager& manager, const TypedConsoleCommand& line,
-                                   std::wostringstream& answer);
 
 std::wstring describeParamList(RenderManager& manager) {
   std::wstring text;
@@ -92,205 +91,242 @@ std::wstring addLight(RenderManager& manager, const TypedConsoleCommand& line,
   return answer;
 }
 
-void addActiveEffect(RenderManager& manager, const TypedConsoleCommand& line,
-                     std::wostringstream& answer) {
+void addActiveEffect(RenderManager& manager, TypedConsoleCommand& line) {
   manager.addActivePostEffect(manager.findPostEffect(line.getArg(0)));
-  answer << kSet;
+  line.setAnswer(kSet);
 }
 
-void removeActiveEffect(RenderManager& manager, const TypedConsoleCommand& line,
-                        std::wostringstream& answer) {
+void removeActiveEffect(RenderManager& manager, TypedConsoleCommand& line) {
   manager.removeActivePostEffectByName(line.getArg(0));
-  answer << L"entfernt";
+  line.setAnswer(L"entfernt");
 }
 
-void setParamFloat(RenderManager& manager, const TypedConsoleCommand& line,
-                   std::wostringstream& answer) {
+void setParamFloat(RenderManager& manager, TypedConsoleCommand& line) {
   const float value = line.getArgFloat(1);
-  answer << (manager.setPostEffectFloat(line.getArg(0), &value) ? kSet : kParamMissing);
+  line.setAnswer(manager.setPostEffectFloat(line.getArg(0), &value) ? kSet : kParamMissing);
 }
 
-void setParamVector(RenderManager& manager, const TypedConsoleCommand& line,
-                    std::wostringstream& answer) {
+void setParamVector(RenderManager& manager, TypedConsoleCommand& line) {
   const D3DXVECTOR4 value(line.getArgFloat(1), line.getArgFloat(2), line.getArgFloat(3),
                           line.getArgFloat(4));
-  answer << (manager.setPostEffectVector(line.getArg(0), &value) ? kSet : kParamMissing);
+  line.setAnswer(manager.setPostEffectVector(line.getArg(0), &value) ? kSet : kParamMissing);
 }
 
-void getParamFloat(RenderManager& manager, const TypedConsoleCommand& line,
-                   std::wostringstream& answer) {
+void getParamFloat(RenderManager& manager, TypedConsoleCommand& line) {
   float value = 0.0f;
-  if (manager.getPostEffectFloat(line.getArg(0), value)) {
-    answer << L"Wert: " << value;
-  } else {
-    answer << kParamMissing;
+  if (!manager.getPostEffectFloat(line.getArg(0), value)) {
+    line.setAnswer(kParamMissing);
+    return;
   }
+  std::wostringstream answer = classicAnswer();
+  answer << L"Wert: " << value;
+  line.setAnswer(answer.str());
 }
 
-void getParamVector(RenderManager& manager, const TypedConsoleCommand& line,
-                    std::wostringstream& answer) {
+void getParamVector(RenderManager& manager, TypedConsoleCommand& line) {
   D3DXVECTOR4 value(0.0f, 0.0f, 0.0f, 0.0f);
-  if (manager.getPostEffectVector(line.getArg(0), value)) {
-    answer << L"Wert: " << value.x << L' ' << value.y << L' ' << value.z << L' ' << value.w << L' ';
-  } else {
-    answer << kParamMissing;
+  if (!manager.getPostEffectVector(line.getArg(0), value)) {
+    line.setAnswer(kParamMissing);
+    return;
   }
+  std::wostringstream answer = classicAnswer();
+  answer << L"Wert: " << value.x << L' ' << value.y << L' ' << value.z << L' ' << value.w << L' ';
+  line.setAnswer(answer.str());
 }
 
-void getAllParamList(RenderManager& manager, const TypedConsoleCommand& /*line*/,
-                     std::wostringstream& answer) {
-  answer << describeParamList(manager);
+void getAllParamList(RenderManager& manager, TypedConsoleCommand& line) {
+  line.setAnswer(describeParamList(manager));
 }
 
-void setShadowQuality(RenderManager& manager, const TypedConsoleCommand& line,
-                      std::wostringstream& answer) {
+void setShadowQuality(RenderManager& manager, TypedConsoleCommand& line) {
   manager.setShadowQuality(commandQuality(line.getArgLower(0)));
-  answer << kSet;
+  line.setAnswer(kSet);
 }
 
-void setWaterQuality(RenderManager& manager, const TypedConsoleCommand& line,
-                     std::wostringstream& answer) {
+void setWaterQuality(RenderManager& manager, TypedConsoleCommand& line) {
   manager.setWaterQuality(commandQuality(line.getArgLower(0)));
-  answer << kSet;
+  line.setAnswer(kSet);
 }
 
-void skipPostEffects(RenderManager& manager, const TypedConsoleCommand& line,
-                     std::wostringstream& answer) {
+void skipPostEffects(RenderManager& manager, TypedConsoleCommand& line) {
   manager.setSkipPostEffects(static_cast<std::uint32_t>(line.getArgInt(0)));
-  answer << kSet;
+  line.setAnswer(kSet);
 }
 
-void printActiveRefCounts(RenderManager& manager, const TypedConsoleCommand& /*line*/,
-                          std::wostringstream& answer) {
+void printActiveRefCounts(RenderManager& manager, TypedConsoleCommand& line) {
+  std::wostringstream answer = classicAnswer();
   for (const RenderPass* pass : manager.getRenderPasses()) {
     answer << pass->getName() << L' ' << pass->getUseCount() << L'\n';
   }
+  line.setAnswer(answer.str());
 }
 
-void setHDR(RenderManager& manager, const TypedConsoleCommand& line, std::wostringstream& answer) {
+void setHDR(RenderManager& manager, TypedConsoleCommand& line) {
   manager.setHDRMode(static_cast<std::uint32_t>(line.getArgInt(0)));
-  answer << kSet;
+  line.setAnswer(kSet);
 }
 
-void setMiddleGray(RenderManager& manager, const TypedConsoleCommand& line,
-                   std::wostringstream& answer) {
+void setMiddleGray(RenderManager& manager, TypedConsoleCommand& line) {
   manager.getHDRRenderer().setMiddleGray(line.getArgFloat(0));
-  answer << kSet;
+  line.setAnswer(kSet);
 }
 
-void setToneMapping(RenderManager& manager, const TypedConsoleCommand& line,
-                    std::wostringstream& answer) {
+void setToneMapping(RenderManager& manager, TypedConsoleCommand& line) {
   manager.getHDRRenderer().setToneMapping(line.getArgInt(0));
-  answer << kSet;
+  line.setAnswer(kSet);
 }
 
-void setBlueShift(RenderManager& manager, const TypedConsoleCommand& line,
-                  std::wostringstream& answer) {
+void setBlueShift(RenderManager& manager, TypedConsoleCommand& line) {
   manager.getHDRRenderer().setBlueShift(line.getArgBool(0));
-  answer << kSet;
+  line.setAnswer(kSet);
 }
 
-void setBloomStarScale(RenderManager& manager, const TypedConsoleCommand& line,
-                       std::wostringstream& answer) {
+void setBloomStarScale(RenderManager& manager, TypedConsoleCommand& line) {
   manager.getHDRRenderer().setBloomStarScale(line.getArgFloat(0), line.getArgFloat(1));
-  answer << kSet;
+  line.setAnswer(kSet);
 }
 
-void setGlareType(RenderManager& manager, const TypedConsoleCommand& line,
-                  std::wostringstream& answer) {
+void setGlareType(RenderManager& manager, TypedConsoleCommand& line) {
   manager.getHDRRenderer().setGlareType(line.getArgInt(0));
-  answer << kSet;
+  line.setAnswer(kSet);
 }
 
-void setMinMaxLuminance(RenderManager& manager, const TypedConsoleCommand& line,
-                        std::wostringstream& answer) {
+void setMinMaxLuminance(RenderManager& manager, TypedConsoleCommand& line) {
   manager.getHDRRenderer().setMinMaxLuminance(line.getArgFloat(0), line.getArgFloat(1));
-  answer << kSet;
+  line.setAnswer(kSet);
 }
 
-void setBrightPassParams(RenderManager& manager, const TypedConsoleCommand& line,
-                         std::wostringstream& answer) {
+void setBrightPassParams(RenderManager& manager, TypedConsoleCommand& line) {
   manager.getHDRRenderer().setBrightPassParams(line.getArgFloat(0), line.getArgFloat(1));
-  answer << kSet;
+  line.setAnswer(kSet);
 }
 
-void saveHDR(RenderManager& manager, const TypedConsoleCommand& line, std::wostringstream& answer) {
+void saveHDR(RenderManager& manager, TypedConsoleCommand& line) {
   manager.getHDRRenderer().saveAll(line.getArg(0));
-  answer << L"gespeichert!";
+  line.setAnswer(L"gespeichert!");
 }
 
-void setDeferred(RenderManager& manager, const TypedConsoleCommand& line,
-                 std::wostringstream& answer) {
+void setDeferred(RenderManager& manager, TypedConsoleCommand& line) {
   DeferredRenderer::deferredRequested = line.getArgBool(0);
   manager.getDeferredRenderer()->setEnabled(line.getArgBool(0));
-  answer << kSet;
+  line.setAnswer(kSet);
 }
 
-void saveDeferred(RenderManager& manager, const TypedConsoleCommand& line,
-                  std::wostringstream& answer) {
+void saveDeferred(RenderManager& manager, TypedConsoleCommand& line) {
   manager.getDeferredRenderer()->saveAll(line.getArgCount() > 0 ? line.getArg(0) : std::wstring());
-  answer << L"gespeichert!";
+  line.setAnswer(L"gespeichert!");
 }
 
-void addPointLight(RenderManager& manager, const TypedConsoleCommand& line,
-                   std::wostringstream& answer) {
-  answer << addLight(manager, line,
-                     createPointLight(line.getArg(0), commandColor(line, 1), commandVector(line, 2),
-                                      line.getArgFloat(5), line.getArgFloat(6),
-                                      manager.getRenderContext().device));
+void addPointLight(RenderManager& manager, TypedConsoleCommand& line) {
+  line.setAnswer(
+      addLight(manager, line,
+               createPointLight(line.getArg(0), commandColor(line, 1), commandVector(line, 2),
+                                line.getArgFloat(5), line.getArgFloat(6),
+                                manager.getRenderContext().device)));
 }
 
-void addDirectionalLight(RenderManager& manager, const TypedConsoleCommand& line,
-                         std::wostringstream& answer) {
-  answer << addLight(
-      manager, line,
-      createDirectionalLight(line.getArg(0), commandColor(line, 1), commandVector(line, 2),
-                             line.getArgFloat(5), manager.getRenderContext().device));
+void addDirectionalLight(RenderManager& manager, TypedConsoleCommand& line) {
+  line.setAnswer(
+      addLight(manager, line,
+               createDirectionalLight(line.getArg(0), commandColor(line, 1), commandVector(line, 2),
+                                      line.getArgFloat(5), manager.getRenderContext().device)));
 }
 
-void addSpotLight(RenderManager& manager, const TypedConsoleCommand& line,
-                  std::wostringstream& answer) {
-  answer << addLight(
-      manager, line,
-      createSpotLight(line.getArg(0), commandColor(line, 1), commandVector(line, 2),
-                      commandVector(line, 5), line.getArgFloat(8), line.getArgFloat(9),
-                      line.getArgFloat(10), manager.getRenderContext().device));
+void addSpotLight(RenderManager& manager, TypedConsoleCommand& line) {
+  line.setAnswer(
+      addLight(manager, line,
+               createSpotLight(line.getArg(0), commandColor(line, 1), commandVector(line, 2),
+                               commandVector(line, 5), line.getArgFloat(8), line.getArgFloat(9),
+                               line.getArgFloat(10), manager.getRenderContext().device)));
 }
 
-void removeLight(RenderManager& manager, const TypedConsoleCommand& line,
-                 std::wostringstream& answer) {
+void removeLight(RenderManager& manager, TypedConsoleCommand& line) {
   DeferredRenderer& deferred = *manager.getDeferredRenderer();
   DeferredLight* light = deferred.findActiveLight(line.getArg(0));
   if (light) {
     deferred.removeActiveLight(light);
-    answer << L"gelöscht!";
+    line.setAnswer(L"gelöscht!");
   } else {
-    answer << L"es gibt kein Licht mit diesen Namen!";
+    line.setAnswer(L"es gibt kein Licht mit diesen Namen!");
   }
 }
 
-void blurLights(RenderManager& manager, const TypedConsoleCommand& line,
-                std::wostringstream& answer) {
+void blurLights(RenderManager& manager, TypedConsoleCommand& line) {
   manager.getDeferredRenderer()->setLightPostEffectsEnabled(line.getArgBool(0));
-  answer << kSet;
+  line.setAnswer(kSet);
 }
 
-struct ManagerCommand {
-  const wchar_t* name;
-  int arguments;
-  const wchar_t* usage;
-  ManagerCommandRun run;
-};
+using Completions = std::vector<std::wstring>;
 
-const ManagerCommand kManagerCommands[] = {
+// The post-effect parameters of one kind: vectors, or floats (matrices are
+// offered by neither).
+void offerParams(RenderManager& manager, const TypedConsoleCommand& line, bool vectors,
+                 Completions& completions) {
+  std::vector<std::wstring> names;
+  for (const PostEffectParam& record : manager.getPostEffectParamList()) {
+    const bool isVector = record.kind == 1;
+    if (vectors ? isVector : !isVector && record.kind != 12) {
+      names.push_back(record.name);
+    }
+  }
+  offerPrefixed(line.getArg(0), names, completions);
+}
+
+void offerFloatParams(RenderManager& manager, const TypedConsoleCommand& line,
+                      Completions& completions) {
+  offerParams(manager, line, false, completions);
+}
+
+void offerVectorParams(RenderManager& manager, const TypedConsoleCommand& line,
+                       Completions& completions) {
+  offerParams(manager, line, true, completions);
+}
+
+void offerEffects(const std::vector<PostEffect*>& effects, const TypedConsoleCommand& line,
+                  Completions& completions) {
+  std::vector<std::wstring> names;
+  for (const PostEffect* effect : effects) {
+    names.push_back(effect->getName());
+  }
+  offerPrefixed(line.getArg(0), names, completions);
+}
+
+void offerPostEffects(RenderManager& manager, const TypedConsoleCommand& line,
+                      Completions& completions) {
+  offerEffects(manager.getPostEffects(), line, completions);
+}
+
+void offerActivePostEffects(RenderManager& manager, const TypedConsoleCommand& line,
+                            Completions& completions) {
+  offerEffects(manager.getActivePostEffects(), line, completions);
+}
+
+void offerQualities(RenderManager& /*manager*/, const TypedConsoleCommand& line,
+                    Completions& completions) {
+  offerPrefixed(line.getArgLower(0), {L"off", L"low", L"med", L"high"}, completions);
+}
+
+// Offers the lights' names; completing never removes one.
+void offerLights(RenderManager& manager, const TypedConsoleCommand& line,
+                 Completions& completions) {
+  std::vector<std::wstring> names;
+  for (const DeferredLight* light : manager.getDeferredRenderer()->getActiveLights()) {
+    names.push_back(light->getName());
+  }
+  offerPrefixed(line.getArg(0), names, completions);
+}
+
+const ConsoleCommandRow<RenderManager> kCommands[] = {
     {L"RP_POST_addActiveEffect", 1, L"RP_POST_addActiveEffect Name; fügt Posteffekt hinzu",
-     &addActiveEffect},
+     &addActiveEffect, &offerPostEffects},
     {L"RP_POST_removeActiveEffect", 1, L"RP_POST_removeActiveEffect Name; entfernt Posteffekt",
-     &removeActiveEffect},
+     &removeActiveEffect, &offerActivePostEffects},
     {L"RP_POST_setParamFloat", 2,
-     L"RP_POST_setParamFloat Name Wert; setzt einen Posteffect Parameter Float", &setParamFloat},
+     L"RP_POST_setParamFloat Name Wert; setzt einen Posteffect Parameter Float", &setParamFloat,
+     &offerFloatParams},
     {L"RP_POST_setParamVector", 5,
-     L"RP_POST_setParamVector Name Wert; setzt einen Posteffect Parameter Vector", &setParamVector},
+     L"RP_POST_setParamVector Name Wert; setzt einen Posteffect Parameter Vector", &setParamVector,
+     &offerVectorParams},
     {L"RP_POST_getParamFloat", 1,
      L"RP_POST_getParamFloat Name; gibt einen Posteffect Parameter Float", &getParamFloat},
     {L"RP_POST_getParamVector", 1,
@@ -298,9 +334,9 @@ const ManagerCommand kManagerCommands[] = {
     {L"RP_POST_getAllParamListe", 0,
      L"RP_POST_getAllParamListe; gibt Liste mit allen Posteffect Parametern", &getAllParamList},
     {L"RP_setShadowQuality", 1, L"RP_setShadowQuality OFF/LOW/MED/HIGH; setzt die Schattenqualität",
-     &setShadowQuality},
+     &setShadowQuality, &offerQualities},
     {L"RP_setWaterQuality", 1, L"RP_setWaterQuality OFF/LOW/MED/HIGH; setzt die Wasserqualität",
-     &setWaterQuality},
+     &setWaterQuality, &offerQualities},
     {L"RP_skipPosteffects", 1,
      L"RP_skipPosteffects 0 - 10; setzt die Posteffektqualität (kleiner ist besser)",
      &skipPostEffects},
@@ -336,7 +372,7 @@ const ManagerCommand kManagerCommands[] = {
      L"hinzu",
      &addSpotLight},
     {L"RP_DEF_removeLight", 1, L"RP_DEF_removeLight Name; löscht ein vorhandenes Licht",
-     &removeLight},
+     &removeLight, &offerLights},
     {L"RP_DEF_BlurLights", 1, L"RP_DEF_BlurLights 0/1; zeichnet die Lightmap weich an/aus",
      &blurLights},
 };
@@ -345,51 +381,7 @@ const ManagerCommand kManagerCommands[] = {
 }  // namespace render_manager_commands
 
 void RenderManager::registerCommands() {
-  for (const auto& command : render_manager_commands::kManagerCommands) {
-    addCommand(new ConsoleCommand(command.name, command.arguments, command.usage));
-  }
-}
-
-void RenderManager::onCommand(ConsoleCommand& command, TypedConsoleCommand& line) {
-  for (const auto& row : render_manager_commands::kManagerCommands) {
-    if (command.is(row.name)) {
-      std::wostringstream answer;
-      answer.imbue(std::locale::classic());
-      row.run(*this, line, answer);
-      line.setAnswer(answer.str());
-      return;
-    }
-  }
-}
-
-void RenderManager::completeArguments(const TypedConsoleCommand& line,
-                                      std::vector<std::wstring>& completions) {
-  const std::wstring typed = line.getArg(0);
-  std::vector<std::wstring> names;
-  if (line.is(L"RP_POST_setParamFloat") || line.is(L"RP_POST_setParamVector")) {
-    const bool vectors = line.is(L"RP_POST_setParamVector");
-    for (const PostEffectParam& record : getPostEffectParamList()) {
-      const bool isVector = record.kind == 1;
-      if (vectors ? isVector : !isVector && record.kind != 12) {
-        names.push_back(record.name);
-      }
-    }
-  } else if (line.is(L"RP_POST_addActiveEffect") || line.is(L"RP_POST_removeActiveEffect")) {
-    for (const PostEffect* effect :
-         line.is(L"RP_POST_addActiveEffect") ? postEffects : activePostEffects) {
-      names.push_back(effect->getName());
-    }
-  } else if (line.is(L"RP_setShadowQuality") || line.is(L"RP_setWaterQuality")) {
-    render_manager_commands::offerPrefixed(line.getArgLower(0), {L"off", L"low", L"med", L"high"},
-                                           completions);
-    return;
-  } else if (line.is(L"RP_DEF_removeLight")) {
-    // Offers the lights' names; completing never removes one.
-    for (const DeferredLight* light : deferredRenderer.getActiveLights()) {
-      names.push_back(light->getName());
-    }
-  }
-  render_manager_commands::offerPrefixed(typed, names, completions);
+  addCommands(render_manager_commands::kCommands);
 }
 
 }  // namespace Zelvo

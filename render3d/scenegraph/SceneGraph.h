@@ -91,11 +91,10 @@ class SceneGraph : public ConsoleCommandReceiver {
   void setObjectDirectory(SceneObjectDirectory* directory) { objectDirectory = directory; }
   void setCameraManager(CameraManager* manager) { cameraManager = manager; }
 
-  void onCommand(ConsoleCommand& command, TypedConsoleCommand& line) override;
-  void completeArguments(const TypedConsoleCommand& line,
-                         std::vector<std::wstring>& completions) override;
-
  private:
+  // The "SG_" commands (SceneGraphCommands.cpp).
+  static const ConsoleCommandRow<SceneGraph> kCommands[];
+
   void onObjectDeleted(NamedObject* object);
   void onObjectMoved(BaseObjekt& object);
   void onSunLightChanged() { ++lightStamp; }

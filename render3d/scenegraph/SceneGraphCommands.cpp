@@ -1,11 +1,9 @@
-// The scene graph's "SG_" console commands: registration, execution and
-// argument completion.
+// The scene graph's "SG_" console commands, one row each.
 
 #include <algorithm>
 #include <locale>
 #include <sstream>
 
-#include <core/ConsoleCommand.h>
 #include <core/TypedConsoleCommand.h>
 #include <render3d/scenegraph/SceneGraph.h>
 #include <render3d/scenegraph/SceneObjectDirectory.h>
@@ -17,19 +15,12 @@ namespace Zelvo {
 namespace scene_graph_commands {
 namespace {
 
-struct SceneGraphCommandSpec {
-  const wchar_t* name;
-  int arguments;
-  const wchar_t* usage;
-};
+constexpr wchar_t kObjectMissing[] = L"Objekt nicht gefunden!";
 
-const SceneGraphCommandSpec kSceneGraphCommands[] = {
-    {L"SG_getVisibleObjectNames", 1,
-     L"SG_getVisibleObjectNames Cameraname/NULL; gibt eine Liste der sichtbaren Objekten aus"},
-    {L"SG_addObject", 1, L"SG_addObject Objektname; fügt das Objekt dem Rendering hinzu"},
-    {L"SG_removeObject", 1, L"SG_removeObject Objektname; entfernt das Objekt vom Rendering"},
-    {L"SG_getAllObjectNames", 0, L"SG_getAllObjectNames; gibt alle sichtbaren Objektenamen aus"},
-};
+// The directory's object of the name; null without a directory.
+BaseObjekt* findListed(SceneObjectDirectory* directory, const std::wstring& name) {
+  return directory ? directory->findObject(name) : nullptr;
+}
 
 // The names among the objects that begin with `prefix` (letter case counts).
 void offerNames(const std::vector<BaseObjekt*>& objects, const std::wstring& prefix,
@@ -44,41 +35,48 @@ void offerNames(const std::vector<BaseObjekt*>& objects, const std::wstring& pre
 }  // namespace
 }  // namespace scene_graph_commands
 
+const ConsoleCommandRow<SceneGraph> SceneGraph::kCommands[] = {
+    {L"SG_getVisibleObjectNames", 1,
+     L"SG_getVisibleObjectNames Cameraname/NULL; gibt eine Liste der sichtbaren Objekten aus",
+     [](SceneGraph& graph, TypedConsoleCommand& line) {
+       line.setAnswer(graph.describeVisibleObjects(line.getArg(0)));
+     }},
+    {L"SG_addObject", 1, L"SG_addObject Objektname; fügt das Objekt dem Rendering hinzu",
+     [](SceneGraph& graph, TypedConsoleCommand& line) {
+       BaseObjekt* object = scene_graph_commands::findListed(graph.objectDirectory, line.getArg(0));
+       if (object) {
+         graph.addObject(object, true);
+       }
+       line.setAnswer(object ? L"Objekt hinzugefügt!" : scene_graph_commands::kObjectMissing);
+     },
+     [](SceneGraph& graph, const TypedConsoleCommand& line,
+        std::vector<std::wstring>& completions) {
+       if (graph.objectDirectory) {
+         std::vector<BaseObjekt*> all;
+         graph.objectDirectory->findObjects(L"", all);
+         scene_graph_commands::offerNames(all, line.getArg(0), completions);
+       }
+     }},
+    {L"SG_removeObject", 1, L"SG_removeObject Objektname; entfernt das Objekt vom Rendering",
+     [](SceneGraph& graph, TypedConsoleCommand& line) {
+       BaseObjekt* object = scene_graph_commands::findListed(graph.objectDirectory, line.getArg(0));
+       if (object) {
+         graph.removeObject(object, true);
+       }
+       line.setAnswer(object ? L"Objekt entfernt!" : scene_graph_commands::kObjectMissing);
+     },
+     [](SceneGraph& graph, const TypedConsoleCommand& line,
+        std::vector<std::wstring>& completions) {
+       scene_graph_commands::offerNames(graph.getObjects(), line.getArg(0), completions);
+     }},
+    {L"SG_getAllObjectNames", 0, L"SG_getAllObjectNames; gibt alle sichtbaren Objektenamen aus",
+     [](SceneGraph& graph, TypedConsoleCommand& line) {
+       line.setAnswer(describeObjects(graph.getObjects()));
+     }},
+};
+
 void SceneGraph::registerCommands() {
-  for (const auto& spec : scene_graph_commands::kSceneGraphCommands) {
-    addCommand(new ConsoleCommand(spec.name, spec.arguments, spec.usage));
-  }
-}
-
-void SceneGraph::onCommand(ConsoleCommand& command, TypedConsoleCommand& line) {
-  if (command.is(L"SG_getVisibleObjectNames")) {
-    line.setAnswer(describeVisibleObjects(line.getArg(0)));
-  } else if (command.is(L"SG_getAllObjectNames")) {
-    line.setAnswer(describeObjects(getObjects()));
-  } else if (command.is(L"SG_addObject")) {
-    BaseObjekt* object = objectDirectory ? objectDirectory->findObject(line.getArg(0)) : nullptr;
-    if (object) {
-      addObject(object, true);
-    }
-    line.setAnswer(object ? L"Objekt hinzugefügt!" : L"Objekt nicht gefunden!");
-  } else if (command.is(L"SG_removeObject")) {
-    BaseObjekt* object = objectDirectory ? objectDirectory->findObject(line.getArg(0)) : nullptr;
-    if (object) {
-      removeObject(object, true);
-    }
-    line.setAnswer(object ? L"Objekt entfernt!" : L"Objekt nicht gefunden!");
-  }
-}
-
-void SceneGraph::completeArguments(const TypedConsoleCommand& line,
-                                   std::vector<std::wstring>& completions) {
-  if (line.is(L"SG_removeObject")) {
-    scene_graph_commands::offerNames(getObjects(), line.getArg(0), completions);
-  } else if (line.is(L"SG_addObject") && objectDirectory) {
-    std::vector<BaseObjekt*> all;
-    objectDirectory->findObjects(L"", all);
-    scene_graph_commands::offerNames(all, line.getArg(0), completions);
-  }
+  addCommands(kCommands);
 }
 
 std::wstring SceneGraph::describeVisibleObjects(const std::wstring& cameraName) {

@@ -5,7 +5,6 @@
 #include <locale>
 #include <sstream>
 
-#include <core/ConsoleCommand.h>
 #include <core/LogModule.h>
 #include <core/TypedConsoleCommand.h>
 #include <graphics/TextureCube.h>
@@ -29,6 +28,40 @@ void logRefused(const std::wstring& what) {
                     L"SunLightSystem: " + what + L" is no finite number; the old value stays\n");
 }
 
+// Answers in the classic locale.
+std::wostringstream classicAnswer() {
+  std::wostringstream answer;
+  answer.imbue(std::locale::classic());
+  return answer;
+}
+
+void setTimeCommand(SunLightSystem& sun, TypedConsoleCommand& line) {
+  const int hour = line.getArgInt(0);
+  const int minute = line.getArgInt(1);
+  const int second = line.getArgInt(2);
+  sun.setTime(hour, minute, second);
+  std::wostringstream answer = classicAnswer();
+  answer << L"Tageszeit geändert auf:" << hour << L':' << minute << L':' << second;
+  line.setAnswer(answer.str());
+}
+
+void setDayDurationCommand(SunLightSystem& sun, TypedConsoleCommand& line) {
+  const float seconds = line.getArgFloat(0);
+  std::wostringstream answer = classicAnswer();
+  if (sun.setDayDuration(seconds)) {
+    answer << L"Tagesdauer geändert auf:" << seconds << L" sek";
+  } else {
+    answer << L"Tagesdauer ungültig: " << line.getArg(0);
+  }
+  line.setAnswer(answer.str());
+}
+
+const ConsoleCommandRow<SunLightSystem> kCommands[] = {
+    {L"SUN_SetTime", 3, L"SUN_SetTime hour min sec;  Zum Ändern der Tageszeit!", &setTimeCommand},
+    {L"SUN_SetDayDuration", 1, L"SUN_SetDayDuration sec;  Zum Ändern der Tagesdauer!",
+     &setDayDurationCommand},
+};
+
 }  // namespace
 }  // namespace sun_light
 
@@ -42,10 +75,7 @@ SunLightSystem::SunLightSystem(D3DInterface& device)
                     D3DXCOLOR(1.0f, 97.0f / 255.0f, 97.0f / 255.0f, 1.0f)},
       ambientColors{D3DXCOLOR(0.0f, 0.0f, 0.0f, 1.0f), D3DXCOLOR(0.4f, 0.4f, 0.4f, 1.0f),
                     D3DXCOLOR(0.4f, 0.4f, 0.4f, 1.0f), D3DXCOLOR(0.4f, 0.4f, 0.4f, 1.0f)} {
-  addCommand(new ConsoleCommand(L"SUN_SetTime", 3,
-                                L"SUN_SetTime hour min sec;  Zum Ändern der Tageszeit!"));
-  addCommand(new ConsoleCommand(L"SUN_SetDayDuration", 1,
-                                L"SUN_SetDayDuration sec;  Zum Ändern der Tagesdauer!"));
+  addCommands(sun_light::kCommands);
   update();
 }
 
@@ -184,28 +214,6 @@ bool SunLightSystem::setCloudTarget(std::size_t index, BaseObjekt* target) {
   cloudParams[index].target.reset(target);
   cloudParams[index].layer = layer;
   return true;
-}
-
-void SunLightSystem::onCommand(ConsoleCommand& command, TypedConsoleCommand& line) {
-  std::wostringstream answer;
-  answer.imbue(std::locale::classic());
-  if (command.is(L"SUN_SetTime")) {
-    const int hour = line.getArgInt(0);
-    const int minute = line.getArgInt(1);
-    const int second = line.getArgInt(2);
-    setTime(hour, minute, second);
-    answer << L"Tageszeit geändert auf:" << hour << L':' << minute << L':' << second;
-  } else if (command.is(L"SUN_SetDayDuration")) {
-    const float seconds = line.getArgFloat(0);
-    if (setDayDuration(seconds)) {
-      answer << L"Tagesdauer geändert auf:" << seconds << L" sek";
-    } else {
-      answer << L"Tagesdauer ungültig: " << line.getArg(0);
-    }
-  } else {
-    return;
-  }
-  line.setAnswer(answer.str());
 }
 
 }  // namespace Zelvo

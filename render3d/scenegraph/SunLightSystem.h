@@ -122,8 +122,6 @@ class SunLightSystem : public ConsoleCommandReceiver {
   bool setCloudTarget(std::size_t index, BaseObjekt* target);
   const std::vector<CloudParam>& getCloudParams() const { return cloudParams; }
 
-  void onCommand(ConsoleCommand& command, TypedConsoleCommand& line) override;
-
   sigslot::signal0<> changed;
 
  private:

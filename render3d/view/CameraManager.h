@@ -57,20 +57,11 @@ class CameraManager : public ConsoleCommandReceiver {
   Camera* findCamera(const std::wstring& name) const;
   const std::vector<Camera*>& getCameras() const { return cameras; }
 
-  void onCommand(ConsoleCommand& command, TypedConsoleCommand& line) override;
-  void completeArguments(const TypedConsoleCommand& line,
-                         std::vector<std::wstring>& completions) override;
-
  private:
+  // The "CAM_" commands.
+  static const ConsoleCommandRow<CameraManager> kCommands[];
+
   void adoptCameras(const std::vector<Camera*>& loaded);
-  void setActiveCamera(TypedConsoleCommand& line);
-  void listCameras(TypedConsoleCommand& line) const;
-  void setEyePosition(TypedConsoleCommand& line);
-  void tellEyePosition(TypedConsoleCommand& line) const;
-  void saveCameras(TypedConsoleCommand& line);
-  // The cameras whose names begin with `prefix`, each as `lead` + name.
-  void offerCameras(const std::wstring& lead, const std::wstring& prefix,
-                    std::vector<std::wstring>& completions) const;
 
   RenderContext context;
   std::vector<Camera*> cameras;  // one reference each

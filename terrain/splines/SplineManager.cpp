@@ -7,8 +7,28 @@
 
 namespace Zelvo {
 
+const ConsoleCommandRow<SplineManager> SplineManager::kCommands[] = {
+    {L"SPL_reload", 1, L"SPL_reload Name; lädt das Objekt erneut",
+     [](SplineManager& manager, TypedConsoleCommand& line) {
+       Spline* spline = manager.getSpline(line.getArg(0));
+       if (spline) {
+         spline->reload();
+         line.setAnswer(L"Spline reloaded!");
+       }
+     },
+     [](SplineManager& manager, const TypedConsoleCommand& line,
+        std::vector<std::wstring>& completions) {
+       const std::wstring typed = line.getArg(0);
+       for (const Retained<Spline>& spline : manager.splines_) {
+         if (spline->getName().starts_with(typed)) {
+           completions.push_back(spline->getName());
+         }
+       }
+     }},
+};
+
 SplineManager::SplineManager() {
-  addCommand(new ConsoleCommand(L"SPL_reload", 1, L"SPL_reload Name; lädt das Objekt erneut"));
+  addCommands(kCommands);
 }
 
 SplineManager::~SplineManager() = default;
@@ -45,31 +65,6 @@ int SplineManager::loadFolder(const GOBOrder* order, const std::wstring& folder)
     ++loaded;
   }
   return loaded;
-}
-
-void SplineManager::onCommand(ConsoleCommand& command, TypedConsoleCommand& line) {
-  if (!command.is(L"SPL_reload")) {
-    return;
-  }
-  Spline* spline = getSpline(line.getArg(0));
-  if (!spline) {
-    return;
-  }
-  spline->reload();
-  line.setAnswer(L"Spline reloaded!");
-}
-
-void SplineManager::completeArguments(const TypedConsoleCommand& line,
-                                      std::vector<std::wstring>& completions) {
-  if (!line.is(L"SPL_reload")) {
-    return;
-  }
-  const std::wstring typed = line.getArgCount() > 0 ? line.getArg(0) : std::wstring();
-  for (const Retained<Spline>& spline : splines_) {
-    if (spline->getName().compare(0, typed.size(), typed) == 0) {
-      completions.push_back(spline->getName());
-    }
-  }
 }
 
 }  // namespace Zelvo

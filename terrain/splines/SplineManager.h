@@ -33,11 +33,10 @@ class SplineManager : public ConsoleCommandReceiver {
   // Answers the number of splines registered.
   int loadFolder(const GOBOrder* order, const std::wstring& folder);
 
-  void onCommand(ConsoleCommand& command, TypedConsoleCommand& line) override;
-  void completeArguments(const TypedConsoleCommand& line,
-                         std::vector<std::wstring>& completions) override;
-
  private:
+  // "SPL_reload".
+  static const ConsoleCommandRow<SplineManager> kCommands[];
+
   std::vector<Retained<Spline>> splines_;
 };
 

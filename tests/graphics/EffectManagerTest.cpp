@@ -228,7 +228,7 @@ TEST_F(EffectManagerTest, CompletionOffersEffectNamesInTheSameCase) {
     EXPECT_EQ(candidates, c.candidates) << c.line;
   }
   std::vector<std::wstring> all;
-  manager().completeArguments(Zelvo::TypedConsoleCommand(L"FX_reloadEffect"), all);
+  manager().onComplete(Zelvo::TypedConsoleCommand(L"FX_reloadEffect"), all);
   EXPECT_EQ(all.size(), manager().getEffects().size()) << "without an argument, every effect";
 }
 

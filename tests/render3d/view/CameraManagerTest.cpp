@@ -48,9 +48,15 @@ class CameraManagerTest : public PipelineTest {
     return line.getAnswer();
   }
 
+  // The argument completions the manager offers for a line naming its
+  // command whole, without the name and blank the console shows before each.
   std::vector<std::wstring> complete(const std::wstring& text) {
+    const Zelvo::TypedConsoleCommand line(text);
     std::vector<std::wstring> completions;
-    manager->completeArguments(Zelvo::TypedConsoleCommand(text), completions);
+    manager->onComplete(line, completions);
+    for (std::wstring& completion : completions) {
+      completion.erase(0, line.getName().size() + 1);
+    }
     return completions;
   }
 
