@@ -185,8 +185,8 @@ void ObjektManager::registerCommands() {
 }
 
 void ObjektManager::onCommand(ConsoleCommand& command, TypedConsoleCommand& line) {
-  if (answerTransformCommand(command, line) || answerEditCommand(command, line) ||
-      answerSaveCommand(command, line)) {
+  if (answerTransformCommand(command, line) || editor_.answerCommand(command, line) ||
+      saver_.answerCommand(command, line)) {
     return;
   }
   if (command.is(L"obj_remove")) {

@@ -4,13 +4,16 @@
 // Copies of a kind that cannot be copied are not made: the command says so.
 
 #include <core/ConsoleCommand.h>
+#include <core/GlobalLogger.h>
 #include <core/LogModule.h>
 #include <core/TypedConsoleCommand.h>
 #include <core/XMLNode.h>
 #include <render3d/scenegraph/SceneGraph.h>
 #include <render3d/view/Camera.h>
-#include <scene/manager/ObjektManager.h>
+#include <scene/editor/ObjektEditor.h>
+#include <scene/editor/ObjektRegistry.h>
 #include <scene/objects/CoordsObjekt.h>
+#include <scene/objects/TransformNode.h>
 
 namespace Zelvo {
 
@@ -83,7 +86,7 @@ D3DXVECTOR3 editCommandAxisStep(const D3DXVECTOR3& step, const std::wstring& axi
 
 }  // namespace
 
-bool ObjektManager::answerEditCommand(ConsoleCommand& command, TypedConsoleCommand& line) {
+bool ObjektEditor::answerCommand(ConsoleCommand& command, TypedConsoleCommand& line) {
   if (command.is(L"OBJ_SetEditObject")) {
     setEditObject(line);
   } else if (command.is(L"OBJ_SetEditMode")) {
@@ -108,17 +111,17 @@ bool ObjektManager::answerEditCommand(ConsoleCommand& command, TypedConsoleComma
   return true;
 }
 
-void ObjektManager::setEditObject(TypedConsoleCommand& line) {
-  editor_.editObject.reset(findObject(line.getArg(0)));
-  line.setAnswer(editor_.editObject ? L"Objekt wird bearbeitet!" : kEditNotFound);
+void ObjektEditor::setEditObject(TypedConsoleCommand& line) {
+  state_.editObject.reset(registry_.findObject(line.getArg(0)));
+  line.setAnswer(state_.editObject ? L"Objekt wird bearbeitet!" : kEditNotFound);
 }
 
-void ObjektManager::setEditMode(TypedConsoleCommand& line) {
+void ObjektEditor::setEditMode(TypedConsoleCommand& line) {
   const std::wstring keyword = line.getArgLower(0);
   for (const EditModeSpec& mode : kEditModes) {
     if (keyword == mode.keyword) {
-      editor_.editMode = mode.editMode;
-      editor_.editOp = mode.editOp;
+      state_.editMode = mode.editMode;
+      state_.editOp = mode.editOp;
       line.setAnswer(mode.answer);
       return;
     }
@@ -126,11 +129,11 @@ void ObjektManager::setEditMode(TypedConsoleCommand& line) {
 }
 
 // The gizmo named "COORDS" is shown while the mouse edits.
-void ObjektManager::setEditMouseMode(TypedConsoleCommand& line) {
-  editor_.mouseMode = line.getArgBool(0);
-  auto* gizmo = dynamic_cast<CoordsObjekt*>(findObject(L"COORDS"));
+void ObjektEditor::setEditMouseMode(TypedConsoleCommand& line) {
+  state_.mouseMode = line.getArgBool(0);
+  auto* gizmo = dynamic_cast<CoordsObjekt*>(registry_.findObject(L"COORDS"));
   if (gizmo && sceneGraph_) {
-    if (editor_.mouseMode) {
+    if (state_.mouseMode) {
       sceneGraph_->addObject(gizmo, true);
     } else {
       sceneGraph_->removeObject(gizmo, true);
@@ -139,25 +142,25 @@ void ObjektManager::setEditMouseMode(TypedConsoleCommand& line) {
   line.setAnswer(L"gesetzt!");
 }
 
-void ObjektManager::setAxisMode(TypedConsoleCommand& line) {
-  editor_.axisMask = 0;
+void ObjektEditor::setAxisMode(TypedConsoleCommand& line) {
+  state_.axisMask = 0;
   for (int i = 0; i < line.getArgCount(); ++i) {
-    editor_.axisMask |= editCommandAxis(line.getArgLower(i));
+    state_.axisMask |= editCommandAxis(line.getArgLower(i));
   }
   line.setAnswer(L"gesetzt!");
 }
 
-void ObjektManager::copyTransformsToEditObject(TypedConsoleCommand& line) {
-  if (!editor_.editObject) {
+void ObjektEditor::copyTransformsToEditObject(TypedConsoleCommand& line) {
+  if (!state_.editObject) {
     line.setAnswer(kEditNoObject);
     return;
   }
-  SceneObjekt* source = findObject(line.getArg(0));
+  SceneObjekt* source = registry_.findObject(line.getArg(0));
   if (!source) {
     line.setAnswer(kEditNotFound);
     return;
   }
-  SceneObjekt& object = *editor_.editObject;
+  SceneObjekt& object = *state_.editObject;
   object.setPosition(source->getPosition(), true);
   object.setScale(source->getScale());
   object.setRotation(source->getRotation(), true);
@@ -166,16 +169,16 @@ void ObjektManager::copyTransformsToEditObject(TypedConsoleCommand& line) {
 
 // With saveOld the edited object's transform goes first into a file named
 // exactly like it, whether or not the copy is made.
-void ObjektManager::cloneEditObject(TypedConsoleCommand& line, bool saveOld) {
-  if (!editor_.editObject) {
+void ObjektEditor::cloneEditObject(TypedConsoleCommand& line, bool saveOld) {
+  if (!state_.editObject) {
     line.setAnswer(kEditNoObject);
     return;
   }
-  SceneObjekt& object = *editor_.editObject;
+  SceneObjekt& object = *state_.editObject;
   std::wstring lead;
   if (saveOld) {
     XMLNode transform(L"TRANSFORM");
-    saveTransform(transform, &object);
+    writeTransformNode(transform, &object);
     lead =
         transform.save(object.getName(), true) ? L"gespeichert, " : L"Speichern fehlgeschlagen, ";
   }
@@ -185,23 +188,18 @@ void ObjektManager::cloneEditObject(TypedConsoleCommand& line, bool saveOld) {
     return;
   }
   copy->rename(line.getArg(0));
-  if (!addObject(copy, true)) {
+  if (!editCopy(copy)) {
     line.setAnswer(lead + L"kopieren fehlgeschlagen");
     return;
   }
-  editObjectBecomes(copy);
-  if (sceneGraph_) {
-    sceneGraph_->addObject(copy, true);
-  }
-  editor_.editMode = 1;
-  editor_.editOp = kEditMove;
+  state_.editOp = kEditMove;
   line.setAnswer(lead + L"kopiert, hinzugefügt Bearbeitungmodus: Move");
 }
 
-bool ObjektManager::addSeriesCopy(SceneObjekt& copy, const D3DXVECTOR3& position) {
+bool ObjektEditor::addSeriesCopy(SceneObjekt& copy, const D3DXVECTOR3& position) {
   copy.rename(copy.getInstanceSource()->getName() + L"_INSTANZ_" + std::to_wstring(copy.getID()));
   copy.setPosition(position, true);
-  if (!addObject(&copy, true)) {
+  if (!registry_.addObject(&copy, true)) {
     return false;
   }
   if (sceneGraph_) {
@@ -210,8 +208,8 @@ bool ObjektManager::addSeriesCopy(SceneObjekt& copy, const D3DXVECTOR3& position
   return true;
 }
 
-void ObjektManager::cloneNTimes(TypedConsoleCommand& line) {
-  SceneObjekt* source = findObject(line.getArg(0));
+void ObjektEditor::cloneNTimes(TypedConsoleCommand& line) {
+  SceneObjekt* source = registry_.findObject(line.getArg(0));
   if (!source) {
     line.setAnswer(kEditNotFound);
     return;
@@ -222,7 +220,7 @@ void ObjektManager::cloneNTimes(TypedConsoleCommand& line) {
   if (line.getArgCount() >= 5) {
     step = editCommandVector(line, 2);
   } else if (line.getArgCount() >= 3) {
-    if (SceneObjekt* second = findObject(line.getArg(2))) {
+    if (SceneObjekt* second = registry_.findObject(line.getArg(2))) {
       step = second->getPosition() - source->getPosition();
       k = 2;
     }
@@ -238,8 +236,8 @@ void ObjektManager::cloneNTimes(TypedConsoleCommand& line) {
   line.setAnswer(L"erstellt!");
 }
 
-void ObjektManager::cloneArray(TypedConsoleCommand& line) {
-  SceneObjekt* source = findObject(line.getArg(0));
+void ObjektEditor::cloneArray(TypedConsoleCommand& line) {
+  SceneObjekt* source = registry_.findObject(line.getArg(0));
   if (!source) {
     line.setAnswer(kEditNotFound);
     return;

@@ -1,6 +1,4 @@
-// The "OBJ_Save..." console commands: objects and their transforms written
-// into node files. A file that cannot be written is answered with
-// "Speichern fehlgeschlagen!" in place of the closing line.
+#include "scene/manager/ObjektSaver.h"
 
 #include <algorithm>
 #include <string>
@@ -10,7 +8,7 @@
 #include <core/TypedConsoleCommand.h>
 #include <core/XMLAttribute.h>
 #include <core/XMLNode.h>
-#include <scene/manager/ObjektManager.h>
+#include <scene/objects/TransformNode.h>
 
 namespace Zelvo {
 
@@ -28,7 +26,7 @@ void objektSavingObject(XMLNode& parent, SceneObjekt& object) {
 
 void objektSavingInstances(XMLNode& parent, const SceneObjekt& source) {
   for (const auto& [id, instance] : source.getInstances()) {
-    ObjektManager::saveTransform(*objektSavingChild(parent, L"INSTANZ"), instance);
+    writeTransformNode(*objektSavingChild(parent, L"INSTANZ"), instance);
   }
 }
 
@@ -66,7 +64,7 @@ void objektSavingLine(std::wstring& answer, int argument, const std::wstring& te
 
 }  // namespace
 
-bool ObjektManager::answerSaveCommand(ConsoleCommand& command, TypedConsoleCommand& line) {
+bool ObjektSaver::answerCommand(ConsoleCommand& command, TypedConsoleCommand& line) {
   if (command.is(L"OBJ_SaveObjectTransform")) {
     saveObjectTransforms(line);
   } else if (command.is(L"OBJ_SaveObjectTransform_Instances")) {
@@ -83,13 +81,13 @@ bool ObjektManager::answerSaveCommand(ConsoleCommand& command, TypedConsoleComma
   return true;
 }
 
-void ObjektManager::saveObjectTransforms(TypedConsoleCommand& line) {
+void ObjektSaver::saveObjectTransforms(TypedConsoleCommand& line) {
   XMLNode root(L"TRANSFORMS");
   std::wstring answer;
   for (int i = 1; i < line.getArgCount(); ++i) {
     const std::wstring name = line.getArg(i);
-    if (SceneObjekt* object = findObject(name)) {
-      saveTransform(*objektSavingChild(root, L"INSTANZ"), object);
+    if (SceneObjekt* object = registry_.findObject(name)) {
+      writeTransformNode(*objektSavingChild(root, L"INSTANZ"), object);
       objektSavingLine(answer, i, name + L"  wird gespeichert!");
     } else {
       objektSavingLine(answer, i, objektSavingNotFound(name));
@@ -99,12 +97,12 @@ void ObjektManager::saveObjectTransforms(TypedConsoleCommand& line) {
   line.setAnswer(answer);
 }
 
-void ObjektManager::saveInstanceTransforms(TypedConsoleCommand& line) {
+void ObjektSaver::saveInstanceTransforms(TypedConsoleCommand& line) {
   XMLNode root(L"TRANSFORMS");
   std::wstring answer;
   for (int i = 1; i < line.getArgCount(); ++i) {
     const std::wstring name = line.getArg(i);
-    SceneObjekt* object = findObject(name);
+    SceneObjekt* object = registry_.findObject(name);
     if (!object) {
       objektSavingLine(answer, i, objektSavingNotFound(name));
       continue;
@@ -121,13 +119,13 @@ void ObjektManager::saveInstanceTransforms(TypedConsoleCommand& line) {
   line.setAnswer(answer);
 }
 
-void ObjektManager::saveObjects(TypedConsoleCommand& line) {
+void ObjektSaver::saveObjects(TypedConsoleCommand& line) {
   XMLNode root(L"OBJEKTE");
   std::wstring answer;
   bool saved = false;
   for (int i = 1; i < line.getArgCount(); ++i) {
     const std::wstring name = line.getArg(i);
-    if (SceneObjekt* object = findObject(name)) {
+    if (SceneObjekt* object = registry_.findObject(name)) {
       objektSavingObject(root, *object);
       saved = true;
     } else {
@@ -138,10 +136,10 @@ void ObjektManager::saveObjects(TypedConsoleCommand& line) {
   line.setAnswer(answer);
 }
 
-void ObjektManager::saveObjectInstances(TypedConsoleCommand& line) {
+void ObjektSaver::saveObjectInstances(TypedConsoleCommand& line) {
   XMLNode root(L"OBJEKTE");
   std::wstring answer;
-  SceneObjekt* object = findObject(line.getArg(1));
+  SceneObjekt* object = registry_.findObject(line.getArg(1));
   if (!object) {
     answer = objektSavingNotFound(line.getArg(1));
     objektSavingWrite(root, line.getArg(0), answer, L"");
@@ -170,7 +168,7 @@ void ObjektManager::saveObjectInstances(TypedConsoleCommand& line) {
   line.setAnswer(answer);
 }
 
-void ObjektManager::saveAllVisibleObjects(TypedConsoleCommand& line) {
+void ObjektSaver::saveAllVisibleObjects(TypedConsoleCommand& line) {
   XMLNode root(L"OBJEKTE");
   const int mode = line.getArgCount() > 1 ? line.getArgInt(1) : 0;
   std::vector<std::wstring> excluded;
@@ -178,7 +176,7 @@ void ObjektManager::saveAllVisibleObjects(TypedConsoleCommand& line) {
     excluded.push_back(line.getArg(i));
   }
   std::vector<SceneObjekt*> work;
-  findObjects(L"", work);
+  registry_.findObjects(L"", work);
   std::erase(work, nullptr);  // empty entries hold no object
   // By name, so that the same objects always give the same file.
   std::sort(work.begin(), work.end(),
@@ -204,7 +202,7 @@ void ObjektManager::saveAllVisibleObjects(TypedConsoleCommand& line) {
       }
       written = true;
       if (instances) {
-        saveTransform(*objektSavingChild(*instances, L"INSTANZ"), instance);
+        writeTransformNode(*objektSavingChild(*instances, L"INSTANZ"), instance);
       } else {
         objektSavingObject(root, *instance);
       }
