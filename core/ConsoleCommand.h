@@ -1,10 +1,8 @@
 #pragma once
 // One command that a module offers in the in-game console: its name, how many
-// arguments it needs and the usage text shown when fewer are typed. The
-// receiver that registers it (ConsoleCommandReceiver::addCommand) owns it.
-//
-// By convention the usage text is the name, the argument names, "; " and a
-// description: "FX_reloadEffect eff; lädt Effekt neu".
+// arguments it needs and the usage text answered when fewer are typed. The
+// receiver that registers it (ConsoleCommandReceiver::addCommands from its
+// rows, or addCommand) owns it.
 
 #include <string>
 #include <string_view>

@@ -22,10 +22,22 @@ void ConsoleCommandReceiver::completeArguments(const TypedConsoleCommand& /*line
 
 void ConsoleCommandReceiver::addCommand(ConsoleCommand* command) {
   std::unique_ptr<ConsoleCommand> owned(command);
-  if (owned) {
-    // Leaves `owned` alone, and so deletes it, when the name is taken.
-    commands_.try_emplace(owned->getLowerName(), std::move(owned));
+  if (!owned) {
+    return;
   }
+  registerCommand(
+      std::move(owned), [this, command](TypedConsoleCommand& line) { onCommand(*command, line); },
+      [this](const TypedConsoleCommand& line, std::vector<std::wstring>& completions) {
+        completeArguments(line, completions);
+      });
+}
+
+void ConsoleCommandReceiver::registerCommand(std::unique_ptr<ConsoleCommand> command,
+                                             Handler handler, Completion completion) {
+  const std::wstring lowerName = command->getLowerName();
+  // A name taken here keeps its first registration; this one is deleted.
+  commands_.try_emplace(lowerName,
+                        Registered{std::move(command), std::move(handler), std::move(completion)});
 }
 
 void ConsoleCommandReceiver::onExecute(TypedConsoleCommand& line, bool& known) {
@@ -34,32 +46,37 @@ void ConsoleCommandReceiver::onExecute(TypedConsoleCommand& line, bool& known) {
     return;
   }
   known = true;
-  ConsoleCommand& command = *found->second;
+  Registered& registered = found->second;
+  ConsoleCommand& command = *registered.command;
   if (line.getArgCount() < command.getArgumentCount()) {
     line.setAnswer(command.getUsage());
     return;
   }
   command.executed.emit(command, line);
-  onCommand(command, line);
+  registered.handler(line);
 }
 
 void ConsoleCommandReceiver::onComplete(const TypedConsoleCommand& line,
                                         std::vector<std::wstring>& candidates) {
   const std::wstring& typed = line.getLowerName();
-  for (const auto& [lowerName, command] : commands_) {
+  for (const auto& [lowerName, registered] : commands_) {
     if (!lowerName.starts_with(typed)) {
       continue;
     }
+    const std::wstring& name = registered.command->getName();
     if (lowerName != typed) {
       if (line.getArgCount() == 0) {
-        candidates.push_back(command->getName());
+        candidates.push_back(name);
       }
       continue;
     }
+    if (!registered.completion) {
+      continue;
+    }
     std::vector<std::wstring> completions;
-    completeArguments(line, completions);
+    registered.completion(line, completions);
     for (const std::wstring& completion : completions) {
-      candidates.push_back(command->getName() + L' ' + completion);
+      candidates.push_back(name + L' ' + completion);
     }
   }
 }

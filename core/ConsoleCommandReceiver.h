@@ -1,32 +1,52 @@
 #pragma once
-// The base of every module that offers console commands. The module registers
-// its commands in its constructor and carries them out in onCommand:
+// The base of every module that offers console commands. The module writes
+// each command once, as a row of one table (ConsoleCommandRow.h), and
+// registers the table in its constructor:
 //
+//   // Example.h
 //   class Example : public Zelvo::ConsoleCommandReceiver {
 //    public:
-//     Example() {
-//       addCommand(new Zelvo::ConsoleCommand(L"EX_speed", 1, L"EX_speed wert; setzt Tempo"));
-//     }
-//     void onCommand(Zelvo::ConsoleCommand& command, Zelvo::TypedConsoleCommand& line) override {
-//       if (command.is(L"EX_speed")) {
-//         speed_ = line.getArgFloat(0);
-//         line.setAnswer(L"");
-//       }
-//     }
+//     Example();
+//     float speed = 0.0f;
 //   };
+//
+//   // Example.cpp
+//   namespace {
+//   void setSpeed(Example& example, Zelvo::TypedConsoleCommand& line) {
+//     example.speed = line.getArgFloat(0);
+//     line.setAnswer(L"");
+//   }
+//   void offerSpeeds(Example& /*example*/, const Zelvo::TypedConsoleCommand& /*line*/,
+//                    std::vector<std::wstring>& completions) {
+//     completions.insert(completions.end(), {L"1", L"10"});
+//   }
+//   const Zelvo::ConsoleCommandRow<Example> kCommands[] = {
+//       {L"EX_speed", 1, L"EX_speed wert; setzt Tempo", &setSpeed, &offerSpeeds},
+//       {L"EX_stop", 0, L"EX_stop; hält an",
+//        [](Example& example, Zelvo::TypedConsoleCommand& line) {
+//          example.speed = 0.0f;
+//          line.setAnswer(L"");
+//        }},
+//   };
+//   }  // namespace
+//
+//   Example::Example() { addCommands(kCommands); }
 //
 // Every receiver hears every executed line. The one that registered the
 // line's command name answers it: with the command's usage text when fewer
 // arguments than required were typed (more are allowed), otherwise through
-// onCommand. Several receivers with the same command all answer, in the order
-// they were built; the last answer stays.
+// the row's handler. Several receivers with the same command all answer, in
+// the order they were built; the last answer stays.
 
+#include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include <core/ConsoleCommand.h>
+#include <core/ConsoleCommandRow.h>
 #include <core/TypedConsoleCommand.h>
 #include <core/sigslot.h>
 
@@ -42,15 +62,12 @@ class ConsoleCommandReceiver : public sigslot::has_slots<sigslot::single_threade
   ConsoleCommandReceiver(const ConsoleCommandReceiver&) = delete;
   ConsoleCommandReceiver& operator=(const ConsoleCommandReceiver&) = delete;
 
-  // Runs `command`, which `line` names with enough arguments, and writes the
-  // result into the line's answer. The default does nothing.
+  // A receiver without rows registers its commands one by one with
+  // addCommand and carries them out in onCommand; completeArguments offers
+  // the argument completions of any of them. The defaults do nothing.
   virtual void onCommand(ConsoleCommand& command, TypedConsoleCommand& line);
-  // Appends the argument completions for the command that `line` names
-  // exactly; the console shows each after the name and a blank. The default
-  // offers none.
   virtual void completeArguments(const TypedConsoleCommand& line,
                                  std::vector<std::wstring>& completions);
-
   // Takes ownership of a command made with new. A second command of a name
   // already registered here is deleted at once; the first one stays.
   void addCommand(ConsoleCommand* command);
@@ -63,9 +80,46 @@ class ConsoleCommandReceiver : public sigslot::has_slots<sigslot::single_threade
   // Once an argument is typed, only the whole name counts.
   void onComplete(const TypedConsoleCommand& line, std::vector<std::wstring>& candidates);
 
+ protected:
+  // Registers the rows of `Receiver`, the class being built, to be carried
+  // out on it. A row whose name is already registered here is left out; the
+  // first registration stays.
+  template <class Receiver, std::size_t count>
+  void addCommands(const ConsoleCommandRow<Receiver> (&rows)[count]);
+
  private:
+  using Handler = std::function<void(TypedConsoleCommand& line)>;
+  using Completion =
+      std::function<void(const TypedConsoleCommand& line, std::vector<std::wstring>& completions)>;
+  struct Registered {
+    std::unique_ptr<ConsoleCommand> command;
+    Handler handler;
+    Completion completion;  // empty when the command offers none
+  };
+
+  void registerCommand(std::unique_ptr<ConsoleCommand> command, Handler handler,
+                       Completion completion);
+
   // By lower-case name.
-  std::unordered_map<std::wstring, std::unique_ptr<ConsoleCommand>> commands_;
+  std::unordered_map<std::wstring, Registered> commands_;
 };
+
+template <class Receiver, std::size_t count>
+void ConsoleCommandReceiver::addCommands(const ConsoleCommandRow<Receiver> (&rows)[count]) {
+  Receiver& receiver = static_cast<Receiver&>(*this);
+  for (const ConsoleCommandRow<Receiver>& row : rows) {
+    Completion completion;
+    if (row.completion) {
+      completion = [&receiver, offer = row.completion](const TypedConsoleCommand& line,
+                                                       std::vector<std::wstring>& completions) {
+        offer(receiver, line, completions);
+      };
+    }
+    registerCommand(
+        std::make_unique<ConsoleCommand>(row.name, row.arguments, row.usage),
+        [&receiver, run = row.handler](TypedConsoleCommand& line) { run(receiver, line); },
+        std::move(completion));
+  }
+}
 
 }  // namespace Zelvo

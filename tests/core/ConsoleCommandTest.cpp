@@ -7,6 +7,7 @@
 
 #include <core/ConsoleCommand.h>
 #include <core/ConsoleCommandReceiver.h>
+#include <core/ConsoleCommandRow.h>
 #include <core/ConsoleSignals.h>
 #include <core/TypedConsoleCommand.h>
 
@@ -291,6 +292,94 @@ TEST(ConsoleSignals, CompletionAsksEveryReceiver) {
   CommandArguments candidates{L"kept"};
   Zelvo::getConsoleSignals().complete(TypedConsoleCommand(L"cmd_"), candidates);
   EXPECT_EQ(candidates, (CommandArguments{L"kept", L"CMD_alpha", L"CMD_beta"}));
+}
+
+// Registers a small table of rows and notes what its handlers do.
+class RowReceiver : public Zelvo::ConsoleCommandReceiver {
+ public:
+  RowReceiver();
+  CommandArguments calls;
+};
+
+void runMove(RowReceiver& receiver, TypedConsoleCommand& line) {
+  receiver.calls.push_back(L"move " + line.getArg(0) + L" " + line.getArg(1));
+  line.setAnswer(L"bewegt");
+}
+
+void runStop(RowReceiver& receiver, TypedConsoleCommand& /*line*/) {
+  // Leaves the answer alone.
+  receiver.calls.push_back(L"stop");
+}
+
+void offerMoveTargets(RowReceiver& receiver, const TypedConsoleCommand& line,
+                      CommandArguments& completions) {
+  receiver.calls.push_back(L"offer " + line.getArg(0));
+  completions.insert(completions.end(), {L"Haus", L"Hof"});
+}
+
+const Zelvo::ConsoleCommandRow<RowReceiver> kRowReceiverRows[] = {
+    {L"ROW_move", 2, L"ROW_move ziel weg; bewegt", &runMove, &offerMoveTargets},
+    {L"ROW_stop", 0, L"ROW_stop; hält an", &runStop},
+    // A second row of a taken name is left out.
+    {L"row_MOVE", 0, L"zweite", &runStop},
+};
+
+RowReceiver::RowReceiver() {
+  addCommands(kRowReceiverRows);
+}
+
+TEST(ConsoleCommandRow, ReceiverRunsTheRowOfTheTypedName) {
+  struct Case {
+    std::wstring line;
+    bool known;
+    std::wstring answer;
+    CommandArguments calls;
+  };
+  const Case cases[] = {
+      {L"ROW_move", true, L"ROW_move ziel weg; bewegt", {}},
+      {L"ROW_move Haus", true, L"ROW_move ziel weg; bewegt", {}},
+      {L"row_MOVE Haus 3", true, L"bewegt", {L"move Haus 3"}},
+      {L"ROW_move Haus 3 4", true, L"bewegt", {L"move Haus 3"}},
+      {L"ROW_stop", true, kNotFound, {L"stop"}},
+      {L"ROW_sto", false, kNotFound, {}},
+      {L"ROW_other 1 2", false, kNotFound, {}},
+  };
+  RowReceiver receiver;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.line));
+    receiver.calls.clear();
+    TypedConsoleCommand line(c.line);
+    line.setAnswer(kNotFound);
+    bool known = false;
+    receiver.onExecute(line, known);
+    EXPECT_EQ(known, c.known);
+    EXPECT_EQ(line.getAnswer(), c.answer);
+    EXPECT_EQ(receiver.calls, c.calls);
+  }
+}
+
+TEST(ConsoleCommandRow, CompletionComesFromTheRowOfAWholeName) {
+  struct Case {
+    std::wstring line;
+    CommandArguments candidates;
+    CommandArguments calls;
+  };
+  const Case cases[] = {
+      {L"row_", {L"ROW_move", L"ROW_stop"}, {}},
+      {L"row_move H", {L"ROW_move Haus", L"ROW_move Hof"}, {L"offer H"}},
+      // A row without completion offers nothing for its whole name.
+      {L"ROW_stop", {}, {}},
+      {L"ROW_mo x", {}, {}},
+  };
+  RowReceiver receiver;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.line));
+    receiver.calls.clear();
+    CommandArguments candidates;
+    receiver.onComplete(TypedConsoleCommand(c.line), candidates);
+    EXPECT_EQ(sorted(candidates), c.candidates);
+    EXPECT_EQ(receiver.calls, c.calls);
+  }
 }
 
 }  // namespace
