@@ -59,7 +59,9 @@ float editorHeading(const Camera& camera) {
 
 }  // namespace
 
-ObjektEditor::ObjektEditor(ObjektRegistry& registry) : registry_(registry) {}
+ObjektEditor::ObjektEditor(ObjektRegistry& registry) : registry_(registry) {
+  registerCommands();
+}
 
 bool ObjektEditor::keyDown(int scanCode) const {
   return keys_ && keys_->isKeyDown(static_cast<unsigned char>(scanCode), false);

@@ -5,7 +5,7 @@
 // console commands that choose what and how it edits and make copies of
 // it (ObjektEditorCommands.cpp). The object manager owns it, hands it its
 // registry and, once they exist, the device, the scene graph, the input
-// and the console; its input slots and edit commands hand on to it.
+// and the console; the manager's input slots hand on to it.
 //
 // Controls while the mouse mode is on:
 //   left drag       move, scale, rotate or push a velocity (editOp)
@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <string>
 
+#include <core/ConsoleCommandReceiver.h>
 #include <input/MouseState.h>
 #include <platform/d3dx9/D3DXMath.h>
 #include <scene/editor/EditorState.h>
@@ -31,20 +32,17 @@ namespace Zelvo {
 
 class Camera;
 class CameraManager;
-class ConsoleCommand;
 class D3DInterface;
 class EditorConsole;
 class KeyState;
 class ObjektRegistry;
 class SceneGraph;
 class SceneObjekt;
-class TypedConsoleCommand;
 
-class ObjektEditor {
+class ObjektEditor : public ConsoleCommandReceiver {
  public:
+  // Registers the edit commands ("OBJ_SetEditObject" and the others).
   explicit ObjektEditor(ObjektRegistry& registry);
-  ObjektEditor(const ObjektEditor&) = delete;
-  ObjektEditor& operator=(const ObjektEditor&) = delete;
 
   // The screen it picks on and the graph it picks in and puts copies into
   // (either may be null).
@@ -81,11 +79,8 @@ class ObjektEditor {
   // No edited object, every mode as at the start.
   void reset();
 
-  // Answers the edit commands ("OBJ_SetEditObject" and the others the
-  // object manager registers for it); false for any other command.
-  bool answerCommand(ConsoleCommand& command, TypedConsoleCommand& line);
-
  private:
+  void registerCommands();
   void setEditObject(TypedConsoleCommand& line);
   void setEditMode(TypedConsoleCommand& line);
   void setEditMouseMode(TypedConsoleCommand& line);

@@ -3,7 +3,10 @@
 // cloning it to go on editing the copy; series and arrays of copies.
 // Copies of a kind that cannot be copied are not made: the command says so.
 
-#include <core/ConsoleCommand.h>
+#include <string_view>
+#include <vector>
+
+#include <core/ConsoleCommandRow.h>
 #include <core/GlobalLogger.h>
 #include <core/LogModule.h>
 #include <core/TypedConsoleCommand.h>
@@ -25,6 +28,10 @@ struct EditModeSpec {
   std::int32_t editOp;
   const wchar_t* answer;
 };
+
+// The edit modes offered ("velo" is accepted, not offered).
+const wchar_t* const kEditModeWords[] = {
+    L"none", L"mouse_local_space", L"move", L"move_cam_space", L"scale", L"rotate"};
 
 const EditModeSpec kEditModes[] = {
     {L"none", 0, kEditNone, L"Editormode aus"},
@@ -86,29 +93,80 @@ D3DXVECTOR3 editCommandAxisStep(const D3DXVECTOR3& step, const std::wstring& axi
 
 }  // namespace
 
-bool ObjektEditor::answerCommand(ConsoleCommand& command, TypedConsoleCommand& line) {
-  if (command.is(L"OBJ_SetEditObject")) {
-    setEditObject(line);
-  } else if (command.is(L"OBJ_SetEditMode")) {
-    setEditMode(line);
-  } else if (command.is(L"OBJ_SetEditMouseMode")) {
-    setEditMouseMode(line);
-  } else if (command.is(L"OBJ_EditCopyTransforms")) {
-    copyTransformsToEditObject(line);
-  } else if (command.is(L"OBJ_EditCloneSaveOld")) {
-    cloneEditObject(line, true);
-  } else if (command.is(L"OBJ_EditCloneOld")) {
-    cloneEditObject(line, false);
-  } else if (command.is(L"OBJ_EditCloneNTimes")) {
-    cloneNTimes(line);
-  } else if (command.is(L"OBJ_EditCloneArray")) {
-    cloneArray(line);
-  } else if (command.is(L"OBJ_SetAxisMode")) {
-    setAxisMode(line);
-  } else {
-    return false;
-  }
-  return true;
+void ObjektEditor::registerCommands() {
+  using Row = ConsoleCommandRow<ObjektEditor>;
+  // The object names that begin with the first argument, always or only
+  // while it is the one argument typed.
+  static constexpr auto offerFirst = [](ObjektEditor& editor, const TypedConsoleCommand& line,
+                                        std::vector<std::wstring>& completions) {
+    editor.registry_.offerNames(line.getArg(0), L"", completions);
+  };
+  static constexpr auto offerFirstAlone = [](ObjektEditor& editor, const TypedConsoleCommand& line,
+                                             std::vector<std::wstring>& completions) {
+    if (line.getArgCount() <= 1) {
+      offerFirst(editor, line, completions);
+    }
+  };
+  static const Row kRows[] = {
+      {L"OBJ_SetEditMode", 1,
+       L"OBJ_SetEditMode None/Move/Scale/Rotate/Velo; aktiviert den Editormode",
+       [](ObjektEditor& editor, TypedConsoleCommand& line) { editor.setEditMode(line); },
+       [](ObjektEditor& /*editor*/, const TypedConsoleCommand& line,
+          std::vector<std::wstring>& completions) {
+         const std::wstring typed = line.getArgLower(0);
+         for (const wchar_t* word : kEditModeWords) {
+           if (std::wstring_view(word).starts_with(typed)) {
+             completions.emplace_back(word);
+           }
+         }
+       }},
+      {L"OBJ_SetEditMouseMode", 1, L"OBJ_SetMouseMode 0/1; aktiviert den MouseModus",
+       [](ObjektEditor& editor, TypedConsoleCommand& line) { editor.setEditMouseMode(line); }},
+      {L"OBJ_SetAxisMode", 1, L"OBJ_SetAxisMode x/y/z/; setzt welche Achsen verändert werden",
+       [](ObjektEditor& editor, TypedConsoleCommand& line) { editor.setAxisMode(line); }},
+      {L"OBJ_SetEditObject", 1, L"OBJ_SetEditObject Name; setzt das zu bearbeitenden Objekt",
+       [](ObjektEditor& editor, TypedConsoleCommand& line) { editor.setEditObject(line); },
+       offerFirst},
+      {L"OBJ_EditCloneSaveOld", 1,
+       L"OBJ_EditCloneSaveOld KlonObjektname; speichert alte Objektdaten, kopiert das Objekt fügt "
+       L"es "
+       L"in den Scenegraph und setzt es als zu bearbeitendes Objekt",
+       [](ObjektEditor& editor, TypedConsoleCommand& line) { editor.cloneEditObject(line, true); }},
+      {L"OBJ_EditCloneOld", 1,
+       L"OBJ_EditCloneOld KlonObjektname; kopiert das Objekt fügt es in den Scenegraph und setzt "
+       L"es "
+       L"als zu bearbeitendes Objekt",
+       [](ObjektEditor& editor, TypedConsoleCommand& line) {
+         editor.cloneEditObject(line, false);
+       }},
+      {L"OBJ_EditCloneArray", 4,
+       L"OBJ_EditCloneArray O1 N FAK OFFSETFAK [X/Y/Z] world/cam/lokal; kopiert das Objekt und "
+       L"fügt "
+       L"es Nmal in lokaler X/Y/Z Richtung ein",
+       [](ObjektEditor& editor, TypedConsoleCommand& line) { editor.cloneArray(line); },
+       offerFirstAlone},
+      {L"OBJ_EditCopyTransforms", 1,
+       L"OBJ_EditCloneArray KlonObjektname; kopiert die Transformdaten von KlonObjektname auf das "
+       L"selektierte Objekt",
+       [](ObjektEditor& editor, TypedConsoleCommand& line) {
+         editor.copyTransformsToEditObject(line);
+       },
+       offerFirst},
+      // The object to copy, then the one whose distance steps the copies.
+      {L"OBJ_EditCloneNTimes", 2,
+       L"OBJ_EditCloneNTimes O1 N [dV | O2] | ; kopiert das Objekt O1 N-mal und verschiebt es "
+       L"jedesmal um dV oder |O1 O2|",
+       [](ObjektEditor& editor, TypedConsoleCommand& line) { editor.cloneNTimes(line); },
+       [](ObjektEditor& editor, const TypedConsoleCommand& line,
+          std::vector<std::wstring>& completions) {
+         offerFirstAlone(editor, line, completions);
+         if (line.getArgCount() == 2 || line.getArgCount() == 3) {
+           editor.registry_.offerNames(line.getArg(2),
+                                       line.getArg(0) + L" " + line.getArg(1) + L" ", completions);
+         }
+       }},
+  };
+  addCommands(kRows);
 }
 
 void ObjektEditor::setEditObject(TypedConsoleCommand& line) {

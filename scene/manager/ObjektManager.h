@@ -58,7 +58,8 @@ class ObjektManager : public MySingleObjektManager<SceneObjekt*>,
                       public ObjektRegistry,
                       public ObjektHost {
  public:
-  // Registers the "OBJ_" commands.
+  // Registers the "OBJ_" commands that work on the registry; the editor
+  // and the saver register theirs.
   ObjektManager();
   ~ObjektManager() override;
 
@@ -123,11 +124,9 @@ class ObjektManager : public MySingleObjektManager<SceneObjekt*>,
   bool removeObject(SceneObjekt* object) override;
   void clear() override;
 
-  void onCommand(ConsoleCommand& command, TypedConsoleCommand& line) override;
-  void completeArguments(const TypedConsoleCommand& line,
-                         std::vector<std::wstring>& completions) override;
-
   bool addObject(SceneObjekt* object, bool adopt) override;
+  void offerNames(const std::wstring& prefix, const std::wstring& lead,
+                  std::vector<std::wstring>& completions) override;
   SceneObjekt* findObject(const std::wstring& name) override;
   // The scene graph's lookup: as the registry's, without empty entries.
   void findObjects(const std::wstring& part, std::vector<BaseObjekt*>& out) override;
@@ -138,14 +137,11 @@ class ObjektManager : public MySingleObjektManager<SceneObjekt*>,
 
  private:
   void registerCommands();
-  bool answerTransformCommand(ConsoleCommand& command, TypedConsoleCommand& line);
-  void cloneObject(SceneObjekt& object, TypedConsoleCommand& line);
+  void cloneObject(TypedConsoleCommand& line);
   void removeObjects(TypedConsoleCommand& line);
   void removeLastLoaded(TypedConsoleCommand& line);
   void loadFile(TypedConsoleCommand& line);
   void toggleLights(TypedConsoleCommand& line);
-  void offerObjectNames(const std::wstring& prefix, const std::wstring& lead,
-                        std::vector<std::wstring>& completions);
   void insertIntoSceneGraph(const std::vector<SceneObjekt*>& objects, const XMLNode& node) const;
 
   ObjektFactory factory_;

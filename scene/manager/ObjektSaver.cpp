@@ -4,10 +4,11 @@
 #include <string>
 #include <vector>
 
-#include <core/ConsoleCommand.h>
+#include <core/ConsoleCommandRow.h>
 #include <core/TypedConsoleCommand.h>
 #include <core/XMLAttribute.h>
 #include <core/XMLNode.h>
+#include <scene/manager/ObjektManager.h>
 #include <scene/objects/TransformNode.h>
 
 namespace Zelvo {
@@ -64,21 +65,43 @@ void objektSavingLine(std::wstring& answer, int argument, const std::wstring& te
 
 }  // namespace
 
-bool ObjektSaver::answerCommand(ConsoleCommand& command, TypedConsoleCommand& line) {
-  if (command.is(L"OBJ_SaveObjectTransform")) {
-    saveObjectTransforms(line);
-  } else if (command.is(L"OBJ_SaveObjectTransform_Instances")) {
-    saveInstanceTransforms(line);
-  } else if (command.is(L"OBJ_SaveObject_Instances")) {
-    saveObjectInstances(line);
-  } else if (command.is(L"OBJ_SaveObject")) {
-    saveObjects(line);
-  } else if (command.is(L"OBJ_SaveAllVisibleObjects")) {
-    saveAllVisibleObjects(line);
-  } else {
-    return false;
-  }
-  return true;
+ObjektSaver::ObjektSaver(ObjektManager& registry) : registry_(registry) {
+  registerCommands();
+}
+
+void ObjektSaver::registerCommands() {
+  using Row = ConsoleCommandRow<ObjektSaver>;
+  // A file name, then object names.
+  static constexpr auto offerNamesAfterFile = [](ObjektSaver& saver,
+                                                 const TypedConsoleCommand& line,
+                                                 std::vector<std::wstring>& completions) {
+    if (line.getArgCount() >= 2) {
+      saver.registry_.offerNames(line.getArg(1), line.getArg(0) + L" ", completions);
+    }
+  };
+  static const Row kRows[] = {
+      {L"OBJ_SaveObjectTransform_Instances", 2,
+       L"OBJ_SaveObjectTransform_Instances filename Objektnamen ; speichert alte "
+       L"Instancentransformationen",
+       [](ObjektSaver& saver, TypedConsoleCommand& line) { saver.saveInstanceTransforms(line); },
+       offerNamesAfterFile},
+      {L"OBJ_SaveObjectTransform", 2,
+       L"OBJ_SaveObjectTransform filename Objektnamen ; speichert die Transformdaten des Objekts",
+       [](ObjektSaver& saver, TypedConsoleCommand& line) { saver.saveObjectTransforms(line); },
+       offerNamesAfterFile},
+      {L"OBJ_SaveObject", 2, L"OBJ_SaveObjectTransform filename Objektnamen ; speichert das Objekt",
+       [](ObjektSaver& saver, TypedConsoleCommand& line) { saver.saveObjects(line); },
+       offerNamesAfterFile},
+      {L"OBJ_SaveObject_Instances", 2,
+       L"OBJ_SaveObject_Instances filename Objektnamen as_instances(0/1) ; speichert alte "
+       L"Instancen des Objekts ",
+       [](ObjektSaver& saver, TypedConsoleCommand& line) { saver.saveObjectInstances(line); },
+       offerNamesAfterFile},
+      {L"OBJ_SaveAllVisibleObjects", 1,
+       L"OBJ_SaveAllVisibleObjects filename [mode]; speichert alle im Levelsichtbaren Objekte",
+       [](ObjektSaver& saver, TypedConsoleCommand& line) { saver.saveAllVisibleObjects(line); }},
+  };
+  addCommands(kRows);
 }
 
 void ObjektSaver::saveObjectTransforms(TypedConsoleCommand& line) {

@@ -4,33 +4,27 @@
 // cannot be written is answered with "Speichern fehlgeschlagen!" in place
 // of the closing line.
 
-#include <string>
-
-#include <scene/manager/MySingleObjektManager.h>
-#include <scene/objects/SceneObjekt.h>
+#include <core/ConsoleCommandReceiver.h>
 
 namespace Zelvo {
 
-class ConsoleCommand;
+class ObjektManager;
 class TypedConsoleCommand;
 
-class ObjektSaver {
+class ObjektSaver : public ConsoleCommandReceiver {
  public:
-  explicit ObjektSaver(MySingleObjektManager<SceneObjekt*>& registry) : registry_(registry) {}
-  ObjektSaver(const ObjektSaver&) = delete;
-  ObjektSaver& operator=(const ObjektSaver&) = delete;
-
-  // Answers the save commands; false for any other command.
-  bool answerCommand(ConsoleCommand& command, TypedConsoleCommand& line);
+  // Registers the save commands.
+  explicit ObjektSaver(ObjektManager& registry);
 
  private:
+  void registerCommands();
   void saveObjectTransforms(TypedConsoleCommand& line);
   void saveInstanceTransforms(TypedConsoleCommand& line);
   void saveObjects(TypedConsoleCommand& line);
   void saveObjectInstances(TypedConsoleCommand& line);
   void saveAllVisibleObjects(TypedConsoleCommand& line);
 
-  MySingleObjektManager<SceneObjekt*>& registry_;
+  ObjektManager& registry_;
 };
 
 }  // namespace Zelvo
