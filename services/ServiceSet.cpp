@@ -19,6 +19,7 @@
 #include <render3d/view/CameraManager.h>
 #include <scene/manager/ObjektManager.h>
 #include <scene/manager/SceneKinds.h>
+#include <services/EngineConsole.h>
 #include <services/MeshFolderLoader.h>
 #include <sound/SoundInitParams.h>
 #include <sound/SoundInterface.h>
@@ -141,8 +142,9 @@ void ServiceSet::finishStart(SceneManagers& managers) {
     managers.objekte->onResetDevice();
     managers.objekte->setClock(&ZelvoEngine::getInstance()->getPerfTimer());
     InputState& input = DirectInputInterface::getInputState();
+    editorConsole_ = std::make_unique<EngineConsole>(*ZelvoEngine::getInstance());
     managers.objekte->connectEditor(&input.keyboard, &input.mouse, CameraManager::getInstance(),
-                                    ZelvoEngine::getInstance());
+                                    editorConsole_.get());
   }
   if (managers.renderManager) {
     managers.renderManager->setSceneGraph(managers.sceneGraph);

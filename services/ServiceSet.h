@@ -11,6 +11,7 @@
 
 namespace Zelvo {
 
+class EngineConsole;
 class KeyState;
 class MeshFolderLoader;
 
@@ -51,6 +52,7 @@ class ServiceSet : public EngineServices, public sigslot::has_slots<> {
 
  private:
   std::unique_ptr<MeshFolderLoader> meshLoader_;  // fills the mesh registry
+  std::unique_ptr<EngineConsole> editorConsole_;  // what the object editor types into
 };
 
 }  // namespace Zelvo

@@ -2,13 +2,12 @@
 
 #include <algorithm>
 
-#include <core/XMLAttribute.h>
 #include <core/XMLNode.h>
 #include <core/XMLNodeReading.h>
-#include <core/ZelvoEngine.h>
 #include <graphics/D3DInterface.h>
 #include <render3d/manager/RenderManager.h>
 #include <render3d/scenegraph/SceneGraph.h>
+#include <scene/objects/TransformNode.h>
 
 namespace Zelvo {
 
@@ -27,12 +26,6 @@ std::vector<std::wstring> objektManagerNames(const XMLNode& node, const std::wst
 
 bool objektManagerNamed(const std::vector<std::wstring>& names, const std::wstring& name) {
   return std::find(names.begin(), names.end(), name) != names.end();
-}
-
-XMLNode* objektManagerChild(XMLNode& parent, const std::wstring& name) {
-  auto* child = new XMLNode(name);
-  parent.addChild(child);
-  return child;
 }
 
 }  // namespace
@@ -61,6 +54,42 @@ void ObjektManager::connectServices(D3DInterface* device, RenderManager* renderM
   if (sceneGraph_) {
     sceneGraph_->setObjectDirectory(this);
   }
+  editor_.connectWorld(device_, sceneGraph_);
+}
+
+void ObjektManager::connectEditor(KeyState* keys, MouseState* mouse, CameraManager* cameras,
+                                  EditorConsole* console) {
+  if (keys_) {
+    keys_->keyPressed.disconnect(this);
+  }
+  if (mouse_) {
+    mouse_->buttonPressed.disconnect(this);
+    mouse_->buttonReleased.disconnect(this);
+    mouse_->axisMoved.disconnect(this);
+  }
+  keys_ = keys;
+  mouse_ = mouse;
+  editor_.connectInput(keys, mouse, cameras, console);
+  if (keys_) {
+    keys_->keyPressed.connect(this, &ObjektManager::onKeyPressed);
+  }
+  if (mouse_) {
+    mouse_->buttonPressed.connect(this, &ObjektManager::onMouseButtonDown);
+    mouse_->buttonReleased.connect(this, &ObjektManager::onMouseButtonUp);
+    mouse_->axisMoved.connect(this, &ObjektManager::onMouseAxis);
+  }
+}
+
+void ObjektManager::onResetDevice() {
+  boxes_.onResetDevice(device_ ? device_->getDevice() : nullptr);
+}
+
+void ObjektManager::onLostDevice() {
+  boxes_.onLostDevice();
+}
+
+void ObjektManager::drawBoundingBox(const AABB& box, D3DCOLOR colour, bool solid) {
+  boxes_.draw(device_ ? device_->getDevice() : nullptr, box, colour, solid);
 }
 
 ObjektContext ObjektManager::makeContext() {
@@ -134,26 +163,11 @@ void ObjektManager::insertIntoSceneGraph(const std::vector<SceneObjekt*>& object
 }
 
 void ObjektManager::saveTransform(XMLNode& node, const SceneObjekt* object) {
-  if (!object) {
-    return;
-  }
-  node.addAttribute(new XMLAttribute(L"NAME", object->getName()));
-  XMLNode* position = objektManagerChild(node, L"POSITION");
-  const D3DXVECTOR3 at = object->getPosition();
-  position->addAttribute(new XMLAttribute(L"X", at.x));
-  position->addAttribute(new XMLAttribute(L"Y", at.y));
-  position->addAttribute(new XMLAttribute(L"Z", at.z));
-  XMLNode* rotation = objektManagerChild(node, L"ROTATION_QUAT");
-  const D3DXQUATERNION& q = object->getRotation();
-  rotation->addAttribute(new XMLAttribute(L"X", q.x));
-  rotation->addAttribute(new XMLAttribute(L"Y", q.y));
-  rotation->addAttribute(new XMLAttribute(L"Z", q.z));
-  rotation->addAttribute(new XMLAttribute(L"W", q.w));
-  XMLNode* scale = objektManagerChild(node, L"SCALE");
-  const D3DXVECTOR3& size = object->getScale();
-  scale->addAttribute(new XMLAttribute(L"X", size.x));
-  scale->addAttribute(new XMLAttribute(L"Y", size.y));
-  scale->addAttribute(new XMLAttribute(L"Z", size.z));
+  writeTransformNode(node, object);
+}
+
+bool ObjektManager::addObject(SceneObjekt* object, bool adopt) {
+  return MySingleObjektManager<SceneObjekt*>::addObject(object, adopt);
 }
 
 SceneObjekt* ObjektManager::findObject(const std::wstring& name) {
@@ -165,6 +179,21 @@ void ObjektManager::findObjects(const std::wstring& part, std::vector<BaseObjekt
   findObjects(part, found);
   std::erase(found, nullptr);  // the scene graph is told of objects only
   out.insert(out.end(), found.begin(), found.end());
+}
+
+bool ObjektManager::removeObjectByName(const std::wstring& name) {
+  editor_.forgetObjectNamed(name);
+  return MySingleObjektManager<SceneObjekt*>::removeObjectByName(name);
+}
+
+bool ObjektManager::removeObject(SceneObjekt* object) {
+  editor_.forgetObject(object);
+  return MySingleObjektManager<SceneObjekt*>::removeObject(object);
+}
+
+void ObjektManager::clear() {
+  editor_.reset();
+  MySingleObjektManager<SceneObjekt*>::clear();
 }
 
 }  // namespace Zelvo

@@ -1,10 +1,10 @@
 #pragma once
 // The registry of the world's scene objects and what works on it: the
 // factory (ObjektFactory), objects files (loadObjects), the "OBJ_" console
-// commands (ObjektManagerCommands.cpp) and save files
-// (ObjektManagerSaving.cpp). The engine builds it at start-up and hands it
-// the services its objects reach (connectServices); the scene graph finds
-// objects through it (SceneObjectDirectory).
+// commands (ObjektManagerCommands.cpp) and save files (ObjektSaver). The
+// engine builds it at start-up and hands it the services its objects reach
+// (connectServices); the scene graph finds objects through it
+// (SceneObjectDirectory).
 //
 // Objects file:
 //   <OBJEKTE>
@@ -19,11 +19,11 @@
 // factory's placer makes the copies of each placement node in turn; they
 // join the answer after the file's objects.
 //
-// It also carries the in-game object editor (ObjektManagerEditor.cpp, its
-// console commands in ObjektManagerEditCommands.cpp): the keyboard's and
-// mouse's signals reach it once connectEditor has run; with the mouse mode
-// off they cost a test each and only Ctrl+V acts. Picking and the box
-// drawer (scene/editor) serve the editor and the objects.
+// It also carries the in-game object editor (ObjektEditor, handed this
+// registry): the keyboard's and mouse's signals reach the manager's slots
+// once connectEditor has run and go on to the editor; with the mouse mode
+// off they cost a test each and only Ctrl+V acts. Its picking and the
+// manager's box drawer serve the editor and the objects.
 
 #include <string>
 #include <vector>
@@ -33,10 +33,12 @@
 #include <render3d/scenegraph/SceneObjectDirectory.h>
 #include <scene/editor/BoxDrawer.h>
 #include <scene/editor/EditorState.h>
-#include <scene/editor/Picker.h>
+#include <scene/editor/ObjektEditor.h>
+#include <scene/editor/ObjektRegistry.h>
 #include <scene/manager/MySingleObjektManager.h>
 #include <scene/manager/ObjektFactory.h>
 #include <scene/manager/ObjektList.h>
+#include <scene/manager/ObjektSaver.h>
 #include <scene/objects/ObjektHost.h>
 #include <scene/objects/SceneObjekt.h>
 
@@ -44,18 +46,20 @@ namespace Zelvo {
 
 class CameraManager;
 class D3DInterface;
+class EditorConsole;
 class PerfTimer;
 class RenderManager;
 class SceneGraph;
 class SoundInterface;
 class XMLNode;
-class ZelvoEngine;
 
 class ObjektManager : public MySingleObjektManager<SceneObjekt*>,
                       public SceneObjectDirectory,
+                      public ObjektRegistry,
                       public ObjektHost {
  public:
-  // Registers the "OBJ_" commands.
+  // Registers the "OBJ_" commands that work on the registry; the editor
+  // and the saver register theirs.
   ObjektManager();
   ~ObjektManager() override;
 
@@ -79,7 +83,7 @@ class ObjektManager : public MySingleObjektManager<SceneObjekt*>,
   // The editor's input and what it picks with: the active camera and the
   // console that a click may type a name into (any may be null).
   void connectEditor(KeyState* keys, MouseState* mouse, CameraManager* cameras,
-                     ZelvoEngine* console);
+                     EditorConsole* console);
 
   // The box drawer's buffers, made at start and after every reset.
   void onResetDevice();
@@ -87,27 +91,32 @@ class ObjektManager : public MySingleObjektManager<SceneObjekt*>,
   void drawBoundingBox(const AABB& box, D3DCOLOR colour, bool solid) override;
   const BoxDrawer& getBoxDrawer() const { return boxes_; }
 
-  // Picking at the mouse cursor with the active camera among the objects
-  // the scene graph shows it: the nearest hit object (or null), and its
-  // hit point (the camera's position when nothing is hit). Without a
-  // camera pickPoint answers false and leaves `out` alone.
+  // The editor's picking (ObjektEditor).
   void computePickingRay(const float position[2], Camera* camera, D3DXVECTOR3& origin,
-                         D3DXVECTOR3& direction);
-  SceneObjekt* pickObject();
-  bool pickPoint(D3DXVECTOR3& out);
+                         D3DXVECTOR3& direction) {
+    editor_.computePickingRay(position, camera, origin, direction);
+  }
+  SceneObjekt* pickObject() { return editor_.pickObject(); }
+  bool pickPoint(D3DXVECTOR3& out) { return editor_.pickPoint(out); }
 
   // The editor's input slots.
-  void onKeyPressed(KeyState& keys, const unsigned char& scanCode);
-  void onMouseButtonDown(MouseState& mouse, const ZelvoMouseButton& button);
-  void onMouseButtonUp(MouseState& mouse, const ZelvoMouseButton& button);
-  void onMouseAxis(MouseState& mouse, const ZelvoAchse& axis);
-  // The cursor's ray on drag plane `plane` (EditorState::dragPlane) of the
-  // edited object; `out` is written only on a hit.
+  void onKeyPressed(KeyState& /*keys*/, const unsigned char& scanCode) {
+    editor_.onKeyPressed(scanCode);
+  }
+  void onMouseButtonDown(MouseState& /*mouse*/, const ZelvoMouseButton& button) {
+    editor_.onMouseButtonDown(button);
+  }
+  void onMouseButtonUp(MouseState& /*mouse*/, const ZelvoMouseButton& button) {
+    editor_.onMouseButtonUp(button);
+  }
+  void onMouseAxis(MouseState& mouse, const ZelvoAchse& /*axis*/) { editor_.onMouseAxis(mouse); }
   bool intersectDragPlane(D3DXVECTOR3& out, const std::int32_t& plane, const D3DXVECTOR3& reference,
-                          const float& offset);
-  const EditorState& getEditorState() const { return editor_; }
-  std::int32_t getEditOperation() const override { return editor_.editOp; }
-  std::int32_t getEditMode() const override { return editor_.editMode; }
+                          const float& offset) {
+    return editor_.intersectDragPlane(out, plane, reference, offset);
+  }
+  const EditorState& getEditorState() const { return editor_.getState(); }
+  std::int32_t getEditOperation() const override { return editor_.getState().editOp; }
+  std::int32_t getEditMode() const override { return editor_.getState().editMode; }
 
   // Removing the edited object ends its editing; clear also resets the
   // editor's modes.
@@ -115,10 +124,9 @@ class ObjektManager : public MySingleObjektManager<SceneObjekt*>,
   bool removeObject(SceneObjekt* object) override;
   void clear() override;
 
-  void onCommand(ConsoleCommand& command, TypedConsoleCommand& line) override;
-  void completeArguments(const TypedConsoleCommand& line,
-                         std::vector<std::wstring>& completions) override;
-
+  bool addObject(SceneObjekt* object, bool adopt) override;
+  void offerNames(const std::wstring& prefix, const std::wstring& lead,
+                  std::vector<std::wstring>& completions) override;
   SceneObjekt* findObject(const std::wstring& name) override;
   // The scene graph's lookup: as the registry's, without empty entries.
   void findObjects(const std::wstring& part, std::vector<BaseObjekt*>& out) override;
@@ -129,51 +137,12 @@ class ObjektManager : public MySingleObjektManager<SceneObjekt*>,
 
  private:
   void registerCommands();
-  bool answerTransformCommand(ConsoleCommand& command, TypedConsoleCommand& line);
-  bool answerSaveCommand(ConsoleCommand& command, TypedConsoleCommand& line);
-  void cloneObject(SceneObjekt& object, TypedConsoleCommand& line);
+  void cloneObject(TypedConsoleCommand& line);
   void removeObjects(TypedConsoleCommand& line);
   void removeLastLoaded(TypedConsoleCommand& line);
   void loadFile(TypedConsoleCommand& line);
   void toggleLights(TypedConsoleCommand& line);
-  void saveObjectTransforms(TypedConsoleCommand& line);
-  void saveInstanceTransforms(TypedConsoleCommand& line);
-  void saveObjects(TypedConsoleCommand& line);
-  void saveObjectInstances(TypedConsoleCommand& line);
-  void saveAllVisibleObjects(TypedConsoleCommand& line);
-  void offerObjectNames(const std::wstring& prefix, const std::wstring& lead,
-                        std::vector<std::wstring>& completions);
   void insertIntoSceneGraph(const std::vector<SceneObjekt*>& objects, const XMLNode& node) const;
-
-  bool answerEditCommand(ConsoleCommand& command, TypedConsoleCommand& line);
-  void setEditObject(TypedConsoleCommand& line);
-  void setEditMode(TypedConsoleCommand& line);
-  void setEditMouseMode(TypedConsoleCommand& line);
-  void setAxisMode(TypedConsoleCommand& line);
-  void copyTransformsToEditObject(TypedConsoleCommand& line);
-  void cloneEditObject(TypedConsoleCommand& line, bool saveOld);
-  void cloneNTimes(TypedConsoleCommand& line);
-  void cloneArray(TypedConsoleCommand& line);
-  // Registers a copy of `source` named after its instance source and puts
-  // it at `position` into the scene graph; false when it is not registered.
-  bool addSeriesCopy(SceneObjekt& copy, const D3DXVECTOR3& position);
-
-  Camera* activeCamera() const;
-  PickHit pickAtCursor(PickRay& ray);
-  bool keyDown(unsigned char scanCode) const;
-  bool shiftDown() const;
-  bool ctrlDown() const;
-  void editObjectBecomes(SceneObjekt* object);
-  void cloneForEditing();
-  void grab(const D3DXVECTOR3& reference);
-  void leftClick();
-  void rightClick();
-  void moveEditObject(const MouseState& mouse);
-  void pushVelocity();
-  void scaleEditObject();
-  void rotateEditObject(const MouseState& mouse);
-  bool dragPlaneCorners(std::int32_t plane, const D3DXVECTOR3& at, float distance, float offset,
-                        Camera& camera, D3DXVECTOR3 corners[4]);
 
   ObjektFactory factory_;
   ObjektList lastLoaded_;
@@ -183,11 +152,10 @@ class ObjektManager : public MySingleObjektManager<SceneObjekt*>,
   const PerfTimer* clock_ = nullptr;
   SceneGraph* sceneGraph_ = nullptr;
   BoxDrawer boxes_;
-  EditorState editor_;
+  ObjektEditor editor_{*this};
+  ObjektSaver saver_{*this};
   KeyState* keys_ = nullptr;
   MouseState* mouse_ = nullptr;
-  CameraManager* cameras_ = nullptr;
-  ZelvoEngine* console_ = nullptr;
 };
 
 }  // namespace Zelvo

@@ -1,10 +1,10 @@
 // The "OBJ_" console commands that move, turn, copy, remove, load and light
-// objects, the registration of all of them, and argument completion.
+// objects, one row each with the completion of its object names.
 
 #include <locale>
 #include <sstream>
 
-#include <core/ConsoleCommand.h>
+#include <core/ConsoleCommandRow.h>
 #include <core/TypedConsoleCommand.h>
 #include <core/XMLNode.h>
 #include <render3d/scenegraph/SceneGraph.h>
@@ -13,89 +13,6 @@
 namespace Zelvo {
 
 namespace {
-
-struct ObjektCommandSpec {
-  const wchar_t* name;
-  int arguments;
-  const wchar_t* usage;
-};
-
-// In registration order.
-const ObjektCommandSpec kObjektCommands[] = {
-    {L"OBJ_SetPosition", 1,
-     L"OBJ_setPosition Objektname x y z; setzt das Objekt auf die angegebene Position"},
-    {L"OBJ_SetScale", 1,
-     L"OBJ_setScale Objektname x y z; skaliert das Objekt auf die angegebene Größe"},
-    {L"OBJ_SetRotationYawPitchRoll", 1,
-     L"OBJ_setRotationYawPitchRoll Objektname yaw pitch roll; rotiert das Objekt"},
-    {L"OBJ_SetRotationEuler", 1,
-     L"OBJ_setRotationEuler Objektname heading attitude bank; rotiert das Objekt"},
-    {L"obj_SetRotationQuaternion", 1,
-     L"obj_setRotationQuaternion Objektname x y z w; rotiert das Objekt auf den angegebenen "
-     L"Quaternion"},
-    {L"OBJ_Clone", 2, L"OBJ_clone Objektname KlonObjektname; erstellt eine Kopie des Objekts"},
-    {L"OBJ_Remove", 1, L"OBJ_Remove Objektname; löscht das Objekts"},
-    {L"OBJ_LoadFile", 1, L"OBJ_LoadFile Filename toSG phy del; lädt das angegebene File"},
-    {L"OBJ_Remove_Last_Loaded", 0,
-     L"OBJ_Remove_Last_Loaded; löscht die zuletzt geladenen Objekte!"},
-    {L"OBJ_SetEditMode", 1,
-     L"OBJ_SetEditMode None/Move/Scale/Rotate/Velo; aktiviert den Editormode"},
-    {L"OBJ_SetEditMouseMode", 1, L"OBJ_SetMouseMode 0/1; aktiviert den MouseModus"},
-    {L"OBJ_SetAxisMode", 1, L"OBJ_SetAxisMode x/y/z/; setzt welche Achsen verändert werden"},
-    {L"OBJ_SetEditObject", 1, L"OBJ_SetEditObject Name; setzt das zu bearbeitenden Objekt"},
-    {L"OBJ_EditCloneSaveOld", 1,
-     L"OBJ_EditCloneSaveOld KlonObjektname; speichert alte Objektdaten, kopiert das Objekt fügt es "
-     L"in den Scenegraph und setzt es als zu bearbeitendes Objekt"},
-    {L"OBJ_EditCloneOld", 1,
-     L"OBJ_EditCloneOld KlonObjektname; kopiert das Objekt fügt es in den Scenegraph und setzt es "
-     L"als zu bearbeitendes Objekt"},
-    {L"OBJ_EditCloneArray", 4,
-     L"OBJ_EditCloneArray O1 N FAK OFFSETFAK [X/Y/Z] world/cam/lokal; kopiert das Objekt und fügt "
-     L"es Nmal in lokaler X/Y/Z Richtung ein"},
-    {L"OBJ_EditCopyTransforms", 1,
-     L"OBJ_EditCloneArray KlonObjektname; kopiert die Transformdaten von KlonObjektname auf das "
-     L"selektierte Objekt"},
-    {L"OBJ_EditCloneNTimes", 2,
-     L"OBJ_EditCloneNTimes O1 N [dV | O2] | ; kopiert das Objekt O1 N-mal und verschiebt es "
-     L"jedesmal um dV oder |O1 O2|"},
-    {L"OBJ_SaveObjectTransform_Instances", 2,
-     L"OBJ_SaveObjectTransform_Instances filename Objektnamen ; speichert alte "
-     L"Instancentransformationen"},
-    {L"OBJ_SaveObjectTransform", 2,
-     L"OBJ_SaveObjectTransform filename Objektnamen ; speichert die Transformdaten des Objekts"},
-    {L"OBJ_SaveObject", 2, L"OBJ_SaveObjectTransform filename Objektnamen ; speichert das Objekt"},
-    {L"OBJ_SaveObject_Instances", 2,
-     L"OBJ_SaveObject_Instances filename Objektnamen as_instances(0/1) ; speichert alte "
-     L"Instancen des Objekts "},
-    {L"OBJ_SaveAllVisibleObjects", 1,
-     L"OBJ_SaveAllVisibleObjects filename [mode]; speichert alle im Levelsichtbaren Objekte"},
-    {L"OBJ_ToggleLicht", 2, L"OBJ_ToggleLicht O1 [0|1]; schaltet das Licht des Objektes an/aus"},
-};
-
-// Commands whose first argument is an object name, completed always.
-const wchar_t* const kObjektCommandsNamingObjects[] = {L"OBJ_Clone",
-                                                       L"OBJ_Remove",
-                                                       L"OBJ_SetScale",
-                                                       L"OBJ_SetRotationYawPitchRoll",
-                                                       L"OBJ_SetRotationEuler",
-                                                       L"obj_SetRotationQuaternion",
-                                                       L"OBJ_SetPosition",
-                                                       L"OBJ_SetEditObject",
-                                                       L"OBJ_EditCopyTransforms"};
-
-// Commands whose first argument is an object name, completed while it is
-// the only one typed.
-const wchar_t* const kObjektCommandsNamingFirst[] = {L"OBJ_EditCloneNTimes", L"OBJ_EditCloneArray",
-                                                     L"OBJ_ToggleLicht"};
-
-// The edit modes offered ("velo" is accepted, not offered).
-const wchar_t* const kObjektEditModeWords[] = {
-    L"none", L"mouse_local_space", L"move", L"move_cam_space", L"scale", L"rotate"};
-
-// Save commands: a file name, then object names.
-const wchar_t* const kObjektCommandsSaving[] = {L"OBJ_SaveObject", L"OBJ_SaveObjectTransform",
-                                                L"OBJ_SaveObjectTransform_Instances",
-                                                L"OBJ_SaveObject_Instances"};
 
 // As a wide text stream writes it by default: six significant digits.
 std::wstring objektCommandNumber(float value) {
@@ -114,15 +31,6 @@ D3DXVECTOR3 objektCommandArguments(const TypedConsoleCommand& line) {
   return D3DXVECTOR3(static_cast<float>(line.getArgDouble(1)),
                      static_cast<float>(line.getArgDouble(2)),
                      static_cast<float>(line.getArgDouble(3)));
-}
-
-bool objektCommandIsOneOf(const TypedConsoleCommand& line, const auto& names) {
-  for (const wchar_t* name : names) {
-    if (line.is(name)) {
-      return true;
-    }
-  }
-  return false;
 }
 
 std::wstring objektCommandPosition(SceneObjekt& object, const TypedConsoleCommand& line) {
@@ -176,59 +84,72 @@ std::wstring objektCommandQuaternion(SceneObjekt& object, const TypedConsoleComm
          L" z: " + objektCommandNumber(q.z) + L" w: " + objektCommandNumber(q.w);
 }
 
+// A transform command: the answer of `answer` on the object named first.
+template <std::wstring (*answer)(SceneObjekt&, const TypedConsoleCommand&)>
+void objektCommandOnObject(ObjektManager& manager, TypedConsoleCommand& line) {
+  SceneObjekt* object = manager.findObject(line.getArg(0));
+  line.setAnswer(object ? answer(*object, line) : L"Objekt nicht gefunden!");
+}
+
 }  // namespace
 
 void ObjektManager::registerCommands() {
-  for (const ObjektCommandSpec& spec : kObjektCommands) {
-    addCommand(new ConsoleCommand(spec.name, spec.arguments, spec.usage));
-  }
+  using Row = ConsoleCommandRow<ObjektManager>;
+  // The object names that begin with the first argument, always or only
+  // while it is the one argument typed.
+  static constexpr auto offerFirst = [](ObjektManager& manager, const TypedConsoleCommand& line,
+                                        std::vector<std::wstring>& completions) {
+    manager.offerNames(line.getArg(0), L"", completions);
+  };
+  static constexpr auto offerFirstAlone = [](ObjektManager& manager,
+                                             const TypedConsoleCommand& line,
+                                             std::vector<std::wstring>& completions) {
+    if (line.getArgCount() <= 1) {
+      offerFirst(manager, line, completions);
+    }
+  };
+  static const Row kRows[] = {
+      {L"OBJ_SetPosition", 1,
+       L"OBJ_setPosition Objektname x y z; setzt das Objekt auf die angegebene Position",
+       objektCommandOnObject<objektCommandPosition>, offerFirst},
+      {L"OBJ_SetScale", 1,
+       L"OBJ_setScale Objektname x y z; skaliert das Objekt auf die angegebene Größe",
+       objektCommandOnObject<objektCommandScale>, offerFirst},
+      {L"OBJ_SetRotationYawPitchRoll", 1,
+       L"OBJ_setRotationYawPitchRoll Objektname yaw pitch roll; rotiert das Objekt",
+       objektCommandOnObject<objektCommandYawPitchRoll>, offerFirst},
+      {L"OBJ_SetRotationEuler", 1,
+       L"OBJ_setRotationEuler Objektname heading attitude bank; rotiert das Objekt",
+       objektCommandOnObject<objektCommandEuler>, offerFirst},
+      {L"obj_SetRotationQuaternion", 1,
+       L"obj_setRotationQuaternion Objektname x y z w; rotiert das Objekt auf den angegebenen "
+       L"Quaternion",
+       objektCommandOnObject<objektCommandQuaternion>, offerFirst},
+      {L"OBJ_Clone", 2, L"OBJ_clone Objektname KlonObjektname; erstellt eine Kopie des Objekts",
+       [](ObjektManager& manager, TypedConsoleCommand& line) { manager.cloneObject(line); },
+       offerFirst},
+      {L"OBJ_Remove", 1, L"OBJ_Remove Objektname; löscht das Objekts",
+       [](ObjektManager& manager, TypedConsoleCommand& line) { manager.removeObjects(line); },
+       offerFirst},
+      {L"OBJ_LoadFile", 1, L"OBJ_LoadFile Filename toSG phy del; lädt das angegebene File",
+       [](ObjektManager& manager, TypedConsoleCommand& line) { manager.loadFile(line); }},
+      {L"OBJ_Remove_Last_Loaded", 0,
+       L"OBJ_Remove_Last_Loaded; löscht die zuletzt geladenen Objekte!",
+       [](ObjektManager& manager, TypedConsoleCommand& line) { manager.removeLastLoaded(line); }},
+      {L"OBJ_ToggleLicht", 2, L"OBJ_ToggleLicht O1 [0|1]; schaltet das Licht des Objektes an/aus",
+       [](ObjektManager& manager, TypedConsoleCommand& line) { manager.toggleLights(line); },
+       offerFirstAlone},
+  };
+  addCommands(kRows);
 }
 
-void ObjektManager::onCommand(ConsoleCommand& command, TypedConsoleCommand& line) {
-  if (answerTransformCommand(command, line) || answerEditCommand(command, line) ||
-      answerSaveCommand(command, line)) {
-    return;
-  }
-  if (command.is(L"obj_remove")) {
-    removeObjects(line);
-  } else if (command.is(L"obj_remove_last_loaded")) {
-    removeLastLoaded(line);
-  } else if (command.is(L"obj_loadfile")) {
-    loadFile(line);
-  } else if (command.is(L"OBJ_ToggleLicht")) {
-    toggleLights(line);
-  }
-}
-
-bool ObjektManager::answerTransformCommand(ConsoleCommand& command, TypedConsoleCommand& line) {
-  using Answer = std::wstring (*)(SceneObjekt&, const TypedConsoleCommand&);
-  Answer answer = nullptr;
-  if (command.is(L"obj_setposition")) {
-    answer = objektCommandPosition;
-  } else if (command.is(L"obj_setRotationyawpitchroll")) {
-    answer = objektCommandYawPitchRoll;
-  } else if (command.is(L"OBJ_setRotationEuler")) {
-    answer = objektCommandEuler;
-  } else if (command.is(L"obj_setRotationQuaternion")) {
-    answer = objektCommandQuaternion;
-  } else if (command.is(L"obj_setscale")) {
-    answer = objektCommandScale;
-  } else if (!command.is(L"obj_clone")) {
-    return false;
-  }
+void ObjektManager::cloneObject(TypedConsoleCommand& line) {
   SceneObjekt* object = findObject(line.getArg(0));
   if (!object) {
     line.setAnswer(L"Objekt nicht gefunden!");
-  } else if (answer) {
-    line.setAnswer(answer(*object, line));
-  } else {
-    cloneObject(*object, line);
+    return;
   }
-  return true;
-}
-
-void ObjektManager::cloneObject(SceneObjekt& object, TypedConsoleCommand& line) {
-  SceneObjekt* copy = object.clone();
+  SceneObjekt* copy = object->clone();
   if (!copy) {
     line.setAnswer(L"Objekt kann nicht kopiert werden!");
     return;
@@ -298,33 +219,11 @@ void ObjektManager::toggleLights(TypedConsoleCommand& line) {
   }
 }
 
-void ObjektManager::offerObjectNames(const std::wstring& prefix, const std::wstring& lead,
-                                     std::vector<std::wstring>& completions) {
+void ObjektManager::offerNames(const std::wstring& prefix, const std::wstring& lead,
+                               std::vector<std::wstring>& completions) {
   for (const auto& [name, object] : getEntries()) {
     if (name.compare(0, prefix.size(), prefix) == 0) {
       completions.push_back(lead + name);
-    }
-  }
-}
-
-void ObjektManager::completeArguments(const TypedConsoleCommand& line,
-                                      std::vector<std::wstring>& completions) {
-  if (objektCommandIsOneOf(line, kObjektCommandsNamingObjects) ||
-      (objektCommandIsOneOf(line, kObjektCommandsNamingFirst) && line.getArgCount() <= 1)) {
-    offerObjectNames(line.getArg(0), L"", completions);
-  }
-  if (objektCommandIsOneOf(line, kObjektCommandsSaving) && line.getArgCount() >= 2) {
-    offerObjectNames(line.getArg(1), line.getArg(0) + L" ", completions);
-  }
-  if (line.is(L"OBJ_EditCloneNTimes") && (line.getArgCount() == 2 || line.getArgCount() == 3)) {
-    offerObjectNames(line.getArg(2), line.getArg(0) + L" " + line.getArg(1) + L" ", completions);
-  }
-  if (line.is(L"OBJ_SetEditMode")) {
-    const std::wstring typed = line.getArgLower(0);
-    for (const wchar_t* word : kObjektEditModeWords) {
-      if (std::wstring_view(word).starts_with(typed)) {
-        completions.emplace_back(word);
-      }
     }
   }
 }

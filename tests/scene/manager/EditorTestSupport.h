@@ -2,9 +2,9 @@
 // What the editor's tests share: the manager's fixture with pickable
 // objects (made for "STREET", a type the factory knows and the scene kinds
 // leave alone), a kind that cannot be copied ("TREE"), an active camera
-// looking down at the origin, and a keyboard and mouse of their own that
-// the tests drive as the input poll does: held keys, presses, button edges
-// and cursor moves.
+// looking down at the origin, a keyboard and mouse of their own that the
+// tests drive as the input poll does (held keys, presses, button edges and
+// cursor moves), and a console that keeps what the editor types.
 
 #include <memory>
 #include <string>
@@ -13,6 +13,7 @@
 #include <input/MouseState.h>
 #include <render3d/view/CameraManager.h>
 #include <render3d/view/LookAtCamera.h>
+#include <scene/editor/EditorConsole.h>
 #include <tests/render3d/view/RenderContextSupport.h>
 #include <tests/scene/editor/PickableObjekt.h>
 #include <tests/scene/manager/ManagerTestSupport.h>
@@ -24,6 +25,15 @@ class UncopyableObjekt : public PickableObjekt {
  public:
   using PickableObjekt::PickableObjekt;
   Zelvo::SceneObjekt* clone() const override { return nullptr; }
+};
+
+class RecordingConsole : public Zelvo::EditorConsole {
+ public:
+  bool isOpen() const override { return open; }
+  void insertText(const std::wstring& text) override { typed += text; }
+
+  bool open = false;
+  std::wstring typed;
 };
 
 namespace editor_keys {
@@ -57,7 +67,7 @@ class EditorTest : public ManagerTest {
     cameras->addCamera(eye);
     eye->release();
     activateCamera(L"Editor");
-    manager->connectEditor(&keys, &mouse, cameras.get(), nullptr);
+    manager->connectEditor(&keys, &mouse, cameras.get(), &console);
   }
   void TearDown() override {
     manager->connectEditor(nullptr, nullptr, nullptr, nullptr);
@@ -128,6 +138,7 @@ class EditorTest : public ManagerTest {
   std::unique_ptr<Zelvo::CameraManager> cameras;
   Zelvo::KeyState keys;
   Zelvo::MouseState mouse;
+  RecordingConsole console;
 };
 
 }  // namespace objekt_test

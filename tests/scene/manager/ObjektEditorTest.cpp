@@ -116,6 +116,12 @@ TEST_F(EditorTest, LeftClicksPickOrStopEditing) {
   click(MB_0, {0, 0, 0});
   hold(Space, false);
   EXPECT_EQ(edited(), baum) << "with Space a click only types the name";
+  console.open = true;
+  click(MB_0, {6, 0, 0});
+  click(MB_0, {-30, 0, 0});
+  console.open = false;
+  EXPECT_EQ(console.typed, L" Haus Baum_1") << "nothing hit types nothing";
+  EXPECT_EQ(edited(), baum);
 
   click(MB_0, {-30, 0, 0});
   EXPECT_EQ(edited(), nullptr);

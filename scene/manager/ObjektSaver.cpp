@@ -1,16 +1,15 @@
-// The "OBJ_Save..." console commands: objects and their transforms written
-// into node files. A file that cannot be written is answered with
-// "Speichern fehlgeschlagen!" in place of the closing line.
+#include "scene/manager/ObjektSaver.h"
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
-#include <core/ConsoleCommand.h>
+#include <core/ConsoleCommandRow.h>
 #include <core/TypedConsoleCommand.h>
 #include <core/XMLAttribute.h>
 #include <core/XMLNode.h>
 #include <scene/manager/ObjektManager.h>
+#include <scene/objects/TransformNode.h>
 
 namespace Zelvo {
 
@@ -28,7 +27,7 @@ void objektSavingObject(XMLNode& parent, SceneObjekt& object) {
 
 void objektSavingInstances(XMLNode& parent, const SceneObjekt& source) {
   for (const auto& [id, instance] : source.getInstances()) {
-    ObjektManager::saveTransform(*objektSavingChild(parent, L"INSTANZ"), instance);
+    writeTransformNode(*objektSavingChild(parent, L"INSTANZ"), instance);
   }
 }
 
@@ -66,30 +65,52 @@ void objektSavingLine(std::wstring& answer, int argument, const std::wstring& te
 
 }  // namespace
 
-bool ObjektManager::answerSaveCommand(ConsoleCommand& command, TypedConsoleCommand& line) {
-  if (command.is(L"OBJ_SaveObjectTransform")) {
-    saveObjectTransforms(line);
-  } else if (command.is(L"OBJ_SaveObjectTransform_Instances")) {
-    saveInstanceTransforms(line);
-  } else if (command.is(L"OBJ_SaveObject_Instances")) {
-    saveObjectInstances(line);
-  } else if (command.is(L"OBJ_SaveObject")) {
-    saveObjects(line);
-  } else if (command.is(L"OBJ_SaveAllVisibleObjects")) {
-    saveAllVisibleObjects(line);
-  } else {
-    return false;
-  }
-  return true;
+ObjektSaver::ObjektSaver(ObjektManager& registry) : registry_(registry) {
+  registerCommands();
 }
 
-void ObjektManager::saveObjectTransforms(TypedConsoleCommand& line) {
+void ObjektSaver::registerCommands() {
+  using Row = ConsoleCommandRow<ObjektSaver>;
+  // A file name, then object names.
+  static constexpr auto offerNamesAfterFile = [](ObjektSaver& saver,
+                                                 const TypedConsoleCommand& line,
+                                                 std::vector<std::wstring>& completions) {
+    if (line.getArgCount() >= 2) {
+      saver.registry_.offerNames(line.getArg(1), line.getArg(0) + L" ", completions);
+    }
+  };
+  static const Row kRows[] = {
+      {L"OBJ_SaveObjectTransform_Instances", 2,
+       L"OBJ_SaveObjectTransform_Instances filename Objektnamen ; speichert alte "
+       L"Instancentransformationen",
+       [](ObjektSaver& saver, TypedConsoleCommand& line) { saver.saveInstanceTransforms(line); },
+       offerNamesAfterFile},
+      {L"OBJ_SaveObjectTransform", 2,
+       L"OBJ_SaveObjectTransform filename Objektnamen ; speichert die Transformdaten des Objekts",
+       [](ObjektSaver& saver, TypedConsoleCommand& line) { saver.saveObjectTransforms(line); },
+       offerNamesAfterFile},
+      {L"OBJ_SaveObject", 2, L"OBJ_SaveObjectTransform filename Objektnamen ; speichert das Objekt",
+       [](ObjektSaver& saver, TypedConsoleCommand& line) { saver.saveObjects(line); },
+       offerNamesAfterFile},
+      {L"OBJ_SaveObject_Instances", 2,
+       L"OBJ_SaveObject_Instances filename Objektnamen as_instances(0/1) ; speichert alte "
+       L"Instancen des Objekts ",
+       [](ObjektSaver& saver, TypedConsoleCommand& line) { saver.saveObjectInstances(line); },
+       offerNamesAfterFile},
+      {L"OBJ_SaveAllVisibleObjects", 1,
+       L"OBJ_SaveAllVisibleObjects filename [mode]; speichert alle im Levelsichtbaren Objekte",
+       [](ObjektSaver& saver, TypedConsoleCommand& line) { saver.saveAllVisibleObjects(line); }},
+  };
+  addCommands(kRows);
+}
+
+void ObjektSaver::saveObjectTransforms(TypedConsoleCommand& line) {
   XMLNode root(L"TRANSFORMS");
   std::wstring answer;
   for (int i = 1; i < line.getArgCount(); ++i) {
     const std::wstring name = line.getArg(i);
-    if (SceneObjekt* object = findObject(name)) {
-      saveTransform(*objektSavingChild(root, L"INSTANZ"), object);
+    if (SceneObjekt* object = registry_.findObject(name)) {
+      writeTransformNode(*objektSavingChild(root, L"INSTANZ"), object);
       objektSavingLine(answer, i, name + L"  wird gespeichert!");
     } else {
       objektSavingLine(answer, i, objektSavingNotFound(name));
@@ -99,12 +120,12 @@ void ObjektManager::saveObjectTransforms(TypedConsoleCommand& line) {
   line.setAnswer(answer);
 }
 
-void ObjektManager::saveInstanceTransforms(TypedConsoleCommand& line) {
+void ObjektSaver::saveInstanceTransforms(TypedConsoleCommand& line) {
   XMLNode root(L"TRANSFORMS");
   std::wstring answer;
   for (int i = 1; i < line.getArgCount(); ++i) {
     const std::wstring name = line.getArg(i);
-    SceneObjekt* object = findObject(name);
+    SceneObjekt* object = registry_.findObject(name);
     if (!object) {
       objektSavingLine(answer, i, objektSavingNotFound(name));
       continue;
@@ -121,13 +142,13 @@ void ObjektManager::saveInstanceTransforms(TypedConsoleCommand& line) {
   line.setAnswer(answer);
 }
 
-void ObjektManager::saveObjects(TypedConsoleCommand& line) {
+void ObjektSaver::saveObjects(TypedConsoleCommand& line) {
   XMLNode root(L"OBJEKTE");
   std::wstring answer;
   bool saved = false;
   for (int i = 1; i < line.getArgCount(); ++i) {
     const std::wstring name = line.getArg(i);
-    if (SceneObjekt* object = findObject(name)) {
+    if (SceneObjekt* object = registry_.findObject(name)) {
       objektSavingObject(root, *object);
       saved = true;
     } else {
@@ -138,10 +159,10 @@ void ObjektManager::saveObjects(TypedConsoleCommand& line) {
   line.setAnswer(answer);
 }
 
-void ObjektManager::saveObjectInstances(TypedConsoleCommand& line) {
+void ObjektSaver::saveObjectInstances(TypedConsoleCommand& line) {
   XMLNode root(L"OBJEKTE");
   std::wstring answer;
-  SceneObjekt* object = findObject(line.getArg(1));
+  SceneObjekt* object = registry_.findObject(line.getArg(1));
   if (!object) {
     answer = objektSavingNotFound(line.getArg(1));
     objektSavingWrite(root, line.getArg(0), answer, L"");
@@ -170,7 +191,7 @@ void ObjektManager::saveObjectInstances(TypedConsoleCommand& line) {
   line.setAnswer(answer);
 }
 
-void ObjektManager::saveAllVisibleObjects(TypedConsoleCommand& line) {
+void ObjektSaver::saveAllVisibleObjects(TypedConsoleCommand& line) {
   XMLNode root(L"OBJEKTE");
   const int mode = line.getArgCount() > 1 ? line.getArgInt(1) : 0;
   std::vector<std::wstring> excluded;
@@ -178,7 +199,7 @@ void ObjektManager::saveAllVisibleObjects(TypedConsoleCommand& line) {
     excluded.push_back(line.getArg(i));
   }
   std::vector<SceneObjekt*> work;
-  findObjects(L"", work);
+  registry_.findObjects(L"", work);
   std::erase(work, nullptr);  // empty entries hold no object
   // By name, so that the same objects always give the same file.
   std::sort(work.begin(), work.end(),
@@ -204,7 +225,7 @@ void ObjektManager::saveAllVisibleObjects(TypedConsoleCommand& line) {
       }
       written = true;
       if (instances) {
-        saveTransform(*objektSavingChild(*instances, L"INSTANZ"), instance);
+        writeTransformNode(*objektSavingChild(*instances, L"INSTANZ"), instance);
       } else {
         objektSavingObject(root, *instance);
       }

@@ -1,43 +1,20 @@
-// The in-game object editor: the keyboard and mouse slots, the drag planes
-// and the operations the mouse performs on the edited object.
-//
-// Controls while the mouse mode is on:
-//   left drag       move, scale, rotate or push a velocity (editOp)
-//   wheel in a move push the object along the drag plane's normal
-//   middle button   next operation
-//   left click      edit the object under the cursor (none: stop editing);
-//                   with Space or the console open, type its name instead
-//   right click     Shift: take its position, Ctrl: its rotation, Space:
-//                   its scale; Tab: move onto the clicked surface point
-//   X, Y, Z         toggle the axis (German layout: scan codes of X, Z, Y)
-//   Shift + X/Y/Z/C choose the drag plane
-// Ctrl+V (left Ctrl) clones the edited object, also with the mouse mode off.
+#include "scene/editor/ObjektEditor.h"
 
 #include <cmath>
 #include <numbers>
 
-#include <core/ZelvoEngine.h>
 #include <graphics/D3DInterface.h>
+#include <input/KeyState.h>
 #include <platform/d3dx9/D3DXGeometry.h>
+#include <platform/dinput8/DInputTypes.h>
 #include <render3d/scenegraph/SceneGraph.h>
 #include <render3d/view/Camera.h>
-#include <scene/manager/ObjektManager.h>
+#include <scene/editor/EditorConsole.h>
+#include <scene/editor/ObjektRegistry.h>
 
 namespace Zelvo {
 
 namespace {
-
-constexpr unsigned char kEditorKeyV = 0x2F;
-constexpr unsigned char kEditorKeyLeftCtrl = 0x1D;
-constexpr unsigned char kEditorKeyRightCtrl = 0x9D;
-constexpr unsigned char kEditorKeyLeftShift = 0x2A;
-constexpr unsigned char kEditorKeyRightShift = 0x36;
-constexpr unsigned char kEditorKeyX = 0x2D;
-constexpr unsigned char kEditorKeyGermanY = 0x2C;
-constexpr unsigned char kEditorKeyGermanZ = 0x15;
-constexpr unsigned char kEditorKeyC = 0x2E;
-constexpr unsigned char kEditorKeyTab = 0x0F;
-constexpr unsigned char kEditorKeySpace = 0x39;
 
 constexpr float kEditorClickLength = 10.0f;
 constexpr float kEditorPlaneHalf = 2048.0f;
@@ -47,13 +24,15 @@ constexpr double kEditorRadiansPerDegree = 0.01745329238474369;
 // distance ratio would divide by zero.
 constexpr float kEditorGrabEpsilon = 1e-3f;
 
+// The axis a key toggles. On the German layout the key marked Y sends
+// DIK_Z's code and the key marked Z DIK_Y's.
 std::uint32_t editorAxisOfKey(unsigned char scanCode) {
   switch (scanCode) {
-    case kEditorKeyX:
+    case DIK_X:
       return kEditAxisX;
-    case kEditorKeyGermanY:
+    case DIK_Z:
       return kEditAxisY;
-    case kEditorKeyGermanZ:
+    case DIK_Y:
       return kEditAxisZ;
     default:
       return 0;
@@ -80,24 +59,28 @@ float editorHeading(const Camera& camera) {
 
 }  // namespace
 
-bool ObjektManager::keyDown(unsigned char scanCode) const {
-  return keys_ && keys_->isKeyDown(scanCode, false);
+ObjektEditor::ObjektEditor(ObjektRegistry& registry) : registry_(registry) {
+  registerCommands();
 }
 
-bool ObjektManager::shiftDown() const {
-  return keyDown(kEditorKeyLeftShift) || keyDown(kEditorKeyRightShift);
+bool ObjektEditor::keyDown(int scanCode) const {
+  return keys_ && keys_->isKeyDown(static_cast<unsigned char>(scanCode), false);
 }
 
-bool ObjektManager::ctrlDown() const {
-  return keyDown(kEditorKeyLeftCtrl) || keyDown(kEditorKeyRightCtrl);
+bool ObjektEditor::shiftDown() const {
+  return keyDown(DIK_LSHIFT) || keyDown(DIK_RSHIFT);
 }
 
-void ObjektManager::editObjectBecomes(SceneObjekt* object) {
-  editor_.editObject.reset(object);
+bool ObjektEditor::ctrlDown() const {
+  return keyDown(DIK_LCONTROL) || keyDown(DIK_RCONTROL);
 }
 
-bool ObjektManager::dragPlaneCorners(std::int32_t plane, const D3DXVECTOR3& at, float distance,
-                                     float offset, Camera& camera, D3DXVECTOR3 corners[4]) {
+void ObjektEditor::editObjectBecomes(SceneObjekt* object) {
+  state_.editObject.reset(object);
+}
+
+bool ObjektEditor::dragPlaneCorners(std::int32_t plane, const D3DXVECTOR3& at, float distance,
+                                    float offset, Camera& camera, D3DXVECTOR3 corners[4]) {
   if (plane == 0) {
     corners[0] = D3DXVECTOR3(at.x - kEditorPlaneHalf, at.y, at.z - kEditorPlaneHalf);
     corners[1] = D3DXVECTOR3(at.x - kEditorPlaneHalf, at.y, at.z + kEditorPlaneHalf);
@@ -133,10 +116,10 @@ bool ObjektManager::dragPlaneCorners(std::int32_t plane, const D3DXVECTOR3& at, 
   return false;
 }
 
-bool ObjektManager::intersectDragPlane(D3DXVECTOR3& out, const std::int32_t& plane,
-                                       const D3DXVECTOR3& reference, const float& offset) {
+bool ObjektEditor::intersectDragPlane(D3DXVECTOR3& out, const std::int32_t& plane,
+                                      const D3DXVECTOR3& reference, const float& offset) {
   Camera* camera = activeCamera();
-  if (!camera || !mouse_ || !device_ || !editor_.editObject) {
+  if (!camera || !mouse_ || !device_ || !state_.editObject) {
     return false;
   }
   D3DXVECTOR3 origin;
@@ -146,7 +129,7 @@ bool ObjektManager::intersectDragPlane(D3DXVECTOR3& out, const std::int32_t& pla
   const D3DXVECTOR3 toReference = reference - origin;
   const float distance = D3DXVec3Length(&toReference) + offset;
   D3DXVECTOR3 c[4];
-  if (!dragPlaneCorners(plane, editor_.editObject->getPosition(), distance, offset, *camera, c)) {
+  if (!dragPlaneCorners(plane, state_.editObject->getPosition(), distance, offset, *camera, c)) {
     return false;
   }
   float u = 0.0f;
@@ -160,114 +143,119 @@ bool ObjektManager::intersectDragPlane(D3DXVECTOR3& out, const std::int32_t& pla
   return true;
 }
 
-void ObjektManager::grab(const D3DXVECTOR3& reference) {
-  SceneObjekt& object = *editor_.editObject;
-  if (!intersectDragPlane(editor_.grabPoint, editor_.dragPlane, reference, 0.0f)) {
-    editor_.grabPoint = object.getPosition();
+void ObjektEditor::grab(const D3DXVECTOR3& reference) {
+  SceneObjekt& object = *state_.editObject;
+  if (!intersectDragPlane(state_.grabPoint, state_.dragPlane, reference, 0.0f)) {
+    state_.grabPoint = object.getPosition();
   }
-  editor_.scaleAtGrab = object.getScale();
-  editor_.grabOffset = editor_.grabPoint - object.getPosition();
+  state_.scaleAtGrab = object.getScale();
+  state_.grabOffset = state_.grabPoint - object.getPosition();
 }
 
 // A kind that cannot be copied gives no copy: nothing changes then.
-void ObjektManager::cloneForEditing() {
-  SceneObjekt* copy = editor_.editObject->clone();
+void ObjektEditor::cloneForEditing() {
+  SceneObjekt* copy = state_.editObject->clone();
   if (!copy) {
     return;
   }
-  copy->rename(editor_.editObject->getInstanceSource()->getName() + L"_INSTANZ_" +
+  copy->rename(state_.editObject->getInstanceSource()->getName() + L"_INSTANZ_" +
                std::to_wstring(copy->getID()));
-  if (!addObject(copy, true)) {
-    return;
+  editCopy(copy);
+}
+
+bool ObjektEditor::editCopy(SceneObjekt* copy) {
+  if (!registry_.addObject(copy, true)) {
+    return false;
   }
   editObjectBecomes(copy);
   if (sceneGraph_) {
     sceneGraph_->addObject(copy, true);
   }
-  editor_.editMode = 1;
+  state_.editMode = 1;
+  return true;
 }
 
-void ObjektManager::onKeyPressed(KeyState& /*keys*/, const unsigned char& scanCode) {
-  if (scanCode == kEditorKeyV && editor_.editObject && keyDown(kEditorKeyLeftCtrl)) {
+void ObjektEditor::onKeyPressed(unsigned char scanCode) {
+  if (scanCode == DIK_V && state_.editObject && keyDown(DIK_LCONTROL)) {
     cloneForEditing();
   }
-  if (!editor_.mouseMode) {
+  if (!state_.mouseMode) {
     return;
   }
   if (!shiftDown()) {
-    editor_.axisMask ^= editorAxisOfKey(scanCode);
+    state_.axisMask ^= editorAxisOfKey(scanCode);
     return;
   }
-  const std::int32_t before = editor_.dragPlane;
-  const bool moving = editor_.editOp == kEditMove || editor_.editOp == kEditVelocity;
-  const bool rotating = editor_.editOp == kEditRotate;
+  const std::int32_t before = state_.dragPlane;
+  const bool moving = state_.editOp == kEditMove || state_.editOp == kEditVelocity;
+  const bool rotating = state_.editOp == kEditRotate;
   if (!moving && !rotating) {
     return;
   }
-  if (scanCode == kEditorKeyX || scanCode == kEditorKeyGermanZ) {
-    editor_.dragPlane = 0;
-  } else if (scanCode == kEditorKeyGermanY) {
-    editor_.dragPlane = 1;
-  } else if (scanCode == kEditorKeyC && rotating) {
-    editor_.dragPlane = 2;
+  if (scanCode == DIK_X || scanCode == DIK_Y) {
+    state_.dragPlane = 0;
+  } else if (scanCode == DIK_Z) {
+    state_.dragPlane = 1;
+  } else if (scanCode == DIK_C && rotating) {
+    state_.dragPlane = 2;
   }
-  if (editor_.editObject && editor_.dragPlane != before) {
-    grab(editor_.grabPoint);
+  if (state_.editObject && state_.dragPlane != before) {
+    grab(state_.grabPoint);
   }
 }
 
-void ObjektManager::onMouseButtonDown(MouseState& /*mouse*/, const ZelvoMouseButton& button) {
-  if (!editor_.mouseMode) {
+void ObjektEditor::onMouseButtonDown(ZelvoMouseButton button) {
+  if (!state_.mouseMode) {
     return;
   }
   if (button == MB_0) {
-    editor_.dragLength = 0.0f;
-    if (editor_.editObject) {
-      grab(editor_.editObject->getPosition());
+    state_.dragLength = 0.0f;
+    if (state_.editObject) {
+      grab(state_.editObject->getPosition());
     }
   } else if (button == MB_2) {
-    editor_.editOp = (editor_.editOp + 1) % kEditOpCount;
-    if (!editor_.editObject || editor_.editOp < kEditScale) {
+    state_.editOp = (state_.editOp + 1) % kEditOpCount;
+    if (!state_.editObject || state_.editOp < kEditScale) {
       return;
     }
-    editor_.dragPlane = editor_.editOp == kEditScale ? 2 : 0;
-    editor_.axisMask = kEditAxesAll;
-    grab(editor_.grabPoint);
+    state_.dragPlane = state_.editOp == kEditScale ? 2 : 0;
+    state_.axisMask = kEditAxesAll;
+    grab(state_.grabPoint);
   }
 }
 
-void ObjektManager::onMouseButtonUp(MouseState& /*mouse*/, const ZelvoMouseButton& button) {
-  if (!editor_.mouseMode) {
+void ObjektEditor::onMouseButtonUp(ZelvoMouseButton button) {
+  if (!state_.mouseMode) {
     return;
   }
-  if (button == MB_0 && editor_.dragLength < kEditorClickLength) {
+  if (button == MB_0 && state_.dragLength < kEditorClickLength) {
     leftClick();
   }
-  if (button == MB_1 && editor_.editObject) {
+  if (button == MB_1 && state_.editObject) {
     rightClick();
   }
 }
 
-void ObjektManager::leftClick() {
+void ObjektEditor::leftClick() {
   SceneObjekt* hit = pickObject();
-  if (keyDown(kEditorKeySpace) || (console_ && console_->isConsoleOpen())) {
+  if (keyDown(DIK_SPACE) || (console_ && console_->isOpen())) {
     if (hit && console_) {
-      console_->insertConsoleText(L" " + hit->getName());
+      console_->insertText(L" " + hit->getName());
     }
   } else if (hit) {
     editObjectBecomes(hit);
     grab(hit->getPosition());
   } else {
-    editor_.editObject.reset();
-    editor_.editOp = kEditNone;
-    editor_.editMode = 0;
+    state_.editObject.reset();
+    state_.editOp = kEditNone;
+    state_.editMode = 0;
   }
 }
 
-void ObjektManager::rightClick() {
-  SceneObjekt& object = *editor_.editObject;
-  const std::uint32_t mask = editor_.axisMask;
-  if (keyDown(kEditorKeyTab)) {
+void ObjektEditor::rightClick() {
+  SceneObjekt& object = *state_.editObject;
+  const std::uint32_t mask = state_.axisMask;
+  if (keyDown(DIK_TAB)) {
     D3DXVECTOR3 point;
     if (pickPoint(point)) {
       object.setPosition(maskAxes(point, object.getPosition(), mask), true);
@@ -284,18 +272,18 @@ void ObjektManager::rightClick() {
   if (ctrlDown()) {
     object.setRotation(hit->getRotation(), true);
   }
-  if (keyDown(kEditorKeySpace)) {
+  if (keyDown(DIK_SPACE)) {
     object.setScale(maskAxes(hit->getScale(), object.getScale(), mask));
   }
 }
 
-void ObjektManager::onMouseAxis(MouseState& mouse, const ZelvoAchse& /*axis*/) {
-  if (!editor_.mouseMode || !editor_.editObject || !mouse.isButtonDown(MB_0)) {
+void ObjektEditor::onMouseAxis(const MouseState& mouse) {
+  if (!state_.mouseMode || !state_.editObject || !mouse.isButtonDown(MB_0)) {
     return;
   }
   const D3DXVECTOR3 moved(mouse.sumDeltaX, mouse.sumDeltaY, mouse.sumDeltaZ);
-  editor_.dragLength += D3DXVec3Length(&moved);
-  switch (editor_.editOp) {
+  state_.dragLength += D3DXVec3Length(&moved);
+  switch (state_.editOp) {
     case kEditMove:
       moveEditObject(mouse);
       break;
@@ -313,7 +301,7 @@ void ObjektManager::onMouseAxis(MouseState& mouse, const ZelvoAchse& /*axis*/) {
   }
 }
 
-void ObjektManager::moveEditObject(const MouseState& mouse) {
+void ObjektEditor::moveEditObject(const MouseState& mouse) {
   float offset = mouse.sumDeltaZ / kEditorWheelNotch;
   if (shiftDown()) {
     offset *= 0.125f;
@@ -322,33 +310,33 @@ void ObjektManager::moveEditObject(const MouseState& mouse) {
     offset *= 4.0f;
   }
   D3DXVECTOR3 hit;
-  if (!intersectDragPlane(hit, editor_.dragPlane, editor_.grabPoint, offset)) {
+  if (!intersectDragPlane(hit, state_.dragPlane, state_.grabPoint, offset)) {
     return;
   }
-  SceneObjekt& object = *editor_.editObject;
-  const D3DXVECTOR3 target = hit - editor_.grabOffset;
-  object.setPosition(maskAxes(target, object.getPosition(), editor_.axisMask), true);
+  SceneObjekt& object = *state_.editObject;
+  const D3DXVECTOR3 target = hit - state_.grabOffset;
+  object.setPosition(maskAxes(target, object.getPosition(), state_.axisMask), true);
 }
 
-void ObjektManager::pushVelocity() {
+void ObjektEditor::pushVelocity() {
   D3DXVECTOR3 hit;
-  if (!intersectDragPlane(hit, editor_.dragPlane, editor_.grabPoint, 0.0f)) {
+  if (!intersectDragPlane(hit, state_.dragPlane, state_.grabPoint, 0.0f)) {
     return;
   }
-  SceneObjekt& object = *editor_.editObject;
-  const D3DXVECTOR3 velocity = hit - editor_.grabOffset - object.getPosition();
-  object.setVelocity(maskAxes(velocity, D3DXVECTOR3(0.0f, 0.0f, 0.0f), editor_.axisMask));
+  SceneObjekt& object = *state_.editObject;
+  const D3DXVECTOR3 velocity = hit - state_.grabOffset - object.getPosition();
+  object.setVelocity(maskAxes(velocity, D3DXVECTOR3(0.0f, 0.0f, 0.0f), state_.axisMask));
 }
 
 // A grab on the object's own position gives no ratio: the scale stays.
-void ObjektManager::scaleEditObject() {
-  SceneObjekt& object = *editor_.editObject;
+void ObjektEditor::scaleEditObject() {
+  SceneObjekt& object = *state_.editObject;
   const D3DXVECTOR3 position = object.getPosition();
   D3DXVECTOR3 hit;
   if (!intersectDragPlane(hit, 2, position, 0.0f)) {
     return;
   }
-  const D3DXVECTOR3 fromGrab = position - editor_.grabPoint;
+  const D3DXVECTOR3 fromGrab = position - state_.grabPoint;
   const float grabDistance = D3DXVec3Length(&fromGrab);
   if (grabDistance < kEditorGrabEpsilon) {
     return;
@@ -356,13 +344,13 @@ void ObjektManager::scaleEditObject() {
   const D3DXVECTOR3 fromHit = position - hit;
   const float f = D3DXVec3Length(&fromHit) / grabDistance;
   const D3DXVECTOR3 factors =
-      maskAxes(D3DXVECTOR3(f, f, f), D3DXVECTOR3(1.0f, 1.0f, 1.0f), editor_.axisMask);
-  const D3DXVECTOR3& start = editor_.scaleAtGrab;
+      maskAxes(D3DXVECTOR3(f, f, f), D3DXVECTOR3(1.0f, 1.0f, 1.0f), state_.axisMask);
+  const D3DXVECTOR3& start = state_.scaleAtGrab;
   object.setScale(D3DXVECTOR3(start.x * factors.x, start.y * factors.y, start.z * factors.z));
 }
 
 // Camera axes need a camera: without one the object keeps its rotation.
-void ObjektManager::rotateEditObject(const MouseState& mouse) {
+void ObjektEditor::rotateEditObject(const MouseState& mouse) {
   float step = 0.125f;
   if (shiftDown()) {
     step *= 0.125f;
@@ -370,7 +358,7 @@ void ObjektManager::rotateEditObject(const MouseState& mouse) {
   if (ctrlDown()) {
     step *= 4.0f;
   }
-  const std::uint32_t mask = editor_.axisMask;
+  const std::uint32_t mask = state_.axisMask;
   const float rx = (mask & kEditAxisY) != 0 ? mouse.sumDeltaX * step : 0.0f;
   const float ry = (mask & kEditAxisX) != 0 ? mouse.sumDeltaY * step : 0.0f;
   const float rz = (mask & kEditAxisZ) != 0 ? mouse.sumDeltaZ * step / kEditorWheelNotch : 0.0f;
@@ -379,9 +367,9 @@ void ObjektManager::rotateEditObject(const MouseState& mouse) {
   };
   D3DXQUATERNION qd;
   D3DXQuaternionRotationYawPitchRoll(&qd, radians(rx), radians(ry), radians(rz));
-  SceneObjekt& object = *editor_.editObject;
+  SceneObjekt& object = *state_.editObject;
   D3DXQUATERNION q;
-  if (editor_.dragPlane == 2) {
+  if (state_.dragPlane == 2) {
     Camera* camera = activeCamera();
     if (!camera) {
       return;
@@ -396,7 +384,7 @@ void ObjektManager::rotateEditObject(const MouseState& mouse) {
     D3DXQuaternionMultiply(&q, &object.getRotation(), &qv);
     D3DXQuaternionMultiply(&q, &q, &qd);
     D3DXQuaternionMultiply(&q, &q, &qi);
-  } else if (editor_.dragPlane == 1) {
+  } else if (state_.dragPlane == 1) {
     D3DXVECTOR3 euler;
     object.getRotationEuler(euler);
     object.setRotationEuler(euler + D3DXVECTOR3(rx, ry, rz), true);

@@ -3,14 +3,20 @@
 // cloning it to go on editing the copy; series and arrays of copies.
 // Copies of a kind that cannot be copied are not made: the command says so.
 
-#include <core/ConsoleCommand.h>
+#include <string_view>
+#include <vector>
+
+#include <core/ConsoleCommandRow.h>
+#include <core/GlobalLogger.h>
 #include <core/LogModule.h>
 #include <core/TypedConsoleCommand.h>
 #include <core/XMLNode.h>
 #include <render3d/scenegraph/SceneGraph.h>
 #include <render3d/view/Camera.h>
-#include <scene/manager/ObjektManager.h>
+#include <scene/editor/ObjektEditor.h>
+#include <scene/editor/ObjektRegistry.h>
 #include <scene/objects/CoordsObjekt.h>
+#include <scene/objects/TransformNode.h>
 
 namespace Zelvo {
 
@@ -22,6 +28,10 @@ struct EditModeSpec {
   std::int32_t editOp;
   const wchar_t* answer;
 };
+
+// The edit modes offered ("velo" is accepted, not offered).
+const wchar_t* const kEditModeWords[] = {
+    L"none", L"mouse_local_space", L"move", L"move_cam_space", L"scale", L"rotate"};
 
 const EditModeSpec kEditModes[] = {
     {L"none", 0, kEditNone, L"Editormode aus"},
@@ -83,42 +93,93 @@ D3DXVECTOR3 editCommandAxisStep(const D3DXVECTOR3& step, const std::wstring& axi
 
 }  // namespace
 
-bool ObjektManager::answerEditCommand(ConsoleCommand& command, TypedConsoleCommand& line) {
-  if (command.is(L"OBJ_SetEditObject")) {
-    setEditObject(line);
-  } else if (command.is(L"OBJ_SetEditMode")) {
-    setEditMode(line);
-  } else if (command.is(L"OBJ_SetEditMouseMode")) {
-    setEditMouseMode(line);
-  } else if (command.is(L"OBJ_EditCopyTransforms")) {
-    copyTransformsToEditObject(line);
-  } else if (command.is(L"OBJ_EditCloneSaveOld")) {
-    cloneEditObject(line, true);
-  } else if (command.is(L"OBJ_EditCloneOld")) {
-    cloneEditObject(line, false);
-  } else if (command.is(L"OBJ_EditCloneNTimes")) {
-    cloneNTimes(line);
-  } else if (command.is(L"OBJ_EditCloneArray")) {
-    cloneArray(line);
-  } else if (command.is(L"OBJ_SetAxisMode")) {
-    setAxisMode(line);
-  } else {
-    return false;
-  }
-  return true;
+void ObjektEditor::registerCommands() {
+  using Row = ConsoleCommandRow<ObjektEditor>;
+  // The object names that begin with the first argument, always or only
+  // while it is the one argument typed.
+  static constexpr auto offerFirst = [](ObjektEditor& editor, const TypedConsoleCommand& line,
+                                        std::vector<std::wstring>& completions) {
+    editor.registry_.offerNames(line.getArg(0), L"", completions);
+  };
+  static constexpr auto offerFirstAlone = [](ObjektEditor& editor, const TypedConsoleCommand& line,
+                                             std::vector<std::wstring>& completions) {
+    if (line.getArgCount() <= 1) {
+      offerFirst(editor, line, completions);
+    }
+  };
+  static const Row kRows[] = {
+      {L"OBJ_SetEditMode", 1,
+       L"OBJ_SetEditMode None/Move/Scale/Rotate/Velo; aktiviert den Editormode",
+       [](ObjektEditor& editor, TypedConsoleCommand& line) { editor.setEditMode(line); },
+       [](ObjektEditor& /*editor*/, const TypedConsoleCommand& line,
+          std::vector<std::wstring>& completions) {
+         const std::wstring typed = line.getArgLower(0);
+         for (const wchar_t* word : kEditModeWords) {
+           if (std::wstring_view(word).starts_with(typed)) {
+             completions.emplace_back(word);
+           }
+         }
+       }},
+      {L"OBJ_SetEditMouseMode", 1, L"OBJ_SetMouseMode 0/1; aktiviert den MouseModus",
+       [](ObjektEditor& editor, TypedConsoleCommand& line) { editor.setEditMouseMode(line); }},
+      {L"OBJ_SetAxisMode", 1, L"OBJ_SetAxisMode x/y/z/; setzt welche Achsen verändert werden",
+       [](ObjektEditor& editor, TypedConsoleCommand& line) { editor.setAxisMode(line); }},
+      {L"OBJ_SetEditObject", 1, L"OBJ_SetEditObject Name; setzt das zu bearbeitenden Objekt",
+       [](ObjektEditor& editor, TypedConsoleCommand& line) { editor.setEditObject(line); },
+       offerFirst},
+      {L"OBJ_EditCloneSaveOld", 1,
+       L"OBJ_EditCloneSaveOld KlonObjektname; speichert alte Objektdaten, kopiert das Objekt fügt "
+       L"es "
+       L"in den Scenegraph und setzt es als zu bearbeitendes Objekt",
+       [](ObjektEditor& editor, TypedConsoleCommand& line) { editor.cloneEditObject(line, true); }},
+      {L"OBJ_EditCloneOld", 1,
+       L"OBJ_EditCloneOld KlonObjektname; kopiert das Objekt fügt es in den Scenegraph und setzt "
+       L"es "
+       L"als zu bearbeitendes Objekt",
+       [](ObjektEditor& editor, TypedConsoleCommand& line) {
+         editor.cloneEditObject(line, false);
+       }},
+      {L"OBJ_EditCloneArray", 4,
+       L"OBJ_EditCloneArray O1 N FAK OFFSETFAK [X/Y/Z] world/cam/lokal; kopiert das Objekt und "
+       L"fügt "
+       L"es Nmal in lokaler X/Y/Z Richtung ein",
+       [](ObjektEditor& editor, TypedConsoleCommand& line) { editor.cloneArray(line); },
+       offerFirstAlone},
+      {L"OBJ_EditCopyTransforms", 1,
+       L"OBJ_EditCloneArray KlonObjektname; kopiert die Transformdaten von KlonObjektname auf das "
+       L"selektierte Objekt",
+       [](ObjektEditor& editor, TypedConsoleCommand& line) {
+         editor.copyTransformsToEditObject(line);
+       },
+       offerFirst},
+      // The object to copy, then the one whose distance steps the copies.
+      {L"OBJ_EditCloneNTimes", 2,
+       L"OBJ_EditCloneNTimes O1 N [dV | O2] | ; kopiert das Objekt O1 N-mal und verschiebt es "
+       L"jedesmal um dV oder |O1 O2|",
+       [](ObjektEditor& editor, TypedConsoleCommand& line) { editor.cloneNTimes(line); },
+       [](ObjektEditor& editor, const TypedConsoleCommand& line,
+          std::vector<std::wstring>& completions) {
+         offerFirstAlone(editor, line, completions);
+         if (line.getArgCount() == 2 || line.getArgCount() == 3) {
+           editor.registry_.offerNames(line.getArg(2),
+                                       line.getArg(0) + L" " + line.getArg(1) + L" ", completions);
+         }
+       }},
+  };
+  addCommands(kRows);
 }
 
-void ObjektManager::setEditObject(TypedConsoleCommand& line) {
-  editor_.editObject.reset(findObject(line.getArg(0)));
-  line.setAnswer(editor_.editObject ? L"Objekt wird bearbeitet!" : kEditNotFound);
+void ObjektEditor::setEditObject(TypedConsoleCommand& line) {
+  state_.editObject.reset(registry_.findObject(line.getArg(0)));
+  line.setAnswer(state_.editObject ? L"Objekt wird bearbeitet!" : kEditNotFound);
 }
 
-void ObjektManager::setEditMode(TypedConsoleCommand& line) {
+void ObjektEditor::setEditMode(TypedConsoleCommand& line) {
   const std::wstring keyword = line.getArgLower(0);
   for (const EditModeSpec& mode : kEditModes) {
     if (keyword == mode.keyword) {
-      editor_.editMode = mode.editMode;
-      editor_.editOp = mode.editOp;
+      state_.editMode = mode.editMode;
+      state_.editOp = mode.editOp;
       line.setAnswer(mode.answer);
       return;
     }
@@ -126,11 +187,11 @@ void ObjektManager::setEditMode(TypedConsoleCommand& line) {
 }
 
 // The gizmo named "COORDS" is shown while the mouse edits.
-void ObjektManager::setEditMouseMode(TypedConsoleCommand& line) {
-  editor_.mouseMode = line.getArgBool(0);
-  auto* gizmo = dynamic_cast<CoordsObjekt*>(findObject(L"COORDS"));
+void ObjektEditor::setEditMouseMode(TypedConsoleCommand& line) {
+  state_.mouseMode = line.getArgBool(0);
+  auto* gizmo = dynamic_cast<CoordsObjekt*>(registry_.findObject(L"COORDS"));
   if (gizmo && sceneGraph_) {
-    if (editor_.mouseMode) {
+    if (state_.mouseMode) {
       sceneGraph_->addObject(gizmo, true);
     } else {
       sceneGraph_->removeObject(gizmo, true);
@@ -139,25 +200,25 @@ void ObjektManager::setEditMouseMode(TypedConsoleCommand& line) {
   line.setAnswer(L"gesetzt!");
 }
 
-void ObjektManager::setAxisMode(TypedConsoleCommand& line) {
-  editor_.axisMask = 0;
+void ObjektEditor::setAxisMode(TypedConsoleCommand& line) {
+  state_.axisMask = 0;
   for (int i = 0; i < line.getArgCount(); ++i) {
-    editor_.axisMask |= editCommandAxis(line.getArgLower(i));
+    state_.axisMask |= editCommandAxis(line.getArgLower(i));
   }
   line.setAnswer(L"gesetzt!");
 }
 
-void ObjektManager::copyTransformsToEditObject(TypedConsoleCommand& line) {
-  if (!editor_.editObject) {
+void ObjektEditor::copyTransformsToEditObject(TypedConsoleCommand& line) {
+  if (!state_.editObject) {
     line.setAnswer(kEditNoObject);
     return;
   }
-  SceneObjekt* source = findObject(line.getArg(0));
+  SceneObjekt* source = registry_.findObject(line.getArg(0));
   if (!source) {
     line.setAnswer(kEditNotFound);
     return;
   }
-  SceneObjekt& object = *editor_.editObject;
+  SceneObjekt& object = *state_.editObject;
   object.setPosition(source->getPosition(), true);
   object.setScale(source->getScale());
   object.setRotation(source->getRotation(), true);
@@ -166,16 +227,16 @@ void ObjektManager::copyTransformsToEditObject(TypedConsoleCommand& line) {
 
 // With saveOld the edited object's transform goes first into a file named
 // exactly like it, whether or not the copy is made.
-void ObjektManager::cloneEditObject(TypedConsoleCommand& line, bool saveOld) {
-  if (!editor_.editObject) {
+void ObjektEditor::cloneEditObject(TypedConsoleCommand& line, bool saveOld) {
+  if (!state_.editObject) {
     line.setAnswer(kEditNoObject);
     return;
   }
-  SceneObjekt& object = *editor_.editObject;
+  SceneObjekt& object = *state_.editObject;
   std::wstring lead;
   if (saveOld) {
     XMLNode transform(L"TRANSFORM");
-    saveTransform(transform, &object);
+    writeTransformNode(transform, &object);
     lead =
         transform.save(object.getName(), true) ? L"gespeichert, " : L"Speichern fehlgeschlagen, ";
   }
@@ -185,23 +246,18 @@ void ObjektManager::cloneEditObject(TypedConsoleCommand& line, bool saveOld) {
     return;
   }
   copy->rename(line.getArg(0));
-  if (!addObject(copy, true)) {
+  if (!editCopy(copy)) {
     line.setAnswer(lead + L"kopieren fehlgeschlagen");
     return;
   }
-  editObjectBecomes(copy);
-  if (sceneGraph_) {
-    sceneGraph_->addObject(copy, true);
-  }
-  editor_.editMode = 1;
-  editor_.editOp = kEditMove;
+  state_.editOp = kEditMove;
   line.setAnswer(lead + L"kopiert, hinzugefügt Bearbeitungmodus: Move");
 }
 
-bool ObjektManager::addSeriesCopy(SceneObjekt& copy, const D3DXVECTOR3& position) {
+bool ObjektEditor::addSeriesCopy(SceneObjekt& copy, const D3DXVECTOR3& position) {
   copy.rename(copy.getInstanceSource()->getName() + L"_INSTANZ_" + std::to_wstring(copy.getID()));
   copy.setPosition(position, true);
-  if (!addObject(&copy, true)) {
+  if (!registry_.addObject(&copy, true)) {
     return false;
   }
   if (sceneGraph_) {
@@ -210,8 +266,8 @@ bool ObjektManager::addSeriesCopy(SceneObjekt& copy, const D3DXVECTOR3& position
   return true;
 }
 
-void ObjektManager::cloneNTimes(TypedConsoleCommand& line) {
-  SceneObjekt* source = findObject(line.getArg(0));
+void ObjektEditor::cloneNTimes(TypedConsoleCommand& line) {
+  SceneObjekt* source = registry_.findObject(line.getArg(0));
   if (!source) {
     line.setAnswer(kEditNotFound);
     return;
@@ -222,7 +278,7 @@ void ObjektManager::cloneNTimes(TypedConsoleCommand& line) {
   if (line.getArgCount() >= 5) {
     step = editCommandVector(line, 2);
   } else if (line.getArgCount() >= 3) {
-    if (SceneObjekt* second = findObject(line.getArg(2))) {
+    if (SceneObjekt* second = registry_.findObject(line.getArg(2))) {
       step = second->getPosition() - source->getPosition();
       k = 2;
     }
@@ -238,8 +294,8 @@ void ObjektManager::cloneNTimes(TypedConsoleCommand& line) {
   line.setAnswer(L"erstellt!");
 }
 
-void ObjektManager::cloneArray(TypedConsoleCommand& line) {
-  SceneObjekt* source = findObject(line.getArg(0));
+void ObjektEditor::cloneArray(TypedConsoleCommand& line) {
+  SceneObjekt* source = registry_.findObject(line.getArg(0));
   if (!source) {
     line.setAnswer(kEditNotFound);
     return;

@@ -1,0 +1,27 @@
+#pragma once
+// What the object editor asks of the registry whose objects it edits:
+// objects by name, a place for the copies it makes, and the names its
+// commands complete. The object manager implements it.
+
+#include <string>
+#include <vector>
+
+namespace Zelvo {
+
+class SceneObjekt;
+
+class ObjektRegistry {
+ public:
+  virtual ~ObjektRegistry() = default;
+  // Null when no object has that name.
+  virtual SceneObjekt* findObject(const std::wstring& name) = 0;
+  // With adopt the registry takes over the caller's reference and destroys
+  // an object it refuses (its name is taken); without, it takes its own.
+  virtual bool addObject(SceneObjekt* object, bool adopt) = 0;
+  // Appends `lead` followed by each registered name that begins with
+  // `prefix`.
+  virtual void offerNames(const std::wstring& prefix, const std::wstring& lead,
+                          std::vector<std::wstring>& completions) = 0;
+};
+
+}  // namespace Zelvo
