@@ -14,6 +14,7 @@ class AABB {
  public:
   AABB() = default;
   AABB(const D3DXVECTOR3& minimum, const D3DXVECTOR3& maximum);
+  bool operator==(const AABB&) const = default;
 
   // All six values 0.
   void clear();

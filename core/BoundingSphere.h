@@ -10,6 +10,7 @@ class BoundingSphere {
  public:
   BoundingSphere() = default;
   BoundingSphere(const D3DXVECTOR3& centre, float sphereRadius);
+  bool operator==(const BoundingSphere&) const = default;
 
   // Keeps the centre and grows the radius until the other sphere fits:
   // max(radius, distance between the centres + other radius). Cheap, and it

@@ -72,8 +72,8 @@ AnimatedMeshObjekt::~AnimatedMeshObjekt() {
 
 void AnimatedMeshObjekt::readAniMeshData(const XMLNode& data) {
   std::wstring name;
-  if (readAttribute(data, L"NAME", name) && m_context.meshes) {
-    m_mesh = m_context.meshes->getAniMesh(name);
+  if (readAttribute(data, L"NAME", name) && getContext().meshes) {
+    m_mesh = getContext().meshes->getAniMesh(name);
   }
   // An unknown name leaves the object without a mesh, silently: it draws
   // nothing.
@@ -100,7 +100,7 @@ void AnimatedMeshObjekt::readTextures(const XMLNode& node) {
     return;
   }
   const auto find = [this](const std::wstring& name) {
-    return m_context.textures ? m_context.textures->getTexture2D(name) : nullptr;
+    return getContext().textures ? getContext().textures->getTexture2D(name) : nullptr;
   };
   std::wstring name;
   if (readAttribute(*textures, L"TEX_REFLECTION", name)) {
@@ -143,9 +143,9 @@ void AnimatedMeshObjekt::update(Camera* camera) {
     known[track] = SUCCEEDED(m_animcontroller->GetTrackAnimationSet(track, set.out())) && set &&
                    SUCCEEDED(m_animcontroller->GetTrackDesc(track, &before[track]));
   }
-  const double step = m_context.clock ? m_context.clock->getDeltaTime() : 0.0;
+  const double step = getContext().clock ? getContext().clock->getDeltaTime() : 0.0;
   m_animcontroller->AdvanceTime(std::min(step, kMaxStep), nullptr);
-  m_mesh->updateFrameMatrices(nullptr, &m_worldMatrix);
+  m_mesh->updateFrameMatrices(nullptr, &getWorldMatrix());
   reportLoops(before, known);
 }
 
@@ -166,13 +166,13 @@ void AnimatedMeshObjekt::reportLoops(const D3DXTRACK_DESC (&before)[kTracks],
 
 void AnimatedMeshObjekt::computeBoundingBox() {
   if (m_mesh) {
-    m_boundingBox = meshWorldBox(m_mesh->m_bounds, m_worldMatrix);
+    setBoundingBox(meshWorldBox(m_mesh->m_bounds, getWorldMatrix()));
   }
 }
 
 void AnimatedMeshObjekt::computeBoundingSphere() {
   if (m_mesh) {
-    m_boundingSphere = meshWorldSphere(m_mesh->m_bounds, m_scale, m_worldPosition);
+    setBoundingSphere(meshWorldSphere(m_mesh->m_bounds, getScale(), getWorldPosition()));
   }
 }
 

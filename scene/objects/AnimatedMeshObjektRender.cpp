@@ -35,14 +35,14 @@ struct AnimatedMeshObjekt::DrawState {
 };
 
 void AnimatedMeshObjekt::render(Camera* camera) {
-  if (!m_mesh || !m_effect || !m_effect->getD3DXEffect() || !camera) {
+  if (!m_mesh || !getEffect() || !getEffect()->getD3DXEffect() || !camera) {
     return;
   }
-  DrawState state{*m_effect->getD3DXEffect(), *camera};
+  DrawState state{*getEffect()->getD3DXEffect(), *camera};
   setObjectParameters(state);
   if (m_animcontroller) {
     m_animcontroller->AdvanceTime(0.0, nullptr);
-    m_mesh->updateFrameMatrices(nullptr, &m_worldMatrix);
+    m_mesh->updateFrameMatrices(nullptr, &getWorldMatrix());
   }
   drawFrames(state, m_mesh->m_rootFrame);
   // The containers' meshes draw with their own vertex format.
@@ -51,12 +51,12 @@ void AnimatedMeshObjekt::render(Camera* camera) {
 
 void AnimatedMeshObjekt::setObjectParameters(DrawState& state) const {
   ID3DXEffect& effect = state.effect;
-  setObjektWorldMatrices(effect, m_worldMatrix, state.camera);
+  setObjektWorldMatrices(effect, getWorldMatrix(), state.camera);
   effect.SetMatrix("g_ViewInv", &state.camera.getViewInverseMatrix());
   effect.SetFloat("g_SpecExpon", m_specularPower);
   effect.SetFloat("g_Ks", m_specularAmount);
   effect.SetFloat("g_Shadow", m_shadow);
-  effect.SetValue("g_MaskColor", m_maskColor, sizeof(m_maskColor));
+  effect.SetValue("g_MaskColor", getMaskColor(), sizeof(float) * 4);
   if (m_bumpTexture) {
     effect.SetTexture("g_BumpTextur", animatedMeshTexture(m_bumpTexture));
     effect.SetFloat("g_Bump", m_bumpAmount);
@@ -71,7 +71,7 @@ void AnimatedMeshObjekt::setObjectParameters(DrawState& state) const {
     effect.SetFloat("g_Kr", 0.0f);
   }
   setObjektFading(effect, *this);
-  effect.SetValue("g_CameraPosWorld", &m_eyePosition, sizeof(D3DXVECTOR3));
+  effect.SetValue("g_CameraPosWorld", &getEyePosition(), sizeof(D3DXVECTOR3));
 }
 
 void AnimatedMeshObjekt::drawFrames(DrawState& state, const D3DXFRAME* frame) {

@@ -75,16 +75,16 @@ void CoordsObjekt::forEachPart(const std::array<Part, kPartCount>& order, Visit 
 }
 
 void CoordsObjekt::render(Camera* camera) {
-  if (!coordsDrawsInPass(m_passType)) {
+  if (!coordsDrawsInPass(getPassType())) {
     return;
   }
-  IDirect3DDevice9* device = m_context.device ? m_context.device->getDevice() : nullptr;
+  IDirect3DDevice9* device = getContext().device ? getContext().device->getDevice() : nullptr;
   if (device) {
     device->SetRenderState(D3DRS_ZENABLE, FALSE);
   }
   // The editor of the manager that made the gizmo says which handle shows
   // and whether the world axes do.
-  const ObjektHost* host = m_context.host;
+  const ObjektHost* host = getContext().host;
   renderParts(kCoordsLocalAxes, camera);
   if (!host || host->getEditMode() != kCoordsLocalSpaceMode) {
     renderParts(kCoordsWorldAxes, camera);
@@ -107,21 +107,23 @@ void CoordsObjekt::renderParts(std::span<const Part> parts, Camera* camera) {
 }
 
 void CoordsObjekt::computeBoundingBox() {
-  m_boundingBox = AABB(m_position, m_position);
+  AABB box(getPosition(), getPosition());
   for (int part = kWorldX; part <= kLocalZ; ++part) {
     if (SceneObjekt* axis = parts_[part].get()) {
-      m_boundingBox.merge(*axis->getBoundingBox(nullptr));
+      box.merge(*axis->getBoundingBox(nullptr));
     }
   }
+  setBoundingBox(box);
 }
 
 void CoordsObjekt::computeBoundingSphere() {
-  m_boundingSphere = BoundingSphere(m_position, 0.0f);
+  BoundingSphere sphere(getPosition(), 0.0f);
   for (int part = kWorldX; part <= kLocalZ; ++part) {
     if (SceneObjekt* axis = parts_[part].get()) {
-      m_boundingSphere.merge(axis->getBoundingSphere());
+      sphere.merge(axis->getBoundingSphere());
     }
   }
+  setBoundingSphere(sphere);
 }
 
 bool CoordsObjekt::setPosition(const D3DXVECTOR3& position, const bool& propagate) {
@@ -142,7 +144,7 @@ void CoordsObjekt::setRenderPassTechnique(RenderPassTechnique technique, MyQuali
   SceneObjekt::setRenderPassTechnique(technique, shadowQuality);
   forEachPart(kCoordsForwardOrder,
               [&](SceneObjekt& part) { part.setRenderPassTechnique(technique, shadowQuality); });
-  m_passType = static_cast<std::int32_t>(technique);
+  setPassType(static_cast<std::int32_t>(technique));
 }
 
 }  // namespace Zelvo

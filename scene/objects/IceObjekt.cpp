@@ -17,8 +17,8 @@ IceObjekt::IceObjekt(const XMLNode& node, const ObjektContext& context)
   readAttribute(*iceData, L"MAX_REFRACT_DEPTH", m_water.maxRefractDepth);
   readFloatList(*iceData, L"LERPS", m_blendFactors, 3);
   std::wstring name;
-  if (readAttribute(*iceData, L"SURFACE_TEXTURE", name) && m_context.textures) {
-    m_surfaceTexture = m_context.textures->getTexture2D(name);
+  if (readAttribute(*iceData, L"SURFACE_TEXTURE", name) && getContext().textures) {
+    m_surfaceTexture = getContext().textures->getTexture2D(name);
   }
 }
 

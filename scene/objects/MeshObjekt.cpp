@@ -63,7 +63,7 @@ bool MeshObjekt::getIntersectionDist(const D3DXVECTOR3* origin, const D3DXVECTOR
   // A singular world matrix (a scale of 0) has no inverse: nothing can be
   // hit, and the inverse's output would be whatever it held before.
   D3DXMATRIX inverse;
-  if (!D3DXMatrixInverse(&inverse, nullptr, &m_worldMatrix)) {
+  if (!D3DXMatrixInverse(&inverse, nullptr, &getWorldMatrix())) {
     return false;
   }
   D3DXVECTOR3 modelOrigin;
@@ -83,13 +83,13 @@ bool MeshObjekt::getIntersectionDist(const D3DXVECTOR3* origin, const D3DXVECTOR
 
 void MeshObjekt::computeBoundingBox() {
   if (m_mesh) {
-    m_boundingBox = meshWorldBox(m_mesh->m_bounds, m_worldMatrix);
+    setBoundingBox(meshWorldBox(m_mesh->m_bounds, getWorldMatrix()));
   }
 }
 
 void MeshObjekt::computeBoundingSphere() {
   if (m_mesh) {
-    m_boundingSphere = meshWorldSphere(m_mesh->m_bounds, m_scale, m_worldPosition);
+    setBoundingSphere(meshWorldSphere(m_mesh->m_bounds, getScale(), getWorldPosition()));
   }
 }
 

@@ -47,7 +47,7 @@ class MeshObjekt : public SceneObjekt {
   void render(Camera* camera) override;
 
   Mesh* getMesh() const { return m_mesh.get(); }
-  const BoundingSphere& getBoundingSphere() const { return m_boundingSphere; }
+  const BoundingSphere& getBoundingSphere() const { return getStoredBoundingSphere(); }
   float getEmissive() const { return m_emissive; }
   // The own bump texture ("TEX_BUMP"; null without one) and its amount.
   Texture2D* getBumpTexture() const { return m_bumpTexture; }

@@ -40,8 +40,8 @@ MeshObjekt::MeshObjekt(const XMLNode& node, const ObjektContext& context)
 
 void MeshObjekt::readMeshData(const XMLNode& meshData) {
   std::wstring name;
-  if (readAttribute(meshData, L"NAME", name) && m_context.meshes) {
-    m_mesh.reset(m_context.meshes->getMesh(name));
+  if (readAttribute(meshData, L"NAME", name) && getContext().meshes) {
+    m_mesh.reset(getContext().meshes->getMesh(name));
   }
   if (!m_mesh) {
     globalLog().write(LogLevel::Essential, LogType::Warning,
@@ -73,7 +73,7 @@ void MeshObjekt::readMeshData(const XMLNode& meshData) {
 }
 
 Texture2D* MeshObjekt::findTexture(const std::wstring& name) const {
-  return m_context.textures ? m_context.textures->getTexture2D(name) : nullptr;
+  return getContext().textures ? getContext().textures->getTexture2D(name) : nullptr;
 }
 
 void MeshObjekt::readTextures(const XMLNode& node) {

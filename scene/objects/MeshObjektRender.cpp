@@ -38,14 +38,14 @@ struct MeshObjekt::DrawState {
 };
 
 void MeshObjekt::render(Camera* camera) {
-  if (!m_mesh || !m_effect || !m_effect->getD3DXEffect() || !camera || !m_context.device) {
+  if (!m_mesh || !getEffect() || !getEffect()->getD3DXEffect() || !camera || !getContext().device) {
     return;
   }
-  IDirect3DDevice9* device = m_context.device->getDevice();
+  IDirect3DDevice9* device = getContext().device->getDevice();
   if (!device) {
     return;
   }
-  DrawState state{*m_effect->getD3DXEffect(), *camera, false};
+  DrawState state{*getEffect()->getD3DXEffect(), *camera, false};
   setObjectParameters(state);
   device->SetStreamSource(0, m_mesh->m_vertexBuffer.get(), 0, m_mesh->m_vertexStride);
   device->SetIndices(m_mesh->m_indexBuffer.get());
@@ -58,14 +58,14 @@ void MeshObjekt::setObjectParameters(DrawState& state) const {
   ID3DXEffect& effect = state.effect;
   effect.SetMatrix("g_ViewInv", &state.camera.getViewInverseMatrix());
   effect.SetMatrix("g_View", &state.camera.getViewMatrix());
-  const bool material = meshObjektMaterialPass(m_passType);
+  const bool material = meshObjektMaterialPass(getPassType());
   if (material) {
     effect.SetFloat("g_SpecExpon", m_specularPower);
     effect.SetFloat("g_Ks", m_specularAmount);
     effect.SetFloat("g_Shadow", m_shadow);
     effect.SetFloat("g_Emissive", m_emissive);
   }
-  effect.SetValue("g_MaskColor", m_maskColor, sizeof(m_maskColor));
+  effect.SetValue("g_MaskColor", getMaskColor(), sizeof(float) * 4);
   setObjektFading(effect, *this);
   setEyeParameter(effect);
   if (m_overrideDiffuse) {
@@ -74,7 +74,7 @@ void MeshObjekt::setObjectParameters(DrawState& state) const {
     const D3DXVECTOR4 colour(0.0f, 0.0f, 0.0f, getAlpha());
     effect.SetVector("g_materialcolor", &colour);
   }
-  if (meshObjektBumpPass(m_passType) && m_ownBumpTexture) {
+  if (meshObjektBumpPass(getPassType()) && m_ownBumpTexture) {
     setBumpParameters(effect, m_bumpTexture);
   }
   if (material) {
@@ -86,19 +86,19 @@ void MeshObjekt::setObjectParameters(DrawState& state) const {
     }
   }
   if (!isInstancing()) {
-    setObjektWorldMatrices(effect, m_worldMatrix, state.camera);
+    setObjektWorldMatrices(effect, getWorldMatrix(), state.camera);
   }
 }
 
 void MeshObjekt::setEyeParameter(ID3DXEffect& effect) const {
   if (!isInstancing()) {
-    effect.SetValue("g_CameraPosWorld", &m_eyePosition, sizeof(D3DXVECTOR3));
+    effect.SetValue("g_CameraPosWorld", &getEyePosition(), sizeof(D3DXVECTOR3));
     return;
   }
   const std::vector<BaseObjekt*>& instances = getVisibleInstances();
   if (const auto* first =
           instances.empty() ? nullptr : dynamic_cast<const MeshObjekt*>(instances[0])) {
-    effect.SetValue("g_CameraPosWorld", &first->m_eyePosition, sizeof(D3DXVECTOR3));
+    effect.SetValue("g_CameraPosWorld", &first->getEyePosition(), sizeof(D3DXVECTOR3));
   }
 }
 
@@ -120,7 +120,7 @@ void MeshObjekt::setBumpParameters(ID3DXEffect& effect, Texture2D* bump) const {
 void MeshObjekt::setSubsetMaterial(ID3DXEffect& effect, const MeshMaterial& look,
                                    bool cubeMapBound) const {
   const D3DMATERIAL9& m = look.material;
-  const bool material = meshObjektMaterialPass(m_passType);
+  const bool material = meshObjektMaterialPass(getPassType());
   if (material && m_takeSpecularParams) {
     effect.SetFloat("g_SpecExpon", m.Power / 255.0f * m_specularPower);
     effect.SetFloat("g_Ks", m.Specular.r * 0.39215687f * m_specularAmount);
@@ -141,7 +141,7 @@ void MeshObjekt::setSubsetMaterial(ID3DXEffect& effect, const MeshMaterial& look
       effect.SetValue("g_materialcolor", colour, sizeof(colour));
     }
   }
-  if (meshObjektBumpPass(m_passType) && !m_ownBumpTexture) {
+  if (meshObjektBumpPass(getPassType()) && !m_ownBumpTexture) {
     if (look.bump) {
       setBumpParameters(effect, look.bump.get());
     } else {

@@ -23,6 +23,7 @@ struct RenderPassNode {
   // "PASS" when given, else the node's tag; "ENABLED" (default on).
   explicit RenderPassNode(const XMLNode& node);
   RenderPassNode(std::wstring passName, bool passEnabled);
+  bool operator==(const RenderPassNode&) const = default;
 
   // 1 the path is in the pass, -1 excluded, 0 this node does not decide.
   std::int32_t match(const std::vector<std::wstring>& path, std::size_t depth) const;
@@ -39,6 +40,7 @@ class RenderPassFilter {
   RenderPassFilter() = default;
   // "DEFAULT" and one node per child, in order.
   explicit RenderPassFilter(const XMLNode& node);
+  bool operator==(const RenderPassFilter&) const = default;
 
   bool isInRenderPass(const std::vector<std::wstring>& path) const;
   // Fills `node` (a "RENDERPASSES" node) so that reading it gives this filter.

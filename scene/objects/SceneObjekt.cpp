@@ -65,39 +65,9 @@ D3DXVECTOR3 sceneObjektEye(const Camera* camera, const D3DXVECTOR3* eyeOverride)
 
 SceneObjekt::SceneObjekt(const SceneObjekt& source)
     : BaseObjekt(source.getName()),
-      m_placed(source.m_placed),
-      m_placedBy(source.m_placedBy),
-      m_context(source.m_context),
-      m_worldPosition(source.m_worldPosition),
-      m_cameraOffset(source.m_cameraOffset),
-      m_position(source.m_position),
-      m_rotation(source.m_rotation),
-      m_scale(source.m_scale),
-      m_worldMatrix(source.m_worldMatrix),
-      m_boundingBox(source.m_boundingBox),
-      m_boundingSphere(source.m_boundingSphere),
-      m_farDistEnabled(source.m_farDistEnabled),
-      m_effect(source.m_effect),
-      m_effectBundle(source.m_effectBundle),
-      m_skyTexture(source.m_skyTexture),
-      m_useStandardEnv(source.m_useStandardEnv),
-      m_autoSwitchLights(source.m_autoSwitchLights),
-      m_lightsOn(source.m_lightsOn),
-      m_lightType(source.m_lightType),
-      m_transparent(source.m_transparent),
-      m_alpha(source.m_alpha),
-      m_renderPasses(source.m_renderPasses),
-      m_billboard(source.m_billboard),
-      m_moveWithCamera(source.m_moveWithCamera),
-      m_billboardMatrix(source.m_billboardMatrix),
-      m_priority(source.m_priority),
-      m_insertInSceneGraph(source.m_insertInSceneGraph),
-      m_instanceSource(this),
-      m_ambientSoundNames(source.m_ambientSoundNames),
-      m_ambientSoundsMin(source.m_ambientSoundsMin),
-      m_ambientSoundsMax(source.m_ambientSoundsMax) {
-  std::copy(std::begin(source.m_farDist), std::end(source.m_farDist), std::begin(m_farDist));
-  std::copy(std::begin(source.m_maskColor), std::end(source.m_maskColor), std::begin(m_maskColor));
+      SceneObjektSettings(source.getSettings()),
+      context_(source.context_),
+      m_instanceSource(this) {
   for (const Retained<PlayableSound>& sound : source.m_sounds) {
     m_sounds.push_back(Retained<PlayableSound>::adopt(new PlayableSound(*sound)));
   }
@@ -109,9 +79,10 @@ SceneObjekt::SceneObjekt(const SceneObjekt& source)
     m_lights.back()->varyTimes();
   }
   updateWorldMatrix();
-  // The source's root takes the copy as its instance: registering changes
-  // the chain, not the source's settings.
-  const_cast<SceneObjekt&>(source).addInstance(this);
+  // The source's link reaches its chain (the source itself when it is a
+  // root): registering changes the chain's bookkeeping, not the source's
+  // settings.
+  source.m_instanceSource->addInstance(this);
 }
 
 SceneObjekt::~SceneObjekt() {
@@ -332,14 +303,14 @@ void SceneObjekt::updateCameraDistance(const Camera* camera, const D3DXVECTOR3* 
 }
 
 const AABB* SceneObjekt::getBoundingBox(const Camera* /*camera*/) {
-  return &storedBoundingBox();
+  return &freshBoundingBox();
 }
 
 AABB SceneObjekt::getBoundingBox() {
-  return storedBoundingBox();
+  return freshBoundingBox();
 }
 
-const AABB& SceneObjekt::storedBoundingBox() {
+const AABB& SceneObjekt::freshBoundingBox() {
   if (m_boxDirty) {
     computeBoundingBox();
     m_boxDirty = false;
@@ -347,9 +318,19 @@ const AABB& SceneObjekt::storedBoundingBox() {
   return m_boundingBox;
 }
 
+void SceneObjekt::setBoundingBox(const AABB& box) {
+  m_boundingBox = box;
+  m_boxDirty = false;
+}
+
+void SceneObjekt::setBoundingSphere(const BoundingSphere& sphere) {
+  m_boundingSphere = sphere;
+  m_sphereDirty = false;
+}
+
 void SceneObjekt::drawBoundingBox(std::uint32_t colour, bool solid) {
-  if (m_context.host) {
-    m_context.host->drawBoundingBox(*getBoundingBox(nullptr), colour, solid);
+  if (context_.host) {
+    context_.host->drawBoundingBox(*getBoundingBox(nullptr), colour, solid);
   }
 }
 
@@ -430,6 +411,16 @@ bool SceneObjekt::isInRenderPass(const std::vector<std::wstring>& path) {
 
 void SceneObjekt::setMaskColor(const float color[4]) {
   std::copy(color, color + 4, std::begin(m_maskColor));
+}
+
+void SceneObjekt::useSkyTexture(TextureCube* texture) {
+  m_skyTexture = texture;
+  m_useStandardEnv = false;
+}
+
+void SceneObjekt::setPlaced(const std::wstring& placedBy) {
+  m_placed = true;
+  m_placedBy = placedBy;
 }
 
 void SceneObjekt::setSceneGraph(SceneGraph* graph) {

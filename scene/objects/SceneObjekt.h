@@ -12,6 +12,10 @@
 //  - attach points, lights and sounds;
 //  - the instance relation: copies are instances of the root of their copy
 //    chain, which may draw them all at once.
+// What a copy takes over is one value (SceneObjektSettings), a private
+// base so that its fields keep their names here; kinds read it through the
+// getters and hand their results (box, sphere, effect, pass) to the
+// protected setters.
 // The object node's common part is read by the node constructor and
 // written by save (SceneObjektNode.cpp); the instance relation lives in
 // SceneObjektInstances.cpp, lights and sounds in SceneObjektLights.cpp.
@@ -20,32 +24,28 @@
 // the camera in update, 2 and more also in updateCameraDistance.
 
 #include <cstdint>
-#include <limits>
 #include <map>
 #include <string>
 #include <vector>
 
-#include <core/AABB.h>
-#include <core/BoundingSphere.h>
 #include <core/Retained.h>
 #include <render3d/view/BaseObjekt.h>
 #include <scene/objects/LightAttachPoint.h>
 #include <scene/objects/ObjektContext.h>
 #include <scene/objects/PlayableSound.h>
-#include <scene/objects/RenderPassFilter.h>
+#include <scene/objects/SceneObjektSettings.h>
 
 namespace Zelvo {
 
-class EffectBundle;
 class PlayingSoundCue;
 class XMLNode;
 
-class SceneObjekt : public BaseObjekt {
+class SceneObjekt : public BaseObjekt, private SceneObjektSettings {
  public:
   // Reads the node's common part: "NAME", "BASE_DATA", "TEXTURES",
   // "SOUNDS", "AMBIENT_SOUNDS"; kinds read their own block after it.
   SceneObjekt(const XMLNode& node, const ObjektContext& context);
-  // The copy takes the source's settings and transform, copies of its
+  // The copy takes the source's context and settings, copies of its
   // attach points, lights (times drawn anew) and sounds, and is registered
   // as an instance of the source's root.
   SceneObjekt(const SceneObjekt& source);
@@ -175,42 +175,38 @@ class SceneObjekt : public BaseObjekt {
   bool insertsInSceneGraph() const { return m_insertInSceneGraph; }
   std::int32_t getPassType() const { return m_passType; }
   const D3DXVECTOR3& getEyePosition() const { return m_eyePosition; }
-  const ObjektContext& getContext() const { return m_context; }
+  const ObjektContext& getContext() const { return context_; }
+  const SceneObjektSettings& getSettings() const { return *this; }
+
+  // Marks a copy that a tree placement made, with the placing object's name.
+  void setPlaced(const std::wstring& placedBy);
+  bool isPlaced() const { return m_placed; }
+  const std::wstring& getPlacedBy() const { return m_placedBy; }
 
   sigslot::signal2<SceneObjekt&, const D3DXVECTOR3&> m_positionChanged;
   sigslot::signal2<SceneObjekt&, const D3DXVECTOR3&> m_scaleChanged;
   sigslot::signal2<SceneObjekt&, const D3DXQUATERNION&> m_rotationChanged;
 
-  bool m_placed = false;
-  std::wstring m_placedBy;
-
  protected:
   // Called after the time of day switched one light on or off.
   virtual void onLightSwitched(bool /*on*/) {}
 
-  ObjektContext m_context;
-  D3DXVECTOR3 m_worldPosition{0.0f, 0.0f, 0.0f};
-  D3DXVECTOR3 m_cameraOffset{0.0f, 0.0f, 0.0f};
-  D3DXVECTOR3 m_position{0.0f, 0.0f, 0.0f};
-  D3DXQUATERNION m_rotation{0.0f, 0.0f, 0.0f, 1.0f};
-  D3DXVECTOR3 m_scale{1.0f, 1.0f, 1.0f};
-  D3DXMATRIX m_worldMatrix;
-  bool m_boxDirty = true;
-  bool m_sphereDirty = true;
-  AABB m_boundingBox;
-  BoundingSphere m_boundingSphere;
-  D3DXVECTOR3 m_eyePosition{0.0f, 0.0f, 0.0f};
-  // Fade distances: near start, near end, far start, far end.
-  float m_farDist[4] = {0.0f, 0.0f, std::numeric_limits<float>::max(),
-                        std::numeric_limits<float>::max()};
-  bool m_farDistEnabled = false;
-  bool m_withinFarDist = true;
-  Effect* m_effect = nullptr;
-  EffectBundle* m_effectBundle = nullptr;
-  TextureCube* m_skyTexture = nullptr;
-  bool m_useStandardEnv = false;
-  float m_maskColor[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-  std::int32_t m_passType = 0;
+  // The box and sphere as the kind last handed them over, not recomputed.
+  const AABB& getStoredBoundingBox() const { return m_boundingBox; }
+  const BoundingSphere& getStoredBoundingSphere() const { return m_boundingSphere; }
+  // A kind's computed bounds; they stay fresh until the transform changes.
+  void setBoundingBox(const AABB& box);
+  void setBoundingSphere(const BoundingSphere& sphere);
+  // For kinds that decide the far-distance fading of their parts themselves.
+  void setWithinFarDist(bool within) { m_withinFarDist = within; }
+  // getEffect for the kinds' const members.
+  Effect* getPassEffect() const { return m_effect; }
+  // For kinds that choose the effect of a pass themselves.
+  void setEffect(Effect* effect) { m_effect = effect; }
+  void setEffectBundle(EffectBundle* bundle) { m_effectBundle = bundle; }
+  void setPassType(std::int32_t passType) { m_passType = passType; }
+  // The object's own environment; the standard one no longer applies.
+  void useSkyTexture(TextureCube* texture);
 
  private:
   // Degrees in; the quaternions the setters and the node keys use.
@@ -230,30 +226,22 @@ class SceneObjekt : public BaseObjekt {
   void writeSoundNodes(XMLNode& node);
   void emitPositionChange();
   // m_boundingBox, recomputed first when stale.
-  const AABB& storedBoundingBox();
+  const AABB& freshBoundingBox();
   void followCamera(const Camera& camera);
   void turnToCamera(const Camera& camera);
   void handOverInstances();
 
+  ObjektContext context_;
+  bool m_boxDirty = true;
+  bool m_sphereDirty = true;
+  D3DXVECTOR3 m_eyePosition{0.0f, 0.0f, 0.0f};
+  bool m_withinFarDist = true;
+  std::int32_t m_passType = 0;
   std::vector<Retained<AttachPoint>> m_attachPoints;
   std::vector<Retained<LightAttachPoint>> m_lights;
-  bool m_autoSwitchLights = true;
-  bool m_lightsOn = false;
-  std::uint32_t m_lightType = 0;
-  bool m_transparent = false;
-  float m_alpha = 1.0f;
-  RenderPassFilter m_renderPasses;
-  std::int32_t m_billboard = 0;
-  std::int32_t m_moveWithCamera = 0;
-  D3DXMATRIX m_billboardMatrix;
-  std::uint32_t m_priority = 0;
-  bool m_insertInSceneGraph = true;
   std::map<std::int32_t, SceneObjekt*> m_instances;
   SceneObjekt* m_instanceSource;
   std::vector<Retained<PlayableSound>> m_sounds;
-  std::vector<std::wstring> m_ambientSoundNames;
-  std::uint32_t m_ambientSoundsMin = 0;
-  std::uint32_t m_ambientSoundsMax = 0;
   bool m_ambientSoundsStarted = false;
 };
 

@@ -25,7 +25,7 @@ bool SceneObjekt::addInstance(SceneObjekt* instance) {
     if (instance == root) {
       return false;
     }
-    if (!root->m_instanceSource || root->m_instanceSource == root) {
+    if (root->m_instanceSource == root) {
       break;
     }
     if (std::find(visited.begin(), visited.end(), root) != visited.end()) {
@@ -47,7 +47,9 @@ bool SceneObjekt::addInstance(SceneObjekt* instance) {
 }
 
 void SceneObjekt::setInstanceSource(SceneObjekt* source) {
-  m_instanceSource = source;
+  // Without a source the object is its own: every link then reaches a
+  // chain, which is how a copy finds the one it joins.
+  m_instanceSource = source ? source : this;
   if (!source) {
     return;
   }
@@ -66,7 +68,7 @@ void SceneObjekt::onInstanceDestroyed(NamedObject* object) {
 }
 
 void SceneObjekt::handOverInstances() {
-  if (m_instances.empty() || !m_instanceSource) {
+  if (m_instances.empty()) {
     m_instances.clear();
     return;
   }

@@ -107,7 +107,7 @@ void writeSceneObjektNodeVector(XMLNode& parent, const std::wstring& name,
 }  // namespace
 
 SceneObjekt::SceneObjekt(const XMLNode& node, const ObjektContext& context)
-    : BaseObjekt(&node), m_context(context), m_instanceSource(this) {
+    : BaseObjekt(&node), context_(context), m_instanceSource(this) {
   D3DXMatrixIdentity(&m_billboardMatrix);
   m_attachPoints.push_back(Retained<AttachPoint>::adopt(new AttachPoint(L"DEFAULT")));
   readNode(node);
@@ -142,8 +142,8 @@ void SceneObjekt::readBaseData(const XMLNode& baseData) {
   readAttribute(baseData, L"BILLBOARD", m_billboard);
   readAttribute(baseData, L"MOVE_WITH_CAMERA", m_moveWithCamera);
   std::wstring effect;
-  if (readAttribute(baseData, L"EFFECT", effect) && m_context.effects) {
-    m_effectBundle = m_context.effects->getEffectBundle(effect);
+  if (readAttribute(baseData, L"EFFECT", effect) && context_.effects) {
+    m_effectBundle = context_.effects->getEffectBundle(effect);
   }
   readSignedAttribute(baseData, L"PRIORITY", m_priority);
   readAttribute(baseData, L"INSERT_IN_SCENEGRAPH", m_insertInSceneGraph);
@@ -238,7 +238,7 @@ void SceneObjekt::readLightParams(const XMLNode& lightParams) {
   }
   for (const XMLNode& light : childrenNamed(lightParams, L"LIGHT_ATTACH")) {
     m_lights.push_back(
-        Retained<LightAttachPoint>::adopt(new LightAttachPoint(light, m_context.lights)));
+        Retained<LightAttachPoint>::adopt(new LightAttachPoint(light, context_.lights)));
   }
 }
 
@@ -260,8 +260,7 @@ void SceneObjekt::readTextures(const XMLNode& node) {
   }
   std::wstring sky;
   if (readAttribute(*textures, L"TEX_SKY", sky)) {
-    m_skyTexture = m_context.textures ? m_context.textures->getTextureCube(sky) : nullptr;
-    m_useStandardEnv = false;
+    useSkyTexture(context_.textures ? context_.textures->getTextureCube(sky) : nullptr);
   } else {
     readAttribute(*textures, L"USE_STANDARD_ENV", m_useStandardEnv);
   }
@@ -270,7 +269,7 @@ void SceneObjekt::readTextures(const XMLNode& node) {
 void SceneObjekt::readSounds(const XMLNode& node) {
   if (const XMLNode* sounds = node.getChild(L"SOUNDS")) {
     for (const XMLNode& sound : childrenNamed(*sounds, L"SOUND")) {
-      m_sounds.push_back(Retained<PlayableSound>::adopt(new PlayableSound(sound, m_context.sound)));
+      m_sounds.push_back(Retained<PlayableSound>::adopt(new PlayableSound(sound, context_.sound)));
     }
   }
   const XMLNode* ambient = node.getChild(L"AMBIENT_SOUNDS");

@@ -40,8 +40,8 @@ void SunObjekt::readSunData(const XMLNode& sunData) {
   }
   readAttribute(sunData, L"CLOUD_SPEED", m_cloudSpeed);
   std::wstring name;
-  if (readAttribute(sunData, L"CLOUD_TEXTURE", name) && m_context.textures) {
-    m_cloudTexture.reset(m_context.textures->getTextureCube(name));
+  if (readAttribute(sunData, L"CLOUD_TEXTURE", name) && getContext().textures) {
+    m_cloudTexture.reset(getContext().textures->getTextureCube(name));
   }
   float color[4] = {m_cloudColor[0], m_cloudColor[1], m_cloudColor[2], m_cloudColor[3]};
   if (readHexColor(sunData, L"CLOUD_COLOR", color)) {
@@ -64,14 +64,14 @@ void SunObjekt::setCloudColor(float red, float green, float blue, float alpha) {
 
 void SunObjekt::update(Camera* camera) {
   MeshObjekt::update(camera);
-  if (m_context.clock) {
-    m_cloudRotation += m_cloudSpeed * static_cast<float>(m_context.clock->getDeltaTime());
+  if (getContext().clock) {
+    m_cloudRotation += m_cloudSpeed * static_cast<float>(getContext().clock->getDeltaTime());
   }
 }
 
 void SunObjekt::render(Camera* camera) {
-  if (m_effect && m_effect->getD3DXEffect()) {
-    setSkyParameters(*m_effect->getD3DXEffect());
+  if (getEffect() && getEffect()->getD3DXEffect()) {
+    setSkyParameters(*getEffect()->getD3DXEffect());
   }
   MeshObjekt::render(camera);
 }
@@ -81,8 +81,7 @@ void SunObjekt::setSkyParameters(ID3DXEffect& effect) {
   effect.SetInt("g_Type", m_skyType);
   effect.SetFloat("g_cloudrotation", m_cloudRotation);
   // Every sky element mirrors the shared sky, whatever its node said.
-  m_useStandardEnv = false;
-  m_skyTexture = BaseObjekt::getSkyTexture();
+  useSkyTexture(BaseObjekt::getSkyTexture());
   if (m_skyType == kCloudLayer) {
     effect.SetTexture("g_Clouds", deviceTexture(m_cloudTexture.get()));
     effect.SetValue("g_clouddensityoffset", m_cloudDensityOffset, sizeof(m_cloudDensityOffset));

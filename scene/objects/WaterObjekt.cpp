@@ -60,10 +60,10 @@ void WaterObjekt::updateWaterPlane(BaseObjekt& /*object*/) {
   const D3DXVECTOR3 model[3] = {{0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f}, {1.0f, 0.0f, 0.0f}};
   D3DXVECTOR3 world[3];
   D3DXVec3TransformCoordArray(world, sizeof(D3DXVECTOR3), model, sizeof(D3DXVECTOR3),
-                              &m_worldMatrix, 3);
+                              &getWorldMatrix(), 3);
   const D3DXVECTOR3 modelUp(0.0f, 1.0f, 0.0f);
   D3DXVECTOR3 up;
-  D3DXVec3TransformNormal(&up, &modelUp, &m_worldMatrix);
+  D3DXVec3TransformNormal(&up, &modelUp, &getWorldMatrix());
   D3DXVec3Normalize(&up, &up);
   for (D3DXVECTOR3& point : world) {
     point += up * lift;
@@ -82,7 +82,7 @@ void WaterObjekt::updateWaterPlane(BaseObjekt& /*object*/) {
   globalLog().write(LogLevel::Essential, LogType::Warning,
                     L"WaterObjekt " + getName() +
                         L" spans no water plane (a scale of 0?); its water lies level instead\n");
-  const D3DXVECTOR3 level(m_worldPosition.x, m_worldPosition.y + lift, m_worldPosition.z);
+  const D3DXVECTOR3 level(getWorldPosition().x, getWorldPosition().y + lift, getWorldPosition().z);
   const D3DXVECTOR3 upward(0.0f, 1.0f, 0.0f);
   const D3DXVECTOR3 downward(0.0f, -1.0f, 0.0f);
   D3DXPlaneFromPointNormal(&m_waterPlane, &level, &upward);
@@ -91,8 +91,8 @@ void WaterObjekt::updateWaterPlane(BaseObjekt& /*object*/) {
 
 void WaterObjekt::update(Camera* camera) {
   MeshObjekt::update(camera);
-  if (m_context.clock) {
-    m_time += m_context.clock->getDeltaTime();
+  if (getContext().clock) {
+    m_time += getContext().clock->getDeltaTime();
   }
 }
 
@@ -105,16 +105,16 @@ void WaterObjekt::setRenderPassTechnique(RenderPassTechnique technique, MyQualit
       technique == RenderPassTechnique::T_DIFFUSE &&
       (quality == MyQuality::LOW || quality == MyQuality::MED || quality == MyQuality::HIGH);
   if (own) {
-    if (m_effectBundle) {
-      m_effectBundle->selectPermutation(waterPermutation(quality));
+    if (getEffectBundle()) {
+      getEffectBundle()->selectPermutation(waterPermutation(quality));
     }
   } else {
     MeshObjekt::setRenderPassTechnique(technique, quality);
   }
-  if (m_effectBundle) {
-    m_effect = m_effectBundle->getCurrentEffect();
+  if (getEffectBundle()) {
+    setEffect(getEffectBundle()->getCurrentEffect());
   }
-  m_passType = static_cast<std::int32_t>(technique);
+  setPassType(static_cast<std::int32_t>(technique));
 }
 
 }  // namespace Zelvo

@@ -4,12 +4,12 @@
 // materials say.
 
 #include <algorithm>
-#include <limits>
 
 #include <graphics/D3DInterface.h>
 #include <graphics/Effect.h>
 #include <graphics/Texture2D.h>
 #include <render3d/view/Camera.h>
+#include <scene/objects/ObjektEffectParameters.h>
 #include <scene/objects/WaterObjekt.h>
 
 namespace Zelvo {
@@ -29,10 +29,11 @@ bool waterBumpPass(std::int32_t passType) {
 }  // namespace
 
 ID3DXEffect* WaterObjekt::drawingEffect(const Camera* camera) const {
-  if (!getMesh() || !m_effect || !camera || !m_context.device || !m_context.device->getDevice()) {
+  if (!getMesh() || !getPassEffect() || !camera || !getContext().device ||
+      !getContext().device->getDevice()) {
     return nullptr;
   }
-  return m_effect->getD3DXEffect();
+  return getPassEffect()->getD3DXEffect();
 }
 
 void WaterObjekt::render(Camera* camera) {
@@ -41,14 +42,14 @@ void WaterObjekt::render(Camera* camera) {
     return;
   }
   setWaterParameters(*effect, *camera);
-  drawRanges(*effect, *m_context.device->getDevice());
+  drawRanges(*effect, *getContext().device->getDevice());
 }
 
 void WaterObjekt::setWaterParameters(ID3DXEffect& effect, const Camera& camera) const {
   // The placement alone: a water surface does not turn to the camera.
   D3DXMATRIX world;
-  D3DXMatrixTransformation(&world, nullptr, nullptr, &m_scale, nullptr, &m_rotation,
-                           &m_worldPosition);
+  D3DXMatrixTransformation(&world, nullptr, nullptr, &getScale(), nullptr, &getRotation(),
+                           &getWorldPosition());
   D3DXMATRIX worldView;
   D3DXMatrixMultiply(&worldView, &world, &camera.getViewMatrix());
   D3DXMATRIX worldViewProjection;
@@ -56,14 +57,10 @@ void WaterObjekt::setWaterParameters(ID3DXEffect& effect, const Camera& camera) 
   effect.SetMatrix("g_World", &world);
   effect.SetMatrix("g_WorldView", &worldView);
   effect.SetMatrix("g_ViewInv", &camera.getViewInverseMatrix());
-  effect.SetValue("g_MaskColor", m_maskColor, sizeof(m_maskColor));
-  const float far = std::numeric_limits<float>::max();
-  const D3DXVECTOR4 fading =
-      m_farDistEnabled ? D3DXVECTOR4(m_farDist[0], m_farDist[1], m_farDist[2], m_farDist[3])
-                       : D3DXVECTOR4(0.0f, 0.0f, far, far);
-  effect.SetVector("g_fardist", &fading);
+  effect.SetValue("g_MaskColor", getMaskColor(), sizeof(float) * 4);
+  setObjektFading(effect, *this);
   effect.SetMatrix("g_WorldViewProjection", &worldViewProjection);
-  if (waterBumpPass(m_passType)) {
+  if (waterBumpPass(getPassType())) {
     if (Texture2D* bump = getBumpTexture()) {
       effect.SetTexture("g_BumpTextur", bump->getD3DBaseTexture());
       effect.SetFloat("g_Bump", getBumpAmount());
@@ -73,7 +70,7 @@ void WaterObjekt::setWaterParameters(ID3DXEffect& effect, const Camera& camera) 
   }
   effect.SetValue("g_tiling_wave", m_water.waveTiling, sizeof(m_water.waveTiling));
   effect.SetValue("g_height_wave", m_water.waveHeight, sizeof(m_water.waveHeight));
-  if (waterMaterialPass(m_passType)) {
+  if (waterMaterialPass(getPassType())) {
     effect.SetValue("g_geschwindigkeit", m_water.waterSpeed, sizeof(m_water.waterSpeed));
     effect.SetValue("g_tiling", m_water.waterTiling, sizeof(m_water.waterTiling));
     effect.SetFloat("g_SpecExpon", getSpecularPower());

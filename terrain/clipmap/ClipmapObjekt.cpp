@@ -54,9 +54,9 @@ ClipmapObjekt::ClipmapObjekt(const ClipmapObjekt& source)
 ClipmapObjekt::~ClipmapObjekt() = default;
 
 void ClipmapObjekt::connectDevice() {
-  if (m_context.device) {
-    m_context.device->deviceLost.connect(this, &ClipmapObjekt::onLostDevice);
-    m_context.device->deviceReset.connect(this, &ClipmapObjekt::onResetDevice);
+  if (getContext().device) {
+    getContext().device->deviceLost.connect(this, &ClipmapObjekt::onLostDevice);
+    getContext().device->deviceReset.connect(this, &ClipmapObjekt::onResetDevice);
   }
 }
 
@@ -73,21 +73,22 @@ void ClipmapObjekt::rebuild(const std::int32_t& level) {
     return;
   }
   m_renderer.reset();
-  if (!m_context.device || !m_context.device->getDevice()) {
+  if (!getContext().device || !getContext().device->getDevice()) {
     return;
   }
-  m_renderer = std::make_unique<ClipmapRenderer>(m_context.device->getDevice());
-  m_renderer->init(m_effect, m_heightParameter.get(), m_edgeMode, m_levelCount, m_centerSize,
+  m_renderer = std::make_unique<ClipmapRenderer>(getContext().device->getDevice());
+  m_renderer->init(getEffect(), m_heightParameter.get(), m_edgeMode, m_levelCount, m_centerSize,
                    m_textureSize);
   m_lastViewProjection.reset();
 }
 
 const AABB* ClipmapObjekt::getBoundingBox(const Camera* /*camera*/) {
-  return &m_boundingBox;
+  return &getStoredBoundingBox();
 }
 
 void ClipmapObjekt::computeBoundingBox() {
-  m_boundingBox = AABB(m_worldPosition - 0.5f * m_scale, m_worldPosition + 1.5f * m_scale);
+  setBoundingBox(
+      AABB(getWorldPosition() - 0.5f * getScale(), getWorldPosition() + 1.5f * getScale()));
 }
 
 void ClipmapObjekt::updateCameraDistance(const Camera* camera, const D3DXVECTOR3* eye) {
@@ -95,7 +96,7 @@ void ClipmapObjekt::updateCameraDistance(const Camera* camera, const D3DXVECTOR3
     return;
   }
   D3DXMATRIX viewProjection;
-  D3DXMatrixMultiply(&viewProjection, &m_worldMatrix, &camera->getViewProjectionMatrix());
+  D3DXMatrixMultiply(&viewProjection, &getWorldMatrix(), &camera->getViewProjectionMatrix());
   if (m_lastViewProjection &&
       std::memcmp(&viewProjection, &*m_lastViewProjection, sizeof(D3DXMATRIX)) == 0) {
     return;
@@ -103,18 +104,18 @@ void ClipmapObjekt::updateCameraDistance(const Camera* camera, const D3DXVECTOR3
   D3DXVECTOR3 position;
   camera->getEyePosition(position);
   const auto size = static_cast<float>(m_textureSize);
-  const D3DXVECTOR3 viewer(size * (position.x - m_worldPosition.x) / m_scale.x,
-                           size * (position.y - m_worldPosition.y) / m_scale.y,
-                           size * (position.z - m_worldPosition.z) / m_scale.z);
+  const D3DXVECTOR3 viewer(size * (position.x - getWorldPosition().x) / getScale().x,
+                           size * (position.y - getWorldPosition().y) / getScale().y,
+                           size * (position.z - getWorldPosition().z) / getScale().z);
   m_renderer->update(viewer);
   m_lastViewProjection = viewProjection;
 }
 
 void ClipmapObjekt::setRenderPassTechnique(RenderPassTechnique technique, MyQuality shadowQuality) {
   SceneObjekt::setRenderPassTechnique(technique, shadowQuality);
-  m_passType = static_cast<std::int32_t>(technique);
+  setPassType(static_cast<std::int32_t>(technique));
   if (m_renderer) {
-    m_renderer->setEffect(m_effect);
+    m_renderer->setEffect(getEffect());
   }
 }
 

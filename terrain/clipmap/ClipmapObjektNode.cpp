@@ -51,14 +51,14 @@ ClipmapObjekt::ClipmapObjekt(const XMLNode& node, const ObjektContext& context)
   createWhiteTexture();
   m_colorMap = m_whiteTexture.get();
   D3DXMATRIX rotation;
-  D3DXMatrixRotationQuaternion(&rotation, &m_rotation);
+  D3DXMatrixRotationQuaternion(&rotation, &getRotation());
   if (!D3DXMatrixInverse(&m_inverseRotation, nullptr, &rotation)) {
     D3DXMatrixIdentity(&m_inverseRotation);
   }
   if (const XMLNode* data = node.getChild(L"CLIPMAP_DATA")) {
     readClipmapData(*data);
   }
-  const float c = (m_scale.x + m_scale.z) * 0.5f;
+  const float c = (getScale().x + getScale().z) * 0.5f;
   m_texScaleNear.fill(c);
   m_texScaleFar.fill(0.1f * c);
   if (const XMLNode* data = node.getChild(L"HEIGHTMAP_DATA")) {
@@ -127,7 +127,7 @@ void ClipmapObjekt::readTexParameter(const XMLNode& texParameter) {
     readAttribute(*blending, L"START_BLEND", m_nearFarBlend[0]);
     readAttribute(*blending, L"END_BLEND", m_nearFarBlend[1]);
   }
-  const float c = (m_scale.x + m_scale.z) * 0.5f;
+  const float c = (getScale().x + getScale().z) * 0.5f;
   for (XMLNode& scale : childrenNamed(texParameter, L"SCALE")) {
     int layer = 0;
     double nearScale = 1.0;
@@ -143,7 +143,7 @@ void ClipmapObjekt::readTexParameter(const XMLNode& texParameter) {
 }
 
 void ClipmapObjekt::readTextures(const XMLNode& textures) {
-  TextureManager* manager = m_context.textures;
+  TextureManager* manager = getContext().textures;
   const auto lookUp = [&textures, manager](const std::wstring& key, Texture2D*& slot) {
     std::wstring name;
     if (readAttribute(textures, key, name)) {
@@ -167,14 +167,14 @@ void ClipmapObjekt::readSideFile() {
     readSideImages(side);
     float value = 0.0f;
     if (readAttribute(side, L"MIN", value)) {
-      setPosition(D3DXVECTOR3(m_position.x, value, m_position.z), false);
+      setPosition(D3DXVECTOR3(getPosition().x, value, getPosition().z), false);
     }
     if (readAttribute(side, L"HEIGHT", value)) {
-      setScale(D3DXVECTOR3(m_scale.x, value, m_scale.z));
+      setScale(D3DXVECTOR3(getScale().x, value, getScale().z));
     }
     readBlendSize(side);
     std::wstring blend;
-    if (readAttribute(side, L"TBLEND_03", blend) && m_context.device) {
+    if (readAttribute(side, L"TBLEND_03", blend) && getContext().device) {
       m_blendTexture = newTexture();
       if (!m_blendTexture->createFromFileName(blend, kNoTextureSizeLimits, TextureFileInfo{})) {
         m_blendTexture.reset();
@@ -209,8 +209,8 @@ std::unique_ptr<ParameterMap> ClipmapObjekt::readSideImage(const XMLNode& side,
     return nullptr;
   }
   std::unique_ptr<ParameterMap> image;
-  if (m_context.device) {
-    image = std::make_unique<ParameterMap>(file, m_context.device->getTextureContext());
+  if (getContext().device) {
+    image = std::make_unique<ParameterMap>(file, getContext().device->getTextureContext());
   }
   if (!image || !image->isLoaded()) {
     globalLog().write(LogLevel::Normal, LogType::Warning,
@@ -222,11 +222,11 @@ std::unique_ptr<ParameterMap> ClipmapObjekt::readSideImage(const XMLNode& side,
 }
 
 std::unique_ptr<Texture2D> ClipmapObjekt::newTexture() const {
-  return std::make_unique<Texture2D>(m_context.device->getTextureContext());
+  return std::make_unique<Texture2D>(getContext().device->getTextureContext());
 }
 
 void ClipmapObjekt::createWhiteTexture() {
-  if (!m_context.device) {
+  if (!getContext().device) {
     return;
   }
   m_whiteTexture = newTexture();
@@ -248,7 +248,7 @@ void ClipmapObjekt::readBlendSize(const XMLNode& side) {
 }
 
 void ClipmapObjekt::createEmptyBlendTexture() {
-  if (!m_context.device) {
+  if (!getContext().device) {
     return;
   }
   m_blendTexture = newTexture();

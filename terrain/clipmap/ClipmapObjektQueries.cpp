@@ -46,7 +46,7 @@ void ClipmapObjekt::addRadialModifier(const D3DXVECTOR2& centre, const D3DXVECTO
   auto sum = std::make_unique<ParameterSUM>(false);
   sum->addParameter(std::move(m_heightParameter));
   const float where[2] = {centre.x, centre.y};
-  const float falloff[2] = {static_cast<float>(radius / m_scale.x), 0.0f};
+  const float falloff[2] = {static_cast<float>(radius / getScale().x), 0.0f};
   const float values[2] = {value.x, value.y};
   sum->addParameter(std::make_unique<ParameterDist>(where, falloff, values));
   m_heightParameter = std::move(sum);
@@ -64,24 +64,24 @@ void ClipmapObjekt::endModification() {
 }
 
 float ClipmapObjekt::getHeightAtMap(const D3DXVECTOR2& map) {
-  return sampleHeight(map.x, map.y) * m_scale.y + m_worldPosition.y;
+  return sampleHeight(map.x, map.y) * getScale().y + getWorldPosition().y;
 }
 
 D3DXVECTOR3* ClipmapObjekt::getPositionAtMap(D3DXVECTOR3* out, const D3DXVECTOR2& map) {
   if (map.x < 0.0f || map.x > 1.0f || map.y < 0.0f || map.y > 1.0f) {
-    *out = m_position;
+    *out = getPosition();
     return out;
   }
   const D3DXVECTOR3 local(map.x, sampleHeight(map.x, map.y), map.y);
-  D3DXVec3TransformCoord(out, &local, &m_worldMatrix);
+  D3DXVec3TransformCoord(out, &local, &getWorldMatrix());
   return out;
 }
 
 D3DXVECTOR2* ClipmapObjekt::worldToMap(D3DXVECTOR2* out, const D3DXVECTOR3& world) {
   D3DXVECTOR3 turned;
   D3DXVec3TransformCoord(&turned, &world, &m_inverseRotation);
-  out->x = (turned.x - m_position.x) / m_scale.x;
-  out->y = (turned.z - m_position.z) / m_scale.z;
+  out->x = (turned.x - getPosition().x) / getScale().x;
+  out->y = (turned.z - getPosition().z) / getScale().z;
   return out;
 }
 
@@ -137,7 +137,7 @@ bool ClipmapObjekt::getIntersectionDist(const D3DXVECTOR3* origin, const D3DXVEC
     return false;
   }
   const std::uint32_t start = GetTickCount();
-  const float longest = 2.0f * D3DXVec3Length(&m_scale);
+  const float longest = 2.0f * D3DXVec3Length(&getScale());
   std::uint32_t steps = 1000;
   float step = std::min(maxDistance, longest) / static_cast<float>(steps);
   const bool above = isAbove(*origin);

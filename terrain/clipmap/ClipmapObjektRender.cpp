@@ -1,11 +1,10 @@
 // Drawing the clipmap object: the object-wide effect parameters, then the
 // renderer's levels.
 
-#include <limits>
-
 #include <graphics/Effect.h>
 #include <graphics/Texture2D.h>
 #include <render3d/view/Camera.h>
+#include <scene/objects/ObjektEffectParameters.h>
 #include <terrain/clipmap/ClipmapObjekt.h>
 
 namespace Zelvo {
@@ -19,7 +18,7 @@ IDirect3DBaseTexture9* clipmapTexture(Texture2D* texture) {
 }  // namespace
 
 void ClipmapObjekt::render(Camera* camera) {
-  ID3DXEffect* effect = m_effect ? m_effect->getD3DXEffect() : nullptr;
+  ID3DXEffect* effect = getEffect() ? getEffect()->getD3DXEffect() : nullptr;
   if (!effect || !m_renderer || !camera) {
     return;
   }
@@ -36,7 +35,7 @@ void ClipmapObjekt::setObjectParameters(ID3DXEffect& effect, const Camera& camer
   D3DXMATRIX gridToMap;
   D3DXMatrixScaling(&gridToMap, gridUnit, 1.0f, gridUnit);
   D3DXMATRIX world;
-  D3DXMatrixMultiply(&world, &gridToMap, &m_worldMatrix);
+  D3DXMatrixMultiply(&world, &gridToMap, &getWorldMatrix());
   D3DXMATRIX worldView;
   D3DXMatrixMultiply(&worldView, &world, &camera.getViewMatrix());
   D3DXMATRIX worldViewInverse;
@@ -58,19 +57,15 @@ void ClipmapObjekt::setObjectParameters(ID3DXEffect& effect, const Camera& camer
   effect.SetFloat("g_Shadow", m_shadowFactor);
   effect.SetVector("g_texscale03", reinterpret_cast<const D3DXVECTOR4*>(m_texScaleNear.data()));
   effect.SetVector("g_texscale03_far", reinterpret_cast<const D3DXVECTOR4*>(m_texScaleFar.data()));
-  effect.SetValue("g_MaskColor", m_maskColor, sizeof(m_maskColor));
-  constexpr float kFar = std::numeric_limits<float>::max();
-  const D3DXVECTOR4 farDist =
-      m_farDistEnabled ? D3DXVECTOR4(m_farDist[0], m_farDist[1], m_farDist[2], m_farDist[3])
-                       : D3DXVECTOR4(0.0f, 0.0f, kFar, kFar);
-  effect.SetVector("g_fardist", &farDist);
+  effect.SetValue("g_MaskColor", getMaskColor(), sizeof(float) * 4);
+  setObjektFading(effect, *this);
   effect.SetValue("g_nearfarblend", m_nearFarBlend, sizeof(m_nearFarBlend));
 }
 
 // The layers, colour and blend maps in the passes that colour the ground;
 // the bump maps also in the normal pass, when the object bumps at all.
 void ClipmapObjekt::setLayerTextures(ID3DXEffect& effect) const {
-  const bool colours = m_passType == 0 || m_passType == 4 || m_passType == 9;
+  const bool colours = getPassType() == 0 || getPassType() == 4 || getPassType() == 9;
   if (colours) {
     for (std::size_t layer = 0; layer < 4; ++layer) {
       const std::string name = "g_Textur" + std::to_string(layer);
@@ -79,7 +74,7 @@ void ClipmapObjekt::setLayerTextures(ID3DXEffect& effect) const {
     effect.SetTexture("g_TexturLM", clipmapTexture(m_colorMap));
     effect.SetTexture("g_TexturBlend03", clipmapTexture(m_blendTexture.get()));
   }
-  if ((colours || m_passType == 8) && m_bumpFactor != 0.0f) {
+  if ((colours || getPassType() == 8) && m_bumpFactor != 0.0f) {
     effect.SetFloat("g_Bump", m_bumpFactor);
     for (std::size_t layer = 0; layer < 4; ++layer) {
       const std::string name = "g_BumpTextur" + std::to_string(layer);

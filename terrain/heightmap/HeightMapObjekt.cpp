@@ -73,8 +73,8 @@ const D3DXVECTOR3& HeightMapObjekt::vertexPosition(unsigned index) const {
 D3DXVECTOR2* HeightMapObjekt::worldToMap(D3DXVECTOR2* out, const D3DXVECTOR3& world) {
   D3DXVECTOR3 local;
   D3DXVec3TransformCoord(&local, &world, &inverseRotation_);
-  out->x = static_cast<float>((local.x - m_position.x) / m_scale.x) + 0.5f;
-  out->y = static_cast<float>((local.z - m_position.z) / m_scale.z) + 0.5f;
+  out->x = static_cast<float>((local.x - getPosition().x) / getScale().x) + 0.5f;
+  out->y = static_cast<float>((local.z - getPosition().z) / getScale().z) + 0.5f;
   return out;
 }
 
@@ -91,7 +91,7 @@ float HeightMapObjekt::getHeightAtMap(const D3DXVECTOR2& map) {
 
 D3DXVECTOR3* HeightMapObjekt::getPositionAtMap(D3DXVECTOR3* out, const D3DXVECTOR2& map) {
   if (!hasGrid() || !insideMap(map)) {
-    *out = m_position;
+    *out = getPosition();
     return out;
   }
   const Cell c = cellOf(map);
@@ -215,8 +215,8 @@ void HeightMapObjekt::flattenAround(const D3DXVECTOR3& centre, double radius, fl
     const int fine = static_cast<int>(std::min(steps, static_cast<double>(n))) + 2;
     return std::min(std::max(coarse, fine), n);
   };
-  const int ri = halfWidth(m_scale.x);
-  const int rj = halfWidth(m_scale.z);
+  const int ri = halfWidth(getScale().x);
+  const int rj = halfWidth(getScale().z);
   const float r2 = static_cast<float>(radius * radius);
   for (int i = std::max(gi - ri, 0); i <= std::min(gi + ri, n - 1); ++i) {
     for (int j = std::max(gj - rj, 0); j <= std::min(gj + rj, n - 1); ++j) {
@@ -322,14 +322,11 @@ void HeightMapObjekt::refreshBounds() {
   D3DXVECTOR3 minimum;
   D3DXVECTOR3 maximum;
   D3DXComputeBoundingBox(positions_.data(), count, sizeof(D3DXVECTOR3), &minimum, &maximum);
-  m_boundingBox = AABB(minimum, maximum);
+  setBoundingBox(AABB(minimum, maximum));
+  D3DXVECTOR3 center;
   float radius = 0.0f;
-  D3DXComputeBoundingSphere(positions_.data(), count, sizeof(D3DXVECTOR3), &m_boundingSphere.center,
-                            &radius);
-  m_boundingSphere.radius = radius;
-  m_boundingSphere.radiusSq = radius * radius;
-  m_boxDirty = false;
-  m_sphereDirty = false;
+  D3DXComputeBoundingSphere(positions_.data(), count, sizeof(D3DXVECTOR3), &center, &radius);
+  setBoundingSphere(BoundingSphere(center, radius));
 }
 
 void HeightMapObjekt::rebuildLodTree() {
@@ -381,7 +378,7 @@ const AABB* HeightMapObjekt::getBoundingBox(const Camera* camera) {
   if (!camera || !lodRoot_) {
     return SceneObjekt::getBoundingBox(camera);
   }
-  visibleBox_ = AABB(m_worldPosition, m_worldPosition);
+  visibleBox_ = AABB(getWorldPosition(), getWorldPosition());
   D3DXVECTOR3 eye;
   camera->getEyePosition(eye);
   lodRoot_->collectVisibleBox(camera, eye, lodDistanceFactor_, lodErrorFactor_, visibleBox_);

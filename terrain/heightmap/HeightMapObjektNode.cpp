@@ -113,17 +113,17 @@ HeightMapObjekt::HeightMapObjekt(const XMLNode& node, const ObjektContext& conte
     standInForClipmap(*clipmapEffect);
   }
   D3DXMatrixIdentity(&inverseRotation_);
-  visibleBox_ = m_boundingBox;
-  const float meanScale = (m_scale.x + m_scale.z) * 0.5f;
+  visibleBox_ = getStoredBoundingBox();
+  const float meanScale = (getScale().x + getScale().z) * 0.5f;
   for (unsigned layer = 0; layer < 4; ++layer) {
     setLayerNearFar(layer, meanScale, meanScale * 0.1f);
   }
   layers_ = std::make_unique<LayerParameter>();
-  if (m_context.device) {
-    m_context.device->deviceLost.connect(this, &HeightMapObjekt::onLostDevice);
-    m_context.device->deviceReset.connect(this, &HeightMapObjekt::onResetDevice);
+  if (getContext().device) {
+    getContext().device->deviceLost.connect(this, &HeightMapObjekt::onLostDevice);
+    getContext().device->deviceReset.connect(this, &HeightMapObjekt::onResetDevice);
     whiteTexture_ =
-        Retained<Texture2D>::adopt(new Texture2D(m_context.device->getTextureContext()));
+        Retained<Texture2D>::adopt(new Texture2D(getContext().device->getTextureContext()));
     if (whiteTexture_->create(1, 1, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED)) {
       whiteTexture_->writePixel(D3DXCOLOR(1.0f, 1.0f, 1.0f, 1.0f), 0, 0);
     }
@@ -142,8 +142,8 @@ HeightMapObjekt::HeightMapObjekt(const XMLNode& node, const ObjektContext& conte
 }
 
 void HeightMapObjekt::standInForClipmap(const std::wstring& effect) {
-  setPosition(m_position + D3DXVECTOR3(m_scale.x * 0.5f, 0.0f, m_scale.z * 0.5f), false);
-  m_effectBundle = m_context.effects ? m_context.effects->getEffectBundle(effect) : nullptr;
+  setPosition(getPosition() + D3DXVECTOR3(getScale().x * 0.5f, 0.0f, getScale().z * 0.5f), false);
+  setEffectBundle(getContext().effects ? getContext().effects->getEffectBundle(effect) : nullptr);
 }
 
 void HeightMapObjekt::readHeightMapData(const XMLNode& data) {
@@ -253,7 +253,7 @@ void HeightMapObjekt::readLayers(const XMLNode& layers, float meanScale) {
 }
 
 Texture2D* HeightMapObjekt::findTexture(const std::wstring& name) const {
-  return m_context.textures ? m_context.textures->getTexture2D(name) : nullptr;
+  return getContext().textures ? getContext().textures->getTexture2D(name) : nullptr;
 }
 
 void HeightMapObjekt::readTextures(const XMLNode& node) {
@@ -363,8 +363,9 @@ void HeightMapObjekt::readSideFile(HeightSources& sources) {
     return;
   }
   std::wstring heightFile;
-  if (readAttribute(side, L"TEXTUR", heightFile) && m_context.device) {
-    auto texture = Retained<Texture2D>::adopt(new Texture2D(m_context.device->getTextureContext()));
+  if (readAttribute(side, L"TEXTUR", heightFile) && getContext().device) {
+    auto texture =
+        Retained<Texture2D>::adopt(new Texture2D(getContext().device->getTextureContext()));
     if (texture->createFromFileName(heightFile, kNoTextureSizeLimits, TextureFileInfo{})) {
       sources.fileTexture = std::move(texture);
       sources.texture = sources.fileTexture.get();
@@ -375,19 +376,20 @@ void HeightMapObjekt::readSideFile(HeightSources& sources) {
       lockHeight_ = true;
     }
   }
-  D3DXVECTOR3 position = m_position;
+  D3DXVECTOR3 position = getPosition();
   if (readAttribute(side, L"MIN", position.y)) {
     setPosition(position, false);
   }
-  D3DXVECTOR3 scale = m_scale;
+  D3DXVECTOR3 scale = getScale();
   if (readAttribute(side, L"HEIGHT", scale.y)) {
     setScale(scale);
   }
   readBlendSize(side, L"BLENDSIZE");
   std::wstring blendFile;
   lockTexture_ = false;
-  if (readAttribute(side, L"TBLEND_03", blendFile) && m_context.device) {
-    auto texture = Retained<Texture2D>::adopt(new Texture2D(m_context.device->getTextureContext()));
+  if (readAttribute(side, L"TBLEND_03", blendFile) && getContext().device) {
+    auto texture =
+        Retained<Texture2D>::adopt(new Texture2D(getContext().device->getTextureContext()));
     if (texture->createFromFileName(blendFile, kNoTextureSizeLimits, TextureFileInfo{})) {
       blendTexture_ = std::move(texture);
       blendSize_ = blendTexture_->getWidth();
@@ -401,10 +403,11 @@ bool HeightMapObjekt::createBlendTexture() {
   modificationDepth_ = 0;
   blendRect_ = RECT{0, 0, static_cast<LONG>(blendSize_), static_cast<LONG>(blendSize_)};
   blendTexture_ = nullptr;
-  if (!m_context.device || blendSize_ == 0) {
+  if (!getContext().device || blendSize_ == 0) {
     return false;
   }
-  auto texture = Retained<Texture2D>::adopt(new Texture2D(m_context.device->getTextureContext()));
+  auto texture =
+      Retained<Texture2D>::adopt(new Texture2D(getContext().device->getTextureContext()));
   if (!texture->create(blendSize_, blendSize_, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED)) {
     logTerrain(*this, L"its blend map cannot be made");
     return false;
@@ -414,7 +417,7 @@ bool HeightMapObjekt::createBlendTexture() {
 }
 
 bool HeightMapObjekt::createBuffers() {
-  IDirect3DDevice9* device = m_context.device ? m_context.device->getDevice() : nullptr;
+  IDirect3DDevice9* device = getContext().device ? getContext().device->getDevice() : nullptr;
   if (!device) {
     return true;  // a grid on the CPU only
   }
@@ -461,12 +464,14 @@ void HeightMapObjekt::generateGrid(HeightSources& open) {
         open.texture->lockRect(0, locked, open.texture->getRect(), D3DLOCK_READONLY);
   }
   D3DXMATRIX rotation;
-  D3DXMatrixRotationQuaternion(&rotation, &m_rotation);
+  D3DXMatrixRotationQuaternion(&rotation, &getRotation());
   if (!D3DXMatrixInverse(&inverseRotation_, nullptr, &rotation)) {
     D3DXMatrixIdentity(&inverseRotation_);
   }
   const unsigned n = gridSize_;
   const float side = static_cast<float>(n);
+  const D3DXVECTOR3 origin = getPosition();
+  const D3DXVECTOR3& scale = getScale();
   auto border = [this](float t, float extent, float centre, float& coordinate, float& texture) {
     coordinate = (t - 0.5f) * extent * borderFactor_ + centre;
     texture = t == 0.0f ? -0.25f * borderFactor_ : 0.25f * borderFactor_ + 1.0f;
@@ -476,15 +481,15 @@ void HeightMapObjekt::generateGrid(HeightSources& open) {
     for (unsigned iz = 0; iz < n; ++iz) {
       const float v = static_cast<float>(iz) / side;
       const float h = sourceHeight(open, u, v);
-      D3DXVECTOR3 position((u - 0.5f) * m_scale.x + m_position.x, h * m_scale.y + m_position.y,
-                           (v - 0.5f) * m_scale.z + m_position.z);
+      D3DXVECTOR3 position((u - 0.5f) * scale.x + origin.x, h * scale.y + origin.y,
+                           (v - 0.5f) * scale.z + origin.z);
       float texU = u;
       float texV = v;
       if (ix == 0 || ix == n - 1) {
-        border(u, m_scale.x, m_position.x, position.x, texU);
+        border(u, scale.x, origin.x, position.x, texU);
       }
       if (iz == 0 || iz == n - 1) {
-        border(v, m_scale.z, m_position.z, position.z, texV);
+        border(v, scale.z, origin.z, position.z, texV);
       }
       D3DXVec3TransformCoord(&position, &position, &rotation);
       const unsigned index = indexOf(ix, iz);

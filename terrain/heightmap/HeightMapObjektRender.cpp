@@ -3,12 +3,12 @@
 // the default-pool buffers go with a lost device and come back on reset.
 
 #include <cstring>
-#include <limits>
 
 #include <graphics/D3DInterface.h>
 #include <graphics/Effect.h>
 #include <graphics/Texture2D.h>
 #include <render3d/view/Camera.h>
+#include <scene/objects/ObjektEffectParameters.h>
 #include <terrain/heightmap/HeightMapObjekt.h>
 #include <terrain/heightmap/TerrainQuadNode.h>
 
@@ -23,8 +23,8 @@ IDirect3DBaseTexture9* terrainTexture(BaseTexture* texture) {
 }  // namespace
 
 void HeightMapObjekt::render(Camera* camera) {
-  ID3DXEffect* effect = m_effect ? m_effect->getD3DXEffect() : nullptr;
-  IDirect3DDevice9* device = m_context.device ? m_context.device->getDevice() : nullptr;
+  ID3DXEffect* effect = getEffect() ? getEffect()->getD3DXEffect() : nullptr;
+  IDirect3DDevice9* device = getContext().device ? getContext().device->getDevice() : nullptr;
   if (!effect || !device || !camera || !lodRoot_ || !vertexBuffer_ || !indexBuffer_) {
     return;
   }
@@ -51,7 +51,7 @@ void HeightMapObjekt::render(Camera* camera) {
 }
 
 void HeightMapObjekt::setEffectParameters(Camera& camera) {
-  ID3DXEffect& effect = *m_effect->getD3DXEffect();
+  ID3DXEffect& effect = *getEffect()->getD3DXEffect();
   D3DXMATRIX world;
   D3DXMatrixIdentity(&world);
   const D3DXMATRIX& worldView = camera.getViewMatrix();
@@ -72,12 +72,8 @@ void HeightMapObjekt::setEffectParameters(Camera& camera) {
   const D3DXVECTOR4 farScales(texScaleFar_);
   effect.SetVector("g_texscale03", &nearScales);
   effect.SetVector("g_texscale03_far", &farScales);
-  effect.SetValue("g_MaskColor", m_maskColor, sizeof(m_maskColor));
-  const float far = std::numeric_limits<float>::max();
-  const D3DXVECTOR4 fading =
-      m_farDistEnabled ? D3DXVECTOR4(m_farDist[0], m_farDist[1], m_farDist[2], m_farDist[3])
-                       : D3DXVECTOR4(0.0f, 0.0f, far, far);
-  effect.SetVector("g_fardist", &fading);
+  effect.SetValue("g_MaskColor", getMaskColor(), sizeof(float) * 4);
+  setObjektFading(effect, *this);
   effect.SetValue("g_nearfarblend", nearFarBlend_, sizeof(nearFarBlend_));
   static const char* const kLayerNames[4] = {"g_Textur0", "g_Textur1", "g_Textur2", "g_Textur3"};
   for (unsigned layer = 0; layer < 4; ++layer) {

@@ -112,7 +112,7 @@ void HeightMapObjekt::flattenAtSpline(double radius, const Spline* spline, const
   if (lockHeight_ || !spline || !hasGrid()) {
     return;
   }
-  if (spline->getControlPoints().empty() || m_scale.x == 0.0f) {
+  if (spline->getControlPoints().empty() || getScale().x == 0.0f) {
     globalLog().write(LogLevel::Important, LogType::Warning,
                       L"HeightMapObjekt " + getName() +
                           L": no flattening along a spline without points or across no width\n");
@@ -127,8 +127,8 @@ void HeightMapObjekt::flattenAtSpline(double radius, const Spline* spline, const
     }
   }
   copy.rebuild();
-  const double inner = radius / m_scale.x;
-  const double outer = (radius + falloff) / m_scale.x;
+  const double inner = radius / getScale().x;
+  const double outer = (radius + falloff) / getScale().x;
   const int n = static_cast<int>(gridSize_);
   const float last = static_cast<float>(n - 1);
 #pragma omp parallel for schedule(static)

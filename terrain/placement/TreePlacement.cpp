@@ -115,8 +115,7 @@ std::vector<SceneObjekt*> placeFromTrees(const PlacementSources& sources, const 
         D3DXVECTOR3(scale.x * tree.size.x, scale.y * tree.size.y, scale.z * tree.size.z) *
         settings.scaleFaktor);
     copy->setRotationYawPitchRoll(D3DXVECTOR3(tree.rotation, 0.0f, 0.0f), false);
-    copy->m_placed = true;
-    copy->m_placedBy = owner->getName();
+    copy->setPlaced(owner->getName());
     sources.enter(source, copy, placed);
   }
   return placed;

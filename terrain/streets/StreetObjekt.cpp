@@ -26,14 +26,14 @@ void StreetObjekt::rebuild(const std::int32_t& level) {
 }
 
 HeightMap* StreetObjekt::findTerrain(const std::wstring& name) const {
-  if (name.empty() || !m_context.manager) {
+  if (name.empty() || !getContext().manager) {
     return nullptr;
   }
-  return dynamic_cast<HeightMap*>(m_context.manager->findObject(name));
+  return dynamic_cast<HeightMap*>(getContext().manager->findObject(name));
 }
 
 IDirect3DDevice9* StreetObjekt::device() const {
-  return m_context.device ? m_context.device->getDevice() : nullptr;
+  return getContext().device ? getContext().device->getDevice() : nullptr;
 }
 
 void StreetObjekt::releaseBuffers() {
@@ -64,12 +64,12 @@ void StreetObjekt::onResetDevice() {
 void StreetObjekt::updateCameraDistance(const Camera* camera, const D3DXVECTOR3* eyeOverride) {
   SceneObjekt::updateCameraDistance(camera, eyeOverride);
   // The far distance fades the street inside its effect only.
-  m_withinFarDist = true;
+  setWithinFarDist(true);
 }
 
 const AABB* StreetObjekt::getBoundingBox(const Camera* camera) {
   if (!camera) {
-    return &m_boundingBox;
+    return &getStoredBoundingBox();
   }
   D3DXVECTOR3 eye;
   camera->getEyePosition(eye);

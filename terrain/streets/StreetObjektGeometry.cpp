@@ -135,12 +135,11 @@ void StreetObjekt::closePart(std::size_t r, std::uint32_t rowsPerPart, StreetPar
 // The boxes of the object and of every part (its rows and the row after
 // its last one), from the vertices as they lie now.
 void StreetObjekt::boundParts() {
-  m_boundingBox = rowsBox(0, R() - 1);
+  setBoundingBox(rowsBox(0, R() - 1));
   for (StreetPart& part : m_parts) {
     part.box = rowsBox(static_cast<std::size_t>(part.first),
                        std::min(static_cast<std::size_t>(part.last) + 1, R() - 1));
   }
-  m_boxDirty = false;
 }
 
 AABB StreetObjekt::rowsBox(std::size_t first, std::size_t last) const {

@@ -31,9 +31,9 @@ void insertOrdered(std::vector<StreetSegment>& list, const StreetSegment& segmen
 StreetObjekt::StreetObjekt(const XMLNode& node, const ObjektContext& context,
                            const SplineManager* splines)
     : SceneObjekt(node, context), m_splines(splines) {
-  if (m_context.device) {
-    m_context.device->deviceLost.connect(this, &StreetObjekt::onLostDevice);
-    m_context.device->deviceReset.connect(this, &StreetObjekt::onResetDevice);
+  if (getContext().device) {
+    getContext().device->deviceLost.connect(this, &StreetObjekt::onLostDevice);
+    getContext().device->deviceReset.connect(this, &StreetObjekt::onResetDevice);
   }
   const XMLNode* data = node.getChild(L"STREET_DATA");
   if (!data) {
@@ -61,7 +61,7 @@ void StreetObjekt::loadSegments(const XMLNode& profile) {
     StreetSegment segment;
     // The outer points of a profile are edges: flat unless they say so.
     segment.smooth = !(p == 0 || p + 1 == count);
-    segment.load(child, m_context.textures);
+    segment.load(child, getContext().textures);
     ++p;
     if (segment.index < 0) {
       insertOrdered(m_segmente, segment,

@@ -29,10 +29,10 @@ std::uint32_t StreetObjekt::drawnStrips() const {
 
 void StreetObjekt::render(Camera* camera) {
   IDirect3DDevice9* dev = device();
-  if (!m_effect || !m_effect->getD3DXEffect() || !camera || !dev || !hasBuffers()) {
+  if (!getEffect() || !getEffect()->getD3DXEffect() || !camera || !dev || !hasBuffers()) {
     return;
   }
-  ID3DXEffect& effect = *m_effect->getD3DXEffect();
+  ID3DXEffect& effect = *getEffect()->getD3DXEffect();
   setObjectParameters(effect, *camera);
   if (BaseObjekt::lastDeclaration != m_declaration.get()) {
     dev->SetVertexDeclaration(m_declaration.get());
@@ -50,15 +50,15 @@ void StreetObjekt::render(Camera* camera) {
 
 void StreetObjekt::setObjectParameters(ID3DXEffect& effect, const Camera& camera) const {
   D3DXMATRIX world;
-  D3DXMatrixTransformation(&world, nullptr, nullptr, &m_scale, nullptr, &m_rotation,
-                           &m_worldPosition);
+  D3DXMatrixTransformation(&world, nullptr, nullptr, &getScale(), nullptr, &getRotation(),
+                           &getWorldPosition());
   setObjektWorldMatrices(effect, world, camera);
   effect.SetMatrix("g_ViewInv", &camera.getViewInverseMatrix());
   effect.SetMatrix("g_View", &camera.getViewMatrix());
-  effect.SetValue("g_MaskColor", m_maskColor, sizeof(m_maskColor));
-  const D3DXVECTOR4 fading(m_farDist[0], m_farDist[1], m_farDist[2], m_farDist[3]);
+  effect.SetValue("g_MaskColor", getMaskColor(), sizeof(float) * 4);
+  const D3DXVECTOR4 fading(getFarDist()[0], getFarDist()[1], getFarDist()[2], getFarDist()[3]);
   effect.SetVector("g_fardist", &fading);
-  effect.SetValue("g_CameraPosWorld", &m_eyePosition, sizeof(D3DXVECTOR3));
+  effect.SetValue("g_CameraPosWorld", &getEyePosition(), sizeof(D3DXVECTOR3));
 }
 
 void StreetObjekt::setSegmentParameters(ID3DXEffect& effect, const StreetSegment& segment) const {

@@ -37,9 +37,9 @@ D3DXVECTOR4 baumWindLerp(const BaumWind& from, const BaumWind& to, float t) {
 }  // namespace
 
 BaumObjekt::BaumObjekt(const XMLNode& node, const ObjektContext& context)
-    : SceneObjekt(node, context), m_visibleBox(m_boundingBox) {
-  if (m_context.device) {
-    m_context.device->followLossAndReset(this);
+    : SceneObjekt(node, context), m_visibleBox(getStoredBoundingBox()) {
+  if (getContext().device) {
+    getContext().device->followLossAndReset(this);
   }
   if (const XMLNode* treeData = node.getChild(L"TREE_DATA")) {
     m_node = *treeData;
@@ -108,7 +108,7 @@ void BaumObjekt::readTypes(const XMLNode& node) {
   float sum = 0.0f;
   for (const XMLNode& child : childrenNamed(node, L"BAUM_TYP")) {
     BaumTyp type;
-    type.load(child, m_context.textures);
+    type.load(child, getContext().textures);
     if (!type.texture) {
       continue;
     }
@@ -131,10 +131,10 @@ void BaumObjekt::readTypes(const XMLNode& node) {
 
 HeightMap* BaumObjekt::findTerrain(const XMLNode& node) const {
   std::wstring name;
-  if (!readAttribute(node, L"TERRAINNAME", name) || !m_context.manager) {
+  if (!readAttribute(node, L"TERRAINNAME", name) || !getContext().manager) {
     return nullptr;
   }
-  return dynamic_cast<HeightMap*>(m_context.manager->findObject(name));
+  return dynamic_cast<HeightMap*>(getContext().manager->findObject(name));
 }
 
 std::uint32_t BaumObjekt::readCount(const XMLNode& node) const {
@@ -192,18 +192,20 @@ void BaumObjekt::placeTrees(HeightMap& terrain, const std::vector<D3DXVECTOR2>& 
   m_positionen.resize(trees.size());
   m_scales.resize(trees.size());
   m_wind.resize(trees.size());
-  m_boundingBox = BaumZelle::treeBox(trees.front());
+  AABB box = BaumZelle::treeBox(trees.front());
   for (const BaumInstanz& tree : trees) {
-    m_boundingBox.merge(BaumZelle::treeBox(tree));
+    box.merge(BaumZelle::treeBox(tree));
   }
-  m_zellen = BaumZelle::sortIntoCells(trees, m_boundingBox);
+  setBoundingBox(box);
+  m_zellen = BaumZelle::sortIntoCells(trees, box);
   if (m_zellen.empty()) {
     return;
   }
-  m_boundingBox = m_zellen.front()->box;
+  box = m_zellen.front()->box;
   for (const std::unique_ptr<BaumZelle>& cell : m_zellen) {
-    m_boundingBox.merge(cell->box);
+    box.merge(cell->box);
   }
+  setBoundingBox(box);
 }
 
 BaumInstanz BaumObjekt::makeTree(HeightMap& terrain, const D3DXVECTOR2& place) const {

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <limits>
 #include <string>
 
 #include <core/GlobalLogger.h>
@@ -15,6 +14,7 @@
 #include <graphics/Texture2D.h>
 #include <render3d/view/Camera.h>
 #include <scene/manager/ObjektManager.h>
+#include <scene/objects/ObjektEffectParameters.h>
 #include <terrain/trees/BaumObjekt.h>
 #include <terrain/trees/BaumVertex.h>
 #include <terrain/trees/CellFrustum.h>
@@ -77,7 +77,7 @@ void BaumObjekt::createBuffer() {
     return;
   }
   onLostDevice();
-  IDirect3DDevice9* device = m_context.device ? m_context.device->getDevice() : nullptr;
+  IDirect3DDevice9* device = getContext().device ? getContext().device->getDevice() : nullptr;
   if (!device ||
       FAILED(device->CreateVertexDeclaration(kBaumVertexElements, m_declaration.out()))) {
     return;
@@ -156,12 +156,12 @@ void BaumObjekt::onResetDevice() {
 }
 
 void BaumObjekt::render(Camera* camera) {
-  if (!m_effect || !m_effect->getD3DXEffect() || !m_built || !m_buffersReady || !camera ||
-      !m_context.device || !m_context.device->getDevice()) {
+  if (!getEffect() || !getEffect()->getD3DXEffect() || !m_built || !m_buffersReady || !camera ||
+      !getContext().device || !getContext().device->getDevice()) {
     return;
   }
-  IDirect3DDevice9& device = *m_context.device->getDevice();
-  ID3DXEffect& effect = *m_effect->getD3DXEffect();
+  IDirect3DDevice9& device = *getContext().device->getDevice();
+  ID3DXEffect& effect = *getEffect()->getD3DXEffect();
   gatherVisibleTrees(*camera);
   setDrawParameters(effect, *camera);
   if (BaseObjekt::lastDeclaration != m_declaration.get()) {
@@ -183,7 +183,7 @@ std::uint32_t BaumObjekt::gatherVisibleTrees(const Camera& camera) {
 #pragma omp parallel for schedule(static)
   for (int c = cells - 1; c >= 0; --c) {
     const BaumZelle& cell = *m_zellen[static_cast<std::size_t>(c)];
-    if ((m_farDistEnabled && !cell.near) || !frustum.touches(cell.box)) {
+    if ((isFarDistEnabled() && !cell.near) || !frustum.touches(cell.box)) {
       continue;
     }
     const auto count = static_cast<std::uint32_t>(cell.trees.size());
@@ -211,15 +211,11 @@ void BaumObjekt::setDrawParameters(ID3DXEffect& effect, const Camera& camera) co
   effect.SetFloat("g_Shadow", m_shadow);
   effect.SetFloat("g_Bump", 0.0f);
   effect.SetFloat("g_time", m_time);
-  const float far = std::numeric_limits<float>::max();
-  const D3DXVECTOR4 fading =
-      m_farDistEnabled ? D3DXVECTOR4(m_farDist[0], m_farDist[1], m_farDist[2], m_farDist[3])
-                       : D3DXVECTOR4(0.0f, 0.0f, far, far);
-  effect.SetVector("g_fardist", &fading);
-  effect.SetValue("g_CameraPosWorld", &m_eyePosition, sizeof(D3DXVECTOR3));
+  setObjektFading(effect, *this);
+  effect.SetValue("g_CameraPosWorld", &getEyePosition(), sizeof(D3DXVECTOR3));
   effect.SetBool("g_scale", m_fadeScale);
   effect.SetBool("g_blend", m_fadeBlend);
-  effect.SetValue("g_MaskColor", m_maskColor, sizeof(m_maskColor));
+  effect.SetValue("g_MaskColor", getMaskColor(), sizeof(float) * 4);
   static const char* const kTextures[kBoundTypes] = {"g_Textur0", "g_Textur1", "g_Textur2",
                                                      "g_Textur3"};
   for (std::size_t t = 0; t < kBoundTypes; ++t) {
@@ -245,9 +241,9 @@ void BaumObjekt::drawBatches(ID3DXEffect& effect, IDirect3DDevice9& device) cons
 
 void BaumObjekt::updateCameraDistance(const Camera* camera, const D3DXVECTOR3* eyeOverride) {
   SceneObjekt::updateCameraDistance(camera, eyeOverride);
-  if (!eyeOverride && camera && m_farDistEnabled) {
-    const D3DXVECTOR3 eye = m_eyePosition;
-    const float reach = m_farDist[3] * m_farDist[3];
+  if (!eyeOverride && camera && isFarDistEnabled()) {
+    const D3DXVECTOR3 eye = getEyePosition();
+    const float reach = getFarDist()[3] * getFarDist()[3];
     const int cells = static_cast<int>(m_zellen.size());
 #pragma omp parallel for schedule(static)
     for (int c = cells - 1; c >= 0; --c) {
@@ -262,12 +258,12 @@ void BaumObjekt::updateCameraDistance(const Camera* camera, const D3DXVECTOR3* e
       }
     }
   }
-  m_withinFarDist = true;
+  setWithinFarDist(true);
 }
 
 const AABB* BaumObjekt::getBoundingBox(const Camera* camera) {
   if (!camera) {
-    return &m_boundingBox;
+    return &getStoredBoundingBox();
   }
   bool any = false;
   for (auto cell = m_zellen.rbegin(); cell != m_zellen.rend(); ++cell) {
@@ -290,13 +286,13 @@ const AABB* BaumObjekt::getBoundingBox(const Camera* camera) {
 }
 
 void BaumObjekt::drawBoundingBox(std::uint32_t colour, bool solid) {
-  if (!m_context.manager) {
+  if (!getContext().manager) {
     return;
   }
   for (auto cell = m_zellen.rbegin(); cell != m_zellen.rend(); ++cell) {
-    m_context.manager->drawBoundingBox((*cell)->box, colour, solid);
+    getContext().manager->drawBoundingBox((*cell)->box, colour, solid);
   }
-  m_context.manager->drawBoundingBox(m_boundingBox, colour, solid);
+  getContext().manager->drawBoundingBox(getStoredBoundingBox(), colour, solid);
 }
 
 }  // namespace Zelvo

@@ -18,14 +18,15 @@ class PickableObjekt : public BoxObjekt {
   Zelvo::SceneObjekt* clone() const override { return new PickableObjekt(*this); }
 
   void computeBoundingBox() override {
-    const D3DXVECTOR3 half(std::fabs(m_scale.x), std::fabs(m_scale.y), std::fabs(m_scale.z));
-    m_boundingBox = Zelvo::AABB(m_worldPosition - half, m_worldPosition + half);
+    const D3DXVECTOR3 half(std::fabs(getScale().x), std::fabs(getScale().y),
+                           std::fabs(getScale().z));
+    setBoundingBox(Zelvo::AABB(getWorldPosition() - half, getWorldPosition() + half));
   }
 
   bool getIntersectionDist(const D3DXVECTOR3* origin, const D3DXVECTOR3* direction,
                            float /*nearest*/, float* distance) override {
     D3DXMATRIX inverse;
-    if (!D3DXMatrixInverse(&inverse, nullptr, &m_worldMatrix)) {
+    if (!D3DXMatrixInverse(&inverse, nullptr, &getWorldMatrix())) {
       return false;
     }
     D3DXVECTOR3 o;

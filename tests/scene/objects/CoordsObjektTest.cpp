@@ -26,7 +26,7 @@ class AxisPart : public BoxObjekt {
   Zelvo::SceneObjekt* clone() const override { return new AxisPart(*this); }
 
   void render(Zelvo::Camera* /*camera*/) override {
-    IDirect3DDevice9* device = m_context.device->getDevice();
+    IDirect3DDevice9* device = getContext().device->getDevice();
     DWORD depth = 0;
     device->GetRenderState(D3DRS_ZENABLE, &depth);
     drawn_.push_back(getName() + (depth ? L" depth" : L""));
@@ -40,7 +40,7 @@ class AxisPart : public BoxObjekt {
     Vertex line[2];
     for (int i = 0; i < 2; ++i) {
       D3DXVECTOR3 at;
-      D3DXVec3TransformCoord(&at, &ends[i], &m_worldMatrix);
+      D3DXVec3TransformCoord(&at, &ends[i], &getWorldMatrix());
       line[i] = {at.x, at.y, at.z, colour};
     }
     device->SetRenderState(D3DRS_LIGHTING, FALSE);

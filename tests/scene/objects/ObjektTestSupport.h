@@ -25,7 +25,7 @@ class BoxObjekt : public Zelvo::SceneObjekt {
   Zelvo::SceneObjekt* clone() const override { return new BoxObjekt(*this); }
   void computeBoundingBox() override {
     const D3DXVECTOR3 half(1.0f, 1.0f, 1.0f);
-    m_boundingBox = Zelvo::AABB(m_worldPosition - half, m_worldPosition + half);
+    setBoundingBox(Zelvo::AABB(getWorldPosition() - half, getWorldPosition() + half));
   }
 };
 

@@ -177,6 +177,34 @@ TEST_F(ObjektTest, FollowsTheCameraByItsMode) {
   EXPECT_TRUE(recorder.signals.empty());
 }
 
+// Every setting away from its default, the camera-made ones (offset,
+// billboard turn) and the computed box included; the copy equals it in all.
+TEST_F(ObjektTest, ACopyCarriesEverySetting) {
+  const auto eye = camera(D3DXVECTOR3(10, 0, 0), D3DXVECTOR3(0, 0, 0));
+  auto source = objekt(
+      LR"(<OBJEKT NAME="Haus">
+      <BASE_DATA FAR_DIST="1 1 2 100 200" TRANSPARENT="1" ALPHA="0.5" MASK_COLOR="ff102030"
+                 BILLBOARD="1" MOVE_WITH_CAMERA="1" PRIORITY="7" INSERT_IN_SCENEGRAPH="0">
+        <RENDERPASSES DEFAULT="1"><SHADOW><CAST ENABLED="0"/></SHADOW></RENDERPASSES>
+        <POSITION X="1.5" Y="-2" Z="3"/>
+        <SCALE X="2" Y="2" Z="0.5"/>
+        <ROTATION YAW="30" PITCH="10" ROLL="5"/>
+        <LIGHT_PARAMS LIGHTS_ON="1" AUTO_SWITCH_LIGHTS="0" LIGHT_TYPE="11"/>
+      </BASE_DATA>
+      <TEXTURES USE_STANDARD_ENV="1"/>
+      <AMBIENT_SOUNDS ANZ_SOUNDS_MIN="1" ANZ_SOUNDS_MAX="3">"|Wind|"</AMBIENT_SOUNDS>
+    </OBJEKT>)");
+  source->update(eye.get());
+  source->getBoundingBox();
+  source->setPlaced(L"Wald");
+  ASSERT_FALSE(source->getSettings() == objekt(LR"(<OBJEKT NAME="Haus"/>)")->getSettings());
+
+  const auto copy = Zelvo::Retained<Zelvo::SceneObjekt>::adopt(source->clone());
+  EXPECT_TRUE(copy->getSettings() == source->getSettings());
+  EXPECT_TRUE(copy->isPlaced());
+  EXPECT_EQ(copy->getPlacedBy(), L"Wald");
+}
+
 TEST_F(ObjektTest, ABillboardTakesTheCameraTurnButNotItsPlace) {
   const auto eye = camera(D3DXVECTOR3(10, 0, 0), D3DXVECTOR3(0, 0, 0));
   auto object = objekt(

@@ -107,8 +107,8 @@ TEST_F(TreePlacement, CopiesStandAtDifferentTreesTurnedAndScaledByThem) {
       D3DXQuaternionRotationYawPitchRoll(&turn, tree->rotation * 0.017453292f, 0.0f, 0.0f);
       EXPECT_NEAR(std::abs(D3DXQuaternionDot(&copy.getRotation(), &turn)), 1.0f, 1e-4f)
           << copy.getName();
-      EXPECT_TRUE(copy.m_placed) << copy.getName();
-      EXPECT_EQ(copy.m_placedBy, L"Wald") << copy.getName();
+      EXPECT_TRUE(copy.isPlaced()) << copy.getName();
+      EXPECT_EQ(copy.getPlacedBy(), L"Wald") << copy.getName();
       EXPECT_EQ(copy.getSceneGraph(), graph.get()) << copy.getName();
     }
   }
