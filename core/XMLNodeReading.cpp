@@ -1,8 +1,11 @@
 #include "core/XMLNodeReading.h"
 
+#include <algorithm>
 #include <utility>
 
+#include <core/LogModule.h>
 #include <core/XMLValueList.h>
+#include <core/XMLValueText.h>
 
 namespace Zelvo {
 namespace {
@@ -33,6 +36,41 @@ bool readPairWith(const XMLNode& node, const std::wstring& key, Number (&field)[
       field[i] = read(*item);
     }
   }
+  return true;
+}
+
+// The items of the attribute's blank-separated list read where they lie, so
+// the node is not changed (a value list would tidy its text).
+std::vector<float> numbersOf(const XMLAttribute& attribute) {
+  std::vector<float> numbers;
+  forEachValueItem(attribute.valueView(), L' ',
+                   [&numbers](std::wstring_view item) { numbers.push_back(valueTextFloat(item)); });
+  return numbers;
+}
+
+const wchar_t* const kAxisKeys[4] = {L"X", L"Y", L"Z", L"W"};
+
+// Sets out[0..given) from `values` and the rest by `rule`: true unless the
+// rule is AllOrNothing and `given` falls short (then nothing is set).
+bool setByRule(std::span<const float> values, std::span<float> out, IfMissing rule) {
+  const std::size_t given = std::min(values.size(), out.size());
+  if (rule == IfMissing::AllOrNothing && given < out.size()) {
+    return false;
+  }
+  std::copy_n(values.begin(), given, out.begin());
+  if (rule == IfMissing::Zero) {
+    std::fill(out.begin() + static_cast<std::ptrdiff_t>(given), out.end(), 0.0f);
+  }
+  return true;
+}
+
+template <class Count>
+bool readAtMostWith(const XMLNode& node, const std::wstring& key, Count& field, Count limit,
+                    const std::wstring& where) {
+  if (!readAttribute(node, key, field)) {
+    return false;
+  }
+  field = static_cast<Count>(cutToLimit(field, limit, where, key));
   return true;
 }
 
@@ -79,6 +117,74 @@ bool readAttributePair(const XMLNode& node, const std::wstring& key, float (&fie
 
 bool readAttributePair(const XMLNode& node, const std::wstring& key, std::int32_t (&field)[2]) {
   return readPairWith(node, key, field, [](const XMLProperty& p) { return p.getInt(); });
+}
+
+std::vector<float> readNumberList(const XMLNode& node, const std::wstring& key) {
+  const XMLAttribute* attribute = node.getAttribute(key);
+  return attribute ? numbersOf(*attribute) : std::vector<float>();
+}
+
+bool readNumbers(const XMLNode& node, const std::wstring& key, std::span<float> out,
+                 IfMissing rule) {
+  const XMLAttribute* attribute = node.getAttribute(key);
+  return attribute && setByRule(numbersOf(*attribute), out, rule);
+}
+
+bool readAxes(const XMLNode& node, std::span<float> out, IfMissing rule) {
+  const std::size_t wanted = std::min<std::size_t>(out.size(), 4);
+  float values[4] = {};
+  for (std::size_t i = 0; i < wanted; ++i) {
+    values[i] = rule == IfMissing::Zero ? 0.0f : out[i];
+    if (!readAttribute(node, kAxisKeys[i], values[i]) && rule == IfMissing::AllOrNothing) {
+      return false;
+    }
+  }
+  std::copy_n(values, wanted, out.begin());
+  return true;
+}
+
+bool readChildAxes(const XMLNode& parent, const std::wstring& child, std::span<float> out,
+                   IfMissing rule) {
+  const XMLNode* node = parent.getChild(child);
+  return node && readAxes(*node, out, rule);
+}
+
+bool readHexColor(const XMLNode& node, const std::wstring& key, D3DXCOLOR& field) {
+  return readWith(node, key, field,
+                  [](const XMLAttribute& a) { return D3DXCOLOR(static_cast<DWORD>(a.getHex())); });
+}
+
+bool readHexColor(const XMLNode& node, const std::wstring& key, float (&rgba)[4]) {
+  D3DXCOLOR color;
+  if (!readHexColor(node, key, color)) {
+    return false;
+  }
+  rgba[0] = color.r;
+  rgba[1] = color.g;
+  rgba[2] = color.b;
+  rgba[3] = color.a;
+  return true;
+}
+
+std::int64_t cutToLimit(std::int64_t value, std::int64_t limit, const std::wstring& where,
+                        const std::wstring& what) {
+  if (value <= limit) {
+    return value;
+  }
+  globalLog().write(LogLevel::Important, LogType::Warning,
+                    where + L" " + what + L" " + std::to_wstring(value) + L" is cut to " +
+                        std::to_wstring(limit) + L"\n");
+  return limit;
+}
+
+bool readAttributeAtMost(const XMLNode& node, const std::wstring& key, int& field, int limit,
+                         const std::wstring& where) {
+  return readAtMostWith(node, key, field, limit, where);
+}
+
+bool readAttributeAtMost(const XMLNode& node, const std::wstring& key, unsigned int& field,
+                         unsigned int limit, const std::wstring& where) {
+  return readAtMostWith(node, key, field, limit, where);
 }
 
 XMLChildRange::iterator::iterator(Position position, Position end, const std::wstring* name)

@@ -13,14 +13,6 @@ namespace {
 
 constexpr long double kDegreesToRadians = 0.017453292L;
 
-D3DXCOLOR colourFromHex(const XMLAttribute& attribute) {
-  const DWORD argb = attribute.getHex();
-  const auto channel = [argb](int shift) {
-    return static_cast<float>((argb >> shift) & 0xFF) / 255.0f;
-  };
-  return D3DXCOLOR(channel(16), channel(8), channel(0), channel(24));
-}
-
 DWORD byteOf(float channel) {
   if (channel >= 1.0f) {
     return 255;
@@ -71,12 +63,8 @@ FontStyle::FontStyle(const XMLNode* node) : NamedObject(node) {
   if (!node) {
     return;
   }
-  if (const XMLAttribute* colour = node->getAttribute(L"COLOR_VG")) {
-    colorVG = colourFromHex(*colour);
-  }
-  if (const XMLAttribute* colour = node->getAttribute(L"COLOR_HG")) {
-    colorHG = colourFromHex(*colour);
-  }
+  readHexColor(*node, L"COLOR_VG", colorVG);
+  readHexColor(*node, L"COLOR_HG", colorHG);
   readAttribute(*node, L"DRAW_HG", drawHG);
   readAttribute(*node, L"RADIUS", radius);
   readAttribute(*node, L"SAMPLES", samples);

@@ -139,9 +139,7 @@ void GUIDrawOptions::load(const XMLNode& node, TextureManager& textures) {
   readAttribute(node, L"ALPHA", alpha);
   readAttribute(node, L"ACTIVE_BLEND", activeBlend);
   readAttribute(node, L"INACTIVE_BLEND", inactiveBlend);
-  if (const XMLAttribute* colour = node.getAttribute(L"MODULATE_COLOR")) {
-    modulateColor = D3DXCOLOR(static_cast<DWORD>(colour->getHex()));
-  }
+  readHexColor(node, L"MODULATE_COLOR", modulateColor);
   readAttribute(node, L"EBENE", ebene);
   readAttribute(node, L"CROSSBLEND", crossBlend);
   readDrawTypes(node, L"DRAW_TYPE", drawTypeX, drawTypeY);

@@ -2,7 +2,6 @@
 
 #include <core/XMLNode.h>
 #include <core/XMLNodeReading.h>
-#include <core/XMLProperty.h>
 
 namespace TimeManagement {
 
@@ -19,14 +18,6 @@ std::vector<std::wstring> attributeWords(const Zelvo::XMLNode& node, const std::
     start = end + 1;
   }
   return words;
-}
-
-std::vector<float> attributeFloats(const Zelvo::XMLNode& node, const std::wstring& key) {
-  std::vector<float> numbers;
-  for (const std::wstring& word : attributeWords(node, key)) {
-    numbers.push_back(Zelvo::XMLProperty(word).getFloat());
-  }
-  return numbers;
 }
 
 }  // namespace TimeManagement

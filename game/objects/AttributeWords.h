@@ -1,6 +1,6 @@
 #pragma once
 // The blank-separated items of one attribute of a level-file node, as texts
-// or as numbers (each read as the node files read a number).
+// (core's readNumberList reads them as numbers).
 
 #include <string>
 #include <vector>
@@ -13,6 +13,5 @@ namespace TimeManagement {
 
 // Empty when the attribute is missing.
 std::vector<std::wstring> attributeWords(const Zelvo::XMLNode& node, const std::wstring& key);
-std::vector<float> attributeFloats(const Zelvo::XMLNode& node, const std::wstring& key);
 
 }  // namespace TimeManagement

@@ -4,7 +4,6 @@
 
 #include <core/XMLNode.h>
 #include <core/XMLNodeReading.h>
-#include <game/objects/AttributeWords.h>
 #include <game/objects/ObjectsLog.h>
 #include <game/objects/TimeFliessbandPart.h>
 #include <game/objects/TimeRenderObjectManager.h>
@@ -32,7 +31,7 @@ TimeFliessbandInsert::TimeFliessbandInsert(const Zelvo::XMLNode& node, std::wstr
   Zelvo::readAttribute(node, L"WELD", weld);
   nextName = optionalText(node, L"NEXT_NAME");
   prevName = optionalText(node, L"PREV_NAME");
-  const std::vector<float> xy = attributeFloats(node, L"POSITION");
+  const std::vector<float> xy = Zelvo::readNumberList(node, L"POSITION");
   if (xy.size() >= 2) {
     position = D3DXVECTOR2(xy[0], xy[1]);
   }

@@ -6,7 +6,6 @@
 #include <core/XMLAttribute.h>
 #include <core/XMLNode.h>
 #include <core/XMLNodeReading.h>
-#include <game/objects/AttributeWords.h>
 #include <game/objects/ObjectsLog.h>
 #include <game/objects/TimeEventParams.h>
 #include <game/objects/TimeFliessband.h>
@@ -105,7 +104,7 @@ TimeFliessbandSpawn::CombiParts::CombiParts(const Zelvo::XMLNode& node,
 
 void TimeFliessbandSpawn::CombiParts::readWeights(const Zelvo::XMLNode& node) {
   float* const weights[] = {&weightBase_, &weightFit_, &weightComplete_, &weightMult_};
-  const std::vector<float> values = attributeFloats(node, L"BEWERTUNG");
+  const std::vector<float> values = Zelvo::readNumberList(node, L"BEWERTUNG");
   // Each value sets its own weight and every one after it.
   for (std::size_t i = 0; i < values.size() && i < 4; ++i) {
     for (std::size_t j = i; j < 4; ++j) {
@@ -113,7 +112,7 @@ void TimeFliessbandSpawn::CombiParts::readWeights(const Zelvo::XMLNode& node) {
     }
   }
   Zelvo::readAttribute(node, L"BEWERTUNG_MULT", weightMult_);
-  const std::vector<float> averages = attributeFloats(node, L"BEWERTUNG_AVG");
+  const std::vector<float> averages = Zelvo::readNumberList(node, L"BEWERTUNG_AVG");
   if (!averages.empty()) {
     avgAbove_ = averages[0];
     avgBelow_ = averages.size() > 1 ? averages[1] : averages[0];

@@ -3,7 +3,6 @@
 #include <core/FindByName.h>
 #include <core/XMLNode.h>
 #include <core/XMLNodeReading.h>
-#include <game/objects/AttributeWords.h>
 #include <game/objects/TimeRenderContext.h>
 #include <graphics/BaseSprite.h>
 #include <graphics/Texture2DAnimation.h>
@@ -36,7 +35,7 @@ Value partikelCurveValue(const Curve& curve, const Value& rest) {
 
 // "x y" or "v" (both x and y); false, and `field` kept, without the key.
 bool readPartikelPair(const Zelvo::XMLNode& node, const std::wstring& key, D3DXVECTOR2& field) {
-  const std::vector<float> values = attributeFloats(node, key);
+  const std::vector<float> values = Zelvo::readNumberList(node, key);
   if (values.empty()) {
     return false;
   }
@@ -101,9 +100,7 @@ void TimePartikel::copyParticleFrom(const TimePartikel& other) {
 void TimePartikel::readKeys(const Zelvo::XMLNode& node) {
   for (const Zelvo::XMLNode& key : Zelvo::childrenNamed(node, L"COLOR")) {
     D3DXCOLOR colour = kPartikelWhite;
-    if (const Zelvo::XMLAttribute* value = key.getAttribute(L"COLOR")) {
-      colour = D3DXCOLOR(static_cast<DWORD>(value->getHex()));
-    }
+    Zelvo::readHexColor(key, L"COLOR", colour);
     float seconds = 0.0f;
     Zelvo::readAttribute(key, L"TIME", seconds);
     colourKeys_.addKey(colour, seconds, true);

@@ -30,7 +30,7 @@ float drawEmitterSample(float min, float max) {
 // "a [b]": a sets both bounds, b the maximum; false without the key.
 template <class Range>
 bool readEmitterRange(const Zelvo::XMLNode& node, const std::wstring& key, Range& range) {
-  const std::vector<float> values = attributeFloats(node, key);
+  const std::vector<float> values = Zelvo::readNumberList(node, key);
   if (values.empty()) {
     return false;
   }
@@ -82,7 +82,7 @@ void TimePartikelEmitter::readSettings(const Zelvo::XMLNode& node) {
   readEmitterRange(node, L"ROTATION_SPEED_MINMAX", settings_.rotationSpeed);
   readEmitterRange(node, L"SIZE_MINMAX", settings_.size);
   readColours(node);
-  const std::vector<float> position = attributeFloats(node, L"POSITION_MINMAX");
+  const std::vector<float> position = Zelvo::readNumberList(node, L"POSITION_MINMAX");
   for (std::size_t i = 0; i < 4 && !position.empty(); ++i) {
     settings_.positionRange[i] = position[std::min(i, position.size() - 1)];
   }

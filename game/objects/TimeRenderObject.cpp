@@ -190,9 +190,7 @@ void TimeRenderObject::readColours(const Zelvo::XMLNode& node) {
     std::wstring name;
     Zelvo::readAttribute(child, L"NAME", name);
     D3DXCOLOR colour(1.0f, 1.0f, 1.0f, 1.0f);
-    if (const Zelvo::XMLAttribute* value = child.getAttribute(L"COLOR")) {
-      colour = D3DXCOLOR(static_cast<DWORD>(value->getHex()));
-    }
+    Zelvo::readHexColor(child, L"COLOR", colour);
     addColor(name, colour, true);
   }
   std::wstring current;
@@ -218,9 +216,7 @@ void TimeRenderObject::readDepthAndFlags(const Zelvo::XMLNode& node) {
   }
   Zelvo::readAttribute(node, L"YPOS_AS_EBENE", yposAsEbene_);
   Zelvo::readAttribute(node, L"SELECTABLE", selectable_);
-  if (const Zelvo::XMLAttribute* colour = node.getAttribute(L"MARK_COLOR")) {
-    markColor_ = D3DXCOLOR(static_cast<DWORD>(colour->getHex()));
-  }
+  Zelvo::readHexColor(node, L"MARK_COLOR", markColor_);
   Zelvo::readAttribute(node, L"DRAW_SUBS_FIRST", drawSubsFirst_);
   Zelvo::readAttribute(node, L"ADD_SUBS_TO_MANAGER", addSubsToManager_);
   if (Zelvo::readAttribute(node, L"EBENE_TERM", ebeneTerm_)) {

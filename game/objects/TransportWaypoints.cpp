@@ -14,7 +14,7 @@ namespace {
 // "POS_ABS": pixels of the named library animation's current frame.
 D3DXVECTOR2 absolutePosition(const Zelvo::XMLNode& waypoint) {
   const std::vector<std::wstring> words = attributeWords(waypoint, L"POS_ABS");
-  const std::vector<float> numbers = attributeFloats(waypoint, L"POS_ABS");
+  const std::vector<float> numbers = Zelvo::readNumberList(waypoint, L"POS_ABS");
   if (words.size() < 2) {
     return D3DXVECTOR2(0.0f, 0.0f);
   }
@@ -49,7 +49,7 @@ TransportWaypoints::TransportWaypoints(const Zelvo::XMLNode& node) : Zelvo::Name
 }
 
 D3DXVECTOR2 TransportWaypoints::readPosition(const Zelvo::XMLNode& waypoint) {
-  const std::vector<float> relative = attributeFloats(waypoint, L"POS_REL");
+  const std::vector<float> relative = Zelvo::readNumberList(waypoint, L"POS_REL");
   if (!relative.empty()) {
     return D3DXVECTOR2(relative[0], relative.size() > 1 ? relative[1] : relative[0]);
   }

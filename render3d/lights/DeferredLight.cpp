@@ -43,15 +43,6 @@ float number(const std::wstring& text) {
   return XMLProperty(text).getFloat();
 }
 
-// The first items of the attribute into `out`, as many as it has, at most
-// `count`.
-void readNumbers(const XMLNode& node, const wchar_t* key, float* out, std::size_t count) {
-  const std::vector<std::wstring> texts = items(node, key);
-  for (std::size_t i = 0; i < texts.size() && i < count; ++i) {
-    out[i] = number(texts[i]);
-  }
-}
-
 // A flag, then up to `count` numbers.
 void readSwitchedNumbers(const XMLNode& node, const wchar_t* key, bool& flag, float* out,
                          std::size_t count) {
@@ -83,12 +74,6 @@ bool readQualityTable(const XMLNode& node, const wchar_t* key, std::array<T, 4>&
     return true;
   }
   return false;
-}
-
-void readColor(const XMLNode& node, const wchar_t* key, D3DXCOLOR& color) {
-  if (XMLAttribute* attribute = node.getAttribute(key)) {
-    color = D3DXCOLOR(static_cast<D3DCOLOR>(attribute->getHex()));
-  }
 }
 
 }  // namespace
@@ -157,12 +142,12 @@ void DeferredLight::listen() {
 void DeferredLight::readSettings(const XMLNode& node) {
   using namespace deferred_light;
   readKind(node);
-  readNumbers(node, L"POSITION", &position.x, 3);
-  readNumbers(node, L"DIRECTION", &direction.x, 3);
+  readNumbers(node, L"POSITION", axesOf(position), IfMissing::Keep);
+  readNumbers(node, L"DIRECTION", axesOf(direction), IfMissing::Keep);
   if (readQualityTable(node, L"SHADOW_TYPE", shadowType, shadowTypeFromWord)) {
     shadowDirty = true;
   }
-  readNumbers(node, L"SHADOW_DENSITY", shadowDensity.data(), shadowDensity.size());
+  readNumbers(node, L"SHADOW_DENSITY", shadowDensity, IfMissing::Keep);
   readSwitchedNumbers(node, L"SHADOW_DEGRADE", shadowDegrade, shadowDegradeParams.data(),
                       shadowDegradeParams.size());
   readSwitchedNumbers(node, L"INTENSITY_FADING", intensityFading, intensityFadingParams.data(),
@@ -174,8 +159,8 @@ void DeferredLight::readSettings(const XMLNode& node) {
   readAttribute(node, L"CAN_USE_SOFTSHADOWS", canUseSoftShadows);
   readAttribute(node, L"PSSM_LEVELS", pssmLevels);
   readAttribute(node, L"PSSM_LAMBDA", pssmLambda);
-  readColor(node, L"COLOR", color);
-  readColor(node, L"AMIBENT_COLOR", ambientColor);
+  readHexColor(node, L"COLOR", color);
+  readHexColor(node, L"AMIBENT_COLOR", ambientColor);
   readAttribute(node, L"RADIUS", radius);
   readAttribute(node, L"FALLOFF_RADIUS", falloffRadius);
   readAttribute(node, L"THETA", theta);

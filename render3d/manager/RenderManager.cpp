@@ -8,7 +8,6 @@
 #include <graphics/EffectManager.h>
 #include <input/DirectInputInterface.h>
 #include <input/TastaturLayoutManager.h>
-#include <render3d/base/NodeNumberList.h>
 #include <render3d/passes/RenderPass.h>
 #include <render3d/passes/RenderPassFactory.h>
 #include <render3d/passes/RenderPassReflection.h>
@@ -201,11 +200,12 @@ void RenderManager::applyInitialValues(const XMLNode& node, const std::wstring& 
     setPostEffectFloat(name, &value);
   }
   D3DXVECTOR4 vector;
-  if (readNumbers(node, L"INITIAL_VECTOR", &vector.x, 4)) {
+  if (readNumbers(node, L"INITIAL_VECTOR", axesOf(vector), IfMissing::AllOrNothing)) {
     setPostEffectVector(name, &vector);
   }
   D3DXMATRIX matrix;
-  if (readNumbers(node, L"INITIAL_MATRIX", &matrix._11, 16)) {
+  if (readNumbers(node, L"INITIAL_MATRIX", std::span<float>(&matrix._11, 16),
+                  IfMissing::AllOrNothing)) {
     setPostEffectMatrix(name, &matrix);
   }
 }

@@ -70,10 +70,7 @@ void RenderPassCubeMap::readCentre(const XMLNode& node) {
   if (XMLAttribute* position = node.getAttribute(L"POSITION")) {
     centreText = position->getValue();
     centreMode = CENTRE_POSITION;
-    const XMLValueList values = position->getValueList(L' ');
-    for (unsigned i = 0; i < 3 && i < values.size(); ++i) {
-      (&centrePosition.x)[i] = values.get(i)->getFloat();
-    }
+    readNumbers(node, L"POSITION", axesOf(centrePosition), IfMissing::Keep);
   }
   std::wstring use;
   if (readAttribute(node, L"USE_POSITION", use)) {

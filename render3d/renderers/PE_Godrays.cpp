@@ -6,7 +6,6 @@
 
 #include <core/XMLNode.h>
 #include <core/XMLNodeReading.h>
-#include <render3d/base/NodeNumberList.h>
 #include <render3d/renderers/PostEffectRenderer.h>
 #include <render3d/scenegraph/SceneGraph.h>
 #include <render3d/scenegraph/SunLightSystem.h>

@@ -5,7 +5,6 @@
 
 #include <core/XMLNode.h>
 #include <core/XMLNodeReading.h>
-#include <render3d/base/NodeNumberList.h>
 #include <render3d/view/Camera.h>
 
 namespace Zelvo {
@@ -40,10 +39,7 @@ PE_Weather::PE_Weather(const XMLNode* node, PostEffectRenderer* owner, DeferredR
   if (!params) {
     return;
   }
-  const std::vector<float> multipliers = readNumberList(*params, L"POSITION_CHANGE_MULTIPLIKATOR");
-  for (std::size_t i = 0; i < multipliers.size() && i < 3; ++i) {
-    (&positionMul.x)[i] = multipliers[i];
-  }
+  readNumbers(*params, L"POSITION_CHANGE_MULTIPLIKATOR", axesOf(positionMul), IfMissing::Keep);
   float factor = 0.0f;
   if (readAttribute(*params, L"STRETCH_MULTIPLIKATOR", factor)) {
     stretchMax = factor * stretchBase;

@@ -14,7 +14,6 @@
 #include <core/XMLValueList.h>
 #include <graphics/D3DInterface.h>
 #include <graphics/FormatNames.h>
-#include <render3d/base/NodeNumberList.h>
 #include <render3d/renderers/PostEffectRenderer.h>
 #include <render3d/renderers/StaticPostEffectTexture.h>
 
@@ -193,16 +192,14 @@ void PostEffect::readParams(const XMLNode& node) {
     const std::wstring number = std::to_wstring(i + 1);
     const auto index = static_cast<std::size_t>(i);
     if (const XMLNode* vector = node.getChild(L"VEC4_PARAM_" + number)) {
-      readAttribute(*vector, L"X", vec4Params[index].x);
-      readAttribute(*vector, L"Y", vec4Params[index].y);
-      readAttribute(*vector, L"Z", vec4Params[index].z);
-      readAttribute(*vector, L"W", vec4Params[index].w);
+      readAxes(*vector, axesOf(vec4Params[index]), IfMissing::Keep);
     }
     if (const XMLNode* value = node.getChild(L"FLOAT_PARAM_" + number)) {
       readAttribute(*value, L"VALUE", floatParams[index]);
     }
     if (const XMLNode* matrix = node.getChild(L"MATRIX_PARAM_" + number)) {
-      if (readNumbers(*matrix, L"VALUE", &matrixParams[index]._11, 16)) {
+      if (readNumbers(*matrix, L"VALUE", std::span<float>(&matrixParams[index]._11, 16),
+                      IfMissing::AllOrNothing)) {
         setMatrices = true;
       }
     }
@@ -240,11 +237,12 @@ void PostEffect::readStringMapping(const XMLNode& node) {
     PostEffect::setFloatByName(name, value);
   }
   D3DXVECTOR4 vector;
-  if (readNumbers(node, L"INITIAL_VECTOR", &vector.x, 4)) {
+  if (readNumbers(node, L"INITIAL_VECTOR", axesOf(vector), IfMissing::AllOrNothing)) {
     PostEffect::setVectorByName(name, vector);
   }
   D3DXMATRIX matrix;
-  if (readNumbers(node, L"INITIAL_MATRIX", &matrix._11, 16)) {
+  if (readNumbers(node, L"INITIAL_MATRIX", std::span<float>(&matrix._11, 16),
+                  IfMissing::AllOrNothing)) {
     PostEffect::setMatrixByName(name, matrix);
   }
 }

@@ -8,7 +8,6 @@
 #include <core/LogModule.h>
 #include <core/XMLNode.h>
 #include <core/XMLNodeReading.h>
-#include <core/XMLValueList.h>
 #include <graphics/D3DInterface.h>
 #include <graphics/TextureCube.h>
 #include <graphics/TextureManager.h>
@@ -28,20 +27,6 @@ void logRefused(const std::wstring& where, const std::wstring& key, const std::w
   globalLog().write(LogLevel::Notable, LogType::Warning,
                     L"SunLightSystem: " + where + L" " + key + L"=\"" + text +
                         L"\" is out of range; the old value stays\n");
-}
-
-// 0xAARRGGBB, each byte divided by 255.
-D3DXCOLOR colorFromHex(unsigned argb) {
-  const auto channel = [argb](unsigned shift) {
-    return static_cast<float>((argb >> shift) & 0xFFu) / 255.0f;
-  };
-  return D3DXCOLOR(channel(16), channel(8), channel(0), channel(24));
-}
-
-void readColor(const XMLNode& node, const std::wstring& key, D3DXCOLOR& field) {
-  if (const XMLAttribute* attribute = node.getAttribute(key)) {
-    field = colorFromHex(attribute->getHex());
-  }
 }
 
 // A number that must be finite and not below `minimum`; anything else is
@@ -80,18 +65,12 @@ void readComponents(const XMLNode* child, const std::wstring& where, float* fiel
 
 // "DENSITY": two floats separated by blanks; a missing second one stays.
 void readDensity(const XMLNode& node, const std::wstring& where, D3DXVECTOR2& field) {
-  XMLAttribute* attribute = node.getAttribute(L"DENSITY");
-  if (!attribute) {
+  D3DXVECTOR2 value = field;
+  if (!readNumbers(node, L"DENSITY", axesOf(value), IfMissing::Keep)) {
     return;
   }
-  const std::wstring text = attribute->getValue();
-  D3DXVECTOR2 value = field;
-  const XMLValueList items = attribute->getValueList(L' ');
-  for (unsigned i = 0; i < 2 && i < items.size(); ++i) {
-    value[i] = items.get(i)->getFloat();
-  }
   if (!std::isfinite(value.x) || !std::isfinite(value.y)) {
-    logRefused(where, L"DENSITY", text);
+    logRefused(where, L"DENSITY", node.getAttribute(L"DENSITY")->getValue());
     return;
   }
   field = value;
@@ -139,8 +118,8 @@ void SunLightSystem::loadPhase(const XMLNode& node, int index) {
   using namespace sun_light_loading;
   const std::wstring& where = node.name;
   if (const XMLNode* colors = node.getChild(L"COLORS")) {
-    readColor(*colors, L"DIFFUSE", diffuseColors[index]);
-    readColor(*colors, L"AMBIENT", ambientColors[index]);
+    readHexColor(*colors, L"DIFFUSE", diffuseColors[index]);
+    readHexColor(*colors, L"AMBIENT", ambientColors[index]);
   }
   readComponents(node.getChild(L"LIGHTDIR"), where, lightDirections[index], 3);
   readComponents(node.getChild(L"USERPARAMS"), where, userParams[index], 4);
@@ -168,7 +147,7 @@ void SunLightSystem::loadClouds(const XMLNode& node) {
         continue;
       }
       const std::wstring where = L"CLOUD_PARAM " + phaseNode->name;
-      readColor(*phaseNode, L"COLOR", cloud.colors[i]);
+      readHexColor(*phaseNode, L"COLOR", cloud.colors[i]);
       readNumber(*phaseNode, where, L"SPEED", cloud.speeds[i]);
       readDensity(*phaseNode, where, cloud.densityOffsets[i]);
     }

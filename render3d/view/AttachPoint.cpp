@@ -13,14 +13,6 @@ namespace {
 
 constexpr float kAttachPointDegreesToRadians = 0.017453292f;
 
-void readAttachPointVector(const XMLNode& node, const std::wstring& child, D3DXVECTOR3& out) {
-  if (const XMLNode* values = node.getChild(child)) {
-    readAttribute(*values, L"X", out.x);
-    readAttribute(*values, L"Y", out.y);
-    readAttribute(*values, L"Z", out.z);
-  }
-}
-
 XMLNode* attachPointChild(XMLNode& parent, const std::wstring& name,
                           std::initializer_list<std::pair<const wchar_t*, float>> values) {
   auto* child = new XMLNode(name);
@@ -49,8 +41,8 @@ AttachPoint::AttachPoint(const XMLNode& node) : NamedObject(&node) {
 }
 
 void AttachPoint::readTransform(const XMLNode& node) {
-  readAttachPointVector(node, L"POSITION", position);
-  readAttachPointVector(node, L"SCALE", scale);
+  readChildAxes(node, L"POSITION", axesOf(position), IfMissing::Keep);
+  readChildAxes(node, L"SCALE", axesOf(scale), IfMissing::Keep);
   if (const XMLNode* angles = node.getChild(L"ROTATION")) {
     float yaw = 0.0f;
     float pitch = 0.0f;
@@ -64,10 +56,7 @@ void AttachPoint::readTransform(const XMLNode& node) {
   }
   if (const XMLNode* quaternion = node.getChild(L"ROTATION_QUAT")) {
     D3DXQUATERNION q(0.0f, 0.0f, 0.0f, 1.0f);
-    readAttribute(*quaternion, L"X", q.x);
-    readAttribute(*quaternion, L"Y", q.y);
-    readAttribute(*quaternion, L"Z", q.z);
-    readAttribute(*quaternion, L"W", q.w);
+    readAxes(*quaternion, axesOf(q), IfMissing::Keep);
     if (D3DXQuaternionLength(&q) > 0.0f) {
       D3DXQuaternionNormalize(&rotation, &q);
     } else {

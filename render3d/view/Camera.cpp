@@ -346,9 +346,7 @@ bool Camera::loadVector(const XMLNode& node, const wchar_t* name, D3DXVECTOR3& o
     return false;
   }
   D3DXVECTOR3 value = out;
-  readAttribute(*child, L"X", value.x);
-  readAttribute(*child, L"Y", value.y);
-  readAttribute(*child, L"Z", value.z);
+  readAxes(*child, axesOf(value), IfMissing::Keep);
   if (!std::isfinite(value.x) || !std::isfinite(value.y) || !std::isfinite(value.z)) {
     warnSetting(std::wstring(name) + L" is not three finite numbers");
     return false;

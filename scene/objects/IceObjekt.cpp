@@ -4,7 +4,6 @@
 #include <core/XMLNodeReading.h>
 #include <graphics/Texture2D.h>
 #include <graphics/TextureManager.h>
-#include <scene/objects/WaterObjektValues.h>
 
 namespace Zelvo {
 
@@ -15,7 +14,7 @@ IceObjekt::IceObjekt(const XMLNode& node, const ObjektContext& context)
     return;
   }
   readAttribute(*iceData, L"MAX_REFRACT_DEPTH", m_water.maxRefractDepth);
-  readFloatList(*iceData, L"LERPS", m_blendFactors, 3);
+  readNumbers(*iceData, L"LERPS", m_blendFactors, IfMissing::Keep);
   std::wstring name;
   if (readAttribute(*iceData, L"SURFACE_TEXTURE", name) && getContext().textures) {
     m_surfaceTexture = getContext().textures->getTexture2D(name);

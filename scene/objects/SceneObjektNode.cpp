@@ -25,19 +25,6 @@ constexpr float kSceneObjektNodeByteToUnit = 0.0039215688593685627f;
 // typing error, and starting them would stall the program.
 constexpr int kSceneObjektNodeMaxAmbientSounds = 256;
 
-// A child's X, Y and Z; the child's missing values are 0.
-void readSceneObjektNodeVector(const XMLNode& parent, const std::wstring& child, D3DXVECTOR3& out) {
-  if (const XMLNode* values = parent.getChild(child)) {
-    double x = 0.0;
-    double y = 0.0;
-    double z = 0.0;
-    readAttribute(*values, L"X", x);
-    readAttribute(*values, L"Y", y);
-    readAttribute(*values, L"Z", z);
-    out = D3DXVECTOR3(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z));
-  }
-}
-
 // An ambient-sound count: a negative one is taken as 0, one beyond the
 // limit as the limit.
 bool readSceneObjektNodeCount(const XMLNode& node, const std::wstring& key, std::uint32_t& out,
@@ -150,11 +137,11 @@ void SceneObjekt::readBaseData(const XMLNode& baseData) {
   if (const XMLNode* passes = baseData.getChild(L"RENDERPASSES")) {
     m_renderPasses = RenderPassFilter(*passes);
   }
-  readSceneObjektNodeVector(baseData, L"POSITION", m_position);
+  readChildAxes(baseData, L"POSITION", axesOf(m_position), IfMissing::Zero);
   m_worldPosition = m_position;
   if (baseData.getChild(L"SCALE")) {
     m_scale = D3DXVECTOR3(0.0f, 0.0f, 0.0f);
-    readSceneObjektNodeVector(baseData, L"SCALE", m_scale);
+    readChildAxes(baseData, L"SCALE", axesOf(m_scale), IfMissing::Zero);
   }
   readRotation(baseData);
   if (const XMLNode* lightParams = baseData.getChild(L"LIGHT_PARAMS")) {
@@ -208,16 +195,8 @@ void SceneObjekt::readRotation(const XMLNode& baseData) {
     m_rotation = quaternionFromEuler(degrees);
   }
   if (const XMLNode* quaternion = baseData.getChild(L"ROTATION_QUAT")) {
-    double x = 0.0;
-    double y = 0.0;
-    double z = 0.0;
-    double w = 1.0;
-    readAttribute(*quaternion, L"X", x);
-    readAttribute(*quaternion, L"Y", y);
-    readAttribute(*quaternion, L"Z", z);
-    readAttribute(*quaternion, L"W", w);
-    const D3DXQUATERNION q(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z),
-                           static_cast<float>(w));
+    D3DXQUATERNION q(0.0f, 0.0f, 0.0f, 1.0f);
+    readAxes(*quaternion, axesOf(q), IfMissing::Keep);
     // A zero quaternion is no rotation at all: normalising it would put
     // NaN into the world matrix.
     if (D3DXQuaternionLength(&q) > 0.0f && std::isfinite(D3DXQuaternionLength(&q))) {

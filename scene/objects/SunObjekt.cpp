@@ -9,7 +9,6 @@
 #include <graphics/TextureManager.h>
 #include <render3d/scenegraph/SceneGraph.h>
 #include <render3d/scenegraph/SunLightSystem.h>
-#include <scene/objects/WaterObjektValues.h>
 
 namespace Zelvo {
 
@@ -47,7 +46,7 @@ void SunObjekt::readSunData(const XMLNode& sunData) {
   if (readHexColor(sunData, L"CLOUD_COLOR", color)) {
     setCloudColor(color[0], color[1], color[2], color[3]);
   }
-  readFloatList(sunData, L"CLOUD_DENSITY_OFFSET", m_cloudDensityOffset, 2);
+  readNumbers(sunData, L"CLOUD_DENSITY_OFFSET", m_cloudDensityOffset, IfMissing::Keep);
 }
 
 void SunObjekt::setCloudDensityOffset(float first, float second) {

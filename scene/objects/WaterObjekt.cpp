@@ -10,7 +10,6 @@
 #include <core/XMLNode.h>
 #include <core/XMLNodeReading.h>
 #include <graphics/EffectBundle.h>
-#include <scene/objects/WaterObjektValues.h>
 
 namespace Zelvo {
 
@@ -39,14 +38,14 @@ WaterObjekt::WaterObjekt(const WaterObjekt& other)
 void WaterObjekt::readWaterData(const XMLNode& waterData) {
   readHexColor(waterData, L"WATER_COLOR", m_water.waterColor);
   readAttribute(waterData, L"FRESNEL_FAKTOR", m_water.fresnelFactor);
-  readFloatList(waterData, L"WATER_COLOR_FLOAT", m_water.waterColor, 4);
+  readNumbers(waterData, L"WATER_COLOR_FLOAT", m_water.waterColor, IfMissing::Keep);
   readHexColor(waterData, L"FOG_COLOR", m_water.fogColor);
-  readFloatList(waterData, L"FOG_COLOR_FLOAT", m_water.fogColor, 4);
+  readNumbers(waterData, L"FOG_COLOR_FLOAT", m_water.fogColor, IfMissing::Keep);
   readAttribute(waterData, L"MAX_REFRACT_DEPTH", m_water.maxRefractDepth);
-  readFloatList(waterData, L"WATER_SPEED", m_water.waterSpeed, 2);
-  readFloatList(waterData, L"WATER_TILING", m_water.waterTiling, 2);
-  readFloatList(waterData, L"WAVE_TILING", m_water.waveTiling, 2);
-  readFloatList(waterData, L"WAVE_HEIGHT", m_water.waveHeight, 2);
+  readNumbers(waterData, L"WATER_SPEED", m_water.waterSpeed, IfMissing::Keep);
+  readNumbers(waterData, L"WATER_TILING", m_water.waterTiling, IfMissing::Keep);
+  readNumbers(waterData, L"WAVE_TILING", m_water.waveTiling, IfMissing::Keep);
+  readNumbers(waterData, L"WAVE_HEIGHT", m_water.waveHeight, IfMissing::Keep);
 }
 
 void WaterObjekt::followTransform() {

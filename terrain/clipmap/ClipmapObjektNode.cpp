@@ -237,14 +237,8 @@ void ClipmapObjekt::createWhiteTexture() {
 
 // An empty blend map's size; one above the widest is cut to it.
 void ClipmapObjekt::readBlendSize(const XMLNode& side) {
-  readAttribute(side, L"BLENDSIZE", m_blendSize);
-  if (m_blendSize > kMaxBlendSize) {
-    globalLog().write(LogLevel::Normal, LogType::Warning,
-                      L"ClipmapObjekt " + getName() + L": BLENDSIZE " +
-                          std::to_wstring(m_blendSize) + L" is cut to " +
-                          std::to_wstring(kMaxBlendSize) + L"\n");
-    m_blendSize = kMaxBlendSize;
-  }
+  readAttributeAtMost(side, L"BLENDSIZE", m_blendSize, kMaxBlendSize,
+                      L"ClipmapObjekt " + getName() + L":");
 }
 
 void ClipmapObjekt::createEmptyBlendTexture() {

@@ -6,10 +6,8 @@
 #include <utility>
 
 #include <core/LogModule.h>
-#include <core/XMLAttribute.h>
 #include <core/XMLNode.h>
 #include <core/XMLNodeReading.h>
-#include <core/XMLValueList.h>
 #include <graphics/D3DInterface.h>
 #include <graphics/EffectManager.h>
 #include <graphics/Texture2D.h>
@@ -47,39 +45,14 @@ constexpr int kMaxSmoothingRadius = 32;
 // radius reaches, more only take longer.
 constexpr int kMaxSmoothingRuns = 16;
 
+// What every log line about the terrain opens with.
+std::wstring logOpening(const HeightMapObjekt& terrain) {
+  return L"HeightMapObjekt " + terrain.getName() + L":";
+}
+
 void logTerrain(const HeightMapObjekt& terrain, const std::wstring& text) {
   globalLog().write(LogLevel::Important, LogType::Warning,
-                    L"HeightMapObjekt " + terrain.getName() + L": " + text + L"\n");
-}
-
-// `value` cut to `limit`, with a log line when it was above.
-int cutTo(const HeightMapObjekt& terrain, const std::wstring& what, int value, int limit) {
-  if (value <= limit) {
-    return value;
-  }
-  logTerrain(terrain,
-             what + L" " + std::to_wstring(value) + L" is cut to " + std::to_wstring(limit));
-  return limit;
-}
-
-// Up to `count` blank-separated floats of the key; missing items stay.
-void readFloats(const XMLNode& node, const std::wstring& key, float* out, unsigned count) {
-  XMLAttribute* attribute = node.getAttribute(key);
-  if (!attribute) {
-    return;
-  }
-  const XMLValueList items = attribute->getValueList(L' ');
-  for (unsigned i = 0; i < count; ++i) {
-    if (const XMLProperty* item = items.get(i)) {
-      out[i] = item->getFloat();
-    }
-  }
-}
-
-void readVector(const XMLNode& node, const std::wstring& key, D3DXVECTOR3& out) {
-  float values[3] = {out.x, out.y, out.z};
-  readFloats(node, key, values, 3);
-  out = D3DXVECTOR3(values[0], values[1], values[2]);
+                    logOpening(terrain) + L" " + text + L"\n");
 }
 
 // A width in whole units: the integer part, and 0 for negative values.
@@ -159,9 +132,10 @@ void HeightMapObjekt::readHeightMapData(const XMLNode& data) {
   if (const XMLNode* force = data.getChild(L"FORCE_FIELD")) {
     readAttribute(*force, L"CREATE", forceField_.create);
     readAttribute(*force, L"COLL_GROUP", forceField_.collisionGroup);
-    readVector(*force, L"CONST_FORCE", forceField_.constant);
-    readVector(*force, L"NOISE_FORCE", forceField_.noise);
-    readVector(*force, L"TARGET_VELOCITY_FORCE", forceField_.targetVelocity);
+    readNumbers(*force, L"CONST_FORCE", axesOf(forceField_.constant), IfMissing::Keep);
+    readNumbers(*force, L"NOISE_FORCE", axesOf(forceField_.noise), IfMissing::Keep);
+    readNumbers(*force, L"TARGET_VELOCITY_FORCE", axesOf(forceField_.targetVelocity),
+                IfMissing::Keep);
   }
   if (const XMLNode* smoothing = data.getChild(L"SMOOTH_TERRAIN_PARAMETER")) {
     readSmoothing(*smoothing);
@@ -186,8 +160,10 @@ void HeightMapObjekt::readSmoothing(const XMLNode& smoothing) {
     logTerrain(*this, L"SMOOTH_TERRAIN_PARAMETER with a negative RADIUS or ANZAHL is ignored");
     return;
   }
-  radius = cutTo(*this, L"SMOOTH_TERRAIN_PARAMETER RADIUS", radius, kMaxSmoothingRadius);
-  runs = cutTo(*this, L"SMOOTH_TERRAIN_PARAMETER ANZAHL", runs, kMaxSmoothingRuns);
+  radius = static_cast<int>(cutToLimit(radius, kMaxSmoothingRadius, logOpening(*this),
+                                       L"SMOOTH_TERRAIN_PARAMETER RADIUS"));
+  runs = static_cast<int>(
+      cutToLimit(runs, kMaxSmoothingRuns, logOpening(*this), L"SMOOTH_TERRAIN_PARAMETER ANZAHL"));
   const std::unique_ptr<Parameter> weight = Parameter::create(*weightNode);
   for (int run = 0; run < runs; ++run) {
     smooth(static_cast<unsigned>(radius), factor, weight.get());
@@ -196,8 +172,8 @@ void HeightMapObjekt::readSmoothing(const XMLNode& smoothing) {
 
 void HeightMapObjekt::readBlendSize(const XMLNode& node, const std::wstring& key) {
   int size = 0;
-  if (readAttribute(node, key, size) && size > 0) {
-    blendSize_ = static_cast<unsigned>(cutTo(*this, key, size, kMaxBlendSize));
+  if (readAttributeAtMost(node, key, size, kMaxBlendSize, logOpening(*this)) && size > 0) {
+    blendSize_ = static_cast<unsigned>(size);
   }
 }
 
@@ -211,7 +187,7 @@ void HeightMapObjekt::readFlattening(const XMLNode& flattening) {
   readAttribute(flattening, L"FALLOFF", falloff);
   readAttribute(flattening, L"SPLINE", splineName);
   readAttribute(flattening, L"SET_ON_TERRAIN", setOnTerrain);
-  readFloats(flattening, L"FAKTOR", scale, 2);
+  readNumbers(flattening, L"FAKTOR", scale, IfMissing::Keep);
   const Spline* spline = splines_ ? splines_(splineName) : nullptr;
   if (!spline) {
     logTerrain(*this, L"FLATTEN_AT_SPLINE finds no spline \"" + splineName + L"\"");

@@ -1,10 +1,11 @@
 #include "terrain/parameters/ParameterCombinations.h"
 
 #include <algorithm>
+#include <span>
+#include <vector>
 
 #include <core/XMLNode.h>
 #include <core/XMLNodeReading.h>
-#include <terrain/parameters/ParameterNodeReading.h>
 
 namespace Zelvo {
 
@@ -26,10 +27,12 @@ float product(float a, float b) {
 
 // The items of a RANGE list, the last one repeated into the components left.
 D3DXVECTOR4 readRangeEnd(const XMLNode& node, const std::wstring& key, D3DXVECTOR4 value) {
-  float* components = &value.x;
-  const unsigned int count = readFloatList(node, key, components, 4);
-  for (unsigned int i = count; count > 0 && i < 4; ++i) {
-    components[i] = components[count - 1];
+  const std::vector<float> items = readNumberList(node, key);
+  if (!items.empty()) {
+    const std::span<float> components = axesOf(value);
+    for (std::size_t i = 0; i < components.size(); ++i) {
+      components[i] = items[std::min(i, items.size() - 1)];
+    }
   }
   return value;
 }

@@ -5,13 +5,12 @@
 
 #include <core/XMLNode.h>
 #include <core/XMLNodeReading.h>
-#include <terrain/parameters/ParameterNodeReading.h>
 
 namespace Zelvo {
 
 ParameterStatic::ParameterStatic(const XMLNode& node) : Parameter(node) {
   readAttribute(node, L"VALUE", value_);
-  readFloatList(node, L"VECTOR", &vector_.x, 4);
+  readNumbers(node, L"VECTOR", axesOf(vector_), IfMissing::Keep);
 }
 
 float ParameterStatic::getValue(const float*) const {
@@ -27,9 +26,9 @@ std::unique_ptr<Parameter> ParameterStatic::clone() const {
 }
 
 ParameterDist::ParameterDist(const XMLNode& node) : Parameter(node) {
-  readFloatList(node, L"CENTER", center_, 2);
-  readFloatList(node, L"FALLOFF", falloff_, 2);
-  readFloatList(node, L"VALUE", value_, 2);
+  readNumbers(node, L"CENTER", center_, IfMissing::Keep);
+  readNumbers(node, L"FALLOFF", falloff_, IfMissing::Keep);
+  readNumbers(node, L"VALUE", value_, IfMissing::Keep);
 }
 
 ParameterDist::ParameterDist(const float center[2], const float falloff[2], const float value[2])

@@ -3,7 +3,6 @@
 #include <core/XMLNode.h>
 #include <core/XMLNodeReading.h>
 #include <platform/win32/Clock.h>
-#include <terrain/parameters/ParameterNodeReading.h>
 #include <terrain/parameters/PerlinNoise.h>
 
 namespace Zelvo {
@@ -11,7 +10,7 @@ namespace Zelvo {
 ParameterPerlin::ParameterPerlin(const XMLNode& node)
     : Parameter(node), seed_(static_cast<std::int32_t>(GetTickCount())) {
   readAttribute(node, L"PERSISTANCE", persistence_);
-  readFloatList(node, L"SCALE", scale_, 2);
+  readNumbers(node, L"SCALE", scale_, IfMissing::Keep);
   readAttribute(node, L"ANZAHL", octaves_);
   readAttribute(node, L"SEED", seed_);
 }

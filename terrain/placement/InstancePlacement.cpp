@@ -40,13 +40,11 @@ std::size_t instanceSource(const PlacementSources& sources, const XMLNode& insta
 D3DXVECTOR3 instancePosition(const InstanceSettings& settings, const XMLNode& instance,
                              const SceneObjekt& copy) {
   D3DXVECTOR3 p = copy.getPosition();
-  readChildXYZ(instance, L"POSITION", p);
+  readChildAxes(instance, L"POSITION", axesOf(p), IfMissing::Keep);
   if (settings.terrain) {
-    D3DXVECTOR3 map(0.0f, 0.0f, 0.0f);
-    if (const XMLNode* param = instance.getChild(L"POSITION_PARAM")) {
-      readAttribute(*param, L"X", map.x);
-      readAttribute(*param, L"Y", map.y);
-      settings.terrain->getPositionAtMap(&p, D3DXVECTOR2(map.x, map.y));
+    D3DXVECTOR2 map(0.0f, 0.0f);
+    if (readChildAxes(instance, L"POSITION_PARAM", axesOf(map), IfMissing::Keep)) {
+      settings.terrain->getPositionAtMap(&p, map);
     } else {
       p.y += settings.terrain->getHeightAtWorld(p);
     }
@@ -84,10 +82,7 @@ void instanceRotation(const InstanceSettings& settings, const XMLNode& instance,
   }
   if (const XMLNode* node = instance.getChild(L"ROTATION_QUAT")) {
     D3DXQUATERNION q(0.0f, 0.0f, 0.0f, 1.0f);
-    readAttribute(*node, L"X", q.x);
-    readAttribute(*node, L"Y", q.y);
-    readAttribute(*node, L"Z", q.z);
-    readAttribute(*node, L"W", q.w);
+    readAxes(*node, axesOf(q), IfMissing::Keep);
     const float length = D3DXQuaternionLength(&q);
     if (length > 0.0f && std::isfinite(length)) {
       D3DXQuaternionNormalize(&q, &q);

@@ -47,8 +47,8 @@ ParameterSettings readParameterSettings(const PlacementSources& sources, const X
   ParameterSettings settings;
   settings.count = readCount(node, L"PARAMETER");
   readAttribute(node, L"SCALE_SYMETRIC", settings.symmetricScale);
-  readChildXYZ(node, L"MINSCALE", settings.minScale);
-  readChildXYZ(node, L"MAXSCALE", settings.maxScale);
+  readChildAxes(node, L"MINSCALE", axesOf(settings.minScale), IfMissing::Keep);
+  readChildAxes(node, L"MAXSCALE", axesOf(settings.maxScale), IfMissing::Keep);
   readChildYawPitchRoll(node, L"MINROT", settings.minRot);
   readChildYawPitchRoll(node, L"MAXROT", settings.maxRot);
   readAttribute(node, L"ROTATE_XZ", settings.rotateXZ);

@@ -1,6 +1,6 @@
 #pragma once
-// Reading the vectors of placement nodes: a child node whose attributes
-// (each optional) set the components they name.
+// Reading placement nodes: rotations given as a child node whose attributes
+// (each optional) set the angles they name, and the count of copies.
 
 #include <string>
 
@@ -10,8 +10,6 @@ namespace Zelvo {
 
 class XMLNode;
 
-// "X", "Y", "Z" of the child `name` into `out`; false without the child.
-bool readChildXYZ(const XMLNode& node, const std::wstring& name, D3DXVECTOR3& out);
 // "YAW", "PITCH", "ROLL" (degrees) of the child `name` into `out`.
 bool readChildYawPitchRoll(const XMLNode& node, const std::wstring& name, D3DXVECTOR3& out);
 // A count ("ANZAHL"): a negative one is logged and counts as 0, one above

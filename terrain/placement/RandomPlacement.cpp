@@ -15,10 +15,10 @@ std::vector<SceneObjekt*> placeRandom(const PlacementSources& sources, const XML
   D3DXVECTOR3 minPos(0.0f, 0.0f, 0.0f), maxPos(0.0f, 0.0f, 0.0f);
   D3DXVECTOR3 minScale(1.0f, 1.0f, 1.0f), maxScale(1.0f, 1.0f, 1.0f);
   D3DXVECTOR3 minRot(0.0f, 0.0f, 0.0f), maxRot(0.0f, 0.0f, 0.0f);
-  readChildXYZ(node, L"MINPOS", minPos);
-  readChildXYZ(node, L"MAXPOS", maxPos);
-  readChildXYZ(node, L"MINSCALE", minScale);
-  readChildXYZ(node, L"MAXSCALE", maxScale);
+  readChildAxes(node, L"MINPOS", axesOf(minPos), IfMissing::Keep);
+  readChildAxes(node, L"MAXPOS", axesOf(maxPos), IfMissing::Keep);
+  readChildAxes(node, L"MINSCALE", axesOf(minScale), IfMissing::Keep);
+  readChildAxes(node, L"MAXSCALE", axesOf(maxScale), IfMissing::Keep);
   readChildYawPitchRoll(node, L"MINROT", minRot);
   readChildYawPitchRoll(node, L"MAXROT", maxRot);
 

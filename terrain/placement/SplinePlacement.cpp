@@ -92,8 +92,8 @@ SplineSettings readSplineSettings(const PlacementSources& sources, const XMLNode
   readShift(node, L"MIN_VERSCHIEBUNG", settings.minShift);
   readShift(node, L"MAX_VERSCHIEBUNG", settings.maxShift);
   readAttribute(node, L"SCALE_SYMETRIC", settings.symmetricScale);
-  readChildXYZ(node, L"MINSCALE", settings.minScale);
-  readChildXYZ(node, L"MAXSCALE", settings.maxScale);
+  readChildAxes(node, L"MINSCALE", axesOf(settings.minScale), IfMissing::Keep);
+  readChildAxes(node, L"MAXSCALE", axesOf(settings.maxScale), IfMissing::Keep);
   readChildYawPitchRoll(node, L"MINROT", settings.minRot);
   readChildYawPitchRoll(node, L"MAXROT", settings.maxRot);
   return settings;

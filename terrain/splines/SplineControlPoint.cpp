@@ -41,20 +41,6 @@ constexpr TypeWord kTypeWords[] = {
     {L"CATMULL+", interpolateCatmullPlus, SplineInterpolType::CatmullPlus},
 };
 
-// Each of X, Y and Z that the node has (read as a double, kept as a float).
-void readVector(const XMLNode* node, D3DXVECTOR3& vector) {
-  if (!node) {
-    return;
-  }
-  const wchar_t* const keys[] = {L"X", L"Y", L"Z"};
-  for (int i = 0; i < 3; ++i) {
-    double value = 0.0;
-    if (readAttribute(*node, keys[i], value)) {
-      vector[i] = static_cast<float>(value);
-    }
-  }
-}
-
 std::uint32_t channelMaskOf(const XMLNode& node) {
   std::uint32_t mask = 0;
   for (unsigned int i = 0; i < node.countProperties(); ++i) {
@@ -94,8 +80,8 @@ void SplineControlPoint::frameFromDirection() {
 }
 
 void SplineControlPoint::load(const XMLNode& node) {
-  spline_control_point::readVector(node.getChild(L"POSITION"), position);
-  spline_control_point::readVector(node.getChild(L"USERDATA"), userData);
+  readChildAxes(node, L"POSITION", axesOf(position), IfMissing::Keep);
+  readChildAxes(node, L"USERDATA", axesOf(userData), IfMissing::Keep);
   if (const XMLNode* flagNode = node.getChild(L"FLAG")) {
     // A fresh word: the node's lists alone decide the point's flags.
     flags.clear().load(*flagNode);

@@ -43,18 +43,6 @@ std::uint32_t averagedPointCount(const XMLNode& average, std::uint32_t c1, std::
   return items.size() >= 2 ? items.get(1)->getUInt() : 0;
 }
 
-// The first up to three list items of the attribute into x, y, z.
-void readTriple(const XMLNode& node, const std::wstring& key, float (&values)[3]) {
-  XMLAttribute* attribute = node.getAttribute(key);
-  if (!attribute) {
-    return;
-  }
-  const XMLValueList items = attribute->getValueList(L' ');
-  for (unsigned int i = 0; i < 3 && i < items.size(); ++i) {
-    values[i] = items.get(i)->getFloat();
-  }
-}
-
 D3DXVECTOR3 mean(const D3DXVECTOR3& a, const D3DXVECTOR3& b) {
   return (a + b) / 2.0f;
 }
@@ -174,8 +162,8 @@ void Spline::readAseKnots(const XMLNode& node) {
   }
   float factor[3] = {1.0f, 1.0f, 1.0f};
   float offset[3] = {0.0f, 0.0f, 0.0f};
-  spline_node::readTriple(node, L"ASE_FAKTOR", factor);
-  spline_node::readTriple(node, L"ASE_DISPLACE", offset);
+  readNumbers(node, L"ASE_FAKTOR", factor, IfMissing::Keep);
+  readNumbers(node, L"ASE_DISPLACE", offset, IfMissing::Keep);
   const XMLNode* defaults = node.getChild(L"DEFAULT");
   const bool modify = !controlPoints_.empty();
   const std::wstring text = file.getFILE_DATA();

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include <core/XMLAttribute.h>
 #include <core/XMLNode.h>
 #include <core/XMLNodeReading.h>
 #include <graphics/TextureManager.h>
@@ -19,19 +18,6 @@ Texture2D* readTexture2D(const XMLNode& node, const std::wstring& key, TextureMa
     return current;
   }
   return textures ? textures->getTexture2D(name) : nullptr;
-}
-
-// 0xAARRGGBB into red, green, blue, alpha in [0, 1].
-void readColor(const XMLNode& node, float (&color)[4]) {
-  XMLAttribute* attribute = node.getAttribute(L"COLOR");
-  if (!attribute) {
-    return;
-  }
-  const unsigned int argb = attribute->getHex();
-  color[0] = static_cast<float>((argb >> 16) & 0xFFu) / 255.0f;
-  color[1] = static_cast<float>((argb >> 8) & 0xFFu) / 255.0f;
-  color[2] = static_cast<float>(argb & 0xFFu) / 255.0f;
-  color[3] = static_cast<float>((argb >> 24) & 0xFFu) / 255.0f;
 }
 
 }  // namespace
@@ -62,7 +48,7 @@ void StreetSegment::load(const XMLNode& node, TextureManager* textures) {
   readAttribute(node, L"SMOOTH_SEG", smooth);
   readAttribute(node, L"USE_LAST_TEX_U", useLastTexU);
   readAttribute(node, L"SCALE_TEX_U_LENGTH", scaleTexULength);
-  street_segment::readColor(node, color);
+  readHexColor(node, L"COLOR", color);
   readAttribute(node, L"U_TILING", uTiling);
   readAttribute(node, L"V_TILING", vTiling);
   float tiling = 0.0f;

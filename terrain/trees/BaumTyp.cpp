@@ -10,14 +10,6 @@ namespace Zelvo {
 
 namespace {
 
-void readBaumTypSize(const XMLNode& node, const wchar_t* key, D3DXVECTOR3& size) {
-  if (const XMLNode* child = node.getChild(key)) {
-    readAttribute(*child, L"X", size.x);
-    readAttribute(*child, L"Y", size.y);
-    readAttribute(*child, L"Z", size.z);
-  }
-}
-
 void readBaumTypWind(const XMLNode& node, const wchar_t* key, BaumWind& wind) {
   if (const XMLNode* child = node.getChild(key)) {
     readAttribute(*child, L"X", wind.x);
@@ -35,8 +27,8 @@ void BaumTyp::load(const XMLNode& node, TextureManager* textures) {
     texture = textures->getTexture2D(name);
   }
   readAttribute(node, L"PROP", prop);
-  readBaumTypSize(node, L"MIN_SIZE", minSize);
-  readBaumTypSize(node, L"MAX_SIZE", maxSize);
+  readChildAxes(node, L"MIN_SIZE", axesOf(minSize), IfMissing::Keep);
+  readChildAxes(node, L"MAX_SIZE", axesOf(maxSize), IfMissing::Keep);
   if (const XMLNode* rotation = node.getChild(L"ROTATION")) {
     readAttribute(*rotation, L"MIN", rotationMin);
     readAttribute(*rotation, L"MAX", rotationMax);

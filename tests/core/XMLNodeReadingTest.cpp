@@ -5,16 +5,31 @@
 #include <gtest/gtest.h>
 
 #include <core/XMLNodeReading.h>
+#include <tests/core/LogFolder.h>
 
 namespace {
 
+using Zelvo::axesOf;
 using Zelvo::childrenNamed;
+using Zelvo::IfMissing;
 using Zelvo::readAttribute;
+using Zelvo::readAttributeAtMost;
 using Zelvo::readAttributePair;
+using Zelvo::readAxes;
 using Zelvo::readBOOLAttribute;
+using Zelvo::readChildAxes;
+using Zelvo::readHexColor;
+using Zelvo::readNumberList;
+using Zelvo::readNumbers;
 using Zelvo::readSignedAttribute;
 using Zelvo::XMLAttribute;
 using Zelvo::XMLNode;
+
+constexpr IfMissing kRules[] = {IfMissing::Keep, IfMissing::Zero, IfMissing::AllOrNothing};
+
+const char* ruleName(IfMissing rule) {
+  return rule == IfMissing::Keep ? "Keep" : rule == IfMissing::Zero ? "Zero" : "AllOrNothing";
+}
 
 // Every field type read from one attribute "V" (none when `value` is null).
 // The fields start at values no case produces, so a missing attribute shows
@@ -109,6 +124,171 @@ TEST(XMLNodeReading, ReadAttributePairSetsTheItemsTheListHas) {
     if (found) {
       EXPECT_EQ(node.getAttribute(L"V")->getValue(), c.value);  // read, not tidied
     }
+  }
+}
+
+// Three numbers from one list under each rule; the field starts at 7 8 9.
+// "-" in a row means the field's value stays.
+TEST(XMLNodeReading, ReadNumbersTreatsWhatTheListLacksByItsRule) {
+  const struct {
+    const wchar_t* value;     // null: no attribute
+    std::vector<float> list;  // what readNumberList gives
+    float keep[3];
+    float zero[3];
+    bool allOrNothingSets;
+  } cases[] = {
+      {nullptr, {}, {7, 8, 9}, {7, 8, 9}, false},
+      {L"", {}, {7, 8, 9}, {0, 0, 0}, false},
+      {L"   ", {}, {7, 8, 9}, {0, 0, 0}, false},
+      {L"1.5", {1.5f}, {1.5f, 8, 9}, {1.5f, 0, 0}, false},
+      {L" 1  2 ", {1, 2}, {1, 2, 9}, {1, 2, 0}, false},
+      {L"1 2 3", {1, 2, 3}, {1, 2, 3}, {1, 2, 3}, true},
+      {L"1 2 3 4", {1, 2, 3, 4}, {1, 2, 3}, {1, 2, 3}, true},
+      {L"x 2y -3", {0, 2, -3}, {0, 2, -3}, {0, 2, -3}, true},
+      {L"1\t2 3", {1, 3}, {1, 3, 9}, {1, 3, 0}, false},  // only blanks part items
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "value " << (c.value ? c.value : L"(missing)"));
+    XMLNode node(L"N");
+    if (c.value) {
+      node.addAttribute(new XMLAttribute(L"V", c.value));
+    }
+    EXPECT_EQ(readNumberList(node, L"V"), c.list);
+    for (const IfMissing rule : kRules) {
+      SCOPED_TRACE(ruleName(rule));
+      float field[3] = {7, 8, 9};
+      const bool set = readNumbers(node, L"V", field, rule);
+      const float* expected = rule == IfMissing::Keep   ? c.keep
+                              : rule == IfMissing::Zero ? c.zero
+                              : c.allOrNothingSets      ? c.keep
+                                                        : nullptr;
+      const float kept[3] = {7, 8, 9};
+      EXPECT_EQ(set, rule == IfMissing::AllOrNothing ? c.allOrNothingSets : c.value != nullptr);
+      EXPECT_EQ(std::vector<float>(field, field + 3),
+                std::vector<float>(expected ? expected : kept, (expected ? expected : kept) + 3));
+    }
+    if (c.value) {
+      EXPECT_EQ(node.getAttribute(L"V")->getValue(), c.value);  // read, not tidied
+    }
+  }
+}
+
+// A vector from the attributes "X", "Y", "Z" of a child "P" under each rule;
+// the field starts at 7 8 9.
+TEST(XMLNodeReading, ReadChildAxesTreatsTheComponentsTheNodeLacksByItsRule) {
+  const struct {
+    const wchar_t* child;  // the child's attributes; null: no child
+    float keep[3];
+    float zero[3];
+    bool allOrNothingSets;
+  } cases[] = {
+      {nullptr, {7, 8, 9}, {7, 8, 9}, false},
+      {L"<P/>", {7, 8, 9}, {0, 0, 0}, false},
+      {LR"(<P Y="2"/>)", {7, 2, 9}, {0, 2, 0}, false},
+      {LR"(<P X="" Y="2"/>)", {0, 2, 9}, {0, 2, 0}, false},
+      {LR"(<P X="1" Y="2" Z="3" W="4"/>)", {1, 2, 3}, {1, 2, 3}, true},
+      {LR"(<P Z="3" X="a" Y="2b"/>)", {0, 2, 3}, {0, 2, 3}, true},
+      {LR"(<P x="1" y="2" z="3"/>)", {7, 8, 9}, {0, 0, 0}, false},  // names are case-sensitive
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "child " << (c.child ? c.child : L"(missing)"));
+    XMLNode node;
+    ASSERT_TRUE(node.load(std::wstring(L"<N>") + (c.child ? c.child : L"") + L"</N>", 1));
+    for (const IfMissing rule : kRules) {
+      SCOPED_TRACE(ruleName(rule));
+      D3DXVECTOR3 field(7, 8, 9);
+      const bool set = readChildAxes(node, L"P", axesOf(field), rule);
+      const float* expected = rule == IfMissing::Keep   ? c.keep
+                              : rule == IfMissing::Zero ? c.zero
+                              : c.allOrNothingSets      ? c.keep
+                                                        : nullptr;
+      const D3DXVECTOR3 wanted =
+          expected ? D3DXVECTOR3(expected[0], expected[1], expected[2]) : D3DXVECTOR3(7, 8, 9);
+      EXPECT_EQ(set, rule == IfMissing::AllOrNothing ? c.allOrNothingSets : c.child != nullptr);
+      EXPECT_EQ(field.x, wanted.x);
+      EXPECT_EQ(field.y, wanted.y);
+      EXPECT_EQ(field.z, wanted.z);
+    }
+  }
+  // Two components read only "X" and "Y"; a quaternion reads "W" too.
+  XMLNode node;
+  ASSERT_TRUE(node.load(LR"(<N X="1" Y="2" Z="3" W="4"/>)", 1));
+  D3DXVECTOR2 flat(7, 8);
+  D3DXQUATERNION q(7, 8, 9, 10);
+  EXPECT_TRUE(readAxes(node, axesOf(flat), IfMissing::AllOrNothing));
+  EXPECT_TRUE(readAxes(node, axesOf(q), IfMissing::AllOrNothing));
+  EXPECT_EQ(flat, D3DXVECTOR2(1, 2));
+  EXPECT_EQ(q, D3DXQUATERNION(1, 2, 3, 4));
+}
+
+TEST(XMLNodeReading, ReadHexColorTakesAARRGGBB) {
+  const struct {
+    const wchar_t* value;
+    D3DXCOLOR colour;
+  } cases[] = {
+      {nullptr, D3DXCOLOR(0.5f, 0.5f, 0.5f, 0.5f)},
+      {L"", D3DXCOLOR(0, 0, 0, 0)},
+      {L"zz", D3DXCOLOR(0, 0, 0, 0)},
+      {L"FF0080FF", D3DXCOLOR(0, 128 / 255.0f, 1, 1)},
+      {L"ff000000", D3DXCOLOR(0, 0, 0, 1)},
+      {L"80FF", D3DXCOLOR(0, 128 / 255.0f, 1, 0)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "value " << (c.value ? c.value : L"(missing)"));
+    XMLNode node(L"N");
+    if (c.value) {
+      node.addAttribute(new XMLAttribute(L"C", c.value));
+    }
+    D3DXCOLOR colour(0.5f, 0.5f, 0.5f, 0.5f);
+    float rgba[4] = {0.5f, 0.5f, 0.5f, 0.5f};
+    EXPECT_EQ(readHexColor(node, L"C", colour), c.value != nullptr);
+    EXPECT_EQ(readHexColor(node, L"C", rgba), c.value != nullptr);
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_FLOAT_EQ((&colour.r)[i], (&c.colour.r)[i]) << i;
+      EXPECT_EQ(rgba[i], (&colour.r)[i]) << i;
+    }
+  }
+}
+
+class XMLNodeReadingLogTest : public ::testing::Test {
+ protected:
+  std::string log() const { return logs_.log("logfile.log"); }
+
+  testing_support::LogFolder logs_;
+};
+
+// A count above its limit is cut to it with a line naming the object, the
+// key and both numbers; others pass unchanged and unlogged.
+TEST_F(XMLNodeReadingLogTest, ReadAttributeAtMostCutsToTheLimitWithALogLine) {
+  const struct {
+    const wchar_t* value;
+    int asInt;
+    unsigned asUInt;
+    const char* logged;  // empty: no line
+  } cases[] = {
+      {nullptr, 7, 7u, ""},
+      {L"", 0, 0u, ""},
+      {L"100", 100, 100u, ""},
+      {L"101", 100, 100u, "Wood: ANZAHL 101 is cut to 100"},
+      {L"-5", -5, 100u, "Wood: ANZAHL 4294967291 is cut to 100"},  // the unsigned wrap
+      {L"2147483648", 100, 100u, "Wood: ANZAHL 2147483648 is cut to 100"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "value " << (c.value ? c.value : L"(missing)"));
+    XMLNode node(L"N");
+    if (c.value) {
+      node.addAttribute(new XMLAttribute(L"ANZAHL", c.value));
+    }
+    const std::string before = log();
+    int asInt = 7;
+    unsigned asUInt = 7;
+    EXPECT_EQ(readAttributeAtMost(node, L"ANZAHL", asInt, 100, L"Wood:"), c.value != nullptr);
+    EXPECT_EQ(readAttributeAtMost(node, L"ANZAHL", asUInt, 100u, L"Wood:"), c.value != nullptr);
+    EXPECT_EQ(asInt, c.asInt);
+    EXPECT_EQ(asUInt, c.asUInt);
+    const std::string logged = log().substr(before.size());
+    EXPECT_NE(logged.find(c.logged), std::string::npos) << logged;
+    EXPECT_EQ(logged.find("cut") == std::string::npos, c.logged[0] == '\0') << logged;
   }
 }
 
