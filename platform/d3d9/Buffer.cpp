@@ -2,7 +2,7 @@
 
 namespace platform::d3d9 {
 
-BufferCore::BufferCore(Device& device, D3DRESOURCETYPE type, D3DPOOL pool, DWORD usage,
+BufferCore::BufferCore(ParentDevice& device, D3DRESOURCETYPE type, D3DPOOL pool, DWORD usage,
                        D3DFORMAT format, DWORD fvf)
     : ResourceCore(device, Holder::Program, type, pool, usage), format_(format), fvf_(fvf) {}
 

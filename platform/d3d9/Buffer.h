@@ -12,8 +12,8 @@ namespace platform::d3d9 {
 
 class BufferCore : public ResourceCore {
  public:
-  BufferCore(Device& device, D3DRESOURCETYPE type, D3DPOOL pool, DWORD usage, D3DFORMAT format,
-             DWORD fvf);
+  BufferCore(ParentDevice& device, D3DRESOURCETYPE type, D3DPOOL pool, DWORD usage,
+             D3DFORMAT format, DWORD fvf);
 
   // Zero-filled memory of `size` bytes; false when it cannot be had.
   bool allocate(UINT size);
@@ -42,7 +42,7 @@ class BufferCore : public ResourceCore {
 
 class VertexBuffer final : public ResourceObject<IDirect3DVertexBuffer9, BufferCore> {
  public:
-  VertexBuffer(Device& device, D3DPOOL pool, DWORD usage, DWORD fvf)
+  VertexBuffer(ParentDevice& device, D3DPOOL pool, DWORD usage, DWORD fvf)
       : ResourceObject(device, D3DRTYPE_VERTEXBUFFER, pool, usage, D3DFMT_VERTEXDATA, fvf) {}
 
   static VertexBuffer* from(IDirect3DVertexBuffer9* buffer) {
@@ -61,7 +61,7 @@ class VertexBuffer final : public ResourceObject<IDirect3DVertexBuffer9, BufferC
 
 class IndexBuffer final : public ResourceObject<IDirect3DIndexBuffer9, BufferCore> {
  public:
-  IndexBuffer(Device& device, D3DPOOL pool, DWORD usage, D3DFORMAT format)
+  IndexBuffer(ParentDevice& device, D3DPOOL pool, DWORD usage, D3DFORMAT format)
       : ResourceObject(device, D3DRTYPE_INDEXBUFFER, pool, usage, format, 0) {}
 
   static IndexBuffer* from(IDirect3DIndexBuffer9* buffer) {

@@ -29,7 +29,7 @@
 
 namespace platform::d3d9 {
 
-class Device final : public IDirect3DDevice9 {
+class Device final : public ParentDevice {
  public:
   // Checks the parameters as Direct3D does, completes them (a back buffer
   // count of 0 means 1, a size of 0 the window's client size, an unknown
@@ -40,20 +40,18 @@ class Device final : public IDirect3DDevice9 {
 
   static Device* from(IDirect3DDevice9* device) { return dynamic_cast<Device*>(device); }
 
-  // For the objects the device makes: state blocks read the state and
-  // put the parts `mask` names back.
-  const DeviceState& state() const { return state_.get(); }
-  void applyState(const DeviceState& values, const StateMask& mask);
-  bool isRecording() const { return recording_ != nullptr; }
+  // For the objects the device makes (ParentDevice.h).
+  const DeviceState& state() const override { return state_.get(); }
+  void applyState(const DeviceState& values, const StateMask& mask) override;
+  bool isRecording() const override { return recording_ != nullptr; }
+  void registerResource(ResourceCore& resource) override { resources_.insert(&resource); }
+  void unregisterResource(ResourceCore& resource) override { resources_.erase(&resource); }
+  void forgetTexture(const Image* images, std::size_t count) override {
+    rasterizer_.forgetTexture(images, count);
+  }
   // For drawTextureRuns (TextureRun.h).
   HRESULT drawTextureRuns(const std::uint32_t* indices, const void* vertices, UINT vertexCount,
                           UINT stride, const std::vector<TextureRun>& runs);
-  void registerResource(ResourceCore& resource) { resources_.insert(&resource); }
-  void unregisterResource(ResourceCore& resource) { resources_.erase(&resource); }
-  // For textures: their images are about to go.
-  void forgetTexture(const Image* images, std::size_t count) {
-    rasterizer_.forgetTexture(images, count);
-  }
 
   // Test hooks (DeviceTestHooks.h).
   void loseDevice() { cooperation_ = Cooperation::Lost; }

@@ -2,11 +2,9 @@
 
 #include <cstring>
 
-#include <platform/d3d9/Device.h>
-
 namespace platform::d3d9 {
 
-DeviceChild::DeviceChild(Device& device, Holder holder)
+DeviceChild::DeviceChild(ParentDevice& device, Holder holder)
     : device_(device),
       programRefs_(holder == Holder::Program ? 1 : 0),
       deviceRefs_(holder == Holder::Device ? 1 : 0) {
@@ -31,7 +29,7 @@ ULONG DeviceChild::release() {
   }
   const ULONG left = programRefs_.fetch_sub(1) - 1;
   if (left == 0) {
-    Device& device = device_;
+    ParentDevice& device = device_;
     if (deviceRefs_ == 0) {
       delete this;
     }

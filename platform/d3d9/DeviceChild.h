@@ -11,10 +11,9 @@
 #include <atomic>
 
 #include <platform/d3d9/D3D9Interfaces.h>
+#include <platform/d3d9/ParentDevice.h>
 
 namespace platform::d3d9 {
-
-class Device;
 
 class DeviceChild {
  public:
@@ -22,7 +21,7 @@ class DeviceChild {
   // the device itself (the implicit back buffer and depth buffer).
   enum class Holder { Program, Device };
 
-  DeviceChild(Device& device, Holder holder);
+  DeviceChild(ParentDevice& device, Holder holder);
   virtual ~DeviceChild();
   DeviceChild(const DeviceChild&) = delete;
   DeviceChild& operator=(const DeviceChild&) = delete;
@@ -33,14 +32,14 @@ class DeviceChild {
   void unbind();
 
   ULONG programRefs() const { return programRefs_.load(); }
-  Device& device() const { return device_; }
+  ParentDevice& device() const { return device_; }
   HRESULT getDevice(IDirect3DDevice9** device) const;
 
   // This object as the program sees it.
   virtual IUnknown& unknown() = 0;
 
  private:
-  Device& device_;
+  ParentDevice& device_;
   std::atomic<ULONG> programRefs_;
   ULONG deviceRefs_;
 };

@@ -3,6 +3,7 @@
 #include <platform/d3d9/Caps.h>
 #include <platform/d3d9/Device.h>
 #include <platform/d3d9/DeviceTestHooks.h>
+#include <platform/d3d9/ShadingRoutines.h>
 
 namespace platform::d3d9 {
 namespace {
@@ -271,7 +272,8 @@ HRESULT Device::CreateVertexShader(const DWORD* function, IDirect3DVertexShader9
   if (!clearOut(shader, nullptr) || !readShaderTokens(function, 0xFFFE, tokens)) {
     return D3DERR_INVALIDCALL;
   }
-  *shader = new VertexShader(*this, std::move(tokens));
+  const ShadingRoutine* routine = routineOfTokens(tokens);
+  *shader = new VertexShader(*this, std::move(tokens), routine);
   return D3D_OK;
 }
 
@@ -280,7 +282,8 @@ HRESULT Device::CreatePixelShader(const DWORD* function, IDirect3DPixelShader9**
   if (!clearOut(shader, nullptr) || !readShaderTokens(function, 0xFFFF, tokens)) {
     return D3DERR_INVALIDCALL;
   }
-  *shader = new PixelShader(*this, std::move(tokens));
+  const ShadingRoutine* routine = routineOfTokens(tokens);
+  *shader = new PixelShader(*this, std::move(tokens), routine);
   return D3D_OK;
 }
 

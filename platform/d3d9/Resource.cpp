@@ -1,10 +1,8 @@
 #include "platform/d3d9/Resource.h"
 
-#include <platform/d3d9/Device.h>
-
 namespace platform::d3d9 {
 
-ResourceCore::ResourceCore(Device& device, Holder holder, D3DRESOURCETYPE type, D3DPOOL pool,
+ResourceCore::ResourceCore(ParentDevice& device, Holder holder, D3DRESOURCETYPE type, D3DPOOL pool,
                            DWORD usage)
     : DeviceChild(device, holder),
       type_(type),

@@ -10,7 +10,8 @@ namespace platform::d3d9 {
 
 class ResourceCore : public DeviceChild {
  public:
-  ResourceCore(Device& device, Holder holder, D3DRESOURCETYPE type, D3DPOOL pool, DWORD usage);
+  ResourceCore(ParentDevice& device, Holder holder, D3DRESOURCETYPE type, D3DPOOL pool,
+               DWORD usage);
   ~ResourceCore() override;
 
   D3DRESOURCETYPE type() const { return type_; }

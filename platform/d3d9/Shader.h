@@ -2,15 +2,17 @@
 // Vertex and pixel shaders, kept as the token stream they were made from.
 // The device does not run programs; a stream that names a built-in shading
 // routine (ShadingRoutines.h) makes the rasterizer run that routine, any
-// other is kept and ignored.
+// other is kept and ignored. The device finds the routine when it makes
+// the shader.
 
 #include <algorithm>
 #include <vector>
 
 #include <platform/d3d9/DeviceChild.h>
-#include <platform/d3d9/ShadingRoutines.h>
 
 namespace platform::d3d9 {
+
+struct ShadingRoutine;
 
 // Copies a token stream up to and including its end token. False when the
 // first token is not a version token of the wanted kind (0xFFFE vertex,
@@ -20,10 +22,9 @@ bool readShaderTokens(const DWORD* function, DWORD kind, std::vector<DWORD>& tok
 template <class I>
 class Shader final : public I, public DeviceChild {
  public:
-  Shader(Device& device, std::vector<DWORD> tokens)
-      : DeviceChild(device, Holder::Program),
-        tokens_(std::move(tokens)),
-        routine_(routineOfTokens(tokens_)) {}
+  // `routine`: the one the stream names (routineOfTokens), or null.
+  Shader(ParentDevice& device, std::vector<DWORD> tokens, const ShadingRoutine* routine)
+      : DeviceChild(device, Holder::Program), tokens_(std::move(tokens)), routine_(routine) {}
 
   static Shader* from(I* shader) { return dynamic_cast<Shader*>(shader); }
 

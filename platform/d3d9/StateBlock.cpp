@@ -1,10 +1,8 @@
 #include "platform/d3d9/StateBlock.h"
 
-#include <platform/d3d9/Device.h>
-
 namespace platform::d3d9 {
 
-StateBlock::StateBlock(Device& device, const StateMask& mask)
+StateBlock::StateBlock(ParentDevice& device, const StateMask& mask)
     : DeviceChild(device, Holder::Program), values_(std::make_unique<DeviceState>()), mask_(mask) {}
 
 HRESULT StateBlock::Capture() {

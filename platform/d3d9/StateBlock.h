@@ -10,7 +10,7 @@ namespace platform::d3d9 {
 
 class StateBlock final : public IDirect3DStateBlock9, public DeviceChild {
  public:
-  StateBlock(Device& device, const StateMask& mask);
+  StateBlock(ParentDevice& device, const StateMask& mask);
 
   DeviceState& values() { return *values_; }
   StateMask& mask() { return mask_; }

@@ -1,7 +1,5 @@
 #include "platform/d3d9/Surface.h"
 
-#include <platform/d3d9/Device.h>
-
 namespace platform::d3d9 {
 
 SurfaceBase* SurfaceBase::from(IDirect3DSurface9* surface) {
@@ -30,7 +28,7 @@ HRESULT SurfaceBase::UnlockRect() {
   return image_->unlock();
 }
 
-OwnSurface::OwnSurface(Device& device, Holder holder, D3DPOOL pool, DWORD usage)
+OwnSurface::OwnSurface(ParentDevice& device, Holder holder, D3DPOOL pool, DWORD usage)
     : SurfaceBase(&image_), ResourceCore(device, holder, D3DRTYPE_SURFACE, pool, usage) {}
 
 HRESULT OwnSurface::GetContainer(REFIID riid, void** container) {

@@ -45,7 +45,7 @@ class SurfaceBase : public IDirect3DSurface9 {
 // A surface of its own: made by the device or by a Create...Surface call.
 class OwnSurface final : public SurfaceBase, public ResourceCore {
  public:
-  OwnSurface(Device& device, Holder holder, D3DPOOL pool, DWORD usage);
+  OwnSurface(ParentDevice& device, Holder holder, D3DPOOL pool, DWORD usage);
 
   bool allocate(const FormatInfo& info, UINT width, UINT height) {
     return image_.allocate(info, width, height);

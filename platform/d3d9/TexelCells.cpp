@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include <platform/d3d9/TextureCache.h>
-
 namespace platform::d3d9 {
 
 std::size_t cellWords(int width, int height) {

@@ -13,7 +13,14 @@
 
 namespace platform::d3d9 {
 
-struct TexelLevel;
+// A level as rows of 32-bit 0xAARRGGBB texels, as the sampler reads it
+// (TextureCache.h).
+struct TexelLevel {
+  const std::uint32_t* texels = nullptr;
+  int width = 0;
+  int height = 0;
+  int pitch = 0;  // texels from one row to the next
+};
 
 struct TexelCells {
   const std::uint32_t* origin = nullptr;  // the cell of texel (0, 0); null: the level has none

@@ -2,11 +2,9 @@
 
 #include <typeinfo>
 
-#include <platform/d3d9/Device.h>
-
 namespace platform::d3d9 {
 
-TextureCore::TextureCore(Device& device, D3DRESOURCETYPE type, D3DPOOL pool, DWORD usage,
+TextureCore::TextureCore(ParentDevice& device, D3DRESOURCETYPE type, D3DPOOL pool, DWORD usage,
                          UINT levels, UINT faces)
     : ResourceCore(device, Holder::Program, type, pool, usage),
       levels_(levels),

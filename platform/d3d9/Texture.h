@@ -15,7 +15,7 @@ class TextureCore : public ResourceCore {
  public:
   // A texture with automatic mip levels shows the program its top level
   // only; the levels below are the sampler's business.
-  TextureCore(Device& device, D3DRESOURCETYPE type, D3DPOOL pool, DWORD usage, UINT levels,
+  TextureCore(ParentDevice& device, D3DRESOURCETYPE type, D3DPOOL pool, DWORD usage, UINT levels,
               UINT faces);
   ~TextureCore() override;
 
@@ -78,7 +78,7 @@ class TextureObject : public ResourceObject<I, TextureCore> {
 
 class Texture final : public TextureObject<IDirect3DTexture9> {
  public:
-  Texture(Device& device, D3DPOOL pool, DWORD usage, UINT levels)
+  Texture(ParentDevice& device, D3DPOOL pool, DWORD usage, UINT levels)
       : TextureObject(device, D3DRTYPE_TEXTURE, pool, usage, levels, 1) {}
 
   HRESULT GetLevelDesc(UINT level, D3DSURFACE_DESC* desc) override {
@@ -95,7 +95,7 @@ class Texture final : public TextureObject<IDirect3DTexture9> {
 
 class CubeTexture final : public TextureObject<IDirect3DCubeTexture9> {
  public:
-  CubeTexture(Device& device, D3DPOOL pool, DWORD usage, UINT levels)
+  CubeTexture(ParentDevice& device, D3DPOOL pool, DWORD usage, UINT levels)
       : TextureObject(device, D3DRTYPE_CUBETEXTURE, pool, usage, levels, 6) {}
 
   HRESULT GetLevelDesc(UINT level, D3DSURFACE_DESC* desc) override {
@@ -114,7 +114,7 @@ class CubeTexture final : public TextureObject<IDirect3DCubeTexture9> {
 
 class VolumeTexture final : public TextureObject<IDirect3DVolumeTexture9> {
  public:
-  VolumeTexture(Device& device, D3DPOOL pool, DWORD usage, UINT levels)
+  VolumeTexture(ParentDevice& device, D3DPOOL pool, DWORD usage, UINT levels)
       : TextureObject(device, D3DRTYPE_VOLUMETEXTURE, pool, usage, levels, 1) {}
 
   HRESULT GetLevelDesc(UINT level, D3DVOLUME_DESC* desc) override;

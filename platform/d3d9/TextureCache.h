@@ -16,13 +16,6 @@
 
 namespace platform::d3d9 {
 
-struct TexelLevel {
-  const std::uint32_t* texels = nullptr;
-  int width = 0;
-  int height = 0;
-  int pitch = 0;  // texels from one row to the next
-};
-
 struct TexelChain {
   std::vector<TexelLevel> levels;  // most detailed first; empty: nothing to sample
   std::uint32_t alphaOr = 0;       // 0xFF000000 for X8R8G8B8 read in place: its alpha reads as 1

@@ -115,7 +115,7 @@ bool readDeclaration(const D3DVERTEXELEMENT9* elements, std::vector<D3DVERTEXELE
   return true;
 }
 
-VertexDeclaration::VertexDeclaration(Device& device, Holder holder,
+VertexDeclaration::VertexDeclaration(ParentDevice& device, Holder holder,
                                      std::vector<D3DVERTEXELEMENT9> elements, DWORD fvf)
     : DeviceChild(device, holder),
       elements_(std::move(elements)),

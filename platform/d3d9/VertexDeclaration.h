@@ -23,7 +23,7 @@ bool readDeclaration(const D3DVERTEXELEMENT9* elements, std::vector<D3DVERTEXELE
 class VertexDeclaration final : public IDirect3DVertexDeclaration9, public DeviceChild {
  public:
   // fvf: the flexible vertex format it was made from, or 0.
-  VertexDeclaration(Device& device, Holder holder, std::vector<D3DVERTEXELEMENT9> elements,
+  VertexDeclaration(ParentDevice& device, Holder holder, std::vector<D3DVERTEXELEMENT9> elements,
                     DWORD fvf);
 
   static VertexDeclaration* from(IDirect3DVertexDeclaration9* declaration) {
