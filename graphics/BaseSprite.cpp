@@ -3,14 +3,13 @@
 #include <array>
 #include <vector>
 
+#include <core/Angles.h>
 #include <graphics/SpriteQuadBuilder.h>
 #include <graphics/SpriteTransform.h>
 #include <graphics/Texture2D.h>
 
 namespace Zelvo {
 namespace {
-
-constexpr float kDegreesToRadians = 0.017453292f;
 
 bool drawPieces(BaseSprite& sprite, IDirect3DTexture9* texture,
                 const std::vector<SpritePiece>& pieces, const D3DCOLOR& colour) {
@@ -52,7 +51,7 @@ D3DXMATRIX BaseSprite::getTransform(const SpriteDrawRect& rect) {
   if (rect.params & SpriteDrawRect::MOVE_ROTCENTER_TO_POS) {
     position -= centre;
   }
-  return spriteTransform2D(nullptr, &centre, rect.rotation * kDegreesToRadians, &position);
+  return spriteTransform2D(nullptr, &centre, rect.rotation * kRadiansPerDegree, &position);
 }
 
 My2DQuad BaseSprite::getQuad(const SpriteDrawRect& rect) {
@@ -111,7 +110,7 @@ bool BaseSprite::draw(IDirect3DTexture9* texture, const RECT* source, const Spri
   frame.axisY = axes[1];
   frame.width = rect.size.x;
   frame.height = rect.size.y;
-  frame.rotation = rect.rotation * kDegreesToRadians;
+  frame.rotation = rect.rotation * kRadiansPerDegree;
   SpriteQuadBuilder::placePieces(frame, *source, flagsX, flagsY, pieces_);
   return drawPieces(*this, texture, pieces_, colour);
 }

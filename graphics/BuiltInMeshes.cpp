@@ -3,13 +3,13 @@
 #include <cmath>
 #include <numbers>
 
+#include <core/Angles.h>
 #include <graphics/MeshManager.h>
 
 namespace Zelvo {
 namespace built_in_meshes {
 namespace {
 
-constexpr float kPi = std::numbers::pi_v<float>;
 constexpr int kSphereRings = 16;
 constexpr int kRoundSegments = 24;
 
@@ -122,7 +122,7 @@ MeshGeometry latheMesh(const std::vector<ProfilePoint>& profile, int segments,
   for (std::size_t p = 0; p < profile.size(); ++p) {
     const ProfilePoint& point = profile[p];
     for (std::uint32_t s = 0; s < columns; ++s) {
-      const float angle = 2.0f * built_in_meshes::kPi * s / segments;
+      const float angle = 2.0f * kPi * s / segments;
       const float c = std::cos(angle), sn = std::sin(angle);
       geometry.addVertex({{point.radius * c, point.y, point.radius * sn},
                           {point.normalRadius * c, point.normalY, point.normalRadius * sn},

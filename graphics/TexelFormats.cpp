@@ -3,7 +3,7 @@
 #include <array>
 #include <cstring>
 
-#include <platform/d3d9/HalfFloat.h>
+#include <platform/d3d9/formats/HalfFloat.h>
 
 namespace Zelvo {
 namespace {

@@ -6,7 +6,7 @@
 
 #include <graphics/TexelFormats.h>
 #include <graphics/Texture2D.h>
-#include <platform/d3d9/FormatInfo.h>
+#include <platform/d3d9/formats/FormatInfo.h>
 #include <platform/d3dx9/D3DXVector.h>
 
 namespace Zelvo {

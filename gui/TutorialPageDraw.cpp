@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include <core/Angles.h>
 #include <graphics/D3DInterface.h>
 #include <graphics/D3DXSprite.h>
 #include <graphics/FloatRect.h>
@@ -16,9 +17,6 @@
 namespace Zelvo {
 
 namespace {
-
-constexpr float kPi = 3.14159265358979f;
-constexpr float kDegreesPerRadian = 57.295776f;
 
 // Column (or row) of the screen's thirds a coordinate falls into.
 int third(float value, float extent) {

@@ -10,7 +10,7 @@
 
 #include <shading/SceneRoutines.h>
 
-#include <platform/d3d9/Sampler.h>
+#include <platform/d3d9/sampling/Sampler.h>
 
 // The run loops in three builds, chosen when the program starts: for
 // AVX-512 (sixteen pixels at once) and AVX2 (eight) where the processor has

@@ -21,8 +21,8 @@
 #include <cmath>
 #include <vector>
 
-#include <platform/d3d9/Sampler.h>
-#include <platform/d3d9/ShadingRoutines.h>
+#include <platform/d3d9/rasterizer/ShadingRoutines.h>
+#include <platform/d3d9/sampling/Sampler.h>
 
 namespace Zelvo::shading {
 

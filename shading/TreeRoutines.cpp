@@ -24,7 +24,7 @@
 
 #include <shading/SceneRoutines.h>
 
-#include <platform/d3d9/Sampler.h>
+#include <platform/d3d9/sampling/Sampler.h>
 
 namespace Zelvo::shading {
 namespace {

@@ -1,5 +1,6 @@
 #include "game/objects/TimePartikel.h"
 
+#include <core/Angles.h>
 #include <core/FindByName.h>
 #include <core/XMLNode.h>
 #include <core/XMLNodeReading.h>
@@ -11,8 +12,6 @@
 namespace TimeManagement {
 
 namespace {
-
-constexpr float kPartikelDegreesToRadians = 0.017453292f;
 
 // A curve without keys, running at speed 1.
 template <class Curve, class Value>
@@ -169,7 +168,7 @@ void TimePartikel::draw(const TimeRenderContext& context) const {
                          static_cast<float>(frame->rect.bottom - frame->rect.top) * scale.y * 0.5f);
   const D3DXVECTOR2 corner = position_ - half;
   context.sprite.draw2D(frame->texture.get(), &frame->rect, &scale, &half,
-                        rotation_ * kPartikelDegreesToRadians, &corner,
+                        rotation_ * Zelvo::kRadiansPerDegree, &corner,
                         static_cast<DWORD>(getColour()));
 }
 

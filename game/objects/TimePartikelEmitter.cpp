@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include <core/Angles.h>
 #include <core/Retained.h>
 #include <core/XMLNode.h>
 #include <core/XMLNodeReading.h>
@@ -18,7 +19,6 @@ namespace TimeManagement {
 
 namespace {
 
-constexpr float kEmitterDegreesToRadians = 0.017453292f;
 // At most this many spawn steps are caught up in one update.
 constexpr double kEmitterCatchUpSteps = 100.0;
 
@@ -217,7 +217,7 @@ void TimePartikelEmitter::spawnParticle() {
   }
   partikel->setTint(tint);
   const float direction =
-      drawEmitterSample(settings_.rotation.min, settings_.rotation.max) * kEmitterDegreesToRadians;
+      drawEmitterSample(settings_.rotation.min, settings_.rotation.max) * Zelvo::kRadiansPerDegree;
   const float speed = drawEmitterSample(settings_.speed.min, settings_.speed.max);
   partikel->setVelocity(D3DXVECTOR2(speed * std::cos(direction), speed * std::sin(direction)));
   partikel->setTimeFactor(drawEmitterSample(settings_.timeFactor.min, settings_.timeFactor.max));

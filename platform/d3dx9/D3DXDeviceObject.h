@@ -4,7 +4,7 @@
 // reference on the device for the object's whole life, handed out by
 // GetDevice.
 //
-// The device's own objects (platform/d3d9/DeviceChild.h) are also held by
+// The device's own objects (platform/d3d9/state/DeviceChild.h) are also held by
 // the device and keep it only while the program holds them; these objects
 // are never held by the device, so one count is all they need.
 //

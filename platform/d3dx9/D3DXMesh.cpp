@@ -7,7 +7,7 @@
 #include <vector>
 
 #include <platform/backend/PlatformLog.h>
-#include <platform/d3d9/VertexDeclaration.h>
+#include <platform/d3d9/state/VertexDeclaration.h>
 #include <platform/d3dx9/D3DXDeviceObject.h>
 #include <platform/d3dx9/D3DXGeometry.h>
 #include <platform/d3dx9/MeshTopology.h>

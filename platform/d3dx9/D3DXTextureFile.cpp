@@ -4,7 +4,7 @@
 #include <vector>
 
 #include <platform/backend/PlatformLog.h>
-#include <platform/d3d9/FormatInfo.h>
+#include <platform/d3d9/formats/FormatInfo.h>
 #include <platform/d3dx9/ImageFile.h>
 #include <platform/d3dx9/TextureImage.h>
 #include <platform/d3dx9/TextureRequirements.h>

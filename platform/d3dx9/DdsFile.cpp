@@ -5,7 +5,7 @@
 #include <cstring>
 #include <iterator>
 
-#include <platform/d3d9/Image.h>
+#include <platform/d3d9/formats/Image.h>
 
 namespace platform::d3dx9 {
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include <platform/d3d9/FormatInfo.h>
+#include <platform/d3d9/formats/FormatInfo.h>
 
 namespace platform::d3dx9 {
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <utility>
 
-#include <platform/d3d9/DxtDecoder.h>
-#include <platform/d3d9/FormatInfo.h>
+#include <platform/d3d9/formats/DxtDecoder.h>
+#include <platform/d3d9/formats/FormatInfo.h>
 
 namespace platform::d3dx9 {
 namespace {

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <limits>
 
-#include <platform/d3d9/FormatInfo.h>
+#include <platform/d3d9/formats/FormatInfo.h>
 
 namespace platform::d3dx9 {
 

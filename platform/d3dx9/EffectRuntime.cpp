@@ -5,7 +5,7 @@
 #include <functional>
 #include <optional>
 
-#include <platform/d3d9/ShadingRoutines.h>
+#include <platform/d3d9/rasterizer/ShadingRoutines.h>
 #include <platform/d3dx9/D3DXEffectPool.h>
 #include <platform/d3dx9/EffectStates.h>
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include <platform/d3d9/FormatInfo.h>
+#include <platform/d3d9/formats/FormatInfo.h>
 #include <platform/d3dx9/DxtDecoder.h>
 #include <platform/d3dx9/DxtEncoder.h>
 

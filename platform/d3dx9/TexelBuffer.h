@@ -2,7 +2,7 @@
 // An image as floating-point red, green, blue and alpha per texel: the
 // common ground that format conversion, colour keys and scaling work on.
 // Converting to and from an image surface goes through the device's format
-// table (platform/d3d9/FormatInfo.h) and, for DXT formats, through the
+// table (platform/d3d9/formats/FormatInfo.h) and, for DXT formats, through the
 // block decoder and encoder.
 
 #include <cstddef>

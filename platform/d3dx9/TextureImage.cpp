@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include <platform/d3d9/Image.h>
+#include <platform/d3d9/formats/Image.h>
 
 namespace platform::d3dx9 {
 

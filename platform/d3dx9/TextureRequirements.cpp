@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include <platform/d3d9/Image.h>
+#include <platform/d3d9/formats/Image.h>
 #include <platform/d3dx9/D3DXTexture.h>
 
 namespace platform::d3dx9 {

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include <platform/d3d9/FormatInfo.h>
+#include <platform/d3d9/formats/FormatInfo.h>
 
 namespace platform::d3dx9 {
 

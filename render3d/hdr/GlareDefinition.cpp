@@ -1,9 +1,9 @@
 #include "render3d/hdr/GlareDefinition.h"
 
+#include <core/Angles.h>
+
 namespace Zelvo {
 namespace {
-
-constexpr float kGlareRadiansPerDegree = 0.0174532924f;
 
 // `count` lines spread evenly around the circle, all alike.
 StarDefinition evenStar(const wchar_t* name, int count, std::int32_t passes, float sampleLength,
@@ -12,9 +12,9 @@ StarDefinition evenStar(const wchar_t* name, int count, std::int32_t passes, flo
   star.name = name;
   for (int i = 0; i < count; ++i) {
     const float angle = static_cast<float>(i) * (360.0f / static_cast<float>(count));
-    star.lines.push_back({passes, sampleLength, attenuation, angle * kGlareRadiansPerDegree});
+    star.lines.push_back({passes, sampleLength, attenuation, angle * kRadiansPerDegree});
   }
-  star.inclination = inclinationDegrees * kGlareRadiansPerDegree;
+  star.inclination = inclinationDegrees * kRadiansPerDegree;
   star.rotation = rotation;
   return star;
 }
@@ -25,8 +25,7 @@ StarDefinition sunnyCross() {
   star.name = L"SunnyCross";
   for (int i = 0; i < 8; ++i) {
     const float attenuation = i % 2 == 1 ? 0.88f : 0.95f;
-    star.lines.push_back(
-        {3, 1.0f, attenuation, static_cast<float>(i) * 45.0f * kGlareRadiansPerDegree});
+    star.lines.push_back({3, 1.0f, attenuation, static_cast<float>(i) * 45.0f * kRadiansPerDegree});
   }
   return star;
 }
@@ -76,7 +75,7 @@ std::vector<GlareDefinition> makeGlares() {
     glare.ghostLuminance = row.ghost;
     glare.ghostDistortion = row.ghostDistortion;
     glare.starLuminance = row.star;
-    glare.starInclination = row.starInclinationDegrees * kGlareRadiansPerDegree;
+    glare.starInclination = row.starInclinationDegrees * kRadiansPerDegree;
     glare.chromaticAberration = row.chromaticAberration;
     glare.afterImageSensitivity = row.afterImageSensitivity;
     glare.afterImageRatio = row.afterImageRatio;

@@ -5,6 +5,7 @@
 #include <functional>
 #include <utility>
 
+#include <core/Angles.h>
 #include <graphics/D3DInterface.h>
 #include <graphics/Effect.h>
 #include <graphics/Mesh.h>
@@ -21,7 +22,6 @@ namespace Zelvo {
 namespace deferred_frame {
 namespace {
 
-constexpr float kDegreesToRadians = 3.14159265f / 180.0f;
 constexpr DWORD kGBufferTargets = 4;
 
 D3DXVECTOR4 vector4(const D3DXVECTOR3& v, float w) {
@@ -143,7 +143,7 @@ void DeferredRenderer::drawLight(DeferredLight& light, const Camera& camera) {
   const D3DXCOLOR color = colorOf(light);
   setVector(fx, "g_DeferredLightColor",
             D3DXVECTOR4(color.r, color.g, color.b, light.specularMultiplier[0]));
-  const float halfCone = 0.5f * light.theta * kDegreesToRadians;
+  const float halfCone = 0.5f * light.theta * kRadiansPerDegree;
   setVector(fx, "g_DeferredLightShape",
             D3DXVECTOR4(std::cos(halfCone), light.falloffTheta, light.falloffRadius, 0.0f));
   if (light.kind == DeferredLight::Kind::Directional && hasShadow(light)) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include <core/Angles.h>
 #include <core/XMLNode.h>
 #include <core/XMLNodeReading.h>
 #include <render3d/renderers/PostEffectRenderer.h>
@@ -154,7 +155,7 @@ void PE_Godrays::preRender(Camera* camera) {
     D3DXVec3TransformCoord(&onScreen, &sunPoint, &camera->getViewProjectionMatrix());
     vec4Params[kGodraySun] =
         D3DXVECTOR4(onScreen.x * 0.5f + 0.5f, 1.0f - (onScreen.y * 0.5f + 0.5f), 0.0f, 0.0f);
-    floatParams[kGodrayAngle] = std::acos(cosine) * 57.295776f;
+    floatParams[kGodrayAngle] = std::acos(cosine) * kDegreesPerRadian;
   }
   for (std::size_t k = 0; k < records.size(); ++k) {
     floatParams[k] = useInterpolation ? records[k].factor * records[k].current : records[k].factor;

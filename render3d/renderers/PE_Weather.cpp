@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include <core/Angles.h>
 #include <core/XMLNode.h>
 #include <core/XMLNodeReading.h>
 #include <render3d/view/Camera.h>
@@ -23,7 +24,7 @@ float weatherHeading(const D3DXVECTOR3& h) {
   if (h.x == 0.0f) {
     return h.z < 0.0f ? 4.712389f : 1.5707964f;
   }
-  return std::atan(h.z / h.x) + 3.1415927f;
+  return std::atan(h.z / h.x) + kPi;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <initializer_list>
 #include <utility>
 
+#include <core/Angles.h>
 #include <core/LogModule.h>
 #include <core/XMLNode.h>
 #include <core/XMLNodeReading.h>
@@ -11,7 +12,6 @@ namespace Zelvo {
 
 namespace {
 
-constexpr float kAttachPointDegreesToRadians = 0.017453292f;
 
 XMLNode* attachPointChild(XMLNode& parent, const std::wstring& name,
                           std::initializer_list<std::pair<const wchar_t*, float>> values) {
@@ -50,9 +50,8 @@ void AttachPoint::readTransform(const XMLNode& node) {
     readAttribute(*angles, L"YAW", yaw);
     readAttribute(*angles, L"PITCH", pitch);
     readAttribute(*angles, L"ROLL", roll);
-    D3DXQuaternionRotationYawPitchRoll(&rotation, yaw * kAttachPointDegreesToRadians,
-                                       pitch * kAttachPointDegreesToRadians,
-                                       roll * kAttachPointDegreesToRadians);
+    D3DXQuaternionRotationYawPitchRoll(&rotation, yaw * kRadiansPerDegree,
+                                       pitch * kRadiansPerDegree, roll * kRadiansPerDegree);
   }
   if (const XMLNode* quaternion = node.getChild(L"ROTATION_QUAT")) {
     D3DXQUATERNION q(0.0f, 0.0f, 0.0f, 1.0f);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include <core/Angles.h>
 #include <core/LogModule.h>
 #include <core/ScopedMeasure.h>
 #include <core/XMLNode.h>
@@ -14,7 +15,6 @@ namespace Zelvo {
 
 namespace {
 
-constexpr float kCameraDegreesToRadians = 0.017453292f;
 // The file gives the field of view for this aspect ratio.
 constexpr double kCameraFileAspect = 1.3333333333333333;
 
@@ -71,9 +71,8 @@ void Camera::updateProjection() {
       aspect = static_cast<float>(width) / static_cast<float>(height);
     }
   }
-  D3DXMatrixPerspectiveFovLH(&projection,
-                             static_cast<float>(getFieldOfView()) * kCameraDegreesToRadians, aspect,
-                             static_cast<float>(zNear), static_cast<float>(zFar));
+  D3DXMatrixPerspectiveFovLH(&projection, static_cast<float>(getFieldOfView()) * kRadiansPerDegree,
+                             aspect, static_cast<float>(zNear), static_cast<float>(zFar));
   projectionDirty = true;
   updateMatrices();
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include <core/Angles.h>
 #include <core/LogModule.h>
 #include <core/XMLNode.h>
 #include <core/XMLNodeReading.h>
@@ -10,8 +11,6 @@
 namespace Zelvo {
 
 namespace {
-
-constexpr float kFocusDegreesToRadians = 0.017453292f;
 
 const wchar_t* focusCalcTypeWord(std::int32_t type) {
   switch (type) {
@@ -73,8 +72,8 @@ void CameraFocus::searchDepth(const DepthProbe& probe, double fieldOfView, const
   for (std::uint32_t ring = 0; ring <= rings; ++ring) {
     const double radius = rings == 0 ? 0.0 : spread * (ring + 1) / rings;
     for (std::uint32_t sample = 0; sample < samples; ++sample) {
-      const float turn = static_cast<float>(sample) / static_cast<float>(samples) * 360.0f *
-                         kFocusDegreesToRadians;
+      const float turn =
+          static_cast<float>(sample) / static_cast<float>(samples) * 360.0f * kRadiansPerDegree;
       const D3DXVECTOR2 screen(static_cast<float>(0.5 + std::cos(turn) * radius),
                                static_cast<float>(0.5 + std::sin(turn) * radius));
       const int mode = ring == 0 || sample == 0 ? 0 : -1;

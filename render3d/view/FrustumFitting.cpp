@@ -3,13 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include <core/Angles.h>
 #include <render3d/view/Camera.h>
 
 namespace Zelvo {
 
 namespace {
-
-constexpr float kFittingDegreesToRadians = 0.017453292f;
 
 // The scale and offset that map [low, high] onto [-1, 1]; an empty range
 // keeps the axis as it is.
@@ -54,7 +53,7 @@ void calcFrustumCorners(D3DXVECTOR3 out[8], const D3DXVECTOR3& eye, const D3DXVE
   D3DXVec3Normalize(&r, &r);
   D3DXVECTOR3 u;
   D3DXVec3Cross(&u, &d, &r);
-  const float t = std::tan(fovDegrees * kFittingDegreesToRadians * 0.5f);
+  const float t = std::tan(fovDegrees * kRadiansPerDegree * 0.5f);
   const float distances[2] = {zNear, zFar};
   for (int slice = 0; slice < 2; ++slice) {
     const D3DXVECTOR3 centre = eye + d * distances[slice];
@@ -80,7 +79,7 @@ void fitLightProjection(D3DXMATRIX& view, D3DXMATRIX& projection, float& far,
                         const D3DXVECTOR3& eye, const D3DXVECTOR3& at, float fovDegrees,
                         float zNear, float zFar, const D3DXVECTOR3 points[8]) {
   const D3DXVECTOR3 up(0.0f, 1.0f, 0.0f);
-  const float fov = fovDegrees * kFittingDegreesToRadians;
+  const float fov = fovDegrees * kRadiansPerDegree;
   D3DXMatrixLookAtLH(&view, &eye, &at, &up);
   D3DXMatrixPerspectiveFovLH(&projection, fov, 1.0f, zNear, zFar);
   D3DXMATRIX viewProjection;

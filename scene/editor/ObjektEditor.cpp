@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include <core/Angles.h>
 #include <graphics/D3DInterface.h>
 #include <input/KeyState.h>
 #include <platform/d3dx9/D3DXGeometry.h>
@@ -19,7 +20,6 @@ namespace {
 constexpr float kEditorClickLength = 10.0f;
 constexpr float kEditorPlaneHalf = 2048.0f;
 constexpr float kEditorWheelNotch = 120.0f;
-constexpr double kEditorRadiansPerDegree = 0.01745329238474369;
 // Below this distance of the grab point from the object, scaling by their
 // distance ratio would divide by zero.
 constexpr float kEditorGrabEpsilon = 1e-3f;
@@ -363,7 +363,7 @@ void ObjektEditor::rotateEditObject(const MouseState& mouse) {
   const float ry = (mask & kEditAxisX) != 0 ? mouse.sumDeltaY * step : 0.0f;
   const float rz = (mask & kEditAxisZ) != 0 ? mouse.sumDeltaZ * step / kEditorWheelNotch : 0.0f;
   const auto radians = [](float degrees) {
-    return static_cast<float>(degrees * kEditorRadiansPerDegree);
+    return static_cast<float>(degrees * kRadiansPerDegree);
   };
   D3DXQUATERNION qd;
   D3DXQuaternionRotationYawPitchRoll(&qd, radians(rx), radians(ry), radians(rz));

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <vector>
 
+#include <core/Angles.h>
 #include <graphics/Effect.h>
 #include <graphics/EffectBundle.h>
 #include <render3d/view/Camera.h>
@@ -14,9 +15,6 @@
 namespace Zelvo {
 
 namespace {
-
-constexpr float kSceneObjektToRadians = 0.017453292f;
-constexpr float kSceneObjektToDegrees = 57.295776f;
 
 // Sums of float vectors are taken in double and rounded per component.
 D3DXVECTOR3 sceneObjektSum(const D3DXVECTOR3& a, const D3DXVECTOR3& b) {
@@ -36,7 +34,7 @@ bool sceneObjektDiffers(const D3DXQUATERNION& a, const D3DXQUATERNION& b) {
 
 // Degrees in [0, 360), with -0 shown as 0.
 float sceneObjektWrappedDegrees(float radians) {
-  float degrees = radians * kSceneObjektToDegrees;
+  float degrees = radians * kDegreesPerRadian;
   if (degrees < 0.0f) {
     degrees += 360.0f;
   }
@@ -153,16 +151,15 @@ bool SceneObjekt::setRotation(const D3DXMATRIX& rotation, const bool& propagate)
 
 D3DXQUATERNION SceneObjekt::quaternionFromYawPitchRoll(const D3DXVECTOR3& degrees) {
   D3DXQUATERNION q;
-  D3DXQuaternionRotationYawPitchRoll(&q, degrees.x * kSceneObjektToRadians,
-                                     degrees.y * kSceneObjektToRadians,
-                                     degrees.z * kSceneObjektToRadians);
+  D3DXQuaternionRotationYawPitchRoll(&q, degrees.x * kRadiansPerDegree,
+                                     degrees.y * kRadiansPerDegree, degrees.z * kRadiansPerDegree);
   return q;
 }
 
 D3DXQUATERNION SceneObjekt::quaternionFromEuler(const D3DXVECTOR3& degrees) {
-  const float heading = degrees.x * kSceneObjektToRadians;
-  const float attitude = degrees.y * kSceneObjektToRadians;
-  const float bank = degrees.z * kSceneObjektToRadians;
+  const float heading = degrees.x * kRadiansPerDegree;
+  const float attitude = degrees.y * kRadiansPerDegree;
+  const float bank = degrees.z * kRadiansPerDegree;
   const float c1 = std::cos(heading / 2.0f);
   const float s1 = std::sin(heading / 2.0f);
   const float c2 = std::cos(attitude / 2.0f);
@@ -241,8 +238,8 @@ D3DXVECTOR3& SceneObjekt::getRotationEuler(D3DXVECTOR3& out) const {
     attitude = std::asin(2.0f * test / unit);
     bank = std::atan2(2.0f * q.x * q.w - 2.0f * q.y * q.z, -sqx + sqy - sqz + sqw);
   }
-  out = D3DXVECTOR3(heading * kSceneObjektToDegrees, attitude * kSceneObjektToDegrees,
-                    bank * kSceneObjektToDegrees);
+  out = D3DXVECTOR3(heading * kDegreesPerRadian, attitude * kDegreesPerRadian,
+                    bank * kDegreesPerRadian);
   return out;
 }
 

@@ -3,18 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include <core/Angles.h>
 #include <core/XMLNode.h>
 #include <core/XMLNodeReading.h>
 #include <terrain/parameters/TerrainProbe.h>
 
 namespace Zelvo {
-
-namespace {
-
-// 180 / pi as a float.
-constexpr float kDegreesPerRadian = 57.2957763671875f;
-
-}  // namespace
 
 ParameterBand::ParameterBand(const XMLNode& node) : Parameter(node) {
   readAttribute(node, L"MIN", minimum_);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include <core/Angles.h>
 #include <core/LogModule.h>
 #include <core/XMLNode.h>
 #include <core/XMLNodeReading.h>
@@ -95,10 +96,9 @@ void instanceRotation(const InstanceSettings& settings, const XMLNode& instance,
   }
   if (settings.terrain && settings.rotateXZ) {
     D3DXQUATERNION ypr;
-    D3DXQuaternionRotationYawPitchRoll(&ypr,
-                                       static_cast<float>(degrees.x * kPlacementRadiansPerDegree),
-                                       static_cast<float>(degrees.y * kPlacementRadiansPerDegree),
-                                       static_cast<float>(degrees.z * kPlacementRadiansPerDegree));
+    D3DXQuaternionRotationYawPitchRoll(&ypr, static_cast<float>(degrees.x * kRadiansPerDegree),
+                                       static_cast<float>(degrees.y * kRadiansPerDegree),
+                                       static_cast<float>(degrees.z * kRadiansPerDegree));
     const D3DXQUATERNION tilt = terrainTilt(*settings.terrain, p);
     D3DXQUATERNION q;
     D3DXQuaternionMultiply(&q, &tilt, &ypr);

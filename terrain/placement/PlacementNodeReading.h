@@ -16,7 +16,4 @@ bool readChildYawPitchRoll(const XMLNode& node, const std::wstring& name, D3DXVE
 // 100,000 is logged and cut to that.
 unsigned int readCount(const XMLNode& node, const std::wstring& where);
 
-// Degrees to radians as the placements convert them.
-inline constexpr double kPlacementRadiansPerDegree = 0.01745329238474369;
-
 }  // namespace Zelvo

@@ -1,5 +1,6 @@
 #include "terrain/placement/PlacementRandom.h"
 
+#include <core/Angles.h>
 #include <platform/crt/Rand.h>
 #include <terrain/placement/PlacementNodeReading.h>
 
@@ -31,7 +32,7 @@ D3DXVECTOR3 scaleDraw(const D3DXVECTOR3& lo, const D3DXVECTOR3& hi, bool symmetr
 }
 
 float angleDraw(float lo, float hi) {
-  return static_cast<float>(rangeDraw(lo, hi) * kPlacementRadiansPerDegree);
+  return static_cast<float>(rangeDraw(lo, hi) * kRadiansPerDegree);
 }
 
 D3DXQUATERNION turnDraw(const D3DXQUATERNION& base, float yaw, bool drawPitchRoll,

@@ -17,6 +17,7 @@
 #include <cmath>
 #include <string>
 
+#include <core/Angles.h>
 #include <core/LogModule.h>
 #include <core/XMLNode.h>
 #include <core/XMLNodeReading.h>
@@ -34,9 +35,6 @@ namespace Zelvo {
 
 namespace {
 
-constexpr float kPi = 3.14159265358979323846f;
-// 180 / pi as a float.
-constexpr float kDegreesPerRadian = 57.2957763671875f;
 // The straight-distance search walks at most this many steps of a fiftieth
 // of the spacing, so twice the spacing along the spline.
 constexpr int kExactDistanceSteps = 100;
@@ -188,8 +186,8 @@ D3DXQUATERNION copyRotation(const SplineSettings& settings, const SplineControlP
   if (settings.rotateY) {
     const double degrees =
         directionAngle2D(frame.binormal.x, frame.binormal.z) + settings.rotationYOffset;
-    D3DXQuaternionRotationYawPitchRoll(
-        &base, static_cast<float>(-degrees * kPlacementRadiansPerDegree), 0.0f, 0.0f);
+    D3DXQuaternionRotationYawPitchRoll(&base, static_cast<float>(-degrees * kRadiansPerDegree),
+                                       0.0f, 0.0f);
   } else {
     yaw = angleDraw(settings.minRot.x, settings.maxRot.x);
   }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include <core/Angles.h>
 #include <core/LogModule.h>
 #include <terrain/heightmap/HeightMap.h>
 
@@ -11,10 +12,6 @@ namespace Zelvo {
 
 namespace street_spline {
 namespace {
-
-constexpr float kHalfPi = 1.5707964f;
-constexpr float kThreeHalfPi = 4.712389f;
-constexpr float kPi = 3.1415927f;
 
 // The heading of a direction in the x/z plane, as the yaw that turns the
 // profile's z axis into it.
@@ -28,11 +25,11 @@ float yawOf(D3DXVECTOR3 d) {
   if (d.x > 0.0f) {
     a = std::atan(d.z / d.x);
   } else if (d.x == 0.0f) {
-    a = d.z < 0.0f ? kThreeHalfPi : kHalfPi;
+    a = d.z < 0.0f ? 3.0f * kPi / 2.0f : kPi / 2.0f;
   } else {
     a = std::atan(d.z / d.x) + kPi;
   }
-  return kHalfPi - a;
+  return kPi / 2.0f - a;
 }
 
 // x and z of `xz`, y of `y`.

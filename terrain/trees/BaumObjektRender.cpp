@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include <core/Angles.h>
 #include <core/GlobalLogger.h>
 #include <core/LogModule.h>
 #include <core/ProgramCriticalSection.h>
@@ -54,7 +55,7 @@ void baumSliceVertices(std::uint32_t i, std::uint32_t j, std::uint32_t slices, B
       {{0.5f, 1.0f, -0.01f}, {0.0f, 0.0f, -1.0f}, {1.0f, 0.0f, copy}}};
   const float degrees = static_cast<float>(j) / static_cast<float>(slices) * 180.0f;
   D3DXMATRIX turn;
-  D3DXMatrixRotationY(&turn, degrees * 0.017453292f);
+  D3DXMatrixRotationY(&turn, degrees * kRadiansPerDegree);
   for (std::uint32_t k = 0; k < kSliceVertices; ++k) {
     out[k] = quad[k];
     D3DXVECTOR3 position(quad[k].position[0], quad[k].position[1], quad[k].position[2]);

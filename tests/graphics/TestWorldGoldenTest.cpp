@@ -12,8 +12,8 @@
 #include <vector>
 
 #include <graphics/AniMesh.h>
-#include <platform/d3d9/HalfFloat.h>
-#include <platform/d3d9/Sampler.h>
+#include <platform/d3d9/formats/HalfFloat.h>
+#include <platform/d3d9/sampling/Sampler.h>
 #include <tests/graphics/DeviceFixture.h>
 #include <tests/graphics/GltfTestFiles.h>
 #include <tests/graphics/TestWorldScene.h>

@@ -10,7 +10,7 @@
 #include <input/DInputInitParams.h>
 #include <input/DirectInputInterface.h>
 #include <input/KeyState.h>
-#include <platform/d3d9/ShadingRoutines.h>
+#include <platform/d3d9/rasterizer/ShadingRoutines.h>
 #include <render3d/manager/RenderManager.h>
 #include <services/ServiceSet.h>
 #include <sound/SoundInitParams.h>

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 #include <shading/RegisterSceneRoutines.h>
 
-#include <platform/d3d9/ShadingRoutines.h>
+#include <platform/d3d9/rasterizer/ShadingRoutines.h>
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include <platform/d3d9/ShadingRoutines.h>
+#include <platform/d3d9/rasterizer/ShadingRoutines.h>
 #include <platform/d3dx9/D3DXEffect.h>
 #include <tests/platform/d3d9/D3D9Fixture.h>
 #include <tests/platform/d3dx9/EffectTestSupport.h>

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "ImageTestSupport.h"
-#include <platform/d3d9/FormatInfo.h>
+#include <platform/d3d9/formats/FormatInfo.h>
 #include <platform/d3dx9/D3DXTexture.h>
 #include <platform/d3dx9/D3DXTextureFile.h>
 #include <platform/d3dx9/ImageFile.h>

@@ -16,7 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <graphics/Effect.h>
-#include <platform/d3d9/HalfFloat.h>
+#include <platform/d3d9/formats/HalfFloat.h>
 #include <platform/d3dx9/D3DXEffect.h>
 #include <platform/d3dx9/ImageFile.h>
 #include <platform/win32/FileSystem.h>

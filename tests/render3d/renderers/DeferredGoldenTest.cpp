@@ -21,8 +21,8 @@
 #include <graphics/MeshManager.h>
 #include <graphics/TextureCube.h>
 #include <graphics/TextureManager.h>
-#include <platform/d3d9/Device.h>
 #include <platform/d3d9/DeviceTestHooks.h>
+#include <platform/d3d9/device/Device.h>
 #include <render3d/base/MyQuality.h>
 #include <render3d/lights/DeferredLight.h>
 #include <render3d/manager/RenderManager.h>

@@ -1,0 +1,347 @@
+#include "platform/d3d9/rasterizer/Blend.h"
+
+#include <algorithm>
+#include <cstring>
+#include <emmintrin.h>
+
+#include <platform/d3d9/kernels/PixelMath.h>
+#include <platform/d3d9/kernels/RasterKernels.h>
+
+namespace platform::d3d9 {
+namespace {
+
+constexpr std::uint32_t kAllChannels = 0x01010101u;
+// Float colours converted for a 32-bit target at once.
+constexpr int kMaxRun = 128;
+
+std::uint32_t writeMaskOf(DWORD bits) {
+  std::uint32_t mask = 0;
+  if (bits & D3DCOLORWRITEENABLE_RED) {
+    mask |= 0x00FF0000u;
+  }
+  if (bits & D3DCOLORWRITEENABLE_GREEN) {
+    mask |= 0x0000FF00u;
+  }
+  if (bits & D3DCOLORWRITEENABLE_BLUE) {
+    mask |= 0x000000FFu;
+  }
+  if (bits & D3DCOLORWRITEENABLE_ALPHA) {
+    mask |= 0xFF000000u;
+  }
+  return mask;
+}
+
+// BOTHSRCALPHA and BOTHINVSRCALPHA set both factors at once.
+BlendFactors normalised(BlendFactors f) {
+  if (f.source == D3DBLEND_BOTHSRCALPHA) {
+    return {D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, f.op};
+  }
+  if (f.source == D3DBLEND_BOTHINVSRCALPHA) {
+    return {D3DBLEND_INVSRCALPHA, D3DBLEND_SRCALPHA, f.op};
+  }
+  return f;
+}
+
+bool isSourceOver(const BlendFactors& f) {
+  return f.source == D3DBLEND_SRCALPHA && f.dest == D3DBLEND_INVSRCALPHA && f.op == D3DBLENDOP_ADD;
+}
+
+// The four channel factors of one factor kind, as a colour word. `fallback`
+// stands in for values that name no factor.
+std::uint32_t factorWord(DWORD kind, std::uint32_t s, std::uint32_t d, std::uint32_t constant,
+                         std::uint32_t fallback) {
+  const std::uint32_t as = alphaOf(s);
+  const std::uint32_t ad = alphaOf(d);
+  switch (kind) {
+    case D3DBLEND_ZERO:
+      return 0;
+    case D3DBLEND_ONE:
+      return 0xFFFFFFFFu;
+    case D3DBLEND_SRCCOLOR:
+      return s;
+    case D3DBLEND_INVSRCCOLOR:
+      return ~s;
+    case D3DBLEND_SRCALPHA:
+      return as * kAllChannels;
+    case D3DBLEND_INVSRCALPHA:
+      return (255 - as) * kAllChannels;
+    case D3DBLEND_DESTALPHA:
+      return ad * kAllChannels;
+    case D3DBLEND_INVDESTALPHA:
+      return (255 - ad) * kAllChannels;
+    case D3DBLEND_DESTCOLOR:
+      return d;
+    case D3DBLEND_INVDESTCOLOR:
+      return ~d;
+    case D3DBLEND_SRCALPHASAT:
+      return 0xFF000000u | (std::min(as, 255 - ad) * 0x010101u);
+    case D3DBLEND_BLENDFACTOR:
+      return constant;
+    case D3DBLEND_INVBLENDFACTOR:
+      return ~constant;
+    default:
+      return fallback;
+  }
+}
+
+std::uint32_t combine(DWORD op, std::uint32_t s, std::uint32_t fs, std::uint32_t d,
+                      std::uint32_t fd) {
+  switch (op) {
+    case D3DBLENDOP_SUBTRACT: {
+      const std::uint32_t a = s * fs;
+      const std::uint32_t b = d * fd;
+      return a > b ? (a - b + 127) / 255 : 0;
+    }
+    case D3DBLENDOP_REVSUBTRACT: {
+      const std::uint32_t a = s * fs;
+      const std::uint32_t b = d * fd;
+      return b > a ? (b - a + 127) / 255 : 0;
+    }
+    case D3DBLENDOP_MIN:
+      return std::min(s, d);
+    case D3DBLENDOP_MAX:
+      return std::max(s, d);
+    default:
+      return std::min<std::uint32_t>(255, (s * fs + d * fd + 127) / 255);
+  }
+}
+
+float factorValue(DWORD kind, int c, const float s[4], const float d[4], const float k[4],
+                  float fallback) {
+  switch (kind) {
+    case D3DBLEND_ZERO:
+      return 0.0f;
+    case D3DBLEND_ONE:
+      return 1.0f;
+    case D3DBLEND_SRCCOLOR:
+      return s[c];
+    case D3DBLEND_INVSRCCOLOR:
+      return 1.0f - s[c];
+    case D3DBLEND_SRCALPHA:
+      return s[3];
+    case D3DBLEND_INVSRCALPHA:
+      return 1.0f - s[3];
+    case D3DBLEND_DESTALPHA:
+      return d[3];
+    case D3DBLEND_INVDESTALPHA:
+      return 1.0f - d[3];
+    case D3DBLEND_DESTCOLOR:
+      return d[c];
+    case D3DBLEND_INVDESTCOLOR:
+      return 1.0f - d[c];
+    case D3DBLEND_SRCALPHASAT:
+      return c == 3 ? 1.0f : std::min(s[3], 1.0f - d[3]);
+    case D3DBLEND_BLENDFACTOR:
+      return k[c];
+    case D3DBLEND_INVBLENDFACTOR:
+      return 1.0f - k[c];
+    default:
+      return fallback;
+  }
+}
+
+float combineFloat(DWORD op, float s, float fs, float d, float fd) {
+  switch (op) {
+    case D3DBLENDOP_SUBTRACT:
+      return s * fs - d * fd;
+    case D3DBLENDOP_REVSUBTRACT:
+      return d * fd - s * fs;
+    case D3DBLENDOP_MIN:
+      return std::min(s, d);
+    case D3DBLENDOP_MAX:
+      return std::max(s, d);
+    default:
+      return s * fs + d * fd;
+  }
+}
+
+// One pixel of any colour format, read, blended in floats and written.
+void writeFloat(const Blend& b, std::uint8_t* texel, const float* s) {
+  const FormatInfo& info = *b.target.format;
+  float d[4];
+  decodeTexel(info, texel, d);
+  float out[4] = {s[0], s[1], s[2], s[3]};
+  if (b.enabled) {
+    float k[4];
+    colorToRgba(b.blendFactor, k);
+    for (int c = 0; c < 4; ++c) {
+      const BlendFactors& f = c == 3 ? b.alpha : b.color;
+      out[c] = combineFloat(f.op, s[c], factorValue(f.source, c, s, d, k, 1.0f), d[c],
+                            factorValue(f.dest, c, s, d, k, 0.0f));
+    }
+  }
+  // Channels masked off keep what the target holds. Channel order of the
+  // mask word: alpha, red, green, blue from the top.
+  const int maskShift[4] = {16, 8, 0, 24};
+  for (int c = 0; c < 4; ++c) {
+    if (((b.writeMask >> maskShift[c]) & 0xFF) == 0) {
+      out[c] = d[c];
+    }
+  }
+  encodeTexel(info, out, texel);
+}
+
+// rgbaToArgb for `count` pixels, four at a time in vector registers with
+// the same clamp, scale, rounding and truncation, so bit for bit equal.
+// Clamping to 0 first sends NaN to 0, as the scalar rule does.
+void argbRunOf(const float* rgba, int count, std::uint32_t* out) {
+  const __m128 zero = _mm_setzero_ps();
+  const __m128 one = _mm_set1_ps(1.0f);
+  const __m128 scale = _mm_set1_ps(255.0f);
+  const __m128 half = _mm_set1_ps(0.5f);
+  // One pixel's channels as integers, blue first: packed down to bytes
+  // they read as 0xAARRGGBB.
+  const auto bytesOf = [&](const float* pixel) {
+    __m128 v = _mm_loadu_ps(pixel);
+    v = _mm_shuffle_ps(v, v, _MM_SHUFFLE(3, 0, 1, 2));
+    v = _mm_min_ps(_mm_max_ps(v, zero), one);
+    return _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(v, scale), half));
+  };
+  int i = 0;
+  for (; i + 4 <= count; i += 4) {
+    const float* p = rgba + 4 * i;
+    const __m128i low = _mm_packs_epi32(bytesOf(p), bytesOf(p + 4));
+    const __m128i high = _mm_packs_epi32(bytesOf(p + 8), bytesOf(p + 12));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(low, high));
+  }
+  for (; i < count; ++i) {
+    out[i] = rgbaToArgb(rgba + 4 * i);
+  }
+}
+
+std::uint32_t* rowOf(const Blend& b, int x, int y) {
+  return reinterpret_cast<std::uint32_t*>(b.target.bits +
+                                          static_cast<std::ptrdiff_t>(y) * b.target.pitch) +
+         x;
+}
+
+}  // namespace
+
+Blend prepareBlend(const DeviceState& state, const SurfaceView& target, std::size_t index) {
+  static constexpr D3DRENDERSTATETYPE kWriteEnables[] = {
+      D3DRS_COLORWRITEENABLE, D3DRS_COLORWRITEENABLE1, D3DRS_COLORWRITEENABLE2,
+      D3DRS_COLORWRITEENABLE3};
+  const auto& rs = state.renderStates;
+  Blend b;
+  b.target = target;
+  b.writeMask = writeMaskOf(rs[kWriteEnables[std::min<std::size_t>(index, 3)]]);
+  b.enabled = rs[D3DRS_ALPHABLENDENABLE] != 0;
+  b.color = normalised({rs[D3DRS_SRCBLEND], rs[D3DRS_DESTBLEND], rs[D3DRS_BLENDOP]});
+  b.alpha =
+      rs[D3DRS_SEPARATEALPHABLENDENABLE]
+          ? normalised({rs[D3DRS_SRCBLENDALPHA], rs[D3DRS_DESTBLENDALPHA], rs[D3DRS_BLENDOPALPHA]})
+          : b.color;
+  b.blendFactor = rs[D3DRS_BLENDFACTOR];
+  const FormatInfo* format = target.format;
+  if (!target || !format || !format->renderable() || b.writeMask == 0) {
+    b.mode = Blend::Mode::Skip;
+    return b;
+  }
+  const bool argb32 = format->format == D3DFMT_A8R8G8B8 || format->format == D3DFMT_X8R8G8B8;
+  b.targetHasAlpha = format->alpha.bits != 0;
+  if (!argb32) {
+    b.mode = Blend::Mode::Float;
+  } else if (!b.enabled) {
+    b.mode = Blend::Mode::Replace;
+  } else if (isSourceOver(b.color) && isSourceOver(b.alpha) && b.writesAll()) {
+    b.mode = Blend::Mode::SourceOver;
+  } else {
+    b.mode = Blend::Mode::Integer;
+  }
+  return b;
+}
+
+std::uint32_t blendInteger(const Blend& b, std::uint32_t s, std::uint32_t d) {
+  const std::uint32_t dRead = b.targetHasAlpha ? d : (d | 0xFF000000u);
+  const std::uint32_t fsColor = factorWord(b.color.source, s, dRead, b.blendFactor, 0xFFFFFFFFu);
+  const std::uint32_t fdColor = factorWord(b.color.dest, s, dRead, b.blendFactor, 0);
+  const std::uint32_t fsAlpha = factorWord(b.alpha.source, s, dRead, b.blendFactor, 0xFFFFFFFFu);
+  const std::uint32_t fdAlpha = factorWord(b.alpha.dest, s, dRead, b.blendFactor, 0);
+  std::uint32_t out = 0;
+  for (int shift = 0; shift < 32; shift += 8) {
+    const bool isAlpha = shift == 24;
+    const std::uint32_t fs = channel(isAlpha ? fsAlpha : fsColor, shift);
+    const std::uint32_t fd = channel(isAlpha ? fdAlpha : fdColor, shift);
+    const DWORD op = isAlpha ? b.alpha.op : b.color.op;
+    out |= combine(op, channel(s, shift), fs, channel(dRead, shift), fd) << shift;
+  }
+  return out;
+}
+
+void writeRun(const Blend& b, int x, int y, int count, const std::uint32_t* colors,
+              const std::uint8_t* live) {
+  const auto isLive = [live](int i) { return !live || live[i]; };
+  switch (b.mode) {
+    case Blend::Mode::Skip:
+      return;
+    case Blend::Mode::Replace: {
+      std::uint32_t* row = rowOf(b, x, y);
+      if (!live && b.writesAll()) {
+        std::memcpy(row, colors, static_cast<std::size_t>(count) * 4);
+        return;
+      }
+      for (int i = 0; i < count; ++i) {
+        if (isLive(i)) {
+          row[i] = (colors[i] & b.writeMask) | (row[i] & ~b.writeMask);
+        }
+      }
+      return;
+    }
+    case Blend::Mode::SourceOver:
+      if (!live) {
+        const RowSpan row{rowOf(b, x, y), colors, count};
+        rasterKernels().blendRows(&row, 1, 0, 0xFFFFFFFFu);
+        return;
+      }
+      [[fallthrough]];
+    case Blend::Mode::Integer: {
+      std::uint32_t* row = rowOf(b, x, y);
+      for (int i = 0; i < count; ++i) {
+        if (isLive(i)) {
+          row[i] = (blendInteger(b, colors[i], row[i]) & b.writeMask) | (row[i] & ~b.writeMask);
+        }
+      }
+      return;
+    }
+    case Blend::Mode::Float: {
+      const int bytes = b.target.format->bytes;
+      std::uint8_t* texel = b.target.bits + static_cast<std::ptrdiff_t>(y) * b.target.pitch +
+                            static_cast<std::ptrdiff_t>(x) * bytes;
+      for (int i = 0; i < count; ++i, texel += bytes) {
+        if (isLive(i)) {
+          float rgba[4];
+          colorToRgba(colors[i], rgba);
+          writeFloat(b, texel, rgba);
+        }
+      }
+      return;
+    }
+  }
+}
+
+void writeRun(const Blend& b, int x, int y, int count, const float* rgba,
+              const std::uint8_t* live) {
+  if (b.mode == Blend::Mode::Skip) {
+    return;
+  }
+  if (b.mode != Blend::Mode::Float) {
+    // A 32-bit target takes them as any colour.
+    std::uint32_t colors[kMaxRun];
+    for (int first = 0; first < count; first += kMaxRun) {
+      const int n = std::min(kMaxRun, count - first);
+      argbRunOf(rgba + 4 * first, n, colors);
+      writeRun(b, x + first, y, n, colors, live ? live + first : nullptr);
+    }
+    return;
+  }
+  const int bytes = b.target.format->bytes;
+  std::uint8_t* texel = b.target.bits + static_cast<std::ptrdiff_t>(y) * b.target.pitch +
+                        static_cast<std::ptrdiff_t>(x) * bytes;
+  for (int i = 0; i < count; ++i, texel += bytes) {
+    if (!live || live[i]) {
+      writeFloat(b, texel, rgba + 4 * i);
+    }
+  }
+}
+
+}  // namespace platform::d3d9

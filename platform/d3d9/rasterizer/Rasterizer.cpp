@@ -1,0 +1,316 @@
+#include "platform/d3d9/rasterizer/Rasterizer.h"
+
+#include <algorithm>
+#include <atomic>
+#include <limits>
+
+#include <platform/d3d9/kernels/RasterKernels.h>
+#include <platform/d3d9/rasterizer/ParallelFor.h>
+#include <platform/d3d9/rasterizer/SpanRenderer.h>
+
+namespace platform::d3d9 {
+namespace {
+
+std::atomic<bool> fastPaths{true};
+
+// Below this many pixels (bounding boxes summed) a draw is not worth
+// waking other threads for.
+constexpr std::uint64_t kParallelPixels = 32768;
+// Rows of a band: 64 rows of a 1024-pixel target are 256 KB, at home in
+// the second-level cache; fewer rows would cut sprites into more pieces,
+// each paying its own setup.
+constexpr int kBandRows = 64;
+constexpr int kMinBandRows = 8;
+// Bands per thread at least, so that threads finishing early take more.
+constexpr int kBandsPerThread = 3;
+
+// Primitives assembled together, on one thread; runs are assembled side
+// by side only when there are this many of them. Small runs keep a frame
+// of a few hundred sprites from assembling on one thread while the others
+// wait for their bands.
+constexpr UINT kRunPrimitives = 64;
+constexpr std::size_t kParallelRuns = 4;
+
+}  // namespace
+
+void useRasterizerFastPaths(bool enabled) {
+  fastPaths.store(enabled, std::memory_order_relaxed);
+}
+
+bool useRasterKernels(const char* name) {
+  return chooseRasterKernels(name);
+}
+
+void Rasterizer::draw(const DrawCall& call) {
+  ++stats_.draws;
+  stats_.primitives += call.primitiveCount;
+  if (begin(call)) {
+    drawPrimitives(call, 0, call.primitiveCount);
+  }
+}
+
+void Rasterizer::drawRuns(DrawCall& call, const std::vector<TextureRun>& runs) {
+  stats_.draws += runs.size();
+  stats_.primitives += call.primitiveCount;
+  if (!begin(call)) {
+    return;
+  }
+  holding_ = true;
+  UINT first = 0;
+  for (const TextureRun& run : runs) {
+    call.textures[0] = run.texture;
+    drawPrimitives(call, first, run.primitives);
+    first += run.primitives;
+  }
+  holding_ = false;
+  drawHeld();
+  cache_.trim();
+}
+
+// Whether the call can draw at all; its vertices are still to be processed.
+bool Rasterizer::begin(const DrawCall& call) {
+  if (!call.state || !call.targets[0]) {
+    return false;
+  }
+  processed_.reset();
+  return true;
+}
+
+// Primitives [first, first + count) of the call, with the call's textures.
+void Rasterizer::drawPrimitives(const DrawCall& call, UINT first, UINT count) {
+  int index = holding_ ? findHeld(call) : -1;
+  if (index < 0) {
+    const DrawPipeline& compiled =
+        pipelines_.compile(call, cache_, fastPaths.load(std::memory_order_relaxed));
+    // Routines read their constants from the state while they shade: their
+    // draws are never held.
+    if (!holding_ || compiled.routine) {
+      drawNow(call, compiled, first, count);
+      return;
+    }
+    if (compiled.drawsNothing()) {
+      return;
+    }
+    index = keep(call, compiled);
+  }
+  prepare(call, static_cast<std::uint8_t>(index), first, count);
+}
+
+void Rasterizer::forgetTexture(const Image* images, std::size_t count) {
+  cache_.forget(images, count);
+}
+
+void Rasterizer::drawNow(const DrawCall& call, const DrawPipeline& pipeline, UINT first,
+                         UINT count) {
+  drawHeld();
+  if (!pipeline.drawsNothing()) {
+    pipelineAt_[0] = &pipeline;
+    prepare(call, 0, first, count);
+    execute();
+    runCount_ = 0;
+  }
+  cache_.trim();
+}
+
+void Rasterizer::prepare(const DrawCall& call, std::uint8_t index, UINT first, UINT count) {
+  const DrawPipeline& pipeline = *pipelineAt_[index];
+  if (pipeline.routine || processed_ != pipeline.varyings) {
+    processVertices(call, pipeline.varyings, pipeline.routine, pipeline.vertexSamplers.data(),
+                    fastPaths.load(std::memory_order_relaxed), vertices_);
+    processed_ = pipeline.routine ? std::nullopt : std::optional(pipeline.varyings);
+  }
+  assemble(call, index, first, count);
+  for (const SurfaceView& target : call.targets) {
+    if (target.image) {
+      target.image->touch();
+    }
+  }
+}
+
+int Rasterizer::findHeld(const DrawCall& call) const {
+  for (std::size_t i = 0; i < heldCount_; ++i) {
+    if (held_[i]->samples(call)) {
+      return static_cast<int>(i);
+    }
+  }
+  return -1;
+}
+
+std::uint8_t Rasterizer::keep(const DrawCall& call, const DrawPipeline& pipeline) {
+  if (heldCount_ == kHeldPipelines) {
+    drawHeld();
+  }
+  if (held_.size() == heldCount_) {
+    held_.push_back(std::make_unique<HeldPipeline>());
+  }
+  HeldPipeline& held = *held_[heldCount_];
+  held.pipeline = pipeline;
+  held.textures = call.textures;
+  held.samplerStates = call.state->samplerStates;
+  pipelineAt_[heldCount_] = &held.pipeline;
+  return static_cast<std::uint8_t>(heldCount_++);
+}
+
+bool Rasterizer::HeldPipeline::samples(const DrawCall& call) const {
+  // Held pipelines are fixed function; a stage's sampler has the slot of
+  // the stage's number.
+  const StageProgram& program = pipeline.program;
+  for (int stage = 0; stage < program.count; ++stage) {
+    const auto s = static_cast<std::size_t>(stage);
+    if (program.readsTexture(stage) &&
+        (!(textures[s] == call.textures[s]) || samplerStates[s] != call.state->samplerStates[s])) {
+      return false;
+    }
+  }
+  return true;
+}
+
+void Rasterizer::drawHeld() {
+  if (runCount_ > 0) {
+    execute();
+  }
+  runCount_ = 0;
+  heldCount_ = 0;
+}
+
+void Rasterizer::assemble(const DrawCall& call, std::uint8_t index, UINT first, UINT count) {
+  const DrawPipeline& pipeline = *pipelineAt_[index];
+  const std::size_t runs = (count + kRunPrimitives - 1) / kRunPrimitives;
+  // The primitives' runs follow those assembled before them and not yet
+  // drawn; a few primitives join the last of them while it has room.
+  const bool joins =
+      runs == 1 && runCount_ > 0 && runs_[runCount_ - 1].primitives + count <= kRunPrimitives;
+  const std::size_t firstRun = joins ? runCount_ - 1 : runCount_;
+  runCount_ = firstRun + runs;
+  if (runs_.size() < runCount_) {
+    runs_.resize(runCount_);
+  }
+  // Held draws are assembled on the calling thread: the threads are woken
+  // once, for the bands of all of them.
+  parallelFor(static_cast<int>(runs), runs >= kParallelRuns && !holding_, [&](int r) {
+    Run& run = runs_[firstRun + static_cast<std::size_t>(r)];
+    if (!joins) {
+      run.items.clear();
+      run.taps.clear();
+      run.primitives = 0;
+    }
+    const std::size_t from = run.items.order.size();
+    FastQuads quads(pipeline, run.taps);
+    PrimitiveAssembler assembler(pipeline, vertices_, pipeline.fastQuads ? &quads : nullptr);
+    const UINT start = static_cast<UINT>(r) * kRunPrimitives;
+    const UINT primitives = std::min(kRunPrimitives, count - start);
+    assembler.assemble(call, first + start, primitives, run.items);
+    run.primitives += primitives;
+    for (std::size_t i = from; i < run.items.order.size(); ++i) {
+      run.items.order[i].pipeline = index;
+    }
+  });
+}
+
+void Rasterizer::bin(int top, int rows, int bandRows) {
+  const auto bands = static_cast<std::size_t>((rows + bandRows - 1) / bandRows);
+  bandStarts_.assign(bands + 1, 0);
+  // Every item's first and last band, found once for both passes.
+  itemBands_.clear();
+  for (std::size_t r = 0; r < runCount_; ++r) {
+    for (const ItemList::Ref& item : runs_[r].items.order) {
+      const auto first = static_cast<std::uint32_t>((item.top - top) / bandRows);
+      const auto last = static_cast<std::uint32_t>((item.bottom - 1 - top) / bandRows);
+      itemBands_.push_back({first, last});
+      for (std::size_t b = first; b <= last; ++b) {
+        ++bandStarts_[b + 1];
+      }
+    }
+  }
+  for (std::size_t b = 0; b < bands; ++b) {
+    bandStarts_[b + 1] += bandStarts_[b];
+  }
+  bandEntries_.resize(bandStarts_[bands]);
+  bandNext_.assign(bandStarts_.begin(), bandStarts_.end() - 1);
+  std::size_t at = 0;
+  for (std::size_t r = 0; r < runCount_; ++r) {
+    const std::size_t count = runs_[r].items.order.size();
+    for (std::size_t i = 0; i < count; ++i, ++at) {
+      const BandEntry entry = entryOf(static_cast<std::uint32_t>(r), static_cast<std::uint32_t>(i));
+      for (std::size_t b = itemBands_[at].first; b <= itemBands_[at].last; ++b) {
+        bandEntries_[bandNext_[b]++] = entry;
+      }
+    }
+  }
+}
+
+Rasterizer::BandEntry Rasterizer::entryOf(std::uint32_t run, std::uint32_t ref) const {
+  BandEntry entry{{}, run, ref};
+  const ItemList& items = runs_[run].items;
+  const ItemList::Ref& item = items.order[ref];
+  if (item.kind == ItemList::Kind::Quad) {
+    entry.rows = FastQuads::inPlaceRows(*pipelineAt_[item.pipeline], items.quads[item.index]);
+  }
+  return entry;
+}
+
+// Whether entry `next` is the triangle after the one of `entry`.
+bool Rasterizer::pairs(const BandEntry& entry, const BandEntry& next) const {
+  const ItemList& items = runs_[entry.run].items;
+  return next.run == entry.run && next.ref == entry.ref + 1 &&
+         items.order[next.ref].kind == ItemList::Kind::Triangle;
+}
+
+void Rasterizer::execute() {
+  // Bands cover the rows the items reach, no more: a small draw visits
+  // a band or two, not every band of the target.
+  std::uint64_t area = 0;
+  int top = std::numeric_limits<int>::max();
+  int bottom = std::numeric_limits<int>::min();
+  for (std::size_t r = 0; r < runCount_; ++r) {
+    const ItemList& items = runs_[r].items;
+    area += items.area;
+    top = std::min(top, items.top);
+    bottom = std::max(bottom, items.bottom);
+  }
+  if (top >= bottom) {
+    return;
+  }
+  const int rows = bottom - top;
+  const int threads = WorkerPool::threads();
+  const bool parallel = threads > 1 && area >= kParallelPixels;
+  int bandRows = kBandRows;
+  if (parallel) {
+    bandRows = std::clamp(rows / (threads * kBandsPerThread), kMinBandRows, kBandRows);
+  }
+  bin(top, rows, bandRows);
+  const int bands = static_cast<int>(bandStarts_.size()) - 1;
+  parallelFor(bands, parallel, [&](int band) {
+    const auto b = static_cast<std::size_t>(band);
+    if (bandStarts_[b] == bandStarts_[b + 1]) {
+      return;
+    }
+    const int first = top + band * bandRows;
+    const int last = std::min(first + bandRows, bottom);
+    thread_local FastQuads::Scratch scratch;  // kept from draw to draw
+    const std::uint32_t end = bandStarts_[b + 1];
+    for (std::uint32_t e = bandStarts_[b]; e < end; ++e) {
+      if (bandEntries_[e].rows.write) {
+        bandEntries_[e].rows.render(first, last);
+        continue;
+      }
+      Run& run = runs_[bandEntries_[e].run];
+      const ItemList::Ref& ref = run.items.order[bandEntries_[e].ref];
+      const DrawPipeline& pipeline = *pipelineAt_[ref.pipeline];
+      SpanRenderer spans(pipeline);
+      if (ref.kind == ItemList::Kind::Triangle) {
+        const TriangleItem& item = run.items.triangles[ref.index];
+        if (item.pairsWithNext && e + 1 < end && pairs(bandEntries_[e], bandEntries_[e + 1])) {
+          spans.renderPair(item, run.items.triangles[ref.index + 1], first, last);
+          ++e;
+        } else {
+          spans.render(item, first, last);
+        }
+      } else {
+        FastQuads(pipeline, run.taps).render(run.items.quads[ref.index], first, last, scratch);
+      }
+    }
+  });
+}
+
+}  // namespace platform::d3d9

@@ -1,0 +1,166 @@
+#pragma once
+// Turns draws into pixels. The device validates every draw and hands it
+// over fully described (DrawCall.h); the rasterizer owns nothing of the
+// device and calls nothing back. It is a plain class on purpose: the inner
+// loops it runs work on 32-bit pixels and must not pay a virtual call per
+// pixel.
+//
+// A draw goes through these steps (one file each):
+//   DrawPipeline        states compiled once: stages (or the shaders' shading
+//                       routine, ShadingRoutines), samplers, tests, blend
+//   TextureCache        textures as 32-bit texels; DXT, other formats and
+//                       automatic mip levels converted or built on demand;
+//                       small levels' 2x2 blocks for bilinear (TexelCells)
+//   VertexProcessor     transform, varyings, clip-plane distances
+//   PrimitiveAssembler  primitive walking, culling, Clipper, fill modes
+//   TriangleSetup       edges (top-left rule) and attribute planes
+//   FastQuad            axis-aligned textured quads, fused span loops
+//   SpanRenderer        the general per-pixel path, a chunk at a time, and
+//                       fused rows for turned and scaled sprites
+//   RasterKernels       the SIMD inner loops (SSE2; AVX2, AVX-512 when present)
+// Pixels are drawn band by band: a band of rows is small enough to stay in
+// the processor's cache while every item reaching it is drawn there, in
+// order. Large draws are spread over the worker pool's threads
+// (WorkerPool.h; OMP_NUM_THREADS is honoured): primitives are assembled
+// in runs of a fixed length, and bands drawn side by side; the pixels
+// never depend on the number of threads.
+//
+// A draw in runs of one texture each (drawRuns: a batch of sprites) is
+// held and drawn together: each run is compiled and assembled as it comes,
+// and the items of all of them are then drawn band by band, so that a band
+// of the target stays in the cache for every item that reaches it, not for
+// one run's, and the threads share one job for the whole batch instead of
+// one a run. The vertices are read and transformed once for all runs.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <platform/d3d9/rasterizer/DrawPipeline.h>
+#include <platform/d3d9/rasterizer/PrimitiveAssembler.h>
+#include <platform/d3d9/sampling/TextureCache.h>
+#include <platform/d3d9/state/DrawCall.h>
+
+namespace platform::d3d9 {
+
+class Rasterizer {
+ public:
+  struct Stats {
+    std::uint64_t draws = 0;
+    std::uint64_t primitives = 0;
+  };
+
+  // Draws `call` into its targets. The device guarantees: every index lies
+  // inside `call.vertices`; target 0 exists, the other targets have its
+  // size, the depth buffer (when bound) is at least as large; the viewport
+  // lies inside target 0.
+  void draw(const DrawCall& call);
+
+  // Primitives of a draw that sample their own texture on sampler 0.
+  struct TextureRun {
+    TextureView texture;
+    UINT primitives = 0;
+  };
+  // Draws the primitives of `call` in runs of at least one primitive, one
+  // after the other (they add up to call.primitiveCount), each sampling its
+  // run's texture on sampler 0 (set into call.textures[0]):
+  // the pixels and counts of drawing each run as a draw of its own, in
+  // order. The runs are held, each assembled on the calling thread as it
+  // comes, and drawn together before it returns: every band of the target
+  // receives its items in the order they were drawn, and the other threads
+  // are woken once, for the bands of all of them. Runs shaded by routines,
+  // which read the state while they shade, are drawn at once, the runs
+  // held before them first. The vertices are processed once for every run
+  // whose textures lay out the varyings alike. Sprites of many textures
+  // draw this way.
+  void drawRuns(DrawCall& call, const std::vector<TextureRun>& runs);
+
+  const Stats& stats() const { return stats_; }
+
+  // A texture's images are about to go: what the cache made from them is
+  // dropped.
+  void forgetTexture(const Image* images, std::size_t count);
+  std::size_t cachedWords() const { return cache_.heldWords(); }
+
+ private:
+  // The items of one run of primitives and the column taps of its quads.
+  // Small held draws share a run, each item naming its pipeline.
+  struct Run {
+    ItemList items;
+    ColumnTaps taps;
+    UINT primitives = 0;
+  };
+
+  // An item of a run, listed in every band it reaches. A quad read in
+  // place carries its rows, worked out once: a band draws it from the
+  // entry alone, reading its entries one after the other.
+  struct BandEntry {
+    QuadRows rows;
+    std::uint32_t run;
+    std::uint32_t ref;
+  };
+
+  // Pipelines that held runs keep, at most; a run needing one more has
+  // the held ones drawn first.
+  static constexpr std::size_t kHeldPipelines = 16;
+
+  // A held draw's pipeline and what it was compiled from besides the
+  // states, which all held draws share: the textures and sampler states.
+  struct HeldPipeline {
+    DrawPipeline pipeline;
+    std::array<TextureView, kSamplerSlots> textures;
+    std::array<std::array<DWORD, kSamplerStateSlots>, kSamplerSlots> samplerStates;
+
+    // Whether the call's textures and samplers compile to this pipeline.
+    bool samples(const DrawCall& call) const;
+  };
+
+  bool begin(const DrawCall& call);
+  void drawPrimitives(const DrawCall& call, UINT first, UINT count);
+  void drawNow(const DrawCall& call, const DrawPipeline& pipeline, UINT first, UINT count);
+  void prepare(const DrawCall& call, std::uint8_t pipeline, UINT first, UINT count);
+  int findHeld(const DrawCall& call) const;
+  std::uint8_t keep(const DrawCall& call, const DrawPipeline& pipeline);
+  void drawHeld();
+  void assemble(const DrawCall& call, std::uint8_t pipeline, UINT first, UINT count);
+  void bin(int top, int rows, int bandRows);
+  BandEntry entryOf(std::uint32_t run, std::uint32_t ref) const;
+  bool pairs(const BandEntry& entry, const BandEntry& next) const;
+  void execute();
+
+  Stats stats_;
+  TextureCache cache_;
+  PipelineCache pipelines_;
+  ProcessedVertices vertices_;
+  // The varyings vertices_ holds for the draw in hand; none after a
+  // routine's vertex part, whose records no other pipeline shares.
+  std::optional<VaryingLayout> processed_;
+  std::vector<Run> runs_;
+  std::size_t runCount_ = 0;  // assembled and not yet drawn
+  bool holding_ = false;
+  // The pipelines of the held draws, each once: [0, heldCount_) are in use.
+  std::vector<std::unique_ptr<HeldPipeline>> held_;
+  std::size_t heldCount_ = 0;
+  // By the number items name (ItemList::Ref::pipeline): the held ones, or
+  // at 0 the pipeline of a draw that is not held.
+  std::array<const DrawPipeline*, kHeldPipelines> pipelineAt_{};
+  std::vector<std::uint32_t> bandStarts_;  // band b's entries: [starts[b], starts[b + 1])
+  std::vector<BandEntry> bandEntries_;
+  std::vector<std::uint32_t> bandNext_;  // where binning puts each band's next entry
+  struct ItemBands {
+    std::uint32_t first;
+    std::uint32_t last;
+  };
+  std::vector<ItemBands> itemBands_;  // binning's bands of each item, in item order
+};
+
+// For tests and measurements: with fast paths off every primitive takes the
+// general path; the SIMD kernels can be chosen by name ("sse2", "avx2",
+// "avx512"; empty for the widest available, false when this processor
+// cannot run them). Neither changes a pixel, only the speed.
+void useRasterizerFastPaths(bool enabled);
+bool useRasterKernels(const char* name);
+
+}  // namespace platform::d3d9

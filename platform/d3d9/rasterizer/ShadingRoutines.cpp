@@ -1,0 +1,351 @@
+#include "platform/d3d9/rasterizer/ShadingRoutines.h"
+
+#include <algorithm>
+#include <deque>
+#include <functional>
+#include <map>
+#include <mutex>
+
+#include <platform/d3d9/kernels/PixelMath.h>
+#include <platform/d3d9/kernels/RasterKernels.h>
+#include <platform/d3d9/rasterizer/SpanRenderer.h>
+#include <platform/d3d9/sampling/FloatSampler.h>
+
+namespace platform::d3d9 {
+namespace {
+
+constexpr DWORD kVersion = 0x0200;
+constexpr DWORD kCommentToken = 0xFFFE;
+constexpr DWORD kEndToken = 0x0000FFFF;
+
+// The attributes of the sprite routines and of the fallback.
+constexpr int kColor = 0;  // red, green, blue, alpha
+constexpr int kUv = 4;
+constexpr int kSlot = 6;
+constexpr int kSpriteVaryings = 7;
+constexpr int kFallbackVaryings = 6;
+
+// The sprite routines' constant registers.
+constexpr int kView = 0;
+constexpr int kProjection = 4;
+constexpr int kViewInverse = 8;
+
+void copyAttributes(const RoutineVertex& in, float* out) {
+  std::copy(in.color, in.color + 4, out + kColor);
+  out[kUv] = in.texcoord[0][0];
+  out[kUv + 1] = in.texcoord[0][1];
+}
+
+void spriteAttributes(const RoutineVertex& in, float* out) {
+  copyAttributes(in, out);
+  out[kSlot] = in.texcoord[1][0];
+}
+
+// v times the matrix whose rows are the four registers from `m`.
+void rowTimes(const float* v, const std::array<float, 4>* m, float* out) {
+  for (std::size_t c = 0; c < 4; ++c) {
+    out[c] = v[0] * m[0][c] + v[1] * m[1][c] + v[2] * m[2][c] + v[3] * m[3][c];
+  }
+}
+
+void fallbackVertex(const RoutineVertex& in, const std::array<float, 4>*, float*, float* out) {
+  copyAttributes(in, out);
+}
+
+void sprite2DVertex(const RoutineVertex& in, const std::array<float, 4>*, float* position,
+                    float* out) {
+  // Pixel centres lie on whole coordinates: a corner on a whole pixel
+  // moves to that pixel's edge.
+  position[0] = in.position[0] - 0.5f;
+  position[1] = in.position[1] - 0.5f;
+  position[2] = in.position[2];
+  position[3] = in.position[3];
+  spriteAttributes(in, out);
+}
+
+void sprite3DVertex(const RoutineVertex& in, const std::array<float, 4>* constants, float* position,
+                    float* out) {
+  const float* p = in.position;
+  const float* centre = in.texcoord[2];
+  // The corner's offset from the centre is a direction: turned, not moved.
+  const float offset[4] = {p[0] - centre[0], p[1] - centre[1], p[2] - centre[2], 0.0f};
+  float turned[4];
+  rowTimes(offset, constants + kViewInverse, turned);
+  const float world[4] = {centre[0] + turned[0], centre[1] + turned[1], centre[2] + turned[2],
+                          p[3]};
+  float view[4];
+  rowTimes(world, constants + kView, view);
+  rowTimes(view, constants + kProjection, position);
+  spriteAttributes(in, out);
+}
+
+void colorsOf(const RoutinePixels& pixels, std::uint32_t* out) {
+  const float* r = pixels.varying(kColor);
+  const float* g = pixels.varying(kColor + 1);
+  const float* b = pixels.varying(kColor + 2);
+  const float* a = pixels.varying(kColor + 3);
+  for (int i = 0; i < pixels.count(); ++i) {
+    out[i] = packArgb(unitToByte(a[i]), unitToByte(r[i]), unitToByte(g[i]), unitToByte(b[i]));
+  }
+}
+
+void fallbackPixel(const RoutinePixels& pixels, std::uint32_t* colors, std::uint8_t*) {
+  std::uint32_t texels[kSpanChunk];
+  std::uint32_t diffuse[kSpanChunk];
+  pixels.sample(0, 0, pixels.count(), texels);
+  colorsOf(pixels, diffuse);
+  rasterKernels().modulate(texels, diffuse, pixels.count(), colors);
+}
+
+// The sampler a slot coordinate picks: interpolation may leave it a
+// little off the whole number every corner carries.
+int slotOf(float slot) {
+  if (!(slot >= 0.5f)) {
+    return 0;  // NaN as well
+  }
+  if (slot >= 2.5f) {
+    return 3;
+  }
+  return slot >= 1.5f ? 2 : 1;
+}
+
+template <bool kAlphaTest>
+void spritePixel(const RoutinePixels& pixels, std::uint32_t* colors, std::uint8_t* live) {
+  const int count = pixels.count();
+  const float* slots = pixels.varying(kSlot);
+  std::uint32_t texels[kSpanChunk];
+  for (int i = 0; i < count;) {
+    const int slot = slotOf(slots[i]);
+    int end = i + 1;
+    while (end < count && slotOf(slots[end]) == slot) {
+      ++end;
+    }
+    pixels.sample(slot, i, end - i, texels + i);
+    i = end;
+  }
+  std::uint32_t diffuse[kSpanChunk];
+  colorsOf(pixels, diffuse);
+  rasterKernels().modulate(texels, diffuse, count, colors);
+  if constexpr (kAlphaTest) {
+    for (int i = 0; i < count; ++i) {
+      if (alphaOf(colors[i]) < kRoutineAlphaThreshold) {
+        live[i] = 0;
+      }
+    }
+  }
+}
+
+ShadingRoutine spriteRoutine(const char* name, RoutinePositions positions, bool alphaTest) {
+  ShadingRoutine r;
+  r.name = name;
+  r.positions = positions;
+  r.varyings = kSpriteVaryings;
+  r.texcoord = kUv;
+  r.samplers = 0xF;
+  r.discards = alphaTest;
+  r.vertex = positions == RoutinePositions::Screen ? sprite2DVertex : sprite3DVertex;
+  r.pixel = alphaTest ? spritePixel<true> : spritePixel<false>;
+  return r;
+}
+
+ShadingRoutine makeFallback() {
+  ShadingRoutine r;
+  r.name = "fallback";
+  r.varyings = kFallbackVaryings;
+  r.texcoord = kUv;
+  r.samplers = 0x1;
+  r.vertex = fallbackVertex;
+  r.pixel = fallbackPixel;
+  return r;
+}
+
+bool validName(std::string_view name) {
+  return !name.empty() && name.size() <= kMaxRoutineName &&
+         name.find('\0') == std::string_view::npos;
+}
+
+bool valid(const ShadingRoutine& r) {
+  const bool sampling = r.texcoord >= 0 && r.texcoord + 2 <= r.varyings;
+  const bool pixelPart = r.shade ? r.outputs >= 1 && r.outputs <= kRoutineOutputs
+                                 : r.pixel != nullptr && r.outputs == 0;
+  // The 32-bit part samples at its texture coordinates.
+  const bool samplersFit = r.shade ? r.samplers <= 0xFFFF : (r.samplers == 0 || sampling);
+  return validName(r.name) && r.vertex && pixelPart && r.varyings >= 0 &&
+         r.varyings <= kMaxVaryings && r.samplers <= 0xFFFF && r.vertexSamplers <= 0xF &&
+         (r.texcoord == -1 || sampling) && samplersFit;
+}
+
+class Registry {
+ public:
+  Registry() {
+    add(spriteRoutine("Render2D", RoutinePositions::Screen, false));
+    add(spriteRoutine("Render2DAlpha", RoutinePositions::Screen, false));
+    add(spriteRoutine("Render3D", RoutinePositions::Clip, false));
+    add(spriteRoutine("Render3DAlpha", RoutinePositions::Clip, false));
+    add(spriteRoutine("Render3DAlphaTest", RoutinePositions::Clip, true));
+  }
+
+  bool add(const ShadingRoutine& routine) {
+    std::lock_guard lock(mutex_);
+    if (!valid(routine) || byName_.count(routine.name)) {
+      return false;
+    }
+    // A deque never moves what it holds: shaders keep pointers.
+    routines_.push_back(routine);
+    byName_.emplace(routine.name, &routines_.back());
+    return true;
+  }
+
+  const ShadingRoutine* find(std::string_view name) {
+    std::lock_guard lock(mutex_);
+    const auto it = byName_.find(name);
+    return it == byName_.end() ? nullptr : it->second;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::deque<ShadingRoutine> routines_;
+  std::map<std::string, const ShadingRoutine*, std::less<>> byName_;
+};
+
+Registry& registry() {
+  static Registry instance;
+  return instance;
+}
+
+}  // namespace
+
+void RoutineVertex::fetch(int s, float u, float v, float lod, float* rgba) const {
+  if (!samplers || s < 0 || s >= kRoutineVertexSamplers) {
+    std::fill(rgba, rgba + 4, 1.0f);
+    return;
+  }
+  const SamplerSetup& sampler = samplers[s];
+  sampleFloats(sampler, chooseLod(sampler, lod), &u, &v, 1, rgba);
+}
+
+const std::array<float, 4>* RoutinePixels::constants() const {
+  return pipeline_.pixelConstants;
+}
+
+void RoutinePixels::sampleFloats(int s, int k, int first, int n, float* rgba) const {
+  if (s < 0 || s >= static_cast<int>(kPixelSamplers)) {
+    std::fill(rgba, rgba + 4 * static_cast<std::ptrdiff_t>(n), 1.0f);
+    return;
+  }
+  const SamplerSetup& sampler = pipeline_.samplers[static_cast<std::size_t>(s)];
+  const float* u = varying(k) + first;
+  const float* v = varying(k + 1) + first;
+  forEachLodRun(sampler, item_, k, u, v, w_ + first, n,
+                [&](int at, int run, const LodChoice& choice) {
+                  d3d9::sampleFloats(sampler, choice, u + at, v + at, run, rgba + 4 * at);
+                });
+}
+
+void RoutinePixels::sampleFloatsAt(int s, int n, const float* u, const float* v, float lod,
+                                   float* rgba) const {
+  if (s < 0 || s >= static_cast<int>(kPixelSamplers)) {
+    std::fill(rgba, rgba + 4 * static_cast<std::ptrdiff_t>(n), 1.0f);
+    return;
+  }
+  const SamplerSetup& sampler = pipeline_.samplers[static_cast<std::size_t>(s)];
+  d3d9::sampleFloats(sampler, chooseLod(sampler, lod), u, v, n, rgba);
+}
+
+void RoutinePixels::textureSize(int s, int& width, int& height) const {
+  width = 0;
+  height = 0;
+  if (s < 0 || s >= static_cast<int>(kPixelSamplers)) {
+    return;
+  }
+  const SamplerSetup& sampler = pipeline_.samplers[static_cast<std::size_t>(s)];
+  if (sampler.hasTexels() || sampler.hasFloats()) {
+    width = sampler.width;
+    height = sampler.height;
+  }
+}
+
+void RoutinePixels::sampleCube(int s, int n, const float* x, const float* y, const float* z,
+                               float lod, float* rgba) const {
+  if (s < 0 || s >= static_cast<int>(kPixelSamplers)) {
+    std::fill(rgba, rgba + 4 * static_cast<std::ptrdiff_t>(n), 1.0f);
+    return;
+  }
+  d3d9::sampleCube(pipeline_.samplers[static_cast<std::size_t>(s)], lod, x, y, z, n, rgba);
+}
+
+void RoutinePixels::sample(int s, int first, int n, std::uint32_t* out) const {
+  const auto stage = static_cast<std::size_t>(s);
+  const int t = s >= 0 && stage < kTextureStages ? pipeline_.varyings.texcoord[stage] : -1;
+  if (t < 0 || !pipeline_.samplers[stage].hasTexels()) {
+    std::fill(out, out + n, 0xFFFFFFFFu);
+    return;
+  }
+  sampleVaryings(pipeline_.samplers[stage], item_, item_.lod[stage], t, varying(t) + first,
+                 varying(t + 1) + first, w_ + first, n, out);
+}
+
+bool registerShadingRoutine(const ShadingRoutine& routine) {
+  return registry().add(routine);
+}
+
+const ShadingRoutine* findShadingRoutine(std::string_view name) {
+  return registry().find(name);
+}
+
+const ShadingRoutine& fallbackShadingRoutine() {
+  static const ShadingRoutine fallback = makeFallback();
+  return fallback;
+}
+
+std::vector<DWORD> routineShaderTokens(DWORD kind, std::string_view name) {
+  if ((kind != kVertexShaderKind && kind != kPixelShaderKind) || !validName(name)) {
+    return {};
+  }
+  const std::size_t nameWords = name.size() / 4 + 1;  // room for the ending 0 byte
+  const auto follows = static_cast<DWORD>(1 + nameWords);
+  std::vector<DWORD> tokens = {(kind << 16) | kVersion, (follows << 16) | kCommentToken,
+                               kRoutineMagic};
+  for (std::size_t w = 0; w < nameWords; ++w) {
+    DWORD word = 0;
+    for (std::size_t b = 0; b < 4 && 4 * w + b < name.size(); ++b) {
+      word |= static_cast<DWORD>(static_cast<unsigned char>(name[4 * w + b])) << (8 * b);
+    }
+    tokens.push_back(word);
+  }
+  tokens.push_back(kEndToken);
+  return tokens;
+}
+
+bool routineNameOf(const std::vector<DWORD>& tokens, std::string& name) {
+  if (tokens.size() < 4 || (tokens[1] & 0xFFFF) != kCommentToken || tokens[2] != kRoutineMagic) {
+    return false;
+  }
+  const std::size_t end = 2 + ((tokens[1] >> 16) & 0x7FFF);  // one past the comment
+  if (end > tokens.size()) {
+    return false;
+  }
+  std::string read;
+  for (std::size_t i = 3; i < end; ++i) {
+    for (int b = 0; b < 4; ++b) {
+      const char c = static_cast<char>((tokens[i] >> (8 * b)) & 0xFF);
+      if (c == '\0') {
+        name = read;
+        return !read.empty();
+      }
+      read.push_back(c);
+    }
+  }
+  return false;  // never ended
+}
+
+const ShadingRoutine* routineOfTokens(const std::vector<DWORD>& tokens) {
+  std::string name;
+  if (!routineNameOf(tokens, name)) {
+    return nullptr;
+  }
+  const ShadingRoutine* routine = findShadingRoutine(name);
+  return routine ? routine : &fallbackShadingRoutine();
+}
+
+}  // namespace platform::d3d9

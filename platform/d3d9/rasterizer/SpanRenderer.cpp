@@ -1,0 +1,380 @@
+#include "platform/d3d9/rasterizer/SpanRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include <platform/d3d9/kernels/PixelMath.h>
+#include <platform/d3d9/kernels/RasterKernels.h>
+
+namespace platform::d3d9 {
+namespace {
+
+void toColors(const std::array<std::array<float, kSpanChunk>, kMaxVaryings>& v, int first,
+              int count, std::uint32_t* out) {
+  const float* r = v[static_cast<std::size_t>(first)].data();
+  const float* g = v[static_cast<std::size_t>(first + 1)].data();
+  const float* b = v[static_cast<std::size_t>(first + 2)].data();
+  const float* a = v[static_cast<std::size_t>(first + 3)].data();
+  for (int i = 0; i < count; ++i) {
+    out[i] = packArgb(unitToByte(a[i]), unitToByte(r[i]), unitToByte(g[i]), unitToByte(b[i]));
+  }
+}
+
+// The one colour a texture-x-diffuse program modulates by, as a word for
+// the fused loops: channels the program leaves alone are white.
+std::uint32_t modulation(const TextureTimesDiffuse& shape, std::uint32_t diffuse) {
+  return ((shape.modulateColor ? diffuse : 0xFFFFFFFFu) & 0x00FFFFFFu) |
+         ((shape.modulateAlpha ? diffuse : 0xFFFFFFFFu) & 0xFF000000u);
+}
+
+}  // namespace
+
+void sampleVaryings(const SamplerSetup& sampler, const TriangleItem& item, float lod, int t,
+                    const float* u, const float* v, const float* w, int count, std::uint32_t* out) {
+  if (!std::isnan(lod)) {
+    sampleRun(sampler, chooseLod(sampler, lod), u, v, count, out);
+    return;
+  }
+  forEachLodRun(sampler, item, t, u, v, w, count, [&](int first, int n, const LodChoice& choice) {
+    sampleRun(sampler, choice, u + first, v + first, n, out + first);
+  });
+}
+
+// Derivatives of u = U w with U and 1/w = Q planes: du/dx = (dU/dx - u dQ/dx) w.
+LodChoice perspectiveLod(const SamplerSetup& sampler, const AttributePlane& pu,
+                         const AttributePlane& pv, const AttributePlane& q, float u, float v,
+                         float w) {
+  const float dudx = (pu.dx - u * q.dx) * w;
+  const float dudy = (pu.dy - u * q.dy) * w;
+  const float dvdx = (pv.dx - v * q.dx) * w;
+  const float dvdy = (pv.dy - v * q.dy) * w;
+  return chooseLod(sampler, footprintLod(sampler, dudx, dvdx, dudy, dvdy));
+}
+
+void SpanRenderer::render(const TriangleItem& item, int top, int bottom) {
+  AffineSetup affine;
+  if (prepareAffine(item, affine)) {
+    renderAffine(affine, item, nullptr, top, bottom);
+    return;
+  }
+  const int first = std::max(top, item.top);
+  const int last = std::min(bottom, item.bottom);
+  for (int y = first; y < last; ++y) {
+    int x0 = 0;
+    int x1 = 0;
+    if (!item.span(y, x0, x1)) {
+      continue;
+    }
+    for (int x = x0; x < x1; x += kSpanChunk) {
+      run(item, y, x, std::min(kSpanChunk, x1 - x));
+    }
+  }
+}
+
+void SpanRenderer::renderPair(const TriangleItem& a, const TriangleItem& b, int top, int bottom) {
+  AffineSetup first;
+  AffineSetup second;
+  if (prepareAffine(a, first) && prepareAffine(b, second) && sameSampling(first, second)) {
+    renderAffine(first, a, &b, top, bottom);
+    return;
+  }
+  render(a, top, bottom);
+  render(b, top, bottom);
+}
+
+// The fused write (texture x one colour, nothing tested) of an item
+// without perspective, reading one level with addressing the fused
+// kernels handle, needs no per-pixel arrays: its rows go straight through
+// RasterKernels::affineRows, which computes what run() would.
+bool SpanRenderer::prepareAffine(const TriangleItem& item, AffineSetup& setup) const {
+  const int t = p_.varyings.texcoord[0];
+  if (!p_.fusedWrite || !(item.flatDiffuse || p_.varyings.diffuse < 0) || item.perspective ||
+      t < 0 || std::isnan(item.lod[0])) {
+    return false;
+  }
+  const SamplerSetup& sampler = p_.samplers[0];
+  const LodChoice choice = chooseLod(sampler, item.lod[0]);
+  if (choice.next >= 0 || !fusedLevel(sampler, choice.level, setup.level)) {
+    return false;
+  }
+  setup.linear = choice.filter == Filter::Linear;
+  setup.blend = p_.blend.mode == Blend::Mode::SourceOver;
+  setup.color = modulation(p_.shape, item.diffuse);
+  return true;
+}
+
+bool SpanRenderer::sameSampling(const AffineSetup& a, const AffineSetup& b) {
+  const LevelView& l = a.level;
+  const LevelView& m = b.level;
+  return l.texels == m.texels && l.width == m.width && l.height == m.height && l.pitch == m.pitch &&
+         l.alphaOr == m.alphaOr && l.wrapU == m.wrapU && l.wrapV == m.wrapV &&
+         a.linear == b.linear && a.blend == b.blend && a.color == b.color;
+}
+
+AffinePiece SpanRenderer::pieceAt(const TriangleItem& item, int y) const {
+  const auto t = static_cast<std::size_t>(p_.varyings.texcoord[0]);
+  const AttributePlane& u = item.varyings[t];
+  const AttributePlane& v = item.varyings[t + 1];
+  // As interpolate() starts a row.
+  const float py = static_cast<float>(y);
+  return {u.origin + u.dy * (py - item.refY), u.dx, v.origin + v.dy * (py - item.refY), v.dx,
+          item.refX};
+}
+
+// Item a's rows, and b's (when not null) drawn after a's on each row: a
+// row where the two meet becomes one span, the rest one span each.
+void SpanRenderer::renderAffine(const AffineSetup& setup, const TriangleItem& a,
+                                const TriangleItem* b, int top, int bottom) {
+  const SurfaceView& target = p_.blend.target;
+  const RasterKernels& kernels = rasterKernels();
+  AffineSpan spans[kAffineSpans];
+  int count = 0;
+  const auto add = [&](std::uint32_t* row, int x0, int x1, int split, const AffinePiece& left,
+                       const AffinePiece& right) {
+    spans[count++] = {row + x0, x0, x1 - x0, split, left, right};
+    if (count == kAffineSpans) {
+      kernels.affineRows(setup, spans, count);
+      count = 0;
+    }
+  };
+  const int first = std::max(top, b ? std::min(a.top, b->top) : a.top);
+  const int last = std::min(bottom, b ? std::max(a.bottom, b->bottom) : a.bottom);
+  const auto spanOf = [](const TriangleItem& item, int y, int& x0, int& x1) {
+    return y >= item.top && y < item.bottom && item.span(y, x0, x1);
+  };
+  for (int y = first; y < last; ++y) {
+    int ax0 = 0, ax1 = 0, bx0 = 0, bx1 = 0;
+    const bool inA = spanOf(a, y, ax0, ax1);
+    const bool inB = b && spanOf(*b, y, bx0, bx1);
+    auto* row = reinterpret_cast<std::uint32_t*>(target.bits +
+                                                 static_cast<std::ptrdiff_t>(y) * target.pitch);
+    if (inA && inB && (ax1 == bx0 || bx1 == ax0)) {
+      const bool aLeft = ax1 == bx0;
+      add(row, std::min(ax0, bx0), std::max(ax1, bx1), aLeft ? bx0 : ax0,
+          pieceAt(aLeft ? a : *b, y), pieceAt(aLeft ? *b : a, y));
+      continue;
+    }
+    if (inA) {
+      const AffinePiece piece = pieceAt(a, y);
+      add(row, ax0, ax1, ax1, piece, piece);
+    }
+    if (inB) {
+      const AffinePiece piece = pieceAt(*b, y);
+      add(row, bx0, bx1, bx1, piece, piece);
+    }
+  }
+  if (count > 0) {
+    kernels.affineRows(setup, spans, count);
+  }
+}
+
+void SpanRenderer::evaluate(const TriangleItem& item, const AttributePlane& plane, int y, int x,
+                            int count, float* out) {
+  rasterKernels().planeRow(plane.origin + plane.dy * (static_cast<float>(y) - item.refY), plane.dx,
+                           item.refX, x, count, out);
+}
+
+void SpanRenderer::interpolate(const TriangleItem& item, int y, int x, int count) {
+  // Every plane along the row as evaluate() starts it; with perspective the
+  // kernel takes them all in one pass, w first.
+  const auto along = [&](const AttributePlane& plane, float* out) {
+    return PlaneRow{plane.origin + plane.dy * (static_cast<float>(y) - item.refY), plane.dx, out};
+  };
+  PlaneRow rows[kMaxVaryings];
+  int rowCount = 0;
+  const auto varying = [&](int k) {
+    const auto v = static_cast<std::size_t>(k);
+    rows[rowCount++] = along(item.varyings[v], varyings_[v].data());
+  };
+  const VaryingLayout& layout = p_.varyings;
+  if (p_.routine) {
+    // The routine's attributes are its own: all of them are read.
+    for (int k = 0; k < layout.count; ++k) {
+      varying(k);
+    }
+  } else {
+    if (layout.diffuse >= 0 && !item.flatDiffuse) {
+      for (int c = 0; c < 4; ++c) {
+        varying(layout.diffuse + c);
+      }
+    }
+    if (layout.specular >= 0) {
+      for (int c = 0; c < 4; ++c) {
+        varying(layout.specular + c);
+      }
+    }
+    for (int t : layout.texcoord) {
+      if (t >= 0) {
+        varying(t);
+        varying(t + 1);
+      }
+    }
+  }
+  // A routine's attributes go on to whole kRoutineLanes (RoutinePixels::wholeCount).
+  static_assert(kSpanChunk % kRoutineLanes == 0);
+  const int whole = p_.routine ? wholeRoutineLanes(count) : count;
+  const RasterKernels& kernels = rasterKernels();
+  if (item.perspective) {
+    kernels.perspectiveRows(along(item.inverseW, w_), rows, rowCount, item.refX, x, whole);
+  } else {
+    for (int k = 0; k < rowCount; ++k) {
+      kernels.planeRow(rows[k].origin, rows[k].step, item.refX, x, whole, rows[k].out);
+    }
+  }
+  if (p_.depthStencil.depthTest && !p_.testsFirst) {
+    evaluate(item, item.depth, y, x, count, depth_);
+  }
+}
+
+void SpanRenderer::sampleStage(const TriangleItem& item, std::size_t stage, int count) {
+  const int t = p_.varyings.texcoord[stage];
+  sampleVaryings(
+      p_.samplers[stage], item, item.lod[stage], t, varyings_[static_cast<std::size_t>(t)].data(),
+      varyings_[static_cast<std::size_t>(t + 1)].data(), w_, count, textures_[stage].data());
+}
+
+void SpanRenderer::shade(const TriangleItem& item, int count) {
+  const VaryingLayout& layout = p_.varyings;
+  const StageProgram& program = p_.program;
+  StageInputs inputs;
+  if (layout.diffuse >= 0) {
+    if (item.flatDiffuse) {
+      std::fill(diffuse_, diffuse_ + count, item.diffuse);
+    } else {
+      toColors(varyings_, layout.diffuse, count, diffuse_);
+    }
+    inputs.diffuse = diffuse_;
+  }
+  if (layout.specular >= 0) {
+    toColors(varyings_, layout.specular, count, specular_);
+    inputs.specular = specular_;
+  }
+  for (std::size_t s = 0; s < kTextureStages; ++s) {
+    if (layout.texcoord[s] >= 0) {
+      sampleStage(item, s, count);
+      inputs.texture[s] = textures_[s].data();
+    }
+  }
+  const TextureTimesDiffuse& shape = p_.shape;
+  if (!shape.matches || !inputs.texture[0]) {
+    runStages(program, inputs, count, colors_);
+    return;
+  }
+  const std::uint32_t* texture = inputs.texture[0];
+  if (!shape.modulateColor && !shape.modulateAlpha) {
+    std::memcpy(colors_, texture, static_cast<std::size_t>(count) * 4);
+    return;
+  }
+  const std::uint32_t keep =
+      (shape.modulateColor ? 0x00FFFFFFu : 0) | (shape.modulateAlpha ? 0xFF000000u : 0);
+  const std::uint32_t* factor = diffuse_;
+  std::uint32_t partial[kSpanChunk];
+  if (keep != 0xFFFFFFFFu) {
+    for (int i = 0; i < count; ++i) {
+      partial[i] = (diffuse_[i] & keep) | ~keep;
+    }
+    factor = partial;
+  }
+  rasterKernels().modulate(texture, factor, count, colors_);
+}
+
+void SpanRenderer::run(const TriangleItem& item, int y, int x, int count) {
+  if (p_.testsFirst) {
+    testFirst(item, y, x, count);
+  } else {
+    shadeRun(item, y, x, count);
+  }
+}
+
+void SpanRenderer::testFirst(const TriangleItem& item, int y, int x, int count) {
+  const DepthStencil& ds = p_.depthStencil;
+  if (ds.depthTest) {
+    evaluate(item, item.depth, y, x, count, depth_);
+  }
+  std::uint8_t passed[kSpanChunk];
+  std::memset(passed, 1, static_cast<std::size_t>(count));
+  depthStencilRun(ds, x, y, count, depth_, item.counterClockwise, passed);
+  for (int i = 0; i < count;) {
+    if (!passed[i]) {
+      ++i;
+      continue;
+    }
+    int end = i + 1;
+    while (end < count && passed[end]) {
+      ++end;
+    }
+    shadeRun(item, y, x + i, end - i);
+    i = end;
+  }
+}
+
+void SpanRenderer::shadeRun(const TriangleItem& item, int y, int x, int count) {
+  interpolate(item, y, x, count);
+  if (p_.fusedWrite && (item.flatDiffuse || p_.varyings.diffuse < 0)) {
+    sampleStage(item, 0, count);
+    const RasterKernels& k = rasterKernels();
+    const Blend& b = p_.blend;
+    const RowSpan row{reinterpret_cast<std::uint32_t*>(
+                          b.target.bits + static_cast<std::ptrdiff_t>(y) * b.target.pitch) +
+                          x,
+                      textures_[0].data(), count};
+    (b.mode == Blend::Mode::SourceOver ? k.blendRows : k.copyRows)(
+        &row, 1, 0, modulation(p_.shape, item.diffuse));
+    return;
+  }
+  if (p_.needsLiveMask()) {
+    std::memset(live_, 1, static_cast<std::size_t>(count));
+  }
+  const RoutinePixels pixels(p_, item, varyings_[0].data(), kSpanChunk, w_, x, y, count);
+  if (p_.routine && p_.routine->shade) {
+    shadeFloats(item, pixels);
+    return;
+  }
+  if (p_.routine) {
+    p_.routine->pixel(pixels, colors_, live_);
+  } else {
+    shade(item, count);
+  }
+  writeRun(p_.blend, x, y, count, colors_, test(item, pixels));
+}
+
+// The alpha test on colors_, depth and stencil: which pixels stay; null
+// when every pixel does (always, when they were tested first).
+const std::uint8_t* SpanRenderer::test(const TriangleItem& item, const RoutinePixels& pixels) {
+  if (!p_.needsLiveMask() || p_.testsFirst) {
+    return nullptr;
+  }
+  if (p_.testsAlpha()) {
+    alphaTestRun(p_.alphaTest, colors_, pixels.count(), live_);
+  }
+  if (p_.depthStencil.active) {
+    depthStencilRun(p_.depthStencil, pixels.x(), pixels.y(), pixels.count(), depth_,
+                    item.counterClockwise, live_);
+  }
+  return live_;
+}
+
+void SpanRenderer::shadeFloats(const TriangleItem& item, const RoutinePixels& pixels) {
+  const ShadingRoutine& routine = *p_.routine;
+  RoutineOutputs out{};
+  for (int t = 0; t < routine.outputs; ++t) {
+    out[static_cast<std::size_t>(t)] = outputs_[static_cast<std::size_t>(t)].data();
+  }
+  routine.shade(pixels, out, live_);
+  const int count = pixels.count();
+  if (p_.testsAlpha()) {
+    // The alpha test reads output 0's alpha as the 32-bit path would.
+    for (int i = 0; i < count; ++i) {
+      colors_[i] = unitToByte(out[0][4 * i + 3]) << 24;
+    }
+  }
+  const std::uint8_t* live = test(item, pixels);
+  writeRun(p_.blend, pixels.x(), pixels.y(), count, out[0], live);
+  for (int t = 1; t < routine.outputs; ++t) {
+    writeRun(p_.moreTargets[static_cast<std::size_t>(t - 1)], pixels.x(), pixels.y(), count,
+             out[static_cast<std::size_t>(t)], live);
+  }
+}
+
+}  // namespace platform::d3d9

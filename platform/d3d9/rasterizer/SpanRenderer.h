@@ -1,0 +1,117 @@
+#pragma once
+// The general pixel path: the covered runs of a TriangleItem's rows, in
+// chunks of up to kSpanChunk pixels, through interpolation, sampling, the
+// texture stages (or the draw's shading routine), the alpha test, depth
+// and stencil, and blending. Each step works on the whole chunk with its
+// choices made once per draw or per item, never per pixel. Values depend
+// only on the pixel's position, never on where a chunk or a band starts,
+// so any split gives the same pixels.
+//
+// When no shading result can drop a pixel (DrawPipeline::testsFirst),
+// depth and stencil are tested first and only the pixels that pass are
+// shaded, in runs of neighbours: the same pixels, less work where nearer
+// surfaces were drawn first.
+//
+// Items the fused write serves (texture x one colour, nothing tested)
+// without perspective skip the chunks: their rows go to the fused kernel
+// (RasterKernels::affineRows), which computes the same values in
+// registers; the two triangles of a quad share each row's pass.
+//
+// One renderer per thread: it holds the chunk's working arrays.
+
+#include <array>
+#include <cstdint>
+
+#include <platform/d3d9/kernels/RasterKernels.h>
+#include <platform/d3d9/rasterizer/TriangleSetup.h>
+
+namespace platform::d3d9 {
+
+// Samples `count` pixels at u, v, the item's varyings t and t + 1: at the
+// item's level of detail `lod`, or, where that is NaN (perspective), at
+// each pixel's own, found from the attribute planes and w.
+void sampleVaryings(const SamplerSetup& sampler, const TriangleItem& item, float lod, int t,
+                    const float* u, const float* v, const float* w, int count, std::uint32_t* out);
+
+// What the pixel at u, v reads, by its own footprint under perspective:
+// derivatives of the item's varyings pu, pv and 1/w plane q at the pixel.
+LodChoice perspectiveLod(const SamplerSetup& sampler, const AttributePlane& pu,
+                         const AttributePlane& pv, const AttributePlane& q, float u, float v,
+                         float w);
+
+// Calls f(first, n, choice) for each run of neighbours among the `count`
+// pixels at u, v, the item's varyings t and t + 1, that read with the same
+// choice, each by its own footprint (w is read only with perspective).
+// The choices are made as the runs are found, so no array of them is
+// filled first.
+template <class F>
+void forEachLodRun(const SamplerSetup& sampler, const TriangleItem& item, int t, const float* u,
+                   const float* v, const float* w, int count, F f) {
+  if (count <= 0) {
+    return;
+  }
+  const AttributePlane& pu = item.varyings[static_cast<std::size_t>(t)];
+  const AttributePlane& pv = item.varyings[static_cast<std::size_t>(t + 1)];
+  if (!item.perspective) {
+    f(0, count, chooseLod(sampler, footprintLod(sampler, pu.dx, pv.dx, pu.dy, pv.dy)));
+    return;
+  }
+  const AttributePlane& q = item.inverseW;
+  LodChoice run = perspectiveLod(sampler, pu, pv, q, u[0], v[0], w[0]);
+  int first = 0;
+  for (int i = 1; i < count; ++i) {
+    const LodChoice choice = perspectiveLod(sampler, pu, pv, q, u[i], v[i], w[i]);
+    if (!(choice == run)) {
+      f(first, i - first, run);
+      first = i;
+      run = choice;
+    }
+  }
+  f(first, count - first, run);
+}
+
+class SpanRenderer {
+ public:
+  explicit SpanRenderer(const DrawPipeline& pipeline) : p_(pipeline) {}
+
+  // Draws the item's rows in [top, bottom).
+  void render(const TriangleItem& item, int top, int bottom);
+  // Draws two items drawn one after the other, as render(a) and render(b)
+  // would; rows where they meet (the two triangles of a quad) may be
+  // drawn as one.
+  void renderPair(const TriangleItem& a, const TriangleItem& b, int top, int bottom);
+
+ private:
+  // Rows handed to the fused kernel at once.
+  static constexpr int kAffineSpans = 64;
+
+  bool prepareAffine(const TriangleItem& item, AffineSetup& setup) const;
+  static bool sameSampling(const AffineSetup& a, const AffineSetup& b);
+  AffinePiece pieceAt(const TriangleItem& item, int y) const;
+  void renderAffine(const AffineSetup& setup, const TriangleItem& a, const TriangleItem* b, int top,
+                    int bottom);
+  void run(const TriangleItem& item, int y, int x, int count);
+  void testFirst(const TriangleItem& item, int y, int x, int count);
+  void shadeRun(const TriangleItem& item, int y, int x, int count);
+  // The plane's values at `count` pixels of row y from x.
+  static void evaluate(const TriangleItem& item, const AttributePlane& plane, int y, int x,
+                       int count, float* out);
+  void interpolate(const TriangleItem& item, int y, int x, int count);
+  void sampleStage(const TriangleItem& item, std::size_t stage, int count);
+  void shade(const TriangleItem& item, int count);
+  void shadeFloats(const TriangleItem& item, const RoutinePixels& pixels);
+  const std::uint8_t* test(const TriangleItem& item, const RoutinePixels& pixels);
+
+  const DrawPipeline& p_;
+  alignas(64) std::array<std::array<float, kSpanChunk>, kMaxVaryings> varyings_;
+  alignas(64) float w_[kSpanChunk];
+  alignas(64) float depth_[kSpanChunk];
+  alignas(64) std::uint32_t diffuse_[kSpanChunk];
+  alignas(64) std::uint32_t specular_[kSpanChunk];
+  alignas(64) std::array<std::array<std::uint32_t, kSpanChunk>, kTextureStages> textures_;
+  alignas(64) std::uint32_t colors_[kSpanChunk];
+  alignas(64) std::array<std::array<float, 4 * kSpanChunk>, kRoutineOutputs> outputs_;
+  std::uint8_t live_[kSpanChunk];
+};
+
+}  // namespace platform::d3d9

@@ -1,0 +1,160 @@
+#include "platform/d3d9/sampling/FloatSampler.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include <platform/d3d9/formats/FormatInfo.h>
+
+namespace platform::d3d9 {
+namespace {
+
+// The texel a position in texels falls in; any float, NaN included,
+// gives a defined index far outside every texture.
+int texelIndex(float f) {
+  constexpr float kLimit = 1073741824.0f;  // 2^30
+  f = f > -kLimit ? f : -kLimit;
+  f = f < kLimit ? f : kLimit;
+  return static_cast<int>(std::floor(f));
+}
+
+struct Addressing {
+  DWORD u;
+  DWORD v;
+};
+
+void readTexel(const FloatLevel& level, Addressing a, const float* border, int i, int j,
+               float* out) {
+  const int x = addressTexel(a.u, i, level.width);
+  const int y = addressTexel(a.v, j, level.height);
+  if (x < 0 || y < 0) {
+    std::memcpy(out, border, 4 * sizeof(float));
+    return;
+  }
+  const float* texel =
+      level.texels + level.channels * (static_cast<std::ptrdiff_t>(y) * level.pitch + x);
+  for (int c = 0; c < 4; ++c) {
+    out[c] = c < level.channels ? texel[c] : 1.0f;
+  }
+}
+
+void sampleLevel(const FloatLevel& level, Filter filter, Addressing a, const float* border, float u,
+                 float v, float* out) {
+  const float fu = u * static_cast<float>(level.width);
+  const float fv = v * static_cast<float>(level.height);
+  if (filter == Filter::Point) {
+    readTexel(level, a, border, texelIndex(fu), texelIndex(fv), out);
+    return;
+  }
+  const int i = texelIndex(fu - 0.5f);
+  const int j = texelIndex(fv - 0.5f);
+  const float across = std::isfinite(fu) ? fu - 0.5f - static_cast<float>(i) : 0.0f;
+  const float down = std::isfinite(fv) ? fv - 0.5f - static_cast<float>(j) : 0.0f;
+  float t[4][4];
+  readTexel(level, a, border, i, j, t[0]);
+  readTexel(level, a, border, i + 1, j, t[1]);
+  readTexel(level, a, border, i, j + 1, t[2]);
+  readTexel(level, a, border, i + 1, j + 1, t[3]);
+  for (int c = 0; c < 4; ++c) {
+    const float top = t[0][c] + (t[1][c] - t[0][c]) * across;
+    const float bottom = t[2][c] + (t[3][c] - t[2][c]) * across;
+    out[c] = top + (bottom - top) * down;
+  }
+}
+
+// One pixel of a float chain at the chosen level(s).
+void sampleChain(const FloatChain& chain, const LodChoice& choice, Addressing a,
+                 const float* border, float u, float v, float* out) {
+  sampleLevel(chain.levels[static_cast<std::size_t>(choice.level)], choice.filter, a, border, u, v,
+              out);
+  if (choice.next >= 0) {
+    float lower[4];
+    sampleLevel(chain.levels[static_cast<std::size_t>(choice.next)], choice.filter, a, border, u, v,
+                lower);
+    const float f = static_cast<float>(choice.frac) / 256.0f;
+    for (int c = 0; c < 4; ++c) {
+      out[c] += (lower[c] - out[c]) * f;
+    }
+  }
+}
+
+void fillWhite(int count, float* rgba) {
+  std::fill(rgba, rgba + 4 * static_cast<std::ptrdiff_t>(count), 1.0f);
+}
+
+}  // namespace
+
+int cubeFace(float x, float y, float z, float& u, float& v) {
+  const float ax = std::fabs(x);
+  const float ay = std::fabs(y);
+  const float az = std::fabs(z);
+  int face = 0;
+  float major = 0.0f;
+  float sc = 0.0f;
+  float tc = 0.0f;
+  if (ax >= ay && ax >= az) {
+    face = x >= 0.0f ? 0 : 1;
+    major = ax;
+    sc = x >= 0.0f ? -z : z;
+    tc = -y;
+  } else if (ay >= az) {
+    face = y >= 0.0f ? 2 : 3;
+    major = ay;
+    sc = x;
+    tc = y >= 0.0f ? z : -z;
+  } else {
+    face = z >= 0.0f ? 4 : 5;
+    major = az;
+    sc = z >= 0.0f ? x : -x;
+    tc = -y;
+  }
+  // A zero direction (or NaN) looks at the middle of +X.
+  const float scale = major > 0.0f ? 0.5f / major : 0.0f;
+  u = sc * scale + 0.5f;
+  v = tc * scale + 0.5f;
+  return face;
+}
+
+void sampleFloats(const SamplerSetup& s, const LodChoice& choice, const float* u, const float* v,
+                  int count, float* rgba) {
+  if (s.hasTexels()) {
+    std::uint32_t words[kSpanChunk];
+    sampleRun(s, choice, u, v, count, words);
+    for (int i = 0; i < count; ++i) {
+      colorToRgba(words[i], rgba + 4 * i);
+    }
+    return;
+  }
+  if (!s.hasFloats()) {
+    fillWhite(count, rgba);
+    return;
+  }
+  float border[4];
+  colorToRgba(s.border, border);
+  for (int i = 0; i < count; ++i) {
+    sampleChain(*s.floats[0], choice, {s.addressU, s.addressV}, border, u[i], v[i], rgba + 4 * i);
+  }
+}
+
+void sampleCube(const SamplerSetup& s, float lod, const float* x, const float* y, const float* z,
+                int count, float* rgba) {
+  if (!s.cube || !s.hasFloats()) {
+    fillWhite(count, rgba);
+    return;
+  }
+  const LodChoice choice = chooseLod(s, lod);
+  const Addressing clamp{D3DTADDRESS_CLAMP, D3DTADDRESS_CLAMP};
+  for (int i = 0; i < count; ++i) {
+    float u = 0.0f;
+    float v = 0.0f;
+    const int face = cubeFace(x[i], y[i], z[i], u, v);
+    const FloatChain* chain = s.floats[static_cast<std::size_t>(face)];
+    if (!chain || chain->levels.size() != s.floats[0]->levels.size()) {
+      fillWhite(1, rgba + 4 * i);
+      continue;
+    }
+    sampleChain(*chain, choice, clamp, nullptr, u, v, rgba + 4 * i);
+  }
+}
+
+}  // namespace platform::d3d9

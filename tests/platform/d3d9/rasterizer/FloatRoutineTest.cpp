@@ -1,0 +1,473 @@
+// Shading routines that work in floats: outputs to up to four targets at
+// once, float textures sampled as floats, cube textures sampled by
+// direction, texels fetched by the vertex part. Targets are read back as
+// the floats they store.
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <platform/d3d9/formats/HalfFloat.h>
+#include <platform/d3d9/rasterizer/ShadingRoutines.h>
+#include <tests/platform/d3d9/RasterFixture.h>
+#include <tests/support/ThreadCounts.h>
+
+namespace d3d9_test {
+namespace {
+
+using namespace platform::d3d9;
+using Rgba = std::array<float, 4>;
+
+// Attributes every routine below passes on: texture coordinate set 0.
+void passUv(const RoutineVertex& in, const std::array<float, 4>*, float*, float* out) {
+  out[0] = in.texcoord[0][0];
+  out[1] = in.texcoord[0][1];
+}
+
+ShadingRoutine floatRoutine(const char* name, int outputs,
+                            void (*shade)(const RoutinePixels&, const RoutineOutputs&,
+                                          std::uint8_t*)) {
+  ShadingRoutine r;
+  r.name = name;
+  r.varyings = 2;
+  r.vertex = passUv;
+  r.outputs = outputs;
+  r.shade = shade;
+  return r;
+}
+
+// The pixel shader's constants c0-c3, one per output.
+void constantsToOutputs(const RoutinePixels& pixels, const RoutineOutputs& out, std::uint8_t*) {
+  for (std::size_t t = 0; t < out.size(); ++t) {
+    for (int i = 0; i < pixels.count(); ++i) {
+      std::memcpy(out[t] + 4 * i, pixels.constants()[t].data(), sizeof(Rgba));
+    }
+  }
+}
+
+// Sampler 0 at the interpolated coordinates, as floats.
+void copySampler0(const RoutinePixels& pixels, const RoutineOutputs& out, std::uint8_t*) {
+  pixels.sampleFloats(0, 0, 0, pixels.count(), out[0]);
+}
+
+// Sampler 0 as a cube, in the direction c0 for the left half of the
+// target and c1 for the right half.
+void cubeByConstants(const RoutinePixels& pixels, const RoutineOutputs& out, std::uint8_t*) {
+  float x[128], y[128], z[128];
+  for (int i = 0; i < pixels.count(); ++i) {
+    const Rgba& d = pixels.constants()[pixels.x() + i < 4 ? 0 : 1];
+    x[i] = d[0];
+    y[i] = d[1];
+    z[i] = d[2];
+  }
+  pixels.sampleCube(0, pixels.count(), x, y, z, 0.0f, out[0]);
+}
+
+// The vertex part reads vertex sampler 0 at the vertex's coordinates and
+// hands the texel on; the pixel part writes it.
+void fetchAtUv(const RoutineVertex& in, const std::array<float, 4>*, float*, float* out) {
+  in.fetch(0, in.texcoord[0][0], in.texcoord[0][1], 0.0f, out);
+}
+void writeFetched(const RoutinePixels& pixels, const RoutineOutputs& out, std::uint8_t*) {
+  for (int i = 0; i < pixels.count(); ++i) {
+    for (int c = 0; c < 4; ++c) {
+      out[0][4 * i + c] = pixels.varying(c)[i];
+    }
+  }
+}
+
+// Sampler 0 at (0.25, 0.25) and the level of detail in c0.x.
+void sampleAtLevel(const RoutinePixels& pixels, const RoutineOutputs& out, std::uint8_t*) {
+  float u[128], v[128];
+  std::fill(u, u + pixels.count(), 0.25f);
+  std::fill(v, v + pixels.count(), 0.25f);
+  pixels.sampleFloatsAt(0, pixels.count(), u, v, pixels.constants()[0][0], out[0]);
+}
+
+void registerOnce(const ShadingRoutine& routine) {
+  // A repeated run of a test in one process finds it registered already.
+  ASSERT_TRUE(registerShadingRoutine(routine) || findShadingRoutine(routine.name)) << routine.name;
+}
+
+class FloatRoutines : public RasterTest {
+ protected:
+  void SetUp() override {
+    RasterTest::SetUp();
+    registerOnce(floatRoutine("TestConstantsToOutputs", 4, constantsToOutputs));
+    ShadingRoutine copy = floatRoutine("TestCopySampler0", 1, copySampler0);
+    copy.samplers = 1;
+    registerOnce(copy);
+    ShadingRoutine atLevel = floatRoutine("TestSampleAtLevel", 1, sampleAtLevel);
+    atLevel.samplers = 1;
+    registerOnce(atLevel);
+    ShadingRoutine cube = floatRoutine("TestCubeByConstants", 1, cubeByConstants);
+    cube.samplers = 1;
+    registerOnce(cube);
+    ShadingRoutine fetch = floatRoutine("TestFetchAtUv", 1, writeFetched);
+    fetch.varyings = 4;
+    fetch.vertex = fetchAtUv;
+    fetch.vertexSamplers = 1;
+    registerOnce(fetch);
+  }
+
+  void useRoutine(const char* name) {
+    IDirect3DPixelShader9* ps = nullptr;
+    ASSERT_EQ(device->CreatePixelShader(routineShaderTokens(kPixelShaderKind, name).data(), &ps),
+              D3D_OK);
+    own(ps);
+    device->SetPixelShader(ps);
+  }
+
+  IDirect3DSurface9* makeSurface(D3DFORMAT format, int width, int height) {
+    IDirect3DSurface9* surface = nullptr;
+    EXPECT_EQ(device->CreateRenderTarget(width, height, format, D3DMULTISAMPLE_NONE, 0, FALSE,
+                                         &surface, nullptr),
+              D3D_OK);
+    return own(surface);
+  }
+
+  // Pixel (x, y) of a target as red, green, blue, alpha; channels the
+  // format lacks read as 1.
+  Rgba floatsAt(IDirect3DSurface9* surface, int x, int y) {
+    D3DSURFACE_DESC desc{};
+    surface->GetDesc(&desc);
+    const std::vector<std::uint8_t> bytes = readTarget(surface);
+    const std::size_t pitch = bytes.size() / desc.Height;
+    const std::uint8_t* at = bytes.data() + pitch * static_cast<std::size_t>(y);
+    Rgba out{1, 1, 1, 1};
+    const auto halves = [&](int n) {
+      for (int c = 0; c < n; ++c) {
+        std::uint16_t h;
+        std::memcpy(&h, at + (static_cast<std::size_t>(x) * n + c) * 2, 2);
+        out[static_cast<std::size_t>(c)] = halfToFloat(h);
+      }
+    };
+    const auto floats = [&](int n) {
+      std::memcpy(out.data(), at + static_cast<std::size_t>(x) * n * 4,
+                  static_cast<std::size_t>(n) * 4);
+    };
+    switch (desc.Format) {
+      case D3DFMT_R32F:
+        floats(1);
+        break;
+      case D3DFMT_A32B32G32R32F:
+        floats(4);
+        break;
+      case D3DFMT_G16R16F:
+        halves(2);
+        break;
+      case D3DFMT_A16B16G16R16F:
+        halves(4);
+        break;
+      default:
+        ADD_FAILURE() << "no float format";
+    }
+    return out;
+  }
+
+  // A texture of `format` whose texels are given as floats, written
+  // through the format's own layout.
+  IDirect3DTexture9* floatTexture(D3DFORMAT format, int width, int height,
+                                  const std::vector<Rgba>& texels, DWORD usage = 0,
+                                  D3DPOOL pool = D3DPOOL_MANAGED) {
+    IDirect3DTexture9* texture = nullptr;
+    EXPECT_EQ(device->CreateTexture(width, height, 1, usage, format, pool, &texture, nullptr),
+              D3D_OK);
+    if (!texture) {
+      return nullptr;
+    }
+    own(texture);
+    D3DLOCKED_RECT locked{};
+    EXPECT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
+    for (int y = 0; y < height; ++y) {
+      auto* row = static_cast<std::uint8_t*>(locked.pBits) + y * locked.Pitch;
+      for (int x = 0; x < width; ++x) {
+        const Rgba& t = texels[static_cast<std::size_t>(y * width + x)];
+        writeTexel(format, t, row, x);
+      }
+    }
+    texture->UnlockRect(0);
+    return texture;
+  }
+
+  static void writeTexel(D3DFORMAT format, const Rgba& t, std::uint8_t* row, int x) {
+    const auto halves = [&](int n) {
+      for (int c = 0; c < n; ++c) {
+        const std::uint16_t h = floatToHalf(t[static_cast<std::size_t>(c)]);
+        std::memcpy(row + (static_cast<std::size_t>(x) * n + c) * 2, &h, 2);
+      }
+    };
+    switch (format) {
+      case D3DFMT_R32F:
+        std::memcpy(row + 4 * x, t.data(), 4);
+        break;
+      case D3DFMT_A32B32G32R32F:
+        std::memcpy(row + 16 * x, t.data(), 16);
+        break;
+      case D3DFMT_G16R16F:
+        halves(2);
+        break;
+      case D3DFMT_A16B16G16R16F:
+        halves(4);
+        break;
+      case D3DFMT_L16: {
+        const auto l = static_cast<std::uint16_t>(t[0] * 65535.0f + 0.5f);
+        std::memcpy(row + 2 * x, &l, 2);
+        break;
+      }
+      default:
+        ADD_FAILURE() << "no float format";
+    }
+  }
+
+  // A quad covering the whole target, texture coordinates 0..1.
+  void fullQuad(int width, int height) {
+    drawQuad(-0.5f, -0.5f, width - 0.5f, height - 0.5f, 0xFFFFFFFF);
+  }
+};
+
+TEST_F(FloatRoutines, FourOutputsReachFourTargetsUnclamped) {
+  makeTarget(8, 4, D3DFMT_A8R8G8B8, 0);
+  IDirect3DSurface9* targets[3] = {makeSurface(D3DFMT_R32F, 8, 4),
+                                   makeSurface(D3DFMT_G16R16F, 8, 4),
+                                   makeSurface(D3DFMT_A16B16G16R16F, 8, 4)};
+  for (DWORD t = 1; t < 4; ++t) {
+    ASSERT_EQ(device->SetRenderTarget(t, targets[t - 1]), D3D_OK);
+  }
+  const float outputs[4][4] = {
+      {0.25f, 2.0f, -1.0f, 1.0f}, {2.5f, 0, 0, 0}, {-1.5f, 0.25f, 0, 0}, {1000, 0.5f, 0.125f, -3}};
+  device->SetPixelShaderConstantF(0, outputs[0], 4);
+  useRoutine("TestConstantsToOutputs");
+  fullQuad(8, 4);
+
+  EXPECT_EQ(picture().at(3, 2), 0xFF40FF00u) << "an 8-bit target takes them clamped";
+  EXPECT_EQ(floatsAt(targets[0], 3, 2), (Rgba{2.5f, 1, 1, 1}));
+  EXPECT_EQ(floatsAt(targets[1], 7, 0), (Rgba{-1.5f, 0.25f, 1, 1}));
+  EXPECT_EQ(floatsAt(targets[2], 0, 3), (Rgba{1000, 0.5f, 0.125f, -3}));
+
+  // Each further target has its own write mask; blending acts in floats.
+  device->SetRenderState(D3DRS_COLORWRITEENABLE1, 0);
+  device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+  device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ONE);
+  device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
+  fullQuad(8, 4);
+  EXPECT_EQ(floatsAt(targets[0], 3, 2), (Rgba{2.5f, 1, 1, 1})) << "masked";
+  EXPECT_EQ(floatsAt(targets[1], 3, 2), (Rgba{-3.0f, 0.5f, 1, 1}));
+  EXPECT_EQ(floatsAt(targets[2], 3, 2), (Rgba{2000, 1.0f, 0.25f, -6}));
+  for (DWORD t = 1; t < 4; ++t) {
+    device->SetRenderTarget(t, nullptr);
+  }
+}
+
+TEST_F(FloatRoutines, AnL16TargetReadsBackAllSixteenBits) {
+  makeTarget(2, 1, D3DFMT_L16, 0);
+  const float outputs[4][4] = {{0.25f + 3.0f / 65535, 0, 0, 1}};
+  device->SetPixelShaderConstantF(0, outputs[0], 4);
+  useRoutine("TestConstantsToOutputs");
+  fullQuad(2, 1);
+  const std::vector<std::uint8_t> bytes = readTarget(target);
+  std::uint16_t luminance = 0;
+  std::memcpy(&luminance, bytes.data() + 2, 2);
+  EXPECT_EQ(luminance, 16384 + 3) << "0.25 of 65535, rounded, and three steps more";
+}
+
+TEST_F(FloatRoutines, FloatTexturesSampleAsTheFloatsTheyHold) {
+  makeTarget(4, 1, D3DFMT_A32B32G32R32F, 0);
+  device->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP);
+  device->SetSamplerState(0, D3DSAMP_ADDRESSV, D3DTADDRESS_CLAMP);
+  useRoutine("TestCopySampler0");
+  const std::vector<Rgba> texels = {
+      {3.25f, -2, 0.5f, 4}, {-0.125f, 10, 0.75f, 1}, {65504, 0, 1, 0.5f}, {1e-3f, 7, 2, 0}};
+  const struct {
+    D3DFORMAT format;
+    int channels;  // the others read as 1
+  } cases[] = {
+      {D3DFMT_R32F, 1},
+      {D3DFMT_G16R16F, 2},
+      {D3DFMT_A16B16G16R16F, 4},
+      {D3DFMT_A32B32G32R32F, 4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.format);
+    device->SetTexture(0, floatTexture(c.format, 4, 1, texels));
+    fullQuad(4, 1);
+    for (int x = 0; x < 4; ++x) {
+      Rgba expected{1, 1, 1, 1};
+      for (int k = 0; k < c.channels; ++k) {
+        const float v = texels[static_cast<std::size_t>(x)][static_cast<std::size_t>(k)];
+        expected[static_cast<std::size_t>(k)] =
+            c.format == D3DFMT_R32F || c.format == D3DFMT_A32B32G32R32F
+                ? v
+                : halfToFloat(floatToHalf(v));
+      }
+      EXPECT_EQ(floatsAt(target, x, 0), expected) << "texel " << x;
+    }
+  }
+
+  // Sixteen-bit luminance keeps its sixteen bits; linear filtering
+  // between texels is done in floats.
+  device->SetTexture(
+      0, floatTexture(D3DFMT_L16, 4, 1,
+                      {{0, 0, 0, 0}, {1.0f / 65535, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}}));
+  fullQuad(4, 1);
+  const Rgba least = floatsAt(target, 1, 0);
+  for (int c = 0; c < 3; ++c) {
+    EXPECT_FLOAT_EQ(least[static_cast<std::size_t>(c)], 1.0f / 65535);
+  }
+  EXPECT_EQ(least[3], 1.0f);
+  device->SetTexture(0, floatTexture(D3DFMT_R32F, 2, 1, {{0, 0, 0, 0}, {10, 0, 0, 0}}));
+  device->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
+  fullQuad(4, 1);
+  // Pixel centres at u = 1/8 .. 7/8 of two texels: 0, 2.5, 7.5, 10.
+  EXPECT_EQ(floatsAt(target, 1, 0)[0], 2.5f);
+  EXPECT_EQ(floatsAt(target, 2, 0)[0], 7.5f);
+}
+
+TEST_F(FloatRoutines, AutomaticLevelsOfFloatTexturesAreMeansInFloats) {
+  makeTarget(1, 1, D3DFMT_A32B32G32R32F, 0);
+  IDirect3DTexture9* shadow =
+      floatTexture(D3DFMT_R32F, 2, 2, {{1, 0, 0, 0}, {2.5f, 0, 0, 0}, {3, 0, 0, 0}, {-10, 0, 0, 0}},
+                   D3DUSAGE_AUTOGENMIPMAP, D3DPOOL_MANAGED);
+  device->SetTexture(0, shadow);
+  device->SetSamplerState(0, D3DSAMP_MIPFILTER, D3DTEXF_POINT);
+  useRoutine("TestSampleAtLevel");
+  const struct {
+    float lod;
+    float expected;
+  } cases[] = {{0.0f, 1.0f}, {1.0f, -0.875f}, {5.0f, -0.875f}};
+  for (const auto& c : cases) {
+    const float lod[4] = {c.lod, 0, 0, 0};
+    device->SetPixelShaderConstantF(0, lod, 1);
+    fullQuad(1, 1);
+    EXPECT_EQ(floatsAt(target, 0, 0), (Rgba{c.expected, 1, 1, 1})) << "level of detail " << c.lod;
+  }
+}
+
+TEST_F(FloatRoutines, CubeTexturesAreSampledByDirection) {
+  makeTarget(8, 1, D3DFMT_A32B32G32R32F, 0);
+  IDirect3DCubeTexture9* cube = nullptr;
+  ASSERT_EQ(
+      device->CreateCubeTexture(2, 1, 0, D3DFMT_A32B32G32R32F, D3DPOOL_MANAGED, &cube, nullptr),
+      D3D_OK);
+  own(cube);
+  // Texel (x, y) of face f holds (f, x, y, 1).
+  for (UINT face = 0; face < 6; ++face) {
+    D3DLOCKED_RECT locked{};
+    ASSERT_EQ(cube->LockRect(static_cast<D3DCUBEMAP_FACES>(face), 0, &locked, nullptr, 0), D3D_OK);
+    for (int y = 0; y < 2; ++y) {
+      for (int x = 0; x < 2; ++x) {
+        const Rgba texel{static_cast<float>(face), static_cast<float>(x), static_cast<float>(y), 1};
+        std::memcpy(static_cast<std::uint8_t*>(locked.pBits) + y * locked.Pitch + 16 * x,
+                    texel.data(), 16);
+      }
+    }
+    cube->UnlockRect(static_cast<D3DCUBEMAP_FACES>(face), 0);
+  }
+  device->SetTexture(0, cube);
+  useRoutine("TestCubeByConstants");
+  const struct {
+    Rgba direction;
+    Rgba texel;  // face, column, row
+  } cases[] = {
+      {{1, 0.5f, 0.5f, 0}, {0, 0, 0, 1}},    // +X: u from -z, v from -y
+      {{-1, -0.5f, 0.5f, 0}, {1, 1, 1, 1}},  // -X: u from z
+      {{0.5f, 1, 0.5f, 0}, {2, 1, 1, 1}},    // +Y: u from x, v from z
+      {{0.5f, -1, 0.5f, 0}, {3, 1, 0, 1}},   // -Y: v from -z
+      {{0.5f, 0.5f, 1, 0}, {4, 1, 0, 1}},    // +Z: u from x, v from -y
+      {{0.5f, -0.5f, -2, 0}, {5, 0, 1, 1}},  // -Z: u from -x
+  };
+  for (const auto& c : cases) {
+    const Rgba other{0, 0, 1, 0};
+    const float constants[2][4] = {{c.direction[0], c.direction[1], c.direction[2], 0},
+                                   {other[0], other[1], other[2], 0}};
+    device->SetPixelShaderConstantF(0, constants[0], 2);
+    fullQuad(8, 1);
+    EXPECT_EQ(floatsAt(target, 1, 0), c.texel)
+        << c.direction[0] << " " << c.direction[1] << " " << c.direction[2];
+  }
+}
+
+TEST_F(FloatRoutines, TheVertexPartFetchesTexelsWrappingAround) {
+  makeTarget(4, 1, D3DFMT_A32B32G32R32F, 0);
+  // The height map of a terrain: one float4 per texel, wrapped.
+  IDirect3DTexture9* heights =
+      floatTexture(D3DFMT_A32B32G32R32F, 2, 2,
+                   {{1.5f, 0, 0, 1}, {2.5f, 0, 0, 1}, {3.5f, 0, 0, 1}, {-4, 0, 0, 1}},
+                   D3DUSAGE_DYNAMIC, D3DPOOL_DEFAULT);
+  ASSERT_EQ(device->SetTexture(D3DVERTEXTEXTURESAMPLER0, heights), D3D_OK);
+  useRoutine("TestFetchAtUv");
+  // Each pixel one quad whose corners all fetch at one coordinate.
+  const float coordinates[4][2] = {
+      {0.25f, 0.25f}, {1.75f, 0.25f}, {0.25f, -0.25f}, {-1.25f, 2.75f}};
+  for (int x = 0; x < 4; ++x) {
+    const float u = coordinates[x][0];
+    const float v = coordinates[x][1];
+    drawQuad(x - 0.5f, -0.5f, x + 0.5f, 0.5f, 0xFFFFFFFF, u, v, u, v);
+  }
+  EXPECT_EQ(floatsAt(target, 0, 0)[0], 1.5f);
+  EXPECT_EQ(floatsAt(target, 1, 0)[0], 2.5f) << "u wraps";
+  EXPECT_EQ(floatsAt(target, 2, 0)[0], 3.5f) << "v wraps below 0";
+  EXPECT_EQ(floatsAt(target, 3, 0)[0], -4.0f);
+  device->SetTexture(D3DVERTEXTEXTURESAMPLER0, nullptr);
+}
+
+// Large draws are spread over threads; float shading gives the same
+// floats however many there are.
+TEST_F(FloatRoutines, FloatPixelsDoNotDependOnThreads) {
+  makeTarget(256, 192, D3DFMT_A16B16G16R16F, 0);
+  std::vector<Rgba> texels;
+  for (int i = 0; i < 64; ++i) {
+    texels.push_back({static_cast<float>(i % 7) * 1.75f, static_cast<float>(i % 5) - 2.0f,
+                      static_cast<float>(i) / 64, 1});
+  }
+  device->SetTexture(0, floatTexture(D3DFMT_A32B32G32R32F, 8, 8, texels));
+  device->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
+  device->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
+  useRoutine("TestCopySampler0");
+  const auto frame = [&] {
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
+    // A sheared quad over the whole target, repeating the texture.
+    const ScreenVertex corners[4] = {{-0.5f, -0.5f, 0, 1, 0xFFFFFFFF, 0, 0},
+                                     {255.5f, -0.5f, 0, 1, 0xFFFFFFFF, 3, 0.5f},
+                                     {30.0f, 191.5f, 0, 1, 0xFFFFFFFF, -0.5f, 2},
+                                     {255.5f, 191.5f, 0, 1, 0xFFFFFFFF, 3, 2.5f}};
+    drawTriangles(D3DPT_TRIANGLELIST,
+                  {corners[0], corners[1], corners[2], corners[1], corners[3], corners[2]});
+    return readTarget(target);
+  };
+  const auto [one, four] = testing_support::onOneAndFourThreads(frame);
+  EXPECT_EQ(one, four);
+}
+
+TEST(FloatRoutineRegistry, FloatRoutinesDeclareOutputsAndSamplersThatExist) {
+  const ShadingRoutine good = floatRoutine("TestFloatRegistryGood", 2, constantsToOutputs);
+  const struct {
+    const char* name;
+    int outputs;
+    std::uint32_t samplers;
+    std::uint32_t vertexSamplers;
+    bool withPixel;
+  } refused[] = {
+      {"TestNoOutputs", 0, 0, 0, false},          {"TestFiveOutputs", 5, 0, 0, false},
+      {"TestSampler16", 1, 0x10000, 0, false},    {"TestVertexSampler4", 1, 0, 0x10, false},
+      {"TestOutputsWithoutShade", 1, 0, 0, true},
+  };
+  for (const auto& r : refused) {
+    ShadingRoutine routine = good;
+    routine.name = r.name;
+    routine.outputs = r.outputs;
+    routine.samplers = r.samplers;
+    routine.vertexSamplers = r.vertexSamplers;
+    if (r.withPixel) {
+      routine.shade = nullptr;
+      routine.pixel = [](const RoutinePixels&, std::uint32_t*, std::uint8_t*) {};
+    }
+    EXPECT_FALSE(registerShadingRoutine(routine)) << r.name;
+  }
+  EXPECT_TRUE(registerShadingRoutine(good) || findShadingRoutine(good.name));
+}
+
+}  // namespace
+}  // namespace d3d9_test
