@@ -5,6 +5,7 @@
 
 #include <core/XMLNode.h>
 #include <core/XMLNodeReading.h>
+#include <terrain/parameters/ParameterContext.h>
 #include <terrain/parameters/TerrainProbe.h>
 
 namespace Zelvo {
@@ -16,7 +17,8 @@ constexpr float kDegreesPerRadian = 57.2957763671875f;
 
 }  // namespace
 
-ParameterBand::ParameterBand(const XMLNode& node) : Parameter(node) {
+ParameterBand::ParameterBand(const XMLNode& node, const ParameterContext& context)
+    : Parameter(node), terrains_(context.terrains) {
   readAttribute(node, L"MIN", minimum_);
   readAttribute(node, L"MAX", maximum_);
   readAttribute(node, L"TRANSITION", transition_);
@@ -24,9 +26,8 @@ ParameterBand::ParameterBand(const XMLNode& node) : Parameter(node) {
 }
 
 float ParameterBand::getValue(const float pos[2]) const {
-  TerrainProbe* probe = TerrainProbe::installed();
   float x = 0.0f;
-  if (!probe || !measure(*probe, heightMapName_, pos, x)) {
+  if (!measure(terrains_, heightMapName_, pos, x)) {
     return inverted(0.0f);
   }
   return inverted(weigh(x));

@@ -29,8 +29,8 @@ void insertOrdered(std::vector<StreetSegment>& list, const StreetSegment& segmen
 }  // namespace street_objekt_node
 
 StreetObjekt::StreetObjekt(const XMLNode& node, const ObjektContext& context,
-                           const SplineManager* splines)
-    : SceneObjekt(node, context), m_splines(splines) {
+                           const TerrainContext& terrain)
+    : SceneObjekt(node, context), m_terrain(terrain) {
   if (m_context.device) {
     m_context.device->deviceLost.connect(this, &StreetObjekt::onLostDevice);
     m_context.device->deviceReset.connect(this, &StreetObjekt::onResetDevice);
