@@ -46,6 +46,7 @@
 #include <tests/graphics/ProgramDevice.h>
 #include <tests/graphics/TestEngine.h>
 #include <tests/support/HeadlessPlatform.h>
+#include <tests/terrain/parameters/ParameterTestSupport.h>
 
 namespace {
 
@@ -62,7 +63,7 @@ std::unique_ptr<Zelvo::Parameter> noiseHeights() {
   node.load(std::wstring(LR"(<PARAMETER TYPE="PERLIN" ANZAHL="6" PERSISTANCE="0.5"
       SCALE="64 64" SEED="7"/>)"),
             1);
-  return Zelvo::Parameter::create(node);
+  return Zelvo::Parameter::create(node, terrain_test::withoutTerrains());
 }
 
 // The viewer's path: a straight flight, slightly off the grid's axes.

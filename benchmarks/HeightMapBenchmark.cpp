@@ -14,6 +14,7 @@
 #include <terrain/heightmap/HeightMapObjekt.h>
 #include <terrain/splines/Spline.h>
 #include <terrain/splines/SplineInterpolators.h>
+#include <tests/terrain/TerrainWorld.h>
 
 namespace {
 
@@ -25,26 +26,32 @@ const wchar_t kValley[] =
     <FLATTEN_AT_SPLINE SPLINE="road" RADIUS="6" FALLOFF="20" FAKTOR="1 1"/>
   </HEIGHTMAP_DATA></OBJEKT>)";
 
-Zelvo::Spline& road() {
-  static Zelvo::Spline spline;
-  if (spline.getControlPoints().empty()) {
+// The valley's world: its road in the spline registry. Made once, it lives
+// as long as the program.
+Zelvo::TerrainContext valleyWorld() {
+  static terrain_test::TerrainWorld* const world = [] {
+    auto* made = new terrain_test::TerrainWorld;
+    auto road = Zelvo::Retained<Zelvo::Spline>::adopt(new Zelvo::Spline());
     for (const D3DXVECTOR3& p : {D3DXVECTOR3(0.05f, 0, 0.1f), D3DXVECTOR3(0.3f, 0, 0.4f),
                                  D3DXVECTOR3(0.6f, 0, 0.45f), D3DXVECTOR3(0.95f, 0, 0.9f)}) {
       Zelvo::SplineControlPoint point;
       point.position = p;
       point.interpolators[0] = Zelvo::interpolateCatmull;
-      spline.getControlPoints().push_back(point);
+      road->getControlPoints().push_back(point);
     }
-    spline.rebuild();
-  }
-  return spline;
+    road->rebuild();
+    road->rename(L"road");
+    made->splines.addSpline(road);
+    return made;
+  }();
+  return world->context();
 }
 
 Zelvo::Retained<Zelvo::HeightMapObjekt> makeValley() {
   Zelvo::XMLNode node;
   node.load(kValley, 1);
-  return Zelvo::Retained<Zelvo::HeightMapObjekt>::adopt(new Zelvo::HeightMapObjekt(
-      node, {}, [](const std::wstring&) -> Zelvo::Spline* { return &road(); }));
+  return Zelvo::Retained<Zelvo::HeightMapObjekt>::adopt(
+      new Zelvo::HeightMapObjekt(node, {}, valleyWorld()));
 }
 
 void BM_GenerateGrid(benchmark::State& state) {

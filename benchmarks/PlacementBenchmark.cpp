@@ -20,6 +20,7 @@
 #include <terrain/placement/ObjektPlacement.h>
 #include <terrain/splines/SplineInterpolators.h>
 #include <terrain/splines/SplineManager.h>
+#include <tests/terrain/TerrainWorld.h>
 
 namespace {
 
@@ -88,7 +89,8 @@ void place(benchmark::State& state, const std::wstring& generator) {
   factory.registerKind(L"HEIGHTMAP", [](const Zelvo::XMLNode& node, const Zelvo::ObjektContext& c) {
     return new Ebene(node, c);
   });
-  Zelvo::SplineManager splines;
+  terrain_test::TerrainWorld world;
+  world.findIn(manager);
   auto road = Zelvo::Retained<Zelvo::Spline>::adopt(new Zelvo::Spline());
   road->rename(L"strasse");
   for (const float z : {0.0f, 0.3f, 0.6f, 1.0f}) {
@@ -98,9 +100,9 @@ void place(benchmark::State& state, const std::wstring& generator) {
     road->getControlPoints().push_back(point);
   }
   road->rebuild();
-  splines.addSpline(road);
-  factory.registerPlacer([&splines](Zelvo::ObjektManager& objects, const Zelvo::XMLNode& node) {
-    return Zelvo::readPlacement(objects, &splines, node);
+  world.splines.addSpline(road);
+  factory.registerPlacer([&world](Zelvo::ObjektManager& objects, const Zelvo::XMLNode& node) {
+    return Zelvo::readPlacement(objects, world.context(), node);
   });
   manager.loadObjects(
       parsed(LR"(<OBJEKTE><OBJEKT NAME="Stein"/>

@@ -10,6 +10,7 @@
 
 #include <core/XMLNode.h>
 #include <terrain/streets/StreetObjekt.h>
+#include <tests/terrain/TerrainWorld.h>
 
 namespace {
 
@@ -36,7 +37,8 @@ std::wstring streetNode(const std::wstring& spacing) {
 void buildStreet(benchmark::State& state, const std::wstring& spacing) {
   Zelvo::XMLNode node;
   node.load(streetNode(spacing), 1);
-  Zelvo::StreetObjekt street(node, Zelvo::ObjektContext{}, nullptr);
+  terrain_test::TerrainWorld world;
+  Zelvo::StreetObjekt street(node, Zelvo::ObjektContext{}, world.context());
   for (auto _ : state) {
     street.rebuild(0);
     street.rebuild(1);

@@ -49,6 +49,7 @@
 #include <tests/graphics/TestEngine.h>
 #include <tests/render3d/view/RenderContextSupport.h>
 #include <tests/support/HeadlessPlatform.h>
+#include <tests/terrain/TerrainWorld.h>
 
 namespace {
 
@@ -195,7 +196,8 @@ class Forest {
       addBillboard(d3d(), kTreeTextures[type], kTreeColours[type]);
     }
     manager_.connectServices(&d3d(), nullptr, nullptr, &graph_);
-    Zelvo::registerTerrainKinds(manager_.getFactory());
+    world_.findIn(manager_);
+    Zelvo::registerTerrainKinds(manager_.getFactory(), world_.context(d3d().getTextureContext()));
     manager_.addObject(new FlatSquare(parsed(LR"(<OBJEKT NAME="Ebene"/>)")), true);
     platform::crt::srand(1);
     trees_.reset(dynamic_cast<Zelvo::BaumObjekt*>(manager_.createObject(parsed(
@@ -222,6 +224,7 @@ class Forest {
   Zelvo::D3DInitParams params_{&window_};
   IDirect3DSurface9* copy_ = nullptr;
   Zelvo::SceneGraph graph_;
+  terrain_test::TerrainWorld world_;
   Zelvo::ObjektManager manager_;
   Zelvo::Retained<Zelvo::BaumObjekt> trees_;
   std::unique_ptr<Zelvo::LookAtCamera> camera_;

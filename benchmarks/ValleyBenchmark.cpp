@@ -34,9 +34,8 @@
 #include <render3d/view/LookAtCamera.h>
 #include <scene/manager/ObjektManager.h>
 #include <terrain/heightmap/HeightMapObjekt.h>
-#include <terrain/parameters/TerrainProbe.h>
-#include <terrain/placement/HeightMapProbe.h>
 #include <tests/render3d/view/RenderContextSupport.h>
+#include <tests/terrain/TerrainWorld.h>
 
 namespace {
 
@@ -58,7 +57,6 @@ class Valley {
   Valley(const Valley&) = delete;
   Valley& operator=(const Valley&) = delete;
   ~Valley() {
-    Zelvo::TerrainProbe::install(nullptr);
     renderManager_.reset();
     objects_.clear();
   }
@@ -84,11 +82,11 @@ class Valley {
     graph_.getSunLightSystem().setLight({-0.5f, 0.8f, -0.6f}, {1.0f, 0.96f, 0.88f, 1.0f},
                                         {0.35f, 0.38f, 0.45f, 1.0f});
     objects_.connectServices(&Screen::d3d(), nullptr, nullptr, &graph_);
+    world_.findIn(objects_);
     objects_.getFactory().registerKind(
-        L"HEIGHTMAP", [](const Zelvo::XMLNode& node, const Zelvo::ObjektContext& context) {
-          return new Zelvo::HeightMapObjekt(node, context, {});
+        L"HEIGHTMAP", [this](const Zelvo::XMLNode& node, const Zelvo::ObjektContext& context) {
+          return new Zelvo::HeightMapObjekt(node, context, world_.context());
         });
-    Zelvo::TerrainProbe::install(&probe_);
     loadTerrain();
     if (!terrain_) {
       fault_ = "the valley did not load";
@@ -154,7 +152,7 @@ class Valley {
   Screen screen_;
   Zelvo::SceneGraph graph_;
   Zelvo::ObjektManager objects_;
-  Zelvo::HeightMapProbe probe_{[this] { return &objects_; }};
+  terrain_test::TerrainWorld world_;
   Zelvo::HeightMapObjekt* terrain_ = nullptr;
   std::unique_ptr<Zelvo::RenderManager> renderManager_;
   std::unique_ptr<Zelvo::LookAtCamera> camera_;

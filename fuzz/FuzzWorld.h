@@ -3,13 +3,15 @@
 // the null backend (FuzzDevice.h), in a scene, under an engine whose object
 // registry, scene graph and spline registry are made as the program makes
 // them, with the scene's shading routines and the scene's and the terrain's
-// kinds; the game's effect bundles ("Objekte", "Gelaende", "Baeume",
+// kinds (the terrain's reaching that spline registry and the registry's
+// terrains); the game's effect bundles ("Objekte", "Gelaende", "Baeume",
 // "Strassen", "Kueste": the archive's effect files, copied into the working
 // folder), the texture "Gitter" (the device's saved image) that the ground's
 // trees and the seeds name, a camera above the ground, and the spline "weg"
 // of the ground (WorldFuzz.h), all made once.
 
 #include <filesystem>
+#include <memory>
 
 #include <shading/RegisterSceneRoutines.h>
 
@@ -27,6 +29,7 @@
 #include <render3d/view/RenderContext.h>
 #include <scene/manager/SceneKinds.h>
 #include <terrain/TerrainKinds.h>
+#include <terrain/heightmap/TerrainContext.h>
 
 namespace fuzz {
 
@@ -38,7 +41,10 @@ class FuzzWorldServices : public FuzzDeviceServices {
     managers.sceneGraph = new Zelvo::SceneGraph;
     managers.splines = new Zelvo::SplineManager;
     Zelvo::registerSceneKinds(managers.objekte->getFactory());
-    Zelvo::registerTerrainKinds(managers.objekte->getFactory());
+    terrains_ = std::make_unique<Zelvo::ObjektTerrains>(*managers.objekte);
+    Zelvo::registerTerrainKinds(
+        managers.objekte->getFactory(),
+        {*managers.splines, *terrains_, Zelvo::D3DInterface::getInstance()->getTextureContext()});
     managers.objekte->connectServices(Zelvo::D3DInterface::getInstance(), nullptr, nullptr,
                                       managers.sceneGraph);
     return managers;
@@ -46,11 +52,15 @@ class FuzzWorldServices : public FuzzDeviceServices {
   void destroySceneManagers(Zelvo::SceneManagers& managers) override {
     delete managers.objekte;
     managers.objekte = nullptr;
+    terrains_.reset();
     delete managers.sceneGraph;
     managers.sceneGraph = nullptr;
     delete managers.splines;
     managers.splines = nullptr;
   }
+
+ private:
+  std::unique_ptr<Zelvo::ObjektTerrains> terrains_;
 };
 
 // The engine's world; null when the device does not start.

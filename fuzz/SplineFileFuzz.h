@@ -14,6 +14,7 @@
 #include <vector>
 
 #include <core/ConsoleSignals.h>
+#include <core/GOBManager.h>
 #include <core/Retained.h>
 #include <core/TypedConsoleCommand.h>
 #include <core/XMLNode.h>
@@ -50,7 +51,8 @@ inline void splineFile(const std::uint8_t* data, std::size_t size) {
   Zelvo::XMLNode root;
   readNodeFile(data, size, root);
   Zelvo::SplineManager splines;
-  auto spline = Zelvo::Retained<Zelvo::Spline>::adopt(new Zelvo::Spline(root));
+  auto spline = Zelvo::Retained<Zelvo::Spline>::adopt(
+      new Zelvo::Spline(root, Zelvo::GOBManager::getInstance().getOrder(L"DEFAULT")));
   const std::wstring name = spline->getName();
   exerciseSpline(*spline);
   Zelvo::Spline copy(*spline);

@@ -24,6 +24,7 @@
 #include <sound/SoundInitParams.h>
 #include <sound/SoundInterface.h>
 #include <terrain/TerrainKinds.h>
+#include <terrain/heightmap/TerrainContext.h>
 #include <terrain/splines/SplineManager.h>
 
 namespace Zelvo {
@@ -89,7 +90,11 @@ SceneManagers ServiceSet::createSceneManagers() {
   CameraManager::getInstance()->setRenderServices(managers.renderManager);
   managers.splines = new SplineManager;
   registerSceneKinds(managers.objekte->getFactory());
-  registerTerrainKinds(managers.objekte->getFactory());
+  // The terrain kinds reach the 3D world through one context, built here.
+  terrains_ = std::make_unique<ObjektTerrains>(*managers.objekte);
+  registerTerrainKinds(managers.objekte->getFactory(),
+                       TerrainContext{*managers.splines, *terrains_,
+                                      D3DInterface::getInstance()->getTextureContext()});
   managers.objekte->connectServices(D3DInterface::getInstance(), managers.renderManager,
                                     SoundInterface::getInstance(), managers.sceneGraph);
   return managers;
@@ -98,6 +103,7 @@ SceneManagers ServiceSet::createSceneManagers() {
 void ServiceSet::destroySceneManagers(SceneManagers& managers) {
   delete managers.objekte;
   managers.objekte = nullptr;
+  terrains_.reset();
   delete managers.sceneGraph;
   managers.sceneGraph = nullptr;
   if (managers.renderManager) {

@@ -1,7 +1,10 @@
 #pragma once
 // The program's services, as the engine root reaches them: every subsystem
-// above core, built and started in the engine's order. The program installs
-// one set before it first asks for the engine:
+// above core, built and started in the engine's order. With the scene
+// managers it builds the terrain kinds' context once (TerrainContext: the
+// spline registry, the registry's terrains and the device's textures) and
+// hands it to registerTerrainKinds. The program installs one set before it
+// first asks for the engine:
 //
 //   Zelvo::EngineServices::install(std::make_unique<Zelvo::ServiceSet>());
 
@@ -14,6 +17,7 @@ namespace Zelvo {
 class EngineConsole;
 class KeyState;
 class MeshFolderLoader;
+class TerrainDirectory;
 
 class ServiceSet : public EngineServices, public sigslot::has_slots<> {
  public:
@@ -53,6 +57,9 @@ class ServiceSet : public EngineServices, public sigslot::has_slots<> {
  private:
   std::unique_ptr<MeshFolderLoader> meshLoader_;  // fills the mesh registry
   std::unique_ptr<EngineConsole> editorConsole_;  // what the object editor types into
+  // The terrains of the object registry, found by name by the terrain kinds
+  // while the scene managers exist.
+  std::unique_ptr<TerrainDirectory> terrains_;
 };
 
 }  // namespace Zelvo

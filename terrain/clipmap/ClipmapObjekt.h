@@ -33,11 +33,14 @@ namespace Zelvo {
 
 class Parameter;
 class ParameterMap;
+struct ParameterContext;
+struct TerrainContext;
 class Texture2D;
 
 class ClipmapObjekt : public SceneObjekt, public HeightMap {
  public:
-  ClipmapObjekt(const XMLNode& node, const ObjektContext& context);
+  // The trees of "CLIPMAP_DATA" reach what `terrain` offers.
+  ClipmapObjekt(const XMLNode& node, const ObjektContext& context, const TerrainContext& terrain);
   // Takes the source's trees (copied), sizes, edge mode, textures and
   // scales, so that it can be rebuilt on its own; no renderer yet.
   ClipmapObjekt(const ClipmapObjekt& source);
@@ -95,7 +98,7 @@ class ClipmapObjekt : public SceneObjekt, public HeightMap {
   void onLostDevice();
   void onResetDevice();
   // Node reading (ClipmapObjektNode.cpp).
-  void readClipmapData(const XMLNode& data);
+  void readClipmapData(const XMLNode& data, const ParameterContext& context);
   void readHeightmapData(const XMLNode& data);
   void readTexParameter(const XMLNode& texParameter);
   void readTextures(const XMLNode& textures);

@@ -13,6 +13,7 @@
 #include <graphics/TextureFileInfo.h>
 #include <graphics/TextureManager.h>
 #include <terrain/clipmap/ClipmapObjekt.h>
+#include <terrain/heightmap/TerrainContext.h>
 #include <terrain/parameters/Parameter.h>
 #include <terrain/parameters/ParameterMap.h>
 
@@ -45,7 +46,8 @@ void logBadSize(const std::wstring& object, const wchar_t* key, int value) {
 
 }  // namespace
 
-ClipmapObjekt::ClipmapObjekt(const XMLNode& node, const ObjektContext& context)
+ClipmapObjekt::ClipmapObjekt(const XMLNode& node, const ObjektContext& context,
+                             const TerrainContext& terrain)
     : SceneObjekt(node, context) {
   connectDevice();
   createWhiteTexture();
@@ -56,7 +58,7 @@ ClipmapObjekt::ClipmapObjekt(const XMLNode& node, const ObjektContext& context)
     D3DXMatrixIdentity(&m_inverseRotation);
   }
   if (const XMLNode* data = node.getChild(L"CLIPMAP_DATA")) {
-    readClipmapData(*data);
+    readClipmapData(*data, terrain.parameters());
   }
   const float c = (getScale().x + getScale().z) * 0.5f;
   m_texScaleNear.fill(c);
@@ -70,15 +72,15 @@ ClipmapObjekt::ClipmapObjekt(const XMLNode& node, const ObjektContext& context)
   readSideFile();
 }
 
-void ClipmapObjekt::readClipmapData(const XMLNode& data) {
+void ClipmapObjekt::readClipmapData(const XMLNode& data, const ParameterContext& context) {
   if (const XMLNode* heights = data.getChild(L"HEIGHTMAP")) {
-    m_heightParameter = Parameter::create(*heights);
+    m_heightParameter = Parameter::create(*heights, context);
   }
   if (const XMLNode* normals = data.getChild(L"NORMALS")) {
-    m_normalParameter = Parameter::create(*normals);
+    m_normalParameter = Parameter::create(*normals, context);
   }
   if (const XMLNode* physx = data.getChild(L"PHYSX")) {
-    m_physxParameter = Parameter::create(*physx);
+    m_physxParameter = Parameter::create(*physx, context);
   }
   int value = 0;
   if (readAttribute(data, L"SIZE_TEX", value)) {

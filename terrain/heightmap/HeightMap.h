@@ -2,8 +2,8 @@
 // What the 3D world asks of a terrain: heights, positions and normals, and a
 // few edits, all in map coordinates (u, v), u along world x and v along
 // world z, the terrain covering [0, 1] in both. Trees, streets, placements
-// and the height parameters find a terrain object by name, ask whether it
-// is a HeightMap and then use only this interface. Outputs are written into
+// and the height parameters find a terrain by name through the terrain
+// context's lookup (TerrainDirectory) and then use only this interface. Outputs are written into
 // the caller's object, which is also returned.
 //
 // Queries outside [0, 1]² answer height 0, the terrain's own position and

@@ -22,7 +22,6 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -33,6 +32,7 @@
 #include <platform/win32/WinTypes.h>
 #include <scene/objects/SceneObjekt.h>
 #include <terrain/heightmap/HeightMap.h>
+#include <terrain/heightmap/TerrainContext.h>
 #include <terrain/heightmap/TerrainVertex.h>
 #include <terrain/splines/FlagSet.h>
 
@@ -46,16 +46,15 @@ class Texture2D;
 
 class HeightMapObjekt : public SceneObjekt, public HeightMap {
  public:
-  // Finds the spline "FLATTEN_AT_SPLINE" names; none when it is unknown.
-  using SplineLookup = std::function<Spline*(const std::wstring& name)>;
-
   // The common part, then "HEIGHTMAP_DATA" (grid, smoothing, flattening,
   // layers) and "TEXTURES". The blend map is painted by the first rebuild.
+  // "FLATTEN_AT_SPLINE" finds its spline in `terrain`'s registry; the
+  // weight trees reach what `terrain` offers.
   // With `clipmapEffect` the terrain stands in for a clipmap's node: it
   // moves by half its scale in x and z first (a clipmap's position is its
   // corner, a grid terrain's its centre) and draws with the effect bundle
   // of that name.
-  HeightMapObjekt(const XMLNode& node, const ObjektContext& context, SplineLookup splines = {},
+  HeightMapObjekt(const XMLNode& node, const ObjektContext& context, const TerrainContext& terrain,
                   std::optional<std::wstring> clipmapEffect = std::nullopt);
   HeightMapObjekt(const HeightMapObjekt&) = delete;
   HeightMapObjekt& operator=(const HeightMapObjekt&) = delete;
@@ -205,7 +204,7 @@ class HeightMapObjekt : public SceneObjekt, public HeightMap {
   // Drawing (HeightMapObjektRender.cpp).
   void setEffectParameters(Camera& camera);
 
-  SplineLookup splines_;
+  TerrainContext terrain_;
   std::vector<TerrainVertex> vertices_;
   std::vector<D3DXVECTOR3> positions_;
   std::vector<D3DXVECTOR3> morphTargets_;

@@ -19,6 +19,7 @@
 #include <terrain/parameters/Parameter.h>
 #include <terrain/parameters/PerlinNoise.h>
 #include <terrain/splines/Spline.h>
+#include <terrain/splines/SplineManager.h>
 
 namespace Zelvo {
 
@@ -80,8 +81,9 @@ struct HeightMapObjekt::HeightSources {
 };
 
 HeightMapObjekt::HeightMapObjekt(const XMLNode& node, const ObjektContext& context,
-                                 SplineLookup splines, std::optional<std::wstring> clipmapEffect)
-    : SceneObjekt(node, context), splines_(std::move(splines)) {
+                                 const TerrainContext& terrain,
+                                 std::optional<std::wstring> clipmapEffect)
+    : SceneObjekt(node, context), terrain_(terrain) {
   if (clipmapEffect) {
     standInForClipmap(*clipmapEffect);
   }
@@ -91,7 +93,7 @@ HeightMapObjekt::HeightMapObjekt(const XMLNode& node, const ObjektContext& conte
   for (unsigned layer = 0; layer < 4; ++layer) {
     setLayerNearFar(layer, meanScale, meanScale * 0.1f);
   }
-  layers_ = std::make_unique<LayerParameter>();
+  layers_ = std::make_unique<LayerParameter>(terrain_.parameters());
   if (getContext().device) {
     getContext().device->deviceLost.connect(this, &HeightMapObjekt::onLostDevice);
     getContext().device->deviceReset.connect(this, &HeightMapObjekt::onResetDevice);
@@ -164,7 +166,7 @@ void HeightMapObjekt::readSmoothing(const XMLNode& smoothing) {
                                        L"SMOOTH_TERRAIN_PARAMETER RADIUS"));
   runs = static_cast<int>(
       cutToLimit(runs, kMaxSmoothingRuns, logOpening(*this), L"SMOOTH_TERRAIN_PARAMETER ANZAHL"));
-  const std::unique_ptr<Parameter> weight = Parameter::create(*weightNode);
+  const std::unique_ptr<Parameter> weight = Parameter::create(*weightNode, terrain_.parameters());
   for (int run = 0; run < runs; ++run) {
     smooth(static_cast<unsigned>(radius), factor, weight.get());
   }
@@ -188,7 +190,7 @@ void HeightMapObjekt::readFlattening(const XMLNode& flattening) {
   readAttribute(flattening, L"SPLINE", splineName);
   readAttribute(flattening, L"SET_ON_TERRAIN", setOnTerrain);
   readNumbers(flattening, L"FAKTOR", scale, IfMissing::Keep);
-  const Spline* spline = splines_ ? splines_(splineName) : nullptr;
+  const Spline* spline = terrain_.splines.getSpline(splineName);
   if (!spline) {
     logTerrain(*this, L"FLATTEN_AT_SPLINE finds no spline \"" + splineName + L"\"");
     return;
@@ -223,7 +225,7 @@ void HeightMapObjekt::readLayers(const XMLNode& layers, float meanScale) {
                     static_cast<float>(farScale * meanScale));
     physxMaterials_[layer] = material;
   }
-  auto replacement = std::make_unique<LayerParameter>();
+  auto replacement = std::make_unique<LayerParameter>(terrain_.parameters());
   replacement->load(&layers);
   layers_ = std::move(replacement);
 }
@@ -290,7 +292,7 @@ bool HeightMapObjekt::createHeightMap(const XMLNode& data) {
     readAttribute(*parameter, L"FAKTOR", sources.parameterFactor);
     readAttribute(*parameter, L"ENABLE", sources.parameterEnabled);
     if (const XMLNode* tree = parameter->getChild(L"PARAMETER")) {
-      sources.parameter = Parameter::create(*tree);
+      sources.parameter = Parameter::create(*tree, terrain_.parameters());
     }
   }
   if (const XMLNode* texture = data.getChild(L"TEXTURE")) {

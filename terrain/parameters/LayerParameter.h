@@ -7,12 +7,14 @@
 
 #include <core/NamedObject.h>
 #include <terrain/parameters/Parameter.h>
+#include <terrain/parameters/ParameterContext.h>
 
 namespace Zelvo {
 
 class LayerParameter : public NamedObject {
  public:
-  LayerParameter() = default;
+  // The trees' leaves reach what `context` offers.
+  explicit LayerParameter(const ParameterContext& context) : context_(context) {}
   // Appends the node's trees to those held ("NAME" names the set).
   void load(const XMLNode* node) override;
 
@@ -25,6 +27,7 @@ class LayerParameter : public NamedObject {
   std::size_t size() const { return parameters_.size(); }
 
  private:
+  ParameterContext context_;
   std::vector<std::unique_ptr<Parameter>> parameters_;
 };
 

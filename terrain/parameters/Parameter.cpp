@@ -3,11 +3,13 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include <core/XMLNode.h>
 #include <core/XMLNodeReading.h>
 #include <terrain/parameters/ParameterBand.h>
 #include <terrain/parameters/ParameterCombinations.h>
+#include <terrain/parameters/ParameterContext.h>
 #include <terrain/parameters/ParameterLeaves.h>
 #include <terrain/parameters/ParameterMap.h>
 #include <terrain/parameters/ParameterPerlin.h>
@@ -17,11 +19,17 @@ namespace Zelvo {
 namespace parameter {
 namespace {
 
-using Maker = std::unique_ptr<Parameter> (*)(const XMLNode& node);
+using Maker = std::unique_ptr<Parameter> (*)(const XMLNode& node, const ParameterContext& context);
 
+// Only the kinds that reach beyond their node (or have children that may)
+// take the context.
 template <class Kind>
-std::unique_ptr<Parameter> make(const XMLNode& node) {
-  return std::make_unique<Kind>(node);
+std::unique_ptr<Parameter> make(const XMLNode& node, const ParameterContext& context) {
+  if constexpr (std::is_constructible_v<Kind, const XMLNode&, const ParameterContext&>) {
+    return std::make_unique<Kind>(node, context);
+  } else {
+    return std::make_unique<Kind>(node);
+  }
 }
 
 struct Kind {
@@ -43,12 +51,12 @@ constexpr Kind kKinds[] = {
 }  // namespace
 }  // namespace parameter
 
-std::unique_ptr<Parameter> Parameter::create(const XMLNode& node) {
+std::unique_ptr<Parameter> Parameter::create(const XMLNode& node, const ParameterContext& context) {
   std::wstring type;
   readAttribute(node, L"TYPE", type);
   for (const parameter::Kind& kind : parameter::kKinds) {
     if (kind.word == type) {
-      return kind.maker(node);
+      return kind.maker(node, context);
     }
   }
   return std::make_unique<ParameterStatic>(node);

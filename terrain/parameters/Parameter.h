@@ -13,12 +13,13 @@
 namespace Zelvo {
 
 class XMLNode;
+struct ParameterContext;
 
 class Parameter {
  public:
   // The class named by the node's "TYPE" (exact words; any other makes a
-  // constant), built from the node.
-  static std::unique_ptr<Parameter> create(const XMLNode& node);
+  // constant), built from the node; its leaves reach what `context` offers.
+  static std::unique_ptr<Parameter> create(const XMLNode& node, const ParameterContext& context);
 
   virtual ~Parameter() = default;
   virtual float getValue(const float pos[2]) const = 0;

@@ -6,11 +6,13 @@
 #include <core/Angles.h>
 #include <core/XMLNode.h>
 #include <core/XMLNodeReading.h>
+#include <terrain/parameters/ParameterContext.h>
 #include <terrain/parameters/TerrainProbe.h>
 
 namespace Zelvo {
 
-ParameterBand::ParameterBand(const XMLNode& node) : Parameter(node) {
+ParameterBand::ParameterBand(const XMLNode& node, const ParameterContext& context)
+    : Parameter(node), terrains_(context.terrains) {
   readAttribute(node, L"MIN", minimum_);
   readAttribute(node, L"MAX", maximum_);
   readAttribute(node, L"TRANSITION", transition_);
@@ -18,9 +20,8 @@ ParameterBand::ParameterBand(const XMLNode& node) : Parameter(node) {
 }
 
 float ParameterBand::getValue(const float pos[2]) const {
-  TerrainProbe* probe = TerrainProbe::installed();
   float x = 0.0f;
-  if (!probe || !measure(*probe, heightMapName_, pos, x)) {
+  if (!measure(terrains_, heightMapName_, pos, x)) {
     return inverted(0.0f);
   }
   return inverted(weigh(x));

@@ -1,6 +1,7 @@
 #pragma once
 // The leaves that weigh a terrain's shape at a map position, found anew by
-// the name "HEIGHTMAP" at every call (TerrainProbe): "HEIGHT" its height,
+// the name "HEIGHTMAP" at every call through the context's terrain lookup
+// (TerrainProbe): "HEIGHT" its height,
 // "NORMAL" its slope in degrees (0 flat, 90 vertical). The weight is 0 on
 // and outside the open band (MIN, MAX) and where there is no terrain; inside
 // it rises linearly over "TRANSITION" from each edge, the lower one first,
@@ -13,13 +14,14 @@
 namespace Zelvo {
 
 class TerrainProbe;
+struct ParameterContext;
 
 class ParameterBand : public Parameter {
  public:
   float getValue(const float pos[2]) const override;
 
  protected:
-  explicit ParameterBand(const XMLNode& node);
+  ParameterBand(const XMLNode& node, const ParameterContext& context);
   ParameterBand(const ParameterBand&) = default;
 
   // What the band weighs at `pos` on `terrain`; false without a terrain.
@@ -33,11 +35,13 @@ class ParameterBand : public Parameter {
   float maximum_ = 90.0f;
   float transition_ = 0.0f;
   std::wstring heightMapName_;
+  TerrainProbe& terrains_;
 };
 
 class ParameterHeight : public ParameterBand {
  public:
-  explicit ParameterHeight(const XMLNode& node) : ParameterBand(node) {}
+  ParameterHeight(const XMLNode& node, const ParameterContext& context)
+      : ParameterBand(node, context) {}
   std::unique_ptr<Parameter> clone() const override;
 
  protected:
@@ -47,7 +51,8 @@ class ParameterHeight : public ParameterBand {
 
 class ParameterNormal : public ParameterBand {
  public:
-  explicit ParameterNormal(const XMLNode& node) : ParameterBand(node) {}
+  ParameterNormal(const XMLNode& node, const ParameterContext& context)
+      : ParameterBand(node, context) {}
   std::unique_ptr<Parameter> clone() const override;
 
  protected:

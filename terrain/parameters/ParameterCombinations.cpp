@@ -40,9 +40,9 @@ D3DXVECTOR4 readRangeEnd(const XMLNode& node, const std::wstring& key, D3DXVECTO
 }  // namespace
 }  // namespace parameter_combinations
 
-ParameterChildren::ParameterChildren(const XMLNode& node) {
+ParameterChildren::ParameterChildren(const XMLNode& node, const ParameterContext& context) {
   for (const XMLNode& child : childrenNamed(node, L"PARAMETER")) {
-    children_.push_back(Parameter::create(child));
+    children_.push_back(Parameter::create(child, context));
   }
 }
 
@@ -77,8 +77,9 @@ D3DXVECTOR4 ParameterChildren::foldVectors(const float pos[2],
   return result;
 }
 
-ParameterFold::ParameterFold(const XMLNode& node, Combine combine, float empty)
-    : Parameter(node), children_(node), combine_(combine), empty_(empty) {}
+ParameterFold::ParameterFold(const XMLNode& node, const ParameterContext& context, Combine combine,
+                             float empty)
+    : Parameter(node), children_(node, context), combine_(combine), empty_(empty) {}
 
 float ParameterFold::folded(const float pos[2]) const {
   return children_.empty() ? empty_ : children_.fold(pos, combine_);
@@ -96,29 +97,29 @@ D3DXVECTOR4 ParameterFold::getVector(const float pos[2]) const {
   return inverted(children_.foldVectors(pos, combine_));
 }
 
-ParameterMAX::ParameterMAX(const XMLNode& node)
-    : ParameterFold(node, parameter_combinations::maximum, 0.0f) {}
+ParameterMAX::ParameterMAX(const XMLNode& node, const ParameterContext& context)
+    : ParameterFold(node, context, parameter_combinations::maximum, 0.0f) {}
 
 std::unique_ptr<Parameter> ParameterMAX::clone() const {
   return std::make_unique<ParameterMAX>(*this);
 }
 
-ParameterMIN::ParameterMIN(const XMLNode& node)
-    : ParameterFold(node, parameter_combinations::minimum, 1.0f) {}
+ParameterMIN::ParameterMIN(const XMLNode& node, const ParameterContext& context)
+    : ParameterFold(node, context, parameter_combinations::minimum, 1.0f) {}
 
 std::unique_ptr<Parameter> ParameterMIN::clone() const {
   return std::make_unique<ParameterMIN>(*this);
 }
 
-ParameterMUL::ParameterMUL(const XMLNode& node)
-    : ParameterFold(node, parameter_combinations::product, 1.0f) {}
+ParameterMUL::ParameterMUL(const XMLNode& node, const ParameterContext& context)
+    : ParameterFold(node, context, parameter_combinations::product, 1.0f) {}
 
 std::unique_ptr<Parameter> ParameterMUL::clone() const {
   return std::make_unique<ParameterMUL>(*this);
 }
 
-ParameterSUM::ParameterSUM(const XMLNode& node)
-    : ParameterFold(node, parameter_combinations::sum, 0.0f) {
+ParameterSUM::ParameterSUM(const XMLNode& node, const ParameterContext& context)
+    : ParameterFold(node, context, parameter_combinations::sum, 0.0f) {
   readAttribute(node, L"CLAMP", clamp_);
 }
 
@@ -138,13 +139,13 @@ std::unique_ptr<Parameter> ParameterSUM::clone() const {
   return std::make_unique<ParameterSUM>(*this);
 }
 
-ParameterRANGE::ParameterRANGE(const XMLNode& node)
+ParameterRANGE::ParameterRANGE(const XMLNode& node, const ParameterContext& context)
     : Parameter(node),
       minimum_(parameter_combinations::readRangeEnd(node, L"MIN", {0.0f, 0.0f, 0.0f, 0.0f})),
       maximum_(parameter_combinations::readRangeEnd(node, L"MAX", {1.0f, 1.0f, 1.0f, 1.0f})) {
   readAttribute(node, L"CLAMP", clamp_);
   if (const XMLNode* child = node.getChild(L"PARAMETER")) {
-    parameter_ = Parameter::create(*child);
+    parameter_ = Parameter::create(*child, context);
   }
 }
 

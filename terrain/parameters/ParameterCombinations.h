@@ -9,12 +9,14 @@
 
 namespace Zelvo {
 
+struct ParameterContext;
+
 // The children of a combining node, read from its "PARAMETER" children in
 // order and cloned with it.
 class ParameterChildren {
  public:
   ParameterChildren() = default;
-  explicit ParameterChildren(const XMLNode& node);
+  ParameterChildren(const XMLNode& node, const ParameterContext& context);
   ParameterChildren(const ParameterChildren& other);
   ParameterChildren& operator=(const ParameterChildren&) = delete;
   ParameterChildren(ParameterChildren&&) noexcept = default;
@@ -38,7 +40,7 @@ class ParameterFold : public Parameter {
  public:
   using Combine = float (*)(float, float);
 
-  ParameterFold(const XMLNode& node, Combine combine, float empty);
+  ParameterFold(const XMLNode& node, const ParameterContext& context, Combine combine, float empty);
   float getValue(const float pos[2]) const override;
   D3DXVECTOR4 getVector(const float pos[2]) const override;
 
@@ -58,21 +60,21 @@ class ParameterFold : public Parameter {
 // "MAX" or "OR": 0 without children.
 class ParameterMAX : public ParameterFold {
  public:
-  explicit ParameterMAX(const XMLNode& node);
+  ParameterMAX(const XMLNode& node, const ParameterContext& context);
   std::unique_ptr<Parameter> clone() const override;
 };
 
 // "MIN" or "AND": 1 without children.
 class ParameterMIN : public ParameterFold {
  public:
-  explicit ParameterMIN(const XMLNode& node);
+  ParameterMIN(const XMLNode& node, const ParameterContext& context);
   std::unique_ptr<Parameter> clone() const override;
 };
 
 // "MUL": 1 without children.
 class ParameterMUL : public ParameterFold {
  public:
-  explicit ParameterMUL(const XMLNode& node);
+  ParameterMUL(const XMLNode& node, const ParameterContext& context);
   std::unique_ptr<Parameter> clone() const override;
 };
 
@@ -80,7 +82,7 @@ class ParameterMUL : public ParameterFold {
 // "CLAMP", the vector never.
 class ParameterSUM : public ParameterFold {
  public:
-  explicit ParameterSUM(const XMLNode& node);
+  ParameterSUM(const XMLNode& node, const ParameterContext& context);
   explicit ParameterSUM(bool clamp);
   // Takes the child; a null one is ignored.
   void addParameter(std::unique_ptr<Parameter> child);
@@ -95,7 +97,7 @@ class ParameterSUM : public ParameterFold {
 // to it with "CLAMP"; MIN itself without a child.
 class ParameterRANGE : public Parameter {
  public:
-  explicit ParameterRANGE(const XMLNode& node);
+  ParameterRANGE(const XMLNode& node, const ParameterContext& context);
   ParameterRANGE(const ParameterRANGE& other);
   float getValue(const float pos[2]) const override;
   D3DXVECTOR4 getVector(const float pos[2]) const override;

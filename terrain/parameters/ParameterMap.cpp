@@ -1,7 +1,6 @@
 #include "terrain/parameters/ParameterMap.h"
 
 #include <bit>
-#include <optional>
 #include <string_view>
 
 #include <core/LogModule.h>
@@ -14,7 +13,7 @@
 #include <graphics/TextureContext.h>
 #include <graphics/TextureManager.h>
 #include <terrain/parameters/MapImage.h>
-#include <terrain/parameters/MapTextureContext.h>
+#include <terrain/parameters/ParameterContext.h>
 
 namespace Zelvo {
 
@@ -40,12 +39,12 @@ void warn(const std::wstring& text) {
 }  // namespace
 }  // namespace parameter_map
 
-ParameterMap::ParameterMap(const XMLNode& node) : Parameter(node) {
+ParameterMap::ParameterMap(const XMLNode& node, const ParameterContext& context) : Parameter(node) {
   readChannels(node);
   readInterpolation(node);
   readAttribute(node, L"VEC_OFFSET", vecOffset_);
   readAttribute(node, L"VEC_FAKTOR", vecFaktor_);
-  readImage(node);
+  readImage(node, context);
 }
 
 ParameterMap::ParameterMap(const std::wstring& path, const TextureContext& context) {
@@ -113,15 +112,14 @@ void ParameterMap::readInterpolation(const XMLNode& node) {
 
 // "TEXTUR" among the textures "TEXTUREN" defines, made by a manager of this
 // leaf's own; the image keeps the texels when the manager goes.
-void ParameterMap::readImage(const XMLNode& node) {
+void ParameterMap::readImage(const XMLNode& node, const ParameterContext& context) {
   std::wstring name;
   readAttribute(node, L"TEXTUR", name);
-  const std::optional<TextureContext> context = mapTextureContext();
-  if (!context) {
+  if (!context.textures) {
     parameter_map::warn(L"no device to read the texture " + name + L" with; the weight is 0");
     return;
   }
-  TextureManager textures(*context);
+  TextureManager textures(*context.textures);
   if (const XMLNode* definitions = node.getChild(L"TEXTUREN")) {
     textures.load(*definitions, kNoTextureSizeLimits);
   }

@@ -22,6 +22,7 @@
 namespace Zelvo {
 
 class MapImage;
+struct ParameterContext;
 struct TextureContext;
 
 class ParameterMap : public Parameter {
@@ -32,7 +33,7 @@ class ParameterMap : public Parameter {
   static constexpr std::uint32_t kGreen = 0x4;
   static constexpr std::uint32_t kBlue = 0x8;
 
-  explicit ParameterMap(const XMLNode& node);
+  ParameterMap(const XMLNode& node, const ParameterContext& context);
   // The image file `path` (found through the default search order), every
   // channel, nearest texel.
   ParameterMap(const std::wstring& path, const TextureContext& context);
@@ -54,7 +55,7 @@ class ParameterMap : public Parameter {
   void readChannels(const XMLNode& node);
   void addChannel(const std::wstring& letter);
   void readInterpolation(const XMLNode& node);
-  void readImage(const XMLNode& node);
+  void readImage(const XMLNode& node, const ParameterContext& context);
   bool sample(D3DXCOLOR& out, const float pos[2]) const;
 
   std::shared_ptr<const MapImage> image_;

@@ -1,8 +1,8 @@
 #pragma once
 // What the height and slope bands ask of a terrain, found by its object
-// name. The terrains live above this module, so the terrain module installs
-// a probe at start-up that finds them in the object registry. Without a
-// probe, and for a name that is no terrain, the bands find nothing.
+// name. The terrains live above this module: the terrain kinds hand the
+// bands their terrain lookup (TerrainDirectory) through the weight tree's
+// context. For a name that is no terrain the bands find nothing.
 
 #include <string>
 
@@ -23,11 +23,6 @@ class TerrainProbe {
   // The smoothed normal, likewise.
   virtual bool normalAtMap(const std::wstring& terrain, const float pos[2],
                            D3DXVECTOR3& normal) = 0;
-
-  // The probe every band asks from now on (null: none). It stays the
-  // caller's and must outlive its installation.
-  static void install(TerrainProbe* probe);
-  static TerrainProbe* installed();
 };
 
 }  // namespace Zelvo

@@ -110,7 +110,7 @@ void instanceRotation(const InstanceSettings& settings, const XMLNode& instance,
 
 std::vector<SceneObjekt*> placeInstances(const PlacementSources& sources, const XMLNode& node) {
   InstanceSettings settings;
-  settings.terrain = readHeightMap(sources.getManager(), node);
+  settings.terrain = readHeightMap(sources.getTerrain().terrains, node);
   readAttribute(node, L"ROTATE_XZ", settings.rotateXZ);
   readAttribute(node, L"MIN_Y", settings.minY);
 

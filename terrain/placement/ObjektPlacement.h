@@ -33,20 +33,19 @@ namespace Zelvo {
 class ObjektManager;
 class PlacementSources;
 class SceneObjekt;
-class SplineManager;
 class XMLNode;
+struct TerrainContext;
 
 // Runs every generator of the node: all "INSTANZEN", then "RANDOM", then
-// "SPLINE", "PARAMETER" and "TREE" children, each in node order. Splines are found in `splines`
-// (none when null).
-std::vector<SceneObjekt*> readPlacement(ObjektManager& manager, const SplineManager* splines,
+// "SPLINE", "PARAMETER" and "TREE" children, each in node order. Terrains
+// and splines are found through `terrain`.
+std::vector<SceneObjekt*> readPlacement(ObjektManager& manager, const TerrainContext& terrain,
                                         const XMLNode& node);
 
 std::vector<SceneObjekt*> placeInstances(const PlacementSources& sources, const XMLNode& node);
 // "ANZAHL" copies; a negative count is logged and places none.
 std::vector<SceneObjekt*> placeRandom(const PlacementSources& sources, const XMLNode& node);
-std::vector<SceneObjekt*> placeAlongSpline(const PlacementSources& sources,
-                                           const SplineManager* splines, const XMLNode& node);
+std::vector<SceneObjekt*> placeAlongSpline(const PlacementSources& sources, const XMLNode& node);
 // "ANZAHL" copies where the weight tree (the first "PARAMETER" child) is at
 // least 0.5; none without a tree. A negative count places none, and after
 // 100000 rejected places in a row the generator stops; both are logged.

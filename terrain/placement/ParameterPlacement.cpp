@@ -52,7 +52,7 @@ ParameterSettings readParameterSettings(const PlacementSources& sources, const X
   readChildYawPitchRoll(node, L"MINROT", settings.minRot);
   readChildYawPitchRoll(node, L"MAXROT", settings.maxRot);
   readAttribute(node, L"ROTATE_XZ", settings.rotateXZ);
-  settings.terrain = readHeightMap(sources.getManager(), node);
+  settings.terrain = readHeightMap(sources.getTerrain().terrains, node);
   readAttribute(node, L"MIN_Y", settings.minY);
   return settings;
 }
@@ -85,7 +85,8 @@ D3DXQUATERNION parameterRotation(const ParameterSettings& settings, const D3DXVE
 std::vector<SceneObjekt*> placeByParameter(const PlacementSources& sources, const XMLNode& node) {
   std::vector<SceneObjekt*> placed;
   const XMLNode* child = node.getChild(L"PARAMETER");
-  const std::unique_ptr<Parameter> weight = child ? Parameter::create(*child) : nullptr;
+  const std::unique_ptr<Parameter> weight =
+      child ? Parameter::create(*child, sources.getTerrain().parameters()) : nullptr;
   if (!weight) {
     return placed;
   }

@@ -10,8 +10,9 @@
 
 namespace Zelvo {
 
-PlacementSources::PlacementSources(ObjektManager& manager, const XMLNode& placement)
-    : manager_(manager) {
+PlacementSources::PlacementSources(ObjektManager& manager, const TerrainContext& terrain,
+                                   const XMLNode& placement)
+    : manager_(manager), terrain_(terrain) {
   double total = 0.0;
   for (const XMLNode& child : childrenNamed(placement, L"SRC_OBJECT")) {
     std::wstring name;

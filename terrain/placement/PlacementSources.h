@@ -3,10 +3,14 @@
 // object's "NAME" and its weight "PROP", 1 by default) and the steps every
 // generator takes with them: pick a source by weight, copy it under a
 // generated name, register the copy. Names that are not registered are
-// dropped; the table keeps no references and ends with the node.
+// dropped; the table keeps no references and ends with the node. The
+// generators find terrains, splines and what their weight trees reach in
+// the terrain context the sources carry.
 
 #include <cstddef>
 #include <vector>
+
+#include <terrain/heightmap/TerrainContext.h>
 
 namespace Zelvo {
 
@@ -16,9 +20,10 @@ class XMLNode;
 
 class PlacementSources {
  public:
-  PlacementSources(ObjektManager& manager, const XMLNode& placement);
+  PlacementSources(ObjektManager& manager, const TerrainContext& terrain, const XMLNode& placement);
 
   ObjektManager& getManager() const { return manager_; }
+  const TerrainContext& getTerrain() const { return terrain_; }
   bool empty() const { return sources_.empty(); }
   std::size_t size() const { return sources_.size(); }
   // The first source whose cumulative share reaches `r` (the last when
@@ -43,6 +48,7 @@ class PlacementSources {
   };
 
   ObjektManager& manager_;
+  TerrainContext terrain_;
   std::vector<Source> sources_;
 };
 

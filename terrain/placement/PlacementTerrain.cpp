@@ -5,18 +5,14 @@
 
 #include <core/XMLNode.h>
 #include <core/XMLNodeReading.h>
-#include <scene/manager/ObjektManager.h>
 #include <terrain/heightmap/HeightMap.h>
+#include <terrain/heightmap/TerrainDirectory.h>
 
 namespace Zelvo {
 
-HeightMap* findHeightMap(ObjektManager& manager, const std::wstring& name) {
-  return dynamic_cast<HeightMap*>(manager.findObject(name));
-}
-
-HeightMap* readHeightMap(ObjektManager& manager, const XMLNode& node) {
+HeightMap* readHeightMap(TerrainDirectory& terrains, const XMLNode& node) {
   std::wstring name;
-  return readAttribute(node, L"HEIGHTMAP", name) ? findHeightMap(manager, name) : nullptr;
+  return readAttribute(node, L"HEIGHTMAP", name) ? terrains.findTerrain(name) : nullptr;
 }
 
 D3DXQUATERNION terrainTilt(HeightMap& terrain, const D3DXVECTOR3& world) {

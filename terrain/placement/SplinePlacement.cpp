@@ -74,7 +74,7 @@ void readShift(const XMLNode& node, const std::wstring& name, D3DXVECTOR3& shift
 
 SplineSettings readSplineSettings(const PlacementSources& sources, const XMLNode& node) {
   SplineSettings settings;
-  settings.terrain = readHeightMap(sources.getManager(), node);
+  settings.terrain = readHeightMap(sources.getTerrain().terrains, node);
   readAttribute(node, L"SPLINE_NAME", settings.splineName);
   settings.count = readCount(node, L"SPLINE");
   readAttribute(node, L"MIN_DIST", settings.minDist);
@@ -234,11 +234,10 @@ float directionAngle2D(float x, float z) {
   return angle * kDegreesPerRadian;
 }
 
-std::vector<SceneObjekt*> placeAlongSpline(const PlacementSources& sources,
-                                           const SplineManager* splines, const XMLNode& node) {
+std::vector<SceneObjekt*> placeAlongSpline(const PlacementSources& sources, const XMLNode& node) {
   std::vector<SceneObjekt*> placed;
   const SplineSettings settings = readSplineSettings(sources, node);
-  const Spline* spline = splines ? splines->getSpline(settings.splineName) : nullptr;
+  const Spline* spline = sources.getTerrain().splines.getSpline(settings.splineName);
   if (!spline) {
     splineLog(L"\"" + settings.splineName + L"\" is not registered; no copies\n");
     return placed;

@@ -70,9 +70,11 @@ Spline::Spline(const Spline& other)
       loop_(other.loop_),
       averageDirections_(other.averageDirections_),
       reloadable_(other.reloadable_),
-      sourceNode_(other.sourceNode_) {}
+      sourceNode_(other.sourceNode_),
+      files_(other.files_) {}
 
-Spline::Spline(const XMLNode& node) : NamedObject(&node), reloadable_(true), sourceNode_(node) {
+Spline::Spline(const XMLNode& node, const GOBOrder* files)
+    : NamedObject(&node), reloadable_(true), sourceNode_(node), files_(files) {
   readNode(node);
   rebuild();
 }
@@ -88,6 +90,7 @@ void Spline::assign(const Spline& other) {
   averageDirections_ = other.averageDirections_;
   reloadable_ = other.reloadable_;
   sourceNode_ = other.sourceNode_;
+  files_ = other.files_;
 }
 
 const SplineControlPoint* Spline::getControlPoint(int index) const {

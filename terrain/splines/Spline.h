@@ -20,18 +20,22 @@
 
 namespace Zelvo {
 
+class GOBOrder;
+
 class Spline : public NamedObject {
  public:
   Spline();
   // A new empty `changed` signal; points, flags and the source node copied.
   Spline(const Spline& other);
   // Built from a spline node (SplineNode.cpp); reloadable from a copy of it.
-  explicit Spline(const XMLNode& node);
+  // "CREATE_FROM_ASE" reads its shape file through the slots of `files`
+  // (none without: the file is not found, and the log says so).
+  explicit Spline(const XMLNode& node, const GOBOrder* files = nullptr);
   Spline& operator=(const Spline&) = delete;
   ~Spline() override;
 
-  // Takes the other's points, length, switches and source node; name, id and
-  // signal stay.
+  // Takes the other's points, length, switches, source node and its file
+  // layer; name, id and signal stay.
   void assign(const Spline& other);
 
   float getLength() const { return length_; }
@@ -95,6 +99,7 @@ class Spline : public NamedObject {
   bool averageDirections_ = true;
   bool reloadable_ = false;
   XMLNode sourceNode_;
+  const GOBOrder* files_ = nullptr;
 };
 
 }  // namespace Zelvo

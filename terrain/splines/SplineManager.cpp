@@ -59,7 +59,7 @@ int SplineManager::loadFolder(const GOBOrder* order, const std::wstring& folder)
                         L"Spline file " + path + L" cannot be read; left out\n");
       continue;
     }
-    Retained<Spline> spline = Retained<Spline>::adopt(new Spline(node));
+    Retained<Spline> spline = Retained<Spline>::adopt(new Spline(node, order));
     spline->rename(fileName.substr(0, fileName.rfind(L'.')));
     addSpline(std::move(spline));
     ++loaded;

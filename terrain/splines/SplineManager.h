@@ -29,7 +29,8 @@ class SplineManager : public ConsoleCommandReceiver {
   // adopted by the caller's Retained).
   void addSpline(Retained<Spline> spline);
   // Reads every spline file of `folder` that the slots of `order` hold and
-  // registers it; a file that is no node file is logged and left out.
+  // registers it (its shape files, too, are read through `order`); a file
+  // that is no node file is logged and left out.
   // Answers the number of splines registered.
   int loadFolder(const GOBOrder* order, const std::wstring& folder);
 

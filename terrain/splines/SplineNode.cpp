@@ -6,7 +6,6 @@
 #include <string_view>
 
 #include <core/File.h>
-#include <core/GOBManager.h>
 #include <core/LogModule.h>
 #include <core/XMLNodeReading.h>
 #include <platform/crt/NumberText.h>
@@ -92,8 +91,8 @@ void Spline::readNode(const XMLNode& node) {
 bool Spline::readAverage(const XMLNode& average) {
   const XMLNode* firstNode = average.getChild(L"SPLINE1");
   const XMLNode* secondNode = average.getChild(L"SPLINE2");
-  const Spline first = firstNode ? Spline(*firstNode) : Spline();
-  const Spline second = secondNode ? Spline(*secondNode) : Spline();
+  const Spline first = firstNode ? Spline(*firstNode, files_) : Spline();
+  const Spline second = secondNode ? Spline(*secondNode, files_) : Spline();
   const auto c1 = static_cast<std::uint32_t>(first.controlPoints_.size());
   const auto c2 = static_cast<std::uint32_t>(second.controlPoints_.size());
   std::uint32_t count = spline_node::averagedPointCount(average, c1, c2);
@@ -157,7 +156,7 @@ void Spline::readAseKnots(const XMLNode& node) {
     return;
   }
   File file(L"ASE Spline Data");
-  if (!file.loadFile(path, GOBManager::getInstance().getOrder(L"DEFAULT"))) {
+  if (!file.loadFile(path, files_)) {
     return;
   }
   float factor[3] = {1.0f, 1.0f, 1.0f};
@@ -216,7 +215,7 @@ void Spline::reload() {
   if (!reloadable_) {
     return;
   }
-  const Spline fresh(sourceNode_);
+  const Spline fresh(sourceNode_, files_);
   controlPoints_ = fresh.controlPoints_;
   leadIn_ = fresh.leadIn_;
   leadOut_ = fresh.leadOut_;

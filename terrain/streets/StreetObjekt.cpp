@@ -3,7 +3,6 @@
 #include <core/LogModule.h>
 #include <graphics/D3DInterface.h>
 #include <render3d/view/Camera.h>
-#include <scene/manager/ObjektManager.h>
 #include <terrain/heightmap/HeightMap.h>
 
 namespace Zelvo {
@@ -14,7 +13,7 @@ StreetObjekt::~StreetObjekt() {
 
 void StreetObjekt::rebuild(const std::int32_t& level) {
   if (level == 0) {
-    m_spline.load(m_node, m_splines,
+    m_spline.load(m_node, &m_terrain.splines,
                   [this](const std::wstring& name) { return findTerrain(name); });
     createGeometry();
   } else if (level == 1) {
@@ -26,10 +25,7 @@ void StreetObjekt::rebuild(const std::int32_t& level) {
 }
 
 HeightMap* StreetObjekt::findTerrain(const std::wstring& name) const {
-  if (name.empty() || !getContext().manager) {
-    return nullptr;
-  }
-  return dynamic_cast<HeightMap*>(getContext().manager->findObject(name));
+  return name.empty() ? nullptr : m_terrain.terrains.findTerrain(name);
 }
 
 IDirect3DDevice9* StreetObjekt::device() const {

@@ -33,6 +33,7 @@
 #include <platform/d3d9/D3D9.h>
 #include <platform/d3dx9/D3DXEffect.h>
 #include <scene/objects/SceneObjekt.h>
+#include <terrain/heightmap/TerrainContext.h>
 #include <terrain/streets/StreetSegment.h>
 #include <terrain/streets/StreetSpline.h>
 #include <terrain/streets/StreetVertex.h>
@@ -40,7 +41,6 @@
 namespace Zelvo {
 
 class HeightMap;
-class SplineManager;
 
 // Rows first .. last and the quads to the row after the last, with the box
 // around their vertices.
@@ -53,8 +53,9 @@ struct StreetPart {
 class StreetObjekt : public SceneObjekt {
  public:
   // The common part, then "STREET_DATA": the profile at once, the path node
-  // kept for every level-0 rebuild. `splines` serves "CREATE_FROM_SPLINE".
-  StreetObjekt(const XMLNode& node, const ObjektContext& context, const SplineManager* splines);
+  // kept for every level-0 rebuild. `terrain`'s registry serves
+  // "CREATE_FROM_SPLINE", its lookup the terrain the street lies on.
+  StreetObjekt(const XMLNode& node, const ObjektContext& context, const TerrainContext& terrain);
   StreetObjekt(const StreetObjekt&) = delete;
   StreetObjekt& operator=(const StreetObjekt&) = delete;
   ~StreetObjekt() override;
@@ -133,7 +134,7 @@ class StreetObjekt : public SceneObjekt {
   std::int32_t m_useEverySegmentPhysx = 1;
   // The "STREET_SPLINE" node, read at every level-0 rebuild.
   XMLNode m_node;
-  const SplineManager* m_splines;
+  TerrainContext m_terrain;
 };
 
 }  // namespace Zelvo

@@ -29,8 +29,8 @@ void insertOrdered(std::vector<StreetSegment>& list, const StreetSegment& segmen
 }  // namespace street_objekt_node
 
 StreetObjekt::StreetObjekt(const XMLNode& node, const ObjektContext& context,
-                           const SplineManager* splines)
-    : SceneObjekt(node, context), m_splines(splines) {
+                           const TerrainContext& terrain)
+    : SceneObjekt(node, context), m_terrain(terrain) {
   if (getContext().device) {
     getContext().device->deviceLost.connect(this, &StreetObjekt::onLostDevice);
     getContext().device->deviceReset.connect(this, &StreetObjekt::onResetDevice);

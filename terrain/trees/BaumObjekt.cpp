@@ -8,13 +8,12 @@
 
 #include <core/GlobalLogger.h>
 #include <core/LogModule.h>
+#include <core/PerfTimer.h>
 #include <core/XMLAttribute.h>
 #include <core/XMLNodeReading.h>
 #include <core/XMLValueList.h>
-#include <core/ZelvoEngine.h>
 #include <graphics/D3DInterface.h>
 #include <platform/crt/Rand.h>
-#include <scene/manager/ObjektManager.h>
 #include <terrain/heightmap/HeightMap.h>
 #include <terrain/parameters/Parameter.h>
 #include <terrain/trees/BaumPlacement.h>
@@ -36,8 +35,9 @@ D3DXVECTOR4 baumWindLerp(const BaumWind& from, const BaumWind& to, float t) {
 
 }  // namespace
 
-BaumObjekt::BaumObjekt(const XMLNode& node, const ObjektContext& context)
-    : SceneObjekt(node, context), m_visibleBox(getStoredBoundingBox()) {
+BaumObjekt::BaumObjekt(const XMLNode& node, const ObjektContext& context,
+                       const TerrainContext& terrain)
+    : SceneObjekt(node, context), m_visibleBox(getStoredBoundingBox()), m_terrain(terrain) {
   if (getContext().device) {
     getContext().device->followLossAndReset(this);
   }
@@ -131,10 +131,10 @@ void BaumObjekt::readTypes(const XMLNode& node) {
 
 HeightMap* BaumObjekt::findTerrain(const XMLNode& node) const {
   std::wstring name;
-  if (!readAttribute(node, L"TERRAINNAME", name) || !getContext().manager) {
+  if (!readAttribute(node, L"TERRAINNAME", name)) {
     return nullptr;
   }
-  return dynamic_cast<HeightMap*>(getContext().manager->findObject(name));
+  return m_terrain.terrains.findTerrain(name);
 }
 
 std::uint32_t BaumObjekt::readCount(const XMLNode& node) const {
@@ -174,7 +174,7 @@ std::vector<D3DXVECTOR2> BaumObjekt::choosePlaces(const XMLNode& node, std::uint
   readAttribute(node, L"RANDOM", random);
   std::unique_ptr<Parameter> parameter;
   if (const XMLNode* child = node.getChild(L"PARAMETER")) {
-    parameter = Parameter::create(*child);
+    parameter = Parameter::create(*child, m_terrain.parameters());
   }
   const BaumPlacement placement(count, parameter.get(), getName());
   return random ? placement.randomPlaces() : placement.gridPlaces();
@@ -244,8 +244,8 @@ std::vector<BaumInstanz> BaumObjekt::getAllTrees() const {
 }
 
 void BaumObjekt::update(Camera* /*camera*/) {
-  if (ZelvoEngine* engine = ZelvoEngine::getInstance()) {
-    advanceWindClock(static_cast<float>(engine->getPerfTimer().getDeltaTime()));
+  if (getContext().clock) {
+    advanceWindClock(static_cast<float>(getContext().clock->getDeltaTime()));
   }
 }
 

@@ -2,7 +2,7 @@
 // Many billboard trees scattered over a terrain ("TREE"). The object keeps
 // its node's "TREE_DATA" and places the trees at every level-0 rebuild: it
 // reads the tree types ("BAUM_TYP"), finds the terrain by name
-// ("TERRAINNAME", an object that is a HeightMap), chooses "MAXANZAHL"
+// ("TERRAINNAME", through the terrain context's lookup), chooses "MAXANZAHL"
 // places at random ("RANDOM") or on a grid, each accepted by an optional
 // weight tree ("PARAMETER"), gives every tree a random type (by the types'
 // "PROP" shares), rotation, size and wind, and sorts the trees into up to
@@ -31,6 +31,7 @@
 #include <platform/d3d9/D3D9.h>
 #include <platform/d3dx9/D3DXEffect.h>
 #include <scene/objects/SceneObjekt.h>
+#include <terrain/heightmap/TerrainContext.h>
 #include <terrain/trees/BaumInstanz.h>
 #include <terrain/trees/BaumTyp.h>
 #include <terrain/trees/BaumZelle.h>
@@ -47,8 +48,9 @@ class BaumObjekt : public SceneObjekt {
   static constexpr int kBoundTypes = 4;
 
   // The common part; keeps a copy of the first "TREE_DATA" child (empty
-  // without one) and reads nothing of it yet.
-  BaumObjekt(const XMLNode& node, const ObjektContext& context);
+  // without one) and reads nothing of it yet. The terrain and the weight
+  // tree are found through `terrain` when the trees are placed.
+  BaumObjekt(const XMLNode& node, const ObjektContext& context, const TerrainContext& terrain);
   BaumObjekt(const BaumObjekt&) = delete;
   BaumObjekt& operator=(const BaumObjekt&) = delete;
   ~BaumObjekt() override;
@@ -139,6 +141,7 @@ class BaumObjekt : public SceneObjekt {
   float m_shadow = 0.0f;
   float m_time = 0.0f;
   AABB m_visibleBox;
+  TerrainContext m_terrain;
   std::uint32_t m_anzSlices = 2;
   XMLNode m_node;
   bool m_built = false;

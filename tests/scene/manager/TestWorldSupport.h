@@ -2,7 +2,9 @@
 // The archive's test world for the manager's tests: its meshes (made by the
 // content of data/meshes, and the device's built-in shapes), and its
 // objects file and effect files copied into the scratch working folder,
-// where the program finds them; the effect file is loaded.
+// where the program finds them; the effect file is loaded. Placements and
+// the terrain kinds a test registers reach the fixture's splines and the
+// manager's terrains (world).
 
 #include <cstdint>
 #include <cstring>
@@ -16,6 +18,7 @@
 #include <scene/manager/SceneKinds.h>
 #include <terrain/placement/ObjektPlacement.h>
 #include <tests/scene/manager/ManagerTestSupport.h>
+#include <tests/terrain/TerrainWorld.h>
 
 namespace objekt_test {
 
@@ -33,11 +36,12 @@ class TestWorldTest : public ManagerTest {
 
   void loadWorld() {
     registerSceneKinds(manager->getFactory());
+    terrain.findIn(*manager);
     // Saved worlds keep their copies as placements, which the terrain
     // module reads.
     manager->getFactory().registerPlacer(
-        [](Zelvo::ObjektManager& objects, const Zelvo::XMLNode& node) {
-          return Zelvo::readPlacement(objects, nullptr, node);
+        [this](Zelvo::ObjektManager& objects, const Zelvo::XMLNode& node) {
+          return Zelvo::readPlacement(objects, world(), node);
         });
     Zelvo::MeshManager& meshes = *d3d().getMeshManager();
     meshes.createBuiltInMeshes(device());
@@ -59,6 +63,8 @@ class TestWorldTest : public ManagerTest {
     d3d().getEffectManager()->reloadAll();
   }
 
+  Zelvo::TerrainContext world() { return terrain.context(d3d().getTextureContext()); }
+
   static std::vector<std::wstring> namesOf(const std::vector<Zelvo::SceneObjekt*>& objects) {
     std::vector<std::wstring> names;
     for (const Zelvo::SceneObjekt* object : objects) {
@@ -66,6 +72,8 @@ class TestWorldTest : public ManagerTest {
     }
     return names;
   }
+
+  terrain_test::TerrainWorld terrain;
 };
 
 }  // namespace objekt_test

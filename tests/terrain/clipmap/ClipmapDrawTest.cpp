@@ -10,6 +10,7 @@
 #include <render3d/view/Camera.h>
 #include <terrain/clipmap/ClipmapObjekt.h>
 #include <tests/scene/objects/ObjektTestSupport.h>
+#include <tests/terrain/TerrainWorld.h>
 #include <tests/terrain/clipmap/ClipmapTestSupport.h>
 
 namespace clipmap_test {
@@ -51,6 +52,7 @@ class ClipmapDrawTest : public ClipmapTest {
   }
 
   Zelvo::ObjektContext context;
+  terrain_test::TerrainWorld world;
 };
 
 // A cone over the box from (10, 2, 20) to (110, 12, 120), seen from 250
@@ -65,7 +67,7 @@ TEST_F(ClipmapDrawTest, TheGroundStandsInWorldUnits) {
         <CLIPMAP_DATA SIZE_TEX="64" SIZE_CENTER="32" ANZ_LAYERS="3">
           <HEIGHTMAP TYPE="DIST" CENTER="0.5 0.5" FALLOFF="0 0.5" VALUE="1 0"/>
         </CLIPMAP_DATA></OBJEKT>)"),
-                               context));
+                               context, world.context()));
   object->setRenderPassTechnique(Zelvo::RenderPassTechnique::T_DIFFUSE, Zelvo::MyQuality::OFF);
   object->rebuild(0);
   ASSERT_NE(object->getRenderer(), nullptr);

@@ -13,6 +13,7 @@
 #include <terrain/clipmap/ClipmapObjekt.h>
 #include <terrain/heightmap/HeightMapObjekt.h>
 #include <tests/scene/objects/ObjektTestSupport.h>
+#include <tests/terrain/TerrainWorld.h>
 #include <tests/terrain/clipmap/ClipmapTestSupport.h>
 
 namespace clipmap_test {
@@ -30,7 +31,8 @@ class ClipmapFileSettingsTest : public ClipmapTest {
     d3d().getEffectManager()->load(&effects);
     manager = std::make_unique<Zelvo::ObjektManager>();
     manager->connectServices(&d3d(), nullptr, nullptr, &graph);
-    Zelvo::registerTerrainKinds(manager->getFactory());
+    world.findIn(*manager);
+    Zelvo::registerTerrainKinds(manager->getFactory(), world.context(d3d().getTextureContext()));
   }
   void TearDown() override {
     manager.reset();
@@ -51,6 +53,7 @@ class ClipmapFileSettingsTest : public ClipmapTest {
   }
 
   Zelvo::SceneGraph graph;
+  terrain_test::TerrainWorld world;
   std::unique_ptr<Zelvo::ObjektManager> manager;
 };
 

@@ -14,6 +14,7 @@
 #include <tests/graphics/ProgramDevice.h>
 #include <tests/scene/manager/ManagerTestSupport.h>
 #include <tests/scene/objects/ObjektTestSupport.h>
+#include <tests/terrain/TerrainWorld.h>
 #include <tests/terrain/clipmap/ClipmapTestSupport.h>
 #include <tests/terrain/parameters/ImageFileBytes.h>
 
@@ -48,7 +49,8 @@ class ClipmapObjektTest : public ClipmapTest {
   Zelvo::Retained<Zelvo::ClipmapObjekt> clipmap(
       const std::wstring& inner, const std::wstring& base = baseData(L"10 2 20", L"100 10 100")) {
     return Zelvo::Retained<Zelvo::ClipmapObjekt>::adopt(new Zelvo::ClipmapObjekt(
-        objekt_test::parseNode(L"<OBJEKT NAME=\"Coast\">" + base + inner + L"</OBJEKT>"), context));
+        objekt_test::parseNode(L"<OBJEKT NAME=\"Coast\">" + base + inner + L"</OBJEKT>"), context,
+        world.context()));
   }
   Zelvo::Retained<Zelvo::ClipmapObjekt> cone() {
     return clipmap(LR"(<CLIPMAP_DATA SIZE_TEX="64" SIZE_CENTER="32" ANZ_LAYERS="3">)" +
@@ -56,6 +58,7 @@ class ClipmapObjektTest : public ClipmapTest {
   }
 
   Zelvo::ObjektContext context;
+  terrain_test::TerrainWorld world;
 };
 
 TEST_F(ClipmapObjektTest, ReadsItsSizesByTheirRules) {
@@ -299,13 +302,16 @@ class ClipmapCommandsTest : public objekt_test::ManagerTest {
  protected:
   void SetUp() override {
     ManagerTest::SetUp();
-    Zelvo::registerTerrainKinds(manager->getFactory());
+    world.findIn(*manager);
+    Zelvo::registerTerrainKinds(manager->getFactory(), world.context(d3d().getTextureContext()));
     load(
         LR"(<OBJEKTE><OBJEKT NAME="Insel" TYPE="CLIPMAP"><BASE_DATA>
                <POSITION X="10" Y="2" Z="20"/><SCALE X="10" Y="2" Z="30"/></BASE_DATA>
                <CLIPMAP_DATA SIZE_TEX="64" SIZE_CENTER="32" ANZ_LAYERS="3"/>
              </OBJEKT></OBJEKTE>)");
   }
+
+  terrain_test::TerrainWorld world;
 };
 
 TEST_F(ClipmapCommandsTest, ArraysOfClipmapsStepByTheirBox) {

@@ -20,6 +20,7 @@
 #include <tests/scene/manager/ManagerTestSupport.h>
 #include <tests/support/GoldenImage.h>
 #include <tests/support/WorkFolder.h>
+#include <tests/terrain/TerrainWorld.h>
 
 namespace clipmap_test {
 namespace {
@@ -40,7 +41,8 @@ class CoastGoldenTest : public objekt_test::ManagerTest {
     Zelvo::XMLNode textures;
     ASSERT_TRUE(textures.load(L"data\\textures\\kueste.tex", 0));
     d3d().getTextureManager()->load(textures, Zelvo::kNoTextureSizeLimits);
-    Zelvo::registerTerrainKinds(manager->getFactory());
+    world.findIn(*manager);
+    Zelvo::registerTerrainKinds(manager->getFactory(), world.context(d3d().getTextureContext()));
 
     graph->getSunLightSystem().setLight({-0.6f, 0.7f, -0.4f}, {1.0f, 0.95f, 0.86f, 1.0f},
                                         {0.34f, 0.38f, 0.46f, 1.0f});
@@ -94,6 +96,7 @@ class CoastGoldenTest : public objekt_test::ManagerTest {
 
   std::unique_ptr<Zelvo::RenderManager> renderManager;
   Zelvo::ClipmapObjekt* coast = nullptr;
+  terrain_test::TerrainWorld world;
 };
 
 TEST_F(CoastGoldenTest, TheCoastFromTheBeachAndFromHighAbove) {

@@ -112,14 +112,16 @@ TEST(HeightMapShaping, FlatteningPullsTheGridToTheSplineAndBlendsBeyond) {
 }
 
 TEST(HeightMapShaping, FlatteningFromTheNodeTakesWholeWidths) {
-  Zelvo::Spline road;
-  fillRoad(road);
-  auto lookup = [&road](const std::wstring& name) { return name == L"road" ? &road : nullptr; };
+  terrain_test::TerrainWorld world;
+  auto road = Zelvo::Retained<Zelvo::Spline>::adopt(new Zelvo::Spline());
+  fillRoad(*road);
+  road->rename(L"road");
+  world.splines.addSpline(road);
   // Scale 16: radius 2 and falloff 6 give widths 0.125 and 0.5; row 1 at
   // 0.25 blends with s = 1/3 (radius 2.9 would give a third of 0.2).
   Zelvo::Retained<Zelvo::HeightMapObjekt> grid = terrain(
       LR"(SIZE="5"><FLATTEN_AT_SPLINE SPLINE="road" RADIUS="2.9" FALLOFF="6.5" SET_ON_TERRAIN="0"/>)",
-      {}, LR"(<SCALE X="16" Y="1" Z="16"/>)", lookup);
+      {}, LR"(<SCALE X="16" Y="1" Z="16"/>)", world.context());
   EXPECT_FLOAT_EQ(heightOf(*grid, 2, 2), 5.0f);
   EXPECT_FLOAT_EQ(heightOf(*grid, 2, 1), 5.0f - 5.0f / 3.0f);
   EXPECT_FLOAT_EQ(heightOf(*grid, 2, 0), 0.0f);

@@ -9,6 +9,7 @@
 #include <core/Retained.h>
 #include <core/XMLNode.h>
 #include <terrain/heightmap/HeightMapObjekt.h>
+#include <tests/terrain/TerrainWorld.h>
 
 namespace heightmap_test {
 
@@ -18,16 +19,23 @@ inline Zelvo::XMLNode parseNode(const std::wstring& text) {
   return node;
 }
 
+// A world without splines or other terrains, for the terrains that reach
+// none. It is made once and lives as long as the test program.
+inline Zelvo::TerrainContext emptyWorld() {
+  static auto* world = new terrain_test::TerrainWorld;
+  return world->context();
+}
+
 // A terrain named "Grid" at `position` with extent `scale` and the given
 // HEIGHTMAP_DATA attributes (and children, after the attributes' ">").
 inline Zelvo::Retained<Zelvo::HeightMapObjekt> terrain(
     const std::wstring& data, const Zelvo::ObjektContext& context = {},
     const std::wstring& baseData = LR"(<SCALE X="4" Y="1" Z="4"/>)",
-    Zelvo::HeightMapObjekt::SplineLookup splines = {}) {
+    const Zelvo::TerrainContext& world = emptyWorld()) {
   const std::wstring text = LR"(<OBJEKT NAME="Grid" TYPE="HEIGHTMAP"><BASE_DATA>)" + baseData +
                             L"</BASE_DATA><HEIGHTMAP_DATA " + data + L"</HEIGHTMAP_DATA></OBJEKT>";
   return Zelvo::Retained<Zelvo::HeightMapObjekt>::adopt(
-      new Zelvo::HeightMapObjekt(parseNode(text), context, std::move(splines)));
+      new Zelvo::HeightMapObjekt(parseNode(text), context, world));
 }
 
 // Adds `delta` to the height of vertex (i, j) alone.

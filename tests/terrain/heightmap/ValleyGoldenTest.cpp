@@ -22,8 +22,6 @@
 #include <render3d/manager/RenderManager.h>
 #include <render3d/passes/RenderPass.h>
 #include <terrain/TerrainKinds.h>
-#include <terrain/parameters/TerrainProbe.h>
-#include <terrain/placement/HeightMapProbe.h>
 #include <terrain/splines/SplineManager.h>
 #include <terrain/streets/StreetObjekt.h>
 #include <terrain/trees/BaumObjekt.h>
@@ -52,16 +50,11 @@ class ValleyGoldenTest : public objekt_test::TestWorldTest {
     ASSERT_TRUE(road.load(L"data\\splines\\talweg.spl", 0));
     auto spline = Zelvo::Retained<Zelvo::Spline>::adopt(new Zelvo::Spline(road));
     spline->rename(L"talweg");
-    splines.addSpline(spline);
+    terrain.splines.addSpline(spline);
     manager->getFactory().registerKind(
-        L"HEIGHTMAP", [](const Zelvo::XMLNode& node, const Zelvo::ObjektContext& context) {
-          return new Zelvo::HeightMapObjekt(node, context, {});
+        L"HEIGHTMAP", [this](const Zelvo::XMLNode& node, const Zelvo::ObjektContext& context) {
+          return new Zelvo::HeightMapObjekt(node, context, world());
         });
-    manager->getFactory().registerPlacer(
-        [this](Zelvo::ObjektManager& objects, const Zelvo::XMLNode& node) {
-          return Zelvo::readPlacement(objects, &splines, node);
-        });
-    Zelvo::TerrainProbe::install(&probe);
     platform::crt::srand(7);
 
     graph->getSunLightSystem().setLight({-0.5f, 0.8f, -0.6f}, {1.0f, 0.96f, 0.88f, 1.0f},
@@ -74,7 +67,6 @@ class ValleyGoldenTest : public objekt_test::TestWorldTest {
   }
 
   void TearDown() override {
-    Zelvo::TerrainProbe::install(nullptr);
     manager->clear();
     renderManager.reset();
     ManagerTest::TearDown();
@@ -123,12 +115,12 @@ class ValleyGoldenTest : public objekt_test::TestWorldTest {
       d3d().getTextureManager()->load(textures, Zelvo::kNoTextureSizeLimits);
     }
     manager->getFactory().registerKind(
-        L"TREE", [](const Zelvo::XMLNode& node, const Zelvo::ObjektContext& context) {
-          return new Zelvo::BaumObjekt(node, context);
+        L"TREE", [this](const Zelvo::XMLNode& node, const Zelvo::ObjektContext& context) {
+          return new Zelvo::BaumObjekt(node, context, world());
         });
     manager->getFactory().registerKind(
         L"STREET", [this](const Zelvo::XMLNode& node, const Zelvo::ObjektContext& context) {
-          return new Zelvo::StreetObjekt(node, context, &splines);
+          return new Zelvo::StreetObjekt(node, context, world());
         });
   }
 
@@ -164,8 +156,6 @@ class ValleyGoldenTest : public objekt_test::TestWorldTest {
     return backBuffer();
   }
 
-  Zelvo::SplineManager splines;
-  Zelvo::HeightMapProbe probe{[this] { return manager.get(); }};
   std::unique_ptr<Zelvo::RenderManager> renderManager;
 };
 

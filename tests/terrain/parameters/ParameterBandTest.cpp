@@ -1,11 +1,13 @@
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include <core/XMLNode.h>
 #include <terrain/parameters/Parameter.h>
+#include <terrain/parameters/ParameterContext.h>
 #include <terrain/parameters/TerrainProbe.h>
 #include <tests/terrain/parameters/PlaneTerrain.h>
 
@@ -13,7 +15,7 @@ namespace {
 
 using terrain_test::PlaneTerrain;
 
-// Finds the test's planes by name, as the terrain module's probe finds
+// Finds the test's planes by name, as the terrain context's lookup finds
 // terrains in the object registry.
 class PlaneProbe : public Zelvo::TerrainProbe {
  public:
@@ -45,14 +47,12 @@ class ParameterBand : public testing::Test {
     probe.planes[L"Hang20"] = std::make_unique<PlaneTerrain>(0.0f, 20.0f);
     probe.planes[L"Hang25"] = std::make_unique<PlaneTerrain>(0.0f, 25.0f);
     probe.planes[L"Hang45"] = std::make_unique<PlaneTerrain>(0.0f, 45.0f);
-    Zelvo::TerrainProbe::install(&probe);
   }
-  void TearDown() override { Zelvo::TerrainProbe::install(nullptr); }
 
-  static std::unique_ptr<Zelvo::Parameter> tree(const std::wstring& text) {
+  std::unique_ptr<Zelvo::Parameter> tree(const std::wstring& text) {
     Zelvo::XMLNode node;
     EXPECT_TRUE(node.load(text, 1)) << "the test's node does not parse";
-    return Zelvo::Parameter::create(node);
+    return Zelvo::Parameter::create(node, {probe, std::nullopt});
   }
 
   PlaneProbe probe;
@@ -99,7 +99,7 @@ TEST_F(ParameterBand, BandsWeighHeightsAndSlopesOfTheNamedTerrain) {
   }
 }
 
-TEST_F(ParameterBand, BandsFollowTheTerrainsOfTheMomentAndNeedAProbe) {
+TEST_F(ParameterBand, BandsFollowTheTerrainsOfTheMoment) {
   const std::unique_ptr<Zelvo::Parameter> band =
       tree(LR"(<PARAMETER TYPE="HEIGHT" MIN="10" MAX="50" HEIGHTMAP="Neu"/>)");
   const float pos[2] = {0.3f, 0.5f};
@@ -107,7 +107,7 @@ TEST_F(ParameterBand, BandsFollowTheTerrainsOfTheMomentAndNeedAProbe) {
   probe.planes[L"Neu"] = std::make_unique<PlaneTerrain>(20.0f, 0.0f);
   EXPECT_FLOAT_EQ(band->getValue(pos), 1.0f);
 
-  Zelvo::TerrainProbe::install(nullptr);
+  probe.planes.erase(L"Neu");
   EXPECT_FLOAT_EQ(band->getValue(pos), 0.0f);
 }
 

@@ -10,12 +10,12 @@
 #include <gtest/gtest.h>
 
 #include <core/XMLNode.h>
-#include <terrain/parameters/MapTextureContext.h>
 #include <terrain/parameters/Parameter.h>
 #include <terrain/parameters/ParameterMap.h>
 #include <tests/graphics/ProgramDevice.h>
 #include <tests/render3d/view/PipelineTestSupport.h>
 #include <tests/terrain/parameters/ImageFileBytes.h>
+#include <tests/terrain/parameters/ParameterTestSupport.h>
 
 namespace {
 
@@ -32,19 +32,20 @@ class ParameterMapTest : public pipeline_test::PipelineTest {
     writeFile("data/terrain/karte.tga",
               tga(2, 2, {0xFF336699u, 0x339933FFu, 0xFF000000u, 0xFFFFFFFFu}));
     writeFile("data/terrain/kaputt.tga", "no image");
-    Zelvo::installMapTextureSource([] { return std::optional(d3d().getTextureContext()); });
-  }
-  void TearDown() override {
-    Zelvo::installMapTextureSource({});
-    PipelineTest::TearDown();
   }
 
-  // A "MAP" leaf of the given attributes (and children) over the image.
+  // A "MAP" leaf of the given attributes (and children) over the image,
+  // made with the device's textures (`withDevice`) or none.
   static std::unique_ptr<Zelvo::Parameter> map(const std::wstring& attributes,
-                                               const std::wstring& children = L"") {
-    return Zelvo::Parameter::create(parse(L"<PARAMETER TYPE=\"MAP\" TEXTUR=\"Karte\" " +
-                                          attributes + L">" + kDefinitions + children +
-                                          L"</PARAMETER>"));
+                                               const std::wstring& children = L"",
+                                               bool withDevice = true) {
+    return Zelvo::Parameter::create(
+        parse(L"<PARAMETER TYPE=\"MAP\" TEXTUR=\"Karte\" " + attributes + L">" + kDefinitions +
+              children + L"</PARAMETER>"),
+        withDevice ? deviceTextures() : terrain_test::withoutTerrains());
+  }
+  static Zelvo::ParameterContext deviceTextures() {
+    return terrain_test::withoutTerrains(d3d().getTextureContext());
   }
 };
 
@@ -116,7 +117,7 @@ TEST_F(ParameterMapTest, LeavesWithoutImageOrChannelsWeighNothing) {
   const float pos[2] = {0.1f, 0.1f};
   for (const Case& c : cases) {
     const float expected = c.invert ? 1.0f : 0.0f;
-    const auto leaf = Zelvo::Parameter::create(parse(c.node));
+    const auto leaf = Zelvo::Parameter::create(parse(c.node), deviceTextures());
     EXPECT_EQ(leaf->getValue(pos), expected) << testing::PrintToString(c.node);
     if (!c.hasImage) {
       expectVector(leaf->getVector(pos), {expected, expected, expected, expected});
@@ -124,8 +125,7 @@ TEST_F(ParameterMapTest, LeavesWithoutImageOrChannelsWeighNothing) {
     EXPECT_NE(log().find(c.logged), std::string::npos) << c.logged;
   }
 
-  Zelvo::installMapTextureSource({});
-  EXPECT_EQ(map(L"")->getValue(pos), 0.0f);
+  EXPECT_EQ(map(L"", L"", false)->getValue(pos), 0.0f);
   EXPECT_NE(log().find("no device to read the texture Karte"), std::string::npos);
 }
 

@@ -7,13 +7,14 @@
 #include <terrain/parameters/Parameter.h>
 #include <terrain/parameters/ParameterCombinations.h>
 #include <terrain/parameters/ParameterLeaves.h>
+#include <tests/terrain/parameters/ParameterTestSupport.h>
 
 namespace {
 
 std::unique_ptr<Zelvo::Parameter> tree(const std::wstring& text) {
   Zelvo::XMLNode node;
   EXPECT_TRUE(node.load(text, 1)) << "the test's node does not parse";
-  return Zelvo::Parameter::create(node);
+  return Zelvo::Parameter::create(node, terrain_test::withoutTerrains());
 }
 
 void expectVector(const D3DXVECTOR4& actual, const D3DXVECTOR4& expected, const std::wstring& at) {

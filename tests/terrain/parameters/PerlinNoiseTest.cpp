@@ -56,9 +56,11 @@ TEST(PerlinNoise, OctavesAreWeightedMeans) {
 
 TEST(PerlinNoise, NoiseLeafScalesTheMapPosition) {
   const auto noise = Zelvo::Parameter::create(
-      parsed(LR"(<PARAMETER TYPE="PERLIN" SCALE="2 4" PERSISTANCE="0.5" ANZAHL="3" SEED="3"/>)"));
+      parsed(LR"(<PARAMETER TYPE="PERLIN" SCALE="2 4" PERSISTANCE="0.5" ANZAHL="3" SEED="3"/>)"),
+      terrain_test::withoutTerrains());
   const auto inverted = Zelvo::Parameter::create(
-      parsed(LR"(<PARAMETER TYPE="PERLIN" SCALE="2 4" ANZAHL="3" SEED="3" INVERT="1"/>)"));
+      parsed(LR"(<PARAMETER TYPE="PERLIN" SCALE="2 4" ANZAHL="3" SEED="3" INVERT="1"/>)"),
+      terrain_test::withoutTerrains());
   const float pos[2] = {0.25f, 0.0625f};
   EXPECT_NEAR(noise->getValue(pos), 0.3913252f, 1e-6f);
   EXPECT_NEAR(inverted->getValue(pos), 0.6086748f, 1e-6f);
@@ -66,7 +68,7 @@ TEST(PerlinNoise, NoiseLeafScalesTheMapPosition) {
 }
 
 TEST(LayerParameter, TreesGoToTheirLayerIds) {
-  Zelvo::LayerParameter layers;
+  Zelvo::LayerParameter layers(terrain_test::withoutTerrains());
   const Zelvo::XMLNode node = parsed(
       LR"(<LAYERS NAME="Boden">
       <PARAMETER LAYER_ID="2" VALUE="0.2"/><PARAMETER LAYER_ID="0" VALUE="0.5"/>

@@ -14,6 +14,7 @@
 #include <scene/manager/ObjektManager.h>
 #include <scene/manager/SceneKinds.h>
 #include <terrain/TerrainKinds.h>
+#include <terrain/heightmap/TerrainContext.h>
 #include <terrain/splines/SplineManager.h>
 #include <tests/support/FuzzInputs.h>
 #include <tests/support/WorkFolder.h>
@@ -27,7 +28,7 @@ class FuzzRegression : public testing::Test {
   void SetUp() override {
     objects.connectServices(nullptr, nullptr, nullptr, &graph);
     Zelvo::registerSceneKinds(objects.getFactory());
-    Zelvo::registerTerrainKinds(objects.getFactory());
+    Zelvo::registerTerrainKinds(objects.getFactory(), {splines, terrains, std::nullopt});
     fuzz::addGroundSpline(splines);
   }
 
@@ -44,6 +45,7 @@ class FuzzRegression : public testing::Test {
   Zelvo::SceneGraph graph;
   Zelvo::ObjektManager objects;
   Zelvo::SplineManager splines;
+  Zelvo::ObjektTerrains terrains{objects};
   fuzz::World world{objects, splines, nullptr};
   WorldRun current = nullptr;
   static inline FuzzRegression* self = nullptr;

@@ -46,7 +46,7 @@ TEST_F(PlacementTest, SourcesArePickedByTheirCumulativeShare) {
       <SRC_OBJECT NAME="Fehlt" PROP="5"/><SRC_OBJECT NAME="Baum" PROP="3"/>
       <SRC_OBJECT PROP="9"/></OBJEKT_ANORDNUNG>)",
                 1));
-  const Zelvo::PlacementSources sources(manager, node);
+  const Zelvo::PlacementSources sources(manager, terrain.context(), node);
   ASSERT_EQ(sources.size(), 2u) << "names that are not registered drop out";
   EXPECT_EQ(sources.pick(0.0), 0u);
   EXPECT_EQ(sources.pick(0.25), 0u);
@@ -317,7 +317,7 @@ TEST_F(PlacementTest, ACopyWhoseNameIsTakenIsLeftOut) {
   load(world(L""));
   Zelvo::XMLNode node;
   ASSERT_TRUE(node.load(LR"(<OBJEKT_ANORDNUNG><SRC_OBJECT NAME="Haus"/></OBJEKT_ANORDNUNG>)", 1));
-  const Zelvo::PlacementSources sources(manager, node);
+  const Zelvo::PlacementSources sources(manager, terrain.context(), node);
   Zelvo::SceneObjekt* first = sources.copy(0);
   Zelvo::SceneObjekt* second = sources.copy(0);
   ASSERT_TRUE(first && second);

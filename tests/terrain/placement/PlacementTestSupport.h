@@ -3,7 +3,7 @@
 // a spline registry of its own, whose factory makes copyable stones
 // ("MESH") and planes that cannot be copied ("HEIGHTMAP", a PlaneTerrain
 // with "BASE" and "SLOPE" degrees), and whose placer reads placement nodes
-// with that registry. Log lines go to the test's work folder.
+// with that registry and the manager's terrains. Log lines go to the test's work folder.
 
 #include <string>
 #include <vector>
@@ -16,8 +16,8 @@
 #include <render3d/scenegraph/SceneGraph.h>
 #include <scene/manager/ObjektManager.h>
 #include <terrain/placement/ObjektPlacement.h>
-#include <terrain/splines/SplineManager.h>
 #include <tests/support/WorkFolder.h>
+#include <tests/terrain/TerrainWorld.h>
 #include <tests/terrain/parameters/PlaneTerrain.h>
 
 namespace placement_test {
@@ -57,8 +57,9 @@ class PlacementTest : public testing::Test {
               node, context,
               terrain_test::PlaneTerrain(attribute(node, L"BASE"), attribute(node, L"SLOPE")));
         });
+    terrain.findIn(manager);
     factory.registerPlacer([this](Zelvo::ObjektManager& objects, const Zelvo::XMLNode& node) {
-      return Zelvo::readPlacement(objects, &splines, node);
+      return Zelvo::readPlacement(objects, terrain.context(), node);
     });
     platform::crt::srand(7);
   }
@@ -74,8 +75,8 @@ class PlacementTest : public testing::Test {
 
   testing_support::WorkFolder folder;
   Zelvo::SceneGraph graph;
+  terrain_test::TerrainWorld terrain;
   Zelvo::ObjektManager manager;
-  Zelvo::SplineManager splines;
 };
 
 inline void expectNear(const D3DXVECTOR3& actual, const D3DXVECTOR3& expected,

@@ -27,7 +27,7 @@ class SplinePlacement : public placement_test::PlacementTest {
     auto spline = Zelvo::Retained<Zelvo::Spline>::adopt(new Zelvo::Spline());
     spline->rename(name);
     spline_test::fillSpline(*spline, positions, Zelvo::interpolateLinear);
-    splines.addSpline(spline);
+    terrain.splines.addSpline(spline);
   }
 
   std::vector<Zelvo::SceneObjekt*> place(const std::wstring& spline) {
@@ -94,7 +94,7 @@ TEST_F(SplinePlacement, OffsetsTerrainAndTurnsFollowTheSpline) {
     EXPECT_NEAR(q.y, turn.y, 1e-5f) << copies[i]->getName();
     EXPECT_NEAR(q.w, turn.w, 1e-5f) << copies[i]->getName();
   }
-  EXPECT_NEAR(splines.getSpline(L"Gerade")->getLength(), 100.0f, 1e-4f)
+  EXPECT_NEAR(terrain.splines.getSpline(L"Gerade")->getLength(), 100.0f, 1e-4f)
       << "the registered spline stays as it was";
 }
 

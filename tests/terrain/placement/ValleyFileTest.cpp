@@ -40,7 +40,7 @@ class ValleyFile : public placement_test::PlacementTest {
     auto road = Zelvo::Retained<Zelvo::Spline>::adopt(
         new Zelvo::Spline(archiveNode("data/splines/talweg.spl")));
     road->rename(L"talweg");
-    splines.addSpline(road);
+    terrain.splines.addSpline(road);
   }
 };
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <core/GOBManager.h>
 #include <terrain/splines/Spline.h>
 #include <terrain/splines/SplineInterpolators.h>
 #include <tests/support/WorkFolder.h>
@@ -13,8 +14,13 @@ using spline_test::expectVector;
 using spline_test::parseNode;
 using Zelvo::Spline;
 
+// Shape files are found in the working folder, as the program finds them.
+const Zelvo::GOBOrder* defaultFiles() {
+  return Zelvo::GOBManager::getInstance().getOrder(L"DEFAULT");
+}
+
 Spline fromText(const std::wstring& text) {
-  return Spline(parseNode(text));
+  return Spline(parseNode(text), defaultFiles());
 }
 
 TEST(SplineNode, ControlPointsReadDefaultsThenTheirOwnNode) {
@@ -175,9 +181,9 @@ TEST_F(SplineAseTest, KnotsMakeOrMovePoints) {
 
 TEST_F(SplineAseTest, ReloadReadsTheKeptNodeAndTheFileAgain) {
   folder.write("weg.ase", "*SHAPE_VERTEX_KNOT 0 1 2 3\n");
-  Spline spline(
-      parseNode(LR"(<SPLINE NAME="Weg" CREATE_FROM_ASE="weg.ase">
-      <CONTROLPOINT/></SPLINE>)"));
+  Spline spline(parseNode(LR"(<SPLINE NAME="Weg" CREATE_FROM_ASE="weg.ase">
+      <CONTROLPOINT/></SPLINE>)"),
+                defaultFiles());
   spline.getControlPoints()[0].position = {7, 7, 7};
   spline.getControlPoints().emplace_back();
   spline.rebuild();

@@ -17,8 +17,8 @@ class StreetContentTest : public StreetTest {
     StreetTest::SetUp();
     loadArchiveEffects();
     manager->getFactory().registerKind(
-        L"STREET", [](const Zelvo::XMLNode& node, const Zelvo::ObjektContext& context) {
-          return new Zelvo::StreetObjekt(node, context, nullptr);
+        L"STREET", [this](const Zelvo::XMLNode& node, const Zelvo::ObjektContext& context) {
+          return new Zelvo::StreetObjekt(node, context, world.context());
         });
     loaded = manager->loadObjects(archiveNode("data/Objekte/strassen.obj"));
   }

@@ -23,6 +23,7 @@
 #include <terrain/heightmap/HeightMap.h>
 #include <terrain/streets/StreetObjekt.h>
 #include <tests/scene/objects/ObjektTestSupport.h>
+#include <tests/terrain/TerrainWorld.h>
 
 namespace street_test {
 
@@ -122,13 +123,15 @@ class RecordingHeightMap : public Zelvo::SceneObjekt, public Zelvo::HeightMap {
 };
 
 // The device and log of the pipeline tests, an object manager holding the
-// terrain "Boden", and streets made with the manager's context.
+// terrain "Boden", and streets made with the manager's context and a world
+// that finds its terrains in that manager.
 class StreetTest : public objekt_test::ObjektTest {
  protected:
   void SetUp() override {
     objekt_test::ObjektTest::SetUp();
     manager = std::make_unique<Zelvo::ObjektManager>();
     manager->connectServices(&d3d(), nullptr, nullptr, nullptr);
+    world.findIn(*manager);
     terrain = new RecordingHeightMap(parse(LR"(<OBJEKT NAME="Boden"/>)"));
     manager->addObject(terrain, true);
   }
@@ -138,11 +141,10 @@ class StreetTest : public objekt_test::ObjektTest {
   }
 
   // A street from its "STREET_DATA" text, not yet built.
-  Zelvo::Retained<Zelvo::StreetObjekt> street(const std::wstring& streetData,
-                                              const Zelvo::SplineManager* splines = nullptr) {
+  Zelvo::Retained<Zelvo::StreetObjekt> street(const std::wstring& streetData) {
     return Zelvo::Retained<Zelvo::StreetObjekt>::adopt(
         new Zelvo::StreetObjekt(parse(L"<OBJEKT NAME=\"Weg\">" + streetData + L"</OBJEKT>"),
-                                manager->makeContext(), splines));
+                                manager->makeContext(), world.context()));
   }
 
   // The effect bundles of the archive's effect file, its street effect in
@@ -174,6 +176,7 @@ class StreetTest : public objekt_test::ObjektTest {
     return result;
   }
 
+  terrain_test::TerrainWorld world;
   std::unique_ptr<Zelvo::ObjektManager> manager;
   RecordingHeightMap* terrain = nullptr;
 };

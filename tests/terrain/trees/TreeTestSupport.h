@@ -24,6 +24,7 @@
 #include <terrain/heightmap/HeightMap.h>
 #include <terrain/trees/BaumObjekt.h>
 #include <tests/render3d/view/PipelineTestSupport.h>
+#include <tests/terrain/TerrainWorld.h>
 
 namespace tree_test {
 
@@ -113,7 +114,8 @@ class TreeTest : public pipeline_test::PipelineTest {
     graph = std::make_unique<Zelvo::SceneGraph>();
     manager = std::make_unique<Zelvo::ObjektManager>();
     manager->connectServices(&d3d(), nullptr, nullptr, graph.get());
-    Zelvo::registerTerrainKinds(manager->getFactory());
+    world.findIn(*manager);
+    Zelvo::registerTerrainKinds(manager->getFactory(), world.context(d3d().getTextureContext()));
     addTreeTexture(d3d(), L"Birke", 0xFFB8D98A, 0.6f);
     addTreeTexture(d3d(), L"Kiefer", 0xFF2F6B3A, 0.45f);
     addTreeTexture(d3d(), L"Eiche", 0xFF5E9C4B, 0.95f);
@@ -175,6 +177,7 @@ class TreeTest : public pipeline_test::PipelineTest {
   }
 
   std::unique_ptr<Zelvo::SceneGraph> graph;
+  terrain_test::TerrainWorld world;
   std::unique_ptr<Zelvo::ObjektManager> manager;
 };
 

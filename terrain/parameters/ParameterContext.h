@@ -1,0 +1,22 @@
+#pragma once
+// What the leaves of a weight tree reach beyond their node: the terrains the
+// height and slope bands measure, found by name at every call, and what
+// "MAP" leaves make their textures with (none where no device is up: such a
+// leaf has no texture and says so in the log). The terrain kinds hand theirs
+// (TerrainContext) to every tree they read; a tree hands it to its children,
+// and a clone keeps its source's.
+
+#include <optional>
+
+#include <graphics/TextureContext.h>
+
+namespace Zelvo {
+
+class TerrainProbe;
+
+struct ParameterContext {
+  TerrainProbe& terrains;
+  std::optional<TextureContext> textures;
+};
+
+}  // namespace Zelvo
