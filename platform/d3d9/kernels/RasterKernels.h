@@ -90,6 +90,28 @@ struct PlaneRow {
   float* out;
 };
 
+// A pixel's level-of-detail choice as one word (Sampler.h's lodCode):
+// kLodShrinks where the footprint shrinks the texture (a level of detail
+// above 0), the level in bits 8-15 and, in the low byte, the weight of the
+// level below it (0: that level alone).
+constexpr std::int32_t kLodShrinks = 1 << 16;
+// The code of a pixel whose level of detail the fast logarithm leaves too
+// near a boundary of the choice to tell: its caller finds it exactly.
+constexpr std::int32_t kLodUnsure = -1;
+
+enum class MipMode : std::uint8_t { None, Point, Linear };
+
+// What choosing a level under perspective takes: the derivatives along x
+// and y of the planes of u, v and 1/w, the level-0 size, the bias and the
+// levels allowed.
+struct LodSetup {
+  float udx, udy, vdx, vdy, qdx, qdy;
+  float width, height;
+  float bias;
+  int firstLevel, lastLevel;
+  MipMode mip;
+};
+
 struct RasterKernels {
   const char* name;
 
@@ -137,6 +159,23 @@ struct RasterKernels {
   void (*blendRows)(const RowSpan* rows, int count, std::uint32_t alphaOr, std::uint32_t color);
   // The rows of an affine item (AffineSetup above).
   void (*affineRows)(const AffineSetup& setup, const AffineSpan* spans, int count);
+  // The level-of-detail codes of `count` pixels at u, v, w under
+  // perspective: each pixel's footprint in the same float operations as
+  // the scalar code (SpanRenderer.h's perspectiveLod), its logarithm by
+  // polynomial, and kLodUnsure wherever that logarithm's error could change
+  // the choice.
+  void (*perspectiveLods)(const LodSetup& setup, const float* u, const float* v, const float* w,
+                          int count, std::int32_t* codes);
+  // Red, green, blue, alpha floats (each channel / 255, as FormatInfo.h's
+  // colorToRgba gives them) of `count` 0xAARRGGBB words.
+  void (*wordsToRgba)(const std::uint32_t* words, int count, float* rgba);
+  // Trilinear sampling at normalised coordinates into floats: `upper`
+  // sampled as sampleBilinear (or samplePoint, not `linear`) reads it,
+  // blended with `lower` as PixelMath.h's lerpArgb blends by `weight`, and
+  // widened as wordsToRgba widens, all in registers.
+  void (*trilinearRgba)(const LevelView& upper, const LevelView& lower, bool linear,
+                        std::uint32_t weight, const float* u, const float* v, int count,
+                        float* rgba);
 };
 
 const RasterKernels& baselineKernels();

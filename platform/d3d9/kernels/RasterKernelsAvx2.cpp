@@ -3,6 +3,7 @@
 // x86-64 machine.
 
 #include <cstdint>
+#include <cstring>
 #include <immintrin.h>
 
 #include <platform/d3d9/kernels/PixelMath.h>
@@ -129,6 +130,24 @@ struct V {
   // a where the mask's lanes are set, else b.
   static F selectf(R mask, F a, F b) { return _mm256_blendv_ps(b, a, _mm256_castsi256_ps(mask)); }
   static R cvt(F a) { return _mm256_cvtps_epi32(a); }
+  static R cvtt(F a) { return _mm256_cvttps_epi32(a); }  // toward zero
+  static R bitsOf(F a) { return _mm256_castps_si256(a); }
+  static F floatsOf(R a) { return _mm256_castsi256_ps(a); }
+  static R cmpgtf(F a, F b) { return _mm256_castps_si256(_mm256_cmp_ps(a, b, _CMP_GT_OQ)); }
+  // The pixels' channels as red, green, blue, alpha floats, 32 in all.
+  static void rgbaFloats(R argb, F scale, float* out) {
+    // Blue and red trade places: each pixel's bytes read R, G, B, A.
+    const R ordered = _mm256_shuffle_epi8(
+        argb, _mm256_setr_epi8(2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15, 2, 1, 0, 3, 6,
+                               5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15));
+    const __m128i halves[2] = {_mm256_castsi256_si128(ordered),
+                               _mm256_extracti128_si256(ordered, 1)};
+    for (int k = 0; k < 4; ++k) {
+      const __m128i two = k % 2 ? _mm_srli_si128(halves[k / 2], 8) : halves[k / 2];
+      _mm256_storeu_ps(out + 8 * k,
+                       _mm256_div_ps(_mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(two)), scale));
+    }
+  }
 
   static R gather(const std::uint32_t* base, R offsets) {
     return _mm256_i32gather_epi32(reinterpret_cast<const int*>(base), offsets, 4);

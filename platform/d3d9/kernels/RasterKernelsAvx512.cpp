@@ -3,6 +3,7 @@
 // processor.
 
 #include <cstdint>
+#include <cstring>
 #include <immintrin.h>
 
 #include <platform/d3d9/kernels/PixelMath.h>
@@ -131,6 +132,33 @@ struct V {
         _mm512_ternarylogic_epi32(mask, _mm512_castps_si512(a), _mm512_castps_si512(b), 0xCA));
   }
   static R cvt(F a) { return _mm512_cvtps_epi32(a); }
+  static R cvtt(F a) { return _mm512_cvttps_epi32(a); }  // toward zero
+  static R bitsOf(F a) { return _mm512_castps_si512(a); }
+  static F floatsOf(R a) { return _mm512_castsi512_ps(a); }
+  static R cmpgtf(F a, F b) { return _mm512_movm_epi32(_mm512_cmp_ps_mask(a, b, _CMP_GT_OQ)); }
+  // The pixels' channels as red, green, blue, alpha floats, 64 in all.
+  static void rgbaFloats(R argb, F scale, float* out) {
+    // Blue and red trade places: each pixel's bytes read R, G, B, A.
+    const R ordered =
+        _mm512_shuffle_epi8(argb, _mm512_broadcast_i32x4(_mm_setr_epi8(2, 1, 0, 3, 6, 5, 4, 7, 10,
+                                                                       9, 8, 11, 14, 13, 12, 15)));
+    const auto quarter = [&](int k) {
+      switch (k) {
+        case 0:
+          return _mm512_extracti32x4_epi32(ordered, 0);
+        case 1:
+          return _mm512_extracti32x4_epi32(ordered, 1);
+        case 2:
+          return _mm512_extracti32x4_epi32(ordered, 2);
+        default:
+          return _mm512_extracti32x4_epi32(ordered, 3);
+      }
+    };
+    for (int k = 0; k < 4; ++k) {
+      _mm512_storeu_ps(out + 16 * k,
+                       _mm512_div_ps(_mm512_cvtepi32_ps(_mm512_cvtepu8_epi32(quarter(k))), scale));
+    }
+  }
 
   static R gather(const std::uint32_t* base, R offsets) {
     return _mm512_i32gather_epi32(offsets, base, 4);

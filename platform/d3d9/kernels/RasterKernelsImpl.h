@@ -689,6 +689,165 @@ void affineRowsKernel(const AffineSetup& setup, const AffineSpan* spans, int cou
   });
 }
 
+// Widening of pixels to red, green, blue, alpha floats; a run's last
+// pixels go through a buffer of a whole register.
+[[gnu::always_inline]] inline void storeRgba(V::R argb, int n, float* out) {
+  const V::F scale = V::setf(255.0f);
+  if (n == V::kPixels) {
+    V::rgbaFloats(argb, scale, out);
+    return;
+  }
+  alignas(64) float lanes[4 * V::kPixels];
+  V::rgbaFloats(argb, scale, lanes);
+  std::memcpy(out, lanes, static_cast<std::size_t>(4 * n) * sizeof(float));
+}
+
+void wordsToRgbaKernel(const std::uint32_t* words, int count, float* rgba) {
+  eachRegister(count, [&](int i, int n) { storeRgba(loadN(words + i, n), n, rgba + 4 * i); });
+}
+
+void trilinearRgbaKernel(const LevelView& upper, const LevelView& lower, bool linear,
+                         std::uint32_t weight, const float* u, const float* v, int count,
+                         float* rgba) {
+  const V::R w = V::set32(weight);
+  withSampler(upper, linear, [&](auto first) {
+    if (weight == 0) {  // the upper level alone, as blending by 0 leaves it
+      eachRegister(count, [&](int i, int n) {
+        storeRgba(first(loadfN(u + i, n), loadfN(v + i, n)), n, rgba + 4 * i);
+      });
+      return;
+    }
+    withSampler(lower, linear, [&](auto second) {
+      eachRegister(count, [&](int i, int n) {
+        const V::F pu = loadfN(u + i, n);
+        const V::F pv = loadfN(v + i, n);
+        storeRgba(lerpPixels(first(pu, pv), second(pu, pv), w), n, rgba + 4 * i);
+      });
+    });
+  });
+}
+
+// log2 of positive, finite, normal x: the exponent, and the logarithm of
+// the mantissa (taken to [sqrt(1/2), sqrt(2))) by a polynomial in it less
+// one, within a few units in the last place.
+inline V::F log2Normal(V::F x) {
+  const V::R bits = V::bitsOf(x);
+  V::R exponent = V::sub32(V::srai32(bits, 23), V::set32(127));
+  V::F m = V::floatsOf(V::or_(V::and_(bits, V::set32(0x007FFFFFu)), V::set32(0x3F800000u)));
+  const V::R high = V::cmpgtf(m, V::setf(1.41421356f));
+  exponent = V::sub32(exponent, high);  // the mask is -1: one more
+  m = V::selectf(high, V::mulf(m, V::setf(0.5f)), m);
+  const V::F f = V::subf(m, V::setf(1.0f));
+  const V::F z = V::mulf(f, f);
+  constexpr float kTerms[] = {7.0376836292e-2f,  -1.1514610310e-1f, 1.1676998740e-1f,
+                              -1.2420140846e-1f, 1.4249322787e-1f,  -1.6668057665e-1f,
+                              2.0000714765e-1f,  -2.4999993993e-1f, 3.3333331174e-1f};
+  V::F p = V::setf(kTerms[0]);
+  for (std::size_t k = 1; k < sizeof(kTerms) / sizeof(kTerms[0]); ++k) {
+    p = V::addf(V::mulf(p, f), V::setf(kTerms[k]));
+  }
+  // ln(1 + f) = f - f^2 / 2 + f^3 p(f)
+  const V::F ln = V::addf(f, V::subf(V::mulf(V::mulf(p, f), z), V::mulf(z, V::setf(0.5f))));
+  return V::addf(V::cvtf(exponent), V::mulf(ln, V::setf(1.44269504089f)));
+}
+
+// lane ? a : b on integer lanes.
+inline V::R select32(V::R mask, V::R a, V::R b) {
+  return V::bitsOf(V::selectf(mask, V::floatsOf(a), V::floatsOf(b)));
+}
+
+// Footprint and level, in the scalar code's float operations.
+struct LodRegisters {
+  explicit LodRegisters(const LodSetup& s)
+      : udx(V::setf(s.udx)),
+        udy(V::setf(s.udy)),
+        vdx(V::setf(s.vdx)),
+        vdy(V::setf(s.vdy)),
+        qdx(V::setf(s.qdx)),
+        qdy(V::setf(s.qdy)),
+        width(V::setf(s.width)),
+        height(V::setf(s.height)),
+        bias(V::setf(s.bias)),
+        first(V::setf(static_cast<float>(s.firstLevel))),
+        last(V::setf(static_cast<float>(s.lastLevel))),
+        lastLevel(V::set32(static_cast<std::uint32_t>(s.lastLevel))),
+        magnified(V::set32(static_cast<std::uint32_t>(s.firstLevel) << 8)),
+        mip(s.mip) {}
+
+  V::F udx, udy, vdx, vdy, qdx, qdy, width, height, bias, first, last;
+  V::R lastLevel, magnified;
+  MipMode mip;
+
+  // The level of detail: exact where the footprint is zero, NaN or
+  // infinite, else within the logarithm's error; `doubtful` marks lanes
+  // whose footprint the polynomial does not take (below the normal floats).
+  [[gnu::always_inline]] V::F lod(V::F u, V::F v, V::F w, V::R& doubtful) const {
+    const V::F dudx = V::mulf(V::subf(udx, V::mulf(u, qdx)), w);
+    const V::F dudy = V::mulf(V::subf(udy, V::mulf(u, qdy)), w);
+    const V::F dvdx = V::mulf(V::subf(vdx, V::mulf(v, qdx)), w);
+    const V::F dvdy = V::mulf(V::subf(vdy, V::mulf(v, qdy)), w);
+    const V::F ux = V::mulf(dudx, width);
+    const V::F vx = V::mulf(dvdx, height);
+    const V::F uy = V::mulf(dudy, width);
+    const V::F vy = V::mulf(dvdy, height);
+    const V::F x = V::addf(V::mulf(ux, ux), V::mulf(vx, vx));
+    const V::F y = V::addf(V::mulf(uy, uy), V::mulf(vy, vy));
+    const V::F larger = V::maxf(y, x);  // x where either is NaN, as std::max(x, y)
+    const V::R positive = V::cmpgtf(larger, V::setf(0.0f));
+    const V::R infinite = V::cmpgtf(larger, V::setf(3.40282347e38f));
+    const V::R finite = V::xor_(positive, infinite);  // and positive
+    doubtful = V::and_(positive, V::cmpgtf(V::setf(1.17549435e-38f), larger));
+    const V::F estimate = V::addf(V::mulf(V::setf(0.5f), log2Normal(larger)), bias);
+    return V::selectf(finite, estimate, V::selectf(infinite, V::setf(64.0f), V::setf(-64.0f)));
+  }
+
+  // Sampler.cpp's lodCode of each lane.
+  [[gnu::always_inline]] V::R code(V::F lod) const {
+    const V::R shrinks = V::cmpgtf(lod, V::setf(0.0f));
+    V::R chosen = magnified;
+    if (mip == MipMode::Point) {
+      const V::F nearest = V::addf(lod, V::setf(0.5f));
+      chosen = V::slli32(V::cvtt(V::minf(V::maxf(nearest, first), last)), 8);
+    } else if (mip == MipMode::Linear) {
+      const V::F clamped = V::minf(V::maxf(lod, first), last);
+      const V::R level = V::cvtt(clamped);
+      V::R weight = V::cvtt(V::mulf(V::subf(clamped, V::cvtf(level)), V::setf(256.0f)));
+      weight = V::and_(weight, V::cmpgt32(lastLevel, level));
+      chosen = V::or_(V::slli32(level, 8), weight);
+    }
+    return select32(shrinks, V::or_(chosen, V::set32(kLodShrinks)), magnified);
+  }
+};
+
+// Whether an estimated level of detail lies too near a boundary of the
+// choice to be sure of: every boundary falls on a multiple of 1/256 (the
+// weights' steps, the levels, the point filter's half levels and 0) in
+// the range that choosing distinguishes. The estimate's error stays far
+// below the margin.
+inline V::R nearBoundary(V::F lod, V::F last) {
+  constexpr float kMargin = 1.0f / 128.0f;
+  const V::R inside =
+      V::and_(V::cmpgtf(lod, V::setf(-1.0f)), V::cmpgtf(V::addf(last, V::setf(1.0f)), lod));
+  // Shifted to positive so that truncation is the floor.
+  const V::F steps = V::addf(V::mulf(lod, V::setf(256.0f)), V::setf(512.0f));
+  const V::F part = V::subf(steps, V::cvtf(V::cvtt(steps)));
+  const V::R near =
+      V::or_(V::cmpgtf(V::setf(kMargin), part), V::cmpgtf(part, V::setf(1.0f - kMargin)));
+  return V::and_(inside, near);
+}
+
+void perspectiveLodsKernel(const LodSetup& setup, const float* u, const float* v, const float* w,
+                           int count, std::int32_t* codes) {
+  const LodRegisters r(setup);
+  eachRegister(count, [&](int i, int n) {
+    V::R doubtful;
+    const V::F lod = r.lod(loadfN(u + i, n), loadfN(v + i, n), loadfN(w + i, n), doubtful);
+    const V::R unsure = V::or_(doubtful, nearBoundary(lod, r.last));
+    storeN(codes + i,
+           select32(unsure, V::set32(static_cast<std::uint32_t>(kLodUnsure)), r.code(lod)), n);
+  });
+}
+
 // Every kernel returns through V::leave. The compiler zeroes the upper
 // halves of the vector registers on the way out of most functions, but not
 // out of those that take vector registers by value, as the fused loops
@@ -723,4 +882,7 @@ const RasterKernels kKernels = {
     Clean<copyRowsKernel>::call,
     Clean<blendRowsKernel>::call,
     Clean<affineRowsKernel>::call,
+    Clean<perspectiveLodsKernel>::call,
+    Clean<wordsToRgbaKernel>::call,
+    Clean<trilinearRgbaKernel>::call,
 };

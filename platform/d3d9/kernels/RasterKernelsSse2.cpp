@@ -139,6 +139,23 @@ struct V {
     return _mm_or_ps(_mm_and_ps(m, a), _mm_andnot_ps(m, b));
   }
   static R cvt(F a) { return _mm_cvtps_epi32(a); }
+  static R cvtt(F a) { return _mm_cvttps_epi32(a); }  // toward zero
+  static R bitsOf(F a) { return _mm_castps_si128(a); }
+  static F floatsOf(R a) { return _mm_castsi128_ps(a); }
+  static R cmpgtf(F a, F b) { return _mm_castps_si128(_mm_cmpgt_ps(a, b)); }  // NaN: false
+  // The pixels' channels as red, green, blue, alpha floats, 16 in all.
+  static void rgbaFloats(R argb, F scale, float* out) {
+    const R zero = _mm_setzero_si128();
+    const auto pixels = [&](R two, float* at) {
+      // Blue and red trade places: each pixel's 16-bit lanes read R, G, B, A.
+      const R ordered =
+          _mm_shufflehi_epi16(_mm_shufflelo_epi16(two, 0xC6), 0xC6);  // lanes 2, 1, 0, 3
+      _mm_storeu_ps(at, _mm_div_ps(_mm_cvtepi32_ps(_mm_unpacklo_epi16(ordered, zero)), scale));
+      _mm_storeu_ps(at + 4, _mm_div_ps(_mm_cvtepi32_ps(_mm_unpackhi_epi16(ordered, zero)), scale));
+    };
+    pixels(_mm_unpacklo_epi8(argb, zero), out);
+    pixels(_mm_unpackhi_epi8(argb, zero), out + 8);
+  }
 
   static R gather(const std::uint32_t* base, R offsets) {
     alignas(16) std::int32_t o[4];

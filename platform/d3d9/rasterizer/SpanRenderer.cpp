@@ -42,14 +42,13 @@ void sampleVaryings(const SamplerSetup& sampler, const TriangleItem& item, float
 }
 
 // Derivatives of u = U w with U and 1/w = Q planes: du/dx = (dU/dx - u dQ/dx) w.
-LodChoice perspectiveLod(const SamplerSetup& sampler, const AttributePlane& pu,
-                         const AttributePlane& pv, const AttributePlane& q, float u, float v,
-                         float w) {
+float perspectiveLod(const SamplerSetup& sampler, const AttributePlane& pu,
+                     const AttributePlane& pv, const AttributePlane& q, float u, float v, float w) {
   const float dudx = (pu.dx - u * q.dx) * w;
   const float dudy = (pu.dy - u * q.dy) * w;
   const float dvdx = (pv.dx - v * q.dx) * w;
   const float dvdy = (pv.dy - v * q.dy) * w;
-  return chooseLod(sampler, footprintLod(sampler, dudx, dvdx, dudy, dvdy));
+  return footprintLod(sampler, dudx, dvdx, dudy, dvdy);
 }
 
 void SpanRenderer::render(const TriangleItem& item, int top, int bottom) {

@@ -33,17 +33,18 @@ namespace platform::d3d9 {
 void sampleVaryings(const SamplerSetup& sampler, const TriangleItem& item, float lod, int t,
                     const float* u, const float* v, const float* w, int count, std::uint32_t* out);
 
-// What the pixel at u, v reads, by its own footprint under perspective:
-// derivatives of the item's varyings pu, pv and 1/w plane q at the pixel.
-LodChoice perspectiveLod(const SamplerSetup& sampler, const AttributePlane& pu,
-                         const AttributePlane& pv, const AttributePlane& q, float u, float v,
-                         float w);
+// The level of detail of the pixel at u, v by its own footprint under
+// perspective: derivatives of the item's varyings pu, pv and 1/w plane q at
+// the pixel.
+float perspectiveLod(const SamplerSetup& sampler, const AttributePlane& pu,
+                     const AttributePlane& pv, const AttributePlane& q, float u, float v, float w);
 
 // Calls f(first, n, choice) for each run of neighbours among the `count`
 // pixels at u, v, the item's varyings t and t + 1, that read with the same
 // choice, each by its own footprint (w is read only with perspective).
-// The choices are made as the runs are found, so no array of them is
-// filled first.
+// Under perspective the kernels choose (RasterKernels::perspectiveLods);
+// the pixels they leave unsure are chosen here, in scalar code, so every
+// choice is perspectiveLod's.
 template <class F>
 void forEachLodRun(const SamplerSetup& sampler, const TriangleItem& item, int t, const float* u,
                    const float* v, const float* w, int count, F f) {
@@ -57,17 +58,31 @@ void forEachLodRun(const SamplerSetup& sampler, const TriangleItem& item, int t,
     return;
   }
   const AttributePlane& q = item.inverseW;
-  LodChoice run = perspectiveLod(sampler, pu, pv, q, u[0], v[0], w[0]);
+  LodSetup setup = lodSetup(sampler);
+  setup.udx = pu.dx;
+  setup.udy = pu.dy;
+  setup.vdx = pv.dx;
+  setup.vdy = pv.dy;
+  setup.qdx = q.dx;
+  setup.qdy = q.dy;
+  std::int32_t codes[kSpanChunk];
+  rasterKernels().perspectiveLods(setup, u, v, w, count, codes);
+  const auto codeAt = [&](int i) {
+    return codes[i] != kLodUnsure
+               ? codes[i]
+               : lodCode(sampler, perspectiveLod(sampler, pu, pv, q, u[i], v[i], w[i]));
+  };
+  std::int32_t run = codeAt(0);
   int first = 0;
   for (int i = 1; i < count; ++i) {
-    const LodChoice choice = perspectiveLod(sampler, pu, pv, q, u[i], v[i], w[i]);
-    if (!(choice == run)) {
-      f(first, i - first, run);
+    const std::int32_t code = codeAt(i);
+    if (code != run) {
+      f(first, i - first, lodChoice(sampler, run));
       first = i;
-      run = choice;
+      run = code;
     }
   }
-  f(first, count - first, run);
+  f(first, count - first, lodChoice(sampler, run));
 }
 
 class SpanRenderer {

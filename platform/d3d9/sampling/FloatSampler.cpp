@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include <platform/d3d9/formats/FormatInfo.h>
+#include <platform/d3d9/kernels/RasterKernels.h>
 
 namespace platform::d3d9 {
 namespace {
@@ -118,11 +119,18 @@ int cubeFace(float x, float y, float z, float& u, float& v) {
 void sampleFloats(const SamplerSetup& s, const LodChoice& choice, const float* u, const float* v,
                   int count, float* rgba) {
   if (s.hasTexels()) {
+    const RasterKernels& kernels = rasterKernels();
+    LevelView upper;
+    LevelView lower;
+    if (fusedLevel(s, choice.level, upper) &&
+        (choice.next < 0 || fusedLevel(s, choice.next, lower))) {
+      kernels.trilinearRgba(upper, choice.next < 0 ? upper : lower, choice.filter == Filter::Linear,
+                            choice.frac, u, v, count, rgba);
+      return;
+    }
     std::uint32_t words[kSpanChunk];
     sampleRun(s, choice, u, v, count, words);
-    for (int i = 0; i < count; ++i) {
-      colorToRgba(words[i], rgba + 4 * i);
-    }
+    kernels.wordsToRgba(words, count, rgba);
     return;
   }
   if (!s.hasFloats()) {

@@ -256,31 +256,53 @@ float footprintLod(const SamplerSetup& s, float dudx, float dvdx, float dudy, fl
   return 0.5f * std::log2(larger) + s.lodBias;
 }
 
-LodChoice chooseLod(const SamplerSetup& s, float lod) {
-  LodChoice c;
-  c.level = s.firstLevel;
+std::int32_t lodCode(const SamplerSetup& s, float lod) {
+  const std::int32_t magnified = s.firstLevel << 8;
   if (!(lod > 0.0f)) {
-    c.filter = s.mag;
-    return c;
+    return magnified;
   }
-  c.filter = s.min;
+  int level = s.firstLevel;
+  std::uint32_t frac = 0;
   if (s.mip == D3DTEXF_POINT) {
     const float nearest = std::floor(lod + 0.5f);
-    c.level = static_cast<int>(
+    level = static_cast<int>(
         std::clamp(nearest, static_cast<float>(s.firstLevel), static_cast<float>(s.lastLevel)));
   } else if (s.mip == D3DTEXF_LINEAR) {
     const float clamped =
         std::clamp(lod, static_cast<float>(s.firstLevel), static_cast<float>(s.lastLevel));
-    c.level = static_cast<int>(clamped);
-    c.frac = static_cast<std::uint32_t>((clamped - static_cast<float>(c.level)) * 256.0f);
-    if (c.frac > 0 && c.level < s.lastLevel) {
-      c.next = c.level + 1;
-      c.frac = std::min<std::uint32_t>(c.frac, 255);
-    } else {
-      c.frac = 0;
+    level = static_cast<int>(clamped);
+    frac = static_cast<std::uint32_t>((clamped - static_cast<float>(level)) * 256.0f);
+    if (level >= s.lastLevel) {
+      frac = 0;
     }
   }
+  return kLodShrinks | (level << 8) | static_cast<std::int32_t>(frac);
+}
+
+LodChoice lodChoice(const SamplerSetup& s, std::int32_t code) {
+  LodChoice c;
+  c.filter = (code & kLodShrinks) ? s.min : s.mag;
+  c.level = (code >> 8) & 0xFF;
+  c.frac = static_cast<std::uint32_t>(code & 0xFF);
+  c.next = c.frac > 0 ? c.level + 1 : -1;
   return c;
+}
+
+LodChoice chooseLod(const SamplerSetup& s, float lod) {
+  return lodChoice(s, lodCode(s, lod));
+}
+
+LodSetup lodSetup(const SamplerSetup& s) {
+  LodSetup setup{};
+  setup.width = static_cast<float>(s.width);
+  setup.height = static_cast<float>(s.height);
+  setup.bias = s.lodBias;
+  setup.firstLevel = s.firstLevel;
+  setup.lastLevel = s.lastLevel;
+  setup.mip = s.mip == D3DTEXF_LINEAR  ? MipMode::Linear
+              : s.mip == D3DTEXF_POINT ? MipMode::Point
+                                       : MipMode::None;
+  return setup;
 }
 
 void sampleRun(const SamplerSetup& s, const LodChoice& choice, const float* u, const float* v,

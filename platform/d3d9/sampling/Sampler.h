@@ -85,6 +85,14 @@ struct LodChoice {
 // the bias, from the derivatives of the normalised coordinates.
 float footprintLod(const SamplerSetup& sampler, float dudx, float dvdx, float dudy, float dvdy);
 LodChoice chooseLod(const SamplerSetup& sampler, float lod);
+// The choice for `lod` as one word (RasterKernels.h's kLodShrinks), and
+// the choice a word stands for: chooseLod(s, lod) is
+// lodChoice(s, lodCode(s, lod)).
+std::int32_t lodCode(const SamplerSetup& sampler, float lod);
+LodChoice lodChoice(const SamplerSetup& sampler, std::int32_t code);
+// The sampler's side of choosing levels in the kernels; the derivatives
+// are the caller's.
+LodSetup lodSetup(const SamplerSetup& sampler);
 
 // Samples `count` (<= kSpanChunk) pixels at normalised coordinates.
 void sampleRun(const SamplerSetup& sampler, const LodChoice& choice, const float* u, const float* v,
