@@ -14,9 +14,10 @@
 // are gathered into three arrays of records (in parallel over the cells),
 // turned into one instance record each (BaumRecord: the turn's cosine and
 // sine and the sway at the wind clock, "g_time" in game seconds, worked
-// out once per tree), sorted by type, and each type is drawn as one
-// instanced draw of the first copy. The effect places, turns, scales and
-// sways each instance by its record.
+// out once per tree), and all of them, whatever their type, are one
+// instanced draw of the first copy in the order gathered. The effect
+// places, turns, scales and sways each instance by its record and picks
+// its texture by the record's type.
 //
 // Bad input places nothing rather than too much: a negative "MAXANZAHL"
 // counts as 0, more than kMaxTrees trees are cut to kMaxTrees, "SLICES"
@@ -125,12 +126,11 @@ class BaumObjekt : public SceneObjekt {
   void placeTrees(HeightMap& terrain, const std::vector<D3DXVECTOR2>& places);
   BaumInstanz makeTree(HeightMap& terrain, const D3DXVECTOR2& place) const;
   void setDrawParameters(ID3DXEffect& effect, const Camera& camera) const;
-  // The type whose run the gathered record falls in.
-  std::size_t typeOfRecord(std::uint32_t record) const;
-  // The visible trees' instance records, by type; false when there are none
-  // or the buffer does not lock.
+  // The visible trees' instance records, in the order gathered; false
+  // when there are none or the buffer does not lock.
   bool fillRecords();
-  void drawTypes(IDirect3DDevice9& device) const;
+  // Every visible tree, whatever its type, in one instanced draw.
+  void drawTrees(IDirect3DDevice9& device) const;
   bool fillVertexBuffer(IDirect3DDevice9& device);
   bool fillIndexBuffer(IDirect3DDevice9& device);
   bool createRecordBuffer(IDirect3DDevice9& device);
@@ -139,10 +139,8 @@ class BaumObjekt : public SceneObjekt {
   std::vector<BaumTyp> m_baumTypen;
   Retained<IDirect3DIndexBuffer9> m_indexbuffer;
   Retained<IDirect3DVertexBuffer9> m_vertexbuffer;
-  // Room for every tree's BaumRecord; each type's run starts at
-  // m_typeStarts[type] (one more entry ends the last run).
+  // Room for every tree's BaumRecord.
   Retained<IDirect3DVertexBuffer9> m_recordbuffer;
-  std::vector<std::uint32_t> m_typeStarts;
   std::vector<D3DXVECTOR4> m_positionen;
   std::vector<D3DXVECTOR4> m_scales;
   std::vector<D3DXVECTOR4> m_wind;

@@ -1,6 +1,6 @@
 // Drawing the trees: the static buffer of numbered tree copies, the
 // gathering of the visible cells' records (in parallel), the instanced draw
-// per tree type, the far-distance test per cell, the visible box and the
+// of them all, the far-distance test per cell, the visible box and the
 // debug boxes.
 
 #include <algorithm>
@@ -190,7 +190,7 @@ void BaumObjekt::render(Camera* camera) {
   device.SetIndices(m_indexbuffer.get());
   effect.CommitChanges();
   if (fillRecords()) {
-    drawTypes(device);
+    drawTrees(device);
   }
 }
 
@@ -249,22 +249,9 @@ void BaumObjekt::setDrawParameters(ID3DXEffect& effect, const Camera& camera) co
   }
 }
 
-std::size_t BaumObjekt::typeOfRecord(std::uint32_t record) const {
-  const float type = m_scales[record].w;
-  const std::size_t last = m_typeStarts.size() - 2;
-  return type > 0.0f ? std::min(static_cast<std::size_t>(type + 0.5f), last) : 0;
-}
-
 bool BaumObjekt::fillRecords() {
   if (m_anzVisible == 0) {
     return false;
-  }
-  m_typeStarts.assign(std::max<std::size_t>(1, m_baumTypen.size()) + 1, 0);
-  for (std::uint32_t i = 0; i < m_anzVisible; ++i) {
-    ++m_typeStarts[typeOfRecord(i) + 1];
-  }
-  for (std::size_t t = 1; t < m_typeStarts.size(); ++t) {
-    m_typeStarts[t] += m_typeStarts[t - 1];
   }
   void* locked = nullptr;
   if (FAILED(m_recordbuffer->Lock(0, static_cast<UINT>(m_anzVisible * sizeof(BaumRecord)), &locked,
@@ -274,28 +261,19 @@ bool BaumObjekt::fillRecords() {
     return false;
   }
   auto* records = static_cast<BaumRecord*>(locked);
-  std::vector<std::uint32_t> next(m_typeStarts.begin(), m_typeStarts.end() - 1);
   for (std::uint32_t i = 0; i < m_anzVisible; ++i) {
-    records[next[typeOfRecord(i)]++] = baumRecord(m_positionen[i], m_scales[i], m_wind[i], m_time);
+    records[i] = baumRecord(m_positionen[i], m_scales[i], m_wind[i], m_time);
   }
   m_recordbuffer->Unlock();
   return true;
 }
 
-void BaumObjekt::drawTypes(IDirect3DDevice9& device) const {
+void BaumObjekt::drawTrees(IDirect3DDevice9& device) const {
+  device.SetStreamSourceFreq(0, D3DSTREAMSOURCE_INDEXEDDATA | m_anzVisible);
   device.SetStreamSourceFreq(1, D3DSTREAMSOURCE_INSTANCEDATA | 1);
-  for (std::size_t t = 0; t + 1 < m_typeStarts.size(); ++t) {
-    const std::uint32_t trees = m_typeStarts[t + 1] - m_typeStarts[t];
-    if (trees == 0) {
-      continue;
-    }
-    device.SetStreamSourceFreq(0, D3DSTREAMSOURCE_INDEXEDDATA | trees);
-    device.SetStreamSource(1, m_recordbuffer.get(),
-                           static_cast<UINT>(m_typeStarts[t] * sizeof(BaumRecord)),
-                           sizeof(BaumRecord));
-    device.DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, m_anzSlices * kSliceVertices, 0,
-                                m_anzSlices * 4);
-  }
+  device.SetStreamSource(1, m_recordbuffer.get(), 0, sizeof(BaumRecord));
+  device.DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, m_anzSlices * kSliceVertices, 0,
+                              m_anzSlices * 4);
   device.SetStreamSourceFreq(0, 1);
   device.SetStreamSourceFreq(1, 1);
 }

@@ -1,4 +1,4 @@
-// Drawing trees: one instanced draw per type, culling by cells against the
+// Drawing trees: one instanced draw of them all, culling by cells against the
 // camera's own test for any number of threads, the far distance per cell,
 // the visible box, device loss and failed buffers, the wind clock.
 
@@ -39,10 +39,10 @@ class TreeRenderTest : public TreeTest {
   }
 };
 
-// Each type is one instanced draw of a tree's slices; its instances read
-// the records of its trees in the order they were gathered, their turn and
-// their sway at the wind clock worked out once per tree.
-TEST_F(TreeRenderTest, AHundredVisibleTreesDrawAsOneInstancedDrawPerType) {
+// The visible trees are one instanced draw of a tree's slices; its
+// instances read the records of the trees in the order they were gathered,
+// their turn and their sway at the wind clock worked out once per tree.
+TEST_F(TreeRenderTest, AHundredVisibleTreesDrawAsOneInstancedDraw) {
   auto object = trees(LR"(TERRAINNAME="Tal" MAXANZAHL="100")", threeKinds(), LR"(EFFECT="TreeFx")");
   ASSERT_TRUE(object->areBuffersReady());
   object->advanceWindClock(0.7f);
@@ -64,28 +64,22 @@ TEST_F(TreeRenderTest, AHundredVisibleTreesDrawAsOneInstancedDrawPerType) {
   effect->End();
   EXPECT_EQ(object->getAnzVisible(), 100u);
   const auto draws = drawn();
-  ASSERT_EQ(draws.size(), 4u) << "two types with trees (the oak's share is 0), drawn twice";
-  UINT instances = 0;
-  for (std::size_t i = 0; i < 2; ++i) {
-    EXPECT_EQ(draws[i].numVertices, 16u) << "two slices of 8 vertices";
-    EXPECT_EQ(draws[i].primitiveCount, 8u);
-    EXPECT_EQ(draws[i].routine, "Trees");
-    EXPECT_EQ(draws[i].instances, draws[i + 2].instances);
-    instances += draws[i].instances;
+  ASSERT_EQ(draws.size(), 2u);
+  for (const auto& draw : draws) {
+    EXPECT_EQ(draw.numVertices, 16u) << "two slices of 8 vertices";
+    EXPECT_EQ(draw.primitiveCount, 8u);
+    EXPECT_EQ(draw.instances, 100u);
+    EXPECT_EQ(draw.routine, "Trees");
   }
-  EXPECT_EQ(instances, 100u);
   EXPECT_EQ(platform::d3d9::recordedDraws(device()).declarationsSet, 1u);
 
   std::vector<Zelvo::BaumRecord> expected;
-  for (float type : {0.0f, 1.0f, 2.0f}) {
-    for (std::size_t i = 0; i < 100; ++i) {
-      if (object->getScales()[i].w == type) {
-        expected.push_back(Zelvo::baumRecord(object->getPositionen()[i], object->getScales()[i],
-                                             object->getWind()[i], 0.7f));
-      }
-    }
+  for (std::size_t i = 0; i < 100; ++i) {
+    expected.push_back(Zelvo::baumRecord(object->getPositionen()[i], object->getScales()[i],
+                                         object->getWind()[i], 0.7f));
   }
   ASSERT_NE(records.get(), nullptr);
+  EXPECT_EQ(offset, 0u);
   EXPECT_EQ(stride, sizeof(Zelvo::BaumRecord));
   void* locked = nullptr;
   ASSERT_EQ(records->Lock(0, 0, &locked, D3DLOCK_READONLY), D3D_OK);
@@ -206,7 +200,7 @@ TEST_F(TreeRenderTest, AfterADeviceLossAndResetTheTreesDrawAgainWithoutARebuild)
   d3d().deviceReset.emit();
   ASSERT_TRUE(object->areBuffersReady());
   draw(*object, *eye);
-  EXPECT_FALSE(drawn().empty());
+  EXPECT_EQ(drawn().size(), 1u);
 }
 
 TEST_F(TreeRenderTest, TheWindClockIsHandedToTheEffect) {
