@@ -68,8 +68,7 @@ constexpr int kEmissive = 29;            // g_Emissive
 constexpr int kBump = 30;                // g_Bump
 constexpr int kUseDiffTextur = 31;       // g_useDiffTextur
 constexpr int kFamily = 32;              // where each family's own registers start
-// After every family's block (all but the trees, whose records fill the
-// registers up to the last):
+// After every family's block:
 constexpr int kFarDist = 41;  // g_fardist: fade in over x..y, out over z..w from the camera
 constexpr int kKr = 42;       // g_Kr: how much a lit mesh mirrors g_CubeMap (0..1)
 }  // namespace scene_registers

@@ -1,20 +1,20 @@
-// Trees: "Trees" shapes up to kTreeRecords trees from one buffer of
-// billboard slices. A vertex's third texture coordinate is its tree's
-// record i, which reads three arrays of four floats:
-//   g_Positionen[i]  where the tree stands (x, y, z) and its turn about
-//                    the vertical in radians
-//   g_Scales[i]      its size along x, y, z and its type (0-3: which of
-//                    g_Textur0-3, samplers 0-3, it wears)
-//   g_Wind[i]        the sway's direction x and z, its phase and amplitude
+// Trees: "Trees" shapes the instances of an instanced draw of billboard
+// slices, each by its tree's record in texture coordinate sets 1-3:
+//   set 1  where the tree stands (x, y, z) and its type (0-3: which of
+//          g_Textur0-3, samplers 0-3, it wears)
+//   set 2  its size along x, y, z and its sway now (amplitude x
+//          sin(time + phase))
+//   set 3  the cosine and sine of its turn about the vertical, the
+//          sway's direction x and z
+// The record is worked out once per tree, so a vertex computes no sine.
 // The slice's vertex is scaled, turned, swayed (the more the higher it
-// stands: amplitude x sin(g_time + phase) x its height in the slice) and
-// moved to the tree's place; g_WorldViewProjection then takes world space
-// to the clip space. Pixels whose texel alpha is below
-// kRoutineAlphaThreshold are dropped; the rest are lit as meshes are.
+// stands: the sway x its height in the slice) and moved to the tree's
+// place; g_WorldViewProjection then takes world space to the clip space.
+// Pixels whose texel alpha is below kRoutineAlphaThreshold are dropped;
+// the rest are lit as meshes are.
 //
-// The records fill the registers where the other families keep g_fardist,
-// so the trees read their fading from the projector's registers, which
-// they do not use otherwise:
+// The trees' effect keeps its fading in the projector's registers, which
+// the trees do not use otherwise:
 //   g_fardist (c16)  near start, near end, far start, far end from the camera
 //   g_scale (c18)    set: a tree shrinks by the fade at its place
 //   g_blend (c19)    set: a pixel's alpha fades by its distance
@@ -29,32 +29,15 @@
 namespace Zelvo::shading {
 namespace {
 
-constexpr int kTreeRecords = 75;
-// The arrays fill the registers up to the last vertex constant.
-namespace tree_registers {
-constexpr int kPositions = 256 - 3 * kTreeRecords;  // g_Positionen
-constexpr int kScales = kPositions + kTreeRecords;  // g_Scales
-constexpr int kWind = kScales + kTreeRecords;       // g_Wind
-}  // namespace tree_registers
 namespace tree_fade_registers {
 constexpr int kFarDist = scene_registers::kProjector;  // g_fardist
 constexpr int kScale = kFarDist + 2;                   // g_scale
 constexpr int kBlend = kFarDist + 3;                   // g_blend
 }  // namespace tree_fade_registers
-static_assert(tree_registers::kPositions > scene_registers::kEmissive,
-              "the trees' arrays leave the light and material registers alone");
 
 constexpr int kTreeType = lit_varyings::kCount;
 constexpr int kTreeVaryings = kTreeType + 1;
 constexpr int kTreeTypes = 4;
-
-int treeRecordOf(float coordinate) {
-  const float nearest = std::floor(coordinate + 0.5f);
-  if (!(nearest > 0.0f)) {
-    return 0;  // NaN as well
-  }
-  return nearest < kTreeRecords - 1 ? static_cast<int>(nearest) : kTreeRecords - 1;
-}
 
 int treeTypeOf(float type) {
   const float nearest = std::floor(type + 0.5f);
@@ -66,7 +49,7 @@ int treeTypeOf(float type) {
 
 // How much of a tree's size shows at its place: all of it unless g_scale
 // is set, else the fade of g_fardist at its distance from the camera.
-float treeSizeFade(const Vec4* constants, const Vec4& place) {
+float treeSizeFade(const Vec4* constants, const float* place) {
   using namespace tree_fade_registers;
   if (constants[kScale][0] == 0.0f) {
     return 1.0f;
@@ -80,21 +63,19 @@ float treeSizeFade(const Vec4* constants, const Vec4& place) {
 }
 
 void treeVertex(const RoutineVertex& in, const Vec4* constants, float* position, float* out) {
-  using namespace tree_registers;
-  const int i = treeRecordOf(in.texcoord[0][2]);
-  const Vec4& place = constants[kPositions + i];
+  const float* place = in.texcoord[1];
+  const float* record = in.texcoord[2];
+  const float* turn = in.texcoord[3];
   const float shown = treeSizeFade(constants, place);
-  const Vec4 size = {constants[kScales + i][0] * shown, constants[kScales + i][1] * shown,
-                     constants[kScales + i][2] * shown, constants[kScales + i][3]};
-  const Vec4& wind = constants[kWind + i];
+  const float size[3] = {record[0] * shown, record[1] * shown, record[2] * shown};
   const float* p = in.position;
-  const float c = std::cos(place[3]);
-  const float s = std::sin(place[3]);
-  const float sway = wind[3] * std::sin(constants[scene_registers::kTime][0] + wind[2]) * p[1];
+  const float c = turn[0];
+  const float s = turn[1];
+  const float sway = record[3] * p[1];
   const float x = p[0] * size[0];
   const float z = p[2] * size[2];
-  const float world[3] = {place[0] + c * x + s * z + wind[0] * sway, place[1] + p[1] * size[1],
-                          place[2] - s * x + c * z + wind[1] * sway};
+  const float world[3] = {place[0] + c * x + s * z + turn[2] * sway, place[1] + p[1] * size[1],
+                          place[2] - s * x + c * z + turn[3] * sway};
   const float* n = in.normal;
   const float normal[3] = {c * n[0] + s * n[2], n[1], -s * n[0] + c * n[2]};
   const Vec4 clip = transformPoint(world, constants + scene_registers::kWorldViewProjection);
@@ -103,7 +84,7 @@ void treeVertex(const RoutineVertex& in, const Vec4* constants, float* position,
   putFloat3(out + lit_varyings::kWorld, {world[0], world[1], world[2]});
   out[lit_varyings::kUv] = in.texcoord[0][0];
   out[lit_varyings::kUv + 1] = in.texcoord[0][1];
-  out[kTreeType] = size[3];
+  out[kTreeType] = place[3];
 }
 
 // Each tree's texels from the sampler of its type, in runs of one type.

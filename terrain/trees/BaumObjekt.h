@@ -11,10 +11,13 @@
 // Drawing (BaumObjektRender.cpp): one static buffer holds
 // kMaxShaderInstances copies of a tree of "SLICES" crossed slices, each
 // copy numbered in its vertices; per draw the trees of the visible cells
-// are gathered into three arrays of records (in parallel over the cells)
-// and handed to the effect in batches of that many, as "g_Positionen",
-// "g_Scales" and "g_Wind". The effect places, turns, scales and sways each
-// copy by its record and the wind clock ("g_time", game seconds).
+// are gathered into three arrays of records (in parallel over the cells),
+// turned into one instance record each (BaumRecord: the turn's cosine and
+// sine and the sway at the wind clock, "g_time" in game seconds, worked
+// out once per tree), and all of them, whatever their type, are one
+// instanced draw of the first copy in the order gathered. The effect
+// places, turns, scales and sways each instance by its record and picks
+// its texture by the record's type.
 //
 // Bad input places nothing rather than too much: a negative "MAXANZAHL"
 // counts as 0, more than kMaxTrees trees are cut to kMaxTrees, "SLICES"
@@ -125,14 +128,21 @@ class BaumObjekt : public SceneObjekt {
   void placeTrees(HeightMap& terrain, const std::vector<D3DXVECTOR2>& places);
   BaumInstanz makeTree(HeightMap& terrain, const D3DXVECTOR2& place) const;
   void setDrawParameters(ID3DXEffect& effect, const Camera& camera) const;
-  void drawBatches(ID3DXEffect& effect, IDirect3DDevice9& device) const;
+  // The visible trees' instance records, in the order gathered; false
+  // when there are none or the buffer does not lock.
+  bool fillRecords();
+  // Every visible tree, whatever its type, in one instanced draw.
+  void drawTrees(IDirect3DDevice9& device) const;
   bool fillVertexBuffer(IDirect3DDevice9& device);
   bool fillIndexBuffer(IDirect3DDevice9& device);
+  bool createRecordBuffer(IDirect3DDevice9& device);
 
   std::vector<std::unique_ptr<BaumZelle>> m_zellen;
   std::vector<BaumTyp> m_baumTypen;
   Retained<IDirect3DIndexBuffer9> m_indexbuffer;
   Retained<IDirect3DVertexBuffer9> m_vertexbuffer;
+  // Room for every tree's BaumRecord.
+  Retained<IDirect3DVertexBuffer9> m_recordbuffer;
   std::vector<D3DXVECTOR4> m_positionen;
   std::vector<D3DXVECTOR4> m_scales;
   std::vector<D3DXVECTOR4> m_wind;

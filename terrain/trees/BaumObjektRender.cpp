@@ -1,6 +1,7 @@
 // Drawing the trees: the static buffer of numbered tree copies, the
-// gathering of the visible cells' records (in parallel), the batched draws,
-// the far-distance test per cell, the visible box and the debug boxes.
+// gathering of the visible cells' records (in parallel), the instanced draw
+// of them all, the far-distance test per cell, the visible box and the
+// debug boxes.
 
 #include <algorithm>
 #include <cstring>
@@ -17,6 +18,7 @@
 #include <scene/manager/ObjektManager.h>
 #include <scene/objects/ObjektEffectParameters.h>
 #include <terrain/trees/BaumObjekt.h>
+#include <terrain/trees/BaumRecord.h>
 #include <terrain/trees/BaumVertex.h>
 #include <terrain/trees/CellFrustum.h>
 
@@ -31,6 +33,9 @@ const D3DVERTEXELEMENT9 kBaumVertexElements[] = {
     {0, 0, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0},
     {0, 12, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_NORMAL, 0},
     {0, 24, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 0},
+    {1, 0, D3DDECLTYPE_FLOAT4, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 1},
+    {1, 16, D3DDECLTYPE_FLOAT4, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 2},
+    {1, 32, D3DDECLTYPE_FLOAT4, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 3},
     D3DDECL_END()};
 
 void logBaumBufferFailure(int line, const wchar_t* call) {
@@ -83,7 +88,8 @@ void BaumObjekt::createBuffer() {
       FAILED(device->CreateVertexDeclaration(kBaumVertexElements, m_declaration.out()))) {
     return;
   }
-  m_buffersReady = fillVertexBuffer(*device) && fillIndexBuffer(*device);
+  m_buffersReady =
+      fillVertexBuffer(*device) && fillIndexBuffer(*device) && createRecordBuffer(*device);
   if (!m_buffersReady) {
     onLostDevice();
   }
@@ -145,7 +151,19 @@ bool BaumObjekt::fillIndexBuffer(IDirect3DDevice9& device) {
   return true;
 }
 
+bool BaumObjekt::createRecordBuffer(IDirect3DDevice9& device) {
+  const std::size_t trees = std::max<std::size_t>(1, m_positionen.size());
+  const auto bytes = static_cast<UINT>(trees * sizeof(BaumRecord));
+  if (FAILED(device.CreateVertexBuffer(bytes, D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY, 0,
+                                       D3DPOOL_DEFAULT, m_recordbuffer.out(), nullptr))) {
+    logBaumBufferFailure(__LINE__, L"the record buffer's CreateVertexBuffer");
+    return false;
+  }
+  return true;
+}
+
 void BaumObjekt::onLostDevice() {
+  m_recordbuffer.reset();
   m_vertexbuffer.reset();
   m_indexbuffer.reset();
   m_declaration.reset();
@@ -171,7 +189,10 @@ void BaumObjekt::render(Camera* camera) {
   }
   device.SetStreamSource(0, m_vertexbuffer.get(), 0, sizeof(BaumVertex));
   device.SetIndices(m_indexbuffer.get());
-  drawBatches(effect, device);
+  effect.CommitChanges();
+  if (fillRecords()) {
+    drawTrees(device);
+  }
 }
 
 std::uint32_t BaumObjekt::gatherVisibleTrees(const Camera& camera) {
@@ -225,19 +246,33 @@ void BaumObjekt::setDrawParameters(ID3DXEffect& effect, const Camera& camera) co
   }
 }
 
-void BaumObjekt::drawBatches(ID3DXEffect& effect, IDirect3DDevice9& device) const {
-  std::uint32_t remaining = m_anzVisible;
-  while (remaining > 0) {
-    const std::uint32_t n = std::min(remaining, m_maxShaderInstances);
-    const std::uint32_t start = m_anzVisible - remaining;
-    effect.SetVectorArray("g_Positionen", &m_positionen[start], n);
-    effect.SetVectorArray("g_Scales", &m_scales[start], n);
-    effect.SetVectorArray("g_Wind", &m_wind[start], n);
-    effect.CommitChanges();
-    device.DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, n * m_anzSlices * kSliceVertices, 0,
-                                n * m_anzSlices * 4);
-    remaining -= n;
+bool BaumObjekt::fillRecords() {
+  if (m_anzVisible == 0) {
+    return false;
   }
+  void* locked = nullptr;
+  if (FAILED(m_recordbuffer->Lock(0, static_cast<UINT>(m_anzVisible * sizeof(BaumRecord)), &locked,
+                                  D3DLOCK_DISCARD)) ||
+      !locked) {
+    logBaumBufferFailure(__LINE__, L"m_recordbuffer->Lock");
+    return false;
+  }
+  auto* records = static_cast<BaumRecord*>(locked);
+  for (std::uint32_t i = 0; i < m_anzVisible; ++i) {
+    records[i] = baumRecord(m_positionen[i], m_scales[i], m_wind[i], m_time);
+  }
+  m_recordbuffer->Unlock();
+  return true;
+}
+
+void BaumObjekt::drawTrees(IDirect3DDevice9& device) const {
+  device.SetStreamSourceFreq(0, D3DSTREAMSOURCE_INDEXEDDATA | m_anzVisible);
+  device.SetStreamSourceFreq(1, D3DSTREAMSOURCE_INSTANCEDATA | 1);
+  device.SetStreamSource(1, m_recordbuffer.get(), 0, sizeof(BaumRecord));
+  device.DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, m_anzSlices * kSliceVertices, 0,
+                              m_anzSlices * 4);
+  device.SetStreamSourceFreq(0, 1);
+  device.SetStreamSourceFreq(1, 1);
 }
 
 void BaumObjekt::updateCameraDistance(const Camera* camera, const D3DXVECTOR3* eyeOverride) {

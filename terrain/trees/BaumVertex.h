@@ -1,6 +1,7 @@
 #pragma once
 // The vertex of the tree billboards: position, normal and texture
-// coordinate (u, v and the number of the tree record that shapes it).
+// coordinate (u, v and the number of its tree copy in the static buffer;
+// the instanced draws read copy 0).
 
 namespace Zelvo {
 

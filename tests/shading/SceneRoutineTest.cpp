@@ -28,9 +28,11 @@ using namespace Zelvo::shading;
 struct SceneVertex {
   float x, y, z;
   float nx, ny, nz;
-  float u, v, record;
+  float u, v, w;
   float tx, ty, tz;
   float bx, by, bz;
+  // A tree's record (the "Trees" routine's texture coordinate sets 1-3).
+  std::array<float, 4> place{}, size{}, turn{};
 };
 
 const D3DVERTEXELEMENT9 kSceneElements[] = {
@@ -39,6 +41,9 @@ const D3DVERTEXELEMENT9 kSceneElements[] = {
     {0, 24, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 0},
     {0, 36, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TANGENT, 0},
     {0, 48, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_BINORMAL, 0},
+    {0, 60, D3DDECLTYPE_FLOAT4, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 1},
+    {0, 76, D3DDECLTYPE_FLOAT4, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 2},
+    {0, 92, D3DDECLTYPE_FLOAT4, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 3},
     D3DDECL_END()};
 
 class SceneRoutines : public RasterTest {
@@ -85,9 +90,9 @@ class SceneRoutines : public RasterTest {
 
   // A rectangle in clip space at depth z facing -z, texture coordinates
   // 0..1 left to right and top to bottom.
-  void drawRect(float x0, float y0, float x1, float y1, float z, float record = 0) {
+  void drawRect(float x0, float y0, float x1, float y1, float z) {
     const auto corner = [&](float x, float y, float u, float v) {
-      return SceneVertex{x, y, z, 0, 0, -1, u, v, record, 1, 0, 0, 0, 1, 0};
+      return SceneVertex{x, y, z, 0, 0, -1, u, v, 0, 1, 0, 0, 0, 1, 0};
     };
     draw({corner(x0, y1, 0, 0), corner(x1, y1, 1, 0), corner(x0, y0, 0, 1), corner(x1, y1, 1, 0),
           corner(x1, y0, 1, 1), corner(x0, y0, 0, 1)});
@@ -573,20 +578,35 @@ TEST_F(SceneRoutines, WaterRefractsWhenSeenFromAboveAndReflectsAtAGrazingLook) {
   }
 }
 
-// One slice of tree record 2, half transparent: it stands where the
-// record puts it, scaled, and drops its transparent texels.
+// One slice of a tree, half transparent, its record in texture coordinate
+// sets 1-3: it stands where the record puts it, scaled, and drops its
+// transparent texels.
 TEST_F(SceneRoutines, TreesStandWhereTheirRecordsSayAndDropTransparentTexels) {
   makeTarget(8, 8, D3DFMT_A32B32G32R32F, 0);
   use("Trees");
   light({1, 1, 1, 1}, {0, 0, 0, 1});
-  constexpr int kPositions = 256 - 3 * 75;
-  set(kPositions + 2, {0.45f, -0.6f, 0, 0});                // place, no turn
-  set(kPositions + 75 + 2, {0.7f, 1, 1, 1});                // 0.7 wide, type 1
-  set(kPositions + 150 + 2, {0, 0, 0, 0});                  // no wind
   std::vector<Vec4> texels = {{1, 0, 0, 0}, {1, 0, 0, 1}};  // left clear, right red
   device->SetTexture(1, floatTexture(2, 1, texels));
+  // Placed, type 1; 0.7 wide, no sway; no turn.
   const auto corner = [](float x, float y, float u, float v) {
-    return SceneVertex{x, y, 0.5f, 0, 0, -1, u, v, 2, 1, 0, 0, 0, 1, 0};
+    return SceneVertex{x,
+                       y,
+                       0.5f,
+                       0,
+                       0,
+                       -1,
+                       u,
+                       v,
+                       0,
+                       1,
+                       0,
+                       0,
+                       0,
+                       1,
+                       0,
+                       {0.45f, -0.6f, 0, 1},
+                       {0.7f, 1, 1, 0},
+                       {1, 0, 0, 0}};
   };
   draw({corner(-0.5f, 1, 0, 0), corner(0.5f, 1, 1, 0), corner(-0.5f, 0, 0, 1),
         corner(0.5f, 1, 1, 0), corner(0.5f, 0, 1, 1), corner(-0.5f, 0, 0, 1)});
@@ -660,17 +680,18 @@ TEST_F(SceneRoutines, PixelsDoNotDependOnTheNumberOfThreads) {
   for (int r = 0; r < 9; ++r) {
     set(scene_registers::kFamily + r, {1.5f, 0.75f, 2, 0.5f});
   }
-  constexpr int kTreeRecord0 = 256 - 3 * 75;
-  set(kTreeRecord0, {0.1f, -0.1f, 0.2f, 0.3f});     // where, turned
-  set(kTreeRecord0 + 75, {1, 1, 1, 2});             // its size, type 2
-  set(kTreeRecord0 + 150, {1, 0.5f, 0.25f, 0.1f});  // swaying
   // A sheared pair of triangles over the whole target, its corners at
-  // different depths and facing different ways.
-  const std::vector<SceneVertex> corners = {
-      {-1, 1, 0.2f, 0, 0, -1, 0, 0, 0, 1, 0, 0, 0, 1, 0},
-      {1, 1, 0.5f, 0.5f, 0, -1, 3, 0.5f, 0, 1, 0, 0, 0, 1, 0},
-      {-0.8f, -1, 0.4f, 0, 0.7f, -1, -0.5f, 2, 0, 1, 0, 0, 0, 1, 0},
-      {1, -1, 0.9f, -0.3f, 0.2f, -1, 3, 2.5f, 0, 1, 0, 0, 0, 1, 0}};
+  // different depths and facing different ways; as a tree, placed, turned,
+  // of type 2 and swaying.
+  std::vector<SceneVertex> corners = {{-1, 1, 0.2f, 0, 0, -1, 0, 0, 0, 1, 0, 0, 0, 1, 0},
+                                      {1, 1, 0.5f, 0.5f, 0, -1, 3, 0.5f, 0, 1, 0, 0, 0, 1, 0},
+                                      {-0.8f, -1, 0.4f, 0, 0.7f, -1, -0.5f, 2, 0, 1, 0, 0, 0, 1, 0},
+                                      {1, -1, 0.9f, -0.3f, 0.2f, -1, 3, 2.5f, 0, 1, 0, 0, 0, 1, 0}};
+  for (SceneVertex& corner : corners) {
+    corner.place = {0.1f, -0.1f, 0.2f, 2};
+    corner.size = {1, 1, 1, 0.05f};
+    corner.turn = {0.955f, 0.296f, 1, 0.5f};
+  }
   for (const char* name : {"Mesh", "MeshBump", "Street", "MeshShadowHigh", "Water", "Ice", "Sky",
                            "Terrain", "Trees"}) {
     use(name);

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -6,6 +7,10 @@
 
 namespace platform::d3d9 {
 namespace {
+
+// The vertices and indices (whichever are more) of the instances of an
+// instanced draw that the rasterizer takes at once.
+constexpr std::size_t kInstanceBatch = 16384;
 
 // The most primitives one draw may have (the capabilities are built anew
 // on every request; this one never changes).
@@ -156,11 +161,19 @@ HRESULT Device::draw(D3DPRIMITIVETYPE type, UINT primitiveCount, const StreamInp
     filledTextures_ |= 1;
     return D3D_OK;
   }
-  for (UINT instance = 0; instance < instances; ++instance) {
-    if (instance != call.instance) {
+  // Instances of a list go to the rasterizer many at a time: each one's
+  // primitives stand alone, so the pixels are those of one draw each.
+  const bool list = type == D3DPT_TRIANGLELIST || type == D3DPT_LINELIST || type == D3DPT_POINTLIST;
+  const auto perInstance = std::max<std::size_t>({1, call.vertices.count, indices.size()});
+  const UINT perDraw =
+      list ? static_cast<UINT>(std::max<std::size_t>(1, kInstanceBatch / perInstance)) : 1;
+  for (UINT instance = 0; instance < instances; instance += perDraw) {
+    const UINT batch = std::min(perDraw, instances - instance);
+    if (instance != call.instance || batch > 1) {
       call.instance = instance;
-      fetchVertices(declaration->elements(), streams, first, count, indices, call);
+      fetchVertices(declaration->elements(), streams, first, count, indices, call, batch);
     }
+    call.primitiveCount = primitiveCount * batch;
     rasterizer_.draw(call);
   }
   return D3D_OK;

@@ -122,6 +122,19 @@ bool readElement(const D3DVERTEXELEMENT9& e, const StreamInput& stream, UINT ins
   return true;
 }
 
+// Instances 1 .. instances - 1 of the call's indices, each pointing at its
+// own `n` vertices.
+void repeatIndices(UINT instances, std::size_t n, std::vector<std::uint32_t>& indices) {
+  const std::size_t m = indices.size();
+  indices.resize(m * instances);
+  for (UINT k = 1; k < instances; ++k) {
+    const auto offset = static_cast<std::uint32_t>(k * n);
+    std::transform(indices.begin(), indices.begin() + static_cast<std::ptrdiff_t>(m),
+                   indices.begin() + static_cast<std::ptrdiff_t>(k * m),
+                   [offset](std::uint32_t index) { return index + offset; });
+  }
+}
+
 }  // namespace
 
 int VertexArray::find(BYTE usage, BYTE usageIndex) const {
@@ -135,24 +148,29 @@ int VertexArray::find(BYTE usage, BYTE usageIndex) const {
 
 bool fetchVertices(const std::vector<D3DVERTEXELEMENT9>& elements, const StreamInputs& streams,
                    UINT first, UINT count, const std::vector<std::uint32_t>& indices,
-                   DrawCall& call) {
+                   DrawCall& call, UINT instances) {
   VertexArray& vertices = call.vertices;
   vertices.elements = elements;
   const std::size_t floats = elements.size() * 4;
-  // Reads n vertices, the i-th being vertex number(i), into the array in
-  // that order, an element at a time.
+  if (indices.empty()) {
+    instances = 1;
+  }
+  // Reads n vertices of each instance, the i-th being vertex number(i),
+  // into the array in that order, an element at a time.
   const auto read = [&](std::size_t n, UINT highest, auto number) {
-    vertices.count = static_cast<UINT>(n);
-    vertices.data.resize(n * floats);  // every float is written below
-    if (n == 0) {
-      return true;
-    }
-    for (std::size_t e = 0; e < elements.size(); ++e) {
-      if (!readElement(elements[e], streams[elements[e].Stream], call.instance, n, highest, number,
-                       vertices.data.data() + 4 * e, floats)) {
-        return false;
+    vertices.count = static_cast<UINT>(n * instances);
+    vertices.data.resize(n * instances * floats);  // every float is written below
+    call.instanceVertices = instances > 1 ? static_cast<UINT>(n) : 0;
+    for (UINT k = 0; k < instances && n > 0; ++k) {
+      float* out = vertices.data.data() + k * n * floats;
+      for (std::size_t e = 0; e < elements.size(); ++e) {
+        if (!readElement(elements[e], streams[elements[e].Stream], call.instance + k, n, highest,
+                         number, out + 4 * e, floats)) {
+          return false;
+        }
       }
     }
+    repeatIndices(instances, n, call.indices);
     return true;
   };
   call.indices.clear();

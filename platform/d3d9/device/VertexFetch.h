@@ -25,8 +25,12 @@ using StreamInputs = std::array<StreamInput, kStreams>;
 // `indices` is empty. Indices are absolute vertex numbers. False when a
 // vertex lies outside its stream or a stream the declaration needs is
 // missing. The call's arrays keep their memory from draw to draw.
+// `instances` above 1 (with `indices` only) reads that many instances from
+// call.instance on one after the other, instance k's vertices after
+// instance k - 1's and its indices pointing at them (DrawCall's
+// instanceVertices): one call for primitives of a list.
 bool fetchVertices(const std::vector<D3DVERTEXELEMENT9>& elements, const StreamInputs& streams,
                    UINT first, UINT count, const std::vector<std::uint32_t>& indices,
-                   DrawCall& call);
+                   DrawCall& call, UINT instances = 1);
 
 }  // namespace platform::d3d9

@@ -67,6 +67,16 @@ float pointSizeOf(DWORD bits) {
   return std::isfinite(size) ? std::clamp(size, 0.0f, 256.0f) : 1.0f;
 }
 
+// A depth test with its write as the test alone and the write alone: the
+// write passes every pixel and stores its depth as the test would have.
+void splitDepth(const DepthStencil& ds, DepthStencil& test, DepthStencil& write) {
+  test = ds;
+  test.depthWrite = false;
+  write = ds;
+  write.depthFunc = D3DCMP_ALWAYS;
+  write.active = ds.depthWrite;
+}
+
 // What follows from the states alone; the samplers stay as they were.
 void compileStates(const DrawCall& call, bool fastPaths, DrawPipeline& p) {
   const DeviceState& state = *call.state;
@@ -94,6 +104,11 @@ void compileStates(const DrawCall& call, bool fastPaths, DrawPipeline& p) {
   p.pointSize = pointSizeOf(state.renderStates[D3DRS_POINTSIZE]);
   p.testsFirst =
       fastPaths && p.depthStencil.active && !p.testsAlpha() && !(p.routine && p.routine->discards);
+  p.testsDepthEarly =
+      fastPaths && !p.testsFirst && p.depthStencil.depthTest && !p.depthStencil.stencilTest;
+  if (p.testsDepthEarly) {
+    splitDepth(p.depthStencil, p.earlyDepth, p.lateDepth);
+  }
 }
 
 // The samplers of the textures the states read, and what follows from

@@ -50,6 +50,13 @@ struct DrawPipeline {
   // that fail: nothing shading finds (alpha, a routine's discards) can
   // drop a pixel.
   bool testsFirst = false;
+  // Where shading may drop pixels and no stencil is tested: depth tested
+  // (earlyDepth, no write) before shading, which then skips the pixels
+  // that fail, and written (lateDepth, inactive without depth writes) for
+  // the pixels shading keeps.
+  bool testsDepthEarly = false;
+  DepthStencil earlyDepth;
+  DepthStencil lateDepth;
 
   bool testsAlpha() const { return alphaTest.enabled && !alphaTestFolded; }
   bool needsLiveMask() const {

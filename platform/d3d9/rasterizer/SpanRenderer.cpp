@@ -280,14 +280,16 @@ void SpanRenderer::shade(const TriangleItem& item, int count) {
 
 void SpanRenderer::run(const TriangleItem& item, int y, int x, int count) {
   if (p_.testsFirst) {
-    testFirst(item, y, x, count);
+    testFirst(p_.depthStencil, item, y, x, count);
+  } else if (p_.testsDepthEarly) {
+    testFirst(p_.earlyDepth, item, y, x, count);
   } else {
     shadeRun(item, y, x, count);
   }
 }
 
-void SpanRenderer::testFirst(const TriangleItem& item, int y, int x, int count) {
-  const DepthStencil& ds = p_.depthStencil;
+void SpanRenderer::testFirst(const DepthStencil& ds, const TriangleItem& item, int y, int x,
+                             int count) {
   if (ds.depthTest) {
     evaluate(item, item.depth, y, x, count, depth_);
   }
@@ -338,8 +340,9 @@ void SpanRenderer::shadeRun(const TriangleItem& item, int y, int x, int count) {
   writeRun(p_.blend, x, y, count, colors_, test(item, pixels));
 }
 
-// The alpha test on colors_, depth and stencil: which pixels stay; null
-// when every pixel does (always, when they were tested first).
+// The alpha test on colors_, depth and stencil (after an early depth test,
+// the depth write alone): which pixels stay; null when every pixel does
+// (always, when they were tested first).
 const std::uint8_t* SpanRenderer::test(const TriangleItem& item, const RoutinePixels& pixels) {
   if (!p_.needsLiveMask() || p_.testsFirst) {
     return nullptr;
@@ -347,9 +350,10 @@ const std::uint8_t* SpanRenderer::test(const TriangleItem& item, const RoutinePi
   if (p_.testsAlpha()) {
     alphaTestRun(p_.alphaTest, colors_, pixels.count(), live_);
   }
-  if (p_.depthStencil.active) {
-    depthStencilRun(p_.depthStencil, pixels.x(), pixels.y(), pixels.count(), depth_,
-                    item.counterClockwise, live_);
+  const DepthStencil& ds = p_.testsDepthEarly ? p_.lateDepth : p_.depthStencil;
+  if (ds.active) {
+    depthStencilRun(ds, pixels.x(), pixels.y(), pixels.count(), depth_, item.counterClockwise,
+                    live_);
   }
   return live_;
 }

@@ -10,7 +10,10 @@
 // When no shading result can drop a pixel (DrawPipeline::testsFirst),
 // depth and stencil are tested first and only the pixels that pass are
 // shaded, in runs of neighbours: the same pixels, less work where nearer
-// surfaces were drawn first.
+// surfaces were drawn first. Where shading may drop pixels (a routine that
+// discards, the alpha test) and no stencil is tested, depth alone is
+// tested first and written after shading for the pixels that stay
+// (DrawPipeline::testsDepthEarly).
 //
 // Items the fused write serves (texture x one colour, nothing tested)
 // without perspective skip the chunks: their rows go to the fused kernel
@@ -106,7 +109,7 @@ class SpanRenderer {
   void renderAffine(const AffineSetup& setup, const TriangleItem& a, const TriangleItem* b, int top,
                     int bottom);
   void run(const TriangleItem& item, int y, int x, int count);
-  void testFirst(const TriangleItem& item, int y, int x, int count);
+  void testFirst(const DepthStencil& ds, const TriangleItem& item, int y, int x, int count);
   void shadeRun(const TriangleItem& item, int y, int x, int count);
   // The plane's values at `count` pixels of row y from x.
   static void evaluate(const TriangleItem& item, const AttributePlane& plane, int y, int x,

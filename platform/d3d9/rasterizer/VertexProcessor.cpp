@@ -208,7 +208,7 @@ RoutineVertex routineVertex(const DrawCall& call, const RoutineElements& e,
   in.tangent = read(e.tangent, kVertexOrigin);
   in.binormal = read(e.binormal, kVertexOrigin);
   in.color = read(e.color, kVertexWhite);
-  in.instance = call.instance;
+  in.instance = call.instance + (call.instanceVertices ? v / call.instanceVertices : 0);
   in.samplers = samplers;
   for (std::size_t n = 0; n < in.texcoord.size(); ++n) {
     in.texcoord[n] = read(e.texcoord[n], kVertexOrigin);

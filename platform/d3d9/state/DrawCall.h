@@ -68,7 +68,10 @@ struct DrawCall {
   // Positions are screen coordinates with reciprocal w (XYZRHW/POSITIONT);
   // otherwise they go through world, view and projection (or the shader).
   bool pretransformed = false;
-  UINT instance = 0;  // which instance of an instanced draw this is
+  UINT instance = 0;  // which instance of an instanced draw this is (the first of several)
+  // Vertices per instance when the call holds several instances of an
+  // instanced draw one after the other, each with its own indices; 0: one.
+  UINT instanceVertices = 0;
 
   // Render, sampler and stage states, transforms, viewport, scissor rect,
   // clip planes, shaders and their constants.

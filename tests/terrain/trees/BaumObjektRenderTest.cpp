@@ -1,12 +1,14 @@
-// Drawing trees: batches of records, culling by cells against the
+// Drawing trees: one instanced draw of them all, culling by cells against the
 // camera's own test for any number of threads, the far distance per cell,
 // the visible box, device loss and failed buffers, the wind clock.
 
+#include <cstring>
 #include <iomanip>
 #include <iostream>
 #include <omp.h>
 
 #include <platform/d3d9/DeviceTestHooks.h>
+#include <terrain/trees/BaumRecord.h>
 #include <tests/terrain/trees/TreeTestSupport.h>
 
 namespace tree_test {
@@ -37,9 +39,13 @@ class TreeRenderTest : public TreeTest {
   }
 };
 
-TEST_F(TreeRenderTest, AHundredVisibleTreesDrawInABatchOf75AndOneOf25) {
+// The visible trees are one instanced draw of a tree's slices; its
+// instances read the records of the trees in the order they were gathered,
+// their turn and their sway at the wind clock worked out once per tree.
+TEST_F(TreeRenderTest, AHundredVisibleTreesDrawAsOneInstancedDraw) {
   auto object = trees(LR"(TERRAINNAME="Tal" MAXANZAHL="100")", threeKinds(), LR"(EFFECT="TreeFx")");
   ASSERT_TRUE(object->areBuffersReady());
+  object->advanceWindClock(0.7f);
   auto eye = overview();
   // Twice in one pass: the declaration is set for the first draw only.
   Zelvo::BaseObjekt::clearDeclarationCache();
@@ -49,25 +55,36 @@ TEST_F(TreeRenderTest, AHundredVisibleTreesDrawInABatchOf75AndOneOf25) {
   ASSERT_EQ(effect->BeginPass(0), D3D_OK);
   object->render(eye.get());
   object->render(eye.get());
+  // The records as the draws left them, before the effect restores the streams.
+  Zelvo::Retained<IDirect3DVertexBuffer9> records;
+  UINT offset = 0;
+  UINT stride = 0;
+  ASSERT_EQ(device()->GetStreamSource(1, records.out(), &offset, &stride), D3D_OK);
   effect->EndPass();
   effect->End();
   EXPECT_EQ(object->getAnzVisible(), 100u);
   const auto draws = drawn();
-  ASSERT_EQ(draws.size(), 4u);
-  for (std::size_t i : {0u, 2u}) {
-    EXPECT_EQ(draws[i].numVertices, 75u * 16u) << "two slices of 8 vertices a tree";
-    EXPECT_EQ(draws[i].primitiveCount, 75u * 8u);
-    EXPECT_EQ(draws[i + 1].numVertices, 25u * 16u);
-    EXPECT_EQ(draws[i + 1].primitiveCount, 25u * 8u);
-    EXPECT_EQ(draws[i].routine, "Trees");
+  ASSERT_EQ(draws.size(), 2u);
+  for (const auto& draw : draws) {
+    EXPECT_EQ(draw.numVertices, 16u) << "two slices of 8 vertices";
+    EXPECT_EQ(draw.primitiveCount, 8u);
+    EXPECT_EQ(draw.instances, 100u);
+    EXPECT_EQ(draw.routine, "Trees");
   }
   EXPECT_EQ(platform::d3d9::recordedDraws(device()).declarationsSet, 1u);
-  D3DXVECTOR4 last[25];
-  ASSERT_EQ(object->getEffect()->getD3DXEffect()->GetVectorArray("g_Positionen", last, 25), D3D_OK);
-  for (int i = 0; i < 25; ++i) {
-    EXPECT_EQ(last[i], object->getPositionen()[75 + static_cast<std::size_t>(i)])
-        << "the second batch hands over the records from 75 on";
+
+  std::vector<Zelvo::BaumRecord> expected;
+  for (std::size_t i = 0; i < 100; ++i) {
+    expected.push_back(Zelvo::baumRecord(object->getPositionen()[i], object->getScales()[i],
+                                         object->getWind()[i], 0.7f));
   }
+  ASSERT_NE(records.get(), nullptr);
+  EXPECT_EQ(offset, 0u);
+  EXPECT_EQ(stride, sizeof(Zelvo::BaumRecord));
+  void* locked = nullptr;
+  ASSERT_EQ(records->Lock(0, 0, &locked, D3DLOCK_READONLY), D3D_OK);
+  EXPECT_EQ(std::memcmp(locked, expected.data(), expected.size() * sizeof(Zelvo::BaumRecord)), 0);
+  records->Unlock();
 }
 
 // The gathered trees, whatever the number of threads, are exactly those of
