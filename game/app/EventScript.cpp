@@ -84,9 +84,13 @@ long eventScriptHeapKilobytes() {
 }
 
 // How the rest of a verb's line reads: false when it does not.
-bool readNothing(std::istream& /*in*/, EventScript::Event& /*out*/) { return true; }
+bool readNothing(std::istream& /*in*/, EventScript::Event& /*out*/) {
+  return true;
+}
 
-bool readFile(std::istream& in, EventScript::Event& out) { return static_cast<bool>(in >> out.file); }
+bool readFile(std::istream& in, EventScript::Event& out) {
+  return static_cast<bool>(in >> out.file);
+}
 
 bool readTarget(std::istream& in, EventScript::Event& out) {
   return static_cast<bool>(in >> out.target);
@@ -109,7 +113,9 @@ bool readMilliseconds(std::istream& in, EventScript::Event& out) {
   return in >> out.milliseconds && out.milliseconds > 0.0;
 }
 
-bool readSeed(std::istream& in, EventScript::Event& out) { return static_cast<bool>(in >> out.seed); }
+bool readSeed(std::istream& in, EventScript::Event& out) {
+  return static_cast<bool>(in >> out.seed);
+}
 
 // A point is two numbers; anything else names a window.
 bool readPlace(std::istream& in, EventScript::Event& out) {
@@ -335,7 +341,8 @@ bool EventScript::readEvent(const std::string& line, Event& out) {
   if (!(in >> out.step >> word) || out.step < 1) {
     return false;
   }
-  const auto verb = std::ranges::find_if(kVerbs, [&word](const Verb& row) { return word == row.word; });
+  const auto verb =
+      std::ranges::find_if(kVerbs, [&word](const Verb& row) { return word == row.word; });
   if (verb == std::end(kVerbs)) {
     return false;
   }
@@ -347,8 +354,8 @@ bool EventScript::readEvent(const std::string& line, Event& out) {
 void EventScript::run(const Event& event) {
   // The first row of the action runs it: the rows of one action share the
   // way it runs.
-  const auto verb =
-      std::ranges::find_if(kVerbs, [&event](const Verb& row) { return row.action == event.action; });
+  const auto verb = std::ranges::find_if(
+      kVerbs, [&event](const Verb& row) { return row.action == event.action; });
   (this->*verb->run)(event);
 }
 
@@ -417,7 +424,9 @@ void EventScript::holdOrResume(const Event& event) {
   engine_.getPerfTimer().setPause(kHoldPauseSlot, event.action == Action::Hold);
 }
 
-void EventScript::seed(const Event& event) { platform::crt::srand(event.seed); }
+void EventScript::seed(const Event& event) {
+  platform::crt::srand(event.seed);
+}
 
 void EventScript::waitFor(const Event& event) {
   if (!isCurrentMenu(event.target)) {
@@ -427,7 +436,9 @@ void EventScript::waitFor(const Event& event) {
   }
 }
 
-void EventScript::move(const Event& event) { moveMouse(event); }
+void EventScript::move(const Event& event) {
+  moveMouse(event);
+}
 
 void EventScript::click(const Event& event) {
   // Down and up in one step: a click is a release soon after the press

@@ -64,7 +64,7 @@ struct Options {
   std::optional<std::uint32_t> colour;
   std::string screenshot;
   std::optional<e2e_test::Area> moving;  // with --settle-outside
-  std::string readyFile;  // with --ready-when
+  std::string readyFile;                 // with --ready-when
   std::string readyText;
   int program = 0;  // index of the program in argv
 };

@@ -188,12 +188,11 @@ TEST_F(Program, FullScreenOnAWideScreenKeepsThePicturesShape) {
   auto env = environment("sdl2");
   env["XDG_DATA_HOME"] = (scratch_ / "data-home").string();
   const fs::path screenshot = fs::current_path() / "fullscreen-1920x1080.png";
-  EXPECT_EQ(
-      run({"xvfb-run", "-a", "-s", "-screen 0 1920x1080x24", ZELVO_CLOSE_WINDOW, "--screenshot",
-           screenshot.string(), "--settle-outside", trailOnDisplay(), "--ready-when",
-           kMainMenuShown, ZELVO_PROGRAM},
-          scratch_.path(), env),
-      0);
+  EXPECT_EQ(run({"xvfb-run", "-a", "-s", "-screen 0 1920x1080x24", ZELVO_CLOSE_WINDOW,
+                 "--screenshot", screenshot.string(), "--settle-outside", trailOnDisplay(),
+                 "--ready-when", kMainMenuShown, ZELVO_PROGRAM},
+                scratch_.path(), env),
+            0);
   testing_support::Picture shot;
   ASSERT_TRUE(testing_support::readPng(screenshot.string(), shot));
   ASSERT_EQ(shot.width, 1920);

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <platform/backend/sdl2/Sdl2Backend.h>
-
 #include <tests/support/Sanitizers.h>
 
 namespace {
