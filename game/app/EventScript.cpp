@@ -83,92 +83,71 @@ long eventScriptHeapKilobytes() {
   return static_cast<long>((heap.uordblks + heap.hblkhd) / 1024);
 }
 
-// One line; false when it names no event.
-bool readEvent(const std::string& line, EventScript::Event& out) {
-  std::istringstream in(line);
-  in.imbue(std::locale::classic());
-  std::string what;
-  if (!(in >> out.step >> what) || out.step < 1) {
+// How the rest of a verb's line reads: false when it does not.
+bool readNothing(std::istream& /*in*/, EventScript::Event& /*out*/) {
+  return true;
+}
+
+bool readFile(std::istream& in, EventScript::Event& out) {
+  return static_cast<bool>(in >> out.file);
+}
+
+bool readTarget(std::istream& in, EventScript::Event& out) {
+  return static_cast<bool>(in >> out.target);
+}
+
+bool readTargetAndFile(std::istream& in, EventScript::Event& out) {
+  return static_cast<bool>(in >> out.target >> out.file);
+}
+
+// A file and, if given, the menu to write from.
+bool readListen(std::istream& in, EventScript::Event& out) {
+  if (!(in >> out.file)) {
     return false;
   }
-  if (what == "capture" || what == "menu" || what == "memory" || what == "heap") {
-    out.action = what == "capture" ? Action::Capture
-                 : what == "menu"  ? Action::Menu
-                 : what == "heap"  ? Action::Heap
-                                   : Action::Memory;
-    return static_cast<bool>(in >> out.file);
-  }
-  if (what == "listen") {
-    out.action = Action::Listen;
-    if (!(in >> out.file)) {
-      return false;
-    }
-    in >> out.target;
-    return true;
-  }
-  if (what == "resetdevice") {
-    out.action = Action::ResetDevice;
-    return true;
-  }
-  if (what == "counter" || what == "text") {
-    out.action = what == "counter" ? Action::Counter : Action::Text;
-    return static_cast<bool>(in >> out.target >> out.file);
-  }
-  if (what == "fixedstep") {
-    out.action = Action::FixedStep;
-    return in >> out.milliseconds && out.milliseconds > 0.0;
-  }
-  if (what == "hold" || what == "resume") {
-    out.action = what == "hold" ? Action::Hold : Action::Resume;
-    return true;
-  }
-  if (what == "seed") {
-    out.action = Action::Seed;
-    return static_cast<bool>(in >> out.seed);
-  }
-  if (what == "wait") {
-    out.action = Action::Wait;
-    return static_cast<bool>(in >> out.target);
-  }
-  if (what == "drag") {
-    out.action = Action::Drag;
-    std::string first;
-    if (!(in >> first)) {
-      return false;
-    }
-    // From a point (two numbers) or from a window, by (dx, dy).
-    if (readWholeNumber(first, out.fromX)) {
-      return static_cast<bool>(in >> out.fromY >> out.event.x >> out.event.y);
-    }
-    out.target = first;
-    return static_cast<bool>(in >> out.event.x >> out.event.y);
-  }
-  if (what == "move" || what == "click") {
-    out.action = what == "move" ? Action::Move : Action::Click;
-    std::string first;
-    if (!(in >> first)) {
-      return false;
-    }
-    // A point is two numbers; anything else names a window.
-    if (readWholeNumber(first, out.event.x) && in >> out.event.y) {
-      return true;
-    }
-    out.target = first;
-    return true;
-  }
-  if (what == "wheel") {
-    out.action = Action::Wheel;
-    out.event.kind = Kind::MouseWheel;
-    return in >> out.event.wheel && out.event.wheel != 0;
-  }
-  if (what == "close") {
-    out.event.kind = Kind::CloseRequested;
-    return true;
-  }
-  if (what != "keydown" && what != "keyup") {
+  in >> out.target;
+  return true;
+}
+
+bool readMilliseconds(std::istream& in, EventScript::Event& out) {
+  return in >> out.milliseconds && out.milliseconds > 0.0;
+}
+
+bool readSeed(std::istream& in, EventScript::Event& out) {
+  return static_cast<bool>(in >> out.seed);
+}
+
+// A point is two numbers; anything else names a window.
+bool readPlace(std::istream& in, EventScript::Event& out) {
+  std::string first;
+  if (!(in >> first)) {
     return false;
   }
-  out.event.kind = what == "keydown" ? Kind::KeyDown : Kind::KeyUp;
+  if (readWholeNumber(first, out.event.x) && in >> out.event.y) {
+    return true;
+  }
+  out.target = first;
+  return true;
+}
+
+// From a point (two numbers) or from a window, by (dx, dy).
+bool readDrag(std::istream& in, EventScript::Event& out) {
+  std::string first;
+  if (!(in >> first)) {
+    return false;
+  }
+  if (readWholeNumber(first, out.fromX)) {
+    return static_cast<bool>(in >> out.fromY >> out.event.x >> out.event.y);
+  }
+  out.target = first;
+  return static_cast<bool>(in >> out.event.x >> out.event.y);
+}
+
+bool readNotches(std::istream& in, EventScript::Event& out) {
+  return in >> out.event.wheel && out.event.wheel != 0;
+}
+
+bool readScanCode(std::istream& in, EventScript::Event& out) {
   return static_cast<bool>(in >> out.event.key) && out.event.key >= 0 && out.event.key <= 255;
 }
 
@@ -331,125 +310,177 @@ void EventScript::runDueEvents() {
   }
 }
 
+// Every verb a script line may use, by its word.
+const EventScript::Verb EventScript::kVerbs[] = {
+    {"close", Action::Inject, Kind::CloseRequested, &readNothing, &EventScript::injectEvent},
+    {"keydown", Action::Inject, Kind::KeyDown, &readScanCode, &EventScript::injectEvent},
+    {"keyup", Action::Inject, Kind::KeyUp, &readScanCode, &EventScript::injectEvent},
+    {"capture", Action::Capture, Kind::MouseMove, &readFile, &EventScript::capture},
+    {"menu", Action::Menu, Kind::MouseMove, &readFile, &EventScript::writeMenu},
+    {"counter", Action::Counter, Kind::MouseMove, &readTargetAndFile, &EventScript::writeCounter},
+    {"text", Action::Text, Kind::MouseMove, &readTargetAndFile, &EventScript::writeText},
+    {"memory", Action::Memory, Kind::MouseMove, &readFile, &EventScript::writeMemory},
+    {"heap", Action::Heap, Kind::MouseMove, &readFile, &EventScript::writeHeap},
+    {"resetdevice", Action::ResetDevice, Kind::MouseMove, &readNothing, &EventScript::resetDevice},
+    {"fixedstep", Action::FixedStep, Kind::MouseMove, &readMilliseconds, &EventScript::fixStep},
+    {"hold", Action::Hold, Kind::MouseMove, &readNothing, &EventScript::holdOrResume},
+    {"resume", Action::Resume, Kind::MouseMove, &readNothing, &EventScript::holdOrResume},
+    {"listen", Action::Listen, Kind::MouseMove, &readListen, &EventScript::startListening},
+    {"seed", Action::Seed, Kind::MouseMove, &readSeed, &EventScript::seed},
+    {"wait", Action::Wait, Kind::MouseMove, &readTarget, &EventScript::waitFor},
+    {"move", Action::Move, Kind::MouseMove, &readPlace, &EventScript::move},
+    {"click", Action::Click, Kind::MouseMove, &readPlace, &EventScript::click},
+    {"drag", Action::Drag, Kind::MouseMove, &readDrag, &EventScript::drag},
+    {"wheel", Action::Wheel, Kind::MouseWheel, &readNotches, &EventScript::turnWheel},
+};
+
+bool EventScript::readEvent(const std::string& line, Event& out) {
+  std::istringstream in(line);
+  in.imbue(std::locale::classic());
+  std::string word;
+  if (!(in >> out.step >> word) || out.step < 1) {
+    return false;
+  }
+  const auto verb =
+      std::ranges::find_if(kVerbs, [&word](const Verb& row) { return word == row.word; });
+  if (verb == std::end(kVerbs)) {
+    return false;
+  }
+  out.action = verb->action;
+  out.event.kind = verb->kind;
+  return verb->read(in, out);
+}
+
 void EventScript::run(const Event& event) {
-  switch (event.action) {
-    case Action::Inject:
-      if (event.event.kind == Kind::KeyDown || event.event.kind == Kind::KeyUp) {
-        noteKey(event.event);
-      }
-      inject(event.event);
-      break;
-    case Action::Capture:
-      capture(event.file);
-      break;
-    case Action::Menu: {
-      const Zelvo::GUIMenuN* menu = Zelvo::GUIMenuManagerN::getInstance()->getCurrentMenu();
-      std::ofstream(event.file, std::ios::binary)
-          << (menu ? platform::win32::toUtf8(menu->getName()) : std::string()) << '\n';
-      break;
-    }
-    case Action::Counter: {
-      const LevelCounters* counters = LevelCounters::getInstance();
-      const std::optional<float> value =
-          counters ? counters->getValue(platform::win32::fromUtf8(event.target)) : std::nullopt;
-      std::ofstream out(event.file, std::ios::binary);
-      out.imbue(std::locale::classic());
-      if (value) {
-        out << *value << '\n';
-      } else {
-        out << "none\n";
-      }
-      break;
-    }
-    case Action::Text:
-      std::ofstream(event.file, std::ios::binary) << shownText(event.target) << '\n';
-      break;
-    case Action::Memory:
-      std::ofstream(event.file, std::ios::binary) << eventScriptResidentKilobytes() << '\n';
-      break;
-    case Action::Heap:
-      std::ofstream(event.file, std::ios::binary) << eventScriptHeapKilobytes() << '\n';
-      break;
-    case Action::ResetDevice:
-      if (IDirect3DDevice9* device = Zelvo::D3DInterface::getInstance()->getDevice()) {
-        platform::d3d9::loseDevice(device);
-        platform::d3d9::endDeviceLoss(device);
-      }
-      break;
-    case Action::FixedStep:
-      fixedStepSeconds_ = event.milliseconds / 1000.0;
-      engine_.getPerfTimer().setFixedStep(fixedStepSeconds_);
-      break;
-    case Action::Listen:
-      // A second "listen" goes on in another file.
-      listening_.close();
-      listening_.clear();
-      listening_.open(event.file, std::ios::binary | std::ios::trunc);
-      listenFrom_ = event.target;
-      if (!listening_) {
-        logLine("listen: cannot write " + event.file);
-      }
-      break;
-    case Action::Hold:
-    case Action::Resume:
-      engine_.getPerfTimer().setPause(kHoldPauseSlot, event.action == Action::Hold);
-      break;
-    case Action::Seed:
-      platform::crt::srand(event.seed);
-      break;
-    case Action::Wait:
-      if (!isCurrentMenu(event.target)) {
-        // A test that hangs here says what it waited for.
-        logLine("step " + std::to_string(step_) + " waits for the menu " + event.target);
-        waitingFor_ = event.target;
-      }
-      break;
-    case Action::Move:
-      moveMouse(event);
-      break;
-    case Action::Click:
-      // Down and up in one step: a click is a release soon after the press
-      // in the game's time, and one slow step would make it too late.
-      if (moveMouse(event)) {
-        queueButton(Kind::MouseButtonDown, kClickStepGap);
-        queueButton(Kind::MouseButtonUp, kClickStepGap);
-      }
-      break;
-    case Action::Wheel: {
-      platform::backend::BackendEvent wheel = event.event;
-      wheel.x = pointerX_;
-      wheel.y = pointerY_;
-      inject(wheel);
-      break;
-    }
-    case Action::Drag: {
-      Event onto = event;
-      onto.event = platform::backend::BackendEvent();
-      onto.event.x = event.fromX;
-      onto.event.y = event.fromY;
-      if (!moveMouse(onto)) {
-        break;
-      }
-      queueButton(Kind::MouseButtonDown, kClickStepGap);
-      Event along;
-      along.action = Action::Move;
-      along.event.x = static_cast<int>(movedToX_) + event.event.x;
-      along.event.y = static_cast<int>(movedToY_) + event.event.y;
-      queue(along, 2 * kClickStepGap);
-      queueButton(Kind::MouseButtonUp, 3 * kClickStepGap);
-      break;
-    }
+  // The first row of the action runs it: the rows of one action share the
+  // way it runs.
+  const auto verb = std::ranges::find_if(
+      kVerbs, [&event](const Verb& row) { return row.action == event.action; });
+  (this->*verb->run)(event);
+}
+
+void EventScript::injectEvent(const Event& event) {
+  if (event.event.kind == Kind::KeyDown || event.event.kind == Kind::KeyUp) {
+    noteKey(event.event);
+  }
+  inject(event.event);
+}
+
+void EventScript::writeMenu(const Event& event) {
+  const Zelvo::GUIMenuN* menu = Zelvo::GUIMenuManagerN::getInstance()->getCurrentMenu();
+  std::ofstream(event.file, std::ios::binary)
+      << (menu ? platform::win32::toUtf8(menu->getName()) : std::string()) << '\n';
+}
+
+void EventScript::writeCounter(const Event& event) {
+  const LevelCounters* counters = LevelCounters::getInstance();
+  const std::optional<float> value =
+      counters ? counters->getValue(platform::win32::fromUtf8(event.target)) : std::nullopt;
+  std::ofstream out(event.file, std::ios::binary);
+  out.imbue(std::locale::classic());
+  if (value) {
+    out << *value << '\n';
+  } else {
+    out << "none\n";
   }
 }
 
-void EventScript::capture(const std::string& file) const {
+void EventScript::writeText(const Event& event) {
+  std::ofstream(event.file, std::ios::binary) << shownText(event.target) << '\n';
+}
+
+void EventScript::writeMemory(const Event& event) {
+  std::ofstream(event.file, std::ios::binary) << eventScriptResidentKilobytes() << '\n';
+}
+
+void EventScript::writeHeap(const Event& event) {
+  std::ofstream(event.file, std::ios::binary) << eventScriptHeapKilobytes() << '\n';
+}
+
+void EventScript::resetDevice(const Event& /*event*/) {
+  if (IDirect3DDevice9* device = Zelvo::D3DInterface::getInstance()->getDevice()) {
+    platform::d3d9::loseDevice(device);
+    platform::d3d9::endDeviceLoss(device);
+  }
+}
+
+void EventScript::fixStep(const Event& event) {
+  fixedStepSeconds_ = event.milliseconds / 1000.0;
+  engine_.getPerfTimer().setFixedStep(fixedStepSeconds_);
+}
+
+void EventScript::startListening(const Event& event) {
+  // A second "listen" goes on in another file.
+  listening_.close();
+  listening_.clear();
+  listening_.open(event.file, std::ios::binary | std::ios::trunc);
+  listenFrom_ = event.target;
+  if (!listening_) {
+    logLine("listen: cannot write " + event.file);
+  }
+}
+
+void EventScript::holdOrResume(const Event& event) {
+  engine_.getPerfTimer().setPause(kHoldPauseSlot, event.action == Action::Hold);
+}
+
+void EventScript::seed(const Event& event) {
+  platform::crt::srand(event.seed);
+}
+
+void EventScript::waitFor(const Event& event) {
+  if (!isCurrentMenu(event.target)) {
+    // A test that hangs here says what it waited for.
+    logLine("step " + std::to_string(step_) + " waits for the menu " + event.target);
+    waitingFor_ = event.target;
+  }
+}
+
+void EventScript::move(const Event& event) {
+  moveMouse(event);
+}
+
+void EventScript::click(const Event& event) {
+  // Down and up in one step: a click is a release soon after the press
+  // in the game's time, and one slow step would make it too late.
+  if (moveMouse(event)) {
+    queueButton(Kind::MouseButtonDown, kClickStepGap);
+    queueButton(Kind::MouseButtonUp, kClickStepGap);
+  }
+}
+
+void EventScript::turnWheel(const Event& event) {
+  platform::backend::BackendEvent wheel = event.event;
+  wheel.x = pointerX_;
+  wheel.y = pointerY_;
+  inject(wheel);
+}
+
+void EventScript::drag(const Event& event) {
+  Event onto = event;
+  onto.event = platform::backend::BackendEvent();
+  onto.event.x = event.fromX;
+  onto.event.y = event.fromY;
+  if (!moveMouse(onto)) {
+    return;
+  }
+  queueButton(Kind::MouseButtonDown, kClickStepGap);
+  Event along;
+  along.action = Action::Move;
+  along.event.x = static_cast<int>(movedToX_) + event.event.x;
+  along.event.y = static_cast<int>(movedToY_) + event.event.y;
+  queue(along, 2 * kClickStepGap);
+  queueButton(Kind::MouseButtonUp, 3 * kClickStepGap);
+}
+
+void EventScript::capture(const Event& event) {
   const platform::backend::NullBackend::Frame* frame =
       backend_.lastFrame(platform::win32::windowIdOf(engine_.getWindow().getHWND()));
   if (!frame) {
     logLine("capture: no frame shown yet");
     return;
   }
-  std::ofstream out(file, std::ios::binary);
+  std::ofstream out(event.file, std::ios::binary);
   out << "P6\n" << frame->width << ' ' << frame->height << "\n255\n";
   for (const std::uint32_t pixel : frame->pixels) {
     const char rgb[3] = {static_cast<char>((pixel >> 16) & 0xFF),

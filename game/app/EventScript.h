@@ -86,6 +86,7 @@
 #include <cstdint>
 #include <deque>
 #include <fstream>
+#include <istream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -169,6 +170,21 @@ class EventScript : public sigslot::has_slots<> {
     std::optional<std::uint32_t> givenTick;
   };
 
+  // One verb of the script: its word, the action it stands for (the kind
+  // of event an injecting verb injects), how the rest of its line reads
+  // and how it runs.
+  struct Verb {
+    const char* word;
+    Event::Action action;
+    platform::backend::BackendEvent::Kind kind;
+    bool (*read)(std::istream& in, Event& out);
+    void (EventScript::*run)(const Event& event);
+  };
+  static const Verb kVerbs[];
+
+  // One line; false when it names no event.
+  static bool readEvent(const std::string& line, Event& out);
+
   void onUpdate();
   // Puts the keyboard's repeat of the held keys on the script's clock.
   void keepRepeatsOnSteps();
@@ -176,7 +192,24 @@ class EventScript : public sigslot::has_slots<> {
   void noteKey(const platform::backend::BackendEvent& event);
   void runDueEvents();
   void run(const Event& event);
-  void capture(const std::string& file) const;
+  // How each verb runs.
+  void injectEvent(const Event& event);
+  void capture(const Event& event);
+  void writeMenu(const Event& event);
+  void writeCounter(const Event& event);
+  void writeText(const Event& event);
+  void writeMemory(const Event& event);
+  void writeHeap(const Event& event);
+  void resetDevice(const Event& event);
+  void fixStep(const Event& event);
+  void startListening(const Event& event);
+  void holdOrResume(const Event& event);
+  void seed(const Event& event);
+  void waitFor(const Event& event);
+  void move(const Event& event);
+  void click(const Event& event);
+  void turnWheel(const Event& event);
+  void drag(const Event& event);
   // Appends one update step's sound to the listening file.
   void listen();
   void inject(platform::backend::BackendEvent event);

@@ -12,7 +12,11 @@
 //                         colour
 //   --expect-size WxH     the inside of the window has this size
 //   --screenshot FILE     write what the display showed last as a PNG file,
-//                         once the picture has settled (two looks alike)
+//                         once the picture has settled (looks alike for a
+//                         second)
+//   --settle-outside WxH+X+Y  a part of the display that keeps moving while
+//                         the program is at rest (the pointer's trail): only
+//                         what lies outside it has to settle
 //   --ready-when FILE:TEXT  wait until FILE (from the working folder) holds
 //                         TEXT, the sign that the program has come as far as
 //                         the test is about, before looking and closing
@@ -59,7 +63,8 @@ struct Options {
   std::optional<e2e_test::Area> size;
   std::optional<std::uint32_t> colour;
   std::string screenshot;
-  std::string readyFile;  // with --ready-when
+  std::optional<e2e_test::Area> moving;  // with --settle-outside
+  std::string readyFile;                 // with --ready-when
   std::string readyText;
   int program = 0;  // index of the program in argv
 };
@@ -68,6 +73,15 @@ std::optional<e2e_test::Area> readSize(const char* text) {
   e2e_test::Area area;
   if (std::sscanf(text, "%dx%d", &area.width, &area.height) != 2 || area.width <= 0 ||
       area.height <= 0) {
+    return std::nullopt;
+  }
+  return area;
+}
+
+std::optional<e2e_test::Area> readArea(const char* text) {
+  e2e_test::Area area;
+  if (std::sscanf(text, "%dx%d+%d+%d", &area.width, &area.height, &area.x, &area.y) != 4 ||
+      area.width <= 0 || area.height <= 0) {
     return std::nullopt;
   }
   return area;
@@ -95,6 +109,10 @@ std::optional<Options> readOptions(int argc, char* argv[]) {
       options.colour = colour;
     } else if (name == "--screenshot") {
       options.screenshot = value;
+    } else if (name == "--settle-outside") {
+      if (!(options.moving = readArea(value))) {
+        return std::nullopt;
+      }
     } else if (name == "--ready-when") {
       const char* colon = std::strchr(value, ':');
       if (!colon || colon == value || colon[1] == 0) {
@@ -196,20 +214,39 @@ bool holds(const std::string& file, const std::string& text) {
   return content.find(text) != std::string::npos;
 }
 
+// Whether two looks at the display show the same outside the moving area.
+bool alike(const e2e_test::Screenshot& one, const e2e_test::Screenshot& other,
+           const std::optional<e2e_test::Area>& moving) {
+  if (one.width != other.width || one.height != other.height) {
+    return false;
+  }
+  for (int y = 0; y < one.height; ++y) {
+    for (int x = 0; x < one.width; ++x) {
+      const bool inMoving = moving && x >= moving->x && x < moving->x + moving->width &&
+                            y >= moving->y && y < moving->y + moving->height;
+      if (!inMoving && one.at(x, y) != other.at(x, y)) {
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
 // What the screen shows once it stopped changing (a menu blending in): a
 // second of looks 200 ms apart alike, long enough that a program starved
 // by a busy machine is not taken for one at rest; the last look when it
 // never settles.
-e2e_test::Screenshot settledScreenshot(e2e_test::XDisplay& display) {
+e2e_test::Screenshot settledScreenshot(e2e_test::XDisplay& display,
+                                       const std::optional<e2e_test::Area>& moving) {
   constexpr int kAlikeLooks = 5;
   e2e_test::Screenshot last = display.takeScreenshot();
-  int alike = 0;
+  int alikeLooks = 0;
   waitUntil(
       [&] {
         e2e_test::Screenshot now = display.takeScreenshot();
-        alike = now.pixels == last.pixels ? alike + 1 : 0;
+        alikeLooks = alike(now, last, moving) ? alikeLooks + 1 : 0;
         last = std::move(now);
-        return alike >= kAlikeLooks;
+        return alikeLooks >= kAlikeLooks;
       },
       testing_support::kPatience, 200ms);
   return last;
@@ -227,7 +264,7 @@ int lookAt(e2e_test::XDisplay& display, e2e_test::XWindowId window, const Option
   }
   if (!options.screenshot.empty()) {
     if (shot.pixels.empty()) {
-      shot = settledScreenshot(display);
+      shot = settledScreenshot(display, options.moving);
     }
     if (!writePng(options.screenshot, shot)) {
       std::fprintf(stderr, "e2e_close_window: cannot write %s\n", options.screenshot.c_str());
@@ -243,7 +280,7 @@ int main(int argc, char* argv[]) {
   if (!options) {
     std::fprintf(stderr,
                  "usage: %s [--mode WxH] [--expect-colour RRGGBB] [--expect-size WxH] "
-                 "[--screenshot FILE] [--ready-when FILE:TEXT] program "
+                 "[--screenshot FILE] [--settle-outside WxH+X+Y] [--ready-when FILE:TEXT] program "
                  "[arguments...]\n",
                  argv[0]);
     return kCannotStart;

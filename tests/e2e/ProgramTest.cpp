@@ -30,8 +30,8 @@ constexpr const char* kEngineStarted = "logs/ZelvoEngine.log:Zelvo::ZelvoEngine:
 constexpr const char* kMainMenuShown = "logs/MyXML.log:hauptmenu2.ani geladen";
 
 // The picture at a sixteenth of its size, each pixel the mean of its block.
+constexpr int kBlock = 16;
 testing_support::Picture sixteenth(const testing_support::Picture& picture) {
-  constexpr int kBlock = 16;
   testing_support::Picture small{picture.width / kBlock, picture.height / kBlock, {}};
   for (int y = 0; y < small.height; ++y) {
     for (int x = 0; x < small.width; ++x) {
@@ -59,6 +59,13 @@ constexpr int kTrailLeft = 74;
 constexpr int kTrailTop = 33;
 constexpr int kTrailRight = 96;
 constexpr int kTrailBottom = 53;
+
+// The trail's box on the display, for the screenshot to settle outside it.
+std::string trailOnDisplay() {
+  return std::to_string((kTrailRight - kTrailLeft) * kBlock) + "x" +
+         std::to_string((kTrailBottom - kTrailTop) * kBlock) + "+" +
+         std::to_string(kTrailLeft * kBlock) + "+" + std::to_string(kTrailTop * kBlock);
+}
 
 testing_support::Picture withoutTrail(testing_support::Picture picture,
                                       const testing_support::Picture& golden) {
@@ -181,11 +188,11 @@ TEST_F(Program, FullScreenOnAWideScreenKeepsThePicturesShape) {
   auto env = environment("sdl2");
   env["XDG_DATA_HOME"] = (scratch_ / "data-home").string();
   const fs::path screenshot = fs::current_path() / "fullscreen-1920x1080.png";
-  EXPECT_EQ(
-      run({"xvfb-run", "-a", "-s", "-screen 0 1920x1080x24", ZELVO_CLOSE_WINDOW, "--screenshot",
-           screenshot.string(), "--ready-when", kMainMenuShown, ZELVO_PROGRAM},
-          scratch_.path(), env),
-      0);
+  EXPECT_EQ(run({"xvfb-run", "-a", "-s", "-screen 0 1920x1080x24", ZELVO_CLOSE_WINDOW,
+                 "--screenshot", screenshot.string(), "--settle-outside", trailOnDisplay(),
+                 "--ready-when", kMainMenuShown, ZELVO_PROGRAM},
+                scratch_.path(), env),
+            0);
   testing_support::Picture shot;
   ASSERT_TRUE(testing_support::readPng(screenshot.string(), shot));
   ASSERT_EQ(shot.width, 1920);

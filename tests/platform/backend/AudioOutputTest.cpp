@@ -7,6 +7,7 @@
 
 #include <platform/backend/null/NullBackend.h>
 #include <platform/backend/sdl2/Sdl2Backend.h>
+#include <tests/support/Sanitizers.h>
 #include <tests/support/ScopedEnvironment.h>
 
 namespace {
@@ -61,7 +62,7 @@ TEST(NullAudio, RefusesBadSpecsAndAMachineWithoutSound) {
 // SDL's dummy audio driver pulls on its own thread like a real device. The
 // wait is for an event, with a bound only against a hang.
 TEST(Sdl2Audio, PullsTheCallbackOnItsThreadUntilClosed) {
-#if defined(__SANITIZE_ADDRESS__)
+#if ZELVO_ADDRESS_SANITIZER
   GTEST_SKIP() << "not with the address sanitizer (SDL's libraries keep memory)";
 #endif
   testing_support::ScopedEnvironment environment;

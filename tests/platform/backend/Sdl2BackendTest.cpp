@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <platform/backend/sdl2/Sdl2Backend.h>
+#include <tests/support/Sanitizers.h>
 
 namespace {
 
@@ -17,7 +18,7 @@ struct Sdl2Recorder : platform::backend::EventSink {
 // not under the address sanitizer: the desktop-bus library SDL loads keeps
 // memory past its unloading, which the leak check would blame on this test.
 TEST(Sdl2Backend, OpensAWindowPresentsAFrameAndReadsEvents) {
-#if defined(__SANITIZE_ADDRESS__)
+#if ZELVO_ADDRESS_SANITIZER
   GTEST_SKIP() << "not with the address sanitizer";
 #endif
   auto backend = platform::backend::createSdl2Backend(true);

@@ -19,6 +19,7 @@
 #include <tests/graphics/ProgramDevice.h>
 #include <tests/scene/manager/ManagerTestSupport.h>
 #include <tests/support/GoldenImage.h>
+#include <tests/support/Sanitizers.h>
 #include <tests/support/WorkFolder.h>
 #include <tests/terrain/TerrainWorld.h>
 
@@ -119,7 +120,7 @@ TEST_F(CoastGoldenTest, TheCoastFromTheBeachAndFromHighAbove) {
 
 // Each reset rebuilds the coast's level textures, which takes the address
 // sanitizer's build seconds; it resets fewer times.
-#if defined(__SANITIZE_ADDRESS__)
+#if ZELVO_ADDRESS_SANITIZER
 constexpr int kResets = 10;
 #else
 constexpr int kResets = 100;
