@@ -14,30 +14,13 @@ ConsoleCommandReceiver::ConsoleCommandReceiver() {
 
 ConsoleCommandReceiver::~ConsoleCommandReceiver() = default;
 
-void ConsoleCommandReceiver::onCommand(ConsoleCommand& /*command*/, TypedConsoleCommand& /*line*/) {
-}
-
-void ConsoleCommandReceiver::completeArguments(const TypedConsoleCommand& /*line*/,
-                                               std::vector<std::wstring>& /*completions*/) {}
-
-void ConsoleCommandReceiver::addCommand(ConsoleCommand* command) {
-  std::unique_ptr<ConsoleCommand> owned(command);
-  if (!owned) {
-    return;
-  }
-  registerCommand(
-      std::move(owned), [this, command](TypedConsoleCommand& line) { onCommand(*command, line); },
-      [this](const TypedConsoleCommand& line, std::vector<std::wstring>& completions) {
-        completeArguments(line, completions);
-      });
-}
-
-void ConsoleCommandReceiver::registerCommand(std::unique_ptr<ConsoleCommand> command,
-                                             Handler handler, Completion completion) {
+ConsoleCommand& ConsoleCommandReceiver::registerCommand(std::unique_ptr<ConsoleCommand> command,
+                                                        Handler handler, Completion completion) {
   const std::wstring lowerName = command->getLowerName();
   // A name taken here keeps its first registration; this one is deleted.
-  commands_.try_emplace(lowerName,
-                        Registered{std::move(command), std::move(handler), std::move(completion)});
+  const auto entry = commands_.try_emplace(
+      lowerName, Registered{std::move(command), std::move(handler), std::move(completion)});
+  return *entry.first->second.command;
 }
 
 void ConsoleCommandReceiver::onExecute(TypedConsoleCommand& line, bool& known) {

@@ -62,16 +62,6 @@ class ConsoleCommandReceiver : public sigslot::has_slots<sigslot::single_threade
   ConsoleCommandReceiver(const ConsoleCommandReceiver&) = delete;
   ConsoleCommandReceiver& operator=(const ConsoleCommandReceiver&) = delete;
 
-  // A receiver without rows registers its commands one by one with
-  // addCommand and carries them out in onCommand; completeArguments offers
-  // the argument completions of any of them. The defaults do nothing.
-  virtual void onCommand(ConsoleCommand& command, TypedConsoleCommand& line);
-  virtual void completeArguments(const TypedConsoleCommand& line,
-                                 std::vector<std::wstring>& completions);
-  // Takes ownership of a command made with new. A second command of a name
-  // already registered here is deleted at once; the first one stays.
-  void addCommand(ConsoleCommand* command);
-
   // The slots on the console signals. onExecute sets `known` when this
   // receiver has registered the line's command name.
   void onExecute(TypedConsoleCommand& line, bool& known);
@@ -86,6 +76,10 @@ class ConsoleCommandReceiver : public sigslot::has_slots<sigslot::single_threade
   // first registration stays.
   template <class Receiver, std::size_t count>
   void addCommands(const ConsoleCommandRow<Receiver> (&rows)[count]);
+  // Registers one row the same way; answers the command registered under
+  // its name (the earlier one when the name was taken).
+  template <class Receiver>
+  ConsoleCommand& addCommand(const ConsoleCommandRow<Receiver>& row);
 
  private:
   using Handler = std::function<void(TypedConsoleCommand& line)>;
@@ -97,8 +91,8 @@ class ConsoleCommandReceiver : public sigslot::has_slots<sigslot::single_threade
     Completion completion;  // empty when the command offers none
   };
 
-  void registerCommand(std::unique_ptr<ConsoleCommand> command, Handler handler,
-                       Completion completion);
+  ConsoleCommand& registerCommand(std::unique_ptr<ConsoleCommand> command, Handler handler,
+                                  Completion completion);
 
   // By lower-case name.
   std::unordered_map<std::wstring, Registered> commands_;
@@ -106,20 +100,25 @@ class ConsoleCommandReceiver : public sigslot::has_slots<sigslot::single_threade
 
 template <class Receiver, std::size_t count>
 void ConsoleCommandReceiver::addCommands(const ConsoleCommandRow<Receiver> (&rows)[count]) {
-  Receiver& receiver = static_cast<Receiver&>(*this);
   for (const ConsoleCommandRow<Receiver>& row : rows) {
-    Completion completion;
-    if (row.completion) {
-      completion = [&receiver, offer = row.completion](const TypedConsoleCommand& line,
-                                                       std::vector<std::wstring>& completions) {
-        offer(receiver, line, completions);
-      };
-    }
-    registerCommand(
-        std::make_unique<ConsoleCommand>(row.name, row.arguments, row.usage),
-        [&receiver, run = row.handler](TypedConsoleCommand& line) { run(receiver, line); },
-        std::move(completion));
+    addCommand(row);
   }
+}
+
+template <class Receiver>
+ConsoleCommand& ConsoleCommandReceiver::addCommand(const ConsoleCommandRow<Receiver>& row) {
+  Receiver& receiver = static_cast<Receiver&>(*this);
+  Completion completion;
+  if (row.completion) {
+    completion = [&receiver, offer = row.completion](const TypedConsoleCommand& line,
+                                                     std::vector<std::wstring>& completions) {
+      offer(receiver, line, completions);
+    };
+  }
+  return registerCommand(
+      std::make_unique<ConsoleCommand>(row.name, row.arguments, row.usage),
+      [&receiver, run = row.handler](TypedConsoleCommand& line) { run(receiver, line); },
+      std::move(completion));
 }
 
 }  // namespace Zelvo

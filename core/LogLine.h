@@ -1,6 +1,6 @@
 #pragma once
 // Writes one message made of several pieces, ended by a line feed, to a
-// module log. The pieces are joined only while logging is switched on, so
+// module log or the program-wide one. The pieces are joined only while logging is switched on, so
 // that code which logs per node or per entry costs little when it is off.
 //
 //   logLine(moduleLog(LogModule::File), LogLevel::Normal, LogType::Error, {L" File not found ",
@@ -14,8 +14,9 @@
 
 namespace Zelvo {
 
-inline void logLine(ModuleLogger& log, int level, int type,
-                    std::initializer_list<std::wstring_view> pieces) {
+// `Log` is a ModuleLogger or the GlobalLogger of globalLog().
+template <class Log>
+void logLine(Log& log, int level, int type, std::initializer_list<std::wstring_view> pieces) {
   if (logEnableCount() <= 0) {
     return;
   }

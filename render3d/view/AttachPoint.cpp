@@ -12,7 +12,6 @@ namespace Zelvo {
 
 namespace {
 
-
 XMLNode* attachPointChild(XMLNode& parent, const std::wstring& name,
                           std::initializer_list<std::pair<const wchar_t*, float>> values) {
   auto* child = new XMLNode(name);

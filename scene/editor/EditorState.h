@@ -7,19 +7,10 @@
 
 #include <core/Retained.h>
 #include <platform/d3dx9/D3DXMath.h>
+#include <scene/objects/ObjektHost.h>
 #include <scene/objects/SceneObjekt.h>
 
 namespace Zelvo {
-
-// What the mouse does to the edited object.
-enum EditOp : std::int32_t {
-  kEditNone = 0,
-  kEditMove = 1,
-  kEditScale = 2,
-  kEditRotate = 3,
-  kEditVelocity = 4,
-  kEditOpCount = 5,
-};
 
 // Bits of axisMask.
 inline constexpr std::uint32_t kEditAxisX = 1;

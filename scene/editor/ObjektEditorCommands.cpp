@@ -7,10 +7,9 @@
 #include <vector>
 
 #include <core/ConsoleCommandRow.h>
-#include <core/GlobalLogger.h>
-#include <core/LogModule.h>
 #include <core/TypedConsoleCommand.h>
 #include <core/XMLNode.h>
+#include <core/XMLNodeReading.h>
 #include <render3d/scenegraph/SceneGraph.h>
 #include <render3d/view/Camera.h>
 #include <scene/editor/ObjektEditor.h>
@@ -52,17 +51,11 @@ constexpr const wchar_t* kEditNotCopyable = L"Objekt kann nicht kopiert werden!"
 // digits too long would fill the memory with copies before it ended.
 constexpr int kMaxSeriesCopies = 10000;
 
-// The copy count of a series or array command (argument 1), cut to
+// The copy count of a series or array command (argument 1, N), cut to
 // kMaxSeriesCopies with a log line.
 int seriesCount(const TypedConsoleCommand& line) {
-  const int count = line.getArgInt(1);
-  if (count <= kMaxSeriesCopies) {
-    return count;
-  }
-  globalLog().write(LogLevel::Important, LogType::Warning,
-                    line.getName() + L": " + std::to_wstring(count) + L" copies are cut to " +
-                        std::to_wstring(kMaxSeriesCopies) + L"\n");
-  return kMaxSeriesCopies;
+  return static_cast<int>(
+      cutToLimit(line.getArgInt(1), kMaxSeriesCopies, line.getName() + L":", L"N"));
 }
 
 std::uint32_t editCommandAxis(const std::wstring& letter) {

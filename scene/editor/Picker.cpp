@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include <core/GlobalLogger.h>
+#include <core/LogLine.h>
 #include <core/LogModule.h>
 #include <render3d/view/Camera.h>
 #include <scene/objects/SceneObjekt.h>
@@ -13,7 +14,7 @@ namespace Zelvo {
 namespace {
 
 void pickerLog(const std::wstring& line) {
-  globalLog().write(LogLevel::Important, LogType::Information, line + L"\n");
+  logLine(globalLog(), LogLevel::Important, LogType::Information, {line});
 }
 
 std::wstring pickerHitLine(const SceneObjekt& object, float distance) {

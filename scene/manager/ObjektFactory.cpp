@@ -3,6 +3,7 @@
 #include <array>
 #include <utility>
 
+#include <core/LogLine.h>
 #include <core/LogModule.h>
 #include <core/XMLNode.h>
 #include <core/XMLNodeReading.h>
@@ -43,9 +44,9 @@ SceneObjekt* ObjektFactory::createObject(const XMLNode& node, const ObjektContex
   if (maker == makers_.end()) {
     std::wstring name;
     readAttribute(node, L"NAME", name);
-    globalLog().write(LogLevel::Important, LogType::Error,
-                      L"Objekt \"" + name + L"\": objects of the kind " + kind +
-                          L" cannot be made in this program; skipped\n");
+    logLine(globalLog(), LogLevel::Important, LogType::Error,
+            {L"Objekt \"", name, L"\": objects of the kind ", kind,
+             L" cannot be made in this program; skipped"});
     return nullptr;
   }
   return maker->second(node, context);
@@ -67,9 +68,9 @@ void ObjektFactory::registerPlacer(Placer placer) {
 
 std::vector<SceneObjekt*> ObjektFactory::place(ObjektManager& manager, const XMLNode& node) const {
   if (!placer_) {
-    globalLog().write(LogLevel::Important, LogType::Warning,
-                      L"OBJEKT_ANORDNUNG: placed copies cannot be made in this program; "
-                      L"skipped\n");
+    logLine(globalLog(), LogLevel::Important, LogType::Warning,
+            {L"OBJEKT_ANORDNUNG: placed copies cannot be made in this program; "
+             L"skipped"});
     return {};
   }
   return placer_(manager, node);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include <core/LogLine.h>
 #include <core/LogModule.h>
 #include <core/PerfTimer.h>
 #include <core/XMLNode.h>
@@ -80,9 +81,9 @@ void AnimatedMeshObjekt::readAniMeshData(const XMLNode& data) {
   if (m_mesh && m_mesh->m_animcontroller) {
     cloneController(kNodeConstructorLine);
   } else if (m_mesh) {
-    globalLog().write(LogLevel::Essential, LogType::Warning,
-                      L"AnimatedMeshObjekt " + getName() + L": the AniMesh \"" + name +
-                          L"\" has no animations; it keeps its first pose\n");
+    logLine(globalLog(), LogLevel::Essential, LogType::Warning,
+            {L"AnimatedMeshObjekt ", getName(), L": the AniMesh \"", name,
+             L"\" has no animations; it keeps its first pose"});
   }
   readAttribute(data, L"REFLECTION_AMOUNT", m_reflectionAmount);
   readAttribute(data, L"BUMP_AMOUNT", m_bumpAmount);
@@ -121,14 +122,13 @@ void AnimatedMeshObjekt::cloneController(int line) {
     return;
   }
   m_animcontroller.reset();
-  globalLog().write(
-      LogLevel::Essential, LogType::Error,
-      L" Zelvo::AnimatedMeshObjekt::AnimatedMeshObjekt Line: " + std::to_wstring(line) +
-          L" m_mesh->m_animcontroller->CloneAnimationController( "
-          L"m_mesh->m_animcontroller->GetMaxNumAnimationOutputs(), "
-          L"m_mesh->m_animcontroller->GetMaxNumAnimationSets(), "
-          L"m_mesh->m_animcontroller->GetMaxNumTracks(), "
-          L"m_mesh->m_animcontroller->GetMaxNumEvents(), &m_animcontroller ) failed!\n");
+  logLine(globalLog(), LogLevel::Essential, LogType::Error,
+          {L" Zelvo::AnimatedMeshObjekt::AnimatedMeshObjekt Line: ", std::to_wstring(line),
+           L" m_mesh->m_animcontroller->CloneAnimationController( "
+           L"m_mesh->m_animcontroller->GetMaxNumAnimationOutputs(), "
+           L"m_mesh->m_animcontroller->GetMaxNumAnimationSets(), "
+           L"m_mesh->m_animcontroller->GetMaxNumTracks(), "
+           L"m_mesh->m_animcontroller->GetMaxNumEvents(), &m_animcontroller ) failed!"});
 }
 
 void AnimatedMeshObjekt::update(Camera* camera) {

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include <core/LogLine.h>
 #include <core/LogModule.h>
 #include <graphics/AniMesh.h>
 #include <graphics/D3DInterface.h>
@@ -133,10 +134,9 @@ bool AnimatedMeshObjekt::skin(MeshContainer& container) {
   if (!found) {
     if (!m_reportedMissingBones) {
       m_reportedMissingBones = true;
-      globalLog().write(LogLevel::Essential, LogType::Error,
-                        L"AnimatedMeshObjekt " + getName() + L": a skinned container of \"" +
-                            m_mesh->getName() +
-                            L"\" misses bones or its source vertices; it is not drawn\n");
+      logLine(globalLog(), LogLevel::Essential, LogType::Error,
+              {L"AnimatedMeshObjekt ", getName(), L": a skinned container of \"", m_mesh->getName(),
+               L"\" misses bones or its source vertices; it is not drawn"});
     }
     return false;
   }

@@ -2,7 +2,6 @@
 
 #include <core/XMLNode.h>
 #include <graphics/D3DInterface.h>
-#include <scene/editor/EditorState.h>
 #include <scene/objects/ObjektHost.h>
 
 namespace Zelvo {

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include <core/LogLine.h>
 #include <core/LogModule.h>
 #include <core/XMLAttribute.h>
 #include <core/XMLNode.h>
@@ -44,8 +45,8 @@ void MeshObjekt::readMeshData(const XMLNode& meshData) {
     m_mesh.reset(getContext().meshes->getMesh(name));
   }
   if (!m_mesh) {
-    globalLog().write(LogLevel::Essential, LogType::Warning,
-                      L"MeshObjekt " + getName() + L" has no Mesh!\n");
+    logLine(globalLog(), LogLevel::Essential, LogType::Warning,
+            {L"MeshObjekt ", getName(), L" has no Mesh!"});
   }
   readAttribute(meshData, L"REFLECTION_AMOUNT", m_reflectionAmount);
   readAttribute(meshData, L"BUMP_AMOUNT", m_bumpAmount);

@@ -10,6 +10,16 @@
 
 namespace Zelvo {
 
+// What the mouse does to the edited object.
+enum EditOp : std::int32_t {
+  kEditNone = 0,
+  kEditMove = 1,
+  kEditScale = 2,
+  kEditRotate = 3,
+  kEditVelocity = 4,
+  kEditOpCount = 5,
+};
+
 class ObjektHost {
  public:
   virtual ~ObjektHost() = default;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 
+#include <core/LogLine.h>
 #include <core/LogModule.h>
 #include <scene/objects/SceneObjekt.h>
 
@@ -29,9 +30,9 @@ bool SceneObjekt::addInstance(SceneObjekt* instance) {
       break;
     }
     if (std::find(visited.begin(), visited.end(), root) != visited.end()) {
-      globalLog().write(LogLevel::Notable, LogType::Error,
-                        L"Objekt " + getName() + L": its instance sources form a loop; " +
-                            instance->getName() + L" is not made an instance\n");
+      logLine(globalLog(), LogLevel::Notable, LogType::Error,
+              {L"Objekt ", getName(), L": its instance sources form a loop; ", instance->getName(),
+               L" is not made an instance"});
       return false;
     }
     visited.push_back(root);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include <core/LogLine.h>
 #include <core/LogModule.h>
 #include <core/XMLAttribute.h>
 #include <core/XMLNode.h>
@@ -34,16 +35,15 @@ bool readSceneObjektNodeCount(const XMLNode& node, const std::wstring& key, std:
     return false;
   }
   if (value < 0) {
-    globalLog().write(LogLevel::Notable, LogType::Warning,
-                      L"Objekt " + objectName + L": " + key + L" " + std::to_wstring(value) +
-                          L" is below 0; 0 is taken\n");
+    logLine(globalLog(), LogLevel::Notable, LogType::Warning,
+            {L"Objekt ", objectName, L": ", key, L" ", std::to_wstring(value),
+             L" is below 0; 0 is taken"});
     value = 0;
   } else if (value > kSceneObjektNodeMaxAmbientSounds) {
-    globalLog().write(LogLevel::Notable, LogType::Warning,
-                      L"Objekt " + objectName + L": " + key + L" " + std::to_wstring(value) +
-                          L" is more than " + std::to_wstring(kSceneObjektNodeMaxAmbientSounds) +
-                          L"; " + std::to_wstring(kSceneObjektNodeMaxAmbientSounds) +
-                          L" is taken\n");
+    logLine(globalLog(), LogLevel::Notable, LogType::Warning,
+            {L"Objekt ", objectName, L": ", key, L" ", std::to_wstring(value), L" is more than ",
+             std::to_wstring(kSceneObjektNodeMaxAmbientSounds), L"; ",
+             std::to_wstring(kSceneObjektNodeMaxAmbientSounds), L" is taken"});
     value = kSceneObjektNodeMaxAmbientSounds;
   }
   out = static_cast<std::uint32_t>(value);
@@ -202,9 +202,9 @@ void SceneObjekt::readRotation(const XMLNode& baseData) {
     if (D3DXQuaternionLength(&q) > 0.0f && std::isfinite(D3DXQuaternionLength(&q))) {
       D3DXQuaternionNormalize(&m_rotation, &q);
     } else {
-      globalLog().write(LogLevel::Notable, LogType::Warning,
-                        L"Objekt " + getName() +
-                            L": ROTATION_QUAT has no length; the rotation stays as it was\n");
+      logLine(
+          globalLog(), LogLevel::Notable, LogType::Warning,
+          {L"Objekt ", getName(), L": ROTATION_QUAT has no length; the rotation stays as it was"});
     }
   }
 }

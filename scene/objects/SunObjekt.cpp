@@ -1,5 +1,6 @@
 #include "scene/objects/SunObjekt.h"
 
+#include <core/LogLine.h>
 #include <core/LogModule.h>
 #include <core/PerfTimer.h>
 #include <core/XMLNode.h>
@@ -113,10 +114,10 @@ void SunObjekt::followClouds(SunLightSystem& sunLight) {
       return;
     }
   }
-  globalLog().write(LogLevel::Notable, LogType::Warning,
-                    L"SunObjekt " + getName() +
-                        L": the sun light has no free cloud entry; the clouds keep their own "
-                        L"colour, density and speed\n");
+  logLine(globalLog(), LogLevel::Notable, LogType::Warning,
+          {L"SunObjekt ", getName(),
+           L": the sun light has no free cloud entry; the clouds keep their own "
+           L"colour, density and speed"});
 }
 
 void SunObjekt::leaveClouds(SunLightSystem& sunLight) {

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include <core/LogLine.h>
 #include <core/LogModule.h>
 #include <core/PerfTimer.h>
 #include <core/XMLNode.h>
@@ -78,9 +79,9 @@ void WaterObjekt::updateWaterPlane(BaseObjekt& /*object*/) {
   }
   // A transform that flattens the surface to a line or a point (a scale
   // of 0) spans no plane: the water lies level at its lifted position.
-  globalLog().write(LogLevel::Essential, LogType::Warning,
-                    L"WaterObjekt " + getName() +
-                        L" spans no water plane (a scale of 0?); its water lies level instead\n");
+  logLine(globalLog(), LogLevel::Essential, LogType::Warning,
+          {L"WaterObjekt ", getName(),
+           L" spans no water plane (a scale of 0?); its water lies level instead"});
   const D3DXVECTOR3 level(getWorldPosition().x, getWorldPosition().y + lift, getWorldPosition().z);
   const D3DXVECTOR3 upward(0.0f, 1.0f, 0.0f);
   const D3DXVECTOR3 downward(0.0f, -1.0f, 0.0f);

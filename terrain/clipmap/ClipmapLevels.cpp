@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include <core/LogLine.h>
 #include <core/LogModule.h>
 #include <platform/d3dx9/D3DXTexture.h>
 #include <terrain/clipmap/ClipmapRenderer.h>
@@ -35,9 +36,9 @@ bool ClipmapRenderer::initLevels() {
     if (FAILED(D3DXCreateTexture(device_, textureSize_, textureSize_, 1, D3DUSAGE_DYNAMIC,
                                  D3DFMT_A32B32G32R32F, D3DPOOL_DEFAULT,
                                  levels_[k].texture.out()))) {
-      globalLog().write(LogLevel::Essential, LogType::Error,
-                        L"Zelvo::ClipmapRenderer::initLevels: a level texture cannot be made; "
-                        L"the clipmap is not drawn\n");
+      logLine(globalLog(), LogLevel::Essential, LogType::Error,
+              {L"Zelvo::ClipmapRenderer::initLevels: a level texture cannot be made; "
+               L"the clipmap is not drawn"});
       return false;
     }
     fillWindow(k);
@@ -103,9 +104,9 @@ void ClipmapRenderer::fillRegion(std::uint32_t k, std::int32_t x0, std::int32_t 
   D3DLOCKED_RECT locked{};
   if (!texture ||
       FAILED(texture->LockRect(0, &locked, nullptr, D3DLOCK_NOSYSLOCK | D3DLOCK_NO_DIRTY_UPDATE))) {
-    globalLog().write(LogLevel::Important, LogType::Error,
-                      L"Zelvo::ClipmapRenderer::fillRegion: a level texture does not lock; its "
-                      L"heights stay as they were\n");
+    logLine(globalLog(), LogLevel::Important, LogType::Error,
+            {L"Zelvo::ClipmapRenderer::fillRegion: a level texture does not lock; its "
+             L"heights stay as they were"});
     return;
   }
   const auto size = static_cast<std::int32_t>(textureSize_);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <utility>
 
+#include <core/LogLine.h>
 #include <core/LogModule.h>
 #include <platform/d3dx9/D3DXMesh.h>
 #include <terrain/clipmap/ClipmapMeshes.h>
@@ -16,9 +17,9 @@ namespace Zelvo {
 namespace {
 
 void logBufferFailure(const wchar_t* what) {
-  globalLog().write(LogLevel::Essential, LogType::Error,
-                    std::wstring(L"Zelvo::ClipmapRenderer: ") + what +
-                        L" cannot be made; the clipmap is not drawn\n");
+  logLine(globalLog(), LogLevel::Essential, LogType::Error,
+          {std::wstring(L"Zelvo::ClipmapRenderer: "), what,
+           L" cannot be made; the clipmap is not drawn"});
 }
 
 // The mesh after the device's mesh optimiser has reordered it for the

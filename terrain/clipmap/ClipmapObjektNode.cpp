@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include <core/LogLine.h>
 #include <core/LogModule.h>
 #include <core/XMLAttribute.h>
 #include <core/XMLNode.h>
@@ -39,9 +40,9 @@ int floorLog2(int value) {
 constexpr std::uint32_t kMaxBlendSize = 4096;
 
 void logBadSize(const std::wstring& object, const wchar_t* key, int value) {
-  globalLog().write(LogLevel::Normal, LogType::Warning,
-                    L"ClipmapObjekt " + object + L": " + key + L" " + std::to_wstring(value) +
-                        L" is no size; the default stays\n");
+  logLine(globalLog(), LogLevel::Normal, LogType::Warning,
+          {L"ClipmapObjekt ", object, L": ", key, L" ", std::to_wstring(value),
+           L" is no size; the default stays"});
 }
 
 }  // namespace
@@ -215,9 +216,9 @@ std::unique_ptr<ParameterMap> ClipmapObjekt::readSideImage(const XMLNode& side,
     image = std::make_unique<ParameterMap>(file, getContext().device->getTextureContext());
   }
   if (!image || !image->isLoaded()) {
-    globalLog().write(LogLevel::Normal, LogType::Warning,
-                      L"ClipmapObjekt " + getName() + L": the image " + file + L" of " + key +
-                          L" cannot be read; the node's tree stays\n");
+    logLine(globalLog(), LogLevel::Normal, LogType::Warning,
+            {L"ClipmapObjekt ", getName(), L": the image ", file, L" of ", key,
+             L" cannot be read; the node's tree stays"});
     return nullptr;
   }
   return image;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <string>
 
+#include <core/LogLine.h>
 #include <core/LogModule.h>
 #include <platform/win32/Clock.h>
 #include <terrain/clipmap/ClipmapObjekt.h>
@@ -154,10 +155,9 @@ bool ClipmapObjekt::getIntersectionDist(const D3DXVECTOR3* origin, const D3DXVEC
       found = true;
     }
   }
-  globalLog().write(LogLevel::Important, LogType::Information,
-                    L"Zelvo::ClipmapObjekt::getIntersectionDist Ticks Needed: " +
-                        std::to_wstring(GetTickCount() - start) + L" Iterations: " +
-                        std::to_wstring(samples) + L"\n");
+  logLine(globalLog(), LogLevel::Important, LogType::Information,
+          {L"Zelvo::ClipmapObjekt::getIntersectionDist Ticks Needed: ",
+           std::to_wstring(GetTickCount() - start), L" Iterations: ", std::to_wstring(samples)});
   if (found) {
     *distance = hit;
   }

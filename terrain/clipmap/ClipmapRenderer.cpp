@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include <core/LogLine.h>
 #include <core/LogModule.h>
 #include <graphics/Effect.h>
 #include <render3d/view/BaseObjekt.h>
@@ -19,9 +20,8 @@ constexpr UINT kVertexStride = 2 * sizeof(std::int16_t);
 constexpr float kViewerLimit = 1073741824.0f;  // 2^30
 
 bool refuse(const wchar_t* condition) {
-  globalLog().write(
-      LogLevel::Essential, LogType::Error,
-      std::wstring(L"ZelvoObjekt: the clipmap needs ") + condition + L"; it is not drawn\n");
+  logLine(globalLog(), LogLevel::Essential, LogType::Error,
+          {std::wstring(L"ZelvoObjekt: the clipmap needs "), condition, L"; it is not drawn"});
   return false;
 }
 
@@ -123,9 +123,9 @@ void ClipmapRenderer::update(const D3DXVECTOR3& viewer) {
     return;
   }
   if (!(std::fabs(viewer.x) < kViewerLimit) || !(std::fabs(viewer.z) < kViewerLimit)) {
-    globalLog().write(LogLevel::Notable, LogType::Warning,
-                      L"Zelvo::ClipmapRenderer::update: the viewer lies beyond the clipmap's "
-                      L"reach; the levels stay where they were\n");
+    logLine(globalLog(), LogLevel::Notable, LogType::Warning,
+            {L"Zelvo::ClipmapRenderer::update: the viewer lies beyond the clipmap's "
+             L"reach; the levels stay where they were"});
     return;
   }
   const float fx = std::floor(viewer.x);
@@ -179,9 +179,9 @@ void ClipmapRenderer::writeInstances() {
 void ClipmapRenderer::writeInstanceBuffer() {
   void* data = nullptr;
   if (FAILED(instanceBuffer_->Lock(0, 0, &data, D3DLOCK_DISCARD))) {
-    globalLog().write(LogLevel::Important, LogType::Error,
-                      L"Zelvo::ClipmapRenderer::update: the instance buffer does not lock; the "
-                      L"blocks stay where they were\n");
+    logLine(globalLog(), LogLevel::Important, LogType::Error,
+            {L"Zelvo::ClipmapRenderer::update: the instance buffer does not lock; the "
+             L"blocks stay where they were"});
     return;
   }
   std::memcpy(data, instances_.data(), instances_.size() * sizeof(ClipmapInstance));

@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include <core/LogLine.h>
 #include <core/LogModule.h>
 #include <core/XMLNode.h>
 #include <core/XMLNodeReading.h>
@@ -52,8 +53,7 @@ std::wstring logOpening(const HeightMapObjekt& terrain) {
 }
 
 void logTerrain(const HeightMapObjekt& terrain, const std::wstring& text) {
-  globalLog().write(LogLevel::Important, LogType::Warning,
-                    logOpening(terrain) + L" " + text + L"\n");
+  logLine(globalLog(), LogLevel::Important, LogType::Warning, {logOpening(terrain), L" ", text});
 }
 
 // A width in whole units: the integer part, and 0 for negative values.

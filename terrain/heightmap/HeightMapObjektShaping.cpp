@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include <core/LogLine.h>
 #include <core/LogModule.h>
 #include <graphics/Texture2D.h>
 #include <terrain/heightmap/HeightMapObjekt.h>
@@ -113,9 +114,9 @@ void HeightMapObjekt::flattenAtSpline(double radius, const Spline* spline, const
     return;
   }
   if (spline->getControlPoints().empty() || getScale().x == 0.0f) {
-    globalLog().write(LogLevel::Important, LogType::Warning,
-                      L"HeightMapObjekt " + getName() +
-                          L": no flattening along a spline without points or across no width\n");
+    logLine(globalLog(), LogLevel::Important, LogType::Warning,
+            {L"HeightMapObjekt ", getName(),
+             L": no flattening along a spline without points or across no width"});
     return;
   }
   Spline copy(*spline);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include <core/LogLine.h>
 #include <core/LogModule.h>
 #include <core/XMLNode.h>
 #include <core/XMLNodeReading.h>
@@ -32,9 +33,9 @@ void LayerParameter::load(const XMLNode* node) {
 
 void LayerParameter::setParameter(std::unique_ptr<Parameter> tree, int layer) {
   if (layer < 0 || layer > layer_parameter::kMaxLayerId) {
-    globalLog().write(LogLevel::Normal, LogType::Warning,
-                      L"Layers " + getName() + L": LAYER_ID " + std::to_wstring(layer) +
-                          L" names no layer; its PARAMETER is left out\n");
+    logLine(globalLog(), LogLevel::Normal, LogType::Warning,
+            {L"Layers ", getName(), L": LAYER_ID ", std::to_wstring(layer),
+             L" names no layer; its PARAMETER is left out"});
     return;
   }
   const auto index = static_cast<std::size_t>(layer);

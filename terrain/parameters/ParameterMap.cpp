@@ -3,6 +3,7 @@
 #include <bit>
 #include <string_view>
 
+#include <core/LogLine.h>
 #include <core/LogModule.h>
 #include <core/XMLAttribute.h>
 #include <core/XMLNode.h>
@@ -33,7 +34,7 @@ constexpr Channel kChannels[] = {{L"A", ParameterMap::kAlpha},
 constexpr std::wstring_view kFilters[] = {L"POINT", L"LINEAR", L"CATMULL"};
 
 void warn(const std::wstring& text) {
-  globalLog().write(LogLevel::Normal, LogType::Warning, L"PARAMETER TYPE MAP: " + text + L"\n");
+  logLine(globalLog(), LogLevel::Normal, LogType::Warning, {L"PARAMETER TYPE MAP: ", text});
 }
 
 }  // namespace

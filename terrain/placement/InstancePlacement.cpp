@@ -4,6 +4,7 @@
 #include <string>
 
 #include <core/Angles.h>
+#include <core/LogLine.h>
 #include <core/LogModule.h>
 #include <core/XMLNode.h>
 #include <core/XMLNodeReading.h>
@@ -89,9 +90,9 @@ void instanceRotation(const InstanceSettings& settings, const XMLNode& instance,
       D3DXQuaternionNormalize(&q, &q);
       copy.setRotation(q, false);
     } else {
-      globalLog().write(LogLevel::Important, LogType::Warning,
-                        L"OBJEKT_ANORDNUNG: " + copy.getName() + L": a ROTATION_QUAT of length " +
-                            std::to_wstring(length) + L" turns nothing\n");
+      logLine(globalLog(), LogLevel::Important, LogType::Warning,
+              {L"OBJEKT_ANORDNUNG: ", copy.getName(), L": a ROTATION_QUAT of length ",
+               std::to_wstring(length), L" turns nothing"});
     }
   }
   if (settings.terrain && settings.rotateXZ) {

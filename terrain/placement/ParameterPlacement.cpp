@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include <core/LogLine.h>
 #include <core/LogModule.h>
 #include <core/XMLNode.h>
 #include <core/XMLNodeReading.h>
@@ -94,11 +95,10 @@ std::vector<SceneObjekt*> placeByParameter(const PlacementSources& sources, cons
   for (unsigned int i = 0; i < settings.count; ++i) {
     D3DXVECTOR2 place;
     if (!drawAcceptedPlace(*weight, place)) {
-      globalLog().write(LogLevel::Important, LogType::Warning,
-                        L"OBJEKT_ANORDNUNG PARAMETER: the weight rejected " +
-                            std::to_wstring(kPatience) + L" places in a row; stopped after " +
-                            std::to_wstring(i) + L" of " + std::to_wstring(settings.count) +
-                            L" copies\n");
+      logLine(globalLog(), LogLevel::Important, LogType::Warning,
+              {L"OBJEKT_ANORDNUNG PARAMETER: the weight rejected ", std::to_wstring(kPatience),
+               L" places in a row; stopped after ", std::to_wstring(i), L" of ",
+               std::to_wstring(settings.count), L" copies"});
       break;
     }
     const std::size_t source = sources.pick();

@@ -1,5 +1,6 @@
 #include "terrain/placement/PlacementNodeReading.h"
 
+#include <core/LogLine.h>
 #include <core/LogModule.h>
 #include <core/XMLNode.h>
 #include <core/XMLNodeReading.h>
@@ -32,9 +33,8 @@ unsigned int readCount(const XMLNode& node, const std::wstring& where) {
   int count = 0;
   readAttributeAtMost(node, L"ANZAHL", count, kMaxPlacedCopies, opening);
   if (count < 0) {
-    globalLog().write(
-        LogLevel::Important, LogType::Warning,
-        opening + L" ANZAHL " + std::to_wstring(count) + L" is negative; no copies\n");
+    logLine(globalLog(), LogLevel::Important, LogType::Warning,
+            {opening, L" ANZAHL ", std::to_wstring(count), L" is negative; no copies"});
     return 0;
   }
   return static_cast<unsigned int>(count);

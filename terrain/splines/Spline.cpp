@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include <core/LogLine.h>
 #include <core/LogModule.h>
 
 namespace Zelvo {
@@ -208,9 +209,9 @@ bool Spline::getClosestPoint(const float query[2], float& t, float& distance,
   }
   const float n = static_cast<float>(controlPoints_.size());
   if (!(step > 0.0f) || n / step > spline::kMaxClosestPointSamples) {
-    globalLog().write(LogLevel::Normal, LogType::Warning,
-                      L"Spline " + getName() + L": closest point asked with step " +
-                          std::to_wstring(step) + L"; no point found\n");
+    logLine(globalLog(), LogLevel::Normal, LogType::Warning,
+            {L"Spline ", getName(), L": closest point asked with step ", std::to_wstring(step),
+             L"; no point found"});
     return false;
   }
   SplineControlPoint previous = controlPoints_[0];

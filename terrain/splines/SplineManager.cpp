@@ -2,6 +2,7 @@
 
 #include <core/File.h>
 #include <core/FolderFiles.h>
+#include <core/LogLine.h>
 #include <core/LogModule.h>
 #include <core/XMLNode.h>
 
@@ -55,8 +56,8 @@ int SplineManager::loadFolder(const GOBOrder* order, const std::wstring& folder)
     File file(fileName);
     XMLNode node;
     if (!file.loadFile(path, order) || !node.load(file.getFILE_DATA(), 1)) {
-      globalLog().write(LogLevel::Important, LogType::Error,
-                        L"Spline file " + path + L" cannot be read; left out\n");
+      logLine(globalLog(), LogLevel::Important, LogType::Error,
+              {L"Spline file ", path, L" cannot be read; left out"});
       continue;
     }
     Retained<Spline> spline = Retained<Spline>::adopt(new Spline(node, order));

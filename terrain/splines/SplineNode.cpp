@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include <core/File.h>
+#include <core/LogLine.h>
 #include <core/LogModule.h>
 #include <core/XMLNodeReading.h>
 #include <platform/crt/NumberText.h>
@@ -97,10 +98,9 @@ bool Spline::readAverage(const XMLNode& average) {
   const auto c2 = static_cast<std::uint32_t>(second.controlPoints_.size());
   std::uint32_t count = spline_node::averagedPointCount(average, c1, c2);
   if (count > spline_node::kMaxAveragedPoints) {
-    globalLog().write(LogLevel::Normal, LogType::Warning,
-                      L"Spline " + getName() + L": NUMPTS " + std::to_wstring(count) +
-                          L" is too many; " + std::to_wstring(spline_node::kMaxAveragedPoints) +
-                          L" averaged points made\n");
+    logLine(globalLog(), LogLevel::Normal, LogType::Warning,
+            {L"Spline ", getName(), L": NUMPTS ", std::to_wstring(count), L" is too many; ",
+             std::to_wstring(spline_node::kMaxAveragedPoints), L" averaged points made"});
     count = spline_node::kMaxAveragedPoints;
   }
   bool takeFirst = true;

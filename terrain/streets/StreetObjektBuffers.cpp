@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include <core/LogLine.h>
 #include <core/LogModule.h>
 #include <terrain/heightmap/HeightMap.h>
 #include <terrain/streets/StreetObjekt.h>
@@ -39,8 +40,8 @@ D3DXVECTOR3 aroundNormal(const D3DXVECTOR3& centre, const D3DXVECTOR3 (&neighbou
 }
 
 void logFailure(const std::wstring& name, const wchar_t* what) {
-  globalLog().write(LogLevel::Essential, LogType::Error,
-                    L"StreetObjekt " + name + L": " + what + L"; the street is not drawn\n");
+  logLine(globalLog(), LogLevel::Essential, LogType::Error,
+          {L"StreetObjekt ", name, L": ", what, L"; the street is not drawn"});
 }
 
 // Creates a write-only buffer and fills it; false (buffer released) on

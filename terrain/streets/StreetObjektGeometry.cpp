@@ -7,6 +7,7 @@
 #include <limits>
 #include <string>
 
+#include <core/LogLine.h>
 #include <core/LogModule.h>
 #include <terrain/heightmap/HeightMap.h>
 #include <terrain/streets/StreetObjekt.h>
@@ -55,8 +56,8 @@ void StreetObjekt::createGeometry() {
     }
   }
   if (!reason.empty()) {
-    globalLog().write(LogLevel::Essential, LogType::Warning,
-                      L"StreetObjekt " + getName() + L" builds no mesh: " + reason + L"\n");
+    logLine(globalLog(), LogLevel::Essential, LogType::Warning,
+            {L"StreetObjekt ", getName(), L" builds no mesh: ", reason});
     return;
   }
   m_anzVertices = static_cast<std::uint32_t>(R() * S() * 2);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include <core/Angles.h>
+#include <core/LogLine.h>
 #include <core/LogModule.h>
 #include <terrain/heightmap/HeightMap.h>
 
@@ -47,9 +48,9 @@ void StreetSpline::calcPoints(HeightMap* terrain) {
     const auto room = kMaxPoints - static_cast<std::int32_t>(points.size());
     interpolateSpan(w, room, terrain, changed);
     if (spanPoints(w) > room) {
-      globalLog().write(LogLevel::Essential, LogType::Warning,
-                        L"StreetSpline: the path asks for more than " +
-                            std::to_wstring(kMaxPoints) + L" points; it is cut there\n");
+      logLine(globalLog(), LogLevel::Essential, LogType::Warning,
+              {L"StreetSpline: the path asks for more than ", std::to_wstring(kMaxPoints),
+               L" points; it is cut there"});
       break;
     }
   }

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include <core/LogLine.h>
 #include <core/LogModule.h>
 #include <core/XMLAttribute.h>
 #include <core/XMLNode.h>
@@ -99,8 +100,8 @@ void StreetSpline::readFromSpline(const XMLNode& node, const XMLNode* defaults,
   }
   const Spline* spline = splines ? splines->getSpline(name) : nullptr;
   if (!spline) {
-    globalLog().write(LogLevel::Essential, LogType::Warning,
-                      L"StreetSpline: no spline \"" + name + L"\" to follow\n");
+    logLine(globalLog(), LogLevel::Essential, LogType::Warning,
+            {L"StreetSpline: no spline \"", name, L"\" to follow"});
     return;
   }
   for (const SplineControlPoint& source : spline->getControlPoints()) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include <core/GlobalLogger.h>
+#include <core/LogLine.h>
 #include <core/LogModule.h>
 #include <core/PerfTimer.h>
 #include <core/XMLAttribute.h>
@@ -79,9 +80,9 @@ void BaumObjekt::load(const XMLNode& node) {
   readSlices(node);
   const std::vector<D3DXVECTOR2> places = choosePlaces(node, count);
   if (!places.empty() && m_baumTypen.empty()) {
-    globalLog().write(LogLevel::Notable, LogType::Warning,
-                      L"BaumObjekt " + getName() +
-                          L": no BAUM_TYP with a texture and a PROP above 0; no trees placed\n");
+    logLine(globalLog(), LogLevel::Notable, LogType::Warning,
+            {L"BaumObjekt ", getName(),
+             L": no BAUM_TYP with a texture and a PROP above 0; no trees placed"});
     return;
   }
   placeTrees(*terrain, places);
@@ -141,16 +142,16 @@ std::uint32_t BaumObjekt::readCount(const XMLNode& node) const {
   int count = 0;
   readAttribute(node, L"MAXANZAHL", count);
   if (count < 0) {
-    globalLog().write(LogLevel::Notable, LogType::Warning,
-                      L"BaumObjekt " + getName() + L": MAXANZAHL " + std::to_wstring(count) +
-                          L" is negative; no trees placed\n");
+    logLine(globalLog(), LogLevel::Notable, LogType::Warning,
+            {L"BaumObjekt ", getName(), L": MAXANZAHL ", std::to_wstring(count),
+             L" is negative; no trees placed"});
     return 0;
   }
   if (static_cast<std::uint32_t>(count) > kMaxTrees) {
-    globalLog().write(LogLevel::Notable, LogType::Warning,
-                      L"BaumObjekt " + getName() + L": MAXANZAHL " + std::to_wstring(count) +
-                          L" is more than " + std::to_wstring(kMaxTrees) + L"; " +
-                          std::to_wstring(kMaxTrees) + L" trees placed at most\n");
+    logLine(
+        globalLog(), LogLevel::Notable, LogType::Warning,
+        {L"BaumObjekt ", getName(), L": MAXANZAHL ", std::to_wstring(count), L" is more than ",
+         std::to_wstring(kMaxTrees), L"; ", std::to_wstring(kMaxTrees), L" trees placed at most"});
     return kMaxTrees;
   }
   return static_cast<std::uint32_t>(count);
@@ -160,10 +161,9 @@ void BaumObjekt::readSlices(const XMLNode& node) {
   int slices = static_cast<int>(m_anzSlices);
   readAttribute(node, L"SLICES", slices);
   if (slices < 1 || slices > static_cast<int>(kMaxSlices)) {
-    globalLog().write(LogLevel::Notable, LogType::Warning,
-                      L"BaumObjekt " + getName() + L": SLICES " + std::to_wstring(slices) +
-                          L" is outside 1 to " + std::to_wstring(kMaxSlices) +
-                          L"; the nearest of them is taken\n");
+    logLine(globalLog(), LogLevel::Notable, LogType::Warning,
+            {L"BaumObjekt ", getName(), L": SLICES ", std::to_wstring(slices), L" is outside 1 to ",
+             std::to_wstring(kMaxSlices), L"; the nearest of them is taken"});
     slices = slices < 1 ? 1 : static_cast<int>(kMaxSlices);
   }
   m_anzSlices = static_cast<std::uint32_t>(slices);

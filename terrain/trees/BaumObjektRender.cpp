@@ -9,6 +9,7 @@
 
 #include <core/Angles.h>
 #include <core/GlobalLogger.h>
+#include <core/LogLine.h>
 #include <core/LogModule.h>
 #include <core/ProgramCriticalSection.h>
 #include <graphics/D3DInterface.h>
@@ -39,9 +40,9 @@ const D3DVERTEXELEMENT9 kBaumVertexElements[] = {
     D3DDECL_END()};
 
 void logBaumBufferFailure(int line, const wchar_t* call) {
-  globalLog().write(LogLevel::Essential, LogType::Error,
-                    std::wstring(L" ") + L"Zelvo::BaumObjekt::createBuffer" + L" Line: " +
-                        std::to_wstring(line) + L" " + call + L" failed!" + L"\n");
+  logLine(globalLog(), LogLevel::Essential, LogType::Error,
+          {std::wstring(L" "), L"Zelvo::BaumObjekt::createBuffer", L" Line: ",
+           std::to_wstring(line), L" ", call, L" failed!"});
 }
 
 // The eight vertices of slice j of tree copy i: a unit quad standing on

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include <core/GlobalLogger.h>
+#include <core/LogLine.h>
 #include <core/LogModule.h>
 #include <platform/crt/Rand.h>
 #include <terrain/parameters/Parameter.h>
@@ -47,11 +48,10 @@ std::vector<D3DXVECTOR2> BaumPlacement::randomPlaces() const {
     }
     ++failures;
     if (failures > kPatience && places.size() < enough) {
-      globalLog().write(LogLevel::Notable, LogType::Warning,
-                        L"BaumObjekt " + owner_ + L": the PARAMETER accepted " +
-                            std::to_wstring(places.size()) + L" of " + std::to_wstring(count_) +
-                            L" trees in " + std::to_wstring(failures) +
-                            L" draws; the placement stops there\n");
+      logLine(globalLog(), LogLevel::Notable, LogType::Warning,
+              {L"BaumObjekt ", owner_, L": the PARAMETER accepted ", std::to_wstring(places.size()),
+               L" of ", std::to_wstring(count_), L" trees in ", std::to_wstring(failures),
+               L" draws; the placement stops there"});
       break;
     }
   }

@@ -19,25 +19,35 @@ using CommandArguments = std::vector<std::wstring>;
 
 const std::wstring kNotFound = L"Befehl nicht gefunden!";
 
-// Answers every command it registered with its own id and notes each call.
+// Answers every command it registered with its own id and notes each call
+// by the command's registered name.
 class Receiver : public Zelvo::ConsoleCommandReceiver {
  public:
   Receiver(std::wstring id, CommandArguments* calls) : id_(std::move(id)), calls_(calls) {}
 
-  void onCommand(ConsoleCommand& command, TypedConsoleCommand& line) override {
-    calls_->push_back(id_ + L":" + command.getName());
-    line.setAnswer(id_);
-  }
-  void completeArguments(const TypedConsoleCommand& /*line*/,
-                         CommandArguments& completions) override {
-    completions.insert(completions.end(), argumentCompletions.begin(), argumentCompletions.end());
+  ConsoleCommand& add(const wchar_t* name, int arguments, const wchar_t* usage) {
+    names_.push_back(name);
+    return addCommand(Zelvo::ConsoleCommandRow<Receiver>{name, arguments, usage, &answer, &offer});
   }
 
   CommandArguments argumentCompletions;
 
  private:
+  static void answer(Receiver& receiver, TypedConsoleCommand& line) {
+    const auto named = [&line](const std::wstring& name) { return line.is(name); };
+    const auto name = std::find_if(receiver.names_.begin(), receiver.names_.end(), named);
+    receiver.calls_->push_back(receiver.id_ + L":" + *name);
+    line.setAnswer(receiver.id_);
+  }
+  static void offer(Receiver& receiver, const TypedConsoleCommand& /*line*/,
+                    CommandArguments& completions) {
+    completions.insert(completions.end(), receiver.argumentCompletions.begin(),
+                       receiver.argumentCompletions.end());
+  }
+
   std::wstring id_;
   CommandArguments* calls_;
+  CommandArguments names_;
 };
 
 // Runs the line through the console signals the way the console does: with
@@ -186,8 +196,8 @@ TEST(ConsoleCommandReceiver, AnswersUsageWhenArgumentsAreMissing) {
   };
   CommandArguments calls;
   Receiver receiver(L"r", &calls);
-  receiver.addCommand(new ConsoleCommand(L"CMD_two", 2, L"CMD_two a b; braucht zwei"));
-  receiver.addCommand(new ConsoleCommand(L"CMD_none", 0, L"CMD_none; braucht nichts"));
+  receiver.add(L"CMD_two", 2, L"CMD_two a b; braucht zwei");
+  receiver.add(L"CMD_none", 0, L"CMD_none; braucht nichts");
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.line));
     calls.clear();
@@ -210,8 +220,7 @@ TEST(ConsoleCommandReceiver, ExecutedSignalPrecedesTheHandler) {
   };
   CommandArguments calls;
   Receiver receiver(L"r", &calls);
-  auto* command = new ConsoleCommand(L"CMD_signal", 1, L"CMD_signal x; test");
-  receiver.addCommand(command);
+  ConsoleCommand* command = &receiver.add(L"CMD_signal", 1, L"CMD_signal x; test");
   Listener listener;
   listener.calls = &calls;
   command->executed.connect(&listener, &Listener::onExecuted);
@@ -223,8 +232,8 @@ TEST(ConsoleCommandReceiver, ExecutedSignalPrecedesTheHandler) {
 TEST(ConsoleCommandReceiver, FirstRegistrationOfANameStays) {
   CommandArguments calls;
   Receiver receiver(L"r", &calls);
-  receiver.addCommand(new ConsoleCommand(L"E_Exit", 1, L"first"));
-  receiver.addCommand(new ConsoleCommand(L"e_exit", 3, L"second"));
+  receiver.add(L"E_Exit", 1, L"first");
+  receiver.add(L"e_exit", 3, L"second");
   EXPECT_EQ(execute(L"E_Exit"), L"first");
   EXPECT_EQ(execute(L"E_Exit 1"), L"r");
   EXPECT_EQ(calls, (CommandArguments{L"r:E_Exit"}));
@@ -234,8 +243,8 @@ TEST(ConsoleCommandReceiver, EveryReceiverOfANameAnswersInConstructionOrder) {
   CommandArguments calls;
   Receiver earlier(L"earlier", &calls);
   Receiver later(L"later", &calls);
-  later.addCommand(new ConsoleCommand(L"E_Exit", 1, L"E_Exit 1; um Anwendung zu beenden"));
-  earlier.addCommand(new ConsoleCommand(L"E_Exit", 1, L"E_Exit 1; um Anwendung zu beenden"));
+  later.add(L"E_Exit", 1, L"E_Exit 1; um Anwendung zu beenden");
+  earlier.add(L"E_Exit", 1, L"E_Exit 1; um Anwendung zu beenden");
 
   EXPECT_EQ(execute(L"e_exit 1"), L"later");
   EXPECT_EQ(calls, (CommandArguments{L"earlier:E_Exit", L"later:E_Exit"}));
@@ -245,7 +254,7 @@ TEST(ConsoleCommandReceiver, DestroyedReceiverIsNoLongerAsked) {
   CommandArguments calls;
   {
     Receiver gone(L"gone", &calls);
-    gone.addCommand(new ConsoleCommand(L"CMD_gone", 0, L"CMD_gone; weg"));
+    gone.add(L"CMD_gone", 0, L"CMD_gone; weg");
     EXPECT_EQ(execute(L"CMD_gone"), L"gone");
   }
   EXPECT_EQ(execute(L"CMD_gone"), kNotFound);
@@ -270,10 +279,9 @@ TEST(ConsoleCommandReceiver, CompletesNamesOrArgumentsOfAWholeName) {
   };
   CommandArguments calls;
   Receiver receiver(L"r", &calls);
-  receiver.addCommand(new ConsoleCommand(L"FX_reloadEffect", 1, L"FX_reloadEffect eff; l\u00E4dt"));
-  receiver.addCommand(
-      new ConsoleCommand(L"FX_reloadAllEffects", 0, L"FX_reloadAllEffects; l\u00E4dt"));
-  receiver.addCommand(new ConsoleCommand(L"FX_enableShaderDebugging", 1, L"FX_enable..."));
+  receiver.add(L"FX_reloadEffect", 1, L"FX_reloadEffect eff; l\u00E4dt");
+  receiver.add(L"FX_reloadAllEffects", 0, L"FX_reloadAllEffects; l\u00E4dt");
+  receiver.add(L"FX_enableShaderDebugging", 1, L"FX_enable...");
   receiver.argumentCompletions = {L"water", L"wolken"};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.line));
@@ -287,8 +295,8 @@ TEST(ConsoleSignals, CompletionAsksEveryReceiver) {
   CommandArguments calls;
   Receiver first(L"first", &calls);
   Receiver second(L"second", &calls);
-  first.addCommand(new ConsoleCommand(L"CMD_alpha", 0, L""));
-  second.addCommand(new ConsoleCommand(L"CMD_beta", 0, L""));
+  first.add(L"CMD_alpha", 0, L"");
+  second.add(L"CMD_beta", 0, L"");
   CommandArguments candidates{L"kept"};
   Zelvo::getConsoleSignals().complete(TypedConsoleCommand(L"cmd_"), candidates);
   EXPECT_EQ(candidates, (CommandArguments{L"kept", L"CMD_alpha", L"CMD_beta"}));

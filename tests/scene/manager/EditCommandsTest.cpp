@@ -152,9 +152,9 @@ TEST_F(EditCommandsTest, SeriesOfMoreThanTenThousandCopiesAreCut) {
     const char* logged;
   } cases[] = {
       {L"OBJ_EditCloneNTimes Zaun 2147483648 1 0 0", L"Zaun",
-       "OBJ_EditCloneNTimes: 2147483647 copies are cut to 10000"},
+       "OBJ_EditCloneNTimes: N 2147483647 is cut to 10000"},
       {L"OBJ_EditCloneArray Bank 2147483648 1 0 x world", L"Bank",
-       "OBJ_EditCloneArray: 2147483647 copies are cut to 10000"},
+       "OBJ_EditCloneArray: N 2147483647 is cut to 10000"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);

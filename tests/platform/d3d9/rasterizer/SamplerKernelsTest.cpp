@@ -13,11 +13,11 @@
 
 #include <gtest/gtest.h>
 
-#include <platform/d3d9/FloatSampler.h>
-#include <platform/d3d9/FormatInfo.h>
-#include <platform/d3d9/RasterKernels.h>
-#include <platform/d3d9/Sampler.h>
-#include <platform/d3d9/SpanRenderer.h>
+#include <platform/d3d9/formats/FormatInfo.h>
+#include <platform/d3d9/kernels/RasterKernels.h>
+#include <platform/d3d9/rasterizer/SpanRenderer.h>
+#include <platform/d3d9/sampling/FloatSampler.h>
+#include <platform/d3d9/sampling/Sampler.h>
 
 namespace d3d9_test {
 namespace {
@@ -48,8 +48,8 @@ struct Planes {
 };
 
 constexpr float kHuge = 3.0e38f;
-constexpr float kInf = std::numeric_limits<float>::infinity();
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kKernelsInf = std::numeric_limits<float>::infinity();
+constexpr float kKernelsNaN = std::numeric_limits<float>::quiet_NaN();
 
 TEST(SamplerKernels, PerspectiveLodsChooseAsTheScalarCode) {
   const LodCase cases[] = {
@@ -70,8 +70,8 @@ TEST(SamplerKernels, PerspectiveLodsChooseAsTheScalarCode) {
       {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f},
       {1.0e-20f, 0.0f, 0.0f, 1.0e-21f, 0.0f, 0.0f},  // footprints below the normal floats
       {kHuge, kHuge, 0.0f, 0.0f, 0.0f, 0.0f},        // infinite footprints
-      {kInf, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f},
-      {kNaN, 1.0e-3f, 0.0f, 1.0e-3f, 0.0f, 0.0f},
+      {kKernelsInf, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f},
+      {kKernelsNaN, 1.0e-3f, 0.0f, 1.0e-3f, 0.0f, 0.0f},
   };
   std::mt19937 random(54);
   std::uniform_real_distribution<float> unit(-1.0f, 2.0f);
@@ -121,7 +121,7 @@ TEST(SamplerKernels, PerspectiveLodsChooseAsTheScalarCode) {
         }
         if (run == 0) {
           w[0] = 0.0f;
-          u[0] = kNaN;
+          u[0] = kKernelsNaN;
         }
         for (const d3d9::RasterKernels* k : kernelSets()) {
           k->perspectiveLods(setup, u.data(), v.data(), w.data(), count, codes.data());
@@ -155,10 +155,14 @@ TEST(SamplerKernels, LodCodesStandForTheChoices) {
     d3d9::LodChoice choice;
   };
   const Case cases[] = {
-      {-1.0f, {d3d9::Filter::Point, 0, -1, 0}},      {0.0f, {d3d9::Filter::Point, 0, -1, 0}},
-      {kNaN, {d3d9::Filter::Point, 0, -1, 0}},       {1.0f / 512, {d3d9::Filter::Linear, 0, -1, 0}},
-      {1.0f / 256, {d3d9::Filter::Linear, 0, 1, 1}}, {2.999f, {d3d9::Filter::Linear, 2, 3, 255}},
-      {5.5f, {d3d9::Filter::Linear, 5, 6, 128}},     {6.5f, {d3d9::Filter::Linear, 6, -1, 0}},
+      {-1.0f, {d3d9::Filter::Point, 0, -1, 0}},
+      {0.0f, {d3d9::Filter::Point, 0, -1, 0}},
+      {kKernelsNaN, {d3d9::Filter::Point, 0, -1, 0}},
+      {1.0f / 512, {d3d9::Filter::Linear, 0, -1, 0}},
+      {1.0f / 256, {d3d9::Filter::Linear, 0, 1, 1}},
+      {2.999f, {d3d9::Filter::Linear, 2, 3, 255}},
+      {5.5f, {d3d9::Filter::Linear, 5, 6, 128}},
+      {6.5f, {d3d9::Filter::Linear, 6, -1, 0}},
       {64.0f, {d3d9::Filter::Linear, 6, -1, 0}},
   };
   for (const Case& c : cases) {
