@@ -68,9 +68,7 @@ endfunction()
 # headless on the null backend, each with a timeout, in a scratch folder of
 # their own under the build tree. Every such program joins the target
 # unit_tests, all a run of the label "unit" needs (the sanitizer build makes
-# only that). The test code itself carries line tables only: a failing
-# test is debugged in the library it tests, and full debug information for
-# the test macros costs a quarter of the tests' compile time.
+# only that).
 #
 # Under the sanitizers a process needs a second or more to start and to
 # look for leaks at its end, longer than most tests take. There a program's
@@ -92,8 +90,6 @@ function(zelvo_tests module)
   zelvo_warnings(${target})
   zelvo_sanitize(${target})
   zelvo_unity(${target})
-  target_compile_options(${target} PRIVATE
-    $<$<CONFIG:Debug,RelWithDebInfo>:$<IF:$<CXX_COMPILER_ID:GNU>,-g1,-gline-tables-only>>)
   add_dependencies(unit_tests ${target})
   set(workdir ${CMAKE_BINARY_DIR}/testrun/${target})
   file(MAKE_DIRECTORY ${workdir})
