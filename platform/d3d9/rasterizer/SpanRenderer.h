@@ -22,6 +22,7 @@
 //
 // One renderer per thread: it holds the chunk's working arrays.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -48,6 +49,10 @@ float perspectiveLod(const SamplerSetup& sampler, const AttributePlane& pu,
 // Under perspective the kernels choose (RasterKernels::perspectiveLods);
 // the pixels they leave unsure are chosen here, in scalar code, so every
 // choice is perspectiveLod's.
+// Runs shorter than this are chosen in scalar code alone: for them the
+// kernels' setup costs more than it saves (a terrain's small triangles).
+inline constexpr int kLodKernelRun = 8;
+
 template <class F>
 void forEachLodRun(const SamplerSetup& sampler, const TriangleItem& item, int t, const float* u,
                    const float* v, const float* w, int count, F f) {
@@ -69,7 +74,11 @@ void forEachLodRun(const SamplerSetup& sampler, const TriangleItem& item, int t,
   setup.qdx = q.dx;
   setup.qdy = q.dy;
   std::int32_t codes[kSpanChunk];
-  rasterKernels().perspectiveLods(setup, u, v, w, count, codes);
+  if (count >= kLodKernelRun) {
+    rasterKernels().perspectiveLods(setup, u, v, w, count, codes);
+  } else {
+    std::fill_n(codes, count, kLodUnsure);
+  }
   const auto codeAt = [&](int i) {
     return codes[i] != kLodUnsure
                ? codes[i]
