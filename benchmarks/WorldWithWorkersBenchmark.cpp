@@ -16,6 +16,7 @@
 // thread, "AllCores" every processor the process may use. Run with
 // --benchmark_repetitions=5 and read the medians: the machine is shared.
 
+#include <cstdint>
 #include <memory>
 #include <omp.h>
 #include <vector>
@@ -97,8 +98,15 @@ class LlvmpipeWorkers {
     ID3DXMesh& mesh = *container.MeshData.pMesh;
     void* vertices = nullptr;
     void* indices = nullptr;
-    mesh.LockVertexBuffer(D3DLOCK_READONLY, &vertices);
-    mesh.LockIndexBuffer(D3DLOCK_READONLY, &indices);
+    if (FAILED(mesh.LockVertexBuffer(D3DLOCK_READONLY, &vertices))) {
+      context.fail("a worker's vertices cannot be read");
+      return nullptr;
+    }
+    if (FAILED(mesh.LockIndexBuffer(D3DLOCK_READONLY, &indices))) {
+      mesh.UnlockVertexBuffer();
+      context.fail("a worker's indices cannot be read");
+      return nullptr;
+    }
     const bool wide = (mesh.GetOptions() & D3DXMESH_32BIT) != 0;
     benchmark_support::LlvmpipeMesh::Data data{
         vertices,
