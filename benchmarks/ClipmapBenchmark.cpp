@@ -1,13 +1,17 @@
-// The clipmap terrain while the viewer flies over it (S = 1024, n = 127,
-// five levels, heights from six octaves of value noise):
-//   LevelUpdate   the renderer brought up to date once per frame: the
-//                 strips of the level textures that came into view and the
-//                 instance records; the argument is the flight's speed in
-//                 grid cells per frame, the time per iteration the time per
-//                 frame.
+// The archive's coast "Kueste" (a clipmap terrain 8192 m wide: six levels
+// of 127 x 127 vertices over level textures of 512 x 512, heights, normals
+// and blend map from its side file's pictures, four layers) while the
+// viewer flies a circle of 2.5 km around its bay, 350 m above the sea,
+// looking ahead and down:
+//   LevelUpdate   the coast's renderer brought up to date once per frame:
+//                 the strips of the level textures that came into view and
+//                 the instance records; the argument is the flight's speed
+//                 in grid cells (16 m) per frame, the time per iteration
+//                 the time per frame.
 //   FrameOneCore, FrameAllCores
-//                 a frame at 1024 x 768 of the program's device drawing
-//                 every level through "TerrainClipmap" (vertex-stage height
+//                 a frame at 1024 x 768 of the program's device drawing the
+//                 coast through the render manager's scene pass with the
+//                 archive's effect ("TerrainClipmap", vertex-stage height
 //                 fetch) while the viewer flies at 4 cells per frame: the
 //                 update and the drawing; one thread, or every processor
 //                 (OMP_NUM_THREADS, or all of them).
@@ -23,220 +27,107 @@
 // with --benchmark_repetitions=5 and read the medians: the machine is
 // shared.
 
-#include <memory>
+#include <cmath>
 #include <omp.h>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include <benchmark/benchmark.h>
-#include <shading/RegisterSceneRoutines.h>
 
 #include <benchmarks/support/DeviceCopies.h>
 #include <benchmarks/support/LlvmpipeContext.h>
 #include <benchmarks/support/LlvmpipeTerrain.h>
 #include <benchmarks/support/SideBySide.h>
-#include <core/XMLAttribute.h>
-#include <core/XMLNode.h>
+#include <benchmarks/support/TerrainScene.h>
 #include <graphics/Effect.h>
-#include <graphics/EffectManager.h>
-#include <platform/HeadlessDevice.h>
+#include <terrain/clipmap/ClipmapObjekt.h>
 #include <terrain/clipmap/ClipmapRenderer.h>
-#include <terrain/parameters/Parameter.h>
-#include <tests/graphics/ProgramDevice.h>
-#include <tests/graphics/TestEngine.h>
-#include <tests/support/HeadlessPlatform.h>
-#include <tests/terrain/parameters/ParameterTestSupport.h>
 
 namespace {
 
-constexpr std::uint32_t kTextureSize = 1024;
-constexpr std::uint32_t kGrid = 127;
-constexpr std::uint32_t kLevels = 5;
-constexpr UINT kWidth = 1024;
-constexpr UINT kHeight = 768;
 constexpr int kFrames = 10;
 constexpr float kFrameSpeed = 4.0f;  // cells per frame
+constexpr float kCell = 16.0f;       // metres: 8192 m over 512 texels
+const D3DXVECTOR3 kBay(4096.0f, 0.0f, 4096.0f);
+constexpr float kRadius = 2500.0f;
+constexpr float kAltitude = 350.0f;
+constexpr float kLookAhead = 1500.0f;
+constexpr D3DCOLOR kSky = 0xFF9CC3E0;
 
-std::unique_ptr<Zelvo::Parameter> noiseHeights() {
-  Zelvo::XMLNode node;
-  node.load(std::wstring(LR"(<PARAMETER TYPE="PERLIN" ANZAHL="6" PERSISTANCE="0.5"
-      SCALE="64 64" SEED="7"/>)"),
-            1);
-  return Zelvo::Parameter::create(node, terrain_test::withoutTerrains());
+// Where the viewer is at a frame flying at `speed` cells per frame, and
+// where it looks.
+D3DXVECTOR3 eyeAt(int frame, float speed) {
+  const float turn = static_cast<float>(frame) * speed * kCell / kRadius;
+  return {kBay.x + kRadius * std::cos(turn), kAltitude, kBay.z + kRadius * std::sin(turn)};
 }
 
-// The viewer's path: a straight flight, slightly off the grid's axes.
-D3DXVECTOR3 viewerAt(int frame, float speed) {
-  const auto f = static_cast<float>(frame);
-  return D3DXVECTOR3(512.0f + speed * f, 0.0f, 512.0f + 0.37f * speed * f);
+D3DXVECTOR3 lookAt(int frame) {
+  const float turn = static_cast<float>(frame) * kFrameSpeed * kCell / kRadius;
+  const D3DXVECTOR3 eye = eyeAt(frame, kFrameSpeed);
+  return {eye.x - kLookAhead * std::sin(turn), 0.0f, eye.z + kLookAhead * std::cos(turn)};
 }
 
-// The camera of a frame, 60 cells above the viewer looking ahead: the
-// world (heights 0..1 to 0..40 cells) and the world-view-projection.
-void frameMatrices(int frame, D3DXMATRIX& world, D3DXMATRIX& worldViewProjection) {
-  const D3DXVECTOR3 viewer = viewerAt(frame, kFrameSpeed);
-  const D3DXVECTOR3 eye(viewer.x, 60.0f, viewer.z);
-  const D3DXVECTOR3 at(viewer.x + 200.0f, 0.0f, viewer.z + 74.0f);
-  const D3DXVECTOR3 up(0.0f, 1.0f, 0.0f);
-  D3DXMATRIX view;
-  D3DXMATRIX projection;
-  D3DXMatrixLookAtLH(&view, &eye, &at, &up);
-  D3DXMatrixPerspectiveFovLH(&projection, 1.0471976f, static_cast<float>(kWidth) / kHeight, 1.0f,
-                             3000.0f);
-  D3DXMatrixScaling(&world, 1.0f, 40.0f, 1.0f);
-  D3DXMatrixMultiply(&worldViewProjection, &view, &projection);
-  D3DXMatrixMultiply(&worldViewProjection, &world, &worldViewProjection);
-}
+// The coast's files in the program's working folder, the coast alone in
+// the scene.
+class Coast {
+ public:
+  static Coast& get() {
+    static Coast coast;
+    return coast;
+  }
+
+  const std::string& fault() const { return scene_.fault(); }
+  Zelvo::ClipmapRenderer& renderer() const { return *coast_->getRenderer(); }
+  // The effect of the scene pass, once a frame has chosen it; null before.
+  ID3DXEffect* effect() const {
+    return coast_->getEffect() ? coast_->getEffect()->getD3DXEffect() : nullptr;
+  }
+
+  void frame(int index) {
+    scene_.look(eyeAt(index, kFrameSpeed), lookAt(index), 2.0f, 30000.0f);
+    scene_.frame(kSky);
+  }
+
+  void finish() const { scene_.finish(); }
+
+ private:
+  Coast() {
+    scene_.copyFiles(std::string(ZELVO_SOURCE_DIR) + "/data/archive",
+                     {"Kueste.data", "data/Objekte/kueste.obj", "data/textures/kueste.tex",
+                      "data/FX/effecte.fxf", "data/FX/kueste.fx"});
+    scene_.copyFiles(ZELVO_COAST,
+                     {"data/terrain/kueste_hoehe.png", "data/terrain/kueste_normalen.png",
+                      "data/terrain/kueste_mischung.png", "data/textures/kueste_gras.png",
+                      "data/textures/kueste_fels.png", "data/textures/kueste_sand.png",
+                      "data/textures/kueste_wasser.png"});
+    scene_.loadEffectsAndTextures(L"data\\textures\\kueste.tex");
+    scene_.setSun({-0.6f, 0.7f, -0.4f}, {1.0f, 0.95f, 0.86f, 1.0f}, {0.34f, 0.38f, 0.46f, 1.0f});
+    const auto loaded = scene_.load(L"data\\Objekte\\kueste.obj");
+    coast_ = loaded.empty() ? nullptr : dynamic_cast<Zelvo::ClipmapObjekt*>(loaded.front());
+    if (!coast_ || !coast_->getRenderer() || !coast_->getRenderer()->isReady()) {
+      scene_.fail("the coast or its renderer did not load");
+    }
+  }
+
+  benchmark_support::TerrainScene scene_;
+  Zelvo::ClipmapObjekt* coast_ = nullptr;
+};
 
 void LevelUpdate(benchmark::State& state) {
-  IDirect3DDevice9* device = platform::createHeadlessDevice(64, 64);
-  const auto heights = noiseHeights();
-  Zelvo::ClipmapRenderer renderer(device);
-  if (!renderer.init(nullptr, heights.get(), Zelvo::EDGE_WRAP, kLevels, kGrid, kTextureSize)) {
-    state.SkipWithError("the renderer does not start");
+  Coast& coast = Coast::get();
+  if (!coast.fault().empty()) {
+    state.SkipWithError(coast.fault().c_str());
     return;
   }
   const auto speed = static_cast<float>(state.range(0));
+  // The viewer in grid cells, as the coast hands it to its renderer.
+  const auto viewerAt = [speed](int frame) { return eyeAt(frame, speed) / kCell; };
   int frame = 0;
-  renderer.update(viewerAt(frame, speed));  // the jump onto the path, not timed
+  coast.renderer().update(viewerAt(frame));  // the jump onto the path, not timed
   for (auto _ : state) {
-    renderer.update(viewerAt(++frame, speed));
+    coast.renderer().update(viewerAt(++frame));
   }
-  renderer.release();
 }
-
-// The terrain effect: the registers "TerrainClipmap" reads, the height map
-// on a vertex sampler.
-const char kTerrainEffect[] = R"(float4x4 g_WorldViewProjection : register(c0);
-float4x4 g_World : register(c4);
-float4 g_LightDir : register(c20);
-float4 g_LightDiffuse : register(c21);
-float4 g_LightAmbient : register(c22);
-float4 g_CameraPosWorld : register(c23);
-float4 g_materialcolor : register(c25) = {1, 1, 1, 1};
-float4 g_MaskColor : register(c26) = {1, 1, 1, 1};
-float4 g_texscale03 : register(c32) = {64, 64, 64, 64};
-float4 g_texscale03_far : register(c33) = {8, 8, 8, 8};
-float4 g_nearfarblend : register(c34) = {40, 200, 0, 0};
-float4 Viewer : register(c35);
-float g_texSize : register(c36);
-float4 g_fardist : register(c41) = {0, 0, 1e30, 1e30};
-texture g_heightmap;
-texture g_Textur0;
-sampler sHeight = sampler_state { Texture = <g_heightmap>; MinFilter = POINT; MagFilter = POINT; };
-sampler sLayer : register(s0) = sampler_state { Texture = <g_Textur0>; };
-float4 VS(float4 p : POSITION, float4 a : TEXCOORD0, float4 b : TEXCOORD1) : POSITION {
-  return mul(p, g_WorldViewProjection) + mul(p, g_World) + tex2Dlod(sHeight, b) + a + Viewer
-       + g_texSize + g_texscale03 + g_texscale03_far + g_CameraPosWorld + g_fardist;
-}
-float4 PS(float2 uv : TEXCOORD0) : COLOR {
-  return tex2D(sLayer, uv) + g_LightDir + g_LightDiffuse + g_LightAmbient + g_materialcolor
-       + g_MaskColor + g_nearfarblend;
-}
-technique TerrainClipmap { pass { VertexShader = compile vs_3_0 VS(); PixelShader = compile ps_3_0 PS(); } }
-)";
-
-// The program's device at 1024 x 768 with the terrain effect and a
-// renderer over the noise; the eye flies 60 cells above the ground.
-class FlyingTerrain {
- public:
-  FlyingTerrain() {
-    Zelvo::shading::registerSceneRoutines();
-    graphics_test::engine();
-    platform_.emplace();
-    platform_->backend().setDisplayModes({{kWidth, kHeight, 60, 32}});
-    platform_->backend().setUsableArea({0, 0, 1920, 1200});
-    auto& params = graphics_test::ProgramDevice::params();
-    params = Zelvo::D3DInitParams(&window_);
-    params.displayMode = D3DDISPLAYMODE{kWidth, kHeight, 60, D3DFMT_X8R8G8B8};
-    if (!graphics_test::ProgramDevice::d3d().init(params)) {
-      return;
-    }
-    device_ = graphics_test::ProgramDevice::d3d().getDevice();
-    Zelvo::Effect::useCache = false;
-    platform_->folder().write("data/FX/clipmap.fx", kTerrainEffect);
-    Zelvo::XMLNode node(L"EFFECT");
-    node.addAttribute(new Zelvo::XMLAttribute(L"NAME", L"Clipmap"));
-    node.addAttribute(new Zelvo::XMLAttribute(L"PRE_COMPILE", L"0"));
-    auto* file = new Zelvo::XMLNode(L"FILE");
-    file->addAttribute(new Zelvo::XMLAttribute(L"FILENAME", L"data\\FX\\clipmap.fx"));
-    node.addChild(file);
-    effect_ =
-        std::make_unique<Zelvo::Effect>(Zelvo::EffectManager::getInstance()->getContext(), false);
-    if (!effect_->createFromNode(&node)) {
-      return;
-    }
-    heights_ = noiseHeights();
-    renderer_ = std::make_unique<Zelvo::ClipmapRenderer>(device_);
-    ready_ = renderer_->init(effect_.get(), heights_.get(), Zelvo::EDGE_WRAP, kLevels, kGrid,
-                             kTextureSize);
-    device_->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
-    device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
-  }
-  ~FlyingTerrain() {
-    renderer_.reset();
-    effect_.reset();
-    graphics_test::ProgramDevice::detach();
-  }
-  FlyingTerrain(const FlyingTerrain&) = delete;
-  FlyingTerrain& operator=(const FlyingTerrain&) = delete;
-
-  bool ready() const { return ready_; }
-  const Zelvo::ClipmapRenderer& renderer() const { return *renderer_; }
-  ID3DXEffect& effect() const { return *effect_->getD3DXEffect(); }
-  int lastFrame() const { return lastFrame_; }
-
-  void frame(int index) {
-    lastFrame_ = index;
-    const D3DXVECTOR3 viewer = viewerAt(index, kFrameSpeed);
-    renderer_->update(viewer);
-    D3DXMATRIX world;
-    D3DXMATRIX viewProjection;
-    frameMatrices(index, world, viewProjection);
-    ID3DXEffect* fx = effect_->getD3DXEffect();
-    const D3DXVECTOR4 toLight(0.5f, 0.8f, 0.3f, 0.0f);
-    const D3DXVECTOR4 camera(viewer.x, 60.0f, viewer.z, 1.0f);
-    fx->SetMatrix("g_WorldViewProjection", &viewProjection);
-    fx->SetMatrix("g_World", &world);
-    fx->SetVector("g_LightDir", &toLight);
-    fx->SetVector("g_CameraPosWorld", &camera);
-    device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF8CB4DC, 1.0f, 0);
-    device_->BeginScene();
-    UINT passes = 0;
-    fx->SetTechnique("TerrainClipmap");
-    fx->Begin(&passes, 0);
-    fx->BeginPass(0);
-    renderer_->render();
-    fx->EndPass();
-    fx->End();
-    device_->EndScene();
-  }
-
-  // A pixel read back, so that the frame is finished.
-  void finish() {
-    IDirect3DSurface9* target = nullptr;
-    D3DLOCKED_RECT locked{};
-    if (SUCCEEDED(device_->GetRenderTarget(0, &target)) &&
-        SUCCEEDED(target->LockRect(&locked, nullptr, D3DLOCK_READONLY))) {
-      benchmark::DoNotOptimize(*static_cast<volatile std::uint32_t*>(locked.pBits));
-      target->UnlockRect();
-    }
-    if (target) {
-      target->Release();
-    }
-  }
-
- private:
-  Zelvo::Window window_;
-  std::optional<testing_support::HeadlessPlatform> platform_;
-  IDirect3DDevice9* device_ = nullptr;
-  std::unique_ptr<Zelvo::Effect> effect_;
-  std::unique_ptr<Zelvo::Parameter> heights_;
-  std::unique_ptr<Zelvo::ClipmapRenderer> renderer_;
-  int lastFrame_ = 0;
-  bool ready_ = false;
-};
 
 // "TerrainClipmap"'s vertex stage in GLSL: a mesh vertex (p, q) placed
 // and raised by its instance record and the level texture.
@@ -274,18 +165,19 @@ void main() {
 )";
 
 // The clipmap through llvmpipe: the renderer's meshes, its level textures
-// (units from kHeightUnit on), its records, our frame's ground.
+// (units from kHeightUnit on), its records, our last frame's view (the
+// effect's matrices and viewer) and ground.
 class LlvmpipeClipmap {
  public:
-  LlvmpipeClipmap(benchmark_support::LlvmpipeContext& context, const FlyingTerrain& terrain)
-      : context_(context), terrain_(terrain) {
+  LlvmpipeClipmap(benchmark_support::LlvmpipeContext& context, const Coast& coast)
+      : context_(context), coast_(coast) {
     context_.useProgram(kClipmapVertexShader, benchmark_support::kTerrainFragmentShader,
                         {"grid", "place", "texel"});
     GLuint vertexArray = 0;
     glGenVertexArrays(1, &vertexArray);
     glBindVertexArray(vertexArray);
     copyMeshes();
-    const auto& levels = terrain.renderer().levels();
+    const auto& levels = coast.renderer().levels();
     for (std::size_t k = 0; k < levels.size(); ++k) {
       heightUnits_.push_back(kHeightUnit + static_cast<GLuint>(k));
       benchmark_support::copyTexture(context_, levels[k].texture.get(), heightUnits_.back(),
@@ -297,21 +189,25 @@ class LlvmpipeClipmap {
       glVertexAttribDivisor(attribute, 1);
     }
     glEnableVertexAttribArray(kGrid);
-    benchmark_support::takeTerrainLook(context_, terrain.effect());
-    glUniform1f(context_.uniform("texSize"), static_cast<float>(kTextureSize));
-    terrain.effect().GetVector("Viewer", &coarsestViewer_);
+    benchmark_support::takeTerrainLook(context_, *coast.effect());
   }
 
   // Our last frame's view and records, every level as ours draws it.
   void frame() {
-    context_.clear(0.55f, 0.71f, 0.86f);
+    context_.clear(0.61f, 0.76f, 0.88f);
+    ID3DXEffect& effect = *coast_.effect();
     D3DXMATRIX world;
     D3DXMATRIX worldViewProjection;
-    frameMatrices(terrain_.lastFrame(), world, worldViewProjection);
+    float texSize = 0.0f;
+    effect.GetMatrix("g_World", &world);
+    effect.GetMatrix("g_WorldViewProjection", &worldViewProjection);
+    effect.GetFloat("g_texSize", &texSize);
+    effect.GetVector("Viewer", &coarsestViewer_);
+    glUniform1f(context_.uniform("texSize"), texSize);
     glUniformMatrix4fv(context_.uniform("world"), 1, GL_FALSE, &world._11);
     glUniformMatrix4fv(context_.uniform("worldViewProjection"), 1, GL_FALSE,
                        &worldViewProjection._11);
-    const std::vector<Zelvo::ClipmapInstance>& records = terrain_.renderer().instances();
+    const std::vector<Zelvo::ClipmapInstance>& records = coast_.renderer().instances();
     glBindBuffer(GL_ARRAY_BUFFER, instances_);
     glBufferData(GL_ARRAY_BUFFER,
                  static_cast<GLsizeiptr>(records.size() * sizeof(Zelvo::ClipmapInstance)),
@@ -337,8 +233,8 @@ class LlvmpipeClipmap {
     for (int kind = 0; kind < kMeshKinds; ++kind) {
       const auto mesh = static_cast<Zelvo::ClipmapMeshKind>(kind);
       meshes_[kind] = {
-          benchmark_support::copyBuffer(context_, terrain_.renderer().meshVertices(mesh)),
-          benchmark_support::copyBuffer(context_, terrain_.renderer().meshIndices(mesh))};
+          benchmark_support::copyBuffer(context_, coast_.renderer().meshVertices(mesh)),
+          benchmark_support::copyBuffer(context_, coast_.renderer().meshIndices(mesh))};
     }
   }
 
@@ -354,7 +250,7 @@ class LlvmpipeClipmap {
   void drawLevel(std::uint32_t k) const {
     setViewer(k);
     glUniform1i(context_.uniform("heights"), static_cast<GLint>(heightUnits_[k]));
-    for (const Zelvo::ClipmapDraw& draw : terrain_.renderer().levelDraws(k)) {
+    for (const Zelvo::ClipmapDraw& draw : coast_.renderer().levelDraws(k)) {
       const MeshCopy& mesh = meshes_[static_cast<int>(draw.mesh)];
       glBindBuffer(GL_ARRAY_BUFFER, mesh.vertices);
       glVertexAttribPointer(kGrid, 2, GL_SHORT, GL_FALSE, 2 * sizeof(std::int16_t), nullptr);
@@ -373,7 +269,7 @@ class LlvmpipeClipmap {
   }
 
   benchmark_support::LlvmpipeContext& context_;
-  const FlyingTerrain& terrain_;
+  const Coast& coast_;
   MeshCopy meshes_[kMeshKinds] = {};
   std::vector<GLuint> heightUnits_;
   GLuint instances_ = 0;
@@ -381,18 +277,22 @@ class LlvmpipeClipmap {
 };
 
 void drawFrames(benchmark::State& state, int threads) {
-  omp_set_num_threads(threads);
-  FlyingTerrain terrain;
-  if (!terrain.ready()) {
-    state.SkipWithError("the device, the effect or the renderer does not start");
+  Coast& coast = Coast::get();
+  if (!coast.fault().empty()) {
+    state.SkipWithError(coast.fault().c_str());
     return;
   }
-  terrain.frame(0);  // the jump onto the path, not timed
+  omp_set_num_threads(threads);
+  coast.frame(0);  // the jump onto the path, not timed
+  if (!coast.effect()) {
+    state.SkipWithError("the coast has no effect");
+    return;
+  }
   benchmark_support::LlvmpipeContext llvmpipe(threads);
-  LlvmpipeClipmap theirs(llvmpipe, terrain);
+  LlvmpipeClipmap theirs(llvmpipe, coast);
   benchmark_support::drawSideBySide(state, llvmpipe, kFrames,
-                                    {[&](int frame) { terrain.frame(frame); },
-                                     [&] { terrain.finish(); }, [&](int) { theirs.frame(); }});
+                                    {[&](int frame) { coast.frame(frame); },
+                                     [&] { coast.finish(); }, [&](int) { theirs.frame(); }});
 }
 
 void FrameOneCore(benchmark::State& state) {

@@ -32,6 +32,28 @@ const D3DXVECTOR3 kEye(-14.0f, 8.0f, -18.0f);
 const D3DXVECTOR3 kAt(0.0f, 0.0f, 0.0f);
 // Where the lake lies in the test world (on the lawn before the houses).
 const D3DXVECTOR3 kLake(-8.0f, 0.05f, 2.0f);
+constexpr float kDomeRadius = 150.0f;
+
+// The sky's and the lake's values, as the sky and water objects hand them
+// over.
+struct SkyLook {
+  float sunStrength = 2.0f;
+  float cloudRotation = 0.3f;  // radians
+  float cloudDensity = 2.5f;
+  float cloudOffset = 0.4f;
+  Zelvo::shading::Vec4 cloudColour{1.0f, 0.95f, 0.9f, 1.0f};
+};
+
+struct WaterLook {
+  float time = 3.5f;
+  float tiling[2] = {10.0f, 10.0f};  // both layers
+  float bend = 0.2f;
+  float waveHeight = 0.3f;
+  float speed[2] = {0.02f, 0.01f};
+  Zelvo::shading::Vec4 colour{0.55f, 0.8f, 0.85f, 1.0f};
+  Zelvo::shading::Vec4 fog{0.1f, 0.22f, 0.25f, 1.0f};
+  float fresnel = 3.0f;
+};
 
 // A smooth pattern of 0..1, the same on every run.
 inline float pattern(float u, float v, float phase) {
@@ -83,7 +105,43 @@ class WaterSkyScene {
   }
 
   // Waits for the last frame: its pixels read back.
-  void finish() { benchmark_support::readBackPixel(device_, target_.get(), copy_.get()); }
+  void finish() const { benchmark_support::readBackPixel(device_, target_.get(), copy_.get()); }
+
+  // What a peer drawing the same scene takes.
+  const Zelvo::Mesh& testWorld() const { return *testWorld_; }
+  const Zelvo::Mesh& lake() const { return *lake_; }
+  const Zelvo::Mesh& dome() const { return *dome_; }
+  // The reflection, refraction and depth images.
+  IDirect3DTexture9* image(int i) const { return images_[i].get(); }
+  // The background and the clouds.
+  IDirect3DCubeTexture9* cube(int c) const { return cubes_[c].get(); }
+  graphics_test::SceneDrawer::Camera camera() const { return scene_->currentCamera(); }
+  // The dome around the eye; the lake in its place.
+  static D3DXMATRIX domeWorld() {
+    D3DXMATRIX dome;
+    D3DXMatrixScaling(&dome, kDomeRadius, kDomeRadius, kDomeRadius);
+    dome._41 = kEye.x;
+    dome._42 = kEye.y;
+    dome._43 = kEye.z;
+    return dome;
+  }
+  static D3DXMATRIX lakeWorld() {
+    D3DXMATRIX world;
+    D3DXMatrixTranslation(&world, kLake.x, kLake.y, kLake.z);
+    return world;
+  }
+  // The lake's images projected as the water pass projects them: from
+  // the lake's space to 0..1 across the view.
+  D3DXMATRIX lakeProjector() const {
+    const graphics_test::SceneDrawer::Camera view = scene_->currentCamera();
+    D3DXMATRIX texProj;
+    const D3DXMATRIX world = lakeWorld();
+    D3DXMatrixMultiply(&texProj, &world, &view.view);
+    D3DXMatrixMultiply(&texProj, &texProj, &view.projection);
+    const D3DXMATRIX bias(0.5f, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 0.5f, 0, 0.5f, 0.5f, 0.5f, 1);
+    D3DXMatrixMultiply(&texProj, &texProj, &bias);
+    return texProj;
+  }
 
  private:
   void makeImages() {
@@ -123,21 +181,18 @@ class WaterSkyScene {
   // Background, sun and clouds, each a sphere around the eye.
   void drawSky() {
     using namespace Zelvo::shading::scene_registers;
-    D3DXMATRIX dome;
-    D3DXMatrixScaling(&dome, 150.0f, 150.0f, 150.0f);
-    dome._41 = kEye.x;
-    dome._42 = kEye.y;
-    dome._43 = kEye.z;
+    const SkyLook look;
+    const D3DXMATRIX dome = domeWorld();
     scene_->use("Sky");
     device_->SetTexture(0, cubes_[0].get());
     device_->SetTexture(6, cubes_[1].get());
     device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
     device_->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
     device_->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
-    scene_->set(kFamily, {2.0f, 0, 0, 0});             // sun strength
-    scene_->set(kFamily + 1, {0.3f, 0, 0, 0});         // cloud rotation
-    scene_->set(kFamily + 2, {2.5f, 0.4f, 0, 0});      // density, offset
-    scene_->set(kFamily + 3, {1.0f, 0.95f, 0.9f, 1});  // cloud colour
+    scene_->set(kFamily, {look.sunStrength, 0, 0, 0});
+    scene_->set(kFamily + 1, {look.cloudRotation, 0, 0, 0});
+    scene_->set(kFamily + 2, {look.cloudDensity, look.cloudOffset, 0, 0});
+    scene_->set(kFamily + 3, look.cloudColour);
     for (float element : {2.0f, 0.0f, 1.0f}) {
       scene_->set(kFamily + 4, {element, 0, 0, 0});
       device_->SetRenderState(D3DRS_ALPHABLENDENABLE, element == 2.0f ? FALSE : TRUE);
@@ -153,23 +208,17 @@ class WaterSkyScene {
   // them.
   void drawLake() {
     using namespace Zelvo::shading::scene_registers;
-    D3DXMATRIX world;
-    D3DXMatrixTranslation(&world, kLake.x, kLake.y, kLake.z);
-    const graphics_test::SceneDrawer::Camera view = scene_->currentCamera();
-    D3DXMATRIX texProj;
-    D3DXMatrixMultiply(&texProj, &world, &view.view);
-    D3DXMatrixMultiply(&texProj, &texProj, &view.projection);
-    const D3DXMATRIX bias(0.5f, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 0.5f, 0, 0.5f, 0.5f, 0.5f, 1);
-    D3DXMatrixMultiply(&texProj, &texProj, &bias);
+    const WaterLook look;
+    const D3DXMATRIX world = lakeWorld();
     scene_->use("Water");
-    scene_->setMatrix(kProjector, texProj);
-    scene_->set(kTime, {3.5f, 0, 0, 0});
-    scene_->set(kFamily, {10, 10, 0, 0});               // wave tiling
-    scene_->set(kFamily + 1, {0.2f, 0.3f, 0, 0});       // wave height
-    scene_->set(kFamily + 2, {0.02f, 0.01f, 0, 0});     // speed
-    scene_->set(kFamily + 4, {0.55f, 0.8f, 0.85f, 1});  // water colour
-    scene_->set(kFamily + 5, {0.1f, 0.22f, 0.25f, 1});  // fog colour
-    scene_->set(kFamily + 6, {3, 0, 0, 0});             // Fresnel
+    scene_->setMatrix(kProjector, lakeProjector());
+    scene_->set(kTime, {look.time, 0, 0, 0});
+    scene_->set(kFamily, {look.tiling[0], look.tiling[1], 0, 0});  // second layer's tiling
+    scene_->set(kFamily + 1, {look.bend, look.waveHeight, 0, 0});
+    scene_->set(kFamily + 2, {look.speed[0], look.speed[1], 0, 0});
+    scene_->set(kFamily + 4, look.colour);
+    scene_->set(kFamily + 5, look.fog);
+    scene_->set(kFamily + 6, {look.fresnel, 0, 0, 0});
     for (int i = 0; i < 3; ++i) {
       device_->SetTexture(static_cast<DWORD>(3 + i), images_[i].get());
     }

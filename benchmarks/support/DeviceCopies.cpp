@@ -91,6 +91,29 @@ GLuint copyTexture(LlvmpipeContext& context, IDirect3DBaseTexture9* texture, GLu
   return copy;
 }
 
+GLuint copyCubeTexture(LlvmpipeContext& context, IDirect3DCubeTexture9* texture, GLuint unit) {
+  D3DSURFACE_DESC desc{};
+  if (!texture || FAILED(texture->GetLevelDesc(0, &desc)) ||
+      (desc.Format != D3DFMT_A8R8G8B8 && desc.Format != D3DFMT_X8R8G8B8)) {
+    context.fail("a cube map our frame drew with is missing or has another format");
+    return 0;
+  }
+  std::vector<std::uint8_t> faces[6];
+  for (int face = 0; face < 6; ++face) {
+    const auto which = static_cast<D3DCUBEMAP_FACES>(face);
+    D3DLOCKED_RECT locked{};
+    if (FAILED(texture->LockRect(which, 0, &locked, nullptr, D3DLOCK_READONLY))) {
+      context.fail("a cube map our frame drew with cannot be read");
+      return 0;
+    }
+    faces[face] = rgbaBytes(locked, desc);
+    texture->UnlockRect(which, 0);
+  }
+  const void* const texels[6] = {faces[0].data(), faces[1].data(), faces[2].data(),
+                                 faces[3].data(), faces[4].data(), faces[5].data()};
+  return context.rgbaCube(unit, static_cast<int>(desc.Width), texels);
+}
+
 void copySun(LlvmpipeContext& context, ID3DXEffect& effect) {
   D3DXVECTOR3 toLight(0.0f, 1.0f, 0.0f);
   D3DXCOLOR diffuse(0.0f, 0.0f, 0.0f, 0.0f);

@@ -20,6 +20,10 @@ GLuint copyBuffer(LlvmpipeContext& context, IDirect3DIndexBuffer9* buffer);
 GLuint copyTexture(LlvmpipeContext& context, IDirect3DBaseTexture9* texture, GLuint unit,
                    LlvmpipeContext::Sampling sampling);
 
+// The cube map on unit `unit`, each face's top level of 8-bit colour;
+// none or another format cannot be read.
+GLuint copyCubeTexture(LlvmpipeContext& context, IDirect3DCubeTexture9* texture, GLuint unit);
+
 // The sun an effect of ours lights with ("g_LightDir", normalised,
 // "g_LightDiffuse", "g_LightAmbient") as the uniforms toLight,
 // lightDiffuse and lightAmbient of the program in use.

@@ -111,12 +111,18 @@ GLuint LlvmpipeContext::compile(GLenum stage, const char* source) {
   return shader;
 }
 
-void LlvmpipeContext::useProgram(const char* vertexSource, const char* fragmentSource,
-                                 std::initializer_list<const char*> attributes) {
+GLuint LlvmpipeContext::useProgram(const char* vertexSource, const char* fragmentSource,
+                                   std::initializer_list<const char*> attributes) {
   if (!ready()) {
-    return;
+    return 0;
+  }
+  const auto built = programs_.find({vertexSource, fragmentSource});
+  if (built != programs_.end()) {
+    use(built->second);
+    return program_;
   }
   program_ = glCreateProgram();
+  programs_[{vertexSource, fragmentSource}] = program_;
   glAttachShader(program_, compile(GL_VERTEX_SHADER, vertexSource));
   glAttachShader(program_, compile(GL_FRAGMENT_SHADER, fragmentSource));
   GLuint location = 0;
@@ -129,6 +135,12 @@ void LlvmpipeContext::useProgram(const char* vertexSource, const char* fragmentS
   if (!linked && fault_.empty()) {
     fault_ = "the program does not link";
   }
+  glUseProgram(program_);
+  return program_;
+}
+
+void LlvmpipeContext::use(GLuint program) {
+  program_ = program;
   glUseProgram(program_);
 }
 
@@ -175,6 +187,26 @@ GLuint LlvmpipeContext::rgbaTexture(GLuint unit, int width, int height, const vo
   const GLint wrap = repeated ? GL_REPEAT : GL_CLAMP_TO_EDGE;
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+  return texture;
+}
+
+GLuint LlvmpipeContext::rgbaCube(GLuint unit, int side, const void* const (&faces)[6]) {
+  GLuint texture = 0;
+  if (!ready()) {
+    return texture;
+  }
+  glActiveTexture(GL_TEXTURE0 + unit);
+  glGenTextures(1, &texture);
+  glBindTexture(GL_TEXTURE_CUBE_MAP, texture);
+  for (GLenum face = 0; face < 6; ++face) {
+    glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, 0, GL_RGBA8, side, side, 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, faces[face]);
+  }
+  glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  for (GLenum wrap : {GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T, GL_TEXTURE_WRAP_R}) {
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, wrap, GL_CLAMP_TO_EDGE);
+  }
   return texture;
 }
 

@@ -11,7 +11,9 @@
 
 #include <cstddef>
 #include <initializer_list>
+#include <map>
 #include <string>
+#include <utility>
 
 #include <EGL/egl.h>
 #include <GLES3/gl3.h>
@@ -36,10 +38,12 @@ class LlvmpipeContext {
   // Records why the peer cannot draw (the first reason is kept).
   void fail(const std::string& why);
 
-  // Builds the program from its two stages and uses it; the attributes
-  // get the locations 0, 1, ... in the order given.
-  void useProgram(const char* vertexSource, const char* fragmentSource,
-                  std::initializer_list<const char*> attributes);
+  // Builds the program from its two stages (once for the same two
+  // sources) and uses it; the attributes get the locations 0, 1, ... in
+  // the order given. A frame of several programs goes back to one with use.
+  GLuint useProgram(const char* vertexSource, const char* fragmentSource,
+                    std::initializer_list<const char*> attributes);
+  void use(GLuint program);
   // The location of a uniform of the program in use.
   GLint uniform(const char* name) const;
 
@@ -50,6 +54,9 @@ class LlvmpipeContext {
   enum class Sampling { PointClamped, LinearClamped, LinearRepeated };
   // A texture of RGBA bytes sampled so; left bound to its unit.
   GLuint rgbaTexture(GLuint unit, int width, int height, const void* pixels, Sampling sampling);
+  // A cube map of six square faces of RGBA bytes (+x, -x, +y, -y, +z,
+  // -z), point sampled and clamped; left bound to its unit.
+  GLuint rgbaCube(GLuint unit, int side, const void* const (&faces)[6]);
   // A texture of four floats a texel (red, green, blue, alpha), point
   // sampled and repeated, for the vertex stage; left bound to its unit.
   GLuint floatTexture(GLuint unit, int width, int height, const float* texels);
@@ -70,6 +77,7 @@ class LlvmpipeContext {
   EGLDisplay display_ = EGL_NO_DISPLAY;
   EGLContext context_ = EGL_NO_CONTEXT;
   GLuint program_ = 0;
+  std::map<std::pair<const char*, const char*>, GLuint> programs_;
   std::string fault_;
   std::string renderer_;
 };

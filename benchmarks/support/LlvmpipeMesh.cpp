@@ -49,58 +49,81 @@ void main() {
 }
 )";
 
-}  // namespace
-
-LlvmpipeMesh::LlvmpipeMesh(LlvmpipeContext& context, const Zelvo::Mesh& mesh) : context_(context) {
-  context_.useProgram(kLitVertexShader, kLitFragmentShader, {"position", "normal", "world"});
-  upload(mesh);
-  glEnable(GL_CULL_FACE);
-  glFrontFace(GL_CW);
-}
-
 // The mesh's vertices (position, normal, texture coordinates) and indices
-// as they are in its buffers.
-void LlvmpipeMesh::upload(const Zelvo::Mesh& mesh) {
+// as they are in its buffers, a subset per attribute range.
+LlvmpipeMesh::Data meshData(const Zelvo::Mesh& mesh, const void* vertices, const void* indices) {
   D3DVERTEXBUFFER_DESC vertexDesc{};
   D3DINDEXBUFFER_DESC indexDesc{};
   mesh.m_vertexBuffer->GetDesc(&vertexDesc);
   mesh.m_indexBuffer->GetDesc(&indexDesc);
+  LlvmpipeMesh::Data data{vertices, vertexDesc.Size, static_cast<GLsizei>(mesh.m_vertexStride),
+                          indices,  indexDesc.Size,  indexDesc.Format == D3DFMT_INDEX32,
+                          {}};
+  for (const D3DXATTRIBUTERANGE& range : mesh.m_attributeRanges) {
+    data.subsets.push_back(
+        {mesh.m_materials[range.AttribId].material.Diffuse, range.FaceStart, range.FaceCount});
+  }
+  return data;
+}
+
+}  // namespace
+
+LlvmpipeMesh::LlvmpipeMesh(LlvmpipeContext& context, const Zelvo::Mesh& mesh) : context_(context) {
   void* vertices = nullptr;
   void* indices = nullptr;
-  if (FAILED(mesh.m_vertexBuffer->Lock(0, 0, &vertices, D3DLOCK_READONLY)) ||
-      FAILED(mesh.m_indexBuffer->Lock(0, 0, &indices, D3DLOCK_READONLY))) {
+  if (FAILED(mesh.m_vertexBuffer->Lock(0, 0, &vertices, D3DLOCK_READONLY))) {
+    context_.fail("a mesh's vertices cannot be read");
     return;
   }
-  GLuint vertexArray = 0;
-  glGenVertexArrays(1, &vertexArray);
-  glBindVertexArray(vertexArray);
-  context_.upload(GL_ARRAY_BUFFER, vertices, vertexDesc.Size);
-  context_.upload(GL_ELEMENT_ARRAY_BUFFER, indices, indexDesc.Size);
-  mesh.m_indexBuffer->Unlock();
+  if (SUCCEEDED(mesh.m_indexBuffer->Lock(0, 0, &indices, D3DLOCK_READONLY))) {
+    upload(meshData(mesh, vertices, indices));
+    mesh.m_indexBuffer->Unlock();
+  } else {
+    context_.fail("a mesh's indices cannot be read");
+  }
   mesh.m_vertexBuffer->Unlock();
-  const auto stride = static_cast<GLsizei>(mesh.m_vertexStride);
+}
+
+LlvmpipeMesh::LlvmpipeMesh(LlvmpipeContext& context, const Data& data) : context_(context) {
+  upload(data);
+}
+
+void LlvmpipeMesh::upload(const Data& data) {
+  program_ =
+      context_.useProgram(kLitVertexShader, kLitFragmentShader, {"position", "normal", "world"});
+  glGenVertexArrays(1, &vertexArray_);
+  glBindVertexArray(vertexArray_);
+  vertexBuffer_ = context_.upload(GL_ARRAY_BUFFER, data.vertices, data.vertexBytes);
+  context_.upload(GL_ELEMENT_ARRAY_BUFFER, data.indices, data.indexBytes);
   glEnableVertexAttribArray(kPosition);
-  glVertexAttribPointer(kPosition, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+  glVertexAttribPointer(kPosition, 3, GL_FLOAT, GL_FALSE, data.stride, nullptr);
   glEnableVertexAttribArray(kNormal);
-  glVertexAttribPointer(kNormal, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(12));
+  glVertexAttribPointer(kNormal, 3, GL_FLOAT, GL_FALSE, data.stride,
+                        reinterpret_cast<const void*>(12));
   // Without instances every vertex takes the identity.
   for (GLuint row = 0; row < 4; ++row) {
     glVertexAttrib4f(kWorld + row, row == 0, row == 1, row == 2, row == 3);
   }
-  const bool wide = indexDesc.Format == D3DFMT_INDEX32;
-  indexType_ = wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT;
-  for (const D3DXATTRIBUTERANGE& range : mesh.m_attributeRanges) {
-    const D3DCOLORVALUE& m = mesh.m_materials[range.AttribId].material.Diffuse;
+  indexType_ = data.wideIndices ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT;
+  const std::size_t indexSize = data.wideIndices ? 4u : 2u;
+  for (const Subset& subset : data.subsets) {
+    const D3DCOLORVALUE& m = subset.material;
     ranges_.push_back({{m.r, m.g, m.b, m.a},
-                       static_cast<GLsizei>(range.FaceCount * 3),
-                       range.FaceStart * 3 * (wide ? 4u : 2u)});
+                       static_cast<GLsizei>(subset.triangles * 3),
+                       subset.firstTriangle * 3 * indexSize});
   }
+}
+
+void LlvmpipeMesh::streamVertices(const void* vertices, std::size_t bytes) {
+  glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), vertices, GL_STREAM_DRAW);
 }
 
 void LlvmpipeMesh::setInstances(const std::vector<D3DXMATRIX>& worlds) {
   if (!context_.ready()) {
     return;
   }
+  glBindVertexArray(vertexArray_);
   if (instanceBuffer_ == 0) {
     glGenBuffers(1, &instanceBuffer_);
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
@@ -128,6 +151,10 @@ void LlvmpipeMesh::setScene(const LitScene& scene) {
 }
 
 void LlvmpipeMesh::draw(const LitScene& scene) {
+  context_.use(program_);
+  glBindVertexArray(vertexArray_);
+  glEnable(GL_CULL_FACE);
+  glFrontFace(GL_CW);
   setScene(scene);
   const GLint material = context_.uniform("material");
   for (const Range& range : ranges_) {

@@ -28,7 +28,31 @@ struct LitScene {
 
 class LlvmpipeMesh {
  public:
+  // A subset: its material's colour and its triangles.
+  struct Subset {
+    D3DCOLORVALUE material;
+    std::size_t firstTriangle;
+    std::size_t triangles;
+  };
+  // Vertices of `stride` bytes, each a position and a normal first, and
+  // indices of 16 or 32 bits.
+  struct Data {
+    const void* vertices;
+    std::size_t vertexBytes;
+    GLsizei stride;
+    const void* indices;
+    std::size_t indexBytes;
+    bool wideIndices;
+    std::vector<Subset> subsets;
+  };
+
   LlvmpipeMesh(LlvmpipeContext& context, const Zelvo::Mesh& mesh);
+  LlvmpipeMesh(LlvmpipeContext& context, const Data& data);
+
+  // New vertices in place of the old (the same layout), as a mesh skinned
+  // on the processor hands them over every frame: fresh storage, so that
+  // draws still queued keep theirs.
+  void streamVertices(const void* vertices, std::size_t bytes);
 
   // The world matrices of the instances the next draws give.
   void setInstances(const std::vector<D3DXMATRIX>& worlds);
@@ -42,10 +66,13 @@ class LlvmpipeMesh {
     std::size_t offset;
   };
 
-  void upload(const Zelvo::Mesh& mesh);
+  void upload(const Data& data);
   void setScene(const LitScene& scene);
 
   LlvmpipeContext& context_;
+  GLuint program_ = 0;
+  GLuint vertexArray_ = 0;
+  GLuint vertexBuffer_ = 0;
   GLenum indexType_ = GL_UNSIGNED_SHORT;
   std::vector<Range> ranges_;
   GLuint instanceBuffer_ = 0;

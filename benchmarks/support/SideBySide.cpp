@@ -50,6 +50,14 @@ void drawSideBySide(benchmark::State& state, LlvmpipeContext& llvmpipe, int fram
   Spent theirs;
   int drawn = 0;
   const auto finishTheirs = [&llvmpipe] { llvmpipe.finish(); };
+  // One frame each, not timed: both renderers set up what their first
+  // frame needs (llvmpipe compiles its shaders for the states drawn).
+  drawers.ours(0);
+  drawers.finishOurs();
+  if (llvmpipe.ready()) {
+    drawers.theirs(0);
+    llvmpipe.finish();
+  }
   for (auto _ : state) {
     state.SetIterationTime(ours.time(drawn + 1, frames, drawers.ours, drawers.finishOurs));
     if (llvmpipe.ready()) {

@@ -1,5 +1,6 @@
 #pragma once
-// Our renderer and llvmpipe timed in turns on the same frames. Every
+// Our renderer and llvmpipe timed in turns on the same frames. Each first
+// draws frame 0 untimed (llvmpipe compiles its shaders then); every
 // iteration draws `frames` frames with each, each finished by reading a
 // pixel back; the timed figure is ours. Counters:
 //   ms/frame        ours
@@ -20,7 +21,8 @@
 
 namespace benchmark_support {
 
-// Draws the frame of that index (counted from 1 across the run).
+// Draws the frame of that index (0 untimed, then counted from 1 across
+// the run).
 using FrameDrawer = std::function<void(int frame)>;
 
 struct SideBySide {
