@@ -218,7 +218,7 @@ void applyLightMap(const RoutinePixels& pixels, float* rgba) {
 }
 
 void terrainPixels(const RoutinePixels& pixels, const RoutineOutputs& out, std::uint8_t*) {
-  const SceneLight light = SceneLight::read(pixels.constants());
+  const SceneLight& light = pixels.prepared<SceneLight>();
   RunDirections normals;
   float weights[4 * kSpanChunk];
   float base[4 * kSpanChunk];
@@ -239,6 +239,7 @@ ShadingRoutine terrainRoutine(const char* name, bool clipmap) {
   r.vertexSamplers = clipmap ? 1u : 0u;
   r.vertex = clipmap ? clipmapVertex : gridVertex;
   r.outputs = 1;
+  r.prepare = prepareSceneLight;
   r.shade = terrainPixels;
   return r;
 }
