@@ -103,7 +103,7 @@ void putGBufferNormal(const RunDirections& normals, int i, float alpha, float* o
 void gBufferPixels(const RoutinePixels& pixels, const RoutineOutputs& out, std::uint8_t*) {
   using namespace scene_registers;
   const Vec4* constants = pixels.constants();
-  const SceneLight light = SceneLight::read(constants);
+  const SceneLight& light = pixels.prepared<SceneLight>();
   RunDirections normals;
   float base[4 * kSpanChunk];
   interpolatedNormals(pixels, lit_varyings::kNormal, normals);
@@ -525,6 +525,7 @@ ShadingRoutine gBufferRoutine() {
   r.samplers = 1u << scene_samplers::kDiffuse;
   r.vertex = gBufferVertex;
   r.outputs = 4;
+  r.prepare = prepareSceneLight;
   r.shade = gBufferPixels;
   return r;
 }

@@ -50,7 +50,7 @@ void litRun(const RoutinePixels& pixels, const SceneLight& light, const RunDirec
 }
 
 void litPixels(const RoutinePixels& pixels, const RoutineOutputs& out, std::uint8_t*) {
-  const SceneLight light = SceneLight::read(pixels.constants());
+  const SceneLight& light = pixels.prepared<SceneLight>();
   RunDirections normals;
   float base[4 * kSpanChunk];
   interpolatedNormals(pixels, lit_varyings::kNormal, normals);
@@ -59,7 +59,7 @@ void litPixels(const RoutinePixels& pixels, const RoutineOutputs& out, std::uint
 }
 
 void litBumpPixels(const RoutinePixels& pixels, const RoutineOutputs& out, std::uint8_t*) {
-  const SceneLight light = SceneLight::read(pixels.constants());
+  const SceneLight& light = pixels.prepared<SceneLight>();
   RunDirections normals;
   float base[4 * kSpanChunk];
   bumpedNormals(pixels, normals);
@@ -78,6 +78,7 @@ ShadingRoutine litRoutine(const char* name, bool bumped) {
   }
   r.vertex = bumped ? litBumpVertex : litVertex;
   r.outputs = 1;
+  r.prepare = prepareSceneLight;
   r.shade = bumped ? litBumpPixels : litPixels;
   return r;
 }

@@ -106,7 +106,7 @@ void passImageNormalPixels(const RoutinePixels& pixels, const RoutineOutputs& ou
 }
 
 void passImageMaskPixels(const RoutinePixels& pixels, const RoutineOutputs& out, std::uint8_t*) {
-  const SceneLight light = SceneLight::read(pixels.constants());
+  const SceneLight& light = pixels.prepared<SceneLight>();
   float base[4 * kSpanChunk];
   baseColours(pixels, lit_varyings::kUv, light, base);
   for (int i = 0; i < pixels.count(); ++i) {
@@ -127,7 +127,8 @@ void passImageOcclusionInputPixels(const RoutinePixels& pixels, const RoutineOut
 
 using PassImageShade = void (*)(const RoutinePixels&, const RoutineOutputs&, std::uint8_t*);
 
-ShadingRoutine passImageRoutine(const char* name, PassImageShade shade, std::uint32_t samplers) {
+ShadingRoutine passImageRoutine(const char* name, PassImageShade shade, std::uint32_t samplers,
+                                decltype(ShadingRoutine::prepare) prepare = nullptr) {
   ShadingRoutine r;
   r.name = name;
   r.positions = RoutinePositions::Clip;
@@ -135,6 +136,7 @@ ShadingRoutine passImageRoutine(const char* name, PassImageShade shade, std::uin
   r.samplers = samplers;
   r.vertex = passImageVertex;
   r.outputs = 1;
+  r.prepare = prepare;
   r.shade = shade;
   return r;
 }
@@ -145,7 +147,8 @@ std::vector<ShadingRoutine> passImageRoutines() {
   return {passImageRoutine("MeshDepthLinear", passImageDepthLinearPixels, 0),
           passImageRoutine("MeshDistance", passImageDistancePixels, 0),
           passImageRoutine("MeshNormal", passImageNormalPixels, 0),
-          passImageRoutine("MeshMask", passImageMaskPixels, 1u << scene_samplers::kDiffuse),
+          passImageRoutine("MeshMask", passImageMaskPixels, 1u << scene_samplers::kDiffuse,
+                           prepareSceneLight),
           passImageRoutine("MeshSSOA", passImageOcclusionInputPixels, 1u << scene_samplers::kBump)};
 }
 

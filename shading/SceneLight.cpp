@@ -44,7 +44,14 @@ SceneLight SceneLight::read(const Vec4* constants) {
   light.specularAmount = amount > 0.0f && std::isfinite(amount) ? amount : 0.0f;
   light.emissive = constants[kEmissive][0];
   light.farDist = constants[kFarDist];
+  // x^p < kFaintestHighlight where x < kFaintestHighlight^(1 / p).
+  const float p = light.specularPower;
+  light.faintestHalfway = p > 0.0f ? std::pow(kFaintestHighlight, 1.0f / p) : 0.0f;
   return light;
+}
+
+void prepareSceneLight(const Vec4* constants, RoutineDraw& draw) {
+  draw.put(SceneLight::read(constants));
 }
 
 void SceneLight::shade(const Float3& n, const Float3& p, const float* base, float shadow,
@@ -182,9 +189,7 @@ ZELVO_SCENE_VECTOR_CLONES void lightRun(const RoutinePixels& pixels, const Scene
   const float amount = light.specularAmount;
   if (amount > 0.0f) {
     const float power = light.specularPower;
-    // x^p < kFaintestHighlight where x < kFaintestHighlight^(1 / p).
-    const float faintest =
-        power > 0.0f ? std::pow(SceneLight::kFaintestHighlight, 1.0f / power) : 0.0f;
+    const float faintest = light.faintestHalfway;
     for (int i = 0; i < whole; ++i) {
       const float nx = normals.x[i];
       const float ny = normals.y[i];

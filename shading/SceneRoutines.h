@@ -30,6 +30,7 @@ namespace Zelvo::shading {
 using platform::d3d9::kRoutineAlphaThreshold;
 using platform::d3d9::kRoutineOutputs;
 using platform::d3d9::kSpanChunk;
+using platform::d3d9::RoutineDraw;
 using platform::d3d9::RoutineOutputs;
 using platform::d3d9::RoutinePixels;
 using platform::d3d9::RoutinePositions;
@@ -133,7 +134,8 @@ inline void putFloat3(float* out, const Float3& v) {
   out[2] = v[2];
 }
 
-// The light of the scene and the material, read once per run of pixels.
+// The light of the scene and the material, read once per draw
+// (prepareSceneLight).
 struct SceneLight {
   Float3 toLight{};  // unit
   Vec4 diffuse{};
@@ -145,6 +147,9 @@ struct SceneLight {
   float specularAmount = 0.0f;
   float emissive = 0.0f;
   Vec4 farDist{};  // g_fardist
+  // The cosine of the normal with the half vector below which a highlight
+  // is fainter than kFaintestHighlight: kFaintestHighlight^(1 / power).
+  float faintestHalfway = 0.0f;
 
   // Highlights fainter than this (before the light's colour) are left out
   // of runs of pixels (lightRun): far below what a colour channel shows.
@@ -158,6 +163,11 @@ struct SceneLight {
   // blue, alpha to `out`, alpha the base's times the mask's.
   void shade(const Float3& n, const Float3& p, const float* base, float shadow, float* out) const;
 };
+
+// The prepare step (ShadingRoutine::prepare) of the routines that light by
+// the scene's light: SceneLight::read of the draw's constants, which their
+// pixel parts take as pixels.prepared<SceneLight>().
+void prepareSceneLight(const Vec4* constants, RoutineDraw& draw);
 
 // The varyings of a lit surface, which the shadow and water families
 // extend: the world normal, the world position, texture coordinate set 0.

@@ -153,7 +153,7 @@ void shadowFactors(const RoutinePixels& pixels, const SceneLight& light,
 
 template <int kTaps>
 void receiverPixels(const RoutinePixels& pixels, const RoutineOutputs& out, std::uint8_t*) {
-  const SceneLight light = SceneLight::read(pixels.constants());
+  const SceneLight& light = pixels.prepared<SceneLight>();
   RunDirections normals;
   float base[4 * kSpanChunk];
   float lit[kSpanChunk];
@@ -185,6 +185,7 @@ ShadingRoutine receiverRoutine(const char* name) {
                (1u << scene_samplers::kCube);
   r.vertex = receiverVertex;
   r.outputs = 1;
+  r.prepare = prepareSceneLight;
   r.shade = receiverPixels<kTaps>;
   return r;
 }

@@ -56,7 +56,7 @@ void skyVertex(const RoutineVertex& in, const Vec4* constants, float* position, 
 void skyPixels(const RoutinePixels& pixels, const RoutineOutputs& out, std::uint8_t*) {
   using namespace sky_registers;
   const Vec4* constants = pixels.constants();
-  const SceneLight light = SceneLight::read(constants);
+  const SceneLight& light = pixels.prepared<SceneLight>();
   const int count = pixels.count();
   RunDirections directions;
   interpolatedNormals(pixels, kSkyDirection, directions);
@@ -114,6 +114,7 @@ ShadingRoutine skyRoutine() {
   r.samplers = (1u << kSkyBackground) | (1u << scene_samplers::kCube);
   r.vertex = skyVertex;
   r.outputs = 1;
+  r.prepare = prepareSceneLight;
   r.shade = skyPixels;
   return r;
 }

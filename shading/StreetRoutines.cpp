@@ -16,7 +16,7 @@ constexpr int kUseRefTextur = scene_registers::kFamily;  // g_useRefTextur
 constexpr int kRefTextur = scene_samplers::kReflection;  // g_RefTextur
 
 void streetPixels(const RoutinePixels& pixels, const RoutineOutputs& out, std::uint8_t*) {
-  const SceneLight light = SceneLight::read(pixels.constants());
+  const SceneLight& light = pixels.prepared<SceneLight>();
   const int count = pixels.count();
   RunDirections normals;
   float base[4 * kSpanChunk];
@@ -53,6 +53,7 @@ std::vector<ShadingRoutine> streetRoutines() {
                (1u << kRefTextur) | (1u << scene_samplers::kCube);
   r.vertex = litBumpVertex;
   r.outputs = 1;
+  r.prepare = prepareSceneLight;
   r.shade = streetPixels;
   return {r};
 }

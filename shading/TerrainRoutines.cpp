@@ -118,6 +118,17 @@ void layerWeights(const RoutinePixels& pixels, float* weights) {
   }
 }
 
+// Whether layer k weighs anything in the run: a layer of weight 0 adds 0
+// to every pixel (its texels are finite), so a run need not sample it.
+bool layerShows(const float* weights, int count, int k) {
+  for (int i = 0; i < count; ++i) {
+    if (!(weights[4 * i + k] == 0.0f)) {
+      return true;
+    }
+  }
+  return false;
+}
+
 // The normals bent by the layers' normal maps, each by its weight; a layer
 // without a map keeps the normal as it is.
 void bumpNormals(const RoutinePixels& pixels, const float* weights, RunDirections& normals) {
@@ -140,6 +151,9 @@ void bumpNormals(const RoutinePixels& pixels, const float* weights, RunDirection
       continue;
     }
     any = true;
+    if (!layerShows(weights, count, k)) {
+      continue;
+    }
     pixels.sampleFloats(kTerrainBumpMaps + k, kTerrainNear + 2 * k, 0, count, texels);
     for (int i = 0; i < count; ++i) {
       const float weight = weights[4 * i + k];
@@ -169,6 +183,8 @@ void bumpNormals(const RoutinePixels& pixels, const float* weights, RunDirection
 }
 
 // The layers, weighed, near and far blended by distance from the camera.
+// A run all of whose pixels lie before the band reads the near texels
+// alone: mixing by 0 leaves them as they are.
 void groundColours(const RoutinePixels& pixels, const SceneLight& light, const float* weights,
                    float* rgba) {
   using namespace terrain_registers;
@@ -184,12 +200,20 @@ void groundColours(const RoutinePixels& pixels, const SceneLight& light, const f
     const float past = std::sqrt(dot3(d, d)) - band[0];
     farness[i] = width > 0.0f ? saturate(past / width) : (past > 0.0f ? 1.0f : 0.0f);
   }
+  const bool anyFar = std::any_of(farness, farness + count, [](float f) { return f != 0.0f; });
   std::fill(rgba, rgba + 4 * count, 0.0f);
   float nearTexels[4 * kSpanChunk];
   float farTexels[4 * kSpanChunk];
   for (int k = 0; k < kTerrainLayers; ++k) {
+    if (!layerShows(weights, count, k)) {
+      continue;
+    }
     pixels.sampleFloats(k, kTerrainNear + 2 * k, 0, count, nearTexels);
-    pixels.sampleFloats(k, kTerrainFar + 2 * k, 0, count, farTexels);
+    if (anyFar) {
+      pixels.sampleFloats(k, kTerrainFar + 2 * k, 0, count, farTexels);
+    } else {
+      std::copy(nearTexels, nearTexels + 4 * count, farTexels);
+    }
     for (int i = 0; i < count; ++i) {
       const float weight = weights[4 * i + k];
       for (int c = 0; c < 4; ++c) {
@@ -218,7 +242,7 @@ void applyLightMap(const RoutinePixels& pixels, float* rgba) {
 }
 
 void terrainPixels(const RoutinePixels& pixels, const RoutineOutputs& out, std::uint8_t*) {
-  const SceneLight light = SceneLight::read(pixels.constants());
+  const SceneLight& light = pixels.prepared<SceneLight>();
   RunDirections normals;
   float weights[4 * kSpanChunk];
   float base[4 * kSpanChunk];
@@ -239,6 +263,7 @@ ShadingRoutine terrainRoutine(const char* name, bool clipmap) {
   r.vertexSamplers = clipmap ? 1u : 0u;
   r.vertex = clipmap ? clipmapVertex : gridVertex;
   r.outputs = 1;
+  r.prepare = prepareSceneLight;
   r.shade = terrainPixels;
   return r;
 }

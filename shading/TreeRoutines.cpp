@@ -102,10 +102,22 @@ void treeTexels(const RoutinePixels& pixels, float* rgba) {
   }
 }
 
+// The light of a draw of trees, which fade by their own registers.
+struct TreeLight {
+  SceneLight light;
+  bool fade = false;  // g_blend
+};
+
+void prepareTreeLight(const Vec4* constants, RoutineDraw& draw) {
+  TreeLight trees;
+  trees.light = SceneLight::read(constants);
+  trees.light.farDist = constants[tree_fade_registers::kFarDist];
+  trees.fade = constants[tree_fade_registers::kBlend][0] != 0.0f;
+  draw.put(trees);
+}
+
 void treePixels(const RoutinePixels& pixels, const RoutineOutputs& out, std::uint8_t* live) {
-  SceneLight light = SceneLight::read(pixels.constants());
-  light.farDist = pixels.constants()[tree_fade_registers::kFarDist];
-  const bool fade = pixels.constants()[tree_fade_registers::kBlend][0] != 0.0f;
+  const TreeLight& trees = pixels.prepared<TreeLight>();
   RunDirections normals;
   float base[4 * kSpanChunk];
   interpolatedNormals(pixels, lit_varyings::kNormal, normals);
@@ -116,7 +128,7 @@ void treePixels(const RoutinePixels& pixels, const RoutineOutputs& out, std::uin
       live[i] = 0;
     }
   }
-  lightRun(pixels, light, normals, lit_varyings::kWorld, base, nullptr, fade, out[0]);
+  lightRun(pixels, trees.light, normals, lit_varyings::kWorld, base, nullptr, trees.fade, out[0]);
 }
 
 ShadingRoutine treeRoutine() {
@@ -128,6 +140,7 @@ ShadingRoutine treeRoutine() {
   r.discards = true;
   r.vertex = treeVertex;
   r.outputs = 1;
+  r.prepare = prepareTreeLight;
   r.shade = treePixels;
   return r;
 }

@@ -84,17 +84,17 @@ void bentNormals(const RoutinePixels& pixels, float bend, RunDirections& normals
   }
 }
 
-// The light of the run with the eye at g_ViewInv's translation, which the
+// The light of the draw with the eye at g_ViewInv's translation, which the
 // water objects hand over (they set no g_CameraPosWorld); an effect that
 // declares no g_ViewInv (its last column not (0, 0, 0, 1)) keeps the eye
 // of g_CameraPosWorld.
-SceneLight waterLight(const Vec4* constants) {
+void prepareWaterLight(const Vec4* constants, RoutineDraw& draw) {
   SceneLight light = SceneLight::read(constants);
   const Vec4* viewInverse = constants + water_registers::kViewInv;
   if (viewInverse[3][3] == 1.0f) {
     light.camera = {viewInverse[3][0], viewInverse[3][1], viewInverse[3][2]};
   }
-  return light;
+  draw.put(light);
 }
 
 // What the water and the ice mix, per pixel of a run: what lies under the
@@ -174,7 +174,7 @@ void finishWater(const RoutinePixels& pixels, const SceneLight& light, float* ou
 }
 
 void waterPixels(const RoutinePixels& pixels, const RoutineOutputs& out, std::uint8_t*) {
-  const SceneLight light = waterLight(pixels.constants());
+  const SceneLight& light = pixels.prepared<SceneLight>();
   WaterTerms terms;
   waterTerms(pixels, light, terms);
   for (int i = 0; i < pixels.count(); ++i) {
@@ -191,7 +191,7 @@ void waterPixels(const RoutinePixels& pixels, const RoutineOutputs& out, std::ui
 // reflection shows by the Fresnel weight times y, the highlight by z.
 // Without a surface texture nothing covers the water beneath.
 void icePixels(const RoutinePixels& pixels, const RoutineOutputs& out, std::uint8_t*) {
-  const SceneLight light = waterLight(pixels.constants());
+  const SceneLight& light = pixels.prepared<SceneLight>();
   WaterTerms terms;
   waterTerms(pixels, light, terms);
   const int count = pixels.count();
@@ -241,6 +241,7 @@ ShadingRoutine waterRoutine(const char* name, decltype(ShadingRoutine::shade) sh
                (1u << scene_samplers::kRefraction) | (1u << scene_samplers::kDepth);
   r.vertex = waterVertex;
   r.outputs = 1;
+  r.prepare = prepareWaterLight;
   r.shade = shade;
   return r;
 }

@@ -137,6 +137,15 @@ void compileTextures(const DrawCall& call, TextureCache& cache, bool fastPaths, 
   }
 }
 
+// What every draw reads afresh: its textures and, for a routine, what its
+// prepare step works out from the constants.
+void compileDraw(const DrawCall& call, TextureCache& cache, bool fastPaths, DrawPipeline& p) {
+  compileTextures(call, cache, fastPaths, p);
+  if (p.routine && p.routine->prepare) {
+    p.routine->prepare(p.pixelConstants, p.routineDraw);
+  }
+}
+
 bool sameView(const SurfaceView& a, const SurfaceView& b) {
   return a.bits == b.bits && a.width == b.width && a.height == b.height && a.pitch == b.pitch &&
          a.format == b.format && a.image == b.image;
@@ -147,14 +156,14 @@ bool sameView(const SurfaceView& a, const SurfaceView& b) {
 DrawPipeline compilePipeline(const DrawCall& call, TextureCache& cache, bool fastPaths) {
   DrawPipeline p;
   compileStates(call, fastPaths, p);
-  compileTextures(call, cache, fastPaths, p);
+  compileDraw(call, cache, fastPaths, p);
   return p;
 }
 
 const DrawPipeline& PipelineCache::compile(const DrawCall& call, TextureCache& cache,
                                            bool fastPaths) {
   if (matches(call, fastPaths)) {
-    compileTextures(call, cache, fastPaths, pipeline_);
+    compileDraw(call, cache, fastPaths, pipeline_);
   } else {
     pipeline_ = compilePipeline(call, cache, fastPaths);
     remember(call, fastPaths);

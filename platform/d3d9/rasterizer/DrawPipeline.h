@@ -27,6 +27,9 @@ struct DrawPipeline {
   std::array<SamplerSetup, kPixelSamplers> samplers;
   std::array<SamplerSetup, kRoutineVertexSamplers> vertexSamplers;
   const std::array<float, 4>* pixelConstants = nullptr;
+  // What the routine's prepare step put for the draw (compiled afresh for
+  // every draw, as the constants it reads are).
+  RoutineDraw routineDraw;
   VaryingLayout varyings;
   AlphaTest alphaTest;
   // The alpha test can be left out: it only rejects pixels with alpha 0,
@@ -79,8 +82,9 @@ DrawPipeline compilePipeline(const DrawCall& call, TextureCache& cache, bool fas
 // from stay as they were (the call's generation) and it draws into the same
 // targets: draws that change only their textures (sprites from several
 // textures, a texture at a time) prepare only their samplers and what
-// follows from them. Textures are never part of what is kept: the cache's
-// texels may change or go between any two draws.
+// follows from them, and their routine's values of the draw (RoutineDraw).
+// Textures are never part of what is kept: the cache's texels may change
+// or go between any two draws.
 class PipelineCache {
  public:
   const DrawPipeline& compile(const DrawCall& call, TextureCache& cache, bool fastPaths);

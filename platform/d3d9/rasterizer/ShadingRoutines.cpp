@@ -228,6 +228,10 @@ const std::array<float, 4>* RoutinePixels::constants() const {
   return pipeline_.pixelConstants;
 }
 
+const RoutineDraw& RoutinePixels::draw() const {
+  return pipeline_.routineDraw;
+}
+
 void RoutinePixels::sampleFloats(int s, int k, int first, int n, float* rgba) const {
   if (s < 0 || s >= static_cast<int>(kPixelSamplers)) {
     std::fill(rgba, rgba + 4 * static_cast<std::ptrdiff_t>(n), 1.0f);

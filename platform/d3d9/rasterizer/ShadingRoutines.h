@@ -8,9 +8,13 @@
 // shader's float constants and the bound samplers in; colours out, and
 // which pixels to drop). Both are plain functions called once per vertex
 // and once per run of up to kSpanChunk pixels: nothing is called per
-// pixel. Everything after the pixel part is the device's as for fixed
-// function: the alpha test, stencil and depth, blending, the write mask,
-// culling, clipping, targets.
+// pixel. What the pixel part works out from the constants alone (a light's
+// direction, a material) it may work out once per draw instead, in an
+// optional prepare step that the device calls before the draw's first
+// pixel and whose result every run of the draw reads (RoutineDraw).
+// Everything after the pixel part is the device's as for fixed function:
+// the alpha test, stencil and depth, blending, the write mask, culling,
+// clipping, targets.
 //
 // A pixel part comes in one of two forms. `pixel` writes one 32-bit
 // colour per pixel to render target 0, the fixed-function pipeline's
@@ -67,8 +71,10 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include <platform/d3d9/D3D9Types.h>
@@ -130,6 +136,36 @@ constexpr int wholeRoutineLanes(int count) {
   return (count + kRoutineLanes - 1) / kRoutineLanes * kRoutineLanes;
 }
 
+// What a routine's prepare step works out for one draw from the pixel
+// shader's constants: one value of a type of its own (trivially copyable,
+// at most kBytes), put once per draw and read by every run of the draw.
+class RoutineDraw {
+ public:
+  static constexpr std::size_t kBytes = 512;
+  static constexpr std::size_t kAlignment = 64;
+
+  template <class T>
+  void put(const T& value) {
+    fits<T>();
+    ::new (static_cast<void*>(bytes_.data())) T(value);
+  }
+  // The value put last; T is the type it was put as.
+  template <class T>
+  const T& get() const {
+    fits<T>();
+    return *std::launder(reinterpret_cast<const T*>(bytes_.data()));
+  }
+
+ private:
+  template <class T>
+  static constexpr void fits() {
+    static_assert(std::is_trivially_copyable_v<T>, "a draw's value is copied as bytes");
+    static_assert(sizeof(T) <= kBytes && alignof(T) <= kAlignment, "a draw's value fits its room");
+  }
+
+  alignas(kAlignment) std::array<std::byte, kBytes> bytes_{};
+};
+
 // One run of pixels of a row as a pixel part sees it.
 class RoutinePixels {
  public:
@@ -157,6 +193,11 @@ class RoutinePixels {
   const float* varying(int k) const { return varyings_ + static_cast<std::size_t>(k) * stride_; }
   // The pixel shader's 224 float constant registers.
   const std::array<float, 4>* constants() const;
+  // What the routine's prepare step put for this draw, as the type it put.
+  template <class T>
+  const T& prepared() const {
+    return draw().get<T>();
+  }
 
   // Texels of sampler s (0-7, one the routine declared) for pixels
   // [first, first + n), at the routine's texture coordinates, with the
@@ -176,6 +217,8 @@ class RoutinePixels {
                   float* rgba) const;
 
  private:
+  const RoutineDraw& draw() const;
+
   const DrawPipeline& pipeline_;
   const TriangleItem& item_;
   const float* varyings_;
@@ -196,6 +239,10 @@ struct ShadingRoutine {
   std::uint32_t samplers = 0;        // bit s: the pixel part samples sampler s (0-15)
   std::uint32_t vertexSamplers = 0;  // bit s: the vertex part fetches from vertex sampler s
   bool discards = false;             // the pixel part may drop pixels
+  // Called once per draw before its first pixel, with the pixel shader's
+  // 224 float registers, to put what the pixel part reads through
+  // RoutinePixels::prepared; null: the routine prepares nothing.
+  void (*prepare)(const std::array<float, 4>* constants, RoutineDraw& draw) = nullptr;
   // `constants` are the vertex shader's 256 float registers; `position`
   // is written as `positions` says.
   void (*vertex)(const RoutineVertex& in, const std::array<float, 4>* constants, float* position,

@@ -51,6 +51,39 @@ float perspectiveLod(const SamplerSetup& sampler, const AttributePlane& pu,
   return footprintLod(sampler, dudx, dvdx, dudy, dvdy);
 }
 
+void lodCodes(const SamplerSetup& sampler, const TriangleItem& item, int t, const float* u,
+              const float* v, const float* w, int count, std::int32_t* codes) {
+  const AttributePlane& pu = item.varyings[static_cast<std::size_t>(t)];
+  const AttributePlane& pv = item.varyings[static_cast<std::size_t>(t + 1)];
+  if (!item.perspective) {
+    std::fill_n(codes, count, lodCode(sampler, footprintLod(sampler, pu.dx, pv.dx, pu.dy, pv.dy)));
+    return;
+  }
+  const AttributePlane& q = item.inverseW;
+  const auto scalarCode = [&](int i) {
+    return lodCode(sampler, perspectiveLod(sampler, pu, pv, q, u[i], v[i], w[i]));
+  };
+  if (count < kLodKernelRun) {
+    for (int i = 0; i < count; ++i) {
+      codes[i] = scalarCode(i);
+    }
+    return;
+  }
+  LodSetup setup = lodSetup(sampler);
+  setup.udx = pu.dx;
+  setup.udy = pu.dy;
+  setup.vdx = pv.dx;
+  setup.vdy = pv.dy;
+  setup.qdx = q.dx;
+  setup.qdy = q.dy;
+  rasterKernels().perspectiveLods(setup, u, v, w, count, codes);
+  for (int i = 0; i < count; ++i) {
+    if (codes[i] == kLodUnsure) {
+      codes[i] = scalarCode(i);
+    }
+  }
+}
+
 void SpanRenderer::render(const TriangleItem& item, int top, int bottom) {
   AffineSetup affine;
   if (prepareAffine(item, affine)) {

@@ -43,58 +43,43 @@ void sampleVaryings(const SamplerSetup& sampler, const TriangleItem& item, float
 float perspectiveLod(const SamplerSetup& sampler, const AttributePlane& pu,
                      const AttributePlane& pv, const AttributePlane& q, float u, float v, float w);
 
-// Calls f(first, n, choice) for each run of neighbours among the `count`
-// pixels at u, v, the item's varyings t and t + 1, that read with the same
-// choice, each by its own footprint (w is read only with perspective).
-// Under perspective the kernels choose (RasterKernels::perspectiveLods);
-// the pixels they leave unsure are chosen here, in scalar code, so every
-// choice is perspectiveLod's.
 // Runs shorter than this are chosen in scalar code alone: for them the
 // kernels' setup costs more than it saves (a terrain's small triangles).
 inline constexpr int kLodKernelRun = 8;
 
+// The choices (lodCode) of the `count` pixels at u, v, the item's varyings
+// t and t + 1, each by its own footprint (w is read only with
+// perspective). Under perspective the kernels choose
+// (RasterKernels::perspectiveLods); the pixels they leave unsure are
+// chosen in scalar code, so every choice is perspectiveLod's.
+void lodCodes(const SamplerSetup& sampler, const TriangleItem& item, int t, const float* u,
+              const float* v, const float* w, int count, std::int32_t* codes);
+
+// Calls f(first, n, choice) for each run of neighbours among the `count`
+// pixels at u, v, the item's varyings t and t + 1, that read with the same
+// choice (lodCodes).
 template <class F>
 void forEachLodRun(const SamplerSetup& sampler, const TriangleItem& item, int t, const float* u,
                    const float* v, const float* w, int count, F f) {
   if (count <= 0) {
     return;
   }
-  const AttributePlane& pu = item.varyings[static_cast<std::size_t>(t)];
-  const AttributePlane& pv = item.varyings[static_cast<std::size_t>(t + 1)];
   if (!item.perspective) {
+    const AttributePlane& pu = item.varyings[static_cast<std::size_t>(t)];
+    const AttributePlane& pv = item.varyings[static_cast<std::size_t>(t + 1)];
     f(0, count, chooseLod(sampler, footprintLod(sampler, pu.dx, pv.dx, pu.dy, pv.dy)));
     return;
   }
-  const AttributePlane& q = item.inverseW;
-  LodSetup setup = lodSetup(sampler);
-  setup.udx = pu.dx;
-  setup.udy = pu.dy;
-  setup.vdx = pv.dx;
-  setup.vdy = pv.dy;
-  setup.qdx = q.dx;
-  setup.qdy = q.dy;
   std::int32_t codes[kSpanChunk];
-  if (count >= kLodKernelRun) {
-    rasterKernels().perspectiveLods(setup, u, v, w, count, codes);
-  } else {
-    std::fill_n(codes, count, kLodUnsure);
-  }
-  const auto codeAt = [&](int i) {
-    return codes[i] != kLodUnsure
-               ? codes[i]
-               : lodCode(sampler, perspectiveLod(sampler, pu, pv, q, u[i], v[i], w[i]));
-  };
-  std::int32_t run = codeAt(0);
+  lodCodes(sampler, item, t, u, v, w, count, codes);
   int first = 0;
   for (int i = 1; i < count; ++i) {
-    const std::int32_t code = codeAt(i);
-    if (code != run) {
-      f(first, i - first, lodChoice(sampler, run));
+    if (codes[i] != codes[first]) {
+      f(first, i - first, lodChoice(sampler, codes[first]));
       first = i;
-      run = code;
     }
   }
-  f(first, count - first, lodChoice(sampler, run));
+  f(first, count - first, lodChoice(sampler, codes[first]));
 }
 
 class SpanRenderer {

@@ -47,6 +47,24 @@ void constantsToOutputs(const RoutinePixels& pixels, const RoutineOutputs& out, 
   }
 }
 
+// The prepare step's sum of c0 and c1, which every pixel of the draw writes.
+struct SummedConstants {
+  Rgba sum;
+};
+void sumConstants(const std::array<float, 4>* constants, RoutineDraw& draw) {
+  SummedConstants summed{};
+  for (std::size_t c = 0; c < 4; ++c) {
+    summed.sum[c] = constants[0][c] + constants[1][c];
+  }
+  draw.put(summed);
+}
+void writeSum(const RoutinePixels& pixels, const RoutineOutputs& out, std::uint8_t*) {
+  const Rgba& sum = pixels.prepared<SummedConstants>().sum;
+  for (int i = 0; i < pixels.count(); ++i) {
+    std::memcpy(out[0] + 4 * i, sum.data(), sizeof(Rgba));
+  }
+}
+
 // Sampler 0 at the interpolated coordinates, as floats.
 void copySampler0(const RoutinePixels& pixels, const RoutineOutputs& out, std::uint8_t*) {
   pixels.sampleFloats(0, 0, 0, pixels.count(), out[0]);
@@ -96,6 +114,9 @@ class FloatRoutines : public RasterTest {
   void SetUp() override {
     RasterTest::SetUp();
     registerOnce(floatRoutine("TestConstantsToOutputs", 4, constantsToOutputs));
+    ShadingRoutine summed = floatRoutine("TestPreparedSum", 1, writeSum);
+    summed.prepare = sumConstants;
+    registerOnce(summed);
     ShadingRoutine copy = floatRoutine("TestCopySampler0", 1, copySampler0);
     copy.samplers = 1;
     registerOnce(copy);
@@ -271,6 +292,24 @@ TEST_F(FloatRoutines, AnL16TargetReadsBackAllSixteenBits) {
   std::uint16_t luminance = 0;
   std::memcpy(&luminance, bytes.data() + 2, 2);
   EXPECT_EQ(luminance, 16384 + 3) << "0.25 of 65535, rounded, and three steps more";
+}
+
+// The constants are not part of the states a pipeline keeps from draw to
+// draw: the prepare step runs for every draw, and every band of a draw
+// large enough to be split reads its value.
+TEST_F(FloatRoutines, ThePrepareStepReadsTheConstantsOfEveryDraw) {
+  makeTarget(512, 256, D3DFMT_A32B32G32R32F, 0);
+  useRoutine("TestPreparedSum");
+  const float first[2][4] = {{0.25f, 1, -2, 0.5f}, {0.5f, 2, 1, 0.25f}};
+  device->SetPixelShaderConstantF(0, first[0], 2);
+  fullQuad(512, 256);
+  EXPECT_EQ(floatsAt(target, 3, 2), (Rgba{0.75f, 3, -1, 0.75f}));
+  EXPECT_EQ(floatsAt(target, 500, 250), (Rgba{0.75f, 3, -1, 0.75f}));
+  const float second[4] = {4, 0, 0, 0.25f};
+  device->SetPixelShaderConstantF(1, second, 1);
+  fullQuad(512, 256);
+  EXPECT_EQ(floatsAt(target, 3, 2), (Rgba{4.25f, 1, -2, 0.75f})) << "c1 changed alone";
+  EXPECT_EQ(floatsAt(target, 500, 250), (Rgba{4.25f, 1, -2, 0.75f}));
 }
 
 TEST_F(FloatRoutines, FloatTexturesSampleAsTheFloatsTheyHold) {
