@@ -88,17 +88,13 @@ D3DXVECTOR3 editCommandAxisStep(const D3DXVECTOR3& step, const std::wstring& axi
 
 void ObjektEditor::registerCommands() {
   using Row = ConsoleCommandRow<ObjektEditor>;
-  // The object names that begin with the first argument, always or only
-  // while it is the one argument typed.
   static constexpr auto offerFirst = [](ObjektEditor& editor, const TypedConsoleCommand& line,
                                         std::vector<std::wstring>& completions) {
-    editor.registry_.offerNames(line.getArg(0), L"", completions);
+    editor.registry_.offerFirstName(line, completions);
   };
   static constexpr auto offerFirstAlone = [](ObjektEditor& editor, const TypedConsoleCommand& line,
                                              std::vector<std::wstring>& completions) {
-    if (line.getArgCount() <= 1) {
-      offerFirst(editor, line, completions);
-    }
+    editor.registry_.offerFirstNameAlone(line, completions);
   };
   static const Row kRows[] = {
       {L"OBJ_SetEditMode", 1,

@@ -9,6 +9,7 @@
 namespace Zelvo {
 
 class SceneObjekt;
+class TypedConsoleCommand;
 
 class ObjektRegistry {
  public:
@@ -22,6 +23,12 @@ class ObjektRegistry {
   // `prefix`.
   virtual void offerNames(const std::wstring& prefix, const std::wstring& lead,
                           std::vector<std::wstring>& completions) = 0;
+
+  // The completions of a command whose first argument is an object: the
+  // names that begin with it, always or only while it is the one argument
+  // typed.
+  void offerFirstName(const TypedConsoleCommand& line, std::vector<std::wstring>& completions);
+  void offerFirstNameAlone(const TypedConsoleCommand& line, std::vector<std::wstring>& completions);
 };
 
 }  // namespace Zelvo

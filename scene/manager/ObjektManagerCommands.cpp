@@ -95,18 +95,14 @@ void objektCommandOnObject(ObjektManager& manager, TypedConsoleCommand& line) {
 
 void ObjektManager::registerCommands() {
   using Row = ConsoleCommandRow<ObjektManager>;
-  // The object names that begin with the first argument, always or only
-  // while it is the one argument typed.
   static constexpr auto offerFirst = [](ObjektManager& manager, const TypedConsoleCommand& line,
                                         std::vector<std::wstring>& completions) {
-    manager.offerNames(line.getArg(0), L"", completions);
+    manager.offerFirstName(line, completions);
   };
   static constexpr auto offerFirstAlone = [](ObjektManager& manager,
                                              const TypedConsoleCommand& line,
                                              std::vector<std::wstring>& completions) {
-    if (line.getArgCount() <= 1) {
-      offerFirst(manager, line, completions);
-    }
+    manager.offerFirstNameAlone(line, completions);
   };
   static const Row kRows[] = {
       {L"OBJ_SetPosition", 1,
