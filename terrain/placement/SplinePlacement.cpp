@@ -16,8 +16,10 @@
 #include <cfloat>
 #include <cmath>
 #include <string>
+#include <string_view>
 
 #include <core/Angles.h>
+#include <core/LogLine.h>
 #include <core/LogModule.h>
 #include <core/XMLNode.h>
 #include <core/XMLNodeReading.h>
@@ -212,8 +214,10 @@ D3DXVECTOR3 nextShift(const SplineSettings& settings) {
   return rangeDraws(settings.minShift, settings.maxShift);
 }
 
-void splineLog(const std::wstring& text) {
-  globalLog().write(LogLevel::Important, LogType::Warning, L"OBJEKT_ANORDNUNG SPLINE " + text);
+// Why the spline `name` gets no copies.
+void splineLog(const std::wstring& name, std::wstring_view why) {
+  logLine(globalLog(), LogLevel::Important, LogType::Warning,
+          {L"OBJEKT_ANORDNUNG SPLINE \"", name, L"\"", why});
 }
 
 }  // namespace
@@ -239,7 +243,7 @@ std::vector<SceneObjekt*> placeAlongSpline(const PlacementSources& sources, cons
   const SplineSettings settings = readSplineSettings(sources, node);
   const Spline* spline = sources.getTerrain().splines.getSpline(settings.splineName);
   if (!spline) {
-    splineLog(L"\"" + settings.splineName + L"\" is not registered; no copies\n");
+    splineLog(settings.splineName, L" is not registered; no copies");
     return placed;
   }
   Spline work(*spline);
@@ -248,12 +252,12 @@ std::vector<SceneObjekt*> placeAlongSpline(const PlacementSources& sources, cons
   }
   const float length = work.getLength();
   if (!(length > 0.0f)) {
-    splineLog(L"\"" + settings.splineName + L"\" has no length; no copies\n");
+    splineLog(settings.splineName, L" has no length; no copies");
     return placed;
   }
   const float s = spacing(settings, length);
   if (settings.count > 0 && !(s > 0.0f)) {
-    splineLog(L"\"" + settings.splineName + L"\": the spacing is not above 0; no copies\n");
+    splineLog(settings.splineName, L": the spacing is not above 0; no copies");
     return placed;
   }
   const SplineWalk walk(

@@ -11,7 +11,9 @@
 #include <algorithm>
 #include <cstddef>
 #include <string>
+#include <string_view>
 
+#include <core/LogLine.h>
 #include <core/LogModule.h>
 #include <core/XMLNode.h>
 #include <core/XMLNodeReading.h>
@@ -35,8 +37,9 @@ struct TreeSettings {
   bool randomTree = true;
 };
 
-void treeLog(const std::wstring& text) {
-  globalLog().write(LogLevel::Important, LogType::Warning, L"OBJEKT_ANORDNUNG TREE: " + text);
+// Why the node places no copies.
+void treeLog(std::wstring_view why) {
+  logLine(globalLog(), LogLevel::Important, LogType::Warning, {L"OBJEKT_ANORDNUNG TREE: ", why});
 }
 
 TreeSettings readTreeSettings(const XMLNode& node) {
@@ -44,7 +47,7 @@ TreeSettings readTreeSettings(const XMLNode& node) {
   int count = -1;
   readAttribute(node, L"ANZAHL", count);
   if (count < -1) {
-    treeLog(L"ANZAHL " + std::to_wstring(count) + L" is negative; no copies\n");
+    treeLog(L"ANZAHL " + std::to_wstring(count) + L" is negative; no copies");
     count = 0;
   }
   settings.allTrees = count == -1;
@@ -59,14 +62,14 @@ TreeSettings readTreeSettings(const XMLNode& node) {
 const BaumObjekt* findTrees(ObjektManager& manager, const XMLNode& node) {
   std::wstring name;
   if (!readAttribute(node, L"BAUMOBJEKT", name)) {
-    treeLog(L"no BAUMOBJEKT is named; no copies\n");
+    treeLog(L"no BAUMOBJEKT is named; no copies");
     return nullptr;
   }
   const SceneObjekt* object = manager.findObject(name);
   const auto* trees = dynamic_cast<const BaumObjekt*>(object);
   if (!trees) {
     treeLog(L"\"" + name + (object ? L"\" is no tree object" : L"\" is not registered") +
-            L"; no copies\n");
+            L"; no copies");
   }
   return trees;
 }
