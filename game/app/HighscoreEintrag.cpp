@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include <core/XMLNode.h>
+#include <game/app/AttributesHeld.h>
 #include <game/app/StorableName.h>
 
 namespace TimeManagement {
@@ -22,8 +23,11 @@ float storableScore(float score) {
   return score;
 }
 
+constexpr wchar_t kName[] = L"NAME";
+constexpr wchar_t kScore[] = L"WERT";
+
 float scoreOf(const Zelvo::XMLNode* node) {
-  const Zelvo::XMLAttribute* score = node ? node->getAttribute(L"WERT") : nullptr;
+  const Zelvo::XMLAttribute* score = node ? node->getAttribute(kScore) : nullptr;
   return score ? score->getFloat() : 0.0f;
 }
 
@@ -39,8 +43,14 @@ void HighscoreEintrag::save(Zelvo::XMLNode* node) {
   if (!node) {
     return;
   }
-  node->addAttribute(new Zelvo::XMLAttribute(L"NAME", storableName(getName())));
-  node->addAttribute(new Zelvo::XMLAttribute(L"WERT", score_));
+  node->addAttribute(new Zelvo::XMLAttribute(kName, storableName(getName())));
+  node->addAttribute(new Zelvo::XMLAttribute(kScore, score_));
+}
+
+bool HighscoreEintrag::readsWhole(const Zelvo::XMLNode& node) {
+  return node.getAttribute(kName) && node.getAttribute(kScore) &&
+         holdsOnly(node, {kName, kScore}) && node.countChildren(L"") == 0 &&
+         node.countProperties() == 0;
 }
 
 }  // namespace TimeManagement

@@ -23,6 +23,9 @@ class HighscoreEintrag : public Zelvo::NamedObject {
 
   // Appends "NAME", then "WERT".
   void save(Zelvo::XMLNode* node) override;
+  // Whether the node holds "NAME" and "WERT" and nothing else, all the
+  // constructor takes.
+  static bool readsWhole(const Zelvo::XMLNode& node);
 
   float getScore() const { return score_; }
 

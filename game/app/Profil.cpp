@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <core/XMLNodeReading.h>
+#include <game/app/AttributesHeld.h>
 #include <game/app/StorableName.h>
 #include <game/app/TimeUnlockClassManager.h>
 
@@ -10,7 +11,12 @@ namespace TimeManagement {
 
 namespace {
 
+constexpr wchar_t kName[] = L"NAME";
+constexpr wchar_t kTutorial[] = L"TUTORIAL";
+constexpr wchar_t kShow[] = L"SHOW";
+constexpr wchar_t kStory[] = L"STORY";
 constexpr wchar_t kUnlocks[] = L"UNLOCKS";
+constexpr wchar_t kUnlockClass[] = L"UNLOCK_CLASS";
 
 bool isStory(const std::wstring& id) {
   return id.starts_with(L"STORY");
@@ -34,6 +40,17 @@ Zelvo::XMLNode* elementOf(const wchar_t* name, const std::vector<std::wstring>& 
   return element;
 }
 
+bool holdsNoElements(const Zelvo::XMLNode& node) {
+  return node.countChildren(L"") == 0;
+}
+
+bool holdsOnlyUnlockClasses(const Zelvo::XMLNode& unlocks) {
+  const auto classes = childrenNamed(unlocks, L"");
+  return std::all_of(classes.begin(), classes.end(), [](const Zelvo::XMLNode& unlockClass) {
+    return unlockClass.name == kUnlockClass && holdsNoElements(unlockClass);
+  });
+}
+
 }  // namespace
 
 Profil::Profil(const std::wstring& name) : Zelvo::NamedObject(name) {}
@@ -47,11 +64,11 @@ void Profil::load(const Zelvo::XMLNode* node) {
     return;
   }
   Zelvo::NamedObject::load(node);
-  if (const Zelvo::XMLNode* tutorial = node->getChild(L"TUTORIAL")) {
-    readAttribute(*tutorial, L"SHOW", showTutorials_);
+  if (const Zelvo::XMLNode* tutorial = node->getChild(kTutorial)) {
+    readAttribute(*tutorial, kShow, showTutorials_);
     appendTexts(*tutorial, seenTutorials_);
   }
-  if (const Zelvo::XMLNode* story = node->getChild(L"STORY")) {
+  if (const Zelvo::XMLNode* story = node->getChild(kStory)) {
     appendTexts(*story, seenStory_);
   }
   if (const Zelvo::XMLNode* unlocks = node->getChild(kUnlocks)) {
@@ -63,15 +80,27 @@ void Profil::save(Zelvo::XMLNode* node) {
   if (!node) {
     return;
   }
-  node->addAttribute(new Zelvo::XMLAttribute(L"NAME", storableName(getName())));
-  Zelvo::XMLNode* tutorial = elementOf(L"TUTORIAL", seenTutorials_);
-  tutorial->addAttribute(new Zelvo::XMLAttribute(L"SHOW", showTutorials_));
+  node->addAttribute(new Zelvo::XMLAttribute(kName, storableName(getName())));
+  Zelvo::XMLNode* tutorial = elementOf(kTutorial, seenTutorials_);
+  tutorial->addAttribute(new Zelvo::XMLAttribute(kShow, showTutorials_));
   node->addChild(tutorial);
-  node->addChild(elementOf(L"STORY", seenStory_));
+  node->addChild(elementOf(kStory, seenStory_));
   if (unlocksLive_) {
     refreshUnlocks();
   }
   node->addChild(new Zelvo::XMLNode(unlocks_));
+}
+
+bool Profil::readsWhole(const Zelvo::XMLNode& node) {
+  if (!node.getAttribute(kName) || !holdsOnly(node, {kName})) {
+    return false;
+  }
+  const auto parts = childrenNamed(node, L"");
+  return std::all_of(parts.begin(), parts.end(), [](const Zelvo::XMLNode& part) {
+    return (part.name == kTutorial && holdsOnly(part, {kShow}) && holdsNoElements(part)) ||
+           (part.name == kStory && holdsOnly(part, {}) && holdsNoElements(part)) ||
+           (part.name == kUnlocks && holdsOnlyUnlockClasses(part));
+  });
 }
 
 bool Profil::shouldShow(const std::wstring& id) const {

@@ -37,6 +37,11 @@ class Profil : public Zelvo::NamedObject {
   void load(const Zelvo::XMLNode* node) override;
   // Appends "NAME" and the children "TUTORIAL", "STORY", "UNLOCKS".
   void save(Zelvo::XMLNode* node) override;
+  // Whether the node holds only what load takes: "NAME" and the three
+  // parts, "TUTORIAL" with at most "SHOW", "UNLOCKS" of "UNLOCK_CLASS"
+  // lists, and texts only in the lists (a closing tag that a changed byte
+  // spoilt makes the next elements part of the one it should have closed).
+  static bool readsWhole(const Zelvo::XMLNode& node);
 
   bool isShowTutorials() const { return showTutorials_; }
   void setShowTutorials(const bool& show) { showTutorials_ = show; }

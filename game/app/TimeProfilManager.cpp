@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <initializer_list>
 #include <iterator>
 #include <utility>
 
@@ -12,6 +11,7 @@
 #include <core/Retained.h>
 #include <core/XMLNodeReading.h>
 #include <core/XMLReader.h>
+#include <game/app/AttributesHeld.h>
 #include <game/app/HighscoreEintrag.h>
 #include <game/app/Profil.h>
 #include <game/app/ProfileSeal.h>
@@ -85,46 +85,6 @@ bool endsWithRoot(const std::vector<std::uint8_t>& bytes, const Zelvo::XMLNode& 
   return text.ends_with(L"/>") && root.countChildren(L"") == 0 && root.countProperties() == 0;
 }
 
-// Whether the node's attributes are among these names, each once.
-bool holdsOnly(const Zelvo::XMLNode& node, std::initializer_list<const wchar_t*> names) {
-  unsigned int known = 0;
-  for (const wchar_t* name : names) {
-    known += node.getAttribute(name) ? 1 : 0;
-  }
-  return known == node.countAttributes();
-}
-
-bool readsWholeEntry(const Zelvo::XMLNode& entry) {
-  return entry.getAttribute(L"NAME") && entry.getAttribute(L"WERT") &&
-         holdsOnly(entry, {L"NAME", L"WERT"}) && entry.countChildren(L"") == 0 &&
-         entry.countProperties() == 0;
-}
-
-// A closing tag that a changed byte spoilt makes the next elements part of
-// the one it should have closed: the profile's lists hold texts only.
-bool holdsNoElements(const Zelvo::XMLNode& node) {
-  return node.countChildren(L"") == 0;
-}
-
-bool readsWholeUnlocks(const Zelvo::XMLNode& unlocks) {
-  const auto classes = childrenNamed(unlocks, L"");
-  return std::all_of(classes.begin(), classes.end(), [](const Zelvo::XMLNode& unlockClass) {
-    return unlockClass.name == L"UNLOCK_CLASS" && holdsNoElements(unlockClass);
-  });
-}
-
-bool readsWholeProfile(const Zelvo::XMLNode& profile) {
-  if (!profile.getAttribute(L"NAME") || !holdsOnly(profile, {L"NAME"})) {
-    return false;
-  }
-  const auto parts = childrenNamed(profile, L"");
-  return std::all_of(parts.begin(), parts.end(), [](const Zelvo::XMLNode& part) {
-    return (part.name == L"TUTORIAL" && holdsOnly(part, {L"SHOW"}) && holdsNoElements(part)) ||
-           (part.name == L"STORY" && holdsOnly(part, {}) && holdsNoElements(part)) ||
-           (part.name == L"UNLOCKS" && readsWholeUnlocks(part));
-  });
-}
-
 // The double quotes of the root's start tag, which ends at the first '>'
 // outside quotes: two for each attribute read, unless the reader left out
 // one whose '=' or quotes were spoilt.
@@ -167,8 +127,8 @@ bool readsWhole(const Zelvo::XMLNode& root, const std::wstring& text, bool activ
   }
   const auto children = childrenNamed(root, L"");
   return std::all_of(children.begin(), children.end(), [](const Zelvo::XMLNode& child) {
-    return (child.name == kProfile && readsWholeProfile(child)) ||
-           (child.name == kHighscore && readsWholeEntry(child));
+    return (child.name == kProfile && Profil::readsWhole(child)) ||
+           (child.name == kHighscore && HighscoreEintrag::readsWhole(child));
   });
 }
 
