@@ -35,6 +35,7 @@
 #include <scene/manager/ObjektManager.h>
 #include <terrain/heightmap/HeightMapObjekt.h>
 #include <tests/render3d/view/RenderContextSupport.h>
+#include <tests/scene/objects/ObjektContextSupport.h>
 #include <tests/terrain/TerrainWorld.h>
 
 namespace {
@@ -81,7 +82,7 @@ class Valley {
     loadEffectsAndTextures();
     graph_.getSunLightSystem().setLight({-0.5f, 0.8f, -0.6f}, {1.0f, 0.96f, 0.88f, 1.0f},
                                         {0.35f, 0.38f, 0.45f, 1.0f});
-    objects_.connectServices(&Screen::d3d(), nullptr, nullptr, &graph_);
+    objects_.connectSceneGraph(&graph_);
     world_.findIn(objects_);
     objects_.getFactory().registerKind(
         L"HEIGHTMAP", [this](const Zelvo::XMLNode& node, const Zelvo::ObjektContext& context) {
@@ -151,7 +152,7 @@ class Valley {
 
   Screen screen_;
   Zelvo::SceneGraph graph_;
-  Zelvo::ObjektManager objects_;
+  Zelvo::ObjektManager objects_{objekt_test::programServices()};
   terrain_test::TerrainWorld world_;
   Zelvo::HeightMapObjekt* terrain_ = nullptr;
   std::unique_ptr<Zelvo::RenderManager> renderManager_;
