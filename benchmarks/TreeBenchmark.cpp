@@ -62,7 +62,7 @@ constexpr float kSquare = 1000.0f;
 // A flat square of kSquare units from the origin.
 class FlatSquare : public Zelvo::SceneObjekt, public Zelvo::HeightMap {
  public:
-  explicit FlatSquare(const Zelvo::XMLNode& node) : SceneObjekt(node, {}) {}
+  explicit FlatSquare(const Zelvo::XMLNode& node) : SceneObjekt(node, objekt_test::loneContext()) {}
   SceneObjekt* clone() const override { return nullptr; }
   D3DXVECTOR3* getPositionAtMap(D3DXVECTOR3* out, const D3DXVECTOR2& map) override {
     *out = D3DXVECTOR3(map.x * kSquare, 0.0f, map.y * kSquare);
