@@ -14,6 +14,7 @@
 #include <terrain/heightmap/HeightMapObjekt.h>
 #include <terrain/splines/Spline.h>
 #include <terrain/splines/SplineInterpolators.h>
+#include <tests/scene/objects/ObjektContextSupport.h>
 #include <tests/terrain/TerrainWorld.h>
 
 namespace {
@@ -51,7 +52,7 @@ Zelvo::Retained<Zelvo::HeightMapObjekt> makeValley() {
   Zelvo::XMLNode node;
   node.load(kValley, 1);
   return Zelvo::Retained<Zelvo::HeightMapObjekt>::adopt(
-      new Zelvo::HeightMapObjekt(node, {}, valleyWorld()));
+      new Zelvo::HeightMapObjekt(node, objekt_test::loneContext(), valleyWorld()));
 }
 
 void BM_GenerateGrid(benchmark::State& state) {

@@ -37,6 +37,7 @@
 #include <scene/manager/SceneKinds.h>
 #include <scene/objects/MeshObjekt.h>
 #include <tests/render3d/view/RenderContextSupport.h>
+#include <tests/scene/objects/ObjektContextSupport.h>
 
 namespace {
 
@@ -92,7 +93,7 @@ class HouseField {
     }
     Zelvo::instancing = true;
     graph_.getSunLightSystem().setLight(kSun, kSunDiffuse, kSunAmbient);
-    objects_.connectServices(&Screen::d3d(), nullptr, nullptr, &graph_);
+    objects_.connectSceneGraph(&graph_);
     Zelvo::registerSceneKinds(objects_.getFactory());
     placeHouses();
     renderManager_ = std::make_unique<Zelvo::RenderManager>();
@@ -154,7 +155,7 @@ class HouseField {
 
   Screen screen_;
   Zelvo::SceneGraph graph_;
-  Zelvo::ObjektManager objects_;
+  Zelvo::ObjektManager objects_{objekt_test::programServices()};
   Zelvo::MeshObjekt* source_ = nullptr;
   std::unique_ptr<Zelvo::RenderManager> renderManager_;
   std::unique_ptr<Zelvo::LookAtCamera> camera_;

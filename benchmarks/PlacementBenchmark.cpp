@@ -20,6 +20,7 @@
 #include <terrain/placement/ObjektPlacement.h>
 #include <terrain/splines/SplineInterpolators.h>
 #include <terrain/splines/SplineManager.h>
+#include <tests/scene/objects/ObjektContextSupport.h>
 #include <tests/terrain/TerrainWorld.h>
 
 namespace {
@@ -80,8 +81,8 @@ Zelvo::XMLNode parsed(const std::wstring& text) {
 
 void place(benchmark::State& state, const std::wstring& generator) {
   Zelvo::SceneGraph graph;
-  Zelvo::ObjektManager manager;
-  manager.connectServices(nullptr, nullptr, nullptr, &graph);
+  Zelvo::ObjektManager manager(objekt_test::programServices());
+  manager.connectSceneGraph(&graph);
   Zelvo::ObjektFactory& factory = manager.getFactory();
   factory.registerKind(L"MESH", [](const Zelvo::XMLNode& node, const Zelvo::ObjektContext& c) {
     return new Stein(node, c);

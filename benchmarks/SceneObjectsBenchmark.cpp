@@ -18,6 +18,7 @@
 #include <input/MouseState.h>
 #include <scene/manager/ObjektManager.h>
 #include <scene/manager/SceneKinds.h>
+#include <tests/scene/objects/ObjektContextSupport.h>
 
 namespace {
 
@@ -55,8 +56,9 @@ void useGameLogThresholds() {
   Zelvo::globalLog().setThreshold(Zelvo::LogLevel::Normal, Zelvo::LogMask::All);
 }
 
-void loadInto(const Zelvo::XMLNode& root, benchmark::State& state) {
-  Zelvo::ObjektManager manager;
+void loadInto(const Zelvo::XMLNode& root, const Zelvo::ObjektServices& services,
+              benchmark::State& state) {
+  Zelvo::ObjektManager manager(services);
   Zelvo::registerSceneKinds(manager.getFactory());
   const auto loaded = manager.loadObjects(root);
   if (loaded.size() != kSceneObjects) {
@@ -71,8 +73,9 @@ void BM_LoadSceneObjects(benchmark::State& state) {
   useGameLogThresholds();
   Zelvo::XMLNode root;
   root.load(sceneObjectsText(), 1);
+  const Zelvo::ObjektServices services = objekt_test::programServices();
   for (auto _ : state) {
-    loadInto(root, state);
+    loadInto(root, services, state);
   }
   state.SetItemsProcessed(state.iterations() * kSceneObjects);
 }
@@ -80,10 +83,11 @@ BENCHMARK(BM_LoadSceneObjects)->Unit(benchmark::kMillisecond);
 
 void BM_ReadAndLoadSceneObjectsFile(benchmark::State& state) {
   useGameLogThresholds();
+  const Zelvo::ObjektServices services = objekt_test::programServices();
   for (auto _ : state) {
     Zelvo::XMLNode root;
     root.load(sceneObjectsText(), 1);
-    loadInto(root, state);
+    loadInto(root, services, state);
   }
   state.SetItemsProcessed(state.iterations() * kSceneObjects);
 }
@@ -96,7 +100,7 @@ BENCHMARK(BM_ReadAndLoadSceneObjectsFile)->Unit(benchmark::kMillisecond);
 void BM_IdleEditorFrame(benchmark::State& state) {
   Zelvo::XMLNode root;
   root.load(sceneObjectsText(), 1);
-  Zelvo::ObjektManager manager;
+  Zelvo::ObjektManager manager(objekt_test::programServices());
   Zelvo::registerSceneKinds(manager.getFactory());
   if (state.range(0) > 0) {
     manager.loadObjects(root);

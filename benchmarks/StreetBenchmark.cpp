@@ -39,6 +39,7 @@
 #include <graphics/Texture2D.h>
 #include <terrain/heightmap/HeightMapObjekt.h>
 #include <terrain/streets/StreetObjekt.h>
+#include <tests/scene/objects/ObjektContextSupport.h>
 #include <tests/terrain/TerrainWorld.h>
 
 namespace {
@@ -67,7 +68,7 @@ void buildStreet(benchmark::State& state, const std::wstring& spacing) {
   Zelvo::XMLNode node;
   node.load(streetNode(spacing), 1);
   terrain_test::TerrainWorld world;
-  Zelvo::StreetObjekt street(node, Zelvo::ObjektContext{}, world.context());
+  Zelvo::StreetObjekt street(node, objekt_test::loneContext(), world.context());
   for (auto _ : state) {
     street.rebuild(0);
     street.rebuild(1);

@@ -48,6 +48,7 @@
 #include <terrain/trees/BaumVertex.h>
 #include <tests/graphics/TestEngine.h>
 #include <tests/render3d/view/RenderContextSupport.h>
+#include <tests/scene/objects/ObjektContextSupport.h>
 #include <tests/support/HeadlessPlatform.h>
 #include <tests/terrain/TerrainWorld.h>
 
@@ -61,7 +62,7 @@ constexpr float kSquare = 1000.0f;
 // A flat square of kSquare units from the origin.
 class FlatSquare : public Zelvo::SceneObjekt, public Zelvo::HeightMap {
  public:
-  explicit FlatSquare(const Zelvo::XMLNode& node) : SceneObjekt(node, {}) {}
+  explicit FlatSquare(const Zelvo::XMLNode& node) : SceneObjekt(node, objekt_test::loneContext()) {}
   SceneObjekt* clone() const override { return nullptr; }
   D3DXVECTOR3* getPositionAtMap(D3DXVECTOR3* out, const D3DXVECTOR2& map) override {
     *out = D3DXVECTOR3(map.x * kSquare, 0.0f, map.y * kSquare);
@@ -195,7 +196,7 @@ class Forest {
     for (int type = 0; type < kTreeTypes; ++type) {
       addBillboard(d3d(), kTreeTextures[type], kTreeColours[type]);
     }
-    manager_.connectServices(&d3d(), nullptr, nullptr, &graph_);
+    manager_.connectSceneGraph(&graph_);
     world_.findIn(manager_);
     Zelvo::registerTerrainKinds(manager_.getFactory(), world_.context(d3d().getTextureContext()));
     manager_.addObject(new FlatSquare(parsed(LR"(<OBJEKT NAME="Ebene"/>)")), true);
@@ -225,7 +226,7 @@ class Forest {
   IDirect3DSurface9* copy_ = nullptr;
   Zelvo::SceneGraph graph_;
   terrain_test::TerrainWorld world_;
-  Zelvo::ObjektManager manager_;
+  Zelvo::ObjektManager manager_{objekt_test::programServices()};
   Zelvo::Retained<Zelvo::BaumObjekt> trees_;
   std::unique_ptr<Zelvo::LookAtCamera> camera_;
 };

@@ -25,6 +25,7 @@
 #include <scene/objects/AnimatedMeshObjekt.h>
 #include <tests/render3d/view/PipelineTestSupport.h>
 #include <tests/render3d/view/RenderContextSupport.h>
+#include <tests/scene/objects/ObjektContextSupport.h>
 
 namespace worker_crowd {
 
@@ -126,11 +127,8 @@ class WorkerCrowd {
   static IDirect3DDevice9* device() { return benchmark_support::ProgramScreen::device(); }
 
   void placeWorkers() {
-    Zelvo::ObjektContext context;
-    context.device = &d3d();
-    context.meshes = d3d().getMeshManager();
-    context.effects = d3d().getEffectManager();
-    context.clock = &clock_;
+    const Zelvo::ObjektContext context =
+        objekt_test::loneContext(objekt_test::programServices(clock_));
     Zelvo::XMLNode node;
     node.load(
         LR"(<OBJEKT NAME="Bote"><BASE_DATA EFFECT="FigurFx"/>

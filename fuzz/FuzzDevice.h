@@ -2,7 +2,9 @@
 // The device the fuzz targets of texture, font and GUI files draw with: the
 // program's device interface started once on the null backend, and a 16x16
 // image where their seeds look for one ("data\textures\grid.png", in the
-// working folder).
+// working folder). The scene objects of the 3D world's targets reach that
+// interface, started or not, its registries and the engine's game clock
+// (fuzzObjektServices), with no lights and no sound.
 
 #include <filesystem>
 #include <memory>
@@ -14,6 +16,7 @@
 #include <graphics/D3DInterface.h>
 #include <platform/backend/null/NullBackend.h>
 #include <platform/d3dx9/D3DXTextureFile.h>
+#include <scene/objects/ObjektContext.h>
 
 namespace fuzz {
 
@@ -51,6 +54,12 @@ bool startFuzzDevice() {
     return d3d.init(params) && saveGridImage(d3d);
   }();
   return started;
+}
+
+inline Zelvo::ObjektServices fuzzObjektServices() {
+  Zelvo::D3DInterface& device = *Zelvo::D3DInterface::getInstance();
+  return {device, *device.getEffectManager(), *device.getTextureManager(), *device.getMeshManager(),
+          Zelvo::ZelvoEngine::getInstance()->getPerfTimer()};
 }
 
 }  // namespace fuzz

@@ -37,7 +37,7 @@ class FuzzWorldServices : public FuzzDeviceServices {
  public:
   Zelvo::SceneManagers createSceneManagers() override {
     Zelvo::SceneManagers managers;
-    managers.objekte = new Zelvo::ObjektManager;
+    managers.objekte = new Zelvo::ObjektManager(fuzzObjektServices());
     managers.sceneGraph = new Zelvo::SceneGraph;
     managers.splines = new Zelvo::SplineManager;
     Zelvo::registerSceneKinds(managers.objekte->getFactory());
@@ -45,8 +45,7 @@ class FuzzWorldServices : public FuzzDeviceServices {
     Zelvo::registerTerrainKinds(
         managers.objekte->getFactory(),
         {*managers.splines, *terrains_, Zelvo::D3DInterface::getInstance()->getTextureContext()});
-    managers.objekte->connectServices(Zelvo::D3DInterface::getInstance(), nullptr, nullptr,
-                                      managers.sceneGraph);
+    managers.objekte->connectSceneGraph(managers.sceneGraph);
     return managers;
   }
   void destroySceneManagers(Zelvo::SceneManagers& managers) override {

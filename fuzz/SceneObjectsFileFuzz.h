@@ -2,7 +2,8 @@
 // What the scene objects file's fuzz target does with one input; the unit
 // tests run the kept inputs through the same function.
 //
-// The input is read as an objects file into a registry of its own whose
+// The input is read as an objects file into a registry of its own (on the
+// program's device interface, not started: nothing is drawn) whose
 // factory makes the scene's own kinds (SceneKinds.h: meshes, animated
 // meshes, water, ice, mirrors, the sun, the gizmo). Every object is saved,
 // made again from what was saved and saved again, copied twice (instances
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include <core/XMLNode.h>
+#include <fuzz/FuzzDevice.h>
 #include <fuzz/NodeFileFuzz.h>
 #include <scene/manager/ObjektManager.h>
 #include <scene/manager/SceneKinds.h>
@@ -60,7 +62,7 @@ inline void exerciseSceneObject(Zelvo::ObjektManager& manager, Zelvo::SceneObjek
 inline void sceneObjectsFile(const std::uint8_t* data, std::size_t size) {
   Zelvo::XMLNode root;
   readNodeFile(data, size, root);
-  Zelvo::ObjektManager manager;
+  Zelvo::ObjektManager manager(fuzzObjektServices());
   Zelvo::registerSceneKinds(manager.getFactory());
   const std::vector<Zelvo::SceneObjekt*> loaded = manager.loadObjects(root);
   for (Zelvo::SceneObjekt* object : loaded) {

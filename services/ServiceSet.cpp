@@ -81,22 +81,27 @@ CameraManager* ServiceSet::cameras() {
 
 SceneManagers ServiceSet::createSceneManagers() {
   SceneManagers managers;
-  managers.objekte = new ObjektManager;
   managers.sceneGraph = new SceneGraph;
   managers.sceneGraph->setCameraManager(CameraManager::getInstance());
   managers.renderManager = new RenderManager;
   // The cameras find their focal depth through the render manager's
   // picking pass while it exists.
   CameraManager::getInstance()->setRenderServices(managers.renderManager);
+  // The scene objects reach the 3D world through one context, built here:
+  // the device, its registries, the engine's game clock, the deferred
+  // renderer's lights and the sound interface.
+  D3DInterface& device = *D3DInterface::getInstance();
+  managers.objekte = new ObjektManager(
+      ObjektServices{device, *device.getEffectManager(), *device.getTextureManager(),
+                     *device.getMeshManager(), ZelvoEngine::getInstance()->getPerfTimer(),
+                     managers.renderManager->getDeferredRenderer(), SoundInterface::getInstance()});
   managers.splines = new SplineManager;
   registerSceneKinds(managers.objekte->getFactory());
   // The terrain kinds reach the 3D world through one context, built here.
   terrains_ = std::make_unique<ObjektTerrains>(*managers.objekte);
   registerTerrainKinds(managers.objekte->getFactory(),
-                       TerrainContext{*managers.splines, *terrains_,
-                                      D3DInterface::getInstance()->getTextureContext()});
-  managers.objekte->connectServices(D3DInterface::getInstance(), managers.renderManager,
-                                    SoundInterface::getInstance(), managers.sceneGraph);
+                       TerrainContext{*managers.splines, *terrains_, device.getTextureContext()});
+  managers.objekte->connectSceneGraph(managers.sceneGraph);
   return managers;
 }
 
@@ -146,7 +151,6 @@ void ServiceSet::finishStart(SceneManagers& managers) {
   D3DXFontInterface::getInstance()->createFonts();
   if (managers.objekte) {
     managers.objekte->onResetDevice();
-    managers.objekte->setClock(&ZelvoEngine::getInstance()->getPerfTimer());
     InputState& input = DirectInputInterface::getInputState();
     editorConsole_ = std::make_unique<EngineConsole>(*ZelvoEngine::getInstance());
     managers.objekte->connectEditor(&input.keyboard, &input.mouse, CameraManager::getInstance(),

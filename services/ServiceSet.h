@@ -1,7 +1,10 @@
 #pragma once
 // The program's services, as the engine root reaches them: every subsystem
 // above core, built and started in the engine's order. With the scene
-// managers it builds the terrain kinds' context once (TerrainContext: the
+// managers it builds the scene objects' services once (ObjektServices: the
+// device and its registries, the engine's game clock, the render manager's
+// deferred renderer and the sound interface) and makes the object manager
+// with them, and builds the terrain kinds' context once (TerrainContext: the
 // spline registry, the registry's terrains and the device's textures) and
 // hands it to registerTerrainKinds. The program installs one set before it
 // first asks for the engine:

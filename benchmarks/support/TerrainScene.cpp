@@ -14,7 +14,7 @@ TerrainScene::TerrainScene() : fault_(screen_.fault()) {
   if (!fault_.empty()) {
     return;
   }
-  objects_.connectServices(&ProgramScreen::d3d(), nullptr, nullptr, &graph_);
+  objects_.connectSceneGraph(&graph_);
   world_.findIn(objects_);
   Zelvo::registerTerrainKinds(objects_.getFactory(),
                               world_.context(ProgramScreen::d3d().getTextureContext()));

@@ -17,6 +17,7 @@
 #include <render3d/scenegraph/SceneGraph.h>
 #include <render3d/view/LookAtCamera.h>
 #include <scene/manager/ObjektManager.h>
+#include <tests/scene/objects/ObjektContextSupport.h>
 #include <tests/terrain/TerrainWorld.h>
 
 namespace benchmark_support {
@@ -54,7 +55,7 @@ class TerrainScene {
   // First made and last gone: the objects drawing on its device go first.
   ProgramScreen screen_;
   Zelvo::SceneGraph graph_;
-  Zelvo::ObjektManager objects_;
+  Zelvo::ObjektManager objects_{objekt_test::programServices()};
   terrain_test::TerrainWorld world_;
   std::unique_ptr<Zelvo::RenderManager> renderManager_;
   std::unique_ptr<Zelvo::LookAtCamera> camera_;

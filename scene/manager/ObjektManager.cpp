@@ -5,7 +5,6 @@
 #include <core/XMLNode.h>
 #include <core/XMLNodeReading.h>
 #include <graphics/D3DInterface.h>
-#include <render3d/manager/RenderManager.h>
 #include <render3d/scenegraph/SceneGraph.h>
 #include <scene/objects/TransformNode.h>
 
@@ -30,7 +29,8 @@ bool objektManagerNamed(const std::vector<std::wstring>& names, const std::wstri
 
 }  // namespace
 
-ObjektManager::ObjektManager() {
+ObjektManager::ObjektManager(const ObjektServices& services) : context_{services, *this} {
+  context_.device.followLossAndReset(this);
   registerCommands();
 }
 
@@ -42,19 +42,12 @@ ObjektManager::~ObjektManager() {
   clear();
 }
 
-void ObjektManager::connectServices(D3DInterface* device, RenderManager* renderManager,
-                                    SoundInterface* sound, SceneGraph* sceneGraph) {
-  device_ = device;
-  renderManager_ = renderManager;
-  sound_ = sound;
+void ObjektManager::connectSceneGraph(SceneGraph* sceneGraph) {
   sceneGraph_ = sceneGraph;
-  if (device_) {
-    device_->followLossAndReset(this);
-  }
   if (sceneGraph_) {
     sceneGraph_->setObjectDirectory(this);
   }
-  editor_.connectWorld(device_, sceneGraph_);
+  editor_.connectWorld(&context_.device, sceneGraph_);
 }
 
 void ObjektManager::connectEditor(KeyState* keys, MouseState* mouse, CameraManager* cameras,
@@ -81,7 +74,7 @@ void ObjektManager::connectEditor(KeyState* keys, MouseState* mouse, CameraManag
 }
 
 void ObjektManager::onResetDevice() {
-  boxes_.onResetDevice(device_ ? device_->getDevice() : nullptr);
+  boxes_.onResetDevice(context_.device.getDevice());
 }
 
 void ObjektManager::onLostDevice() {
@@ -89,27 +82,11 @@ void ObjektManager::onLostDevice() {
 }
 
 void ObjektManager::drawBoundingBox(const AABB& box, D3DCOLOR colour, bool solid) {
-  boxes_.draw(device_ ? device_->getDevice() : nullptr, box, colour, solid);
-}
-
-ObjektContext ObjektManager::makeContext() {
-  ObjektContext context;
-  context.device = device_;
-  if (device_) {
-    context.effects = device_->getEffectManager();
-    context.textures = device_->getTextureManager();
-    context.meshes = device_->getMeshManager();
-  }
-  context.lights = renderManager_ ? renderManager_->getDeferredRenderer() : nullptr;
-  context.sound = sound_;
-  context.clock = clock_;
-  context.manager = this;
-  context.host = this;
-  return context;
+  boxes_.draw(context_.device.getDevice(), box, colour, solid);
 }
 
 SceneObjekt* ObjektManager::createObject(const XMLNode& node) {
-  return factory_.createObject(node, makeContext());
+  return factory_.createObject(node, context_);
 }
 
 std::vector<SceneObjekt*> ObjektManager::loadObjects(const XMLNode& node) {

@@ -2,9 +2,10 @@
 // The registry of the world's scene objects and what works on it: the
 // factory (ObjektFactory), objects files (loadObjects), the "OBJ_" console
 // commands (ObjektManagerCommands.cpp) and save files (ObjektSaver). The
-// engine builds it at start-up and hands it the services its objects reach
-// (connectServices); the scene graph finds objects through it
-// (SceneObjectDirectory).
+// service set builds it at start-up with the services its objects reach
+// (ObjektServices), to which it adds itself to make the context of every
+// object (ObjektContext), and connects the scene graph the objects go into
+// (connectSceneGraph), which finds objects through it (SceneObjectDirectory).
 //
 // Objects file:
 //   <OBJEKTE>
@@ -45,12 +46,8 @@
 namespace Zelvo {
 
 class CameraManager;
-class D3DInterface;
 class EditorConsole;
-class PerfTimer;
-class RenderManager;
 class SceneGraph;
-class SoundInterface;
 class XMLNode;
 
 class ObjektManager : public MySingleObjektManager<SceneObjekt*>,
@@ -58,22 +55,20 @@ class ObjektManager : public MySingleObjektManager<SceneObjekt*>,
                       public ObjektRegistry,
                       public ObjektHost {
  public:
-  // Registers the "OBJ_" commands that work on the registry; the editor
-  // and the saver register theirs.
-  ObjektManager();
+  // Follows the device's loss and reset and registers the "OBJ_" commands
+  // that work on the registry; the editor and the saver register theirs.
+  explicit ObjektManager(const ObjektServices& services);
   ~ObjektManager() override;
+  ObjektManager(const ObjektManager&) = delete;
+  ObjektManager& operator=(const ObjektManager&) = delete;
 
-  // What the objects reach (any may be null) and the graph they go into.
-  void connectServices(D3DInterface* device, RenderManager* renderManager, SoundInterface* sound,
-                       SceneGraph* sceneGraph);
-  // The game clock of the objects made from now on; null stops their time.
-  void setClock(const PerfTimer* clock) { clock_ = clock; }
+  // The graph the objects go into (null: none).
+  void connectSceneGraph(SceneGraph* sceneGraph);
   ObjektFactory& getFactory() { return factory_; }
-  ObjektContext makeContext();
+  // What every object this manager makes reaches.
+  const ObjektContext& getContext() const { return context_; }
 
-  // A new object (one reference, the caller's), not registered; null when
-  // its kind cannot be made here.
-  SceneObjekt* createObject(const XMLNode& node);
+  SceneObjekt* createObject(const XMLNode& node) override;
   // Reads the file's settings, then builds, registers, rebuilds and
   // inserts its objects; the registered ones, in file order.
   std::vector<SceneObjekt*> loadObjects(const XMLNode& node);
@@ -144,12 +139,9 @@ class ObjektManager : public MySingleObjektManager<SceneObjekt*>,
   void toggleLights(TypedConsoleCommand& line);
   void insertIntoSceneGraph(const std::vector<SceneObjekt*>& objects, const XMLNode& node) const;
 
+  ObjektContext context_;
   ObjektFactory factory_;
   ObjektList lastLoaded_;
-  D3DInterface* device_ = nullptr;
-  RenderManager* renderManager_ = nullptr;
-  SoundInterface* sound_ = nullptr;
-  const PerfTimer* clock_ = nullptr;
   SceneGraph* sceneGraph_ = nullptr;
   BoxDrawer boxes_;
   ObjektEditor editor_{*this};

@@ -1,11 +1,11 @@
 #include "scene/manager/SceneKinds.h"
 
 #include <scene/manager/ObjektFactory.h>
-#include <scene/manager/ObjektManager.h>
 #include <scene/objects/AnimatedMeshObjekt.h>
 #include <scene/objects/CoordsObjekt.h>
 #include <scene/objects/IceObjekt.h>
 #include <scene/objects/MeshObjekt.h>
+#include <scene/objects/ObjektHost.h>
 #include <scene/objects/ReflektionObjekt.h>
 #include <scene/objects/SunObjekt.h>
 #include <scene/objects/WaterObjekt.h>
@@ -33,10 +33,9 @@ void registerSceneKinds(ObjektFactory& factory) {
   });
   // The gizmo's parts are made by the same factory, by their own TYPE.
   factory.registerKind(L"COORDS", [](const XMLNode& node, const ObjektContext& context) {
-    ObjektManager* manager = context.manager;
-    return new CoordsObjekt(node, context, [manager](const XMLNode& part) -> SceneObjekt* {
-      return manager ? manager->createObject(part) : nullptr;
-    });
+    ObjektHost& host = context.host;
+    return new CoordsObjekt(node, context,
+                            [&host](const XMLNode& part) { return host.createObject(part); });
   });
 }
 

@@ -73,8 +73,8 @@ AnimatedMeshObjekt::~AnimatedMeshObjekt() {
 
 void AnimatedMeshObjekt::readAniMeshData(const XMLNode& data) {
   std::wstring name;
-  if (readAttribute(data, L"NAME", name) && getContext().meshes) {
-    m_mesh = getContext().meshes->getAniMesh(name);
+  if (readAttribute(data, L"NAME", name)) {
+    m_mesh = getContext().meshes.getAniMesh(name);
   }
   // An unknown name leaves the object without a mesh, silently: it draws
   // nothing.
@@ -101,7 +101,7 @@ void AnimatedMeshObjekt::readTextures(const XMLNode& node) {
     return;
   }
   const auto find = [this](const std::wstring& name) {
-    return getContext().textures ? getContext().textures->getTexture2D(name) : nullptr;
+    return getContext().textures.getTexture2D(name);
   };
   std::wstring name;
   if (readAttribute(*textures, L"TEX_REFLECTION", name)) {
@@ -143,7 +143,7 @@ void AnimatedMeshObjekt::update(Camera* camera) {
     known[track] = SUCCEEDED(m_animcontroller->GetTrackAnimationSet(track, set.out())) && set &&
                    SUCCEEDED(m_animcontroller->GetTrackDesc(track, &before[track]));
   }
-  const double step = getContext().clock ? getContext().clock->getDeltaTime() : 0.0;
+  const double step = getContext().clock.getDeltaTime();
   m_animcontroller->AdvanceTime(std::min(step, kMaxStep), nullptr);
   m_mesh->updateFrameMatrices(nullptr, &getWorldMatrix());
   reportLoops(before, known);

@@ -77,18 +77,18 @@ void CoordsObjekt::render(Camera* camera) {
   if (!coordsDrawsInPass(getPassType())) {
     return;
   }
-  IDirect3DDevice9* device = getContext().device ? getContext().device->getDevice() : nullptr;
+  IDirect3DDevice9* device = getContext().device.getDevice();
   if (device) {
     device->SetRenderState(D3DRS_ZENABLE, FALSE);
   }
   // The editor of the manager that made the gizmo says which handle shows
   // and whether the world axes do.
-  const ObjektHost* host = getContext().host;
+  const ObjektHost& host = getContext().host;
   renderParts(kCoordsLocalAxes, camera);
-  if (!host || host->getEditMode() != kCoordsLocalSpaceMode) {
+  if (host.getEditMode() != kCoordsLocalSpaceMode) {
     renderParts(kCoordsWorldAxes, camera);
   }
-  const std::int32_t operation = host ? host->getEditOperation() : kEditNone;
+  const std::int32_t operation = host.getEditOperation();
   if (operation > kEditNone && operation < kEditOpCount) {
     renderParts({&kCoordsHandles[operation], 1}, camera);
   }

@@ -16,8 +16,8 @@ IceObjekt::IceObjekt(const XMLNode& node, const ObjektContext& context)
   readAttribute(*iceData, L"MAX_REFRACT_DEPTH", m_water.maxRefractDepth);
   readNumbers(*iceData, L"LERPS", m_blendFactors, IfMissing::Keep);
   std::wstring name;
-  if (readAttribute(*iceData, L"SURFACE_TEXTURE", name) && getContext().textures) {
-    m_surfaceTexture = getContext().textures->getTexture2D(name);
+  if (readAttribute(*iceData, L"SURFACE_TEXTURE", name)) {
+    m_surfaceTexture = getContext().textures.getTexture2D(name);
   }
 }
 

@@ -41,8 +41,8 @@ MeshObjekt::MeshObjekt(const XMLNode& node, const ObjektContext& context)
 
 void MeshObjekt::readMeshData(const XMLNode& meshData) {
   std::wstring name;
-  if (readAttribute(meshData, L"NAME", name) && getContext().meshes) {
-    m_mesh.reset(getContext().meshes->getMesh(name));
+  if (readAttribute(meshData, L"NAME", name)) {
+    m_mesh.reset(getContext().meshes.getMesh(name));
   }
   if (!m_mesh) {
     logLine(globalLog(), LogLevel::Essential, LogType::Warning,
@@ -74,7 +74,7 @@ void MeshObjekt::readMeshData(const XMLNode& meshData) {
 }
 
 Texture2D* MeshObjekt::findTexture(const std::wstring& name) const {
-  return getContext().textures ? getContext().textures->getTexture2D(name) : nullptr;
+  return getContext().textures.getTexture2D(name);
 }
 
 void MeshObjekt::readTextures(const XMLNode& node) {

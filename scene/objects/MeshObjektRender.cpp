@@ -38,10 +38,10 @@ struct MeshObjekt::DrawState {
 };
 
 void MeshObjekt::render(Camera* camera) {
-  if (!m_mesh || !getEffect() || !getEffect()->getD3DXEffect() || !camera || !getContext().device) {
+  if (!m_mesh || !getEffect() || !getEffect()->getD3DXEffect() || !camera) {
     return;
   }
-  IDirect3DDevice9* device = getContext().device->getDevice();
+  IDirect3DDevice9* device = getContext().device.getDevice();
   if (!device) {
     return;
   }

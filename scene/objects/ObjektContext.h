@@ -1,13 +1,17 @@
 #pragma once
-// What a scene object reaches beyond itself: the device it draws on, the
-// effect, texture and mesh registries for its node's names, the deferred renderer for its lights,
-// the sound interface for its sounds, the game clock whose steps move the
-// time of its own (animations, waves, clouds), and the object manager that
-// made it (as itself, and as the host of its objects: its box drawer and
-// editor).
-// The manager hands its context to every object it makes; copies share
-// their source's. Any of them may be null (tests, a program without sound):
-// the object then goes without what it would have found there.
+// What a scene object reaches beyond itself, handed down rather than
+// fetched: the device it draws on and whose loss and reset it follows, the
+// effect, texture and mesh registries for its node's names, the game clock
+// whose steps move the time of its own (animations, waves, clouds), and the
+// object manager that made it as the host of its objects (ObjektHost: its
+// box drawer, editor and factory).
+//
+// The service set builds the services (ObjektServices) once and hands them
+// to the object manager, which adds itself as the host and hands the context
+// to its factory and every object it makes; copies share their source's.
+// Only the deferred renderer and the sound interface may be missing: a
+// program without a render manager (the fuzz world) lights no lamps, one
+// without sound plays no sounds.
 
 namespace Zelvo {
 
@@ -16,21 +20,25 @@ class DeferredRenderer;
 class EffectManager;
 class MeshManager;
 class ObjektHost;
-class ObjektManager;
 class PerfTimer;
 class SoundInterface;
 class TextureManager;
 
-struct ObjektContext {
-  D3DInterface* device = nullptr;
-  EffectManager* effects = nullptr;
-  TextureManager* textures = nullptr;
-  MeshManager* meshes = nullptr;
+struct ObjektServices {
+  D3DInterface& device;
+  EffectManager& effects;
+  TextureManager& textures;
+  MeshManager& meshes;
+  const PerfTimer& clock;
+  // Null where no render manager stands behind: an object's lights find no
+  // template and never shine.
   DeferredRenderer* lights = nullptr;
+  // Null in a program without sound: an object's sounds find no bank.
   SoundInterface* sound = nullptr;
-  const PerfTimer* clock = nullptr;
-  ObjektManager* manager = nullptr;
-  ObjektHost* host = nullptr;
+};
+
+struct ObjektContext : ObjektServices {
+  ObjektHost& host;
 };
 
 }  // namespace Zelvo

@@ -1,7 +1,8 @@
 #pragma once
 // What a scene object asks of the manager that made it (the manager
 // implements it and hands itself over in the object's context): its box
-// drawer, and what its editor does, which the coordinate gizmo shows.
+// drawer, what its editor does, which the coordinate gizmo shows, and its
+// factory, which makes the gizmo's parts.
 
 #include <cstdint>
 
@@ -9,6 +10,9 @@
 #include <platform/d3d9/D3D9.h>
 
 namespace Zelvo {
+
+class SceneObjekt;
+class XMLNode;
 
 // What the mouse does to the edited object.
 enum EditOp : std::int32_t {
@@ -27,6 +31,9 @@ class ObjektHost {
   // The editor's operation (EditOp) and its mode word (EditorState).
   virtual std::int32_t getEditOperation() const = 0;
   virtual std::int32_t getEditMode() const = 0;
+  // A new object of the node's kind (one reference, the caller's), not
+  // registered; null when its kind cannot be made here.
+  virtual SceneObjekt* createObject(const XMLNode& node) = 0;
 };
 
 }  // namespace Zelvo

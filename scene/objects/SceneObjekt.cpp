@@ -326,9 +326,7 @@ void SceneObjekt::setBoundingSphere(const BoundingSphere& sphere) {
 }
 
 void SceneObjekt::drawBoundingBox(std::uint32_t colour, bool solid) {
-  if (context_.host) {
-    context_.host->drawBoundingBox(*getBoundingBox(nullptr), colour, solid);
-  }
+  context_.host.drawBoundingBox(*getBoundingBox(nullptr), colour, solid);
 }
 
 const BoundingSphere& SceneObjekt::getBoundingSphere() {

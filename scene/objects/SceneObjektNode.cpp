@@ -129,8 +129,8 @@ void SceneObjekt::readBaseData(const XMLNode& baseData) {
   readAttribute(baseData, L"BILLBOARD", m_billboard);
   readAttribute(baseData, L"MOVE_WITH_CAMERA", m_moveWithCamera);
   std::wstring effect;
-  if (readAttribute(baseData, L"EFFECT", effect) && context_.effects) {
-    m_effectBundle = context_.effects->getEffectBundle(effect);
+  if (readAttribute(baseData, L"EFFECT", effect)) {
+    m_effectBundle = context_.effects.getEffectBundle(effect);
   }
   readSignedAttribute(baseData, L"PRIORITY", m_priority);
   readAttribute(baseData, L"INSERT_IN_SCENEGRAPH", m_insertInSceneGraph);
@@ -239,7 +239,7 @@ void SceneObjekt::readTextures(const XMLNode& node) {
   }
   std::wstring sky;
   if (readAttribute(*textures, L"TEX_SKY", sky)) {
-    useSkyTexture(context_.textures ? context_.textures->getTextureCube(sky) : nullptr);
+    useSkyTexture(context_.textures.getTextureCube(sky));
   } else {
     readAttribute(*textures, L"USE_STANDARD_ENV", m_useStandardEnv);
   }

@@ -40,8 +40,8 @@ void SunObjekt::readSunData(const XMLNode& sunData) {
   }
   readAttribute(sunData, L"CLOUD_SPEED", m_cloudSpeed);
   std::wstring name;
-  if (readAttribute(sunData, L"CLOUD_TEXTURE", name) && getContext().textures) {
-    m_cloudTexture.reset(getContext().textures->getTextureCube(name));
+  if (readAttribute(sunData, L"CLOUD_TEXTURE", name)) {
+    m_cloudTexture.reset(getContext().textures.getTextureCube(name));
   }
   float color[4] = {m_cloudColor[0], m_cloudColor[1], m_cloudColor[2], m_cloudColor[3]};
   if (readHexColor(sunData, L"CLOUD_COLOR", color)) {
@@ -64,9 +64,7 @@ void SunObjekt::setCloudColor(float red, float green, float blue, float alpha) {
 
 void SunObjekt::update(Camera* camera) {
   MeshObjekt::update(camera);
-  if (getContext().clock) {
-    m_cloudRotation += m_cloudSpeed * static_cast<float>(getContext().clock->getDeltaTime());
-  }
+  m_cloudRotation += m_cloudSpeed * static_cast<float>(getContext().clock.getDeltaTime());
 }
 
 void SunObjekt::render(Camera* camera) {

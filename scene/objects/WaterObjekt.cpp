@@ -91,9 +91,7 @@ void WaterObjekt::updateWaterPlane(BaseObjekt& /*object*/) {
 
 void WaterObjekt::update(Camera* camera) {
   MeshObjekt::update(camera);
-  if (getContext().clock) {
-    m_time += getContext().clock->getDeltaTime();
-  }
+  m_time += getContext().clock.getDeltaTime();
 }
 
 const wchar_t* WaterObjekt::waterPermutation(MyQuality quality) const {

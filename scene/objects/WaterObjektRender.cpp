@@ -29,8 +29,7 @@ bool waterBumpPass(std::int32_t passType) {
 }  // namespace
 
 ID3DXEffect* WaterObjekt::drawingEffect(const Camera* camera) const {
-  if (!getMesh() || !getPassEffect() || !camera || !getContext().device ||
-      !getContext().device->getDevice()) {
+  if (!getMesh() || !getPassEffect() || !camera || !getContext().device.getDevice()) {
     return nullptr;
   }
   return getPassEffect()->getD3DXEffect();
@@ -42,7 +41,7 @@ void WaterObjekt::render(Camera* camera) {
     return;
   }
   setWaterParameters(*effect, *camera);
-  drawRanges(*effect, *getContext().device->getDevice());
+  drawRanges(*effect, *getContext().device.getDevice());
 }
 
 void WaterObjekt::setWaterParameters(ID3DXEffect& effect, const Camera& camera) const {

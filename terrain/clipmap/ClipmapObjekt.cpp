@@ -54,10 +54,8 @@ ClipmapObjekt::ClipmapObjekt(const ClipmapObjekt& source)
 ClipmapObjekt::~ClipmapObjekt() = default;
 
 void ClipmapObjekt::connectDevice() {
-  if (getContext().device) {
-    getContext().device->deviceLost.connect(this, &ClipmapObjekt::onLostDevice);
-    getContext().device->deviceReset.connect(this, &ClipmapObjekt::onResetDevice);
-  }
+  getContext().device.deviceLost.connect(this, &ClipmapObjekt::onLostDevice);
+  getContext().device.deviceReset.connect(this, &ClipmapObjekt::onResetDevice);
 }
 
 void ClipmapObjekt::onLostDevice() {
@@ -73,10 +71,11 @@ void ClipmapObjekt::rebuild(const std::int32_t& level) {
     return;
   }
   m_renderer.reset();
-  if (!getContext().device || !getContext().device->getDevice()) {
+  IDirect3DDevice9* device = getContext().device.getDevice();
+  if (!device) {
     return;
   }
-  m_renderer = std::make_unique<ClipmapRenderer>(getContext().device->getDevice());
+  m_renderer = std::make_unique<ClipmapRenderer>(device);
   m_renderer->init(getEffect(), m_heightParameter.get(), m_edgeMode, m_levelCount, m_centerSize,
                    m_textureSize);
   m_lastViewProjection.reset();

@@ -146,11 +146,11 @@ void ClipmapObjekt::readTexParameter(const XMLNode& texParameter) {
 }
 
 void ClipmapObjekt::readTextures(const XMLNode& textures) {
-  TextureManager* manager = getContext().textures;
-  const auto lookUp = [&textures, manager](const std::wstring& key, Texture2D*& slot) {
+  TextureManager& manager = getContext().textures;
+  const auto lookUp = [&textures, &manager](const std::wstring& key, Texture2D*& slot) {
     std::wstring name;
     if (readAttribute(textures, key, name)) {
-      slot = manager ? manager->getTexture2D(name) : nullptr;
+      slot = manager.getTexture2D(name);
     }
   };
   for (std::size_t layer = 0; layer < 4; ++layer) {
@@ -177,7 +177,7 @@ void ClipmapObjekt::readSideFile() {
     }
     readBlendSize(side);
     std::wstring blend;
-    if (readAttribute(side, L"TBLEND_03", blend) && getContext().device) {
+    if (readAttribute(side, L"TBLEND_03", blend) && getContext().device.getDevice()) {
       m_blendTexture = newTexture();
       if (!m_blendTexture->createFromFileName(blend, kNoTextureSizeLimits, TextureFileInfo{})) {
         m_blendTexture.reset();
@@ -212,8 +212,8 @@ std::unique_ptr<ParameterMap> ClipmapObjekt::readSideImage(const XMLNode& side,
     return nullptr;
   }
   std::unique_ptr<ParameterMap> image;
-  if (getContext().device) {
-    image = std::make_unique<ParameterMap>(file, getContext().device->getTextureContext());
+  if (getContext().device.getDevice()) {
+    image = std::make_unique<ParameterMap>(file, getContext().device.getTextureContext());
   }
   if (!image || !image->isLoaded()) {
     logLine(globalLog(), LogLevel::Normal, LogType::Warning,
@@ -225,11 +225,11 @@ std::unique_ptr<ParameterMap> ClipmapObjekt::readSideImage(const XMLNode& side,
 }
 
 std::unique_ptr<Texture2D> ClipmapObjekt::newTexture() const {
-  return std::make_unique<Texture2D>(getContext().device->getTextureContext());
+  return std::make_unique<Texture2D>(getContext().device.getTextureContext());
 }
 
 void ClipmapObjekt::createWhiteTexture() {
-  if (!getContext().device) {
+  if (!getContext().device.getDevice()) {
     return;
   }
   m_whiteTexture = newTexture();
@@ -245,7 +245,7 @@ void ClipmapObjekt::readBlendSize(const XMLNode& side) {
 }
 
 void ClipmapObjekt::createEmptyBlendTexture() {
-  if (!getContext().device) {
+  if (!getContext().device.getDevice()) {
     return;
   }
   m_blendTexture = newTexture();

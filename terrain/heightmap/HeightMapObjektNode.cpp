@@ -94,11 +94,11 @@ HeightMapObjekt::HeightMapObjekt(const XMLNode& node, const ObjektContext& conte
     setLayerNearFar(layer, meanScale, meanScale * 0.1f);
   }
   layers_ = std::make_unique<LayerParameter>(terrain_.parameters());
-  if (getContext().device) {
-    getContext().device->deviceLost.connect(this, &HeightMapObjekt::onLostDevice);
-    getContext().device->deviceReset.connect(this, &HeightMapObjekt::onResetDevice);
-    whiteTexture_ =
-        Retained<Texture2D>::adopt(new Texture2D(getContext().device->getTextureContext()));
+  D3DInterface& device = getContext().device;
+  device.deviceLost.connect(this, &HeightMapObjekt::onLostDevice);
+  device.deviceReset.connect(this, &HeightMapObjekt::onResetDevice);
+  if (device.getDevice()) {
+    whiteTexture_ = Retained<Texture2D>::adopt(new Texture2D(device.getTextureContext()));
     if (whiteTexture_->create(1, 1, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED)) {
       whiteTexture_->writePixel(D3DXCOLOR(1.0f, 1.0f, 1.0f, 1.0f), 0, 0);
     }
@@ -118,7 +118,7 @@ HeightMapObjekt::HeightMapObjekt(const XMLNode& node, const ObjektContext& conte
 
 void HeightMapObjekt::standInForClipmap(const std::wstring& effect) {
   setPosition(getPosition() + D3DXVECTOR3(getScale().x * 0.5f, 0.0f, getScale().z * 0.5f), false);
-  setEffectBundle(getContext().effects ? getContext().effects->getEffectBundle(effect) : nullptr);
+  setEffectBundle(getContext().effects.getEffectBundle(effect));
 }
 
 void HeightMapObjekt::readHeightMapData(const XMLNode& data) {
@@ -231,7 +231,7 @@ void HeightMapObjekt::readLayers(const XMLNode& layers, float meanScale) {
 }
 
 Texture2D* HeightMapObjekt::findTexture(const std::wstring& name) const {
-  return getContext().textures ? getContext().textures->getTexture2D(name) : nullptr;
+  return getContext().textures.getTexture2D(name);
 }
 
 void HeightMapObjekt::readTextures(const XMLNode& node) {
@@ -341,9 +341,9 @@ void HeightMapObjekt::readSideFile(HeightSources& sources) {
     return;
   }
   std::wstring heightFile;
-  if (readAttribute(side, L"TEXTUR", heightFile) && getContext().device) {
+  if (readAttribute(side, L"TEXTUR", heightFile) && getContext().device.getDevice()) {
     auto texture =
-        Retained<Texture2D>::adopt(new Texture2D(getContext().device->getTextureContext()));
+        Retained<Texture2D>::adopt(new Texture2D(getContext().device.getTextureContext()));
     if (texture->createFromFileName(heightFile, kNoTextureSizeLimits, TextureFileInfo{})) {
       sources.fileTexture = std::move(texture);
       sources.texture = sources.fileTexture.get();
@@ -365,9 +365,9 @@ void HeightMapObjekt::readSideFile(HeightSources& sources) {
   readBlendSize(side, L"BLENDSIZE");
   std::wstring blendFile;
   lockTexture_ = false;
-  if (readAttribute(side, L"TBLEND_03", blendFile) && getContext().device) {
+  if (readAttribute(side, L"TBLEND_03", blendFile) && getContext().device.getDevice()) {
     auto texture =
-        Retained<Texture2D>::adopt(new Texture2D(getContext().device->getTextureContext()));
+        Retained<Texture2D>::adopt(new Texture2D(getContext().device.getTextureContext()));
     if (texture->createFromFileName(blendFile, kNoTextureSizeLimits, TextureFileInfo{})) {
       blendTexture_ = std::move(texture);
       blendSize_ = blendTexture_->getWidth();
@@ -381,11 +381,10 @@ bool HeightMapObjekt::createBlendTexture() {
   modificationDepth_ = 0;
   blendRect_ = RECT{0, 0, static_cast<LONG>(blendSize_), static_cast<LONG>(blendSize_)};
   blendTexture_ = nullptr;
-  if (!getContext().device || blendSize_ == 0) {
+  if (!getContext().device.getDevice() || blendSize_ == 0) {
     return false;
   }
-  auto texture =
-      Retained<Texture2D>::adopt(new Texture2D(getContext().device->getTextureContext()));
+  auto texture = Retained<Texture2D>::adopt(new Texture2D(getContext().device.getTextureContext()));
   if (!texture->create(blendSize_, blendSize_, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED)) {
     logTerrain(*this, L"its blend map cannot be made");
     return false;
@@ -395,7 +394,7 @@ bool HeightMapObjekt::createBlendTexture() {
 }
 
 bool HeightMapObjekt::createBuffers() {
-  IDirect3DDevice9* device = getContext().device ? getContext().device->getDevice() : nullptr;
+  IDirect3DDevice9* device = getContext().device.getDevice();
   if (!device) {
     return true;  // a grid on the CPU only
   }

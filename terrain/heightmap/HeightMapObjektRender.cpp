@@ -24,7 +24,7 @@ IDirect3DBaseTexture9* terrainTexture(BaseTexture* texture) {
 
 void HeightMapObjekt::render(Camera* camera) {
   ID3DXEffect* effect = getEffect() ? getEffect()->getD3DXEffect() : nullptr;
-  IDirect3DDevice9* device = getContext().device ? getContext().device->getDevice() : nullptr;
+  IDirect3DDevice9* device = getContext().device.getDevice();
   if (!effect || !device || !camera || !lodRoot_ || !vertexBuffer_ || !indexBuffer_) {
     return;
   }

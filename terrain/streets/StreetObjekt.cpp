@@ -29,7 +29,7 @@ HeightMap* StreetObjekt::findTerrain(const std::wstring& name) const {
 }
 
 IDirect3DDevice9* StreetObjekt::device() const {
-  return getContext().device ? getContext().device->getDevice() : nullptr;
+  return getContext().device.getDevice();
 }
 
 void StreetObjekt::releaseBuffers() {

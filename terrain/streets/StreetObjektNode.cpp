@@ -31,10 +31,8 @@ void insertOrdered(std::vector<StreetSegment>& list, const StreetSegment& segmen
 StreetObjekt::StreetObjekt(const XMLNode& node, const ObjektContext& context,
                            const TerrainContext& terrain)
     : SceneObjekt(node, context), m_terrain(terrain) {
-  if (getContext().device) {
-    getContext().device->deviceLost.connect(this, &StreetObjekt::onLostDevice);
-    getContext().device->deviceReset.connect(this, &StreetObjekt::onResetDevice);
-  }
+  getContext().device.deviceLost.connect(this, &StreetObjekt::onLostDevice);
+  getContext().device.deviceReset.connect(this, &StreetObjekt::onResetDevice);
   const XMLNode* data = node.getChild(L"STREET_DATA");
   if (!data) {
     return;

@@ -11,19 +11,19 @@ namespace Zelvo {
 namespace street_segment {
 namespace {
 
-Texture2D* readTexture2D(const XMLNode& node, const std::wstring& key, TextureManager* textures,
+Texture2D* readTexture2D(const XMLNode& node, const std::wstring& key, TextureManager& textures,
                          Texture2D* current) {
   std::wstring name;
   if (!readAttribute(node, key, name)) {
     return current;
   }
-  return textures ? textures->getTexture2D(name) : nullptr;
+  return textures.getTexture2D(name);
 }
 
 }  // namespace
 }  // namespace street_segment
 
-void StreetSegment::load(const XMLNode& node, TextureManager* textures) {
+void StreetSegment::load(const XMLNode& node, TextureManager& textures) {
   using street_segment::readTexture2D;
   readAttribute(node, L"X", x);
   readAttribute(node, L"Y", y);
@@ -31,7 +31,7 @@ void StreetSegment::load(const XMLNode& node, TextureManager* textures) {
   bumpTexture = readTexture2D(node, L"TEX_BUMP", textures, bumpTexture);
   std::wstring skyName;
   if (readAttribute(node, L"TEX_SKY", skyName)) {
-    skyTexture = textures ? textures->getTextureCube(skyName) : nullptr;
+    skyTexture = textures.getTextureCube(skyName);
   }
   reflectionTexture = readTexture2D(node, L"TEX_REFLECTION", textures, reflectionTexture);
   float receive = 0.0f;

@@ -15,7 +15,7 @@ class XMLNode;
 struct StreetSegment {
   // Reads the node's keys over the current values; textures are found by
   // exact name (an unknown one, or no texture manager, leaves null).
-  void load(const XMLNode& node, TextureManager* textures);
+  void load(const XMLNode& node, TextureManager& textures);
 
   float x = 0.0f;
   float y = 0.0f;

@@ -39,9 +39,7 @@ D3DXVECTOR4 baumWindLerp(const BaumWind& from, const BaumWind& to, float t) {
 BaumObjekt::BaumObjekt(const XMLNode& node, const ObjektContext& context,
                        const TerrainContext& terrain)
     : SceneObjekt(node, context), m_visibleBox(getStoredBoundingBox()), m_terrain(terrain) {
-  if (getContext().device) {
-    getContext().device->followLossAndReset(this);
-  }
+  getContext().device.followLossAndReset(this);
   if (const XMLNode* treeData = node.getChild(L"TREE_DATA")) {
     m_node = *treeData;
   }
@@ -244,9 +242,7 @@ std::vector<BaumInstanz> BaumObjekt::getAllTrees() const {
 }
 
 void BaumObjekt::update(Camera* /*camera*/) {
-  if (getContext().clock) {
-    advanceWindClock(static_cast<float>(getContext().clock->getDeltaTime()));
-  }
+  advanceWindClock(static_cast<float>(getContext().clock.getDeltaTime()));
 }
 
 }  // namespace Zelvo

@@ -16,8 +16,8 @@
 #include <graphics/Effect.h>
 #include <graphics/Texture2D.h>
 #include <render3d/view/Camera.h>
-#include <scene/manager/ObjektManager.h>
 #include <scene/objects/ObjektEffectParameters.h>
+#include <scene/objects/ObjektHost.h>
 #include <terrain/trees/BaumObjekt.h>
 #include <terrain/trees/BaumRecord.h>
 #include <terrain/trees/BaumVertex.h>
@@ -84,7 +84,7 @@ void BaumObjekt::createBuffer() {
     return;
   }
   onLostDevice();
-  IDirect3DDevice9* device = getContext().device ? getContext().device->getDevice() : nullptr;
+  IDirect3DDevice9* device = getContext().device.getDevice();
   if (!device ||
       FAILED(device->CreateVertexDeclaration(kBaumVertexElements, m_declaration.out()))) {
     return;
@@ -177,10 +177,10 @@ void BaumObjekt::onResetDevice() {
 
 void BaumObjekt::render(Camera* camera) {
   if (!getEffect() || !getEffect()->getD3DXEffect() || !m_built || !m_buffersReady || !camera ||
-      !getContext().device || !getContext().device->getDevice()) {
+      !getContext().device.getDevice()) {
     return;
   }
-  IDirect3DDevice9& device = *getContext().device->getDevice();
+  IDirect3DDevice9& device = *getContext().device.getDevice();
   ID3DXEffect& effect = *getEffect()->getD3DXEffect();
   gatherVisibleTrees(*camera);
   setDrawParameters(effect, *camera);
@@ -323,13 +323,11 @@ const AABB* BaumObjekt::getBoundingBox(const Camera* camera) {
 }
 
 void BaumObjekt::drawBoundingBox(std::uint32_t colour, bool solid) {
-  if (!getContext().manager) {
-    return;
-  }
+  ObjektHost& host = getContext().host;
   for (auto cell = m_zellen.rbegin(); cell != m_zellen.rend(); ++cell) {
-    getContext().manager->drawBoundingBox((*cell)->box, colour, solid);
+    host.drawBoundingBox((*cell)->box, colour, solid);
   }
-  getContext().manager->drawBoundingBox(getStoredBoundingBox(), colour, solid);
+  host.drawBoundingBox(getStoredBoundingBox(), colour, solid);
 }
 
 }  // namespace Zelvo

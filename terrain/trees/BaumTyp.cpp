@@ -21,10 +21,10 @@ void readBaumTypWind(const XMLNode& node, const wchar_t* key, BaumWind& wind) {
 
 }  // namespace
 
-void BaumTyp::load(const XMLNode& node, TextureManager* textures) {
+void BaumTyp::load(const XMLNode& node, TextureManager& textures) {
   std::wstring name;
-  if (readAttribute(node, L"TEXTUR", name) && textures) {
-    texture = textures->getTexture2D(name);
+  if (readAttribute(node, L"TEXTUR", name)) {
+    texture = textures.getTexture2D(name);
   }
   readAttribute(node, L"PROP", prop);
   readChildAxes(node, L"MIN_SIZE", axesOf(minSize), IfMissing::Keep);

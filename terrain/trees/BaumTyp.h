@@ -18,7 +18,7 @@ class XMLNode;
 
 struct BaumTyp {
   // Reads the keys; the texture is looked up in `textures` (none without).
-  void load(const XMLNode& node, TextureManager* textures);
+  void load(const XMLNode& node, TextureManager& textures);
 
   D3DXVECTOR3 minSize{1.0f, 1.0f, 1.0f};
   D3DXVECTOR3 maxSize{1.0f, 1.0f, 1.0f};

@@ -60,7 +60,7 @@ class PickableObjekt : public BoxObjekt {
 inline Zelvo::Retained<PickableObjekt> pickable(const std::wstring& name, const D3DXVECTOR3& at,
                                                 const D3DXVECTOR3& scale = {1.0f, 1.0f, 1.0f}) {
   auto object = Zelvo::Retained<PickableObjekt>::adopt(
-      new PickableObjekt(parseNode(L"<OBJEKT NAME=\"" + name + L"\"/>"), {}));
+      new PickableObjekt(parseNode(L"<OBJEKT NAME=\"" + name + L"\"/>"), loneContext()));
   object->setPosition(at, true);
   object->setScale(scale);
   return object;

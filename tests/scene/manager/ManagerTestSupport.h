@@ -1,6 +1,7 @@
 #pragma once
-// What the object-manager tests share: a manager on the test device with a
-// scene graph of its own, whose factory makes the objects tests' boxes as
+// What the object-manager tests share: a manager on the tests' services
+// (programServices: the test device, no lights, no sound) with a scene
+// graph of its own, whose factory makes the objects tests' boxes as
 // "MESH" and, as "STREET", boxes that need two build levels; both note
 // every rebuild. Console lines go through the console's signals, as typed.
 
@@ -39,15 +40,22 @@ class ManagerTest : public ObjektTest {
   void SetUp() override {
     ObjektTest::SetUp();
     graph = std::make_unique<Zelvo::SceneGraph>();
-    manager = std::make_unique<Zelvo::ObjektManager>();
-    manager->connectServices(&d3d(), nullptr, nullptr, graph.get());
-    registerKind(L"MESH", 1);
-    registerKind(L"STREET", 2);
+    makeManager(programServices());
   }
   void TearDown() override {
     manager.reset();
     graph.reset();
     ObjektTest::TearDown();
+  }
+
+  // A manager on `services` in place of the fixture's, in the graph, with
+  // the tests' two kinds.
+  void makeManager(const Zelvo::ObjektServices& services) {
+    manager.reset();
+    manager = std::make_unique<Zelvo::ObjektManager>(services);
+    manager->connectSceneGraph(graph.get());
+    registerKind(L"MESH", 1);
+    registerKind(L"STREET", 2);
   }
 
   void registerKind(const std::wstring& type, std::int32_t kind) {

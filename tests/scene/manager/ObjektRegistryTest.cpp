@@ -16,7 +16,7 @@ struct DeleteRecorder : sigslot::has_slots<> {
 };
 
 Zelvo::SceneObjekt* fresh(const std::wstring& name) {
-  return new BoxObjekt(parseNode(L"<OBJEKT NAME=\"" + name + L"\"/>"), {});
+  return new BoxObjekt(parseNode(L"<OBJEKT NAME=\"" + name + L"\"/>"), loneContext());
 }
 
 TEST_F(ManagerTest, ANameIsRegisteredOnceAndARefusedFreshObjectGoes) {
@@ -76,7 +76,7 @@ TEST_F(ManagerTest, RenamingMovesTheEntryOnlyToAFreeName) {
 
 TEST_F(ManagerTest, AnObjectDestroyedElsewhereLeavesTheRegistry) {
   std::optional<BoxObjekt> owned;
-  owned.emplace(parseNode(LR"(<OBJEKT NAME="Mast"/>)"), Zelvo::ObjektContext{});
+  owned.emplace(parseNode(LR"(<OBJEKT NAME="Mast"/>)"), loneContext());
   ASSERT_TRUE(manager->addObject(&*owned, false));
   owned.reset();
   EXPECT_EQ(manager->findObject(L"Mast"), nullptr);

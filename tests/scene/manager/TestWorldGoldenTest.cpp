@@ -71,7 +71,9 @@ class TestWorldGoldenTest : public TestWorldTest {
     renderManager->setSceneGraph(graph.get());
     ASSERT_TRUE(deferred().isEnabled());
     // The objects find the lamps' template light through the render manager.
-    manager->connectServices(&d3d(), renderManager.get(), nullptr, graph.get());
+    Zelvo::ObjektServices services = programServices();
+    services.lights = renderManager->getDeferredRenderer();
+    makeManager(services);
     loadWorld();
     // A low evening sun from the right, so that the houses' shadows fall
     // long across the lawn in view and the lamps' light shows.

@@ -64,10 +64,6 @@ class WorkerDrawingTest : public LakeWorldTest {
     ASSERT_TRUE(
         d3d().getMeshManager()->loadGltf(L"postbote", bytes.data(), bytes.size(), device()));
     loadLakeWorld();
-    context.device = &d3d();
-    context.meshes = d3d().getMeshManager();
-    context.effects = d3d().getEffectManager();
-    context.clock = &gameClock;
   }
 
   // The worker, and the camera on him where he stands.
@@ -101,7 +97,7 @@ class WorkerDrawingTest : public LakeWorldTest {
   }
 
   Zelvo::PerfTimer gameClock{true};
-  Zelvo::ObjektContext context;
+  Zelvo::ObjektContext context = loneContext(programServices(gameClock));
   std::unique_ptr<Zelvo::LookAtCamera> eye;
 };
 

@@ -58,9 +58,6 @@ class AnimatedMeshTest : public ObjektTest {
  protected:
   void SetUp() override {
     ObjektTest::SetUp();
-    context.device = &d3d();
-    context.meshes = d3d().getMeshManager();
-    context.clock = &gameClock;
     d3d().getMeshManager()->clear();  // records of earlier tests
     Zelvo::AniMesh* animated = makeFrames(L"gelenk");
     ASSERT_EQ(D3DXCreateAnimationController(4, 2, 12, 0, animated->m_animcontroller.out()), D3D_OK);
@@ -112,7 +109,7 @@ class AnimatedMeshTest : public ObjektTest {
   }
 
   Zelvo::PerfTimer gameClock{true};
-  Zelvo::ObjektContext context;
+  Zelvo::ObjektContext context = loneContext(programServices(gameClock));
 };
 
 struct TrackCase {

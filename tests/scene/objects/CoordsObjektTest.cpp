@@ -26,7 +26,7 @@ class AxisPart : public BoxObjekt {
   Zelvo::SceneObjekt* clone() const override { return new AxisPart(*this); }
 
   void render(Zelvo::Camera* /*camera*/) override {
-    IDirect3DDevice9* device = getContext().device->getDevice();
+    IDirect3DDevice9* device = getContext().device.getDevice();
     DWORD depth = 0;
     device->GetRenderState(D3DRS_ZENABLE, &depth);
     drawn_.push_back(getName() + (depth ? L" depth" : L""));
@@ -52,13 +52,18 @@ class AxisPart : public BoxObjekt {
   std::vector<std::wstring>& drawn_;
 };
 
+// A manager's editor as the gizmo sees it.
+struct EditorHost : Zelvo::ObjektHost {
+  void drawBoundingBox(const Zelvo::AABB& /*box*/, D3DCOLOR /*colour*/, bool /*solid*/) override {}
+  std::int32_t getEditOperation() const override { return operation; }
+  std::int32_t getEditMode() const override { return mode; }
+  Zelvo::SceneObjekt* createObject(const Zelvo::XMLNode& /*node*/) override { return nullptr; }
+  std::int32_t operation = Zelvo::kEditNone;
+  std::int32_t mode = 0;
+};
+
 class CoordsObjektTest : public ObjektTest {
  protected:
-  void SetUp() override {
-    ObjektTest::SetUp();
-    context.device = &d3d();
-  }
-
   Zelvo::Retained<CoordsObjekt> gizmo(const std::wstring& parts, const std::wstring& at = L"") {
     const Zelvo::XMLNode node =
         parseNode(L"<OBJEKT NAME=\"COORDS\" TYPE=\"COORDS\"><BASE_DATA>" + at +
@@ -68,7 +73,8 @@ class CoordsObjektTest : public ObjektTest {
         [this](const Zelvo::XMLNode& part) { return new AxisPart(part, context, drawn); }));
   }
 
-  Zelvo::ObjektContext context;
+  EditorHost host;
+  Zelvo::ObjektContext context{programServices(), host};
   std::vector<std::wstring> drawn;
 };
 
@@ -159,20 +165,9 @@ TEST_F(CoordsObjektTest, DrawsLocalThenWorldAxesOverEverythingInItsPasses) {
       backBuffer(), std::string(ZELVO_TEST_DATA) + "/coords_gizmo.png", 2, false));
 }
 
-// A manager's editor as the gizmo sees it.
-struct EditorHost : Zelvo::ObjektHost {
-  void drawBoundingBox(const Zelvo::AABB& /*box*/, D3DCOLOR /*colour*/, bool /*solid*/) override {}
-  std::int32_t getEditOperation() const override { return operation; }
-  std::int32_t getEditMode() const override { return mode; }
-  std::int32_t operation = Zelvo::kEditNone;
-  std::int32_t mode = 0;
-};
-
 // After the axes the handle of the editor's operation; moving in the
 // object's own space (mode 3) leaves the world axes out.
 TEST_F(CoordsObjektTest, TheEditorsOperationShowsItsHandle) {
-  EditorHost host;
-  context.host = &host;
   auto coords = gizmo(std::wstring(kSixAxes) +
                       LR"(<SCALE NAME="G_scale"/>
       <ROTATE NAME="B_rotate"/><VELOCITY NAME="R_velocity"/>)");

@@ -36,9 +36,6 @@ class MeshRenderTest : public ObjektTest {
         <EFFECT NAME="MeshObjektFx"><FILE FILENAME="data\FX\meshobjekt.fx"/></EFFECT>
         <PERMUTATION NAME="Render"/></EFFECT_BUNDLE></EFFECTS>)");
     d3d().getEffectManager()->load(&root);
-    context.device = &d3d();
-    context.meshes = d3d().getMeshManager();
-    context.effects = d3d().getEffectManager();
     eye = camera(D3DXVECTOR3(0, 0, -10), D3DXVECTOR3(0, 0, 0));
     platform::d3d9::recordDraws(device());
   }
@@ -64,7 +61,7 @@ class MeshRenderTest : public ObjektTest {
     return value;
   }
 
-  Zelvo::ObjektContext context;
+  Zelvo::ObjektContext context = loneContext();
   std::unique_ptr<Zelvo::LookAtCamera> eye;
 };
 

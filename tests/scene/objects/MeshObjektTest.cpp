@@ -15,8 +15,6 @@ class MeshObjektTest : public ObjektTest {
   void SetUp() override {
     ObjektTest::SetUp();
     d3d().getMeshManager()->createBuiltInMeshes(device());
-    context.meshes = d3d().getMeshManager();
-    context.textures = d3d().getTextureManager();
   }
 
   Zelvo::Retained<Zelvo::MeshObjekt> mesh(const std::wstring& text) {
@@ -31,7 +29,7 @@ class MeshObjektTest : public ObjektTest {
     return value ? value->getValue() : L"<none>";
   }
 
-  Zelvo::ObjektContext context;
+  Zelvo::ObjektContext context = loneContext();
 };
 
 TEST_F(MeshObjektTest, AMissingMeshIsReportedOnlyWhenOneWasNamed) {

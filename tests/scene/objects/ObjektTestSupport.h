@@ -1,8 +1,8 @@
 #pragma once
 // What the scene-object tests share: a kind of their own (a unit box around
-// the object's position), object nodes from text, saved nodes as text, a
-// recorder of the transform signals; the pipeline tests' fixture (device,
-// cameras, log).
+// the object's position) made in the tests' object context, object nodes
+// from text, saved nodes as text, a recorder of the transform signals; the
+// pipeline tests' fixture (device, cameras, log).
 
 #include <cstdint>
 #include <memory>
@@ -15,6 +15,7 @@
 #include <core/XMLNode.h>
 #include <scene/objects/SceneObjekt.h>
 #include <tests/render3d/view/PipelineTestSupport.h>
+#include <tests/scene/objects/ObjektContextSupport.h>
 
 namespace objekt_test {
 
@@ -37,7 +38,7 @@ inline Zelvo::XMLNode parseNode(const std::wstring& text) {
 
 // A new object (one reference, the caller's) from an object node's text.
 inline Zelvo::Retained<BoxObjekt> objekt(const std::wstring& text,
-                                         const Zelvo::ObjektContext& context = {}) {
+                                         const Zelvo::ObjektContext& context = loneContext()) {
   return Zelvo::Retained<BoxObjekt>::adopt(new BoxObjekt(parseNode(text), context));
 }
 

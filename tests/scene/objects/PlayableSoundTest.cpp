@@ -46,7 +46,7 @@ class SoundObjektTest : public sound_test::SoundTest {
 
   Zelvo::PlayableSound& loopSound(BoxObjekt& object) const { return *object.getSounds()[1]; }
 
-  Zelvo::ObjektContext context;
+  Zelvo::ObjektContext context = loneContext();
 };
 
 TEST_F(SoundObjektTest, PlaysTheLastSoundOfTheNameAtTheObject) {

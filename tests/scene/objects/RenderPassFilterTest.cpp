@@ -71,9 +71,7 @@ TEST_F(TechniqueTest, EachPassTypeSelectsItsPermutation) {
   Zelvo::EffectBundle* objekte = bundle(
       {L"Render", L"RenderDepth", L"RenderShadowMED", L"Render_Deferred_3Rts", L"RenderDistance"});
   ASSERT_NE(objekte, nullptr);
-  Zelvo::ObjektContext context;
-  context.effects = d3d().getEffectManager();
-  auto object = objekt(LR"(<OBJEKT><BASE_DATA EFFECT="Objekte"/></OBJEKT>)", context);
+  auto object = objekt(LR"(<OBJEKT><BASE_DATA EFFECT="Objekte"/></OBJEKT>)");
   ASSERT_NE(object->getEffectBundle(), nullptr);
   using T = Zelvo::RenderPassTechnique;
   using Q = Zelvo::MyQuality;
@@ -105,7 +103,7 @@ TEST_F(TechniqueTest, EachPassTypeSelectsItsPermutation) {
   EXPECT_EQ(object->getPassType(), static_cast<std::int32_t>(T::T_NORMAL));
 
   // Without a bundle nothing is chosen.
-  auto plain = objekt(LR"(<OBJEKT><BASE_DATA EFFECT="Fehlt"/></OBJEKT>)", context);
+  auto plain = objekt(LR"(<OBJEKT><BASE_DATA EFFECT="Fehlt"/></OBJEKT>)");
   plain->setRenderPassTechnique(T::T_DEPTH, Q::OFF);
   EXPECT_EQ(plain->getEffect(), nullptr);
   EXPECT_EQ(plain->getPassType(), 0);

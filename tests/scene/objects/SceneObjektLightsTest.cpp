@@ -47,7 +47,7 @@ class LightsTest : public ObjektTest {
   }
 
   std::unique_ptr<Zelvo::RenderManager> manager;
-  Zelvo::ObjektContext context;
+  Zelvo::ObjektContext context = loneContext();
 };
 
 TEST_F(LightsTest, ALightClonesItsTemplateWhenSwitchedOnAndKeepsTheClone) {

@@ -192,7 +192,7 @@ TEST_F(ObjektTest, SavingAndReadingAgainGivesTheSameNode) {
   Zelvo::XMLNode again;
   ASSERT_TRUE(again.loadFileBytes(std::span<const std::uint8_t>(
       reinterpret_cast<const std::uint8_t*>(saved.data()), saved.size())));
-  auto second = Zelvo::Retained<BoxObjekt>::adopt(new BoxObjekt(again, {}));
+  auto second = Zelvo::Retained<BoxObjekt>::adopt(new BoxObjekt(again, loneContext()));
   EXPECT_EQ(savedText(*second), saved);
 
   expectNear(second->getPosition(), D3DXVECTOR3(1.5f, -2, 3));

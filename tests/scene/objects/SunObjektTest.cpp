@@ -38,11 +38,6 @@ class SunObjektTest : public ObjektTest {
         <EFFECT NAME="SkyObjektFx"><FILE FILENAME="data\FX\sky.fx"/></EFFECT>
         <PERMUTATION NAME="Render"/></EFFECT_BUNDLE></EFFECTS>)");
     d3d().getEffectManager()->load(&root);
-    context.device = &d3d();
-    context.meshes = d3d().getMeshManager();
-    context.effects = d3d().getEffectManager();
-    context.textures = d3d().getTextureManager();
-    context.clock = &gameClock;
     eye = camera(D3DXVECTOR3(0, 0, -10), D3DXVECTOR3(0, 0, 0));
   }
   void TearDown() override {
@@ -76,7 +71,7 @@ class SunObjektTest : public ObjektTest {
   }
 
   Zelvo::PerfTimer gameClock{false};
-  Zelvo::ObjektContext context;
+  Zelvo::ObjektContext context = loneContext(programServices(gameClock));
   std::unique_ptr<Zelvo::LookAtCamera> eye;
 };
 

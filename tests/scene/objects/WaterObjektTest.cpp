@@ -65,11 +65,6 @@ class WaterObjektTest : public ObjektTest {
     }
     const Zelvo::XMLNode root = parseNode(bundle + L"</EFFECT_BUNDLE></EFFECTS>");
     d3d().getEffectManager()->load(&root);
-    context.device = &d3d();
-    context.meshes = d3d().getMeshManager();
-    context.effects = d3d().getEffectManager();
-    context.textures = d3d().getTextureManager();
-    context.clock = &gameClock;
     eye = camera(D3DXVECTOR3(0, 5, -10), D3DXVECTOR3(0, 0, 0));
   }
 
@@ -103,7 +98,7 @@ class WaterObjektTest : public ObjektTest {
   }
 
   Zelvo::PerfTimer gameClock{false};
-  Zelvo::ObjektContext context;
+  Zelvo::ObjektContext context = loneContext(programServices(gameClock));
   std::unique_ptr<Zelvo::LookAtCamera> eye;
 };
 
@@ -317,10 +312,12 @@ TEST_F(WaterObjektTest, TheWavesRunOnGameTimeAndStandWhileThePauseHolds) {
   auto copy = Zelvo::Retained<Zelvo::SceneObjekt>::adopt(lake->clone());
   EXPECT_DOUBLE_EQ(dynamic_cast<Zelvo::WaterObjekt&>(*copy).getTime(), 0.75)
       << "a copy goes on from its source's time";
-  context.clock = nullptr;
-  auto clockless = water();
-  clockless->update(eye.get());
-  EXPECT_DOUBLE_EQ(clockless->getTime(), 0.0);
+  const Zelvo::PerfTimer neverStepped{false};
+  auto still = Zelvo::Retained<Zelvo::SceneObjekt>::adopt(
+      makeKind(parseNode(LR"(<OBJEKT NAME="See" TYPE="WATER"/>)"),
+               loneContext(programServices(neverStepped))));
+  still->update(eye.get());
+  EXPECT_DOUBLE_EQ(dynamic_cast<Zelvo::WaterObjekt&>(*still).getTime(), 0.0);
 }
 
 TEST_F(WaterObjektTest, IceHandsOverItsSurfaceAndDrawsEveryAttributeRangeOnce) {

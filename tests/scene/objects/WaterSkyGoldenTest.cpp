@@ -59,10 +59,6 @@ class WaterSkyGoldenTest : public LakeWorldTest {
                                   bytes.size(), device()));
     }
     loadLakeWorld();
-    context.device = &d3d();
-    context.meshes = &meshes;
-    context.effects = d3d().getEffectManager();
-    context.textures = d3d().getTextureManager();
     graph.getSunLightSystem().setLight({-0.6f, 1.0f, 0.8f}, {1.0f, 0.96f, 0.88f, 1.0f},
                                        {0.35f, 0.38f, 0.45f, 1.0f});
     view = camera({-2.0f, 5.0f, 14.0f}, {0.0f, 0.0f, 0.0f});
@@ -169,7 +165,7 @@ class WaterSkyGoldenTest : public LakeWorldTest {
     return four;
   }
 
-  Zelvo::ObjektContext context;
+  Zelvo::ObjektContext context = loneContext();
   Zelvo::SceneGraph graph;
   std::vector<Zelvo::Retained<Zelvo::SceneObjekt>> owned;
   std::vector<Zelvo::SceneObjekt*> placed;

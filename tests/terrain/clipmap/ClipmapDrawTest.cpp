@@ -30,9 +30,6 @@ class ClipmapDrawTest : public ClipmapTest {
         <PERMUTATION NAME="Render"/>
       </EFFECT_BUNDLE></EFFECTS>)");
     d3d().getEffectManager()->load(&effects);
-    context.device = &d3d();
-    context.effects = d3d().getEffectManager();
-    context.textures = d3d().getTextureManager();
   }
 
   // The picture of `object` seen from `eye` straight down.
@@ -51,7 +48,7 @@ class ClipmapDrawTest : public ClipmapTest {
     return backBuffer();
   }
 
-  Zelvo::ObjektContext context;
+  Zelvo::ObjektContext context = objekt_test::loneContext();
   terrain_test::TerrainWorld world;
 };
 

@@ -29,8 +29,8 @@ class ClipmapFileSettingsTest : public ClipmapTest {
         <EFFECT NAME="GelaendeFx"><FILE FILENAME="data\FX\gelaende.fx"/></EFFECT>
         <PERMUTATION NAME="Render"/></EFFECT_BUNDLE></EFFECTS>)");
     d3d().getEffectManager()->load(&effects);
-    manager = std::make_unique<Zelvo::ObjektManager>();
-    manager->connectServices(&d3d(), nullptr, nullptr, &graph);
+    manager = std::make_unique<Zelvo::ObjektManager>(objekt_test::programServices());
+    manager->connectSceneGraph(&graph);
     world.findIn(*manager);
     Zelvo::registerTerrainKinds(manager->getFactory(), world.context(d3d().getTextureContext()));
   }

@@ -39,12 +39,6 @@ std::wstring baseData(const std::wstring& position, const std::wstring& scale) {
 
 class ClipmapObjektTest : public ClipmapTest {
  protected:
-  void SetUp() override {
-    ClipmapTest::SetUp();
-    context.device = &d3d();
-    context.textures = d3d().getTextureManager();
-  }
-
   // An object of the node's text; the caller holds its one reference.
   Zelvo::Retained<Zelvo::ClipmapObjekt> clipmap(
       const std::wstring& inner, const std::wstring& base = baseData(L"10 2 20", L"100 10 100")) {
@@ -57,7 +51,7 @@ class ClipmapObjektTest : public ClipmapTest {
                    std::wstring(kCone) + L"</CLIPMAP_DATA>");
   }
 
-  Zelvo::ObjektContext context;
+  Zelvo::ObjektContext context = objekt_test::loneContext();
   terrain_test::TerrainWorld world;
 };
 

@@ -28,13 +28,6 @@ technique T { pass { } }
 
 class HeightMapDeviceTest : public pipeline_test::PipelineTest {
  protected:
-  void SetUp() override {
-    PipelineTest::SetUp();
-    context.device = &d3d();
-    context.effects = d3d().getEffectManager();
-    context.textures = d3d().getTextureManager();
-  }
-
   Zelvo::Retained<Zelvo::HeightMapObjekt> grid(
       const std::wstring& data, const std::wstring& base = LR"(<SCALE X="4" Y="1" Z="4"/>)") {
     return terrain(data, context, base);
@@ -54,7 +47,7 @@ class HeightMapDeviceTest : public pipeline_test::PipelineTest {
     EXPECT_NEAR(actual.a, expected.a, kTexel) << where;
   }
 
-  Zelvo::ObjektContext context;
+  Zelvo::ObjektContext context = objekt_test::loneContext();
 };
 
 TEST_F(HeightMapDeviceTest, PaintingALayerCoversTheEarlierOnesByItsWeight) {

@@ -18,7 +18,7 @@ const wchar_t kSmallGrid[] = LR"(SIZE="3" RAND_FAKTOR="1">)";
 const wchar_t kSmallBase[] = LR"(<POSITION X="10" Y="2" Z="20"/><SCALE X="4" Y="1" Z="4"/>)";
 
 Zelvo::Retained<Zelvo::HeightMapObjekt> smallGrid() {
-  return terrain(kSmallGrid, {}, kSmallBase);
+  return terrain(kSmallGrid, objekt_test::loneContext(), kSmallBase);
 }
 
 // Heights 2 + i + 3j: a plane, 2 + 2u + 6v in map coordinates.
@@ -53,7 +53,8 @@ TEST(HeightMapQuery, GridSideIsTheLargestPowerOfTwoPlusOne) {
 TEST(HeightMapQuery, TheBorderRingIsPushedOutWithItsTextureCoordinates) {
   // n = 5 over 10 units at x = 1, border factor 2: vertex i at u = i / 5.
   Zelvo::Retained<Zelvo::HeightMapObjekt> grid =
-      terrain(LR"(SIZE="5">)", {}, LR"(<POSITION X="1"/><SCALE X="10" Y="1" Z="10"/>)");
+      terrain(LR"(SIZE="5">)", objekt_test::loneContext(),
+              LR"(<POSITION X="1"/><SCALE X="10" Y="1" Z="10"/>)");
   const std::vector<Zelvo::TerrainVertex>& v = grid->getVertices();
   const struct {
     unsigned i;
@@ -189,8 +190,8 @@ TEST(HeightMapQuery, HeightEditsShowAtOnceButRefreshOnlyWithTheRefreshBit) {
 }
 
 TEST(HeightMapQuery, LockedHeightsIgnoreEveryEdit) {
-  Zelvo::Retained<Zelvo::HeightMapObjekt> grid =
-      terrain(LR"(SIZE="3" RAND_FAKTOR="1" LOCK_HEIGHT="1">)", {}, kSmallBase);
+  Zelvo::Retained<Zelvo::HeightMapObjekt> grid = terrain(
+      LR"(SIZE="3" RAND_FAKTOR="1" LOCK_HEIGHT="1">)", objekt_test::loneContext(), kSmallBase);
   const std::vector<Zelvo::TerrainVertex> before = grid->getVertices();
   grid->setHeightAtMap(D3DXVECTOR2(0.5f, 0.5f), 9.0);
   grid->setHeightAtWorld(D3DXVECTOR3(10.0f, 9.0f, 20.0f));
@@ -206,7 +207,8 @@ TEST(HeightMapQuery, LockedHeightsIgnoreEveryEdit) {
 TEST(HeightMapQuery, FlatteningReachesEveryVertexWithinTheRadiusOnAFineGrid) {
   // Spacing 100 / 256 units: radius 5 covers about 13 vertices either side.
   Zelvo::Retained<Zelvo::HeightMapObjekt> grid =
-      terrain(LR"(SIZE="257" RAND_FAKTOR="1">)", {}, LR"(<SCALE X="100" Y="1" Z="100"/>)");
+      terrain(LR"(SIZE="257" RAND_FAKTOR="1">)", objekt_test::loneContext(),
+              LR"(<SCALE X="100" Y="1" Z="100"/>)");
   const D3DXVECTOR3 centre(3.0f, 4.0f, -2.0f);
   grid->flattenAround(centre, 5.0, 1.0f);
   int inside = 0;

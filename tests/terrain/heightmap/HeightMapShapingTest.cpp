@@ -47,7 +47,8 @@ TEST(HeightMapShaping, SmoothingPassesMirrorAtTheGridsEnds) {
 
 TEST(HeightMapShaping, SmoothingKeepsAFlatGridFlat) {
   Zelvo::Retained<Zelvo::HeightMapObjekt> grid =
-      terrain(LR"(SIZE="5">)", {}, LR"(<POSITION Y="3"/><SCALE X="4" Y="1" Z="4"/>)");
+      terrain(LR"(SIZE="5">)", objekt_test::loneContext(),
+              LR"(<POSITION Y="3"/><SCALE X="4" Y="1" Z="4"/>)");
   grid->smooth(2, 1.0, nullptr);
   for (const Zelvo::TerrainVertex& vertex : grid->getVertices()) {
     EXPECT_FLOAT_EQ(vertex.y, 3.0f);
@@ -121,7 +122,7 @@ TEST(HeightMapShaping, FlatteningFromTheNodeTakesWholeWidths) {
   // 0.25 blends with s = 1/3 (radius 2.9 would give a third of 0.2).
   Zelvo::Retained<Zelvo::HeightMapObjekt> grid = terrain(
       LR"(SIZE="5"><FLATTEN_AT_SPLINE SPLINE="road" RADIUS="2.9" FALLOFF="6.5" SET_ON_TERRAIN="0"/>)",
-      {}, LR"(<SCALE X="16" Y="1" Z="16"/>)", world.context());
+      objekt_test::loneContext(), LR"(<SCALE X="16" Y="1" Z="16"/>)", world.context());
   EXPECT_FLOAT_EQ(heightOf(*grid, 2, 2), 5.0f);
   EXPECT_FLOAT_EQ(heightOf(*grid, 2, 1), 5.0f - 5.0f / 3.0f);
   EXPECT_FLOAT_EQ(heightOf(*grid, 2, 0), 0.0f);
@@ -139,8 +140,8 @@ TEST(HeightMapShaping, FlatteningGivesTheSameGridOnAnyNumberOfThreads) {
   road.rebuild();
   const auto [one, four] = testing_support::onOneAndFourThreads([&road] {
     Zelvo::Retained<Zelvo::HeightMapObjekt> grid =
-        terrain(LR"(SIZE="65"><PERLIN_NOISE ENABLE="1" SCALE="6" SEED="9"/>)", {},
-                LR"(<SCALE X="100" Y="10" Z="100"/>)");
+        terrain(LR"(SIZE="65"><PERLIN_NOISE ENABLE="1" SCALE="6" SEED="9"/>)",
+                objekt_test::loneContext(), LR"(<SCALE X="100" Y="10" Z="100"/>)");
     const float scale[2] = {1.0f, 1.0f};
     grid->flattenAtSpline(4.0, &road, scale, true, 10.0);
     return grid->getPositions();
@@ -151,8 +152,8 @@ TEST(HeightMapShaping, FlatteningGivesTheSameGridOnAnyNumberOfThreads) {
     EXPECT_EQ(one[k].y, four[k].y) << "vertex " << k;
   }
   const std::vector<D3DXVECTOR3> untouched =
-      terrain(LR"(SIZE="65"><PERLIN_NOISE ENABLE="1" SCALE="6" SEED="9"/>)", {},
-              LR"(<SCALE X="100" Y="10" Z="100"/>)")
+      terrain(LR"(SIZE="65"><PERLIN_NOISE ENABLE="1" SCALE="6" SEED="9"/>)",
+              objekt_test::loneContext(), LR"(<SCALE X="100" Y="10" Z="100"/>)")
           ->getPositions();
   for (std::size_t k = 0; k < one.size(); ++k) {
     changed += one[k].y != untouched[k].y ? 1 : 0;

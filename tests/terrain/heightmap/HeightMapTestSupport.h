@@ -1,5 +1,6 @@
 #pragma once
-// What the grid-terrain tests share: terrains from object-node text, grids
+// What the grid-terrain tests share: terrains from object-node text (in the
+// tests' object context unless given one), grids
 // whose heights the tests set vertex by vertex, and vector comparisons.
 
 #include <string>
@@ -9,6 +10,7 @@
 #include <core/Retained.h>
 #include <core/XMLNode.h>
 #include <terrain/heightmap/HeightMapObjekt.h>
+#include <tests/scene/objects/ObjektContextSupport.h>
 #include <tests/terrain/TerrainWorld.h>
 
 namespace heightmap_test {
@@ -29,7 +31,7 @@ inline Zelvo::TerrainContext emptyWorld() {
 // A terrain named "Grid" at `position` with extent `scale` and the given
 // HEIGHTMAP_DATA attributes (and children, after the attributes' ">").
 inline Zelvo::Retained<Zelvo::HeightMapObjekt> terrain(
-    const std::wstring& data, const Zelvo::ObjektContext& context = {},
+    const std::wstring& data, const Zelvo::ObjektContext& context = objekt_test::loneContext(),
     const std::wstring& baseData = LR"(<SCALE X="4" Y="1" Z="4"/>)",
     const Zelvo::TerrainContext& world = emptyWorld()) {
   const std::wstring text = LR"(<OBJEKT NAME="Grid" TYPE="HEIGHTMAP"><BASE_DATA>)" + baseData +

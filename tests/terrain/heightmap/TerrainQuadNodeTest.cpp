@@ -21,7 +21,7 @@ namespace {
 Zelvo::Retained<Zelvo::HeightMapObjekt> roughGrid(const std::wstring& extra = L"") {
   return terrain(
       LR"(SIZE="33" )" + extra + LR"(><PERLIN_NOISE ENABLE="1" SCALE="8" ANZAHL="4" SEED="3"/>)",
-      {}, LR"(<SCALE X="64" Y="16" Z="64"/>)");
+      objekt_test::loneContext(), LR"(<SCALE X="64" Y="16" Z="64"/>)");
 }
 
 std::vector<std::uint32_t> trianglesFor(Zelvo::HeightMapObjekt& grid, const D3DXVECTOR3& eye) {
@@ -77,7 +77,7 @@ TEST(TerrainQuadNode, AFarEyeDrawsTheRootFan) {
 TEST(TerrainQuadNode, AFlatBlockSplitsNearerThanHalfTimesTheDistanceFactor) {
   // Half 64, C = 4, roughness 0: the root splits nearer than 256 units.
   Zelvo::Retained<Zelvo::HeightMapObjekt> grid =
-      terrain(LR"(SIZE="129">)", {}, LR"(<SCALE X="128" Y="1" Z="128"/>)");
+      terrain(LR"(SIZE="129">)", objekt_test::loneContext(), LR"(<SCALE X="128" Y="1" Z="128"/>)");
   const Zelvo::TerrainQuadNode* root = grid->getLodRoot();
   ASSERT_EQ(root->getHalf(), 64);
   const Zelvo::TerrainVertex& centre =

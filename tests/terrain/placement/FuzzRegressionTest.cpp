@@ -1,6 +1,7 @@
 // The kept inputs of the 3D world's fuzz targets, read into a world of the
-// program's kinds without a device (nothing is drawn) in a folder of the
-// test's own, where the side files and saved objects go.
+// program's kinds on the program's device interface, not started (nothing
+// is drawn), in a folder of the test's own, where the side files and saved
+// objects go.
 
 #include <cstddef>
 #include <cstdint>
@@ -16,6 +17,7 @@
 #include <terrain/TerrainKinds.h>
 #include <terrain/heightmap/TerrainContext.h>
 #include <terrain/splines/SplineManager.h>
+#include <tests/scene/objects/ObjektContextSupport.h>
 #include <tests/support/FuzzInputs.h>
 #include <tests/support/WorkFolder.h>
 
@@ -26,7 +28,7 @@ using WorldRun = void (*)(fuzz::World&, const std::uint8_t*, std::size_t);
 class FuzzRegression : public testing::Test {
  protected:
   void SetUp() override {
-    objects.connectServices(nullptr, nullptr, nullptr, &graph);
+    objects.connectSceneGraph(&graph);
     Zelvo::registerSceneKinds(objects.getFactory());
     Zelvo::registerTerrainKinds(objects.getFactory(), {splines, terrains, std::nullopt});
     fuzz::addGroundSpline(splines);
@@ -43,7 +45,7 @@ class FuzzRegression : public testing::Test {
 
   testing_support::WorkFolder folder;
   Zelvo::SceneGraph graph;
-  Zelvo::ObjektManager objects;
+  Zelvo::ObjektManager objects{objekt_test::programServices()};
   Zelvo::SplineManager splines;
   Zelvo::ObjektTerrains terrains{objects};
   fuzz::World world{objects, splines, nullptr};

@@ -16,6 +16,7 @@
 #include <render3d/scenegraph/SceneGraph.h>
 #include <scene/manager/ObjektManager.h>
 #include <terrain/placement/ObjektPlacement.h>
+#include <tests/scene/objects/ObjektContextSupport.h>
 #include <tests/support/WorkFolder.h>
 #include <tests/terrain/TerrainWorld.h>
 #include <tests/terrain/parameters/PlaneTerrain.h>
@@ -45,7 +46,7 @@ inline float attribute(const Zelvo::XMLNode& node, const std::wstring& key) {
 class PlacementTest : public testing::Test {
  protected:
   void SetUp() override {
-    manager.connectServices(nullptr, nullptr, nullptr, &graph);
+    manager.connectSceneGraph(&graph);
     Zelvo::ObjektFactory& factory = manager.getFactory();
     factory.registerKind(L"MESH",
                          [](const Zelvo::XMLNode& node, const Zelvo::ObjektContext& context) {
@@ -76,7 +77,7 @@ class PlacementTest : public testing::Test {
   testing_support::WorkFolder folder;
   Zelvo::SceneGraph graph;
   terrain_test::TerrainWorld terrain;
-  Zelvo::ObjektManager manager;
+  Zelvo::ObjektManager manager{objekt_test::programServices()};
 };
 
 inline void expectNear(const D3DXVECTOR3& actual, const D3DXVECTOR3& expected,

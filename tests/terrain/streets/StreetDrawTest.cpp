@@ -43,7 +43,7 @@ class StreetDrawTest : public StreetTest {
               L">" + profile +
               LR"(<STREET_SPLINE DIST_INTERPOL="2"><CONTROLLPOINT X="0"/><CONTROLLPOINT X="20"/>
               </STREET_SPLINE></STREET_DATA></OBJEKT>)"),
-        manager->makeContext(), world.context()));
+        manager->getContext(), world.context()));
     road->rebuild(0);
     road->rebuild(1);
     road->setRenderPassTechnique(Zelvo::RenderPassTechnique::T_DIFFUSE, Zelvo::MyQuality::OFF);

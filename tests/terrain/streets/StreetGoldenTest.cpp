@@ -74,7 +74,7 @@ class StreetGoldenTest : public StreetTest {
 TEST_F(StreetGoldenTest, AVillageRoadWithPavementsOnAFlatLawn) {
   loadArchiveEffects();
   auto road = Zelvo::Retained<Zelvo::StreetObjekt>::adopt(
-      new Zelvo::StreetObjekt(parse(kVillageRoad), manager->makeContext(), world.context()));
+      new Zelvo::StreetObjekt(parse(kVillageRoad), manager->getContext(), world.context()));
   road->rebuild(0);
   road->rebuild(1);
   ASSERT_TRUE(road->hasBuffers());

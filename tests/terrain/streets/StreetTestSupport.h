@@ -40,7 +40,7 @@ class RecordingHeightMap : public Zelvo::SceneObjekt, public Zelvo::HeightMap {
   };
 
   explicit RecordingHeightMap(const Zelvo::XMLNode& node)
-      : SceneObjekt(node, Zelvo::ObjektContext{}),
+      : SceneObjekt(node, objekt_test::loneContext()),
         heights(static_cast<std::size_t>((kCells + 1) * (kCells + 1)), 0.0f) {}
   Zelvo::SceneObjekt* clone() const override { return nullptr; }
 
@@ -129,8 +129,7 @@ class StreetTest : public objekt_test::ObjektTest {
  protected:
   void SetUp() override {
     objekt_test::ObjektTest::SetUp();
-    manager = std::make_unique<Zelvo::ObjektManager>();
-    manager->connectServices(&d3d(), nullptr, nullptr, nullptr);
+    manager = std::make_unique<Zelvo::ObjektManager>(objekt_test::programServices());
     world.findIn(*manager);
     terrain = new RecordingHeightMap(parse(LR"(<OBJEKT NAME="Boden"/>)"));
     manager->addObject(terrain, true);
@@ -144,7 +143,7 @@ class StreetTest : public objekt_test::ObjektTest {
   Zelvo::Retained<Zelvo::StreetObjekt> street(const std::wstring& streetData) {
     return Zelvo::Retained<Zelvo::StreetObjekt>::adopt(
         new Zelvo::StreetObjekt(parse(L"<OBJEKT NAME=\"Weg\">" + streetData + L"</OBJEKT>"),
-                                manager->makeContext(), world.context()));
+                                manager->getContext(), world.context()));
   }
 
   // The effect bundles of the archive's effect file, its street effect in

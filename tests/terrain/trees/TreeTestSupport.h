@@ -24,6 +24,7 @@
 #include <terrain/heightmap/HeightMap.h>
 #include <terrain/trees/BaumObjekt.h>
 #include <tests/render3d/view/PipelineTestSupport.h>
+#include <tests/scene/objects/ObjektContextSupport.h>
 #include <tests/terrain/TerrainWorld.h>
 
 namespace tree_test {
@@ -32,7 +33,7 @@ namespace tree_test {
 class SlopeTerrain : public Zelvo::SceneObjekt, public Zelvo::HeightMap {
  public:
   SlopeTerrain(const std::wstring& name, float size, float slope)
-      : SceneObjekt(namedNode(name), {}), size_(size), slope_(slope) {}
+      : SceneObjekt(namedNode(name), objekt_test::loneContext()), size_(size), slope_(slope) {}
   SceneObjekt* clone() const override { return nullptr; }
 
   D3DXVECTOR3* getPositionAtMap(D3DXVECTOR3* out, const D3DXVECTOR2& map) override {
@@ -112,8 +113,8 @@ class TreeTest : public pipeline_test::PipelineTest {
   void SetUp() override {
     PipelineTest::SetUp();
     graph = std::make_unique<Zelvo::SceneGraph>();
-    manager = std::make_unique<Zelvo::ObjektManager>();
-    manager->connectServices(&d3d(), nullptr, nullptr, graph.get());
+    manager = std::make_unique<Zelvo::ObjektManager>(objekt_test::programServices());
+    manager->connectSceneGraph(graph.get());
     world.findIn(*manager);
     Zelvo::registerTerrainKinds(manager->getFactory(), world.context(d3d().getTextureContext()));
     addTreeTexture(d3d(), L"Birke", 0xFFB8D98A, 0.6f);
