@@ -230,17 +230,30 @@ std::unique_ptr<EventScript> EventScript::fromEnvironment(Zelvo::ZelvoEngine& en
     return nullptr;
   }
   const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  return std::make_unique<EventScript>(engine, *backend, Zelvo::DirectInputInterface::getKeyState(),
-                                       parse(text));
+  return std::make_unique<EventScript>(engine, *backend,
+                                       Zelvo::DirectInputInterface::getInputState(), parse(text));
 }
 
 EventScript::EventScript(Zelvo::ZelvoEngine& engine, platform::backend::NullBackend& backend,
-                         Zelvo::KeyState& keys, std::vector<Event> events)
+                         Zelvo::InputState& input, std::vector<Event> events)
     : engine_(engine),
       backend_(backend),
-      keys_(keys),
+      input_(input),
+      keys_(input.keyboard),
       events_(std::make_move_iterator(events.begin()), std::make_move_iterator(events.end())) {
+  readInputEveryUpdate();
   engine_.update.connect(this, &EventScript::onUpdate);
+}
+
+// The poll skips an update that comes sooner than its interval after the
+// last read. An update a step's events wait for must read them, or they
+// arrive with a later step's: in a run of fixed steps, at another moment of
+// the game.
+void EventScript::readInputEveryUpdate() {
+  input_.keyboardPollInterval = 0;
+  input_.keyboardPollRateChanged.emit(input_.keyboardPollInterval);
+  input_.mousePollInterval = 0;
+  input_.mousePollRateChanged.emit(input_.mousePollInterval);
 }
 
 void EventScript::onUpdate() {
@@ -536,7 +549,7 @@ bool EventScript::moveMouse(const Event& event) {
   // The game follows the mouse's motion, not where the pointer is: the
   // pointer is placed where the game has the mouse, then moved by the way
   // still to go.
-  const Zelvo::MouseState& mouse = Zelvo::DirectInputInterface::getInputState().mouse;
+  const Zelvo::MouseState& mouse = input_.mouse;
   if (!pointerPlaced_) {
     pointerX_ = static_cast<int>(mouse.absX);
     pointerY_ = static_cast<int>(mouse.absY);

@@ -75,6 +75,10 @@
 // An update step does not count while events of an earlier step wait for
 // the program to take them, so each step's input arrives in a pass of the
 // main loop of its own, however many updates a pass runs.
+// While a script runs the program reads its keyboard and mouse at every
+// update, not at most every few milliseconds of the wall clock: a busy
+// machine catches up with updates that follow each other within a
+// millisecond, and a step's input must not wait for a later step's update.
 // A key the script holds down repeats on the script's own clock: every
 // update counts the fixed step (without one, an update of the game's sixty a
 // second), however long it took, so a key held for two steps of a busy
@@ -96,6 +100,7 @@
 #include <platform/backend/Backend.h>
 
 namespace Zelvo {
+class InputState;
 class KeyState;
 class ZelvoEngine;
 }  // namespace Zelvo
@@ -152,9 +157,10 @@ class EventScript : public sigslot::has_slots<> {
   // when they are injected.
   static std::vector<Event> parse(const std::string& text);
 
-  // `keys` is the keyboard the program polls.
+  // `input` is what the program's input poll fills; the script has it
+  // read at every update.
   EventScript(Zelvo::ZelvoEngine& engine, platform::backend::NullBackend& backend,
-              Zelvo::KeyState& keys, std::vector<Event> events);
+              Zelvo::InputState& input, std::vector<Event> events);
   EventScript(const EventScript&) = delete;
   EventScript& operator=(const EventScript&) = delete;
 
@@ -185,6 +191,8 @@ class EventScript : public sigslot::has_slots<> {
   // One line; false when it names no event.
   static bool readEvent(const std::string& line, Event& out);
 
+  // Sets the input poll's intervals to none.
+  void readInputEveryUpdate();
   void onUpdate();
   // Puts the keyboard's repeat of the held keys on the script's clock.
   void keepRepeatsOnSteps();
@@ -222,7 +230,8 @@ class EventScript : public sigslot::has_slots<> {
 
   Zelvo::ZelvoEngine& engine_;
   platform::backend::NullBackend& backend_;
-  Zelvo::KeyState& keys_;
+  Zelvo::InputState& input_;
+  Zelvo::KeyState& keys_;  // the keyboard of input_
   std::vector<HeldKey> heldKeys_;
   // What is still to come: an event leaves when it runs, so that a long
   // script holds no more than it has ahead of it.

@@ -151,7 +151,7 @@ TEST(EventScript, LaterStepsWaitUntilTheProgramTookTheEventsBefore) {
   auto& backend = dynamic_cast<platform::backend::NullBackend&>(platform::backend::current());
   Counter discard;
   backend.pumpEvents(discard);
-  TimeManagement::EventScript script(engine, backend, Zelvo::DirectInputInterface::getKeyState(),
+  TimeManagement::EventScript script(engine, backend, Zelvo::DirectInputInterface::getInputState(),
                                      TimeManagement::EventScript::parse("1 keydown 30\n"
                                                                         "2 keyup 30\n"
                                                                         "3 keydown 31\n"));
@@ -166,8 +166,9 @@ TEST(EventScript, LaterStepsWaitUntilTheProgramTookTheEventsBefore) {
   }
 }
 
-// The program's keyboard on the headless platform, polled after every
-// update, its repeat after 500 ms, then every 100 ms, on a manual clock.
+// The program's keyboard on the headless platform as the game sets it up:
+// polled after every update, but read at most every 10 ms of the wall
+// clock; its repeat after 500 ms, then every 100 ms; on a manual clock.
 class PolledKeyboard {
  public:
   PolledKeyboard() : headless_(&clock_) {
@@ -176,7 +177,7 @@ class PolledKeyboard {
     SetFocus(window_.getHWND());
     EXPECT_TRUE(graphics_test::ProgramDevice::start(window_));
     settings_.bufferedKeyboard = true;
-    settings_.keyboardPollInterval = 0;
+    settings_.keyboardPollInterval = 10;
     settings_.keyRepeatDelay = 500;
     settings_.keyRepeatInterval = 100;
     EXPECT_TRUE(input_.init(&settings_));
@@ -193,7 +194,7 @@ class PolledKeyboard {
   // for `steps` steps that took `wallMs` each.
   int typedWhileHeld(int steps, int wallMs) {
     TimeManagement::EventScript script(
-        graphics_test::engine(), headless_.backend(), input_.inputState().keyboard,
+        graphics_test::engine(), headless_.backend(), input_.inputState(),
         TimeManagement::EventScript::parse("1 fixedstep 10\n1 keydown 30\n" +
                                            std::to_string(steps + 1) + " keyup 30\n"));
     for (int step = 0; step < steps + 3; ++step) {
@@ -202,6 +203,23 @@ class PolledKeyboard {
       input_.update();
     }
     return typed_.count;
+  }
+
+  // After each update of a script that presses a key at steps 1 and 3 and
+  // lets it go at steps 2 and 4, whether the program has it down ('v') or
+  // up ('^'), the updates `wallMs` apart.
+  std::string keyAfterEachUpdate(int wallMs) {
+    TimeManagement::EventScript script(
+        graphics_test::engine(), headless_.backend(), input_.inputState(),
+        TimeManagement::EventScript::parse("1 keydown 30\n2 keyup 30\n3 keydown 30\n4 keyup 30\n"));
+    std::string seen;
+    for (int update = 0; update < 4; ++update) {
+      clock_.advance(std::chrono::milliseconds(wallMs));
+      graphics_test::engine().update.emit();
+      input_.update();
+      seen += (input_.inputState().keyboard.keys[30] & 0x80) != 0 ? 'v' : '^';
+    }
+    return seen;
   }
 
  private:
@@ -237,6 +255,17 @@ TEST(EventScript, AHeldKeyRepeatsOnTheScriptsStepsNotOnTheWallClock) {
   for (const Case& c : cases) {
     PolledKeyboard keyboard;
     EXPECT_EQ(keyboard.typedWhileHeld(c.steps, c.wallMs), c.typed) << c.what;
+  }
+}
+
+// A busy machine catches up with updates that follow each other within a
+// millisecond, sooner than the input poll's interval: each step's key still
+// reaches the program in that step's update, never with a later step's.
+TEST(EventScript, EachStepsKeyReachesTheProgramInItsOwnUpdateHoweverCloseTheUpdates) {
+  graphics_test::engine();
+  for (const int wallMs : {1, 16, 600}) {
+    PolledKeyboard keyboard;
+    EXPECT_EQ(keyboard.keyAfterEachUpdate(wallMs), "v^v^") << wallMs << " ms per update";
   }
 }
 
