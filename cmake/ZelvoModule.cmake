@@ -13,13 +13,14 @@ function(zelvo_warnings target)
   endif()
 endfunction()
 
-# Unity builds: the sources of a library or test program are compiled eight
-# to a translation unit, which cuts the compile time about fourfold. So the
-# file-local names of one folder share a scope: name them after their file or
-# put them in a named namespace (see cmake/README.md).
+# Unity builds: the sources of a library or test program are compiled
+# ZELVO_UNITY_BATCH_SIZE (sixteen) to a translation unit, so that the headers
+# they share are read once per batch, by the compiler and by clang-tidy alike.
+# So the file-local names of one folder share a scope: name them after their
+# file or put them in a named namespace (see README.md).
 function(zelvo_unity target)
   set_target_properties(${target} PROPERTIES
-    UNITY_BUILD ${ZELVO_UNITY_BUILD} UNITY_BUILD_BATCH_SIZE 8)
+    UNITY_BUILD ${ZELVO_UNITY_BUILD} UNITY_BUILD_BATCH_SIZE ${ZELVO_UNITY_BATCH_SIZE})
 endfunction()
 
 function(zelvo_sanitize target)
