@@ -13,13 +13,14 @@ function(zelvo_warnings target)
   endif()
 endfunction()
 
-# Unity builds: the sources of a library or test program are compiled eight
-# to a translation unit, which cuts the compile time about fourfold. So the
-# file-local names of one folder share a scope: name them after their file or
-# put them in a named namespace (see cmake/README.md).
+# Unity builds: the sources of a library or test program are compiled
+# ZELVO_UNITY_BATCH_SIZE (sixteen) to a translation unit, so that the headers
+# they share are read once per batch, by the compiler and by clang-tidy alike.
+# So the file-local names of one folder share a scope: name them after their
+# file or put them in a named namespace (see README.md).
 function(zelvo_unity target)
   set_target_properties(${target} PROPERTIES
-    UNITY_BUILD ${ZELVO_UNITY_BUILD} UNITY_BUILD_BATCH_SIZE 8)
+    UNITY_BUILD ${ZELVO_UNITY_BUILD} UNITY_BUILD_BATCH_SIZE ${ZELVO_UNITY_BATCH_SIZE})
 endfunction()
 
 function(zelvo_sanitize target)
@@ -76,6 +77,12 @@ endfunction()
 # in a folder of its own; ONE_PROCESS_PER_TEST keeps one process per test
 # for programs whose tests set up the program's singletons.
 set(zelvo_test_shares 4)
+# A fresh build has no timings for ctest to order its tests by. These
+# programs hold the longest unit tests (the coast's resets a minute in the
+# release build, shares of up to a minute and a half under the sanitizers):
+# their tests start first, so that none of them ends the run alone.
+set(zelvo_long_test_programs render3d_renderers_tests terrain_clipmap_tests game_app_tests
+  scene_manager_tests)
 
 function(zelvo_tests module)
   cmake_parse_arguments(ARG "ONE_PROCESS_PER_TEST" "" "LIBS" ${ARGN})
@@ -96,24 +103,29 @@ function(zelvo_tests module)
   target_compile_definitions(${target} PRIVATE
     ZELVO_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/${module}/data"
     ZELVO_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  set(cost 0)
+  if(target IN_LIST zelvo_long_test_programs)
+    set(cost 1000)
+  endif()
   if(ZELVO_SANITIZE AND NOT ARG_ONE_PROCESS_PER_TEST)
-    zelvo_test_shares(${target} ${workdir})
+    zelvo_test_shares(${target} ${workdir} ${cost})
     return()
   endif()
   gtest_discover_tests(${target}
     WORKING_DIRECTORY ${workdir}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS unit TIMEOUT 120 ENVIRONMENT "ZELVO_BACKEND=null;XDG_DATA_HOME=${workdir}/xdg;HOME=${workdir}/home")
+    PROPERTIES LABELS unit TIMEOUT 120 COST ${cost}
+      ENVIRONMENT "ZELVO_BACKEND=null;XDG_DATA_HOME=${workdir}/xdg;HOME=${workdir}/home")
 endfunction()
 
 # The tests <target>.share0 ... each running one share of the program's tests.
-function(zelvo_test_shares target workdir)
+function(zelvo_test_shares target workdir cost)
   math(EXPR last "${zelvo_test_shares} - 1")
   foreach(share RANGE ${last})
     set(dir ${workdir}/share${share})
     file(MAKE_DIRECTORY ${dir})
     add_test(NAME ${target}.share${share} COMMAND ${target} WORKING_DIRECTORY ${dir})
-    set_tests_properties(${target}.share${share} PROPERTIES LABELS unit TIMEOUT 1800
+    set_tests_properties(${target}.share${share} PROPERTIES LABELS unit TIMEOUT 1800 COST ${cost}
       ENVIRONMENT "GTEST_TOTAL_SHARDS=${zelvo_test_shares};GTEST_SHARD_INDEX=${share};ZELVO_BACKEND=null;XDG_DATA_HOME=${dir}/xdg;HOME=${dir}/home")
   endforeach()
 endfunction()

@@ -8,7 +8,7 @@ namespace Zelvo {
 namespace {
 
 constexpr long double kDesignScreenWidth = 1024.0L;
-constexpr long double kDesignScreenHeight = 768.0L;
+constexpr long double kFontDesignScreenHeight = 768.0L;
 
 HRESULT makeFont(IDirect3DDevice9* device, int height, int width, int weight, bool italic,
                  const wchar_t* face, ID3DXFont** out) {
@@ -31,7 +31,7 @@ void D3DXFont::create() {
   int height = height_;
   int width = width_;
   if (scaleWithScreen_) {
-    height = toPixels(device_.getScreenHeight() / kDesignScreenHeight * height_);
+    height = toPixels(device_.getScreenHeight() / kFontDesignScreenHeight * height_);
     width = toPixels(device_.getScreenWidth() * (1.0L / kDesignScreenWidth) * width_);
   }
   IDirect3DDevice9* device = device_.getDevice();

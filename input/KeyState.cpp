@@ -17,14 +17,14 @@ bool consoleHides(bool ignoreConsole) {
   return engine && engine->isConsoleOpen();
 }
 
-bool down(unsigned char state) {
+bool keyStateDown(unsigned char state) {
   return (state & 0x80) != 0;
 }
 
 }  // namespace
 
 bool KeyState::isKeyDown(const unsigned char& scanCode, const bool& ignoreConsole) const {
-  return !consoleHides(ignoreConsole) && down(keys[scanCode]);
+  return !consoleHides(ignoreConsole) && keyStateDown(keys[scanCode]);
 }
 
 bool KeyState::isKeyComboDown(const std::vector<unsigned char>& combo, const bool& exact,
@@ -37,7 +37,7 @@ bool KeyState::isKeyComboDown(const std::vector<unsigned char>& combo, const boo
     return false;
   }
   return std::all_of(combo.begin(), combo.end(),
-                     [this](unsigned char key) { return down(keys[key]); });
+                     [this](unsigned char key) { return keyStateDown(keys[key]); });
 }
 
 int KeyState::countPressedKeys(const std::vector<unsigned char>& list,

@@ -43,7 +43,7 @@ bool startDetached(const std::vector<std::string>& argv) {
 
 std::mutex launcherMutex;
 
-Launcher& installed() {
+Launcher& installedLauncher() {
   static auto* launcher = new Launcher;
   return *launcher;
 }
@@ -52,7 +52,7 @@ bool launch(const std::vector<std::string>& argv) {
   Launcher launcher;
   {
     std::lock_guard<std::mutex> lock(launcherMutex);
-    launcher = installed();
+    launcher = installedLauncher();
   }
   return launcher ? launcher(argv) : startDetached(argv);
 }
@@ -65,8 +65,8 @@ bool isOpen(LPCWSTR operation) {
 
 Launcher setLauncher(Launcher launcher) {
   std::lock_guard<std::mutex> lock(launcherMutex);
-  Launcher previous = std::move(installed());
-  installed() = std::move(launcher);
+  Launcher previous = std::move(installedLauncher());
+  installedLauncher() = std::move(launcher);
   return previous;
 }
 

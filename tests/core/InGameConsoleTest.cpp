@@ -286,7 +286,7 @@ TEST(InGameConsole, InsertsTextAtTheCursorOrAtTheEnd) {
   });
 }
 
-std::wstring execute(const std::wstring& text) {
+std::wstring inGameConsoleExecute(const std::wstring& text) {
   Zelvo::TypedConsoleCommand line(text);
   line.setAnswer(L"Befehl nicht gefunden!");
   Zelvo::getConsoleSignals().execute(line);
@@ -295,24 +295,24 @@ std::wstring execute(const std::wstring& text) {
 
 TEST(InGameConsole, EngineCommands) {
   withEngine([](Harness& h) {
-    EXPECT_EQ(execute(L"E_Exit"), L"E_Exit 1; um Anwendung zu beenden");
-    EXPECT_EQ(execute(L"e_exit 0"), L" still running!");
-    EXPECT_EQ(execute(L"E_Debug 1"), L"");
+    EXPECT_EQ(inGameConsoleExecute(L"E_Exit"), L"E_Exit 1; um Anwendung zu beenden");
+    EXPECT_EQ(inGameConsoleExecute(L"e_exit 0"), L" still running!");
+    EXPECT_EQ(inGameConsoleExecute(L"E_Debug 1"), L"");
     EXPECT_TRUE(h.engine->isDebug());
-    EXPECT_EQ(execute(L"E_SetErrorOutputPriority 11"), L"");
-    EXPECT_EQ(execute(L"E_SetWarningOutputPriority 12"), L"");
-    EXPECT_EQ(execute(L"E_SetInfoOutputPriority 13"), L"");
+    EXPECT_EQ(inGameConsoleExecute(L"E_SetErrorOutputPriority 11"), L"");
+    EXPECT_EQ(inGameConsoleExecute(L"E_SetWarningOutputPriority 12"), L"");
+    EXPECT_EQ(inGameConsoleExecute(L"E_SetInfoOutputPriority 13"), L"");
     const Zelvo::GlobalLogger& log = Zelvo::globalLog();
     EXPECT_EQ(log.errorThreshold(), 11);
     EXPECT_EQ(log.warningThreshold(), 12);
     EXPECT_EQ(log.infoThreshold(), 13);
-    EXPECT_EQ(execute(L"E_ShowOutputWindow 1"), L"");
+    EXPECT_EQ(inGameConsoleExecute(L"E_ShowOutputWindow 1"), L"");
     EXPECT_TRUE(log.hasConsole());
-    EXPECT_EQ(execute(L"E_MaxConsoleHistory"),
+    EXPECT_EQ(inGameConsoleExecute(L"E_MaxConsoleHistory"),
               L"E_MaxConsoleHistory anz; um L\u00e4nge der Consolenhistory zu setzen");
     // Ending the program keeps the preset answer; before the loop it makes
     // run() give up at once.
-    EXPECT_EQ(execute(L"E_Exit 1"), L"Befehl nicht gefunden!");
+    EXPECT_EQ(inGameConsoleExecute(L"E_Exit 1"), L"Befehl nicht gefunden!");
     EXPECT_EQ(h.engine->run(), -1);
   });
 }

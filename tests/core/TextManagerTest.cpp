@@ -62,7 +62,7 @@ struct LanguageRecorder : sigslot::has_slots<> {
   std::vector<std::wstring> names;
 };
 
-std::string utf16le(const std::wstring& text) {
+std::string textManagerUtf16le(const std::wstring& text) {
   std::ostringstream out;
   Zelvo::writeUTF16LE(out, text);
   return out.str();
@@ -71,14 +71,15 @@ std::string utf16le(const std::wstring& text) {
 TEST_F(TextManager, TextsFileIsSortedIntoLanguagesById) {
   folder_.write(
       "data/texte.lng",
-      "\xFF\xFE" + utf16le(L"<TEXTE DEF_LANGUAGE=\"DE\">\n"
-                           L"\t<TEXT NAME=\"PAUSE\" LANG=\"DE\">\"|Pause – drücke P|\"</TEXT>\n"
-                           L"\t<TEXT NAME=\"PAUSE\" LANG=\"EN\">\"|Paused|\"</TEXT>\n"
-                           L"\t<TEXT NAME=\"HILFE\" LANG=\"DE\">\"|Zeile 1 |\" "
-                           L"\"||\" \"|Zeile 3|\"</TEXT>\n"
-                           L"\t<TEXT NAME=\"OHNE\">\"|no language|\"</TEXT>\n"
-                           L"\t<NOTE NAME=\"PAUSE\" LANG=\"DE\">\"|not a text|\"</NOTE>\n"
-                           L"</TEXTE>"));
+      "\xFF\xFE" +
+          textManagerUtf16le(L"<TEXTE DEF_LANGUAGE=\"DE\">\n"
+                             L"\t<TEXT NAME=\"PAUSE\" LANG=\"DE\">\"|Pause – drücke P|\"</TEXT>\n"
+                             L"\t<TEXT NAME=\"PAUSE\" LANG=\"EN\">\"|Paused|\"</TEXT>\n"
+                             L"\t<TEXT NAME=\"HILFE\" LANG=\"DE\">\"|Zeile 1 |\" "
+                             L"\"||\" \"|Zeile 3|\"</TEXT>\n"
+                             L"\t<TEXT NAME=\"OHNE\">\"|no language|\"</TEXT>\n"
+                             L"\t<NOTE NAME=\"PAUSE\" LANG=\"DE\">\"|not a text|\"</NOTE>\n"
+                             L"</TEXTE>"));
   XMLNode root;
   ASSERT_TRUE(root.load(L"data\\texte.lng", 0));
   Texts texts;

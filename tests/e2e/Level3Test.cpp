@@ -42,9 +42,9 @@ constexpr const char* kLevelThreeProfile =
 // no parcel takes at its click (its parcel is still on its way): the player
 // clicks ten more. Clicks after the win land on the won day's text, where
 // they do nothing.
-constexpr int kItems = 30;
-constexpr int kFirstClick = 186;
-constexpr int kItemPeriod = 20;
+constexpr int kLevel3Items = 30;
+constexpr int kLevel3FirstClick = 186;
+constexpr int kLevel3ItemPeriod = 20;
 // Level 3's marker on the town map, where the tutorial's pages are clicked
 // on, and the spot of the belt where the player clicks the items passing.
 constexpr ScreenSpot kLevel3Marker = townMapMarker(3);
@@ -64,7 +64,8 @@ TEST_F(LevelThree, TutorialThenWorkersCarryEveryParcelAndTheDayIsWon) {
   player.at(105, "counter TIME " + file("time_last_page.txt").string());
   player.clickOnce(110, kTutorialPage);
   player.at(113, "listen " + file("end.f32").string() + " AUSWERTUNGMENU_WIN");
-  player.clickEvery(kItemPeriod, kFirstClick, kFirstClick + kItems * kItemPeriod, kLevel3Belt);
+  player.clickEvery(kLevel3ItemPeriod, kLevel3FirstClick,
+                    kLevel3FirstClick + kLevel3Items * kLevel3ItemPeriod, kLevel3Belt);
   const int end =
       player.waitAtTheEnd("AUSWERTUNGMENU_WIN", {"counter PARCELS " + file("parcels.txt").string(),
                                                  "counter SCORE " + file("score.txt").string(),

@@ -8,7 +8,7 @@
 
 namespace {
 
-const char kFonts[] = R"(
+const char kMenuCursorFonts[] = R"(
   <BITMAPFONT NAME="default" BITMAPFONT_DATA="Glyphs" HEIGHT="16" SCALE_WITH_SCREEN="0"/>
   <FONTSTYLE NAME="default" COLOR_VG="FFFFFFFF"/>)";
 
@@ -20,7 +20,7 @@ class MenuCursor : public font_test::FontTest {
     gui().clear();
     manager().clear();
     Zelvo::TastaturLayoutManager::getInstance()->setActiveLayout(&gui_test::testLayout());
-    loadFontFile(std::string(font_test::kGlyphSet) + kFonts);
+    loadFontFile(std::string(font_test::kGlyphSet) + kMenuCursorFonts);
   }
   void TearDown() override {
     manager().clear();

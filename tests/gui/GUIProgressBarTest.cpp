@@ -192,7 +192,7 @@ class ProgressBarDraw : public ProgressBar {
   }
 };
 
-::testing::AssertionResult near(std::uint32_t actual, std::uint32_t expected) {
+::testing::AssertionResult progressBarNear(std::uint32_t actual, std::uint32_t expected) {
   for (int shift = 0; shift < 24; shift += 8) {
     const int a = static_cast<int>(actual >> shift & 0xFF);
     const int e = static_cast<int>(expected >> shift & 0xFF);
@@ -231,10 +231,10 @@ TEST_F(ProgressBarDraw, CutTextureRevealsTheFilledShareOfThePicture) {
   EXPECT_EQ(over->getProgressPart()->getScreenRect().right, 88.0f);
   drawTree(root);
   const testing_support::Picture pixels = backBuffer();
-  EXPECT_TRUE(near(pixels.at(80, 14), kGreen));
-  EXPECT_TRUE(near(pixels.at(60, 14), kBlue));
-  EXPECT_TRUE(near(pixels.at(80, 44), 0xFF246424));
-  EXPECT_TRUE(near(pixels.at(60, 44), kBackground));
+  EXPECT_TRUE(progressBarNear(pixels.at(80, 14), kGreen));
+  EXPECT_TRUE(progressBarNear(pixels.at(60, 14), kBlue));
+  EXPECT_TRUE(progressBarNear(pixels.at(80, 44), 0xFF246424));
+  EXPECT_TRUE(progressBarNear(pixels.at(60, 44), kBackground));
 }
 
 TEST_F(ProgressBarDraw, PlainFillIsTheProgressPartDrawnInTheFilledShare) {
@@ -246,8 +246,8 @@ TEST_F(ProgressBarDraw, PlainFillIsTheProgressPartDrawnInTheFilledShare) {
   bar->setValue(0.5f);
   drawTree(root);
   const testing_support::Picture pixels = backBuffer();
-  EXPECT_TRUE(near(pixels.at(20, 14), 0xFF00FF00));
-  EXPECT_TRUE(near(pixels.at(70, 14), kBackground));
+  EXPECT_TRUE(progressBarNear(pixels.at(20, 14), 0xFF00FF00));
+  EXPECT_TRUE(progressBarNear(pixels.at(70, 14), kBackground));
 }
 
 }  // namespace

@@ -1,11 +1,11 @@
 #!/bin/sh
 # The clang-tidy checks of .clang-tidy (braces around every statement, moves
 # and dangling views, override) over every source of the tree the build
-# compiles: libraries, programs, tests, benchmarks. About six minutes on two
-# cores.
+# compiles: libraries, programs, tests, benchmarks. Most of `make lint`'s
+# time (twelve minutes on two cores with batches of eight files).
 # It reads the compile commands of a configured build folder; with unity
-# builds (the default) each batch of eight files is checked as one, as it is
-# compiled. Compiler warnings are the build's business (-w here): the GCC
+# builds (the default) each batch of sixteen files is checked as one, as it
+# is compiled. Compiler warnings are the build's business (-w here): the GCC
 # flags of the build are not all known to clang.
 # Usage: tidy.sh <source root> <build folder> [jobs]; prints every finding,
 # exits 1 if any.

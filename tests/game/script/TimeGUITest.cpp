@@ -26,7 +26,7 @@ std::wstring textOf(const std::wstring& windowName) {
   return dynamic_cast<Zelvo::GUILabel&>(*found).getText();
 }
 
-std::string narrow(const std::wstring& text) {
+std::string timeGuiNarrow(const std::wstring& text) {
   return std::string(text.begin(), text.end());
 }
 
@@ -53,7 +53,7 @@ TEST_F(HudTest, ACounterElementFormatsItsValuesWithTheLabelsText) {
     TimeGUI* element =
         bound(L"<GUI NAME=\"E\" TYPE=\"COUNTER\" " + std::wstring(c.element) + L"</GUI>");
     element->update(0.016);
-    EXPECT_EQ(textOf(c.window), c.shown) << narrow(c.element);
+    EXPECT_EQ(textOf(c.window), c.shown) << timeGuiNarrow(c.element);
   }
   // The label keeps its text id, so the next change formats the same text.
   TimeGUI* score = bound(
@@ -106,7 +106,7 @@ TEST_F(HudTest, ATimerSplitsSecondsIntoThePartsItAsksFor) {
         hud_test::parse(L"<GUI TYPE=\"COUNTER_TIMER\" " + std::wstring(c.parts) + L"/>"));
     std::vector<double> parts;
     timer.split(c.seconds, parts);
-    EXPECT_EQ(parts, c.expected) << narrow(c.parts) << " " << c.seconds;
+    EXPECT_EQ(parts, c.expected) << timeGuiNarrow(c.parts) << " " << c.seconds;
   }
 }
 
