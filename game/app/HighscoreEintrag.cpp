@@ -23,11 +23,11 @@ float storableScore(float score) {
   return score;
 }
 
-constexpr wchar_t kName[] = L"NAME";
-constexpr wchar_t kScore[] = L"WERT";
+constexpr wchar_t kEintragName[] = L"NAME";
+constexpr wchar_t kEintragScore[] = L"WERT";
 
 float scoreOf(const Zelvo::XMLNode* node) {
-  const Zelvo::XMLAttribute* score = node ? node->getAttribute(kScore) : nullptr;
+  const Zelvo::XMLAttribute* score = node ? node->getAttribute(kEintragScore) : nullptr;
   return score ? score->getFloat() : 0.0f;
 }
 
@@ -43,13 +43,13 @@ void HighscoreEintrag::save(Zelvo::XMLNode* node) {
   if (!node) {
     return;
   }
-  node->addAttribute(new Zelvo::XMLAttribute(kName, storableName(getName())));
-  node->addAttribute(new Zelvo::XMLAttribute(kScore, score_));
+  node->addAttribute(new Zelvo::XMLAttribute(kEintragName, storableName(getName())));
+  node->addAttribute(new Zelvo::XMLAttribute(kEintragScore, score_));
 }
 
 bool HighscoreEintrag::readsWhole(const Zelvo::XMLNode& node) {
-  return node.getAttribute(kName) && node.getAttribute(kScore) &&
-         holdsOnly(node, {kName, kScore}) && node.countChildren(L"") == 0 &&
+  return node.getAttribute(kEintragName) && node.getAttribute(kEintragScore) &&
+         holdsOnly(node, {kEintragName, kEintragScore}) && node.countChildren(L"") == 0 &&
          node.countProperties() == 0;
 }
 

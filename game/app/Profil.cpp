@@ -11,7 +11,7 @@ namespace TimeManagement {
 
 namespace {
 
-constexpr wchar_t kName[] = L"NAME";
+constexpr wchar_t kProfilName[] = L"NAME";
 constexpr wchar_t kTutorial[] = L"TUTORIAL";
 constexpr wchar_t kShow[] = L"SHOW";
 constexpr wchar_t kStory[] = L"STORY";
@@ -80,7 +80,7 @@ void Profil::save(Zelvo::XMLNode* node) {
   if (!node) {
     return;
   }
-  node->addAttribute(new Zelvo::XMLAttribute(kName, storableName(getName())));
+  node->addAttribute(new Zelvo::XMLAttribute(kProfilName, storableName(getName())));
   Zelvo::XMLNode* tutorial = elementOf(kTutorial, seenTutorials_);
   tutorial->addAttribute(new Zelvo::XMLAttribute(kShow, showTutorials_));
   node->addChild(tutorial);
@@ -92,7 +92,7 @@ void Profil::save(Zelvo::XMLNode* node) {
 }
 
 bool Profil::readsWhole(const Zelvo::XMLNode& node) {
-  if (!node.getAttribute(kName) || !holdsOnly(node, {kName})) {
+  if (!node.getAttribute(kProfilName) || !holdsOnly(node, {kProfilName})) {
     return false;
   }
   const auto parts = childrenNamed(node, L"");
