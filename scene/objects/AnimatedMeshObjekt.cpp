@@ -52,15 +52,15 @@ AnimatedMeshObjekt::AnimatedMeshObjekt(const XMLNode& node, const ObjektContext&
 AnimatedMeshObjekt::AnimatedMeshObjekt(const AnimatedMeshObjekt& other)
     : SceneObjekt(other),
       m_mesh(other.m_mesh),
-      m_bumpAmount(other.m_bumpAmount),
-      m_bumpTexture(other.m_bumpTexture),
-      m_reflectionAmount(other.m_reflectionAmount),
+      bumpAmount_(other.bumpAmount_),
+      bumpTexture_(other.bumpTexture_),
+      reflectionAmount_(other.reflectionAmount_),
       m_reflectionTexture(other.m_reflectionTexture),
-      m_specularAmount(other.m_specularAmount),
-      m_specularPower(other.m_specularPower),
+      specularAmount_(other.specularAmount_),
+      specularPower_(other.specularPower_),
       m_shadow(other.m_shadow),
-      m_ownBumpTexture(other.m_ownBumpTexture),
-      m_ownReflectionTexture(other.m_ownReflectionTexture) {
+      ownBumpTexture_(other.ownBumpTexture_),
+      ownReflectionTexture_(other.ownReflectionTexture_) {
   if (m_mesh && m_mesh->m_animcontroller) {
     cloneController(kCopyConstructorLine);
   }
@@ -85,10 +85,10 @@ void AnimatedMeshObjekt::readAniMeshData(const XMLNode& data) {
             {L"AnimatedMeshObjekt ", getName(), L": the AniMesh \"", name,
              L"\" has no animations; it keeps its first pose"});
   }
-  readAttribute(data, L"REFLECTION_AMOUNT", m_reflectionAmount);
-  readAttribute(data, L"BUMP_AMOUNT", m_bumpAmount);
-  readAttribute(data, L"SPECULAR_AMOUNT", m_specularAmount);
-  readAttribute(data, L"SPECULAR_POWER", m_specularPower);
+  readAttribute(data, L"REFLECTION_AMOUNT", reflectionAmount_);
+  readAttribute(data, L"BUMP_AMOUNT", bumpAmount_);
+  readAttribute(data, L"SPECULAR_AMOUNT", specularAmount_);
+  readAttribute(data, L"SPECULAR_POWER", specularPower_);
   float receive = 0.0f;
   if (readAttribute(data, L"SHADOW_RECEIVE", receive)) {
     m_shadow = 1.0f - receive;
@@ -106,11 +106,11 @@ void AnimatedMeshObjekt::readTextures(const XMLNode& node) {
   std::wstring name;
   if (readAttribute(*textures, L"TEX_REFLECTION", name)) {
     m_reflectionTexture = find(name);
-    m_ownReflectionTexture = true;
+    ownReflectionTexture_ = true;
   }
   if (readAttribute(*textures, L"TEX_BUMP", name)) {
-    m_bumpTexture = find(name);
-    m_ownBumpTexture = true;
+    bumpTexture_ = find(name);
+    ownBumpTexture_ = true;
   }
 }
 

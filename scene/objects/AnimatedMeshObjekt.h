@@ -83,17 +83,17 @@ class AnimatedMeshObjekt : public SceneObjekt {
   // The registry's; neither retained nor released.
   AniMesh* m_mesh = nullptr;
   Retained<ID3DXAnimationController> m_animcontroller;
-  float m_bumpAmount = 0.0f;
-  Texture2D* m_bumpTexture = nullptr;
-  float m_reflectionAmount = 0.0f;
+  float bumpAmount_ = 0.0f;
+  Texture2D* bumpTexture_ = nullptr;
+  float reflectionAmount_ = 0.0f;
   Texture2D* m_reflectionTexture = nullptr;
-  float m_specularAmount = 0.0f;
-  float m_specularPower = 55.0f;
+  float specularAmount_ = 0.0f;
+  float specularPower_ = 55.0f;
   float m_shadow = 0.0f;
-  bool m_ownBumpTexture = false;
-  bool m_ownReflectionTexture = false;
+  bool ownBumpTexture_ = false;
+  bool ownReflectionTexture_ = false;
   // A skinned container with bones missing was logged already.
-  bool m_reportedMissingBones = false;
+  bool reportedMissingBones_ = false;
 };
 
 }  // namespace Zelvo

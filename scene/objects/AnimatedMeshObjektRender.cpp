@@ -54,20 +54,20 @@ void AnimatedMeshObjekt::setObjectParameters(DrawState& state) const {
   ID3DXEffect& effect = state.effect;
   setObjektWorldMatrices(effect, getWorldMatrix(), state.camera);
   effect.SetMatrix("g_ViewInv", &state.camera.getViewInverseMatrix());
-  effect.SetFloat("g_SpecExpon", m_specularPower);
-  effect.SetFloat("g_Ks", m_specularAmount);
+  effect.SetFloat("g_SpecExpon", specularPower_);
+  effect.SetFloat("g_Ks", specularAmount_);
   effect.SetFloat("g_Shadow", m_shadow);
   effect.SetValue("g_MaskColor", getMaskColor(), sizeof(float) * 4);
-  if (m_bumpTexture) {
-    effect.SetTexture("g_BumpTextur", animatedMeshTexture(m_bumpTexture));
-    effect.SetFloat("g_Bump", m_bumpAmount);
+  if (bumpTexture_) {
+    effect.SetTexture("g_BumpTextur", animatedMeshTexture(bumpTexture_));
+    effect.SetFloat("g_Bump", bumpAmount_);
   } else {
     effect.SetFloat("g_Bump", 0.0f);
   }
   bindObjektCubeMap(effect, *this);
   if (m_reflectionTexture) {
     effect.SetTexture("g_RefTextur", animatedMeshTexture(m_reflectionTexture));
-    effect.SetFloat("g_Kr", m_reflectionAmount);
+    effect.SetFloat("g_Kr", reflectionAmount_);
   } else {
     effect.SetFloat("g_Kr", 0.0f);
   }
@@ -132,8 +132,8 @@ bool AnimatedMeshObjekt::skin(MeshContainer& container) {
     found = container.boneMatrixPointers[bone] != nullptr;
   }
   if (!found) {
-    if (!m_reportedMissingBones) {
-      m_reportedMissingBones = true;
+    if (!reportedMissingBones_) {
+      reportedMissingBones_ = true;
       logLine(globalLog(), LogLevel::Essential, LogType::Error,
               {L"AnimatedMeshObjekt ", getName(), L": a skinned container of \"", m_mesh->getName(),
                L"\" misses bones or its source vertices; it is not drawn"});
@@ -176,15 +176,15 @@ void AnimatedMeshObjekt::setMaterial(DrawState& state, const MeshContainer& cont
     effect.SetTexture("g_Textur", nullptr);
     effect.SetValue("g_materialcolor", colour, sizeof(colour));
   }
-  if (!m_ownBumpTexture) {
+  if (!ownBumpTexture_) {
     Texture2D* bump = look ? look->bump.get() : nullptr;
     effect.SetTexture("g_BumpTextur", animatedMeshTexture(bump));
-    effect.SetFloat("g_Bump", bump ? m_bumpAmount : 0.0f);
+    effect.SetFloat("g_Bump", bump ? bumpAmount_ : 0.0f);
   }
-  if (!m_ownReflectionTexture) {
+  if (!ownReflectionTexture_) {
     Texture2D* reflection = look ? look->reflection.get() : nullptr;
     effect.SetTexture("g_RefTextur", animatedMeshTexture(reflection));
-    effect.SetFloat("g_Kr", reflection ? m_reflectionAmount : 0.0f);
+    effect.SetFloat("g_Kr", reflection ? reflectionAmount_ : 0.0f);
   }
 }
 

@@ -13,19 +13,19 @@ IceObjekt::IceObjekt(const XMLNode& node, const ObjektContext& context)
   if (!iceData) {
     return;
   }
-  readAttribute(*iceData, L"MAX_REFRACT_DEPTH", m_water.maxRefractDepth);
-  readNumbers(*iceData, L"LERPS", m_blendFactors, IfMissing::Keep);
+  readAttribute(*iceData, L"MAX_REFRACT_DEPTH", water_.maxRefractDepth);
+  readNumbers(*iceData, L"LERPS", blendFactors_, IfMissing::Keep);
   std::wstring name;
   if (readAttribute(*iceData, L"SURFACE_TEXTURE", name)) {
-    m_surfaceTexture = getContext().textures.getTexture2D(name);
+    surfaceTexture_ = getContext().textures.getTexture2D(name);
   }
 }
 
 void IceObjekt::render(Camera* camera) {
   if (ID3DXEffect* effect = drawingEffect(camera)) {
     effect->SetTexture("g_Textur",
-                       m_surfaceTexture ? m_surfaceTexture->getD3DBaseTexture() : nullptr);
-    effect->SetValue("g_colorlerp", m_blendFactors, sizeof(m_blendFactors));
+                       surfaceTexture_ ? surfaceTexture_->getD3DBaseTexture() : nullptr);
+    effect->SetValue("g_colorlerp", blendFactors_, sizeof(blendFactors_));
   }
   WaterObjekt::render(camera);
 }

@@ -21,12 +21,12 @@ class IceObjekt : public WaterObjekt {
   void render(Camera* camera) override;
 
   // Null when the node named none or one the texture registry lacks.
-  Texture2D* getSurfaceTexture() const { return m_surfaceTexture; }
-  const float* getBlendFactors() const { return m_blendFactors; }
+  Texture2D* getSurfaceTexture() const { return surfaceTexture_; }
+  const float* getBlendFactors() const { return blendFactors_; }
 
  private:
-  Texture2D* m_surfaceTexture = nullptr;
-  float m_blendFactors[3] = {0.8f, 0.8f, 0.25f};
+  Texture2D* surfaceTexture_ = nullptr;
+  float blendFactors_[3] = {0.8f, 0.8f, 0.25f};
 };
 
 }  // namespace Zelvo

@@ -42,7 +42,7 @@ float lightAttachVaried(float base, float variance) {
 }  // namespace
 
 LightAttachPoint::LightAttachPoint(const XMLNode& node, DeferredRenderer* renderer)
-    : AttachPoint(node), m_renderer(renderer) {
+    : AttachPoint(node), renderer_(renderer) {
   readAttribute(node, L"LIGHT_NAME", m_lightName);
   readLightAttachTimes(node, L"LIGHT_ON", m_onTime, m_onTimeBase, m_onTimeVariance);
   readLightAttachTimes(node, L"LIGHT_OFF", m_offTime, m_offTimeBase, m_offTimeVariance);
@@ -50,7 +50,7 @@ LightAttachPoint::LightAttachPoint(const XMLNode& node, DeferredRenderer* render
 
 LightAttachPoint::LightAttachPoint(const LightAttachPoint& other)
     : AttachPoint(other),
-      m_renderer(other.m_renderer),
+      renderer_(other.renderer_),
       m_lightName(other.m_lightName),
       m_offTime(other.m_offTime),
       m_offTimeBase(other.m_offTimeBase),
@@ -60,14 +60,14 @@ LightAttachPoint::LightAttachPoint(const LightAttachPoint& other)
       m_onTimeVariance(other.m_onTimeVariance) {}
 
 LightAttachPoint::~LightAttachPoint() {
-  if (m_light && m_renderer) {
-    m_renderer->removeActiveLight(m_light.get());
+  if (m_light && renderer_) {
+    renderer_->removeActiveLight(m_light.get());
   }
 }
 
 void LightAttachPoint::switchOn() {
-  if (!m_light && m_renderer) {
-    if (const DeferredLight* source = m_renderer->findVorlageLight(m_lightName)) {
+  if (!m_light && renderer_) {
+    if (const DeferredLight* source = renderer_->findVorlageLight(m_lightName)) {
       m_light = Retained<DeferredLight>::adopt(source->clone());
       m_light->setAttachObjekt(this);
       m_lightOffset = source->position;
@@ -76,14 +76,14 @@ void LightAttachPoint::switchOn() {
     }
   }
   if (m_light) {
-    m_renderer->addActiveLight(m_light.get());
+    renderer_->addActiveLight(m_light.get());
   }
   m_lit = true;
 }
 
 void LightAttachPoint::switchOff() {
   if (m_light) {
-    m_renderer->removeActiveLight(m_light.get());
+    renderer_->removeActiveLight(m_light.get());
   }
   m_lit = false;
 }

@@ -58,7 +58,7 @@ class LightAttachPoint : public AttachPoint {
   // position and direction.
   void placeLight();
 
-  DeferredRenderer* m_renderer;
+  DeferredRenderer* renderer_;
   std::wstring m_lightName;
   Retained<DeferredLight> m_light;
   // The template's position and direction, in the point's frame.

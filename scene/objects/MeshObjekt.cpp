@@ -10,28 +10,28 @@ namespace Zelvo {
 MeshObjekt::MeshObjekt(const MeshObjekt& other)
     : SceneObjekt(other),
       m_mesh(other.m_mesh),
-      m_bumpAmount(other.m_bumpAmount),
-      m_parallaxAmount{other.m_parallaxAmount[0], other.m_parallaxAmount[1]},
-      m_parallaxSamples{other.m_parallaxSamples[0], other.m_parallaxSamples[1]},
-      m_parallaxLOD(other.m_parallaxLOD),
-      m_bumpTexture(other.m_bumpTexture),
-      m_reflectionAmount(other.m_reflectionAmount),
+      bumpAmount_(other.bumpAmount_),
+      parallaxAmount_{other.parallaxAmount_[0], other.parallaxAmount_[1]},
+      parallaxSamples_{other.parallaxSamples_[0], other.parallaxSamples_[1]},
+      parallaxLOD_(other.parallaxLOD_),
+      bumpTexture_(other.bumpTexture_),
+      reflectionAmount_(other.reflectionAmount_),
       m_reflectionTexture(other.m_reflectionTexture),
-      m_specularAmount(other.m_specularAmount),
-      m_specularPower(other.m_specularPower),
-      m_emissive(other.m_emissive),
-      m_emissiveAmount(other.m_emissiveAmount),
+      specularAmount_(other.specularAmount_),
+      specularPower_(other.specularPower_),
+      emissive_(other.emissive_),
+      emissiveAmount_(other.emissiveAmount_),
       m_shadow(other.m_shadow),
-      m_diffuseTexture(other.m_diffuseTexture),
-      m_overrideDiffuse(other.m_overrideDiffuse),
-      m_ownBumpTexture(other.m_ownBumpTexture),
-      m_ownReflectionTexture(other.m_ownReflectionTexture),
-      m_takeEmissiveParams(other.m_takeEmissiveParams),
-      m_takeSpecularParams(other.m_takeSpecularParams),
-      m_switchEmissiveOff(other.m_switchEmissiveOff),
-      m_impulseThreshold(other.m_impulseThreshold),
-      m_penetrationDepth(other.m_penetrationDepth),
-      m_maxDeformDist(other.m_maxDeformDist) {}
+      diffuseTexture_(other.diffuseTexture_),
+      overrideDiffuse_(other.overrideDiffuse_),
+      ownBumpTexture_(other.ownBumpTexture_),
+      ownReflectionTexture_(other.ownReflectionTexture_),
+      takeEmissiveParams_(other.takeEmissiveParams_),
+      takeSpecularParams_(other.takeSpecularParams_),
+      switchEmissiveOff_(other.switchEmissiveOff_),
+      impulseThreshold_(other.impulseThreshold_),
+      penetrationDepth_(other.penetrationDepth_),
+      maxDeformDist_(other.maxDeformDist_) {}
 
 MeshObjekt::~MeshObjekt() = default;
 
@@ -50,8 +50,8 @@ void MeshObjekt::switchLightsOff() {
 }
 
 void MeshObjekt::onLightSwitched(bool on) {
-  if (m_switchEmissiveOff) {
-    m_emissive = on ? m_emissiveAmount : 0.0f;
+  if (switchEmissiveOff_) {
+    emissive_ = on ? emissiveAmount_ : 0.0f;
   }
 }
 

@@ -48,14 +48,14 @@ class MeshObjekt : public SceneObjekt {
 
   Mesh* getMesh() const { return m_mesh.get(); }
   const BoundingSphere& getBoundingSphere() const { return getStoredBoundingSphere(); }
-  float getEmissive() const { return m_emissive; }
+  float getEmissive() const { return emissive_; }
   // The own bump texture ("TEX_BUMP"; null without one) and its amount.
-  Texture2D* getBumpTexture() const { return m_bumpTexture; }
-  float getBumpAmount() const { return m_bumpAmount; }
-  float getSpecularAmount() const { return m_specularAmount; }
-  float getSpecularPower() const { return m_specularPower; }
+  Texture2D* getBumpTexture() const { return bumpTexture_; }
+  float getBumpAmount() const { return bumpAmount_; }
+  float getSpecularAmount() const { return specularAmount_; }
+  float getSpecularPower() const { return specularPower_; }
   float getShadow() const { return m_shadow; }
-  const std::int32_t* getParallaxSamples() const { return m_parallaxSamples; }
+  const std::int32_t* getParallaxSamples() const { return parallaxSamples_; }
 
  protected:
   void onLightSwitched(bool on) override;
@@ -76,28 +76,28 @@ class MeshObjekt : public SceneObjekt {
   Texture2D* findTexture(const std::wstring& name) const;
 
   Retained<Mesh> m_mesh;
-  float m_bumpAmount = 0.0f;
-  float m_parallaxAmount[2] = {0.0f, 0.0f};
-  std::int32_t m_parallaxSamples[2] = {5, 50};
-  std::int32_t m_parallaxLOD = 1;
-  Texture2D* m_bumpTexture = nullptr;
-  float m_reflectionAmount = 0.0f;
+  float bumpAmount_ = 0.0f;
+  float parallaxAmount_[2] = {0.0f, 0.0f};
+  std::int32_t parallaxSamples_[2] = {5, 50};
+  std::int32_t parallaxLOD_ = 1;
+  Texture2D* bumpTexture_ = nullptr;
+  float reflectionAmount_ = 0.0f;
   Texture2D* m_reflectionTexture = nullptr;
-  float m_specularAmount = 0.0f;
-  float m_specularPower = 55.0f;
-  float m_emissive = 0.0f;
-  float m_emissiveAmount = 0.0f;
+  float specularAmount_ = 0.0f;
+  float specularPower_ = 55.0f;
+  float emissive_ = 0.0f;
+  float emissiveAmount_ = 0.0f;
   float m_shadow = 0.0f;
-  Texture2D* m_diffuseTexture = nullptr;
-  bool m_overrideDiffuse = false;
-  bool m_ownBumpTexture = false;
-  bool m_ownReflectionTexture = false;
-  bool m_takeEmissiveParams = false;
-  bool m_takeSpecularParams = false;
-  bool m_switchEmissiveOff = false;
-  float m_impulseThreshold = 1.0f;
-  float m_penetrationDepth = 0.5f;
-  float m_maxDeformDist = 0.5f;
+  Texture2D* diffuseTexture_ = nullptr;
+  bool overrideDiffuse_ = false;
+  bool ownBumpTexture_ = false;
+  bool ownReflectionTexture_ = false;
+  bool takeEmissiveParams_ = false;
+  bool takeSpecularParams_ = false;
+  bool switchEmissiveOff_ = false;
+  float impulseThreshold_ = 1.0f;
+  float penetrationDepth_ = 0.5f;
+  float maxDeformDist_ = 0.5f;
 };
 
 }  // namespace Zelvo

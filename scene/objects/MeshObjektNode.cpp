@@ -48,29 +48,29 @@ void MeshObjekt::readMeshData(const XMLNode& meshData) {
     logLine(globalLog(), LogLevel::Essential, LogType::Warning,
             {L"MeshObjekt ", getName(), L" has no Mesh!"});
   }
-  readAttribute(meshData, L"REFLECTION_AMOUNT", m_reflectionAmount);
-  readAttribute(meshData, L"BUMP_AMOUNT", m_bumpAmount);
-  readAttributePair(meshData, L"PARALLAX_AMOUNT", m_parallaxAmount);
-  readAttributePair(meshData, L"PARALLAX_SAMPLES", m_parallaxSamples);
-  readAttribute(meshData, L"PARALLAX_LOD", m_parallaxLOD);
-  readAttribute(meshData, L"SPECULAR_AMOUNT", m_specularAmount);
-  readAttribute(meshData, L"SPECULAR_POWER", m_specularPower);
-  if (readAttribute(meshData, L"EMISSIVE_AMOUNT", m_emissiveAmount)) {
-    m_emissive = m_emissiveAmount;
+  readAttribute(meshData, L"REFLECTION_AMOUNT", reflectionAmount_);
+  readAttribute(meshData, L"BUMP_AMOUNT", bumpAmount_);
+  readAttributePair(meshData, L"PARALLAX_AMOUNT", parallaxAmount_);
+  readAttributePair(meshData, L"PARALLAX_SAMPLES", parallaxSamples_);
+  readAttribute(meshData, L"PARALLAX_LOD", parallaxLOD_);
+  readAttribute(meshData, L"SPECULAR_AMOUNT", specularAmount_);
+  readAttribute(meshData, L"SPECULAR_POWER", specularPower_);
+  if (readAttribute(meshData, L"EMISSIVE_AMOUNT", emissiveAmount_)) {
+    emissive_ = emissiveAmount_;
   }
-  readAttribute(meshData, L"SWITCH_EMISSIVE_OFF", m_switchEmissiveOff);
-  readAttribute(meshData, L"OVERRIDE_DIFFUSE", m_overrideDiffuse);
+  readAttribute(meshData, L"SWITCH_EMISSIVE_OFF", switchEmissiveOff_);
+  readAttribute(meshData, L"OVERRIDE_DIFFUSE", overrideDiffuse_);
   float receive = 0.0f;
   if (readAttribute(meshData, L"SHADOW_RECEIVE", receive)) {
     m_shadow = 1.0f - receive;
   }
   if (const XMLNode* damage = meshData.getChild(L"DAMAGE_PARAMS")) {
-    readAttribute(*damage, L"IMPULSE_THRESHOLD", m_impulseThreshold);
-    readAttribute(*damage, L"PENETRATION_DEPTH", m_penetrationDepth);
-    readAttribute(*damage, L"MAX_DEFORM_DIST", m_maxDeformDist);
+    readAttribute(*damage, L"IMPULSE_THRESHOLD", impulseThreshold_);
+    readAttribute(*damage, L"PENETRATION_DEPTH", penetrationDepth_);
+    readAttribute(*damage, L"MAX_DEFORM_DIST", maxDeformDist_);
   }
-  readAttribute(meshData, L"TAKE_EMISSIVE_PARAMS", m_takeEmissiveParams);
-  readAttribute(meshData, L"TAKE_SPECULAR_PARAMS", m_takeSpecularParams);
+  readAttribute(meshData, L"TAKE_EMISSIVE_PARAMS", takeEmissiveParams_);
+  readAttribute(meshData, L"TAKE_SPECULAR_PARAMS", takeSpecularParams_);
 }
 
 Texture2D* MeshObjekt::findTexture(const std::wstring& name) const {
@@ -85,15 +85,15 @@ void MeshObjekt::readTextures(const XMLNode& node) {
   std::wstring name;
   if (readAttribute(*textures, L"TEX_REFLECTION", name)) {
     m_reflectionTexture = findTexture(name);
-    m_ownReflectionTexture = true;
+    ownReflectionTexture_ = true;
   }
   if (readAttribute(*textures, L"TEX_BUMP", name)) {
-    m_bumpTexture = findTexture(name);
-    m_ownBumpTexture = true;
+    bumpTexture_ = findTexture(name);
+    ownBumpTexture_ = true;
   }
   if (readAttribute(*textures, L"TEX_DIFFUSE", name)) {
-    m_diffuseTexture = findTexture(name);
-    m_overrideDiffuse = true;
+    diffuseTexture_ = findTexture(name);
+    overrideDiffuse_ = true;
   }
 }
 
@@ -107,28 +107,28 @@ void MeshObjekt::save(XMLNode* node) {
   node->addChild(meshData);
   XMLNode* textures = node->getChild(L"TEXTURES");
   addMeshObjektTexture(*textures, L"TEX_REFLECTION", m_reflectionTexture);
-  addMeshObjektTexture(*textures, L"TEX_BUMP", m_bumpTexture);
-  addMeshObjektTexture(*textures, L"TEX_DIFFUSE", m_diffuseTexture);
+  addMeshObjektTexture(*textures, L"TEX_BUMP", bumpTexture_);
+  addMeshObjektTexture(*textures, L"TEX_DIFFUSE", diffuseTexture_);
 }
 
 void MeshObjekt::writeMeshData(XMLNode& meshData) const {
   if (m_mesh) {
     meshData.addAttribute(new XMLAttribute(L"NAME", m_mesh->getName()));
   }
-  meshData.addAttribute(new XMLAttribute(L"REFLECTION_AMOUNT", m_reflectionAmount));
-  meshData.addAttribute(new XMLAttribute(L"BUMP_AMOUNT", m_bumpAmount));
-  meshData.addAttribute(new XMLAttribute(L"PARALLAX_LOD", m_parallaxLOD));
-  meshData.addAttribute(new XMLAttribute(L"SPECULAR_AMOUNT", m_specularAmount));
-  meshData.addAttribute(new XMLAttribute(L"SPECULAR_POWER", m_specularPower));
-  meshData.addAttribute(new XMLAttribute(L"EMISSIVE_AMOUNT", m_emissive));
-  meshData.addAttribute(new XMLAttribute(L"SWITCH_EMISSIVE_OFF", m_switchEmissiveOff));
-  meshData.addAttribute(new XMLAttribute(L"OVERRIDE_DIFFUSE", m_overrideDiffuse));
+  meshData.addAttribute(new XMLAttribute(L"REFLECTION_AMOUNT", reflectionAmount_));
+  meshData.addAttribute(new XMLAttribute(L"BUMP_AMOUNT", bumpAmount_));
+  meshData.addAttribute(new XMLAttribute(L"PARALLAX_LOD", parallaxLOD_));
+  meshData.addAttribute(new XMLAttribute(L"SPECULAR_AMOUNT", specularAmount_));
+  meshData.addAttribute(new XMLAttribute(L"SPECULAR_POWER", specularPower_));
+  meshData.addAttribute(new XMLAttribute(L"EMISSIVE_AMOUNT", emissive_));
+  meshData.addAttribute(new XMLAttribute(L"SWITCH_EMISSIVE_OFF", switchEmissiveOff_));
+  meshData.addAttribute(new XMLAttribute(L"OVERRIDE_DIFFUSE", overrideDiffuse_));
   meshData.addAttribute(new XMLAttribute(L"SHADOW_RECEIVE", 1.0f - m_shadow));
-  meshData.addAttribute(new XMLAttribute(L"TAKE_EMISSIVE_PARAMS", m_takeEmissiveParams));
-  meshData.addAttribute(new XMLAttribute(L"TAKE_SPECULAR_PARAMS", m_takeSpecularParams));
-  meshData.addAttribute(new XMLAttribute(L"PARALLAX_AMOUNT", meshObjektPairText(m_parallaxAmount)));
+  meshData.addAttribute(new XMLAttribute(L"TAKE_EMISSIVE_PARAMS", takeEmissiveParams_));
+  meshData.addAttribute(new XMLAttribute(L"TAKE_SPECULAR_PARAMS", takeSpecularParams_));
+  meshData.addAttribute(new XMLAttribute(L"PARALLAX_AMOUNT", meshObjektPairText(parallaxAmount_)));
   meshData.addAttribute(
-      new XMLAttribute(L"PARALLAX_SAMPLES", meshObjektPairText(m_parallaxSamples)));
+      new XMLAttribute(L"PARALLAX_SAMPLES", meshObjektPairText(parallaxSamples_)));
 }
 
 }  // namespace Zelvo

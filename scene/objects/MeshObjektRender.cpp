@@ -60,29 +60,29 @@ void MeshObjekt::setObjectParameters(DrawState& state) const {
   effect.SetMatrix("g_View", &state.camera.getViewMatrix());
   const bool material = meshObjektMaterialPass(getPassType());
   if (material) {
-    effect.SetFloat("g_SpecExpon", m_specularPower);
-    effect.SetFloat("g_Ks", m_specularAmount);
+    effect.SetFloat("g_SpecExpon", specularPower_);
+    effect.SetFloat("g_Ks", specularAmount_);
     effect.SetFloat("g_Shadow", m_shadow);
-    effect.SetFloat("g_Emissive", m_emissive);
+    effect.SetFloat("g_Emissive", emissive_);
   }
   effect.SetValue("g_MaskColor", getMaskColor(), sizeof(float) * 4);
   setObjektFading(effect, *this);
   setEyeParameter(effect);
-  if (m_overrideDiffuse) {
-    effect.SetBool("g_useDiffTextur", m_diffuseTexture != nullptr);
-    effect.SetTexture("g_Textur", meshObjektTexture(m_diffuseTexture));
+  if (overrideDiffuse_) {
+    effect.SetBool("g_useDiffTextur", diffuseTexture_ != nullptr);
+    effect.SetTexture("g_Textur", meshObjektTexture(diffuseTexture_));
     const D3DXVECTOR4 colour(0.0f, 0.0f, 0.0f, getAlpha());
     effect.SetVector("g_materialcolor", &colour);
   }
-  if (meshObjektBumpPass(getPassType()) && m_ownBumpTexture) {
-    setBumpParameters(effect, m_bumpTexture);
+  if (meshObjektBumpPass(getPassType()) && ownBumpTexture_) {
+    setBumpParameters(effect, bumpTexture_);
   }
   if (material) {
     state.cubeMapBound = bindObjektCubeMap(effect, *this);
-    if (m_ownReflectionTexture) {
+    if (ownReflectionTexture_) {
       effect.SetTexture("g_RefTextur", meshObjektTexture(m_reflectionTexture));
       effect.SetBool("g_useRefTextur", m_reflectionTexture != nullptr);
-      effect.SetFloat("g_Kr", state.cubeMapBound ? m_reflectionAmount : 1.0f);
+      effect.SetFloat("g_Kr", state.cubeMapBound ? reflectionAmount_ : 1.0f);
     }
   }
   if (!isInstancing()) {
@@ -110,27 +110,27 @@ void MeshObjekt::setBumpParameters(ID3DXEffect& effect, Texture2D* bump) const {
     return;
   }
   effect.SetTexture("g_BumpTextur", meshObjektTexture(bump));
-  effect.SetFloat("g_Bump", m_bumpAmount);
-  effect.SetValue("g_Parallax", m_parallaxAmount, sizeof(m_parallaxAmount));
-  effect.SetInt("g_nMinSamples", m_parallaxSamples[0]);
-  effect.SetInt("g_nMaxSamples", m_parallaxSamples[1]);
-  effect.SetInt("g_nLODThreshold", m_parallaxLOD);
+  effect.SetFloat("g_Bump", bumpAmount_);
+  effect.SetValue("g_Parallax", parallaxAmount_, sizeof(parallaxAmount_));
+  effect.SetInt("g_nMinSamples", parallaxSamples_[0]);
+  effect.SetInt("g_nMaxSamples", parallaxSamples_[1]);
+  effect.SetInt("g_nLODThreshold", parallaxLOD_);
 }
 
 void MeshObjekt::setSubsetMaterial(ID3DXEffect& effect, const MeshMaterial& look,
                                    bool cubeMapBound) const {
   const D3DMATERIAL9& m = look.material;
   const bool material = meshObjektMaterialPass(getPassType());
-  if (material && m_takeSpecularParams) {
-    effect.SetFloat("g_SpecExpon", m.Power / 255.0f * m_specularPower);
-    effect.SetFloat("g_Ks", m.Specular.r * 0.39215687f * m_specularAmount);
-    effect.SetFloat("g_Emissive", m.Emissive.g * m_emissive);
-  } else if (material && m_takeEmissiveParams) {
-    effect.SetFloat("g_SpecExpon", m.Emissive.g * m_specularPower);
-    effect.SetFloat("g_Ks", m.Emissive.b * m_specularAmount);
-    effect.SetFloat("g_Emissive", m_emissive);
+  if (material && takeSpecularParams_) {
+    effect.SetFloat("g_SpecExpon", m.Power / 255.0f * specularPower_);
+    effect.SetFloat("g_Ks", m.Specular.r * 0.39215687f * specularAmount_);
+    effect.SetFloat("g_Emissive", m.Emissive.g * emissive_);
+  } else if (material && takeEmissiveParams_) {
+    effect.SetFloat("g_SpecExpon", m.Emissive.g * specularPower_);
+    effect.SetFloat("g_Ks", m.Emissive.b * specularAmount_);
+    effect.SetFloat("g_Emissive", emissive_);
   }
-  if (!m_overrideDiffuse) {
+  if (!overrideDiffuse_) {
     effect.SetBool("g_useDiffTextur", look.diffuse != nullptr);
     effect.SetTexture("g_Textur", meshObjektTexture(look.diffuse.get()));
     if (look.diffuse) {
@@ -141,7 +141,7 @@ void MeshObjekt::setSubsetMaterial(ID3DXEffect& effect, const MeshMaterial& look
       effect.SetValue("g_materialcolor", colour, sizeof(colour));
     }
   }
-  if (meshObjektBumpPass(getPassType()) && !m_ownBumpTexture) {
+  if (meshObjektBumpPass(getPassType()) && !ownBumpTexture_) {
     if (look.bump) {
       setBumpParameters(effect, look.bump.get());
     } else {
@@ -149,12 +149,12 @@ void MeshObjekt::setSubsetMaterial(ID3DXEffect& effect, const MeshMaterial& look
       effect.SetFloat("g_Bump", 0.0f);
     }
   }
-  if (material && !m_ownReflectionTexture) {
+  if (material && !ownReflectionTexture_) {
     effect.SetBool("g_useRefTextur", look.reflection != nullptr);
     effect.SetTexture("g_RefTextur", meshObjektTexture(look.reflection.get()));
     float reflection = 1.0f;
     if (cubeMapBound) {
-      reflection = m_takeEmissiveParams ? m.Emissive.r : m_reflectionAmount;
+      reflection = takeEmissiveParams_ ? m.Emissive.r : reflectionAmount_;
     }
     effect.SetFloat("g_Kr", reflection);
   }

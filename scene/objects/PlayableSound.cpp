@@ -13,14 +13,14 @@
 namespace Zelvo {
 
 PlayableSound::PlayableSound(const XMLNode& node, SoundInterface* sound)
-    : NamedObject(&node), m_sound(sound) {
+    : NamedObject(&node), sound_(sound) {
   readAttribute(node, L"SOUNDBANK", m_soundbankName);
   readAttribute(node, L"CUE_NAME", m_cueName);
 }
 
 PlayableSound::PlayableSound(const PlayableSound& other)
     : NamedObject(other),
-      m_sound(other.m_sound),
+      sound_(other.sound_),
       m_soundbankName(other.m_soundbankName),
       m_cueName(other.m_cueName) {}
 
@@ -30,7 +30,7 @@ PlayableSound::~PlayableSound() {
 
 PlayingSoundCue* PlayableSound::play(const D3DXVECTOR3& position) {
   dropStoppedCues();
-  Soundbank* bank = m_sound ? m_sound->getSoundbank(m_soundbankName) : nullptr;
+  Soundbank* bank = sound_ ? sound_->getSoundbank(m_soundbankName) : nullptr;
   if (!bank) {
     return nullptr;
   }

@@ -52,7 +52,7 @@ class PlayableSound : public NamedObject {
  private:
   void dropStoppedCues();
 
-  SoundInterface* m_sound;
+  SoundInterface* sound_;
   std::wstring m_soundbankName;
   std::wstring m_cueName;
   std::vector<Retained<Playing3DSoundCue>> m_cues;

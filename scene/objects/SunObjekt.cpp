@@ -29,42 +29,42 @@ SunObjekt::SunObjekt(const XMLNode& node, const ObjektContext& context)
 }
 
 void SunObjekt::readSunData(const XMLNode& sunData) {
-  readAttribute(sunData, L"SUN_STRENGTH", m_sunStrength);
+  readAttribute(sunData, L"SUN_STRENGTH", sunStrength_);
   bool sun = true;
   if (readAttribute(sunData, L"IS_SUN", sun)) {
-    m_skyType = sun ? kSun : kBackground;
+    skyType_ = sun ? kSun : kBackground;
   }
   // Present at all, whatever its value, it makes a cloud layer.
   if (sunData.getAttribute(L"IS_CLOUD")) {
-    m_skyType = kCloudLayer;
+    skyType_ = kCloudLayer;
   }
-  readAttribute(sunData, L"CLOUD_SPEED", m_cloudSpeed);
+  readAttribute(sunData, L"CLOUD_SPEED", cloudSpeed_);
   std::wstring name;
   if (readAttribute(sunData, L"CLOUD_TEXTURE", name)) {
-    m_cloudTexture.reset(getContext().textures.getTextureCube(name));
+    cloudTexture_.reset(getContext().textures.getTextureCube(name));
   }
-  float color[4] = {m_cloudColor[0], m_cloudColor[1], m_cloudColor[2], m_cloudColor[3]};
+  float color[4] = {cloudColor_[0], cloudColor_[1], cloudColor_[2], cloudColor_[3]};
   if (readHexColor(sunData, L"CLOUD_COLOR", color)) {
     setCloudColor(color[0], color[1], color[2], color[3]);
   }
-  readNumbers(sunData, L"CLOUD_DENSITY_OFFSET", m_cloudDensityOffset, IfMissing::Keep);
+  readNumbers(sunData, L"CLOUD_DENSITY_OFFSET", cloudDensityOffset_, IfMissing::Keep);
 }
 
 void SunObjekt::setCloudDensityOffset(float first, float second) {
-  m_cloudDensityOffset[0] = first;
-  m_cloudDensityOffset[1] = second;
+  cloudDensityOffset_[0] = first;
+  cloudDensityOffset_[1] = second;
 }
 
 void SunObjekt::setCloudColor(float red, float green, float blue, float alpha) {
-  m_cloudColor[0] = red;
-  m_cloudColor[1] = green;
-  m_cloudColor[2] = blue;
-  m_cloudColor[3] = alpha;
+  cloudColor_[0] = red;
+  cloudColor_[1] = green;
+  cloudColor_[2] = blue;
+  cloudColor_[3] = alpha;
 }
 
 void SunObjekt::update(Camera* camera) {
   MeshObjekt::update(camera);
-  m_cloudRotation += m_cloudSpeed * static_cast<float>(getContext().clock.getDeltaTime());
+  cloudRotation_ += cloudSpeed_ * static_cast<float>(getContext().clock.getDeltaTime());
 }
 
 void SunObjekt::render(Camera* camera) {
@@ -75,16 +75,16 @@ void SunObjekt::render(Camera* camera) {
 }
 
 void SunObjekt::setSkyParameters(ID3DXEffect& effect) {
-  effect.SetFloat("g_SunStrength", m_sunStrength);
-  effect.SetInt("g_Type", m_skyType);
-  effect.SetFloat("g_cloudrotation", m_cloudRotation);
+  effect.SetFloat("g_SunStrength", sunStrength_);
+  effect.SetInt("g_Type", skyType_);
+  effect.SetFloat("g_cloudrotation", cloudRotation_);
   // Every sky element mirrors the shared sky, whatever its node said.
   useSkyTexture(BaseObjekt::getSkyTexture());
-  if (m_skyType == kCloudLayer) {
-    effect.SetTexture("g_Clouds", deviceTexture(m_cloudTexture.get()));
-    effect.SetValue("g_clouddensityoffset", m_cloudDensityOffset, sizeof(m_cloudDensityOffset));
-    effect.SetValue("g_CloudColor", m_cloudColor, sizeof(m_cloudColor));
-  } else if (m_skyType == kBackground) {
+  if (skyType_ == kCloudLayer) {
+    effect.SetTexture("g_Clouds", deviceTexture(cloudTexture_.get()));
+    effect.SetValue("g_clouddensityoffset", cloudDensityOffset_, sizeof(cloudDensityOffset_));
+    effect.SetValue("g_CloudColor", cloudColor_, sizeof(cloudColor_));
+  } else if (skyType_ == kBackground) {
     effect.SetTexture("g_Background", deviceTexture(BaseObjekt::getBackgroundTexture()));
   }
 }
@@ -97,7 +97,7 @@ void SunObjekt::setSceneGraph(SceneGraph* graph) {
     leaveClouds(previous->getSunLightSystem());
   }
   MeshObjekt::setSceneGraph(graph);
-  if (graph && graph != previous && m_skyType == kCloudLayer) {
+  if (graph && graph != previous && skyType_ == kCloudLayer) {
     followClouds(graph->getSunLightSystem());
   }
 }

@@ -42,17 +42,17 @@ class SunObjekt : public MeshObjekt, public CloudLayer {
   void render(Camera* camera) override;
   void setSceneGraph(SceneGraph* graph) override;
 
-  void setCloudSpeed(float speed) override { m_cloudSpeed = speed; }
+  void setCloudSpeed(float speed) override { cloudSpeed_ = speed; }
   void setCloudDensityOffset(float first, float second) override;
   void setCloudColor(float red, float green, float blue, float alpha) override;
 
-  float getSunStrength() const { return m_sunStrength; }
-  std::int32_t getSkyType() const { return m_skyType; }
-  TextureCube* getCloudTexture() const { return m_cloudTexture.get(); }
-  float getCloudRotation() const { return m_cloudRotation; }
-  float getCloudSpeed() const { return m_cloudSpeed; }
-  const float* getCloudDensityOffset() const { return m_cloudDensityOffset; }
-  const float* getCloudColor() const { return m_cloudColor; }
+  float getSunStrength() const { return sunStrength_; }
+  std::int32_t getSkyType() const { return skyType_; }
+  TextureCube* getCloudTexture() const { return cloudTexture_.get(); }
+  float getCloudRotation() const { return cloudRotation_; }
+  float getCloudSpeed() const { return cloudSpeed_; }
+  const float* getCloudDensityOffset() const { return cloudDensityOffset_; }
+  const float* getCloudColor() const { return cloudColor_; }
 
  private:
   void readSunData(const XMLNode& sunData);
@@ -60,13 +60,13 @@ class SunObjekt : public MeshObjekt, public CloudLayer {
   void followClouds(SunLightSystem& sunLight);
   void leaveClouds(SunLightSystem& sunLight);
 
-  float m_sunStrength = 100.0f;
-  std::int32_t m_skyType = kSun;
-  Retained<TextureCube> m_cloudTexture;
-  float m_cloudRotation = 0.0f;
-  float m_cloudSpeed = 0.1f;
-  float m_cloudDensityOffset[2] = {1.0f, 0.0f};
-  float m_cloudColor[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+  float sunStrength_ = 100.0f;
+  std::int32_t skyType_ = kSun;
+  Retained<TextureCube> cloudTexture_;
+  float cloudRotation_ = 0.0f;
+  float cloudSpeed_ = 0.1f;
+  float cloudDensityOffset_[2] = {1.0f, 0.0f};
+  float cloudColor_[4] = {1.0f, 1.0f, 1.0f, 1.0f};
 };
 
 }  // namespace Zelvo

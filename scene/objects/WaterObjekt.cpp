@@ -32,21 +32,21 @@ WaterObjekt::WaterObjekt(const XMLNode& node, const ObjektContext& context)
 }
 
 WaterObjekt::WaterObjekt(const WaterObjekt& other)
-    : WaterSurface(other), MeshObjekt(other), m_water(other.m_water), m_time(other.m_time) {
+    : WaterSurface(other), MeshObjekt(other), water_(other.water_), m_time(other.m_time) {
   followTransform();
 }
 
 void WaterObjekt::readWaterData(const XMLNode& waterData) {
-  readHexColor(waterData, L"WATER_COLOR", m_water.waterColor);
-  readAttribute(waterData, L"FRESNEL_FAKTOR", m_water.fresnelFactor);
-  readNumbers(waterData, L"WATER_COLOR_FLOAT", m_water.waterColor, IfMissing::Keep);
-  readHexColor(waterData, L"FOG_COLOR", m_water.fogColor);
-  readNumbers(waterData, L"FOG_COLOR_FLOAT", m_water.fogColor, IfMissing::Keep);
-  readAttribute(waterData, L"MAX_REFRACT_DEPTH", m_water.maxRefractDepth);
-  readNumbers(waterData, L"WATER_SPEED", m_water.waterSpeed, IfMissing::Keep);
-  readNumbers(waterData, L"WATER_TILING", m_water.waterTiling, IfMissing::Keep);
-  readNumbers(waterData, L"WAVE_TILING", m_water.waveTiling, IfMissing::Keep);
-  readNumbers(waterData, L"WAVE_HEIGHT", m_water.waveHeight, IfMissing::Keep);
+  readHexColor(waterData, L"WATER_COLOR", water_.waterColor);
+  readAttribute(waterData, L"FRESNEL_FAKTOR", water_.fresnelFactor);
+  readNumbers(waterData, L"WATER_COLOR_FLOAT", water_.waterColor, IfMissing::Keep);
+  readHexColor(waterData, L"FOG_COLOR", water_.fogColor);
+  readNumbers(waterData, L"FOG_COLOR_FLOAT", water_.fogColor, IfMissing::Keep);
+  readAttribute(waterData, L"MAX_REFRACT_DEPTH", water_.maxRefractDepth);
+  readNumbers(waterData, L"WATER_SPEED", water_.waterSpeed, IfMissing::Keep);
+  readNumbers(waterData, L"WATER_TILING", water_.waterTiling, IfMissing::Keep);
+  readNumbers(waterData, L"WAVE_TILING", water_.waveTiling, IfMissing::Keep);
+  readNumbers(waterData, L"WAVE_HEIGHT", water_.waveHeight, IfMissing::Keep);
 }
 
 void WaterObjekt::followTransform() {
@@ -55,7 +55,7 @@ void WaterObjekt::followTransform() {
 }
 
 void WaterObjekt::updateWaterPlane(BaseObjekt& /*object*/) {
-  const float* wave = m_water.waveHeight;
+  const float* wave = water_.waveHeight;
   const float lift = (wave[1] > wave[0] ? wave[1] : wave[0]) + 0.01f;
   const D3DXVECTOR3 model[3] = {{0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f}, {1.0f, 0.0f, 0.0f}};
   D3DXVECTOR3 world[3];

@@ -45,13 +45,13 @@ class WaterObjekt : public MeshObjekt, public virtual WaterSurface {
 
   D3DXPLANE getWaterPlane() const override { return m_waterPlane; }
   D3DXPLANE getReversedWaterPlane() const override { return m_reversedWaterPlane; }
-  float getMaxRefractDepth() const override { return m_water.maxRefractDepth; }
+  float getMaxRefractDepth() const override { return water_.maxRefractDepth; }
   // Both planes anew from the world matrix; run on every transform change.
   void updateWaterPlane(BaseObjekt& object);
 
   // Seconds of game time the waves have run.
   double getTime() const { return m_time; }
-  const WaterValues& getWaterValues() const { return m_water; }
+  const WaterValues& getWaterValues() const { return water_; }
 
  protected:
   // The diffuse pass's permutation at this quality (not off).
@@ -60,7 +60,7 @@ class WaterObjekt : public MeshObjekt, public virtual WaterSurface {
   // effect, camera or device).
   ID3DXEffect* drawingEffect(const Camera* camera) const;
 
-  WaterValues m_water;
+  WaterValues water_;
 
  private:
   void readWaterData(const XMLNode& waterData);

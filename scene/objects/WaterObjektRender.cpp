@@ -67,17 +67,17 @@ void WaterObjekt::setWaterParameters(ID3DXEffect& effect, const Camera& camera) 
       effect.SetFloat("g_Bump", 0.0f);
     }
   }
-  effect.SetValue("g_tiling_wave", m_water.waveTiling, sizeof(m_water.waveTiling));
-  effect.SetValue("g_height_wave", m_water.waveHeight, sizeof(m_water.waveHeight));
+  effect.SetValue("g_tiling_wave", water_.waveTiling, sizeof(water_.waveTiling));
+  effect.SetValue("g_height_wave", water_.waveHeight, sizeof(water_.waveHeight));
   if (waterMaterialPass(getPassType())) {
-    effect.SetValue("g_geschwindigkeit", m_water.waterSpeed, sizeof(m_water.waterSpeed));
-    effect.SetValue("g_tiling", m_water.waterTiling, sizeof(m_water.waterTiling));
+    effect.SetValue("g_geschwindigkeit", water_.waterSpeed, sizeof(water_.waterSpeed));
+    effect.SetValue("g_tiling", water_.waterTiling, sizeof(water_.waterTiling));
     effect.SetFloat("g_SpecExpon", getSpecularPower());
     effect.SetFloat("g_Ks", getSpecularAmount());
-    effect.SetFloat("g_FresnelFaktor", m_water.fresnelFactor);
+    effect.SetFloat("g_FresnelFaktor", water_.fresnelFactor);
     effect.SetFloat("g_Emissive", 0.0f);
-    const D3DXVECTOR4 water(m_water.waterColor);
-    const D3DXVECTOR4 fog(m_water.fogColor);
+    const D3DXVECTOR4 water(water_.waterColor);
+    const D3DXVECTOR4 fog(water_.fogColor);
     effect.SetVector("g_WaterColor", &water);
     effect.SetVector("g_WaterFogColor", &fog);
   }

@@ -21,33 +21,33 @@ std::unique_ptr<Parameter> cloneTree(const std::unique_ptr<Parameter>& tree) {
 ClipmapObjekt::ClipmapObjekt(const ClipmapObjekt& source)
     : SceneObjekt(source),
       HeightMap(source),
-      m_heightParameter(cloneTree(source.m_heightParameter)),
-      m_normalParameter(cloneTree(source.m_normalParameter)),
-      m_physxParameter(cloneTree(source.m_physxParameter)),
+      heightParameter_(cloneTree(source.heightParameter_)),
+      normalParameter_(cloneTree(source.normalParameter_)),
+      physxParameter_(cloneTree(source.physxParameter_)),
       m_layerTextures(source.m_layerTextures),
-      m_colorMap(source.m_colorMap),
+      colorMap_(source.colorMap_),
       m_bumpTextures(source.m_bumpTextures),
       m_texScaleNear(source.m_texScaleNear),
       m_texScaleFar(source.m_texScaleFar),
-      m_nearFarBlend{source.m_nearFarBlend[0], source.m_nearFarBlend[1]},
-      m_shadowFactor(source.m_shadowFactor),
-      m_bumpFactor(source.m_bumpFactor),
-      m_blendSize(source.m_blendSize),
-      m_edgeMode(source.m_edgeMode),
-      m_textureSize(source.m_textureSize),
-      m_centerSize(source.m_centerSize),
-      m_levelCount(source.m_levelCount),
-      m_heightmapSize(source.m_heightmapSize),
-      m_physxStep(source.m_physxStep),
-      m_createPhysxBorders(source.m_createPhysxBorders),
+      nearFarBlend_{source.nearFarBlend_[0], source.nearFarBlend_[1]},
+      shadowFactor_(source.shadowFactor_),
+      bumpFactor_(source.bumpFactor_),
+      blendSize_(source.blendSize_),
+      edgeMode_(source.edgeMode_),
+      textureSize_(source.textureSize_),
+      centerSize_(source.centerSize_),
+      levelCount_(source.levelCount_),
+      heightmapSize_(source.heightmapSize_),
+      physxStep_(source.physxStep_),
+      createPhysxBorders_(source.createPhysxBorders_),
       m_physxMaterials(source.m_physxMaterials),
-      m_inverseRotation(source.m_inverseRotation),
-      m_heightsModified(source.m_heightsModified) {
+      inverseRotation_(source.inverseRotation_),
+      heightsModified_(source.heightsModified_) {
   connectDevice();
   createWhiteTexture();
   createEmptyBlendTexture();
-  if (source.m_colorMap == source.m_whiteTexture.get()) {
-    m_colorMap = m_whiteTexture.get();
+  if (source.colorMap_ == source.whiteTexture_.get()) {
+    colorMap_ = whiteTexture_.get();
   }
 }
 
@@ -59,7 +59,7 @@ void ClipmapObjekt::connectDevice() {
 }
 
 void ClipmapObjekt::onLostDevice() {
-  m_renderer.reset();
+  renderer_.reset();
 }
 
 void ClipmapObjekt::onResetDevice() {
@@ -70,15 +70,15 @@ void ClipmapObjekt::rebuild(const std::int32_t& level) {
   if (level != 0 && level != -1) {
     return;
   }
-  m_renderer.reset();
+  renderer_.reset();
   IDirect3DDevice9* device = getContext().device.getDevice();
   if (!device) {
     return;
   }
-  m_renderer = std::make_unique<ClipmapRenderer>(device);
-  m_renderer->init(getEffect(), m_heightParameter.get(), m_edgeMode, m_levelCount, m_centerSize,
-                   m_textureSize);
-  m_lastViewProjection.reset();
+  renderer_ = std::make_unique<ClipmapRenderer>(device);
+  renderer_->init(getEffect(), heightParameter_.get(), edgeMode_, levelCount_, centerSize_,
+                  textureSize_);
+  lastViewProjection_.reset();
 }
 
 const AABB* ClipmapObjekt::getBoundingBox(const Camera* /*camera*/) {
@@ -91,30 +91,30 @@ void ClipmapObjekt::computeBoundingBox() {
 }
 
 void ClipmapObjekt::updateCameraDistance(const Camera* camera, const D3DXVECTOR3* eye) {
-  if (!camera || eye || !m_renderer) {
+  if (!camera || eye || !renderer_) {
     return;
   }
   D3DXMATRIX viewProjection;
   D3DXMatrixMultiply(&viewProjection, &getWorldMatrix(), &camera->getViewProjectionMatrix());
-  if (m_lastViewProjection &&
-      std::memcmp(&viewProjection, &*m_lastViewProjection, sizeof(D3DXMATRIX)) == 0) {
+  if (lastViewProjection_ &&
+      std::memcmp(&viewProjection, &*lastViewProjection_, sizeof(D3DXMATRIX)) == 0) {
     return;
   }
   D3DXVECTOR3 position;
   camera->getEyePosition(position);
-  const auto size = static_cast<float>(m_textureSize);
+  const auto size = static_cast<float>(textureSize_);
   const D3DXVECTOR3 viewer(size * (position.x - getWorldPosition().x) / getScale().x,
                            size * (position.y - getWorldPosition().y) / getScale().y,
                            size * (position.z - getWorldPosition().z) / getScale().z);
-  m_renderer->update(viewer);
-  m_lastViewProjection = viewProjection;
+  renderer_->update(viewer);
+  lastViewProjection_ = viewProjection;
 }
 
 void ClipmapObjekt::setRenderPassTechnique(RenderPassTechnique technique, MyQuality shadowQuality) {
   SceneObjekt::setRenderPassTechnique(technique, shadowQuality);
   setPassType(static_cast<std::int32_t>(technique));
-  if (m_renderer) {
-    m_renderer->setEffect(getEffect());
+  if (renderer_) {
+    renderer_->setEffect(getEffect());
   }
 }
 

@@ -78,20 +78,20 @@ class ClipmapObjekt : public SceneObjekt, public HeightMap {
   void beginModification() override {}
   void endModification() override;
 
-  ClipmapRenderer* getRenderer() const { return m_renderer.get(); }
-  const Parameter* getHeightParameter() const { return m_heightParameter.get(); }
-  ClipmapEdgeMode getEdgeMode() const { return m_edgeMode; }
-  std::uint32_t getTextureSize() const { return m_textureSize; }
-  std::uint32_t getCenterSize() const { return m_centerSize; }
-  std::uint32_t getLevelCount() const { return m_levelCount; }
+  ClipmapRenderer* getRenderer() const { return renderer_.get(); }
+  const Parameter* getHeightParameter() const { return heightParameter_.get(); }
+  ClipmapEdgeMode getEdgeMode() const { return edgeMode_; }
+  std::uint32_t getTextureSize() const { return textureSize_; }
+  std::uint32_t getCenterSize() const { return centerSize_; }
+  std::uint32_t getLevelCount() const { return levelCount_; }
   const std::array<float, 4>& getTexScaleNear() const { return m_texScaleNear; }
   const std::array<float, 4>& getTexScaleFar() const { return m_texScaleFar; }
-  const float* getNearFarBlend() const { return m_nearFarBlend; }
-  float getShadowFactor() const { return m_shadowFactor; }
-  float getBumpFactor() const { return m_bumpFactor; }
-  Texture2D* getColorMap() const { return m_colorMap; }
-  Texture2D* getBlendTexture() const { return m_blendTexture.get(); }
-  std::uint32_t getBlendSize() const { return m_blendSize; }
+  const float* getNearFarBlend() const { return nearFarBlend_; }
+  float getShadowFactor() const { return shadowFactor_; }
+  float getBumpFactor() const { return bumpFactor_; }
+  Texture2D* getColorMap() const { return colorMap_; }
+  Texture2D* getBlendTexture() const { return blendTexture_.get(); }
+  std::uint32_t getBlendSize() const { return blendSize_; }
 
  private:
   void connectDevice();
@@ -118,35 +118,35 @@ class ClipmapObjekt : public SceneObjekt, public HeightMap {
   bool marchPass(const D3DXVECTOR3& origin, const D3DXVECTOR3& direction, bool above, float& step,
                  std::uint32_t& steps, float& hit, std::uint32_t& samples, float longest);
 
-  std::unique_ptr<ClipmapRenderer> m_renderer;
-  std::unique_ptr<Parameter> m_heightParameter;
-  std::unique_ptr<Parameter> m_normalParameter;
-  std::unique_ptr<Parameter> m_physxParameter;
+  std::unique_ptr<ClipmapRenderer> renderer_;
+  std::unique_ptr<Parameter> heightParameter_;
+  std::unique_ptr<Parameter> normalParameter_;
+  std::unique_ptr<Parameter> physxParameter_;
   std::array<Texture2D*, 4> m_layerTextures{};
-  Texture2D* m_colorMap = nullptr;
+  Texture2D* colorMap_ = nullptr;
   std::array<Texture2D*, 4> m_bumpTextures{};
-  std::unique_ptr<Texture2D> m_whiteTexture;
+  std::unique_ptr<Texture2D> whiteTexture_;
   std::array<float, 4> m_texScaleNear{};
   std::array<float, 4> m_texScaleFar{};
-  float m_nearFarBlend[2] = {5.0f, 20.0f};
-  float m_shadowFactor = 0.0f;
-  float m_bumpFactor = 0.0f;
-  std::unique_ptr<Texture2D> m_blendTexture;
-  std::uint32_t m_blendSize = 256;
-  ClipmapEdgeMode m_edgeMode = EDGE_ZERO;
-  std::uint32_t m_textureSize = 1024;
-  std::uint32_t m_centerSize = 127;
-  std::uint32_t m_levelCount = 5;
+  float nearFarBlend_[2] = {5.0f, 20.0f};
+  float shadowFactor_ = 0.0f;
+  float bumpFactor_ = 0.0f;
+  std::unique_ptr<Texture2D> blendTexture_;
+  std::uint32_t blendSize_ = 256;
+  ClipmapEdgeMode edgeMode_ = EDGE_ZERO;
+  std::uint32_t textureSize_ = 1024;
+  std::uint32_t centerSize_ = 127;
+  std::uint32_t levelCount_ = 5;
   // Kept for the physics, which this program does not simulate.
-  std::uint32_t m_heightmapSize = 0;
-  std::uint32_t m_physxStep = 0;
-  bool m_createPhysxBorders = false;
+  std::uint32_t heightmapSize_ = 0;
+  std::uint32_t physxStep_ = 0;
+  bool createPhysxBorders_ = false;
   std::array<std::wstring, 4> m_physxMaterials{L"DEFAULT", L"DEFAULT", L"DEFAULT", L"DEFAULT"};
-  D3DXMATRIX m_inverseRotation;
+  D3DXMATRIX inverseRotation_;
   // World x view-projection when the levels last moved; none after a rebuild.
-  std::optional<D3DXMATRIX> m_lastViewProjection;
-  bool m_heightsChanged = false;
-  bool m_heightsModified = false;
+  std::optional<D3DXMATRIX> lastViewProjection_;
+  bool heightsChanged_ = false;
+  bool heightsModified_ = false;
 };
 
 }  // namespace Zelvo

@@ -52,11 +52,11 @@ ClipmapObjekt::ClipmapObjekt(const XMLNode& node, const ObjektContext& context,
     : SceneObjekt(node, context) {
   connectDevice();
   createWhiteTexture();
-  m_colorMap = m_whiteTexture.get();
+  colorMap_ = whiteTexture_.get();
   D3DXMATRIX rotation;
   D3DXMatrixRotationQuaternion(&rotation, &getRotation());
-  if (!D3DXMatrixInverse(&m_inverseRotation, nullptr, &rotation)) {
-    D3DXMatrixIdentity(&m_inverseRotation);
+  if (!D3DXMatrixInverse(&inverseRotation_, nullptr, &rotation)) {
+    D3DXMatrixIdentity(&inverseRotation_);
   }
   if (const XMLNode* data = node.getChild(L"CLIPMAP_DATA")) {
     readClipmapData(*data, terrain.parameters());
@@ -75,13 +75,13 @@ ClipmapObjekt::ClipmapObjekt(const XMLNode& node, const ObjektContext& context,
 
 void ClipmapObjekt::readClipmapData(const XMLNode& data, const ParameterContext& context) {
   if (const XMLNode* heights = data.getChild(L"HEIGHTMAP")) {
-    m_heightParameter = Parameter::create(*heights, context);
+    heightParameter_ = Parameter::create(*heights, context);
   }
   if (const XMLNode* normals = data.getChild(L"NORMALS")) {
-    m_normalParameter = Parameter::create(*normals, context);
+    normalParameter_ = Parameter::create(*normals, context);
   }
   if (const XMLNode* physx = data.getChild(L"PHYSX")) {
-    m_physxParameter = Parameter::create(*physx, context);
+    physxParameter_ = Parameter::create(*physx, context);
   }
   int value = 0;
   if (readAttribute(data, L"SIZE_TEX", value)) {
@@ -91,35 +91,35 @@ void ClipmapObjekt::readClipmapData(const XMLNode& data, const ParameterContext&
       value = 1 << clampedExponent(floorLog2(value), 1, 11);
     }
     if (value >= 1) {
-      m_textureSize = static_cast<std::uint32_t>(value);
+      textureSize_ = static_cast<std::uint32_t>(value);
     }
   }
   if (readAttribute(data, L"SIZE_CENTER", value)) {
     if (value < 1) {
       logBadSize(getName(), L"SIZE_CENTER", value);
     } else if (isPowerOfTwo(value)) {
-      m_centerSize = static_cast<std::uint32_t>(value - 1);
+      centerSize_ = static_cast<std::uint32_t>(value - 1);
     } else {
-      const int highest = floorLog2(static_cast<int>(m_textureSize)) - 1;
-      m_centerSize = (1u << clampedExponent(floorLog2(value) + 1, 1, highest)) - 1;
+      const int highest = floorLog2(static_cast<int>(textureSize_)) - 1;
+      centerSize_ = (1u << clampedExponent(floorLog2(value) + 1, 1, highest)) - 1;
     }
   }
-  readAttribute(data, L"ANZ_LAYERS", m_levelCount);
+  readAttribute(data, L"ANZ_LAYERS", levelCount_);
   std::wstring edge;
   if (readAttribute(data, L"RAND_TYP", edge)) {
-    m_edgeMode = clipmapEdgeModeFromKeyword(edge);
+    edgeMode_ = clipmapEdgeModeFromKeyword(edge);
   }
 }
 
 void ClipmapObjekt::readHeightmapData(const XMLNode& data) {
   double shadow = 0.0;
   if (readAttribute(data, L"SHADOW_RECEIVE", shadow)) {
-    m_shadowFactor = static_cast<float>(1.0 - shadow);
+    shadowFactor_ = static_cast<float>(1.0 - shadow);
   }
-  readAttribute(data, L"BUMP", m_bumpFactor);
-  readAttribute(data, L"CREATE_PHYSX_GRENZEN", m_createPhysxBorders);
-  readAttribute(data, L"SIZE", m_heightmapSize);
-  readAttribute(data, L"PHYSXSIZE", m_physxStep);
+  readAttribute(data, L"BUMP", bumpFactor_);
+  readAttribute(data, L"CREATE_PHYSX_GRENZEN", createPhysxBorders_);
+  readAttribute(data, L"SIZE", heightmapSize_);
+  readAttribute(data, L"PHYSXSIZE", physxStep_);
   if (const XMLNode* texParameter = data.getChild(L"TEX_PARAMETER")) {
     readTexParameter(*texParameter);
   }
@@ -127,8 +127,8 @@ void ClipmapObjekt::readHeightmapData(const XMLNode& data) {
 
 void ClipmapObjekt::readTexParameter(const XMLNode& texParameter) {
   if (const XMLNode* blending = texParameter.getChild(L"NEAR_FAR_BLENDING")) {
-    readAttribute(*blending, L"START_BLEND", m_nearFarBlend[0]);
-    readAttribute(*blending, L"END_BLEND", m_nearFarBlend[1]);
+    readAttribute(*blending, L"START_BLEND", nearFarBlend_[0]);
+    readAttribute(*blending, L"END_BLEND", nearFarBlend_[1]);
   }
   const float c = (getScale().x + getScale().z) * 0.5f;
   for (XMLNode& scale : childrenNamed(texParameter, L"SCALE")) {
@@ -156,7 +156,7 @@ void ClipmapObjekt::readTextures(const XMLNode& textures) {
   for (std::size_t layer = 0; layer < 4; ++layer) {
     lookUp(L"TEX_TERRAIN" + std::to_wstring(layer), m_layerTextures[layer]);
   }
-  lookUp(L"TEX_COLORMAP", m_colorMap);
+  lookUp(L"TEX_COLORMAP", colorMap_);
   for (std::size_t layer = 0; layer < 4; ++layer) {
     lookUp(L"TEX_BUMP" + std::to_wstring(layer), m_bumpTextures[layer]);
   }
@@ -164,7 +164,7 @@ void ClipmapObjekt::readTextures(const XMLNode& textures) {
 
 // The height and normal images, the height range and the blend map.
 void ClipmapObjekt::readSideFile() {
-  m_blendSize = 256;
+  blendSize_ = 256;
   XMLNode side;
   if (side.load(getName() + L".data", 0)) {
     readSideImages(side);
@@ -178,13 +178,13 @@ void ClipmapObjekt::readSideFile() {
     readBlendSize(side);
     std::wstring blend;
     if (readAttribute(side, L"TBLEND_03", blend) && getContext().device.getDevice()) {
-      m_blendTexture = newTexture();
-      if (!m_blendTexture->createFromFileName(blend, kNoTextureSizeLimits, TextureFileInfo{})) {
-        m_blendTexture.reset();
+      blendTexture_ = newTexture();
+      if (!blendTexture_->createFromFileName(blend, kNoTextureSizeLimits, TextureFileInfo{})) {
+        blendTexture_.reset();
       }
     }
   }
-  if (!m_blendTexture) {
+  if (!blendTexture_) {
     createEmptyBlendTexture();
   }
 }
@@ -194,12 +194,12 @@ void ClipmapObjekt::readSideFile() {
 void ClipmapObjekt::readSideImages(const XMLNode& side) {
   if (std::unique_ptr<ParameterMap> heights = readSideImage(side, L"TEXTUR")) {
     heights->setChannels(ParameterMap::kRed | ParameterMap::kGreen | ParameterMap::kBlue);
-    m_heightParameter = std::move(heights);
+    heightParameter_ = std::move(heights);
   }
   if (std::unique_ptr<ParameterMap> normals = readSideImage(side, L"NORMAL")) {
     normals->setVecFaktor(2.0f);
     normals->setVecOffset(-1.0f);
-    m_normalParameter = std::move(normals);
+    normalParameter_ = std::move(normals);
   }
 }
 
@@ -232,15 +232,15 @@ void ClipmapObjekt::createWhiteTexture() {
   if (!getContext().device.getDevice()) {
     return;
   }
-  m_whiteTexture = newTexture();
-  if (m_whiteTexture->create(1, 1, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED)) {
-    m_whiteTexture->writePixel(D3DXCOLOR(1.0f, 1.0f, 1.0f, 1.0f), 0, 0);
+  whiteTexture_ = newTexture();
+  if (whiteTexture_->create(1, 1, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED)) {
+    whiteTexture_->writePixel(D3DXCOLOR(1.0f, 1.0f, 1.0f, 1.0f), 0, 0);
   }
 }
 
 // An empty blend map's size; one above the widest is cut to it.
 void ClipmapObjekt::readBlendSize(const XMLNode& side) {
-  readAttributeAtMost(side, L"BLENDSIZE", m_blendSize, kMaxBlendSize,
+  readAttributeAtMost(side, L"BLENDSIZE", blendSize_, kMaxBlendSize,
                       L"ClipmapObjekt " + getName() + L":");
 }
 
@@ -248,8 +248,8 @@ void ClipmapObjekt::createEmptyBlendTexture() {
   if (!getContext().device.getDevice()) {
     return;
   }
-  m_blendTexture = newTexture();
-  m_blendTexture->create(m_blendSize, m_blendSize, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED);
+  blendTexture_ = newTexture();
+  blendTexture_->create(blendSize_, blendSize_, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED);
 }
 
 }  // namespace Zelvo

@@ -35,33 +35,33 @@ D3DXVECTOR3 unitCross(const D3DXVECTOR3& a, const D3DXVECTOR3& b) {
 // Through the renderer, which holds the heights it draws; without one (not
 // built yet, or the device lost) from the object's own tree.
 float ClipmapObjekt::sampleHeight(float u, float v) const {
-  return m_renderer ? m_renderer->sampleHeight(u, v)
-                    : sampleClipmapHeight(m_heightParameter.get(), u, v);
+  return renderer_ ? renderer_->sampleHeight(u, v)
+                   : sampleClipmapHeight(heightParameter_.get(), u, v);
 }
 
 void ClipmapObjekt::addRadialModifier(const D3DXVECTOR2& centre, const D3DXVECTOR2& value,
                                       double radius) {
-  if (!m_heightParameter) {
+  if (!heightParameter_) {
     return;
   }
   auto sum = std::make_unique<ParameterSUM>(false);
-  sum->addParameter(std::move(m_heightParameter));
+  sum->addParameter(std::move(heightParameter_));
   const float where[2] = {centre.x, centre.y};
   const float falloff[2] = {static_cast<float>(radius / getScale().x), 0.0f};
   const float values[2] = {value.x, value.y};
   sum->addParameter(std::make_unique<ParameterDist>(where, falloff, values));
-  m_heightParameter = std::move(sum);
-  m_heightsModified = true;
-  m_heightsChanged = true;
+  heightParameter_ = std::move(sum);
+  heightsModified_ = true;
+  heightsChanged_ = true;
 }
 
 void ClipmapObjekt::endModification() {
-  if (!m_renderer || !m_heightsChanged) {
+  if (!renderer_ || !heightsChanged_) {
     return;
   }
-  m_renderer->setHeightParameter(m_heightParameter.get());
-  m_renderer->refreshLevels();
-  m_heightsChanged = false;
+  renderer_->setHeightParameter(heightParameter_.get());
+  renderer_->refreshLevels();
+  heightsChanged_ = false;
 }
 
 float ClipmapObjekt::getHeightAtMap(const D3DXVECTOR2& map) {
@@ -80,7 +80,7 @@ D3DXVECTOR3* ClipmapObjekt::getPositionAtMap(D3DXVECTOR3* out, const D3DXVECTOR2
 
 D3DXVECTOR2* ClipmapObjekt::worldToMap(D3DXVECTOR2* out, const D3DXVECTOR3& world) {
   D3DXVECTOR3 turned;
-  D3DXVec3TransformCoord(&turned, &world, &m_inverseRotation);
+  D3DXVec3TransformCoord(&turned, &world, &inverseRotation_);
   out->x = (turned.x - getPosition().x) / getScale().x;
   out->y = (turned.z - getPosition().z) / getScale().z;
   return out;
@@ -88,13 +88,13 @@ D3DXVECTOR2* ClipmapObjekt::worldToMap(D3DXVECTOR2* out, const D3DXVECTOR3& worl
 
 D3DXVECTOR3* ClipmapObjekt::getNormalAtMap(D3DXVECTOR3* out, const D3DXVECTOR2& map,
                                            bool /*smooth*/) {
-  if (m_normalParameter && !m_heightsModified) {
+  if (normalParameter_ && !heightsModified_) {
     const float position[2] = {map.x, map.y};
-    const D3DXVECTOR4 w = m_normalParameter->getVector(position);
+    const D3DXVECTOR4 w = normalParameter_->getVector(position);
     *out = unit(D3DXVECTOR3(w.x, w.y, w.z));
     return out;
   }
-  const float e = 1.0f / static_cast<float>(m_textureSize);
+  const float e = 1.0f / static_cast<float>(textureSize_);
   const auto at = [this](float u, float v) {
     D3DXVECTOR3 p;
     return *getPositionAtMap(&p, D3DXVECTOR2(u, v));

@@ -13,7 +13,7 @@ StreetObjekt::~StreetObjekt() {
 
 void StreetObjekt::rebuild(const std::int32_t& level) {
   if (level == 0) {
-    m_spline.load(m_node, &m_terrain.splines,
+    m_spline.load(m_node, &terrain_.splines,
                   [this](const std::wstring& name) { return findTerrain(name); });
     createGeometry();
   } else if (level == 1) {
@@ -25,7 +25,7 @@ void StreetObjekt::rebuild(const std::int32_t& level) {
 }
 
 HeightMap* StreetObjekt::findTerrain(const std::wstring& name) const {
-  return name.empty() ? nullptr : m_terrain.terrains.findTerrain(name);
+  return name.empty() ? nullptr : terrain_.terrains.findTerrain(name);
 }
 
 IDirect3DDevice9* StreetObjekt::device() const {

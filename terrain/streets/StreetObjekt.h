@@ -134,7 +134,7 @@ class StreetObjekt : public SceneObjekt {
   std::int32_t m_useEverySegmentPhysx = 1;
   // The "STREET_SPLINE" node, read at every level-0 rebuild.
   XMLNode m_node;
-  TerrainContext m_terrain;
+  TerrainContext terrain_;
 };
 
 }  // namespace Zelvo

@@ -30,7 +30,7 @@ void insertOrdered(std::vector<StreetSegment>& list, const StreetSegment& segmen
 
 StreetObjekt::StreetObjekt(const XMLNode& node, const ObjektContext& context,
                            const TerrainContext& terrain)
-    : SceneObjekt(node, context), m_terrain(terrain) {
+    : SceneObjekt(node, context), terrain_(terrain) {
   getContext().device.deviceLost.connect(this, &StreetObjekt::onLostDevice);
   getContext().device.deviceReset.connect(this, &StreetObjekt::onResetDevice);
   const XMLNode* data = node.getChild(L"STREET_DATA");

@@ -38,7 +38,7 @@ D3DXVECTOR4 baumWindLerp(const BaumWind& from, const BaumWind& to, float t) {
 
 BaumObjekt::BaumObjekt(const XMLNode& node, const ObjektContext& context,
                        const TerrainContext& terrain)
-    : SceneObjekt(node, context), m_visibleBox(getStoredBoundingBox()), m_terrain(terrain) {
+    : SceneObjekt(node, context), m_visibleBox(getStoredBoundingBox()), terrain_(terrain) {
   getContext().device.followLossAndReset(this);
   if (const XMLNode* treeData = node.getChild(L"TREE_DATA")) {
     m_node = *treeData;
@@ -133,7 +133,7 @@ HeightMap* BaumObjekt::findTerrain(const XMLNode& node) const {
   if (!readAttribute(node, L"TERRAINNAME", name)) {
     return nullptr;
   }
-  return m_terrain.terrains.findTerrain(name);
+  return terrain_.terrains.findTerrain(name);
 }
 
 std::uint32_t BaumObjekt::readCount(const XMLNode& node) const {
@@ -172,7 +172,7 @@ std::vector<D3DXVECTOR2> BaumObjekt::choosePlaces(const XMLNode& node, std::uint
   readAttribute(node, L"RANDOM", random);
   std::unique_ptr<Parameter> parameter;
   if (const XMLNode* child = node.getChild(L"PARAMETER")) {
-    parameter = Parameter::create(*child, m_terrain.parameters());
+    parameter = Parameter::create(*child, terrain_.parameters());
   }
   const BaumPlacement placement(count, parameter.get(), getName());
   return random ? placement.randomPlaces() : placement.gridPlaces();

@@ -142,7 +142,7 @@ class BaumObjekt : public SceneObjekt {
   Retained<IDirect3DIndexBuffer9> m_indexbuffer;
   Retained<IDirect3DVertexBuffer9> m_vertexbuffer;
   // Room for every tree's BaumRecord.
-  Retained<IDirect3DVertexBuffer9> m_recordbuffer;
+  Retained<IDirect3DVertexBuffer9> recordbuffer_;
   std::vector<D3DXVECTOR4> m_positionen;
   std::vector<D3DXVECTOR4> m_scales;
   std::vector<D3DXVECTOR4> m_wind;
@@ -151,7 +151,7 @@ class BaumObjekt : public SceneObjekt {
   float m_shadow = 0.0f;
   float m_time = 0.0f;
   AABB m_visibleBox;
-  TerrainContext m_terrain;
+  TerrainContext terrain_;
   std::uint32_t m_anzSlices = 2;
   XMLNode m_node;
   bool m_built = false;

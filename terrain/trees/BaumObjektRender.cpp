@@ -156,7 +156,7 @@ bool BaumObjekt::createRecordBuffer(IDirect3DDevice9& device) {
   const std::size_t trees = std::max<std::size_t>(1, m_positionen.size());
   const auto bytes = static_cast<UINT>(trees * sizeof(BaumRecord));
   if (FAILED(device.CreateVertexBuffer(bytes, D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY, 0,
-                                       D3DPOOL_DEFAULT, m_recordbuffer.out(), nullptr))) {
+                                       D3DPOOL_DEFAULT, recordbuffer_.out(), nullptr))) {
     logBaumBufferFailure(__LINE__, L"the record buffer's CreateVertexBuffer");
     return false;
   }
@@ -164,7 +164,7 @@ bool BaumObjekt::createRecordBuffer(IDirect3DDevice9& device) {
 }
 
 void BaumObjekt::onLostDevice() {
-  m_recordbuffer.reset();
+  recordbuffer_.reset();
   m_vertexbuffer.reset();
   m_indexbuffer.reset();
   m_declaration.reset();
@@ -252,8 +252,8 @@ bool BaumObjekt::fillRecords() {
     return false;
   }
   void* locked = nullptr;
-  if (FAILED(m_recordbuffer->Lock(0, static_cast<UINT>(m_anzVisible * sizeof(BaumRecord)), &locked,
-                                  D3DLOCK_DISCARD)) ||
+  if (FAILED(recordbuffer_->Lock(0, static_cast<UINT>(m_anzVisible * sizeof(BaumRecord)), &locked,
+                                 D3DLOCK_DISCARD)) ||
       !locked) {
     logBaumBufferFailure(__LINE__, L"m_recordbuffer->Lock");
     return false;
@@ -262,14 +262,14 @@ bool BaumObjekt::fillRecords() {
   for (std::uint32_t i = 0; i < m_anzVisible; ++i) {
     records[i] = baumRecord(m_positionen[i], m_scales[i], m_wind[i], m_time);
   }
-  m_recordbuffer->Unlock();
+  recordbuffer_->Unlock();
   return true;
 }
 
 void BaumObjekt::drawTrees(IDirect3DDevice9& device) const {
   device.SetStreamSourceFreq(0, D3DSTREAMSOURCE_INDEXEDDATA | m_anzVisible);
   device.SetStreamSourceFreq(1, D3DSTREAMSOURCE_INSTANCEDATA | 1);
-  device.SetStreamSource(1, m_recordbuffer.get(), 0, sizeof(BaumRecord));
+  device.SetStreamSource(1, recordbuffer_.get(), 0, sizeof(BaumRecord));
   device.DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, m_anzSlices * kSliceVertices, 0,
                               m_anzSlices * 4);
   device.SetStreamSourceFreq(0, 1);
