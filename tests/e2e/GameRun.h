@@ -149,7 +149,13 @@ class GameRunTest : public ::testing::Test {
   // is read-only to it.
   static pid_t startIn(const fs::path& folder, const std::string& script,
                        const std::vector<std::string>& arguments = {}, bool obeyFileModes = false) {
+    // The log keeps the menu changes and the event script's own lines, to
+    // tell where a run stood; a test's own switches come after and win.
+    static const std::string kKeptLog[] = {"-LOG_MISC", "100", "-LOG_WARNING", "100"};
     std::vector<char*> command = {const_cast<char*>(ZELVO_PROGRAM)};
+    for (const std::string& argument : kKeptLog) {
+      command.push_back(const_cast<char*>(argument.c_str()));
+    }
     for (const std::string& argument : arguments) {
       command.push_back(const_cast<char*>(argument.c_str()));
     }
