@@ -9,6 +9,7 @@
 #include <gui/GUIMenuNodes.h>
 #include <gui/GUISystem.h>
 #include <gui/GUIWindow.h>
+#include <gui/GUIWindowState.h>
 
 namespace Zelvo {
 
@@ -85,6 +86,15 @@ std::vector<GUIMenuN*> GUIMenuN::menuSet(std::uint32_t mask,
     }
   }
   return set;
+}
+
+bool GUIMenuN::takesClicks() const {
+  // The half-way of GUIOptions::interpolate.
+  return active_ && std::none_of(linkedWindows_.begin(), linkedWindows_.end(),
+                                 [](const Retained<GUIWindow>& window) {
+                                   const GUIWindowState& state = window->getState();
+                                   return state.isBlending() && state.blendProgress < 0.5;
+                                 });
 }
 
 void GUIMenuN::blendWindows(const std::wstring& goal, const std::wstring& configured,

@@ -34,6 +34,10 @@ class GUIMenuN : public NamedObject {
   GUIMenuN& operator=(const GUIMenuN&) = delete;
 
   bool isActive() const { return active_; }
+  // Active, and every linked window past the half-way of a running blend,
+  // where its goal's input switches take over: from now on a click reaches
+  // the menu's buttons.
+  bool takesClicks() const;
   // Goal overrides of other menus, the linked windows to the shown goal,
   // the invert and same sets, the links told, the on-activate link run.
   // A call that arrives while this menu is being switched is ignored.

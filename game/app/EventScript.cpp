@@ -192,6 +192,14 @@ bool isCurrentMenu(const std::string& name) {
   return menu && platform::win32::toUtf8(menu->getName()) == name;
 }
 
+// The menu is the current one and its buttons take clicks: a menu fading in
+// ignores them until half-way, and a click a busy machine's quick updates
+// bring before then would be lost.
+bool isReadyMenu(const std::string& name) {
+  return isCurrentMenu(name) &&
+         Zelvo::GUIMenuManagerN::getInstance()->getCurrentMenu()->takesClicks();
+}
+
 }  // namespace
 
 std::vector<EventScript::Event> EventScript::parse(const std::string& text) {
@@ -308,7 +316,7 @@ void EventScript::runDueEvents() {
     return;
   }
   if (!waitingFor_.empty()) {
-    if (!isCurrentMenu(waitingFor_)) {
+    if (!isReadyMenu(waitingFor_)) {
       return;
     }
     waitingFor_.clear();
@@ -442,7 +450,7 @@ void EventScript::seed(const Event& event) {
 }
 
 void EventScript::waitFor(const Event& event) {
-  if (!isCurrentMenu(event.target)) {
+  if (!isReadyMenu(event.target)) {
     // A test that hangs here says what it waited for.
     logLine("step " + std::to_string(step_) + " waits for the menu " + event.target);
     waitingFor_ = event.target;

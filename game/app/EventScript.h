@@ -55,8 +55,9 @@
 //                                      from seed <n>: the cursor trail draws
 //                                      as many as frames were drawn
 //   <update step> wait <menu>          the script holds until the menu of
-//                                      that name is the active one; the steps
-//                                      it holds do not count
+//                                      that name is the active one and takes
+//                                      clicks (half-way through its fade-in);
+//                                      the steps it holds do not count
 //   <update step> move <window>        the mouse moves onto the middle of the
 //   <update step> move <x> <y>         GUI window of that name, or to a point
 //                                      of the screen

@@ -4,9 +4,12 @@
 // ZELVO_EVENT_SCRIPT, and reading what it leaves behind.
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <linux/capability.h>
 #include <signal.h>
 #include <string>
@@ -96,6 +99,23 @@ inline void placeRunData(const fs::path& item, const fs::path& to) {
   }
 }
 
+// The last lines of a log, at most `count`.
+inline std::string logTail(const fs::path& file, std::size_t count = 40) {
+  std::deque<std::string> lines;
+  std::ifstream in(file);
+  for (std::string line; std::getline(in, line);) {
+    lines.push_back(line);
+    if (lines.size() > count) {
+      lines.pop_front();
+    }
+  }
+  std::string tail;
+  for (const std::string& line : lines) {
+    tail += line + '\n';
+  }
+  return tail;
+}
+
 class GameRunTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -103,6 +123,14 @@ class GameRunTest : public ::testing::Test {
     // The program's data, as the run folder holds it.
     for (const char* item : {"brevdata.gob", "data"}) {
       placeRunData(item, scratch_ / item);
+    }
+  }
+
+  // A failed test shows where its program stood: the end of its log, as a
+  // run that ran out of time leaves it.
+  void TearDown() override {
+    if (HasFailure()) {
+      std::cout << "The end of the program's log:\n" << logTail(scratch_ / "logs" / "logfile.log");
     }
   }
 
@@ -121,7 +149,13 @@ class GameRunTest : public ::testing::Test {
   // is read-only to it.
   static pid_t startIn(const fs::path& folder, const std::string& script,
                        const std::vector<std::string>& arguments = {}, bool obeyFileModes = false) {
+    // The log keeps the menu changes and the event script's own lines, to
+    // tell where a run stood; a test's own switches come after and win.
+    static const std::string kKeptLog[] = {"-LOG_MISC", "100", "-LOG_WARNING", "100"};
     std::vector<char*> command = {const_cast<char*>(ZELVO_PROGRAM)};
+    for (const std::string& argument : kKeptLog) {
+      command.push_back(const_cast<char*>(argument.c_str()));
+    }
     for (const std::string& argument : arguments) {
       command.push_back(const_cast<char*>(argument.c_str()));
     }

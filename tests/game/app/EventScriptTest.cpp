@@ -14,6 +14,7 @@
 #include <tests/core/LogFolder.h>
 #include <tests/graphics/ProgramDevice.h>
 #include <tests/graphics/TestEngine.h>
+#include <tests/gui/GUIMenuTestSupport.h>
 #include <tests/support/HeadlessPlatform.h>
 
 namespace {
@@ -164,6 +165,38 @@ TEST(EventScript, LaterStepsWaitUntilTheProgramTookTheEventsBefore) {
     backend.pumpEvents(pass);
     EXPECT_EQ(pass.count, expected);
   }
+}
+
+class EventScriptMenuTest : public gui_test::MenuTest {};
+
+// A menu fading in is the current one from the start, but its buttons take
+// clicks only from half-way: a script waiting for it holds until then, so
+// that a busy machine's quick updates do not bring its next click too soon.
+TEST_F(EventScriptMenuTest, AWaitHoldsUntilTheMenuFadingInTakesClicks) {
+  struct Discard : platform::backend::EventSink {
+    void onBackendEvent(const platform::backend::BackendEvent&) override {}
+  };
+  Zelvo::ZelvoEngine& engine = graphics_test::engine();
+  auto& backend = dynamic_cast<platform::backend::NullBackend&>(platform::backend::current());
+  Discard discard;
+  backend.pumpEvents(discard);
+  load(gui_test::guiFile(gui_test::goalWindow(L"W")));
+  loadMenus(L"<GUIMENU NAME=\"M\">" + gui_test::list(L"LINKED_GUI_WINDOWS", {L"W"}) +
+            L"</GUIMENU>");
+  ASSERT_TRUE(manager().activateMenu(L"M", 1.0));  // a fade of one second
+  TimeManagement::EventScript script(engine, backend, Zelvo::DirectInputInterface::getInputState(),
+                                     TimeManagement::EventScript::parse("1 wait M\n1 move 5 5\n"));
+  const double fadedSeconds[] = {0.0, 0.25, 0.49, 0.5};
+  double faded = 0.0;
+  for (const double seconds : fadedSeconds) {
+    find(L"W")->update(seconds - faded);
+    faded = seconds;
+    engine.update.emit();
+    EXPECT_EQ(manager().getCurrentMenu(), menu(L"M"));
+    EXPECT_EQ(menu(L"M")->takesClicks(), seconds >= 0.5) << seconds << " s faded in";
+    EXPECT_EQ(backend.hasPendingEvents(), seconds >= 0.5) << seconds << " s faded in";
+  }
+  backend.pumpEvents(discard);
 }
 
 // The program's keyboard on the headless platform as the game sets it up:
