@@ -146,22 +146,6 @@ class Village {
   std::vector<Zelvo::StreetObjekt*> streets_;
 };
 
-const char* const kStreetVertexShader = R"(#version 300 es
-in vec3 position;
-in vec3 normal;
-in vec2 texcoord;
-uniform mat4 viewProjection;
-out vec3 worldNormal;
-out vec3 worldPosition;
-out vec2 uv;
-void main() {
-  gl_Position = viewProjection * vec4(position, 1.0);
-  worldNormal = normal;
-  worldPosition = position;
-  uv = texcoord;
-}
-)";
-
 // "Street" without bump, sky or puddles: the strip's texture times its
 // colour, lit by the sun with the strip's highlight.
 const char* const kStreetFragmentShader = R"(#version 300 es
@@ -199,7 +183,7 @@ class LlvmpipeStreets {
  public:
   LlvmpipeStreets(benchmark_support::LlvmpipeContext& context, const Village& village)
       : context_(context) {
-    program_ = context_.useProgram(kStreetVertexShader, kStreetFragmentShader,
+    program_ = context_.useProgram(benchmark_support::kWorldVertexShader, kStreetFragmentShader,
                                    {"position", "normal", "texcoord"});
     const D3DXMATRIX& viewProjection = village.camera().getViewProjectionMatrix();
     glUniformMatrix4fv(context_.uniform("viewProjection"), 1, GL_FALSE, &viewProjection._11);

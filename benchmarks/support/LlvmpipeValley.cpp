@@ -5,9 +5,7 @@
 
 namespace benchmark_support {
 
-namespace {
-
-const char* const kGridVertexShader = R"(#version 300 es
+const char* const kWorldVertexShader = R"(#version 300 es
 in vec3 position;
 in vec3 normal;
 in vec2 texcoord;
@@ -23,15 +21,13 @@ void main() {
 }
 )";
 
-}  // namespace
-
 LlvmpipeValley::LlvmpipeValley(LlvmpipeContext& context, Zelvo::HeightMapObjekt& terrain,
                                const Zelvo::Camera& camera)
     : context_(context), vertices_(terrain.getVertices()) {
   const unsigned n = terrain.getGridSize();
   indices_.resize(static_cast<std::size_t>(n - 1) * (n - 1) * 6);
   indices_.resize(terrain.emitTriangles(indices_.data()));
-  program_ = context_.useProgram(kGridVertexShader, kTerrainFragmentShader,
+  program_ = context_.useProgram(kWorldVertexShader, kTerrainFragmentShader,
                                  {"position", "normal", "texcoord"});
   glGenVertexArrays(1, &vertexArray_);
   glBindVertexArray(vertexArray_);

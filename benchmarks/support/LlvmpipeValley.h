@@ -13,6 +13,10 @@
 
 namespace benchmark_support {
 
+// The vertex stage of the valley's and the streets' peers: positions,
+// normals and texture coordinates in world space, handed on as they are.
+extern const char* const kWorldVertexShader;
+
 class LlvmpipeValley {
  public:
   LlvmpipeValley(LlvmpipeContext& context, Zelvo::HeightMapObjekt& terrain,
