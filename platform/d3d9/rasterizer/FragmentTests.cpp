@@ -212,6 +212,18 @@ int depthOnlyRun(const DepthStencil& ds, std::uint8_t* texel, int count, const f
   return 0;
 }
 
+// A triangle's spans come row after row: the cache lines below this run,
+// most likely the next one's, are asked for while this one is tested. A
+// prefetch never faults, wherever the address lies.
+void fetchRowBelow(const std::uint8_t* texel, int pitch, int bytes) {
+  const std::uintptr_t below =
+      reinterpret_cast<std::uintptr_t>(texel) + static_cast<std::uintptr_t>(pitch);
+  for (int offset = 0; offset < bytes; offset += 64) {
+    _mm_prefetch(reinterpret_cast<const char*>(below + static_cast<std::uintptr_t>(offset)),
+                 _MM_HINT_T0);
+  }
+}
+
 // Any test, one pixel at a time.
 void depthStencilPixels(const DepthStencil& ds, std::uint8_t* texel, int count, const float* z,
                         bool counterClockwise, std::uint8_t* live) {
@@ -335,6 +347,7 @@ void depthStencilRun(const DepthStencil& ds, int x, int y, int count, const floa
                      bool counterClockwise, std::uint8_t* live) {
   std::uint8_t* texel = ds.bits + static_cast<std::ptrdiff_t>(y) * ds.pitch +
                         static_cast<std::ptrdiff_t>(x) * ds.bytes;
+  fetchRowBelow(texel, ds.pitch, count * ds.bytes);
   int done = 0;
   if (ds.depthTest && !ds.stencilTest && !ds.floatDepth) {
     done = depthOnlyRun(ds, texel, count, z, live);
