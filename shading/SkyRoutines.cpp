@@ -38,6 +38,9 @@ constexpr int kSkyBackground = 0;  // sampler g_Background
 constexpr float kSkyDepth = 0.99999f;
 // How tight the sun's glow is (a power of the cosine).
 constexpr float kSkySunFocus = 64.0f;
+// Just under 2^(-126 / 64): a cosine below it gives a glow under the least
+// normal float.
+constexpr float kSkyFaintestFacing = 0.2554f;
 
 constexpr int kSkyDirection = 0;  // world direction from the camera
 constexpr int kSkyVaryings = 3;
@@ -53,6 +56,45 @@ void skyVertex(const RoutineVertex& in, const Vec4* constants, float* position, 
             {world[0] - camera[0], world[1] - camera[1], world[2] - camera[2]});
 }
 
+// The sun's glow in each direction of the run: g_SunStrength times the
+// cosine to the sun to the power kSkySunFocus. Below kSkyFaintestFacing that
+// power is under the least normal float, too faint for any target: 0.
+void sunGlows(const RunDirections& directions, const SceneLight& light, float sun, int count,
+              float* glow) {
+  for (int i = 0; i < count; ++i) {
+    const float facing = std::max(dot3(directions.at(i), light.toLight), 0.0f);
+    glow[i] = sun * (facing > kSkyFaintestFacing ? std::pow(facing, kSkySunFocus) : 0.0f);
+  }
+}
+
+// The clouds' cover in each direction of the run: the cloud cube map's red
+// in the direction turned about the vertical, less the offset, times the
+// density, at most 1, times the cloud colour's alpha.
+void cloudCovers(const RoutinePixels& pixels, const RunDirections& directions, int count,
+                 float* cover) {
+  using namespace sky_registers;
+  const Vec4* constants = pixels.constants();
+  const float turn = constants[kCloudRotation][0];
+  const float c = std::cos(turn);
+  const float s = std::sin(turn);
+  RunDirections turned;
+  for (int i = 0; i < count; ++i) {
+    turned.x[i] = c * directions.x[i] + s * directions.z[i];
+    turned.y[i] = directions.y[i];
+    turned.z[i] = -s * directions.x[i] + c * directions.z[i];
+  }
+  float clouds[4 * kSpanChunk];
+  pixels.sampleCube(scene_samplers::kCube, count, turned.x, turned.y, turned.z, 0.0f, clouds);
+  const float density = constants[kCloudDensityOffset][0];
+  const float offset = constants[kCloudDensityOffset][1];
+  const float most = constants[kCloudColor][3];
+  for (int i = 0; i < count; ++i) {
+    cover[i] = saturate((clouds[4 * i] - offset) * density) * most;
+  }
+}
+
+// Each element reads only what it shows: the sun no cube map, the clouds
+// theirs, the background its own.
 void skyPixels(const RoutinePixels& pixels, const RoutineOutputs& out, std::uint8_t*) {
   using namespace sky_registers;
   const Vec4* constants = pixels.constants();
@@ -60,49 +102,48 @@ void skyPixels(const RoutinePixels& pixels, const RoutineOutputs& out, std::uint
   const int count = pixels.count();
   RunDirections directions;
   interpolatedNormals(pixels, kSkyDirection, directions);
-  float background[4 * kSpanChunk];
-  pixels.sampleCube(kSkyBackground, count, directions.x, directions.y, directions.z, 0.0f,
-                    background);
-  const float turn = constants[kCloudRotation][0];
-  const float c = std::cos(turn);
-  const float s = std::sin(turn);
-  float x[kSpanChunk];
-  float y[kSpanChunk];
-  float z[kSpanChunk];
-  for (int i = 0; i < count; ++i) {
-    x[i] = c * directions.x[i] + s * directions.z[i];
-    y[i] = directions.y[i];
-    z[i] = -s * directions.x[i] + c * directions.z[i];
-  }
-  float clouds[4 * kSpanChunk];
-  pixels.sampleCube(scene_samplers::kCube, count, x, y, z, 0.0f, clouds);
-  const float density = constants[kCloudDensityOffset][0];
-  const float offset = constants[kCloudDensityOffset][1];
-  const Vec4& cloud = constants[kCloudColor];
-  const float sun = constants[kSunStrength][0];
   const auto element = static_cast<int>(constants[kSkyType][0]);
-  for (int i = 0; i < count; ++i) {
-    const float facing = std::max(dot3(directions.at(i), light.toLight), 0.0f);
-    const float glow = sun * std::pow(facing, kSkySunFocus);
-    const float cover = saturate((clouds[4 * i] - offset) * density) * cloud[3];
-    float* o = out[0] + 4 * i;
-    for (std::size_t k = 0; k < 3; ++k) {
-      const float back = background[4 * i + static_cast<int>(k)];
-      switch (element) {
-        case kElementSun:
-          o[k] = light.diffuse[k] * glow;
-          break;
-        case kElementClouds:
-          o[k] = cloud[k];
-          break;
-        case kElementBackground:
-          o[k] = back;
-          break;
-        default:
-          o[k] = mix(back + light.diffuse[k] * glow, cloud[k], cover);
+  const Vec4& cloud = constants[kCloudColor];
+  float* o = out[0];
+  float glow[kSpanChunk];
+  float cover[kSpanChunk];
+  switch (element) {
+    case kElementSun:
+      sunGlows(directions, light, constants[kSunStrength][0], count, glow);
+      for (int i = 0; i < count; ++i) {
+        for (std::size_t k = 0; k < 3; ++k) {
+          o[4 * i + static_cast<int>(k)] = light.diffuse[k] * glow[i];
+        }
+        o[4 * i + 3] = saturate(glow[i]);
       }
+      return;
+    case kElementClouds:
+      cloudCovers(pixels, directions, count, cover);
+      for (int i = 0; i < count; ++i) {
+        for (std::size_t k = 0; k < 3; ++k) {
+          o[4 * i + static_cast<int>(k)] = cloud[k];
+        }
+        o[4 * i + 3] = cover[i];
+      }
+      return;
+    case kElementBackground:
+      pixels.sampleCube(kSkyBackground, count, directions.x, directions.y, directions.z, 0.0f, o);
+      for (int i = 0; i < count; ++i) {
+        o[4 * i + 3] = 1.0f;
+      }
+      return;
+    default:
+      break;
+  }
+  pixels.sampleCube(kSkyBackground, count, directions.x, directions.y, directions.z, 0.0f, o);
+  sunGlows(directions, light, constants[kSunStrength][0], count, glow);
+  cloudCovers(pixels, directions, count, cover);
+  for (int i = 0; i < count; ++i) {
+    for (std::size_t k = 0; k < 3; ++k) {
+      float& back = o[4 * i + static_cast<int>(k)];
+      back = mix(back + light.diffuse[k] * glow[i], cloud[k], cover[i]);
     }
-    o[3] = element == kElementSun ? saturate(glow) : element == kElementClouds ? cover : 1.0f;
+    o[4 * i + 3] = 1.0f;
   }
 }
 

@@ -280,10 +280,11 @@ void writeRun(const Blend& b, int x, int y, int count, const std::uint32_t* colo
         std::memcpy(row, colors, static_cast<std::size_t>(count) * 4);
         return;
       }
+      // Every pixel is stored, a dead one as it was: a loop without
+      // branches, which the compiler turns into vector code.
       for (int i = 0; i < count; ++i) {
-        if (isLive(i)) {
-          row[i] = (colors[i] & b.writeMask) | (row[i] & ~b.writeMask);
-        }
+        const std::uint32_t written = (colors[i] & b.writeMask) | (row[i] & ~b.writeMask);
+        row[i] = isLive(i) ? written : row[i];
       }
       return;
     }

@@ -2,7 +2,7 @@
 
 #include <bit>
 #include <cstring>
-#include <emmintrin.h>
+#include <immintrin.h>
 #include <limits>
 
 #include <platform/d3d9/formats/TexelWord.h>
@@ -129,16 +129,99 @@ int depthOnlyFours(const DepthStencil& ds, std::uint8_t* texel, int count, const
   return whole;
 }
 
+#if defined(__GNUC__) && defined(__x86_64__)
+// depthOnlyFours<4, false> eight pixels at a time, for processors with
+// AVX2 (checked by the caller): the same operations on twice the lanes.
+__attribute__((target("avx2"))) int depthOnlyEights(const DepthStencil& ds, std::uint8_t* texel,
+                                                    int count, const float* z, std::uint8_t* live) {
+  const auto depthMax = static_cast<std::uint32_t>(bitMask(ds.depth.bits));
+  const __m256 zero = _mm256_setzero_ps();
+  const __m256 one = _mm256_set1_ps(1.0f);
+  const __m256d scale = _mm256_set1_pd(static_cast<double>(depthMax));
+  const __m256d half = _mm256_set1_pd(0.5);
+  const __m256i noBits = _mm256_setzero_si256();
+  const __m256i field = _mm256_set1_epi32(std::bit_cast<int>(depthMax << ds.depth.shift));
+  const __m128i shift = _mm_cvtsi32_si128(ds.depth.shift);
+  const __m256i lessWanted = _mm256_set1_epi32(compare(ds.depthFunc, 0, 1) ? -1 : 0);
+  const __m256i equalWanted = _mm256_set1_epi32(compare(ds.depthFunc, 0, 0) ? -1 : 0);
+  const __m256i greaterWanted = _mm256_set1_epi32(compare(ds.depthFunc, 1, 0) ? -1 : 0);
+  const int whole = count & ~7;
+  for (int i = 0; i < whole; i += 8, texel += 32) {
+    std::uint64_t alive = 0;
+    std::memcpy(&alive, live + i, 8);
+    if (alive == 0) {
+      continue;
+    }
+    const __m256 depth = _mm256_min_ps(_mm256_max_ps(_mm256_loadu_ps(z + i), zero), one);
+    const __m256d first =
+        _mm256_add_pd(_mm256_mul_pd(_mm256_cvtps_pd(_mm256_castps256_ps128(depth)), scale), half);
+    const __m256d second =
+        _mm256_add_pd(_mm256_mul_pd(_mm256_cvtps_pd(_mm256_extractf128_ps(depth, 1)), scale), half);
+    const __m256i newDepth =
+        _mm256_set_m128i(_mm256_cvttpd_epi32(second), _mm256_cvttpd_epi32(first));
+    const __m256i words = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(texel));
+    const __m256i stored = _mm256_srl_epi32(_mm256_and_si256(words, field), shift);
+    const __m256i outcome = _mm256_or_si256(
+        _mm256_or_si256(_mm256_and_si256(_mm256_cmpgt_epi32(stored, newDepth), lessWanted),
+                        _mm256_and_si256(_mm256_cmpeq_epi32(newDepth, stored), equalWanted)),
+        _mm256_and_si256(_mm256_cmpgt_epi32(newDepth, stored), greaterWanted));
+    const __m256i lanesLive =
+        _mm256_cvtepu8_epi32(_mm_cvtsi64_si128(static_cast<long long>(alive)));
+    const __m256i pass = _mm256_andnot_si256(_mm256_cmpeq_epi32(lanesLive, noBits), outcome);
+    if (ds.depthWrite && !_mm256_testz_si256(pass, pass)) {
+      const __m256i written =
+          _mm256_or_si256(_mm256_andnot_si256(field, words), _mm256_sll_epi32(newDepth, shift));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(texel),
+                          _mm256_blendv_epi8(words, written, pass));
+    }
+    const __m128i halves =
+        _mm_packs_epi32(_mm256_castsi256_si128(pass), _mm256_extracti128_si256(pass, 1));
+    alive &= static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_packs_epi16(halves, halves)));
+    std::memcpy(live + i, &alive, 8);
+  }
+  return whole;
+}
+
+bool hasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+#else
+int depthOnlyEights(const DepthStencil&, std::uint8_t*, int, const float*, std::uint8_t*) {
+  return 0;
+}
+
+bool hasAvx2() {
+  return false;
+}
+#endif
+
 int depthOnlyRun(const DepthStencil& ds, std::uint8_t* texel, int count, const float* z,
                  std::uint8_t* live) {
   if (ds.bytes == 2) {
     return depthOnlyFours<2, false>(ds, texel, count, z, live);
   }
   if (ds.bytes == 4) {
-    return ds.depth.bits < 32 ? depthOnlyFours<4, false>(ds, texel, count, z, live)
-                              : depthOnlyFours<4, true>(ds, texel, count, z, live);
+    if (ds.depth.bits >= 32) {
+      return depthOnlyFours<4, true>(ds, texel, count, z, live);
+    }
+    const int eights = hasAvx2() ? depthOnlyEights(ds, texel, count, z, live) : 0;
+    return eights + depthOnlyFours<4, false>(ds, texel + 4 * eights, count - eights, z + eights,
+                                             live + eights);
   }
   return 0;
+}
+
+// A triangle's spans come row after row: the cache lines below this run,
+// most likely the next one's, are asked for while this one is tested. A
+// prefetch never faults, wherever the address lies.
+void fetchRowBelow(const std::uint8_t* texel, int pitch, int bytes) {
+  const std::uintptr_t below =
+      reinterpret_cast<std::uintptr_t>(texel) + static_cast<std::uintptr_t>(pitch);
+  for (int offset = 0; offset < bytes; offset += 64) {
+    _mm_prefetch(reinterpret_cast<const char*>(below + static_cast<std::uintptr_t>(offset)),
+                 _MM_HINT_T0);
+  }
 }
 
 // Any test, one pixel at a time.
@@ -264,6 +347,7 @@ void depthStencilRun(const DepthStencil& ds, int x, int y, int count, const floa
                      bool counterClockwise, std::uint8_t* live) {
   std::uint8_t* texel = ds.bits + static_cast<std::ptrdiff_t>(y) * ds.pitch +
                         static_cast<std::ptrdiff_t>(x) * ds.bytes;
+  fetchRowBelow(texel, ds.pitch, count * ds.bytes);
   int done = 0;
   if (ds.depthTest && !ds.stencilTest && !ds.floatDepth) {
     done = depthOnlyRun(ds, texel, count, z, live);

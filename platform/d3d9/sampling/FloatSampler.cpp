@@ -1,6 +1,7 @@
 #include "platform/d3d9/sampling/FloatSampler.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -83,6 +84,40 @@ void fillWhite(int count, float* rgba) {
   std::fill(rgba, rgba + 4 * static_cast<std::ptrdiff_t>(count), 1.0f);
 }
 
+// One level of every face of a cube, point sampled and clamped, as
+// sampleChain reads it: the common cube (a sky, a reflection), with the
+// faces checked once for the run. False, with nothing written, unless all
+// six faces have the level, not empty, with four channels.
+bool samplePointCube(const SamplerSetup& s, int levelIndex, const float* x, const float* y,
+                     const float* z, int count, float* rgba) {
+  const std::size_t levels = s.floats[0]->levels.size();
+  std::array<const FloatLevel*, 6> faces{};
+  for (std::size_t f = 0; f < faces.size(); ++f) {
+    const FloatChain* chain = s.floats[f];
+    if (!chain || chain->levels.size() != levels) {
+      return false;
+    }
+    const FloatLevel& level = chain->levels[static_cast<std::size_t>(levelIndex)];
+    if (level.channels != 4 || level.width <= 0 || level.height <= 0) {
+      return false;
+    }
+    faces[f] = &level;
+  }
+  for (int i = 0; i < count; ++i) {
+    float u = 0.0f;
+    float v = 0.0f;
+    const FloatLevel& level = *faces[static_cast<std::size_t>(cubeFace(x[i], y[i], z[i], u, v))];
+    const int column =
+        std::clamp(texelIndex(u * static_cast<float>(level.width)), 0, level.width - 1);
+    const int row =
+        std::clamp(texelIndex(v * static_cast<float>(level.height)), 0, level.height - 1);
+    std::memcpy(rgba + 4 * i,
+                level.texels + 4 * (static_cast<std::ptrdiff_t>(row) * level.pitch + column),
+                4 * sizeof(float));
+  }
+  return true;
+}
+
 }  // namespace
 
 int cubeFace(float x, float y, float z, float& u, float& v) {
@@ -151,6 +186,10 @@ void sampleCube(const SamplerSetup& s, float lod, const float* x, const float* y
     return;
   }
   const LodChoice choice = chooseLod(s, lod);
+  if (choice.filter == Filter::Point && choice.next < 0 &&
+      samplePointCube(s, choice.level, x, y, z, count, rgba)) {
+    return;
+  }
   const Addressing clamp{D3DTADDRESS_CLAMP, D3DTADDRESS_CLAMP};
   for (int i = 0; i < count; ++i) {
     float u = 0.0f;

@@ -1,5 +1,6 @@
-// A depth test alone in an integer buffer runs four pixels at a time; with
-// a stencil test it runs a pixel at a time. Both must store the same
+// A depth test alone in an integer buffer runs four pixels at a time (eight
+// in 32-bit words on processors with AVX2); with a stencil test it runs a
+// pixel at a time. Both must store the same
 // depth (clamped to 0..1 with NaN as 0, scaled in double, rounded half up)
 // and reach the same verdicts, for every buffer format and comparison,
 // with depths on either side of the rounding steps.

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -140,6 +141,8 @@ class FloatRoutines : public RasterTest {
     own(ps);
     device->SetPixelShader(ps);
   }
+
+  void useFaceCube();
 
   IDirect3DSurface9* makeSurface(D3DFORMAT format, int width, int height) {
     IDirect3DSurface9* surface = nullptr;
@@ -384,14 +387,15 @@ TEST_F(FloatRoutines, AutomaticLevelsOfFloatTexturesAreMeansInFloats) {
   }
 }
 
-TEST_F(FloatRoutines, CubeTexturesAreSampledByDirection) {
+// A float cube of 2 x 2 texels a face, bound to sampler 0, whose texel
+// (x, y) of face f holds (f, x, y, 1), sampled by TestCubeByConstants.
+void FloatRoutines::useFaceCube() {
   makeTarget(8, 1, D3DFMT_A32B32G32R32F, 0);
   IDirect3DCubeTexture9* cube = nullptr;
   ASSERT_EQ(
       device->CreateCubeTexture(2, 1, 0, D3DFMT_A32B32G32R32F, D3DPOOL_MANAGED, &cube, nullptr),
       D3D_OK);
   own(cube);
-  // Texel (x, y) of face f holds (f, x, y, 1).
   for (UINT face = 0; face < 6; ++face) {
     D3DLOCKED_RECT locked{};
     ASSERT_EQ(cube->LockRect(static_cast<D3DCUBEMAP_FACES>(face), 0, &locked, nullptr, 0), D3D_OK);
@@ -406,6 +410,10 @@ TEST_F(FloatRoutines, CubeTexturesAreSampledByDirection) {
   }
   device->SetTexture(0, cube);
   useRoutine("TestCubeByConstants");
+}
+
+TEST_F(FloatRoutines, CubeTexturesAreSampledByDirection) {
+  useFaceCube();
   const struct {
     Rgba direction;
     Rgba texel;  // face, column, row
@@ -421,6 +429,33 @@ TEST_F(FloatRoutines, CubeTexturesAreSampledByDirection) {
     const Rgba other{0, 0, 1, 0};
     const float constants[2][4] = {{c.direction[0], c.direction[1], c.direction[2], 0},
                                    {other[0], other[1], other[2], 0}};
+    device->SetPixelShaderConstantF(0, constants[0], 2);
+    fullQuad(8, 1);
+    EXPECT_EQ(floatsAt(target, 1, 0), c.texel)
+        << c.direction[0] << " " << c.direction[1] << " " << c.direction[2];
+  }
+}
+
+// Directions on a face's edges and corners read the texels at its border,
+// never beyond; a zero direction looks at the middle of +X, one that is no
+// number at the first texel of -Z.
+TEST_F(FloatRoutines, CubeDirectionsAtEdgesStayOnTheirFace) {
+  useFaceCube();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const struct {
+    Rgba direction;
+    Rgba texel;  // face, column, row
+  } cases[] = {
+      {{1, 1, 1, 0}, {0, 0, 0, 1}},    // +X's corner at u = v = 0
+      {{1, -1, -1, 0}, {0, 1, 1, 1}},  // and at u = v = 1: the last texel
+      {{-1, 1, -1, 0}, {1, 0, 0, 1}},  // -X's corner at u = v = 0
+      {{0, -1, 1, 0}, {3, 1, 0, 1}},   // -Y's edge at v = 0
+      {{0, 0, 0, 0}, {0, 1, 1, 1}},    // no direction: the middle of +X
+      {{nan, nan, nan, 0}, {5, 0, 0, 1}},
+  };
+  for (const auto& c : cases) {
+    const float constants[2][4] = {{c.direction[0], c.direction[1], c.direction[2], 0},
+                                   {0, 0, 1, 0}};
     device->SetPixelShaderConstantF(0, constants[0], 2);
     fullQuad(8, 1);
     EXPECT_EQ(floatsAt(target, 1, 0), c.texel)
