@@ -6,6 +6,7 @@
 #include <limits>
 
 #include <platform/d3d9/formats/TexelWord.h>
+#include <platform/d3d9/kernels/RasterKernels.h>
 
 namespace platform::d3d9 {
 namespace {
@@ -182,19 +183,17 @@ __attribute__((target("avx2"))) int depthOnlyEights(const DepthStencil& ds, std:
   return whole;
 }
 
-bool hasAvx2() {
-  static const bool has = __builtin_cpu_supports("avx2");
-  return has;
-}
 #else
 int depthOnlyEights(const DepthStencil&, std::uint8_t*, int, const float*, std::uint8_t*) {
   return 0;
 }
-
-bool hasAvx2() {
-  return false;
-}
 #endif
+
+// The processor runs AVX2 where the rasterizer's AVX2 kernels run.
+bool hasAvx2() {
+  static const bool has = avx2Kernels() != nullptr;
+  return has;
+}
 
 int depthOnlyRun(const DepthStencil& ds, std::uint8_t* texel, int count, const float* z,
                  std::uint8_t* live) {
