@@ -18,6 +18,14 @@ bool down(unsigned char state) {
   return (state & 0x80) != 0;
 }
 
+// The device stamps a press when the poll takes it from the window system,
+// which may be a tick after `now`, the moment the poll began. Measured from
+// a later stamp, the repeat check would find its delay long past (the
+// difference wraps) and type the key twice; such a press counts from `now`.
+std::uint32_t pressTime(std::uint32_t stamp, std::uint32_t now) {
+  return static_cast<std::int32_t>(now - stamp) < 0 ? now : stamp;
+}
+
 }  // namespace
 
 void DirectInputInterface::updateKeyBoard() {
@@ -52,7 +60,7 @@ void DirectInputInterface::readBufferedKeys(const std::array<unsigned char, 256>
     const unsigned char key = static_cast<unsigned char>(events[i].dwOfs);
     keys.keys[key] = static_cast<unsigned char>(events[i].dwData & 0xFF);
     if (keys.keys[key] != 0) {
-      keyWentDown(key, events[i].dwTimeStamp);
+      keyWentDown(key, pressTime(events[i].dwTimeStamp, now));
     } else if (consoleClosed()) {
       keys.keyReleased.emit(keys, key);
     }

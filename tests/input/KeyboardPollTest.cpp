@@ -1,4 +1,5 @@
 #include <platform/backend/ScanCodes.h>
+#include <platform/win32/EventListeners.h>
 #include <tests/input/InputFixture.h>
 
 namespace input_test {
@@ -48,6 +49,21 @@ TEST_F(KeyboardPoll, BufferedPressAndReleaseBetweenPollsComeInOrder) {
   pollAfter(10);
   EXPECT_EQ(recorder.take(), (Events{"held 48"}));
   EXPECT_EQ(keys().pressed[DIK_B], 0);
+}
+
+// The device stamps a press when the poll takes it from the window system,
+// which may be a tick after the moment the poll began (a busy machine). The
+// press is typed once, not taken for a repeat due long ago.
+TEST_F(KeyboardPoll, APressStampedAfterThePollBeganIsTypedOnce) {
+  start(true);
+  key(DIK_A, true);
+  advance(11);
+  platform::win32::pumpBackendEvents();
+  advance(-1);
+  input->update();
+  EXPECT_EQ(recorder.take(), (Events{"always 30", "pressed 30", "typed 30", "held 30"}));
+  pollAfter(10);
+  EXPECT_EQ(recorder.take(), (Events{"held 30"}));
 }
 
 TEST_F(KeyboardPoll, ImmediatePressAndReleaseBetweenPollsIsNotSeen) {
