@@ -57,11 +57,16 @@ void lodCodes(const SamplerSetup& sampler, const TriangleItem& item, int t, cons
 
 // Calls f(first, n, choice) for each run of neighbours among the `count`
 // pixels at u, v, the item's varyings t and t + 1, that read with the same
-// choice (lodCodes).
+// choice (lodCodes); one run when the sampler reads one level whatever
+// the footprint.
 template <class F>
 void forEachLodRun(const SamplerSetup& sampler, const TriangleItem& item, int t, const float* u,
                    const float* v, const float* w, int count, F f) {
   if (count <= 0) {
+    return;
+  }
+  if (sampler.readsOneLevel()) {
+    f(0, count, chooseLod(sampler, 0.0f));
     return;
   }
   if (!item.perspective) {
