@@ -138,6 +138,7 @@ ShadingRoutine treeRoutine() {
   r.varyings = kTreeVaryings;
   r.samplers = 0xF;
   r.discards = true;
+  r.positionFree = true;
   r.vertex = treeVertex;
   r.outputs = 1;
   r.prepare = prepareTreeLight;

@@ -11,7 +11,7 @@
 // Drawing (BaumObjektRender.cpp): one static buffer holds
 // kMaxShaderInstances copies of a tree of "SLICES" crossed slices, each
 // copy numbered in its vertices; per draw the trees of the visible cells
-// are gathered into three arrays of records (in parallel over the cells),
+// are gathered into three arrays of records (cells from the last to the first),
 // turned into one instance record each (BaumRecord: the turn's cosine and
 // sine and the sway at the wind clock, "g_time" in game seconds, worked
 // out once per tree), and all of them, whatever their type, are one
@@ -74,8 +74,8 @@ class BaumObjekt : public SceneObjekt {
   void render(Camera* camera) override;
   // Gathers the trees of the cells that are near (when the far distance is
   // on) and in the camera's frustum into the three record arrays; answers
-  // their number. Whole cells are taken or left; the order of the cells
-  // varies with the threads.
+  // their number. Whole cells are taken or left, the last cell first and
+  // each cell's trees last to first.
   std::uint32_t gatherVisibleTrees(const Camera& camera);
   // The union of the boxes of the cells in the frustum; without one, the
   // point box at the camera's eye.

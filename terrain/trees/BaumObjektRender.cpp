@@ -1,5 +1,5 @@
 // Drawing the trees: the static buffer of numbered tree copies, the
-// gathering of the visible cells' records (in parallel), the instanced draw
+// gathering of the visible cells' records, the instanced draw
 // of them all, the far-distance test per cell, the visible box and the
 // debug boxes.
 
@@ -11,7 +11,6 @@
 #include <core/GlobalLogger.h>
 #include <core/LogLine.h>
 #include <core/LogModule.h>
-#include <core/ProgramCriticalSection.h>
 #include <graphics/D3DInterface.h>
 #include <graphics/Effect.h>
 #include <graphics/Texture2D.h>
@@ -197,23 +196,15 @@ void BaumObjekt::render(Camera* camera) {
 }
 
 std::uint32_t BaumObjekt::gatherVisibleTrees(const Camera& camera) {
-  m_anzVisible = 0;
   const CellFrustum frustum(camera);
-  const int cells = static_cast<int>(m_zellen.size());
-  // Each thread takes its share of the cells from the highest index down;
-  // a visible cell reserves its run of records under the program's lock
-  // and fills it outside.
-#pragma omp parallel for schedule(static)
-  for (int c = cells - 1; c >= 0; --c) {
-    const BaumZelle& cell = *m_zellen[static_cast<std::size_t>(c)];
+  std::uint32_t record = 0;
+  // On the calling thread, the cells from the last to the first: copying
+  // 90,000 records takes a fraction of a millisecond, less than waking
+  // other threads and sharing the count with them costs.
+  for (auto c = m_zellen.rbegin(); c != m_zellen.rend(); ++c) {
+    const BaumZelle& cell = **c;
     if ((isFarDistEnabled() && !cell.near) || !frustum.touches(cell.box)) {
       continue;
-    }
-    const auto count = static_cast<std::uint32_t>(cell.trees.size());
-    std::uint32_t record = 0;
-    ZELVO_PROGRAM_CRITICAL {
-      record = m_anzVisible;
-      m_anzVisible += count;
     }
     for (auto tree = cell.trees.rbegin(); tree != cell.trees.rend(); ++tree, ++record) {
       m_positionen[record] = {tree->position.x, tree->position.y, tree->position.z, tree->rotation};
@@ -221,6 +212,7 @@ std::uint32_t BaumObjekt::gatherVisibleTrees(const Camera& camera) {
       m_wind[record] = {tree->wind.x, tree->wind.y, tree->wind.phase, tree->wind.amplitude};
     }
   }
+  m_anzVisible = record;
   return m_anzVisible;
 }
 
@@ -281,10 +273,8 @@ void BaumObjekt::updateCameraDistance(const Camera* camera, const D3DXVECTOR3* e
   if (!eyeOverride && camera && isFarDistEnabled()) {
     const D3DXVECTOR3 eye = getEyePosition();
     const float reach = getFarDist()[3] * getFarDist()[3];
-    const int cells = static_cast<int>(m_zellen.size());
-#pragma omp parallel for schedule(static)
-    for (int c = cells - 1; c >= 0; --c) {
-      BaumZelle& cell = *m_zellen[static_cast<std::size_t>(c)];
+    for (auto c = m_zellen.rbegin(); c != m_zellen.rend(); ++c) {
+      BaumZelle& cell = **c;
       cell.near = false;
       for (const D3DXVECTOR3& corner : cell.box.getCorners()) {
         const D3DXVECTOR3 away = corner - eye;

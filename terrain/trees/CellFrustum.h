@@ -1,8 +1,7 @@
 #pragma once
 // The six planes of a camera's frustum, copied once per draw, to test many
-// boxes from several threads at once. It answers as the camera's own test
-// does but records no profiler measure: the profiler is kept by the render
-// thread alone.
+// boxes. It answers as the camera's own test does but records no profiler
+// measure (the camera's test records one per box).
 
 #include <array>
 

@@ -109,6 +109,8 @@ void compileStates(const DrawCall& call, bool fastPaths, DrawPipeline& p) {
   if (p.testsDepthEarly) {
     splitDepth(p.depthStencil, p.earlyDepth, p.lateDepth);
   }
+  p.packsRows = p.routine && p.routine->shade && p.routine->positionFree &&
+                (p.testsFirst || p.testsDepthEarly);
 }
 
 // The samplers of the textures the states read, and what follows from

@@ -60,6 +60,10 @@ struct DrawPipeline {
   bool testsDepthEarly = false;
   DepthStencil earlyDepth;
   DepthStencil lateDepth;
+  // A position-free routine's pixels that passed the early test are
+  // gathered over the rows of a triangle and shaded a chunk at a time
+  // (SpanRenderer), not a run of one row at a time.
+  bool packsRows = false;
 
   bool testsAlpha() const { return alphaTest.enabled && !alphaTestFolded; }
   bool needsLiveMask() const {

@@ -197,6 +197,9 @@ bool hasAvx2() {
 
 int depthOnlyRun(const DepthStencil& ds, std::uint8_t* texel, int count, const float* z,
                  std::uint8_t* live) {
+  if (count < 4) {
+    return 0;  // no whole four: not worth the setup
+  }
   if (ds.bytes == 2) {
     return depthOnlyFours<2, false>(ds, texel, count, z, live);
   }
@@ -220,6 +223,37 @@ void fetchRowBelow(const std::uint8_t* texel, int pitch, int bytes) {
   for (int offset = 0; offset < bytes; offset += 64) {
     _mm_prefetch(reinterpret_cast<const char*>(below + static_cast<std::uintptr_t>(offset)),
                  _MM_HINT_T0);
+  }
+}
+
+// Depth alone in an integer buffer, one pixel at a time, as
+// depthStencilPixels computes it without a stencil test: the comparison
+// asked of compare() once for each outcome, a texel written only where
+// the depth is.
+void depthOnlyPixels(const DepthStencil& ds, std::uint8_t* texel, int count, const float* z,
+                     std::uint8_t* live) {
+  const auto depthMax = static_cast<std::uint32_t>(bitMask(ds.depth.bits));
+  const std::uint32_t depthField = depthMax << ds.depth.shift;
+  const bool lessPasses = compare(ds.depthFunc, 0, 1);
+  const bool equalPasses = compare(ds.depthFunc, 0, 0);
+  const bool greaterPasses = compare(ds.depthFunc, 1, 0);
+  for (int i = 0; i < count; ++i, texel += ds.bytes) {
+    if (!live[i]) {
+      continue;
+    }
+    const auto word = static_cast<std::uint32_t>(readTexelWord(texel, ds.bytes));
+    // NaN and anything below 0 count as 0.
+    const float depth = z[i] > 0.0f ? (z[i] < 1.0f ? z[i] : 1.0f) : 0.0f;
+    const auto newDepth = static_cast<std::uint32_t>(static_cast<double>(depth) * depthMax + 0.5);
+    const std::uint32_t stored = (word & depthField) >> ds.depth.shift;
+    const bool pass = newDepth < stored    ? lessPasses
+                      : newDepth == stored ? equalPasses
+                                           : greaterPasses;
+    if (!pass) {
+      live[i] = 0;
+    } else if (ds.depthWrite) {
+      writeTexelWord(texel, ds.bytes, (word & ~depthField) | (newDepth << ds.depth.shift));
+    }
   }
 }
 
@@ -347,12 +381,13 @@ void depthStencilRun(const DepthStencil& ds, int x, int y, int count, const floa
   std::uint8_t* texel = ds.bits + static_cast<std::ptrdiff_t>(y) * ds.pitch +
                         static_cast<std::ptrdiff_t>(x) * ds.bytes;
   fetchRowBelow(texel, ds.pitch, count * ds.bytes);
-  int done = 0;
   if (ds.depthTest && !ds.stencilTest && !ds.floatDepth) {
-    done = depthOnlyRun(ds, texel, count, z, live);
+    const int done = depthOnlyRun(ds, texel, count, z, live);
+    depthOnlyPixels(ds, texel + static_cast<std::ptrdiff_t>(done) * ds.bytes, count - done,
+                    z + done, live + done);
+    return;
   }
-  depthStencilPixels(ds, texel + static_cast<std::ptrdiff_t>(done) * ds.bytes, count - done,
-                     z + done, counterClockwise, live + done);
+  depthStencilPixels(ds, texel, count, z, counterClockwise, live);
 }
 
 }  // namespace platform::d3d9

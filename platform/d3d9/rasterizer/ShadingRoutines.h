@@ -166,7 +166,9 @@ class RoutineDraw {
   alignas(kAlignment) std::array<std::byte, kBytes> bytes_{};
 };
 
-// One run of pixels of a row as a pixel part sees it.
+// One run of pixels of a row as a pixel part sees it; for a routine that
+// reads no pixel position (ShadingRoutine::positionFree), the runs of
+// several rows of one triangle may follow one another in one run.
 class RoutinePixels {
  public:
   RoutinePixels(const DrawPipeline& pipeline, const TriangleItem& item, const float* varyings,
@@ -187,6 +189,7 @@ class RoutinePixels {
   // count() is left unused.
   int wholeCount() const { return wholeRoutineLanes(count_); }
   // The target pixel of the run's first pixel; the others follow along x.
+  // Not for routines that declare themselves position-free.
   int x() const { return x_; }
   int y() const { return y_; }
   // Attribute k of the vertex part, interpolated, one float per pixel.
@@ -239,6 +242,10 @@ struct ShadingRoutine {
   std::uint32_t samplers = 0;        // bit s: the pixel part samples sampler s (0-15)
   std::uint32_t vertexSamplers = 0;  // bit s: the vertex part fetches from vertex sampler s
   bool discards = false;             // the pixel part may drop pixels
+  // The pixel part never reads RoutinePixels::x() or y(): what it makes
+  // of a pixel depends on the pixel's attributes alone, so the device may
+  // shade the runs of several rows of a triangle in one call.
+  bool positionFree = false;
   // Called once per draw before its first pixel, with the pixel shader's
   // 224 float registers, to put what the pixel part reads through
   // RoutinePixels::prepared; null: the routine prepares nothing.

@@ -102,6 +102,9 @@ void SpanRenderer::render(const TriangleItem& item, int top, int bottom) {
       run(item, y, x, std::min(kSpanChunk, x1 - x));
     }
   }
+  if (p_.packsRows) {
+    shadePacked(item);
+  }
 }
 
 void SpanRenderer::renderPair(const TriangleItem& a, const TriangleItem& b, int top, int bottom) {
@@ -208,6 +211,15 @@ void SpanRenderer::evaluate(const TriangleItem& item, const AttributePlane& plan
 }
 
 void SpanRenderer::interpolate(const TriangleItem& item, int y, int x, int count) {
+  // A routine's attributes go on to whole kRoutineLanes (RoutinePixels::wholeCount).
+  static_assert(kSpanChunk % kRoutineLanes == 0);
+  interpolateAt(item, y, x, p_.routine ? wholeRoutineLanes(count) : count, 0);
+  if (p_.depthStencil.depthTest && !p_.testsFirst) {
+    evaluate(item, item.depth, y, x, count, depth_);
+  }
+}
+
+void SpanRenderer::interpolateAt(const TriangleItem& item, int y, int x, int lanes, int at) {
   // Every plane along the row as evaluate() starts it; with perspective the
   // kernel takes them all in one pass, w first.
   const auto along = [&](const AttributePlane& plane, float* out) {
@@ -217,7 +229,7 @@ void SpanRenderer::interpolate(const TriangleItem& item, int y, int x, int count
   int rowCount = 0;
   const auto varying = [&](int k) {
     const auto v = static_cast<std::size_t>(k);
-    rows[rowCount++] = along(item.varyings[v], varyings_[v].data());
+    rows[rowCount++] = along(item.varyings[v], varyings_[v].data() + at);
   };
   const VaryingLayout& layout = p_.varyings;
   if (p_.routine) {
@@ -243,19 +255,13 @@ void SpanRenderer::interpolate(const TriangleItem& item, int y, int x, int count
       }
     }
   }
-  // A routine's attributes go on to whole kRoutineLanes (RoutinePixels::wholeCount).
-  static_assert(kSpanChunk % kRoutineLanes == 0);
-  const int whole = p_.routine ? wholeRoutineLanes(count) : count;
   const RasterKernels& kernels = rasterKernels();
   if (item.perspective) {
-    kernels.perspectiveRows(along(item.inverseW, w_), rows, rowCount, item.refX, x, whole);
+    kernels.perspectiveRows(along(item.inverseW, w_ + at), rows, rowCount, item.refX, x, lanes);
   } else {
     for (int k = 0; k < rowCount; ++k) {
-      kernels.planeRow(rows[k].origin, rows[k].step, item.refX, x, whole, rows[k].out);
+      kernels.planeRow(rows[k].origin, rows[k].step, item.refX, x, lanes, rows[k].out);
     }
-  }
-  if (p_.depthStencil.depthTest && !p_.testsFirst) {
-    evaluate(item, item.depth, y, x, count, depth_);
   }
 }
 
@@ -311,36 +317,69 @@ void SpanRenderer::shade(const TriangleItem& item, int count) {
   rasterKernels().modulate(texture, factor, count, colors_);
 }
 
-void SpanRenderer::run(const TriangleItem& item, int y, int x, int count) {
-  if (p_.testsFirst) {
-    testFirst(p_.depthStencil, item, y, x, count);
-  } else if (p_.testsDepthEarly) {
-    testFirst(p_.earlyDepth, item, y, x, count);
-  } else {
-    shadeRun(item, y, x, count);
-  }
-}
-
+template <class F>
 void SpanRenderer::testFirst(const DepthStencil& ds, const TriangleItem& item, int y, int x,
-                             int count) {
+                             int count, F passed) {
   if (ds.depthTest) {
-    evaluate(item, item.depth, y, x, count, depth_);
+    evaluate(item, item.depth, y, x, count, tested_);
   }
-  std::uint8_t passed[kSpanChunk];
-  std::memset(passed, 1, static_cast<std::size_t>(count));
-  depthStencilRun(ds, x, y, count, depth_, item.counterClockwise, passed);
+  std::uint8_t stays[kSpanChunk];
+  std::memset(stays, 1, static_cast<std::size_t>(count));
+  depthStencilRun(ds, x, y, count, tested_, item.counterClockwise, stays);
   for (int i = 0; i < count;) {
-    if (!passed[i]) {
+    if (!stays[i]) {
       ++i;
       continue;
     }
     int end = i + 1;
-    while (end < count && passed[end]) {
+    while (end < count && stays[end]) {
       ++end;
     }
-    shadeRun(item, y, x + i, end - i);
+    passed(x + i, end - i, tested_ + i);
     i = end;
   }
+}
+
+void SpanRenderer::run(const TriangleItem& item, int y, int x, int count) {
+  if (!p_.testsFirst && !p_.testsDepthEarly) {
+    shadeRun(item, y, x, count);
+    return;
+  }
+  const DepthStencil& ds = p_.testsFirst ? p_.depthStencil : p_.earlyDepth;
+  if (p_.packsRows) {
+    testFirst(ds, item, y, x, count,
+              [&](int at, int n, const float* depths) { pack(item, y, at, n, depths); });
+  } else {
+    testFirst(ds, item, y, x, count,
+              [&](int at, int n, const float*) { shadeRun(item, y, at, n); });
+  }
+}
+
+void SpanRenderer::pack(const TriangleItem& item, int y, int x, int count, const float* depths) {
+  if (packedPixels_ + count > kSpanChunk) {
+    shadePacked(item);
+  }
+  const int at = packedPixels_;
+  // The chunk's attributes go on to whole kRoutineLanes past its last run.
+  interpolateAt(item, y, x, wholeRoutineLanes(at + count) - at, at);
+  std::copy_n(depths, count, depth_ + at);
+  packed_[packedRuns_++] = {x, y, at, count};
+  packedPixels_ += count;
+}
+
+void SpanRenderer::shadePacked(const TriangleItem& item) {
+  if (packedRuns_ == 0) {
+    return;
+  }
+  const RowRun& first = packed_[0];
+  const RoutinePixels pixels(p_, item, varyings_[0].data(), kSpanChunk, w_, first.x, first.y,
+                             packedPixels_);
+  if (p_.needsLiveMask()) {
+    std::memset(live_, 1, static_cast<std::size_t>(packedPixels_));
+  }
+  shadeFloats(item, pixels, packed_, packedRuns_);
+  packedRuns_ = 0;
+  packedPixels_ = 0;
 }
 
 void SpanRenderer::shadeRun(const TriangleItem& item, int y, int x, int count) {
@@ -361,8 +400,9 @@ void SpanRenderer::shadeRun(const TriangleItem& item, int y, int x, int count) {
     std::memset(live_, 1, static_cast<std::size_t>(count));
   }
   const RoutinePixels pixels(p_, item, varyings_[0].data(), kSpanChunk, w_, x, y, count);
+  const RowRun run{x, y, 0, count};
   if (p_.routine && p_.routine->shade) {
-    shadeFloats(item, pixels);
+    shadeFloats(item, pixels, &run, 1);
     return;
   }
   if (p_.routine) {
@@ -370,46 +410,50 @@ void SpanRenderer::shadeRun(const TriangleItem& item, int y, int x, int count) {
   } else {
     shade(item, count);
   }
-  writeRun(p_.blend, x, y, count, colors_, test(item, pixels));
+  writeRun(p_.blend, x, y, count, colors_, test(item, run));
 }
 
 // The alpha test on colors_, depth and stencil (after an early depth test,
-// the depth write alone): which pixels stay; null when every pixel does
-// (always, when they were tested first).
-const std::uint8_t* SpanRenderer::test(const TriangleItem& item, const RoutinePixels& pixels) {
+// the depth write alone): which pixels of the run stay; null when every
+// pixel does (always, when they were tested first).
+const std::uint8_t* SpanRenderer::test(const TriangleItem& item, const RowRun& run) {
   if (!p_.needsLiveMask() || p_.testsFirst) {
     return nullptr;
   }
+  std::uint8_t* live = live_ + run.at;
   if (p_.testsAlpha()) {
-    alphaTestRun(p_.alphaTest, colors_, pixels.count(), live_);
+    alphaTestRun(p_.alphaTest, colors_ + run.at, run.count, live);
   }
   const DepthStencil& ds = p_.testsDepthEarly ? p_.lateDepth : p_.depthStencil;
   if (ds.active) {
-    depthStencilRun(ds, pixels.x(), pixels.y(), pixels.count(), depth_, item.counterClockwise,
-                    live_);
+    depthStencilRun(ds, run.x, run.y, run.count, depth_ + run.at, item.counterClockwise, live);
   }
-  return live_;
+  return live;
 }
 
-void SpanRenderer::shadeFloats(const TriangleItem& item, const RoutinePixels& pixels) {
+void SpanRenderer::shadeFloats(const TriangleItem& item, const RoutinePixels& pixels,
+                               const RowRun* runs, int runCount) {
   const ShadingRoutine& routine = *p_.routine;
   RoutineOutputs out{};
   for (int t = 0; t < routine.outputs; ++t) {
     out[static_cast<std::size_t>(t)] = outputs_[static_cast<std::size_t>(t)].data();
   }
   routine.shade(pixels, out, live_);
-  const int count = pixels.count();
   if (p_.testsAlpha()) {
     // The alpha test reads output 0's alpha as the 32-bit path would.
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < pixels.count(); ++i) {
       colors_[i] = unitToByte(out[0][4 * i + 3]) << 24;
     }
   }
-  const std::uint8_t* live = test(item, pixels);
-  writeRun(p_.blend, pixels.x(), pixels.y(), count, out[0], live);
-  for (int t = 1; t < routine.outputs; ++t) {
-    writeRun(p_.moreTargets[static_cast<std::size_t>(t - 1)], pixels.x(), pixels.y(), count,
-             out[static_cast<std::size_t>(t)], live);
+  for (int r = 0; r < runCount; ++r) {
+    const RowRun& run = runs[r];
+    const std::uint8_t* live = test(item, run);
+    const auto at = static_cast<std::ptrdiff_t>(4 * run.at);
+    writeRun(p_.blend, run.x, run.y, run.count, out[0] + at, live);
+    for (int t = 1; t < routine.outputs; ++t) {
+      writeRun(p_.moreTargets[static_cast<std::size_t>(t - 1)], run.x, run.y, run.count,
+               out[static_cast<std::size_t>(t)] + at, live);
+    }
   }
 }
 

@@ -15,6 +15,12 @@
 // tested first and written after shading for the pixels that stay
 // (DrawPipeline::testsDepthEarly).
 //
+// A position-free routine's pixels (DrawPipeline::packsRows) that pass
+// the early test are gathered row after row into one chunk, with each
+// row's run noted, and shaded together when the chunk is full or the item
+// ends; each run is then tested late and written in its row. A small
+// triangle is shaded in one call rather than one per row.
+//
 // Items the fused write serves (texture x one colour, nothing tested)
 // without perspective skip the chunks: their rows go to the fused kernel
 // (RasterKernels::affineRows), which computes the same values in
@@ -57,11 +63,16 @@ void lodCodes(const SamplerSetup& sampler, const TriangleItem& item, int t, cons
 
 // Calls f(first, n, choice) for each run of neighbours among the `count`
 // pixels at u, v, the item's varyings t and t + 1, that read with the same
-// choice (lodCodes).
+// choice (lodCodes); one run when the sampler reads one level whatever
+// the footprint.
 template <class F>
 void forEachLodRun(const SamplerSetup& sampler, const TriangleItem& item, int t, const float* u,
                    const float* v, const float* w, int count, F f) {
   if (count <= 0) {
+    return;
+  }
+  if (sampler.readsOneLevel()) {
+    f(0, count, chooseLod(sampler, 0.0f));
     return;
   }
   if (!item.perspective) {
@@ -97,33 +108,59 @@ class SpanRenderer {
   // Rows handed to the fused kernel at once.
   static constexpr int kAffineSpans = 64;
 
+  // Pixels [at, at + count) of the chunk are row y's from x.
+  struct RowRun {
+    int x;
+    int y;
+    int at;
+    int count;
+  };
+
   bool prepareAffine(const TriangleItem& item, AffineSetup& setup) const;
   static bool sameSampling(const AffineSetup& a, const AffineSetup& b);
   AffinePiece pieceAt(const TriangleItem& item, int y) const;
   void renderAffine(const AffineSetup& setup, const TriangleItem& a, const TriangleItem* b, int top,
                     int bottom);
   void run(const TriangleItem& item, int y, int x, int count);
-  void testFirst(const DepthStencil& ds, const TriangleItem& item, int y, int x, int count);
+  // Tests the pixels with `ds` and hands each run of neighbours that
+  // passed to passed(x, count, depths).
+  template <class F>
+  void testFirst(const DepthStencil& ds, const TriangleItem& item, int y, int x, int count,
+                 F passed);
   void shadeRun(const TriangleItem& item, int y, int x, int count);
+  // Adds a run that passed the early test, with its depths, to the chunk,
+  // shading the chunk first when the run does not fit.
+  void pack(const TriangleItem& item, int y, int x, int count, const float* depths);
+  void shadePacked(const TriangleItem& item);
   // The plane's values at `count` pixels of row y from x.
   static void evaluate(const TriangleItem& item, const AttributePlane& plane, int y, int x,
                        int count, float* out);
   void interpolate(const TriangleItem& item, int y, int x, int count);
+  // The attributes (and w) of `lanes` pixels of row y from x, into the
+  // chunk from pixel `at`.
+  void interpolateAt(const TriangleItem& item, int y, int x, int lanes, int at);
   void sampleStage(const TriangleItem& item, std::size_t stage, int count);
   void shade(const TriangleItem& item, int count);
-  void shadeFloats(const TriangleItem& item, const RoutinePixels& pixels);
-  const std::uint8_t* test(const TriangleItem& item, const RoutinePixels& pixels);
+  // Shades the chunk's pixels in one call and writes each of its runs.
+  void shadeFloats(const TriangleItem& item, const RoutinePixels& pixels, const RowRun* runs,
+                   int runCount);
+  // The late tests of one run of the chunk: null when every pixel stays.
+  const std::uint8_t* test(const TriangleItem& item, const RowRun& run);
 
   const DrawPipeline& p_;
   alignas(64) std::array<std::array<float, kSpanChunk>, kMaxVaryings> varyings_;
   alignas(64) float w_[kSpanChunk];
   alignas(64) float depth_[kSpanChunk];
+  alignas(64) float tested_[kSpanChunk];  // a row's depths for the early test
   alignas(64) std::uint32_t diffuse_[kSpanChunk];
   alignas(64) std::uint32_t specular_[kSpanChunk];
   alignas(64) std::array<std::array<std::uint32_t, kSpanChunk>, kTextureStages> textures_;
   alignas(64) std::uint32_t colors_[kSpanChunk];
   alignas(64) std::array<std::array<float, 4 * kSpanChunk>, kRoutineOutputs> outputs_;
   std::uint8_t live_[kSpanChunk];
+  RowRun packed_[kSpanChunk];
+  int packedRuns_ = 0;
+  int packedPixels_ = 0;
 };
 
 }  // namespace platform::d3d9

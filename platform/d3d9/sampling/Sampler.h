@@ -53,11 +53,14 @@ struct SamplerSetup {
   const TexelLevel& level(int index) const {
     return chain->levels[static_cast<std::size_t>(index)];
   }
-  // Whether the texel footprint can change what is read: more than one
-  // level to choose from, or different filters for growing and shrinking.
-  bool needsLod() const {
-    return hasTexels() && ((mip != D3DTEXF_NONE && firstLevel < lastLevel) || min != mag);
+  // Whether every pixel reads the same level with the same filter,
+  // whatever its footprint: one level to read (no mip filter, or one
+  // level allowed) and one filter for growing and shrinking.
+  bool readsOneLevel() const {
+    return (mip == D3DTEXF_NONE || firstLevel >= lastLevel) && min == mag;
   }
+  // Whether the texel footprint can change what is read.
+  bool needsLod() const { return hasTexels() && !readsOneLevel(); }
 };
 
 // The states of sampler `slot` and its texture, with texels from `cache`;

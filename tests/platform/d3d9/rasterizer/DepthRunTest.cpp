@@ -1,10 +1,12 @@
-// A depth test alone in an integer buffer runs four pixels at a time (eight
-// in 32-bit words on processors with AVX2); with a stencil test it runs a
-// pixel at a time. Both must store the same
-// depth (clamped to 0..1 with NaN as 0, scaled in double, rounded half up)
-// and reach the same verdicts, for every buffer format and comparison,
-// with depths on either side of the rounding steps.
+// A depth test alone in an integer buffer runs four pixels at a time
+// (eight in 32-bit words on processors with AVX2), and the pixels of runs
+// too short for a four (and the rest of longer runs) one at a time without
+// the stencil's steps; with a stencil test it runs a pixel at a time. All
+// must store the same depth (clamped to 0..1 with NaN as 0, scaled in
+// double, rounded half up) and reach the same verdicts, for every buffer
+// format and comparison, with depths on either side of the rounding steps.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -133,22 +135,36 @@ TEST(DepthRun, FourAtATimeMatchesThePixelPathAtEveryRoundingEdge) {
     for (DWORD func = 0; func <= D3DCMP_ALWAYS + 1; ++func) {
       for (const bool write : {false, true}) {
         DepthRow fours(format, width, func, write);
+        DepthRow pieces(format, width, func, write);
         DepthRow pixels(format, width, func, write);
         for (int x = 0; x < width; ++x) {
           fours.setWord(x, stored[static_cast<std::size_t>(x)]);
+          pieces.setWord(x, stored[static_cast<std::size_t>(x)]);
           pixels.setWord(x, stored[static_cast<std::size_t>(x)]);
         }
         std::vector<std::uint8_t> foursLive = live;
+        std::vector<std::uint8_t> piecesLive = live;
         std::vector<std::uint8_t> pixelsLive = live;
         platform::d3d9::depthStencilRun(fours.test, 1, 0, count, z.data(), false, foursLive.data());
+        // Runs of 1, 2 and 3 pixels in turn.
+        for (int at = 0, n = 1; at < count; at += n, n = n % 3 + 1) {
+          const int run = std::min(n, count - at);
+          platform::d3d9::depthStencilRun(pieces.test, 1 + at, 0, run, z.data() + at, false,
+                                          piecesLive.data() + at);
+        }
         platform::d3d9::depthStencilRun(pixels.withStencil(), 1, 0, count, z.data(), false,
                                         pixelsLive.data());
         for (int x = 0; x < width; ++x) {
           ASSERT_EQ(fours.word(x), pixels.word(x))
               << "format " << format << ", func " << func << ", write " << write << ", z "
               << (x > 0 ? z[static_cast<std::size_t>(x - 1)] : 0.0f) << " at " << x;
+          ASSERT_EQ(pieces.word(x), pixels.word(x))
+              << "in short runs: format " << format << ", func " << func << ", write " << write
+              << " at " << x;
         }
         ASSERT_EQ(foursLive, pixelsLive) << "format " << format << ", func " << func;
+        ASSERT_EQ(piecesLive, pixelsLive)
+            << "in short runs: format " << format << ", func " << func;
       }
     }
   }

@@ -7,7 +7,9 @@
 #include <array>
 #include <cstring>
 #include <limits>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <platform/d3d9/formats/HalfFloat.h>
@@ -105,6 +107,25 @@ void sampleAtLevel(const RoutinePixels& pixels, const RoutineOutputs& out, std::
   pixels.sampleFloatsAt(0, pixels.count(), u, v, pixels.constants()[0][0], out[0]);
 }
 
+// Sampler 0's texel to output 0, dropped where its alpha is below one
+// half; the coordinates to output 1.
+void discardByTexel(const RoutinePixels& pixels, const RoutineOutputs& out, std::uint8_t* live) {
+  pixels.sampleFloats(0, 0, 0, pixels.count(), out[0]);
+  for (int i = 0; i < pixels.count(); ++i) {
+    live[i] = out[0][4 * i + 3] >= 0.5f ? live[i] : 0;
+    const Rgba uv = {pixels.varying(0)[i], pixels.varying(1)[i], 0, 1};
+    std::memcpy(out[1] + 4 * i, uv.data(), sizeof(Rgba));
+  }
+}
+
+ShadingRoutine discardRoutine(const char* name, bool positionFree) {
+  ShadingRoutine r = floatRoutine(name, 2, discardByTexel);
+  r.samplers = 1;
+  r.discards = true;
+  r.positionFree = positionFree;
+  return r;
+}
+
 void registerOnce(const ShadingRoutine& routine) {
   // A repeated run of a test in one process finds it registered already.
   ASSERT_TRUE(registerShadingRoutine(routine) || findShadingRoutine(routine.name)) << routine.name;
@@ -132,6 +153,8 @@ class FloatRoutines : public RasterTest {
     fetch.vertex = fetchAtUv;
     fetch.vertexSamplers = 1;
     registerOnce(fetch);
+    registerOnce(discardRoutine("TestDiscardRowByRow", false));
+    registerOnce(discardRoutine("TestDiscardGathered", true));
   }
 
   void useRoutine(const char* name) {
@@ -485,6 +508,49 @@ TEST_F(FloatRoutines, TheVertexPartFetchesTexelsWrappingAround) {
   EXPECT_EQ(floatsAt(target, 2, 0)[0], 3.5f) << "v wraps below 0";
   EXPECT_EQ(floatsAt(target, 3, 0)[0], -4.0f);
   device->SetTexture(D3DVERTEXTEXTURESAMPLER0, nullptr);
+}
+
+// A position-free routine's pixels gathered over the rows of a triangle
+// come out as those of a routine shaded row by row: the same pixels
+// dropped, the same depth kept, both targets written in each row's place.
+// The triangles, in perspective, overlap at several depths; some are a
+// few pixels, some wider than a chunk, some thin and slanted.
+TEST_F(FloatRoutines, RowsGatheredForShadingKeepEveryPixelInPlace) {
+  makeTarget(256, 192);
+  IDirect3DSurface9* coordinates = makeSurface(D3DFMT_A32B32G32R32F, 256, 192);
+  device->SetTexture(
+      0, makeTexture(8, 8, [](int x, int y) {
+        return static_cast<std::uint32_t>((x * 5 + y * 3) % 7 < 4 ? 0xFF000000u : 0x40000000u) |
+               static_cast<std::uint32_t>(x * 0x1F0000 + y * 0x1F00 + 0x80);
+      }));
+  device->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
+  device->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
+  device->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
+  const auto frame = [&](const char* routine) {
+    useRoutine(routine);
+    device->SetRenderTarget(1, coordinates);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF202020, 1.0f, 0);
+    std::vector<ScreenVertex> triangles;
+    for (int k = 0; k < 40; ++k) {
+      const float x = static_cast<float>((k * 53) % 230);
+      const float y = static_cast<float>((k * 29) % 170);
+      const float size = static_cast<float>(2 + (k * 7) % 23) * (k % 9 == 0 ? 10.0f : 1.0f);
+      const float z = 0.05f + 0.02f * static_cast<float>((k * 11) % 40);
+      triangles.insert(triangles.end(),
+                       {{x, y, z, 1.0f, 0xFFFFFFFF, 0, 0},
+                        {x + size, y + 0.3f * size, 0.9f - z, 0.4f, 0xFFFFFFFF, 3, 0.5f},
+                        {x + 0.2f * size, y + size, z, 0.7f, 0xFFFFFFFF, 0.5f, 3}});
+    }
+    drawTriangles(D3DPT_TRIANGLELIST, triangles);
+    device->SetRenderTarget(1, nullptr);
+    return std::pair(picture(), readTarget(coordinates));
+  };
+  const auto rowByRow = frame("TestDiscardRowByRow");
+  const auto gathered = frame("TestDiscardGathered");
+  EXPECT_EQ(gathered.first.pixels, rowByRow.first.pixels);
+  EXPECT_EQ(gathered.second, rowByRow.second);
+  const std::set<std::uint32_t> shown(rowByRow.first.pixels.begin(), rowByRow.first.pixels.end());
+  EXPECT_GT(shown.size(), 8u) << "texels drawn over the background";
 }
 
 // Large draws are spread over threads; float shading gives the same
