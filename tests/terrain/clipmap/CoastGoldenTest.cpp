@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <graphics/TextureManager.h>
+#include <platform/crt/FreedMemory.h>
 #include <platform/d3d9/DeviceTestHooks.h>
 #include <render3d/manager/RenderManager.h>
 #include <render3d/passes/RenderPass.h>
@@ -31,6 +32,10 @@ constexpr int kGoldenTolerance = 2;
 
 class CoastGoldenTest : public objekt_test::ManagerTest {
  protected:
+  // The heap keeps the level textures' memory between resets, as the
+  // program's does.
+  static void SetUpTestSuite() { platform::crt::keepFreedMemory(); }
+
   void SetUp() override {
     ManagerTest::SetUp();
     device()->EndScene();
