@@ -8,8 +8,6 @@
 #include <memory>
 #include <string>
 
-#include <malloc.h>
-
 #include <core/ApplicationInfo.h>
 #include <core/GOBFile.h>
 #include <core/GOBManager.h>
@@ -25,6 +23,7 @@
 #include <graphics/D3DInterface.h>
 #include <graphics/Effect.h>
 #include <input/DirectInputInterface.h>
+#include <platform/crt/FreedMemory.h>
 #include <platform/win32/Com.h>
 #include <platform/win32/FileRoots.h>
 #include <platform/win32/MessageBox.h>
@@ -44,18 +43,6 @@ std::string commandLineOf(int argc, char* argv[]) {
     line += argv[i];
   }
   return line;
-}
-
-// Large blocks come from the heap, not from mappings of their own, and
-// freed memory stays in the heap for the next blocks: a freed mapping is
-// handed back at once, and every hand-back flushes the address translations
-// of each core the device's worker threads ran on, which on a busy machine
-// is a wait for all of them.
-void keepFreedMemory() {
-  constexpr int kLargestHeapBlock = 32 << 20;  // the most the allocator takes
-  constexpr int kKeptFreeTop = 256 << 20;
-  mallopt(M_MMAP_THRESHOLD, kLargestHeapBlock);
-  mallopt(M_TRIM_THRESHOLD, kKeptFreeTop);
 }
 
 void startLog() {
@@ -86,7 +73,7 @@ void openArchive() {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  keepFreedMemory();
+  platform::crt::keepFreedMemory();
   startLog();
   Zelvo::LogScope winMain(Zelvo::globalLog(), L"WinMain", Zelvo::LogLevel::Essential);
   openArchive();

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 #include <core/LogLine.h>
 #include <core/LogModule.h>
@@ -111,33 +113,47 @@ void ClipmapRenderer::fillRegion(std::uint32_t k, std::int32_t x0, std::int32_t 
   }
   const auto size = static_cast<std::int32_t>(textureSize_);
   const std::int32_t xs = dirX > 0 ? x1 : x0;
-  const std::int32_t shiftZ = dirZ > 0 ? size : 0;
-  for (std::int32_t z = z0; z < z1; z += 2) {
-    for (std::int32_t x = xs; x < xs + size; x += 2) {
-      writeGroup(locked, k, x, z, 0, shiftZ);
-    }
-  }
-  const std::int32_t shiftX = dirX > 0 ? size : 0;
-  for (std::int32_t z = z1; z < z0 + size; z += 2) {
-    for (std::int32_t x = x0; x < x1; x += 2) {
-      writeGroup(locked, k, x, z, shiftX, 0);
-    }
-  }
+  fillBand(locked, k, {xs, z0, xs + size, z1}, 0, dirZ > 0 ? size : 0);
+  fillBand(locked, k, {x0, z1, x1, z0 + size}, dirX > 0 ? size : 0, 0);
   texture->UnlockRect(0);
 }
 
-// The 2 x 2 texels at (x, z) from the nine heights around them: h of each,
-// and hc, the height level k + 1 shows there, from the even texels that
-// are its vertices.
-void ClipmapRenderer::writeGroup(const D3DLOCKED_RECT& locked, std::uint32_t k, std::int32_t x,
-                                 std::int32_t z, std::int32_t shiftX, std::int32_t shiftZ) const {
-  float h[3][3];
-  for (int r = 0; r < 3; ++r) {
-    for (int c = 0; c < 3; ++c) {
-      h[r][c] = heightAt(k, static_cast<std::int64_t>(x) + shiftX + c,
-                         static_cast<std::int64_t>(z) + shiftZ + r);
-    }
+// The 2 x 2 groups from (x0, z0) on, while below (x1, z1). A group reads
+// the heights of three rows, and its last row is the next group's first:
+// each height of the band is evaluated once, a row at a time.
+void ClipmapRenderer::fillBand(const D3DLOCKED_RECT& locked, std::uint32_t k,
+                               const TexelRange& band, std::int32_t shiftX,
+                               std::int32_t shiftZ) const {
+  if (band.x0 >= band.x1 || band.z0 >= band.z1) {
+    return;
   }
+  const std::int32_t groups = (band.x1 - band.x0 + 1) / 2;
+  const auto sampleRow = [&](std::int32_t z, std::vector<float>& row) {
+    row.resize(2 * static_cast<std::size_t>(groups) + 1);
+    for (std::size_t c = 0; c < row.size(); ++c) {
+      row[c] =
+          heightAt(k, static_cast<std::int64_t>(band.x0) + shiftX + static_cast<std::int64_t>(c),
+                   static_cast<std::int64_t>(z) + shiftZ);
+    }
+  };
+  std::vector<float> rows[3];
+  sampleRow(band.z0, rows[0]);
+  for (std::int32_t z = band.z0; z < band.z1; z += 2) {
+    sampleRow(z + 1, rows[1]);
+    sampleRow(z + 2, rows[2]);
+    for (std::int32_t group = 0; group < groups; ++group) {
+      const std::size_t c = 2 * static_cast<std::size_t>(group);
+      writeGroup(locked, band.x0 + 2 * group, z, {&rows[0][c], &rows[1][c], &rows[2][c]});
+    }
+    std::swap(rows[0], rows[2]);
+  }
+}
+
+// The 2 x 2 texels at (x, z) from the nine heights around them, h[r][c] at
+// (x + c, z + r): h of each, and hc, the height level k + 1 shows there,
+// from the even texels that are its vertices.
+void ClipmapRenderer::writeGroup(const D3DLOCKED_RECT& locked, std::int32_t x, std::int32_t z,
+                                 const GroupHeights& h) const {
   const std::uint32_t mask = textureSize_ - 1;
   const std::uint32_t x0 = static_cast<std::uint32_t>(x) & mask;
   const std::uint32_t x1 = static_cast<std::uint32_t>(x + 1) & mask;

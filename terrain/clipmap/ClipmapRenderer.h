@@ -22,6 +22,7 @@
 // more, at most kMaxLevels) or a resource that cannot be made is logged, and the renderer stays
 // unready: update and render then do nothing.
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -135,8 +136,20 @@ class ClipmapRenderer {
   void fillWindow(std::uint32_t k);
   void fillRegion(std::uint32_t k, std::int32_t x0, std::int32_t z0, std::int32_t x1,
                   std::int32_t z1, std::int32_t dirX, std::int32_t dirZ);
-  void writeGroup(const D3DLOCKED_RECT& locked, std::uint32_t k, std::int32_t x, std::int32_t z,
-                  std::int32_t shiftX, std::int32_t shiftZ) const;
+  // Texel columns x0 up to x1 and rows z0 up to z1 of a level, the ends
+  // left out.
+  struct TexelRange {
+    std::int32_t x0;
+    std::int32_t z0;
+    std::int32_t x1;
+    std::int32_t z1;
+  };
+  // A 2 x 2 group's three rows of heights, each from the group's column on.
+  using GroupHeights = std::array<const float*, 3>;
+  void fillBand(const D3DLOCKED_RECT& locked, std::uint32_t k, const TexelRange& band,
+                std::int32_t shiftX, std::int32_t shiftZ) const;
+  void writeGroup(const D3DLOCKED_RECT& locked, std::int32_t x, std::int32_t z,
+                  const GroupHeights& h) const;
   float heightAt(std::uint32_t k, std::int64_t column, std::int64_t row) const;
   // Meshes and buffers (ClipmapMeshBuffers.cpp).
   bool createDeclaration();

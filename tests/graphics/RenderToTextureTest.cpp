@@ -13,6 +13,7 @@
 #include <graphics/RenderToTexture.h>
 #include <platform/d3d9/DeviceTestHooks.h>
 #include <tests/graphics/SpriteTestSupport.h>
+#include <tests/support/ResetRounds.h>
 
 namespace {
 
@@ -329,12 +330,12 @@ TEST_F(RenderToTextureTest, ManyResetsLeaveNothingBehind) {
   }
   const std::size_t resources = platform::d3d9::liveResources(device());
   const std::size_t cached = platform::d3d9::cachedTexelWords(device());
-  for (int i = 0; i < 100; ++i) {
+  for (int i = 0; i < testing_support::kDeviceResetRounds; ++i) {
     resetAndShow();
   }
   EXPECT_EQ(platform::d3d9::liveResources(device()), resources);
   EXPECT_EQ(platform::d3d9::cachedTexelWords(device()), cached);
-  EXPECT_EQ(owners.front()->creations, 104);
+  EXPECT_EQ(owners.front()->creations, 4 + testing_support::kDeviceResetRounds);
 }
 
 }  // namespace

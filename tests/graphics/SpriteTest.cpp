@@ -15,6 +15,7 @@
 #include <platform/d3dx9/D3DXSprite.h>
 #include <tests/graphics/SpriteEffect.h>
 #include <tests/graphics/SpriteTestSupport.h>
+#include <tests/support/ResetRounds.h>
 
 namespace {
 
@@ -338,7 +339,7 @@ TEST_F(SpriteTest, AHundredResetsLeaveTheSameFrame) {
   };
   const std::vector<std::uint32_t> before = drawFrame();
   device()->EndScene();
-  for (int i = 0; i < 100; ++i) {
+  for (int i = 0; i < testing_support::kDeviceResetRounds; ++i) {
     ASSERT_TRUE(loseAndResetDevice()) << "reset " << i << " failed";
   }
   ASSERT_EQ(device()->BeginScene(), D3D_OK);

@@ -25,6 +25,7 @@
 #include <render3d/scenegraph/SceneGraph.h>
 #include <tests/render3d/hdr/HDRTestSupport.h>
 #include <tests/render3d/view/PipelineTestSupport.h>
+#include <tests/support/ResetRounds.h>
 #include <tests/support/ThreadCounts.h>
 
 namespace pipeline_test {
@@ -333,7 +334,7 @@ TEST_F(PipelineGoldenTest, AHundredLossesAndResetsLeaveNoLeakAndTheSamePicture) 
   const testing_support::Picture before = draw({L"SCENE", L"S", L"W"});
   device()->EndScene();
   const std::size_t resources = platform::d3d9::liveResources(device());
-  for (int i = 0; i < 100; ++i) {
+  for (int i = 0; i < testing_support::kDeviceResetRounds; ++i) {
     ASSERT_TRUE(graphics_test::ProgramDevice::loseAndReset()) << "reset " << i;
   }
   EXPECT_EQ(platform::d3d9::liveResources(device()), resources);

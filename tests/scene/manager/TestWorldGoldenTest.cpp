@@ -24,6 +24,7 @@
 #include <tests/render3d/renderers/DeferredEffectSource.h>
 #include <tests/render3d/renderers/RegisteredEffects.h>
 #include <tests/scene/manager/TestWorldSupport.h>
+#include <tests/support/ResetRounds.h>
 
 namespace objekt_test {
 namespace {
@@ -176,7 +177,7 @@ TEST_F(TestWorldGoldenTest, AHundredLossesAndResetsWithAThousandObjectsLeaveNoLe
   const testing_support::Picture before = draw();
   device()->EndScene();
   const std::size_t resources = platform::d3d9::liveResources(device());
-  for (int i = 0; i < 100; ++i) {
+  for (int i = 0; i < testing_support::kDeviceResetRounds; ++i) {
     ASSERT_TRUE(graphics_test::ProgramDevice::loseAndReset()) << "reset " << i;
   }
   ASSERT_EQ(device()->BeginScene(), D3D_OK);

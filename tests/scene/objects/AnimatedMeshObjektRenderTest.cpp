@@ -15,6 +15,7 @@
 #include <scene/objects/AnimatedMeshObjekt.h>
 #include <tests/graphics/ProgramDevice.h>
 #include <tests/scene/objects/LakeWorldTest.h>
+#include <tests/support/ResetRounds.h>
 #include <tests/support/ThreadCounts.h>
 
 namespace objekt_test {
@@ -122,7 +123,7 @@ TEST_F(WorkerDrawingTest, LossesAndResetsLeaveNothingBehindAndTheSamePicture) {
   advance(*first, 0.4);
   const testing_support::Picture before = draw(*first);
   const std::size_t resources = platform::d3d9::liveResources(device());
-  for (int i = 0; i < 100; ++i) {
+  for (int i = 0; i < testing_support::kDeviceResetRounds; ++i) {
     ASSERT_TRUE(graphics_test::ProgramDevice::loseAndReset()) << "reset " << i;
   }
   EXPECT_EQ(platform::d3d9::liveResources(device()), resources);

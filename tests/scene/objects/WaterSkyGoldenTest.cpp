@@ -27,6 +27,7 @@
 #include <tests/scene/objects/LakeWorldTest.h>
 #include <tests/scene/objects/WaterSkyKinds.h>
 #include <tests/support/GoldenImage.h>
+#include <tests/support/ResetRounds.h>
 #include <tests/support/ThreadCounts.h>
 
 namespace objekt_test {
@@ -209,7 +210,7 @@ TEST_F(WaterSkyGoldenTest, AHundredLossesAndResetsLeaveNoLeakAndTheSamePictures)
   const testing_support::Picture skyBefore = drawSky(13);
   device()->EndScene();
   const std::size_t resources = platform::d3d9::liveResources(device());
-  for (int i = 0; i < 100; ++i) {
+  for (int i = 0; i < testing_support::kDeviceResetRounds; ++i) {
     ASSERT_TRUE(graphics_test::ProgramDevice::loseAndReset()) << "reset " << i;
   }
   EXPECT_EQ(platform::d3d9::liveResources(device()), resources);

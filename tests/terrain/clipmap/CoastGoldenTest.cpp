@@ -2,8 +2,9 @@
 // pictures, and drawn lit through the render manager's scene pass with the
 // archive's clipmap effect: from the beach towards the headland and from
 // high above, each compared with a golden image (every channel within 2 of
-// 255). Then 100 device losses and resets with the coast alive: the device
-// holds as many resources as before them and the picture is the same.
+// 255). Then a hundred device losses and resets with the coast alive (ten
+// under the address sanitizer): the device holds as many resources as
+// before them and the picture is the same.
 
 #include <memory>
 #include <string>
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <graphics/TextureManager.h>
+#include <platform/crt/FreedMemory.h>
 #include <platform/d3d9/DeviceTestHooks.h>
 #include <render3d/manager/RenderManager.h>
 #include <render3d/passes/RenderPass.h>
@@ -19,7 +21,7 @@
 #include <tests/graphics/ProgramDevice.h>
 #include <tests/scene/manager/ManagerTestSupport.h>
 #include <tests/support/GoldenImage.h>
-#include <tests/support/Sanitizers.h>
+#include <tests/support/ResetRounds.h>
 #include <tests/support/WorkFolder.h>
 #include <tests/terrain/TerrainWorld.h>
 
@@ -30,6 +32,10 @@ constexpr int kGoldenTolerance = 2;
 
 class CoastGoldenTest : public objekt_test::ManagerTest {
  protected:
+  // The heap keeps the level textures' memory between resets, as the
+  // program's does.
+  static void SetUpTestSuite() { platform::crt::keepFreedMemory(); }
+
   void SetUp() override {
     ManagerTest::SetUp();
     device()->EndScene();
@@ -118,14 +124,6 @@ TEST_F(CoastGoldenTest, TheCoastFromTheBeachAndFromHighAbove) {
   }
 }
 
-// Each reset rebuilds the coast's level textures, which takes the address
-// sanitizer's build seconds; it resets fewer times.
-#if ZELVO_ADDRESS_SANITIZER
-constexpr int kResets = 10;
-#else
-constexpr int kResets = 100;
-#endif
-
 // The device's first reset leaves it three resources more of its own
 // (with or without the coast), so the count is taken after one.
 TEST_F(CoastGoldenTest, HundredDeviceResetsLeakNothingAndChangeNothing) {
@@ -140,7 +138,7 @@ TEST_F(CoastGoldenTest, HundredDeviceResetsLeakNothingAndChangeNothing) {
   const testing_support::Picture before = draw(eye, at);
   ASSERT_TRUE(loseAndReset());
   const std::size_t resources = platform::d3d9::liveResources(device());
-  for (int reset = 0; reset < kResets; ++reset) {
+  for (int reset = 0; reset < testing_support::kDeviceResetRounds; ++reset) {
     ASSERT_TRUE(loseAndReset()) << "reset " << reset;
     ASSERT_NE(coast->getRenderer(), nullptr);
     ASSERT_TRUE(coast->getRenderer()->isReady());

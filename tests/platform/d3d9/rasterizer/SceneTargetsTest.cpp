@@ -14,6 +14,7 @@
 
 #include <platform/d3d9/rasterizer/ShadingRoutines.h>
 #include <tests/platform/d3d9/RasterFixture.h>
+#include <tests/support/ResetRounds.h>
 
 namespace d3d9_test {
 namespace {
@@ -319,7 +320,7 @@ TEST_F(SceneTargets, AHundredLossesAndResetsLeaveNothingBehindAndTheSamePicture)
   EXPECT_EQ(liveResources(device), baseline + kFrameResources) << "the declaration is no resource";
   const testing_support::Picture first = draw(f);
   unbind();
-  for (int round = 0; round < 100; ++round) {
+  for (int round = 0; round < testing_support::kDeviceResetRounds; ++round) {
     SCOPED_TRACE(round);
     device->EndScene();
     ASSERT_TRUE(loseDevice(device));
