@@ -24,7 +24,7 @@ PACKAGES := build-essential cmake ninja-build pkg-config clang libclang-rt-14-de
 	libx11-dev libxrandr-dev evilwm clang-format-16 clang-tidy-14 \
 	python3 librsvg2-bin fonts-lobster fonts-quicksand fonts-liberation2 fluidsynth \
 	timgm6mb-soundfont ffmpeg sound-theme-freedesktop libtinygltf-dev \
-	libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
+	libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri lld
 
 .PHONY: all run test deps build lint unit-test sanitize-test fuzz-test fuzz-long bench level-soak screenshots \
 	pipeline-pictures world-pictures audio-check clean

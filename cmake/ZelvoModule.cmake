@@ -23,6 +23,14 @@ function(zelvo_unity target)
     UNITY_BUILD ${ZELVO_UNITY_BUILD} UNITY_BUILD_BATCH_SIZE ${ZELVO_UNITY_BATCH_SIZE})
 endfunction()
 
+# A test program's own code: the checks and fixtures, not the code under
+# test, which its libraries bring at the build's level. An optimised build
+# compiles it at -O1, in half the time of -O2, which the tests' run times do
+# not feel.
+function(zelvo_test_code target)
+  target_compile_options(${target} PRIVATE $<$<CONFIG:Release,RelWithDebInfo>:-O1>)
+endfunction()
+
 function(zelvo_sanitize target)
   if(ZELVO_SANITIZE)
     # gcc's "undefined" leaves out floats (NaN among them) converted to
@@ -97,6 +105,7 @@ function(zelvo_tests module)
   zelvo_warnings(${target})
   zelvo_sanitize(${target})
   zelvo_unity(${target})
+  zelvo_test_code(${target})
   add_dependencies(unit_tests ${target})
   set(workdir ${CMAKE_BINARY_DIR}/testrun/${target})
   file(MAKE_DIRECTORY ${workdir})

@@ -2,7 +2,8 @@
 # The clang-tidy checks of .clang-tidy (braces around every statement, moves
 # and dangling views, override) over every source of the tree the build
 # compiles: libraries, programs, tests, benchmarks. Most of `make lint`'s
-# time (twelve minutes on two cores with batches of eight files).
+# time (six minutes on two cores; the checks take about half of it, reading
+# the sources the other half).
 # It reads the compile commands of a configured build folder; with unity
 # builds (the default) each batch of sixteen files is checked as one, as it
 # is compiled. Compiler warnings are the build's business (-w here): the GCC
