@@ -9,8 +9,12 @@ namespace platform::d3d9 {
 namespace {
 
 // The vertices and indices (whichever are more) of the instances of an
-// instanced draw that the rasterizer takes at once.
-constexpr std::size_t kInstanceBatch = 16384;
+// instanced draw that the rasterizer takes at once. Each batch wakes the
+// worker threads for every step of its draw, and they spin a while after
+// each: larger batches wake them less often (100,000 trees: about 70
+// draws a frame instead of 133 with 16,384), and one thread draws them no
+// slower.
+constexpr std::size_t kInstanceBatch = 32768;
 
 // The most primitives one draw may have (the capabilities are built anew
 // on every request; this one never changes).

@@ -2,15 +2,23 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstring>
 #include <type_traits>
 #include <utility>
 
 #include <platform/d3d9/formats/HalfFloat.h>
+#include <platform/d3d9/rasterizer/ParallelFor.h>
 #include <platform/d3d9/state/VertexDeclaration.h>
 
 namespace platform::d3d9 {
 namespace {
+
+// Vertices one thread reads at a time. A block of elements for 2048
+// vertices takes tens of microseconds, far longer than handing it to a
+// thread that waits for work; a draw with fewer than two blocks is read
+// on the calling thread alone.
+constexpr std::size_t kFetchBlock = 2048;
 
 template <class T>
 T load(const std::uint8_t* source, int index) {
@@ -156,19 +164,37 @@ bool fetchVertices(const std::vector<D3DVERTEXELEMENT9>& elements, const StreamI
     instances = 1;
   }
   // Reads n vertices of each instance, the i-th being vertex number(i),
-  // into the array in that order, an element at a time.
+  // into the array in that order, an element at a time; blocks of the
+  // array (which may span instances) on the worker threads side by side.
   const auto read = [&](std::size_t n, UINT highest, auto number) {
-    vertices.count = static_cast<UINT>(n * instances);
-    vertices.data.resize(n * instances * floats);  // every float is written below
+    const std::size_t total = n * instances;
+    vertices.count = static_cast<UINT>(total);
+    vertices.data.resize(total * floats);  // every float is written below
     call.instanceVertices = instances > 1 ? static_cast<UINT>(n) : 0;
-    for (UINT k = 0; k < instances && n > 0; ++k) {
-      float* out = vertices.data.data() + k * n * floats;
-      for (std::size_t e = 0; e < elements.size(); ++e) {
-        if (!readElement(elements[e], streams[elements[e].Stream], call.instance + k, n, highest,
-                         number, out + 4 * e, floats)) {
-          return false;
+    const auto blocks = static_cast<int>((total + kFetchBlock - 1) / kFetchBlock);
+    std::atomic<bool> inside{true};
+    parallelFor(blocks, blocks > 1, [&](int block) {
+      const std::size_t from = static_cast<std::size_t>(block) * kFetchBlock;
+      const std::size_t to = std::min(from + kFetchBlock, total);
+      for (std::size_t at = from; at < to && inside.load(std::memory_order_relaxed);) {
+        const std::size_t k = at / n;
+        const std::size_t i = at % n;
+        const std::size_t m = std::min(n - i, to - at);
+        float* out = vertices.data.data() + at * floats;
+        const auto shifted = [&number, i](std::size_t j) { return number(i + j); };
+        for (std::size_t e = 0; e < elements.size(); ++e) {
+          if (!readElement(elements[e], streams[elements[e].Stream],
+                           call.instance + static_cast<UINT>(k), m, highest, shifted, out + 4 * e,
+                           floats)) {
+            inside.store(false, std::memory_order_relaxed);
+            return;
+          }
         }
+        at += m;
       }
+    });
+    if (!inside.load(std::memory_order_relaxed)) {
+      return false;
     }
     repeatIndices(instances, n, call.indices);
     return true;
