@@ -21,16 +21,20 @@ struct Cell {
   float fraction;
 };
 
+// The product is exact in a double for every texture side below 2^29; the
+// fraction is that of the product rounded to a float (0 where that float
+// overflows, so that far coordinates blend the last texel with itself
+// rather than giving no number).
 Cell cellOf(float coordinate, unsigned int size) {
-  const long double position = static_cast<long double>(size) * coordinate;
-  if (!(position > 0.0L)) {
+  const double position = static_cast<double>(size) * coordinate;
+  if (!(position > 0.0)) {
     return {0, 0.0f};
   }
   const unsigned int last = size - 1;
   const unsigned int index =
-      position >= static_cast<long double>(last) ? last : static_cast<unsigned int>(position);
-  const float fraction =
-      std::isfinite(position) ? std::fmod(static_cast<float>(position), 1.0f) : 0.0f;
+      position >= static_cast<double>(last) ? last : static_cast<unsigned int>(position);
+  const float rounded = static_cast<float>(position);
+  const float fraction = std::isfinite(rounded) ? rounded - std::trunc(rounded) : 0.0f;
   return {index, fraction};
 }
 

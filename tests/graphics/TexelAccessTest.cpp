@@ -266,12 +266,15 @@ TEST_F(TexelAccess, NearestAndBilinearSamplingBlendTowardsTheLowerRight) {
     int filter;
     float expected;
   };
+  constexpr float kFar = std::numeric_limits<float>::max();  // the position overflows a float
+  constexpr float kEndless = std::numeric_limits<float>::infinity();
   const std::vector<Case> cases = {
       {0.25f, 1, 0.5f},                    // column 0, half way to column 1
       {0.75f, 1, 1.0f},                    // column 1 blended with itself
       {1.0f, 1, 1.0f},                     // the last column, fraction 0
       {0.0f, 1, 0.0f},  {-0.5f, 1, 0.0f},  // before the lock: the first column
-      {0.49f, 0, 0.0f}, {0.5f, 0, 1.0f},  {-3.0f, 0, 0.0f}, {7.0f, 0, 1.0f},
+      {0.49f, 0, 0.0f}, {0.5f, 0, 1.0f},  {-3.0f, 0, 0.0f},
+      {7.0f, 0, 1.0f},  {kFar, 1, 1.0f},  {kEndless, 1, 1.0f},  // past the lock: the last column
   };
   for (const Case& c : cases) {
     D3DXCOLOR out;
