@@ -1,6 +1,9 @@
 // Drawing a mesh object in a pass: its material values, textures and
 // matrices handed to its effect by name, one indexed draw per subset (per
-// subset and visible instance while instancing is on).
+// subset and visible instance while instancing is on; each instance's
+// matrices are worked out once for all subsets).
+
+#include <vector>
 
 #include <core/EngineParams.h>
 #include <graphics/D3DInterface.h>
@@ -35,6 +38,7 @@ struct MeshObjekt::DrawState {
   ID3DXEffect& effect;
   const Camera& camera;
   bool cubeMapBound;
+  std::vector<ObjektWorldMatrices> instances;  // of the visible instances, in order
 };
 
 void MeshObjekt::render(Camera* camera) {
@@ -45,8 +49,13 @@ void MeshObjekt::render(Camera* camera) {
   if (!device) {
     return;
   }
-  DrawState state{*getEffect()->getD3DXEffect(), *camera, false};
+  DrawState state{*getEffect()->getD3DXEffect(), *camera, false, {}};
   setObjectParameters(state);
+  if (isInstancing()) {
+    for (const BaseObjekt* instance : getVisibleInstances()) {
+      state.instances.push_back(objektWorldMatrices(instance->getWorldMatrix(), *camera));
+    }
+  }
   device->SetStreamSource(0, m_mesh->m_vertexBuffer.get(), 0, m_mesh->m_vertexStride);
   device->SetIndices(m_mesh->m_indexBuffer.get());
   for (DWORD subset = 0; subset < m_mesh->m_numSubsets; ++subset) {
@@ -180,9 +189,10 @@ void MeshObjekt::drawSubset(DrawState& state, IDirect3DDevice9& device, DWORD at
     draw();
     return;
   }
-  for (BaseObjekt* instance : getVisibleInstances()) {
-    const ScopedPerfEvent event(0xFF00FF00, instance->getName().c_str());
-    setObjektWorldMatrices(state.effect, instance->getWorldMatrix(), state.camera);
+  const std::vector<BaseObjekt*>& instances = getVisibleInstances();
+  for (std::size_t i = 0; i < instances.size(); ++i) {
+    const ScopedPerfEvent event(0xFF00FF00, instances[i]->getName().c_str());
+    setObjektWorldMatrices(state.effect, state.instances[i]);
     draw();
   }
 }
