@@ -4,6 +4,7 @@
 #include <atomic>
 #include <bit>
 #include <cstring>
+#include <functional>
 #include <limits>
 
 #include <platform/d3d9/kernels/RasterKernels.h>
@@ -116,15 +117,14 @@ bool Rasterizer::joinsHeld(const DrawCall& call) const {
       !sameView(heldDepth_, call.depthStencil)) {
     return false;
   }
-  const auto written = [&](const Image& image) {
-    return std::any_of(heldTargets_.begin(), heldTargets_.end(),
-                       [&](const SurfaceView& target) { return target.image == &image; }) ||
-           heldDepth_.image == &image;
+  const std::less<const Image*> before;
+  const auto samples = [&](const SurfaceView& target) {
+    return std::any_of(call.textures.begin(), call.textures.end(), [&](const TextureView& texture) {
+      const Image* end = texture.images + std::size_t{texture.levels} * texture.faces;
+      return target.image && !before(target.image, texture.images) && before(target.image, end);
+    });
   };
-  return std::none_of(call.textures.begin(), call.textures.end(), [&](const TextureView& texture) {
-    const Image* images = texture.images;
-    return std::any_of(images, images + std::size_t{texture.levels} * texture.faces, written);
-  });
+  return std::none_of(heldTargets_.begin(), heldTargets_.end(), samples) && !samples(heldDepth_);
 }
 
 void Rasterizer::forgetTexture(const Image* images, std::size_t count) {
