@@ -1,7 +1,7 @@
 // Drawing a mesh object in a pass: its material values, textures and
 // matrices handed to its effect by name, one indexed draw per subset (per
 // subset and visible instance while instancing is on; each instance's
-// matrices are worked out once for all subsets).
+// matrices and name are taken once for all subsets).
 
 #include <vector>
 
@@ -38,7 +38,11 @@ struct MeshObjekt::DrawState {
   ID3DXEffect& effect;
   const Camera& camera;
   bool cubeMapBound;
-  std::vector<ObjektWorldMatrices> instances;  // of the visible instances, in order
+  struct Instance {
+    ObjektWorldMatrices matrices;
+    const wchar_t* name;
+  };
+  std::vector<Instance> instances;  // the visible ones, in order
 };
 
 void MeshObjekt::render(Camera* camera) {
@@ -53,7 +57,8 @@ void MeshObjekt::render(Camera* camera) {
   setObjectParameters(state);
   if (isInstancing()) {
     for (const BaseObjekt* instance : getVisibleInstances()) {
-      state.instances.push_back(objektWorldMatrices(instance->getWorldMatrix(), *camera));
+      state.instances.push_back(
+          {objektWorldMatrices(instance->getWorldMatrix(), *camera), instance->getName().c_str()});
     }
   }
   device->SetStreamSource(0, m_mesh->m_vertexBuffer.get(), 0, m_mesh->m_vertexStride);
@@ -189,10 +194,9 @@ void MeshObjekt::drawSubset(DrawState& state, IDirect3DDevice9& device, DWORD at
     draw();
     return;
   }
-  const std::vector<BaseObjekt*>& instances = getVisibleInstances();
-  for (std::size_t i = 0; i < instances.size(); ++i) {
-    const ScopedPerfEvent event(0xFF00FF00, instances[i]->getName().c_str());
-    setObjektWorldMatrices(state.effect, state.instances[i]);
+  for (const DrawState::Instance& instance : state.instances) {
+    const ScopedPerfEvent event(0xFF00FF00, instance.name);
+    setObjektWorldMatrices(state.effect, instance.matrices);
     draw();
   }
 }
