@@ -83,7 +83,8 @@ void applySampler(IDirect3DDevice9* device, DWORD sampler, const Parameter& decl
 
 void uploadConstants(IDirect3DDevice9* device, const std::vector<ConstantBinding>& bindings,
                      const ParameterTable& table, bool pixel) {
-  std::vector<std::array<float, 4>> registers;
+  // Kept from call to call: a pass is applied before every draw.
+  thread_local std::vector<std::array<float, 4>> registers;
   for (const ConstantBinding& c : bindings) {
     registers.clear();
     table.appendRegisters(c.node, registers);

@@ -1,6 +1,9 @@
 // Drawing a mesh object in a pass: its material values, textures and
 // matrices handed to its effect by name, one indexed draw per subset (per
-// subset and visible instance while instancing is on).
+// subset and visible instance while instancing is on; each instance's
+// matrices and name are taken once for all subsets).
+
+#include <vector>
 
 #include <core/EngineParams.h>
 #include <graphics/D3DInterface.h>
@@ -35,6 +38,11 @@ struct MeshObjekt::DrawState {
   ID3DXEffect& effect;
   const Camera& camera;
   bool cubeMapBound;
+  struct Instance {
+    ObjektWorldMatrices matrices;
+    const wchar_t* name;
+  };
+  std::vector<Instance> instances;  // the visible ones, in order
 };
 
 void MeshObjekt::render(Camera* camera) {
@@ -45,8 +53,14 @@ void MeshObjekt::render(Camera* camera) {
   if (!device) {
     return;
   }
-  DrawState state{*getEffect()->getD3DXEffect(), *camera, false};
+  DrawState state{*getEffect()->getD3DXEffect(), *camera, false, {}};
   setObjectParameters(state);
+  if (isInstancing()) {
+    for (const BaseObjekt* instance : getVisibleInstances()) {
+      state.instances.push_back(
+          {objektWorldMatrices(instance->getWorldMatrix(), *camera), instance->getName().c_str()});
+    }
+  }
   device->SetStreamSource(0, m_mesh->m_vertexBuffer.get(), 0, m_mesh->m_vertexStride);
   device->SetIndices(m_mesh->m_indexBuffer.get());
   for (DWORD subset = 0; subset < m_mesh->m_numSubsets; ++subset) {
@@ -180,9 +194,9 @@ void MeshObjekt::drawSubset(DrawState& state, IDirect3DDevice9& device, DWORD at
     draw();
     return;
   }
-  for (BaseObjekt* instance : getVisibleInstances()) {
-    const ScopedPerfEvent event(0xFF00FF00, instance->getName().c_str());
-    setObjektWorldMatrices(state.effect, instance->getWorldMatrix(), state.camera);
+  for (const DrawState::Instance& instance : state.instances) {
+    const ScopedPerfEvent event(0xFF00FF00, instance.name);
+    setObjektWorldMatrices(state.effect, instance.matrices);
     draw();
   }
 }

@@ -8,19 +8,26 @@
 
 namespace Zelvo {
 
-void setObjektWorldMatrices(ID3DXEffect& effect, const D3DXMATRIX& world, const Camera& camera) {
-  D3DXMATRIX worldView;
-  D3DXMatrixMultiply(&worldView, &world, &camera.getViewMatrix());
-  D3DXMATRIX worldViewProjection;
-  D3DXMatrixMultiply(&worldViewProjection, &worldView, &camera.getProjectionMatrix());
-  D3DXMATRIX inverse;
-  if (!D3DXMatrixInverse(&inverse, nullptr, &world)) {
-    D3DXMatrixIdentity(&inverse);
+ObjektWorldMatrices objektWorldMatrices(const D3DXMATRIX& world, const Camera& camera) {
+  ObjektWorldMatrices m;
+  m.world = world;
+  D3DXMatrixMultiply(&m.worldView, &world, &camera.getViewMatrix());
+  D3DXMatrixMultiply(&m.worldViewProjection, &m.worldView, &camera.getProjectionMatrix());
+  if (!D3DXMatrixInverse(&m.inverse, nullptr, &world)) {
+    D3DXMatrixIdentity(&m.inverse);
   }
-  effect.SetMatrix("g_World", &world);
-  effect.SetMatrix("g_WorldView", &worldView);
-  effect.SetMatrixTranspose("g_WorldTransposeInv", &inverse);
-  effect.SetMatrix("g_WorldViewProjection", &worldViewProjection);
+  return m;
+}
+
+void setObjektWorldMatrices(ID3DXEffect& effect, const ObjektWorldMatrices& matrices) {
+  effect.SetMatrix("g_World", &matrices.world);
+  effect.SetMatrix("g_WorldView", &matrices.worldView);
+  effect.SetMatrixTranspose("g_WorldTransposeInv", &matrices.inverse);
+  effect.SetMatrix("g_WorldViewProjection", &matrices.worldViewProjection);
+}
+
+void setObjektWorldMatrices(ID3DXEffect& effect, const D3DXMATRIX& world, const Camera& camera) {
+  setObjektWorldMatrices(effect, objektWorldMatrices(world, camera));
 }
 
 void setObjektFading(ID3DXEffect& effect, const SceneObjekt& object) {

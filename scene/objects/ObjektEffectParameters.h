@@ -16,6 +16,16 @@ namespace Zelvo {
 class Camera;
 class SceneObjekt;
 
+// The four world matrices, worked out once for effects that draw the same
+// world several times (a mesh's subsets).
+struct ObjektWorldMatrices {
+  D3DXMATRIX world;
+  D3DXMATRIX worldView;
+  D3DXMATRIX worldViewProjection;
+  D3DXMATRIX inverse;  // handed over transposed
+};
+ObjektWorldMatrices objektWorldMatrices(const D3DXMATRIX& world, const Camera& camera);
+void setObjektWorldMatrices(ID3DXEffect& effect, const ObjektWorldMatrices& matrices);
 void setObjektWorldMatrices(ID3DXEffect& effect, const D3DXMATRIX& world, const Camera& camera);
 void setObjektFading(ID3DXEffect& effect, const SceneObjekt& object);
 // True when a cube map was bound.

@@ -43,8 +43,10 @@ Device::Device(Direct3D9& d3d, HWND focusWindow, DWORD behaviorFlags)
 }
 
 Device::~Device() {
-  // Drop every reference the device holds; objects only the device still
-  // held go away now, while the list of resources is alive.
+  // Held draws are drawn while their targets live. Then every reference
+  // the device holds is dropped; objects only the device still held go
+  // away now, while the list of resources is alive.
+  finishDraws();
   state_.release();
   for (auto& target : renderTargets_) {
     target.reset();

@@ -49,12 +49,16 @@ class Device final : public ParentDevice {
   void forgetTexture(const Image* images, std::size_t count) override {
     rasterizer_.forgetTexture(images, count);
   }
+  void finishDraws() override { rasterizer_.finish(); }
   // For drawTextureRuns (TextureRun.h).
   HRESULT drawTextureRuns(const std::uint32_t* indices, const void* vertices, UINT vertexCount,
                           UINT stride, const std::vector<TextureRun>& runs);
 
   // Test hooks (DeviceTestHooks.h).
-  void loseDevice() { cooperation_ = Cooperation::Lost; }
+  void loseDevice() {
+    finishDraws();
+    cooperation_ = Cooperation::Lost;
+  }
   void endDeviceLoss();
   void failNextReset(HRESULT result) { failNextReset_ = result; }
   void failNextCreation(HRESULT result) { failNextCreation_ = result; }

@@ -72,6 +72,7 @@ HRESULT Device::Reset(D3DPRESENT_PARAMETERS* parameters) {
   if (cooperation_ == Cooperation::Lost) {
     return D3DERR_DEVICELOST;
   }
+  finishDraws();
   // From here on a failed reset leaves the device waiting for the next one.
   HRESULT hr = failNextReset_;
   failNextReset_ = D3D_OK;
@@ -103,6 +104,7 @@ HRESULT Device::Present(const RECT* sourceRect, const RECT* destRect, HWND destW
   if ((sourceRect || destRect) && parameters_.SwapEffect != D3DSWAPEFFECT_COPY) {
     return D3DERR_INVALIDCALL;
   }
+  finishDraws();
   const backend::WindowId window =
       presentWindow(destWindowOverride, parameters_, creation_.hFocusWindow);
   const Image& image = backBuffer_->image();

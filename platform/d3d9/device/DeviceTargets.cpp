@@ -35,6 +35,7 @@ HRESULT Device::SetRenderTarget(DWORD index, IDirect3DSurface9* target) {
       (ours && !ours->isRenderTarget())) {
     return D3DERR_INVALIDCALL;
   }
+  finishDraws();
   renderTargets_[index].reset(ours);
   if (index == 0) {
     // A new first target brings a viewport and scissor rect covering it.
@@ -63,6 +64,7 @@ HRESULT Device::SetDepthStencilSurface(IDirect3DSurface9* surface) {
   if ((surface && !ours) || (ours && !ours->isDepthStencil())) {
     return D3DERR_INVALIDCALL;
   }
+  finishDraws();
   depthStencil_.reset(ours);
   return D3D_OK;
 }
@@ -91,6 +93,7 @@ HRESULT Device::EndScene() {
   if (!inScene_) {
     return D3DERR_INVALIDCALL;
   }
+  finishDraws();
   inScene_ = false;
   return D3D_OK;
 }
@@ -108,6 +111,7 @@ HRESULT Device::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR c
   if (cooperation_ != Cooperation::Operational) {
     return D3D_OK;  // a lost device draws nothing, without complaint
   }
+  finishDraws();
   // Clearing keeps inside the viewport and, when it is on, the scissor rect.
   const D3DVIEWPORT9& vp = state_->viewport;
   D3DBOX area = {vp.X, vp.Y, vp.X + vp.Width, vp.Y + vp.Height, 0, 1};
@@ -153,6 +157,7 @@ HRESULT Device::ColorFill(IDirect3DSurface9* surface, const RECT* rect, D3DCOLOR
       !boxFromRect(ours->image(), rect, box)) {
     return D3DERR_INVALIDCALL;
   }
+  finishDraws();
   float rgba[4];
   colorToRgba(color, rgba);
   std::uint8_t texel[16];
@@ -171,6 +176,7 @@ HRESULT Device::GetRenderTargetData(IDirect3DSurface9* renderTarget, IDirect3DSu
       from->image().height() != to->image().height()) {
     return D3DERR_INVALIDCALL;
   }
+  finishDraws();
   copyBox(from->image(), wholeBox(from->image()), to->image(), 0, 0);
   return D3D_OK;
 }
@@ -193,6 +199,7 @@ HRESULT Device::UpdateSurface(IDirect3DSurface9* source, const RECT* sourceRect,
   if (x < 0 || y < 0 || !to->image().isValidBox(target)) {
     return D3DERR_INVALIDCALL;
   }
+  finishDraws();
   copyBox(from->image(), box, to->image(), target.Left, target.Top);
   return D3D_OK;
 }
@@ -216,6 +223,7 @@ HRESULT Device::UpdateTexture(IDirect3DBaseTexture9* source, IDirect3DBaseTextur
       }
     }
   }
+  finishDraws();
   for (UINT face = 0; face < to->faceCount(); ++face) {
     for (UINT level = 0; level < to->levelCount(); ++level) {
       const Image& a = from->image(face, level + skip);
@@ -241,6 +249,7 @@ HRESULT Device::StretchRect(IDirect3DSurface9* source, const RECT* sourceRect,
       !boxFromRect(to->image(), destRect, toBox)) {
     return D3DERR_INVALIDCALL;
   }
+  finishDraws();
   const Image& a = from->image();
   Image& b = to->image();
   const bool sameSize = fromBox.Right - fromBox.Left == toBox.Right - toBox.Left &&

@@ -148,12 +148,12 @@ void compileDraw(const DrawCall& call, TextureCache& cache, bool fastPaths, Draw
   }
 }
 
+}  // namespace
+
 bool sameView(const SurfaceView& a, const SurfaceView& b) {
   return a.bits == b.bits && a.width == b.width && a.height == b.height && a.pitch == b.pitch &&
          a.format == b.format && a.image == b.image;
 }
-
-}  // namespace
 
 DrawPipeline compilePipeline(const DrawCall& call, TextureCache& cache, bool fastPaths) {
   DrawPipeline p;

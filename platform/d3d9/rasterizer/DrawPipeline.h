@@ -82,6 +82,9 @@ struct DrawPipeline {
 
 DrawPipeline compilePipeline(const DrawCall& call, TextureCache& cache, bool fastPaths);
 
+// Whether two views show the same memory in the same way.
+bool sameView(const SurfaceView& a, const SurfaceView& b);
+
 // The pipeline of the last draw, kept while the states it was compiled
 // from stay as they were (the call's generation) and it draws into the same
 // targets: draws that change only their textures (sprites from several

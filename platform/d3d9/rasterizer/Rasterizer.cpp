@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
+#include <cstring>
+#include <functional>
 #include <limits>
 
 #include <platform/d3d9/kernels/RasterKernels.h>
@@ -63,6 +66,10 @@ void Rasterizer::drawRuns(DrawCall& call, const std::vector<TextureRun>& runs) {
     first += run.primitives;
   }
   holding_ = false;
+  finish();
+}
+
+void Rasterizer::finish() {
   drawHeld();
   cache_.trim();
 }
@@ -78,25 +85,50 @@ bool Rasterizer::begin(const DrawCall& call) {
 
 // Primitives [first, first + count) of the call, with the call's textures.
 void Rasterizer::drawPrimitives(const DrawCall& call, UINT first, UINT count) {
-  int index = holding_ ? findHeld(call) : -1;
+  if (heldCount_ > 0 && !joinsHeld(call)) {
+    drawHeld();
+  }
+  const bool fast = fastPaths.load(std::memory_order_relaxed);
+  int index = findHeld(call, fast);
   if (index < 0) {
-    const DrawPipeline& compiled =
-        pipelines_.compile(call, cache_, fastPaths.load(std::memory_order_relaxed));
-    // Routines read their constants from the state while they shade: their
-    // draws are never held.
-    if (!holding_ || compiled.routine) {
+    const DrawPipeline& compiled = pipelines_.compile(call, cache_, fast);
+    // Fixed-function draws are held within one drawRuns call only: their
+    // pipelines share the states of the call.
+    if (!holding_ && !compiled.routine) {
       drawNow(call, compiled, first, count);
       return;
     }
     if (compiled.drawsNothing()) {
       return;
     }
-    index = keep(call, compiled);
+    index = keep(call, compiled, fast);
   }
   prepare(call, static_cast<std::uint8_t>(index), first, count);
+  heldPrimitives_ += count;
+  if (!holding_ && heldPrimitives_ >= kHeldPrimitives) {
+    finish();
+  }
+}
+
+// Whether the call may be drawn after the held draws without drawing them
+// first: it writes their targets, and samples none of them.
+bool Rasterizer::joinsHeld(const DrawCall& call) const {
+  if (!std::equal(heldTargets_.begin(), heldTargets_.end(), call.targets.begin(), sameView) ||
+      !sameView(heldDepth_, call.depthStencil)) {
+    return false;
+  }
+  const std::less<const Image*> before;
+  const auto samples = [&](const SurfaceView& target) {
+    return std::any_of(call.textures.begin(), call.textures.end(), [&](const TextureView& texture) {
+      const Image* end = texture.images + std::size_t{texture.levels} * texture.faces;
+      return target.image && !before(target.image, texture.images) && before(target.image, end);
+    });
+  };
+  return std::none_of(heldTargets_.begin(), heldTargets_.end(), samples) && !samples(heldDepth_);
 }
 
 void Rasterizer::forgetTexture(const Image* images, std::size_t count) {
+  drawHeld();
   cache_.forget(images, count);
 }
 
@@ -127,42 +159,78 @@ void Rasterizer::prepare(const DrawCall& call, std::uint8_t index, UINT first, U
   }
 }
 
-int Rasterizer::findHeld(const DrawCall& call) const {
-  for (std::size_t i = 0; i < heldCount_; ++i) {
-    if (held_[i]->samples(call)) {
+// The held pipeline the call compiles to, the one held last looked at
+// first; -1 for none.
+int Rasterizer::findHeld(const DrawCall& call, bool fast) const {
+  for (std::size_t i = heldCount_; i-- > 0;) {
+    if (held_[i]->matches(call, fast)) {
       return static_cast<int>(i);
     }
   }
   return -1;
 }
 
-std::uint8_t Rasterizer::keep(const DrawCall& call, const DrawPipeline& pipeline) {
+std::uint8_t Rasterizer::keep(const DrawCall& call, const DrawPipeline& pipeline, bool fast) {
   if (heldCount_ == kHeldPipelines) {
     drawHeld();
+  }
+  if (heldCount_ == 0) {
+    heldTargets_ = call.targets;
+    heldDepth_ = call.depthStencil;
   }
   if (held_.size() == heldCount_) {
     held_.push_back(std::make_unique<HeldPipeline>());
   }
   HeldPipeline& held = *held_[heldCount_];
   held.pipeline = pipeline;
+  held.state = call.state;
+  held.generation = call.generation;
+  held.fastPaths = fast;
   held.textures = call.textures;
   held.samplerStates = call.state->samplerStates;
+  if (pipeline.routine) {
+    held.pixelConstants = call.state->pixelConstants.f;
+    held.pipeline.pixelConstants = held.pixelConstants.data();
+  }
   pipelineAt_[heldCount_] = &held.pipeline;
   return static_cast<std::uint8_t>(heldCount_++);
 }
 
-bool Rasterizer::HeldPipeline::samples(const DrawCall& call) const {
-  // Held pipelines are fixed function; a stage's sampler has the slot of
-  // the stage's number.
-  const StageProgram& program = pipeline.program;
-  for (int stage = 0; stage < program.count; ++stage) {
-    const auto s = static_cast<std::size_t>(stage);
-    if (program.readsTexture(stage) &&
-        (!(textures[s] == call.textures[s]) || samplerStates[s] != call.state->samplerStates[s])) {
+bool Rasterizer::HeldPipeline::matches(const DrawCall& call, bool fast) const {
+  if (call.state != state || call.generation != generation || fast != fastPaths) {
+    return false;
+  }
+  const ShadingRoutine* routine = pipeline.routine;
+  if (!routine) {
+    // A stage's sampler has the slot of the stage's number.
+    const StageProgram& program = pipeline.program;
+    for (int stage = 0; stage < program.count; ++stage) {
+      if (program.readsTexture(stage) && !samplesAlike(call, static_cast<std::size_t>(stage))) {
+        return false;
+      }
+    }
+    return true;
+  }
+  for (std::uint32_t s = routine->samplers; s; s &= s - 1) {
+    if (!samplesAlike(call, static_cast<std::size_t>(std::countr_zero(s)))) {
       return false;
     }
   }
-  return true;
+  for (std::uint32_t s = routine->vertexSamplers; s; s &= s - 1) {
+    const int slot =
+        samplerSlot(D3DVERTEXTEXTURESAMPLER0 + static_cast<DWORD>(std::countr_zero(s)));
+    if (!samplesAlike(call, static_cast<std::size_t>(slot))) {
+      return false;
+    }
+  }
+  // Bit for bit: a routine may tell -0 from 0.
+  return std::memcmp(pixelConstants.data(), call.state->pixelConstants.f.data(),
+                     sizeof(pixelConstants)) == 0;
+}
+
+bool Rasterizer::HeldPipeline::samplesAlike(const DrawCall& call, std::size_t slot) const {
+  return textures[slot] == call.textures[slot] &&
+         samplerStates[slot] == call.state->samplerStates[slot];
 }
 
 void Rasterizer::drawHeld() {
@@ -170,6 +238,7 @@ void Rasterizer::drawHeld() {
     execute();
   }
   runCount_ = 0;
+  heldPrimitives_ = 0;
   heldCount_ = 0;
 }
 
@@ -185,8 +254,8 @@ void Rasterizer::assemble(const DrawCall& call, std::uint8_t index, UINT first, 
   if (runs_.size() < runCount_) {
     runs_.resize(runCount_);
   }
-  // Held draws are assembled on the calling thread: the threads are woken
-  // once, for the bands of all of them.
+  // The runs of drawRuns are assembled on the calling thread: the threads
+  // are woken once, for the bands of all of them.
   parallelFor(static_cast<int>(runs), runs >= kParallelRuns && !holding_, [&](int r) {
     Run& run = runs_[firstRun + static_cast<std::size_t>(r)];
     if (!joins) {

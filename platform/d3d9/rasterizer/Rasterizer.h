@@ -31,6 +31,19 @@
 // of the target stays in the cache for every item that reaches it, not for
 // one run's, and the threads share one job for the whole batch instead of
 // one a run. The vertices are read and transformed once for all runs.
+//
+// Draws shaded by routines are held the same way from one call to the
+// next: a scene of many small meshes, none of which would wake the threads
+// alone, has its bands drawn on all of them, many draws at a time. A held
+// draw keeps its own copy of what its routine reads while it shades (the
+// pixel shader's constants, the routine's prepared values, its samplers);
+// its vertices are processed and its primitives assembled when it comes.
+// Consecutive draws whose states, textures, samplers and pixel constants
+// are alike share one held pipeline, compiled once. Held draws are drawn
+// before a draw into other targets or one that samples their targets,
+// before a texture goes, when they reach their bounds, and whenever the
+// device calls finish(): it does before anything reads or changes their
+// targets or textures otherwise.
 
 #include <array>
 #include <cstdint>
@@ -79,8 +92,11 @@ class Rasterizer {
 
   const Stats& stats() const { return stats_; }
 
-  // A texture's images are about to go: what the cache made from them is
-  // dropped.
+  // Draws what is held, in order.
+  void finish();
+
+  // A texture's images are about to go: what is held is drawn, and what
+  // the cache made from them dropped.
   void forgetTexture(const Image* images, std::size_t count);
   std::size_t cachedWords() const { return cache_.heldWords(); }
 
@@ -105,24 +121,34 @@ class Rasterizer {
   // Pipelines that held runs keep, at most; a run needing one more has
   // the held ones drawn first.
   static constexpr std::size_t kHeldPipelines = 16;
+  // Primitives held at most, about 4 MB of assembled items: routine draws
+  // beyond them are drawn.
+  static constexpr std::size_t kHeldPrimitives = 8192;
 
-  // A held draw's pipeline and what it was compiled from besides the
-  // states, which all held draws share: the textures and sampler states.
+  // A held draw's pipeline and what it was compiled from: the states (by
+  // their generation), the textures and sampler states, and for a routine
+  // the pixel constants, which the pipeline reads from here.
   struct HeldPipeline {
     DrawPipeline pipeline;
+    const DeviceState* state = nullptr;
+    std::uint64_t generation = 0;
+    bool fastPaths = false;
     std::array<TextureView, kSamplerSlots> textures;
     std::array<std::array<DWORD, kSamplerStateSlots>, kSamplerSlots> samplerStates;
+    std::array<std::array<float, 4>, kPixelShaderFloats> pixelConstants;
 
-    // Whether the call's textures and samplers compile to this pipeline.
-    bool samples(const DrawCall& call) const;
+    // Whether the call compiles to this pipeline.
+    bool matches(const DrawCall& call, bool fastPaths) const;
+    bool samplesAlike(const DrawCall& call, std::size_t slot) const;
   };
 
   bool begin(const DrawCall& call);
+  bool joinsHeld(const DrawCall& call) const;
   void drawPrimitives(const DrawCall& call, UINT first, UINT count);
   void drawNow(const DrawCall& call, const DrawPipeline& pipeline, UINT first, UINT count);
   void prepare(const DrawCall& call, std::uint8_t pipeline, UINT first, UINT count);
-  int findHeld(const DrawCall& call) const;
-  std::uint8_t keep(const DrawCall& call, const DrawPipeline& pipeline);
+  int findHeld(const DrawCall& call, bool fast) const;
+  std::uint8_t keep(const DrawCall& call, const DrawPipeline& pipeline, bool fast);
   void drawHeld();
   void assemble(const DrawCall& call, std::uint8_t pipeline, UINT first, UINT count);
   void bin(int top, int rows, int bandRows);
@@ -139,10 +165,14 @@ class Rasterizer {
   std::optional<VaryingLayout> processed_;
   std::vector<Run> runs_;
   std::size_t runCount_ = 0;  // assembled and not yet drawn
+  std::size_t heldPrimitives_ = 0;
   bool holding_ = false;
   // The pipelines of the held draws, each once: [0, heldCount_) are in use.
   std::vector<std::unique_ptr<HeldPipeline>> held_;
   std::size_t heldCount_ = 0;
+  // The targets the held draws write.
+  std::array<SurfaceView, kRenderTargets> heldTargets_;
+  SurfaceView heldDepth_;
   // By the number items name (ItemList::Ref::pipeline): the held ones, or
   // at 0 the pipeline of a draw that is not held.
   std::array<const DrawPipeline*, kHeldPipelines> pipelineAt_{};

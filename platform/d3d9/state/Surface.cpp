@@ -21,6 +21,7 @@ HRESULT SurfaceBase::GetDesc(D3DSURFACE_DESC* desc) {
 }
 
 HRESULT SurfaceBase::LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD /*flags*/) {
+  holder().device().finishDraws();
   return image_->lockRect(locked, rect);
 }
 
@@ -57,6 +58,7 @@ HRESULT LevelVolume::GetDesc(D3DVOLUME_DESC* desc) {
 }
 
 HRESULT LevelVolume::LockBox(D3DLOCKED_BOX* locked, const D3DBOX* box, DWORD /*flags*/) {
+  container_.device().finishDraws();
   return image_.lockBox(locked, box);
 }
 

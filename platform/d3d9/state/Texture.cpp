@@ -62,6 +62,7 @@ HRESULT TextureCore::lockRect(UINT face, UINT level, D3DLOCKED_RECT* locked, con
   if (!hasImage(face, level)) {
     return D3DERR_INVALIDCALL;
   }
+  device().finishDraws();
   return image(face, level).lockRect(locked, rect);
 }
 
@@ -139,6 +140,7 @@ HRESULT VolumeTexture::LockBox(UINT level, D3DLOCKED_BOX* locked, const D3DBOX* 
   if (!hasImage(0, level)) {
     return D3DERR_INVALIDCALL;
   }
+  device().finishDraws();
   return image(0, level).lockBox(locked, box);
 }
 

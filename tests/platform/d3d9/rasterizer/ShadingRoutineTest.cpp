@@ -448,6 +448,7 @@ TEST_F(ShadingRoutines, AttributesGoOnAlongTheRowToWholeLanes) {
   useShaders(nullptr, "TestWholeLanes");
   // Rows of 37 pixels: runs of 37, whole at 48.
   drawQuads(kScreenBatch, {screenQuad(3, 0, 40, 8, 0xFFFFFFFF)});
+  picture();  // reading the target draws the held draw
   EXPECT_GT(wholeLaneRuns.load(), 0);
   EXPECT_EQ(wholeLaneFaults.load(), 0);
 }

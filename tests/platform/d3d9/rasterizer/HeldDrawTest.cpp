@@ -1,0 +1,276 @@
+// Routine draws are held from call to call and drawn together later. Each
+// case draws, then does something that reads or changes what the held
+// draws write or read, then reads the target: the pixels are those of
+// drawing every draw before it returned.
+
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <platform/d3d9/rasterizer/ShadingRoutines.h>
+#include <platform/d3d9/sampling/Sampler.h>
+#include <tests/platform/d3d9/RasterFixture.h>
+
+namespace d3d9_test {
+namespace {
+
+using namespace platform::d3d9;
+
+constexpr std::uint32_t kBackground = 0xFF202020;
+
+// Green and alpha from sampler 0 at the vertex's texture coordinates, red
+// and blue from pixel constant c0's x and z: what it reads while it
+// shades, the texture and the constants, shows in every pixel.
+void registerHeldRoutine() {
+  ShadingRoutine routine;
+  routine.name = "TestHeldTexelAndConstant";
+  routine.varyings = 2;
+  routine.texcoord = 0;
+  routine.samplers = 1;
+  routine.vertex = [](const RoutineVertex& in, const std::array<float, 4>*, float*, float* out) {
+    out[0] = in.texcoord[0][0];
+    out[1] = in.texcoord[0][1];
+  };
+  routine.pixel = [](const RoutinePixels& pixels, std::uint32_t* colors, std::uint8_t*) {
+    std::array<std::uint32_t, kSpanChunk> texels;
+    pixels.sample(0, 0, pixels.count(), texels.data());
+    const std::array<float, 4>& c = pixels.constants()[0];
+    const auto own = (static_cast<std::uint32_t>(c[0] * 255.0f + 0.5f) << 16) |
+                     static_cast<std::uint32_t>(c[2] * 255.0f + 0.5f);
+    for (int i = 0; i < pixels.count(); ++i) {
+      colors[i] = (texels[static_cast<std::size_t>(i)] & 0xFF00FF00u) | own;
+    }
+  };
+  ASSERT_TRUE(registerShadingRoutine(routine) || findShadingRoutine(routine.name));
+}
+
+class HeldDraws : public RasterTest {
+ protected:
+  void SetUp() override {
+    RasterTest::SetUp();
+    registerHeldRoutine();
+    makeTarget(64, 48, D3DFMT_A8R8G8B8, kBackground);
+    useRoutine();
+  }
+
+  void useRoutine() {
+    const std::vector<DWORD> tokens =
+        routineShaderTokens(kPixelShaderKind, "TestHeldTexelAndConstant");
+    IDirect3DPixelShader9* shader = nullptr;
+    ASSERT_EQ(device->CreatePixelShader(tokens.data(), &shader), D3D_OK);
+    device->SetPixelShader(own(shader));
+  }
+
+  // c0 = (red, 0, blue, 0), in whole 255ths.
+  void constant(std::uint32_t red, std::uint32_t blue) {
+    const float c[4] = {static_cast<float>(red) / 255.0f, 0.0f, static_cast<float>(blue) / 255.0f,
+                        0.0f};
+    device->SetPixelShaderConstantF(0, c, 1);
+  }
+
+  IDirect3DTexture9* solid(std::uint32_t argb, D3DPOOL pool = D3DPOOL_MANAGED) {
+    IDirect3DTexture9* texture = nullptr;
+    EXPECT_EQ(device->CreateTexture(2, 2, 1, 0, D3DFMT_A8R8G8B8, pool, &texture, nullptr), D3D_OK);
+    if (texture && pool != D3DPOOL_DEFAULT) {
+      fill(texture, argb);
+    }
+    return texture;
+  }
+
+  static void fill(IDirect3DTexture9* texture, std::uint32_t argb) {
+    D3DLOCKED_RECT locked{};
+    ASSERT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
+    for (int y = 0; y < 2; ++y) {
+      auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(locked.pBits) +
+                                                   y * locked.Pitch);
+      row[0] = row[1] = argb;
+    }
+    texture->UnlockRect(0);
+  }
+
+  // The left half of the target, and the right half.
+  void drawLeft() { drawQuad(0, 0, 32, 48, 0xFFFFFFFF); }
+  void drawRight() { drawQuad(32, 0, 64, 48, 0xFFFFFFFF); }
+};
+
+struct AfterDraw {
+  std::string what;
+  // Runs between the draws and reading the target; answers the colours
+  // expected at the left and right halves.
+  std::function<void(std::uint32_t& left, std::uint32_t& right)> step;
+};
+
+TEST_F(HeldDraws, WhatReadsOrChangesTheirTargetsOrTexturesSeesThemDrawn) {
+  IDirect3DTexture9* green = own(solid(0xFF00C000));
+  const std::vector<AfterDraw> cases = {
+      {"Clear",
+       [this](std::uint32_t& left, std::uint32_t& right) {
+         device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF123456, 1.0f, 0);
+         left = right = 0xFF123456;
+       }},
+      {"ColorFill of the target",
+       [this](std::uint32_t& left, std::uint32_t& right) {
+         device->ColorFill(target, nullptr, 0xFF654321);
+         left = right = 0xFF654321;
+       }},
+      {"a lock of the target",
+       [this](std::uint32_t& left, std::uint32_t& right) {
+         D3DLOCKED_RECT locked{};
+         ASSERT_EQ(target->LockRect(&locked, nullptr, 0), D3D_OK);
+         left = *static_cast<std::uint32_t*>(locked.pBits);
+         right = kBackground;
+         *static_cast<std::uint32_t*>(locked.pBits) = 0xFF0000FF;  // pixel (0, 0) only
+         target->UnlockRect();
+         EXPECT_EQ(left, 0xFF00C080u) << "the lock reads the drawn pixel";
+       }},
+      {"StretchRect from the target",
+       [this](std::uint32_t& left, std::uint32_t& right) {
+         IDirect3DSurface9* copy = nullptr;
+         ASSERT_EQ(device->CreateRenderTarget(64, 48, D3DFMT_A8R8G8B8, D3DMULTISAMPLE_NONE, 0,
+                                              FALSE, &copy, nullptr),
+                   D3D_OK);
+         own(copy);
+         ASSERT_EQ(device->StretchRect(target, nullptr, copy, nullptr, D3DTEXF_NONE), D3D_OK);
+         target = copy;
+         left = 0xFF00C080;
+         right = kBackground;
+       }},
+      {"another target and a draw there",
+       [this, green](std::uint32_t& left, std::uint32_t& right) {
+         IDirect3DSurface9* first = target;
+         makeTarget(64, 48, D3DFMT_A8R8G8B8, kBackground);
+         device->SetTexture(0, green);
+         constant(0, 0);
+         drawRight();
+         target = first;
+         left = 0xFF00C080;
+         right = kBackground;
+       }},
+      {"the texture locked and changed between two draws that sample it",
+       [this, green](std::uint32_t& left, std::uint32_t& right) {
+         HeldDraws::fill(green, 0xFF00FF00);
+         drawRight();
+         left = 0xFF00C080;
+         right = 0xFF00FF80;
+       }},
+      {"the constants changed between two draws",
+       [this](std::uint32_t& left, std::uint32_t& right) {
+         constant(0x40, 0x20);
+         drawRight();
+         left = 0xFF00C080;
+         right = 0xFF40C020;
+       }},
+      {"the texture released",
+       [this, green](std::uint32_t& left, std::uint32_t& right) {
+         IDirect3DTexture9* gone = solid(0xFF00A000);
+         device->SetTexture(0, gone);
+         drawRight();
+         device->SetTexture(0, green);
+         gone->Release();
+         left = 0xFF00C080;
+         right = 0xFF00A080;
+       }},
+      // Last: a lost device draws nothing more.
+      {"the device lost",
+       [this](std::uint32_t& left, std::uint32_t& right) {
+         loseDevice(device);
+         left = 0xFF00C080;
+         right = kBackground;
+       }},
+  };
+  for (const AfterDraw& c : cases) {
+    SCOPED_TRACE(c.what);
+    makeTarget(64, 48, D3DFMT_A8R8G8B8, kBackground);
+    useRoutine();
+    fill(green, 0xFF00C000);
+    device->SetTexture(0, green);
+    constant(0, 0x80);
+    drawLeft();
+    std::uint32_t left = 0;
+    std::uint32_t right = 0;
+    c.step(left, right);
+    const testing_support::Picture p = picture();
+    EXPECT_EQ(p.at(16, 24), left);
+    EXPECT_EQ(p.at(48, 24), right);
+  }
+}
+
+// A texture drawn into and then sampled: the draws into it are drawn first.
+TEST_F(HeldDraws, ATargetSampledAfterwardsShowsWhatWasDrawnIntoIt) {
+  IDirect3DTexture9* canvas = nullptr;
+  ASSERT_EQ(device->CreateTexture(2, 2, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT,
+                                  &canvas, nullptr),
+            D3D_OK);
+  own(canvas);
+  IDirect3DTexture9* green = own(solid(0xFF00C000));
+  IDirect3DSurface9* surface = nullptr;
+  ASSERT_EQ(canvas->GetSurfaceLevel(0, &surface), D3D_OK);
+  own(surface);
+  IDirect3DSurface9* screen = target;
+  device->SetRenderTarget(0, surface);
+  device->SetDepthStencilSurface(nullptr);
+  device->SetTexture(0, green);
+  constant(0, 0);
+  drawQuad(0, 0, 2, 2, 0xFFFFFFFF);
+  device->SetRenderTarget(0, screen);
+  device->SetTexture(0, canvas);
+  drawLeft();
+  EXPECT_EQ(picture(screen).at(16, 24), 0xFF00C000u) << "the canvas as drawn, not as made";
+}
+
+// Many draws held together each keep their own constants, and where they
+// overlap the last one drawn shows.
+TEST_F(HeldDraws, ManyDrawsKeepTheirConstantsAndTheirOrder) {
+  device->SetTexture(0, own(solid(0xFF000000)));
+  for (int i = 0; i < 200; ++i) {
+    constant(static_cast<std::uint32_t>(i), 0);
+    const auto x = static_cast<float>(i % 32);
+    drawQuad(x, 0, x + 8, 48, 0xFFFFFFFF);
+  }
+  const testing_support::Picture p = picture();
+  for (int x = 0; x < 39; ++x) {
+    // The last i with i % 32 <= x < i % 32 + 8.
+    int last = -1;
+    for (int i = 0; i < 200; ++i) {
+      if (i % 32 <= x && x < i % 32 + 8) {
+        last = i;
+      }
+    }
+    EXPECT_EQ(p.at(x, 10), 0xFF000000u | static_cast<std::uint32_t>(last) << 16) << x;
+  }
+}
+
+// A reset frees the back buffer the held draws write: they are drawn
+// before it goes, and the new one does not show them.
+class HeldDrawsAndReset : public D3D9Test {};
+
+TEST_F(HeldDrawsAndReset, TheOldBackBufferIsDrawnBeforeItGoes) {
+  makeDevice();
+  registerHeldRoutine();
+  const std::vector<DWORD> tokens =
+      routineShaderTokens(kPixelShaderKind, "TestHeldTexelAndConstant");
+  IDirect3DPixelShader9* shader = nullptr;
+  ASSERT_EQ(device->CreatePixelShader(tokens.data(), &shader), D3D_OK);
+  device->BeginScene();
+  device->SetPixelShader(shader);
+  device->SetFVF(kScreenFvf);
+  device->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+  const ScreenVertex v[3] = {{0, 0, 0, 1, 0xFFFFFFFF, 0, 0},
+                             {64, 0, 0, 1, 0xFFFFFFFF, 1, 0},
+                             {0, 48, 0, 1, 0xFFFFFFFF, 0, 1}};
+  ASSERT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, v, sizeof(ScreenVertex)), D3D_OK);
+  D3DPRESENT_PARAMETERS pp = defaultParameters();
+  EXPECT_EQ(device->Reset(&pp), D3D_OK);
+  device->EndScene();
+  IDirect3DSurface9* back = nullptr;
+  ASSERT_EQ(device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back), D3D_OK);
+  const std::vector<std::uint8_t> bytes = readTarget(back);
+  back->Release();
+  EXPECT_NE(bytes[4 * 4 + 1], 0xFF) << "the draw made before the reset shows";
+  device->SetPixelShader(nullptr);
+  shader->Release();
+}
+
+}  // namespace
+}  // namespace d3d9_test
