@@ -20,8 +20,8 @@ constexpr Clock::duration kLongestSpin = std::chrono::microseconds(50);
 // last items of the job: about what sleeping and waking again costs.
 constexpr Clock::duration kTailSpin = std::chrono::microseconds(10);
 
-// How long workers spin after a job that was followed by `pause` last
-// time: not at all where they would sleep anyway.
+// How long workers spin after a job expected to be followed by `pause`:
+// not at all where they would sleep anyway.
 Clock::duration spinFor(Clock::duration pause) {
   if (pause >= kLongestSpin) {
     return Clock::duration::zero();
@@ -90,9 +90,9 @@ void WorkerPool::run(int count, int threads, Item item, void* context) {
     start(threads - 1);
   }
   if (lastItem_ != nullptr) {
-    gapOf(lastItem_).after = Clock::now() - lastEnd_;
+    gapOf(lastItem_).note(Clock::now() - lastEnd_);
   }
-  spin_.store(spinFor(gapOf(item).after).count(), std::memory_order_relaxed);
+  spin_.store(spinFor(gapOf(item).expected()).count(), std::memory_order_relaxed);
   const std::uint32_t generation = generation_.load(std::memory_order_relaxed) + 1;
   item_.store(item, std::memory_order_relaxed);
   context_.store(context, std::memory_order_relaxed);
@@ -126,7 +126,7 @@ WorkerPool::Gap& WorkerPool::gapOf(Item item) {
   }
   Gap& gap = gaps_[nextGap_];
   nextGap_ = (nextGap_ + 1) % gaps_.size();
-  gap = Gap{item, Clock::duration::zero()};
+  gap = Gap{item, Clock::duration::zero(), Clock::duration::zero()};
   return gap;
 }
 

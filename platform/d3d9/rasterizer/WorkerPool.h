@@ -5,16 +5,17 @@
 // A job is `count` items, each taken by the next free thread (the caller
 // takes items too), and ends when every item is done. After a job a
 // worker spins only where the next job is expected soon, then sleeps in
-// the kernel. The pool notes the pause that followed each kind of job
-// (its item function): after a kind followed by a short pause last time
-// the workers spin about twice that long; after one followed by a long
-// pause they sleep at once. A spin never lasts longer than 50
-// microseconds, so waiting never burns a core for longer than that while
-// other programs want it, whatever the environment says.
+// the kernel. The pool notes the pauses that followed each kind of job
+// (its item function) the last two times: where the shorter of them was
+// short the workers spin about twice that long; where both were long they
+// sleep at once. A spin never lasts longer than 50 microseconds, so
+// waiting never burns a core for longer than that while other programs
+// want it, whatever the environment says.
 //
 // How many threads take part is OpenMP's setting (OMP_NUM_THREADS,
 // omp_set_num_threads on the calling thread), read per job.
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -53,10 +54,17 @@ class WorkerPool {
  private:
   using Clock = std::chrono::steady_clock;
 
-  // The pause last seen after a job of kind `item`.
+  // The pauses seen after the last two jobs of kind `item`.
   struct Gap {
     Item item = nullptr;
-    Clock::duration after{};
+    Clock::duration last{};
+    Clock::duration before{};
+
+    void note(Clock::duration pause) {
+      before = last;
+      last = pause;
+    }
+    Clock::duration expected() const { return std::min(last, before); }
   };
 
   void start(int workers);
