@@ -18,7 +18,9 @@
 
 namespace platform::d3d9 {
 
-struct ItemList {
+// A cache line to itself: runs assembled side by side on several threads
+// each write their lists' ends and bounds for every item.
+struct alignas(64) ItemList {
   enum class Kind : std::uint8_t { Triangle, Quad };
   struct Ref {
     Kind kind;

@@ -1,5 +1,6 @@
 #include "platform/d3d9/rasterizer/WorkerPool.h"
 
+#include <algorithm>
 #include <chrono>
 #include <omp.h>
 
@@ -10,9 +11,23 @@
 namespace platform::d3d9 {
 namespace {
 
-// How long a waiting thread keeps spinning before it sleeps: longer than
-// the gap between two draws of a frame, far shorter than a frame.
-constexpr auto kWorkerSpin = std::chrono::microseconds(50);
+using Clock = std::chrono::steady_clock;
+
+// The longest a waiting thread spins before it sleeps: far shorter than a
+// frame.
+constexpr Clock::duration kLongestSpin = std::chrono::microseconds(50);
+// What a worker spins beyond the pause it expects, for the other threads'
+// last items of the job: about what sleeping and waking again costs.
+constexpr Clock::duration kTailSpin = std::chrono::microseconds(10);
+
+// How long workers spin after a job expected to be followed by `pause`:
+// not at all where they would sleep anyway.
+Clock::duration spinFor(Clock::duration pause) {
+  if (pause >= kLongestSpin) {
+    return Clock::duration::zero();
+  }
+  return std::min(kLongestSpin, kTailSpin + 2 * pause);
+}
 
 void pauseWorker() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -20,10 +35,13 @@ void pauseWorker() {
 #endif
 }
 
-// Spins until ready() or kWorkerSpin has passed; whether ready() holds.
+// Spins until ready() or `spin` has passed; whether ready() holds.
 template <class Ready>
-bool spinUntil(Ready ready) {
-  const auto end = std::chrono::steady_clock::now() + kWorkerSpin;
+bool spinUntil(Ready ready, Clock::duration spin) {
+  if (spin <= Clock::duration::zero()) {
+    return ready();
+  }
+  const auto end = Clock::now() + spin;
   for (;;) {
     for (int i = 0; i < 64; ++i) {
       if (ready()) {
@@ -31,7 +49,7 @@ bool spinUntil(Ready ready) {
       }
       pauseWorker();
     }
-    if (std::chrono::steady_clock::now() >= end) {
+    if (Clock::now() >= end) {
       return ready();
     }
   }
@@ -71,6 +89,10 @@ void WorkerPool::run(int count, int threads, Item item, void* context) {
   if (static_cast<int>(workers_.size()) < threads - 1) {
     start(threads - 1);
   }
+  if (lastItem_ != nullptr) {
+    gapOf(lastItem_).note(Clock::now() - lastEnd_);
+  }
+  spin_.store(spinFor(gapOf(item).expected()).count(), std::memory_order_relaxed);
   const std::uint32_t generation = generation_.load(std::memory_order_relaxed) + 1;
   item_.store(item, std::memory_order_relaxed);
   context_.store(context, std::memory_order_relaxed);
@@ -85,13 +107,27 @@ void WorkerPool::run(int count, int threads, Item item, void* context) {
   generation_.notify_all();
   help(generation);
   const auto finished = [&] { return done_.load(std::memory_order_acquire) == count; };
-  if (!spinUntil(finished)) {
+  if (!spinUntil(finished, kLongestSpin)) {
     for (int done = done_.load(std::memory_order_acquire); done != count;
          done = done_.load(std::memory_order_acquire)) {
       done_.wait(done, std::memory_order_acquire);
     }
   }
+  lastItem_ = item;
+  lastEnd_ = Clock::now();
   busy_.store(false, std::memory_order_release);
+}
+
+WorkerPool::Gap& WorkerPool::gapOf(Item item) {
+  for (Gap& gap : gaps_) {
+    if (gap.item == item) {
+      return gap;
+    }
+  }
+  Gap& gap = gaps_[nextGap_];
+  nextGap_ = (nextGap_ + 1) % gaps_.size();
+  gap = Gap{item, Clock::duration::zero(), Clock::duration::zero()};
+  return gap;
 }
 
 void WorkerPool::start(int workers) {
@@ -104,7 +140,7 @@ void WorkerPool::work(int worker) {
   std::uint32_t seen = 0;
   for (;;) {
     const auto fresh = [&] { return generation_.load(std::memory_order_acquire) != seen; };
-    if (!spinUntil(fresh)) {
+    if (!spinUntil(fresh, Clock::duration(spin_.load(std::memory_order_relaxed)))) {
       generation_.wait(seen, std::memory_order_acquire);
     }
     seen = generation_.load(std::memory_order_acquire);
@@ -118,11 +154,15 @@ void WorkerPool::work(int worker) {
 }
 
 void WorkerPool::help(std::uint32_t generation) {
+  // The items this thread has done are counted once, when it finds no
+  // more: until then the job cannot end, so its fields stay this job's.
+  int finished = 0;
+  int count = 0;
   std::uint64_t ticket = ticket_.load(std::memory_order_acquire);
   for (;;) {
     const auto left = static_cast<std::uint32_t>(ticket);
     if (ticket >> 32 != generation || left == 0) {
-      return;
+      break;
     }
     if (!ticket_.compare_exchange_weak(ticket, ticket - 1, std::memory_order_acq_rel)) {
       continue;
@@ -131,12 +171,13 @@ void WorkerPool::help(std::uint32_t generation) {
     // open the job cannot end, so they cannot be a later job's yet.
     const Item item = item_.load(std::memory_order_relaxed);
     void* const context = context_.load(std::memory_order_relaxed);
-    const int count = count_.load(std::memory_order_relaxed);
+    count = count_.load(std::memory_order_relaxed);
     item(context, count - static_cast<int>(left));
-    if (done_.fetch_add(1, std::memory_order_acq_rel) + 1 == count) {
-      done_.notify_one();
-    }
+    ++finished;
     ticket = ticket_.load(std::memory_order_acquire);
+  }
+  if (finished > 0 && done_.fetch_add(finished, std::memory_order_acq_rel) + finished == count) {
+    done_.notify_one();
   }
 }
 

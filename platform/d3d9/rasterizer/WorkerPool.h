@@ -3,16 +3,22 @@
 // first draw that wants them, and kept for the life of the process.
 //
 // A job is `count` items, each taken by the next free thread (the caller
-// takes items too), and ends when every item is done. Between jobs a
-// worker spins for a short while, so that the next draw of a frame finds
-// it awake, then sleeps in the kernel: waiting never burns a core for
-// longer than that while other programs want it, whatever the
-// environment says.
+// takes items too), and ends when every item is done. After a job a
+// worker spins only where the next job is expected soon, then sleeps in
+// the kernel. The pool notes the pauses that followed each kind of job
+// (its item function) the last two times: where the shorter of them was
+// short the workers spin about twice that long; where both were long they
+// sleep at once. A spin never lasts longer than 50 microseconds, so
+// waiting never burns a core for longer than that while other programs
+// want it, whatever the environment says.
 //
 // How many threads take part is OpenMP's setting (OMP_NUM_THREADS,
 // omp_set_num_threads on the calling thread), read per job.
 
+#include <algorithm>
+#include <array>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <thread>
 #include <vector>
@@ -46,10 +52,27 @@ class WorkerPool {
   void run(int count, int threads, Item item, void* context);
 
  private:
+  using Clock = std::chrono::steady_clock;
+
+  // The pauses seen after the last two jobs of kind `item`.
+  struct Gap {
+    Item item = nullptr;
+    Clock::duration last{};
+    Clock::duration before{};
+
+    void note(Clock::duration pause) {
+      before = last;
+      last = pause;
+    }
+    Clock::duration expected() const { return std::min(last, before); }
+  };
+
   void start(int workers);
   void work(int worker);
   // Takes and runs items of job `generation` while there are any.
   void help(std::uint32_t generation);
+  // The entry of kind `item`, made (with no pause) where there is none.
+  Gap& gapOf(Item item);
 
   // The job: generation in the high half, the items not yet taken in the
   // low half, so that a worker that wakes late never takes an item of a
@@ -61,9 +84,15 @@ class WorkerPool {
   std::atomic<int> count_{0};
   std::atomic<int> helpers_{0};  // workers that take part: those numbered below it
   std::atomic<int> done_{0};
+  std::atomic<Clock::rep> spin_{0};  // how long workers spin after this job
   std::atomic<bool> busy_{false};
   std::atomic<bool> stopping_{false};
   Pause beforeHandingOut_;
+  // Kept by the thread that owns the pool's current job (busy_).
+  std::array<Gap, 16> gaps_{};
+  std::size_t nextGap_ = 0;  // the entry a new kind replaces
+  Item lastItem_ = nullptr;
+  Clock::time_point lastEnd_{};
   std::vector<std::thread> workers_;
 };
 

@@ -2,7 +2,7 @@
 // number of threads, for jobs in quick succession (workers waking late
 // must not take items of a later job, even while it is being set up),
 // for jobs started from inside an item and for jobs started by several
-// threads at once.
+// threads at once, and whether the workers spin or sleep between jobs.
 
 #include <atomic>
 #include <chrono>
@@ -59,6 +59,35 @@ TEST(WorkerPool, WorkersLateForAJobTakeNothingOfTheNextWhileItIsSetUp) {
         &runs);
     for (int i = 0; i < count; ++i) {
       ASSERT_EQ(runs[static_cast<std::size_t>(i)].load(), 1) << "item " << i << " of job " << job;
+    }
+  }
+}
+
+TEST(WorkerPool, JobsAfterShortAndLongPausesRunEveryItemOnce) {
+  // Two kinds of job take turns: one always followed at once by the other
+  // (its workers spin), the other mostly by pauses longer than any spin
+  // (its workers sleep at once) and now and then by none, so that the
+  // workers also sleep where a job follows at once and must be woken.
+  WorkerPool pool;
+  const auto count = [](void* context, int i) {
+    ++(*static_cast<std::vector<std::atomic<int>>*>(context))[static_cast<std::size_t>(i)];
+  };
+  const auto countBackwards = [](void* context, int i) {
+    ++(*static_cast<std::vector<std::atomic<int>>*>(context))[static_cast<std::size_t>(4 - i)];
+  };
+  for (int round = 0; round < 40; ++round) {
+    std::vector<std::atomic<int>> first(37);
+    std::vector<std::atomic<int>> second(5);
+    pool.run(37, 4, count, &first);
+    pool.run(5, 4, countBackwards, &second);
+    if (round % 4 != 3) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(round % 2 == 0 ? 1 : 20));
+    }
+    for (std::size_t i = 0; i < first.size(); ++i) {
+      ASSERT_EQ(first[i].load(), 1) << "item " << i << " of round " << round;
+    }
+    for (std::size_t i = 0; i < second.size(); ++i) {
+      ASSERT_EQ(second[i].load(), 1) << "item " << i << " of round " << round;
     }
   }
 }
