@@ -165,20 +165,26 @@ inline void halfwaySquares(const SceneLight& light, const RunDirections& normals
 }
 
 // x[i]^power to out[i] for a power that is a whole number, by squaring:
-// exact but for a rounding per product. x is changed.
+// exact but for a rounding per product. x is changed. `count` is a
+// multiple of kRoutineLanes: each group of lanes is raised in registers.
 inline void raiseToWholePower(float* x, int count, int power, float* out) {
-  std::fill(out, out + count, 1.0f);
-  for (unsigned bits = static_cast<unsigned>(power); bits != 0; bits >>= 1) {
-    if (bits & 1u) {
-      for (int i = 0; i < count; ++i) {
-        out[i] *= x[i];
+  using platform::d3d9::kRoutineLanes;
+  for (int group = 0; group < count; group += kRoutineLanes) {
+    float base[kRoutineLanes];
+    float raised[kRoutineLanes];
+    std::copy_n(x + group, kRoutineLanes, base);
+    std::fill_n(raised, kRoutineLanes, 1.0f);
+    for (unsigned bits = static_cast<unsigned>(power); bits != 0; bits >>= 1) {
+      if (bits & 1u) {
+        for (int i = 0; i < kRoutineLanes; ++i) {
+          raised[i] *= base[i];
+        }
+      }
+      for (int i = 0; i < kRoutineLanes; ++i) {
+        base[i] *= base[i];
       }
     }
-    if (bits > 1) {
-      for (int i = 0; i < count; ++i) {
-        x[i] *= x[i];
-      }
-    }
+    std::copy_n(raised, kRoutineLanes, out + group);
   }
 }
 
