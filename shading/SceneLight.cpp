@@ -165,9 +165,10 @@ inline void halfwaySquares(const SceneLight& light, const RunDirections& normals
 }
 
 // x[i]^power to out[i] for a power that is a whole number, by squaring:
-// exact but for a rounding per product. x is changed. `count` is a
-// multiple of kRoutineLanes: each group of lanes is raised in registers.
-[[gnu::always_inline]] inline void raiseToWholePower(float* x, int count, int power, float* out) {
+// exact but for a rounding per product. `count` is a multiple of
+// kRoutineLanes: each group of lanes is raised in registers.
+[[gnu::always_inline]] inline void raiseToWholePower(const float* x, int count, int power,
+                                                     float* out) {
   using platform::d3d9::kRoutineLanes;
   for (int group = 0; group < count; group += kRoutineLanes) {
     float base[kRoutineLanes];
