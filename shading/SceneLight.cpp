@@ -47,6 +47,9 @@ SceneLight SceneLight::read(const Vec4* constants) {
   // x^p < kFaintestHighlight where x < kFaintestHighlight^(1 / p).
   const float p = light.specularPower;
   light.faintestHalfway = p > 0.0f ? std::pow(kFaintestHighlight, 1.0f / p) : 0.0f;
+  if (p <= static_cast<float>(kLargestWholePower) && p == std::floor(p)) {
+    light.wholePower = static_cast<int>(p);
+  }
   return light;
 }
 
@@ -126,6 +129,77 @@ inline float exp2Of(float y) {
   return e * scale;
 }
 
+// Per pixel of a run: the square of the cosine of the normal with the
+// half vector between the light and the eye (`distance` away) to
+// `squares`, 0 where no highlight shows (facing away from the light, or
+// fainter than kFaintestHighlight), and the highlight's amount where one
+// shows, else 0, to `shown`. The half vector is taken `distance` times as
+// long (the eye's direction unscaled plus the light's scaled), so that a
+// pixel costs one division; a camera on the surface sees along the light.
+// Squares of 0 keep the powers of hidden highlights out of the slow
+// arithmetic of numbers below the least normal float.
+inline void halfwaySquares(const SceneLight& light, const RunDirections& normals, const float* wx,
+                           const float* wy, const float* wz, const float* distance,
+                           const float* facing, int count, float* squares, float* shown) {
+  const float lx = light.toLight[0];
+  const float ly = light.toLight[1];
+  const float lz = light.toLight[2];
+  const float cx = light.camera[0];
+  const float cy = light.camera[1];
+  const float cz = light.camera[2];
+  const float faintest = light.faintestHalfway * light.faintestHalfway;
+  const float amount = light.specularAmount;
+  for (int i = 0; i < count; ++i) {
+    const float scale = distance[i] > 0.0f ? distance[i] : 1.0f;
+    const float hx = (cx - wx[i]) + scale * lx;
+    const float hy = (cy - wy[i]) + scale * ly;
+    const float hz = (cz - wz[i]) + scale * lz;
+    const float along = normals.x[i] * hx + normals.y[i] * hy + normals.z[i] * hz;
+    const float length = hx * hx + hy * hy + hz * hz;
+    const float square =
+        along > 0.0f ? along * along / std::max(length, std::numeric_limits<float>::min()) : 0.0f;
+    const bool shows = facing[i] > 0.0f && square >= faintest;
+    squares[i] = shows ? square : 0.0f;
+    shown[i] = shows ? amount : 0.0f;
+  }
+}
+
+// x[i]^power to out[i] for a power that is a whole number, by squaring:
+// exact but for a rounding per product. `count` is a multiple of
+// kRoutineLanes: each group of lanes is raised in registers.
+[[gnu::always_inline]] inline void raiseToWholePower(const float* x, int count, int power,
+                                                     float* out) {
+  using platform::d3d9::kRoutineLanes;
+  for (int group = 0; group < count; group += kRoutineLanes) {
+    float base[kRoutineLanes];
+    float raised[kRoutineLanes];
+    std::copy_n(x + group, kRoutineLanes, base);
+    std::fill_n(raised, kRoutineLanes, 1.0f);
+    for (unsigned bits = static_cast<unsigned>(power); bits != 0; bits >>= 1) {
+      if (bits & 1u) {
+        for (int i = 0; i < kRoutineLanes; ++i) {
+          raised[i] *= base[i];
+        }
+      }
+      for (int i = 0; i < kRoutineLanes; ++i) {
+        base[i] *= base[i];
+      }
+    }
+    std::copy_n(raised, kRoutineLanes, out + group);
+  }
+}
+
+// x[i]^power to out[i] for x in [0, 1] and any power of 0 or more, as
+// 2^(power log2 x); 0 raised to it counts as the least normal float.
+inline void raiseToPower(const float* x, int count, float power, float* out) {
+  for (int i = 0; i < count; ++i) {
+    const float exponent = power * log2Of(std::max(x[i], std::numeric_limits<float>::min()));
+    // Kept inside exp2Of's range, NaN (of a broken power) as well.
+    const float kept = exponent >= kLowestExponent ? std::min(exponent, 0.0f) : kLowestExponent;
+    out[i] = exp2Of(kept);
+  }
+}
+
 }  // namespace
 
 ZELVO_SCENE_VECTOR_CLONES void interpolatedNormals(const RoutinePixels& pixels, int k,
@@ -186,33 +260,30 @@ ZELVO_SCENE_VECTOR_CLONES void lightRun(const RoutinePixels& pixels, const Scene
     distance[i] = std::sqrt(ex * ex + ey * ey + ez * ez);
   }
   float highlight[kSpanChunk];
-  const float amount = light.specularAmount;
-  if (amount > 0.0f) {
-    const float power = light.specularPower;
-    const float faintest = light.faintestHalfway;
+  if (light.specularAmount > 0.0f) {
+    float halfway[kSpanChunk];
+    float shown[kSpanChunk];
+    halfwaySquares(light, normals, wx, wy, wz, distance, facing, whole, halfway, shown);
+    const int power = light.wholePower;
+    if (power >= 0 && power % 2 == 0) {
+      // cos^p = (cos^2)^(p / 2), without a square root.
+      raiseToWholePower(halfway, whole, power / 2, highlight);
+    } else {
+      for (int i = 0; i < whole; ++i) {
+        halfway[i] = std::sqrt(halfway[i]);
+      }
+      if (power >= 0) {
+        raiseToWholePower(halfway, whole, power, highlight);
+      } else {
+        raiseToPower(halfway, whole, light.specularPower, highlight);
+      }
+    }
     for (int i = 0; i < whole; ++i) {
-      const float nx = normals.x[i];
-      const float ny = normals.y[i];
-      const float nz = normals.z[i];
-      const float toEye = inverseOrZero(distance[i]);
-      const float ex = (light.camera[0] - wx[i]) * toEye + lx;
-      const float ey = (light.camera[1] - wy[i]) * toEye + ly;
-      const float ez = (light.camera[2] - wz[i]) * toEye + lz;
-      const float half = std::sqrt(ex * ex + ey * ey + ez * ez);
-      const float toHalf = inverseOrZero(half);
-      // The normal's cosine with the half vector.
-      const float halfway = std::max((nx * ex + ny * ey + nz * ez) * toHalf, 0.0f);
-      const float x = std::max(halfway, std::numeric_limits<float>::min());
-      const float exponent = power * log2Of(x);
-      // Kept inside exp2Of's range, NaN (of a broken power) as well.
-      const float kept = exponent >= kLowestExponent ? std::min(exponent, 0.0f) : kLowestExponent;
-      const float shine = exp2Of(kept) * amount;
-      const bool shows = facing[i] > 0.0f && halfway >= faintest;
-      highlight[i] = shows ? shine : 0.0f;
+      highlight[i] *= shown[i];
     }
   } else {
-    // Without an amount every highlight is 0 (exp2Of is finite), and the
-    // half vector is not needed.
+    // Without an amount every highlight is 0, and the half vector is not
+    // needed.
     std::fill(highlight, highlight + whole, 0.0f);
   }
   float unshadowed[kSpanChunk];

@@ -150,10 +150,14 @@ struct SceneLight {
   // The cosine of the normal with the half vector below which a highlight
   // is fainter than kFaintestHighlight: kFaintestHighlight^(1 / power).
   float faintestHalfway = 0.0f;
+  // The power when it is a whole number up to kLargestWholePower, which
+  // runs of pixels raise to by multiplying; -1 for any other power.
+  int wholePower = -1;
 
   // Highlights fainter than this (before the light's colour) are left out
   // of runs of pixels (lightRun): far below what a colour channel shows.
   static constexpr float kFaintestHighlight = 1.0f / 4096.0f;
+  static constexpr int kLargestWholePower = 256;
 
   static SceneLight read(const Vec4* constants);
 

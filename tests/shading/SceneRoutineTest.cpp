@@ -229,7 +229,9 @@ void scalarLightPixels(const RoutinePixels& pixels, const RoutineOutputs& out, s
 // give each pixel SceneLight::shade's colour, up to the highlights they
 // leave out as too faint (kFaintestHighlight of the light's colour):
 // normals turning across a quad, a triangle without normals, the light
-// behind the surface, the camera on it, broken highlight constants.
+// behind the surface, the camera on it or opposite the light, powers
+// that are whole (odd, even, the largest raised by multiplying) or not,
+// broken highlight constants.
 TEST_F(SceneRoutines, LitRunsGiveEachPixelTheLightOfThePointItShows) {
   ShadingRoutine scalar;
   scalar.name = "TestScalarLight";
@@ -248,11 +250,25 @@ TEST_F(SceneRoutines, LitRunsGiveEachPixelTheLightOfThePointItShows) {
     Vec4 toLight, camera;
     float power, amount;
   } cases[] = {
-      {{0, 0, -1, 0}, {0, 0, -2, 1}, 24, 0.25f}, {{0.3f, 0.4f, -1, 0}, {0.5f, -0.5f, -1, 1}, 8, 1},
-      {{0, 0, 1, 0}, {0, 0, -2, 1}, 24, 1},      {{0, 0, -1, 0}, {0, 0, 0.5f, 1}, 16, 1},
-      {{0.2f, 0, -1, 0}, {0, 0, -2, 1}, 0, 1},   {{0.2f, 0, -1, 0}, {0, 0, -2, 1}, -4, 1},
-      {{0.2f, 0, -1, 0}, {0, 0, -2, 1}, nan, 1}, {{0.2f, 0, -1, 0}, {0, 0, -2, 1}, inf, 1},
-      {{0.2f, 0, -1, 0}, {0, 0, -2, 1}, 24, 0},  {{0, 0, 0, 0}, {0, 0, -2, 1}, 24, 1},
+      {{0, 0, -1, 0}, {0, 0, -2, 1}, 24, 0.25f},
+      {{0.3f, 0.4f, -1, 0}, {0.5f, -0.5f, -1, 1}, 8, 1},
+      {{0, 0, 1, 0}, {0, 0, -2, 1}, 24, 1},
+      {{0, 0, -1, 0}, {0, 0, 0.5f, 1}, 16, 1},
+      {{0.2f, 0, -1, 0}, {0, 0, -2, 1}, 0, 1},
+      {{0.2f, 0, -1, 0}, {0, 0, -2, 1}, -4, 1},
+      {{0.2f, 0, -1, 0}, {0, 0, -2, 1}, nan, 1},
+      {{0.2f, 0, -1, 0}, {0, 0, -2, 1}, inf, 1},
+      {{0.2f, 0, -1, 0}, {0, 0, -2, 1}, 24, 0},
+      {{0, 0, 0, 0}, {0, 0, -2, 1}, 24, 1},
+      {{0, 0, -1, 0}, {0, 0, 2, 1}, 24, 1},
+      {{0.3f, 0.4f, -1, 0}, {0.5f, -0.5f, -1, 1}, 1, 1},
+      {{0.3f, 0.4f, -1, 0}, {0, 0, -2, 1}, 2, 1},
+      {{0.3f, 0.4f, -1, 0}, {0, 0, -2, 1}, 3, 1},
+      {{0, 0, -1, 0}, {0, 0, -2, 1}, 256, 1},
+      {{0, 0, -1, 0}, {0, 0, -2, 1}, 257, 1},
+      {{0.3f, 0.4f, -1, 0}, {0, 0, -2, 1}, 0.5f, 1},
+      {{0.3f, 0.4f, -1, 0}, {0, 0, -2, 1}, 24.5f, 1},
+      {{0, 0, -1, 0}, {0, 0, -2, 1}, 5000, 1},
   };
   const auto picture = [&](const char* routine) {
     use(routine);

@@ -43,4 +43,9 @@ bool chooseRasterKernels(const char* name) {
   return false;
 }
 
+bool hasAvx2() {
+  static const bool has = avx2Kernels() != nullptr;
+  return has;
+}
+
 }  // namespace platform::d3d9

@@ -182,6 +182,9 @@ const RasterKernels& baselineKernels();
 // Null when the processor or the compiler lacks the instructions.
 const RasterKernels* avx2Kernels();
 const RasterKernels* avx512Kernels();
+// Whether the processor runs AVX2 (where the AVX2 kernels run), for the
+// rasterizer's own AVX2 loops outside the kernels.
+bool hasAvx2();
 
 // The kernels in use: the widest the processor has, unless others were
 // chosen by name ("sse2", "avx2", "avx512"; empty: the widest again).

@@ -189,12 +189,6 @@ int depthOnlyEights(const DepthStencil&, std::uint8_t*, int, const float*, std::
 }
 #endif
 
-// The processor runs AVX2 where the rasterizer's AVX2 kernels run.
-bool hasAvx2() {
-  static const bool has = avx2Kernels() != nullptr;
-  return has;
-}
-
 int depthOnlyRun(const DepthStencil& ds, std::uint8_t* texel, int count, const float* z,
                  std::uint8_t* live) {
   if (count < 4) {
