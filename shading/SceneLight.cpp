@@ -47,7 +47,7 @@ SceneLight SceneLight::read(const Vec4* constants) {
   // x^p < kFaintestHighlight where x < kFaintestHighlight^(1 / p).
   const float p = light.specularPower;
   light.faintestHalfway = p > 0.0f ? std::pow(kFaintestHighlight, 1.0f / p) : 0.0f;
-  if (p <= static_cast<float>(kLargestWholePower) && p == std::floor(p)) {
+  if (p >= 0.0f && p <= static_cast<float>(kLargestWholePower) && p == std::floor(p)) {
     light.wholePower = static_cast<int>(p);
   }
   return light;
