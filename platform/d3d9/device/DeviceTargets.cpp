@@ -125,6 +125,8 @@ HRESULT Device::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR c
   colorToRgba(color, rgba);
   const float depthValue = z;
   const std::uint32_t stencilValue = stencil;
+  // Every piece of every target and the depth buffer, filled at once.
+  ImageFills fills;
   const DWORD pieces = count > 0 ? count : 1;
   for (DWORD i = 0; i < pieces; ++i) {
     D3DBOX box = area;
@@ -137,16 +139,18 @@ HRESULT Device::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR c
         if (target && intersect(targetBox, wholeBox(target->image())) && isColor(target->image())) {
           std::uint8_t texel[16];
           encodeTexel(target->image().info(), rgba, texel);
-          fillBox(target->image(), targetBox, texel);
+          fills.fill(target->image(), targetBox, texel);
         }
       }
     }
     D3DBOX depthBox = box;
     if (needsDepth && intersect(depthBox, wholeBox(depth->image()))) {
-      fillDepthStencil(depth->image(), depthBox, (flags & D3DCLEAR_ZBUFFER) ? &depthValue : nullptr,
-                       (flags & D3DCLEAR_STENCIL) ? &stencilValue : nullptr);
+      fills.fillDepthStencil(depth->image(), depthBox,
+                             (flags & D3DCLEAR_ZBUFFER) ? &depthValue : nullptr,
+                             (flags & D3DCLEAR_STENCIL) ? &stencilValue : nullptr);
     }
   }
+  fills.run();
   return D3D_OK;
 }
 

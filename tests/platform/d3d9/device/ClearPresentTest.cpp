@@ -118,11 +118,11 @@ TEST_F(ClearPresent, StretchRectScalesAndConvertsBetweenTargets) {
 }
 
 TEST_F(ClearPresent, LargeFillsAreTheSameForAnyNumberOfThreads) {
-  // Large enough to be shared among threads, with rows in bands that do
-  // not divide the rectangle evenly.
-  constexpr int kWidth = 600;
-  constexpr int kHeight = 500;
-  const RECT inner{5, 3, 597, 491};
+  // Large enough to be shared among threads (one per 8 MB), with rows in
+  // bands that do not divide the rectangle evenly.
+  constexpr int kWidth = 2400;
+  constexpr int kHeight = 2001;
+  const RECT inner{5, 3, 2397, 1990};
   IDirect3DSurface9* target = nullptr;
   ASSERT_EQ(device->CreateRenderTarget(kWidth, kHeight, D3DFMT_A8R8G8B8, D3DMULTISAMPLE_NONE, 0,
                                        FALSE, &target, nullptr),
