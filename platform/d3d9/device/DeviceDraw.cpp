@@ -173,11 +173,11 @@ HRESULT Device::draw(D3DPRIMITIVETYPE type, UINT primitiveCount, const StreamInp
       list ? static_cast<UINT>(std::max<std::size_t>(1, kInstanceBatch / perInstance)) : 1;
   for (UINT instance = 0; instance < instances; instance += perDraw) {
     const UINT batch = std::min(perDraw, instances - instance);
+    call.primitiveCount = primitiveCount * batch;
     if (instance != call.instance || batch > 1) {
       call.instance = instance;
       fetchVertices(declaration->elements(), streams, first, count, indices, call, batch);
     }
-    call.primitiveCount = primitiveCount * batch;
     rasterizer_.draw(call);
   }
   return D3D_OK;

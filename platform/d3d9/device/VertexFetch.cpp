@@ -9,16 +9,18 @@
 
 #include <platform/d3d9/formats/HalfFloat.h>
 #include <platform/d3d9/rasterizer/ParallelFor.h>
+#include <platform/d3d9/rasterizer/VertexProcessor.h>
 #include <platform/d3d9/state/VertexDeclaration.h>
 
 namespace platform::d3d9 {
 namespace {
 
-// Vertices one thread reads at a time. A block of elements for 2048
-// vertices takes tens of microseconds, far longer than handing it to a
-// thread that waits for work; a draw with fewer than two blocks is read
-// on the calling thread alone.
-constexpr std::size_t kFetchBlock = 2048;
+// Reading the elements of 2048 vertices takes tens of microseconds, far
+// longer than handing them to a thread that waits for work; a draw of no
+// more is read on the calling thread alone. Threads read the blocks the
+// vertex stage transforms (vertexBlock), so that each finds its block in
+// its own cache there.
+constexpr std::size_t kParallelFetch = 2048;
 
 template <class T>
 T load(const std::uint8_t* source, int index) {
@@ -171,11 +173,12 @@ bool fetchVertices(const std::vector<D3DVERTEXELEMENT9>& elements, const StreamI
     vertices.count = static_cast<UINT>(total);
     vertices.data.resize(total * floats);  // every float is written below
     call.instanceVertices = instances > 1 ? static_cast<UINT>(n) : 0;
-    const auto blocks = static_cast<int>((total + kFetchBlock - 1) / kFetchBlock);
+    const std::size_t size = vertexBlock(total, call.primitiveCount);
+    const auto blocks = static_cast<int>((total + size - 1) / size);
     std::atomic<bool> inside{true};
-    parallelFor(blocks, blocks > 1, [&](int block) {
-      const std::size_t from = static_cast<std::size_t>(block) * kFetchBlock;
-      const std::size_t to = std::min(from + kFetchBlock, total);
+    parallelFor(blocks, total > kParallelFetch, [&](int block) {
+      const std::size_t from = static_cast<std::size_t>(block) * size;
+      const std::size_t to = std::min(from + size, total);
       for (std::size_t at = from; at < to && inside.load(std::memory_order_relaxed);) {
         const std::size_t k = at / n;
         const std::size_t i = at % n;

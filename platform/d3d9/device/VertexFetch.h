@@ -29,6 +29,8 @@ using StreamInputs = std::array<StreamInput, kStreams>;
 // call.instance on one after the other, instance k's vertices after
 // instance k - 1's and its indices pointing at them (DrawCall's
 // instanceVertices): one call for primitives of a list.
+// call.primitiveCount is set: large draws are read on several threads in
+// the blocks their vertex stage takes (vertexBlock).
 bool fetchVertices(const std::vector<D3DVERTEXELEMENT9>& elements, const StreamInputs& streams,
                    UINT first, UINT count, const std::vector<std::uint32_t>& indices,
                    DrawCall& call, UINT instances = 1);

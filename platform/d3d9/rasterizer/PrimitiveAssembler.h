@@ -18,6 +18,11 @@
 
 namespace platform::d3d9 {
 
+// Primitives assembled together, on one thread. Small runs keep a frame
+// of a few hundred sprites from assembling on one thread while the others
+// wait for their bands.
+constexpr UINT kRunPrimitives = 64;
+
 // A cache line to itself: runs assembled side by side on several threads
 // each write their lists' ends and bounds for every item.
 struct alignas(64) ItemList {

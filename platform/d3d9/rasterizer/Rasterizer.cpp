@@ -27,11 +27,8 @@ constexpr int kMinBandRows = 8;
 // Bands per thread at least, so that threads finishing early take more.
 constexpr int kBandsPerThread = 3;
 
-// Primitives assembled together, on one thread; runs are assembled side
-// by side only when there are this many of them. Small runs keep a frame
-// of a few hundred sprites from assembling on one thread while the others
-// wait for their bands.
-constexpr UINT kRunPrimitives = 64;
+// Runs of primitives (kRunPrimitives) are assembled side by side only
+// when there are this many of them.
 constexpr std::size_t kParallelRuns = 4;
 
 }  // namespace

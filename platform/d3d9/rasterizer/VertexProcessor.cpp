@@ -5,6 +5,7 @@
 
 #include <platform/d3d9/rasterizer/MatrixProduct.h>
 #include <platform/d3d9/rasterizer/ParallelFor.h>
+#include <platform/d3d9/rasterizer/PrimitiveAssembler.h>
 
 namespace platform::d3d9 {
 namespace {
@@ -356,12 +357,18 @@ void processScreenVertex(const Pass& pass, UINT v, ProcessedVertices& out) {
 }
 
 // Below this many vertices a draw is not worth waking other threads for
-// (every parallel region costs a wake-up and a wait); above, threads take
-// blocks of this many.
+// (every parallel region costs a wake-up and a wait).
 constexpr UINT kParallelVertices = 1024;
-constexpr UINT kVertexBlock = 256;
 
 }  // namespace
+
+std::size_t vertexBlock(std::size_t vertices, UINT primitives) {
+  constexpr std::size_t kFewest = 32;
+  constexpr std::size_t kMost = 256;
+  const std::size_t perRun = vertices * kRunPrimitives;
+  const std::size_t each = std::max<std::size_t>(1, primitives);
+  return std::clamp((perRun + each - 1) / each, kFewest, kMost);
+}
 
 bool takesScreenSetup(const DrawCall& call, const ShadingRoutine* routine) {
   return call.pretransformed && !routine;
@@ -410,10 +417,11 @@ void processVertices(const DrawCall& call, const VaryingLayout& layout,
   out.records.resize(static_cast<std::size_t>(count) * static_cast<std::size_t>(out.stride));
   out.outside.resize(count);
   const auto each = [&](auto process) {
-    const int blocks = static_cast<int>((count + kVertexBlock - 1) / kVertexBlock);
+    const auto size = static_cast<UINT>(vertexBlock(count, call.primitiveCount));
+    const int blocks = static_cast<int>((count + size - 1) / size);
     parallelFor(blocks, count >= kParallelVertices, [&](int block) {
-      const UINT first = static_cast<UINT>(block) * kVertexBlock;
-      for (UINT v = first; v < std::min(first + kVertexBlock, count); ++v) {
+      const UINT first = static_cast<UINT>(block) * size;
+      for (UINT v = first; v < std::min(first + size, count); ++v) {
         process(pass, v, out);
       }
     });

@@ -85,6 +85,16 @@ struct ProcessedVertices {
 // the general steps fall away. The records come out the same, bit for bit.
 bool takesScreenSetup(const DrawCall& call, const ShadingRoutine* routine);
 
+// The vertices one thread reads and transforms at a time in a draw of
+// `vertices` vertices and `primitives` primitives: the draw's vertices per
+// run of primitives to assemble (kRunPrimitives), rounded up, within 32
+// to 256. Where the indices go forward through the vertices, a run
+// reading the vertices of a block (instances of a list whose runs hold
+// whole instances) or of about one (strips, most meshes), run r reads
+// those of block r; the worker pool gives item r of these jobs to the
+// same thread, whose cache holds them still.
+std::size_t vertexBlock(std::size_t vertices, UINT primitives);
+
 // `routine` may be null: fixed function. `vertexSamplers` are what the
 // routine's vertex part fetches from. With `fastPaths` false every vertex
 // takes the general steps.

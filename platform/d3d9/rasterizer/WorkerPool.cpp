@@ -55,6 +55,11 @@ bool spinUntil(Ready ready, Clock::duration spin) {
   }
 }
 
+// The items of stripe s when `count` are dealt to `stripes`.
+constexpr int itemsOfStripe(int count, int stripes, int s) {
+  return count > s ? (count - s - 1) / stripes + 1 : 0;
+}
+
 constexpr std::uint64_t ticketOf(std::uint32_t generation, std::uint32_t left) {
   return (std::uint64_t{generation} << 32) | left;
 }
@@ -99,13 +104,19 @@ void WorkerPool::run(int count, int threads, Item item, void* context) {
   count_.store(count, std::memory_order_relaxed);
   helpers_.store(threads - 1, std::memory_order_relaxed);
   done_.store(0, std::memory_order_relaxed);
+  const int stripes = std::min(threads, kStripes);
+  stripeCount_.store(stripes, std::memory_order_relaxed);
   if (beforeHandingOut_ != nullptr) {
     beforeHandingOut_();
   }
-  ticket_.store(ticketOf(generation, static_cast<std::uint32_t>(count)), std::memory_order_release);
+  for (int s = 0; s < stripes; ++s) {
+    stripes_[static_cast<std::size_t>(s)].ticket.store(
+        ticketOf(generation, static_cast<std::uint32_t>(itemsOfStripe(count, stripes, s))),
+        std::memory_order_release);
+  }
   generation_.store(generation, std::memory_order_release);
   generation_.notify_all();
-  help(generation);
+  help(generation, 0);
   const auto finished = [&] { return done_.load(std::memory_order_acquire) == count; };
   if (!spinUntil(finished, kLongestSpin)) {
     for (int done = done_.load(std::memory_order_acquire); done != count;
@@ -148,23 +159,39 @@ void WorkerPool::work(int worker) {
       return;
     }
     if (worker < helpers_.load(std::memory_order_relaxed)) {
-      help(seen);
+      help(seen, worker + 1);
     }
   }
 }
 
-void WorkerPool::help(std::uint32_t generation) {
+void WorkerPool::help(std::uint32_t generation, int own) {
   // The items this thread has done are counted once, when it finds no
   // more: until then the job cannot end, so its fields stay this job's.
   int finished = 0;
   int count = 0;
-  std::uint64_t ticket = ticket_.load(std::memory_order_acquire);
-  for (;;) {
-    const auto left = static_cast<std::uint32_t>(ticket);
-    if (ticket >> 32 != generation || left == 0) {
+  const int stripes = stripeCount_.load(std::memory_order_relaxed);
+  for (int k = 0; k < stripes; ++k) {
+    if (!drain(generation, (own + k) % stripes, finished, count)) {
       break;
     }
-    if (!ticket_.compare_exchange_weak(ticket, ticket - 1, std::memory_order_acq_rel)) {
+  }
+  if (finished > 0 && done_.fetch_add(finished, std::memory_order_acq_rel) + finished == count) {
+    done_.notify_one();
+  }
+}
+
+bool WorkerPool::drain(std::uint32_t generation, int s, int& finished, int& count) {
+  std::atomic<std::uint64_t>& ticket = stripes_[static_cast<std::size_t>(s)].ticket;
+  std::uint64_t seen = ticket.load(std::memory_order_acquire);
+  for (;;) {
+    const auto left = static_cast<std::uint32_t>(seen);
+    if (seen >> 32 != generation) {
+      return false;
+    }
+    if (left == 0) {
+      return true;
+    }
+    if (!ticket.compare_exchange_weak(seen, seen - 1, std::memory_order_acq_rel)) {
       continue;
     }
     // Only now are the job's fields read: while an item of the job is
@@ -172,12 +199,11 @@ void WorkerPool::help(std::uint32_t generation) {
     const Item item = item_.load(std::memory_order_relaxed);
     void* const context = context_.load(std::memory_order_relaxed);
     count = count_.load(std::memory_order_relaxed);
-    item(context, count - static_cast<int>(left));
+    const int stripes = stripeCount_.load(std::memory_order_relaxed);
+    const int taken = itemsOfStripe(count, stripes, s) - static_cast<int>(left);
+    item(context, s + taken * stripes);
     ++finished;
-    ticket = ticket_.load(std::memory_order_acquire);
-  }
-  if (finished > 0 && done_.fetch_add(finished, std::memory_order_acq_rel) + finished == count) {
-    done_.notify_one();
+    seen = ticket.load(std::memory_order_acquire);
   }
 }
 

@@ -2,8 +2,13 @@
 // The threads that draw beside the calling thread: started once, on the
 // first draw that wants them, and kept for the life of the process.
 //
-// A job is `count` items, each taken by the next free thread (the caller
-// takes items too), and ends when every item is done. After a job a
+// A job is `count` items dealt round to the threads that take part (the
+// caller first): with n of them, item i is thread i mod n's, each thread
+// takes its own in order, and one that has done its own takes those the
+// others have not started. The job ends when every item is done. So jobs
+// of a like count give item i to the same thread each time, whose cache
+// still holds what that item wrote or read the time before, wherever no
+// thread fell behind. After a job a
 // worker spins only where the next job is expected soon, then sleeps in
 // the kernel. The pool notes the pauses that followed each kind of job
 // (its item function) the last two times: where the shorter of them was
@@ -47,6 +52,7 @@ class WorkerPool {
 
   // Runs item(context, i) for every i in [0, count) on up to `threads`
   // threads, the calling one among them, and returns when all are done.
+  // Which thread runs which item changes nothing but the speed.
   // While the pool runs a job (for another thread, or from inside an
   // item) the items run in order on the calling thread.
   void run(int count, int threads, Item item, void* context);
@@ -67,22 +73,36 @@ class WorkerPool {
     Clock::duration expected() const { return std::min(last, before); }
   };
 
+  // The items of one thread's share, and the threads that take their
+  // first items from it: items s, s + stripes, s + 2 stripes ... of
+  // stripe s. The generation in the high half, the items not yet taken in
+  // the low half, so that a worker that wakes late never takes an item of
+  // a later job, nor one past the end of its own. On a line of its own:
+  // each thread takes its own items without touching another's line.
+  struct alignas(64) Stripe {
+    std::atomic<std::uint64_t> ticket{0};
+  };
+  // More threads than this share stripes.
+  static constexpr int kStripes = 64;
+
   void start(int workers);
   void work(int worker);
-  // Takes and runs items of job `generation` while there are any.
-  void help(std::uint32_t generation);
+  // Takes and runs items of job `generation` while there are any, those of
+  // stripe `own` first; `own` is the thread's number among the job's.
+  void help(std::uint32_t generation, int own);
+  // Takes and runs items of stripe `s` while there are any; false when the
+  // stripe is another job's.
+  bool drain(std::uint32_t generation, int s, int& finished, int& count);
   // The entry of kind `item`, made (with no pause) where there is none.
   Gap& gapOf(Item item);
 
-  // The job: generation in the high half, the items not yet taken in the
-  // low half, so that a worker that wakes late never takes an item of a
-  // later job, nor one past the end of its own.
-  std::atomic<std::uint64_t> ticket_{0};
+  std::array<Stripe, kStripes> stripes_{};
   std::atomic<std::uint32_t> generation_{0};
   std::atomic<Item> item_{nullptr};
   std::atomic<void*> context_{nullptr};
   std::atomic<int> count_{0};
-  std::atomic<int> helpers_{0};  // workers that take part: those numbered below it
+  std::atomic<int> stripeCount_{0};  // stripes the job's items are dealt to
+  std::atomic<int> helpers_{0};      // workers that take part: those numbered below it
   std::atomic<int> done_{0};
   std::atomic<Clock::rep> spin_{0};  // how long workers spin after this job
   std::atomic<bool> busy_{false};

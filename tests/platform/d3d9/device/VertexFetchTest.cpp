@@ -48,14 +48,21 @@ TEST(VertexFetch, ManyInstancesReadEveryVertexIntoItsPlaceOnOneAndFourThreads) {
   struct Case {
     const char* name;
     std::vector<std::uint32_t> indices;
+    UINT primitives;  // sizes the blocks threads read
   };
   // Dense: seven corners, so that blocks of the read end inside an
-  // instance; sparse: corners 0 and 19 only, read apart.
-  const Case cases[] = {{"dense", {0, 1, 2, 3, 4, 5, 6, 2, 4}}, {"sparse", {19, 0, 19}}};
+  // instance; sparse: corners 0 and 19 only, read apart. Blocks as the
+  // draws' runs of primitives make them (150 and 128 vertices), and of
+  // 32, the fewest.
+  const Case cases[] = {{"dense", {0, 1, 2, 3, 4, 5, 6, 2, 4}, 3 * kInstances},
+                        {"dense, small blocks", {0, 1, 2, 3, 4, 5, 6, 2, 4}, 1000 * kInstances},
+                        {"sparse", {19, 0, 19}, kInstances},
+                        {"sparse, small blocks", {19, 0, 19}, 1000 * kInstances}};
   for (const Case& c : cases) {
     const auto fetch = [&] {
       DrawCall call;
       call.instance = kFirst;
+      call.primitiveCount = c.primitives;
       EXPECT_TRUE(platform::d3d9::fetchVertices(input.elements, input.streams, 0, 0, c.indices,
                                                 call, kInstances));
       return call;

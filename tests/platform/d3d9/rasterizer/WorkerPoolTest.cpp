@@ -25,7 +25,8 @@ TEST(WorkerPool, RunsEveryItemOnceForAnyNumberOfThreads) {
     int count;
     int threads;
   };
-  const Case cases[] = {{1, 4}, {2, 2}, {7, 3}, {64, 4}, {1000, 8}, {5, 1}};
+  // More threads than the pool has stripes share them.
+  const Case cases[] = {{1, 4}, {2, 2}, {7, 3}, {64, 4}, {1000, 8}, {5, 1}, {130, 70}};
   for (const Case& c : cases) {
     std::vector<std::atomic<int>> runs(static_cast<std::size_t>(c.count));
     for (int job = 0; job < 200; ++job) {
