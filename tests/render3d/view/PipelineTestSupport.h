@@ -295,6 +295,9 @@ class PipelineTest : public ::testing::Test {
 
   void TearDown() override {
     effects_.clear();
+    // What a test loaded into the program's effect registry goes with its
+    // device: the next test of the program loads its own.
+    Zelvo::EffectManager::getInstance()->clear();
     if (device()) {
       device()->EndScene();
     }
