@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include <core/XMLNode.h>
+#include <scene/manager/LoadBudget.h>
 #include <terrain/heightmap/HeightMapObjekt.h>
 #include <terrain/splines/Spline.h>
 #include <terrain/splines/SplineInterpolators.h>
@@ -51,8 +52,9 @@ Zelvo::TerrainContext valleyWorld() {
 Zelvo::Retained<Zelvo::HeightMapObjekt> makeValley() {
   Zelvo::XMLNode node;
   node.load(kValley, 1);
+  Zelvo::LoadBudget budget;
   return Zelvo::Retained<Zelvo::HeightMapObjekt>::adopt(
-      new Zelvo::HeightMapObjekt(node, objekt_test::loneContext(), valleyWorld()));
+      new Zelvo::HeightMapObjekt(node, objekt_test::loneContext(), valleyWorld(), budget));
 }
 
 void BM_GenerateGrid(benchmark::State& state) {

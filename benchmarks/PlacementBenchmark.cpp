@@ -102,8 +102,9 @@ void place(benchmark::State& state, const std::wstring& generator) {
   }
   road->rebuild();
   world.splines.addSpline(road);
-  factory.registerPlacer([&world](Zelvo::ObjektManager& objects, const Zelvo::XMLNode& node) {
-    return Zelvo::readPlacement(objects, world.context(), node);
+  factory.registerPlacer([&world](Zelvo::ObjektManager& objects, const Zelvo::XMLNode& node,
+                                  Zelvo::LoadBudget& budget) {
+    return Zelvo::readPlacement(objects, world.context(), node, budget);
   });
   manager.loadObjects(
       parsed(LR"(<OBJEKTE><OBJEKT NAME="Stein"/>
@@ -113,7 +114,9 @@ void place(benchmark::State& state, const std::wstring& generator) {
              L"</OBJEKT_ANORDNUNG></OBJEKTE>");
   std::int64_t copies = 0;
   for (auto _ : state) {
-    const auto placed = manager.loadObjects(placement);
+    // The node's own limit, above an objects file's budget.
+    Zelvo::LoadBudget budget({kCopies, 0, 0, 0});
+    const auto placed = manager.loadObjects(placement, budget);
     state.PauseTiming();
     copies += static_cast<std::int64_t>(placed.size());
     for (Zelvo::SceneObjekt* copy : placed) {

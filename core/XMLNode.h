@@ -66,6 +66,10 @@ class XMLNode {
   bool load(const std::wstring& text, int mode);
   // The same; a text handed over is kept by the tree rather than copied.
   bool load(std::wstring&& text, int mode);
+  // load(path, 0); when it fails, `why` holds the reason the log gives
+  // ("data\welt.obj nicht gefunden!", "Node: A nested deeper than 256
+  // levels, file refused"), for the one who asked.
+  bool loadFile(const std::wstring& path, std::wstring& why);
   // A file's bytes, read as load(decodeFileText(bytes), 1) reads them
   // (File.h), without decoding the whole text first.
   bool loadFileBytes(std::span<const std::uint8_t> bytes);

@@ -189,8 +189,10 @@ class XMLTreeBuilder {
   // in the region when first seen as wide characters.
   enum Texts { kTextsCopied, kTextsStay };
 
-  XMLTreeBuilder(XMLRegion& region, Texts texts)
+  // A refused file's reason goes to `refusal` too, unless it is null.
+  XMLTreeBuilder(XMLRegion& region, Texts texts, std::wstring* refusal = nullptr)
       : region_(region),
+        refusal_(refusal),
         textsStay_(texts == kTextsStay),
         log_(xmlLog()),
         logging_(logEnableCount() > 0),
@@ -274,6 +276,7 @@ class XMLTreeBuilder {
   void logError(int levels, int level, std::initializer_list<std::wstring_view> pieces);
 
   XMLRegion& region_;
+  std::wstring* refusal_;
   bool textsStay_;
   ModuleLogger& log_;
   bool logging_;
@@ -471,9 +474,12 @@ bool XMLTreeBuilder<Unit>::open(Cursor& tokens, XMLNode& node, int depth) {
   const std::basic_string_view<Unit> name = tokens.token().text;
   const bool selfClosing = tokens.token().type == XMLToken::kSelfClosingTag;
   if (depth > kXMLMaxDepth) {
-    logError(depth - 1, LogLevel::Normal,
-             {kLoad, L"Node: ", widenXMLText(name), L" nested deeper than ",
-              platform::crt::formatInt(kXMLMaxDepth), L" levels, file refused"});
+    const std::wstring why = L"Node: " + widenXMLText(name) + L" nested deeper than " +
+                             platform::crt::formatInt(kXMLMaxDepth) + L" levels, file refused";
+    logError(depth - 1, LogLevel::Normal, {kLoad, why});
+    if (refusal_) {
+      *refusal_ = why;
+    }
     return false;
   }
   // A node placed here has no string of its own yet; the node read into
@@ -520,18 +526,34 @@ void logCommentRemoved(std::wstring_view removed) {
   logLine(xmlLog(), LogLevel::Detail, LogType::Information, {kLoad, L"Comment removed: ", removed});
 }
 
+// A failed load's reason: logged as an error line of the load and, unless
+// `why` is null, handed to the caller.
+void refuseLoad(std::wstring* why, const std::wstring& reason) {
+  logLine(xmlLog(), LogLevel::Normal, LogType::Error, {kLoad, L" ", reason});
+  if (why) {
+    *why = reason;
+  }
+}
+
 // Reads the tokens of `text` (comments removed) into `node`; the free texts
-// that lose bars go to `unbarred`.
+// that lose bars go to `unbarred`. Why it fails goes to `why` (may be null).
 template <class Unit>
 bool buildTree(XMLNode& node, XMLRegion& region, std::basic_string_view<Unit> text,
-               std::basic_string<Unit>& unbarred, typename XMLTreeBuilder<Unit>::Texts texts) {
+               std::basic_string<Unit>& unbarred, typename XMLTreeBuilder<Unit>::Texts texts,
+               std::wstring* why) {
   XMLStreamCursor<Unit> tokens(text, unbarred);
   if (tokens.atEnd()) {
-    logLine(xmlLog(), LogLevel::Normal, LogType::Error, {kLoad, L" Tokens found: 0"});
+    refuseLoad(why, L"Tokens found: 0");
     return false;
   }
   // Whatever follows the first top-level element is not read.
-  const bool built = XMLTreeBuilder<Unit>(region, texts).build(tokens, node, 1);
+  std::wstring refusal;
+  const bool built = XMLTreeBuilder<Unit>(region, texts, &refusal).build(tokens, node, 1);
+  if (!built && refusal.empty()) {
+    refuseLoad(why, L"No element found");
+  } else if (!built && why) {
+    *why = refusal;
+  }
   logLine(xmlLog(), LogLevel::Detail, LogType::Information,
           {kLoad, L" Tokens read: ", platform::crt::formatUInt(tokens.read())});
   return built;
@@ -546,7 +568,8 @@ void logParsing() {
 // `node`: the tree sees its texts there, or, when comments are removed, in
 // what is left of it, which the region then keeps too.
 template <class Unit>
-bool parseKept(XMLNode& node, XMLRegion& region, std::basic_string_view<Unit> text) {
+bool parseKept(XMLNode& node, XMLRegion& region, std::basic_string_view<Unit> text,
+               std::wstring* why) {
   logParsing();
   std::basic_string<Unit> storage;
   std::basic_string_view<Unit> kept = XMLCommentRemover::run(text, storage, logCommentRemoved);
@@ -554,57 +577,60 @@ bool parseKept(XMLNode& node, XMLRegion& region, std::basic_string_view<Unit> te
     kept = region.keep(std::move(storage));
   }
   return buildTree<Unit>(node, region, kept, region.keep(std::basic_string<Unit>()),
-                         XMLTreeBuilder<Unit>::kTextsStay);
+                         XMLTreeBuilder<Unit>::kTextsStay, why);
 }
 
 // Reads UTF-16 units into `node`: the tree's texts are widened into the
 // node's region, so the units need not outlive the load.
 template <class Unit>
-bool parseUnits(XMLNode& node, XMLRegion& region, std::basic_string_view<Unit> text) {
+bool parseUnits(XMLNode& node, XMLRegion& region, std::basic_string_view<Unit> text,
+                std::wstring* why) {
   logParsing();
   std::basic_string<Unit> storage;
   const std::basic_string_view<Unit> uncommented =
       XMLCommentRemover::run(text, storage, logCommentRemoved);
   std::basic_string<Unit> unbarred;
-  return buildTree(node, region, uncommented, unbarred, XMLTreeBuilder<Unit>::kTextsCopied);
+  return buildTree(node, region, uncommented, unbarred, XMLTreeBuilder<Unit>::kTextsCopied, why);
 }
 
 // A file's bytes, decoded as decodeFileText decodes them. UTF-16LE code
 // units are read where they lie when they lie at an even address: the
 // bytes of a file are storage that any such units may be read from.
-bool parseFileBytes(XMLNode& node, XMLRegion& region, std::span<const std::uint8_t> bytes) {
+bool parseFileBytes(XMLNode& node, XMLRegion& region, std::span<const std::uint8_t> bytes,
+                    std::wstring* why) {
   if (!hasUTF16Mark(bytes)) {
     return parseKept(
         node, region,
-        region.copy(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())));
+        region.copy(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())),
+        why);
   }
   const std::span<const std::uint8_t> units = bytes.subspan(2, (bytes.size() - 2) / 2 * 2);
   if (reinterpret_cast<std::uintptr_t>(units.data()) % alignof(char16_t) == 0) {
     return parseUnits(
         node, region,
-        std::u16string_view(reinterpret_cast<const char16_t*>(units.data()), units.size() / 2));
+        std::u16string_view(reinterpret_cast<const char16_t*>(units.data()), units.size() / 2),
+        why);
   }
   std::u16string aligned(units.size() / 2, u'\0');
   std::memcpy(aligned.data(), units.data(), units.size());
-  return parseUnits(node, region, std::u16string_view(aligned));
+  return parseUnits(node, region, std::u16string_view(aligned), why);
 }
 
-bool loadPath(XMLNode& node, XMLRegion& region, const std::wstring& path) {
+bool loadPath(XMLNode& node, XMLRegion& region, const std::wstring& path, std::wstring* why) {
   File file(L"ZelvoXMLNode_" + path);
   if (!file.loadFile(path, GOBManager::getInstance().getOrder(L"DEFAULT"))) {
-    logLine(xmlLog(), LogLevel::Normal, LogType::Error, {kLoad, L" ", path, L" nicht gefunden!"});
+    refuseLoad(why, path + L" nicht gefunden!");
     return false;
   }
   if (file.getSize() > kXMLMaxFileBytes) {
-    logLine(xmlLog(), LogLevel::Normal, LogType::Error,
-            {kLoad, L" ", path, L" is larger than ",
-             platform::crt::formatInt(kXMLMaxFileBytes >> 20), L" MB, file refused"});
+    refuseLoad(why, path + L" is larger than " + platform::crt::formatInt(kXMLMaxFileBytes >> 20) +
+                        L" MB, file refused");
     return false;
   }
   logLine(xmlLog(), LogLevel::Detail, LogType::Information, {kLoad, L" ", path, L" geladen!"});
   const LogScope nested(xmlLog());
   const FileBytes bytes = file.getTextBytes();
-  return parseFileBytes(node, region, std::span(bytes.data(), bytes.size()));
+  return parseFileBytes(node, region, std::span(bytes.data(), bytes.size()), why);
 }
 
 }  // namespace
@@ -614,12 +640,17 @@ bool XMLNode::load(const std::wstring& text, int mode) {
 }
 
 bool XMLNode::load(std::wstring&& text, int mode) {
-  return mode == 0 ? loadPath(*this, region(), text)
-                   : parseKept(*this, region(), std::wstring_view(region().keep(std::move(text))));
+  return mode == 0 ? loadPath(*this, region(), text, nullptr)
+                   : parseKept(*this, region(), std::wstring_view(region().keep(std::move(text))),
+                               nullptr);
+}
+
+bool XMLNode::loadFile(const std::wstring& path, std::wstring& why) {
+  return loadPath(*this, region(), path, &why);
 }
 
 bool XMLNode::loadFileBytes(std::span<const std::uint8_t> bytes) {
-  return parseFileBytes(*this, region(), bytes);
+  return parseFileBytes(*this, region(), bytes, nullptr);
 }
 
 // After a self-closing element the index stays just before the token that

@@ -152,7 +152,11 @@ bool ZelvoEngine::parseCommandLine(std::string_view commandLine) {
   if (initialised_) {
     return false;
   }
-  globalLog().setThreshold(LogLevel::Silent, LogMask::All);
+  // Errors and warnings a player's log shows (refused input, a damaged
+  // file kept aside) reach the program-wide log without switches, so that
+  // a report of a problem has them; information only when asked for.
+  globalLog().setThreshold(LogLevel::Normal, LogMask::Error | LogMask::Warning);
+  globalLog().setThreshold(LogLevel::Silent, LogMask::Information);
   instancing = false;
   bool showConsole = false;
   bool showConsoleFirst = false;

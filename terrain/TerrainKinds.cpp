@@ -14,12 +14,14 @@
 namespace Zelvo {
 
 void registerTerrainKinds(ObjektFactory& factory, const TerrainContext& terrain) {
-  factory.registerKind(L"HEIGHTMAP", [terrain](const XMLNode& node, const ObjektContext& context) {
-    return new HeightMapObjekt(node, context, terrain);
+  factory.registerKind(L"HEIGHTMAP", [terrain](const XMLNode& node, const ObjektContext& context,
+                                               LoadBudget& budget) {
+    return new HeightMapObjekt(node, context, terrain, budget);
   });
-  factory.registerPlacer([terrain](ObjektManager& manager, const XMLNode& node) {
-    return readPlacement(manager, terrain, node);
-  });
+  factory.registerPlacer(
+      [terrain](ObjektManager& manager, const XMLNode& node, LoadBudget& budget) {
+        return readPlacement(manager, terrain, node, budget);
+      });
   factory.registerKind(L"TREE", [terrain](const XMLNode& node, const ObjektContext& context) {
     return new BaumObjekt(node, context, terrain);
   });
@@ -30,14 +32,15 @@ void registerTerrainKinds(ObjektFactory& factory, const TerrainContext& terrain)
   // An objects file may ask for its clipmaps to be made as grid terrains.
   auto clipmaps = std::make_shared<ClipmapFileSettings>();
   factory.registerFileReader([clipmaps](const XMLNode& file) { clipmaps->read(file); });
-  factory.registerKind(
-      L"CLIPMAP",
-      [clipmaps, terrain](const XMLNode& node, const ObjektContext& context) -> SceneObjekt* {
-        if (clipmaps->asHeightmap) {
-          return new HeightMapObjekt(node, context, terrain, clipmaps->heightmapEffect);
-        }
-        return new ClipmapObjekt(node, context, terrain);
-      });
+  factory.registerKind(L"CLIPMAP",
+                       [clipmaps, terrain](const XMLNode& node, const ObjektContext& context,
+                                           LoadBudget& budget) -> SceneObjekt* {
+                         if (clipmaps->asHeightmap) {
+                           return new HeightMapObjekt(node, context, terrain, budget,
+                                                      clipmaps->heightmapEffect);
+                         }
+                         return new ClipmapObjekt(node, context, terrain);
+                       });
 }
 
 }  // namespace Zelvo

@@ -36,7 +36,14 @@ void ObjektFactory::registerKind(const std::wstring& type, Maker maker) {
   makers_[type] = std::move(maker);
 }
 
-SceneObjekt* ObjektFactory::createObject(const XMLNode& node, const ObjektContext& context) const {
+void ObjektFactory::registerKind(const std::wstring& type, PlainMaker maker) {
+  registerKind(type,
+               [plain = std::move(maker)](const XMLNode& node, const ObjektContext& context,
+                                          LoadBudget& /*budget*/) { return plain(node, context); });
+}
+
+SceneObjekt* ObjektFactory::createObject(const XMLNode& node, const ObjektContext& context,
+                                         LoadBudget& budget) const {
   std::wstring type;
   readAttribute(node, L"TYPE", type);
   const std::wstring kind = objektFactoryKind(type);
@@ -49,7 +56,7 @@ SceneObjekt* ObjektFactory::createObject(const XMLNode& node, const ObjektContex
              L" cannot be made in this program; skipped"});
     return nullptr;
   }
-  return maker->second(node, context);
+  return maker->second(node, context, budget);
 }
 
 void ObjektFactory::registerFileReader(FileReader reader) {
@@ -66,14 +73,15 @@ void ObjektFactory::registerPlacer(Placer placer) {
   placer_ = std::move(placer);
 }
 
-std::vector<SceneObjekt*> ObjektFactory::place(ObjektManager& manager, const XMLNode& node) const {
+std::vector<SceneObjekt*> ObjektFactory::place(ObjektManager& manager, const XMLNode& node,
+                                               LoadBudget& budget) const {
   if (!placer_) {
     logLine(globalLog(), LogLevel::Important, LogType::Warning,
             {L"OBJEKT_ANORDNUNG: placed copies cannot be made in this program; "
              L"skipped"});
     return {};
   }
-  return placer_(manager, node);
+  return placer_(manager, node, budget);
 }
 
 }  // namespace Zelvo

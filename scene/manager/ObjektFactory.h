@@ -12,12 +12,17 @@
 // Placement nodes of objects files (OBJEKT_ANORDNUNG) are read by the
 // placer that the terrain module registers: placements stand on terrains
 // and splines, above this module.
+//
+// Makers and the placer take what they spend from the budget of the load
+// they serve (LoadBudget.h); most kinds spend nothing it counts and
+// register a maker without it.
 
 #include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
+#include <scene/manager/LoadBudget.h>
 #include <scene/objects/ObjektContext.h>
 
 namespace Zelvo {
@@ -29,12 +34,17 @@ class XMLNode;
 class ObjektFactory {
  public:
   // A new object with one reference, its creator's.
-  using Maker = std::function<SceneObjekt*(const XMLNode& node, const ObjektContext& context)>;
+  using Maker = std::function<SceneObjekt*(const XMLNode& node, const ObjektContext& context,
+                                           LoadBudget& budget)>;
+  // A maker of a kind that spends nothing the budget counts.
+  using PlainMaker = std::function<SceneObjekt*(const XMLNode& node, const ObjektContext& context)>;
 
   // Replaces an earlier maker of the kind.
   void registerKind(const std::wstring& type, Maker maker);
+  void registerKind(const std::wstring& type, PlainMaker maker);
   // Null, with a log line, when the node's kind has no maker.
-  SceneObjekt* createObject(const XMLNode& node, const ObjektContext& context) const;
+  SceneObjekt* createObject(const XMLNode& node, const ObjektContext& context,
+                            LoadBudget& budget) const;
 
   // Reads an objects file's settings (its root node) before its objects
   // are made; each reader registered is asked, in registration order.
@@ -45,13 +55,14 @@ class ObjektFactory {
 
   // Makes the copies a placement node asks for and registers them in the
   // manager; answers them in creation order.
-  using Placer =
-      std::function<std::vector<SceneObjekt*>(ObjektManager& manager, const XMLNode& node)>;
+  using Placer = std::function<std::vector<SceneObjekt*>(ObjektManager& manager,
+                                                         const XMLNode& node, LoadBudget& budget)>;
 
   // Replaces an earlier placer.
   void registerPlacer(Placer placer);
   // No copies, with a log line, without a placer.
-  std::vector<SceneObjekt*> place(ObjektManager& manager, const XMLNode& node) const;
+  std::vector<SceneObjekt*> place(ObjektManager& manager, const XMLNode& node,
+                                  LoadBudget& budget) const;
 
  private:
   std::map<std::wstring, Maker> makers_;

@@ -86,10 +86,16 @@ void ObjektManager::drawBoundingBox(const AABB& box, D3DCOLOR colour, bool solid
 }
 
 SceneObjekt* ObjektManager::createObject(const XMLNode& node) {
-  return factory_.createObject(node, context_);
+  LoadBudget budget;
+  return factory_.createObject(node, context_, budget);
 }
 
 std::vector<SceneObjekt*> ObjektManager::loadObjects(const XMLNode& node) {
+  LoadBudget budget;
+  return loadObjects(node, budget);
+}
+
+std::vector<SceneObjekt*> ObjektManager::loadObjects(const XMLNode& node, LoadBudget& budget) {
   factory_.readFileSettings(node);
   std::vector<SceneObjekt*> loaded;
   const unsigned int count = node.countChildren(L"OBJEKT");
@@ -97,7 +103,7 @@ std::vector<SceneObjekt*> ObjektManager::loadObjects(const XMLNode& node) {
   reserveEntries(count);
   std::int32_t levels = 0;
   for (const XMLNode& child : childrenNamed(node, L"OBJEKT")) {
-    SceneObjekt* object = createObject(child);
+    SceneObjekt* object = factory_.createObject(child, context_, budget);
     if (object && addObject(object, true)) {
       loaded.push_back(object);
       levels = std::max(levels, object->getKind());
@@ -112,7 +118,7 @@ std::vector<SceneObjekt*> ObjektManager::loadObjects(const XMLNode& node) {
   // The placers register their copies and put them into the scene graph
   // themselves.
   for (const XMLNode& placement : childrenNamed(node, L"OBJEKT_ANORDNUNG")) {
-    const std::vector<SceneObjekt*> placed = factory_.place(*this, placement);
+    const std::vector<SceneObjekt*> placed = factory_.place(*this, placement, budget);
     loaded.insert(loaded.end(), placed.begin(), placed.end());
   }
   return loaded;

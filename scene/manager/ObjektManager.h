@@ -18,7 +18,8 @@
 // needs, all objects per level), then put into the scene graph when its
 // "INSERT_IN_SCENEGRAPH" says so or the lists override it. Then the
 // factory's placer makes the copies of each placement node in turn; they
-// join the answer after the file's objects.
+// join the answer after the file's objects. The whole file is made within
+// one budget (LoadBudget.h).
 //
 // It also carries the in-game object editor (ObjektEditor, handed this
 // registry): the keyboard's and mouse's signals reach the manager's slots
@@ -68,10 +69,13 @@ class ObjektManager : public MySingleObjektManager<SceneObjekt*>,
   // What every object this manager makes reaches.
   const ObjektContext& getContext() const { return context_; }
 
+  // An object made alone, within a budget of its own.
   SceneObjekt* createObject(const XMLNode& node) override;
   // Reads the file's settings, then builds, registers, rebuilds and
-  // inserts its objects; the registered ones, in file order.
+  // inserts its objects; the registered ones, in file order. Without a
+  // budget, within an objects file's.
   std::vector<SceneObjekt*> loadObjects(const XMLNode& node);
+  std::vector<SceneObjekt*> loadObjects(const XMLNode& node, LoadBudget& budget);
   // "NAME", then "POSITION", "ROTATION_QUAT" and "SCALE"; nothing for null.
   static void saveTransform(XMLNode& node, const SceneObjekt* object);
 

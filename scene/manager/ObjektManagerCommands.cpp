@@ -1,10 +1,15 @@
 // The "OBJ_" console commands that move, turn, copy, remove, load and light
 // objects, one row each with the completion of its object names.
 
+#include <cmath>
 #include <locale>
+#include <optional>
 #include <sstream>
+#include <vector>
 
 #include <core/ConsoleCommandRow.h>
+#include <core/LogLine.h>
+#include <core/LogModule.h>
 #include <core/TypedConsoleCommand.h>
 #include <core/XMLNode.h>
 #include <render3d/scenegraph/SceneGraph.h>
@@ -27,29 +32,51 @@ std::wstring objektCommandVector(const D3DXVECTOR3& v) {
          objektCommandNumber(v.z);
 }
 
-D3DXVECTOR3 objektCommandArguments(const TypedConsoleCommand& line) {
-  return D3DXVECTOR3(static_cast<float>(line.getArgDouble(1)),
-                     static_cast<float>(line.getArgDouble(2)),
-                     static_cast<float>(line.getArgDouble(3)));
+// The numbers after the name, as floats; none when one lies beyond float's
+// range: an infinity would turn the object's matrix into NaN and go into
+// every file it is saved to. The object then keeps what it holds.
+std::optional<std::vector<float>> objektCommandNumbers(const TypedConsoleCommand& line, int count) {
+  std::vector<float> numbers;
+  for (int i = 1; i <= count; ++i) {
+    numbers.push_back(static_cast<float>(line.getArgDouble(i)));
+    if (!std::isfinite(numbers.back())) {
+      logLine(globalLog(), LogLevel::Important, LogType::Warning,
+              {line.getName(), L": ", line.getArg(i),
+               L" lies beyond the range of a float; the object is left as it is"});
+      return std::nullopt;
+    }
+  }
+  return numbers;
+}
+
+std::optional<D3DXVECTOR3> objektCommandArguments(const TypedConsoleCommand& line) {
+  if (line.getArgCount() < 3) {
+    return std::nullopt;
+  }
+  const std::optional<std::vector<float>> v = objektCommandNumbers(line, 3);
+  if (!v) {
+    return std::nullopt;
+  }
+  return D3DXVECTOR3((*v)[0], (*v)[1], (*v)[2]);
 }
 
 std::wstring objektCommandPosition(SceneObjekt& object, const TypedConsoleCommand& line) {
-  if (line.getArgCount() >= 3) {
-    object.setPosition(objektCommandArguments(line), true);
+  if (const auto position = objektCommandArguments(line)) {
+    object.setPosition(*position, true);
   }
   return L"Objekt auf Position " + objektCommandVector(object.getPosition());
 }
 
 std::wstring objektCommandScale(SceneObjekt& object, const TypedConsoleCommand& line) {
-  if (line.getArgCount() >= 3) {
-    object.setScale(objektCommandArguments(line));
+  if (const auto scale = objektCommandArguments(line)) {
+    object.setScale(*scale);
   }
   return L"Objekt skaliert auf " + objektCommandVector(object.getScale());
 }
 
 std::wstring objektCommandYawPitchRoll(SceneObjekt& object, const TypedConsoleCommand& line) {
-  if (line.getArgCount() >= 3) {
-    object.setRotationYawPitchRoll(objektCommandArguments(line), true);
+  if (const auto angles = objektCommandArguments(line)) {
+    object.setRotationYawPitchRoll(*angles, true);
   }
   D3DXVECTOR3 angles;
   object.getRotationYawPitchRoll(angles);
@@ -58,8 +85,8 @@ std::wstring objektCommandYawPitchRoll(SceneObjekt& object, const TypedConsoleCo
 }
 
 std::wstring objektCommandEuler(SceneObjekt& object, const TypedConsoleCommand& line) {
-  if (line.getArgCount() >= 3) {
-    object.setRotationEuler(objektCommandArguments(line), true);
+  if (const auto angles = objektCommandArguments(line)) {
+    object.setRotationEuler(*angles, true);
   }
   D3DXVECTOR3 angles;
   object.getRotationEuler(angles);
@@ -67,13 +94,17 @@ std::wstring objektCommandEuler(SceneObjekt& object, const TypedConsoleCommand& 
          objektCommandNumber(angles.y) + L" Bank: " + objektCommandNumber(angles.z);
 }
 
-// A quaternion of length 0 turns nothing: normalising it would put NaN into
-// the object and into any file saved afterwards.
+// A quaternion of length 0 (or one too long for a float) turns nothing:
+// normalising it would put NaN into the object and into any file saved
+// afterwards.
 std::wstring objektCommandQuaternion(SceneObjekt& object, const TypedConsoleCommand& line) {
-  if (line.getArgCount() >= 4) {
-    const D3DXVECTOR3 xyz = objektCommandArguments(line);
-    const D3DXQUATERNION typed(xyz.x, xyz.y, xyz.z, static_cast<float>(line.getArgDouble(4)));
-    if (D3DXQuaternionLength(&typed) > 0.0f) {
+  const std::optional<std::vector<float>> numbers =
+      line.getArgCount() >= 4 ? objektCommandNumbers(line, 4) : std::nullopt;
+  if (numbers) {
+    const std::vector<float>& n = *numbers;
+    const D3DXQUATERNION typed(n[0], n[1], n[2], n[3]);
+    const float length = D3DXQuaternionLength(&typed);
+    if (length > 0.0f && std::isfinite(length)) {
       D3DXQUATERNION unit;
       D3DXQuaternionNormalize(&unit, &typed);
       object.setRotation(unit, true);
@@ -182,9 +213,12 @@ void ObjektManager::removeLastLoaded(TypedConsoleCommand& line) {
   lastLoaded_.clear();
 }
 
+// A file that does not load answers why, as the log says it.
 void ObjektManager::loadFile(TypedConsoleCommand& line) {
   XMLNode root;
-  if (!root.load(line.getArg(0), 0)) {
+  std::wstring why;
+  if (!root.loadFile(line.getArg(0), why)) {
+    line.setAnswer(L"Datei nicht geladen: " + why);
     return;
   }
   lastLoaded_.assign(loadObjects(root));

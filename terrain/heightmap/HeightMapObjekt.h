@@ -39,6 +39,7 @@
 namespace Zelvo {
 
 class LayerParameter;
+class LoadBudget;
 class Parameter;
 class Spline;
 class TerrainQuadNode;
@@ -50,12 +51,16 @@ class HeightMapObjekt : public SceneObjekt, public HeightMap {
   // layers) and "TEXTURES". The blend map is painted by the first rebuild.
   // "FLATTEN_AT_SPLINE" finds its spline in `terrain`'s registry; the
   // weight trees reach what `terrain` offers.
+  // The grid's vertices, its noise and the smoothing's steps are taken
+  // from `budget` (LoadBudget.h): a grid is made as fine as what is left
+  // holds, with as many octaves of noise and runs of smoothing as it pays
+  // for.
   // With `clipmapEffect` the terrain stands in for a clipmap's node: it
   // moves by half its scale in x and z first (a clipmap's position is its
   // corner, a grid terrain's its centre) and draws with the effect bundle
   // of that name.
   HeightMapObjekt(const XMLNode& node, const ObjektContext& context, const TerrainContext& terrain,
-                  std::optional<std::wstring> clipmapEffect = std::nullopt);
+                  LoadBudget& budget, std::optional<std::wstring> clipmapEffect = std::nullopt);
   HeightMapObjekt(const HeightMapObjekt&) = delete;
   HeightMapObjekt& operator=(const HeightMapObjekt&) = delete;
   ~HeightMapObjekt() override;
@@ -88,8 +93,9 @@ class HeightMapObjekt : public SceneObjekt, public HeightMap {
   void endModification() override;
 
   // From the "HEIGHTMAP_DATA" node: arrays, buffers, heights, first LOD
-  // tree. False without a usable "SIZE" or when a buffer cannot be made.
-  bool createHeightMap(const XMLNode& data);
+  // tree. False without a usable "SIZE", when the budget holds no grid or
+  // when a buffer cannot be made.
+  bool createHeightMap(const XMLNode& data, LoadBudget& budget);
   // Frees the buffers, the arrays and the LOD tree; safe to repeat. (The
   // object itself goes with its last reference, NamedObject::release.)
   void releaseGrid();
@@ -182,9 +188,18 @@ class HeightMapObjekt : public SceneObjekt, public HeightMap {
 
   // Node reading and generation (HeightMapObjektNode.cpp).
   void standInForClipmap(const std::wstring& effect);
-  void readHeightMapData(const XMLNode& data);
+  void readHeightMapData(const XMLNode& data, LoadBudget& budget);
   void readTextures(const XMLNode& node);
-  void readSmoothing(const XMLNode& smoothing);
+  void readSmoothing(const XMLNode& smoothing, LoadBudget& budget);
+  // The most of `runs` smoothing runs of `radius` that `budget` pays for,
+  // taken from it.
+  int smoothingRunsWithin(LoadBudget& budget, unsigned radius, int runs) const;
+  // The most of `octaves` octaves of noise on the grid that `budget` pays
+  // for, taken from it.
+  int noiseOctavesWithin(LoadBudget& budget, int octaves) const;
+  // The exponent k of the finest grid, 2^k + 1 vertices on a side, of at
+  // most `k` that `budget` holds, its vertices taken; -1 for none.
+  int gridExponentWithin(LoadBudget& budget, int k) const;
   void readFlattening(const XMLNode& flattening);
   void readLayers(const XMLNode& layers, float meanScale);
   void readSideFile(HeightSources& sources);

@@ -1,7 +1,9 @@
 // The grid terrain's node: construction, "HEIGHTMAP_DATA" with its height
 // sources and side file, grid generation, and releasing it all.
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <utility>
 
@@ -14,6 +16,7 @@
 #include <graphics/Texture2D.h>
 #include <graphics/TextureManager.h>
 #include <graphics/TextureSizeLimits.h>
+#include <scene/manager/LoadBudget.h>
 #include <terrain/heightmap/HeightMapObjekt.h>
 #include <terrain/heightmap/TerrainQuadNode.h>
 #include <terrain/parameters/LayerParameter.h>
@@ -81,7 +84,7 @@ struct HeightMapObjekt::HeightSources {
 };
 
 HeightMapObjekt::HeightMapObjekt(const XMLNode& node, const ObjektContext& context,
-                                 const TerrainContext& terrain,
+                                 const TerrainContext& terrain, LoadBudget& budget,
                                  std::optional<std::wstring> clipmapEffect)
     : SceneObjekt(node, context), terrain_(terrain) {
   if (clipmapEffect) {
@@ -106,8 +109,8 @@ HeightMapObjekt::HeightMapObjekt(const XMLNode& node, const ObjektContext& conte
   }
   if (const XMLNode* data = node.getChild(L"HEIGHTMAP_DATA")) {
     readAttribute(*data, L"RAND_FAKTOR", borderFactor_);
-    createHeightMap(*data);
-    readHeightMapData(*data);
+    createHeightMap(*data, budget);
+    readHeightMapData(*data, budget);
     if (const XMLNode* layers = data->getChild(L"TEX_PARAMETER")) {
       readLayers(*layers, meanScale);
     }
@@ -121,7 +124,7 @@ void HeightMapObjekt::standInForClipmap(const std::wstring& effect) {
   setEffectBundle(getContext().effects.getEffectBundle(effect));
 }
 
-void HeightMapObjekt::readHeightMapData(const XMLNode& data) {
+void HeightMapObjekt::readHeightMapData(const XMLNode& data, LoadBudget& budget) {
   double shadowReceive = 0.0;
   if (readAttribute(data, L"SHADOW_RECEIVE", shadowReceive)) {
     shadowFactor_ = static_cast<float>(1.0 - shadowReceive);
@@ -140,14 +143,14 @@ void HeightMapObjekt::readHeightMapData(const XMLNode& data) {
                 IfMissing::Keep);
   }
   if (const XMLNode* smoothing = data.getChild(L"SMOOTH_TERRAIN_PARAMETER")) {
-    readSmoothing(*smoothing);
+    readSmoothing(*smoothing, budget);
   }
   if (const XMLNode* flattening = data.getChild(L"FLATTEN_AT_SPLINE")) {
     readFlattening(*flattening);
   }
 }
 
-void HeightMapObjekt::readSmoothing(const XMLNode& smoothing) {
+void HeightMapObjekt::readSmoothing(const XMLNode& smoothing, LoadBudget& budget) {
   const XMLNode* weightNode = smoothing.getChild(L"PARAMETER");
   if (!weightNode) {
     return;
@@ -166,10 +169,57 @@ void HeightMapObjekt::readSmoothing(const XMLNode& smoothing) {
                                        L"SMOOTH_TERRAIN_PARAMETER RADIUS"));
   runs = static_cast<int>(
       cutToLimit(runs, kMaxSmoothingRuns, logOpening(*this), L"SMOOTH_TERRAIN_PARAMETER ANZAHL"));
+  runs = smoothingRunsWithin(budget, static_cast<unsigned>(radius), runs);
   const std::unique_ptr<Parameter> weight = Parameter::create(*weightNode, terrain_.parameters());
   for (int run = 0; run < runs; ++run) {
     smooth(static_cast<unsigned>(radius), factor, weight.get());
   }
+}
+
+int HeightMapObjekt::smoothingRunsWithin(LoadBudget& budget, unsigned radius, int runs) const {
+  if (lockHeight_ || !hasGrid()) {
+    return runs;  // nothing is smoothed, nothing spent
+  }
+  // Per run and vertex, in each of the two directions: the kernel's reads
+  // and the weight asked of the tree.
+  const std::uint64_t n = gridSize_;
+  const std::uint64_t reach = std::min<std::uint64_t>(radius, 2 * (n - 1));
+  const auto paid = static_cast<int>(budget.takeUpTo(
+      LoadBudget::Cost::SmoothingSteps, 2 * n * n * (2 * reach + 2),
+      static_cast<std::uint64_t>(runs), logOpening(*this) + L" SMOOTH_TERRAIN_PARAMETER"));
+  if (paid < runs) {
+    logTerrain(*this, L"SMOOTH_TERRAIN_PARAMETER ANZAHL " + std::to_wstring(runs) + L" is cut to " +
+                          std::to_wstring(paid) + L" by the file's budget of smoothing steps");
+  }
+  return paid;
+}
+
+int HeightMapObjekt::noiseOctavesWithin(LoadBudget& budget, int octaves) const {
+  if (octaves < 1) {
+    return octaves;
+  }
+  const std::int32_t asked = std::min(octaves, kMaxPerlinOctaves);
+  const std::uint64_t n = gridSize_;
+  const auto paid = static_cast<int>(budget.takeUpTo(LoadBudget::Cost::NoiseSamples, n * n,
+                                                     static_cast<std::uint64_t>(asked),
+                                                     logOpening(*this) + L" PERLIN_NOISE"));
+  if (paid < asked) {
+    logTerrain(*this, L"PERLIN_NOISE ANZAHL " + std::to_wstring(octaves) + L" is cut to " +
+                          std::to_wstring(paid) + L" by the file's budget of noise samples");
+  }
+  return paid;
+}
+
+int HeightMapObjekt::gridExponentWithin(LoadBudget& budget, int k) const {
+  auto vertices = [](int exponent) {
+    const std::uint64_t side = (std::uint64_t{1} << exponent) + 1;
+    return side * side;
+  };
+  while (k >= 0 &&
+         !budget.take(LoadBudget::Cost::GridVertices, vertices(k), logOpening(*this) + L" grid")) {
+    --k;
+  }
+  return k;
 }
 
 void HeightMapObjekt::readBlendSize(const XMLNode& node, const std::wstring& key) {
@@ -252,7 +302,7 @@ void HeightMapObjekt::readTextures(const XMLNode& node) {
   read(L"TEX_COLORMAP", colorMap_);
 }
 
-bool HeightMapObjekt::createHeightMap(const XMLNode& data) {
+bool HeightMapObjekt::createHeightMap(const XMLNode& data, LoadBudget& budget) {
   releaseGrid();
   gridSize_ = 0;
   int size = 0;
@@ -278,6 +328,18 @@ bool HeightMapObjekt::createHeightMap(const XMLNode& data) {
     logTerrain(*this, L"SIZE " + std::to_wstring(size) + L" is cut to " +
                           std::to_wstring((1 << kMaxGridExponent) + 1));
     k = kMaxGridExponent;
+  }
+  const int asked = k;
+  k = gridExponentWithin(budget, k);
+  if (k < 0) {
+    logTerrain(*this, L"SIZE " + std::to_wstring(size) +
+                          L" makes no grid: the file's budget of grid vertices is spent");
+    return false;
+  }
+  if (k < asked) {
+    logTerrain(*this, L"SIZE " + std::to_wstring(size) + L" is cut to " +
+                          std::to_wstring((1 << k) + 1) +
+                          L" by the file's budget of grid vertices");
   }
   const unsigned n = (1U << k) + 1;
   blendSize_ = 1U << k;
@@ -327,6 +389,9 @@ bool HeightMapObjekt::createHeightMap(const XMLNode& data) {
   if (!createBuffers()) {
     logTerrain(*this, L"its vertex or index buffer cannot be made");
     return false;
+  }
+  if (sources.noiseEnabled) {
+    sources.octaves = noiseOctavesWithin(budget, sources.octaves);
   }
   beginModification();
   generateGrid(sources);

@@ -24,8 +24,8 @@ constexpr GeneratorKind kGenerators[] = {{L"INSTANZEN", placeInstances},
 }  // namespace
 
 std::vector<SceneObjekt*> readPlacement(ObjektManager& manager, const TerrainContext& terrain,
-                                        const XMLNode& node) {
-  const PlacementSources sources(manager, terrain, node);
+                                        const XMLNode& node, LoadBudget& budget) {
+  const PlacementSources sources(manager, terrain, budget, node);
   std::vector<SceneObjekt*> placed;
   if (sources.empty()) {
     return placed;

@@ -7,7 +7,8 @@
 // of its source, named "<source>_INSTANZ_<id>", registered, and put into
 // the scene graph when its source is there. The generators answer the
 // copies they registered, in creation order; a source that cannot be
-// copied ends the generator at once.
+// copied ends the generator at once, and so does the load's budget of
+// copies once it is spent (LoadBudget.h).
 //
 // Node:
 //   <OBJEKT_ANORDNUNG>
@@ -30,6 +31,7 @@
 
 namespace Zelvo {
 
+class LoadBudget;
 class ObjektManager;
 class PlacementSources;
 class SceneObjekt;
@@ -38,9 +40,10 @@ struct TerrainContext;
 
 // Runs every generator of the node: all "INSTANZEN", then "RANDOM", then
 // "SPLINE", "PARAMETER" and "TREE" children, each in node order. Terrains
-// and splines are found through `terrain`.
+// and splines are found through `terrain`; every copy is taken from
+// `budget`.
 std::vector<SceneObjekt*> readPlacement(ObjektManager& manager, const TerrainContext& terrain,
-                                        const XMLNode& node);
+                                        const XMLNode& node, LoadBudget& budget);
 
 std::vector<SceneObjekt*> placeInstances(const PlacementSources& sources, const XMLNode& node);
 // "ANZAHL" copies; a negative count is logged and places none.

@@ -5,14 +5,15 @@
 #include <core/XMLNode.h>
 #include <core/XMLNodeReading.h>
 #include <render3d/scenegraph/SceneGraph.h>
+#include <scene/manager/LoadBudget.h>
 #include <scene/manager/ObjektManager.h>
 #include <terrain/placement/PlacementRandom.h>
 
 namespace Zelvo {
 
 PlacementSources::PlacementSources(ObjektManager& manager, const TerrainContext& terrain,
-                                   const XMLNode& placement)
-    : manager_(manager), terrain_(terrain) {
+                                   LoadBudget& budget, const XMLNode& placement)
+    : manager_(manager), terrain_(terrain), budget_(budget) {
   double total = 0.0;
   for (const XMLNode& child : childrenNamed(placement, L"SRC_OBJECT")) {
     std::wstring name;
@@ -45,11 +46,17 @@ std::size_t PlacementSources::pick() const {
 }
 
 SceneObjekt* PlacementSources::copy(std::size_t source) const {
-  SceneObjekt* copy = sources_[source].object->clone();
-  if (copy) {
-    copy->rename(sources_[source].object->getName() + L"_INSTANZ_" +
-                 std::to_wstring(copy->getID()));
+  const SceneObjekt& original = *sources_[source].object;
+  SceneObjekt* copy = original.clone();
+  if (!copy) {
+    return nullptr;
   }
+  if (!budget_.take(LoadBudget::Cost::Copies, 1,
+                    L"OBJEKT_ANORDNUNG \"" + original.getName() + L"\"")) {
+    copy->release();
+    return nullptr;
+  }
+  copy->rename(original.getName() + L"_INSTANZ_" + std::to_wstring(copy->getID()));
   return copy;
 }
 

@@ -3,7 +3,8 @@
 // object's "NAME" and its weight "PROP", 1 by default) and the steps every
 // generator takes with them: pick a source by weight, copy it under a
 // generated name, register the copy. Names that are not registered are
-// dropped; the table keeps no references and ends with the node. The
+// dropped; the table keeps no references and ends with the node. Every
+// copy is taken from the budget of the load (LoadBudget.h). The
 // generators find terrains, splines and what their weight trees reach in
 // the terrain context the sources carry.
 
@@ -14,13 +15,15 @@
 
 namespace Zelvo {
 
+class LoadBudget;
 class ObjektManager;
 class SceneObjekt;
 class XMLNode;
 
 class PlacementSources {
  public:
-  PlacementSources(ObjektManager& manager, const TerrainContext& terrain, const XMLNode& placement);
+  PlacementSources(ObjektManager& manager, const TerrainContext& terrain, LoadBudget& budget,
+                   const XMLNode& placement);
 
   ObjektManager& getManager() const { return manager_; }
   const TerrainContext& getTerrain() const { return terrain_; }
@@ -33,7 +36,8 @@ class PlacementSources {
   std::size_t pick() const;
 
   // A copy of the source (an instance of it) named "<source>_INSTANZ_<id>",
-  // not yet registered; null when the source's kind cannot be copied.
+  // not yet registered; null when the source's kind cannot be copied or
+  // the budget has no copy left.
   SceneObjekt* copy(std::size_t source) const;
   // Registers the copy and appends it to `placed`; when the source is in a
   // scene graph, the copy joins that graph. A copy whose name is taken is
@@ -49,6 +53,7 @@ class PlacementSources {
 
   ObjektManager& manager_;
   TerrainContext terrain_;
+  LoadBudget& budget_;
   std::vector<Source> sources_;
 };
 

@@ -13,9 +13,11 @@ namespace {
 using engine_test::Harness;
 using engine_test::withEngine;
 
+// Without switches errors and warnings of a player's log (Normal and
+// above) are written, information is not.
 struct Expected {
-  int errorThreshold = 200;
-  int warningThreshold = 200;
+  int errorThreshold = 25;
+  int warningThreshold = 25;
   int infoThreshold = 200;
   int logEnableCount = 1;
   bool showConsole = false;
@@ -51,7 +53,7 @@ TEST(CommandLine, AppliesTheSwitchesItUnderstands) {
       {"-LOG_ERROR 50 -LOG_WARNING 60 -LOG_MISC 70", thresholds(50, 60, 70)},
       // The minus starts an item of its own: "LOG_ERROR " has an empty value
       // (0), and "5" has no blank and is skipped.
-      {"-LOG_ERROR -5", thresholds(0, 200, 200)},
+      {"-LOG_ERROR -5", thresholds(0, 25, 200)},
       {"-LOG_ERROR 99999999999 -LOG_MISC 12abc -LOG_WARNING x", thresholds(INT_MAX, 0, 12)},
       {"-DEBUG", {}},
       {"-DEBUG 1", with([](Expected& e) { e.debug = true; })},
@@ -74,7 +76,7 @@ TEST(CommandLine, AppliesTheSwitchesItUnderstands) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
     withEngine([&](Harness& h) {
-      Zelvo::globalLog().setThreshold(25, Zelvo::LogMask::All);
+      Zelvo::globalLog().setThreshold(7, Zelvo::LogMask::All);
       EXPECT_TRUE(h.engine->parseCommandLine(c.line));
       const Expected& e = c.expected;
       const Zelvo::GlobalLogger& log = Zelvo::globalLog();

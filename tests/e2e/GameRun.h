@@ -151,12 +151,17 @@ class GameRunTest : public ::testing::Test {
                        const std::vector<std::string>& arguments = {}, bool obeyFileModes = false) {
     // The log keeps the menu changes and the event script's own lines, to
     // tell where a run stood; a test's own switches come after and win.
-    static const std::string kKeptLog[] = {"-LOG_MISC", "100", "-LOG_WARNING", "100"};
+    std::vector<std::string> switches = {"-LOG_MISC", "100", "-LOG_WARNING", "100"};
+    switches.insert(switches.end(), arguments.begin(), arguments.end());
+    return startWithSwitches(folder, script, switches, obeyFileModes);
+  }
+
+  // The same with only the given switches, as a player starts it.
+  static pid_t startWithSwitches(const fs::path& folder, const std::string& script,
+                                 const std::vector<std::string>& switches,
+                                 bool obeyFileModes = false) {
     std::vector<char*> command = {const_cast<char*>(ZELVO_PROGRAM)};
-    for (const std::string& argument : kKeptLog) {
-      command.push_back(const_cast<char*>(argument.c_str()));
-    }
-    for (const std::string& argument : arguments) {
+    for (const std::string& argument : switches) {
       command.push_back(const_cast<char*>(argument.c_str()));
     }
     command.push_back(nullptr);

@@ -81,9 +81,68 @@ TEST_F(CommandsTest, LoadingAFileKeepsItsObjectsForRemovalAndTheSceneGraph) {
   EXPECT_EQ(execute(L"OBJ_LoadFile data\\welt.obj 1 0 1"), L"2 Objekte geladen");
   EXPECT_EQ(manager->findObject(L"Post"), nullptr);
   EXPECT_EQ(execute(L"OBJ_Remove_Last_Loaded"), L"0 Objekte entfernt");
+}
 
-  EXPECT_EQ(execute(L"OBJ_LoadFile data\\fehlt.obj"), L"Befehl nicht gefunden!")
-      << "no answer for a file that does not load";
+// A file that does not load answers why, as the log says it, and loads
+// nothing.
+TEST_F(CommandsTest, AFileThatDoesNotLoadAnswersWhy) {
+  std::string deep;
+  for (int i = 0; i < 300; ++i) {
+    deep += "<A>";
+  }
+  writeFile("data/tief.obj", "<OBJEKTE>" + deep + "</OBJEKTE>");
+  writeFile("data/leer.obj", R"("|nur Text|")");
+  writeFile("data/nichts.obj", "  ");
+  const struct {
+    const wchar_t* typed;
+    const wchar_t* answer;
+  } cases[] = {
+      {L"OBJ_LoadFile data\\fehlt.obj", L"Datei nicht geladen: data\\fehlt.obj nicht gefunden!"},
+      {L"OBJ_LoadFile data\\tief.obj",
+       L"Datei nicht geladen: Node: A nested deeper than 256 levels, file refused"},
+      {L"OBJ_LoadFile data\\leer.obj", L"Datei nicht geladen: No element found"},
+      {L"OBJ_LoadFile data\\nichts.obj", L"Datei nicht geladen: Tokens found: 0"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(execute(c.typed), c.answer) << c.typed;
+    const std::wstring reason = std::wstring(c.answer).substr(21);  // all ASCII
+    EXPECT_NE(log().find(std::string(reason.begin(), reason.end())), std::string::npos) << c.typed;
+  }
+  EXPECT_TRUE(manager->getLastLoadedObjects().empty());
+}
+
+// A number beyond a float's range (an infinity) is refused like a
+// quaternion of length 0: the object keeps what it holds, the answer shows
+// it, and the log says which number was refused.
+TEST_F(CommandsTest, NumbersBeyondAFloatAreRefused) {
+  const struct {
+    const wchar_t* typed;
+    const wchar_t* answer;
+    const char* logged;
+  } cases[] = {
+      {L"OBJ_SetScale Box 1e39 1 1", L"Objekt skaliert auf 1 1 1", "OBJ_SetScale: 1e39"},
+      {L"OBJ_SetScale Box 2 2 -1e400", L"Objekt skaliert auf 1 1 1", "OBJ_SetScale: -1e400"},
+      {L"OBJ_SetPosition Box 0 1e39 0", L"Objekt auf Position 0 0 0", "OBJ_SetPosition: 1e39"},
+      {L"OBJ_SetRotationYawPitchRoll Box 1e39 0 0", L"Objekt rotiert auf Yaw: 0 Pitch: 0 Roll: 0",
+       "OBJ_SetRotationYawPitchRoll: 1e39"},
+      {L"OBJ_SetRotationEuler Box 0 0 1e39", L"Objekt rotiert auf Heading: 0 Attitude: 0 Bank: 0",
+       "OBJ_SetRotationEuler: 1e39"},
+      {L"obj_SetRotationQuaternion Box 0 0 0 1e39", L"Objekt rotiert auf x: 0 y: 0 z: 0 w: 1",
+       "obj_SetRotationQuaternion: 1e39"},
+      // Finite, but too long to normalise in floats.
+      {L"obj_SetRotationQuaternion Box 3e38 3e38 0 0", L"Objekt rotiert auf x: 0 y: 0 z: 0 w: 1",
+       nullptr},
+      // The largest float is a scale like any other.
+      {L"OBJ_SetScale Box 3.4e38 1 1", L"Objekt skaliert auf 3.4e+38 1 1", nullptr},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(execute(c.typed), c.answer) << c.typed;
+    if (c.logged) {
+      EXPECT_NE(log().find(std::string(c.logged) + " lies beyond the range of a float"),
+                std::string::npos)
+          << c.typed;
+    }
+  }
 }
 
 // The scene graph's commands find the objects through the manager.

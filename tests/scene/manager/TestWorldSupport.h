@@ -39,10 +39,11 @@ class TestWorldTest : public ManagerTest {
     terrain.findIn(*manager);
     // Saved worlds keep their copies as placements, which the terrain
     // module reads.
-    manager->getFactory().registerPlacer(
-        [this](Zelvo::ObjektManager& objects, const Zelvo::XMLNode& node) {
-          return Zelvo::readPlacement(objects, world(), node);
-        });
+    manager->getFactory().registerPlacer([this](Zelvo::ObjektManager& objects,
+                                                const Zelvo::XMLNode& node,
+                                                Zelvo::LoadBudget& budget) {
+      return Zelvo::readPlacement(objects, world(), node, budget);
+    });
     Zelvo::MeshManager& meshes = *d3d().getMeshManager();
     meshes.createBuiltInMeshes(device());
     for (const char* name : {"haus", "postauto", "baum", "strasse", "wiese"}) {

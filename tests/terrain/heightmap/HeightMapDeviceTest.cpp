@@ -125,10 +125,11 @@ TEST_F(HeightMapDeviceTest, AFarTerrainDrawsTheRootFanAndComesBackAfterAReset) {
       <EFFECT NAME="TerrainEffect"><FILE FILENAME="data\FX\terrain.fx"/></EFFECT>
       <PERMUTATION NAME="Render"/></EFFECT_BUNDLE></EFFECTS>)");
   d3d().getEffectManager()->load(&effects);
+  Zelvo::LoadBudget budget;
   auto terrain = Zelvo::Retained<Zelvo::HeightMapObjekt>::adopt(new Zelvo::HeightMapObjekt(
       parseNode(LR"(<OBJEKT NAME="Tal" TYPE="HEIGHTMAP"><BASE_DATA EFFECT="TerrainFx">
       <SCALE X="64" Y="1" Z="64"/></BASE_DATA><HEIGHTMAP_DATA SIZE="33"/></OBJEKT>)"),
-      context, emptyWorld()));
+      context, emptyWorld(), budget));
   // 80 units away: the root (half 16, flat) does not split nearer than 64.
   auto eye = camera(D3DXVECTOR3(0, 80, -10), D3DXVECTOR3(0, 0, 0));
   terrain->updateCameraDistance(eye.get(), nullptr);

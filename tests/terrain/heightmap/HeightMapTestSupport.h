@@ -9,6 +9,7 @@
 
 #include <core/Retained.h>
 #include <core/XMLNode.h>
+#include <scene/manager/LoadBudget.h>
 #include <terrain/heightmap/HeightMapObjekt.h>
 #include <tests/scene/objects/ObjektContextSupport.h>
 #include <tests/terrain/TerrainWorld.h>
@@ -29,15 +30,26 @@ inline Zelvo::TerrainContext emptyWorld() {
 }
 
 // A terrain named "Grid" at `position` with extent `scale` and the given
-// HEIGHTMAP_DATA attributes (and children, after the attributes' ">").
-inline Zelvo::Retained<Zelvo::HeightMapObjekt> terrain(
-    const std::wstring& data, const Zelvo::ObjektContext& context = objekt_test::loneContext(),
+// HEIGHTMAP_DATA attributes (and children, after the attributes' ">"),
+// made within `budget`.
+inline Zelvo::Retained<Zelvo::HeightMapObjekt> terrainWithin(
+    Zelvo::LoadBudget& budget, const std::wstring& data,
+    const Zelvo::ObjektContext& context = objekt_test::loneContext(),
     const std::wstring& baseData = LR"(<SCALE X="4" Y="1" Z="4"/>)",
     const Zelvo::TerrainContext& world = emptyWorld()) {
   const std::wstring text = LR"(<OBJEKT NAME="Grid" TYPE="HEIGHTMAP"><BASE_DATA>)" + baseData +
                             L"</BASE_DATA><HEIGHTMAP_DATA " + data + L"</HEIGHTMAP_DATA></OBJEKT>";
   return Zelvo::Retained<Zelvo::HeightMapObjekt>::adopt(
-      new Zelvo::HeightMapObjekt(parseNode(text), context, world));
+      new Zelvo::HeightMapObjekt(parseNode(text), context, world, budget));
+}
+
+// The same within an objects file's budget.
+inline Zelvo::Retained<Zelvo::HeightMapObjekt> terrain(
+    const std::wstring& data, const Zelvo::ObjektContext& context = objekt_test::loneContext(),
+    const std::wstring& baseData = LR"(<SCALE X="4" Y="1" Z="4"/>)",
+    const Zelvo::TerrainContext& world = emptyWorld()) {
+  Zelvo::LoadBudget budget;
+  return terrainWithin(budget, data, context, baseData, world);
 }
 
 // Adds `delta` to the height of vertex (i, j) alone.

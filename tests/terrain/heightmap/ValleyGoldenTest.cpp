@@ -52,8 +52,9 @@ class ValleyGoldenTest : public objekt_test::TestWorldTest {
     spline->rename(L"talweg");
     terrain.splines.addSpline(spline);
     manager->getFactory().registerKind(
-        L"HEIGHTMAP", [this](const Zelvo::XMLNode& node, const Zelvo::ObjektContext& context) {
-          return new Zelvo::HeightMapObjekt(node, context, world());
+        L"HEIGHTMAP", [this](const Zelvo::XMLNode& node, const Zelvo::ObjektContext& context,
+                             Zelvo::LoadBudget& budget) {
+          return new Zelvo::HeightMapObjekt(node, context, world(), budget);
         });
     platform::crt::srand(7);
 

@@ -46,7 +46,8 @@ TEST_F(PlacementTest, SourcesArePickedByTheirCumulativeShare) {
       <SRC_OBJECT NAME="Fehlt" PROP="5"/><SRC_OBJECT NAME="Baum" PROP="3"/>
       <SRC_OBJECT PROP="9"/></OBJEKT_ANORDNUNG>)",
                 1));
-  const Zelvo::PlacementSources sources(manager, terrain.context(), node);
+  Zelvo::LoadBudget budget;
+  const Zelvo::PlacementSources sources(manager, terrain.context(), budget, node);
   ASSERT_EQ(sources.size(), 2u) << "names that are not registered drop out";
   EXPECT_EQ(sources.pick(0.0), 0u);
   EXPECT_EQ(sources.pick(0.25), 0u);
@@ -313,11 +314,39 @@ TEST_F(PlacementTest, AFileGoesOnAfterANodeAskingForBillions) {
   EXPECT_NE(log().find("ANZAHL 2147483647 is cut to 100000"), std::string::npos);
 }
 
+// The file's copies are shared by all its nodes and generators: once they
+// are spent every generator ends, and the log says so once.
+TEST_F(PlacementTest, TheFilesCopiesEndEveryLaterGenerator) {
+  Zelvo::XMLNode file;
+  ASSERT_TRUE(file.load(world(LR"(
+      <OBJEKT_ANORDNUNG><SRC_OBJECT NAME="Haus"/><RANDOM ANZAHL="3"/></OBJEKT_ANORDNUNG>
+      <OBJEKT_ANORDNUNG><SRC_OBJECT NAME="Baum"/><RANDOM ANZAHL="4"/>
+        <INSTANZEN><INSTANZ/></INSTANZEN></OBJEKT_ANORDNUNG>
+      <OBJEKT_ANORDNUNG><SRC_OBJECT NAME="Haus"/><INSTANZEN><INSTANZ/></INSTANZEN>
+      </OBJEKT_ANORDNUNG>)"),
+                        1));
+  Zelvo::LoadBudget budget({5, 0, 0, 0});
+  const std::vector<Zelvo::SceneObjekt*> copies = copiesOf(manager.loadObjects(file, budget));
+  ASSERT_EQ(copies.size(), 5u);
+  // The second node's one listed copy comes first, then one of its four at random.
+  const wchar_t* const sources[] = {L"Haus", L"Haus", L"Haus", L"Baum", L"Baum"};
+  for (std::size_t i = 0; i < copies.size(); ++i) {
+    EXPECT_TRUE(startsWith(copies[i]->getName(), std::wstring(sources[i]) + L"_INSTANZ_"))
+        << copies[i]->getName();
+  }
+  EXPECT_EQ(budget.left(Zelvo::LoadBudget::Cost::Copies), 0u);
+  const std::string line = "Objects file: its budget of 5 copies is spent";
+  const std::string written = log();
+  ASSERT_NE(written.find(line), std::string::npos);
+  EXPECT_EQ(written.find(line, written.find(line) + 1), std::string::npos) << "once";
+}
+
 TEST_F(PlacementTest, ACopyWhoseNameIsTakenIsLeftOut) {
   load(world(L""));
   Zelvo::XMLNode node;
   ASSERT_TRUE(node.load(LR"(<OBJEKT_ANORDNUNG><SRC_OBJECT NAME="Haus"/></OBJEKT_ANORDNUNG>)", 1));
-  const Zelvo::PlacementSources sources(manager, terrain.context(), node);
+  Zelvo::LoadBudget budget;
+  const Zelvo::PlacementSources sources(manager, terrain.context(), budget, node);
   Zelvo::SceneObjekt* first = sources.copy(0);
   Zelvo::SceneObjekt* second = sources.copy(0);
   ASSERT_TRUE(first && second);

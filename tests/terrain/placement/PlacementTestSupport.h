@@ -59,8 +59,9 @@ class PlacementTest : public testing::Test {
               terrain_test::PlaneTerrain(attribute(node, L"BASE"), attribute(node, L"SLOPE")));
         });
     terrain.findIn(manager);
-    factory.registerPlacer([this](Zelvo::ObjektManager& objects, const Zelvo::XMLNode& node) {
-      return Zelvo::readPlacement(objects, terrain.context(), node);
+    factory.registerPlacer([this](Zelvo::ObjektManager& objects, const Zelvo::XMLNode& node,
+                                  Zelvo::LoadBudget& budget) {
+      return Zelvo::readPlacement(objects, terrain.context(), node, budget);
     });
     platform::crt::srand(7);
   }
