@@ -97,9 +97,9 @@ class Coast {
                       "data/FX/effecte.fxf", "data/FX/kueste.fx"});
     scene_.copyFiles(ZELVO_COAST,
                      {"data/terrain/kueste_hoehe.png", "data/terrain/kueste_normalen.png",
-                      "data/terrain/kueste_mischung.png", "data/textures/kueste_gras.png",
-                      "data/textures/kueste_fels.png", "data/textures/kueste_sand.png",
-                      "data/textures/kueste_wasser.png"});
+                      "data/terrain/kueste_mischung.png", "data/textures/kueste_gras.dds",
+                      "data/textures/kueste_fels.dds", "data/textures/kueste_sand.dds",
+                      "data/textures/kueste_wasser.dds"});
     scene_.loadEffectsAndTextures(L"data\\textures\\kueste.tex");
     scene_.setSun({-0.6f, 0.7f, -0.4f}, {1.0f, 0.95f, 0.86f, 1.0f}, {0.34f, 0.38f, 0.46f, 1.0f});
     const auto loaded = scene_.load(L"data\\Objekte\\kueste.obj");

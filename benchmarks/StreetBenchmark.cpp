@@ -120,11 +120,11 @@ class Village {
                       "data/FX/gelaende.fx", "data/FX/strasse.fx"});
     scene_.copyFiles(
         ZELVO_VALLEY,
-        {"data/terrain/tal_hoehe.png", "data/textures/tal_gras.png", "data/textures/tal_fels.png",
-         "data/textures/tal_sand.png", "data/textures/tal_weg.png",
-         "data/textures/strassen/asphalt.png", "data/textures/strassen/gehweg.png",
-         "data/textures/strassen/bordstein.png", "data/textures/strassen/schotter.png",
-         "data/textures/strassen/wiese.png", "data/textures/strassen/pfuetzen.png"});
+        {"data/terrain/tal_hoehe.png", "data/textures/tal_gras.dds", "data/textures/tal_fels.dds",
+         "data/textures/tal_sand.dds", "data/textures/tal_weg.dds",
+         "data/textures/strassen/asphalt.dds", "data/textures/strassen/gehweg.dds",
+         "data/textures/strassen/bordstein.dds", "data/textures/strassen/schotter.dds",
+         "data/textures/strassen/wiese.dds", "data/textures/strassen/pfuetzen.dds"});
     scene_.loadEffectsAndTextures(L"data\\textures\\tal.tex");
     scene_.loadEffectsAndTextures(L"data\\textures\\strassen.tex");
     scene_.setSun({-0.5f, 0.8f, -0.6f}, {1.0f, 0.96f, 0.88f, 1.0f}, {0.35f, 0.38f, 0.45f, 1.0f});

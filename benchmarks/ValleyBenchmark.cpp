@@ -49,9 +49,9 @@ class Valley {
     scene_.copyFiles(std::string(ZELVO_SOURCE_DIR) + "/data/archive",
                      {"Tal.data", "data/Objekte/tal.obj", "data/textures/tal.tex",
                       "data/FX/effecte.fxf", "data/FX/gelaende.fx", "data/FX/objekte.fx"});
-    scene_.copyFiles(ZELVO_VALLEY, {"data/terrain/tal_hoehe.png", "data/textures/tal_gras.png",
-                                    "data/textures/tal_fels.png", "data/textures/tal_sand.png",
-                                    "data/textures/tal_weg.png"});
+    scene_.copyFiles(ZELVO_VALLEY, {"data/terrain/tal_hoehe.png", "data/textures/tal_gras.dds",
+                                    "data/textures/tal_fels.dds", "data/textures/tal_sand.dds",
+                                    "data/textures/tal_weg.dds"});
     scene_.loadEffectsAndTextures(L"data\\textures\\tal.tex");
     scene_.setSun({-0.5f, 0.8f, -0.6f}, {1.0f, 0.96f, 0.88f, 1.0f}, {0.35f, 0.38f, 0.45f, 1.0f});
     const auto loaded = scene_.load(L"data\\Objekte\\tal.obj", {L"Tal"});

@@ -29,6 +29,7 @@ namespace Zelvo::shading {
 // What the device's routine interface gives every family.
 using platform::d3d9::kRoutineAlphaThreshold;
 using platform::d3d9::kRoutineOutputs;
+using platform::d3d9::kRoutineVertexConstants;
 using platform::d3d9::kSpanChunk;
 using platform::d3d9::RoutineDraw;
 using platform::d3d9::RoutineOutputs;

@@ -6,6 +6,9 @@
 // count alike). Layer k repeats g_texscale03[k] times per texture
 // coordinate near the camera and g_texscale03_far[k] times far from it;
 // g_nearfarblend (x, y) is the distance band over which near turns to far.
+// The vertex part multiplies the coordinates by the tilings, so it reads
+// them as the pixel part does (ShadingRoutine::vertexConstants: an effect
+// whose vertex shader does not name them gives them to it all the same).
 // The light map g_TexturLM (sampler 5), over the whole terrain at texture
 // coordinate set 0 like the blend map, multiplies the ground where one is
 // bound. With g_Bump non-zero, layer k's normal map g_BumpTextur<k>
@@ -25,6 +28,7 @@
 // neighbouring texels, its texture coordinates are x and z over g_texSize.
 
 #include <algorithm>
+#include <bitset>
 #include <cmath>
 
 #include <shading/SceneRoutines.h>
@@ -254,6 +258,25 @@ void terrainPixels(const RoutinePixels& pixels, const RoutineOutputs& out, std::
   lightRun(pixels, light, normals, lit_varyings::kWorld, base, nullptr, true, out[0]);
 }
 
+// The registers the vertex parts read: the lit vertex's matrices, the
+// tilings and, for the clipmap, the viewer and the texture size.
+std::bitset<kRoutineVertexConstants> terrainVertexConstants(bool clipmap) {
+  using namespace scene_registers;
+  std::bitset<kRoutineVertexConstants> reads;
+  for (int matrix : {kWorldViewProjection, kWorld, kWorldTransposeInv}) {
+    for (int row = 0; row < 4; ++row) {
+      reads.set(static_cast<std::size_t>(matrix + row));
+    }
+  }
+  reads.set(terrain_registers::kTexScale);
+  reads.set(terrain_registers::kTexScaleFar);
+  if (clipmap) {
+    reads.set(terrain_registers::kViewer);
+    reads.set(terrain_registers::kTexSize);
+  }
+  return reads;
+}
+
 ShadingRoutine terrainRoutine(const char* name, bool clipmap) {
   ShadingRoutine r;
   r.name = name;
@@ -261,6 +284,7 @@ ShadingRoutine terrainRoutine(const char* name, bool clipmap) {
   r.varyings = kTerrainVaryings;
   r.samplers = 0x3FF;  // the layers, the blend map, the light map, the normal maps
   r.vertexSamplers = clipmap ? 1u : 0u;
+  r.vertexConstants = terrainVertexConstants(clipmap);
   r.vertex = clipmap ? clipmapVertex : gridVertex;
   r.outputs = 1;
   r.prepare = prepareSceneLight;

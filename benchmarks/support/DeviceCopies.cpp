@@ -52,6 +52,27 @@ GLuint copyWhole(LlvmpipeContext& context, GLenum target, Buffer* buffer) {
   return copy;
 }
 
+// Every level of an 8-bit colour texture, as the peer's levels.
+GLuint copyLevels(LlvmpipeContext& context, IDirect3DTexture9& texture, GLuint unit,
+                  LlvmpipeContext::Sampling sampling) {
+  std::vector<std::vector<std::uint8_t>> bytes;
+  std::vector<LlvmpipeContext::RgbaLevel> levels;
+  for (DWORD level = 0; level < texture.GetLevelCount(); ++level) {
+    D3DSURFACE_DESC desc{};
+    D3DLOCKED_RECT locked{};
+    if (FAILED(texture.GetLevelDesc(level, &desc)) ||
+        FAILED(texture.LockRect(level, &locked, nullptr, D3DLOCK_READONLY))) {
+      context.fail("a level of a texture our frame drew with cannot be read");
+      return 0;
+    }
+    bytes.push_back(rgbaBytes(locked, desc));
+    texture.UnlockRect(level);
+    levels.push_back(
+        {static_cast<int>(desc.Width), static_cast<int>(desc.Height), bytes.back().data()});
+  }
+  return context.rgbaTexture(unit, levels, sampling);
+}
+
 }  // namespace
 
 GLuint copyBuffer(LlvmpipeContext& context, IDirect3DVertexBuffer9* buffer) {
@@ -65,28 +86,28 @@ GLuint copyBuffer(LlvmpipeContext& context, IDirect3DIndexBuffer9* buffer) {
 
 GLuint copyTexture(LlvmpipeContext& context, IDirect3DBaseTexture9* texture, GLuint unit,
                    LlvmpipeContext::Sampling sampling) {
-  if (!texture || texture->GetType() != D3DRTYPE_TEXTURE) {
+  D3DSURFACE_DESC desc{};
+  if (!texture || texture->GetType() != D3DRTYPE_TEXTURE ||
+      FAILED(static_cast<IDirect3DTexture9*>(texture)->GetLevelDesc(0, &desc))) {
     context.fail("a texture our frame drew with is missing");
     return 0;
   }
   auto& flat = static_cast<IDirect3DTexture9&>(*texture);
-  D3DSURFACE_DESC desc{};
+  if (desc.Format == D3DFMT_A8R8G8B8 || desc.Format == D3DFMT_X8R8G8B8) {
+    return copyLevels(context, flat, unit, sampling);
+  }
+  if (desc.Format != D3DFMT_A32B32G32R32F) {
+    context.fail("a texture our frame drew with has a format the peer does not take");
+    return 0;
+  }
   D3DLOCKED_RECT locked{};
-  if (FAILED(flat.GetLevelDesc(0, &desc)) ||
-      FAILED(flat.LockRect(0, &locked, nullptr, D3DLOCK_READONLY))) {
+  if (FAILED(flat.LockRect(0, &locked, nullptr, D3DLOCK_READONLY))) {
     context.fail("a texture our frame drew with cannot be read");
     return 0;
   }
-  const auto width = static_cast<int>(desc.Width);
-  const auto height = static_cast<int>(desc.Height);
-  GLuint copy = 0;
-  if (desc.Format == D3DFMT_A8R8G8B8 || desc.Format == D3DFMT_X8R8G8B8) {
-    copy = context.rgbaTexture(unit, width, height, rgbaBytes(locked, desc).data(), sampling);
-  } else if (desc.Format == D3DFMT_A32B32G32R32F) {
-    copy = context.floatTexture(unit, width, height, rgbaFloats(locked, desc).data());
-  } else {
-    context.fail("a texture our frame drew with has a format the peer does not take");
-  }
+  const GLuint copy =
+      context.floatTexture(unit, static_cast<int>(desc.Width), static_cast<int>(desc.Height),
+                           rgbaFloats(locked, desc).data());
   flat.UnlockRect(0);
   return copy;
 }

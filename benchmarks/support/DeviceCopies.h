@@ -1,8 +1,8 @@
 #pragma once
 // Our device's resources handed to llvmpipe as they are: vertex and index
-// buffers whole, and the top level of a texture a frame drew with, 8-bit
-// colour (A8R8G8B8, X8R8G8B8: opaque) or four floats a texel
-// (A32B32G32R32F), with the sampling its sampler had. What cannot be read
+// buffers whole, and a texture a frame drew with, 8-bit colour (A8R8G8B8,
+// X8R8G8B8: opaque) with every level it has, or the top level of four
+// floats a texel (A32B32G32R32F), with the sampling its sampler had. What cannot be read
 // answers 0 and leaves a fault in the context.
 
 #include <benchmarks/support/LlvmpipeContext.h>

@@ -169,20 +169,21 @@ GLuint LlvmpipeContext::boundNewTexture(GLuint unit) const {
   return texture;
 }
 
-GLuint LlvmpipeContext::rgbaTexture(GLuint unit, int width, int height, const void* pixels,
+GLuint LlvmpipeContext::rgbaTexture(GLuint unit, const std::vector<RgbaLevel>& levels,
                                     Sampling sampling) {
-  const GLuint texture = boundNewTexture(unit);
+  const GLuint texture = levels.empty() ? 0 : boundNewTexture(unit);
   if (texture == 0) {
     return texture;
   }
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+  for (std::size_t k = 0; k < levels.size(); ++k) {
+    glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(k), GL_RGBA8, levels[k].width, levels[k].height,
+                 0, GL_RGBA, GL_UNSIGNED_BYTE, levels[k].pixels);
+  }
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(levels.size() - 1));
   const bool repeated = sampling == Sampling::LinearRepeated;
   const GLint filter = sampling == Sampling::PointClamped ? GL_NEAREST : GL_LINEAR;
-  if (repeated) {
-    glGenerateMipmap(GL_TEXTURE_2D);
-  }
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
-                  repeated ? GL_LINEAR_MIPMAP_LINEAR : filter);
+                  repeated && levels.size() > 1 ? GL_LINEAR_MIPMAP_LINEAR : filter);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
   const GLint wrap = repeated ? GL_REPEAT : GL_CLAMP_TO_EDGE;
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);

@@ -14,6 +14,7 @@
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <EGL/egl.h>
 #include <GLES3/gl3.h>
@@ -50,10 +51,23 @@ class LlvmpipeContext {
   // A buffer holding `bytes` of `data`, left bound to `target`
   // (GL_ARRAY_BUFFER, GL_ELEMENT_ARRAY_BUFFER).
   GLuint upload(GLenum target, const void* data, std::size_t bytes);
-  // Clamped at the edges, or repeated and filtered between mipmaps.
+  // Clamped at the edges, or repeated and filtered linearly within and
+  // between the levels given (trilinear where there are several), as our
+  // samplers with linear minification, magnification and mip filters and
+  // wrapping sample.
   enum class Sampling { PointClamped, LinearClamped, LinearRepeated };
-  // A texture of RGBA bytes sampled so; left bound to its unit.
-  GLuint rgbaTexture(GLuint unit, int width, int height, const void* pixels, Sampling sampling);
+  // One level of RGBA bytes; each level below is half the one above.
+  struct RgbaLevel {
+    int width = 0;
+    int height = 0;
+    const void* pixels = nullptr;
+  };
+  // A texture of these levels (the first the most detailed), sampled so;
+  // left bound to its unit. The peer builds no levels of its own.
+  GLuint rgbaTexture(GLuint unit, const std::vector<RgbaLevel>& levels, Sampling sampling);
+  GLuint rgbaTexture(GLuint unit, int width, int height, const void* pixels, Sampling sampling) {
+    return rgbaTexture(unit, {{width, height, pixels}}, sampling);
+  }
   // A cube map of six square faces of RGBA bytes (+x, -x, +y, -y, +z,
   // -z), point sampled and clamped; left bound to its unit.
   GLuint rgbaCube(GLuint unit, int side, const void* const (&faces)[6]);

@@ -128,9 +128,9 @@ bool bindPass(const Pass& pass, const std::vector<Parameter>& parameters,
 
   const auto numbers = [](const Parameter& p) { return registerCount(p); };
   const auto samplers = [](const Parameter& p) { return isSampler(p.type) ? 1u : 0u; };
-  const auto constantsOf = [&table](std::vector<ConstantBinding>& list) {
-    return [&table, &list](std::uint32_t k, std::uint32_t first) {
-      list.push_back({table.topLevel()[k], first});
+  const auto constantsOf = [&table, &parameters](std::vector<ConstantBinding>& list) {
+    return [&table, &parameters, &list](std::uint32_t k, std::uint32_t first) {
+      list.push_back({table.topLevel()[k], first, registerCount(parameters[k])});
     };
   };
   const bool fits =
@@ -150,6 +150,32 @@ bool bindPass(const Pass& pass, const std::vector<Parameter>& parameters,
     error = "the parameters of pass '" + pass.name + "' do not fit in the registers";
   }
   return fits;
+}
+
+void shareWithVertexStage(PassBinding& binding,
+                          const std::bitset<d3d9::kRoutineVertexConstants>& reads) {
+  binding.sharedConstants.clear();
+  std::bitset<d3d9::kRoutineVertexConstants> taken;
+  for (const ConstantBinding& c : binding.vertexConstants) {
+    for (std::uint32_t r = c.firstRegister; r < c.firstRegister + c.registers; ++r) {
+      taken.set(r);
+    }
+  }
+  const auto shared = [&reads, &taken](const ConstantBinding& c) {
+    bool read = false;
+    for (std::uint32_t r = c.firstRegister; r < c.firstRegister + c.registers; ++r) {
+      if (taken[r]) {
+        return false;  // the vertex shader's own parameter lies there
+      }
+      read = read || reads[r];
+    }
+    return read;
+  };
+  for (const ConstantBinding& c : binding.pixelConstants) {
+    if (shared(c)) {
+      binding.sharedConstants.push_back(c);
+    }
+  }
 }
 
 void applyPass(IDirect3DDevice9* device, const Pass& pass, const PassBinding& binding,
@@ -187,6 +213,7 @@ void applyPass(IDirect3DDevice9* device, const Pass& pass, const PassBinding& bi
     }
   }
   uploadConstants(device, binding.vertexConstants, table, false);
+  uploadConstants(device, binding.sharedConstants, table, false);
   uploadConstants(device, binding.pixelConstants, table, true);
 }
 

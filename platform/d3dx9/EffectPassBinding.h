@@ -16,10 +16,17 @@
 // and sampler states at its register), then the pass's state assignments
 // in source order (a parameter named in one gives its current value), then
 // the constants.
+//
+// The pass's shaders are shading routines; a routine's vertex part may read
+// a parameter that the effect's vertex shader does not name
+// (ShadingRoutine::vertexConstants), which the runtime then shares with it
+// once the routine is chosen.
 
+#include <bitset>
 #include <string>
 #include <vector>
 
+#include <platform/d3d9/rasterizer/ShadingRoutines.h>
 #include <platform/d3dx9/EffectParameters.h>
 
 namespace platform::d3dx9 {
@@ -27,6 +34,7 @@ namespace platform::d3dx9 {
 struct ConstantBinding {
   std::uint32_t node;  // a top-level parameter's node
   std::uint32_t firstRegister;
+  std::uint32_t registers;  // how many it takes
 };
 
 struct SamplerBinding {
@@ -37,6 +45,8 @@ struct SamplerBinding {
 struct PassBinding {
   std::vector<ConstantBinding> vertexConstants;
   std::vector<ConstantBinding> pixelConstants;
+  // Pixel constants given to the vertex stage too (shareWithVertexStage).
+  std::vector<ConstantBinding> sharedConstants;
   std::vector<SamplerBinding> samplers;
   std::vector<std::uint32_t> stateParameters;  // per state: top-level index, or kNoParameter
   std::vector<std::uint32_t> used;             // every top-level parameter the pass uses
@@ -46,6 +56,14 @@ struct PassBinding {
 // the parameters do not fit in the registers.
 bool bindPass(const Pass& pass, const std::vector<Parameter>& parameters,
               const ParameterTable& table, PassBinding& out, std::string& error);
+
+// The pixel constants at registers that a vertex stage reading `reads`
+// (bit r: vertex register r) reads too, where the pass's vertex shader
+// has none of its own, become the binding's shared constants: applying the
+// pass gives them to the vertex stage as well, at the same registers, as a
+// compiler gives a parameter both shaders read to both.
+void shareWithVertexStage(PassBinding& binding,
+                          const std::bitset<d3d9::kRoutineVertexConstants>& reads);
 
 void applyPass(IDirect3DDevice9* device, const Pass& pass, const PassBinding& binding,
                const std::vector<Parameter>& parameters, const ParameterTable& table);

@@ -584,6 +584,9 @@ void EffectRuntime::chooseShaders(PassState& p) {
   }
   releaseShaders(p);
   p.routine = routine;
+  const d3d9::ShadingRoutine* chosen = d3d9::findShadingRoutine(routine);
+  shareWithVertexStage(
+      p.binding, chosen ? chosen->vertexConstants : std::bitset<d3d9::kRoutineVertexConstants>());
   const std::vector<DWORD> vertex = d3d9::routineShaderTokens(d3d9::kVertexShaderKind, routine);
   const std::vector<DWORD> pixel = d3d9::routineShaderTokens(d3d9::kPixelShaderKind, routine);
   if (vertex.empty() || FAILED(device_->CreateVertexShader(vertex.data(), &p.vertexShader))) {

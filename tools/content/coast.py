@@ -15,7 +15,8 @@ over the 8192 m of the terrain. The height image is a 16-bit grey PNG of
 grey 0..1 onto the side file's range (MIN -30, HEIGHT 330). The normal
 image holds each pixel's normal as colour (n + 1) / 2; the blend map
 weighs grass, rock, sand and water (red, green, blue, alpha) by height and
-slope; the layer textures are 64 x 64 RGB PNGs that tile. Standard
+slope; the layer textures are 64 x 64 opaque DDS files that tile, with
+their full mip chains. Standard
 library only; the same sources give the same bytes. The images take some
 seconds and are kept in the content's cache by the hash of the shore line
 and this script.
@@ -45,10 +46,10 @@ HILL_HEIGHT = 200.0
 
 # Layer textures: (file, base colour, dark tint, light tint, noise cells).
 LAYERS = [
-    ("kueste_gras.png", (0x6E, 0x9E, 0x4E), (0x4A, 0x78, 0x36), (0x96, 0xB8, 0x62), 8),
-    ("kueste_fels.png", (0x86, 0x84, 0x80), (0x56, 0x5A, 0x60), (0xB4, 0xB0, 0xA6), 4),
-    ("kueste_sand.png", (0xE8, 0xD8, 0xAE), (0xCC, 0xB6, 0x88), (0xF6, 0xEC, 0xD2), 16),
-    ("kueste_wasser.png", (0x2E, 0x6E, 0x9A), (0x1E, 0x4E, 0x76), (0x4E, 0x96, 0xC0), 8),
+    ("kueste_gras.dds", (0x6E, 0x9E, 0x4E), (0x4A, 0x78, 0x36), (0x96, 0xB8, 0x62), 8),
+    ("kueste_fels.dds", (0x86, 0x84, 0x80), (0x56, 0x5A, 0x60), (0xB4, 0xB0, 0xA6), 4),
+    ("kueste_sand.dds", (0xE8, 0xD8, 0xAE), (0xCC, 0xB6, 0x88), (0xF6, 0xEC, 0xD2), 16),
+    ("kueste_wasser.dds", (0x2E, 0x6E, 0x9A), (0x1E, 0x4E, 0x76), (0x4E, 0x96, 0xC0), 8),
 ]
 
 

@@ -1,6 +1,7 @@
 """Makes the textures of the streets: small tiling pictures computed from
 the recipes below (value noise over a base colour, paving joints, puddle
-blobs), written as PNG files into the archive's "data/textures/strassen"
+blobs), written as DDS files with their full mip chains (mip_chain.py: they
+tile many times along a road) into the archive's "data/textures/strassen"
 folder, which data/textures/strassen.tex names. The same recipes give the
 same bytes.
 
@@ -9,8 +10,10 @@ the pavements, wood brown the gravel, leaf green the grass.
 """
 
 import os
-import struct
-import zlib
+
+import mip_chain
+from cache import file_bytes
+from mip_chain import dds_with_mips
 
 SIZE = 128
 
@@ -84,39 +87,26 @@ def puddles(x, y):
 
 
 RECIPES = {
-    "asphalt.png": asphalt,
-    "gehweg.png": paving,
-    "bordstein.png": kerb,
-    "schotter.png": gravel,
-    "wiese.png": grass,
-    "pfuetzen.png": puddles,
+    "asphalt.dds": asphalt,
+    "gehweg.dds": paving,
+    "bordstein.dds": kerb,
+    "schotter.dds": gravel,
+    "wiese.dds": grass,
+    "pfuetzen.dds": puddles,
 }
 
 
-def _png(pixels):
-    """RGBA rows as a PNG file's bytes."""
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
-
-    raw = b"".join(b"\0" + bytes(channel for pixel in row for channel in pixel) for row in pixels)
-    header = struct.pack(">IIBBBBB", SIZE, SIZE, 8, 6, 0, 0, 0)
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9)) +
-            chunk(b"IEND", b""))
-
-
 def _write(recipe, path):
-    pixels = [[recipe(x, y) for x in range(SIZE)] for y in range(SIZE)]
+    texels = [recipe(x, y) for y in range(SIZE) for x in range(SIZE)]
     with open(path, "wb") as out:
-        out.write(_png(pixels))
+        out.write(dds_with_mips(SIZE, SIZE, texels, alpha=True))
 
 
 def make_street_textures(cache, folder):
-    """Each picture is kept in `cache` by the bytes of this script."""
-    with open(__file__, "rb") as source:
-        script = source.read()
+    """Each picture is kept in `cache` by the bytes of the scripts."""
+    scripts = [file_bytes(__file__), file_bytes(mip_chain.__file__)]
     for name, recipe in RECIPES.items():
-        cache.make(["street texture", script, name], os.path.join(folder, name),
+        cache.make(["street texture"] + scripts + [name], os.path.join(folder, name),
                    lambda path, recipe=recipe: _write(recipe, path))
 
 

@@ -16,8 +16,8 @@ and maps grey 0..1 onto the heights its side file "Tal.data" gives
 
 with d the distance from the road and r from the meadow's centre (world
 units). The height image is a 16-bit grey PNG of 256 x 256 pixels, pixel
-(c, r) at x = c - 128, z = r - 128; the layer textures are 64 x 64 RGB
-PNGs that tile. Standard library only; the same sources give the same
+(c, r) at x = c - 128, z = r - 128; the layer textures are 64 x 64
+opaque DDS files that tile, with their full mip chains (mip_chain.py). Standard library only; the same sources give the same
 bytes. The height image takes a few seconds and is kept in the content's
 cache by the hash of the road and this script.
 
@@ -32,6 +32,7 @@ import sys
 import zlib
 
 from cache import Cache, file_bytes
+from mip_chain import dds_with_mips
 
 SIZE = 256  # the terrain's extent in world units, also the image's side
 ROAD_HALF_WIDTH = 3.0
@@ -47,10 +48,10 @@ HILL_NOISE = 0.08
 
 # Layer textures: (file, base colour, dark tint, light tint, noise cells).
 LAYERS = [
-    ("tal_gras.png", (0x5E, 0x9C, 0x4B), (0x3F, 0x74, 0x33), (0x7C, 0xB8, 0x5E), 8),
-    ("tal_fels.png", (0x8A, 0x90, 0x98), (0x3E, 0x5C, 0x76), (0xC8, 0xC6, 0xBE), 4),
-    ("tal_sand.png", (0xE6, 0xD3, 0xA8), (0xC9, 0xB0, 0x80), (0xF6, 0xEB, 0xD2), 16),
-    ("tal_weg.png", (0xA0, 0x7A, 0x55), (0x8A, 0x5A, 0x36), (0xB8, 0x96, 0x70), 16),
+    ("tal_gras.dds", (0x5E, 0x9C, 0x4B), (0x3F, 0x74, 0x33), (0x7C, 0xB8, 0x5E), 8),
+    ("tal_fels.dds", (0x8A, 0x90, 0x98), (0x3E, 0x5C, 0x76), (0xC8, 0xC6, 0xBE), 4),
+    ("tal_sand.dds", (0xE6, 0xD3, 0xA8), (0xC9, 0xB0, 0x80), (0xF6, 0xEB, 0xD2), 16),
+    ("tal_weg.dds", (0xA0, 0x7A, 0x55), (0x8A, 0x5A, 0x36), (0xB8, 0x96, 0x70), 16),
 ]
 
 
@@ -176,18 +177,18 @@ def height_image(curve):
 
 
 def layer_texture(base, dark, light, cells, seed, side=64):
-    rows = []
+    """A layer texture: a DDS file of opaque texels with its mip chain."""
+    texels = []
     for y in range(side):
-        row = bytearray()
         for x in range(side):
             coarse = value_noise(x * cells / side, y * cells / side, cells, seed)
             fine = value_noise(x * cells * 4 / side, y * cells * 4 / side, cells * 4, seed + 1)
             shade = 0.65 * coarse + 0.35 * fine - 0.5
             target = light if shade > 0 else dark
             amount = min(1.0, abs(shade) * 2.2)
-            row += bytes(round(base[k] + (target[k] - base[k]) * amount) for k in range(3))
-        rows.append(bytes(row))
-    return png(side, side, rows, 2, 8)
+            texels.append(tuple(round(base[k] + (target[k] - base[k]) * amount)
+                                for k in range(3)) + (255,))
+    return dds_with_mips(side, side, texels, alpha=False)
 
 
 def write(path, data):

@@ -69,6 +69,7 @@
 // before its effects draw with them (the 3D scene's live in shading/).
 
 #include <array>
+#include <bitset>
 #include <cstddef>
 #include <cstdint>
 #include <new>
@@ -104,6 +105,7 @@ enum class RoutinePositions : std::uint8_t {
 // Render targets a `shade` part writes at most, and vertex samplers.
 constexpr int kRoutineOutputs = 4;
 constexpr int kRoutineVertexSamplers = 4;
+constexpr std::size_t kRoutineVertexConstants = 256;  // the vertex shader's float registers
 
 // One fetched vertex as four floats per element, missing components
 // (0, 0, 0, 1); a missing position, normal, tangent, binormal or texture
@@ -242,6 +244,12 @@ struct ShadingRoutine {
   std::uint32_t samplers = 0;        // bit s: the pixel part samples sampler s (0-15)
   std::uint32_t vertexSamplers = 0;  // bit s: the vertex part fetches from vertex sampler s
   bool discards = false;             // the pixel part may drop pixels
+  // Bit r: the vertex part reads vertex shader register r, as a compiled
+  // shader's constant table lists what it reads. An effect gives a
+  // parameter at such a register to the vertex stage even where only its
+  // pixel shader names it; empty: the vertex part reads what the effect's
+  // vertex shader reaches.
+  std::bitset<kRoutineVertexConstants> vertexConstants;
   // The pixel part never reads RoutinePixels::x() or y(): what it makes
   // of a pixel depends on the pixel's attributes alone, so the device may
   // shade the runs of several rows of a triangle in one call.

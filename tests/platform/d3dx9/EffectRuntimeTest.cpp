@@ -2,6 +2,7 @@
 // samplers, states, the shading routine), what End gives back, typed
 // access to values, pools of shared parameters and the device's loss.
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <string>
@@ -228,6 +229,60 @@ technique Terrain { pass { VertexShader = compile vs_3_0 VS(); PixelShader = com
   terrain->EndPass();
   terrain->End();
   terrain->Release();
+}
+
+// A routine whose vertex part reads c0-c3 and c5 (its constant table):
+// g_Tiling, which only the pixel shader names, reaches vertex c5 as well;
+// g_Shade, at c6, is not read there; g_Late, given the lowest free pixel
+// register (c0), stays off vertex c0, where the vertex shader's g_Place
+// lies.
+TEST_F(EffectRuntime, PixelConstantsTheRoutinesVertexPartReadsReachItsStageToo) {
+  platform::d3d9::ShadingRoutine reader;
+  reader.name = "ReadsTilingInItsVertexPart";
+  reader.positions = platform::d3d9::RoutinePositions::Clip;
+  reader.vertex = [](const platform::d3d9::RoutineVertex&, const std::array<float, 4>*,
+                     float* position, float*) { std::fill(position, position + 4, 1.0f); };
+  reader.pixel = [](const platform::d3d9::RoutinePixels&, std::uint32_t*, std::uint8_t*) {};
+  for (std::size_t r : {0u, 1u, 2u, 3u, 5u}) {
+    reader.vertexConstants.set(r);
+  }
+  ASSERT_TRUE(platform::d3d9::registerShadingRoutine(reader) ||
+              platform::d3d9::findShadingRoutine(reader.name));
+  const std::string source = R"(
+float4x4 g_Place : register(c0);
+float4 g_Tiling : register(c5);
+float4 g_Shade : register(c6);
+float4 g_Late;
+float4 VS(float4 p : POSITION) : POSITION { return mul(p, g_Place); }
+float4 PS(float2 uv : TEXCOORD0) : COLOR { return g_Tiling * g_Shade * g_Late; }
+technique ReadsTilingInItsVertexPart {
+  pass { VertexShader = compile vs_3_0 VS(); PixelShader = compile ps_3_0 PS(); }
+}
+)";
+  ID3DXEffect* tiled = nullptr;
+  std::string messages;
+  ASSERT_EQ(make(source, nullptr, &tiled, &messages), D3D_OK) << messages;
+  D3DXMATRIX place;
+  D3DXMatrixTranslation(&place, 5, 6, 7);
+  const D3DXVECTOR4 tiling(32, 64, 128, 512), shade(1, 2, 3, 4), late(7, 7, 7, 7);
+  tiled->SetMatrix("g_Place", &place);
+  tiled->SetVector("g_Tiling", &tiling);
+  tiled->SetVector("g_Shade", &shade);
+  tiled->SetVector("g_Late", &late);
+  ASSERT_EQ(tiled->Begin(nullptr, D3DXFX_DONOTSAVESTATE), D3D_OK);
+  ASSERT_EQ(tiled->BeginPass(0), D3D_OK);
+  EXPECT_EQ(vertexConstant(5), (std::array<float, 4>{32, 64, 128, 512}));
+  EXPECT_EQ(vertexConstant(6), (std::array<float, 4>{})) << "the vertex part does not read c6";
+  EXPECT_EQ(vertexConstant(0), (std::array<float, 4>{1, 0, 0, 0})) << "g_Place keeps c0";
+  EXPECT_EQ(vertexConstant(3), (std::array<float, 4>{5, 6, 7, 1}));
+  // A changed value follows with CommitChanges, as the pixel stage's does.
+  const D3DXVECTOR4 retiled(4, 4, 4, 4);
+  tiled->SetVector("g_Tiling", &retiled);
+  ASSERT_EQ(tiled->CommitChanges(), D3D_OK);
+  EXPECT_EQ(vertexConstant(5), (std::array<float, 4>{4, 4, 4, 4}));
+  tiled->EndPass();
+  tiled->End();
+  tiled->Release();
 }
 
 TEST_F(EffectRuntime, EndLeavesThePassesStatesWhenAskedNotToSave) {

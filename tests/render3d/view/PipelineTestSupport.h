@@ -286,8 +286,11 @@ class PipelineTest : public ::testing::Test {
   void SetUp() override {
     graphics_test::engine();
     platform_.emplace(&clock);
-    platform_->backend().setDisplayModes(
-        {{kWidth, kHeight, 60, 32}, {320, 240, 60, 32}, {1024, 768, 60, 32}, {1280, 720, 60, 32}});
+    platform_->backend().setDisplayModes({{kWidth, kHeight, 60, 32},
+                                          {320, 240, 60, 32},
+                                          {640, 480, 60, 32},
+                                          {1024, 768, 60, 32},
+                                          {1280, 720, 60, 32}});
     platform_->backend().setUsableArea({0, 0, 1920, 1200});
     startDevice(kWidth, kHeight);
     Zelvo::Effect::useCache = false;

@@ -58,7 +58,7 @@ class TestWorldGoldenTest : public TestWorldTest {
   void SetUp() override {
     ManagerTest::SetUp();
     device()->EndScene();
-    startDevice(320, 240);
+    startDevice(640, 480);
     Zelvo::setCurrentQuality(Zelvo::MyQuality::HIGH);
     deferredEffects.emplace();
     for (const auto& [routine, volume] : pipeline_test::kDeferredRoutines) {
@@ -135,8 +135,8 @@ TEST_F(TestWorldGoldenTest, TheWorldAtDuskLooksAlikeWithAndWithoutInstancing) {
   const testing_support::Picture lit = draw();
   EXPECT_TRUE(matchesGolden(lit, std::string(ZELVO_TEST_DATA) + "/test_world.png", kGoldenTolerance,
                             false));
-  constexpr int kOpen[2] = {300, 200};
-  constexpr int kBehindHouse[2] = {70, 210};
+  constexpr int kOpen[2] = {600, 400};
+  constexpr int kBehindHouse[2] = {140, 420};
   EXPECT_LT(brightness(lit.at(kBehindHouse[0], kBehindHouse[1])),
             brightness(lit.at(kOpen[0], kOpen[1])) * 3 / 4)
       << "no house casts a shadow on the lawn";
@@ -149,7 +149,7 @@ TEST_F(TestWorldGoldenTest, TheWorldAtDuskLooksAlikeWithAndWithoutInstancing) {
     const char* lamp;
     int x;
     int y;
-  } underLamps[] = {{"west, on the street", 120, 140}, {"east, on the pavement", 160, 105}};
+  } underLamps[] = {{"west, on the street", 240, 280}, {"east, on the pavement", 320, 210}};
   for (const auto& under : underLamps) {
     EXPECT_GT(brightness(lit.at(under.x, under.y)), brightness(unlit.at(under.x, under.y)) + 60)
         << "the " << under.lamp << " lamp lights nothing";

@@ -59,6 +59,8 @@ class WorkerDrawingTest : public LakeWorldTest {
  protected:
   void SetUp() override {
     ObjektTest::SetUp();
+    device()->EndScene();
+    startDevice(640, 480);
     // Records of earlier tests were made on their devices.
     d3d().getMeshManager()->clear();
     const std::vector<std::uint8_t> bytes = workerFile();

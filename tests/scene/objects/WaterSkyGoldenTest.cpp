@@ -51,7 +51,7 @@ class WaterSkyGoldenTest : public LakeWorldTest {
   void SetUp() override {
     ObjektTest::SetUp();
     device()->EndScene();
-    startDevice(320, 240);
+    startDevice(640, 480);
     Zelvo::MeshManager& meshes = *d3d().getMeshManager();
     meshes.createBuiltInMeshes(device());
     for (const char* name : {"haus", "see", "seegrund"}) {

@@ -39,7 +39,7 @@ class CoastGoldenTest : public objekt_test::ManagerTest {
   void SetUp() override {
     ManagerTest::SetUp();
     device()->EndScene();
-    startDevice(320, 240);
+    startDevice(640, 480);
     copyCoastFiles();
     Zelvo::XMLNode effects;
     ASSERT_TRUE(effects.load(L"data\\FX\\effecte.fxf", 0));
@@ -79,9 +79,9 @@ class CoastGoldenTest : public objekt_test::ManagerTest {
       writeFile(file, testing_support::WorkFolder::read(archive + file));
     }
     for (const char* file : {"data/terrain/kueste_hoehe.png", "data/terrain/kueste_normalen.png",
-                             "data/terrain/kueste_mischung.png", "data/textures/kueste_gras.png",
-                             "data/textures/kueste_fels.png", "data/textures/kueste_sand.png",
-                             "data/textures/kueste_wasser.png"}) {
+                             "data/terrain/kueste_mischung.png", "data/textures/kueste_gras.dds",
+                             "data/textures/kueste_fels.dds", "data/textures/kueste_sand.dds",
+                             "data/textures/kueste_wasser.dds"}) {
       writeFile(file, testing_support::WorkFolder::read(std::string(ZELVO_COAST) + "/" + file));
     }
   }

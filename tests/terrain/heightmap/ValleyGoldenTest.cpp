@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <core/XMLNodeReading.h>
+#include <graphics/Texture2D.h>
 #include <graphics/TextureManager.h>
 #include <platform/crt/Rand.h>
 #include <render3d/manager/RenderManager.h>
@@ -40,7 +41,7 @@ class ValleyGoldenTest : public objekt_test::TestWorldTest {
   void SetUp() override {
     ManagerTest::SetUp();
     device()->EndScene();
-    startDevice(320, 240);
+    startDevice(640, 480);
     copyValleyFiles();  // the terrain's effect before the effect file that names it
     loadWorld();
     Zelvo::XMLNode textures;
@@ -82,13 +83,13 @@ class ValleyGoldenTest : public objekt_test::TestWorldTest {
       writeFile(file, objekt_test::fileBytes(archive + file));
     }
     for (const char* file :
-         {"data/terrain/tal_hoehe.png", "data/textures/tal_gras.png", "data/textures/tal_fels.png",
-          "data/textures/tal_sand.png", "data/textures/tal_weg.png",
+         {"data/terrain/tal_hoehe.png", "data/textures/tal_gras.dds", "data/textures/tal_fels.dds",
+          "data/textures/tal_sand.dds", "data/textures/tal_weg.dds",
           "data/textures/baeume/birke.png", "data/textures/baeume/kiefer.png",
-          "data/textures/baeume/eiche.png", "data/textures/strassen/asphalt.png",
-          "data/textures/strassen/gehweg.png", "data/textures/strassen/bordstein.png",
-          "data/textures/strassen/schotter.png", "data/textures/strassen/wiese.png",
-          "data/textures/strassen/pfuetzen.png"}) {
+          "data/textures/baeume/eiche.png", "data/textures/strassen/asphalt.dds",
+          "data/textures/strassen/gehweg.dds", "data/textures/strassen/bordstein.dds",
+          "data/textures/strassen/schotter.dds", "data/textures/strassen/wiese.dds",
+          "data/textures/strassen/pfuetzen.dds"}) {
       writeFile(file, objekt_test::fileBytes(std::string(ZELVO_VALLEY) + "/" + file));
     }
   }
@@ -193,9 +194,20 @@ TEST_F(ValleyGoldenTest, TheValleyLitWithItsLayersAndWithTheTestWorldsCopies) {
   expectShot({{0.0f, 14.0f, -75.0f}, {30.0f, -2.0f, -20.0f}, "valley_objects.png"});
 }
 
-// The village road laid on the valley, the forest, and the copies.
+// The village road laid on the valley, the forest, and the copies. The
+// tiled textures, the valley's layers and the streets', come with their
+// full mip chains: 64 x 64 and 128 x 128 texels down to 1 x 1.
 TEST_F(ValleyGoldenTest, TheVillageRoadWithLampsAndLetterboxesAlongItAndAtTheTrees) {
   loadVillage();
+  const struct {
+    const wchar_t* name;
+    DWORD levels;
+  } tiled[] = {{L"TAL_GRAS", 7}, {L"TAL_WEG", 7}, {L"Asphalt", 8}, {L"Pfuetzen", 8}};
+  for (const auto& texture : tiled) {
+    Zelvo::Texture2D* loaded = d3d().getTextureManager()->getTexture2D(texture.name);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->getD3DTexture()->GetLevelCount(), texture.levels);
+  }
   EXPECT_TRUE(testing_support::matchesGolden(draw(kVillageEye, kVillageAt),
                                              std::string(ZELVO_TEST_DATA) + "/valley_village.png",
                                              kGoldenTolerance, false));
@@ -211,7 +223,7 @@ TEST_F(ValleyGoldenTest, TheVillageRoadIsSeenOnBothSidesOfTheCrossing) {
   const testing_support::Picture withoutValley = draw(kVillageEye, kVillageAt);
   ASSERT_EQ(execute(L"SG_removeObject Dorfstrasse"), L"Objekt entfernt!");
   const testing_support::Picture withoutRoad = draw(kVillageEye, kVillageAt);
-  constexpr int kCrossingColumn = 200;  // where the crossing lies in the picture
+  constexpr int kCrossingColumn = 400;  // where the crossing lies in the picture
   struct Side {
     const char* name;
     int road = 0;

@@ -37,6 +37,12 @@ constexpr wchar_t kVillageRoad[] =
 
 class StreetGoldenTest : public StreetTest {
  protected:
+  void SetUp() override {
+    StreetTest::SetUp();
+    device()->EndScene();
+    startDevice(640, 480);
+  }
+
   // The lawn: a quad at y = -0.01 through the scene routine "Mesh".
   void drawLawn(const Zelvo::Camera& eye, const D3DXVECTOR3& toLight, const D3DXCOLOR& diffuse,
                 const D3DXCOLOR& ambient) {

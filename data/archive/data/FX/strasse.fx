@@ -35,7 +35,7 @@ sampler2D diffuseSampler : register(s0) = sampler_state {
 sampler2D bumpSampler : register(s1) = sampler_state {
   Texture = <g_BumpTextur>; MinFilter = LINEAR; MagFilter = LINEAR; MipFilter = LINEAR; AddressU = WRAP; AddressV = WRAP; };
 sampler2D reflectionSampler : register(s3) = sampler_state {
-  Texture = <g_RefTextur>; MinFilter = LINEAR; MagFilter = LINEAR; AddressU = WRAP; AddressV = WRAP; };
+  Texture = <g_RefTextur>; MinFilter = LINEAR; MagFilter = LINEAR; MipFilter = LINEAR; AddressU = WRAP; AddressV = WRAP; };
 samplerCUBE cubeSampler : register(s6) = sampler_state {
   Texture = <g_CubeMap>; MinFilter = LINEAR; MagFilter = LINEAR; };
 float4 VS(float4 p : POSITION) : POSITION {
