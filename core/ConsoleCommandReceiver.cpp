@@ -37,11 +37,13 @@ void ConsoleCommandReceiver::addCommand(ConsoleCommand* command) {
   }
 }
 
-ConsoleCommand& ConsoleCommandReceiver::addRow(std::unique_ptr<ConsoleCommand> command, Row row) {
+ConsoleCommand& ConsoleCommandReceiver::addRow(ConsoleCommand* command, Row row) {
   const std::wstring lowerName = command->getLowerName();
-  // The row goes with its command: when the name is taken, neither is filed.
-  if (!commands.contains(lowerName)) {
-    addCommand(command.release());
+  // The row goes with its command: when the name is taken, addCommand
+  // deletes the command and the row is left out.
+  const bool taken = commands.contains(lowerName);
+  addCommand(command);
+  if (!taken) {
     rows_.emplace(lowerName, std::move(row));
   }
   return *commands.at(lowerName);

@@ -117,7 +117,8 @@ class ConsoleCommandReceiver : public sigslot::has_slots<sigslot::single_threade
     Completion completion;  // empty when the command offers none
   };
 
-  ConsoleCommand& addRow(std::unique_ptr<ConsoleCommand> command, Row row);
+  // Files `command` (made with new) through addCommand, with its row.
+  ConsoleCommand& addRow(ConsoleCommand* command, Row row);
 
   // The rows of the commands registered from rows, by lower-case name.
   std::unordered_map<std::wstring, Row> rows_;
@@ -141,7 +142,7 @@ ConsoleCommand& ConsoleCommandReceiver::addCommand(const ConsoleCommandRow<Recei
     };
   }
   return addRow(
-      std::make_unique<ConsoleCommand>(row.name, row.arguments, row.usage),
+      new ConsoleCommand(row.name, row.arguments, row.usage),
       Row{[&receiver, run = row.handler](TypedConsoleCommand& line) { run(receiver, line); },
           std::move(completion)});
 }
