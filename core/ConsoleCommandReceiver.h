@@ -1,5 +1,5 @@
 #pragma once
-// The base of every module that offers console commands. The module writes
+// The base of every module that offers console commands. A module writes
 // each command once, as a row of one table (ConsoleCommandRow.h), and
 // registers the table in its constructor:
 //
@@ -32,11 +32,21 @@
 //
 //   Example::Example() { addCommands(kCommands); }
 //
+// The rows are built on the receiver's own interface, which a module may
+// also use directly: addCommand files a command, and the virtual onCommand
+// and completeArguments carry it out and complete its arguments. Their
+// defaults run the command's row; an override takes their place:
+//
+//   Example() { addCommand(new Zelvo::ConsoleCommand(L"EX_speed", 1, L"EX_speed wert; ...")); }
+//   void onCommand(Zelvo::ConsoleCommand& command, Zelvo::TypedConsoleCommand& line) override {
+//     if (command.is(L"EX_speed")) { speed = line.getArgFloat(0); line.setAnswer(L""); }
+//   }
+//
 // Every receiver hears every executed line. The one that registered the
 // line's command name answers it: with the command's usage text when fewer
 // arguments than required were typed (more are allowed), otherwise through
-// the row's handler. Several receivers with the same command all answer, in
-// the order they were built; the last answer stays.
+// onCommand. Several receivers with the same command all answer, in the
+// order they were built; the last answer stays.
 
 #include <cstddef>
 #include <functional>
@@ -62,6 +72,20 @@ class ConsoleCommandReceiver : public sigslot::has_slots<sigslot::single_threade
   ConsoleCommandReceiver(const ConsoleCommandReceiver&) = delete;
   ConsoleCommandReceiver& operator=(const ConsoleCommandReceiver&) = delete;
 
+  // Runs `command`, which `line` names with enough arguments, and writes the
+  // result into the line's answer: the command's row, if it has one here.
+  virtual void onCommand(ConsoleCommand& command, TypedConsoleCommand& line);
+  // Appends the argument completions for the command that `line` names
+  // exactly; the console shows each after the name and a blank. The row of
+  // that command offers them, if it has one here and offers any.
+  virtual void completeArguments(const TypedConsoleCommand& line,
+                                 std::vector<std::wstring>& completions);
+
+  // Takes ownership of a command made with new (null is ignored). A second
+  // command of a name already registered here is deleted at once; the first
+  // one stays.
+  void addCommand(ConsoleCommand* command);
+
   // The slots on the console signals. onExecute sets `known` when this
   // receiver has registered the line's command name.
   void onExecute(TypedConsoleCommand& line, bool& known);
@@ -81,21 +105,23 @@ class ConsoleCommandReceiver : public sigslot::has_slots<sigslot::single_threade
   template <class Receiver>
   ConsoleCommand& addCommand(const ConsoleCommandRow<Receiver>& row);
 
+  // The registered commands by lower-case name; the receiver owns them.
+  std::unordered_map<std::wstring, std::unique_ptr<ConsoleCommand>> commands;
+
  private:
   using Handler = std::function<void(TypedConsoleCommand& line)>;
   using Completion =
       std::function<void(const TypedConsoleCommand& line, std::vector<std::wstring>& completions)>;
-  struct Registered {
-    std::unique_ptr<ConsoleCommand> command;
+  struct Row {
     Handler handler;
     Completion completion;  // empty when the command offers none
   };
 
-  ConsoleCommand& registerCommand(std::unique_ptr<ConsoleCommand> command, Handler handler,
-                                  Completion completion);
+  // Files `command` (made with new) through addCommand, with its row.
+  ConsoleCommand& addRow(ConsoleCommand* command, Row row);
 
-  // By lower-case name.
-  std::unordered_map<std::wstring, Registered> commands_;
+  // The rows of the commands registered from rows, by lower-case name.
+  std::unordered_map<std::wstring, Row> rows_;
 };
 
 template <class Receiver, std::size_t count>
@@ -115,10 +141,10 @@ ConsoleCommand& ConsoleCommandReceiver::addCommand(const ConsoleCommandRow<Recei
       offer(receiver, line, completions);
     };
   }
-  return registerCommand(
-      std::make_unique<ConsoleCommand>(row.name, row.arguments, row.usage),
-      [&receiver, run = row.handler](TypedConsoleCommand& line) { run(receiver, line); },
-      std::move(completion));
+  return addRow(
+      new ConsoleCommand(row.name, row.arguments, row.usage),
+      Row{[&receiver, run = row.handler](TypedConsoleCommand& line) { run(receiver, line); },
+          std::move(completion)});
 }
 
 }  // namespace Zelvo

@@ -62,6 +62,10 @@ void File::close() {
   start_ = end_ = -1;
 }
 
+bool File::loadFile(const std::wstring& path) {
+  return loadFile(path, GOBManager::getInstance().getOrder(L"DEFAULT"));
+}
+
 bool File::loadFile(const std::wstring& path, const GOBOrder* order) {
   close();
   path_ = path;

@@ -46,6 +46,9 @@ class File : public NamedObject {
   // Looks `path` up in the slots of `order`, first slot first. A null order
   // has no slots.
   bool loadFile(const std::wstring& path, const GOBOrder* order);
+  // Looks `path` up in the default order (GOBManager's), as a data file
+  // whose reader names no order is found.
+  bool loadFile(const std::wstring& path);
   bool isLoaded() const { return stream_ != nullptr; }
   // The size in bytes of the file found; -1 when it is not loaded.
   std::int64_t getSize() const { return isLoaded() ? end_ - start_ : -1; }

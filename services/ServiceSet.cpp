@@ -97,15 +97,18 @@ SceneManagers ServiceSet::createSceneManagers() {
                      managers.renderManager->getDeferredRenderer(), SoundInterface::getInstance()});
   managers.splines = new SplineManager;
   registerSceneKinds(managers.objekte->getFactory());
-  // The terrain kinds reach the 3D world through one context, built here.
+  // The terrain kinds reach the 3D world through one context, built here;
+  // so do the weight trees made without one.
   terrains_ = std::make_unique<ObjektTerrains>(*managers.objekte);
-  registerTerrainKinds(managers.objekte->getFactory(),
-                       TerrainContext{*managers.splines, *terrains_, device.getTextureContext()});
+  const TerrainContext terrain{*managers.splines, *terrains_, device.getTextureContext()};
+  registerTerrainKinds(managers.objekte->getFactory(), terrain);
+  ParameterContext::setWorld(terrain.parameters());
   managers.objekte->connectSceneGraph(managers.sceneGraph);
   return managers;
 }
 
 void ServiceSet::destroySceneManagers(SceneManagers& managers) {
+  ParameterContext::clearWorld();
   delete managers.objekte;
   managers.objekte = nullptr;
   terrains_.reset();

@@ -5,9 +5,10 @@
 // device and its registries, the engine's game clock, the render manager's
 // deferred renderer and the sound interface) and makes the object manager
 // with them, and builds the terrain kinds' context once (TerrainContext: the
-// spline registry, the registry's terrains and the device's textures) and
-// hands it to registerTerrainKinds. The program installs one set before it
-// first asks for the engine:
+// spline registry, the registry's terrains and the device's textures),
+// hands it to registerTerrainKinds and sets its weight-tree part as the
+// world's (ParameterContext::setWorld) while the managers exist. The program
+// installs one set before it first asks for the engine:
 //
 //   Zelvo::EngineServices::install(std::make_unique<Zelvo::ServiceSet>());
 

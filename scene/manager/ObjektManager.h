@@ -131,6 +131,14 @@ class ObjektManager : public MySingleObjektManager<SceneObjekt*>,
   void findObjects(const std::wstring& part, std::vector<BaseObjekt*>& out) override;
   using MySingleObjektManager<SceneObjekt*>::findObjects;
 
+  // Every "OBJ_" command, the editor's and the saver's too, is carried out
+  // and completed here: by the row of whichever of the three registered it.
+  // The console reaches the editor's and the saver's through their own
+  // receivers.
+  void onCommand(ConsoleCommand& command, TypedConsoleCommand& line) override;
+  void completeArguments(const TypedConsoleCommand& line,
+                         std::vector<std::wstring>& completions) override;
+
   // The objects the last "OBJ_LoadFile" made that still exist.
   const std::vector<SceneObjekt*>& getLastLoadedObjects() const { return lastLoaded_.get(); }
 

@@ -170,6 +170,19 @@ void ObjektManager::registerCommands() {
   addCommands(kRows);
 }
 
+void ObjektManager::onCommand(ConsoleCommand& command, TypedConsoleCommand& line) {
+  MySingleObjektManager::onCommand(command, line);
+  editor_.onCommand(command, line);
+  saver_.onCommand(command, line);
+}
+
+void ObjektManager::completeArguments(const TypedConsoleCommand& line,
+                                      std::vector<std::wstring>& completions) {
+  MySingleObjektManager::completeArguments(line, completions);
+  editor_.completeArguments(line, completions);
+  saver_.completeArguments(line, completions);
+}
+
 void ObjektManager::cloneObject(TypedConsoleCommand& line) {
   SceneObjekt* object = findObject(line.getArg(0));
   if (!object) {

@@ -21,33 +21,15 @@ std::unique_ptr<Parameter> cloneTree(const std::unique_ptr<Parameter>& tree) {
 ClipmapObjekt::ClipmapObjekt(const ClipmapObjekt& source)
     : SceneObjekt(source),
       HeightMap(source),
+      ClipmapSettings(source),
       heightParameter_(cloneTree(source.heightParameter_)),
       normalParameter_(cloneTree(source.normalParameter_)),
-      physxParameter_(cloneTree(source.physxParameter_)),
-      m_layerTextures(source.m_layerTextures),
-      colorMap_(source.colorMap_),
-      m_bumpTextures(source.m_bumpTextures),
-      m_texScaleNear(source.m_texScaleNear),
-      m_texScaleFar(source.m_texScaleFar),
-      nearFarBlend_{source.nearFarBlend_[0], source.nearFarBlend_[1]},
-      shadowFactor_(source.shadowFactor_),
-      bumpFactor_(source.bumpFactor_),
-      blendSize_(source.blendSize_),
-      edgeMode_(source.edgeMode_),
-      textureSize_(source.textureSize_),
-      centerSize_(source.centerSize_),
-      levelCount_(source.levelCount_),
-      heightmapSize_(source.heightmapSize_),
-      physxStep_(source.physxStep_),
-      createPhysxBorders_(source.createPhysxBorders_),
-      m_physxMaterials(source.m_physxMaterials),
-      inverseRotation_(source.inverseRotation_),
-      heightsModified_(source.heightsModified_) {
+      physxParameter_(cloneTree(source.physxParameter_)) {
   connectDevice();
   createWhiteTexture();
   createEmptyBlendTexture();
-  if (source.colorMap_ == source.whiteTexture_.get()) {
-    colorMap_ = whiteTexture_.get();
+  if (source.colorMap == source.whiteTexture_.get()) {
+    colorMap = whiteTexture_.get();
   }
 }
 
@@ -76,8 +58,8 @@ void ClipmapObjekt::rebuild(const std::int32_t& level) {
     return;
   }
   renderer_ = std::make_unique<ClipmapRenderer>(device);
-  renderer_->init(getEffect(), heightParameter_.get(), edgeMode_, levelCount_, centerSize_,
-                  textureSize_);
+  renderer_->init(getEffect(), heightParameter_.get(), edgeMode, levelCount, centerSize,
+                  textureSize);
   lastViewProjection_.reset();
 }
 
@@ -102,7 +84,7 @@ void ClipmapObjekt::updateCameraDistance(const Camera* camera, const D3DXVECTOR3
   }
   D3DXVECTOR3 position;
   camera->getEyePosition(position);
-  const auto size = static_cast<float>(textureSize_);
+  const auto size = static_cast<float>(textureSize);
   const D3DXVECTOR3 viewer(size * (position.x - getWorldPosition().x) / getScale().x,
                            size * (position.y - getWorldPosition().y) / getScale().y,
                            size * (position.z - getWorldPosition().z) / getScale().z);
@@ -123,8 +105,8 @@ void ClipmapObjekt::setLayerNearFar(const std::int32_t& layer, const float& near
   if (layer < 0 || layer > 3) {
     return;
   }
-  m_texScaleNear[static_cast<std::size_t>(layer)] = nearScale;
-  m_texScaleFar[static_cast<std::size_t>(layer)] = farScale;
+  texScaleNear[static_cast<std::size_t>(layer)] = nearScale;
+  texScaleFar[static_cast<std::size_t>(layer)] = farScale;
 }
 
 }  // namespace Zelvo

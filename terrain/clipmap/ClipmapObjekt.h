@@ -27,6 +27,7 @@
 #include <scene/objects/SceneObjekt.h>
 #include <terrain/clipmap/ClipmapEdgeMode.h>
 #include <terrain/clipmap/ClipmapRenderer.h>
+#include <terrain/clipmap/ClipmapSettings.h>
 #include <terrain/heightmap/HeightMap.h>
 
 namespace Zelvo {
@@ -37,12 +38,12 @@ struct ParameterContext;
 struct TerrainContext;
 class Texture2D;
 
-class ClipmapObjekt : public SceneObjekt, public HeightMap {
+class ClipmapObjekt : public SceneObjekt, public HeightMap, private ClipmapSettings {
  public:
   // The trees of "CLIPMAP_DATA" reach what `terrain` offers.
   ClipmapObjekt(const XMLNode& node, const ObjektContext& context, const TerrainContext& terrain);
-  // Takes the source's trees (copied), sizes, edge mode, textures and
-  // scales, so that it can be rebuilt on its own; no renderer yet.
+  // Takes the source's trees (copied) and its settings (ClipmapSettings),
+  // so that it can be rebuilt on its own; no renderer yet.
   ClipmapObjekt(const ClipmapObjekt& source);
   ClipmapObjekt& operator=(const ClipmapObjekt&) = delete;
   ~ClipmapObjekt() override;
@@ -80,18 +81,18 @@ class ClipmapObjekt : public SceneObjekt, public HeightMap {
 
   ClipmapRenderer* getRenderer() const { return renderer_.get(); }
   const Parameter* getHeightParameter() const { return heightParameter_.get(); }
-  ClipmapEdgeMode getEdgeMode() const { return edgeMode_; }
-  std::uint32_t getTextureSize() const { return textureSize_; }
-  std::uint32_t getCenterSize() const { return centerSize_; }
-  std::uint32_t getLevelCount() const { return levelCount_; }
-  const std::array<float, 4>& getTexScaleNear() const { return m_texScaleNear; }
-  const std::array<float, 4>& getTexScaleFar() const { return m_texScaleFar; }
-  const float* getNearFarBlend() const { return nearFarBlend_; }
-  float getShadowFactor() const { return shadowFactor_; }
-  float getBumpFactor() const { return bumpFactor_; }
-  Texture2D* getColorMap() const { return colorMap_; }
+  ClipmapEdgeMode getEdgeMode() const { return edgeMode; }
+  std::uint32_t getTextureSize() const { return textureSize; }
+  std::uint32_t getCenterSize() const { return centerSize; }
+  std::uint32_t getLevelCount() const { return levelCount; }
+  const std::array<float, 4>& getTexScaleNear() const { return texScaleNear; }
+  const std::array<float, 4>& getTexScaleFar() const { return texScaleFar; }
+  const float* getNearFarBlend() const { return nearFarBlend; }
+  float getShadowFactor() const { return shadowFactor; }
+  float getBumpFactor() const { return bumpFactor; }
+  Texture2D* getColorMap() const { return colorMap; }
   Texture2D* getBlendTexture() const { return blendTexture_.get(); }
-  std::uint32_t getBlendSize() const { return blendSize_; }
+  std::uint32_t getBlendSize() const { return blendSize; }
 
  private:
   void connectDevice();
@@ -122,31 +123,11 @@ class ClipmapObjekt : public SceneObjekt, public HeightMap {
   std::unique_ptr<Parameter> heightParameter_;
   std::unique_ptr<Parameter> normalParameter_;
   std::unique_ptr<Parameter> physxParameter_;
-  std::array<Texture2D*, 4> m_layerTextures{};
-  Texture2D* colorMap_ = nullptr;
-  std::array<Texture2D*, 4> m_bumpTextures{};
   std::unique_ptr<Texture2D> whiteTexture_;
-  std::array<float, 4> m_texScaleNear{};
-  std::array<float, 4> m_texScaleFar{};
-  float nearFarBlend_[2] = {5.0f, 20.0f};
-  float shadowFactor_ = 0.0f;
-  float bumpFactor_ = 0.0f;
   std::unique_ptr<Texture2D> blendTexture_;
-  std::uint32_t blendSize_ = 256;
-  ClipmapEdgeMode edgeMode_ = EDGE_ZERO;
-  std::uint32_t textureSize_ = 1024;
-  std::uint32_t centerSize_ = 127;
-  std::uint32_t levelCount_ = 5;
-  // Kept for the physics, which this program does not simulate.
-  std::uint32_t heightmapSize_ = 0;
-  std::uint32_t physxStep_ = 0;
-  bool createPhysxBorders_ = false;
-  std::array<std::wstring, 4> m_physxMaterials{L"DEFAULT", L"DEFAULT", L"DEFAULT", L"DEFAULT"};
-  D3DXMATRIX inverseRotation_;
   // World x view-projection when the levels last moved; none after a rebuild.
   std::optional<D3DXMATRIX> lastViewProjection_;
   bool heightsChanged_ = false;
-  bool heightsModified_ = false;
 };
 
 }  // namespace Zelvo

@@ -52,18 +52,18 @@ ClipmapObjekt::ClipmapObjekt(const XMLNode& node, const ObjektContext& context,
     : SceneObjekt(node, context) {
   connectDevice();
   createWhiteTexture();
-  colorMap_ = whiteTexture_.get();
+  colorMap = whiteTexture_.get();
   D3DXMATRIX rotation;
   D3DXMatrixRotationQuaternion(&rotation, &getRotation());
-  if (!D3DXMatrixInverse(&inverseRotation_, nullptr, &rotation)) {
-    D3DXMatrixIdentity(&inverseRotation_);
+  if (!D3DXMatrixInverse(&inverseRotation, nullptr, &rotation)) {
+    D3DXMatrixIdentity(&inverseRotation);
   }
   if (const XMLNode* data = node.getChild(L"CLIPMAP_DATA")) {
     readClipmapData(*data, terrain.parameters());
   }
   const float c = (getScale().x + getScale().z) * 0.5f;
-  m_texScaleNear.fill(c);
-  m_texScaleFar.fill(0.1f * c);
+  texScaleNear.fill(c);
+  texScaleFar.fill(0.1f * c);
   if (const XMLNode* data = node.getChild(L"HEIGHTMAP_DATA")) {
     readHeightmapData(*data);
   }
@@ -91,35 +91,35 @@ void ClipmapObjekt::readClipmapData(const XMLNode& data, const ParameterContext&
       value = 1 << clampedExponent(floorLog2(value), 1, 11);
     }
     if (value >= 1) {
-      textureSize_ = static_cast<std::uint32_t>(value);
+      textureSize = static_cast<std::uint32_t>(value);
     }
   }
   if (readAttribute(data, L"SIZE_CENTER", value)) {
     if (value < 1) {
       logBadSize(getName(), L"SIZE_CENTER", value);
     } else if (isPowerOfTwo(value)) {
-      centerSize_ = static_cast<std::uint32_t>(value - 1);
+      centerSize = static_cast<std::uint32_t>(value - 1);
     } else {
-      const int highest = floorLog2(static_cast<int>(textureSize_)) - 1;
-      centerSize_ = (1u << clampedExponent(floorLog2(value) + 1, 1, highest)) - 1;
+      const int highest = floorLog2(static_cast<int>(textureSize)) - 1;
+      centerSize = (1u << clampedExponent(floorLog2(value) + 1, 1, highest)) - 1;
     }
   }
-  readAttribute(data, L"ANZ_LAYERS", levelCount_);
+  readAttribute(data, L"ANZ_LAYERS", levelCount);
   std::wstring edge;
   if (readAttribute(data, L"RAND_TYP", edge)) {
-    edgeMode_ = clipmapEdgeModeFromKeyword(edge);
+    edgeMode = clipmapEdgeModeFromKeyword(edge);
   }
 }
 
 void ClipmapObjekt::readHeightmapData(const XMLNode& data) {
   double shadow = 0.0;
   if (readAttribute(data, L"SHADOW_RECEIVE", shadow)) {
-    shadowFactor_ = static_cast<float>(1.0 - shadow);
+    shadowFactor = static_cast<float>(1.0 - shadow);
   }
-  readAttribute(data, L"BUMP", bumpFactor_);
-  readAttribute(data, L"CREATE_PHYSX_GRENZEN", createPhysxBorders_);
-  readAttribute(data, L"SIZE", heightmapSize_);
-  readAttribute(data, L"PHYSXSIZE", physxStep_);
+  readAttribute(data, L"BUMP", bumpFactor);
+  readAttribute(data, L"CREATE_PHYSX_GRENZEN", createPhysxBorders);
+  readAttribute(data, L"SIZE", heightmapSize);
+  readAttribute(data, L"PHYSXSIZE", physxStep);
   if (const XMLNode* texParameter = data.getChild(L"TEX_PARAMETER")) {
     readTexParameter(*texParameter);
   }
@@ -127,8 +127,8 @@ void ClipmapObjekt::readHeightmapData(const XMLNode& data) {
 
 void ClipmapObjekt::readTexParameter(const XMLNode& texParameter) {
   if (const XMLNode* blending = texParameter.getChild(L"NEAR_FAR_BLENDING")) {
-    readAttribute(*blending, L"START_BLEND", nearFarBlend_[0]);
-    readAttribute(*blending, L"END_BLEND", nearFarBlend_[1]);
+    readAttribute(*blending, L"START_BLEND", nearFarBlend[0]);
+    readAttribute(*blending, L"END_BLEND", nearFarBlend[1]);
   }
   const float c = (getScale().x + getScale().z) * 0.5f;
   for (XMLNode& scale : childrenNamed(texParameter, L"SCALE")) {
@@ -139,7 +139,7 @@ void ClipmapObjekt::readTexParameter(const XMLNode& texParameter) {
     readAttribute(scale, L"NEAR", nearScale);
     readAttribute(scale, L"FAR", farScale);
     if (layer >= 0 && layer <= 3) {
-      readAttribute(scale, L"PHYSX_MATERIAL", m_physxMaterials[static_cast<std::size_t>(layer)]);
+      readAttribute(scale, L"PHYSX_MATERIAL", physxMaterials[static_cast<std::size_t>(layer)]);
     }
     setLayerNearFar(layer, static_cast<float>(nearScale) * c, static_cast<float>(farScale) * c);
   }
@@ -154,17 +154,17 @@ void ClipmapObjekt::readTextures(const XMLNode& textures) {
     }
   };
   for (std::size_t layer = 0; layer < 4; ++layer) {
-    lookUp(L"TEX_TERRAIN" + std::to_wstring(layer), m_layerTextures[layer]);
+    lookUp(L"TEX_TERRAIN" + std::to_wstring(layer), layerTextures[layer]);
   }
-  lookUp(L"TEX_COLORMAP", colorMap_);
+  lookUp(L"TEX_COLORMAP", colorMap);
   for (std::size_t layer = 0; layer < 4; ++layer) {
-    lookUp(L"TEX_BUMP" + std::to_wstring(layer), m_bumpTextures[layer]);
+    lookUp(L"TEX_BUMP" + std::to_wstring(layer), bumpTextures[layer]);
   }
 }
 
 // The height and normal images, the height range and the blend map.
 void ClipmapObjekt::readSideFile() {
-  blendSize_ = 256;
+  blendSize = 256;
   XMLNode side;
   if (side.load(getName() + L".data", 0)) {
     readSideImages(side);
@@ -240,7 +240,7 @@ void ClipmapObjekt::createWhiteTexture() {
 
 // An empty blend map's size; one above the widest is cut to it.
 void ClipmapObjekt::readBlendSize(const XMLNode& side) {
-  readAttributeAtMost(side, L"BLENDSIZE", blendSize_, kMaxBlendSize,
+  readAttributeAtMost(side, L"BLENDSIZE", blendSize, kMaxBlendSize,
                       L"ClipmapObjekt " + getName() + L":");
 }
 
@@ -249,7 +249,7 @@ void ClipmapObjekt::createEmptyBlendTexture() {
     return;
   }
   blendTexture_ = newTexture();
-  blendTexture_->create(blendSize_, blendSize_, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED);
+  blendTexture_->create(blendSize, blendSize, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED);
 }
 
 }  // namespace Zelvo

@@ -51,7 +51,7 @@ void ClipmapObjekt::addRadialModifier(const D3DXVECTOR2& centre, const D3DXVECTO
   const float values[2] = {value.x, value.y};
   sum->addParameter(std::make_unique<ParameterDist>(where, falloff, values));
   heightParameter_ = std::move(sum);
-  heightsModified_ = true;
+  heightsModified = true;
   heightsChanged_ = true;
 }
 
@@ -80,7 +80,7 @@ D3DXVECTOR3* ClipmapObjekt::getPositionAtMap(D3DXVECTOR3* out, const D3DXVECTOR2
 
 D3DXVECTOR2* ClipmapObjekt::worldToMap(D3DXVECTOR2* out, const D3DXVECTOR3& world) {
   D3DXVECTOR3 turned;
-  D3DXVec3TransformCoord(&turned, &world, &inverseRotation_);
+  D3DXVec3TransformCoord(&turned, &world, &inverseRotation);
   out->x = (turned.x - getPosition().x) / getScale().x;
   out->y = (turned.z - getPosition().z) / getScale().z;
   return out;
@@ -88,13 +88,13 @@ D3DXVECTOR2* ClipmapObjekt::worldToMap(D3DXVECTOR2* out, const D3DXVECTOR3& worl
 
 D3DXVECTOR3* ClipmapObjekt::getNormalAtMap(D3DXVECTOR3* out, const D3DXVECTOR2& map,
                                            bool /*smooth*/) {
-  if (normalParameter_ && !heightsModified_) {
+  if (normalParameter_ && !heightsModified) {
     const float position[2] = {map.x, map.y};
     const D3DXVECTOR4 w = normalParameter_->getVector(position);
     *out = unit(D3DXVECTOR3(w.x, w.y, w.z));
     return out;
   }
-  const float e = 1.0f / static_cast<float>(textureSize_);
+  const float e = 1.0f / static_cast<float>(textureSize);
   const auto at = [this](float u, float v) {
     D3DXVECTOR3 p;
     return *getPositionAtMap(&p, D3DXVECTOR2(u, v));

@@ -31,7 +31,7 @@ void ClipmapObjekt::render(Camera* camera) {
 // the map square's side, which the object's world matrix maps: the effect's
 // world matrices shrink x and z by S first.
 void ClipmapObjekt::setObjectParameters(ID3DXEffect& effect, const Camera& camera) const {
-  const float gridUnit = 1.0f / static_cast<float>(textureSize_);
+  const float gridUnit = 1.0f / static_cast<float>(textureSize);
   D3DXMATRIX gridToMap;
   D3DXMatrixScaling(&gridToMap, gridUnit, 1.0f, gridUnit);
   D3DXMATRIX world;
@@ -54,12 +54,12 @@ void ClipmapObjekt::setObjectParameters(ID3DXEffect& effect, const Camera& camer
   effect.SetMatrix("g_ViewInv", &camera.getViewInverseMatrix());
   effect.SetMatrixTranspose("g_WorldTransposeInv", &worldInverse);
   effect.SetMatrix("g_WorldViewProjection", &worldViewProjection);
-  effect.SetFloat("g_Shadow", shadowFactor_);
-  effect.SetVector("g_texscale03", reinterpret_cast<const D3DXVECTOR4*>(m_texScaleNear.data()));
-  effect.SetVector("g_texscale03_far", reinterpret_cast<const D3DXVECTOR4*>(m_texScaleFar.data()));
+  effect.SetFloat("g_Shadow", shadowFactor);
+  effect.SetVector("g_texscale03", reinterpret_cast<const D3DXVECTOR4*>(texScaleNear.data()));
+  effect.SetVector("g_texscale03_far", reinterpret_cast<const D3DXVECTOR4*>(texScaleFar.data()));
   effect.SetValue("g_MaskColor", getMaskColor(), sizeof(float) * 4);
   setObjektFading(effect, *this);
-  effect.SetValue("g_nearfarblend", nearFarBlend_, sizeof(nearFarBlend_));
+  effect.SetValue("g_nearfarblend", nearFarBlend, sizeof(nearFarBlend));
 }
 
 // The layers, colour and blend maps in the passes that colour the ground;
@@ -69,16 +69,16 @@ void ClipmapObjekt::setLayerTextures(ID3DXEffect& effect) const {
   if (colours) {
     for (std::size_t layer = 0; layer < 4; ++layer) {
       const std::string name = "g_Textur" + std::to_string(layer);
-      effect.SetTexture(name.c_str(), clipmapTexture(m_layerTextures[layer]));
+      effect.SetTexture(name.c_str(), clipmapTexture(layerTextures[layer]));
     }
-    effect.SetTexture("g_TexturLM", clipmapTexture(colorMap_));
+    effect.SetTexture("g_TexturLM", clipmapTexture(colorMap));
     effect.SetTexture("g_TexturBlend03", clipmapTexture(blendTexture_.get()));
   }
-  if ((colours || getPassType() == 8) && bumpFactor_ != 0.0f) {
-    effect.SetFloat("g_Bump", bumpFactor_);
+  if ((colours || getPassType() == 8) && bumpFactor != 0.0f) {
+    effect.SetFloat("g_Bump", bumpFactor);
     for (std::size_t layer = 0; layer < 4; ++layer) {
       const std::string name = "g_BumpTextur" + std::to_string(layer);
-      effect.SetTexture(name.c_str(), clipmapTexture(m_bumpTextures[layer]));
+      effect.SetTexture(name.c_str(), clipmapTexture(bumpTextures[layer]));
     }
   }
 }

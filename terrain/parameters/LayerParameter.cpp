@@ -27,7 +27,7 @@ void LayerParameter::load(const XMLNode* node) {
   for (const XMLNode& child : childrenNamed(*node, L"PARAMETER")) {
     int layer = 0;
     readAttribute(child, L"LAYER_ID", layer);
-    setParameter(Parameter::create(child, context_), layer);
+    setParameter(context_ ? Parameter::create(child, *context_) : Parameter::create(child), layer);
   }
 }
 

@@ -3,6 +3,7 @@
 // a layer node's "PARAMETER" children and their "LAYER_ID" (0 when missing).
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <core/NamedObject.h>
@@ -13,7 +14,10 @@ namespace Zelvo {
 
 class LayerParameter : public NamedObject {
  public:
-  // The trees' leaves reach what `context` offers.
+  // Unnamed and empty. The trees' leaves reach what `context` offers, or
+  // without one the 3D world's context as it is when they are read
+  // (ParameterContext::world).
+  LayerParameter() = default;
   explicit LayerParameter(const ParameterContext& context) : context_(context) {}
   // Appends the node's trees to those held ("NAME" names the set).
   void load(const XMLNode* node) override;
@@ -27,7 +31,7 @@ class LayerParameter : public NamedObject {
   std::size_t size() const { return parameters_.size(); }
 
  private:
-  ParameterContext context_;
+  std::optional<ParameterContext> context_;
   std::vector<std::unique_ptr<Parameter>> parameters_;
 };
 

@@ -51,6 +51,10 @@ constexpr Kind kKinds[] = {
 }  // namespace
 }  // namespace parameter
 
+std::unique_ptr<Parameter> Parameter::create(const XMLNode& node) {
+  return create(node, ParameterContext::world());
+}
+
 std::unique_ptr<Parameter> Parameter::create(const XMLNode& node, const ParameterContext& context) {
   std::wstring type;
   readAttribute(node, L"TYPE", type);

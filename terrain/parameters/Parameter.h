@@ -18,7 +18,9 @@ struct ParameterContext;
 class Parameter {
  public:
   // The class named by the node's "TYPE" (exact words; any other makes a
-  // constant), built from the node; its leaves reach what `context` offers.
+  // constant), built from the node; its leaves reach what `context` offers,
+  // or the 3D world's context (ParameterContext::world) without one.
+  static std::unique_ptr<Parameter> create(const XMLNode& node);
   static std::unique_ptr<Parameter> create(const XMLNode& node, const ParameterContext& context);
 
   virtual ~Parameter() = default;

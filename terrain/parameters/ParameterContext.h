@@ -5,6 +5,11 @@
 // leaf has no texture and says so in the log). The terrain kinds hand theirs
 // (TerrainContext) to every tree they read; a tree hands it to its children,
 // and a clone keeps its source's.
+//
+// Trees made without a context (Parameter::create(node), LayerParameter())
+// take the 3D world's: the service set sets it once it has built the world
+// and clears it before it takes the world down. Without a world such trees
+// find no terrain and make no textures.
 
 #include <optional>
 
@@ -17,6 +22,11 @@ class TerrainProbe;
 struct ParameterContext {
   TerrainProbe& terrains;
   std::optional<TextureContext> textures;
+
+  // The world's context while one is set.
+  static ParameterContext world();
+  static void setWorld(const ParameterContext& world);
+  static void clearWorld();
 };
 
 }  // namespace Zelvo

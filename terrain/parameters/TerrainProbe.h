@@ -12,6 +12,9 @@ namespace Zelvo {
 
 class TerrainProbe {
  public:
+  // The terrains of no world: every name finds none.
+  static TerrainProbe& none();
+
   TerrainProbe() = default;
   TerrainProbe(const TerrainProbe&) = delete;
   TerrainProbe& operator=(const TerrainProbe&) = delete;

@@ -63,19 +63,12 @@ Spline::Spline() {
 }
 
 Spline::Spline(const Spline& other)
-    : NamedObject(other),
-      controlPoints_(other.controlPoints_),
-      leadIn_(other.leadIn_),
-      leadOut_(other.leadOut_),
-      length_(other.length_),
-      loop_(other.loop_),
-      averageDirections_(other.averageDirections_),
-      reloadable_(other.reloadable_),
-      sourceNode_(other.sourceNode_),
-      files_(other.files_) {}
+    : NamedObject(other), curve_(other.curve_), source_(other.source_) {}
+
+Spline::Spline(const XMLNode& node) : Spline(node, nullptr) {}
 
 Spline::Spline(const XMLNode& node, const GOBOrder* files)
-    : NamedObject(&node), reloadable_(true), sourceNode_(node), files_(files) {
+    : NamedObject(&node), source_{true, node, files} {
   readNode(node);
   rebuild();
 }
@@ -83,37 +76,30 @@ Spline::Spline(const XMLNode& node, const GOBOrder* files)
 Spline::~Spline() = default;
 
 void Spline::assign(const Spline& other) {
-  controlPoints_ = other.controlPoints_;
-  leadIn_ = other.leadIn_;
-  leadOut_ = other.leadOut_;
-  length_ = other.length_;
-  loop_ = other.loop_;
-  averageDirections_ = other.averageDirections_;
-  reloadable_ = other.reloadable_;
-  sourceNode_ = other.sourceNode_;
-  files_ = other.files_;
+  curve_ = other.curve_;
+  source_ = other.source_;
 }
 
 const SplineControlPoint* Spline::getControlPoint(int index) const {
-  const int n = static_cast<int>(controlPoints_.size());
-  const int k = static_cast<int>(leadIn_.size());
+  const int n = static_cast<int>(curve_.controlPoints.size());
+  const int k = static_cast<int>(curve_.leadIn.size());
   if (n == 0) {
     return nullptr;
   }
   if (n == 1) {
-    return &controlPoints_[0];
+    return &curve_.controlPoints[0];
   }
   if (index < 0) {
     // Before the first rebuild there are no lead points: the ends hold.
-    return k == 0 ? &controlPoints_[0] : &leadIn_[index < -k ? 0 : index + k];
+    return k == 0 ? &curve_.controlPoints[0] : &curve_.leadIn[index < -k ? 0 : index + k];
   }
   if (index < n) {
-    return &controlPoints_[index];
+    return &curve_.controlPoints[index];
   }
   if (k == 0) {
-    return &controlPoints_[n - 1];
+    return &curve_.controlPoints[n - 1];
   }
-  return &leadOut_[index - n > k - 1 ? k - 1 : index - n];
+  return &curve_.leadOut[index - n > k - 1 ? k - 1 : index - n];
 }
 
 SplineControlPoint& Spline::getPointAt(SplineControlPoint& out, float t) const {
@@ -140,32 +126,32 @@ SplineControlPoint& Spline::getPointAt(SplineControlPoint& out, float t) const {
 }
 
 float Spline::paramToDistance(const float& t) const {
-  const std::size_t n = controlPoints_.size();
+  const std::size_t n = curve_.controlPoints.size();
   if (n <= 1) {
-    return length_;
+    return curve_.length;
   }
   float before = 0.0f;
   for (std::size_t i = 1; i < n; ++i) {
-    const float segment =
-        spline::distanceBetween(controlPoints_[i - 1].position, controlPoints_[i].position);
+    const float segment = spline::distanceBetween(curve_.controlPoints[i - 1].position,
+                                                  curve_.controlPoints[i].position);
     if (static_cast<float>(i) > t) {
       return before + std::fmod(t, 1.0f) * segment;
     }
     before += segment;
   }
-  return length_;
+  return curve_.length;
 }
 
 float Spline::distanceToParam(const float& distance) const {
-  const int n = static_cast<int>(controlPoints_.size());
-  const float length = length_;
+  const int n = static_cast<int>(curve_.controlPoints.size());
+  const float length = curve_.length;
   float d = distance;
-  if (loop_ && !(length > 0.0f)) {
+  if (curve_.loop && !(length > 0.0f)) {
     // A closed spline without length has nothing to wrap a distance onto.
     return 0.0f;
   }
   if (d < 0.0f) {
-    if (!loop_) {
+    if (!curve_.loop) {
       d = 0.0f;
     } else {
       if (-d / length > spline::kMaxLoopWraps) {
@@ -177,7 +163,7 @@ float Spline::distanceToParam(const float& distance) const {
     }
   }
   if (d > length) {
-    if (!loop_) {
+    if (!curve_.loop) {
       d = length;
     } else {
       if (d / length > spline::kMaxLoopWraps) {
@@ -188,33 +174,34 @@ float Spline::distanceToParam(const float& distance) const {
       }
     }
   }
-  const int segments = loop_ ? n : n - 1;
+  const int segments = curve_.loop ? n : n - 1;
   float accumulated = 0.0f;
   for (int i = 1; i <= segments; ++i) {
-    const SplineControlPoint& end = controlPoints_[i < n ? i : 0];
-    const float segment = spline::distanceBetween(controlPoints_[i - 1].position, end.position);
+    const SplineControlPoint& end = curve_.controlPoints[i < n ? i : 0];
+    const float segment =
+        spline::distanceBetween(curve_.controlPoints[i - 1].position, end.position);
     if (accumulated + segment >= d) {
       return static_cast<float>(i - 1) + (segment == 0.0f ? 0.0f : (d - accumulated) / segment);
     }
     accumulated += segment;
   }
-  const int last = loop_ ? n : n - 1;
+  const int last = curve_.loop ? n : n - 1;
   return static_cast<float>(last < 0 ? 0 : last);
 }
 
 bool Spline::getClosestPoint(const float query[2], float& t, float& distance,
                              const float& step) const {
-  if (controlPoints_.empty()) {
+  if (curve_.controlPoints.empty()) {
     return false;
   }
-  const float n = static_cast<float>(controlPoints_.size());
+  const float n = static_cast<float>(curve_.controlPoints.size());
   if (!(step > 0.0f) || n / step > spline::kMaxClosestPointSamples) {
     logLine(globalLog(), LogLevel::Normal, LogType::Warning,
             {L"Spline ", getName(), L": closest point asked with step ", std::to_wstring(step),
              L"; no point found"});
     return false;
   }
-  SplineControlPoint previous = controlPoints_[0];
+  SplineControlPoint previous = curve_.controlPoints[0];
   SplineControlPoint current;
   float best = 2147483648.0f;
   float bestT = 0.0f;
@@ -254,15 +241,15 @@ bool Spline::getClosestPoint(const float query[2], float& t, float& distance,
 }
 
 void Spline::rebuild() {
-  leadIn_.clear();
-  leadOut_.clear();
-  if (controlPoints_.size() < 2) {
+  curve_.leadIn.clear();
+  curve_.leadOut.clear();
+  if (curve_.controlPoints.size() < 2) {
     return;
   }
   buildLeadPoints();
   computeLength();
   computeDirections();
-  for (auto* points : {&leadIn_, &controlPoints_, &leadOut_}) {
+  for (auto* points : {&curve_.leadIn, &curve_.controlPoints, &curve_.leadOut}) {
     for (SplineControlPoint& point : *points) {
       point.frameFromDirection();
     }
@@ -271,64 +258,67 @@ void Spline::rebuild() {
 }
 
 void Spline::buildLeadPoints() {
-  const std::size_t n = controlPoints_.size();
-  if (loop_) {
+  const std::size_t n = curve_.controlPoints.size();
+  if (curve_.loop) {
     for (const std::size_t i : {(2 * n - 3) % n, (2 * n - 2) % n, n - 1}) {
-      leadIn_.push_back(controlPoints_[i]);
+      curve_.leadIn.push_back(curve_.controlPoints[i]);
     }
     for (const std::size_t i : {std::size_t{0}, 1 % n, 2 % n}) {
-      leadOut_.push_back(controlPoints_[i]);
+      curve_.leadOut.push_back(curve_.controlPoints[i]);
     }
     return;
   }
-  const SplineControlPoint& first = controlPoints_[0];
-  const SplineControlPoint& last = controlPoints_[n - 1];
-  const D3DXVECTOR3 d = controlPoints_[1].position - first.position;
-  const D3DXVECTOR3 e = last.position - controlPoints_[n - 2].position;
+  const SplineControlPoint& first = curve_.controlPoints[0];
+  const SplineControlPoint& last = curve_.controlPoints[n - 1];
+  const D3DXVECTOR3 d = curve_.controlPoints[1].position - first.position;
+  const D3DXVECTOR3 e = last.position - curve_.controlPoints[n - 2].position;
   for (const float steps : {-2.0f, -1.0f}) {
-    leadIn_.push_back(first);
-    leadIn_.back().position = first.position + d * steps;
+    curve_.leadIn.push_back(first);
+    curve_.leadIn.back().position = first.position + d * steps;
   }
   for (const float steps : {1.0f, 2.0f}) {
-    leadOut_.push_back(last);
-    leadOut_.back().position = last.position + e * steps;
+    curve_.leadOut.push_back(last);
+    curve_.leadOut.back().position = last.position + e * steps;
   }
 }
 
 void Spline::computeLength() {
-  const std::size_t n = controlPoints_.size();
+  const std::size_t n = curve_.controlPoints.size();
   float length = 0.0f;
   for (std::size_t i = 1; i < n; ++i) {
-    length += spline::distanceBetween(controlPoints_[i - 1].position, controlPoints_[i].position);
+    length += spline::distanceBetween(curve_.controlPoints[i - 1].position,
+                                      curve_.controlPoints[i].position);
   }
-  if (loop_) {
-    length += spline::distanceBetween(controlPoints_[n - 1].position, controlPoints_[0].position);
+  if (curve_.loop) {
+    length += spline::distanceBetween(curve_.controlPoints[n - 1].position,
+                                      curve_.controlPoints[0].position);
   }
-  length_ = length;
+  curve_.length = length;
 }
 
 void Spline::computeDirections() {
-  const std::size_t n = controlPoints_.size();
-  const std::size_t k = leadIn_.size();
-  spline::rawDirectionsTowardsNext(leadIn_);
-  spline::rawDirectionsTowardsNext(controlPoints_);
-  spline::rawDirectionsTowardsNext(leadOut_);
-  leadIn_[k - 1].direction = controlPoints_[0].position - leadIn_[k - 1].position;
-  controlPoints_[n - 1].direction = leadOut_[0].position - controlPoints_[n - 1].position;
-  leadOut_[k - 1].direction = leadOut_[k - 1].position - leadOut_[k - 2].position;
-  if (!averageDirections_) {
+  const std::size_t n = curve_.controlPoints.size();
+  const std::size_t k = curve_.leadIn.size();
+  spline::rawDirectionsTowardsNext(curve_.leadIn);
+  spline::rawDirectionsTowardsNext(curve_.controlPoints);
+  spline::rawDirectionsTowardsNext(curve_.leadOut);
+  curve_.leadIn[k - 1].direction = curve_.controlPoints[0].position - curve_.leadIn[k - 1].position;
+  curve_.controlPoints[n - 1].direction =
+      curve_.leadOut[0].position - curve_.controlPoints[n - 1].position;
+  curve_.leadOut[k - 1].direction = curve_.leadOut[k - 1].position - curve_.leadOut[k - 2].position;
+  if (!curve_.averageDirections) {
     return;
   }
-  const std::vector<D3DXVECTOR3> a = spline::directionsOf(controlPoints_);
-  const std::vector<D3DXVECTOR3> b = spline::directionsOf(leadIn_);
-  const std::vector<D3DXVECTOR3> c = spline::directionsOf(leadOut_);
-  spline::averageInner(controlPoints_, a);
-  spline::averageInner(leadIn_, b);
-  spline::averageInner(leadOut_, c);
-  leadIn_[k - 1].direction = spline::mean(b[k - 2], a[0]);
-  controlPoints_[0].direction = spline::mean(b[k - 1], a[1]);
-  controlPoints_[n - 1].direction = spline::mean(a[n - 1], c[0]);
-  leadOut_[0].direction = spline::mean(a[n - 1], c[1]);
+  const std::vector<D3DXVECTOR3> a = spline::directionsOf(curve_.controlPoints);
+  const std::vector<D3DXVECTOR3> b = spline::directionsOf(curve_.leadIn);
+  const std::vector<D3DXVECTOR3> c = spline::directionsOf(curve_.leadOut);
+  spline::averageInner(curve_.controlPoints, a);
+  spline::averageInner(curve_.leadIn, b);
+  spline::averageInner(curve_.leadOut, c);
+  curve_.leadIn[k - 1].direction = spline::mean(b[k - 2], a[0]);
+  curve_.controlPoints[0].direction = spline::mean(b[k - 1], a[1]);
+  curve_.controlPoints[n - 1].direction = spline::mean(a[n - 1], c[0]);
+  curve_.leadOut[0].direction = spline::mean(a[n - 1], c[1]);
 }
 
 }  // namespace Zelvo

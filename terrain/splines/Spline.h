@@ -28,9 +28,11 @@ class Spline : public NamedObject {
   // A new empty `changed` signal; points, flags and the source node copied.
   Spline(const Spline& other);
   // Built from a spline node (SplineNode.cpp); reloadable from a copy of it.
-  // "CREATE_FROM_ASE" reads its shape file through the slots of `files`
-  // (none without: the file is not found, and the log says so).
-  explicit Spline(const XMLNode& node, const GOBOrder* files = nullptr);
+  // "CREATE_FROM_ASE" names a shape file, found as any data file is: through
+  // the default search order (File::loadFile), or through the slots of
+  // `files` where the caller keeps an order of its own.
+  explicit Spline(const XMLNode& node);
+  Spline(const XMLNode& node, const GOBOrder* files);
   Spline& operator=(const Spline&) = delete;
   ~Spline() override;
 
@@ -38,22 +40,22 @@ class Spline : public NamedObject {
   // layer; name, id and signal stay.
   void assign(const Spline& other);
 
-  float getLength() const { return length_; }
-  bool isLoop() const { return loop_; }
-  void setLoop(bool loop) { loop_ = loop; }
-  bool isAveragingDirections() const { return averageDirections_; }
-  void setAverageDirections(bool on) { averageDirections_ = on; }
-  bool isReloadable() const { return reloadable_; }
+  float getLength() const { return curve_.length; }
+  bool isLoop() const { return curve_.loop; }
+  void setLoop(bool loop) { curve_.loop = loop; }
+  bool isAveragingDirections() const { return curve_.averageDirections; }
+  void setAverageDirections(bool on) { curve_.averageDirections = on; }
+  bool isReloadable() const { return source_.reloadable; }
 
   // The control point a parameter belongs to: t truncated toward zero, kept
   // inside the int range (NaN counts as 0).
   static int segmentOf(float t);
 
   // The control points, to change; call rebuild afterwards.
-  std::vector<SplineControlPoint>& getControlPoints() { return controlPoints_; }
-  const std::vector<SplineControlPoint>& getControlPoints() const { return controlPoints_; }
-  const std::vector<SplineControlPoint>& getLeadIn() const { return leadIn_; }
-  const std::vector<SplineControlPoint>& getLeadOut() const { return leadOut_; }
+  std::vector<SplineControlPoint>& getControlPoints() { return curve_.controlPoints; }
+  const std::vector<SplineControlPoint>& getControlPoints() const { return curve_.controlPoints; }
+  const std::vector<SplineControlPoint>& getLeadIn() const { return curve_.leadIn; }
+  const std::vector<SplineControlPoint>& getLeadOut() const { return curve_.leadOut; }
 
   // A control point, or a lead point for indices below 0 and from n on
   // (clamped to the outermost ones); the one point of a one-point spline for
@@ -91,15 +93,25 @@ class Spline : public NamedObject {
   void computeLength();
   void computeDirections();
 
-  std::vector<SplineControlPoint> controlPoints_;
-  std::vector<SplineControlPoint> leadIn_;
-  std::vector<SplineControlPoint> leadOut_;
-  float length_ = 0.0f;
-  bool loop_ = false;
-  bool averageDirections_ = true;
-  bool reloadable_ = false;
-  XMLNode sourceNode_;
-  const GOBOrder* files_ = nullptr;
+  // The curve: the points and what rebuild makes of them. A copy and a
+  // reload take it whole, so a field added here needs no further code.
+  struct Curve {
+    std::vector<SplineControlPoint> controlPoints;
+    std::vector<SplineControlPoint> leadIn;
+    std::vector<SplineControlPoint> leadOut;
+    float length = 0.0f;
+    bool loop = false;
+    bool averageDirections = true;
+  };
+  // Where the curve was read from. A copy takes it whole; a reload keeps it.
+  struct Source {
+    bool reloadable = false;
+    XMLNode node;
+    const GOBOrder* files = nullptr;  // null: the default order
+  };
+
+  Curve curve_;
+  Source source_;
 };
 
 }  // namespace Zelvo

@@ -78,12 +78,12 @@ void Spline::readNode(const XMLNode& node) {
     if (readAverage(*average)) {
       return;
     }
-    controlPoints_.clear();
-    leadIn_.clear();
-    leadOut_.clear();
+    curve_.controlPoints.clear();
+    curve_.leadIn.clear();
+    curve_.leadOut.clear();
   }
-  readAttribute(node, L"LOOP", loop_);
-  readAttribute(node, L"AVERAGE", averageDirections_);
+  readAttribute(node, L"LOOP", curve_.loop);
+  readAttribute(node, L"AVERAGE", curve_.averageDirections);
   readControlPoints(node);
   readAseKnots(node);
   readParamGroups(node);
@@ -92,10 +92,10 @@ void Spline::readNode(const XMLNode& node) {
 bool Spline::readAverage(const XMLNode& average) {
   const XMLNode* firstNode = average.getChild(L"SPLINE1");
   const XMLNode* secondNode = average.getChild(L"SPLINE2");
-  const Spline first = firstNode ? Spline(*firstNode, files_) : Spline();
-  const Spline second = secondNode ? Spline(*secondNode, files_) : Spline();
-  const auto c1 = static_cast<std::uint32_t>(first.controlPoints_.size());
-  const auto c2 = static_cast<std::uint32_t>(second.controlPoints_.size());
+  const Spline first = firstNode ? Spline(*firstNode, source_.files) : Spline();
+  const Spline second = secondNode ? Spline(*secondNode, source_.files) : Spline();
+  const auto c1 = static_cast<std::uint32_t>(first.curve_.controlPoints.size());
+  const auto c2 = static_cast<std::uint32_t>(second.curve_.controlPoints.size());
   std::uint32_t count = spline_node::averagedPointCount(average, c1, c2);
   if (count > spline_node::kMaxAveragedPoints) {
     logLine(globalLog(), LogLevel::Normal, LogType::Warning,
@@ -115,26 +115,23 @@ bool Spline::readAverage(const XMLNode& average) {
     first.getPointAt(a, static_cast<float>(c1) * static_cast<float>(i) / static_cast<float>(count));
     second.getPointAt(b,
                       static_cast<float>(c2) * static_cast<float>(i) / static_cast<float>(count));
-    const SplineControlPoint& model = takeFirst ? a : b;
-    SplineControlPoint p;
+    // The model's flags and interpolators; the means of the frame and the
+    // user data, and the default direction (rebuild sets the directions).
+    SplineControlPoint p = takeFirst ? a : b;
+    p.direction = SplineControlPoint().direction;
     p.position = spline_node::mean(a.position, b.position);
     p.normal = spline_node::mean(a.normal, b.normal);
     p.binormal = spline_node::mean(a.binormal, b.binormal);
     p.userData = spline_node::mean(a.userData, b.userData);
-    p.flags = model.flags;
-    p.interpolators = model.interpolators;
-    p.interpolTypes = model.interpolTypes;
-    p.channelMasks = model.channelMasks;
-    p.interpolParams = model.interpolParams;
     if (saveDist) {
       const D3DXVECTOR3 apart = a.position - b.position;
       p.userData.x = D3DXVec3Length(&apart) * 0.5f * distScale;
     }
-    controlPoints_.push_back(p);
+    curve_.controlPoints.push_back(p);
   }
   const Spline& model = takeFirst ? first : second;
-  loop_ = model.loop_;
-  averageDirections_ = model.averageDirections_;
+  curve_.loop = model.curve_.loop;
+  curve_.averageDirections = model.curve_.averageDirections;
   return firstNode && secondNode;
 }
 
@@ -146,7 +143,7 @@ void Spline::readControlPoints(const XMLNode& node) {
       point.load(*defaults);
     }
     point.load(pointNode);
-    controlPoints_.push_back(point);
+    curve_.controlPoints.push_back(point);
   }
 }
 
@@ -156,7 +153,7 @@ void Spline::readAseKnots(const XMLNode& node) {
     return;
   }
   File file(L"ASE Spline Data");
-  if (!file.loadFile(path, files_)) {
+  if (!(source_.files ? file.loadFile(path, source_.files) : file.loadFile(path))) {
     return;
   }
   float factor[3] = {1.0f, 1.0f, 1.0f};
@@ -164,7 +161,7 @@ void Spline::readAseKnots(const XMLNode& node) {
   readNumbers(node, L"ASE_FAKTOR", factor, IfMissing::Keep);
   readNumbers(node, L"ASE_DISPLACE", offset, IfMissing::Keep);
   const XMLNode* defaults = node.getChild(L"DEFAULT");
-  const bool modify = !controlPoints_.empty();
+  const bool modify = !curve_.controlPoints.empty();
   const std::wstring text = file.getFILE_DATA();
   const std::wstring_view all(text);
   for (std::size_t at = all.find(spline_node::kKnotKeyword); at != std::wstring_view::npos;
@@ -179,8 +176,8 @@ void Spline::readAseKnots(const XMLNode& node) {
     SplineControlPoint* target = &point;
     if (tokens.size() > 1 && modify) {
       const std::int32_t index = platform::crt::parseInt32(tokens[1]);
-      if (index >= 0 && static_cast<std::size_t>(index) < controlPoints_.size()) {
-        target = &controlPoints_[static_cast<std::size_t>(index)];
+      if (index >= 0 && static_cast<std::size_t>(index) < curve_.controlPoints.size()) {
+        target = &curve_.controlPoints[static_cast<std::size_t>(index)];
       }
     }
     // The file's X, Y and Z are the spline's x, z and y: its Z points up.
@@ -190,7 +187,7 @@ void Spline::readAseKnots(const XMLNode& node) {
       *coordinates[i - 2] = value * factor[i - 2] + offset[i - 2];
     }
     if (!modify) {
-      controlPoints_.push_back(point);
+      curve_.controlPoints.push_back(point);
     }
   }
 }
@@ -204,24 +201,18 @@ void Spline::readParamGroups(const XMLNode& node) {
     const XMLValueList indices = listed->getValueList(L' ');
     for (unsigned int i = 0; i < indices.size(); ++i) {
       const int index = indices.get(i)->getInt();
-      if (index >= 0 && static_cast<std::size_t>(index) < controlPoints_.size()) {
-        controlPoints_[static_cast<std::size_t>(index)].load(group);
+      if (index >= 0 && static_cast<std::size_t>(index) < curve_.controlPoints.size()) {
+        curve_.controlPoints[static_cast<std::size_t>(index)].load(group);
       }
     }
   }
 }
 
 void Spline::reload() {
-  if (!reloadable_) {
+  if (!source_.reloadable) {
     return;
   }
-  const Spline fresh(sourceNode_, files_);
-  controlPoints_ = fresh.controlPoints_;
-  leadIn_ = fresh.leadIn_;
-  leadOut_ = fresh.leadOut_;
-  loop_ = fresh.loop_;
-  length_ = fresh.length_;
-  averageDirections_ = fresh.averageDirections_;
+  curve_ = Spline(source_.node, source_.files).curve_;
   rebuild();
 }
 

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -302,6 +303,77 @@ TEST(ConsoleSignals, CompletionAsksEveryReceiver) {
   EXPECT_EQ(candidates, (CommandArguments{L"kept", L"CMD_alpha", L"CMD_beta"}));
 }
 
+// Written against the receiver's own interface, with no rows: its commands
+// are added one by one and carried out by its own onCommand.
+class SpeedReceiver : public Zelvo::ConsoleCommandReceiver {
+ public:
+  SpeedReceiver() {
+    addCommand(new ConsoleCommand(L"EX_speed", 1, L"EX_speed wert; setzt Tempo"));
+    addCommand(new ConsoleCommand(L"EX_stop", 0, L"EX_stop; h\u00E4lt an"));
+    // A taken name and null are left out.
+    addCommand(new ConsoleCommand(L"ex_SPEED", 0, L"zweite"));
+    addCommand(nullptr);
+  }
+
+  void onCommand(ConsoleCommand& command, TypedConsoleCommand& line) override {
+    if (command.is(L"EX_speed")) {
+      speed = line.getArgFloat(0);
+      line.setAnswer(L"Tempo gesetzt");
+    } else if (command.is(L"EX_stop")) {
+      speed = 0.0f;
+      line.setAnswer(L"angehalten");
+    }
+  }
+  void completeArguments(const TypedConsoleCommand& line, CommandArguments& completions) override {
+    if (line.is(L"EX_speed")) {
+      completions.insert(completions.end(), {L"1", L"10"});
+    }
+  }
+
+  // The usage texts of the registered commands, by lower-case name.
+  std::map<std::wstring, std::wstring> registered() const {
+    std::map<std::wstring, std::wstring> usages;
+    for (const auto& [lowerName, command] : commands) {
+      usages[lowerName] = command->getUsage();
+    }
+    return usages;
+  }
+
+  float speed = -1.0f;
+};
+
+TEST(ConsoleCommandReceiver, OwnOnCommandRunsTheCommandsItAdded) {
+  SpeedReceiver receiver;
+  EXPECT_EQ(receiver.registered(),
+            (std::map<std::wstring, std::wstring>{{L"ex_speed", L"EX_speed wert; setzt Tempo"},
+                                                  {L"ex_stop", L"EX_stop; h\u00E4lt an"}}));
+  struct Case {
+    std::wstring line;
+    std::wstring answer;
+    float speed;
+  };
+  const Case cases[] = {
+      {L"EX_speed", L"EX_speed wert; setzt Tempo", -1.0f},
+      {L"ex_SPEED 2.5", L"Tempo gesetzt", 2.5f},
+      {L"EX_stop", L"angehalten", 0.0f},
+      {L"EX_other 1", kNotFound, 0.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.line));
+    EXPECT_EQ(execute(c.line), c.answer);
+    EXPECT_EQ(receiver.speed, c.speed);
+  }
+  CommandArguments candidates;
+  receiver.onComplete(TypedConsoleCommand(L"ex_"), candidates);
+  EXPECT_EQ(sorted(candidates), (CommandArguments{L"EX_speed", L"EX_stop"}));
+  candidates.clear();
+  receiver.onComplete(TypedConsoleCommand(L"ex_speed 1"), candidates);
+  EXPECT_EQ(candidates, (CommandArguments{L"EX_speed 1", L"EX_speed 10"}));
+  candidates.clear();
+  receiver.onComplete(TypedConsoleCommand(L"EX_stop"), candidates);
+  EXPECT_TRUE(candidates.empty());
+}
+
 // Registers a small table of rows and notes what its handlers do.
 class RowReceiver : public Zelvo::ConsoleCommandReceiver {
  public:
@@ -388,6 +460,39 @@ TEST(ConsoleCommandRow, CompletionComesFromTheRowOfAWholeName) {
     EXPECT_EQ(sorted(candidates), c.candidates);
     EXPECT_EQ(receiver.calls, c.calls);
   }
+}
+
+// Notes every command its onCommand is handed, then lets the rows run it.
+class NotingRowReceiver : public RowReceiver {
+ public:
+  void onCommand(ConsoleCommand& command, TypedConsoleCommand& line) override {
+    calls.push_back(L"onCommand " + command.getName());
+    RowReceiver::onCommand(command, line);
+  }
+};
+
+TEST(ConsoleCommandRow, RowsRunThroughTheReceiversOnCommand) {
+  NotingRowReceiver receiver;
+  EXPECT_EQ(execute(L"row_move Haus 3"), L"bewegt");
+  EXPECT_EQ(receiver.calls, (CommandArguments{L"onCommand ROW_move", L"move Haus 3"}));
+
+  // Called directly, as a module calls its own: the row of the command's
+  // name runs, and a name without a row here does nothing.
+  receiver.calls.clear();
+  ConsoleCommand stop(L"row_STOP", 0, L"");
+  TypedConsoleCommand line(L"ROW_stop");
+  receiver.onCommand(stop, line);
+  ConsoleCommand other(L"ROW_other", 0, L"");
+  receiver.onCommand(other, line);
+  EXPECT_EQ(receiver.calls,
+            (CommandArguments{L"onCommand row_STOP", L"stop", L"onCommand ROW_other"}));
+
+  receiver.calls.clear();
+  CommandArguments completions;
+  receiver.completeArguments(TypedConsoleCommand(L"ROW_move H"), completions);
+  receiver.completeArguments(TypedConsoleCommand(L"ROW_stop"), completions);
+  EXPECT_EQ(completions, (CommandArguments{L"Haus", L"Hof"}));
+  EXPECT_EQ(receiver.calls, (CommandArguments{L"offer H"}));
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <core/ConsoleCommand.h>
+#include <core/TypedConsoleCommand.h>
 #include <tests/scene/manager/ManagerTestSupport.h>
 
 namespace objekt_test {
@@ -186,6 +188,37 @@ TEST_F(CommandsTest, CompletesObjectNamesByTheirBeginning) {
             (Names{L"datei.sav Haus", L"datei.sav Hof"}));
   EXPECT_EQ(offered(complete(L"OBJ_ToggleLicht B")), (Names{L"Box"}));
   EXPECT_TRUE(complete(L"OBJ_ToggleLicht Box 1").empty());
+}
+
+// The manager's own onCommand and completeArguments carry out and complete
+// every "OBJ_" command, its editor's and its saver's too.
+TEST_F(CommandsTest, TheManagerRunsAndCompletesEveryObjCommandItself) {
+  struct Case {
+    const wchar_t* name;
+    const wchar_t* typed;
+    const wchar_t* answer;
+  };
+  const Case cases[] = {
+      {L"OBJ_SetPosition", L"OBJ_SetPosition Box 1 2 3", L"Objekt auf Position 1 2 3"},
+      {L"obj_seteditobject", L"OBJ_SetEditObject Haus", L"Objekt wird bearbeitet!"},
+      {L"OBJ_Unbekannt", L"OBJ_Unbekannt", L"unbeantwortet"},
+  };
+  for (const Case& c : cases) {
+    Zelvo::ConsoleCommand command(c.name, 0, L"");
+    Zelvo::TypedConsoleCommand line(c.typed);
+    line.setAnswer(L"unbeantwortet");
+    manager->onCommand(command, line);
+    EXPECT_EQ(line.getAnswer(), c.answer) << c.typed;
+  }
+  EXPECT_EQ(manager->getEditorState().editObject.get(), manager->findObject(L"Haus"));
+
+  using Names = std::vector<std::wstring>;
+  Names completions;
+  manager->completeArguments(Zelvo::TypedConsoleCommand(L"OBJ_Remove B"), completions);
+  manager->completeArguments(Zelvo::TypedConsoleCommand(L"OBJ_SetEditObject Hau"), completions);
+  manager->completeArguments(Zelvo::TypedConsoleCommand(L"OBJ_SaveObject datei.sav Ho"),
+                             completions);
+  EXPECT_EQ(completions, (Names{L"Box", L"Haus", L"datei.sav Hof"}));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <core/XMLNode.h>
+#include <terrain/parameters/LayerParameter.h>
 #include <terrain/parameters/Parameter.h>
 #include <terrain/parameters/ParameterContext.h>
 #include <terrain/parameters/TerrainProbe.h>
@@ -109,6 +110,33 @@ TEST_F(ParameterBand, BandsFollowTheTerrainsOfTheMoment) {
 
   probe.planes.erase(L"Neu");
   EXPECT_FLOAT_EQ(band->getValue(pos), 0.0f);
+}
+
+// Trees made from their node alone take the world's context: this test's
+// planes while they are set as the world, no terrain at all before and after.
+TEST_F(ParameterBand, TreesMadeWithoutAContextMeasureTheWorldsTerrains) {
+  Zelvo::XMLNode node;
+  ASSERT_TRUE(
+      node.load(LR"(<LAYERS NAME="Hang">
+      <PARAMETER TYPE="HEIGHT" MIN="10" MAX="50" HEIGHTMAP="Flach" LAYER_ID="1"/>
+      <PARAMETER VALUE="0.25"/></LAYERS>)",
+                1));
+  const Zelvo::XMLNode& height = *node.getChild(L"PARAMETER");
+  const float pos[2] = {0.5f, 0.5f};
+  EXPECT_FLOAT_EQ(Zelvo::Parameter::create(height)->getValue(pos), 0.0f) << "no world yet";
+
+  Zelvo::ParameterContext::setWorld({probe, std::nullopt});
+  const std::unique_ptr<Zelvo::Parameter> band = Zelvo::Parameter::create(height);
+  Zelvo::LayerParameter layers;
+  layers.load(&node);
+  Zelvo::ParameterContext::clearWorld();
+
+  EXPECT_FLOAT_EQ(band->getValue(pos), 1.0f);
+  EXPECT_EQ(layers.getName(), L"Hang");
+  ASSERT_EQ(layers.size(), 2u);
+  EXPECT_FLOAT_EQ(layers.getParameter(0)->getValue(pos), 0.25f);
+  EXPECT_FLOAT_EQ(layers.getParameter(1)->getValue(pos), 1.0f);
+  EXPECT_FLOAT_EQ(Zelvo::Parameter::create(height)->getValue(pos), 0.0f) << "the world is gone";
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 // `textures` (none without).
 
 #include <optional>
-#include <string>
 
 #include <graphics/TextureContext.h>
 #include <terrain/parameters/ParameterContext.h>
@@ -12,22 +11,9 @@
 
 namespace terrain_test {
 
-class NoTerrains : public Zelvo::TerrainProbe {
- public:
-  bool heightAtMap(const std::wstring& /*terrain*/, const float /*pos*/[2],
-                   float& /*height*/) override {
-    return false;
-  }
-  bool normalAtMap(const std::wstring& /*terrain*/, const float /*pos*/[2],
-                   D3DXVECTOR3& /*normal*/) override {
-    return false;
-  }
-};
-
 inline Zelvo::ParameterContext withoutTerrains(
     std::optional<Zelvo::TextureContext> textures = std::nullopt) {
-  static NoTerrains none;
-  return {none, textures};
+  return {Zelvo::TerrainProbe::none(), textures};
 }
 
 }  // namespace terrain_test

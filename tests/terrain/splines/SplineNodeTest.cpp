@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <core/GOBManager.h>
+#include <core/GOBOrder.h>
 #include <terrain/splines/Spline.h>
 #include <terrain/splines/SplineInterpolators.h>
 #include <tests/support/WorkFolder.h>
@@ -197,6 +198,23 @@ TEST_F(SplineAseTest, ReloadReadsTheKeptNodeAndTheFileAgain) {
   spline_test::fillSpline(unsourced, {{1, 1, 1}, {2, 2, 2}});
   unsourced.reload();
   EXPECT_EQ(unsourced.getControlPoints().size(), 2u);
+}
+
+TEST_F(SplineAseTest, NodeAloneFindsItsShapeFileAsAnyDataFileIs) {
+  folder.write("weg.ase", "*SHAPE_VERTEX_KNOT 0 1 2 3\n*SHAPE_VERTEX_KNOT 1 4 5 6\n");
+  const Zelvo::XMLNode node = parseNode(LR"(<SPLINE CREATE_FROM_ASE="weg.ase"/>)");
+  Spline spline(node);
+  ASSERT_EQ(spline.getControlPoints().size(), 2u);
+  expectVector(spline.getControlPoints()[1].position, {4, 6, 5}, "from the default order");
+  folder.write("weg.ase", "*SHAPE_VERTEX_KNOT 0 7 8 9\n");
+  spline.reload();
+  ASSERT_EQ(spline.getControlPoints().size(), 1u);
+  expectVector(spline.getControlPoints()[0].position, {7, 9, 8}, "read again on reload");
+
+  // The caller's order is the one read: without the disk, nothing is found.
+  Zelvo::GOBOrder archivesOnly;
+  archivesOnly.setSlots({});
+  EXPECT_TRUE(Spline(node, &archivesOnly).getControlPoints().empty());
 }
 
 }  // namespace
