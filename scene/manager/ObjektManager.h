@@ -123,9 +123,9 @@ class ObjektManager : public MySingleObjektManager<SceneObjekt*>,
   void offerNames(const std::wstring& prefix, const std::wstring& lead,
                   std::vector<std::wstring>& completions) override;
   SceneObjekt* findObject(const std::wstring& name) override;
+  std::int32_t findObjects(const std::wstring& part, std::vector<SceneObjekt*>& out) override;
   // The scene graph's lookup: as the registry's, without empty entries.
   void findObjects(const std::wstring& part, std::vector<BaseObjekt*>& out) override;
-  using MySingleObjektManager<SceneObjekt*>::findObjects;
 
   // The objects the last "OBJ_LoadFile" made that still exist.
   const std::vector<SceneObjekt*>& getLastLoadedObjects() const { return lastLoaded_.get(); }

@@ -23,9 +23,9 @@ constexpr GeneratorKind kGenerators[] = {{L"INSTANZEN", placeInstances},
 
 }  // namespace
 
-std::vector<SceneObjekt*> readPlacement(ObjektManager& manager, const TerrainContext& terrain,
+std::vector<SceneObjekt*> readPlacement(ObjektRegistry& registry, const TerrainContext& terrain,
                                         const XMLNode& node) {
-  const PlacementSources sources(manager, terrain, node);
+  const PlacementSources sources(registry, terrain, node);
   std::vector<SceneObjekt*> placed;
   if (sources.empty()) {
     return placed;

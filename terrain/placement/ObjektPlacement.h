@@ -30,7 +30,7 @@
 
 namespace Zelvo {
 
-class ObjektManager;
+class ObjektRegistry;
 class PlacementSources;
 class SceneObjekt;
 class XMLNode;
@@ -39,7 +39,7 @@ struct TerrainContext;
 // Runs every generator of the node: all "INSTANZEN", then "RANDOM", then
 // "SPLINE", "PARAMETER" and "TREE" children, each in node order. Terrains
 // and splines are found through `terrain`.
-std::vector<SceneObjekt*> readPlacement(ObjektManager& manager, const TerrainContext& terrain,
+std::vector<SceneObjekt*> readPlacement(ObjektRegistry& registry, const TerrainContext& terrain,
                                         const XMLNode& node);
 
 std::vector<SceneObjekt*> placeInstances(const PlacementSources& sources, const XMLNode& node);

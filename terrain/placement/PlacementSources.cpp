@@ -5,21 +5,22 @@
 #include <core/XMLNode.h>
 #include <core/XMLNodeReading.h>
 #include <render3d/scenegraph/SceneGraph.h>
-#include <scene/manager/ObjektManager.h>
+#include <scene/editor/ObjektRegistry.h>
+#include <scene/objects/SceneObjekt.h>
 #include <terrain/placement/PlacementRandom.h>
 
 namespace Zelvo {
 
-PlacementSources::PlacementSources(ObjektManager& manager, const TerrainContext& terrain,
+PlacementSources::PlacementSources(ObjektRegistry& registry, const TerrainContext& terrain,
                                    const XMLNode& placement)
-    : manager_(manager), terrain_(terrain) {
+    : registry_(registry), terrain_(terrain) {
   double total = 0.0;
   for (const XMLNode& child : childrenNamed(placement, L"SRC_OBJECT")) {
     std::wstring name;
     double weight = 1.0;
     const bool named = readAttribute(child, L"NAME", name);
     readAttribute(child, L"PROP", weight);
-    SceneObjekt* object = named ? manager_.findObject(name) : nullptr;
+    SceneObjekt* object = named ? registry_.findObject(name) : nullptr;
     if (object) {
       sources_.push_back({object, weight});
       total += weight;
@@ -55,7 +56,7 @@ SceneObjekt* PlacementSources::copy(std::size_t source) const {
 
 void PlacementSources::enter(std::size_t source, SceneObjekt* copy,
                              std::vector<SceneObjekt*>& placed) const {
-  if (!manager_.addObject(copy, true)) {
+  if (!registry_.addObject(copy, true)) {
     return;
   }
   placed.push_back(copy);
