@@ -51,11 +51,13 @@ run: build
 	cmake --build $(BUILD) --target rundir
 	cd $(BUILD)/run && ./brevlund
 
-# The form of every C++ file (tools/format-all.sh puts it right), the
-# module layers, the singletons kept out of leaf classes, and the clang-tidy
-# checks of the whole tree (read from the build's compile commands).
+# The form of every C++ file (tools/format-all.sh puts it right), every
+# README read as Markdown with its links and pictures found, the module
+# layers, the singletons kept out of leaf classes, and the clang-tidy checks
+# of the whole tree (read from the build's compile commands).
 lint: deps $(BUILD)/build.ninja
 	tools/checks/format.sh .
+	tools/checks/readmes.sh .
 	tools/checks/layering.sh .
 	tools/checks/leaf-singletons.sh .
 	tools/checks/bare-release.sh .

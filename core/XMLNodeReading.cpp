@@ -51,15 +51,20 @@ std::vector<float> numbersOf(const XMLAttribute& attribute) {
 const wchar_t* const kAxisKeys[4] = {L"X", L"Y", L"Z", L"W"};
 
 // Sets out[0..given) from `values` and the rest by `rule`: true unless the
-// rule is AllOrNothing and `given` falls short (then nothing is set).
+// rule is AllOrNothing and `given` falls short, or RepeatLast and nothing is
+// given (then nothing is set).
 bool setByRule(std::span<const float> values, std::span<float> out, IfMissing rule) {
   const std::size_t given = std::min(values.size(), out.size());
-  if (rule == IfMissing::AllOrNothing && given < out.size()) {
+  if ((rule == IfMissing::AllOrNothing && given < out.size()) ||
+      (rule == IfMissing::RepeatLast && given == 0 && !out.empty())) {
     return false;
   }
   std::copy_n(values.begin(), given, out.begin());
+  const auto rest = out.begin() + static_cast<std::ptrdiff_t>(given);
   if (rule == IfMissing::Zero) {
-    std::fill(out.begin() + static_cast<std::ptrdiff_t>(given), out.end(), 0.0f);
+    std::fill(rest, out.end(), 0.0f);
+  } else if (rule == IfMissing::RepeatLast && given > 0) {
+    std::fill(rest, out.end(), values[given - 1]);
   }
   return true;
 }
@@ -130,14 +135,34 @@ bool readNumbers(const XMLNode& node, const std::wstring& key, std::span<float> 
   return attribute && setByRule(numbersOf(*attribute), out, rule);
 }
 
+bool readNumbers(const XMLNode& node, const std::wstring& key, float& first, float& second,
+                 IfMissing rule) {
+  float values[2] = {first, second};
+  if (!readNumbers(node, key, values, rule)) {
+    return false;
+  }
+  first = values[0];
+  second = values[1];
+  return true;
+}
+
 bool readAxes(const XMLNode& node, std::span<float> out, IfMissing rule) {
   const std::size_t wanted = std::min<std::size_t>(out.size(), 4);
   float values[4] = {};
+  bool given = false;
   for (std::size_t i = 0; i < wanted; ++i) {
-    values[i] = rule == IfMissing::Zero ? 0.0f : out[i];
-    if (!readAttribute(node, kAxisKeys[i], values[i]) && rule == IfMissing::AllOrNothing) {
+    if (readAttribute(node, kAxisKeys[i], values[i])) {
+      given = true;
+    } else if (rule == IfMissing::AllOrNothing) {
       return false;
+    } else {
+      values[i] = rule == IfMissing::Zero                  ? 0.0f
+                  : rule == IfMissing::RepeatLast && given ? values[i - 1]
+                                                           : out[i];
     }
+  }
+  if (rule == IfMissing::RepeatLast && !given && wanted > 0) {
+    return false;
   }
   std::copy_n(values, wanted, out.begin());
   return true;

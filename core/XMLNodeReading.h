@@ -55,6 +55,9 @@ enum class IfMissing {
   Keep,          // each value the key lacks keeps the field's
   Zero,          // each value the key lacks becomes 0
   AllOrNothing,  // unless the key gives every value, none is set
+  RepeatLast,    // each value the key lacks repeats the last one it gives
+                 // before it ("2" read into three values is "2 2 2"); one
+                 // it gives none before keeps the field's
 };
 
 // The numbers of the blank-separated list in the first attribute `key`
@@ -63,14 +66,19 @@ enum class IfMissing {
 std::vector<float> readNumberList(const XMLNode& node, const std::wstring& key);
 // The first out.size() numbers of that list into `out`, the values the list
 // lacks treated by `rule`; items past them are ignored. True when values were
-// set: false without the attribute, and for AllOrNothing with too few.
+// set: false without the attribute, for AllOrNothing with too few, and for
+// RepeatLast with none.
 bool readNumbers(const XMLNode& node, const std::wstring& key, std::span<float> out,
+                 IfMissing rule);
+// The same for two fields apart ("x y" into `first` and `second`).
+bool readNumbers(const XMLNode& node, const std::wstring& key, float& first, float& second,
                  IfMissing rule);
 
 // A vector written as the attributes "X", "Y", "Z", "W" of one node, the
 // first out.size() of them (at most four), each read as readAttribute reads
 // a float, the components the node lacks treated by `rule`. True when values
-// were set (always, but for AllOrNothing with one missing).
+// were set (always, but for AllOrNothing with one missing and for
+// RepeatLast with none given).
 bool readAxes(const XMLNode& node, std::span<float> out, IfMissing rule);
 // The same from the first child `child` of `parent`; false, nothing set,
 // without that child.

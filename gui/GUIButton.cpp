@@ -1,23 +1,10 @@
 #include "gui/GUIButton.h"
 
 #include <core/XMLNode.h>
+#include <core/XMLNodeReading.h>
 #include <gui/GUILabel.h>
-#include <gui/GUIWords.h>
 
 namespace Zelvo {
-namespace {
-
-// "x" or "x y": one value serves both axes; no value gives 0 0.
-void readPair(const XMLAttribute* attribute, float& x, float& y) {
-  if (!attribute) {
-    return;
-  }
-  const std::vector<std::wstring> words = splitWords(attribute->getValue());
-  x = words.empty() ? 0.0f : XMLProperty(words[0]).getFloat();
-  y = words.size() > 1 ? XMLProperty(words[1]).getFloat() : x;
-}
-
-}  // namespace
 
 GUIButton::GUIButton(GUISystem& system, const XMLNode& node) : GUIWindow(system, node) {
   label_ = new GUILabel(getSystem(), getName() + L"_LABEL");
@@ -65,9 +52,11 @@ void GUIButton::fitLabel() {
 
 void GUIButton::readParams(const XMLNode& params) {
   if (const XMLNode* margin = params.getChild(L"RAND_SIZE")) {
+    // "x" or "x y": one value serves both axes. The label's place starts at
+    // 0 0 (fitLabel).
     GUIRect& r = label_->getRect();
-    readPair(margin->getAttribute(L"REL"), r.pos.relX, r.pos.relY);
-    readPair(margin->getAttribute(L"OFF"), r.pos.offX, r.pos.offY);
+    readNumbers(*margin, L"REL", r.pos.relX, r.pos.relY, IfMissing::RepeatLast);
+    readNumbers(*margin, L"OFF", r.pos.offX, r.pos.offY, IfMissing::RepeatLast);
     r.size = GUIRectParams(1.0f - 2.0f * r.pos.relX, 1.0f - 2.0f * r.pos.relY, -2.0f * r.pos.offX,
                            -2.0f * r.pos.offY);
   }

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include <core/XMLNode.h>
+#include <core/XMLNodeReading.h>
 #include <gui/GUISystem.h>
-#include <gui/GUIWords.h>
 
 namespace Zelvo {
 namespace {
@@ -37,14 +37,8 @@ constexpr GUIFrame::Part kCreationOrder[GUIFrame::kPartCount] = {
 // The four-side shorthand: "a" all sides; "a b" left and right a, top and
 // bottom b; "a b c" left a, top and bottom b, right c; "l t r b". With
 // `divisor` a fifth value divides all four. No value changes nothing.
-void readSides(const XMLAttribute* attribute, bool divisor, float (&sides)[4]) {
-  if (!attribute) {
-    return;
-  }
-  std::vector<float> v;
-  for (const std::wstring& word : splitWords(attribute->getValue())) {
-    v.push_back(XMLProperty(word).getFloat());
-  }
+void readSides(const XMLNode& node, const wchar_t* key, bool divisor, float (&sides)[4]) {
+  const std::vector<float> v = readNumberList(node, key);
   switch (v.size()) {
     case 0:
       return;
@@ -134,8 +128,8 @@ void GUIFrame::prepareParts() {
 
 void GUIFrame::readParams(const XMLNode& params) {
   if (const XMLNode* border = params.getChild(L"RAND_SIZE")) {
-    readSides(border->getAttribute(L"REL"), true, borderRel_);
-    readSides(border->getAttribute(L"OFF"), false, borderOff_);
+    readSides(*border, L"REL", true, borderRel_);
+    readSides(*border, L"OFF", false, borderOff_);
   }
   placeParts();
   for (int i = 0; i < kPartCount; ++i) {

@@ -15,20 +15,10 @@
 namespace Zelvo {
 namespace {
 
-std::vector<float> readFloats(const XMLNode& node, const wchar_t* key) {
-  std::vector<float> values;
-  if (const XMLAttribute* attribute = node.getAttribute(key)) {
-    for (const std::wstring& word : splitWords(attribute->getValue())) {
-      values.push_back(XMLProperty(word).getFloat());
-    }
-  }
-  return values;
-}
-
 // "a", "a b", "a b c" (a / c, b / c) or "a b c d" (a / c, b / d); other
 // forms leave the pair as it is.
 void readRelativePair(const XMLNode& node, const wchar_t* key, D3DXVECTOR2& pair) {
-  const std::vector<float> v = readFloats(node, key);
+  const std::vector<float> v = readNumberList(node, key);
   switch (v.size()) {
     case 1:
       pair = {v[0], v[0]};
@@ -155,10 +145,7 @@ void GUIScrollPanel::readParams(const XMLNode& params) {
   readAttribute(params, L"USE_LAYOUTMANAGER", useLayoutManager_);
   readAttribute(params, L"LAYOUTMANAGER", layoutManagerName_);
   readAttribute(params, L"LAYOUTMANAGER_PARAMS", layoutParam_);
-  const std::vector<float> size = readFloats(params, L"SIZE_ABSOLUT");
-  if (!size.empty()) {
-    barSize_ = {size[0], size.size() > 1 ? size[1] : size[0]};
-  }
+  readNumbers(params, L"SIZE_ABSOLUT", axesOf(barSize_), IfMissing::RepeatLast);
   readRelativePair(params, L"SIZE_RELATIV", barSizeRelative_);
   readRelativePair(params, L"SCROLL_SIZE_RELATIV", knobSizeRelative_);
   readAttribute(params, L"VERTICAL_SCROLL", vWanted_);
@@ -181,7 +168,7 @@ void GUIScrollPanel::readParams(const XMLNode& params) {
 }
 
 void GUIScrollPanel::readBarParams(const XMLNode& bar, bool vertical) {
-  const std::vector<float> step = readFloats(bar, L"SCROLL_CHANGE");
+  const std::vector<float> step = readNumberList(bar, L"SCROLL_CHANGE");
   float& pixels = vertical ? vStepPixels_ : hStepPixels_;
   float& relative = vertical ? vStepRelative_ : hStepRelative_;
   if (!step.empty()) {

@@ -11,28 +11,9 @@
 #include <gui/GUILabel.h>
 #include <gui/GUISystem.h>
 #include <gui/GUITooltipParam.h>
-#include <gui/GUIWords.h>
 #include <input/MouseState.h>
 
 namespace Zelvo {
-namespace {
-
-// One number for both axes, or two.
-bool readPair(const XMLNode& node, const wchar_t* key, float& x, float& y) {
-  const XMLAttribute* attribute = node.getAttribute(key);
-  if (!attribute) {
-    return false;
-  }
-  const std::vector<std::wstring> words = splitWords(attribute->getValue());
-  if (words.empty()) {
-    return false;
-  }
-  x = XMLProperty(words[0]).getFloat();
-  y = words.size() > 1 ? XMLProperty(words[1]).getFloat() : x;
-  return true;
-}
-
-}  // namespace
 
 GUITooltip::GUITooltip(GUISystem& system, const XMLNode& node) : GUIWindow(system, node) {
   if (const XMLNode* params = node.getChild(L"TOOLTIP_PARAMS")) {
@@ -90,16 +71,17 @@ void GUITooltip::loadTooltipParams(const XMLNode& params) {
 }
 
 void GUITooltip::readMargin(const XMLNode& margin) {
+  // One number for both axes, or two.
   GUIRect& rect = label_->getRect();
   float x = 0.0f;
   float y = 0.0f;
-  if (readPair(margin, L"REL", x, y)) {
+  if (readNumbers(margin, L"REL", x, y, IfMissing::RepeatLast)) {
     rect.pos.relX = x;
     rect.pos.relY = y;
     rect.size.relX = 1.0f - 2.0f * x;
     rect.size.relY = 1.0f - 2.0f * y;
   }
-  if (readPair(margin, L"OFF", x, y)) {
+  if (readNumbers(margin, L"OFF", x, y, IfMissing::RepeatLast)) {
     rect.pos.offX = x;
     rect.pos.offY = y;
     rect.size.offX = -2.0f * x;

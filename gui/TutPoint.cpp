@@ -2,27 +2,9 @@
 
 #include <core/XMLAttribute.h>
 #include <core/XMLNodeReading.h>
-#include <core/XMLValueList.h>
 #include <gui/TutorialManager.h>
 
 namespace Zelvo {
-
-namespace {
-
-// The first number of the attribute sets both values, a second one the
-// second value; an attribute without numbers changes neither.
-void readPair(const XMLAttribute& attribute, float& first, float& second) {
-  XMLProperty text(attribute.getValue());  // a copy: the list writes back into its text
-  XMLValueList items = text.getValueList(L' ');
-  if (const XMLProperty* item = items.get(0)) {
-    first = second = item->getFloat();
-  }
-  if (const XMLProperty* item = items.get(1)) {
-    second = item->getFloat();
-  }
-}
-
-}  // namespace
 
 TutPoint::TutPoint(const TutorialContext& context, const XMLNode& node) : NamedObject(&node) {
   if (const XMLAttribute* vorlage = node.getAttribute(L"VORLAGE")) {
@@ -33,20 +15,20 @@ TutPoint::TutPoint(const TutorialContext& context, const XMLNode& node) : NamedO
   if (readAttribute(node, L"GUIWINDOW", windowName)) {
     hasWindow = true;
   }
-  if (const XMLAttribute* offset = node.getAttribute(L"OFFSET")) {
-    readPair(*offset, offsetX, offsetY);
+  // The pairs: the first number sets both values, a second one the second
+  // value; a key without numbers changes neither (but still counts as given).
+  if (node.getAttribute(L"OFFSET")) {
+    readNumbers(node, L"OFFSET", offsetX, offsetY, IfMissing::RepeatLast);
     hasOffset = true;
   }
-  if (const XMLAttribute* relative = node.getAttribute(L"RELATIV")) {
-    readPair(*relative, relativeX, relativeY);
+  if (node.getAttribute(L"RELATIV")) {
+    readNumbers(node, L"RELATIV", relativeX, relativeY, IfMissing::RepeatLast);
     hasRelative = true;
   }
   readAttribute(node, L"DRAWPFEIL", drawArrow);
   readAttribute(node, L"REDRAW", redraw);
   readAttribute(node, L"USE_SIZE", useSize);
-  if (const XMLAttribute* size = node.getAttribute(L"SIZE")) {
-    readPair(*size, sizeX, sizeY);
-  }
+  readNumbers(node, L"SIZE", sizeX, sizeY, IfMissing::RepeatLast);
 }
 
 TutPoint::TutPoint(const TutPoint& other) : NamedObject(other) {

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include <scene/manager/ObjektFactory.h>
+#include <scene/manager/ObjektManager.h>
 #include <terrain/clipmap/ClipmapFileSettings.h>
 #include <terrain/clipmap/ClipmapObjekt.h>
 #include <terrain/heightmap/HeightMapObjekt.h>

@@ -2,17 +2,14 @@
 
 #include <string>
 
+#include <core/LogLine.h>
 #include <core/LogModule.h>
 
 namespace Zelvo {
 
 void logFailedCall(const wchar_t* method, int line, const wchar_t* call) {
-  std::wstring text = L" ";
-  text += method;
-  text += L" Line: " + std::to_wstring(line) + L" ";
-  text += call;
-  text += L" failed!\n";
-  globalLog().write(LogLevel::Essential, LogType::Error, text);
+  logLine(globalLog(), LogLevel::Essential, LogType::Error,
+          {L" ", method, L" Line: ", std::to_wstring(line), L" ", call, L" failed!"});
 }
 
 }  // namespace Zelvo

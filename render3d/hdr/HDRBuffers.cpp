@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include <core/LogLine.h>
 #include <core/LogModule.h>
 #include <platform/d3dx9/D3DXTextureFile.h>
 #include <render3d/base/FailedCallLog.h>
@@ -34,8 +35,8 @@ void saveHDRTarget(const std::wstring& prefix, const wchar_t* name, const wchar_
                    D3DXIMAGE_FILEFORMAT format, const HDRTarget& target) {
   const std::wstring path = prefix + name + extension;
   if (FAILED(D3DXSaveTextureToFileW(path.c_str(), format, target.texture.get(), nullptr))) {
-    globalLog().write(LogLevel::Important, LogType::Error,
-                      L" Zelvo::HDRRenderer::saveAll: " + path + L" nicht geschrieben\n");
+    logLine(globalLog(), LogLevel::Important, LogType::Error,
+            {L" Zelvo::HDRRenderer::saveAll: ", path, L" nicht geschrieben"});
   }
 }
 

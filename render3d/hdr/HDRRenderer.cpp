@@ -7,6 +7,7 @@
 #include <sstream>
 #include <vector>
 
+#include <core/LogLine.h>
 #include <core/LogModule.h>
 #include <core/XMLNode.h>
 #include <core/XMLNodeReading.h>
@@ -44,8 +45,8 @@ float hdrViewTurn(const Camera& camera) {
 }
 
 void warnHDRKey(const std::wstring& key, const std::wstring& value, const wchar_t* why) {
-  globalLog().write(LogLevel::Important, LogType::Warning,
-                    L"HDR_RENDERING: " + key + L" \"" + value + L"\" " + why + L"\n");
+  logLine(globalLog(), LogLevel::Important, LogType::Warning,
+          {L"HDR_RENDERING: ", key, L" \"", value, L"\" ", why});
 }
 
 // The blank-separated items of a key's value; empty without the key.
@@ -239,7 +240,7 @@ bool HDRRenderer::createBuffers(const bool& create) {
   }
   takeGlarePreset();
   adaptedOnce = false;
-  globalLog().write(LogLevel::Important, LogType::Information, L"HDR Buffer erstellt!\n");
+  logLine(globalLog(), LogLevel::Important, LogType::Information, {L"HDR Buffer erstellt!"});
   setMode(kept);
   return true;
 }
@@ -249,7 +250,7 @@ void HDRRenderer::releaseBuffers() {
     return;
   }
   buffers.freeImages();
-  globalLog().write(LogLevel::Important, LogType::Information, L"HDR Buffer gelöscht!\n");
+  logLine(globalLog(), LogLevel::Important, LogType::Information, {L"HDR Buffer gelöscht!"});
 }
 
 void HDRRenderer::createOnDeviceEvent() {
@@ -293,9 +294,9 @@ void HDRRenderer::saveAll(const std::wstring& folder) {
   std::wstring prefix;
   if (!folder.empty()) {
     if (!CreateDirectoryW(folder.c_str(), nullptr)) {
-      globalLog().write(LogLevel::Important, LogType::Warning,
-                        L" Zelvo::HDRRenderer::saveAll: the folder \"" + folder +
-                            L"\" cannot be made (or exists already); nothing written\n");
+      logLine(globalLog(), LogLevel::Important, LogType::Warning,
+              {L" Zelvo::HDRRenderer::saveAll: the folder \"", folder,
+               L"\" cannot be made (or exists already); nothing written"});
       return;
     }
     prefix = folder + L"\\";

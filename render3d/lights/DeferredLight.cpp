@@ -1,5 +1,6 @@
 #include "render3d/lights/DeferredLight.h"
 
+#include <core/LogLine.h>
 #include <core/LogModule.h>
 #include <core/Retained.h>
 #include <core/XMLNode.h>
@@ -193,9 +194,9 @@ void DeferredLight::readKind(const XMLNode& node) {
       children.push_back(new DeferredLight(&child, device));
     }
   } else {
-    globalLog().write(LogLevel::Important, LogType::Warning,
-                      L"Light \"" + getName() + L"\": unknown TYPE \"" + word +
-                          L"\", made a directional light\n");
+    logLine(
+        globalLog(), LogLevel::Important, LogType::Warning,
+        {L"Light \"", getName(), L"\": unknown TYPE \"", word, L"\", made a directional light"});
   }
 }
 

@@ -1,5 +1,6 @@
 #include "render3d/passes/RenderPassCubeMap.h"
 
+#include <core/LogLine.h>
 #include <core/LogModule.h>
 #include <core/XMLNode.h>
 #include <core/XMLNodeReading.h>
@@ -134,18 +135,18 @@ void RenderPassCubeMap::resolveSubPasses() {
   for (const std::wstring& name : passNames) {
     RenderPass* pass = context.services ? context.services->getRenderPass(name) : nullptr;
     if (pass == this) {
-      globalLog().write(LogLevel::Important, LogType::Error,
-                        L"RenderPassCubeMap \"" + getName() +
-                            L"\": RENDERPASSES names the pass itself; skipped\n");
+      logLine(
+          globalLog(), LogLevel::Important, LogType::Error,
+          {L"RenderPassCubeMap \"", getName(), L"\": RENDERPASSES names the pass itself; skipped"});
       continue;
     }
     if (!pass) {
       continue;
     }
     if (drawsThrough(pass, this)) {
-      globalLog().write(LogLevel::Important, LogType::Error,
-                        L"RenderPassCubeMap \"" + getName() + L"\": RENDERPASSES names \"" + name +
-                            L"\", which draws this pass; skipped\n");
+      logLine(globalLog(), LogLevel::Important, LogType::Error,
+              {L"RenderPassCubeMap \"", getName(), L"\": RENDERPASSES names \"", name,
+               L"\", which draws this pass; skipped"});
       continue;
     }
     pass->retain();

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include <core/LogLine.h>
 #include <core/LogModule.h>
 #include <core/XMLNode.h>
 #include <core/XMLNodeReading.h>
@@ -43,9 +44,9 @@ RenderPass* createRenderPass(const XMLNode* node, const RenderContext& context) 
   }
   auto* pass = new RenderPass(node, context);
   if (!type.empty()) {
-    globalLog().write(LogLevel::Important, LogType::Warning,
-                      L"RenderPass \"" + pass->getName() + L"\": unknown TYPE \"" + type +
-                          L"\", drawn as a plain pass\n");
+    logLine(globalLog(), LogLevel::Important, LogType::Warning,
+            {L"RenderPass \"", pass->getName(), L"\": unknown TYPE \"", type,
+             L"\", drawn as a plain pass"});
   }
   return pass;
 }

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <type_traits>
 
+#include <core/LogLine.h>
 #include <core/LogModule.h>
 #include <core/XMLNode.h>
 #include <core/XMLNodeReading.h>
@@ -33,9 +34,8 @@ constexpr std::uint32_t kDeferredHDRBit = 2;
 constexpr std::uint32_t kPostHDRBit = 4;
 
 void warnMissing(const wchar_t* key, const std::wstring& name, const wchar_t* what) {
-  globalLog().write(
-      LogLevel::Important, LogType::Warning,
-      std::wstring(L"DEFERRED_RENDERING ") + key + L": \"" + name + L"\" " + what + L"\n");
+  logLine(globalLog(), LogLevel::Important, LogType::Warning,
+          {L"DEFERRED_RENDERING ", key, L": \"", name, L"\" ", what});
 }
 
 // The slot's pass loses its use; the new one (when there is one) takes the
@@ -240,8 +240,8 @@ bool DeferredRenderer::createBuffers(const bool& on) {
     freeImages();
     return false;
   }
-  globalLog().write(LogLevel::Important, LogType::Information,
-                    L"Deferred Rendering Buffer erstellt!\n");
+  logLine(globalLog(), LogLevel::Important, LogType::Information,
+          {L"Deferred Rendering Buffer erstellt!"});
   buffersCreated = true;
   enabled = true;
   setEnabled(true);
@@ -301,8 +301,8 @@ void DeferredRenderer::releaseBuffers() {
   }
   freeImages();
   buffersCreated = false;
-  globalLog().write(LogLevel::Important, LogType::Information,
-                    L"Deferred Rendering Buffer gelöscht!\n");
+  logLine(globalLog(), LogLevel::Important, LogType::Information,
+          {L"Deferred Rendering Buffer gelöscht!"});
 }
 
 void DeferredRenderer::freeImages() {
@@ -442,9 +442,9 @@ int DeferredRenderer::saveAll(const std::wstring& folder) {
   std::wstring prefix;
   if (!folder.empty()) {
     if (!CreateDirectoryW(folder.c_str(), nullptr)) {
-      globalLog().write(LogLevel::Important, LogType::Warning,
-                        L"RP_DEF_SaveAll: the folder \"" + folder +
-                            L"\" exists or cannot be made; nothing saved\n");
+      logLine(globalLog(), LogLevel::Important, LogType::Warning,
+              {L"RP_DEF_SaveAll: the folder \"", folder,
+               L"\" exists or cannot be made; nothing saved"});
       return 0;
     }
     prefix = folder + L"\\";
@@ -469,8 +469,8 @@ int DeferredRenderer::saveAll(const std::wstring& folder) {
     if (SUCCEEDED(D3DXSaveTextureToFileW(path.c_str(), file.format, file.texture, nullptr))) {
       ++written;
     } else {
-      globalLog().write(LogLevel::Essential, LogType::Error,
-                        L"RP_DEF_SaveAll: \"" + path + L"\" could not be written\n");
+      logLine(globalLog(), LogLevel::Essential, LogType::Error,
+              {L"RP_DEF_SaveAll: \"", path, L"\" could not be written"});
     }
   }
   return written;

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 
+#include <core/LogLine.h>
 #include <core/LogModule.h>
 #include <graphics/Effect.h>
 #include <graphics/Mesh.h>
@@ -78,10 +79,10 @@ float nearestFace(ID3DXMesh& mesh) {
 float DeferredRenderer::enclosingScale(Mesh& mesh) {
   const float nearest = mesh.m_pickMesh ? deferred_volumes::nearestFace(*mesh.m_pickMesh) : 0.0f;
   if (!(nearest >= deferred_volumes::kThinnestVolume)) {
-    globalLog().write(LogLevel::Important, LogType::Warning,
-                      L"DEFERRED_RENDERING KUGEL_MESH: \"" + mesh.getName() +
-                          L"\" does not enclose a sphere around its origin; lights are drawn "
-                          L"over the whole screen\n");
+    logLine(globalLog(), LogLevel::Important, LogType::Warning,
+            {L"DEFERRED_RENDERING KUGEL_MESH: \"", mesh.getName(),
+             L"\" does not enclose a sphere around its origin; lights are drawn over the whole "
+             L"screen"});
     return 0.0f;
   }
   return 1.0f / nearest;

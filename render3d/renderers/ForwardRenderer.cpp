@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <core/LogLine.h>
 #include <core/LogModule.h>
 #include <core/XMLNode.h>
 #include <core/XMLNodeReading.h>
@@ -148,7 +149,7 @@ void ForwardRenderer::createBuffers() {
     return;
   }
   buffersCreated = true;
-  globalLog().write(LogLevel::Important, LogType::Information, L"Forward Buffer erstellt!\n");
+  logLine(globalLog(), LogLevel::Important, LogType::Information, {L"Forward Buffer erstellt!"});
 }
 
 void ForwardRenderer::releaseBuffers() {
@@ -158,8 +159,8 @@ void ForwardRenderer::releaseBuffers() {
   forwardSurface.reset();
   forwardTexture.reset();
   buffersCreated = false;
-  globalLog().write(LogLevel::Important, LogType::Information,
-                    L"Forward Rendering Buffer gelöscht!\n");
+  logLine(globalLog(), LogLevel::Important, LogType::Information,
+          {L"Forward Rendering Buffer gelöscht!"});
 }
 
 }  // namespace Zelvo

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include <core/AnsiConversion.h>
+#include <core/LogLine.h>
 #include <core/LogModule.h>
 #include <core/Retained.h>
 #include <core/XMLAttribute.h>
@@ -65,8 +66,8 @@ int postUseTypeOf(const std::wstring& word) {
 }
 
 void logPostEffectInput(const std::wstring& effect, const std::wstring& text) {
-  globalLog().write(LogLevel::Important, LogType::Warning,
-                    L"POSTEFFECT \"" + effect + L"\": " + text + L"\n");
+  logLine(globalLog(), LogLevel::Important, LogType::Warning,
+          {L"POSTEFFECT \"", effect, L"\": ", text});
 }
 
 // A factor of the quad must be a positive, finite number.

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include <core/LogLine.h>
 #include <core/LogModule.h>
 #include <graphics/D3DInterface.h>
 #include <graphics/Effect.h>
@@ -46,9 +47,9 @@ void PostEffect::bindEffect() {
   effect = renderer->getContext().effects.getEffect(effectName);
   if (!effect || !effect->getD3DXEffect()) {
     if (firstAttempt) {
-      globalLog().write(LogLevel::Important, LogType::Warning,
-                        L"POSTEFFECT \"" + getName() + L"\": effect \"" + effectName +
-                            L"\" not found; the effect draws nothing\n");
+      logLine(globalLog(), LogLevel::Important, LogType::Warning,
+              {L"POSTEFFECT \"", getName(), L"\": effect \"", effectName,
+               L"\" not found; the effect draws nothing"});
     }
     return;
   }

@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include <core/LogLine.h>
 #include <core/LogModule.h>
 #include <core/XMLNode.h>
 #include <core/XMLNodeReading.h>
@@ -64,9 +65,9 @@ PostEffect* createPostEffect(const XMLNode* node, PostEffectRenderer* renderer,
   }
   std::wstring name;
   readAttribute(*node, L"NAME", name);
-  globalLog().write(LogLevel::Important, LogType::Warning,
-                    L"POSTEFFECT \"" + name + L"\": unknown TYPE \"" + type +
-                        L"\", made a general post effect\n");
+  logLine(
+      globalLog(), LogLevel::Important, LogType::Warning,
+      {L"POSTEFFECT \"", name, L"\": unknown TYPE \"", type, L"\", made a general post effect"});
   return makePostEffectKind<PostEffect>(node, renderer, deferred);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include <core/LogLine.h>
 #include <core/LogModule.h>
 #include <core/XMLNode.h>
 #include <core/XMLNodeReading.h>
@@ -110,7 +111,7 @@ void PostEffectRenderer::onResetDevice() {
   initAllPasses();
   currentPass = nullptr;
   buffersCreated = true;
-  globalLog().write(LogLevel::Important, LogType::Information, L"PostEffect Buffer erstellt!\n");
+  logLine(globalLog(), LogLevel::Important, LogType::Information, {L"PostEffect Buffer erstellt!"});
 }
 
 bool PostEffectRenderer::createQuad(std::uint32_t width, std::uint32_t height) {
@@ -181,7 +182,7 @@ void PostEffectRenderer::onLostDevice() {
     unlink(*entry);
   }
   buffersCreated = false;
-  globalLog().write(LogLevel::Important, LogType::Information, L"PostEffect Buffer gelöscht!\n");
+  logLine(globalLog(), LogLevel::Important, LogType::Information, {L"PostEffect Buffer gelöscht!"});
 }
 
 void PostEffectRenderer::releasePassTarget(PassEntry& entry) {

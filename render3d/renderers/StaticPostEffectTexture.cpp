@@ -1,6 +1,7 @@
 #include "render3d/renderers/StaticPostEffectTexture.h"
 
 #include <core/AnsiConversion.h>
+#include <core/LogLine.h>
 #include <core/LogModule.h>
 #include <core/XMLNode.h>
 #include <core/XMLNodeReading.h>
@@ -36,9 +37,9 @@ StaticPostEffectTexture::StaticPostEffectTexture(const XMLNode* node, D3DInterfa
     texture.reset(d3d->getTextureManager()->getBaseTexture(textureName));
   }
   if (!texture) {
-    globalLog().write(LogLevel::Important, LogType::Warning,
-                      L"STATIC_TEXTURE \"" + getName() + L"\": texture \"" + textureName +
-                          L"\" not found; \"" + ansiToWide(handleName) + L"\" stays unbound\n");
+    logLine(globalLog(), LogLevel::Important, LogType::Warning,
+            {L"STATIC_TEXTURE \"", getName(), L"\": texture \"", textureName, L"\" not found; \"",
+             ansiToWide(handleName), L"\" stays unbound"});
   }
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include <core/LogLine.h>
 #include <core/LogModule.h>
 #include <core/ScopedMeasure.h>
 #include <graphics/D3DInterface.h>
@@ -22,9 +23,8 @@ AABB checkedRegion(const AABB& region) {
   if (isNone || (OctreeNode::isUsableBox(region) && OctreeNode::hasVolume(region))) {
     return region;
   }
-  globalLog().write(LogLevel::Important, LogType::Error,
-                    L"SceneGraph: the region is not a finite box with a volume; the graph culls "
-                    L"nothing\n");
+  logLine(globalLog(), LogLevel::Important, LogType::Error,
+          {L"SceneGraph: the region is not a finite box with a volume; the graph culls nothing"});
   return AABB();
 }
 
@@ -78,9 +78,9 @@ void SceneGraph::disconnectFrom(BaseObjekt& object) {
 }
 
 void SceneGraph::logUnusableBox(const BaseObjekt& object) {
-  globalLog().write(LogLevel::Notable, LogType::Warning,
-                    L"SceneGraph: object \"" + object.getName() +
-                        L"\" has a box that is not finite or is inverted; every camera sees it\n");
+  logLine(globalLog(), LogLevel::Notable, LogType::Warning,
+          {L"SceneGraph: object \"", object.getName(),
+           L"\" has a box that is not finite or is inverted; every camera sees it"});
 }
 
 std::vector<BaseObjekt*> SceneGraph::getObjects() const {

@@ -5,6 +5,7 @@
 #include <locale>
 #include <sstream>
 
+#include <core/LogLine.h>
 #include <core/LogModule.h>
 #include <core/TypedConsoleCommand.h>
 #include <graphics/TextureCube.h>
@@ -24,8 +25,8 @@ int wrapInto(int value, int range) {
 }
 
 void logRefused(const std::wstring& what) {
-  globalLog().write(LogLevel::Notable, LogType::Warning,
-                    L"SunLightSystem: " + what + L" is no finite number; the old value stays\n");
+  logLine(globalLog(), LogLevel::Notable, LogType::Warning,
+          {L"SunLightSystem: ", what, L" is no finite number; the old value stays"});
 }
 
 // Answers in the classic locale.
@@ -199,16 +200,15 @@ void SunLightSystem::updateClouds() {
 
 bool SunLightSystem::setCloudTarget(std::size_t index, BaseObjekt* target) {
   if (index >= cloudParams.size()) {
-    globalLog().write(LogLevel::Notable, LogType::Warning,
-                      L"SunLightSystem: no cloud entry " + std::to_wstring(index) +
-                          L" to drive a sky object; ignored\n");
+    logLine(globalLog(), LogLevel::Notable, LogType::Warning,
+            {L"SunLightSystem: no cloud entry ", std::to_wstring(index),
+             L" to drive a sky object; ignored"});
     return false;
   }
   auto* layer = dynamic_cast<CloudLayer*>(target);
   if (target && !layer) {
-    globalLog().write(
-        LogLevel::Notable, LogType::Warning,
-        L"SunLightSystem: " + target->getName() + L" has no clouds to drive; ignored\n");
+    logLine(globalLog(), LogLevel::Notable, LogType::Warning,
+            {L"SunLightSystem: ", target->getName(), L" has no clouds to drive; ignored"});
     return false;
   }
   cloudParams[index].target.reset(target);

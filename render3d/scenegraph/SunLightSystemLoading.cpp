@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include <core/LogLine.h>
 #include <core/LogModule.h>
 #include <core/XMLNode.h>
 #include <core/XMLNodeReading.h>
@@ -24,9 +25,9 @@ const wchar_t* const kPhaseNames[SunLightSystem::kPhaseCount] = {L"NACHT", L"MOR
 const wchar_t* const kAxisNames[4] = {L"X", L"Y", L"Z", L"W"};
 
 void logRefused(const std::wstring& where, const std::wstring& key, const std::wstring& text) {
-  globalLog().write(LogLevel::Notable, LogType::Warning,
-                    L"SunLightSystem: " + where + L" " + key + L"=\"" + text +
-                        L"\" is out of range; the old value stays\n");
+  logLine(globalLog(), LogLevel::Notable, LogType::Warning,
+          {L"SunLightSystem: ", where, L" ", key, L"=\"", text,
+           L"\" is out of range; the old value stays"});
 }
 
 // A number that must be finite and not below `minimum`; anything else is

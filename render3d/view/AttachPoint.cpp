@@ -4,6 +4,7 @@
 #include <utility>
 
 #include <core/Angles.h>
+#include <core/LogLine.h>
 #include <core/LogModule.h>
 #include <core/XMLNode.h>
 #include <core/XMLNodeReading.h>
@@ -58,9 +59,9 @@ void AttachPoint::readTransform(const XMLNode& node) {
     if (D3DXQuaternionLength(&q) > 0.0f) {
       D3DXQuaternionNormalize(&rotation, &q);
     } else {
-      globalLog().write(LogLevel::Notable, LogType::Warning,
-                        L"AttachPoint " + getName() +
-                            L": ROTATION_QUAT of length 0 is no rotation; the old one stays\n");
+      logLine(globalLog(), LogLevel::Notable, LogType::Warning,
+              {L"AttachPoint ", getName(),
+               L": ROTATION_QUAT of length 0 is no rotation; the old one stays"});
     }
   }
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include <core/Angles.h>
+#include <core/LogLine.h>
 #include <core/LogModule.h>
 #include <core/ScopedMeasure.h>
 #include <core/XMLNode.h>
@@ -355,8 +356,8 @@ bool Camera::loadVector(const XMLNode& node, const wchar_t* name, D3DXVECTOR3& o
 }
 
 void Camera::warnSetting(const std::wstring& what) const {
-  globalLog().write(LogLevel::Notable, LogType::Warning,
-                    L"Camera " + getName() + L": " + what + L"; the old value stays\n");
+  logLine(globalLog(), LogLevel::Notable, LogType::Warning,
+          {L"Camera ", getName(), L": ", what, L"; the old value stays"});
 }
 
 }  // namespace Zelvo

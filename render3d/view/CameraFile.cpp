@@ -1,5 +1,6 @@
 #include "render3d/view/CameraFile.h"
 
+#include <core/LogLine.h>
 #include <core/LogModule.h>
 #include <core/XMLNode.h>
 #include <core/XMLNodeReading.h>
@@ -11,8 +12,7 @@ namespace Zelvo {
 namespace {
 
 void failCameraFile(const std::wstring& source, const std::wstring& what) {
-  globalLog().write(LogLevel::Important, LogType::Error,
-                    L"Camera file " + source + L": " + what + L"\n");
+  logLine(globalLog(), LogLevel::Important, LogType::Error, {L"Camera file ", source, L": ", what});
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include <core/Angles.h>
+#include <core/LogLine.h>
 #include <core/LogModule.h>
 #include <core/XMLNode.h>
 #include <core/XMLNodeReading.h>
@@ -31,8 +32,8 @@ std::int32_t focusCalcTypeOf(const std::wstring& word) {
 }
 
 void warnFocus(const std::wstring& cameraName, const std::wstring& what) {
-  globalLog().write(LogLevel::Notable, LogType::Warning,
-                    L"Camera " + cameraName + L": " + what + L"; the old value stays\n");
+  logLine(globalLog(), LogLevel::Notable, LogType::Warning,
+          {L"Camera ", cameraName, L": ", what, L"; the old value stays"});
 }
 
 void readFocusCount(const XMLNode& node, const wchar_t* key, std::uint32_t limit,

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include <core/LogLine.h>
 #include <core/LogModule.h>
 #include <core/XMLNode.h>
 #include <core/XMLNodeReading.h>
@@ -17,8 +18,8 @@ const std::array<const wchar_t*, CameraKeys::kMoveCount> CameraKeys::kMoveNames{
 namespace {
 
 void warnCameraKey(const std::wstring& cameraName, const std::wstring& what) {
-  globalLog().write(LogLevel::Notable, LogType::Warning,
-                    L"Camera " + cameraName + L": " + what + L"; the old value stays\n");
+  logLine(globalLog(), LogLevel::Notable, LogType::Warning,
+          {L"Camera ", cameraName, L": ", what, L"; the old value stays"});
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 
 #include <core/ConsoleCommandReceiver.h>
 #include <core/GlobalLogger.h>
+#include <core/LogLine.h>
 #include <core/LogModule.h>
 #include <core/NamedObject.h>
 #include <core/Retained.h>
@@ -34,14 +35,15 @@ class MySingleObjektManager : public ConsoleCommandReceiver {
 
   virtual bool addObject(ObjectPointer object, bool adopt) {
     if (!object) {
-      write(LogLevel::Normal, LogType::Error, L"Kann NULL nicht in Liste aufnehmen\n");
+      logLine(globalLog(), LogLevel::Normal, LogType::Error,
+              {L"Kann NULL nicht in Liste aufnehmen"});
       return false;
     }
     const std::wstring& name = object->getName();
     ObjectPointer& entry = getEntry(name);
     if (entry) {
-      write(LogLevel::Important, LogType::Error,
-            L"Objekt mit Namen \"" + name + L"\" bereits in Liste\n");
+      logLine(globalLog(), LogLevel::Important, LogType::Error,
+              {L"Objekt mit Namen \"", name, L"\" bereits in Liste"});
       if (adopt) {
         // The refused object's reference goes with this holder.
         const Retained<Object> refused = Retained<Object>::adopt(object);
@@ -54,8 +56,8 @@ class MySingleObjektManager : public ConsoleCommandReceiver {
     }
     object->destroyed.connect(this, &MySingleObjektManager::onObjectDeleted);
     object->nameChanged.connect(this, &MySingleObjektManager::onObjectNameChanged);
-    write(LogLevel::Detail, LogType::Information,
-          L"Objekt mit Namen \"" + name + L"\" in Liste aufgenommen\n");
+    logLine(globalLog(), LogLevel::Detail, LogType::Information,
+            {L"Objekt mit Namen \"", name, L"\" in Liste aufgenommen"});
     return true;
   }
 
@@ -68,7 +70,8 @@ class MySingleObjektManager : public ConsoleCommandReceiver {
   virtual bool removeObjectByName(const std::wstring& name) {
     const auto found = entries_.find(name);
     if (found == entries_.end()) {
-      write(LogLevel::Normal, LogType::Error, L"Kein Objekt namens \"" + name + L"\" in Liste\n");
+      logLine(globalLog(), LogLevel::Normal, LogType::Error,
+              {L"Kein Objekt namens \"", name, L"\" in Liste"});
       return false;
     }
     ObjectPointer object = found->second;
@@ -110,33 +113,33 @@ class MySingleObjektManager : public ConsoleCommandReceiver {
     if (!object || !eraseEntryOf(object)) {
       return;
     }
-    write(LogLevel::Detail, LogType::Information,
-          L"Objekt \"" + object->getName() + L"\" wurde gelöscht -> wird aus Liste gelöscht\n");
+    logLine(globalLog(), LogLevel::Detail, LogType::Information,
+            {L"Objekt \"", object->getName(), L"\" wurde gelöscht -> wird aus Liste gelöscht"});
   }
 
   virtual void onObjectNameChanged(NamedObject* object, const std::wstring& newName,
                                    const std::wstring& oldName) {
     const auto old = entries_.find(oldName);
     if (old == entries_.end() || old->second != object) {
-      write(LogLevel::Important, LogType::Error,
-            L"Objekt \"" + oldName + L"\" war nicht in Liste -> \"" + newName +
-                L"\" ist wird nicht eingefügt!\n");
+      logLine(globalLog(), LogLevel::Important, LogType::Error,
+              {L"Objekt \"", oldName, L"\" war nicht in Liste -> \"", newName,
+               L"\" ist wird nicht eingefügt!"});
       return;
     }
     const auto taken = entries_.find(newName);
     if (taken != entries_.end() && taken->second) {
-      write(LogLevel::Important, LogType::Error,
-            L"Objekt \"" + oldName + L"\" wurde umbenannt in\"" + newName +
-                L"\" ist bereits in Liste -> wird weiterhin unter seinen alten Namen nutzbar "
-                L"sein!\n");
+      logLine(
+          globalLog(), LogLevel::Important, LogType::Error,
+          {L"Objekt \"", oldName, L"\" wurde umbenannt in\"", newName,
+           L"\" ist bereits in Liste -> wird weiterhin unter seinen alten Namen nutzbar sein!"});
       return;
     }
     ObjectPointer held = old->second;
     entries_.erase(old);
     entries_[newName] = held;
-    write(LogLevel::Detail, LogType::Information,
-          L"Objekt \"" + oldName + L"\" wurde erfolgreich in\"" + newName +
-              L"\"umbenannt und ist in Liste\n");
+    logLine(globalLog(), LogLevel::Detail, LogType::Information,
+            {L"Objekt \"", oldName, L"\" wurde erfolgreich in\"", newName,
+             L"\"umbenannt und ist in Liste"});
   }
 
   const std::unordered_map<std::wstring, ObjectPointer>& getEntries() const { return entries_; }
@@ -146,10 +149,6 @@ class MySingleObjektManager : public ConsoleCommandReceiver {
   void reserveEntries(std::size_t count) { entries_.reserve(entries_.size() + count); }
 
  private:
-  static void write(int level, int type, const std::wstring& text) {
-    globalLog().write(level, type, text);
-  }
-
   // The entry under the object's name, else whichever holds it (an object
   // kept under its old name after a refused renaming). Taken as a named
   // object: a dying one is no more than that.

@@ -157,6 +157,10 @@ SceneObjekt* ObjektManager::findObject(const std::wstring& name) {
   return MySingleObjektManager<SceneObjekt*>::findObject(name);
 }
 
+std::int32_t ObjektManager::findObjects(const std::wstring& part, std::vector<SceneObjekt*>& out) {
+  return MySingleObjektManager<SceneObjekt*>::findObjects(part, out);
+}
+
 void ObjektManager::findObjects(const std::wstring& part, std::vector<BaseObjekt*>& out) {
   std::vector<SceneObjekt*> found;
   findObjects(part, found);

@@ -127,9 +127,9 @@ class ObjektManager : public MySingleObjektManager<SceneObjekt*>,
   void offerNames(const std::wstring& prefix, const std::wstring& lead,
                   std::vector<std::wstring>& completions) override;
   SceneObjekt* findObject(const std::wstring& name) override;
+  std::int32_t findObjects(const std::wstring& part, std::vector<SceneObjekt*>& out) override;
   // The scene graph's lookup: as the registry's, without empty entries.
   void findObjects(const std::wstring& part, std::vector<BaseObjekt*>& out) override;
-  using MySingleObjektManager<SceneObjekt*>::findObjects;
 
   // Every "OBJ_" command, the editor's and the saver's too, is carried out
   // and completed here: by the row of whichever of the three registered it.

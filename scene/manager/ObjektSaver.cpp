@@ -8,7 +8,8 @@
 #include <core/TypedConsoleCommand.h>
 #include <core/XMLAttribute.h>
 #include <core/XMLNode.h>
-#include <scene/manager/ObjektManager.h>
+#include <scene/editor/ObjektRegistry.h>
+#include <scene/objects/SceneObjekt.h>
 #include <scene/objects/TransformNode.h>
 
 namespace Zelvo {
@@ -65,7 +66,7 @@ void objektSavingLine(std::wstring& answer, int argument, const std::wstring& te
 
 }  // namespace
 
-ObjektSaver::ObjektSaver(ObjektManager& registry) : registry_(registry) {
+ObjektSaver::ObjektSaver(ObjektRegistry& registry) : registry_(registry) {
   registerCommands();
 }
 

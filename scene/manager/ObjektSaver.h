@@ -1,5 +1,5 @@
 #pragma once
-// The "OBJ_Save..." console commands of the object manager: objects of its
+// The "OBJ_Save..." console commands of the object manager: objects of the
 // registry and their transforms written into node files. A file that
 // cannot be written is answered with "Speichern fehlgeschlagen!" in place
 // of the closing line.
@@ -8,13 +8,13 @@
 
 namespace Zelvo {
 
-class ObjektManager;
+class ObjektRegistry;
 class TypedConsoleCommand;
 
 class ObjektSaver : public ConsoleCommandReceiver {
  public:
   // Registers the save commands.
-  explicit ObjektSaver(ObjektManager& registry);
+  explicit ObjektSaver(ObjektRegistry& registry);
 
  private:
   void registerCommands();
@@ -24,7 +24,7 @@ class ObjektSaver : public ConsoleCommandReceiver {
   void saveObjectInstances(TypedConsoleCommand& line);
   void saveAllVisibleObjects(TypedConsoleCommand& line);
 
-  ObjektManager& registry_;
+  ObjektRegistry& registry_;
 };
 
 }  // namespace Zelvo

@@ -70,8 +70,8 @@ void LightAttachPoint::switchOn() {
     if (const DeferredLight* source = renderer_->findVorlageLight(m_lightName)) {
       m_light = Retained<DeferredLight>::adopt(source->clone());
       m_light->setAttachObjekt(this);
-      m_lightOffset = source->position;
-      m_lightDirection = source->direction;
+      lightOffset_ = source->position;
+      lightDirection_ = source->direction;
       placeLight();
     }
   }
@@ -98,9 +98,9 @@ void LightAttachPoint::placeLight() {
     return;
   }
   updateWorldMatrix();
-  D3DXVec3TransformCoord(&m_light->position, &m_lightOffset, &getWorldMatrix());
+  D3DXVec3TransformCoord(&m_light->position, &lightOffset_, &getWorldMatrix());
   D3DXVECTOR3 direction;
-  D3DXVec3TransformNormal(&direction, &m_lightDirection, &getWorldMatrix());
+  D3DXVec3TransformNormal(&direction, &lightDirection_, &getWorldMatrix());
   D3DXVec3Normalize(&m_light->direction, &direction);
 }
 

@@ -62,8 +62,8 @@ class LightAttachPoint : public AttachPoint {
   std::wstring m_lightName;
   Retained<DeferredLight> m_light;
   // The template's position and direction, in the point's frame.
-  D3DXVECTOR3 m_lightOffset{0.0f, 0.0f, 0.0f};
-  D3DXVECTOR3 m_lightDirection{0.0f, 1.0f, 0.0f};
+  D3DXVECTOR3 lightOffset_{0.0f, 0.0f, 0.0f};
+  D3DXVECTOR3 lightDirection_{0.0f, 1.0f, 0.0f};
   float m_offTime = 1.5f;
   float m_offTimeBase = 1.5f;
   float m_offTimeVariance = 0.0f;

@@ -48,11 +48,11 @@ PlayingSoundCue* PlayableSound::play(const D3DXVECTOR3& position) {
 }
 
 void PlayableSound::onCueStopped(PlayingSoundCue& /*cue*/) {
-  m_cueStopped = true;
+  cueStopped_ = true;
 }
 
 void PlayableSound::dropStoppedCues() {
-  if (!m_cueStopped.exchange(false)) {
+  if (!cueStopped_.exchange(false)) {
     return;
   }
   std::vector<Retained<Playing3DSoundCue>> stopped;
@@ -68,7 +68,7 @@ void PlayableSound::stopAll() {
     (*cue)->stop();
   }
   releaseAll(m_cues);
-  m_cueStopped = false;
+  cueStopped_ = false;
 }
 
 void PlayableSound::moveCues(const D3DXVECTOR3& position) {

@@ -56,7 +56,7 @@ class PlayableSound : public NamedObject {
   std::wstring m_soundbankName;
   std::wstring m_cueName;
   std::vector<Retained<Playing3DSoundCue>> m_cues;
-  std::atomic<bool> m_cueStopped{false};
+  std::atomic<bool> cueStopped_{false};
 };
 
 }  // namespace Zelvo

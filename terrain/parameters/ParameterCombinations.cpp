@@ -1,8 +1,6 @@
 #include "terrain/parameters/ParameterCombinations.h"
 
 #include <algorithm>
-#include <span>
-#include <vector>
 
 #include <core/XMLNode.h>
 #include <core/XMLNodeReading.h>
@@ -27,13 +25,7 @@ float product(float a, float b) {
 
 // The items of a RANGE list, the last one repeated into the components left.
 D3DXVECTOR4 readRangeEnd(const XMLNode& node, const std::wstring& key, D3DXVECTOR4 value) {
-  const std::vector<float> items = readNumberList(node, key);
-  if (!items.empty()) {
-    const std::span<float> components = axesOf(value);
-    for (std::size_t i = 0; i < components.size(); ++i) {
-      components[i] = items[std::min(i, items.size() - 1)];
-    }
-  }
+  readNumbers(node, key, axesOf(value), IfMissing::RepeatLast);
   return value;
 }
 

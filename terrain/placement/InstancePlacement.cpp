@@ -8,7 +8,6 @@
 #include <core/LogModule.h>
 #include <core/XMLNode.h>
 #include <core/XMLNodeReading.h>
-#include <scene/manager/ObjektManager.h>
 #include <scene/objects/SceneObjekt.h>
 #include <terrain/heightmap/HeightMap.h>
 #include <terrain/placement/ObjektPlacement.h>

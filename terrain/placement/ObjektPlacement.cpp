@@ -23,9 +23,9 @@ constexpr GeneratorKind kGenerators[] = {{L"INSTANZEN", placeInstances},
 
 }  // namespace
 
-std::vector<SceneObjekt*> readPlacement(ObjektManager& manager, const TerrainContext& terrain,
+std::vector<SceneObjekt*> readPlacement(ObjektRegistry& registry, const TerrainContext& terrain,
                                         const XMLNode& node, LoadBudget& budget) {
-  const PlacementSources sources(manager, terrain, budget, node);
+  const PlacementSources sources(registry, terrain, budget, node);
   std::vector<SceneObjekt*> placed;
   if (sources.empty()) {
     return placed;

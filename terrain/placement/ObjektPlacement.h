@@ -32,7 +32,7 @@
 namespace Zelvo {
 
 class LoadBudget;
-class ObjektManager;
+class ObjektRegistry;
 class PlacementSources;
 class SceneObjekt;
 class XMLNode;
@@ -42,7 +42,7 @@ struct TerrainContext;
 // "SPLINE", "PARAMETER" and "TREE" children, each in node order. Terrains
 // and splines are found through `terrain`; every copy is taken from
 // `budget`.
-std::vector<SceneObjekt*> readPlacement(ObjektManager& manager, const TerrainContext& terrain,
+std::vector<SceneObjekt*> readPlacement(ObjektRegistry& registry, const TerrainContext& terrain,
                                         const XMLNode& node, LoadBudget& budget);
 
 std::vector<SceneObjekt*> placeInstances(const PlacementSources& sources, const XMLNode& node);

@@ -5,22 +5,23 @@
 #include <core/XMLNode.h>
 #include <core/XMLNodeReading.h>
 #include <render3d/scenegraph/SceneGraph.h>
+#include <scene/editor/ObjektRegistry.h>
 #include <scene/manager/LoadBudget.h>
-#include <scene/manager/ObjektManager.h>
+#include <scene/objects/SceneObjekt.h>
 #include <terrain/placement/PlacementRandom.h>
 
 namespace Zelvo {
 
-PlacementSources::PlacementSources(ObjektManager& manager, const TerrainContext& terrain,
+PlacementSources::PlacementSources(ObjektRegistry& registry, const TerrainContext& terrain,
                                    LoadBudget& budget, const XMLNode& placement)
-    : manager_(manager), terrain_(terrain), budget_(budget) {
+    : registry_(registry), terrain_(terrain), budget_(budget) {
   double total = 0.0;
   for (const XMLNode& child : childrenNamed(placement, L"SRC_OBJECT")) {
     std::wstring name;
     double weight = 1.0;
     const bool named = readAttribute(child, L"NAME", name);
     readAttribute(child, L"PROP", weight);
-    SceneObjekt* object = named ? manager_.findObject(name) : nullptr;
+    SceneObjekt* object = named ? registry_.findObject(name) : nullptr;
     if (object) {
       sources_.push_back({object, weight});
       total += weight;
@@ -62,7 +63,7 @@ SceneObjekt* PlacementSources::copy(std::size_t source) const {
 
 void PlacementSources::enter(std::size_t source, SceneObjekt* copy,
                              std::vector<SceneObjekt*>& placed) const {
-  if (!manager_.addObject(copy, true)) {
+  if (!registry_.addObject(copy, true)) {
     return;
   }
   placed.push_back(copy);

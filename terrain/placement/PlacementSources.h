@@ -2,9 +2,10 @@
 // The sources of one placement node ("SRC_OBJECT" children: a registered
 // object's "NAME" and its weight "PROP", 1 by default) and the steps every
 // generator takes with them: pick a source by weight, copy it under a
-// generated name, register the copy. Names that are not registered are
-// dropped; the table keeps no references and ends with the node. Every
-// copy is taken from the budget of the load (LoadBudget.h). The
+// generated name, register the copy with the object registry. Names that
+// are not registered are dropped; the table keeps no references and ends
+// with the node. Every copy is taken from the budget of the load
+// (LoadBudget.h). The
 // generators find terrains, splines and what their weight trees reach in
 // the terrain context the sources carry.
 
@@ -16,16 +17,16 @@
 namespace Zelvo {
 
 class LoadBudget;
-class ObjektManager;
+class ObjektRegistry;
 class SceneObjekt;
 class XMLNode;
 
 class PlacementSources {
  public:
-  PlacementSources(ObjektManager& manager, const TerrainContext& terrain, LoadBudget& budget,
+  PlacementSources(ObjektRegistry& registry, const TerrainContext& terrain, LoadBudget& budget,
                    const XMLNode& placement);
 
-  ObjektManager& getManager() const { return manager_; }
+  ObjektRegistry& getRegistry() const { return registry_; }
   const TerrainContext& getTerrain() const { return terrain_; }
   bool empty() const { return sources_.empty(); }
   std::size_t size() const { return sources_.size(); }
@@ -51,7 +52,7 @@ class PlacementSources {
     double weight;
   };
 
-  ObjektManager& manager_;
+  ObjektRegistry& registry_;
   TerrainContext terrain_;
   LoadBudget& budget_;
   std::vector<Source> sources_;

@@ -18,7 +18,7 @@
 #include <core/XMLNode.h>
 #include <core/XMLNodeReading.h>
 #include <platform/crt/Rand.h>
-#include <scene/manager/ObjektManager.h>
+#include <scene/editor/ObjektRegistry.h>
 #include <scene/objects/SceneObjekt.h>
 #include <terrain/placement/ObjektPlacement.h>
 #include <terrain/placement/PlacementSources.h>
@@ -59,13 +59,13 @@ TreeSettings readTreeSettings(const XMLNode& node) {
 }
 
 // The tree object the node names; null (and a log line) without one.
-const BaumObjekt* findTrees(ObjektManager& manager, const XMLNode& node) {
+const BaumObjekt* findTrees(ObjektRegistry& registry, const XMLNode& node) {
   std::wstring name;
   if (!readAttribute(node, L"BAUMOBJEKT", name)) {
     treeLog(L"no BAUMOBJEKT is named; no copies");
     return nullptr;
   }
-  const SceneObjekt* object = manager.findObject(name);
+  const SceneObjekt* object = registry.findObject(name);
   const auto* trees = dynamic_cast<const BaumObjekt*>(object);
   if (!trees) {
     treeLog(L"\"" + name + (object ? L"\" is no tree object" : L"\" is not registered") +
@@ -97,7 +97,7 @@ std::size_t treeSource(const PlacementSources& sources, const TreeSettings& sett
 std::vector<SceneObjekt*> placeFromTrees(const PlacementSources& sources, const XMLNode& node) {
   std::vector<SceneObjekt*> placed;
   const TreeSettings settings = readTreeSettings(node);
-  const BaumObjekt* owner = findTrees(sources.getManager(), node);
+  const BaumObjekt* owner = findTrees(sources.getRegistry(), node);
   if (!owner) {
     return placed;
   }

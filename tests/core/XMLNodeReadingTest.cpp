@@ -25,11 +25,50 @@ using Zelvo::readSignedAttribute;
 using Zelvo::XMLAttribute;
 using Zelvo::XMLNode;
 
-constexpr IfMissing kRules[] = {IfMissing::Keep, IfMissing::Zero, IfMissing::AllOrNothing};
+constexpr IfMissing kRules[] = {IfMissing::Keep, IfMissing::Zero, IfMissing::AllOrNothing,
+                                IfMissing::RepeatLast};
 
 const char* ruleName(IfMissing rule) {
-  return rule == IfMissing::Keep ? "Keep" : rule == IfMissing::Zero ? "Zero" : "AllOrNothing";
+  switch (rule) {
+    case IfMissing::Keep:
+      return "Keep";
+    case IfMissing::Zero:
+      return "Zero";
+    case IfMissing::AllOrNothing:
+      return "AllOrNothing";
+    case IfMissing::RepeatLast:
+      return "RepeatLast";
+  }
+  return "?";
 }
+
+// One row of a rule table: what three values starting at 7 8 9 become under
+// each rule, and whether the reader answers that it set them. AllOrNothing
+// sets Keep's values or none.
+struct ByRule {
+  float keep[3];
+  float zero[3];
+  bool allOrNothingSets;
+  float repeatLast[3];
+  bool repeatLastSets;
+  bool keepSets;  // Keep and Zero
+
+  std::vector<float> expected(IfMissing rule) const {
+    const float* values = rule == IfMissing::Keep         ? keep
+                          : rule == IfMissing::Zero       ? zero
+                          : rule == IfMissing::RepeatLast ? repeatLast
+                          : allOrNothingSets              ? keep
+                                                          : kKept;
+    return {values, values + 3};
+  }
+  bool sets(IfMissing rule) const {
+    return rule == IfMissing::AllOrNothing ? allOrNothingSets
+           : rule == IfMissing::RepeatLast ? repeatLastSets
+                                           : keepSets;
+  }
+
+  static constexpr float kKept[3] = {7, 8, 9};
+};
 
 // Every field type read from one attribute "V" (none when `value` is null).
 // The fields start at values no case produces, so a missing attribute shows
@@ -128,24 +167,22 @@ TEST(XMLNodeReading, ReadAttributePairSetsTheItemsTheListHas) {
 }
 
 // Three numbers from one list under each rule; the field starts at 7 8 9.
-// "-" in a row means the field's value stays.
 TEST(XMLNodeReading, ReadNumbersTreatsWhatTheListLacksByItsRule) {
   const struct {
     const wchar_t* value;     // null: no attribute
     std::vector<float> list;  // what readNumberList gives
-    float keep[3];
-    float zero[3];
-    bool allOrNothingSets;
+    ByRule rules;
   } cases[] = {
-      {nullptr, {}, {7, 8, 9}, {7, 8, 9}, false},
-      {L"", {}, {7, 8, 9}, {0, 0, 0}, false},
-      {L"   ", {}, {7, 8, 9}, {0, 0, 0}, false},
-      {L"1.5", {1.5f}, {1.5f, 8, 9}, {1.5f, 0, 0}, false},
-      {L" 1  2 ", {1, 2}, {1, 2, 9}, {1, 2, 0}, false},
-      {L"1 2 3", {1, 2, 3}, {1, 2, 3}, {1, 2, 3}, true},
-      {L"1 2 3 4", {1, 2, 3, 4}, {1, 2, 3}, {1, 2, 3}, true},
-      {L"x 2y -3", {0, 2, -3}, {0, 2, -3}, {0, 2, -3}, true},
-      {L"1\t2 3", {1, 3}, {1, 3, 9}, {1, 3, 0}, false},  // only blanks part items
+      {nullptr, {}, {{7, 8, 9}, {7, 8, 9}, false, {7, 8, 9}, false, false}},
+      {L"", {}, {{7, 8, 9}, {0, 0, 0}, false, {7, 8, 9}, false, true}},
+      {L"   ", {}, {{7, 8, 9}, {0, 0, 0}, false, {7, 8, 9}, false, true}},
+      {L"1.5", {1.5f}, {{1.5f, 8, 9}, {1.5f, 0, 0}, false, {1.5f, 1.5f, 1.5f}, true, true}},
+      {L" 1  2 ", {1, 2}, {{1, 2, 9}, {1, 2, 0}, false, {1, 2, 2}, true, true}},
+      {L"1 2 3", {1, 2, 3}, {{1, 2, 3}, {1, 2, 3}, true, {1, 2, 3}, true, true}},
+      {L"1 2 3 4", {1, 2, 3, 4}, {{1, 2, 3}, {1, 2, 3}, true, {1, 2, 3}, true, true}},
+      {L"x 2y -3", {0, 2, -3}, {{0, 2, -3}, {0, 2, -3}, true, {0, 2, -3}, true, true}},
+      // Only blanks part items.
+      {L"1\t2 3", {1, 3}, {{1, 3, 9}, {1, 3, 0}, false, {1, 3, 3}, true, true}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "value " << (c.value ? c.value : L"(missing)"));
@@ -157,15 +194,21 @@ TEST(XMLNodeReading, ReadNumbersTreatsWhatTheListLacksByItsRule) {
     for (const IfMissing rule : kRules) {
       SCOPED_TRACE(ruleName(rule));
       float field[3] = {7, 8, 9};
-      const bool set = readNumbers(node, L"V", field, rule);
-      const float* expected = rule == IfMissing::Keep   ? c.keep
-                              : rule == IfMissing::Zero ? c.zero
-                              : c.allOrNothingSets      ? c.keep
-                                                        : nullptr;
-      const float kept[3] = {7, 8, 9};
-      EXPECT_EQ(set, rule == IfMissing::AllOrNothing ? c.allOrNothingSets : c.value != nullptr);
-      EXPECT_EQ(std::vector<float>(field, field + 3),
-                std::vector<float>(expected ? expected : kept, (expected ? expected : kept) + 3));
+      EXPECT_EQ(readNumbers(node, L"V", field, rule), c.rules.sets(rule));
+      EXPECT_EQ(std::vector<float>(field, field + 3), c.rules.expected(rule));
+      // Two fields apart take the first two values of the same list; all or
+      // nothing, both when the list has two.
+      float first = 7;
+      float second = 8;
+      const bool both = c.list.size() >= 2;
+      std::vector<float> pair = c.rules.expected(rule);
+      pair.resize(2);
+      if (rule == IfMissing::AllOrNothing) {
+        pair = both ? std::vector<float>{c.list[0], c.list[1]} : std::vector<float>{7, 8};
+      }
+      EXPECT_EQ(readNumbers(node, L"V", first, second, rule),
+                rule == IfMissing::AllOrNothing ? both : c.rules.sets(rule));
+      EXPECT_EQ(std::vector<float>({first, second}), pair);
     }
     if (c.value) {
       EXPECT_EQ(node.getAttribute(L"V")->getValue(), c.value);  // read, not tidied
@@ -178,17 +221,17 @@ TEST(XMLNodeReading, ReadNumbersTreatsWhatTheListLacksByItsRule) {
 TEST(XMLNodeReading, ReadChildAxesTreatsTheComponentsTheNodeLacksByItsRule) {
   const struct {
     const wchar_t* child;  // the child's attributes; null: no child
-    float keep[3];
-    float zero[3];
-    bool allOrNothingSets;
+    ByRule rules;
   } cases[] = {
-      {nullptr, {7, 8, 9}, {7, 8, 9}, false},
-      {L"<P/>", {7, 8, 9}, {0, 0, 0}, false},
-      {LR"(<P Y="2"/>)", {7, 2, 9}, {0, 2, 0}, false},
-      {LR"(<P X="" Y="2"/>)", {0, 2, 9}, {0, 2, 0}, false},
-      {LR"(<P X="1" Y="2" Z="3" W="4"/>)", {1, 2, 3}, {1, 2, 3}, true},
-      {LR"(<P Z="3" X="a" Y="2b"/>)", {0, 2, 3}, {0, 2, 3}, true},
-      {LR"(<P x="1" y="2" z="3"/>)", {7, 8, 9}, {0, 0, 0}, false},  // names are case-sensitive
+      {nullptr, {{7, 8, 9}, {7, 8, 9}, false, {7, 8, 9}, false, false}},
+      {L"<P/>", {{7, 8, 9}, {0, 0, 0}, false, {7, 8, 9}, false, true}},
+      {LR"(<P Y="2"/>)", {{7, 2, 9}, {0, 2, 0}, false, {7, 2, 2}, true, true}},
+      {LR"(<P X="1" Z="3"/>)", {{1, 8, 3}, {1, 0, 3}, false, {1, 1, 3}, true, true}},
+      {LR"(<P X="" Y="2"/>)", {{0, 2, 9}, {0, 2, 0}, false, {0, 2, 2}, true, true}},
+      {LR"(<P X="1" Y="2" Z="3" W="4"/>)", {{1, 2, 3}, {1, 2, 3}, true, {1, 2, 3}, true, true}},
+      {LR"(<P Z="3" X="a" Y="2b"/>)", {{0, 2, 3}, {0, 2, 3}, true, {0, 2, 3}, true, true}},
+      // Names are case-sensitive.
+      {LR"(<P x="1" y="2" z="3"/>)", {{7, 8, 9}, {0, 0, 0}, false, {7, 8, 9}, false, true}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "child " << (c.child ? c.child : L"(missing)"));
@@ -197,17 +240,8 @@ TEST(XMLNodeReading, ReadChildAxesTreatsTheComponentsTheNodeLacksByItsRule) {
     for (const IfMissing rule : kRules) {
       SCOPED_TRACE(ruleName(rule));
       D3DXVECTOR3 field(7, 8, 9);
-      const bool set = readChildAxes(node, L"P", axesOf(field), rule);
-      const float* expected = rule == IfMissing::Keep   ? c.keep
-                              : rule == IfMissing::Zero ? c.zero
-                              : c.allOrNothingSets      ? c.keep
-                                                        : nullptr;
-      const D3DXVECTOR3 wanted =
-          expected ? D3DXVECTOR3(expected[0], expected[1], expected[2]) : D3DXVECTOR3(7, 8, 9);
-      EXPECT_EQ(set, rule == IfMissing::AllOrNothing ? c.allOrNothingSets : c.child != nullptr);
-      EXPECT_EQ(field.x, wanted.x);
-      EXPECT_EQ(field.y, wanted.y);
-      EXPECT_EQ(field.z, wanted.z);
+      EXPECT_EQ(readChildAxes(node, L"P", axesOf(field), rule), c.rules.sets(rule));
+      EXPECT_EQ(std::vector<float>({field.x, field.y, field.z}), c.rules.expected(rule));
     }
   }
   // Two components read only "X" and "Y"; a quaternion reads "W" too.

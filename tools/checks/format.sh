@@ -3,7 +3,11 @@
 # with clang-format-16 (the first version that inserts braces itself).
 # A source file names its own header with quotes: that is how the formatter
 # knows it as the main include and keeps it first.
-# Usage: format.sh [--fix] [source root]
+# Only C++ files are ever handed to the formatter: it would read anything
+# else, Markdown included, as C++ and rewrite it.
+# Usage: format.sh [--fix] [source root [file...]]
+#   the files (paths from the root) in place of every C++ file git tracks;
+#   those that are no C++ file are named and left alone;
 #   without --fix: prints every file out of form, exits 1 if any;
 #   with --fix:    rewrites those files in place.
 set -eu
@@ -13,13 +17,27 @@ if [ "${1:-}" = --fix ]; then
   shift
 fi
 cd "${1:-.}" || exit 2
+if [ $# -gt 0 ]; then
+  shift
+fi
 formatter=clang-format-16
 if ! command -v "$formatter" >/dev/null; then
   echo "$formatter is not installed (make deps installs it)"
   exit 2
 fi
 
-files=$(git ls-files '*.cpp' '*.h' '*.hpp' '*.c')
+if [ $# -eq 0 ]; then
+  files=$(git ls-files '*.cpp' '*.h' '*.hpp' '*.c')
+else
+  files=
+  for file in "$@"; do
+    case "$file" in
+      *.cpp | *.h | *.hpp | *.c) files="$files $file" ;;
+      *) echo "$file: no C++ file, left alone" ;;
+    esac
+  done
+  [ -n "$files" ] || exit 0
+fi
 
 # Source files whose own header (same folder, same name, .h) is included
 # with angle brackets.

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include <tests/scene/manager/EditorTestSupport.h>
+#include <tests/scene/editor/EditorTestSupport.h>
 #include <tests/support/GoldenImage.h>
 
 namespace objekt_test {

@@ -7,7 +7,7 @@
 #include <core/XMLNode.h>
 #include <scene/manager/SceneKinds.h>
 #include <scene/objects/CoordsObjekt.h>
-#include <tests/scene/manager/EditorTestSupport.h>
+#include <tests/scene/editor/EditorTestSupport.h>
 
 namespace objekt_test {
 namespace {
