@@ -6,8 +6,8 @@
 //
 //   Cull   gathering the records of the visible cells (the far distance
 //          test first); trees/s counts the gathered trees
-//   Draw   a whole frame: clear, gather, and one instanced draw of the
-//          visible trees, finished by reading a pixel back; beside it Mesa's llvmpipe
+//   Draw   a whole frame: clear, gather, and instanced draws of 75 of the
+//          visible trees each, finished by reading a pixel back; beside it Mesa's llvmpipe
 //          draws the same crossed slices of the same visible trees
 //          (gathered once), placed, turned, scaled and swayed in its vertex
 //          stage, one instanced draw per tree type, alpha-tested and lit

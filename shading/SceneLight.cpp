@@ -10,17 +10,19 @@
 
 #include <shading/SceneRoutines.h>
 
+#include <platform/d3d9/kernels/RasterKernels.h>
 #include <platform/d3d9/sampling/Sampler.h>
 
-// The run loops in three builds, chosen when the program starts: for
-// AVX-512 (sixteen pixels at once) and AVX2 (eight) where the processor has
-// them, and for any x86-64. All do the same arithmetic in the same order:
-// the same pixels.
+// The run loops in three builds: for AVX-512 (sixteen pixels at once), AVX2
+// (eight) and any x86-64. Each run takes the build of the instruction set
+// the rasterizer's kernels use (the widest the processor runs, unless
+// ZELVO_RASTER_KERNELS chose narrower ones). All do the same arithmetic in
+// the same order: the same pixels.
 #if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
-#define ZELVO_SCENE_VECTOR_CLONES \
-  __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
+#define ZELVO_SCENE_VECTOR_BUILDS 1
+#define ZELVO_INLINE_LOOPS __attribute__((always_inline))
 #else
-#define ZELVO_SCENE_VECTOR_CLONES
+#define ZELVO_INLINE_LOOPS
 #endif
 
 namespace Zelvo::shading {
@@ -88,6 +90,41 @@ void litVertex(const RoutineVertex& in, const Vec4* constants, float* position, 
 }
 
 namespace {
+
+#ifdef ZELVO_SCENE_VECTOR_BUILDS
+template <typename Loops>
+__attribute__((target("arch=x86-64-v4"))) void inAvx512Build(const Loops& loops) {
+  loops();
+}
+template <typename Loops>
+__attribute__((target("avx2"))) void inAvx2Build(const Loops& loops) {
+  loops();
+}
+#endif
+
+// Runs `loops`, inlined, in the build for the kernels' instruction set.
+template <typename Loops>
+void inKernelsBuild(const Loops& loops) {
+#ifdef ZELVO_SCENE_VECTOR_BUILDS
+  using platform::d3d9::KernelIsa;
+  static const bool v4 = __builtin_cpu_supports("x86-64-v4");
+  switch (platform::d3d9::rasterKernelIsa()) {
+    case KernelIsa::Avx512:
+      if (v4) {
+        inAvx512Build(loops);
+        return;
+      }
+      inAvx2Build(loops);
+      return;
+    case KernelIsa::Avx2:
+      inAvx2Build(loops);
+      return;
+    case KernelIsa::Sse2:
+      break;
+  }
+#endif
+  loops();
+}
 
 // 1 / x for a length x, 0 for 0; divides whatever x is, so that loops
 // of it have no branches.
@@ -202,115 +239,118 @@ inline void raiseToPower(const float* x, int count, float power, float* out) {
 
 }  // namespace
 
-ZELVO_SCENE_VECTOR_CLONES void interpolatedNormals(const RoutinePixels& pixels, int k,
-                                                   RunDirections& normals) {
-  const float* x = pixels.varying(k);
-  const float* y = pixels.varying(k + 1);
-  const float* z = pixels.varying(k + 2);
-  const int whole = pixels.wholeCount();
-  for (int i = 0; i < whole; ++i) {
-    const float length = std::sqrt(x[i] * x[i] + y[i] * y[i] + z[i] * z[i]);
-    const float scale = inverseOrZero(length);
-    normals.x[i] = x[i] * scale;
-    normals.y[i] = y[i] * scale;
-    normals.z[i] = z[i] * scale;
-  }
+void interpolatedNormals(const RoutinePixels& pixels, int k, RunDirections& normals) {
+  inKernelsBuild([&]() ZELVO_INLINE_LOOPS {
+    const float* x = pixels.varying(k);
+    const float* y = pixels.varying(k + 1);
+    const float* z = pixels.varying(k + 2);
+    const int whole = pixels.wholeCount();
+    for (int i = 0; i < whole; ++i) {
+      const float length = std::sqrt(x[i] * x[i] + y[i] * y[i] + z[i] * z[i]);
+      const float scale = inverseOrZero(length);
+      normals.x[i] = x[i] * scale;
+      normals.y[i] = y[i] * scale;
+      normals.z[i] = z[i] * scale;
+    }
+  });
 }
 
-ZELVO_SCENE_VECTOR_CLONES void baseColours(const RoutinePixels& pixels, int uv,
-                                           const SceneLight& light, float* rgba) {
-  const int count = pixels.count();
-  if (pixels.constants()[scene_registers::kUseDiffTextur][0] == 0.0f) {
-    // White times the material is the material itself.
+void baseColours(const RoutinePixels& pixels, int uv, const SceneLight& light, float* rgba) {
+  inKernelsBuild([&]() ZELVO_INLINE_LOOPS {
+    const int count = pixels.count();
+    if (pixels.constants()[scene_registers::kUseDiffTextur][0] == 0.0f) {
+      // White times the material is the material itself.
+      for (int i = 0; i < count; ++i) {
+        for (std::size_t c = 0; c < 4; ++c) {
+          rgba[4 * i + static_cast<int>(c)] = light.material[c];
+        }
+      }
+      return;
+    }
+    pixels.sampleFloats(scene_samplers::kDiffuse, uv, 0, count, rgba);
     for (int i = 0; i < count; ++i) {
       for (std::size_t c = 0; c < 4; ++c) {
-        rgba[4 * i + static_cast<int>(c)] = light.material[c];
+        rgba[4 * i + static_cast<int>(c)] *= light.material[c];
       }
     }
-    return;
-  }
-  pixels.sampleFloats(scene_samplers::kDiffuse, uv, 0, count, rgba);
-  for (int i = 0; i < count; ++i) {
-    for (std::size_t c = 0; c < 4; ++c) {
-      rgba[4 * i + static_cast<int>(c)] *= light.material[c];
-    }
-  }
+  });
 }
 
 // SceneLight::shade for a run, in loops the compiler can turn into vector
 // code; a highlight below SceneLight::kFaintestHighlight is left out.
-ZELVO_SCENE_VECTOR_CLONES void lightRun(const RoutinePixels& pixels, const SceneLight& light,
-                                        const RunDirections& normals, int world, const float* base,
-                                        const float* shadow, bool fade, float* out) {
-  const int count = pixels.count();
-  const float* wx = pixels.varying(world);
-  const float* wy = pixels.varying(world + 1);
-  const float* wz = pixels.varying(world + 2);
-  const float lx = light.toLight[0];
-  const float ly = light.toLight[1];
-  const float lz = light.toLight[2];
-  float facing[kSpanChunk];
-  float distance[kSpanChunk];  // from the camera
-  const int whole = pixels.wholeCount();
-  for (int i = 0; i < whole; ++i) {
-    facing[i] = std::max(normals.x[i] * lx + normals.y[i] * ly + normals.z[i] * lz, 0.0f);
-    const float ex = light.camera[0] - wx[i];
-    const float ey = light.camera[1] - wy[i];
-    const float ez = light.camera[2] - wz[i];
-    distance[i] = std::sqrt(ex * ex + ey * ey + ez * ez);
-  }
-  float highlight[kSpanChunk];
-  if (light.specularAmount > 0.0f) {
-    float halfway[kSpanChunk];
-    float shown[kSpanChunk];
-    halfwaySquares(light, normals, wx, wy, wz, distance, facing, whole, halfway, shown);
-    const int power = light.wholePower;
-    if (power >= 0 && power % 2 == 0) {
-      // cos^p = (cos^2)^(p / 2), without a square root.
-      raiseToWholePower(halfway, whole, power / 2, highlight);
-    } else {
-      for (int i = 0; i < whole; ++i) {
-        halfway[i] = std::sqrt(halfway[i]);
-      }
-      if (power >= 0) {
-        raiseToWholePower(halfway, whole, power, highlight);
-      } else {
-        raiseToPower(halfway, whole, light.specularPower, highlight);
-      }
-    }
+void lightRun(const RoutinePixels& pixels, const SceneLight& light, const RunDirections& normals,
+              int world, const float* base, const float* shadow, bool fade, float* out) {
+  inKernelsBuild([&]() ZELVO_INLINE_LOOPS {
+    const int count = pixels.count();
+    const float* wx = pixels.varying(world);
+    const float* wy = pixels.varying(world + 1);
+    const float* wz = pixels.varying(world + 2);
+    const float lx = light.toLight[0];
+    const float ly = light.toLight[1];
+    const float lz = light.toLight[2];
+    float facing[kSpanChunk];
+    float distance[kSpanChunk];  // from the camera
+    const int whole = pixels.wholeCount();
     for (int i = 0; i < whole; ++i) {
-      highlight[i] *= shown[i];
+      facing[i] = std::max(normals.x[i] * lx + normals.y[i] * ly + normals.z[i] * lz, 0.0f);
+      const float ex = light.camera[0] - wx[i];
+      const float ey = light.camera[1] - wy[i];
+      const float ez = light.camera[2] - wz[i];
+      distance[i] = std::sqrt(ex * ex + ey * ey + ez * ez);
     }
-  } else {
-    // Without an amount every highlight is 0, and the half vector is not
-    // needed.
-    std::fill(highlight, highlight + whole, 0.0f);
-  }
-  float unshadowed[kSpanChunk];
-  if (!shadow) {
-    std::fill(unshadowed, unshadowed + count, 1.0f);
-    shadow = unshadowed;
-  }
-  float fades[kSpanChunk];
-  if (fade) {
-    distanceFades(light.farDist, distance, count, fades);
-  } else {
-    std::fill(fades, fades + count, 1.0f);
-  }
-  // Alpha takes the same path with no light but 1: the base's, masked.
-  const float ambient[4] = {light.ambient[0] + light.emissive, light.ambient[1] + light.emissive,
-                            light.ambient[2] + light.emissive, 1.0f};
-  const float diffuse[4] = {light.diffuse[0], light.diffuse[1], light.diffuse[2], 0.0f};
-  for (int i = 0; i < count; ++i) {
-    const float direct = facing[i] * shadow[i];
-    const float shine = highlight[i] * shadow[i];
-    const float* b = base + 4 * i;
-    float* o = out + 4 * i;
-    for (std::size_t c = 0; c < 4; ++c) {
-      o[c] = (b[c] * (ambient[c] + diffuse[c] * direct) + diffuse[c] * shine) * light.mask[c];
+    float highlight[kSpanChunk];
+    if (light.specularAmount > 0.0f) {
+      float halfway[kSpanChunk];
+      float shown[kSpanChunk];
+      halfwaySquares(light, normals, wx, wy, wz, distance, facing, whole, halfway, shown);
+      const int power = light.wholePower;
+      if (power >= 0 && power % 2 == 0) {
+        // cos^p = (cos^2)^(p / 2), without a square root.
+        raiseToWholePower(halfway, whole, power / 2, highlight);
+      } else {
+        for (int i = 0; i < whole; ++i) {
+          halfway[i] = std::sqrt(halfway[i]);
+        }
+        if (power >= 0) {
+          raiseToWholePower(halfway, whole, power, highlight);
+        } else {
+          raiseToPower(halfway, whole, light.specularPower, highlight);
+        }
+      }
+      for (int i = 0; i < whole; ++i) {
+        highlight[i] *= shown[i];
+      }
+    } else {
+      // Without an amount every highlight is 0, and the half vector is not
+      // needed.
+      std::fill(highlight, highlight + whole, 0.0f);
     }
-    o[3] *= fades[i];
-  }
+    float unshadowed[kSpanChunk];
+    if (!shadow) {
+      std::fill(unshadowed, unshadowed + count, 1.0f);
+      shadow = unshadowed;
+    }
+    float fades[kSpanChunk];
+    if (fade) {
+      distanceFades(light.farDist, distance, count, fades);
+    } else {
+      std::fill(fades, fades + count, 1.0f);
+    }
+    // Alpha takes the same path with no light but 1: the base's, masked.
+    const float ambient[4] = {light.ambient[0] + light.emissive, light.ambient[1] + light.emissive,
+                              light.ambient[2] + light.emissive, 1.0f};
+    const float diffuse[4] = {light.diffuse[0], light.diffuse[1], light.diffuse[2], 0.0f};
+    for (int i = 0; i < count; ++i) {
+      const float direct = facing[i] * shadow[i];
+      const float shine = highlight[i] * shadow[i];
+      const float* b = base + 4 * i;
+      float* o = out + 4 * i;
+      for (std::size_t c = 0; c < 4; ++c) {
+        o[c] = (b[c] * (ambient[c] + diffuse[c] * direct) + diffuse[c] * shine) * light.mask[c];
+      }
+      o[3] *= fades[i];
+    }
+  });
 }
 
 void reflectCube(const RoutinePixels& pixels, const SceneLight& light, const RunDirections& normals,
@@ -347,56 +387,58 @@ void reflectCube(const RoutinePixels& pixels, const SceneLight& light, const Run
 
 // Each choice holds for the whole run: one loop per case, so that the
 // divisions of a ramp are made only where there is one.
-ZELVO_SCENE_VECTOR_CLONES void distanceFades(const Vec4& farDist, const float* d, int count,
-                                             float* fades) {
-  const float nearStart = farDist[0];
-  const float nearEnd = farDist[1];
-  const float farStart = farDist[2];
-  const float farEnd = farDist[3];
-  if (nearEnd > nearStart) {
-    for (int i = 0; i < count; ++i) {
-      fades[i] = saturate((d[i] - nearStart) / (nearEnd - nearStart));
+void distanceFades(const Vec4& farDist, const float* d, int count, float* fades) {
+  inKernelsBuild([&]() ZELVO_INLINE_LOOPS {
+    const float nearStart = farDist[0];
+    const float nearEnd = farDist[1];
+    const float farStart = farDist[2];
+    const float farEnd = farDist[3];
+    if (nearEnd > nearStart) {
+      for (int i = 0; i < count; ++i) {
+        fades[i] = saturate((d[i] - nearStart) / (nearEnd - nearStart));
+      }
+    } else {
+      for (int i = 0; i < count; ++i) {
+        fades[i] = d[i] >= nearStart ? 1.0f : 0.0f;
+      }
     }
-  } else {
-    for (int i = 0; i < count; ++i) {
-      fades[i] = d[i] >= nearStart ? 1.0f : 0.0f;
+    if (!(farEnd > 0.0f)) {
+      return;
     }
-  }
-  if (!(farEnd > 0.0f)) {
-    return;
-  }
-  if (farEnd > farStart) {
-    for (int i = 0; i < count; ++i) {
-      fades[i] *= saturate((farEnd - d[i]) / (farEnd - farStart));
+    if (farEnd > farStart) {
+      for (int i = 0; i < count; ++i) {
+        fades[i] *= saturate((farEnd - d[i]) / (farEnd - farStart));
+      }
+    } else {
+      for (int i = 0; i < count; ++i) {
+        fades[i] *= d[i] <= farEnd ? 1.0f : 0.0f;
+      }
     }
-  } else {
-    for (int i = 0; i < count; ++i) {
-      fades[i] *= d[i] <= farEnd ? 1.0f : 0.0f;
-    }
-  }
+  });
 }
 
-ZELVO_SCENE_VECTOR_CLONES void fadeByDistance(const RoutinePixels& pixels, const SceneLight& light,
-                                              int world, float* out) {
-  const float* wx = pixels.varying(world);
-  const float* wy = pixels.varying(world + 1);
-  const float* wz = pixels.varying(world + 2);
-  const int count = pixels.count();
-  if (count <= 0) {
-    return;  // an empty run: nothing to fade
-  }
-  float distance[kSpanChunk];
-  for (int i = 0; i < count; ++i) {
-    const float dx = wx[i] - light.camera[0];
-    const float dy = wy[i] - light.camera[1];
-    const float dz = wz[i] - light.camera[2];
-    distance[i] = std::sqrt(dx * dx + dy * dy + dz * dz);
-  }
-  float fades[kSpanChunk];
-  distanceFades(light.farDist, distance, count, fades);
-  for (int i = 0; i < count; ++i) {
-    out[4 * i + 3] *= fades[i];
-  }
+void fadeByDistance(const RoutinePixels& pixels, const SceneLight& light, int world, float* out) {
+  inKernelsBuild([&]() ZELVO_INLINE_LOOPS {
+    const float* wx = pixels.varying(world);
+    const float* wy = pixels.varying(world + 1);
+    const float* wz = pixels.varying(world + 2);
+    const int count = pixels.count();
+    if (count <= 0) {
+      return;  // an empty run: nothing to fade
+    }
+    float distance[kSpanChunk];
+    for (int i = 0; i < count; ++i) {
+      const float dx = wx[i] - light.camera[0];
+      const float dy = wy[i] - light.camera[1];
+      const float dz = wz[i] - light.camera[2];
+      distance[i] = std::sqrt(dx * dx + dy * dy + dz * dz);
+    }
+    float fades[kSpanChunk];
+    distanceFades(light.farDist, distance, count, fades);
+    for (int i = 0; i < count; ++i) {
+      out[4 * i + 3] *= fades[i];
+    }
+  });
 }
 
 }  // namespace Zelvo::shading

@@ -14,8 +14,9 @@
 // are gathered into three arrays of records (cells from the last to the first),
 // turned into one instance record each (BaumRecord: the turn's cosine and
 // sine and the sway at the wind clock, "g_time" in game seconds, worked
-// out once per tree), and all of them, whatever their type, are one
-// instanced draw of the first copy in the order gathered. The effect
+// out once per tree), and all of them, whatever their type, are drawn in
+// the order gathered as instanced draws of the first copy, at most
+// m_maxShaderInstances (75) trees each. The effect
 // places, turns, scales and sways each instance by its record and picks
 // its texture by the record's type.
 //

@@ -1,7 +1,7 @@
 // Drawing the trees: the static buffer of numbered tree copies, the
-// gathering of the visible cells' records, the instanced draw
-// of them all, the far-distance test per cell, the visible box and the
-// debug boxes.
+// gathering of the visible cells' records, the instanced draws
+// of at most m_maxShaderInstances of them each, the far-distance test per cell, the visible box and
+// the debug boxes.
 
 #include <algorithm>
 #include <cstring>
@@ -258,12 +258,17 @@ bool BaumObjekt::fillRecords() {
   return true;
 }
 
+// One instanced draw per m_maxShaderInstances visible trees, each reading
+// its own stretch of the records.
 void BaumObjekt::drawTrees(IDirect3DDevice9& device) const {
-  device.SetStreamSourceFreq(0, D3DSTREAMSOURCE_INDEXEDDATA | m_anzVisible);
   device.SetStreamSourceFreq(1, D3DSTREAMSOURCE_INSTANCEDATA | 1);
-  device.SetStreamSource(1, recordbuffer_.get(), 0, sizeof(BaumRecord));
-  device.DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, m_anzSlices * kSliceVertices, 0,
-                              m_anzSlices * 4);
+  for (std::uint32_t start = 0; start < m_anzVisible; start += m_maxShaderInstances) {
+    const std::uint32_t count = std::min(m_maxShaderInstances, m_anzVisible - start);
+    device.SetStreamSourceFreq(0, D3DSTREAMSOURCE_INDEXEDDATA | count);
+    device.SetStreamSource(1, recordbuffer_.get(), start * sizeof(BaumRecord), sizeof(BaumRecord));
+    device.DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, m_anzSlices * kSliceVertices, 0,
+                                m_anzSlices * 4);
+  }
   device.SetStreamSourceFreq(0, 1);
   device.SetStreamSourceFreq(1, 1);
 }

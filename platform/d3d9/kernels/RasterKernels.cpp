@@ -1,7 +1,11 @@
 #include "platform/d3d9/kernels/RasterKernels.h"
 
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
+#include <string>
+
+#include <platform/backend/PlatformLog.h>
 
 namespace platform::d3d9 {
 namespace {
@@ -19,13 +23,42 @@ const RasterKernels* widest() {
   return best;
 }
 
+// The kernels the environment chose when the process started.
+const RasterKernels& fromEnvironment() {
+  static const RasterKernels& chosen = kernelsForSetting(std::getenv(kRasterKernelsVariable));
+  return chosen;
+}
+
 std::atomic<const RasterKernels*> chosen{nullptr};
 
 }  // namespace
 
+const RasterKernels& kernelsForSetting(const char* value) {
+  if (!value || !*value) {
+    return *widest();
+  }
+  const RasterKernels* known[] = {&baselineKernels(), avx2Kernels(), avx512Kernels()};
+  const char* const names[] = {"sse2", "avx2", "avx512"};
+  for (std::size_t i = 0; i < std::size(names); ++i) {
+    if (std::strcmp(names[i], value) != 0) {
+      continue;
+    }
+    if (known[i]) {
+      return *known[i];
+    }
+    backend::logLine(std::string(kRasterKernelsVariable) + "=" + value +
+                     ": this processor cannot run the " + value + " kernels; drawing with " +
+                     widest()->name);
+    return *widest();
+  }
+  backend::logLine(std::string(kRasterKernelsVariable) + "=" + value +
+                   " names no kernels (sse2, avx2 or avx512); drawing with " + widest()->name);
+  return *widest();
+}
+
 const RasterKernels& rasterKernels() {
   const RasterKernels* k = chosen.load(std::memory_order_relaxed);
-  return k ? *k : *widest();
+  return k ? *k : fromEnvironment();
 }
 
 bool chooseRasterKernels(const char* name) {
@@ -43,9 +76,16 @@ bool chooseRasterKernels(const char* name) {
   return false;
 }
 
+KernelIsa rasterKernelIsa() {
+  const RasterKernels* k = &rasterKernels();
+  if (k == &baselineKernels()) {
+    return KernelIsa::Sse2;
+  }
+  return k == avx2Kernels() ? KernelIsa::Avx2 : KernelIsa::Avx512;
+}
+
 bool hasAvx2() {
-  static const bool has = avx2Kernels() != nullptr;
-  return has;
+  return rasterKernelIsa() != KernelIsa::Sse2;
 }
 
 }  // namespace platform::d3d9

@@ -182,13 +182,25 @@ const RasterKernels& baselineKernels();
 // Null when the processor or the compiler lacks the instructions.
 const RasterKernels* avx2Kernels();
 const RasterKernels* avx512Kernels();
-// Whether the processor runs AVX2 (where the AVX2 kernels run), for the
-// rasterizer's own AVX2 loops outside the kernels.
+// The instruction set of the kernels in use, for vector loops built
+// outside the kernels (the rasterizer's own, the shading routines'), which
+// follow the same choice.
+enum class KernelIsa : std::uint8_t { Sse2, Avx2, Avx512 };
+KernelIsa rasterKernelIsa();
+// Whether the kernels in use are AVX2 or wider.
 bool hasAvx2();
 
-// The kernels in use: the widest the processor has, unless others were
-// chosen by name ("sse2", "avx2", "avx512"; empty: the widest again).
-// False, changing nothing, for a name this processor cannot run.
+// The environment variable that chooses the kernels for the whole process:
+// "sse2", "avx2" or "avx512"; unset or empty, the widest the processor runs.
+constexpr const char* kRasterKernelsVariable = "ZELVO_RASTER_KERNELS";
+// The kernels a value of that variable chooses: the named ones, or, with a
+// log line, the widest the processor runs for a name it cannot run or one
+// that names no kernels.
+const RasterKernels& kernelsForSetting(const char* value);
+
+// The kernels in use: those the environment chose, unless others were
+// chosen by name ("sse2", "avx2", "avx512"; empty: the environment's
+// again). False, changing nothing, for a name this processor cannot run.
 const RasterKernels& rasterKernels();
 bool chooseRasterKernels(const char* name);
 

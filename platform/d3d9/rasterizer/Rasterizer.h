@@ -188,7 +188,7 @@ class Rasterizer {
 
 // For tests and measurements: with fast paths off every primitive takes the
 // general path; the SIMD kernels can be chosen by name ("sse2", "avx2",
-// "avx512"; empty for the widest available, false when this processor
+// "avx512"; empty for those ZELVO_RASTER_KERNELS chose, false when this processor
 // cannot run them). Neither changes a pixel, only the speed.
 void useRasterizerFastPaths(bool enabled);
 bool useRasterKernels(const char* name);

@@ -1,4 +1,4 @@
-// Drawing trees: one instanced draw of them all, culling by cells against the
+// Drawing trees: instanced draws of at most 75 trees, culling by cells against the
 // camera's own test for any number of threads, the far distance per cell,
 // the visible box, device loss and failed buffers, the wind clock.
 
@@ -39,52 +39,60 @@ class TreeRenderTest : public TreeTest {
   }
 };
 
-// The visible trees are one instanced draw of a tree's slices; its
-// instances read the records of the trees in the order they were gathered,
-// their turn and their sway at the wind clock worked out once per tree.
-TEST_F(TreeRenderTest, AHundredVisibleTreesDrawAsOneInstancedDraw) {
+// The visible trees are instanced draws of a tree's slices, at most 75
+// trees each, whatever the number of threads; their instances read the
+// records of the trees in the order they were gathered, their turn and
+// their sway at the wind clock worked out once per tree.
+TEST_F(TreeRenderTest, AHundredVisibleTreesDrawAs75Then25OnAnyNumberOfThreads) {
   auto object = trees(LR"(TERRAINNAME="Tal" MAXANZAHL="100")", threeKinds(), LR"(EFFECT="TreeFx")");
   ASSERT_TRUE(object->areBuffersReady());
   object->advanceWindClock(0.7f);
   auto eye = overview();
-  // Twice in one pass: the declaration is set for the first draw only.
-  Zelvo::BaseObjekt::clearDeclarationCache();
   ID3DXEffect* effect = object->getEffect()->getD3DXEffect();
-  UINT passes = 0;
-  ASSERT_EQ(effect->Begin(&passes, 0), D3D_OK);
-  ASSERT_EQ(effect->BeginPass(0), D3D_OK);
-  object->render(eye.get());
-  object->render(eye.get());
-  // The records as the draws left them, before the effect restores the streams.
-  Zelvo::Retained<IDirect3DVertexBuffer9> records;
-  UINT offset = 0;
-  UINT stride = 0;
-  ASSERT_EQ(device()->GetStreamSource(1, records.out(), &offset, &stride), D3D_OK);
-  effect->EndPass();
-  effect->End();
-  EXPECT_EQ(object->getAnzVisible(), 100u);
-  const auto draws = drawn();
-  ASSERT_EQ(draws.size(), 2u);
-  for (const auto& draw : draws) {
-    EXPECT_EQ(draw.numVertices, 16u) << "two slices of 8 vertices";
-    EXPECT_EQ(draw.primitiveCount, 8u);
-    EXPECT_EQ(draw.instances, 100u);
-    EXPECT_EQ(draw.routine, "Trees");
-  }
-  EXPECT_EQ(platform::d3d9::recordedDraws(device()).declarationsSet, 1u);
+  const int threads = omp_get_max_threads();
+  for (int n : {1, 4}) {
+    SCOPED_TRACE(std::to_string(n) + " threads");
+    omp_set_num_threads(n);
+    platform::d3d9::recordDraws(device());
+    // Twice in one pass: the declaration is set for the first draw only.
+    Zelvo::BaseObjekt::clearDeclarationCache();
+    UINT passes = 0;
+    ASSERT_EQ(effect->Begin(&passes, 0), D3D_OK);
+    ASSERT_EQ(effect->BeginPass(0), D3D_OK);
+    object->render(eye.get());
+    object->render(eye.get());
+    // The records as the last draw left them, before the effect restores the streams.
+    Zelvo::Retained<IDirect3DVertexBuffer9> records;
+    UINT offset = 0;
+    UINT stride = 0;
+    ASSERT_EQ(device()->GetStreamSource(1, records.out(), &offset, &stride), D3D_OK);
+    effect->EndPass();
+    effect->End();
+    omp_set_num_threads(threads);
+    EXPECT_EQ(object->getAnzVisible(), 100u);
+    const auto draws = drawn();
+    ASSERT_EQ(draws.size(), 4u);
+    for (std::size_t i = 0; i < draws.size(); ++i) {
+      EXPECT_EQ(draws[i].instances, i % 2 == 0 ? 75u : 25u) << "draw " << i;
+      EXPECT_EQ(draws[i].numVertices, 16u) << "two slices of 8 vertices";
+      EXPECT_EQ(draws[i].primitiveCount, 8u);
+      EXPECT_EQ(draws[i].routine, "Trees");
+    }
+    EXPECT_EQ(platform::d3d9::recordedDraws(device()).declarationsSet, 1u);
 
-  std::vector<Zelvo::BaumRecord> expected;
-  for (std::size_t i = 0; i < 100; ++i) {
-    expected.push_back(Zelvo::baumRecord(object->getPositionen()[i], object->getScales()[i],
-                                         object->getWind()[i], 0.7f));
+    std::vector<Zelvo::BaumRecord> expected;
+    for (std::size_t i = 0; i < 100; ++i) {
+      expected.push_back(Zelvo::baumRecord(object->getPositionen()[i], object->getScales()[i],
+                                           object->getWind()[i], 0.7f));
+    }
+    ASSERT_NE(records.get(), nullptr);
+    EXPECT_EQ(offset, 75 * sizeof(Zelvo::BaumRecord)) << "the last draw reads from tree 75 on";
+    EXPECT_EQ(stride, sizeof(Zelvo::BaumRecord));
+    void* locked = nullptr;
+    ASSERT_EQ(records->Lock(0, 0, &locked, D3DLOCK_READONLY), D3D_OK);
+    EXPECT_EQ(std::memcmp(locked, expected.data(), expected.size() * sizeof(Zelvo::BaumRecord)), 0);
+    records->Unlock();
   }
-  ASSERT_NE(records.get(), nullptr);
-  EXPECT_EQ(offset, 0u);
-  EXPECT_EQ(stride, sizeof(Zelvo::BaumRecord));
-  void* locked = nullptr;
-  ASSERT_EQ(records->Lock(0, 0, &locked, D3DLOCK_READONLY), D3D_OK);
-  EXPECT_EQ(std::memcmp(locked, expected.data(), expected.size() * sizeof(Zelvo::BaumRecord)), 0);
-  records->Unlock();
 }
 
 // The gathered trees, whatever the number of threads, are exactly those of
