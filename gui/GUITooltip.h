@@ -5,7 +5,8 @@
 // tooltip shows the target's tooltip record with the tooltip's own id, or,
 // when allowed, the target's first one, so tooltips of different looks can
 // serve the same windows. The tooltip follows the pointer, fits itself to
-// its text, stays inside its parent (or the screen), and shows and hides by
+// its text, stays on its target's board (or inside its parent, or the
+// screen), and shows and hides by
 // blending to its goals "AN" and "AUS".
 //
 // The GUI system drives it:
@@ -57,8 +58,10 @@ class GUITooltip : public GUIWindow {
   // Follows the mouse and/or fits the text (Place flags), keeps inside;
   // the goals then blend everything but the rectangle.
   void place(std::uint32_t flags);
-  // Shifts the tooltip, size kept, so that it does not stick out of its
-  // parent or, at the top, the screen.
+  // Shifts the tooltip, size kept, so that it does not stick out of the
+  // board or card its target lies on (the target's outermost window that
+  // leaves part of the screen free and has room for the tooltip), else of
+  // its parent or, at the top, the screen.
   void keepInside();
 
   // The "TOOLTIP_PARAMS" node (part of the construction from a node): the
@@ -72,6 +75,8 @@ class GUITooltip : public GUIWindow {
 
  private:
   void readMargin(const XMLNode& margin);
+  // The board or card of keepInside; null without one.
+  const GUIWindow* targetBoard() const;
   // The target's time under the pointer; 0 without a target.
   double targetTime() const;
   // The record's own delay when it has one, else the tooltip's.

@@ -216,6 +216,19 @@ TEST_F(Tooltip, SitsBesideThePointerSizedToItsTextAndInsideItsParent) {
   }
 }
 
+// Over a window on a board (a window that leaves part of the screen free
+// and has room for the tooltip), the tooltip stays on the board.
+TEST_F(Tooltip, StaysOnTheBoardItsTargetLiesOn) {
+  GUIWindow* board = window(L"board", 50, 50, 200, 150);
+  GUIWindow* button = window(L"button", 60, 110, 80, 30, board);
+  button->addTooltipParams(target(L"<TOOLTIP TEXT=\"hint\"/>")->getTooltipParams());
+  GUITooltip* tip = make(L"", L"<DEFAULT_SIZE X_OFF=\"100\" Y_OFF=\"20\"/>");
+  tip->getLabel()->setFont(L"no such font");
+  moveTo(tip, 150, 180);
+  enter(tip, button);
+  EXPECT_EQ(box(tip), (Box{130, 160, 120, 40}));
+}
+
 TEST_F(Tooltip, MarginKeepsTheLabelInsideOnEverySide) {
   GUITooltip* tip = make(L"", L"<RAND_SIZE OFF=\"4\"/><DEFAULT_SIZE X_OFF=\"100\" Y_OFF=\"20\"/>");
   tip->getLabel()->setFont(L"no such font");
