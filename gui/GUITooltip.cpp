@@ -273,6 +273,13 @@ void GUITooltip::keepInside() {
                                          : getSystem().getScreenRect();
   const FloatRect before = getScreenRect();
   FloatRect inside = before;
+  // With no room below the pointer it goes above it, rather than over it.
+  const float height = before.bottom - before.top;
+  const float above = mouseAbsY_ - kGapAbovePointer - height;
+  if (before.bottom > bounds.bottom && above >= bounds.top) {
+    inside.top = above;
+    inside.bottom = above + height;
+  }
   inside.moveInside(bounds);
   getRect().pos.offX += inside.left - before.left;
   getRect().pos.offY += inside.top - before.top;

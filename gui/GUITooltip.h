@@ -35,6 +35,8 @@ class GUITooltip : public GUIWindow {
  public:
   // Placement flags.
   enum Place : std::uint32_t { kFollowMouse = 1, kFitText = 2 };
+  // Pixels between the pointer's tip and a tooltip above it.
+  static constexpr float kGapAbovePointer = 4.0f;
 
   GUITooltip(GUISystem& system, const XMLNode& node);
   // The settings only: the copy starts hidden, without target, record or
@@ -61,7 +63,8 @@ class GUITooltip : public GUIWindow {
   // Shifts the tooltip, size kept, so that it does not stick out of the
   // board or card its target lies on (the target's outermost window that
   // leaves part of the screen free and has room for the tooltip), else of
-  // its parent or, at the top, the screen.
+  // its parent or, at the top, the screen. Where it would stick out below,
+  // it goes above the pointer when there is room there.
   void keepInside();
 
   // The "TOOLTIP_PARAMS" node (part of the construction from a node): the
