@@ -21,8 +21,9 @@ constexpr wchar_t kFileNoteMenu[] = L"FILENOTEMENU";
 constexpr wchar_t kMixedTitle[] = L"FN_TITLE_NOTES";
 
 // The place as the player finds it on this system, on one line of the
-// label: a place too long for it keeps its beginning and its end.
-std::wstring shownPlace(Zelvo::GUILabel& label, std::wstring place) {
+// label with the characters stuck to its end (a full stop): a place too
+// long for it keeps its beginning and its end.
+std::wstring shownPlace(Zelvo::GUILabel& label, std::wstring place, const std::wstring& stuck) {
   std::replace(place.begin(), place.end(), L'\\', L'/');
   const Zelvo::FloatRect& box = label.getScreenRect();
   const auto width = static_cast<LONG>(box.right - box.left);
@@ -30,8 +31,8 @@ std::wstring shownPlace(Zelvo::GUILabel& label, std::wstring place) {
   if (width <= 0) {
     return place;
   }
-  return TimeManagement::shortenedInTheMiddle(place, [&label, width](const std::wstring& text) {
-    const RECT needed = label.measureText(text);
+  return TimeManagement::shortenedInTheMiddle(place, [&](const std::wstring& text) {
+    const RECT needed = label.measureText(text + stuck);
     return needed.right - needed.left <= width;
   });
 }
@@ -68,12 +69,13 @@ bool TimeManagementSpiel::fillNote(const NoteKind& kind, const std::wstring& pla
   }
   // The place goes in after the formatting: a text's buffer is sized by
   // its format, and would cut a long place short.
-  const std::wstring shown = kind.shortenPlace ? shownPlace(*label, place) : place;
   constexpr wchar_t kPlace[] = L"\x1";
   std::wstring note = text->format(1, std::wstring(kPlace));
   const std::size_t at = note.find(kPlace);
   if (at != std::wstring::npos) {
-    note.replace(at, 1, shown);
+    const std::size_t wordEnd = std::min(note.find_first_of(L" \n", at), note.size());
+    const std::wstring stuck = note.substr(at + 1, wordEnd - at - 1);
+    note.replace(at, 1, kind.shortenPlace ? shownPlace(*label, place, stuck) : place);
   }
   // What the player has not seen yet stays, each note once.
   std::wstring notes = fileNoteUnseen_ ? label->getText() : std::wstring();
