@@ -575,4 +575,34 @@ TEST_F(GameScreens, TheMousesTrailFallsUnderTheDialogs) {
             0u);
 }
 
+// The display-mode slider moves in whole modes: its knob dragged 150 or
+// 200 pixels back from the last mode stands at the same place, the middle
+// mode's, whose name its label shows.
+TEST_F(GameScreens, TheDisplayModeSliderMovesInWholeModes) {
+  constexpr Region kModeSlider{212, 420, 600, 60};
+  Script script(scratch_.path());
+  script.wait("HAUPTMENU")
+      .click("H_Optionen")
+      .wait("OPTIONENMENU")
+      .drag("AufloesungSlider_Knob", -150, 0)
+      .text("AufloesungSlider_LABEL", "first.txt")
+      .still("first.ppm")
+      .drag("AufloesungSlider_Knob", 150, 0)
+      .drag("AufloesungSlider_Knob", -200, 0)
+      .text("AufloesungSlider_LABEL", "second.txt")
+      .still("second.ppm")
+      .drag("AufloesungSlider_Knob", 300, 0)  // the mode in force again
+      .click("O_Back")
+      .wait("HAUPTMENU")
+      .click("H_Exit");
+  ASSERT_EQ(play(script), 0) << scriptLog();
+  EXPECT_EQ(firstLine("first.txt"), "800x600 32 bit");
+  EXPECT_EQ(firstLine("second.txt"), "800x600 32 bit");
+  const Image first = readPpm(file("first.ppm"));
+  ASSERT_EQ(first.width, 1024);
+  EXPECT_EQ(differingPixels(halfCrop(first, kModeSlider),
+                            halfCrop(readPpm(file("second.ppm")), kModeSlider)),
+            0u);
+}
+
 }  // namespace
