@@ -304,9 +304,8 @@ void GUILabel::drawCursorAfter(const std::wstring& text, const RECT& box, const 
   fonts().drawText(font_.get(), cursor, place, flags_, style);
 }
 
-RECT GUILabel::getTextRect() {
+RECT GUILabel::measureText(const std::wstring& text) {
   RECT result = pixelRect();
-  const std::wstring text = getText();
   FontStyle style = chooseStyle();
   style.drawHG = false;
   if (haveFont()) {

@@ -79,7 +79,9 @@ class GUILabel : public GUIWindow {
 
   // The rectangle (screen pixels) the text needs, measured unclipped from
   // the label's rectangle; the rectangle itself while there is no font.
-  RECT getTextRect();
+  RECT getTextRect() { return measureText(getText()); }
+  // The same for another text in the label's font, flags and style.
+  RECT measureText(const std::wstring& text);
 
   void setCursorShown(bool shown) { cursorShown_ = shown; }
   void setCursorPos(std::int32_t position) { cursorPos_ = position; }

@@ -176,12 +176,16 @@ void GUISystem::update(const double& dt) {
   refreshMouseOver(lastMouse_);
 }
 
-void GUISystem::draw() {
+void GUISystem::drawTopWindows(std::uint32_t from, std::optional<std::uint32_t> below) {
   const ScopedMeasure measure(L"GUISystem.draw");
   D3DPERF_BeginEvent(0xFF0000FF, L"GUISystem::draw()");
   BaseSprite* sprite = device_.getSprite();
   const FloatRect screen = getScreenRect();
   for (GUIWindow* window : RetainedSnapshot<GUIWindow>(topWindows_)) {
+    const std::uint32_t layer = window->getDrawOptions().ebene;
+    if (layer < from || (below && layer >= *below)) {
+      continue;
+    }
     sprite->Begin(D3DXSPRITE_ALPHABLEND, nullptr);
     GUIWindow::resetStencil();
     window->onDraw(screen);

@@ -21,6 +21,7 @@
 // The tooltip windows are those whose isTooltip() says so).
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -80,7 +81,11 @@ class GUISystem : public sigslot::has_slots<sigslot::single_threaded> {
   // mouse-over without a mouse move.
   void update(const double& dt);
   // Every top window in its own sprite batch, clipped to the screen.
-  void draw();
+  void draw() { drawFrom(0); }
+  // The same for the top windows whose layer ("EBENE") lies below `layer`,
+  // or at it and above: the program draws its own things between the two.
+  void drawBelow(std::uint32_t layer) { drawTopWindows(0, layer); }
+  void drawFrom(std::uint32_t layer) { drawTopWindows(layer, std::nullopt); }
 
   // The device the windows draw with, and the screen they lay themselves
   // out in: windows reach both through the system that holds them.
@@ -129,6 +134,8 @@ class GUISystem : public sigslot::has_slots<sigslot::single_threaded> {
   void loadTextureFiles(const XMLNode& root);
   void collectTooltips();
   void sortByLayer();
+  // The top windows of layers from `from` on, those below `below` only.
+  void drawTopWindows(std::uint32_t from, std::optional<std::uint32_t> below);
   // The window takes the mouse-over, or the mouse-over ends, unless the
   // present mouse-over window holds on to it.
   void refreshMouseOver(const D3DXVECTOR2& point);

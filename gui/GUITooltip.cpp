@@ -230,11 +230,38 @@ void GUITooltip::place(std::uint32_t flags) {
   }
 }
 
+const GUIWindow* GUITooltip::targetBoard() const {
+  const FloatRect screen = getSystem().getScreenRect();
+  const FloatRect& own = getScreenRect();
+  const GUIWindow* board = nullptr;
+  for (const GUIWindow* w = target_.get(); w; w = w->getParent()) {
+    const FloatRect& r = w->getScreenRect();
+    const bool coversScreen = r.left <= screen.left && r.top <= screen.top &&
+                              r.right >= screen.right && r.bottom >= screen.bottom;
+    const bool roomy =
+        r.right - r.left >= own.right - own.left && r.bottom - r.top >= own.bottom - own.top;
+    if (!coversScreen && roomy) {
+      board = w;
+    }
+  }
+  return board;
+}
+
 void GUITooltip::keepInside() {
   updateLayout();
-  const FloatRect bounds = getParent() ? getParent()->getScreenRect() : getSystem().getScreenRect();
+  const GUIWindow* board = targetBoard();
+  const FloatRect bounds = board         ? board->getScreenRect()
+                           : getParent() ? getParent()->getScreenRect()
+                                         : getSystem().getScreenRect();
   const FloatRect before = getScreenRect();
   FloatRect inside = before;
+  // With no room below the pointer it goes above it, rather than over it.
+  const float height = before.bottom - before.top;
+  const float above = mouseAbsY_ - kGapAbovePointer - height;
+  if (before.bottom > bounds.bottom && above >= bounds.top) {
+    inside.top = above;
+    inside.bottom = above + height;
+  }
   inside.moveInside(bounds);
   getRect().pos.offX += inside.left - before.left;
   getRect().pos.offY += inside.top - before.top;

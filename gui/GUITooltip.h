@@ -5,7 +5,8 @@
 // tooltip shows the target's tooltip record with the tooltip's own id, or,
 // when allowed, the target's first one, so tooltips of different looks can
 // serve the same windows. The tooltip follows the pointer, fits itself to
-// its text, stays inside its parent (or the screen), and shows and hides by
+// its text, stays on its target's board (or inside its parent, or the
+// screen), and shows and hides by
 // blending to its goals "AN" and "AUS".
 //
 // The GUI system drives it:
@@ -34,6 +35,8 @@ class GUITooltip : public GUIWindow {
  public:
   // Placement flags.
   enum Place : std::uint32_t { kFollowMouse = 1, kFitText = 2 };
+  // Pixels between the pointer's tip and a tooltip above it.
+  static constexpr float kGapAbovePointer = 4.0f;
 
   GUITooltip(GUISystem& system, const XMLNode& node);
   // The settings only: the copy starts hidden, without target, record or
@@ -57,8 +60,11 @@ class GUITooltip : public GUIWindow {
   // Follows the mouse and/or fits the text (Place flags), keeps inside;
   // the goals then blend everything but the rectangle.
   void place(std::uint32_t flags);
-  // Shifts the tooltip, size kept, so that it does not stick out of its
-  // parent or, at the top, the screen.
+  // Shifts the tooltip, size kept, so that it does not stick out of the
+  // board or card its target lies on (the target's outermost window that
+  // leaves part of the screen free and has room for the tooltip), else of
+  // its parent or, at the top, the screen. Where it would stick out below,
+  // it goes above the pointer when there is room there.
   void keepInside();
 
   // The "TOOLTIP_PARAMS" node (part of the construction from a node): the
@@ -72,6 +78,8 @@ class GUITooltip : public GUIWindow {
 
  private:
   void readMargin(const XMLNode& margin);
+  // The board or card of keepInside; null without one.
+  const GUIWindow* targetBoard() const;
   // The target's time under the pointer; 0 without a target.
   double targetTime() const;
   // The record's own delay when it has one, else the tooltip's.

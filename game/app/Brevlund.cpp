@@ -1,6 +1,7 @@
 #include "game/app/Brevlund.h"
 
 #include <cmath>
+#include <cstdint>
 
 #include <core/XMLNode.h>
 #include <core/ZelvoEngine.h>
@@ -42,6 +43,9 @@ constexpr D3DCOLOR kClearColour = 0xFFFFFFFF;
 constexpr double kDotCatchUp = 5.0;
 // New dots start below and right of the pointer's tip.
 constexpr float kDotOffset = 30.0f;
+// The GUI layer of the dialogs' veil: the dots fall under the dialogs, the
+// tutorial notes and the tooltips, which lie on it and above.
+constexpr std::uint32_t kDialogLayer = 40;
 
 double unit() {
   return static_cast<double>(platform::crt::rand()) / platform::crt::kRandMax;
@@ -192,15 +196,10 @@ void Brevlund::render() {
 
   Zelvo::BaseSprite& sprite = *device_->getSprite();
   device->BeginScene();
-  gui_->draw();
-  sprite.Begin(D3DXSPRITE_ALPHABLEND, nullptr);
-  if (!active_) {
-    drawPauseVeil();
-  }
-  sprite.End();
+  gui_->drawBelow(kDialogLayer);
   device->EndScene();
 
-  // The new dots take the colour of the frame drawn so far.
+  // The new dots take the colour of the screen drawn so far.
   makeDots(mouse);
 
   device->BeginScene();
@@ -209,6 +208,12 @@ void Brevlund::render() {
     for (const TimeManagement::TrailDot& dot : dots_) {
       dot.draw(sprite, dotTexture_);
     }
+  }
+  sprite.End();
+  gui_->drawFrom(kDialogLayer);
+  sprite.Begin(D3DXSPRITE_ALPHABLEND, nullptr);
+  if (!active_) {
+    drawPauseVeil();
   }
   drawCursor(D3DXVECTOR2(mouse.absX, mouse.absY));
   sprite.End();

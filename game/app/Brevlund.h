@@ -4,8 +4,9 @@
 // restarts its animation every 3 to 6 seconds), lets a trail of dots in the
 // screen's colours fall from the mouse pointer outside the in-game screen,
 // fills the screen beside the in-game level view with two side pictures,
-// and draws its frame in two scenes: first the level views, the GUI and the
-// pause veil, then the dots and the cursor over them.
+// and draws its frame in two scenes: first the level views and the screens
+// of the GUI, then the dots over them, the dialogs, tutorial notes and
+// tooltips over the dots, the pause veil and the cursor.
 
 #include <array>
 #include <list>

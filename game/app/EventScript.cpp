@@ -353,6 +353,7 @@ const EventScript::Verb EventScript::kVerbs[] = {
     {"click", Action::Click, Kind::MouseMove, &readPlace, &EventScript::click},
     {"drag", Action::Drag, Kind::MouseMove, &readDrag, &EventScript::drag},
     {"wheel", Action::Wheel, Kind::MouseWheel, &readNotches, &EventScript::turnWheel},
+    {"keyboard", Action::Keyboard, Kind::KeymapChanged, &readTarget, &EventScript::switchKeyboard},
 };
 
 bool EventScript::readEvent(const std::string& line, Event& out) {
@@ -384,6 +385,11 @@ void EventScript::injectEvent(const Event& event) {
   if (event.event.kind == Kind::KeyDown || event.event.kind == Kind::KeyUp) {
     noteKey(event.event);
   }
+  inject(event.event);
+}
+
+void EventScript::switchKeyboard(const Event& event) {
+  backend_.setKeyboardLanguage(event.target);
   inject(event.event);
 }
 

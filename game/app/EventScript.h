@@ -70,6 +70,9 @@
 //   <update step> wheel <notches>      the wheel turns by <notches> where the
 //                                      mouse is: forward (away from the user)
 //                                      above 0, back below
+//   <update step> keyboard <language>  the user switches the keyboard to the
+//                                      layout of <language> ("de", "en",
+//                                      "fr") while the program runs
 //
 // A window name may end in "#<k>": the k-th window of that name from the
 // top of the screen (from 0), for windows made from one template.
@@ -133,7 +136,8 @@ class EventScript : public sigslot::has_slots<> {
       Heap,
       ResetDevice,
       Listen,
-      Wheel
+      Wheel,
+      Keyboard
     };
     int step = 0;
     Action action = Action::Inject;
@@ -146,7 +150,7 @@ class EventScript : public sigslot::has_slots<> {
                                 // and Listen write
     std::string target;         // the menu Wait waits for and Listen writes from;
                                 // the window of the mouse and of Text; the counter
-                                // Counter writes
+                                // Counter writes; the language of Keyboard
     double milliseconds = 0.0;  // the step FixedStep sets
     std::uint32_t seed = 0;     // Seed
   };
@@ -203,6 +207,7 @@ class EventScript : public sigslot::has_slots<> {
   void run(const Event& event);
   // How each verb runs.
   void injectEvent(const Event& event);
+  void switchKeyboard(const Event& event);
   void capture(const Event& event);
   void writeMenu(const Event& event);
   void writeCounter(const Event& event);

@@ -61,25 +61,31 @@ void OptionsScreen::initWindows(MyGlobals* settings) {
   selectedFullscreen_ = appliedFullscreen_;
   initSlider(L"FullscreenSlider", 1.0f, selectedFullscreen_ ? 1.0f : 0.0f,
              &OptionsScreen::onFullscreenSliderChanged);
-  initSlider(L"AufloesungSlider", static_cast<float>(displayModes_.size()) - 1.0f,
-             static_cast<float>(currentMode_), &OptionsScreen::onResolutionSliderChanged);
+  // With one mode there is nothing to choose: the slider shows it, greyed.
+  if (Zelvo::GUISlider* modes =
+          initSlider(L"AufloesungSlider", static_cast<float>(displayModes_.size()) - 1.0f,
+                     static_cast<float>(currentMode_), &OptionsScreen::onResolutionSliderChanged)) {
+    modes->getOptions().enabled = displayModes_.size() > 1;
+  }
   const float sound = settings_ ? settings_->getSoundVolume() : 0.0f;
   const float music = settings_ ? settings_->getMusicVolume() : 0.0f;
   initSlider(L"SoundSlider", 100.0f, sound, &OptionsScreen::onSoundSliderChanged);
   initSlider(L"MusicSlider", 100.0f, music, &OptionsScreen::onMusicSliderChanged);
 }
 
-void OptionsScreen::initSlider(const wchar_t* name, float maximum, float value,
-                               void (OptionsScreen::*handler)(Zelvo::GUISlider&, const float&)) {
+Zelvo::GUISlider* OptionsScreen::initSlider(const wchar_t* name, float maximum, float value,
+                                            void (OptionsScreen::*handler)(Zelvo::GUISlider&,
+                                                                           const float&)) {
   auto* slider = dynamic_cast<Zelvo::GUISlider*>(gui_.findWindow(name));
   if (!slider) {
-    return;
+    return nullptr;
   }
   slider->setRange(0.0f, maximum);
   slider->valueChanged.connect(this, handler);
   slider->setValue(value);
   // The label is filled also when the value did not change.
   (this->*handler)(*slider, slider->getValue());
+  return slider;
 }
 
 void OptionsScreen::onFullscreenSliderChanged(Zelvo::GUISlider& slider, const float& value) {

@@ -1,8 +1,9 @@
 #pragma once
 // The options ("OPTIONENMENU") and their two dialogs: full screen, display
-// mode and the two volumes on sliders, and the display-mode change with its
-// confirmation ("USE_SETTINGS_MENU") or the warning that the mode had to be
-// lowered ("WARNINGMENU"). Volumes apply at once, with a sample of the
+// mode (greyed out when the screen offers only one) and the two volumes on
+// sliders, and the display-mode change with its confirmation
+// ("USE_SETTINGS_MENU") or the warning that the mode had to be lowered
+// ("WARNINGMENU"). Volumes apply at once, with a sample of the
 // effects at every tenth of the way; the display mode only when the player
 // leaves the options, and it comes back by itself unless the player keeps
 // it in time. The settings are written as soon as the player is done with
@@ -61,8 +62,9 @@ class OptionsScreen : public sigslot::has_slots<> {
   sigslot::signal1<const std::wstring&> settingsNotSaved;
 
  private:
-  void initSlider(const wchar_t* name, float maximum, float value,
-                  void (OptionsScreen::*handler)(Zelvo::GUISlider&, const float&));
+  // The slider of that name, set up; null without one.
+  Zelvo::GUISlider* initSlider(const wchar_t* name, float maximum, float value,
+                               void (OptionsScreen::*handler)(Zelvo::GUISlider&, const float&));
   void resetModeIndices();
   void setVolumeLabel(Zelvo::GUISlider& slider, const wchar_t* textId, float value);
 

@@ -135,12 +135,19 @@ void ProfileScreen::openNewProfileDialog() {
   if (auto* name = dynamic_cast<Zelvo::GUILabel*>(gui_.findWindow(L"NP_ProfilName_LABEL"))) {
     name->setTextID(L"NEUES_PROFIL");
   }
+  setPrompt(L"NP_PROMPT");
   // Tutorial offers and the check boxes act on the profile being made.
   pendingProfile_ = Zelvo::Retained<Profil>::adopt(new Profil(L""));
   pendingProfile_->setShowTutorials(true);
   tutorials_.setProfileOverride(pendingProfile_.get());
   setTutorialCheckboxes(true);
   menus_.activateMenu(L"NEUESPROFIL", -1.0);
+}
+
+void ProfileScreen::setPrompt(const wchar_t* textId) {
+  if (auto* prompt = dynamic_cast<Zelvo::GUILabel*>(gui_.findWindow(L"NP_Prompt"))) {
+    prompt->setTextID(textId);
+  }
 }
 
 std::wstring ProfileScreen::makeDefaultName() const {
@@ -221,8 +228,10 @@ void ProfileScreen::leave() {
 }
 
 void ProfileScreen::cancelNewProfile() {
-  // The first start is left only with a profile.
+  // Without any profile the dialog is left only with one: the player is
+  // told why.
   if (firstProfileMode_) {
+    setPrompt(L"NP_NAME_NEEDED");
     return;
   }
   tutorials_.setProfileOverride(profiles_.getActiveProfile());

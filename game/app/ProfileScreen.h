@@ -6,8 +6,9 @@
 //
 // The list's entries are clones of the button template
 // "P_ProfilNameVorlage" in the scroll panel "P_ProfilePanel", one per
-// profile, the active one in its own font. At the first start (no profile
-// yet) the dialog can be left only with a profile.
+// profile, the active one in its own font. At the first start, and once the
+// last profile is deleted, the dialog can be left only with a profile: its
+// back button then says so in the dialog's prompt.
 
 #include <string>
 #include <vector>
@@ -69,6 +70,8 @@ class ProfileScreen : public sigslot::has_slots<> {
   void createPendingProfile();
 
  private:
+  // The dialog's prompt ("NP_Prompt") shows the text of that id.
+  void setPrompt(const wchar_t* textId);
   void styleEntries(const Profil* active);
   void keepActiveEntryInView();
   // Sets every tutorial check box there is, without their own reactions.

@@ -126,6 +126,7 @@ void TimeManagementSpiel::connectInput() {
   input.mouse.buttonPressed.connect(this, &TimeManagementSpiel::onMouseDown);
   input.mouse.buttonReleased.connect(this, &TimeManagementSpiel::onMouseUp);
   input.mouse.axisMoved.connect(this, &TimeManagementSpiel::onMouseMove);
+  engine_->windowMessage.connect(this, &TimeManagementSpiel::onWindowMessage);
 }
 
 void TimeManagementSpiel::connectProfilesAndGui() {
@@ -133,7 +134,7 @@ void TimeManagementSpiel::connectProfilesAndGui() {
   profiles_->profilesChanged.connect(this, &TimeManagementSpiel::rebuildProfileList);
   profiles_->activeProfileChanged.connect(this, &TimeManagementSpiel::onActiveProfileChanged);
   profiles_->saveFailed.connect(this, &TimeManagementSpiel::onFileNotSaved);
-  options_.settingsNotSaved.connect(this, &TimeManagementSpiel::onFileNotSaved);
+  options_.settingsNotSaved.connect(this, &TimeManagementSpiel::onSettingsNotSaved);
   profiles_->damageFound.connect(this, &TimeManagementSpiel::onProfilesDamaged);
   gui_->mouseOverChanged.connect(this, &TimeManagementSpiel::onHoverChanged);
 }

@@ -14,8 +14,8 @@
 // steps (TimeManagementSpiel.cpp, TimeManagementSpielLoading.cpp), the frame
 // (TimeManagementSpielFrame.cpp), the mouse (TimeManagementSpielMouse.cpp),
 // menu changes (TimeManagementSpielMenus.cpp), the buttons
-// (TimeManagementSpielButtons.cpp), the keys: the screenshot key and any key
-// on a story scene (TimeManagementSpielScreenshot.cpp), and the tooltips
+// (TimeManagementSpielButtons.cpp), the keys: the screenshot key, any key
+// on a story scene and the keyboard's layout (TimeManagementSpielScreenshot.cpp), and the tooltips
 // (TimeManagementSpielTooltips.cpp). The screens of the start, the profile
 // screens, the options, the highscores, the help screen, the credits, the
 // tutorial menu's help text and the story's scenes are classes of their own
@@ -45,6 +45,7 @@
 #include <input/ZelvoAchse.h>
 #include <input/ZelvoMouseButton.h>
 #include <platform/d3dx9/D3DXVector.h>
+#include <platform/win32/WinTypes.h>
 
 namespace Zelvo {
 class D3DInterface;
@@ -129,6 +130,8 @@ class TimeManagementSpiel : public sigslot::has_slots<> {
     options_.onMenuChanged(from, to);
   }
   void onKeyPressed(Zelvo::KeyState& keys, const unsigned char& scanCode);
+  // A keyboard layout switched while the game runs: typing follows it.
+  void onWindowMessage(HWND& hwnd, UINT& message, WPARAM& wParam, LPARAM& lParam);
   void onResolutionDegraded() { options_.onResolutionDegraded(); }
   void onDisplayModeConfirmAsk() { options_.onDisplayModeConfirmAsk(); }
   void onDisplayModeConfirmDone(const bool& accepted) {
@@ -176,15 +179,25 @@ class TimeManagementSpiel : public sigslot::has_slots<> {
     tutorialHelp_.onGoalReached(window, goal);
   }
   void scrollTutorialHelpToEnd() { tutorialHelp_.scrollToEnd(); }
-  // The player's note about the saved files: "profile.prf" or "config.cfg"
-  // could not be written, or "profile.prf" was found damaged (`path` is
-  // where the copy of it was kept). The note comes over the current menu at
-  // the next step (a note found while loading: over the first menu), and
-  // back over any menu that takes its place, until the player dismisses
-  // it; notes that come before that are added to it, one to a line.
+  // The player's note: "profile.prf" or "config.cfg" could not be written,
+  // "profile.prf" was found damaged (`path` is where the copy of it was
+  // kept), or no web browser could be opened for the update page. The note
+  // comes over the current menu at the next step (a note found while
+  // loading: over the first menu), and back over any menu that takes its
+  // place, until the player dismisses it; notes that come before that are
+  // added to it, one to a line, under a title of their kind (one for all
+  // when the kinds differ). A file's place too long for a line of the note
+  // is shortened in its middle.
   void onFileNotSaved(const std::wstring& path);
+  void onSettingsNotSaved(const std::wstring& path);
   void onProfilesDamaged(const std::wstring& path);
-  bool fillFileNote(const wchar_t* textId, const std::wstring& path);
+  void onNoBrowser(const std::wstring& address);
+  struct NoteKind {
+    const wchar_t* titleId;
+    const wchar_t* textId;  // a format with one %s for the place
+    bool shortenPlace;
+  };
+  bool fillNote(const NoteKind& kind, const std::wstring& place);
   void showUnseenFileNote();
   void onFileNoteSeen() { fileNoteUnseen_ = false; }
   void onTooltipDraw(Zelvo::GUIWindow& window, bool& draw, bool& restencil);
@@ -220,6 +233,7 @@ class TimeManagementSpiel : public sigslot::has_slots<> {
   TimeManagement::TimeProfilManager* profiles_;
   TimeManagement::TimeCounterManager* counters_;
   bool fileNoteUnseen_ = false;
+  std::wstring noteTitleId_;  // the title of the notes not seen yet
   TimeManagement::TimeLevelLoader* levelLoader_;
   TimeManagement::TimeTutorialController* tutorialController_;
   // The level script's way to the game and the level objects' to the script.

@@ -1,6 +1,7 @@
 // The buttons: every window click reaches the game here, after the menu
 // links of the same click; the window's name says what it does.
 
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 
@@ -61,9 +62,13 @@ void TimeManagementSpiel::onWindowClicked(Zelvo::GUIWindow& window) {
   }
 }
 
+// Without a browser to open the page in, the player is given its address.
 void TimeManagementSpiel::openUpdatePage() {
   const std::wstring& page = engine_->getApplicationInfo()->getUpdatePage();
-  ShellExecuteW(nullptr, L"open", page.c_str(), nullptr, nullptr, SW_SHOW);
+  const HINSTANCE opened = ShellExecuteW(nullptr, L"open", page.c_str(), nullptr, nullptr, SW_SHOW);
+  if (reinterpret_cast<std::intptr_t>(opened) <= 32) {
+    onNoBrowser(page);
+  }
 }
 
 void TimeManagementSpiel::resetStory() {

@@ -1,6 +1,7 @@
 // The keys the game reacts to itself: the screenshot key (the screen as
 // shown, written as a numbered PNG file into the working folder), and any
-// other key takes a story scene on.
+// other key takes a story scene on. Typing follows a keyboard layout that
+// the player switches while the game runs.
 
 #include <cstdint>
 #include <string>
@@ -10,8 +11,10 @@
 #include <core/ZelvoEngine.h>
 #include <game/app/TimeManagementSpiel.h>
 #include <graphics/D3DInterface.h>
+#include <input/TastaturLayoutManager.h>
 #include <platform/d3dx9/D3DXTexture.h>
 #include <platform/d3dx9/D3DXTextureFile.h>
+#include <platform/win32/Messages.h>
 
 namespace {
 
@@ -26,6 +29,13 @@ void TimeManagementSpiel::onKeyPressed(Zelvo::KeyState& /*keys*/, const unsigned
     saveScreenshot();
   } else {
     story_.onKeyPressed();
+  }
+}
+
+void TimeManagementSpiel::onWindowMessage(HWND& /*hwnd*/, UINT& message, WPARAM& /*wParam*/,
+                                          LPARAM& /*lParam*/) {
+  if (message == WM_INPUTLANGCHANGE) {
+    Zelvo::TastaturLayoutManager::getInstance()->activateSystemLayout();
   }
 }
 

@@ -66,6 +66,7 @@ struct BackendEvent {
     WindowResized,   // x, y: new client size
     DisplayChanged,  // the desktop mode changed
     MouseLeft,       // the pointer left the client area
+    KeymapChanged,   // the keyboard's layout was switched (keyboardLanguage may differ)
   };
   Kind kind = Kind::MouseMove;
   WindowId window = 0;

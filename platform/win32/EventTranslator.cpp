@@ -96,6 +96,13 @@ void EventTranslator::onBackendEvent(const backend::BackendEvent& event) {
     }
     return;
   }
+  if (event.kind == Kind::KeymapChanged) {
+    const auto layout = reinterpret_cast<LPARAM>(GetKeyboardLayout(0));
+    for (HWND hwnd : windowRegistry().handles()) {
+      post(hwnd, WM_INPUTLANGCHANGE, 0, layout);
+    }
+    return;
+  }
   WindowRecord* window = windowRegistry().findByBackendId(event.window);
   // Key state follows the keyboard even without a window, so a release that
   // arrives after the window is gone does not leave a key stuck.

@@ -2,7 +2,8 @@
 // Turns what the backend reports into window messages (internal to win32).
 //
 // Focus changes become WM_ACTIVATE, close requests WM_CLOSE, display changes
-// WM_DISPLAYCHANGE for every window, keys WM_KEYDOWN/WM_KEYUP (their text is
+// WM_DISPLAYCHANGE and a switched keyboard layout WM_INPUTLANGCHANGE (with
+// the new layout) for every window, keys WM_KEYDOWN/WM_KEYUP (their text is
 // kept for TranslateMessage), the pointer WM_MOUSEMOVE and the button and
 // wheel messages with client coordinates, and leaving the client area
 // WM_NCMOUSEMOVE. The translator also keeps the input state that

@@ -1,6 +1,7 @@
 #include "platform/win32/Shell.h"
 
 #include <cerrno>
+#include <fcntl.h>
 #include <mutex>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,8 +14,10 @@ namespace platform::win32 {
 namespace {
 
 // Two forks: the middle child ends at once and is reaped here, the program
-// itself becomes a child of init, so no zombie stays behind and nobody waits.
-// Only async-signal-safe calls run between fork and exec.
+// itself becomes a child of init, so no zombie stays behind and nobody waits
+// for it. A pipe that closes when the program starts tells whether it did:
+// a failed exec writes into it first. Only async-signal-safe calls run
+// between fork and exec.
 bool startDetached(const std::vector<std::string>& argv) {
   if (argv.empty()) {
     return false;
@@ -24,21 +27,36 @@ bool startDetached(const std::vector<std::string>& argv) {
     args.push_back(const_cast<char*>(arg.c_str()));
   }
   args.push_back(nullptr);
+  int started[2];
+  if (::pipe2(started, O_CLOEXEC) != 0) {
+    return false;
+  }
   const pid_t middle = ::fork();
   if (middle < 0) {
+    ::close(started[0]);
+    ::close(started[1]);
     return false;
   }
   if (middle == 0) {
-    if (::fork() == 0) {
+    const pid_t program = ::fork();
+    if (program == 0) {
       ::execvp(args[0], args.data());
+      const char failed = 1;
+      [[maybe_unused]] const ssize_t written = ::write(started[1], &failed, 1);
       ::_exit(127);
     }
-    ::_exit(0);
+    ::_exit(program < 0 ? 1 : 0);
   }
+  ::close(started[1]);
   int status = 0;
   while (::waitpid(middle, &status, 0) < 0 && errno == EINTR) {
   }
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  char failed = 0;
+  ssize_t got = 0;
+  while ((got = ::read(started[0], &failed, 1)) < 0 && errno == EINTR) {
+  }
+  ::close(started[0]);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 && got == 0;
 }
 
 std::mutex launcherMutex;

@@ -74,7 +74,7 @@ TEST_F(DialogBackdrop, TheLostDayStandsUnderItsCardUntilTheTownMapComes) {
                {{"the wall", 60, 300}, {"the counter", 100, 700}, {"the counter", 900, 650}});
   EXPECT_EQ(changesBesideTheCard(lost, readPpm(file("still.ppm"))), 0u);
   EXPECT_EQ(firstLine("lost.txt"),
-            "Only 0 of 10 letters reached your customer today. Try it once more!");
+            "Your customer got 0 of her 10 letters today. Try it once more!");
   const Image map = readPpm(file("map.ppm"));
   ASSERT_EQ(map.width, 1024);
   EXPECT_TRUE(differ(patchColour(map, 60, 300), veiled(patchColour(play, 60, 300))));

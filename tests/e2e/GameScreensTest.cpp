@@ -18,6 +18,8 @@
 #include <tests/e2e/Launch.h>
 #include <tests/e2e/ScreenPlaces.h>
 #include <tests/support/GoldenImage.h>
+#include <tests/support/ScopedEnvironment.h>
+#include <tests/support/ScratchDir.h>
 
 namespace {
 
@@ -66,6 +68,12 @@ class Script {
     return line("move 1023 0").pause(kTrailGone).capture(name);
   }
   Script& menu(const std::string& name) { return line("menu " + (folder_ / name).string()); }
+  // The text the label `window` shows goes to the file `name`.
+  Script& text(const std::string& window, const std::string& name) {
+    return line("text " + window + " " + (folder_ / name).string());
+  }
+  // The player switches the keyboard to the layout of `language`.
+  Script& keyboard(const std::string& language) { return line("keyboard " + language).pause(2); }
   Script& pause(int steps) {
     step_ += steps;
     return *this;
@@ -299,8 +307,9 @@ TEST_F(GameScreens, AProfileIsTypedSwitchedToAndTheOtherDeleted) {
 }
 
 // A new profile in a read-only save folder: the note that it was not saved
-// comes over the profile menu the dialog led to and stays until the player
-// dismisses it; the folder holds the profiles as they were.
+// comes over the profile menu the dialog led to, with the file's place, and
+// stays until the player dismisses it; the folder holds the profiles as they
+// were.
 TEST_F(GameScreens, ANewProfileInAReadOnlySaveFolderIsShownNotSaved) {
   Script script(scratch_.path());
   script.wait("HAUPTMENU")
@@ -312,6 +321,7 @@ TEST_F(GameScreens, ANewProfileInAReadOnlySaveFolderIsShownNotSaved) {
       .wait("FILENOTEMENU")
       .pause(kSettle)
       .menu("note.txt")
+      .text("FN_Text", "note-text.txt")
       .click("FN_OK")
       .wait("PROFILMENU")
       .menu("after.txt")
@@ -328,6 +338,19 @@ TEST_F(GameScreens, ANewProfileInAReadOnlySaveFolderIsShownNotSaved) {
   EXPECT_EQ(firstLine("after.txt"), "PROFILMENU");
   EXPECT_EQ(read(saveFolder() / "profile.prf"), before);
   EXPECT_EQ(std::distance(fs::directory_iterator(saveFolder()), fs::directory_iterator()), 1);
+  // The file's place, whole or without its middle, never without its ends.
+  const std::string note = firstLine("note-text.txt");
+  const std::string place = (saveFolder() / "profile.prf").string();
+  const std::size_t from = note.find(" to ") + 4;
+  const std::string shown = note.substr(from, note.find(". Is the disk") - from);
+  const std::size_t cut = shown.find("\u2026");
+  if (cut == std::string::npos) {
+    EXPECT_EQ(shown, place) << note;
+  } else {
+    EXPECT_TRUE(place.starts_with(shown.substr(0, cut))) << note;
+    EXPECT_TRUE(place.ends_with(shown.substr(cut + std::string("\u2026").size()))) << note;
+    EXPECT_TRUE(shown.ends_with("/profile.prf")) << note;
+  }
 }
 
 // The only profile deleted: the question comes first, and once answered
@@ -443,6 +466,143 @@ TEST_F(GameScreens, TheCursorIsDrawnBeforeTheMouseFirstMoves) {
   ASSERT_EQ(start.width, 1024);
   EXPECT_GT(differingPixels(halfCrop(start, kCursorAtStart), halfCrop(moved, kCursorAtStart)),
             100u);
+}
+
+// A keyboard layout switched while the game runs is followed: the key
+// right of T types "y" on the US layout the game started with, "z" once the
+// player switched to the German one.
+TEST_F(GameScreens, AKeyboardLayoutSwitchedWhileTheGameRunsIsFollowed) {
+  constexpr int kRightOfT = 0x15;
+  constexpr int kEnter = 0x1C;
+  Script script(scratch_.path());
+  script.wait("HAUPTMENU")
+      .click("H_Profil")
+      .wait("PROFILMENU")
+      .click("P_NEUButton")
+      .wait("NEUESPROFIL")
+      .key(kRightOfT)
+      .keyboard("de")
+      .key(kRightOfT)
+      .key(kEnter)
+      .wait("PROFILMENU")
+      .click("P_Back")
+      .wait("HAUPTMENU")
+      .click("H_Exit");
+  ASSERT_EQ(play(script), 0) << scriptLog();
+  const std::string profiles = readNodeFile(saveFolder() / "profile.prf");
+  EXPECT_NE(profiles.find("ACTIVE_PROFIL=\"yz\""), std::string::npos) << profiles;
+}
+
+// Without any profile left the new-profile dialog needs a name: its back
+// button says why instead of leaving, and OK goes on with a default name.
+TEST_F(GameScreens, BackWithoutAnyProfileSaysWhyANameIsNeeded) {
+  Script script(scratch_.path());
+  script.wait("HAUPTMENU")
+      .click("H_Profil")
+      .wait("PROFILMENU")
+      .click("P_DELButton")
+      .wait("DELETEPROFILMENU")
+      .click("DP_OK")
+      .wait("NEUESPROFIL")
+      .text("NP_Prompt", "asked.txt")
+      .click("NP_CancelButton")
+      .pause(kSettle)
+      .menu("after.txt")
+      .text("NP_Prompt", "told.txt")
+      .click("NP_OKButton")
+      .wait("HAUPTMENU")
+      .click("H_Exit");
+  ASSERT_EQ(play(script), 0) << scriptLog();
+  EXPECT_EQ(firstLine("asked.txt"), "Who sorts the post today?");
+  EXPECT_EQ(firstLine("after.txt"), "NEUESPROFIL");
+  EXPECT_EQ(firstLine("told.txt"), "Your progress is kept under a name.");
+}
+
+// "Look for updates" where no browser can be opened (no xdg-open to start)
+// gives the player the address to type, over the options, which come back
+// once the note is read.
+TEST_F(GameScreens, LookingForUpdatesWithoutABrowserGivesTheAddress) {
+  Script script(scratch_.path());
+  script.wait("HAUPTMENU")
+      .click("H_Optionen")
+      .wait("OPTIONENMENU")
+      .click("O_UPDATE")
+      .wait("FILENOTEMENU")
+      .text("FN_Text", "note.txt")
+      .click("FN_OK")
+      .wait("OPTIONENMENU")
+      .menu("after.txt")
+      .click("O_Back")
+      .wait("HAUPTMENU")
+      .click("H_Exit");
+  const testing_support::ScratchDir noPrograms;
+  testing_support::ScopedEnvironment environment;
+  environment.set("PATH", noPrograms.path().string());
+  ASSERT_EQ(play(script), 0) << scriptLog();
+  EXPECT_EQ(firstLine("note.txt"),
+            "No web browser could be opened. To look for updates, type this address into your "
+            "browser: https://example.com/brevlund/update");
+  EXPECT_EQ(firstLine("after.txt"), "OPTIONENMENU");
+}
+
+// The trail of dots falls under a dialog, not over its card: with the
+// pointer resting on the card's text, two frames a moment apart are alike
+// below and right of the pointer, where the dots fall.
+TEST_F(GameScreens, TheMousesTrailFallsUnderTheDialogs) {
+  constexpr Region kBelowThePointer{340, 340, 440, 140};
+  constexpr int kEscape = 0x01;
+  Script script(scratch_.path());
+  script.wait("HAUPTMENU")
+      .click("H_Profil")
+      .wait("PROFILMENU")
+      .click("P_DELButton")
+      .wait("DELETEPROFILMENU")
+      .move("290 290")
+      .pause(kSettle)
+      .capture("first.ppm")
+      .pause(20)
+      .capture("second.ppm")
+      .key(kEscape)
+      .wait("PROFILMENU")
+      .click("P_Back")
+      .wait("HAUPTMENU")
+      .click("H_Exit");
+  ASSERT_EQ(play(script), 0) << scriptLog();
+  const Image first = readPpm(file("first.ppm"));
+  ASSERT_EQ(first.width, 1024);
+  EXPECT_EQ(differingPixels(halfCrop(first, kBelowThePointer),
+                            halfCrop(readPpm(file("second.ppm")), kBelowThePointer)),
+            0u);
+}
+
+// The display-mode slider moves in whole modes: its knob dragged 150 or
+// 200 pixels back from the last mode stands at the same place, the middle
+// mode's, whose name its label shows.
+TEST_F(GameScreens, TheDisplayModeSliderMovesInWholeModes) {
+  constexpr Region kModeSlider{212, 420, 600, 60};
+  Script script(scratch_.path());
+  script.wait("HAUPTMENU")
+      .click("H_Optionen")
+      .wait("OPTIONENMENU")
+      .drag("AufloesungSlider_Knob", -150, 0)
+      .text("AufloesungSlider_LABEL", "first.txt")
+      .still("first.ppm")
+      .drag("AufloesungSlider_Knob", 150, 0)
+      .drag("AufloesungSlider_Knob", -200, 0)
+      .text("AufloesungSlider_LABEL", "second.txt")
+      .still("second.ppm")
+      .drag("AufloesungSlider_Knob", 300, 0)  // the mode in force again
+      .click("O_Back")
+      .wait("HAUPTMENU")
+      .click("H_Exit");
+  ASSERT_EQ(play(script), 0) << scriptLog();
+  EXPECT_EQ(firstLine("first.txt"), "800x600 32 bit");
+  EXPECT_EQ(firstLine("second.txt"), "800x600 32 bit");
+  const Image first = readPpm(file("first.ppm"));
+  ASSERT_EQ(first.width, 1024);
+  EXPECT_EQ(differingPixels(halfCrop(first, kModeSlider),
+                            halfCrop(readPpm(file("second.ppm")), kModeSlider)),
+            0u);
 }
 
 }  // namespace

@@ -81,9 +81,8 @@ TEST_F(Level4, ClickingTheChuteAllTheTimeLosesTheDay) {
   const std::string profile = readNodeFile(saveFolder() / "profile.prf");
   EXPECT_EQ(unlockEntries(profile, "LEVELS").find("|Level5|"), std::string::npos) << profile;
   // The lost day's card counts what the day asked for.
-  EXPECT_EQ(firstLine("lost.txt"),
-            "Only " + firstLine("parcels.txt") +
-                " of 15 parcels left the sorting hall today. Try it once more!");
+  EXPECT_EQ(firstLine("lost.txt"), "The sorting hall sent off " + firstLine("parcels.txt") +
+                                       " of 15 parcels today. Try it once more!");
 }
 
 }  // namespace

@@ -205,7 +205,8 @@ TEST_F(Tooltip, SitsBesideThePointerSizedToItsTextAndInsideItsParent) {
       {100, 60, {150, 110, 120, 40}},
       // Near the right edge it moves left until its right edge meets it.
       {280, 60, {180, 110, 120, 40}},
-      {100, 290, {150, 260, 120, 40}},
+      // Near the bottom it goes above the pointer.
+      {100, 290, {150, 246, 120, 40}},
   };
   for (const Case& c : cases) {
     GUITooltip* tip = make(L"", L"<DEFAULT_SIZE X_OFF=\"100\" Y_OFF=\"20\"/>");
@@ -214,6 +215,20 @@ TEST_F(Tooltip, SitsBesideThePointerSizedToItsTextAndInsideItsParent) {
     enter(tip, target(L"<TOOLTIP TEXT=\"hint\"/>"));
     EXPECT_EQ(box(tip), c.expected) << c.x << " " << c.y;
   }
+}
+
+// Over a window on a board (a window that leaves part of the screen free
+// and has room for the tooltip), the tooltip stays on the board: above the
+// pointer where there is no room below it.
+TEST_F(Tooltip, StaysOnTheBoardItsTargetLiesOn) {
+  GUIWindow* board = window(L"board", 50, 50, 200, 150);
+  GUIWindow* button = window(L"button", 60, 110, 80, 30, board);
+  button->addTooltipParams(target(L"<TOOLTIP TEXT=\"hint\"/>")->getTooltipParams());
+  GUITooltip* tip = make(L"", L"<DEFAULT_SIZE X_OFF=\"100\" Y_OFF=\"20\"/>");
+  tip->getLabel()->setFont(L"no such font");
+  moveTo(tip, 150, 180);
+  enter(tip, button);
+  EXPECT_EQ(box(tip), (Box{130, 136, 120, 40}));
 }
 
 TEST_F(Tooltip, MarginKeepsTheLabelInsideOnEverySide) {

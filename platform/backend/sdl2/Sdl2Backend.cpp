@@ -307,6 +307,9 @@ void Sdl2Backend::translate(const SDL_Event& event, EventSink& sink) {
     case SDL_DISPLAYEVENT:
       out.kind = Kind::DisplayChanged;
       break;
+    case SDL_KEYMAPCHANGED:
+      out.kind = Kind::KeymapChanged;
+      break;
     case SDL_KEYDOWN:
     case SDL_KEYUP:
       // The game repeats keys itself; the OS's repeats would double them.

@@ -42,6 +42,15 @@ TEST(EventScript, ReadsOneEventPerLineInStepOrder) {
   EXPECT_EQ(events[2].event.kind, Kind::CloseRequested);
 }
 
+TEST(EventScript, ReadsAKeyboardSwitchWithItsLanguage) {
+  const std::vector<TimeManagement::EventScript::Event> events =
+      TimeManagement::EventScript::parse("8 keyboard de\n9 keyboard\n");
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].action, TimeManagement::EventScript::Event::Action::Keyboard);
+  EXPECT_EQ(events[0].event.kind, Kind::KeymapChanged);
+  EXPECT_EQ(events[0].target, "de");
+}
+
 TEST(EventScript, ReadsWhatATestWantsToSee) {
   using Action = TimeManagement::EventScript::Event::Action;
   const std::vector<TimeManagement::EventScript::Event> events = TimeManagement::EventScript::parse(

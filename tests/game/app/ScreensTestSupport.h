@@ -67,6 +67,9 @@ inline const wchar_t* const kTexts =
     L"<TEXT NAME=\"US_TEXT\" LANG=\"EN\">\"|Back in %.0f s|\"</TEXT>"
     L"<TEXT NAME=\"FN_NOT_SAVED\" LANG=\"EN\">\"|Not saved to %s|\"</TEXT>"
     L"<TEXT NAME=\"FN_DAMAGED\" LANG=\"EN\">\"|Damaged, kept in %s|\"</TEXT>"
+    L"<TEXT NAME=\"FN_SETTINGS_NOT_SAVED\" LANG=\"EN\">\"|Settings not saved to %s|\"</TEXT>"
+    L"<TEXT NAME=\"FN_NO_BROWSER\" LANG=\"EN\">\"|No browser: %s|\"</TEXT>"
+    L"<TEXT NAME=\"NP_NAME_NEEDED\" LANG=\"EN\">\"|A name keeps your days|\"</TEXT>"
     L"</TEXTE>";
 
 class ScreensTest : public ::testing::Test {

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <core/ApplicationInfo.h>
+#include <core/ZelvoEngine.h>
 #include <game/app/HighscoreEintrag.h>
 #include <game/app/Profil.h>
 #include <game/app/TimeCounterManager.h>
@@ -169,6 +171,26 @@ TEST_F(ButtonsTest, TheUpdatePageOpensThroughTheDesktopWithoutAShell) {
   ASSERT_EQ(started.size(), 1u);
   EXPECT_EQ(started[0].front(), "xdg-open");
   EXPECT_EQ(started[0].size(), 2u);
+}
+
+// Without a browser to open (xdg-open could not be started) the player is
+// given the page's address in the game's note.
+TEST_F(ButtonsTest, WithoutABrowserTheNoteGivesTheUpdatePagesAddress) {
+  start(window(L"HauptMenu") + window(L"FileNoteMenu", L"", L"",
+                                      window(L"FN_Title", L"LABEL") + window(L"FN_Text", L"LABEL") +
+                                          window(L"FN_OK", L"BUTTON")),
+        menu(L"HAUPTMENU", L"HauptMenu") + menu(L"FILENOTEMENU", L"FileNoteMenu"), kAnna);
+  const platform::win32::Launcher previous =
+      platform::win32::setLauncher([](const std::vector<std::string>&) { return false; });
+  Zelvo::GUIWindow update(gui(), L"O_UPDATE");
+  game_->onWindowClicked(update);
+  platform::win32::setLauncher(previous);
+  game_->update();
+  EXPECT_EQ(currentMenu(), L"FILENOTEMENU");
+  const std::wstring& page = graphics_test::engine().getApplicationInfo()->getUpdatePage();
+  ASSERT_FALSE(page.empty());
+  EXPECT_EQ(dynamic_cast<Zelvo::GUILabel&>(find(L"FN_Text")).getText(), L"No browser: " + page);
+  EXPECT_EQ(dynamic_cast<Zelvo::GUILabel&>(find(L"FN_Title")).getTextID(), L"FN_TITLE_UPDATE");
 }
 
 TEST_F(ButtonsTest, TheResetsEmptyWhatTheProfileHasSeen) {

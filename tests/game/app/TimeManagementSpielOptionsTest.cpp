@@ -56,7 +56,8 @@ class OptionsTest : public ScreensTest {
                      window(L"US_LABEL", L"LABEL", L"<LABEL_PARAMS TEXT_ID=\"US_TEXT\"/>") +
                          window(L"US_OK", L"BUTTON") + window(L"US_CANCEL", L"BUTTON")) +
               window(L"FileNoteMenu", L"", L"",
-                     window(L"FN_Text", L"LABEL") + window(L"FN_OK", L"BUTTON")),
+                     window(L"FN_Title", L"LABEL") + window(L"FN_Text", L"LABEL") +
+                         window(L"FN_OK", L"BUTTON")),
           menu(L"HAUPTMENU", L"HauptMenu") + menu(L"OPTIONENMENU", L"Optionen") +
               menu(L"USE_SETTINGS_MENU", L"Frage") + menu(L"FILENOTEMENU", L"FileNoteMenu"),
           L"<PROFILE ACTIVE_PROFIL=\"A\"><PROFIL NAME=\"A\"/></PROFILE>");
@@ -94,6 +95,22 @@ TEST_F(OptionsTest, TheSlidersStartAtTheSettingsInUse) {
   EXPECT_EQ(modes.getValue(),
             static_cast<float>(device().findDisplayMode(device().getInitParams()->displayMode)));
   EXPECT_NE(labelOf(L"AufloesungSlider").find(L"800x600"), std::wstring::npos);
+  EXPECT_TRUE(modes.getOptions().enabled);
+}
+
+// A screen that offers one display mode leaves nothing to choose: the
+// slider shows the mode, greyed out, and its knob takes no input.
+TEST_F(OptionsTest, OneDisplayModeGreysTheModeSliderOut) {
+  platform_->backend().setDisplayModes({{640, 480, 60, 32}});
+  Zelvo::D3DInitParams& params = graphics_test::ProgramDevice::params();
+  params.displayMode = {640, 480, 60, D3DFMT_X8R8G8B8};
+  ASSERT_TRUE(device().init(params));
+  ASSERT_EQ(device().getDisplayModeList().size(), 1u);
+  startOptions();
+  const Zelvo::GUISlider& modes = slider(L"AufloesungSlider");
+  EXPECT_FALSE(modes.getOptions().enabled);
+  EXPECT_FALSE(modes.getKnob()->isEnabledInChain());
+  EXPECT_NE(labelOf(L"AufloesungSlider").find(L"640x480"), std::wstring::npos);
 }
 
 TEST_F(OptionsTest, LeavingWithoutAChangeKeepsTheDisplayMode) {
@@ -146,14 +163,17 @@ TEST_F(OptionsTest, SettingsThatCannotBeWrittenAreShownInTheGamesNote) {
     game_->update();
     EXPECT_EQ(currentMenu(), L"FILENOTEMENU");
     EXPECT_EQ(dynamic_cast<Zelvo::GUILabel&>(find(L"FN_Text")).getText(),
-              L"Not saved to " + platform::win32::fromUtf8(config));
+              L"Settings not saved to " + platform::win32::fromUtf8(config));
+    EXPECT_EQ(dynamic_cast<Zelvo::GUILabel&>(find(L"FN_Title")).getTextID(), L"FN_TITLE_SETTINGS");
     for (int i = 0; i < 2; ++i) {
       EXPECT_FALSE(TimeManagement::TimeProfilManager::getInstance()->save());
     }
   }
   EXPECT_EQ(dynamic_cast<Zelvo::GUILabel&>(find(L"FN_Text")).getText(),
-            L"Not saved to " + platform::win32::fromUtf8(config) + L"\nNot saved to " +
+            L"Settings not saved to " + platform::win32::fromUtf8(config) + L"\nNot saved to " +
                 platform::win32::fromUtf8(profileFile()));
+  EXPECT_EQ(dynamic_cast<Zelvo::GUILabel&>(find(L"FN_Title")).getTextID(), L"FN_TITLE_NOTES")
+      << "one title over notes of two kinds";
   EXPECT_EQ(testing_support::WorkFolder::read(config), before);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(saveFolder()),
                           std::filesystem::directory_iterator()),

@@ -45,7 +45,7 @@ class ProfileScreensTest : public ScreensTest {
                        window(L"P_NEUButton", L"BUTTON") + window(L"P_DELButton", L"BUTTON") +
                        window(L"P_Back", L"BUTTON")) +
             window(L"NeuesProfil", L"", L"",
-                   window(L"NP_ProfilName_LABEL", L"LABEL") +
+                   window(L"NP_Prompt", L"LABEL") + window(L"NP_ProfilName_LABEL", L"LABEL") +
                        window(L"NP_HELP_CHECKBOX_3", L"CHECKBOX", checkbox) +
                        window(L"NP_OKButton", L"BUTTON") + window(L"NP_CancelButton", L"BUTTON")) +
             window(L"Tutorial", L"", L"", window(L"T_HELP_CHECKBOX_1", L"CHECKBOX", checkbox)) +
@@ -112,6 +112,11 @@ class ProfileScreensTest : public ScreensTest {
 
   // The game's next update step.
   void step() { game_->update(); }
+
+  // The text id the new-profile dialog's prompt shows.
+  static std::wstring prompt() {
+    return dynamic_cast<Zelvo::GUILabel&>(find(L"NP_Prompt")).getTextID();
+  }
 
   static std::wstring noteText() {
     return dynamic_cast<Zelvo::GUILabel&>(find(L"FN_Text")).getText();
@@ -229,18 +234,23 @@ TEST_F(ProfileScreensTest, DeletingTheActiveProfileKeepsEveryOtherInTheFile) {
   EXPECT_EQ(currentMenu(), L"NEUESPROFIL") << "nothing active, nothing asked";
 }
 
+// Its back button says why a name is needed; the prompt is the usual one
+// whenever the dialog opens.
 TEST_F(ProfileScreensTest, TheFirstStartIsLeftOnlyWithAProfile) {
   startProfiles(L"");
   EXPECT_EQ(currentMenu(), L"NEUESPROFIL");
   click(L"NP_CancelButton");
   EXPECT_EQ(currentMenu(), L"NEUESPROFIL");
+  EXPECT_EQ(prompt(), L"NP_NAME_NEEDED");
   click(L"P_Back");
   EXPECT_EQ(currentMenu(), L"HAUPTMENU");
   EXPECT_EQ(activeName(), L"Player1");
   EXPECT_EQ(saved(), (std::vector<std::wstring>{L"Player1"}));
   click(L"P_NEUButton");
+  EXPECT_EQ(prompt(), L"NP_PROMPT");
   click(L"NP_CancelButton");
   EXPECT_EQ(currentMenu(), L"PROFILMENU") << "with a profile the dialog can be left";
+  EXPECT_EQ(prompt(), L"NP_PROMPT");
 }
 
 // The player sees the game's note when the progress cannot be saved (here

@@ -1,7 +1,12 @@
+#include <filesystem>
+#include <fstream>
+
 #include <gtest/gtest.h>
 
 #include <platform/win32/Shell.h>
 #include <platform/win32/Windows.h>
+#include <tests/support/ScopedEnvironment.h>
+#include <tests/support/ScratchDir.h>
 
 namespace {
 
@@ -21,6 +26,29 @@ TEST(Shell, OpenHandsTheAddressToXdgOpenUnchangedAndOtherVerbsFail) {
   EXPECT_EQ(edited, SE_ERR_NOASSOC);
   ASSERT_EQ(started.size(), 1u);
   EXPECT_EQ(started[0], (std::vector<std::string>{"xdg-open", "https://example.com/a b;rm -rf ~"}));
+}
+
+// The real start: an answer of 32 or less when no xdg-open could be started
+// (the caller then tells the player), above 32 when one was.
+TEST(Shell, OpenFailsWhenXdgOpenCannotBeStarted) {
+  const struct {
+    const char* name;
+    bool withXdgOpen;
+    bool opened;
+  } cases[] = {{"none on the path", false, false}, {"one on the path", true, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const testing_support::ScratchDir bin;
+    if (c.withXdgOpen) {
+      std::ofstream(bin / "xdg-open") << "#!/bin/sh\nexit 0\n";
+      std::filesystem::permissions(bin / "xdg-open", std::filesystem::perms::owner_all);
+    }
+    testing_support::ScopedEnvironment environment;
+    environment.set("PATH", bin.path().string());
+    const auto answer = reinterpret_cast<std::intptr_t>(
+        ShellExecuteW(nullptr, L"open", L"https://example.com/", nullptr, nullptr, SW_SHOW));
+    EXPECT_EQ(answer > 32, c.opened) << answer;
+  }
 }
 
 }  // namespace

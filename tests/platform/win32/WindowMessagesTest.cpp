@@ -163,6 +163,21 @@ TEST_F(WindowMessages, DisplayChangesReachEveryWindowWithTheNewSize) {
   }
 }
 
+TEST_F(WindowMessages, AKeyboardLayoutSwitchReachesEveryWindowWithTheNewLayout) {
+  const HWND first = createWindow();
+  const HWND second =
+      CreateWindowExW(0, L"testclass", L"", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(second, nullptr);
+  backend->setKeyboardLanguage("de");
+  inject({.kind = Kind::KeymapChanged});
+  for (HWND hwnd : {first, second}) {
+    const MSG msg = next();
+    EXPECT_EQ(msg.hwnd, hwnd);
+    EXPECT_EQ(msg.message, WM_INPUTLANGCHANGE);
+    EXPECT_EQ(LOWORD(msg.lParam), MAKELANGID(LANG_GERMAN, SUBLANG_DEFAULT));
+  }
+}
+
 TEST_F(WindowMessages, LeavingTheClientAreaIsANonClientMoveAtTheLastPosition) {
   const platform::backend::WindowId id = platform::win32::windowIdOf(createWindow());
   inject({.kind = Kind::MouseMove, .window = id, .x = 318, .y = 4});
