@@ -50,7 +50,9 @@ void TimeManagementSpiel::onMenuChanged(Zelvo::GUIMenuN& menu, Zelvo::GUIMenuN* 
   if (name == L"TUTORIALMENU") {
     tutorialHelp_.open();
   }
-  if (name == L"HIGHSCOREMENU") {
+  // A new highscore's card stands over the board, which shows the table as
+  // it is until the new entry's name is given.
+  if (name == L"HIGHSCOREMENU" || name == L"NEUERHIGHSCORE") {
     highscores_.fillTable();
   }
   if (name == L"INGAMEMENU") {

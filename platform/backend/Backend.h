@@ -46,6 +46,7 @@ struct DisplayRect {
   int y = 0;
   int width = 0;
   int height = 0;
+  bool operator==(const DisplayRect&) const = default;
 };
 
 // What happened. Keys are DirectInput scan codes (DIK_*), mapped from the

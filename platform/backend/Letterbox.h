@@ -17,6 +17,8 @@ struct Letterbox {
   // The frame pixel under an area position; positions on the bars go to
   // the nearest edge of the frame.
   void toFrame(int& x, int& y) const;
+
+  bool operator==(const Letterbox&) const = default;
 };
 
 // The largest picture of the frame's shape in an area of the given size; an

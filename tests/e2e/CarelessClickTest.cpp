@@ -46,6 +46,19 @@ int blush(const Image& image, int x, int y) {
   return static_cast<int>((colour >> 16) & 0xFF) - static_cast<int>((colour >> 8) & 0xFF);
 }
 
+// Red pixels on the belt between two places: the items' red parts, and an
+// item's picture whole while it flashes.
+int redOnTheBelt(const Image& image, int left, int right) {
+  int red = 0;
+  for (int y = 345; y < 405; ++y) {
+    for (int x = left; x < right; ++x) {
+      const std::uint32_t pixel = image.pixels[static_cast<std::size_t>(y) * image.width + x];
+      red += static_cast<int>((pixel >> 16) & 0xFF) - static_cast<int>((pixel >> 8) & 0xFF) > 60;
+    }
+  }
+  return red;
+}
+
 // Before the careless click nothing red lies under the plate; just after
 // it the price's text does and the plate blushes; later both are gone.
 void expectPriceShown(const Image& before, const Image& shown, const Image& gone, PriceArea area,
@@ -130,6 +143,34 @@ TEST_F(CarelessClick, InSurvivalFiftyPointsRiseFromTheBlushingScore) {
             "50");
   expectPriceShown(readPpm(file("before.ppm")), readPpm(file("shown.ppm")),
                    readPpm(file("gone.ppm")), kUnderTheScore, 600);
+}
+
+// Survival at a score of nothing. With the items the random draws from seed
+// 1 bring, the belt holds a stamp, a letter and a letter: the first letter
+// clicked goes onto the letter stand, the second finds no room. It flashes
+// red, but nothing can be taken: the score stays, no price rises and the
+// score's plate stays calm.
+TEST_F(CarelessClick, InSurvivalAtNoScoreNothingIsTakenAndNoPriceShows) {
+  writeNodeFile(saveFolder() / "profile.prf", kOneProfile);
+  StoryLevelPlayer player({94, 174}, 70);
+  player.at(72, "seed 1");
+  player.at(199, "capture " + file("before.ppm").string());
+  player.clickOnce(200, {385, 375});
+  player.clickOnce(203, {225, 375});
+  player.at(204, "fixedstep 1");
+  player.at(404, "counter SCORE " + file("score_after.txt").string());
+  player.at(404, "capture " + file("shown.ppm").string());
+  player.at(405, "fixedstep 100");
+  ASSERT_EQ(waitForEnd(start(player.script())), 0);
+  const Image before = readPpm(file("before.ppm"));
+  const Image shown = readPpm(file("shown.ppm"));
+  ASSERT_EQ(before.width, 1024);
+  ASSERT_EQ(shown.width, 1024);
+  EXPECT_GT(redOnTheBelt(shown, 150, 330), redOnTheBelt(before, 150, 330) + 300)
+      << "the second letter did not flash";
+  EXPECT_EQ(firstLine("score_after.txt"), "0");
+  EXPECT_EQ(redUnder(shown, kUnderTheScore), 0);
+  EXPECT_LT(blush(shown, 600, 28), blush(before, 600, 28) + 8);
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 //
 //   --mode WxH            offer this display mode too (a virtual display
 //                         offers only its own size), before the program starts
+//   --pointer X,Y         put the pointer at this place of the screen before
+//                         the program starts, where it rests
 //   --expect-colour RRGGBB  wait until every pixel inside the window has this
 //                         colour
 //   --expect-size WxH     the inside of the window has this size
@@ -60,6 +62,7 @@ constexpr int kNotReady = 95;
 
 struct Options {
   std::optional<e2e_test::Area> mode;
+  std::optional<e2e_test::Area> pointer;  // its x and y with --pointer
   std::optional<e2e_test::Area> size;
   std::optional<std::uint32_t> colour;
   std::string screenshot;
@@ -97,6 +100,12 @@ std::optional<Options> readOptions(int argc, char* argv[]) {
       if (!(options.mode = readSize(value))) {
         return std::nullopt;
       }
+    } else if (name == "--pointer") {
+      e2e_test::Area place;
+      if (std::sscanf(value, "%d,%d", &place.x, &place.y) != 2) {
+        return std::nullopt;
+      }
+      options.pointer = place;
     } else if (name == "--expect-size") {
       if (!(options.size = readSize(value))) {
         return std::nullopt;
@@ -278,11 +287,12 @@ int lookAt(e2e_test::XDisplay& display, e2e_test::XWindowId window, const Option
 int main(int argc, char* argv[]) {
   const std::optional<Options> options = readOptions(argc, argv);
   if (!options) {
-    std::fprintf(stderr,
-                 "usage: %s [--mode WxH] [--expect-colour RRGGBB] [--expect-size WxH] "
-                 "[--screenshot FILE] [--settle-outside WxH+X+Y] [--ready-when FILE:TEXT] program "
-                 "[arguments...]\n",
-                 argv[0]);
+    std::fprintf(
+        stderr,
+        "usage: %s [--mode WxH] [--pointer X,Y] [--expect-colour RRGGBB] [--expect-size WxH] "
+        "[--screenshot FILE] [--settle-outside WxH+X+Y] [--ready-when FILE:TEXT] program "
+        "[arguments...]\n",
+        argv[0]);
     return kCannotStart;
   }
   e2e_test::XDisplay display;
@@ -291,6 +301,9 @@ int main(int argc, char* argv[]) {
   }
   if (options->mode && !display.addDisplayMode(options->mode->width, options->mode->height)) {
     return kCannotStart;
+  }
+  if (options->pointer) {
+    display.movePointer(options->pointer->x, options->pointer->y);
   }
   const pid_t program = fork();
   if (program < 0) {

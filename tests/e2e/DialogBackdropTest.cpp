@@ -1,8 +1,9 @@
-// The dialogs that end a day or ask before a profile is deleted stand over
-// their own screen, as a player sees them: the lost day's card over the
-// level that ended, standing still under the veil, and the question before a
-// deletion over the profiles. Each is checked at a few places outside its
-// card, which show the screen under it through the veil.
+// The dialogs stand over their own screen, as a player sees them: the lost
+// day's card over the level that ended, standing still under the veil, the
+// question before a deletion and the new profile's card over the profiles,
+// and a new highscore's card over the highscores' board. Each is checked at
+// a few places outside its card, which show the screen under it through the
+// veil.
 
 #include <cstddef>
 #include <cstdint>
@@ -44,7 +45,36 @@ bool differ(std::uint32_t a, std::uint32_t b) {
   return false;
 }
 
-class DialogBackdrop : public GameRunTest {};
+class DialogBackdrop : public GameRunTest {
+ protected:
+  // The profiles' button `button` opens its card (the menu `menu`) over the
+  // profiles: their list, the board's edge and its back button, the sky
+  // behind it show through the veil; Escape leaves the profiles as they
+  // were.
+  void expectCardOverTheProfiles(const std::string& button, const std::string& menu) {
+    writeNodeFile(saveFolder() / "profile.prf", kOneProfile);
+    constexpr int kEscape = 1;
+    std::ostringstream script;
+    script << "1 wait HAUPTMENU\n20 click H_Profil\n25 wait PROFILMENU\n"
+           << "85 move 1023 767\n175 capture " << file("profiles.ppm").string() << "\n"
+           << "180 click " << button << "\n185 wait " << menu << "\n"
+           << "245 move 1023 767\n335 capture " << file("asked.ppm").string() << "\n"
+           << "340 keydown " << kEscape << "\n342 keyup " << kEscape << "\n"
+           << "345 wait PROFILMENU\n365 menu " << file("kept.txt").string() << "\n"
+           << "370 close\n";
+    ASSERT_EQ(waitForEnd(start(script.str())), 0);
+    const Image profiles = readPpm(file("profiles.ppm"));
+    const Image asked = readPpm(file("asked.ppm"));
+    ASSERT_EQ(profiles.width, 1024);
+    ASSERT_EQ(asked.width, 1024);
+    expectVeiled(profiles, asked,
+                 {{"the list", 150, 450},
+                  {"the board's edge", 60, 400},
+                  {"the back button", 760, 670},
+                  {"the sky", 20, 20}});
+    EXPECT_EQ(firstLine("kept.txt"), "PROFILMENU");
+  }
+};
 
 // Nobody packs in Level 1: a second a step, its three minutes run out into
 // the lost day's card. Under it the level shows through the veil (its wall
@@ -80,32 +110,52 @@ TEST_F(DialogBackdrop, TheLostDayStandsUnderItsCardUntilTheTownMapComes) {
   EXPECT_TRUE(differ(patchColour(map, 60, 300), veiled(patchColour(play, 60, 300))));
 }
 
-// The profiles' delete button asks first: the card stands over the
-// profiles (their list, the board's edge and its back button, the sky
-// behind it show through the veil), and Escape leaves the profiles as
-// they were.
 TEST_F(DialogBackdrop, TheQuestionBeforeADeletionStandsOverTheProfiles) {
-  writeNodeFile(saveFolder() / "profile.prf", kOneProfile);
-  constexpr int kEscape = 1;
-  std::ostringstream script;
-  script << "1 wait HAUPTMENU\n20 click H_Profil\n25 wait PROFILMENU\n"
-         << "85 move 1023 767\n175 capture " << file("profiles.ppm").string() << "\n"
-         << "180 click P_DELButton\n185 wait DELETEPROFILMENU\n"
-         << "245 move 1023 767\n335 capture " << file("asked.ppm").string() << "\n"
-         << "340 keydown " << kEscape << "\n342 keyup " << kEscape << "\n"
-         << "345 wait PROFILMENU\n365 menu " << file("kept.txt").string() << "\n"
-         << "370 close\n";
-  ASSERT_EQ(waitForEnd(start(script.str())), 0);
-  const Image profiles = readPpm(file("profiles.ppm"));
-  const Image asked = readPpm(file("asked.ppm"));
-  ASSERT_EQ(profiles.width, 1024);
-  ASSERT_EQ(asked.width, 1024);
-  expectVeiled(profiles, asked,
-               {{"the list", 150, 450},
+  expectCardOverTheProfiles("P_DELButton", "DELETEPROFILMENU");
+}
+
+TEST_F(DialogBackdrop, TheNewProfileCardStandsOverTheProfiles) {
+  expectCardOverTheProfiles("P_NEUButton", "NEUESPROFIL");
+}
+
+// Survival from the town map's depot: two letters handed over (200
+// points), then the customers leave; the score beats the lowest of a table
+// of small scores. "New highscore!" then stands over the highscores' board
+// (the sky, the board's edge, the ledger's margin and the back button show
+// through the veil), which comes again without the veil once the name is
+// given.
+TEST_F(DialogBackdrop, TheNewHighscoreCardStandsOverTheBoard) {
+  std::string table;
+  for (int place = 1; place <= 10; ++place) {
+    table += "<HIGHSCORE NAME=\"Post" + std::to_string(place) + "\" WERT=\"" +
+             std::to_string(11 - place) + "\"/>";
+  }
+  writeNodeFile(saveFolder() / "profile.prf",
+                "<PROFILE ACTIVE_PROFIL=\"Anna\"><PROFIL NAME=\"Anna\"><TUTORIAL SHOW=\"0\"/>"
+                "<STORY/></PROFIL>" +
+                    table + "</PROFILE>");
+  StoryLevelPlayer player({94, 174}, 70);
+  player.clickEvery(4, 80, 256, {200, 375});
+  player.at(270, "fixedstep 500");
+  const int end = player.waitAtTheEnd("AUSWERTUNGMENU_SURVIVAL", {});
+  player.at(end + 10, "click AS_Back");
+  player.at(end + 20, "wait NEUERHIGHSCORE");
+  player.at(end + 25, "move 1023 0");
+  player.at(end + 60, "capture " + file("card.ppm").string());
+  player.at(end + 70, "click NH_OKButton");
+  player.at(end + 80, "wait HIGHSCOREMENU");
+  player.at(end + 85, "move 1023 0");
+  player.at(end + 120, "capture " + file("board.ppm").string());
+  ASSERT_EQ(waitForEnd(start(player.script())), 0);
+  const Image card = readPpm(file("card.ppm"));
+  const Image board = readPpm(file("board.ppm"));
+  ASSERT_EQ(card.width, 1024);
+  ASSERT_EQ(board.width, 1024);
+  expectVeiled(board, card,
+               {{"the sky", 20, 20},
                 {"the board's edge", 60, 400},
-                {"the back button", 760, 670},
-                {"the sky", 20, 20}});
-  EXPECT_EQ(firstLine("kept.txt"), "PROFILMENU");
+                {"the ledger's margin", 200, 160},
+                {"the back button", 400, 668}});
 }
 
 }  // namespace

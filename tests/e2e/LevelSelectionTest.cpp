@@ -51,7 +51,7 @@ TEST_F(LevelSelection, TheFirstBuildingOfTheTownMapLoadsLevelOne) {
   ASSERT_EQ(level.width, 1024);
   expectPlaces(level, {{"the belt", 130, 380, 0x4C4A57},
                        {"the counter's front", 150, 720, 0xD6A877},
-                       {"the packing table's parcel", 510, 466, 0xC9A36B}});
+                       {"the packing table's rubber stamp", 592, 472, 0xD6403A}});
 }
 
 // A won day's building wears a green tick on the town map; an open one that

@@ -1,6 +1,7 @@
 // The program as a user starts it: from a working folder with a "logs"
 // folder, with its own home and data folders, closed through its window.
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -51,13 +52,13 @@ testing_support::Picture sixteenth(const testing_support::Picture& picture) {
   return small;
 }
 
-// The trail of dots that keeps falling from the pointer resting where the
-// game put it at the start, in a sixteenth of the full-screen picture: its
-// dots come and go with the frames' timing, so this box is taken from the
-// golden picture rather than compared.
-constexpr int kTrailLeft = 74;
+// The trail of dots that keeps falling from the pointer resting in the
+// display's middle, where the game draws it from the start, in a sixteenth
+// of the full-screen picture: its dots come and go with the frames' timing,
+// so this box is taken from the golden picture rather than compared.
+constexpr int kTrailLeft = 59;
 constexpr int kTrailTop = 33;
-constexpr int kTrailRight = 96;
+constexpr int kTrailRight = 81;
 constexpr int kTrailBottom = 53;
 
 // The trail's box on the display, for the screenshot to settle outside it.
@@ -210,6 +211,78 @@ TEST_F(Program, FullScreenOnAWideScreenKeepsThePicturesShape) {
   ASSERT_TRUE(testing_support::readPng(goldenFile, golden));
   EXPECT_TRUE(
       testing_support::matchesGolden(withoutTrail(sixteenth(shot), golden), goldenFile, 24, false));
+#endif
+}
+
+// The game's pointer, post yellow as the art paints it, within 24 in each
+// channel.
+bool isPointerYellow(std::uint32_t pixel) {
+  constexpr std::uint32_t kYellow = 0xF2C230;
+  for (const int shift : {16, 8, 0}) {
+    const int difference =
+        static_cast<int>((pixel >> shift) & 0xFF) - static_cast<int>((kYellow >> shift) & 0xFF);
+    if (difference > 24 || difference < -24) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Before the mouse first moves, the game draws its pointer where the
+// system's pointer rests, on a screen whose bars lie above and below the
+// 4:3 picture and on one whose bars lie beside it: the yellow of its arrow
+// begins a few pixels right of and below the tip. The pointer rests in the
+// sky, clear of the sun. What the display showed stays beside the test as
+// "pointer-<screen>.png".
+TEST_F(Program, FullScreenDrawsThePointerWhereItRestsBeforeTheMouseMoves) {
+#ifndef ZELVO_CLOSE_WINDOW
+  GTEST_SKIP() << "built without X11";
+#else
+  if (!onPath("xvfb-run")) {
+    GTEST_SKIP() << "xvfb-run is not installed";
+  }
+  for (const char* item : {"brevdata.gob", "data"}) {
+    e2e_test::placeRunData(item, scratch_ / item);
+  }
+  struct Screen {
+    const char* size;
+    int pointerX, pointerY;
+  };
+  for (const Screen& screen : {Screen{"1280x1024", 900, 150}, Screen{"1920x1080", 1250, 140}}) {
+    SCOPED_TRACE(screen.size);
+    const fs::path home = scratch_ / (std::string("home-") + screen.size);
+    writeNodeFile(home / "Brevlund" / "profile.prf", e2e_test::kOneProfile);
+    auto env = environment("sdl2");
+    env["XDG_DATA_HOME"] = home.string();
+    const fs::path screenshot =
+        fs::current_path() / ("pointer-" + std::string(screen.size) + ".png");
+    fs::remove(screenshot);
+    const std::string trail = "400x400+" + std::to_string(screen.pointerX - 200) + "+" +
+                              std::to_string(screen.pointerY - 100);
+    EXPECT_EQ(run({"xvfb-run", "-a", "-s", "-screen 0 " + std::string(screen.size) + "x24",
+                   ZELVO_CLOSE_WINDOW, "--pointer",
+                   std::to_string(screen.pointerX) + "," + std::to_string(screen.pointerY),
+                   "--screenshot", screenshot.string(), "--settle-outside", trail, "--ready-when",
+                   kMainMenuShown, ZELVO_PROGRAM},
+                  scratch_.path(), env),
+              0);
+    testing_support::Picture shot;
+    ASSERT_TRUE(testing_support::readPng(screenshot.string(), shot));
+    int left = shot.width;
+    int top = shot.height;
+    for (int y = screen.pointerY - 40; y < screen.pointerY + 100; ++y) {
+      for (int x = screen.pointerX - 40; x < screen.pointerX + 100; ++x) {
+        if (isPointerYellow(shot.at(x, y))) {
+          left = std::min(left, x);
+          top = std::min(top, y);
+        }
+      }
+    }
+    EXPECT_GE(left, screen.pointerX);
+    EXPECT_LE(left, screen.pointerX + 12);
+    EXPECT_GE(top, screen.pointerY);
+    EXPECT_LE(top, screen.pointerY + 12);
+  }
 #endif
 }
 

@@ -177,6 +177,11 @@ Area XDisplay::screenSize() {
   return {0, 0, DisplayWidth(display_, screen), DisplayHeight(display_, screen)};
 }
 
+void XDisplay::movePointer(int x, int y) {
+  XWarpPointer(display_, None, DefaultRootWindow(display_), 0, 0, 0, 0, x, y);
+  XSync(display_, False);
+}
+
 Screenshot XDisplay::takeScreenshot() {
   const Area size = screenSize();
   XImage* image =

@@ -61,6 +61,8 @@ class XDisplay {
   Area screenSize();
   // What the screen shows; empty when it cannot be read.
   Screenshot takeScreenshot();
+  // Puts the pointer at this place of the screen, as a user's hand would.
+  void movePointer(int x, int y);
 
   // What a window manager sends when the user clicks the close button.
   void requestClose(XWindowId window);

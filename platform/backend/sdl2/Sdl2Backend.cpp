@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -74,8 +75,14 @@ class Sdl2Backend final : public Backend {
     int textureHeight = 0;
     int mouseX = 0;  // last pointer position in frame pixels, for wheel events
     int mouseY = 0;
-    Letterbox shown;           // where the last frame went, in window coordinates
-    bool pointerSeen = false;  // a motion reported the pointer in the window
+    Letterbox shown;       // where the last frame went, in window coordinates
+    Letterbox pointerBox;  // the box the pointer's last reported place was read through
+    // Where the pointer first rested in the window, in window coordinates,
+    // until it is seen elsewhere.
+    std::optional<SDL_Point> restingAt;
+    bool pointerMoved = false;
+    std::uint64_t framesShown = 0;
+    std::uint64_t pointerFrame = 0;  // the frame after which the pointer was last reported
   };
 
   Window* find(WindowId id);
@@ -83,6 +90,7 @@ class Sdl2Backend final : public Backend {
   void translate(const SDL_Event& event, EventSink& sink);
   void reportRestingPointer(EventSink& sink);
   void translateWindowEvent(const SDL_WindowEvent& event, EventSink& sink);
+  static void pointerInWindow(SDL_Window* window, int& x, int& y);
   static void release(Window& window);
   static void drawBars(Window& window, const Letterbox& box, std::uint32_t colour);
   void toFramePosition(WindowId id, int& x, int& y);
@@ -272,24 +280,47 @@ void Sdl2Backend::pumpEvents(EventSink& sink) {
 }
 
 // A pointer resting over a new window sends no motion until it moves; it is
-// reported once as a move to where it rests, so the window's own cursor shows
-// from its first frame.
+// reported as a move to where it rests, so the window's own cursor shows
+// there from its first frame. Until the pointer first moves from there that
+// report comes after every frame shown (the motion SDL sends as the pointer
+// enters the window is no move): the program may put its cursor elsewhere
+// meanwhile (the game centres it once it has started), and the player sees
+// the pointer where it rests. A frame shown through another box later (a
+// frame of another size, a new display mode) puts the resting pointer on
+// another frame pixel, so it is reported again.
 void Sdl2Backend::reportRestingPointer(EventSink& sink) {
   SDL_Window* focus = SDL_GetMouseFocus();
   for (auto& [id, window] : windows_) {
-    if (window.pointerSeen || window.window != focus || window.shown.frameWidth == 0) {
+    if (window.window != focus || window.shown.frameWidth == 0 ||
+        window.framesShown == window.pointerFrame ||
+        (window.pointerMoved && window.shown == window.pointerBox)) {
       continue;
     }
     BackendEvent out;
     out.kind = BackendEvent::Kind::MouseMove;
     out.window = id;
-    SDL_GetMouseState(&out.x, &out.y);
+    pointerInWindow(window.window, out.x, out.y);
+    if (!window.restingAt) {
+      window.restingAt = SDL_Point{out.x, out.y};
+    }
     window.shown.toFrame(out.x, out.y);
     window.mouseX = out.x;
     window.mouseY = out.y;
-    window.pointerSeen = true;
+    window.pointerBox = window.shown;
+    window.pointerFrame = window.framesShown;
     sink.onBackendEvent(out);
   }
+}
+
+// Where the pointer is, in the window's coordinates. SDL's own mouse state
+// keeps the place the pointer entered the window at, measured from where the
+// window stood then: a window that went full screen since has moved under it.
+void Sdl2Backend::pointerInWindow(SDL_Window* window, int& x, int& y) {
+  int left = 0, top = 0;
+  SDL_GetGlobalMouseState(&x, &y);
+  SDL_GetWindowPosition(window, &left, &top);
+  x -= left;
+  y -= top;
 }
 
 bool Sdl2Backend::waitEvents(int timeoutMs) {
@@ -334,11 +365,16 @@ void Sdl2Backend::translate(const SDL_Event& event, EventSink& sink) {
       out.window = idOf(event.motion.windowID);
       out.x = event.motion.x;
       out.y = event.motion.y;
-      toFramePosition(out.window, out.x, out.y);
       if (Window* window = find(out.window)) {
+        // The motion SDL sends as the pointer enters the window comes before
+        // it rested in a frame, from where the window stood then: no move.
+        const std::optional<SDL_Point>& rest = window->restingAt;
+        window->pointerMoved =
+            window->pointerMoved || (rest && (out.x != rest->x || out.y != rest->y));
+        toFramePosition(out.window, out.x, out.y);
         window->mouseX = out.x;
         window->mouseY = out.y;
-        window->pointerSeen = true;
+        window->pointerBox = window->shown;
       }
       break;
     case SDL_MOUSEBUTTONDOWN:
@@ -492,6 +528,7 @@ void Sdl2Backend::present(WindowId id, const std::uint32_t* pixels, int width, i
   int clientWidth = 0, clientHeight = 0;
   SDL_GetWindowSize(window->window, &clientWidth, &clientHeight);
   window->shown = fitFrame(width, height, clientWidth, clientHeight);
+  ++window->framesShown;
   const SDL_Rect picture{box.picture.x, box.picture.y, box.picture.width, box.picture.height};
   SDL_RenderCopy(window->renderer, window->texture, nullptr, &picture);
   drawBars(*window, box, barColour(box, pixels, pitch));
