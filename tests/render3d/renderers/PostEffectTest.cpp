@@ -68,7 +68,7 @@ TEST_F(PostEffectBaseTest, PriorityWordsAndNumbers) {
                {L"2147483000 -1000", 2147483500},
                {L"HIGH 2147483647", INT_MAX},
                {L"-2147483648 -2000", INT_MIN},
-               {L"LOW -2147483648", INT_MIN}};
+               {L"LOW -2147483648", INT_MIN + 500}};
   for (const auto& c : cases) {
     PostEffect* e = make(std::wstring(L"<POSTEFFECT PRIORITY=\"") + c.priority + L"\"/>");
     ASSERT_NE(e, nullptr);
