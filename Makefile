@@ -75,9 +75,9 @@ sanitize-test: deps
 		ctest --test-dir $(SAN_BUILD) --output-on-failure -j $(JOBS) -L unit
 
 # Each fuzz target (clang, libFuzzer) after its kept crash inputs: a fixed
-# number of runs from a fixed seed over its seeds and kept inputs, the same
-# every time (about two and a half minutes on two cores); `make test` runs
-# the targets of its sanitizer build.
+# number of runs from a fixed seed over its seeds and kept inputs (about two
+# and a half minutes on two cores); `make test` runs the targets of its
+# sanitizer build.
 fuzz-test: deps
 	FUZZ_BUILD=$(FUZZ_BUILD) FUZZ_JOBS=$(JOBS) fuzz/run.sh fixed
 

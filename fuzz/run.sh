@@ -3,7 +3,7 @@
 #
 #   fuzz/run.sh fixed      the check of `make test`: every target from a fixed
 #                          seed for a fixed number of runs over its seeds and
-#                          kept inputs, so every run of it tries the same inputs
+#                          kept inputs
 #   fuzz/run.sh SECONDS    random fuzzing, SECONDS per target (`make fuzz-long`)
 #
 # Environment: FUZZ_BUILD (build folder, default <repo>/build-fuzz),
@@ -87,12 +87,12 @@ kept_inputs() {
 }
 
 # Fuzzing from the seeds and kept inputs, in the order of their names and
-# from a fixed seed, so that libFuzzer makes the same inputs every time. What
-# it makes follows the code each input covers, and some of the program's
-# branches follow addresses (where a block of a region starts, say): so the
-# target runs with address randomisation off where the machine allows it, in
-# a bare environment, and sees its own and its inputs' paths relative to its
-# work folder, the same in every clone. Nothing is written but failures.
+# from a fixed seed. What libFuzzer makes next follows the code each input
+# covered, and some of the program's branches follow addresses (where a
+# block of a region starts, say): so the target runs with address
+# randomisation off where the machine allows it, in a bare environment, and
+# sees its own and its inputs' paths relative to its work folder, the same
+# in every clone. Nothing is written but failures.
 fuzz_fixed() {
   local binary=$1 work=$2 runs=$3 target=$4
   local up
