@@ -13,9 +13,8 @@ TEST_JOBS  ?= $(shell expr $(JOBS) \* 2)
 SUDO       := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 CMAKE_ARGS ?=
 WERROR     ?= $(if $(CI),ON,OFF)
-# Seconds per fuzz target in `make test`: 39 targets two at a time (CI's two
-# cores) take about two and a half minutes.
-FUZZ_SECONDS ?= 7
+# Seconds per fuzz target in `make fuzz-long`.
+FUZZ_LONG_SECONDS ?= 600
 
 PACKAGES := build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev libomp-dev \
 	libgtest-dev libgmock-dev libbenchmark-dev libsdl2-dev libfreetype-dev libfontconfig-dev \
@@ -77,14 +76,18 @@ sanitize-test: deps
 	ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/fuzz/lsan-suppressions.txt \
 		ctest --test-dir $(SAN_BUILD) --output-on-failure -j $(JOBS) -L unit
 
-# A short run of each fuzz target (clang, libFuzzer), after its kept crash
-# inputs; `make test` runs the targets of its sanitizer build.
+# Each fuzz target (clang, libFuzzer) after its kept crash inputs: a fixed
+# number of runs from a fixed seed over its seeds and kept inputs (about two
+# and a half minutes on two cores); `make test` runs the targets of its
+# sanitizer build.
 fuzz-test: deps
-	FUZZ_BUILD=$(FUZZ_BUILD) FUZZ_JOBS=$(JOBS) fuzz/run.sh $(FUZZ_SECONDS)
+	FUZZ_BUILD=$(FUZZ_BUILD) FUZZ_JOBS=$(JOBS) fuzz/run.sh fixed
 
-# Each fuzz target for ten minutes, JOBS of them at a time.
+# Random fuzzing for a developer: each target for FUZZ_LONG_SECONDS (ten
+# minutes), JOBS of them at a time; what it finds becomes a kept input
+# (fuzz/README.md).
 fuzz-long: deps
-	FUZZ_BUILD=$(FUZZ_BUILD) FUZZ_JOBS=$(JOBS) fuzz/run.sh 600
+	FUZZ_BUILD=$(FUZZ_BUILD) FUZZ_JOBS=$(JOBS) fuzz/run.sh $(FUZZ_LONG_SECONDS)
 
 test: lint unit-test sanitize-test fuzz-test
 test: FUZZ_BUILD = $(SAN_BUILD)

@@ -6,14 +6,19 @@
 // tells them by their bytes) and made into textures the ways the game's
 // texture definitions ask for: as stored, converted to a named format with
 // a colour key, scaled with a filter and mip levels, as a cube map and as a
-// volume.
+// volume. An image of more than 128x128 texels is only read for its header:
+// in the sanitizer build each texel costs tens of microseconds per texture,
+// so a larger one takes seconds and reaches no code a smaller one does not.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
 #include <platform/d3dx9/D3DXTextureFile.h>
 
 namespace fuzz {
+
+inline constexpr std::uint64_t kImageFilesMostTexels = 128 * 128;
 
 // Makes a texture with `make` and releases it again.
 template <class Texture, class Make>
@@ -27,7 +32,10 @@ void makeAndRelease(Make make) {
 inline void imageFiles(IDirect3DDevice9* device, const std::uint8_t* data, std::size_t size) {
   const auto bytes = static_cast<UINT>(size);
   D3DXIMAGE_INFO info{};
-  D3DXGetImageInfoFromFileInMemory(data, bytes, &info);
+  if (SUCCEEDED(D3DXGetImageInfoFromFileInMemory(data, bytes, &info)) &&
+      std::uint64_t{info.Width} * info.Height * std::max(info.Depth, 1U) > kImageFilesMostTexels) {
+    return;
+  }
   const struct {
     UINT side;
     UINT levels;

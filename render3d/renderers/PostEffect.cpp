@@ -4,8 +4,10 @@
 #include "render3d/renderers/PostEffect.h"
 
 #include <cmath>
+#include <cstdint>
 
 #include <core/AnsiConversion.h>
+#include <core/ClampToInt.h>
 #include <core/LogLine.h>
 #include <core/LogModule.h>
 #include <core/Retained.h>
@@ -38,21 +40,21 @@ const PostMappingWord kPostMappingWords[] = {
 };
 
 // "PRIORITY": "HIGH", "MED", "LOW" or a number above the middle, then a
-// number added.
+// number added; a sum beyond int stops at its end.
 int readPostPriority(XMLAttribute& attribute) {
   const XMLValueList items = attribute.getValueList(L' ');
   if (items.size() == 0) {
     return 1500;
   }
   const std::wstring& first = items.get(0)->getValue();
-  int value = first == L"HIGH"  ? 2500
-              : first == L"MED" ? 1500
-              : first == L"LOW" ? 500
-                                : items.get(0)->getInt() + 1500;
+  std::int64_t value = first == L"HIGH"  ? 2500
+                       : first == L"MED" ? 1500
+                       : first == L"LOW" ? 500
+                                         : std::int64_t{items.get(0)->getInt()} + 1500;
   if (items.size() > 1) {
     value += items.get(1)->getInt();
   }
-  return value;
+  return clampToInt(value);
 }
 
 int postUseTypeOf(const std::wstring& word) {

@@ -2,6 +2,7 @@
 // parameters, its extra targets and quad scaling, the console commands that
 // reach it, and bad input, which is logged while the rest loads and draws.
 
+#include <climits>
 #include <typeinfo>
 
 #include <gmock/gmock.h>
@@ -55,8 +56,19 @@ TEST_F(PostEffectBaseTest, PriorityWordsAndNumbers) {
   const struct {
     const wchar_t* priority;
     int value;
-  } cases[] = {{L"LOW 20", 520}, {L"7", 1507},    {L"7 3", 1510},     {L"HIGH", 2500},
-               {L"MED", 1500},   {L"Hoch", 1500}, {L"-100 1 9", 1401}};
+  } cases[] = {{L"LOW 20", 520},
+               {L"7", 1507},
+               {L"7 3", 1510},
+               {L"HIGH", 2500},
+               {L"MED", 1500},
+               {L"Hoch", 1500},
+               {L"-100 1 9", 1401},
+               // Sums beyond int stop at its ends.
+               {L"2147483647", INT_MAX},
+               {L"2147483000 -1000", 2147483500},
+               {L"HIGH 2147483647", INT_MAX},
+               {L"-2147483648 -2000", INT_MIN},
+               {L"LOW -2147483648", INT_MIN + 500}};
   for (const auto& c : cases) {
     PostEffect* e = make(std::wstring(L"<POSTEFFECT PRIORITY=\"") + c.priority + L"\"/>");
     ASSERT_NE(e, nullptr);
