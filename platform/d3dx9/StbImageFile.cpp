@@ -33,25 +33,36 @@ DWORD bigEndian(const BYTE* p) {
          (static_cast<DWORD>(p[2]) << 8) | p[3];
 }
 
-// A PNG may make colours transparent with a tRNS chunk instead of an alpha
-// channel; it comes before the image data.
-bool pngHasTransparencyChunk(const BYTE* data, std::size_t size) {
+// Walks a PNG's chunks after the signature, handing each chunk's type to
+// `visit` until it answers false or the IEND chunk comes. False when a
+// chunk is cut or claims more bytes than the file holds: stb would reserve
+// what it claims before finding the end (1.5 GB for a file of 91 bytes).
+template <class Visit>
+bool walkPngChunks(const BYTE* data, std::size_t size, Visit visit) {
   std::size_t at = 8;  // after the signature
   while (size - at >= 12) {
     const DWORD length = bigEndian(data + at);
-    const BYTE* type = data + at + 4;
-    if (std::memcmp(type, "tRNS", 4) == 0) {
-      return true;
-    }
-    if (std::memcmp(type, "IDAT", 4) == 0 || std::memcmp(type, "IEND", 4) == 0) {
-      return false;
-    }
     if (length > size - at - 12) {
       return false;
     }
+    const BYTE* type = data + at + 4;
+    if (!visit(type) || std::memcmp(type, "IEND", 4) == 0) {
+      return true;
+    }
     at += std::size_t{length} + 12;
   }
-  return false;
+  return at == size;  // no chunk cut in its header
+}
+
+// A PNG may make colours transparent with a tRNS chunk instead of an alpha
+// channel; it comes before the image data.
+bool pngHasTransparencyChunk(const BYTE* data, std::size_t size) {
+  bool found = false;
+  walkPngChunks(data, size, [&found](const BYTE* type) {
+    found = std::memcmp(type, "tRNS", 4) == 0;
+    return !found && std::memcmp(type, "IDAT", 4) != 0;
+  });
+  return found;
 }
 
 DWORD littleEndian(const BYTE* p, int bytes) {
@@ -132,6 +143,8 @@ bool declaredDataPresent(const BYTE* data, std::size_t size, D3DXIMAGE_FILEFORMA
       return bmpDataPresent(data, size);
     case D3DXIFF_TGA:
       return size >= 18 && tgaDataPresent(data, size);
+    case D3DXIFF_PNG:
+      return walkPngChunks(data, size, [](const BYTE*) { return true; });
     default:
       return true;
   }

@@ -48,13 +48,12 @@ std::size_t PlacementSources::pick() const {
 
 SceneObjekt* PlacementSources::copy(std::size_t source) const {
   const SceneObjekt& original = *sources_[source].object;
-  SceneObjekt* copy = original.clone();
-  if (!copy) {
-    return nullptr;
-  }
   if (!budget_.take(LoadBudget::Cost::Copies, 1,
                     L"OBJEKT_ANORDNUNG \"" + original.getName() + L"\"")) {
-    copy->release();
+    return nullptr;
+  }
+  SceneObjekt* copy = original.clone();
+  if (!copy) {
     return nullptr;
   }
   copy->rename(original.getName() + L"_INSTANZ_" + std::to_wstring(copy->getID()));
