@@ -134,7 +134,7 @@ bool readElement(const D3DVERTEXELEMENT9& e, const StreamInput& stream, UINT ins
 
 // Instances 1 .. instances - 1 of the call's indices, each pointing at its
 // own `n` vertices.
-void repeatIndices(UINT instances, std::size_t n, std::vector<std::uint32_t>& indices) {
+void repeatIndices(UINT instances, std::size_t n, UninitializedVector<std::uint32_t>& indices) {
   const std::size_t m = indices.size();
   indices.resize(m * instances);
   for (UINT k = 1; k < instances; ++k) {

@@ -11,6 +11,7 @@
 #include <platform/d3d9/formats/FormatInfo.h>
 #include <platform/d3d9/formats/Image.h>
 #include <platform/d3d9/state/DeviceState.h>
+#include <platform/d3d9/state/UninitializedAllocator.h>
 
 namespace platform::d3d9 {
 
@@ -49,7 +50,7 @@ struct TextureView {
 // scaled. Vertex v's element e is at data[(v * elements.size() + e) * 4].
 struct VertexArray {
   std::vector<D3DVERTEXELEMENT9> elements;  // usage and usage index tell what each element is
-  std::vector<float> data;
+  UninitializedVector<float> data;          // refilled whole by every fetch
   UINT count = 0;
 
   const float* element(UINT vertex, UINT slot) const {
@@ -63,7 +64,7 @@ struct DrawCall {
   D3DPRIMITIVETYPE type = D3DPT_TRIANGLELIST;
   UINT primitiveCount = 0;
   // Indices into `vertices`; empty when the vertices are drawn in order.
-  std::vector<std::uint32_t> indices;
+  UninitializedVector<std::uint32_t> indices;
   VertexArray vertices;
   // Positions are screen coordinates with reciprocal w (XYZRHW/POSITIONT);
   // otherwise they go through world, view and projection (or the shader).
