@@ -143,8 +143,6 @@ bool declaredDataPresent(const BYTE* data, std::size_t size, D3DXIMAGE_FILEFORMA
       return bmpDataPresent(data, size);
     case D3DXIFF_TGA:
       return size >= 18 && tgaDataPresent(data, size);
-    case D3DXIFF_PNG:
-      return walkPngChunks(data, size, [](const BYTE*) { return true; });
     default:
       return true;
   }
@@ -269,10 +267,23 @@ bool readStbImageInfo(const BYTE* data, std::size_t size, D3DXIMAGE_FILEFORMAT f
   return true;
 }
 
+// The shape, and before decoding also a PNG's chunks whole: the info needs
+// only the header.
+bool readDecodableShape(const BYTE* data, std::size_t size, D3DXIMAGE_FILEFORMAT fileFormat,
+                        Shape& shape, std::string* error) {
+  if (!readShape(data, size, fileFormat, shape, error)) {
+    return false;
+  }
+  if (fileFormat == D3DXIFF_PNG && !walkPngChunks(data, size, [](const BYTE*) { return true; })) {
+    return fail(error, "image data is truncated");
+  }
+  return true;
+}
+
 bool decodeStbImage(const BYTE* data, std::size_t size, D3DXIMAGE_FILEFORMAT fileFormat,
                     DecodedImage& image, std::string* error) {
   Shape shape;
-  if (!readShape(data, size, fileFormat, shape, error)) {
+  if (!readDecodableShape(data, size, fileFormat, shape, error)) {
     return false;
   }
   DecodedImage result;
@@ -299,7 +310,7 @@ bool decodeStbImage(const BYTE* data, std::size_t size, D3DXIMAGE_FILEFORMAT fil
 bool decodeStbImageInto(const BYTE* data, std::size_t size, D3DXIMAGE_FILEFORMAT fileFormat,
                         const TexelRows& rows, BYTE unusedByte, std::string* error) {
   Shape shape;
-  if (!readShape(data, size, fileFormat, shape, error)) {
+  if (!readDecodableShape(data, size, fileFormat, shape, error)) {
     return false;
   }
   const D3DFORMAT format = naturalFormat(shape);

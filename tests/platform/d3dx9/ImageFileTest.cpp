@@ -277,8 +277,7 @@ TEST(ImageFile, PngTransparencyChunkGivesAnAlphaChannel) {
 
 // Whatever the damage: false, a reason, and nothing written to the output.
 // The info needs only the header, so a file cut in its pixel data may still
-// report its size where the pixel bytes cannot be measured in advance (a
-// PNG's chunks say their lengths, so a cut PNG is refused at once).
+// report its size where the pixel bytes cannot be measured in advance.
 TEST(ImageFile, RefusesDamagedAndUnknownFiles) {
   const std::vector<BYTE> png = written(kPng, 3, 2, 4, kRgba);
   const std::vector<BYTE> bmp = written(kBmp, 3, 2, 3, channelsOf(kRgba, 3));
@@ -308,8 +307,8 @@ TEST(ImageFile, RefusesDamagedAndUnknownFiles) {
       {"noise", noise, false},
       {"GIF", {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0, 0, 0}, false},
       {"PNG signature only", cut(png, 8), false},
-      {"PNG cut in its image data", cut(png, png.size() / 2), false},
-      {"PNG whose image data claims more than the file holds", pngHugeChunk, false},
+      {"PNG cut in its image data", cut(png, png.size() / 2), true},
+      {"PNG whose image data claims more than the file holds", pngHugeChunk, true},
       {"PNG without its end", cut(png, png.size() - 12), true},
       {"BMP header only", cut(bmp, 30), false},
       {"BMP without its last row", cut(bmp, bmp.size() - 4), false},
