@@ -86,7 +86,7 @@ void sampleChain(const FloatChain& chain, const LodChoice& choice, Addressing a,
 // between levels: under perspective often a pixel or two) are sampled
 // here, one pixel at a time, rather than through the kernels, whose setup
 // then costs more than the sampling.
-constexpr int kScalarRun = 4;
+constexpr int kScalarRun = 8;
 
 // One pixel of a level the kernels read (fusedLevel), as they read it:
 // the same fixed-point position, addressing and blends (lerp8 on each
