@@ -4,8 +4,10 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <emmintrin.h>
 
 #include <platform/d3d9/formats/FormatInfo.h>
+#include <platform/d3d9/kernels/PixelMath.h>
 #include <platform/d3d9/kernels/RasterKernels.h>
 
 namespace platform::d3d9 {
@@ -77,6 +79,113 @@ void sampleChain(const FloatChain& chain, const LodChoice& choice, Addressing a,
     for (int c = 0; c < 4; ++c) {
       out[c] += (lower[c] - out[c]) * f;
     }
+  }
+}
+
+// Runs shorter than this (neighbours that share a level and a blend
+// between levels: under perspective often a pixel or two) are sampled
+// here, one pixel at a time, rather than through the kernels, whose setup
+// then costs more than the sampling.
+constexpr int kScalarRun = 8;
+
+// One pixel of a level the kernels read (fusedLevel), as they read it:
+// the same fixed-point position, addressing and blends (lerp8 on each
+// channel), bit for bit. The channels come as 16-bit lanes 0-3 in the
+// word's order (blue, green, red, alpha).
+class FusedPixel {
+ public:
+  FusedPixel(const LevelView& level, bool linear) : l_(level), linear_(linear) {}
+
+  __m128i operator()(float u, float v) const {
+    const std::int32_t s = fixed(u, l_.width);
+    const std::int32_t t = fixed(v, l_.height);
+    const __m128i alphaOr = _mm_cvtsi32_si128(static_cast<int>(l_.alphaOr));
+    if (!linear_) {
+      const int x = address(pointTexel(s), l_.width, l_.wrapU);
+      const int y = address(pointTexel(t), l_.height, l_.wrapV);
+      const auto texel = static_cast<int>(l_.texels[static_cast<std::ptrdiff_t>(y) * l_.pitch + x]);
+      return _mm_unpacklo_epi8(_mm_or_si128(_mm_cvtsi32_si128(texel), alphaOr),
+                               _mm_setzero_si128());
+    }
+    int x = 0;
+    int y = 0;
+    std::uint32_t across = 0;
+    std::uint32_t down = 0;
+    linearTaps(s, x, across);
+    linearTaps(t, y, down);
+    const __m128i block = quad(x, y);  // top-left, top-right, bottom-left, bottom-right
+    const __m128i zero = _mm_setzero_si128();
+    // Down each column: top-left and top-right with the two below them.
+    const __m128i columns =
+        lerp(_mm_unpacklo_epi8(block, zero), _mm_unpackhi_epi8(block, zero), down);
+    const __m128i filtered = lerp(columns, _mm_srli_si128(columns, 8), across);
+    return _mm_or_si128(filtered, _mm_unpacklo_epi8(alphaOr, zero));
+  }
+
+  // lerp8 on 16-bit lanes: (p (256 - f) + q f + 128) >> 8, which stays
+  // below 65536 for bytes.
+  static __m128i lerp(__m128i p, __m128i q, std::uint32_t f) {
+    const __m128i weight = _mm_set1_epi16(static_cast<short>(f));
+    const __m128i rest = _mm_set1_epi16(static_cast<short>(256 - f));
+    const __m128i sum = _mm_add_epi16(_mm_mullo_epi16(p, rest), _mm_mullo_epi16(q, weight));
+    return _mm_srli_epi16(_mm_add_epi16(sum, _mm_set1_epi16(128)), 8);
+  }
+
+ private:
+  static std::int32_t fixed(float coord, int size) {
+    constexpr float kLimit = 1073741824.0f;  // 2^30
+    float scaled = coord * (static_cast<float>(size) * 256.0f);
+    scaled = scaled > -kLimit ? scaled : -kLimit;  // NaN lands here
+    scaled = scaled < kLimit ? scaled : kLimit;
+    return roundToInt(scaled);
+  }
+
+  static int address(int i, int size, bool wrap) {
+    return wrap ? i & (size - 1) : std::clamp(i, 0, size - 1);
+  }
+
+  // The four texels a sample right of and below texel (x, y) blends: one
+  // cell where the level has them (they start at column and row -1).
+  __m128i quad(int x, int y) const {
+    if (l_.cells.origin) {
+      const int cx = l_.wrapU ? x & (l_.width - 1) : std::clamp(x, -1, l_.width - 1);
+      const int cy = l_.wrapV ? y & (l_.height - 1) : std::clamp(y, -1, l_.height - 1);
+      return _mm_loadu_si128(reinterpret_cast<const __m128i*>(
+          l_.cells.origin + 4 * (static_cast<std::ptrdiff_t>(cy) * l_.cells.pitch + cx)));
+    }
+    const std::uint32_t* top =
+        l_.texels + static_cast<std::ptrdiff_t>(address(y, l_.height, l_.wrapV)) * l_.pitch;
+    const std::uint32_t* bottom =
+        l_.texels + static_cast<std::ptrdiff_t>(address(y + 1, l_.height, l_.wrapV)) * l_.pitch;
+    const int x0 = address(x, l_.width, l_.wrapU);
+    const int x1 = address(x + 1, l_.width, l_.wrapU);
+    return _mm_setr_epi32(static_cast<int>(top[x0]), static_cast<int>(top[x1]),
+                          static_cast<int>(bottom[x0]), static_cast<int>(bottom[x1]));
+  }
+
+  const LevelView& l_;
+  bool linear_;
+};
+
+// Channels in 16-bit lanes (blue, green, red, alpha) as red, green, blue,
+// alpha floats in 0..1, divided as the kernels divide.
+void channelsToRgba(__m128i channels, float* rgba) {
+  const __m128 bgra = _mm_cvtepi32_ps(_mm_unpacklo_epi16(channels, _mm_setzero_si128()));
+  _mm_storeu_ps(
+      rgba, _mm_div_ps(_mm_shuffle_ps(bgra, bgra, _MM_SHUFFLE(3, 0, 1, 2)), _mm_set1_ps(255.0f)));
+}
+
+void sampleFusedPixels(const LevelView& upper, const LevelView& lower, bool linear,
+                       std::uint32_t weight, const float* u, const float* v, int count,
+                       float* rgba) {
+  const FusedPixel first(upper, linear);
+  const FusedPixel second(lower, linear);
+  for (int i = 0; i < count; ++i) {
+    __m128i channels = first(u[i], v[i]);
+    if (weight != 0) {
+      channels = FusedPixel::lerp(channels, second(u[i], v[i]), weight);
+    }
+    channelsToRgba(channels, rgba + 4 * i);
   }
 }
 
@@ -159,8 +268,10 @@ void sampleFloats(const SamplerSetup& s, const LodChoice& choice, const float* u
     LevelView lower;
     if (fusedLevel(s, choice.level, upper) &&
         (choice.next < 0 || fusedLevel(s, choice.next, lower))) {
-      kernels.trilinearRgba(upper, choice.next < 0 ? upper : lower, choice.filter == Filter::Linear,
-                            choice.frac, u, v, count, rgba);
+      const LevelView& second = choice.next < 0 ? upper : lower;
+      const bool linear = choice.filter == Filter::Linear;
+      (count < kScalarRun ? sampleFusedPixels : kernels.trilinearRgba)(
+          upper, second, linear, choice.frac, u, v, count, rgba);
       return;
     }
     std::uint32_t words[kSpanChunk];

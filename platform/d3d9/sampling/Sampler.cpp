@@ -241,6 +241,10 @@ SamplerSetup prepareSampler(const DeviceState& state, UINT slot, const TextureVi
   }
   const DWORD first = std::max<DWORD>(texture.lod, states[D3DSAMP_MAXMIPLEVEL]);
   s.firstLevel = static_cast<int>(std::min<DWORD>(first, static_cast<DWORD>(s.lastLevel)));
+  if (floats) {
+    // Routines filter their layers and maps through the cells.
+    prepareCells(s, texture, cache);
+  }
   return s;
 }
 

@@ -198,6 +198,19 @@ struct Chain {
   d3d9::TexelChain chain;
 };
 
+// A chain's cells, as a routine's sampler reads its levels through them.
+struct ChainCells {
+  ChainCells(const d3d9::TexelChain& chain, bool wrap) {
+    for (const d3d9::TexelLevel& level : chain.levels) {
+      auto& words = storage.emplace_back(d3d9::cellWords(level.width, level.height));
+      levels.push_back(d3d9::buildCells(level, wrap, wrap, words.data()));
+    }
+  }
+
+  std::vector<std::vector<std::uint32_t>> storage;
+  std::vector<d3d9::TexelCells> levels;
+};
+
 TEST(SamplerKernels, TrilinearFloatsMatchTheScalarPath) {
   struct Case {
     const char* name;
@@ -278,24 +291,37 @@ TEST(SamplerKernels, TrilinearFloatsMatchTheScalarPath) {
     sampler.addressU = sampler.addressV = c.address;
     sampler.mag = sampler.min = c.filter;
     sampler.mip = D3DTEXF_LINEAR;
-    for (int count : {1, 3, 8, 15, 17, 100, d3d9::kSpanChunk}) {
-      std::vector<std::uint32_t> words(static_cast<std::size_t>(count));
-      d3d9::sampleRun(sampler, c.choice, u.data(), v.data(), count, words.data());
-      std::vector<float> expected(4 * static_cast<std::size_t>(count));
-      for (int i = 0; i < count; ++i) {
-        d3d9::colorToRgba(words[static_cast<std::size_t>(i)], expected.data() + 4 * i);
+    // Through the cells too where the kernels take the addressing.
+    const bool takesCells =
+        c.address == D3DTADDRESS_CLAMP ||
+        (c.address == D3DTADDRESS_WRAP && std::has_single_bit(static_cast<unsigned>(c.width)) &&
+         std::has_single_bit(static_cast<unsigned>(c.height)));
+    const ChainCells cells(chain.chain, c.address == D3DTADDRESS_WRAP);
+    for (const bool throughCells : {false, true}) {
+      if (throughCells && !takesCells) {
+        continue;
       }
-      for (const d3d9::RasterKernels* k : kernelSets()) {
-        ASSERT_TRUE(d3d9::chooseRasterKernels(k->name));
-        std::vector<float> rgba(4 * static_cast<std::size_t>(count), -1.0f);
-        d3d9::sampleFloats(sampler, c.choice, u.data(), v.data(), count, rgba.data());
-        for (std::size_t i = 0; i < rgba.size(); ++i) {
-          ASSERT_EQ(std::bit_cast<std::uint32_t>(rgba[i]),
-                    std::bit_cast<std::uint32_t>(expected[i]))
-              << k->name << ", " << c.name << ", " << count << " pixels, float " << i;
+      sampler.cells = throughCells ? &cells.levels : nullptr;
+      for (int count : {1, 2, 3, 8, 15, 17, 100, d3d9::kSpanChunk}) {
+        std::vector<std::uint32_t> words(static_cast<std::size_t>(count));
+        d3d9::sampleRun(sampler, c.choice, u.data(), v.data(), count, words.data());
+        std::vector<float> expected(4 * static_cast<std::size_t>(count));
+        for (int i = 0; i < count; ++i) {
+          d3d9::colorToRgba(words[static_cast<std::size_t>(i)], expected.data() + 4 * i);
         }
+        for (const d3d9::RasterKernels* k : kernelSets()) {
+          ASSERT_TRUE(d3d9::chooseRasterKernels(k->name));
+          std::vector<float> rgba(4 * static_cast<std::size_t>(count), -1.0f);
+          d3d9::sampleFloats(sampler, c.choice, u.data(), v.data(), count, rgba.data());
+          for (std::size_t i = 0; i < rgba.size(); ++i) {
+            ASSERT_EQ(std::bit_cast<std::uint32_t>(rgba[i]),
+                      std::bit_cast<std::uint32_t>(expected[i]))
+                << k->name << ", " << c.name << (throughCells ? ", cells, " : ", ") << count
+                << " pixels, float " << i;
+          }
+        }
+        ASSERT_TRUE(d3d9::chooseRasterKernels(""));
       }
-      ASSERT_TRUE(d3d9::chooseRasterKernels(""));
     }
   }
 }
