@@ -181,6 +181,19 @@ bool readShape(const BYTE* data, std::size_t size, D3DXIMAGE_FILEFORMAT fileForm
   return true;
 }
 
+// The shape, and before decoding also a PNG's chunks whole: the info needs
+// only the header.
+bool readDecodableShape(const BYTE* data, std::size_t size, D3DXIMAGE_FILEFORMAT fileFormat,
+                        Shape& shape, std::string* error) {
+  if (!readShape(data, size, fileFormat, shape, error)) {
+    return false;
+  }
+  if (fileFormat == D3DXIFF_PNG && !walkPngChunks(data, size, [](const BYTE*) { return true; })) {
+    return fail(error, "image data is truncated");
+  }
+  return true;
+}
+
 D3DFORMAT naturalFormat(const Shape& shape) {
   const bool alpha = shape.channels == 2 || shape.channels == 4 || shape.transparencyChunk;
   if (shape.sixteenBit && shape.channels == 1 && !alpha) {
@@ -264,19 +277,6 @@ bool readStbImageInfo(const BYTE* data, std::size_t size, D3DXIMAGE_FILEFORMAT f
     return false;
   }
   info = infoOf(shape, fileFormat);
-  return true;
-}
-
-// The shape, and before decoding also a PNG's chunks whole: the info needs
-// only the header.
-bool readDecodableShape(const BYTE* data, std::size_t size, D3DXIMAGE_FILEFORMAT fileFormat,
-                        Shape& shape, std::string* error) {
-  if (!readShape(data, size, fileFormat, shape, error)) {
-    return false;
-  }
-  if (fileFormat == D3DXIFF_PNG && !walkPngChunks(data, size, [](const BYTE*) { return true; })) {
-    return fail(error, "image data is truncated");
-  }
   return true;
 }
 
