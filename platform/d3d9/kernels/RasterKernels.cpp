@@ -31,6 +31,19 @@ const RasterKernels& fromEnvironment() {
 
 std::atomic<const RasterKernels*> chosen{nullptr};
 
+// The instruction set of the kernels in use, kept beside the choice: the
+// rasterizer's and the shading routines' loops ask for it at every run, so
+// it is one load once known. -1 until then.
+constexpr int kIsaUnknown = -1;
+std::atomic<int> isaInUse{kIsaUnknown};
+
+KernelIsa isaOf(const RasterKernels& kernels) {
+  if (&kernels == &baselineKernels()) {
+    return KernelIsa::Sse2;
+  }
+  return &kernels == avx2Kernels() ? KernelIsa::Avx2 : KernelIsa::Avx512;
+}
+
 }  // namespace
 
 const RasterKernels& kernelsForSetting(const char* value) {
@@ -64,12 +77,14 @@ const RasterKernels& rasterKernels() {
 bool chooseRasterKernels(const char* name) {
   if (!name || !*name) {
     chosen.store(nullptr, std::memory_order_relaxed);
+    isaInUse.store(kIsaUnknown, std::memory_order_relaxed);
     return true;
   }
   const RasterKernels* candidates[] = {&baselineKernels(), avx2Kernels(), avx512Kernels()};
   for (const RasterKernels* k : candidates) {
     if (k && std::strcmp(k->name, name) == 0) {
       chosen.store(k, std::memory_order_relaxed);
+      isaInUse.store(static_cast<int>(isaOf(*k)), std::memory_order_relaxed);
       return true;
     }
   }
@@ -77,11 +92,12 @@ bool chooseRasterKernels(const char* name) {
 }
 
 KernelIsa rasterKernelIsa() {
-  const RasterKernels* k = &rasterKernels();
-  if (k == &baselineKernels()) {
-    return KernelIsa::Sse2;
+  int isa = isaInUse.load(std::memory_order_relaxed);
+  if (isa == kIsaUnknown) {
+    isa = static_cast<int>(isaOf(rasterKernels()));
+    isaInUse.store(isa, std::memory_order_relaxed);
   }
-  return k == avx2Kernels() ? KernelIsa::Avx2 : KernelIsa::Avx512;
+  return static_cast<KernelIsa>(isa);
 }
 
 bool hasAvx2() {
