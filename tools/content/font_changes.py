@@ -159,11 +159,15 @@ class Font:
             result.append((tag, summed if changed == data else checksum(changed), changed))
         return result
 
+    def short_loca(self):
+        """Whether 'loca' holds halved offsets of 16 bits (else 32 bits)."""
+        return i16(self.data[b"head"], 50) == 0
+
     def glyph_slots(self):
         """Where each glyph lies in 'glyf': (start, end) per glyph index."""
         glyphs = u16(self.data[b"maxp"], 4)
         loca = self.data[b"loca"]
-        if i16(self.data[b"head"], 50) == 0:
+        if self.short_loca():
             offsets = [2 * value for value in struct.unpack_from(">{}H".format(glyphs + 1), loca)]
         else:
             offsets = list(struct.unpack_from(">{}I".format(glyphs + 1), loca))
@@ -176,9 +180,9 @@ class Font:
         glyph += b"\0" * ((end - start - len(glyph)) % 4)  # later glyphs keep their alignment
         self.data[b"glyf"][start:end] = glyph
         shift = len(glyph) - (end - start)
-        offsets = [start for start, _ in slots] + [slots[-1][1]]
+        offsets = [begin for begin, _ in slots] + [slots[-1][1]]
         offsets = offsets[:index + 1] + [offset + shift for offset in offsets[index + 1:]]
-        if i16(self.data[b"head"], 50) == 0:
+        if self.short_loca():
             self.data[b"loca"] = bytearray(struct.pack(">{}H".format(len(offsets)),
                                                        *(offset // 2 for offset in offsets)))
         else:
@@ -191,6 +195,8 @@ class Font:
         if index >= u16(self.data[b"hhea"], 34):
             raise RuntimeError("{!r} shares the advance of the font's last glyphs".format(character))
         start, end = self.glyph_slots()[index]
+        if end - start < GLYPH_HEADER.size:
+            raise RuntimeError("{!r} has no outline to move".format(character))
         glyph = bytes(self.data[b"glyf"][start:end])
         _, x_min, _, x_max, _ = GLYPH_HEADER.unpack_from(glyph, 0)
         self.replace_glyph(index, moved_glyph(glyph, left - x_min))
