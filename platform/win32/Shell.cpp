@@ -1,8 +1,10 @@
 #include "platform/win32/Shell.h"
 
 #include <cerrno>
+#include <ctime>
 #include <fcntl.h>
 #include <mutex>
+#include <string>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,12 +15,39 @@ namespace platform::win32 {
 
 namespace {
 
-// Two forks: the middle child ends at once and is reaped here, the program
-// itself becomes a child of init, so no zombie stays behind and nobody waits
-// for it. A pipe that closes when the program starts tells whether it did:
-// a failed exec writes into it first. Only async-signal-safe calls run
-// between fork and exec.
-bool startDetached(const std::vector<std::string>& argv) {
+// How long a started program is watched for a failure: xdg-open that finds
+// nothing to open an address with gives up within a fraction of a second,
+// while one that shows a browser in the foreground keeps running, which
+// counts as opened.
+constexpr int kWatchSteps = 200;
+constexpr long kWatchStepNanoseconds = 10'000'000;
+
+// In the middle child: the program's exit status if it ended within the
+// watch (128 plus the signal that ended it), 0 while it still runs. Only
+// async-signal-safe calls.
+int watch(pid_t program) {
+  const timespec step{0, kWatchStepNanoseconds};
+  for (int i = 0; i < kWatchSteps; ++i) {
+    int status = 0;
+    const pid_t ended = ::waitpid(program, &status, WNOHANG);
+    if (ended == program) {
+      return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    if (ended < 0 && errno != EINTR) {
+      return 0;
+    }
+    ::nanosleep(&step, nullptr);
+  }
+  return 0;
+}
+
+// Two forks: the middle child watches the program for a moment and ends with
+// its verdict, and is reaped here; a program still running then becomes a
+// child of init, so no zombie stays behind and nobody waits for it. A pipe
+// that closes when the program starts tells whether it did: a failed exec
+// (or fork) writes into it first. Only async-signal-safe calls run between
+// fork and exec.
+bool startProgram(const std::vector<std::string>& argv) {
   if (argv.empty()) {
     return false;
   }
@@ -41,11 +70,13 @@ bool startDetached(const std::vector<std::string>& argv) {
     const pid_t program = ::fork();
     if (program == 0) {
       ::execvp(args[0], args.data());
+    }
+    if (program <= 0) {  // the program's exec failed, or the fork before it
       const char failed = 1;
       [[maybe_unused]] const ssize_t written = ::write(started[1], &failed, 1);
       ::_exit(127);
     }
-    ::_exit(program < 0 ? 1 : 0);
+    ::_exit(watch(program));
   }
   ::close(started[1]);
   int status = 0;
@@ -56,7 +87,15 @@ bool startDetached(const std::vector<std::string>& argv) {
   while ((got = ::read(started[0], &failed, 1)) < 0 && errno == EINTR) {
   }
   ::close(started[0]);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0 && got == 0;
+  if (got != 0 || !WIFEXITED(status)) {
+    backend::logLine(argv[0] + " could not be started");
+    return false;
+  }
+  if (WEXITSTATUS(status) != 0) {
+    backend::logLine(argv[0] + " ended at once with status " + std::to_string(WEXITSTATUS(status)));
+    return false;
+  }
+  return true;
 }
 
 std::mutex launcherMutex;
@@ -72,7 +111,7 @@ bool launch(const std::vector<std::string>& argv) {
     std::lock_guard<std::mutex> lock(launcherMutex);
     launcher = installedLauncher();
   }
-  return launcher ? launcher(argv) : startDetached(argv);
+  return launcher ? launcher(argv) : startProgram(argv);
 }
 
 bool isOpen(LPCWSTR operation) {
@@ -101,7 +140,7 @@ HINSTANCE ShellExecuteW(HWND /*owner*/, LPCWSTR operation, LPCWSTR file, LPCWSTR
   }
   const std::string target = platform::win32::toUtf8(file);
   if (!platform::win32::launch({"xdg-open", target})) {
-    platform::backend::logLine("ShellExecuteW: xdg-open could not be started for " + target);
+    platform::backend::logLine("ShellExecuteW: xdg-open could not open " + target);
     return result(2);
   }
   return result(42);

@@ -99,6 +99,14 @@ inline void placeRunData(const fs::path& item, const fs::path& to) {
   }
 }
 
+// The game's content, as the run folder holds it, in the working folder
+// `folder`.
+inline void placeGameContent(const fs::path& folder) {
+  for (const char* item : {"brevdata.gob", "data"}) {
+    placeRunData(item, folder / item);
+  }
+}
+
 // The last lines of a log, at most `count`.
 inline std::string logTail(const fs::path& file, std::size_t count = 40) {
   std::deque<std::string> lines;
@@ -120,10 +128,7 @@ class GameRunTest : public ::testing::Test {
  protected:
   void SetUp() override {
     fs::create_directory(scratch_ / "logs");
-    // The program's data, as the run folder holds it.
-    for (const char* item : {"brevdata.gob", "data"}) {
-      placeRunData(item, scratch_ / item);
-    }
+    placeGameContent(scratch_.path());
   }
 
   // A failed test shows where its program stood: the end of its log, as a

@@ -1,7 +1,6 @@
 // A player clicks through the game's screens: the real program, headless,
 // its mouse and keyboard scripted. Every script waits for the menu it needs
-// before it clicks into it; the steps in between give the menus time to
-// blend in, counted in the game's update steps, never in wall time.
+// before it clicks into it.
 
 #include <algorithm>
 #include <cstdint>
@@ -14,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <tests/e2e/EventScript.h>
 #include <tests/e2e/GameRun.h>
 #include <tests/e2e/Launch.h>
 #include <tests/e2e/ScreenPlaces.h>
@@ -25,72 +25,6 @@ namespace {
 
 using namespace e2e_test;
 
-// Update steps a menu is given to blend in before the script clicks into it.
-constexpr int kSettle = 60;
-// Update steps until the mouse's trail has faded.
-constexpr int kTrailGone = 90;
-
-// Writes the lines of an event script step by step: each action gets its
-// own step, a menu change is waited for and given time to settle.
-class Script {
- public:
-  explicit Script(const fs::path& folder) : folder_(folder) {}
-
-  Script& wait(const std::string& menu) { return line("wait " + menu).pause(kSettle); }
-  Script& click(const std::string& window) { return line("click " + window).pause(10); }
-  // A tap goes down and up in one step: however long a step takes on a busy
-  // machine, the key is never held long enough to repeat.
-  Script& key(int scanCode) {
-    text_ += std::to_string(step_) + " keydown " + std::to_string(scanCode) + "\n";
-    return up(scanCode);
-  }
-  Script& down(int scanCode) { return line("keydown " + std::to_string(scanCode)).pause(2); }
-  Script& up(int scanCode) { return line("keyup " + std::to_string(scanCode)).pause(2); }
-  // The mouse rests on the window before the button takes it, as a
-  // player's does: on a busy machine the GUI may not yet have seen it
-  // there when the button goes down.
-  Script& drag(const std::string& window, int dx, int dy) {
-    return line("move " + window)
-        .pause(5)
-        .line("drag " + window + " " + std::to_string(dx) + " " + std::to_string(dy))
-        .pause(10);
-  }
-  // The mouse rests on a window or at a point ("x y").
-  Script& move(const std::string& where) { return line("move " + where).pause(5); }
-  // The wheel turns by `notches` where the mouse is: forward above 0.
-  Script& wheel(int notches) { return line("wheel " + std::to_string(notches)).pause(5); }
-  Script& capture(const std::string& name) {
-    return line("capture " + (folder_ / name).string()).pause(1);
-  }
-  // A picture with the mouse out of the way in a corner and its trail gone,
-  // so that two pictures of one screen are alike.
-  Script& still(const std::string& name) {
-    return line("move 1023 0").pause(kTrailGone).capture(name);
-  }
-  Script& menu(const std::string& name) { return line("menu " + (folder_ / name).string()); }
-  // The text the label `window` shows goes to the file `name`.
-  Script& text(const std::string& window, const std::string& name) {
-    return line("text " + window + " " + (folder_ / name).string());
-  }
-  // The player switches the keyboard to the layout of `language`.
-  Script& keyboard(const std::string& language) { return line("keyboard " + language).pause(2); }
-  Script& pause(int steps) {
-    step_ += steps;
-    return *this;
-  }
-  const std::string& text() const { return text_; }
-
- private:
-  Script& line(const std::string& what) {
-    text_ += std::to_string(step_) + " " + what + "\n";
-    return *this;
-  }
-
-  fs::path folder_;
-  int step_ = 1;
-  std::string text_;
-};
-
 class GameScreens : public GameRunTest {
  protected:
   void SetUp() override {
@@ -99,7 +33,7 @@ class GameScreens : public GameRunTest {
   }
 
   // Runs the script to its end; the exit code.
-  int play(const Script& script) const { return waitForEnd(start(script.text())); }
+  int play(const EventScript& script) const { return waitForEnd(start(script.text())); }
 
   // What the event script logged, to tell where a run stuck.
   std::string scriptLog() const {
@@ -197,22 +131,17 @@ std::size_t pixelsOffScreenshot(const fs::path& png, const Image& frame, int tol
 // mode asks for confirmation and, unanswered, comes back by itself; F7
 // saves the screen into the working folder; "H_Exit" ends the program with 0.
 TEST_F(GameScreens, OptionsChangeTheVolumeAndTryADisplayModeThenQuit) {
-  Script script(scratch_.path());
-  script.wait("HAUPTMENU")
-      .click("H_Optionen")
-      .wait("OPTIONENMENU")
+  EventScript script(scratch_.path());
+  script.fromMainMenu("H_Optionen", "OPTIONENMENU")
       .key(0x41)  // F7
       .capture("options.ppm")
       .drag("MusicSlider_Knob", -120, 0)
       .drag("AufloesungSlider_Knob", -1000, 0)
-      .click("O_Back")
-      .wait("USE_SETTINGS_MENU")
+      .open("O_Back", "USE_SETTINGS_MENU")
       .capture("confirm.ppm")
       .wait("OPTIONENMENU")  // the countdown ran out
       .menu("reverted.txt")
-      .click("O_Back")
-      .wait("HAUPTMENU")
-      .click("H_Exit");
+      .quitThrough("O_Back");
   ASSERT_EQ(play(script), 0) << scriptLog();
   EXPECT_EQ(firstLine("reverted.txt"), "OPTIONENMENU");
   EXPECT_LT(std::stof(configValue("MUSICVOLUME")), 50.0f) << "50 at the first start";
@@ -231,10 +160,8 @@ TEST_F(GameScreens, OptionsChangeTheVolumeAndTryADisplayModeThenQuit) {
 // Help: the book leafs forward across a section border and back to where
 // it started, each page a picture of its own; then the credits; then quit.
 TEST_F(GameScreens, TheHelpBookLeafsBothWaysAndTheCreditsComeUp) {
-  Script script(scratch_.path());
-  script.wait("HAUPTMENU")
-      .click("H_Hilfe")
-      .wait("HILFEMENU")
+  EventScript script(scratch_.path());
+  script.fromMainMenu("H_Hilfe", "HILFEMENU")
       .still("page0.ppm")
       .click("H_NEXT")
       .still("page1.ppm")
@@ -243,14 +170,10 @@ TEST_F(GameScreens, TheHelpBookLeafsBothWaysAndTheCreditsComeUp) {
       .click("H_PREV")
       .click("H_PREV")
       .still("back.ppm")
-      .click("HI_Back")
-      .wait("HAUPTMENU")
-      .click("H_Credits")
-      .wait("CREDITSMENU")
+      .open("HI_Back", "HAUPTMENU")
+      .open("H_Credits", "CREDITSMENU")
       .capture("credits.ppm")
-      .click("C_Back")
-      .wait("HAUPTMENU")
-      .click("H_Exit");
+      .quitThrough("C_Back");
   ASSERT_EQ(play(script), 0) << scriptLog();
   const Image first = readPpm(file("page0.ppm"));
   EXPECT_GT(differingPixels(first, readPpm(file("page1.ppm"))), 1000u);
@@ -268,37 +191,28 @@ TEST_F(GameScreens, AProfileIsTypedSwitchedToAndTheOtherDeleted) {
   constexpr int kE = 0x12;
   constexpr int kShift = 0x2A;
   constexpr int kEnter = 0x1C;
-  Script script(scratch_.path());
-  script.wait("HAUPTMENU")
-      .click("H_Profil")
-      .wait("PROFILMENU")
-      .click("P_NEUButton")
-      .wait("NEUESPROFIL")
+  EventScript script(scratch_.path());
+  script.fromMainMenu("H_Profil", "PROFILMENU")
+      .open("P_NEUButton", "NEUESPROFIL")
       .down(kShift)
       .key(kZ)
       .key(kO)
       .key(kE)
       .up(kShift)
       .capture("typed.ppm")
-      .click("NP_OKButton")
-      .wait("PROFILMENU")
+      .open("NP_OKButton", "PROFILMENU")
       .click("P_ProfilNameVorlage#0")  // Anna, to delete her
       .pause(20)
       .capture("anna.ppm")
-      .click("P_DELButton")
-      .wait("DELETEPROFILMENU")
-      .click("DP_CANCEL")  // kept: asked again, then deleted
-      .wait("PROFILMENU")
-      .click("P_DELButton")
-      .wait("DELETEPROFILMENU")
+      .open("P_DELButton", "DELETEPROFILMENU")
+      .open("DP_CANCEL", "PROFILMENU")  // kept: asked again, then deleted
+      .open("P_DELButton", "DELETEPROFILMENU")
       .key(kEnter)
       .wait("PROFILMENU")
       .click("P_ProfilNameVorlage#0")  // the new one, first now
       .pause(20)
       .capture("profiles.ppm")
-      .click("P_Back")
-      .wait("HAUPTMENU")
-      .click("H_Exit");
+      .quitThrough("P_Back");
   ASSERT_EQ(play(script), 0) << scriptLog();
   const std::string profiles = readNodeFile(saveFolder() / "profile.prf");
   EXPECT_NE(profiles.find("ACTIVE_PROFIL=\"ZOE\""), std::string::npos) << profiles;
@@ -311,23 +225,16 @@ TEST_F(GameScreens, AProfileIsTypedSwitchedToAndTheOtherDeleted) {
 // stays until the player dismisses it; the folder holds the profiles as they
 // were.
 TEST_F(GameScreens, ANewProfileInAReadOnlySaveFolderIsShownNotSaved) {
-  Script script(scratch_.path());
-  script.wait("HAUPTMENU")
-      .click("H_Profil")
-      .wait("PROFILMENU")
-      .click("P_NEUButton")
-      .wait("NEUESPROFIL")
-      .click("NP_OKButton")
-      .wait("FILENOTEMENU")
+  EventScript script(scratch_.path());
+  script.fromMainMenu("H_Profil", "PROFILMENU")
+      .open("P_NEUButton", "NEUESPROFIL")
+      .open("NP_OKButton", "FILENOTEMENU")
       .pause(kSettle)
       .menu("note.txt")
       .text("FN_Text", "note-text.txt")
-      .click("FN_OK")
-      .wait("PROFILMENU")
+      .open("FN_OK", "PROFILMENU")
       .menu("after.txt")
-      .click("P_Back")
-      .wait("HAUPTMENU")
-      .click("H_Exit");
+      .quitThrough("P_Back");
   const std::string before = read(saveFolder() / "profile.prf");
   const auto writable = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
   fs::permissions(saveFolder(), writable, fs::perm_options::remove);
@@ -370,20 +277,15 @@ TEST_F(GameScreens, DeletingTheOnlyProfileAsksThenANameIsTypedOnAGermanKeyboard)
   constexpr int kOUmlaut = 0x27;
   constexpr int kR = 0x13;
   constexpr int kG = 0x22;
-  Script script(scratch_.path());
-  script.wait("HAUPTMENU")
-      .click("H_Profil")
-      .wait("PROFILMENU")
-      .click("P_DELButton")
-      .wait("DELETEPROFILMENU")
+  EventScript script(scratch_.path());
+  script.fromMainMenu("H_Profil", "PROFILMENU")
+      .open("P_DELButton", "DELETEPROFILMENU")
       .menu("asked.txt")
       .key(kEscape)
       .wait("PROFILMENU")
       .menu("kept.txt")
-      .click("P_DELButton")
-      .wait("DELETEPROFILMENU")
-      .click("DP_OK")
-      .wait("NEUESPROFIL")
+      .open("P_DELButton", "DELETEPROFILMENU")
+      .open("DP_OK", "NEUESPROFIL")
       .menu("deleted.txt")
       .down(kShift)
       .key(kZ)
@@ -419,12 +321,12 @@ TEST_F(GameScreens, DeletingTheOnlyProfileAsksThenANameIsTypedOnAGermanKeyboard)
 // end, where the last section ("Keys") is in view; the note's picture at
 // the end is compared with a golden one.
 TEST_F(GameScreens, TheHelpTextScrollsToItsEnd) {
-  Script script(scratch_.path());
-  script.wait("HAUPTMENU").click("H_Hilfe").wait("HILFEMENU").still("top.ppm");
+  EventScript script(scratch_.path());
+  script.fromMainMenu("H_Hilfe", "HILFEMENU").still("top.ppm");
   for (int i = 0; i < 30; ++i) {
     script.click("930 588");  // the note's down arrow
   }
-  script.still("end.ppm").click("HI_Back").wait("HAUPTMENU").click("H_Exit");
+  script.still("end.ppm").quitThrough("HI_Back");
   ASSERT_EQ(play(script), 0) << scriptLog();
   const Image top = readPpm(file("top.ppm"));
   const Image end = readPpm(file("end.ppm"));
@@ -440,12 +342,12 @@ TEST_F(GameScreens, TheHelpTextScrollsToItsEnd) {
 // back.
 TEST_F(GameScreens, TheWheelScrollsTheHelpText) {
   constexpr int kNotches = 3;
-  Script script(scratch_.path());
-  script.wait("HAUPTMENU").click("H_Hilfe").wait("HILFEMENU").still("top.ppm");
+  EventScript script(scratch_.path());
+  script.fromMainMenu("H_Hilfe", "HILFEMENU").still("top.ppm");
   script.move("810 380").wheel(-kNotches).still("wheeled.ppm");
   script.move("810 380").wheel(-kNotches).still("further.ppm");
   script.move("810 380").wheel(2 * kNotches).still("back.ppm");
-  script.click("HI_Back").wait("HAUPTMENU").click("H_Exit");
+  script.quitThrough("HI_Back");
   ASSERT_EQ(play(script), 0) << scriptLog();
   const Image top = halfCrop(readPpm(file("top.ppm")), kHelpNote);
   const Image wheeled = halfCrop(readPpm(file("wheeled.ppm")), kHelpNote);
@@ -458,7 +360,7 @@ TEST_F(GameScreens, TheWheelScrollsTheHelpText) {
 // its mouse, the middle of the screen, tip first; it goes with the mouse.
 TEST_F(GameScreens, TheCursorIsDrawnBeforeTheMouseFirstMoves) {
   constexpr Region kCursorAtStart{512, 384, 50, 50};
-  Script script(scratch_.path());
+  EventScript script(scratch_.path());
   script.wait("HAUPTMENU").capture("start.ppm").still("moved.ppm").click("H_Exit");
   ASSERT_EQ(play(script), 0) << scriptLog();
   const Image start = readPpm(file("start.ppm"));
@@ -474,20 +376,15 @@ TEST_F(GameScreens, TheCursorIsDrawnBeforeTheMouseFirstMoves) {
 TEST_F(GameScreens, AKeyboardLayoutSwitchedWhileTheGameRunsIsFollowed) {
   constexpr int kRightOfT = 0x15;
   constexpr int kEnter = 0x1C;
-  Script script(scratch_.path());
-  script.wait("HAUPTMENU")
-      .click("H_Profil")
-      .wait("PROFILMENU")
-      .click("P_NEUButton")
-      .wait("NEUESPROFIL")
+  EventScript script(scratch_.path());
+  script.fromMainMenu("H_Profil", "PROFILMENU")
+      .open("P_NEUButton", "NEUESPROFIL")
       .key(kRightOfT)
       .keyboard("de")
       .key(kRightOfT)
       .key(kEnter)
       .wait("PROFILMENU")
-      .click("P_Back")
-      .wait("HAUPTMENU")
-      .click("H_Exit");
+      .quitThrough("P_Back");
   ASSERT_EQ(play(script), 0) << scriptLog();
   const std::string profiles = readNodeFile(saveFolder() / "profile.prf");
   EXPECT_NE(profiles.find("ACTIVE_PROFIL=\"yz\""), std::string::npos) << profiles;
@@ -496,53 +393,54 @@ TEST_F(GameScreens, AKeyboardLayoutSwitchedWhileTheGameRunsIsFollowed) {
 // Without any profile left the new-profile dialog needs a name: its back
 // button says why instead of leaving, and OK goes on with a default name.
 TEST_F(GameScreens, BackWithoutAnyProfileSaysWhyANameIsNeeded) {
-  Script script(scratch_.path());
-  script.wait("HAUPTMENU")
-      .click("H_Profil")
-      .wait("PROFILMENU")
-      .click("P_DELButton")
-      .wait("DELETEPROFILMENU")
-      .click("DP_OK")
-      .wait("NEUESPROFIL")
+  EventScript script(scratch_.path());
+  script.fromMainMenu("H_Profil", "PROFILMENU")
+      .open("P_DELButton", "DELETEPROFILMENU")
+      .open("DP_OK", "NEUESPROFIL")
       .text("NP_Prompt", "asked.txt")
       .click("NP_CancelButton")
       .pause(kSettle)
       .menu("after.txt")
       .text("NP_Prompt", "told.txt")
-      .click("NP_OKButton")
-      .wait("HAUPTMENU")
-      .click("H_Exit");
+      .quitThrough("NP_OKButton");
   ASSERT_EQ(play(script), 0) << scriptLog();
   EXPECT_EQ(firstLine("asked.txt"), "Who sorts the post today?");
   EXPECT_EQ(firstLine("after.txt"), "NEUESPROFIL");
   EXPECT_EQ(firstLine("told.txt"), "Your progress is kept under a name.");
 }
 
-// "Look for updates" where no browser can be opened (no xdg-open to start)
-// gives the player the address to type, over the options, which come back
-// once the note is read.
+// "Look for updates" where no browser can be opened (no xdg-open to start,
+// or one that finds no browser and fails at once) gives the player the
+// address to type, over the options, which come back once the note is read.
 TEST_F(GameScreens, LookingForUpdatesWithoutABrowserGivesTheAddress) {
-  Script script(scratch_.path());
-  script.wait("HAUPTMENU")
-      .click("H_Optionen")
-      .wait("OPTIONENMENU")
-      .click("O_UPDATE")
-      .wait("FILENOTEMENU")
-      .text("FN_Text", "note.txt")
-      .click("FN_OK")
-      .wait("OPTIONENMENU")
-      .menu("after.txt")
-      .click("O_Back")
-      .wait("HAUPTMENU")
-      .click("H_Exit");
-  const testing_support::ScratchDir noPrograms;
-  testing_support::ScopedEnvironment environment;
-  environment.set("PATH", noPrograms.path().string());
-  ASSERT_EQ(play(script), 0) << scriptLog();
-  EXPECT_EQ(firstLine("note.txt"),
-            "No web browser could be opened. To look for updates, type this address into your "
-            "browser: https://example.com/brevlund/update");
-  EXPECT_EQ(firstLine("after.txt"), "OPTIONENMENU");
+  const struct {
+    const char* name;
+    const char* xdgOpen;  // its script, none without
+  } cases[] = {{"no xdg-open", nullptr}, {"xdg-open without a browser", "exit 3"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EventScript script(scratch_.path());
+    script.fromMainMenu("H_Optionen", "OPTIONENMENU")
+        .open("O_UPDATE", "FILENOTEMENU")
+        .text("FN_Text", "note.txt")
+        .open("FN_OK", "OPTIONENMENU")
+        .menu("after.txt")
+        .quitThrough("O_Back");
+    const testing_support::ScratchDir programs;
+    if (c.xdgOpen) {
+      std::ofstream(programs / "xdg-open") << "#!/bin/sh\n" << c.xdgOpen << "\n";
+      fs::permissions(programs / "xdg-open", fs::perms::owner_all);
+    }
+    testing_support::ScopedEnvironment environment;
+    environment.set("PATH", programs.path().string());
+    ASSERT_EQ(play(script), 0) << scriptLog();
+    EXPECT_EQ(firstLine("note.txt"),
+              "No web browser could be opened. To look for updates, type this address into your "
+              "browser: https://example.com/brevlund/update");
+    EXPECT_EQ(firstLine("after.txt"), "OPTIONENMENU");
+    fs::remove(file("note.txt"));
+    fs::remove(file("after.txt"));
+  }
 }
 
 // The trail of dots falls under a dialog, not over its card: with the
@@ -551,12 +449,9 @@ TEST_F(GameScreens, LookingForUpdatesWithoutABrowserGivesTheAddress) {
 TEST_F(GameScreens, TheMousesTrailFallsUnderTheDialogs) {
   constexpr Region kBelowThePointer{340, 340, 440, 140};
   constexpr int kEscape = 0x01;
-  Script script(scratch_.path());
-  script.wait("HAUPTMENU")
-      .click("H_Profil")
-      .wait("PROFILMENU")
-      .click("P_DELButton")
-      .wait("DELETEPROFILMENU")
+  EventScript script(scratch_.path());
+  script.fromMainMenu("H_Profil", "PROFILMENU")
+      .open("P_DELButton", "DELETEPROFILMENU")
       .move("290 290")
       .pause(kSettle)
       .capture("first.ppm")
@@ -564,9 +459,7 @@ TEST_F(GameScreens, TheMousesTrailFallsUnderTheDialogs) {
       .capture("second.ppm")
       .key(kEscape)
       .wait("PROFILMENU")
-      .click("P_Back")
-      .wait("HAUPTMENU")
-      .click("H_Exit");
+      .quitThrough("P_Back");
   ASSERT_EQ(play(script), 0) << scriptLog();
   const Image first = readPpm(file("first.ppm"));
   ASSERT_EQ(first.width, 1024);
@@ -580,10 +473,8 @@ TEST_F(GameScreens, TheMousesTrailFallsUnderTheDialogs) {
 // mode's, whose name its label shows.
 TEST_F(GameScreens, TheDisplayModeSliderMovesInWholeModes) {
   constexpr Region kModeSlider{212, 420, 600, 60};
-  Script script(scratch_.path());
-  script.wait("HAUPTMENU")
-      .click("H_Optionen")
-      .wait("OPTIONENMENU")
+  EventScript script(scratch_.path());
+  script.fromMainMenu("H_Optionen", "OPTIONENMENU")
       .drag("AufloesungSlider_Knob", -150, 0)
       .text("AufloesungSlider_LABEL", "first.txt")
       .still("first.ppm")
@@ -592,9 +483,7 @@ TEST_F(GameScreens, TheDisplayModeSliderMovesInWholeModes) {
       .text("AufloesungSlider_LABEL", "second.txt")
       .still("second.ppm")
       .drag("AufloesungSlider_Knob", 300, 0)  // the mode in force again
-      .click("O_Back")
-      .wait("HAUPTMENU")
-      .click("H_Exit");
+      .quitThrough("O_Back");
   ASSERT_EQ(play(script), 0) << scriptLog();
   EXPECT_EQ(firstLine("first.txt"), "800x600 32 bit");
   EXPECT_EQ(firstLine("second.txt"), "800x600 32 bit");

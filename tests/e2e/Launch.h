@@ -54,11 +54,22 @@ inline bool onPath(const std::string& program) {
              {}) == 0;
 }
 
-// The command that runs `command` on a virtual X display of its own, 1024 x
-// 768 in true colour.
-inline std::vector<std::string> onVirtualDisplay(std::vector<std::string> command) {
-  command.insert(command.begin(), {"xvfb-run", "-a", "-s", "-screen 0 1024x768x24"});
+// The command that runs `command` on a virtual X display of its own, in true
+// colour, of the size `screen` ("1024x768").
+inline std::vector<std::string> onVirtualDisplay(std::vector<std::string> command,
+                                                 const std::string& screen = "1024x768") {
+  command.insert(command.begin(), {"xvfb-run", "-a", "-s", "-screen 0 " + screen + "x24"});
   return command;
+}
+
+// Why no run on a virtual display can be made here, or null when one can:
+// `helper` is the test's program that works on the display, null in a build
+// without X11.
+inline const char* virtualDisplayMissing(const char* helper) {
+  if (!helper) {
+    return "built without X11";
+  }
+  return onPath("xvfb-run") ? nullptr : "xvfb-run is not installed";
 }
 
 }  // namespace e2e_test

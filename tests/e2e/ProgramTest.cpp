@@ -18,11 +18,17 @@
 namespace {
 
 namespace fs = std::filesystem;
-using e2e_test::onPath;
+using e2e_test::onVirtualDisplay;
 using e2e_test::read;
 using e2e_test::readNodeFile;
 using e2e_test::run;
 using e2e_test::writeNodeFile;
+
+#ifdef ZELVO_CLOSE_WINDOW
+constexpr const char* kCloseWindow = ZELVO_CLOSE_WINDOW;
+#else
+constexpr const char* kCloseWindow = nullptr;
+#endif
 
 // The engine's log tells that the intro is over and the engine starts: a
 // window closed from then on ends the main loop, not the intro.
@@ -93,6 +99,18 @@ class Program : public ::testing::Test {
             {"HOME", (scratch_ / "home").string()},
             {"XDG_DATA_HOME", (scratch_ / "data").string()}};
   }
+  // The environment of a run on sdl2 that comes up to the main menu: the
+  // game's content in the working folder, one profile in the data folder
+  // `home`.
+  std::map<std::string, std::string> mainMenuRun(const fs::path& home) const {
+    if (!fs::exists(scratch_ / "brevdata.gob")) {
+      e2e_test::placeGameContent(scratch_.path());
+    }
+    writeNodeFile(home / "Brevlund" / "profile.prf", e2e_test::kOneProfile);
+    auto env = environment("sdl2");
+    env["XDG_DATA_HOME"] = home.string();
+    return env;
+  }
   // What every run that ended normally leaves behind.
   void expectCleanEnd() const {
     EXPECT_TRUE(fs::is_regular_file(scratch_ / "data" / "Brevlund" / "config.cfg"));
@@ -116,18 +134,14 @@ TEST_F(Program, HeadlessRunEndsWhenTheWindowIsClosed) {
 }
 
 TEST_F(Program, WindowedRunEndsWhenTheWindowManagerClosesIt) {
-#ifndef ZELVO_CLOSE_WINDOW
-  GTEST_SKIP() << "built without X11";
-#else
-  if (!onPath("xvfb-run")) {
-    GTEST_SKIP() << "xvfb-run is not installed";
+  if (const char* missing = e2e_test::virtualDisplayMissing(kCloseWindow)) {
+    GTEST_SKIP() << missing;
   }
-  EXPECT_EQ(
-      run({"xvfb-run", "-a", ZELVO_CLOSE_WINDOW, "--ready-when", kEngineStarted, ZELVO_PROGRAM},
-          scratch_.path(), environment("sdl2")),
-      0);
+  EXPECT_EQ(run(onVirtualDisplay({kCloseWindow, "--ready-when", kEngineStarted, ZELVO_PROGRAM},
+                                 "1280x1024"),
+                scratch_.path(), environment("sdl2")),
+            0);
   expectCleanEnd();
-#endif
 }
 
 // What the device start parameters look like in "config.cfg" for a
@@ -146,19 +160,15 @@ constexpr const char* kWindowed800x600 =
 // the window gets is the one the configuration asks for. What the display
 // showed stays beside the test as "windowed-800x600.png".
 TEST_F(Program, WindowedRunShowsItsConfiguredWindowClearedToWhite) {
-#ifndef ZELVO_CLOSE_WINDOW
-  GTEST_SKIP() << "built without X11";
-#else
-  if (!onPath("xvfb-run")) {
-    GTEST_SKIP() << "xvfb-run is not installed";
+  if (const char* missing = e2e_test::virtualDisplayMissing(kCloseWindow)) {
+    GTEST_SKIP() << missing;
   }
   const fs::path config = scratch_ / "data" / "Brevlund" / "config.cfg";
   writeNodeFile(config, kWindowed800x600);
   const fs::path screenshot = fs::current_path() / "windowed-800x600.png";
-  EXPECT_EQ(run(e2e_test::onVirtualDisplay({ZELVO_CLOSE_WINDOW, "--mode", "800x600",
-                                            "--expect-colour", "ffffff", "--expect-size", "800x600",
-                                            "--screenshot", screenshot.string(), "--ready-when",
-                                            kEngineStarted, ZELVO_PROGRAM}),
+  EXPECT_EQ(run(onVirtualDisplay({kCloseWindow, "--mode", "800x600", "--expect-colour", "ffffff",
+                                  "--expect-size", "800x600", "--screenshot", screenshot.string(),
+                                  "--ready-when", kEngineStarted, ZELVO_PROGRAM}),
                 scratch_.path(), environment("sdl2")),
             0);
   expectCleanEnd();
@@ -166,7 +176,6 @@ TEST_F(Program, WindowedRunShowsItsConfiguredWindowClearedToWhite) {
   EXPECT_NE(written.find("<WINDOW SIZE_X=\"800\" SIZE_Y=\"600\"/>"), std::string::npos) << written;
   EXPECT_NE(written.find("<DISP_MODE RES_X=\"800\" RES_Y=\"600\""), std::string::npos);
   EXPECT_NE(written.find("FULLSCREEN=\"0\""), std::string::npos);
-#endif
 }
 
 // The first start is full screen; on a wide screen the 4:3 picture keeps
@@ -174,26 +183,16 @@ TEST_F(Program, WindowedRunShowsItsConfiguredWindowClearedToWhite) {
 // showed stays beside the test as "fullscreen-1920x1080.png"; a sixteenth of
 // it is compared with a golden picture.
 TEST_F(Program, FullScreenOnAWideScreenKeepsThePicturesShape) {
-#ifndef ZELVO_CLOSE_WINDOW
-  GTEST_SKIP() << "built without X11";
-#else
-  if (!onPath("xvfb-run")) {
-    GTEST_SKIP() << "xvfb-run is not installed";
+  if (const char* missing = e2e_test::virtualDisplayMissing(kCloseWindow)) {
+    GTEST_SKIP() << missing;
   }
-  // The game's content, as the run folder holds it, and a profile: the main
-  // menu comes up.
-  for (const char* item : {"brevdata.gob", "data"}) {
-    e2e_test::placeRunData(item, scratch_ / item);
-  }
-  writeNodeFile(scratch_ / "data-home" / "Brevlund" / "profile.prf", e2e_test::kOneProfile);
-  auto env = environment("sdl2");
-  env["XDG_DATA_HOME"] = (scratch_ / "data-home").string();
   const fs::path screenshot = fs::current_path() / "fullscreen-1920x1080.png";
-  EXPECT_EQ(run({"xvfb-run", "-a", "-s", "-screen 0 1920x1080x24", ZELVO_CLOSE_WINDOW,
-                 "--screenshot", screenshot.string(), "--settle-outside", trailOnDisplay(),
-                 "--ready-when", kMainMenuShown, ZELVO_PROGRAM},
-                scratch_.path(), env),
-            0);
+  EXPECT_EQ(
+      run(onVirtualDisplay({kCloseWindow, "--screenshot", screenshot.string(), "--settle-outside",
+                            trailOnDisplay(), "--ready-when", kMainMenuShown, ZELVO_PROGRAM},
+                           "1920x1080"),
+          scratch_.path(), mainMenuRun(scratch_ / "data-home")),
+      0);
   testing_support::Picture shot;
   ASSERT_TRUE(testing_support::readPng(screenshot.string(), shot));
   ASSERT_EQ(shot.width, 1920);
@@ -211,7 +210,6 @@ TEST_F(Program, FullScreenOnAWideScreenKeepsThePicturesShape) {
   ASSERT_TRUE(testing_support::readPng(goldenFile, golden));
   EXPECT_TRUE(
       testing_support::matchesGolden(withoutTrail(sixteenth(shot), golden), goldenFile, 24, false));
-#endif
 }
 
 // The game's pointer, post yellow as the art paints it, within 24 in each
@@ -235,14 +233,8 @@ bool isPointerYellow(std::uint32_t pixel) {
 // sky, clear of the sun. What the display showed stays beside the test as
 // "pointer-<screen>.png".
 TEST_F(Program, FullScreenDrawsThePointerWhereItRestsBeforeTheMouseMoves) {
-#ifndef ZELVO_CLOSE_WINDOW
-  GTEST_SKIP() << "built without X11";
-#else
-  if (!onPath("xvfb-run")) {
-    GTEST_SKIP() << "xvfb-run is not installed";
-  }
-  for (const char* item : {"brevdata.gob", "data"}) {
-    e2e_test::placeRunData(item, scratch_ / item);
+  if (const char* missing = e2e_test::virtualDisplayMissing(kCloseWindow)) {
+    GTEST_SKIP() << missing;
   }
   struct Screen {
     const char* size;
@@ -250,21 +242,18 @@ TEST_F(Program, FullScreenDrawsThePointerWhereItRestsBeforeTheMouseMoves) {
   };
   for (const Screen& screen : {Screen{"1280x1024", 900, 150}, Screen{"1920x1080", 1250, 140}}) {
     SCOPED_TRACE(screen.size);
-    const fs::path home = scratch_ / (std::string("home-") + screen.size);
-    writeNodeFile(home / "Brevlund" / "profile.prf", e2e_test::kOneProfile);
-    auto env = environment("sdl2");
-    env["XDG_DATA_HOME"] = home.string();
     const fs::path screenshot =
         fs::current_path() / ("pointer-" + std::string(screen.size) + ".png");
     fs::remove(screenshot);
     const std::string trail = "400x400+" + std::to_string(screen.pointerX - 200) + "+" +
                               std::to_string(screen.pointerY - 100);
-    EXPECT_EQ(run({"xvfb-run", "-a", "-s", "-screen 0 " + std::string(screen.size) + "x24",
-                   ZELVO_CLOSE_WINDOW, "--pointer",
-                   std::to_string(screen.pointerX) + "," + std::to_string(screen.pointerY),
-                   "--screenshot", screenshot.string(), "--settle-outside", trail, "--ready-when",
-                   kMainMenuShown, ZELVO_PROGRAM},
-                  scratch_.path(), env),
+    EXPECT_EQ(run(onVirtualDisplay(
+                      {kCloseWindow, "--pointer",
+                       std::to_string(screen.pointerX) + "," + std::to_string(screen.pointerY),
+                       "--screenshot", screenshot.string(), "--settle-outside", trail,
+                       "--ready-when", kMainMenuShown, ZELVO_PROGRAM},
+                      screen.size),
+                  scratch_.path(), mainMenuRun(scratch_ / ("home-" + std::string(screen.size)))),
               0);
     testing_support::Picture shot;
     ASSERT_TRUE(testing_support::readPng(screenshot.string(), shot));
@@ -283,7 +272,6 @@ TEST_F(Program, FullScreenDrawsThePointerWhereItRestsBeforeTheMouseMoves) {
     EXPECT_GE(top, screen.pointerY);
     EXPECT_LE(top, screen.pointerY + 12);
   }
-#endif
 }
 
 }  // namespace

@@ -22,11 +22,8 @@ constexpr const char* kChecks = nullptr;
 class SdlWindow : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!kChecks) {
-      GTEST_SKIP() << "built without X11";
-    }
-    if (!e2e_test::onPath("xvfb-run")) {
-      GTEST_SKIP() << "xvfb-run is not installed";
+    if (const char* missing = e2e_test::virtualDisplayMissing(kChecks)) {
+      GTEST_SKIP() << missing;
     }
     std::filesystem::create_directory(scratch_ / "logs");
   }

@@ -5,10 +5,11 @@
                     --gobpack build/tools/gobpack/gobpack --xactpack build/tools/xactpack/xactpack
 
 - data/archive/ is the archive's tree of node files; the pictures rendered
-  from data/art/, the fonts named in data/content.json (joined into one
-  font collection), the meshes built from data/meshes/, the valley
-  terrain's pictures (valley.py), the coast's (coast.py) and the lake's and
-  the sky's textures (sky_textures.py) join it, and
+  from data/art/, the fonts named in data/content.json (changed where it
+  says so, joined into one font collection), the meshes built from
+  data/meshes/, the valley terrain's pictures (valley.py), the coast's
+  (coast.py) and the lake's and the sky's textures (sky_textures.py) join
+  it, and
   gobpack packs it into <run>/brevdata.gob;
 - data/music/score.py writes the scores, FluidSynth renders them, the sound
   theme and a synthesizer give the effects, and xactpack makes the banks
@@ -32,7 +33,7 @@ from art import Renderer  # noqa: E402
 from coast import make_coast  # noqa: E402
 from audio import SoundMaker  # noqa: E402
 from cache import Cache, run  # noqa: E402
-from font_collection import write_collection  # noqa: E402
+from font_collection import make_collections  # noqa: E402
 from intro import make_intro  # noqa: E402
 from figures import make_figures  # noqa: E402
 from meshes import make_meshes  # noqa: E402
@@ -58,15 +59,6 @@ def make_pictures(plan, source, archive, renderer):
         renderer.render_sheet(os.path.join(art, entry["source"]),
                               os.path.join(archive, entry["output"]),
                               entry["frames"], entry["columns"], entry.get("animate", {}))
-
-
-def make_fonts(plan, archive):
-    for target, installed in plan["fonts"].items():
-        for path in installed:
-            if not os.path.exists(path):
-                raise RuntimeError("font {} is missing (make deps installs it)".format(path))
-        os.makedirs(os.path.dirname(os.path.join(archive, target)), exist_ok=True)
-        write_collection(installed, os.path.join(archive, target))
 
 
 def read_scores(folder):
@@ -118,7 +110,7 @@ def main():
     archive = os.path.join(arguments.work, "archive")
     fresh(archive)
     shutil.copytree(os.path.join(arguments.source, "archive"), archive, dirs_exist_ok=True)
-    make_fonts(plan, archive)
+    make_collections(plan["fonts"], archive)
     make_pictures(plan, arguments.source, archive, renderer)
     make_meshes(os.path.join(arguments.source, "meshes"), os.path.join(archive, "data", "meshes"))
     make_figures(os.path.join(arguments.source, "meshes"), os.path.join(archive, "data", "meshes"))

@@ -173,8 +173,8 @@ TEST_F(ButtonsTest, TheUpdatePageOpensThroughTheDesktopWithoutAShell) {
   EXPECT_EQ(started[0].size(), 2u);
 }
 
-// Without a browser to open (xdg-open could not be started) the player is
-// given the page's address in the game's note.
+// Without a browser to open (xdg-open could not be started, or found no
+// browser) the player is given the page's address in the game's note.
 TEST_F(ButtonsTest, WithoutABrowserTheNoteGivesTheUpdatePagesAddress) {
   start(window(L"HauptMenu") + window(L"FileNoteMenu", L"", L"",
                                       window(L"FN_Title", L"LABEL") + window(L"FN_Text", L"LABEL") +

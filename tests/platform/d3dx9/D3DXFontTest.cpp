@@ -1,13 +1,18 @@
 // ID3DXFont: measuring with DT_CALCRECT, where DrawTextW puts its glyphs,
 // clipping, the requests it refuses, and drawing across a device reset.
-// Font metrics come from an installed face, so the checks measure rather
-// than compare pictures.
+// Font metrics come from an installed face, or the game's own as the content
+// makes it, so the checks measure rather than compare pictures.
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <platform/d3dx9/D3DXErrors.h>
 #include <platform/d3dx9/D3DXFont.h>
+#include <platform/win32/Gdi.h>
 #include <tests/platform/d3dx9/SpriteTestSupport.h>
 #include <tests/support/Ink.h>
 
@@ -59,6 +64,23 @@ class D3DXFontTest : public sprite_test::SpriteRasterTest {
 
   ID3DXFont* font = nullptr;
 };
+
+// The columns that hold ink, as runs from left to right: [first, last + 1).
+std::vector<std::pair<int, int>> inkColumns(const testing_support::Picture& p) {
+  std::vector<std::pair<int, int>> runs;
+  for (int x = 0; x < p.width; ++x) {
+    bool ink = false;
+    for (int y = 0; y < p.height && !ink; ++y) {
+      ink = (p.at(x, y) & 0xFFFFFF) != (kBackground & 0xFFFFFF);
+    }
+    if (ink && !runs.empty() && runs.back().second == x) {
+      runs.back().second = x + 1;
+    } else if (ink) {
+      runs.emplace_back(x, x + 1);
+    }
+  }
+  return runs;
+}
 
 bool sameRect(const RECT& a, const RECT& b) {
   return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
@@ -253,6 +275,36 @@ TEST_F(D3DXFontTest, KeepsDrawingAcrossADeviceReset) {
   ASSERT_EQ(device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back), D3D_OK);
   target = own(back);
   EXPECT_TRUE(draw(L"Hallo", RECT{0, 0, 64, 48}, 0).any());
+}
+
+// The game's own face, as the content makes it: the digits of a display
+// mode read as one word. Its 4 came with more room than the other digits,
+// so that "1440x1080" read "14 40x1080"; now the 4s stand no further apart,
+// nor the 4 from the 0, than the 0s from the 8.
+TEST_F(D3DXFontTest, TheGamesDigitsStandAsCloseAsEachOther) {
+  std::ifstream in(std::string(ZELVO_GAME_FONTS) + "/data/fonts/brevlund.ttc", std::ios::binary);
+  std::string collection((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(collection.empty());
+  DWORD faces = 0;
+  HANDLE registered = AddFontMemResourceEx(collection.data(), static_cast<DWORD>(collection.size()),
+                                           nullptr, &faces);
+  ASSERT_NE(registered, nullptr);
+  // Large, so that a few font units are whole pixels.
+  font = makeFont(L"Brevlund Sans", 300, FW_BOLD);
+  EXPECT_TRUE(RemoveFontMemResourceEx(registered));
+  ASSERT_NE(font, nullptr);
+  makeTarget(2048, 320, D3DFMT_A8R8G8B8, kBackground);
+  draw(L"1440x1080", RECT{0, 0, 2048, 320}, DT_NOCLIP);
+  const std::vector<std::pair<int, int>> glyphs = inkColumns(picture());
+  ASSERT_EQ(glyphs.size(), 9u) << "every character apart from its neighbours";
+  auto gapAfter = [&glyphs](std::size_t i) { return glyphs[i + 1].first - glyphs[i].second; };
+  const int fourFour = gapAfter(1);
+  const int fourZero = gapAfter(2);
+  const int zeroEight = gapAfter(6);
+  const int eightZero = gapAfter(7);
+  EXPECT_LE(std::max(fourFour, fourZero), std::min(zeroEight, eightZero))
+      << "4|4 " << fourFour << ", 4|0 " << fourZero << ", 0|8 " << zeroEight << ", 8|0 "
+      << eightZero << " pixels";
 }
 
 }  // namespace

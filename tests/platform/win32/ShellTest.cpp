@@ -1,5 +1,7 @@
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <sys/wait.h>
 
 #include <gtest/gtest.h>
 
@@ -29,18 +31,27 @@ TEST(Shell, OpenHandsTheAddressToXdgOpenUnchangedAndOtherVerbsFail) {
 }
 
 // The real start: an answer of 32 or less when no xdg-open could be started
-// (the caller then tells the player), above 32 when one was.
-TEST(Shell, OpenFailsWhenXdgOpenCannotBeStarted) {
+// or it failed at once (it found no browser), so that the caller tells the
+// player; above 32 when it opened the address or still runs, as it does
+// while a browser it started in the foreground is open. Either way no child
+// is left to reap.
+TEST(Shell, OpenFailsWhenXdgOpenCannotBeStartedOrFindsNoBrowser) {
   const struct {
     const char* name;
-    bool withXdgOpen;
+    const char* xdgOpen;  // its script, none without
     bool opened;
-  } cases[] = {{"none on the path", false, false}, {"one on the path", true, true}};
+  } cases[] = {
+      {"none on the path", nullptr, false},
+      {"one that opens the address", "exit 0", true},
+      {"one that finds no browser", "exit 3", false},
+      {"one that is killed", "kill -KILL $$", false},
+      {"one whose browser stays open", "exec /bin/sleep 4 </dev/null >/dev/null 2>&1", true},
+  };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const testing_support::ScratchDir bin;
-    if (c.withXdgOpen) {
-      std::ofstream(bin / "xdg-open") << "#!/bin/sh\nexit 0\n";
+    if (c.xdgOpen) {
+      std::ofstream(bin / "xdg-open") << "#!/bin/sh\n" << c.xdgOpen << "\n";
       std::filesystem::permissions(bin / "xdg-open", std::filesystem::perms::owner_all);
     }
     testing_support::ScopedEnvironment environment;
@@ -48,6 +59,9 @@ TEST(Shell, OpenFailsWhenXdgOpenCannotBeStarted) {
     const auto answer = reinterpret_cast<std::intptr_t>(
         ShellExecuteW(nullptr, L"open", L"https://example.com/", nullptr, nullptr, SW_SHOW));
     EXPECT_EQ(answer > 32, c.opened) << answer;
+    errno = 0;
+    EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1);
+    EXPECT_EQ(errno, ECHILD);
   }
 }
 
