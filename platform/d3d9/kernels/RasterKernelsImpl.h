@@ -707,20 +707,21 @@ void wordsToRgbaKernel(const std::uint32_t* words, int count, float* rgba) {
 }
 
 void trilinearRgbaKernel(const LevelView& upper, const LevelView& lower, bool linear,
-                         std::uint32_t weight, const float* u, const float* v, int count,
+                         const std::int32_t* weights, const float* u, const float* v, int count,
                          float* rgba) {
-  const V::R w = V::set32(weight);
   withSampler(upper, linear, [&](auto first) {
-    if (weight == 0) {  // the upper level alone, as blending by 0 leaves it
+    if (!weights) {  // the upper level alone, as blending by 0 leaves it
       eachRegister(count, [&](int i, int n) {
         storeRgba(first(loadfN(u + i, n), loadfN(v + i, n)), n, rgba + 4 * i);
       });
       return;
     }
+    const V::R byte = V::set32(255);
     withSampler(lower, linear, [&](auto second) {
       eachRegister(count, [&](int i, int n) {
         const V::F pu = loadfN(u + i, n);
         const V::F pv = loadfN(v + i, n);
+        const V::R w = V::and_(loadN(weights + i, n), byte);
         storeRgba(lerpPixels(first(pu, pv), second(pu, pv), w), n, rgba + 4 * i);
       });
     });

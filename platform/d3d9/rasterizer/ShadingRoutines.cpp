@@ -240,10 +240,13 @@ void RoutinePixels::sampleFloats(int s, int k, int first, int n, float* rgba) co
   const SamplerSetup& sampler = pipeline_.samplers[static_cast<std::size_t>(s)];
   const float* u = varying(k) + first;
   const float* v = varying(k + 1) + first;
-  forEachLodRun(sampler, item_, k, u, v, w_ + first, n,
-                [&](int at, int run, const LodChoice& choice) {
-                  d3d9::sampleFloats(sampler, choice, u + at, v + at, run, rgba + 4 * at);
-                });
+  if (sampler.readsOneLevel()) {
+    d3d9::sampleFloats(sampler, chooseLod(sampler, 0.0f), u, v, n, rgba);
+    return;
+  }
+  std::int32_t codes[kSpanChunk];
+  lodCodes(sampler, item_, k, u, v, w_ + first, n, codes);
+  d3d9::sampleFloats(sampler, codes, u, v, n, rgba);
 }
 
 void RoutinePixels::sampleFloatsAt(int s, int n, const float* u, const float* v, float lod,
