@@ -729,8 +729,9 @@ void trilinearRgbaKernel(const LevelView& upper, const LevelView& lower, bool li
 }
 
 // log2 of positive, finite, normal x: the exponent, and the logarithm of
-// the mantissa (taken to [sqrt(1/2), sqrt(2))) by a polynomial in it less
-// one, within a few units in the last place.
+// the mantissa (taken to [sqrt(1/2), sqrt(2))) by a short polynomial in it
+// less one, fitted to it there: within 5e-5, a small part of the margin
+// that choosing a level leaves (nearBoundary).
 inline V::F log2Normal(V::F x) {
   const V::R bits = V::bitsOf(x);
   V::R exponent = V::sub32(V::srai32(bits, 23), V::set32(127));
@@ -740,9 +741,7 @@ inline V::F log2Normal(V::F x) {
   m = V::selectf(high, V::mulf(m, V::setf(0.5f)), m);
   const V::F f = V::subf(m, V::setf(1.0f));
   const V::F z = V::mulf(f, f);
-  constexpr float kTerms[] = {7.0376836292e-2f,  -1.1514610310e-1f, 1.1676998740e-1f,
-                              -1.2420140846e-1f, 1.4249322787e-1f,  -1.6668057665e-1f,
-                              2.0000714765e-1f,  -2.4999993993e-1f, 3.3333331174e-1f};
+  constexpr float kTerms[] = {1.6051346387e-1f, -2.6374287517e-1f, 3.3721135061e-1f};
   V::F p = V::setf(kTerms[0]);
   for (std::size_t k = 1; k < sizeof(kTerms) / sizeof(kTerms[0]); ++k) {
     p = V::addf(V::mulf(p, f), V::setf(kTerms[k]));
