@@ -692,13 +692,12 @@ void affineRowsKernel(const AffineSetup& setup, const AffineSpan* spans, int cou
 // Widening of pixels to red, green, blue, alpha floats; a run's last
 // pixels go through a buffer of a whole register.
 [[gnu::always_inline]] inline void storeRgba(V::R argb, int n, float* out) {
-  const V::F scale = V::setf(255.0f);
   if (n == V::kPixels) {
-    V::rgbaFloats(argb, scale, out);
+    V::rgbaFloats(argb, out);
     return;
   }
   alignas(64) float lanes[4 * V::kPixels];
-  V::rgbaFloats(argb, scale, lanes);
+  V::rgbaFloats(argb, lanes);
   std::memcpy(out, lanes, static_cast<std::size_t>(4 * n) * sizeof(float));
 }
 

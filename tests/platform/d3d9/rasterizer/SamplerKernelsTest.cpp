@@ -327,6 +327,31 @@ TEST(SamplerKernels, TrilinearFloatsMatchTheScalarPath) {
   }
 }
 
+// Every byte of every channel widens to the float the formats give it
+// (byte / 255), on whole registers and on a run's last few pixels.
+TEST(SamplerKernels, WordsWidenToTheFloatsOfTheirBytes) {
+  std::vector<std::uint32_t> words(256);
+  for (std::uint32_t b = 0; b < 256; ++b) {
+    words[b] = (b << 24) | (((b * 7) & 255) << 16) | ((255 - b) << 8) | ((b * 13) & 255);
+  }
+  std::vector<float> expected(4 * words.size());
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    d3d9::colorToRgba(words[i], expected.data() + 4 * i);
+  }
+  for (const d3d9::RasterKernels* k : kernelSets()) {
+    for (int count : {256, 13}) {
+      const int first = 256 - count;
+      std::vector<float> rgba(4 * static_cast<std::size_t>(count), -1.0f);
+      k->wordsToRgba(words.data() + first, count, rgba.data());
+      for (std::size_t i = 0; i < rgba.size(); ++i) {
+        ASSERT_EQ(std::bit_cast<std::uint32_t>(rgba[i]),
+                  std::bit_cast<std::uint32_t>(expected[4 * first + i]))
+            << k->name << ", " << count << " pixels, float " << i;
+      }
+    }
+  }
+}
+
 // Runs whose pixels each carry a choice of their own, as a perspective
 // footprint gives them: levels that change along the run, blends between
 // levels that change every pixel or not at all (0 on whole levels and on
