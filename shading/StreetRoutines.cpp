@@ -52,6 +52,7 @@ std::vector<ShadingRoutine> streetRoutines() {
   r.samplers = (1u << scene_samplers::kDiffuse) | (1u << scene_samplers::kBump) |
                (1u << kRefTextur) | (1u << scene_samplers::kCube);
   r.vertex = litBumpVertex;
+  r.positionFree = true;
   r.outputs = 1;
   r.prepare = prepareSceneLight;
   r.shade = streetPixels;

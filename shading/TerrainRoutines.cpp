@@ -286,6 +286,7 @@ ShadingRoutine terrainRoutine(const char* name, bool clipmap) {
   r.vertexSamplers = clipmap ? 1u : 0u;
   r.vertexConstants = terrainVertexConstants(clipmap);
   r.vertex = clipmap ? clipmapVertex : gridVertex;
+  r.positionFree = true;
   r.outputs = 1;
   r.prepare = prepareSceneLight;
   r.shade = terrainPixels;

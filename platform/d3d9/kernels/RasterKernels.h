@@ -171,10 +171,13 @@ struct RasterKernels {
   void (*wordsToRgba)(const std::uint32_t* words, int count, float* rgba);
   // Trilinear sampling at normalised coordinates into floats: `upper`
   // sampled as sampleBilinear (or samplePoint, not `linear`) reads it,
-  // blended with `lower` as PixelMath.h's lerpArgb blends by `weight`, and
-  // widened as wordsToRgba widens, all in registers.
+  // blended with `lower` as PixelMath.h's lerpArgb blends by each pixel's
+  // own weight, the low byte of its word in `weights` (a lodCode word:
+  // the pixels of a run may share their levels but not the blend between
+  // them), and widened as wordsToRgba widens, all in registers. Null
+  // weights: the upper level alone, as blending by 0 leaves it.
   void (*trilinearRgba)(const LevelView& upper, const LevelView& lower, bool linear,
-                        std::uint32_t weight, const float* u, const float* v, int count,
+                        const std::int32_t* weights, const float* u, const float* v, int count,
                         float* rgba);
 };
 

@@ -12,10 +12,10 @@
 #if defined(__GNUC__) && defined(__x86_64__)
 #define ZELVO_HAVE_AVX2_KERNELS 1
 #if defined(__clang__)
-#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#pragma clang attribute push(__attribute__((target("avx2,fma"))), apply_to = function)
 #else
 #pragma GCC push_options
-#pragma GCC target("avx2")
+#pragma GCC target("avx2,fma")
 #endif
 
 namespace platform::d3d9 {
@@ -134,8 +134,18 @@ struct V {
   static R bitsOf(F a) { return _mm256_castps_si256(a); }
   static F floatsOf(R a) { return _mm256_castsi256_ps(a); }
   static R cmpgtf(F a, F b) { return _mm256_castps_si256(_mm256_cmp_ps(a, b, _CMP_GT_OQ)); }
-  // The pixels' channels as red, green, blue, alpha floats, 32 in all.
-  static void rgbaFloats(R argb, F scale, float* out) {
+  // Whole numbers 0..255 over 255, rounded as the division rounds (the
+  // kernels' tests check every one): the product with the reciprocal,
+  // corrected once by what it leaves over, at a fraction of a division's
+  // cost.
+  static F byteQuotients(F c) {
+    const F reciprocal = _mm256_set1_ps(1.0f / 255.0f);
+    const F q = _mm256_mul_ps(c, reciprocal);
+    return _mm256_fmadd_ps(_mm256_fnmadd_ps(q, _mm256_set1_ps(255.0f), c), reciprocal, q);
+  }
+  // The pixels' channels as red, green, blue, alpha floats (each / 255),
+  // 32 in all.
+  static void rgbaFloats(R argb, float* out) {
     // Blue and red trade places: each pixel's bytes read R, G, B, A.
     const R ordered = _mm256_shuffle_epi8(
         argb, _mm256_setr_epi8(2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15, 2, 1, 0, 3, 6,
@@ -144,8 +154,7 @@ struct V {
                                _mm256_extracti128_si256(ordered, 1)};
     for (int k = 0; k < 4; ++k) {
       const __m128i two = k % 2 ? _mm_srli_si128(halves[k / 2], 8) : halves[k / 2];
-      _mm256_storeu_ps(out + 8 * k,
-                       _mm256_div_ps(_mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(two)), scale));
+      _mm256_storeu_ps(out + 8 * k, byteQuotients(_mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(two))));
     }
   }
 
@@ -184,7 +193,7 @@ struct V {
 }  // namespace
 
 const RasterKernels* avx2Kernels() {
-  return __builtin_cpu_supports("avx2") ? &kKernels : nullptr;
+  return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma") ? &kKernels : nullptr;
 }
 
 }  // namespace platform::d3d9

@@ -136,8 +136,18 @@ struct V {
   static R bitsOf(F a) { return _mm512_castps_si512(a); }
   static F floatsOf(R a) { return _mm512_castsi512_ps(a); }
   static R cmpgtf(F a, F b) { return _mm512_movm_epi32(_mm512_cmp_ps_mask(a, b, _CMP_GT_OQ)); }
-  // The pixels' channels as red, green, blue, alpha floats, 64 in all.
-  static void rgbaFloats(R argb, F scale, float* out) {
+  // Whole numbers 0..255 over 255, rounded as the division rounds (the
+  // kernels' tests check every one): the product with the reciprocal,
+  // corrected once by what it leaves over, at a fraction of a division's
+  // cost.
+  static F byteQuotients(F c) {
+    const F reciprocal = _mm512_set1_ps(1.0f / 255.0f);
+    const F q = _mm512_mul_ps(c, reciprocal);
+    return _mm512_fmadd_ps(_mm512_fnmadd_ps(q, _mm512_set1_ps(255.0f), c), reciprocal, q);
+  }
+  // The pixels' channels as red, green, blue, alpha floats (each / 255),
+  // 64 in all.
+  static void rgbaFloats(R argb, float* out) {
     // Blue and red trade places: each pixel's bytes read R, G, B, A.
     const R ordered =
         _mm512_shuffle_epi8(argb, _mm512_broadcast_i32x4(_mm_setr_epi8(2, 1, 0, 3, 6, 5, 4, 7, 10,
@@ -156,7 +166,7 @@ struct V {
     };
     for (int k = 0; k < 4; ++k) {
       _mm512_storeu_ps(out + 16 * k,
-                       _mm512_div_ps(_mm512_cvtepi32_ps(_mm512_cvtepu8_epi32(quarter(k))), scale));
+                       byteQuotients(_mm512_cvtepi32_ps(_mm512_cvtepu8_epi32(quarter(k)))));
     }
   }
 

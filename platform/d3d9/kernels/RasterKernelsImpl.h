@@ -692,13 +692,12 @@ void affineRowsKernel(const AffineSetup& setup, const AffineSpan* spans, int cou
 // Widening of pixels to red, green, blue, alpha floats; a run's last
 // pixels go through a buffer of a whole register.
 [[gnu::always_inline]] inline void storeRgba(V::R argb, int n, float* out) {
-  const V::F scale = V::setf(255.0f);
   if (n == V::kPixels) {
-    V::rgbaFloats(argb, scale, out);
+    V::rgbaFloats(argb, out);
     return;
   }
   alignas(64) float lanes[4 * V::kPixels];
-  V::rgbaFloats(argb, scale, lanes);
+  V::rgbaFloats(argb, lanes);
   std::memcpy(out, lanes, static_cast<std::size_t>(4 * n) * sizeof(float));
 }
 
@@ -707,20 +706,21 @@ void wordsToRgbaKernel(const std::uint32_t* words, int count, float* rgba) {
 }
 
 void trilinearRgbaKernel(const LevelView& upper, const LevelView& lower, bool linear,
-                         std::uint32_t weight, const float* u, const float* v, int count,
+                         const std::int32_t* weights, const float* u, const float* v, int count,
                          float* rgba) {
-  const V::R w = V::set32(weight);
   withSampler(upper, linear, [&](auto first) {
-    if (weight == 0) {  // the upper level alone, as blending by 0 leaves it
+    if (!weights) {  // the upper level alone, as blending by 0 leaves it
       eachRegister(count, [&](int i, int n) {
         storeRgba(first(loadfN(u + i, n), loadfN(v + i, n)), n, rgba + 4 * i);
       });
       return;
     }
+    const V::R byte = V::set32(255);
     withSampler(lower, linear, [&](auto second) {
       eachRegister(count, [&](int i, int n) {
         const V::F pu = loadfN(u + i, n);
         const V::F pv = loadfN(v + i, n);
+        const V::R w = V::and_(loadN(weights + i, n), byte);
         storeRgba(lerpPixels(first(pu, pv), second(pu, pv), w), n, rgba + 4 * i);
       });
     });
@@ -728,8 +728,9 @@ void trilinearRgbaKernel(const LevelView& upper, const LevelView& lower, bool li
 }
 
 // log2 of positive, finite, normal x: the exponent, and the logarithm of
-// the mantissa (taken to [sqrt(1/2), sqrt(2))) by a polynomial in it less
-// one, within a few units in the last place.
+// the mantissa (taken to [sqrt(1/2), sqrt(2))) by a short polynomial in it
+// less one, fitted to it there: within 5e-5, a small part of the margin
+// that choosing a level leaves (nearBoundary).
 inline V::F log2Normal(V::F x) {
   const V::R bits = V::bitsOf(x);
   V::R exponent = V::sub32(V::srai32(bits, 23), V::set32(127));
@@ -739,9 +740,7 @@ inline V::F log2Normal(V::F x) {
   m = V::selectf(high, V::mulf(m, V::setf(0.5f)), m);
   const V::F f = V::subf(m, V::setf(1.0f));
   const V::F z = V::mulf(f, f);
-  constexpr float kTerms[] = {7.0376836292e-2f,  -1.1514610310e-1f, 1.1676998740e-1f,
-                              -1.2420140846e-1f, 1.4249322787e-1f,  -1.6668057665e-1f,
-                              2.0000714765e-1f,  -2.4999993993e-1f, 3.3333331174e-1f};
+  constexpr float kTerms[] = {1.6051346387e-1f, -2.6374287517e-1f, 3.3721135061e-1f};
   V::F p = V::setf(kTerms[0]);
   for (std::size_t k = 1; k < sizeof(kTerms) / sizeof(kTerms[0]); ++k) {
     p = V::addf(V::mulf(p, f), V::setf(kTerms[k]));

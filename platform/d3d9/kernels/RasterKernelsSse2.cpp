@@ -143,9 +143,11 @@ struct V {
   static R bitsOf(F a) { return _mm_castps_si128(a); }
   static F floatsOf(R a) { return _mm_castsi128_ps(a); }
   static R cmpgtf(F a, F b) { return _mm_castps_si128(_mm_cmpgt_ps(a, b)); }  // NaN: false
-  // The pixels' channels as red, green, blue, alpha floats, 16 in all.
-  static void rgbaFloats(R argb, F scale, float* out) {
+  // The pixels' channels as red, green, blue, alpha floats (each / 255),
+  // 16 in all.
+  static void rgbaFloats(R argb, float* out) {
     const R zero = _mm_setzero_si128();
+    const F scale = _mm_set1_ps(255.0f);
     const auto pixels = [&](R two, float* at) {
       // Blue and red trade places: each pixel's 16-bit lanes read R, G, B, A.
       const R ordered =

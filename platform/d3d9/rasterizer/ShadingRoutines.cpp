@@ -1,6 +1,7 @@
 #include "platform/d3d9/rasterizer/ShadingRoutines.h"
 
 #include <algorithm>
+#include <bit>
 #include <deque>
 #include <functional>
 #include <map>
@@ -240,10 +241,47 @@ void RoutinePixels::sampleFloats(int s, int k, int first, int n, float* rgba) co
   const SamplerSetup& sampler = pipeline_.samplers[static_cast<std::size_t>(s)];
   const float* u = varying(k) + first;
   const float* v = varying(k + 1) + first;
-  forEachLodRun(sampler, item_, k, u, v, w_ + first, n,
-                [&](int at, int run, const LodChoice& choice) {
-                  d3d9::sampleFloats(sampler, choice, u + at, v + at, run, rgba + 4 * at);
-                });
+  if (sampler.readsOneLevel()) {
+    d3d9::sampleFloats(sampler, chooseLod(sampler, 0.0f), u, v, n, rgba);
+    return;
+  }
+  d3d9::sampleFloats(sampler, lodCodes(sampler, k, first, n), u, v, n, rgba);
+}
+
+const std::int32_t* RoutinePixels::lodCodes(const SamplerSetup& sampler, int k, int first,
+                                            int n) const {
+  static_assert(kChoiceLanes == kSpanChunk);
+  const AttributePlane& pu = item_.varyings[static_cast<std::size_t>(k)];
+  const AttributePlane& pv = item_.varyings[static_cast<std::size_t>(k + 1)];
+  const auto bits = [](float f) { return std::bit_cast<std::uint32_t>(f); };
+  // Planes of the same bits give attributes of the same bits, and so the
+  // same choices.
+  const ChoiceKey key = {bits(pu.origin),
+                         bits(pu.dx),
+                         bits(pu.dy),
+                         bits(pv.origin),
+                         bits(pv.dx),
+                         bits(pv.dy),
+                         static_cast<std::uint32_t>(first),
+                         static_cast<std::uint32_t>(n),
+                         static_cast<std::uint32_t>(sampler.width),
+                         static_cast<std::uint32_t>(sampler.height),
+                         static_cast<std::uint32_t>(sampler.firstLevel),
+                         static_cast<std::uint32_t>(sampler.lastLevel),
+                         bits(sampler.lodBias),
+                         sampler.mip};
+  for (int c = 0; c < choicesKept_; ++c) {
+    if (choices_[static_cast<std::size_t>(c)].key == key) {
+      return choices_[static_cast<std::size_t>(c)].codes.data();
+    }
+  }
+  Choices& kept = choices_[static_cast<std::size_t>(nextChoices_)];
+  nextChoices_ = (nextChoices_ + 1) % static_cast<int>(choices_.size());
+  choicesKept_ = std::min(choicesKept_ + 1, static_cast<int>(choices_.size()));
+  kept.key = key;
+  d3d9::lodCodes(sampler, item_, k, varying(k) + first, varying(k + 1) + first, w_ + first, n,
+                 kept.codes.data());
+  return kept.codes.data();
 }
 
 void RoutinePixels::sampleFloatsAt(int s, int n, const float* u, const float* v, float lod,

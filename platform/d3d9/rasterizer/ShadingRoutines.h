@@ -222,7 +222,20 @@ class RoutinePixels {
                   float* rgba) const;
 
  private:
+  // A choice of levels for the pixels [first, first + n) at attributes
+  // k, k + 1, and what it depends on: their planes and the sampler's
+  // levels. The run keeps the last few, for its other samplers that choose
+  // alike (the layers of a terrain share their tiling, and so their
+  // choices).
+  static constexpr int kChoiceLanes = 128;  // a whole run
+  using ChoiceKey = std::array<std::uint32_t, 14>;
+  struct Choices {
+    ChoiceKey key;
+    std::array<std::int32_t, kChoiceLanes> codes;
+  };
+
   const RoutineDraw& draw() const;
+  const std::int32_t* lodCodes(const SamplerSetup& sampler, int k, int first, int n) const;
 
   const DrawPipeline& pipeline_;
   const TriangleItem& item_;
@@ -232,6 +245,9 @@ class RoutinePixels {
   int x_;
   int y_;
   int count_;
+  mutable std::array<Choices, 4> choices_;
+  mutable int choicesKept_ = 0;
+  mutable int nextChoices_ = 0;
 };
 
 struct ShadingRoutine {

@@ -82,10 +82,8 @@ void sampleChain(const FloatChain& chain, const LodChoice& choice, Addressing a,
   }
 }
 
-// Runs shorter than this (neighbours that share a level and a blend
-// between levels: under perspective often a pixel or two) are sampled
-// here, one pixel at a time, rather than through the kernels, whose setup
-// then costs more than the sampling.
+// Runs shorter than this are sampled here, one pixel at a time, rather
+// than through the kernels, whose setup then costs more than the sampling.
 constexpr int kScalarRun = 8;
 
 // One pixel of a level the kernels read (fusedLevel), as they read it:
@@ -175,18 +173,69 @@ void channelsToRgba(__m128i channels, float* rgba) {
       rgba, _mm_div_ps(_mm_shuffle_ps(bgra, bgra, _MM_SHUFFLE(3, 0, 1, 2)), _mm_set1_ps(255.0f)));
 }
 
+// The weight of the lower level in a lodCode word.
+std::uint32_t weightOf(std::int32_t code) {
+  return static_cast<std::uint32_t>(code & 0xFF);
+}
+
 void sampleFusedPixels(const LevelView& upper, const LevelView& lower, bool linear,
-                       std::uint32_t weight, const float* u, const float* v, int count,
+                       const std::int32_t* weights, const float* u, const float* v, int count,
                        float* rgba) {
   const FusedPixel first(upper, linear);
   const FusedPixel second(lower, linear);
   for (int i = 0; i < count; ++i) {
     __m128i channels = first(u[i], v[i]);
-    if (weight != 0) {
-      channels = FusedPixel::lerp(channels, second(u[i], v[i]), weight);
+    if (weights && weightOf(weights[i]) != 0) {
+      channels = FusedPixel::lerp(channels, second(u[i], v[i]), weightOf(weights[i]));
     }
     channelsToRgba(channels, rgba + 4 * i);
   }
+}
+
+// A run the kernels read at one level and filter, each pixel blended with
+// the level below by its own weight (null: none).
+void sampleFused(const LevelView& upper, const LevelView& lower, bool linear,
+                 const std::int32_t* weights, const float* u, const float* v, int count,
+                 float* rgba) {
+  (count < kScalarRun ? sampleFusedPixels : rasterKernels().trilinearRgba)(
+      upper, lower, linear, weights, u, v, count, rgba);
+}
+
+// Calls f(first, n) for each run of neighbours among `count` codes that
+// agree in the bits of `mask`.
+template <class F>
+void forEachRun(const std::int32_t* codes, int count, std::int32_t mask, F f) {
+  int first = 0;
+  for (int i = 1; i < count; ++i) {
+    if (((codes[i] ^ codes[first]) & mask) != 0) {
+      f(first, i - first);
+      first = i;
+    }
+  }
+  if (count > 0) {
+    f(first, count - first);
+  }
+}
+
+// The codes of a run that share their level and filter: through the
+// kernels in one go where they read both levels, else a run of each
+// choice on its own.
+void sampleLevelRun(const SamplerSetup& s, const std::int32_t* codes, const float* u,
+                    const float* v, int count, float* rgba) {
+  const LodChoice shared = lodChoice(s, codes[0] & ~0xFF);
+  const bool blends =
+      std::any_of(codes, codes + count, [](std::int32_t c) { return weightOf(c) != 0; });
+  LevelView upper;
+  LevelView lower;
+  if (s.hasTexels() && fusedLevel(s, shared.level, upper) &&
+      (!blends || fusedLevel(s, shared.level + 1, lower))) {
+    sampleFused(upper, blends ? lower : upper, shared.filter == Filter::Linear,
+                blends ? codes : nullptr, u, v, count, rgba);
+    return;
+  }
+  forEachRun(codes, count, ~0, [&](int first, int n) {
+    sampleFloats(s, lodChoice(s, codes[first]), u + first, v + first, n, rgba + 4 * first);
+  });
 }
 
 void fillWhite(int count, float* rgba) {
@@ -263,20 +312,19 @@ int cubeFace(float x, float y, float z, float& u, float& v) {
 void sampleFloats(const SamplerSetup& s, const LodChoice& choice, const float* u, const float* v,
                   int count, float* rgba) {
   if (s.hasTexels()) {
-    const RasterKernels& kernels = rasterKernels();
     LevelView upper;
     LevelView lower;
     if (fusedLevel(s, choice.level, upper) &&
         (choice.next < 0 || fusedLevel(s, choice.next, lower))) {
-      const LevelView& second = choice.next < 0 ? upper : lower;
-      const bool linear = choice.filter == Filter::Linear;
-      (count < kScalarRun ? sampleFusedPixels : kernels.trilinearRgba)(
-          upper, second, linear, choice.frac, u, v, count, rgba);
+      std::int32_t weights[kSpanChunk];
+      std::fill_n(weights, count, static_cast<std::int32_t>(choice.frac));
+      sampleFused(upper, choice.next < 0 ? upper : lower, choice.filter == Filter::Linear,
+                  choice.next < 0 ? nullptr : weights, u, v, count, rgba);
       return;
     }
     std::uint32_t words[kSpanChunk];
     sampleRun(s, choice, u, v, count, words);
-    kernels.wordsToRgba(words, count, rgba);
+    rasterKernels().wordsToRgba(words, count, rgba);
     return;
   }
   if (!s.hasFloats()) {
@@ -288,6 +336,14 @@ void sampleFloats(const SamplerSetup& s, const LodChoice& choice, const float* u
   for (int i = 0; i < count; ++i) {
     sampleChain(*s.floats[0], choice, {s.addressU, s.addressV}, border, u[i], v[i], rgba + 4 * i);
   }
+}
+
+void sampleFloats(const SamplerSetup& s, const std::int32_t* codes, const float* u, const float* v,
+                  int count, float* rgba) {
+  // The bits above the weight: the level and the filter.
+  forEachRun(codes, count, ~0xFF, [&](int first, int n) {
+    sampleLevelRun(s, codes + first, u + first, v + first, n, rgba + 4 * first);
+  });
 }
 
 void sampleCube(const SamplerSetup& s, float lod, const float* x, const float* y, const float* z,

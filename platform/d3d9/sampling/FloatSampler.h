@@ -19,6 +19,13 @@ namespace platform::d3d9 {
 void sampleFloats(const SamplerSetup& sampler, const LodChoice& choice, const float* u,
                   const float* v, int count, float* rgba);
 
+// `count` (<= kSpanChunk) pixels at normalised coordinates, each at its
+// own choice (codes as lodCode gives them, none kLodUnsure): the same
+// floats as sampling each pixel at lodChoice(sampler, code), with runs
+// that share a level but not the blend between levels read in one go.
+void sampleFloats(const SamplerSetup& sampler, const std::int32_t* codes, const float* u,
+                  const float* v, int count, float* rgba);
+
 // `count` pixels of a cube texture in the directions (x, y, z), at level of
 // detail `lod` (0: the most detailed level allowed).
 void sampleCube(const SamplerSetup& sampler, float lod, const float* x, const float* y,

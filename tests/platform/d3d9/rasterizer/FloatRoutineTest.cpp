@@ -73,6 +73,13 @@ void copySampler0(const RoutinePixels& pixels, const RoutineOutputs& out, std::u
   pixels.sampleFloats(0, 0, 0, pixels.count(), out[0]);
 }
 
+// Sampler 0 at the interpolated coordinates (thrown away), then sampler 1
+// at the same ones, as floats.
+void copySampler1After0(const RoutinePixels& pixels, const RoutineOutputs& out, std::uint8_t*) {
+  pixels.sampleFloats(0, 0, 0, pixels.count(), out[0]);
+  pixels.sampleFloats(1, 0, 0, pixels.count(), out[0]);
+}
+
 // Sampler 0 as a cube, in the direction c0 for the left half of the
 // target and c1 for the right half.
 void cubeByConstants(const RoutinePixels& pixels, const RoutineOutputs& out, std::uint8_t*) {
@@ -142,6 +149,9 @@ class FloatRoutines : public RasterTest {
     ShadingRoutine copy = floatRoutine("TestCopySampler0", 1, copySampler0);
     copy.samplers = 1;
     registerOnce(copy);
+    ShadingRoutine after = floatRoutine("TestCopySampler1After0", 1, copySampler1After0);
+    after.samplers = 3;
+    registerOnce(after);
     ShadingRoutine atLevel = floatRoutine("TestSampleAtLevel", 1, sampleAtLevel);
     atLevel.samplers = 1;
     registerOnce(atLevel);
@@ -551,6 +561,47 @@ TEST_F(FloatRoutines, RowsGatheredForShadingKeepEveryPixelInPlace) {
   EXPECT_EQ(gathered.second, rowByRow.second);
   const std::set<std::uint32_t> shown(rowByRow.first.pixels.begin(), rowByRow.first.pixels.end());
   EXPECT_GT(shown.size(), 8u) << "texels drawn over the background";
+}
+
+// Two samplers at the same coordinates under perspective: each chooses
+// the levels of its own texture, the second as it does alone.
+TEST_F(FloatRoutines, SamplersAtTheSameCoordinatesChooseTheirOwnLevels) {
+  makeTarget(64, 64, D3DFMT_A32B32G32R32F, 0);
+  const auto texel = [](int x, int y) {
+    return 0xFF000000u | static_cast<std::uint32_t>((x * 0x3B0000 + y * 0x2900 + x * y) & 0xFFFFFF);
+  };
+  IDirect3DTexture9* large = makeTexture(64, 64, texel, D3DFMT_A8R8G8B8, 0, 0);
+  IDirect3DTexture9* small = makeTexture(16, 16, texel, D3DFMT_A8R8G8B8, 0, 0);
+  for (DWORD s = 0; s < 2; ++s) {
+    device->SetSamplerState(s, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
+    device->SetSamplerState(s, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
+    device->SetSamplerState(s, D3DSAMP_MIPFILTER, D3DTEXF_LINEAR);
+  }
+  const auto frame = [&] {
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
+    // A floor running away from the viewer, repeating the texture.
+    const ScreenVertex corners[4] = {{20.0f, -0.5f, 0, 0.05f, 0xFFFFFFFF, 0, 0},
+                                     {44.0f, -0.5f, 0, 0.05f, 0xFFFFFFFF, 6, 0},
+                                     {-0.5f, 63.5f, 0, 1, 0xFFFFFFFF, 0, 6},
+                                     {63.5f, 63.5f, 0, 1, 0xFFFFFFFF, 6, 6}};
+    drawTriangles(D3DPT_TRIANGLELIST,
+                  {corners[0], corners[1], corners[2], corners[1], corners[3], corners[2]});
+    return readTarget(target);
+  };
+  device->SetTexture(0, large);
+  device->SetTexture(1, small);
+  useRoutine("TestCopySampler1After0");
+  const auto second = frame();
+  device->SetTexture(0, small);
+  useRoutine("TestCopySampler0");
+  const auto alone = frame();
+  EXPECT_EQ(second, alone);
+  // The floor reaches from magnified texels into the small levels.
+  std::set<float> levels;
+  for (int y = 0; y < 64; y += 4) {
+    levels.insert(floatsAt(target, 32, y)[0]);
+  }
+  EXPECT_GT(levels.size(), 4u);
 }
 
 // Large draws are spread over threads; float shading gives the same

@@ -1,7 +1,8 @@
 // The sampler's vector kernels against its scalar code, in every kernel
 // set this processor runs: levels of detail chosen under perspective
 // (the same code for every pixel the kernels are sure of) and trilinear
-// sampling into floats (the same floats, bit for bit).
+// sampling into floats (the same floats, bit for bit), a run at one
+// choice or each pixel at its own.
 
 #include <bit>
 #include <cmath>
@@ -323,6 +324,105 @@ TEST(SamplerKernels, TrilinearFloatsMatchTheScalarPath) {
         ASSERT_TRUE(d3d9::chooseRasterKernels(""));
       }
     }
+  }
+}
+
+// Every byte of every channel widens to the float the formats give it
+// (byte / 255), on whole registers and on a run's last few pixels.
+TEST(SamplerKernels, WordsWidenToTheFloatsOfTheirBytes) {
+  std::vector<std::uint32_t> words(256);
+  for (std::uint32_t b = 0; b < 256; ++b) {
+    words[b] = (b << 24) | (((b * 7) & 255) << 16) | ((255 - b) << 8) | ((b * 13) & 255);
+  }
+  std::vector<float> expected(4 * words.size());
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    d3d9::colorToRgba(words[i], expected.data() + 4 * i);
+  }
+  for (const d3d9::RasterKernels* k : kernelSets()) {
+    for (int count : {256, 13}) {
+      const int first = 256 - count;
+      std::vector<float> rgba(4 * static_cast<std::size_t>(count), -1.0f);
+      k->wordsToRgba(words.data() + first, count, rgba.data());
+      for (std::size_t i = 0; i < rgba.size(); ++i) {
+        ASSERT_EQ(std::bit_cast<std::uint32_t>(rgba[i]),
+                  std::bit_cast<std::uint32_t>(expected[4 * first + i]))
+            << k->name << ", " << count << " pixels, float " << i;
+      }
+    }
+  }
+}
+
+// Runs whose pixels each carry a choice of their own, as a perspective
+// footprint gives them: levels that change along the run, blends between
+// levels that change every pixel or not at all (0 on whole levels and on
+// the last one), and magnified pixels with a filter of their own. Each
+// pixel reads what it reads sampled alone at its choice.
+TEST(SamplerKernels, FloatsAtEachPixelsChoiceMatchEachPixelAlone) {
+  struct Case {
+    const char* name;
+    int width, height;
+    DWORD address;
+    d3d9::Filter mag;
+  };
+  const Case cases[] = {
+      {"wrap", 32, 16, D3DTADDRESS_WRAP, d3d9::Filter::Linear},
+      {"clamp, magnified by points", 32, 32, D3DTADDRESS_CLAMP, d3d9::Filter::Point},
+      {"mirror, read through taps", 16, 16, D3DTADDRESS_MIRROR, d3d9::Filter::Linear},
+  };
+  std::mt19937 random(11);
+  std::uniform_real_distribution<float> coords(-1.5f, 2.5f);
+  std::uniform_real_distribution<float> jitter(0.0f, 0.3f);
+  constexpr int kCount = d3d9::kSpanChunk;
+  std::vector<float> u(kCount);
+  std::vector<float> v(kCount);
+  std::vector<float> lods(kCount);
+  for (int i = 0; i < kCount; ++i) {
+    u[i] = coords(random);
+    v[i] = coords(random);
+    // From magnified through every level to past the last, a whole level
+    // now and then.
+    lods[i] = i % 9 == 4 ? std::floor(lods[i - 1])
+                         : -0.6f + 0.045f * static_cast<float>(i) + jitter(random);
+  }
+  for (const Case& c : cases) {
+    const Chain chain(c.width, c.height);
+    const ChainCells cells(chain.chain, c.address == D3DTADDRESS_WRAP);
+    d3d9::SamplerSetup sampler;
+    sampler.chain = &chain.chain;
+    sampler.width = c.width;
+    sampler.height = c.height;
+    sampler.lastLevel = static_cast<int>(chain.chain.levels.size()) - 1;
+    sampler.addressU = sampler.addressV = c.address;
+    sampler.mag = c.mag;
+    sampler.min = d3d9::Filter::Linear;
+    sampler.mip = D3DTEXF_LINEAR;
+    sampler.cells = c.address == D3DTADDRESS_MIRROR ? nullptr : &cells.levels;
+    std::vector<std::int32_t> codes(kCount);
+    for (int i = 0; i < kCount; ++i) {
+      codes[i] = d3d9::lodCode(sampler, lods[i]);
+    }
+    for (const d3d9::RasterKernels* k : kernelSets()) {
+      ASSERT_TRUE(d3d9::chooseRasterKernels(k->name));
+      for (int count : {1, 5, 9, 40, kCount}) {
+        const int first = kCount - count;  // the run's end: every level
+        std::vector<float> rgba(4 * static_cast<std::size_t>(count), -1.0f);
+        d3d9::sampleFloats(sampler, codes.data() + first, u.data() + first, v.data() + first, count,
+                           rgba.data());
+        for (int i = 0; i < count; ++i) {
+          float alone[4];
+          const int at = first + i;
+          d3d9::sampleFloats(sampler, d3d9::lodChoice(sampler, codes[at]), &u[at], &v[at], 1,
+                             alone);
+          for (int ch = 0; ch < 4; ++ch) {
+            ASSERT_EQ(std::bit_cast<std::uint32_t>(rgba[4 * i + ch]),
+                      std::bit_cast<std::uint32_t>(alone[ch]))
+                << k->name << ", " << c.name << ", " << count << " pixels, pixel " << i << ", code "
+                << std::hex << codes[at];
+          }
+        }
+      }
+    }
+    ASSERT_TRUE(d3d9::chooseRasterKernels(""));
   }
 }
 
