@@ -116,6 +116,55 @@ inline void raiseToWholePower(const float* x, int count, int power, float* out) 
   }
 }
 
+// The light's colours over a register of kRegisterPixels pixels, four
+// floats (red, green, blue, alpha) each, as the runs' colours lie.
+constexpr int kRegisterPixels = kVectorFloats / 4;
+
+struct PixelColours {
+  Floats ambient;
+  Floats diffuse;
+  Floats mask;
+};
+
+// The same four channels for each pixel of a register.
+inline Floats eachPixel(float red, float green, float blue, float alpha) {
+  Floats v;
+  for (int e = 0; e < kVectorFloats; e += 4) {
+    v[e] = red;
+    v[e + 1] = green;
+    v[e + 2] = blue;
+    v[e + 3] = alpha;
+  }
+  return v;
+}
+
+// values[0 .. kRegisterPixels) each in its pixel's four lanes.
+inline Floats spread(const float* values) {
+  using Lanes = int __attribute__((vector_size(kVectorFloats * sizeof(int))));
+  Floats v{};
+  Lanes pixel;
+  for (int e = 0; e < kVectorFloats; ++e) {
+    v[e] = e < kRegisterPixels ? values[e] : 0.0f;
+    pixel[e] = e / 4;
+  }
+  return __builtin_shuffle(v, pixel);
+}
+
+// A register of pixels lit (SceneLight::shade): base colours `b`, the
+// direct light and the highlight, both shadowed, and the fade of each
+// pixel (alpha only) from the arrays at the register's first pixel.
+inline void litRegister(const PixelColours& colours, const float* b, const float* direct,
+                        const float* shine, const float* fades, float* out) {
+  Floats base;
+  std::memcpy(&base, b, sizeof base);
+  const Floats lit = (base * (colours.ambient + colours.diffuse * spread(direct)) +
+                      colours.diffuse * spread(shine)) *
+                     colours.mask;
+  const Floats alpha = eachPixel(0.0f, 0.0f, 0.0f, 1.0f);
+  const Floats faded = lit * (alpha != 0.0f ? spread(fades) : 1.0f);
+  std::memcpy(out, &faded, sizeof faded);
+}
+
 // x[i]^power to out[i] for x in [0, 1] and any power of 0 or more, as
 // 2^(power log2 x); 0 raised to it counts as the least normal float.
 inline void raiseToPower(const float* x, int count, float power, float* out) {
@@ -258,19 +307,38 @@ void lightLoop(const RoutinePixels& pixels, const SceneLight& light, const RunDi
   } else {
     std::fill(fades, fades + count, 1.0f);
   }
-  // Alpha takes the same path with no light but 1: the base's, masked.
-  const float ambient[4] = {light.ambient[0] + light.emissive, light.ambient[1] + light.emissive,
-                            light.ambient[2] + light.emissive, 1.0f};
-  const float diffuse[4] = {light.diffuse[0], light.diffuse[1], light.diffuse[2], 0.0f};
+  float direct[kSpanChunk];
+  float shine[kSpanChunk];
   for (int i = 0; i < count; ++i) {
-    const float direct = facing[i] * shadow[i];
-    const float shine = highlight[i] * shadow[i];
-    const float* b = base + 4 * i;
-    float* o = out + 4 * i;
-    for (std::size_t c = 0; c < 4; ++c) {
-      o[c] = (b[c] * (ambient[c] + diffuse[c] * direct) + diffuse[c] * shine) * light.mask[c];
-    }
-    o[3] *= fades[i];
+    direct[i] = facing[i] * shadow[i];
+    shine[i] = highlight[i] * shadow[i];
+  }
+  // Alpha takes the same path with no light but 1: the base's, masked,
+  // then faded.
+  const PixelColours colours = {
+      eachPixel(light.ambient[0] + light.emissive, light.ambient[1] + light.emissive,
+                light.ambient[2] + light.emissive, 1.0f),
+      eachPixel(light.diffuse[0], light.diffuse[1], light.diffuse[2], 0.0f),
+      eachPixel(light.mask[0], light.mask[1], light.mask[2], light.mask[3])};
+  int i = 0;
+  for (; i + kRegisterPixels <= count; i += kRegisterPixels) {
+    litRegister(colours, base + 4 * i, direct + i, shine + i, fades + i, out + 4 * i);
+  }
+  if (i < count) {
+    // The last pixels, fewer than a register holds, through a register
+    // of their own.
+    const int rest = count - i;
+    float b[kVectorFloats] = {};
+    float d[kRegisterPixels] = {};
+    float h[kRegisterPixels] = {};
+    float f[kRegisterPixels] = {};
+    std::copy_n(base + 4 * i, 4 * rest, b);
+    std::copy_n(direct + i, rest, d);
+    std::copy_n(shine + i, rest, h);
+    std::copy_n(fades + i, rest, f);
+    float o[kVectorFloats];
+    litRegister(colours, b, d, h, f, o);
+    std::copy_n(o, 4 * rest, out + 4 * i);
   }
 }
 
