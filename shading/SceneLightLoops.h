@@ -138,31 +138,78 @@ inline Floats eachPixel(float red, float green, float blue, float alpha) {
   return v;
 }
 
-// values[0 .. kRegisterPixels) each in its pixel's four lanes.
-inline Floats spread(const float* values) {
+// The values of register r's pixels (values[r kRegisterPixels ...]),
+// each in its pixel's four lanes.
+inline Floats spread(Floats values, int r) {
   using Lanes = int __attribute__((vector_size(kVectorFloats * sizeof(int))));
-  Floats v{};
   Lanes pixel;
   for (int e = 0; e < kVectorFloats; ++e) {
-    v[e] = e < kRegisterPixels ? values[e] : 0.0f;
-    pixel[e] = e / 4;
+    pixel[e] = r * kRegisterPixels + e / 4;
   }
-  return __builtin_shuffle(v, pixel);
+  return __builtin_shuffle(values, pixel);
 }
 
-// A register of pixels lit (SceneLight::shade): base colours `b`, the
-// direct light and the highlight, both shadowed, and the fade of each
-// pixel (alpha only) from the arrays at the register's first pixel.
-inline void litRegister(const PixelColours& colours, const float* b, const float* direct,
-                        const float* shine, const float* fades, float* out) {
-  Floats base;
-  std::memcpy(&base, b, sizeof base);
-  const Floats lit = (base * (colours.ambient + colours.diffuse * spread(direct)) +
-                      colours.diffuse * spread(shine)) *
-                     colours.mask;
+// values[0 .. kRegisterPixels) each in its pixel's four lanes.
+inline Floats spread(const float* values) {
+  Floats v;
+  for (int e = 0; e < kVectorFloats; ++e) {
+    v[e] = e < kRegisterPixels ? values[e] : 0.0f;
+  }
+  return spread(v, 0);
+}
+
+// A register of pixels lit (SceneLight::shade): base colours `base`, the
+// direct light and the highlight, both shadowed, and the fade (alpha
+// only), each pixel's spread over its channels.
+inline void litRegister(const PixelColours& colours, const float* base, Floats direct, Floats shine,
+                        Floats fade, float* out) {
+  Floats b;
+  std::memcpy(&b, base, sizeof b);
+  const Floats lit =
+      (b * (colours.ambient + colours.diffuse * direct) + colours.diffuse * shine) * colours.mask;
   const Floats alpha = eachPixel(0.0f, 0.0f, 0.0f, 1.0f);
-  const Floats faded = lit * (alpha != 0.0f ? spread(fades) : 1.0f);
+  const Floats faded = lit * (alpha != 0.0f ? fade : 1.0f);
   std::memcpy(out, &faded, sizeof faded);
+}
+
+// The pixels of a run lit (SceneLight::shade) from their base colours
+// (four floats a pixel), direct light and highlight, both shadowed, and
+// fades: kVectorFloats at a time, four registers from one load of each
+// value; then the rest a register at a time, the last pixels, fewer than a
+// register holds, through one of their own.
+inline void litPixels(const PixelColours& colours, const float* base, const float* direct,
+                      const float* shine, const float* fades, int count, float* out) {
+  int i = 0;
+  for (; i + kVectorFloats <= count; i += kVectorFloats) {
+    Floats d;
+    Floats h;
+    Floats f;
+    std::memcpy(&d, direct + i, sizeof d);
+    std::memcpy(&h, shine + i, sizeof h);
+    std::memcpy(&f, fades + i, sizeof f);
+    for (int r = 0; r < 4; ++r) {
+      const int at = 4 * i + r * kVectorFloats;
+      litRegister(colours, base + at, spread(d, r), spread(h, r), spread(f, r), out + at);
+    }
+  }
+  for (; i + kRegisterPixels <= count; i += kRegisterPixels) {
+    litRegister(colours, base + 4 * i, spread(direct + i), spread(shine + i), spread(fades + i),
+                out + 4 * i);
+  }
+  if (i < count) {
+    const int rest = count - i;
+    float b[kVectorFloats] = {};
+    float d[kRegisterPixels] = {};
+    float h[kRegisterPixels] = {};
+    float f[kRegisterPixels] = {};
+    std::copy_n(base + 4 * i, 4 * rest, b);
+    std::copy_n(direct + i, rest, d);
+    std::copy_n(shine + i, rest, h);
+    std::copy_n(fades + i, rest, f);
+    float o[kVectorFloats];
+    litRegister(colours, b, spread(d), spread(h), spread(f), o);
+    std::copy_n(o, 4 * rest, out + 4 * i);
+  }
 }
 
 // x[i]^power to out[i] for x in [0, 1] and any power of 0 or more, as
@@ -320,26 +367,7 @@ void lightLoop(const RoutinePixels& pixels, const SceneLight& light, const RunDi
                 light.ambient[2] + light.emissive, 1.0f),
       eachPixel(light.diffuse[0], light.diffuse[1], light.diffuse[2], 0.0f),
       eachPixel(light.mask[0], light.mask[1], light.mask[2], light.mask[3])};
-  int i = 0;
-  for (; i + kRegisterPixels <= count; i += kRegisterPixels) {
-    litRegister(colours, base + 4 * i, direct + i, shine + i, fades + i, out + 4 * i);
-  }
-  if (i < count) {
-    // The last pixels, fewer than a register holds, through a register
-    // of their own.
-    const int rest = count - i;
-    float b[kVectorFloats] = {};
-    float d[kRegisterPixels] = {};
-    float h[kRegisterPixels] = {};
-    float f[kRegisterPixels] = {};
-    std::copy_n(base + 4 * i, 4 * rest, b);
-    std::copy_n(direct + i, rest, d);
-    std::copy_n(shine + i, rest, h);
-    std::copy_n(fades + i, rest, f);
-    float o[kVectorFloats];
-    litRegister(colours, b, d, h, f, o);
-    std::copy_n(o, 4 * rest, out + 4 * i);
-  }
+  litPixels(colours, base, direct, shine, fades, count, out);
 }
 
 // fadeByDistance.
