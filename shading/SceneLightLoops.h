@@ -187,6 +187,8 @@ inline void litPixels(const PixelColours& colours, const float* base, const floa
     std::memcpy(&d, direct + i, sizeof d);
     std::memcpy(&h, shine + i, sizeof h);
     std::memcpy(&f, fades + i, sizeof f);
+    // Unrolled, so that each register's spreading is a constant shuffle.
+#pragma GCC unroll 4
     for (int r = 0; r < 4; ++r) {
       const int at = 4 * i + r * kVectorFloats;
       litRegister(colours, base + at, spread(d, r), spread(h, r), spread(f, r), out + at);
