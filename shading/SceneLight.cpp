@@ -3,6 +3,7 @@
 // highlight and the mask colour over all.
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>

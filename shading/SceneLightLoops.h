@@ -126,27 +126,45 @@ struct PixelColours {
   Floats mask;
 };
 
+using Lanes = int __attribute__((vector_size(kVectorFloats * sizeof(int))));
+
+// Of each lane of a register, its pixel (0, 0, 0, 0, 1, 1, 1, 1, ...) and
+// its channel (0, 1, 2, 3, 0, 1, 2, 3, ...).
+constexpr auto kLanePixels = [] {
+  std::array<int, kVectorFloats> pixels{};
+  for (int e = 0; e < kVectorFloats; ++e) {
+    pixels[static_cast<std::size_t>(e)] = e / 4;
+  }
+  return pixels;
+}();
+constexpr auto kLaneChannels = [] {
+  std::array<int, kVectorFloats> channels{};
+  for (int e = 0; e < kVectorFloats; ++e) {
+    channels[static_cast<std::size_t>(e)] = e % 4;
+  }
+  return channels;
+}();
+
+inline Lanes lanesOf(const std::array<int, kVectorFloats>& values) {
+  Lanes lanes;
+  std::memcpy(&lanes, values.data(), sizeof lanes);
+  return lanes;
+}
+
 // The same four channels for each pixel of a register.
 inline Floats eachPixel(float red, float green, float blue, float alpha) {
-  Floats v;
-  for (int e = 0; e < kVectorFloats; e += 4) {
-    v[e] = red;
-    v[e + 1] = green;
-    v[e + 2] = blue;
-    v[e + 3] = alpha;
-  }
-  return v;
+  Floats v{};
+  v[0] = red;
+  v[1] = green;
+  v[2] = blue;
+  v[3] = alpha;
+  return __builtin_shuffle(v, lanesOf(kLaneChannels));
 }
 
 // The values of register r's pixels (values[r kRegisterPixels ...]),
 // each in its pixel's four lanes.
 inline Floats spread(Floats values, int r) {
-  using Lanes = int __attribute__((vector_size(kVectorFloats * sizeof(int))));
-  Lanes pixel;
-  for (int e = 0; e < kVectorFloats; ++e) {
-    pixel[e] = r * kRegisterPixels + e / 4;
-  }
-  return __builtin_shuffle(values, pixel);
+  return __builtin_shuffle(values, lanesOf(kLanePixels) + r * kRegisterPixels);
 }
 
 // values[0 .. kRegisterPixels) each in its pixel's four lanes.
