@@ -167,15 +167,6 @@ inline Floats spread(Floats values, int r) {
   return __builtin_shuffle(values, lanesOf(kLanePixels) + r * kRegisterPixels);
 }
 
-// values[0 .. kRegisterPixels) each in its pixel's four lanes.
-inline Floats spread(const float* values) {
-  Floats v;
-  for (int e = 0; e < kVectorFloats; ++e) {
-    v[e] = e < kRegisterPixels ? values[e] : 0.0f;
-  }
-  return spread(v, 0);
-}
-
 // A register of pixels lit (SceneLight::shade): base colours `base`, the
 // direct light and the highlight, both shadowed, and the fade (alpha
 // only), each pixel's spread over its channels.
@@ -193,8 +184,7 @@ inline void litRegister(const PixelColours& colours, const float* base, Floats d
 // The pixels of a run lit (SceneLight::shade) from their base colours
 // (four floats a pixel), direct light and highlight, both shadowed, and
 // fades: kVectorFloats at a time, four registers from one load of each
-// value; then the rest a register at a time, the last pixels, fewer than a
-// register holds, through one of their own.
+// value.
 inline void litPixels(const PixelColours& colours, const float* base, const float* direct,
                       const float* shine, const float* fades, int count, float* out) {
   int i = 0;
@@ -212,23 +202,35 @@ inline void litPixels(const PixelColours& colours, const float* base, const floa
       litRegister(colours, base + at, spread(d, r), spread(h, r), spread(f, r), out + at);
     }
   }
-  for (; i + kRegisterPixels <= count; i += kRegisterPixels) {
-    litRegister(colours, base + 4 * i, spread(direct + i), spread(shine + i), spread(fades + i),
-                out + 4 * i);
+  if (i == count) {
+    return;
   }
-  if (i < count) {
-    const int rest = count - i;
+  // The rest, fewer than kVectorFloats: their values from copies padded
+  // with zeros, a register at a time, the last pixels, fewer than a
+  // register holds, through one of their own.
+  const int rest = count - i;
+  float values[3][kVectorFloats] = {};
+  std::copy_n(direct + i, rest, values[0]);
+  std::copy_n(shine + i, rest, values[1]);
+  std::copy_n(fades + i, rest, values[2]);
+  Floats d;
+  Floats h;
+  Floats f;
+  std::memcpy(&d, values[0], sizeof d);
+  std::memcpy(&h, values[1], sizeof h);
+  std::memcpy(&f, values[2], sizeof f);
+  for (int r = 0; r * kRegisterPixels < rest; ++r) {
+    const int at = 4 * i + r * kVectorFloats;
+    const int pixels = std::min(rest - r * kRegisterPixels, kRegisterPixels);
+    if (pixels == kRegisterPixels) {
+      litRegister(colours, base + at, spread(d, r), spread(h, r), spread(f, r), out + at);
+      continue;
+    }
     float b[kVectorFloats] = {};
-    float d[kRegisterPixels] = {};
-    float h[kRegisterPixels] = {};
-    float f[kRegisterPixels] = {};
-    std::copy_n(base + 4 * i, 4 * rest, b);
-    std::copy_n(direct + i, rest, d);
-    std::copy_n(shine + i, rest, h);
-    std::copy_n(fades + i, rest, f);
     float o[kVectorFloats];
-    litRegister(colours, b, spread(d), spread(h), spread(f), o);
-    std::copy_n(o, 4 * rest, out + 4 * i);
+    std::copy_n(base + at, 4 * pixels, b);
+    litRegister(colours, b, spread(d, r), spread(h, r), spread(f, r), o);
+    std::copy_n(o, 4 * pixels, out + at);
   }
 }
 
