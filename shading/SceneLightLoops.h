@@ -151,6 +151,21 @@ inline Lanes lanesOf(const std::array<int, kVectorFloats>& values) {
   return lanes;
 }
 
+// v's lanes in the order `lanes` names them.
+inline Floats shuffled(Floats v, Lanes lanes) {
+#if defined(__clang__)
+  // Clang has no shuffle by a mask in a variable; it makes one of this
+  // loop when the mask is constant.
+  Floats out;
+  for (int e = 0; e < kVectorFloats; ++e) {
+    out[e] = v[lanes[e]];
+  }
+  return out;
+#else
+  return __builtin_shuffle(v, lanes);
+#endif
+}
+
 // The same four channels for each pixel of a register.
 inline Floats eachPixel(float red, float green, float blue, float alpha) {
   Floats v{};
@@ -158,13 +173,13 @@ inline Floats eachPixel(float red, float green, float blue, float alpha) {
   v[1] = green;
   v[2] = blue;
   v[3] = alpha;
-  return __builtin_shuffle(v, lanesOf(kLaneChannels));
+  return shuffled(v, lanesOf(kLaneChannels));
 }
 
 // The values of register r's pixels (values[r kRegisterPixels ...]),
 // each in its pixel's four lanes.
 inline Floats spread(Floats values, int r) {
-  return __builtin_shuffle(values, lanesOf(kLanePixels) + r * kRegisterPixels);
+  return shuffled(values, lanesOf(kLanePixels) + r * kRegisterPixels);
 }
 
 // A register of pixels lit (SceneLight::shade): base colours `base`, the
