@@ -15,6 +15,7 @@
 
 #include <shading/SceneRoutines.h>
 
+#include <platform/d3d9/kernels/RasterKernels.h>
 #include <tests/platform/d3d9/RasterFixture.h>
 #include <tests/support/ThreadCounts.h>
 
@@ -231,7 +232,9 @@ void scalarLightPixels(const RoutinePixels& pixels, const RoutineOutputs& out, s
 // normals turning across a quad, a triangle without normals, the light
 // behind the surface, the camera on it or opposite the light, powers
 // that are whole (odd, even, the largest raised by multiplying) or not,
-// broken highlight constants.
+// broken highlight constants. The loops of every kernel set the
+// processor runs, each in rows of 37 pixels: their last pixels are fewer
+// than a vector register holds.
 TEST_F(SceneRoutines, LitRunsGiveEachPixelTheLightOfThePointItShows) {
   ShadingRoutine scalar;
   scalar.name = "TestScalarLight";
@@ -287,22 +290,32 @@ TEST_F(SceneRoutines, LitRunsGiveEachPixelTheLightOfThePointItShows) {
     }
     return pixels;
   };
-  for (const auto& c : cases) {
-    set(scene_registers::kLightDir, c.toLight);
-    set(scene_registers::kCameraPosWorld, c.camera);
-    set(scene_registers::kSpecExpon, {c.power, 0, 0, 0});
-    set(scene_registers::kKs, {c.amount, 0, 0, 0});
-    const std::vector<Vec4> runs = picture("Mesh");
-    const std::vector<Vec4> reference = picture("TestScalarLight");
-    const float faintest = SceneLight::kFaintestHighlight * std::min(c.amount, 1.0f) * 0.5f;
-    int differing = 0;
-    for (std::size_t i = 0; i < runs.size(); ++i) {
-      for (std::size_t k = 0; k < 4; ++k) {
-        differing += !(std::fabs(runs[i][k] - reference[i][k]) <= faintest + 1e-5f);
-      }
+  std::vector<const RasterKernels*> kernelSets = {&baselineKernels()};
+  for (const RasterKernels* k : {avx2Kernels(), avx512Kernels()}) {
+    if (k) {
+      kernelSets.push_back(k);
     }
-    EXPECT_EQ(differing, 0) << "power " << c.power << ", amount " << c.amount;
   }
+  for (const RasterKernels* kernels : kernelSets) {
+    ASSERT_TRUE(chooseRasterKernels(kernels->name));
+    for (const auto& c : cases) {
+      set(scene_registers::kLightDir, c.toLight);
+      set(scene_registers::kCameraPosWorld, c.camera);
+      set(scene_registers::kSpecExpon, {c.power, 0, 0, 0});
+      set(scene_registers::kKs, {c.amount, 0, 0, 0});
+      const std::vector<Vec4> runs = picture("Mesh");
+      const std::vector<Vec4> reference = picture("TestScalarLight");
+      const float faintest = SceneLight::kFaintestHighlight * std::min(c.amount, 1.0f) * 0.5f;
+      int differing = 0;
+      for (std::size_t i = 0; i < runs.size(); ++i) {
+        for (std::size_t k = 0; k < 4; ++k) {
+          differing += !(std::fabs(runs[i][k] - reference[i][k]) <= faintest + 1e-5f);
+        }
+      }
+      EXPECT_EQ(differing, 0) << kernels->name << ", power " << c.power << ", amount " << c.amount;
+    }
+  }
+  ASSERT_TRUE(chooseRasterKernels(""));
 }
 
 // A map whose left half holds depth 0.25 and right half 1, over a

@@ -1,0 +1,434 @@
+// The lighting's loops over runs of pixels (SceneLight.cpp), written once
+// and compiled there once per instruction set, each time inside a namespace
+// of its own under that set's target: deliberately without include guard or
+// headers, so that everything here, the helpers as much as the loops, is
+// built for the including namespace's instruction set only. The including
+// file brings the headers and SceneLightLoops, the table filled below, and
+// the namespace kVectorFloats, the floats a vector register of its
+// instruction set holds.
+//
+// All builds do the same arithmetic in the same order: the same pixels.
+
+// 1 / x for a length x, 0 for 0; divides whatever x is, so that loops
+// of it have no branches.
+inline float inverseOrZero(float x) {
+  const float inverse = 1.0f / std::max(x, std::numeric_limits<float>::min());
+  return x > 0.0f ? inverse : 0.0f;
+}
+
+// 2^y for y in [kLowestExponent, 0] and log2(x) for x in [the least
+// normal float, 1], in arithmetic without branches or calls, so that a
+// loop of highlights becomes vector code: relative errors about 1e-6.
+constexpr float kLowestExponent = -126.0f;
+
+inline float log2Of(float x) {
+  const auto bits = std::bit_cast<std::uint32_t>(x);
+  const float exponent = static_cast<float>(static_cast<int>(bits >> 23) - 127);
+  const float m = std::bit_cast<float>((bits & 0x007FFFFFu) | 0x3F800000u);  // 1 <= m < 2
+  // log2(m) = 2 / ln 2 (t + t^3 / 3 + t^5 / 5 + ...), t = (m - 1) / (m + 1) < 1 / 3.
+  const float t = (m - 1.0f) / (m + 1.0f);
+  const float t2 = t * t;
+  const float series =
+      t * (1.0f + t2 * (1.0f / 3 + t2 * (1.0f / 5 + t2 * (1.0f / 7 + t2 * (1.0f / 9 + t2 / 11)))));
+  return exponent + 2.8853900817779268f * series;
+}
+
+inline float exp2Of(float y) {
+  // A floor the compiler keeps in vector registers (a conversion to int
+  // and a correction below 0 would stop the loop from becoming vector code).
+  const float whole = std::floor(y);
+  const float f = (y - whole) * 0.69314718055994531f;  // 2^frac = e^f, 0 <= f < ln 2
+  const float e =
+      1.0f +
+      f * (1.0f +
+           f * (1.0f / 2 +
+                f * (1.0f / 6 +
+                     f * (1.0f / 24 + f * (1.0f / 120 + f * (1.0f / 720 + f * (1.0f / 5040)))))));
+  const auto scale =
+      std::bit_cast<float>(static_cast<std::uint32_t>(static_cast<int>(whole) + 127) << 23);
+  return e * scale;
+}
+
+// Per pixel of a run: the square of the cosine of the normal with the
+// half vector between the light and the eye (`distance` away) to
+// `squares`, 0 where no highlight shows (facing away from the light, or
+// fainter than kFaintestHighlight), and the highlight's amount where one
+// shows, else 0, to `shown`. The half vector is taken `distance` times as
+// long (the eye's direction unscaled plus the light's scaled), so that a
+// pixel costs one division; a camera on the surface sees along the light.
+// Squares of 0 keep the powers of hidden highlights out of the slow
+// arithmetic of numbers below the least normal float.
+inline void halfwaySquares(const SceneLight& light, const RunDirections& normals, const float* wx,
+                           const float* wy, const float* wz, const float* distance,
+                           const float* facing, int count, float* squares, float* shown) {
+  const float lx = light.toLight[0];
+  const float ly = light.toLight[1];
+  const float lz = light.toLight[2];
+  const float cx = light.camera[0];
+  const float cy = light.camera[1];
+  const float cz = light.camera[2];
+  const float faintest = light.faintestHalfway * light.faintestHalfway;
+  const float amount = light.specularAmount;
+  for (int i = 0; i < count; ++i) {
+    const float scale = distance[i] > 0.0f ? distance[i] : 1.0f;
+    const float hx = (cx - wx[i]) + scale * lx;
+    const float hy = (cy - wy[i]) + scale * ly;
+    const float hz = (cz - wz[i]) + scale * lz;
+    const float along = normals.x[i] * hx + normals.y[i] * hy + normals.z[i] * hz;
+    const float length = hx * hx + hy * hy + hz * hz;
+    const float square =
+        along > 0.0f ? along * along / std::max(length, std::numeric_limits<float>::min()) : 0.0f;
+    const bool shows = facing[i] > 0.0f && square >= faintest;
+    squares[i] = shows ? square : 0.0f;
+    shown[i] = shows ? amount : 0.0f;
+  }
+}
+
+// A register of kVectorFloats floats, as wide as the build's (the
+// including namespace says how wide).
+using Floats = float __attribute__((vector_size(kVectorFloats * sizeof(float))));
+static_assert(platform::d3d9::kRoutineLanes % kVectorFloats == 0);
+
+// x[i]^power to out[i] for a power that is a whole number, by squaring:
+// exact but for a rounding per product. `count` is a multiple of
+// kRoutineLanes: each group of lanes is raised in registers, side by side
+// so that their products overlap.
+inline void raiseToWholePower(const float* x, int count, int power, float* out) {
+  constexpr int kRegisters = platform::d3d9::kRoutineLanes / kVectorFloats;
+  for (int group = 0; group < count; group += platform::d3d9::kRoutineLanes) {
+    Floats base[kRegisters];
+    Floats raised[kRegisters];
+    for (int r = 0; r < kRegisters; ++r) {
+      std::memcpy(&base[r], x + group + r * kVectorFloats, sizeof base[r]);
+      raised[r] = Floats{} + 1.0f;
+    }
+    for (unsigned bits = static_cast<unsigned>(power); bits != 0; bits >>= 1) {
+      for (int r = 0; r < kRegisters; ++r) {
+        if (bits & 1u) {
+          raised[r] *= base[r];
+        }
+        base[r] *= base[r];
+      }
+    }
+    for (int r = 0; r < kRegisters; ++r) {
+      std::memcpy(out + group + r * kVectorFloats, &raised[r], sizeof raised[r]);
+    }
+  }
+}
+
+// The light's colours over a register of kRegisterPixels pixels, four
+// floats (red, green, blue, alpha) each, as the runs' colours lie.
+constexpr int kRegisterPixels = kVectorFloats / 4;
+
+struct PixelColours {
+  Floats ambient;
+  Floats diffuse;
+  Floats mask;
+};
+
+using Lanes = int __attribute__((vector_size(kVectorFloats * sizeof(int))));
+
+// Of each lane of a register, its pixel (0, 0, 0, 0, 1, 1, 1, 1, ...) and
+// its channel (0, 1, 2, 3, 0, 1, 2, 3, ...).
+constexpr auto kLanePixels = [] {
+  std::array<int, kVectorFloats> pixels{};
+  for (int e = 0; e < kVectorFloats; ++e) {
+    pixels[static_cast<std::size_t>(e)] = e / 4;
+  }
+  return pixels;
+}();
+constexpr auto kLaneChannels = [] {
+  std::array<int, kVectorFloats> channels{};
+  for (int e = 0; e < kVectorFloats; ++e) {
+    channels[static_cast<std::size_t>(e)] = e % 4;
+  }
+  return channels;
+}();
+
+inline Lanes lanesOf(const std::array<int, kVectorFloats>& values) {
+  Lanes lanes;
+  std::memcpy(&lanes, values.data(), sizeof lanes);
+  return lanes;
+}
+
+// v's lanes in the order `lanes` names them.
+inline Floats shuffled(Floats v, Lanes lanes) {
+#if defined(__clang__)
+  // Clang has no shuffle by a mask in a variable; it makes one of this
+  // loop when the mask is constant.
+  Floats out;
+  for (int e = 0; e < kVectorFloats; ++e) {
+    out[e] = v[lanes[e]];
+  }
+  return out;
+#else
+  return __builtin_shuffle(v, lanes);
+#endif
+}
+
+// The same four channels for each pixel of a register.
+inline Floats eachPixel(float red, float green, float blue, float alpha) {
+  Floats v{};
+  v[0] = red;
+  v[1] = green;
+  v[2] = blue;
+  v[3] = alpha;
+  return shuffled(v, lanesOf(kLaneChannels));
+}
+
+// The values of register r's pixels (values[r kRegisterPixels ...]),
+// each in its pixel's four lanes.
+inline Floats spread(Floats values, int r) {
+  return shuffled(values, lanesOf(kLanePixels) + r * kRegisterPixels);
+}
+
+// A register of pixels lit (SceneLight::shade): base colours `base`, the
+// direct light and the highlight, both shadowed, and the fade (alpha
+// only), each pixel's spread over its channels.
+inline void litRegister(const PixelColours& colours, const float* base, Floats direct, Floats shine,
+                        Floats fade, float* out) {
+  Floats b;
+  std::memcpy(&b, base, sizeof b);
+  const Floats lit =
+      (b * (colours.ambient + colours.diffuse * direct) + colours.diffuse * shine) * colours.mask;
+  const Floats alpha = eachPixel(0.0f, 0.0f, 0.0f, 1.0f);
+  const Floats faded = lit * (alpha != 0.0f ? fade : 1.0f);
+  std::memcpy(out, &faded, sizeof faded);
+}
+
+// The pixels of a run lit (SceneLight::shade) from their base colours
+// (four floats a pixel), direct light and highlight, both shadowed, and
+// fades: kVectorFloats at a time, four registers from one load of each
+// value.
+inline void litPixels(const PixelColours& colours, const float* base, const float* direct,
+                      const float* shine, const float* fades, int count, float* out) {
+  int i = 0;
+  for (; i + kVectorFloats <= count; i += kVectorFloats) {
+    Floats d;
+    Floats h;
+    Floats f;
+    std::memcpy(&d, direct + i, sizeof d);
+    std::memcpy(&h, shine + i, sizeof h);
+    std::memcpy(&f, fades + i, sizeof f);
+    // Unrolled, so that each register's spreading is a constant shuffle.
+#pragma GCC unroll 4
+    for (int r = 0; r < 4; ++r) {
+      const int at = 4 * i + r * kVectorFloats;
+      litRegister(colours, base + at, spread(d, r), spread(h, r), spread(f, r), out + at);
+    }
+  }
+  if (i == count) {
+    return;
+  }
+  // The rest, fewer than kVectorFloats: their values from copies padded
+  // with zeros, a register at a time, the last pixels, fewer than a
+  // register holds, through one of their own.
+  const int rest = count - i;
+  float values[3][kVectorFloats] = {};
+  std::copy_n(direct + i, rest, values[0]);
+  std::copy_n(shine + i, rest, values[1]);
+  std::copy_n(fades + i, rest, values[2]);
+  Floats d;
+  Floats h;
+  Floats f;
+  std::memcpy(&d, values[0], sizeof d);
+  std::memcpy(&h, values[1], sizeof h);
+  std::memcpy(&f, values[2], sizeof f);
+  for (int r = 0; r * kRegisterPixels < rest; ++r) {
+    const int at = 4 * i + r * kVectorFloats;
+    const int pixels = std::min(rest - r * kRegisterPixels, kRegisterPixels);
+    if (pixels == kRegisterPixels) {
+      litRegister(colours, base + at, spread(d, r), spread(h, r), spread(f, r), out + at);
+      continue;
+    }
+    float b[kVectorFloats] = {};
+    float o[kVectorFloats];
+    std::copy_n(base + at, 4 * pixels, b);
+    litRegister(colours, b, spread(d, r), spread(h, r), spread(f, r), o);
+    std::copy_n(o, 4 * pixels, out + at);
+  }
+}
+
+// x[i]^power to out[i] for x in [0, 1] and any power of 0 or more, as
+// 2^(power log2 x); 0 raised to it counts as the least normal float.
+inline void raiseToPower(const float* x, int count, float power, float* out) {
+  for (int i = 0; i < count; ++i) {
+    const float exponent = power * log2Of(std::max(x[i], std::numeric_limits<float>::min()));
+    // Kept inside exp2Of's range, NaN (of a broken power) as well.
+    const float kept = exponent >= kLowestExponent ? std::min(exponent, 0.0f) : kLowestExponent;
+    out[i] = exp2Of(kept);
+  }
+}
+
+// interpolatedNormals.
+void normalsLoop(const RoutinePixels& pixels, int k, RunDirections& normals) {
+  const float* x = pixels.varying(k);
+  const float* y = pixels.varying(k + 1);
+  const float* z = pixels.varying(k + 2);
+  const int whole = pixels.wholeCount();
+  for (int i = 0; i < whole; ++i) {
+    const float length = std::sqrt(x[i] * x[i] + y[i] * y[i] + z[i] * z[i]);
+    const float scale = inverseOrZero(length);
+    normals.x[i] = x[i] * scale;
+    normals.y[i] = y[i] * scale;
+    normals.z[i] = z[i] * scale;
+  }
+}
+
+// baseColours.
+void baseColoursLoop(const RoutinePixels& pixels, int uv, const SceneLight& light, float* rgba) {
+  const int count = pixels.count();
+  if (pixels.constants()[scene_registers::kUseDiffTextur][0] == 0.0f) {
+    // White times the material is the material itself.
+    for (int i = 0; i < count; ++i) {
+      for (std::size_t c = 0; c < 4; ++c) {
+        rgba[4 * i + static_cast<int>(c)] = light.material[c];
+      }
+    }
+    return;
+  }
+  pixels.sampleFloats(scene_samplers::kDiffuse, uv, 0, count, rgba);
+  for (int i = 0; i < count; ++i) {
+    for (std::size_t c = 0; c < 4; ++c) {
+      rgba[4 * i + static_cast<int>(c)] *= light.material[c];
+    }
+  }
+}
+
+// distanceFades. Each choice holds for the whole run: one loop per case,
+// so that the divisions of a ramp are made only where there is one.
+void distanceFadesLoop(const Vec4& farDist, const float* d, int count, float* fades) {
+  const float nearStart = farDist[0];
+  const float nearEnd = farDist[1];
+  const float farStart = farDist[2];
+  const float farEnd = farDist[3];
+  if (nearEnd > nearStart) {
+    for (int i = 0; i < count; ++i) {
+      fades[i] = saturate((d[i] - nearStart) / (nearEnd - nearStart));
+    }
+  } else {
+    for (int i = 0; i < count; ++i) {
+      fades[i] = d[i] >= nearStart ? 1.0f : 0.0f;
+    }
+  }
+  if (!(farEnd > 0.0f)) {
+    return;
+  }
+  if (farEnd > farStart) {
+    for (int i = 0; i < count; ++i) {
+      fades[i] *= saturate((farEnd - d[i]) / (farEnd - farStart));
+    }
+  } else {
+    for (int i = 0; i < count; ++i) {
+      fades[i] *= d[i] <= farEnd ? 1.0f : 0.0f;
+    }
+  }
+}
+
+// The highlight of each pixel of a run (before the shadow and the light's
+// colour) to `highlight`, from its cosine's square in `halfway`, which it
+// may overwrite, and the amount `shown`.
+void highlights(const SceneLight& light, float* halfway, const float* shown, int whole,
+                float* highlight) {
+  const int power = light.wholePower;
+  if (power >= 0 && power % 2 == 0) {
+    // cos^p = (cos^2)^(p / 2), without a square root.
+    raiseToWholePower(halfway, whole, power / 2, highlight);
+  } else {
+    for (int i = 0; i < whole; ++i) {
+      halfway[i] = std::sqrt(halfway[i]);
+    }
+    if (power >= 0) {
+      raiseToWholePower(halfway, whole, power, highlight);
+    } else {
+      raiseToPower(halfway, whole, light.specularPower, highlight);
+    }
+  }
+  for (int i = 0; i < whole; ++i) {
+    highlight[i] *= shown[i];
+  }
+}
+
+// lightRun.
+void lightLoop(const RoutinePixels& pixels, const SceneLight& light, const RunDirections& normals,
+               int world, const float* base, const float* shadow, bool fade, float* out) {
+  const int count = pixels.count();
+  const float* wx = pixels.varying(world);
+  const float* wy = pixels.varying(world + 1);
+  const float* wz = pixels.varying(world + 2);
+  const float lx = light.toLight[0];
+  const float ly = light.toLight[1];
+  const float lz = light.toLight[2];
+  float facing[kSpanChunk];
+  float distance[kSpanChunk];  // from the camera
+  const int whole = pixels.wholeCount();
+  for (int i = 0; i < whole; ++i) {
+    facing[i] = std::max(normals.x[i] * lx + normals.y[i] * ly + normals.z[i] * lz, 0.0f);
+    const float ex = light.camera[0] - wx[i];
+    const float ey = light.camera[1] - wy[i];
+    const float ez = light.camera[2] - wz[i];
+    distance[i] = std::sqrt(ex * ex + ey * ey + ez * ez);
+  }
+  float highlight[kSpanChunk];
+  if (light.specularAmount > 0.0f) {
+    float halfway[kSpanChunk];
+    float shown[kSpanChunk];
+    halfwaySquares(light, normals, wx, wy, wz, distance, facing, whole, halfway, shown);
+    highlights(light, halfway, shown, whole, highlight);
+  } else {
+    // Without an amount every highlight is 0, and the half vector is not
+    // needed.
+    std::fill(highlight, highlight + whole, 0.0f);
+  }
+  float unshadowed[kSpanChunk];
+  if (!shadow) {
+    std::fill(unshadowed, unshadowed + count, 1.0f);
+    shadow = unshadowed;
+  }
+  float fades[kSpanChunk];
+  if (fade) {
+    distanceFadesLoop(light.farDist, distance, count, fades);
+  } else {
+    std::fill(fades, fades + count, 1.0f);
+  }
+  float direct[kSpanChunk];
+  float shine[kSpanChunk];
+  for (int i = 0; i < count; ++i) {
+    direct[i] = facing[i] * shadow[i];
+    shine[i] = highlight[i] * shadow[i];
+  }
+  // Alpha takes the same path with no light but 1: the base's, masked,
+  // then faded.
+  const PixelColours colours = {
+      eachPixel(light.ambient[0] + light.emissive, light.ambient[1] + light.emissive,
+                light.ambient[2] + light.emissive, 1.0f),
+      eachPixel(light.diffuse[0], light.diffuse[1], light.diffuse[2], 0.0f),
+      eachPixel(light.mask[0], light.mask[1], light.mask[2], light.mask[3])};
+  litPixels(colours, base, direct, shine, fades, count, out);
+}
+
+// fadeByDistance.
+void fadeLoop(const RoutinePixels& pixels, const SceneLight& light, int world, float* out) {
+  const float* wx = pixels.varying(world);
+  const float* wy = pixels.varying(world + 1);
+  const float* wz = pixels.varying(world + 2);
+  const int count = pixels.count();
+  if (count <= 0) {
+    return;  // an empty run: nothing to fade
+  }
+  float distance[kSpanChunk];
+  for (int i = 0; i < count; ++i) {
+    const float dx = wx[i] - light.camera[0];
+    const float dy = wy[i] - light.camera[1];
+    const float dz = wz[i] - light.camera[2];
+    distance[i] = std::sqrt(dx * dx + dy * dy + dz * dz);
+  }
+  float fades[kSpanChunk];
+  distanceFadesLoop(light.farDist, distance, count, fades);
+  for (int i = 0; i < count; ++i) {
+    out[4 * i + 3] *= fades[i];
+  }
+}
+
+constexpr SceneLightLoops kLoops = {normalsLoop, baseColoursLoop, lightLoop, distanceFadesLoop,
+                                    fadeLoop};
