@@ -66,17 +66,14 @@ struct V {
   static R xor_(R a, R b) { return _mm512_xor_si512(a, b); }
   // Comparisons give masks here; the kernels want lanes of all ones.
   static R cmpgt32(R a, R b) { return _mm512_movm_epi32(_mm512_cmpgt_epi32_mask(a, b)); }
-  // Unsigned bytes of a times signed bytes of b, pairs summed into 16-bit
-  // lanes.
-  static constexpr bool kByteProducts = true;
-  static R byteProducts(R a, R b) { return _mm512_maddubs_epi16(a, b); }
-  // Each pixel's alpha, byte 2 of odd lanes, in all four of its bytes.
-  static R alphaBytes(R odd) {
-    const R spread = _mm512_set4_epi32(0x0E0E0E0E, 0x0A0A0A0A, 0x06060606, 0x02020202);
-    return _mm512_shuffle_epi8(odd, spread);
+  static R alpha16(R v) {
+    const R spread = _mm512_set4_epi32(0x0F0E0F0E, 0x0F0E0F0E, 0x07060706, 0x07060706);
+    return _mm512_shuffle_epi8(v, spread);
   }
-  // The even bytes of a beside the odd bytes of b.
-  static R interleaveBytes(R a, R b) { return _mm512_mask_blend_epi8(0xAAAAAAAAAAAAAAAAull, a, b); }
+  // Modulated blending in unpacked halves: taking pixels apart with byte
+  // products and putting them together again cost more here than the
+  // multiplies they spare.
+  static constexpr bool kByteProducts = false;
   static R add32(R a, R b) { return _mm512_add_epi32(a, b); }
   static R sub32(R a, R b) { return _mm512_sub_epi32(a, b); }
   static R srai32(R a, int n) { return _mm512_srai_epi32(a, static_cast<unsigned>(n)); }

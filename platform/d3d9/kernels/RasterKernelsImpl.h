@@ -577,61 +577,64 @@ struct CopyWriter {
 // that restore what the source's turn to signed bytes took away.
 struct ColourLanes {
   explicit ColourLanes(std::uint32_t color)
-      : even(evenBytes(V::set32(color))),
+      : unpacked(V::lo8(V::set32(color))),
+        even(evenBytes(V::set32(color))),
         odd(oddBytes(V::set32(color))),
         oddHigh(V::slli16(odd, 8)),
         evenBias(V::add16(V::slli16(even, 7), V::set16(128))),
         oddBias(V::add16(V::slli16(odd, 7), V::set16(128))) {}
 
+  V::R unpacked;  // in 16-bit lanes, as unpack() gives a pixel
   V::R even, odd;
   V::R oddHigh;            // odd as bytes: each channel in its lane's upper byte
   V::R evenBias, oddBias;  // 128 c + 128 per lane
 };
 
 // Each channel of s times the colour's / 255, rounded as PixelMath.h's
-// mul255, split into even and odd lanes. With byte products: the source
-// as signed bytes s - 128, whose products plus the bias are s c + 128. (W
-// is the wrapper, named so that only its own branch is compiled.)
+// mul255, split into even and odd lanes: the source as signed bytes s -
+// 128, whose products plus the bias are s c + 128. (W is the wrapper,
+// named so that only wrappers with byte products compile it.)
 template <class W = V>
 [[gnu::always_inline]] inline void modulateSplit(typename W::R s, const ColourLanes& c,
                                                  typename W::R& even, typename W::R& odd) {
-  if constexpr (W::kByteProducts) {
-    const typename W::R flipped = W::xor_(s, W::set32(0x80808080u));
-    const typename W::R third = W::set16(257);
-    even = W::mulhi(W::add16(W::byteProducts(c.even, flipped), c.evenBias), third);
-    odd = W::mulhi(W::add16(W::byteProducts(c.oddHigh, flipped), c.oddBias), third);
-  } else {
-    even = modulate16(evenBytes(s), c.even);
-    odd = modulate16(oddBytes(s), c.odd);
-  }
+  const typename W::R flipped = W::xor_(s, W::set32(0x80808080u));
+  const typename W::R third = W::set16(257);
+  even = W::mulhi(W::add16(W::byteProducts(c.even, flipped), c.evenBias), third);
+  odd = W::mulhi(W::add16(W::byteProducts(c.oddHigh, flipped), c.oddBias), third);
 }
 
 // Source over from a source split into even and odd lanes, its alpha in
-// the odd lanes' upper halves, rounded as PixelMath.h's div255: each
-// channel's products in a lane of its own, with no byte shuffles to take
-// pixels apart or put them together. With byte products, as the
+// the odd lanes' upper halves, rounded as PixelMath.h's div255, as the
 // wrappers' blendSourceOver: the pairs (s - 128, d - 128) times (a, 255 -
 // a) give s a + d (255 - a) - 32640, and adding 32768 leaves the sum plus
-// the 128 that rounds. (W is the wrapper, as for modulateSplit.)
+// the 128 that rounds; each channel's pair in a lane of its own, with no
+// byte shuffles to take pixels apart or put them together. (W as for
+// modulateSplit.)
 template <class W = V>
 inline typename W::R blendSplit(typename W::R even, typename W::R odd, typename W::R dst) {
   using R = typename W::R;
-  if constexpr (W::kByteProducts) {
-    const R flip = W::set32(0x80808080u);
-    const R weights = W::xor_(W::alphaBytes(odd), W::set16(0xFF00));
-    const R pairsEven = W::xor_(W::interleaveBytes(even, W::slli32(dst, 8)), flip);
-    const R pairsOdd = W::xor_(W::interleaveBytes(odd, dst), flip);
-    const R bias = W::set16(0x8000);
-    const R third = W::set16(257);
-    return joinBytes(W::mulhi(W::add16(W::byteProducts(weights, pairsEven), bias), third),
-                     W::mulhi(W::add16(W::byteProducts(weights, pairsOdd), bias), third));
-  } else {
-    const R a = W::alphaPairs(odd);
-    const R inverse = W::xor_(a, W::set16(255));
-    const R e = W::add16(W::mullo(even, a), W::mullo(evenBytes(dst), inverse));
-    const R o = W::add16(W::mullo(odd, a), W::mullo(oddBytes(dst), inverse));
-    return joinBytes(divide255(e), divide255(o));
-  }
+  const R flip = W::set32(0x80808080u);
+  const R weights = W::xor_(W::alphaBytes(odd), W::set16(0xFF00));
+  const R pairsEven = W::xor_(W::interleaveBytes(even, W::slli32(dst, 8)), flip);
+  const R pairsOdd = W::xor_(W::interleaveBytes(odd, dst), flip);
+  const R bias = W::set16(0x8000);
+  const R third = W::set16(257);
+  return joinBytes(W::mulhi(W::add16(W::byteProducts(weights, pairsEven), bias), third),
+                   W::mulhi(W::add16(W::byteProducts(weights, pairsOdd), bias), third));
+}
+
+// Blending in 16-bit lanes, for wrappers without byte products: a
+// modulated source is in them already. (W as for modulateSplit.)
+template <class W = V>
+inline typename W::R blendHalves(Halves s, typename W::R dst) {
+  using R = typename W::R;
+  const auto d = unpack(dst);
+  const R ones = W::set16(255);
+  const R aLo = W::alpha16(s.lo);
+  const R aHi = W::alpha16(s.hi);
+  const R lo = W::add16(W::mullo(s.lo, aLo), W::mullo(d.lo, W::xor_(aLo, ones)));
+  const R hi = W::add16(W::mullo(s.hi, aHi), W::mullo(d.hi, W::xor_(aHi, ones)));
+  return W::pack(divide255(lo), divide255(hi));
 }
 
 // Source over. A pixel whose source alpha is 0 keeps its value (d * 255 /
@@ -643,10 +646,15 @@ struct BlendWriter {
   ColourLanes color;
 
   [[gnu::always_inline]] void operator()(std::uint32_t* dst, V::R s, int n) const {
-    if constexpr (Modulate) {
+    if constexpr (Modulate && V::kByteProducts) {
       V::R even, odd;
       modulateSplit(s, color, even, odd);
       storeN(dst, blendSplit(even, odd, loadN(dst, n)), n);
+    } else if constexpr (Modulate) {
+      auto h = unpack(s);
+      h.lo = modulate16(h.lo, color.unpacked);
+      h.hi = modulate16(h.hi, color.unpacked);
+      storeN(dst, blendHalves(h, loadN(dst, n)), n);
     } else {
       storeN(dst, V::blendSourceOver(s, loadN(dst, n)), n);
     }
@@ -654,7 +662,7 @@ struct BlendWriter {
 
   // The same from a source in even and odd lanes (evenBytes, oddBytes).
   [[gnu::always_inline]] void split(std::uint32_t* dst, V::R even, V::R odd, int n) const {
-    if constexpr (Modulate) {
+    if constexpr (Modulate && V::kByteProducts) {
       storeN(dst,
              blendSplit(modulate16(even, color.even), modulate16(odd, color.odd), loadN(dst, n)),
              n);
@@ -732,9 +740,9 @@ struct PiecePlanes {
 // the processor overlaps far better than those of one long loop.
 constexpr int kAffineChunk = 128;
 
-// Samplers that place their reads hand the writer the texels in even and
-// odd lanes (texels holding the even ones), which spares it taking them
-// apart again.
+// With byte products, samplers that place their reads hand the writer the
+// texels in even and odd lanes (texels holding the even ones), which
+// spares it taking them apart again.
 template <class Sampler, class Writer>
 void affineLoop(Sampler sample, Writer write, const AffineSpan* spans, int count) {
   alignas(64) std::uint32_t texels[kAffineChunk];
@@ -767,16 +775,21 @@ void affineLoop(Sampler sample, Writer write, const AffineSpan* spans, int count
         }
         column = V::add32(column, V::set32(V::kPixels));
       }
-      if constexpr (PlacesReads<Sampler>) {
+      constexpr bool kSplit = PlacesReads<Sampler> && V::kByteProducts;
+      if constexpr (kSplit) {
         for (int i = 0; i < chunk; i += V::kPixels) {
           V::R even, odd;
           sample.fetchSplit(offsets + i, across + i, down + i, even, odd);
           V::store(texels + i, even);
           V::store(odds + i, odd);
         }
+      } else if constexpr (PlacesReads<Sampler>) {
+        for (int i = 0; i < chunk; i += V::kPixels) {
+          V::store(texels + i, sample.fetch(offsets + i, across + i, down + i));
+        }
       }
       std::uint32_t* dst = span->dst + first;
-      if constexpr (PlacesReads<Sampler>) {
+      if constexpr (kSplit) {
         eachRegister(chunk, [&](int i, int n) {
           write.split(dst + i, V::load(texels + i), V::load(odds + i), n);
         });

@@ -53,9 +53,6 @@ struct V {
   static R cmpgt32(R a, R b) { return _mm_cmpgt_epi32(a, b); }
   // The alpha lane of each pixel copied to its four lanes.
   static R alpha16(R v) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0xFF), 0xFF); }
-  // Each pixel's alpha, the upper 16-bit lane of odd lanes (oddBytes in
-  // RasterKernelsImpl.h), in both of its lanes.
-  static R alphaPairs(R odd) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(odd, 0xF5), 0xF5); }
   // No byte multiply-add before SSSE3: modulation multiplies 16-bit lanes.
   static constexpr bool kByteProducts = false;
   static R add32(R a, R b) { return _mm_add_epi32(a, b); }
