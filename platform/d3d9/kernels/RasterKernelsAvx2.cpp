@@ -62,10 +62,19 @@ struct V {
   static R and_(R a, R b) { return _mm256_and_si256(a, b); }
   static R xor_(R a, R b) { return _mm256_xor_si256(a, b); }
   static R cmpgt32(R a, R b) { return _mm256_cmpgt_epi32(a, b); }
-  static R alpha16(R v) {
-    const R spread = _mm256_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15, 6, 7,
-                                      6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15);
-    return _mm256_shuffle_epi8(v, spread);
+  // Unsigned bytes of a times signed bytes of b, pairs summed into 16-bit
+  // lanes.
+  static constexpr bool kByteProducts = true;
+  static R byteProducts(R a, R b) { return _mm256_maddubs_epi16(a, b); }
+  // Each pixel's alpha, byte 2 of odd lanes, in all four of its bytes.
+  static R alphaBytes(R odd) {
+    const R spread = _mm256_setr_epi8(2, 2, 2, 2, 6, 6, 6, 6, 10, 10, 10, 10, 14, 14, 14, 14, 2, 2,
+                                      2, 2, 6, 6, 6, 6, 10, 10, 10, 10, 14, 14, 14, 14);
+    return _mm256_shuffle_epi8(odd, spread);
+  }
+  // The even bytes of a beside the odd bytes of b.
+  static R interleaveBytes(R a, R b) {
+    return _mm256_blendv_epi8(a, b, _mm256_set1_epi16(static_cast<short>(0xFF00)));
   }
   static R add32(R a, R b) { return _mm256_add_epi32(a, b); }
   static R sub32(R a, R b) { return _mm256_sub_epi32(a, b); }

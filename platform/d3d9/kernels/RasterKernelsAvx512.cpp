@@ -70,6 +70,10 @@ struct V {
     const R spread = _mm512_set4_epi32(0x0F0E0F0E, 0x0F0E0F0E, 0x07060706, 0x07060706);
     return _mm512_shuffle_epi8(v, spread);
   }
+  // Modulated blending in unpacked halves: taking pixels apart with byte
+  // products and putting them together again cost more here than the
+  // multiplies they spare.
+  static constexpr bool kByteProducts = false;
   static R add32(R a, R b) { return _mm512_add_epi32(a, b); }
   static R sub32(R a, R b) { return _mm512_sub_epi32(a, b); }
   static R srai32(R a, int n) { return _mm512_srai_epi32(a, static_cast<unsigned>(n)); }

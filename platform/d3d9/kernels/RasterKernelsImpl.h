@@ -77,15 +77,22 @@ inline V::R lerpPixels(V::R a, V::R b, V::R weights) {
                    V::lerp16(oddBytes(a), oddBytes(b), w));
 }
 
-// Bilinear blend of four texels per pixel: down each column, then across.
-[[gnu::always_inline]] inline V::R bilinear4(V::R tl, V::R tr, V::R bl, V::R br, V::R across,
-                                             V::R down) {
+// Bilinear blend of four texels per pixel: down each column, then across;
+// the result in even and odd lanes.
+[[gnu::always_inline]] inline void bilinearSplit(V::R tl, V::R tr, V::R bl, V::R br, V::R across,
+                                                 V::R down, V::R& even, V::R& odd) {
   const V::R d = spreadWeights(down);
   const V::R a = spreadWeights(across);
-  const V::R even = V::lerp16(V::lerp16(evenBytes(tl), evenBytes(bl), d),
-                              V::lerp16(evenBytes(tr), evenBytes(br), d), a);
-  const V::R odd = V::lerp16(V::lerp16(oddBytes(tl), oddBytes(bl), d),
-                             V::lerp16(oddBytes(tr), oddBytes(br), d), a);
+  even = V::lerp16(V::lerp16(evenBytes(tl), evenBytes(bl), d),
+                   V::lerp16(evenBytes(tr), evenBytes(br), d), a);
+  odd = V::lerp16(V::lerp16(oddBytes(tl), oddBytes(bl), d),
+                  V::lerp16(oddBytes(tr), oddBytes(br), d), a);
+}
+
+[[gnu::always_inline]] inline V::R bilinear4(V::R tl, V::R tr, V::R bl, V::R br, V::R across,
+                                             V::R down) {
+  V::R even, odd;
+  bilinearSplit(tl, tr, bl, br, across, down, even, odd);
   return joinBytes(even, odd);
 }
 
@@ -305,9 +312,10 @@ struct CellSampler {
 
   // The wrapper's register k holds the cells of pixels k, k + 4, k + 8, ...
   // in its 128-bit lanes, so that transposing each lane of the four
-  // registers leaves the texels in pixel order.
-  [[gnu::always_inline]] V::R fetch(const std::int32_t* offsets, const std::uint32_t* across,
-                                    const std::uint32_t* down) const {
+  // registers leaves the texels in pixel order. The result comes in even
+  // and odd lanes, alphaOr applied.
+  [[gnu::always_inline]] void fetchSplit(const std::int32_t* offsets, const std::uint32_t* across,
+                                         const std::uint32_t* down, V::R& even, V::R& odd) const {
     const V::R a = V::cellLanes(cells, offsets, 0);
     const V::R b = V::cellLanes(cells, offsets, 1);
     const V::R c = V::cellLanes(cells, offsets, 2);
@@ -316,10 +324,17 @@ struct CellSampler {
     const V::R abBottom = V::unpackhi32(a, b);
     const V::R cdTop = V::unpacklo32(c, d);
     const V::R cdBottom = V::unpackhi32(c, d);
-    return V::or_(bilinear4(V::unpacklo64(abTop, cdTop), V::unpackhi64(abTop, cdTop),
-                            V::unpacklo64(abBottom, cdBottom), V::unpackhi64(abBottom, cdBottom),
-                            V::load(across), V::load(down)),
-                  l.alphaOr);
+    bilinearSplit(V::unpacklo64(abTop, cdTop), V::unpackhi64(abTop, cdTop),
+                  V::unpacklo64(abBottom, cdBottom), V::unpackhi64(abBottom, cdBottom),
+                  V::load(across), V::load(down), even, odd);
+    odd = V::or_(odd, oddBytes(l.alphaOr));
+  }
+
+  [[gnu::always_inline]] V::R fetch(const std::int32_t* offsets, const std::uint32_t* across,
+                                    const std::uint32_t* down) const {
+    V::R even, odd;
+    fetchSplit(offsets, across, down, even, odd);
+    return joinBytes(even, odd);
   }
 
   [[gnu::always_inline]] V::R operator()(V::F u, V::F v) const {
@@ -549,17 +564,77 @@ struct CopyWriter {
       storeN(dst, s, n);
     }
   }
+
+  // The same from a source in even and odd lanes (evenBytes, oddBytes).
+  [[gnu::always_inline]] void split(std::uint32_t* dst, V::R even, V::R odd, int n) const {
+    (*this)(dst, joinBytes(even, odd), n);
+  }
 };
 
-// Blending in 16-bit lanes: a modulated source is in them already.
-inline V::R blendHalves(Halves s, V::R dst) {
+// A colour as modulation multiplies by it: its channels in even and odd
+// lanes (evenBytes, oddBytes); for byte products, the odd ones in the
+// lanes' upper bytes, so that each channel meets its own, and the biases
+// that restore what the source's turn to signed bytes took away.
+struct ColourLanes {
+  explicit ColourLanes(std::uint32_t color)
+      : unpacked(V::lo8(V::set32(color))),
+        even(evenBytes(V::set32(color))),
+        odd(oddBytes(V::set32(color))),
+        oddHigh(V::slli16(odd, 8)),
+        evenBias(V::add16(V::slli16(even, 7), V::set16(128))),
+        oddBias(V::add16(V::slli16(odd, 7), V::set16(128))) {}
+
+  V::R unpacked;  // in 16-bit lanes, as unpack() gives a pixel
+  V::R even, odd;
+  V::R oddHigh;            // odd as bytes: each channel in its lane's upper byte
+  V::R evenBias, oddBias;  // 128 c + 128 per lane
+};
+
+// Each channel of s times the colour's / 255, rounded as PixelMath.h's
+// mul255, split into even and odd lanes: the source as signed bytes s -
+// 128, whose products plus the bias are s c + 128. (W is the wrapper,
+// named so that only wrappers with byte products compile it.)
+template <class W = V>
+[[gnu::always_inline]] inline void modulateSplit(typename W::R s, const ColourLanes& c,
+                                                 typename W::R& even, typename W::R& odd) {
+  const typename W::R flipped = W::xor_(s, W::set32(0x80808080u));
+  const typename W::R third = W::set16(257);
+  even = W::mulhi(W::add16(W::byteProducts(c.even, flipped), c.evenBias), third);
+  odd = W::mulhi(W::add16(W::byteProducts(c.oddHigh, flipped), c.oddBias), third);
+}
+
+// Source over from a source split into even and odd lanes, its alpha in
+// the odd lanes' upper halves, rounded as PixelMath.h's div255, as the
+// wrappers' blendSourceOver: the pairs (s - 128, d - 128) times (a, 255 -
+// a) give s a + d (255 - a) - 32640, and adding 32768 leaves the sum plus
+// the 128 that rounds; each channel's pair in a lane of its own, with no
+// byte shuffles to take pixels apart or put them together. (W as for
+// modulateSplit.)
+template <class W = V>
+inline typename W::R blendSplit(typename W::R even, typename W::R odd, typename W::R dst) {
+  using R = typename W::R;
+  const R flip = W::set32(0x80808080u);
+  const R weights = W::xor_(W::alphaBytes(odd), W::set16(0xFF00));
+  const R pairsEven = W::xor_(W::interleaveBytes(even, W::slli32(dst, 8)), flip);
+  const R pairsOdd = W::xor_(W::interleaveBytes(odd, dst), flip);
+  const R bias = W::set16(0x8000);
+  const R third = W::set16(257);
+  return joinBytes(W::mulhi(W::add16(W::byteProducts(weights, pairsEven), bias), third),
+                   W::mulhi(W::add16(W::byteProducts(weights, pairsOdd), bias), third));
+}
+
+// Blending in 16-bit lanes, for wrappers without byte products: a
+// modulated source is in them already. (W as for modulateSplit.)
+template <class W = V>
+inline typename W::R blendHalves(Halves s, typename W::R dst) {
+  using R = typename W::R;
   const auto d = unpack(dst);
-  const V::R ones = V::set16(255);
-  const V::R aLo = V::alpha16(s.lo);
-  const V::R aHi = V::alpha16(s.hi);
-  const V::R lo = V::add16(V::mullo(s.lo, aLo), V::mullo(d.lo, V::xor_(aLo, ones)));
-  const V::R hi = V::add16(V::mullo(s.hi, aHi), V::mullo(d.hi, V::xor_(aHi, ones)));
-  return V::pack(divide255(lo), divide255(hi));
+  const R ones = W::set16(255);
+  const R aLo = W::alpha16(s.lo);
+  const R aHi = W::alpha16(s.hi);
+  const R lo = W::add16(W::mullo(s.lo, aLo), W::mullo(d.lo, W::xor_(aLo, ones)));
+  const R hi = W::add16(W::mullo(s.hi, aHi), W::mullo(d.hi, W::xor_(aHi, ones)));
+  return W::pack(divide255(lo), divide255(hi));
 }
 
 // Source over. A pixel whose source alpha is 0 keeps its value (d * 255 /
@@ -568,16 +643,31 @@ inline V::R blendHalves(Halves s, V::R dst) {
 // as the texels' outlines have it, cost more than it saved.
 template <bool Modulate>
 struct BlendWriter {
-  V::R color;  // unpacked
+  ColourLanes color;
 
   [[gnu::always_inline]] void operator()(std::uint32_t* dst, V::R s, int n) const {
-    if constexpr (Modulate) {
+    if constexpr (Modulate && V::kByteProducts) {
+      V::R even, odd;
+      modulateSplit(s, color, even, odd);
+      storeN(dst, blendSplit(even, odd, loadN(dst, n)), n);
+    } else if constexpr (Modulate) {
       auto h = unpack(s);
-      h.lo = modulate16(h.lo, color);
-      h.hi = modulate16(h.hi, color);
+      h.lo = modulate16(h.lo, color.unpacked);
+      h.hi = modulate16(h.hi, color.unpacked);
       storeN(dst, blendHalves(h, loadN(dst, n)), n);
     } else {
       storeN(dst, V::blendSourceOver(s, loadN(dst, n)), n);
+    }
+  }
+
+  // The same from a source in even and odd lanes (evenBytes, oddBytes).
+  [[gnu::always_inline]] void split(std::uint32_t* dst, V::R even, V::R odd, int n) const {
+    if constexpr (Modulate && V::kByteProducts) {
+      storeN(dst,
+             blendSplit(modulate16(even, color.even), modulate16(odd, color.odd), loadN(dst, n)),
+             n);
+    } else {
+      (*this)(dst, joinBytes(even, odd), n);
     }
   }
 };
@@ -589,7 +679,8 @@ void withWriter(bool blend, std::uint32_t color, F f) {
   const V::R c = V::lo8(V::set32(color));
   const bool modulate = color != 0xFFFFFFFFu;
   if (blend) {
-    return modulate ? f(BlendWriter<true>{c}) : f(BlendWriter<false>{c});
+    return modulate ? f(BlendWriter<true>{ColourLanes(color)})
+                    : f(BlendWriter<false>{ColourLanes(color)});
   }
   return modulate ? f(CopyWriter<true>{c}) : f(CopyWriter<false>{c});
 }
@@ -598,20 +689,29 @@ void withWriter(bool blend, std::uint32_t color, F f) {
 // the rows as far as the compiler knows, which would have them read again
 // for every register. Rows are not asked for ahead of time: a band's rows
 // stay in the cache, and the processor follows them on its own (asking
-// cost more than it saved).
-template <class Writer>
+// cost more than it saved). Textures with alpha, nearly all that blend,
+// take a loop without alphaOr's instruction.
+template <bool AlphaOr, class Writer>
 void writeLoop(Writer write, const RowSpan* rows, int count, V::R alphaOr) {
   for (int r = 0; r < count; ++r) {
     std::uint32_t* const dst = rows[r].dst;
     const std::uint32_t* const src = rows[r].src;
-    eachRegister(rows[r].count,
-                 [&](int i, int n) { write(dst + i, V::or_(loadN(src + i, n), alphaOr), n); });
+    eachRegister(rows[r].count, [&](int i, int n) {
+      const V::R s = loadN(src + i, n);
+      write(dst + i, AlphaOr ? V::or_(s, alphaOr) : s, n);
+    });
   }
 }
 
 void writeRows(bool blend, const RowSpan* rows, int count, std::uint32_t alphaOr,
                std::uint32_t color) {
-  withWriter(blend, color, [&](auto write) { writeLoop(write, rows, count, V::set32(alphaOr)); });
+  withWriter(blend, color, [&](auto write) {
+    if (alphaOr) {
+      writeLoop<true>(write, rows, count, V::set32(alphaOr));
+    } else {
+      writeLoop<false>(write, rows, count, V::set32(0));
+    }
+  });
 }
 
 void copyRowsKernel(const RowSpan* rows, int count, std::uint32_t alphaOr, std::uint32_t color) {
@@ -640,9 +740,13 @@ struct PiecePlanes {
 // the processor overlaps far better than those of one long loop.
 constexpr int kAffineChunk = 128;
 
+// With byte products, samplers that place their reads hand the writer the
+// texels in even and odd lanes (texels holding the even ones), which
+// spares it taking them apart again.
 template <class Sampler, class Writer>
 void affineLoop(Sampler sample, Writer write, const AffineSpan* spans, int count) {
   alignas(64) std::uint32_t texels[kAffineChunk];
+  alignas(64) std::uint32_t odds[kAffineChunk];
   alignas(64) std::int32_t offsets[kAffineChunk];
   alignas(64) std::uint32_t across[kAffineChunk];
   alignas(64) std::uint32_t down[kAffineChunk];
@@ -671,13 +775,27 @@ void affineLoop(Sampler sample, Writer write, const AffineSpan* spans, int count
         }
         column = V::add32(column, V::set32(V::kPixels));
       }
-      if constexpr (PlacesReads<Sampler>) {
+      constexpr bool kSplit = PlacesReads<Sampler> && V::kByteProducts;
+      if constexpr (kSplit) {
+        for (int i = 0; i < chunk; i += V::kPixels) {
+          V::R even, odd;
+          sample.fetchSplit(offsets + i, across + i, down + i, even, odd);
+          V::store(texels + i, even);
+          V::store(odds + i, odd);
+        }
+      } else if constexpr (PlacesReads<Sampler>) {
         for (int i = 0; i < chunk; i += V::kPixels) {
           V::store(texels + i, sample.fetch(offsets + i, across + i, down + i));
         }
       }
       std::uint32_t* dst = span->dst + first;
-      eachRegister(chunk, [&](int i, int n) { write(dst + i, V::load(texels + i), n); });
+      if constexpr (kSplit) {
+        eachRegister(chunk, [&](int i, int n) {
+          write.split(dst + i, V::load(texels + i), V::load(odds + i), n);
+        });
+      } else {
+        eachRegister(chunk, [&](int i, int n) { write(dst + i, V::load(texels + i), n); });
+      }
     }
   }
 }

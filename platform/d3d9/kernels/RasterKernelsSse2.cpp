@@ -53,6 +53,8 @@ struct V {
   static R cmpgt32(R a, R b) { return _mm_cmpgt_epi32(a, b); }
   // The alpha lane of each pixel copied to its four lanes.
   static R alpha16(R v) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0xFF), 0xFF); }
+  // No byte multiply-add before SSSE3: modulation multiplies 16-bit lanes.
+  static constexpr bool kByteProducts = false;
   static R add32(R a, R b) { return _mm_add_epi32(a, b); }
   static R sub32(R a, R b) { return _mm_sub_epi32(a, b); }
   static R srai32(R a, int n) { return _mm_srai_epi32(a, n); }
