@@ -568,7 +568,9 @@ TEST_F(FloatRoutines, RowsGatheredForShadingKeepEveryPixelInPlace) {
 TEST_F(FloatRoutines, SamplersAtTheSameCoordinatesChooseTheirOwnLevels) {
   makeTarget(64, 64, D3DFMT_A32B32G32R32F, 0);
   const auto texel = [](int x, int y) {
-    return 0xFF000000u | static_cast<std::uint32_t>((x * 0x3B0000 + y * 0x2900 + x * y) & 0xFFFFFF);
+    const auto u = static_cast<std::uint32_t>(x);
+    const auto v = static_cast<std::uint32_t>(y);
+    return 0xFF000000u | ((u * 0x3B0000u + v * 0x2900u + u * v) & 0xFFFFFFu);
   };
   IDirect3DTexture9* large = makeTexture(64, 64, texel, D3DFMT_A8R8G8B8, 0, 0);
   IDirect3DTexture9* small = makeTexture(16, 16, texel, D3DFMT_A8R8G8B8, 0, 0);
