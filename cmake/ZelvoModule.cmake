@@ -31,13 +31,24 @@ function(zelvo_test_code target)
   target_compile_options(${target} PRIVATE $<$<CONFIG:Release,RelWithDebInfo>:-O1>)
 endfunction()
 
+# zelvo_sanitize(<target> [TEST_CODE])
+# The code under test is checked for bad memory use and undefined
+# behaviour. A test program's own code (TEST_CODE: checks and fixtures) is
+# checked for bad memory use only: the undefined-behaviour checks would
+# double its compile time and find nothing of the product's.
 function(zelvo_sanitize target)
+  cmake_parse_arguments(ARG "TEST_CODE" "" "" ${ARGN})
   if(ZELVO_SANITIZE)
     # gcc's "undefined" leaves out floats (NaN among them) converted to
     # integers they do not fit.
-    target_compile_options(${target} PRIVATE -fsanitize=address,undefined,float-cast-overflow
-      -fno-omit-frame-pointer -fno-sanitize-recover=undefined,float-cast-overflow)
-    target_link_options(${target} PRIVATE -fsanitize=address,undefined,float-cast-overflow)
+    set(checks address,undefined,float-cast-overflow)
+    if(ARG_TEST_CODE)
+      target_compile_options(${target} PRIVATE -fsanitize=address -fno-omit-frame-pointer)
+    else()
+      target_compile_options(${target} PRIVATE -fsanitize=${checks} -fno-omit-frame-pointer
+        -fno-sanitize-recover=undefined,float-cast-overflow)
+    endif()
+    target_link_options(${target} PRIVATE -fsanitize=${checks})
   endif()
 endfunction()
 
@@ -103,7 +114,7 @@ function(zelvo_tests module)
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} test_support GTest::gmock GTest::gtest_main)
   zelvo_warnings(${target})
-  zelvo_sanitize(${target})
+  zelvo_sanitize(${target} TEST_CODE)
   zelvo_unity(${target})
   zelvo_test_code(${target})
   add_dependencies(unit_tests ${target})

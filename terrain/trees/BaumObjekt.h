@@ -63,7 +63,9 @@ class BaumObjekt : public SceneObjekt {
   // Level 0 (and below) places the trees anew from the kept node and makes
   // the buffers; higher levels do nothing.
   void rebuild(const std::int32_t& level) override;
-  // Reads the types and places the trees (see the top of the file).
+  // Reads the types and places the trees (see the top of the file). The
+  // named object's own load stays callable beside it.
+  using SceneObjekt::load;
   void load(const XMLNode& node);
   // A type drawn by the cumulative shares; null when none is reached.
   const BaumTyp* randomBaumTyp() const;

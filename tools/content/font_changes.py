@@ -29,9 +29,14 @@ FAMILY_NAME_IDS = (1, 4, 16, 18, 21)
 POSTSCRIPT_NAME_IDS = (3, 6, 20)
 
 
+def padded(data):
+    """The bytes with zeros up to the next four: a table as a font file holds it."""
+    return data + b"\0" * (-len(data) % 4)
+
+
 def checksum(data):
-    padded = data + b"\0" * (-len(data) % 4)
-    return sum(struct.unpack(">{}I".format(len(padded) // 4), padded)) & 0xFFFFFFFF
+    words = padded(data)
+    return sum(struct.unpack(">{}I".format(len(words) // 4), words)) & 0xFFFFFFFF
 
 
 def u16(data, at):

@@ -17,7 +17,7 @@ import os
 import struct
 import sys
 
-from font_changes import changed_font
+from font_changes import changed_font, padded
 
 HEADER = struct.Struct(">4sHHI")      # "ttcf", major, minor, font count
 FONT_OFFSET = struct.Struct(">I")
@@ -42,10 +42,6 @@ def read_font(path):
             raise RuntimeError("{}: table {} lies beyond the file".format(path, tag))
         tables.append((tag, checksum, data[offset:offset + length]))
     return directory, tables
-
-
-def padded(data):
-    return data + b"\0" * (-len(data) % 4)
 
 
 def write_collection(fonts, target):

@@ -127,7 +127,7 @@ TEST_F(CoastGoldenTest, TheCoastFromTheBeachAndFromHighAbove) {
 // The device's first reset leaves it three resources more of its own
 // (with or without the coast), so the count is taken after one.
 TEST_F(CoastGoldenTest, HundredDeviceResetsLeakNothingAndChangeNothing) {
-  const auto loseAndReset = [this] {
+  const auto loseAndReset = [] {
     device()->EndScene();
     const bool usable = graphics_test::ProgramDevice::loseAndReset();
     EXPECT_EQ(device()->BeginScene(), D3D_OK);
