@@ -87,10 +87,15 @@ struct V {
 
   static R slli16(R a, int n) { return _mm256_slli_epi16(a, n); }
   static R slli32(R a, int n) { return _mm256_slli_epi32(a, n); }
-  // Weights (0..255) as lerp16 takes them: times 128, so that mulhrs
-  // gives ((q - p) * 128 * f + 2^14) >> 15 = ((q - p) * f + 128) >> 8.
+  // A weight per pixel (0..255) in both 16-bit lanes of the pixel, as
+  // lerp16 takes it: times 128, so that mulhrs gives ((q - p) * 128 * f +
+  // 2^14) >> 15 = ((q - p) * f + 128) >> 8.
   static constexpr bool kWeight256 = false;
-  static R lerpWeights(R f) { return _mm256_slli_epi16(f, 7); }
+  static R spreadWeights(R f) {
+    const R spread = _mm256_setr_epi8(0, -1, 0, -1, 4, -1, 4, -1, 8, -1, 8, -1, 12, -1, 12, -1, 0,
+                                      -1, 0, -1, 4, -1, 4, -1, 8, -1, 8, -1, 12, -1, 12, -1);
+    return _mm256_slli_epi16(_mm256_shuffle_epi8(f, spread), 7);
+  }
   // p + (q - p) * f / 256 per 16-bit lane, rounded (lanes 0..255).
   static R lerp16(R p, R q, R weights) {
     return _mm256_add_epi16(p, _mm256_mulhrs_epi16(_mm256_sub_epi16(q, p), weights));

@@ -82,10 +82,15 @@ struct V {
   // A row index times a pitch, both below 32768: their low 16-bit lanes
   // multiplied, the zero high ones adding nothing.
   static R mulRow(R rows, R pitch) { return _mm512_madd_epi16(rows, pitch); }
-  // Weights (0..255) as lerp16 takes them: times 128, so that mulhrs
-  // gives ((q - p) * 128 * f + 2^14) >> 15 = ((q - p) * f + 128) >> 8.
+  // A weight per pixel (0..255) in both 16-bit lanes of the pixel, as
+  // lerp16 takes it: times 128, so that mulhrs gives ((q - p) * 128 * f +
+  // 2^14) >> 15 = ((q - p) * f + 128) >> 8.
   static constexpr bool kWeight256 = false;
-  static R lerpWeights(R f) { return _mm512_slli_epi16(f, 7); }
+  static R spreadWeights(R f) {
+    const R spread = _mm512_broadcast_i32x4(
+        _mm_setr_epi8(0, -1, 0, -1, 4, -1, 4, -1, 8, -1, 8, -1, 12, -1, 12, -1));
+    return _mm512_slli_epi16(_mm512_shuffle_epi8(f, spread), 7);
+  }
   // p + (q - p) * f / 256 per 16-bit lane, rounded (lanes 0..255).
   static R lerp16(R p, R q, R weights) {
     return _mm512_add_epi16(p, _mm512_mulhrs_epi16(_mm512_sub_epi16(q, p), weights));

@@ -65,14 +65,8 @@ inline V::R oddBytes(V::R x) {
 inline V::R joinBytes(V::R even, V::R odd) {
   return V::or_(even, V::slli16(odd, 8));
 }
-// A weight per pixel in both 16-bit lanes of the pixel, as V::lerp16
-// takes it: 0..255, or 0..256 where V::kWeight256.
-inline V::R spreadWeights(V::R w) {
-  return V::lerpWeights(V::or_(w, V::slli32(w, 16)));
-}
-
 inline V::R lerpPixels(V::R a, V::R b, V::R weights) {
-  const V::R w = spreadWeights(weights);
+  const V::R w = V::spreadWeights(weights);
   return joinBytes(V::lerp16(evenBytes(a), evenBytes(b), w),
                    V::lerp16(oddBytes(a), oddBytes(b), w));
 }
@@ -81,8 +75,8 @@ inline V::R lerpPixels(V::R a, V::R b, V::R weights) {
 // the result in even and odd lanes.
 [[gnu::always_inline]] inline void bilinearSplit(V::R tl, V::R tr, V::R bl, V::R br, V::R across,
                                                  V::R down, V::R& even, V::R& odd) {
-  const V::R d = spreadWeights(down);
-  const V::R a = spreadWeights(across);
+  const V::R d = V::spreadWeights(down);
+  const V::R a = V::spreadWeights(across);
   even = V::lerp16(V::lerp16(evenBytes(tl), evenBytes(bl), d),
                    V::lerp16(evenBytes(tr), evenBytes(br), d), a);
   odd = V::lerp16(V::lerp16(oddBytes(tl), oddBytes(bl), d),
@@ -271,16 +265,39 @@ struct PairSampler {
   }
 };
 
-// A cell index on one axis: wrapped on a power-of-two side, or clamped to
-// the cells, which start one before the first texel.
+// One axis of the cells: a coordinate's fixed-point position on it less
+// half a texel (8 fraction bits), and that position's cell, wrapped on a
+// power-of-two side or clamped to the cells, which start one before the
+// first texel. A clamped axis clamps the scaled coordinate before rounding
+// it, to the positions that the first and the last cell take (NaN to the
+// first, as toFixed's low end): the cell is the one the integer clamp
+// finds, and where that clamp would act, the cell's two texels on the axis
+// are one and the same, so its weight there changes nothing.
 template <bool Wrap>
-inline V::R cellAddress(V::R index, V::R last) {
-  if constexpr (Wrap) {
-    return V::and_(index, last);
-  } else {
-    return V::min32(V::max32(index, V::set32(0xFFFFFFFFu)), last);
+struct CellAxis {
+  explicit CellAxis(int side)
+      : scale(V::setf(static_cast<float>(side) * 256.0f)),
+        low(V::setf(-128.0f)),
+        high(V::setf(static_cast<float>(side - 1) * 256.0f + 383.0f)),
+        mask(V::set32(static_cast<std::uint32_t>(side - 1))) {}
+
+  [[gnu::always_inline]] V::R position(V::F coords) const {
+    if constexpr (Wrap) {
+      return V::sub32(fixedTexels(coords, scale), V::set32(128));
+    } else {
+      const V::F scaled = V::mulf(coords, scale);
+      return V::sub32(V::cvt(V::minf(V::maxf(scaled, low), high)), V::set32(128));
+    }
   }
-}
+
+  [[gnu::always_inline]] V::R cell(V::R position) const {
+    const V::R index = V::srai32(position, 8);
+    return Wrap ? V::and_(index, mask) : index;
+  }
+
+  V::F scale, low, high;
+  V::R mask;  // the last texel: the wrap's mask
+};
 
 // Bilinear through the level's cells: one cell per pixel holds its four
 // texels, addressed already. A run of registers goes in two steps: first
@@ -290,22 +307,24 @@ inline V::R cellAddress(V::R index, V::R last) {
 template <bool WrapU, bool WrapV>
 struct CellSampler {
   explicit CellSampler(const LevelView& level)
-      : l(level),
+      : uAxis(level.width),
+        vAxis(level.height),
         cells(level.cells.origin),
-        pitch(V::set32(static_cast<std::uint32_t>(level.cells.pitch))) {}
+        pitch(V::set32(static_cast<std::uint32_t>(level.cells.pitch))),
+        alphaOdd(oddBytes(V::set32(level.alphaOr))) {}
 
-  LevelRegisters l;
+  CellAxis<WrapU> uAxis;
+  CellAxis<WrapV> vAxis;
   const std::uint32_t* cells;
   V::R pitch;
+  V::R alphaOdd;  // alphaOr in odd lanes
 
   [[gnu::always_inline]] void place(V::F u, V::F v, std::int32_t* offsets, std::uint32_t* across,
                                     std::uint32_t* down) const {
     const V::R byte = V::set32(255);
-    const V::R s = V::sub32(fixedTexels(u, l.scaleU), V::set32(128));
-    const V::R t = V::sub32(fixedTexels(v, l.scaleV), V::set32(128));
-    const V::R x = cellAddress<WrapU>(V::srai32(s, 8), l.lastU);
-    const V::R y = cellAddress<WrapV>(V::srai32(t, 8), l.lastV);
-    V::store(offsets, V::slli32(V::add32(V::mulRow(y, pitch), x), 2));
+    const V::R s = uAxis.position(u);
+    const V::R t = vAxis.position(v);
+    V::store(offsets, V::slli32(V::add32(V::mulRow(vAxis.cell(t), pitch), uAxis.cell(s)), 2));
     V::store(across, V::and_(s, byte));
     V::store(down, V::and_(t, byte));
   }
@@ -327,7 +346,7 @@ struct CellSampler {
     bilinearSplit(V::unpacklo64(abTop, cdTop), V::unpackhi64(abTop, cdTop),
                   V::unpacklo64(abBottom, cdBottom), V::unpackhi64(abBottom, cdBottom),
                   V::load(across), V::load(down), even, odd);
-    odd = V::or_(odd, oddBytes(l.alphaOr));
+    odd = V::or_(odd, alphaOdd);
   }
 
   [[gnu::always_inline]] V::R fetch(const std::int32_t* offsets, const std::uint32_t* across,

@@ -72,9 +72,10 @@ struct V {
 
   static R slli16(R a, int n) { return _mm_slli_epi16(a, n); }
   static R slli32(R a, int n) { return _mm_slli_epi32(a, n); }
-  // Weights (0..256) as lerp16 takes them: as they are.
+  // A weight per pixel (0..256) in both 16-bit lanes of the pixel, as
+  // lerp16 takes it.
   static constexpr bool kWeight256 = true;
-  static R lerpWeights(R f) { return f; }
+  static R spreadWeights(R f) { return _mm_or_si128(f, _mm_slli_epi32(f, 16)); }
   // p + (q - p) * f / 256 per 16-bit lane, rounded (lanes 0..255).
   static R lerp16(R p, R q, R f) {
     const R sum = _mm_add_epi16(_mm_mullo_epi16(p, _mm_sub_epi16(_mm_set1_epi16(256), f)),
