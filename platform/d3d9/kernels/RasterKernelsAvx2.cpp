@@ -90,7 +90,6 @@ struct V {
   // A weight per pixel (0..255) in both 16-bit lanes of the pixel, as
   // lerp16 takes it: times 128, so that mulhrs gives ((q - p) * 128 * f +
   // 2^14) >> 15 = ((q - p) * f + 128) >> 8.
-  static constexpr bool kWeight256 = false;
   static R spreadWeights(R f) {
     const R spread = _mm256_setr_epi8(0, -1, 0, -1, 4, -1, 4, -1, 8, -1, 8, -1, 12, -1, 12, -1, 0,
                                       -1, 0, -1, 4, -1, 4, -1, 8, -1, 8, -1, 12, -1, 12, -1);
