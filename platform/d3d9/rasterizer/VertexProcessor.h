@@ -95,6 +95,10 @@ bool takesScreenSetup(const DrawCall& call, const ShadingRoutine* routine);
 // same thread, whose cache holds them still.
 std::size_t vertexBlock(std::size_t vertices, UINT primitives);
 
+// Below this many vertices a draw is not worth waking other threads for
+// (every parallel region costs a wake-up and a wait).
+constexpr UINT kParallelVertices = 1024;
+
 // `routine` may be null: fixed function. `vertexSamplers` are what the
 // routine's vertex part fetches from. With `fastPaths` false every vertex
 // takes the general steps.
