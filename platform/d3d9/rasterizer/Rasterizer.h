@@ -12,6 +12,8 @@
 //                       automatic mip levels converted or built on demand;
 //                       small levels' 2x2 blocks for bilinear (TexelCells)
 //   VertexProcessor     transform, varyings, clip-plane distances
+//   VertexPass          what a draw's vertices go through, from its states
+//   HeldDraws           routine draws kept for later with their vertex state
 //   PrimitiveAssembler  primitive walking, culling, Clipper, fill modes
 //   TriangleSetup       edges (top-left rule) and attribute planes
 //   FastQuad            axis-aligned textured quads, fused span loops
@@ -36,12 +38,15 @@
 // next: a scene of many small meshes, none of which would wake the threads
 // alone, is drawn on all of them, many draws at a time. A held draw keeps
 // its own copy of what its routine reads while it shades (the pixel
-// shader's constants, the routine's prepared values, its samplers) and of
-// what its vertex stage reads (HeldDraws.h: its vertices and indices, the
-// vertex shader's constants, transforms, viewport and clip planes). When
-// the held draws are drawn, the vertices of all of them are processed in
-// one job over the threads, their primitives assembled in a second, and
-// their bands drawn in a third.
+// shader's constants, the routine's prepared values, its samplers). With
+// more than one thread it also keeps what its vertex stage reads
+// (HeldDraws.h: its vertices and indices, the vertex shader's constants,
+// transforms, viewport and clip planes), and when the held draws are drawn
+// the vertices of the large ones are processed in one job over the
+// threads, the primitives of all assembled in a second (a small draw's
+// vertices processed there, just before) and the bands drawn in a third.
+// With one thread a draw's vertices are processed and its primitives
+// assembled as it comes, while they are in the cache.
 // Consecutive draws whose states, textures, samplers and pixel constants
 // are alike share one held pipeline, compiled once. Held draws are drawn
 // before a draw into other targets or one that samples their targets,

@@ -68,8 +68,10 @@ struct ProcessedVertices {
   // inside them its screen position; they come before the others.
   std::uint32_t screenPlanes = 0;
   ScreenMapping mapping;
-  std::vector<float> records;
-  std::vector<std::uint32_t> outside;  // bit p: outside plane p
+  // Every float of every record, and every vertex's bits, are written
+  // by the vertex stage: the arrays grow without being cleared.
+  UninitializedVector<float> records;
+  UninitializedVector<std::uint32_t> outside;  // bit p: outside plane p
 
   std::size_t count() const { return outside.size(); }
   float* record(std::size_t v) { return records.data() + v * static_cast<std::size_t>(stride); }
