@@ -1,8 +1,8 @@
 #include "platform/d3d9/rasterizer/HeldDraws.h"
 
 #include <algorithm>
+#include <bit>
 #include <bitset>
-#include <cstring>
 
 #include <platform/d3d9/rasterizer/ParallelFor.h>
 
@@ -27,8 +27,8 @@ std::size_t constantsRead(const ShadingRoutine* routine) {
 }
 
 bool isZero(const std::array<float, 4>& c) {
-  constexpr std::array<float, 4> kZero{};
-  return std::memcmp(c.data(), kZero.data(), sizeof(kZero)) == 0;
+  const auto bits = std::bit_cast<std::array<std::uint32_t, 4>>(c);
+  return (bits[0] | bits[1] | bits[2] | bits[3]) == 0;
 }
 
 }  // namespace
