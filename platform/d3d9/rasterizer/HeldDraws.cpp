@@ -71,7 +71,8 @@ void HeldDraws::hold(DrawCall& call, const DrawPipeline& pipeline, std::uint8_t 
   bytes_ += (held.vertices.data.size() + held.indices.size() +
              std::size_t{held.vertices.count} *
                  (static_cast<std::size_t>(draw.pass.recordFloats()) + 1)) *
-            sizeof(float);
+                sizeof(float) +
+            draw.constants.size() * sizeof(draw.constants[0]);
 }
 
 void HeldDraws::processShared() {

@@ -41,7 +41,8 @@ class HeldDraws {
 
   std::size_t count() const { return count_; }
   const HeldDraw& operator[](std::size_t i) const { return draws_[i]; }
-  // About what the held draws' vertices, indices and records take.
+  // About what the held draws' vertices, indices, records and constants
+  // take.
   std::size_t bytes() const { return bytes_; }
 
   // The vertices of every held draw of more than one run, blocks of all

@@ -90,7 +90,7 @@ void Rasterizer::drawPrimitives(DrawCall& call, UINT first, UINT count) {
   // vertices; with one thread, or within drawRuns, its vertices are
   // processed and its primitives assembled at once, while they are in the
   // cache. Draws of the two kinds are not held together.
-  const bool later = !holding_ && (WorkerPool::threads() > 1);
+  const bool later = !holding_ && WorkerPool::threads() > 1;
   const bool mixes = later ? runCount_ > 0 : heldDraws_.count() > 0;
   if (heldCount_ > 0 && (mixes || !joinsHeld(call))) {
     drawHeld();
@@ -118,7 +118,8 @@ void Rasterizer::drawPrimitives(DrawCall& call, UINT first, UINT count) {
     prepare(call, held, first, count);
   }
   heldPrimitives_ += count;
-  if (!holding_ && (heldPrimitives_ >= kHeldPrimitives || heldDraws_.bytes() >= kHeldBytes)) {
+  const std::size_t most = later ? kHeldPrimitives : kAssembledPrimitives;
+  if (!holding_ && (heldPrimitives_ >= most || heldDraws_.bytes() >= kHeldBytes)) {
     finish();
   }
 }

@@ -139,9 +139,11 @@ class Rasterizer {
   // the held ones drawn first.
   static constexpr std::size_t kHeldPipelines = 16;
   // Primitives held at most, about 32 MB of assembled items, and bytes of
-  // held vertices, indices and their records: routine draws beyond either
-  // are drawn.
+  // held vertices, indices, records and vertex constants: routine draws
+  // beyond either are drawn. Draws assembled as they come (one thread) are
+  // drawn after fewer, about 4 MB of items, which the cache still holds.
   static constexpr std::size_t kHeldPrimitives = 65536;
+  static constexpr std::size_t kAssembledPrimitives = 8192;
   static constexpr std::size_t kHeldBytes = std::size_t{32} << 20;
 
   // A held draw's pipeline and what it was compiled from: the states (by
