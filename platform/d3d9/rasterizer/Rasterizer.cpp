@@ -41,7 +41,7 @@ bool useRasterKernels(const char* name) {
   return chooseRasterKernels(name);
 }
 
-void Rasterizer::draw(const DrawCall& call) {
+void Rasterizer::draw(DrawCall& call) {
   ++stats_.draws;
   stats_.primitives += call.primitiveCount;
   if (begin(call)) {
@@ -54,6 +54,10 @@ void Rasterizer::drawRuns(DrawCall& call, const std::vector<TextureRun>& runs) {
   stats_.primitives += call.primitiveCount;
   if (!begin(call)) {
     return;
+  }
+  // The runs are assembled as they come, after the draws held before them.
+  if (heldDraws_.count() > 0) {
+    drawHeld();
   }
   holding_ = true;
   UINT first = 0;
@@ -81,8 +85,14 @@ bool Rasterizer::begin(const DrawCall& call) {
 }
 
 // Primitives [first, first + count) of the call, with the call's textures.
-void Rasterizer::drawPrimitives(const DrawCall& call, UINT first, UINT count) {
-  if (heldCount_ > 0 && !joinsHeld(call)) {
+void Rasterizer::drawPrimitives(DrawCall& call, UINT first, UINT count) {
+  // A routine draw is kept for later where other threads can share its
+  // vertices; with one thread, or within drawRuns, its vertices are
+  // processed and its primitives assembled at once, while they are in the
+  // cache. Draws of the two kinds are not held together.
+  const bool later = !holding_ && WorkerPool::threads() > 1;
+  const bool mixes = later ? runCount_ > 0 : heldDraws_.count() > 0;
+  if (heldCount_ > 0 && (mixes || !joinsHeld(call))) {
     drawHeld();
   }
   const bool fast = fastPaths.load(std::memory_order_relaxed);
@@ -100,9 +110,16 @@ void Rasterizer::drawPrimitives(const DrawCall& call, UINT first, UINT count) {
     }
     index = keep(call, compiled, fast);
   }
-  prepare(call, static_cast<std::uint8_t>(index), first, count);
+  const auto held = static_cast<std::uint8_t>(index);
+  if (later) {
+    heldDraws_.hold(call, *pipelineAt_[held], held, fast);
+    touchTargets(call);
+  } else {
+    prepare(call, held, first, count);
+  }
   heldPrimitives_ += count;
-  if (!holding_ && heldPrimitives_ >= kHeldPrimitives) {
+  const std::size_t most = later ? kHeldPrimitives : kAssembledPrimitives;
+  if (!holding_ && (heldPrimitives_ >= most || heldDraws_.bytes() >= kHeldBytes)) {
     finish();
   }
 }
@@ -149,6 +166,10 @@ void Rasterizer::prepare(const DrawCall& call, std::uint8_t index, UINT first, U
     processed_ = pipeline.routine ? std::nullopt : std::optional(pipeline.varyings);
   }
   assemble(call, index, first, count);
+  touchTargets(call);
+}
+
+void Rasterizer::touchTargets(const DrawCall& call) {
   for (const SurfaceView& target : call.targets) {
     if (target.image) {
       target.image->touch();
@@ -231,6 +252,9 @@ bool Rasterizer::HeldPipeline::samplesAlike(const DrawCall& call, std::size_t sl
 }
 
 void Rasterizer::drawHeld() {
+  if (heldDraws_.count() > 0) {
+    assembleHeld();
+  }
   if (runCount_ > 0) {
     execute();
   }
@@ -240,7 +264,6 @@ void Rasterizer::drawHeld() {
 }
 
 void Rasterizer::assemble(const DrawCall& call, std::uint8_t index, UINT first, UINT count) {
-  const DrawPipeline& pipeline = *pipelineAt_[index];
   const std::size_t runs = (count + kRunPrimitives - 1) / kRunPrimitives;
   // The primitives' runs follow those assembled before them and not yet
   // drawn; a few primitives join the last of them while it has room.
@@ -256,21 +279,73 @@ void Rasterizer::assemble(const DrawCall& call, std::uint8_t index, UINT first, 
   parallelFor(static_cast<int>(runs), runs >= kParallelRuns && !holding_, [&](int r) {
     Run& run = runs_[firstRun + static_cast<std::size_t>(r)];
     if (!joins) {
-      run.items.clear();
-      run.taps.clear();
-      run.primitives = 0;
+      run.clear();
     }
-    const std::size_t from = run.items.order.size();
-    FastQuads quads(pipeline, run.taps);
-    PrimitiveAssembler assembler(pipeline, vertices_, pipeline.fastQuads ? &quads : nullptr);
     const UINT start = static_cast<UINT>(r) * kRunPrimitives;
-    const UINT primitives = std::min(kRunPrimitives, count - start);
-    assembler.assemble(call, first + start, primitives, run.items);
-    run.primitives += primitives;
-    for (std::size_t i = from; i < run.items.order.size(); ++i) {
-      run.items.order[i].pipeline = index;
+    assemblePiece(run, call, vertices_, index, first + start,
+                  std::min(kRunPrimitives, count - start));
+  });
+}
+
+// The held draws' vertices processed and their primitives assembled, in
+// runs laid out as drawing them one after the other would: nothing is
+// assembled but them.
+void Rasterizer::assembleHeld() {
+  heldDraws_.processShared();
+  layOutHeldRuns();
+  parallelFor(static_cast<int>(runCount_), runCount_ >= kParallelRuns, [&](int r) {
+    const auto at = static_cast<std::size_t>(r);
+    Run& run = runs_[at];
+    run.clear();
+    thread_local ProcessedVertices scratch;  // kept from draw to draw
+    for (std::uint32_t p = runPieces_[at]; p < runPieces_[at + 1]; ++p) {
+      const Piece& piece = pieces_[p];
+      const HeldDraw& draw = heldDraws_[piece.draw];
+      assemblePiece(run, draw.call, heldDraws_.verticesOf(piece.draw, scratch), draw.pipeline,
+                    piece.first, piece.count);
     }
   });
+  heldDraws_.clear();
+}
+
+// Each draw's primitives in runs of kRunPrimitives; a few primitives join
+// the last run while it has room.
+void Rasterizer::layOutHeldRuns() {
+  pieces_.clear();
+  runPieces_.clear();
+  UINT last = kRunPrimitives;  // primitives in the last run: none to join at first
+  for (std::size_t d = 0; d < heldDraws_.count(); ++d) {
+    const auto draw = static_cast<std::uint32_t>(d);
+    const UINT count = heldDraws_[d].call.primitiveCount;
+    if (count > 0 && last + count <= kRunPrimitives) {
+      pieces_.push_back({draw, 0, count});
+      last += count;
+      continue;
+    }
+    for (UINT first = 0; first < count; first += kRunPrimitives) {
+      runPieces_.push_back(static_cast<std::uint32_t>(pieces_.size()));
+      last = std::min(kRunPrimitives, count - first);
+      pieces_.push_back({draw, first, last});
+    }
+  }
+  runPieces_.push_back(static_cast<std::uint32_t>(pieces_.size()));
+  runCount_ = runPieces_.size() - 1;
+  if (runs_.size() < runCount_) {
+    runs_.resize(runCount_);
+  }
+}
+
+void Rasterizer::assemblePiece(Run& run, const DrawCall& call, const ProcessedVertices& vertices,
+                               std::uint8_t index, UINT first, UINT count) {
+  const DrawPipeline& pipeline = *pipelineAt_[index];
+  const std::size_t from = run.items.order.size();
+  FastQuads quads(pipeline, run.taps);
+  PrimitiveAssembler assembler(pipeline, vertices, pipeline.fastQuads ? &quads : nullptr);
+  assembler.assemble(call, first, count, run.items);
+  run.primitives += count;
+  for (std::size_t i = from; i < run.items.order.size(); ++i) {
+    run.items.order[i].pipeline = index;
+  }
 }
 
 void Rasterizer::bin(int top, int rows, int bandRows) {

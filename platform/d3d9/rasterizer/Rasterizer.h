@@ -12,6 +12,8 @@
 //                       automatic mip levels converted or built on demand;
 //                       small levels' 2x2 blocks for bilinear (TexelCells)
 //   VertexProcessor     transform, varyings, clip-plane distances
+//   VertexPass          what a draw's vertices go through, from its states
+//   HeldDraws           routine draws kept for later with their vertex state
 //   PrimitiveAssembler  primitive walking, culling, Clipper, fill modes
 //   TriangleSetup       edges (top-left rule) and attribute planes
 //   FastQuad            axis-aligned textured quads, fused span loops
@@ -34,10 +36,17 @@
 //
 // Draws shaded by routines are held the same way from one call to the
 // next: a scene of many small meshes, none of which would wake the threads
-// alone, has its bands drawn on all of them, many draws at a time. A held
-// draw keeps its own copy of what its routine reads while it shades (the
-// pixel shader's constants, the routine's prepared values, its samplers);
-// its vertices are processed and its primitives assembled when it comes.
+// alone, is drawn on all of them, many draws at a time. A held draw keeps
+// its own copy of what its routine reads while it shades (the pixel
+// shader's constants, the routine's prepared values, its samplers). With
+// more than one thread it also keeps what its vertex stage reads
+// (HeldDraws.h: its vertices and indices, the vertex shader's constants,
+// transforms, viewport and clip planes), and when the held draws are drawn
+// the vertices of the large ones are processed in one job over the
+// threads, the primitives of all assembled in a second (a small draw's
+// vertices processed there, just before) and the bands drawn in a third.
+// With one thread a draw's vertices are processed and its primitives
+// assembled as it comes, while they are in the cache.
 // Consecutive draws whose states, textures, samplers and pixel constants
 // are alike share one held pipeline, compiled once. Held draws are drawn
 // before a draw into other targets or one that samples their targets,
@@ -52,6 +61,7 @@
 #include <vector>
 
 #include <platform/d3d9/rasterizer/DrawPipeline.h>
+#include <platform/d3d9/rasterizer/HeldDraws.h>
 #include <platform/d3d9/rasterizer/PrimitiveAssembler.h>
 #include <platform/d3d9/sampling/TextureCache.h>
 #include <platform/d3d9/state/DrawCall.h>
@@ -68,8 +78,9 @@ class Rasterizer {
   // Draws `call` into its targets. The device guarantees: every index lies
   // inside `call.vertices`; target 0 exists, the other targets have its
   // size, the depth buffer (when bound) is at least as large; the viewport
-  // lies inside target 0.
-  void draw(const DrawCall& call);
+  // lies inside target 0. A draw that is held takes the call's vertices
+  // and indices, leaving it arrays to refill before the next draw.
+  void draw(DrawCall& call);
 
   // Primitives of a draw that sample their own texture on sampler 0.
   struct TextureRun {
@@ -107,6 +118,12 @@ class Rasterizer {
     ItemList items;
     ColumnTaps taps;
     UINT primitives = 0;
+
+    void clear() {
+      items.clear();
+      taps.clear();
+      primitives = 0;
+    }
   };
 
   // An item of a run, listed in every band it reaches. A quad read in
@@ -121,9 +138,13 @@ class Rasterizer {
   // Pipelines that held runs keep, at most; a run needing one more has
   // the held ones drawn first.
   static constexpr std::size_t kHeldPipelines = 16;
-  // Primitives held at most, about 4 MB of assembled items: routine draws
-  // beyond them are drawn.
-  static constexpr std::size_t kHeldPrimitives = 8192;
+  // Primitives held at most, about 32 MB of assembled items, and bytes of
+  // held vertices, indices, records and vertex constants: routine draws
+  // beyond either are drawn. Draws assembled as they come (one thread) are
+  // drawn after fewer, about 4 MB of items, which the cache still holds.
+  static constexpr std::size_t kHeldPrimitives = 65536;
+  static constexpr std::size_t kAssembledPrimitives = 8192;
+  static constexpr std::size_t kHeldBytes = std::size_t{32} << 20;
 
   // A held draw's pipeline and what it was compiled from: the states (by
   // their generation), the textures and sampler states, and for a routine
@@ -144,13 +165,18 @@ class Rasterizer {
 
   bool begin(const DrawCall& call);
   bool joinsHeld(const DrawCall& call) const;
-  void drawPrimitives(const DrawCall& call, UINT first, UINT count);
+  void drawPrimitives(DrawCall& call, UINT first, UINT count);
   void drawNow(const DrawCall& call, const DrawPipeline& pipeline, UINT first, UINT count);
   void prepare(const DrawCall& call, std::uint8_t pipeline, UINT first, UINT count);
+  static void touchTargets(const DrawCall& call);
   int findHeld(const DrawCall& call, bool fast) const;
   std::uint8_t keep(const DrawCall& call, const DrawPipeline& pipeline, bool fast);
   void drawHeld();
   void assemble(const DrawCall& call, std::uint8_t pipeline, UINT first, UINT count);
+  void assembleHeld();
+  void layOutHeldRuns();
+  void assemblePiece(Run& run, const DrawCall& call, const ProcessedVertices& vertices,
+                     std::uint8_t pipeline, UINT first, UINT count);
   void bin(int top, int rows, int bandRows);
   BandEntry entryOf(std::uint32_t run, std::uint32_t ref) const;
   bool pairs(const BandEntry& entry, const BandEntry& next) const;
@@ -170,6 +196,17 @@ class Rasterizer {
   // The pipelines of the held draws, each once: [0, heldCount_) are in use.
   std::vector<std::unique_ptr<HeldPipeline>> held_;
   std::size_t heldCount_ = 0;
+  // The routine draws held, their vertices not yet processed.
+  HeldDraws heldDraws_;
+  // Primitives [first, first + count) of held draw `draw`, assembled in
+  // one run; run r assembles pieces [runPieces_[r], runPieces_[r + 1]).
+  struct Piece {
+    std::uint32_t draw;
+    UINT first;
+    UINT count;
+  };
+  std::vector<Piece> pieces_;
+  std::vector<std::uint32_t> runPieces_;
   // The targets the held draws write.
   std::array<SurfaceView, kRenderTargets> heldTargets_;
   SurfaceView heldDepth_;

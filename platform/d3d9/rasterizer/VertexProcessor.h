@@ -68,8 +68,10 @@ struct ProcessedVertices {
   // inside them its screen position; they come before the others.
   std::uint32_t screenPlanes = 0;
   ScreenMapping mapping;
-  std::vector<float> records;
-  std::vector<std::uint32_t> outside;  // bit p: outside plane p
+  // Every float of every record, and every vertex's bits, are written
+  // by the vertex stage: the arrays grow without being cleared.
+  UninitializedVector<float> records;
+  UninitializedVector<std::uint32_t> outside;  // bit p: outside plane p
 
   std::size_t count() const { return outside.size(); }
   float* record(std::size_t v) { return records.data() + v * static_cast<std::size_t>(stride); }
@@ -94,6 +96,10 @@ bool takesScreenSetup(const DrawCall& call, const ShadingRoutine* routine);
 // those of block r; the worker pool gives item r of these jobs to the
 // same thread, whose cache holds them still.
 std::size_t vertexBlock(std::size_t vertices, UINT primitives);
+
+// Below this many vertices a draw is not worth waking other threads for
+// (every parallel region costs a wake-up and a wait).
+constexpr UINT kParallelVertices = 1024;
 
 // `routine` may be null: fixed function. `vertexSamplers` are what the
 // routine's vertex part fetches from. With `fastPaths` false every vertex

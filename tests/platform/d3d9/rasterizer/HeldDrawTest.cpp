@@ -4,7 +4,9 @@
 // drawing every draw before it returned.
 
 #include <array>
+#include <cstring>
 #include <functional>
+#include <omp.h>
 #include <string>
 #include <vector>
 
@@ -239,6 +241,142 @@ TEST_F(HeldDraws, ManyDrawsKeepTheirConstantsAndTheirOrder) {
     }
     EXPECT_EQ(p.at(x, 10), 0xFF000000u | static_cast<std::uint32_t>(last) << 16) << x;
   }
+}
+
+// The vertex part passes vertex shader constant c1 on as the colour: what
+// the vertex stage reads of the state shows in every pixel.
+void registerVertexConstantRoutine() {
+  ShadingRoutine routine;
+  routine.name = "TestHeldVertexConstant";
+  routine.varyings = 4;
+  routine.vertex = [](const RoutineVertex&, const std::array<float, 4>* c, float*, float* out) {
+    std::copy_n(c[1].begin(), 4, out);
+  };
+  routine.pixel = [](const RoutinePixels& pixels, std::uint32_t* colors, std::uint8_t*) {
+    for (int i = 0; i < pixels.count(); ++i) {
+      std::uint32_t argb = 0;
+      for (int k : {3, 0, 1, 2}) {
+        argb = argb << 8 | static_cast<std::uint32_t>(pixels.varying(k)[i] * 255.0f + 0.5f);
+      }
+      colors[i] = argb;
+    }
+  };
+  ASSERT_TRUE(registerShadingRoutine(routine) || findShadingRoutine(routine.name));
+}
+
+class HeldVertexStage : public RasterTest {
+ protected:
+  void SetUp() override {
+    RasterTest::SetUp();
+    registerVertexConstantRoutine();
+    makeTarget(64, 48, D3DFMT_A8R8G8B8, kBackground);
+    const std::vector<DWORD> tokens =
+        routineShaderTokens(kPixelShaderKind, "TestHeldVertexConstant");
+    IDirect3DPixelShader9* shader = nullptr;
+    ASSERT_EQ(device->CreatePixelShader(tokens.data(), &shader), D3D_OK);
+    device->SetPixelShader(own(shader));
+  }
+
+  void TearDown() override {
+    omp_set_num_threads(omp_get_num_procs());
+    RasterTest::TearDown();
+  }
+
+  // c1 = the colour's red, green, blue, alpha in 0..1.
+  void colour(std::uint32_t argb) {
+    const float c[4] = {static_cast<float>(argb >> 16 & 0xFF) / 255.0f,
+                        static_cast<float>(argb >> 8 & 0xFF) / 255.0f,
+                        static_cast<float>(argb & 0xFF) / 255.0f,
+                        static_cast<float>(argb >> 24) / 255.0f};
+    device->SetVertexShaderConstantF(1, c, 1);
+  }
+
+  // The quad from x0 to x1, all rows, as a list of two triangles.
+  static std::array<ScreenVertex, 6> quad(float x0, float x1) {
+    return {{{x0, 0, 0, 1, 0, 0, 0},
+             {x1, 0, 0, 1, 0, 0, 0},
+             {x0, 48, 0, 1, 0, 0, 0},
+             {x1, 0, 0, 1, 0, 0, 0},
+             {x1, 48, 0, 1, 0, 0, 0},
+             {x0, 48, 0, 1, 0, 0, 0}}};
+  }
+
+  static void fill(IDirect3DVertexBuffer9* buffer, const std::array<ScreenVertex, 6>& vertices) {
+    void* bytes = nullptr;
+    ASSERT_EQ(buffer->Lock(0, 0, &bytes, 0), D3D_OK);
+    std::memcpy(bytes, vertices.data(), sizeof(vertices));
+    buffer->Unlock();
+  }
+};
+
+// A held draw is drawn with the vertex constants and the vertices it was
+// called with, whatever changes before it is drawn, on one thread (drawn
+// as it comes) and on several (its vertices processed later).
+TEST_F(HeldVertexStage, DrawsWithTheConstantsAndVerticesOfItsCall) {
+  IDirect3DVertexBuffer9* buffer = nullptr;
+  ASSERT_EQ(device->CreateVertexBuffer(sizeof(ScreenVertex) * 6, D3DUSAGE_WRITEONLY, kScreenFvf,
+                                       D3DPOOL_MANAGED, &buffer, nullptr),
+            D3D_OK);
+  own(buffer);
+  for (const int threads : {1, 4}) {
+    SCOPED_TRACE(threads);
+    omp_set_num_threads(threads);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, kBackground, 1.0f, 0);
+    device->SetStreamSource(0, buffer, 0, sizeof(ScreenVertex));
+    fill(buffer, quad(0, 32));
+    colour(0xFFC00000);
+    ASSERT_EQ(device->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 2), D3D_OK);
+    fill(buffer, quad(32, 64));
+    colour(0xFF0000C0);
+    ASSERT_EQ(device->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 2), D3D_OK);
+    const testing_support::Picture p = picture();
+    EXPECT_EQ(p.at(16, 24), 0xFFC00000u);
+    EXPECT_EQ(p.at(48, 24), 0xFF0000C0u);
+    // A register set to zero after a value reads zero.
+    fill(buffer, quad(0, 32));
+    colour(0);
+    ASSERT_EQ(device->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 2), D3D_OK);
+    EXPECT_EQ(picture().at(16, 24), 0u);
+  }
+}
+
+// Small draws, which share runs of primitives, around a large one, whose
+// vertices several threads process: the same pixels on one thread and on
+// several.
+TEST_F(HeldVertexStage, SmallAndLargeDrawsGiveThePixelsOfOneThread) {
+  const auto scene = [this] {
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, kBackground, 1.0f, 0);
+    for (std::uint32_t i = 0; i < 300; ++i) {
+      colour(0xFF000000u | (i * 0x010307u & 0xFFFFFF));
+      if (i == 150) {
+        // 400 thin triangles in one list, across the target.
+        std::vector<ScreenVertex> fan;
+        for (int t = 0; t < 400; ++t) {
+          const float x = static_cast<float>(t) * 0.16f;
+          fan.push_back({x, 0, 0, 1, 0, 0, 0});
+          fan.push_back({x + 3.0f, 10, 0, 1, 0, 0, 0});
+          fan.push_back({x, 48, 0, 1, 0, 0, 0});
+        }
+        drawTriangles(D3DPT_TRIANGLELIST, fan);
+      }
+      const auto x = static_cast<float>(i % 61);
+      const auto y = static_cast<float>(i % 45);
+      drawTriangles(D3DPT_TRIANGLELIST, {{x, y, 0, 1, 0, 0, 0},
+                                         {x + 5.5f, y + 1, 0, 1, 0, 0, 0},
+                                         {x + 1, y + 4.5f, 0, 1, 0, 0, 0}});
+    }
+    return picture();
+  };
+  omp_set_num_threads(1);
+  const testing_support::Picture one = scene();
+  omp_set_num_threads(4);
+  const testing_support::Picture four = scene();
+  int differing = 0;
+  for (std::size_t i = 0; i < one.pixels.size(); ++i) {
+    differing += one.pixels[i] != four.pixels[i];
+  }
+  EXPECT_EQ(differing, 0);
+  EXPECT_NE(one.at(1, 40), kBackground) << "the large draw shows";
 }
 
 // A reset frees the back buffer the held draws write: they are drawn

@@ -1,0 +1,117 @@
+#include "platform/d3d9/rasterizer/HeldDraws.h"
+
+#include <algorithm>
+#include <bit>
+#include <bitset>
+
+#include <platform/d3d9/rasterizer/ParallelFor.h>
+
+namespace platform::d3d9 {
+namespace {
+
+// The registers a routine's vertex part reads: those up to the last it
+// declares, or all of them where it declares none; none without a routine.
+std::size_t constantsRead(const ShadingRoutine* routine) {
+  if (!routine) {
+    return 0;
+  }
+  const std::bitset<kRoutineVertexConstants>& reads = routine->vertexConstants;
+  if (reads.none()) {
+    return kRoutineVertexConstants;
+  }
+  std::size_t last = reads.size() - 1;
+  while (!reads.test(last)) {
+    --last;
+  }
+  return last + 1;
+}
+
+bool isZero(const std::array<float, 4>& c) {
+  const auto bits = std::bit_cast<std::array<std::uint32_t, 4>>(c);
+  return (bits[0] | bits[1] | bits[2] | bits[3]) == 0;
+}
+
+}  // namespace
+
+void HeldDraws::hold(DrawCall& call, const DrawPipeline& pipeline, std::uint8_t index,
+                     bool fastPaths) {
+  if (draws_.size() == count_) {
+    draws_.emplace_back();
+  }
+  HeldDraw& draw = draws_[count_++];
+  // The registers after the last that is not zero (bit for bit) are zero
+  // in the copy already, or made so.
+  const auto& constants = call.state->vertexConstants.f;
+  std::size_t set = constantsRead(pipeline.routine);
+  while (set > 0 && isZero(constants[set - 1])) {
+    --set;
+  }
+  draw.constants.resize(kVertexShaderFloats);
+  std::copy_n(constants.begin(), set, draw.constants.begin());
+  if (draw.constantsSet > set) {
+    std::fill(draw.constants.begin() + static_cast<std::ptrdiff_t>(set),
+              draw.constants.begin() + static_cast<std::ptrdiff_t>(draw.constantsSet),
+              std::array<float, 4>{});
+  }
+  draw.constantsSet = set;
+  // The pass finds the elements in the call's vertices, which it keeps.
+  draw.pass = VertexPass(call, pipeline.varyings, pipeline.routine, pipeline.vertexSamplers.data(),
+                         draw.constants.data(), fastPaths);
+  DrawCall& held = draw.call;
+  held.type = call.type;
+  held.primitiveCount = call.primitiveCount;
+  held.pretransformed = call.pretransformed;
+  held.instance = call.instance;
+  held.instanceVertices = call.instanceVertices;
+  held.indices.swap(call.indices);
+  held.vertices.elements.swap(call.vertices.elements);
+  held.vertices.data.swap(call.vertices.data);
+  held.vertices.count = call.vertices.count;
+  draw.pipeline = index;
+  bytes_ += (held.vertices.data.size() + held.indices.size() +
+             std::size_t{held.vertices.count} *
+                 (static_cast<std::size_t>(draw.pass.recordFloats()) + 1)) *
+                sizeof(float) +
+            draw.constants.size() * sizeof(draw.constants[0]);
+}
+
+void HeldDraws::processShared() {
+  blocks_.clear();
+  std::size_t vertices = 0;
+  for (std::size_t d = 0; d < count_; ++d) {
+    HeldDraw& draw = draws_[d];
+    if (!sharesVertices(draw.call.primitiveCount)) {
+      continue;
+    }
+    const UINT count = draw.call.vertices.count;
+    draw.pass.layOut(count, draw.vertices);
+    const auto size = static_cast<UINT>(vertexBlock(count, draw.call.primitiveCount));
+    for (UINT first = 0; first < count; first += size) {
+      blocks_.push_back({static_cast<std::uint32_t>(d), first, std::min(first + size, count)});
+    }
+    vertices += count;
+  }
+  parallelFor(static_cast<int>(blocks_.size()), vertices >= kParallelVertices, [&](int b) {
+    const Block& block = blocks_[static_cast<std::size_t>(b)];
+    HeldDraw& draw = draws_[block.draw];
+    draw.pass.process(draw.call, block.first, block.end, draw.vertices);
+  });
+}
+
+const ProcessedVertices& HeldDraws::verticesOf(std::size_t d, ProcessedVertices& scratch) const {
+  const HeldDraw& draw = draws_[d];
+  if (sharesVertices(draw.call.primitiveCount)) {
+    return draw.vertices;
+  }
+  const UINT count = draw.call.vertices.count;
+  draw.pass.layOut(count, scratch);
+  draw.pass.process(draw.call, 0, count, scratch);
+  return scratch;
+}
+
+void HeldDraws::clear() {
+  count_ = 0;
+  bytes_ = 0;
+}
+
+}  // namespace platform::d3d9

@@ -1,0 +1,77 @@
+#pragma once
+// Routine draws held from call to call, each with what its vertex stage
+// needs when it is drawn: its own vertices and indices (taken from the
+// call, which is left arrays to refill), its vertex pass (VertexPass.h)
+// with its own copy of the vertex shader's constants, and its pipeline's
+// number. When the held draws are drawn, a draw of one run's primitives
+// or fewer (kRunPrimitives) has its vertices processed by the thread that
+// assembles it, just before, into that thread's records, which stay in its
+// cache; the larger ones, whose runs several threads assemble, first, in
+// one job over the worker pool's threads, in blocks of every such draw,
+// each into records of its own.
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include <platform/d3d9/rasterizer/DrawPipeline.h>
+#include <platform/d3d9/rasterizer/PrimitiveAssembler.h>
+#include <platform/d3d9/rasterizer/VertexPass.h>
+
+namespace platform::d3d9 {
+
+struct HeldDraw {
+  // The draw's type, primitive count, instance numbers, vertices and
+  // indices; no state: its pass holds what it reads of that.
+  DrawCall call;
+  // All 256 registers, those the routine does not read as they were.
+  std::vector<std::array<float, 4>> constants;
+  std::size_t constantsSet = 0;  // registers from here on are zero
+  VertexPass pass;
+  ProcessedVertices vertices;  // for a draw of more than one run
+  std::uint8_t pipeline = 0;   // the rasterizer's number for it (ItemList::Ref::pipeline)
+};
+
+class HeldDraws {
+ public:
+  // Holds `call` drawn by `pipeline`, a routine's, which the rasterizer
+  // numbers `index`: the call's vertices and indices are swapped for
+  // arrays the caller refills before its next draw.
+  void hold(DrawCall& call, const DrawPipeline& pipeline, std::uint8_t index, bool fastPaths);
+
+  std::size_t count() const { return count_; }
+  const HeldDraw& operator[](std::size_t i) const { return draws_[i]; }
+  // About what the held draws' vertices, indices, records and constants
+  // take.
+  std::size_t bytes() const { return bytes_; }
+
+  // The vertices of every held draw of more than one run, blocks of all
+  // of them in one job.
+  void processShared();
+  // Held draw d's vertices: those processShared() made, or for a draw of
+  // one run made now into `scratch`.
+  const ProcessedVertices& verticesOf(std::size_t d, ProcessedVertices& scratch) const;
+  // Holds none; their arrays are kept for the next ones.
+  void clear();
+
+ private:
+  // Vertices [first, end) of held draw `draw`, processed together.
+  struct Block {
+    std::uint32_t draw;
+    UINT first;
+    UINT end;
+  };
+
+  std::vector<HeldDraw> draws_;  // [0, count_) are held
+  std::size_t count_ = 0;
+  std::size_t bytes_ = 0;
+  std::vector<Block> blocks_;
+};
+
+// Whether held draws of `primitives` have their vertices processed in
+// processShared().
+constexpr bool sharesVertices(UINT primitives) {
+  return primitives > kRunPrimitives;
+}
+
+}  // namespace platform::d3d9
