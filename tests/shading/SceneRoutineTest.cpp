@@ -290,13 +290,7 @@ TEST_F(SceneRoutines, LitRunsGiveEachPixelTheLightOfThePointItShows) {
     }
     return pixels;
   };
-  std::vector<const RasterKernels*> kernelSets = {&baselineKernels()};
-  for (const RasterKernels* k : {avx2Kernels(), avx512Kernels()}) {
-    if (k) {
-      kernelSets.push_back(k);
-    }
-  }
-  for (const RasterKernels* kernels : kernelSets) {
+  for (const RasterKernels* kernels : runnableKernels()) {
     ASSERT_TRUE(chooseRasterKernels(kernels->name));
     for (const auto& c : cases) {
       set(scene_registers::kLightDir, c.toLight);

@@ -69,6 +69,16 @@ const RasterKernels& kernelsForSetting(const char* value) {
   return *widest();
 }
 
+std::vector<const RasterKernels*> runnableKernels() {
+  std::vector<const RasterKernels*> sets = {&baselineKernels()};
+  for (const RasterKernels* k : {avx2Kernels(), avx512Kernels()}) {
+    if (k) {
+      sets.push_back(k);
+    }
+  }
+  return sets;
+}
+
 const RasterKernels& rasterKernels() {
   const RasterKernels* k = chosen.load(std::memory_order_relaxed);
   return k ? *k : fromEnvironment();
@@ -80,9 +90,8 @@ bool chooseRasterKernels(const char* name) {
     isaInUse.store(kIsaUnknown, std::memory_order_relaxed);
     return true;
   }
-  const RasterKernels* candidates[] = {&baselineKernels(), avx2Kernels(), avx512Kernels()};
-  for (const RasterKernels* k : candidates) {
-    if (k && std::strcmp(k->name, name) == 0) {
+  for (const RasterKernels* k : runnableKernels()) {
+    if (std::strcmp(k->name, name) == 0) {
       chosen.store(k, std::memory_order_relaxed);
       isaInUse.store(static_cast<int>(isaOf(*k)), std::memory_order_relaxed);
       return true;

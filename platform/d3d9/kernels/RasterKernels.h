@@ -10,6 +10,7 @@
 // choice of kernels never changes a pixel.
 
 #include <cstdint>
+#include <vector>
 
 #include <platform/d3d9/kernels/TexelCells.h>
 
@@ -185,6 +186,8 @@ const RasterKernels& baselineKernels();
 // Null when the processor or the compiler lacks the instructions.
 const RasterKernels* avx2Kernels();
 const RasterKernels* avx512Kernels();
+// Every set this processor runs, narrowest first.
+std::vector<const RasterKernels*> runnableKernels();
 // The instruction set of the kernels in use, for vector loops built
 // outside the kernels (the rasterizer's own, the shading routines'), which
 // follow the same choice.

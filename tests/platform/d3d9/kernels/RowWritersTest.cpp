@@ -20,16 +20,6 @@ namespace {
 
 namespace d3d9 = platform::d3d9;
 
-std::vector<const d3d9::RasterKernels*> kernelSets() {
-  std::vector<const d3d9::RasterKernels*> sets = {&d3d9::baselineKernels()};
-  for (const d3d9::RasterKernels* k : {d3d9::avx2Kernels(), d3d9::avx512Kernels()}) {
-    if (k) {
-      sets.push_back(k);
-    }
-  }
-  return sets;
-}
-
 // Words whose channels are mostly the ends of the range, some anything.
 std::uint32_t edgyWord(std::mt19937& random) {
   constexpr std::uint32_t kEdges[] = {0, 1, 127, 128, 254, 255};
@@ -54,7 +44,7 @@ TEST(RowWritersTest, CopyAndBlendRoundAsTheScalarArithmetic) {
   std::vector<std::uint32_t> source(kLongest);
   std::vector<std::uint32_t> target(kLongest);
   std::vector<std::uint32_t> written(kLongest);
-  for (const d3d9::RasterKernels* k : kernelSets()) {
+  for (const d3d9::RasterKernels* k : d3d9::runnableKernels()) {
     for (int trial = 0; trial < 400; ++trial) {
       const int count = 1 + trial % kLongest;
       // White leaves the texels as they are; the others modulate.

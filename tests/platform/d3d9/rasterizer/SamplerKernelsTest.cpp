@@ -25,16 +25,6 @@ namespace {
 
 namespace d3d9 = platform::d3d9;
 
-std::vector<const d3d9::RasterKernels*> kernelSets() {
-  std::vector<const d3d9::RasterKernels*> sets = {&d3d9::baselineKernels()};
-  for (const d3d9::RasterKernels* k : {d3d9::avx2Kernels(), d3d9::avx512Kernels()}) {
-    if (k) {
-      sets.push_back(k);
-    }
-  }
-  return sets;
-}
-
 struct LodCase {
   const char* name;
   int width, height;
@@ -124,7 +114,7 @@ TEST(SamplerKernels, PerspectiveLodsChooseAsTheScalarCode) {
           w[0] = 0.0f;
           u[0] = kKernelsNaN;
         }
-        for (const d3d9::RasterKernels* k : kernelSets()) {
+        for (const d3d9::RasterKernels* k : d3d9::runnableKernels()) {
           k->perspectiveLods(setup, u.data(), v.data(), w.data(), count, codes.data());
           for (int i = 0; i < count; ++i) {
             ++checked;
@@ -193,6 +183,19 @@ struct Chain {
       w = std::max(w / 2, 1);
       h = std::max(h / 2, 1);
     }
+  }
+
+  // A sampler of every level with `address` on both axes, linear between
+  // levels; its filters and cells are the caller's.
+  d3d9::SamplerSetup sampler(DWORD address) const {
+    d3d9::SamplerSetup setup;
+    setup.chain = &chain;
+    setup.width = chain.levels.front().width;
+    setup.height = chain.levels.front().height;
+    setup.lastLevel = static_cast<int>(chain.levels.size()) - 1;
+    setup.addressU = setup.addressV = address;
+    setup.mip = D3DTEXF_LINEAR;
+    return setup;
   }
 
   std::vector<std::vector<std::uint32_t>> storage;
@@ -284,14 +287,8 @@ TEST(SamplerKernels, TrilinearFloatsMatchTheScalarPath) {
   v[1] = 1.0f / 64;
   for (const Case& c : cases) {
     const Chain chain(c.width, c.height);
-    d3d9::SamplerSetup sampler;
-    sampler.chain = &chain.chain;
-    sampler.width = c.width;
-    sampler.height = c.height;
-    sampler.lastLevel = static_cast<int>(chain.chain.levels.size()) - 1;
-    sampler.addressU = sampler.addressV = c.address;
+    d3d9::SamplerSetup sampler = chain.sampler(c.address);
     sampler.mag = sampler.min = c.filter;
-    sampler.mip = D3DTEXF_LINEAR;
     // Through the cells too where the kernels take the addressing.
     const bool takesCells =
         c.address == D3DTADDRESS_CLAMP ||
@@ -310,7 +307,7 @@ TEST(SamplerKernels, TrilinearFloatsMatchTheScalarPath) {
         for (int i = 0; i < count; ++i) {
           d3d9::colorToRgba(words[static_cast<std::size_t>(i)], expected.data() + 4 * i);
         }
-        for (const d3d9::RasterKernels* k : kernelSets()) {
+        for (const d3d9::RasterKernels* k : d3d9::runnableKernels()) {
           ASSERT_TRUE(d3d9::chooseRasterKernels(k->name));
           std::vector<float> rgba(4 * static_cast<std::size_t>(count), -1.0f);
           d3d9::sampleFloats(sampler, c.choice, u.data(), v.data(), count, rgba.data());
@@ -338,7 +335,7 @@ TEST(SamplerKernels, WordsWidenToTheFloatsOfTheirBytes) {
   for (std::size_t i = 0; i < words.size(); ++i) {
     d3d9::colorToRgba(words[i], expected.data() + 4 * i);
   }
-  for (const d3d9::RasterKernels* k : kernelSets()) {
+  for (const d3d9::RasterKernels* k : d3d9::runnableKernels()) {
     for (int count : {256, 13}) {
       const int first = 256 - count;
       std::vector<float> rgba(4 * static_cast<std::size_t>(count), -1.0f);
@@ -387,21 +384,15 @@ TEST(SamplerKernels, FloatsAtEachPixelsChoiceMatchEachPixelAlone) {
   for (const Case& c : cases) {
     const Chain chain(c.width, c.height);
     const ChainCells cells(chain.chain, c.address == D3DTADDRESS_WRAP);
-    d3d9::SamplerSetup sampler;
-    sampler.chain = &chain.chain;
-    sampler.width = c.width;
-    sampler.height = c.height;
-    sampler.lastLevel = static_cast<int>(chain.chain.levels.size()) - 1;
-    sampler.addressU = sampler.addressV = c.address;
+    d3d9::SamplerSetup sampler = chain.sampler(c.address);
     sampler.mag = c.mag;
     sampler.min = d3d9::Filter::Linear;
-    sampler.mip = D3DTEXF_LINEAR;
     sampler.cells = c.address == D3DTADDRESS_MIRROR ? nullptr : &cells.levels;
     std::vector<std::int32_t> codes(kCount);
     for (int i = 0; i < kCount; ++i) {
       codes[i] = d3d9::lodCode(sampler, lods[i]);
     }
-    for (const d3d9::RasterKernels* k : kernelSets()) {
+    for (const d3d9::RasterKernels* k : d3d9::runnableKernels()) {
       ASSERT_TRUE(d3d9::chooseRasterKernels(k->name));
       for (int count : {1, 5, 9, 40, kCount}) {
         const int first = kCount - count;  // the run's end: every level
