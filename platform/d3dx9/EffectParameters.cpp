@@ -361,12 +361,14 @@ void ParameterTable::appendRegisters(const Parameter& decl, const ValueBlock& bl
     if (!isNumber(decl)) {
       return;
     }
+    // Written in place: a register put together on the stack and copied
+    // whole waits for its four lanes' stores, at every register of every
+    // draw's constants.
     for (std::uint32_t r = 0; r < decl.rows; ++r) {
-      std::array<float, 4> reg{};
+      std::array<float, 4>& reg = out.emplace_back();
       for (std::uint32_t c = 0; c < decl.columns; ++c) {
         reg[c] = asFloat(decl.type, block.words[word + r * decl.columns + c]);
       }
-      out.push_back(reg);
     }
     word += decl.rows * decl.columns;
   }
