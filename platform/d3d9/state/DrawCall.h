@@ -73,6 +73,13 @@ struct DrawCall {
   // Vertices per instance when the call holds several instances of an
   // instanced draw one after the other, each with its own indices; 0: one.
   UINT instanceVertices = 0;
+  // Draws of one vertex source (not 0) read the same vertices and indices:
+  // the same primitives from the same buffers, unchanged in between.
+  std::uint64_t vertexSource = 0;
+  // The vertices (but their elements) and indices were left unread: a
+  // held draw of the same vertex source has them
+  // (Rasterizer::holdsVertices).
+  bool verticesHeld = false;
 
   // Render, sampler and stage states, transforms, viewport, scissor rect,
   // clip planes, shaders and their constants.
