@@ -9,29 +9,29 @@
 namespace platform::d3d9 {
 namespace {
 
-// The registers a routine's vertex part reads: those up to the last it
-// declares, or all of them where it declares none; none without a routine.
-std::size_t constantsRead(const ShadingRoutine* routine) {
-  if (!routine) {
-    return 0;
-  }
-  const std::bitset<kRoutineVertexConstants>& reads = routine->vertexConstants;
-  if (reads.none()) {
-    return kRoutineVertexConstants;
-  }
-  std::size_t last = reads.size() - 1;
-  while (!reads.test(last)) {
-    --last;
-  }
-  return last + 1;
-}
-
 bool isZero(const std::array<float, 4>& c) {
   const auto bits = std::bit_cast<std::array<std::uint32_t, 4>>(c);
   return (bits[0] | bits[1] | bits[2] | bits[3]) == 0;
 }
 
 }  // namespace
+
+// Worked out once for the draws of a routine in a row.
+std::size_t HeldDraws::constantsRead(const ShadingRoutine* routine) {
+  if (routine == readsOf_) {
+    return reads_;
+  }
+  readsOf_ = routine;
+  reads_ = 0;
+  if (routine) {
+    const std::bitset<kRoutineVertexConstants>& reads = routine->vertexConstants;
+    reads_ = reads.none() ? kRoutineVertexConstants : 0;
+    for (std::size_t r = reads_; r < reads.size(); ++r) {
+      reads_ = reads.test(r) ? r + 1 : reads_;
+    }
+  }
+  return reads_;
+}
 
 void HeldDraws::hold(DrawCall& call, const DrawPipeline& pipeline, std::uint8_t index,
                      bool fastPaths) {
@@ -60,13 +60,17 @@ void HeldDraws::hold(DrawCall& call, const DrawPipeline& pipeline, std::uint8_t 
                          draw.constants.data(), fastPaths);
   draw.pipeline = index;
   const auto at = static_cast<std::uint32_t>(count_ - 1);
-  draw.owner = call.verticesHeld ? static_cast<std::uint32_t>(ownerOf(call.vertexSource)) : at;
-  if (draw.owner == at) {
+  const int owner = call.verticesHeld ? ownerOf(call.vertexSource) : -1;
+  UINT vertices = call.vertices.count;
+  if (owner >= 0) {
+    draw.owner = owners_[static_cast<std::size_t>(owner)].draw;
+    vertices = owners_[static_cast<std::size_t>(owner)].vertices;
+  } else {
+    draw.owner = at;
     own(draw, call);
   }
-  const DrawCall& held = callOf(at);
-  bytes_ += std::size_t{held.vertices.count} *
-                (static_cast<std::size_t>(draw.pass.recordFloats()) + 1) * sizeof(float) +
+  bytes_ += std::size_t{vertices} * (static_cast<std::size_t>(draw.pass.recordFloats()) + 1) *
+                sizeof(float) +
             draw.constants.size() * sizeof(draw.constants[0]);
 }
 
@@ -84,7 +88,7 @@ void HeldDraws::own(HeldDraw& draw, DrawCall& call) {
   held.vertices.count = call.vertices.count;
   bytes_ += (held.vertices.data.size() + held.indices.size()) * sizeof(float);
   if (call.vertexSource != 0) {
-    owners_[nextOwner_++ % owners_.size()] = {call.vertexSource, draw.owner};
+    owners_[nextOwner_++ % owners_.size()] = {call.vertexSource, draw.owner, held.vertices.count};
   }
 }
 
@@ -92,16 +96,14 @@ int HeldDraws::ownerOf(std::uint64_t source) const {
   if (source == 0) {
     return -1;
   }
-  for (const Owner& owner : owners_) {
-    if (owner.source == source) {
-      return static_cast<int>(owner.draw);
-    }
-  }
-  return -1;
+  const auto found = std::find_if(owners_.begin(), owners_.end(),
+                                  [source](const Owner& owner) { return owner.source == source; });
+  return found == owners_.end() ? -1 : static_cast<int>(found - owners_.begin());
 }
 
 void HeldDraws::lend(DrawCall& call) const {
-  const DrawCall& held = draws_[static_cast<std::size_t>(ownerOf(call.vertexSource))].call;
+  const Owner& owner = owners_[static_cast<std::size_t>(ownerOf(call.vertexSource))];
+  const DrawCall& held = draws_[owner.draw].call;
   call.indices.assign(held.indices.begin(), held.indices.end());
   call.vertices.data.assign(held.vertices.data.begin(), held.vertices.data.end());
   call.vertices.count = held.vertices.count;
@@ -149,6 +151,7 @@ void HeldDraws::clear() {
   count_ = 0;
   bytes_ = 0;
   owners_ = {};
+  readsOf_ = nullptr;
 }
 
 }  // namespace platform::d3d9

@@ -79,13 +79,19 @@ class HeldDraws {
     UINT end;
   };
 
-  // A held draw that holds the vertices of `source`.
+  // A held draw that holds the vertices of `source`, and how many.
   struct Owner {
     std::uint64_t source = 0;
     std::uint32_t draw = 0;
+    UINT vertices = 0;
   };
 
+  // The registers a routine's vertex part reads: those up to the last it
+  // declares, or all of them where it declares none; none without a
+  // routine.
+  std::size_t constantsRead(const ShadingRoutine* routine);
   void own(HeldDraw& draw, DrawCall& call);
+  // Where owners_ holds the owner of `source`; -1 for nowhere.
   int ownerOf(std::uint64_t source) const;
 
   std::vector<HeldDraw> draws_;  // [0, count_) are held
@@ -95,6 +101,8 @@ class HeldDraws {
   // meshes in turn find theirs here.
   std::array<Owner, 4> owners_{};
   std::size_t nextOwner_ = 0;
+  const ShadingRoutine* readsOf_ = nullptr;  // constantsRead()'s last routine
+  std::size_t reads_ = 0;                    // and its answer
   std::size_t bytes_ = 0;
   std::vector<Block> blocks_;
 };
