@@ -133,6 +133,7 @@ bool Device::fillTargets(DrawCall& call) {
   filledTextures_ = bound;
   call.state = &state_.get();
   call.generation = state_.generation();
+  call.pixelConstantsVersion = state_.pixelConstantsVersion();
   return true;
 }
 

@@ -116,7 +116,11 @@ void Rasterizer::drawPrimitives(DrawCall& call, UINT first, UINT count) {
   if (later) {
     heldDraws_.hold(call, *pipelineAt_[held], held, fast);
     borrower_ = nullptr;
-    touchTargets(call);
+    // The held draws share their targets; nothing reads a target's stamp
+    // before they are drawn (a draw sampling one has them drawn first).
+    if (heldDraws_.count() == 1) {
+      touchTargets(call);
+    }
   } else {
     prepare(call, held, first, count);
   }
@@ -206,6 +210,7 @@ std::uint8_t Rasterizer::keep(const DrawCall& call, const DrawPipeline& pipeline
   held.pipeline = pipeline;
   held.state = call.state;
   held.generation = call.generation;
+  held.pixelConstantsVersion = call.pixelConstantsVersion;
   held.fastPaths = fast;
   held.textures = call.textures;
   held.samplerStates = call.state->samplerStates;
@@ -243,6 +248,9 @@ bool Rasterizer::HeldPipeline::matches(const DrawCall& call, bool fast) const {
     if (!samplesAlike(call, static_cast<std::size_t>(slot))) {
       return false;
     }
+  }
+  if (call.pixelConstantsVersion != 0 && call.pixelConstantsVersion == pixelConstantsVersion) {
+    return true;  // no constant written since
   }
   // Bit for bit: a routine may tell -0 from 0.
   return std::memcmp(pixelConstants.data(), call.state->pixelConstants.f.data(),

@@ -160,6 +160,7 @@ class Rasterizer {
     DrawPipeline pipeline;
     const DeviceState* state = nullptr;
     std::uint64_t generation = 0;
+    std::uint64_t pixelConstantsVersion = 0;  // DrawCall's, of the call that made it
     bool fastPaths = false;
     std::array<TextureView, kSamplerSlots> textures;
     std::array<std::array<DWORD, kSamplerStateSlots>, kSamplerSlots> samplerStates;

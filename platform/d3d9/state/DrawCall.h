@@ -87,6 +87,9 @@ struct DrawCall {
   // Changes whenever `state` changes in anything but its bindings
   // (CurrentState.h): draws of one generation share their compiled states.
   std::uint64_t generation = 0;
+  // CurrentState::pixelConstantsVersion: draws with the same number (not
+  // 0) read the same pixel constants. 0: not known, compared.
+  std::uint64_t pixelConstantsVersion = 0;
   std::array<SurfaceView, kRenderTargets> targets;  // target 0 is always bound
   SurfaceView depthStencil;
   std::array<TextureView, kSamplerSlots> textures;  // by sampler slot (see samplerSlot)

@@ -163,6 +163,34 @@ TEST_F(HeldDraws, WhatReadsOrChangesTheirTargetsOrTexturesSeesThemDrawn) {
          left = 0xFF00C080;
          right = 0xFF40C020;
        }},
+      {"the constants set again to what they were",
+       [this](std::uint32_t& left, std::uint32_t& right) {
+         constant(0x40, 0x20);
+         constant(0, 0x80);
+         drawRight();
+         left = right = 0xFF00C080;
+       }},
+      {"the constants set while a state block records",
+       [this](std::uint32_t& left, std::uint32_t& right) {
+         ASSERT_EQ(device->BeginStateBlock(), D3D_OK);
+         constant(0x40, 0x20);
+         IDirect3DStateBlock9* block = nullptr;
+         ASSERT_EQ(device->EndStateBlock(&block), D3D_OK);
+         own(block);
+         drawRight();
+         left = right = 0xFF00C080;
+       }},
+      {"the constants changed by a state block",
+       [this](std::uint32_t& left, std::uint32_t& right) {
+         ASSERT_EQ(device->BeginStateBlock(), D3D_OK);
+         constant(0x40, 0x20);
+         IDirect3DStateBlock9* block = nullptr;
+         ASSERT_EQ(device->EndStateBlock(&block), D3D_OK);
+         ASSERT_EQ(own(block)->Apply(), D3D_OK);
+         drawRight();
+         left = 0xFF00C080;
+         right = 0xFF40C020;
+       }},
       {"the texture released",
        [this, green](std::uint32_t& left, std::uint32_t& right) {
          IDirect3DTexture9* gone = solid(0xFF00A000);
