@@ -77,6 +77,7 @@ ShadingRoutine litRoutine(const char* name, bool bumped) {
     r.samplers |= 1u << scene_samplers::kBump;
   }
   r.vertex = bumped ? litBumpVertex : litVertex;
+  r.vertexConstants = litVertexConstants();
   r.outputs = 1;
   r.prepare = prepareSceneLight;
   r.shade = bumped ? litBumpPixels : litPixels;

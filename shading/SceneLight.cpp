@@ -87,6 +87,17 @@ void litVertex(const RoutineVertex& in, const Vec4* constants, float* position, 
   out[lit_varyings::kUv + 1] = in.texcoord[0][1];
 }
 
+std::bitset<kRoutineVertexConstants> litVertexConstants() {
+  using namespace scene_registers;
+  std::bitset<kRoutineVertexConstants> reads;
+  for (int matrix : {kWorldViewProjection, kWorld, kWorldTransposeInv}) {
+    for (int row = 0; row < 4; ++row) {
+      reads.set(static_cast<std::size_t>(matrix + row));
+    }
+  }
+  return reads;
+}
+
 void reflectCube(const RoutinePixels& pixels, const SceneLight& light, const RunDirections& normals,
                  int world, float* out) {
   const float amount = std::min(pixels.constants()[scene_registers::kKr][0], 1.0f);

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bitset>
 #include <cmath>
 #include <vector>
 
@@ -192,6 +193,9 @@ constexpr int kBumpCount = kBinormal + 3;
 void litVertex(const RoutineVertex& in, const Vec4* constants, float* position, float* out);
 // The same with the tangent frame of a bumped surface (kBumpCount varyings).
 void litBumpVertex(const RoutineVertex& in, const Vec4* constants, float* position, float* out);
+// The registers both read: g_WorldViewProjection, g_World and
+// g_WorldTransposeInv (ShadingRoutine::vertexConstants).
+std::bitset<kRoutineVertexConstants> litVertexConstants();
 
 // Directions of a run of pixels (at most kSpanChunk), one array per axis so
 // that loops over them become vector code.

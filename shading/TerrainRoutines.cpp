@@ -261,13 +261,7 @@ void terrainPixels(const RoutinePixels& pixels, const RoutineOutputs& out, std::
 // The registers the vertex parts read: the lit vertex's matrices, the
 // tilings and, for the clipmap, the viewer and the texture size.
 std::bitset<kRoutineVertexConstants> terrainVertexConstants(bool clipmap) {
-  using namespace scene_registers;
-  std::bitset<kRoutineVertexConstants> reads;
-  for (int matrix : {kWorldViewProjection, kWorld, kWorldTransposeInv}) {
-    for (int row = 0; row < 4; ++row) {
-      reads.set(static_cast<std::size_t>(matrix + row));
-    }
-  }
+  std::bitset<kRoutineVertexConstants> reads = litVertexConstants();
   reads.set(terrain_registers::kTexScale);
   reads.set(terrain_registers::kTexScaleFar);
   if (clipmap) {

@@ -243,6 +243,7 @@ HRESULT ParameterTable::setNumbers(std::uint32_t node, Scalar kind, const void* 
   for (std::uint32_t k = 0; k < count; ++k) {
     n.block->words[n.word + first + k] = store(n.decl->type, kind, values, k);
   }
+  ++n.block->writes;
   return D3D_OK;
 }
 
@@ -271,6 +272,7 @@ HRESULT ParameterTable::setRaw(std::uint32_t node, const void* data, UINT bytes)
     return D3DERR_INVALIDCALL;
   }
   std::memcpy(n.block->words.data() + n.word, data, bytes);
+  ++n.block->writes;
   return D3D_OK;
 }
 
@@ -341,10 +343,20 @@ DWORD ParameterTable::stateValue(std::uint32_t node, ValueFormat format) const {
   return static_cast<DWORD>(i);
 }
 
-void ParameterTable::appendRegisters(std::uint32_t node,
-                                     std::vector<std::array<float, 4>>& out) const {
+const std::vector<std::array<float, 4>>& ParameterTable::registers(std::uint32_t node) const {
+  if (laidOut_.size() <= node) {
+    laidOut_.resize(nodes_.size());
+  }
   const ParameterNode& n = nodes_[node];
-  appendRegisters(*n.decl, *n.block, n.word, n.desc.Elements > 0 ? n.desc.Elements : 1, out);
+  LaidOut& laid = laidOut_[node];
+  if (!laid.made || laid.writes != n.block->writes) {
+    laid.registers.clear();
+    appendRegisters(*n.decl, *n.block, n.word, n.desc.Elements > 0 ? n.desc.Elements : 1,
+                    laid.registers);
+    laid.writes = n.block->writes;
+    laid.made = true;
+  }
+  return laid.registers;
 }
 
 void ParameterTable::appendRegisters(const Parameter& decl, const ValueBlock& block,
@@ -361,12 +373,14 @@ void ParameterTable::appendRegisters(const Parameter& decl, const ValueBlock& bl
     if (!isNumber(decl)) {
       return;
     }
+    // Written in place: a register put together on the stack and copied
+    // whole waits for its four lanes' stores, at every register of every
+    // draw's constants.
     for (std::uint32_t r = 0; r < decl.rows; ++r) {
-      std::array<float, 4> reg{};
+      std::array<float, 4>& reg = out.emplace_back();
       for (std::uint32_t c = 0; c < decl.columns; ++c) {
         reg[c] = asFloat(decl.type, block.words[word + r * decl.columns + c]);
       }
-      out.push_back(reg);
     }
     word += decl.rows * decl.columns;
   }

@@ -30,6 +30,7 @@ struct ValueBlock {
   std::vector<std::uint32_t> words;  // numbers as their type stores them
   std::vector<IDirect3DBaseTexture9*> textures;
   std::vector<std::string> strings;
+  std::uint64_t writes = 0;  // counts the writes of its numbers
 };
 
 struct ParameterNode {
@@ -80,8 +81,10 @@ class ParameterTable {
 
   // The node's numbers laid out in constant registers: each element's rows
   // in consecutive registers, a row's columns in x, y, z, w, zeros after;
-  // structure members one after another.
-  void appendRegisters(std::uint32_t node, std::vector<std::array<float, 4>>& out) const;
+  // structure members one after another. Laid out again only after a
+  // number of its block was written: a pass applied before every draw
+  // converts only what changed.
+  const std::vector<std::array<float, 4>>& registers(std::uint32_t node) const;
 
   // Lets go of the textures in D3DPOOL_DEFAULT that the effect's values hold.
   void releaseDefaultPoolTextures();
@@ -93,8 +96,16 @@ class ParameterTable {
   void appendRegisters(const Parameter& decl, const ValueBlock& block, std::uint32_t word,
                        std::uint32_t elements, std::vector<std::array<float, 4>>& out) const;
 
+  // A node's registers, laid out at its block's count of writes.
+  struct LaidOut {
+    bool made = false;
+    std::uint64_t writes = 0;
+    std::vector<std::array<float, 4>> registers;
+  };
+
   std::vector<ParameterNode> nodes_;
   std::vector<std::uint32_t> topLevel_;
+  mutable std::vector<LaidOut> laidOut_;  // by node, grown on first use
 };
 
 // Constant registers a number parameter takes (all elements, all members).

@@ -83,11 +83,8 @@ void applySampler(IDirect3DDevice9* device, DWORD sampler, const Parameter& decl
 
 void uploadConstants(IDirect3DDevice9* device, const std::vector<ConstantBinding>& bindings,
                      const ParameterTable& table, bool pixel) {
-  // Kept from call to call: a pass is applied before every draw.
-  thread_local std::vector<std::array<float, 4>> registers;
   for (const ConstantBinding& c : bindings) {
-    registers.clear();
-    table.appendRegisters(c.node, registers);
+    const std::vector<std::array<float, 4>>& registers = table.registers(c.node);
     if (registers.empty()) {
       continue;
     }

@@ -19,6 +19,7 @@
 #include <platform/d3d9/TextureRun.h>
 #include <platform/d3d9/device/Direct3D9.h>
 #include <platform/d3d9/device/VertexFetch.h>
+#include <platform/d3d9/device/VertexSources.h>
 #include <platform/d3d9/rasterizer/Rasterizer.h>
 #include <platform/d3d9/state/Buffer.h>
 #include <platform/d3d9/state/CurrentState.h>
@@ -225,10 +226,13 @@ class Device final : public ParentDevice {
   // DeviceTargets.cpp
   SurfaceBase* renderTarget(UINT index) const { return renderTargets_[index].get(); }
   // DeviceDraw.cpp
-  // With `runs`, the rasterizer draws the primitives in those runs.
+  // With `runs`, the rasterizer draws the primitives in those runs. A
+  // `vertexSource` (VertexSources) whose vertices the rasterizer holds
+  // already leaves them unread, and `indices` with them.
   HRESULT draw(D3DPRIMITIVETYPE type, UINT primitiveCount, const StreamInputs& streams, UINT first,
                UINT count, const std::vector<std::uint32_t>& indices, UINT instances,
-               const std::vector<Rasterizer::TextureRun>* runs = nullptr);
+               const std::vector<Rasterizer::TextureRun>* runs = nullptr,
+               std::uint64_t vertexSource = 0);
   bool fillTargets(DrawCall& call);
   void record(DrawRecord::Call call, D3DPRIMITIVETYPE type, UINT primitiveCount,
               const DrawRecord& arguments = {});
@@ -263,6 +267,7 @@ class Device final : public ParentDevice {
   DrawCall drawCall_;
   std::uint32_t filledTextures_ = 0;  // drawCall_'s slots with a texture's view
   std::vector<std::uint32_t> drawIndices_;
+  VertexSources vertexSources_;
   std::vector<Rasterizer::TextureRun> textureRuns_;
   std::vector<std::uint32_t> presentPixels_;
 };

@@ -133,12 +133,14 @@ bool Device::fillTargets(DrawCall& call) {
   filledTextures_ = bound;
   call.state = &state_.get();
   call.generation = state_.generation();
+  call.pixelConstantsVersion = state_.pixelConstantsVersion();
   return true;
 }
 
 HRESULT Device::draw(D3DPRIMITIVETYPE type, UINT primitiveCount, const StreamInputs& streams,
                      UINT first, UINT count, const std::vector<std::uint32_t>& indices,
-                     UINT instances, const std::vector<Rasterizer::TextureRun>* runs) {
+                     UINT instances, const std::vector<Rasterizer::TextureRun>* runs,
+                     std::uint64_t vertexSource) {
   const VertexDeclaration* declaration = state_->declaration.get();
   // One call object for every draw: its arrays keep their memory.
   // fillTargets sets every target and texture.
@@ -153,7 +155,11 @@ HRESULT Device::draw(D3DPRIMITIVETYPE type, UINT primitiveCount, const StreamInp
   call.pretransformed = declaration->pretransformed();
   // The last instance reads furthest into every stream: when it fits, all do.
   call.instance = instances - 1;
-  if (!fetchVertices(declaration->elements(), streams, first, count, indices, call)) {
+  call.vertexSource = vertexSource;
+  call.verticesHeld = rasterizer_.holdsVertices(vertexSource);
+  if (call.verticesHeld) {
+    call.vertices.elements = declaration->elements();
+  } else if (!fetchVertices(declaration->elements(), streams, first, count, indices, call)) {
     return D3DERR_INVALIDCALL;
   }
   if (cooperation_ != Cooperation::Operational) {
@@ -242,12 +248,20 @@ HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexIndex,
     const UINT size = buffer->format() == D3DFMT_INDEX16 ? 2 : 4;
     std::vector<std::uint32_t>& indices = drawIndices_;
     const std::uint64_t end = (static_cast<std::uint64_t>(startIndex) + count) * size;
+    // The draws of one vertex source read the same indices: the
+    // rasterizer may hold them already.
+    const std::uint64_t source = instances == 1
+                                     ? vertexSources_.numberOf(state_.get(), type, baseVertexIndex,
+                                                               startIndex, primitiveCount)
+                                     : 0;
     if (end > buffer->size() ||
-        !readIndices(buffer->bytes() + static_cast<std::size_t>(startIndex) * size, size, count,
-                     baseVertexIndex, indices)) {
+        (!rasterizer_.holdsVertices(source) &&
+         !readIndices(buffer->bytes() + static_cast<std::size_t>(startIndex) * size, size, count,
+                      baseVertexIndex, indices))) {
       return D3DERR_INVALIDCALL;
     }
-    if (const HRESULT hr = draw(type, primitiveCount, streamInputs(), 0, 0, indices, instances);
+    if (const HRESULT hr =
+            draw(type, primitiveCount, streamInputs(), 0, 0, indices, instances, nullptr, source);
         FAILED(hr)) {
       return hr;
     }

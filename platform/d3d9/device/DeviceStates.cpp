@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstring>
 #include <type_traits>
 
 #include <platform/d3d9/device/Device.h>
@@ -85,6 +86,15 @@ HRESULT Device::setConstants(bool vertex, UINT start, const T* data, UINT count)
   if (vertex) {
     return write(block ? block->vertexConstants : state_.vertexConstants(),
                  mask ? &mask->vertexConstants : nullptr);
+  }
+  if constexpr (K == ConstantKind::Float) {
+    // Held draws tell the constants they were drawn with unchanged by
+    // their number: it changes only where other bits are written.
+    const auto& now = state_->pixelConstants.f;
+    if (!block && data && start <= now.size() && count <= now.size() - start &&
+        std::memcmp(now.data() + start, data, sizeof(now[0]) * count) != 0) {
+      state_.pixelConstantsChanged();
+    }
   }
   return write(block ? block->pixelConstants : state_.pixelConstants(),
                mask ? &mask->pixelConstants : nullptr);

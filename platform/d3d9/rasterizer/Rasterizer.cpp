@@ -44,9 +44,11 @@ bool useRasterKernels(const char* name) {
 void Rasterizer::draw(DrawCall& call) {
   ++stats_.draws;
   stats_.primitives += call.primitiveCount;
+  borrower_ = call.verticesHeld ? &call : nullptr;
   if (begin(call)) {
     drawPrimitives(call, 0, call.primitiveCount);
   }
+  borrower_ = nullptr;
 }
 
 void Rasterizer::drawRuns(DrawCall& call, const std::vector<TextureRun>& runs) {
@@ -113,7 +115,12 @@ void Rasterizer::drawPrimitives(DrawCall& call, UINT first, UINT count) {
   const auto held = static_cast<std::uint8_t>(index);
   if (later) {
     heldDraws_.hold(call, *pipelineAt_[held], held, fast);
-    touchTargets(call);
+    borrower_ = nullptr;
+    // The held draws share their targets; nothing reads a target's stamp
+    // before they are drawn (a draw sampling one has them drawn first).
+    if (heldDraws_.count() == 1) {
+      touchTargets(call);
+    }
   } else {
     prepare(call, held, first, count);
   }
@@ -203,6 +210,7 @@ std::uint8_t Rasterizer::keep(const DrawCall& call, const DrawPipeline& pipeline
   held.pipeline = pipeline;
   held.state = call.state;
   held.generation = call.generation;
+  held.pixelConstantsVersion = call.pixelConstantsVersion;
   held.fastPaths = fast;
   held.textures = call.textures;
   held.samplerStates = call.state->samplerStates;
@@ -241,6 +249,9 @@ bool Rasterizer::HeldPipeline::matches(const DrawCall& call, bool fast) const {
       return false;
     }
   }
+  if (call.pixelConstantsVersion != 0 && call.pixelConstantsVersion == pixelConstantsVersion) {
+    return true;  // no constant written since
+  }
   // Bit for bit: a routine may tell -0 from 0.
   return std::memcmp(pixelConstants.data(), call.state->pixelConstants.f.data(),
                      sizeof(pixelConstants)) == 0;
@@ -252,6 +263,10 @@ bool Rasterizer::HeldPipeline::samplesAlike(const DrawCall& call, std::size_t sl
 }
 
 void Rasterizer::drawHeld() {
+  if (borrower_) {
+    heldDraws_.lend(*borrower_);
+    borrower_ = nullptr;
+  }
   if (heldDraws_.count() > 0) {
     assembleHeld();
   }
@@ -300,9 +315,8 @@ void Rasterizer::assembleHeld() {
     thread_local ProcessedVertices scratch;  // kept from draw to draw
     for (std::uint32_t p = runPieces_[at]; p < runPieces_[at + 1]; ++p) {
       const Piece& piece = pieces_[p];
-      const HeldDraw& draw = heldDraws_[piece.draw];
-      assemblePiece(run, draw.call, heldDraws_.verticesOf(piece.draw, scratch), draw.pipeline,
-                    piece.first, piece.count);
+      assemblePiece(run, heldDraws_.callOf(piece.draw), heldDraws_.verticesOf(piece.draw, scratch),
+                    heldDraws_[piece.draw].pipeline, piece.first, piece.count);
     }
   });
   heldDraws_.clear();
@@ -316,7 +330,7 @@ void Rasterizer::layOutHeldRuns() {
   UINT last = kRunPrimitives;  // primitives in the last run: none to join at first
   for (std::size_t d = 0; d < heldDraws_.count(); ++d) {
     const auto draw = static_cast<std::uint32_t>(d);
-    const UINT count = heldDraws_[d].call.primitiveCount;
+    const UINT count = heldDraws_.callOf(d).primitiveCount;
     if (count > 0 && last + count <= kRunPrimitives) {
       pieces_.push_back({draw, 0, count});
       last += count;

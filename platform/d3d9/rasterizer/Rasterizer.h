@@ -79,7 +79,9 @@ class Rasterizer {
   // inside `call.vertices`; target 0 exists, the other targets have its
   // size, the depth buffer (when bound) is at least as large; the viewport
   // lies inside target 0. A draw that is held takes the call's vertices
-  // and indices, leaving it arrays to refill before the next draw.
+  // and indices, leaving it arrays to refill before the next draw. A call
+  // whose vertices were left unread (DrawCall::verticesHeld) shares a held
+  // draw's, or is given a copy where the held draws go first.
   void draw(DrawCall& call);
 
   // Primitives of a draw that sample their own texture on sampler 0.
@@ -100,6 +102,11 @@ class Rasterizer {
   // whose textures lay out the varyings alike. Sprites of many textures
   // draw this way.
   void drawRuns(DrawCall& call, const std::vector<TextureRun>& runs);
+
+  // Whether a held draw keeps the vertices and indices of `source` (a
+  // DrawCall::vertexSource): the next draw of that source may leave them
+  // unread (DrawCall::verticesHeld).
+  bool holdsVertices(std::uint64_t source) const { return heldDraws_.holdsVertices(source); }
 
   const Stats& stats() const { return stats_; }
 
@@ -153,6 +160,7 @@ class Rasterizer {
     DrawPipeline pipeline;
     const DeviceState* state = nullptr;
     std::uint64_t generation = 0;
+    std::uint64_t pixelConstantsVersion = 0;  // DrawCall's, of the call that made it
     bool fastPaths = false;
     std::array<TextureView, kSamplerSlots> textures;
     std::array<std::array<DWORD, kSamplerStateSlots>, kSamplerSlots> samplerStates;
@@ -198,6 +206,9 @@ class Rasterizer {
   std::size_t heldCount_ = 0;
   // The routine draws held, their vertices not yet processed.
   HeldDraws heldDraws_;
+  // The draw in hand while its vertices are a held draw's: given them
+  // before the held draws go.
+  DrawCall* borrower_ = nullptr;
   // Primitives [first, first + count) of held draw `draw`, assembled in
   // one run; run r assembles pieces [runPieces_[r], runPieces_[r + 1]).
   struct Piece {

@@ -18,7 +18,7 @@ class VertexPass {
  public:
   VertexPass() = default;
   // `routine` may be null: fixed function. `vertexSamplers` are what the
-  // routine's vertex part fetches from, `constants` the 256 registers it
+  // routine's vertex part fetches from, `constants` the registers it
   // reads. With `fastPaths` false every vertex takes the general steps.
   VertexPass(const DrawCall& call, const VaryingLayout& layout, const ShadingRoutine* routine,
              const SamplerSetup* vertexSamplers, const std::array<float, 4>* constants,

@@ -1,10 +1,23 @@
 #include "platform/d3d9/state/Buffer.h"
 
+#include <atomic>
+
 namespace platform::d3d9 {
+namespace {
+
+std::uint64_t nextVersion() {
+  static std::atomic<std::uint64_t> versions{0};
+  return versions.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+}  // namespace
 
 BufferCore::BufferCore(ParentDevice& device, D3DRESOURCETYPE type, D3DPOOL pool, DWORD usage,
                        D3DFORMAT format, DWORD fvf)
-    : ResourceCore(device, Holder::Program, type, pool, usage), format_(format), fvf_(fvf) {}
+    : ResourceCore(device, Holder::Program, type, pool, usage),
+      version_(nextVersion()),
+      format_(format),
+      fvf_(fvf) {}
 
 bool BufferCore::allocate(UINT size) {
   auto* memory = static_cast<std::uint8_t*>(std::calloc(size, 1));
@@ -13,6 +26,7 @@ bool BufferCore::allocate(UINT size) {
   }
   bytes_.reset(memory);
   size_ = size;
+  version_ = nextVersion();
   return true;
 }
 
@@ -21,6 +35,7 @@ HRESULT BufferCore::lock(UINT offset, UINT size, void** data) {
     return D3DERR_INVALIDCALL;
   }
   ++lockCount_;
+  version_ = nextVersion();
   *data = bytes_.get() + offset;
   return D3D_OK;
 }
@@ -30,6 +45,7 @@ HRESULT BufferCore::unlock() {
     return D3DERR_INVALIDCALL;
   }
   --lockCount_;
+  version_ = nextVersion();
   return D3D_OK;
 }
 

@@ -24,6 +24,10 @@ class BufferCore : public ResourceCore {
   D3DFORMAT format() const { return format_; }
   DWORD fvf() const { return fvf_; }
   const std::uint8_t* bytes() const { return bytes_.get(); }
+  // Changes with every allocation, lock and unlock; no two buffers ever
+  // share one, so that draws that read buffers at the same versions read
+  // the same bytes.
+  std::uint64_t version() const { return version_; }
 
   // Locks nest: each Lock needs one Unlock. Size 0 means up to the end.
   HRESULT lock(UINT offset, UINT size, void** data);
@@ -36,6 +40,7 @@ class BufferCore : public ResourceCore {
   std::unique_ptr<std::uint8_t[], Free> bytes_;
   UINT size_ = 0;
   UINT lockCount_ = 0;
+  std::uint64_t version_;
   D3DFORMAT format_;
   DWORD fvf_;
 };

@@ -29,9 +29,17 @@ class CurrentState {
   // generation saw the same states.
   std::uint64_t generation() const { return generation_; }
 
+  // Changes whenever the pixel shader's float constants may have changed:
+  // with every generation, and where a setter wrote other bits
+  // (pixelConstantsChanged). Draws that saw the same number saw the same
+  // constants; never 0.
+  std::uint64_t pixelConstantsVersion() const { return pixelConstantsVersion_; }
+  void pixelConstantsChanged() { ++pixelConstantsVersion_; }
+
   // For a change of what draws keep, or of anything at once; counted.
   DeviceState& change() {
     ++generation_;
+    ++pixelConstantsVersion_;
     boundKnown_ = false;  // the change may bind or unbind textures
     return *state_;
   }
@@ -74,6 +82,7 @@ class CurrentState {
  private:
   std::unique_ptr<DeviceState> state_;  // large: kept off the device object
   std::uint64_t generation_ = 0;
+  std::uint64_t pixelConstantsVersion_ = 1;
   std::uint32_t bound_ = 0;
   bool boundKnown_ = false;
 };

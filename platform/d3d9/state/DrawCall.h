@@ -73,6 +73,13 @@ struct DrawCall {
   // Vertices per instance when the call holds several instances of an
   // instanced draw one after the other, each with its own indices; 0: one.
   UINT instanceVertices = 0;
+  // Draws of one vertex source (not 0) read the same vertices and indices:
+  // the same primitives from the same buffers, unchanged in between.
+  std::uint64_t vertexSource = 0;
+  // The vertices (but their elements) and indices were left unread: a
+  // held draw of the same vertex source has them
+  // (Rasterizer::holdsVertices).
+  bool verticesHeld = false;
 
   // Render, sampler and stage states, transforms, viewport, scissor rect,
   // clip planes, shaders and their constants.
@@ -80,6 +87,9 @@ struct DrawCall {
   // Changes whenever `state` changes in anything but its bindings
   // (CurrentState.h): draws of one generation share their compiled states.
   std::uint64_t generation = 0;
+  // CurrentState::pixelConstantsVersion: draws with the same number (not
+  // 0) read the same pixel constants. 0: not known, compared.
+  std::uint64_t pixelConstantsVersion = 0;
   std::array<SurfaceView, kRenderTargets> targets;  // target 0 is always bound
   SurfaceView depthStencil;
   std::array<TextureView, kSamplerSlots> textures;  // by sampler slot (see samplerSlot)

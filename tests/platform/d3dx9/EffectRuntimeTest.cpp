@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -189,6 +190,73 @@ TEST_F(EffectRuntime, APassBindsWhatItsShadersReach) {
   EXPECT_EQ(renderState(D3DRS_CULLMODE), DWORD{D3DCULL_CCW}) << "End puts the states back";
   EXPECT_EQ(boundTexture(0), nullptr);
   EXPECT_EQ(routine(), "");
+}
+
+// CommitChanges gives the vertex shader every constant as its parameter
+// holds it now, whichever way it was written: whole, raw, by element,
+// through another effect of the pool; and again where the program wrote
+// the register itself in between.
+TEST_F(EffectRuntime, CommitChangesGivesEveryConstantAsItsParameterNowHoldsIt) {
+  const std::string source = R"(
+float4x4 g_World : register(c0);
+float4 g_Pair[2] : register(c4);
+shared float4 g_Light : register(c8);
+float4 VS(float4 p : POSITION) : POSITION { return mul(p, g_World) + g_Pair[1] + g_Light; }
+technique T { pass P { VertexShader = compile vs_2_0 VS(); } }
+)";
+  ID3DXEffectPool* pool = nullptr;
+  ASSERT_EQ(D3DXCreateEffectPool(&pool), D3D_OK);
+  ID3DXEffect* drawing = nullptr;
+  ID3DXEffect* other = nullptr;
+  ASSERT_EQ(make(source, pool, &drawing), D3D_OK);
+  ASSERT_EQ(make("shared float4 g_Light;", pool, &other), D3D_OK);
+  UINT passes = 0;
+  ASSERT_EQ(drawing->Begin(&passes, 0), D3D_OK);
+  ASSERT_EQ(drawing->BeginPass(0), D3D_OK);
+  struct Write {
+    std::string what;
+    std::function<void()> make;
+    UINT reg;
+    std::array<float, 4> expected;
+  };
+  D3DXMATRIX world;
+  D3DXMatrixTranslation(&world, 5, 6, 7);
+  const D3DXVECTOR4 light(1, 2, 3, 4), pair(-1, -2, -3, -4);
+  const float raw[4] = {0.5f, 0.25f, 0.125f, 1};
+  const std::vector<Write> writes = {
+      {"a matrix", [&] { drawing->SetMatrix("g_World", &world); }, 3, {5, 6, 7, 1}},
+      {"an element",
+       [&] { drawing->SetVector(drawing->GetParameterElement("g_Pair", 1), &pair); },
+       5,
+       {-1, -2, -3, -4}},
+      {"raw bytes",
+       [&] { drawing->SetValue("g_World", raw, sizeof(raw)); },
+       0,
+       {0.5f, 0.25f, 0.125f, 1}},
+      {"through another effect of the pool",
+       [&] { other->SetVector("g_Light", &light); },
+       8,
+       {1, 2, 3, 4}},
+      {"the register by the program, the parameter unchanged",
+       [&] {
+         const float stray[4] = {9, 9, 9, 9};
+         device->SetVertexShaderConstantF(8, stray, 1);
+       },
+       8,
+       {1, 2, 3, 4}},
+  };
+  for (const Write& w : writes) {
+    SCOPED_TRACE(w.what);
+    ASSERT_EQ(drawing->CommitChanges(), D3D_OK);
+    w.make();
+    ASSERT_EQ(drawing->CommitChanges(), D3D_OK);
+    EXPECT_EQ(vertexConstant(w.reg), w.expected);
+  }
+  drawing->EndPass();
+  drawing->End();
+  drawing->Release();
+  other->Release();
+  pool->Release();
 }
 
 // Samplers the vertex shader reaches go to the vertex samplers: sHeight

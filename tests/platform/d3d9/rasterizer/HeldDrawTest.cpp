@@ -163,6 +163,34 @@ TEST_F(HeldDraws, WhatReadsOrChangesTheirTargetsOrTexturesSeesThemDrawn) {
          left = 0xFF00C080;
          right = 0xFF40C020;
        }},
+      {"the constants set again to what they were",
+       [this](std::uint32_t& left, std::uint32_t& right) {
+         constant(0x40, 0x20);
+         constant(0, 0x80);
+         drawRight();
+         left = right = 0xFF00C080;
+       }},
+      {"the constants set while a state block records",
+       [this](std::uint32_t& left, std::uint32_t& right) {
+         ASSERT_EQ(device->BeginStateBlock(), D3D_OK);
+         constant(0x40, 0x20);
+         IDirect3DStateBlock9* block = nullptr;
+         ASSERT_EQ(device->EndStateBlock(&block), D3D_OK);
+         own(block);
+         drawRight();
+         left = right = 0xFF00C080;
+       }},
+      {"the constants changed by a state block",
+       [this](std::uint32_t& left, std::uint32_t& right) {
+         ASSERT_EQ(device->BeginStateBlock(), D3D_OK);
+         constant(0x40, 0x20);
+         IDirect3DStateBlock9* block = nullptr;
+         ASSERT_EQ(device->EndStateBlock(&block), D3D_OK);
+         ASSERT_EQ(own(block)->Apply(), D3D_OK);
+         drawRight();
+         left = 0xFF00C080;
+         right = 0xFF40C020;
+       }},
       {"the texture released",
        [this, green](std::uint32_t& left, std::uint32_t& right) {
          IDirect3DTexture9* gone = solid(0xFF00A000);
@@ -338,6 +366,114 @@ TEST_F(HeldVertexStage, DrawsWithTheConstantsAndVerticesOfItsCall) {
     ASSERT_EQ(device->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 2), D3D_OK);
     EXPECT_EQ(picture().at(16, 24), 0u);
   }
+}
+
+// Indexed draws of one mesh from unchanged buffers share the vertices held
+// for the first of them. Each case draws the left quad of a mesh of two,
+// changes something or nothing, and draws again: the second draw shows
+// with its own constant where the change puts it, the first stays as it
+// was called, and rewriting the buffers after both changes neither.
+TEST_F(HeldVertexStage, DrawsOfOneMeshDrawTheirBuffersAsTheyWereAtTheirCall) {
+  IDirect3DVertexBuffer9* vertices = nullptr;
+  ASSERT_EQ(device->CreateVertexBuffer(sizeof(ScreenVertex) * 12, D3DUSAGE_WRITEONLY, kScreenFvf,
+                                       D3DPOOL_MANAGED, &vertices, nullptr),
+            D3D_OK);
+  own(vertices);
+  IDirect3DIndexBuffer9* indices = nullptr;
+  ASSERT_EQ(device->CreateIndexBuffer(12 * sizeof(WORD), D3DUSAGE_WRITEONLY, D3DFMT_INDEX16,
+                                      D3DPOOL_MANAGED, &indices, nullptr),
+            D3D_OK);
+  own(indices);
+  const auto write = [](auto* buffer, const void* data, UINT bytes) {
+    void* to = nullptr;
+    ASSERT_EQ(buffer->Lock(0, bytes, &to, 0), D3D_OK);
+    std::memcpy(to, data, bytes);
+    buffer->Unlock();
+  };
+  const std::array<ScreenVertex, 6> left = quad(0, 32);
+  const std::array<ScreenVertex, 6> right = quad(32, 64);
+  const std::array<WORD, 12> order = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+  const std::array<WORD, 6> rightOrder = {6, 7, 8, 9, 10, 11};
+  INT base = 0;
+  UINT start = 0;
+  const auto drawMesh = [&](std::uint32_t argb) {
+    colour(argb);
+    EXPECT_EQ(device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, base, 0, 12, start, 2), D3D_OK);
+  };
+  struct Change {
+    std::string what;
+    std::function<void()> make;
+    bool movesRight;
+  };
+  const std::vector<Change> changes = {
+      {"nothing", [] {}, false},
+      {"another index range", [&] { start = 6; }, true},
+      {"another base vertex", [&] { base = 6; }, true},
+      {"another stream offset",
+       [&] {
+         device->SetStreamSource(0, vertices, 6 * sizeof(ScreenVertex), sizeof(ScreenVertex));
+       },
+       true},
+      {"the vertex buffer rewritten", [&] { write(vertices, right.data(), sizeof(right)); }, true},
+      {"the index buffer rewritten", [&] { write(indices, rightOrder.data(), sizeof(rightOrder)); },
+       true},
+  };
+  for (const int threads : {1, 4}) {
+    for (const Change& change : changes) {
+      SCOPED_TRACE(change.what + " on " + std::to_string(threads));
+      omp_set_num_threads(threads);
+      device->Clear(0, nullptr, D3DCLEAR_TARGET, kBackground, 1.0f, 0);
+      write(vertices, left.data(), sizeof(left));
+      void* rest = nullptr;
+      ASSERT_EQ(vertices->Lock(sizeof(left), sizeof(right), &rest, 0), D3D_OK);
+      std::memcpy(rest, right.data(), sizeof(right));
+      vertices->Unlock();
+      write(indices, order.data(), sizeof(order));
+      device->SetStreamSource(0, vertices, 0, sizeof(ScreenVertex));
+      device->SetIndices(indices);
+      base = 0;
+      start = 0;
+      drawMesh(0xFFC00000);
+      change.make();
+      drawMesh(0xFF00C000);
+      write(vertices, order.data(), sizeof(order));  // after both: no vertex of theirs
+      const testing_support::Picture p = picture();
+      EXPECT_EQ(p.at(16, 24), change.movesRight ? 0xFFC00000u : 0xFF00C000u);
+      EXPECT_EQ(p.at(48, 24), change.movesRight ? 0xFF00C000u : kBackground);
+    }
+  }
+}
+
+// A draw of a mesh whose vertices a held draw shares, which has the held
+// draws drawn first (a fixed-function one, here), draws those vertices.
+TEST_F(HeldVertexStage, ADrawThatGoesAfterTheHeldOnesDrawsTheVerticesItShares) {
+  IDirect3DVertexBuffer9* vertices = nullptr;
+  ASSERT_EQ(device->CreateVertexBuffer(sizeof(ScreenVertex) * 6, D3DUSAGE_WRITEONLY, kScreenFvf,
+                                       D3DPOOL_MANAGED, &vertices, nullptr),
+            D3D_OK);
+  own(vertices);
+  IDirect3DIndexBuffer9* indices = nullptr;
+  ASSERT_EQ(device->CreateIndexBuffer(6 * sizeof(WORD), D3DUSAGE_WRITEONLY, D3DFMT_INDEX16,
+                                      D3DPOOL_MANAGED, &indices, nullptr),
+            D3D_OK);
+  own(indices);
+  void* bytes = nullptr;
+  ASSERT_EQ(indices->Lock(0, 0, &bytes, 0), D3D_OK);
+  const WORD order[6] = {0, 1, 2, 3, 4, 5};
+  std::memcpy(bytes, order, sizeof(order));
+  indices->Unlock();
+  fill(vertices, quad(0, 64));
+  omp_set_num_threads(4);
+  device->SetStreamSource(0, vertices, 0, sizeof(ScreenVertex));
+  device->SetIndices(indices);
+  colour(0xFF0000C0);
+  ASSERT_EQ(device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 6, 0, 2), D3D_OK);
+  device->SetPixelShader(nullptr);
+  ASSERT_EQ(device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 6, 0, 2), D3D_OK);
+  const testing_support::Picture p = picture();
+  // Black from the vertices, opaque from the stage that finds no texture.
+  EXPECT_EQ(p.at(16, 24), 0xFF000000u);
+  EXPECT_EQ(p.at(48, 24), 0xFF000000u);
 }
 
 // Small draws, which share runs of primitives, around a large one, whose
