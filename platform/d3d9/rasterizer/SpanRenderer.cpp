@@ -360,8 +360,7 @@ void SpanRenderer::pack(const TriangleItem& item, int y, int x, int count, const
     shadePacked(item);
   }
   const int at = packedPixels_;
-  // The chunk's attributes go on to whole kRoutineLanes past its last run.
-  interpolateAt(item, y, x, wholeRoutineLanes(at + count) - at, at);
+  interpolateAt(item, y, x, count, at);
   std::copy_n(depths, count, depth_ + at);
   packed_[packedRuns_++] = {x, y, at, count};
   packedPixels_ += count;
@@ -370,6 +369,13 @@ void SpanRenderer::pack(const TriangleItem& item, int y, int x, int count, const
 void SpanRenderer::shadePacked(const TriangleItem& item) {
   if (packedRuns_ == 0) {
     return;
+  }
+  // The chunk's attributes go on to whole kRoutineLanes past its last
+  // run, along that run's row.
+  const RowRun& last = packed_[packedRuns_ - 1];
+  const int lanes = wholeRoutineLanes(packedPixels_) - packedPixels_;
+  if (lanes > 0) {
+    interpolateAt(item, last.y, last.x + last.count, lanes, packedPixels_);
   }
   const RowRun& first = packed_[0];
   const RoutinePixels pixels(p_, item, varyings_[0].data(), kSpanChunk, w_, first.x, first.y,
