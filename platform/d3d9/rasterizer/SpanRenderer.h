@@ -116,6 +116,8 @@ class SpanRenderer {
     int count;
   };
 
+  // The depth test before shading (testsFirst, testsDepthEarly), or null.
+  const DepthStencil* earlyTest() const;
   bool prepareAffine(const TriangleItem& item, AffineSetup& setup) const;
   static bool sameSampling(const AffineSetup& a, const AffineSetup& b);
   AffinePiece pieceAt(const TriangleItem& item, int y) const;
