@@ -13,7 +13,9 @@
 // surfaces were drawn first. Where shading may drop pixels (a routine that
 // discards, the alpha test) and no stencil is tested, depth alone is
 // tested first and written after shading for the pixels that stay
-// (DrawPipeline::testsDepthEarly).
+// (DrawPipeline::testsDepthEarly). Where that first test is depth alone
+// with LESS or LESSEQUAL, a row whose stored depths are all nearer than
+// the nearest depth of the item's block is passed over untested.
 //
 // A position-free routine's pixels (DrawPipeline::packsRows) that pass
 // the early test are gathered row after row into one chunk, with each
