@@ -109,9 +109,10 @@ void SpanRenderer::render(const TriangleItem& item, int top, int bottom) {
   }
   const int first = std::max(top, item.top);
   const int last = std::min(bottom, item.bottom);
-  // Rows whose stored depths are all nearer than the item's nearest are
-  // passed over before any pixel is tested: none would pass.
-  const DepthStencil* early = earlyTest();
+  // Rows of a narrow item whose stored depths are all nearer than the
+  // item's nearest are passed over before any pixel is tested: none would
+  // pass. Wide items are seldom hidden a whole row at a time.
+  const DepthStencil* early = item.right - item.left <= kHiddenRowWidth ? earlyTest() : nullptr;
   const std::int64_t hiding = early ? hidingDepth(*early, nearestDepth(item, first, last)) : -1;
   for (int y = first; y < last; ++y) {
     int x0 = 0;
