@@ -15,15 +15,17 @@ inline std::uint64_t bitMask(int bits) {
   return bits >= 64 ? ~0ull : ((1ull << bits) - 1);
 }
 
-// Four-byte texels (A8R8G8B8, D24S8, D32) take a copy of constant size,
-// which becomes one load or store instead of a call per pixel.
+// Four-byte texels (A8R8G8B8, D24S8, D32) take a copy of constant size
+// into a word of their own, which becomes one load into a register: no
+// call per pixel, and no wider read of a word half written on the stack.
 inline std::uint64_t readTexelWord(const std::uint8_t* texel, int bytes) {
-  std::uint64_t word = 0;
   if (bytes == 4) {
+    std::uint32_t word = 0;
     std::memcpy(&word, texel, 4);
-  } else {
-    std::memcpy(&word, texel, static_cast<std::size_t>(bytes));
+    return word;
   }
+  std::uint64_t word = 0;
+  std::memcpy(&word, texel, static_cast<std::size_t>(bytes));
   return word;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/d3d9/rasterizer/FragmentTests.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <immintrin.h>
@@ -368,6 +369,42 @@ DepthStencil prepareDepthStencil(const DeviceState& state, const SurfaceView& bu
   ds.writeMask = rs[D3DRS_STENCILWRITEMASK];
   ds.active = ds.depthTest || ds.stencilTest;
   return ds;
+}
+
+std::int64_t hidingDepth(const DepthStencil& ds, double nearest) {
+  const bool less = ds.depthFunc == D3DCMP_LESS;
+  if (!ds.depthTest || ds.stencilTest || ds.floatDepth ||
+      !(less || ds.depthFunc == D3DCMP_LESSEQUAL) || !(nearest > 0.0)) {
+    return -1;
+  }
+  // A pixel's depth is quantised as in depthOnlyPixels, which never
+  // lowers it: none comes out below `least`. LESS passes where the
+  // pixel's depth is below the stored one, LESSEQUAL where it is not
+  // above.
+  const auto depthMax = static_cast<std::uint32_t>(bitMask(ds.depth.bits));
+  const auto least =
+      static_cast<std::int64_t>(std::min(nearest, 1.0) * static_cast<double>(depthMax) + 0.5);
+  return less ? least : least - 1;
+}
+
+bool depthHidesRow(const DepthStencil& ds, int x0, int x1, int y, std::int64_t hiding) {
+  const auto depthMax = static_cast<std::uint32_t>(bitMask(ds.depth.bits));
+  const std::uint32_t field = depthMax << ds.depth.shift;
+  const std::uint8_t* texel = ds.bits + static_cast<std::ptrdiff_t>(y) * ds.pitch +
+                              static_cast<std::ptrdiff_t>(x0) * ds.bytes;
+  // Eight at a time: a row with a pixel to draw is mostly told early.
+  for (int x = x0; x < x1; x += 8) {
+    const int end = std::min(x + 8, x1);
+    std::uint32_t farthest = 0;
+    for (int i = x; i < end; ++i, texel += ds.bytes) {
+      const auto word = static_cast<std::uint32_t>(readTexelWord(texel, ds.bytes));
+      farthest = std::max(farthest, (word & field) >> ds.depth.shift);
+    }
+    if (farthest > hiding) {
+      return false;
+    }
+  }
+  return true;
 }
 
 void depthStencilRun(const DepthStencil& ds, int x, int y, int count, const float* z,

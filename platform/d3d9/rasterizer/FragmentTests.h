@@ -63,6 +63,17 @@ struct DepthStencil {
 
 DepthStencil prepareDepthStencil(const DeviceState& state, const SurfaceView& buffer);
 
+// Depths tested before shading may skip rows whose stored depths hide
+// every pixel: where depth is tested alone (no stencil) in an integer
+// buffer with LESS or LESSEQUAL, a pixel whose depth is `nearest` (0..1)
+// or more fails wherever the stored depth is at most hidingDepth(ds,
+// nearest); -1 where no stored depth is sure to hide it.
+std::int64_t hidingDepth(const DepthStencil& ds, double nearest);
+
+// Whether every stored depth of row y's pixels [x0, x1), which lie inside
+// the buffer, is at most `hiding` (hidingDepth, not -1).
+bool depthHidesRow(const DepthStencil& ds, int x0, int x1, int y, std::int64_t hiding);
+
 // Tests `count` pixels of row y from x, whose depths are z (0..1; null
 // when the depth test is off), updates the buffer, and clears live[i]
 // for pixels that fail. `counterClockwise`: the primitive's facing.

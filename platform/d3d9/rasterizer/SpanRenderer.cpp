@@ -28,6 +28,23 @@ std::uint32_t modulation(const TextureTimesDiffuse& shape, std::uint32_t diffuse
          ((shape.modulateAlpha ? diffuse : 0xFFFFFFFFu) & 0xFF000000u);
 }
 
+// A depth at or below any the item gives a pixel of columns
+// [item.left, item.right) and rows [first, last): the plane's least
+// value at the block's corner pixels, less four times what the float
+// arithmetic that evaluates it at a pixel can round away (four roundings
+// of 2^-24 of the terms at most). NaN where the plane is not finite.
+double nearestDepth(const TriangleItem& item, int first, int last) {
+  const AttributePlane& p = item.depth;
+  const double across[2] = {p.dx * (static_cast<double>(item.left) - item.refX),
+                            p.dx * (static_cast<double>(item.right - 1) - item.refX)};
+  const double down[2] = {p.dy * (static_cast<double>(first) - item.refY),
+                          p.dy * (static_cast<double>(last - 1) - item.refY)};
+  const double least = p.origin + std::min(across[0], across[1]) + std::min(down[0], down[1]);
+  const double size = std::fabs(p.origin) + std::max(std::fabs(across[0]), std::fabs(across[1])) +
+                      std::max(std::fabs(down[0]), std::fabs(down[1]));
+  return least - size * 1e-6;
+}
+
 }  // namespace
 
 void sampleVaryings(const SamplerSetup& sampler, const TriangleItem& item, float lod, int t,
@@ -92,10 +109,15 @@ void SpanRenderer::render(const TriangleItem& item, int top, int bottom) {
   }
   const int first = std::max(top, item.top);
   const int last = std::min(bottom, item.bottom);
+  // Rows of a narrow item whose stored depths are all nearer than the
+  // item's nearest are passed over before any pixel is tested: none would
+  // pass. Wide items are seldom hidden a whole row at a time.
+  const DepthStencil* early = item.right - item.left <= kHiddenRowWidth ? earlyTest() : nullptr;
+  const std::int64_t hiding = early ? hidingDepth(*early, nearestDepth(item, first, last)) : -1;
   for (int y = first; y < last; ++y) {
     int x0 = 0;
     int x1 = 0;
-    if (!item.span(y, x0, x1)) {
+    if (!item.span(y, x0, x1) || (hiding >= 0 && depthHidesRow(*early, x0, x1, y, hiding))) {
       continue;
     }
     for (int x = x0; x < x1; x += kSpanChunk) {
@@ -105,6 +127,13 @@ void SpanRenderer::render(const TriangleItem& item, int top, int bottom) {
   if (p_.packsRows) {
     shadePacked(item);
   }
+}
+
+const DepthStencil* SpanRenderer::earlyTest() const {
+  if (p_.testsFirst) {
+    return &p_.depthStencil;
+  }
+  return p_.testsDepthEarly ? &p_.earlyDepth : nullptr;
 }
 
 void SpanRenderer::renderPair(const TriangleItem& a, const TriangleItem& b, int top, int bottom) {
@@ -360,8 +389,7 @@ void SpanRenderer::pack(const TriangleItem& item, int y, int x, int count, const
     shadePacked(item);
   }
   const int at = packedPixels_;
-  // The chunk's attributes go on to whole kRoutineLanes past its last run.
-  interpolateAt(item, y, x, wholeRoutineLanes(at + count) - at, at);
+  interpolateAt(item, y, x, count, at);
   std::copy_n(depths, count, depth_ + at);
   packed_[packedRuns_++] = {x, y, at, count};
   packedPixels_ += count;
@@ -370,6 +398,13 @@ void SpanRenderer::pack(const TriangleItem& item, int y, int x, int count, const
 void SpanRenderer::shadePacked(const TriangleItem& item) {
   if (packedRuns_ == 0) {
     return;
+  }
+  // The chunk's attributes go on to whole kRoutineLanes past its last
+  // run, along that run's row.
+  const RowRun& last = packed_[packedRuns_ - 1];
+  const int lanes = wholeRoutineLanes(packedPixels_) - packedPixels_;
+  if (lanes > 0) {
+    interpolateAt(item, last.y, last.x + last.count, lanes, packedPixels_);
   }
   const RowRun& first = packed_[0];
   const RoutinePixels pixels(p_, item, varyings_[0].data(), kSpanChunk, w_, first.x, first.y,

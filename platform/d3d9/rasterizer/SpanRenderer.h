@@ -13,7 +13,10 @@
 // surfaces were drawn first. Where shading may drop pixels (a routine that
 // discards, the alpha test) and no stencil is tested, depth alone is
 // tested first and written after shading for the pixels that stay
-// (DrawPipeline::testsDepthEarly).
+// (DrawPipeline::testsDepthEarly). Where that first test is depth alone
+// with LESS or LESSEQUAL, a row of a narrow item whose stored depths are
+// all nearer than the nearest depth of the item's block is passed over
+// untested.
 //
 // A position-free routine's pixels (DrawPipeline::packsRows) that pass
 // the early test are gathered row after row into one chunk, with each
@@ -107,6 +110,8 @@ class SpanRenderer {
  private:
   // Rows handed to the fused kernel at once.
   static constexpr int kAffineSpans = 64;
+  // Items up to this many columns wide look for rows hidden whole.
+  static constexpr int kHiddenRowWidth = 32;
 
   // Pixels [at, at + count) of the chunk are row y's from x.
   struct RowRun {
@@ -116,6 +121,8 @@ class SpanRenderer {
     int count;
   };
 
+  // The depth test before shading (testsFirst, testsDepthEarly), or null.
+  const DepthStencil* earlyTest() const;
   bool prepareAffine(const TriangleItem& item, AffineSetup& setup) const;
   static bool sameSampling(const AffineSetup& a, const AffineSetup& b);
   AffinePiece pieceAt(const TriangleItem& item, int y) const;

@@ -63,20 +63,13 @@ struct Edge {
 };
 
 // floor(k / e.step) from the product with e.inverseStep: edge values stay
-// far inside a double's exact integers, so the product lies within a step
-// of the quotient, and the remainder puts it right.
+// far inside a double's exact integers, so the product lies within one
+// of the quotient, and the remainder's sign and size put it right, without
+// a branch to guess.
 inline std::int64_t floorQuotient(std::int64_t k, const Edge& e) {
-  auto q = static_cast<std::int64_t>(static_cast<double>(k) * e.inverseStep);
-  std::int64_t r = k - q * e.step;
-  while (r < 0) {
-    --q;
-    r += e.step;
-  }
-  while (r >= e.step) {
-    ++q;
-    r -= e.step;
-  }
-  return q;
+  const auto q = static_cast<std::int64_t>(static_cast<double>(k) * e.inverseStep);
+  const std::int64_t r = k - q * e.step;
+  return q - static_cast<std::int64_t>(r < 0) + static_cast<std::int64_t>(r >= e.step);
 }
 
 struct TriangleItem {

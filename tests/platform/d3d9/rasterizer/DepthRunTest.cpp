@@ -198,5 +198,57 @@ TEST(DepthRun, StoresDepthsScaledAndRoundedHalfUp) {
   }
 }
 
+// A row said to be hidden must be one where the depth test fails every
+// pixel at the nearest depth given or beyond it, at every rounding edge;
+// one stored depth behind that depth, another comparison, a stencil test
+// or a depth that is no number keep the row from being hidden.
+TEST(DepthRun, ARowIsHiddenOnlyWhereEveryPixelFails) {
+  constexpr int kWidth = 11;  // a whole eight and a rest
+  using platform::d3d9::depthHidesRow;
+  using platform::d3d9::hidingDepth;
+  for (const D3DFORMAT format : kDepthRunFormats) {
+    const std::uint32_t depthMax = depthMaxOf(format);
+    for (const DWORD func : {D3DCMP_LESS, D3DCMP_LESSEQUAL}) {
+      DepthRow row(format, kWidth, func, true);
+      // Every stored depth what a pixel at 0.5 stores.
+      DepthStencil fill = row.test;
+      fill.depthFunc = D3DCMP_ALWAYS;
+      const std::vector<float> half(kWidth, 0.5f);
+      std::vector<std::uint8_t> all(kWidth, 1);
+      platform::d3d9::depthStencilRun(fill, 0, 0, kWidth, half.data(), false, all.data());
+      const std::vector<std::uint8_t> stored = row.texels;
+      // Besides the rounding edges, those of the stored depth's neighbours.
+      std::vector<float> depths = edgeDepths(depthMax);
+      for (std::uint32_t k = row.depthAt(0) - 1; k <= row.depthAt(0) + 1; ++k) {
+        const auto step = static_cast<float>((static_cast<double>(k) + 0.5) / depthMax);
+        depths.insert(depths.end(), {std::nextafter(step, 0.0f), step, std::nextafter(step, 1.0f)});
+      }
+      int hidden = 0;
+      for (const float nearest : depths) {
+        const std::int64_t hiding = hidingDepth(row.test, nearest);
+        if (hiding < 0 || !depthHidesRow(row.test, 0, kWidth, 0, hiding)) {
+          continue;
+        }
+        ++hidden;
+        const std::vector<float> z(kWidth, nearest);
+        std::vector<std::uint8_t> live(kWidth, 1);
+        platform::d3d9::depthStencilRun(row.test, 0, 0, kWidth, z.data(), false, live.data());
+        EXPECT_EQ(std::count(live.begin(), live.end(), 0), kWidth)
+            << "format " << format << ", func " << func << ", nearest " << nearest;
+        ASSERT_EQ(row.texels, stored);
+      }
+      EXPECT_GT(hidden, 0) << "format " << format << ", func " << func;
+      EXPECT_TRUE(depthHidesRow(row.test, 0, kWidth, 0, hidingDepth(row.test, 0.75)));
+      EXPECT_EQ(hidingDepth(row.test, std::numeric_limits<double>::quiet_NaN()), -1);
+      EXPECT_EQ(hidingDepth(row.withStencil(), 0.75), -1);
+      DepthStencil greater = row.test;
+      greater.depthFunc = D3DCMP_GREATER;
+      EXPECT_EQ(hidingDepth(greater, 0.75), -1);
+      row.setWord(kWidth - 1, 0xFFFFFFFFu);  // one stored depth at the far end
+      EXPECT_FALSE(depthHidesRow(row.test, 0, kWidth, 0, hidingDepth(row.test, 0.75)));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace d3d9_test
