@@ -297,10 +297,18 @@ QuadRows FastQuads::inPlaceRows(const DrawPipeline& pipeline, const QuadItem& q)
   rows.count = q.right - q.left;
   rows.alphaOr = sampler.alphaOr;
   rows.color = q.color;
+  // Whole texel rows blended over the target are written where they show.
+  if (pipeline.blend.mode == Blend::Mode::SourceOver && sampler.visible &&
+      static_cast<std::size_t>(q.level) < sampler.visible->size() && q.firstColumn == 0 &&
+      rows.count == level.width) {
+    if (const VisibleColumns* levelRows = (*sampler.visible)[static_cast<std::size_t>(q.level)]) {
+      rows.visible = levelRows + q.firstRow;
+    }
+  }
   return rows;
 }
 
-// Each batch of rows goes to the writer as it is.
+// Rows go to the writer in batches.
 void QuadRows::render(int from, int to) const {
   const int first = std::max(from, top);
   const int last = std::min(to, bottom);
@@ -310,14 +318,23 @@ void QuadRows::render(int from, int to) const {
   const std::uint32_t* row = source + static_cast<std::ptrdiff_t>(first - top) * sourcePitch;
   std::uint8_t* dst = target + static_cast<std::ptrdiff_t>(first - top) * targetPitch;
   RowSpan rows[kQuadRowBatch];
-  for (int y = first; y < last; y += kQuadRowBatch) {
-    const int batch = std::min(kQuadRowBatch, last - y);
-    for (int i = 0; i < batch; ++i) {
-      rows[i] = {reinterpret_cast<std::uint32_t*>(dst), row, count};
-      row += sourcePitch;
-      dst += targetPitch;
+  int pending = 0;
+  for (int y = first; y < last; ++y) {
+    auto* const out = reinterpret_cast<std::uint32_t*>(dst);
+    if (!visible) {
+      rows[pending++] = {out, row, count};
+    } else if (const VisibleColumns& shown = visible[y - top]; shown.count > 0) {
+      rows[pending++] = {out + shown.first, row + shown.first, shown.count};
     }
-    write(rows, batch, alphaOr, color);
+    row += sourcePitch;
+    dst += targetPitch;
+    if (pending == kQuadRowBatch) {
+      write(rows, pending, alphaOr, color);
+      pending = 0;
+    }
+  }
+  if (pending > 0) {
+    write(rows, pending, alphaOr, color);
   }
 }
 
