@@ -308,33 +308,33 @@ QuadRows FastQuads::inPlaceRows(const DrawPipeline& pipeline, const QuadItem& q)
   return rows;
 }
 
-// Rows go to the writer in batches.
+// Rows go to the writer in batches, each over its visible columns where
+// they are known (a clear row is one of none). The members are read into locals: the compiler
+// cannot tell that filling the batch leaves them as they were.
 void QuadRows::render(int from, int to) const {
   const int first = std::max(from, top);
   const int last = std::min(to, bottom);
   if (first >= last) {
     return;
   }
-  const std::uint32_t* row = source + static_cast<std::ptrdiff_t>(first - top) * sourcePitch;
-  std::uint8_t* dst = target + static_cast<std::ptrdiff_t>(first - top) * targetPitch;
+  const std::ptrdiff_t sourceStep = sourcePitch;
+  const std::ptrdiff_t targetStep = targetPitch;
+  const std::uint32_t* row = source + (first - top) * sourceStep;
+  std::uint8_t* dst = target + (first - top) * targetStep;
+  const VisibleColumns* shown = visible ? visible + (first - top) : nullptr;
+  const VisibleColumns whole{0, count};
   RowSpan rows[kQuadRowBatch];
-  int pending = 0;
-  for (int y = first; y < last; ++y) {
-    auto* const out = reinterpret_cast<std::uint32_t*>(dst);
-    if (!visible) {
-      rows[pending++] = {out, row, count};
-    } else if (const VisibleColumns& shown = visible[y - top]; shown.count > 0) {
-      rows[pending++] = {out + shown.first, row + shown.first, shown.count};
+  for (int y = first; y < last; y += kQuadRowBatch) {
+    const int batch = std::min(kQuadRowBatch, last - y);
+    for (int i = 0; i < batch; ++i) {
+      const VisibleColumns columns = shown ? shown[i] : whole;
+      rows[i] = {reinterpret_cast<std::uint32_t*>(dst) + columns.first, row + columns.first,
+                 columns.count};
+      row += sourceStep;
+      dst += targetStep;
     }
-    row += sourcePitch;
-    dst += targetPitch;
-    if (pending == kQuadRowBatch) {
-      write(rows, pending, alphaOr, color);
-      pending = 0;
-    }
-  }
-  if (pending > 0) {
-    write(rows, pending, alphaOr, color);
+    shown = shown ? shown + batch : nullptr;
+    write(rows, batch, alphaOr, color);
   }
 }
 
