@@ -137,6 +137,9 @@ void compileTextures(const DrawCall& call, TextureCache& cache, bool fastPaths, 
     // Turned and scaled sprites sample texture 0 through its cells.
     prepareCells(p.samplers[0], call.textures[0], cache);
   }
+  if (p.fastQuads && p.blend.mode == Blend::Mode::SourceOver) {
+    prepareVisibleColumns(p.samplers[0], call.textures[0], cache);
+  }
 }
 
 // What every draw reads afresh: its textures and, for a routine, what its

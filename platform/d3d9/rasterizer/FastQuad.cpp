@@ -297,26 +297,43 @@ QuadRows FastQuads::inPlaceRows(const DrawPipeline& pipeline, const QuadItem& q)
   rows.count = q.right - q.left;
   rows.alphaOr = sampler.alphaOr;
   rows.color = q.color;
+  // Whole texel rows blended over the target are written where they show.
+  if (pipeline.blend.mode == Blend::Mode::SourceOver && sampler.visible &&
+      static_cast<std::size_t>(q.level) < sampler.visible->size() && q.firstColumn == 0 &&
+      rows.count == level.width) {
+    if (const VisibleColumns* levelRows = (*sampler.visible)[static_cast<std::size_t>(q.level)]) {
+      rows.visible = levelRows + q.firstRow;
+    }
+  }
   return rows;
 }
 
-// Each batch of rows goes to the writer as it is.
+// Rows go to the writer in batches, each over its visible columns where
+// they are known (a clear row is one of none). The members are read into locals: the compiler
+// cannot tell that filling the batch leaves them as they were.
 void QuadRows::render(int from, int to) const {
   const int first = std::max(from, top);
   const int last = std::min(to, bottom);
   if (first >= last) {
     return;
   }
-  const std::uint32_t* row = source + static_cast<std::ptrdiff_t>(first - top) * sourcePitch;
-  std::uint8_t* dst = target + static_cast<std::ptrdiff_t>(first - top) * targetPitch;
+  const std::ptrdiff_t sourceStep = sourcePitch;
+  const std::ptrdiff_t targetStep = targetPitch;
+  const std::uint32_t* row = source + (first - top) * sourceStep;
+  std::uint8_t* dst = target + (first - top) * targetStep;
+  const VisibleColumns* shown = visible ? visible + (first - top) : nullptr;
+  const VisibleColumns whole{0, count};
   RowSpan rows[kQuadRowBatch];
   for (int y = first; y < last; y += kQuadRowBatch) {
     const int batch = std::min(kQuadRowBatch, last - y);
     for (int i = 0; i < batch; ++i) {
-      rows[i] = {reinterpret_cast<std::uint32_t*>(dst), row, count};
-      row += sourcePitch;
-      dst += targetPitch;
+      const VisibleColumns columns = shown ? shown[i] : whole;
+      rows[i] = {reinterpret_cast<std::uint32_t*>(dst) + columns.first, row + columns.first,
+                 columns.count};
+      row += sourceStep;
+      dst += targetStep;
     }
+    shown = shown ? shown + batch : nullptr;
     write(rows, batch, alphaOr, color);
   }
 }

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include <platform/d3d9/kernels/RasterKernels.h>
+#include <platform/d3d9/kernels/VisibleColumns.h>
 #include <platform/d3d9/rasterizer/TriangleSetup.h>
 
 namespace platform::d3d9 {
@@ -55,7 +56,9 @@ struct QuadItem {
 
 // A quad whose rows and columns both read the texture in place, as the
 // bands draw it: each of its rows goes from a texel row to the target as
-// it is, through `write` (RasterKernels' blendRows or copyRows).
+// it is, through `write` (RasterKernels' blendRows or copyRows). Whole
+// texel rows blended over the target are written over their visible
+// columns only.
 struct QuadRows {
   using Writer = void (*)(const RowSpan* rows, int count, std::uint32_t alphaOr,
                           std::uint32_t color);
@@ -69,6 +72,9 @@ struct QuadRows {
   int count = 0;  // pixels of a row
   std::uint32_t alphaOr = 0;
   std::uint32_t color = 0xFFFFFFFF;
+  // The visible columns of the texel row `top` starts with, for a quad
+  // whose rows are whole texel rows; null: every column is written.
+  const VisibleColumns* visible = nullptr;
 
   // Draws its rows in [from, to).
   void render(int from, int to) const;

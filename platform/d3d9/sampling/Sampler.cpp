@@ -174,6 +174,12 @@ void prepareCells(SamplerSetup& s, const TextureView& texture, TextureCache& cac
   }
 }
 
+void prepareVisibleColumns(SamplerSetup& s, const TextureView& texture, TextureCache& cache) {
+  if (s.hasTexels() && s.alphaOr == 0) {
+    s.visible = &cache.visibleColumns(texture, s.mip != D3DTEXF_NONE);
+  }
+}
+
 void columnTaps(DWORD mode, Filter filter, int size, float origin, float step, float ref, int left,
                 int count, int borderSlot, std::int32_t* first, std::int32_t* second,
                 std::uint32_t* weight) {

@@ -47,6 +47,9 @@ struct SamplerSetup {
   // The chain's cells for this addressing, by level (prepareCells); null:
   // none.
   const std::vector<TexelCells>* cells = nullptr;
+  // The chain's visible columns, by level (prepareVisibleColumns); null:
+  // none.
+  const std::vector<const VisibleColumns*>* visible = nullptr;
 
   bool hasTexels() const { return chain && !chain->levels.empty(); }
   bool hasFloats() const { return floats[0] && !floats[0]->levels.empty(); }
@@ -72,6 +75,11 @@ SamplerSetup prepareSampler(const DeviceState& state, UINT slot, const TextureVi
 // kernels take, the cells of its texture (TexelCells.h), through which
 // they then sample: the same texels, fetched faster.
 void prepareCells(SamplerSetup& sampler, const TextureView& texture, TextureCache& cache);
+
+// Gives a sampler whose texels carry their own alpha the visible columns
+// of its texture's rows (VisibleColumns.h), by which sprites blended over
+// the target skip what they would leave as it is.
+void prepareVisibleColumns(SamplerSetup& sampler, const TextureView& texture, TextureCache& cache);
 
 // What one pixel (or a run of them) reads: a level with a filter, blended
 // with the next level by `frac` / 256 when `next` is not -1.

@@ -229,6 +229,8 @@ void TextureCache::rebuild(Entry& entry, const TextureView& texture, bool mips) 
     held_ -= cells.storage.size();
     cells = {};
   }
+  held_ -= visibleWords(entry.visible);
+  entry.visible = {};
   held_ = held_ - entry.storage.size() + texels;
   entry.storage.assign(texels, 0);
   entry.chain.levels.clear();
@@ -363,6 +365,42 @@ void TextureCache::build(CellSet& cells, const TexelChain& chain, bool wrapU, bo
   cells.built = true;
 }
 
+const std::vector<const VisibleColumns*>& TextureCache::visibleColumns(const TextureView& texture,
+                                                                       bool mips) {
+  static const std::vector<const VisibleColumns*> kNone;
+  Entry* found = entry(texture, mips);
+  if (!found) {
+    return kNone;
+  }
+  if (!found->visible.built) {
+    build(found->visible, found->chain);
+    held_ += visibleWords(found->visible);
+  }
+  return found->visible.levels;
+}
+
+void TextureCache::build(VisibleSet& visible, const TexelChain& chain) {
+  std::size_t rows = 0;
+  for (const TexelLevel& level : chain.levels) {
+    if (takesCells(level.width, level.height)) {
+      rows += static_cast<std::size_t>(level.height);
+    }
+  }
+  visible.storage.resize(rows);
+  visible.levels.clear();
+  VisibleColumns* next = visible.storage.data();
+  for (const TexelLevel& level : chain.levels) {
+    if (!takesCells(level.width, level.height)) {
+      visible.levels.push_back(nullptr);
+      continue;
+    }
+    findVisibleColumns(level, next);
+    visible.levels.push_back(next);
+    next += level.height;
+  }
+  visible.built = true;
+}
+
 const FloatChain& TextureCache::floatChain(const TextureView& texture, UINT face, bool mips) {
   static const FloatChain kNothing;
   if (!texture || face >= texture.faces || !sampleable(texture.image(face, 0).info())) {
@@ -377,12 +415,16 @@ const FloatChain& TextureCache::floatChain(const TextureView& texture, UINT face
   return entry.chain;
 }
 
+std::size_t TextureCache::visibleWords(const VisibleSet& visible) {
+  return visible.storage.size() * (sizeof(VisibleColumns) / sizeof(std::uint32_t));
+}
+
 std::size_t TextureCache::words(const Entry& entry) {
   std::size_t words = entry.storage.size();
   for (const CellSet& cells : entry.cells) {
     words += cells.storage.size();
   }
-  return words;
+  return words + visibleWords(entry.visible);
 }
 
 std::size_t TextureCache::held() const {

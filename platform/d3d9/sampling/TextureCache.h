@@ -12,6 +12,7 @@
 #include <vector>
 
 #include <platform/d3d9/kernels/TexelCells.h>
+#include <platform/d3d9/kernels/VisibleColumns.h>
 #include <platform/d3d9/state/DrawCall.h>
 
 namespace platform::d3d9 {
@@ -57,6 +58,10 @@ class TextureCache {
   // texture and kept, like the chain, until trim().
   const std::vector<TexelCells>& cells(const TextureView& texture, bool mips, bool wrapU,
                                        bool wrapV);
+  // The visible columns (VisibleColumns.h) of every row of each level of
+  // chain(texture, mips), by level; null for levels of more than
+  // kCellTexels texels. Made and kept as the cells are.
+  const std::vector<const VisibleColumns*>& visibleColumns(const TextureView& texture, bool mips);
   // The same as floats, for any face; automatic lower levels are the 2 x 2
   // mean in floats.
   const FloatChain& floatChain(const TextureView& texture, UINT face, bool mips);
@@ -69,7 +74,8 @@ class TextureCache {
   // again on every device reset would otherwise leave its copies behind
   // until the budget is full.
   void forget(const Image* images, std::size_t count);
-  // Converted texels and cell words held, a float counting as one.
+  // Converted texels, cell words and visible columns' words held, a float
+  // counting as one.
   std::size_t heldWords() const { return held_; }
 
  private:
@@ -80,6 +86,13 @@ class TextureCache {
     std::vector<TexelCells> levels;
   };
 
+  // The visible columns of a chain's small levels.
+  struct VisibleSet {
+    bool built = false;
+    std::vector<VisibleColumns> storage;
+    std::vector<const VisibleColumns*> levels;
+  };
+
   struct Entry {
     std::vector<std::uint64_t> stamps;  // of the source levels converted
     D3DFORMAT format = D3DFMT_UNKNOWN;
@@ -87,6 +100,7 @@ class TextureCache {
     std::vector<std::uint32_t> storage;
     TexelChain chain;
     std::array<CellSet, 4> cells;  // by wrapU + 2 wrapV
+    VisibleSet visible;
     std::uint64_t lastUse = 0;
   };
 
@@ -105,6 +119,8 @@ class TextureCache {
   Entry* entry(const TextureView& texture, bool mips);
   void rebuild(Entry& entry, const TextureView& texture, bool mips);
   void build(CellSet& cells, const TexelChain& chain, bool wrapU, bool wrapV);
+  static void build(VisibleSet& visible, const TexelChain& chain);
+  static std::size_t visibleWords(const VisibleSet& visible);
   static std::size_t words(const Entry& entry);
   void rebuild(FloatEntry& entry, const TextureView& texture, UINT face, bool mips);
   std::size_t held() const;

@@ -408,6 +408,46 @@ class RasterPaths : public RasterTest {
     }
   }
 
+  // Upright sprites at scale 1 of textures with clear texels around
+  // their visible ones, over a noisy background: each texture drawn
+  // whole, tinted, partly off the target, cut by its source rectangle;
+  // then again after its texels changed, clear texels turned visible.
+  testing_support::Picture clearMarginScene(const std::vector<IDirect3DTexture9*>& textures) {
+    const auto margins = [](int x, int y) {
+      // A disc, a clear row, a lone texel at the row's end.
+      const int dx = 2 * x - 17, dy = 2 * y - 13;
+      const bool shown = dx * dx + dy * dy < 150 || (y == 3 && x == 17);
+      return (noise(x, y) & 0x00FFFFFFu) | (shown && y != 5 ? 0x30000000u | noise(y, x) : 0u);
+    };
+    const auto changed = [&](int x, int y) { return margins(17 - x, y) | 0x01000000u; };
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF204060, 1.0f, 0);
+    spriteStates(false);
+    device->SetTexture(0, big);
+    quadWith(D3DTEXF_POINT, D3DTADDRESS_CLAMP, -0.5f, -0.5f, 255.5f, 191.5f, 0xFFFFFFFF, 0, 0, 1,
+             1);
+    spriteStates(true);
+    sampling(D3DTEXF_LINEAR, D3DTADDRESS_CLAMP);
+    for (int pass = 0; pass < 2; ++pass) {
+      float y = 10.0f + 80.0f * static_cast<float>(pass) - 0.5f;
+      for (IDirect3DTexture9* texture : textures) {
+        fillLevel(texture, 0, pass == 0 ? std::function(margins) : std::function(changed));
+        D3DSURFACE_DESC desc{};
+        texture->GetLevelDesc(0, &desc);
+        const auto w = static_cast<float>(desc.Width);
+        const auto h = static_cast<float>(desc.Height);
+        device->SetTexture(0, texture);
+        drawQuad(19.5f, y, 19.5f + w, y + h, 0xFFFFFFFF);
+        drawQuad(59.5f, y, 59.5f + w, y + h, 0xA0FF8040);
+        drawQuad(-5.5f, y, -5.5f + w, y + h, 0xFFFFFFFF);
+        drawQuad(250.5f, y, 250.5f + w, y + h, 0xC0FFFFFF);
+        // Columns 1 to w - 1 of the texture only.
+        drawQuad(99.5f, y, 97.5f + w, y + h, 0xFFFFFFFF, 1.0f / w, 0, (w - 1.0f) / w, 1);
+        y += h + 2.0f;
+      }
+    }
+    return picture();
+  }
+
   IDirect3DTexture9* big = nullptr;
   IDirect3DTexture9* mipped = nullptr;
   IDirect3DTexture9* small = nullptr;
@@ -446,6 +486,19 @@ TEST_F(RasterPaths, StretchedSpritesMatchAcrossTheirRows) {
   IDirect3DTexture9* wide = makeTexture(256, 8, texel);
   device->SetSamplerState(0, D3DSAMP_BORDERCOLOR, 0x80FF00FF);
   expectEveryPathAlike([&] { return stretchedScene(narrow, wide); });
+}
+
+TEST_F(RasterPaths, SpritesWithClearMarginsMatch) {
+  makeTarget(256, 192);
+  big = makeTexture(256, 192, noise);
+  // Rows wider than a register and narrower; a side that is no multiple
+  // of eight.
+  const std::vector<IDirect3DTexture9*> textures = {
+      makeTexture(18, 14, noise),
+      makeTexture(5, 6, noise),
+      makeTexture(32, 12, noise),
+  };
+  expectEveryPathAlike([&] { return clearMarginScene(textures); });
 }
 
 TEST_F(RasterPaths, DepthAndStencilTestedBeforeShadingKeepEveryPixel) {

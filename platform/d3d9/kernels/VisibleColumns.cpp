@@ -1,0 +1,28 @@
+#include "platform/d3d9/kernels/VisibleColumns.h"
+
+#include <algorithm>
+
+namespace platform::d3d9 {
+
+void findVisibleColumns(const TexelLevel& level, VisibleColumns* out) {
+  for (int y = 0; y < level.height; ++y) {
+    const std::uint32_t* row = level.texels + static_cast<std::ptrdiff_t>(y) * level.pitch;
+    int first = 0;
+    while (first < level.width && (row[first] >> 24) == 0) {
+      ++first;
+    }
+    int end = level.width;
+    while (end > first && (row[end - 1] >> 24) == 0) {
+      --end;
+    }
+    if (first == end) {
+      out[y] = {};
+      continue;
+    }
+    const int count =
+        std::min((end - first + kVisibleGrain - 1) / kVisibleGrain * kVisibleGrain, level.width);
+    out[y] = {std::min(first, level.width - count), count};
+  }
+}
+
+}  // namespace platform::d3d9
