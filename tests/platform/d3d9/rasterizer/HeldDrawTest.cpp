@@ -329,11 +329,34 @@ class HeldVertexStage : public RasterTest {
              {x0, 48, 0, 1, 0, 0, 0}}};
   }
 
-  static void fill(IDirect3DVertexBuffer9* buffer, const std::array<ScreenVertex, 6>& vertices) {
+  // Bytes [offset, offset + size) of a vertex or index buffer.
+  template <class Buffer>
+  static void write(Buffer* buffer, UINT offset, const void* data, UINT size) {
     void* bytes = nullptr;
-    ASSERT_EQ(buffer->Lock(0, 0, &bytes, 0), D3D_OK);
-    std::memcpy(bytes, vertices.data(), sizeof(vertices));
+    ASSERT_EQ(buffer->Lock(offset, size, &bytes, 0), D3D_OK);
+    std::memcpy(bytes, data, size);
     buffer->Unlock();
+  }
+
+  static void fill(IDirect3DVertexBuffer9* buffer, const std::array<ScreenVertex, 6>& vertices) {
+    write(buffer, 0, vertices.data(), sizeof(vertices));
+  }
+
+  // A managed buffer of `count` screen vertices, or of `count` 16-bit
+  // indices, which the test owns; null where it cannot be made.
+  IDirect3DVertexBuffer9* vertexBuffer(UINT count) {
+    IDirect3DVertexBuffer9* buffer = nullptr;
+    EXPECT_EQ(device->CreateVertexBuffer(sizeof(ScreenVertex) * count, D3DUSAGE_WRITEONLY,
+                                         kScreenFvf, D3DPOOL_MANAGED, &buffer, nullptr),
+              D3D_OK);
+    return buffer ? own(buffer) : nullptr;
+  }
+  IDirect3DIndexBuffer9* indexBuffer(UINT count) {
+    IDirect3DIndexBuffer9* buffer = nullptr;
+    EXPECT_EQ(device->CreateIndexBuffer(count * sizeof(WORD), D3DUSAGE_WRITEONLY, D3DFMT_INDEX16,
+                                        D3DPOOL_MANAGED, &buffer, nullptr),
+              D3D_OK);
+    return buffer ? own(buffer) : nullptr;
   }
 };
 
@@ -341,11 +364,8 @@ class HeldVertexStage : public RasterTest {
 // called with, whatever changes before it is drawn, on one thread (drawn
 // as it comes) and on several (its vertices processed later).
 TEST_F(HeldVertexStage, DrawsWithTheConstantsAndVerticesOfItsCall) {
-  IDirect3DVertexBuffer9* buffer = nullptr;
-  ASSERT_EQ(device->CreateVertexBuffer(sizeof(ScreenVertex) * 6, D3DUSAGE_WRITEONLY, kScreenFvf,
-                                       D3DPOOL_MANAGED, &buffer, nullptr),
-            D3D_OK);
-  own(buffer);
+  IDirect3DVertexBuffer9* buffer = vertexBuffer(6);
+  ASSERT_NE(buffer, nullptr);
   for (const int threads : {1, 4}) {
     SCOPED_TRACE(threads);
     omp_set_num_threads(threads);
@@ -374,22 +394,9 @@ TEST_F(HeldVertexStage, DrawsWithTheConstantsAndVerticesOfItsCall) {
 // with its own constant where the change puts it, the first stays as it
 // was called, and rewriting the buffers after both changes neither.
 TEST_F(HeldVertexStage, DrawsOfOneMeshDrawTheirBuffersAsTheyWereAtTheirCall) {
-  IDirect3DVertexBuffer9* vertices = nullptr;
-  ASSERT_EQ(device->CreateVertexBuffer(sizeof(ScreenVertex) * 12, D3DUSAGE_WRITEONLY, kScreenFvf,
-                                       D3DPOOL_MANAGED, &vertices, nullptr),
-            D3D_OK);
-  own(vertices);
-  IDirect3DIndexBuffer9* indices = nullptr;
-  ASSERT_EQ(device->CreateIndexBuffer(12 * sizeof(WORD), D3DUSAGE_WRITEONLY, D3DFMT_INDEX16,
-                                      D3DPOOL_MANAGED, &indices, nullptr),
-            D3D_OK);
-  own(indices);
-  const auto write = [](auto* buffer, const void* data, UINT bytes) {
-    void* to = nullptr;
-    ASSERT_EQ(buffer->Lock(0, bytes, &to, 0), D3D_OK);
-    std::memcpy(to, data, bytes);
-    buffer->Unlock();
-  };
+  IDirect3DVertexBuffer9* vertices = vertexBuffer(12);
+  IDirect3DIndexBuffer9* indices = indexBuffer(12);
+  ASSERT_TRUE(vertices && indices);
   const std::array<ScreenVertex, 6> left = quad(0, 32);
   const std::array<ScreenVertex, 6> right = quad(32, 64);
   const std::array<WORD, 12> order = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
@@ -414,21 +421,19 @@ TEST_F(HeldVertexStage, DrawsOfOneMeshDrawTheirBuffersAsTheyWereAtTheirCall) {
          device->SetStreamSource(0, vertices, 6 * sizeof(ScreenVertex), sizeof(ScreenVertex));
        },
        true},
-      {"the vertex buffer rewritten", [&] { write(vertices, right.data(), sizeof(right)); }, true},
-      {"the index buffer rewritten", [&] { write(indices, rightOrder.data(), sizeof(rightOrder)); },
+      {"the vertex buffer rewritten", [&] { write(vertices, 0, right.data(), sizeof(right)); },
        true},
+      {"the index buffer rewritten",
+       [&] { write(indices, 0, rightOrder.data(), sizeof(rightOrder)); }, true},
   };
   for (const int threads : {1, 4}) {
     for (const Change& change : changes) {
       SCOPED_TRACE(change.what + " on " + std::to_string(threads));
       omp_set_num_threads(threads);
       device->Clear(0, nullptr, D3DCLEAR_TARGET, kBackground, 1.0f, 0);
-      write(vertices, left.data(), sizeof(left));
-      void* rest = nullptr;
-      ASSERT_EQ(vertices->Lock(sizeof(left), sizeof(right), &rest, 0), D3D_OK);
-      std::memcpy(rest, right.data(), sizeof(right));
-      vertices->Unlock();
-      write(indices, order.data(), sizeof(order));
+      write(vertices, 0, left.data(), sizeof(left));
+      write(vertices, sizeof(left), right.data(), sizeof(right));
+      write(indices, 0, order.data(), sizeof(order));
       device->SetStreamSource(0, vertices, 0, sizeof(ScreenVertex));
       device->SetIndices(indices);
       base = 0;
@@ -436,7 +441,7 @@ TEST_F(HeldVertexStage, DrawsOfOneMeshDrawTheirBuffersAsTheyWereAtTheirCall) {
       drawMesh(0xFFC00000);
       change.make();
       drawMesh(0xFF00C000);
-      write(vertices, order.data(), sizeof(order));  // after both: no vertex of theirs
+      write(vertices, 0, order.data(), sizeof(order));  // after both: no vertex of theirs
       const testing_support::Picture p = picture();
       EXPECT_EQ(p.at(16, 24), change.movesRight ? 0xFFC00000u : 0xFF00C000u);
       EXPECT_EQ(p.at(48, 24), change.movesRight ? 0xFF00C000u : kBackground);
@@ -447,21 +452,11 @@ TEST_F(HeldVertexStage, DrawsOfOneMeshDrawTheirBuffersAsTheyWereAtTheirCall) {
 // A draw of a mesh whose vertices a held draw shares, which has the held
 // draws drawn first (a fixed-function one, here), draws those vertices.
 TEST_F(HeldVertexStage, ADrawThatGoesAfterTheHeldOnesDrawsTheVerticesItShares) {
-  IDirect3DVertexBuffer9* vertices = nullptr;
-  ASSERT_EQ(device->CreateVertexBuffer(sizeof(ScreenVertex) * 6, D3DUSAGE_WRITEONLY, kScreenFvf,
-                                       D3DPOOL_MANAGED, &vertices, nullptr),
-            D3D_OK);
-  own(vertices);
-  IDirect3DIndexBuffer9* indices = nullptr;
-  ASSERT_EQ(device->CreateIndexBuffer(6 * sizeof(WORD), D3DUSAGE_WRITEONLY, D3DFMT_INDEX16,
-                                      D3DPOOL_MANAGED, &indices, nullptr),
-            D3D_OK);
-  own(indices);
-  void* bytes = nullptr;
-  ASSERT_EQ(indices->Lock(0, 0, &bytes, 0), D3D_OK);
+  IDirect3DVertexBuffer9* vertices = vertexBuffer(6);
+  IDirect3DIndexBuffer9* indices = indexBuffer(6);
+  ASSERT_TRUE(vertices && indices);
   const WORD order[6] = {0, 1, 2, 3, 4, 5};
-  std::memcpy(bytes, order, sizeof(order));
-  indices->Unlock();
+  write(indices, 0, order, sizeof(order));
   fill(vertices, quad(0, 64));
   omp_set_num_threads(4);
   device->SetStreamSource(0, vertices, 0, sizeof(ScreenVertex));
