@@ -49,6 +49,11 @@ double nearestDepth(const TriangleItem& item, int first, int last) {
 // Bytes of a run's test results read at once.
 constexpr int kScanBytes = 8;
 
+// A gathered run's attributes are interpolated in whole groups of this
+// many pixels (a register of the AVX2 kernels, two of the SSE2 ones):
+// writing part of a register costs more than computing it whole.
+constexpr int kPackedLanes = 8;
+
 // The first of the pixels [from, count) whose test result in `stays` (1
 // stays, 0 not) is `stay`; count where there is none. `stays` holds
 // kScanBytes zeros past count: it is read a word at a time.
@@ -404,7 +409,10 @@ void SpanRenderer::pack(const TriangleItem& item, int y, int x, int count, const
     shadePacked(item);
   }
   const int at = packedPixels_;
-  interpolateAt(item, y, x, count, at);
+  // Whole registers of the kernels where the chunk has room: the lanes
+  // past the run are overwritten by the next run or the chunk's padding.
+  const int lanes = (count + kPackedLanes - 1) / kPackedLanes * kPackedLanes;
+  interpolateAt(item, y, x, std::min(lanes, kSpanChunk - at), at);
   std::copy_n(depths, count, depth_ + at);
   packed_[packedRuns_++] = {x, y, at, count};
   packedPixels_ += count;
