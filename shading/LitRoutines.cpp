@@ -78,6 +78,7 @@ ShadingRoutine litRoutine(const char* name, bool bumped) {
   }
   r.vertex = bumped ? litBumpVertex : litVertex;
   r.vertexConstants = litVertexConstants();
+  r.positionFree = true;
   r.outputs = 1;
   r.prepare = prepareSceneLight;
   r.shade = bumped ? litBumpPixels : litPixels;

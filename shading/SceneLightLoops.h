@@ -49,36 +49,59 @@ inline float exp2Of(float y) {
   return e * scale;
 }
 
-// Per pixel of a run: the square of the cosine of the normal with the
-// half vector between the light and the eye (`distance` away) to
-// `squares`, 0 where no highlight shows (facing away from the light, or
-// fainter than kFaintestHighlight), and the highlight's amount where one
-// shows, else 0, to `shown`. The half vector is taken `distance` times as
-// long (the eye's direction unscaled plus the light's scaled), so that a
-// pixel costs one division; a camera on the surface sees along the light.
-// Squares of 0 keep the powers of hidden highlights out of the slow
-// arithmetic of numbers below the least normal float.
-inline void halfwaySquares(const SceneLight& light, const RunDirections& normals, const float* wx,
-                           const float* wy, const float* wz, const float* distance,
-                           const float* facing, int count, float* squares, float* shown) {
+// Per pixel of a run: how squarely it faces the light, max(n . l, 0), to
+// `facing`, and its distance from the camera to `distance`.
+inline void facingAndDistance(const SceneLight& light, const RunDirections& normals,
+                              const float* wx, const float* wy, const float* wz, int count,
+                              float* facing, float* distance) {
   const float lx = light.toLight[0];
   const float ly = light.toLight[1];
   const float lz = light.toLight[2];
-  const float cx = light.camera[0];
-  const float cy = light.camera[1];
-  const float cz = light.camera[2];
+  for (int i = 0; i < count; ++i) {
+    facing[i] = std::max(normals.x[i] * lx + normals.y[i] * ly + normals.z[i] * lz, 0.0f);
+    const float ex = light.camera[0] - wx[i];
+    const float ey = light.camera[1] - wy[i];
+    const float ez = light.camera[2] - wz[i];
+    distance[i] = std::sqrt(ex * ex + ey * ey + ez * ez);
+  }
+}
+
+// facingAndDistance, and in the same pass the square of the cosine of the
+// normal with the half vector between the light and the eye to `squares`,
+// 0 where no highlight shows (facing away from the light, or fainter than
+// kFaintestHighlight), and the highlight's amount where one shows, else 0,
+// to `shown`. The half vector is taken `distance` times as long (the eye's
+// direction unscaled plus the light's scaled), so that a pixel costs one
+// division; a camera on the surface sees along the light. Squares of 0
+// keep the powers of hidden highlights out of the slow arithmetic of
+// numbers below the least normal float.
+inline void facingAndHalfway(const SceneLight& light, const RunDirections& normals, const float* wx,
+                             const float* wy, const float* wz, int count, float* facing,
+                             float* distance, float* squares, float* shown) {
+  const float lx = light.toLight[0];
+  const float ly = light.toLight[1];
+  const float lz = light.toLight[2];
   const float faintest = light.faintestHalfway * light.faintestHalfway;
   const float amount = light.specularAmount;
   for (int i = 0; i < count; ++i) {
-    const float scale = distance[i] > 0.0f ? distance[i] : 1.0f;
-    const float hx = (cx - wx[i]) + scale * lx;
-    const float hy = (cy - wy[i]) + scale * ly;
-    const float hz = (cz - wz[i]) + scale * lz;
+    const float cosine = normals.x[i] * lx + normals.y[i] * ly + normals.z[i] * lz;
+    const float ex = light.camera[0] - wx[i];
+    const float ey = light.camera[1] - wy[i];
+    const float ez = light.camera[2] - wz[i];
+    const float far = std::sqrt(ex * ex + ey * ey + ez * ez);
+    const float scale = far > 0.0f ? far : 1.0f;
+    const float hx = ex + scale * lx;
+    const float hy = ey + scale * ly;
+    const float hz = ez + scale * lz;
     const float along = normals.x[i] * hx + normals.y[i] * hy + normals.z[i] * hz;
     const float length = hx * hx + hy * hy + hz * hz;
     const float square =
         along > 0.0f ? along * along / std::max(length, std::numeric_limits<float>::min()) : 0.0f;
-    const bool shows = facing[i] > 0.0f && square >= faintest;
+    // Tested on the cosine itself: the compiler makes vector code of
+    // this loop only so.
+    const bool shows = cosine > 0.0f && square >= faintest;
+    facing[i] = std::max(cosine, 0.0f);
+    distance[i] = far;
     squares[i] = shows ? square : 0.0f;
     shown[i] = shows ? amount : 0.0f;
   }
@@ -183,38 +206,54 @@ inline Floats spread(Floats values, int r) {
 }
 
 // A register of pixels lit (SceneLight::shade): base colours `base`, the
-// direct light and the highlight, both shadowed, and the fade (alpha
-// only), each pixel's spread over its channels.
+// direct light and the highlight, both shadowed, and, with kFaded, the
+// fade (alpha only), each pixel's spread over its channels.
+template <bool kFaded>
 inline void litRegister(const PixelColours& colours, const float* base, Floats direct, Floats shine,
                         Floats fade, float* out) {
   Floats b;
   std::memcpy(&b, base, sizeof b);
-  const Floats lit =
+  Floats lit =
       (b * (colours.ambient + colours.diffuse * direct) + colours.diffuse * shine) * colours.mask;
-  const Floats alpha = eachPixel(0.0f, 0.0f, 0.0f, 1.0f);
-  const Floats faded = lit * (alpha != 0.0f ? fade : 1.0f);
-  std::memcpy(out, &faded, sizeof faded);
+  if constexpr (kFaded) {
+    const Floats alpha = eachPixel(0.0f, 0.0f, 0.0f, 1.0f);
+    lit *= alpha != 0.0f ? fade : 1.0f;
+  }
+  std::memcpy(out, &lit, sizeof lit);
+}
+
+// Whether every one of the `count` values is 1.
+inline bool allOnes(const float* values, int count) {
+  int others = 0;
+  for (int i = 0; i < count; ++i) {
+    others += values[i] != 1.0f ? 1 : 0;
+  }
+  return others == 0;
 }
 
 // The pixels of a run lit (SceneLight::shade) from their base colours
-// (four floats a pixel), direct light and highlight, both shadowed, and
-// fades: kVectorFloats at a time, four registers from one load of each
-// value.
-inline void litPixels(const PixelColours& colours, const float* base, const float* direct,
-                      const float* shine, const float* fades, int count, float* out) {
+// (four floats a pixel), direct light and highlight, both shadowed, and,
+// with kFaded, fades: kVectorFloats at a time, four registers from one
+// load of each value.
+template <bool kFaded>
+void litPixels(const PixelColours& colours, const float* base, const float* direct,
+               const float* shine, const float* fades, int count, float* out) {
   int i = 0;
   for (; i + kVectorFloats <= count; i += kVectorFloats) {
     Floats d;
     Floats h;
-    Floats f;
+    Floats f{};
     std::memcpy(&d, direct + i, sizeof d);
     std::memcpy(&h, shine + i, sizeof h);
-    std::memcpy(&f, fades + i, sizeof f);
+    if constexpr (kFaded) {
+      std::memcpy(&f, fades + i, sizeof f);
+    }
     // Unrolled, so that each register's spreading is a constant shuffle.
 #pragma GCC unroll 4
     for (int r = 0; r < 4; ++r) {
       const int at = 4 * i + r * kVectorFloats;
-      litRegister(colours, base + at, spread(d, r), spread(h, r), spread(f, r), out + at);
+      litRegister<kFaded>(colours, base + at, spread(d, r), spread(h, r), kFaded ? spread(f, r) : f,
+                          out + at);
     }
   }
   if (i == count) {
@@ -227,7 +266,9 @@ inline void litPixels(const PixelColours& colours, const float* base, const floa
   float values[3][kVectorFloats] = {};
   std::copy_n(direct + i, rest, values[0]);
   std::copy_n(shine + i, rest, values[1]);
-  std::copy_n(fades + i, rest, values[2]);
+  if constexpr (kFaded) {
+    std::copy_n(fades + i, rest, values[2]);
+  }
   Floats d;
   Floats h;
   Floats f;
@@ -238,13 +279,13 @@ inline void litPixels(const PixelColours& colours, const float* base, const floa
     const int at = 4 * i + r * kVectorFloats;
     const int pixels = std::min(rest - r * kRegisterPixels, kRegisterPixels);
     if (pixels == kRegisterPixels) {
-      litRegister(colours, base + at, spread(d, r), spread(h, r), spread(f, r), out + at);
+      litRegister<kFaded>(colours, base + at, spread(d, r), spread(h, r), spread(f, r), out + at);
       continue;
     }
     float b[kVectorFloats] = {};
     float o[kVectorFloats];
     std::copy_n(base + at, 4 * pixels, b);
-    litRegister(colours, b, spread(d, r), spread(h, r), spread(f, r), o);
+    litRegister<kFaded>(colours, b, spread(d, r), spread(h, r), spread(f, r), o);
     std::copy_n(o, 4 * pixels, out + at);
   }
 }
@@ -356,46 +397,38 @@ void lightLoop(const RoutinePixels& pixels, const SceneLight& light, const RunDi
   const float* wx = pixels.varying(world);
   const float* wy = pixels.varying(world + 1);
   const float* wz = pixels.varying(world + 2);
-  const float lx = light.toLight[0];
-  const float ly = light.toLight[1];
-  const float lz = light.toLight[2];
   float facing[kSpanChunk];
   float distance[kSpanChunk];  // from the camera
-  const int whole = pixels.wholeCount();
-  for (int i = 0; i < whole; ++i) {
-    facing[i] = std::max(normals.x[i] * lx + normals.y[i] * ly + normals.z[i] * lz, 0.0f);
-    const float ex = light.camera[0] - wx[i];
-    const float ey = light.camera[1] - wy[i];
-    const float ez = light.camera[2] - wz[i];
-    distance[i] = std::sqrt(ex * ex + ey * ey + ez * ez);
-  }
   float highlight[kSpanChunk];
+  const int whole = pixels.wholeCount();
   if (light.specularAmount > 0.0f) {
     float halfway[kSpanChunk];
     float shown[kSpanChunk];
-    halfwaySquares(light, normals, wx, wy, wz, distance, facing, whole, halfway, shown);
+    facingAndHalfway(light, normals, wx, wy, wz, whole, facing, distance, halfway, shown);
     highlights(light, halfway, shown, whole, highlight);
   } else {
     // Without an amount every highlight is 0, and the half vector is not
     // needed.
+    facingAndDistance(light, normals, wx, wy, wz, whole, facing, distance);
     std::fill(highlight, highlight + whole, 0.0f);
   }
-  float unshadowed[kSpanChunk];
-  if (!shadow) {
-    std::fill(unshadowed, unshadowed + count, 1.0f);
-    shadow = unshadowed;
+  // Unshadowed, the direct light and the highlight are the facing and the
+  // highlight themselves (times 1 they stay what they are).
+  const float* direct = facing;
+  const float* shine = highlight;
+  float shadowedFacing[kSpanChunk];
+  float shadowedHighlight[kSpanChunk];
+  if (shadow) {
+    for (int i = 0; i < count; ++i) {
+      shadowedFacing[i] = facing[i] * shadow[i];
+      shadowedHighlight[i] = highlight[i] * shadow[i];
+    }
+    direct = shadowedFacing;
+    shine = shadowedHighlight;
   }
   float fades[kSpanChunk];
   if (fade) {
     distanceFadesLoop(light.farDist, distance, count, fades);
-  } else {
-    std::fill(fades, fades + count, 1.0f);
-  }
-  float direct[kSpanChunk];
-  float shine[kSpanChunk];
-  for (int i = 0; i < count; ++i) {
-    direct[i] = facing[i] * shadow[i];
-    shine[i] = highlight[i] * shadow[i];
   }
   // Alpha takes the same path with no light but 1: the base's, masked,
   // then faded.
@@ -404,7 +437,13 @@ void lightLoop(const RoutinePixels& pixels, const SceneLight& light, const RunDi
                 light.ambient[2] + light.emissive, 1.0f),
       eachPixel(light.diffuse[0], light.diffuse[1], light.diffuse[2], 0.0f),
       eachPixel(light.mask[0], light.mask[1], light.mask[2], light.mask[3])};
-  litPixels(colours, base, direct, shine, fades, count, out);
+  // A run that shows whole (by far the most) leaves its alphas as they are:
+  // times 1 they would stay the same.
+  if (fade && !allOnes(fades, count)) {
+    litPixels<true>(colours, base, direct, shine, fades, count, out);
+  } else {
+    litPixels<false>(colours, base, direct, shine, nullptr, count, out);
+  }
 }
 
 // fadeByDistance.

@@ -212,8 +212,8 @@ TEST_F(SceneRoutines, BrokenHighlightConstantsLeaveTheColourFinite) {
   }
 }
 
-// SceneLight::shade one pixel at a time, as the lit meshes' runs should
-// light: "Mesh" without a texture, a cube map or a fade.
+// SceneLight::shade one pixel at a time, then faded by distance, as the
+// lit meshes' runs should light: "Mesh" without a texture or a cube map.
 void scalarLightPixels(const RoutinePixels& pixels, const RoutineOutputs& out, std::uint8_t*) {
   const SceneLight light = SceneLight::read(pixels.constants());
   RunDirections normals;
@@ -224,6 +224,7 @@ void scalarLightPixels(const RoutinePixels& pixels, const RoutineOutputs& out, s
                       pixels.varying(lit_varyings::kWorld + 2)[i]};
     light.shade(normals.at(i), p, light.material.data(), 1.0f, out[0] + 4 * i);
   }
+  fadeByDistance(pixels, light, lit_varyings::kWorld, out[0]);
 }
 
 // The runs' vector loops (whole vectors, the last partly past the run)
@@ -232,9 +233,10 @@ void scalarLightPixels(const RoutinePixels& pixels, const RoutineOutputs& out, s
 // normals turning across a quad, a triangle without normals, the light
 // behind the surface, the camera on it or opposite the light, powers
 // that are whole (odd, even, the largest raised by multiplying) or not,
-// broken highlight constants. The loops of every kernel set the
-// processor runs, each in rows of 37 pixels: their last pixels are fewer
-// than a vector register holds.
+// broken highlight constants; unfaded, and fading out across each row,
+// so that a run holds pixels shown whole, faded and gone. The loops of
+// every kernel set the processor runs, each in rows of 37 pixels: their
+// last pixels are fewer than a vector register holds.
 TEST_F(SceneRoutines, LitRunsGiveEachPixelTheLightOfThePointItShows) {
   ShadingRoutine scalar;
   scalar.name = "TestScalarLight";
@@ -290,25 +292,31 @@ TEST_F(SceneRoutines, LitRunsGiveEachPixelTheLightOfThePointItShows) {
     }
     return pixels;
   };
+  const Vec4 fades[] = {{0, 0, 0, 0}, {0, 0, 2.6f, 2.8f}};
   for (const RasterKernels* kernels : runnableKernels()) {
     ASSERT_TRUE(chooseRasterKernels(kernels->name));
     for (const auto& c : cases) {
-      set(scene_registers::kLightDir, c.toLight);
-      set(scene_registers::kCameraPosWorld, c.camera);
-      set(scene_registers::kSpecExpon, {c.power, 0, 0, 0});
-      set(scene_registers::kKs, {c.amount, 0, 0, 0});
-      const std::vector<Vec4> runs = picture("Mesh");
-      const std::vector<Vec4> reference = picture("TestScalarLight");
-      const float faintest = SceneLight::kFaintestHighlight * std::min(c.amount, 1.0f) * 0.5f;
-      int differing = 0;
-      for (std::size_t i = 0; i < runs.size(); ++i) {
-        for (std::size_t k = 0; k < 4; ++k) {
-          differing += !(std::fabs(runs[i][k] - reference[i][k]) <= faintest + 1e-5f);
+      for (const Vec4& farDist : fades) {
+        set(scene_registers::kFarDist, farDist);
+        set(scene_registers::kLightDir, c.toLight);
+        set(scene_registers::kCameraPosWorld, c.camera);
+        set(scene_registers::kSpecExpon, {c.power, 0, 0, 0});
+        set(scene_registers::kKs, {c.amount, 0, 0, 0});
+        const std::vector<Vec4> runs = picture("Mesh");
+        const std::vector<Vec4> reference = picture("TestScalarLight");
+        const float faintest = SceneLight::kFaintestHighlight * std::min(c.amount, 1.0f) * 0.5f;
+        int differing = 0;
+        for (std::size_t i = 0; i < runs.size(); ++i) {
+          for (std::size_t k = 0; k < 4; ++k) {
+            differing += !(std::fabs(runs[i][k] - reference[i][k]) <= faintest + 1e-5f);
+          }
         }
+        EXPECT_EQ(differing, 0) << kernels->name << ", power " << c.power << ", amount " << c.amount
+                                << ", fading from " << farDist[2];
       }
-      EXPECT_EQ(differing, 0) << kernels->name << ", power " << c.power << ", amount " << c.amount;
     }
   }
+  set(scene_registers::kFarDist, {0, 0, 0, 0});
   ASSERT_TRUE(chooseRasterKernels(""));
 }
 

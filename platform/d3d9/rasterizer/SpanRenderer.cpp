@@ -1,6 +1,7 @@
 #include "platform/d3d9/rasterizer/SpanRenderer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -43,6 +44,31 @@ double nearestDepth(const TriangleItem& item, int first, int last) {
   const double size = std::fabs(p.origin) + std::max(std::fabs(across[0]), std::fabs(across[1])) +
                       std::max(std::fabs(down[0]), std::fabs(down[1]));
   return least - size * 1e-6;
+}
+
+// Bytes of a run's test results read at once.
+constexpr int kScanBytes = 8;
+
+// A gathered run's attributes are interpolated in whole groups of this
+// many pixels (a register of the AVX2 kernels, two of the SSE2 ones):
+// writing part of a register costs more than computing it whole.
+constexpr int kPackedLanes = 8;
+
+// The first of the pixels [from, count) whose test result in `stays` (1
+// stays, 0 not) is `stay`; count where there is none. `stays` holds
+// kScanBytes zeros past count: it is read a word at a time.
+int firstWhere(const std::uint8_t* stays, int from, int count, bool stay) {
+  static_assert(std::endian::native == std::endian::little, "the first byte is the lowest");
+  const std::uint64_t flip = stay ? 0 : 0x0101010101010101u;
+  for (int i = from; i < count; i += kScanBytes) {
+    std::uint64_t word;
+    std::memcpy(&word, stays + i, sizeof word);
+    word ^= flip;
+    if (word != 0) {
+      return std::min(i + std::countr_zero(word) / 8, count);
+    }
+  }
+  return count;
 }
 
 }  // namespace
@@ -352,20 +378,14 @@ void SpanRenderer::testFirst(const DepthStencil& ds, const TriangleItem& item, i
   if (ds.depthTest) {
     evaluate(item, item.depth, y, x, count, tested_);
   }
-  std::uint8_t stays[kSpanChunk];
+  std::uint8_t stays[kSpanChunk + kScanBytes];
   std::memset(stays, 1, static_cast<std::size_t>(count));
   depthStencilRun(ds, x, y, count, tested_, item.counterClockwise, stays);
-  for (int i = 0; i < count;) {
-    if (!stays[i]) {
-      ++i;
-      continue;
-    }
-    int end = i + 1;
-    while (end < count && stays[end]) {
-      ++end;
-    }
+  std::memset(stays + count, 0, kScanBytes);
+  for (int i = firstWhere(stays, 0, count, true); i < count;) {
+    const int end = firstWhere(stays, i + 1, count, false);
     passed(x + i, end - i, tested_ + i);
-    i = end;
+    i = firstWhere(stays, end, count, true);
   }
 }
 
@@ -389,7 +409,10 @@ void SpanRenderer::pack(const TriangleItem& item, int y, int x, int count, const
     shadePacked(item);
   }
   const int at = packedPixels_;
-  interpolateAt(item, y, x, count, at);
+  // Whole registers of the kernels where the chunk has room: the lanes
+  // past the run are overwritten by the next run or the chunk's padding.
+  const int lanes = (count + kPackedLanes - 1) / kPackedLanes * kPackedLanes;
+  interpolateAt(item, y, x, std::min(lanes, kSpanChunk - at), at);
   std::copy_n(depths, count, depth_ + at);
   packed_[packedRuns_++] = {x, y, at, count};
   packedPixels_ += count;

@@ -290,6 +290,36 @@ class RasterPaths : public RasterTest {
     return picture();
   }
 
+  // Slanted strips one to nine pixels wide with gaps of one to seventeen,
+  // then a surface behind them: it passes the depth test in runs that
+  // start and end at every place of a row, the row's end among them.
+  testing_support::Picture combScene() {
+    device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF204060, 1.0f, 0);
+    spriteStates(false);
+    device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
+    device->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_DIFFUSE);
+    device->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
+    device->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
+    device->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
+    std::vector<ScreenVertex> strips;
+    for (int x = 0, k = 0; x < 256; ++k) {
+      const auto left = static_cast<float>(x);
+      const auto right = static_cast<float>(x + 1 + k % 9);
+      const D3DCOLOR c = noise(k, 5) | 0xFF000000u;
+      strips.insert(strips.end(), {{left, 0, 0.2f, 1, c, 0, 0},
+                                   {right, 0, 0.2f, 1, c, 0, 0},
+                                   {left + 71, 192, 0.2f, 1, c, 0, 0},
+                                   {right, 0, 0.2f, 1, c, 0, 0},
+                                   {right + 71, 192, 0.2f, 1, c, 0, 0},
+                                   {left + 71, 192, 0.2f, 1, c, 0, 0}});
+      x += 1 + k % 9 + 1 + (k * 5) % 17;
+    }
+    drawTriangles(D3DPT_TRIANGLELIST, strips);
+    fillTarget(0.5f, 0xFFE0A040u);
+    device->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+    return picture();
+  }
+
   void fillTarget(float z, D3DCOLOR color) {
     drawTriangles(D3DPT_TRIANGLESTRIP, {{0, 0, z, 1, color, 0, 0},
                                         {256, 0, z, 1, color, 0, 0},
@@ -503,18 +533,22 @@ TEST_F(RasterPaths, SpritesWithClearMarginsMatch) {
 
 TEST_F(RasterPaths, DepthAndStencilTestedBeforeShadingKeepEveryPixel) {
   makeTarget(256, 192);
-  useRasterizerFastPaths(false);
-  omp_set_num_threads(1);
-  const testing_support::Picture reference = depthScene();
-  for (const int threads : {1, 4}) {
-    useRasterizerFastPaths(true);
-    omp_set_num_threads(threads);
-    const testing_support::Picture p = depthScene();
-    int differing = 0;
-    for (std::size_t i = 0; i < p.pixels.size(); ++i) {
-      differing += p.pixels[i] != reference.pixels[i];
+  const char* const names[] = {"depth and stencil", "comb"};
+  for (const char* name : names) {
+    const auto scene = [&] { return name == names[0] ? depthScene() : combScene(); };
+    useRasterizerFastPaths(false);
+    omp_set_num_threads(1);
+    const testing_support::Picture reference = scene();
+    for (const int threads : {1, 4}) {
+      useRasterizerFastPaths(true);
+      omp_set_num_threads(threads);
+      const testing_support::Picture p = scene();
+      int differing = 0;
+      for (std::size_t i = 0; i < p.pixels.size(); ++i) {
+        differing += p.pixels[i] != reference.pixels[i];
+      }
+      EXPECT_EQ(differing, 0) << name << ", " << threads << " threads";
     }
-    EXPECT_EQ(differing, 0) << threads << " threads";
   }
 }
 
