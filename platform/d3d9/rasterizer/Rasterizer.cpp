@@ -74,11 +74,13 @@ void Rasterizer::drawPrimitives(DrawCall& call, UINT first, UINT count) {
   const bool later = !holding_ && WorkerPool::threads() > 1;
   HeldBatch& batch = *batch_;
   const bool mixes = later ? batch.runCount() > 0 : batch.draws().count() > 0;
-  if (batch.pipelines() > 0 && (mixes || !batch.targets().joinedBy(call))) {
-    drawHeld();
-  }
-  // Nothing the batch being drawn writes may be read before it is drawn.
-  if (sent_ && !sent_->joinedBy(call)) {
+  if (batch.pipelines() > 0) {
+    // The held draws joined the batch sent, if any: a call that joins
+    // them joins it too.
+    if (mixes || !batch.targets().joinedBy(call)) {
+      drawHeld();
+    }
+  } else if (sent_ && !sent_->joinedBy(call)) {
     awaitSent();
   }
   const bool fast = fastPaths.load(std::memory_order_relaxed);
@@ -98,26 +100,26 @@ void Rasterizer::drawPrimitives(DrawCall& call, UINT first, UINT count) {
   }
   const auto held = static_cast<std::uint8_t>(index);
   if (later) {
-    batch_->hold(call, held, fast);
+    batch.hold(call, held, fast);
     borrower_ = nullptr;
     // The held draws share their targets; nothing reads a target's stamp
     // before they are drawn (a draw sampling one has them drawn first).
-    if (batch_->draws().count() == 1) {
+    if (batch.draws().count() == 1) {
       touchTargets(call);
     }
   } else {
     prepare(call, held, first, count);
   }
-  batch_->count(count);
+  batch.count(count);
   if (holding_) {
     return;
   }
-  const std::size_t primitives = batch_->primitives();
+  const std::size_t primitives = batch.primitives();
   if (!later) {
     if (primitives >= kAssembledPrimitives) {
       finish();
     }
-  } else if (primitives >= kHeldPrimitives || batch_->draws().bytes() >= kHeldBytes ||
+  } else if (primitives >= kHeldPrimitives || batch.draws().bytes() >= kHeldBytes ||
              (primitives >= kSentPrimitives && !sender_.busy())) {
     send();
   }

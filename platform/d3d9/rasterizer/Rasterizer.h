@@ -14,6 +14,8 @@
 //   VertexProcessor     transform, varyings, clip-plane distances
 //   VertexPass          what a draw's vertices go through, from its states
 //   HeldDraws           routine draws kept for later with their vertex state
+//   HeldBatch           the draws held together, their runs and bands
+//   BatchThread         draws a batch while the next one is held
 //   PrimitiveAssembler  primitive walking, culling, Clipper, fill modes
 //   TriangleSetup       edges (top-left rule) and attribute planes
 //   FastQuad            axis-aligned textured quads, fused span loops
@@ -47,6 +49,13 @@
 // vertices processed there, just before) and the bands drawn in a third.
 // With one thread a draw's vertices are processed and its primitives
 // assembled as it comes, while they are in the cache.
+// With more than one, held draws that reach a thousand primitives while
+// the batch thread is idle, or reach their bounds, go to it as a batch:
+// it draws them with the worker pool while this thread holds the next
+// draws in the other batch. A draw that writes other targets or samples
+// the batch's targets waits for the batch first, and so does everything
+// that has the held draws drawn; batches are drawn in the order they were
+// held.
 // Consecutive draws whose states, textures, samplers and pixel constants
 // are alike share one held pipeline, compiled once. Held draws are drawn
 // before a draw into other targets or one that samples their targets,
@@ -56,7 +65,6 @@
 
 #include <array>
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <vector>
 
@@ -70,6 +78,12 @@ namespace platform::d3d9 {
 
 class Rasterizer {
  public:
+  // Held draws go to the batch thread once they reach this many
+  // primitives while it has nothing to draw, so that the threads draw
+  // while the next draws are held: a frame's first draws (the ground, the
+  // sky) are drawn while its many small ones are held.
+  static constexpr std::size_t kSentPrimitives = 1024;
+
   struct Stats {
     std::uint64_t draws = 0;
     std::uint64_t primitives = 0;
@@ -127,10 +141,6 @@ class Rasterizer {
   static constexpr std::size_t kHeldPrimitives = 65536;
   static constexpr std::size_t kAssembledPrimitives = 8192;
   static constexpr std::size_t kHeldBytes = std::size_t{32} << 20;
-  // Held draws go to the batch thread once they reach this many
-  // primitives while it has nothing to draw: the threads draw while the
-  // next draws are held.
-  static constexpr std::size_t kSentPrimitives = 4096;
 
   bool begin(const DrawCall& call);
   void drawPrimitives(DrawCall& call, UINT first, UINT count);
