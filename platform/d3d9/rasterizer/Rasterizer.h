@@ -14,6 +14,8 @@
 //   VertexProcessor     transform, varyings, clip-plane distances
 //   VertexPass          what a draw's vertices go through, from its states
 //   HeldDraws           routine draws kept for later with their vertex state
+//   HeldBatch           the draws held together, their runs and bands
+//   BatchThread         draws a batch while the next one is held
 //   PrimitiveAssembler  primitive walking, culling, Clipper, fill modes
 //   TriangleSetup       edges (top-left rule) and attribute planes
 //   FastQuad            axis-aligned textured quads, fused span loops
@@ -47,6 +49,13 @@
 // vertices processed there, just before) and the bands drawn in a third.
 // With one thread a draw's vertices are processed and its primitives
 // assembled as it comes, while they are in the cache.
+// With more than one, held draws that reach a thousand primitives while
+// the batch thread is idle, or reach their bounds, go to it as a batch:
+// it draws them with the worker pool while this thread holds the next
+// draws in the other batch. A draw that writes other targets or samples
+// the batch's targets waits for the batch first, and so does everything
+// that has the held draws drawn; batches are drawn in the order they were
+// held.
 // Consecutive draws whose states, textures, samplers and pixel constants
 // are alike share one held pipeline, compiled once. Held draws are drawn
 // before a draw into other targets or one that samples their targets,
@@ -56,13 +65,12 @@
 
 #include <array>
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <vector>
 
+#include <platform/d3d9/rasterizer/BatchThread.h>
 #include <platform/d3d9/rasterizer/DrawPipeline.h>
-#include <platform/d3d9/rasterizer/HeldDraws.h>
-#include <platform/d3d9/rasterizer/PrimitiveAssembler.h>
+#include <platform/d3d9/rasterizer/HeldBatch.h>
 #include <platform/d3d9/sampling/TextureCache.h>
 #include <platform/d3d9/state/DrawCall.h>
 
@@ -70,6 +78,12 @@ namespace platform::d3d9 {
 
 class Rasterizer {
  public:
+  // Held draws go to the batch thread once they reach this many
+  // primitives while it has nothing to draw, so that the threads draw
+  // while the next draws are held: a frame's first draws (the ground, the
+  // sky) are drawn while its many small ones are held.
+  static constexpr std::size_t kSentPrimitives = 1024;
+
   struct Stats {
     std::uint64_t draws = 0;
     std::uint64_t primitives = 0;
@@ -106,7 +120,7 @@ class Rasterizer {
   // Whether a held draw keeps the vertices and indices of `source` (a
   // DrawCall::vertexSource): the next draw of that source may leave them
   // unread (DrawCall::verticesHeld).
-  bool holdsVertices(std::uint64_t source) const { return heldDraws_.holdsVertices(source); }
+  bool holdsVertices(std::uint64_t source) const { return batch_->draws().holdsVertices(source); }
 
   const Stats& stats() const { return stats_; }
 
@@ -119,76 +133,24 @@ class Rasterizer {
   std::size_t cachedWords() const { return cache_.heldWords(); }
 
  private:
-  // The items of one run of primitives and the column taps of its quads.
-  // Small held draws share a run, each item naming its pipeline.
-  struct Run {
-    ItemList items;
-    ColumnTaps taps;
-    UINT primitives = 0;
-
-    void clear() {
-      items.clear();
-      taps.clear();
-      primitives = 0;
-    }
-  };
-
-  // An item of a run, listed in every band it reaches. A quad read in
-  // place carries its rows, worked out once: a band draws it from the
-  // entry alone, reading its entries one after the other.
-  struct BandEntry {
-    QuadRows rows;
-    std::uint32_t run;
-    std::uint32_t ref;
-  };
-
-  // Pipelines that held runs keep, at most; a run needing one more has
-  // the held ones drawn first.
-  static constexpr std::size_t kHeldPipelines = 16;
-  // Primitives held at most, about 32 MB of assembled items, and bytes of
-  // held vertices, indices, records and vertex constants: routine draws
-  // beyond either are drawn. Draws assembled as they come (one thread) are
-  // drawn after fewer, about 4 MB of items, which the cache still holds.
+  // Routine draws beyond either bound go to be drawn: primitives held,
+  // about 32 MB of assembled items, and bytes of held vertices, indices,
+  // records and vertex constants. Draws assembled as they come (one
+  // thread) are drawn after fewer, about 4 MB of items, which the cache
+  // still holds.
   static constexpr std::size_t kHeldPrimitives = 65536;
   static constexpr std::size_t kAssembledPrimitives = 8192;
   static constexpr std::size_t kHeldBytes = std::size_t{32} << 20;
 
-  // A held draw's pipeline and what it was compiled from: the states (by
-  // their generation), the textures and sampler states, and for a routine
-  // the pixel constants, which the pipeline reads from here.
-  struct HeldPipeline {
-    DrawPipeline pipeline;
-    const DeviceState* state = nullptr;
-    std::uint64_t generation = 0;
-    std::uint64_t pixelConstantsVersion = 0;  // DrawCall's, of the call that made it
-    bool fastPaths = false;
-    std::array<TextureView, kSamplerSlots> textures;
-    std::array<std::array<DWORD, kSamplerStateSlots>, kSamplerSlots> samplerStates;
-    std::array<std::array<float, 4>, kPixelShaderFloats> pixelConstants;
-
-    // Whether the call compiles to this pipeline.
-    bool matches(const DrawCall& call, bool fastPaths) const;
-    bool samplesAlike(const DrawCall& call, std::size_t slot) const;
-  };
-
   bool begin(const DrawCall& call);
-  bool joinsHeld(const DrawCall& call) const;
   void drawPrimitives(DrawCall& call, UINT first, UINT count);
   void drawNow(const DrawCall& call, const DrawPipeline& pipeline, UINT first, UINT count);
   void prepare(const DrawCall& call, std::uint8_t pipeline, UINT first, UINT count);
   static void touchTargets(const DrawCall& call);
-  int findHeld(const DrawCall& call, bool fast) const;
   std::uint8_t keep(const DrawCall& call, const DrawPipeline& pipeline, bool fast);
   void drawHeld();
-  void assemble(const DrawCall& call, std::uint8_t pipeline, UINT first, UINT count);
-  void assembleHeld();
-  void layOutHeldRuns();
-  void assemblePiece(Run& run, const DrawCall& call, const ProcessedVertices& vertices,
-                     std::uint8_t pipeline, UINT first, UINT count);
-  void bin(int top, int rows, int bandRows);
-  BandEntry entryOf(std::uint32_t run, std::uint32_t ref) const;
-  bool pairs(const BandEntry& entry, const BandEntry& next) const;
-  void execute();
+  void send();
+  void awaitSent();
 
   Stats stats_;
   TextureCache cache_;
@@ -197,41 +159,18 @@ class Rasterizer {
   // The varyings vertices_ holds for the draw in hand; none after a
   // routine's vertex part, whose records no other pipeline shares.
   std::optional<VaryingLayout> processed_;
-  std::vector<Run> runs_;
-  std::size_t runCount_ = 0;  // assembled and not yet drawn
-  std::size_t heldPrimitives_ = 0;
   bool holding_ = false;
-  // The pipelines of the held draws, each once: [0, heldCount_) are in use.
-  std::vector<std::unique_ptr<HeldPipeline>> held_;
-  std::size_t heldCount_ = 0;
-  // The routine draws held, their vertices not yet processed.
-  HeldDraws heldDraws_;
+  // The batch that holds draws (batch_) and the one sent to be drawn on
+  // the batch thread, taking turns.
+  std::array<HeldBatch, 2> batches_;
+  HeldBatch* batch_ = &batches_[0];
+  BatchThread sender_;
+  // The targets of the batch sent, while it is drawn: draws that join it
+  // (HeldTargets::joinedBy) may be held meanwhile; any other waits.
+  std::optional<HeldTargets> sent_;
   // The draw in hand while its vertices are a held draw's: given them
   // before the held draws go.
   DrawCall* borrower_ = nullptr;
-  // Primitives [first, first + count) of held draw `draw`, assembled in
-  // one run; run r assembles pieces [runPieces_[r], runPieces_[r + 1]).
-  struct Piece {
-    std::uint32_t draw;
-    UINT first;
-    UINT count;
-  };
-  std::vector<Piece> pieces_;
-  std::vector<std::uint32_t> runPieces_;
-  // The targets the held draws write.
-  std::array<SurfaceView, kRenderTargets> heldTargets_;
-  SurfaceView heldDepth_;
-  // By the number items name (ItemList::Ref::pipeline): the held ones, or
-  // at 0 the pipeline of a draw that is not held.
-  std::array<const DrawPipeline*, kHeldPipelines> pipelineAt_{};
-  std::vector<std::uint32_t> bandStarts_;  // band b's entries: [starts[b], starts[b + 1])
-  std::vector<BandEntry> bandEntries_;
-  std::vector<std::uint32_t> bandNext_;  // where binning puts each band's next entry
-  struct ItemBands {
-    std::uint32_t first;
-    std::uint32_t last;
-  };
-  std::vector<ItemBands> itemBands_;  // binning's bands of each item, in item order
 };
 
 // For tests and measurements: with fast paths off every primitive takes the

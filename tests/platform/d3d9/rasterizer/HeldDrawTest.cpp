@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include <platform/d3d9/rasterizer/Rasterizer.h>
 #include <platform/d3d9/rasterizer/ShadingRoutines.h>
 #include <platform/d3d9/sampling/Sampler.h>
 #include <tests/platform/d3d9/RasterFixture.h>
@@ -91,9 +92,29 @@ class HeldDraws : public RasterTest {
     texture->UnlockRect(0);
   }
 
-  // The left half of the target, and the right half.
-  void drawLeft() { drawQuad(0, 0, 32, 48, 0xFFFFFFFF); }
+  void TearDown() override {
+    omp_set_num_threads(omp_get_num_procs());
+    RasterTest::TearDown();
+  }
+
+  // The left half of the target, `copies` times over in one draw, and the
+  // right half.
+  void drawLeft(UINT copies = 1) {
+    const ScreenVertex c[4] = {{0, 0, 0, 1, 0xFFFFFFFF, 0, 0},
+                               {32, 0, 0, 1, 0xFFFFFFFF, 1, 0},
+                               {0, 48, 0, 1, 0xFFFFFFFF, 0, 1},
+                               {32, 48, 0, 1, 0xFFFFFFFF, 1, 1}};
+    std::vector<ScreenVertex> quads;
+    for (UINT i = 0; i < copies; ++i) {
+      quads.insert(quads.end(), {c[0], c[1], c[2], c[1], c[3], c[2]});
+    }
+    drawTriangles(D3DPT_TRIANGLELIST, quads);
+  }
   void drawRight() { drawQuad(32, 0, 64, 48, 0xFFFFFFFF); }
+
+  // Draws the left half `copies` times over, takes each step in turn, and
+  // reads the target.
+  void checkWhatFollows(UINT copies);
 };
 
 struct AfterDraw {
@@ -103,7 +124,7 @@ struct AfterDraw {
   std::function<void(std::uint32_t& left, std::uint32_t& right)> step;
 };
 
-TEST_F(HeldDraws, WhatReadsOrChangesTheirTargetsOrTexturesSeesThemDrawn) {
+void HeldDraws::checkWhatFollows(UINT copies) {
   IDirect3DTexture9* green = own(solid(0xFF00C000));
   const std::vector<AfterDraw> cases = {
       {"Clear",
@@ -216,7 +237,7 @@ TEST_F(HeldDraws, WhatReadsOrChangesTheirTargetsOrTexturesSeesThemDrawn) {
     fill(green, 0xFF00C000);
     device->SetTexture(0, green);
     constant(0, 0x80);
-    drawLeft();
+    drawLeft(copies);
     std::uint32_t left = 0;
     std::uint32_t right = 0;
     c.step(left, right);
@@ -224,6 +245,17 @@ TEST_F(HeldDraws, WhatReadsOrChangesTheirTargetsOrTexturesSeesThemDrawn) {
     EXPECT_EQ(p.at(16, 24), left);
     EXPECT_EQ(p.at(48, 24), right);
   }
+}
+
+TEST_F(HeldDraws, WhatReadsOrChangesTheirTargetsOrTexturesSeesThemDrawn) {
+  checkWhatFollows(1);
+}
+
+// The same, the held draw large enough to be sent to the batch thread,
+// which may still be drawing it when the step comes.
+TEST_F(HeldDraws, WhatReadsOrChangesTheTargetsOrTexturesOfABatchSentSeesItDrawn) {
+  omp_set_num_threads(4);
+  checkWhatFollows(static_cast<UINT>(Rasterizer::kSentPrimitives));
 }
 
 // A texture drawn into and then sampled: the draws into it are drawn first.
@@ -508,6 +540,35 @@ TEST_F(HeldVertexStage, SmallAndLargeDrawsGiveThePixelsOfOneThread) {
   }
   EXPECT_EQ(differing, 0);
   EXPECT_NE(one.at(1, 40), kBackground) << "the large draw shows";
+}
+
+// Draws of one triangle each, most of the target, each with its own
+// colour, many times the primitives that send a batch to the batch thread:
+// batch after batch goes while the next is held, and the pixels are those
+// of one thread, the last draw showing where they overlap.
+TEST_F(HeldVertexStage, BatchesSentWhileTheNextIsHeldGiveThePixelsOfOneThread) {
+  const auto scene = [this] {
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, kBackground, 1.0f, 0);
+    const auto draws = static_cast<std::uint32_t>(4 * Rasterizer::kSentPrimitives);
+    for (std::uint32_t i = 0; i < draws; ++i) {
+      colour(0xFF000000u | (i * 0x010307u & 0xFFFFFF));
+      const auto x = static_cast<float>(i % 13);
+      const auto y = static_cast<float>(i % 11);
+      drawTriangles(D3DPT_TRIANGLELIST, {{x, y, 0, 1, 0, 0, 0},
+                                         {x + 90.5f, y + 2, 0, 1, 0, 0, 0},
+                                         {x + 2, y + 70.5f, 0, 1, 0, 0, 0}});
+    }
+    return picture();
+  };
+  omp_set_num_threads(1);
+  const testing_support::Picture one = scene();
+  omp_set_num_threads(4);
+  const testing_support::Picture four = scene();
+  int differing = 0;
+  for (std::size_t i = 0; i < one.pixels.size(); ++i) {
+    differing += one.pixels[i] != four.pixels[i];
+  }
+  EXPECT_EQ(differing, 0);
 }
 
 // A reset frees the back buffer the held draws write: they are drawn
