@@ -704,17 +704,31 @@ void withWriter(bool blend, std::uint32_t color, F f) {
   return modulate ? f(CopyWriter<true>{c}) : f(CopyWriter<false>{c});
 }
 
+// The target pixels of a row two rows ahead of the one being written
+// are asked for (a cache line at a time) before it is written: a frame
+// of sprites reaches far beyond the processor's own caches, and each
+// sprite's row starts where the processor cannot guess it, a target row
+// further down.
+constexpr int kRowsAhead = 2;
+constexpr int kLinePixels = 16;
+[[gnu::always_inline]] inline void askForRow(const std::uint32_t* dst, int count) {
+  for (int i = 0; i < count + kLinePixels - 1; i += kLinePixels) {
+    __builtin_prefetch(dst + i, 1, 3);
+  }
+}
+
 // The rows' ends are read into locals: the writer's stores might change
 // the rows as far as the compiler knows, which would have them read again
-// for every register. Rows are not asked for ahead of time: a band's rows
-// stay in the cache, and the processor follows them on its own (asking
-// cost more than it saved). Textures with alpha, nearly all that blend,
-// take a loop without alphaOr's instruction.
+// for every register. Textures with alpha, nearly all that blend, take a
+// loop without alphaOr's instruction.
 template <bool AlphaOr, class Writer>
 void writeLoop(Writer write, const RowSpan* rows, int count, V::R alphaOr) {
   for (int r = 0; r < count; ++r) {
     std::uint32_t* const dst = rows[r].dst;
     const std::uint32_t* const src = rows[r].src;
+    if (r + kRowsAhead < count) {
+      askForRow(rows[r + kRowsAhead].dst, rows[r + kRowsAhead].count);
+    }
     eachRegister(rows[r].count, [&](int i, int n) {
       const V::R s = loadN(src + i, n);
       write(dst + i, AlphaOr ? V::or_(s, alphaOr) : s, n);
@@ -770,6 +784,9 @@ void affineLoop(Sampler sample, Writer write, const AffineSpan* spans, int count
   alignas(64) std::uint32_t across[kAffineChunk];
   alignas(64) std::uint32_t down[kAffineChunk];
   for (const AffineSpan* span = spans; span != spans + count; ++span) {
+    if (span + kRowsAhead < spans + count) {
+      askForRow(span[kRowsAhead].dst, span[kRowsAhead].count);
+    }
     const PiecePlanes left(span->left);
     const PiecePlanes right(span->right);
     const V::R split = V::set32(static_cast<std::uint32_t>(span->split));
