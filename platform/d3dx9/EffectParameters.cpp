@@ -167,8 +167,14 @@ bool ParameterTable::build(const std::vector<Parameter>& parameters, const Share
       block = ValueBlock::make(p);
     }
     topLevel_.push_back(addNode(p, false, block, 0, 0, 0, k, false));
+    named_.emplace(p.name, topLevel_.back());  // the first of a name stays
   }
   return true;
+}
+
+std::uint32_t ParameterTable::topLevelNamed(std::string_view name) const {
+  const auto found = named_.find(name);
+  return found == named_.end() ? kNoParameter : found->second;
 }
 
 std::vector<std::uint32_t> ParameterTable::addAnnotations(const std::vector<Parameter>& list) {
@@ -240,8 +246,13 @@ HRESULT ParameterTable::setNumbers(std::uint32_t node, Scalar kind, const void* 
   if (!values || !isNumber(*n.decl) || std::uint64_t{first} + count > n.components) {
     return D3DERR_INVALIDCALL;
   }
-  for (std::uint32_t k = 0; k < count; ++k) {
-    n.block->words[n.word + first + k] = store(n.decl->type, kind, values, k);
+  std::uint32_t* words = n.block->words.data() + n.word + first;
+  if (kind == Scalar::Float && n.decl->type == D3DXPT_FLOAT) {
+    std::memcpy(words, values, sizeof(float) * count);  // stored as they are
+  } else {
+    for (std::uint32_t k = 0; k < count; ++k) {
+      words[k] = store(n.decl->type, kind, values, k);
+    }
   }
   ++n.block->writes;
   return D3D_OK;
@@ -372,6 +383,14 @@ void ParameterTable::appendRegisters(const Parameter& decl, const ValueBlock& bl
     }
     if (!isNumber(decl)) {
       return;
+    }
+    if (decl.type == D3DXPT_FLOAT && decl.columns == 4) {
+      // Rows as wide as a register: the words are the registers.
+      const std::size_t at = out.size();
+      out.resize(at + decl.rows);
+      std::memcpy(out[at].data(), block.words.data() + word, sizeof(out[0]) * decl.rows);
+      word += decl.rows * decl.columns;
+      continue;
     }
     // Written in place: a register put together on the stack and copied
     // whole waits for its four lanes' stores, at every register of every

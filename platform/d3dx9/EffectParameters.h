@@ -9,6 +9,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include <platform/d3dx9/D3DXEffect.h>
@@ -63,6 +65,9 @@ class ParameterTable {
 
   const std::vector<ParameterNode>& nodes() const { return nodes_; }
   const std::vector<std::uint32_t>& topLevel() const { return topLevel_; }
+  // The node of the first top-level parameter named `name`; kNoParameter
+  // for none.
+  std::uint32_t topLevelNamed(std::string_view name) const;
 
   // D3DERR_INVALIDCALL unless the node holds numbers (not a structure),
   // is writable for a set, and [first, first + count) lies inside it.
@@ -105,7 +110,8 @@ class ParameterTable {
 
   std::vector<ParameterNode> nodes_;
   std::vector<std::uint32_t> topLevel_;
-  mutable std::vector<LaidOut> laidOut_;  // by node, grown on first use
+  std::unordered_map<std::string_view, std::uint32_t> named_;  // names of topLevel_
+  mutable std::vector<LaidOut> laidOut_;                       // by node, grown on first use
 };
 
 // Constant registers a number parameter takes (all elements, all members).

@@ -1,6 +1,7 @@
 #include "platform/d3dx9/EffectPassBinding.h"
 
 #include <algorithm>
+#include <array>
 #include <set>
 
 namespace platform::d3dx9 {
@@ -65,36 +66,58 @@ bool allocate(const std::vector<Parameter>& parameters, const std::vector<std::u
 }
 
 void applySampler(IDirect3DDevice9* device, DWORD sampler, const Parameter& decl,
-                  const std::vector<Parameter>& parameters, const ParameterTable& table) {
-  for (const StateAssignment& a : decl.samplerStates) {
+                  const std::vector<std::uint32_t>& sources, const ParameterTable& table) {
+  for (std::size_t k = 0; k < decl.samplerStates.size(); ++k) {
+    const StateAssignment& a = decl.samplerStates[k];
+    const std::uint32_t node = sources[k];
     if (a.target == StateTarget::Texture) {
-      const std::uint32_t k =
-          a.source == ValueSource::Parameter ? indexOf(parameters, a.name) : kNoParameter;
-      device->SetTexture(sampler, k == kNoParameter ? nullptr : table.texture(table.topLevel()[k]));
+      device->SetTexture(sampler, node == kNoParameter ? nullptr : table.texture(node));
     } else if (a.target == StateTarget::Sampler) {
-      const std::uint32_t k =
-          a.source == ValueSource::Parameter ? indexOf(parameters, a.name) : kNoParameter;
-      const DWORD value =
-          k == kNoParameter ? a.value : table.stateValue(table.topLevel()[k], a.format);
+      const DWORD value = node == kNoParameter ? a.value : table.stateValue(node, a.format);
       device->SetSamplerState(sampler, static_cast<D3DSAMPLERSTATETYPE>(a.state), value);
     }
   }
 }
 
+// Bindings that follow one another in the registers go to the device in
+// one call; `bindings` are in register order.
 void uploadConstants(IDirect3DDevice9* device, const std::vector<ConstantBinding>& bindings,
                      const ParameterTable& table, bool pixel) {
+  std::array<std::array<float, 4>, kVertexConstants> run;  // as many as either stage has
+  std::uint32_t first = 0;
+  std::uint32_t count = 0;
+  const auto send = [&] {
+    if (count == 0) {
+      return;
+    }
+    if (pixel) {
+      device->SetPixelShaderConstantF(first, run[0].data(), count);
+    } else {
+      device->SetVertexShaderConstantF(first, run[0].data(), count);
+    }
+    count = 0;
+  };
   for (const ConstantBinding& c : bindings) {
     const std::vector<std::array<float, 4>>& registers = table.registers(c.node);
     if (registers.empty()) {
       continue;
     }
-    const auto count = static_cast<UINT>(registers.size());
-    if (pixel) {
-      device->SetPixelShaderConstantF(c.firstRegister, registers[0].data(), count);
-    } else {
-      device->SetVertexShaderConstantF(c.firstRegister, registers[0].data(), count);
+    if (c.firstRegister != first + count) {
+      send();
+      first = c.firstRegister;
     }
+    std::copy(registers.begin(), registers.end(), run.begin() + count);
+    count += static_cast<std::uint32_t>(registers.size());
   }
+  send();
+}
+
+// Register order, so that neighbours are sent together.
+void sortByRegister(std::vector<ConstantBinding>& bindings) {
+  std::sort(bindings.begin(), bindings.end(),
+            [](const ConstantBinding& a, const ConstantBinding& b) {
+              return a.firstRegister < b.firstRegister;
+            });
 }
 
 }  // namespace
@@ -122,6 +145,13 @@ bool bindPass(const Pass& pass, const std::vector<Parameter>& parameters,
     out.stateParameters.push_back(k);
   }
   out.used.assign(used.begin(), used.end());
+  for (const Parameter& p : parameters) {
+    std::vector<std::uint32_t>& sources = out.samplerSources.emplace_back();
+    for (const StateAssignment& s : p.samplerStates) {
+      sources.push_back(s.source == ValueSource::Parameter ? table.topLevelNamed(s.name)
+                                                           : kNoParameter);
+    }
+  }
 
   const auto numbers = [](const Parameter& p) { return registerCount(p); };
   const auto samplers = [](const Parameter& p) { return isSampler(p.type) ? 1u : 0u; };
@@ -145,8 +175,11 @@ bool bindPass(const Pass& pass, const std::vector<Parameter>& parameters,
                });
   if (!fits) {
     error = "the parameters of pass '" + pass.name + "' do not fit in the registers";
+    return false;
   }
-  return fits;
+  sortByRegister(out.vertexConstants);
+  sortByRegister(out.pixelConstants);
+  return true;
 }
 
 void shareWithVertexStage(PassBinding& binding,
@@ -178,7 +211,8 @@ void shareWithVertexStage(PassBinding& binding,
 void applyPass(IDirect3DDevice9* device, const Pass& pass, const PassBinding& binding,
                const std::vector<Parameter>& parameters, const ParameterTable& table) {
   for (const SamplerBinding& s : binding.samplers) {
-    applySampler(device, s.sampler, parameters[s.parameter], parameters, table);
+    applySampler(device, s.sampler, parameters[s.parameter], binding.samplerSources[s.parameter],
+                 table);
   }
   for (std::size_t k = 0; k < pass.states.size(); ++k) {
     const StateAssignment& a = pass.states[k];
@@ -201,7 +235,7 @@ void applyPass(IDirect3DDevice9* device, const Pass& pass, const PassBinding& bi
         break;
       case StateTarget::SamplerBinding:
         if (ref != kNoParameter) {
-          applySampler(device, a.index, parameters[ref], parameters, table);
+          applySampler(device, a.index, parameters[ref], binding.samplerSources[ref], table);
         }
         break;
       case StateTarget::VertexShader:

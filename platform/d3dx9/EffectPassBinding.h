@@ -43,11 +43,14 @@ struct SamplerBinding {
 };
 
 struct PassBinding {
-  std::vector<ConstantBinding> vertexConstants;
-  std::vector<ConstantBinding> pixelConstants;
+  std::vector<ConstantBinding> vertexConstants;  // in register order
+  std::vector<ConstantBinding> pixelConstants;   // in register order
   // Pixel constants given to the vertex stage too (shareWithVertexStage).
   std::vector<ConstantBinding> sharedConstants;
   std::vector<SamplerBinding> samplers;
+  // By top-level parameter: for each of its sampler states, the node of
+  // the parameter that state names, or kNoParameter.
+  std::vector<std::vector<std::uint32_t>> samplerSources;
   std::vector<std::uint32_t> stateParameters;  // per state: top-level index, or kNoParameter
   std::vector<std::uint32_t> used;             // every top-level parameter the pass uses
 };

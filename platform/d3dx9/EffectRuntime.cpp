@@ -148,8 +148,7 @@ std::uint32_t EffectRuntime::node(D3DXHANDLE handle) const {
   if (const std::optional<std::uint32_t> index = given(handle, HandleKind::Parameter)) {
     return *index;
   }
-  const std::uint32_t k = positionNamed(description_.parameters, handle);
-  return k == kNoParameter ? kNoParameter : table_.topLevel()[k];
+  return handle ? table_.topLevelNamed(handle) : kNoParameter;
 }
 
 std::uint32_t EffectRuntime::technique(D3DXHANDLE handle) const {

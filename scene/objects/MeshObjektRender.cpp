@@ -1,7 +1,8 @@
 // Drawing a mesh object in a pass: its material values, textures and
 // matrices handed to its effect by name, one indexed draw per subset (per
 // subset and visible instance while instancing is on; each instance's
-// matrices and name are taken once for all subsets).
+// matrices and name are taken once for all subsets, and the matrices'
+// parameters looked up once for all draws).
 
 #include <vector>
 
@@ -38,6 +39,7 @@ struct MeshObjekt::DrawState {
   ID3DXEffect& effect;
   const Camera& camera;
   bool cubeMapBound;
+  ObjektWorldHandles handles;
   struct Instance {
     ObjektWorldMatrices matrices;
     const wchar_t* name;
@@ -53,9 +55,11 @@ void MeshObjekt::render(Camera* camera) {
   if (!device) {
     return;
   }
-  DrawState state{*getEffect()->getD3DXEffect(), *camera, false, {}};
+  DrawState state{*getEffect()->getD3DXEffect(), *camera, false, {}, {}};
   setObjectParameters(state);
   if (isInstancing()) {
+    state.handles = objektWorldHandles(state.effect);
+    state.instances.reserve(getVisibleInstances().size());
     for (const BaseObjekt* instance : getVisibleInstances()) {
       state.instances.push_back(
           {objektWorldMatrices(instance->getWorldMatrix(), *camera), instance->getName().c_str()});
@@ -196,7 +200,7 @@ void MeshObjekt::drawSubset(DrawState& state, IDirect3DDevice9& device, DWORD at
   }
   for (const DrawState::Instance& instance : state.instances) {
     const ScopedPerfEvent event(0xFF00FF00, instance.name);
-    setObjektWorldMatrices(state.effect, instance.matrices);
+    setObjektWorldMatrices(state.effect, state.handles, instance.matrices);
     draw();
   }
 }

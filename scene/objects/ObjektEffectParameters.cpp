@@ -19,15 +19,24 @@ ObjektWorldMatrices objektWorldMatrices(const D3DXMATRIX& world, const Camera& c
   return m;
 }
 
-void setObjektWorldMatrices(ID3DXEffect& effect, const ObjektWorldMatrices& matrices) {
-  effect.SetMatrix("g_World", &matrices.world);
-  effect.SetMatrix("g_WorldView", &matrices.worldView);
-  effect.SetMatrixTranspose("g_WorldTransposeInv", &matrices.inverse);
-  effect.SetMatrix("g_WorldViewProjection", &matrices.worldViewProjection);
+ObjektWorldHandles objektWorldHandles(ID3DXEffect& effect) {
+  const ObjektWorldHandles names;
+  return {effect.GetParameterByName(nullptr, names.world),
+          effect.GetParameterByName(nullptr, names.worldView),
+          effect.GetParameterByName(nullptr, names.worldViewProjection),
+          effect.GetParameterByName(nullptr, names.inverse)};
+}
+
+void setObjektWorldMatrices(ID3DXEffect& effect, const ObjektWorldHandles& handles,
+                            const ObjektWorldMatrices& matrices) {
+  effect.SetMatrix(handles.world, &matrices.world);
+  effect.SetMatrix(handles.worldView, &matrices.worldView);
+  effect.SetMatrixTranspose(handles.inverse, &matrices.inverse);
+  effect.SetMatrix(handles.worldViewProjection, &matrices.worldViewProjection);
 }
 
 void setObjektWorldMatrices(ID3DXEffect& effect, const D3DXMATRIX& world, const Camera& camera) {
-  setObjektWorldMatrices(effect, objektWorldMatrices(world, camera));
+  setObjektWorldMatrices(effect, ObjektWorldHandles{}, objektWorldMatrices(world, camera));
 }
 
 void setObjektFading(ID3DXEffect& effect, const SceneObjekt& object) {

@@ -25,7 +25,18 @@ struct ObjektWorldMatrices {
   D3DXMATRIX inverse;  // handed over transposed
 };
 ObjektWorldMatrices objektWorldMatrices(const D3DXMATRIX& world, const Camera& camera);
-void setObjektWorldMatrices(ID3DXEffect& effect, const ObjektWorldMatrices& matrices);
+// Where the four world matrices go: their names, or the handles an effect
+// gave for them, looked up once for an effect that takes them many times
+// (a mesh's instances).
+struct ObjektWorldHandles {
+  D3DXHANDLE world = "g_World";
+  D3DXHANDLE worldView = "g_WorldView";
+  D3DXHANDLE worldViewProjection = "g_WorldViewProjection";
+  D3DXHANDLE inverse = "g_WorldTransposeInv";
+};
+ObjektWorldHandles objektWorldHandles(ID3DXEffect& effect);
+void setObjektWorldMatrices(ID3DXEffect& effect, const ObjektWorldHandles& handles,
+                            const ObjektWorldMatrices& matrices);
 void setObjektWorldMatrices(ID3DXEffect& effect, const D3DXMATRIX& world, const Camera& camera);
 void setObjektFading(ID3DXEffect& effect, const SceneObjekt& object);
 // True when a cube map was bound.

@@ -10,15 +10,19 @@ namespace {
 // Nesting level of the open markers; there is no frame debugger to tell.
 std::atomic<int> gEventLevel{0};
 
-// What tests asked to see.
+// What tests asked to see. `on` is read without the lock first: a marker
+// around every draw costs no lock while nobody records.
 struct Recorder {
   std::mutex mutex;
-  bool on = false;
+  std::atomic<bool> on{false};
   std::vector<PerfEvent> events;
 
   void add(PerfEvent::Kind kind, D3DCOLOR color, LPCWSTR name) {
+    if (!on.load(std::memory_order_relaxed)) {
+      return;
+    }
     std::lock_guard lock(mutex);
-    if (on) {
+    if (on.load(std::memory_order_relaxed)) {
       events.push_back({kind, color, name ? std::wstring(name) : std::wstring()});
     }
   }
@@ -40,7 +44,7 @@ void recordPerfEvents(bool on) {
   if (on) {
     r.events.clear();
   }
-  r.on = on;
+  r.on.store(on, std::memory_order_relaxed);
 }
 
 std::vector<PerfEvent> recordedPerfEvents() {

@@ -259,6 +259,65 @@ technique T { pass P { VertexShader = compile vs_2_0 VS(); } }
   pool->Release();
 }
 
+// Parameters side by side in the registers reach the device together, each
+// at its own registers whatever order they were declared in; the registers
+// between them keep what the program wrote there.
+TEST_F(EffectRuntime, ConstantsReachTheirRegistersAndTheGapsKeepTheirs) {
+  const std::string source = R"(
+float4 g_Late : register(c9);
+float4x4 g_Matrix;
+float3 g_Three : register(c4);
+float2x4 g_Rows;
+float4 g_Far : register(c12);
+float4 VS(float4 p : POSITION) : POSITION {
+  return mul(p, g_Matrix) + g_Three.xyzz + g_Rows[1] + g_Late + g_Far;
+}
+technique T { pass P { VertexShader = compile vs_2_0 VS(); } }
+)";
+  ID3DXEffect* drawing = nullptr;
+  ASSERT_EQ(make(source, nullptr, &drawing), D3D_OK);
+  D3DXMATRIX matrix;
+  D3DXMatrixTranslation(&matrix, 5, 6, 7);
+  const float three[3] = {1, 2, 3};
+  const float rows[8] = {10, 11, 12, 13, 14, 15, 16, 17};
+  const D3DXVECTOR4 late(20, 21, 22, 23), far(30, 31, 32, 33);
+  ASSERT_EQ(drawing->SetMatrix("g_Matrix", &matrix), D3D_OK);
+  ASSERT_EQ(drawing->SetFloatArray("g_Three", three, 3), D3D_OK);
+  ASSERT_EQ(drawing->SetFloatArray("g_Rows", rows, 8), D3D_OK);
+  ASSERT_EQ(drawing->SetVector("g_Late", &late), D3D_OK);
+  ASSERT_EQ(drawing->SetVector("g_Far", &far), D3D_OK);
+  UINT passes = 0;
+  ASSERT_EQ(drawing->Begin(&passes, 0), D3D_OK);
+  ASSERT_EQ(drawing->BeginPass(0), D3D_OK);
+  const std::vector<float> stray(4 * 16, 9.0f);
+  device->SetVertexShaderConstantF(0, stray.data(), 16);
+  ASSERT_EQ(drawing->CommitChanges(), D3D_OK);
+
+  const std::array<float, 4> kept = {9, 9, 9, 9};
+  const std::array<std::array<float, 4>, 14> expected = {{
+      {1, 0, 0, 0},
+      {0, 1, 0, 0},
+      {0, 0, 1, 0},
+      {5, 6, 7, 1},  // g_Matrix: the lowest free
+      {1, 2, 3, 0},  // g_Three: its own
+      {10, 11, 12, 13},
+      {14, 15, 16, 17},  // g_Rows: the next free
+      kept,
+      kept,              // nobody's
+      {20, 21, 22, 23},  // g_Late: its own
+      kept,
+      kept,              // nobody's
+      {30, 31, 32, 33},  // g_Far: its own
+      kept,
+  }};
+  for (UINT r = 0; r < expected.size(); ++r) {
+    EXPECT_EQ(vertexConstant(r), expected[r]) << "register " << r;
+  }
+  drawing->EndPass();
+  drawing->End();
+  drawing->Release();
+}
+
 // Samplers the vertex shader reaches go to the vertex samplers: sHeight
 // takes the first free one, sNormals its register; sColor, reached by the
 // pixel shader only, keeps pixel sampler 0.
