@@ -29,6 +29,15 @@ struct Picture {
   }
 };
 
+// The pixels where two pictures of one size differ.
+inline int differingPixels(const Picture& a, const Picture& b) {
+  int differing = 0;
+  for (std::size_t i = 0; i < a.pixels.size(); ++i) {
+    differing += a.pixels[i] != b.pixels[i];
+  }
+  return differing;
+}
+
 // `tolerance`: how far each channel may be off. `compareAlpha`: false for
 // pictures whose alpha means nothing (X8R8G8B8 targets); the PNG then
 // stores them opaque.

@@ -361,6 +361,17 @@ class HeldVertexStage : public RasterTest {
              {x0, 48, 0, 1, 0, 0, 0}}};
   }
 
+  // The pixels where the picture `scene` draws on four threads differs
+  // from the one it draws on one, which goes to `one`.
+  static int differingOnFourThreads(const std::function<testing_support::Picture()>& scene,
+                                    testing_support::Picture& one) {
+    omp_set_num_threads(1);
+    one = scene();
+    omp_set_num_threads(4);
+    const testing_support::Picture four = scene();
+    return testing_support::differingPixels(one, four);
+  }
+
   // Bytes [offset, offset + size) of a vertex or index buffer.
   template <class Buffer>
   static void write(Buffer* buffer, UINT offset, const void* data, UINT size) {
@@ -530,15 +541,8 @@ TEST_F(HeldVertexStage, SmallAndLargeDrawsGiveThePixelsOfOneThread) {
     }
     return picture();
   };
-  omp_set_num_threads(1);
-  const testing_support::Picture one = scene();
-  omp_set_num_threads(4);
-  const testing_support::Picture four = scene();
-  int differing = 0;
-  for (std::size_t i = 0; i < one.pixels.size(); ++i) {
-    differing += one.pixels[i] != four.pixels[i];
-  }
-  EXPECT_EQ(differing, 0);
+  testing_support::Picture one;
+  EXPECT_EQ(differingOnFourThreads(scene, one), 0);
   EXPECT_NE(one.at(1, 40), kBackground) << "the large draw shows";
 }
 
@@ -560,15 +564,8 @@ TEST_F(HeldVertexStage, BatchesSentWhileTheNextIsHeldGiveThePixelsOfOneThread) {
     }
     return picture();
   };
-  omp_set_num_threads(1);
-  const testing_support::Picture one = scene();
-  omp_set_num_threads(4);
-  const testing_support::Picture four = scene();
-  int differing = 0;
-  for (std::size_t i = 0; i < one.pixels.size(); ++i) {
-    differing += one.pixels[i] != four.pixels[i];
-  }
-  EXPECT_EQ(differing, 0);
+  testing_support::Picture one;
+  EXPECT_EQ(differingOnFourThreads(scene, one), 0);
 }
 
 // A reset frees the back buffer the held draws write: they are drawn

@@ -429,10 +429,7 @@ class RasterPaths : public RasterTest {
       useRasterizerFastPaths(c.fast);
       omp_set_num_threads(c.threads);
       const testing_support::Picture p = scene();
-      int differing = 0;
-      for (std::size_t i = 0; i < p.pixels.size(); ++i) {
-        differing += p.pixels[i] != reference.pixels[i];
-      }
+      const int differing = testing_support::differingPixels(p, reference);
       EXPECT_EQ(differing, 0) << (c.fast ? "fast paths, " : "general path, ") << c.kernels
                               << " kernels, " << c.threads << " threads";
     }
@@ -543,10 +540,7 @@ TEST_F(RasterPaths, DepthAndStencilTestedBeforeShadingKeepEveryPixel) {
       useRasterizerFastPaths(true);
       omp_set_num_threads(threads);
       const testing_support::Picture p = scene();
-      int differing = 0;
-      for (std::size_t i = 0; i < p.pixels.size(); ++i) {
-        differing += p.pixels[i] != reference.pixels[i];
-      }
+      const int differing = testing_support::differingPixels(p, reference);
       EXPECT_EQ(differing, 0) << name << ", " << threads << " threads";
     }
   }

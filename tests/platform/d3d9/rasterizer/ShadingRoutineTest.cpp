@@ -513,10 +513,7 @@ TEST_F(ShadingRoutines, PixelsDoNotDependOnKernelsOrThreads) {
     }
     omp_set_num_threads(c.threads);
     const testing_support::Picture p = scene();
-    int differing = 0;
-    for (std::size_t i = 0; i < p.pixels.size(); ++i) {
-      differing += p.pixels[i] != reference.pixels[i];
-    }
+    const int differing = testing_support::differingPixels(p, reference);
     EXPECT_EQ(differing, 0) << c.kernels << " kernels, " << c.threads << " threads";
   }
   useRasterKernels("");
