@@ -310,7 +310,9 @@ void applyPass(IDirect3DDevice9* device, const Pass& pass, const PassBinding& bi
   applyStates(device, pass, binding, parameters, table);
   writtenSince(binding.stateNodes, table, sent.stateWrites);
   uploadPassConstants(device, binding, table, sent, false);
-  sent.device = d3d9::Device::from(device);
+  if (!sent.device) {
+    sent.device = d3d9::Device::from(device);  // an effect keeps its device
+  }
   sent.deviceVersion = sent.device ? sent.device->stateVersion() : 0;
 }
 
