@@ -316,6 +316,7 @@ HRESULT ParameterTable::setTexture(std::uint32_t node, IDirect3DBaseTexture9* te
     slot->Release();
   }
   slot = texture;
+  ++n.block->writes;
   return D3D_OK;
 }
 
@@ -411,6 +412,7 @@ void ParameterTable::releaseDefaultPoolTextures() {
       if (t && inDefaultPool(t)) {
         t->Release();
         t = nullptr;
+        ++nodes_[top].block->writes;
       }
     }
   }

@@ -32,7 +32,7 @@ struct ValueBlock {
   std::vector<std::uint32_t> words;  // numbers as their type stores them
   std::vector<IDirect3DBaseTexture9*> textures;
   std::vector<std::string> strings;
-  std::uint64_t writes = 0;  // counts the writes of its numbers
+  std::uint64_t writes = 0;  // counts the writes of its numbers and textures
 };
 
 struct ParameterNode {
@@ -81,6 +81,8 @@ class ParameterTable {
   HRESULT setTexture(std::uint32_t node, IDirect3DBaseTexture9* texture);
   IDirect3DBaseTexture9* texture(std::uint32_t node) const;  // null for other nodes
   HRESULT getString(std::uint32_t node, LPCSTR* text) const;
+  // Changes with every write of the node's block (ValueBlock::writes).
+  std::uint64_t writes(std::uint32_t node) const { return nodes_[node].block->writes; }
   // A number's value as a state value, in the state's format.
   DWORD stateValue(std::uint32_t node, ValueFormat format) const;
 

@@ -80,9 +80,13 @@ void applySampler(IDirect3DDevice9* device, DWORD sampler, const Parameter& decl
 }
 
 // Bindings that follow one another in the registers go to the device in
-// one call; `bindings` are in register order.
+// one call; `bindings` are in register order. `writes` holds, by binding,
+// the writes of the values it sent last, which take those sent now; with
+// `changedOnly` a binding whose values were not written since is passed
+// over.
 void uploadConstants(IDirect3DDevice9* device, const std::vector<ConstantBinding>& bindings,
-                     const ParameterTable& table, bool pixel) {
+                     const ParameterTable& table, bool pixel, std::uint64_t* writes,
+                     bool changedOnly) {
   std::array<std::array<float, 4>, kVertexConstants> run;  // as many as either stage has
   std::uint32_t first = 0;
   std::uint32_t count = 0;
@@ -97,19 +101,110 @@ void uploadConstants(IDirect3DDevice9* device, const std::vector<ConstantBinding
     }
     count = 0;
   };
-  for (const ConstantBinding& c : bindings) {
-    const std::vector<std::array<float, 4>>& registers = table.registers(c.node);
-    if (registers.empty()) {
+  for (std::size_t b = 0; b < bindings.size(); ++b) {
+    const ConstantBinding& c = bindings[b];
+    const std::uint64_t written = table.writes(c.node);
+    const bool unchanged = changedOnly && writes[b] == written;
+    writes[b] = written;
+    const std::vector<std::array<float, 4>>* registers =
+        unchanged ? nullptr : &table.registers(c.node);
+    if (!registers || registers->empty()) {
       continue;
     }
     if (c.firstRegister != first + count) {
       send();
       first = c.firstRegister;
     }
-    std::copy(registers.begin(), registers.end(), run.begin() + count);
-    count += static_cast<std::uint32_t>(registers.size());
+    std::copy(registers->begin(), registers->end(), run.begin() + count);
+    count += static_cast<std::uint32_t>(registers->size());
   }
   send();
+}
+
+void uploadPassConstants(IDirect3DDevice9* device, const PassBinding& binding,
+                         const ParameterTable& table, PassSent& sent, bool changedOnly) {
+  const std::size_t vertex = binding.vertexConstants.size();
+  const std::size_t shared = binding.sharedConstants.size();
+  sent.constantWrites.resize(vertex + shared + binding.pixelConstants.size());
+  std::uint64_t* writes = sent.constantWrites.data();
+  uploadConstants(device, binding.vertexConstants, table, false, writes, changedOnly);
+  uploadConstants(device, binding.sharedConstants, table, false, writes + vertex, changedOnly);
+  uploadConstants(device, binding.pixelConstants, table, true, writes + vertex + shared,
+                  changedOnly);
+}
+
+// Each bound sampler's sampler_state, then the state assignments.
+void applyStates(IDirect3DDevice9* device, const Pass& pass, const PassBinding& binding,
+                 const std::vector<Parameter>& parameters, const ParameterTable& table) {
+  for (const SamplerBinding& s : binding.samplers) {
+    applySampler(device, s.sampler, parameters[s.parameter], binding.samplerSources[s.parameter],
+                 table);
+  }
+  for (std::size_t k = 0; k < pass.states.size(); ++k) {
+    const StateAssignment& a = pass.states[k];
+    const std::uint32_t ref = binding.stateParameters[k];
+    const std::uint32_t node = ref == kNoParameter ? kNoParameter : table.topLevel()[ref];
+    const DWORD value = node == kNoParameter ? a.value : table.stateValue(node, a.format);
+    switch (a.target) {
+      case StateTarget::Render:
+        device->SetRenderState(static_cast<D3DRENDERSTATETYPE>(a.state), value);
+        break;
+      case StateTarget::Sampler:
+        device->SetSamplerState(a.index, static_cast<D3DSAMPLERSTATETYPE>(a.state), value);
+        break;
+      case StateTarget::Stage:
+        device->SetTextureStageState(a.index, static_cast<D3DTEXTURESTAGESTATETYPE>(a.state),
+                                     value);
+        break;
+      case StateTarget::Texture:
+        device->SetTexture(a.index, node == kNoParameter ? nullptr : table.texture(node));
+        break;
+      case StateTarget::SamplerBinding:
+        if (ref != kNoParameter) {
+          applySampler(device, a.index, parameters[ref], binding.samplerSources[ref], table);
+        }
+        break;
+      case StateTarget::VertexShader:
+      case StateTarget::PixelShader:
+        break;  // the routine is chosen when the pass begins
+    }
+  }
+}
+
+// Whether any of `nodes` was written since `writes` (by node) were taken;
+// takes them anew.
+bool writtenSince(const std::vector<std::uint32_t>& nodes, const ParameterTable& table,
+                  std::vector<std::uint64_t>& writes) {
+  writes.resize(nodes.size());
+  bool written = false;
+  for (std::size_t n = 0; n < nodes.size(); ++n) {
+    const std::uint64_t now = table.writes(nodes[n]);
+    written = written || writes[n] != now;
+    writes[n] = now;
+  }
+  return written;
+}
+
+// The nodes whose values the samplers and states of a bound pass read.
+std::vector<std::uint32_t> stateNodesOf(const PassBinding& binding, const ParameterTable& table) {
+  std::vector<std::uint32_t> nodes;
+  const auto addSources = [&](std::uint32_t parameter) {
+    for (std::uint32_t node : binding.samplerSources[parameter]) {
+      if (node != kNoParameter) {
+        nodes.push_back(node);
+      }
+    }
+  };
+  for (const SamplerBinding& s : binding.samplers) {
+    addSources(s.parameter);
+  }
+  for (std::uint32_t ref : binding.stateParameters) {
+    if (ref != kNoParameter) {
+      nodes.push_back(table.topLevel()[ref]);
+      addSources(ref);
+    }
+  }
+  return nodes;
 }
 
 // Register order, so that neighbours are sent together.
@@ -179,6 +274,7 @@ bool bindPass(const Pass& pass, const std::vector<Parameter>& parameters,
   }
   sortByRegister(out.vertexConstants);
   sortByRegister(out.pixelConstants);
+  out.stateNodes = stateNodesOf(out, table);
   return true;
 }
 
@@ -209,43 +305,32 @@ void shareWithVertexStage(PassBinding& binding,
 }
 
 void applyPass(IDirect3DDevice9* device, const Pass& pass, const PassBinding& binding,
-               const std::vector<Parameter>& parameters, const ParameterTable& table) {
-  for (const SamplerBinding& s : binding.samplers) {
-    applySampler(device, s.sampler, parameters[s.parameter], binding.samplerSources[s.parameter],
-                 table);
+               const std::vector<Parameter>& parameters, const ParameterTable& table,
+               PassSent& sent) {
+  applyStates(device, pass, binding, parameters, table);
+  writtenSince(binding.stateNodes, table, sent.stateWrites);
+  uploadPassConstants(device, binding, table, sent, false);
+  if (!sent.device) {
+    sent.device = d3d9::Device::from(device);  // an effect keeps its device
   }
-  for (std::size_t k = 0; k < pass.states.size(); ++k) {
-    const StateAssignment& a = pass.states[k];
-    const std::uint32_t ref = binding.stateParameters[k];
-    const std::uint32_t node = ref == kNoParameter ? kNoParameter : table.topLevel()[ref];
-    const DWORD value = node == kNoParameter ? a.value : table.stateValue(node, a.format);
-    switch (a.target) {
-      case StateTarget::Render:
-        device->SetRenderState(static_cast<D3DRENDERSTATETYPE>(a.state), value);
-        break;
-      case StateTarget::Sampler:
-        device->SetSamplerState(a.index, static_cast<D3DSAMPLERSTATETYPE>(a.state), value);
-        break;
-      case StateTarget::Stage:
-        device->SetTextureStageState(a.index, static_cast<D3DTEXTURESTAGESTATETYPE>(a.state),
-                                     value);
-        break;
-      case StateTarget::Texture:
-        device->SetTexture(a.index, node == kNoParameter ? nullptr : table.texture(node));
-        break;
-      case StateTarget::SamplerBinding:
-        if (ref != kNoParameter) {
-          applySampler(device, a.index, parameters[ref], binding.samplerSources[ref], table);
-        }
-        break;
-      case StateTarget::VertexShader:
-      case StateTarget::PixelShader:
-        break;  // the routine is chosen when the pass begins
-    }
+  sent.deviceVersion = sent.device ? sent.device->stateVersion() : 0;
+}
+
+void commitPass(IDirect3DDevice9* device, const Pass& pass, const PassBinding& binding,
+                const std::vector<Parameter>& parameters, const ParameterTable& table,
+                PassSent& sent) {
+  const std::size_t constants = binding.vertexConstants.size() + binding.sharedConstants.size() +
+                                binding.pixelConstants.size();
+  if (!sent.device || sent.device->stateVersion() != sent.deviceVersion ||
+      sent.constantWrites.size() != constants) {
+    applyPass(device, pass, binding, parameters, table, sent);
+    return;
   }
-  uploadConstants(device, binding.vertexConstants, table, false);
-  uploadConstants(device, binding.sharedConstants, table, false);
-  uploadConstants(device, binding.pixelConstants, table, true);
+  if (writtenSince(binding.stateNodes, table, sent.stateWrites)) {
+    applyStates(device, pass, binding, parameters, table);
+  }
+  uploadPassConstants(device, binding, table, sent, true);
+  sent.deviceVersion = sent.device->stateVersion();
 }
 
 }  // namespace platform::d3dx9

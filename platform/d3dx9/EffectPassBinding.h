@@ -15,7 +15,10 @@
 // Applying a pass: first each bound sampler's sampler_state (its texture
 // and sampler states at its register), then the pass's state assignments
 // in source order (a parameter named in one gives its current value), then
-// the constants.
+// the constants. Committing a pass applied before, where the device's
+// state is as the pass left it, sends again only what reads values
+// written since: the samplers and states where any value they read was,
+// the constants of each parameter that was.
 //
 // The pass's shaders are shading routines; a routine's vertex part may read
 // a parameter that the effect's vertex shader does not name
@@ -26,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include <platform/d3d9/device/Device.h>
 #include <platform/d3d9/rasterizer/ShadingRoutines.h>
 #include <platform/d3dx9/EffectParameters.h>
 
@@ -52,11 +56,25 @@ struct PassBinding {
   // the parameter that state names, or kNoParameter.
   std::vector<std::vector<std::uint32_t>> samplerSources;
   std::vector<std::uint32_t> stateParameters;  // per state: top-level index, or kNoParameter
-  std::vector<std::uint32_t> used;             // every top-level parameter the pass uses
+  // The nodes whose values the samplers and states read.
+  std::vector<std::uint32_t> stateNodes;
+  std::vector<std::uint32_t> used;  // every top-level parameter the pass uses
 };
 
 // False with a message when a state names no parameter of the effect or
 // the parameters do not fit in the registers.
+// What applying a pass sent last: the device it went to (null for one that
+// is not ours) and its state version right after (d3d9::Device::
+// stateVersion), and the writes (ParameterTable::writes) of the values
+// sent: those of PassBinding::stateNodes, and those of the vertex, shared
+// and pixel constants in turn.
+struct PassSent {
+  const d3d9::Device* device = nullptr;
+  std::uint64_t deviceVersion = 0;
+  std::vector<std::uint64_t> stateWrites;
+  std::vector<std::uint64_t> constantWrites;
+};
+
 bool bindPass(const Pass& pass, const std::vector<Parameter>& parameters,
               const ParameterTable& table, PassBinding& out, std::string& error);
 
@@ -68,7 +86,14 @@ bool bindPass(const Pass& pass, const std::vector<Parameter>& parameters,
 void shareWithVertexStage(PassBinding& binding,
                           const std::bitset<d3d9::kRoutineVertexConstants>& reads);
 
+// Sends the whole pass, as `sent` then records.
 void applyPass(IDirect3DDevice9* device, const Pass& pass, const PassBinding& binding,
-               const std::vector<Parameter>& parameters, const ParameterTable& table);
+               const std::vector<Parameter>& parameters, const ParameterTable& table,
+               PassSent& sent);
+// Sends what the pass reads of values written since `sent` where the
+// device's state is as the pass left it, else the whole pass.
+void commitPass(IDirect3DDevice9* device, const Pass& pass, const PassBinding& binding,
+                const std::vector<Parameter>& parameters, const ParameterTable& table,
+                PassSent& sent);
 
 }  // namespace platform::d3dx9

@@ -615,16 +615,16 @@ HRESULT EffectRuntime::BeginPass(UINT Pass) {
   chooseShaders(p);
   device_->SetVertexShader(p.vertexShader);
   device_->SetPixelShader(p.pixelShader);
-  applyPass(device_, *p.pass, p.binding, description_.parameters, table_);
+  applyPass(device_, *p.pass, p.binding, description_.parameters, table_, p.sent);
   activePass_ = static_cast<int>(Pass);
   return D3D_OK;
 }
 
 HRESULT EffectRuntime::CommitChanges() {
   if (begun_ && activePass_ >= 0) {
-    const PassState& p =
+    PassState& p =
         passes_[techniques_[begunTechnique_].passes[static_cast<std::size_t>(activePass_)]];
-    applyPass(device_, *p.pass, p.binding, description_.parameters, table_);
+    commitPass(device_, *p.pass, p.binding, description_.parameters, table_, p.sent);
   }
   return D3D_OK;
 }

@@ -87,6 +87,7 @@ class EffectRuntime final : public D3DXDeviceObject<ID3DXEffect> {
     std::uint32_t technique = 0;
     std::vector<std::uint32_t> annotations;
     PassBinding binding;
+    PassSent sent;
     std::string routine;  // what the shaders below run
     IDirect3DVertexShader9* vertexShader = nullptr;
     IDirect3DPixelShader9* pixelShader = nullptr;

@@ -51,6 +51,11 @@ class Device final : public ParentDevice {
     rasterizer_.forgetTexture(images, count);
   }
   void finishDraws() override { rasterizer_.finish(); }
+  // Changes whenever the state may have changed in anything an effect's
+  // pass sends: the states draws compile (CurrentState::generation),
+  // textures, sampler states and shader constants. A pass that finds it
+  // as it left it sends only what it changed since.
+  std::uint64_t stateVersion() const { return state_.generation() + bindingChanges_; }
   // For drawTextureRuns (TextureRun.h).
   HRESULT drawTextureRuns(const std::uint32_t* indices, const void* vertices, UINT vertexCount,
                           UINT stride, const std::vector<TextureRun>& runs);
@@ -266,6 +271,7 @@ class Device final : public ParentDevice {
   // DeviceDraw.cpp's, kept from draw to draw with their memory.
   DrawCall drawCall_;
   std::uint32_t filledTextures_ = 0;  // drawCall_'s slots with a texture's view
+  std::uint64_t bindingChanges_ = 0;  // calls that set textures, sampler states, constants
   std::vector<std::uint32_t> drawIndices_;
   VertexSources vertexSources_;
   std::vector<Rasterizer::TextureRun> textureRuns_;

@@ -81,6 +81,7 @@ HRESULT Device::setConstants(bool vertex, UINT start, const T* data, UINT count)
     return D3D_OK;
   };
   // Draws read the constants afresh: a change of them is a binding.
+  ++bindingChanges_;
   DeviceState* block = recording_ ? &recording_->values() : nullptr;
   StateMask* mask = recording_ ? &recording_->mask() : nullptr;
   if (vertex) {
@@ -125,6 +126,7 @@ HRESULT Device::SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD v
   if (slot < 0 || !isSamplerState(type)) {
     return D3DERR_INVALIDCALL;
   }
+  ++bindingChanges_;
   if (recording_) {
     recording_->values().samplerStates[slot][type] = value;
     recording_->mask().samplerStates[slot].set(type);
@@ -274,6 +276,7 @@ HRESULT Device::SetTexture(DWORD sampler, IDirect3DBaseTexture9* texture) {
   if (slot < 0 || (texture && !ours)) {
     return D3DERR_INVALIDCALL;
   }
+  ++bindingChanges_;
   if (recording_) {
     recording_->values().textures[slot].reset(ours);
     recording_->mask().textures.set(slot);

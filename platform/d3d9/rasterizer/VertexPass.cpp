@@ -121,14 +121,15 @@ void VertexPass::layOut(UINT count, ProcessedVertices& out) const {
   out.outside.resize(count);
 }
 
-void VertexPass::process(const DrawCall& call, UINT first, UINT end, ProcessedVertices& out) const {
+void VertexPass::process(const DrawCall& call, const std::array<float, 4>* constants, UINT first,
+                         UINT end, ProcessedVertices& out) const {
   if (screenSetup_) {
     for (UINT v = first; v < end; ++v) {
       processScreenVertex(call, v, out);
     }
   } else {
     for (UINT v = first; v < end; ++v) {
-      processVertex(call, v, out);
+      processVertex(call, constants, v, out);
     }
   }
 }
@@ -245,12 +246,13 @@ RoutineVertex VertexPass::routineVertex(const DrawCall& call, UINT v) const {
   return in;
 }
 
-void VertexPass::processVertex(const DrawCall& call, UINT v, ProcessedVertices& out) const {
+void VertexPass::processVertex(const DrawCall& call, const std::array<float, 4>* constants, UINT v,
+                               ProcessedVertices& out) const {
   float* r = out.record(v);
   const float* p = positionOf(call, v);
   float routinePosition[4];
   if (routine_) {
-    routine_->vertex(routineVertex(call, v), constants_, routinePosition, varyingsOf(r));
+    routine_->vertex(routineVertex(call, v), constants, routinePosition, varyingsOf(r));
     if (routine_->positions != RoutinePositions::FixedFunction) {
       p = routinePosition;
     }

@@ -5,7 +5,9 @@
 // pass keeps its own copy of each of them but the vertex shader's
 // constants, which it reads where it is told: a draw held for later gives
 // it a copy of its own, and the pass then reads nothing of the device
-// state that may change before the draw's vertices are processed.
+// state that may change before the draw's vertices are processed. Held
+// draws alike in all but their constants share one pass, each processed
+// with its own constants.
 
 #include <array>
 #include <cstdint>
@@ -31,7 +33,13 @@ class VertexPass {
   int recordFloats() const { return kRecordVaryings + varyings_ + planes_.count + userPlaneCount_; }
   // Vertices [first, end) of `call`, the call the pass was made for or one
   // holding its vertices and instance numbers, into `out` (laid out).
-  void process(const DrawCall& call, UINT first, UINT end, ProcessedVertices& out) const;
+  void process(const DrawCall& call, UINT first, UINT end, ProcessedVertices& out) const {
+    process(call, constants_, first, end, out);
+  }
+  // The same, the routine reading `constants` in place of those the pass
+  // was made with.
+  void process(const DrawCall& call, const std::array<float, 4>* constants, UINT first, UINT end,
+               ProcessedVertices& out) const;
 
  private:
   // A plane as distance = a Hx + b Hy + c Hz + d Hw + e.
@@ -92,7 +100,8 @@ class VertexPass {
   const float* positionOf(const DrawCall& call, UINT v) const;
   void writeVaryings(const DrawCall& call, UINT v, float* out) const;
   RoutineVertex routineVertex(const DrawCall& call, UINT v) const;
-  void processVertex(const DrawCall& call, UINT v, ProcessedVertices& out) const;
+  void processVertex(const DrawCall& call, const std::array<float, 4>* constants, UINT v,
+                     ProcessedVertices& out) const;
   void processScreenVertex(const DrawCall& call, UINT v, ProcessedVertices& out) const;
 
   Elements elements_;

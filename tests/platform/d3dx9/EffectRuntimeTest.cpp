@@ -259,6 +259,58 @@ technique T { pass P { VertexShader = compile vs_2_0 VS(); } }
   pool->Release();
 }
 
+// A commit after a first one gives the device what the pass says now,
+// whatever was written in between: a value of the effect, or the device's
+// state by the program, a value the pass reads left as it was.
+TEST_F(EffectRuntime, ACommitAfterAnotherGivesWhatThePassSaysNow) {
+  IDirect3DTexture9* a = texture();
+  IDirect3DTexture9* b = texture();
+  IDirect3DTexture9* stray = texture();
+  ASSERT_EQ(effect->SetTechnique("Custom"), D3D_OK);
+  ASSERT_EQ(effect->SetTexture("g_TexA", a), D3D_OK);
+  ASSERT_EQ(effect->SetTexture("g_TexB", b), D3D_OK);
+  const D3DXVECTOR4 tint(1, 2, 3, 4);
+  ASSERT_EQ(effect->SetVector("g_Tint", &tint), D3D_OK);
+  struct Write {
+    std::string what;
+    std::function<void()> make;
+    std::function<bool()> shows;
+  };
+  const std::vector<Write> writes = {
+      {"the texture of a sampler by the effect", [&] { effect->SetTexture("g_TexA", b); },
+       [&] { return boundTexture(0) == b; }},
+      {"a value a state reads by the effect", [&] { effect->SetBool("g_Blend", TRUE); },
+       [&] { return renderState(D3DRS_ALPHABLENDENABLE) == TRUE; }},
+      {"a bound texture by the program", [&] { device->SetTexture(3, stray); },
+       [&] { return boundTexture(3) == b; }},
+      {"a sampler state by the program",
+       [&] { device->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR); },
+       [&] { return samplerState(0, D3DSAMP_MINFILTER) == D3DTEXF_POINT; }},
+      {"a render state by the program", [&] { device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CW); },
+       [&] { return renderState(D3DRS_CULLMODE) == D3DCULL_NONE; }},
+      {"a vertex constant by the program",
+       [&] {
+         const float zero[4] = {};
+         device->SetVertexShaderConstantF(10, zero, 1);
+       },
+       [&] {
+         return vertexConstant(10) == std::array<float, 4>{1, 2, 3, 4};
+       }},
+  };
+  for (const Write& w : writes) {
+    SCOPED_TRACE(w.what);
+    UINT passes = 0;
+    ASSERT_EQ(effect->Begin(&passes, 0), D3D_OK);
+    ASSERT_EQ(effect->BeginPass(0), D3D_OK);
+    ASSERT_EQ(effect->CommitChanges(), D3D_OK);
+    w.make();
+    ASSERT_EQ(effect->CommitChanges(), D3D_OK);
+    EXPECT_TRUE(w.shows());
+    effect->EndPass();
+    effect->End();
+  }
+}
+
 // Parameters side by side in the registers reach the device together, each
 // at its own registers whatever order they were declared in; the registers
 // between them keep what the program wrote there.

@@ -514,6 +514,108 @@ TEST_F(HeldVertexStage, ADrawThatGoesAfterTheHeldOnesDrawsTheVerticesItShares) {
   EXPECT_EQ(p.at(48, 24), 0xFF000000u);
 }
 
+// Held draws of one pipeline share a vertex pass only where it would be
+// theirs: each case draws a red quad, changes what the pass reads beside
+// the states a draw compiles (a transform, a clip plane, the vertex
+// layout) and draws a green quad, which shows where the change puts it.
+// Positions are in clip space: the transforms start as the identity.
+TEST_F(HeldVertexStage, DrawsAlikeButInTheirVertexStateShowWhereTheirOwnPutsThem) {
+  struct Position {
+    float x, y, z;
+  };
+  struct TexturedPosition {
+    float u, v;
+    Position position;
+  };
+  // Two triangles covering x0..x1, every row.
+  const auto quad = [](float x0, float x1) {
+    return std::array<Position, 6>{{{x0, 1, 0.5f},
+                                    {x1, 1, 0.5f},
+                                    {x0, -1, 0.5f},
+                                    {x1, 1, 0.5f},
+                                    {x1, -1, 0.5f},
+                                    {x0, -1, 0.5f}}};
+  };
+  const std::array<Position, 6> left = quad(-1, 0);
+  const std::array<Position, 6> whole = quad(-1, 1);
+  // The right half at its position, the left half where its first element
+  // lies: a pass of the layout before would draw it on the left.
+  std::array<TexturedPosition, 6> rightAfterCoordinates{};
+  for (std::size_t v = 0; v < left.size(); ++v) {
+    rightAfterCoordinates[v] = {left[v].x, left[v].y, {left[v].x + 1, left[v].y, 0.5f}};
+  }
+  const D3DVERTEXELEMENT9 coordinatesFirst[] = {
+      {0, 0, D3DDECLTYPE_FLOAT2, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 0},
+      {0, 8, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0},
+      D3DDECL_END()};
+  IDirect3DVertexDeclaration9* declaration = nullptr;
+  ASSERT_EQ(device->CreateVertexDeclaration(coordinatesFirst, &declaration), D3D_OK);
+  own(declaration);
+  D3DMATRIX identity{};
+  D3DMATRIX toTheRight{};
+  for (int i = 0; i < 4; ++i) {
+    identity.m[i][i] = toTheRight.m[i][i] = 1;
+  }
+  toTheRight.m[3][0] = 1;
+  const float keepsRight[4] = {1, 0, 0, 0};
+  const float keepsLeft[4] = {-1, 0, 0, 0};
+  const auto draw = [this](std::uint32_t argb, const auto& vertices) {
+    colour(argb);
+    EXPECT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 2, vertices.data(), sizeof(vertices[0])),
+              D3D_OK);
+  };
+  struct Case {
+    std::string what;
+    std::function<void()> drawRed;
+    std::function<void()> changeAndDrawGreen;
+    std::uint32_t left;
+    std::uint32_t right;
+  };
+  const std::vector<Case> cases = {
+      {"the world transform", [&] { draw(0xFFC00000, left); },
+       [&] {
+         device->SetTransform(D3DTS_WORLD, &toTheRight);
+         draw(0xFF00C000, left);
+       },
+       0xFFC00000, 0xFF00C000},
+      {"a user clip plane",
+       [&] {
+         device->SetRenderState(D3DRS_CLIPPLANEENABLE, 1);
+         device->SetClipPlane(0, keepsRight);
+         draw(0xFFC00000, whole);
+       },
+       [&] {
+         device->SetClipPlane(0, keepsLeft);
+         draw(0xFF00C000, whole);
+       },
+       0xFF00C000, 0xFFC00000},
+      {"the vertex layout", [&] { draw(0xFFC00000, left); },
+       [&] {
+         device->SetVertexDeclaration(declaration);
+         draw(0xFF00C000, rightAfterCoordinates);
+       },
+       0xFFC00000, 0xFF00C000},
+  };
+  for (const int threads : {1, 4}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what + " on " + std::to_string(threads));
+      omp_set_num_threads(threads);
+      device->Clear(0, nullptr, D3DCLEAR_TARGET, kBackground, 1.0f, 0);
+      device->SetFVF(D3DFVF_XYZ);
+      device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+      device->SetRenderState(D3DRS_CLIPPLANEENABLE, 0);
+      for (const D3DTRANSFORMSTATETYPE t : {D3DTS_WORLD, D3DTS_VIEW, D3DTS_PROJECTION}) {
+        device->SetTransform(t, &identity);
+      }
+      c.drawRed();
+      c.changeAndDrawGreen();
+      const testing_support::Picture p = picture();
+      EXPECT_EQ(p.at(12, 24), c.left);
+      EXPECT_EQ(p.at(52, 24), c.right);
+    }
+  }
+}
+
 // Small draws, which share runs of primitives, around a large one, whose
 // vertices several threads process: the same pixels on one thread and on
 // several.
