@@ -120,16 +120,9 @@ void Rasterizer::drawPrimitives(DrawCall& call, UINT first, UINT count) {
       finish();
     }
   } else if (primitives >= kHeldPrimitives || batch.draws().bytes() >= kHeldBytes ||
-             sendsEarly(batch)) {
+             (primitives >= kSentPrimitives && !sender_.busy())) {
     send();
   }
-}
-
-// Whether the held draws go to the batch thread before their bounds.
-bool Rasterizer::sendsEarly(const HeldBatch& batch) const {
-  const std::size_t primitives = batch.primitives();
-  return primitives >= kSentPrimitives &&
-         primitives <= kSentDrawPrimitives * batch.draws().count() && !sender_.busy();
 }
 
 void Rasterizer::forgetTexture(const Image* images, std::size_t count) {

@@ -49,10 +49,10 @@
 // vertices processed there, just before) and the bands drawn in a third.
 // With one thread a draw's vertices are processed and its primitives
 // assembled as it comes, while they are in the cache.
-// With more than one, small held draws that reach a thousand primitives
-// while the batch thread is idle, or held draws that reach their bounds,
-// go to it as a batch: it draws them with the worker pool while this
-// thread holds the next draws in the other batch. A draw that writes other targets or samples
+// With more than one, held draws that reach a thousand primitives while
+// the batch thread is idle, or reach their bounds, go to it as a batch:
+// it draws them with the worker pool while this thread holds the next
+// draws in the other batch. A draw that writes other targets or samples
 // the batch's targets waits for the batch first, and so does everything
 // that has the held draws drawn; batches are drawn in the order they were
 // held.
@@ -83,12 +83,6 @@ class Rasterizer {
   // while the next draws are held: a frame's first draws (the ground, the
   // sky) are drawn while its many small ones are held.
   static constexpr std::size_t kSentPrimitives = 1024;
-  // ... where they are small: at most this many primitives a draw on
-  // average. What this thread spends holding goes by the draw, so a few
-  // large draws (a valley under its streets) are held too briefly for a
-  // batch of their own to pay; drawn in one batch with the draws that
-  // follow, every band is drawn once for all of them, in the cache.
-  static constexpr std::size_t kSentDrawPrimitives = 256;
 
   struct Stats {
     std::uint64_t draws = 0;
@@ -155,7 +149,6 @@ class Rasterizer {
   static void touchTargets(const DrawCall& call);
   std::uint8_t keep(const DrawCall& call, const DrawPipeline& pipeline, bool fast);
   void drawHeld();
-  bool sendsEarly(const HeldBatch& batch) const;
   void send();
   void awaitSent();
 

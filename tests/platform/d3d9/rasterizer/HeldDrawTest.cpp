@@ -99,18 +99,22 @@ class HeldDraws : public RasterTest {
 
   // The left half of the target, `copies` times over in one draw, and the
   // right half.
-  void drawLeft() {
+  void drawLeft(UINT copies = 1) {
     const ScreenVertex c[4] = {{0, 0, 0, 1, 0xFFFFFFFF, 0, 0},
                                {32, 0, 0, 1, 0xFFFFFFFF, 1, 0},
                                {0, 48, 0, 1, 0xFFFFFFFF, 0, 1},
                                {32, 48, 0, 1, 0xFFFFFFFF, 1, 1}};
-    drawTriangles(D3DPT_TRIANGLELIST, {c[0], c[1], c[2], c[1], c[3], c[2]});
+    std::vector<ScreenVertex> quads;
+    for (UINT i = 0; i < copies; ++i) {
+      quads.insert(quads.end(), {c[0], c[1], c[2], c[1], c[3], c[2]});
+    }
+    drawTriangles(D3DPT_TRIANGLELIST, quads);
   }
   void drawRight() { drawQuad(32, 0, 64, 48, 0xFFFFFFFF); }
 
-  // Draws the left half in `draws` draws, takes each step in turn, and
+  // Draws the left half `copies` times over, takes each step in turn, and
   // reads the target.
-  void checkWhatFollows(UINT draws);
+  void checkWhatFollows(UINT copies);
 };
 
 struct AfterDraw {
@@ -120,7 +124,7 @@ struct AfterDraw {
   std::function<void(std::uint32_t& left, std::uint32_t& right)> step;
 };
 
-void HeldDraws::checkWhatFollows(UINT draws) {
+void HeldDraws::checkWhatFollows(UINT copies) {
   IDirect3DTexture9* green = own(solid(0xFF00C000));
   const std::vector<AfterDraw> cases = {
       {"Clear",
@@ -233,9 +237,7 @@ void HeldDraws::checkWhatFollows(UINT draws) {
     fill(green, 0xFF00C000);
     device->SetTexture(0, green);
     constant(0, 0x80);
-    for (UINT d = 0; d < draws; ++d) {
-      drawLeft();
-    }
+    drawLeft(copies);
     std::uint32_t left = 0;
     std::uint32_t right = 0;
     c.step(left, right);
@@ -249,8 +251,8 @@ TEST_F(HeldDraws, WhatReadsOrChangesTheirTargetsOrTexturesSeesThemDrawn) {
   checkWhatFollows(1);
 }
 
-// The same, the held draws small and many enough to be sent to the batch
-// thread, which may still be drawing them when the step comes.
+// The same, the held draw large enough to be sent to the batch thread,
+// which may still be drawing it when the step comes.
 TEST_F(HeldDraws, WhatReadsOrChangesTheTargetsOrTexturesOfABatchSentSeesItDrawn) {
   omp_set_num_threads(4);
   checkWhatFollows(static_cast<UINT>(Rasterizer::kSentPrimitives));
