@@ -11,14 +11,14 @@
 namespace platform::d3d9 {
 namespace {
 
-// A fill waits on memory more than on the processor: a thread woken for
-// it costs its waking and its wait on the memory the others keep busy,
-// more processor time than the rows it takes off the others. Fills
+// A fill waits on memory more than on the processor, yet a target the
+// worker pool has just drawn lies in the threads' caches, from where one
+// thread alone fetches it slowly (a 1024 x 768 target and its depth
+// buffer took it 1.3 to 2 ms after a frame drawn on eight threads). Fills
 // are shared among one thread per kImageOpsBytesPerThread bytes they
-// write (all images together): a 1024 x 768 target and its depth buffer
-// are cleared by one, larger targets by more, each in a band of rows of
-// its own.
-constexpr std::size_t kImageOpsBytesPerThread = 8 * 1024 * 1024;
+// write (all images together): such a target and its depth buffer are
+// cleared by six, each in a band of rows of its own.
+constexpr std::size_t kImageOpsBytesPerThread = 1024 * 1024;
 
 // Reads texel (x, y) of `image` as red, green, blue, alpha.
 void readTexel(const Image& image, UINT x, UINT y, float rgba[4]) {

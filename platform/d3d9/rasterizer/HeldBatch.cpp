@@ -20,8 +20,11 @@ constexpr std::uint64_t kParallelPixels = 32768;
 // each paying its own setup.
 constexpr int kBandRows = 64;
 constexpr int kMinBandRows = 8;
-// Bands per thread at least, so that threads finishing early take more.
-constexpr int kBandsPerThread = 3;
+// Bands per thread at least, so that threads finishing early take more:
+// each a small share of the work, so that a thread woken late, or one
+// meeting the busiest rows (a crowd amid the picture), ends little after
+// the others.
+constexpr int kBandsPerThread = 8;
 
 // Runs of primitives (kRunPrimitives) are assembled side by side only
 // when there are this many of them.
