@@ -61,8 +61,6 @@ struct PassBinding {
   std::vector<std::uint32_t> used;  // every top-level parameter the pass uses
 };
 
-// False with a message when a state names no parameter of the effect or
-// the parameters do not fit in the registers.
 // What applying a pass sent last: the device it went to (null for one that
 // is not ours) and its state version right after (d3d9::Device::
 // stateVersion), and the writes (ParameterTable::writes) of the values
@@ -75,6 +73,8 @@ struct PassSent {
   std::vector<std::uint64_t> constantWrites;
 };
 
+// False with a message when a state names no parameter of the effect or
+// the parameters do not fit in the registers.
 bool bindPass(const Pass& pass, const std::vector<Parameter>& parameters,
               const ParameterTable& table, PassBinding& out, std::string& error);
 
