@@ -7,6 +7,7 @@
 
 #include <platform/d3d9/kernels/PixelMath.h>
 #include <platform/d3d9/kernels/RasterKernels.h>
+#include <platform/d3d9/rasterizer/RowCover.h>
 
 namespace platform::d3d9 {
 namespace {
@@ -230,13 +231,15 @@ void SpanRenderer::renderAffine(const AffineSetup& setup, const TriangleItem& a,
   };
   const int first = std::max(top, b ? std::min(a.top, b->top) : a.top);
   const int last = std::min(bottom, b ? std::max(a.bottom, b->bottom) : a.bottom);
-  const auto spanOf = [](const TriangleItem& item, int y, int& x0, int& x1) {
-    return y >= item.top && y < item.bottom && item.span(y, x0, x1);
+  RowCover coverA(a, first);
+  RowCover coverB(b ? *b : a, first);
+  const auto spanOf = [](const TriangleItem& item, RowCover& cover, int y, int& x0, int& x1) {
+    return cover.next(x0, x1) && y >= item.top && y < item.bottom;
   };
   for (int y = first; y < last; ++y) {
     int ax0 = 0, ax1 = 0, bx0 = 0, bx1 = 0;
-    const bool inA = spanOf(a, y, ax0, ax1);
-    const bool inB = b && spanOf(*b, y, bx0, bx1);
+    const bool inA = spanOf(a, coverA, y, ax0, ax1);
+    const bool inB = b && spanOf(*b, coverB, y, bx0, bx1);
     auto* row = reinterpret_cast<std::uint32_t*>(target.bits +
                                                  static_cast<std::ptrdiff_t>(y) * target.pitch);
     if (inA && inB && (ax1 == bx0 || bx1 == ax0)) {
