@@ -11,10 +11,12 @@
 // picks nothing and keeps the bounds it had.
 
 #include <cstdint>
+#include <vector>
 
 #include <core/Retained.h>
 #include <graphics/Mesh.h>
 #include <platform/d3dx9/D3DXEffect.h>
+#include <scene/objects/ObjektEffectParameters.h>
 #include <scene/objects/SceneObjekt.h>
 
 namespace Zelvo {
@@ -76,6 +78,7 @@ class MeshObjekt : public SceneObjekt {
   Texture2D* findTexture(const std::wstring& name) const;
 
   Retained<Mesh> m_mesh;
+  std::vector<WorldInverse> instanceInverses_;  // by place among the visible instances
   float bumpAmount_ = 0.0f;
   float parallaxAmount_[2] = {0.0f, 0.0f};
   std::int32_t parallaxSamples_[2] = {5, 50};

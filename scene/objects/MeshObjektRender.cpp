@@ -1,7 +1,8 @@
 // Drawing a mesh object in a pass: its material values, textures and
 // matrices handed to its effect by name, one indexed draw per subset (per
 // subset and visible instance while instancing is on; each instance's
-// matrices and name are taken once for all subsets, and the matrices'
+// matrices and name are taken once for all subsets, the inverse of a world
+// matrix kept from frame to frame while it stays, and the matrices'
 // parameters looked up once for all draws).
 
 #include <vector>
@@ -59,10 +60,15 @@ void MeshObjekt::render(Camera* camera) {
   setObjectParameters(state);
   if (isInstancing()) {
     state.handles = objektWorldHandles(state.effect);
-    state.instances.reserve(getVisibleInstances().size());
-    for (const BaseObjekt* instance : getVisibleInstances()) {
+    const std::vector<BaseObjekt*>& visible = getVisibleInstances();
+    state.instances.reserve(visible.size());
+    if (instanceInverses_.size() < visible.size()) {
+      instanceInverses_.resize(visible.size());
+    }
+    for (std::size_t i = 0; i < visible.size(); ++i) {
       state.instances.push_back(
-          {objektWorldMatrices(instance->getWorldMatrix(), *camera), instance->getName().c_str()});
+          {objektWorldMatrices(visible[i]->getWorldMatrix(), *camera, instanceInverses_[i]),
+           visible[i]->getName().c_str()});
     }
   }
   device->SetStreamSource(0, m_mesh->m_vertexBuffer.get(), 0, m_mesh->m_vertexStride);

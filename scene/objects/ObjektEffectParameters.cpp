@@ -1,5 +1,6 @@
 #include "scene/objects/ObjektEffectParameters.h"
 
+#include <cstring>
 #include <limits>
 
 #include <graphics/TextureCube.h>
@@ -8,14 +9,26 @@
 
 namespace Zelvo {
 
-ObjektWorldMatrices objektWorldMatrices(const D3DXMATRIX& world, const Camera& camera) {
+// Bit for bit the same matrix has bit for bit the same inverse.
+const D3DXMATRIX& WorldInverse::of(const D3DXMATRIX& world) {
+  if (made_ && std::memcmp(&world_, &world, sizeof(world)) == 0) {
+    return inverse_;
+  }
+  world_ = world;
+  made_ = true;
+  if (!D3DXMatrixInverse(&inverse_, nullptr, &world)) {
+    D3DXMatrixIdentity(&inverse_);
+  }
+  return inverse_;
+}
+
+ObjektWorldMatrices objektWorldMatrices(const D3DXMATRIX& world, const Camera& camera,
+                                        WorldInverse& inverse) {
   ObjektWorldMatrices m;
   m.world = world;
   D3DXMatrixMultiply(&m.worldView, &world, &camera.getViewMatrix());
   D3DXMatrixMultiply(&m.worldViewProjection, &m.worldView, &camera.getProjectionMatrix());
-  if (!D3DXMatrixInverse(&m.inverse, nullptr, &world)) {
-    D3DXMatrixIdentity(&m.inverse);
-  }
+  m.inverse = inverse.of(world);
   return m;
 }
 
@@ -36,7 +49,8 @@ void setObjektWorldMatrices(ID3DXEffect& effect, const ObjektWorldHandles& handl
 }
 
 void setObjektWorldMatrices(ID3DXEffect& effect, const D3DXMATRIX& world, const Camera& camera) {
-  setObjektWorldMatrices(effect, ObjektWorldHandles{}, objektWorldMatrices(world, camera));
+  WorldInverse inverse;
+  setObjektWorldMatrices(effect, ObjektWorldHandles{}, objektWorldMatrices(world, camera, inverse));
 }
 
 void setObjektFading(ID3DXEffect& effect, const SceneObjekt& object) {

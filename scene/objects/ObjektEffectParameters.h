@@ -24,7 +24,19 @@ struct ObjektWorldMatrices {
   D3DXMATRIX worldViewProjection;
   D3DXMATRIX inverse;  // handed over transposed
 };
-ObjektWorldMatrices objektWorldMatrices(const D3DXMATRIX& world, const Camera& camera);
+// A world matrix's inverse (identity for one without), worked out again
+// only when the matrix changes: most objects stand still.
+class WorldInverse {
+ public:
+  const D3DXMATRIX& of(const D3DXMATRIX& world);
+
+ private:
+  D3DXMATRIX world_;
+  D3DXMATRIX inverse_;
+  bool made_ = false;
+};
+ObjektWorldMatrices objektWorldMatrices(const D3DXMATRIX& world, const Camera& camera,
+                                        WorldInverse& inverse);
 // Where the four world matrices go: their names, or the handles an effect
 // gave for them, looked up once for an effect that takes them many times
 // (a mesh's instances).

@@ -7,8 +7,10 @@
 namespace platform::d3d9 {
 namespace {
 
-// Nesting level of the open markers; there is no frame debugger to tell.
-std::atomic<int> gEventLevel{0};
+// Nesting level of this thread's open markers; there is no frame debugger
+// to tell. Each thread nests its own, so a marker around every draw costs
+// no locked instruction.
+thread_local int gEventLevel = 0;
 
 // What tests asked to see. `on` is read without the lock first: a marker
 // around every draw costs no lock while nobody records.
@@ -62,11 +64,12 @@ int D3DPERF_BeginEvent(D3DCOLOR col, LPCWSTR wszName) {
 
 int D3DPERF_EndEvent() {
   platform::d3d9::recorder().add(platform::d3d9::PerfEvent::Kind::End, 0, nullptr);
-  int level = platform::d3d9::gEventLevel.load();
+  int& level = platform::d3d9::gEventLevel;
   // An end without a begin keeps the level at 0 and answers -1.
-  while (level > 0 && !platform::d3d9::gEventLevel.compare_exchange_weak(level, level - 1)) {
+  if (level == 0) {
+    return -1;
   }
-  return level > 0 ? level - 1 : -1;
+  return --level;
 }
 
 void D3DPERF_SetMarker(D3DCOLOR col, LPCWSTR wszName) {

@@ -32,15 +32,15 @@ class VertexSources {
     bool operator==(const Stream&) const = default;
   };
 
+  // What the last draw read: streams outside `used` are left as they were.
   struct Read {
+    std::uint32_t used = 0;  // the declaration's streams (VertexDeclaration::streams)
     std::array<Stream, kStreams> streams{};
     std::uint64_t indices = 0;  // the index buffer's version
     D3DPRIMITIVETYPE type = D3DPT_TRIANGLELIST;
     INT baseVertexIndex = 0;
     UINT startIndex = 0;
     UINT primitiveCount = 0;
-
-    bool operator==(const Read&) const = default;
   };
 
   bool sameElements(const std::vector<D3DVERTEXELEMENT9>& elements) const;

@@ -38,13 +38,19 @@ bool HeldTargets::joinedBy(const DrawCall& call) const {
     return false;
   }
   const std::less<const Image*> before;
-  const auto samples = [&](const SurfaceView& target) {
-    return std::any_of(call.textures.begin(), call.textures.end(), [&](const TextureView& texture) {
-      const Image* end = texture.images + std::size_t{texture.levels} * texture.faces;
+  for (const TextureView& texture : call.textures) {
+    if (!texture) {
+      continue;
+    }
+    const Image* end = texture.images + std::size_t{texture.levels} * texture.faces;
+    const auto sampled = [&](const SurfaceView& target) {
       return target.image && !before(target.image, texture.images) && before(target.image, end);
-    });
-  };
-  return std::none_of(targets.begin(), targets.end(), samples) && !samples(depth);
+    };
+    if (std::any_of(targets.begin(), targets.end(), sampled) || sampled(depth)) {
+      return false;
+    }
+  }
+  return true;
 }
 
 int HeldBatch::find(const DrawCall& call, bool fast) const {

@@ -1,6 +1,7 @@
 // Draw calls are checked and handed to the rasterizer, nothing else.
 
 #include <cstring>
+#include <thread>
 
 #include <tests/platform/d3d9/D3D9Fixture.h>
 
@@ -193,6 +194,16 @@ TEST(PerfEvents, MarkersAreRecordedInOrderOnlyWhileAsked) {
   EXPECT_EQ(events[1].name, L"Effect Changed");
   EXPECT_EQ(events[2].kind, PerfEvent::Kind::End);
   EXPECT_EQ(events[3].kind, PerfEvent::Kind::End);
+}
+
+TEST(PerfEvents, EachThreadNestsItsOwnMarkers) {
+  EXPECT_EQ(D3DPERF_BeginEvent(0, L"outer"), 0);
+  std::thread([] {
+    EXPECT_EQ(D3DPERF_EndEvent(), -1) << "the other thread's marker is not this one's to end";
+    EXPECT_EQ(D3DPERF_BeginEvent(0, L"inner"), 0);
+    EXPECT_EQ(D3DPERF_EndEvent(), 0);
+  }).join();
+  EXPECT_EQ(D3DPERF_EndEvent(), 0);
 }
 
 }  // namespace
