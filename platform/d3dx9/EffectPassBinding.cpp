@@ -106,17 +106,14 @@ void uploadConstants(IDirect3DDevice9* device, const std::vector<ConstantBinding
     const std::uint64_t written = table.writes(c.node);
     const bool unchanged = changedOnly && writes[b] == written;
     writes[b] = written;
-    const std::vector<std::array<float, 4>>* registers =
-        unchanged ? nullptr : &table.registers(c.node);
-    if (!registers || registers->empty()) {
+    if (unchanged) {
       continue;
     }
     if (c.firstRegister != first + count) {
       send();
       first = c.firstRegister;
     }
-    std::copy(registers->begin(), registers->end(), run.begin() + count);
-    count += static_cast<std::uint32_t>(registers->size());
+    count += table.putRegisters(c.node, run.data() + count);
   }
   send();
 }
