@@ -299,8 +299,8 @@ HRESULT ParameterTable::setMatrices(std::uint32_t node, const D3DXMATRIX* matric
   std::uint32_t* words = n.block->words.data() + n.word;
   for (std::uint32_t i = 0; i < count; ++i, words += n.perElement) {
     const D3DXMATRIX m = transpose ? transposed(matrices[i]) : matrices[i];
-    if (type == D3DXPT_FLOAT && columns == 4) {
-      std::memcpy(words, &m, sizeof(float) * 4 * rows);  // its rows are the words
+    if (type == D3DXPT_FLOAT && rows == 4 && columns == 4) {
+      std::memcpy(words, &m, sizeof(m));  // its rows are the words
       continue;
     }
     for (std::uint32_t r = 0; r < rows; ++r) {

@@ -103,7 +103,7 @@ void uploadConstants(IDirect3DDevice9* device, const std::vector<ConstantBinding
   };
   for (std::size_t b = 0; b < bindings.size(); ++b) {
     const ConstantBinding& c = bindings[b];
-    const std::uint64_t written = table.writes(c.node);
+    const std::uint64_t written = c.block->writes;
     const bool unchanged = changedOnly && writes[b] == written;
     writes[b] = written;
     if (unchanged) {
@@ -249,7 +249,8 @@ bool bindPass(const Pass& pass, const std::vector<Parameter>& parameters,
   const auto samplers = [](const Parameter& p) { return isSampler(p.type) ? 1u : 0u; };
   const auto constantsOf = [&table, &parameters](std::vector<ConstantBinding>& list) {
     return [&table, &parameters, &list](std::uint32_t k, std::uint32_t first) {
-      list.push_back({table.topLevel()[k], first, registerCount(parameters[k])});
+      const std::uint32_t node = table.topLevel()[k];
+      list.push_back({node, first, registerCount(parameters[k]), table.nodes()[node].block.get()});
     };
   };
   const bool fits =

@@ -39,6 +39,9 @@ struct ConstantBinding {
   std::uint32_t node;  // a top-level parameter's node
   std::uint32_t firstRegister;
   std::uint32_t registers;  // how many it takes
+  // Its block, whose writes every commit reads: at hand, not through the
+  // table's nodes.
+  const ValueBlock* block;
 };
 
 struct SamplerBinding {
