@@ -102,6 +102,16 @@ void load(D3DXPARAMETER_TYPE type, std::uint32_t word, Scalar kind, void* values
   std::memcpy(static_cast<std::int32_t*>(values) + k, &i, sizeof i);
 }
 
+D3DXMATRIX transposed(const D3DXMATRIX& m) {
+  D3DXMATRIX t;
+  for (int r = 0; r < 4; ++r) {
+    for (int c = 0; c < 4; ++c) {
+      t.m[r][c] = m.m[c][r];
+    }
+  }
+  return t;
+}
+
 bool inDefaultPool(IDirect3DBaseTexture9* texture) {
   D3DSURFACE_DESC surface{};
   D3DVOLUME_DESC volume{};
@@ -273,6 +283,36 @@ HRESULT ParameterTable::getNumbers(std::uint32_t node, Scalar kind, void* values
   return D3D_OK;
 }
 
+HRESULT ParameterTable::setMatrices(std::uint32_t node, const D3DXMATRIX* matrices,
+                                    std::uint32_t count, bool transpose) {
+  if (node >= nodes_.size() || nodes_[node].readOnly) {
+    return D3DERR_INVALIDCALL;
+  }
+  const ParameterNode& n = nodes_[node];
+  const std::uint32_t rows = std::min(4u, n.desc.Rows);
+  const std::uint32_t columns = std::min(4u, n.desc.Columns);
+  if (!matrices || count == 0 || !isNumber(*n.decl) ||
+      std::uint64_t{count - 1} * n.perElement + rows * columns > n.components) {
+    return D3DERR_INVALIDCALL;
+  }
+  const D3DXPARAMETER_TYPE type = n.decl->type;
+  std::uint32_t* words = n.block->words.data() + n.word;
+  for (std::uint32_t i = 0; i < count; ++i, words += n.perElement) {
+    const D3DXMATRIX m = transpose ? transposed(matrices[i]) : matrices[i];
+    if (type == D3DXPT_FLOAT && rows == 4 && columns == 4) {
+      std::memcpy(words, &m, sizeof(m));  // its rows are the words
+      continue;
+    }
+    for (std::uint32_t r = 0; r < rows; ++r) {
+      for (std::uint32_t c = 0; c < columns; ++c) {
+        words[r * columns + c] = store(type, Scalar::Float, &m.m[r][c], 0);
+      }
+    }
+  }
+  ++n.block->writes;
+  return D3D_OK;
+}
+
 HRESULT ParameterTable::setRaw(std::uint32_t node, const void* data, UINT bytes) {
   if (node >= nodes_.size() || nodes_[node].readOnly || !data) {
     return D3DERR_INVALIDCALL;
@@ -355,11 +395,15 @@ DWORD ParameterTable::stateValue(std::uint32_t node, ValueFormat format) const {
   return static_cast<DWORD>(i);
 }
 
-const std::vector<std::array<float, 4>>& ParameterTable::registers(std::uint32_t node) const {
+std::uint32_t ParameterTable::putRegisters(std::uint32_t node, std::array<float, 4>* out) const {
+  const ParameterNode& n = nodes_[node];
+  if (isNumber(*n.decl) && n.decl->type == D3DXPT_FLOAT && n.decl->columns == 4) {
+    std::memcpy(out, n.block->words.data() + n.word, sizeof(float) * n.components);
+    return n.components / 4;
+  }
   if (laidOut_.size() <= node) {
     laidOut_.resize(nodes_.size());
   }
-  const ParameterNode& n = nodes_[node];
   LaidOut& laid = laidOut_[node];
   if (!laid.made || laid.writes != n.block->writes) {
     laid.registers.clear();
@@ -368,7 +412,8 @@ const std::vector<std::array<float, 4>>& ParameterTable::registers(std::uint32_t
     laid.writes = n.block->writes;
     laid.made = true;
   }
-  return laid.registers;
+  std::copy(laid.registers.begin(), laid.registers.end(), out);
+  return static_cast<std::uint32_t>(laid.registers.size());
 }
 
 void ParameterTable::appendRegisters(const Parameter& decl, const ValueBlock& block,

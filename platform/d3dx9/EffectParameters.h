@@ -75,6 +75,13 @@ class ParameterTable {
                      std::uint32_t count);
   HRESULT getNumbers(std::uint32_t node, Scalar kind, void* values, std::uint32_t first,
                      std::uint32_t count) const;
+  // The first `count` elements of a number node from matrices (transposed
+  // when asked): each element takes its rows x columns corner, at most
+  // 4 x 4. Float words are copied straight from the matrices, and the
+  // block counts one write for all of them: a mesh's instances set four
+  // matrices before every draw. D3DERR_INVALIDCALL as for setNumbers.
+  HRESULT setMatrices(std::uint32_t node, const D3DXMATRIX* matrices, std::uint32_t count,
+                      bool transpose);
   // Number nodes and structures: at most their numbers' bytes.
   HRESULT setRaw(std::uint32_t node, const void* data, UINT bytes);
   HRESULT getRaw(std::uint32_t node, void* data, UINT bytes) const;
@@ -86,12 +93,14 @@ class ParameterTable {
   // A number's value as a state value, in the state's format.
   DWORD stateValue(std::uint32_t node, ValueFormat format) const;
 
-  // The node's numbers laid out in constant registers: each element's rows
-  // in consecutive registers, a row's columns in x, y, z, w, zeros after;
-  // structure members one after another. Laid out again only after a
-  // number of its block was written: a pass applied before every draw
-  // converts only what changed.
-  const std::vector<std::array<float, 4>>& registers(std::uint32_t node) const;
+  // Puts the node's numbers, laid out in constant registers, at `out` and
+  // gives how many registers they take (registerCount). Each element's
+  // rows go in consecutive registers, a row's columns in x, y, z, w, zeros
+  // after; structure members one after another. Floats in rows of four
+  // are the registers already and are copied straight from the block;
+  // the others are laid out again only after a number of their block was
+  // written: a pass applied before every draw converts only what changed.
+  std::uint32_t putRegisters(std::uint32_t node, std::array<float, 4>* out) const;
 
   // Lets go of the textures in D3DPOOL_DEFAULT that the effect's values hold.
   void releaseDefaultPoolTextures();

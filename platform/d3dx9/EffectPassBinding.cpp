@@ -103,20 +103,17 @@ void uploadConstants(IDirect3DDevice9* device, const std::vector<ConstantBinding
   };
   for (std::size_t b = 0; b < bindings.size(); ++b) {
     const ConstantBinding& c = bindings[b];
-    const std::uint64_t written = table.writes(c.node);
+    const std::uint64_t written = c.block->writes;
     const bool unchanged = changedOnly && writes[b] == written;
     writes[b] = written;
-    const std::vector<std::array<float, 4>>* registers =
-        unchanged ? nullptr : &table.registers(c.node);
-    if (!registers || registers->empty()) {
+    if (unchanged) {
       continue;
     }
     if (c.firstRegister != first + count) {
       send();
       first = c.firstRegister;
     }
-    std::copy(registers->begin(), registers->end(), run.begin() + count);
-    count += static_cast<std::uint32_t>(registers->size());
+    count += table.putRegisters(c.node, run.data() + count);
   }
   send();
 }
@@ -252,7 +249,8 @@ bool bindPass(const Pass& pass, const std::vector<Parameter>& parameters,
   const auto samplers = [](const Parameter& p) { return isSampler(p.type) ? 1u : 0u; };
   const auto constantsOf = [&table, &parameters](std::vector<ConstantBinding>& list) {
     return [&table, &parameters, &list](std::uint32_t k, std::uint32_t first) {
-      list.push_back({table.topLevel()[k], first, registerCount(parameters[k])});
+      const std::uint32_t node = table.topLevel()[k];
+      list.push_back({node, first, registerCount(parameters[k]), table.nodes()[node].block.get()});
     };
   };
   const bool fits =

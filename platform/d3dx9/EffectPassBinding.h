@@ -9,7 +9,7 @@
 // as sN means the vertex sampler N there). A parameter with ": register(cN)" or
 // ": register(sN)" takes that register; the others take, in declaration
 // order, the lowest registers still free. A number parameter takes one
-// register per row of each element (ParameterTable::registers);
+// register per row of each element (ParameterTable::putRegisters);
 // 256 vertex, 224 pixel constants and 16 samplers are there.
 //
 // Applying a pass: first each bound sampler's sampler_state (its texture
@@ -39,6 +39,9 @@ struct ConstantBinding {
   std::uint32_t node;  // a top-level parameter's node
   std::uint32_t firstRegister;
   std::uint32_t registers;  // how many it takes
+  // Its block, whose writes every commit reads: at hand, not through the
+  // table's nodes.
+  const ValueBlock* block;
 };
 
 struct SamplerBinding {

@@ -420,22 +420,7 @@ HRESULT EffectRuntime::setMatrices(D3DXHANDLE h, const D3DXMATRIX* m, UINT count
   if (n == kNoParameter || !m || count > elementsOf(n)) {
     return D3DERR_INVALIDCALL;
   }
-  const ParameterNode& p = table_.nodes()[n];
-  const UINT rows = std::min(4u, p.desc.Rows), columns = std::min(4u, p.desc.Columns);
-  for (UINT i = 0; i < count; ++i) {
-    float values[16];
-    for (UINT r = 0; r < rows; ++r) {
-      for (UINT c = 0; c < columns; ++c) {
-        values[r * columns + c] = transpose ? m[i].m[c][r] : m[i].m[r][c];
-      }
-    }
-    const HRESULT hr =
-        table_.setNumbers(n, Scalar::Float, values, i * p.perElement, rows * columns);
-    if (FAILED(hr)) {
-      return hr;
-    }
-  }
-  return D3D_OK;
+  return count == 0 ? D3D_OK : table_.setMatrices(n, m, count, transpose);
 }
 
 HRESULT EffectRuntime::getMatrices(D3DXHANDLE h, D3DXMATRIX* m, UINT count, bool transpose) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -512,6 +513,61 @@ TEST_F(EffectRuntime, CallsOutOfOrderAreRefused) {
   EXPECT_EQ(effect->EndPass(), D3D_OK);
   EXPECT_EQ(effect->EndPass(), D3DERR_INVALIDCALL);
   EXPECT_EQ(effect->End(), D3D_OK);
+}
+
+// A matrix lands in a parameter's numbers row by row, each element taking
+// its rows x columns corner (read down the matrix's columns when
+// transposed), converted to the parameter's type.
+TEST_F(EffectRuntime, MatricesFillTheCornersTheirParametersHold) {
+  ID3DXEffect* e = nullptr;
+  ASSERT_EQ(make("float4x4 f44; float4x3 f43; float3x4 f34; float2x2 f22[2]; int4x4 i44; "
+                 "bool2x3 b23;",
+                 nullptr, &e),
+            D3D_OK);
+  std::array<D3DXMATRIX, 2> m;
+  for (int k = 0; k < 2; ++k) {
+    for (int r = 0; r < 4; ++r) {
+      for (int c = 0; c < 4; ++c) {
+        m[k].m[r][c] = (r + c) % 3 == 0 ? 0.0f : static_cast<float>(100 * k + 10 * r + c) + 0.5f;
+      }
+    }
+  }
+  const auto same = [](float v) { return v; };
+  const auto truncated = [](float v) { return std::trunc(v); };
+  const auto truth = [](float v) { return v != 0.0f ? 1.0f : 0.0f; };
+  struct Case {
+    const char* name;
+    UINT rows, columns, count;
+    bool transpose;
+    float (*stored)(float);
+  };
+  const Case cases[] = {
+      {"f44", 4, 4, 1, false, same},     {"f44", 4, 4, 1, true, same},
+      {"f43", 4, 3, 1, false, same},     {"f43", 4, 3, 1, true, same},
+      {"f34", 3, 4, 1, false, same},     {"f34", 3, 4, 1, true, same},
+      {"f22", 2, 2, 2, false, same},     {"i44", 4, 4, 1, false, truncated},
+      {"i44", 4, 4, 1, true, truncated}, {"b23", 2, 3, 1, true, truth},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::string(k.name) + (k.transpose ? " transposed" : ""));
+    const HRESULT set = k.count > 1   ? e->SetMatrixArray(k.name, m.data(), k.count)
+                        : k.transpose ? e->SetMatrixTranspose(k.name, m.data())
+                                      : e->SetMatrix(k.name, m.data());
+    ASSERT_EQ(set, D3D_OK);
+    std::vector<float> expected;
+    for (UINT i = 0; i < k.count; ++i) {
+      for (UINT r = 0; r < k.rows; ++r) {
+        for (UINT c = 0; c < k.columns; ++c) {
+          expected.push_back(k.stored(k.transpose ? m[i].m[c][r] : m[i].m[r][c]));
+        }
+      }
+    }
+    std::vector<float> stored(expected.size());
+    ASSERT_EQ(e->GetFloatArray(k.name, stored.data(), static_cast<UINT>(stored.size())), D3D_OK);
+    EXPECT_EQ(stored, expected);
+  }
+  EXPECT_EQ(e->SetMatrixArray("f22", m.data(), 3), D3DERR_INVALIDCALL) << "more than it holds";
+  e->Release();
 }
 
 TEST_F(EffectRuntime, ValuesConvertBetweenTheirTypes) {
