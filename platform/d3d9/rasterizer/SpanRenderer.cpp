@@ -130,8 +130,9 @@ void lodCodes(const SamplerSetup& sampler, const TriangleItem& item, int t, cons
 
 void SpanRenderer::render(const TriangleItem& item, int top, int bottom) {
   AffineSetup affine;
-  if (prepareAffine(item, affine)) {
-    renderAffine(affine, item, nullptr, top, bottom);
+  int level = 0;
+  if (prepareAffine(item, affine, level)) {
+    renderAffine(affine, level, item, nullptr, top, bottom);
     return;
   }
   const int first = std::max(top, item.top);
@@ -166,8 +167,10 @@ const DepthStencil* SpanRenderer::earlyTest() const {
 void SpanRenderer::renderPair(const TriangleItem& a, const TriangleItem& b, int top, int bottom) {
   AffineSetup first;
   AffineSetup second;
-  if (prepareAffine(a, first) && prepareAffine(b, second) && sameSampling(first, second)) {
-    renderAffine(first, a, &b, top, bottom);
+  int level = 0;
+  if (prepareAffine(a, first, level) && prepareAffine(b, second, level) &&
+      sameSampling(first, second)) {
+    renderAffine(first, level, a, &b, top, bottom);
     return;
   }
   render(a, top, bottom);
@@ -178,7 +181,7 @@ void SpanRenderer::renderPair(const TriangleItem& a, const TriangleItem& b, int 
 // without perspective, reading one level with addressing the fused
 // kernels handle, needs no per-pixel arrays: its rows go straight through
 // RasterKernels::affineRows, which computes what run() would.
-bool SpanRenderer::prepareAffine(const TriangleItem& item, AffineSetup& setup) const {
+bool SpanRenderer::prepareAffine(const TriangleItem& item, AffineSetup& setup, int& level) const {
   const int t = p_.varyings.texcoord[0];
   if (!p_.fusedWrite || !(item.flatDiffuse || p_.varyings.diffuse < 0) || item.perspective ||
       t < 0 || std::isnan(item.lod[0])) {
@@ -189,6 +192,7 @@ bool SpanRenderer::prepareAffine(const TriangleItem& item, AffineSetup& setup) c
   if (choice.next >= 0 || !fusedLevel(sampler, choice.level, setup.level)) {
     return false;
   }
+  level = choice.level;
   setup.linear = choice.filter == Filter::Linear;
   setup.blend = p_.blend.mode == Blend::Mode::SourceOver;
   setup.color = modulation(p_.shape, item.diffuse);
@@ -213,24 +217,77 @@ AffinePiece SpanRenderer::pieceAt(const TriangleItem& item, int y) const {
           item.refX};
 }
 
+// Clamped on both axes (wrapping reads shown texels again far beyond the
+// level), blended over the target, the texels' own alpha read.
+const VisibleOutline* SpanRenderer::outlineFor(const AffineSetup& setup, int level,
+                                               int rows) const {
+  const std::vector<VisibleOutline>* outlines = p_.samplers[0].outlines;
+  const LevelView& l = setup.level;
+  if (rows < kOutlineRows || !outlines || static_cast<std::size_t>(level) >= outlines->size() ||
+      !setup.blend || l.wrapU || l.wrapV || l.alphaOr != 0) {
+    return nullptr;
+  }
+  const VisibleOutline& outline = (*outlines)[static_cast<std::size_t>(level)];
+  return outline.bounds ? &outline : nullptr;
+}
+
+OutlineCover SpanRenderer::shownCover(const VisibleOutline& outline, const AffineSetup& setup,
+                                      const TriangleItem& item, int y) const {
+  const auto t = static_cast<std::size_t>(p_.varyings.texcoord[0]);
+  return OutlineCover(outline, item, item.varyings[t], item.varyings[t + 1], setup.level.width,
+                      setup.level.height, y);
+}
+
+namespace {
+
+// The part of a row's span [x0, x1) that can show, its columns before
+// `split` read through one item's planes, whose columns [l0, l1) can
+// show, the others through the other's, [r0, r1): from the first column
+// that can show to the last. False when none can.
+bool shownPart(int& x0, int& x1, int split, int l0, int l1, int r0, int r1) {
+  const int leftFrom = std::max(x0, l0);
+  const int leftTo = std::min(split, l1);
+  const int rightFrom = std::max(split, r0);
+  const int rightTo = std::min(x1, r1);
+  const bool left = leftFrom < leftTo;
+  const bool right = rightFrom < rightTo;
+  x0 = left ? leftFrom : rightFrom;
+  x1 = right ? rightTo : leftTo;
+  return left || right;
+}
+
+}  // namespace
+
 // Item a's rows, and b's (when not null) drawn after a's on each row: a
-// row where the two meet becomes one span, the rest one span each.
-void SpanRenderer::renderAffine(const AffineSetup& setup, const TriangleItem& a,
+// row where the two meet becomes one span, the rest one span each. Where
+// the level's outline bounds them, each span shrinks to the columns that
+// can show.
+void SpanRenderer::renderAffine(const AffineSetup& setup, int level, const TriangleItem& a,
                                 const TriangleItem* b, int top, int bottom) {
   const SurfaceView& target = p_.blend.target;
   const RasterKernels& kernels = rasterKernels();
   AffineSpan spans[kAffineSpans];
   int count = 0;
-  const auto add = [&](std::uint32_t* row, int x0, int x1, int split, const AffinePiece& left,
-                       const AffinePiece& right) {
+  const int first = std::max(top, b ? std::min(a.top, b->top) : a.top);
+  const int last = std::min(bottom, b ? std::max(a.bottom, b->bottom) : a.bottom);
+  const VisibleOutline* outline = outlineFor(setup, level, last - first);
+  if (outline && outline->empty) {
+    return;
+  }
+  OutlineCover shownA = outline ? shownCover(*outline, setup, a, first) : OutlineCover();
+  OutlineCover shownB = outline && b ? shownCover(*outline, setup, *b, first) : OutlineCover();
+  int la = a.left, ra = a.right, lb = a.left, rb = a.right;
+  const auto add = [&](std::uint32_t* row, int x0, int x1, int split, int l0, int l1, int r0,
+                       int r1, const AffinePiece& left, const AffinePiece& right) {
+    if (outline && !shownPart(x0, x1, split, l0, l1, r0, r1)) {
+      return;
+    }
     spans[count++] = {row + x0, x0, x1 - x0, split, left, right};
     if (count == kAffineSpans) {
       kernels.affineRows(setup, spans, count);
       count = 0;
     }
   };
-  const int first = std::max(top, b ? std::min(a.top, b->top) : a.top);
-  const int last = std::min(bottom, b ? std::max(a.bottom, b->bottom) : a.bottom);
   RowCover coverA(a, first);
   RowCover coverB(b ? *b : a, first);
   const auto spanOf = [](const TriangleItem& item, RowCover& cover, int y, int& x0, int& x1) {
@@ -240,21 +297,27 @@ void SpanRenderer::renderAffine(const AffineSetup& setup, const TriangleItem& a,
     int ax0 = 0, ax1 = 0, bx0 = 0, bx1 = 0;
     const bool inA = spanOf(a, coverA, y, ax0, ax1);
     const bool inB = b && spanOf(*b, coverB, y, bx0, bx1);
+    if (outline) {
+      shownA.next(la, ra);
+      shownB.next(lb, rb);
+    }
     auto* row = reinterpret_cast<std::uint32_t*>(target.bits +
                                                  static_cast<std::ptrdiff_t>(y) * target.pitch);
     if (inA && inB && (ax1 == bx0 || bx1 == ax0)) {
-      const bool aLeft = ax1 == bx0;
-      add(row, std::min(ax0, bx0), std::max(ax1, bx1), aLeft ? bx0 : ax0,
-          pieceAt(aLeft ? a : *b, y), pieceAt(aLeft ? *b : a, y));
+      if (ax1 == bx0) {
+        add(row, ax0, bx1, bx0, la, ra, lb, rb, pieceAt(a, y), pieceAt(*b, y));
+      } else {
+        add(row, bx0, ax1, ax0, lb, rb, la, ra, pieceAt(*b, y), pieceAt(a, y));
+      }
       continue;
     }
     if (inA) {
       const AffinePiece piece = pieceAt(a, y);
-      add(row, ax0, ax1, ax1, piece, piece);
+      add(row, ax0, ax1, ax1, la, ra, la, ra, piece, piece);
     }
     if (inB) {
       const AffinePiece piece = pieceAt(*b, y);
-      add(row, bx0, bx1, bx1, piece, piece);
+      add(row, bx0, bx1, bx1, lb, rb, lb, rb, piece, piece);
     }
   }
   if (count > 0) {
