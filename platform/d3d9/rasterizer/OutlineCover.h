@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 
 #include <platform/d3d9/kernels/VisibleOutline.h>
 #include <platform/d3d9/rasterizer/TriangleSetup.h>
@@ -17,64 +18,63 @@ namespace platform::d3d9 {
 
 class OutlineCover {
  public:
-  // Every column of every row.
+  // No column of any row.
   OutlineCover() = default;
-  // The outline of a level of width x height texels as the item's planes
-  // u and v put it on the screen, from row y. Every column may show where
-  // the fused kernels' coordinates may err by more than the outline's
-  // margin (far from their planes' origin) or the planes fold the texture
-  // onto a line.
-  OutlineCover(const VisibleOutline& outline, const TriangleItem& item, const AttributePlane& u,
-               const AttributePlane& v, int width, int height, int y);
+  // The outline of a level of width x height texels as item a's texture
+  // coordinate planes (varyings t and t + 1) put it on the screen, from
+  // row y; it serves the rows of item b (when not null) too, the other
+  // triangle of a quad, where b's planes put every texel within a small
+  // part of the outline's margin of where a's do. Every column of a's
+  // columns may show where the fused kernels' coordinates may err by more
+  // than the margin (far from their planes' origin), where b's planes
+  // map the texture otherwise, or where a's fold it onto a line.
+  OutlineCover(const VisibleOutline& outline, int width, int height, const TriangleItem& a,
+               const TriangleItem* b, std::size_t t, int y);
 
   // The current row's columns that can show, [x0, x1) (none when x0 >=
   // x1), then moves on to the next row.
   void next(int& x0, int& x1) {
     const int y = row_++;
-    if (whole_) {
-      x0 = left_;
-      x1 = right_;
-      return;
-    }
     if (y < first_ || y > last_) {
-      x0 = x1 = 0;
+      x0 = static_cast<int>(left_);
+      x1 = static_cast<int>(whole_ ? right_ : left_);
       return;
     }
     if (y > first_) {
       step(a_, y);
       step(b_, y);
     }
-    // Kept inside the item's columns (never negative) before they are
-    // rounded: truncation is then the floor.
-    const auto left = static_cast<double>(left_);
-    const auto right = static_cast<double>(right_);
-    const double lo = std::clamp(std::min(a_.x, b_.x), left, right);
-    const double hi = std::clamp(std::max(a_.x, b_.x), left, right);
-    const int floorLo = static_cast<int>(lo);
-    x0 = floorLo + static_cast<int>(static_cast<double>(floorLo) < lo);
+    // Kept inside the columns (never negative) before they are rounded:
+    // truncation is then the floor, and adding just under 1 first the
+    // ceiling, or one less where the fraction is tiny (a column more).
+    const double lo = std::min(std::max(std::min(a_.x, b_.x), left_), right_);
+    const double hi = std::min(std::max(std::max(a_.x, b_.x), left_), right_);
+    x0 = static_cast<int>(lo + kUnderOne);
     x1 = static_cast<int>(hi) + 1;
   }
 
  private:
   static constexpr int kCorners = VisibleOutline::kCorners;
+  static constexpr double kUnderOne = 1.0 - 0x1p-20;
 
   // One side of the outline from its top corner down to its bottom one:
   // the edge from corner `at` to the next one `step` around, with `left`
-  // edges after it, and where it crosses the current row.
+  // edges after it, the first row below it (`below`; none on the last
+  // edge), and where it crosses the current row.
   struct Side {
     int at = 0;
     int step = 1;
     int left = 0;
+    int below = 0;
     double x = 0.0;
     double slope = 0.0;
-    double endY = 0.0;
   };
 
   // The side on row y, found afresh: its edge there and the crossing.
   void seek(Side& side, int y) const;
   // The side on row y, the one after the row it was on.
   void step(Side& side, int y) const {
-    if (side.left > 0 && y >= side.endY) {
+    if (y >= side.below) {
       seek(side, y);
     } else {
       side.x += side.slope;
@@ -86,10 +86,11 @@ class OutlineCover {
   Side a_;
   Side b_;
   int row_ = 0;
-  int first_ = 0;  // rows the outline crosses, last inclusive
+  // The rows the outline crosses, last inclusive; every row when whole.
+  int first_ = 0;
   int last_ = -1;
-  int left_ = 0;
-  int right_ = 0;
+  double left_ = 0.0;  // the columns of the items, right exclusive
+  double right_ = 0.0;
   bool whole_ = true;
 };
 

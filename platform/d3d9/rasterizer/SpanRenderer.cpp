@@ -231,33 +231,6 @@ const VisibleOutline* SpanRenderer::outlineFor(const AffineSetup& setup, int lev
   return outline.bounds ? &outline : nullptr;
 }
 
-OutlineCover SpanRenderer::shownCover(const VisibleOutline& outline, const AffineSetup& setup,
-                                      const TriangleItem& item, int y) const {
-  const auto t = static_cast<std::size_t>(p_.varyings.texcoord[0]);
-  return OutlineCover(outline, item, item.varyings[t], item.varyings[t + 1], setup.level.width,
-                      setup.level.height, y);
-}
-
-namespace {
-
-// The part of a row's span [x0, x1) that can show, its columns before
-// `split` read through one item's planes, whose columns [l0, l1) can
-// show, the others through the other's, [r0, r1): from the first column
-// that can show to the last. False when none can.
-bool shownPart(int& x0, int& x1, int split, int l0, int l1, int r0, int r1) {
-  const int leftFrom = std::max(x0, l0);
-  const int leftTo = std::min(split, l1);
-  const int rightFrom = std::max(split, r0);
-  const int rightTo = std::min(x1, r1);
-  const bool left = leftFrom < leftTo;
-  const bool right = rightFrom < rightTo;
-  x0 = left ? leftFrom : rightFrom;
-  x1 = right ? rightTo : leftTo;
-  return left || right;
-}
-
-}  // namespace
-
 // Item a's rows, and b's (when not null) drawn after a's on each row: a
 // row where the two meet becomes one span, the rest one span each. Where
 // the level's outline bounds them, each span shrinks to the columns that
@@ -274,13 +247,20 @@ void SpanRenderer::renderAffine(const AffineSetup& setup, int level, const Trian
   if (outline && outline->empty) {
     return;
   }
-  OutlineCover shownA = outline ? shownCover(*outline, setup, a, first) : OutlineCover();
-  OutlineCover shownB = outline && b ? shownCover(*outline, setup, *b, first) : OutlineCover();
-  int la = a.left, ra = a.right, lb = a.left, rb = a.right;
-  const auto add = [&](std::uint32_t* row, int x0, int x1, int split, int l0, int l1, int r0,
-                       int r1, const AffinePiece& left, const AffinePiece& right) {
-    if (outline && !shownPart(x0, x1, split, l0, l1, r0, r1)) {
-      return;
+  OutlineCover shown = outline
+                           ? OutlineCover(*outline, setup.level.width, setup.level.height, a, b,
+                                          static_cast<std::size_t>(p_.varyings.texcoord[0]), first)
+                           : OutlineCover();
+  int from = 0;
+  int to = 0;
+  const auto add = [&](std::uint32_t* row, int x0, int x1, int split, const AffinePiece& left,
+                       const AffinePiece& right) {
+    if (outline) {
+      x0 = std::max(x0, from);
+      x1 = std::min(x1, to);
+      if (x0 >= x1) {
+        return;
+      }
     }
     spans[count++] = {row + x0, x0, x1 - x0, split, left, right};
     if (count == kAffineSpans) {
@@ -298,26 +278,23 @@ void SpanRenderer::renderAffine(const AffineSetup& setup, int level, const Trian
     const bool inA = spanOf(a, coverA, y, ax0, ax1);
     const bool inB = b && spanOf(*b, coverB, y, bx0, bx1);
     if (outline) {
-      shownA.next(la, ra);
-      shownB.next(lb, rb);
+      shown.next(from, to);
     }
     auto* row = reinterpret_cast<std::uint32_t*>(target.bits +
                                                  static_cast<std::ptrdiff_t>(y) * target.pitch);
     if (inA && inB && (ax1 == bx0 || bx1 == ax0)) {
-      if (ax1 == bx0) {
-        add(row, ax0, bx1, bx0, la, ra, lb, rb, pieceAt(a, y), pieceAt(*b, y));
-      } else {
-        add(row, bx0, ax1, ax0, lb, rb, la, ra, pieceAt(*b, y), pieceAt(a, y));
-      }
+      const bool aLeft = ax1 == bx0;
+      add(row, std::min(ax0, bx0), std::max(ax1, bx1), aLeft ? bx0 : ax0,
+          pieceAt(aLeft ? a : *b, y), pieceAt(aLeft ? *b : a, y));
       continue;
     }
     if (inA) {
       const AffinePiece piece = pieceAt(a, y);
-      add(row, ax0, ax1, ax1, la, ra, la, ra, piece, piece);
+      add(row, ax0, ax1, ax1, piece, piece);
     }
     if (inB) {
       const AffinePiece piece = pieceAt(*b, y);
-      add(row, bx0, bx1, bx1, lb, rb, lb, rb, piece, piece);
+      add(row, bx0, bx1, bx1, piece, piece);
     }
   }
   if (count > 0) {

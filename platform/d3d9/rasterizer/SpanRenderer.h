@@ -137,8 +137,6 @@ class SpanRenderer {
   // The visible outline of `level` where the fused rows of `setup`, over
   // `rows` rows, are bounded by it; null where they are not.
   const VisibleOutline* outlineFor(const AffineSetup& setup, int level, int rows) const;
-  OutlineCover shownCover(const VisibleOutline& outline, const AffineSetup& setup,
-                          const TriangleItem& item, int y) const;
   void renderAffine(const AffineSetup& setup, int level, const TriangleItem& a,
                     const TriangleItem* b, int top, int bottom);
   void run(const TriangleItem& item, int y, int x, int count);
