@@ -114,11 +114,11 @@ void OutlineCover::seek(Side& side, int y) const {
   }
   const auto from = static_cast<std::size_t>(side.at);
   const double dy = y_[to] - y_[from];
+  const double dx = x_[to] - x_[from];
   // An edge crossed by two rows or more is at least a row high, so its
   // slope stays finite where it is used.
-  const double perRow = dy > 0.0 ? 1.0 / dy : 0.0;
-  side.x = x_[from] + std::clamp((row - y_[from]) * perRow, 0.0, 1.0) * (x_[to] - x_[from]);
-  side.slope = (x_[to] - x_[from]) * perRow;
+  side.x = x_[from] + (dy > 0.0 ? std::clamp((row - y_[from]) / dy, 0.0, 1.0) : 0.0) * dx;
+  side.slope = dy > 0.0 ? dx / dy : 0.0;
   // The rows below the edge start at y_[to]'s ceiling (kept near the
   // items' rows before it is rounded).
   side.below = side.left > 0 ? static_cast<int>(std::ceil(std::min(y_[to], last_ + 1.0))) : INT_MAX;

@@ -478,7 +478,8 @@ class RasterPaths : public RasterTest {
   // Turned sprites blended over a noisy background, tinted opaque so that
   // any pixel cut that should show does, each texture at angles and
   // sizes from a fixed random sequence (minified and magnified, on pixel
-  // edges and between, partly off the target), point and linear, clamped;
+  // edges and between, partly off the target), point and linear, clamped,
+  // some with coordinates past the texture's edges, clamped or wrapped;
   // a texture with levels read at the level the footprint picks.
   testing_support::Picture outlineScene(const std::vector<IDirect3DTexture9*>& textures) {
     device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF204060, 1.0f, 0);
@@ -497,10 +498,19 @@ class RasterPaths : public RasterTest {
                               texture->GetLevelCount() > 1 ? D3DTEXF_POINT : D3DTEXF_NONE);
       for (int n = 0; n < 6; ++n) {
         spriteStates(true, n % 3 == 2 ? D3DTEXF_POINT : D3DTEXF_LINEAR);
+        if (n % 4 == 3) {
+          sampling(n % 3 == 2 ? D3DTEXF_POINT : D3DTEXF_LINEAR, D3DTADDRESS_WRAP);
+        }
         std::vector<ScreenVertex> corners;
         const float side = n % 2 == 0 ? random(17.0f, 30.0f) : random(30.0f, 110.0f);
         addTurned(corners, random(-10.0f, 266.0f), random(-10.0f, 202.0f), random(0.0f, 6.2832f),
                   side, 0xFFFFFFFF);
+        if (n % 2 == 1) {
+          for (ScreenVertex& c : corners) {
+            c.u = c.u * 2.5f - 0.7f;
+            c.v = c.v * 2.5f - 0.7f;
+          }
+        }
         drawIndexedQuads(corners);
       }
     }
