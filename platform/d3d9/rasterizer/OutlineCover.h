@@ -18,8 +18,6 @@ namespace platform::d3d9 {
 
 class OutlineCover {
  public:
-  // No column of any row.
-  OutlineCover() = default;
   // The outline of a level of width x height texels as item a's texture
   // coordinate planes (varyings t and t + 1) put it on the screen, from
   // row y; it serves the rows of item b (when not null) too, the other

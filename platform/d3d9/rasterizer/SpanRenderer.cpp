@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #include <platform/d3d9/kernels/PixelMath.h>
 #include <platform/d3d9/kernels/RasterKernels.h>
@@ -247,15 +248,16 @@ void SpanRenderer::renderAffine(const AffineSetup& setup, int level, const Trian
   if (outline && outline->empty) {
     return;
   }
-  OutlineCover shown = outline
-                           ? OutlineCover(*outline, setup.level.width, setup.level.height, a, b,
-                                          static_cast<std::size_t>(p_.varyings.texcoord[0]), first)
-                           : OutlineCover();
+  std::optional<OutlineCover> shown;
+  if (outline) {
+    shown.emplace(*outline, setup.level.width, setup.level.height, a, b,
+                  static_cast<std::size_t>(p_.varyings.texcoord[0]), first);
+  }
   int from = 0;
   int to = 0;
   const auto add = [&](std::uint32_t* row, int x0, int x1, int split, const AffinePiece& left,
                        const AffinePiece& right) {
-    if (outline) {
+    if (shown) {
       x0 = std::max(x0, from);
       x1 = std::min(x1, to);
       if (x0 >= x1) {
@@ -277,8 +279,8 @@ void SpanRenderer::renderAffine(const AffineSetup& setup, int level, const Trian
     int ax0 = 0, ax1 = 0, bx0 = 0, bx1 = 0;
     const bool inA = spanOf(a, coverA, y, ax0, ax1);
     const bool inB = b && spanOf(*b, coverB, y, bx0, bx1);
-    if (outline) {
-      shown.next(from, to);
+    if (shown) {
+      shown->next(from, to);
     }
     auto* row = reinterpret_cast<std::uint32_t*>(target.bits +
                                                  static_cast<std::ptrdiff_t>(y) * target.pitch);
