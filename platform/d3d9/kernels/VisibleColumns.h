@@ -24,4 +24,8 @@ constexpr int kVisibleGrain = 8;
 // Fills `out` (one entry per row of `level`) with each row's columns.
 void findVisibleColumns(const TexelLevel& level, VisibleColumns* out);
 
+// The texels of a row of `width` from its first whose alpha is not 0 to
+// its last, [first, end); first == end when every texel is clear.
+void findShownTexels(const std::uint32_t* row, int width, int& first, int& end);
+
 }  // namespace platform::d3d9

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #include <platform/d3d9/kernels/PixelMath.h>
 #include <platform/d3d9/kernels/RasterKernels.h>
@@ -130,8 +131,9 @@ void lodCodes(const SamplerSetup& sampler, const TriangleItem& item, int t, cons
 
 void SpanRenderer::render(const TriangleItem& item, int top, int bottom) {
   AffineSetup affine;
-  if (prepareAffine(item, affine)) {
-    renderAffine(affine, item, nullptr, top, bottom);
+  int level = 0;
+  if (prepareAffine(item, affine, level)) {
+    renderAffine(affine, level, item, nullptr, top, bottom);
     return;
   }
   const int first = std::max(top, item.top);
@@ -166,8 +168,10 @@ const DepthStencil* SpanRenderer::earlyTest() const {
 void SpanRenderer::renderPair(const TriangleItem& a, const TriangleItem& b, int top, int bottom) {
   AffineSetup first;
   AffineSetup second;
-  if (prepareAffine(a, first) && prepareAffine(b, second) && sameSampling(first, second)) {
-    renderAffine(first, a, &b, top, bottom);
+  int level = 0;
+  if (prepareAffine(a, first, level) && prepareAffine(b, second, level) &&
+      sameSampling(first, second)) {
+    renderAffine(first, level, a, &b, top, bottom);
     return;
   }
   render(a, top, bottom);
@@ -178,7 +182,7 @@ void SpanRenderer::renderPair(const TriangleItem& a, const TriangleItem& b, int 
 // without perspective, reading one level with addressing the fused
 // kernels handle, needs no per-pixel arrays: its rows go straight through
 // RasterKernels::affineRows, which computes what run() would.
-bool SpanRenderer::prepareAffine(const TriangleItem& item, AffineSetup& setup) const {
+bool SpanRenderer::prepareAffine(const TriangleItem& item, AffineSetup& setup, int& level) const {
   const int t = p_.varyings.texcoord[0];
   if (!p_.fusedWrite || !(item.flatDiffuse || p_.varyings.diffuse < 0) || item.perspective ||
       t < 0 || std::isnan(item.lod[0])) {
@@ -189,6 +193,7 @@ bool SpanRenderer::prepareAffine(const TriangleItem& item, AffineSetup& setup) c
   if (choice.next >= 0 || !fusedLevel(sampler, choice.level, setup.level)) {
     return false;
   }
+  level = choice.level;
   setup.linear = choice.filter == Filter::Linear;
   setup.blend = p_.blend.mode == Blend::Mode::SourceOver;
   setup.color = modulation(p_.shape, item.diffuse);
@@ -213,24 +218,58 @@ AffinePiece SpanRenderer::pieceAt(const TriangleItem& item, int y) const {
           item.refX};
 }
 
+// Clamped on both axes (wrapping reads shown texels again far beyond the
+// level), blended over the target, the texels' own alpha read.
+const VisibleOutline* SpanRenderer::outlineFor(const AffineSetup& setup, int level,
+                                               int rows) const {
+  const std::vector<VisibleOutline>* outlines = p_.samplers[0].outlines;
+  const LevelView& l = setup.level;
+  if (rows < kOutlineRows || !outlines || static_cast<std::size_t>(level) >= outlines->size() ||
+      !setup.blend || l.wrapU || l.wrapV || l.alphaOr != 0) {
+    return nullptr;
+  }
+  const VisibleOutline& outline = (*outlines)[static_cast<std::size_t>(level)];
+  return outline.bounds ? &outline : nullptr;
+}
+
 // Item a's rows, and b's (when not null) drawn after a's on each row: a
-// row where the two meet becomes one span, the rest one span each.
-void SpanRenderer::renderAffine(const AffineSetup& setup, const TriangleItem& a,
+// row where the two meet becomes one span, the rest one span each. Where
+// the level's outline bounds them, each span shrinks to the columns that
+// can show.
+void SpanRenderer::renderAffine(const AffineSetup& setup, int level, const TriangleItem& a,
                                 const TriangleItem* b, int top, int bottom) {
   const SurfaceView& target = p_.blend.target;
   const RasterKernels& kernels = rasterKernels();
   AffineSpan spans[kAffineSpans];
   int count = 0;
+  const int first = std::max(top, b ? std::min(a.top, b->top) : a.top);
+  const int last = std::min(bottom, b ? std::max(a.bottom, b->bottom) : a.bottom);
+  const VisibleOutline* outline = outlineFor(setup, level, last - first);
+  if (outline && outline->empty) {
+    return;
+  }
+  std::optional<OutlineCover> shown;
+  if (outline) {
+    shown.emplace(*outline, setup.level.width, setup.level.height, a, b,
+                  static_cast<std::size_t>(p_.varyings.texcoord[0]), first);
+  }
+  int from = 0;
+  int to = 0;
   const auto add = [&](std::uint32_t* row, int x0, int x1, int split, const AffinePiece& left,
                        const AffinePiece& right) {
+    if (shown) {
+      x0 = std::max(x0, from);
+      x1 = std::min(x1, to);
+      if (x0 >= x1) {
+        return;
+      }
+    }
     spans[count++] = {row + x0, x0, x1 - x0, split, left, right};
     if (count == kAffineSpans) {
       kernels.affineRows(setup, spans, count);
       count = 0;
     }
   };
-  const int first = std::max(top, b ? std::min(a.top, b->top) : a.top);
-  const int last = std::min(bottom, b ? std::max(a.bottom, b->bottom) : a.bottom);
   RowCover coverA(a, first);
   RowCover coverB(b ? *b : a, first);
   const auto spanOf = [](const TriangleItem& item, RowCover& cover, int y, int& x0, int& x1) {
@@ -240,6 +279,9 @@ void SpanRenderer::renderAffine(const AffineSetup& setup, const TriangleItem& a,
     int ax0 = 0, ax1 = 0, bx0 = 0, bx1 = 0;
     const bool inA = spanOf(a, coverA, y, ax0, ax1);
     const bool inB = b && spanOf(*b, coverB, y, bx0, bx1);
+    if (shown) {
+      shown->next(from, to);
+    }
     auto* row = reinterpret_cast<std::uint32_t*>(target.bits +
                                                  static_cast<std::ptrdiff_t>(y) * target.pitch);
     if (inA && inB && (ax1 == bx0 || bx1 == ax0)) {

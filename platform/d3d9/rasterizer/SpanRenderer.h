@@ -27,7 +27,10 @@
 // Items the fused write serves (texture x one colour, nothing tested)
 // without perspective skip the chunks: their rows go to the fused kernel
 // (RasterKernels::affineRows), which computes the same values in
-// registers; the two triangles of a quad share each row's pass.
+// registers; the two triangles of a quad share each row's pass. Blended
+// over the target, the rows of items of kOutlineRows rows or more are
+// written only where the level's visible outline can show
+// (OutlineCover).
 //
 // One renderer per thread: it holds the chunk's working arrays.
 
@@ -36,6 +39,7 @@
 #include <cstdint>
 
 #include <platform/d3d9/kernels/RasterKernels.h>
+#include <platform/d3d9/rasterizer/OutlineCover.h>
 #include <platform/d3d9/rasterizer/TriangleSetup.h>
 
 namespace platform::d3d9 {
@@ -112,6 +116,9 @@ class SpanRenderer {
   static constexpr int kAffineSpans = 64;
   // Items up to this many columns wide look for rows hidden whole.
   static constexpr int kHiddenRowWidth = 32;
+  // Fused items (or pairs) of fewer rows write every covered column:
+  // putting the outline on the screen costs more than they would skip.
+  static constexpr int kOutlineRows = 16;
 
   // Pixels [at, at + count) of the chunk are row y's from x.
   struct RowRun {
@@ -123,11 +130,15 @@ class SpanRenderer {
 
   // The depth test before shading (testsFirst, testsDepthEarly), or null.
   const DepthStencil* earlyTest() const;
-  bool prepareAffine(const TriangleItem& item, AffineSetup& setup) const;
+  // The fused setup of an item, and the level it reads.
+  bool prepareAffine(const TriangleItem& item, AffineSetup& setup, int& level) const;
   static bool sameSampling(const AffineSetup& a, const AffineSetup& b);
   AffinePiece pieceAt(const TriangleItem& item, int y) const;
-  void renderAffine(const AffineSetup& setup, const TriangleItem& a, const TriangleItem* b, int top,
-                    int bottom);
+  // The visible outline of `level` where the fused rows of `setup`, over
+  // `rows` rows, are bounded by it; null where they are not.
+  const VisibleOutline* outlineFor(const AffineSetup& setup, int level, int rows) const;
+  void renderAffine(const AffineSetup& setup, int level, const TriangleItem& a,
+                    const TriangleItem* b, int top, int bottom);
   void run(const TriangleItem& item, int y, int x, int count);
   // Tests the pixels with `ds` and hands each run of neighbours that
   // passed to passed(x, count, depths).

@@ -177,6 +177,7 @@ void prepareCells(SamplerSetup& s, const TextureView& texture, TextureCache& cac
 void prepareVisibleColumns(SamplerSetup& s, const TextureView& texture, TextureCache& cache) {
   if (s.hasTexels() && s.alphaOr == 0) {
     s.visible = &cache.visibleColumns(texture, s.mip != D3DTEXF_NONE);
+    s.outlines = &cache.visibleOutlines(texture, s.mip != D3DTEXF_NONE);
   }
 }
 

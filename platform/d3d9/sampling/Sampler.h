@@ -50,6 +50,8 @@ struct SamplerSetup {
   // The chain's visible columns, by level (prepareVisibleColumns); null:
   // none.
   const std::vector<const VisibleColumns*>* visible = nullptr;
+  // The chain's visible outlines, by level, where it has visible columns.
+  const std::vector<VisibleOutline>* outlines = nullptr;
 
   bool hasTexels() const { return chain && !chain->levels.empty(); }
   bool hasFloats() const { return floats[0] && !floats[0]->levels.empty(); }
@@ -77,8 +79,9 @@ SamplerSetup prepareSampler(const DeviceState& state, UINT slot, const TextureVi
 void prepareCells(SamplerSetup& sampler, const TextureView& texture, TextureCache& cache);
 
 // Gives a sampler whose texels carry their own alpha the visible columns
-// of its texture's rows (VisibleColumns.h), by which sprites blended over
-// the target skip what they would leave as it is.
+// of its texture's rows (VisibleColumns.h) and its levels' outlines
+// (VisibleOutline.h), by which sprites blended over the target skip what
+// they would leave as it is.
 void prepareVisibleColumns(SamplerSetup& sampler, const TextureView& texture, TextureCache& cache);
 
 // What one pixel (or a run of them) reads: a level with a filter, blended

@@ -365,18 +365,30 @@ void TextureCache::build(CellSet& cells, const TexelChain& chain, bool wrapU, bo
   cells.built = true;
 }
 
-const std::vector<const VisibleColumns*>& TextureCache::visibleColumns(const TextureView& texture,
-                                                                       bool mips) {
-  static const std::vector<const VisibleColumns*> kNone;
+const TextureCache::VisibleSet* TextureCache::visible(const TextureView& texture, bool mips) {
   Entry* found = entry(texture, mips);
   if (!found) {
-    return kNone;
+    return nullptr;
   }
   if (!found->visible.built) {
     build(found->visible, found->chain);
     held_ += visibleWords(found->visible);
   }
-  return found->visible.levels;
+  return &found->visible;
+}
+
+const std::vector<const VisibleColumns*>& TextureCache::visibleColumns(const TextureView& texture,
+                                                                       bool mips) {
+  static const std::vector<const VisibleColumns*> kNone;
+  const VisibleSet* set = visible(texture, mips);
+  return set ? set->levels : kNone;
+}
+
+const std::vector<VisibleOutline>& TextureCache::visibleOutlines(const TextureView& texture,
+                                                                 bool mips) {
+  static const std::vector<VisibleOutline> kNone;
+  const VisibleSet* set = visible(texture, mips);
+  return set ? set->outlines : kNone;
 }
 
 void TextureCache::build(VisibleSet& visible, const TexelChain& chain) {
@@ -388,8 +400,10 @@ void TextureCache::build(VisibleSet& visible, const TexelChain& chain) {
   }
   visible.storage.resize(rows);
   visible.levels.clear();
+  visible.outlines.clear();
   VisibleColumns* next = visible.storage.data();
   for (const TexelLevel& level : chain.levels) {
+    visible.outlines.push_back(findVisibleOutline(level));
     if (!takesCells(level.width, level.height)) {
       visible.levels.push_back(nullptr);
       continue;
@@ -416,7 +430,9 @@ const FloatChain& TextureCache::floatChain(const TextureView& texture, UINT face
 }
 
 std::size_t TextureCache::visibleWords(const VisibleSet& visible) {
-  return visible.storage.size() * (sizeof(VisibleColumns) / sizeof(std::uint32_t));
+  return (visible.storage.size() * sizeof(VisibleColumns) +
+          visible.outlines.size() * sizeof(VisibleOutline)) /
+         sizeof(std::uint32_t);
 }
 
 std::size_t TextureCache::words(const Entry& entry) {

@@ -13,6 +13,7 @@
 
 #include <platform/d3d9/kernels/TexelCells.h>
 #include <platform/d3d9/kernels/VisibleColumns.h>
+#include <platform/d3d9/kernels/VisibleOutline.h>
 #include <platform/d3d9/state/DrawCall.h>
 
 namespace platform::d3d9 {
@@ -62,6 +63,10 @@ class TextureCache {
   // chain(texture, mips), by level; null for levels of more than
   // kCellTexels texels. Made and kept as the cells are.
   const std::vector<const VisibleColumns*>& visibleColumns(const TextureView& texture, bool mips);
+  // The visible outline (VisibleOutline.h) of each level of
+  // chain(texture, mips), by level; found and kept with the visible
+  // columns.
+  const std::vector<VisibleOutline>& visibleOutlines(const TextureView& texture, bool mips);
   // The same as floats, for any face; automatic lower levels are the 2 x 2
   // mean in floats.
   const FloatChain& floatChain(const TextureView& texture, UINT face, bool mips);
@@ -74,8 +79,8 @@ class TextureCache {
   // again on every device reset would otherwise leave its copies behind
   // until the budget is full.
   void forget(const Image* images, std::size_t count);
-  // Converted texels, cell words and visible columns' words held, a float
-  // counting as one.
+  // Converted texels, cell words and visible columns' and outlines' words
+  // held, a float counting as one.
   std::size_t heldWords() const { return held_; }
 
  private:
@@ -86,11 +91,13 @@ class TextureCache {
     std::vector<TexelCells> levels;
   };
 
-  // The visible columns of a chain's small levels.
+  // The visible columns of a chain's small levels, and every level's
+  // outline.
   struct VisibleSet {
     bool built = false;
     std::vector<VisibleColumns> storage;
     std::vector<const VisibleColumns*> levels;
+    std::vector<VisibleOutline> outlines;
   };
 
   struct Entry {
@@ -119,6 +126,8 @@ class TextureCache {
   Entry* entry(const TextureView& texture, bool mips);
   void rebuild(Entry& entry, const TextureView& texture, bool mips);
   void build(CellSet& cells, const TexelChain& chain, bool wrapU, bool wrapV);
+  // The texture's visible set, built; null when the sampler cannot read it.
+  const VisibleSet* visible(const TextureView& texture, bool mips);
   static void build(VisibleSet& visible, const TexelChain& chain);
   static std::size_t visibleWords(const VisibleSet& visible);
   static std::size_t words(const Entry& entry);

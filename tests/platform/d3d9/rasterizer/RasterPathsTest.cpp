@@ -475,6 +475,49 @@ class RasterPaths : public RasterTest {
     return picture();
   }
 
+  // Turned sprites blended over a noisy background, tinted opaque so that
+  // any pixel cut that should show does, each texture at angles and
+  // sizes from a fixed random sequence (minified and magnified, on pixel
+  // edges and between, partly off the target), point and linear, clamped,
+  // some with coordinates past the texture's edges, clamped or wrapped;
+  // a texture with levels read at the level the footprint picks.
+  testing_support::Picture outlineScene(const std::vector<IDirect3DTexture9*>& textures) {
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF204060, 1.0f, 0);
+    spriteStates(false);
+    device->SetTexture(0, big);
+    quadWith(D3DTEXF_POINT, D3DTADDRESS_CLAMP, -0.5f, -0.5f, 255.5f, 191.5f, 0xFFFFFFFF, 0, 0, 1,
+             1);
+    std::uint32_t seed = 99;
+    const auto random = [&](float low, float high) {
+      seed = seed * 1664525u + 1013904223u;
+      return low + (high - low) * static_cast<float>(seed >> 8) / 16777216.0f;
+    };
+    for (IDirect3DTexture9* texture : textures) {
+      device->SetTexture(0, texture);
+      device->SetSamplerState(0, D3DSAMP_MIPFILTER,
+                              texture->GetLevelCount() > 1 ? D3DTEXF_POINT : D3DTEXF_NONE);
+      for (int n = 0; n < 6; ++n) {
+        spriteStates(true, n % 3 == 2 ? D3DTEXF_POINT : D3DTEXF_LINEAR);
+        if (n % 4 == 3) {
+          sampling(n % 3 == 2 ? D3DTEXF_POINT : D3DTEXF_LINEAR, D3DTADDRESS_WRAP);
+        }
+        std::vector<ScreenVertex> corners;
+        const float side = n % 2 == 0 ? random(17.0f, 30.0f) : random(30.0f, 110.0f);
+        addTurned(corners, random(-10.0f, 266.0f), random(-10.0f, 202.0f), random(0.0f, 6.2832f),
+                  side, 0xFFFFFFFF);
+        if (n % 2 == 1) {
+          for (ScreenVertex& c : corners) {
+            c.u = c.u * 2.5f - 0.7f;
+            c.v = c.v * 2.5f - 0.7f;
+          }
+        }
+        drawIndexedQuads(corners);
+      }
+    }
+    device->SetSamplerState(0, D3DSAMP_MIPFILTER, D3DTEXF_NONE);
+    return picture();
+  }
+
   IDirect3DTexture9* big = nullptr;
   IDirect3DTexture9* mipped = nullptr;
   IDirect3DTexture9* small = nullptr;
@@ -526,6 +569,43 @@ TEST_F(RasterPaths, SpritesWithClearMarginsMatch) {
       makeTexture(32, 12, noise),
   };
   expectEveryPathAlike([&] { return clearMarginScene(textures); });
+}
+
+TEST_F(RasterPaths, TurnedSpritesWriteEveryPixelTheirTexelsShow) {
+  makeTarget(256, 192);
+  big = makeTexture(256, 192, noise);
+  // Shown texels opaque, the rest clear, with the level's border clear;
+  // shown(x, y, w, h) on a level of w x h.
+  const auto clearBorder = [](int w, int h, auto shown) {
+    return [=](int x, int y) {
+      const bool border = x == 0 || y == 0 || x == w - 1 || y == h - 1;
+      return (noise(x, y) & 0x00FFFFFFu) | (!border && shown(x, y) ? 0xFF000000u : 0u);
+    };
+  };
+  const auto ring = [](int x, int y) {
+    const int d = (2 * x - 23) * (2 * x - 23) + (2 * y - 23) * (2 * y - 23);
+    return d < 400 && d > 120;
+  };
+  const std::vector<IDirect3DTexture9*> textures = {
+      makeTexture(24, 24, clearBorder(24, 24, ring)),
+      makeTexture(12, 10, clearBorder(12, 10, [](int x, int y) { return x == 7 && y == 3; })),
+      makeTexture(16, 16, clearBorder(16, 16, [](int x, int y) { return x == y || x == 14; })),
+      makeTexture(20, 14, clearBorder(20, 14, [](int x, int y) { return noise(y, x) % 5 == 0; })),
+      makeTexture(8, 8, clearBorder(8, 8, [](int, int) { return false; })),
+      makeTexture(32, 32, noise, D3DFMT_A8R8G8B8, 0, 3),
+  };
+  // The levels' own rings, the level in the thousands of x (fillLevel).
+  for (UINT level = 0; level < 3; ++level) {
+    const int side = 32 >> level;
+    fillLevel(textures.back(), level, [=](int x, int y) {
+      return clearBorder(side, side, [=](int i, int j) {
+        const int d = (4 * i - 2 * side + 2) * (4 * i - 2 * side + 2) +
+                      (4 * j - 2 * side + 2) * (4 * j - 2 * side + 2);
+        return d < side * side * 3 && d > side * side;
+      })(x % 1000, y);
+    });
+  }
+  expectEveryPathAlike([&] { return outlineScene(textures); });
 }
 
 TEST_F(RasterPaths, DepthAndStencilTestedBeforeShadingKeepEveryPixel) {
