@@ -664,11 +664,27 @@ template <bool Modulate>
 struct BlendWriter {
   ColourLanes color;
 
+  // Modulating with byte products, a register goes in two steps: the
+  // source modulated into even and odd lanes, then blended. The rows'
+  // loop modulates the next whole register before it blends this one
+  // (ModulatedAhead): one register's steps form a chain too long for the
+  // processor to overlap the registers on its own.
+  static constexpr bool kTwoSteps = Modulate && V::kByteProducts;
+  struct Modulated {
+    V::R even, odd;
+  };
+  [[gnu::always_inline]] Modulated modulated(V::R s) const {
+    Modulated m;
+    modulateSplit(s, color, m.even, m.odd);
+    return m;
+  }
+  [[gnu::always_inline]] void blend(std::uint32_t* dst, const Modulated& m, int n) const {
+    storeN(dst, blendSplit(m.even, m.odd, loadN(dst, n)), n);
+  }
+
   [[gnu::always_inline]] void operator()(std::uint32_t* dst, V::R s, int n) const {
-    if constexpr (Modulate && V::kByteProducts) {
-      V::R even, odd;
-      modulateSplit(s, color, even, odd);
-      storeN(dst, blendSplit(even, odd, loadN(dst, n)), n);
+    if constexpr (kTwoSteps) {
+      blend(dst, modulated(s), n);
     } else if constexpr (Modulate) {
       auto h = unpack(s);
       h.lo = modulate16(h.lo, color.unpacked);
@@ -690,6 +706,10 @@ struct BlendWriter {
     }
   }
 };
+
+// Writers that go in two steps (BlendWriter's kTwoSteps).
+template <class W>
+concept TwoSteps = requires { requires W::kTwoSteps; };
 
 // Calls f with the writer for `blend` and `color` (white leaves the source
 // as it is: no modulation needed).
@@ -717,12 +737,38 @@ constexpr int kLinePixels = 16;
   }
 }
 
+// The register a writer in two steps has modulated and not yet blended:
+// each whole register of a run is modulated before the one before it is
+// blended, across the rows' ends too. Only the sources move ahead, read
+// before the target pixels before them are written, which they never
+// overlap.
+template <class Writer>
+struct ModulatedAhead {
+  // Blends the held register, if any, and holds `next` for dst.
+  [[gnu::always_inline]] void push(const Writer& write, typename Writer::Modulated next,
+                                   std::uint32_t* dst) {
+    finish(write);
+    held = next;
+    heldAt = dst;
+  }
+
+  [[gnu::always_inline]] void finish(const Writer& write) const {
+    if (heldAt) {
+      write.blend(heldAt, held, V::kPixels);
+    }
+  }
+
+  typename Writer::Modulated held{};
+  std::uint32_t* heldAt = nullptr;
+};
+
 // The rows' ends are read into locals: the writer's stores might change
 // the rows as far as the compiler knows, which would have them read again
 // for every register. Textures with alpha, nearly all that blend, take a
 // loop without alphaOr's instruction.
 template <bool AlphaOr, class Writer>
 void writeLoop(Writer write, const RowSpan* rows, int count, V::R alphaOr) {
+  [[maybe_unused]] std::conditional_t<TwoSteps<Writer>, ModulatedAhead<Writer>, int> ahead{};
   for (int r = 0; r < count; ++r) {
     std::uint32_t* const dst = rows[r].dst;
     const std::uint32_t* const src = rows[r].src;
@@ -730,9 +776,19 @@ void writeLoop(Writer write, const RowSpan* rows, int count, V::R alphaOr) {
       askForRow(rows[r + kRowsAhead].dst, rows[r + kRowsAhead].count);
     }
     eachRegister(rows[r].count, [&](int i, int n) {
-      const V::R s = loadN(src + i, n);
-      write(dst + i, AlphaOr ? V::or_(s, alphaOr) : s, n);
+      const V::R loaded = loadN(src + i, n);
+      const V::R s = AlphaOr ? V::or_(loaded, alphaOr) : loaded;
+      if constexpr (TwoSteps<Writer>) {
+        if (n == V::kPixels) {
+          ahead.push(write, write.modulated(s), dst + i);
+          return;
+        }
+      }
+      write(dst + i, s, n);
     });
+  }
+  if constexpr (TwoSteps<Writer>) {
+    ahead.finish(write);
   }
 }
 

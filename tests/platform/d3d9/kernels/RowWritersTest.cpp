@@ -6,6 +6,7 @@
 // vector arithmetic would show; rows of every length up to a few
 // registers take the partly loaded last register too.
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -67,6 +68,47 @@ TEST(RowWritersTest, CopyAndBlendRoundAsTheScalarArithmetic) {
               << k->name << (blend ? " blend" : " copy") << ", pixel " << i << " of " << count
               << ", source " << std::hex << source[i] << ", target " << target[i] << ", colour "
               << color << ", alphaOr " << alphaOr;
+        }
+      }
+    }
+  }
+}
+
+// Several rows in one call, as the sprites hand them over: the writers
+// may carry a register's work over from one row to the next, which must
+// leave each row as it leaves it alone. Lengths of whole registers, parts
+// of one and none, in an order that has each kind follow each other kind.
+TEST(RowWritersTest, RowsOfOneCallAreWrittenAsEachAlone) {
+  std::mt19937 random(11);
+  constexpr int kLengths[] = {16, 8, 0, 37, 3, 32, 0, 0, 24, 9, 16};
+  constexpr int kRows = sizeof(kLengths) / sizeof(kLengths[0]);
+  std::vector<std::uint32_t> source[kRows];
+  std::vector<std::uint32_t> target[kRows];
+  for (const d3d9::RasterKernels* k : d3d9::runnableKernels()) {
+    for (int trial = 0; trial < 40; ++trial) {
+      const std::uint32_t color = trial % 5 == 0 ? 0xFFFFFFFFu : edgyWord(random);
+      const std::uint32_t alphaOr = trial % 3 == 0 ? 0xFF000000u : 0u;
+      for (const bool blend : {false, true}) {
+        d3d9::RowSpan rows[kRows];
+        for (int r = 0; r < kRows; ++r) {
+          source[r].resize(static_cast<std::size_t>(kLengths[r]));
+          target[r].resize(static_cast<std::size_t>(kLengths[r]));
+          for (std::size_t i = 0; i < source[r].size(); ++i) {
+            source[r][i] = edgyWord(random);
+            target[r][i] = edgyWord(random);
+          }
+          rows[r] = {target[r].data(), source[r].data(), kLengths[r]};
+        }
+        std::vector<std::uint32_t> before[kRows];
+        std::copy(target, target + kRows, before);
+        (blend ? k->blendRows : k->copyRows)(rows, kRows, alphaOr, color);
+        for (int r = 0; r < kRows; ++r) {
+          for (std::size_t i = 0; i < source[r].size(); ++i) {
+            const std::uint32_t s = d3d9::modulateArgb(source[r][i] | alphaOr, color);
+            ASSERT_EQ(target[r][i], blend ? blendScalar(s, before[r][i]) : s)
+                << k->name << (blend ? " blend" : " copy") << ", row " << r << ", pixel " << i
+                << ", colour " << std::hex << color << ", alphaOr " << alphaOr;
+          }
         }
       }
     }
