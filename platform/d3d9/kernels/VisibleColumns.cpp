@@ -4,23 +4,21 @@
 
 namespace platform::d3d9 {
 
-void findShownTexels(const std::uint32_t* row, int width, int& first, int& end) {
-  first = 0;
-  while (first < width && (row[first] >> 24) == 0) {
-    ++first;
+ShownTexels findShownTexels(const TexelLevel& level, int y) {
+  const std::uint32_t* row = level.texels + static_cast<std::ptrdiff_t>(y) * level.pitch;
+  ShownTexels shown{0, level.width};
+  while (shown.first < shown.end && (row[shown.first] >> 24) == 0) {
+    ++shown.first;
   }
-  end = width;
-  while (end > first && (row[end - 1] >> 24) == 0) {
-    --end;
+  while (shown.end > shown.first && (row[shown.end - 1] >> 24) == 0) {
+    --shown.end;
   }
+  return shown;
 }
 
 void findVisibleColumns(const TexelLevel& level, VisibleColumns* out) {
   for (int y = 0; y < level.height; ++y) {
-    int first = 0;
-    int end = 0;
-    findShownTexels(level.texels + static_cast<std::ptrdiff_t>(y) * level.pitch, level.width, first,
-                    end);
+    const auto [first, end] = findShownTexels(level, y);
     if (first == end) {
       out[y] = {};
       continue;

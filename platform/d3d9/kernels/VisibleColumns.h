@@ -24,8 +24,12 @@ constexpr int kVisibleGrain = 8;
 // Fills `out` (one entry per row of `level`) with each row's columns.
 void findVisibleColumns(const TexelLevel& level, VisibleColumns* out);
 
-// The texels of a row of `width` from its first whose alpha is not 0 to
+// The texels of row y of `level` from its first whose alpha is not 0 to
 // its last, [first, end); first == end when every texel is clear.
-void findShownTexels(const std::uint32_t* row, int width, int& first, int& end);
+struct ShownTexels {
+  int first = 0;
+  int end = 0;
+};
+ShownTexels findShownTexels(const TexelLevel& level, int y);
 
 }  // namespace platform::d3d9

@@ -30,10 +30,7 @@ VisibleOutline findVisibleOutline(const TexelLevel& level) {
   extent.fill(std::numeric_limits<std::int64_t>::min());
   bool shown = false;
   for (int y = 0; y < level.height; ++y) {
-    int first = 0;
-    int end = 0;
-    findShownTexels(level.texels + static_cast<std::ptrdiff_t>(y) * level.pitch, level.width, first,
-                    end);
+    const auto [first, end] = findShownTexels(level, y);
     if (first == end) {
       continue;
     }
