@@ -238,6 +238,8 @@ class Device final : public ParentDevice {
                UINT count, const std::vector<std::uint32_t>& indices, UINT instances,
                const std::vector<Rasterizer::TextureRun>* runs = nullptr,
                std::uint64_t vertexSource = 0);
+  // The targets and depth buffer bound, as draws see them.
+  HeldTargets boundTargets() const;
   bool fillTargets(DrawCall& call);
   void record(DrawRecord::Call call, D3DPRIMITIVETYPE type, UINT primitiveCount,
               const DrawRecord& arguments = {});

@@ -102,26 +102,35 @@ StreamInputs Device::streamInputs() const {
   return inputs;
 }
 
-bool Device::fillTargets(DrawCall& call) {
-  const Image& first = renderTarget(0)->image();
+HeldTargets Device::boundTargets() const {
+  HeldTargets bound;
   for (UINT i = 0; i < kRenderTargets; ++i) {
-    SurfaceBase* target = renderTarget(i);
-    if (!target) {
-      call.targets[i] = {};
-      continue;
+    if (SurfaceBase* target = renderTarget(i)) {
+      bound.targets[i] = viewOf(target->image());
     }
-    // Multiple targets are drawn together and must match in size.
-    if (target->image().width() != first.width() || target->image().height() != first.height()) {
-      return false;
-    }
-    call.targets[i] = viewOf(target->image());
   }
   if (SurfaceBase* depth = depthStencil_.get()) {
-    if (depth->image().width() < first.width() || depth->image().height() < first.height()) {
+    bound.depth = viewOf(depth->image());
+  }
+  return bound;
+}
+
+bool Device::fillTargets(DrawCall& call) {
+  const HeldTargets targets = boundTargets();
+  const SurfaceView& first = targets.targets[0];
+  // Multiple targets are drawn together and must match in size; the depth
+  // buffer is at least as large.
+  for (const SurfaceView& target : targets.targets) {
+    if (target && (target.width != first.width || target.height != first.height)) {
       return false;
     }
-    call.depthStencil = viewOf(depth->image());
   }
+  const SurfaceView& depth = targets.depth;
+  if (depth && (depth.width < first.width || depth.height < first.height)) {
+    return false;
+  }
+  call.targets = targets.targets;
+  call.depthStencil = depth;
   // The bound textures' views; slots that had one at the last draw and
   // have none now are emptied. The others are empty already.
   const std::uint32_t bound = state_.boundTextures();

@@ -3,6 +3,7 @@
 #include <platform/d3d9/DeviceTestHooks.h>
 #include <platform/d3d9/device/Device.h>
 #include <platform/d3d9/device/ImageOps.h>
+#include <platform/d3d9/rasterizer/ImageFills.h>
 
 namespace platform::d3d9 {
 namespace {
@@ -111,7 +112,6 @@ HRESULT Device::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR c
   if (cooperation_ != Cooperation::Operational) {
     return D3D_OK;  // a lost device draws nothing, without complaint
   }
-  finishDraws();
   // Clearing keeps inside the viewport and, when it is on, the scissor rect.
   const D3DVIEWPORT9& vp = state_->viewport;
   D3DBOX area = {vp.X, vp.Y, vp.X + vp.Width, vp.Y + vp.Height, 0, 1};
@@ -150,7 +150,9 @@ HRESULT Device::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR c
                              (flags & D3DCLEAR_STENCIL) ? &stencilValue : nullptr);
     }
   }
-  fills.run();
+  if (!fills.empty()) {
+    rasterizer_.clear(fills, boundTargets());
+  }
   return D3D_OK;
 }
 

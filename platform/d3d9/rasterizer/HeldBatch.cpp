@@ -32,6 +32,11 @@ constexpr std::size_t kParallelRuns = 4;
 
 }  // namespace
 
+bool HeldTargets::operator==(const HeldTargets& other) const {
+  return std::equal(targets.begin(), targets.end(), other.targets.begin(), sameView) &&
+         sameView(depth, other.depth);
+}
+
 bool HeldTargets::joinedBy(const DrawCall& call) const {
   if (!std::equal(targets.begin(), targets.end(), call.targets.begin(), sameView) ||
       !sameView(depth, call.depthStencil)) {
@@ -129,13 +134,19 @@ void HeldBatch::hold(DrawCall& call, std::uint8_t index, bool fast) {
   draws_.hold(call, *pipelineAt_[index], index, fast);
 }
 
+void HeldBatch::holdFills(ImageFills& fills, const HeldTargets& targets) {
+  std::swap(fills_, fills);
+  targets_ = targets;
+}
+
 void HeldBatch::draw() {
   if (draws_.count() > 0) {
     assembleHeld();
   }
-  if (runCount_ > 0) {
+  if (runCount_ > 0 || !fills_.empty()) {
     execute();
   }
+  fills_.done();
   runCount_ = 0;
   primitives_ = 0;
   pipelineCount_ = 0;
@@ -273,11 +284,15 @@ bool HeldBatch::pairs(const BandEntry& entry, const BandEntry& next) const {
 }
 
 void HeldBatch::execute() {
-  // Bands cover the rows the items reach, no more: a small draw visits
-  // a band or two, not every band of the target.
-  std::uint64_t area = 0;
+  // Bands cover the rows the fills and items reach, no more: a small
+  // draw visits a band or two, not every band of the target.
+  std::uint64_t area = fills_.bytes() / sizeof(std::uint32_t);
   int top = std::numeric_limits<int>::max();
   int bottom = std::numeric_limits<int>::min();
+  if (!fills_.empty()) {
+    top = static_cast<int>(fills_.top());
+    bottom = static_cast<int>(fills_.bottom());
+  }
   for (std::size_t r = 0; r < runCount_; ++r) {
     const ItemList& items = runs_[r].items;
     area += items.area;
@@ -298,11 +313,12 @@ void HeldBatch::execute() {
   const int bands = static_cast<int>(bandStarts_.size()) - 1;
   parallelFor(bands, parallel, [&](int band) {
     const auto b = static_cast<std::size_t>(band);
+    const int first = top + band * bandRows;
+    const int last = std::min(first + bandRows, bottom);
+    fills_.rows(static_cast<UINT>(first), static_cast<UINT>(last));
     if (bandStarts_[b] == bandStarts_[b + 1]) {
       return;
     }
-    const int first = top + band * bandRows;
-    const int last = std::min(first + bandRows, bottom);
     thread_local FastQuads::Scratch scratch;  // kept from draw to draw
     const std::uint32_t end = bandStarts_[b + 1];
     for (std::uint32_t e = bandStarts_[b]; e < end; ++e) {

@@ -13,6 +13,7 @@
 
 #include <platform/d3d9/rasterizer/DrawPipeline.h>
 #include <platform/d3d9/rasterizer/HeldDraws.h>
+#include <platform/d3d9/rasterizer/ImageFills.h>
 #include <platform/d3d9/rasterizer/PrimitiveAssembler.h>
 #include <platform/d3d9/state/DrawCall.h>
 
@@ -26,6 +27,7 @@ struct HeldTargets {
   // Whether `call` may be drawn after draws into these without drawing
   // them first: it writes the same ones, and samples none of them.
   bool joinedBy(const DrawCall& call) const;
+  bool operator==(const HeldTargets& other) const;
 };
 
 class HeldBatch {
@@ -38,11 +40,18 @@ class HeldBatch {
   // first; -1 for none.
   int find(const DrawCall& call, bool fast) const;
   bool full() const { return pipelineCount_ == kPipelines; }
+  // Whether the batch holds anything to draw: kept pipelines or fills.
+  bool holds() const { return pipelineCount_ > 0 || !fills_.empty(); }
   // Keeps `pipeline`, compiled from `call` (not full()); its number.
   std::uint8_t keep(const DrawCall& call, const DrawPipeline& pipeline, bool fast);
   std::size_t pipelines() const { return pipelineCount_; }
   const DrawPipeline& pipeline(std::uint8_t index) const { return *pipelineAt_[index]; }
   const HeldTargets& targets() const { return targets_; }
+
+  // Takes `fills` of `targets` (the batch holds nothing) as its first
+  // step: each band of rows is filled just before its items are drawn,
+  // while it is in the cache of the thread that draws them.
+  void holdFills(ImageFills& fills, const HeldTargets& targets);
 
   // Holds the routine draw `call` of kept pipeline `index`, its vertices
   // to be processed when the batch is drawn (HeldDraws::hold).
@@ -64,7 +73,8 @@ class HeldBatch {
   std::size_t primitives() const { return primitives_; }
   void count(std::size_t primitives) { primitives_ += primitives; }
 
-  // Draws everything held and assembled, in order, and holds nothing.
+  // Fills and draws everything held and assembled, in order, and holds
+  // nothing.
   void draw();
 
  private:
@@ -138,6 +148,7 @@ class HeldBatch {
   // at 0 the pipeline of a draw drawn alone.
   std::array<const DrawPipeline*, kPipelines> pipelineAt_{};
   HeldTargets targets_;
+  ImageFills fills_;
   HeldDraws draws_;
   std::vector<Run> runs_;
   std::size_t runCount_ = 0;  // assembled and not yet drawn

@@ -51,6 +51,22 @@ void Rasterizer::drawRuns(DrawCall& call, const std::vector<TextureRun>& runs) {
   finish();
 }
 
+void Rasterizer::clear(ImageFills& fills, const HeldTargets& targets) {
+  if (batch_->holds()) {
+    if (WorkerPool::threads() > 1) {
+      send();
+    } else {
+      drawHeld();
+    }
+  }
+  // Draws joining the fills join the batch sent too (drawPrimitives): the
+  // fills wait for it unless they write its targets.
+  if (sent_ && !(*sent_ == targets)) {
+    awaitSent();
+  }
+  batch_->holdFills(fills, targets);
+}
+
 void Rasterizer::finish() {
   drawHeld();
   cache_.trim();
@@ -74,9 +90,9 @@ void Rasterizer::drawPrimitives(DrawCall& call, UINT first, UINT count) {
   const bool later = !holding_ && WorkerPool::threads() > 1;
   HeldBatch& batch = *batch_;
   const bool mixes = later ? batch.runCount() > 0 : batch.draws().count() > 0;
-  if (batch.pipelines() > 0) {
-    // The held draws joined the batch sent, if any: a call that joins
-    // them joins it too.
+  if (batch.holds()) {
+    // The held draws and fills joined the batch sent, if any: a call that
+    // joins them joins it too.
     if (mixes || !batch.targets().joinedBy(call)) {
       drawHeld();
     }

@@ -16,6 +16,7 @@
 //   HeldDraws           routine draws kept for later with their vertex state
 //   HeldBatch           the draws held together, their runs and bands
 //   BatchThread         draws a batch while the next one is held
+//   ImageFills          clears, held as a batch's first step
 //   PrimitiveAssembler  primitive walking, culling, Clipper, fill modes
 //   TriangleSetup       edges (top-left rule) and attribute planes
 //   FastQuad            axis-aligned textured quads, fused span loops
@@ -61,7 +62,9 @@
 // before a draw into other targets or one that samples their targets,
 // before a texture goes, when they reach their bounds, and whenever the
 // device calls finish(): it does before anything reads or changes their
-// targets or textures otherwise.
+// targets or textures otherwise. A clear has the held draws sent (or,
+// with one thread, drawn) and is held itself as the next batch's first
+// step; it waits for the batch sent only where it clears other targets.
 
 #include <array>
 #include <cstdint>
@@ -123,6 +126,13 @@ class Rasterizer {
   bool holdsVertices(std::uint64_t source) const { return batch_->draws().holdsVertices(source); }
 
   const Stats& stats() const { return stats_; }
+
+  // Fills `fills` (taking them) of the images bound as `targets`, in order
+  // after the draws before and before those after: they are held as the
+  // next batch's first step, each band of rows filled by the thread that
+  // then draws the band's items while the band is in its cache, and the
+  // caller goes on without waiting for the draws before. A clear.
+  void clear(ImageFills& fills, const HeldTargets& targets);
 
   // Draws what is held, in order.
   void finish();

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <vector>
 
-#include <platform/d3d9/device/ImageOps.h>
 #include <platform/d3d9/formats/Image.h>
+#include <platform/d3d9/rasterizer/ImageFills.h>
 #include <tests/platform/d3d9/D3D9Fixture.h>
 
 namespace d3d9_test {

@@ -115,6 +115,9 @@ class HeldDraws : public RasterTest {
   // Draws the left half `copies` times over, takes each step in turn, and
   // reads the target.
   void checkWhatFollows(UINT copies);
+  // Draws the left half `copies` times over and clears the target, takes
+  // each step in turn, and reads the target.
+  void checkWhatFollowsAClear(UINT copies);
 };
 
 struct AfterDraw {
@@ -244,6 +247,91 @@ void HeldDraws::checkWhatFollows(UINT copies) {
     const testing_support::Picture p = picture();
     EXPECT_EQ(p.at(16, 24), left);
     EXPECT_EQ(p.at(48, 24), right);
+  }
+}
+
+constexpr std::uint32_t kCleared = 0xFF123456;
+constexpr std::uint32_t kDrawn = 0xFF00C080;
+
+// A clear is held with the draws after it, and filled band by band as
+// they are drawn: what follows sees the pixels of clearing at once.
+void HeldDraws::checkWhatFollowsAClear(UINT copies) {
+  IDirect3DTexture9* green = own(solid(0xFF00C000));
+  const std::vector<AfterDraw> cases = {
+      {"nothing", [](std::uint32_t& left, std::uint32_t& right) { left = right = kCleared; }},
+      {"a draw into the cleared target",
+       [this](std::uint32_t& left, std::uint32_t& right) {
+         drawRight();
+         left = kCleared;
+         right = kDrawn;
+       }},
+      {"a lock of the cleared target",
+       [this](std::uint32_t& left, std::uint32_t& right) {
+         D3DLOCKED_RECT locked{};
+         ASSERT_EQ(target->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+         EXPECT_EQ(*static_cast<std::uint32_t*>(locked.pBits), kCleared);
+         target->UnlockRect();
+         left = right = kCleared;
+       }},
+      {"a second clear of the left half, then a draw of the right",
+       [this](std::uint32_t& left, std::uint32_t& right) {
+         const D3DRECT half{0, 0, 32, 48};
+         device->Clear(1, &half, D3DCLEAR_TARGET, 0xFF654321, 1.0f, 0);
+         drawRight();
+         left = 0xFF654321;
+         right = kDrawn;
+       }},
+      {"another target and a draw there",
+       [this, green](std::uint32_t& left, std::uint32_t& right) {
+         IDirect3DSurface9* first = target;
+         makeTarget(64, 48, D3DFMT_A8R8G8B8, kBackground);
+         device->SetTexture(0, green);
+         drawRight();
+         target = first;
+         left = right = kCleared;
+       }},
+      {"a copy of the cleared target",
+       [this](std::uint32_t& left, std::uint32_t& right) {
+         IDirect3DSurface9* copy = nullptr;
+         ASSERT_EQ(device->CreateOffscreenPlainSurface(64, 48, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM,
+                                                       &copy, nullptr),
+                   D3D_OK);
+         ASSERT_EQ(device->GetRenderTargetData(target, own(copy)), D3D_OK);
+         D3DLOCKED_RECT locked{};
+         ASSERT_EQ(copy->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+         const auto* row = reinterpret_cast<const std::uint32_t*>(
+             static_cast<const std::uint8_t*>(locked.pBits) + 24 * locked.Pitch);
+         EXPECT_EQ(row[16], kCleared);
+         EXPECT_EQ(row[48], kCleared);
+         copy->UnlockRect();
+         left = right = kCleared;
+       }},
+  };
+  for (const AfterDraw& c : cases) {
+    SCOPED_TRACE(c.what);
+    makeTarget(64, 48, D3DFMT_A8R8G8B8, kBackground);
+    useRoutine();
+    device->SetTexture(0, green);
+    constant(0, 0x80);
+    drawLeft(copies);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, kCleared, 1.0f, 0);
+    std::uint32_t left = 0;
+    std::uint32_t right = 0;
+    c.step(left, right);
+    const testing_support::Picture p = picture();
+    EXPECT_EQ(p.at(16, 24), left);
+    EXPECT_EQ(p.at(48, 24), right);
+  }
+}
+
+TEST_F(HeldDraws, WhatFollowsAClearSeesItDone) {
+  for (const int threads : {1, 4}) {
+    SCOPED_TRACE(threads);
+    omp_set_num_threads(threads);
+    checkWhatFollowsAClear(1);
+    // The draws before the clear sent to the batch thread, which may still
+    // be drawing them when the clear comes.
+    checkWhatFollowsAClear(static_cast<UINT>(Rasterizer::kSentPrimitives));
   }
 }
 

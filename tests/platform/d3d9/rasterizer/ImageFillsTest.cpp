@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include <platform/d3d9/device/ImageOps.h>
+#include <platform/d3d9/rasterizer/ImageFills.h>
 
 namespace d3d9_test {
 namespace {
