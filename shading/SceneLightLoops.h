@@ -143,10 +143,11 @@ inline void raiseToWholePower(const float* x, int count, int power, float* out) 
 // floats (red, green, blue, alpha) each, as the runs' colours lie.
 constexpr int kRegisterPixels = kVectorFloats / 4;
 
+// Both times the mask colour, which multiplies all that is lit (alpha's
+// ambient lane holds the mask's alpha, its diffuse lane 0).
 struct PixelColours {
   Floats ambient;
   Floats diffuse;
-  Floats mask;
 };
 
 using Lanes = int __attribute__((vector_size(kVectorFloats * sizeof(int))));
@@ -213,8 +214,7 @@ inline void litRegister(const PixelColours& colours, const float* base, Floats d
                         Floats fade, float* out) {
   Floats b;
   std::memcpy(&b, base, sizeof b);
-  Floats lit =
-      (b * (colours.ambient + colours.diffuse * direct) + colours.diffuse * shine) * colours.mask;
+  Floats lit = b * (colours.ambient + colours.diffuse * direct) + colours.diffuse * shine;
   if constexpr (kFaded) {
     const Floats alpha = eachPixel(0.0f, 0.0f, 0.0f, 1.0f);
     lit *= alpha != 0.0f ? fade : 1.0f;
@@ -320,11 +320,12 @@ void normalsLoop(const RoutinePixels& pixels, int k, RunDirections& normals) {
 void baseColoursLoop(const RoutinePixels& pixels, int uv, const SceneLight& light, float* rgba) {
   const int count = pixels.count();
   if (pixels.constants()[scene_registers::kUseDiffTextur][0] == 0.0f) {
-    // White times the material is the material itself.
-    for (int i = 0; i < count; ++i) {
-      for (std::size_t c = 0; c < 4; ++c) {
-        rgba[4 * i + static_cast<int>(c)] = light.material[c];
-      }
+    // White times the material is the material itself, a register of
+    // pixels at a time (the last may fill pixels past the run).
+    const Vec4& m = light.material;
+    const Floats material = eachPixel(m[0], m[1], m[2], m[3]);
+    for (int i = 0; i < count; i += kRegisterPixels) {
+      std::memcpy(rgba + 4 * i, &material, sizeof material);
     }
     return;
   }
@@ -334,6 +335,14 @@ void baseColoursLoop(const RoutinePixels& pixels, int uv, const SceneLight& ligh
       rgba[4 * i + static_cast<int>(c)] *= light.material[c];
     }
   }
+}
+
+// Whether the fade by distance (distanceFadesLoop) may be below 1 at any
+// distance of 0 or more: without a far end and with the near ramp ending
+// at the eye or behind it, every pixel shows whole and the fade is not
+// worth computing.
+inline bool mayFade(const Vec4& farDist) {
+  return std::max(farDist[0], farDist[1]) > 0.0f || farDist[3] > 0.0f || std::isnan(farDist[0]);
 }
 
 // distanceFades. Each choice holds for the whole run: one loop per case,
@@ -426,17 +435,19 @@ void lightLoop(const RoutinePixels& pixels, const SceneLight& light, const RunDi
     direct = shadowedFacing;
     shine = shadowedHighlight;
   }
+  fade = fade && mayFade(light.farDist);
   float fades[kSpanChunk];
   if (fade) {
     distanceFadesLoop(light.farDist, distance, count, fades);
   }
   // Alpha takes the same path with no light but 1: the base's, masked,
   // then faded.
-  const PixelColours colours = {
-      eachPixel(light.ambient[0] + light.emissive, light.ambient[1] + light.emissive,
-                light.ambient[2] + light.emissive, 1.0f),
-      eachPixel(light.diffuse[0], light.diffuse[1], light.diffuse[2], 0.0f),
-      eachPixel(light.mask[0], light.mask[1], light.mask[2], light.mask[3])};
+  const Vec4& mask = light.mask;
+  const PixelColours colours = {eachPixel((light.ambient[0] + light.emissive) * mask[0],
+                                          (light.ambient[1] + light.emissive) * mask[1],
+                                          (light.ambient[2] + light.emissive) * mask[2], mask[3]),
+                                eachPixel(light.diffuse[0] * mask[0], light.diffuse[1] * mask[1],
+                                          light.diffuse[2] * mask[2], 0.0f)};
   // A run that shows whole (by far the most) leaves its alphas as they are:
   // times 1 they would stay the same.
   if (fade && !allOnes(fades, count)) {
@@ -452,8 +463,8 @@ void fadeLoop(const RoutinePixels& pixels, const SceneLight& light, int world, f
   const float* wy = pixels.varying(world + 1);
   const float* wz = pixels.varying(world + 2);
   const int count = pixels.count();
-  if (count <= 0) {
-    return;  // an empty run: nothing to fade
+  if (count <= 0 || !mayFade(light.farDist)) {
+    return;  // an empty run, or one that shows whole: nothing to fade
   }
   float distance[kSpanChunk];
   for (int i = 0; i < count; ++i) {
