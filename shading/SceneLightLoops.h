@@ -70,11 +70,14 @@ inline void facingAndDistance(const SceneLight& light, const RunDirections& norm
 // normal with the half vector between the light and the eye to `squares`,
 // 0 where no highlight shows (facing away from the light, or fainter than
 // kFaintestHighlight), and the highlight's amount where one shows, else 0,
-// to `shown`. The half vector is taken `distance` times as long (the eye's
-// direction unscaled plus the light's scaled), so that a pixel costs one
-// division; a camera on the surface sees along the light. Squares of 0
-// keep the powers of hidden highlights out of the slow arithmetic of
-// numbers below the least normal float.
+// to `shown`. The half vector h = e + s l is taken s = `distance` times as
+// long (the eye's direction e unscaled plus the light's scaled), so that a
+// pixel costs one division; a camera on the surface (s = 0) sees along the
+// light (s = 1). With the light's direction of length 1, n . h = n . e +
+// s (n . l) and |h|^2 = |e|^2 + s (2 e . l + s): the products with e do
+// not wait for the square root. Squares of 0 keep the powers of hidden
+// highlights out of the slow arithmetic of numbers below the least normal
+// float.
 inline void facingAndHalfway(const SceneLight& light, const RunDirections& normals, const float* wx,
                              const float* wy, const float* wz, int count, float* facing,
                              float* distance, float* squares, float* shown) {
@@ -88,13 +91,13 @@ inline void facingAndHalfway(const SceneLight& light, const RunDirections& norma
     const float ex = light.camera[0] - wx[i];
     const float ey = light.camera[1] - wy[i];
     const float ez = light.camera[2] - wz[i];
-    const float far = std::sqrt(ex * ex + ey * ey + ez * ez);
+    const float eyeSquare = ex * ex + ey * ey + ez * ez;
+    const float far = std::sqrt(eyeSquare);
     const float scale = far > 0.0f ? far : 1.0f;
-    const float hx = ex + scale * lx;
-    const float hy = ey + scale * ly;
-    const float hz = ez + scale * lz;
-    const float along = normals.x[i] * hx + normals.y[i] * hy + normals.z[i] * hz;
-    const float length = hx * hx + hy * hy + hz * hz;
+    const float normalAlongEye = normals.x[i] * ex + normals.y[i] * ey + normals.z[i] * ez;
+    const float twiceLightAlongEye = 2.0f * (lx * ex + ly * ey + lz * ez);
+    const float along = normalAlongEye + scale * cosine;
+    const float length = eyeSquare + scale * (twiceLightAlongEye + scale);
     const float square =
         along > 0.0f ? along * along / std::max(length, std::numeric_limits<float>::min()) : 0.0f;
     // Tested on the cosine itself: the compiler makes vector code of
