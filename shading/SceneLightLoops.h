@@ -9,13 +9,6 @@
 //
 // All builds do the same arithmetic in the same order: the same pixels.
 
-// 1 / x for a length x, 0 for 0; divides whatever x is, so that loops
-// of it have no branches.
-inline float inverseOrZero(float x) {
-  const float inverse = 1.0f / std::max(x, std::numeric_limits<float>::min());
-  return x > 0.0f ? inverse : 0.0f;
-}
-
 // 2^y for y in [kLowestExponent, 0] and log2(x) for x in [the least
 // normal float, 1], in arithmetic without branches or calls, so that a
 // loop of highlights becomes vector code: relative errors about 1e-6.
@@ -114,6 +107,30 @@ inline void facingAndHalfway(const SceneLight& light, const RunDirections& norma
 // including namespace says how wide).
 using Floats = float __attribute__((vector_size(kVectorFloats * sizeof(float))));
 static_assert(platform::d3d9::kRoutineLanes % kVectorFloats == 0);
+
+// 1 / sqrt(x) for x of at least the least normal float: the processor's
+// estimate (12 bits) and a Newton step, good to about two units in the
+// last place, for a fraction of a square root's and a division's time.
+// Every build takes the same 128- or 256-bit estimate (the AVX-512 one is
+// a different estimate), half a 512-bit register at a time, so that all
+// give the same pixels.
+inline Floats inverseSqrtOf(Floats x) {
+  Floats estimate;
+  if constexpr (kVectorFloats == 4) {
+    __m128 v;
+    std::memcpy(&v, &x, sizeof v);
+    v = _mm_rsqrt_ps(v);
+    std::memcpy(&estimate, &v, sizeof v);
+  } else {
+    __m256 halves[kVectorFloats / 8];
+    std::memcpy(halves, &x, sizeof x);
+    for (__m256& half : halves) {
+      half = _mm256_rsqrt_ps(half);
+    }
+    std::memcpy(&estimate, halves, sizeof x);
+  }
+  return estimate * (1.5f - (0.5f * x) * (estimate * estimate));
+}
 
 // x[i]^power to out[i] for a power that is a whole number, by squaring:
 // exact but for a rounding per product. `count` is a multiple of
@@ -310,12 +327,21 @@ void normalsLoop(const RoutinePixels& pixels, int k, RunDirections& normals) {
   const float* y = pixels.varying(k + 1);
   const float* z = pixels.varying(k + 2);
   const int whole = pixels.wholeCount();
-  for (int i = 0; i < whole; ++i) {
-    const float length = std::sqrt(x[i] * x[i] + y[i] * y[i] + z[i] * z[i]);
-    const float scale = inverseOrZero(length);
-    normals.x[i] = x[i] * scale;
-    normals.y[i] = y[i] * scale;
-    normals.z[i] = z[i] * scale;
+  const Floats least = Floats{} + std::numeric_limits<float>::min();
+  for (int i = 0; i < whole; i += kVectorFloats) {
+    Floats v[3];
+    std::memcpy(&v[0], x + i, sizeof v[0]);
+    std::memcpy(&v[1], y + i, sizeof v[1]);
+    std::memcpy(&v[2], z + i, sizeof v[2]);
+    const Floats square = v[0] * v[0] + v[1] * v[1] + v[2] * v[2];
+    // A normal of length 0 (or no number) stays 0.
+    const Floats scale = square > 0.0f ? inverseSqrtOf(square < least ? least : square) : 0.0f;
+    for (Floats& c : v) {
+      c *= scale;
+    }
+    std::memcpy(normals.x + i, &v[0], sizeof v[0]);
+    std::memcpy(normals.y + i, &v[1], sizeof v[1]);
+    std::memcpy(normals.z + i, &v[2], sizeof v[2]);
   }
 }
 
