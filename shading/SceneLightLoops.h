@@ -9,13 +9,6 @@
 //
 // All builds do the same arithmetic in the same order: the same pixels.
 
-// 1 / x for a length x, 0 for 0; divides whatever x is, so that loops
-// of it have no branches.
-inline float inverseOrZero(float x) {
-  const float inverse = 1.0f / std::max(x, std::numeric_limits<float>::min());
-  return x > 0.0f ? inverse : 0.0f;
-}
-
 // 2^y for y in [kLowestExponent, 0] and log2(x) for x in [the least
 // normal float, 1], in arithmetic without branches or calls, so that a
 // loop of highlights becomes vector code: relative errors about 1e-6.
@@ -70,11 +63,14 @@ inline void facingAndDistance(const SceneLight& light, const RunDirections& norm
 // normal with the half vector between the light and the eye to `squares`,
 // 0 where no highlight shows (facing away from the light, or fainter than
 // kFaintestHighlight), and the highlight's amount where one shows, else 0,
-// to `shown`. The half vector is taken `distance` times as long (the eye's
-// direction unscaled plus the light's scaled), so that a pixel costs one
-// division; a camera on the surface sees along the light. Squares of 0
-// keep the powers of hidden highlights out of the slow arithmetic of
-// numbers below the least normal float.
+// to `shown`. The half vector h = e + s l is taken s = `distance` times as
+// long (the eye's direction e unscaled plus the light's scaled), so that a
+// pixel costs one division; a camera on the surface (s = 0) sees along the
+// light (s = 1). With the light's direction of length 1, n . h = n . e +
+// s (n . l) and |h|^2 = |e|^2 + s (2 e . l + s): the products with e do
+// not wait for the square root. Squares of 0 keep the powers of hidden
+// highlights out of the slow arithmetic of numbers below the least normal
+// float.
 inline void facingAndHalfway(const SceneLight& light, const RunDirections& normals, const float* wx,
                              const float* wy, const float* wz, int count, float* facing,
                              float* distance, float* squares, float* shown) {
@@ -88,13 +84,13 @@ inline void facingAndHalfway(const SceneLight& light, const RunDirections& norma
     const float ex = light.camera[0] - wx[i];
     const float ey = light.camera[1] - wy[i];
     const float ez = light.camera[2] - wz[i];
-    const float far = std::sqrt(ex * ex + ey * ey + ez * ez);
+    const float eyeSquare = ex * ex + ey * ey + ez * ez;
+    const float far = std::sqrt(eyeSquare);
     const float scale = far > 0.0f ? far : 1.0f;
-    const float hx = ex + scale * lx;
-    const float hy = ey + scale * ly;
-    const float hz = ez + scale * lz;
-    const float along = normals.x[i] * hx + normals.y[i] * hy + normals.z[i] * hz;
-    const float length = hx * hx + hy * hy + hz * hz;
+    const float normalAlongEye = normals.x[i] * ex + normals.y[i] * ey + normals.z[i] * ez;
+    const float twiceLightAlongEye = 2.0f * (lx * ex + ly * ey + lz * ez);
+    const float along = normalAlongEye + scale * cosine;
+    const float length = eyeSquare + scale * (twiceLightAlongEye + scale);
     const float square =
         along > 0.0f ? along * along / std::max(length, std::numeric_limits<float>::min()) : 0.0f;
     // Tested on the cosine itself: the compiler makes vector code of
@@ -111,6 +107,30 @@ inline void facingAndHalfway(const SceneLight& light, const RunDirections& norma
 // including namespace says how wide).
 using Floats = float __attribute__((vector_size(kVectorFloats * sizeof(float))));
 static_assert(platform::d3d9::kRoutineLanes % kVectorFloats == 0);
+
+// 1 / sqrt(x) for x of at least the least normal float: the processor's
+// estimate (12 bits) and a Newton step, good to about two units in the
+// last place, for a fraction of a square root's and a division's time.
+// Every build takes the same 128- or 256-bit estimate (the AVX-512 one is
+// a different estimate), half a 512-bit register at a time, so that all
+// give the same pixels.
+inline Floats inverseSqrtOf(Floats x) {
+  Floats estimate;
+  if constexpr (kVectorFloats == 4) {
+    __m128 v;
+    std::memcpy(&v, &x, sizeof v);
+    v = _mm_rsqrt_ps(v);
+    std::memcpy(&estimate, &v, sizeof v);
+  } else {
+    __m256 halves[kVectorFloats / 8];
+    std::memcpy(halves, &x, sizeof x);
+    for (__m256& half : halves) {
+      half = _mm256_rsqrt_ps(half);
+    }
+    std::memcpy(&estimate, halves, sizeof x);
+  }
+  return estimate * (1.5f - (0.5f * x) * (estimate * estimate));
+}
 
 // x[i]^power to out[i] for a power that is a whole number, by squaring:
 // exact but for a rounding per product. `count` is a multiple of
@@ -143,10 +163,11 @@ inline void raiseToWholePower(const float* x, int count, int power, float* out) 
 // floats (red, green, blue, alpha) each, as the runs' colours lie.
 constexpr int kRegisterPixels = kVectorFloats / 4;
 
+// Both times the mask colour, which multiplies all that is lit (alpha's
+// ambient lane holds the mask's alpha, its diffuse lane 0).
 struct PixelColours {
   Floats ambient;
   Floats diffuse;
-  Floats mask;
 };
 
 using Lanes = int __attribute__((vector_size(kVectorFloats * sizeof(int))));
@@ -213,8 +234,7 @@ inline void litRegister(const PixelColours& colours, const float* base, Floats d
                         Floats fade, float* out) {
   Floats b;
   std::memcpy(&b, base, sizeof b);
-  Floats lit =
-      (b * (colours.ambient + colours.diffuse * direct) + colours.diffuse * shine) * colours.mask;
+  Floats lit = b * (colours.ambient + colours.diffuse * direct) + colours.diffuse * shine;
   if constexpr (kFaded) {
     const Floats alpha = eachPixel(0.0f, 0.0f, 0.0f, 1.0f);
     lit *= alpha != 0.0f ? fade : 1.0f;
@@ -307,12 +327,21 @@ void normalsLoop(const RoutinePixels& pixels, int k, RunDirections& normals) {
   const float* y = pixels.varying(k + 1);
   const float* z = pixels.varying(k + 2);
   const int whole = pixels.wholeCount();
-  for (int i = 0; i < whole; ++i) {
-    const float length = std::sqrt(x[i] * x[i] + y[i] * y[i] + z[i] * z[i]);
-    const float scale = inverseOrZero(length);
-    normals.x[i] = x[i] * scale;
-    normals.y[i] = y[i] * scale;
-    normals.z[i] = z[i] * scale;
+  const Floats least = Floats{} + std::numeric_limits<float>::min();
+  for (int i = 0; i < whole; i += kVectorFloats) {
+    Floats v[3];
+    std::memcpy(&v[0], x + i, sizeof v[0]);
+    std::memcpy(&v[1], y + i, sizeof v[1]);
+    std::memcpy(&v[2], z + i, sizeof v[2]);
+    const Floats square = v[0] * v[0] + v[1] * v[1] + v[2] * v[2];
+    // A normal of length 0 (or no number) stays 0.
+    const Floats scale = square > 0.0f ? inverseSqrtOf(square < least ? least : square) : 0.0f;
+    for (Floats& c : v) {
+      c *= scale;
+    }
+    std::memcpy(normals.x + i, &v[0], sizeof v[0]);
+    std::memcpy(normals.y + i, &v[1], sizeof v[1]);
+    std::memcpy(normals.z + i, &v[2], sizeof v[2]);
   }
 }
 
@@ -320,11 +349,12 @@ void normalsLoop(const RoutinePixels& pixels, int k, RunDirections& normals) {
 void baseColoursLoop(const RoutinePixels& pixels, int uv, const SceneLight& light, float* rgba) {
   const int count = pixels.count();
   if (pixels.constants()[scene_registers::kUseDiffTextur][0] == 0.0f) {
-    // White times the material is the material itself.
-    for (int i = 0; i < count; ++i) {
-      for (std::size_t c = 0; c < 4; ++c) {
-        rgba[4 * i + static_cast<int>(c)] = light.material[c];
-      }
+    // White times the material is the material itself, a register of
+    // pixels at a time (the last may fill pixels past the run).
+    const Vec4& m = light.material;
+    const Floats material = eachPixel(m[0], m[1], m[2], m[3]);
+    for (int i = 0; i < count; i += kRegisterPixels) {
+      std::memcpy(rgba + 4 * i, &material, sizeof material);
     }
     return;
   }
@@ -334,6 +364,14 @@ void baseColoursLoop(const RoutinePixels& pixels, int uv, const SceneLight& ligh
       rgba[4 * i + static_cast<int>(c)] *= light.material[c];
     }
   }
+}
+
+// Whether the fade by distance (distanceFadesLoop) may be below 1 at any
+// distance of 0 or more: without a far end and with the near ramp ending
+// at the eye or behind it, every pixel shows whole and the fade is not
+// worth computing.
+inline bool mayFade(const Vec4& farDist) {
+  return std::max(farDist[0], farDist[1]) > 0.0f || farDist[3] > 0.0f || std::isnan(farDist[0]);
 }
 
 // distanceFades. Each choice holds for the whole run: one loop per case,
@@ -426,17 +464,19 @@ void lightLoop(const RoutinePixels& pixels, const SceneLight& light, const RunDi
     direct = shadowedFacing;
     shine = shadowedHighlight;
   }
+  fade = fade && mayFade(light.farDist);
   float fades[kSpanChunk];
   if (fade) {
     distanceFadesLoop(light.farDist, distance, count, fades);
   }
   // Alpha takes the same path with no light but 1: the base's, masked,
   // then faded.
-  const PixelColours colours = {
-      eachPixel(light.ambient[0] + light.emissive, light.ambient[1] + light.emissive,
-                light.ambient[2] + light.emissive, 1.0f),
-      eachPixel(light.diffuse[0], light.diffuse[1], light.diffuse[2], 0.0f),
-      eachPixel(light.mask[0], light.mask[1], light.mask[2], light.mask[3])};
+  const Vec4& mask = light.mask;
+  const PixelColours colours = {eachPixel((light.ambient[0] + light.emissive) * mask[0],
+                                          (light.ambient[1] + light.emissive) * mask[1],
+                                          (light.ambient[2] + light.emissive) * mask[2], mask[3]),
+                                eachPixel(light.diffuse[0] * mask[0], light.diffuse[1] * mask[1],
+                                          light.diffuse[2] * mask[2], 0.0f)};
   // A run that shows whole (by far the most) leaves its alphas as they are:
   // times 1 they would stay the same.
   if (fade && !allOnes(fades, count)) {
@@ -452,8 +492,8 @@ void fadeLoop(const RoutinePixels& pixels, const SceneLight& light, int world, f
   const float* wy = pixels.varying(world + 1);
   const float* wz = pixels.varying(world + 2);
   const int count = pixels.count();
-  if (count <= 0) {
-    return;  // an empty run: nothing to fade
+  if (count <= 0 || !mayFade(light.farDist)) {
+    return;  // an empty run, or one that shows whole: nothing to fade
   }
   float distance[kSpanChunk];
   for (int i = 0; i < count; ++i) {

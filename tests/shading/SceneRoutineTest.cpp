@@ -212,8 +212,8 @@ TEST_F(SceneRoutines, BrokenHighlightConstantsLeaveTheColourFinite) {
   }
 }
 
-// SceneLight::shade one pixel at a time, then faded by distance, as the
-// lit meshes' runs should light: "Mesh" without a texture or a cube map.
+// SceneLight::shade one pixel at a time, then faded by its distance, as
+// the lit meshes' runs should light: "Mesh" without a texture or a cube map.
 void scalarLightPixels(const RoutinePixels& pixels, const RoutineOutputs& out, std::uint8_t*) {
   const SceneLight light = SceneLight::read(pixels.constants());
   RunDirections normals;
@@ -223,8 +223,13 @@ void scalarLightPixels(const RoutinePixels& pixels, const RoutineOutputs& out, s
                       pixels.varying(lit_varyings::kWorld + 1)[i],
                       pixels.varying(lit_varyings::kWorld + 2)[i]};
     light.shade(normals.at(i), p, light.material.data(), 1.0f, out[0] + 4 * i);
+    const float distance =
+        std::sqrt(dot3({p[0] - light.camera[0], p[1] - light.camera[1], p[2] - light.camera[2]},
+                       {p[0] - light.camera[0], p[1] - light.camera[1], p[2] - light.camera[2]}));
+    float fade = 0.0f;
+    distanceFades(light.farDist, &distance, 1, &fade);
+    out[0][4 * i + 3] *= fade;
   }
-  fadeByDistance(pixels, light, lit_varyings::kWorld, out[0]);
 }
 
 // The runs' vector loops (whole vectors, the last partly past the run)
@@ -233,8 +238,9 @@ void scalarLightPixels(const RoutinePixels& pixels, const RoutineOutputs& out, s
 // normals turning across a quad, a triangle without normals, the light
 // behind the surface, the camera on it or opposite the light, powers
 // that are whole (odd, even, the largest raised by multiplying) or not,
-// broken highlight constants; unfaded, and fading out across each row,
-// so that a run holds pixels shown whole, faded and gone. The loops of
+// broken highlight constants; unfaded (also by a near ramp ending at the
+// eye), fading out and fading in across each row, so that a run holds
+// pixels shown whole, faded and gone. The loops of
 // every kernel set the processor runs, each in rows of 37 pixels: their
 // last pixels are fewer than a vector register holds.
 TEST_F(SceneRoutines, LitRunsGiveEachPixelTheLightOfThePointItShows) {
@@ -292,7 +298,8 @@ TEST_F(SceneRoutines, LitRunsGiveEachPixelTheLightOfThePointItShows) {
     }
     return pixels;
   };
-  const Vec4 fades[] = {{0, 0, 0, 0}, {0, 0, 2.6f, 2.8f}};
+  const Vec4 fades[] = {
+      {0, 0, 0, 0}, {-1, 0, 0, 0}, {0, 0, 2.6f, 2.8f}, {2.3f, 2.7f, 0, 0}, {2.5f, 2.5f, 0, 0}};
   for (const RasterKernels* kernels : runnableKernels()) {
     ASSERT_TRUE(chooseRasterKernels(kernels->name));
     for (const auto& c : cases) {
@@ -312,7 +319,8 @@ TEST_F(SceneRoutines, LitRunsGiveEachPixelTheLightOfThePointItShows) {
           }
         }
         EXPECT_EQ(differing, 0) << kernels->name << ", power " << c.power << ", amount " << c.amount
-                                << ", fading from " << farDist[2];
+                                << ", fades " << farDist[0] << " " << farDist[1] << " "
+                                << farDist[2];
       }
     }
   }

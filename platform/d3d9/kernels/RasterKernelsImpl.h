@@ -452,19 +452,39 @@ void planeRowKernel(float origin, float step, float ref, int x, int count, float
   eachRegister(count, [&](int i, int n) { storefN(out + i, planeAt(o, d, columns.next()), n); });
 }
 
+// Two registers of columns at a time: each row's plane is read once for
+// both, and the loop's work per register is halved (the kernel had little
+// else to do than read the planes again and store).
 void perspectiveRowsKernel(const PlaneRow& inverseW, const PlaneRow* rows, int rowCount, float ref,
                            int x, int count) {
   const V::F one = V::setf(1.0f);
   const V::F q = V::setf(inverseW.origin);
   const V::F dq = V::setf(inverseW.step);
   ColumnOffsets columns(x, V::setf(ref));
-  eachRegister(count, [&](int i, int n) {
+  int i = 0;
+  for (; i + 2 * V::kPixels <= count; i += 2 * V::kPixels) {
+    const V::F first = columns.next();
+    const V::F second = columns.next();
+    const V::F w0 = V::divf(one, planeAt(q, dq, first));
+    const V::F w1 = V::divf(one, planeAt(q, dq, second));
+    V::storef(inverseW.out + i, w0);
+    V::storef(inverseW.out + i + V::kPixels, w1);
+    for (int k = 0; k < rowCount; ++k) {
+      const V::F origin = V::setf(rows[k].origin);
+      const V::F step = V::setf(rows[k].step);
+      float* out = rows[k].out + i;
+      V::storef(out, V::mulf(planeAt(origin, step, first), w0));
+      V::storef(out + V::kPixels, V::mulf(planeAt(origin, step, second), w1));
+    }
+  }
+  eachRegister(count - i, [&](int j, int n) {
     const V::F offset = columns.next();
     const V::F w = V::divf(one, planeAt(q, dq, offset));
-    storefN(inverseW.out + i, w, n);
+    storefN(inverseW.out + i + j, w, n);
     for (int k = 0; k < rowCount; ++k) {
       const PlaneRow& row = rows[k];
-      storefN(row.out + i, V::mulf(planeAt(V::setf(row.origin), V::setf(row.step), offset), w), n);
+      storefN(row.out + i + j, V::mulf(planeAt(V::setf(row.origin), V::setf(row.step), offset), w),
+              n);
     }
   });
 }
