@@ -137,6 +137,9 @@ class SpanRenderer {
   // The visible outline of `level` where the fused rows of `setup`, over
   // `rows` rows, are bounded by it; null where they are not.
   const VisibleOutline* outlineFor(const AffineSetup& setup, int level, int rows) const;
+  // The rows of an item NarrowRows tests (`ds`, the early test), each
+  // row's passing runs gathered for shading.
+  void renderNarrow(const TriangleItem& item, const DepthStencil& ds, int first, int last);
   void renderAffine(const AffineSetup& setup, int level, const TriangleItem& a,
                     const TriangleItem* b, int top, int bottom);
   void run(const TriangleItem& item, int y, int x, int count);
