@@ -1,13 +1,13 @@
 #pragma once
-// The depth test before shading of an item at most eight columns wide,
-// a row at a time in one AVX2 register of eight columns from the item's
-// left: a small triangle's rows are a few pixels each, and the general
-// test's calls, setup and per-pixel loops cost more than the pixels. It
-// gives the pixels, depths and verdicts of the general path: each depth
-// is the plane's value at the pixel as SpanRenderer::evaluate computes it,
-// each test is depthStencilRun's for depth alone, and a row whose stored
-// depths hide it comes out with no pixel, as the hidden-row check would
-// leave it.
+// The depth test before shading of an item at most sixteen columns wide,
+// a row at a time in the AVX2 registers of eight columns from the item's
+// left that the row reaches: a small triangle's rows are a few pixels
+// each, and the general test's calls, setup and per-pixel loops cost more
+// than the pixels. It gives the pixels, depths and verdicts of the
+// general path: each depth is the plane's value at the pixel as
+// SpanRenderer::evaluate computes it, each test is depthStencilRun's for
+// depth alone, and a row whose stored depths hide it comes out with no
+// pixel, as the hidden-row check would leave it.
 
 #include <cstdint>
 
@@ -18,7 +18,8 @@ namespace platform::d3d9 {
 
 class NarrowRows {
  public:
-  static constexpr int kColumns = 8;
+  static constexpr int kColumns = 16;
+  static constexpr int kLanes = 8;  // columns a register holds
 
   // Whether the item's rows can be tested here: AVX2 kernels in use, an
   // item no wider than kColumns, and depth tested alone in 32-bit words
@@ -29,8 +30,8 @@ class NarrowRows {
 
   // Tests the pixels [x0, x1) of row y (inside the item's columns) and
   // updates the buffer as depthStencilRun does. Returns the pixels that
-  // pass, bit i for column left() + i; `depths` receives the kColumns
-  // depths from left().
+  // pass, bit i for column left() + i; `depths` (kColumns) receives the
+  // depths of the registers the row reaches, from left().
   std::uint32_t test(int y, int x0, int x1, float* depths) const;
 
   int left() const { return left_; }

@@ -16,8 +16,8 @@
 // (DrawPipeline::testsDepthEarly). Where that first test is depth alone
 // with LESS or LESSEQUAL, a row of a narrow item whose stored depths are
 // all nearer than the nearest depth of the item's block is passed over
-// untested. An item of a position-free routine (below) at most eight
-// columns wide has each row tested at once in a register (NarrowRows).
+// untested. An item of a position-free routine (below) at most sixteen
+// columns wide has each row tested in registers of eight (NarrowRows).
 //
 // A position-free routine's pixels (DrawPipeline::packsRows) that pass
 // the early test are gathered row after row into one chunk, with each

@@ -571,10 +571,10 @@ TEST_F(FloatRoutines, RowsGatheredForShadingKeepEveryPixelInPlace) {
   EXPECT_GT(shown.size(), 8u) << "texels drawn over the background";
 }
 
-// Triangles at most eight columns wide, whose rows are depth tested eight
-// columns at once when gathered: each comes out as drawn row by row, with
-// its depths tested early and written after the discards, or (nothing
-// discarded) tested and written before shading.
+// Triangles at most sixteen columns wide, whose rows are depth tested
+// eight columns at a time when gathered: each comes out as drawn row by
+// row, with its depths tested early and written after the discards, or
+// (nothing discarded) tested and written before shading.
 TEST_F(FloatRoutines, NarrowTrianglesGatheredMatchRowByRow) {
   makeTarget(256, 64);
   IDirect3DSurface9* coordinates = makeSurface(D3DFMT_A32B32G32R32F, 256, 64);
@@ -596,7 +596,10 @@ TEST_F(FloatRoutines, NarrowTrianglesGatheredMatchRowByRow) {
       {{{40, 10}, {47, 10}, {47, 20}}},                  // a quad's two halves: each
       {{{40, 10}, {47, 20}, {40, 20}}},                  // pixel of the diagonal once
       {{{50, 30}, {57.9f, 30}, {50, 45}}},               // eight columns
-      {{{60, 30}, {68.5f, 31}, {61, 45}}},               // nine: the rows' path
+      {{{60, 30}, {68.5f, 31}, {61, 45}}},               // nine: two registers
+      {{{90, 40}, {105.9f, 41}, {92, 60}}},              // sixteen
+      {{{110, 40}, {126.5f, 40}, {111, 60}}},            // seventeen: the rows' path
+      {{{130, 5}, {131, 5}, {145, 25}}},                 // rows in the second register alone
       {{{70, 50}, {77, 50.4f}, {73, 50.6f}}},            // one row
       {{{249.5f, 20}, {255.75f, 22}, {252, 40}}},        // at the target's last column
       {{{80.5f, 0.5f}, {80.5f, 9.5f}, {87.5f, 9.5f}}},   // edges on pixel edges
