@@ -131,11 +131,46 @@ int depthOnlyFours(const DepthStencil& ds, std::uint8_t* texel, int count, const
   return whole;
 }
 
+// The first `n` (1 to 8) bytes from `bytes`, the first the lowest, the
+// rest zero; and writing them back. In two reads (writes) of whole words
+// that may overlap, where a byte at a time would be stored to the stack
+// and read back as one word, which the processor cannot forward.
+std::uint64_t readFirstBytes(const std::uint8_t* bytes, int n) {
+  if (n >= 4) {
+    std::uint32_t low = 0;
+    std::uint32_t high = 0;
+    std::memcpy(&low, bytes, 4);
+    std::memcpy(&high, bytes + n - 4, 4);
+    return low | (std::uint64_t{high} << (8 * (n - 4)));
+  }
+  return bytes[0] | (std::uint64_t{bytes[n / 2]} << (8 * (n / 2))) |
+         (std::uint64_t{bytes[n - 1]} << (8 * (n - 1)));
+}
+
+void writeFirstBytes(std::uint8_t* bytes, int n, std::uint64_t value) {
+  if (n >= 4) {
+    const auto low = static_cast<std::uint32_t>(value);
+    const auto high = static_cast<std::uint32_t>(value >> (8 * (n - 4)));
+    std::memcpy(bytes + n - 4, &high, 4);
+    std::memcpy(bytes, &low, 4);
+    return;
+  }
+  bytes[n - 1] = static_cast<std::uint8_t>(value >> (8 * (n - 1)));
+  bytes[n / 2] = static_cast<std::uint8_t>(value >> (8 * (n / 2)));
+  bytes[0] = static_cast<std::uint8_t>(value);
+}
+
 #if defined(__GNUC__) && defined(__x86_64__)
 // depthOnlyFours<4, false> eight pixels at a time, for processors with
 // AVX2 (checked by the caller): the same operations on twice the lanes.
+// It does the whole run: a last group of fewer than eight (most rows of a
+// small triangle have no more) takes only its lanes. `room`: the texels
+// from `texel` to the end of its row, which only this thread writes, so a
+// group that fits is read and written whole; a group past the row's end
+// is read and written through its lanes' mask, as are z past the run.
 __attribute__((target("avx2"))) int depthOnlyEights(const DepthStencil& ds, std::uint8_t* texel,
-                                                    int count, const float* z, std::uint8_t* live) {
+                                                    int count, int room, const float* z,
+                                                    std::uint8_t* live) {
   const auto depthMax = static_cast<std::uint32_t>(bitMask(ds.depth.bits));
   const __m256 zero = _mm256_setzero_ps();
   const __m256 one = _mm256_set1_ps(1.0f);
@@ -147,21 +182,27 @@ __attribute__((target("avx2"))) int depthOnlyEights(const DepthStencil& ds, std:
   const __m256i lessWanted = _mm256_set1_epi32(compare(ds.depthFunc, 0, 1) ? -1 : 0);
   const __m256i equalWanted = _mm256_set1_epi32(compare(ds.depthFunc, 0, 0) ? -1 : 0);
   const __m256i greaterWanted = _mm256_set1_epi32(compare(ds.depthFunc, 1, 0) ? -1 : 0);
-  const int whole = count & ~7;
-  for (int i = 0; i < whole; i += 8, texel += 32) {
-    std::uint64_t alive = 0;
-    std::memcpy(&alive, live + i, 8);
+  const __m256i laneIndex = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  for (int i = 0; i < count; i += 8, texel += 32) {
+    const int lanes = std::min(8, count - i);
+    std::uint64_t alive = readFirstBytes(live + i, lanes);
     if (alive == 0) {
       continue;
     }
-    const __m256 depth = _mm256_min_ps(_mm256_max_ps(_mm256_loadu_ps(z + i), zero), one);
+    const __m256i inRun = _mm256_cmpgt_epi32(_mm256_set1_epi32(lanes), laneIndex);
+    const bool whole = lanes == 8;
+    const __m256 loaded = whole ? _mm256_loadu_ps(z + i) : _mm256_maskload_ps(z + i, inRun);
+    const __m256 depth = _mm256_min_ps(_mm256_max_ps(loaded, zero), one);
     const __m256d first =
         _mm256_add_pd(_mm256_mul_pd(_mm256_cvtps_pd(_mm256_castps256_ps128(depth)), scale), half);
     const __m256d second =
         _mm256_add_pd(_mm256_mul_pd(_mm256_cvtps_pd(_mm256_extractf128_ps(depth, 1)), scale), half);
     const __m256i newDepth =
         _mm256_set_m128i(_mm256_cvttpd_epi32(second), _mm256_cvttpd_epi32(first));
-    const __m256i words = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(texel));
+    auto* words256 = reinterpret_cast<__m256i*>(texel);
+    const bool fits = room - i >= 8;
+    const __m256i words = fits ? _mm256_loadu_si256(words256)
+                               : _mm256_maskload_epi32(reinterpret_cast<const int*>(texel), inRun);
     const __m256i stored = _mm256_srl_epi32(_mm256_and_si256(words, field), shift);
     const __m256i outcome = _mm256_or_si256(
         _mm256_or_si256(_mm256_and_si256(_mm256_cmpgt_epi32(stored, newDepth), lessWanted),
@@ -173,25 +214,32 @@ __attribute__((target("avx2"))) int depthOnlyEights(const DepthStencil& ds, std:
     if (ds.depthWrite && !_mm256_testz_si256(pass, pass)) {
       const __m256i written =
           _mm256_or_si256(_mm256_andnot_si256(field, words), _mm256_sll_epi32(newDepth, shift));
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(texel),
-                          _mm256_blendv_epi8(words, written, pass));
+      if (fits) {
+        _mm256_storeu_si256(words256, _mm256_blendv_epi8(words, written, pass));
+      } else {
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(texel), pass, written);
+      }
     }
     const __m128i halves =
         _mm_packs_epi32(_mm256_castsi256_si128(pass), _mm256_extracti128_si256(pass, 1));
     alive &= static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_packs_epi16(halves, halves)));
-    std::memcpy(live + i, &alive, 8);
+    writeFirstBytes(live + i, lanes, alive);
   }
-  return whole;
+  return count;
 }
 
 #else
-int depthOnlyEights(const DepthStencil&, std::uint8_t*, int, const float*, std::uint8_t*) {
+int depthOnlyEights(const DepthStencil&, std::uint8_t*, int, int, const float*, std::uint8_t*) {
   return 0;
 }
 #endif
 
-int depthOnlyRun(const DepthStencil& ds, std::uint8_t* texel, int count, const float* z,
+// The pixels of the run done in registers; the rest are the pixel loop's.
+int depthOnlyRun(const DepthStencil& ds, std::uint8_t* texel, int count, int room, const float* z,
                  std::uint8_t* live) {
+  if (ds.bytes == 4 && ds.depth.bits < 32 && hasAvx2()) {
+    return depthOnlyEights(ds, texel, count, room, z, live);
+  }
   if (count < 4) {
     return 0;  // no whole four: not worth the setup
   }
@@ -199,12 +247,8 @@ int depthOnlyRun(const DepthStencil& ds, std::uint8_t* texel, int count, const f
     return depthOnlyFours<2, false>(ds, texel, count, z, live);
   }
   if (ds.bytes == 4) {
-    if (ds.depth.bits >= 32) {
-      return depthOnlyFours<4, true>(ds, texel, count, z, live);
-    }
-    const int eights = hasAvx2() ? depthOnlyEights(ds, texel, count, z, live) : 0;
-    return eights + depthOnlyFours<4, false>(ds, texel + 4 * eights, count - eights, z + eights,
-                                             live + eights);
+    return ds.depth.bits >= 32 ? depthOnlyFours<4, true>(ds, texel, count, z, live)
+                               : depthOnlyFours<4, false>(ds, texel, count, z, live);
   }
   return 0;
 }
@@ -413,7 +457,7 @@ void depthStencilRun(const DepthStencil& ds, int x, int y, int count, const floa
                         static_cast<std::ptrdiff_t>(x) * ds.bytes;
   fetchRowBelow(texel, ds.pitch, count * ds.bytes);
   if (ds.depthTest && !ds.stencilTest && !ds.floatDepth) {
-    const int done = depthOnlyRun(ds, texel, count, z, live);
+    const int done = depthOnlyRun(ds, texel, count, ds.pitch / ds.bytes - x, z, live);
     depthOnlyPixels(ds, texel + static_cast<std::ptrdiff_t>(done) * ds.bytes, count - done,
                     z + done, live + done);
     return;

@@ -22,6 +22,8 @@
 //   FastQuad            axis-aligned textured quads, fused span loops
 //   SpanRenderer        the general per-pixel path, a chunk at a time, and
 //                       fused rows for turned and scaled sprites
+//   NarrowRows          the early depth test of narrow triangles' rows,
+//                       eight columns at a time
 //   RasterKernels       the SIMD inner loops (SSE2; AVX2, AVX-512 when present)
 // Pixels are drawn band by band: a band of rows is small enough to stay in
 // the processor's cache while every item reaching it is drawn there, in

@@ -3,14 +3,12 @@
 namespace platform::d3d9 {
 namespace {
 
-// floor(k / d) and what it leaves, for d > 0.
-void divideFloor(std::int64_t k, std::int64_t d, std::int64_t& quotient, std::int64_t& remainder) {
-  quotient = k / d;
-  remainder = k - quotient * d;
-  if (remainder < 0) {
-    --quotient;
-    remainder += d;
-  }
+// floor(k / e.step) and what it leaves (0 <= remainder < e.step), by the
+// edge's reciprocal rather than a division: a small triangle's rows are
+// few, and dividing would cost as much as walking them.
+void divideFloor(std::int64_t k, const Edge& e, std::int64_t& quotient, std::int64_t& remainder) {
+  quotient = floorQuotient(k, e);
+  remainder = k - quotient * e.step;
 }
 
 }  // namespace
@@ -27,8 +25,8 @@ RowCover::RowCover(const TriangleItem& item, int y) : left_(item.left), right_(i
     }
     c.side = e.dy > 0 ? 1 : -1;
     c.divisor = e.step;
-    divideFloor(k, e.step, c.quotient, c.remainder);
-    divideFloor(e.rowStep, e.step, c.stepQuotient, c.stepRemainder);
+    divideFloor(k, e, c.quotient, c.remainder);
+    divideFloor(e.rowStep, e, c.stepQuotient, c.stepRemainder);
   }
 }
 

@@ -8,6 +8,7 @@
 
 #include <platform/d3d9/kernels/PixelMath.h>
 #include <platform/d3d9/kernels/RasterKernels.h>
+#include <platform/d3d9/rasterizer/NarrowRows.h>
 #include <platform/d3d9/rasterizer/RowCover.h>
 
 namespace platform::d3d9 {
@@ -142,11 +143,16 @@ void SpanRenderer::render(const TriangleItem& item, int top, int bottom) {
   // item's nearest are passed over before any pixel is tested: none would
   // pass. Wide items are seldom hidden a whole row at a time.
   const DepthStencil* early = item.right - item.left <= kHiddenRowWidth ? earlyTest() : nullptr;
+  if (early && p_.packsRows && NarrowRows::takes(*early, item)) {
+    renderNarrow(item, *early, first, last);
+    return;
+  }
   const std::int64_t hiding = early ? hidingDepth(*early, nearestDepth(item, first, last)) : -1;
+  RowCover cover(item, first);
   for (int y = first; y < last; ++y) {
     int x0 = 0;
     int x1 = 0;
-    if (!item.span(y, x0, x1) || (hiding >= 0 && depthHidesRow(*early, x0, x1, y, hiding))) {
+    if (!cover.next(x0, x1) || (hiding >= 0 && depthHidesRow(*early, x0, x1, y, hiding))) {
       continue;
     }
     for (int x = x0; x < x1; x += kSpanChunk) {
@@ -163,6 +169,27 @@ const DepthStencil* SpanRenderer::earlyTest() const {
     return &p_.depthStencil;
   }
   return p_.testsDepthEarly ? &p_.earlyDepth : nullptr;
+}
+
+void SpanRenderer::renderNarrow(const TriangleItem& item, const DepthStencil& ds, int first,
+                                int last) {
+  const NarrowRows narrow(ds, item);
+  alignas(32) float depths[NarrowRows::kColumns];
+  RowCover cover(item, first);
+  for (int y = first; y < last; ++y) {
+    int x0 = 0;
+    int x1 = 0;
+    if (!cover.next(x0, x1)) {
+      continue;
+    }
+    // Each run of neighbours that passed, as testFirst hands them over.
+    for (std::uint32_t passed = narrow.test(y, x0, x1, depths); passed != 0;) {
+      const int at = std::countr_zero(passed);
+      pack(item, y, narrow.left() + at, std::countr_one(passed >> at), depths + at);
+      passed &= passed + (1u << at);
+    }
+  }
+  shadePacked(item);
 }
 
 void SpanRenderer::renderPair(const TriangleItem& a, const TriangleItem& b, int top, int bottom) {

@@ -16,7 +16,8 @@
 // (DrawPipeline::testsDepthEarly). Where that first test is depth alone
 // with LESS or LESSEQUAL, a row of a narrow item whose stored depths are
 // all nearer than the nearest depth of the item's block is passed over
-// untested.
+// untested. An item of a position-free routine (below) at most sixteen
+// columns wide has each row tested in registers of eight (NarrowRows).
 //
 // A position-free routine's pixels (DrawPipeline::packsRows) that pass
 // the early test are gathered row after row into one chunk, with each
@@ -137,6 +138,9 @@ class SpanRenderer {
   // The visible outline of `level` where the fused rows of `setup`, over
   // `rows` rows, are bounded by it; null where they are not.
   const VisibleOutline* outlineFor(const AffineSetup& setup, int level, int rows) const;
+  // The rows of an item NarrowRows tests (`ds`, the early test), each
+  // row's passing runs gathered for shading.
+  void renderNarrow(const TriangleItem& item, const DepthStencil& ds, int first, int last);
   void renderAffine(const AffineSetup& setup, int level, const TriangleItem& a,
                     const TriangleItem* b, int top, int bottom);
   void run(const TriangleItem& item, int y, int x, int count);

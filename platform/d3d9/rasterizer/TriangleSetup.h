@@ -92,8 +92,8 @@ struct TriangleItem {
   // share an edge), which may be drawn together with it.
   bool pairsWithNext = false;
 
-  // The columns of row y the item covers, [x0, x1); false when none.
-  // Inline: the span loops ask it for every row.
+  // The columns of row y the item covers, [x0, x1); false when none:
+  // what RowCover gives the span loops row after row.
   bool span(int y, int& x0, int& x1) const {
     std::int64_t lo = left;
     std::int64_t hi = right;

@@ -1,7 +1,9 @@
-// A depth test alone in an integer buffer runs four pixels at a time
-// (eight in 32-bit words on processors with AVX2), and the pixels of runs
-// too short for a four (and the rest of longer runs) one at a time without
-// the stencil's steps; with a stencil test it runs a pixel at a time. All
+// A depth test alone in an integer buffer runs four pixels at a time, and
+// the pixels of runs too short for a four (and the rest of longer runs)
+// one at a time without the stencil's steps; in 32-bit words on
+// processors with AVX2 it runs eight at a time, a last partial eight (a
+// short run's only one) in its lanes alone, read through a mask at the
+// row's end. With a stencil test it runs a pixel at a time. All
 // must store the same depth (clamped to 0..1 with NaN as 0, scaled in
 // double, rounded half up) and reach the same verdicts, for every buffer
 // format and comparison, with depths on either side of the rounding steps.

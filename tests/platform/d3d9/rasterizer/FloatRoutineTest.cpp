@@ -114,21 +114,27 @@ void sampleAtLevel(const RoutinePixels& pixels, const RoutineOutputs& out, std::
   pixels.sampleFloatsAt(0, pixels.count(), u, v, pixels.constants()[0][0], out[0]);
 }
 
-// Sampler 0's texel to output 0, dropped where its alpha is below one
-// half; the coordinates to output 1.
-void discardByTexel(const RoutinePixels& pixels, const RoutineOutputs& out, std::uint8_t* live) {
+// Sampler 0's texel to output 0, the coordinates to output 1.
+void texelAndUv(const RoutinePixels& pixels, const RoutineOutputs& out, std::uint8_t*) {
   pixels.sampleFloats(0, 0, 0, pixels.count(), out[0]);
   for (int i = 0; i < pixels.count(); ++i) {
-    live[i] = out[0][4 * i + 3] >= 0.5f ? live[i] : 0;
     const Rgba uv = {pixels.varying(0)[i], pixels.varying(1)[i], 0, 1};
     std::memcpy(out[1] + 4 * i, uv.data(), sizeof(Rgba));
   }
 }
 
-ShadingRoutine discardRoutine(const char* name, bool positionFree) {
-  ShadingRoutine r = floatRoutine(name, 2, discardByTexel);
+// As texelAndUv, dropped where the texel's alpha is below one half.
+void discardByTexel(const RoutinePixels& pixels, const RoutineOutputs& out, std::uint8_t* live) {
+  texelAndUv(pixels, out, live);
+  for (int i = 0; i < pixels.count(); ++i) {
+    live[i] = out[0][4 * i + 3] >= 0.5f ? live[i] : 0;
+  }
+}
+
+ShadingRoutine texelRoutine(const char* name, bool positionFree, bool discards) {
+  ShadingRoutine r = floatRoutine(name, 2, discards ? discardByTexel : texelAndUv);
   r.samplers = 1;
-  r.discards = true;
+  r.discards = discards;
   r.positionFree = positionFree;
   return r;
 }
@@ -163,8 +169,10 @@ class FloatRoutines : public RasterTest {
     fetch.vertex = fetchAtUv;
     fetch.vertexSamplers = 1;
     registerOnce(fetch);
-    registerOnce(discardRoutine("TestDiscardRowByRow", false));
-    registerOnce(discardRoutine("TestDiscardGathered", true));
+    registerOnce(texelRoutine("TestDiscardRowByRow", false, true));
+    registerOnce(texelRoutine("TestDiscardGathered", true, true));
+    registerOnce(texelRoutine("TestTexelRowByRow", false, false));
+    registerOnce(texelRoutine("TestTexelGathered", true, false));
   }
 
   void useRoutine(const char* name) {
@@ -561,6 +569,71 @@ TEST_F(FloatRoutines, RowsGatheredForShadingKeepEveryPixelInPlace) {
   EXPECT_EQ(gathered.second, rowByRow.second);
   const std::set<std::uint32_t> shown(rowByRow.first.pixels.begin(), rowByRow.first.pixels.end());
   EXPECT_GT(shown.size(), 8u) << "texels drawn over the background";
+}
+
+// Triangles at most sixteen columns wide, whose rows are depth tested
+// eight columns at a time when gathered: each comes out as drawn row by
+// row, with its depths tested early and written after the discards, or
+// (nothing discarded) tested and written before shading.
+TEST_F(FloatRoutines, NarrowTrianglesGatheredMatchRowByRow) {
+  makeTarget(256, 64);
+  IDirect3DSurface9* coordinates = makeSurface(D3DFMT_A32B32G32R32F, 256, 64);
+  device->SetTexture(
+      0, makeTexture(8, 8, [](int x, int y) {
+        return static_cast<std::uint32_t>((x + 2 * y) % 5 < 3 ? 0xFF000000u : 0x20000000u) |
+               static_cast<std::uint32_t>(x * 0x1F0000 + y * 0x1F00 + 0x80);
+      }));
+  device->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
+  device->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
+  device->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
+  struct Corner {
+    float x, y;
+  };
+  const std::array<Corner, 3> shapes[] = {
+      {{{10, 10}, {14, 10}, {10, 18}}},                  // edges through pixel centres
+      {{{20, 4}, {21, 4}, {26, 40}}},                    // a sliver
+      {{{30.5f, 5.25f}, {31, 5.25f}, {34.75f, 30.5f}}},  // a sliver between centres
+      {{{40, 10}, {47, 10}, {47, 20}}},                  // a quad's two halves: each
+      {{{40, 10}, {47, 20}, {40, 20}}},                  // pixel of the diagonal once
+      {{{50, 30}, {57.9f, 30}, {50, 45}}},               // eight columns
+      {{{60, 30}, {68.5f, 31}, {61, 45}}},               // nine: two registers
+      {{{90, 40}, {105.9f, 41}, {92, 60}}},              // sixteen
+      {{{110, 40}, {126.5f, 40}, {111, 60}}},            // seventeen: the rows' path
+      {{{130, 5}, {131, 5}, {145, 25}}},                 // rows in the second register alone
+      {{{70, 50}, {77, 50.4f}, {73, 50.6f}}},            // one row
+      {{{249.5f, 20}, {255.75f, 22}, {252, 40}}},        // at the target's last column
+      {{{80.5f, 0.5f}, {80.5f, 9.5f}, {87.5f, 9.5f}}},   // edges on pixel edges
+  };
+  const auto frame = [&](const char* routine) {
+    useRoutine(routine);
+    device->SetRenderTarget(1, coordinates);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF202020, 1.0f, 0);
+    std::vector<ScreenVertex> triangles;
+    // Each shape, then again shifted and crossing it in depth.
+    for (int pass = 0; pass < 2; ++pass) {
+      for (const auto& shape : shapes) {
+        for (int k = 0; k < 3; ++k) {
+          const Corner& c = shape[static_cast<std::size_t>(k)];
+          const auto z = pass == 0 ? 0.5f : 0.3f + 0.2f * static_cast<float>(k);
+          triangles.push_back({c.x + static_cast<float>(pass), c.y + static_cast<float>(pass), z,
+                               1.0f - 0.25f * static_cast<float>(k), 0xFFFFFFFF,
+                               0.45f * static_cast<float>(k), 0.9f - 0.4f * static_cast<float>(k)});
+        }
+      }
+    }
+    drawTriangles(D3DPT_TRIANGLELIST, triangles);
+    device->SetRenderTarget(1, nullptr);
+    return std::pair(picture(), readTarget(coordinates));
+  };
+  for (const bool discards : {true, false}) {
+    const auto rowByRow = frame(discards ? "TestDiscardRowByRow" : "TestTexelRowByRow");
+    const auto gathered = frame(discards ? "TestDiscardGathered" : "TestTexelGathered");
+    EXPECT_EQ(gathered.first.pixels, rowByRow.first.pixels) << "discards " << discards;
+    EXPECT_EQ(gathered.second, rowByRow.second) << "discards " << discards;
+    const auto drawn = std::count_if(rowByRow.first.pixels.begin(), rowByRow.first.pixels.end(),
+                                     [](std::uint32_t p) { return p != 0xFF202020u; });
+    EXPECT_GT(drawn, 300) << "discards " << discards;
+  }
 }
 
 // Two samplers at the same coordinates under perspective: each chooses

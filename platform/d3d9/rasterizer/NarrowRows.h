@@ -1,0 +1,57 @@
+#pragma once
+// The depth test before shading of an item at most sixteen columns wide,
+// a row at a time in the AVX2 registers of eight columns from the item's
+// left that the row reaches: a small triangle's rows are a few pixels
+// each, and the general test's calls, setup and per-pixel loops cost more
+// than the pixels. It gives the pixels, depths and verdicts of the
+// general path: each depth is the plane's value at the pixel as
+// SpanRenderer::evaluate computes it, each test is depthStencilRun's for
+// depth alone, and a row whose stored depths hide it comes out with no
+// pixel, as the hidden-row check would leave it.
+
+#include <cstdint>
+
+#include <platform/d3d9/rasterizer/FragmentTests.h>
+#include <platform/d3d9/rasterizer/TriangleSetup.h>
+
+namespace platform::d3d9 {
+
+class NarrowRows {
+ public:
+  static constexpr int kColumns = 16;
+  static constexpr int kLanes = 8;  // columns a register holds
+
+  // Whether the item's rows can be tested here: AVX2 kernels in use, an
+  // item no wider than kColumns, and depth tested alone in 32-bit words
+  // whose depth field is narrower than the word.
+  static bool takes(const DepthStencil& ds, const TriangleItem& item);
+
+  NarrowRows(const DepthStencil& ds, const TriangleItem& item);
+
+  // Tests the pixels [x0, x1) of row y (inside the item's columns) and
+  // updates the buffer as depthStencilRun does. Returns the pixels that
+  // pass, bit i for column left() + i; `depths` (kColumns) receives the
+  // depths of the registers the row reaches, from left().
+  std::uint32_t test(int y, int x0, int x1, float* depths) const;
+
+  int left() const { return left_; }
+
+ private:
+  const DepthStencil& ds_;
+  const TriangleItem& item_;
+  int left_;
+  // The texels from left_ to the end of a row: groups that fit are read
+  // and written whole, others through their lanes' mask.
+  int room_;
+  // The comparison's verdicts where the pixel's depth is less than, equal
+  // to or greater than the stored one: all ones where it passes.
+  std::int32_t less_ = 0;
+  std::int32_t equal_ = 0;
+  std::int32_t greater_ = 0;
+  std::uint32_t depthMax_ = 0;
+  // The depth plane's step across each column from left_, as the plane
+  // kernel computes it: dx * (column - refX).
+  alignas(32) float across_[kColumns];
+};
+
+}  // namespace platform::d3d9
