@@ -8,6 +8,8 @@
 namespace platform::d3d9 {
 namespace {
 
+static_assert(kRoutineVaryings == kMaxVaryings, "a routine's attributes fill a record's varyings");
+
 // Screen positions are kept within +-kGuard pixels so that the
 // rasterizer's fixed-point edge arithmetic cannot overflow; primitives
 // reaching further are clipped there, far outside any target.
@@ -127,9 +129,14 @@ void VertexPass::process(const DrawCall& call, const std::array<float, 4>* const
     for (UINT v = first; v < end; ++v) {
       processScreenVertex(call, v, out);
     }
+  } else if (routine_) {
+    for (UINT v = first; v < end; v += kRoutineVertexLanes) {
+      const int count = static_cast<int>(std::min<UINT>(kRoutineVertexLanes, end - v));
+      processGroup(call, constants, v, count, out);
+    }
   } else {
     for (UINT v = first; v < end; ++v) {
-      processVertex(call, constants, v, out);
+      processVertex(call, v, out);
     }
   }
 }
@@ -227,52 +234,152 @@ void VertexPass::writeVaryings(const DrawCall& call, UINT v, float* out) const {
   }
 }
 
-RoutineVertex VertexPass::routineVertex(const DrawCall& call, UINT v) const {
+RoutineVertexGroup VertexPass::groupOf(const DrawCall& call, UINT first, int count) const {
   const RoutineElements& e = routineElements_;
+  const std::size_t step = call.vertices.elements.size() * 4;
   const auto read = [&](int slot, const float* fallback) {
-    return slot >= 0 ? call.vertices.element(v, static_cast<UINT>(slot)) : fallback;
+    return slot >= 0
+               ? RoutineVertexGroup::Element{call.vertices.element(first, static_cast<UINT>(slot)),
+                                             step}
+               : RoutineVertexGroup::Element{fallback, 0};
   };
-  RoutineVertex in;
-  in.position = read(e.position, kVertexOrigin);
-  in.normal = read(e.normal, kVertexOrigin);
-  in.tangent = read(e.tangent, kVertexOrigin);
-  in.binormal = read(e.binormal, kVertexOrigin);
-  in.color = read(e.color, kVertexWhite);
-  in.instance = call.instance + (call.instanceVertices ? v / call.instanceVertices : 0);
-  in.samplers = vertexSamplers_;
-  for (std::size_t n = 0; n < in.texcoord.size(); ++n) {
-    in.texcoord[n] = read(e.texcoord[n], kVertexOrigin);
+  RoutineVertexGroup group;
+  group.position = read(e.position, kVertexOrigin);
+  group.normal = read(e.normal, kVertexOrigin);
+  group.tangent = read(e.tangent, kVertexOrigin);
+  group.binormal = read(e.binormal, kVertexOrigin);
+  group.color = read(e.color, kVertexWhite);
+  for (std::size_t n = 0; n < group.texcoord.size(); ++n) {
+    group.texcoord[n] = read(e.texcoord[n], kVertexOrigin);
   }
-  return in;
+  group.count = count;
+  for (int i = 0; i < count; ++i) {
+    const UINT v = first + static_cast<UINT>(i);
+    group.instance[static_cast<std::size_t>(i)] =
+        call.instance + (call.instanceVertices ? v / call.instanceVertices : 0);
+  }
+  group.samplers = vertexSamplers_;
+  return group;
 }
 
-void VertexPass::processVertex(const DrawCall& call, const std::array<float, 4>* constants, UINT v,
-                               ProcessedVertices& out) const {
-  float* r = out.record(v);
-  const float* p = positionOf(call, v);
-  float routinePosition[4];
-  if (routine_) {
-    routine_->vertex(routineVertex(call, v), constants, routinePosition, varyingsOf(r));
-    if (routine_->positions != RoutinePositions::FixedFunction) {
-      p = routinePosition;
+void VertexPass::processGroup(const DrawCall& call, const std::array<float, 4>* constants,
+                              UINT first, int count, ProcessedVertices& out) const {
+  RoutineVertexRows rows;
+  rows.position = {};
+  shadeGroup(groupOf(call, first, count), constants, first, rows, out);
+  if (routineClip_) {
+    placeClipRows(rows, first, count, out);
+    return;
+  }
+  for (int i = 0; i < count; ++i) {
+    const UINT v = first + static_cast<UINT>(i);
+    float routinePosition[4];
+    for (std::size_t c = 0; c < 4; ++c) {
+      routinePosition[c] = rows.position[c][static_cast<std::size_t>(i)];
+    }
+    placeVertex(v,
+                routine_->positions == RoutinePositions::FixedFunction ? positionOf(call, v)
+                                                                       : routinePosition,
+                out);
+  }
+}
+
+void VertexPass::shadeGroup(const RoutineVertexGroup& group, const std::array<float, 4>* constants,
+                            UINT first, RoutineVertexRows& rows, ProcessedVertices& out) const {
+  if (routine_->vertices) {
+    routine_->vertices(group, constants, rows);
+    for (int i = 0; i < group.count; ++i) {
+      float* varyings = varyingsOf(out.record(first + static_cast<UINT>(i)));
+      for (int k = 0; k < varyings_; ++k) {
+        varyings[k] = rows.varyings[static_cast<std::size_t>(k)][static_cast<std::size_t>(i)];
+      }
+    }
+    return;
+  }
+  for (int i = 0; i < group.count; ++i) {
+    float position[4];
+    routine_->vertex(group.vertex(i), constants, position,
+                     varyingsOf(out.record(first + static_cast<UINT>(i))));
+    for (std::size_t c = 0; c < 4; ++c) {
+      rows.position[c][static_cast<std::size_t>(i)] = position[c];
     }
   }
+}
+
+// placeVertex's steps for clip-space positions, each a loop over all the
+// lanes (those past `count` hold zeros and are not kept), so that the
+// compiler makes vector code of them: the same floats.
+void VertexPass::placeClipRows(const RoutineVertexRows& rows, UINT first, int count,
+                               ProcessedVertices& out) const {
+  using Row = RoutineVertexRows::Row;
+  const auto& h = rows.position;
+  const ScreenMapping& m = out.mapping;
+  std::array<Row, 4> screen;
+  std::array<std::uint32_t, kRoutineVertexLanes> outside{};
+  std::array<Row, kBuiltInPlanes + kClipPlanes> distance;
+  const int builtIn = planes_.count;
+  for (std::size_t i = 0; i < kRoutineVertexLanes; ++i) {
+    const float w = 1.0f / h[3][i];
+    screen[0][i] = m.offsetX + m.scaleX * (h[0][i] * w);
+    screen[1][i] = m.offsetY + m.scaleY * (h[1][i] * w);
+    screen[2][i] = m.offsetZ + m.scaleZ * (h[2][i] * w);
+    screen[3][i] = w;
+  }
+  for (int k = 0; k < builtIn; ++k) {
+    const Plane& q = planes_.items[static_cast<std::size_t>(k)];
+    Row& d = distance[static_cast<std::size_t>(k)];
+    for (std::size_t i = 0; i < kRoutineVertexLanes; ++i) {
+      d[i] = q[0] * h[0][i] + q[1] * h[1][i] + q[2] * h[2][i] + q[3] * h[3][i] + q[4];
+    }
+  }
+  for (int u = 0; u < userPlaneCount_; ++u) {
+    const auto& plane = userPlanes_[static_cast<std::size_t>(u)];
+    Row& d = distance[static_cast<std::size_t>(builtIn + u)];
+    for (std::size_t i = 0; i < kRoutineVertexLanes; ++i) {
+      d[i] = plane[0] * h[0][i] + plane[1] * h[1][i] + plane[2] * h[2][i] + plane[3] * h[3][i];
+    }
+  }
+  const int planes = out.planes;
+  for (int k = 0; k < planes; ++k) {
+    const Row& d = distance[static_cast<std::size_t>(k)];
+    for (std::size_t i = 0; i < kRoutineVertexLanes; ++i) {
+      outside[i] |= static_cast<std::uint32_t>(!(d[i] >= 0.0f)) << k;
+    }
+  }
+  for (std::size_t i = 0; i < static_cast<std::size_t>(count); ++i) {
+    const UINT v = first + static_cast<UINT>(i);
+    float* r = out.record(v);
+    bool valid = true;
+    for (std::size_t c = 0; c < 4; ++c) {
+      r[kRecordPosition + c] = h[c][i];
+      screenOf(r)[c] = screen[c][i];
+      valid &= std::isfinite(h[c][i]);
+    }
+    float* to = r + out.distanceOffset();
+    for (int k = 0; k < planes; ++k) {
+      to[k] = distance[static_cast<std::size_t>(k)][i];
+    }
+    out.outside[v] = valid ? outside[i] : kInvalidVertex;
+  }
+}
+
+void VertexPass::processVertex(const DrawCall& call, UINT v, ProcessedVertices& out) const {
+  placeVertex(v, positionOf(call, v), out);
+  writeVaryings(call, v, varyingsOf(out.record(v)));
+}
+
+void VertexPass::placeVertex(UINT v, const float* p, ProcessedVertices& out) const {
+  float* r = out.record(v);
   float* h = r + kRecordPosition;
   bool valid = true;
   if (screen_) {
     valid = p[3] > 0.0f && finite(p, 4);
     placeScreenPosition(p, r);
-  } else if (routineClip_) {
-    std::copy(p, p + 4, h);
-    out.mapping.project(h, screenOf(r));
   } else {
     transform(p, toClip_, h);
     out.mapping.project(h, screenOf(r));
   }
   valid = valid && finite(h, 4);
-  if (!routine_) {
-    writeVaryings(call, v, varyingsOf(r));
-  }
   float* distance = r + out.distanceOffset();
   const int builtIn = planes_.count;
   for (int k = 0; k < builtIn; ++k) {

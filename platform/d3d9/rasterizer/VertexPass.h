@@ -44,11 +44,13 @@ class VertexPass {
  private:
   // A plane as distance = a Hx + b Hy + c Hz + d Hw + e.
   using Plane = std::array<float, 5>;
+  // Built-in planes at most: the guard band's four, w > 0, near and far.
+  static constexpr int kBuiltInPlanes = 7;
 
   // The built-in planes, kept in place (a draw makes no allocation for
   // them, nor clears what it does not use: only the first `count` are read).
   struct PlaneList {
-    std::array<Plane, 7> items;
+    std::array<Plane, kBuiltInPlanes> items;
     int count = 0;
     int screenCount = 0;  // the first ones, outside which a vertex has no screen position
 
@@ -99,9 +101,24 @@ class VertexPass {
 
   const float* positionOf(const DrawCall& call, UINT v) const;
   void writeVaryings(const DrawCall& call, UINT v, float* out) const;
-  RoutineVertex routineVertex(const DrawCall& call, UINT v) const;
-  void processVertex(const DrawCall& call, const std::array<float, 4>* constants, UINT v,
+  // Vertices [first, first + count) of a routine draw, count at most
+  // kRoutineVertexLanes.
+  RoutineVertexGroup groupOf(const DrawCall& call, UINT first, int count) const;
+  void processGroup(const DrawCall& call, const std::array<float, 4>* constants, UINT first,
+                    int count, ProcessedVertices& out) const;
+  // The routine's vertex part for a group: its positions to `rows`, its
+  // varyings to the records.
+  void shadeGroup(const RoutineVertexGroup& group, const std::array<float, 4>* constants,
+                  UINT first, RoutineVertexRows& rows, ProcessedVertices& out) const;
+  // The records' positions, screen positions and distances of a group whose
+  // routine gave clip-space positions, lane by lane in rows.
+  void placeClipRows(const RoutineVertexRows& rows, UINT first, int count,
                      ProcessedVertices& out) const;
+  void processVertex(const DrawCall& call, UINT v, ProcessedVertices& out) const;
+  // The record of vertex v from its position p, a screen position or one
+  // for the transforms (placeClipRows takes clip-space ones), to its
+  // distances and outside bits.
+  void placeVertex(UINT v, const float* p, ProcessedVertices& out) const;
   void processScreenVertex(const DrawCall& call, UINT v, ProcessedVertices& out) const;
 
   Elements elements_;
