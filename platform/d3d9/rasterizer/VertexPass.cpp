@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include <platform/d3d9/kernels/RasterKernels.h>
 #include <platform/d3d9/rasterizer/MatrixProduct.h>
 
 namespace platform::d3d9 {
@@ -75,6 +76,79 @@ void placeScreenPosition(const float* p, float* record) {
   std::copy_n(p, 4, screenOf(record));
 }
 
+using Row = RoutineVertexRows::Row;
+using Rows = std::array<Row, 4>;
+
+// The planes a vertex's distances are taken to: built-in ones as
+// VertexPass::Plane, user ones in clip space.
+struct ClipPlanes {
+  const std::array<float, 5>* builtIn;
+  int builtInCount;
+  const std::array<float, 4>* user;
+  int userCount;
+};
+
+// What the steps of placeVertex make of clip-space positions, lane by lane.
+struct ClipLanes {
+  Rows screen;
+  std::array<Row, 7 + kClipPlanes> distance;
+  std::array<std::uint32_t, kRoutineVertexLanes> outside{};
+};
+
+// placeVertex's steps for the clip-space positions `h` of a group, each a
+// loop over all the lanes (those past a group's count hold zeros and are
+// not kept), so that the compiler makes vector code of them: the same
+// floats. Compiled once per instruction set below.
+[[gnu::always_inline]] inline ClipLanes clipLanes(const Rows& h, const ScreenMapping& m,
+                                                  const ClipPlanes& planes) {
+  ClipLanes out;
+  for (std::size_t i = 0; i < kRoutineVertexLanes; ++i) {
+    const float w = 1.0f / h[3][i];
+    out.screen[0][i] = m.offsetX + m.scaleX * (h[0][i] * w);
+    out.screen[1][i] = m.offsetY + m.scaleY * (h[1][i] * w);
+    out.screen[2][i] = m.offsetZ + m.scaleZ * (h[2][i] * w);
+    out.screen[3][i] = w;
+  }
+  for (int k = 0; k < planes.builtInCount; ++k) {
+    const std::array<float, 5>& q = planes.builtIn[k];
+    Row& d = out.distance[static_cast<std::size_t>(k)];
+    for (std::size_t i = 0; i < kRoutineVertexLanes; ++i) {
+      d[i] = q[0] * h[0][i] + q[1] * h[1][i] + q[2] * h[2][i] + q[3] * h[3][i] + q[4];
+    }
+  }
+  for (int u = 0; u < planes.userCount; ++u) {
+    const std::array<float, 4>& plane = planes.user[u];
+    Row& d = out.distance[static_cast<std::size_t>(planes.builtInCount + u)];
+    for (std::size_t i = 0; i < kRoutineVertexLanes; ++i) {
+      d[i] = plane[0] * h[0][i] + plane[1] * h[1][i] + plane[2] * h[2][i] + plane[3] * h[3][i];
+    }
+  }
+  for (int k = 0; k < planes.builtInCount + planes.userCount; ++k) {
+    const Row& d = out.distance[static_cast<std::size_t>(k)];
+    for (std::size_t i = 0; i < kRoutineVertexLanes; ++i) {
+      out.outside[i] |= static_cast<std::uint32_t>(!(d[i] >= 0.0f)) << k;
+    }
+  }
+  return out;
+}
+
+ClipLanes clipLanesBaseline(const Rows& h, const ScreenMapping& m, const ClipPlanes& planes) {
+  return clipLanes(h, m, planes);
+}
+
+// Eight lanes to a register; no multiply-add is fused, so the floats are
+// the baseline's.
+#if defined(__GNUC__) && defined(__x86_64__)
+__attribute__((target("avx2"))) ClipLanes clipLanesAvx2(const Rows& h, const ScreenMapping& m,
+                                                        const ClipPlanes& planes) {
+  return clipLanes(h, m, planes);
+}
+#else
+ClipLanes clipLanesAvx2(const Rows& h, const ScreenMapping& m, const ClipPlanes& planes) {
+  return clipLanes(h, m, planes);
+}
+#endif
+
 }  // namespace
 
 VertexPass::VertexPass(const DrawCall& call, const VaryingLayout& layout,
@@ -89,6 +163,7 @@ VertexPass::VertexPass(const DrawCall& call, const VaryingLayout& layout,
             (positions == RoutinePositions::FixedFunction && call.pretransformed);
   routineClip_ = positions == RoutinePositions::Clip;
   screenSetup_ = fastPaths && takesScreenSetup(call, routine);
+  avx2_ = hasAvx2();
   mapping_ = screen_ ? ScreenMapping{} : viewportMapping(state.viewport);
   if (routine) {
     routine_ = routine;
@@ -253,10 +328,16 @@ RoutineVertexGroup VertexPass::groupOf(const DrawCall& call, UINT first, int cou
     group.texcoord[n] = read(e.texcoord[n], kVertexOrigin);
   }
   group.count = count;
-  for (int i = 0; i < count; ++i) {
-    const UINT v = first + static_cast<UINT>(i);
-    group.instance[static_cast<std::size_t>(i)] =
-        call.instance + (call.instanceVertices ? v / call.instanceVertices : 0);
+  // One division for the group: its lanes go on through the instances.
+  const UINT each = call.instanceVertices ? call.instanceVertices : 0xFFFFFFFFu;
+  UINT instance = call.instance + first / each;
+  UINT vertex = first % each;
+  for (std::size_t i = 0; i < static_cast<std::size_t>(count); ++i) {
+    group.instance[i] = instance;
+    if (++vertex == each) {
+      vertex = 0;
+      ++instance;
+    }
   }
   group.samplers = vertexSamplers_;
   return group;
@@ -306,60 +387,26 @@ void VertexPass::shadeGroup(const RoutineVertexGroup& group, const std::array<fl
   }
 }
 
-// placeVertex's steps for clip-space positions, each a loop over all the
-// lanes (those past `count` hold zeros and are not kept), so that the
-// compiler makes vector code of them: the same floats.
 void VertexPass::placeClipRows(const RoutineVertexRows& rows, UINT first, int count,
                                ProcessedVertices& out) const {
-  using Row = RoutineVertexRows::Row;
-  const auto& h = rows.position;
-  const ScreenMapping& m = out.mapping;
-  std::array<Row, 4> screen;
-  std::array<std::uint32_t, kRoutineVertexLanes> outside{};
-  std::array<Row, kBuiltInPlanes + kClipPlanes> distance;
-  const int builtIn = planes_.count;
-  for (std::size_t i = 0; i < kRoutineVertexLanes; ++i) {
-    const float w = 1.0f / h[3][i];
-    screen[0][i] = m.offsetX + m.scaleX * (h[0][i] * w);
-    screen[1][i] = m.offsetY + m.scaleY * (h[1][i] * w);
-    screen[2][i] = m.offsetZ + m.scaleZ * (h[2][i] * w);
-    screen[3][i] = w;
-  }
-  for (int k = 0; k < builtIn; ++k) {
-    const Plane& q = planes_.items[static_cast<std::size_t>(k)];
-    Row& d = distance[static_cast<std::size_t>(k)];
-    for (std::size_t i = 0; i < kRoutineVertexLanes; ++i) {
-      d[i] = q[0] * h[0][i] + q[1] * h[1][i] + q[2] * h[2][i] + q[3] * h[3][i] + q[4];
-    }
-  }
-  for (int u = 0; u < userPlaneCount_; ++u) {
-    const auto& plane = userPlanes_[static_cast<std::size_t>(u)];
-    Row& d = distance[static_cast<std::size_t>(builtIn + u)];
-    for (std::size_t i = 0; i < kRoutineVertexLanes; ++i) {
-      d[i] = plane[0] * h[0][i] + plane[1] * h[1][i] + plane[2] * h[2][i] + plane[3] * h[3][i];
-    }
-  }
-  const int planes = out.planes;
-  for (int k = 0; k < planes; ++k) {
-    const Row& d = distance[static_cast<std::size_t>(k)];
-    for (std::size_t i = 0; i < kRoutineVertexLanes; ++i) {
-      outside[i] |= static_cast<std::uint32_t>(!(d[i] >= 0.0f)) << k;
-    }
-  }
+  const ClipPlanes planes{planes_.items.data(), planes_.count, userPlanes_.data(), userPlaneCount_};
+  const ClipLanes lanes = avx2_ ? clipLanesAvx2(rows.position, out.mapping, planes)
+                                : clipLanesBaseline(rows.position, out.mapping, planes);
+  const int planeCount = out.planes;
   for (std::size_t i = 0; i < static_cast<std::size_t>(count); ++i) {
     const UINT v = first + static_cast<UINT>(i);
     float* r = out.record(v);
     bool valid = true;
     for (std::size_t c = 0; c < 4; ++c) {
-      r[kRecordPosition + c] = h[c][i];
-      screenOf(r)[c] = screen[c][i];
-      valid &= std::isfinite(h[c][i]);
+      r[kRecordPosition + c] = rows.position[c][i];
+      screenOf(r)[c] = lanes.screen[c][i];
+      valid &= std::isfinite(rows.position[c][i]);
     }
     float* to = r + out.distanceOffset();
-    for (int k = 0; k < planes; ++k) {
-      to[k] = distance[static_cast<std::size_t>(k)][i];
+    for (int k = 0; k < planeCount; ++k) {
+      to[k] = lanes.distance[static_cast<std::size_t>(k)][i];
     }
-    out.outside[v] = valid ? outside[i] : kInvalidVertex;
+    out.outside[v] = valid ? lanes.outside[i] : kInvalidVertex;
   }
 }
 

@@ -44,13 +44,11 @@ class VertexPass {
  private:
   // A plane as distance = a Hx + b Hy + c Hz + d Hw + e.
   using Plane = std::array<float, 5>;
-  // Built-in planes at most: the guard band's four, w > 0, near and far.
-  static constexpr int kBuiltInPlanes = 7;
 
   // The built-in planes, kept in place (a draw makes no allocation for
   // them, nor clears what it does not use: only the first `count` are read).
   struct PlaneList {
-    std::array<Plane, kBuiltInPlanes> items;
+    std::array<Plane, 7> items;
     int count = 0;
     int screenCount = 0;  // the first ones, outside which a vertex has no screen position
 
@@ -134,6 +132,8 @@ class VertexPass {
   bool routineClip_ = false;
   // Pre-transformed fixed-function vertices take the screen-space setup.
   bool screenSetup_ = false;
+  // Groups' clip-space positions are placed eight lanes to a register.
+  bool avx2_ = false;
   ScreenMapping mapping_;
   PlaneList planes_;  // built in, on H
   // The enabled user planes, in world space for the fixed-function
