@@ -181,7 +181,8 @@ VertexPass::VertexPass(const DrawCall& call, const VaryingLayout& layout,
     }
   }
   clipSpaceUserPlanes_ = state.vertexShader.get() != nullptr || routineClip_;
-  if (!screen_) {
+  // Positions a routine gives in clip space go through no transform.
+  if (!screen_ && !routineClip_) {
     world_ = transformOf(state, D3DTS_WORLD);
     toClip_ = multiply(multiply(world_, transformOf(state, D3DTS_VIEW)),
                        transformOf(state, D3DTS_PROJECTION));

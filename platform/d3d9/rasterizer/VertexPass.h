@@ -141,7 +141,7 @@ class VertexPass {
   std::array<std::array<float, 4>, kClipPlanes> userPlanes_{};
   int userPlaneCount_ = 0;
   bool clipSpaceUserPlanes_ = false;
-  // Set for transformed vertices only.
+  // Set for vertices the transforms take to clip space only.
   D3DMATRIX world_{};
   D3DMATRIX toClip_{};
 };
