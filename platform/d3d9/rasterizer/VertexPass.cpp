@@ -149,6 +149,34 @@ ClipLanes clipLanesAvx2(const Rows& h, const ScreenMapping& m, const ClipPlanes&
 }
 #endif
 
+// The group's lanes moved on to the vertices after them.
+void nextLanes(RoutineVertexGroup& group) {
+  const auto next = [](RoutineVertexGroup::Element& e) { e.first += kRoutineVertexLanes * e.step; };
+  next(group.position);
+  next(group.normal);
+  next(group.tangent);
+  next(group.binormal);
+  next(group.color);
+  for (RoutineVertexGroup::Element& e : group.texcoord) {
+    next(e);
+  }
+}
+
+// The instance of each of the group's lanes, vertex `first` on: one
+// division for the group, its lanes going on through the instances.
+void findInstances(const DrawCall& call, UINT first, RoutineVertexGroup& group) {
+  const UINT each = call.instanceVertices ? call.instanceVertices : 0xFFFFFFFFu;
+  UINT instance = call.instance + first / each;
+  UINT vertex = first % each;
+  for (std::size_t i = 0; i < static_cast<std::size_t>(group.count); ++i) {
+    group.instance[i] = instance;
+    if (++vertex == each) {
+      vertex = 0;
+      ++instance;
+    }
+  }
+}
+
 }  // namespace
 
 VertexPass::VertexPass(const DrawCall& call, const VaryingLayout& layout,
@@ -206,9 +234,14 @@ void VertexPass::process(const DrawCall& call, const std::array<float, 4>* const
       processScreenVertex(call, v, out);
     }
   } else if (routine_) {
+    RoutineVertexGroup group = groupOf(call, first);
     for (UINT v = first; v < end; v += kRoutineVertexLanes) {
-      const int count = static_cast<int>(std::min<UINT>(kRoutineVertexLanes, end - v));
-      processGroup(call, constants, v, count, out);
+      if (v != first) {
+        nextLanes(group);
+      }
+      group.count = static_cast<int>(std::min<UINT>(kRoutineVertexLanes, end - v));
+      findInstances(call, v, group);
+      processGroup(call, constants, group, v, out);
     }
   } else {
     for (UINT v = first; v < end; ++v) {
@@ -310,7 +343,7 @@ void VertexPass::writeVaryings(const DrawCall& call, UINT v, float* out) const {
   }
 }
 
-RoutineVertexGroup VertexPass::groupOf(const DrawCall& call, UINT first, int count) const {
+RoutineVertexGroup VertexPass::groupOf(const DrawCall& call, UINT first) const {
   const RoutineElements& e = routineElements_;
   const std::size_t step = call.vertices.elements.size() * 4;
   const auto read = [&](int slot, const float* fallback) {
@@ -328,27 +361,17 @@ RoutineVertexGroup VertexPass::groupOf(const DrawCall& call, UINT first, int cou
   for (std::size_t n = 0; n < group.texcoord.size(); ++n) {
     group.texcoord[n] = read(e.texcoord[n], kVertexOrigin);
   }
-  group.count = count;
-  // One division for the group: its lanes go on through the instances.
-  const UINT each = call.instanceVertices ? call.instanceVertices : 0xFFFFFFFFu;
-  UINT instance = call.instance + first / each;
-  UINT vertex = first % each;
-  for (std::size_t i = 0; i < static_cast<std::size_t>(count); ++i) {
-    group.instance[i] = instance;
-    if (++vertex == each) {
-      vertex = 0;
-      ++instance;
-    }
-  }
   group.samplers = vertexSamplers_;
   return group;
 }
 
 void VertexPass::processGroup(const DrawCall& call, const std::array<float, 4>* constants,
-                              UINT first, int count, ProcessedVertices& out) const {
+                              const RoutineVertexGroup& group, UINT first,
+                              ProcessedVertices& out) const {
+  const int count = group.count;
   RoutineVertexRows rows;
   rows.position = {};
-  shadeGroup(groupOf(call, first, count), constants, first, rows, out);
+  shadeGroup(group, constants, first, rows, out);
   if (routineClip_) {
     placeClipRows(rows, first, count, out);
     return;

@@ -99,11 +99,12 @@ class VertexPass {
 
   const float* positionOf(const DrawCall& call, UINT v) const;
   void writeVaryings(const DrawCall& call, UINT v, float* out) const;
-  // Vertices [first, first + count) of a routine draw, count at most
-  // kRoutineVertexLanes.
-  RoutineVertexGroup groupOf(const DrawCall& call, UINT first, int count) const;
-  void processGroup(const DrawCall& call, const std::array<float, 4>* constants, UINT first,
-                    int count, ProcessedVertices& out) const;
+  // The elements of a routine draw's vertices from `first` on, for groups
+  // of them (their count and instances left to each group).
+  RoutineVertexGroup groupOf(const DrawCall& call, UINT first) const;
+  // The group's vertices, from `first` on.
+  void processGroup(const DrawCall& call, const std::array<float, 4>* constants,
+                    const RoutineVertexGroup& group, UINT first, ProcessedVertices& out) const;
   // The routine's vertex part for a group: its positions to `rows`, its
   // varyings to the records.
   void shadeGroup(const RoutineVertexGroup& group, const std::array<float, 4>* constants,

@@ -4,7 +4,7 @@
 // the very records a fixed-function draw of p gets through that matrix as
 // its world transform: positions, screen positions, distances to the
 // guard band, near, far and user planes, and the outside bits alike. Draws
-// of any count, the last group short.
+// of any count, the last group short; each vertex told its instance.
 
 #include <cstring>
 #include <limits>
@@ -124,6 +124,43 @@ TEST(VertexGroups, PlaceClipPositionsAsTheTransformsPlaceTheirs) {
                   0);
       }
     }
+  }
+}
+
+// Clip position (0, 0, 0, 1); the one attribute the vertex's instance.
+void instanceNumberVertex(const RoutineVertex& in, const std::array<float, 4>*, float* position,
+                          float* out) {
+  position[0] = position[1] = position[2] = 0.0f;
+  position[3] = 1.0f;
+  out[0] = static_cast<float>(in.instance);
+}
+
+// Instances of three vertices each, from instance 5 on, in blocks of 32
+// vertices: neither the blocks nor the groups start with an instance.
+TEST(VertexGroups, TellEachVertexItsInstance) {
+  DeviceState state;
+  platform::d3d9::setDefaultState(state, true, 64, 48);
+  ShadingRoutine routine;
+  routine.positions = RoutinePositions::Clip;
+  routine.vertex = instanceNumberVertex;
+  routine.varyings = 1;
+  VaryingLayout layout;
+  layout.count = 1;
+  DrawCall call;
+  call.state = &state;
+  call.primitiveCount = 1u << 20;
+  call.instance = 5;
+  call.instanceVertices = 3;
+  call.vertices.elements = {
+      {0, 0, D3DDECLTYPE_FLOAT4, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0}};
+  call.vertices.count = 100;
+  call.vertices.data.resize(4 * call.vertices.count);
+  ASSERT_EQ(platform::d3d9::vertexBlock(call.vertices.count, call.primitiveCount), 32u);
+  ProcessedVertices out;
+  processVertices(call, layout, &routine, nullptr, true, out);
+  for (UINT v = 0; v < call.vertices.count; ++v) {
+    EXPECT_EQ(platform::d3d9::varyingsOf(out.record(v))[0], static_cast<float>(5 + v / 3))
+        << "vertex " << v;
   }
 }
 
