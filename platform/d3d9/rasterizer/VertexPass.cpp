@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__GNUC__) && defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include <platform/d3d9/kernels/RasterKernels.h>
 #include <platform/d3d9/rasterizer/MatrixProduct.h>
 
@@ -88,7 +92,8 @@ struct ClipPlanes {
   int userCount;
 };
 
-// What the steps of placeVertex make of clip-space positions, lane by lane.
+// What the steps of placeVertex make of clip-space positions, lane by lane;
+// a lane that is not finite is outside as kInvalidVertex.
 struct ClipLanes {
   Rows screen;
   std::array<Row, 7 + kClipPlanes> distance;
@@ -129,6 +134,11 @@ struct ClipLanes {
       out.outside[i] |= static_cast<std::uint32_t>(!(d[i] >= 0.0f)) << k;
     }
   }
+  for (std::size_t i = 0; i < kRoutineVertexLanes; ++i) {
+    const bool finite = std::isfinite(h[0][i]) & std::isfinite(h[1][i]) & std::isfinite(h[2][i]) &
+                        std::isfinite(h[3][i]);
+    out.outside[i] = finite ? out.outside[i] : kInvalidVertex;
+  }
   return out;
 }
 
@@ -136,18 +146,70 @@ ClipLanes clipLanesBaseline(const Rows& h, const ScreenMapping& m, const ClipPla
   return clipLanes(h, m, planes);
 }
 
+// The first `count` lanes of `rowCount` rows to the records from `record`
+// on, each of `stride` floats, row k to float k of every record.
+void placeLanes(const float* const* rows, std::size_t rowCount, float* record, std::size_t stride,
+                int count) {
+  for (std::size_t i = 0; i < static_cast<std::size_t>(count); ++i, record += stride) {
+    for (std::size_t k = 0; k < rowCount; ++k) {
+      record[k] = rows[k][i];
+    }
+  }
+}
+
+#if defined(__GNUC__) && defined(__x86_64__)
+// placeLanes of eight whole rows: turned into eight records' runs of eight
+// floats in registers.
+__attribute__((target("avx2"))) void placeLanesAvx2(const float* const* rows, float* record,
+                                                    std::size_t stride) {
+  __m256 a[8];
+  for (std::size_t k = 0; k < 8; ++k) {
+    a[k] = _mm256_loadu_ps(rows[k]);
+  }
+  // Pairs, then fours of rows for lanes i and i + 4 in the two halves.
+  __m256 t[8];
+  for (std::size_t k = 0; k < 8; k += 2) {
+    t[k] = _mm256_unpacklo_ps(a[k], a[k + 1]);
+    t[k + 1] = _mm256_unpackhi_ps(a[k], a[k + 1]);
+  }
+  const __m256 low[4] = {_mm256_shuffle_ps(t[0], t[2], 0x44), _mm256_shuffle_ps(t[0], t[2], 0xEE),
+                         _mm256_shuffle_ps(t[1], t[3], 0x44), _mm256_shuffle_ps(t[1], t[3], 0xEE)};
+  const __m256 high[4] = {_mm256_shuffle_ps(t[4], t[6], 0x44), _mm256_shuffle_ps(t[4], t[6], 0xEE),
+                          _mm256_shuffle_ps(t[5], t[7], 0x44), _mm256_shuffle_ps(t[5], t[7], 0xEE)};
+  for (std::size_t i = 0; i < 4; ++i) {
+    _mm256_storeu_ps(record + i * stride, _mm256_permute2f128_ps(low[i], high[i], 0x20));
+    _mm256_storeu_ps(record + (i + 4) * stride, _mm256_permute2f128_ps(low[i], high[i], 0x31));
+  }
+}
+
 // Eight lanes to a register; no multiply-add is fused, so the floats are
 // the baseline's.
-#if defined(__GNUC__) && defined(__x86_64__)
 __attribute__((target("avx2"))) ClipLanes clipLanesAvx2(const Rows& h, const ScreenMapping& m,
                                                         const ClipPlanes& planes) {
   return clipLanes(h, m, planes);
 }
 #else
+void placeLanesAvx2(const float* const* rows, float* record, std::size_t stride) {
+  placeLanes(rows, 8, record, stride, kRoutineVertexLanes);
+}
+
 ClipLanes clipLanesAvx2(const Rows& h, const ScreenMapping& m, const ClipPlanes& planes) {
   return clipLanes(h, m, planes);
 }
 #endif
+
+// placeLanes, eight rows at a time in registers where `avx2` and the group
+// is whole.
+void placeRows(const float* const* rows, std::size_t rowCount, float* record, std::size_t stride,
+               int count, bool avx2) {
+  std::size_t k = 0;
+  if (avx2 && count == kRoutineVertexLanes) {
+    for (; k + 8 <= rowCount; k += 8) {
+      placeLanesAvx2(rows + k, record + k, stride);
+    }
+  }
+  placeLanes(rows + k, rowCount - k, record + k, stride, count);
+}
 
 // The group's lanes moved on to the vertices after them.
 void nextLanes(RoutineVertexGroup& group) {
@@ -393,12 +455,12 @@ void VertexPass::shadeGroup(const RoutineVertexGroup& group, const std::array<fl
                             UINT first, RoutineVertexRows& rows, ProcessedVertices& out) const {
   if (routine_->vertices) {
     routine_->vertices(group, constants, rows);
-    for (int i = 0; i < group.count; ++i) {
-      float* varyings = varyingsOf(out.record(first + static_cast<UINT>(i)));
-      for (int k = 0; k < varyings_; ++k) {
-        varyings[k] = rows.varyings[static_cast<std::size_t>(k)][static_cast<std::size_t>(i)];
-      }
+    std::array<const float*, kRoutineVaryings> varyings;
+    for (std::size_t k = 0; k < varyings.size(); ++k) {
+      varyings[k] = rows.varyings[k].data();
     }
+    placeRows(varyings.data(), static_cast<std::size_t>(varyings_), varyingsOf(out.record(first)),
+              static_cast<std::size_t>(out.stride), group.count, avx2_);
     return;
   }
   for (int i = 0; i < group.count; ++i) {
@@ -416,21 +478,21 @@ void VertexPass::placeClipRows(const RoutineVertexRows& rows, UINT first, int co
   const ClipPlanes planes{planes_.items.data(), planes_.count, userPlanes_.data(), userPlaneCount_};
   const ClipLanes lanes = avx2_ ? clipLanesAvx2(rows.position, out.mapping, planes)
                                 : clipLanesBaseline(rows.position, out.mapping, planes);
+  static_assert(kRecordPosition == 0 && kRecordScreen == 4, "H and the screen position lead");
+  const std::array<const float*, 8> places = {rows.position[0].data(), rows.position[1].data(),
+                                              rows.position[2].data(), rows.position[3].data(),
+                                              lanes.screen[0].data(),  lanes.screen[1].data(),
+                                              lanes.screen[2].data(),  lanes.screen[3].data()};
+  placeRows(places.data(), places.size(), out.record(first), static_cast<std::size_t>(out.stride),
+            count, avx2_);
   const int planeCount = out.planes;
   for (std::size_t i = 0; i < static_cast<std::size_t>(count); ++i) {
     const UINT v = first + static_cast<UINT>(i);
-    float* r = out.record(v);
-    bool valid = true;
-    for (std::size_t c = 0; c < 4; ++c) {
-      r[kRecordPosition + c] = rows.position[c][i];
-      screenOf(r)[c] = lanes.screen[c][i];
-      valid &= std::isfinite(rows.position[c][i]);
-    }
-    float* to = r + out.distanceOffset();
+    float* to = out.record(v) + out.distanceOffset();
     for (int k = 0; k < planeCount; ++k) {
       to[k] = lanes.distance[static_cast<std::size_t>(k)][i];
     }
-    out.outside[v] = valid ? lanes.outside[i] : kInvalidVertex;
+    out.outside[v] = lanes.outside[i];
   }
 }
 
