@@ -42,6 +42,41 @@ void bumpedNormals(const RoutinePixels& pixels, RunDirections& normals) {
 
 namespace {
 
+using platform::d3d9::RoutineVertexGroup;
+using platform::d3d9::RoutineVertexRows;
+
+void putRow(RoutineVertexRows& out, int first, int i, const float* values, std::size_t count) {
+  for (std::size_t k = 0; k < count; ++k) {
+    out.varyings[static_cast<std::size_t>(first) + k][static_cast<std::size_t>(i)] = values[k];
+  }
+}
+
+// litVertex for a group: the same floats, without a call per vertex.
+void litVertices(const RoutineVertexGroup& in, const Vec4* constants, RoutineVertexRows& out) {
+  using namespace scene_registers;
+  for (int i = 0; i < in.count; ++i) {
+    const float* p = in.position.at(i);
+    const Vec4 clip = transformPoint(p, constants + kWorldViewProjection);
+    for (std::size_t c = 0; c < 4; ++c) {
+      out.position[c][static_cast<std::size_t>(i)] = clip[c];
+    }
+    const Float3 normal = transformDirection(in.normal.at(i), constants + kWorldTransposeInv);
+    putRow(out, lit_varyings::kNormal, i, normal.data(), 3);
+    putRow(out, lit_varyings::kWorld, i, transformPoint(p, constants + kWorld).data(), 3);
+    putRow(out, lit_varyings::kUv, i, in.texcoord[0].at(i), 2);
+  }
+}
+
+// litBumpVertex for a group.
+void litBumpVertices(const RoutineVertexGroup& in, const Vec4* constants, RoutineVertexRows& out) {
+  litVertices(in, constants, out);
+  for (int i = 0; i < in.count; ++i) {
+    const Vec4* world = constants + scene_registers::kWorld;
+    putRow(out, lit_varyings::kTangent, i, transformDirection(in.tangent.at(i), world).data(), 3);
+    putRow(out, lit_varyings::kBinormal, i, transformDirection(in.binormal.at(i), world).data(), 3);
+  }
+}
+
 // Light, the cube map's reflection and the fade by distance.
 void litRun(const RoutinePixels& pixels, const SceneLight& light, const RunDirections& normals,
             const float* base, float* out) {
@@ -77,6 +112,7 @@ ShadingRoutine litRoutine(const char* name, bool bumped) {
     r.samplers |= 1u << scene_samplers::kBump;
   }
   r.vertex = bumped ? litBumpVertex : litVertex;
+  r.vertices = bumped ? litBumpVertices : litVertices;
   r.vertexConstants = litVertexConstants();
   r.positionFree = true;
   r.outputs = 1;

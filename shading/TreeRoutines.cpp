@@ -6,7 +6,8 @@
 //          sin(time + phase))
 //   set 3  the cosine and sine of its turn about the vertical, the
 //          sway's direction x and z
-// The record is worked out once per tree, so a vertex computes no sine.
+// The record is worked out once per tree, so a vertex computes no sine;
+// the vertices come in groups, whose trees' fades are worked out in one run.
 // The slice's vertex is scaled, turned, swayed (the more the higher it
 // stands: the sway x its height in the slice) and moved to the tree's
 // place; g_WorldViewProjection then takes world space to the clip space.
@@ -29,6 +30,10 @@
 namespace Zelvo::shading {
 namespace {
 
+using platform::d3d9::kRoutineVertexLanes;
+using platform::d3d9::RoutineVertexGroup;
+using platform::d3d9::RoutineVertexRows;
+
 namespace tree_fade_registers {
 constexpr int kFarDist = scene_registers::kProjector;  // g_fardist
 constexpr int kScale = kFarDist + 2;                   // g_scale
@@ -47,28 +52,37 @@ int treeTypeOf(float type) {
   return nearest < kTreeTypes - 1 ? static_cast<int>(nearest) : kTreeTypes - 1;
 }
 
-// How much of a tree's size shows at its place: all of it unless g_scale
-// is set, else the fade of g_fardist at its distance from the camera.
-float treeSizeFade(const Vec4* constants, const float* place) {
-  using namespace tree_fade_registers;
-  if (constants[kScale][0] == 0.0f) {
-    return 1.0f;
-  }
+// A tree's distance from the camera, which its size fades by where
+// g_scale is set.
+float treeDistance(const Vec4* constants, const float* place) {
   const Vec4& eye = constants[scene_registers::kCameraPosWorld];
   const Float3 away = {place[0] - eye[0], place[1] - eye[1], place[2] - eye[2]};
-  const float distance = std::sqrt(dot3(away, away));
-  float fade = 1.0f;
-  distanceFades(constants[kFarDist], &distance, 1, &fade);
-  return fade;
+  return std::sqrt(dot3(away, away));
 }
 
-void treeVertex(const RoutineVertex& in, const Vec4* constants, float* position, float* out) {
-  const float* place = in.texcoord[1];
-  const float* record = in.texcoord[2];
-  const float* turn = in.texcoord[3];
-  const float shown = treeSizeFade(constants, place);
+// How much of a tree's size shows at its place, for `count` trees: all of
+// it unless g_scale is set, else the fade of g_fardist at its distance from
+// the camera.
+void treeSizeFades(const Vec4* constants, const RoutineVertexGroup::Element& places, int count,
+                   float* shown) {
+  using namespace tree_fade_registers;
+  if (constants[kScale][0] == 0.0f) {
+    std::fill(shown, shown + count, 1.0f);
+    return;
+  }
+  float distance[kRoutineVertexLanes];
+  for (int i = 0; i < count; ++i) {
+    distance[i] = treeDistance(constants, places.at(i));
+  }
+  distanceFades(constants[kFarDist], distance, count, shown);
+}
+
+// A vertex of a slice shaped by its tree (`shown` of its size showing):
+// its clip position to position[c * step], attribute k to out[k * step].
+void shapeTreeVertex(const float* p, const float* n, const float* uv, const float* place,
+                     const float* record, const float* turn, float shown, const Vec4* constants,
+                     float* position, float* out, std::size_t step) {
   const float size[3] = {record[0] * shown, record[1] * shown, record[2] * shown};
-  const float* p = in.position;
   const float c = turn[0];
   const float s = turn[1];
   const float sway = record[3] * p[1];
@@ -76,15 +90,38 @@ void treeVertex(const RoutineVertex& in, const Vec4* constants, float* position,
   const float z = p[2] * size[2];
   const float world[3] = {place[0] + c * x + s * z + turn[2] * sway, place[1] + p[1] * size[1],
                           place[2] - s * x + c * z + turn[3] * sway};
-  const float* n = in.normal;
   const float normal[3] = {c * n[0] + s * n[2], n[1], -s * n[0] + c * n[2]};
   const Vec4 clip = transformPoint(world, constants + scene_registers::kWorldViewProjection);
-  std::copy(clip.begin(), clip.end(), position);
-  putFloat3(out + lit_varyings::kNormal, {normal[0], normal[1], normal[2]});
-  putFloat3(out + lit_varyings::kWorld, {world[0], world[1], world[2]});
-  out[lit_varyings::kUv] = in.texcoord[0][0];
-  out[lit_varyings::kUv + 1] = in.texcoord[0][1];
-  out[kTreeType] = place[3];
+  for (std::size_t k = 0; k < 4; ++k) {
+    position[k * step] = clip[k];
+  }
+  for (std::size_t k = 0; k < 3; ++k) {
+    out[(lit_varyings::kNormal + k) * step] = normal[k];
+    out[(lit_varyings::kWorld + k) * step] = world[k];
+  }
+  out[lit_varyings::kUv * step] = uv[0];
+  out[(lit_varyings::kUv + 1) * step] = uv[1];
+  out[kTreeType * step] = place[3];
+}
+
+void treeVertex(const RoutineVertex& in, const Vec4* constants, float* position, float* out) {
+  const float* place = in.texcoord[1];
+  float shown = 1.0f;
+  treeSizeFades(constants, {place, 0}, 1, &shown);
+  shapeTreeVertex(in.position, in.normal, in.texcoord[0], place, in.texcoord[2], in.texcoord[3],
+                  shown, constants, position, out, 1);
+}
+
+// treeVertex for a group: the fades of all its trees in one run.
+void treeVertices(const RoutineVertexGroup& in, const Vec4* constants, RoutineVertexRows& out) {
+  float shown[kRoutineVertexLanes];
+  treeSizeFades(constants, in.texcoord[1], in.count, shown);
+  for (int i = 0; i < in.count; ++i) {
+    shapeTreeVertex(in.position.at(i), in.normal.at(i), in.texcoord[0].at(i), in.texcoord[1].at(i),
+                    in.texcoord[2].at(i), in.texcoord[3].at(i), shown[i], constants,
+                    &out.position[0][static_cast<std::size_t>(i)],
+                    &out.varyings[0][static_cast<std::size_t>(i)], kRoutineVertexLanes);
+  }
 }
 
 // Each tree's texels from the sampler of its type, in runs of one type.
@@ -140,6 +177,7 @@ ShadingRoutine treeRoutine() {
   r.discards = true;
   r.positionFree = true;
   r.vertex = treeVertex;
+  r.vertices = treeVertices;
   r.outputs = 1;
   r.prepare = prepareTreeLight;
   r.shade = treePixels;

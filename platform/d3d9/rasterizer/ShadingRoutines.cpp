@@ -225,6 +225,21 @@ void RoutineVertex::fetch(int s, float u, float v, float lod, float* rgba) const
   sampleFloats(sampler, chooseLod(sampler, lod), &u, &v, 1, rgba);
 }
 
+RoutineVertex RoutineVertexGroup::vertex(int i) const {
+  RoutineVertex v;
+  v.position = position.at(i);
+  v.normal = normal.at(i);
+  v.tangent = tangent.at(i);
+  v.binormal = binormal.at(i);
+  v.color = color.at(i);
+  for (std::size_t n = 0; n < texcoord.size(); ++n) {
+    v.texcoord[n] = texcoord[n].at(i);
+  }
+  v.instance = instance[static_cast<std::size_t>(i)];
+  v.samplers = samplers;
+  return v;
+}
+
 const std::array<float, 4>* RoutinePixels::constants() const {
   return pipeline_.pixelConstants;
 }

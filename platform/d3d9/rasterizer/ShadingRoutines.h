@@ -7,14 +7,14 @@
 // a pixel part (the interpolated attributes of a run of pixels, the pixel
 // shader's float constants and the bound samplers in; colours out, and
 // which pixels to drop). Both are plain functions called once per vertex
-// and once per run of up to kSpanChunk pixels: nothing is called per
-// pixel. What the pixel part works out from the constants alone (a light's
-// direction, a material) it may work out once per draw instead, in an
-// optional prepare step that the device calls before the draw's first
-// pixel and whose result every run of the draw reads (RoutineDraw).
-// Everything after the pixel part is the device's as for fixed function:
-// the alpha test, stencil and depth, blending, the write mask, culling,
-// clipping, targets.
+// (or, where the routine offers its vertex part for groups of vertices,
+// once per group of up to kRoutineVertexLanes) and once per run of up to
+// kSpanChunk pixels: nothing is called per pixel. What the pixel part works out from the constants
+// alone (a light's direction, a material) it may work out once per draw instead, in an optional
+// prepare step that the device calls before the draw's first pixel and whose result every run of
+// the draw reads (RoutineDraw). Everything after the pixel part is the device's as for fixed
+// function: the alpha test, stencil and depth, blending, the write mask, culling, clipping,
+// targets.
 //
 // A pixel part comes in one of two forms. `pixel` writes one 32-bit
 // colour per pixel to render target 0, the fixed-function pipeline's
@@ -124,6 +124,47 @@ struct RoutineVertex {
   // (u, v) and level of detail `lod` (0: the most detailed level allowed),
   // as red, green, blue, alpha floats; opaque white without a texture.
   void fetch(int s, float u, float v, float lod, float* rgba) const;
+};
+
+// Vertices a group vertex part (ShadingRoutine::vertices) takes at once.
+constexpr int kRoutineVertexLanes = 8;
+// Attributes a vertex part writes at most.
+constexpr int kRoutineVaryings = 24;
+
+// Up to kRoutineVertexLanes fetched vertices, lanes [0, count): lane i's
+// elements are what RoutineVertex's would be for that vertex, each at
+// `first + i * step` (a step of 0 where every lane reads the same, as a
+// missing element), so that a loop over the lanes reads them without a
+// pointer per vertex.
+struct RoutineVertexGroup {
+  struct Element {
+    const float* first = nullptr;
+    std::size_t step = 0;
+
+    const float* at(int i) const { return first + static_cast<std::size_t>(i) * step; }
+  };
+
+  Element position;
+  Element normal;
+  Element tangent;
+  Element binormal;
+  Element color;
+  std::array<Element, 8> texcoord{};
+  int count = 0;
+  std::array<UINT, kRoutineVertexLanes> instance{};
+  const SamplerSetup* samplers = nullptr;
+
+  // Lane i as one vertex.
+  RoutineVertex vertex(int i) const;
+};
+
+// What a group vertex part writes, one row of lanes per float: lane i's
+// position component c at position[c][i], its attribute k at
+// varyings[k][i].
+struct RoutineVertexRows {
+  using Row = std::array<float, kRoutineVertexLanes>;
+  std::array<Row, 4> position;
+  std::array<Row, kRoutineVaryings> varyings;
 };
 
 // What a `shade` part writes: output t's pixel i at outputs[t][4 i] to
@@ -253,7 +294,7 @@ class RoutinePixels {
 struct ShadingRoutine {
   std::string name;
   RoutinePositions positions = RoutinePositions::FixedFunction;
-  int varyings = 0;  // attributes the vertex part writes (at most 24)
+  int varyings = 0;  // attributes the vertex part writes (at most kRoutineVaryings)
   // The attributes u, v that sample() reads; -1: the routine does not
   // call it.
   int texcoord = -1;
@@ -278,6 +319,11 @@ struct ShadingRoutine {
   // is written as `positions` says.
   void (*vertex)(const RoutineVertex& in, const std::array<float, 4>* constants, float* position,
                  float* varyings) = nullptr;
+  // Optional, the vertex part for a group of vertices: for every lane the
+  // very floats `vertex` writes for that vertex, in rows. Null: the device
+  // calls `vertex` once per vertex.
+  void (*vertices)(const RoutineVertexGroup& in, const std::array<float, 4>* constants,
+                   RoutineVertexRows& out) = nullptr;
   // Writes count() colours (0xAARRGGBB) and clears live[i] for pixels it
   // drops. Null when `shade` stands in.
   void (*pixel)(const RoutinePixels& pixels, std::uint32_t* colors, std::uint8_t* live) = nullptr;

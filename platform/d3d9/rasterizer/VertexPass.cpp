@@ -3,10 +3,17 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__GNUC__) && defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
+#include <platform/d3d9/kernels/RasterKernels.h>
 #include <platform/d3d9/rasterizer/MatrixProduct.h>
 
 namespace platform::d3d9 {
 namespace {
+
+static_assert(kRoutineVaryings == kMaxVaryings, "a routine's attributes fill a record's varyings");
 
 // Screen positions are kept within +-kGuard pixels so that the
 // rasterizer's fixed-point edge arithmetic cannot overflow; primitives
@@ -73,6 +80,165 @@ void placeScreenPosition(const float* p, float* record) {
   std::copy_n(p, 4, screenOf(record));
 }
 
+using Row = RoutineVertexRows::Row;
+using Rows = std::array<Row, 4>;
+
+// The planes a vertex's distances are taken to: built-in ones as
+// VertexPass::Plane, user ones in clip space.
+struct ClipPlanes {
+  const std::array<float, 5>* builtIn;
+  int builtInCount;
+  const std::array<float, 4>* user;
+  int userCount;
+};
+
+// What the steps of placeVertex make of clip-space positions, lane by lane;
+// a lane that is not finite is outside as kInvalidVertex.
+struct ClipLanes {
+  Rows screen;
+  std::array<Row, 7 + kClipPlanes> distance;
+  std::array<std::uint32_t, kRoutineVertexLanes> outside{};
+};
+
+// placeVertex's steps for the clip-space positions `h` of a group, each a
+// loop over all the lanes (those past a group's count hold zeros and are
+// not kept), so that the compiler makes vector code of them: the same
+// floats. Compiled once per instruction set below.
+[[gnu::always_inline]] inline ClipLanes clipLanes(const Rows& h, const ScreenMapping& m,
+                                                  const ClipPlanes& planes) {
+  ClipLanes out;
+  for (std::size_t i = 0; i < kRoutineVertexLanes; ++i) {
+    const float w = 1.0f / h[3][i];
+    out.screen[0][i] = m.offsetX + m.scaleX * (h[0][i] * w);
+    out.screen[1][i] = m.offsetY + m.scaleY * (h[1][i] * w);
+    out.screen[2][i] = m.offsetZ + m.scaleZ * (h[2][i] * w);
+    out.screen[3][i] = w;
+  }
+  for (int k = 0; k < planes.builtInCount; ++k) {
+    const std::array<float, 5>& q = planes.builtIn[k];
+    Row& d = out.distance[static_cast<std::size_t>(k)];
+    for (std::size_t i = 0; i < kRoutineVertexLanes; ++i) {
+      d[i] = q[0] * h[0][i] + q[1] * h[1][i] + q[2] * h[2][i] + q[3] * h[3][i] + q[4];
+    }
+  }
+  for (int u = 0; u < planes.userCount; ++u) {
+    const std::array<float, 4>& plane = planes.user[u];
+    Row& d = out.distance[static_cast<std::size_t>(planes.builtInCount + u)];
+    for (std::size_t i = 0; i < kRoutineVertexLanes; ++i) {
+      d[i] = plane[0] * h[0][i] + plane[1] * h[1][i] + plane[2] * h[2][i] + plane[3] * h[3][i];
+    }
+  }
+  for (int k = 0; k < planes.builtInCount + planes.userCount; ++k) {
+    const Row& d = out.distance[static_cast<std::size_t>(k)];
+    for (std::size_t i = 0; i < kRoutineVertexLanes; ++i) {
+      out.outside[i] |= static_cast<std::uint32_t>(!(d[i] >= 0.0f)) << k;
+    }
+  }
+  for (std::size_t i = 0; i < kRoutineVertexLanes; ++i) {
+    const bool finite = std::isfinite(h[0][i]) & std::isfinite(h[1][i]) & std::isfinite(h[2][i]) &
+                        std::isfinite(h[3][i]);
+    out.outside[i] = finite ? out.outside[i] : kInvalidVertex;
+  }
+  return out;
+}
+
+ClipLanes clipLanesBaseline(const Rows& h, const ScreenMapping& m, const ClipPlanes& planes) {
+  return clipLanes(h, m, planes);
+}
+
+// The first `count` lanes of `rowCount` rows to the records from `record`
+// on, each of `stride` floats, row k to float k of every record.
+void placeLanes(const float* const* rows, std::size_t rowCount, float* record, std::size_t stride,
+                int count) {
+  for (std::size_t i = 0; i < static_cast<std::size_t>(count); ++i, record += stride) {
+    for (std::size_t k = 0; k < rowCount; ++k) {
+      record[k] = rows[k][i];
+    }
+  }
+}
+
+#if defined(__GNUC__) && defined(__x86_64__)
+// placeLanes of eight whole rows: turned into eight records' runs of eight
+// floats in registers.
+__attribute__((target("avx2"))) void placeLanesAvx2(const float* const* rows, float* record,
+                                                    std::size_t stride) {
+  __m256 a[8];
+  for (std::size_t k = 0; k < 8; ++k) {
+    a[k] = _mm256_loadu_ps(rows[k]);
+  }
+  // Pairs, then fours of rows for lanes i and i + 4 in the two halves.
+  __m256 t[8];
+  for (std::size_t k = 0; k < 8; k += 2) {
+    t[k] = _mm256_unpacklo_ps(a[k], a[k + 1]);
+    t[k + 1] = _mm256_unpackhi_ps(a[k], a[k + 1]);
+  }
+  const __m256 low[4] = {_mm256_shuffle_ps(t[0], t[2], 0x44), _mm256_shuffle_ps(t[0], t[2], 0xEE),
+                         _mm256_shuffle_ps(t[1], t[3], 0x44), _mm256_shuffle_ps(t[1], t[3], 0xEE)};
+  const __m256 high[4] = {_mm256_shuffle_ps(t[4], t[6], 0x44), _mm256_shuffle_ps(t[4], t[6], 0xEE),
+                          _mm256_shuffle_ps(t[5], t[7], 0x44), _mm256_shuffle_ps(t[5], t[7], 0xEE)};
+  for (std::size_t i = 0; i < 4; ++i) {
+    _mm256_storeu_ps(record + i * stride, _mm256_permute2f128_ps(low[i], high[i], 0x20));
+    _mm256_storeu_ps(record + (i + 4) * stride, _mm256_permute2f128_ps(low[i], high[i], 0x31));
+  }
+}
+
+// Eight lanes to a register; no multiply-add is fused, so the floats are
+// the baseline's.
+__attribute__((target("avx2"))) ClipLanes clipLanesAvx2(const Rows& h, const ScreenMapping& m,
+                                                        const ClipPlanes& planes) {
+  return clipLanes(h, m, planes);
+}
+#else
+void placeLanesAvx2(const float* const* rows, float* record, std::size_t stride) {
+  placeLanes(rows, 8, record, stride, kRoutineVertexLanes);
+}
+
+ClipLanes clipLanesAvx2(const Rows& h, const ScreenMapping& m, const ClipPlanes& planes) {
+  return clipLanes(h, m, planes);
+}
+#endif
+
+// placeLanes, eight rows at a time in registers where `avx2` and the group
+// is whole.
+void placeRows(const float* const* rows, std::size_t rowCount, float* record, std::size_t stride,
+               int count, bool avx2) {
+  std::size_t k = 0;
+  if (avx2 && count == kRoutineVertexLanes) {
+    for (; k + 8 <= rowCount; k += 8) {
+      placeLanesAvx2(rows + k, record + k, stride);
+    }
+  }
+  placeLanes(rows + k, rowCount - k, record + k, stride, count);
+}
+
+// The group's lanes moved on to the vertices after them.
+void nextLanes(RoutineVertexGroup& group) {
+  const auto next = [](RoutineVertexGroup::Element& e) { e.first += kRoutineVertexLanes * e.step; };
+  next(group.position);
+  next(group.normal);
+  next(group.tangent);
+  next(group.binormal);
+  next(group.color);
+  for (RoutineVertexGroup::Element& e : group.texcoord) {
+    next(e);
+  }
+}
+
+// The instance of each of the group's lanes, vertex `first` on: one
+// division for the group, its lanes going on through the instances.
+void findInstances(const DrawCall& call, UINT first, RoutineVertexGroup& group) {
+  const UINT each = call.instanceVertices ? call.instanceVertices : 0xFFFFFFFFu;
+  UINT instance = call.instance + first / each;
+  UINT vertex = first % each;
+  for (std::size_t i = 0; i < static_cast<std::size_t>(group.count); ++i) {
+    group.instance[i] = instance;
+    if (++vertex == each) {
+      vertex = 0;
+      ++instance;
+    }
+  }
+}
+
 }  // namespace
 
 VertexPass::VertexPass(const DrawCall& call, const VaryingLayout& layout,
@@ -87,6 +253,7 @@ VertexPass::VertexPass(const DrawCall& call, const VaryingLayout& layout,
             (positions == RoutinePositions::FixedFunction && call.pretransformed);
   routineClip_ = positions == RoutinePositions::Clip;
   screenSetup_ = fastPaths && takesScreenSetup(call, routine);
+  avx2_ = hasAvx2();
   mapping_ = screen_ ? ScreenMapping{} : viewportMapping(state.viewport);
   if (routine) {
     routine_ = routine;
@@ -104,7 +271,8 @@ VertexPass::VertexPass(const DrawCall& call, const VaryingLayout& layout,
     }
   }
   clipSpaceUserPlanes_ = state.vertexShader.get() != nullptr || routineClip_;
-  if (!screen_) {
+  // Positions a routine gives in clip space go through no transform.
+  if (!screen_ && !routineClip_) {
     world_ = transformOf(state, D3DTS_WORLD);
     toClip_ = multiply(multiply(world_, transformOf(state, D3DTS_VIEW)),
                        transformOf(state, D3DTS_PROJECTION));
@@ -127,9 +295,19 @@ void VertexPass::process(const DrawCall& call, const std::array<float, 4>* const
     for (UINT v = first; v < end; ++v) {
       processScreenVertex(call, v, out);
     }
+  } else if (routine_) {
+    RoutineVertexGroup group = groupOf(call, first);
+    for (UINT v = first; v < end; v += kRoutineVertexLanes) {
+      if (v != first) {
+        nextLanes(group);
+      }
+      group.count = static_cast<int>(std::min<UINT>(kRoutineVertexLanes, end - v));
+      findInstances(call, v, group);
+      processGroup(call, constants, group, v, out);
+    }
   } else {
     for (UINT v = first; v < end; ++v) {
-      processVertex(call, constants, v, out);
+      processVertex(call, v, out);
     }
   }
 }
@@ -227,52 +405,114 @@ void VertexPass::writeVaryings(const DrawCall& call, UINT v, float* out) const {
   }
 }
 
-RoutineVertex VertexPass::routineVertex(const DrawCall& call, UINT v) const {
+RoutineVertexGroup VertexPass::groupOf(const DrawCall& call, UINT first) const {
   const RoutineElements& e = routineElements_;
+  const std::size_t step = call.vertices.elements.size() * 4;
   const auto read = [&](int slot, const float* fallback) {
-    return slot >= 0 ? call.vertices.element(v, static_cast<UINT>(slot)) : fallback;
+    return slot >= 0
+               ? RoutineVertexGroup::Element{call.vertices.element(first, static_cast<UINT>(slot)),
+                                             step}
+               : RoutineVertexGroup::Element{fallback, 0};
   };
-  RoutineVertex in;
-  in.position = read(e.position, kVertexOrigin);
-  in.normal = read(e.normal, kVertexOrigin);
-  in.tangent = read(e.tangent, kVertexOrigin);
-  in.binormal = read(e.binormal, kVertexOrigin);
-  in.color = read(e.color, kVertexWhite);
-  in.instance = call.instance + (call.instanceVertices ? v / call.instanceVertices : 0);
-  in.samplers = vertexSamplers_;
-  for (std::size_t n = 0; n < in.texcoord.size(); ++n) {
-    in.texcoord[n] = read(e.texcoord[n], kVertexOrigin);
+  RoutineVertexGroup group;
+  group.position = read(e.position, kVertexOrigin);
+  group.normal = read(e.normal, kVertexOrigin);
+  group.tangent = read(e.tangent, kVertexOrigin);
+  group.binormal = read(e.binormal, kVertexOrigin);
+  group.color = read(e.color, kVertexWhite);
+  for (std::size_t n = 0; n < group.texcoord.size(); ++n) {
+    group.texcoord[n] = read(e.texcoord[n], kVertexOrigin);
   }
-  return in;
+  group.samplers = vertexSamplers_;
+  return group;
 }
 
-void VertexPass::processVertex(const DrawCall& call, const std::array<float, 4>* constants, UINT v,
-                               ProcessedVertices& out) const {
-  float* r = out.record(v);
-  const float* p = positionOf(call, v);
-  float routinePosition[4];
-  if (routine_) {
-    routine_->vertex(routineVertex(call, v), constants, routinePosition, varyingsOf(r));
-    if (routine_->positions != RoutinePositions::FixedFunction) {
-      p = routinePosition;
+void VertexPass::processGroup(const DrawCall& call, const std::array<float, 4>* constants,
+                              const RoutineVertexGroup& group, UINT first,
+                              ProcessedVertices& out) const {
+  const int count = group.count;
+  RoutineVertexRows rows;
+  rows.position = {};
+  shadeGroup(group, constants, first, rows, out);
+  if (routineClip_) {
+    placeClipRows(rows, first, count, out);
+    return;
+  }
+  for (int i = 0; i < count; ++i) {
+    const UINT v = first + static_cast<UINT>(i);
+    float routinePosition[4];
+    for (std::size_t c = 0; c < 4; ++c) {
+      routinePosition[c] = rows.position[c][static_cast<std::size_t>(i)];
+    }
+    placeVertex(v,
+                routine_->positions == RoutinePositions::FixedFunction ? positionOf(call, v)
+                                                                       : routinePosition,
+                out);
+  }
+}
+
+void VertexPass::shadeGroup(const RoutineVertexGroup& group, const std::array<float, 4>* constants,
+                            UINT first, RoutineVertexRows& rows, ProcessedVertices& out) const {
+  if (routine_->vertices) {
+    routine_->vertices(group, constants, rows);
+    std::array<const float*, kRoutineVaryings> varyings;
+    for (std::size_t k = 0; k < varyings.size(); ++k) {
+      varyings[k] = rows.varyings[k].data();
+    }
+    placeRows(varyings.data(), static_cast<std::size_t>(varyings_), varyingsOf(out.record(first)),
+              static_cast<std::size_t>(out.stride), group.count, avx2_);
+    return;
+  }
+  for (int i = 0; i < group.count; ++i) {
+    float position[4];
+    routine_->vertex(group.vertex(i), constants, position,
+                     varyingsOf(out.record(first + static_cast<UINT>(i))));
+    for (std::size_t c = 0; c < 4; ++c) {
+      rows.position[c][static_cast<std::size_t>(i)] = position[c];
     }
   }
+}
+
+void VertexPass::placeClipRows(const RoutineVertexRows& rows, UINT first, int count,
+                               ProcessedVertices& out) const {
+  const ClipPlanes planes{planes_.items.data(), planes_.count, userPlanes_.data(), userPlaneCount_};
+  const ClipLanes lanes = avx2_ ? clipLanesAvx2(rows.position, out.mapping, planes)
+                                : clipLanesBaseline(rows.position, out.mapping, planes);
+  static_assert(kRecordPosition == 0 && kRecordScreen == 4, "H and the screen position lead");
+  const std::array<const float*, 8> places = {rows.position[0].data(), rows.position[1].data(),
+                                              rows.position[2].data(), rows.position[3].data(),
+                                              lanes.screen[0].data(),  lanes.screen[1].data(),
+                                              lanes.screen[2].data(),  lanes.screen[3].data()};
+  placeRows(places.data(), places.size(), out.record(first), static_cast<std::size_t>(out.stride),
+            count, avx2_);
+  const int planeCount = out.planes;
+  for (std::size_t i = 0; i < static_cast<std::size_t>(count); ++i) {
+    const UINT v = first + static_cast<UINT>(i);
+    float* to = out.record(v) + out.distanceOffset();
+    for (int k = 0; k < planeCount; ++k) {
+      to[k] = lanes.distance[static_cast<std::size_t>(k)][i];
+    }
+    out.outside[v] = lanes.outside[i];
+  }
+}
+
+void VertexPass::processVertex(const DrawCall& call, UINT v, ProcessedVertices& out) const {
+  placeVertex(v, positionOf(call, v), out);
+  writeVaryings(call, v, varyingsOf(out.record(v)));
+}
+
+void VertexPass::placeVertex(UINT v, const float* p, ProcessedVertices& out) const {
+  float* r = out.record(v);
   float* h = r + kRecordPosition;
   bool valid = true;
   if (screen_) {
     valid = p[3] > 0.0f && finite(p, 4);
     placeScreenPosition(p, r);
-  } else if (routineClip_) {
-    std::copy(p, p + 4, h);
-    out.mapping.project(h, screenOf(r));
   } else {
     transform(p, toClip_, h);
     out.mapping.project(h, screenOf(r));
   }
   valid = valid && finite(h, 4);
-  if (!routine_) {
-    writeVaryings(call, v, varyingsOf(r));
-  }
   float* distance = r + out.distanceOffset();
   const int builtIn = planes_.count;
   for (int k = 0; k < builtIn; ++k) {

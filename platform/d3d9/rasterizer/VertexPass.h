@@ -99,9 +99,25 @@ class VertexPass {
 
   const float* positionOf(const DrawCall& call, UINT v) const;
   void writeVaryings(const DrawCall& call, UINT v, float* out) const;
-  RoutineVertex routineVertex(const DrawCall& call, UINT v) const;
-  void processVertex(const DrawCall& call, const std::array<float, 4>* constants, UINT v,
+  // The elements of a routine draw's vertices from `first` on, for groups
+  // of them (their count and instances left to each group).
+  RoutineVertexGroup groupOf(const DrawCall& call, UINT first) const;
+  // The group's vertices, from `first` on.
+  void processGroup(const DrawCall& call, const std::array<float, 4>* constants,
+                    const RoutineVertexGroup& group, UINT first, ProcessedVertices& out) const;
+  // The routine's vertex part for a group: its positions to `rows`, its
+  // varyings to the records.
+  void shadeGroup(const RoutineVertexGroup& group, const std::array<float, 4>* constants,
+                  UINT first, RoutineVertexRows& rows, ProcessedVertices& out) const;
+  // The records' positions, screen positions and distances of a group whose
+  // routine gave clip-space positions, lane by lane in rows.
+  void placeClipRows(const RoutineVertexRows& rows, UINT first, int count,
                      ProcessedVertices& out) const;
+  void processVertex(const DrawCall& call, UINT v, ProcessedVertices& out) const;
+  // The record of vertex v from its position p, a screen position or one
+  // for the transforms (placeClipRows takes clip-space ones), to its
+  // distances and outside bits.
+  void placeVertex(UINT v, const float* p, ProcessedVertices& out) const;
   void processScreenVertex(const DrawCall& call, UINT v, ProcessedVertices& out) const;
 
   Elements elements_;
@@ -117,6 +133,8 @@ class VertexPass {
   bool routineClip_ = false;
   // Pre-transformed fixed-function vertices take the screen-space setup.
   bool screenSetup_ = false;
+  // Groups' clip-space positions are placed eight lanes to a register.
+  bool avx2_ = false;
   ScreenMapping mapping_;
   PlaneList planes_;  // built in, on H
   // The enabled user planes, in world space for the fixed-function
@@ -124,7 +142,7 @@ class VertexPass {
   std::array<std::array<float, 4>, kClipPlanes> userPlanes_{};
   int userPlaneCount_ = 0;
   bool clipSpaceUserPlanes_ = false;
-  // Set for transformed vertices only.
+  // Set for vertices the transforms take to clip space only.
   D3DMATRIX world_{};
   D3DMATRIX toClip_{};
 };
