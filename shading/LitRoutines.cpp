@@ -84,13 +84,22 @@ void litRun(const RoutinePixels& pixels, const SceneLight& light, const RunDirec
   reflectCube(pixels, light, normals, lit_varyings::kWorld, out);
 }
 
+// The base colours to light by (baseColours into `rgba`), or null where
+// the surface has no texture and every pixel's is the material's.
+const float* texturedBase(const RoutinePixels& pixels, const SceneLight& light, float* rgba) {
+  if (!readsDiffuseTexture(pixels.constants())) {
+    return nullptr;
+  }
+  baseColours(pixels, lit_varyings::kUv, light, rgba);
+  return rgba;
+}
+
 void litPixels(const RoutinePixels& pixels, const RoutineOutputs& out, std::uint8_t*) {
   const SceneLight& light = pixels.prepared<SceneLight>();
   RunDirections normals;
   float base[4 * kSpanChunk];
   interpolatedNormals(pixels, lit_varyings::kNormal, normals);
-  baseColours(pixels, lit_varyings::kUv, light, base);
-  litRun(pixels, light, normals, base, out[0]);
+  litRun(pixels, light, normals, texturedBase(pixels, light, base), out[0]);
 }
 
 void litBumpPixels(const RoutinePixels& pixels, const RoutineOutputs& out, std::uint8_t*) {
@@ -98,8 +107,13 @@ void litBumpPixels(const RoutinePixels& pixels, const RoutineOutputs& out, std::
   RunDirections normals;
   float base[4 * kSpanChunk];
   bumpedNormals(pixels, normals);
-  baseColours(pixels, lit_varyings::kUv, light, base);
-  litRun(pixels, light, normals, base, out[0]);
+  litRun(pixels, light, normals, texturedBase(pixels, light, base), out[0]);
+}
+
+// An untextured "Mesh" reads no texture coordinates.
+std::uint32_t litPixelVaryings(const Vec4* constants) {
+  constexpr std::uint32_t kAll = (1u << lit_varyings::kCount) - 1;
+  return readsDiffuseTexture(constants) ? kAll : kAll & ~(3u << lit_varyings::kUv);
 }
 
 ShadingRoutine litRoutine(const char* name, bool bumped) {
@@ -117,6 +131,9 @@ ShadingRoutine litRoutine(const char* name, bool bumped) {
   r.positionFree = true;
   r.outputs = 1;
   r.prepare = prepareSceneLight;
+  if (!bumped) {
+    r.pixelVaryings = litPixelVaryings;
+  }
   r.shade = bumped ? litBumpPixels : litPixels;
   return r;
 }

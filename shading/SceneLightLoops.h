@@ -226,14 +226,12 @@ inline Floats spread(Floats values, int r) {
   return shuffled(values, lanesOf(kLanePixels) + r * kRegisterPixels);
 }
 
-// A register of pixels lit (SceneLight::shade): base colours `base`, the
+// A register of pixels lit (SceneLight::shade): base colours `b`, the
 // direct light and the highlight, both shadowed, and, with kFaded, the
 // fade (alpha only), each pixel's spread over its channels.
 template <bool kFaded>
-inline void litRegister(const PixelColours& colours, const float* base, Floats direct, Floats shine,
+inline void litRegister(const PixelColours& colours, Floats b, Floats direct, Floats shine,
                         Floats fade, float* out) {
-  Floats b;
-  std::memcpy(&b, base, sizeof b);
   Floats lit = b * (colours.ambient + colours.diffuse * direct) + colours.diffuse * shine;
   if constexpr (kFaded) {
     const Floats alpha = eachPixel(0.0f, 0.0f, 0.0f, 1.0f);
@@ -251,12 +249,23 @@ inline bool allOnes(const float* values, int count) {
   return others == 0;
 }
 
+// Register `at` of the base colours (four floats a pixel), or the
+// material's where there are none.
+inline Floats baseAt(const float* base, Floats material, int at) {
+  if (!base) {
+    return material;
+  }
+  Floats b;
+  std::memcpy(&b, base + at, sizeof b);
+  return b;
+}
+
 // The pixels of a run lit (SceneLight::shade) from their base colours
-// (four floats a pixel), direct light and highlight, both shadowed, and,
-// with kFaded, fades: kVectorFloats at a time, four registers from one
-// load of each value.
+// (four floats a pixel, null: `material` for all), direct light and
+// highlight, both shadowed, and, with kFaded, fades: kVectorFloats at a
+// time, four registers from one load of each value.
 template <bool kFaded>
-void litPixels(const PixelColours& colours, const float* base, const float* direct,
+void litPixels(const PixelColours& colours, const float* base, Floats material, const float* direct,
                const float* shine, const float* fades, int count, float* out) {
   int i = 0;
   for (; i + kVectorFloats <= count; i += kVectorFloats) {
@@ -272,8 +281,8 @@ void litPixels(const PixelColours& colours, const float* base, const float* dire
 #pragma GCC unroll 4
     for (int r = 0; r < 4; ++r) {
       const int at = 4 * i + r * kVectorFloats;
-      litRegister<kFaded>(colours, base + at, spread(d, r), spread(h, r), kFaded ? spread(f, r) : f,
-                          out + at);
+      litRegister<kFaded>(colours, baseAt(base, material, at), spread(d, r), spread(h, r),
+                          kFaded ? spread(f, r) : f, out + at);
     }
   }
   if (i == count) {
@@ -299,13 +308,17 @@ void litPixels(const PixelColours& colours, const float* base, const float* dire
     const int at = 4 * i + r * kVectorFloats;
     const int pixels = std::min(rest - r * kRegisterPixels, kRegisterPixels);
     if (pixels == kRegisterPixels) {
-      litRegister<kFaded>(colours, base + at, spread(d, r), spread(h, r), spread(f, r), out + at);
+      litRegister<kFaded>(colours, baseAt(base, material, at), spread(d, r), spread(h, r),
+                          spread(f, r), out + at);
       continue;
     }
     float b[kVectorFloats] = {};
     float o[kVectorFloats];
-    std::copy_n(base + at, 4 * pixels, b);
-    litRegister<kFaded>(colours, b, spread(d, r), spread(h, r), spread(f, r), o);
+    if (base) {
+      std::copy_n(base + at, 4 * pixels, b);
+    }
+    litRegister<kFaded>(colours, baseAt(base ? b : nullptr, material, 0), spread(d, r),
+                        spread(h, r), spread(f, r), o);
     std::copy_n(o, 4 * pixels, out + at);
   }
 }
@@ -348,7 +361,7 @@ void normalsLoop(const RoutinePixels& pixels, int k, RunDirections& normals) {
 // baseColours.
 void baseColoursLoop(const RoutinePixels& pixels, int uv, const SceneLight& light, float* rgba) {
   const int count = pixels.count();
-  if (pixels.constants()[scene_registers::kUseDiffTextur][0] == 0.0f) {
+  if (!readsDiffuseTexture(pixels.constants())) {
     // White times the material is the material itself, a register of
     // pixels at a time (the last may fill pixels past the run).
     const Vec4& m = light.material;
@@ -479,10 +492,12 @@ void lightLoop(const RoutinePixels& pixels, const SceneLight& light, const RunDi
                                           light.diffuse[2] * mask[2], 0.0f)};
   // A run that shows whole (by far the most) leaves its alphas as they are:
   // times 1 they would stay the same.
+  const Vec4& m = light.material;
+  const Floats material = eachPixel(m[0], m[1], m[2], m[3]);
   if (fade && !allOnes(fades, count)) {
-    litPixels<true>(colours, base, direct, shine, fades, count, out);
+    litPixels<true>(colours, base, material, direct, shine, fades, count, out);
   } else {
-    litPixels<false>(colours, base, direct, shine, nullptr, count, out);
+    litPixels<false>(colours, base, material, direct, shine, nullptr, count, out);
   }
 }
 

@@ -219,12 +219,19 @@ void interpolatedNormals(const RoutinePixels& pixels, int k, RunDirections& norm
 // litBumpVertex writes them), the normal map's texel (0..1 per channel on
 // sampler kBump) a tangent-space direction whose x and y g_Bump scales.
 void bumpedNormals(const RoutinePixels& pixels, RunDirections& normals);
+// Whether the surface reads its diffuse texture (g_useDiffTextur set);
+// without it every base colour is g_materialcolor.
+inline bool readsDiffuseTexture(const Vec4* constants) {
+  return constants[scene_registers::kUseDiffTextur][0] != 0.0f;
+}
 // Base colours, four floats per pixel: the diffuse sampler at the varyings
 // uv, uv + 1 where g_useDiffTextur is set, times g_materialcolor.
 void baseColours(const RoutinePixels& pixels, int uv, const SceneLight& light, float* rgba);
 // Lights the run (SceneLight::shade) to `out` with the world positions in
 // the varyings world to world + 2 and `normals` as interpolatedNormals
-// fills them (for wholeCount() pixels); `shadow` null: fully lit. With `fade`
+// fills them (for wholeCount() pixels); `base` as baseColours fills it, or
+// null for the material colour at every pixel (an untextured surface);
+// `shadow` null: fully lit. With `fade`
 // the alpha is faded as fadeByDistance does, in the same pass, which has
 // the distances at hand.
 void lightRun(const RoutinePixels& pixels, const SceneLight& light, const RunDirections& normals,

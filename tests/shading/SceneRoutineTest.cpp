@@ -460,6 +460,34 @@ TEST_F(SceneRoutines, EveryFamilyButTheTreesFades) {
 
 // A mirror facing -z, g_Kr 0.75: seen straight on it mirrors the cube's -Z
 // face, seen along the surface from +x the -X face.
+// Untextured draws skip the texture coordinates (and the texture): the
+// textured draw between two of them must still read its texels across.
+TEST_F(SceneRoutines, MeshesTakeTheirTexelsOnlyWhereTheTextureIsUsed) {
+  makeTarget(2, 2, D3DFMT_A32B32G32R32F);
+  use("Mesh");
+  light({0, 0, 0, 1}, {1, 1, 1, 1});
+  set(scene_registers::kMaterialColor, {1, 0.5f, 0.25f, 1});
+  device->SetTexture(scene_samplers::kDiffuse, floatTexture(2, 1, {{1, 0, 0, 1}, {0, 0, 1, 1}}));
+  const struct {
+    float useTexture;
+    Vec4 left, right;  // the material, or the texel (red left, blue right) times it
+  } cases[] = {{0, {1, 0.5f, 0.25f, 1}, {1, 0.5f, 0.25f, 1}},
+               {1, {1, 0, 0, 1}, {0, 0, 0.25f, 1}},
+               {0, {1, 0.5f, 0.25f, 1}, {1, 0.5f, 0.25f, 1}}};
+  for (const auto& c : cases) {
+    set(scene_registers::kUseDiffTextur, {c.useTexture, 0, 0, 0});
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
+    drawRect(-1, -1, 1, 1, 0);
+    for (const auto& [x, expected] : {std::pair{0, c.left}, std::pair{1, c.right}}) {
+      const Vec4 pixel = at(x, 1);
+      for (std::size_t k = 0; k < 4; ++k) {
+        EXPECT_NEAR(pixel[k], expected[k], 1e-6f) << "texture " << c.useTexture << " x " << x;
+      }
+    }
+  }
+  device->SetTexture(scene_samplers::kDiffuse, nullptr);
+}
+
 TEST_F(SceneRoutines, MeshesMirrorTheCubeMapByTheReflectionAmount) {
   makeTarget(2, 2, D3DFMT_A32B32G32R32F);
   use("Mesh");

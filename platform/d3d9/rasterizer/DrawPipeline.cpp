@@ -146,9 +146,14 @@ void compileTextures(const DrawCall& call, TextureCache& cache, bool fastPaths, 
 // prepare step works out from the constants.
 void compileDraw(const DrawCall& call, TextureCache& cache, bool fastPaths, DrawPipeline& p) {
   compileTextures(call, cache, fastPaths, p);
-  if (p.routine && p.routine->prepare) {
+  if (!p.routine) {
+    return;
+  }
+  if (p.routine->prepare) {
     p.routine->prepare(p.pixelConstants, p.routineDraw);
   }
+  p.routineVaryings =
+      p.routine->pixelVaryings ? p.routine->pixelVaryings(p.pixelConstants) : ~std::uint32_t{0};
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 
 #include <platform/d3d9/rasterizer/Blend.h>
 #include <platform/d3d9/rasterizer/FragmentTests.h>
@@ -30,6 +31,9 @@ struct DrawPipeline {
   // What the routine's prepare step put for the draw (compiled afresh for
   // every draw, as the constants it reads are).
   RoutineDraw routineDraw;
+  // Bit k: the routine's pixel part reads attribute k in this draw
+  // (ShadingRoutine::pixelVaryings); only those are interpolated.
+  std::uint32_t routineVaryings = 0;
   VaryingLayout varyings;
   AlphaTest alphaTest;
   // The alpha test can be left out: it only rejects pixels with alpha 0,

@@ -235,7 +235,8 @@ class RoutinePixels {
   // Not for routines that declare themselves position-free.
   int x() const { return x_; }
   int y() const { return y_; }
-  // Attribute k of the vertex part, interpolated, one float per pixel.
+  // Attribute k of the vertex part, interpolated, one float per pixel (one
+  // of those ShadingRoutine::pixelVaryings names).
   const float* varying(int k) const { return varyings_ + static_cast<std::size_t>(k) * stride_; }
   // The pixel shader's 224 float constant registers.
   const std::array<float, 4>* constants() const;
@@ -315,6 +316,11 @@ struct ShadingRoutine {
   // 224 float registers, to put what the pixel part reads through
   // RoutinePixels::prepared; null: the routine prepares nothing.
   void (*prepare)(const std::array<float, 4>* constants, RoutineDraw& draw) = nullptr;
+  // Called once per draw with the same registers: bit k set where the
+  // pixel part reads attribute k (through varying(), sample() or the
+  // samplers' coordinates) in that draw. The device interpolates only
+  // those; the others hold what an earlier draw left. Null: it reads all.
+  std::uint32_t (*pixelVaryings)(const std::array<float, 4>* constants) = nullptr;
   // `constants` are the vertex shader's 256 float registers; `position`
   // is written as `positions` says.
   void (*vertex)(const RoutineVertex& in, const std::array<float, 4>* constants, float* position,

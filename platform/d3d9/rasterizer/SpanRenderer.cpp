@@ -360,9 +360,12 @@ void SpanRenderer::interpolateAt(const TriangleItem& item, int y, int x, int lan
   };
   const VaryingLayout& layout = p_.varyings;
   if (p_.routine) {
-    // The routine's attributes are its own: all of them are read.
+    // The routine's attributes are its own: those its pixel part reads in
+    // this draw.
     for (int k = 0; k < layout.count; ++k) {
-      varying(k);
+      if ((p_.routineVaryings >> k) & 1u) {
+        varying(k);
+      }
     }
   } else {
     if (layout.diffuse >= 0 && !item.flatDiffuse) {
