@@ -8,6 +8,7 @@
 
 #include <platform/d3d9/formats/TexelWord.h>
 #include <platform/d3d9/kernels/RasterKernels.h>
+#include <platform/d3d9/rasterizer/DepthEights.h>
 
 namespace platform::d3d9 {
 namespace {
@@ -171,17 +172,8 @@ void writeFirstBytes(std::uint8_t* bytes, int n, std::uint64_t value) {
 __attribute__((target("avx2"))) int depthOnlyEights(const DepthStencil& ds, std::uint8_t* texel,
                                                     int count, int room, const float* z,
                                                     std::uint8_t* live) {
-  const auto depthMax = static_cast<std::uint32_t>(bitMask(ds.depth.bits));
-  const __m256 zero = _mm256_setzero_ps();
-  const __m256 one = _mm256_set1_ps(1.0f);
-  const __m256d scale = _mm256_set1_pd(static_cast<double>(depthMax));
-  const __m256d half = _mm256_set1_pd(0.5);
+  const DepthEights test(ds, DepthVerdicts(ds.depthFunc));
   const __m256i noBits = _mm256_setzero_si256();
-  const __m256i field = _mm256_set1_epi32(std::bit_cast<int>(depthMax << ds.depth.shift));
-  const __m128i shift = _mm_cvtsi32_si128(ds.depth.shift);
-  const __m256i lessWanted = _mm256_set1_epi32(compare(ds.depthFunc, 0, 1) ? -1 : 0);
-  const __m256i equalWanted = _mm256_set1_epi32(compare(ds.depthFunc, 0, 0) ? -1 : 0);
-  const __m256i greaterWanted = _mm256_set1_epi32(compare(ds.depthFunc, 1, 0) ? -1 : 0);
   const __m256i laneIndex = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
   for (int i = 0; i < count; i += 8, texel += 32) {
     const int lanes = std::min(8, count - i);
@@ -192,33 +184,16 @@ __attribute__((target("avx2"))) int depthOnlyEights(const DepthStencil& ds, std:
     const __m256i inRun = _mm256_cmpgt_epi32(_mm256_set1_epi32(lanes), laneIndex);
     const bool whole = lanes == 8;
     const __m256 loaded = whole ? _mm256_loadu_ps(z + i) : _mm256_maskload_ps(z + i, inRun);
-    const __m256 depth = _mm256_min_ps(_mm256_max_ps(loaded, zero), one);
-    const __m256d first =
-        _mm256_add_pd(_mm256_mul_pd(_mm256_cvtps_pd(_mm256_castps256_ps128(depth)), scale), half);
-    const __m256d second =
-        _mm256_add_pd(_mm256_mul_pd(_mm256_cvtps_pd(_mm256_extractf128_ps(depth, 1)), scale), half);
-    const __m256i newDepth =
-        _mm256_set_m128i(_mm256_cvttpd_epi32(second), _mm256_cvttpd_epi32(first));
-    auto* words256 = reinterpret_cast<__m256i*>(texel);
+    const __m256i newDepth = test.quantised(loaded);
     const bool fits = room - i >= 8;
-    const __m256i words = fits ? _mm256_loadu_si256(words256)
+    const __m256i words = fits ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(texel))
                                : _mm256_maskload_epi32(reinterpret_cast<const int*>(texel), inRun);
-    const __m256i stored = _mm256_srl_epi32(_mm256_and_si256(words, field), shift);
-    const __m256i outcome = _mm256_or_si256(
-        _mm256_or_si256(_mm256_and_si256(_mm256_cmpgt_epi32(stored, newDepth), lessWanted),
-                        _mm256_and_si256(_mm256_cmpeq_epi32(newDepth, stored), equalWanted)),
-        _mm256_and_si256(_mm256_cmpgt_epi32(newDepth, stored), greaterWanted));
+    const __m256i outcome = test.passes(words, newDepth);
     const __m256i lanesLive =
         _mm256_cvtepu8_epi32(_mm_cvtsi64_si128(static_cast<long long>(alive)));
     const __m256i pass = _mm256_andnot_si256(_mm256_cmpeq_epi32(lanesLive, noBits), outcome);
     if (ds.depthWrite && !_mm256_testz_si256(pass, pass)) {
-      const __m256i written =
-          _mm256_or_si256(_mm256_andnot_si256(field, words), _mm256_sll_epi32(newDepth, shift));
-      if (fits) {
-        _mm256_storeu_si256(words256, _mm256_blendv_epi8(words, written, pass));
-      } else {
-        _mm256_maskstore_epi32(reinterpret_cast<int*>(texel), pass, written);
-      }
+      test.write(texel, words, newDepth, pass, fits);
     }
     const __m128i halves =
         _mm_packs_epi32(_mm256_castsi256_si128(pass), _mm256_extracti128_si256(pass, 1));

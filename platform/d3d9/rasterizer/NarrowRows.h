@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+#include <platform/d3d9/rasterizer/DepthEights.h>
 #include <platform/d3d9/rasterizer/FragmentTests.h>
 #include <platform/d3d9/rasterizer/TriangleSetup.h>
 
@@ -43,12 +44,7 @@ class NarrowRows {
   // The texels from left_ to the end of a row: groups that fit are read
   // and written whole, others through their lanes' mask.
   int room_;
-  // The comparison's verdicts where the pixel's depth is less than, equal
-  // to or greater than the stored one: all ones where it passes.
-  std::int32_t less_ = 0;
-  std::int32_t equal_ = 0;
-  std::int32_t greater_ = 0;
-  std::uint32_t depthMax_ = 0;
+  DepthVerdicts verdicts_;
   // The depth plane's step across each column from left_, as the plane
   // kernel computes it: dx * (column - refX).
   alignas(32) float across_[kColumns];
