@@ -6,6 +6,7 @@
 
 #include <platform/d3d9/kernels/PixelMath.h>
 #include <platform/d3d9/kernels/RasterKernels.h>
+#include <platform/d3d9/rasterizer/FragmentTests.h>
 
 namespace platform::d3d9 {
 namespace {
@@ -248,6 +249,54 @@ std::uint32_t* rowOf(const Blend& b, int x, int y) {
          x;
 }
 
+#if defined(__GNUC__) && defined(__x86_64__)
+// The replacing write of a run through its live bytes, eight pixels a
+// register, for processors with AVX2 (checked by the caller): each eight's
+// bytes become a lane mask the colours are chosen by, where a loop over
+// the pixels branches on each byte, which the ragged runs of small
+// alpha-tested triangles make a guess. `room`: the pixels from `row` to
+// the end of its row, which only this thread writes, so an eight that
+// fits is read and written whole, dead pixels as they were (a masked
+// store costs many times a whole one on some processors); one past the
+// row's end is written through its mask. No colour of a dead pixel or
+// past the run is read.
+__attribute__((target("avx2"))) void replaceLiveEights(const Blend& b, std::uint32_t* row,
+                                                       const std::uint32_t* colors, int count,
+                                                       int room, const std::uint8_t* live) {
+  const __m256i keep = _mm256_set1_epi32(static_cast<int>(b.writeMask));
+  for (int i = 0; i < count; i += 8) {
+    const std::uint64_t alive = readFirstBytes(live + i, std::min(8, count - i));
+    if (alive == 0) {
+      continue;
+    }
+    const __m256i stays =
+        _mm256_cmpgt_epi32(_mm256_cvtepu8_epi32(_mm_cvtsi64_si128(static_cast<long long>(alive))),
+                           _mm256_setzero_si256());
+    auto* at = reinterpret_cast<__m256i*>(row + i);
+    const __m256i color = _mm256_maskload_epi32(reinterpret_cast<const int*>(colors + i), stays);
+    if (room - i < 8) {
+      const __m256i was = _mm256_maskload_epi32(reinterpret_cast<const int*>(at), stays);
+      _mm256_maskstore_epi32(reinterpret_cast<int*>(at), stays,
+                             _mm256_blendv_epi8(was, color, _mm256_and_si256(stays, keep)));
+      continue;
+    }
+    const __m256i was = _mm256_loadu_si256(at);
+    _mm256_storeu_si256(at, _mm256_blendv_epi8(was, color, _mm256_and_si256(stays, keep)));
+  }
+}
+
+bool replacesLiveInEights() {
+  return hasAvx2();
+}
+#else
+void replaceLiveEights(const Blend&, std::uint32_t*, const std::uint32_t*, int, int,
+                       const std::uint8_t*) {}
+
+bool replacesLiveInEights() {
+  return false;
+}
+#endif
+
 }  // namespace
 
 Blend prepareBlend(const DeviceState& state, const SurfaceView& target, std::size_t index) {
@@ -311,6 +360,10 @@ void writeRun(const Blend& b, int x, int y, int count, const std::uint32_t* colo
       std::uint32_t* row = rowOf(b, x, y);
       if (!live && b.writesAll()) {
         std::memcpy(row, colors, static_cast<std::size_t>(count) * 4);
+        return;
+      }
+      if (live && replacesLiveInEights()) {
+        replaceLiveEights(b, row, colors, count, b.target.pitch / 4 - x, live);
         return;
       }
       // Every pixel is stored, a dead one as it was: a loop without

@@ -132,22 +132,8 @@ int depthOnlyFours(const DepthStencil& ds, std::uint8_t* texel, int count, const
   return whole;
 }
 
-// The first `n` (1 to 8) bytes from `bytes`, the first the lowest, the
-// rest zero; and writing them back. In two reads (writes) of whole words
-// that may overlap, where a byte at a time would be stored to the stack
-// and read back as one word, which the processor cannot forward.
-std::uint64_t readFirstBytes(const std::uint8_t* bytes, int n) {
-  if (n >= 4) {
-    std::uint32_t low = 0;
-    std::uint32_t high = 0;
-    std::memcpy(&low, bytes, 4);
-    std::memcpy(&high, bytes + n - 4, 4);
-    return low | (std::uint64_t{high} << (8 * (n - 4)));
-  }
-  return bytes[0] | (std::uint64_t{bytes[n / 2]} << (8 * (n / 2))) |
-         (std::uint64_t{bytes[n - 1]} << (8 * (n - 1)));
-}
-
+// readFirstBytes's bytes written back, in two writes of whole words
+// likewise.
 void writeFirstBytes(std::uint8_t* bytes, int n, std::uint64_t value) {
   if (n >= 4) {
     const auto low = static_cast<std::uint32_t>(value);
@@ -169,10 +155,15 @@ void writeFirstBytes(std::uint8_t* bytes, int n, std::uint64_t value) {
 // from `texel` to the end of its row, which only this thread writes, so a
 // group that fits is read and written whole; a group past the row's end
 // is read and written through its lanes' mask, as are z past the run.
+// `Compares` false: the function is ALWAYS with the depth written (the
+// write after shading of depths tested before it), every live pixel
+// passes, and the stored depths are neither compared nor the live bytes
+// written back.
+template <bool Compares>
 __attribute__((target("avx2"))) int depthOnlyEights(const DepthStencil& ds, std::uint8_t* texel,
                                                     int count, int room, const float* z,
                                                     std::uint8_t* live) {
-  const DepthEights test(ds, DepthVerdicts(ds.depthFunc));
+  const DepthEights test(ds, DepthVerdicts(Compares ? ds.depthFunc : D3DCMP_ALWAYS));
   const __m256i noBits = _mm256_setzero_si256();
   const __m256i laneIndex = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
   for (int i = 0; i < count; i += 8, texel += 32) {
@@ -188,10 +179,14 @@ __attribute__((target("avx2"))) int depthOnlyEights(const DepthStencil& ds, std:
     const bool fits = room - i >= 8;
     const __m256i words = fits ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(texel))
                                : _mm256_maskload_epi32(reinterpret_cast<const int*>(texel), inRun);
-    const __m256i outcome = test.passes(words, newDepth);
     const __m256i lanesLive =
         _mm256_cvtepu8_epi32(_mm_cvtsi64_si128(static_cast<long long>(alive)));
-    const __m256i pass = _mm256_andnot_si256(_mm256_cmpeq_epi32(lanesLive, noBits), outcome);
+    const __m256i isLive = _mm256_cmpgt_epi32(lanesLive, noBits);
+    if constexpr (!Compares) {
+      test.write(texel, words, newDepth, isLive, fits);
+      continue;
+    }
+    const __m256i pass = _mm256_and_si256(isLive, test.passes(words, newDepth));
     if (ds.depthWrite && !_mm256_testz_si256(pass, pass)) {
       test.write(texel, words, newDepth, pass, fits);
     }
@@ -204,6 +199,7 @@ __attribute__((target("avx2"))) int depthOnlyEights(const DepthStencil& ds, std:
 }
 
 #else
+template <bool Compares>
 int depthOnlyEights(const DepthStencil&, std::uint8_t*, int, int, const float*, std::uint8_t*) {
   return 0;
 }
@@ -213,7 +209,9 @@ int depthOnlyEights(const DepthStencil&, std::uint8_t*, int, int, const float*, 
 int depthOnlyRun(const DepthStencil& ds, std::uint8_t* texel, int count, int room, const float* z,
                  std::uint8_t* live) {
   if (ds.bytes == 4 && ds.depth.bits < 32 && hasAvx2()) {
-    return depthOnlyEights(ds, texel, count, room, z, live);
+    const bool writesOnly = ds.depthFunc == D3DCMP_ALWAYS && ds.depthWrite;
+    return writesOnly ? depthOnlyEights<false>(ds, texel, count, room, z, live)
+                      : depthOnlyEights<true>(ds, texel, count, room, z, live);
   }
   if (count < 4) {
     return 0;  // no whole four: not worth the setup

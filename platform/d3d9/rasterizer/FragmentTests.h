@@ -10,6 +10,7 @@
 //   (STENCILREF & STENCILMASK) FUNC (stencil & STENCILMASK).
 
 #include <cstdint>
+#include <cstring>
 
 #include <platform/d3d9/state/DrawCall.h>
 
@@ -73,6 +74,24 @@ std::int64_t hidingDepth(const DepthStencil& ds, double nearest);
 // Whether every stored depth of row y's pixels [x0, x1), which lie inside
 // the buffer, is at most `hiding` (hidingDepth, not -1).
 bool depthHidesRow(const DepthStencil& ds, int x0, int x1, int y, std::int64_t hiding);
+
+// The live bytes of `n` (1 to 8) pixels as one word, the first the
+// lowest, the rest zero, for the vector loops over a run's pixels, whose
+// last eight may be partial: nothing past the n bytes is read. In two
+// reads of whole words that may overlap, where a byte at a time would be
+// stored to the stack and read back as one word, which the processor
+// cannot forward.
+inline std::uint64_t readFirstBytes(const std::uint8_t* bytes, int n) {
+  if (n >= 4) {
+    std::uint32_t low = 0;
+    std::uint32_t high = 0;
+    std::memcpy(&low, bytes, 4);
+    std::memcpy(&high, bytes + n - 4, 4);
+    return low | (std::uint64_t{high} << (8 * (n - 4)));
+  }
+  return bytes[0] | (std::uint64_t{bytes[n / 2]} << (8 * (n / 2))) |
+         (std::uint64_t{bytes[n - 1]} << (8 * (n - 1)));
+}
 
 // Tests `count` pixels of row y from x, whose depths are z (0..1; null
 // when the depth test is off), updates the buffer, and clears live[i]

@@ -19,8 +19,7 @@ RowCover::RowCover(const TriangleItem& item, int y) : left_(item.left), right_(i
     Crossing& c = crossings_[i];
     const std::int64_t k = e.rowStep * y + e.constant;
     if (e.dy == 0) {
-      c.quotient = k;
-      c.stepQuotient = e.rowStep;
+      c = {k, 0, e.rowStep, 0, 1, 0};
       continue;
     }
     c.side = e.dy > 0 ? 1 : -1;

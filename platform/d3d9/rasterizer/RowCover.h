@@ -42,14 +42,16 @@ class RowCover {
   // An edge's floor(k / divisor) for the current row's edge value k, with
   // k's remainder (0 <= remainder < divisor), and the row step's quotient
   // and remainder likewise. A horizontal edge keeps k itself as its
-  // quotient (divisor 1, nothing over).
+  // quotient (divisor 1, nothing over). The constructor sets every field:
+  // zeroing them first (a string store a small triangle pays for in full)
+  // would cost more than finding them.
   struct Crossing {
-    std::int64_t quotient = 0;
-    std::int64_t remainder = 0;
-    std::int64_t stepQuotient = 0;
-    std::int64_t stepRemainder = 0;
-    std::int64_t divisor = 1;
-    int side = 0;  // > 0 bounds the right, < 0 the left, 0 horizontal
+    std::int64_t quotient;
+    std::int64_t remainder;
+    std::int64_t stepQuotient;
+    std::int64_t stepRemainder;
+    std::int64_t divisor;
+    int side;  // > 0 bounds the right, < 0 the left, 0 horizontal
 
     void advance() {
       remainder += stepRemainder;
@@ -60,8 +62,8 @@ class RowCover {
   };
 
   std::array<Crossing, 3> crossings_;
-  std::int64_t left_ = 0;
-  std::int64_t right_ = 0;
+  std::int64_t left_;
+  std::int64_t right_;
 };
 
 }  // namespace platform::d3d9

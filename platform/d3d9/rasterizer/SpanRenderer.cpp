@@ -174,19 +174,18 @@ const DepthStencil* SpanRenderer::earlyTest() const {
 void SpanRenderer::renderNarrow(const TriangleItem& item, const DepthStencil& ds, int first,
                                 int last) {
   const NarrowRows narrow(ds, item);
-  alignas(32) float depths[NarrowRows::kColumns];
+  NarrowRows::Row rows[NarrowRows::kRows];
   RowCover cover(item, first);
-  for (int y = first; y < last; ++y) {
-    int x0 = 0;
-    int x1 = 0;
-    if (!cover.next(x0, x1)) {
-      continue;
-    }
-    // Each run of neighbours that passed, as testFirst hands them over.
-    for (std::uint32_t passed = narrow.test(y, x0, x1, depths); passed != 0;) {
-      const int at = std::countr_zero(passed);
-      pack(item, y, narrow.left() + at, std::countr_one(passed >> at), depths + at);
-      passed &= passed + (1u << at);
+  for (int y = first; y < last;) {
+    const int found = narrow.test(cover, y, last, rows);
+    for (int r = 0; r < found; ++r) {
+      const NarrowRows::Row& row = rows[r];
+      // Each run of neighbours that passed, as testFirst hands them over.
+      for (std::uint32_t passed = row.passed; passed != 0;) {
+        const int at = std::countr_zero(passed);
+        pack(item, row.y, narrow.left() + at, std::countr_one(passed >> at), row.depths + at);
+        passed &= passed + (1u << at);
+      }
     }
   }
   shadePacked(item);
