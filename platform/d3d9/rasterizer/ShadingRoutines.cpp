@@ -7,6 +7,10 @@
 #include <map>
 #include <mutex>
 
+#if defined(__GNUC__) && defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include <platform/d3d9/kernels/PixelMath.h>
 #include <platform/d3d9/kernels/RasterKernels.h>
 #include <platform/d3d9/rasterizer/SpanRenderer.h>
@@ -30,6 +34,27 @@ constexpr int kFallbackVaryings = 6;
 constexpr int kView = 0;
 constexpr int kProjection = 4;
 constexpr int kViewInverse = 8;
+
+// RoutineVertexGroup::lanes of eight lanes `step` floats apart: their
+// four floats each turned into four rows in registers.
+#if defined(__GNUC__) && defined(__x86_64__)
+__attribute__((target("avx2"))) void elementLanesAvx2(const float* first, std::size_t step,
+                                                      RoutineElementLanes& out) {
+  __m256 pairs[4];
+  for (std::size_t i = 0; i < 4; ++i) {
+    pairs[i] = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(first + i * step)),
+                                    _mm_loadu_ps(first + (i + 4) * step), 1);
+  }
+  const __m256 xy01 = _mm256_unpacklo_ps(pairs[0], pairs[1]);
+  const __m256 zw01 = _mm256_unpackhi_ps(pairs[0], pairs[1]);
+  const __m256 xy23 = _mm256_unpacklo_ps(pairs[2], pairs[3]);
+  const __m256 zw23 = _mm256_unpackhi_ps(pairs[2], pairs[3]);
+  _mm256_storeu_ps(out.rows[0].data(), _mm256_shuffle_ps(xy01, xy23, 0x44));
+  _mm256_storeu_ps(out.rows[1].data(), _mm256_shuffle_ps(xy01, xy23, 0xEE));
+  _mm256_storeu_ps(out.rows[2].data(), _mm256_shuffle_ps(zw01, zw23, 0x44));
+  _mm256_storeu_ps(out.rows[3].data(), _mm256_shuffle_ps(zw01, zw23, 0xEE));
+}
+#endif
 
 void copyAttributes(const RoutineVertex& in, float* out) {
   std::copy(in.color, in.color + 4, out + kColor);
@@ -238,6 +263,21 @@ RoutineVertex RoutineVertexGroup::vertex(int i) const {
   v.instance = instance[static_cast<std::size_t>(i)];
   v.samplers = samplers;
   return v;
+}
+
+void RoutineVertexGroup::lanes(const Element& e, RoutineElementLanes& out) const {
+#if defined(__GNUC__) && defined(__x86_64__)
+  if (count == kRoutineVertexLanes && e.step != 0 && hasAvx2()) {
+    elementLanesAvx2(e.first, e.step, out);
+    return;
+  }
+#endif
+  for (std::size_t i = 0; i < static_cast<std::size_t>(kRoutineVertexLanes); ++i) {
+    const float* at = e.at(static_cast<int>(i) < count ? static_cast<int>(i) : 0);
+    for (std::size_t c = 0; c < 4; ++c) {
+      out.rows[c][i] = at[c];
+    }
+  }
 }
 
 const std::array<float, 4>* RoutinePixels::constants() const {

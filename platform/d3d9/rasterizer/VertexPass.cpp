@@ -94,9 +94,10 @@ struct ClipPlanes {
 
 // What the steps of placeVertex make of clip-space positions, lane by lane;
 // a lane that is not finite is outside as kInvalidVertex.
+constexpr std::size_t kMostPlanes = 7 + kClipPlanes;
 struct ClipLanes {
   Rows screen;
-  std::array<Row, 7 + kClipPlanes> distance;
+  std::array<Row, kMostPlanes> distance;
   std::array<std::uint32_t, kRoutineVertexLanes> outside{};
 };
 
@@ -158,13 +159,14 @@ void placeLanes(const float* const* rows, std::size_t rowCount, float* record, s
 }
 
 #if defined(__GNUC__) && defined(__x86_64__)
-// placeLanes of eight whole rows: turned into eight records' runs of eight
-// floats in registers.
-__attribute__((target("avx2"))) void placeLanesAvx2(const float* const* rows, float* record,
-                                                    std::size_t stride) {
+// placeLanes of eight lanes of up to eight rows (`rowCount`): turned into
+// eight records' runs of floats in registers, a short run stored under a
+// mask so that nothing past it is touched.
+__attribute__((target("avx2"))) void placeLanesAvx2(const float* const* rows, std::size_t rowCount,
+                                                    float* record, std::size_t stride) {
   __m256 a[8];
   for (std::size_t k = 0; k < 8; ++k) {
-    a[k] = _mm256_loadu_ps(rows[k]);
+    a[k] = _mm256_loadu_ps(rows[k < rowCount ? k : 0]);
   }
   // Pairs, then fours of rows for lanes i and i + 4 in the two halves.
   __m256 t[8];
@@ -176,9 +178,21 @@ __attribute__((target("avx2"))) void placeLanesAvx2(const float* const* rows, fl
                          _mm256_shuffle_ps(t[1], t[3], 0x44), _mm256_shuffle_ps(t[1], t[3], 0xEE)};
   const __m256 high[4] = {_mm256_shuffle_ps(t[4], t[6], 0x44), _mm256_shuffle_ps(t[4], t[6], 0xEE),
                           _mm256_shuffle_ps(t[5], t[7], 0x44), _mm256_shuffle_ps(t[5], t[7], 0xEE)};
+  __m256 runs[8];
   for (std::size_t i = 0; i < 4; ++i) {
-    _mm256_storeu_ps(record + i * stride, _mm256_permute2f128_ps(low[i], high[i], 0x20));
-    _mm256_storeu_ps(record + (i + 4) * stride, _mm256_permute2f128_ps(low[i], high[i], 0x31));
+    runs[i] = _mm256_permute2f128_ps(low[i], high[i], 0x20);
+    runs[i + 4] = _mm256_permute2f128_ps(low[i], high[i], 0x31);
+  }
+  if (rowCount == 8) {
+    for (std::size_t i = 0; i < 8; ++i) {
+      _mm256_storeu_ps(record + i * stride, runs[i]);
+    }
+    return;
+  }
+  const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<int>(rowCount)),
+                                          _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+  for (std::size_t i = 0; i < 8; ++i) {
+    _mm256_maskstore_ps(record + i * stride, mask, runs[i]);
   }
 }
 
@@ -189,8 +203,9 @@ __attribute__((target("avx2"))) ClipLanes clipLanesAvx2(const Rows& h, const Scr
   return clipLanes(h, m, planes);
 }
 #else
-void placeLanesAvx2(const float* const* rows, float* record, std::size_t stride) {
-  placeLanes(rows, 8, record, stride, kRoutineVertexLanes);
+void placeLanesAvx2(const float* const* rows, std::size_t rowCount, float* record,
+                    std::size_t stride) {
+  placeLanes(rows, rowCount, record, stride, kRoutineVertexLanes);
 }
 
 ClipLanes clipLanesAvx2(const Rows& h, const ScreenMapping& m, const ClipPlanes& planes) {
@@ -198,17 +213,17 @@ ClipLanes clipLanesAvx2(const Rows& h, const ScreenMapping& m, const ClipPlanes&
 }
 #endif
 
-// placeLanes, eight rows at a time in registers where `avx2` and the group
-// is whole.
+// placeLanes, up to eight rows at a time in registers where `avx2` and the
+// group is whole.
 void placeRows(const float* const* rows, std::size_t rowCount, float* record, std::size_t stride,
                int count, bool avx2) {
-  std::size_t k = 0;
-  if (avx2 && count == kRoutineVertexLanes) {
-    for (; k + 8 <= rowCount; k += 8) {
-      placeLanesAvx2(rows + k, record + k, stride);
-    }
+  if (!avx2 || count != kRoutineVertexLanes) {
+    placeLanes(rows, rowCount, record, stride, count);
+    return;
   }
-  placeLanes(rows + k, rowCount - k, record + k, stride, count);
+  for (std::size_t k = 0; k < rowCount; k += 8) {
+    placeLanesAvx2(rows + k, std::min<std::size_t>(8, rowCount - k), record + k, stride);
+  }
 }
 
 // The group's lanes moved on to the vertices after them.
@@ -433,11 +448,17 @@ void VertexPass::processGroup(const DrawCall& call, const std::array<float, 4>* 
   const int count = group.count;
   RoutineVertexRows rows;
   rows.position = {};
-  shadeGroup(group, constants, first, rows, out);
+  shadeGroup(group, constants, rows);
   if (routineClip_) {
     placeClipRows(rows, first, count, out);
     return;
   }
+  std::array<const float*, kRoutineVaryings> varyings;
+  for (std::size_t k = 0; k < varyings.size(); ++k) {
+    varyings[k] = rows.varyings[k].data();
+  }
+  placeRows(varyings.data(), static_cast<std::size_t>(varyings_), varyingsOf(out.record(first)),
+            static_cast<std::size_t>(out.stride), count, avx2_);
   for (int i = 0; i < count; ++i) {
     const UINT v = first + static_cast<UINT>(i);
     float routinePosition[4];
@@ -452,23 +473,21 @@ void VertexPass::processGroup(const DrawCall& call, const std::array<float, 4>* 
 }
 
 void VertexPass::shadeGroup(const RoutineVertexGroup& group, const std::array<float, 4>* constants,
-                            UINT first, RoutineVertexRows& rows, ProcessedVertices& out) const {
+                            RoutineVertexRows& rows) const {
   if (routine_->vertices) {
     routine_->vertices(group, constants, rows);
-    std::array<const float*, kRoutineVaryings> varyings;
-    for (std::size_t k = 0; k < varyings.size(); ++k) {
-      varyings[k] = rows.varyings[k].data();
-    }
-    placeRows(varyings.data(), static_cast<std::size_t>(varyings_), varyingsOf(out.record(first)),
-              static_cast<std::size_t>(out.stride), group.count, avx2_);
     return;
   }
   for (int i = 0; i < group.count; ++i) {
+    const auto lane = static_cast<std::size_t>(i);
     float position[4];
-    routine_->vertex(group.vertex(i), constants, position,
-                     varyingsOf(out.record(first + static_cast<UINT>(i))));
+    float varyings[kRoutineVaryings];
+    routine_->vertex(group.vertex(i), constants, position, varyings);
     for (std::size_t c = 0; c < 4; ++c) {
-      rows.position[c][static_cast<std::size_t>(i)] = position[c];
+      rows.position[c][lane] = position[c];
+    }
+    for (std::size_t k = 0; k < static_cast<std::size_t>(varyings_); ++k) {
+      rows.varyings[k][lane] = varyings[k];
     }
   }
 }
@@ -478,22 +497,26 @@ void VertexPass::placeClipRows(const RoutineVertexRows& rows, UINT first, int co
   const ClipPlanes planes{planes_.items.data(), planes_.count, userPlanes_.data(), userPlaneCount_};
   const ClipLanes lanes = avx2_ ? clipLanesAvx2(rows.position, out.mapping, planes)
                                 : clipLanesBaseline(rows.position, out.mapping, planes);
-  static_assert(kRecordPosition == 0 && kRecordScreen == 4, "H and the screen position lead");
-  const std::array<const float*, 8> places = {rows.position[0].data(), rows.position[1].data(),
-                                              rows.position[2].data(), rows.position[3].data(),
-                                              lanes.screen[0].data(),  lanes.screen[1].data(),
-                                              lanes.screen[2].data(),  lanes.screen[3].data()};
-  placeRows(places.data(), places.size(), out.record(first), static_cast<std::size_t>(out.stride),
-            count, avx2_);
-  const int planeCount = out.planes;
-  for (std::size_t i = 0; i < static_cast<std::size_t>(count); ++i) {
-    const UINT v = first + static_cast<UINT>(i);
-    float* to = out.record(v) + out.distanceOffset();
-    for (int k = 0; k < planeCount; ++k) {
-      to[k] = lanes.distance[static_cast<std::size_t>(k)][i];
-    }
-    out.outside[v] = lanes.outside[i];
+  // Every float of the records in one placement, in their order.
+  static_assert(kRecordPosition == 0 && kRecordScreen == 4 && kRecordVaryings == 8,
+                "H, the screen position and the varyings lead");
+  std::array<const float*, kRecordVaryings + kRoutineVaryings + kMostPlanes> places;
+  std::size_t n = 0;
+  for (const Row& row : rows.position) {
+    places[n++] = row.data();
   }
+  for (const Row& row : lanes.screen) {
+    places[n++] = row.data();
+  }
+  for (int k = 0; k < varyings_; ++k) {
+    places[n++] = rows.varyings[static_cast<std::size_t>(k)].data();
+  }
+  for (int k = 0; k < out.planes; ++k) {
+    places[n++] = lanes.distance[static_cast<std::size_t>(k)].data();
+  }
+  placeRows(places.data(), n, out.record(first), static_cast<std::size_t>(out.stride), count,
+            avx2_);
+  std::copy_n(lanes.outside.begin(), count, out.outside.begin() + first);
 }
 
 void VertexPass::processVertex(const DrawCall& call, UINT v, ProcessedVertices& out) const {

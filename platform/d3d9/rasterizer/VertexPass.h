@@ -105,12 +105,13 @@ class VertexPass {
   // The group's vertices, from `first` on.
   void processGroup(const DrawCall& call, const std::array<float, 4>* constants,
                     const RoutineVertexGroup& group, UINT first, ProcessedVertices& out) const;
-  // The routine's vertex part for a group: its positions to `rows`, its
-  // varyings to the records.
+  // The routine's vertex part for a group: its positions and varyings to
+  // `rows`.
   void shadeGroup(const RoutineVertexGroup& group, const std::array<float, 4>* constants,
-                  UINT first, RoutineVertexRows& rows, ProcessedVertices& out) const;
-  // The records' positions, screen positions and distances of a group whose
-  // routine gave clip-space positions, lane by lane in rows.
+                  RoutineVertexRows& rows) const;
+  // The whole records of a group whose routine gave clip-space positions:
+  // positions, screen positions, varyings and distances, placed from rows
+  // in one go.
   void placeClipRows(const RoutineVertexRows& rows, UINT first, int count,
                      ProcessedVertices& out) const;
   void processVertex(const DrawCall& call, UINT v, ProcessedVertices& out) const;
