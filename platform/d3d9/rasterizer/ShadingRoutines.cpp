@@ -38,17 +38,22 @@ constexpr int kViewInverse = 8;
 // RoutineVertexGroup::lanes of eight lanes `step` floats apart: their
 // four floats each turned into four rows in registers.
 #if defined(__GNUC__) && defined(__x86_64__)
+// The four floats at `lane` and four lanes on, in the two halves.
+__attribute__((target("avx2"))) inline __m256 lanePair(const float* lane, std::size_t step) {
+  return _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(lane)),
+                              _mm_loadu_ps(lane + 4 * step), 1);
+}
+
 __attribute__((target("avx2"))) void elementLanesAvx2(const float* first, std::size_t step,
                                                       RoutineElementLanes& out) {
-  __m256 pairs[4];
-  for (std::size_t i = 0; i < 4; ++i) {
-    pairs[i] = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(first + i * step)),
-                                    _mm_loadu_ps(first + (i + 4) * step), 1);
-  }
-  const __m256 xy01 = _mm256_unpacklo_ps(pairs[0], pairs[1]);
-  const __m256 zw01 = _mm256_unpackhi_ps(pairs[0], pairs[1]);
-  const __m256 xy23 = _mm256_unpacklo_ps(pairs[2], pairs[3]);
-  const __m256 zw23 = _mm256_unpackhi_ps(pairs[2], pairs[3]);
+  const __m256 pair0 = lanePair(first, step);
+  const __m256 pair1 = lanePair(first + step, step);
+  const __m256 pair2 = lanePair(first + 2 * step, step);
+  const __m256 pair3 = lanePair(first + 3 * step, step);
+  const __m256 xy01 = _mm256_unpacklo_ps(pair0, pair1);
+  const __m256 zw01 = _mm256_unpackhi_ps(pair0, pair1);
+  const __m256 xy23 = _mm256_unpacklo_ps(pair2, pair3);
+  const __m256 zw23 = _mm256_unpackhi_ps(pair2, pair3);
   _mm256_storeu_ps(out.rows[0].data(), _mm256_shuffle_ps(xy01, xy23, 0x44));
   _mm256_storeu_ps(out.rows[1].data(), _mm256_shuffle_ps(xy01, xy23, 0xEE));
   _mm256_storeu_ps(out.rows[2].data(), _mm256_shuffle_ps(zw01, zw23, 0x44));

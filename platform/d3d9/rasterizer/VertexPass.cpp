@@ -164,12 +164,15 @@ void placeLanes(const float* const* rows, std::size_t rowCount, float* record, s
 // mask so that nothing past it is touched.
 __attribute__((target("avx2"))) void placeLanesAvx2(const float* const* rows, std::size_t rowCount,
                                                     float* record, std::size_t stride) {
+  // Loops over registers unrolled whole: in registers, not on the stack.
   __m256 a[8];
+#pragma GCC unroll 8
   for (std::size_t k = 0; k < 8; ++k) {
     a[k] = _mm256_loadu_ps(rows[k < rowCount ? k : 0]);
   }
   // Pairs, then fours of rows for lanes i and i + 4 in the two halves.
   __m256 t[8];
+#pragma GCC unroll 4
   for (std::size_t k = 0; k < 8; k += 2) {
     t[k] = _mm256_unpacklo_ps(a[k], a[k + 1]);
     t[k + 1] = _mm256_unpackhi_ps(a[k], a[k + 1]);
@@ -179,11 +182,13 @@ __attribute__((target("avx2"))) void placeLanesAvx2(const float* const* rows, st
   const __m256 high[4] = {_mm256_shuffle_ps(t[4], t[6], 0x44), _mm256_shuffle_ps(t[4], t[6], 0xEE),
                           _mm256_shuffle_ps(t[5], t[7], 0x44), _mm256_shuffle_ps(t[5], t[7], 0xEE)};
   __m256 runs[8];
+#pragma GCC unroll 4
   for (std::size_t i = 0; i < 4; ++i) {
     runs[i] = _mm256_permute2f128_ps(low[i], high[i], 0x20);
     runs[i + 4] = _mm256_permute2f128_ps(low[i], high[i], 0x31);
   }
   if (rowCount == 8) {
+#pragma GCC unroll 8
     for (std::size_t i = 0; i < 8; ++i) {
       _mm256_storeu_ps(record + i * stride, runs[i]);
     }
@@ -191,6 +196,7 @@ __attribute__((target("avx2"))) void placeLanesAvx2(const float* const* rows, st
   }
   const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<int>(rowCount)),
                                           _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+#pragma GCC unroll 8
   for (std::size_t i = 0; i < 8; ++i) {
     _mm256_maskstore_ps(record + i * stride, mask, runs[i]);
   }
@@ -239,18 +245,42 @@ void nextLanes(RoutineVertexGroup& group) {
   }
 }
 
-// The instance of each of the group's lanes, vertex `first` on: one
-// division for the group, its lanes going on through the instances.
-void findInstances(const DrawCall& call, UINT first, RoutineVertexGroup& group) {
-  const UINT each = call.instanceVertices ? call.instanceVertices : 0xFFFFFFFFu;
-  UINT instance = call.instance + first / each;
-  UINT vertex = first % each;
+// Where a draw's vertices stand in their instances: instance `instance`'s
+// vertex `vertex`, `each` vertices an instance.
+struct InstancePlace {
+  UINT each;
+  UINT instance;
+  UINT vertex;
+
+  // Vertex `first` of the call: one division for all its groups.
+  static InstancePlace of(const DrawCall& call, UINT first) {
+    const UINT each = call.instanceVertices ? call.instanceVertices : 0xFFFFFFFFu;
+    return {each, call.instance + first / each, first % each};
+  }
+};
+
+// The instance of each of the group's lanes from `place` on, which moves
+// on past them.
+void findInstances(InstancePlace& place, RoutineVertexGroup& group) {
   for (std::size_t i = 0; i < static_cast<std::size_t>(group.count); ++i) {
-    group.instance[i] = instance;
-    if (++vertex == each) {
-      vertex = 0;
-      ++instance;
+    group.instance[i] = place.instance;
+    if (++place.vertex == place.each) {
+      place.vertex = 0;
+      ++place.instance;
     }
+  }
+}
+
+// Asks for the cache lines of the records of vertices [first, end) to be
+// written: the records were drawn from long ago, and a group placed waits
+// on its lines less when they were asked for groups before.
+void prefetchRecords(ProcessedVertices& out, UINT first, UINT end) {
+  constexpr std::size_t kLineFloats = 16;
+  const std::size_t floats =
+      static_cast<std::size_t>(end - first) * static_cast<std::size_t>(out.stride);
+  float* records = out.record(first);
+  for (std::size_t f = 0; f < floats; f += kLineFloats) {
+    __builtin_prefetch(records + f, 1, 3);
   }
 }
 
@@ -312,12 +342,18 @@ void VertexPass::process(const DrawCall& call, const std::array<float, 4>* const
     }
   } else if (routine_) {
     RoutineVertexGroup group = groupOf(call, first);
+    InstancePlace place = InstancePlace::of(call, first);
+    constexpr UINT kAhead = 2 * kRoutineVertexLanes;
+    prefetchRecords(out, first, std::min(first + kAhead, end));
     for (UINT v = first; v < end; v += kRoutineVertexLanes) {
       if (v != first) {
         nextLanes(group);
       }
+      if (v + kAhead < end) {
+        prefetchRecords(out, v + kAhead, std::min(v + kAhead + kRoutineVertexLanes, end));
+      }
       group.count = static_cast<int>(std::min<UINT>(kRoutineVertexLanes, end - v));
-      findInstances(call, v, group);
+      findInstances(place, group);
       processGroup(call, constants, group, v, out);
     }
   } else {
