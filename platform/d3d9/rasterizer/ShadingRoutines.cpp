@@ -35,21 +35,21 @@ constexpr int kView = 0;
 constexpr int kProjection = 4;
 constexpr int kViewInverse = 8;
 
-// RoutineVertexGroup::lanes of eight lanes `step` floats apart: their
-// four floats each turned into four rows in registers.
+// RoutineVertexGroup::lanes in registers: four lanes' floats each turned
+// into four rows.
 #if defined(__GNUC__) && defined(__x86_64__)
-// The four floats at `lane` and four lanes on, in the two halves.
-__attribute__((target("avx2"))) inline __m256 lanePair(const float* lane, std::size_t step) {
-  return _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(lane)),
-                              _mm_loadu_ps(lane + 4 * step), 1);
+// The four floats at `low` and at `high`, in the two halves.
+__attribute__((target("avx2"))) inline __m256 lanePair(const float* low, const float* high) {
+  return _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(low)), _mm_loadu_ps(high), 1);
 }
 
-__attribute__((target("avx2"))) void elementLanesAvx2(const float* first, std::size_t step,
-                                                      RoutineElementLanes& out) {
-  const __m256 pair0 = lanePair(first, step);
-  const __m256 pair1 = lanePair(first + step, step);
-  const __m256 pair2 = lanePair(first + 2 * step, step);
-  const __m256 pair3 = lanePair(first + 3 * step, step);
+__attribute__((target("avx2"))) void elementLanesAvx2(const RoutineVertexGroup::Element& e,
+                                                      int count, RoutineElementLanes& out) {
+  const auto lane = [&e, count](int i) { return e.at(i < count ? i : 0); };
+  const __m256 pair0 = lanePair(lane(0), lane(4));
+  const __m256 pair1 = lanePair(lane(1), lane(5));
+  const __m256 pair2 = lanePair(lane(2), lane(6));
+  const __m256 pair3 = lanePair(lane(3), lane(7));
   const __m256 xy01 = _mm256_unpacklo_ps(pair0, pair1);
   const __m256 zw01 = _mm256_unpackhi_ps(pair0, pair1);
   const __m256 xy23 = _mm256_unpacklo_ps(pair2, pair3);
@@ -272,8 +272,8 @@ RoutineVertex RoutineVertexGroup::vertex(int i) const {
 
 void RoutineVertexGroup::lanes(const Element& e, RoutineElementLanes& out) const {
 #if defined(__GNUC__) && defined(__x86_64__)
-  if (count == kRoutineVertexLanes && e.step != 0 && hasAvx2()) {
-    elementLanesAvx2(e.first, e.step, out);
+  if (hasAvx2()) {
+    elementLanesAvx2(e, count, out);
     return;
   }
 #endif

@@ -159,11 +159,13 @@ void placeLanes(const float* const* rows, std::size_t rowCount, float* record, s
 }
 
 #if defined(__GNUC__) && defined(__x86_64__)
-// placeLanes of eight lanes of up to eight rows (`rowCount`): turned into
-// eight records' runs of floats in registers, a short run stored under a
-// mask so that nothing past it is touched.
+// placeLanes of up to eight rows (`rowCount`) of `count` lanes, turned
+// into the lanes' runs of floats in registers. A run shorter than eight is
+// stored whole all the same, but for the last lane's: what it writes past
+// the run's end is the caller's to write afterwards (placeRows). A masked
+// store would keep to the run, but takes several times as long here.
 __attribute__((target("avx2"))) void placeLanesAvx2(const float* const* rows, std::size_t rowCount,
-                                                    float* record, std::size_t stride) {
+                                                    float* record, std::size_t stride, int count) {
   // Loops over registers unrolled whole: in registers, not on the stack.
   __m256 a[8];
 #pragma GCC unroll 8
@@ -187,18 +189,16 @@ __attribute__((target("avx2"))) void placeLanesAvx2(const float* const* rows, st
     runs[i] = _mm256_permute2f128_ps(low[i], high[i], 0x20);
     runs[i + 4] = _mm256_permute2f128_ps(low[i], high[i], 0x31);
   }
-  if (rowCount == 8) {
-#pragma GCC unroll 8
-    for (std::size_t i = 0; i < 8; ++i) {
-      _mm256_storeu_ps(record + i * stride, runs[i]);
-    }
-    return;
-  }
-  const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<int>(rowCount)),
-                                          _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+  const auto last = static_cast<std::size_t>(count - 1);
 #pragma GCC unroll 8
   for (std::size_t i = 0; i < 8; ++i) {
-    _mm256_maskstore_ps(record + i * stride, mask, runs[i]);
+    if (i < last || (i == last && rowCount == 8)) {
+      _mm256_storeu_ps(record + i * stride, runs[i]);
+    } else if (i == last) {
+      float run[8];
+      _mm256_storeu_ps(run, runs[i]);
+      std::copy_n(run, rowCount, record + i * stride);
+    }
   }
 }
 
@@ -210,8 +210,8 @@ __attribute__((target("avx2"))) ClipLanes clipLanesAvx2(const Rows& h, const Scr
 }
 #else
 void placeLanesAvx2(const float* const* rows, std::size_t rowCount, float* record,
-                    std::size_t stride) {
-  placeLanes(rows, rowCount, record, stride, kRoutineVertexLanes);
+                    std::size_t stride, int count) {
+  placeLanes(rows, rowCount, record, stride, count);
 }
 
 ClipLanes clipLanesAvx2(const Rows& h, const ScreenMapping& m, const ClipPlanes& planes) {
@@ -219,16 +219,20 @@ ClipLanes clipLanesAvx2(const Rows& h, const ScreenMapping& m, const ClipPlanes&
 }
 #endif
 
-// placeLanes, up to eight rows at a time in registers where `avx2` and the
-// group is whole.
+// placeLanes, eight rows at a time in registers where `avx2`. The floats
+// from the end of each record's rows to the start of the next record's may
+// then be written with what is not theirs: the caller writes them
+// afterwards. The last rows go first, so that what their runs write past a
+// record's end the first rows of the next record overwrite.
 void placeRows(const float* const* rows, std::size_t rowCount, float* record, std::size_t stride,
                int count, bool avx2) {
-  if (!avx2 || count != kRoutineVertexLanes) {
+  if (!avx2) {
     placeLanes(rows, rowCount, record, stride, count);
     return;
   }
-  for (std::size_t k = 0; k < rowCount; k += 8) {
-    placeLanesAvx2(rows + k, std::min<std::size_t>(8, rowCount - k), record + k, stride);
+  for (std::size_t k = (rowCount + 7) / 8 * 8; k > 0;) {
+    k -= 8;
+    placeLanesAvx2(rows + k, std::min<std::size_t>(8, rowCount - k), record + k, stride, count);
   }
 }
 
@@ -484,17 +488,11 @@ void VertexPass::processGroup(const DrawCall& call, const std::array<float, 4>* 
   const int count = group.count;
   RoutineVertexRows rows;
   rows.position = {};
-  shadeGroup(group, constants, rows);
+  shadeGroup(group, constants, first, rows, out);
   if (routineClip_) {
     placeClipRows(rows, first, count, out);
     return;
   }
-  std::array<const float*, kRoutineVaryings> varyings;
-  for (std::size_t k = 0; k < varyings.size(); ++k) {
-    varyings[k] = rows.varyings[k].data();
-  }
-  placeRows(varyings.data(), static_cast<std::size_t>(varyings_), varyingsOf(out.record(first)),
-            static_cast<std::size_t>(out.stride), count, avx2_);
   for (int i = 0; i < count; ++i) {
     const UINT v = first + static_cast<UINT>(i);
     float routinePosition[4];
@@ -509,20 +507,31 @@ void VertexPass::processGroup(const DrawCall& call, const std::array<float, 4>* 
 }
 
 void VertexPass::shadeGroup(const RoutineVertexGroup& group, const std::array<float, 4>* constants,
-                            RoutineVertexRows& rows) const {
+                            UINT first, RoutineVertexRows& rows, ProcessedVertices& out) const {
   if (routine_->vertices) {
     routine_->vertices(group, constants, rows);
+    if (!routineClip_) {
+      // placeVertex writes what the placement writes past the varyings.
+      std::array<const float*, kRoutineVaryings> varyings;
+      for (std::size_t k = 0; k < varyings.size(); ++k) {
+        varyings[k] = rows.varyings[k].data();
+      }
+      placeRows(varyings.data(), static_cast<std::size_t>(varyings_), varyingsOf(out.record(first)),
+                static_cast<std::size_t>(out.stride), group.count, avx2_);
+    }
     return;
   }
   for (int i = 0; i < group.count; ++i) {
     const auto lane = static_cast<std::size_t>(i);
     float position[4];
     float varyings[kRoutineVaryings];
-    routine_->vertex(group.vertex(i), constants, position, varyings);
+    routine_->vertex(group.vertex(i), constants, position,
+                     routineClip_ ? varyings : varyingsOf(out.record(first + lane)));
     for (std::size_t c = 0; c < 4; ++c) {
       rows.position[c][lane] = position[c];
     }
-    for (std::size_t k = 0; k < static_cast<std::size_t>(varyings_); ++k) {
+    // Clip-space records are placed whole, from rows.
+    for (std::size_t k = 0; routineClip_ && k < static_cast<std::size_t>(varyings_); ++k) {
       rows.varyings[k][lane] = varyings[k];
     }
   }

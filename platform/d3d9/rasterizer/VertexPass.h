@@ -105,10 +105,12 @@ class VertexPass {
   // The group's vertices, from `first` on.
   void processGroup(const DrawCall& call, const std::array<float, 4>* constants,
                     const RoutineVertexGroup& group, UINT first, ProcessedVertices& out) const;
-  // The routine's vertex part for a group: its positions and varyings to
-  // `rows`.
+  // The routine's vertex part for a group from vertex `first`: its
+  // positions to `rows`, its varyings to `rows` where its positions are in
+  // clip space (placeClipRows places the records whole), else to the
+  // records.
   void shadeGroup(const RoutineVertexGroup& group, const std::array<float, 4>* constants,
-                  RoutineVertexRows& rows) const;
+                  UINT first, RoutineVertexRows& rows, ProcessedVertices& out) const;
   // The whole records of a group whose routine gave clip-space positions:
   // positions, screen positions, varyings and distances, placed from rows
   // in one go.
