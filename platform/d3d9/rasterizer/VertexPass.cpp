@@ -293,8 +293,9 @@ void prefetchRecords(ProcessedVertices& out, UINT first, UINT end) {
 VertexPass::VertexPass(const DrawCall& call, const VaryingLayout& layout,
                        const ShadingRoutine* routine, const SamplerSetup* vertexSamplers,
                        const std::array<float, 4>* constants, bool fastPaths)
-    : elements_(findElements(call, layout)),
-      copies_(varyingCopies(elements_, layout)),
+    : elements_(findElements(call, routine ? VaryingLayout{} : layout)),
+      // A routine passes its own varyings on.
+      copies_(routine ? VaryingCopies{} : varyingCopies(elements_, layout)),
       varyings_(layout.count) {
   const DeviceState& state = *call.state;
   const RoutinePositions positions = routine ? routine->positions : RoutinePositions::FixedFunction;
@@ -405,16 +406,38 @@ VertexPass::VaryingCopies VertexPass::varyingCopies(const Elements& e,
   return copies;
 }
 
+// One look at each element, the last first, so that the first of a usage
+// holds its slot as VertexArray::find gives it: draws of few vertices
+// would otherwise spend more on the looking than on their vertices.
 VertexPass::RoutineElements VertexPass::findRoutineElements(const DrawCall& call, int position) {
-  const VertexArray& va = call.vertices;
+  const std::vector<D3DVERTEXELEMENT9>& elements = call.vertices.elements;
   RoutineElements e;
   e.position = position;
-  e.normal = va.find(D3DDECLUSAGE_NORMAL, 0);
-  e.tangent = va.find(D3DDECLUSAGE_TANGENT, 0);
-  e.binormal = va.find(D3DDECLUSAGE_BINORMAL, 0);
-  e.color = va.find(D3DDECLUSAGE_COLOR, 0);
-  for (std::size_t n = 0; n < e.texcoord.size(); ++n) {
-    e.texcoord[n] = va.find(D3DDECLUSAGE_TEXCOORD, static_cast<BYTE>(n));
+  for (auto slot = static_cast<int>(elements.size()); slot-- > 0;) {
+    const D3DVERTEXELEMENT9& element = elements[static_cast<std::size_t>(slot)];
+    const BYTE index = element.UsageIndex;
+    if (element.Usage == D3DDECLUSAGE_TEXCOORD && index < e.texcoord.size()) {
+      e.texcoord[index] = slot;
+    }
+    if (index != 0) {
+      continue;
+    }
+    switch (element.Usage) {
+      case D3DDECLUSAGE_NORMAL:
+        e.normal = slot;
+        break;
+      case D3DDECLUSAGE_TANGENT:
+        e.tangent = slot;
+        break;
+      case D3DDECLUSAGE_BINORMAL:
+        e.binormal = slot;
+        break;
+      case D3DDECLUSAGE_COLOR:
+        e.color = slot;
+        break;
+      default:
+        break;
+    }
   }
   return e;
 }
