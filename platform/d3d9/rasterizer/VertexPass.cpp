@@ -27,6 +27,8 @@ constexpr float kVertexWhite[4] = {1, 1, 1, 1};
 constexpr float kVertexBlack[4] = {0, 0, 0, 0};
 constexpr float kVertexOrigin[4] = {0, 0, 0, 1};
 
+constexpr VaryingLayout kNoVaryings{};
+
 void transform(const float v[4], const D3DMATRIX& m, float out[4]) {
   for (int c = 0; c < 4; ++c) {
     out[c] = v[0] * m.m[0][c] + v[1] * m.m[1][c] + v[2] * m.m[2][c] + v[3] * m.m[3][c];
@@ -293,9 +295,10 @@ void prefetchRecords(ProcessedVertices& out, UINT first, UINT end) {
 VertexPass::VertexPass(const DrawCall& call, const VaryingLayout& layout,
                        const ShadingRoutine* routine, const SamplerSetup* vertexSamplers,
                        const std::array<float, 4>* constants, bool fastPaths)
-    : elements_(findElements(call, routine ? VaryingLayout{} : layout)),
-      // A routine passes its own varyings on.
-      copies_(routine ? VaryingCopies{} : varyingCopies(elements_, layout)),
+    // A routine passes its own varyings on: no copies, no texture
+    // coordinates to find for them.
+    : elements_(findElements(call, routine ? kNoVaryings : layout)),
+      copies_(varyingCopies(elements_, routine ? kNoVaryings : layout)),
       varyings_(layout.count) {
   const DeviceState& state = *call.state;
   const RoutinePositions positions = routine ? routine->positions : RoutinePositions::FixedFunction;

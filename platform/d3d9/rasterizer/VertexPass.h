@@ -141,13 +141,15 @@ class VertexPass {
   ScreenMapping mapping_;
   PlaneList planes_;  // built in, on H
   // The enabled user planes, in world space for the fixed-function
-  // pipeline, in clip space when a vertex shader or a routine stands in.
-  std::array<std::array<float, 4>, kClipPlanes> userPlanes_{};
+  // pipeline, in clip space when a vertex shader or a routine stands in;
+  // only the first userPlaneCount_ are set. A pass is made for every draw,
+  // and what it does not use it leaves unwritten.
+  std::array<std::array<float, 4>, kClipPlanes> userPlanes_;
   int userPlaneCount_ = 0;
   bool clipSpaceUserPlanes_ = false;
-  // Set for vertices the transforms take to clip space only.
-  D3DMATRIX world_{};
-  D3DMATRIX toClip_{};
+  // Set (and read) for vertices the transforms take to clip space only.
+  D3DMATRIX world_;
+  D3DMATRIX toClip_;
 };
 
 }  // namespace platform::d3d9
