@@ -5,6 +5,7 @@
 
 #include <shading/SceneRoutines.h>
 
+#include <platform/d3d9/kernels/RasterKernels.h>
 #include <platform/d3d9/sampling/Sampler.h>
 
 namespace Zelvo::shading {
@@ -42,6 +43,8 @@ void bumpedNormals(const RoutinePixels& pixels, RunDirections& normals) {
 
 namespace {
 
+using platform::d3d9::kRoutineVertexLanes;
+using platform::d3d9::RoutineElementLanes;
 using platform::d3d9::RoutineVertexGroup;
 using platform::d3d9::RoutineVertexRows;
 
@@ -51,30 +54,83 @@ void putRow(RoutineVertexRows& out, int first, int i, const float* values, std::
   }
 }
 
-// litVertex for a group: the same floats, without a call per vertex.
-void litVertices(const RoutineVertexGroup& in, const Vec4* constants, RoutineVertexRows& out) {
-  using namespace scene_registers;
-  for (int i = 0; i < in.count; ++i) {
-    const float* p = in.position.at(i);
-    const Vec4 clip = transformPoint(p, constants + kWorldViewProjection);
+// A group's elements as lanes and the matrices of a lit surface.
+struct LitLanes {
+  RoutineElementLanes position;
+  RoutineElementLanes normal;
+  RoutineElementLanes uv;
+  RoutineElementLanes tangent;  // read where bumped
+  RoutineElementLanes binormal;
+  std::array<Vec4, 4> toClip;   // g_WorldViewProjection
+  std::array<Vec4, 4> world;    // g_World
+  std::array<Vec4, 4> normals;  // g_WorldTransposeInv
+};
+
+// litVertex (litBumpVertex where `Bumped`) for every lane, a loop over them
+// that the compiler makes vector code of: the same floats. Compiled once
+// per instruction set below.
+template <bool Bumped>
+[[gnu::always_inline]] inline void litLanes(const LitLanes& in, RoutineVertexRows& out) {
+  for (std::size_t i = 0; i < kRoutineVertexLanes; ++i) {
+    const int lane = static_cast<int>(i);
+    const Vec4 p = in.position.lane(i);
+    const Vec4 clip = transformPoint(p.data(), in.toClip.data());
     for (std::size_t c = 0; c < 4; ++c) {
-      out.position[c][static_cast<std::size_t>(i)] = clip[c];
+      out.position[c][i] = clip[c];
     }
-    const Float3 normal = transformDirection(in.normal.at(i), constants + kWorldTransposeInv);
-    putRow(out, lit_varyings::kNormal, i, normal.data(), 3);
-    putRow(out, lit_varyings::kWorld, i, transformPoint(p, constants + kWorld).data(), 3);
-    putRow(out, lit_varyings::kUv, i, in.texcoord[0].at(i), 2);
+    const Vec4 n = in.normal.lane(i);
+    putRow(out, lit_varyings::kNormal, lane, transformDirection(n.data(), in.normals.data()).data(),
+           3);
+    putRow(out, lit_varyings::kWorld, lane, transformPoint(p.data(), in.world.data()).data(), 3);
+    putRow(out, lit_varyings::kUv, lane, in.uv.lane(i).data(), 2);
+    if constexpr (Bumped) {
+      const Vec4 t = in.tangent.lane(i);
+      const Vec4 b = in.binormal.lane(i);
+      putRow(out, lit_varyings::kTangent, lane,
+             transformDirection(t.data(), in.world.data()).data(), 3);
+      putRow(out, lit_varyings::kBinormal, lane,
+             transformDirection(b.data(), in.world.data()).data(), 3);
+    }
   }
 }
 
-// litBumpVertex for a group.
-void litBumpVertices(const RoutineVertexGroup& in, const Vec4* constants, RoutineVertexRows& out) {
-  litVertices(in, constants, out);
-  for (int i = 0; i < in.count; ++i) {
-    const Vec4* world = constants + scene_registers::kWorld;
-    putRow(out, lit_varyings::kTangent, i, transformDirection(in.tangent.at(i), world).data(), 3);
-    putRow(out, lit_varyings::kBinormal, i, transformDirection(in.binormal.at(i), world).data(), 3);
+// `in` and `out` do not overlap.
+template <bool Bumped>
+void litLanesBaseline(const LitLanes& __restrict in, RoutineVertexRows& __restrict out) {
+  litLanes<Bumped>(in, out);
+}
+
+#if defined(__GNUC__) && defined(__x86_64__)
+// Eight lanes to a register; no multiply-add is fused.
+template <bool Bumped>
+__attribute__((target("avx2"))) void litLanesAvx2(const LitLanes& __restrict in,
+                                                  RoutineVertexRows& __restrict out) {
+  litLanes<Bumped>(in, out);
+}
+#endif
+
+// litVertex (litBumpVertex) for a group: its elements turned into lanes.
+template <bool Bumped>
+void litGroupVertices(const RoutineVertexGroup& in, const Vec4* constants, RoutineVertexRows& out) {
+  using namespace scene_registers;
+  LitLanes lanes;
+  in.lanes(in.position, lanes.position);
+  in.lanes(in.normal, lanes.normal);
+  in.lanes(in.texcoord[0], lanes.uv);
+  if constexpr (Bumped) {
+    in.lanes(in.tangent, lanes.tangent);
+    in.lanes(in.binormal, lanes.binormal);
   }
+  std::copy_n(constants + kWorldViewProjection, 4, lanes.toClip.begin());
+  std::copy_n(constants + kWorld, 4, lanes.world.begin());
+  std::copy_n(constants + kWorldTransposeInv, 4, lanes.normals.begin());
+#if defined(__GNUC__) && defined(__x86_64__)
+  if (platform::d3d9::hasAvx2()) {
+    litLanesAvx2<Bumped>(lanes, out);
+    return;
+  }
+#endif
+  litLanesBaseline<Bumped>(lanes, out);
 }
 
 // Light, the cube map's reflection and the fade by distance.
@@ -126,7 +182,7 @@ ShadingRoutine litRoutine(const char* name, bool bumped) {
     r.samplers |= 1u << scene_samplers::kBump;
   }
   r.vertex = bumped ? litBumpVertex : litVertex;
-  r.vertices = bumped ? litBumpVertices : litVertices;
+  r.vertices = bumped ? litGroupVertices<true> : litGroupVertices<false>;
   r.vertexConstants = litVertexConstants();
   r.positionFree = true;
   r.outputs = 1;

@@ -25,12 +25,15 @@
 
 #include <shading/SceneRoutines.h>
 
+#include <platform/d3d9/kernels/RasterKernels.h>
 #include <platform/d3d9/sampling/Sampler.h>
 
 namespace Zelvo::shading {
 namespace {
 
 using platform::d3d9::kRoutineVertexLanes;
+using platform::d3d9::RoutineElementLanes;
+using platform::d3d9::RoutineLaneRow;
 using platform::d3d9::RoutineVertexGroup;
 using platform::d3d9::RoutineVertexRows;
 
@@ -60,10 +63,10 @@ float treeDistance(const Vec4* constants, const float* place) {
   return std::sqrt(dot3(away, away));
 }
 
-// How much of a tree's size shows at its place, for `count` trees: all of
-// it unless g_scale is set, else the fade of g_fardist at its distance from
-// the camera.
-void treeSizeFades(const Vec4* constants, const RoutineVertexGroup::Element& places, int count,
+// How much of a tree's size shows at its place, for `count` trees (the
+// place of tree i at places[i * step]): all of it unless g_scale is set,
+// else the fade of g_fardist at its distance from the camera.
+void treeSizeFades(const Vec4* constants, const float* places, std::size_t step, int count,
                    float* shown) {
   using namespace tree_fade_registers;
   if (constants[kScale][0] == 0.0f) {
@@ -72,16 +75,19 @@ void treeSizeFades(const Vec4* constants, const RoutineVertexGroup::Element& pla
   }
   float distance[kRoutineVertexLanes];
   for (int i = 0; i < count; ++i) {
-    distance[i] = treeDistance(constants, places.at(i));
+    distance[i] = treeDistance(constants, places + static_cast<std::size_t>(i) * step);
   }
   distanceFades(constants[kFarDist], distance, count, shown);
 }
 
-// A vertex of a slice shaped by its tree (`shown` of its size showing):
-// its clip position to position[c * step], attribute k to out[k * step].
-void shapeTreeVertex(const float* p, const float* n, const float* uv, const float* place,
-                     const float* record, const float* turn, float shown, const Vec4* constants,
-                     float* position, float* out, std::size_t step) {
+// A vertex of a slice shaped by its tree (`shown` of its size showing),
+// `toClip` the four rows of g_WorldViewProjection: its clip position to
+// position[c * step], attribute k to out[k * step].
+[[gnu::always_inline]] inline void shapeTreeVertex(const float* p, const float* n, const float* uv,
+                                                   const float* place, const float* record,
+                                                   const float* turn, float shown,
+                                                   const Vec4* toClip, float* position, float* out,
+                                                   std::size_t step) {
   const float size[3] = {record[0] * shown, record[1] * shown, record[2] * shown};
   const float c = turn[0];
   const float s = turn[1];
@@ -91,7 +97,7 @@ void shapeTreeVertex(const float* p, const float* n, const float* uv, const floa
   const float world[3] = {place[0] + c * x + s * z + turn[2] * sway, place[1] + p[1] * size[1],
                           place[2] - s * x + c * z + turn[3] * sway};
   const float normal[3] = {c * n[0] + s * n[2], n[1], -s * n[0] + c * n[2]};
-  const Vec4 clip = transformPoint(world, constants + scene_registers::kWorldViewProjection);
+  const Vec4 clip = transformPoint(world, toClip);
   for (std::size_t k = 0; k < 4; ++k) {
     position[k * step] = clip[k];
   }
@@ -107,21 +113,73 @@ void shapeTreeVertex(const float* p, const float* n, const float* uv, const floa
 void treeVertex(const RoutineVertex& in, const Vec4* constants, float* position, float* out) {
   const float* place = in.texcoord[1];
   float shown = 1.0f;
-  treeSizeFades(constants, {place, 0}, 1, &shown);
+  treeSizeFades(constants, place, 0, 1, &shown);
   shapeTreeVertex(in.position, in.normal, in.texcoord[0], place, in.texcoord[2], in.texcoord[3],
-                  shown, constants, position, out, 1);
+                  shown, constants + scene_registers::kWorldViewProjection, position, out, 1);
 }
 
-// treeVertex for a group: the fades of all its trees in one run.
-void treeVertices(const RoutineVertexGroup& in, const Vec4* constants, RoutineVertexRows& out) {
-  float shown[kRoutineVertexLanes];
-  treeSizeFades(constants, in.texcoord[1], in.count, shown);
-  for (int i = 0; i < in.count; ++i) {
-    shapeTreeVertex(in.position.at(i), in.normal.at(i), in.texcoord[0].at(i), in.texcoord[1].at(i),
-                    in.texcoord[2].at(i), in.texcoord[3].at(i), shown[i], constants,
-                    &out.position[0][static_cast<std::size_t>(i)],
-                    &out.varyings[0][static_cast<std::size_t>(i)], kRoutineVertexLanes);
+// A group's elements as lanes, how much of each lane's tree shows and
+// g_WorldViewProjection.
+struct TreeLanes {
+  RoutineElementLanes position;
+  RoutineElementLanes normal;
+  RoutineElementLanes uv;
+  RoutineElementLanes place;
+  RoutineElementLanes record;
+  RoutineElementLanes turn;
+  RoutineLaneRow shown;
+  std::array<Vec4, 4> toClip;
+};
+
+// shapeTreeVertex for every lane, a loop over them that the compiler makes
+// vector code of: the same floats. Compiled once per instruction set below.
+[[gnu::always_inline]] inline void shapeTreeLanes(const TreeLanes& in, RoutineVertexRows& out) {
+  for (std::size_t i = 0; i < kRoutineVertexLanes; ++i) {
+    const Vec4 p = in.position.lane(i);
+    const Vec4 n = in.normal.lane(i);
+    const Vec4 uv = in.uv.lane(i);
+    const Vec4 place = in.place.lane(i);
+    const Vec4 record = in.record.lane(i);
+    const Vec4 turn = in.turn.lane(i);
+    shapeTreeVertex(p.data(), n.data(), uv.data(), place.data(), record.data(), turn.data(),
+                    in.shown[i], in.toClip.data(), &out.position[0][i], &out.varyings[0][i],
+                    kRoutineVertexLanes);
   }
+}
+
+// `in` and `out` do not overlap.
+void shapeTreeLanesBaseline(const TreeLanes& __restrict in, RoutineVertexRows& __restrict out) {
+  shapeTreeLanes(in, out);
+}
+
+#if defined(__GNUC__) && defined(__x86_64__)
+// Eight lanes to a register; no multiply-add is fused.
+__attribute__((target("avx2"))) void shapeTreeLanesAvx2(const TreeLanes& __restrict in,
+                                                        RoutineVertexRows& __restrict out) {
+  shapeTreeLanes(in, out);
+}
+#endif
+
+// treeVertex for a group: its elements turned into rows of lanes, the
+// fades of all its trees in one run.
+void treeVertices(const RoutineVertexGroup& in, const Vec4* constants, RoutineVertexRows& out) {
+  TreeLanes lanes;
+  in.lanes(in.position, lanes.position);
+  in.lanes(in.normal, lanes.normal);
+  in.lanes(in.texcoord[0], lanes.uv);
+  in.lanes(in.texcoord[1], lanes.place);
+  in.lanes(in.texcoord[2], lanes.record);
+  in.lanes(in.texcoord[3], lanes.turn);
+  lanes.shown.fill(1.0f);
+  treeSizeFades(constants, in.texcoord[1].first, in.texcoord[1].step, in.count, lanes.shown.data());
+  std::copy_n(constants + scene_registers::kWorldViewProjection, 4, lanes.toClip.begin());
+#if defined(__GNUC__) && defined(__x86_64__)
+  if (platform::d3d9::hasAvx2()) {
+    shapeTreeLanesAvx2(lanes, out);
+    return;
+  }
+#endif
+  shapeTreeLanesBaseline(lanes, out);
 }
 
 // Each tree's texels from the sampler of its type, in runs of one type.

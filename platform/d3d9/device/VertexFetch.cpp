@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cstring>
 #include <type_traits>
 #include <utility>
@@ -105,31 +104,78 @@ void withDeclType(BYTE type, F&& f) {
   withDeclType(type, f, std::make_integer_sequence<BYTE, D3DDECLTYPE_UNUSED>{});
 }
 
-// Element `e` of n vertices, the i-th being vertex number(i), into every
-// `floats`-th float from `out`; `highest` is the largest number(i). False
-// when a read would leave the element's stream (nothing is read then).
+// Decodes element values of vertex type `Type` for `n` vertices, the j-th
+// being vertex number(from + j) `step` bytes a vertex from `first`, into
+// every `floats`-th float from `out`.
+template <BYTE Type, class Number>
+void decodeRun(const std::uint8_t* first, std::size_t step, const Number& number, std::size_t from,
+               std::size_t n, float* out, std::size_t floats) {
+  for (std::size_t j = 0; j < n; ++j, out += floats) {
+    decodeAs<Type>(first + static_cast<std::size_t>(number(from + j)) * step, out);
+  }
+}
+
+// How the fetch reads one element of the declaration, worked out once per
+// draw (readerOf sets every member): its type's decoders and where its
+// stream holds it.
 template <class Number>
-bool readElement(const D3DVERTEXELEMENT9& e, const StreamInput& stream, UINT instance,
-                 std::size_t n, UINT highest, Number number, float* out, std::size_t floats) {
-  // An instanced stream gives every vertex the instance's record.
+struct ElementReader {
+  const std::uint8_t* first;  // the element of the stream's first record
+  std::size_t stride;
+  // Instances per record of an instanced stream, whose record every vertex
+  // of an instance reads; 0 for a stream of vertex data.
+  UINT divisor;
+  void (*run)(const std::uint8_t*, std::size_t, const Number&, std::size_t, std::size_t, float*,
+              std::size_t);
+  void (*one)(const std::uint8_t*, float*);
+
+  // The element of n vertices of `instance`, the j-th being vertex
+  // number(from + j), into every `floats`-th float from `out`.
+  void read(const Number& number, UINT instance, std::size_t from, std::size_t n, float* out,
+            std::size_t floats) const {
+    if (divisor == 0) {
+      run(first, stride, number, from, n, out, floats);
+      return;
+    }
+    // Decoded once, then given to every vertex.
+    float value[4];
+    one(first + static_cast<std::size_t>(divisor == 1 ? instance : instance / divisor) * stride,
+        value);
+    for (std::size_t j = 0; j < n; ++j, out += floats) {
+      std::memcpy(out, value, sizeof(value));
+    }
+  }
+};
+
+// The reader of element `e`, or false when the draw would read outside its
+// stream: vertex data up to vertex `highest`, instance data up to the
+// record of instance `lastInstance` (the furthest any instance reads).
+template <class Number>
+bool readerOf(const D3DVERTEXELEMENT9& e, const StreamInput& stream, UINT highest,
+              UINT lastInstance, ElementReader<Number>& reader) {
   const bool instanced = (stream.frequency & D3DSTREAMSOURCE_INSTANCEDATA) != 0;
-  const std::size_t record =
-      instanced ? instance / std::max<UINT>(1, stream.frequency & 0x3FFFFFFF) : highest;
-  const std::size_t end = record * stream.stride + e.Offset + declTypeSize(e.Type);
-  if (!stream.bytes || end > stream.size) {
+  reader.divisor = instanced ? std::max<UINT>(1, stream.frequency & 0x3FFFFFFF) : 0;
+  const std::size_t last = instanced ? lastInstance / reader.divisor : highest;
+  if (!stream.bytes || last * stream.stride + e.Offset + declTypeSize(e.Type) > stream.size) {
     return false;
   }
-  const std::uint8_t* first = stream.bytes + e.Offset;
-  const std::size_t step = instanced ? 0 : stream.stride;
-  if (instanced) {
-    first += record * stream.stride;
-  }
-  withDeclType(e.Type, [&](auto type) {
-    for (std::size_t i = 0; i < n; ++i, out += floats) {
-      decodeAs<decltype(type)::value>(first + static_cast<std::size_t>(number(i)) * step, out);
-    }
+  reader.first = stream.bytes + e.Offset;
+  reader.stride = stream.stride;
+  withDeclType(e.Type, [&reader](auto type) {
+    reader.run = &decodeRun<decltype(type)::value, Number>;
+    reader.one = &decodeAs<decltype(type)::value>;
   });
   return true;
+}
+
+// Asks for the cache lines of `floats` floats from `out` to be written:
+// the array was drawn from long ago, its lines are far, and the reads of an
+// instance's vertices wait on them less when asked for an instance ahead.
+void prefetchForWriting(float* out, std::size_t floats) {
+  constexpr std::size_t kLineFloats = 16;
+  for (std::size_t f = 0; f < floats; f += kLineFloats) {
+    __builtin_prefetch(out + f, 1, 3);
+  }
 }
 
 // Instances 1 .. instances - 1 of the call's indices, each pointing at its
@@ -169,36 +215,36 @@ bool fetchVertices(const std::vector<D3DVERTEXELEMENT9>& elements, const StreamI
   // into the array in that order, an element at a time; blocks of the
   // array (which may span instances) on the worker threads side by side.
   const auto read = [&](std::size_t n, UINT highest, auto number) {
+    using Number = decltype(number);
     const std::size_t total = n * instances;
+    std::array<ElementReader<Number>, MAXD3DDECLLENGTH> readers;
+    for (std::size_t e = 0; e < elements.size() && total > 0; ++e) {
+      if (!readerOf(elements[e], streams[elements[e].Stream], highest,
+                    call.instance + (instances - 1), readers[e])) {
+        return false;
+      }
+    }
     vertices.count = static_cast<UINT>(total);
     vertices.data.resize(total * floats);  // every float is written below
     call.instanceVertices = instances > 1 ? static_cast<UINT>(n) : 0;
     const std::size_t size = vertexBlock(total, call.primitiveCount);
     const auto blocks = static_cast<int>((total + size - 1) / size);
-    std::atomic<bool> inside{true};
     parallelFor(blocks, total > kParallelFetch, [&](int block) {
       const std::size_t from = static_cast<std::size_t>(block) * size;
       const std::size_t to = std::min(from + size, total);
-      for (std::size_t at = from; at < to && inside.load(std::memory_order_relaxed);) {
-        const std::size_t k = at / n;
-        const std::size_t i = at % n;
+      // The instance and vertex at `at`, one after the other.
+      auto instance = static_cast<UINT>(from / n);
+      std::size_t i = from % n;
+      for (std::size_t at = from; at < to; ++instance, i = 0) {
         const std::size_t m = std::min(n - i, to - at);
         float* out = vertices.data.data() + at * floats;
-        const auto shifted = [&number, i](std::size_t j) { return number(i + j); };
+        prefetchForWriting(out + m * floats, std::min(n, to - at - m) * floats);
         for (std::size_t e = 0; e < elements.size(); ++e) {
-          if (!readElement(elements[e], streams[elements[e].Stream],
-                           call.instance + static_cast<UINT>(k), m, highest, shifted, out + 4 * e,
-                           floats)) {
-            inside.store(false, std::memory_order_relaxed);
-            return;
-          }
+          readers[e].read(number, call.instance + instance, i, m, out + 4 * e, floats);
         }
         at += m;
       }
     });
-    if (!inside.load(std::memory_order_relaxed)) {
-      return false;
-    }
     repeatIndices(instances, n, call.indices);
     return true;
   };

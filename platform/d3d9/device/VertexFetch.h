@@ -24,7 +24,8 @@ using StreamInputs = std::array<StreamInput, kStreams>;
 // vertices named by `indices`, or for `count` vertices from `first` when
 // `indices` is empty. Indices are absolute vertex numbers. False when a
 // vertex lies outside its stream or a stream the declaration needs is
-// missing. The call's arrays keep their memory from draw to draw.
+// missing (nothing is read then). The call's arrays keep their memory from
+// draw to draw. `elements` are a declaration's: at most MAXD3DDECLLENGTH.
 // `instances` above 1 (with `indices` only) reads that many instances from
 // call.instance on one after the other, instance k's vertices after
 // instance k - 1's and its indices pointing at them (DrawCall's

@@ -7,6 +7,10 @@
 #include <map>
 #include <mutex>
 
+#if defined(__GNUC__) && defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include <platform/d3d9/kernels/PixelMath.h>
 #include <platform/d3d9/kernels/RasterKernels.h>
 #include <platform/d3d9/rasterizer/SpanRenderer.h>
@@ -30,6 +34,32 @@ constexpr int kFallbackVaryings = 6;
 constexpr int kView = 0;
 constexpr int kProjection = 4;
 constexpr int kViewInverse = 8;
+
+// RoutineVertexGroup::lanes in registers: four lanes' floats each turned
+// into four rows.
+#if defined(__GNUC__) && defined(__x86_64__)
+// The four floats at `low` and at `high`, in the two halves.
+__attribute__((target("avx2"))) inline __m256 lanePair(const float* low, const float* high) {
+  return _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(low)), _mm_loadu_ps(high), 1);
+}
+
+__attribute__((target("avx2"))) void elementLanesAvx2(const RoutineVertexGroup::Element& e,
+                                                      int count, RoutineElementLanes& out) {
+  const auto lane = [&e, count](int i) { return e.at(i < count ? i : 0); };
+  const __m256 pair0 = lanePair(lane(0), lane(4));
+  const __m256 pair1 = lanePair(lane(1), lane(5));
+  const __m256 pair2 = lanePair(lane(2), lane(6));
+  const __m256 pair3 = lanePair(lane(3), lane(7));
+  const __m256 xy01 = _mm256_unpacklo_ps(pair0, pair1);
+  const __m256 zw01 = _mm256_unpackhi_ps(pair0, pair1);
+  const __m256 xy23 = _mm256_unpacklo_ps(pair2, pair3);
+  const __m256 zw23 = _mm256_unpackhi_ps(pair2, pair3);
+  _mm256_storeu_ps(out.rows[0].data(), _mm256_shuffle_ps(xy01, xy23, 0x44));
+  _mm256_storeu_ps(out.rows[1].data(), _mm256_shuffle_ps(xy01, xy23, 0xEE));
+  _mm256_storeu_ps(out.rows[2].data(), _mm256_shuffle_ps(zw01, zw23, 0x44));
+  _mm256_storeu_ps(out.rows[3].data(), _mm256_shuffle_ps(zw01, zw23, 0xEE));
+}
+#endif
 
 void copyAttributes(const RoutineVertex& in, float* out) {
   std::copy(in.color, in.color + 4, out + kColor);
@@ -238,6 +268,21 @@ RoutineVertex RoutineVertexGroup::vertex(int i) const {
   v.instance = instance[static_cast<std::size_t>(i)];
   v.samplers = samplers;
   return v;
+}
+
+void RoutineVertexGroup::lanes(const Element& e, RoutineElementLanes& out) const {
+#if defined(__GNUC__) && defined(__x86_64__)
+  if (hasAvx2()) {
+    elementLanesAvx2(e, count, out);
+    return;
+  }
+#endif
+  for (std::size_t i = 0; i < static_cast<std::size_t>(kRoutineVertexLanes); ++i) {
+    const float* at = e.at(static_cast<int>(i) < count ? static_cast<int>(i) : 0);
+    for (std::size_t c = 0; c < 4; ++c) {
+      out.rows[c][i] = at[c];
+    }
+  }
 }
 
 const std::array<float, 4>* RoutinePixels::constants() const {

@@ -130,6 +130,18 @@ struct RoutineVertex {
 constexpr int kRoutineVertexLanes = 8;
 // Attributes a vertex part writes at most.
 constexpr int kRoutineVaryings = 24;
+// One float of every lane of a group.
+using RoutineLaneRow = std::array<float, kRoutineVertexLanes>;
+
+// An element's four floats for every lane of a group, float c of lane i
+// at rows[c][i]: a loop over the lanes reads them side by side.
+struct RoutineElementLanes {
+  std::array<RoutineLaneRow, 4> rows;
+
+  std::array<float, 4> lane(std::size_t i) const {
+    return {rows[0][i], rows[1][i], rows[2][i], rows[3][i]};
+  }
+};
 
 // Up to kRoutineVertexLanes fetched vertices, lanes [0, count): lane i's
 // elements are what RoutineVertex's would be for that vertex, each at
@@ -156,13 +168,15 @@ struct RoutineVertexGroup {
 
   // Lane i as one vertex.
   RoutineVertex vertex(int i) const;
+  // Element e of every lane; the lanes from `count` on hold lane 0's.
+  void lanes(const Element& e, RoutineElementLanes& out) const;
 };
 
 // What a group vertex part writes, one row of lanes per float: lane i's
 // position component c at position[c][i], its attribute k at
 // varyings[k][i].
 struct RoutineVertexRows {
-  using Row = std::array<float, kRoutineVertexLanes>;
+  using Row = RoutineLaneRow;
   std::array<Row, 4> position;
   std::array<Row, kRoutineVaryings> varyings;
 };

@@ -27,6 +27,8 @@ constexpr float kVertexWhite[4] = {1, 1, 1, 1};
 constexpr float kVertexBlack[4] = {0, 0, 0, 0};
 constexpr float kVertexOrigin[4] = {0, 0, 0, 1};
 
+constexpr VaryingLayout kNoVaryings{};
+
 void transform(const float v[4], const D3DMATRIX& m, float out[4]) {
   for (int c = 0; c < 4; ++c) {
     out[c] = v[0] * m.m[0][c] + v[1] * m.m[1][c] + v[2] * m.m[2][c] + v[3] * m.m[3][c];
@@ -94,9 +96,10 @@ struct ClipPlanes {
 
 // What the steps of placeVertex make of clip-space positions, lane by lane;
 // a lane that is not finite is outside as kInvalidVertex.
+constexpr std::size_t kMostPlanes = 7 + kClipPlanes;
 struct ClipLanes {
   Rows screen;
-  std::array<Row, 7 + kClipPlanes> distance;
+  std::array<Row, kMostPlanes> distance;
   std::array<std::uint32_t, kRoutineVertexLanes> outside{};
 };
 
@@ -158,16 +161,22 @@ void placeLanes(const float* const* rows, std::size_t rowCount, float* record, s
 }
 
 #if defined(__GNUC__) && defined(__x86_64__)
-// placeLanes of eight whole rows: turned into eight records' runs of eight
-// floats in registers.
-__attribute__((target("avx2"))) void placeLanesAvx2(const float* const* rows, float* record,
-                                                    std::size_t stride) {
+// placeLanes of up to eight rows (`rowCount`) of `count` lanes, turned
+// into the lanes' runs of floats in registers. A run shorter than eight is
+// stored whole all the same, but for the last lane's: what it writes past
+// the run's end is the caller's to write afterwards (placeRows). A masked
+// store would keep to the run, but takes several times as long here.
+__attribute__((target("avx2"))) void placeLanesAvx2(const float* const* rows, std::size_t rowCount,
+                                                    float* record, std::size_t stride, int count) {
+  // Loops over registers unrolled whole: in registers, not on the stack.
   __m256 a[8];
+#pragma GCC unroll 8
   for (std::size_t k = 0; k < 8; ++k) {
-    a[k] = _mm256_loadu_ps(rows[k]);
+    a[k] = _mm256_loadu_ps(rows[k < rowCount ? k : 0]);
   }
   // Pairs, then fours of rows for lanes i and i + 4 in the two halves.
   __m256 t[8];
+#pragma GCC unroll 4
   for (std::size_t k = 0; k < 8; k += 2) {
     t[k] = _mm256_unpacklo_ps(a[k], a[k + 1]);
     t[k + 1] = _mm256_unpackhi_ps(a[k], a[k + 1]);
@@ -176,9 +185,22 @@ __attribute__((target("avx2"))) void placeLanesAvx2(const float* const* rows, fl
                          _mm256_shuffle_ps(t[1], t[3], 0x44), _mm256_shuffle_ps(t[1], t[3], 0xEE)};
   const __m256 high[4] = {_mm256_shuffle_ps(t[4], t[6], 0x44), _mm256_shuffle_ps(t[4], t[6], 0xEE),
                           _mm256_shuffle_ps(t[5], t[7], 0x44), _mm256_shuffle_ps(t[5], t[7], 0xEE)};
+  __m256 runs[8];
+#pragma GCC unroll 4
   for (std::size_t i = 0; i < 4; ++i) {
-    _mm256_storeu_ps(record + i * stride, _mm256_permute2f128_ps(low[i], high[i], 0x20));
-    _mm256_storeu_ps(record + (i + 4) * stride, _mm256_permute2f128_ps(low[i], high[i], 0x31));
+    runs[i] = _mm256_permute2f128_ps(low[i], high[i], 0x20);
+    runs[i + 4] = _mm256_permute2f128_ps(low[i], high[i], 0x31);
+  }
+  const auto last = static_cast<std::size_t>(count - 1);
+#pragma GCC unroll 8
+  for (std::size_t i = 0; i < 8; ++i) {
+    if (i < last || (i == last && rowCount == 8)) {
+      _mm256_storeu_ps(record + i * stride, runs[i]);
+    } else if (i == last) {
+      float run[8];
+      _mm256_storeu_ps(run, runs[i]);
+      std::copy_n(run, rowCount, record + i * stride);
+    }
   }
 }
 
@@ -189,8 +211,9 @@ __attribute__((target("avx2"))) ClipLanes clipLanesAvx2(const Rows& h, const Scr
   return clipLanes(h, m, planes);
 }
 #else
-void placeLanesAvx2(const float* const* rows, float* record, std::size_t stride) {
-  placeLanes(rows, 8, record, stride, kRoutineVertexLanes);
+void placeLanesAvx2(const float* const* rows, std::size_t rowCount, float* record,
+                    std::size_t stride, int count) {
+  placeLanes(rows, rowCount, record, stride, count);
 }
 
 ClipLanes clipLanesAvx2(const Rows& h, const ScreenMapping& m, const ClipPlanes& planes) {
@@ -198,17 +221,21 @@ ClipLanes clipLanesAvx2(const Rows& h, const ScreenMapping& m, const ClipPlanes&
 }
 #endif
 
-// placeLanes, eight rows at a time in registers where `avx2` and the group
-// is whole.
+// placeLanes, eight rows at a time in registers where `avx2`. The floats
+// from the end of each record's rows to the start of the next record's may
+// then be written with what is not theirs: the caller writes them
+// afterwards. The last rows go first, so that what their runs write past a
+// record's end the first rows of the next record overwrite.
 void placeRows(const float* const* rows, std::size_t rowCount, float* record, std::size_t stride,
                int count, bool avx2) {
-  std::size_t k = 0;
-  if (avx2 && count == kRoutineVertexLanes) {
-    for (; k + 8 <= rowCount; k += 8) {
-      placeLanesAvx2(rows + k, record + k, stride);
-    }
+  if (!avx2) {
+    placeLanes(rows, rowCount, record, stride, count);
+    return;
   }
-  placeLanes(rows + k, rowCount - k, record + k, stride, count);
+  for (std::size_t k = (rowCount + 7) / 8 * 8; k > 0;) {
+    k -= 8;
+    placeLanesAvx2(rows + k, std::min<std::size_t>(8, rowCount - k), record + k, stride, count);
+  }
 }
 
 // The group's lanes moved on to the vertices after them.
@@ -224,18 +251,42 @@ void nextLanes(RoutineVertexGroup& group) {
   }
 }
 
-// The instance of each of the group's lanes, vertex `first` on: one
-// division for the group, its lanes going on through the instances.
-void findInstances(const DrawCall& call, UINT first, RoutineVertexGroup& group) {
-  const UINT each = call.instanceVertices ? call.instanceVertices : 0xFFFFFFFFu;
-  UINT instance = call.instance + first / each;
-  UINT vertex = first % each;
+// Where a draw's vertices stand in their instances: instance `instance`'s
+// vertex `vertex`, `each` vertices an instance.
+struct InstancePlace {
+  UINT each;
+  UINT instance;
+  UINT vertex;
+
+  // Vertex `first` of the call: one division for all its groups.
+  static InstancePlace of(const DrawCall& call, UINT first) {
+    const UINT each = call.instanceVertices ? call.instanceVertices : 0xFFFFFFFFu;
+    return {each, call.instance + first / each, first % each};
+  }
+};
+
+// The instance of each of the group's lanes from `place` on, which moves
+// on past them.
+void findInstances(InstancePlace& place, RoutineVertexGroup& group) {
   for (std::size_t i = 0; i < static_cast<std::size_t>(group.count); ++i) {
-    group.instance[i] = instance;
-    if (++vertex == each) {
-      vertex = 0;
-      ++instance;
+    group.instance[i] = place.instance;
+    if (++place.vertex == place.each) {
+      place.vertex = 0;
+      ++place.instance;
     }
+  }
+}
+
+// Asks for the cache lines of the records of vertices [first, end) to be
+// written: the records were drawn from long ago, and a group placed waits
+// on its lines less when they were asked for groups before.
+void prefetchRecords(ProcessedVertices& out, UINT first, UINT end) {
+  constexpr std::size_t kLineFloats = 16;
+  const std::size_t floats =
+      static_cast<std::size_t>(end - first) * static_cast<std::size_t>(out.stride);
+  float* records = out.record(first);
+  for (std::size_t f = 0; f < floats; f += kLineFloats) {
+    __builtin_prefetch(records + f, 1, 3);
   }
 }
 
@@ -244,8 +295,10 @@ void findInstances(const DrawCall& call, UINT first, RoutineVertexGroup& group) 
 VertexPass::VertexPass(const DrawCall& call, const VaryingLayout& layout,
                        const ShadingRoutine* routine, const SamplerSetup* vertexSamplers,
                        const std::array<float, 4>* constants, bool fastPaths)
-    : elements_(findElements(call, layout)),
-      copies_(varyingCopies(elements_, layout)),
+    // A routine passes its own varyings on: no copies, no texture
+    // coordinates to find for them.
+    : elements_(findElements(call, routine ? kNoVaryings : layout)),
+      copies_(varyingCopies(elements_, routine ? kNoVaryings : layout)),
       varyings_(layout.count) {
   const DeviceState& state = *call.state;
   const RoutinePositions positions = routine ? routine->positions : RoutinePositions::FixedFunction;
@@ -297,12 +350,18 @@ void VertexPass::process(const DrawCall& call, const std::array<float, 4>* const
     }
   } else if (routine_) {
     RoutineVertexGroup group = groupOf(call, first);
+    InstancePlace place = InstancePlace::of(call, first);
+    constexpr UINT kAhead = 2 * kRoutineVertexLanes;
+    prefetchRecords(out, first, std::min(first + kAhead, end));
     for (UINT v = first; v < end; v += kRoutineVertexLanes) {
       if (v != first) {
         nextLanes(group);
       }
+      if (v + kAhead < end) {
+        prefetchRecords(out, v + kAhead, std::min(v + kAhead + kRoutineVertexLanes, end));
+      }
       group.count = static_cast<int>(std::min<UINT>(kRoutineVertexLanes, end - v));
-      findInstances(call, v, group);
+      findInstances(place, group);
       processGroup(call, constants, group, v, out);
     }
   } else {
@@ -350,16 +409,38 @@ VertexPass::VaryingCopies VertexPass::varyingCopies(const Elements& e,
   return copies;
 }
 
+// One look at each element, the last first, so that the first of a usage
+// holds its slot as VertexArray::find gives it: draws of few vertices
+// would otherwise spend more on the looking than on their vertices.
 VertexPass::RoutineElements VertexPass::findRoutineElements(const DrawCall& call, int position) {
-  const VertexArray& va = call.vertices;
+  const std::vector<D3DVERTEXELEMENT9>& elements = call.vertices.elements;
   RoutineElements e;
   e.position = position;
-  e.normal = va.find(D3DDECLUSAGE_NORMAL, 0);
-  e.tangent = va.find(D3DDECLUSAGE_TANGENT, 0);
-  e.binormal = va.find(D3DDECLUSAGE_BINORMAL, 0);
-  e.color = va.find(D3DDECLUSAGE_COLOR, 0);
-  for (std::size_t n = 0; n < e.texcoord.size(); ++n) {
-    e.texcoord[n] = va.find(D3DDECLUSAGE_TEXCOORD, static_cast<BYTE>(n));
+  for (auto slot = static_cast<int>(elements.size()); slot-- > 0;) {
+    const D3DVERTEXELEMENT9& element = elements[static_cast<std::size_t>(slot)];
+    const BYTE index = element.UsageIndex;
+    if (element.Usage == D3DDECLUSAGE_TEXCOORD && index < e.texcoord.size()) {
+      e.texcoord[index] = slot;
+    }
+    if (index != 0) {
+      continue;
+    }
+    switch (element.Usage) {
+      case D3DDECLUSAGE_NORMAL:
+        e.normal = slot;
+        break;
+      case D3DDECLUSAGE_TANGENT:
+        e.tangent = slot;
+        break;
+      case D3DDECLUSAGE_BINORMAL:
+        e.binormal = slot;
+        break;
+      case D3DDECLUSAGE_COLOR:
+        e.color = slot;
+        break;
+      default:
+        break;
+    }
   }
   return e;
 }
@@ -455,20 +536,29 @@ void VertexPass::shadeGroup(const RoutineVertexGroup& group, const std::array<fl
                             UINT first, RoutineVertexRows& rows, ProcessedVertices& out) const {
   if (routine_->vertices) {
     routine_->vertices(group, constants, rows);
-    std::array<const float*, kRoutineVaryings> varyings;
-    for (std::size_t k = 0; k < varyings.size(); ++k) {
-      varyings[k] = rows.varyings[k].data();
+    if (!routineClip_) {
+      // placeVertex writes what the placement writes past the varyings.
+      std::array<const float*, kRoutineVaryings> varyings;
+      for (std::size_t k = 0; k < varyings.size(); ++k) {
+        varyings[k] = rows.varyings[k].data();
+      }
+      placeRows(varyings.data(), static_cast<std::size_t>(varyings_), varyingsOf(out.record(first)),
+                static_cast<std::size_t>(out.stride), group.count, avx2_);
     }
-    placeRows(varyings.data(), static_cast<std::size_t>(varyings_), varyingsOf(out.record(first)),
-              static_cast<std::size_t>(out.stride), group.count, avx2_);
     return;
   }
   for (int i = 0; i < group.count; ++i) {
+    const auto lane = static_cast<std::size_t>(i);
     float position[4];
+    float varyings[kRoutineVaryings];
     routine_->vertex(group.vertex(i), constants, position,
-                     varyingsOf(out.record(first + static_cast<UINT>(i))));
+                     routineClip_ ? varyings : varyingsOf(out.record(first + lane)));
     for (std::size_t c = 0; c < 4; ++c) {
-      rows.position[c][static_cast<std::size_t>(i)] = position[c];
+      rows.position[c][lane] = position[c];
+    }
+    // Clip-space records are placed whole, from rows.
+    for (std::size_t k = 0; routineClip_ && k < static_cast<std::size_t>(varyings_); ++k) {
+      rows.varyings[k][lane] = varyings[k];
     }
   }
 }
@@ -478,22 +568,26 @@ void VertexPass::placeClipRows(const RoutineVertexRows& rows, UINT first, int co
   const ClipPlanes planes{planes_.items.data(), planes_.count, userPlanes_.data(), userPlaneCount_};
   const ClipLanes lanes = avx2_ ? clipLanesAvx2(rows.position, out.mapping, planes)
                                 : clipLanesBaseline(rows.position, out.mapping, planes);
-  static_assert(kRecordPosition == 0 && kRecordScreen == 4, "H and the screen position lead");
-  const std::array<const float*, 8> places = {rows.position[0].data(), rows.position[1].data(),
-                                              rows.position[2].data(), rows.position[3].data(),
-                                              lanes.screen[0].data(),  lanes.screen[1].data(),
-                                              lanes.screen[2].data(),  lanes.screen[3].data()};
-  placeRows(places.data(), places.size(), out.record(first), static_cast<std::size_t>(out.stride),
-            count, avx2_);
-  const int planeCount = out.planes;
-  for (std::size_t i = 0; i < static_cast<std::size_t>(count); ++i) {
-    const UINT v = first + static_cast<UINT>(i);
-    float* to = out.record(v) + out.distanceOffset();
-    for (int k = 0; k < planeCount; ++k) {
-      to[k] = lanes.distance[static_cast<std::size_t>(k)][i];
-    }
-    out.outside[v] = lanes.outside[i];
+  // Every float of the records in one placement, in their order.
+  static_assert(kRecordPosition == 0 && kRecordScreen == 4 && kRecordVaryings == 8,
+                "H, the screen position and the varyings lead");
+  std::array<const float*, kRecordVaryings + kRoutineVaryings + kMostPlanes> places;
+  std::size_t n = 0;
+  for (const Row& row : rows.position) {
+    places[n++] = row.data();
   }
+  for (const Row& row : lanes.screen) {
+    places[n++] = row.data();
+  }
+  for (int k = 0; k < varyings_; ++k) {
+    places[n++] = rows.varyings[static_cast<std::size_t>(k)].data();
+  }
+  for (int k = 0; k < out.planes; ++k) {
+    places[n++] = lanes.distance[static_cast<std::size_t>(k)].data();
+  }
+  placeRows(places.data(), n, out.record(first), static_cast<std::size_t>(out.stride), count,
+            avx2_);
+  std::copy_n(lanes.outside.begin(), count, out.outside.begin() + first);
 }
 
 void VertexPass::processVertex(const DrawCall& call, UINT v, ProcessedVertices& out) const {

@@ -105,12 +105,15 @@ class VertexPass {
   // The group's vertices, from `first` on.
   void processGroup(const DrawCall& call, const std::array<float, 4>* constants,
                     const RoutineVertexGroup& group, UINT first, ProcessedVertices& out) const;
-  // The routine's vertex part for a group: its positions to `rows`, its
-  // varyings to the records.
+  // The routine's vertex part for a group from vertex `first`: its
+  // positions to `rows`, its varyings to `rows` where its positions are in
+  // clip space (placeClipRows places the records whole), else to the
+  // records.
   void shadeGroup(const RoutineVertexGroup& group, const std::array<float, 4>* constants,
                   UINT first, RoutineVertexRows& rows, ProcessedVertices& out) const;
-  // The records' positions, screen positions and distances of a group whose
-  // routine gave clip-space positions, lane by lane in rows.
+  // The whole records of a group whose routine gave clip-space positions:
+  // positions, screen positions, varyings and distances, placed from rows
+  // in one go.
   void placeClipRows(const RoutineVertexRows& rows, UINT first, int count,
                      ProcessedVertices& out) const;
   void processVertex(const DrawCall& call, UINT v, ProcessedVertices& out) const;
@@ -138,13 +141,15 @@ class VertexPass {
   ScreenMapping mapping_;
   PlaneList planes_;  // built in, on H
   // The enabled user planes, in world space for the fixed-function
-  // pipeline, in clip space when a vertex shader or a routine stands in.
-  std::array<std::array<float, 4>, kClipPlanes> userPlanes_{};
+  // pipeline, in clip space when a vertex shader or a routine stands in;
+  // only the first userPlaneCount_ are set. A pass is made for every draw,
+  // and what it does not use it leaves unwritten.
+  std::array<std::array<float, 4>, kClipPlanes> userPlanes_;
   int userPlaneCount_ = 0;
   bool clipSpaceUserPlanes_ = false;
-  // Set for vertices the transforms take to clip space only.
-  D3DMATRIX world_{};
-  D3DMATRIX toClip_{};
+  // Set (and read) for vertices the transforms take to clip space only.
+  D3DMATRIX world_;
+  D3DMATRIX toClip_;
 };
 
 }  // namespace platform::d3d9

@@ -6,12 +6,14 @@
 // guard band, near, far and user planes, and the outside bits alike. Draws
 // of any count, the last group short; each vertex told its instance.
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include <platform/d3d9/rasterizer/VertexPass.h>
 #include <platform/d3d9/rasterizer/VertexProcessor.h>
 
 namespace d3d9_test {
@@ -21,8 +23,11 @@ using platform::d3d9::DeviceState;
 using platform::d3d9::DrawCall;
 using platform::d3d9::kInvalidVertex;
 using platform::d3d9::ProcessedVertices;
+using platform::d3d9::RoutineElementLanes;
 using platform::d3d9::RoutinePositions;
 using platform::d3d9::RoutineVertex;
+using platform::d3d9::RoutineVertexGroup;
+using platform::d3d9::RoutineVertexRows;
 using platform::d3d9::ShadingRoutine;
 using platform::d3d9::VaryingLayout;
 
@@ -122,6 +127,89 @@ TEST(VertexGroups, PlaceClipPositionsAsTheTransformsPlaceTheirs) {
         EXPECT_EQ(std::memcmp(rows.record(v), transformed.record(v),
                               sizeof(float) * static_cast<std::size_t>(rows.stride)),
                   0);
+      }
+    }
+  }
+}
+
+// The vertex's position as given; attribute k < Varyings its x plus k.
+template <int Varyings>
+void passVertex(const RoutineVertex& in, const std::array<float, 4>*, float* position, float* out) {
+  std::copy_n(in.position, 4, position);
+  for (int k = 0; k < Varyings; ++k) {
+    out[k] = in.position[0] + static_cast<float>(k);
+  }
+}
+
+// passVertex for a group.
+template <int Varyings>
+void passVertices(const RoutineVertexGroup& in, const std::array<float, 4>*,
+                  RoutineVertexRows& out) {
+  RoutineElementLanes p;
+  in.lanes(in.position, p);
+  out.position = p.rows;
+  for (std::size_t k = 0; k < static_cast<std::size_t>(Varyings); ++k) {
+    for (std::size_t i = 0; i < out.varyings[k].size(); ++i) {
+      out.varyings[k][i] = p.rows[0][i] + static_cast<float>(k);
+    }
+  }
+}
+
+// A routine passing its vertices on with `Varyings` attributes.
+template <int Varyings>
+ShadingRoutine passRoutine(RoutinePositions positions, bool grouped) {
+  ShadingRoutine routine;
+  routine.positions = positions;
+  routine.varyings = Varyings;
+  routine.vertex = passVertex<Varyings>;
+  routine.vertices = grouped ? passVertices<Varyings> : nullptr;
+  return routine;
+}
+
+// Records are placed a group at a time, eight floats of a record at once;
+// the vertices of a range are given their records and no float past them
+// is written, whatever a record's length, with the vertex part given once
+// per vertex or once per group, in clip space or on the screen.
+TEST(VertexGroups, WriteTheRecordsOfTheirVerticesAndNothingPast) {
+  DeviceState state;
+  platform::d3d9::setDefaultState(state, true, 64, 48);
+  DrawCall call;
+  call.state = &state;
+  call.vertices.elements = {
+      {0, 0, D3DDECLTYPE_FLOAT4, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0}};
+  call.vertices.count = 21;
+  for (float f : positions(call.vertices.count)) {
+    call.vertices.data.push_back(f);
+  }
+  constexpr UINT kEnd = 13;  // a group and a short one
+  constexpr float kUntouched = -1234.5f;
+  for (RoutinePositions positions : {RoutinePositions::Clip, RoutinePositions::Screen}) {
+    for (bool grouped : {false, true}) {
+      for (const ShadingRoutine& routine :
+           {passRoutine<0>(positions, grouped), passRoutine<3>(positions, grouped),
+            passRoutine<9>(positions, grouped)}) {
+        SCOPED_TRACE(testing::Message()
+                     << (positions == RoutinePositions::Clip ? "clip" : "screen")
+                     << (grouped ? ", grouped, " : ", ") << routine.varyings << " varyings");
+        VaryingLayout layout;
+        layout.count = routine.varyings;
+        ProcessedVertices all;
+        processVertices(call, layout, &routine, nullptr, true, all);
+        const platform::d3d9::VertexPass pass(call, layout, &routine, nullptr,
+                                              state.vertexConstants.f.data(), true);
+        ProcessedVertices some;
+        pass.layOut(call.vertices.count, some);
+        std::fill(some.records.begin(), some.records.end(), kUntouched);
+        pass.process(call, 0, kEnd, some);
+        const auto stride = static_cast<std::size_t>(some.stride);
+        for (UINT v = 0; v < kEnd; ++v) {
+          if (all.outside[v] != kInvalidVertex) {
+            EXPECT_EQ(std::memcmp(some.record(v), all.record(v), sizeof(float) * stride), 0)
+                << "vertex " << v;
+          }
+        }
+        EXPECT_TRUE(std::all_of(some.records.begin() + static_cast<std::ptrdiff_t>(kEnd * stride),
+                                some.records.end(), [](float f) { return f == kUntouched; }));
       }
     }
   }
