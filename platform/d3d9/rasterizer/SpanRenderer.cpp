@@ -567,9 +567,12 @@ const std::uint8_t* SpanRenderer::test(const TriangleItem& item, const RowRun& r
 void SpanRenderer::shadeFloats(const TriangleItem& item, const RoutinePixels& pixels,
                                const RowRun* runs, int runCount) {
   const ShadingRoutine& routine = *p_.routine;
-  RoutineOutputs out{};
+  RoutineOutputs out;
   for (int t = 0; t < routine.outputs; ++t) {
-    out[static_cast<std::size_t>(t)] = outputs_[static_cast<std::size_t>(t)].data();
+    out.floats[static_cast<std::size_t>(t)] = outputs_[static_cast<std::size_t>(t)].data();
+  }
+  if (p_.routineColors) {
+    out.colors = colors_;
   }
   routine.shade(pixels, out, live_);
   if (p_.testsAlpha()) {
@@ -582,7 +585,11 @@ void SpanRenderer::shadeFloats(const TriangleItem& item, const RoutinePixels& pi
     const RowRun& run = runs[r];
     const std::uint8_t* live = test(item, run);
     const auto at = static_cast<std::ptrdiff_t>(4 * run.at);
-    writeRun(p_.blend, run.x, run.y, run.count, out[0] + at, live);
+    if (out.colors) {
+      writeRun(p_.blend, run.x, run.y, run.count, out.colors + run.at, live);
+    } else {
+      writeRun(p_.blend, run.x, run.y, run.count, out[0] + at, live);
+    }
     for (int t = 1; t < routine.outputs; ++t) {
       writeRun(p_.moreTargets[static_cast<std::size_t>(t - 1)], run.x, run.y, run.count,
                out[static_cast<std::size_t>(t)] + at, live);
