@@ -298,12 +298,18 @@ inline bool allOnes(const float* values, int count) {
 // (four floats a pixel; the rest 0), or the material's where there are
 // none.
 inline void basesAt(const float* base, Floats material, std::size_t n, LitPixels& bases) {
-  for (Floats& b : bases) {
-    b = base ? Floats{} : material;
+  if (!base) {
+    for (Floats& b : bases) {
+      b = material;
+    }
+    return;
   }
-  if (base) {
-    std::memcpy(bases, base, 4 * n * sizeof(float));
+  if (n < static_cast<std::size_t>(kVectorFloats)) {
+    for (Floats& b : bases) {
+      b = Floats{};
+    }
   }
+  std::memcpy(bases, base, 4 * n * sizeof(float));
 }
 
 // kVectorFloats pixels lit from their base colours and the direct light,
@@ -327,8 +333,6 @@ template <bool kFaded, class Sink>
 void litPixels(const PixelColours& colours, const float* base, Floats material, const float* direct,
                const float* shine, const float* fades, int count, Sink sink) {
   int i = 0;
-  LitPixels bases;
-  LitPixels lit;
   for (; i + kVectorFloats <= count; i += kVectorFloats) {
     Floats d;
     Floats h;
@@ -338,6 +342,8 @@ void litPixels(const PixelColours& colours, const float* base, Floats material, 
     if constexpr (kFaded) {
       std::memcpy(&f, fades + i, sizeof f);
     }
+    LitPixels bases;
+    LitPixels lit;
     basesAt(base ? base + 4 * i : nullptr, material, kVectorFloats, bases);
     litGroup<kFaded>(colours, bases, d, h, f, lit);
     sink.whole(lit, i);
@@ -357,6 +363,8 @@ void litPixels(const PixelColours& colours, const float* base, Floats material, 
   if constexpr (kFaded) {
     std::memcpy(&f, fades + i, rest * sizeof(float));
   }
+  LitPixels bases;
+  LitPixels lit;
   basesAt(base ? base + 4 * i : nullptr, material, rest, bases);
   litGroup<kFaded>(colours, bases, d, h, f, lit);
   sink.part(lit, i, static_cast<int>(rest));
