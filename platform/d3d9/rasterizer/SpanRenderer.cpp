@@ -488,7 +488,10 @@ void SpanRenderer::pack(const TriangleItem& item, int y, int x, int count, const
   // past the run are overwritten by the next run or the chunk's padding.
   const int lanes = (count + kPackedLanes - 1) / kPackedLanes * kPackedLanes;
   interpolateAt(item, y, x, std::min(lanes, kSpanChunk - at), at);
-  std::copy_n(depths, count, depth_ + at);
+  if (!p_.testsFirst) {
+    // Written after shading (testsDepthEarly); tested first, they are done.
+    std::copy_n(depths, count, depth_ + at);
+  }
   packed_[packedRuns_++] = {x, y, at, count};
   packedPixels_ += count;
 }
