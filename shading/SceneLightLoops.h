@@ -351,9 +351,9 @@ void litPixels(const PixelColours& colours, const float* base, Floats material, 
   if (i == count) {
     return;
   }
-  // The rest, fewer than kVectorFloats: their values from copies padded
-  // with zeros, of which only the rest is put.
-  // (Registers, which the compiler clears without a string instruction.)
+  // The rest, fewer than kVectorFloats: their values in registers padded
+  // with zeros (cleared without a string instruction, unlike arrays), of
+  // which only the rest is put.
   const auto rest = static_cast<std::size_t>(count - i);
   Floats d{};
   Floats h{};
