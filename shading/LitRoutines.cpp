@@ -133,11 +133,22 @@ void litGroupVertices(const RoutineVertexGroup& in, const Vec4* constants, Routi
   litLanesBaseline<Bumped>(lanes, out);
 }
 
+// Whether a draw mirrors nothing (reflectCube leaves its pixels as lit):
+// only then may its pixels go out as 32-bit colours, lit and faded in one
+// pass.
+bool litWritesColors(const Vec4* constants) {
+  return !(constants[scene_registers::kKr][0] > 0.0f);
+}
+
 // Light, the cube map's reflection and the fade by distance.
 void litRun(const RoutinePixels& pixels, const SceneLight& light, const RunDirections& normals,
-            const float* base, float* out) {
-  lightRun(pixels, light, normals, lit_varyings::kWorld, base, nullptr, true, out);
-  reflectCube(pixels, light, normals, lit_varyings::kWorld, out);
+            const float* base, const RoutineOutputs& out) {
+  if (out.colors) {
+    lightRunColors(pixels, light, normals, lit_varyings::kWorld, base, nullptr, true, out.colors);
+    return;
+  }
+  lightRun(pixels, light, normals, lit_varyings::kWorld, base, nullptr, true, out[0]);
+  reflectCube(pixels, light, normals, lit_varyings::kWorld, out[0]);
 }
 
 // The base colours to light by (baseColours into `rgba`), or null where
@@ -155,7 +166,7 @@ void litPixels(const RoutinePixels& pixels, const RoutineOutputs& out, std::uint
   RunDirections normals;
   float base[4 * kSpanChunk];
   interpolatedNormals(pixels, lit_varyings::kNormal, normals);
-  litRun(pixels, light, normals, texturedBase(pixels, light, base), out[0]);
+  litRun(pixels, light, normals, texturedBase(pixels, light, base), out);
 }
 
 void litBumpPixels(const RoutinePixels& pixels, const RoutineOutputs& out, std::uint8_t*) {
@@ -163,7 +174,7 @@ void litBumpPixels(const RoutinePixels& pixels, const RoutineOutputs& out, std::
   RunDirections normals;
   float base[4 * kSpanChunk];
   bumpedNormals(pixels, normals);
-  litRun(pixels, light, normals, texturedBase(pixels, light, base), out[0]);
+  litRun(pixels, light, normals, texturedBase(pixels, light, base), out);
 }
 
 // An untextured "Mesh" reads no texture coordinates.
@@ -187,6 +198,7 @@ ShadingRoutine litRoutine(const char* name, bool bumped) {
   r.positionFree = true;
   r.outputs = 1;
   r.prepare = prepareSceneLight;
+  r.writesColors = litWritesColors;
   if (!bumped) {
     r.pixelVaryings = litPixelVaryings;
   }

@@ -13,6 +13,7 @@
 
 #include <shading/SceneRoutines.h>
 
+#include <platform/d3d9/kernels/FloatColors.h>
 #include <platform/d3d9/kernels/RasterKernels.h>
 #include <platform/d3d9/sampling/Sampler.h>
 
@@ -139,6 +140,8 @@ struct SceneLightLoops {
   void (*baseColours)(const RoutinePixels&, int, const SceneLight&, float*);
   void (*lightRun)(const RoutinePixels&, const SceneLight&, const RunDirections&, int, const float*,
                    const float*, bool, float*);
+  void (*lightRunColors)(const RoutinePixels&, const SceneLight&, const RunDirections&, int,
+                         const float*, const float*, bool, std::uint32_t*);
   void (*distanceFades)(const Vec4&, const float*, int, float*);
   void (*fadeByDistance)(const RoutinePixels&, const SceneLight&, int, float*);
 };
@@ -198,6 +201,12 @@ void baseColours(const RoutinePixels& pixels, int uv, const SceneLight& light, f
 void lightRun(const RoutinePixels& pixels, const SceneLight& light, const RunDirections& normals,
               int world, const float* base, const float* shadow, bool fade, float* out) {
   loopsInUse().lightRun(pixels, light, normals, world, base, shadow, fade, out);
+}
+
+void lightRunColors(const RoutinePixels& pixels, const SceneLight& light,
+                    const RunDirections& normals, int world, const float* base, const float* shadow,
+                    bool fade, std::uint32_t* colors) {
+  loopsInUse().lightRunColors(pixels, light, normals, world, base, shadow, fade, colors);
 }
 
 void distanceFades(const Vec4& farDist, const float* d, int count, float* fades) {

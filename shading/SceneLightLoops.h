@@ -230,15 +230,60 @@ inline Floats spread(Floats values, int r) {
 // direct light and the highlight, both shadowed, and, with kFaded, the
 // fade (alpha only), each pixel's spread over its channels.
 template <bool kFaded>
-inline void litRegister(const PixelColours& colours, Floats b, Floats direct, Floats shine,
-                        Floats fade, float* out) {
+inline Floats litRegister(const PixelColours& colours, Floats b, Floats direct, Floats shine,
+                          Floats fade) {
   Floats lit = b * (colours.ambient + colours.diffuse * direct) + colours.diffuse * shine;
   if constexpr (kFaded) {
     const Floats alpha = eachPixel(0.0f, 0.0f, 0.0f, 1.0f);
     lit *= alpha != 0.0f ? fade : 1.0f;
   }
-  std::memcpy(out, &lit, sizeof lit);
+  return lit;
 }
+
+// Four registers of lit pixels: kVectorFloats pixels, four floats each.
+using LitPixels = Floats[4];
+
+// The 32-bit colours (0xAARRGGBB) of the pixels in `lit` to `out`, the
+// words the device converts their floats to (FloatColors.h).
+inline void putColors(const LitPixels& lit, std::uint32_t* out) {
+  if constexpr (kVectorFloats == 4) {
+    __m128 p[4];
+    std::memcpy(p, lit, sizeof p);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
+                     platform::d3d9::argbOfFour(p[0], p[1], p[2], p[3]));
+  } else {
+    // Two pixels a 256-bit half: eight pixels from four halves.
+    __m256 p[kVectorFloats / 2];
+    std::memcpy(p, lit, sizeof p);
+    for (int h = 0; h < kVectorFloats / 2; h += 4) {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 2 * h),
+                          platform::d3d9::argbOfEight(p[h], p[h + 1], p[h + 2], p[h + 3]));
+    }
+  }
+}
+
+// Where litPixels puts what it lit: the floats themselves.
+struct FloatSink {
+  float* out;
+
+  // Pixels [i, i + kVectorFloats), and only the first n of them.
+  void whole(const LitPixels& lit, int i) const { std::memcpy(out + 4 * i, lit, sizeof lit); }
+  void part(const LitPixels& lit, int i, int n) const {
+    std::memcpy(out + 4 * i, lit, 4 * static_cast<std::size_t>(n) * sizeof(float));
+  }
+};
+
+// Or their 32-bit colours.
+struct ColorSink {
+  std::uint32_t* out;
+
+  void whole(const LitPixels& lit, int i) const { putColors(lit, out + i); }
+  void part(const LitPixels& lit, int i, int n) const {
+    std::uint32_t words[kVectorFloats];
+    putColors(lit, words);
+    std::copy_n(words, n, out + i);
+  }
+};
 
 // Whether every one of the `count` values is 1.
 inline bool allOnes(const float* values, int count) {
@@ -249,24 +294,44 @@ inline bool allOnes(const float* values, int count) {
   return others == 0;
 }
 
-// Register `at` of the base colours (four floats a pixel), or the
-// material's where there are none.
-inline Floats baseAt(const float* base, Floats material, int at) {
+// The base colours of kVectorFloats pixels from `n` pixels' at `base`
+// (four floats a pixel; the rest 0), or the material's where there are
+// none.
+inline void basesAt(const float* base, Floats material, std::size_t n, LitPixels& bases) {
   if (!base) {
-    return material;
+    for (Floats& b : bases) {
+      b = material;
+    }
+    return;
   }
-  Floats b;
-  std::memcpy(&b, base + at, sizeof b);
-  return b;
+  if (n < static_cast<std::size_t>(kVectorFloats)) {
+    for (Floats& b : bases) {
+      b = Floats{};
+    }
+  }
+  std::memcpy(bases, base, 4 * n * sizeof(float));
+}
+
+// kVectorFloats pixels lit from their base colours and the direct light,
+// highlight and fade of each in a register.
+template <bool kFaded>
+inline void litGroup(const PixelColours& colours, const LitPixels& bases, Floats d, Floats h,
+                     Floats f, LitPixels& lit) {
+  // Unrolled, so that each register's spreading is a constant shuffle.
+#pragma GCC unroll 4
+  for (int r = 0; r < 4; ++r) {
+    lit[r] = litRegister<kFaded>(colours, bases[r], spread(d, r), spread(h, r),
+                                 kFaded ? spread(f, r) : f);
+  }
 }
 
 // The pixels of a run lit (SceneLight::shade) from their base colours
 // (four floats a pixel, null: `material` for all), direct light and
 // highlight, both shadowed, and, with kFaded, fades: kVectorFloats at a
-// time, four registers from one load of each value.
-template <bool kFaded>
+// time, four registers from one load of each value, put by `sink`.
+template <bool kFaded, class Sink>
 void litPixels(const PixelColours& colours, const float* base, Floats material, const float* direct,
-               const float* shine, const float* fades, int count, float* out) {
+               const float* shine, const float* fades, int count, Sink sink) {
   int i = 0;
   for (; i + kVectorFloats <= count; i += kVectorFloats) {
     Floats d;
@@ -277,50 +342,32 @@ void litPixels(const PixelColours& colours, const float* base, Floats material, 
     if constexpr (kFaded) {
       std::memcpy(&f, fades + i, sizeof f);
     }
-    // Unrolled, so that each register's spreading is a constant shuffle.
-#pragma GCC unroll 4
-    for (int r = 0; r < 4; ++r) {
-      const int at = 4 * i + r * kVectorFloats;
-      litRegister<kFaded>(colours, baseAt(base, material, at), spread(d, r), spread(h, r),
-                          kFaded ? spread(f, r) : f, out + at);
-    }
+    LitPixels bases;
+    LitPixels lit;
+    basesAt(base ? base + 4 * i : nullptr, material, kVectorFloats, bases);
+    litGroup<kFaded>(colours, bases, d, h, f, lit);
+    sink.whole(lit, i);
   }
   if (i == count) {
     return;
   }
-  // The rest, fewer than kVectorFloats: their values from copies padded
-  // with zeros, a register at a time, the last pixels, fewer than a
-  // register holds, through one of their own.
-  const int rest = count - i;
-  float values[3][kVectorFloats] = {};
-  std::copy_n(direct + i, rest, values[0]);
-  std::copy_n(shine + i, rest, values[1]);
+  // The rest, fewer than kVectorFloats: their values in registers padded
+  // with zeros (cleared without a string instruction, unlike arrays), of
+  // which only the rest is put.
+  const auto rest = static_cast<std::size_t>(count - i);
+  Floats d{};
+  Floats h{};
+  Floats f{};
+  std::memcpy(&d, direct + i, rest * sizeof(float));
+  std::memcpy(&h, shine + i, rest * sizeof(float));
   if constexpr (kFaded) {
-    std::copy_n(fades + i, rest, values[2]);
+    std::memcpy(&f, fades + i, rest * sizeof(float));
   }
-  Floats d;
-  Floats h;
-  Floats f;
-  std::memcpy(&d, values[0], sizeof d);
-  std::memcpy(&h, values[1], sizeof h);
-  std::memcpy(&f, values[2], sizeof f);
-  for (int r = 0; r * kRegisterPixels < rest; ++r) {
-    const int at = 4 * i + r * kVectorFloats;
-    const int pixels = std::min(rest - r * kRegisterPixels, kRegisterPixels);
-    if (pixels == kRegisterPixels) {
-      litRegister<kFaded>(colours, baseAt(base, material, at), spread(d, r), spread(h, r),
-                          spread(f, r), out + at);
-      continue;
-    }
-    float b[kVectorFloats] = {};
-    float o[kVectorFloats];
-    if (base) {
-      std::copy_n(base + at, 4 * pixels, b);
-    }
-    litRegister<kFaded>(colours, baseAt(base ? b : nullptr, material, 0), spread(d, r),
-                        spread(h, r), spread(f, r), o);
-    std::copy_n(o, 4 * pixels, out + at);
-  }
+  LitPixels bases;
+  LitPixels lit;
+  basesAt(base ? base + 4 * i : nullptr, material, rest, bases);
+  litGroup<kFaded>(colours, bases, d, h, f, lit);
+  sink.part(lit, i, static_cast<int>(rest));
 }
 
 // x[i]^power to out[i] for x in [0, 1] and any power of 0 or more, as
@@ -441,9 +488,10 @@ void highlights(const SceneLight& light, float* halfway, const float* shown, int
   }
 }
 
-// lightRun.
-void lightLoop(const RoutinePixels& pixels, const SceneLight& light, const RunDirections& normals,
-               int world, const float* base, const float* shadow, bool fade, float* out) {
+// lightRun, the lit pixels put by `sink`.
+template <class Sink>
+void lightPixels(const RoutinePixels& pixels, const SceneLight& light, const RunDirections& normals,
+                 int world, const float* base, const float* shadow, bool fade, Sink sink) {
   const int count = pixels.count();
   const float* wx = pixels.varying(world);
   const float* wy = pixels.varying(world + 1);
@@ -495,10 +543,23 @@ void lightLoop(const RoutinePixels& pixels, const SceneLight& light, const RunDi
   const Vec4& m = light.material;
   const Floats material = eachPixel(m[0], m[1], m[2], m[3]);
   if (fade && !allOnes(fades, count)) {
-    litPixels<true>(colours, base, material, direct, shine, fades, count, out);
+    litPixels<true>(colours, base, material, direct, shine, fades, count, sink);
   } else {
-    litPixels<false>(colours, base, material, direct, shine, nullptr, count, out);
+    litPixels<false>(colours, base, material, direct, shine, nullptr, count, sink);
   }
+}
+
+// lightRun.
+void lightLoop(const RoutinePixels& pixels, const SceneLight& light, const RunDirections& normals,
+               int world, const float* base, const float* shadow, bool fade, float* out) {
+  lightPixels(pixels, light, normals, world, base, shadow, fade, FloatSink{out});
+}
+
+// lightRunColors.
+void lightColorsLoop(const RoutinePixels& pixels, const SceneLight& light,
+                     const RunDirections& normals, int world, const float* base,
+                     const float* shadow, bool fade, std::uint32_t* colors) {
+  lightPixels(pixels, light, normals, world, base, shadow, fade, ColorSink{colors});
 }
 
 // fadeByDistance.
@@ -524,5 +585,5 @@ void fadeLoop(const RoutinePixels& pixels, const SceneLight& light, int world, f
   }
 }
 
-constexpr SceneLightLoops kLoops = {normalsLoop, baseColoursLoop, lightLoop, distanceFadesLoop,
-                                    fadeLoop};
+constexpr SceneLightLoops kLoops = {normalsLoop,     baseColoursLoop,   lightLoop,
+                                    lightColorsLoop, distanceFadesLoop, fadeLoop};

@@ -237,6 +237,12 @@ void baseColours(const RoutinePixels& pixels, int uv, const SceneLight& light, f
 void lightRun(const RoutinePixels& pixels, const SceneLight& light, const RunDirections& normals,
               int world, const float* base, const float* shadow, bool fade, float* out);
 
+// lightRun to one 32-bit colour a pixel (0xAARRGGBB) in `colors`, each the
+// word the device converts lightRun's floats to (RoutineOutputs::colors).
+void lightRunColors(const RoutinePixels& pixels, const SceneLight& light,
+                    const RunDirections& normals, int world, const float* base, const float* shadow,
+                    bool fade, std::uint32_t* colors);
+
 // Mirrors the cube map on sampler kCube (g_CubeMap) in the run `out` lit:
 // colour x (1 - g_Kr) + the cube in the reflected view direction x g_Kr x
 // the mask colour. Nothing without g_Kr or a texture on the sampler.

@@ -15,6 +15,7 @@
 
 #include <shading/SceneRoutines.h>
 
+#include <platform/d3d9/kernels/PixelMath.h>
 #include <platform/d3d9/kernels/RasterKernels.h>
 #include <tests/platform/d3d9/RasterFixture.h>
 #include <tests/support/ThreadCounts.h>
@@ -103,6 +104,19 @@ class SceneRoutines : public RasterTest {
     ASSERT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, static_cast<UINT>(vertices.size() / 3),
                                       vertices.data(), sizeof(SceneVertex)),
               D3D_OK);
+  }
+
+  // Across the target: a quad whose normals turn from corner to corner,
+  // texture coordinates 0..1 left to right and top to bottom, and at its
+  // right a triangle without normals.
+  void drawTurningNormals() {
+    const auto v = [](float x, float y, float nx, float ny, float nz) {
+      return SceneVertex{x, y, 0.5f, nx, ny, nz, x * 0.5f + 0.5f, 0.5f - y * 0.5f, 0,
+                         1, 0, 0,    0,  1,  0};
+    };
+    draw({v(-1, 1, -0.8f, 0.6f, -1), v(0.6f, 1, 0.9f, 0.7f, -0.2f), v(-1, -1, 0.1f, -1, -0.5f),
+          v(0.6f, 1, 0.9f, 0.7f, -0.2f), v(0.6f, -1, 0.3f, 0.2f, 1), v(-1, -1, 0.1f, -1, -0.5f),
+          v(0.6f, 1, 0, 0, 0), v(1, 1, 0, 0, 0), v(0.6f, -1, 0, 0, 0)});
   }
 
   // Pixel (x, y) of the A32B32G32R32F target.
@@ -284,12 +298,7 @@ TEST_F(SceneRoutines, LitRunsGiveEachPixelTheLightOfThePointItShows) {
   const auto picture = [&](const char* routine) {
     use(routine);
     device->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
-    const auto v = [](float x, float y, float nx, float ny, float nz) {
-      return SceneVertex{x, y, 0.5f, nx, ny, nz, 0, 0, 0, 1, 0, 0, 0, 1, 0};
-    };
-    draw({v(-1, 1, -0.8f, 0.6f, -1), v(0.6f, 1, 0.9f, 0.7f, -0.2f), v(-1, -1, 0.1f, -1, -0.5f),
-          v(0.6f, 1, 0.9f, 0.7f, -0.2f), v(0.6f, -1, 0.3f, 0.2f, 1), v(-1, -1, 0.1f, -1, -0.5f),
-          v(0.6f, 1, 0, 0, 0), v(1, 1, 0, 0, 0), v(0.6f, -1, 0, 0, 0)});
+    drawTurningNormals();
     std::vector<Vec4> pixels;
     for (int y = 0; y < 9; ++y) {
       for (int x = 0; x < 37; ++x) {
@@ -324,6 +333,64 @@ TEST_F(SceneRoutines, LitRunsGiveEachPixelTheLightOfThePointItShows) {
       }
     }
   }
+  set(scene_registers::kFarDist, {0, 0, 0, 0});
+  ASSERT_TRUE(chooseRasterKernels(""));
+}
+
+// A 32-bit target takes the lit meshes' colours as words their runs put
+// themselves (RoutineOutputs::colors): each the word the device converts
+// the same pixel's floats to, lit bright enough for channels to clamp,
+// textured or not, faded or not, bumped or not, the runs of rows gathered
+// behind the depth test, with every kernel set.
+TEST_F(SceneRoutines, LitMeshesPutTheWordsTheirFloatsConvertTo) {
+  light({0.9f, 0.8f, 0.7f, 1}, {0.5f, 0.45f, 0.4f, 1});
+  set(scene_registers::kMaterialColor, {0.9f, 0.7f, 0.5f, 0.75f});
+  set(scene_registers::kLightDir, {0.3f, 0.4f, -1, 0});
+  set(scene_registers::kCameraPosWorld, {0, 0, -2, 1});
+  set(scene_registers::kSpecExpon, {8, 0, 0, 0});
+  set(scene_registers::kKs, {1, 0, 0, 0});
+  IDirect3DTexture9* texture =
+      floatTexture(2, 2, {{1, 0.5f, 0, 1}, {0, 1, 0.25f, 0.5f}, {0.5f, 0.5f, 1, 1}, {2, -1, 0, 1}});
+  const struct {
+    const char* routine;
+    float textured;
+    Vec4 farDist;
+  } cases[] = {{"Mesh", 0, {0, 0, 0, 0}},
+               {"Mesh", 1, {0, 0, 0, 0}},
+               {"Mesh", 0, {2.3f, 2.7f, 0, 0}},
+               {"MeshBump", 1, {2.3f, 2.7f, 0, 0}}};
+  constexpr int kWidth = 37;
+  constexpr int kHeight = 9;
+  const auto picture = [&](const char* routine, D3DFORMAT format) {
+    makeTarget(kWidth, kHeight, format);
+    device->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
+    use(routine);
+    device->SetTexture(scene_samplers::kDiffuse, texture);
+    drawTurningNormals();
+    return readTarget(target);
+  };
+  for (const RasterKernels* kernels : runnableKernels()) {
+    ASSERT_TRUE(chooseRasterKernels(kernels->name));
+    for (const auto& c : cases) {
+      set(scene_registers::kUseDiffTextur, {c.textured, 0, 0, 0});
+      set(scene_registers::kFarDist, c.farDist);
+      const std::vector<std::uint8_t> floats = picture(c.routine, D3DFMT_A32B32G32R32F);
+      const std::vector<std::uint8_t> words = picture(c.routine, D3DFMT_A8R8G8B8);
+      int differing = 0;
+      for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+          float rgba[4];
+          std::uint32_t word = 0;
+          std::memcpy(rgba, floats.data() + (floats.size() / kHeight) * y + 16 * x, 16);
+          std::memcpy(&word, words.data() + (words.size() / kHeight) * y + 4 * x, 4);
+          differing += word != rgbaToArgb(rgba);
+        }
+      }
+      EXPECT_EQ(differing, 0) << kernels->name << " " << c.routine << " textured " << c.textured
+                              << " fades " << c.farDist[0];
+    }
+  }
+  device->SetTexture(scene_samplers::kDiffuse, nullptr);
   set(scene_registers::kFarDist, {0, 0, 0, 0});
   ASSERT_TRUE(chooseRasterKernels(""));
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <immintrin.h>
 
+#include <platform/d3d9/kernels/FloatColors.h>
 #include <platform/d3d9/kernels/PixelMath.h>
 #include <platform/d3d9/kernels/RasterKernels.h>
 #include <platform/d3d9/rasterizer/FragmentTests.h>
@@ -183,29 +184,15 @@ void writeFloat(const Blend& b, std::uint8_t* texel, const float* s) {
 }
 
 #if defined(__GNUC__) && defined(__x86_64__)
-// Two pixels' channels as integers, blue first, as argbRunOf's bytesOf.
-__attribute__((target("avx2"))) inline __m256i bytesOfTwo(const float* pixels) {
-  __m256 v = _mm256_loadu_ps(pixels);
-  v = _mm256_shuffle_ps(v, v, _MM_SHUFFLE(3, 0, 1, 2));
-  v = _mm256_min_ps(_mm256_max_ps(v, _mm256_setzero_ps()), _mm256_set1_ps(1.0f));
-  return _mm256_cvttps_epi32(
-      _mm256_add_ps(_mm256_mul_ps(v, _mm256_set1_ps(255.0f)), _mm256_set1_ps(0.5f)));
-}
-
-// argbRunOf's steps eight pixels at a time, two in each register, for
-// processors with AVX2 (checked by the caller); returns how many pixels
-// it converted (whole eights).
+// argbRunOf eight pixels at a time, for processors with AVX2 (checked by
+// the caller); returns how many pixels it converted (whole eights).
 __attribute__((target("avx2"))) int argbEights(const float* rgba, int count, std::uint32_t* out) {
-  // The packs work within each half of a register: pixels 0, 2, 4, 6 land
-  // in the low half and 1, 3, 5, 7 in the high one, put back in order last.
-  const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
   const int whole = count & ~7;
   for (int i = 0; i < whole; i += 8) {
     const float* p = rgba + 4 * i;
-    const __m256i low = _mm256_packs_epi32(bytesOfTwo(p), bytesOfTwo(p + 8));
-    const __m256i high = _mm256_packs_epi32(bytesOfTwo(p + 16), bytesOfTwo(p + 24));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i),
-                        _mm256_permutevar8x32_epi32(_mm256_packus_epi16(low, high), order));
+                        argbOfEight(_mm256_loadu_ps(p), _mm256_loadu_ps(p + 8),
+                                    _mm256_loadu_ps(p + 16), _mm256_loadu_ps(p + 24)));
   }
   return whole;
 }
@@ -215,28 +202,15 @@ int argbEights(const float*, int, std::uint32_t*) {
 }
 #endif
 
-// rgbaToArgb for `count` pixels, four at a time in vector registers with
-// the same clamp, scale, rounding and truncation, so bit for bit equal.
-// Clamping to 0 first sends NaN to 0, as the scalar rule does.
+// rgbaToArgb for `count` pixels, four or eight at a time in vector
+// registers (FloatColors.h), bit for bit equal.
 void argbRunOf(const float* rgba, int count, std::uint32_t* out) {
-  const __m128 zero = _mm_setzero_ps();
-  const __m128 one = _mm_set1_ps(1.0f);
-  const __m128 scale = _mm_set1_ps(255.0f);
-  const __m128 half = _mm_set1_ps(0.5f);
-  // One pixel's channels as integers, blue first: packed down to bytes
-  // they read as 0xAARRGGBB.
-  const auto bytesOf = [&](const float* pixel) {
-    __m128 v = _mm_loadu_ps(pixel);
-    v = _mm_shuffle_ps(v, v, _MM_SHUFFLE(3, 0, 1, 2));
-    v = _mm_min_ps(_mm_max_ps(v, zero), one);
-    return _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(v, scale), half));
-  };
   int i = hasAvx2() ? argbEights(rgba, count, out) : 0;
   for (; i + 4 <= count; i += 4) {
     const float* p = rgba + 4 * i;
-    const __m128i low = _mm_packs_epi32(bytesOf(p), bytesOf(p + 4));
-    const __m128i high = _mm_packs_epi32(bytesOf(p + 8), bytesOf(p + 12));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(low, high));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
+                     argbOfFour(_mm_loadu_ps(p), _mm_loadu_ps(p + 4), _mm_loadu_ps(p + 8),
+                                _mm_loadu_ps(p + 12)));
   }
   for (; i < count; ++i) {
     out[i] = rgbaToArgb(rgba + 4 * i);

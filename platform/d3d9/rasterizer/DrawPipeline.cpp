@@ -154,6 +154,9 @@ void compileDraw(const DrawCall& call, TextureCache& cache, bool fastPaths, Draw
   }
   p.routineVaryings =
       p.routine->pixelVaryings ? p.routine->pixelVaryings(p.pixelConstants) : ~std::uint32_t{0};
+  const bool argb32 = p.blend.mode != Blend::Mode::Skip && p.blend.mode != Blend::Mode::Float;
+  p.routineColors = argb32 && !p.testsAlpha() && p.routine->writesColors &&
+                    p.routine->writesColors(p.pixelConstants);
 }
 
 }  // namespace

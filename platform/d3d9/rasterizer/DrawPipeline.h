@@ -34,6 +34,10 @@ struct DrawPipeline {
   // Bit k: the routine's pixel part reads attribute k in this draw
   // (ShadingRoutine::pixelVaryings); only those are interpolated.
   std::uint32_t routineVaryings = 0;
+  // The routine writes output 0 as 32-bit colours in this draw
+  // (ShadingRoutine::writesColors): target 0 is a 32-bit target, which
+  // would convert the floats to those words, and no alpha test reads them.
+  bool routineColors = false;
   VaryingLayout varyings;
   AlphaTest alphaTest;
   // The alpha test can be left out: it only rejects pixels with alpha 0,

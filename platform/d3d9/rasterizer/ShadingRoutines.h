@@ -181,9 +181,19 @@ struct RoutineVertexRows {
   std::array<Row, kRoutineVaryings> varyings;
 };
 
-// What a `shade` part writes: output t's pixel i at outputs[t][4 i] to
-// [4 i + 3], red, green, blue, alpha.
-using RoutineOutputs = std::array<float*, kRoutineOutputs>;
+// What a `shade` part writes: output t's pixel i at out[t][4 i] to
+// [4 i + 3], red, green, blue, alpha. Where `colors` is not null (only in
+// draws whose ShadingRoutine::writesColors answered true), output 0 goes
+// there instead, one 32-bit colour (0xAARRGGBB) a pixel, each the very word
+// the device would convert the pixel's floats to (PixelMath.h's
+// rgbaToArgb, FloatColors.h), and out[0] is not read.
+struct RoutineOutputs {
+  std::array<float*, kRoutineOutputs> floats{};
+  std::uint32_t* colors = nullptr;
+
+  float* operator[](std::size_t t) const { return floats[t]; }
+  static constexpr std::size_t size() { return kRoutineOutputs; }
+};
 
 // A run's attributes come in whole groups of this many pixels (the widest
 // vector's floats; runs are at most kSpanChunk, a whole number of groups):
@@ -335,6 +345,12 @@ struct ShadingRoutine {
   // samplers' coordinates) in that draw. The device interpolates only
   // those; the others hold what an earlier draw left. Null: it reads all.
   std::uint32_t (*pixelVaryings)(const std::array<float, 4>* constants) = nullptr;
+  // Called once per draw with the same registers: whether the pixel part
+  // writes output 0 as 32-bit colours (RoutineOutputs::colors) in that
+  // draw wherever the device offers them, which it does where target 0
+  // would take the floats converted to those words (a 32-bit target, no
+  // alpha test). Null: it always writes floats.
+  bool (*writesColors)(const std::array<float, 4>* constants) = nullptr;
   // `constants` are the vertex shader's 256 float registers; `position`
   // is written as `positions` says.
   void (*vertex)(const RoutineVertex& in, const std::array<float, 4>* constants, float* position,

@@ -487,7 +487,10 @@ void SpanRenderer::pack(const TriangleItem& item, int y, int x, int count, const
   // past the run are overwritten by the next run or the chunk's padding.
   const int lanes = (count + kPackedLanes - 1) / kPackedLanes * kPackedLanes;
   interpolateAt(item, y, x, std::min(lanes, kSpanChunk - at), at);
-  std::copy_n(depths, count, depth_ + at);
+  if (!p_.testsFirst) {
+    // Written after shading (testsDepthEarly); tested first, they are done.
+    std::copy_n(depths, count, depth_ + at);
+  }
   packed_[packedRuns_++] = {x, y, at, count};
   packedPixels_ += count;
 }
@@ -566,9 +569,12 @@ const std::uint8_t* SpanRenderer::test(const TriangleItem& item, const RowRun& r
 void SpanRenderer::shadeFloats(const TriangleItem& item, const RoutinePixels& pixels,
                                const RowRun* runs, int runCount) {
   const ShadingRoutine& routine = *p_.routine;
-  RoutineOutputs out{};
+  RoutineOutputs out;
   for (int t = 0; t < routine.outputs; ++t) {
-    out[static_cast<std::size_t>(t)] = outputs_[static_cast<std::size_t>(t)].data();
+    out.floats[static_cast<std::size_t>(t)] = outputs_[static_cast<std::size_t>(t)].data();
+  }
+  if (p_.routineColors) {
+    out.colors = colors_;
   }
   routine.shade(pixels, out, live_);
   if (p_.testsAlpha()) {
@@ -581,7 +587,11 @@ void SpanRenderer::shadeFloats(const TriangleItem& item, const RoutinePixels& pi
     const RowRun& run = runs[r];
     const std::uint8_t* live = test(item, run);
     const auto at = static_cast<std::ptrdiff_t>(4 * run.at);
-    writeRun(p_.blend, run.x, run.y, run.count, out[0] + at, live);
+    if (out.colors) {
+      writeRun(p_.blend, run.x, run.y, run.count, out.colors + run.at, live);
+    } else {
+      writeRun(p_.blend, run.x, run.y, run.count, out[0] + at, live);
+    }
     for (int t = 1; t < routine.outputs; ++t) {
       writeRun(p_.moreTargets[static_cast<std::size_t>(t - 1)], run.x, run.y, run.count,
                out[static_cast<std::size_t>(t)] + at, live);

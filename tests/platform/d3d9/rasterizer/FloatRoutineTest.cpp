@@ -1,7 +1,8 @@
 // Shading routines that work in floats: outputs to up to four targets at
-// once, float textures sampled as floats, cube textures sampled by
-// direction, texels fetched by the vertex part. Targets are read back as
-// the floats they store.
+// once, output 0 as 32-bit colours where the target takes those, float
+// textures sampled as floats, cube textures sampled by direction, texels
+// fetched by the vertex part. Targets are read back as the floats they
+// store.
 
 #include <algorithm>
 #include <array>
@@ -131,6 +132,23 @@ void discardByTexel(const RoutinePixels& pixels, const RoutineOutputs& out, std:
   }
 }
 
+// c0 as floats; where the device takes 32-bit colours, a word that no
+// conversion of c0 gives.
+constexpr std::uint32_t kMarkerWord = 0xFF123456u;
+void c0OrMarker(const RoutinePixels& pixels, const RoutineOutputs& out, std::uint8_t*) {
+  for (int i = 0; i < pixels.count(); ++i) {
+    if (out.colors) {
+      out.colors[i] = kMarkerWord;
+    } else {
+      std::memcpy(out[0] + 4 * i, pixels.constants()[0].data(), sizeof(Rgba));
+    }
+  }
+}
+// Colours offered are taken while c1.x is not 0.
+bool colorsByC1(const std::array<float, 4>* constants) {
+  return constants[1][0] != 0.0f;
+}
+
 ShadingRoutine texelRoutine(const char* name, bool positionFree, bool discards) {
   ShadingRoutine r = floatRoutine(name, 2, discards ? discardByTexel : texelAndUv);
   r.samplers = 1;
@@ -169,6 +187,9 @@ class FloatRoutines : public RasterTest {
     fetch.vertex = fetchAtUv;
     fetch.vertexSamplers = 1;
     registerOnce(fetch);
+    ShadingRoutine colors = floatRoutine("TestC0OrMarker", 1, c0OrMarker);
+    colors.writesColors = colorsByC1;
+    registerOnce(colors);
     registerOnce(texelRoutine("TestDiscardRowByRow", false, true));
     registerOnce(texelRoutine("TestDiscardGathered", true, true));
     registerOnce(texelRoutine("TestTexelRowByRow", false, false));
@@ -323,6 +344,41 @@ TEST_F(FloatRoutines, FourOutputsReachFourTargetsUnclamped) {
   EXPECT_EQ(floatsAt(targets[2], 3, 2), (Rgba{2000, 1.0f, 0.25f, -6}));
   for (DWORD t = 1; t < 4; ++t) {
     device->SetRenderTarget(t, nullptr);
+  }
+}
+
+TEST_F(FloatRoutines, ColoursAreTakenWhereTheTargetWouldConvertTheFloatsToThem) {
+  const struct {
+    D3DFORMAT format;
+    float taken;  // c1.x: whether the routine writes the colours offered
+    bool blended;
+    bool alphaTested;
+    bool words;
+  } cases[] = {
+      {D3DFMT_A8R8G8B8, 1, false, false, true}, {D3DFMT_X8R8G8B8, 1, false, false, true},
+      {D3DFMT_A8R8G8B8, 1, true, false, true},  {D3DFMT_A8R8G8B8, 0, false, false, false},
+      {D3DFMT_A8R8G8B8, 1, false, true, false}, {D3DFMT_A32B32G32R32F, 1, false, false, false},
+  };
+  const float constants[2][4] = {{0.25f, 0.5f, 1, 1}, {0, 0, 0, 0}};
+  for (const auto& c : cases) {
+    makeTarget(8, 2, c.format, 0);
+    float taken[4] = {c.taken, 0, 0, 0};
+    device->SetPixelShaderConstantF(0, constants[0], 1);
+    device->SetPixelShaderConstantF(1, taken, 1);
+    device->SetRenderState(D3DRS_ALPHABLENDENABLE, c.blended);
+    device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    device->SetRenderState(D3DRS_ALPHATESTENABLE, c.alphaTested);
+    device->SetRenderState(D3DRS_ALPHAREF, 0x80);
+    device->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATEREQUAL);
+    useRoutine("TestC0OrMarker");
+    fullQuad(8, 2);
+    if (c.format == D3DFMT_A32B32G32R32F) {
+      EXPECT_EQ(floatsAt(target, 5, 1), (Rgba{0.25f, 0.5f, 1, 1}));
+    } else {
+      EXPECT_EQ(picture().at(5, 1), c.words ? kMarkerWord : 0xFF4080FFu)
+          << c.format << " blended " << c.blended << " alpha tested " << c.alphaTested;
+    }
   }
 }
 
