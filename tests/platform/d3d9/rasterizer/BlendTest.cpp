@@ -22,6 +22,17 @@ namespace {
 
 using platform::d3d9::Blend;
 
+// A one-row A8R8G8B8 target over `row`.
+platform::d3d9::SurfaceView rowTarget(std::vector<std::uint32_t>& row) {
+  platform::d3d9::SurfaceView target;
+  target.bits = reinterpret_cast<std::uint8_t*>(row.data());
+  target.width = static_cast<int>(row.size());
+  target.height = 1;
+  target.pitch = target.width * 4;
+  target.format = platform::d3d9::formatInfo(D3DFMT_A8R8G8B8);
+  return target;
+}
+
 TEST(Blend, FloatRunsReachA32BitTargetAsEachPixelConvertsAlone) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const float inf = std::numeric_limits<float>::infinity();
@@ -43,13 +54,7 @@ TEST(Blend, FloatRunsReachA32BitTargetAsEachPixelConvertsAlone) {
     }
     for (const bool masked : {false, true}) {
       std::vector<std::uint32_t> row(static_cast<std::size_t>(count), 0x12345678u);
-      platform::d3d9::SurfaceView target;
-      target.bits = reinterpret_cast<std::uint8_t*>(row.data());
-      target.width = count;
-      target.height = 1;
-      target.pitch = count * 4;
-      target.format = platform::d3d9::formatInfo(D3DFMT_A8R8G8B8);
-      const Blend blend = platform::d3d9::prepareBlend(state, target);
+      const Blend blend = platform::d3d9::prepareBlend(state, rowTarget(row));
       ASSERT_EQ(blend.mode, Blend::Mode::Replace);
       platform::d3d9::writeRun(blend, 0, 0, count, rgba.data(), masked ? live.data() : nullptr);
       for (int i = 0; i < count; ++i) {
@@ -88,13 +93,7 @@ TEST(Blend, LiveRunsReplaceTheWrittenChannelsOfTheirLivePixelsAlone) {
         live[at] = static_cast<std::uint8_t>(c.liveEvery != 0 && i % c.liveEvery == 0);
       }
       const std::vector<std::uint32_t> before = row;
-      platform::d3d9::SurfaceView target;
-      target.bits = reinterpret_cast<std::uint8_t*>(row.data());
-      target.width = width;
-      target.height = 1;
-      target.pitch = width * 4;
-      target.format = platform::d3d9::formatInfo(D3DFMT_A8R8G8B8);
-      const Blend blend = platform::d3d9::prepareBlend(state, target);
+      const Blend blend = platform::d3d9::prepareBlend(state, rowTarget(row));
       ASSERT_EQ(blend.mode, Blend::Mode::Replace);
       platform::d3d9::writeRun(blend, 1, 0, count, colors.data(), live.data());
       for (int i = 0; i < width; ++i) {
